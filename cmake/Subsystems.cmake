@@ -1,0 +1,42 @@
+# One static library per subsystem folder, named kv_<folder> with '/' turned
+# into '_'. A module is a header and a source in the folder; every *.cpp of
+# the folder (not of its subfolders) belongs to the library.
+
+set(KV_SUBSYSTEMS "" CACHE INTERNAL "")
+
+function(kv_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+    -Wnon-virtual-dtor -Wcast-align -Wnull-dereference)
+  if(KV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(KV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(kv_subsystem folder)
+  string(REPLACE "/" "_" name "${folder}")
+  file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_library(kv_${name} STATIC ${sources})
+  kv_warnings(kv_${name})
+  set(KV_SUBSYSTEMS ${KV_SUBSYSTEMS} kv_${name} CACHE INTERNAL "")
+endfunction()
+
+function(kv_link_all)
+  add_library(kv_all INTERFACE)
+  foreach(lib IN LISTS KV_SUBSYSTEMS)
+    foreach(other IN LISTS KV_SUBSYSTEMS)
+      if(NOT lib STREQUAL other)
+        target_link_libraries(${lib} PUBLIC ${other})
+      endif()
+    endforeach()
+  endforeach()
+  target_link_libraries(kv_all INTERFACE ${KV_SUBSYSTEMS} ${CMAKE_DL_LIBS})
+endfunction()
