@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec build/release/apps/kvdraft/kvdraft --version
+exec build/release/bin/kvdraft --version
