@@ -1,0 +1,5 @@
+#include "commands/annotate/dim.h"
+
+DimensionState DIMSTATE;
+
+void ANN_dim_ResetState() { DIMSTATE = DimensionState{}; }

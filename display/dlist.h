@@ -1,0 +1,24 @@
+// display/dlist.h — the display list: the drawings shown as overlays.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kDisplayListRows = 200;
+inline constexpr int kDisplayListEntryBytes = 36;
+
+// The display-list block; the store reads its protection mode, its capacity
+// and the row of the list model.
+struct DisplayListBlock {
+    std::int16_t mode = 0;           // 0 none, 1 only the work and list models change, 2 per row
+    std::int16_t capacity = kDisplayListRows;
+    std::int16_t listModelRow = 0;   // model row whose elements may always change
+    std::int16_t used = 0;           // entries in use
+    std::uint8_t entries[kDisplayListRows][kDisplayListEntryBytes] = {};
+};
+
+extern DisplayListBlock DISPLIST;
+
+// The display-list mode word: 0 when no display list is active.
+int DSP_dlist_GetMode();
+// Capacity 200, every row free.
+void DSP_dlist_Init();

@@ -1,0 +1,11 @@
+// files/head.h — the current drawing's header and the state block behind it.
+#pragma once
+
+#include <cstdint>
+
+// The current-drawing state: the header image and the fields behind it,
+// saved per model so that it follows the model that is shown.
+inline constexpr int kDrawingStateBytes = 694;
+
+std::uint8_t* DWF_head_StateBlock();
+void DWF_head_ResetState();

@@ -1,0 +1,3 @@
+#include "session/sess.h"
+
+std::int16_t SES_sess_Replaying = 0;

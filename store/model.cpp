@@ -1,0 +1,666 @@
+#include "store/model.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "common/le.h"
+#include "commands/annotate/dim.h"
+#include "defaults/record.h"
+#include "defaults/status.h"
+#include "display/colour.h"
+#include "display/dlist.h"
+#include "files/file.h"
+#include "files/head.h"
+#include "session/sess.h"
+#include "store/blk.h"
+#include "store/cont.h"
+#include "store/dir.h"
+#include "store/elem.h"
+#include "store/heap.h"
+#include "store/tol.h"
+
+CurrentModel CURMODEL;
+std::int16_t ExchangeMode = 0;
+
+namespace {
+
+ModelTableRow rows[kModelTableSize + 1];  // rows[0] is never used
+
+// The two words naming the drawing and model number of the drawing last opened.
+std::uint16_t currentDrawingIds[2] = {0, 0};
+
+// The last drawing unit classified into the unit-class word.
+float lastUnitSeen = 0.0f;
+
+// Reference caches: drawings and details loaded for reference, five each,
+// filled round-robin.
+struct CacheRow {
+    std::uint16_t number = 0;
+    std::uint16_t row = 0;
+    bool inUse = false;
+    char kind = ' ';
+    char field4[4] = {};
+    char field6[6] = {};
+    char id20[20] = {};
+    float unit = 1.0f;  // drawing unit of a loaded detail
+};
+
+struct Cache {
+    CacheRow rows[5];
+    int next = 0;
+};
+
+Cache referenceCache;
+Cache detailCache;
+
+// Saved copies of the current-drawing state block, slot 0 and one per row.
+constexpr int kStateSlots = kModelTableSize + 1;
+static_assert(kStateSlots * kDrawingStateBytes == 153374);
+std::int16_t stateBlock = -1;
+bool stateSaved[kStateSlots] = {};
+std::uint16_t stateSavedLoadedRow = 0;
+bool stateAllocFailureReported = false;
+
+bool inTable(int row) { return row >= 1 && row <= kModelTableSize; }
+
+bool inUse(int row) { return inTable(row) && rows[row].rowWord == row && rows[row].number != 0; }
+
+void clearAccessorBounds() {
+    CURMODEL.dirBase = nullptr;
+    CURMODEL.heapBase = nullptr;
+    CURMODEL.dirSize = kDefaultDirectoryDwords;
+    CURMODEL.heapSize = kDefaultDataDwords;
+}
+
+void pointAccessors(int row) {
+    std::uint8_t* base = MS_blk_Address(rows[row].block);
+    CURMODEL.dirBase = base;
+    CURMODEL.dirSize = static_cast<std::int32_t>(CURMODEL.header.dirCapacity);
+    CURMODEL.heapBase = base ? base + 4 * static_cast<std::size_t>(CURMODEL.header.dirCapacity) : nullptr;
+    CURMODEL.heapSize = static_cast<std::int32_t>(CURMODEL.header.dataCapacity);
+}
+
+void adjustRoleCount(std::uint16_t role, int delta) {
+    std::uint16_t* count = role == 1 ? &CURMODEL.role1Count : role == 2 ? &CURMODEL.role2Count
+                         : role == 3 ? &CURMODEL.role3Count : nullptr;
+    if (!count) return;
+    if (delta < 0 && *count == 0) return;
+    *count = static_cast<std::uint16_t>(*count + delta);
+}
+
+int modelCount() { return CURMODEL.role1Count + CURMODEL.role2Count + CURMODEL.role3Count; }
+
+// Writes one fixed element: its directory entry and its data record.
+void writeFixed(int n, std::int16_t type, std::uint32_t record, std::uint16_t length,
+                const std::uint32_t* payload, std::uint16_t owner, std::uint16_t link) {
+    std::uint8_t entry[32] = {};
+    entry[1] = 0xC0;  // visible and protected
+    le::put16(entry + 2, static_cast<std::uint16_t>(type));
+    le::put16(entry + 8, owner);
+    le::put32(entry + 12, record);
+    le::put16(entry + 20, link);
+    le::put16(entry + 22, link);
+    MS_dir_WriteBytes(entry, dirent::firstByte(n), 32);
+    MS_heap_WriteDword(static_cast<std::int32_t>(record),
+                       length | (static_cast<std::uint32_t>(n) << 16));
+    if (length > 1) MS_heap_WriteDwords(payload, static_cast<std::int32_t>(record + 1), length - 1);
+}
+
+std::uint32_t realBits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+void markGoneCacheRows(Cache& cache) {
+    for (auto& r : cache.rows) {
+        if (r.inUse && MS_model_FindRow(r.number) == 0) r.inUse = false;
+    }
+}
+
+bool sameFields(const CacheRow& r, char kind, const char* f4, const char* f6, const char* id20) {
+    return r.kind == kind && std::memcmp(r.field4, f4, 4) == 0 && std::memcmp(r.field6, f6, 6) == 0 &&
+           std::memcmp(r.id20, id20, 20) == 0;
+}
+
+// The search and load shared by the reference-drawing and detail caches.
+std::int16_t findLoaded(Cache& cache, std::uint16_t firstNumber, bool detail, int mode, char kind,
+                        const char* f4, const char* f6, const char* id20, std::uint16_t& number,
+                        std::uint16_t& row) {
+    markGoneCacheRows(cache);
+    for (auto& r : cache.rows) {
+        if (!r.inUse || !sameFields(r, kind, f4, f6, id20)) continue;
+        number = r.number;
+        row = static_cast<std::uint16_t>(MS_model_FindRow(r.number));
+        MS_model_Select(row);
+        if (detail) {
+            DrawingScale = r.unit;
+            DistanceTolerance = r.unit * kDistanceFactor;
+        }
+        return 0;
+    }
+    if (mode == 1) return 1;
+
+    const int slot = cache.next;
+    cache.next = (cache.next + 1) % 5;
+    CacheRow& r = cache.rows[slot];
+    r.number = static_cast<std::uint16_t>(firstNumber + slot);
+    // The cache row's model number is reused: its previous drawing goes first.
+    if (MS_model_FindRow(r.number) != 0) MS_model_Delete(r.number);
+    r.inUse = false;
+
+    AuxDrawingRequest request;
+    request.number = r.number;
+    request.kind = kind;
+    std::memcpy(request.field4, f4, 4);
+    std::memcpy(request.field6, f6, 6);
+    std::memcpy(request.id20, id20, 20);
+    Status st = 0;
+    DWF_file_OpenAuxDrawing(request, st);
+    if (st != 0) return st == 10 ? 10 : 9;
+    const int loaded = MS_model_FindRow(r.number);
+    if (loaded == 0 || MS_model_Select(loaded) != 0) return 9;
+
+    r.inUse = true;
+    r.kind = kind;
+    std::memcpy(r.field4, f4, 4);
+    std::memcpy(r.field6, f6, 6);
+    std::memcpy(r.id20, id20, 20);
+    r.row = static_cast<std::uint16_t>(loaded);
+    number = r.number;
+    row = r.row;
+    if (detail) {
+        MS_model_GetScale(r.unit);
+        DrawingScale = r.unit;
+        DistanceTolerance = r.unit * kDistanceFactor;
+    }
+    return 0;
+}
+
+void releaseCache(Cache& cache) {
+    for (auto& r : cache.rows) {
+        if (r.inUse && MS_model_FindRow(r.number) != 0) MS_model_Delete(r.number);
+        r.inUse = false;
+    }
+}
+
+bool ensureStateBlock() {
+    if (stateBlock >= 0) return true;
+    stateBlock = MS_blk_Allocate(kStateSlots * kDrawingStateBytes);
+    if (stateBlock >= 0) return true;
+    if (!stateAllocFailureReported) {
+        kvdtrdv_status_printf("STORE: no memory for the saved drawing states\n");
+        stateAllocFailureReported = true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ModelTableRow* MS_model_Row(int row) { return inTable(row) ? &rows[row] : nullptr; }
+
+void MS_model_ResetTable() {
+    MS_blk_ResetTable();
+    const ChainScanState scan{};
+    CURMODEL = CurrentModel{};
+    CURMODEL.scan = scan;
+    for (int i = 1; i <= kModelTableSize; ++i) {
+        rows[i] = ModelTableRow{};
+        rows[i].rowWord = static_cast<std::uint16_t>(i + 1);
+    }
+    CURMODEL.freeRowHead = 1;
+    clearAccessorBounds();
+    currentDrawingIds[0] = currentDrawingIds[1] = 0;
+    referenceCache = Cache{};
+    detailCache = Cache{};
+    stateBlock = -1;
+    std::fill(std::begin(stateSaved), std::end(stateSaved), false);
+    stateSavedLoadedRow = 0;
+    stateAllocFailureReported = false;
+    lastUnitSeen = 0.0f;
+}
+
+std::int16_t MS_model_AllocateStore(int, std::uint32_t dirDwords, std::uint32_t dataDwords,
+                                    std::uint16_t& row) {
+    const int head = CURMODEL.freeRowHead;
+    if (!inTable(head)) return -1;
+    const std::uint64_t bytes = 4 * (std::uint64_t{dirDwords} + dataDwords);
+    if (bytes > 0x7fffffff) return -1;
+    const std::int16_t block = MS_blk_Allocate(static_cast<std::int32_t>(bytes));
+    if (block < 0) return -1;
+    CURMODEL.freeRowHead = rows[head].rowWord;
+    rows[head] = ModelTableRow{};
+    rows[head].rowWord = static_cast<std::uint16_t>(head);
+    rows[head].block = block;
+    row = static_cast<std::uint16_t>(head);
+    return 0;
+}
+
+std::int16_t MS_model_AddRow(std::uint16_t number, std::uint16_t role, int, int,
+                             std::uint32_t dirDwords, std::uint32_t dataDwords, int,
+                             std::uint16_t& row) {
+    // Number 0 marks a free row, so it cannot name a model.
+    if (number == 0 || MS_model_FindRow(number) != 0) return 1;
+
+    bool allocated = false;
+    if (modelCount() < kModelTableSize && (role != 3 || CURMODEL.role3Count < 5)) {
+        allocated = MS_model_AllocateStore(0, dirDwords, dataDwords, row) == 0;
+    }
+    if (!allocated) {
+        int n = 0;
+        int purgeable[kModelTableSize];
+        MS_model_ListPurgeable(1, 0, n, purgeable);
+        if (n == 0) return 100;
+        for (int i = 0; i < n && !allocated; ++i) {
+            if (MS_model_Delete(rows[purgeable[i]].number) != 0) return 90;
+            const std::int16_t r = MS_model_AllocateStore(0, dirDwords, dataDwords, row);
+            if (r == 0) allocated = true;
+            else if (r > 20) return 90;
+        }
+        if (!allocated) return 200;
+    }
+
+    if (role == 1) {
+        if (CURMODEL.workRow != 0 && inUse(CURMODEL.workRow)) {
+            rows[CURMODEL.workRow].role = 2;
+            adjustRoleCount(2, +1);
+        }
+        CURMODEL.role1Count = 1;
+        CURMODEL.workRow = row;
+    } else {
+        adjustRoleCount(role, +1);
+    }
+
+    ModelTableRow& r = rows[row];
+    r.number = number;
+    r.role = role;
+    r.dirCapacity = dirDwords;
+    r.dataCapacity = dataDwords;
+    r.creationA = 1;
+    r.creationB = -12;
+    r.creationC = 1;
+    r.purgePriority = 100;
+    r.heapTop = 0;
+    r.nextFree = r.elementLimit = r.container = r.subContainer = r.spare = r.view = 0;
+    r.fileVersion1 = r.fileVersion2 = 3;
+    return 0;
+}
+
+void MS_model_InitFixedElements(int, int withDisplayList) {
+    if (!CURMODEL.dirBase) return;
+    // A fresh model starts from zero bytes, so that what is persisted with
+    // the drawing does not depend on what the block held before.
+    std::memset(CURMODEL.dirBase, 0, 4 * static_cast<std::size_t>(CURMODEL.dirSize));
+    std::memset(CURMODEL.heapBase, 0, 4 * static_cast<std::size_t>(CURMODEL.heapSize));
+
+    std::uint32_t root[23] = {};
+    const std::uint16_t convention = DEFAULTS.view_convention == 1 ? 256 : 512;
+    root[0] = 2u | (3u << 16);  // ContainerDirectory, NamedContainerList
+    root[1] = 4u;               // ContainerTable; no pattern table yet
+    root[2] = 0;                // colour record, size table: none yet
+    root[3] = static_cast<std::uint16_t>(DEFAULTS.dim_standard + convention);
+    root[4] = realBits(DEFAULTS.upi);
+    writeFixed(1, etype::modelRoot, 1, 24, root, withDisplayList ? 8 : 0, 0);
+
+    const std::uint32_t directory[1] = {kFirstContainerName | (5u << 16)};
+    writeFixed(2, etype::containerDirectory, 25, 2, directory, 0, 0);
+    const std::uint32_t named[1] = {0};
+    writeFixed(3, etype::namedContainerList, 27, 2, named, 0, 0);
+    const std::uint32_t table[2] = {0, 0};
+    writeFixed(4, etype::containerTable, 29, 3, table, 0, 0);
+
+    std::uint16_t chains[28] = {};
+    for (int k = 1; k <= 8; ++k) {
+        const std::uint16_t head = k == 6 ? 6 : k == 7 ? 7 : 5;
+        chains[3 * k - 3] = chains[3 * k - 2] = chains[3 * k - 1] = head;
+    }
+    chains[24] = 6;  // default view
+    chains[25] = 7;  // placement matrix
+    std::uint32_t container[14];
+    for (int i = 0; i < 14; ++i) container[i] = chains[2 * i] | (std::uint32_t{chains[2 * i + 1]} << 16);
+    writeFixed(5, etype::container, 32, 15, container, 0, 0);
+
+    const std::uint32_t view[5] = {realBits(0), realBits(0), realBits(1), realBits(0), realBits(1)};
+    writeFixed(6, etype::view, 47, 6, view, 5, 5);
+    const float m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::uint32_t matrix[12];
+    for (int i = 0; i < 12; ++i) matrix[i] = realBits(m[i]);
+    writeFixed(7, etype::placementMatrix, 53, 13, matrix, 5, 5);
+    if (withDisplayList) writeFixed(8, etype::displayList, 66, 1, nullptr, 0, 0);
+
+    ModelHeader& h = CURMODEL.header;
+    h.nextFree = h.elementLimit = withDisplayList ? 9 : 8;
+    h.heapTop = withDisplayList ? 67 : 66;
+    h.container = 5;
+    h.subContainer = 0;
+    h.view = 6;
+    h.fileVersion1 = h.fileVersion2 = 3;
+    CURMODEL.serial = 0;
+    CURMODEL.scan = ChainScanState{};
+    CURMODEL.scan.allContainers = 1;
+
+    if (!SES_sess_Replaying && !MS_cont_LoadingDetail) {
+        COLOUROVERRIDE.mode = 0;
+        STOREDEFAULTS.style = 0;
+        STOREDEFAULTS.sizeCode = 0;
+    }
+}
+
+std::int16_t MS_model_SwapHeader(int op, int row) {
+    if (!inUse(row)) return 1;
+    ModelTableRow& r = rows[row];
+    ModelHeader& h = CURMODEL.header;
+    if (op == 1) {
+        r.heapTop = h.heapTop;
+        r.dataCapacity = h.dataCapacity;
+        r.dirCapacity = h.dirCapacity;
+        r.nextFree = h.nextFree;
+        r.elementLimit = h.elementLimit;
+        r.container = h.container;
+        r.subContainer = h.subContainer;
+        r.view = h.view;
+        r.fileVersion1 = h.fileVersion1;
+        r.fileVersion2 = h.fileVersion2;
+    } else if (op == 2) {
+        h.heapTop = r.heapTop;
+        h.dataCapacity = r.dataCapacity;
+        h.dirCapacity = r.dirCapacity;
+        h.nextFree = r.nextFree;
+        h.elementLimit = r.elementLimit;
+        h.container = r.container;
+        h.subContainer = r.subContainer;
+        h.view = r.view;
+        h.fileVersion1 = r.fileVersion1;
+        h.fileVersion2 = r.fileVersion2;
+    }
+    return 0;
+}
+
+std::int16_t MS_model_Select(int row) {
+    if (row >= 1 && row == CURMODEL.currentRow && inUse(row)) return 0;
+    if (!inUse(row)) return 1;
+    if (CURMODEL.currentRow != 0 && inUse(CURMODEL.currentRow)) {
+        if (MS_model_SwapHeader(1, CURMODEL.currentRow) != 0) return 90;
+    }
+    if (MS_model_SwapHeader(2, row) != 0) return 90;
+    CURMODEL.currentRow = static_cast<std::uint16_t>(row);
+    pointAccessors(row);
+    return 0;
+}
+
+std::int16_t MS_model_SetCurrentRow(int row) {
+    if (row < 1) return 1;
+    CURMODEL.currentRow = static_cast<std::uint16_t>(row);
+    return 0;
+}
+
+int MS_model_CheckRow(int row) { return inUse(row) ? row : 0; }
+
+int MS_model_FindRow(std::uint16_t number) {
+    if (number == 0) return 0;
+    for (int i = 1; i <= kModelTableSize; ++i) {
+        if (inUse(i) && rows[i].number == number) return i;
+    }
+    return 0;
+}
+
+std::uint16_t MS_model_RowNumber(int row) { return inUse(row) ? rows[row].number : 0; }
+
+std::uint16_t MS_model_GetKind(int row) { return inUse(row) ? rows[row].role : 0; }
+
+int MS_model_GetWorkRow() { return CURMODEL.workRow; }
+
+int MS_model_GetCurrentRow() { return CURMODEL.currentRow; }
+
+std::int16_t MS_model_SelectWork() {
+    if (CURMODEL.workRow == 0) return 1;
+    return MS_model_Select(CURMODEL.workRow) == 0 ? 0 : 1;
+}
+
+void MS_model_GetRoleSummary(std::uint16_t& workNumber, std::uint16_t& currentNumber,
+                             std::uint16_t& role2Count, std::uint16_t& role3Count) {
+    workNumber = MS_model_RowNumber(CURMODEL.workRow);
+    currentNumber = MS_model_RowNumber(CURMODEL.currentRow);
+    role2Count = CURMODEL.role2Count;
+    role3Count = CURMODEL.role3Count;
+}
+
+std::int16_t MS_model_SetRole(std::uint16_t number, std::uint16_t role, int) {
+    const int row = MS_model_FindRow(number);
+    if (row == 0) return 1;
+    ModelTableRow& r = rows[row];
+    if (r.role == role) return 0;
+    if (role < 1 || role > 3) return 2;
+
+    adjustRoleCount(r.role, -1);
+    if (r.role == 1 && CURMODEL.workRow == row) CURMODEL.workRow = 0;
+    if (role == 1) {
+        if (CURMODEL.workRow != 0 && inUse(CURMODEL.workRow)) {
+            rows[CURMODEL.workRow].role = 2;
+            adjustRoleCount(2, +1);
+        }
+        r.role = 1;
+        CURMODEL.role1Count = 1;
+        CURMODEL.workRow = static_cast<std::uint16_t>(row);
+        MS_model_Select(row);
+        Status st = 0;
+        MS_model_LoadContainerTable(1, st);
+    } else {
+        r.role = role;
+        adjustRoleCount(role, +1);
+    }
+    return 0;
+}
+
+std::int16_t MS_model_FreeStore(int row) {
+    if (!inTable(row) || rows[row].block < 0) return -1;
+    if (MS_blk_Free(rows[row].block) != 0) return -1;
+    rows[row].block = -1;
+    return 0;
+}
+
+std::int16_t MS_model_FreeExternalData(int row) {
+    const int previous = CURMODEL.currentRow;
+    if (MS_model_Select(row) != 0) return 1;
+    // Raster elements keep the memory block of their image in payload dword 12.
+    // They sit in the 2000s chain (class 6) of the current container.
+    const std::uint16_t container = CURMODEL.header.container;
+    const std::uint32_t r = MS_elem_RecordOffset(container);
+    if (r != 0) {
+        std::uint16_t n = MS_heap_ReadWord(static_cast<std::int32_t>(2 * r + 1 + 15));
+        for (int guard = 0; n != container && n != 0 && guard < 65536; ++guard) {
+            if (static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(n))) == etype::raster) {
+                const std::uint32_t rec = MS_elem_RecordOffset(n);
+                if (rec != 0 && (MS_heap_ReadWord(static_cast<std::int32_t>(2 * rec - 1))) > 13) {
+                    const auto blk = static_cast<std::int16_t>(MS_heap_ReadDword(static_cast<std::int32_t>(rec + 1 + 12)));
+                    if (blk >= 0) MS_blk_Free(blk);
+                }
+            }
+            n = MS_dir_ReadWord(dirent::nextWord(n));
+        }
+    }
+    if (previous != 0 && previous != row) MS_model_Select(previous);
+    return 0;
+}
+
+std::int16_t MS_model_Delete(std::uint16_t number) {
+    const int row = MS_model_FindRow(number);
+    if (row == 0) return 1;
+    std::int16_t result = 0;
+    if (MS_model_FreeExternalData(row) != 0) result = 1;
+    // A row's saved drawing state must not reach the next model in that row.
+    if (!ensureStateBlock()) return 1;
+    stateSaved[row] = false;
+    if (MS_model_FreeStore(row) != 0) result = 1;
+
+    ModelTableRow& r = rows[row];
+    adjustRoleCount(r.role, -1);
+    if (r.role == 1 || CURMODEL.workRow == row) {
+        CURMODEL.role1Count = 0;
+        CURMODEL.workRow = 0;
+    }
+    if (CURMODEL.currentRow == row) {
+        CURMODEL.currentRow = 0;
+        clearAccessorBounds();
+    }
+    if (CURMODEL.stateRow == row) CURMODEL.stateRow = 0;
+    r.number = 0;
+    r.role = 0;
+    r.block = -1;
+    r.rowWord = CURMODEL.freeRowHead;
+    CURMODEL.freeRowHead = static_cast<std::uint16_t>(row);
+    return result;
+}
+
+void MS_model_ListPurgeable(int kind, int, int& n, int out[]) {
+    n = 0;
+    for (int i = 1; i <= kModelTableSize; ++i) {
+        if (inUse(i) && rows[i].role == 3) out[n++] = i;
+    }
+    const int factor = kind == 1 ? 100 : 1;
+    std::stable_sort(out, out + n, [factor](int a, int b) {
+        return rows[a].purgePriority * factor > rows[b].purgePriority * factor;
+    });
+}
+
+void MS_model_GetCapacityDefaults(std::uint32_t& dirDwords, std::uint32_t& dataDwords) {
+    dirDwords = kDefaultDirectoryDwords;
+    dataDwords = kDefaultDataDwords;
+    if (DEFAULTS.mainframe_compat) {
+        dataDwords = DEFAULTS.max_model_size == 0 ? 65536u : DEFAULTS.max_model_size;
+        // Half the data dwords, kept a whole number of directory entries.
+        dirDwords = (dataDwords / 2) & ~7u;
+    }
+}
+
+std::int16_t MS_model_SplitCapacity(int code, std::int32_t& dirDwords, std::int32_t& dataDwords) {
+    if (code < 1) return -1;
+    if (code > 64) return 1;
+    if (code <= 15) {
+        dataDwords = 1024 * code;
+        dirDwords = static_cast<std::int16_t>(static_cast<std::uint16_t>(1024 * code * 14336 / 16380));
+    } else if (code == 16) {
+        dirDwords = 14336;
+        dataDwords = 16380;
+    } else if (code == 64) {
+        dirDwords = 0;
+        dataDwords = 524288;
+    } else if (code < 32) {
+        dirDwords = dataDwords = 1024 * code;
+    } else {
+        // 32..63 would not fit a signed 16-bit size: refused like any invalid code.
+        return 1;
+    }
+    return 0;
+}
+
+void MS_model_ReadUnits() {
+    const int previous = CURMODEL.currentRow;
+    const int row = DSP_dlist_GetMode() == 0 ? previous : CURMODEL.workRow;
+    if (MS_model_Select(row) != 0) return;
+    const std::uint16_t word6 = MS_heap_ReadWord(2 * 1 + 1 + 6);
+    const int standard = word6 & 0xff;
+    DIMSTATE.standard = static_cast<std::int16_t>(standard >= 1 && standard <= 6 ? standard : 2);
+    float unit = 0.0f;
+    MS_model_GetScale(unit);
+    if (unit != lastUnitSeen) {
+        lastUnitSeen = unit;
+        std::int16_t& cls = DIMSTATE.unitClass;
+        if (unit > 10.0f) cls = 1;          // millimetres
+        else if (unit > 2.0f) cls = 2;      // centimetres
+        else if (unit > 0.5f) {             // inches; the fractional-inch classes stay
+            if (cls != 6 && cls != 8) cls = 7;
+        } else if (unit > 0.05f) {          // feet; the feet-and-inches classes stay
+            if (cls != 5 && cls != 6) cls = 4;
+        } else cls = 3;                     // metres
+    }
+    if (previous != 0 && previous != row) MS_model_Select(previous);
+}
+
+void MS_model_GetScale(float& unit) { unit = MS_heap_ReadReal(6); }
+
+void MS_model_SetScale(const float& unit) { MS_heap_WriteReal(6, unit); }
+
+void MS_model_ReadColourRecord(int max, std::uint32_t buf[], int& n) {
+    n = 0;
+    const int previous = CURMODEL.currentRow;
+    const int row = DSP_dlist_GetMode() != 0 && DISPLIST.listModelRow != 0 ? DISPLIST.listModelRow
+                                                                           : CURMODEL.workRow;
+    if (MS_model_Select(row) == 0) {
+        const std::uint16_t e = MS_heap_ReadWord(2 * 1 + 1 + 4);
+        if (e != 0 && e < CURMODEL.header.elementLimit &&
+            static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(e))) == etype::colourRecord) {
+            const std::uint32_t r = MS_elem_RecordOffset(e);
+            if (r != 0) {
+                const int length = MS_heap_ReadWord(static_cast<std::int32_t>(2 * r - 1)) - 1;
+                n = std::clamp(length, 0, std::max(max, 0));
+                MS_heap_ReadDwords(buf, static_cast<std::int32_t>(r + 1), n);
+            }
+        }
+    }
+    if (previous != 0 && previous != row) MS_model_Select(previous);
+}
+
+void MS_model_GetGridElement(int kind, ElementHandle& h) {
+    h = ElementHandle{};
+    if (kind != 2 || !inUse(CURMODEL.currentRow)) return;
+    const std::uint32_t number = MS_dir_ReadDword(7);
+    if (number != 0) h = ElementHandle{CURMODEL.currentRow, static_cast<std::uint16_t>(number)};
+}
+
+std::int16_t MS_model_FindLoadedDrawing(int mode, char kind, const char* f4, const char* f6,
+                                        const char* id20, std::uint16_t& number, std::uint16_t& row) {
+    return findLoaded(referenceCache, kFirstReferenceModel, false, mode, kind, f4, f6, id20, number, row);
+}
+
+std::int16_t MS_model_FindLoadedDetail(int mode, char kind, const char* f4, const char* f6,
+                                       const char* id20, std::uint16_t& number, std::uint16_t& row) {
+    return findLoaded(detailCache, kFirstDetailModel, true, mode, kind, f4, f6, id20, number, row);
+}
+
+void MS_model_ReleaseReferenceDrawings() { releaseCache(referenceCache); }
+
+void MS_model_ReleaseDetailDrawings() { releaseCache(detailCache); }
+
+std::int16_t MS_model_ViewStateSlots(int op, int row) {
+    if (row < 1 || row > kModelTableSize) return 1;
+    if (!ensureStateBlock()) return 1;
+    std::uint8_t* state = DWF_head_StateBlock();
+    auto slotPos = [](int slot) { return slot * kDrawingStateBytes; };
+    switch (op) {
+    case 1:
+        MS_blk_WriteBytes(stateBlock, slotPos(row), state, kDrawingStateBytes);
+        stateSaved[row] = true;
+        CURMODEL.stateRow = static_cast<std::uint16_t>(row);
+        return 0;
+    case 2:
+        if (!stateSaved[row]) return 3;
+        MS_blk_ReadBytes(stateBlock, slotPos(row), state, kDrawingStateBytes);
+        CURMODEL.stateRow = static_cast<std::uint16_t>(row);
+        return 0;
+    case 4:
+        MS_blk_WriteBytes(stateBlock, slotPos(0), state, kDrawingStateBytes);
+        stateSaved[0] = true;
+        stateSavedLoadedRow = CURMODEL.stateRow;
+        return 0;
+    case 5:
+        if (!stateSaved[0]) return 1;
+        MS_blk_ReadBytes(stateBlock, slotPos(0), state, kDrawingStateBytes);
+        CURMODEL.stateRow = stateSavedLoadedRow;
+        return 0;
+    case 10:
+        std::fill(std::begin(stateSaved) + 1, std::end(stateSaved), false);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void MS_model_GetCurrentDrawingIds(std::uint16_t& a, std::uint16_t& b) {
+    a = currentDrawingIds[0];
+    b = currentDrawingIds[1];
+}
+
+void MS_model_SetCurrentDrawingIds(std::uint16_t a, std::uint16_t b) {
+    currentDrawingIds[0] = a;
+    currentDrawingIds[1] = b;
+}
+
+void MS_util_ClearWord(int, std::int16_t& w) { w = 0; }

@@ -1,0 +1,162 @@
+// store/model.h — the model table and the current model. Up to 220 models live
+// at once, each in one store block (a memory block holding its directory area
+// followed by its data area). CURMODEL says which model the store accessors
+// work on; selecting a model swaps its saved header in and re-points them.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+inline constexpr int kModelTableSize = 220;
+inline constexpr std::uint32_t kDefaultDirectoryDwords = 8192;
+inline constexpr std::uint32_t kDefaultDataDwords = 16384;
+
+// Which container chains the element iterators visit, with a push-down stack.
+struct ChainScanState {
+    std::uint16_t classes[8] = {1, 2, 3, 4, 5, 6, 7, 0};  // chain classes in visiting order; 0 ends
+    std::uint16_t position = 1;                             // index into classes, 1..8
+    std::uint16_t allContainers = 0;  // iterate and commit through every following container
+    std::uint16_t depth = 0;          // saved states on the stack
+    std::uint16_t savedClasses[10][8] = {};
+    std::uint16_t savedFlags[10] = {};
+    std::uint16_t savedPositions[10] = {};
+};
+
+// The per-model part of CURMODEL, saved into the model's row when another
+// model is selected and loaded from it on selection.
+struct ModelHeader {
+    std::uint32_t heapTop = 0;        // first free data dword
+    std::uint32_t dataCapacity = 0;   // dwords
+    std::uint32_t dirCapacity = 0;    // dwords
+    std::uint16_t nextFree = 0;       // head of the free element chain
+    std::uint16_t elementLimit = 0;   // one past the highest element number ever used
+    std::uint16_t container = 0;      // current container
+    std::uint16_t subContainer = 0;   // open sub-container, 0 = none
+    std::uint16_t view = 0;           // current view
+    std::uint16_t fileVersion1 = 3;   // set and read by the drawing-file code
+    std::uint16_t fileVersion2 = 3;
+};
+
+struct CurrentModel {
+    // Model-table state.
+    std::uint16_t currentRow = 0;     // 0 = none
+    std::uint16_t workRow = 0;        // 0 = no work model
+    std::uint16_t role1Count = 0;
+    std::uint16_t role2Count = 0;
+    std::uint16_t role3Count = 0;
+    std::uint16_t tableSize = kModelTableSize;
+    std::uint16_t freeRowHead = 1;    // head of the free-row chain
+    std::uint16_t stateRow = 0;       // the row whose saved drawing state is loaded
+    // Accessor bounds: the current model's areas, sizes in dwords. With no
+    // model selected the addresses are null and the sizes the defaults.
+    std::uint8_t* dirBase = nullptr;
+    std::int32_t dirSize = kDefaultDirectoryDwords;
+    std::uint8_t* heapBase = nullptr;
+    std::int32_t heapSize = kDefaultDataDwords;
+    ModelHeader header;
+    // Not saved per model.
+    std::uint16_t serial = 0;         // creation serial, raised for every stored element
+    ChainScanState scan;
+    std::uint16_t pendingScan = 0;    // pending-scan position of the member walks
+};
+
+extern CurrentModel CURMODEL;
+
+// One row of the model table (48 bytes in memory, kept in this field order).
+struct ModelTableRow {
+    std::uint16_t rowWord = 0;        // own number in use; next free row when free
+    std::uint16_t number = 0;         // model number, 0 = free
+    std::uint16_t creationA = 0;
+    std::int16_t creationB = 0;
+    std::uint16_t purgePriority = 0;
+    std::uint16_t role = 0;           // 1 work, 2 other, 3 cached for reference (purgeable)
+    std::int16_t block = -1;          // memory-block handle of the store block
+    std::uint32_t dirCapacity = 0;
+    std::uint32_t dataCapacity = 0;
+    std::uint16_t creationC = 0;
+    std::uint32_t heapTop = 0;
+    std::uint16_t nextFree = 0;
+    std::uint16_t elementLimit = 0;
+    std::uint16_t container = 0;
+    std::uint16_t subContainer = 0;
+    std::uint16_t spare = 0;
+    std::uint16_t view = 0;
+    std::uint16_t fileVersion1 = 3;
+    std::uint16_t fileVersion2 = 3;
+};
+static_assert(sizeof(ModelTableRow) == 48);
+
+// The row (1..220) of the model table; null outside.
+ModelTableRow* MS_model_Row(int row);
+
+// 0 interactive; 1 host-translation run; 2 and 3 while whole drawings are
+// converted. When non-zero the store stores into the current model, uses the
+// default style and skips display and recorder side effects.
+extern std::int16_t ExchangeMode;
+
+// Model numbers by convention.
+inline constexpr std::uint16_t kWorkModelNumber = 1;
+inline constexpr std::uint16_t kFirstDetailModel = 3000;     // 3000..3004 cached details
+inline constexpr std::uint16_t kFirstReferenceModel = 4000;  // 4000..4004 cached reference drawings
+inline constexpr std::uint16_t kFirstScratchModel = 6001;    // 6001..6004 scratch models
+
+// --- Table ------------------------------------------------------------------
+void MS_model_ResetTable();
+std::int16_t MS_model_AddRow(std::uint16_t number, std::uint16_t role, int, int,
+                             std::uint32_t dirDwords, std::uint32_t dataDwords, int,
+                             std::uint16_t& row);
+std::int16_t MS_model_AllocateStore(int, std::uint32_t dirDwords, std::uint32_t dataDwords,
+                                    std::uint16_t& row);
+void MS_model_InitFixedElements(int, int withDisplayList);
+std::int16_t MS_model_Select(int row);
+std::int16_t MS_model_SwapHeader(int op, int row);
+std::int16_t MS_model_SetCurrentRow(int row);
+int MS_model_CheckRow(int row);
+int MS_model_FindRow(std::uint16_t number);
+std::uint16_t MS_model_RowNumber(int row);
+std::uint16_t MS_model_GetKind(int row);
+int MS_model_GetWorkRow();
+int MS_model_GetCurrentRow();
+std::int16_t MS_model_SelectWork();
+void MS_model_GetRoleSummary(std::uint16_t& workNumber, std::uint16_t& currentNumber,
+                             std::uint16_t& role2Count, std::uint16_t& role3Count);
+std::int16_t MS_model_SetRole(std::uint16_t number, std::uint16_t role, int);
+std::int16_t MS_model_Delete(std::uint16_t number);
+std::int16_t MS_model_FreeStore(int row);
+std::int16_t MS_model_FreeExternalData(int row);
+void MS_model_ListPurgeable(int kind, int, int& n, int rows[]);
+void MS_model_GetCapacityDefaults(std::uint32_t& dirDwords, std::uint32_t& dataDwords);
+std::int16_t MS_model_SplitCapacity(int code, std::int32_t& dirDwords, std::int32_t& dataDwords);
+
+// --- Units, scale, colour record, grid ---------------------------------------
+void MS_model_ReadUnits();
+void MS_model_GetScale(float& unit);
+void MS_model_SetScale(const float& unit);
+void MS_model_ReadColourRecord(int max, std::uint32_t buf[], int& n);
+void MS_model_GetGridElement(int kind, ElementHandle& h);
+
+// --- Reference caches ---------------------------------------------------------
+// The cached model whose kind and identifier fields (4, 6 and 20 characters)
+// match, selected; mode 1 only looks up (1 when absent), other modes load the
+// drawing into the next cache row in turn: 9 for a failed load (10 passed through).
+std::int16_t MS_model_FindLoadedDrawing(int mode, char kind, const char* f4, const char* f6,
+                                        const char* id20, std::uint16_t& number, std::uint16_t& row);
+// The same for details, which also restore their drawing unit as DrawingScale.
+std::int16_t MS_model_FindLoadedDetail(int mode, char kind, const char* f4, const char* f6,
+                                       const char* id20, std::uint16_t& number, std::uint16_t& row);
+void MS_model_ReleaseReferenceDrawings();
+void MS_model_ReleaseDetailDrawings();
+
+// --- Saved states --------------------------------------------------------------
+// Copies of the 694-byte current-drawing state per row: op 1 save, 2 load (3
+// when never saved), 4 save into slot 0 remembering the loaded row, 5 restore
+// both (1 when nothing saved), 10 forget all rows.
+std::int16_t MS_model_ViewStateSlots(int op, int row);
+
+void MS_model_GetCurrentDrawingIds(std::uint16_t& a, std::uint16_t& b);
+void MS_model_SetCurrentDrawingIds(std::uint16_t a, std::uint16_t b);
+void MS_util_ClearWord(int, std::int16_t& w);
+
+// Two-character name of the first container of every model ("MA", low byte first).
+inline constexpr std::uint32_t kFirstContainerName = 'M' | ('A' << 8);

@@ -1,0 +1,14 @@
+// store/note.h — the note placement workspace: 14 dwords (5 reals and 9
+// words) that the note code saves and restores around a reading.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kNoteWorkspaceDwords = 14;
+
+// mode 0 saves rec; mode 1 returns the built-in defaults in rec; mode 2 returns
+// the saved copy; other modes do nothing.
+void MS_note_SaveWorkspace(int mode, std::uint32_t rec[kNoteWorkspaceDwords]);
+
+// Forgets the saved copy (tests).
+void MS_note_ResetWorkspace();

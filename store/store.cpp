@@ -1,0 +1,67 @@
+#include "store/store.h"
+
+#include <cstring>
+
+#include "defaults/status.h"
+#include "platform/regist.h"
+#include "store/io.h"
+#include "store/model.h"
+
+namespace {
+
+struct AreaView {
+    std::uint8_t* base;
+    std::int64_t bytes;
+};
+
+AreaView areaOf(int area) {
+    if (area == kAreaData) return {CURMODEL.heapBase, 4 * std::int64_t{CURMODEL.heapSize}};
+    return {CURMODEL.dirBase, 4 * std::int64_t{CURMODEL.dirSize}};
+}
+
+}  // namespace
+
+void MS_store_RangeError(const char* accessor, std::int64_t index, int unitSize) {
+    // The look-up happens only here, on failure, so the accessors stay cheap.
+    if (!C_regist_GetKey("KVDRAFT_STORE_DEBUG")) return;
+    kvdtrdv_status_printf("STORE: access outside the model area\n");
+    kvdtrdv_status_printf("STORE: %s index %lld, unit of %d bytes\n", accessor ? accessor : "?",
+                          static_cast<long long>(index), unitSize);
+    kvdtrdv_status_printf("STORE: model row %u, directory %d dwords, data %d dwords\n",
+                          static_cast<unsigned>(CURMODEL.currentRow), CURMODEL.dirSize, CURMODEL.heapSize);
+}
+
+void MS_store_MoveArea(int area, std::int64_t dst, std::int64_t src, std::int64_t nbytes) {
+    if (nbytes <= 0) return;
+    const AreaView a = areaOf(area);
+    if (!a.base || dst < 0 || src < 0 || dst + nbytes > a.bytes || src + nbytes > a.bytes) {
+        MS_store_RangeError(area == kAreaData ? "MS_heap_Move" : "MS_dir_Move", (dst < src ? dst : src) + 1, 1);
+        return;
+    }
+    std::memmove(a.base + dst, a.base + src, static_cast<std::size_t>(nbytes));
+}
+
+Status MS_store_TransferArea(int mode, int area, std::int32_t nbytes) {
+    if (mode != 0 && mode != 1) return 1;
+    const AreaView a = areaOf(area);
+    if (nbytes <= 0) return 0;
+    if (!a.base || nbytes > a.bytes) {
+        MS_store_RangeError(mode == 0 ? "MS_store_ReadArea" : "MS_store_WriteArea", nbytes, 1);
+        return 1;
+    }
+    for (std::int32_t done = 0; done < nbytes;) {
+        const std::int32_t piece = nbytes - done < kTransferPiece ? nbytes - done : kTransferPiece;
+        Status st = 0;
+        if (mode == 0) {
+            MS_io_Read(a.base + done, static_cast<std::int16_t>(piece), st);
+        } else {
+            MS_io_Write(a.base + done, static_cast<std::int16_t>(piece), st);
+        }
+        if (st != 0) return st;
+        done += piece;
+    }
+    return 0;
+}
+
+Status MS_store_ReadArea(int area, std::int32_t nbytes) { return MS_store_TransferArea(0, area, nbytes); }
+Status MS_store_WriteArea(int area, std::int32_t nbytes) { return MS_store_TransferArea(1, area, nbytes); }

@@ -1,0 +1,302 @@
+// The model table: adding, selecting, swapping, deleting and purging models,
+// and the byte image of a new model.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/annotate/dim.h"
+#include "files/head.h"
+#include "store/blk.h"
+#include "store/dir.h"
+#include "store/heap.h"
+#include "tests/store/fixture.h"
+
+namespace {
+
+struct GoldenLine {
+    bool directory;
+    int dword;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::vector<GoldenLine> readGolden(const std::string& path) {
+    std::vector<GoldenLine> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        std::string area, index;
+        s >> area >> index;
+        GoldenLine g{area == "dir", std::stoi(index), {}};
+        std::string byte;
+        while (s >> byte) g.bytes.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+        out.push_back(g);
+    }
+    return out;
+}
+
+using ModelTest = StoreTest;
+
+TEST_F(ModelTest, NewModelMatchesItsByteImage) {
+    const auto golden = readGolden(std::string(KV_TEST_DATA) + "/new_model.hex");
+    ASSERT_GT(golden.size(), 10u);
+    for (const auto& g : golden) {
+        SCOPED_TRACE((g.directory ? "dir " : "data ") + std::to_string(g.dword));
+        std::vector<std::uint8_t> got(g.bytes.size());
+        const int firstByte = 4 * g.dword - 3;
+        if (g.directory) MS_dir_ReadBytes(got.data(), firstByte, static_cast<int>(got.size()));
+        else MS_heap_ReadBytes(got.data(), firstByte, static_cast<int>(got.size()));
+        EXPECT_EQ(got, g.bytes);
+    }
+    const ModelHeader& h = CURMODEL.header;
+    EXPECT_EQ(h.heapTop, 67u);
+    EXPECT_EQ(h.nextFree, 9);
+    EXPECT_EQ(h.elementLimit, 9);
+    EXPECT_EQ(h.container, 5);
+    EXPECT_EQ(h.view, 6);
+    EXPECT_EQ(h.subContainer, 0);
+    EXPECT_EQ(CURMODEL.scan.allContainers, 1);
+}
+
+TEST_F(ModelTest, WithoutTheDisplayListElement) {
+    MS_model_InitFixedElements(0, 0);
+    EXPECT_EQ(CURMODEL.header.heapTop, 66u);
+    EXPECT_EQ(CURMODEL.header.elementLimit, 8);
+    EXPECT_EQ(MS_dir_ReadWord(16 * 1 - 11), 0);  // element 1's owner word: no element 8
+    EXPECT_EQ(MS_dir_ReadDword(8 * 8 - 4), 0u);
+}
+
+TEST_F(ModelTest, RootFollowsTheDefaults) {
+    DEFAULTS.dim_standard = 4;
+    DEFAULTS.view_convention = 1;
+    DEFAULTS.upi = 25.4f;
+    MS_model_InitFixedElements(0, 1);
+    EXPECT_EQ(MS_heap_ReadWord(2 + 1 + 6), 4 + 256);
+    float unit = 0;
+    MS_model_GetScale(unit);
+    EXPECT_FLOAT_EQ(unit, 25.4f);
+    MS_model_ReadUnits();
+    EXPECT_EQ(DIMSTATE.standard, 4);
+    EXPECT_EQ(DIMSTATE.unitClass, 1);
+}
+
+TEST_F(ModelTest, SelectSwapsHeadersAndRepointsTheAccessors) {
+    const int other = addFreshModel(10, 2, 1024, 2048);
+    ASSERT_NE(other, 0);
+    CURMODEL.header.heapTop = 500;  // model 10's own header
+    MS_heap_WriteDword(100, 0xCAFEu);
+    EXPECT_EQ(CURMODEL.heapSize, 2048);
+
+    ASSERT_EQ(MS_model_Select(workRow), 0);
+    EXPECT_EQ(CURMODEL.header.heapTop, 67u);
+    EXPECT_EQ(CURMODEL.heapSize, 16384);
+    EXPECT_EQ(MS_heap_ReadDword(100), 0u);
+
+    ASSERT_EQ(MS_model_Select(other), 0);
+    EXPECT_EQ(CURMODEL.header.heapTop, 500u);
+    EXPECT_EQ(MS_heap_ReadDword(100), 0xCAFEu);
+    EXPECT_EQ(MS_model_Select(other), 0);  // already current
+
+    struct Case { int row; std::int16_t result; };
+    for (const Case c : {Case{0, 1}, Case{-3, 1}, Case{219, 1}, Case{221, 1}}) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(MS_model_Select(c.row), c.result);
+        EXPECT_EQ(CURMODEL.currentRow, other);
+    }
+}
+
+TEST_F(ModelTest, AddingAnExistingNumberChangesNothing) {
+    std::uint16_t row = 0;
+    const std::uint16_t head = CURMODEL.freeRowHead;
+    EXPECT_EQ(MS_model_AddRow(kWorkModelNumber, 2, 0, 0, 64, 64, 0, row), 1);
+    EXPECT_EQ(MS_model_AddRow(0, 2, 0, 0, 64, 64, 0, row), 1);
+    EXPECT_EQ(CURMODEL.freeRowHead, head);
+    EXPECT_EQ(CURMODEL.role2Count, 0);
+}
+
+TEST_F(ModelTest, DeletingTheCurrentModelLeavesNoCurrentRow) {
+    const int other = addFreshModel(10, 2, 64, 128);
+    EXPECT_EQ(CURMODEL.currentRow, other);
+    EXPECT_EQ(MS_model_Delete(10), 0);
+    EXPECT_EQ(CURMODEL.currentRow, 0);
+    EXPECT_EQ(MS_heap_ReadDword(1), 0u);  // no area behind the accessors
+    EXPECT_EQ(CURMODEL.role2Count, 0);
+    EXPECT_EQ(CURMODEL.freeRowHead, other);  // the row heads the free chain again
+    EXPECT_EQ(MS_model_FindRow(10), 0);
+    EXPECT_EQ(MS_model_Delete(10), 1);
+
+    // The work model's saved header is loaded; nothing is saved into the deleted row.
+    ASSERT_EQ(MS_model_Select(workRow), 0);
+    EXPECT_EQ(CURMODEL.header.heapTop, 67u);
+    EXPECT_EQ(MS_model_Row(other)->block, -1);
+}
+
+TEST_F(ModelTest, ASixthCachedModelPurgesTheFirstListed) {
+    std::uint16_t rows[6] = {};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(MS_model_AddRow(static_cast<std::uint16_t>(4000 + i), 3, 0, 0, 64, 64, 0, rows[i]), 0);
+    }
+    EXPECT_EQ(CURMODEL.role3Count, 5);
+    MS_model_Row(rows[2])->purgePriority = 150;  // listed first
+    int n = 0;
+    int listed[kModelTableSize];
+    MS_model_ListPurgeable(1, 0, n, listed);
+    ASSERT_EQ(n, 5);
+    EXPECT_EQ(listed[0], rows[2]);
+    EXPECT_EQ(listed[1], rows[0]);  // ties keep row order
+
+    ASSERT_EQ(MS_model_AddRow(4005, 3, 0, 0, 64, 64, 0, rows[5]), 0);
+    EXPECT_EQ(MS_model_FindRow(4002), 0);
+    EXPECT_NE(MS_model_FindRow(4005), 0);
+    EXPECT_EQ(CURMODEL.role3Count, 5);
+}
+
+TEST_F(ModelTest, AFullTableWithoutCachedModelsHasNoRoom) {
+    std::uint16_t row = 0;
+    for (int i = 2; i <= kModelTableSize; ++i) {
+        ASSERT_EQ(MS_model_AddRow(static_cast<std::uint16_t>(100 + i), 2, 0, 0, 8, 8, 0, row), 0) << i;
+    }
+    EXPECT_EQ(CURMODEL.freeRowHead, kModelTableSize + 1);
+    EXPECT_EQ(MS_model_AddRow(999, 2, 0, 0, 8, 8, 0, row), 100);
+    EXPECT_EQ(MS_model_AddRow(999, 3, 0, 0, 8, 8, 0, row), 100);
+
+    // One cached model among them makes room for another.
+    ASSERT_EQ(MS_model_SetRole(150, 3, 0), 0);
+    EXPECT_EQ(MS_model_AddRow(999, 2, 0, 0, 8, 8, 0, row), 0);
+    EXPECT_EQ(MS_model_FindRow(150), 0);
+}
+
+TEST_F(ModelTest, PromotingACachedModelDemotesTheWorkModel) {
+    std::uint16_t row = 0;
+    ASSERT_EQ(MS_model_AddRow(4000, 3, 0, 0, 64, 64, 0, row), 0);
+    ASSERT_EQ(MS_model_Select(workRow), 0);
+    EXPECT_EQ(MS_model_SetRole(4000, 1, 0), 0);
+    EXPECT_EQ(CURMODEL.role3Count, 0);
+    EXPECT_EQ(CURMODEL.role2Count, 1);
+    EXPECT_EQ(CURMODEL.role1Count, 1);
+    EXPECT_EQ(MS_model_GetWorkRow(), row);
+    EXPECT_EQ(MS_model_GetCurrentRow(), row);
+    EXPECT_EQ(MS_model_GetKind(workRow), 2);
+
+    EXPECT_EQ(MS_model_SetRole(4000, 1, 0), 0);  // unchanged
+    EXPECT_EQ(MS_model_SetRole(4000, 4, 0), 2);
+    EXPECT_EQ(MS_model_SetRole(77, 2, 0), 1);
+    EXPECT_EQ(MS_model_SetRole(4000, 2, 0), 0);  // the work model loses role 1
+    EXPECT_EQ(MS_model_GetWorkRow(), 0);
+    EXPECT_EQ(MS_model_SelectWork(), 1);
+
+    std::uint16_t work = 9, current = 9, r2 = 0, r3 = 0;
+    MS_model_GetRoleSummary(work, current, r2, r3);
+    EXPECT_EQ(work, 0);
+    EXPECT_EQ(current, 4000);
+    EXPECT_EQ(r2, 2);
+    EXPECT_EQ(r3, 0);
+}
+
+TEST_F(ModelTest, RowQueries) {
+    EXPECT_EQ(MS_model_CheckRow(workRow), workRow);
+    EXPECT_EQ(MS_model_CheckRow(workRow + 1), 0);
+    EXPECT_EQ(MS_model_CheckRow(0), 0);
+    EXPECT_EQ(MS_model_CheckRow(500), 0);
+    EXPECT_EQ(MS_model_RowNumber(workRow), kWorkModelNumber);
+    EXPECT_EQ(MS_model_RowNumber(400), 0);
+    EXPECT_EQ(MS_model_FindRow(0), 0);
+    EXPECT_EQ(MS_model_SetCurrentRow(0), 1);
+    const ModelTableRow* r = MS_model_Row(workRow);
+    EXPECT_EQ(r->creationA, 1);
+    EXPECT_EQ(r->creationB, -12);
+    EXPECT_EQ(r->creationC, 1);
+    EXPECT_EQ(r->purgePriority, 100);
+}
+
+TEST(ModelCapacity, SplitCapacityCodes) {
+    struct Case { int code; std::int16_t result; std::int32_t dir; std::int32_t data; };
+    const Case cases[] = {
+        {0, -1, -7, -7},
+        {65, 1, -7, -7},
+        {1, 0, 896, 1024},
+        {15, 0, static_cast<std::int16_t>(15360 * 14336 / 16380), 15360},
+        {16, 0, 14336, 16380},
+        {17, 0, 17408, 17408},
+        {31, 0, 31744, 31744},
+        {32, 1, -7, -7},   // would be negative as a 16-bit size
+        {63, 1, -7, -7},
+        {64, 0, 0, 524288},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::int32_t dir = -7, data = -7;
+        EXPECT_EQ(MS_model_SplitCapacity(c.code, dir, data), c.result);
+        EXPECT_EQ(dir, c.dir);
+        EXPECT_EQ(data, c.data);
+    }
+}
+
+TEST(ModelCapacity, DefaultsAndTheCompatibilityLimit) {
+    std::uint32_t dir = 0, data = 0;
+    DEFAULTS.mainframe_compat = 0;
+    MS_model_GetCapacityDefaults(dir, data);
+    EXPECT_EQ(dir, 8192u);
+    EXPECT_EQ(data, 16384u);
+    DEFAULTS.mainframe_compat = 1;
+    DEFAULTS.max_model_size = 0;
+    MS_model_GetCapacityDefaults(dir, data);
+    EXPECT_EQ(data, 65536u);
+    EXPECT_EQ(dir % 8, 0u);
+    DEFAULTS.mainframe_compat = 0;
+}
+
+TEST_F(ModelTest, UnitClasses) {
+    struct Case { float unit; std::int16_t before; std::int16_t after; };
+    const Case cases[] = {
+        {25.4f, 7, 1}, {2.54f, 7, 2}, {1.0f, 1, 7}, {1.0f, 6, 6}, {1.0f, 8, 8},
+        {1.0f / 12, 7, 4}, {1.0f / 12, 5, 5}, {0.0254f, 7, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        MS_model_SetScale(1000.0f);  // a unit different from the last one seen
+        MS_model_ReadUnits();
+        DIMSTATE.unitClass = c.before;
+        MS_model_SetScale(c.unit);
+        MS_model_ReadUnits();
+        EXPECT_EQ(DIMSTATE.unitClass, c.after);
+    }
+    MS_heap_WriteWord(2 + 1 + 6, 9);  // a standard outside 1..6
+    MS_model_ReadUnits();
+    EXPECT_EQ(DIMSTATE.standard, 2);
+}
+
+TEST_F(ModelTest, SavedDrawingStatesFollowTheRow) {
+    std::uint8_t* state = DWF_head_StateBlock();
+    state[0] = 0x11;
+    EXPECT_EQ(MS_model_ViewStateSlots(2, workRow), 3);  // never saved
+    EXPECT_EQ(MS_model_ViewStateSlots(1, workRow), 0);
+    state[0] = 0x22;
+    EXPECT_EQ(MS_model_ViewStateSlots(4, workRow), 0);   // slot 0
+    EXPECT_EQ(MS_model_ViewStateSlots(2, workRow), 0);
+    EXPECT_EQ(state[0], 0x11);
+    EXPECT_EQ(MS_model_ViewStateSlots(5, workRow), 0);
+    EXPECT_EQ(state[0], 0x22);
+    EXPECT_EQ(MS_model_ViewStateSlots(10, workRow), 0);
+    EXPECT_EQ(MS_model_ViewStateSlots(2, workRow), 3);
+    EXPECT_EQ(MS_model_ViewStateSlots(1, 0), 1);
+    EXPECT_EQ(MS_model_ViewStateSlots(1, kModelTableSize + 1), 1);
+}
+
+TEST_F(ModelTest, CachesReportMissingDrawings) {
+    const char f4[4] = {'A', ' ', ' ', ' '};
+    const char f6[6] = {'B', ' ', ' ', ' ', ' ', ' '};
+    char id[20];
+    std::memset(id, ' ', sizeof id);
+    std::uint16_t number = 0, row = 0;
+    EXPECT_EQ(MS_model_FindLoadedDrawing(1, 'D', f4, f6, id, number, row), 1);
+    EXPECT_EQ(MS_model_FindLoadedDrawing(2, 'D', f4, f6, id, number, row), 9);
+    EXPECT_EQ(MS_model_FindLoadedDetail(2, 'D', f4, f6, id, number, row), 9);
+    EXPECT_EQ(CURMODEL.currentRow, workRow);
+}
+
+}  // namespace
