@@ -1,6 +1,7 @@
 #include "store/util.h"
 
 #include "commands/edit/curve.h"
+#include "defaults/record.h"
 #include "platform/path.h"
 
 void MS_util_GetDriveLetterPair(char* rec) {
@@ -16,3 +17,5 @@ void MS_util_DriveNumber(std::int16_t& c) {
 }
 
 void MS_util_SetModeWord(std::int16_t v) { CURVECMD.mode = v; }
+
+std::int16_t MS_util_GetCornerFileFlag() { return DEFAULTS.corner_file_flag; }

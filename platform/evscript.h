@@ -1,0 +1,88 @@
+// platform/evscript.h — the event script: raw events and main-window messages
+// written one per line, read by the headless layer from a file or standard
+// input. Blank lines and lines whose first non-blank character is '#' are
+// ignored. A bad line is reported with its line number and skipped.
+//
+//   locator X Y BUTTON VALUE
+//   select X Y D1 D2 D3 D4 D5 D6 BUTTON VALUE [WORD...]
+//   string TEXT          (rest of the line; a leading '\' is dropped, so
+//                         "string \  x" keeps its two leading blanks)
+//   key NAME             (f5, f8, enter, kp0, ...)
+//   special NAME
+//   window CELLNAME
+//   create
+//   size W H [min]
+//   close
+//   command N
+//   drop X Y FILE        (rest of the line)
+//
+// X, Y and D1..D6 are reals, device coordinates for X and Y; BUTTON is one of
+// ^ v * O; VALUE, W, H and N are integers; each WORD is a 32-bit integer
+// (decimal, or hexadecimal with 0x) stored as four little-endian select-data
+// bytes.
+#pragma once
+
+#include "platform/gwl.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// A queued or scripted main-window message.
+struct GwMessage {
+    std::uint32_t message = 0;   // GW_MSG_*
+    std::int32_t wParam = 0;
+    std::intptr_t lParam = 0;    // for GW_MSG_DROP set to &drop when the hook is called
+    GwDropInfo drop;             // GW_MSG_DROP only
+};
+
+// One item of the input stream: an event or a message.
+struct GwInputItem {
+    bool isMessage = false;
+    GwEvent event;      // when !isMessage
+    GwMessage message;  // when isMessage
+};
+
+// Longest script line accepted; longer lines are reported and skipped.
+inline constexpr std::size_t GW_SCRIPT_LINE_MAX = 8192;
+// Most select-data words on one select line.
+inline constexpr std::size_t GW_SCRIPT_WORDS_MAX = 256;
+
+// Parses one script line. 0: item filled; GW_NO_INPUT: blank or comment line;
+// GW_BAD_ARG: a bad line, with the reason in error.
+int GW_evscript_ParseLine(std::string_view line, GwInputItem& item, std::string& error);
+
+// A script being read line by line.
+class EventScript {
+public:
+    // Reads a stream the caller keeps alive (standard input).
+    EventScript(std::istream& in, std::string name);
+    // Reads a stream it owns (a file, or a string stream in tests).
+    EventScript(std::unique_ptr<std::istream> in, std::string name);
+    ~EventScript();
+    EventScript(const EventScript&) = delete;
+    EventScript& operator=(const EventScript&) = delete;
+
+    // Opens a script file: null when it cannot be opened.
+    static std::unique_ptr<EventScript> Open(const std::string& path);
+
+    // The next item: GW_OK, or GW_NO_INPUT at the end of the script. Bad lines
+    // are written to the diagnostic stream as "NAME:LINE: reason" and skipped.
+    int Next(GwInputItem& item);
+
+    // Where diagnostics go (std::cerr unless set; null silences them).
+    void SetDiagnostics(std::ostream* out);
+    int LineNumber() const { return line_; }
+
+private:
+    bool ReadLine(std::string& line, bool& tooLong);
+
+    std::unique_ptr<std::istream> owned_;
+    std::istream* in_;
+    std::string name_;
+    std::ostream* diag_;
+    int line_ = 0;
+    bool ended_ = false;
+};

@@ -1,0 +1,215 @@
+// platform/gwl.cpp — the current graphics and window layer and the free
+// functions that forward to it. Every forwarder catches whatever the layer
+// throws (an allocation failure in practice) and turns it into a result, so
+// no exception reaches the calling subsystems.
+#include "platform/gwl.h"
+
+#include "platform/headless.h"
+
+#include <utility>
+
+namespace {
+
+struct LayerBlock {
+    std::unique_ptr<GraphicsLayer> layer;  // the current layer; null until first use
+    int delivering = 0;                    // depth of GW_event_Next calls in progress
+};
+
+LayerBlock& Block() {
+    static LayerBlock block;
+    return block;
+}
+
+// An install from inside the message hook would destroy the layer whose
+// NextEvent is still running, so the depth is counted around that call.
+struct DeliveryScope {
+    DeliveryScope() { ++Block().delivering; }
+    ~DeliveryScope() { --Block().delivering; }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+};
+
+template <class F>
+int Guarded(F&& f) noexcept {
+    try {
+        return f(GW_layer_Get());
+    } catch (...) {
+        return GW_REFUSED;
+    }
+}
+
+}  // namespace
+
+int GW_layer_Install(std::unique_ptr<GraphicsLayer> layer) {
+    if (Block().delivering > 0) return GW_REFUSED;
+    try {
+        if (!layer) layer = std::make_unique<HeadlessLayer>();
+    } catch (...) {
+        return GW_REFUSED;
+    }
+    Block().layer = std::move(layer);
+    return GW_OK;
+}
+
+GraphicsLayer& GW_layer_Get() {
+    auto& block = Block();
+    if (!block.layer) block.layer = std::make_unique<HeadlessLayer>();
+    return *block.layer;
+}
+
+void GW_layer_Reset() { GW_layer_Install(nullptr); }
+
+void GW_main_SetHook(GwMessageHook hook) {
+    Guarded([&](GraphicsLayer& l) { l.SetMessageHook(hook); return GW_OK; });
+}
+int GW_main_Post(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam) {
+    return Guarded([&](GraphicsLayer& l) { return l.PostMainMessage(message, wParam, lParam); });
+}
+void GW_main_Finish() {
+    Guarded([&](GraphicsLayer& l) { l.Finish(); return GW_OK; });
+}
+
+int GW_win_Select(std::int32_t handle) {
+    return Guarded([&](GraphicsLayer& l) { return l.SelectWindow(handle); });
+}
+int GW_win_SelectByName(std::string_view name) {
+    return Guarded([&](GraphicsLayer& l) { return l.SelectWindowByName(name); });
+}
+int GW_win_Release(std::int32_t handle) {
+    return Guarded([&](GraphicsLayer& l) { return l.ReleaseWindow(handle); });
+}
+int GW_win_SetExtent(float x0, float x1, float y0, float y1) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetExtent(x0, x1, y0, y1); });
+}
+int GW_win_GetSize(float& width, float& height) {
+    return Guarded([&](GraphicsLayer& l) { return l.GetWindowSize(width, height); });
+}
+int GW_win_SetOptions(std::string_view options) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetOptions(options); });
+}
+int GW_win_Include(std::int32_t key, std::int32_t& include) {
+    return Guarded([&](GraphicsLayer& l) { return l.IncludeSegment(key, include); });
+}
+int GW_win_Exclude(std::int32_t include) {
+    return Guarded([&](GraphicsLayer& l) { return l.ExcludeSegment(include); });
+}
+int GW_view_SetPosition(float x, float y, float z) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetViewPosition(x, y, z); });
+}
+int GW_view_SetTarget(float x, float y, float z) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetViewTarget(x, y, z); });
+}
+int GW_view_SetUp(float x, float y, float z) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetViewUp(x, y, z); });
+}
+int GW_view_SetField(float width, float height) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetViewField(width, height); });
+}
+int GW_view_SetProjection(std::string_view projection) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetProjection(projection); });
+}
+
+int GW_seg_Open(std::int32_t key) {
+    return Guarded([&](GraphicsLayer& l) { return l.OpenSegment(key); });
+}
+int GW_seg_Close() {
+    return Guarded([&](GraphicsLayer& l) { return l.CloseSegment(); });
+}
+int GW_seg_Delete(std::int32_t key) {
+    return Guarded([&](GraphicsLayer& l) { return l.DeleteSegment(key); });
+}
+int GW_draw_SelectPen(std::int32_t pen) {
+    return Guarded([&](GraphicsLayer& l) { return l.SelectPen(pen); });
+}
+int GW_draw_DefinePen(std::int32_t pen, float red, float green, float blue) {
+    return Guarded([&](GraphicsLayer& l) { return l.DefinePen(pen, red, green, blue); });
+}
+int GW_draw_Polyline(const std::vector<GwPoint>& points) {
+    return Guarded([&](GraphicsLayer& l) { return l.Polyline(points); });
+}
+int GW_draw_Text(float x, float y, std::string_view text) {
+    return Guarded([&](GraphicsLayer& l) { return l.Text(x, y, text); });
+}
+int GW_draw_Marker(float x, float y) {
+    return Guarded([&](GraphicsLayer& l) { return l.Marker(x, y); });
+}
+int GW_draw_TextExtent(std::string_view text, float& width, float& height) {
+    return Guarded([&](GraphicsLayer& l) { return l.TextExtent(text, width, height); });
+}
+int GW_draw_Update() {
+    return Guarded([&](GraphicsLayer& l) { return l.Update(); });
+}
+int GW_draw_Refresh() {
+    return Guarded([&](GraphicsLayer& l) { return l.Refresh(); });
+}
+int GW_draw_Flush() {
+    return Guarded([&](GraphicsLayer& l) { return l.Flush(); });
+}
+
+int GW_echo_Open(std::int32_t window) {
+    return Guarded([&](GraphicsLayer& l) { return l.EchoOpen(window); });
+}
+int GW_echo_SetText(std::string_view text, std::int32_t cursor) {
+    return Guarded([&](GraphicsLayer& l) { return l.EchoSetText(text, cursor); });
+}
+int GW_echo_VisibleWidth(std::int32_t& characters) {
+    return Guarded([&](GraphicsLayer& l) { return l.EchoVisibleWidth(characters); });
+}
+int GW_echo_Close() {
+    return Guarded([&](GraphicsLayer& l) { return l.EchoClose(); });
+}
+int GW_cursor_Set(std::int32_t cursor) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetCursor(cursor); });
+}
+int GW_ready_Show(float x0, float x1, float y0, float y1) {
+    return Guarded([&](GraphicsLayer& l) { return l.ShowReadySymbol(x0, x1, y0, y1); });
+}
+int GW_ready_Hide() {
+    return Guarded([&](GraphicsLayer& l) { return l.HideReadySymbol(); });
+}
+
+int GW_event_Next(GwEvent& event) {
+    return Guarded([&](GraphicsLayer& l) {
+        DeliveryScope scope;
+        return l.NextEvent(event);
+    });
+}
+int GW_event_EnableKind(std::uint32_t kind) {
+    return Guarded([&](GraphicsLayer& l) { return l.EnableEventKind(kind); });
+}
+int GW_event_DisableKind(std::uint32_t kind) {
+    return Guarded([&](GraphicsLayer& l) { return l.DisableEventKind(kind); });
+}
+int GW_event_SetPosition(float x, float y) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetLocatorPosition(x, y); });
+}
+int GW_input_Direct(std::int32_t window) {
+    return Guarded([&](GraphicsLayer& l) { return l.DirectInput(window); });
+}
+int GW_input_Release() {
+    return Guarded([&](GraphicsLayer& l) { return l.ReleaseInput(); });
+}
+
+int GW_cmd_Send(std::string_view command) {
+    return Guarded([&](GraphicsLayer& l) { return l.SendCommand(command); });
+}
+
+int GW_query_Setting(std::string_view name, std::string& value) {
+    return Guarded([&](GraphicsLayer& l) { return l.GetSetting(name, value); });
+}
+int GW_query_PutSetting(std::string_view name, std::string_view value) {
+    return Guarded([&](GraphicsLayer& l) { return l.PutSetting(name, value); });
+}
+int GW_query_JournalCopyName(std::string& name) {
+    return Guarded([&](GraphicsLayer& l) { return l.GetJournalCopyName(name); });
+}
+int GW_query_InterfaceDirectory(std::string& directory) {
+    return Guarded([&](GraphicsLayer& l) { return l.GetInterfaceDirectory(directory); });
+}
+int GW_conv_Point(GwSpace from, GwSpace to, const std::array<float, 3>& in,
+                  std::array<float, 3>& out) {
+    return Guarded([&](GraphicsLayer& l) { return l.ConvertPoint(from, to, in, out); });
+}
+int GW_pick_AtPoint(float x, float y, std::vector<GwPath>& paths) {
+    return Guarded([&](GraphicsLayer& l) { return l.SelectAt(x, y, paths); });
+}

@@ -1,0 +1,242 @@
+// platform/gwl.h — the graphics and window layer: everything the drafting
+// program shows and every raw operator event it reads passes through one
+// GraphicsLayer. Subsystems 3 and 4 call only the free functions GW_* below;
+// they act on the process-wide current layer, which is a headless layer until
+// another one is installed. A windowed layer is a further implementation of
+// GraphicsLayer and needs no change in any caller.
+//
+// Handles: a window is named by its platform handle, 0x1000000 + interface
+// object id (the root window is 0x1000001); a segment by a 32-bit key of the
+// caller's choosing (an element segment carries 4 in its top byte).
+//
+// Coordinates: device coordinates are pixels of the screen, origin top left,
+// y down. Window coordinates run from -1 to 1 across a window, y up; a
+// window's extent places it on the screen in those units of the whole screen.
+// World coordinates are those of the window's view set-up: the view target sits
+// at the window centre and the field spans the window along the up vector.
+//
+// Results: 0 success, small positive codes below; no exception leaves a GW_
+// function.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Results of layer operations.
+inline constexpr int GW_OK = 0;
+inline constexpr int GW_NO_INPUT = 1;   // GW_event_Next: queue and script exhausted
+inline constexpr int GW_NOT_FOUND = 2;  // unknown window, name, segment or setting; no answer
+inline constexpr int GW_BAD_ARG = 3;    // argument out of range, degenerate extent or field
+inline constexpr int GW_REFUSED = 4;    // not possible now (e.g. install while the layer is busy)
+
+// Platform handles.
+inline constexpr std::int32_t GW_WINDOW_BASE = 0x1000000;  // + interface object id
+inline constexpr std::int32_t GW_ROOT_WINDOW = 0x1000001;
+inline constexpr std::int32_t GW_MAIN_WINDOW = 0x1000000;  // the main (frame) window
+inline constexpr const char* GW_ROOT_NAME = "root";        // name that selects the root window
+
+// Messages of the main window handed to the message hook.
+inline constexpr std::uint32_t GW_MSG_CREATE = 1;   // wParam 0, lParam 0
+inline constexpr std::uint32_t GW_MSG_SIZE = 2;     // wParam GW_SIZE_*, lParam width | height << 16
+inline constexpr std::uint32_t GW_MSG_CLOSE = 3;    // wParam 0, lParam 0
+inline constexpr std::uint32_t GW_MSG_COMMAND = 4;  // wParam command id, lParam 0
+inline constexpr std::uint32_t GW_MSG_DROP = 5;     // wParam 0, lParam address of a GwDropInfo
+inline constexpr std::int32_t GW_SIZE_RESTORED = 0;
+inline constexpr std::int32_t GW_SIZE_MINIMIZED = 1;
+
+// Hook result for a message it leaves to the layer.
+inline constexpr std::int32_t GW_NOT_HANDLED = 1;
+
+// The drop message's data; valid only while the hook runs.
+struct GwDropInfo {
+    float x = 0;        // drop point, device coordinates
+    float y = 0;
+    std::string file;   // the first dropped file
+};
+
+// The main window's message hook: (window, message, wParam, lParam) -> 0
+// handled, GW_NOT_HANDLED otherwise.
+using GwMessageHook = std::int32_t (*)(std::int32_t window, std::uint32_t message,
+                                       std::int32_t wParam, std::intptr_t lParam);
+
+// Event-class texts. Callers rely only on the first letters: l, se, st, b, sp, w.
+inline constexpr const char* GW_CLASS_LOCATOR = "locator";
+inline constexpr const char* GW_CLASS_SELECT = "select";
+inline constexpr const char* GW_CLASS_STRING = "string";
+inline constexpr const char* GW_CLASS_KEY = "button";
+inline constexpr const char* GW_CLASS_SPECIAL = "special";
+inline constexpr const char* GW_CLASS_WINDOW = "window";
+
+// One raw event as the layer reports it. Fields not named for a class are left
+// at their defaults.
+struct GwEvent {
+    std::string eventClass;             // one of GW_CLASS_*
+    float x = 0;                        // locator, select: device position
+    float y = 0;
+    char button = 0;                    // locator, select: '^' down, 'v' up, '*' move, 'O' other
+    std::int32_t value = 0;             // locator, select: button value
+    std::array<float, 6> device{};      // select: the six device values
+    std::vector<std::uint8_t> data;     // select: select data bytes
+    std::string text;                   // string: the text (its length is text.size())
+    std::string name;                   // key: key string; special: its name; window: cell name
+};
+
+// Coordinate systems of GW_conv_Point.
+enum class GwSpace { device, window, world };
+
+// A selection path: platform handles, innermost segment first, the window last.
+using GwPath = std::vector<std::int32_t>;
+
+struct GwPoint {
+    float x = 0;
+    float y = 0;
+};
+
+// The layer's operations, one per role. Window, view, segment and drawing
+// operations act on the current window (the last selected one).
+class GraphicsLayer {
+public:
+    virtual ~GraphicsLayer() = default;
+
+    // Main window.
+    virtual void SetMessageHook(GwMessageHook hook) = 0;
+    // Queues a message (not GW_MSG_DROP) to the main window; the hook gets it
+    // when the event stream reaches it.
+    virtual int PostMainMessage(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam) = 0;
+    virtual void Finish() = 0;
+
+    // Window selection and set-up.
+    virtual int SelectWindow(std::int32_t handle) = 0;
+    virtual int SelectWindowByName(std::string_view name) = 0;
+    virtual int ReleaseWindow(std::int32_t handle) = 0;
+    virtual int SetExtent(float x0, float x1, float y0, float y1) = 0;
+    virtual int GetWindowSize(float& width, float& height) = 0;  // device pixels
+    virtual int SetViewPosition(float x, float y, float z) = 0;
+    virtual int SetViewTarget(float x, float y, float z) = 0;
+    virtual int SetViewUp(float x, float y, float z) = 0;
+    virtual int SetViewField(float width, float height) = 0;
+    virtual int SetProjection(std::string_view projection) = 0;
+    virtual int SetOptions(std::string_view options) = 0;
+    virtual int IncludeSegment(std::int32_t key, std::int32_t& include) = 0;
+    virtual int ExcludeSegment(std::int32_t include) = 0;
+
+    // Segments and drawing (world coordinates of the current window).
+    virtual int OpenSegment(std::int32_t key) = 0;
+    virtual int CloseSegment() = 0;
+    virtual int DeleteSegment(std::int32_t key) = 0;
+    virtual int SelectPen(std::int32_t pen) = 0;
+    virtual int DefinePen(std::int32_t pen, float red, float green, float blue) = 0;
+    virtual int Polyline(const std::vector<GwPoint>& points) = 0;
+    virtual int Text(float x, float y, std::string_view text) = 0;
+    virtual int Marker(float x, float y) = 0;
+    virtual int TextExtent(std::string_view text, float& width, float& height) = 0;  // device pixels
+    virtual int Update() = 0;
+    virtual int Refresh() = 0;
+    virtual int Flush() = 0;
+
+    // Echo window, cursors, ready symbol.
+    virtual int EchoOpen(std::int32_t window) = 0;
+    virtual int EchoSetText(std::string_view text, std::int32_t cursor) = 0;
+    virtual int EchoVisibleWidth(std::int32_t& characters) = 0;
+    virtual int EchoClose() = 0;
+    virtual int SetCursor(std::int32_t cursor) = 0;
+    virtual int ShowReadySymbol(float x0, float x1, float y0, float y1) = 0;
+    virtual int HideReadySymbol() = 0;
+
+    // Events.
+    virtual int NextEvent(GwEvent& event) = 0;  // GW_OK or GW_NO_INPUT; never blocks
+    virtual int EnableEventKind(std::uint32_t kind) = 0;   // one bit of 0x01..0x80
+    virtual int DisableEventKind(std::uint32_t kind) = 0;
+    virtual int DirectInput(std::int32_t window) = 0;
+    virtual int ReleaseInput() = 0;
+    virtual int SetLocatorPosition(float x, float y) = 0;  // replayed position, device coordinates
+
+    // Command strings.
+    virtual int SendCommand(std::string_view command) = 0;
+
+    // Queries.
+    virtual int GetSetting(std::string_view name, std::string& value) = 0;
+    virtual int PutSetting(std::string_view name, std::string_view value) = 0;
+    virtual int GetJournalCopyName(std::string& name) = 0;
+    virtual int GetInterfaceDirectory(std::string& directory) = 0;
+    virtual int ConvertPoint(GwSpace from, GwSpace to, const std::array<float, 3>& in,
+                             std::array<float, 3>& out) = 0;
+    // Paths of the segments whose primitives lie under the device point in the
+    // current window; empty when none.
+    virtual int SelectAt(float x, float y, std::vector<GwPath>& paths) = 0;
+};
+
+// The current layer. Install replaces it (null installs a fresh headless
+// layer); it is refused with GW_REFUSED while the layer is delivering events
+// (from inside the message hook). Get creates the headless default on first use.
+int GW_layer_Install(std::unique_ptr<GraphicsLayer> layer);
+GraphicsLayer& GW_layer_Get();
+// Installs a fresh headless layer (tests).
+void GW_layer_Reset();
+
+// Main window.
+void GW_main_SetHook(GwMessageHook hook);
+int GW_main_Post(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam);
+void GW_main_Finish();
+
+// Window selection and set-up.
+int GW_win_Select(std::int32_t handle);
+int GW_win_SelectByName(std::string_view name);
+int GW_win_Release(std::int32_t handle);
+int GW_win_SetExtent(float x0, float x1, float y0, float y1);
+int GW_win_GetSize(float& width, float& height);
+int GW_win_SetOptions(std::string_view options);
+int GW_win_Include(std::int32_t key, std::int32_t& include);
+int GW_win_Exclude(std::int32_t include);
+int GW_view_SetPosition(float x, float y, float z);
+int GW_view_SetTarget(float x, float y, float z);
+int GW_view_SetUp(float x, float y, float z);
+int GW_view_SetField(float width, float height);
+int GW_view_SetProjection(std::string_view projection);
+
+// Segments and drawing.
+int GW_seg_Open(std::int32_t key);
+int GW_seg_Close();
+int GW_seg_Delete(std::int32_t key);
+int GW_draw_SelectPen(std::int32_t pen);
+int GW_draw_DefinePen(std::int32_t pen, float red, float green, float blue);
+int GW_draw_Polyline(const std::vector<GwPoint>& points);
+int GW_draw_Text(float x, float y, std::string_view text);
+int GW_draw_Marker(float x, float y);
+int GW_draw_TextExtent(std::string_view text, float& width, float& height);
+int GW_draw_Update();
+int GW_draw_Refresh();
+int GW_draw_Flush();
+
+// Echo window, cursors, ready symbol.
+int GW_echo_Open(std::int32_t window);
+int GW_echo_SetText(std::string_view text, std::int32_t cursor);
+int GW_echo_VisibleWidth(std::int32_t& characters);
+int GW_echo_Close();
+int GW_cursor_Set(std::int32_t cursor);
+int GW_ready_Show(float x0, float x1, float y0, float y1);
+int GW_ready_Hide();
+
+// Events.
+int GW_event_Next(GwEvent& event);
+int GW_event_EnableKind(std::uint32_t kind);
+int GW_event_DisableKind(std::uint32_t kind);
+int GW_event_SetPosition(float x, float y);
+int GW_input_Direct(std::int32_t window);
+int GW_input_Release();
+
+// Command strings.
+int GW_cmd_Send(std::string_view command);
+
+// Queries.
+int GW_query_Setting(std::string_view name, std::string& value);
+int GW_query_PutSetting(std::string_view name, std::string_view value);
+int GW_query_JournalCopyName(std::string& name);
+int GW_query_InterfaceDirectory(std::string& directory);
+int GW_conv_Point(GwSpace from, GwSpace to, const std::array<float, 3>& in,
+                  std::array<float, 3>& out);
+int GW_pick_AtPoint(float x, float y, std::vector<GwPath>& paths);

@@ -1,0 +1,711 @@
+// platform/headless.cpp — the headless layer's state, request log, geometry
+// and event delivery.
+//
+// Segments form a forest: a segment's parent is fixed when it is first opened
+// (the innermost open segment, else the current window's own segment), and a
+// parent always exists before its children, so the forest has no cycles and
+// creation order lists every parent before its children.
+#include "platform/headless.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+namespace {
+
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+std::string Hex(std::int64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(static_cast<std::uint32_t>(v)));
+    return buf;
+}
+
+bool Finite(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+const char* MessageName(std::uint32_t message) {
+    switch (message) {
+    case GW_MSG_CREATE: return "create";
+    case GW_MSG_SIZE: return "size";
+    case GW_MSG_CLOSE: return "close";
+    case GW_MSG_COMMAND: return "command";
+    case GW_MSG_DROP: return "drop";
+    default: return nullptr;
+    }
+}
+
+const char* SpaceName(GwSpace s) {
+    switch (s) {
+    case GwSpace::device: return "device";
+    case GwSpace::window: return "window";
+    case GwSpace::world: return "world";
+    }
+    return "?";
+}
+
+bool SingleKind(std::uint32_t kind) { return kind != 0 && kind <= 0x80 && (kind & (kind - 1)) == 0; }
+
+using Window = HeadlessLayer::Window;
+
+// The view's unit up vector and the unit vector to its right; an up vector
+// without x or y part is taken as +y.
+void ViewAxes(const Window& w, double& ux, double& uy, double& rx, double& ry) {
+    ux = w.view.up[0];
+    uy = w.view.up[1];
+    const double len = std::hypot(ux, uy);
+    if (!(len > 0)) {
+        ux = 0;
+        uy = 1;
+    } else {
+        ux /= len;
+        uy /= len;
+    }
+    rx = uy;
+    ry = -ux;
+}
+
+bool DeviceToWindow(const Window& w, double dx, double dy, double& wx, double& wy) {
+    const auto& e = w.extent;
+    if (e[1] == e[0] || e[3] == e[2]) return false;
+    const double sx = dx / GW_DEVICE_WIDTH * 2 - 1;
+    const double sy = 1 - dy / GW_DEVICE_HEIGHT * 2;
+    wx = (sx - e[0]) / (e[1] - e[0]) * 2 - 1;
+    wy = (sy - e[2]) / (e[3] - e[2]) * 2 - 1;
+    return true;
+}
+
+void WindowToDevice(const Window& w, double wx, double wy, double& dx, double& dy) {
+    const auto& e = w.extent;
+    const double sx = e[0] + (wx + 1) / 2 * (e[1] - e[0]);
+    const double sy = e[2] + (wy + 1) / 2 * (e[3] - e[2]);
+    dx = (sx + 1) / 2 * GW_DEVICE_WIDTH;
+    dy = (1 - sy) / 2 * GW_DEVICE_HEIGHT;
+}
+
+void WindowToWorld(const Window& w, double wx, double wy, std::array<double, 3>& p) {
+    double ux, uy, rx, ry;
+    ViewAxes(w, ux, uy, rx, ry);
+    const double hw = w.view.field[0] / 2.0;
+    const double hh = w.view.field[1] / 2.0;
+    p[0] = w.view.target[0] + wx * hw * rx + wy * hh * ux;
+    p[1] = w.view.target[1] + wx * hw * ry + wy * hh * uy;
+    p[2] = w.view.target[2];
+}
+
+bool WorldToWindow(const Window& w, double x, double y, double& wx, double& wy) {
+    if (w.view.field[0] == 0 || w.view.field[1] == 0) return false;
+    double ux, uy, rx, ry;
+    ViewAxes(w, ux, uy, rx, ry);
+    const double dx = x - w.view.target[0];
+    const double dy = y - w.view.target[1];
+    wx = (dx * rx + dy * ry) / (w.view.field[0] / 2.0);
+    wy = (dx * ux + dy * uy) / (w.view.field[1] / 2.0);
+    return true;
+}
+
+}  // namespace
+
+HeadlessLayer::HeadlessLayer() {
+    Current();
+}
+
+HeadlessLayer::~HeadlessLayer() = default;
+
+void HeadlessLayer::Record(std::string line) { log_.push_back(std::move(line)); }
+
+HeadlessLayer::Window& HeadlessLayer::Current() {
+    Window& w = windows_[current_];
+    w.handle = current_;
+    // Primitives drawn with no segment open belong to the window's own segment.
+    if (segments_.find(current_) == segments_.end()) {
+        segments_[current_].key = current_;
+        segmentOrder_.push_back(current_);
+    }
+    return w;
+}
+
+HeadlessLayer::Segment* HeadlessLayer::Find(std::int32_t key) {
+    auto it = segments_.find(key);
+    return it == segments_.end() ? nullptr : &it->second;
+}
+
+const HeadlessLayer::Window* HeadlessLayer::FindWindow(std::int32_t handle) const {
+    auto it = windows_.find(handle);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+const HeadlessLayer::Segment* HeadlessLayer::FindSegment(std::int32_t key) const {
+    auto it = segments_.find(key);
+    return it == segments_.end() ? nullptr : &it->second;
+}
+
+// --- Main window -----------------------------------------------------------
+
+void HeadlessLayer::SetMessageHook(GwMessageHook hook) {
+    hook_ = hook;
+    Record(hook ? "hook set" : "hook cleared");
+}
+
+int HeadlessLayer::PostMainMessage(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam) {
+    const char* name = MessageName(message);
+    if (!name || message == GW_MSG_DROP) {
+        Record("post " + std::to_string(message) + " refused");
+        return GW_BAD_ARG;
+    }
+    Record(std::string("post ") + name + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+    QueueMessage(message, wParam, lParam);
+    return GW_OK;
+}
+
+void HeadlessLayer::Finish() {
+    finished_ = true;
+    Record("finish");
+}
+
+// --- Windows and views -----------------------------------------------------
+
+int HeadlessLayer::SelectWindow(std::int32_t handle) {
+    Record("select_window " + Hex(handle));
+    if (handle == 0) return GW_BAD_ARG;
+    current_ = handle;
+    Current();
+    return GW_OK;
+}
+
+int HeadlessLayer::SelectWindowByName(std::string_view name) {
+    Record("select_window_by_name " + std::string(name));
+    if (name != GW_ROOT_NAME) return GW_NOT_FOUND;
+    current_ = GW_ROOT_WINDOW;
+    Current();
+    return GW_OK;
+}
+
+int HeadlessLayer::ReleaseWindow(std::int32_t handle) {
+    Record("release_window " + Hex(handle));
+    if (windows_.erase(handle) == 0) return GW_NOT_FOUND;
+    if (Find(handle)) EraseSubtree(handle);
+    if (inputWindow_ == handle) inputWindow_ = 0;
+    if (echoWindow_ == handle) echoWindow_ = 0;
+    if (current_ == handle) {
+        current_ = GW_ROOT_WINDOW;
+        Current();
+    }
+    return GW_OK;
+}
+
+int HeadlessLayer::SetExtent(float x0, float x1, float y0, float y1) {
+    Record("extent " + Num(x0) + " " + Num(x1) + " " + Num(y0) + " " + Num(y1));
+    if (!Finite({x0, x1, y0, y1}) || x0 == x1 || y0 == y1) return GW_BAD_ARG;
+    Current().extent = {x0, x1, y0, y1};
+    return GW_OK;
+}
+
+int HeadlessLayer::GetWindowSize(float& width, float& height) {
+    Record("window_size");
+    const auto& e = Current().extent;
+    width = std::fabs(e[1] - e[0]) / 2 * GW_DEVICE_WIDTH;
+    height = std::fabs(e[3] - e[2]) / 2 * GW_DEVICE_HEIGHT;
+    return GW_OK;
+}
+
+int HeadlessLayer::SetViewPosition(float x, float y, float z) {
+    Record("view_position " + Num(x) + " " + Num(y) + " " + Num(z));
+    if (!Finite({x, y, z})) return GW_BAD_ARG;
+    Current().view.position = {x, y, z};
+    return GW_OK;
+}
+
+int HeadlessLayer::SetViewTarget(float x, float y, float z) {
+    Record("view_target " + Num(x) + " " + Num(y) + " " + Num(z));
+    if (!Finite({x, y, z})) return GW_BAD_ARG;
+    Current().view.target = {x, y, z};
+    return GW_OK;
+}
+
+int HeadlessLayer::SetViewUp(float x, float y, float z) {
+    Record("view_up " + Num(x) + " " + Num(y) + " " + Num(z));
+    if (!Finite({x, y, z})) return GW_BAD_ARG;
+    Current().view.up = {x, y, z};
+    return GW_OK;
+}
+
+int HeadlessLayer::SetViewField(float width, float height) {
+    Record("view_field " + Num(width) + " " + Num(height));
+    if (!Finite({width, height}) || width == 0 || height == 0) return GW_BAD_ARG;
+    Current().view.field = {width, height};
+    return GW_OK;
+}
+
+int HeadlessLayer::SetProjection(std::string_view projection) {
+    Record("projection " + std::string(projection));
+    Current().view.projection = std::string(projection);
+    return GW_OK;
+}
+
+int HeadlessLayer::SetOptions(std::string_view options) {
+    Record("options " + std::string(options));
+    Current().options.emplace_back(options);
+    return GW_OK;
+}
+
+int HeadlessLayer::IncludeSegment(std::int32_t key, std::int32_t& include) {
+    if (key == 0) {
+        Record("include 0x0 refused");
+        return GW_BAD_ARG;
+    }
+    include = nextInclude_++;
+    Current().includes[include] = key;
+    Record("include " + Hex(key) + " -> " + std::to_string(include));
+    return GW_OK;
+}
+
+int HeadlessLayer::ExcludeSegment(std::int32_t include) {
+    Record("exclude " + std::to_string(include));
+    for (auto& [handle, w] : windows_)
+        if (w.includes.erase(include)) return GW_OK;
+    return GW_NOT_FOUND;
+}
+
+// --- Segments and drawing --------------------------------------------------
+
+int HeadlessLayer::OpenSegment(std::int32_t key) {
+    Record("open_segment " + Hex(key));
+    if (key == 0) return GW_BAD_ARG;
+    if (!Find(key)) {
+        const std::int32_t parent = open_.empty() ? current_ : open_.back();
+        Current();
+        Segment& s = segments_[key];
+        s.key = key;
+        s.parent = parent;
+        segmentOrder_.push_back(key);
+    }
+    open_.push_back(key);
+    return GW_OK;
+}
+
+int HeadlessLayer::CloseSegment() {
+    Record("close_segment");
+    if (open_.empty()) return GW_NOT_FOUND;
+    open_.pop_back();
+    return GW_OK;
+}
+
+int HeadlessLayer::DeleteSegment(std::int32_t key) {
+    Record("delete_segment " + Hex(key));
+    if (!Find(key)) return GW_NOT_FOUND;
+    EraseSubtree(key);
+    return GW_OK;
+}
+
+// Removes a segment with everything opened inside it, and every include and
+// open-stack entry that names one of them.
+void HeadlessLayer::EraseSubtree(std::int32_t key) {
+    std::set<std::int32_t> doomed{key};
+    for (std::int32_t k : segmentOrder_)
+        if (doomed.count(segments_.at(k).parent)) doomed.insert(k);
+    for (std::int32_t k : doomed) segments_.erase(k);
+    auto gone = [&](std::int32_t k) { return doomed.count(k) != 0; };
+    segmentOrder_.erase(std::remove_if(segmentOrder_.begin(), segmentOrder_.end(), gone), segmentOrder_.end());
+    open_.erase(std::remove_if(open_.begin(), open_.end(), gone), open_.end());
+    for (auto& [handle, w] : windows_)
+        std::erase_if(w.includes, [&](const auto& inc) { return gone(inc.second); });
+}
+
+int HeadlessLayer::SelectPen(std::int32_t pen) {
+    Record("pen " + std::to_string(pen));
+    pen_ = pen;
+    return GW_OK;
+}
+
+int HeadlessLayer::DefinePen(std::int32_t pen, float red, float green, float blue) {
+    Record("define_pen " + std::to_string(pen) + " " + Num(red) + " " + Num(green) + " " + Num(blue));
+    if (!Finite({red, green, blue})) return GW_BAD_ARG;
+    pens_[pen] = {red, green, blue};
+    return GW_OK;
+}
+
+int HeadlessLayer::AddPrimitive(Primitive p) {
+    p.pen = pen_;
+    Current();
+    Segment* s = Find(open_.empty() ? current_ : open_.back());
+    if (!s) return GW_NOT_FOUND;
+    s->primitives.push_back(std::move(p));
+    return GW_OK;
+}
+
+int HeadlessLayer::Polyline(const std::vector<GwPoint>& points) {
+    std::string line = "polyline " + std::to_string(points.size());
+    for (const auto& pt : points) line += " " + Num(pt.x) + " " + Num(pt.y);
+    Record(std::move(line));
+    if (points.empty()) return GW_BAD_ARG;
+    for (const auto& pt : points)
+        if (!Finite({pt.x, pt.y})) return GW_BAD_ARG;
+    Primitive p;
+    p.kind = PrimitiveKind::polyline;
+    p.points = points;
+    return AddPrimitive(std::move(p));
+}
+
+int HeadlessLayer::Text(float x, float y, std::string_view text) {
+    Record("text " + Num(x) + " " + Num(y) + " " + std::string(text));
+    if (!Finite({x, y})) return GW_BAD_ARG;
+    Primitive p;
+    p.kind = PrimitiveKind::text;
+    p.points = {{x, y}};
+    p.text = std::string(text);
+    return AddPrimitive(std::move(p));
+}
+
+int HeadlessLayer::Marker(float x, float y) {
+    Record("marker " + Num(x) + " " + Num(y));
+    if (!Finite({x, y})) return GW_BAD_ARG;
+    Primitive p;
+    p.kind = PrimitiveKind::marker;
+    p.points = {{x, y}};
+    return AddPrimitive(std::move(p));
+}
+
+int HeadlessLayer::TextExtent(std::string_view text, float& width, float& height) {
+    Record("text_extent " + std::string(text));
+    width = static_cast<float>(text.size()) * GW_CELL_WIDTH;
+    height = GW_CELL_HEIGHT;
+    return GW_OK;
+}
+
+int HeadlessLayer::Update() {
+    Record("update " + Hex(current_));
+    ++Current().updates;
+    return GW_OK;
+}
+
+int HeadlessLayer::Refresh() {
+    Record("refresh " + Hex(current_));
+    ++Current().refreshes;
+    return GW_OK;
+}
+
+int HeadlessLayer::Flush() {
+    Record("flush");
+    ++flushes_;
+    return GW_OK;
+}
+
+// --- Echo, cursor, ready symbol --------------------------------------------
+
+int HeadlessLayer::EchoOpen(std::int32_t window) {
+    Record("echo_open " + Hex(window));
+    if (window == 0) return GW_BAD_ARG;
+    Window& w = windows_[window];
+    w.handle = window;
+    echoWindow_ = window;
+    echoText_.clear();
+    echoCursor_ = 0;
+    return GW_OK;
+}
+
+int HeadlessLayer::EchoSetText(std::string_view text, std::int32_t cursor) {
+    Record("echo_text " + std::to_string(cursor) + " " + std::string(text));
+    if (echoWindow_ == 0) return GW_NOT_FOUND;
+    echoText_ = std::string(text);
+    echoCursor_ = cursor;
+    return GW_OK;
+}
+
+int HeadlessLayer::EchoVisibleWidth(std::int32_t& characters) {
+    Record("echo_width");
+    const Window* w = FindWindow(echoWindow_);
+    if (echoWindow_ == 0 || !w) return GW_NOT_FOUND;
+    const float width = std::fabs(w->extent[1] - w->extent[0]) / 2 * GW_DEVICE_WIDTH;
+    characters = static_cast<std::int32_t>(width / GW_CELL_WIDTH);
+    return GW_OK;
+}
+
+int HeadlessLayer::EchoClose() {
+    Record("echo_close");
+    if (echoWindow_ == 0) return GW_NOT_FOUND;
+    echoWindow_ = 0;
+    return GW_OK;
+}
+
+int HeadlessLayer::SetCursor(std::int32_t cursor) {
+    Record("cursor " + std::to_string(cursor));
+    cursor_ = cursor;
+    return GW_OK;
+}
+
+int HeadlessLayer::ShowReadySymbol(float x0, float x1, float y0, float y1) {
+    Record("ready_show " + Num(x0) + " " + Num(x1) + " " + Num(y0) + " " + Num(y1));
+    readyShown_ = true;
+    return GW_OK;
+}
+
+int HeadlessLayer::HideReadySymbol() {
+    Record("ready_hide");
+    readyShown_ = false;
+    return GW_OK;
+}
+
+// --- Events ----------------------------------------------------------------
+
+void HeadlessLayer::QueueEvent(const GwEvent& event) {
+    GwInputItem item;
+    item.event = event;
+    queue_.push_back(std::move(item));
+}
+
+void HeadlessLayer::QueueMessage(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam) {
+    GwInputItem item;
+    item.isMessage = true;
+    item.message.message = message;
+    item.message.wParam = wParam;
+    item.message.lParam = lParam;
+    queue_.push_back(std::move(item));
+}
+
+void HeadlessLayer::QueueDrop(float x, float y, const std::string& file) {
+    GwInputItem item;
+    item.isMessage = true;
+    item.message.message = GW_MSG_DROP;
+    item.message.drop = {x, y, file};
+    queue_.push_back(std::move(item));
+}
+
+int HeadlessLayer::AttachScriptFile(const std::string& path) {
+    auto script = EventScript::Open(path);
+    if (!script) return GW_NOT_FOUND;
+    AttachScript(std::move(script));
+    return GW_OK;
+}
+
+void HeadlessLayer::AttachScript(std::unique_ptr<EventScript> script) {
+    script_ = std::move(script);
+    if (script_ && scriptDiagSet_) script_->SetDiagnostics(scriptDiag_);
+}
+
+void HeadlessLayer::SetScriptDiagnostics(std::ostream* out) {
+    scriptDiag_ = out;
+    scriptDiagSet_ = true;
+    if (script_) script_->SetDiagnostics(out);
+}
+
+bool HeadlessLayer::NextItem(GwInputItem& item) {
+    if (!queue_.empty()) {
+        item = std::move(queue_.front());
+        queue_.pop_front();
+        return true;
+    }
+    if (script_ && script_->Next(item) == GW_OK) return true;
+    script_.reset();
+    return false;
+}
+
+void HeadlessLayer::Deliver(GwMessage& m) {
+    if (m.message == GW_MSG_DROP) m.lParam = reinterpret_cast<std::intptr_t>(&m.drop);
+    const char* name = MessageName(m.message);
+    std::string line = std::string("message ") + (name ? name : std::to_string(m.message).c_str());
+    if (m.message == GW_MSG_DROP)
+        line += " " + Num(m.drop.x) + " " + Num(m.drop.y) + " " + m.drop.file;
+    else
+        line += " " + std::to_string(m.wParam) + " " + std::to_string(m.lParam);
+    if (!hook_) {
+        Record(line + " (no hook)");
+        return;
+    }
+    // The hook may call back into the layer (send a command string, post a
+    // message, finish); the message is already off the queue, so that is safe.
+    const GwMessageHook hook = hook_;
+    const std::int32_t result = hook(GW_MAIN_WINDOW, m.message, m.wParam, m.lParam);
+    Record(line + " -> " + std::to_string(result));
+}
+
+int HeadlessLayer::NextEvent(GwEvent& event) {
+    GwInputItem item;
+    while (!finished_ && NextItem(item)) {
+        if (item.isMessage) {
+            Deliver(item.message);
+            continue;
+        }
+        event = std::move(item.event);
+        std::string line = "event " + event.eventClass;
+        if (event.eventClass == GW_CLASS_LOCATOR || event.eventClass == GW_CLASS_SELECT) {
+            line += " " + Num(event.x) + " " + Num(event.y);
+            if (event.eventClass == GW_CLASS_SELECT)
+                for (float d : event.device) line += " " + Num(d);
+            line += std::string(" ") + event.button + " " + std::to_string(event.value);
+            if (event.eventClass == GW_CLASS_SELECT) line += " [" + std::to_string(event.data.size()) + "]";
+        } else if (event.eventClass == GW_CLASS_STRING) {
+            line += " " + std::to_string(event.text.size()) + " " + event.text;
+        } else {
+            line += " " + event.name;
+        }
+        Record(std::move(line));
+        return GW_OK;
+    }
+    event = GwEvent{};
+    Record("no_input");
+    return GW_NO_INPUT;
+}
+
+int HeadlessLayer::EnableEventKind(std::uint32_t kind) {
+    Record("enable_kind " + Hex(kind));
+    if (!SingleKind(kind)) return GW_BAD_ARG;
+    kinds_ |= kind;
+    return GW_OK;
+}
+
+int HeadlessLayer::DisableEventKind(std::uint32_t kind) {
+    Record("disable_kind " + Hex(kind));
+    if (!SingleKind(kind)) return GW_BAD_ARG;
+    kinds_ &= ~kind;
+    return GW_OK;
+}
+
+int HeadlessLayer::DirectInput(std::int32_t window) {
+    Record("direct_input " + Hex(window));
+    if (window == 0) return GW_BAD_ARG;
+    inputWindow_ = window;
+    return GW_OK;
+}
+
+int HeadlessLayer::ReleaseInput() {
+    Record("release_input");
+    inputWindow_ = 0;
+    return GW_OK;
+}
+
+int HeadlessLayer::SetLocatorPosition(float x, float y) {
+    Record("locator_position " + Num(x) + " " + Num(y));
+    if (!Finite({x, y})) return GW_BAD_ARG;
+    locator_ = {x, y};
+    return GW_OK;
+}
+
+int HeadlessLayer::SendCommand(std::string_view command) {
+    Record("command " + std::string(command));
+    commands_.emplace_back(command);
+    return GW_OK;
+}
+
+// --- Queries ---------------------------------------------------------------
+
+int HeadlessLayer::GetSetting(std::string_view name, std::string& value) {
+    Record("get_setting " + std::string(name));
+    auto it = settings_.find(name);
+    if (it == settings_.end()) return GW_NOT_FOUND;
+    value = it->second;
+    return GW_OK;
+}
+
+int HeadlessLayer::PutSetting(std::string_view name, std::string_view value) {
+    Record("put_setting " + std::string(name) + " " + std::string(value));
+    if (name.empty()) return GW_BAD_ARG;
+    settings_[std::string(name)] = std::string(value);
+    return GW_OK;
+}
+
+void HeadlessLayer::SetJournalCopyName(const std::string& name) { journalCopyName_ = name; }
+void HeadlessLayer::SetInterfaceDirectory(const std::string& directory) { interfaceDirectory_ = directory; }
+
+int HeadlessLayer::GetJournalCopyName(std::string& name) {
+    Record("journal_copy_name");
+    if (journalCopyName_.empty()) return GW_NOT_FOUND;
+    name = journalCopyName_;
+    return GW_OK;
+}
+
+int HeadlessLayer::GetInterfaceDirectory(std::string& directory) {
+    Record("interface_directory");
+    if (interfaceDirectory_.empty()) return GW_NOT_FOUND;
+    directory = interfaceDirectory_;
+    return GW_OK;
+}
+
+int HeadlessLayer::ConvertPoint(GwSpace from, GwSpace to, const std::array<float, 3>& in,
+                                std::array<float, 3>& out) {
+    Record(std::string("convert ") + SpaceName(from) + " " + SpaceName(to) + " " + Num(in[0]) + " " +
+           Num(in[1]) + " " + Num(in[2]));
+    if (!Finite({in[0], in[1], in[2]})) return GW_BAD_ARG;
+    const Window& w = Current();
+    // Every conversion passes through window coordinates.
+    double wx = in[0];
+    double wy = in[1];
+    if (from == GwSpace::device && !DeviceToWindow(w, in[0], in[1], wx, wy)) return GW_BAD_ARG;
+    if (from == GwSpace::world && !WorldToWindow(w, in[0], in[1], wx, wy)) return GW_BAD_ARG;
+    std::array<double, 3> r{wx, wy, 0};
+    if (to == GwSpace::device) WindowToDevice(w, wx, wy, r[0], r[1]);
+    if (to == GwSpace::world) WindowToWorld(w, wx, wy, r);
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(r[i])) return GW_BAD_ARG;
+        out[i] = static_cast<float>(r[i]);
+    }
+    return GW_OK;
+}
+
+bool HeadlessLayer::Hit(const Window& w, const Primitive& p, float x, float y) const {
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool first = true;
+    for (const auto& pt : p.points) {
+        double wx, wy, dx, dy;
+        if (!WorldToWindow(w, pt.x, pt.y, wx, wy)) return false;
+        WindowToDevice(w, wx, wy, dx, dy);
+        x0 = first ? dx : std::min(x0, dx);
+        x1 = first ? dx : std::max(x1, dx);
+        y0 = first ? dy : std::min(y0, dy);
+        y1 = first ? dy : std::max(y1, dy);
+        first = false;
+    }
+    if (first) return false;
+    if (p.kind == PrimitiveKind::text) {
+        // The text starts at its position on the baseline and rises one cell
+        // (device y grows downwards).
+        x1 += static_cast<double>(p.text.size()) * GW_CELL_WIDTH;
+        y0 -= GW_CELL_HEIGHT;
+    }
+    const double a = GW_PICK_APERTURE;
+    return x >= x0 - a && x <= x1 + a && y >= y0 - a && y <= y1 + a;
+}
+
+void HeadlessLayer::CollectHits(std::int32_t root, const Window& w, float x, float y,
+                                std::vector<GwPath>& paths) const {
+    for (std::int32_t key : segmentOrder_) {
+        const Segment& s = segments_.at(key);
+        // The chain from this segment up to root, if it lies under root.
+        GwPath path{key};
+        std::int32_t at = key;
+        for (std::size_t guard = 0; at != root && guard <= segments_.size(); ++guard) {
+            auto it = segments_.find(at);
+            if (it == segments_.end() || it->second.parent == 0) break;
+            at = it->second.parent;
+            path.push_back(at);
+        }
+        if (at != root) continue;
+        const bool hit = std::any_of(s.primitives.begin(), s.primitives.end(),
+                                     [&](const Primitive& p) { return Hit(w, p, x, y); });
+        if (!hit) continue;
+        if (path.back() != w.handle) path.push_back(w.handle);
+        const bool seen = std::any_of(paths.begin(), paths.end(),
+                                      [&](const GwPath& q) { return q.front() == key; });
+        if (!seen) paths.push_back(std::move(path));
+    }
+}
+
+int HeadlessLayer::SelectAt(float x, float y, std::vector<GwPath>& paths) {
+    paths.clear();
+    if (!Finite({x, y})) {
+        Record("select_at " + Num(x) + " " + Num(y) + " -> 0");
+        return GW_BAD_ARG;
+    }
+    const Window& w = Current();
+    CollectHits(w.handle, w, x, y, paths);
+    for (const auto& [include, key] : w.includes) CollectHits(key, w, x, y, paths);
+    Record("select_at " + Num(x) + " " + Num(y) + " -> " + std::to_string(paths.size()));
+    return GW_OK;
+}

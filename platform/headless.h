@@ -1,0 +1,192 @@
+// platform/headless.h — the headless graphics and window layer: a screen of
+// 1024 x 768 pixels that exists only as state. It keeps what it is given
+// (windows, view set-ups, segments and their primitives, the current pen,
+// enabled event kinds, command strings, ...), writes every request as one
+// line of a request log, answers queries from that state, and delivers raw
+// events from a queue that tests fill and then from an event script. It never
+// blocks: when both are exhausted NextEvent returns GW_NO_INPUT.
+//
+// Geometry: a window's extent is in window units of the whole screen (-1..1,
+// y up); the view is orthographic along z (the view position is kept but not
+// used); text is drawn in a fixed cell of 8 x 16 pixels; a pick hits a
+// primitive when the device point lies in its device bounding box widened by
+// GW_PICK_APERTURE pixels. Enabled event kinds and the window that input is
+// directed to are kept as state only: they filter no events.
+#pragma once
+
+#include "platform/evscript.h"
+#include "platform/gwl.h"
+
+#include <array>
+#include <deque>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr float GW_DEVICE_WIDTH = 1024;
+inline constexpr float GW_DEVICE_HEIGHT = 768;
+inline constexpr float GW_CELL_WIDTH = 8;
+inline constexpr float GW_CELL_HEIGHT = 16;
+inline constexpr float GW_PICK_APERTURE = 2;
+
+class HeadlessLayer final : public GraphicsLayer {
+public:
+    struct View {
+        std::array<float, 3> position{0, 0, 1};
+        std::array<float, 3> target{0, 0, 0};
+        std::array<float, 3> up{0, 1, 0};
+        std::array<float, 2> field{2, 2};   // world width and height shown
+        std::string projection;
+    };
+    struct Window {
+        std::int32_t handle = 0;
+        std::array<float, 4> extent{-1, 1, -1, 1};  // x0, x1, y0, y1
+        View view;
+        std::vector<std::string> options;            // option texts in the order given
+        std::map<std::int32_t, std::int32_t> includes;  // include handle -> segment key
+        int updates = 0;
+        int refreshes = 0;
+    };
+    enum class PrimitiveKind { polyline, text, marker };
+    struct Primitive {
+        PrimitiveKind kind = PrimitiveKind::polyline;
+        std::vector<GwPoint> points;  // world coordinates; one point for text and marker
+        std::string text;
+        std::int32_t pen = 0;
+    };
+    struct Segment {
+        std::int32_t key = 0;
+        std::int32_t parent = 0;  // enclosing segment, or the window it was opened in
+        std::vector<Primitive> primitives;
+    };
+
+    HeadlessLayer();
+    ~HeadlessLayer() override;
+
+    // --- GraphicsLayer ---
+    void SetMessageHook(GwMessageHook hook) override;
+    int PostMainMessage(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam) override;
+    void Finish() override;
+    int SelectWindow(std::int32_t handle) override;
+    int SelectWindowByName(std::string_view name) override;
+    int ReleaseWindow(std::int32_t handle) override;
+    int SetExtent(float x0, float x1, float y0, float y1) override;
+    int GetWindowSize(float& width, float& height) override;
+    int SetViewPosition(float x, float y, float z) override;
+    int SetViewTarget(float x, float y, float z) override;
+    int SetViewUp(float x, float y, float z) override;
+    int SetViewField(float width, float height) override;
+    int SetProjection(std::string_view projection) override;
+    int SetOptions(std::string_view options) override;
+    int IncludeSegment(std::int32_t key, std::int32_t& include) override;
+    int ExcludeSegment(std::int32_t include) override;
+    int OpenSegment(std::int32_t key) override;
+    int CloseSegment() override;
+    int DeleteSegment(std::int32_t key) override;
+    int SelectPen(std::int32_t pen) override;
+    int DefinePen(std::int32_t pen, float red, float green, float blue) override;
+    int Polyline(const std::vector<GwPoint>& points) override;
+    int Text(float x, float y, std::string_view text) override;
+    int Marker(float x, float y) override;
+    int TextExtent(std::string_view text, float& width, float& height) override;
+    int Update() override;
+    int Refresh() override;
+    int Flush() override;
+    int EchoOpen(std::int32_t window) override;
+    int EchoSetText(std::string_view text, std::int32_t cursor) override;
+    int EchoVisibleWidth(std::int32_t& characters) override;
+    int EchoClose() override;
+    int SetCursor(std::int32_t cursor) override;
+    int ShowReadySymbol(float x0, float x1, float y0, float y1) override;
+    int HideReadySymbol() override;
+    int NextEvent(GwEvent& event) override;
+    int EnableEventKind(std::uint32_t kind) override;
+    int DisableEventKind(std::uint32_t kind) override;
+    int DirectInput(std::int32_t window) override;
+    int ReleaseInput() override;
+    int SetLocatorPosition(float x, float y) override;
+    int SendCommand(std::string_view command) override;
+    int GetSetting(std::string_view name, std::string& value) override;
+    int PutSetting(std::string_view name, std::string_view value) override;
+    int GetJournalCopyName(std::string& name) override;
+    int GetInterfaceDirectory(std::string& directory) override;
+    int ConvertPoint(GwSpace from, GwSpace to, const std::array<float, 3>& in,
+                     std::array<float, 3>& out) override;
+    int SelectAt(float x, float y, std::vector<GwPath>& paths) override;
+
+    // --- Input for tests and sessions ---
+    void QueueEvent(const GwEvent& event);
+    void QueueMessage(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam);
+    void QueueDrop(float x, float y, const std::string& file);
+    // The script is read after the queue; a new script replaces the old one.
+    // AttachScriptFile: 0, or GW_NOT_FOUND when the file cannot be opened.
+    int AttachScriptFile(const std::string& path);
+    void AttachScript(std::unique_ptr<EventScript> script);
+    void SetScriptDiagnostics(std::ostream* out);  // for scripts attached afterwards too
+
+    // --- Answers of the queries (none by default: callers use built-ins) ---
+    void SetJournalCopyName(const std::string& name);
+    void SetInterfaceDirectory(const std::string& directory);
+
+    // --- State for assertions ---
+    const std::vector<std::string>& Log() const { return log_; }
+    void ClearLog() { log_.clear(); }
+    const Window* FindWindow(std::int32_t handle) const;
+    const Segment* FindSegment(std::int32_t key) const;
+    std::int32_t CurrentWindow() const { return current_; }
+    std::int32_t OpenSegmentKey() const { return open_.empty() ? 0 : open_.back(); }
+    std::int32_t Pen() const { return pen_; }
+    std::uint32_t EnabledKinds() const { return kinds_; }
+    std::int32_t InputWindow() const { return inputWindow_; }  // 0 when not directed
+    const std::vector<std::string>& Commands() const { return commands_; }
+    GwMessageHook Hook() const { return hook_; }
+    std::int32_t Cursor() const { return cursor_; }
+    bool ReadyShown() const { return readyShown_; }
+    bool Finished() const { return finished_; }
+    int Flushes() const { return flushes_; }
+    const std::string& EchoText() const { return echoText_; }
+    std::array<float, 2> LocatorPosition() const { return locator_; }
+
+private:
+    void Record(std::string line);
+    Window& Current();
+    Segment* Find(std::int32_t key);
+    int AddPrimitive(Primitive p);
+    void EraseSubtree(std::int32_t key);
+    bool NextItem(GwInputItem& item);
+    void Deliver(GwMessage& message);
+    void CollectHits(std::int32_t root, const Window& w, float x, float y,
+                     std::vector<GwPath>& paths) const;
+    bool Hit(const Window& w, const Primitive& p, float x, float y) const;
+
+    std::vector<std::string> log_;
+    std::map<std::int32_t, Window> windows_;
+    std::map<std::int32_t, Segment> segments_;
+    std::vector<std::int32_t> segmentOrder_;  // keys in creation order, for stable pick order
+    std::vector<std::int32_t> open_;          // open segments, innermost last
+    std::int32_t current_ = GW_ROOT_WINDOW;
+    std::int32_t nextInclude_ = 1;
+    std::int32_t pen_ = 0;
+    std::map<std::int32_t, std::array<float, 3>> pens_;
+    std::uint32_t kinds_ = 0;
+    std::int32_t inputWindow_ = 0;
+    std::vector<std::string> commands_;
+    std::map<std::string, std::string, std::less<>> settings_;
+    std::string journalCopyName_;
+    std::string interfaceDirectory_;
+    GwMessageHook hook_ = nullptr;
+    std::int32_t cursor_ = 0;
+    bool readyShown_ = false;
+    bool finished_ = false;
+    int flushes_ = 0;
+    std::int32_t echoWindow_ = 0;
+    std::string echoText_;
+    std::int32_t echoCursor_ = 0;
+    std::array<float, 2> locator_{0, 0};
+    std::deque<GwInputItem> queue_;
+    std::unique_ptr<EventScript> script_;
+    std::ostream* scriptDiag_ = nullptr;
+    bool scriptDiagSet_ = false;
+};

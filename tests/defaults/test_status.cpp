@@ -1,0 +1,205 @@
+#include "defaults/status.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/regist.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string converted(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+class StatusWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("kv_status_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        log_ = dir_ / "status.log";
+        ::setenv("KVDRAFT_STATUS_LOG", log_.c_str(), 1);
+        C_regist_Reset();
+        kvdtrdv_status_set_window_present(true);  // keeps the test output clean
+        kvdtrdv_status_reset();
+    }
+    void TearDown() override {
+        kvdtrdv_status_reset();
+        kvdtrdv_status_set_window_present(false);
+        ::unsetenv("KVDRAFT_STATUS_LOG");
+        C_regist_Reset();
+        fs::remove_all(dir_);
+    }
+    fs::path dir_, log_;
+};
+
+TEST_F(StatusWindow, FirstTextOpensCentredDefaultWindow) {
+    const auto& v = kvdtrdv_status_view();
+    EXPECT_FALSE(v.open);
+    kvdtrdv_status_printf("value %d\n", 42);
+    EXPECT_TRUE(v.open);
+    EXPECT_EQ(v.caption, "KV Status Window");
+    EXPECT_EQ(v.width, 700);
+    EXPECT_EQ(v.height, 300);
+    EXPECT_EQ(v.x, (1024 - 700) / 2);
+    EXPECT_EQ(v.y, (768 - 300) / 2);
+    EXPECT_EQ(v.text, "value 42\r\n");
+    kvdtrdv_status_printf("second");
+    EXPECT_EQ(v.openings, 1);
+    EXPECT_EQ(v.text, "value 42\r\nsecond");
+}
+
+TEST_F(StatusWindow, LongTextsAreAppendedInBlocksWithoutLoss) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::size_t> blocks;
+    };
+    const Case cases[] = {
+        {"exactly one block", std::string(8192, 'a'), {8192}},
+        {"one byte more", std::string(8193, 'b'), {8192, 1}},
+        {"newlines fill one block exactly", std::string(4096, '\n'), {8192}},
+        {"line end is not split", std::string(8191, 'c') + "\n", {8191, 2}},
+        {"several blocks", std::string(20000, 'd'), {8192, 8192, 3616}},
+        {"mixed", "x\ny\n", {6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvdtrdv_status_reset();
+        kvdtrdv_status_window(1, c.text.c_str());
+        const auto& v = kvdtrdv_status_view();
+        EXPECT_EQ(v.blocks, c.blocks);
+        EXPECT_EQ(v.text, converted(c.text));
+    }
+}
+
+TEST_F(StatusWindow, FormattedTextIsCutAt8191Characters) {
+    std::string big(9000, 'z');
+    kvdtrdv_status_printf("%s", big.c_str());
+    EXPECT_EQ(kvdtrdv_status_view().text.size(), 8191u);
+}
+
+TEST_F(StatusWindow, LogPrintfDivertsOnlyTheStandardStreams) {
+    fs::path other = dir_ / "other.txt";
+    std::FILE* f = std::fopen(other.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    kvdtrdv_log_printf(f, "to the file %d\n", 1);
+    std::fclose(f);
+    EXPECT_EQ(readFile(other), "to the file 1\n");
+    EXPECT_EQ(kvdtrdv_status_view().text, "");
+
+    kvdtrdv_log_printf(stderr, "err\n");
+    kvdtrdv_log_printf(stdout, "out\n");
+    EXPECT_EQ(kvdtrdv_status_view().text, "err\r\nout\r\n");
+}
+
+TEST_F(StatusWindow, SetupTakesEffectAtTheNextOpening) {
+    kvdtrdv_status_printf("first");
+    kvdtrdv_status_setup("Diagnostics", 10, 20, 0, 30, 400);
+    const auto& v = kvdtrdv_status_view();
+    EXPECT_EQ(v.caption, "KV Status Window");  // an open window keeps its own
+    kvdtrdv_status_close();
+    EXPECT_FALSE(v.open);
+    kvdtrdv_status_printf("again");
+    EXPECT_EQ(v.openings, 2);
+    EXPECT_EQ(v.caption, "Diagnostics");
+    EXPECT_EQ(v.x, 10);
+    EXPECT_EQ(v.y, 20);
+    EXPECT_EQ(v.width, 50);  // raised to the smallest size
+    EXPECT_EQ(v.height, 400);
+    EXPECT_EQ(v.text, "firstagain");
+
+    kvdtrdv_status_close();
+    kvdtrdv_status_setup(nullptr, 0, 0, 1, 700, 300);
+    kvdtrdv_status_printf("third");
+    EXPECT_EQ(v.caption, "Diagnostics");
+    EXPECT_EQ(v.x, (1024 - 700) / 2);
+}
+
+TEST_F(StatusWindow, LogFileGetsEveryTextAndIsOwnerOnly) {
+    kvdtrdv_status_printf("one\n");
+    kvdtrdv_log_printf(stderr, "two %s\n", "x");
+    EXPECT_EQ(readFile(log_), "one\ntwo x\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(log_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Appended, not replaced, by a later run.
+    kvdtrdv_status_reset();
+    kvdtrdv_status_printf("three\n");
+    EXPECT_EQ(readFile(log_), "one\ntwo x\nthree\n");
+}
+
+TEST_F(StatusWindow, LogIsCreatedInMissingDirectories) {
+    fs::path deep = dir_ / "a" / "b" / "status.log";
+    ::setenv("KVDRAFT_STATUS_LOG", deep.c_str(), 1);
+    C_regist_Reset();
+    kvdtrdv_status_reset();
+    kvdtrdv_status_printf("deep\n");
+    EXPECT_EQ(readFile(deep), "deep\n");
+}
+
+TEST_F(StatusWindow, SymlinkAtTheLogIsNotFollowedAndReportedOnce) {
+    fs::path target = dir_ / "precious.txt";
+    { std::ofstream(target) << "keep"; }
+    fs::create_symlink(target, log_);
+    testing::internal::CaptureStderr();
+    kvdtrdv_status_printf("a\n");
+    kvdtrdv_status_printf("b\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(target), "keep");
+    EXPECT_EQ(kvdtrdv_status_view().text, "a\r\nb\r\n");  // the window still has them
+    std::size_t first = err.find("status log");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(err.find("status log", first + 1), std::string::npos) << err;
+}
+
+TEST_F(StatusWindow, WithoutWindowTextsAlsoGoToStandardError) {
+    kvdtrdv_status_set_window_present(false);
+    testing::internal::CaptureStderr();
+    kvdtrdv_status_printf("headless %d\n", 7);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "headless 7\n");
+    kvdtrdv_status_set_window_present(true);
+    testing::internal::CaptureStderr();
+    kvdtrdv_status_printf("shown\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(StatusWindow, LogPathFollowsSettingThenStateDirectory) {
+    EXPECT_EQ(kvdtrdv_status_log_path(), log_.string());
+    ::unsetenv("KVDRAFT_STATUS_LOG");
+    C_regist_Reset();
+    const char* oldXdg = std::getenv("XDG_STATE_HOME");
+    std::string saved = oldXdg ? oldXdg : "";
+    ::setenv("XDG_STATE_HOME", "/var/tmp/state", 1);
+    EXPECT_EQ(kvdtrdv_status_log_path(), "/var/tmp/state/kvdraft/status.log");
+    ::unsetenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        EXPECT_EQ(kvdtrdv_status_log_path(), std::string(home) + "/.local/state/kvdraft/status.log");
+    }
+    if (oldXdg) ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+}
+
+}  // namespace

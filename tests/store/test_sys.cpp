@@ -1,0 +1,43 @@
+#include "store/sys.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "defaults/status.h"
+
+namespace {
+
+TEST(SysLibraries, NamesResolveOnlyInsideTheLibraryDirectory) {
+    std::string dir = MS_sys_LibraryDirectory();
+    EXPECT_EQ(dir, (std::filesystem::path(KV_BINARY_DIR) / "lib" / "kvdraft").lexically_normal().string());
+    EXPECT_EQ(MS_sys_LibraryPath("shapes"), dir + "/shapes.so");
+    EXPECT_EQ(MS_sys_LibraryPath("shapes.so"), dir + "/shapes.so");
+
+    kvdtrdv_status_set_window_present(true);
+    const char* refused[] = {"", "/usr/lib/libc.so.6", "sub/lib", "..\\lib", "a\\b", "..", "x..y", "../../lib/evil"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(MS_sys_LibraryPath(name), "");
+        EXPECT_EQ(MS_sys_LoadEntryPoints(name), -2);
+    }
+    EXPECT_EQ(MS_sys_LoadEntryPoints(nullptr), -2);
+    // A name the loader would find on its own search path is not looked for there.
+    EXPECT_EQ(MS_sys_LoadEntryPoints("libc.so.6"), -2);
+    EXPECT_EQ(MS_sys_LoadEntryPoints("no-such-library"), -2);
+    EXPECT_EQ(LIBCALL.inLibrary, 0);
+    kvdtrdv_status_reset();
+    kvdtrdv_status_set_window_present(false);
+}
+
+TEST(SysPrint, NumberGoesToTheStatusWindow) {
+    kvdtrdv_status_set_window_present(true);
+    kvdtrdv_status_reset();
+    MS_sys_PrintNumber(-42);
+    EXPECT_EQ(kvdtrdv_status_view().text, "        -42\r\n");
+    kvdtrdv_status_reset();
+    kvdtrdv_status_set_window_present(false);
+}
+
+}  // namespace
