@@ -1,0 +1,277 @@
+#include "defaults/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "defaults/key.h"
+#include "defaults/status.h"
+#include "defaults/token.h"
+#include "platform/path.h"
+
+namespace {
+
+constexpr std::size_t kPath = 256;
+constexpr const char* kFileName = "kvdtr.sys";
+
+void setPath(char* path, const std::string& text) {
+    std::snprintf(path, kPath, "%s", text.c_str());
+}
+
+// The candidate on the installation drive. The search writes it with a slash,
+// the creation with a backslash before the name; both name the same file.
+std::string drivePath(char drive, char separator) {
+    char b[kPath];
+    std::snprintf(b, sizeof b, "%c:%s%c%s", drive, "/kvhome", separator, kFileName);
+    return b;
+}
+
+// A file test: false only when the file is known to be missing; a test that
+// fails for another reason counts as existing.
+bool exists(const char* path) {
+    std::string native;
+    if (!path || PF_path_ToNative(path, native) != 0) return false;
+    struct stat st {};
+    if (::stat(native.c_str(), &st) == 0) return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+bool createEmpty(const char* path) {
+    std::string native;
+    if (PF_path_ToNative(path, native) != 0) return false;
+    int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+std::string lower(const char* key) {
+    std::string s(key);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+enum class Replace { ok, cannotOpen, cannotWrite };
+
+// Writes text to a temporary file beside the target and renames it over the
+// target, so that readers see either the old file or the whole new one.
+Replace replaceFile(const char* path, const std::string& text) {
+    namespace fs = std::filesystem;
+    std::string native;
+    if (PF_path_ToNative(path, native) != 0) return Replace::cannotOpen;
+    fs::path target(native);
+    struct stat link {};
+    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        // Replace the file the link names, not the link.
+        std::error_code ec;
+        target = fs::weakly_canonical(target, ec);
+        if (ec) return Replace::cannotOpen;
+    }
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return Replace::cannotOpen;
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::string temp = (dir / ".kvdtr.sys.XXXXXX").string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return Replace::cannotOpen;
+
+    struct stat st {};
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool good = ::fchmod(fd, mode) == 0;
+    std::size_t done = 0;
+    while (good && done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) good = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    good = good && ::fsync(fd) == 0;
+    good = (::close(fd) == 0) && good;
+    good = good && std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!good) {
+        ::unlink(temp.c_str());
+        return Replace::cannotWrite;
+    }
+    return Replace::ok;
+}
+
+// Takes the next token; false at the end of the file.
+struct Token {
+    char upper[kPath];
+    char written[kPath];
+    int position[2];
+    int length;
+    double value;
+};
+
+bool next(Token& t) {
+    return kvdtrdv_next_token(nullptr, t.position, t.upper, t.written, &t.length, 0, &t.value) != -999;
+}
+
+bool open(const char* path) {
+    if (kvdtrdv_next_token(path, nullptr, nullptr, nullptr, nullptr, -1, nullptr) == 0) return true;
+    kvdtrdv_status_printf("Can't open ini file %s\n", path);
+    return false;
+}
+
+void close() { kvdtrdv_next_token(nullptr, nullptr, nullptr, nullptr, nullptr, -2, nullptr); }
+
+}  // namespace
+
+std::string kvdtrdv_file_Text(const DefaultsRecord& record) {
+    std::string text = "\n[kv_defaults]\n";
+    std::string value;
+    bool hoops = false;
+    for (std::size_t i = 0; i < kvdtrdv_key_Count(); ++i) {
+        if (kvdtrdv_key_InHoops(i) && !hoops) {
+            text += "\n[hoops]\n";
+            hoops = true;
+        }
+        if (!kvdtrdv_key_Format(i, record, value)) continue;
+        text += lower(kvdtrdv_key_Name(i)) + "=" + value + "\n";
+        if (std::strcmp(kvdtrdv_key_Name(i), "HOOPS_PICTURE") == 0)
+            text += "hoops_driver_options=\"subscreen stretching\"\n";
+    }
+    text += "\n";
+    return text;
+}
+
+int kvdtrdv_find_file(int flag, char drive, char* path) {
+    if (!path) return -1;
+    if (flag != 0) return exists(path) ? 0 : -1;
+    setPath(path, kFileName);
+    if (exists(path)) return 0;
+    setPath(path, drivePath(drive, '/'));
+    return exists(path) ? 0 : -1;
+}
+
+int kvdtrdv_create_file(int flag, char drive, char* path) {
+    if (!path) return -1;
+    if (flag != 0) return !exists(path) && createEmpty(path) ? 0 : -1;
+    setPath(path, kFileName);
+    if (exists(path)) return -1;
+    if (createEmpty(path)) return 0;
+    setPath(path, drivePath(drive, '\\'));
+    return !exists(path) && createEmpty(path) ? 0 : -1;
+}
+
+int kvdtrdv_read_section(int flag, char drive, char* path, DefaultsRecord* record) {
+    char local[kPath] = {};
+    if (!path) path = local;
+    if (!record || kvdtrdv_find_file(flag, drive, path) != 0) return -1;
+    if (!open(path)) return -1;
+    Token t;
+    bool inside = false;
+    std::string key;  // a known key waiting for its value
+    int keyLine = 0;
+    while (next(t)) {
+        if (!inside) {
+            // The first section line opens the keys for the rest of the file,
+            // so the keys of [hoops] are read too.
+            inside = std::strcmp(t.upper, "[KV_DEFAULTS]") == 0;
+            continue;
+        }
+        if (!key.empty()) {
+            // A key's value stands on its own line; a key left without one
+            // ("key=" at the end of a line) keeps its field, and the token
+            // found on a later line is a key of its own.
+            bool sameLine = t.position[0] == keyLine;
+            if (sameLine) {
+                kvdtrdv_parse_key(1, key.c_str(), t.written, record);
+                key.clear();
+                continue;
+            }
+            key.clear();
+        }
+        if (kvdtrdv_parse_key(0, t.upper, nullptr, nullptr) == 0) {
+            key = t.upper;
+            keyLine = t.position[0];
+        }
+    }
+    close();
+    return 0;
+}
+
+int kvdtrdv_read_defaults(char drive, char* path, DefaultsRecord* record) {
+    if (!record) return -1;
+    kvdtrdv_builtin_defaults(record);
+    return kvdtrdv_read_section(0, drive, path, record);
+}
+
+int kvdtrdv_write_defaults(int flag, char drive, char* path, const DefaultsRecord* record) {
+    char local[kPath] = {};
+    if (!path) path = local;
+    if (!record) return -1;
+    std::vector<std::string> candidates;
+    if (kvdtrdv_find_file(flag, drive, path) == 0 || flag != 0) {
+        candidates.push_back(path);
+    } else {
+        // Where a new file would be created: the current directory, else the
+        // installation drive. Nothing is created before the text is complete.
+        candidates.push_back(kFileName);
+        candidates.push_back(drivePath(drive, '\\'));
+    }
+    const std::string text = kvdtrdv_file_Text(*record);
+    Replace r = Replace::cannotOpen;
+    for (const std::string& c : candidates) {
+        setPath(path, c);
+        r = replaceFile(path, text);
+        if (r != Replace::cannotOpen) break;
+    }
+    if (r == Replace::ok) return 0;
+    if (r == Replace::cannotOpen) kvdtrdv_status_printf("Can't open ini file for writing/update %s\n", path);
+    else kvdtrdv_status_printf("Can't write ini file %s; it is left as it was\n", path);
+    return -1;
+}
+
+int kvdtrdv_read_key(char drive, const char* key, char* value, DefaultsRecord* record) {
+    char path[kPath] = {};
+    if (!key || kvdtrdv_find_file(0, drive, path) != 0) return -1;
+    if (!open(path)) return -1;
+    if (value) value[0] = '\0';
+    Token t;
+    bool inside = false;
+    while (next(t)) {
+        if (!inside) {
+            inside = std::strcmp(t.upper, "[KV_DEFAULTS]") == 0;
+            continue;
+        }
+        if (std::strcmp(t.upper, key) != 0) continue;
+        const int keyLine = t.position[0];
+        if (next(t) && t.position[0] == keyLine) {
+            if (value) std::memcpy(value, t.written, std::strlen(t.written) + 1);
+            if (record && kvdtrdv_parse_key(0, key, nullptr, nullptr) == 0)
+                kvdtrdv_parse_key(1, key, t.written, record);
+        }
+        break;
+    }
+    close();
+    return 0;
+}
+
+int kvdtrdv_update_key(char drive, char* path, const char* key, const char* value) {
+    char local[kPath] = {};
+    if (!path) path = local;
+    if (!key || kvdtrdv_find_file(0, drive, path) != 0) return -1;
+    DefaultsRecord scratch{};
+    kvdtrdv_builtin_defaults(&scratch);
+    if (kvdtrdv_read_section(0, drive, path, &scratch) != 0) return -1;
+    if (kvdtrdv_parse_key(0, key, nullptr, nullptr) != 0) return -1;
+    kvdtrdv_parse_key(1, key, value ? value : "", &scratch);
+    return kvdtrdv_write_defaults(0, drive, path, &scratch);
+}
