@@ -1,0 +1,3 @@
+#include "display/win.h"
+
+std::int32_t DisplayTarget = 0;

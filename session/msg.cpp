@@ -1,0 +1,749 @@
+// Numbered messages. The first half is the catalogue: file names, reading one
+// record, the section switch, the field layout table and parameter
+// substitution. The second half places the texts on the four message lines and
+// asks the graphics layer to draw them.
+#include "session/msg.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/le.h"
+#include "defaults/install.h"
+#include "defaults/status.h"
+#include "display/cmap.h"
+#include "display/win.h"
+#include "files/cp.h"
+#include "platform/gwl.h"
+#include "platform/path.h"
+#include "session/macro.h"
+#include "store/text.h"
+#include "toolkit/obj.h"
+#include "toolkit/style.h"
+
+MessageCatalogue MSGCAT;
+
+namespace {
+
+MessageExitHook g_exitHook = nullptr;
+
+// The layer setting that names a message directory of the operator's own.
+constexpr const char* kDirectorySetting = "VELDMSG";
+constexpr const char* kCommonPart = "common";
+constexpr const char* kSectionPart = "sect";
+constexpr const char* kFieldSuffix = "-f.msg";
+constexpr const char* kLineSuffix = "-l.msg";
+constexpr int kLastSection = 999;
+
+constexpr int kMaxParameters = 10;
+constexpr int kTextSlotBytes = 21;
+constexpr int kTextSlotChars = 20;
+// Slots that lie wholly inside the parameter block; a wide field that would
+// join slots past them gets nothing from them.
+constexpr int kTextSlots = kMessageParameterBytes / kTextSlotBytes;
+constexpr int kMaxJoinedSlots = 4;
+constexpr int kResultColumns = 79;
+// Longest value: the whole parameter block as one text.
+constexpr int kValueBytes = kMessageParameterBytes + 2;
+
+// {first column, last column, alignment} for fields 0..6 of each slot; a slot
+// is defined when field 1 has a first column. Columns count 1..100.
+struct FieldDef {
+    std::int8_t first, last, alignment;
+};
+constexpr FieldDef kLayout[kMessageFieldSlots][kMessageFieldsPerSlot] = {
+    {},  // slot 0: none, the whole line
+    // 1: the whole line, its halves, centred and right in the whole line, two quarters
+    {{1, 79, 1}, {1, 39, 1}, {41, 79, 1}, {1, 79, 2}, {1, 79, 3}, {1, 25, 1}, {27, 52, 1}},
+    // 2: four value columns of a readout line and the two right-hand columns
+    {{1, 19, 1}, {21, 39, 1}, {41, 59, 1}, {61, 79, 1}, {81, 100, 1}, {61, 79, 3}, {81, 100, 3}},
+    // 3: a title column 11..30 in each alignment, and its neighbours
+    {{11, 30, 1}, {11, 30, 2}, {11, 30, 3}, {1, 9, 3}, {32, 79, 1}, {11, 30, 4}, {81, 100, 2}},
+};
+
+bool defined(int slot) { return slot >= 0 && slot < kMessageFieldSlots && kLayout[slot][1].first != 0; }
+
+MessageFile& fileFor(std::int16_t family, bool common) {
+    if (family == MSG_FIELD) return common ? MSGCAT.fieldCommon : MSGCAT.fieldCurrent;
+    return common ? MSGCAT.lineCommon : MSGCAT.lineCurrent;
+}
+
+// The directory rule: the layer setting with a separator, else the message
+// directory under the installation root. Empty when no path can be built.
+std::string cataloguePath(const std::string& name) {
+    std::string dir;
+    if (GW_query_Setting(kDirectorySetting, dir) == GW_OK && !dir.empty()) return dir + "/" + name;
+    char buffer[kvdtrdv_path_size];
+    const char* path = kvdtrdv_message_path(buffer, name.c_str());
+    return path ? std::string(path) : std::string();
+}
+
+std::int16_t openFile(MessageFile& f, std::int16_t family, std::int16_t section, std::int16_t n) {
+    const std::string name = SES_msg_FileName(family, section);
+    std::string path = name.empty() ? std::string() : cataloguePath(name);
+    std::string native;
+    std::FILE* file = nullptr;
+    if (!path.empty() && PF_path_ToNative(path, native) == 0) file = std::fopen(native.c_str(), "rb");
+    if (!file) {
+        if (path.empty()) path = name.empty() ? "(no file for section " + std::to_string(section) + ")" : name;
+        kvdtrdv_status_printf("Message file cannot be opened: %s\n", path.c_str());
+        kvdtrdv_status_printf("  section %d, message %d\n", section, n);
+        kvdtrdv_status_printf("The session cannot go on without its messages.\n");
+        ++MSGCAT.openFailures;
+        if (g_exitHook) g_exitHook(1);
+        return MSG_NO_FILE;
+    }
+    f.file.reset(file);
+    f.section = section;
+    f.path = path;
+    return MSG_FOUND;
+}
+
+void closeFile(MessageFile& f) { f = MessageFile{}; }
+
+// An integer as the run-time library reads one from text: leading blanks, a
+// sign, digits up to the first other character; saturated to 32 bits.
+std::int32_t readDecimal(const char* s) {
+    while (*s == ' ' || *s == '\t') ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    std::int64_t v = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) v = std::min<std::int64_t>(v * 10 + (*s - '0'), INT32_MAX + 1LL);
+    v = negative ? -v : v;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// 82 bytes of the file into buf; false when none. A short read is blank-filled.
+bool readLine(std::FILE* f, char* buf) {
+    std::size_t got = std::fread(buf, 1, kMessageTextBytes, f);
+    if (got == 0) return false;
+    std::fill(buf + got, buf + kMessageTextBytes, ' ');
+    return true;
+}
+
+// The decimal value of kinds 1, 5 and 6, ended by ')'.
+int formatInteger(std::int64_t v, char* value) {
+    std::string s = std::to_string(v) + ")";
+    std::memcpy(value, s.data(), s.size());
+    return static_cast<int>(s.size());
+}
+
+// Characters of slot j up to a NUL and at most 20; slots outside the block are empty.
+int slotChars(int j, bool stopAtNul, const char*& chars) {
+    if (j < 0 || j >= kTextSlots) return 0;
+    chars = reinterpret_cast<const char*>(MSGCAT.parameters) + j * kTextSlotBytes;
+    return stopAtNul ? static_cast<int>(::strnlen(chars, kTextSlotChars)) : kTextSlotChars;
+}
+
+}  // namespace
+
+std::string SES_msg_FileName(std::int16_t family, std::int16_t section) {
+    if (section < 0 || section > kLastSection || (family != MSG_FIELD && family != MSG_LINE)) return {};
+    std::string part = section == 0 ? kCommonPart : kSectionPart + std::to_string(section);
+    return part + (family == MSG_FIELD ? kFieldSuffix : kLineSuffix);
+}
+
+void SES_msg_SetExitHook(MessageExitHook hook) { g_exitHook = hook; }
+
+void SES_msg_ExitProgram(int code) { std::exit(code); }
+
+void SES_msg_SelectSection(std::int16_t section, std::int16_t& status) {
+    status = 0;
+    closeFile(MSGCAT.fieldCurrent);
+    // The section of the mark-and-group tool runs inside another command and
+    // goes on reading that command's line messages.
+    if (section != kKeepLineFileSection) closeFile(MSGCAT.lineCurrent);
+    MSGCAT.section = section;
+    for (auto& row : MSGLINE.rows) row[MSGROW_SECTION] = section;
+}
+
+void SES_msg_ReadCatalogue(std::int16_t family, const std::int16_t& n, std::int16_t& a, std::int16_t& b,
+                           std::int16_t& c, std::int16_t& length, char* text, std::int16_t& status) {
+    status = MSG_NOT_FOUND;
+    if (n < 1 || !text || (family != MSG_FIELD && family != MSG_LINE)) return;
+    const bool common = n > 100;
+    const std::int16_t section = common ? 0 : MSGCAT.section;
+    const int record = common ? n - 100 : n;
+    MessageFile& f = fileFor(family, common);
+    if (!f.file) {
+        std::int16_t opened = openFile(f, family, section, n);
+        if (opened != MSG_FOUND) {
+            status = opened;
+            return;
+        }
+    }
+    std::FILE* file = f.file.get();
+    if (std::fseek(file, static_cast<long>(record - 1) * kMessageRecordBytes, SEEK_SET) != 0) return;
+    if (!readLine(file, text)) return;
+    text[kMessageTextBytes - 1] = '\0';
+
+    std::int32_t line = readDecimal(text);
+    std::int32_t len = 0;
+    std::uint16_t layout = 0;
+    const char* comma1 = std::strchr(text, ',');
+    if (!comma1) return;
+    if (family == MSG_FIELD) {
+        const char* comma2 = std::strchr(comma1 + 1, ',');
+        if (!comma2) return;
+        layout = MS_text_ParseHex(comma1 + 1);
+        len = readDecimal(comma2 + 1);
+    } else {
+        len = readDecimal(comma1 + 1);
+    }
+    // The terminator goes at index length of the 82-byte text: a length
+    // outside 0..81 would put it outside the buffer.
+    if (len < 0 || len > kMessageTextBytes - 1) return;
+    if (!readLine(file, text)) return;
+    text[len] = ')';
+    std::fill(text + len + 1, text + kMessageTextBytes, ' ');
+
+    length = static_cast<std::int16_t>(len);
+    if (family == MSG_FIELD) {
+        a = static_cast<std::int16_t>(static_cast<std::int16_t>(layout) >> 4);
+        b = static_cast<std::int16_t>(layout & 15);
+        c = static_cast<std::int16_t>(line);
+    } else {
+        a = static_cast<std::int16_t>(line);
+    }
+    status = MSG_FOUND;
+}
+
+void SES_msg_ReadFieldMessage(const std::int16_t& n, std::int16_t& slot, std::int16_t& position,
+                              std::int16_t& line, std::int16_t& length, char* text, std::int16_t& status) {
+    SES_msg_ReadCatalogue(MSG_FIELD, n, slot, position, line, length, text, status);
+}
+
+void SES_msg_ReadLineMessage(const std::int16_t& n, std::int16_t& line, std::int16_t& length, char* text,
+                             std::int16_t& status) {
+    std::int16_t unusedB = 0, unusedC = 0;
+    SES_msg_ReadCatalogue(MSG_LINE, n, line, unusedB, unusedC, length, text, status);
+}
+
+void SES_msg_LookupField(std::int16_t slot, std::int16_t position, std::int16_t& first, std::int16_t& last,
+                         std::int16_t& alignment, std::int16_t& status) {
+    status = MSG_NOT_FOUND;
+    if (!defined(slot) || position < 0 || position >= kMessageFieldsPerSlot) return;
+    const FieldDef& f = kLayout[slot][position];
+    first = f.first;
+    last = f.last;
+    alignment = f.alignment;
+    status = MSG_FOUND;
+}
+
+void SES_msg_SubstituteParams(std::int16_t count, std::int16_t kind, const char* text, char* result,
+                              std::int16_t& status) {
+    status = 0;
+    const int n = std::clamp<int>(count, 0, kMaxParameters);
+    std::memcpy(result, text, kResultColumns);
+    std::fill(result + kResultColumns, result + kMessageResultBytes, ' ');
+    const std::uint8_t* block = MSGCAT.parameters;
+
+    for (int i = 0; i < n; ++i) {
+        // The field: the first run of '^', else the first run of ')'.
+        char* end = result + kResultColumns;
+        char marker = '^';
+        char* p = std::find(result, end, marker);
+        if (p == end) {
+            marker = ')';
+            p = std::find(result, end, marker);
+        }
+        if (p == end) return;
+        char* q = p;
+        while (q + 1 < end && q[1] == marker) ++q;
+        const int w = static_cast<int>(q - p) + 1;
+
+        char value[kValueBytes];
+        std::fill(value, value + kValueBytes, ' ');
+        int len = -1;  // -1: the characters before the value's first ')'
+        switch (kind) {
+        case 1: formatInteger(le::s16(block + 2 * i), value); break;
+        case 5: formatInteger(le::s32(block + 4 * i), value); break;
+        case 6: formatInteger(le::u16(block + 2 * i), value); break;
+        case 2: {
+            char real[kFormatRealSize];
+            MS_text_FormatReal(le::f32(block + 4 * i), real);
+            std::memcpy(value, real, ::strnlen(real, kFormatRealSize - 1));
+            break;
+        }
+        case 3:
+        case 13: {
+            const bool kind13 = kind == 13;
+            int used = 0;
+            if (w <= kTextSlotChars) {
+                const char* chars = nullptr;
+                used = slotChars(i, false, chars);
+                if (used) std::memcpy(value, chars, static_cast<std::size_t>(used));
+            } else {
+                const int slots = std::min(kMaxJoinedSlots, (w + kTextSlotChars - 1) / kTextSlotChars);
+                for (int k = 0; k < slots; ++k) {
+                    const char* chars = nullptr;
+                    int c = slotChars(i + k, true, chars);
+                    if (c) std::memcpy(value + used, chars, static_cast<std::size_t>(c));
+                    used += c;
+                }
+                i += slots;
+            }
+            if (w > 1) {
+                std::int16_t error = 0;
+                DWF_cp_Convert(0, 5, value, w - 1, error);
+            }
+            if (kind13) {
+                const char* nul = static_cast<const char*>(std::memchr(value, '\0', static_cast<std::size_t>(used)));
+                len = nul ? static_cast<int>(nul - value) : w;
+            }
+            break;
+        }
+        case 9: {
+            const char* chars = reinterpret_cast<const char*>(block);
+            len = static_cast<int>(::strnlen(chars, kMessageParameterBytes));
+            std::memcpy(value, chars, static_cast<std::size_t>(len));
+            break;
+        }
+        default: return;
+        }
+        if (len < 0) {
+            const char* close = static_cast<const char*>(std::memchr(value, ')', kValueBytes));
+            len = close ? static_cast<int>(close - value) : w;
+        }
+        const int put = std::min(len, w);
+        // A text slot may hold zero bytes before its end; the line never does.
+        std::replace_copy(value, value + put, p, '\0', ' ');
+        std::fill(p + put, q + 1, ' ');
+        if (marker == ')' && w > len) {
+            // A ')' field shrinks to its value: what follows moves left.
+            char* to = p + len;
+            std::memmove(to, q + 1, static_cast<std::size_t>(end - (q + 1)));
+            std::fill(end - (w - len), end, ' ');
+        }
+    }
+}
+
+
+// ---------------------------------------------------------------------------
+// Message lines
+// ---------------------------------------------------------------------------
+
+MessageLineState MSGLINE;
+
+namespace {
+
+// Toolkit objects whose windows show the messages.
+constexpr std::int32_t kPromptArea = 4;   // line messages, and field messages of line 4
+constexpr std::int32_t kMessageArea = 6;  // field messages of lines 1..3
+constexpr const char* kMessageStyle = "MESSAGE";
+constexpr const char* kPromptStyle = "PROMPT";
+// Colour slots of the styles: the text colour of field messages; the normal
+// and the highlight pair of line-message pieces (text c1/c3, background
+// c2/c4). Only the texts are drawn: the layer fills no background.
+constexpr int kFieldTextColour = 0;
+constexpr int kNormalColour = 0;
+constexpr int kHighlightColour = 2;
+constexpr int kGapCharacters = 2;  // between lines 1..3 in the prompt row
+constexpr float kFallbackCharWidth = 8;
+
+// Segment keys. A line-message piece carries its message number and piece
+// number, so that a pick on it gives back the code 256 x n + k:
+//   prompt line L        0x20000000 | L << 24
+//   piece k of message n 0x20000000 | L << 24 | (n & 0xFFFF) << 8 | k
+//   field line L         0x30000000 | L << 16
+//   field piece          0x30000000 | L << 16 | slot << 4 | position
+constexpr std::int32_t kPromptTag = 0x20000000;
+constexpr std::int32_t kFieldTag = 0x30000000;
+std::int32_t promptLineKey(int line) { return kPromptTag | line << 24; }
+std::int32_t pieceKey(int line, int n, int k) { return promptLineKey(line) | (n & 0xFFFF) << 8 | (k & 0xFF); }
+std::int32_t fieldLineKey(int line) { return kFieldTag | line << 16; }
+std::int32_t fieldPieceKey(int line, int slot, int position) {
+    return fieldLineKey(line) | (slot & 15) << 4 | (position & 15);
+}
+
+struct PieceLayout {
+    std::string text;  // as drawn
+    float x = 0;       // left end, pixels from the window's left edge
+    float width = 0;
+};
+struct LineLayout {
+    std::vector<PieceLayout> pieces;
+};
+LineLayout g_layout[kMessageLines];
+int g_promptMode = kMessagePromptColoured;
+
+struct Area {
+    float width = 0;      // pixels
+    float charWidth = 0;  // pixels
+};
+
+bool selectArea(std::int32_t id, Area& area) {
+    std::int32_t handle = 0;
+    if (UIT_obj_GetHandle(id, handle) != 0 || handle == 0) return false;
+    if (GW_win_Select(handle) != GW_OK) return false;
+    float w = 0, h = 0;
+    if (GW_win_GetSize(w, h) != GW_OK || w <= 0) return false;
+    float cw = 0, ch = 0;
+    GW_draw_TextExtent("M", cw, ch);
+    area.width = w;
+    area.charWidth = cw > 0 ? cw : kFallbackCharWidth;
+    return true;
+}
+
+float windowX(const Area& area, float px) { return -1 + 2 * px / area.width; }
+float fieldRowY(int line) { return line == 4 ? -0.5f : 0.6f - 0.6f * static_cast<float>(line - 1); }
+float promptRowY(int line) { return line == 4 ? -0.5f : 0.4f; }
+
+// Playback that shows nothing on the message lines.
+bool quiet() { return InputMode == -4 || InputMode == -5; }
+
+bool validLine(int line) { return line >= 1 && line <= kMessageLines; }
+
+std::int32_t stylePen(const char* style, int slot) {
+    PanelStyle s;
+    UIT_style_Find(style, s);
+    return s.body.colours[slot];
+}
+
+std::string toLayerPage(std::string text) {
+    std::int16_t error = 0;
+    if (!text.empty()) DWF_cp_Convert(5, 2, text.data(), static_cast<std::int32_t>(text.size()), error);
+    return text;
+}
+
+bool rowShows(int row, int n) {
+    const auto& r = MSGLINE.rows[row];
+    return r[MSGROW_SECTION] == r[MSGROW_SHOWN_SECTION] && r[MSGROW_NUMBER] == n;
+}
+
+// Pieces of a line-message text: what lies between two '/' characters.
+std::vector<std::string> cutPieces(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::size_t slash = text.find('/');
+    while (slash != std::string::npos) {
+        std::size_t next = text.find('/', slash + 1);
+        if (next == std::string::npos) break;
+        if (g_promptMode == kMessagePromptColoured) pieces.push_back(text.substr(slash + 1, next - slash - 1));
+        else pieces.push_back(text.substr(slash, next - slash));
+        slash = next;
+    }
+    if (g_promptMode == kMessagePromptPlain && !pieces.empty()) pieces.back() += '/';
+    return pieces;
+}
+
+void drawPiece(int line, int k, bool highlight) {
+    const PieceLayout& piece = g_layout[line - 1].pieces[static_cast<std::size_t>(k - 1)];
+    Area area;
+    if (!selectArea(kPromptArea, area)) return;
+    const int n = MSGLINE.rows[line - 1][MSGROW_NUMBER];
+    const std::int32_t key = pieceKey(line, n, k);
+    GW_seg_Open(promptLineKey(line));
+    GW_seg_Delete(key);
+    GW_seg_Open(key);
+    const bool coloured = g_promptMode == kMessagePromptColoured;
+    DSP_cmap_SetPen(0, stylePen(kPromptStyle, coloured && highlight ? kHighlightColour : kNormalColour));
+    GW_draw_Text(windowX(area, piece.x), promptRowY(line), piece.text);
+    GW_seg_Close();
+    GW_seg_Close();
+    // In the plain mode the layer marks the highlighted piece itself.
+    if (!coloured && highlight) {
+        char option[40];
+        std::snprintf(option, sizeof option, "highlight 0x%X", static_cast<unsigned>(key));
+        GW_win_SetOptions(option);
+    }
+}
+
+// Deletes line's segment and draws its pieces anew where the layout puts them.
+void drawLine(int line) {
+    Area area;
+    if (!selectArea(kPromptArea, area)) return;
+    GW_seg_Delete(promptLineKey(line));
+    const auto& pieces = g_layout[line - 1].pieces;
+    for (std::size_t k = 1; k <= pieces.size(); ++k)
+        drawPiece(line, static_cast<int>(k), MSGLINE.rows[line - 1][MSGROW_PIECE] == static_cast<int>(k));
+}
+
+float leftStart(const Area& area) { return area.charWidth; }
+
+// Where line (1..3) starts in the prompt row: after the nearest line before it that is not empty.
+float startOf(int line, const Area& area) {
+    for (int before = line - 1; before >= 1; --before)
+        if (MSGLINE.rightEnd[before - 1] != 0) return MSGLINE.rightEnd[before - 1];
+    return leftStart(area);
+}
+
+void setRightEnd(int line, const Area& area) {
+    if (line > 3) return;
+    const auto& pieces = g_layout[line - 1].pieces;
+    MSGLINE.rightEnd[line - 1] =
+        pieces.empty() ? 0 : pieces.back().x + pieces.back().width + kGapCharacters * area.charWidth;
+}
+
+// Moves the pieces of line so that it starts at its place again; a piece that
+// would pass the window's right edge stays where it was.
+void reflowLine(int line, const Area& area) {
+    auto& pieces = g_layout[line - 1].pieces;
+    if (pieces.empty()) return;
+    const float shift = startOf(line, area) - pieces.front().x;
+    bool moved = false;
+    for (auto& p : pieces) {
+        if (shift == 0 || p.x + shift + p.width > area.width) continue;
+        p.x += shift;
+        moved = true;
+    }
+    setRightEnd(line, area);
+    if (moved) drawLine(line);
+}
+
+void reflowAfter(int line) {
+    Area area;
+    if (!selectArea(kPromptArea, area)) return;
+    for (int l = line + 1; l <= 3; ++l) reflowLine(l, area);
+}
+
+// Lays out and draws line message n (its first length characters of text) on line.
+void layOutAndDraw(int line, const std::string& text) {
+    Area area;
+    if (!selectArea(kPromptArea, area)) return;
+    auto& pieces = g_layout[line - 1].pieces;
+    pieces.clear();
+    for (std::string& t : cutPieces(toLayerPage(text))) {
+        float w = 0, h = 0;
+        GW_draw_TextExtent(t, w, h);
+        pieces.push_back({std::move(t), 0, w});
+    }
+    float x = 0;
+    if (line == 4) {
+        float total = 0;
+        for (const auto& p : pieces) total += p.width;
+        x = area.width - area.charWidth - total;
+    } else {
+        x = startOf(line, area);
+    }
+    for (auto& p : pieces) {
+        p.x = x;
+        x += p.width;
+    }
+    setRightEnd(line, area);
+    drawLine(line);
+    if (line < 3) reflowAfter(line);
+}
+
+void clearLineState(int row) {
+    auto& r = MSGLINE.rows[row];
+    r[MSGROW_SHOWN_SECTION] = r[MSGROW_NUMBER] = r[MSGROW_LINE] = r[MSGROW_PIECE] = 0;
+    MSGLINE.shownNumber[row] = MSGLINE.shownLength[row] = MSGLINE.highlighted[row] = 0;
+    std::memset(MSGLINE.lineText[row], ' ', kMessageColumns);
+    MSGLINE.lineText[row][kMessageColumns] = '\0';
+    g_layout[row].pieces.clear();
+}
+
+void blankField(int row) {
+    std::memset(MSGLINE.fieldText[row], ' ', kMessageColumns);
+    MSGLINE.fieldText[row][kMessageColumns] = '\0';
+}
+
+}  // namespace
+
+void SES_msg_SetPromptMode(int mode) { g_promptMode = mode == kMessagePromptPlain ? mode : kMessagePromptColoured; }
+
+std::int32_t SES_msg_PieceCode(std::int32_t key) {
+    if ((key & 0x70000000) != kPromptTag) return -1;
+    const int line = key >> 24 & 7;
+    const int k = key & 0xFF;
+    if (!validLine(line) || k == 0) return -1;
+    return static_cast<std::int32_t>(static_cast<std::int16_t>(key >> 8 & 0xFFFF)) * 256 + k;
+}
+
+void SES_msg_Show(std::int16_t n) { SES_msg_GetText(n, 0, 0); }
+
+void SES_msg_GetText(const std::int16_t& n, std::int16_t count, std::int16_t kind) {
+    MSGCAT.shownNumber = n;
+    MSGCAT.shownCount = count;
+    MSGCAT.shownKind = kind;
+    ++MSGCAT.shown;
+    if (DisplayTarget == 1) return;
+
+    char text[kMessageTextBytes];
+    std::int16_t slot = 0, position = 0, line = 0, length = 0, status = 0;
+    SES_msg_ReadFieldMessage(n, slot, position, line, length, text, status);
+    if (status != MSG_FOUND || !validLine(line)) return;
+
+    std::int16_t first = 1, last = 79, alignment = 1;
+    SES_msg_LookupField(slot, position, first, last, alignment, status);
+    if (status != MSG_FOUND) {
+        first = 1;
+        last = 79;
+        alignment = 1;
+        slot = 0;
+    }
+    first = std::clamp<std::int16_t>(first, 1, kMessageColumns);
+    last = std::clamp<std::int16_t>(last, first, kMessageColumns);
+
+    char shown[kMessageResultBytes];
+    int len = length;
+    const char* source = text;
+    const bool withParameters = count >= 1 && count <= kMaxParameters;
+    if (kind == 9 || withParameters) {
+        SES_msg_SubstituteParams(count, kind, text, shown, status);
+        source = shown;
+        if (kind == 13) {
+            len = kResultColumns + 1;
+            for (int k = 0; k <= kResultColumns; ++k)
+                if (shown[k] == ')') len = k;
+        } else {
+            len = MS_text_FindCloseParen(shown);
+        }
+        // Message 41 is a sentence whose value ends it: its own period goes.
+        if (withParameters && n == 41 && len > 0 && shown[len - 1] == '.') --len;
+    }
+    len = std::min(len, last - first + 1);
+
+    std::int16_t start = 0, end = 0;
+    if (alignment >= 1 && alignment <= 3) {
+        MS_text_AlignInField(first, last, alignment, len, start, end);
+    } else {
+        start = first;
+        end = last;
+        slot = 0;
+    }
+    char* field = MSGLINE.fieldText[line - 1];
+    if (field[0] == '\0') blankField(line - 1);
+    std::memset(field + first - 1, ' ', static_cast<std::size_t>(last - first + 1));
+    std::memcpy(field + start - 1, source, static_cast<std::size_t>(std::min(len, kMessageColumns - start + 1)));
+
+    const int drawn = std::min<int>(end, kMessageColumns) - start + 1;
+    std::memcpy(MSGLINE.drawnText, field + start - 1, static_cast<std::size_t>(std::max(drawn, 0)));
+    MSGLINE.drawnText[std::max(drawn, 0)] = '\0';
+
+    if (quiet()) return;
+    Area area;
+    if (!selectArea(line == 4 ? kPromptArea : kMessageArea, area)) return;
+    const std::int32_t key = fieldPieceKey(line, slot, position);
+    GW_seg_Delete(key);
+    const float x = static_cast<float>(start - 1) * area.charWidth;
+    const int fit = static_cast<int>((area.width - x) / area.charWidth);
+    if (fit <= 0) return;
+    std::string out = toLayerPage(MSGLINE.drawnText);
+    if (static_cast<int>(out.size()) > fit) out.resize(static_cast<std::size_t>(fit));
+    GW_seg_Open(fieldLineKey(line));
+    GW_seg_Open(key);
+    DSP_cmap_SetPen(0, stylePen(kMessageStyle, kFieldTextColour));
+    GW_draw_Text(windowX(area, x), fieldRowY(line), out);
+    GW_seg_Close();
+    GW_seg_Close();
+}
+
+void SES_msg_ClearLine(std::int16_t line) {
+    if (!validLine(line)) return;
+    blankField(line - 1);
+    Area area;
+    if (selectArea(line == 4 ? kPromptArea : kMessageArea, area)) GW_seg_Delete(fieldLineKey(line));
+}
+
+void SES_msg_ErasePiece(std::int16_t n) {
+    char text[kMessageTextBytes];
+    std::int16_t slot = 0, position = 0, line = 0, length = 0, status = 0;
+    SES_msg_ReadFieldMessage(n, slot, position, line, length, text, status);
+    if (status != MSG_FOUND) return;
+    std::int16_t first = 0, last = 0, alignment = 0;
+    SES_msg_LookupField(slot, position, first, last, alignment, status);
+    if (status != MSG_FOUND || line < 1 || line > 3) return;
+    Area area;
+    if (selectArea(kMessageArea, area)) GW_seg_Delete(fieldPieceKey(line, slot, position));
+}
+
+void SES_msg_ShowOnLine(std::int16_t n, std::int16_t piece) {
+    if (DisplayTarget == 1) return;
+    char text[kMessageTextBytes];
+    std::int16_t line = 0, length = 0, status = 0;
+    SES_msg_ReadLineMessage(n, line, length, text, status);
+    if (status != MSG_FOUND || !validLine(line)) return;
+    const int row = line - 1;
+    const int shownChars = std::min<int>(length, kMessageColumns);
+    MSGLINE.shownNumber[row] = n;
+    MSGLINE.shownLength[row] = length;
+    MSGLINE.highlighted[row] = piece;
+    std::memset(MSGLINE.lineText[row], ' ', kMessageColumns);
+    std::memcpy(MSGLINE.lineText[row], text, static_cast<std::size_t>(shownChars));
+    MSGLINE.lineText[row][kMessageColumns] = '\0';
+
+    auto& r = MSGLINE.rows[row];
+    if (rowShows(row, n)) {
+        if (piece != r[MSGROW_PIECE]) SES_msg_SetHighlight(n, piece);
+        return;
+    }
+    if (n >= 100) r[MSGROW_SECTION] = r[MSGROW_SHOWN_SECTION] = 100;
+    else r[MSGROW_SHOWN_SECTION] = r[MSGROW_SECTION];
+    r[MSGROW_NUMBER] = n;
+    r[MSGROW_LINE] = line;
+    r[MSGROW_PIECE] = piece;
+    r[MSGROW_LENGTH] = length;
+    if (quiet()) {
+        g_layout[row].pieces.clear();
+        return;
+    }
+    layOutAndDraw(line, std::string(text, static_cast<std::size_t>(length)));
+}
+
+void SES_msg_Erase(std::int16_t n) {
+    if (n == 0) {
+        for (float& e : MSGLINE.rightEnd) e = 0;
+        for (int row = 0; row < kMessageLines; ++row) clearLineState(row);
+        Area area;
+        if (selectArea(kPromptArea, area))
+            for (int line = 1; line <= kMessageLines; ++line) GW_seg_Delete(promptLineKey(line));
+        return;
+    }
+    char text[kMessageTextBytes];
+    std::int16_t line = 0, length = 0, status = 0;
+    SES_msg_ReadLineMessage(n, line, length, text, status);
+    if (status != MSG_FOUND || !validLine(line)) return;
+    const int row = line - 1;
+    if (MSGLINE.rows[row][MSGROW_NUMBER] != n) return;
+    clearLineState(row);
+    Area area;
+    const bool drawn = selectArea(kPromptArea, area);
+    if (drawn) GW_seg_Delete(promptLineKey(line));
+    if (line <= 3) MSGLINE.rightEnd[row] = 0;
+    if (drawn && line < 3) reflowAfter(line);
+}
+
+void SES_msg_SetHighlight(std::int16_t n, std::int16_t piece) {
+    int row = 0;
+    while (row < kMessageLines && !rowShows(row, n)) ++row;
+    if (row == kMessageLines) return;
+    auto& r = MSGLINE.rows[row];
+    if (r[MSGROW_PIECE] == piece) return;
+    const auto line = static_cast<std::int16_t>(row + 1);
+    // Counted from the text: quiet play-back lays nothing out.
+    const int length = std::clamp<int>(MSGLINE.shownLength[row], 0, kMessageColumns);
+    const int count = static_cast<int>(cutPieces(std::string(MSGLINE.lineText[row], static_cast<std::size_t>(length))).size());
+    if (r[MSGROW_PIECE] >= 1 && r[MSGROW_PIECE] <= count)
+        SES_msg_NormalPiece(line, static_cast<std::int16_t>(r[MSGROW_PIECE]));
+    if (piece == 0) r[MSGROW_PIECE] = MSGLINE.highlighted[row] = 0;
+    if (piece >= 1 && piece <= count) {
+        SES_msg_HighlightPiece(line, piece);
+        r[MSGROW_PIECE] = MSGLINE.highlighted[row] = piece;
+    }
+}
+
+void SES_msg_HighlightPiece(std::int16_t line, std::int16_t piece) {
+    if (quiet() || !validLine(line) || piece < 1 || piece > static_cast<int>(g_layout[line - 1].pieces.size())) return;
+    drawPiece(line, piece, true);
+}
+
+void SES_msg_NormalPiece(std::int16_t line, std::int16_t piece) {
+    if (quiet() || !validLine(line) || piece < 1 || piece > static_cast<int>(g_layout[line - 1].pieces.size())) return;
+    drawPiece(line, piece, false);
+    if (g_promptMode == kMessagePromptPlain) {
+        char option[40];
+        std::snprintf(option, sizeof option, "normal 0x%X",
+                      static_cast<unsigned>(pieceKey(line, MSGLINE.rows[line - 1][MSGROW_NUMBER], piece)));
+        GW_win_SetOptions(option);
+    }
+}
+
+void SES_msg_Reset() {
+    MSGCAT = MessageCatalogue{};
+    MSGLINE = MessageLineState{};
+    for (auto& l : g_layout) l.pieces.clear();
+    g_promptMode = kMessagePromptColoured;
+}

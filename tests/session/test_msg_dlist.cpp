@@ -1,0 +1,72 @@
+#include "session/dlist.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/le.h"
+#include "display/dlist.h"
+
+namespace {
+
+class DisplayListRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DSP_dlist_Init();
+        SES_dlist_Reset();
+    }
+    void TearDown() override {
+        DSP_dlist_Init();
+        SES_dlist_Reset();
+    }
+    // One entry as the display list keeps it: number, row, state, order,
+    // colour, shown, plotted, identifier.
+    void entry(int i, std::int16_t number, std::int16_t row, std::int16_t state, std::int16_t order,
+               std::int16_t colour, std::int16_t shown, std::int16_t plotted, const char* id) {
+        std::uint8_t* e = DISPLIST.entries[i];
+        const std::int16_t words[7] = {number, row, state, order, colour, shown, plotted};
+        for (int k = 0; k < 7; ++k) le::put16(e + 2 * k, static_cast<std::uint16_t>(words[k]));
+        std::memset(e + 14, ' ', 20);
+        std::memcpy(e + 14, id, std::strlen(id));
+    }
+};
+
+TEST_F(DisplayListRows, RowsShowEachEntry) {
+    entry(0, 1001, 3, 1, 2, 12, 1, 1, "PART-0001");
+    entry(1, -1, 0, 0, 0, 0, 0, 0, "");
+    entry(2, 1002, 0, 2, 1, 120, 0, 0x100, "PART-0002");  // no model row; only the low byte of plotted counts
+    DISPLIST.used = 3;
+
+    struct Case {
+        int row;
+        const char* text;
+        std::int32_t cellValue;
+    };
+    const Case cases[] = {
+        {0, "  1 PART-0001            ACT    shown   plotted     2     12", 11},
+        {1, "  2 (free row)                                              ", -1},
+        {2, "  3 PART-0002            LOST   hidden  no plot     1    120", 119},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        char text[81];
+        ListRowCell cell;
+        ASSERT_EQ(SES_dlist_RowText(c.row, text, cell), 0);
+        EXPECT_EQ(std::string(text), c.text);
+        EXPECT_EQ(cell.first, 0);
+        EXPECT_EQ(cell.second, 1);
+        EXPECT_EQ(cell.value, c.cellValue);
+    }
+    char text[81];
+    ListRowCell cell;
+    EXPECT_EQ(SES_dlist_RowText(3, text, cell), -1);  // past the entry count
+    EXPECT_EQ(SES_dlist_RowText(-1, text, cell), -1);
+
+    std::int32_t accept = 0;
+    SES_dlist_ChooseRow(2, accept);
+    EXPECT_EQ(accept, 1);
+    EXPECT_EQ(DLISTWIN.chosenRow, 2);
+}
+
+}  // namespace

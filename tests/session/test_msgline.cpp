@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "common/le.h"
+#include "display/win.h"
+#include "platform/headless.h"
+#include "session/macro.h"
+#include "session/msg.h"
+#include "tests/session/test_msg_fixture.h"
+#include "toolkit/obj.h"
+#include "toolkit/style.h"
+
+namespace {
+
+std::int32_t pieceKey(int line, int n, int k) { return 0x20000000 | line << 24 | n << 8 | k; }
+std::int32_t promptLineKey(int line) { return 0x20000000 | line << 24; }
+std::int32_t fieldLineKey(int line) { return 0x30000000 | line << 16; }
+std::int32_t fieldPieceKey(int line, int slot, int position) { return fieldLineKey(line) | slot << 4 | position; }
+
+constexpr std::int32_t kNormalPen = 2 + 125;     // default style: c1
+constexpr std::int32_t kHighlightPen = 8 + 125;  // default style: c3
+
+class MessageLines : public MessageDirTest {
+protected:
+    void SetUp() override {
+        MessageDirTest::SetUp();
+        write("sect7-f.msg", {
+            {1, fieldMsg(2, "10", "Hello")},
+            {2, fieldMsg(1, "31", "Title")},                        // centred in 11..30
+            {3, fieldMsg(2, "20", "A text longer than nineteen columns")},
+            {5, fieldMsg(4, "10", "Prompt text")},
+            {6, fieldMsg(1, "35", "Over")},                         // an alignment outside 1..3
+            {41, fieldMsg(3, "10", "Stored ^^^^^")},
+        });
+        const std::map<int, MsgRecord> lines = {
+            {7, lineMsg(1, "/Alpha/Beta/Gamma/")},
+            {8, lineMsg(2, "/Eight/")},
+            {9, lineMsg(2, "/Nine/Ten/")},
+            {10, lineMsg(3, "/Three/")},
+            {11, lineMsg(4, "/Yes/No/")},
+        };
+        write("sect7-l.msg", lines);
+        write("sect8-l.msg", lines);
+        write("common-l.msg", {{5, lineMsg(2, "/Common/")}});
+        UIT_obj_Reset();
+        UIT_style_ClearList();
+        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+        ASSERT_EQ(UIT_obj_Create(4, 0, 0, 0, nullptr, 0), 0);  // prompt area
+        ASSERT_EQ(UIT_obj_Create(6, 0, 0, 0, nullptr, 0), 0);  // message area
+        InputMode = 0;
+        DisplayTarget = 0;
+        select(7);
+        layer().ClearLog();
+    }
+    void TearDown() override {
+        InputMode = 0;
+        DisplayTarget = 0;
+        UIT_obj_Reset();
+        MessageDirTest::TearDown();
+    }
+    HeadlessLayer& layer() { return static_cast<HeadlessLayer&>(GW_layer_Get()); }
+    int logged(const std::string& line) {
+        const auto& log = layer().Log();
+        return static_cast<int>(std::count(log.begin(), log.end(), line));
+    }
+    int loggedPrefix(const std::string& prefix) {
+        const auto& log = layer().Log();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& l) {
+            return l.rfind(prefix, 0) == 0;
+        }));
+    }
+    static std::string hex(std::int32_t key) {
+        char b[16];
+        std::snprintf(b, sizeof b, "0x%X", static_cast<unsigned>(key));
+        return b;
+    }
+    const HeadlessLayer::Primitive* text(std::int32_t key) {
+        const auto* s = layer().FindSegment(key);
+        return s && !s->primitives.empty() ? &s->primitives.front() : nullptr;
+    }
+    // Left end of a drawn text in pixels of its 1024-pixel window.
+    float pixelX(std::int32_t key) {
+        const auto* p = text(key);
+        return p ? (p->points[0].x + 1) / 2 * 1024 : -1;
+    }
+    std::string field(int line) { return std::string(MSGLINE.fieldText[line - 1], kMessageColumns); }
+};
+
+TEST_F(MessageLines, LineMessageIsDrawnOnceAndTheHighlightMoves) {
+    SES_msg_ShowOnLine(7, 2);
+    EXPECT_EQ(logged("delete_segment " + hex(promptLineKey(1))), 1);
+    EXPECT_EQ(MSGLINE.shownNumber[0], 7);
+    EXPECT_EQ(MSGLINE.highlighted[0], 2);
+    EXPECT_EQ(std::string(MSGLINE.lineText[0], 18), "/Alpha/Beta/Gamma/");
+    const std::int32_t row[6] = {7, 7, 7, 1, 2, 18};
+    EXPECT_TRUE(std::equal(row, row + 6, MSGLINE.rows[0]));
+    const char* names[] = {"Alpha", "Beta", "Gamma"};
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const auto* p = text(pieceKey(1, 7, k));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->text, names[k - 1]);
+        EXPECT_EQ(p->pen, k == 2 ? kHighlightPen : kNormalPen);
+        EXPECT_EQ(SES_msg_PieceCode(pieceKey(1, 7, k)), 256 * 7 + k);
+    }
+    EXPECT_EQ(SES_msg_PieceCode(promptLineKey(1)), -1);
+    EXPECT_EQ(SES_msg_PieceCode(0x04000012), -1);
+
+    SES_msg_ShowOnLine(7, 2);
+    SES_msg_ShowOnLine(7, 3);  // only the highlight moves
+    EXPECT_EQ(logged("delete_segment " + hex(promptLineKey(1))), 1);
+    EXPECT_EQ(text(pieceKey(1, 7, 2))->pen, kNormalPen);
+    EXPECT_EQ(text(pieceKey(1, 7, 3))->pen, kHighlightPen);
+    EXPECT_EQ(MSGLINE.rows[0][MSGROW_PIECE], 3);
+    EXPECT_EQ(MSGLINE.highlighted[0], 3);
+
+    SES_msg_SetHighlight(7, 0);
+    EXPECT_EQ(text(pieceKey(1, 7, 3))->pen, kNormalPen);
+    EXPECT_EQ(MSGLINE.highlighted[0], 0);
+    SES_msg_SetHighlight(7, 9);  // no such piece
+    EXPECT_EQ(MSGLINE.highlighted[0], 0);
+}
+
+TEST_F(MessageLines, PickOnAPieceGivesItsCode) {
+    SES_msg_ShowOnLine(9, 0);
+    const auto* p = text(pieceKey(2, 9, 2));
+    ASSERT_NE(p, nullptr);
+    const float dx = (p->points[0].x + 1) / 2 * 1024 + 4;
+    const float dy = (1 - p->points[0].y) / 2 * 768 - 8;
+    std::vector<GwPath> paths;
+    GW_pick_AtPoint(dx, dy, paths);
+    std::vector<std::int32_t> codes;
+    for (const auto& path : paths)
+        for (std::int32_t key : path)
+            if (SES_msg_PieceCode(key) > 0) codes.push_back(SES_msg_PieceCode(key));
+    EXPECT_EQ(codes, std::vector<std::int32_t>{256 * 9 + 2});
+}
+
+TEST_F(MessageLines, NewSectionDrawsTheSameNumberAgain) {
+    SES_msg_ShowOnLine(7, 0);
+    select(8);
+    SES_msg_ShowOnLine(7, 0);
+    EXPECT_EQ(logged("delete_segment " + hex(promptLineKey(1))), 2);
+    EXPECT_EQ(MSGLINE.rows[0][MSGROW_SHOWN_SECTION], 8);
+
+    // A common-section message is recorded under section 100.
+    SES_msg_ShowOnLine(105, 1);
+    EXPECT_EQ(MSGLINE.rows[1][MSGROW_SECTION], 100);
+    EXPECT_EQ(MSGLINE.rows[1][MSGROW_SHOWN_SECTION], 100);
+    EXPECT_EQ(MSGLINE.rows[0][MSGROW_SECTION], 8);
+}
+
+TEST_F(MessageLines, EraseOnlyWhatIsShown) {
+    SES_msg_ShowOnLine(9, 1);
+    layer().ClearLog();
+    SES_msg_Erase(8);  // line 2 shows 9, not 8
+    EXPECT_TRUE(layer().Log().empty());
+    EXPECT_EQ(MSGLINE.shownNumber[1], 9);
+    SES_msg_Erase(99);  // not in the file
+    EXPECT_EQ(MSGLINE.shownNumber[1], 9);
+
+    SES_msg_Erase(9);
+    EXPECT_EQ(MSGLINE.shownNumber[1], 0);
+    EXPECT_EQ(MSGLINE.rows[1][MSGROW_NUMBER], 0);
+    EXPECT_EQ(MSGLINE.rows[1][MSGROW_SECTION], 7);  // the current section stays
+    EXPECT_EQ(layer().FindSegment(promptLineKey(2)), nullptr);
+    EXPECT_EQ(std::string(MSGLINE.lineText[1]), std::string(100, ' '));
+}
+
+TEST_F(MessageLines, EraseAllEmptiesEveryLine) {
+    SES_msg_ShowOnLine(7, 1);
+    SES_msg_ShowOnLine(9, 2);
+    SES_msg_ShowOnLine(10, 0);
+    SES_msg_ShowOnLine(11, 1);
+    SES_msg_Erase(0);
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(MSGLINE.shownNumber[row], 0);
+        EXPECT_EQ(MSGLINE.shownLength[row], 0);
+        EXPECT_EQ(MSGLINE.highlighted[row], 0);
+        EXPECT_EQ(MSGLINE.rows[row][MSGROW_NUMBER], 0);
+        EXPECT_EQ(MSGLINE.rows[row][MSGROW_PIECE], 0);
+        EXPECT_EQ(layer().FindSegment(promptLineKey(row + 1)), nullptr);
+        if (row < 3) {
+            EXPECT_EQ(MSGLINE.rightEnd[row], 0);
+        }
+    }
+    SES_msg_ShowOnLine(7, 1);  // shown anew
+    EXPECT_NE(text(pieceKey(1, 7, 1)), nullptr);
+}
+
+TEST_F(MessageLines, LinesFollowEachOtherAndCloseUp) {
+    SES_msg_ShowOnLine(9, 0);   // line 2 alone starts at the left
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(2, 9, 1)), 8);
+    SES_msg_ShowOnLine(7, 0);   // line 1 before it pushes it right
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(1, 7, 1)), 8);
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(1, 7, 2)), 8 + 5 * 8);
+    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[0], 8 + 14 * 8 + 2 * 8);  // Alpha Beta Gamma and the gap
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(2, 9, 1)), MSGLINE.rightEnd[0]);
+    SES_msg_ShowOnLine(10, 0);
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(3, 10, 1)), MSGLINE.rightEnd[1]);
+
+    SES_msg_Erase(7);
+    EXPECT_EQ(MSGLINE.rightEnd[0], 0);
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(2, 9, 1)), 8);
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(3, 10, 1)), MSGLINE.rightEnd[1]);
+    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[1], 8 + 7 * 8 + 2 * 8);
+
+    // The prompt line is laid out from the right edge.
+    SES_msg_ShowOnLine(11, 0);
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(4, 11, 2)) + 2 * 8, 1024 - 8);
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(4, 11, 1)) + 3 * 8, pixelX(pieceKey(4, 11, 2)));
+}
+
+TEST_F(MessageLines, FieldMessagesInTheirFields) {
+    struct Case {
+        std::int16_t n;
+        int line, column;
+        const char* placed;
+        std::int32_t key;
+    };
+    const Case cases[] = {
+        {1, 2, 1, "Hello", fieldPieceKey(2, 1, 0)},
+        {2, 1, 19, "Title", fieldPieceKey(1, 3, 1)},                   // 11 + 10 - 2
+        {3, 2, 1, "A text longer than ", fieldPieceKey(2, 2, 0)},      // cut to its 19 columns
+        {6, 1, 11, "Over", fieldPieceKey(1, 0, 5)},                     // over the whole field, as slot 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        SES_msg_GetText(c.n, 0, 0);
+        const std::string placed = c.placed;
+        EXPECT_EQ(field(c.line).substr(static_cast<std::size_t>(c.column - 1), placed.size()), placed);
+        const auto* p = text(c.key);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->text.substr(0, placed.size()), placed);
+        EXPECT_FLOAT_EQ((p->points[0].x + 1) / 2 * 1024, static_cast<float>(c.column - 1) * 8);
+    }
+    // The field is blanked before a message goes in: the earlier one is gone.
+    SES_msg_GetText(1, 0, 0);
+    EXPECT_EQ(field(2).substr(0, 20), "Hello               ");
+    // Line 4 goes to the prompt area's window.
+    SES_msg_Show(5);
+    EXPECT_EQ(layer().FindSegment(fieldLineKey(4))->parent, 0x1000004);
+    EXPECT_EQ(layer().FindSegment(fieldLineKey(2))->parent, 0x1000006);
+    EXPECT_EQ(MSGCAT.shownNumber, 5);
+}
+
+TEST_F(MessageLines, Message41LosesItsPeriod) {
+    std::memcpy(MSGCAT.parameters, "part.)", 6);
+    SES_msg_GetText(41, 1, 3);
+    EXPECT_EQ(std::string(MSGLINE.drawnText), "Stored part");
+    std::memcpy(MSGCAT.parameters, "part.)", 6);
+    SES_msg_GetText(41, 0, 3);  // no substitution: the record's text as it stands
+    EXPECT_EQ(std::string(MSGLINE.drawnText), "Stored ^^^^^");
+}
+
+TEST_F(MessageLines, ClearAndErasePieces) {
+    SES_msg_GetText(1, 0, 0);
+    SES_msg_ClearLine(5);
+    SES_msg_ClearLine(0);
+    EXPECT_EQ(field(2).substr(0, 5), "Hello");
+
+    SES_msg_ErasePiece(1);  // the drawing goes, the text stays
+    EXPECT_EQ(layer().FindSegment(fieldPieceKey(2, 1, 0)), nullptr);
+    EXPECT_EQ(field(2).substr(0, 5), "Hello");
+
+    SES_msg_GetText(1, 0, 0);
+    SES_msg_ClearLine(2);
+    EXPECT_EQ(field(2), std::string(100, ' '));
+    EXPECT_EQ(layer().FindSegment(fieldLineKey(2)), nullptr);
+}
+
+TEST_F(MessageLines, QuietPlaybackKeepsStateAndDrawsNothing) {
+    InputMode = -4;
+    SES_msg_ShowOnLine(7, 1);
+    SES_msg_GetText(1, 0, 0);
+    SES_msg_SetHighlight(7, 3);
+    EXPECT_EQ(loggedPrefix("text "), 0);
+    EXPECT_EQ(MSGLINE.shownNumber[0], 7);
+    EXPECT_EQ(MSGLINE.rows[0][MSGROW_NUMBER], 7);
+    EXPECT_EQ(MSGLINE.rows[0][MSGROW_PIECE], 3);
+    EXPECT_EQ(field(2).substr(0, 5), "Hello");
+}
+
+TEST_F(MessageLines, NothingWhilePlotting) {
+    DisplayTarget = 1;
+    SES_msg_ShowOnLine(7, 1);
+    SES_msg_GetText(1, 0, 0);
+    EXPECT_TRUE(layer().Log().empty());
+    EXPECT_EQ(MSGLINE.shownNumber[0], 0);
+    EXPECT_EQ(MSGLINE.fieldText[1][0], '\0');
+}
+
+TEST_F(MessageLines, WithoutTheAreasTextsAreKeptAndNothingIsDrawn) {
+    UIT_obj_Reset();
+    layer().ClearLog();
+    SES_msg_ShowOnLine(7, 1);
+    SES_msg_GetText(1, 0, 0);
+    SES_msg_Erase(7);
+    EXPECT_EQ(loggedPrefix("text "), 0);
+    EXPECT_EQ(field(2).substr(0, 5), "Hello");
+}
+
+TEST_F(MessageLines, PlainPromptKeepsTheSlashes) {
+    SES_msg_SetPromptMode(kMessagePromptPlain);
+    SES_msg_ShowOnLine(7, 2);
+    EXPECT_EQ(text(pieceKey(1, 7, 1))->text, "/Alpha");
+    EXPECT_EQ(text(pieceKey(1, 7, 3))->text, "/Gamma/");
+    EXPECT_EQ(text(pieceKey(1, 7, 2))->pen, kNormalPen);  // the layer marks the highlight
+    EXPECT_EQ(logged("options highlight " + hex(pieceKey(1, 7, 2))), 1);
+}
+
+TEST_F(MessageLines, StyleColoursAreUsed) {
+    PanelStyle* s = UIT_style_Append();
+    ASSERT_NE(s, nullptr);
+    std::strcpy(s->name, "prompt");
+    UIT_style_Default(&s->body);
+    s->body.colours[0] = 40;
+    s->body.colours[2] = 41;
+    SES_msg_ShowOnLine(7, 1);
+    EXPECT_EQ(text(pieceKey(1, 7, 1))->pen, 41);
+    EXPECT_EQ(text(pieceKey(1, 7, 2))->pen, 40);
+}
+
+}  // namespace
