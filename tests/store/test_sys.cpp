@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -38,6 +40,26 @@ TEST(SysPrint, NumberGoesToTheStatusWindow) {
     EXPECT_EQ(kvdtrdv_status_view().text, "        -42\r\n");
     kvdtrdv_status_reset();
     kvdtrdv_status_set_window_present(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SysLibraries, AnInstalledLibraryIsCalledUnderItsName) {
+    const std::string out = ::testing::TempDir() + "kv_testlib.out";
+    std::remove(out.c_str());
+    setenv("KV_TESTLIB_OUT", out.c_str(), 1);
+    EXPECT_EQ(MS_sys_LoadEntryPoints("kvtestlib"), 0);
+    unsetenv("KV_TESTLIB_OUT");
+    std::FILE* f = std::fopen(out.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char name[32] = {};
+    ASSERT_NE(std::fgets(name, sizeof name, f), nullptr);
+    std::fclose(f);
+    std::remove(out.c_str());
+    EXPECT_STREQ(name, "kvtestlib");
+    EXPECT_EQ(LIBCALL.inLibrary, 0);
 }
 
 }  // namespace
