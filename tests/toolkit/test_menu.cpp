@@ -1,0 +1,214 @@
+// Tests of the menu definition file: reading, the submenu marker, the flags of
+// the named session mode, writing back and the shipped file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "defaults/status.h"
+#include "platform/gwl.h"
+#include "session/start.h"
+#include "toolkit/desc.h"
+#include "toolkit/menu.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MenuFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GW_layer_Reset();
+        UIT_desc_Reset();
+        kvdtrdv_status_reset();
+        RunMode = 0;
+        dir_ = fs::temp_directory_path() / ("kv_menu_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        UIT_desc_Reset();
+        RunMode = 0;
+        fs::remove_all(dir_);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    fs::path dir_;
+};
+
+TEST_F(MenuFileTest, ReadsMenusEntriesKindsAndValues) {
+    const std::string path = Write("a.mnu",
+                                   "ENTRY \"early\", INTERNAL, \"9\", 0, \"\";\n"  // before the table
+                                   "MENU_BAR;\n"
+                                   "ENTRY \"orphan\", INTERNAL, \"9\", 0, \"\";\n"  // before any menu
+                                   "GROUP \"&File\", INTERNAL, \"1\", 2, \"files\";\n"
+                                   "  ENTRY \"&Open\", INTERNAL, \"17\", 4, \"open one\";\n"
+                                   "  ENTRY \"\", SEPARATOR;\n"
+                                   "  ENTRY \"Recent >>\", SUBMENU, \"5\", 0;\n"
+                                   "  ENTRY \"Run \\\"x\\\"\", PROGRAM, \"notepad.exe\", 0, \"\";\n"
+                                   "ENDGRP;\n"
+                                   "  ENTRY \"lost\", INTERNAL, \"3\", 0, \"\";\n"  // after the menu end
+                                   "GROUP \"Recent\", POPUP, \"5\", 0, \"\";\n"
+                                   "ENDGRP;\n"
+                                   "END_MENUS;\n"
+                                   "GROUP \"after\", INTERNAL, \"6\", 0, \"\";\n");
+    auto table = UIT_desc_ReadMenuFile(path.c_str());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->menuCount, 2);
+    const Menu& file = *table->menus[0];
+    EXPECT_EQ(file.title, "&File");
+    EXPECT_EQ(file.value, 1);
+    EXPECT_EQ(file.flags, 2);
+    EXPECT_EQ(file.second, "files");
+    EXPECT_EQ(file.state, -1);
+    ASSERT_EQ(file.entryCount, 4);
+    struct Case {
+        const char* label;
+        std::int32_t kind, value;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"&Open", 0, 17, "17"}, {"", 5, 0, ""}, {"Recent", 4, 5, "5"}, {"Run \"x\"", 3, 0, "notepad.exe"}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].label);
+        const MenuEntry& e = *file.entries[i];
+        EXPECT_EQ(e.label, cases[i].label);
+        EXPECT_EQ(e.kind, cases[i].kind);
+        EXPECT_EQ(e.value, cases[i].value);
+        EXPECT_EQ(e.command, cases[i].command);
+    }
+    EXPECT_EQ(table->menus[1]->kind, kMenuPopup);
+    EXPECT_TRUE(table->menus[1]->command.empty());  // kept only for kinds 0..4
+    EXPECT_EQ(table->menus[1]->entryCount, 0);
+
+    EXPECT_EQ(UIT_desc_FreeMenuTable(&table), 0);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(UIT_desc_FreeMenuTable(nullptr), -1);
+}
+
+TEST_F(MenuFileTest, MissingFileOrTableStartGivesNoTable) {
+    EXPECT_EQ(UIT_desc_ReadMenuFile((dir_ / "none.mnu").c_str()), nullptr);
+    EXPECT_EQ(UIT_desc_ReadMenuFile(Write("b.mnu", "GROUP \"x\", INTERNAL, \"1\", 0, \"\";").c_str()), nullptr);
+    EXPECT_EQ(UIT_desc_ReadMenuFile(nullptr), nullptr);
+}
+
+TEST_F(MenuFileTest, NamedSessionModeClearsFlagFourOfSomeCommands) {
+    struct Case {
+        std::int32_t kind, value, flags, expected;
+    };
+    const Case cases[] = {{0, 5, 4, 0}, {0, 11, 4, 4}, {0, 27, 4, 4}, {0, 30, 4, 4}, {0, 0, 4, 4},
+                          {2, 99, 6, 2}, {1, 5, 4, 4},  {0, 5, 3, 3}};
+    RunMode = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << "/" << c.value);
+        EXPECT_EQ(UIT_desc_AdjustFlags(c.flags, c.kind, c.value), c.expected);
+    }
+    RunMode = 0;
+    EXPECT_EQ(UIT_desc_AdjustFlags(4, 0, 5), 4);
+
+    RunMode = 2;
+    auto table = UIT_desc_ReadMenuFile(
+        Write("c.mnu", "MENU_BAR; GROUP \"m\", INTERNAL, \"1\", 0, \"\"; "
+                       "ENTRY \"a\", INTERNAL, \"5\", 4, \"\"; ENTRY \"b\", INTERNAL, \"11\", 4, \"\"; ENDGRP; END_MENUS;")
+            .c_str());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->menus[0]->entries[0]->flags, 0);
+    EXPECT_EQ(table->menus[0]->entries[1]->flags, 4);
+}
+
+TEST_F(MenuFileTest, RemoveTextScansLeftToRightWithoutOverlaps) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const char* expected;
+    };
+    const Case cases[] = {{"a >>b >>", " >>", "ab"}, {"aaaa", "aa", ""}, {"aaa", "aa", "a"}, {"abc", "", "abc"}};
+    for (const Case& c : cases) {
+        std::string s = c.text;
+        UIT_desc_RemoveText(s, c.pattern);
+        EXPECT_EQ(s, c.expected) << c.text;
+    }
+}
+
+TEST_F(MenuFileTest, WriteThenReadGivesTheSameTable) {
+    MenuTable table;
+    const auto menu = [&](const char* title, std::int32_t kind, std::int32_t value) {
+        auto m = std::make_unique<Menu>();
+        m->title = title;
+        m->kind = kind;
+        m->value = value;
+        m->command = kind <= 4 ? std::to_string(value) : "";
+        m->flags = 1;
+        m->second = "second \\ text";
+        table.menus.push_back(std::move(m));
+        return table.menus.back().get();
+    };
+    const auto entry = [](Menu* m, const char* label, std::int32_t kind, const char* command, std::int32_t value) {
+        auto e = std::make_unique<MenuEntry>();
+        e->label = label;
+        e->kind = kind;
+        e->command = command;
+        e->value = value;
+        e->flags = kind == 5 ? 0 : 8;
+        e->second = kind == 4 || kind == 5 ? "" : "hint \"quoted\"";
+        m->entries.push_back(std::move(e));
+        m->entryCount = static_cast<std::int32_t>(m->entries.size());
+    };
+    Menu* file = menu("&File", 0, 1);
+    entry(file, "&New", 0, "12", 12);
+    entry(file, "", 5, "", 0);
+    entry(file, "Sub", 4, "7", 7);
+    entry(file, "Lib", 1, "MYLIB.CMD", 0);
+    entry(file, "Rec", 2, "C:\\rec\\a.rec", 0);
+    menu("Sub", 6, 7);
+    Menu* help = menu("Help", 7, 3);
+    entry(help, "About", 0, "161", 161);
+    table.menuCount = 3;
+
+    const std::string path = (dir_ / "w.mnu").string();
+    ASSERT_EQ(UIT_desc_WriteMenuFile(path.c_str(), &table), 0);
+    auto back = UIT_desc_ReadMenuFile(path.c_str());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->menuCount, table.menuCount);
+    for (int i = 0; i < table.menuCount; ++i) {
+        const Menu& a = *table.menus[i];
+        const Menu& b = *back->menus[i];
+        SCOPED_TRACE(a.title);
+        EXPECT_EQ(b.title, a.title);
+        EXPECT_EQ(b.kind, a.kind);
+        EXPECT_EQ(b.value, a.value);
+        EXPECT_EQ(b.flags, a.flags);
+        EXPECT_EQ(b.second, a.second);
+        ASSERT_EQ(b.entryCount, a.entryCount);
+        for (int j = 0; j < a.entryCount; ++j) {
+            const MenuEntry& x = *a.entries[j];
+            const MenuEntry& y = *b.entries[j];
+            SCOPED_TRACE(x.label);
+            EXPECT_EQ(y.label, x.label);
+            EXPECT_EQ(y.kind, x.kind);
+            EXPECT_EQ(y.value, x.value);
+            EXPECT_EQ(y.command, x.command);
+            EXPECT_EQ(y.flags, x.flags);
+            EXPECT_EQ(y.second, x.second);
+        }
+    }
+    EXPECT_EQ(UIT_desc_WriteMenuFile(path.c_str(), nullptr), -1);
+    EXPECT_EQ(UIT_desc_WriteMenuFile((dir_ / "no/such/dir/w.mnu").c_str(), &table), -1);
+}
+
+TEST_F(MenuFileTest, TheShippedMenuFileLoadsCleanly) {
+    const std::string before = kvdtrdv_status_view().text;
+    auto table = UIT_desc_ReadMenuFile(KV_SOURCE_DIR "/data/sysWIN/kvmenu.mnu");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(kvdtrdv_status_view().text, before);
+    ASSERT_GE(table->menuCount, 3);
+    for (const auto& m : table->menus) EXPECT_GT(m->entryCount, 0) << m->title;
+    EXPECT_EQ(table->menus[0]->entries.back()->value, 103);  // Exit closes the session
+}
+
+}  // namespace
