@@ -1,0 +1,267 @@
+// Tests of the widget constructors and the panel services they fill: every
+// item kind built from a small description fixture, the button box grid, the
+// numeric field's step, the id allocator and mass enabling of buttons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/gwl.h"
+#include "platform/headless.h"
+#include "toolkit/desc.h"
+#include "toolkit/obj.h"
+#include "toolkit/panel.h"
+#include "toolkit/widg.h"
+
+namespace {
+
+class WidgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GW_layer_Reset();
+        UIT_obj_Reset();
+        UIT_desc_Reset();
+        UIT_widg_Reset();
+        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+        panel_ = UIT_panel_New();
+        ASSERT_TRUE(panel_);
+    }
+    void TearDown() override {
+        UIT_panel_Free(panel_);
+        UIT_obj_Reset();
+        UIT_desc_Reset();
+    }
+    HeadlessLayer& Layer() { return static_cast<HeadlessLayer&>(GW_layer_Get()); }
+    PanelItem* Item(std::int32_t key) { return UIT_panel_FindItem(panel_.get(), key); }
+    std::unique_ptr<Panel> panel_;
+};
+
+TEST_F(WidgTest, EveryItemKindFromTheFixture) {
+    ASSERT_EQ(UIT_desc_ReadPanel(KV_TEST_DATA "/widgets.uid", panel_.get(), 0), 0);
+    struct Case {
+        std::int32_t key;
+        std::int32_t kind;
+        int state;
+        int entry;
+    };
+    const Case cases[] = {
+        {ITEM_KEY_NONE, ITEM_LABEL, 0, 0}, {10, ITEM_LABEL, 0, 0},     {21, ITEM_ENTRY, 0, 1},
+        {22, ITEM_BUTTON, 1, 0},           {31, ITEM_RADIO, 1, 0},     {32, ITEM_RADIO, 0, 0},
+        {41, ITEM_TOGGLE, 1, 0},           {51, ITEM_CHECK, 0, 0},     {61, ITEM_CHOICE, 1, 0},
+        {71, ITEM_LABELLED_ENTRY, 0, 1},   {81, ITEM_PLAIN_AREA, 1, 0}, {91, ITEM_MARK_BOX, 0, 0},
+        {101, ITEM_TEXT, 0, 0},            {131, ITEM_LIST, 0, 0},     {141, ITEM_BUTTON_BOX, 0, 0},
+        {142, ITEM_BUTTON, 1, 0},          {151, ITEM_CYCLE, 0, 0},    {161, ITEM_TITLE_TEXT, 0, 0},
+        {171, ITEM_PICTURE_BUTTON, 1, 0},  {181, ITEM_NUMERIC, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const PanelItem* item = Item(c.key);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->kind, c.kind);
+        EXPECT_EQ(item->state, c.state);
+        EXPECT_EQ(item->entry, c.entry);
+        EXPECT_NE(item->segment, 0);
+        EXPECT_NE(Layer().FindSegment(item->segment), nullptr);
+    }
+    // Every item but the four box buttons lies in the frame's segment.
+    const std::int32_t frame = Layer().FindSegment(Item(10)->segment)->parent;
+    for (const auto& item : panel_->items) {
+        if (item->key >= 142 && item->key <= 145) continue;
+        EXPECT_EQ(Layer().FindSegment(item->segment)->parent, frame) << item->key;
+    }
+    EXPECT_EQ(Layer().FindSegment(Item(142)->segment)->parent, Item(141)->segment);
+
+    EXPECT_EQ(Item(33), nullptr);   // a radio button outside a group
+    EXPECT_EQ(Item(146), nullptr);  // a box button after the box ended
+    ASSERT_EQ(panel_->groups.size(), 1u);
+    EXPECT_EQ(panel_->groups[0]->keys, (std::vector<std::int32_t>{31, 32}));
+    EXPECT_EQ(Item(31)->group, panel_->groups[0].get());
+
+    EXPECT_EQ(Item(10)->text, "keyed label");
+    EXPECT_EQ(Item(21)->text, "entry text");
+    EXPECT_EQ(Item(71)->text, "abcd");  // cut to the field length
+    EXPECT_EQ(Item(61)->value, 7);
+    ASSERT_EQ(Item(61)->choices.size(), 2u);
+    EXPECT_EQ(Item(61)->choices[1].text, "two");
+    EXPECT_EQ(Item(61)->choices[1].value2, 200);
+    EXPECT_EQ(panel_->style.word, 77);  // the etched area's value
+
+    const auto* cycle = std::get_if<CycleExt>(&Item(151)->ext);
+    ASSERT_NE(cycle, nullptr);
+    EXPECT_EQ(cycle->text2, "next");
+    EXPECT_EQ(cycle->flag, 1);
+    EXPECT_NE(std::get_if<ListExt>(&Item(131)->ext), nullptr);
+
+    const auto* numeric = std::get_if<NumericExt>(&Item(181)->ext);
+    ASSERT_NE(numeric, nullptr);
+    EXPECT_FLOAT_EQ(numeric->lower, 1);
+    EXPECT_FLOAT_EQ(numeric->upper, 50);
+    EXPECT_FLOAT_EQ(numeric->step, 1.0f);  // step 0 in the file
+    EXPECT_FLOAT_EQ(numeric->value, 2.5f);
+    EXPECT_EQ(numeric->unit, "mm");
+    EXPECT_EQ(numeric->arrows.size(), 12u);
+
+    EXPECT_TRUE(Item(22)->hasHint);
+    EXPECT_EQ(Item(22)->hint, "pushes");
+    EXPECT_EQ(Item(21)->option, 1);
+    EXPECT_EQ(Item(71)->option, 0);
+    EXPECT_EQ(Item(21)->next, 71);
+    EXPECT_EQ(Item(21)->other, 181);
+}
+
+TEST_F(WidgTest, BoxButtonsTakeTheirCellsAndCodes) {
+    ASSERT_EQ(UIT_desc_ReadPanel(KV_TEST_DATA "/widgets.uid", panel_.get(), 0), 0);
+    const auto* box = std::get_if<ButtonBoxExt>(&Item(141)->ext);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count, 4);
+    EXPECT_EQ(box->columns, 3);
+    EXPECT_EQ(box->rows, 2);
+    // Three columns filled row by row: the fourth button starts row 2, column 1.
+    const PanelItem* a = Item(142);
+    const PanelItem* c = Item(144);
+    const PanelItem* d = Item(145);
+    EXPECT_FLOAT_EQ(d->rect[0], a->rect[0]);
+    EXPECT_LT(d->rect[3], a->rect[1]);
+    EXPECT_GT(c->rect[0], a->rect[2]);
+    // Each button takes 90 % of its cell, centred.
+    const float cell = (box->rect[2] - box->rect[0]) / 3;
+    EXPECT_NEAR(a->rect[2] - a->rect[0], cell * 0.9f, 1e-5);
+    EXPECT_NEAR(a->rect[0] - box->rect[0], cell * 0.05f, 1e-5);
+
+    const auto* ext = std::get_if<ButtonExt>(&c->ext);
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(ext->firstCode, 1);  // LIBRARY
+    EXPECT_EQ(ext->command, "lib.cmd");
+    EXPECT_EQ(ext->mask, 4);
+    EXPECT_EQ(c->greyed, 1);
+    EXPECT_EQ(std::get<ButtonExt>(a->ext).secondCode, 12);
+    EXPECT_EQ(d->extra, "fourth");
+
+    std::int32_t value = -1, enabled = -1, word = -1;
+    std::string text;
+    ASSERT_EQ(UIT_panel_GetChoiceState(panel_.get(), 144, value, &text, enabled, word), 0);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(text, "lib.cmd");
+    EXPECT_EQ(word, 0);
+    EXPECT_EQ(UIT_panel_GetChoiceState(panel_.get(), 999, value, &text, enabled, word), -1);
+}
+
+TEST_F(WidgTest, ColumnOrderAndFullGrid) {
+    StyleBody& s = panel_->style;
+    ItemPtr box = UIT_widg_ButtonBox(s, 0, 0, 100, 100, 0, 3, 2, 1, 0, 1);
+    ASSERT_TRUE(box);
+    std::vector<ItemPtr> buttons;
+    for (int i = 0; i < 7; ++i)
+        buttons.push_back(UIT_widg_BoxButton(s, box.get(), "x", "", 10 + i, 0, "", 0, 0, 1, ""));
+    EXPECT_EQ(buttons[6], nullptr);  // six cells only
+    // Column by column: the third button starts column 2, in row 1.
+    EXPECT_FLOAT_EQ(buttons[2]->rect[3], buttons[0]->rect[3]);
+    EXPECT_GT(buttons[2]->rect[0], buttons[1]->rect[0]);
+    EXPECT_LE(buttons[1]->rect[3], buttons[0]->rect[1]);
+    EXPECT_NEAR(buttons[0]->rect[2] - buttons[0]->rect[0], 2.0f / 3, 1e-5);  // cell value 0: whole cells
+    EXPECT_EQ(UIT_widg_BoxButton(s, nullptr, "x", "", 1, 0, "", 0, 0, 1, ""), nullptr);
+    ItemPtr plain = UIT_widg_Button(s, 0, 0, 10, 10, "not a box", 2, 0);
+    EXPECT_EQ(UIT_widg_BoxButton(s, plain.get(), "x", "", 1, 0, "", 0, 0, 1, ""), nullptr);
+}
+
+TEST_F(WidgTest, NumericStepOfZeroEitherSignIsOne) {
+    for (float step : {0.0f, -0.0f, 2.5f}) {
+        SCOPED_TRACE(step);
+        ItemPtr item = UIT_widg_Numeric(panel_->style, 0, 0, 20, 5, 1, step, 0, 10, "", "1", "", 1, 3);
+        ASSERT_TRUE(item);
+        const auto& ext = std::get<NumericExt>(item->ext);
+        EXPECT_FLOAT_EQ(ext.step, step == 0 ? 1.0f : step);
+        EXPECT_TRUE(ext.arrows.empty());  // arrow switch 1
+    }
+}
+
+TEST_F(WidgTest, DescriptionIdsRunOut) {
+    for (std::int32_t id = 50000; id < 50100; ++id) {
+        ASSERT_EQ(UIT_obj_NewId(), id);
+        ASSERT_EQ(UIT_obj_Create(id, 0, 0, 0, nullptr, 0), 0);
+    }
+    EXPECT_EQ(UIT_obj_NewId(), -1);
+    const char text[] = "START_OF_FORM; FORM_EXTENT 0, 0, 10, 10; END_HEADER;";
+    const std::string path = ::testing::TempDir() + "kv_full_form.uid";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text, f);
+    std::fclose(f);
+    EXPECT_EQ(UIT_desc_CreateForm(path.c_str(), 0, nullptr, nullptr, nullptr), -1);
+    ASSERT_EQ(UIT_obj_Destroy(50042), 0);
+    EXPECT_EQ(UIT_obj_NewId(), 50042);
+    std::remove(path.c_str());
+}
+
+TEST_F(WidgTest, SetTogglesByMode) {
+    StyleBody& s = panel_->style;
+    ItemPtr box = UIT_widg_ButtonBox(s, 0, 0, 100, 100, 100, 4, 1, 0, 0, 1);
+    // key, first code (kind), second code (value), mask
+    const std::int32_t rows[4][4] = {{10, 0, 12, 1}, {11, 0, 13, 2}, {12, 3, 12, 3}, {13, 1, 0, 0}};
+    for (const auto& r : rows)
+        UIT_panel_AppendItem(panel_.get(), UIT_widg_BoxButton(s, box.get(), "b", "", r[0], r[1], "", r[2], r[3], 1, ""));
+    UIT_panel_AppendItem(panel_.get(), UIT_widg_Toggle(s, 0, 0, "not a button", 20, 0));
+    const auto greyed = [this] {
+        std::vector<int> g;
+        for (std::int32_t key : {10, 11, 12, 13, 20}) g.push_back(Item(key)->greyed);
+        return g;
+    };
+    struct Case {
+        std::int32_t mode, key, state;
+        std::int32_t matched;
+        std::vector<int> greyed;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 4, {1, 1, 1, 1, 0}},  // every button, never the toggle
+        {0, 2, 1, 2, {1, 0, 0, 1, 0}},  // mask has bit 2: keys 11 and 12
+        {2, 12, 1, 1, {0, 0, 0, 1, 0}}, // internal command 12 only (not the first code 3 one)
+        {3, 1, 1, 1, {0, 0, 0, 0, 0}},  // first code 1
+        {3, 3, 0, 1, {0, 0, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(UIT_panel_SetToggles(panel_.get(), c.mode, c.key, c.state), c.matched);
+        EXPECT_EQ(greyed(), c.greyed);
+    }
+}
+
+TEST_F(WidgTest, PanelServicesRefuseUnknownKeys) {
+    UIT_panel_AppendItem(panel_.get(), UIT_widg_Label(panel_->style, 1, 1, "label", 5));
+    EXPECT_EQ(UIT_panel_AppendItem(panel_.get(), nullptr), -1);
+    EXPECT_EQ(UIT_panel_AppendItem(nullptr, UIT_widg_Label(panel_->style, 1, 1, "x", 6)), -1);
+    EXPECT_EQ(UIT_panel_SetHint(panel_.get(), 9, "h"), -1);
+    EXPECT_EQ(UIT_panel_SetHint(panel_.get(), 5, nullptr), -1);
+    EXPECT_EQ(UIT_panel_SetEntryOption(panel_.get(), 9, 1), -1);
+    EXPECT_EQ(UIT_panel_SetEntryOption(panel_.get(), 5, 1), 0);
+    EXPECT_EQ(Item(5)->option, 0);  // a label takes no entry option
+    EXPECT_EQ(UIT_panel_AddChoice(panel_.get(), 5, 1, 2, "x"), -1);  // a label takes no choices
+    EXPECT_EQ(UIT_panel_LinkItems(panel_.get(), 9, 1, 2), -1);
+    EXPECT_EQ(UIT_panel_EnableItem(panel_.get(), 9, 1), -1);
+    EXPECT_EQ(UIT_panel_EnableItem(panel_.get(), 5, 0), 0);
+    EXPECT_EQ(Item(5)->greyed, 1);
+    const std::int32_t segment = Item(5)->segment;
+    UIT_panel_Free(panel_);
+    EXPECT_FALSE(panel_);
+    EXPECT_EQ(Layer().FindSegment(segment), nullptr);
+}
+
+TEST_F(WidgTest, PictureButtonLookAndTitledGap) {
+    StyleBody& s = panel_->style;
+    ItemPtr pic = UIT_widg_PictureButton(s, 10, 10, 30, 20, "P", 1, 0, nullptr);
+    ASSERT_TRUE(pic);
+    const std::int32_t before = pic->body;
+    ASSERT_EQ(UIT_widg_SetLook(s, pic.get(), 1), 0);
+    EXPECT_EQ(pic->state, 1);
+    EXPECT_NE(pic->body, before);
+    EXPECT_EQ(Layer().FindSegment(before), nullptr);
+    EXPECT_EQ(Layer().FindSegment(pic->body)->parent, pic->segment);
+    // A picture label without pictures built falls back to its text.
+    UIT_desc_SetOption(1);
+    ItemPtr label = UIT_widg_Label(s, 1, 1, "PIC:arrow.bmp", 2);
+    EXPECT_FALSE(label->hasPicture);
+    EXPECT_NE(label->label, 0);
+}
+
+}  // namespace

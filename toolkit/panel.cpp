@@ -1,0 +1,163 @@
+#include "toolkit/panel.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/gwl.h"
+#include "toolkit/widg.h"
+
+namespace {
+
+bool IsEntryKind(std::int32_t kind) {
+    return kind == ITEM_ENTRY || kind == ITEM_LABELLED_ENTRY || kind == ITEM_NUMERIC;
+}
+
+bool TakesChoices(std::int32_t kind) {
+    return kind == ITEM_CHOICE || kind == ITEM_CYCLE || kind == ITEM_LIST;
+}
+
+// Greyed items show their label in the greyed-text pen; the segment's pen is
+// all the layer needs to redraw them.
+void Redraw(const Panel& panel, const PanelItem& item) {
+    if (item.segment == 0) return;
+    GW_seg_Open(item.segment);
+    GW_draw_SelectPen(item.greyed ? panel.style.colours[6] : panel.style.colours[1]);
+    GW_seg_Close();
+    GW_draw_Update();
+}
+
+void Enable(const Panel& panel, PanelItem& item, std::int32_t on) {
+    const std::uint8_t greyed = on ? 0 : 1;
+    if (item.greyed == greyed) return;
+    item.greyed = greyed;
+    Redraw(panel, item);
+}
+
+}  // namespace
+
+std::unique_ptr<Panel> UIT_panel_New() {
+    try {
+        auto panel = std::make_unique<Panel>();
+        UIT_style_Default(&panel->style);
+        return panel;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void UIT_panel_Free(std::unique_ptr<Panel>& panel) {
+    if (!panel) return;
+    for (const auto& item : panel->items)
+        if (item->segment != 0) GW_seg_Delete(item->segment);
+    panel.reset();
+}
+
+std::int32_t UIT_panel_AppendItem(Panel* panel, std::unique_ptr<PanelItem> item) {
+    if (panel == nullptr || !item) return -1;
+    try {
+        panel->items.push_back(std::move(item));
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+PanelItem* UIT_panel_FindItem(Panel* panel, std::int32_t key) {
+    if (panel == nullptr) return nullptr;
+    for (const auto& item : panel->items)
+        if (item->key == key) return item.get();
+    return nullptr;
+}
+
+std::int32_t UIT_panel_NewGroup(Panel* panel, RadioGroup*& group) {
+    group = nullptr;
+    if (panel == nullptr) return -1;
+    try {
+        panel->groups.push_back(std::make_unique<RadioGroup>());
+        group = panel->groups.back().get();
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+std::int32_t UIT_panel_SetHint(Panel* panel, std::int32_t key, const char* text) {
+    PanelItem* item = UIT_panel_FindItem(panel, key);
+    if (item == nullptr || text == nullptr) return -1;
+    try {
+        item->hint = text;
+        item->hasHint = true;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    GW_cmd_Send("hint " + std::to_string(item->segment) + " " + item->hint);
+    return 0;
+}
+
+std::int32_t UIT_panel_SetEntryOption(Panel* panel, std::int32_t key, std::int32_t flag) {
+    PanelItem* item = UIT_panel_FindItem(panel, key);
+    if (item == nullptr) return -1;
+    if (IsEntryKind(item->kind)) item->option = static_cast<std::uint8_t>(flag ? 1 : 0);
+    return 0;
+}
+
+std::int32_t UIT_panel_AddChoice(Panel* panel, std::int32_t key, std::int32_t value, std::int32_t value2,
+                                 const char* text) {
+    PanelItem* item = UIT_panel_FindItem(panel, key);
+    if (item == nullptr || !TakesChoices(item->kind)) return -1;
+    try {
+        item->choices.push_back(PanelChoice{text ? text : "", value, value2});
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return 0;
+}
+
+std::int32_t UIT_panel_LinkItems(Panel* panel, std::int32_t key, std::int32_t next, std::int32_t other) {
+    PanelItem* item = UIT_panel_FindItem(panel, key);
+    if (item == nullptr) return -1;
+    item->next = next;
+    item->other = other;
+    return 0;
+}
+
+std::int32_t UIT_panel_EnableItem(Panel* panel, std::int32_t key, std::int32_t on) {
+    PanelItem* item = UIT_panel_FindItem(panel, key);
+    if (item == nullptr) return -1;
+    Enable(*panel, *item, on);
+    return 0;
+}
+
+std::int32_t UIT_panel_GetChoiceState(Panel* panel, std::int32_t key, std::int32_t& value, std::string* text,
+                                      std::int32_t& enabled, std::int32_t& word) {
+    PanelItem* item = UIT_panel_FindItem(panel, key);
+    if (item == nullptr) return -1;
+    const ButtonExt* ext = std::get_if<ButtonExt>(&item->ext);
+    if (ext == nullptr) return -1;
+    value = ext->firstCode;
+    enabled = item->greyed ? 0 : 1;
+    if (text) *text = ext->command;
+    word = ext->secondCode;
+    return 0;
+}
+
+std::int32_t UIT_panel_SetToggles(Panel* panel, std::int32_t mode, std::int32_t key, std::int32_t state) {
+    if (panel == nullptr) return 0;
+    std::int32_t matched = 0;
+    for (const auto& item : panel->items) {
+        const ButtonExt* ext = std::get_if<ButtonExt>(&item->ext);
+        if (item->kind != ITEM_BUTTON || ext == nullptr) continue;
+        bool match = false;
+        switch (mode) {
+        case 0: match = (ext->mask & key) != 0; break;
+        case 1: match = true; break;
+        case 2: match = ext->firstCode == 0 && ext->secondCode == key; break;
+        case 3: match = ext->firstCode == key; break;
+        default: break;
+        }
+        if (!match) continue;
+        ++matched;
+        Enable(*panel, *item, state);
+    }
+    return matched;
+}
