@@ -1,7 +1,20 @@
 #include "display/dlist.h"
 
+#include "common/le.h"
+
 DisplayListBlock DISPLIST;
 
 int DSP_dlist_GetMode() { return DISPLIST.mode; }
 
 void DSP_dlist_Init() { DISPLIST = DisplayListBlock{}; }
+
+void DSP_dlist_GetEntry(int i, std::int16_t& number, std::uint16_t& row, std::int16_t& state) {
+    number = -1;
+    row = 0;
+    state = 0;
+    if (i < 0 || i >= kDisplayListRows) return;
+    const std::uint8_t* e = DISPLIST.entries[i];
+    number = le::s16(e);
+    row = le::u16(e + 2);
+    state = le::s16(e + 4);
+}

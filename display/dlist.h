@@ -22,3 +22,8 @@ extern DisplayListBlock DISPLIST;
 int DSP_dlist_GetMode();
 // Capacity 200, every row free.
 void DSP_dlist_Init();
+
+// Fields of display-list row i (0..capacity-1): the model number (-1 for a
+// free row), the model row and the state (1 or 2). A row outside the list
+// reads as free.
+void DSP_dlist_GetEntry(int i, std::int16_t& number, std::uint16_t& row, std::int16_t& state);

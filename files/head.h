@@ -9,3 +9,8 @@ inline constexpr int kDrawingStateBytes = 694;
 
 std::uint8_t* DWF_head_StateBlock();
 void DWF_head_ResetState();
+
+// The 50-byte entry of a drawing (drive letter at offset 18, identifier
+// fields from 20), built from the current drawing header fields.
+inline constexpr int kDrawingEntryBytes = 50;
+void DWF_head_GetEntry(std::uint8_t entry[kDrawingEntryBytes]);

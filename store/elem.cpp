@@ -1,13 +1,136 @@
 #include "store/elem.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
+#include <vector>
 
+#include "display/colour.h"
+#include "display/dlist.h"
+#include "display/draw.h"
+#include "store/cont.h"
 #include "store/dir.h"
 #include "store/heap.h"
+#include "store/macro.h"
 #include "store/model.h"
+#include "store/ref.h"
+#include "store/root.h"
+#include "store/sel.h"
 #include "store/vec.h"
 
 StoreDefaults STOREDEFAULTS;
+
+namespace {
+
+std::int16_t typeOf(int n) { return static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(n))); }
+std::uint8_t flagByte(int n) { return MS_dir_ReadByte(dirent::firstByte(n) + 1); }
+int subtypeOf(int n) { return flagByte(n) & 31; }
+bool isProtected(int n) { return (flagByte(n) & 0x40) != 0; }
+
+int recordLength(std::uint32_t r) { return r == 0 ? 0 : MS_heap_ReadWord(record::lengthWord(static_cast<std::int32_t>(r))); }
+
+// The settings that StoreElement applies, saved per kind while suspended.
+struct SavedDefaults {
+    bool held = false;
+    std::int16_t suspendedBefore = 0;
+};
+SavedDefaults savedDefaults[16];
+
+bool takesDefaultStyle(int type, int subtype) {
+    return ((type == etype::line || type == etype::circle || type == 21) && subtype == 0) || type == etype::conic;
+}
+
+// Links element n at the end (or, for a raster element, the front) of the
+// chain of class cls of container c, whose record holds the chain words.
+void linkIntoChain(int c, int cls, int n, bool atFront) {
+    const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(c));
+    if (r == 0) return;
+    const std::int32_t headWord = record::payloadWord(r, 3 * cls - 3);
+    const std::int32_t tailWord = headWord + 1;
+    const std::uint16_t head = MS_heap_ReadWord(headWord);
+    const std::uint16_t tail = MS_heap_ReadWord(tailWord);
+    const auto cw = static_cast<std::uint16_t>(c);
+    const auto nw = static_cast<std::uint16_t>(n);
+    std::uint16_t prev = cw, next = cw;
+    if (head == cw) {
+        MS_heap_WriteWord(headWord, nw);
+        MS_heap_WriteWord(tailWord, nw);
+    } else if (atFront) {
+        next = head;
+        MS_dir_WriteWord(dirent::prevWord(head), nw);
+        MS_heap_WriteWord(headWord, nw);
+    } else {
+        // Appending uses the tail word, so a store never walks the chain.
+        prev = tail;
+        MS_dir_WriteWord(dirent::nextWord(tail), nw);
+        MS_heap_WriteWord(tailWord, nw);
+    }
+    MS_dir_WriteWord(dirent::prevWord(n), prev);
+    MS_dir_WriteWord(dirent::nextWord(n), next);
+    MS_dir_WriteWord(dirent::ownerWord(n), cw);
+}
+
+// Takes element n out of the chain of its owner o; the head, tail and
+// committed tail words of the owner follow.
+void unlinkFromChain(int n) {
+    const std::uint16_t o = MS_dir_ReadWord(dirent::ownerWord(n));
+    const std::uint16_t prev = MS_dir_ReadWord(dirent::prevWord(n));
+    const std::uint16_t next = MS_dir_ReadWord(dirent::nextWord(n));
+    if (prev == 0 || o == 0) return;
+    const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(o));
+    if (r == 0) return;
+    auto firstClassWith = [&](int slot, int value) -> std::int32_t {
+        for (int k = 1; k <= 8; ++k) {
+            const std::int32_t w = record::payloadWord(r, 3 * k - 3 + slot);
+            if (MS_heap_ReadWord(w) == value) return w;
+        }
+        return 0;
+    };
+    if (const std::int32_t w = firstClassWith(2, n)) MS_heap_WriteWord(w, prev);
+    if (prev != o) {
+        MS_dir_WriteWord(dirent::nextWord(prev), next);
+    } else if (const std::int32_t w = firstClassWith(0, n)) {
+        MS_heap_WriteWord(w, next);
+    }
+    if (next != o) {
+        MS_dir_WriteWord(dirent::prevWord(next), prev);
+    } else if (const std::int32_t w = firstClassWith(1, n)) {
+        MS_heap_WriteWord(w, prev);
+    }
+}
+
+// The element's back-reference list: each referring annotation lets go of
+// it; an entry whose owner did let go becomes 0.
+void releaseReferences(const ElementHandle& h) {
+    const auto list = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(h.number)));
+    if (list == 0) return;
+    const int count = MS_heap_ReadWord(record::payloadWord(list, 0));
+    const int room = 2 * (recordLength(static_cast<std::uint32_t>(list)) - 1) - 1;
+    for (int i = 1; i <= std::min(count, room); ++i) {
+        const std::uint16_t a = MS_heap_ReadWord(record::payloadWord(list, i));
+        if (a == 0) continue;
+        Status st = 0;
+        MS_ref_RemoveReference({h.model, a}, h, st);
+        // The removal may have moved the list or changed the selection.
+        MS_model_Select(h.model);
+        const auto now = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(h.number)));
+        if (now == 0) return;
+        if (st != 1) MS_heap_WriteWord(record::payloadWord(now, i), 0);
+    }
+}
+
+bool validSecondary(int n, std::int32_t& r) {
+    r = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::secondaryDword(n)));
+    return r > 0 && static_cast<std::uint32_t>(r) < CURMODEL.header.heapTop &&
+           MS_heap_ReadWord(record::numberWord(r)) == n;
+}
+
+}  // namespace
+
+void MS_elem_ResetStoreDefaults() {
+    STOREDEFAULTS = StoreDefaults{};
+    for (auto& s : savedDefaults) s = SavedDefaults{};
+}
 
 std::uint32_t MS_elem_RecordOffset(int n) { return MS_dir_ReadDword(dirent::recordDword(n)); }
 
@@ -49,4 +172,554 @@ void MS_elem_ReadDataDoubles(const ElementHandle& h, int n, int off, float* tmp,
         done += piece;
     }
     MS_vec_FloatsToDoubles(tmp, dst, n);
+}
+
+// --- Storing -------------------------------------------------------------------
+
+int MS_elem_ChainClass(int type) {
+    if (type < 0) return MS_elem_ChainClass(-type) < 0 ? -1 : 8;
+    switch (type) {
+    case 1: case 991: return 1;
+    case 2: case 992: return 2;
+    case 3: case 993: return 3;
+    case 2004: case 3017: case 3100: case 3110: case 3111: case 3120: return 0;
+    default: break;
+    }
+    if (type >= 1 && type <= 999) return 4;
+    if (type >= 1000 && type <= 1999) return 5;
+    if (type >= 2000 && type <= 2999) return 6;
+    if ((type >= 3000 && type <= 3999) || (type >= 9000 && type <= 9999)) return 7;
+    return -1;
+}
+
+void MS_elem_StoreElement(std::int16_t* spec, std::int16_t n, const std::uint32_t* data,
+                          std::uint16_t& serial, ElementHandle& h, Status& status) {
+    h = ElementHandle{};
+    const bool exchangeHere = ExchangeMode != 0 && DSP_dlist_GetMode() == 0;
+    if (!exchangeHere && MS_model_SelectWork() != 0) {
+        status = 1;
+        return;
+    }
+    const int count = n < 0 ? -static_cast<int>(n) : n;
+    // The type is checked before any room is made, so that an invalid
+    // request changes nothing at all.
+    const int cls = MS_elem_ChainClass(spec[0]);
+    if (cls < 0) {
+        status = status::invalidType;
+        return;
+    }
+    MS_heap_ReserveSpace(1, count + 1, status);
+    if (status != 0) return;
+    if (spec[0] < 0) spec[0] = static_cast<std::int16_t>(-spec[0]);
+    const int type = spec[0];
+    const int subtype = spec[1] & 31;
+    const bool suspended = STOREDEFAULTS.suspended > 0;
+
+    if (COLOUROVERRIDE.deviceColours >= 16) {
+        if (COLOUROVERRIDE.mode == 0 || (type == etype::point && ExchangeMode == 0)) STOREDEFAULTS.colour = 0;
+        else if (COLOUROVERRIDE.mode == 1) STOREDEFAULTS.colour = static_cast<std::uint8_t>(COLOUROVERRIDE.colour);
+    }
+    const ModelHeader& hd = CURMODEL.header;
+    const int c = hd.subContainer != 0 ? hd.subContainer : hd.container;
+
+    ModelHeader& head = CURMODEL.header;
+    const std::uint16_t number = head.nextFree;
+    if (number == head.elementLimit) {
+        head.nextFree = head.elementLimit = static_cast<std::uint16_t>(number + 1);
+    } else {
+        head.nextFree = MS_dir_ReadWord(dirent::typeWord(number));
+    }
+
+    int style = spec[3] & 0xff;
+    if (style == 0 && !suspended && takesDefaultStyle(type, subtype)) {
+        if (ExchangeMode != 0) style = STOREDEFAULTS.defaultStyle;
+        else if (STOREDEFAULTS.style > 0) style = STOREDEFAULTS.style & 0xff;
+        else if (STOREDEFAULTS.style == -1) style = 0;
+        else style = STOREDEFAULTS.defaultStyle;
+    }
+    const int sizeCode = spec[4] != 0 ? spec[4] : suspended ? 0 : STOREDEFAULTS.sizeCode;
+    const int colour = COLOUROVERRIDE.mode != 0 && !suspended ? STOREDEFAULTS.colour : spec[5];
+    int byte6 = spec[7], byte7 = spec[6];
+    if (style == 7) byte6 = byte7 = 5;
+
+    CURMODEL.serial = static_cast<std::uint16_t>(CURMODEL.serial + 1);
+    serial = CURMODEL.serial;
+
+    const std::uint32_t r = head.heapTop;
+    MS_heap_WriteDword(static_cast<std::int32_t>(r), static_cast<std::uint32_t>(count + 1) | (std::uint32_t{number} << 16));
+    if (n > 0) MS_heap_WriteDwords(data, static_cast<std::int32_t>(r + 1), count);
+
+    MS_elem_ClearDirectoryEntry(number);
+    if (cls > 0) linkIntoChain(c, cls, number, type == etype::raster);
+
+    std::uint8_t first[8];
+    first[0] = static_cast<std::uint8_t>(sizeCode & 127);
+    first[1] = static_cast<std::uint8_t>(subtype | (spec[2] != 0 ? 0x80 : 0));
+    first[2] = static_cast<std::uint8_t>(type & 0xff);
+    first[3] = static_cast<std::uint8_t>((type >> 8) & 0xff);
+    first[4] = static_cast<std::uint8_t>(style);
+    first[5] = static_cast<std::uint8_t>(colour);
+    first[6] = static_cast<std::uint8_t>(byte6);
+    first[7] = static_cast<std::uint8_t>(byte7);
+    MS_dir_WriteBytes(first, dirent::firstByte(number), 8);
+    MS_dir_WriteDword(dirent::recordDword(number), r);
+    MS_dir_WriteWord(dirent::serialWord(number), serial);
+    head.heapTop = r + static_cast<std::uint32_t>(count) + 1;
+    status = 0;
+    h = ElementHandle{CURMODEL.currentRow, number};
+
+    MS_macro_RecordStoredElement(number);
+
+    if (ExchangeMode == 0 && !suspended && STOREDEFAULTS.sizeCode > 0 && spec[4] == 0 && style != 7 &&
+        style != 8 && takesDefaultStyle(type, subtype)) {
+        if (MS_elem_SetSizeValue(h, STOREDEFAULTS.sizeCode, STOREDEFAULTS.sizeValue, 0) != 0) {
+            // An element that cannot take the default size is not kept; the
+            // caller must learn that the store failed.
+            Status st = 0;
+            MS_elem_DeleteElement(h, st);
+            h = ElementHandle{};
+            status = status::noRoom;
+        }
+    }
+}
+
+void MS_elem_StoreElementQuiet(std::int16_t* spec, std::int16_t n, const std::uint32_t* data,
+                               std::uint16_t& serial, ElementHandle& h, Status& status) {
+    spec[0] = static_cast<std::int16_t>(-spec[0]);
+    if (ExchangeMode == 0) MS_elem_SuspendStoreDefaults(1, 1);
+    MS_elem_StoreElement(spec, n, data, serial, h, status);
+    if (ExchangeMode == 0) MS_elem_SuspendStoreDefaults(0, 1);
+}
+
+void MS_elem_SuspendStoreDefaults(int on, int kind) {
+    SavedDefaults& s = savedDefaults[static_cast<unsigned>(kind) % 16];
+    if (on != 0) {
+        if (s.held) return;
+        s.held = true;
+        s.suspendedBefore = STOREDEFAULTS.suspended;
+        ++STOREDEFAULTS.suspended;
+    } else if (s.held) {
+        s.held = false;
+        STOREDEFAULTS.suspended = s.suspendedBefore;
+    }
+}
+
+// --- Rewriting -------------------------------------------------------------------
+
+void MS_elem_WriteDataWords(const ElementHandle& h, int n, int woff, const void* src, int shrink,
+                            Status& status) {
+    status = status::noRoom;
+    Status err = 0;
+    MS_elem_CheckHandle(h, err);
+    if (err != 0 || n < 0 || woff < 0 || woff + n > 65530 || MS_model_IsWriteProtected(h.model) != 0) return;
+    auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(h.number));
+    const int length = recordLength(static_cast<std::uint32_t>(r));
+    const int wanted = (woff + n + 3) / 2;
+    const int d = wanted - length;
+    ModelHeader& head = CURMODEL.header;
+    if (static_cast<std::uint32_t>(r + length) == head.heapTop) {
+        if (d > 0) {
+            MS_heap_ReserveSpace(0, d, status);
+            if (status != 0) return;
+            for (int k = 0; k < d; ++k) MS_heap_WriteDword(r + length + k, 0);
+            head.heapTop += static_cast<std::uint32_t>(d);
+            MS_heap_WriteWord(record::lengthWord(r), static_cast<std::uint16_t>(wanted));
+        } else if (d < 0 && shrink) {
+            head.heapTop -= static_cast<std::uint32_t>(-d);
+            MS_heap_WriteWord(record::lengthWord(r), static_cast<std::uint16_t>(wanted));
+        }
+    } else if (d < 0 && shrink) {
+        MS_heap_WriteWord(record::lengthWord(r), static_cast<std::uint16_t>(wanted));
+        MS_heap_WriteDword(r + wanted, static_cast<std::uint32_t>(-d));
+    } else if (d > 0) {
+        MS_heap_ReserveSpace(0, wanted, status);
+        if (status != 0) return;
+        const auto top = static_cast<std::int32_t>(head.heapTop);
+        MS_heap_MoveDwords(top, r, length);
+        for (int k = length; k < wanted; ++k) MS_heap_WriteDword(top + k, 0);
+        MS_heap_WriteDword(top, static_cast<std::uint32_t>(wanted) | (std::uint32_t{h.number} << 16));
+        MS_heap_FreeRecord(r);
+        MS_dir_WriteDword(dirent::recordDword(h.number), static_cast<std::uint32_t>(top));
+        head.heapTop = static_cast<std::uint32_t>(top + wanted);
+        r = top;
+    }
+    if (n > 0) {
+        std::vector<std::uint16_t> words(static_cast<std::size_t>(n));
+        std::memcpy(words.data(), src, 2 * static_cast<std::size_t>(n));
+        MS_heap_WriteWords(words.data(), record::payloadWord(r, woff), n);
+    }
+    status = 0;
+}
+
+void MS_elem_WriteData(const ElementHandle& h, int n, int off, const void* src) {
+    Status st = 0;
+    MS_elem_WriteDataWords(h, 2 * n, 2 * off, src, 0, st);
+}
+
+void MS_elem_WriteDataWords0(const ElementHandle& h, int n, int woff, const void* src) {
+    Status st = 0;
+    MS_elem_WriteDataWords(h, n, woff, src, 0, st);
+}
+
+void MS_elem_WriteDataDoubles(const ElementHandle& h, int n, int off, float* tmp, const double* d) {
+    if (n <= 0) return;
+    MS_vec_DoublesToFloats(d, tmp, n);
+    std::vector<std::uint32_t> raw(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) raw[static_cast<std::size_t>(k)] = std::bit_cast<std::uint32_t>(tmp[k]);
+    MS_elem_WriteData(h, n, off, raw.data());
+}
+
+void MS_elem_DeleteData(const ElementHandle& h, int n, int off) {
+    Status err = 0;
+    MS_elem_CheckHandle(h, err);
+    if (err != 0 || n <= 0 || off < 0) return;
+    MS_heap_DeleteRecordWords(static_cast<std::int32_t>(MS_elem_RecordOffset(h.number)), 2 * n, 2 * off);
+}
+
+void MS_elem_ClearDirectoryEntry(int number) {
+    const std::uint32_t zero[8] = {};
+    MS_dir_WriteDwords(zero, 8 * number - 7, 8);
+}
+
+// --- Deleting ---------------------------------------------------------------------
+
+void MS_elem_DeleteElement(const ElementHandle& h, Status& status) {
+    Status err = 0;
+    MS_elem_CheckHandle(h, err);
+    if (err != 0) {
+        status = 1;
+        return;
+    }
+    MS_sel_RemoveElement(h);
+    MS_model_Select(h.model);
+    if (isProtected(h.number) || MS_model_IsWriteProtected(h.model) != 0) {
+        status = kRemoveRefused;
+        return;
+    }
+    releaseReferences(h);
+    MS_elem_FreeSplineData(h, status);
+    if (status != 0) MS_elem_RemoveElement(h, status);
+}
+
+void MS_elem_DeleteElementDirect(const ElementHandle& h, Status& status) {
+    Status err = 0;
+    MS_elem_CheckHandle(h, err);
+    if (err != 0) {
+        status = 1;
+        return;
+    }
+    MS_sel_RemoveElement(h);
+    MS_model_Select(h.model);
+    if (isProtected(h.number) || MS_model_IsWriteProtected(h.model) != 0) {
+        status = kRemoveRefused;
+        return;
+    }
+    releaseReferences(h);
+    MS_elem_RemoveElement(h, status);
+}
+
+void MS_elem_FreeSplineData(const ElementHandle& h, Status& status) {
+    status = 1;
+    Status err = 0;
+    MS_elem_CheckHandle(h, err);
+    if (err != 0 || typeOf(h.number) != etype::conic || subtypeOf(h.number) != 2) return;
+    if (isProtected(h.number) || MS_model_IsWriteProtected(h.model) != 0) {
+        status = kRemoveRefused;
+        return;
+    }
+    std::uint16_t pieceWord = 0;
+    MS_elem_ReadWords(h, 1, 10, &pieceWord);
+    const ElementHandle piece{h.model, pieceWord};
+    MS_elem_CheckHandle(piece, err);
+    if (err != 0) {
+        MS_elem_DeleteElementDirect(h, status);
+        return;
+    }
+    const int pieceLength = recordLength(MS_elem_RecordOffset(piece.number)) - 1;
+    std::uint16_t last[2] = {};
+    MS_elem_ReadWords(piece, 2, 2 * pieceLength - 2, last);
+    int c = last[0];
+    std::uint16_t q = last[1];
+    if (c > 1) {
+        const ElementHandle list{h.model, q};
+        MS_elem_CheckHandle(list, err);
+        if (err == 0) {
+            const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(q));
+            const int count = MS_heap_ReadWord(record::payloadWord(r, 0));
+            int pos = 0;
+            for (int i = 1; i <= count && pos == 0; ++i) {
+                if (MS_heap_ReadWord(record::payloadWord(r, i)) == h.number) pos = i;
+            }
+            if (pos == 0) return;
+            MS_heap_DeleteRecordWords(r, 1, pos);
+            const int now = count - 1;
+            MS_heap_WriteWord(record::payloadWord(r, 0), static_cast<std::uint16_t>(now));
+            if (now % 2 == 1) MS_heap_DeleteRecordWords(r, 2, now + 1);
+        }
+    } else {
+        Status st = 0;
+        MS_elem_DeleteElementDirect({h.model, q}, st);
+        q = 0;
+    }
+    MS_elem_DeleteElementDirect(h, status);
+    MS_model_Select(h.model);
+    const std::uint16_t after[2] = {static_cast<std::uint16_t>(c - 1), q};
+    MS_elem_WriteDataWords0(piece, 2, 2 * pieceLength - 2, after);
+}
+
+std::int16_t MS_elem_GetCurveDependents(const ElementHandle& h) {
+    if (h.number == 0 || MS_model_Select(h.model) != 0) return 0;
+    const std::uint32_t r = MS_elem_RecordOffset(h.number);
+    const int length = recordLength(r);
+    if (length < 2) return 0;
+    return static_cast<std::int16_t>(MS_heap_ReadWord(record::lengthWord(static_cast<std::int32_t>(r + length - 1))));
+}
+
+void MS_elem_AdjustUseCount(const ElementHandle& h, int delta) {
+    std::uint16_t definition = 0;
+    MS_elem_ReadWords(h, 1, 11, &definition);
+    const ElementHandle d{h.model, definition};
+    Status err = 0;
+    MS_elem_CheckHandle(d, err);
+    if (err != 0 || recordLength(MS_elem_RecordOffset(definition)) < 15) return;
+    std::uint16_t uses = 0;
+    MS_elem_ReadWords(d, 1, 26, &uses);
+    uses = static_cast<std::uint16_t>(uses + delta);
+    MS_elem_WriteDataWords0(d, 1, 26, &uses);
+}
+
+void MS_elem_AdjustContainerCount(const ElementHandle& h, int delta) {
+    Status err = 0;
+    MS_elem_CheckHandle(h, err);
+    if (err != 0 || typeOf(h.number) != etype::composite || subtypeOf(h.number) > 1) return;
+    std::uint16_t row = 0;
+    MS_elem_ReadWords(h, 1, 11, &row);
+    if (row >= CONTTABLE.count) return;
+    CONTTABLE.rows[row][3] = static_cast<std::int16_t>(CONTTABLE.rows[row][3] + delta);
+    const auto word = static_cast<std::uint16_t>(CONTTABLE.rows[row][3]);
+    MS_elem_WriteDataWords0({h.model, CONTTABLE.element}, 1, 4 * row + 3, &word);
+}
+
+// The command recorder keeps no element table yet: nothing to forget.
+void MS_elem_ForgetRecordedElement(int) {}
+
+std::int16_t MS_elem_ReleaseSecondaryRecord(const ElementHandle& h) {
+    if (MS_model_Select(h.model) != 0) return 1;
+    std::int32_t r = 0;
+    if (!validSecondary(h.number, r)) return 1;
+    // The size table's use counts are given back when the size table exists.
+    MS_dir_WriteDword(dirent::secondaryDword(h.number), 0);
+    MS_heap_FreeRecord(r);
+    return 0;
+}
+
+void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
+    status = 1;
+    if (MS_model_IsWriteProtected(h.model) != 0 || MS_model_Select(h.model) != 0) return;
+    status = 0;
+    const int n = h.number;
+    if (n == 0 || n >= CURMODEL.header.elementLimit) {
+        status = kRemoveRefused;
+        return;
+    }
+    const int type = typeOf(n);
+    const int subtype = subtypeOf(n);
+    const std::uint32_t r = MS_elem_RecordOffset(n);
+    if (isProtected(n) || r == 0 || type == etype::containerTable || type == 3099 ||
+        (type == etype::conic && subtype != 2 && subtype != 3 && MS_elem_GetCurveDependents(h) != 0)) {
+        status = kRemoveRefused;
+        return;
+    }
+    if (ExchangeMode != 1) MS_elem_ReleaseSecondaryRecord(h);
+
+    switch (type) {
+    case etype::instance: MS_elem_AdjustUseCount(h, -1); break;
+    case etype::composite:
+        if (subtype <= 1) MS_elem_AdjustContainerCount(h, -1);
+        break;
+    case etype::point:
+        if (subtype == 1 || subtype == 2) {
+            const int sub = CURMODEL.header.subContainer;
+            const auto sr = static_cast<std::int32_t>(sub ? MS_elem_RecordOffset(sub) : 0);
+            for (int w = 24; sr != 0 && w <= 25; ++w) {
+                if (MS_heap_ReadWord(record::payloadWord(sr, w)) == n) MS_heap_WriteWord(record::payloadWord(sr, w), 0);
+            }
+        }
+        break;
+    default: break;
+    }
+    MS_model_Select(h.model);
+
+    // The property records of the link list are detached with the property
+    // code; until then only the list itself is given back.
+    const auto links = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::linkDword(n)));
+    if (links != 0) MS_heap_FreeRecord(links);
+    const auto backRefs = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(n)));
+    if (backRefs != 0) MS_heap_FreeRecord(backRefs);
+
+    if (type == etype::container) {
+        const std::uint32_t cr = MS_elem_RecordOffset(n);
+        if (recordLength(cr) == 15) {
+            const std::uint16_t up = MS_heap_ReadWord(record::payloadWord(static_cast<std::int32_t>(cr), 26));
+            if (up != 0 && up < CURMODEL.header.elementLimit && recordLength(MS_elem_RecordOffset(up)) == 15) {
+                const std::int32_t w = record::payloadWord(static_cast<std::int32_t>(MS_elem_RecordOffset(up)), 27);
+                MS_heap_WriteWord(w, static_cast<std::uint16_t>(MS_heap_ReadWord(w) - 1));
+            }
+        }
+        MS_root_RemoveContainer(n);
+    } else if (type == 3007) {
+        MS_root_ClearNamedSlots(n);
+    }
+    // Containers are listed rather than chained; should one sit on a chain
+    // all the same, it leaves the chain whole.
+    unlinkFromChain(n);
+
+    MS_heap_FreeRecord(static_cast<std::int32_t>(r));
+    MS_elem_ClearDirectoryEntry(n);
+    MS_dir_WriteWord(dirent::typeWord(n), CURMODEL.header.nextFree);
+    CURMODEL.header.nextFree = static_cast<std::uint16_t>(n);
+    MS_elem_ForgetRecordedElement(n);
+}
+
+// --- Attributes built on the directory --------------------------------------------
+
+void MS_elem_GetType(const ElementHandle& h, std::int16_t& type, std::int16_t& subtype,
+                     std::int16_t& flag, std::int16_t& len) {
+    type = subtype = flag = len = 0;
+    Status err = 0;
+    MS_elem_CheckHandle(h, err);
+    if (err != 0) return;
+    type = typeOf(h.number);
+    const std::uint8_t b0 = MS_dir_ReadByte(dirent::firstByte(h.number));
+    const std::uint8_t b1 = flagByte(h.number);
+    subtype = static_cast<std::int16_t>(b1 & 31);
+    flag = (b1 & 0x80) == 0 ? 0 : (b0 & 0x80) != 0 ? 2 : 1;
+    len = static_cast<std::int16_t>(recordLength(MS_elem_RecordOffset(h.number)) - 1);
+}
+
+void MS_elem_SetMarkFlag(int op, const ElementHandle& h) {
+    if (op < 1 || op > 4) return;
+    Status err = 0;
+    MS_elem_CheckHandle(h, err);
+    if (err != 0) return;
+    const bool mark = op == 2 || op == 4;
+    const std::int32_t b0 = dirent::firstByte(h.number);
+    const std::uint8_t size = MS_dir_ReadByte(b0);
+    const std::uint8_t flags = MS_dir_ReadByte(b0 + 1);
+    const bool marked = (size & 0x80) != 0;
+    if (mark ? (marked && (flags & 0x80)) : !marked) return;
+    MS_dir_WriteByte(b0, static_cast<std::uint8_t>(mark ? size | 0x80 : size & 0x7f));
+    MS_dir_WriteByte(b0 + 1, static_cast<std::uint8_t>(flags | 0x80));
+    if (op > 2) return;
+    if (DSP_draw_ElementTree(h, mark ? 1 : 0) != 0) return;
+    std::int16_t out = 0;
+    DSP_draw_Element(5, 1, h, out);
+    DSP_draw_Element(5, 0, h, out);
+}
+
+std::int16_t MS_elem_ReadSecondaryEntry(const ElementHandle& h, std::uint16_t key, std::uint32_t& value) {
+    if (h.number == 0 || MS_model_Select(h.model) != 0 || h.number >= CURMODEL.header.elementLimit) return 1;
+    std::int32_t r = 0;
+    if (!validSecondary(h.number, r)) return 1;
+    const int length = recordLength(static_cast<std::uint32_t>(r));
+    for (int k = 1; k < length;) {
+        const std::uint32_t head = MS_heap_ReadDword(r + k);
+        const int entryLength = static_cast<int>(head & 0xffff);
+        if (entryLength < 1 || k + entryLength > length) return 1;
+        if ((head >> 16) == key && entryLength >= 2) {
+            value = MS_heap_ReadDword(r + k + 1);
+            return 0;
+        }
+        k += entryLength;
+    }
+    return 1;
+}
+
+std::int16_t MS_elem_FindSizeTable(ElementHandle& h, std::int32_t& off, std::int16_t& len) {
+    h = ElementHandle{};
+    off = 0;
+    len = 0;
+    const int previous = CURMODEL.currentRow;
+    if (MS_model_SelectWork() != 0) return 1;
+    std::int16_t result = 1;
+    const std::uint16_t e = MS_heap_ReadWord(record::payloadWord(1, 5));
+    if (e != 0 && e < CURMODEL.header.elementLimit && typeOf(e) == etype::sizeTable) {
+        const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(e));
+        if (r != 0 && MS_heap_ReadWord(record::numberWord(r)) == e) {
+            h = ElementHandle{CURMODEL.currentRow, e};
+            off = r;
+            len = static_cast<std::int16_t>(recordLength(static_cast<std::uint32_t>(r)) - 1);
+            result = 0;
+        }
+    }
+    if (previous != 0) MS_model_Select(previous);
+    return result;
+}
+
+// The standard size table is not kept yet: no value can be entered.
+std::int16_t MS_elem_LookupSizeCode(double, std::int16_t& index, std::int16_t& uses) {
+    index = 0;
+    uses = 0;
+    return 1;
+}
+
+std::int16_t MS_elem_GetSizeValue(const ElementHandle& h, std::int16_t& code, std::int16_t& index,
+                                  std::int16_t& entry, float& value) {
+    code = index = entry = 0;
+    value = 0.0f;
+    Status err = 0;
+    MS_elem_CheckHandle(h, err);
+    if (err != 0) return 1;
+    code = static_cast<std::int16_t>(MS_dir_ReadByte(dirent::firstByte(h.number)) & 127);
+    const int type = typeOf(h.number);
+    if (type == etype::note) {
+        std::uint32_t raw = 0;
+        MS_elem_ReadData(h, 1, 8, &raw);
+        value = std::bit_cast<float>(raw);
+        if (value > 0.0f) {
+            code = 100;
+            std::int16_t uses = 0;
+            if (MS_elem_LookupSizeCode(value, index, uses) != 0) {
+                code = 0;
+                value = 0.0f;
+                index = 0;
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (code != 100 || type == 3018) return 0;
+    std::uint32_t raw = 0;
+    ElementHandle table;
+    std::int32_t off = 0;
+    std::int16_t len = 0;
+    if (MS_elem_ReadSecondaryEntry(h, 5002, raw) == 0 && MS_elem_FindSizeTable(table, off, len) == 0) {
+        const int i = static_cast<std::int16_t>(raw & 0xffff);
+        // A table entry is two dwords: the value and a word pair of entry
+        // word and use count.
+        if (i >= 1 && 2 * i <= len) {
+            MS_model_Select(table.model);
+            value = MS_heap_ReadReal(off + 2 * i - 1);
+            entry = static_cast<std::int16_t>(MS_heap_ReadWord(2 * (off + 2 * i) - 1));
+            index = static_cast<std::int16_t>(i);
+            MS_model_Select(h.model);
+            return 0;
+        }
+    }
+    MS_model_Select(h.model);
+    code = 0;
+    return 1;
+}
+
+std::int16_t MS_elem_SetSizeValue(const ElementHandle& h, std::int16_t code, float, std::int16_t) {
+    Status err = 0;
+    MS_elem_CheckHandle(h, err);
+    if (err != 0 || MS_model_IsWriteProtected(h.model) != 0 || code < 0 || code > 127) return 1;
+    // An explicit size (code 100) needs the standard size table, which is not
+    // kept yet: such a size cannot be given.
+    if (code == 100) return 1;
+    const std::int32_t b0 = dirent::firstByte(h.number);
+    const std::uint8_t old = MS_dir_ReadByte(b0);
+    MS_dir_WriteByte(b0, static_cast<std::uint8_t>((old & 0x80) | code));
+    return 0;
 }

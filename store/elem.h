@@ -1,7 +1,10 @@
-// store/elem.h — element handles and reading element payloads. An element's
-// DataRecord starts at the data dword named by its directory entry: a header
-// dword (low word = length in dwords including the header, high word = the
-// owning element number) followed by the payload.
+// store/elem.h — element handles, storing elements, reading and rewriting
+// their payloads, and deleting them. An element's DataRecord starts at the
+// data dword named by its directory entry: a header dword (low word = length
+// in dwords including the header, high word = the owning element number)
+// followed by the payload. Records are only ever appended at the heap top; a
+// record that moves or shrinks leaves free space (a header whose number word
+// is 0) behind it.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +13,20 @@
 
 // What new elements take unless their request says otherwise.
 struct StoreDefaults {
-    std::uint8_t style = 0;      // current default style, 0 = none
-    std::uint8_t sizeCode = 0;   // current default size code, 0 = none
-    float sizeValue = 0.0f;      // the value of an explicit size code
+    std::int16_t style = 0;        // current style setting: > 0 that style, -1 none, 0 the default style
+    std::uint8_t defaultStyle = 0; // the default style setting
+    std::uint8_t sizeCode = 0;     // current default size code, 0 = none
+    float sizeValue = 0.0f;        // the value of an explicit size code
+    std::uint8_t colour = 0;       // current colour, refreshed from the colour override at each store
+    std::int16_t suspended = 0;    // > 0 while MS_elem_SuspendStoreDefaults has them switched off
 };
 
 extern StoreDefaults STOREDEFAULTS;
+void MS_elem_ResetStoreDefaults();
+
+// Status of the element removal when an element must stay (protected, a
+// container table, a detail container, a curve with dependents...).
+inline constexpr Status kRemoveRefused = 3;
 
 // err 0 when h names a live element: its model can be selected, its number is
 // above 0 and below the element limit, and it has a data record. The model
@@ -33,3 +44,99 @@ void MS_elem_ReadDataDoubles(const ElementHandle& h, int n, int off, float* tmp,
 
 // The data-record offset of element n of the current model (0 = no record).
 std::uint32_t MS_elem_RecordOffset(int n);
+
+// --- Storing -------------------------------------------------------------------
+// The request to store an element, in the order of the first eight words of
+// the attribute record: type (negative: stored positive in chain class 8; the
+// word is negated in place), subtype, visible flag, style (0 = default), size
+// code (0 = default), colour, directory byte +7, directory byte +6.
+using ElementSpec = std::int16_t[8];
+
+// Stores a new element with |n| payload dwords in the work model (in the
+// current model during an exchange run without display list), copied from
+// data when n > 0 and reserved when n <= 0, and links it into the current
+// container's (or open sub-container's) chain of its class. serial = its
+// creation serial, h = its handle. Status 0; 1 work model not selectable;
+// 7 invalid type (no number taken); 100 no room, or the default size could
+// not be given (h is then empty and the element gone); -1 no current model.
+void MS_elem_StoreElement(std::int16_t* spec, std::int16_t n, const std::uint32_t* data,
+                          std::uint16_t& serial, ElementHandle& h, Status& status);
+// The same in chain class 8, without the current store defaults.
+void MS_elem_StoreElementQuiet(std::int16_t* spec, std::int16_t n, const std::uint32_t* data,
+                               std::uint16_t& serial, ElementHandle& h, Status& status);
+// Switches off (on non-zero) and restores (on 0) the store defaults that new
+// elements take; calls come in pairs with the same kind around a store.
+void MS_elem_SuspendStoreDefaults(int on, int kind);
+
+// Chain class 1..8 of a type code; 0 for the unchained types (grid, model
+// record, colour record, pattern tables, size table); -1 for invalid types.
+int MS_elem_ChainClass(int type);
+
+// --- Rewriting -------------------------------------------------------------------
+// Writes n payload words from src at payload word woff, resizing the record
+// to hold words 0..woff+n-1: in place when it is the last record on the heap,
+// else moved to the heap top (its old place becomes free space); shrink
+// non-zero lets it become shorter. Status 100 for an invalid handle, a
+// write-protected model or no room.
+void MS_elem_WriteDataWords(const ElementHandle& h, int n, int woff, const void* src, int shrink,
+                            Status& status);
+// n payload dwords at dword offset off, without shrinking; the status is not reported.
+void MS_elem_WriteData(const ElementHandle& h, int n, int off, const void* src);
+void MS_elem_WriteDataWords0(const ElementHandle& h, int n, int woff, const void* src);
+// n doubles narrowed into the caller's float buffer tmp, then written.
+void MS_elem_WriteDataDoubles(const ElementHandle& h, int n, int off, float* tmp, const double* d);
+// Removes n payload dwords at dword offset off of a valid element.
+void MS_elem_DeleteData(const ElementHandle& h, int n, int off);
+// Zeroes the 8 dwords of that directory entry.
+void MS_elem_ClearDirectoryEntry(int number);
+
+// --- Deleting ---------------------------------------------------------------------
+// Releases the annotations that refer to h and removes it. Status 0; 1
+// invalid handle; kRemoveRefused when protected or the model is write-protected.
+void MS_elem_DeleteElement(const ElementHandle& h, Status& status);
+void MS_elem_DeleteElementDirect(const ElementHandle& h, Status& status);
+// The deletion of a spline piece (type 15 subtype 2); status 1 for any other element.
+void MS_elem_FreeSplineData(const ElementHandle& h, Status& status);
+// Removes one element from its store block: unhooked from its chain (head,
+// tail and committed tail follow), its records freed, its number put at the
+// head of the free chain. Back-references are not looked at. Status 0;
+// 1 model protected or not selectable; kRemoveRefused when it must stay.
+void MS_elem_RemoveElement(const ElementHandle& h, Status& status);
+// The dependent count of a curve (low word of its record's last dword).
+std::int16_t MS_elem_GetCurveDependents(const ElementHandle& h);
+// Adds delta to the use count (payload word 26) of the definition that a
+// group or detail instance names in payload word 11.
+void MS_elem_AdjustUseCount(const ElementHandle& h, int delta);
+// Adds delta to the use count of the container-table row that a composite
+// referring to a detail names in payload word 11.
+void MS_elem_AdjustContainerCount(const ElementHandle& h, int delta);
+// Forgets a removed element in the command recorder's table.
+void MS_elem_ForgetRecordedElement(int number);
+// Frees the element's secondary record: 1 when it has none, else 0.
+std::int16_t MS_elem_ReleaseSecondaryRecord(const ElementHandle& h);
+
+// --- Attributes built on the directory --------------------------------------------
+// type, subtype, flag (0 not visible, 1 visible, 2 visible and marked) and the
+// payload length in dwords; type and len 0 for an invalid handle.
+void MS_elem_GetType(const ElementHandle& h, std::int16_t& type, std::int16_t& subtype,
+                     std::int16_t& flag, std::int16_t& len);
+// Ops 2 and 4 mark, 1 and 3 unmark (the visible flag is set either way);
+// ops 1 and 2 then redraw the element.
+void MS_elem_SetMarkFlag(int op, const ElementHandle& h);
+// The size code and, for code 100 or a note, the explicit size value.
+std::int16_t MS_elem_GetSizeValue(const ElementHandle& h, std::int16_t& code, std::int16_t& index,
+                                  std::int16_t& entry, float& value);
+// Gives the element size code `code` (and for 100 the value). 0 done; 1 failure.
+std::int16_t MS_elem_SetSizeValue(const ElementHandle& h, std::int16_t code, float value,
+                                  std::int16_t qualifier);
+// The first entry of kind `key` in the element's secondary record: 0 with
+// its first data dword, 1 when there is none.
+std::int16_t MS_elem_ReadSecondaryEntry(const ElementHandle& h, std::uint16_t key, std::uint32_t& value);
+
+// Word indexes of a data record at data dword r.
+namespace record {
+inline std::int32_t lengthWord(std::int32_t r) { return 2 * r - 1; }
+inline std::int32_t numberWord(std::int32_t r) { return 2 * r; }
+inline std::int32_t payloadWord(std::int32_t r, int k) { return 2 * r + 1 + k; }
+inline std::int32_t payloadDword(std::int32_t r, int k) { return r + 1 + k; }
+}  // namespace record

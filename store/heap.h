@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "common/types.h"
+
 std::uint8_t* MS_heap_Pointer(std::int32_t d);  // address of dword d; null outside
 
 std::uint8_t MS_heap_ReadByte(std::int32_t b);
@@ -34,3 +36,30 @@ void MS_heap_MoveDwords(std::int32_t dst, std::int32_t src, std::int32_t n);
 void MS_heap_WriteWord(std::int32_t w, std::uint16_t v);
 void MS_heap_WriteDword(std::int32_t d, std::uint32_t v);
 void MS_heap_WriteReal(std::int32_t d, float v);
+
+// --- Room and growth -----------------------------------------------------------
+// Status 0 when `entries` more element numbers and `dwords` + 1 dwords above
+// the heap top are available, growing the store block when needed; 100 when
+// it cannot grow (nothing is changed then); -1 when no model is current.
+// Every caller reserves before it writes records of its own.
+void MS_heap_ReserveSpace(int entries, std::int32_t dwords, Status& status);
+
+// Grows the current store block by at least `entries` directory entries
+// and `dwords` data dwords (either may be 0); the first argument is always 2.
+// The areas at least double, so that a model filled element by element is
+// copied a logarithmic number of times. Element numbers and record offsets
+// are unchanged; area addresses kept by callers are not.
+void MS_heap_GrowModelStore(int, int entries, std::int32_t dwords, Status& status);
+
+// The largest directory: 65535 entries.
+inline constexpr std::uint32_t kMaxDirectoryDwords = 524280;
+
+// Marks the record at data dword r as free space (its number word 0).
+void MS_heap_FreeRecord(std::int32_t r);
+
+// Removes n payload words from payload word woff of the record at data
+// dword r: the rest of the payload moves down, the record keeps the fewest
+// dwords that hold what is left and the released dwords become free space
+// (or return to the heap when the record was the last one). Deleting more
+// words than remain stops at the record's end.
+void MS_heap_DeleteRecordWords(std::int32_t r, int n, int woff);

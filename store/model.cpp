@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "common/le.h"
@@ -10,15 +11,20 @@
 #include "defaults/status.h"
 #include "display/colour.h"
 #include "display/dlist.h"
+#include "files/cur.h"
 #include "files/file.h"
 #include "files/head.h"
+#include "plot/trace.h"
+#include "session/msg.h"
 #include "session/sess.h"
 #include "store/blk.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/heap.h"
+#include "store/scan.h"
 #include "store/tol.h"
+#include "store/xfer.h"
 
 CurrentModel CURMODEL;
 std::int16_t ExchangeMode = 0;
@@ -61,6 +67,9 @@ std::int16_t stateBlock = -1;
 bool stateSaved[kStateSlots] = {};
 std::uint16_t stateSavedLoadedRow = 0;
 bool stateAllocFailureReported = false;
+
+// The saved session state (MS_model_SaveSessionState), -1 when none.
+std::int16_t sessionBlock = -1;
 
 bool inTable(int row) { return row >= 1 && row <= kModelTableSize; }
 
@@ -197,7 +206,11 @@ bool ensureStateBlock() {
 ModelTableRow* MS_model_Row(int row) { return inTable(row) ? &rows[row] : nullptr; }
 
 void MS_model_ResetTable() {
+    // The transfer buffer's streams are memory blocks too: it lets go of
+    // them before every slot is emptied.
+    MS_xfer_Reset();
     MS_blk_ResetTable();
+    MS_cont_ResetTable();
     const ChainScanState scan{};
     CURMODEL = CurrentModel{};
     CURMODEL.scan = scan;
@@ -215,6 +228,7 @@ void MS_model_ResetTable() {
     stateSavedLoadedRow = 0;
     stateAllocFailureReported = false;
     lastUnitSeen = 0.0f;
+    sessionBlock = -1;
 }
 
 std::int16_t MS_model_AllocateStore(int, std::uint32_t dirDwords, std::uint32_t dataDwords,
@@ -333,8 +347,9 @@ void MS_model_InitFixedElements(int, int withDisplayList) {
     h.view = 6;
     h.fileVersion1 = h.fileVersion2 = 3;
     CURMODEL.serial = 0;
-    CURMODEL.scan = ChainScanState{};
+    CURMODEL.scan = ChainScanState{};  // the stack is emptied with it
     CURMODEL.scan.allContainers = 1;
+    // TODO: clear the work model row's image-number usage once store/file offers a per-row reset.
 
     if (!SES_sess_Replaying && !MS_cont_LoadingDetail) {
         COLOUROVERRIDE.mode = 0;
@@ -383,6 +398,28 @@ std::int16_t MS_model_Select(int row) {
     CURMODEL.currentRow = static_cast<std::uint16_t>(row);
     pointAccessors(row);
     return 0;
+}
+
+void MS_model_PointAccessors() {
+    if (inUse(CURMODEL.currentRow)) pointAccessors(CURMODEL.currentRow);
+}
+
+std::int16_t MS_model_IsWriteProtected(int row) {
+    switch (DSP_dlist_GetMode()) {
+    case 1:
+        return row == CURMODEL.workRow || row == DISPLIST.listModelRow ? 0 : 1;
+    case 2:
+        // A model shown more than once is judged by its first row.
+        for (int i = 0; i < DISPLIST.capacity && i < kDisplayListRows; ++i) {
+            std::int16_t number = 0, state = 0;
+            std::uint16_t r = 0;
+            DSP_dlist_GetEntry(i, number, r, state);
+            if (number > 0 && r == row) return state == 2 ? 1 : 0;
+        }
+        return row == DISPLIST.listModelRow ? 0 : 1;
+    default:
+        return 0;
+    }
 }
 
 std::int16_t MS_model_SetCurrentRow(int row) {
@@ -459,21 +496,18 @@ std::int16_t MS_model_FreeStore(int row) {
 std::int16_t MS_model_FreeExternalData(int row) {
     const int previous = CURMODEL.currentRow;
     if (MS_model_Select(row) != 0) return 1;
-    // Raster elements keep the memory block of their image in payload dword 12.
-    // They sit in the 2000s chain (class 6) of the current container.
-    const std::uint16_t container = CURMODEL.header.container;
-    const std::uint32_t r = MS_elem_RecordOffset(container);
-    if (r != 0) {
-        std::uint16_t n = MS_heap_ReadWord(static_cast<std::int32_t>(2 * r + 1 + 15));
-        for (int guard = 0; n != container && n != 0 && guard < 65536; ++guard) {
-            if (static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(n))) == etype::raster) {
-                const std::uint32_t rec = MS_elem_RecordOffset(n);
-                if (rec != 0 && (MS_heap_ReadWord(static_cast<std::int32_t>(2 * rec - 1))) > 13) {
-                    const auto blk = static_cast<std::int16_t>(MS_heap_ReadDword(static_cast<std::int32_t>(rec + 1 + 12)));
-                    if (blk >= 0) MS_blk_Free(blk);
-                }
-            }
-            n = MS_dir_ReadWord(dirent::nextWord(n));
+    // Raster elements keep the memory block of their image in payload dword
+    // 12; they live in the 2000s chains, of any container.
+    const ScanStateGuard keep;
+    MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 1);
+    ElementHandle at, next;
+    for (MS_cont_NextElement({}, next); next.number != 0; MS_cont_NextElement(at, next)) {
+        at = next;
+        if (static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(at.number))) != etype::raster) continue;
+        const std::uint32_t rec = MS_elem_RecordOffset(at.number);
+        if (rec != 0 && MS_heap_ReadWord(static_cast<std::int32_t>(2 * rec - 1)) > 13) {
+            const auto blk = static_cast<std::int16_t>(MS_heap_ReadDword(static_cast<std::int32_t>(rec + 1 + 12)));
+            if (blk >= 0) MS_blk_Free(blk);
         }
     }
     if (previous != 0 && previous != row) MS_model_Select(previous);
@@ -651,6 +685,153 @@ std::int16_t MS_model_ViewStateSlots(int op, int row) {
     default:
         return 0;
     }
+}
+
+void MS_model_StoreColourRecord(int n, const std::uint32_t data[], ElementHandle& h, Status& status) {
+    h = ElementHandle{};
+    n = std::clamp(n, 0, 131);
+    const int previous = CURMODEL.currentRow;
+    // While the display list is on, the colours belong to the display-list
+    // model: it stands in for the work model during the store.
+    const std::uint16_t work = CURMODEL.workRow;
+    const bool switched = DSP_dlist_GetMode() != 0 && ExchangeMode == 0 && DISPLIST.listModelRow != 0 &&
+                          inUse(DISPLIST.listModelRow);
+    if (switched) CURMODEL.workRow = static_cast<std::uint16_t>(DISPLIST.listModelRow);
+    status = MS_model_SelectWork() == 0 ? 0 : 1;
+    if (status == 0) {
+        const std::uint16_t e = MS_heap_ReadWord(2 * 1 + 1 + 4);
+        const bool present = e != 0 && e < CURMODEL.header.elementLimit && MS_elem_RecordOffset(e) != 0 &&
+                             static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(e))) == etype::colourRecord;
+        if (present) {
+            h = ElementHandle{CURMODEL.currentRow, e};
+            MS_elem_WriteDataWords(h, 2 * n, 0, data, 1, status);
+        } else {
+            std::int16_t spec[8] = {etype::colourRecord, 0, 0, 0, 0, 0, 0, 0};
+            std::uint16_t serial = 0;
+            MS_elem_SuspendStoreDefaults(1, 6);
+            MS_elem_StoreElement(spec, static_cast<std::int16_t>(n), data, serial, h, status);
+            MS_elem_SuspendStoreDefaults(0, 6);
+            if (status == 0) MS_heap_WriteWord(2 * 1 + 1 + 4, h.number);
+        }
+        if (status != 0) {
+            status = status::noRoom;
+            h = ElementHandle{};
+        }
+    }
+    if (switched) CURMODEL.workRow = work;
+    if (previous != 0) MS_model_Select(previous);
+}
+
+void MS_model_EnsureGridElement(ElementHandle& h, Status& status) {
+    h = ElementHandle{};
+    status = 1;
+    if (MS_model_SelectWork() != 0 || rows[CURMODEL.currentRow].role == 3) return;
+    const std::uint32_t e = MS_dir_ReadDword(8);
+    if (e != 0 && e < CURMODEL.header.elementLimit && MS_elem_RecordOffset(static_cast<int>(e)) != 0 &&
+        static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(static_cast<int>(e)))) == etype::viewSlots) {
+        h = ElementHandle{CURMODEL.currentRow, static_cast<std::uint16_t>(e)};
+        status = 0;
+        return;
+    }
+    std::uint32_t payload[28] = {};
+    const int work = CURMODEL.currentRow;
+    const int list = DISPLIST.listModelRow;
+    if (DSP_dlist_GetMode() != 0 && list != work && MS_model_Select(list) == 0) {
+        const std::uint32_t le8 = MS_dir_ReadDword(8);
+        if (le8 != 0 && le8 < CURMODEL.header.elementLimit &&
+            static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(static_cast<int>(le8)))) == etype::viewSlots) {
+            MS_elem_ReadData({static_cast<std::uint16_t>(list), static_cast<std::uint16_t>(le8)}, 28, 0, payload);
+        }
+        MS_model_Select(work);
+    }
+    std::int16_t spec[8] = {etype::viewSlots, 0, 0, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    MS_elem_SuspendStoreDefaults(1, 6);
+    MS_elem_StoreElement(spec, 28, payload, serial, h, status);
+    MS_elem_SuspendStoreDefaults(0, 6);
+    if (status == 0) MS_dir_WriteDword(8, h.number);
+}
+
+namespace {
+
+// The global blocks a nested session replaces, in the order they are kept.
+// The others of the fourteen (the selection list, text and annotation
+// defaults, display settings...) join this table with their owners' issues.
+struct StateBlock {
+    void* address;
+    std::int32_t bytes;
+};
+static_assert(offsetof(CurrentModel, role2Count) == offsetof(CurrentModel, role1Count) + 2 &&
+              offsetof(CurrentModel, role3Count) == offsetof(CurrentModel, role1Count) + 4);
+const StateBlock kSessionBlocks[] = {
+    {&STOREDEFAULTS, sizeof STOREDEFAULTS},
+    {&DrawingScale, sizeof DrawingScale},
+    {&DistanceTolerance, sizeof DistanceTolerance},
+    {&DISPLIST, sizeof DISPLIST},
+    {&CONTTABLE, sizeof CONTTABLE},
+    {&CURMODEL.role1Count, 3 * sizeof(std::uint16_t)},
+    {&CURMODEL.scan, sizeof CURMODEL.scan},
+};
+
+}  // namespace
+
+std::int16_t MS_model_CopyStateBlock(int op, std::int32_t& pos, void* block, std::int32_t n) {
+    if (sessionBlock < 0 || n < 0) return 1;
+    const std::int16_t r = op == 1 ? MS_blk_WriteBytesLong(sessionBlock, pos, block, n)
+                                   : MS_blk_ReadBytesLong(sessionBlock, pos, block, n);
+    if (r != 0) return 1;
+    pos += n;
+    return 0;
+}
+
+void MS_model_SaveSessionState(int op) {
+    if (op == 1) {
+        std::int32_t total = 0;
+        for (const auto& b : kSessionBlocks) total += b.bytes;
+        if (sessionBlock >= 0) MS_blk_Free(sessionBlock);
+        sessionBlock = MS_blk_Allocate(total);
+        if (sessionBlock < 0) {
+            kvdtrdv_status_printf("STORE: no memory for the saved session state\n");
+            return;
+        }
+    } else if (op != 2 || sessionBlock < 0) {
+        return;
+    }
+    std::int32_t pos = 0;
+    for (const auto& b : kSessionBlocks) MS_model_CopyStateBlock(op, pos, b.address, b.bytes);
+    if (op == 2) {
+        MS_blk_Free(sessionBlock);
+        sessionBlock = -1;
+    }
+}
+
+void MS_model_RunInScratchModels(void (*fn)()) {
+    const ScanStateGuard keep;
+    MS_scan_Reset();
+    for (std::int16_t line = 1; line <= 3; ++line) SES_msg_ClearLine(line);
+    const int work = CURMODEL.workRow;
+    const std::uint16_t number = MS_model_RowNumber(work);
+    const bool renumber = DSP_dlist_GetMode() == 0 && inUse(work);
+    if (renumber) rows[work].number = kFirstScratchModel;
+    if (fn) fn();
+    for (std::uint16_t n = kFirstScratchModel + 1; n <= kFirstScratchModel + 3; ++n) {
+        if (MS_model_FindRow(n) != 0) MS_model_Delete(n);
+    }
+    if (renumber) {
+        // A model that fn made under the work model's number goes first, so
+        // that the number is free for the work model again.
+        for (int r = 1; r <= kModelTableSize; ++r) {
+            if (r != work && inUse(r) && rows[r].number == number) MS_model_Delete(number);
+        }
+        if (inUse(work)) rows[work].number = number;
+    }
+    if (inUse(work)) {
+        MS_model_ViewStateSlots(2, work);
+        std::uint8_t entry[kDrawingEntryBytes];
+        DWF_head_GetEntry(entry);
+        DWF_cur_SetEntry(entry);
+    }
+    PLT_trace_Open(2);
 }
 
 void MS_model_GetCurrentDrawingIds(std::uint16_t& a, std::uint16_t& b) {

@@ -112,6 +112,11 @@ void MS_model_InitFixedElements(int, int withDisplayList);
 std::int16_t MS_model_Select(int row);
 std::int16_t MS_model_SwapHeader(int op, int row);
 std::int16_t MS_model_SetCurrentRow(int row);
+// Re-points the accessor bounds at the current row's block after it grew.
+void MS_model_PointAccessors();
+// 1 when elements of the model in that row may not be changed (the display
+// list's protection mode decides), else 0.
+std::int16_t MS_model_IsWriteProtected(int row);
 int MS_model_CheckRow(int row);
 int MS_model_FindRow(std::uint16_t number);
 std::uint16_t MS_model_RowNumber(int row);
@@ -134,6 +139,16 @@ void MS_model_ReadUnits();
 void MS_model_GetScale(float& unit);
 void MS_model_SetScale(const float& unit);
 void MS_model_ReadColourRecord(int max, std::uint32_t buf[], int& n);
+// Stores the first n dwords (at most 131) of data as the drawing colour
+// record (type 3100, unchained) of the work model (of the display-list model
+// while the display list is on outside an exchange run), creating it and
+// naming it in root word 4 when there is none. Status 100 when there is no room.
+void MS_model_StoreColourRecord(int n, const std::uint32_t data[], ElementHandle& h, Status& status);
+// The model record (type 3017, 28 dwords) that element 1's last directory
+// dword names, created when missing (a copy of the display-list model's
+// one while the display list is on). Status 1 when the work model cannot be
+// selected or is a cached model; else the store's status.
+void MS_model_EnsureGridElement(ElementHandle& h, Status& status);
 void MS_model_GetGridElement(int kind, ElementHandle& h);
 
 // --- Reference caches ---------------------------------------------------------
@@ -153,6 +168,21 @@ void MS_model_ReleaseDetailDrawings();
 // when never saved), 4 save into slot 0 remembering the loaded row, 5 restore
 // both (1 when nothing saved), 10 forget all rows.
 std::int16_t MS_model_ViewStateSlots(int op, int row);
+
+// Copies of the global blocks that a nested session replaces (op 1 save,
+// 2 restore and release): see the table in the source for the blocks kept.
+void MS_model_SaveSessionState(int op);
+// One step of that copy: op 1 copies n bytes of block into the state at
+// pos, op 2 back; pos advances by n. 1 when the state block is missing or
+// too small.
+std::int16_t MS_model_CopyStateBlock(int op, std::int32_t& pos, void* block, std::int32_t n);
+
+// Runs fn as a library command would run: scan state pushed and reset,
+// message lines 1-3 cleared, the work model renumbered 6001 while the
+// display list is off; afterwards the scratch models and any model fn made
+// under the work number are deleted and the work model and its drawing
+// state are restored.
+void MS_model_RunInScratchModels(void (*fn)());
 
 void MS_model_GetCurrentDrawingIds(std::uint16_t& a, std::uint16_t& b);
 void MS_model_SetCurrentDrawingIds(std::uint16_t a, std::uint16_t b);

@@ -2,6 +2,8 @@
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/heap.h"
+#include "display/dlist.h"
+#include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 
 namespace {
@@ -67,6 +69,342 @@ TEST_F(ElemTest, PayloadReads) {
     EXPECT_EQ(copy, view);
     MS_elem_ClearHandle(copy);
     EXPECT_EQ(copy, ElementHandle{});
+}
+
+// --- Storing --------------------------------------------------------------------------
+
+TEST_F(ElemTest, TypesGoToTheChainsOfTheirClass) {
+    struct Case { int type; int cls; Status status; };
+    const Case cases[] = {
+        {1, 1, 0}, {991, 1, 0}, {2, 2, 0}, {992, 2, 0}, {3, 3, 0}, {993, 3, 0},
+        {12, 4, 0}, {999, 4, 0}, {1000, 5, 0}, {1999, 5, 0}, {2000, 6, 0}, {2110, 6, 0},
+        {3012, 7, 0}, {3999, 7, 0}, {9000, 7, 0}, {9999, 7, 0}, {-5, 8, 0}, {-3014, 8, 0},
+        {2004, 0, 0}, {3017, 0, 0}, {3100, 0, 0}, {3110, 0, 0}, {3111, 0, 0}, {3120, 0, 0},
+        {0, -1, 7}, {4000, -1, 7}, {8999, -1, 7}, {10000, -1, 7}, {-4000, -1, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const ModelHeader before = CURMODEL.header;
+        Status st = 9;
+        const ElementHandle h = storeOf(c.type, 2, st);
+        EXPECT_EQ(st, c.status);
+        if (c.status != 0) {
+            EXPECT_EQ(h, ElementHandle{});
+            EXPECT_EQ(CURMODEL.header.nextFree, before.nextFree);
+            EXPECT_EQ(CURMODEL.header.elementLimit, before.elementLimit);
+            EXPECT_EQ(CURMODEL.header.heapTop, before.heapTop);
+            continue;
+        }
+        EXPECT_EQ(h.number, before.nextFree);
+        EXPECT_EQ(static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(h.number))), c.type < 0 ? -c.type : c.type);
+        if (c.cls == 0) {
+            EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(h.number)), 0);
+            EXPECT_EQ(MS_dir_ReadWord(dirent::prevWord(h.number)), 0);
+            EXPECT_EQ(MS_dir_ReadWord(dirent::nextWord(h.number)), 0);
+        } else {
+            const auto chain = chainOf(5, c.cls);
+            ASSERT_FALSE(chain.empty());
+            EXPECT_EQ(chain.back(), h.number);
+        }
+        EXPECT_EQ(MS_elem_RecordOffset(h.number), before.heapTop);
+        EXPECT_EQ(MS_heap_ReadDword(static_cast<std::int32_t>(before.heapTop)), 3u | (std::uint32_t{h.number} << 16));
+        EXPECT_EQ(CURMODEL.header.heapTop, before.heapTop + 3);
+    }
+}
+
+TEST_F(ElemTest, NumbersComeFromTheFreeChain) {
+    const ElementHandle a = storeOf(etype::line);
+    const ElementHandle b = storeOf(etype::line);
+    EXPECT_EQ(a.number, 9);
+    EXPECT_EQ(b.number, 10);
+    Status st = 9;
+    MS_elem_DeleteElement(a, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(CURMODEL.header.nextFree, 9);
+    EXPECT_EQ(CURMODEL.header.elementLimit, 11);
+    MS_elem_DeleteElement(b, st);
+    EXPECT_EQ(chainOf(5, 2), std::vector<int>{});
+    EXPECT_EQ(chainWordOf(5, 2, 0), 5);
+    // Last removed, first reused; then the limit moves on.
+    EXPECT_EQ(storeOf(etype::point).number, 10);
+    EXPECT_EQ(storeOf(etype::point).number, 9);
+    EXPECT_EQ(storeOf(etype::point).number, 11);
+    Status err = 0;
+    MS_elem_CheckHandle(a, err);
+    EXPECT_EQ(err, 0);  // the number lives again as the second point
+    MS_elem_DeleteElement({a.model, 40}, st);
+    EXPECT_EQ(st, 1);
+}
+
+TEST_F(ElemTest, StoreRequestsShapeTheEntry) {
+    // n <= 0 reserves the payload without copying.
+    Status st = 0;
+    const std::uint32_t top = CURMODEL.header.heapTop;
+    const ElementHandle r = storeOf(21, -20, st);
+    EXPECT_EQ(MS_heap_ReadWord(2 * static_cast<std::int32_t>(top) - 1), 21);
+    EXPECT_EQ(CURMODEL.header.heapTop, top + 21);
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(r, type, subtype, flag, len);
+    EXPECT_EQ(type, 21);
+    EXPECT_EQ(len, 20);
+    EXPECT_EQ(flag, 1);
+
+    // Two raster elements go to the front of their chain, two lines to the end.
+    const int v1 = storeOf(etype::raster).number;
+    const int v2 = storeOf(etype::raster).number;
+    const int l1 = storeOf(etype::line).number;
+    const int l2 = storeOf(etype::line).number;
+    EXPECT_EQ(chainOf(5, 6), (std::vector<int>{v2, v1, 6}));
+    EXPECT_EQ(chainOf(5, 2), (std::vector<int>{l1, l2}));
+
+    // Style 7 forces both attribute bytes to 5; a line takes the current style.
+    std::int16_t spec[8] = {2, 0, 1, 7, 3, 9, 1, 2};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    MS_elem_StoreElement(spec, 0, nullptr, serial, h, st);
+    std::uint8_t e[8];
+    MS_dir_ReadBytes(e, 32 * h.number - 31, 8);
+    EXPECT_EQ(e[0], 3);
+    EXPECT_EQ(e[1], 0x80);
+    EXPECT_EQ(e[4], 7);
+    EXPECT_EQ(e[5], 9);
+    EXPECT_EQ(e[6], 5);
+    EXPECT_EQ(e[7], 5);
+    EXPECT_EQ(MS_dir_ReadWord(16 * h.number - 10), serial);
+    STOREDEFAULTS.style = 4;
+    const ElementHandle styled = storeOf(etype::line);
+    const ElementHandle note = storeOf(etype::note);
+    EXPECT_EQ(MS_dir_ReadByte(32 * styled.number - 31 + 4), 4);
+    EXPECT_EQ(MS_dir_ReadByte(32 * note.number - 31 + 4), 0);
+    STOREDEFAULTS.style = -1;
+    EXPECT_EQ(MS_dir_ReadByte(32 * storeOf(etype::line).number - 31 + 4), 0);
+}
+
+TEST_F(ElemTest, ADefaultSizeThatCannotBeGivenFailsTheStore) {
+    STOREDEFAULTS.sizeCode = 5;
+    const ElementHandle sized = storeOf(etype::line);
+    const ElementHandle point = storeOf(etype::point);
+    EXPECT_EQ(MS_dir_ReadByte(32 * sized.number - 31), 5);
+    EXPECT_EQ(MS_dir_ReadByte(32 * point.number - 31), 5);  // the default code, given without a size value
+
+    // An explicit default size needs the size table: the store reports that
+    // it failed and leaves nothing behind.
+    STOREDEFAULTS.sizeCode = 100;
+    const int next = CURMODEL.header.nextFree;
+    Status st = 0;
+    const ElementHandle h = storeLine(2.0f, st);
+    EXPECT_EQ(st, status::noRoom);
+    EXPECT_EQ(h, ElementHandle{});
+    EXPECT_EQ(chainOf(5, 2), std::vector<int>{sized.number});
+    EXPECT_EQ(CURMODEL.header.nextFree, next);
+    STOREDEFAULTS.sizeCode = 0;
+    EXPECT_EQ(storeLine(3.0f, st).number, next);
+}
+
+// --- Rewriting --------------------------------------------------------------------------
+
+TEST_F(ElemTest, RewritesGrowInPlaceMoveOrShrink) {
+    const ElementHandle a = storeOf(etype::point, 1);
+    const std::uint32_t ra = MS_elem_RecordOffset(a.number);
+    std::uint16_t words[10];
+    for (int i = 0; i < 10; ++i) words[i] = static_cast<std::uint16_t>(100 + i);
+    Status st = 9;
+    MS_elem_WriteDataWords(a, 10, 0, words, 0, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(MS_elem_RecordOffset(a.number), ra);  // last on the heap: grown in place
+    EXPECT_EQ(MS_heap_ReadWord(2 * static_cast<std::int32_t>(ra) - 1), 6);
+    EXPECT_EQ(CURMODEL.header.heapTop, ra + 6);
+
+    const ElementHandle b = storeOf(etype::point, 1);
+    MS_elem_WriteDataWords(a, 4, 10, words, 0, st);  // a is no longer last
+    const std::uint32_t moved = MS_elem_RecordOffset(a.number);
+    EXPECT_EQ(moved, ra + 6 + 2);
+    EXPECT_EQ(MS_heap_ReadDword(static_cast<std::int32_t>(ra)), 6u);  // free space of 6 dwords
+    EXPECT_EQ(MS_heap_ReadDword(static_cast<std::int32_t>(moved)), 8u | (std::uint32_t{a.number} << 16));
+    std::uint16_t back[14];
+    MS_elem_ReadWords(a, 14, 0, back);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(back[i], 100 + i);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(back[10 + i], 100 + i);
+
+    // Shrinking: without the flag nothing changes; elsewhere the tail is freed.
+    const std::uint32_t rb = MS_elem_RecordOffset(b.number);
+    MS_elem_WriteDataWords(a, 2, 0, words, 0, st);
+    EXPECT_EQ(MS_heap_ReadWord(2 * static_cast<std::int32_t>(moved) - 1), 8);
+    MS_elem_WriteDataWords(a, 2, 0, words, 1, st);  // a is last: the heap top comes back
+    EXPECT_EQ(MS_heap_ReadWord(2 * static_cast<std::int32_t>(moved) - 1), 2);
+    EXPECT_EQ(CURMODEL.header.heapTop, moved + 2);
+    MS_elem_WriteDataWords(b, 0, 0, words, 1, st);  // b is not last: {1 free dword} behind it
+    EXPECT_EQ(MS_heap_ReadWord(2 * static_cast<std::int32_t>(rb) - 1), 1);
+    EXPECT_EQ(MS_heap_ReadDword(static_cast<std::int32_t>(rb) + 1), 1u);
+
+    MS_elem_WriteDataWords({a.model, 99}, 2, 0, words, 0, st);
+    EXPECT_EQ(st, status::noRoom);
+
+    // Dwords out of the middle: the payload closes up.
+    const std::uint32_t five[5] = {1, 2, 3, 4, 5};
+    const ElementHandle c = storeOf(25, 1);
+    MS_elem_WriteData(c, 5, 0, five);
+    MS_elem_DeleteData(c, 2, 1);
+    std::uint32_t rest[3] = {};
+    MS_elem_ReadData(c, 3, 0, rest);
+    EXPECT_EQ(rest[0], 1u);
+    EXPECT_EQ(rest[1], 4u);
+    EXPECT_EQ(rest[2], 5u);
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(c, type, subtype, flag, len);
+    EXPECT_EQ(len, 3);
+}
+
+TEST_F(ElemTest, AWriteProtectedModelIsNotRewritten) {
+    const int other = addFreshModel(10, 2, 1024, 2048);
+    const ElementHandle v{static_cast<std::uint16_t>(other), 6};
+    DISPLIST.mode = 1;  // only the work model and the list model may change
+    const std::uint16_t w[2] = {7, 7};
+    Status st = 0;
+    MS_elem_WriteDataWords(v, 2, 0, w, 0, st);
+    EXPECT_EQ(st, status::noRoom);
+    std::uint16_t back[2] = {};
+    MS_elem_ReadWords(v, 2, 0, back);
+    EXPECT_EQ(back[0], 0);
+    DISPLIST.listModelRow = static_cast<std::int16_t>(other);
+    MS_elem_WriteDataWords(v, 2, 0, w, 0, st);
+    EXPECT_EQ(st, 0);
+    DSP_dlist_Init();
+}
+
+// --- Growth -----------------------------------------------------------------------------
+
+TEST_F(ElemTest, GrowthKeepsEveryHandleAndPayload) {
+    const int row = addFreshModel(20, 2, 80, 80);  // room for one element beyond the fixed ones
+    ASSERT_NE(row, 0);
+    ASSERT_EQ(MS_model_SetRole(20, 1, 0), 0);
+    std::vector<ElementHandle> lines;
+    std::uint32_t dirCap = CURMODEL.header.dirCapacity, dataCap = CURMODEL.header.dataCapacity;
+    int growths = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Status st = 9;
+        lines.push_back(storeLine(static_cast<float>(i), st));
+        ASSERT_EQ(st, 0) << i;
+        if (CURMODEL.header.dirCapacity == dirCap && CURMODEL.header.dataCapacity == dataCap) continue;
+        ++growths;
+        EXPECT_GE(CURMODEL.header.dirCapacity, dirCap);
+        EXPECT_GE(CURMODEL.header.dataCapacity, dataCap);
+        dirCap = CURMODEL.header.dirCapacity;
+        dataCap = CURMODEL.header.dataCapacity;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            float tmp[5];
+            double p[5];
+            MS_elem_ReadDataDoubles(lines[k], 5, 0, tmp, p);
+            ASSERT_EQ(p[2], static_cast<double>(k)) << "after growth " << growths;
+        }
+        EXPECT_EQ(MS_heap_ReadWord(2 + 1 + 6), 1 + 512);  // the root survived the move of the data area
+    }
+    EXPECT_GE(growths, 2);
+    EXPECT_EQ(chainOf(5, 2).size(), 3000u);
+}
+
+TEST_F(ElemTest, TheDirectoryStopsAt65535Entries) {
+    const int row = addFreshModel(30, 2, 520000, 4096);
+    ASSERT_NE(row, 0);
+    Status st = 9;
+    MS_heap_GrowModelStore(2, 1, 0, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(CURMODEL.header.dirCapacity, kMaxDirectoryDwords);
+    EXPECT_EQ(CURMODEL.dirSize, static_cast<std::int32_t>(kMaxDirectoryDwords));
+    EXPECT_EQ(MS_heap_ReadWord(2 + 1 + 6), 1 + 512);
+    MS_heap_GrowModelStore(2, 1, 0, st);
+    EXPECT_EQ(st, status::noRoom);
+
+    // Filling it: the last number is 65534 and the next store has no room.
+    ASSERT_EQ(MS_model_SetRole(30, 1, 0), 0);
+    CURMODEL.header.nextFree = CURMODEL.header.elementLimit = 65530;
+    for (int n = 65530; n <= 65534; ++n) EXPECT_EQ(storeOf(etype::point, 1).number, n);
+    const ModelHeader before = CURMODEL.header;
+    storeOf(etype::point, 1, st);
+    EXPECT_EQ(st, status::noRoom);
+    EXPECT_EQ(CURMODEL.header.heapTop, before.heapTop);
+    EXPECT_EQ(CURMODEL.header.elementLimit, before.elementLimit);
+    // A freed number is still available.
+    MS_elem_DeleteElement({static_cast<std::uint16_t>(row), 65532}, st);
+    EXPECT_EQ(storeOf(etype::point, 1).number, 65532);
+}
+
+TEST_F(ElemTest, TheCompatibilityLimitCapsTheData) {
+    DEFAULTS.mainframe_compat = 1;
+    DEFAULTS.max_model_size = 20000;
+    Status st = 0;
+    MS_heap_ReserveSpace(0, 18000, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(CURMODEL.header.dataCapacity, 20000u);
+    MS_heap_ReserveSpace(0, 20000, st);
+    EXPECT_EQ(st, status::noRoom);
+    EXPECT_EQ(CURMODEL.header.dataCapacity, 20000u);
+    DEFAULTS.mainframe_compat = 0;
+}
+
+TEST_F(ElemTest, QuietStoresTakeNoDefaults) {
+    STOREDEFAULTS.style = 4;
+    STOREDEFAULTS.sizeCode = 100;  // would fail an ordinary store of a line
+    std::int16_t spec[8] = {2, 0, 1, 0, 0, 3, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 9;
+    MS_elem_StoreElementQuiet(spec, 0, nullptr, serial, h, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(spec[0], 2);
+    EXPECT_EQ(chainOf(5, 8), std::vector<int>{h.number});
+    EXPECT_EQ(MS_dir_ReadByte(32 * h.number - 31), 0);      // no size code
+    EXPECT_EQ(MS_dir_ReadByte(32 * h.number - 31 + 4), 0);  // no style
+    EXPECT_EQ(MS_dir_ReadByte(32 * h.number - 31 + 5), 3);
+    EXPECT_EQ(STOREDEFAULTS.suspended, 0);
+    storeLine(1.0f, st);
+    EXPECT_EQ(st, status::noRoom);  // the defaults apply again
+}
+
+TEST_F(ElemTest, SplinePiecesLeaveTheirPieceList) {
+    // Two offset splines share piece element p, whose last dword names the
+    // list q of the splines built on it.
+    Status st = 0;
+    const ElementHandle p = storeOf(12, 4, st);
+    const ElementHandle q = storeOf(9000, 2, st);
+    ElementHandle s[2];
+    for (auto& e : s) {
+        e = storeOf(etype::conic, 8, st, 2);
+        MS_elem_WriteDataWords0(e, 1, 10, &p.number);
+    }
+    const std::uint16_t list[4] = {2, s[0].number, s[1].number, 0};
+    MS_elem_WriteDataWords0(q, 4, 0, list);
+    const std::uint16_t last[2] = {2, q.number};
+    MS_elem_WriteDataWords0(p, 2, 6, last);
+
+    MS_elem_DeleteElement(s[0], st);
+    EXPECT_EQ(st, 0);
+    std::uint16_t w[2] = {};
+    MS_elem_ReadWords(q, 2, 0, w);
+    EXPECT_EQ(w[0], 1);
+    EXPECT_EQ(w[1], s[1].number);
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(q, type, subtype, flag, len);
+    EXPECT_EQ(len, 1);  // the list keeps the fewest dwords
+    MS_elem_ReadWords(p, 2, 6, w);
+    EXPECT_EQ(w[0], 1);
+    EXPECT_EQ(w[1], q.number);
+
+    MS_elem_DeleteElement(s[1], st);
+    EXPECT_EQ(st, 0);
+    MS_elem_ReadWords(p, 2, 6, w);
+    EXPECT_EQ(w[0], 0);
+    EXPECT_EQ(w[1], 0);
+    Status err = 0;
+    MS_elem_CheckHandle(q, err);
+    EXPECT_EQ(err, 1);  // the list went with the last spline
+    MS_elem_CheckHandle(s[1], err);
+    EXPECT_EQ(err, 1);
+
+    // A protected element stays.
+    MS_dir_WriteByte(32 * p.number - 31 + 1, 0xC0);
+    MS_elem_DeleteElement(p, st);
+    EXPECT_EQ(st, kRemoveRefused);
 }
 
 }  // namespace

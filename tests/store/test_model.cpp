@@ -12,6 +12,9 @@
 #include "store/blk.h"
 #include "store/dir.h"
 #include "store/heap.h"
+#include "store/scan.h"
+#include "display/dlist.h"
+#include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 
 namespace {
@@ -297,6 +300,124 @@ TEST_F(ModelTest, CachesReportMissingDrawings) {
     EXPECT_EQ(MS_model_FindLoadedDrawing(2, 'D', f4, f6, id, number, row), 9);
     EXPECT_EQ(MS_model_FindLoadedDetail(2, 'D', f4, f6, id, number, row), 9);
     EXPECT_EQ(CURMODEL.currentRow, workRow);
+}
+
+TEST_F(ModelTest, TheColourRecordIsCreatedOnceAndRewritten) {
+    std::uint32_t colours[140];
+    for (int i = 0; i < 140; ++i) colours[i] = 0x10000u + static_cast<std::uint32_t>(i);
+    ElementHandle h;
+    Status st = 9;
+    MS_model_StoreColourRecord(4, colours, h, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(MS_heap_ReadWord(2 + 1 + 4), h.number);
+    EXPECT_EQ(MS_dir_ReadWord(16 * h.number - 11), 0);  // in no chain
+    std::uint32_t back[140] = {};
+    int n = 0;
+    MS_model_ReadColourRecord(140, back, n);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(back[3], 0x10003u);
+
+    ElementHandle again;
+    MS_model_StoreColourRecord(200, colours, again, st);  // at most 131 dwords
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(again, h);
+    MS_model_ReadColourRecord(140, back, n);
+    EXPECT_EQ(n, 131);
+    EXPECT_EQ(back[130], 0x10000u + 130);
+    MS_model_StoreColourRecord(2, colours, again, st);
+    MS_model_ReadColourRecord(140, back, n);
+    EXPECT_EQ(n, 2);
+}
+
+TEST_F(ModelTest, TheModelRecordIsMadeWhenMissing) {
+    ElementHandle h;
+    Status st = 9;
+    MS_model_EnsureGridElement(h, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(MS_dir_ReadDword(8), h.number);
+    EXPECT_EQ(MS_dir_ReadWord(16 * h.number - 14), etype::viewSlots);
+    EXPECT_EQ(MS_heap_ReadWord(2 * static_cast<std::int32_t>(MS_elem_RecordOffset(h.number)) - 1), 29);
+    ElementHandle again;
+    MS_model_EnsureGridElement(again, st);
+    EXPECT_EQ(again, h);
+    EXPECT_EQ(CURMODEL.header.elementLimit, h.number + 1);
+
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 3, 0), 0);
+    MS_model_EnsureGridElement(again, st);
+    EXPECT_EQ(st, 1);  // no work model
+}
+
+TEST_F(ModelTest, TheSessionStateComesBack) {
+    STOREDEFAULTS.style = 3;
+    MS_tol_SetScale(2.0f);
+    MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 0);
+    DISPLIST.used = 4;
+    MS_model_SaveSessionState(1);
+    STOREDEFAULTS.style = 9;
+    MS_tol_SetScale(5.0f);
+    MS_scan_Reset();
+    DISPLIST.used = 0;
+    MS_model_SaveSessionState(2);
+    EXPECT_EQ(STOREDEFAULTS.style, 3);
+    EXPECT_EQ(DrawingScale, 2.0f);
+    EXPECT_FLOAT_EQ(DistanceTolerance, 0.002f);
+    EXPECT_EQ(CURMODEL.scan.classes[0], 6);
+    EXPECT_EQ(DISPLIST.used, 4);
+    MS_scan_Reset();
+    MS_model_SaveSessionState(2);  // nothing saved any more
+    EXPECT_EQ(CURMODEL.scan.classes[0], 1);
+    std::int32_t pos = 0;
+    int word = 0;
+    EXPECT_EQ(MS_model_CopyStateBlock(1, pos, &word, 4), 1);
+    DSP_dlist_Init();
+}
+
+int scratchRunRows = 0;
+void makeScratchModels() {
+    std::uint16_t row = 0;
+    MS_model_AddRow(kFirstScratchModel + 1, 2, 0, 0, 64, 64, 0, row);
+    MS_model_AddRow(kWorkModelNumber, 2, 0, 0, 64, 64, 0, row);  // the work number is free meanwhile
+    scratchRunRows = row;
+    MS_scan_SetClasses(2, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+TEST_F(ModelTest, ScratchModelsAreCleanedUp) {
+    MS_scan_SetClasses(3, 0, 0, 0, 0, 0, 0, 0, 1);
+    MS_model_RunInScratchModels(makeScratchModels);
+    EXPECT_NE(scratchRunRows, 0);
+    EXPECT_NE(scratchRunRows, workRow);
+    EXPECT_EQ(MS_model_FindRow(kFirstScratchModel + 1), 0);
+    EXPECT_EQ(MS_model_FindRow(kWorkModelNumber), workRow);
+    EXPECT_EQ(MS_model_RowNumber(scratchRunRows), 0);
+    EXPECT_EQ(CURMODEL.scan.classes[0], 3);
+    EXPECT_EQ(CURMODEL.scan.allContainers, 1);
+    MS_model_RunInScratchModels(nullptr);
+    EXPECT_EQ(MS_model_FindRow(kWorkModelNumber), workRow);
+}
+
+TEST_F(ModelTest, DeletingAModelReleasesItsImageBlocks) {
+    const int other = addFreshModel(10, 2);
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    // The saved-state block is set up first, so that it cannot take a freed slot.
+    ASSERT_EQ(MS_model_ViewStateSlots(10, other), 0);
+    const std::int16_t image = MS_blk_Allocate(100);
+    ASSERT_GE(image, 0);
+    Status st = 0;
+    const ElementHandle r = storeOf(etype::raster, 14, st);
+    const std::uint32_t handle = static_cast<std::uint32_t>(image);
+    MS_elem_WriteData(r, 1, 12, &handle);
+    const ElementHandle second = addContainer(nameWord("SB"));
+    MS_cont_SetCurrent(second);
+    const std::int16_t image2 = MS_blk_Allocate(100);
+    const ElementHandle r2 = storeOf(etype::raster, 14, st);
+    const std::uint32_t handle2 = static_cast<std::uint32_t>(image2);
+    MS_elem_WriteData(r2, 1, 12, &handle2);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    EXPECT_EQ(MS_model_Delete(10), 0);
+    EXPECT_EQ(MS_blk_Address(image), nullptr);
+    EXPECT_EQ(MS_blk_Address(image2), nullptr);
+    EXPECT_EQ(CURMODEL.currentRow, workRow);
+    EXPECT_NE(other, 0);
 }
 
 }  // namespace

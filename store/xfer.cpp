@@ -1,0 +1,797 @@
+#include "store/xfer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "common/le.h"
+#include "defaults/status.h"
+#include "store/blk.h"
+#include "store/cont.h"
+#include "store/dir.h"
+#include "store/elem.h"
+#include "store/heap.h"
+#include "store/memb.h"
+#include "store/model.h"
+#include "store/ref.h"
+#include "store/scan.h"
+
+float MS_xfer_TargetPlacement[5] = {0, 0, 1, 0, 1};
+
+namespace {
+
+struct Stream {
+    std::int16_t block = -1;
+    std::int16_t capacity = 0;
+    std::int16_t pages = 0;
+    std::int16_t page = 0;
+    std::int16_t position = 1;
+    std::array<std::uint32_t, kTransferPageDwords> staging{};
+};
+
+struct Pair {
+    std::int16_t page = 0;
+    std::int16_t position = 0;
+    bool operator==(const Pair&) const = default;
+};
+
+// The control record with the two staging pages, allocated on first use and
+// kept for the session.
+struct Buffer {
+    std::int16_t mode = 0;  // 1 elements only, 0 with property records and back-references
+    Stream a, b;
+    std::int16_t count = 0;
+    std::int16_t current = 0;
+};
+
+// Per collection (index 1..count; 0 unused).
+struct Collection {
+    Pair startA, startB, endA, endB;
+    std::uint16_t source = 0, target = 0;  // container numbers, for re-linking group instances
+};
+
+std::unique_ptr<Buffer> buffer;
+std::vector<Collection> collections;
+std::vector<std::uint32_t> work;
+bool workAllocated = false;
+
+// Where NextDirectoryEntry stands in the current collection.
+Pair lastRead;
+
+Stream& streamOf(int s) { return s == 1 ? buffer->a : buffer->b; }
+
+bool readPage(Stream& s, int page) {
+    if (s.block < 0 || page < 1) return false;
+    return MS_blk_ReadBytesLong(s.block, (page - 1) * kTransferPageBytes, s.staging.data(), kTransferPageBytes) == 0;
+}
+
+bool writePage(Stream& s) {
+    if (s.block < 0 || s.page < 1) return false;
+    return MS_blk_WriteBytesLong(s.block, (s.page - 1) * kTransferPageBytes, s.staging.data(), kTransferPageBytes) == 0;
+}
+
+// Makes room in the stream's block for its current page, doubling it.
+bool ensureCapacity(Stream& s, int stream) {
+    if (s.block < 0) return false;
+    if (s.page <= s.capacity) return true;
+    int capacity = std::max<int>(s.capacity, 1);
+    while (capacity < s.page) capacity *= 2;
+    if (capacity > 32767 || MS_blk_Resize(s.block, capacity * kTransferPageBytes) < 0) {
+        kvdtrdv_status_printf("STORE: transfer stream %c could not be enlarged\n", stream == 1 ? 'A' : 'B');
+        return false;
+    }
+    s.capacity = static_cast<std::int16_t>(capacity);
+    return true;
+}
+
+Pair positionOf(const Stream& s) { return {s.page, s.position}; }
+
+Pair writeEntry(const std::uint32_t entry[8]) {
+    Stream& s = buffer->a;
+    if (s.position > kLastEntryPosition) MS_xfer_PageIO(1, 1);
+    const Pair at = positionOf(s);
+    std::copy_n(entry, 8, s.staging.begin() + (s.position - 1));
+    s.position = static_cast<std::int16_t>(s.position + 8);
+    return at;
+}
+
+Pair writeRecord(const std::uint32_t* src, int n) {
+    Stream& s = buffer->b;
+    if (s.position > kTransferPageDwords) MS_xfer_PageIO(1, 2);
+    const Pair at = positionOf(s);
+    while (n > 0) {
+        const int piece = std::min(n, kTransferPageDwords + 1 - s.position);
+        std::copy_n(src, piece, s.staging.begin() + (s.position - 1));
+        s.position = static_cast<std::int16_t>(s.position + piece);
+        src += piece;
+        n -= piece;
+        if (n > 0) MS_xfer_PageIO(1, 2);
+    }
+    return at;
+}
+
+bool seek(Stream& s, Pair p) {
+    if (p.page != s.page) {
+        if (!readPage(s, p.page)) return false;
+        s.page = p.page;
+    }
+    s.position = p.position;
+    return true;
+}
+
+void readEntry(std::uint32_t entry[8]) {
+    Stream& s = buffer->a;
+    if (s.position > kLastEntryPosition) MS_xfer_PageIO(2, 1);
+    std::copy_n(s.staging.begin() + (s.position - 1), 8, entry);
+    s.position = static_cast<std::int16_t>(s.position + 8);
+}
+
+std::uint32_t peekRecordHeader() {
+    Stream& s = buffer->b;
+    if (s.position > kTransferPageDwords) MS_xfer_PageIO(2, 2);
+    return s.staging[static_cast<std::size_t>(s.position - 1)];
+}
+
+// Reads the next B record, header included, into work.
+bool readRecord() {
+    const std::uint32_t head = peekRecordHeader();
+    const int n = static_cast<int>(head & 0xffff);
+    if (n < 1) return false;
+    work.resize(static_cast<std::size_t>(n) + 100);
+    Stream& s = buffer->b;
+    std::uint32_t* dst = work.data();
+    for (int left = n; left > 0;) {
+        if (s.position > kTransferPageDwords) {
+            const std::int16_t before = s.page;
+            MS_xfer_PageIO(2, 2);
+            if (s.page == before) return false;
+        }
+        const int piece = std::min(left, kTransferPageDwords + 1 - s.position);
+        std::copy_n(s.staging.begin() + (s.position - 1), piece, dst);
+        s.position = static_cast<std::int16_t>(s.position + piece);
+        dst += piece;
+        left -= piece;
+    }
+    return true;
+}
+
+bool savable(int type, int subtype) {
+    switch (type) {
+    case 1: case 2: case 3: case 15: case 21: case 1000: case 2001: case 2110: return true;
+    case 2002: return subtype != 0 && subtype != 1;
+    default: return false;
+    }
+}
+
+bool savedWithMembers(int type, int subtype) {
+    return type == 3014 || type == 3015 || type == 3016 || (type >= 3018 && type <= 3021) ||
+           (type == 3011 && subtype == 2);
+}
+
+std::int16_t typeOf(int n) { return static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(n))); }
+int subtypeOf(int n) { return MS_dir_ReadByte(dirent::firstByte(n) + 1) & 31; }
+
+// Saves one element with the extras of the collecting mode.
+bool saveOne(ElementHandle h) {
+    std::int16_t pa[2] = {}, pb[2] = {}, spec[8] = {}, len = 0;
+    Status err = 0;
+    MS_xfer_ElementStep(1, h, pa, pb, spec, len, err);
+    if (err != 0) return false;
+    if (buffer->mode == 0) {
+        MS_xfer_ElementStep(3, h, pa, pb, spec, len, err);
+        MS_xfer_ElementStep(4, h, pa, pb, spec, len, err);
+    }
+    MS_xfer_ElementStep(5, h, pa, pb, spec, len, err);
+    return true;
+}
+
+void saveContainer(const ElementHandle& source, Status& err) {
+    Status st = 0;
+    std::int16_t none[2] = {}, spec[8] = {}, len = 0;
+    ElementHandle nobody;
+    MS_xfer_ElementStep(10, nobody, none, none, spec, len, st);
+    const int row = CURMODEL.currentRow;
+    if (CURMODEL.header.subContainer == 0) {
+        float pl[5];
+        std::int16_t isSub = 0;
+        MS_cont_GetPlacement(isSub, pl);
+        if (!std::equal(pl, pl + 5, MS_xfer_TargetPlacement)) {
+            // Bringing elements into another placement needs the element
+            // transformations, which are not kept yet: refused rather than
+            // copied to the wrong place.
+            kvdtrdv_status_printf("STORE: transfer between different placements is not available\n");
+            err = 1;
+            return;
+        }
+    }
+    if (buffer->current >= 1 && buffer->current < static_cast<int>(collections.size())) {
+        collections[static_cast<std::size_t>(buffer->current)].source = source.number;
+    }
+    const ScanStateGuard keep;
+    ++MS_cont_WalkDepth;
+    ElementHandle at, next;
+    MS_scan_SetClasses(7, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (MS_cont_NextElement({}, next); next.number != 0 && err == 0; MS_cont_NextElement(at, next)) {
+        at = next;
+        if (typeOf(at.number) == etype::numberedItem && !saveOne(at)) err = 1;
+    }
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
+    for (MS_cont_NextElement({}, next); next.number != 0 && err == 0; MS_cont_NextElement(at, next)) {
+        at = next;
+        MS_model_Select(row);
+        ElementHandle owner;
+        std::int16_t ownerType[2] = {};
+        if (MS_ref_GetFirstDimension(at, owner, ownerType) != 0) continue;
+        const int type = typeOf(at.number);
+        const int subtype = subtypeOf(at.number);
+        if (savable(type, subtype)) {
+            if (!saveOne(at)) err = 1;
+        } else if (savedWithMembers(type, subtype)) {
+            if (!saveOne(at)) err = 1;
+            ElementHandle members[1];
+            for (int i = 0; err == 0 && i < 32767; ++i) {
+                MS_memb_ReadMemberHandles(at, 1, i, members);
+                if (members[0].number == 0) break;
+                const int mt = typeOf(members[0].number);
+                if (MS_elem_IsTypeInClass(2, mt) || (mt == 3011 && subtypeOf(members[0].number) == 2)) break;
+                if (!saveOne(members[0])) err = 1;
+            }
+        }
+    }
+    --MS_cont_WalkDepth;
+}
+
+// Stores the saved entries of the current collection that `wanted` accepts.
+void storeWalk(bool items, Status& err) {
+    std::int16_t pa[2] = {}, pb[2] = {}, attr[8] = {}, len = 0;
+    for (int guard = 0; guard < 65536; ++guard) {
+        MS_xfer_NextDirectoryEntry(pa, pb, attr, len);
+        if (pa[0] == 0) return;
+        const int type = attr[0];
+        ElementHandle stored;
+        Status st = 0;
+        if (items) {
+            if (type != etype::numberedItem) return;
+            MS_xfer_ElementStep(6, stored, pa, pb, attr, len, st);
+        } else if (type == etype::numberedItem) {
+            MS_xfer_ElementStep(8, stored, pa, pb, attr, len, st);
+        } else if (savable(type, attr[1]) || savedWithMembers(type, attr[1])) {
+            MS_xfer_ElementStep(2, stored, pa, pb, attr, len, st);
+            if (st != 0) {
+                err = st;
+                return;
+            }
+            if (savedWithMembers(type, attr[1])) {
+                // The saved member words name elements of the source model:
+                // the list starts empty. Its members follow in the stream and
+                // are stored as elements of their own; joining them to the
+                // annotation again comes with the member lists.
+                const std::uint16_t none = 0;
+                MS_elem_WriteDataWords0(stored, 1, 0, &none);
+            }
+            if (type == etype::instance) {
+                // A group instance follows its definition when that was
+                // copied in the same transfer; otherwise it cannot stay.
+                std::uint16_t definition = 0;
+                MS_elem_ReadWords(stored, 1, 11, &definition);
+                std::uint16_t target = 0;
+                for (const auto& c : collections) {
+                    if (c.source != 0 && c.source == definition) target = c.target;
+                }
+                if (target != 0) {
+                    MS_elem_WriteDataWords0(stored, 1, 11, &target);
+                } else {
+                    Status gone = 0;
+                    MS_elem_DeleteElement(stored, gone);
+                }
+            }
+        } else {
+            MS_xfer_ElementStep(7, stored, pa, pb, attr, len, st);
+        }
+    }
+}
+
+}  // namespace
+
+bool MS_xfer_IsSetUp() { return buffer != nullptr; }
+
+TransferStreamState MS_xfer_StreamState(int stream) {
+    if (!buffer) return {-1, 0, 0, 0, 0};
+    const Stream& s = streamOf(stream);
+    return {s.block, s.capacity, s.pages, s.page, s.position};
+}
+
+std::int16_t MS_xfer_Collections() { return buffer ? buffer->count : 0; }
+std::int16_t MS_xfer_CurrentCollection() { return buffer ? buffer->current : 0; }
+
+void MS_xfer_Reset() {
+    if (buffer) {
+        if (buffer->a.block >= 0) MS_blk_Free(buffer->a.block);
+        if (buffer->b.block >= 0) MS_blk_Free(buffer->b.block);
+    }
+    buffer.reset();
+    collections.clear();
+    work.clear();
+    workAllocated = false;
+    lastRead = Pair{};
+}
+
+void MS_xfer_PageIO(int op, int stream) {
+    if (!buffer) {
+        kvdtrdv_status_printf("STORE: the transfer buffer is not open\n");
+        return;
+    }
+    Stream& s = streamOf(stream);
+    if (op == 1) {
+        if (s.block < 0) {
+            s.capacity = static_cast<std::int16_t>(
+                stream == 1 ? (10 * std::int32_t{CURMODEL.header.elementLimit} + 1024) / 1024 + 1
+                            : static_cast<std::int32_t>((std::int64_t{CURMODEL.header.heapTop} + 1024) / 1024 + 1));
+            s.block = MS_blk_Allocate(s.capacity * kTransferPageBytes);
+            if (s.block < 0) kvdtrdv_status_printf("STORE: transfer stream %c could not be allocated\n", stream == 1 ? 'A' : 'B');
+        }
+        if (s.page > 0 && ensureCapacity(s, stream)) writePage(s);
+        s.page = static_cast<std::int16_t>(s.page + 1);
+        s.pages = s.page;
+        s.position = 1;
+        s.staging.fill(0);
+    } else if (op == 2) {
+        if (s.page < s.pages && readPage(s, s.page + 1)) {
+            s.page = static_cast<std::int16_t>(s.page + 1);
+            s.position = 1;
+        }
+    }
+}
+
+void MS_xfer_Begin(int mode, Status& err) {
+    err = 0;
+    if (mode < 0) return;
+    if (mode == 0 || mode == 1) {
+        if (!buffer) {
+            buffer.reset(new (std::nothrow) Buffer);
+            if (!buffer) {
+                kvdtrdv_status_printf("STORE: no memory for the transfer buffer\n");
+                err = 1;
+                return;
+            }
+        }
+        buffer->mode = mode == 0 ? 1 : 0;
+        for (int s = 1; s <= 2; ++s) {
+            streamOf(s).page = 0;
+            streamOf(s).pages = 0;
+            MS_xfer_PageIO(1, s);
+        }
+        buffer->count = buffer->current = 0;
+        Status st = 0;
+        MS_xfer_CopyElementTree(0, {}, 0, st);
+        return;
+    }
+    if (mode != 2) return;
+    if (!buffer) {
+        kvdtrdv_status_printf("STORE: the transfer buffer is not open\n");
+        err = 1;
+        return;
+    }
+    for (int si = 1; si <= 2; ++si) {
+        Stream& s = streamOf(si);
+        if (s.pages >= 2 && !readPage(s, 1)) {
+            kvdtrdv_status_printf("STORE: transfer stream %c could not be read\n", si == 1 ? 'A' : 'B');
+            if (s.block >= 0) MS_blk_Free(s.block);
+            s.block = -1;
+            err = 1;
+        }
+        s.page = 1;
+        s.position = 1;
+    }
+    buffer->current = 0;
+}
+
+void MS_xfer_Control(int op, std::int16_t& k) {
+    if (!buffer) {
+        kvdtrdv_status_printf("STORE: the transfer buffer is not open\n");
+        return;
+    }
+    if (op == 1) {
+        if (k < 0 || k >= 32767) return;
+        if (k == 0) {
+            collections.clear();
+            collections.reserve(250);
+        }
+        buffer->count = buffer->current = static_cast<std::int16_t>(k + 1);
+        if (buffer->a.position > kLastEntryPosition) MS_xfer_PageIO(1, 1);
+        if (buffer->b.position > kTransferPageDwords) MS_xfer_PageIO(1, 2);
+        // The index grows by doubling, as the vector does.
+        if (collections.size() < static_cast<std::size_t>(k) + 2) collections.resize(static_cast<std::size_t>(k) + 2);
+        Collection& c = collections[static_cast<std::size_t>(k) + 1];
+        c = Collection{};
+        c.startA = positionOf(buffer->a);
+        c.startB = positionOf(buffer->b);
+    } else if (op == 2) {
+        if (k + 1 <= buffer->count) {
+            k = static_cast<std::int16_t>(k + 1);
+            buffer->current = k;
+        } else {
+            k = 0;
+        }
+    }
+}
+
+void MS_xfer_FlushBuffers(int op, Status& err) {
+    err = 0;
+    if (op == 1) {
+        if (!buffer) {
+            kvdtrdv_status_printf("STORE: the transfer buffer is not open\n");
+            err = 1;
+            return;
+        }
+        for (int si = 1; si <= 2; ++si) {
+            Stream& s = streamOf(si);
+            if (s.pages == 0) continue;
+            if (!ensureCapacity(s, si) || !writePage(s)) {
+                if (s.block >= 0) MS_blk_Free(s.block);
+                s.block = -1;
+                err = 1;
+            }
+        }
+    } else if (op == 2) {
+        Status st = 0;
+        MS_xfer_CopyElementTree(0, {}, 0, st);
+        collections.clear();
+        collections.shrink_to_fit();
+    }
+}
+
+void MS_xfer_CopyElementTree(int mode, const ElementHandle& h, int k, Status& err) {
+    err = 0;
+    switch (mode) {
+    case 0: {
+        std::int16_t none[2] = {}, spec[8] = {}, len = 0;
+        ElementHandle nobody;
+        MS_xfer_ElementStep(0, nobody, none, none, spec, len, err);
+        err = 0;
+        return;
+    }
+    case 1:
+        if (!buffer) {
+            err = 1;
+            return;
+        }
+        saveContainer(h, err);
+        return;
+    case 2: {
+        if (!buffer || k < 1 || k > buffer->count || k >= static_cast<int>(collections.size())) {
+            err = 1;
+            return;
+        }
+        buffer->current = static_cast<std::int16_t>(k);
+        collections[static_cast<std::size_t>(k)].target = h.number;
+        storeWalk(true, err);
+        if (err == 0) storeWalk(false, err);
+        return;
+    }
+    default: return;
+    }
+}
+
+void MS_xfer_NextDirectoryEntry(std::int16_t pa[2], std::int16_t pb[2], std::int16_t attr[8], std::int16_t& len) {
+    auto end = [&] {
+        pa[0] = pa[1] = pb[0] = pb[1] = 0;
+        std::fill(attr, attr + 8, 0);
+        len = 0;
+    };
+    if (!buffer || buffer->current < 1 || buffer->current >= static_cast<int>(collections.size())) return end();
+    const Collection& c = collections[static_cast<std::size_t>(buffer->current)];
+    if (c.endA.page == 0) return end();
+    if (pa[0] == 0) {
+        if (!seek(buffer->a, c.startA) || !seek(buffer->b, c.startB)) return end();
+    } else if (lastRead == c.endA) {
+        return end();
+    }
+    if (buffer->a.position > kLastEntryPosition) MS_xfer_PageIO(2, 1);
+    const Pair at = positionOf(buffer->a);
+    std::uint32_t entry[8];
+    readEntry(entry);
+    lastRead = at;
+    const std::uint32_t head = peekRecordHeader();
+    pa[0] = at.page;
+    pa[1] = at.position;
+    pb[0] = buffer->b.page;
+    pb[1] = buffer->b.position;
+    std::uint8_t e[32];
+    for (int i = 0; i < 8; ++i) le::put32(e + 4 * i, entry[i]);
+    attr[0] = le::s16(e + 2);
+    attr[1] = static_cast<std::int16_t>(e[1] & 31);
+    attr[2] = static_cast<std::int16_t>(e[1] >> 7);
+    attr[3] = e[4];
+    attr[4] = static_cast<std::int16_t>(e[0] & 127);
+    attr[5] = e[5];
+    attr[6] = e[7];
+    attr[7] = e[6];
+    len = static_cast<std::int16_t>((head & 0xffff) - 1);
+}
+
+// The modes kept so far: 0 free the work array, 1 save an element's entry
+// and data record, 2 and 6 store the next saved record as a new element, 7
+// skip it (err 1), 8 skip a numbered item's record on its second pass, 9
+// nothing, 10 allocate the work array. Property records (3), back-reference
+// lists (4) and secondary entries (5) are not saved yet, and numbered items
+// are stored without their item numbers.
+void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::int16_t posB[2],
+                         std::int16_t spec[8], std::int16_t& len, Status& err) {
+    err = 0;
+    switch (mode) {
+    case 0:
+        work.clear();
+        work.shrink_to_fit();
+        workAllocated = false;
+        return;
+    case 1: {
+        Status bad = 0;
+        MS_elem_CheckHandle(h, bad);
+        if (bad != 0 || !buffer || buffer->current < 1 ||
+            buffer->current >= static_cast<int>(collections.size())) {
+            err = 1;
+            return;
+        }
+        std::uint32_t entry[8];
+        MS_dir_ReadDwords(entry, 8 * h.number - 7, 8);
+        const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(h.number));
+        const int length = MS_heap_ReadWord(record::lengthWord(r));
+        work.resize(static_cast<std::size_t>(length) + 100);
+        MS_heap_ReadDwords(work.data(), r, length);
+        const Pair a = writeEntry(entry);
+        const Pair b = writeRecord(work.data(), length);
+        Collection& c = collections[static_cast<std::size_t>(buffer->current)];
+        c.endA = a;
+        c.endB = b;
+        posA[0] = a.page;
+        posA[1] = a.position;
+        posB[0] = b.page;
+        posB[1] = b.position;
+        len = static_cast<std::int16_t>(length - 1);
+        return;
+    }
+    case 2:
+    case 6: {
+        ElementHandle& out = h;
+        out = ElementHandle{};
+        if (!buffer || !readRecord()) {
+            err = 1;
+            return;
+        }
+        const int length = static_cast<int>(work[0] & 0xffff);
+        std::int16_t request[8];
+        std::copy_n(spec, 8, request);
+        std::uint16_t serial = 0;
+        MS_elem_SuspendStoreDefaults(1, 4);
+        MS_elem_StoreElement(request, static_cast<std::int16_t>(length - 1), work.data() + 1, serial, out, err);
+        MS_elem_SuspendStoreDefaults(0, 4);
+        len = static_cast<std::int16_t>(length - 1);
+        return;
+    }
+    case 7:
+        err = 1;
+        [[fallthrough]];
+    case 8:
+        if (buffer) readRecord();
+        return;
+    case 10:
+        if (!workAllocated) {
+            work.assign(1000, 0);
+            workAllocated = true;
+            err = 1;
+        }
+        return;
+    default: return;
+    }
+}
+
+void MS_xfer_AddSelection(const ElementHandle& h, std::int32_t counts[2]) {
+    counts[0] = counts[1] = 0;
+    if (MS_model_Select(h.model) != 0) return;
+    const std::uint16_t previous = CURMODEL.header.subContainer;
+    MS_cont_SetOpenSub(1, h);
+    const ScanStateGuard keep;
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 0);
+    ElementHandle at, next;
+    for (MS_cont_NextElement({}, next); next.number != 0; MS_cont_NextElement(at, next)) {
+        at = next;
+        ++counts[0];
+        counts[1] += MS_heap_ReadWord(record::lengthWord(static_cast<std::int32_t>(MS_elem_RecordOffset(at.number))));
+    }
+    CURMODEL.header.subContainer = previous;
+}
+
+namespace {
+
+constexpr int kNestingLimit = 10;
+
+std::int32_t recordLength(std::uint32_t r) {
+    return r == 0 ? 0 : MS_heap_ReadWord(record::lengthWord(static_cast<std::int32_t>(r)));
+}
+
+// Counts the elements of named container c and notes the definitions that
+// its group instances name.
+void countContainer(const ElementHandle& c, std::int32_t counts[2], std::vector<std::uint16_t>& named) {
+    const std::uint16_t previous = CURMODEL.header.subContainer;
+    CURMODEL.header.subContainer = c.number;
+    const ScanStateGuard keep;
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 0);
+    ++MS_cont_WalkDepth;
+    ElementHandle at, next;
+    for (MS_cont_NextElement({}, next); next.number != 0; MS_cont_NextElement(at, next)) {
+        at = next;
+        const int n = at.number;
+        ++counts[0];
+        counts[1] += recordLength(MS_elem_RecordOffset(n)) + recordLength(MS_dir_ReadDword(dirent::secondaryDword(n))) +
+                     recordLength(MS_dir_ReadDword(dirent::backRefDword(n))) +
+                     recordLength(MS_dir_ReadDword(dirent::linkDword(n)));
+        if (static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(n))) == etype::instance) {
+            std::uint16_t definition = 0;
+            MS_elem_ReadWords(at, 1, 11, &definition);
+            if (definition != 0) named.push_back(definition);
+        }
+    }
+    --MS_cont_WalkDepth;
+    CURMODEL.header.subContainer = previous;
+}
+
+void collectOne(const ElementHandle& c, int level, std::vector<std::int16_t>& numbers,
+                std::vector<std::int16_t>& uses, std::int32_t counts[2], std::int16_t& depth) {
+    depth = std::max<std::int16_t>(depth, static_cast<std::int16_t>(level));
+    std::vector<std::uint16_t> named;
+    countContainer(c, counts, named);
+    for (const std::uint16_t d : named) {
+        const auto it = std::find(numbers.begin(), numbers.end(), static_cast<std::int16_t>(d));
+        if (it != numbers.end()) {
+            ++uses[static_cast<std::size_t>(it - numbers.begin())];
+            continue;
+        }
+        if (level >= kNestingLimit || d >= CURMODEL.header.elementLimit ||
+            static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(d))) != 3007) {
+            continue;
+        }
+        numbers.push_back(static_cast<std::int16_t>(d));
+        uses.push_back(1);
+        collectOne({c.model, d}, level + 1, numbers, uses, counts, depth);
+    }
+}
+
+}  // namespace
+
+void MS_elem_CollectTree(int flag, const ElementHandle& h, std::int16_t& n, std::int16_t numbers[],
+                         std::int16_t uses[], int max, std::int32_t counts[2], std::int16_t& depth) {
+    n = 0;
+    depth = 0;
+    counts[0] = 1;
+    counts[1] = 15;
+    if (MS_model_Select(h.model) != 0 || h.number == 0) return;
+    const std::uint16_t previous = CURMODEL.header.subContainer;
+    if (flag != 0) MS_cont_SetOpenSub(1, h);
+    std::vector<std::int16_t> found{static_cast<std::int16_t>(h.number)}, used{1};
+    collectOne(h, 0, found, used, counts, depth);
+    std::reverse(found.begin(), found.end());
+    std::reverse(used.begin(), used.end());
+    n = static_cast<std::int16_t>(std::min<std::size_t>(found.size(), static_cast<std::size_t>(std::max(max, 0))));
+    std::copy_n(found.begin(), n, numbers);
+    std::copy_n(used.begin(), n, uses);
+    CURMODEL.header.subContainer = previous;
+}
+
+void MS_xfer_OpenDetail(int op, std::int16_t& row, std::uint16_t& container, std::int16_t& detail,
+                        std::int16_t& sheet, std::int16_t& uses, Status& status) {
+    status = 1;
+    const ContainerTable& t = CONTTABLE;
+    if (t.count == 0 || op < 1 || op > 4) return;
+    for (int i = 0; i < t.count; ++i) {
+        const std::int16_t* r = t.rows[i];
+        bool match = false;
+        switch (op) {
+        case 1: match = i + 1 == row && r[0] != 0 && r[1] >= 0 && r[2] > 0; break;
+        case 2: match = r[0] == static_cast<std::int16_t>(container) && r[1] >= 0 && r[2] > 0; break;
+        case 3: match = r[1] == detail && r[2] == sheet && detail >= 0 && sheet >= 1 && r[0] != 0; break;
+        case 4: match = r[1] == detail && r[2] == sheet; break;
+        default: break;
+        }
+        if (!match) continue;
+        row = static_cast<std::int16_t>(i + 1);
+        container = static_cast<std::uint16_t>(r[0]);
+        detail = r[1];
+        sheet = r[2];
+        uses = r[3];
+        status = 0;
+        return;
+    }
+}
+
+// Detail containers (type 3099) come with the detail code; until then no
+// detail can be given a container.
+void MS_xfer_AddDetailContainer(std::int16_t, std::int16_t, ElementHandle& h, std::int16_t& row, Status& status) {
+    h = ElementHandle{};
+    row = 0;
+    status = status::loadFailed;
+}
+
+namespace {
+
+// Op 6: the current collection goes into a new detail container of the
+// work model. The detail containers are not kept yet, so the transfer ends.
+void storeDetailCollection(std::int16_t detail, std::int16_t sheet, Status& status) {
+    std::int16_t k = MS_xfer_CurrentCollection();
+    MS_xfer_Control(2, k);
+    ElementHandle target;
+    std::int16_t row = 0;
+    MS_model_SelectWork();
+    MS_xfer_AddDetailContainer(detail, sheet, target, row, status);
+    Status err = 0;
+    if (status != 0 || k == 0) MS_xfer_FlushBuffers(2, err);
+}
+
+}  // namespace
+
+void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, std::int16_t& index,
+                            Status& status) {
+    status = 0;
+    const int base = op > 10 ? op - 10 : op;
+    if (base < 1 || base > 6) return;
+    if (MS_model_SelectWork() != 0) {
+        status = 9;
+        return;
+    }
+    const ModelHeader saved = CURMODEL.header;
+    bool endCollecting = false;
+    if (op == 1) {
+        std::int16_t row = 0, uses = 0;
+        std::uint16_t container = 0;
+        Status found = 1;
+        MS_xfer_OpenDetail(3, row, container, detail, sheet, uses, found);
+        if (found == 0) index = row;
+    }
+    if (op == 1 && index > 0) {
+        // Already loaded in the work model: nothing is copied.
+    } else if (op <= 4) {
+        // Opening and loading a detail file needs the detail file services;
+        // until they exist no detail file is found.
+        status = 9;
+    } else if (base == 1 || base == 3 || base == 4) {
+        // The detail drawing is the current model; its sheet is one of its
+        // listed named containers, saved as a collection.
+        std::int16_t slot = sheet;
+        ElementHandle source;
+        Status err = 0;
+        MS_elem_GetListedContainer(slot, source, err);
+        if (err != 0) {
+            status = 9;
+        } else {
+            if (base != 4) MS_xfer_Begin(0, err);
+            std::int16_t k = MS_xfer_Collections();
+            MS_xfer_Control(1, k);
+            MS_model_Select(source.model);
+            const std::uint16_t previous = CURMODEL.header.subContainer;
+            CURMODEL.header.subContainer = source.number;
+            MS_xfer_CopyElementTree(1, source, k + 1, err);
+            CURMODEL.header.subContainer = previous;
+            if (err != 0) status = 9;
+            endCollecting = base == 1 && status == 0;
+        }
+    } else if (base == 5) {
+        endCollecting = true;
+    } else if (base == 6) {
+        storeDetailCollection(detail, sheet, status);
+    }
+    if (endCollecting) {
+        Status err = 0;
+        MS_xfer_FlushBuffers(1, err);
+        MS_xfer_Begin(2, err);
+        if (MS_xfer_Collections() == 0 || err != 0) MS_xfer_FlushBuffers(2, err);
+        else storeDetailCollection(detail, sheet, status);
+    }
+    MS_model_SelectWork();
+    MS_cont_CommitOrRollback(1);
+    CURMODEL.header.subContainer = saved.subContainer;
+    CURMODEL.header.container = saved.container;
+    CURMODEL.header.view = saved.view;
+}

@@ -1,0 +1,91 @@
+// store/xfer.h — the element transfer buffer: element trees (a container
+// with its elements, a detail sheet, a group definition) are saved from one
+// model into two paged streams, one collection per source container, and
+// stored again in the target model with new element numbers.
+//
+// Stream A holds 8-dword directory entry images, each starting at page
+// positions 1..1017 so that none crosses a page; stream B holds data records
+// {length, marker} + payload, which may cross pages. Pages are 1024 dwords
+// (4096 bytes) and live in one memory block per stream; the current page of
+// each stream is staged in memory.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+inline constexpr int kTransferPageDwords = 1024;
+inline constexpr int kTransferPageBytes = 4096;
+inline constexpr int kLastEntryPosition = 1017;  // a directory entry never crosses a page
+
+// The placement that saved elements are brought into: a saved container
+// whose placement differs is transformed. Identity unless the caller sets it.
+extern float MS_xfer_TargetPlacement[5];
+
+// The buffer's state, for tests and the session-state copy.
+struct TransferStreamState {
+    std::int16_t block;     // memory block, -1 none
+    std::int16_t capacity;  // pages
+    std::int16_t pages;     // pages in use
+    std::int16_t page;      // current page
+    std::int16_t position;  // in the current page, dwords from 1
+};
+bool MS_xfer_IsSetUp();
+TransferStreamState MS_xfer_StreamState(int stream);  // 1 = A, 2 = B
+std::int16_t MS_xfer_Collections();
+std::int16_t MS_xfer_CurrentCollection();
+// Releases the buffer and its blocks (tests and session end).
+void MS_xfer_Reset();
+
+// Mode 0 (elements only) or 1 (with property records and back-reference
+// lists) starts collecting; mode 2 rewinds for reading; negative modes do
+// nothing. err 1 when the buffer cannot be set up or a page cannot be read.
+void MS_xfer_Begin(int mode, Status& err);
+// op 1 opens collection k + 1 (k = 0 starts the index afresh); op 2 steps
+// to the next collection: k + 1, or k = 0 past the last one.
+void MS_xfer_Control(int op, std::int16_t& k);
+// op 1 ends collecting (the staged pages are written out); op 2 ends the
+// transfer and releases the collection index. err 1 on failure.
+void MS_xfer_FlushBuffers(int op, Status& err);
+// Mode 0 releases the transfer state; mode 1 saves the current container
+// (or open sub-container) h into the current collection; mode 2 stores
+// collection k into the current container (or open sub-container) h.
+void MS_xfer_CopyElementTree(int mode, const ElementHandle& h, int k, Status& err);
+// op 1 writes the staged page of stream 1 (A) or 2 (B) out and starts the
+// next one; op 2 reads the next page in.
+void MS_xfer_PageIO(int op, int stream);
+
+// One step of the transfer for one element (see the source for the modes
+// kept so far). posA and posB are {page, position} pairs; spec holds the
+// eight attribute words, len the payload length; the storing modes return
+// the new element in h.
+void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::int16_t posB[2],
+                         std::int16_t spec[8], std::int16_t& len, Status& err);
+// The next saved element of the current collection: its stream positions,
+// its attribute words and payload length; all 0 at the collection's end.
+// Start with pa[0] = 0.
+void MS_xfer_NextDirectoryEntry(std::int16_t pa[2], std::int16_t pb[2], std::int16_t attr[8], std::int16_t& len);
+
+// counts[0] = the elements of named container h, counts[1] = their payload
+// lengths + 1, over every chain class.
+void MS_xfer_AddSelection(const ElementHandle& h, std::int32_t counts[2]);
+// Walks named container h and, depth first, every named container a group
+// instance inside names as its definition: numbers[] the distinct
+// containers (at most max; deepest first at the end), uses[] how often each
+// is named; counts[0] = 1 + their elements, counts[1] = 15 + the lengths of
+// all their records; depth = the deepest nesting reached.
+void MS_elem_CollectTree(int flag, const ElementHandle& h, std::int16_t& n, std::int16_t numbers[],
+                         std::int16_t uses[], int max, std::int32_t counts[2], std::int16_t& depth);
+
+// The detail transfer of detail insertion and the container-table load:
+// ops 1..6 and 11..16. Status 0, 9 detail not found or not loadable, 90
+// load failure or no free table row, 100 no room.
+void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, std::int16_t& index,
+                            Status& status);
+// A container-table row by op (1 row, 2 container, 3 loaded detail and
+// sheet, 4 detail and sheet): status 0 found, 1 not found.
+void MS_xfer_OpenDetail(int op, std::int16_t& row, std::uint16_t& container, std::int16_t& detail,
+                        std::int16_t& sheet, std::int16_t& uses, Status& status);
+// A detail container for a detail and sheet with its table row.
+void MS_xfer_AddDetailContainer(std::int16_t detail, std::int16_t sheet, ElementHandle& h,
+                                std::int16_t& row, Status& status);

@@ -1,0 +1,330 @@
+// Container walks, commit and rollback, named containers and the container table.
+#include <cstring>
+
+#include "store/cont.h"
+#include "store/scan.h"
+#include "tests/store/elements.h"
+#include "tests/store/fixture.h"
+
+namespace {
+
+using ContTest = StoreTest;
+
+std::vector<int> walk() {
+    std::vector<int> out;
+    ElementHandle h, next;
+    for (int guard = 0; guard < 100000; ++guard) {
+        MS_cont_NextElement(h, next);
+        if (next.number == 0) break;
+        out.push_back(next.number);
+        h = next;
+    }
+    return out;
+}
+
+TEST_F(ContTest, WalksFollowTheScanClasses) {
+    MS_scan_Reset();
+    EXPECT_EQ(walk(), (std::vector<int>{6, 7}));
+    MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(walk(), std::vector<int>{6});
+
+    const int p = storeOf(etype::point).number;
+    const int c1 = storeOf(etype::circle).number;
+    const int c2 = storeOf(etype::circle).number;
+    const int q = storeOf(-etype::point).number;  // class 8
+    MS_scan_SetClasses(3, 1, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(walk(), (std::vector<int>{c1, c2, p}));
+    MS_scan_SetClasses(8, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(walk(), std::vector<int>{q});
+    MS_scan_Reset();
+    EXPECT_EQ(walk(), (std::vector<int>{p, c1, c2, 6, 7}));
+}
+
+TEST_F(ContTest, RollbackDeletesWhatWasAddedSinceTheCommit) {
+    MS_scan_Reset();
+    const int kept = storeOf(etype::line).number;
+    EXPECT_EQ(MS_cont_CommitOrRollback(1), 0);
+    EXPECT_EQ(chainWordOf(5, 2, 2), kept);
+    storeOf(etype::line);
+    storeOf(etype::line);
+    EXPECT_EQ(MS_cont_CommitOrRollback(0), 0);
+    EXPECT_EQ(chainOf(5, 2), std::vector<int>{kept});
+    EXPECT_EQ(chainWordOf(5, 2, 2), kept);
+    EXPECT_EQ(MS_cont_CommitOrRollback(0), 0);  // nothing pending: nothing deleted
+    EXPECT_EQ(chainOf(5, 2), std::vector<int>{kept});
+    // The next store appends behind what remained.
+    const int next = storeOf(etype::line).number;
+    EXPECT_EQ(chainOf(5, 2), (std::vector<int>{kept, next}));
+}
+
+TEST_F(ContTest, RollbackKeepsEveryChainConsistent) {
+    MS_scan_Reset();
+    const int committed = storeOf(3011, 2, 1).number;
+    MS_cont_CommitOrRollback(1);
+    const int dim = storeOf(3014).number;
+    const int a = storeOf(3011, 2, 1).number;
+    const int survivor = storeOf(3011, 2, 0).number;
+    const int b = storeOf(3012).number;
+    const int line = storeOf(etype::line).number;
+    ElementHandle h, next;
+    std::vector<int> pending;
+    MS_cont_NextPendingInContainer(h, next);
+    for (; next.number != 0; MS_cont_NextPendingInContainer(h, next)) {
+        pending.push_back(next.number);
+        h = next;
+    }
+    EXPECT_EQ(pending, (std::vector<int>{dim, a, survivor, b, line}));
+
+    EXPECT_EQ(MS_cont_CommitOrRollback(0), 0);
+    EXPECT_EQ(chainOf(5, 7), (std::vector<int>{7, committed, survivor}));
+    EXPECT_EQ(chainWordOf(5, 7, 1), survivor);
+    EXPECT_EQ(chainWordOf(5, 7, 2), survivor);
+    EXPECT_EQ(chainOf(5, 2), std::vector<int>{});
+    // The annotations from 3012 on go in the second pass: the item and the
+    // dimension were removed last, so they head the free chain.
+    EXPECT_EQ(CURMODEL.header.nextFree, b);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(b)), dim);
+
+    const int later = storeOf(3011, 2, 1).number;
+    EXPECT_EQ(chainOf(5, 7), (std::vector<int>{7, committed, survivor, later}));
+    MS_cont_CommitOrRollback(0);
+    EXPECT_EQ(chainOf(5, 7), (std::vector<int>{7, committed, survivor}));
+}
+
+TEST_F(ContTest, TheDirectoryIsWalkedRoundFromTheCurrentContainer) {
+    const ElementHandle second = addContainer(nameWord("SB"));
+    const ElementHandle third = addContainer(nameWord("SC"));
+    MS_cont_CommitOrRollback(1);
+    ElementHandle next;
+    std::uint16_t name = 0;
+    MS_root_NextContainer(third, next, name);
+    EXPECT_EQ(next.number, 5);
+    EXPECT_EQ(name, kFirstContainerName);
+    MS_root_NextContainer({second.model, 7}, next, name);  // not listed
+    EXPECT_EQ(next.number, 5);
+    MS_root_NextContainer(second, next, name);
+    EXPECT_EQ(next, third);
+    EXPECT_EQ(name, nameWord("SC"));
+
+    // A line in each container; the walk starts in the second one.
+    MS_cont_SetCurrent(second);
+    const int l2 = storeOf(etype::line).number;
+    MS_cont_SetCurrent(third);
+    const int l3 = storeOf(etype::line).number;
+    MS_cont_SetCurrent({second.model, 5});
+    const int l1 = storeOf(etype::line).number;
+    MS_cont_SetCurrent(second);
+    MS_scan_SetClasses(2, 0, 0, 0, 0, 0, 0, 0, 1);
+    EXPECT_EQ(walk(), (std::vector<int>{l2, l3, l1}));
+    EXPECT_EQ(CURMODEL.header.container, second.number);
+
+    char two[2] = {'S', 'C'};
+    ElementHandle found;
+    Status st = 9;
+    MS_cont_FindByName(1, two, found, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(found, third);
+    two[0] = 'X';
+    MS_cont_FindByName(1, two, found, st);
+    EXPECT_EQ(st, 1);
+
+    // The pending elements of every container, from the current one round.
+    std::vector<int> pending;
+    ElementHandle at;
+    for (MS_cont_NextPendingElement({}, next); next.number != 0; MS_cont_NextPendingElement(at, next)) {
+        pending.push_back(next.number);
+        at = next;
+    }
+    EXPECT_EQ(pending, (std::vector<int>{l2, l3, l1}));
+    EXPECT_EQ(CURMODEL.header.container, second.number);
+
+    // A rollback of every container.
+    EXPECT_EQ(MS_cont_CommitOrRollback(0), 0);
+    EXPECT_EQ(CURMODEL.header.container, second.number);
+    for (int c : {5, static_cast<int>(second.number), static_cast<int>(third.number)}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(chainOf(c, 2), std::vector<int>{});
+    }
+
+    // Commit with the flag clear touches only the current container.
+    MS_cont_SetCurrent(third);
+    storeOf(etype::line);
+    MS_cont_SetCurrent(second);
+    storeOf(etype::line);
+    MS_scan_Reset();
+    MS_cont_CommitOrRollback(1);
+    EXPECT_NE(chainWordOf(second.number, 2, 2), second.number);
+    EXPECT_EQ(chainWordOf(third.number, 2, 2), third.number);
+
+    MS_cont_SetCurrent({second.model, 6});  // a view: refused, nothing changes
+    EXPECT_EQ(CURMODEL.header.container, second.number);
+}
+
+TEST_F(ContTest, NamedContainersTakeFreeSlotsOrGrowTheList) {
+    std::memcpy(MS_cont_PendingName, "PART-A  ", 8);
+    ElementHandle a;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(a, slot, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(slot, 1);  // the new model's list has one free slot
+    EXPECT_EQ(CURMODEL.header.subContainer, a.number);
+    char name[8];
+    MS_elem_GetContainerName(a, name, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(std::string(name, 8), "PART-A  ");
+
+    // The same name again is not taken twice.
+    ElementHandle b;
+    MS_elem_CreateNamedContainer(b, slot, st);
+    EXPECT_EQ(slot, 2);  // no free slot: the list grew
+    MS_elem_GetContainerName(b, name, st);
+    EXPECT_EQ(std::string(name, 8), "        ");
+
+    ElementHandle found;
+    std::int16_t at = 0;
+    MS_elem_FindContainerByName("PART-A  ", found, at);
+    EXPECT_EQ(found, a);
+    EXPECT_EQ(at, 1);
+    MS_elem_FindContainerByName("NONE    ", found, at);
+    EXPECT_EQ(at, -1);
+
+    // Elements go into the open sub-container; a rollback there stays there.
+    const int inside = storeOf(etype::line).number;
+    EXPECT_EQ(chainOf(b.number, 2), std::vector<int>{inside});
+    MS_cont_CommitOrRollback(0);
+    EXPECT_EQ(chainOf(b.number, 2), std::vector<int>{});
+
+    // Removing a named container leaves its slot free for the next one.
+    MS_cont_SetOpenSub(0, b);
+    MS_elem_DeleteElement(a, st);
+    EXPECT_EQ(st, 0);
+    std::int16_t index = -1;
+    MS_elem_GetListedContainer(index, found, st);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(found, b);
+    index = 1;
+    MS_elem_GetListedContainer(index, found, st);
+    EXPECT_EQ(st, 1);
+    ElementHandle c;
+    MS_elem_CreateNamedContainer(c, slot, st);
+    EXPECT_EQ(slot, 1);
+    std::int16_t n = 0;
+    MS_elem_GetRootContainer(n, index, found, st);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(index, 2);
+
+    MS_elem_GetContainerName({a.model, 5}, name, st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(std::string(name, 8), "        ");
+    EXPECT_EQ(CURMODEL.header.heapTop <= static_cast<std::uint32_t>(CURMODEL.heapSize), true);
+}
+
+TEST_F(ContTest, ViewsAndPlacements) {
+    const ElementHandle row{static_cast<std::uint16_t>(workRow), 0};
+    ElementHandle v = row;
+    MS_cont_ViewOp(1, v);
+    EXPECT_EQ(v.number, 6);
+    // A second view: op 2 steps to it, op 3 makes it current.
+    const float second[5] = {10, 20, 0, 1, 2};
+    std::uint32_t raw[5];
+    for (int i = 0; i < 5; ++i) raw[i] = std::bit_cast<std::uint32_t>(second[i]);
+    std::int16_t spec[8] = {2000, 0, 0, 0, 0, 0, 0, 0};  // not visible
+    std::uint16_t serial = 0;
+    ElementHandle view2;
+    Status st = 0;
+    MS_elem_StoreElement(spec, 5, raw, serial, view2, st);
+    v = row;
+    MS_cont_ViewOp(2, v);
+    EXPECT_EQ(v, view2);
+    MS_cont_ViewOp(3, v);
+    EXPECT_EQ(CURMODEL.header.view, view2.number);
+    float pl[5];
+    std::int16_t isSub = 9;
+    MS_cont_GetPlacement(isSub, pl);
+    EXPECT_EQ(isSub, 0);
+    EXPECT_FLOAT_EQ(pl[0], 10.0f);
+    EXPECT_FLOAT_EQ(pl[4], 2.0f);
+    MS_elem_GetViewPlacement(view2, pl, 0);  // the default view of its container
+    EXPECT_FLOAT_EQ(pl[0], 0.0f);
+    EXPECT_FLOAT_EQ(pl[2], 1.0f);
+    v = row;
+    MS_cont_ViewOp(4, v);
+    EXPECT_EQ(v.number, 6);
+
+    ElementHandle def, vis;
+    std::int16_t found = 9;
+    MS_cont_FindVisibleView(def, vis, found);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(vis.number, 6);  // the default view is visible, the second is not
+    EXPECT_EQ(CURMODEL.header.view, 6);
+}
+
+TEST_F(ContTest, ContainerTableRows) {
+    Status st = 9;
+    MS_model_LoadContainerTable(1, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(CONTTABLE.element, 4);
+    EXPECT_EQ(CONTTABLE.count, 1);
+    EXPECT_EQ(CONTTABLE.valid, 0);  // detail 0 with sheet 0
+    EXPECT_EQ(CONTTABLE.rows[1][1], -1);
+    CONTTABLE.rows[0][1] = 12;
+    CONTTABLE.rows[0][2] = 3;
+    CONTTABLE.rows[0][3] = 2;
+    MS_elem_StoreTableRecord(st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(CONTTABLE.valid, 1);
+    EXPECT_EQ(CONTTABLE.firstUnused, 2);
+    MS_cont_ResetTable();
+    MS_model_LoadContainerTable(2, st);
+    EXPECT_EQ(CONTTABLE.rows[0][1], 12);
+    EXPECT_EQ(CONTTABLE.rows[0][3], 2);
+    EXPECT_EQ(CONTTABLE.valid, 1);
+}
+
+TEST(ContClasses, AnnotationClasses) {
+    struct Case { int type; int in1, in2, in3; };
+    const Case cases[] = {
+        {3011, 1, 0, 0}, {3012, 1, 0, 0}, {3014, 1, 1, 0}, {3018, 1, 1, 0}, {3015, 1, 1, 1},
+        {3021, 1, 1, 1}, {3017, 0, 0, 0}, {3013, 0, 0, 0}, {2, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(MS_elem_IsTypeInClass(1, c.type), c.in1);
+        EXPECT_EQ(MS_elem_IsTypeInClass(2, c.type), c.in2);
+        EXPECT_EQ(MS_elem_IsTypeInClass(3, c.type), c.in3);
+        EXPECT_EQ(MS_elem_IsTypeInClass(4, c.type), 0);
+    }
+}
+
+TEST_F(ContTest, ANamedContainerThatDoesNotFitChangesNothing) {
+    // With its one slot taken the list must move to the heap top one dword
+    // longer, besides the new 15-dword record. Room for the record alone is
+    // not enough.
+    ElementHandle h;
+    std::int16_t slot = 0;
+    Status st = 0;
+    MS_elem_CreateNamedContainer(h, slot, st);
+    ASSERT_EQ(slot, 1);
+    MS_cont_SetOpenSub(0, h);
+    DEFAULTS.mainframe_compat = 1;
+    DEFAULTS.max_model_size = static_cast<std::uint16_t>(CURMODEL.header.dataCapacity);
+    CURMODEL.header.heapTop = CURMODEL.header.dataCapacity - 17;
+    const ModelHeader before = CURMODEL.header;
+    const std::uint32_t listRecord = MS_elem_RecordOffset(3);
+    MS_elem_CreateNamedContainer(h, slot, st);
+    EXPECT_EQ(st, status::noRoom);
+    EXPECT_EQ(h, ElementHandle{});
+    EXPECT_EQ(CURMODEL.header.heapTop, before.heapTop);
+    EXPECT_EQ(CURMODEL.header.nextFree, before.nextFree);
+    EXPECT_EQ(CURMODEL.header.subContainer, 0);
+    EXPECT_EQ(MS_elem_RecordOffset(3), listRecord);
+    CURMODEL.header.heapTop -= 3;
+    MS_elem_CreateNamedContainer(h, slot, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(slot, 2);
+    EXPECT_LE(CURMODEL.header.heapTop, CURMODEL.header.dataCapacity);
+    DEFAULTS.mainframe_compat = 0;
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The element transfer buffer: collections, paging and storing again.
+#include <bit>
+#include <cstring>
+
+#include "store/scan.h"
+#include "store/xfer.h"
+#include "tests/store/elements.h"
+#include "tests/store/fixture.h"
+
+namespace {
+
+class XferTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        MS_xfer_Reset();
+        source = addFreshModel(10, 2);
+        ASSERT_NE(source, 0);
+        MS_model_Select(workRow);
+    }
+    void TearDown() override {
+        MS_xfer_Reset();
+        StoreTest::TearDown();
+    }
+
+    // Stores n lines (c = base + i) in the source model's current container.
+    void sourceLines(int n, float base) {
+        ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);  // the store goes to the work model
+        for (int i = 0; i < n; ++i) {
+            Status st = 9;
+            storeLine(base + static_cast<float>(i), st);
+            ASSERT_EQ(st, 0);
+        }
+        MS_cont_CommitOrRollback(1);
+        ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    }
+
+    // Saves the source model's container c into the next collection.
+    void collect(int c) {
+        MS_model_Select(source);
+        MS_cont_SetCurrent({static_cast<std::uint16_t>(source), static_cast<std::uint16_t>(c)});
+        std::int16_t k = MS_xfer_Collections();
+        MS_xfer_Control(1, k);
+        MS_scan_Reset();
+        Status err = 9;
+        MS_xfer_CopyElementTree(1, {static_cast<std::uint16_t>(source), static_cast<std::uint16_t>(c)}, 0, err);
+        EXPECT_EQ(err, 0);
+    }
+
+    std::vector<float> linesOf(int row, int c) {
+        MS_model_Select(row);
+        std::vector<float> out;
+        for (int n : chainOf(c, 2)) {
+            float tmp[5];
+            double p[5];
+            MS_elem_ReadDataDoubles({static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(n)}, 5, 0, tmp, p);
+            out.push_back(static_cast<float>(p[2]));
+        }
+        return out;
+    }
+
+    int source = 0;
+};
+
+TEST_F(XferTest, TwoContainersGiveTwoCollections) {
+    sourceLines(3, 0);
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    const ElementHandle second = addContainer(nameWord("SB"));
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    Status err = 9;
+    MS_xfer_Begin(0, err);
+    ASSERT_EQ(err, 0);
+    collect(5);
+    collect(second.number);
+    EXPECT_EQ(MS_xfer_Collections(), 2);
+    MS_xfer_FlushBuffers(1, err);
+    EXPECT_EQ(err, 0);
+    MS_xfer_Begin(2, err);
+    EXPECT_EQ(err, 0);
+    std::int16_t k = 0;
+    MS_xfer_Control(2, k);
+    EXPECT_EQ(k, 1);
+    MS_xfer_Control(2, k);
+    EXPECT_EQ(k, 2);
+    MS_xfer_Control(2, k);
+    EXPECT_EQ(k, 0);
+    EXPECT_EQ(MS_xfer_CurrentCollection(), 2);  // unchanged past the last one
+
+    // Collection 1 holds the three lines (views stay behind); the second container is empty.
+    MS_model_Select(workRow);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(linesOf(workRow, 5), (std::vector<float>{0, 1, 2}));
+    EXPECT_EQ(chainOf(5, 6), std::vector<int>{6});
+    MS_model_Select(workRow);
+    MS_cont_CommitOrRollback(0);  // what was stored is pending like any new element
+    EXPECT_EQ(linesOf(workRow, 5), std::vector<float>{});
+    MS_xfer_FlushBuffers(2, err);
+}
+
+TEST_F(XferTest, ElementsCrossPagesAndReadBackWhole) {
+    sourceLines(400, 100);  // 400 entries of 8 dwords, 400 records of 6
+    Status err = 0;
+    MS_xfer_Begin(1, err);
+    collect(5);
+    const TransferStreamState a = MS_xfer_StreamState(1);
+    const TransferStreamState b = MS_xfer_StreamState(2);
+    EXPECT_EQ(a.page, 4);  // 127 entries a page
+    EXPECT_EQ(b.page, 3);
+    MS_xfer_FlushBuffers(1, err);
+    EXPECT_EQ(err, 0);
+    MS_xfer_Begin(2, err);
+    MS_model_Select(workRow);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, err);
+    EXPECT_EQ(err, 0);
+    const std::vector<float> got = linesOf(workRow, 5);
+    ASSERT_EQ(got.size(), 400u);
+    for (int i = 0; i < 400; ++i) EXPECT_EQ(got[static_cast<std::size_t>(i)], 100.0f + static_cast<float>(i)) << i;
+}
+
+TEST_F(XferTest, RefusalsAndAnUnopenedBuffer) {
+    Status err = 0;
+    MS_xfer_Begin(2, err);
+    EXPECT_EQ(err, 1);
+    MS_xfer_Begin(-1, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_FALSE(MS_xfer_IsSetUp());
+    std::int16_t k = 0;
+    MS_xfer_Control(1, k);  // not set up: only a diagnostic
+    EXPECT_EQ(MS_xfer_Collections(), 0);
+
+    // A source whose placement differs from the target cannot be copied yet.
+    MS_xfer_Begin(0, err);
+    MS_xfer_TargetPlacement[4] = 2.0f;
+    MS_model_Select(source);
+    MS_xfer_Control(1, k);
+    MS_xfer_CopyElementTree(1, {static_cast<std::uint16_t>(source), 5}, 0, err);
+    EXPECT_EQ(err, 1);
+    MS_xfer_TargetPlacement[4] = 1.0f;
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 7, err);
+    EXPECT_EQ(err, 1);  // no such collection
+}
+
+TEST_F(XferTest, AGroupInstanceWithoutItsDefinitionIsDropped) {
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    Status st = 0;
+    const ElementHandle g = storeOf(etype::instance, 14, st);
+    const std::uint16_t definition = 99;
+    MS_elem_WriteDataWords0(g, 1, 11, &definition);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    MS_xfer_Begin(0, st);
+    collect(5);
+    MS_xfer_FlushBuffers(1, st);
+    MS_xfer_Begin(2, st);
+    MS_model_Select(workRow);
+    const std::uint16_t limit = CURMODEL.header.elementLimit;
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(chainOf(5, 6), std::vector<int>{6});
+    EXPECT_EQ(CURMODEL.header.nextFree, limit);  // stored, then deleted again
+    EXPECT_EQ(CURMODEL.header.elementLimit, limit + 1);
+}
+
+TEST_F(XferTest, TreesOfNamedContainers) {
+    std::memcpy(MS_cont_PendingName, "OUTER   ", 8);
+    ElementHandle outer, inner;
+    std::int16_t slot = 0;
+    Status st = 0;
+    MS_elem_CreateNamedContainer(inner, slot, st);
+    storeOf(etype::line, 5);
+    MS_cont_SetOpenSub(0, inner);
+    MS_elem_CreateNamedContainer(outer, slot, st);
+    storeOf(etype::circle, 5);
+    for (int i = 0; i < 2; ++i) {
+        const ElementHandle g = storeOf(etype::instance, 14, st);
+        MS_elem_WriteDataWords0(g, 1, 11, &inner.number);
+    }
+    MS_cont_SetOpenSub(0, outer);
+
+    std::int32_t counts[2] = {};
+    MS_xfer_AddSelection(outer, counts);
+    EXPECT_EQ(counts[0], 3);
+    EXPECT_EQ(counts[1], 6 + 15 + 15);
+    EXPECT_EQ(CURMODEL.header.subContainer, 0);
+
+    std::int16_t n = 0, numbers[8] = {}, uses[8] = {}, depth = 0;
+    MS_elem_CollectTree(1, outer, n, numbers, uses, 8, counts, depth);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(numbers[0], inner.number);  // deepest first
+    EXPECT_EQ(numbers[1], outer.number);
+    EXPECT_EQ(uses[0], 2);
+    EXPECT_EQ(depth, 1);
+    EXPECT_EQ(counts[0], 1 + 3 + 1);
+    EXPECT_EQ(counts[1], 15 + 36 + 6);
+    EXPECT_EQ(CURMODEL.header.subContainer, 0);
+    MS_elem_CollectTree(1, outer, n, numbers, uses, 1, counts, depth);
+    EXPECT_EQ(n, 1);  // bounded by the caller's arrays
+}
+
+TEST_F(XferTest, ContainerTableRowsByKey) {
+    Status st = 0;
+    MS_model_LoadContainerTable(1, st);
+    CONTTABLE.count = 3;
+    const std::int16_t rows[3][4] = {{40, 7, 1, 2}, {0, 7, 2, 0}, {41, 8, 1, 1}};
+    std::memcpy(CONTTABLE.rows, rows, sizeof rows);
+    struct Case { int op; std::int16_t row; std::uint16_t container; std::int16_t detail, sheet; Status status; std::int16_t foundRow; };
+    const Case cases[] = {
+        {1, 1, 0, 0, 0, 0, 1}, {1, 2, 0, 0, 0, 1, 0}, {2, 0, 41, 0, 0, 0, 3},
+        {3, 0, 0, 7, 2, 1, 0}, {4, 0, 0, 7, 2, 0, 2}, {3, 0, 0, 8, 1, 0, 3}, {5, 0, 0, 7, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op * 100 + c.row);
+        std::int16_t row = c.row, detail = c.detail, sheet = c.sheet, uses = 0;
+        std::uint16_t container = c.container;
+        Status got = 9;
+        MS_xfer_OpenDetail(c.op, row, container, detail, sheet, uses, got);
+        EXPECT_EQ(got, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(row, c.foundRow);
+        }
+    }
+    std::int16_t detail = 7, sheet = 1, index = 0;
+    MS_xfer_TransferDetail(1, detail, sheet, index, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(index, 1);  // already loaded: nothing copied
+    detail = 9;
+    index = 0;
+    MS_xfer_TransferDetail(1, detail, sheet, index, st);
+    EXPECT_EQ(st, 9);
+}
+
+}  // namespace
