@@ -4,6 +4,8 @@
 // GW_SCRIPT_LINE_MAX characters of memory.
 #include "platform/evscript.h"
 
+#include "platform/uifrm.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -219,6 +221,18 @@ int GW_evscript_ParseLine(std::string_view line, GwInputItem& item, std::string&
         if (!text.empty() && text[0] == '\\') text.remove_prefix(1);
         item.event.eventClass = GW_CLASS_STRING;
         item.event.text = std::string(text);
+        return GW_OK;
+    }
+    if (keyword == "answer") {
+        const auto t = Tokens(rest);
+        if (!CountIs(t, 1, 1, "answer yes|no|ok|cancel", error)) return GW_BAD_ARG;
+        const std::string_view w = t[0];
+        item.answer = w == "yes" ? UI_BUTTON_YES : w == "no" ? UI_BUTTON_NO
+                    : w == "ok" ? UI_BUTTON_OK : w == "cancel" ? UI_BUTTON_CANCEL : 0;
+        if (item.answer == 0) {
+            error = "bad answer " + Quoted(w) + " (one of yes no ok cancel)";
+            return GW_BAD_ARG;
+        }
         return GW_OK;
     }
     GwMessage message;

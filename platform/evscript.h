@@ -15,6 +15,8 @@
 //   close
 //   command N
 //   drop X Y FILE        (rest of the line)
+//   answer WORD          (yes, no, ok or cancel: the operator's answer to the
+//                         next question a dialog asks)
 //
 // X, Y and D1..D6 are reals, device coordinates for X and Y; BUTTON is one of
 // ^ v * O; VALUE, W, H and N are integers; each WORD is a 32-bit integer
@@ -38,11 +40,13 @@ struct GwMessage {
     GwDropInfo drop;             // GW_MSG_DROP only
 };
 
-// One item of the input stream: an event or a message.
+// One item of the input stream: an event, a message, or the answer to a
+// dialog's next question.
 struct GwInputItem {
     bool isMessage = false;
-    GwEvent event;      // when !isMessage
+    GwEvent event;      // when !isMessage and !answer
     GwMessage message;  // when isMessage
+    int answer = 0;     // a UI_BUTTON_* of platform/uifrm.h; 0 = not an answer
 };
 
 // Longest script line accepted; longer lines are reported and skipped.

@@ -7,6 +7,8 @@
 // creation order lists every parent before its children.
 #include "platform/headless.h"
 
+#include "platform/uifrm.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -533,6 +535,12 @@ int HeadlessLayer::NextEvent(GwEvent& event) {
             Deliver(item.message);
             continue;
         }
+        if (item.answer != 0) {
+            // The scripted operator answers the next question a dialog asks.
+            UI_oper_Answer(item.answer);
+            Record("answer " + std::to_string(item.answer));
+            continue;
+        }
         event = std::move(item.event);
         std::string line = "event " + event.eventClass;
         if (event.eventClass == GW_CLASS_LOCATOR || event.eventClass == GW_CLASS_SELECT) {
@@ -591,6 +599,14 @@ int HeadlessLayer::SetLocatorPosition(float x, float y) {
 int HeadlessLayer::SendCommand(std::string_view command) {
     Record("command " + std::string(command));
     commands_.emplace_back(command);
+    // A windowed layer answers a menu choice with the special event "choice"
+    // once the choice is made; here it is made at once, so the event comes next.
+    if (command == "choice" || command.substr(0, 7) == "choice ") {
+        GwInputItem answer;
+        answer.event.eventClass = GW_CLASS_SPECIAL;
+        answer.event.name = "choice";
+        queue_.push_front(std::move(answer));
+    }
     return GW_OK;
 }
 

@@ -16,6 +16,7 @@ std::string Describe(const GwInputItem& item) {
         if (m.message == GW_MSG_DROP) out << " " << m.drop.x << " " << m.drop.y << " [" << m.drop.file << "]";
         return out.str();
     }
+    if (item.answer != 0) return "answer " + std::to_string(item.answer);
     const GwEvent& e = item.event;
     out << e.eventClass;
     if (e.eventClass == GW_CLASS_LOCATOR || e.eventClass == GW_CLASS_SELECT) {
@@ -57,6 +58,10 @@ TEST(EvScript, ParsesEachLineKind) {
         {"size 800 600 min", GW_OK, "msg 2 1 39322400"},
         {"close", GW_OK, "msg 3 0 0"},
         {"command 2001", GW_OK, "msg 4 2001 0"},
+        {"answer yes", GW_OK, "answer 3"},
+        {"answer cancel", GW_OK, "answer 2"},
+        {"answer maybe", GW_BAD_ARG, "bad answer"},
+        {"answer", GW_BAD_ARG, "missing fields"},
         {"drop 5 6 C:\\a dir\\x.dwg", GW_OK, "msg 5 0 0 5 6 [C:\\a dir\\x.dwg]"},
         {"", GW_NO_INPUT, ""},
         {"   \t ", GW_NO_INPUT, ""},

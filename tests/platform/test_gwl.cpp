@@ -1,5 +1,7 @@
 #include "platform/gwl.h"
 #include "platform/headless.h"
+#include "platform/evscript.h"
+#include "platform/uifrm.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +382,36 @@ TEST(GwlLayer, DefaultIsHeadlessAndResetStartsAfresh) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->CurrentWindow(), GW_ROOT_WINDOW);
     EXPECT_TRUE(fresh->Log().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Gwl, AMenuChoiceIsAnsweredWithTheChoiceEvent) {
+    h->QueueEvent(Locator(1, 1, '^', 1));
+    ASSERT_EQ(GW_cmd_Send("choice OPEN"), GW_OK);
+    ASSERT_EQ(GW_cmd_Send("size 10"), GW_OK);  // other command strings are only kept
+    GwEvent e;
+    ASSERT_EQ(GW_event_Next(e), GW_OK);
+    EXPECT_EQ(e.eventClass, GW_CLASS_SPECIAL);
+    EXPECT_EQ(e.name, "choice");
+    ASSERT_EQ(GW_event_Next(e), GW_OK);
+    EXPECT_EQ(e.eventClass, GW_CLASS_LOCATOR);
+    EXPECT_EQ(GW_event_Next(e), GW_NO_INPUT);
+}
+
+TEST_F(Gwl, AScriptedAnswerReachesTheNextDialogQuestion) {
+    UI_oper_Forget();
+    h->AttachScript(std::make_unique<EventScript>(
+        std::make_unique<std::istringstream>("answer yes\nstring after\n"), "answers"));
+    GwEvent e;
+    ASSERT_EQ(GW_event_Next(e), GW_OK);
+    EXPECT_EQ(e.text, "after");
+    EXPECT_EQ(UI_uiapi_MessageBox(0, "Close", "End the session?", UI_BUTTONS_YES_NO_CANCEL), UI_BUTTON_YES);
+    // Without a scripted answer the operator cancels.
+    EXPECT_EQ(UI_uiapi_MessageBox(0, "Close", "End the session?", UI_BUTTONS_YES_NO_CANCEL), UI_BUTTON_CANCEL);
+    UI_oper_Forget();
 }
 
 }  // namespace
