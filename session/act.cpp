@@ -1,0 +1,41 @@
+#include "session/act.h"
+
+#include "commands/inquire/panel.h"
+#include "platform/gwl.h"
+#include "session/cmd.h"
+#include "session/shell.h"
+#include "session/text.h"
+
+std::int32_t SES_act_Dispatch(std::int32_t code) {
+    switch (code) {
+    case ACT_LAYOUT: SES_shell_ToggleLayout(); break;
+    case ACT_TYPED_TEXT:
+        if (SES_text_SessionActive()) SES_text_Session(0, nullptr, 0, 0);
+        else SES_text_Session(0, nullptr, 0, 1);
+        break;
+    // Closing goes through the close message, so that the operator is asked
+    // before the session ends.
+    case ACT_CLOSE: GW_main_Post(GW_MSG_CLOSE, 0, 0); break;
+    case ACT_INQUIRY_PANEL: INQ_panel_Open(); break;
+    // Forms, panels, dialogs and help of later issues.
+    case ACT_KEY_BAR:
+    case ACT_ROOT_VIEW:
+    case ACT_AUX_WINDOW:
+    case ACT_PLOT_FORM:
+    case ACT_SETTINGS_FORM:
+    case ACT_DEFAULTS_FORM:
+    case ACT_COLOUR_PANEL:
+    case ACT_INFORMATION:
+    case ACT_HELP_CONTEXT:
+    case ACT_HELP_CONTENTS:
+    case ACT_HELP_FILE_A:
+    case ACT_HELP_FILE_B:
+    case ACT_PRINT:
+    case ACT_PRINT_SETUP:
+    case ACT_SHORT_PRINT:
+    case ACT_PASTE: SES_cmd_ActionNotAvailable(code); break;
+    default: break;
+    }
+    SES_cmd_RestoreSaved();
+    return 0;
+}

@@ -1,0 +1,236 @@
+// Tests of the menu bar built from the menu definition file, the enabled
+// states by action code, and the entries of each type: internal command,
+// library command, command recording and external program.
+#include "tests/session/test_shell_fixture.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "session/act.h"
+
+namespace shelltest {
+namespace {
+
+TEST_F(ShellTest, BarHasItsMenusIdsSeparatorsAndSubmenus) {
+    LoadMenus();
+    ASSERT_EQ(MENUBAR.bar.size(), 3u);
+    const MenuPopup& file = MENUBAR.popups[static_cast<std::size_t>(MENUBAR.bar[0] - 1)];
+    EXPECT_EQ(file.title, "File");
+    ASSERT_EQ(file.items.size(), 5u);
+    EXPECT_EQ(file.items[0].id, 2000);
+    EXPECT_EQ(file.items[2].id, 2002);
+    EXPECT_EQ(file.items[3].kind, kEntrySeparator);
+    EXPECT_EQ(file.items[4].id, 2004);
+    const MenuPopup& tools = MENUBAR.popups[static_cast<std::size_t>(MENUBAR.bar[1] - 1)];
+    ASSERT_EQ(tools.items.size(), 5u);
+    EXPECT_EQ(tools.items[3].kind, kEntrySubmenu);
+    EXPECT_EQ(tools.items[3].label, "More");  // the file's arrow marker is taken off
+    const MenuPopup& more = MENUBAR.popups[static_cast<std::size_t>(tools.items[3].submenu - 1)];
+    EXPECT_EQ(more.title, "More");
+    EXPECT_EQ(more.items[0].id, Id(2, 0));
+    // "More" names itself as its own submenu: the nesting stops.
+    EXPECT_LE(MENUBAR.popups.size(), static_cast<std::size_t>(3 + 1 + kMenuDepth + 1));
+
+    // The file is read once; building again keeps the table.
+    std::ofstream(dir_ / kMenuFileName) << "MENU_BAR; END_MENUS;";
+    EXPECT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 1);
+    EXPECT_EQ(MENUBAR.bar.size(), 3u);
+}
+
+TEST_F(ShellTest, ShippedMenuFileIsFoundInTheInstallation) {
+    ::setenv("TVENV", KV_SOURCE_DIR "/data", 1);
+    kvdtrdv_install_reset();
+    EXPECT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 1);
+    EXPECT_FALSE(MENUBAR.bar.empty());
+    EXPECT_EQ(StatusText(), "");
+}
+
+TEST_F(ShellTest, MissingMenuFileGivesNoBarAndSaysSo) {
+    EXPECT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 0);
+    EXPECT_TRUE(MENUBAR.bar.empty());
+    EXPECT_NE(StatusText().find(kMenuFileName), std::string::npos);
+}
+
+TEST_F(ShellTest, ActionStatesByModeAndTheFixedActions) {
+    LoadMenus();
+    auto enabled = [](std::int32_t id) { return SES_menu_FindItem(id)->enabled; };
+    // After loading: everything off but the start-up actions; print and paste on.
+    EXPECT_EQ(enabled(Id(0, 0)), 0);
+    EXPECT_EQ(enabled(Id(0, 4)), 1);  // 103
+    EXPECT_EQ(enabled(Id(1, 4)), 1);  // 203
+    EXPECT_EQ(enabled(Id(2, 0)), 1);  // 36
+
+    struct Case {
+        const char* what;
+        std::int32_t mode, code, state;
+        int drawing, toggle, curves, library, paste;
+    };
+    const Case cases[] = {
+        {"mode 1 all on", 1, 0, 1, 1, 1, 1, 1, 1},
+        {"mode 2 by code", 2, CMD_MODE_TOGGLE, 0, 1, 0, 1, 1, 1},
+        {"mode 1 all off: paste stays on", 1, 0, 0, 0, 0, 0, 0, 1},
+        {"mode 0 by flag bits", 0, 0, 2, 0, 1, 0, 0, 1},
+        {"mode 0 other bits", 0, 0, 1, 1, 0, 0, 0, 1},
+        {"mode 2 paste off", 2, ACT_PASTE, 0, 1, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SES_menu_SetActionState(c.mode, c.code, c.state);
+        EXPECT_EQ(enabled(Id(0, 0)), c.drawing);
+        EXPECT_EQ(enabled(Id(0, 1)), c.toggle);
+        EXPECT_EQ(enabled(Id(0, 2)), c.curves);
+        EXPECT_EQ(enabled(Id(1, 0)), c.library);
+        EXPECT_EQ(enabled(Id(1, 4)), c.paste);
+    }
+    SES_menu_EnableAction(256, 1);
+    EXPECT_EQ(enabled(Id(0, 2)), 1);
+    SES_menu_EnableAction(5, 0);
+    EXPECT_EQ(enabled(Id(0, 2)), 0);
+    SES_menu_SetAllState(4);
+    EXPECT_EQ(SES_menu_GetState(), 4);
+}
+
+// Entries of every type, as the hook runs them.
+TEST_F(ShellTest, EntriesOfEachType) {
+    LoadMenus();
+    CMDSTATE.code = CMD_DRAWING_FILE;
+    CMDSTATE.function = CMD_DRAWING_FILE;
+    struct Case {
+        const char* what;
+        std::int32_t type, code;
+        const char* text;
+        std::int32_t result, selected;
+        std::int16_t eventWord;
+        std::int32_t pendingKind, currentCode;
+        bool notAvailable;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"internal command", MENU_INTERNAL, CMD_OPEN_DROPPED, "", 0, 1, EV_COMMAND, 0, CMD_OPEN_DROPPED, false,
+         nullptr},
+        {"internal command of a later issue", MENU_INTERNAL, 5, "", 0, 0, 0, 0, CMD_DRAWING_FILE, true, nullptr},
+        {"action", MENU_INTERNAL, ACT_TYPED_TEXT, "", 0, 0, 0, 0, CMD_DRAWING_FILE, false, nullptr},
+        {"no-data entry", MENU_INTERNAL, CMD_NO_DATA, "", 0, 0, EV_NODATA, 0, CMD_DRAWING_FILE, false, nullptr},
+        {"library command", MENU_LIBRARY, 0, "tools measure", 0, 1, EV_COMMAND, 1, 0, false, nullptr},
+        {"recording that does not exist", MENU_RECORDING, 0, "/nonexistent/x.rec", 0, 0, 0, 0, CMD_DRAWING_FILE,
+         false, "cannot be opened"},
+        {"program", MENU_PROGRAM, 0, "/bin/true", 0, 0, 0, 0, CMD_DRAWING_FILE, false, nullptr},
+        {"missing program", MENU_PROGRAM, 0, "/nonexistent/kv-no-such-program -x", 0, 0, 0, 0, CMD_DRAWING_FILE,
+         false, "cannot be started"},
+        {"submenu is not run", kEntrySubmenu, 7, "", -1, 0, 0, 0, CMD_DRAWING_FILE, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMDSTATE.pendingKind = 0;
+        CMDSTATE.code = CMD_DRAWING_FILE;
+        CMDSTATE.function = CMD_DRAWING_FILE;
+        SES_msg_Reset();
+        kvdtrdv_status_reset();
+        std::int32_t selected = -1;
+        std::int16_t eventWord = 0;
+        EXPECT_EQ(SES_menu_RunEntry(c.type, c.code, c.text, selected, eventWord), c.result);
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(eventWord, c.eventWord);
+        EXPECT_EQ(CMDSTATE.pendingKind, c.pendingKind);
+        EXPECT_EQ(CMDSTATE.code, c.currentCode);
+        EXPECT_STREQ(CMDSTATE.pendingText, c.text);
+        EXPECT_EQ(NotAvailableShown(), c.notAvailable);
+        if (c.status) EXPECT_NE(StatusText().find(c.status), std::string::npos) << StatusText();
+        else EXPECT_EQ(StatusText(), "");
+    }
+}
+
+TEST_F(ShellTest, RecordingEntryStartsPlayback) {
+    const std::string rec = (dir_ / "steps.rec").string();
+    {
+        std::ofstream out(rec, std::ios::binary);
+        out << std::string("COMMAND RECORDING").append(12, ' ') << '\n'
+            << std::string(29, ' ') << '\n'
+            << "00001 entries\n"
+            << "00001       9999    1    0    0\n"
+            << '\x1A';
+    }
+    const std::string notRec = (dir_ / "notes.txt").string();
+    std::ofstream(notRec) << "not a recording at all, but long enough to hold a header line\n\n\n";
+
+    std::int32_t selected = 0;
+    std::int16_t eventWord = 0;
+    SES_shell_ShowMovablePanel(1);
+    EXPECT_EQ(SES_menu_PlayRecording(notRec.c_str()), -1);
+    EXPECT_NE(StatusText().find("not a command recording"), std::string::npos);
+    EXPECT_EQ(InputMode, 0);
+    EXPECT_EQ(SES_menu_RunEntry(MENU_RECORDING, 0, rec.c_str(), selected, eventWord), 0);
+    EXPECT_LT(InputMode, 0);
+    EXPECT_EQ(SES_shell_MovablePanelShown(), 0);
+}
+
+TEST_F(ShellTest, CommandLinesSplitIntoArguments) {
+    struct Case {
+        const char* line;
+        std::int32_t result;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"prog a b", 0, {"prog", "a", "b"}},
+        {"  prog\t a  ", 0, {"prog", "a"}},
+        {"\"C:\\my files\\edit.exe\" \"a b\" c", 0, {"C:\\my files\\edit.exe", "a b", "c"}},
+        {"prog \"\"", 0, {"prog", ""}},
+        {"prog \"say \"\"hi\"\"\"", 0, {"prog", "say \"hi\""}},
+        {"prog x\"y z\"w", 0, {"prog", "xy zw"}},
+        {"prog ; rm -rf / $(x) | y", 0, {"prog", ";", "rm", "-rf", "/", "$(x)", "|", "y"}},
+        {"prog \"open", -1, {}},
+        {"", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> args{"stale"};
+        EXPECT_EQ(SES_menu_SplitCommandLine(c.line, args), c.result);
+        EXPECT_EQ(args, c.args);
+    }
+}
+
+// Waits up to two seconds for a file that a started program makes.
+bool AppearsSoon(const std::filesystem::path& p) {
+    for (int i = 0; i < 200; ++i) {
+        if (std::filesystem::exists(p)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(ShellTest, ProgramsStartWithoutAShell) {
+    // Quoted blanks stay in one argument and shell characters are plain text.
+    const std::string line = "touch \"" + (dir_ / "a b").string() + "\" " + (dir_ / ";x").string();
+    EXPECT_EQ(SES_menu_StartProgram(line.c_str()), 0);
+    EXPECT_TRUE(AppearsSoon(dir_ / "a b"));
+    EXPECT_TRUE(AppearsSoon(dir_ / ";x"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "a"));
+    EXPECT_EQ(StatusText(), "");
+}
+
+TEST_F(ShellTest, ProgramsThatCannotStartAreReported) {
+    const std::filesystem::path plain = dir_ / "plain.txt";
+    std::ofstream(plain) << "no program";
+    ::chmod(plain.c_str(), 0644);
+    struct Case {
+        std::string line;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"/nonexistent/prog", "No such file"},
+        {"kv-no-such-program-on-the-path arg", "No such file"},
+        {plain.string(), "Permission denied"},
+        {"   ", "names no program"},
+        {"prog \"unclosed", "unbalanced quotes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        kvdtrdv_status_reset();
+        EXPECT_EQ(SES_menu_StartProgram(c.line.c_str()), -1);
+        EXPECT_NE(StatusText().find(c.status), std::string::npos) << StatusText();
+    }
+}
+
+}  // namespace
+}  // namespace shelltest
