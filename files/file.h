@@ -17,3 +17,27 @@ struct AuxDrawingRequest {
 // Loads a stored drawing into the model the request names; status 0 loaded,
 // 1 not found, 2 read-only, 20 directory error.
 void DWF_file_OpenAuxDrawing(const AuxDrawingRequest& request, Status& status);
+
+// --- Work files by handle ----------------------------------------------------
+// Binary files named by a 16-bit handle (1..64). Names are system paths and go
+// through PF_path_ToNative. Neither open follows a symbolic link in the last
+// component; Create makes the file owner-only (0600). A name of length bytes
+// (length 0: up to its NUL).
+
+// Opens an existing file for reading and writing at its start; status 0, or -1.
+void DWF_file_OpenReadWrite(const char* name, std::int32_t length, std::int16_t& handle,
+                            std::int16_t& status);
+// Creates or truncates; status 0, or the system error number.
+void DWF_file_Create(const char* name, std::int32_t length, std::int16_t& handle, std::int16_t& status);
+// status 0, or 6 for a handle that is not open.
+void DWF_file_Close(std::int16_t handle, std::int16_t& status);
+// count = bytes moved; status 0, or -1 (a short read at the end is status 0).
+void DWF_file_ReadBytes(std::int16_t handle, void* buffer, std::int32_t n, std::int32_t& count,
+                        std::int16_t& status);
+void DWF_file_WriteBytes(std::int16_t handle, const void* buffer, std::int32_t n, std::int32_t& count,
+                         std::int16_t& status);
+// whence 0 from the start, 1 from the position, 2 from the end; status 0 or -1.
+void DWF_file_Seek(std::int16_t handle, std::int32_t whence, std::int32_t offset, std::int32_t& position,
+                   std::int16_t& status);
+// Closes every open handle (tests).
+void DWF_file_CloseAll();

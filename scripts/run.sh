@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds the release configuration and runs the drafting program on the bundled data.
+# Builds the release configuration and runs a drafting session on the bundled
+# event script data/scripts/demo.evs. The message lines are printed as the
+# session shows them; the session's journal and state file are left in
+# build/release/work (or in $KVDRAFT_WORKDIR when it is set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec build/release/bin/kvdraft --version
+export KVDRAFT_WORKDIR="${KVDRAFT_WORKDIR:-$PWD/build/release/work}"
+status=0
+build/release/bin/kvdraft --events data/scripts/demo.evs || status=$?
+echo "kvdraft exited with code $status; journal and state file in $KVDRAFT_WORKDIR:"
+ls -l "$KVDRAFT_WORKDIR"
+exit "$status"

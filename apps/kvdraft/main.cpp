@@ -1,19 +1,193 @@
-// apps/kvdraft/main.cpp — entry point of the drafting program.
+// apps/kvdraft/main.cpp — entry point of the drafting program: the start-up
+// sequence, the run modes, and the options of this platform (the event script
+// that drives the headless graphics and window layer).
 #include <cstdio>
-#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "defaults/file.h"
+#include "defaults/install.h"
+#include "defaults/status.h"
+#include "hostx/job.h"
+#include "platform/evscript.h"
+#include "platform/gwl.h"
+#include "platform/headless.h"
 #include "platform/regist.h"
+#include "session/boot.h"
+#include "session/msg.h"
+#include "session/sess.h"
+#include "session/shell.h"
+#include "session/start.h"
+#include "session/sys.h"
 
-int main(int argc, char** argv) {
-    C_regist_Init("kvdraft");
-    C_regist_Open("kvdraft");
+namespace {
+
+constexpr const char* kProgram = "kvdraft";
+constexpr const char* kSettingsText = "kvdraft";
+constexpr const char* kDefaultsFileSetting = "defaults_file";
+
+const char* const kUsage =
+    "Usage: kvdraft [--events FILE|-] [RUN-MODE] [OPTIONS...]\n"
+    "\n"
+    "Runs an interactive drafting session. On this platform the session runs on the\n"
+    "headless graphics and window layer: its input is an event script, and every\n"
+    "change of the four message lines is printed on standard output.\n"
+    "\n"
+    "Options of this platform (taken out before the others are read):\n"
+    "  --events FILE    read the session's input from the event script FILE\n"
+    "  --events -       read it from standard input\n"
+    "                   (without --events the session has no input and ends at once)\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version line and exit\n"
+    "\n"
+    "Run mode (first argument; '-' or '/', then three letters, any case):\n"
+    "  -ses             interactive session under its mode name\n"
+    "  -def             defaults editor (not available yet)\n"
+    "  -plt ARGS...     batch plotting (not available yet)\n"
+    "  -hxt ARGS...     host translation (not available yet)\n"
+    "\n"
+    "Start-up options ('-' or '/'):\n"
+    "  -n=NAME -q=QUAL -d=X       startup name (1-4), qualifier (1-6), drive letter\n"
+    "  -gX:\\NAME,QUAL             drive, name and qualifier at once\n"
+    "  -dirPATH, -p=PATH          startup path (up to 26 characters)\n"
+    "  -b=C                       C becomes a blank in the startup paths after it\n"
+    "  -libPATH, -xfer=FILE       library path (a start-up drawing), transfer file\n"
+    "  -opn, -view                open mode 2 (the default), open mode 1\n"
+    "  -o=FILE                    standard output goes to FILE\n"
+    "  -v=N, -k=X, -skp ARG       option value; accepted and ignored; skip ARG\n"
+    "  -ver                       the version line\n"
+    "Any other argument names a file to start with (when it exists) or a startup path.\n"
+    "\n"
+    "Work files (the input journal and the session state) live in $KVDRAFT_WORKDIR,\n"
+    "else $XDG_STATE_HOME/kvdraft/work (~/.local/state/kvdraft/work). Without\n"
+    "KVDRAFT_WORKDIR they are removed when the session ends; a session that did not\n"
+    "end is recovered from them at the next start.\n"
+    "\n"
+    "Exit codes: 0 the session or run ended; 1 a fatal start-up failure or a bad\n"
+    "platform option.\n";
+
+struct PlatformOptions {
+    std::string events;  // "" none, "-" standard input
+    bool help = false;
+    bool version = false;
+    bool bad = false;
+};
+
+// Takes this platform's options out of argv; what is left keeps its order,
+// argv[0] first.
+PlatformOptions takePlatformOptions(int argc, char** argv, std::vector<char*>& rest) {
+    PlatformOptions o;
+    rest.push_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
-            std::printf("kvdraft %s\n", KV_VERSION);
-            return 0;
+        const std::string a = argv[i];
+        if (a == "--events") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kvdraft: --events needs a file name (or - for standard input)\n");
+                o.bad = true;
+                break;
+            }
+            o.events = argv[++i];
+        } else if (a.rfind("--events=", 0) == 0) {
+            o.events = a.substr(9);
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "kvdraft: unknown option %s (see kvdraft --help)\n", a.c_str());
+            o.bad = true;
+        } else {
+            rest.push_back(argv[i]);
         }
     }
-    std::printf("kvdraft %s\n", KV_VERSION);
-    std::printf("The interactive session is not built yet; this build offers --version only.\n");
+    rest.push_back(nullptr);
+    return o;
+}
+
+// Attaches the event script to the headless layer; false when it cannot be
+// opened.
+bool attachEvents(const std::string& events) {
+    auto* layer = dynamic_cast<HeadlessLayer*>(&GW_layer_Get());
+    if (!layer) return true;
+    layer->SetScriptDiagnostics(&std::cerr);
+    if (events.empty()) return true;
+    if (events == "-") {
+        layer->AttachScript(std::make_unique<EventScript>(std::cin, "<stdin>"));
+        return true;
+    }
+    if (layer->AttachScriptFile(events) != GW_OK) {
+        std::fprintf(stderr, "kvdraft: the event script %s cannot be opened\n", events.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    const PlatformOptions platform = takePlatformOptions(argc, argv, rest);
+    if (platform.bad) return 1;
+    if (platform.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (platform.version) {
+        std::printf("%s\n", SES_sys_FormatVersionText(kProgram, nullptr));
+        return 0;
+    }
+    int n = static_cast<int>(rest.size()) - 1;
+    char** args = rest.data();
+
+    C_regist_Init(kSettingsText);
+    C_regist_Open(kSettingsText);
+    GW_main_SetHook(SES_shell_MessageHook);
+    SES_msg_SetExitHook(SES_msg_ExitProgram);
+    RunMode = 0;
+    SES_start_SetDriveLetter();
+    kvdtrdv_install_require();
+
+    std::int16_t status = 0;
+    SES_start_ApplySettings(3, &status);
+    {
+        char path[256] = {};
+        if (kvdtrdv_find_file(0, DRIVE.letter, path) == 0)
+            GW_query_PutSetting(kDefaultsFileSetting, kvdtrdv_to_backslashes(path));
+    }
+
+    if (SES_start_ParseOptions(n, args) == OPT_VERSION) {
+        kvdtrdv_status_printf("%s\n", SES_sys_FormatVersionText(kProgram, nullptr));
+        return 0;
+    }
+
+    switch (SES_start_SelectRunMode(n, args)) {
+    case RunKey::defaultsEditor:
+        std::fprintf(stderr, "kvdraft: the defaults editor is not available in this build.\n");
+        return 1;
+    case RunKey::batchPlot:
+        std::fprintf(stderr, "kvdraft: the batch plotting run is not available in this build.\n");
+        return 1;
+    case RunKey::hostTranslation:
+        // A translation that failed must not look like one that ran.
+        return HX_job_Run(n - 1, args + 1) < 0 ? 1 : 0;
+    default: break;
+    }
+    HostTranslation = 0;
+
+    SES_boot_HookA();
+    SES_boot_HookB();
+    HX_job_Startup();
+    SES_boot_InitGlobals();
+    SES_start_SetGlobalDefaults();
+    if (SES_boot_InitState() != 0) return 1;
+    SES_boot_InitDefaultText();
+
+    if (!attachEvents(platform.events)) return 1;
+    // The headless layer has no screen: the operator reads the message lines here.
+    if (dynamic_cast<HeadlessLayer*>(&GW_layer_Get())) SES_msg_SetEcho(stdout);
+
+    SES_sess_RunMainLoop();
     return 0;
 }

@@ -1,0 +1,78 @@
+#include "files/path.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "defaults/status.h"
+#include "platform/regist.h"
+
+namespace {
+
+constexpr const char* kWorkDirSetting = "KVDRAFT_WORKDIR";
+
+std::string setting(const char* key) {
+    const char* v = C_regist_GetKey(key);
+    return v ? std::string(v) : std::string();
+}
+
+// Creates each missing component owner-only. The last component must be a
+// real directory of this user that nobody else may write to: work files never
+// go where another user could swap them.
+bool makeReady(const std::string& dir) {
+    if (dir.empty()) return false;
+    for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
+        if (pos != dir.size() && dir[pos] != '/') continue;
+        const std::string part = dir.substr(0, pos);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) return false;
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+std::string DWF_path_WorkDirectory() {
+    std::string dir = setting(kWorkDirSetting);
+    if (dir.empty()) {
+        std::string state = setting("XDG_STATE_HOME");
+        if (state.empty() || state[0] != '/') {
+            const std::string home = C_regist_HomeDirectory();
+            if (home.empty()) return {};
+            state = home + "/.local/state";
+        }
+        dir = state + "/kvdraft/work";
+    }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+void DWF_path_WorkFilePath(const char* baseName, std::string& path, std::int16_t& length) {
+    path.clear();
+    length = -1;
+    if (!baseName || !*baseName || std::strchr(baseName, '/')) return;
+    const std::string dir = DWF_path_WorkDirectory();
+    if (!makeReady(dir)) {
+        // Said once per directory: a session asks for several work files.
+        static std::string reported;
+        if (reported != dir || dir.empty()) {
+            reported = dir;
+            kvdtrdv_status_printf("The work-file directory %s cannot be used (it must be a directory of "
+                                  "your own that no one else may write to); no work files are kept.\n",
+                                  dir.empty() ? "(none)" : dir.c_str());
+        }
+        return;
+    }
+    std::string full = dir + "/" + baseName;
+    if (full.size() > 0x7FFF) return;
+    path = std::move(full);
+    length = static_cast<std::int16_t>(path.size());
+}
+
+std::int16_t DWF_path_NoEnvironmentDir() { return setting(kWorkDirSetting).empty() ? 1 : 0; }
+
+std::int16_t DWF_path_HasEnvironmentDir() { return DWF_path_NoEnvironmentDir() ? 0 : 1; }

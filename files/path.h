@@ -1,0 +1,27 @@
+// files/path.h — where the work files of a session live: the input journal,
+// the session state file and the journal copy.
+//
+// The work-file directory is the setting KVDRAFT_WORKDIR when it is set and not
+// empty (a configured directory), else "$XDG_STATE_HOME/kvdraft/work"
+// (XDG_STATE_HOME defaults to "$HOME/.local/state"). It is created owner-only
+// (0700) when missing, and refused when it is a symbolic link, not a directory,
+// not the user's own, or writable by group or others. There is no fallback to a shared directory: without a
+// usable work directory there are no work files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The work-file directory in use, without creating it ("" when neither the
+// setting nor a home directory gives one).
+std::string DWF_path_WorkDirectory();
+
+// path = "<work directory>/<base name>", the directory made ready first;
+// length = the path's length, or -1 (path empty) when there is no usable
+// directory or the base name is empty or holds a '/'.
+void DWF_path_WorkFilePath(const char* baseName, std::string& path, std::int16_t& length);
+
+// 1 when no work-file directory is configured (KVDRAFT_WORKDIR unset): the
+// session end then removes its work files. HasEnvironmentDir is the opposite.
+std::int16_t DWF_path_NoEnvironmentDir();
+std::int16_t DWF_path_HasEnvironmentDir();

@@ -1,0 +1,169 @@
+// The built drafting program run as a user runs it: on an event script, with
+// its own home, work directory and status log; its exit code, what it prints
+// and the work files it leaves.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef KVDRAFT_PATH
+#error "KVDRAFT_PATH must name the built kvdraft"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+class KvdraftRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "kvrun.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        env_ = {{"HOME", (dir_ / "home").string()},
+                {"KVDRAFT_WORKDIR", (dir_ / "work").string()},
+                {"KVDRAFT_SETTINGS", "/nonexistent/kvdraft-settings"},
+                {"KVDRAFT_STATUS_LOG", (dir_ / "status.log").string()},
+                {"TVENV", KV_SOURCE_DIR "/data"},
+                {"PATH", "/usr/bin:/bin"}};
+        fs::create_directories(dir_ / "home");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Runs kvdraft with the arguments in the scratch directory, standard
+    // input from stdinFile (or /dev/null).
+    RunResult Exec(const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null") {
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        std::vector<std::string> envText;
+        for (const auto& [k, v] : env_) envText.push_back(k + "=" + v);
+        std::vector<char*> envp;
+        for (auto& e : envText) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> all{KVDRAFT_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int in = ::open(stdinFile.c_str(), O_RDONLY);
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || o < 0 || e < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(127);
+            ::dup2(in, 0);
+            ::dup2(o, 1);
+            ::dup2(e, 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        RunResult r;
+        int status = 0;
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+
+    fs::path Script(const std::string& text) {
+        const fs::path p = dir_ / "events.evs";
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    fs::path dir_;
+    std::map<std::string, std::string> env_;
+};
+
+// The bundled demonstration of scripts/run.sh: the session starts, shows its
+// messages, takes its input and ends; the configured work directory keeps
+// the journal, owner-only, beginning with the start drawing's text record.
+TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
+    const RunResult r = Exec({"--events", KV_SOURCE_DIR "/data/scripts/demo.evs"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("line 3: Session started.\n"), std::string::npos) << r.out;
+    const fs::path journal = dir_ / "work" / "kvjrnl.dat";
+    ASSERT_TRUE(fs::exists(journal));
+    struct stat st {};
+    ASSERT_EQ(::lstat(journal.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string j = slurp(journal);
+    ASSERT_GE(j.size(), 3u);
+    EXPECT_EQ(j[0], 3);                               // the start drawing's text record
+    EXPECT_NE(j.find("12.5"), std::string::npos);     // the typed value was journaled
+    EXPECT_EQ(fs::file_size(dir_ / "work" / "kvstate.dat"), 92u);
+}
+
+TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
+    const fs::path unended = Script("create\nstring 7\n");  // never ends the session
+    fs::create_directories(dir_ / "emptyroot");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string stdinFile;
+        int exitCode;
+        const char* outHas;
+        const char* errHas;
+        bool journal;
+    };
+    const Case cases[] = {
+        {"script ends before the session", {"--events", unended.string()}, {}, "", 0,
+         "line 3: Session started.", "", true},
+        {"script on standard input", {"--events", "-"}, {}, unended.string(), 0, "Session started.", "", true},
+        {"no script", {}, {}, "", 0, "Session started.", "", true},
+        {"named session mode", {"-ses", "--events", unended.string()}, {}, "", 0, "Session started.", "", true},
+        {"start-up drawing options", {"-n=PART", "-q=REV1", "--events", unended.string()}, {}, "", 0,
+         "Session started.", "", false},
+        {"help", {"--help"}, {}, "", 0, "--events FILE", "", false},
+        {"version option", {"--version"}, {}, "", 0, "kvdraft 2.1.0", "", false},
+        {"version key", {"-ver"}, {}, "", 0, "", "kvdraft 2.1.0", false},
+        {"unknown platform option", {"--bogus"}, {}, "", 1, "", "unknown option --bogus", false},
+        {"events without a file", {"--events"}, {}, "", 1, "", "needs a file name", false},
+        {"missing event script", {"--events", "/nonexistent/x.evs"}, {}, "", 1, "", "cannot be opened", false},
+        {"missing installation root", {}, {{"TVENV", "/nonexistent/kvroot"}}, "", 1, "", "/nonexistent/kvroot",
+         false},
+        {"missing message files", {}, {{"TVENV", (dir_ / "emptyroot").string()}}, "", 1, "",
+         "Message file cannot be opened", false},
+        {"defaults editor not built", {"-def"}, {}, "", 1, "", "not available", false},
+        {"host translation not built", {"-hxt", "ctl"}, {}, "", 1, "", "not available", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all(dir_ / "work", ec);
+        const auto saved = env_;
+        for (const auto& [k, v] : c.env) env_[k] = v;
+        const RunResult r = c.stdinFile.empty() ? Exec(c.args) : Exec(c.args, c.stdinFile);
+        env_ = saved;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.out.find(c.outHas), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
+        EXPECT_EQ(fs::exists(dir_ / "work" / "kvjrnl.dat"), c.journal);
+    }
+}
+
+}  // namespace

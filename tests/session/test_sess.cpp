@@ -1,0 +1,348 @@
+// Session start and end: the work files and the start code they give, the
+// session state file as bytes, the end of a session, the main loop at the end
+// of input, and the recovery of an interrupted session from its journal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "commands/construct/opt.h"
+#include "common/le.h"
+#include "defaults/record.h"
+#include "defaults/status.h"
+#include "display/busy.h"
+#include "files/cmd.h"
+#include "files/file.h"
+#include "files/path.h"
+#include "platform/gwl.h"
+#include "platform/headless.h"
+#include "platform/regist.h"
+#include "session/cmd.h"
+#include "session/input.h"
+#include "session/jrnl.h"
+#include "session/msg.h"
+#include "session/sess.h"
+#include "session/shell.h"
+#include "session/start.h"
+#include "store/model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 0777u : 0u;
+}
+
+// Consumes typed text as class 3, so that a wait for text ends.
+std::int32_t TakeText(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    *eventWord = EV_TEXT;
+    return 0;
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "kvsess.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        Configure(true);
+        ResetAll();
+    }
+    void TearDown() override {
+        ResetAll();
+        ::unsetenv("KVDRAFT_WORKDIR");
+        ::unsetenv("XDG_STATE_HOME");
+        C_regist_Reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // configured: KVDRAFT_WORKDIR names the work directory; else it is the
+    // per-user default under XDG_STATE_HOME.
+    void Configure(bool configured) {
+        if (configured) {
+            ::setenv("KVDRAFT_WORKDIR", (dir_ / "work").c_str(), 1);
+            ::unsetenv("XDG_STATE_HOME");
+            work_ = dir_ / "work";
+        } else {
+            ::unsetenv("KVDRAFT_WORKDIR");
+            ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
+            work_ = dir_ / "state" / "kvdraft" / "work";
+        }
+        C_regist_Reset();
+    }
+
+    // Everything a process would start with; files of an earlier "process"
+    // are closed without ending its session, as a crash would leave them.
+    static void ResetAll() {
+        SES_msg_Reset();
+        SES_jrnl_Reset();
+        SES_sess_Reset();
+        SES_input_Reset();
+        SES_start_Reset();
+        SES_cmd_Reset();
+        SES_shell_Reset();
+        DWF_cmd_Reset();
+        DWF_file_CloseAll();
+        DSP_busy_Reset();
+        CON_opt_Reset();
+        MS_model_ResetTable();
+        kvdtrdv_builtin_defaults(&DEFAULTS);
+        GW_layer_Reset();
+        GW_query_PutSetting("VELDMSG", KV_SOURCE_DIR "/data/sysWIN/veldmsg");
+    }
+
+    static HeadlessLayer& Layer() { return dynamic_cast<HeadlessLayer&>(GW_layer_Get()); }
+
+    fs::path Journal() const { return work_ / kJournalName; }
+    fs::path State() const { return work_ / kStateName; }
+
+    void MakeWorkFiles(bool journal, bool state) {
+        fs::create_directories(work_);
+        fs::permissions(work_, fs::perms::owner_all);
+        if (journal) writeBytes(Journal(), {3, 1, 0, 'x'});
+        if (state) writeBytes(State(), std::vector<std::uint8_t>(kStateBytes, 0));
+    }
+
+    fs::path dir_, work_;
+};
+
+TEST_F(SessionTest, FreshStartWritesOwnerOnlyWorkFiles) {
+    std::FILE* echo = std::tmpfile();
+    ASSERT_NE(echo, nullptr);
+    SES_msg_SetEcho(echo);
+    std::int16_t status = 0;
+    EXPECT_EQ(SES_sess_Start(status), 0);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(SESSION.startCode, DWF_START_PLAIN);
+    EXPECT_EQ(SESSION.running, 1);
+    EXPECT_EQ(SES_sess_Replaying, 0);
+    EXPECT_EQ(DWF_cmd_LastMode(), 2);
+    EXPECT_NE(MS_model_GetWorkRow(), 0);
+
+    EXPECT_EQ(modeOf(work_), 0700u);
+    EXPECT_EQ(modeOf(State()), 0600u);
+    EXPECT_EQ(bytesOf(State()).size(), static_cast<std::size_t>(kStateBytes));
+    EXPECT_EQ(modeOf(Journal()), 0600u);
+    EXPECT_EQ(JOURNAL.recording, 1);
+    // The journal begins with the current drawing as a text record.
+    SES_jrnl_Sync();
+    const auto j = bytesOf(Journal());
+    ASSERT_GE(j.size(), 3u);
+    EXPECT_EQ(j[0], JRNL_TEXT);
+    EXPECT_EQ(le::u16(&j[1]), j.size() - 3);
+
+    // The operator reads the opening message on the echo of the message lines.
+    std::rewind(echo);
+    char line[128] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, echo), nullptr);
+    EXPECT_STREQ(line, "line 3: Session started.\n");
+    SES_msg_SetEcho(nullptr);
+    std::fclose(echo);
+}
+
+// Without a screen the operator reads the message lines on the echo: each
+// change once, blanks cut, field lines and prompt lines apart.
+TEST_F(SessionTest, MessageLineEchoPrintsEachChange) {
+    std::FILE* echo = std::tmpfile();
+    ASSERT_NE(echo, nullptr);
+    SES_msg_SetEcho(echo);
+    SES_msg_Show(137);
+    SES_msg_Show(137);  // no change: nothing printed
+    SES_msg_ShowOnLine(101, 0);
+    SES_msg_ClearLine(3);
+    SES_msg_Erase(0);
+    SES_msg_SetEcho(nullptr);
+    SES_msg_Show(137);  // the echo is off again
+    std::rewind(echo);
+    std::string text;
+    char buf[128];
+    while (std::fgets(buf, sizeof buf, echo)) text += buf;
+    std::fclose(echo);
+    EXPECT_EQ(text, "line 3: Session started.\nprompt 4: /Yes/No/\nline 3: \nprompt 4: \n");
+}
+
+TEST_F(SessionTest, StartCodeFollowsTheWorkFilesFound) {
+    struct Case {
+        const char* what;
+        bool configured, journal, state, startupDrawing;
+        std::int16_t code;
+        bool replaying;
+    };
+    const Case cases[] = {
+        {"none", true, false, false, false, DWF_START_PLAIN, false},
+        {"journal only", false, true, false, false, DWF_START_PLAIN, false},
+        {"state only", false, false, true, false, DWF_START_PLAIN, false},
+        {"both, per-user directory", false, true, true, false, DWF_START_INTERRUPTED, true},
+        {"both, configured directory", true, true, true, false, DWF_START_CONFIGURED, false},
+        {"start-up drawing", true, false, false, true, DWF_START_NAMED, false},
+        {"start-up drawing suppresses recovery", false, true, true, true, DWF_START_NAMED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetAll();
+        std::error_code ec;
+        fs::remove_all(dir_ / "work", ec);
+        fs::remove_all(dir_ / "state", ec);
+        Configure(c.configured);
+        MakeWorkFiles(c.journal, c.state);
+        if (c.startupDrawing) {
+            std::vector<std::string> args{"kvdraft", "-n=PART", "-q=REV1"};
+            std::vector<char*> argv{args[0].data(), args[1].data(), args[2].data(), nullptr};
+            SES_start_ParseOptions(3, argv.data());
+        }
+        std::int16_t status = 0;
+        EXPECT_EQ(SES_sess_Start(status), 0);
+        EXPECT_EQ(SESSION.startCode, c.code);
+        EXPECT_EQ(SES_sess_Replaying != 0, c.replaying);
+        // Only a fresh session rewrites the state file: neither a recovered
+        // one nor one that starts on a named drawing.
+        const bool rewritten = !c.replaying && !c.startupDrawing;
+        EXPECT_EQ(fs::exists(State()), c.state || rewritten);
+        if (c.state && !rewritten) {
+            EXPECT_EQ(bytesOf(State()), std::vector<std::uint8_t>(kStateBytes, 0));
+        }
+    }
+}
+
+TEST_F(SessionTest, EndKeepsWorkFilesOnlyInAConfiguredDirectory) {
+    for (const bool configured : {true, false}) {
+        SCOPED_TRACE(configured ? "configured" : "per-user");
+        ResetAll();
+        Configure(configured);
+        std::int16_t status = 0;
+        ASSERT_EQ(SES_sess_Start(status), 0);
+        ASSERT_TRUE(fs::exists(Journal()));
+        SES_sess_End();
+        EXPECT_EQ(SESSION.running, 0);
+        EXPECT_TRUE(Layer().Finished());
+        EXPECT_EQ(fs::exists(Journal()), configured);
+        EXPECT_EQ(fs::exists(State()), configured);
+        SES_sess_End();  // a second end does nothing
+    }
+}
+
+TEST_F(SessionTest, StateFileIsWrittenAsItsBytes) {
+    for (int i = 0; i < kStateWords; ++i) SESSION.words[i] = static_cast<std::int16_t>(0x100 + i);
+    SESSION.words[STW_COUNTERS] = -5;  // clamped to 0
+    CONOPTIONS.words[3] = 7;           // the line options come from their owner
+    CONOPTIONS.words[8] = -2;
+    SESSION.values[0] = 0x01020304;
+    SESSION.values[1] = -1;
+    SESSION.view[0] = 1.5f;
+    SESSION.view[3] = -0.25f;
+    std::uint8_t b[kStateBytes] = {};
+    SES_sess_PackState(b);
+    EXPECT_EQ(b[0], 0x00);
+    EXPECT_EQ(b[1], 0x01);
+    EXPECT_EQ(le::s16(b + 2 * STW_LINE_OPTIONS), 7);
+    EXPECT_EQ(le::s16(b + 2 * (STW_FURTHER + 2)), -2);
+    EXPECT_EQ(le::s16(b + 2 * STW_UNWRITTEN), 0);
+    EXPECT_EQ(le::s16(b + 2 * STW_COUNTERS), 0);
+    EXPECT_EQ(le::s16(b + 66), 0x100 + 33);
+    const std::uint8_t values[8] = {0x04, 0x03, 0x02, 0x01, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(std::vector<std::uint8_t>(b + 68, b + 76), std::vector<std::uint8_t>(values, values + 8));
+    const std::uint8_t view0[4] = {0x00, 0x00, 0xC0, 0x3F};  // 1.5f
+    EXPECT_EQ(std::vector<std::uint8_t>(b + 76, b + 80), std::vector<std::uint8_t>(view0, view0 + 4));
+
+    // Read back: the unwritten word keeps its value, the counters reach their mirrors.
+    std::uint8_t in[kStateBytes] = {};
+    le::put16(in + 2 * STW_UNWRITTEN, 99);
+    le::put16(in + 2 * (STW_LINE_OPTIONS + 1), 3);
+    le::put16(in + 2 * STW_COUNTERS, 12);
+    le::put16(in + 2 * (STW_COUNTERS + 1), 100);
+    le::put32(in + 72, 77);
+    le::putf32(in + 84, 2.0f);
+    SESSION = SessionState{};
+    SESSION.words[STW_UNWRITTEN] = 42;
+    SES_sess_UnpackState(in);
+    EXPECT_EQ(SESSION.words[STW_UNWRITTEN], 42);
+    EXPECT_EQ(CONOPTIONS.words[4], 3);
+    EXPECT_EQ(SESSION.mirrorCounter, 12);
+    EXPECT_EQ(SESSION.mirrorHundred, 100);
+    EXPECT_EQ(SESSION.mirrorOther, 0);
+    EXPECT_EQ(SESSION.mirrorValues[1], 77);
+    EXPECT_FLOAT_EQ(SESSION.view[2], 2.0f);
+}
+
+TEST_F(SessionTest, MainLoopEndsTheSessionWhenInputEnds) {
+    SES_sess_RunMainLoop();  // no input at all: start, one step, end
+    EXPECT_EQ(SESSION.running, 0);
+    EXPECT_TRUE(Layer().Finished());
+    EXPECT_TRUE(fs::exists(Journal()));  // kept in the configured directory
+    EXPECT_EQ(JOURNAL.fd, -1);
+}
+
+TEST_F(SessionTest, InterruptedSessionIsRecoveredFromItsJournal) {
+    Configure(false);
+    CONOPTIONS.words[4] = 9;  // a setting of the interrupted session
+    std::int16_t status = 0;
+    ASSERT_EQ(SES_sess_Start(status), 0);
+    GwEvent typed;
+    typed.eventClass = GW_CLASS_STRING;
+    typed.text = "hello";
+    Layer().QueueEvent(typed);
+    SES_input_AddHandler(1, 0, TakeText);
+    std::int16_t eventWord = 0;
+    SES_input_Wait(SES_input_ClassBit(EV_TEXT), eventWord);
+    ASSERT_EQ(eventWord, EV_TEXT);
+    SES_jrnl_Sync();  // the main loop puts the journal on disk before every step
+    ASSERT_TRUE(fs::exists(Journal()));
+
+    // The process dies here: no session end. The next start finds both files.
+    ResetAll();
+    Configure(false);
+    EXPECT_EQ(CONOPTIONS.words[4], 0);
+    ASSERT_EQ(SES_sess_Start(status), 0);
+    EXPECT_EQ(SESSION.startCode, DWF_START_INTERRUPTED);
+    EXPECT_EQ(SES_sess_Replaying, 1);
+    EXPECT_EQ(CONOPTIONS.words[4], 9);  // restored from the state file
+
+    // The journal's records come back as input: the drawing text first, then
+    // what the operator typed.
+    SES_input_AddHandler(1, 0, TakeText);
+    SES_input_Wait(SES_input_ClassBit(EV_TEXT), eventWord);
+    ASSERT_EQ(eventWord, EV_TEXT);
+    SES_input_Wait(SES_input_ClassBit(EV_TEXT), eventWord);
+    ASSERT_EQ(eventWord, EV_TEXT);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), 5), "hello");
+
+    // At the end of the journal the session goes on recording into it.
+    typed.text = "after";
+    Layer().QueueEvent(typed);
+    SES_input_Wait(SES_input_ClassBit(EV_TEXT), eventWord);
+    ASSERT_EQ(eventWord, EV_TEXT);
+    EXPECT_EQ(SES_sess_Replaying, 0);
+    EXPECT_EQ(JOURNAL.recording, 1);
+    SES_jrnl_Sync();
+    const auto j = bytesOf(Journal());
+    const std::string text(j.begin(), j.end());
+    EXPECT_NE(text.find("hello"), std::string::npos);
+    EXPECT_NE(text.find("after"), std::string::npos);
+
+    SES_sess_End();  // an ended session leaves nothing to recover
+    EXPECT_FALSE(fs::exists(Journal()));
+    EXPECT_FALSE(fs::exists(State()));
+}
+
+}  // namespace

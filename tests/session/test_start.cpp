@@ -1,0 +1,363 @@
+// Start-up: run-mode keys, command-line options of every kind, the defaults
+// application, the drive globals, the start-up chain and the version line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "commands/construct/opt.h"
+#include "defaults/record.h"
+#include "defaults/status.h"
+#include "display/dlist.h"
+#include "platform/path.h"
+#include "platform/regist.h"
+#include "session/boot.h"
+#include "session/input.h"
+#include "session/macro.h"
+#include "session/start.h"
+#include "session/sys.h"
+#include "store/tol.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch directory as current directory and home, so that no defaults
+// file of the machine is read.
+class StartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        std::string tmpl = (fs::temp_directory_path() / "kvstart.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        fs::current_path(dir_);
+        const char* home = std::getenv("HOME");
+        oldHome_ = home ? home : "";
+        ::setenv("HOME", dir_.c_str(), 1);
+        ::unsetenv("KVDRIVE_CURRENT");
+        C_regist_Reset();
+        PF_drive_Reset();
+        kvdtrdv_status_reset();
+        kvdtrdv_builtin_defaults(&DEFAULTS);
+        SES_start_Reset();
+        SES_boot_Reset();
+        CON_opt_Reset();
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        ::setenv("HOME", oldHome_.c_str(), 1);
+        ::unsetenv("KVDRIVE_CURRENT");
+        C_regist_Reset();
+        PF_drive_Reset();
+        SES_start_Reset();
+    }
+
+    // Parses the arguments after a program name.
+    static int parse(const std::vector<std::string>& args) {
+        std::vector<std::string> all{"kvdraft"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return SES_start_ParseOptions(static_cast<int>(all.size()), argv.data());
+    }
+    static RunKey select(const std::vector<std::string>& args) {
+        std::vector<std::string> all{"kvdraft"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return SES_start_SelectRunMode(static_cast<int>(all.size()), argv.data());
+    }
+
+    fs::path old_, dir_;
+    std::string oldHome_;
+};
+
+std::string field(const char* f, int n) { return std::string(f, static_cast<std::size_t>(n)); }
+
+TEST_F(StartTest, RunModeKeys) {
+    struct Case {
+        std::vector<std::string> args;
+        RunKey key;
+        int runMode;
+        int hostTranslation;
+        const char* modeName;
+    };
+    const Case cases[] = {
+        {{}, RunKey::none, 0, 0, ""},
+        {{"-def"}, RunKey::defaultsEditor, 1, 0, "Defaults editor"},
+        {{"/DEF", "-n=AB"}, RunKey::defaultsEditor, 1, 0, "Defaults editor"},
+        {{"-Def"}, RunKey::defaultsEditor, 1, 0, "Defaults editor"},  // upper-cased copy
+        {{"xdefault"}, RunKey::defaultsEditor, 1, 0, "Defaults editor"},  // any switch character
+        {{"-plt", "a.job"}, RunKey::batchPlot, 0, 0, ""},
+        {{"-hxt", "ctl"}, RunKey::hostTranslation, 0, 1, ""},
+        {{"-SES"}, RunKey::namedSession, 2, 0, "Named session"},
+        {{"-de"}, RunKey::none, 0, 0, ""},  // fewer than four characters
+        {{"-abc"}, RunKey::none, 0, 0, ""},
+        {{"drawing.dwg"}, RunKey::none, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        SES_start_Reset();
+        EXPECT_EQ(select(c.args), c.key);
+        EXPECT_EQ(RunMode, c.runMode);
+        EXPECT_EQ(HostTranslation, c.hostTranslation);
+        EXPECT_STREQ(RunModeName, c.modeName);
+    }
+}
+
+TEST_F(StartTest, ClassifiesByKeyInTableOrder) {
+    std::ofstream("present.dwg") << "x";
+    struct Case {
+        const char* arg;
+        int kind;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"-n=AB", OPT_NAME, "AB"},          {"/q=R1", OPT_QUALIFIER, "R1"},
+        {"-d=E", OPT_DRIVE, "E"},           {"-opnX", OPT_OPEN2, "X"},
+        {"/view", OPT_OPEN1, ""},           {"-gD:A,B", OPT_COMBINED, "D:A,B"},
+        {"-LIBx", OPT_LIBRARY, "x"},        {"/xfer=T", OPT_TRANSFER, "T"},
+        {"-dirC:\\P", OPT_PATH, "C:\\P"},   {"/P=Q", OPT_PATH, "Q"},
+        {"-b=_", OPT_BLANKOUT, "_"},        {"-o=out", OPT_OUTPUT, "out"},
+        {"-v=7", OPT_VALUE, "7"},           {"/k=z", OPT_IGNORED, "z"},
+        {"-skp", OPT_SKIP, ""},             {"-ver", OPT_VERSION, ""},
+        {"/VER", OPT_VERSION, ""},          {"present.dwg", OPT_LIBRARY, "present.dwg"},
+        {"missing.dwg", OPT_PATH, "missing.dwg"},
+        {"--bogus", OPT_PATH, "--bogus"},   {"-d", OPT_PATH, "-d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        int kind = 0;
+        const char* v = SES_start_ClassifyOption(c.arg, kind);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_STREQ(v, c.value);
+    }
+}
+
+TEST_F(StartTest, OptionsOfEveryKind) {
+    std::ofstream("part.lib") << "x";
+    const std::string tooLong(27, 'p');
+    struct Case {
+        std::vector<std::string> args;
+        std::string name, qualifier;
+        char drive;
+        std::string path;
+        int openMode, startupDrawing, suppressed;
+        std::string library, transfer;
+        int transferKind, value;
+    };
+    const Case cases[] = {
+        {{}, "", "", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-n=AB12"}, "AB12", "", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-n=AB", "-n=ABCDE"}, "AB", "", 0, "", 2, 0, 0, "", "", 0, 0},  // 5 characters ignored
+        {{"-n="}, "", "", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-q=QUAL01"}, "", "QUAL01", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-q=QUAL012"}, "", "", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-n=AB", "-q=CD"}, "AB", "CD", 0, "", 2, 1, 1, "", "", 0, 0},
+        {{"-d=e"}, "", "", 'E', "", 2, 0, 0, "", "", 0, 0},
+        {{"-d=ef"}, "", "", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-p=C:\\A B  "}, "", "", 0, "C:\\A B", 2, 0, 0, "", "", 0, 0},
+        {{"-p=" + tooLong}, "", "", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-dirD:\\X"}, "", "", 0, "D:\\X", 2, 0, 0, "", "", 0, 0},
+        {{"-b=_", "-p=c_d"}, "", "", 0, "c d", 2, 0, 0, "", "", 0, 0},
+        {{"-p=c_d", "-b=_"}, "", "", 0, "c_d", 2, 0, 0, "", "", 0, 0},  // only later paths
+        {{"-b=__", "-p=c_d"}, "", "", 0, "c_d", 2, 0, 0, "", "", 0, 0},
+        {{"-gd:\\PART,REV1"}, "PART", "REV1", 'D', "", 2, 1, 1, "", "", 0, 0},
+        {{"-gE:/\\ABCD,QUAL01"}, "ABCD", "QUAL01", 'E', "", 2, 1, 1, "", "", 0, 0},
+        {{"-gPARTX,Q"}, "", "Q", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-gAB"}, "AB", "", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-view"}, "", "", 0, "", 1, 0, 0, "", "", 0, 0},
+        {{"-view", "/opn"}, "", "", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-lib/tmp/x.lib  "}, "", "", 0, "", 2, 1, 0, "/tmp/x.lib", "/tmp/x.lib", 2, 0},
+        {{"part.lib"}, "", "", 0, "", 2, 1, 0, "part.lib", "part.lib", 2, 0},
+        {{"-xfer=T.XFR "}, "", "", 0, "", 2, 0, 0, "", "T.XFR", 1, 0},
+        {{"-v=42"}, "", "", 0, "", 2, 0, 0, "", "", 0, 42},
+        {{"-v=abc"}, "", "", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-k=anything"}, "", "", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"-skp", "-n=AB", "-q=CD"}, "", "CD", 0, "", 2, 0, 0, "", "", 0, 0},
+        {{"drawing1"}, "", "", 0, "drawing1", 2, 0, 0, "", "", 0, 0},
+        {{"-ses", "-n=AB"}, "AB", "", 0, "", 2, 0, 0, "", "", 0, 0},  // the run-mode key is no path
+        {{"-n=AB", "-ses"}, "AB", "", 0, "-ses", 2, 0, 0, "", "", 0, 0},  // only as argv[1]
+        {{"--bogus"}, "", "", 0, "--bogus", 2, 0, 0, "", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        SES_start_Reset();
+        EXPECT_EQ(parse(c.args), 0);
+        EXPECT_EQ(field(STARTOPT.name, STARTOPT.nameLength), c.name);
+        EXPECT_EQ(field(STARTOPT.qualifier, STARTOPT.qualifierLength), c.qualifier);
+        EXPECT_EQ(STARTOPT.drive, c.drive);
+        EXPECT_EQ(STARTOPT.driveGiven, c.drive ? 1 : 0);
+        EXPECT_EQ(std::string(STARTOPT.path), c.path);
+        EXPECT_EQ(STARTOPT.pathLength, static_cast<int>(c.path.size()));
+        EXPECT_EQ(STARTOPT.openMode, c.openMode);
+        EXPECT_EQ(STARTOPT.startupDrawing, c.startupDrawing);
+        EXPECT_EQ(STARTOPT.recoverySuppressed, c.suppressed);
+        EXPECT_EQ(STARTOPT.libraryPath, c.library);
+        EXPECT_EQ(STARTOPT.transferFile, c.transfer);
+        EXPECT_EQ(STARTOPT.transferKind, c.transferKind);
+        EXPECT_EQ(STARTOPT.optionValue, c.value);
+    }
+}
+
+// A combined value of the longest name and qualifier fills both fields
+// exactly and leaves the drive given before it.
+TEST_F(StartTest, CombinedValueFillsItsFieldsExactly) {
+    ASSERT_EQ(parse({"-d=X", "-gABCD,QUAL01"}), 0);
+    EXPECT_EQ(field(STARTOPT.name, 4), "ABCD");
+    EXPECT_EQ(STARTOPT.nameLength, 4);
+    EXPECT_EQ(field(STARTOPT.qualifier, 6), "QUAL01");
+    EXPECT_EQ(STARTOPT.qualifierLength, 6);
+    EXPECT_EQ(STARTOPT.drive, 'X');
+}
+
+TEST_F(StartTest, OutputOptionAndVersionKey) {
+    ASSERT_EQ(parse({"-o=con"}), 0);
+    EXPECT_EQ(STARTOPT.outputNamed, 1);
+    EXPECT_EQ(STARTOPT.outputFile, "");  // the console key keeps standard output
+
+    SES_start_Reset();
+    ASSERT_EQ(parse({"-plt"}), 0);  // the batch plot key writes its own output
+    EXPECT_EQ(STARTOPT.outputNamed, 1);
+
+    SES_start_Reset();
+    EXPECT_EQ(parse({"-n=AB", "/VER", "-q=CD"}), OPT_VERSION);
+    EXPECT_EQ(STARTOPT.nameLength, 2);
+    EXPECT_EQ(STARTOPT.qualifierLength, 0);  // nothing after the version key is applied
+}
+
+TEST_F(StartTest, BlankOutChar) {
+    char text[] = "a_b__c";
+    SES_start_BlankOutChar(text, '_');
+    EXPECT_STREQ(text, "a b  c");
+    SES_start_BlankOutChar(nullptr, '_');
+}
+
+TEST_F(StartTest, ApplySettingsWithoutDefaultsFileTakesInches) {
+    DEFAULTS.upi = 25.4f;
+    DEFAULTS.mainframe_compat = 1;
+    CONOPTIONS.words[2] = 7;
+    std::int16_t status = 0;
+    SES_start_ApplySettings(3, &status);
+    EXPECT_EQ(status, -1);
+    EXPECT_FLOAT_EQ(DEFAULTS.upi, 1.0f);
+    EXPECT_FLOAT_EQ(DRAFTSET.unitFactor, 1.0f);
+    EXPECT_FLOAT_EQ(DRAFTSET.rectangleWidth, 0.394f);
+    EXPECT_FLOAT_EQ(DRAFTSET.noteHeight, 0.1640625f);
+    EXPECT_FLOAT_EQ(DRAFTSET.noteVerticalGap, 0.08203125f);
+    EXPECT_FLOAT_EQ(DRAFTSET.noteLinePitch, 0.1640625f + 0.08203125f);
+    EXPECT_EQ(DRAFTSET.dimAnglePrecision, 3);
+    EXPECT_EQ(DRAFTSET.detailLimit, 999);
+    EXPECT_EQ(DEFAULTS.mainframe_compat, 0);  // a start value before the read
+    EXPECT_FLOAT_EQ(DEFAULTS.dim_base_space, 0.31496f);
+    EXPECT_EQ(DEFAULTS.drawing_drive, '0');
+    const std::int16_t words[9] = {1, 1, 0, 1, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(CONOPTIONS.words[i], words[i]) << i;
+
+    SES_start_Reset();
+    HostTranslation = 1;
+    SES_start_ApplySettings(1, &status);
+    EXPECT_EQ(DRAFTSET.dimAnglePrecision, -3);  // the host translation's precision
+}
+
+TEST_F(StartTest, ApplySettingsCopiesTheDefaultsFile) {
+    std::ofstream("kvdtr.sys") << "[kv_defaults]\nupi=25.4\nnote_height=4.0\nnote_width=3.0\n"
+                                  "note_horizontal_spacing=0\nnote_vertical_spacing=6.5\n"
+                                  "grid_spacing=10\nmainframe_compat=YES\ndim_standard=3\n";
+    std::int16_t status = -9;
+    SES_start_ApplySettings(3, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(DRAFTSET.unitFactor, 25.4f);
+    EXPECT_FLOAT_EQ(DRAFTSET.gridSpacing, 10.0f);
+    EXPECT_EQ(DRAFTSET.detailLimit, 64);
+    EXPECT_EQ(DRAFTSET.dimStandard, 3);
+    // A horizontal spacing of 0 is unset: the height stands in for it.
+    EXPECT_FLOAT_EQ(DRAFTSET.noteHorizontalGap, 4.0f - 3.0f);
+    EXPECT_FLOAT_EQ(DRAFTSET.noteVerticalGap, 2.5f);
+    EXPECT_FLOAT_EQ(DRAFTSET.noteLinePitch, 6.5f);
+
+    // Another kind rescales by unit factor / upi.
+    DRAFTSET.unitFactor = 1.0f;
+    SES_start_ApplySettings(2, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_FLOAT_EQ(DRAFTSET.gridSpacing, 10.0f / 25.4f);
+    EXPECT_FLOAT_EQ(DRAFTSET.noteHeight, 4.0f / 25.4f);
+    EXPECT_EQ(SES_start_AppliedCount(), 2);
+}
+
+TEST_F(StartTest, DriveLetterFromTheDriveTable) {
+    struct Case {
+        const char* current;
+        char letter;
+        int number;
+    };
+    const Case cases[] = {{nullptr, 'C', 2}, {"D", 'D', 3}, {"a:", 'A', 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current ? c.current : "(default)");
+        if (c.current) ::setenv("KVDRIVE_CURRENT", c.current, 1);
+        else ::unsetenv("KVDRIVE_CURRENT");
+        C_regist_Reset();
+        PF_drive_Reset();
+        SES_start_SetDriveLetter();
+        EXPECT_EQ(DRIVE.letter, c.letter);
+        EXPECT_EQ(DRIVE.letter2, c.letter);
+        EXPECT_EQ(DRIVE.letterWord, c.letter);
+        EXPECT_EQ(DRIVE.number, c.number);
+        EXPECT_EQ(DRIVE.listWord, 2);  // C: and Z: have directories by default
+    }
+}
+
+TEST_F(StartTest, StartupChain) {
+    SES_boot_InitGlobals();
+    EXPECT_EQ(BOOT.flags[0], 1);
+    EXPECT_EQ(BOOT.attributeSlots[6], 7);
+    EXPECT_EQ(BOOT.rangeFirst[2][3], 61);
+    EXPECT_EQ(BOOT.rangeLast[0][3], 100);
+    EXPECT_EQ(BOOT.records12[3][0], 1);
+    EXPECT_EQ(BOOT.texts72[3][71], ' ');
+    EXPECT_EQ(BOOT.fields8[1][3][7], ' ');
+    EXPECT_DOUBLE_EQ(BOOT.tolerances[1], 0.003);
+
+    InputMode = 5;
+    INPEVT.textLength = 12;
+    MS_tol_SetScale(3.0f);
+    SES_start_SetGlobalDefaults();
+    EXPECT_EQ(InputMode, 0);
+    EXPECT_EQ(INPEVT.textLength, 0);
+    EXPECT_FLOAT_EQ(DrawingScale, 1.0f);
+    EXPECT_FLOAT_EQ(DRAFTSET.noteLinePitch, 0.5f);
+    EXPECT_EQ(BOOT.createdCapacity, 1000);
+    EXPECT_EQ(BOOT.handleWord, -1);
+    EXPECT_EQ(BOOT.names12[14][11], ' ');
+
+    DISPLIST.capacity = 3;
+    EXPECT_EQ(SES_boot_InitState(), 0);
+    EXPECT_EQ(DISPLIST.capacity, kDisplayListRows);
+    EXPECT_EQ(BOOT.sizeCode, 64);
+    EXPECT_EQ(BOOT.dataDwords, 524288);
+
+    SES_boot_InitDefaultText();
+    EXPECT_EQ(std::string(DefaultText, 7), "KVDRAFT");
+    EXPECT_EQ(DefaultText[kDefaultTextBytes - 1], ' ');
+}
+
+TEST_F(StartTest, VersionLine) {
+    char buf[kVersionTextBytes];
+    EXPECT_STREQ(SES_sys_FormatVersionTextFor("kvdraft", "Dec 21 2026", buf), "kvdraft 2.1.0 (21 Dec 2026)");
+    EXPECT_STREQ(SES_sys_FormatVersionTextFor(nullptr, "Feb  3 2025", buf), "2.1.0 (3 Feb 2025)");
+    EXPECT_STREQ(SES_sys_FormatVersionTextFor("kvdraft", "bad", buf), "kvdraft 2.1.0 (0 ??? 0)");
+    const char* own = SES_sys_FormatVersionText("kvdraft", nullptr);
+    EXPECT_EQ(std::string(own).rfind("kvdraft 2.1.0 (", 0), 0u);
+}
+
+}  // namespace
