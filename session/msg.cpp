@@ -540,7 +540,27 @@ void blankField(int row) {
     MSGLINE.fieldText[row][kMessageColumns] = '\0';
 }
 
+std::FILE* g_echo = nullptr;
+std::string g_echoed[2][kMessageLines];  // [0] field texts, [1] line messages, as last echoed
+
+void echoLine(int family, int row) {
+    if (!g_echo || row < 0 || row >= kMessageLines) return;
+    const char* src = family == 0 ? MSGLINE.fieldText[row] : MSGLINE.lineText[row];
+    std::string text(src, ::strnlen(src, kMessageColumns));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text == g_echoed[family][row]) return;
+    g_echoed[family][row] = text;
+    std::fprintf(g_echo, "%s %d: %s\n", family == 0 ? "line" : "prompt", row + 1, text.c_str());
+    std::fflush(g_echo);
+}
+
 }  // namespace
+
+void SES_msg_SetEcho(std::FILE* out) {
+    g_echo = out;
+    for (auto& family : g_echoed)
+        for (auto& t : family) t.clear();
+}
 
 void SES_msg_SetPromptMode(int mode) { g_promptMode = mode == kMessagePromptPlain ? mode : kMessagePromptColoured; }
 
@@ -612,6 +632,7 @@ void SES_msg_GetText(const std::int16_t& n, std::int16_t count, std::int16_t kin
     const int drawn = std::min<int>(end, kMessageColumns) - start + 1;
     std::memcpy(MSGLINE.drawnText, field + start - 1, static_cast<std::size_t>(std::max(drawn, 0)));
     MSGLINE.drawnText[std::max(drawn, 0)] = '\0';
+    echoLine(0, line - 1);
 
     if (quiet()) return;
     Area area;
@@ -634,6 +655,7 @@ void SES_msg_GetText(const std::int16_t& n, std::int16_t count, std::int16_t kin
 void SES_msg_ClearLine(std::int16_t line) {
     if (!validLine(line)) return;
     blankField(line - 1);
+    echoLine(0, line - 1);
     Area area;
     if (selectArea(line == 4 ? kPromptArea : kMessageArea, area)) GW_seg_Delete(fieldLineKey(line));
 }
@@ -664,6 +686,7 @@ void SES_msg_ShowOnLine(std::int16_t n, std::int16_t piece) {
     std::memset(MSGLINE.lineText[row], ' ', kMessageColumns);
     std::memcpy(MSGLINE.lineText[row], text, static_cast<std::size_t>(shownChars));
     MSGLINE.lineText[row][kMessageColumns] = '\0';
+    echoLine(1, row);
 
     auto& r = MSGLINE.rows[row];
     if (rowShows(row, n)) {
@@ -686,7 +709,10 @@ void SES_msg_ShowOnLine(std::int16_t n, std::int16_t piece) {
 void SES_msg_Erase(std::int16_t n) {
     if (n == 0) {
         for (float& e : MSGLINE.rightEnd) e = 0;
-        for (int row = 0; row < kMessageLines; ++row) clearLineState(row);
+        for (int row = 0; row < kMessageLines; ++row) {
+            clearLineState(row);
+            echoLine(1, row);
+        }
         Area area;
         if (selectArea(kPromptArea, area))
             for (int line = 1; line <= kMessageLines; ++line) GW_seg_Delete(promptLineKey(line));
@@ -699,6 +725,7 @@ void SES_msg_Erase(std::int16_t n) {
     const int row = line - 1;
     if (MSGLINE.rows[row][MSGROW_NUMBER] != n) return;
     clearLineState(row);
+    echoLine(1, row);
     Area area;
     const bool drawn = selectArea(kPromptArea, area);
     if (drawn) GW_seg_Delete(promptLineKey(line));
@@ -746,4 +773,5 @@ void SES_msg_Reset() {
     MSGLINE = MessageLineState{};
     for (auto& l : g_layout) l.pieces.clear();
     g_promptMode = kMessagePromptColoured;
+    SES_msg_SetEcho(nullptr);
 }

@@ -168,6 +168,13 @@ inline constexpr int kMessagePromptColoured = 0;
 inline constexpr int kMessagePromptPlain = 1;
 void SES_msg_SetPromptMode(int mode);
 
+// Echo of the message lines for runs without a screen: while a stream is set,
+// every change of a line's text is also written to it as one line, trailing
+// blanks cut: "line N: <field text>" for the field messages of line N and
+// "prompt N: <text>" for the line message on prompt line N. Null (the
+// default) writes nothing.
+void SES_msg_SetEcho(std::FILE* out);
+
 // Closes every catalogue file and empties the catalogue, the lines and the
-// parameter block; the exit hook is kept (tests).
+// parameter block; the exit hook is kept, the echo is switched off (tests).
 void SES_msg_Reset();
