@@ -29,14 +29,11 @@ function(kv_subsystem folder)
   set(KV_SUBSYSTEMS ${KV_SUBSYSTEMS} kv_${name} CACHE INTERNAL "")
 endfunction()
 
+# All subsystem libraries together. They call each other (the store calls
+# display and file services, which use the store), so they are linked as one
+# group that the linker rescans until every reference is resolved.
 function(kv_link_all)
   add_library(kv_all INTERFACE)
-  foreach(lib IN LISTS KV_SUBSYSTEMS)
-    foreach(other IN LISTS KV_SUBSYSTEMS)
-      if(NOT lib STREQUAL other)
-        target_link_libraries(${lib} PUBLIC ${other})
-      endif()
-    endforeach()
-  endforeach()
-  target_link_libraries(kv_all INTERFACE ${KV_SUBSYSTEMS} ${CMAKE_DL_LIBS})
+  string(REPLACE ";" "," group "${KV_SUBSYSTEMS}")
+  target_link_libraries(kv_all INTERFACE "$<LINK_GROUP:RESCAN,${group}>" ${CMAKE_DL_LIBS})
 endfunction()

@@ -1,6 +1,8 @@
 #include "display/dlist.h"
 
 #include "common/le.h"
+#include "session/dlist.h"
+#include "session/msg.h"
 
 DisplayListBlock DISPLIST;
 
@@ -17,4 +19,12 @@ void DSP_dlist_GetEntry(int i, std::int16_t& number, std::uint16_t& row, std::in
     number = le::s16(e);
     row = le::u16(e + 2);
     state = le::s16(e + 4);
+}
+
+void DSP_dlist_ShowState(std::int16_t attribute) {
+    const bool plotted = DISPLIST.plotted != 0;
+    const std::int16_t n = DLISTWIN.open ? (plotted ? kDlistStateListPlotted : kDlistStateListNotPlotted)
+                                         : (plotted ? kDlistStatePlotted : kDlistStateNotPlotted);
+    SES_msg_ShowOnLine(n, attribute);
+    SES_msg_SetHighlight(n, attribute);
 }

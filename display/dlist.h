@@ -13,6 +13,7 @@ struct DisplayListBlock {
     std::int16_t capacity = kDisplayListRows;
     std::int16_t listModelRow = 0;   // model row whose elements may always change
     std::int16_t used = 0;           // entries in use
+    std::int16_t plotted = 1;        // 0 or 1: the value the plotted command gives to entries
     std::uint8_t entries[kDisplayListRows][kDisplayListEntryBytes] = {};
 };
 
@@ -27,3 +28,13 @@ void DSP_dlist_Init();
 // free row), the model row and the state (1 or 2). A row outside the list
 // reads as free.
 void DSP_dlist_GetEntry(int i, std::int16_t& number, std::uint16_t& row, std::int16_t& state);
+
+// Line messages of the display-list state, by the plotted value (1, 0) and
+// by whether the display-list window (session/dlist.h) is open.
+inline constexpr std::int16_t kDlistStatePlotted = 3;
+inline constexpr std::int16_t kDlistStateNotPlotted = 4;
+inline constexpr std::int16_t kDlistStateListPlotted = 7;
+inline constexpr std::int16_t kDlistStateListNotPlotted = 8;
+// Shows the state message of the current section on its line with piece
+// attribute highlighted (0 none).
+void DSP_dlist_ShowState(std::int16_t attribute);

@@ -599,13 +599,18 @@ int HeadlessLayer::SetLocatorPosition(float x, float y) {
 int HeadlessLayer::SendCommand(std::string_view command) {
     Record("command " + std::string(command));
     commands_.emplace_back(command);
-    // A windowed layer answers a menu choice with the special event "choice"
-    // once the choice is made; here it is made at once, so the event comes next.
-    if (command == "choice" || command.substr(0, 7) == "choice ") {
-        GwInputItem answer;
-        answer.event.eventClass = GW_CLASS_SPECIAL;
-        answer.event.name = "choice";
-        queue_.push_front(std::move(answer));
+    // A windowed layer answers a menu choice and a dropped file with the
+    // special events "choice" and "drop" once it has acted on them; here that
+    // is at once, so the event comes next.
+    for (const char* name : {"choice", "drop"}) {
+        const std::string_view word(name);
+        if (command == word || (command.size() > word.size() && command.substr(0, word.size()) == word &&
+                                command[word.size()] == ' ')) {
+            GwInputItem answer;
+            answer.event.eventClass = GW_CLASS_SPECIAL;
+            answer.event.name = name;
+            queue_.push_front(std::move(answer));
+        }
     }
     return GW_OK;
 }

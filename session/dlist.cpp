@@ -5,6 +5,8 @@
 
 #include "common/le.h"
 #include "display/dlist.h"
+#include "session/msg.h"
+#include "toolkit/smenu.h"
 
 DisplayListWindow DLISTWIN;
 
@@ -22,6 +24,10 @@ constexpr const char* kStateTexts[3] = {"    ", "ACT ", "PROT"};
 constexpr const char* kNoModelText = "LOST";
 constexpr const char* kShownTexts[2] = {"hidden  ", "shown   "};
 constexpr const char* kPlottedTexts[2] = {"no plot ", "plotted "};
+
+// The window's title: the column heads of the rows, 64 characters.
+constexpr const char kTitle[] = "  # Drawing              State  Display Plot      Ord    Col    ";
+static_assert(sizeof kTitle - 1 == 64);
 
 // Puts n characters of s at the 1-based column.
 void put(char* row, int column, const char* s, std::size_t n) { std::memcpy(row + column - 1, s, n); }
@@ -65,6 +71,84 @@ std::int32_t SES_dlist_ChooseRow(std::int32_t row, std::int32_t& accept) {
     DLISTWIN.chosenRow = row;
     accept = 1;
     return 0;
+}
+
+namespace {
+// Hides the shown arrangement and the extra window under the list, once: a
+// reopen finds them remembered already.
+void HideScreenMenu() {
+    if (DLISTWIN.rememberedItem != -1) return;
+    std::int32_t item = -1, has8 = 0;
+    if (UIT_smenu_GetSelection(item, has8) != 0) return;
+    DLISTWIN.rememberedItem = item;
+    DLISTWIN.rememberedSecond = has8;
+    // The arrangement before the extra window, so that hiding the extra
+    // window finds no arrangement to hand the current window to.
+    if (item != -1) UIT_smenu_SetItemSelected(0, item);
+    if (has8) UIT_smenu_SetItemSelected(0, kSmenuExtraItem);
+}
+
+void ShowScreenMenu() {
+    if (DLISTWIN.rememberedItem == -1) return;
+    UIT_smenu_SetItemSelected(1, DLISTWIN.rememberedItem);
+    if (DLISTWIN.rememberedSecond) UIT_smenu_SetItemSelected(1, kSmenuExtraItem);
+    DLISTWIN.rememberedItem = -1;
+    DLISTWIN.rememberedSecond = 0;
+}
+
+void CloseList() {
+    if (DLISTWIN.open) UIT_list_Close(DLISTWIN.listId);
+    DLISTWIN.listId = -1;
+    DLISTWIN.open = 0;
+}
+
+void Open() {
+    HideScreenMenu();
+    std::int32_t page = 1;
+    if (DLISTWIN.open) {
+        page = UIT_list_Scroll(DLISTWIN.listId, LIST_PAGE_COUNT, 0);
+        CloseList();
+    }
+    std::int32_t id = -1;
+    if (UIT_list_Open(DISPLIST.used, SES_dlist_ChooseRow, SES_dlist_RowText, id) != 0) {
+        ShowScreenMenu();  // nothing is to stay hidden under a list that is not there
+        return;
+    }
+    DLISTWIN.listId = id;
+    DLISTWIN.open = 1;
+    UIT_list_SetTitle(id, kTitle);
+    UIT_list_Scroll(id, LIST_TO_PAGE, page > 0 ? page : 1);
+}
+}  // namespace
+
+void SES_dlist_Window(std::int16_t op) {
+    SES_msg_ClearLine(2);
+    switch (op) {
+    case DLIST_OPEN: Open(); break;
+    case DLIST_CLOSE:
+        ShowScreenMenu();
+        CloseList();
+        break;
+    case DLIST_NEXT_PAGE:
+        if (DLISTWIN.open) UIT_list_Scroll(DLISTWIN.listId, LIST_NEXT_PAGE, 0);
+        break;
+    case DLIST_PREVIOUS_PAGE:
+        if (DLISTWIN.open) UIT_list_Scroll(DLISTWIN.listId, LIST_PREVIOUS_PAGE, 0);
+        break;
+    default: break;
+    }
+    if (DLISTWIN.open) {
+        SES_msg_ShowOnLine(kDlistPromptMessage, 0);
+    } else if (MSGLINE.shownNumber[2] != 0) {
+        SES_msg_Erase(MSGLINE.shownNumber[2]);
+    }
+    DSP_dlist_ShowState(0);
+}
+
+std::int32_t SES_dlist_RefreshWindow() {
+    if (!DLISTWIN.open) return 0;
+    if (const std::int32_t e = UIT_list_SetRowCount(DLISTWIN.listId, DISPLIST.used)) return e;
+    return UIT_list_Scroll(DLISTWIN.listId, LIST_TO_PAGE, -1);
 }
 
 void SES_dlist_Reset() { DLISTWIN = DisplayListWindow{}; }

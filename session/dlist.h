@@ -1,10 +1,13 @@
 // session/dlist.h — the display-list window beside the prompt line: one row
-// per display-list entry, opened by the display-list commands and the colour
-// panel. Built so far: the window's state and its row and selection callbacks.
-// Opening, closing and paging the window wait for the toolkit's list windows.
+// per display-list entry in a list window of the toolkit (toolkit/list.h),
+// opened, paged and closed by the display-list commands and the colour panel.
+// While it is open the screen menu's arrangement (and the extra window) are
+// hidden under it and come back when it closes.
 #pragma once
 
 #include <cstdint>
+
+#include "toolkit/list.h"
 
 inline constexpr int kDlistRowChars = 80;
 
@@ -17,18 +20,30 @@ struct DisplayListWindow {
 };
 extern DisplayListWindow DLISTWIN;
 
-// The cell a row callback fills: two flag bytes and a value word.
-struct ListRowCell {
-    std::uint8_t first = 0;
-    std::uint8_t second = 0;
-    std::int32_t value = 0;
-};
-
 // Row callback: -1 for a row at or after the display list's entry count;
 // else text (at least 81 bytes) holds the row's columns 1..60, zero-ended, and
 // the cell the entry's colour; 0.
 std::int32_t SES_dlist_RowText(std::int32_t row, char* text, ListRowCell& cell);
 // Selection callback: records the chosen row and accepts it (accept = 1).
 std::int32_t SES_dlist_ChooseRow(std::int32_t row, std::int32_t& accept);
+
+// Operations of SES_dlist_Window.
+inline constexpr std::int16_t DLIST_OPEN = 0;      // open, or reopen on the page shown before
+inline constexpr std::int16_t DLIST_CLOSE = 1;
+inline constexpr std::int16_t DLIST_NEXT_PAGE = 2;
+inline constexpr std::int16_t DLIST_PREVIOUS_PAGE = 3;
+
+// The line message of the current section shown while the window is open.
+inline constexpr std::int16_t kDlistPromptMessage = 13;
+
+// Runs op on the window. Every op first clears field line 2 and ends by
+// showing line message 13 (open) or removing the line message of line 3
+// (closed), then the display-list state message (DSP_dlist_ShowState).
+// Opening remembers and hides the shown arrangement and the extra window;
+// closing shows them again. A window that cannot be opened stays closed.
+void SES_dlist_Window(std::int16_t op);
+// While the window is open: its row count becomes the display list's entry
+// count and its last page is shown; returns the list's result. 0 when closed.
+std::int32_t SES_dlist_RefreshWindow();
 
 void SES_dlist_Reset();

@@ -27,6 +27,7 @@
 #include "store/elem.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
+#include "toolkit/smenu.h"
 #include "toolkit/tab.h"
 
 RawEvent RAWEVT;
@@ -94,6 +95,7 @@ struct DeviceState {
     std::int64_t lastPress = 0;
     bool havePress = false;
     std::int32_t doubleClick = 0;
+    std::uint8_t extraShown = 0;    // screen-menu item 8 was shown at the last disable
 } dev;
 
 std::int64_t SteadyMs() {
@@ -213,6 +215,7 @@ void ReadSpecial(const GwEvent& ev, std::int16_t& eventWord) {
     RAWEVT.subKind = -1;
     if (ev.name == kSpecialAspect) {
         UIT_tab_Reset(-1);
+        UIT_smenu_FitAspect();
     } else if (ev.name == kSpecialDrop) {
         RAWEVT.kind = RAW_SPECIAL7;
         eventWord = EV_DROP;
@@ -959,10 +962,17 @@ void SES_input_EnableKinds(std::uint32_t flags) {
 }
 
 void SES_input_EnableDevices(std::int32_t on) {
+    if (!on) {
+        std::int32_t item = -1, has8 = 0;
+        UIT_smenu_GetSelection(item, has8);
+        dev.extraShown = has8 ? 1 : 0;
+        if (has8) UIT_smenu_SetItemSelected(0, kSmenuExtraItem);
+    }
     SES_cmd_SetActiveFlag(on ? 1 : 0);
     std::int32_t interactive = 0;
     SES_cmd_IsInteractive(interactive);
     if (interactive) SES_cmd_AllowModeToggle(on ? 1 : 0);
+    if (on && dev.extraShown) UIT_smenu_SetItemSelected(1, kSmenuExtraItem);
 }
 
 std::int32_t SES_input_MouseButtons() { return dev.mouseButtons; }

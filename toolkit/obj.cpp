@@ -1121,6 +1121,14 @@ std::int32_t UIT_obj_FindAtPoint(float x, float y, std::int32_t& window, float p
     return hit.id;
 }
 
+std::int32_t UIT_obj_NewId() {
+    for (std::int32_t id = OBJ_FIRST_FORM; id < OBJ_FORM_END; ++id) {
+        InterfaceObject* rec = nullptr;
+        if (UIT_obj_Find(id, rec) != 0) return id;
+    }
+    return -1;
+}
+
 void UIT_obj_Reset() {
     UIT_obj_Remove(0);
     G = ObjectGlobals{};

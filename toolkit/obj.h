@@ -192,6 +192,13 @@ void UIT_obj_DumpTree();
 // The current visit depth (0 at the start object).
 std::int32_t UIT_obj_VisitDepth();
 
+// --- Ids of description objects (forms) -------------------------------------
+inline constexpr std::int32_t OBJ_FIRST_FORM = 50000;
+inline constexpr std::int32_t OBJ_FORM_END = 50100;  // not itself a form id
+// The first id from 50000 up, below 50100, that no interface object uses; -1
+// when all are taken.
+std::int32_t UIT_obj_NewId();
+
 // --- Extra pickable windows ---------------------------------------------------
 // add 1 appends id (at most 31, no duplicates), add 0 removes it; returns the
 // new count.

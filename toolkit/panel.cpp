@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/gwl.h"
+#include "toolkit/menu.h"
 #include "toolkit/widg.h"
 
 namespace {
@@ -128,36 +129,62 @@ std::int32_t UIT_panel_EnableItem(Panel* panel, std::int32_t key, std::int32_t o
     return 0;
 }
 
-std::int32_t UIT_panel_GetChoiceState(Panel* panel, std::int32_t key, std::int32_t& value, std::string* text,
-                                      std::int32_t& enabled, std::int32_t& word) {
-    PanelItem* item = UIT_panel_FindItem(panel, key);
-    if (item == nullptr) return -1;
-    const ButtonExt* ext = std::get_if<ButtonExt>(&item->ext);
-    if (ext == nullptr) return -1;
-    value = ext->firstCode;
-    enabled = item->greyed ? 0 : 1;
-    if (text) *text = ext->command;
-    word = ext->secondCode;
-    return 0;
+namespace {
+bool Selects(std::int32_t mode, std::int32_t key, std::int32_t mask, std::int32_t first, std::int32_t second) {
+    switch (mode) {
+    case 0: return (mask & key) != 0;
+    case 1: return true;
+    case 2: return first == 0 && second == key;
+    case 3: return first == key;
+    default: return false;
+    }
+}
+}  // namespace
+
+std::int32_t UIT_panel_GetChoiceState(Panel* panel, const MenuTable* table, std::int32_t key,
+                                      std::int32_t& value, std::string* text, std::int32_t& enabled,
+                                      std::int32_t& word) {
+    if (panel != nullptr) {
+        PanelItem* item = UIT_panel_FindItem(panel, key);
+        if (item == nullptr) return -1;
+        const ButtonExt* ext = std::get_if<ButtonExt>(&item->ext);
+        if (ext == nullptr) return -1;
+        value = ext->firstCode;
+        enabled = item->greyed ? 0 : 1;
+        if (text) *text = ext->command;
+        word = ext->secondCode;
+        return 0;
+    }
+    if (table == nullptr) return -1;
+    for (const auto& m : table->menus)
+        for (const auto& e : m->entries) {
+            if (e->commandId != key) continue;
+            value = e->kind;
+            enabled = e->enabled;
+            if (text) *text = e->command;
+            word = e->value;
+            return 0;
+        }
+    return -1;
 }
 
-std::int32_t UIT_panel_SetToggles(Panel* panel, std::int32_t mode, std::int32_t key, std::int32_t state) {
-    if (panel == nullptr) return 0;
+std::int32_t UIT_panel_SetToggles(Panel* panel, MenuTable* table, std::int32_t mode, std::int32_t key,
+                                  std::int32_t state) {
     std::int32_t matched = 0;
-    for (const auto& item : panel->items) {
-        const ButtonExt* ext = std::get_if<ButtonExt>(&item->ext);
-        if (item->kind != ITEM_BUTTON || ext == nullptr) continue;
-        bool match = false;
-        switch (mode) {
-        case 0: match = (ext->mask & key) != 0; break;
-        case 1: match = true; break;
-        case 2: match = ext->firstCode == 0 && ext->secondCode == key; break;
-        case 3: match = ext->firstCode == key; break;
-        default: break;
+    if (panel != nullptr)
+        for (const auto& item : panel->items) {
+            const ButtonExt* ext = std::get_if<ButtonExt>(&item->ext);
+            if (item->kind != ITEM_BUTTON || ext == nullptr) continue;
+            if (!Selects(mode, key, ext->mask, ext->firstCode, ext->secondCode)) continue;
+            ++matched;
+            Enable(*panel, *item, state);
         }
-        if (!match) continue;
-        ++matched;
-        Enable(*panel, *item, state);
-    }
+    if (table != nullptr)
+        for (const auto& m : table->menus)
+            for (const auto& e : m->entries) {
+                if (!Selects(mode, key, e->flags, e->kind, e->value)) continue;
+                ++matched;
+                e->enabled = state;
+            }
     return matched;
 }

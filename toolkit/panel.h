@@ -19,6 +19,8 @@
 
 #include "toolkit/style.h"
 
+struct MenuTable;  // toolkit/menu.h
+
 // Item kinds.
 inline constexpr std::int32_t ITEM_LABEL = 0;
 inline constexpr std::int32_t ITEM_ENTRY = 1;
@@ -164,13 +166,22 @@ std::int32_t UIT_panel_LinkItems(Panel* panel, std::int32_t key, std::int32_t ne
 // Enables (1) or greys (0) an item and redraws it; 0 also when already so.
 std::int32_t UIT_panel_EnableItem(Panel* panel, std::int32_t key, std::int32_t on);
 
-// State of a choice button: in a panel the button with that key gives its
-// first code (value), enabled = not greyed, its command text (copied when text
-// is given) and its second code (word). 0, or -1 when not found.
-std::int32_t UIT_panel_GetChoiceState(Panel* panel, std::int32_t key, std::int32_t& value,
-                                      std::string* text, std::int32_t& enabled, std::int32_t& word);
-// Mass enabling of the panel's buttons (kind 2) by their extension: mode 0 the
-// mask has a bit of key, 1 every button, 2 first code 0 and second code key,
-// 3 first code key. Returns the number of buttons matched.
-std::int32_t UIT_panel_SetToggles(Panel* panel, std::int32_t mode, std::int32_t key,
+// Choice buttons and menu entries carry the same three selectors: a button's
+// mask, first code and second code are an entry's flags, kind and value
+// (toolkit/menu.h), and an entry's key is its command id.
+
+// State of a choice button or menu entry. With a panel, the button with that
+// key gives its first code (value), enabled = not greyed, its command text
+// (copied when text is given) and its second code (word); without one, the
+// first entry of the table whose command id is key gives its kind, enabled
+// state, command text and value. 0, or -1 when not found.
+std::int32_t UIT_panel_GetChoiceState(Panel* panel, const MenuTable* table, std::int32_t key,
+                                      std::int32_t& value, std::string* text, std::int32_t& enabled,
+                                      std::int32_t& word);
+// Mass enabling: every button (kind 2) of the panel and every entry of the
+// table (either may be null) whose selectors match takes the state: mode 0
+// the mask has a bit of key, 1 all, 2 first code 0 and second code key, 3
+// first code key. Buttons are enabled or greyed (UIT_panel_EnableItem),
+// entries get their enabled word. Returns the number matched.
+std::int32_t UIT_panel_SetToggles(Panel* panel, MenuTable* table, std::int32_t mode, std::int32_t key,
                                   std::int32_t state);

@@ -12,6 +12,7 @@
 #include "platform/gwl.h"
 #include "session/input.h"
 #include "session/start.h"
+#include "store/model.h"
 #include "toolkit/area.h"
 #include "toolkit/echo.h"
 #include "toolkit/loc.h"
@@ -34,6 +35,7 @@ constexpr float kMarginTop = 1.0f;
 // drawing area over the whole window a field spans the window's pixels.
 constexpr float kScaleFactor = 0.5f;
 constexpr float kFieldFactor = 0.5f;
+constexpr float kZoomNudge = 2.0f;
 // Custom windows below this priority are raised to it, so they lie over the
 // arrangements' windows.
 constexpr float kCustomPriority = 0.3f;
@@ -159,12 +161,18 @@ void ComputeScale() {
     SMENU.scale[1] = (area->mapped[3] - area->mapped[1]) * ph * kScaleFactor;
 }
 
+// A window's field: its mapped size times the display-scale factors and the
+// model scale. False when that is not a usable (positive) field.
+bool FieldOf(const InterfaceObject& rec, float scale, float& w, float& h) {
+    w = (rec.mapped[2] - rec.mapped[0]) * SMENU.scale[0] * kFieldFactor * scale;
+    h = (rec.mapped[3] - rec.mapped[1]) * SMENU.scale[1] * kFieldFactor * scale;
+    return w > 0 && h > 0;
+}
+
 void FitField(std::int32_t id) {
     InterfaceObject* rec = Object(id);
-    if (!rec) return;
-    const float w = (rec->mapped[2] - rec->mapped[0]) * SMENU.scale[0] * kFieldFactor;
-    const float h = (rec->mapped[3] - rec->mapped[1]) * SMENU.scale[1] * kFieldFactor;
-    if (w <= 0 || h <= 0) return;
+    float w = 0, h = 0;
+    if (!rec || !FieldOf(*rec, SMENU.modelScale, w, h)) return;
     const ObjectAttribute a = UIT_obj_AttrFloats(objattr::field, w, h);
     UIT_obj_SetAttributes(id, 1, &a);
 }
@@ -403,6 +411,38 @@ std::int32_t UIT_smenu_FitAspect() {
             for (std::int32_t w = 0; w < item.windowCount; ++w) FitField(item.windows[w]);
         }
     }
+    return 0;
+}
+
+std::int32_t UIT_smenu_ApplyScale() {
+    float scale = 0;
+    MS_model_GetScale(scale);
+    // Without a current model the scale reads 0: no field could be made from
+    // it, and FitAspect would leave every window unfitted from then on.
+    if (!(scale > 0)) return -1;
+    SMENU.modelScale = scale;
+    std::int32_t current = 0;
+    const std::int32_t first = UIT_smenu_GetCurrent(current) == 0 && current != 0 && current != 1 ? 2 : 0;
+    const ObjVisitFn scaleOne = [](InterfaceObject* rec, void* data) {
+        return UIT_smenu_ScaleButton(rec, *static_cast<const float*>(data));
+    };
+    for (std::int32_t menu = first; menu < first + 2; ++menu)
+        if (UIT_smenu_Find(menu)) UIT_smenu_ForEachButton(menu, scaleOne, &scale);
+    return 0;
+}
+
+std::int32_t UIT_smenu_ScaleButton(InterfaceObject* record, const float& scale) {
+    float w = 0, h = 0;
+    if (!record || !FieldOf(*record, scale, w, h)) return 0;
+    const std::int32_t id = record->id;
+    const float zoom = record->zoom;
+    const ObjectAttribute field = UIT_obj_AttrFloats(objattr::field, w, h);
+    UIT_obj_SetAttributes(id, 1, &field);
+    // A field equal to the stored one is skipped; a zoom that changes and
+    // comes back always hands the layer the field times the zoom.
+    const ObjectAttribute zooms[] = {UIT_obj_AttrFloats(objattr::zoom, zoom * kZoomNudge),
+                                     UIT_obj_AttrFloats(objattr::zoom, zoom)};
+    UIT_obj_SetAttributes(id, 2, zooms);
     return 0;
 }
 

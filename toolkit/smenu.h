@@ -73,6 +73,7 @@ struct ScreenMenuState {
     std::uint8_t frameHighlight = 0;
     std::uint8_t framePending = 0;       // the split handle's frame is to be repainted
     float scale[2] = {0, 0};             // display-scale factors of the window fields
+    float modelScale = 1;                // the current model's scale, read by UIT_smenu_ApplyScale
 };
 extern ScreenMenuState SMENU;
 
@@ -119,8 +120,19 @@ std::int32_t UIT_smenu_GetAreaRect(float rect[4]);
 std::int32_t UIT_smenu_SetAreaEdges(std::int32_t flags, float x0, float y0, float x1, float y1,
                                     float* oldX0, float* oldY0, float* oldX1, float* oldY1);
 // Recomputes the display-scale factors from the drawing area and the graphics
-// window's pixel size and gives every window item's window its field.
+// window's pixel size and gives every window item's window its field (at the
+// model scale last read by UIT_smenu_ApplyScale).
 std::int32_t UIT_smenu_FitAspect();
+// Reads the current model's scale (MS_model_GetScale) into SMENU.modelScale
+// and scales every window item's window of menus 0 and 1 (2 and 3 when one
+// of those is current) with it. -1, and nothing changes, when the scale is
+// not positive (no current model).
+std::int32_t UIT_smenu_ApplyScale();
+// Gives one window the field of its mapped size times the display-scale
+// factors and scale (the field FitAspect and new windows get uses
+// SMENU.modelScale); its zoom stays. 0 also when the field would not be
+// positive (the window is left as it is).
+std::int32_t UIT_smenu_ScaleButton(InterfaceObject* record, const float& scale);
 
 // --- Selection -------------------------------------------------------------------
 

@@ -25,8 +25,6 @@ WidgState& W() {
 }
 
 constexpr std::int32_t kInterfacePenBase = 125;
-constexpr std::int32_t kFirstDescriptionId = 50000;
-constexpr std::int32_t kDescriptionIdEnd = 50100;
 
 // Colour slots of the style body (c1..c16 are colours[0..15]).
 enum Slot {
@@ -267,14 +265,6 @@ std::int32_t UIT_widg_ConvertPoint(std::int32_t flag, const float in[2], std::in
     out[0] = q[0];
     out[1] = q[1];
     return 0;
-}
-
-std::int32_t UIT_obj_NewId() {
-    for (std::int32_t id = kFirstDescriptionId; id < kDescriptionIdEnd; ++id) {
-        InterfaceObject* rec = nullptr;
-        if (UIT_obj_Find(id, rec) != 0) return id;
-    }
-    return -1;
 }
 
 // --- constructors ----------------------------------------------------------------------------

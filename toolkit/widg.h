@@ -81,10 +81,6 @@ const PlacedText& UIT_widg_PlaceText(const StyleBody& style, float x, float y, c
 // or no answer from the layer.
 std::int32_t UIT_widg_ConvertPoint(std::int32_t flag, const float in[2], std::int32_t object, float out[2]);
 
-// The first id from 50000 up, below 50100, that no interface object uses; -1
-// when all are taken.
-std::int32_t UIT_obj_NewId();
-
 // --- constructors ---------------------------------------------------------------
 void UIT_widg_Background(StyleBody& style, float x0, float y0, float x1, float y1, std::int32_t flag);
 ItemPtr UIT_widg_Label(StyleBody& style, float x, float y, const char* text, std::int32_t key);

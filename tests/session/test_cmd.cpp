@@ -199,9 +199,13 @@ TEST_F(ToggleTest, ChosenFromTheMenuWhileACommandWaits) {
     Layer().QueueMessage(GW_MSG_COMMAND, Id(0, 1), 0);  // "Toggle"
     QueueInput();                                      // ends the display control's wait
     Layer().QueueMessage(GW_MSG_COMMAND, Id(0, 1), 0);  // and off again
-    EXPECT_EQ(WaitForCommand(), SES_EVENT_ENDED);
+    // The layer answers each menu choice with a command selection.
+    EXPECT_EQ(WaitForCommand(), EV_COMMAND);
     EXPECT_EQ(seen, kDisplayControlFunction);
+    EXPECT_EQ(SES_cmd_GetModeToggle(), 1);
+    EXPECT_EQ(WaitForCommand(), EV_COMMAND);
     EXPECT_EQ(SES_cmd_GetModeToggle(), 0);
+    EXPECT_EQ(WaitForCommand(), SES_EVENT_ENDED);
     EXPECT_EQ(CMDSTATE.code, CMD_OPEN_DROPPED);
     EXPECT_TRUE(Sent("choice 22"));
 }

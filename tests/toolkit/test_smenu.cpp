@@ -12,6 +12,7 @@
 #include "platform/headless.h"
 #include "session/input.h"
 #include "session/start.h"
+#include "store/model.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
 
@@ -461,3 +462,47 @@ TEST_F(SmenuTest, LayoutsFollowTheScreenAreas) {
 }
 
 }  // namespace
+
+TEST_F(SmenuTest, TheModelScaleScalesEveryWindowField) {
+    MS_model_ResetTable();
+    EXPECT_EQ(UIT_smenu_ApplyScale(), -1);  // no current model: its scale reads 0
+    EXPECT_FLOAT_EQ(SMENU.modelScale, 1.0f);
+
+    std::uint16_t row = 0;
+    ASSERT_EQ(MS_model_AddRow(kWorkModelNumber, 1, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row), 0);
+    ASSERT_EQ(MS_model_Select(row), 0);
+    MS_model_InitFixedElements(0, 1);
+    MS_model_SetScale(2.5f);
+
+    struct Before {
+        std::int32_t id;
+        float field[2];
+        float zoom;
+    };
+    std::vector<Before> before;
+    for (std::int32_t menu : {0, 1})
+        for (std::int32_t number = 0; number <= kSmenuExtraItem; ++number)
+            for (std::int32_t w = 0; w < Item(menu, number).windowCount; ++w) {
+                const InterfaceObject& o = Obj(Item(menu, number).windows[w]);
+                before.push_back({o.id, {o.field[0], o.field[1]}, o.zoom});
+            }
+    ASSERT_EQ(before.size(), 46u - 2u);  // every window of both menus, frames left out
+
+    ASSERT_EQ(UIT_smenu_ApplyScale(), 0);
+    EXPECT_FLOAT_EQ(SMENU.modelScale, 2.5f);
+    for (const auto& b : before) {
+        SCOPED_TRACE(b.id);
+        const InterfaceObject& o = Obj(b.id);
+        EXPECT_FLOAT_EQ(o.field[0], b.field[0] * 2.5f);
+        EXPECT_FLOAT_EQ(o.field[1], b.field[1] * 2.5f);
+        EXPECT_FLOAT_EQ(o.zoom, b.zoom);
+        const HeadlessLayer::Window* win = Layer().FindWindow(o.handle);
+        ASSERT_NE(win, nullptr);
+        EXPECT_FLOAT_EQ(win->view.field[0], o.field[0] * o.zoom);  // the layer has the new field
+    }
+    // Refitting to the window's aspect keeps the model scale.
+    const float field = Obj(before.front().id).field[0];
+    ASSERT_EQ(UIT_smenu_FitAspect(), 0);
+    EXPECT_FLOAT_EQ(Obj(before.front().id).field[0], field);
+    MS_model_ResetTable();
+}

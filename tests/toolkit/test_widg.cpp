@@ -1,15 +1,18 @@
 // Tests of the widget constructors and the panel services they fill: every
 // item kind built from a small description fixture, the button box grid, the
-// numeric field's step, the id allocator and mass enabling of buttons.
+// numeric field's step, the id allocator, and the state and mass enabling of
+// buttons and menu entries.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gwl.h"
 #include "platform/headless.h"
 #include "toolkit/desc.h"
+#include "toolkit/menu.h"
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
 #include "toolkit/widg.h"
@@ -140,12 +143,12 @@ TEST_F(WidgTest, BoxButtonsTakeTheirCellsAndCodes) {
 
     std::int32_t value = -1, enabled = -1, word = -1;
     std::string text;
-    ASSERT_EQ(UIT_panel_GetChoiceState(panel_.get(), 144, value, &text, enabled, word), 0);
+    ASSERT_EQ(UIT_panel_GetChoiceState(panel_.get(), nullptr, 144, value, &text, enabled, word), 0);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(enabled, 0);
     EXPECT_EQ(text, "lib.cmd");
     EXPECT_EQ(word, 0);
-    EXPECT_EQ(UIT_panel_GetChoiceState(panel_.get(), 999, value, &text, enabled, word), -1);
+    EXPECT_EQ(UIT_panel_GetChoiceState(panel_.get(), nullptr, 999, value, &text, enabled, word), -1);
 }
 
 TEST_F(WidgTest, ColumnOrderAndFullGrid) {
@@ -222,7 +225,7 @@ TEST_F(WidgTest, SetTogglesByMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        EXPECT_EQ(UIT_panel_SetToggles(panel_.get(), c.mode, c.key, c.state), c.matched);
+        EXPECT_EQ(UIT_panel_SetToggles(panel_.get(), nullptr, c.mode, c.key, c.state), c.matched);
         EXPECT_EQ(greyed(), c.greyed);
     }
 }
@@ -265,3 +268,77 @@ TEST_F(WidgTest, PictureButtonLookAndTitledGap) {
 }
 
 }  // namespace
+
+namespace {
+// A menu table of two menus as the menu bar leaves it: entries with command
+// ids, kinds (first codes), values (second codes) and flags (masks).
+std::unique_ptr<MenuTable> MenuTableOf(const std::vector<std::vector<MenuEntry>>& menus) {
+    auto table = std::make_unique<MenuTable>();
+    for (const auto& entries : menus) {
+        auto m = std::make_unique<Menu>();
+        for (const auto& e : entries) m->entries.push_back(std::make_unique<MenuEntry>(e));
+        m->entryCount = static_cast<std::int32_t>(m->entries.size());
+        table->menus.push_back(std::move(m));
+    }
+    table->menuCount = static_cast<std::int32_t>(table->menus.size());
+    return table;
+}
+MenuEntry Entry(std::int32_t id, std::int32_t kind, std::int32_t value, std::int32_t flags, const char* command) {
+    MenuEntry e;
+    e.commandId = id;
+    e.kind = kind;
+    e.value = value;
+    e.flags = flags;
+    e.command = command;
+    e.enabled = 1;
+    return e;
+}
+}  // namespace
+
+TEST_F(WidgTest, MenuEntriesAnswerLikeChoiceButtons) {
+    auto table = MenuTableOf({{Entry(2000, 0, 12, 1, "12"), Entry(2001, 1, 0, 2, "lib.cmd")},
+                              {Entry(2100, 0, 13, 3, "13"), Entry(2101, 3, 12, 0, "prog")}});
+    std::int32_t value = -1, enabled = -1, word = -1;
+    std::string text;
+    ASSERT_EQ(UIT_panel_GetChoiceState(nullptr, table.get(), 2001, value, &text, enabled, word), 0);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(text, "lib.cmd");
+    EXPECT_EQ(word, 0);
+    EXPECT_EQ(UIT_panel_GetChoiceState(nullptr, table.get(), 2102, value, &text, enabled, word), -1);
+    EXPECT_EQ(UIT_panel_GetChoiceState(nullptr, nullptr, 2001, value, nullptr, enabled, word), -1);
+    // With a panel only the panel is asked.
+    EXPECT_EQ(UIT_panel_GetChoiceState(panel_.get(), table.get(), 2001, value, nullptr, enabled, word), -1);
+
+    // Buttons of a panel and entries of the table in one call.
+    StyleBody& s = panel_->style;
+    ItemPtr box = UIT_widg_ButtonBox(s, 0, 0, 100, 100, 100, 2, 1, 0, 0, 1);
+    UIT_panel_AppendItem(panel_.get(), UIT_widg_BoxButton(s, box.get(), "b", "", 10, 0, "", 12, 1, 1, ""));
+    UIT_panel_AppendItem(panel_.get(), UIT_widg_BoxButton(s, box.get(), "b", "", 11, 3, "", 13, 2, 1, ""));
+    const auto states = [&] {
+        std::vector<int> v;
+        for (const auto& m : table->menus)
+            for (const auto& e : m->entries) v.push_back(e->enabled);
+        for (std::int32_t key : {10, 11}) v.push_back(Item(key)->greyed ? 0 : 1);
+        return v;
+    };
+    struct Case {
+        std::int32_t mode, key, state;
+        std::int32_t matched;
+        std::vector<int> states;  // four entries, then the two buttons
+    };
+    const Case cases[] = {
+        {1, 0, 0, 6, {0, 0, 0, 0, 0, 0}},
+        {0, 2, 1, 3, {0, 1, 1, 0, 0, 1}},  // flags / mask with bit 2
+        {2, 12, 1, 2, {1, 1, 1, 0, 1, 1}}, // internal command 12, not the program with value 12
+        {3, 3, 0, 2, {1, 1, 1, 0, 1, 0}},  // kind / first code 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(UIT_panel_SetToggles(panel_.get(), table.get(), c.mode, c.key, c.state), c.matched);
+        EXPECT_EQ(states(), c.states);
+    }
+    EXPECT_EQ(UIT_panel_SetToggles(nullptr, table.get(), 1, 0, 1), 4);
+    EXPECT_EQ(UIT_panel_GetChoiceState(nullptr, table.get(), 2101, value, nullptr, enabled, word), 0);
+    EXPECT_EQ(enabled, 1);
+}
