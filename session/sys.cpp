@@ -4,7 +4,8 @@
 #include <cstring>
 
 namespace {
-constexpr int kMajor = 2, kMinor = 1, kRelease = 0;
+// Keep in step with the project version in the top-level CMakeLists.txt.
+constexpr int kMajor = 0, kMinor = 1, kRelease = 0;
 // Three-letter month names as the build date spells them, 5 bytes an entry.
 constexpr char kMonths[12][5] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

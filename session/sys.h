@@ -1,7 +1,7 @@
 // session/sys.h — the version line of the program.
 #pragma once
 
-// "<name> 2.1.0 (<day> <Mon> <year>)", or without a name "2.1.0 (...)", from
+// "<name> 0.1.0 (<day> <Mon> <year>)", or without a name "0.1.0 (...)", from
 // the build date. Written into buf (at least kVersionTextBytes) or, when buf is
 // null, into a static buffer that the next call overwrites; returns the buffer.
 inline constexpr int kVersionTextBytes = 80;

@@ -353,11 +353,11 @@ TEST_F(StartTest, StartupChain) {
 
 TEST_F(StartTest, VersionLine) {
     char buf[kVersionTextBytes];
-    EXPECT_STREQ(SES_sys_FormatVersionTextFor("kvdraft", "Dec 21 2026", buf), "kvdraft 2.1.0 (21 Dec 2026)");
-    EXPECT_STREQ(SES_sys_FormatVersionTextFor(nullptr, "Feb  3 2025", buf), "2.1.0 (3 Feb 2025)");
-    EXPECT_STREQ(SES_sys_FormatVersionTextFor("kvdraft", "bad", buf), "kvdraft 2.1.0 (0 ??? 0)");
+    EXPECT_STREQ(SES_sys_FormatVersionTextFor("kvdraft", "Dec 21 2026", buf), "kvdraft 0.1.0 (21 Dec 2026)");
+    EXPECT_STREQ(SES_sys_FormatVersionTextFor(nullptr, "Feb  3 2025", buf), "0.1.0 (3 Feb 2025)");
+    EXPECT_STREQ(SES_sys_FormatVersionTextFor("kvdraft", "bad", buf), "kvdraft 0.1.0 (0 ??? 0)");
     const char* own = SES_sys_FormatVersionText("kvdraft", nullptr);
-    EXPECT_EQ(std::string(own).rfind("kvdraft 2.1.0 (", 0), 0u);
+    EXPECT_EQ(std::string(own).rfind("kvdraft 0.1.0 (", 0), 0u);
 }
 
 }  // namespace
