@@ -1,20 +1,848 @@
+// session/macro.cpp — the command recorder: its operations, the writing of
+// recording lines, and playback from a recording file.
 #include "session/macro.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "common/le.h"
+#include "defaults/status.h"
+#include "platform/gwl.h"
+#include "platform/path.h"
+#include "session/cmd.h"
+#include "session/file.h"
+#include "session/input.h"
+#include "session/msg.h"
+#include "session/pick.h"
+#include "session/record.h"
+#include "store/input.h"
+#include "toolkit/key.h"
+#include "toolkit/loc.h"
 
 std::int16_t InputMode = 0;
 
 namespace {
-std::int32_t askPending = 0;
+
+constexpr int kHeaderLineBytes = 30;
+constexpr const char* kHeaderTitle = "COMMAND RECORDING";
+constexpr long kCountOffset = 2 * kHeaderLineBytes;  // line 3: the count of event lines
+constexpr std::uint8_t kEndByte = 0x1A;
+constexpr std::int16_t kKindText = 2, kKindLocator = 3, kKindOther = 4;
+constexpr std::int16_t kKindSubstitution = 8888, kKindEnd = 9999;
+constexpr std::int16_t kCodeText = 13, kCodeKey = 0, kCodeAskedLocator = 1;
+constexpr std::int16_t kCodePick = 28, kCodeNoData = 32, kCodePauseMark = 521, kCodePickOne = 2000;
+constexpr std::int16_t kNothing = 99;
+
+// The event read last from the recording file.
+struct PlayedEvent {
+    std::int16_t kind = 0, code = 0, value1 = 0, value2 = 0;
+    std::uint8_t text[kRecordTextBytes + 2] = {};  // the text, a '?' in front included
+    std::int32_t length = 0;                      // bytes in text
+    bool twoByte = false;
+} played;
+
+// In a step playback the event read is kept while the playback pauses, and
+// given when the operator resumes.
+bool stepHeld = false;
+
+bool Quiet() { return InputMode <= -4 && InputMode >= -5; }
+
+void Msg(std::int16_t n) {
+    if (InputMode <= -4) return;
+    SES_msg_Show(n);
 }
 
-void SES_macro_PlaybackEvent(std::int16_t&, std::int16_t&, std::int32_t&, std::int16_t&) {}
+void Indicators(bool recording, bool playback) {
+    RECORDER.indicator = static_cast<std::uint16_t>((recording ? kIndicatorRecording : 0) |
+                                                    (playback ? kIndicatorPlayback : 0));
+}
 
-void SES_macro_RecordRawEvent(const RawEvent*, std::int16_t&) {}
+bool StepPlayback() { return RECORDER.step == -1 || RECORDER.step == -2; }
 
-void SES_macro_NoteAsk() { askPending = 1; }
+void CloseRecording() {
+    if (RECORDER.fileHandle > 0) {
+        Status s = 0;
+        SES_file_CloseHandle(RECORDER.fileHandle, s);
+    }
+    RECORDER.fileHandle = 0;
+}
 
-std::int32_t SES_macro_AskPending() { return askPending; }
+// --- Writing -------------------------------------------------------------------
+
+Status WriteBytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    while (n > 0) {
+        const ssize_t w = ::write(RECORDER.fileHandle, b, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) {
+            if (errno == EBADF) return 6;
+            if (errno == EACCES || errno == EPERM) return 5;
+            return static_cast<Status>(-errno - 1000);
+        }
+        if (w == 0) return 100;
+        b += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return 0;
+}
+
+void ReportWrite(Status s) {
+    if (s == 0 || RECORDER.writeFailures++ > 0) return;
+    kvdtrdv_status_printf("Recording file %s: a line cannot be written (status %d); the recording "
+                          "is incomplete\n",
+                          RECORDER.path.c_str(), static_cast<int>(s));
+}
+
+std::string Field5(int v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%5d", std::clamp(v, -9999, 99999));
+    return b;
+}
+
+// The text part of a line: single-byte texts as they stand with control
+// bytes escaped (a line must stay one line), two-byte texts in hexadecimal.
+void AppendText(std::string& line, const std::uint8_t* text, std::int32_t n, bool twoByte) {
+    static const char hex[] = "0123456789ABCDEF";
+    line += ' ';
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint8_t c = text[i];
+        if (twoByte) {
+            line += hex[c >> 4];
+            line += hex[c & 15];
+        } else if (c < 0x20 || c == 0x7F || c == '\\') {
+            line += "\\x";
+            line += hex[c >> 4];
+            line += hex[c & 15];
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+}
+
+Status WriteHeader() {
+    char title[kHeaderLineBytes + 1], stamp[kHeaderLineBytes + 1];
+    std::snprintf(title, sizeof title, "%-29s\n", kHeaderTitle);
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&now, &tm);
+    std::memset(stamp, ' ', sizeof stamp);
+    const std::size_t n = std::strftime(stamp, 21, "%Y-%m-%d %H:%M:%S", &tm);
+    if (n < 20) stamp[n] = ' ';
+    stamp[kHeaderLineBytes - 1] = '\n';
+    Status s = WriteBytes(title, kHeaderLineBytes);
+    if (s == 0) s = WriteBytes(stamp, kHeaderLineBytes);
+    if (s == 0) s = WriteBytes("00000 entries\n", 14);
+    return s;
+}
+
+// --- Entries ---------------------------------------------------------------------
+
+// The entry name a typed text carries after the marker: up to 6
+// characters, letters upper-cased; empty when the text has no marker.
+std::string EntryName(const std::uint8_t* text, std::int32_t n) {
+    const auto* end = text + n;
+    const auto* m = std::find(text, end, static_cast<std::uint8_t>(kRecorderEntryMarker));
+    std::string name;
+    if (m == end) return name;
+    for (const auto* p = m + 1; p < end && name.size() < 6 && *p > ' '; ++p)
+        name += static_cast<char>(std::toupper(*p));
+    return name.empty() ? std::string(1, kRecorderEntryMarker) : name;
+}
+
+// False when an entry of that name exists already (the text is not recorded).
+bool AddEntry(const std::string& name) {
+    for (int i = 0; i < RECORDER.entryCount; ++i)
+        if (name == RECORDER.entries[i].name) return false;
+    if (RECORDER.entryCount >= kRecorderEntries) {
+        kvdtrdv_status_printf("Recording: more than %d entries; entry %s is not kept\n", kRecorderEntries,
+                              name.c_str());
+        return true;
+    }
+    RecorderEntry& e = RECORDER.entries[RECORDER.entryCount++];
+    e = {};
+    std::memcpy(e.name, name.data(), std::min(name.size(), sizeof e.name - 1));
+    e.value = RECORDER.sequence + 1;
+    return true;
+}
+
+// --- Reading -----------------------------------------------------------------------
+
+// One line of at most bound bytes, without its line feed. False at the end
+// of the file, at the end byte, or for a line over the bound (then bad).
+bool ReadLine(std::string& line, std::size_t bound, bool& bad) {
+    line.clear();
+    bad = false;
+    for (;;) {
+        char c = 0;
+        const ssize_t r = ::read(RECORDER.fileHandle, &c, 1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            bad = true;
+            return false;
+        }
+        if (r == 0) return !line.empty();
+        if (c == '\n') return true;
+        if (line.empty() && static_cast<std::uint8_t>(c) == kEndByte) return false;
+        if (line.size() >= bound) {
+            bad = true;
+            return false;
+        }
+        line += c;
+    }
+}
+
+bool ParseNumber(const std::string& line, std::size_t at, std::size_t width, std::int16_t& out) {
+    if (line.size() < at + width) return false;
+    const std::string f = line.substr(at, width);
+    char* end = nullptr;
+    const long v = std::strtol(f.c_str(), &end, 10);
+    while (end && *end == ' ') ++end;
+    if (!end || *end != '\0' || v < INT16_MIN || v > INT16_MAX) return false;
+    out = static_cast<std::int16_t>(v);
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Decodes the text of a text line into played.text; false when it does not
+// hold the announced length or exceeds what a text event keeps.
+bool DecodeText(const std::string& line) {
+    played.length = 0;
+    const std::size_t limit = played.twoByte ? kRecordTextBytes + 2 : kRecordTextChars + 1;
+    std::size_t i = kRecordLinePrefix + 1;
+    if (line.size() < kRecordLinePrefix + 1) return played.value1 == 0;
+    while (i < line.size()) {
+        int byte = 0;
+        if (played.twoByte || line[i] == '\\') {
+            const std::size_t h = played.twoByte ? i : i + 2;
+            if (!played.twoByte && (i + 1 >= line.size() || line[i + 1] != 'x')) return false;
+            if (h + 1 >= line.size()) return false;
+            const int hi = HexDigit(line[h]), lo = HexDigit(line[h + 1]);
+            if (hi < 0 || lo < 0) return false;
+            byte = hi * 16 + lo;
+            i = h + 2;
+        } else {
+            byte = static_cast<std::uint8_t>(line[i++]);
+        }
+        if (static_cast<std::size_t>(played.length) >= limit) return false;
+        played.text[played.length++] = static_cast<std::uint8_t>(byte);
+    }
+    return played.length == played.value1;
+}
+
+// The text of a played text event into RAWEVT and, bounded by its capacity,
+// into INPEVT and its copy.
+void PlaceText() {
+    const bool two = played.twoByte;
+    const std::int32_t n = std::min(played.length, kRawTextBytes);
+    std::memcpy(RAWEVT.text, played.text, static_cast<std::size_t>(n));
+    RAWEVT.text[n] = '\0';
+    RAWEVT.textLength = n;
+    RAWEVT.textKind = two ? 6 : 1;
+    const int width = two ? 2 : 1;
+    const std::int32_t chars = std::min(n / width, kEventTextChars);
+    const auto bytes = static_cast<std::size_t>(chars * width);
+    std::memset(INPEVT.text, 0, sizeof INPEVT.text);
+    std::memcpy(INPEVT.text, played.text, bytes);
+    INPEVT.text[bytes] = ' ';
+    INPEVT.textLength = chars + 1;
+    INPEVT.textKind = two ? 6 : 1;
+    INPTEXT.fill(0);
+    std::memcpy(INPTEXT.data(), INPEVT.text, bytes + 1);
+}
+
+// The next event line; substitution blocks are passed over. False at the
+// end of the recording (ok) or on a line that cannot be read (bad).
+bool ReadEventLine(bool& bad) {
+    std::string line;
+    for (;;) {
+        if (!ReadLine(line, kRecordLineBytes, bad)) return false;
+        std::int16_t seq = 0;
+        PlayedEvent e;
+        if (!ParseNumber(line, 0, 5, seq) || !ParseNumber(line, 12, 5, e.kind) ||
+            !ParseNumber(line, 17, 5, e.code) || !ParseNumber(line, 22, 5, e.value1) ||
+            !ParseNumber(line, 27, 5, e.value2)) {
+            bad = true;
+            return false;
+        }
+        if (e.kind == kKindSubstitution) {
+            // Rows of texts to put in place of recorded ones; read past them.
+            for (int r = 0; r < std::clamp<int>(e.value1, 0, kRecorderEntries); ++r)
+                if (!ReadLine(line, kRecordLineBytes, bad)) return false;
+            continue;
+        }
+        RECORDER.sequence = seq;
+        if (e.kind == kKindEnd) {
+            played = e;
+            return false;
+        }
+        if (e.kind < 0 || e.kind > 5) {
+            bad = true;
+            return false;
+        }
+        played = e;
+        played.twoByte = e.value2 == 1;
+        if (e.kind == kKindText && e.code == kCodeText) {
+            if (!DecodeText(line)) {
+                bad = true;
+                return false;
+            }
+            PlaceText();
+        }
+        return true;
+    }
+}
+
+void Unreadable() {
+    kvdtrdv_status_printf("Recording file %s: line after sequence number %d cannot be read; "
+                          "the playback ends\n",
+                          RECORDER.path.c_str(), static_cast<int>(RECORDER.sequence));
+}
+
+// The end of a playback, normal or not.
+void EndOfPlayback(bool normal) {
+    if (!Quiet()) SES_msg_ClearLine(3);
+    RECORDER.indicator = static_cast<std::uint16_t>(RECORDER.indicator & ~kIndicatorPlayback);
+    if (Quiet()) MS_input_ShowLocatorValue();
+    Msg(300);
+    if (normal) {
+        SES_msg_ShowOnLine(14, 0);
+        if (RECORDER.step == 1 || RECORDER.step == -2) SES_msg_ShowOnLine(22, 0);
+        SES_msg_ShowOnLine(17, 0);
+    } else {
+        Unreadable();
+    }
+    stepHeld = false;
+    if (RECORDER.step == -2) {
+        // Back to the recording the step playback was started from.
+        if (RECORDER.fileHandle != RECORDER.savedHandle) CloseRecording();
+        RECORDER.fileHandle = RECORDER.savedHandle;
+        RECORDER.step = 0;
+        InputMode = 1;
+        Indicators(true, false);
+        return;
+    }
+    CloseRecording();
+    RECORDER.step = 0;
+    InputMode = 0;
+    RECORDER.indicator = 0;
+}
+
+// A device coordinate as the 5-column integer of a line.
+std::int16_t DeviceInteger(float v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<std::int16_t>(std::clamp(std::lround(v), -9999L, 32767L));
+}
+
+std::int32_t ManyButtons() { return SES_input_MouseButtons() > 2; }
+
+// The nested wait of a playback for the operator's own input.
+void AskOperator(std::uint16_t mask, std::int16_t& eventWord) {
+    const std::int16_t mode = InputMode;
+    InputMode = 3;
+    std::int16_t word = 0;
+    SES_input_Wait(mask, word);
+    InputMode = mode;
+    if (RECORDER.deferred) {
+        const std::int16_t op = RECORDER.deferred;
+        RECORDER.deferred = 0;
+        SES_macro_Control(op);
+    }
+    eventWord = word;
+}
+
+bool HandleControlKey(const char* key) {
+    if (std::strcmp(key, kRecorderStepEndKey) == 0 && StepPlayback()) {
+        SES_macro_Control(10);
+        return true;
+    }
+    if (std::strcmp(key, kRecorderResumeKey) == 0) {
+        if (InputMode == 12 || (RECORDER.pauseNoted && (InputMode == 2 || InputMode == 5))) {
+            RECORDER.pauseNoted = 0;
+            SES_macro_Control(9);
+        } else if (InputMode < 0) {
+            Msg(305);
+            Msg(304);
+        }
+        return true;
+    }
+    if (std::strcmp(key, kRecorderEndKey) == 0 && InputMode != 2 && InputMode != 5 && InputMode != 12) {
+        if (InputMode == 1 && !StepPlayback()) SES_macro_Control(3);
+        else SES_macro_Control(10);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// --- Files ---------------------------------------------------------------------------
+
+void SES_macro_CreateFile(const std::string& name, Status& status) {
+    std::string native;
+    if (PF_path_ToNative(name, native) != 0) {
+        status = 2;
+        return;
+    }
+    CloseRecording();
+    const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || fd > INT16_MAX) {
+        status = fd < 0 ? static_cast<Status>(-errno - 1000) : Status{4};
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    RECORDER.fileHandle = static_cast<std::int16_t>(fd);
+    RECORDER.path = native;
+    RECORDER.writeFailures = 0;
+    status = 0;
+}
+
+void SES_macro_SetFile(const std::string& name, Status& status) {
+    std::string native;
+    status = PF_path_ToNative(name, native) == 0 ? Status{0} : Status{2};
+    if (status == 0) RECORDER.path = native;
+}
+
+void SES_macro_LoadIndex(Status& status) {
+    CloseRecording();
+    std::int16_t fd = 0;
+    SES_file_OpenExisting(RECORDER.path.c_str(), static_cast<std::int16_t>(std::min<std::size_t>(
+                                                     RECORDER.path.size(), INT16_MAX)),
+                          fd, status);
+    if (status != 0) return;
+    RECORDER.fileHandle = fd;
+    char head[2 * kHeaderLineBytes] = {};
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t r = ::read(fd, head + got, sizeof head - got);
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    std::string line;
+    bool bad = false;
+    if (got != sizeof head || std::strncmp(head, kHeaderTitle, std::strlen(kHeaderTitle)) != 0 ||
+        !ReadLine(line, 200, bad)) {
+        kvdtrdv_status_printf("%s is not a command recording\n", RECORDER.path.c_str());
+        CloseRecording();
+        status = 1;
+        return;
+    }
+    RECORDER.recordCount = line.size() >= 5 ? static_cast<std::int16_t>(std::atoi(line.substr(0, 5).c_str())) : 0;
+    status = 0;
+}
+
+// --- Operations ------------------------------------------------------------------------
+
+void SES_macro_Control(std::int16_t op) {
+    switch (op) {
+    case 1: {
+        if (RECORDER.fileHandle <= 0)
+            kvdtrdv_status_printf("Recording cannot start: no recording file is open\n");
+        InputMode = 1;
+        RECORDER.active = 1;
+        RECORDER.entryCount = 0;
+        RECORDER.step = 0;
+        RECORDER.sequence = 0;
+        RECORDER.savedHandle = RECORDER.fileHandle;
+        SES_pick_ClearCreated();
+        Indicators(true, false);
+        Status s = 0;
+        SES_macro_RecordEvent(0, 0, 0, 0, nullptr, 0, s);
+        Msg(303);
+        break;
+    }
+    case 2:
+    case 5:
+    case 12:
+        if (InputMode == 2 || InputMode == 5 || InputMode == 12) return;
+        if (op == 5 && StepPlayback()) return;
+        if (InputMode == 0) return;
+        RECORDER.modeBeforePause = InputMode;
+        InputMode = op;
+        RECORDER.indicator = 0;
+        Msg(op == 12 && StepPlayback() && RECORDER.savedHandle > 0 ? 306 : 305);
+        return;
+    case 3:
+    case 4:
+        if (RECORDER.step == 1 || RECORDER.step == -2) {
+            InputMode = 1;
+            Indicators(true, false);
+            return;
+        }
+        if (RECORDER.fileHandle > 0 && RECORDER.active) {
+            char count[16];
+            std::snprintf(count, sizeof count, "%05d", static_cast<int>(RECORDER.sequence) % 100000);
+            Status s = 0;
+            SES_macro_RecordEvent(kKindEnd, RECORDER.entryCount, 0, 0, nullptr, 0, s);
+            if (s == 0) s = WriteBytes(&kEndByte, 1);
+            if (s == 0 && ::pwrite(RECORDER.fileHandle, count, 5, kCountOffset) != 5) s = 100;
+            ReportWrite(s);
+        }
+        CloseRecording();
+        RECORDER.indicator = 0;
+        InputMode = 0;
+        RECORDER.active = 0;
+        Msg(300);
+        break;
+    case 9:
+        if (InputMode == 3) {
+            RECORDER.deferred = 9;
+            return;
+        }
+        InputMode = RECORDER.modeBeforePause;
+        if (InputMode < 0) Indicators(false, true);
+        else if (InputMode == 1) Indicators(true, false);
+        Msg(304);
+        if (InputMode == 1) Msg(303);
+        return;
+    case 10:
+        if (InputMode == 3) {
+            RECORDER.deferred = 10;
+            return;
+        }
+        if (InputMode == 5) InputMode = RECORDER.modeBeforePause;
+        stepHeld = false;
+        if (RECORDER.step != -2) {  // no recording to go back to
+            CloseRecording();
+            RECORDER.step = 0;
+            InputMode = 0;
+            RECORDER.indicator = 0;
+            RECORDER.entryCount = 0;
+            RECORDER.active = 0;
+            Msg(300);
+        } else {
+            if (RECORDER.fileHandle != RECORDER.savedHandle) CloseRecording();
+            RECORDER.fileHandle = RECORDER.savedHandle;
+            RECORDER.step = 0;
+            int kept = 0;
+            for (int i = 0; i < RECORDER.entryCount; ++i)
+                if (RECORDER.entries[i].flag == 0) RECORDER.entries[kept++] = RECORDER.entries[i];
+            RECORDER.entryCount = static_cast<std::int16_t>(kept);
+            InputMode = 1;
+            Indicators(true, false);
+            Msg(303);
+        }
+        return;
+    default:
+        if (op < 0) {
+            if (RECORDER.fileHandle <= 0 && !RECORDER.path.empty()) {
+                Status s = 0;
+                SES_macro_LoadIndex(s);
+                if (s != 0) return;
+            }
+            if (RECORDER.step == 0) SES_pick_ClearCreated();
+            if (op == -6) {
+                InputMode = -3;
+                RECORDER.step = static_cast<std::int16_t>(-1 - RECORDER.step);
+            } else {
+                InputMode = op;
+            }
+            RECORDER.deferred = 0;
+            Indicators(false, true);
+            Msg(304);
+        }
+        break;
+    }
+    // The drafting state every recording starts and ends from.
+    SES_pick_ResetOptions();
+}
+
+// --- Recording ----------------------------------------------------------------------------
+
+void SES_macro_RecordEvent(std::int16_t kind, std::int16_t code, std::int16_t value1, std::int16_t value2,
+                           const std::uint8_t* text, std::int32_t length, Status& status) {
+    status = 0;
+    if (!(RECORDER.indicator & kIndicatorRecording) && RECORDER.step != -2) return;
+    if (RECORDER.fileHandle <= 0) return;
+    if (kind == 0 && code == 0) {
+        status = WriteHeader();
+        ReportWrite(status);
+        return;
+    }
+    if (RECORDER.sequence == INT16_MAX) {  // the sequence field and the element keys are 16-bit
+        status = 100;
+        ReportWrite(status);
+        return;
+    }
+    const auto seq = static_cast<std::int16_t>(RECORDER.sequence + 1);
+    const std::int32_t n = text ? std::clamp(length, 0, kRecordTextBytes + 2) : 0;
+    if (text) value1 = static_cast<std::int16_t>(n);  // the reader checks the text against it
+    std::string line;
+    line.reserve(kRecordLineBytes);
+    char number[16];
+    std::snprintf(number, sizeof number, "%05d", static_cast<int>(seq) % 100000);
+    line += number;
+    line += "       ";
+    line += Field5(kind) + Field5(code) + Field5(value1) + Field5(value2);
+    if (text) AppendText(line, text, n, value2 == 1);
+    line += '\n';
+    status = WriteBytes(line.data(), line.size());
+    ReportWrite(status);
+    if (status == 0) RECORDER.sequence = seq;
+}
+
+void SES_macro_RecordRawEvent(const RawEvent* raw, std::int16_t& eventWord) {
+    if (!raw) return;
+    if (eventWord == 0) {
+        if (raw->kind != RAW_KEY || InputMode == 0) return;
+        if (HandleControlKey(raw->key)) return;
+        if (InputMode != 1) return;
+        if (std::strcmp(raw->key, kRecorderAskKey) == 0) {
+            RECORDER.askPending = 1;
+        } else if (std::strcmp(raw->key, kRecorderPauseMarkKey) == 0) {
+            Status s = 0;
+            SES_macro_RecordEvent(kKindOther, kCodePauseMark, 0, 0, nullptr, 0, s);
+        }
+        return;
+    }
+    if (InputMode != 1 || !SES_input_IsClassAwaited(eventWord)) return;
+    Status s = 0;
+    switch (eventWord) {
+    case EV_LOCATOR: {
+        if (RECORDER.askPending) {
+            SES_macro_RecordEvent(kKindLocator, kCodeAskedLocator, 0, 0, nullptr, 0, s);
+            break;
+        }
+        std::int32_t window = 0;
+        ElementHandle h;
+        float position[3] = {}, data[3] = {};
+        std::int16_t key = 0, occurrence = 0, code = 0;
+        Status st = PICK_NOT_FOUND;
+        if (UIT_loc_TakeEvent(window, h, position, data) == 0) {
+            float point[2] = {position[0], position[1]};
+            SES_pick_ResolveReference(h, point, key, occurrence, code, st);
+        }
+        if (st != PICK_FOUND || occurrence == 0) {
+            // Only elements the recording itself created can be found again
+            // on another drawing.
+            eventWord = 0;
+            return;
+        }
+        SES_macro_RecordEvent(kKindLocator, code, key, occurrence, nullptr, 0, s);
+        break;
+    }
+    case EV_PICK:
+        SES_macro_RecordEvent(kKindOther, kCodePick, DeviceInteger(raw->x), DeviceInteger(raw->y), nullptr, 0, s);
+        break;
+    case EV_TEXT: {
+        const bool two = raw->textKind == 6;
+        const std::int32_t limit = two ? kRecordTextBytes : kRecordTextChars;
+        const std::int32_t n = std::clamp(raw->textLength, 0, limit) & (two ? ~1 : ~0);
+        std::uint8_t text[kRecordTextBytes + 2];
+        std::int32_t len = 0;
+        if (RECORDER.askPending) {
+            text[len++] = '?';
+            if (two) text[len++] = 0;
+        }
+        std::memcpy(text + len, raw->text, static_cast<std::size_t>(n));
+        len += n;
+        const std::string name = EntryName(reinterpret_cast<const std::uint8_t*>(raw->text), n);
+        if (!name.empty() && !AddEntry(name)) break;
+        if (RECORDER.askPending) RECORDER.askRecorded = 1;
+        SES_macro_RecordEvent(kKindText, kCodeText, static_cast<std::int16_t>(len), two ? 1 : 0, text, len, s);
+        break;
+    }
+    case EV_NODATA: SES_macro_RecordEvent(kKindOther, kCodeNoData, 0, 0, nullptr, 0, s); break;
+    case EV_FKEY: {
+        std::int16_t group = 0, number = 0;
+        UIT_key_GetLast(group, number);
+        SES_macro_RecordEvent(kKindLocator, kCodeKey, group, number, nullptr, 0, s);
+        break;
+    }
+    case EV_COMMAND: {
+        std::int32_t fn = 0;
+        SES_cmd_GetCurrent(fn);
+        SES_macro_RecordEvent(kKindOther, static_cast<std::int16_t>(fn), 0, 0, nullptr, 0, s);
+        break;
+    }
+    default: return;
+    }
+    RECORDER.askPending = 0;
+}
+
+// --- Playback ----------------------------------------------------------------------------
+
+void SES_input_PollQueuedEvent(std::int16_t& kind, std::int16_t& code, std::int16_t& value1,
+                               std::int16_t& value2, std::int16_t& operation, std::int16_t& more) {
+    operation = 0;
+    more = 1;
+    if (InputMode < -7) {
+        kind = kKindLocator;
+        code = kCodeKey;
+        value1 = value2 = 0;
+        InputMode = InputMode == -9 ? std::int16_t{-8} : std::int16_t{0};
+        return;
+    }
+    if (RECORDER.deferred && !StepPlayback()) {
+        operation = RECORDER.deferred;
+        RECORDER.deferred = 0;
+        SES_macro_Control(operation);
+        if (InputMode >= 0) {
+            more = 0;
+            kind = 0;
+            return;
+        }
+    }
+    bool bad = false;
+    if (RECORDER.fileHandle > 0 && ReadEventLine(bad)) {
+        kind = played.kind;
+        code = played.code;
+        value1 = played.value1;
+        value2 = played.value2;
+        return;
+    }
+    if (RECORDER.fileHandle <= 0) bad = true;
+    kind = kKindEnd;
+    code = 0;
+    value1 = value2 = 0;
+    more = 0;
+    EndOfPlayback(!bad);
+}
+
+void SES_macro_PlaybackEvent(std::int16_t& count, std::int16_t& code, std::int32_t& value,
+                             std::int16_t& eventWord) {
+    if (InputMode >= 0) return;
+    std::int16_t kind = 0, rc = 0, v1 = 0, v2 = 0, op = 0, more = 1;
+    count = 0;
+    code = 0;
+    if (stepHeld) {
+        stepHeld = false;
+        kind = played.kind;
+        rc = played.code;
+        v1 = played.value1;
+        v2 = played.value2;
+        if (kind == kKindText && rc == kCodeText) PlaceText();  // the operator's input came between
+    } else {
+        SES_input_PollQueuedEvent(kind, rc, v1, v2, op, more);
+        if (!more) return;  // the end of the recording: the operator's input again
+        if (StepPlayback()) {
+            // One event at a time: the operator resumes for each.
+            stepHeld = true;
+            SES_macro_Control(12);
+            return;
+        }
+    }
+    if (kind == kKindText && rc == kCodeText) {
+        const bool marked = played.length > 0 && played.text[0] == '?';
+        if (InputMode == -1 || (InputMode == -2 && marked)) {
+            AskOperator(SES_input_ClassBit(EV_TEXT), eventWord);
+            return;
+        }
+        if (played.twoByte) {
+            // The raw string path carries single-byte text only.
+            eventWord = EV_TEXT;
+            return;
+        }
+        code = 3;
+        return;
+    }
+    if (kind == kKindLocator && rc == kCodeKey) {
+        UIT_key_SetLast(v1, v2);
+        eventWord = EV_FKEY;
+        return;
+    }
+    if (kind == kKindLocator && rc == kCodeAskedLocator) {
+        SES_macro_Control(5);
+        std::int16_t word = 0;
+        const std::int16_t mode = InputMode;
+        SES_input_Wait(SES_input_ClassBit(EV_LOCATOR), word);
+        if (InputMode == mode) SES_macro_Control(9);
+        eventWord = word;
+        return;
+    }
+    if (kind == kKindLocator) {
+        ElementHandle h;
+        float point[2] = {};
+        std::int16_t key = v1, occurrence = v2, pcode = rc;
+        Status st = 0;
+        SES_pick_ResolveReference(h, point, key, occurrence, pcode, st);
+        if (st != PICK_FOUND || h.number == 0) {
+            kvdtrdv_status_printf("Playback: the element of recorded event %d (key %d, occurrence %d) "
+                                  "is not found (status %d)\n",
+                                  static_cast<int>(RECORDER.sequence), static_cast<int>(v1),
+                                  static_cast<int>(v2), static_cast<int>(st));
+            count = -1;
+            code = kNothing;
+            return;
+        }
+        const float position[3] = {point[0], point[1], 0};
+        const float data[3] = {};
+        UIT_loc_SetEvent(1, h, position, data);
+        eventWord = EV_LOCATOR;
+        return;
+    }
+    if (kind == kKindOther) {
+        switch (rc) {
+        case kCodeNoData: eventWord = EV_NODATA; return;
+        case kCodePick:
+        case kCodePickOne: {
+            const auto x = static_cast<float>(v1), y = static_cast<float>(v2);
+            GW_event_SetPosition(x, y);
+            RAWEVT.x = x;
+            RAWEVT.y = y;
+            RAWEVT.subKind = SUB_SELECT_RELEASE;
+            std::fill(std::begin(RAWEVT.device), std::end(RAWEVT.device), 0.0f);
+            // A press in the drawing area: the selection path is its window.
+            le::put32(RAWEVT.select, static_cast<std::uint32_t>(GW_ROOT_WINDOW));
+            RAWEVT.selectLength = 4;
+            value = rc == kCodePickOne ? 1 : ManyButtons() ? 4 : 2;
+            RAWEVT.value = value;
+            code = 2;
+            return;
+        }
+        case kCodePauseMark:
+            RECORDER.pauseNoted = 1;
+            count = -1;
+            code = kNothing;
+            return;
+        default: {
+            std::int16_t word = 0;
+            if (SES_cmd_Select(rc, &word) == 0 && word == EV_COMMAND) {
+                eventWord = EV_COMMAND;
+            } else {
+                count = -1;
+                code = kNothing;
+            }
+            return;
+        }
+        }
+    }
+    count = -1;
+    code = kNothing;
+}
+
+void SES_macro_SkipPlayback() {
+    bool bad = false;
+    while (RECORDER.fileHandle > 0 && ReadEventLine(bad)) {
+    }
+    CloseRecording();
+    InputMode = 0;
+    RECORDER.indicator = 0;
+}
+
+void SES_macro_NoteAsk() { RECORDER.askPending = 1; }
+
+std::int32_t SES_macro_AskPending() { return RECORDER.askPending; }
 
 void SES_macro_Reset() {
+    CloseRecording();
+    stepHeld = false;
     InputMode = 0;
-    askPending = 0;
+    RECORDER = {};
+    played = {};
 }

@@ -1,13 +1,44 @@
-// session/record.h — the command recorder's state, as far as the store needs
-// it today: the handle word of the command-stream file that recordings are
-// written to and played back from.
+// session/record.h — the command recorder's state, RECORDER, owned by
+// session/macro.cpp; the store reads the handle word of the command-stream
+// file (MS_file_CloseWorkFile closes it).
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+inline constexpr int kRecorderEntries = 50;
+
+// A named point of a recording: a typed text carrying the entry marker.
+struct RecorderEntry {
+    std::int16_t flag = 0;      // 0 = kept when a step playback ends
+    char name[10] = {};         // up to 6 characters used, upper-cased letters
+    char text1[30] = {};
+    char text2[30] = {};
+    std::int32_t value = 0;
+    std::int16_t value2 = 0;
+};
 
 struct RecorderState {
-    std::int16_t fileHandle = 0;  // open command-stream file, 0 = none
+    std::int16_t fileHandle = 0;       // open command-stream file (a descriptor), 0 = none
+    std::int16_t savedHandle = 0;      // its copy, saved when a recording starts
+    std::string path;                  // native path of the recording file
+    std::int16_t modeBeforePause = 0;  // InputMode before a pause
+    std::int16_t step = 0;             // 0 off, 1 on, -1 and -2 step playback
+    std::int16_t deferred = 0;         // operation 9 or 10 noted while InputMode is 3
+    std::uint16_t indicator = 0;       // kIndicatorRecording | kIndicatorPlayback
+    std::int16_t sequence = 0;         // sequence number of the last line written or read
+    std::int16_t active = 0;           // a recording is active
+    std::int16_t askRecorded = 0;      // a '?' text was recorded
+    std::int16_t askPending = 0;       // the next recorded event is asked again on playback
+    std::int16_t pauseNoted = 0;       // a recorded pause mark (code 521) was met
+    std::int16_t recordCount = 0;      // lines announced by the header of a played file
+    std::int16_t entryCount = 0;
+    RecorderEntry entries[kRecorderEntries];
+    std::int32_t writeFailures = 0;    // lines that could not be written
 };
 inline RecorderState RECORDER;
+
+inline constexpr std::uint16_t kIndicatorRecording = 1u << 8;
+inline constexpr std::uint16_t kIndicatorPlayback = 1u << 10;
 
 inline void SES_rec_Reset() { RECORDER = {}; }

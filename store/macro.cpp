@@ -1,4 +1,16 @@
+// store/macro.cpp — the element store's hook into the command recorder.
 #include "store/macro.h"
 
-// The command recorder keeps no list of stored elements yet.
-void MS_macro_RecordStoredElement(std::uint16_t) {}
+#include "defaults/status.h"
+#include "session/macro.h"
+#include "session/pick.h"
+#include "session/record.h"
+#include "store/model.h"
+
+void MS_macro_RecordStoredElement(std::uint16_t number) {
+    if (InputMode == 0 || ExchangeMode != 0 || number == 0) return;
+    if (SES_pick_AddCreated(number, RECORDER.sequence) == 0 || CREATED.dropped != 1) return;
+    kvdtrdv_status_printf("Recording: %d elements were created; later ones cannot be pointed at "
+                          "in a playback\n",
+                          kCreatedCapacity);
+}

@@ -1,0 +1,375 @@
+// tests/session/test_jrnl.cpp — the input journal: records as bytes, the
+// replay of a journal left by an interrupted session, the loss report and
+// the work-file rules.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "session/record.h"
+#include "session/sess.h"
+#include "tests/session/input_fixture.h"
+
+namespace {
+
+using namespace inputtest;
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+GwEvent FunctionKey(std::uint8_t group, std::uint8_t number) {
+    GwEvent e;
+    e.eventClass = GW_CLASS_SELECT;
+    e.button = 'v';
+    e.value = 1;
+    e.device = {-1, -1, -1, 0, 0, 0};
+    e.data = {number, group, 0, 0, 0, 0, 0, 0, 0x04, 0, 0, 0x01};
+    return e;
+}
+
+// What a command reads of one event, and the raw event it came from.
+struct Seen {
+    std::int32_t cls, model, type, textLength;
+    std::string text;
+    std::int16_t rawKind;
+    std::int32_t subKind, value;
+    float x, y;
+    bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* os) {
+    *os << "{class " << s.cls << ", model " << s.model << ", type " << s.type << ", text " << s.textLength
+        << " \"" << s.text.substr(0, 20) << "\", raw " << s.rawKind << "/" << s.subKind << "/" << s.value
+        << " at " << s.x << "," << s.y << "}";
+}
+
+// Only what a command reads for the event's class: the other fields keep
+// whatever the events before left in them.
+Seen Snapshot() {
+    Seen s{INPEVT.cls, 0, 0, 0, "", 0, 0, 0, 0, 0};
+    switch (INPEVT.cls) {
+    case EV_LOCATOR:
+    case EV_PICK:
+        s.rawKind = RAWEVT.kind;
+        s.subKind = RAWEVT.subKind;
+        s.value = RAWEVT.value;
+        s.x = RAWEVT.x;
+        s.y = RAWEVT.y;
+        break;
+    case EV_TEXT:
+        s.textLength = INPEVT.textLength;
+        s.text.assign(reinterpret_cast<const char*>(INPEVT.text), static_cast<std::size_t>(INPEVT.textLength));
+        break;
+    case EV_FKEY:
+        s.model = INPEVT.model;
+        s.type = INPEVT.type;
+        break;
+    case EV_COMMAND: s.type = INPEVT.type; break;
+    default: break;
+    }
+    return s;
+}
+
+class JournalTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        dir = fs::temp_directory_path() / ("kvjrnl-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        ::setenv("KVDRAFT_WORKDIR", dir.c_str(), 1);
+        SES_jrnl_Reset();
+        SES_sess_Replaying = 0;
+        Listen();
+    }
+    void TearDown() override {
+        SES_jrnl_Reset();
+        SES_sess_Replaying = 0;
+        ::unsetenv("KVDRAFT_WORKDIR");
+        fs::remove_all(dir);
+        InputTest::TearDown();
+    }
+    // Every start of the input state, as a new process would have it.
+    void Restart() {
+        InputTest::SetUp();
+        Listen();
+    }
+    static void Listen() {
+        SES_input_AddListener(UIT_key_HandleEvent);
+        SES_input_AddListener(TakeAll);
+    }
+    static constexpr std::uint16_t kAll = 0x7C00;  // classes 1 to 5
+    static std::vector<Seen> Read(int n) {
+        std::vector<Seen> seen;
+        for (int i = 0; i < n; ++i) {
+            std::int16_t word = 0;
+            SES_input_Wait(kAll, word);
+            seen.push_back(Snapshot());
+        }
+        return seen;
+    }
+    std::string JournalPath() const { return (dir / kJournalName).string(); }
+
+    fs::path dir;
+};
+
+TEST_F(JournalTest, RecordsAreWrittenAsTheirBytes) {
+    Status st = 9;
+    SES_jrnl_Create(st);
+    ASSERT_EQ(st, 0);
+    Queue(Locator(1.5f, -2.0f, '^', 1));
+    Queue(Text("AB"));
+    Queue(FunctionKey(2, 7));
+    Read(3);
+    SES_jrnl_RecordMark(0x0102, 0x0304);
+    SES_jrnl_Close();
+    const std::vector<std::uint8_t> expected = {
+        1, 0x00, 0x00, 0xC0, 0x3F, 0x00, 0x00, 0x00, 0xC0, 2, 0, 0, 0, 1, 0, 0, 0,  // locator ^ 1
+        3, 2, 0, 'A', 'B',                                                          // text
+        10, 2, 0, 7, 0,                                                             // function key 2/7
+        10, 0x02, 0x01, 0x04, 0x03};                                                // the mark
+    EXPECT_EQ(FileBytes(JournalPath()), expected)
+        << "the select event of the function key leaves no record of its own";
+}
+
+// A session that did not end leaves its journal; the next start replays it
+// to the same events and then goes on journaling in the same file.
+TEST_F(JournalTest, InterruptedSessionIsRecoveredFromItsJournal) {
+    Status st = 9;
+    SES_jrnl_Create(st);
+    ASSERT_EQ(st, 0);
+    SES_jrnl_RecordText("C:PART1,SHEET01", 15);  // the drawing of the session start
+    Queue(Locator(100, 200, '^', 1));
+    Queue(Text("12.5"));
+    Queue(FunctionKey(1, 3));
+    Queue(Text(std::string(512, 'w')));
+    Queue(Locator(30, 40, 'v', 3));  // a release: held until the next event
+    Queue(Text("last"));
+    const std::vector<Seen> original = Read(6);
+    SES_jrnl_Sync();
+    SES_jrnl_Reset();  // the process ends here without a session end
+
+    Restart();
+    ASSERT_EQ(SES_jrnl_Exists(), 1);
+    SES_jrnl_OpenReplay(st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(SES_sess_Replaying, 1);
+    EXPECT_EQ(SES_jrnl_IsRecording(), 0);
+    const std::vector<Seen> replayed = Read(7);
+    EXPECT_EQ(replayed[0].text, "C:PART1,SHEET01 ") << "typed as the answer to the drawing selection";
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        SCOPED_TRACE("event " + std::to_string(i));
+        EXPECT_EQ(replayed[i + 1], original[i]);
+    }
+    EXPECT_EQ(original[3].textLength, kEventTextChars + 1) << "a text event keeps 256 characters";
+    EXPECT_EQ(original[2].cls, EV_FKEY);
+    EXPECT_EQ(original[2].type, 3);
+
+    // The journal is used up at the next read: from then on the operator's
+    // input is appended to it.
+    Queue(Text("after"));
+    Read(1);
+    EXPECT_EQ(SES_sess_Replaying, 0);
+    EXPECT_EQ(SES_jrnl_IsRecording(), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), 5), "after");
+    SES_jrnl_Close();
+
+    Restart();
+    SES_jrnl_OpenReplay(st);
+    ASSERT_EQ(st, 0);
+    const std::vector<Seen> again = Read(8);
+    EXPECT_EQ(again[1], original[0]);
+    EXPECT_EQ(again[6], original[5]);
+    EXPECT_EQ(again[7].text.substr(0, 5), "after");
+}
+
+TEST_F(JournalTest, PointingThatChoseAMenuEntryIsNotJournaled) {
+    // A handler that turns a locator press into a command selection.
+    SES_input_Reset();
+    SES_input_AddListener([](RawEvent* raw, std::int16_t* word) -> std::int32_t {
+        if (raw->kind != RAW_DEVICE) return -1;
+        *word = EV_COMMAND;
+        return 0;
+    });
+    Status st = 9;
+    SES_jrnl_Create(st);
+    Queue(Locator(5, 5, 'v', 3));
+    std::int16_t word = 0;
+    SES_input_Wait(SES_input_ClassBit(EV_COMMAND), word);
+    ASSERT_EQ(word, EV_COMMAND);
+    SES_jrnl_Close();
+    const std::vector<std::uint8_t> bytes = FileBytes(JournalPath());
+    ASSERT_EQ(bytes.size(), 3u);
+    EXPECT_EQ(bytes[0], JRNL_COMMAND) << "only the command selection";
+}
+
+TEST_F(JournalTest, RecordCutShortByTheInterruptionEndsTheReplay) {
+    Status st = 9;
+    SES_jrnl_Create(st);
+    Queue(Text("whole"));
+    Read(1);
+    SES_jrnl_Close();
+    {
+        std::ofstream out(JournalPath(), std::ios::binary | std::ios::app);
+        out.write("\x03\x09\x00par", 6);  // nine bytes announced, three written
+    }
+    Restart();
+    SES_jrnl_OpenReplay(st);
+    Read(1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), 5), "whole");
+    Queue(Text("next"));
+    Read(1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), 4), "next");
+    EXPECT_EQ(SES_sess_Replaying, 0);
+    SES_jrnl_Close();
+
+    // The damaged tail was cut off: what came after it replays too.
+    Restart();
+    SES_jrnl_OpenReplay(st);
+    const std::vector<Seen> again = Read(2);
+    EXPECT_EQ(again[0].text, "whole ");
+    EXPECT_EQ(again[1].text, "next ");
+}
+
+TEST_F(JournalTest, UnwritableRecordsAreReportedOnceAndTheSessionGoesOn) {
+    Status st = 9;
+    SES_jrnl_Create(st);
+    ASSERT_EQ(st, 0);
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(::dup2(full, JOURNAL.fd), 0);
+    ::close(full);
+    for (const char* t : {"one", "two", "three"}) Queue(Text(t));
+    Read(3);
+    SES_jrnl_WritePending();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), 5), "three");
+    EXPECT_EQ(JOURNAL.lost, 3);
+    const std::string& shown = kvdtrdv_status_view().text;
+    const auto first = shown.find("records cannot be written");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(shown.find("records cannot be written", first + 1), std::string::npos) << "said once";
+}
+
+TEST_F(JournalTest, JournalIsOwnerOnlyAndNeverWrittenThroughALink) {
+    Status st = 9;
+    SES_jrnl_Create(st);
+    ASSERT_EQ(st, 0);
+    struct stat s {};
+    ASSERT_EQ(::lstat(JournalPath().c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(dir.c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 0777, 0700u);
+    SES_jrnl_Remove();
+    EXPECT_EQ(SES_jrnl_Exists(), 0);
+
+    // A link planted under the journal's name: its target stays untouched
+    // and the journal goes under the other name.
+    const fs::path victim = dir / "victim";
+    { std::ofstream(victim) << "keep"; }
+    fs::create_symlink(victim, dir / kJournalName);
+    SES_jrnl_Create(st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(JOURNAL.path, (dir / kJournalFallbackName).string());
+    SES_jrnl_RecordText("x", 1);
+    SES_jrnl_Close();
+    std::ifstream in(victim);
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "keep");
+
+    // A work directory that is a link is refused altogether.
+    SES_jrnl_Reset();
+    const fs::path real = dir / "real";
+    fs::create_directory(real);
+    fs::create_directory_symlink(real, dir / "linked");
+    ::setenv("KVDRAFT_WORKDIR", (dir / "linked").c_str(), 1);
+    SES_jrnl_Create(st);
+    EXPECT_NE(st, 0);
+    EXPECT_EQ(JOURNAL.fd, -1);
+    EXPECT_TRUE(fs::is_empty(real));
+}
+
+TEST_F(JournalTest, CommandSelectionsReplayToTheSameCommand) {
+    const CommandRecord* chosen = nullptr;
+    for (const CommandRecord* r = SES_cmd_Table(); r && r->valid; ++r)
+        if (r->function > 0 && !chosen) chosen = r;
+    ASSERT_NE(chosen, nullptr);
+    Status st = 9;
+    SES_jrnl_Create(st);
+    std::int16_t word = 0;
+    ASSERT_EQ(SES_cmd_Select(chosen->function, &word), 0);
+    Queue(Named(GW_CLASS_SPECIAL, "choice"));  // the command chosen from a menu
+    SES_input_Wait(0x7E00, word);
+    ASSERT_EQ(word, EV_COMMAND);
+    SES_jrnl_Close();
+
+    Restart();
+    SES_cmd_Reset();
+    SES_jrnl_OpenReplay(st);
+    word = 0;
+    SES_input_Wait(0x7E00, word);
+    EXPECT_EQ(word, EV_COMMAND);
+    EXPECT_EQ(INPEVT.type, chosen->function);
+}
+
+// The journal's end comes while a command recording plays back: the
+// operator takes over, and the rest of the recording is not played.
+TEST_F(JournalTest, EndOfTheJournalEndsAPlaybackInProgress) {
+    fs::create_directories(dir);
+    const std::string rec = (dir / "steps.rec").string();
+    Status st = 9;
+    SES_macro_CreateFile(rec, st);
+    ASSERT_EQ(st, 0);
+    SES_macro_Control(1);
+    const std::uint8_t text[] = {'r', 'e', 'c'};
+    SES_macro_RecordEvent(2, 13, 3, 0, text, 3, st);
+    SES_macro_Control(3);
+    SES_jrnl_Create(st);
+    SES_jrnl_Close();
+
+    SES_jrnl_OpenReplay(st);
+    ASSERT_EQ(st, 0);
+    SES_macro_SetFile(rec, st);
+    SES_macro_Control(-3);
+    ASSERT_EQ(InputMode, -3);
+    Queue(Text("own"));
+    Read(1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), 3), "own");
+    EXPECT_EQ(InputMode, 0);
+    EXPECT_EQ(RECORDER.fileHandle, 0);
+    EXPECT_EQ(SES_jrnl_IsRecording(), 1);
+}
+
+TEST_F(JournalTest, CopyFileTakesTheRecordsAnOperatorMeant) {
+    Layer().SetJournalCopyName("cp");  // three characters or fewer: the fixed name
+    Status st = 9;
+    SES_jrnl_Create(st);
+    SES_jrnl_OpenCopy();
+    ASSERT_GE(JOURNAL.copyFd, 0);
+    Queue(Locator(1, 1, '^', 1));  // a press: journal only
+    Queue(Text("AB"));
+    Queue(FunctionKey(1, 2));
+    Read(3);
+    SES_jrnl_Close();
+    const std::vector<std::uint8_t> copy = FileBytes((dir / kJournalCopyName).string());
+    ASSERT_EQ(copy.size(), 2u * 10 + 5 + 5);
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_TRUE(std::isdigit(copy[i])) << "the stamp";
+    EXPECT_EQ(std::vector<std::uint8_t>(copy.begin() + 10, copy.begin() + 15),
+              (std::vector<std::uint8_t>{3, 2, 0, 'A', 'B'}));
+    EXPECT_EQ(std::vector<std::uint8_t>(copy.begin() + 25, copy.end()),
+              (std::vector<std::uint8_t>{10, 1, 0, 2, 0}));
+    struct stat s {};
+    ASSERT_EQ(::stat((dir / kJournalCopyName).c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 0777, 0600u);
+}
+
+}  // namespace
