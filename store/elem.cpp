@@ -8,6 +8,7 @@
 #include "display/colour.h"
 #include "display/dlist.h"
 #include "display/draw.h"
+#include "session/pick.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/heap.h"
@@ -500,8 +501,11 @@ void MS_elem_AdjustContainerCount(const ElementHandle& h, int delta) {
     MS_elem_WriteDataWords0({h.model, CONTTABLE.element}, 1, 4 * row + 3, &word);
 }
 
-// The command recorder keeps no element table yet: nothing to forget.
-void MS_elem_ForgetRecordedElement(int) {}
+void MS_elem_ForgetRecordedElement(int n) {
+    // A recording refers to the elements it created by number; a number freed
+    // here may be reused, so the recorder must not match it any more.
+    if (n > 0 && n <= 0xFFFF) SES_pick_ForgetElement(static_cast<std::uint16_t>(n));
+}
 
 std::int16_t MS_elem_ReleaseSecondaryRecord(const ElementHandle& h) {
     if (MS_model_Select(h.model) != 0) return 1;
