@@ -13,48 +13,11 @@
 #include <vector>
 
 #include "platform/regist.h"
+#include "tests/platform/scoped_env.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets environment variables for one test and puts every one back afterwards,
-// then lets the settings and the drive table be read afresh.
-class ScopedEnv {
-public:
-    ScopedEnv() = default;
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else ::unsetenv(it->first.c_str());
-        }
-        C_regist_Reset();
-        PF_drive_Reset();
-    }
-    void set(const std::string& name, const char* value) {
-        bool known = false;
-        for (const auto& s : saved_) known = known || s.first == name;
-        if (!known) {
-            const char* old = std::getenv(name.c_str());
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        if (value) ::setenv(name.c_str(), value, 1);
-        else ::unsetenv(name.c_str());
-        C_regist_Reset();
-        PF_drive_Reset();
-    }
-    // No drive setting at all, and no settings file.
-    void clearDrives() {
-        set("KVDRAFT_SETTINGS", "/nonexistent/kvdraft-settings");
-        set("KVDRIVE_CURRENT", nullptr);
-        for (char c = 'A'; c <= 'Z'; ++c) set(std::string("KVDRIVE_") + c, nullptr);
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 class DriveTable : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "platform/regist.h"
+#include "tests/platform/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,34 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets environment variables for one test and puts every one back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv() = default;
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else ::unsetenv(it->first.c_str());
-        }
-        C_regist_Reset();
-    }
-    void set(const char* name, const char* value) {
-        bool known = false;
-        for (const auto& s : saved_) known = known || s.first == name;
-        if (!known) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 class Settings : public ::testing::Test {
 protected:
@@ -62,7 +35,7 @@ protected:
         const char* v = C_regist_GetKey(key);
         return v ? v : "<null>";
     }
-    ScopedEnv env_;
+    ScopedEnv env_{false};
     fs::path dir_, file_;
 };
 
