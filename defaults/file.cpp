@@ -14,6 +14,7 @@
 #include "defaults/key.h"
 #include "defaults/status.h"
 #include "defaults/token.h"
+#include "platform/file.h"
 #include "platform/path.h"
 
 namespace {
@@ -64,50 +65,13 @@ enum class Replace { ok, cannotOpen, cannotWrite };
 // Writes text to a temporary file beside the target and renames it over the
 // target, so that readers see either the old file or the whole new one.
 Replace replaceFile(const char* path, const std::string& text) {
-    namespace fs = std::filesystem;
     std::string native;
     if (PF_path_ToNative(path, native) != 0) return Replace::cannotOpen;
-    fs::path target(native);
-    struct stat link {};
-    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        // Replace the file the link names, not the link.
-        std::error_code ec;
-        target = fs::weakly_canonical(target, ec);
-        if (ec) return Replace::cannotOpen;
+    switch (PF_file_Replace(native, text)) {
+    case PF_FILE_OK: return Replace::ok;
+    case PF_FILE_CANNOT_OPEN: return Replace::cannotOpen;
+    default: return Replace::cannotWrite;
     }
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return Replace::cannotOpen;
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string temp = (dir / ".kvdtr.sys.XXXXXX").string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return Replace::cannotOpen;
-
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool good = ::fchmod(fd, mode) == 0;
-    std::size_t done = 0;
-    while (good && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) good = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    good = good && ::fsync(fd) == 0;
-    good = (::close(fd) == 0) && good;
-    good = good && std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!good) {
-        ::unlink(temp.c_str());
-        return Replace::cannotWrite;
-    }
-    return Replace::ok;
 }
 
 // Takes the next token; false at the end of the file.

@@ -535,10 +535,27 @@ bool isWordStart(char c) {
 // A text read back unquoted must start a word token, hold no separator and end
 // without a blank (word tokens lose their trailing blanks); anything else, the
 // empty text first of all, goes between quotes.
+// A text as it stands between quotes: the characters the tokenizer treats
+// specially there ('"', '[', ']') get a backslash, so the text reads back as
+// it was, and control characters become blanks, so a value can never break
+// its line and start a key of its own.
+std::string quotedBody(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (char c : text) {
+        if (c == '"' || c == '[' || c == ']') out += '\\';
+        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+    }
+    return out;
+}
+
+std::string quoted(const std::string& text) { return "\"" + quotedBody(text) + "\""; }
+
 std::string textValue(const std::string& text) {
     bool plain = !text.empty() && isWordStart(text[0]) && text.back() != ' ' &&
-                 text.find_first_of("=;,\t\"") == std::string::npos;
-    return plain ? text : "\"" + text + "\"";
+                 text.find_first_of("=;,\"[]") == std::string::npos;
+    for (char c : text) plain = plain && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+    return plain ? text : quoted(text);
 }
 
 std::string upperAscii(std::string s) {
@@ -619,15 +636,15 @@ bool kvdtrdv_key_Format(std::size_t index, const DefaultsRecord& r, std::string&
         value = "\"" + std::string(1, letter);
         // The third part is written after an empty second one too, so that it
         // is not lost.
-        if (!part2.empty() || !part3.empty()) value += "," + part2;
-        if (!part3.empty()) value += "," + part3;
+        if (!part2.empty() || !part3.empty()) value += "," + quotedBody(part2);
+        if (!part3.empty()) value += "," + quotedBody(part3);
         value += "\"";
         break;
     }
     case Write::LengthFormat: value = i == 1 ? "SLASH" : i == 2 ? "COMPACT" : "DECIMAL"; break;
     case Write::AngleFormat: value = i == 4 ? "DECIMAL" : "MINUS"; break;
     case Write::Text: value = textValue(textOf(r, k.offset, k.size)); break;
-    case Write::QuotedText: value = "\"" + textOf(r, k.offset, k.size) + "\""; break;
+    case Write::QuotedText: value = quoted(textOf(r, k.offset, k.size)); break;
     case Write::TextOrOmit: {
         std::string t = textOf(r, k.offset, k.size);
         if (t.empty()) return false;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "commands/inquire/panel.h"
 #include "defaults/install.h"
@@ -73,8 +74,18 @@ void SyncBar() {
         }
 }
 
-std::int32_t BuildPopup(std::size_t index, int depth) {
+// The popups made by one build: each menu becomes one popup however many
+// entries name it, so a menu file cannot make the build grow without bound.
+struct PopupBuild {
+    explicit PopupBuild(std::size_t menus) : handle(menus, 0), onPath(menus, 0) {}
+    std::vector<std::int32_t> handle;  // the popup of each menu built so far, 0 none
+    std::vector<char> onPath;          // menus whose popup is being built
+};
+
+std::int32_t BuildPopup(std::size_t index, int depth, PopupBuild& build) {
+    if (build.handle[index] != 0) return build.handle[index];
     const Menu& m = *MENUBAR.table->menus[index];
+    build.onPath[index] = 1;
     MenuPopup popup;
     popup.title = m.title;
     popup.right = m.kind == kMenuRight;
@@ -84,13 +95,13 @@ std::int32_t BuildPopup(std::size_t index, int depth) {
         item.kind = e.kind;
         item.label = e.label;
         if (e.kind == kEntrySubmenu) {
-            // A submenu that names itself, or one of its parents, would never
-            // end: nesting stops at a fixed depth.
+            // A submenu that names itself or one of its parents would never
+            // end; nesting also stops at a fixed depth.
             if (depth >= kMenuDepth) continue;
             std::int32_t sub = 0;
             for (std::size_t k = 0; k < MENUBAR.table->menus.size(); ++k)
                 if (MENUBAR.table->menus[k]->value == e.value) {
-                    sub = BuildPopup(k, depth + 1);
+                    if (!build.onPath[k]) sub = BuildPopup(k, depth + 1, build);
                     break;
                 }
             if (sub == 0) continue;
@@ -103,7 +114,9 @@ std::int32_t BuildPopup(std::size_t index, int depth) {
         popup.items.push_back(std::move(item));
     }
     MENUBAR.popups.push_back(std::move(popup));
-    return static_cast<std::int32_t>(MENUBAR.popups.size());
+    build.onPath[index] = 0;
+    build.handle[index] = static_cast<std::int32_t>(MENUBAR.popups.size());
+    return build.handle[index];
 }
 
 void Restore() { SES_cmd_RestoreSaved(); }
@@ -212,9 +225,10 @@ std::int32_t SES_menu_LoadTable() {
 std::int32_t SES_menu_BuildPopup(std::int32_t number, std::int32_t index) {
     if (!MENUBAR.table) return 0;
     const auto& menus = MENUBAR.table->menus;
-    if (index >= 0) return static_cast<std::size_t>(index) < menus.size() ? BuildPopup(static_cast<std::size_t>(index), 0) : 0;
+    PopupBuild build(menus.size());
+    if (index >= 0) return static_cast<std::size_t>(index) < menus.size() ? BuildPopup(static_cast<std::size_t>(index), 0, build) : 0;
     for (std::size_t k = 0; k < menus.size(); ++k)
-        if (menus[k]->value == number) return BuildPopup(k, 0);
+        if (menus[k]->value == number) return BuildPopup(k, 0, build);
     return 0;
 }
 
@@ -223,9 +237,10 @@ std::int32_t SES_menu_BuildBar(std::int32_t window) {
     SES_menu_DestroyBar();
     if (!MENUBAR.table) return 0;
     const auto& menus = MENUBAR.table->menus;
+    PopupBuild build(menus.size());
     for (std::size_t k = 0; k < menus.size(); ++k) {
         if (menus[k]->kind == kMenuPopup) continue;
-        if (const std::int32_t h = BuildPopup(k, 0)) MENUBAR.bar.push_back(h);
+        if (const std::int32_t h = BuildPopup(k, 0, build)) MENUBAR.bar.push_back(h);
     }
     MENUBAR.window = window;
     return 1;

@@ -446,7 +446,14 @@ DescToken Arg() {
     return t;
 }
 
-float Num(const DescToken& t) { return static_cast<float>(t.number); }
+// A token's number as a 32-bit real; numbers beyond its range are held at
+// its largest value (a bare conversion of those would be undefined).
+float Num(const DescToken& t) {
+    const double v = t.number;
+    if (!(v == v)) return 0.0f;
+    const double big = std::numeric_limits<float>::max();
+    return static_cast<float>(v > big ? big : v < -big ? -big : v);
+}
 
 bool Begins(const DescToken& t, char c) { return !t.upper.empty() && t.upper[0] == c; }
 

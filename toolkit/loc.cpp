@@ -9,6 +9,12 @@ LocatorEvent LOCEVT;
 
 void UIT_loc_Reset() { LOCEVT = LocatorEvent{}; }
 
+void UIT_loc_ForgetEvent() {
+    LOCEVT.state = LOC_NONE;
+    LOCEVT.elementKey = 0;
+    LOCEVT.windowId = 0;
+}
+
 std::int32_t UIT_loc_KeyOf(const ElementHandle& h) {
     return static_cast<std::int32_t>((static_cast<std::uint32_t>(h.model & 0xFF) << 16) | h.number);
 }

@@ -30,6 +30,10 @@ extern LocatorEvent LOCEVT;
 // Empties the store (state LOC_NONE, every other field 0). Called when the
 // screen menus are created, and by tests.
 void UIT_loc_Reset();
+// Forgets the event as far as it names something of the drawing shown
+// before: state LOC_NONE, element key and window 0. The positions, the
+// select-data count and the flags stay.
+void UIT_loc_ForgetEvent();
 
 // Element key <-> handle: number in bits 0..15, model row in bits 16..23.
 std::int32_t UIT_loc_KeyOf(const ElementHandle& h);

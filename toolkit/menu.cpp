@@ -9,6 +9,7 @@
 #include <new>
 #include <sstream>
 
+#include "platform/file.h"
 #include "platform/path.h"
 #include "session/start.h"
 
@@ -169,23 +170,7 @@ std::string UIT_menu_KindName(std::int32_t kind) {
 std::int32_t UIT_menu_WriteWhole(const char* name, const std::string& text) {
     std::string native;
     if (!name || PF_path_ToNative(name, native) != 0) return -1;
-    const std::string temp = native + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return -1;
-        out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return -1;
-        }
-    }
-    if (std::rename(temp.c_str(), native.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return -1;
-    }
-    return 0;
+    return PF_file_Replace(native, text) == PF_FILE_OK ? 0 : -1;
 }
 
 std::int32_t UIT_desc_WriteMenuFile(const char* name, const MenuTable* table) {

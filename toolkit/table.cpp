@@ -43,7 +43,11 @@ std::unique_ptr<SettingsTable> UIT_desc_ReadSettingsPanel(const char* name) {
                 table->title = st.Arg(0).written;
                 table->width = UIT_desc_Value(st.Arg(1));
                 table->height = UIT_desc_Value(st.Arg(2));
-                table->cellValue = static_cast<float>(st.Arg(3).number);
+                // The cell value is written back as a whole number: keep it in
+                // the range that survives that.
+                const double cell = st.Arg(3).number;
+                table->cellValue = !(cell == cell) ? 0.0f
+                                 : static_cast<float>(std::clamp(cell, -2147483520.0, 2147483520.0));
                 table->columns = UIT_desc_Value(st.Arg(4));
                 table->rows = UIT_desc_Value(st.Arg(5));
                 table->value1 = UIT_desc_Value(st.Arg(6));
@@ -87,7 +91,7 @@ std::int32_t UIT_desc_WriteTable(const char* name, const SettingsTable* table) {
     std::ostringstream out;
     out << "/* Table file: a panel of command buttons, row by row. */\n";
     out << kHeader << ' ' << UIT_menu_Quote(table->title) << ", " << table->width << ", " << table->height << ", "
-        << static_cast<long>(table->cellValue) << ", " << table->columns << ", " << table->rows << ", "
+        << static_cast<long>(std::clamp(table->cellValue, -2147483520.0f, 2147483520.0f)) << ", " << table->columns << ", " << table->rows << ", "
         << kDescAnswerNames[table->value1 != 0 ? 1 : 0] << ", " << table->value2 << ";\n";
     for (const SettingsTableItem& item : table->items)
         out << "  " << kItem << ' ' << UIT_menu_Quote(item.label) << ", " << UIT_menu_Quote(item.second) << ", "

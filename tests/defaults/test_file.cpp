@@ -378,3 +378,27 @@ TEST_F(DefaultsFileTest, FileOnTheInstallationDrive) {
     ::unsetenv("KVDRIVE_R");
     PF_drive_Reset();
 }
+
+// Texts holding the characters the file format treats specially read back as
+// they were written, and none can break its line to start a key of its own.
+TEST_F(DefaultsFileTest, TextsWithQuotesBracketsAndControlCharactersReadBackSafely) {
+    struct Case { const char* stored; const char* readBack; };
+    const Case cases[] = {
+        {"ab\"cd", "ab\"cd"},
+        {"a\\\"b", "a\\\"b"},
+        {"[x]\\[y\\]", "[x]\\[y\\]"},
+        {"C:\\R\\", "C:\\R\\"},
+        {"C:\\R\nmax_model_size=1000", "C:\\R max_model_size=1000"},
+        {"tab\there", "tab here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        DefaultsRecord r = builtIn();
+        std::snprintf(r.raster_path, sizeof r.raster_path, "%s", c.stored);
+        ASSERT_EQ(kvdtrdv_write_defaults(0, 'Q', nullptr, &r), 0);
+        DefaultsRecord back{};
+        ASSERT_EQ(kvdtrdv_read_defaults('Q', nullptr, &back), 0);
+        EXPECT_STREQ(back.raster_path, c.readBack) << read("kvdtr.sys");
+        EXPECT_EQ(back.max_model_size, r.max_model_size);
+    }
+}

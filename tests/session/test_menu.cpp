@@ -38,6 +38,20 @@ TEST_F(ShellTest, BarHasItsMenusIdsSeparatorsAndSubmenus) {
     EXPECT_EQ(MENUBAR.bar.size(), 3u);
 }
 
+// Many entries naming menus already built, their own menu among them, make
+// each menu one popup: the bar grows with the file, not with the nesting.
+TEST_F(ShellTest, SubmenusNamedManyTimesAreBuiltOnce) {
+    std::string text = "MENU_BAR; GROUP \"M\", INTERNAL, \"7\", 0, \"\";";
+    for (int i = 0; i < 20; ++i) text += " ENTRY \"s\", SUBMENU, \"7\", 0;";
+    text += " ENTRY \"n\", SUBMENU, \"8\", 0; ENDGRP;";
+    text += " GROUP \"N\", POPUP, \"8\", 0, \"\"; ENTRY \"m\", SUBMENU, \"7\", 0; ENTRY \"n\", SUBMENU, \"8\", 0; ENDGRP;";
+    text += " END_MENUS;";
+    std::ofstream(dir_ / kMenuFileName) << text;
+    ASSERT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 1);
+    ASSERT_EQ(MENUBAR.bar.size(), 1u);
+    EXPECT_EQ(MENUBAR.popups.size(), 2u);
+}
+
 TEST_F(ShellTest, ShippedMenuFileIsFoundInTheInstallation) {
     ::setenv("TVENV", KV_SOURCE_DIR "/data", 1);
     kvdtrdv_install_reset();

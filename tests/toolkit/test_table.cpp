@@ -80,6 +80,18 @@ TEST_F(TableTest, GridCountsBoundTheItems) {
     EXPECT_EQ(UIT_desc_ReadSettingsPanel((dir_ / "none").c_str()), nullptr);
 }
 
+// A cell value far beyond what a whole number holds is kept in range, so the
+// table written back is the table read.
+TEST_F(TableTest, HugeCellValuesStayInRange) {
+    auto t = UIT_desc_ReadSettingsPanel(Write("TABLE \"T\", 1, 1, 1e30, 1, 1, NO, 0;\n" + Items(1) + "ENDTAB;\n").c_str());
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->cellValue, 2147483520.0f);
+    ASSERT_EQ(UIT_desc_WriteTable((dir_ / "w.tbl").c_str(), t.get()), 0);
+    auto back = UIT_desc_ReadSettingsPanel((dir_ / "w.tbl").c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_FLOAT_EQ(back->cellValue, t->cellValue);
+}
+
 TEST_F(TableTest, WriteThenReadGivesTheSameTable) {
     SettingsTable t;
     t.title = "Grid \"one\"";
