@@ -1,5 +1,6 @@
 #include "files/path.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "defaults/status.h"
+#include "files/cp.h"
 #include "platform/regist.h"
 
 namespace {
@@ -76,3 +78,35 @@ void DWF_path_WorkFilePath(const char* baseName, std::string& path, std::int16_t
 std::int16_t DWF_path_NoEnvironmentDir() { return setting(kWorkDirSetting).empty() ? 1 : 0; }
 
 std::int16_t DWF_path_HasEnvironmentDir() { return DWF_path_NoEnvironmentDir() ? 0 : 1; }
+
+namespace {
+
+// One component of a drawing path from a fixed field: up to its terminator
+// or first blank. False when it would leave its directory or is not a name.
+bool pathComponent(const std::uint8_t* field, int chars, std::string& out) {
+    out.clear();
+    for (int i = 0; i < chars && field[i] != 0 && field[i] != ' '; ++i) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+        out += static_cast<char>(std::tolower(c));
+    }
+    if (out == "." || out == "..") return false;
+    std::int16_t error = 0;
+    if (!out.empty()) DWF_cp_Convert(0, 5, out.data(), static_cast<std::int32_t>(out.size()), error);
+    return error == 0;
+}
+
+}  // namespace
+
+void DWF_path_FormatDrawingPath(const std::uint8_t entry[kDrawingEntryBytes], std::string& path) {
+    path.clear();
+    const auto drive = static_cast<unsigned char>(entry[kEntryDriveOffset]);
+    std::string directory, name;
+    if (!std::isalpha(drive) || !pathComponent(entry + kEntryDirectoryOffset, kEntryDirectoryChars, directory) ||
+        !pathComponent(entry + kEntryFileNameOffset, kEntryFileNameChars, name) || name.empty())
+        return;
+    path += static_cast<char>(std::tolower(drive));
+    path += ":\\";
+    if (!directory.empty()) path += directory + "\\";
+    path += name;
+}

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/head.h"
+
 // The work-file directory in use, without creating it ("" when neither the
 // setting nor a home directory gives one).
 std::string DWF_path_WorkDirectory();
@@ -25,3 +27,11 @@ void DWF_path_WorkFilePath(const char* baseName, std::string& path, std::int16_t
 // session end then removes its work files. HasEnvironmentDir is the opposite.
 std::int16_t DWF_path_NoEnvironmentDir();
 std::int16_t DWF_path_HasEnvironmentDir();
+
+// The file path of a drawing as a system path "x:\dir\name" in lower case:
+// the entry's drive letter, drawing directory and file name (the texts in
+// the system code page). The store appends a letter and two digits to it for
+// the image data files. path is empty when the drive letter or the file name
+// is missing, or a text holds a character that a path component cannot
+// carry ('/', '\', ':', a control character) or is "." or "..".
+void DWF_path_FormatDrawingPath(const std::uint8_t entry[kDrawingEntryBytes], std::string& path);

@@ -26,6 +26,8 @@
 #include "session/pick.h"
 #include "session/record.h"
 #include "store/input.h"
+#include "store/io.h"
+#include "store/msg.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 
@@ -38,7 +40,7 @@ constexpr const char* kHeaderTitle = "COMMAND RECORDING";
 constexpr long kCountOffset = 2 * kHeaderLineBytes;  // line 3: the count of event lines
 constexpr std::uint8_t kEndByte = 0x1A;
 constexpr std::int16_t kKindText = 2, kKindLocator = 3, kKindOther = 4;
-constexpr std::int16_t kKindSubstitution = 8888, kKindEnd = 9999;
+constexpr std::int16_t kKindEnd = 9999;
 constexpr std::int16_t kCodeText = 13, kCodeKey = 0, kCodeAskedLocator = 1;
 constexpr std::int16_t kCodePick = 28, kCodeNoData = 32, kCodePauseMark = 521, kCodePickOne = 2000;
 constexpr std::int16_t kNothing = 99;
@@ -68,6 +70,15 @@ void Indicators(bool recording, bool playback) {
 }
 
 bool StepPlayback() { return RECORDER.step == -1 || RECORDER.step == -2; }
+
+// Drops the entries with a flag: the substitution rows read from a played
+// recording, which name the lines of that recording only.
+void DropFlaggedEntries() {
+    int kept = 0;
+    for (int i = 0; i < std::min<int>(RECORDER.entryCount, kRecorderEntries); ++i)
+        if (RECORDER.entries[i].flag == 0) RECORDER.entries[kept++] = RECORDER.entries[i];
+    RECORDER.entryCount = static_cast<std::int16_t>(kept);
+}
 
 void CloseRecording() {
     if (RECORDER.fileHandle > 0) {
@@ -201,50 +212,6 @@ bool ReadLine(std::string& line, std::size_t bound, bool& bad) {
     }
 }
 
-bool ParseNumber(const std::string& line, std::size_t at, std::size_t width, std::int16_t& out) {
-    if (line.size() < at + width) return false;
-    const std::string f = line.substr(at, width);
-    char* end = nullptr;
-    const long v = std::strtol(f.c_str(), &end, 10);
-    while (end && *end == ' ') ++end;
-    if (!end || *end != '\0' || v < INT16_MIN || v > INT16_MAX) return false;
-    out = static_cast<std::int16_t>(v);
-    return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// Decodes the text of a text line into played.text; false when it does not
-// hold the announced length or exceeds what a text event keeps.
-bool DecodeText(const std::string& line) {
-    played.length = 0;
-    const std::size_t limit = played.twoByte ? kRecordTextBytes + 2 : kRecordTextChars + 1;
-    std::size_t i = kRecordLinePrefix + 1;
-    if (line.size() < kRecordLinePrefix + 1) return played.value1 == 0;
-    while (i < line.size()) {
-        int byte = 0;
-        if (played.twoByte || line[i] == '\\') {
-            const std::size_t h = played.twoByte ? i : i + 2;
-            if (!played.twoByte && (i + 1 >= line.size() || line[i + 1] != 'x')) return false;
-            if (h + 1 >= line.size()) return false;
-            const int hi = HexDigit(line[h]), lo = HexDigit(line[h + 1]);
-            if (hi < 0 || lo < 0) return false;
-            byte = hi * 16 + lo;
-            i = h + 2;
-        } else {
-            byte = static_cast<std::uint8_t>(line[i++]);
-        }
-        if (static_cast<std::size_t>(played.length) >= limit) return false;
-        played.text[played.length++] = static_cast<std::uint8_t>(byte);
-    }
-    return played.length == played.value1;
-}
-
 // The text of a played text event into RAWEVT and, bounded by its capacity,
 // into INPEVT and its copy.
 void PlaceText() {
@@ -254,58 +221,32 @@ void PlaceText() {
     RAWEVT.text[n] = '\0';
     RAWEVT.textLength = n;
     RAWEVT.textKind = two ? 6 : 1;
-    const int width = two ? 2 : 1;
-    const std::int32_t chars = std::min(n / width, kEventTextChars);
-    const auto bytes = static_cast<std::size_t>(chars * width);
-    std::memset(INPEVT.text, 0, sizeof INPEVT.text);
-    std::memcpy(INPEVT.text, played.text, bytes);
-    INPEVT.text[bytes] = ' ';
-    INPEVT.textLength = chars + 1;
-    INPEVT.textKind = two ? 6 : 1;
-    INPTEXT.fill(0);
-    std::memcpy(INPTEXT.data(), INPEVT.text, bytes + 1);
+    MS_io_PlaceEventText(played.text, n, two);
 }
 
-// The next event line; substitution blocks are passed over. False at the
-// end of the recording (ok) or on a line that cannot be read (bad).
+// The next event line (substitution blocks are applied by the reader).
+// False at the end of the recording (ok) or on a line that cannot be read (bad).
 bool ReadEventLine(bool& bad) {
-    std::string line;
-    for (;;) {
-        if (!ReadLine(line, kRecordLineBytes, bad)) return false;
-        std::int16_t seq = 0;
-        PlayedEvent e;
-        if (!ParseNumber(line, 0, 5, seq) || !ParseNumber(line, 12, 5, e.kind) ||
-            !ParseNumber(line, 17, 5, e.code) || !ParseNumber(line, 22, 5, e.value1) ||
-            !ParseNumber(line, 27, 5, e.value2)) {
-            bad = true;
-            return false;
-        }
-        if (e.kind == kKindSubstitution) {
-            // Rows of texts to put in place of recorded ones; read past them.
-            for (int r = 0; r < std::clamp<int>(e.value1, 0, kRecorderEntries); ++r)
-                if (!ReadLine(line, kRecordLineBytes, bad)) return false;
-            continue;
-        }
-        RECORDER.sequence = seq;
-        if (e.kind == kKindEnd) {
-            played = e;
-            return false;
-        }
-        if (e.kind < 0 || e.kind > 5) {
-            bad = true;
-            return false;
-        }
-        played = e;
-        played.twoByte = e.value2 == 1;
-        if (e.kind == kKindText && e.code == kCodeText) {
-            if (!DecodeText(line)) {
-                bad = true;
-                return false;
-            }
-            PlaceText();
-        }
-        return true;
+    bad = false;
+    std::int16_t kind = 0, code = 0, value1 = 0, value2 = 0, end = 0;
+    MS_io_ReadMarkedRecords(kind, code, value1, value2, end);
+    if (end != 0) {
+        bad = end == 2;
+        return false;
     }
+    const RecordedEvent& e = MS_io_LastRecordedEvent();
+    played = PlayedEvent{};
+    played.kind = e.kind;
+    played.code = e.code;
+    played.value1 = e.value1;
+    played.value2 = e.value2;
+    played.twoByte = e.twoByte;
+    if (e.kind == kKindText && e.code == kCodeText) {
+        played.length = std::clamp<std::int32_t>(e.length, 0, static_cast<std::int32_t>(sizeof played.text));
+        std::memcpy(played.text, e.text, static_cast<std::size_t>(played.length));
+        PlaceText();
+    }
+    return true;
 }
 
 void Unreadable() {
@@ -328,11 +269,13 @@ void EndOfPlayback(bool normal) {
         Unreadable();
     }
     stepHeld = false;
+    if (StepPlayback()) MS_msg_UpdateStatusLine(13);
     if (RECORDER.step == -2) {
         // Back to the recording the step playback was started from.
         if (RECORDER.fileHandle != RECORDER.savedHandle) CloseRecording();
         RECORDER.fileHandle = RECORDER.savedHandle;
         RECORDER.step = 0;
+        DropFlaggedEntries();
         InputMode = 1;
         Indicators(true, false);
         return;
@@ -369,6 +312,7 @@ void AskOperator(std::uint16_t mask, std::int16_t& eventWord) {
 bool HandleControlKey(const char* key) {
     if (std::strcmp(key, kRecorderStepEndKey) == 0 && StepPlayback()) {
         SES_macro_Control(10);
+        MS_msg_UpdateStatusLine(13);
         return true;
     }
     if (std::strcmp(key, kRecorderResumeKey) == 0) {
@@ -382,8 +326,12 @@ bool HandleControlKey(const char* key) {
         return true;
     }
     if (std::strcmp(key, kRecorderEndKey) == 0 && InputMode != 2 && InputMode != 5 && InputMode != 12) {
-        if (InputMode == 1 && !StepPlayback()) SES_macro_Control(3);
-        else SES_macro_Control(10);
+        if (InputMode == 1 && !StepPlayback()) {
+            SES_macro_Control(3);
+        } else {
+            SES_macro_Control(10);
+            MS_msg_UpdateStatusLine(13);
+        }
         return true;
     }
     return false;
@@ -471,6 +419,7 @@ void SES_macro_Control(std::int16_t op) {
     case 12:
         if (InputMode == 2 || InputMode == 5 || InputMode == 12) return;
         if (op == 5 && StepPlayback()) return;
+        if (op == 12) MS_msg_UpdateStatusLine(12);
         if (InputMode == 0) return;
         RECORDER.modeBeforePause = InputMode;
         InputMode = op;
@@ -504,6 +453,7 @@ void SES_macro_Control(std::int16_t op) {
             RECORDER.deferred = 9;
             return;
         }
+        MS_msg_ShowStatusField(5);
         InputMode = RECORDER.modeBeforePause;
         if (InputMode < 0) Indicators(false, true);
         else if (InputMode == 1) Indicators(true, false);
@@ -515,6 +465,7 @@ void SES_macro_Control(std::int16_t op) {
             RECORDER.deferred = 10;
             return;
         }
+        MS_msg_ShowStatusField(5);
         if (InputMode == 5) InputMode = RECORDER.modeBeforePause;
         stepHeld = false;
         if (RECORDER.step != -2) {  // no recording to go back to
@@ -529,10 +480,7 @@ void SES_macro_Control(std::int16_t op) {
             if (RECORDER.fileHandle != RECORDER.savedHandle) CloseRecording();
             RECORDER.fileHandle = RECORDER.savedHandle;
             RECORDER.step = 0;
-            int kept = 0;
-            for (int i = 0; i < RECORDER.entryCount; ++i)
-                if (RECORDER.entries[i].flag == 0) RECORDER.entries[kept++] = RECORDER.entries[i];
-            RECORDER.entryCount = static_cast<std::int16_t>(kept);
+            DropFlaggedEntries();
             InputMode = 1;
             Indicators(true, false);
             Msg(303);
@@ -546,6 +494,7 @@ void SES_macro_Control(std::int16_t op) {
                 if (s != 0) return;
             }
             if (RECORDER.step == 0) SES_pick_ClearCreated();
+            DropFlaggedEntries();
             if (op == -6) {
                 InputMode = -3;
                 RECORDER.step = static_cast<std::int16_t>(-1 - RECORDER.step);

@@ -21,7 +21,10 @@
 // a locator on an element created during the recording (position code n,
 // key, occurrence; session/pick.h); 4/28 a pick (the device point); 4/32 no
 // data; 4/521 a pause mark; 4/n a command selection (function number);
-// 8888 a block of substitution rows; 9999 the end.
+// 8888 a block of substitution rows (value 1 the number of rows, each on its
+// own line: sequence number (5 digits), name (6), first and second text (30
+// each); they become flagged entries and change the texts of their lines,
+// store/io.h); 9999 the end.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "commands/annotate/text.h"
+#include "defaults/record.h"
 #include "display/colour.h"
 #include "display/dlist.h"
 #include "display/draw.h"
@@ -17,6 +19,7 @@
 #include "store/ref.h"
 #include "store/root.h"
 #include "store/sel.h"
+#include "store/tol.h"
 #include "store/vec.h"
 
 StoreDefaults STOREDEFAULTS;
@@ -127,6 +130,24 @@ bool validSecondary(int n, std::int32_t& r) {
 }
 
 }  // namespace
+
+WorkCounters WORKCOUNTERS;
+
+void MS_elem_ResetWorkCounters(int mode) {
+    if (mode < 0 || mode > 2) return;
+    if (mode != 2) {
+        STOREDEFAULTS.style = 0;
+        if (STOREDEFAULTS.sizeCode != 100) STOREDEFAULTS.sizeCode = 0;
+    }
+    if (mode != 1) STOREDEFAULTS.sizeValue = 0.0f;
+    if (mode == 0) WORKCOUNTERS = WorkCounters{};
+}
+
+void MS_elem_ResetTextDefaults(int mode) {
+    if (mode != 1) return;
+    const float unit = DEFAULTS.upi != 0.0f ? DEFAULTS.upi : 1.0f;
+    ANN_text_LoadDefaults(ExchangeMode, DrawingScale / unit);
+}
 
 void MS_elem_ResetStoreDefaults() {
     STOREDEFAULTS = StoreDefaults{};

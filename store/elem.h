@@ -24,6 +24,27 @@ struct StoreDefaults {
 extern StoreDefaults STOREDEFAULTS;
 void MS_elem_ResetStoreDefaults();
 
+// The working values of the width options that the commands keep between
+// calls (the style and width pair being edited and its unit).
+struct WorkCounters {
+    std::int16_t style = 0;       // style of the width options
+    std::int16_t widthCode = 0;   // width code of the width options
+    float widthValue = 0.0f;      // explicit width of the width options
+    std::int16_t unitKind = 0;    // unit the width value is shown in
+};
+extern WorkCounters WORKCOUNTERS;
+
+// Mode 1 clears the style and width code that new elements take
+// (STOREDEFAULTS; an explicit width code 100 stays), mode 2 the explicit
+// width value of new elements, mode 0 both and every word of WORKCOUNTERS.
+// Other modes do nothing.
+void MS_elem_ResetWorkCounters(int mode);
+
+// Mode 1 loads the built-in text and annotation defaults (TEXTDEFAULTS);
+// outside an exchange run the text scale becomes the drawing unit over the
+// defaults record's (1 when that is 0). Other modes do nothing.
+void MS_elem_ResetTextDefaults(int mode);
+
 // Status of the element removal when an element must stay (protected, a
 // container table, a detail container, a curve with dependents...).
 inline constexpr Status kRemoveRefused = 3;

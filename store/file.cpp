@@ -1,15 +1,31 @@
 #include "store/file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
+#include "defaults/record.h"
 #include "defaults/status.h"
+#include "files/cur.h"
+#include "files/dir.h"
+#include "files/fs.h"
+#include "files/path.h"
 #include "platform/path.h"
 #include "session/record.h"
+#include "store/blk.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "store/model.h"
+#include "store/pack.h"
+#include "store/scan.h"
 
 ImageNumberTable IMAGENUMBERS;
 
@@ -102,4 +118,303 @@ std::int16_t MS_file_ImageFileName(const std::string& drawingPath, const char di
     name += digits[0];
     name += digits[1];
     return 0;
+}
+
+void MS_file_ClearImageNumbers(int row) {
+    if (row < 0 || row >= kImageModelRows) return;
+    for (int n = 0; n < kImageNumbers; ++n) IMAGENUMBERS.used[row + kImageModelRows * n] = 0;
+}
+
+// --- Image data files -------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t kImagePiece = 1024;
+// Payload dwords of a raster element.
+constexpr int kImageNumberDword = 10, kImageBlockDword = 12, kImageSizeDword = 13;
+
+bool isRaster(const ElementHandle& h) {
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, subtype, flag, len);
+    return type == etype::raster && len > kImageSizeDword;
+}
+
+void imageDigits(const ElementHandle& h, char digits[2]) {
+    std::uint32_t d = 0;
+    MS_elem_ReadData(h, 1, kImageNumberDword, &d);
+    digits[0] = static_cast<char>(d & 0xFF);
+    digits[1] = static_cast<char>((d >> 8) & 0xFF);
+}
+
+void setImageDigits(const ElementHandle& h, int n) {
+    std::uint32_t d = 0;
+    MS_elem_ReadData(h, 1, kImageNumberDword, &d);
+    d = (d & 0xFFFF0000u) | static_cast<std::uint32_t>('0' + n / 10) | (static_cast<std::uint32_t>('0' + n % 10) << 8);
+    MS_elem_WriteData(h, 1, kImageNumberDword, &d);
+}
+
+// The block word keeps its high half: only the low word names the block.
+void setImageBlock(const ElementHandle& h, std::int16_t block, std::int32_t size) {
+    std::uint32_t d[2] = {};
+    MS_elem_ReadData(h, 2, kImageBlockDword, d);
+    d[0] = (d[0] & 0xFFFF0000u) | static_cast<std::uint16_t>(block);
+    d[1] = static_cast<std::uint32_t>(size);
+    MS_elem_WriteData(h, 2, kImageBlockDword, d);
+}
+
+class FileCloser {
+public:
+    explicit FileCloser(int fd) : fd_(fd) {}
+    ~FileCloser() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// Reads the whole file into a new block; the block, or -1 with a reason.
+std::int16_t readImageFile(const std::string& path, int& error, const char*& reason) {
+    error = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        reason = "cannot be opened";
+        return -1;
+    }
+    FileCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > INT32_MAX) {
+        reason = "is not a file of image data";
+        return -1;
+    }
+    const auto size = static_cast<std::int32_t>(st.st_size);
+    const std::int16_t block = MS_blk_Allocate(size);
+    if (block < 0) {
+        reason = "does not fit into memory";
+        return -1;
+    }
+    char piece[kImagePiece];
+    for (std::int32_t at = 0; at < size;) {
+        const auto want = static_cast<std::size_t>(std::min(kImagePiece, size - at));
+        const ssize_t got = ::read(fd, piece, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || MS_blk_WriteBytes(block, at, piece, static_cast<std::int16_t>(got)) != 0) {
+            MS_blk_Free(block);
+            reason = "cannot be read to its end";
+            return -1;
+        }
+        at += static_cast<std::int32_t>(got);
+    }
+    return block;
+}
+
+}  // namespace
+
+std::int16_t MS_file_ImageDataPath(const ElementHandle& h, std::string& native) {
+    native.clear();
+    if (!isRaster(h)) return 1;
+    char digits[2];
+    imageDigits(h, digits);
+    std::uint8_t entry[kDrawingEntryBytes];
+    DWF_cur_GetEntry(entry);
+    std::string drawing, name;
+    DWF_path_FormatDrawingPath(entry, drawing);
+    if (drawing.empty() || MS_file_ImageFileName(drawing, digits, name) != 0) return 1;
+    return PF_path_ToNative(name, native) == 0 ? 0 : 1;
+}
+
+void MS_file_LoadImageData(const ElementHandle& h, Status& status) {
+    if (!isRaster(h)) {
+        status = 2;
+        return;
+    }
+    status = 1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        char digits[2];
+        imageDigits(h, digits);
+        const int n = MS_file_ImageNumber(digits);
+        std::string path;
+        if (n == 0 || MS_file_ImageDataPath(h, path) != 0) {
+            kvdtrdv_status_printf("STORE: raster element %d has no image data file (image number %.2s)\n",
+                                  static_cast<int>(h.number), n ? digits : "??");
+            break;
+        }
+        if (h.model < kImageModelRows) IMAGENUMBERS.used[h.model + kImageModelRows * n] = 1;
+        int error = 0;
+        const char* reason = "";
+        const std::int16_t block = readImageFile(path, error, reason);
+        if (block >= 0) {
+            setImageBlock(h, block, MS_blk_Size(block));
+            Status st = 0;
+            MS_pack_UnpackImageRows(h, st);
+            if (st == 0) {
+                status = 0;
+                return;
+            }
+            MS_blk_Free(block);
+            kvdtrdv_status_printf("STORE: image data %s cannot be unpacked\n", path.c_str());
+            break;
+        }
+        // The images of a drawing stored elsewhere may carry numbers that
+        // were given anew when it was stored: "01" onwards in chain order.
+        if (error == ENOENT && attempt == 0 && n != 1) {
+            MS_file_RenumberImages();
+            char again[2];
+            imageDigits(h, again);
+            if (again[0] != digits[0] || again[1] != digits[1]) continue;
+        }
+        kvdtrdv_status_printf("STORE: image data %s %s%s%s\n", path.c_str(), reason, error ? ": " : "",
+                              error ? std::strerror(error) : "");
+        break;
+    }
+    setImageBlock(h, -1, 0);
+}
+
+std::int16_t MS_file_SaveImageData(const ElementHandle& h, std::int16_t handle, std::int32_t size) {
+    std::string path;
+    if (MS_file_ImageDataPath(h, path) != 0) {
+        kvdtrdv_status_printf("STORE: raster element %d has no image data file to write\n",
+                              static_cast<int>(h.number));
+        return 1;
+    }
+    if (size < 0 || size > MS_blk_Size(handle) || (size > 0 && MS_blk_Address(handle) == nullptr)) {
+        kvdtrdv_status_printf("STORE: image data %s: block %d does not hold %d bytes\n", path.c_str(),
+                              static_cast<int>(handle), static_cast<int>(size));
+        return 1;
+    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        kvdtrdv_status_printf("STORE: image data %s cannot be written: %s\n", path.c_str(), std::strerror(errno));
+        return 1;
+    }
+    bool ok = true;
+    {
+        FileCloser closer(fd);
+        char piece[kImagePiece];
+        for (std::int32_t at = 0; ok && at < size;) {
+            const auto n = std::min(kImagePiece, size - at);
+            ok = MS_blk_ReadBytes(handle, at, piece, static_cast<std::int16_t>(n)) == 0;
+            for (std::int32_t done = 0; ok && done < n;) {
+                const ssize_t w = ::write(fd, piece + done, static_cast<std::size_t>(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                ok = w > 0;
+                done += static_cast<std::int32_t>(std::max<ssize_t>(w, 0));
+            }
+            at += n;
+        }
+        ok = ok && ::fsync(fd) == 0;
+        ok = ::close(closer.release()) == 0 && ok;
+    }
+    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        const int e = errno;
+        ::unlink(temp.c_str());
+        kvdtrdv_status_printf("STORE: image data %s cannot be written: %s\n", path.c_str(), std::strerror(e));
+        return 1;
+    }
+    return 0;
+}
+
+std::int16_t MS_file_RenumberImages() {
+    const ScanStateGuard keep;
+    MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 0);
+    const int row = CURMODEL.currentRow;
+    int n = 0;
+    ElementHandle at, next;
+    for (MS_cont_NextElement({}, next); next.number != 0; MS_cont_NextElement(at, next)) {
+        at = next;
+        if (!isRaster(at)) continue;
+        if (n == 0) {
+            char digits[2];
+            imageDigits(at, digits);
+            if (MS_file_ImageNumber(digits) == 1) return 0;
+        }
+        if (++n >= kImageNumbers) {
+            kvdtrdv_status_printf("STORE: more than 99 raster images in one container; the others keep "
+                                  "their numbers\n");
+            break;
+        }
+        setImageDigits(at, n);
+        if (row >= 0 && row < kImageModelRows) IMAGENUMBERS.used[row + kImageModelRows * n] = 1;
+    }
+    return 0;
+}
+
+// --- Detail files -------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int16_t kMaxSheet = 200;
+constexpr int kSheetReach = 63;  // a detail file serves the sheets up to 62 above its own
+
+std::int16_t detailLimit() { return DEFAULTS.mainframe_compat ? 255 : 999; }
+
+}  // namespace
+
+void MS_file_DetailFileName(std::int16_t mode, char name[kDetailNameChars], std::int16_t& detail,
+                            std::int16_t&, std::int16_t& err) {
+    err = 1;
+    if (mode != 2 || detail < 0 || detail > detailLimit()) return;
+    std::memcpy(name, kDetailNameTemplate, 16);
+    const int digits[3] = {detail / 100, detail / 10 % 10, detail % 10};
+    for (int i = 0; i < 3; ++i)
+        if (digits[i] != 0) name[5 + i] = static_cast<char>('0' + digits[i]);
+    err = 0;
+}
+
+std::int16_t MS_file_OpenDetailFileImpl(std::int16_t mode, std::int16_t& detail, std::int16_t& sheet,
+                                        char name[kDetailNameChars], std::int16_t& sheetOut) {
+    if (mode != 1 && mode != 2) return 0;
+    std::int16_t err = 0;
+    if (mode == 2) {
+        MS_file_DetailFileName(2, name, detail, sheet, err);
+        if (err != 0) return 1;
+        sheetOut = static_cast<std::int16_t>(sheet - 1);
+        return 0;
+    }
+    if (detail < 0 || detail > detailLimit() || sheet < 1 || sheet > kMaxSheet) return 1;
+    char pattern[kDetailNameChars];
+    std::memcpy(pattern, kDetailNameTemplate, kDetailNameChars);
+    MS_file_DetailFileName(2, pattern, detail, sheet, err);
+    if (err != 0) return 1;
+
+    std::uint8_t current[kDrawingEntryBytes];
+    DWF_cur_GetEntry(current);
+    char where[2 + kEntryDirectoryChars + 1] = {};
+    where[0] = static_cast<char>(current[kEntryDriveOffset]);
+    std::memcpy(where + 2, current + kEntryDirectoryOffset, kEntryDirectoryChars);
+    std::int16_t lock = 0;
+    if (DWF_fs_LockDirectoryAt(where, lock, 1) != 0) return 1;
+    std::int16_t table = 0;
+    std::int32_t count = 0;
+    const bool read = DWF_dir_Alloc(table, kDirectoryLookupEntries) == 0;
+    const bool listed = read && DWF_dir_ReadFile(where, table, count) == 0;
+    DWF_fs_UnlockDirectoryAt(where, lock);
+
+    std::int16_t best = 0;
+    for (std::int32_t i = 0; listed && i < count && best != sheet; ++i) {
+        std::uint8_t entry[kDrawingEntryBytes];
+        if (DWF_dir_GetEntry(table, i, entry) != 0) continue;
+        char id[kDetailNameChars];
+        std::memcpy(id, entry + kEntryIdentifierOffset, kDetailNameChars);
+        std::int16_t d = 0, s = 0, e = 1;
+        MS_file_DetailFileName(1, id, d, s, e);
+        if (e != 0 || d != detail || s > sheet || sheet - s >= kSheetReach || s <= best) continue;
+        best = s;
+        std::memcpy(name, id, kDetailNameChars);
+    }
+    if (read) DWF_dir_Free(table);
+    if (best == 0) return 1;
+    sheetOut = static_cast<std::int16_t>(best - 1);
+    return 0;
+}
+
+void MS_file_OpenDetailFile(std::int16_t mode, std::int16_t& detail, std::int16_t& sheet,
+                            char name[kDetailNameChars], std::int16_t& sheetOut, Status& status) {
+    status = MS_file_OpenDetailFileImpl(mode, detail, sheet, name, sheetOut);
 }

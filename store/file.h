@@ -45,3 +45,57 @@ int MS_file_ImageNumber(const char digits[2]);
 // The data file of an image: the drawing path, 'R' and the two digits. 0 with
 // the name; 1 when the digits are not an image number 01..99.
 std::int16_t MS_file_ImageFileName(const std::string& drawingPath, const char digits[2], std::string& name);
+
+// Clears the image-number usage of one model row (a model initialised anew).
+void MS_file_ClearImageNumbers(int row);
+
+// The data file of a raster element (type 2005, image number in payload
+// dword 10): its drawing-path name (MS_file_ImageFileName) as a native path.
+// 0; 1 when the element has no valid image number, no drawing is current or
+// the path cannot be mapped.
+std::int16_t MS_file_ImageDataPath(const ElementHandle& h, std::string& native);
+
+// Loads the image data file of a raster element into a new memory block,
+// in pieces of 1024 bytes: payload dword 12 (low word) = the block, dword 13
+// = its size; the number is marked used in the element's row. A missing file
+// renumbers the images of the current container and is tried once more,
+// unless the number is "01" already. Status 0; 2 not a raster element;
+// 1 any other failure (a diagnostic line; no block kept, handle -1, size 0).
+void MS_file_LoadImageData(const ElementHandle& h, Status& status);
+
+// Writes size bytes of memory block handle to the element's image data file,
+// in pieces of 1024 bytes. The data goes to a temporary file beside it that
+// replaces the file only when complete, so a failed save leaves the old file
+// as it was. 0; 1 on any failure (a diagnostic line).
+std::int16_t MS_file_SaveImageData(const ElementHandle& h, std::int16_t handle, std::int32_t size);
+
+// Gives the raster elements of the current container the numbers "01", "02",
+// ... in chain order, marked used in the current row; nothing when the first
+// has "01" already (or there is none). Elements past the 99th keep theirs.
+// Returns 0.
+std::int16_t MS_file_RenumberImages();
+
+// --- Detail files ---------------------------------------------------------------------
+// Detail file names: 16 characters of a fixed template with the detail number
+// in characters 6-8, the sheet in characters 17-20 (the template's blanks
+// there mean sheet 1).
+inline constexpr int kDetailNameChars = 20;
+inline constexpr const char kDetailNameTemplate[kDetailNameChars + 1] = "DETL-000-DETAIL     ";
+
+// mode 2 writes the template with the detail number's non-zero digits into
+// name (20 characters); err 1 for a detail outside 0..999 (0..255 under the
+// compatibility limit). Mode 1, reading a name back, is not built yet: err 1.
+void MS_file_DetailFileName(std::int16_t mode, char name[kDetailNameChars], std::int16_t& detail,
+                            std::int16_t& sheet, std::int16_t& err);
+
+// mode 1: the detail file of that detail whose sheet is the nearest one not
+// above the asked sheet and less than 63 below it, in the current drawing's
+// directory (read under its lock): name = its 20-character identifier,
+// sheetOut = its sheet - 1; 0 when found, 1 otherwise (also for a detail
+// outside 0..999, below 256 under the compatibility limit, or a sheet outside
+// 1..200). mode 2 only builds the name (sheetOut = sheet - 1); 1 when it
+// cannot. Other modes give 0.
+std::int16_t MS_file_OpenDetailFileImpl(std::int16_t mode, std::int16_t& detail, std::int16_t& sheet,
+                                        char name[kDetailNameChars], std::int16_t& sheetOut);
+void MS_file_OpenDetailFile(std::int16_t mode, std::int16_t& detail, std::int16_t& sheet,
+                            char name[kDetailNameChars], std::int16_t& sheetOut, Status& status);

@@ -3,11 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "defaults/status.h"
 #include "platform/path.h"
+#include "session/input.h"
+#include "session/macro.h"
+#include "session/record.h"
+#include "store/text.h"
 
 namespace {
 std::int32_t channelFd = 0;      // 0 = no file open, -1 after a failed open
@@ -110,4 +117,182 @@ void MS_io_Seek(std::int16_t whence, std::int32_t offset, std::int32_t& pos, Sta
     }
     pos = static_cast<std::int32_t>(at);
     status = 0;
+}
+
+// --- Recorded events ---------------------------------------------------------------
+
+namespace {
+
+constexpr std::int16_t kKindText = 2, kCodeText = 13, kKindSubstitution = 8888, kKindEnd = 9999;
+constexpr std::uint8_t kEndByte = 0x1A;
+// Columns of a substitution row (0-based): name, first and second text.
+constexpr std::size_t kRowName = 5, kRowText1 = 11, kRowText2 = 41, kRowTextChars = 30;
+
+RecordedEvent recorded;
+static_assert(sizeof recorded.text >= kComposedTextMax && sizeof recorded.text >= kRecordTextBytes + 2);
+
+enum class Line { ok, end, bad };
+
+Line readLine(std::string& line) {
+    line.clear();
+    for (;;) {
+        char c = 0;
+        const ssize_t r = ::read(RECORDER.fileHandle, &c, 1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return Line::bad;
+        if (r == 0) return line.empty() ? Line::end : Line::ok;
+        if (c == '\n') return Line::ok;
+        if (line.empty() && static_cast<std::uint8_t>(c) == kEndByte) return Line::end;
+        if (line.size() >= static_cast<std::size_t>(kRecordLineBytes)) return Line::bad;
+        line += c;
+    }
+}
+
+bool number(const std::string& line, std::size_t at, std::size_t width, std::int16_t& out) {
+    if (line.size() < at + width) return false;
+    const std::string f = line.substr(at, width);
+    char* end = nullptr;
+    const long v = std::strtol(f.c_str(), &end, 10);
+    while (end && *end == ' ') ++end;
+    if (!end || end == f.c_str() || *end != '\0' || v < INT16_MIN || v > INT16_MAX) return false;
+    out = static_cast<std::int16_t>(v);
+    return true;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The text part of a text line into recorded.text: single-byte texts with
+// their \xHH escapes, two-byte texts as hexadecimal pairs. False when it
+// does not hold the announced length or exceeds what a text event keeps.
+bool decodeText(const std::string& line) {
+    recorded.length = 0;
+    const bool two = recorded.twoByte;
+    const std::size_t limit = two ? kRecordTextBytes + 2 : kRecordTextChars + 1;
+    if (line.size() < kRecordLinePrefix + 1) return recorded.value1 == 0;
+    for (std::size_t i = kRecordLinePrefix + 1; i < line.size();) {
+        int byte = 0;
+        if (two || line[i] == '\\') {
+            const std::size_t h = two ? i : i + 2;
+            if (!two && (i + 1 >= line.size() || line[i + 1] != 'x')) return false;
+            if (h + 1 >= line.size()) return false;
+            const int hi = hexDigit(line[h]), lo = hexDigit(line[h + 1]);
+            if (hi < 0 || lo < 0) return false;
+            byte = hi * 16 + lo;
+            i = h + 2;
+        } else {
+            byte = static_cast<std::uint8_t>(line[i++]);
+        }
+        if (static_cast<std::size_t>(recorded.length) >= limit) return false;
+        recorded.text[recorded.length++] = static_cast<std::uint8_t>(byte);
+    }
+    return recorded.length == recorded.value1;
+}
+
+void copyField(char* dst, std::size_t n, const std::string& line, std::size_t at) {
+    std::memset(dst, ' ', n);
+    if (at < line.size()) std::memcpy(dst, line.data() + at, std::min(n, line.size() - at));
+}
+
+// The rows of a substitution block, appended to the recorder's entries.
+bool readRows(int rows) {
+    std::string line;
+    for (int r = 0; r < rows; ++r) {
+        std::int16_t seq = 0;
+        if (readLine(line) != Line::ok || !number(line, 0, 5, seq)) return false;
+        if (RECORDER.entryCount >= kRecorderEntries) {
+            kvdtrdv_status_printf("Recording %s: more than %d substitution rows and entries; the row for "
+                                  "line %d is not used\n",
+                                  RECORDER.path.c_str(), kRecorderEntries, static_cast<int>(seq));
+            continue;
+        }
+        RecorderEntry& e = RECORDER.entries[RECORDER.entryCount++];
+        e = {};
+        e.flag = 1;
+        e.value = seq;
+        copyField(e.name, 6, line, kRowName);
+        copyField(e.text1, kRowTextChars, line, kRowText1);
+        copyField(e.text2, kRowTextChars, line, kRowText2);
+    }
+    return true;
+}
+
+}  // namespace
+
+const RecordedEvent& MS_io_LastRecordedEvent() { return recorded; }
+
+void MS_io_PlaceEventText(const std::uint8_t* text, std::int32_t n, bool twoByte) {
+    const int width = twoByte ? 2 : 1;
+    const std::int32_t chars = std::clamp(n / width, 0, kEventTextChars);
+    const auto bytes = static_cast<std::size_t>(chars * width);
+    std::memset(INPEVT.text, 0, sizeof INPEVT.text);
+    if (bytes) std::memcpy(INPEVT.text, text, bytes);
+    INPEVT.text[bytes] = ' ';
+    INPEVT.textLength = chars + 1;
+    INPEVT.textKind = twoByte ? 6 : 1;
+    INPTEXT.fill(0);
+    std::memcpy(INPTEXT.data(), INPEVT.text, bytes + 1);
+}
+
+void MS_io_ReadMarkedRecords(std::int16_t& kind, std::int16_t& code, std::int16_t& value1,
+                             std::int16_t& value2, std::int16_t& end) {
+    if (RECORDER.fileHandle <= 0) return;
+    std::string line;
+    for (;;) {
+        const Line got = readLine(line);
+        if (got != Line::ok) {
+            end = got == Line::end ? 1 : 2;
+            return;
+        }
+        std::int16_t seq = 0;
+        RecordedEvent e;
+        if (!number(line, 0, 5, seq) || !number(line, 12, 5, e.kind) || !number(line, 17, 5, e.code) ||
+            !number(line, 22, 5, e.value1) || !number(line, 27, 5, e.value2)) {
+            end = 2;
+            return;
+        }
+        if (e.kind == kKindSubstitution) {
+            if (!readRows(std::clamp<int>(e.value1, 0, kRecorderEntries))) {
+                end = 2;
+                return;
+            }
+            continue;
+        }
+        RECORDER.sequence = seq;
+        recorded = e;
+        recorded.twoByte = e.value2 == 1;
+        kind = e.kind;
+        code = e.code;
+        value1 = e.value1;
+        value2 = e.value2;
+        if (e.kind == kKindEnd) {
+            end = 1;
+            return;
+        }
+        if (e.kind < 0 || e.kind > 5) {
+            end = 2;
+            return;
+        }
+        if (e.kind == kKindText && e.code == kCodeText) {
+            if (!decodeText(line)) {
+                end = 2;
+                return;
+            }
+            if (!recorded.twoByte) {
+                char text[kComposedTextMax + 1] = {};
+                std::memcpy(text, recorded.text, static_cast<std::size_t>(recorded.length));
+                auto len = static_cast<std::int16_t>(recorded.length);
+                MS_text_ComposeFields(len, text);
+                recorded.length = std::min<std::int32_t>(len, kComposedTextMax);
+                std::memcpy(recorded.text, text, static_cast<std::size_t>(recorded.length));
+            }
+            MS_io_PlaceEventText(recorded.text, recorded.length, recorded.twoByte);
+        }
+        end = 0;
+        return;
+    }
 }

@@ -40,3 +40,33 @@ std::int16_t MS_io_LastCount();
 
 // Forgets the handle without closing it (tests).
 void MS_io_Reset();
+
+// --- Recorded events -------------------------------------------------------------------
+// The command recorder's playback reads its recording file (the layout of
+// session/macro.h) through the command-stream handle, RECORDER.fileHandle.
+
+// The event read last by MS_io_ReadMarkedRecords; text holds a typed text
+// (kind 2, code 13) as recorded, a leading '?' included, substitution applied.
+struct RecordedEvent {
+    std::int16_t kind = 0, code = 0, value1 = 0, value2 = 0;
+    std::uint8_t text[514] = {};  // two-byte texts of 512 bytes and a '?'
+    std::int32_t length = 0;
+    bool twoByte = false;
+};
+const RecordedEvent& MS_io_LastRecordedEvent();
+
+// Reads the next recorded event. A block of substitution rows (kind 8888,
+// value 1 rows) is read into the recorder's entries, each flagged as used
+// with its sequence number, and the next line is read. The line's sequence
+// number becomes RECORDER.sequence. A typed text is placed into INPEVT and
+// INPTEXT, single-byte texts after MS_text_ComposeFields. end: 0 an event of
+// kind 0..5 is returned; 1 the end of the recording (end of the file, the
+// end byte or the end line 9999, whose kind and code are returned); 2 a line
+// that does not follow the layout or a kind outside 0..5. Nothing happens
+// when no recording file is open.
+void MS_io_ReadMarkedRecords(std::int16_t& kind, std::int16_t& code, std::int16_t& value1,
+                             std::int16_t& value2, std::int16_t& end);
+
+// Places a recorded text into INPEVT (at most 256 characters, a blank
+// appended) and its copy INPTEXT.
+void MS_io_PlaceEventText(const std::uint8_t* text, std::int32_t n, bool twoByte);

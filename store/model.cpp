@@ -21,10 +21,12 @@
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
+#include "store/file.h"
 #include "store/heap.h"
 #include "store/scan.h"
 #include "store/tol.h"
 #include "store/xfer.h"
+#include "toolkit/loc.h"
 
 CurrentModel CURMODEL;
 std::int16_t ExchangeMode = 0;
@@ -349,7 +351,7 @@ void MS_model_InitFixedElements(int, int withDisplayList) {
     CURMODEL.serial = 0;
     CURMODEL.scan = ChainScanState{};  // the stack is emptied with it
     CURMODEL.scan.allContainers = 1;
-    // TODO: clear the work model row's image-number usage once store/file offers a per-row reset.
+    MS_file_ClearImageNumbers(MS_model_GetWorkRow());
 
     if (!SES_sess_Replaying && !MS_cont_LoadingDetail) {
         COLOUROVERRIDE.mode = 0;
@@ -845,3 +847,5 @@ void MS_model_SetCurrentDrawingIds(std::uint16_t a, std::uint16_t b) {
 }
 
 void MS_util_ClearWord(int, std::int16_t& w) { w = 0; }
+
+void MS_model_ResetSomeState() { UIT_loc_ForgetEvent(); }

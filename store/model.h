@@ -187,6 +187,10 @@ void MS_model_RunInScratchModels(void (*fn)());
 void MS_model_GetCurrentDrawingIds(std::uint16_t& a, std::uint16_t& b);
 void MS_model_SetCurrentDrawingIds(std::uint16_t a, std::uint16_t b);
 void MS_util_ClearWord(int, std::int16_t& w);
+// Clears the words of the locator state that name an element or window of
+// the drawing shown before (its state, element key and window id), so that
+// a pick made there is not taken for one of the next drawing.
+void MS_model_ResetSomeState();
 
 // Two-character name of the first container of every model ("MA", low byte first).
 inline constexpr std::uint32_t kFirstContainerName = 'M' | ('A' << 8);

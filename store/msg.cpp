@@ -1,9 +1,15 @@
 #include "store/msg.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/le.h"
+#include "session/area.h"
+#include "session/macro.h"
 #include "session/msg.h"
+#include "session/record.h"
+#include "store/io.h"
 
 namespace {
 constexpr int kMaxParameters = 10;
@@ -56,3 +62,66 @@ void MS_msg_ShowMessageText(std::int16_t n, const char* text) {
 }
 
 void MS_msg_ShowMessagePlus100(std::int16_t n) { SES_msg_Show(static_cast<std::int16_t>(n + 100)); }
+
+namespace {
+
+constexpr std::size_t kStatusWrap = 80;
+std::int32_t counterShown = -1;  // the sequence number field 2 shows, -1 none
+
+std::string number5(int n) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%5d", n % 100000);
+    return b;
+}
+
+std::string describe(const RecordedEvent& e) {
+    if (e.kind == 2 && e.code == 13 && !e.twoByte)
+        return std::string(reinterpret_cast<const char*>(e.text), static_cast<std::size_t>(e.length));
+    return number5(e.kind) + number5(e.code) + number5(e.value1) + number5(e.value2);
+}
+
+}  // namespace
+
+void MS_msg_UpdateStatusLine(std::int16_t mode) {
+    if (mode == 12) {
+        const std::string line = number5(RECORDER.sequence) + ' ' + describe(MS_io_LastRecordedEvent());
+        std::string wrapped;
+        for (std::size_t i = 0; i < line.size(); i += kStatusWrap) {
+            if (i) wrapped += '\n';
+            wrapped += line.substr(i, kStatusWrap);
+        }
+        SES_area_Show(wrapped.c_str());
+        return;
+    }
+    if (mode == 13) {
+        SES_area_Show("");
+        return;
+    }
+    if (InputMode >= 0 || RECORDER.recordCount <= 0) return;
+    InputMode = -1;
+    const std::string text = number5(RECORDER.recordCount) + ' ' + number5(RECORDER.sequence);
+    SES_area_Show(text.c_str());
+    if (RECORDER.step == 1 && (RECORDER.sequence == 1 || mode == 1)) RECORDER.step = 0;
+    InputMode = -5;
+}
+
+void MS_msg_ShowStatusField(std::int16_t index) {
+    static const char* const fixed[8] = {nullptr, "RECORDING", nullptr, "ELEMENT TABLE FULL", "PLAYBACK",
+                                         nullptr, "PAUSED", "STEP"};
+    switch (index) {
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 7: SES_area_Show(fixed[index]); return;
+    case 2:
+        if (counterShown == RECORDER.sequence) return;
+        counterShown = RECORDER.sequence;
+        SES_area_Show(number5(RECORDER.sequence).c_str());
+        return;
+    case 5: SES_area_Show(""); return;
+    default: return;
+    }
+}
+
+void MS_msg_ResetStatusFields() { counterShown = -1; }

@@ -19,3 +19,21 @@ void MS_msg_ShowMessageStrings13(std::int16_t n, std::int16_t count, const char*
 void MS_msg_ShowMessageText(std::int16_t n, const char* text);
 // Message n + 100 of the current section.
 void MS_msg_ShowMessagePlus100(std::int16_t n);
+
+// --- The recorder's status line and status fields (shown in the message area) ------
+
+// 12: the message area shows the current sequence number (5 characters) and
+// the event read last (MS_io_LastRecordedEvent), wrapped every 80 characters;
+// 13: the message area is cleared. Other modes, while a playback with a
+// record count runs: the count and the sequence number are shown (InputMode
+// -1 meanwhile), a step flag that is on (RECORDER.step 1) is cleared when the
+// sequence number is 1 or mode is 1, and InputMode becomes -5. The step
+// playback states -1 and -2 are kept: they hold the recording to go back to.
+void MS_msg_UpdateStatusLine(std::int16_t mode);
+
+// One field of the status area: 1, 3, 4, 6, 7 a fixed text; 2 the recorder's
+// sequence number in 5 characters (only when it changed since it was last
+// shown); 5 clears it. Other indexes do nothing.
+void MS_msg_ShowStatusField(std::int16_t index);
+// Forgets the counter last shown by field 2 (tests).
+void MS_msg_ResetStatusFields();

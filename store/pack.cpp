@@ -1,6 +1,8 @@
 #include "store/pack.h"
 
 #include "common/le.h"
+#include "store/blk.h"
+#include "store/elem.h"
 
 namespace {
 int unitBytes(int width) { return width == 0 ? 1 : width == 1 ? 2 : width <= 3 ? 4 : 0; }
@@ -74,4 +76,11 @@ void MS_pack_LineStyleWord(int unpack, std::uint32_t& dword, std::int16_t& value
     };
     dword = field(f5, 0x1F, 27) | field(f1, 0x1, 26) | field(f2, 0x3, 24) | field(f4a, 0xF, 20) |
             field(f4b, 0xF, 16) | field(value, 0xFFFF, 0);
+}
+
+void MS_pack_UnpackImageRows(const ElementHandle& h, Status& status) {
+    std::uint32_t d[2] = {};
+    MS_elem_ReadData(h, 2, 12, d);
+    const auto block = static_cast<std::int16_t>(d[0] & 0xFFFF);
+    status = MS_blk_Size(block) > 0 && static_cast<std::int32_t>(d[1]) <= MS_blk_Size(block) ? 0 : 2;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/types.h"
+
 // width 0 byte, 1 word, 2 or 3 dword (larger does nothing); bit <= 0 means the
 // top bit; op > 0 sets, op < 0 toggles, op = 0 clears. A bit beyond the unit
 // changes nothing.
@@ -26,3 +28,9 @@ void MS_pack_SplitWord24(int unpack, std::uint32_t& dword, std::int16_t& low, st
 void MS_pack_LineStyleWord(int unpack, std::uint32_t& dword, std::int16_t& value, std::int16_t& zero,
                            std::int16_t& f5, std::int16_t& f1, std::int16_t& f2, std::int16_t& f4a,
                            std::int16_t& f4b);
+
+// Makes the pixel rows of a raster element's loaded image data ready for
+// use. The rows stay in the memory block as they were read: they are decoded
+// row by row where they are drawn. Status 0; 2 for an element without a
+// loaded block.
+void MS_pack_UnpackImageRows(const ElementHandle& h, Status& status);

@@ -1,5 +1,7 @@
 #include "store/ref.h"
 
+#include <algorithm>
+
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
@@ -21,6 +23,15 @@ void MS_ref_ReadBackReferences(const ElementHandle& h, int n, int start, Element
         if (pos > count || pos > room) break;
         out[i].number = MS_heap_ReadWord(record::payloadWord(r, pos));
     }
+}
+
+int MS_ref_CountBackReferences(const ElementHandle& h) {
+    if (h.number == 0 || MS_model_Select(h.model) != 0 || h.number >= CURMODEL.header.elementLimit) return 0;
+    const auto r = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(h.number)));
+    if (r == 0) return 0;
+    // A count beyond the record's room is not believed.
+    const int room = 2 * (MS_heap_ReadWord(record::lengthWord(r)) - 1) - 1;
+    return std::max(0, std::min<int>(MS_heap_ReadWord(record::payloadWord(r, 0)), room));
 }
 
 void MS_ref_UpdateDependents(const ElementHandle& h, int op) {

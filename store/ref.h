@@ -10,6 +10,8 @@
 // n handles from position start (0-based) of h's back-reference list;
 // positions past the end give {model, 0}.
 void MS_ref_ReadBackReferences(const ElementHandle& h, int n, int start, ElementHandle out[]);
+// The number of positions in h's back-reference list (0 when it has none).
+int MS_ref_CountBackReferences(const ElementHandle& h);
 // For an annotation of class 2: the selection-bitmap operation op on every member.
 void MS_ref_UpdateDependents(const ElementHandle& h, int op);
 // Removes h from owner's member list and deletes owner when it becomes

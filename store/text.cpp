@@ -1,5 +1,6 @@
 #include "store/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -7,10 +8,14 @@
 #include <string>
 
 #include "common/le.h"
+#include "session/record.h"
 
 TextHelperState TEXTSTATE;
 
-void MS_text_Reset() { TEXTSTATE = {}; }
+void MS_text_Reset() {
+    TEXTSTATE = {};
+    QuoteCharacter = kDefaultQuoteCharacter;
+}
 
 void MS_text_AssignField(char* dst, int s1, int e1, const char* src, int s2, int e2) {
     int dn = e1 - s1 + 1;
@@ -205,4 +210,107 @@ void MS_text_ParseField3(std::int16_t& value, const char* field, int mode, std::
 void MS_text_MatchVersionTag(const char* text, char* out1, char* out2) {
     if (std::memcmp(text, "KVDRW1", 6) == 0) std::memcpy(out1, text + 6, 4);
     else if (std::memcmp(text, "KVHST1", 6) == 0) std::memcpy(out2, text + 6, 4);
+}
+
+// --- Quoted names ------------------------------------------------------------------
+
+char QuoteCharacter = kDefaultQuoteCharacter;
+
+namespace {
+
+constexpr int kNameChars = 6;
+constexpr int kEntryTextChars = 30;
+
+// The first n characters of a field, NULs read as blanks.
+std::string padded(const char* field, int n) {
+    std::string out(static_cast<std::size_t>(n), ' ');
+    for (int i = 0; i < n && field[i] != '\0'; ++i) out[static_cast<std::size_t>(i)] = field[i];
+    return out;
+}
+
+int lastNonBlank(const char* field, int n) {
+    const std::string p = padded(field, n);
+    const auto at = p.find_last_not_of(' ');
+    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+const RecorderEntry* rowOfSequence() {
+    for (int i = 0; i < std::min<int>(RECORDER.entryCount, kRecorderEntries); ++i) {
+        const RecorderEntry& e = RECORDER.entries[i];
+        if (e.flag != 0 && e.value == RECORDER.sequence) return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void MS_text_FindQuoted(int mode, int len, int start, const char* str, std::int16_t& index, std::int16_t& col,
+                        std::int16_t& open, std::int16_t& close) {
+    index = col = open = close = 0;
+    if (!str || start < 1) return;
+    const char quote = mode == 3 ? QuoteCharacter : '"';
+    int c = start;
+    while (c <= len && str[c - 1] != quote) ++c;
+    if (c > len) return;
+    open = static_cast<std::int16_t>(c);
+    for (++c; c <= len && str[c - 1] != quote; ++c) {
+    }
+    if (c > len) return;
+    close = static_cast<std::int16_t>(c);
+    if (mode == 3 || (mode != 1 && mode != 2 && mode != 4)) return;
+    const int width = close - open + 1;
+    if (width > kNameChars) return;
+    if (mode == 1 && RECORDER.entryCount <= 0) return;
+    const std::string word = padded(str + open - 1, width) + std::string(static_cast<std::size_t>(kNameChars - width), ' ');
+    for (int i = std::min<int>(RECORDER.entryCount, kRecorderEntries) - 1; i >= 0; --i) {
+        RecorderEntry& e = RECORDER.entries[i];
+        if (padded(e.name, kNameChars) != word) continue;
+        if (mode == 1) {
+            if (e.flag != 0) continue;
+            index = static_cast<std::int16_t>(i + 1);
+            col = static_cast<std::int16_t>(lastNonBlank(e.text1, kEntryTextChars));
+            return;
+        }
+        if (e.flag == 0 || e.value != RECORDER.sequence) continue;
+        if (mode == 2) e.flag = 0;
+        index = static_cast<std::int16_t>(i + 1);
+        return;
+    }
+}
+
+std::int16_t MS_text_IsQuotedField(int i) {
+    if (i < 1 || i > std::min<int>(RECORDER.entryCount, kRecorderEntries)) return 0;
+    return RECORDER.entries[i - 1].name[0] == '"' ? 1 : 0;
+}
+
+void MS_text_ComposeFields(std::int16_t& len, char* text) {
+    const RecorderEntry* row = rowOfSequence();
+    if (!row || !text || len <= 0) return;
+    const std::string in(text, static_cast<std::size_t>(std::min<int>(len, kComposedTextMax)));
+    std::string out;
+    if (row->name[0] == '"' && in.find('"') != std::string::npos) {
+        out = padded(row->name, kNameChars) + kSubstitutionSeparator + padded(row->text1, kEntryTextChars) + '"' +
+              padded(row->text2, kEntryTextChars);
+    } else {
+        const std::string value = padded(row->text1, lastNonBlank(row->text1, kEntryTextChars));
+        bool changed = false;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t to = std::min(in.find(kSubstitutionDelimiter, from), in.size());
+            std::string field = in.substr(from, to - from);
+            if (field.find('"') != std::string::npos) {
+                field += kSubstitutionSeparator + value;
+                changed = true;
+            }
+            out += field;
+            if (to == in.size()) break;
+            out += kSubstitutionDelimiter;
+            from = to + 1;
+        }
+        if (!changed) return;
+    }
+    if (out.size() > static_cast<std::size_t>(kComposedTextMax)) return;
+    std::memcpy(text, out.data(), out.size());
+    text[out.size()] = '\0';
+    len = static_cast<std::int16_t>(out.size());
 }

@@ -63,3 +63,41 @@ void MS_text_ParseField3(std::int16_t& value, const char* field, int mode, std::
 // When the first 6 characters of text are the version tag "KVDRW1" the 4
 // characters after them go to out1; for "KVHST1" to out2; else nothing.
 void MS_text_MatchVersionTag(const char* text, char* out1, char* out2);
+
+// --- Quoted names of the command recorder's entries --------------------------------
+// The quote of mode 3 of MS_text_FindQuoted (the text configuration may
+// change it); the other modes quote with '"'.
+extern char QuoteCharacter;
+inline constexpr char kDefaultQuoteCharacter = '\'';
+
+// Scans columns start..len of str (1-based) for a quoted word: open = the
+// column of its opening quote, close = that of its closing one (0 when there
+// is none). Mode 3 returns there. Modes 1, 2 and 4 compare the word with its
+// quotes (at most 6 columns; a longer word ends the scan) with the names of
+// the recorder's entries (RECORDER.entries), from the last one down: mode 1
+// the entries whose flag is 0, index = the entry (1-based) and col = the last
+// non-blank column of its first text; mode 2 the flagged entries of the
+// current sequence number (their sequence word, RecorderEntry::value), whose
+// flag it clears; mode 4 as 2 without clearing. index = col = 0 when no
+// entry matches.
+void MS_text_FindQuoted(int mode, int len, int start, const char* str, std::int16_t& index, std::int16_t& col,
+                        std::int16_t& open, std::int16_t& close);
+
+// 1 when the name of entry i (1-based) begins with a double quote.
+std::int16_t MS_text_IsQuotedField(int i);
+
+// The substitution rows of a recording are the recorder's entries whose flag
+// is set, their sequence word the line they apply to.
+inline constexpr char kSubstitutionSeparator = '=';
+inline constexpr char kSubstitutionDelimiter = ',';
+inline constexpr int kComposedTextMax = 512;
+
+// Applies the row of the current sequence number (RECORDER.sequence) to a
+// recorded text of len bytes (text holds at least kComposedTextMax + 1):
+// with a quoted row name and a quoted part in the text, the text becomes the
+// name's 6 characters, the separator, the row's first text, the quote and its
+// second text (68 characters); otherwise each delimited field that holds a
+// '"' gets the separator and the row's first text (trailing blanks cut)
+// appended. A result over kComposedTextMax leaves the text as it was. The
+// text is NUL-terminated at its new len.
+void MS_text_ComposeFields(std::int16_t& len, char* text);

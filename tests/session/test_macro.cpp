@@ -19,6 +19,7 @@
 #include "tests/store/fixture.h"
 #include "session/pick.h"
 #include "session/record.h"
+#include "session/area.h"
 #include "tests/session/input_fixture.h"
 
 namespace {
@@ -259,6 +260,60 @@ TEST_F(MacroTest, StepPlaybackGivesOneEventPerResume) {
     EXPECT_EQ(EventText(), "own") << "the step playback was ended";
     EXPECT_EQ(InputMode, 0);
     EXPECT_EQ(RECORDER.fileHandle, 0);
+}
+
+TEST_F(MacroTest, StepPlaybackShowsTheHeldEventInTheMessageArea) {
+    StartRecording();
+    for (const char* t : {"first", "second"}) Queue(Text(t));
+    for (int i = 0; i < 2; ++i) Wait();
+    SES_macro_Control(3);
+
+    SES_area_Reset();
+    StartPlayback(-6);
+    Queue(Named(GW_CLASS_KEY, kRecorderResumeKey));
+    ASSERT_EQ(Wait(), EV_TEXT);
+    EXPECT_EQ(EventText(), "first");
+    EXPECT_EQ(SES_area_Text(), "") << "resuming clears the held event";
+    Queue(Text("meanwhile"));
+    ASSERT_EQ(Wait(), EV_TEXT);
+    EXPECT_EQ(InputMode, 12);
+    EXPECT_EQ(SES_area_Text(), "    2 second") << "the event held for the next resume";
+    Queue(Named(GW_CLASS_KEY, kRecorderStepEndKey));
+    Queue(Text("own"));
+    ASSERT_EQ(Wait(), EV_TEXT);
+    EXPECT_EQ(InputMode, 0);
+    EXPECT_EQ(SES_area_Text(), "");
+}
+
+TEST_F(MacroTest, SubstitutionRowsReplaceRecordedTexts) {
+    const std::string header = std::string("COMMAND RECORDING            \n") +
+                               "2026-01-01 10:00:00          \n" + "00003 entries\n";
+    auto row = [](int seq, const char* name, const char* text1) {
+        char b[128];
+        std::snprintf(b, sizeof b, "%05d%-6s%-30s%-30s\n", seq, name, text1, "");
+        return std::string(b);
+    };
+    { std::ofstream(file, std::ios::binary)
+          << header << "00000        8888    0    1    0\n" << row(1, "LEN", "25")
+          << "00001           2   13    5    0 A=\"L\"\n"
+          << "00002           2   13    5    0 B=\"L\"\n"
+          << "00003        9999    0    0    0\n\x1a"; }
+    StartPlayback(-3);
+    ASSERT_EQ(Wait(), EV_TEXT);
+    EXPECT_EQ(EventText(), "A=\"L\"=25") << "the row of line 1";
+    ASSERT_EQ(Wait(), EV_TEXT);
+    EXPECT_EQ(EventText(), "B=\"L\"") << "no row for line 2";
+    Queue(Text("own"));
+    ASSERT_EQ(Wait(), EV_TEXT);
+    EXPECT_EQ(EventText(), "own");
+    EXPECT_EQ(InputMode, 0);
+
+    // The rows belong to that recording: another one played next keeps its texts.
+    { std::ofstream(file, std::ios::binary)
+          << header << "00001           2   13    5    0 A=\"L\"\n" << "00002        9999    0    0    0\n\x1a"; }
+    StartPlayback(-3);
+    ASSERT_EQ(Wait(), EV_TEXT);
+    EXPECT_EQ(EventText(), "A=\"L\"");
 }
 
 TEST_F(MacroTest, OperationsChangeTheMode) {

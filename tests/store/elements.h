@@ -85,3 +85,18 @@ inline ElementHandle addContainer(std::uint16_t name) {
 inline std::uint16_t nameWord(const char* two) {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(two[0]) | (static_cast<std::uint8_t>(two[1]) << 8));
 }
+
+// A list record {count, numbers...} hung on element n's back-reference dword.
+inline void giveBackReferences(int n, std::vector<std::uint16_t> refs) {
+    const int words = 1 + static_cast<int>(refs.size());
+    const int dwords = (words + 1) / 2;
+    Status st = 0;
+    MS_heap_ReserveSpace(0, dwords + 1, st);
+    const auto r = static_cast<std::int32_t>(CURMODEL.header.heapTop);
+    MS_heap_WriteDword(r, static_cast<std::uint32_t>(dwords + 1) | (static_cast<std::uint32_t>(n) << 16));
+    refs.insert(refs.begin(), static_cast<std::uint16_t>(refs.size()));
+    if (refs.size() % 2) refs.push_back(0);
+    MS_heap_WriteWords(refs.data(), record::payloadWord(r, 0), static_cast<int>(refs.size()));
+    CURMODEL.header.heapTop += static_cast<std::uint32_t>(dwords + 1);
+    MS_dir_WriteDword(dirent::backRefDword(n), static_cast<std::uint32_t>(r));
+}

@@ -1,8 +1,11 @@
 // Element handles and payload reads.
+#include "commands/annotate/text.h"
+#include "display/dlist.h"
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/heap.h"
-#include "display/dlist.h"
+#include "store/model.h"
+#include "store/tol.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 
@@ -405,6 +408,54 @@ TEST_F(ElemTest, SplinePiecesLeaveTheirPieceList) {
     MS_dir_WriteByte(32 * p.number - 31 + 1, 0xC0);
     MS_elem_DeleteElement(p, st);
     EXPECT_EQ(st, kRemoveRefused);
+}
+
+TEST_F(ElemTest, WorkCountersResetByGroup) {
+    struct Case { int mode; std::int16_t style; std::uint8_t code; float value; std::int16_t optionStyle; };
+    const Case cases[] = {
+        {0, 0, 0, 0.0f, 0}, {1, 0, 0, 2.5f, 4}, {2, 3, 5, 0.0f, 4}, {-1, 3, 5, 2.5f, 4}, {3, 3, 5, 2.5f, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        STOREDEFAULTS.style = 3;
+        STOREDEFAULTS.sizeCode = 5;
+        STOREDEFAULTS.sizeValue = 2.5f;
+        WORKCOUNTERS.style = 4;
+        MS_elem_ResetWorkCounters(c.mode);
+        EXPECT_EQ(STOREDEFAULTS.style, c.style);
+        EXPECT_EQ(STOREDEFAULTS.sizeCode, c.code);
+        EXPECT_EQ(STOREDEFAULTS.sizeValue, c.value);
+        EXPECT_EQ(WORKCOUNTERS.style, c.optionStyle);
+    }
+    STOREDEFAULTS.sizeCode = 100;
+    MS_elem_ResetWorkCounters(1);
+    EXPECT_EQ(STOREDEFAULTS.sizeCode, 100) << "an explicit width keeps its code";
+    MS_elem_ResetStoreDefaults();
+    WORKCOUNTERS = {};
+}
+
+TEST_F(ElemTest, TextDefaultsResetToTheBuiltIns) {
+    ANN_text_ResetDefaults();
+    DEFAULTS.upi = 25.4f;
+    MS_tol_SetScale(50.8f);
+    MS_elem_ResetTextDefaults(2);
+    EXPECT_EQ(TEXTDEFAULTS.flag1, 0) << "only mode 1 resets";
+    MS_elem_ResetTextDefaults(1);
+    EXPECT_EQ(TEXTDEFAULTS.flag1, 1);
+    EXPECT_EQ(TEXTDEFAULTS.flag2, 2);
+    EXPECT_EQ(TEXTDEFAULTS.textSize, 60.0f);
+    EXPECT_FLOAT_EQ(TEXTDEFAULTS.textScale, 2.0f);
+    const std::string session(TEXTDEFAULTS.name, sizeof TEXTDEFAULTS.name);
+    TEXTDEFAULTS.words[3] = 9;
+    ExchangeMode = 1;
+    MS_tol_SetScale(1.0f);
+    MS_elem_ResetTextDefaults(1);
+    ExchangeMode = 0;
+    EXPECT_EQ(TEXTDEFAULTS.words[3], 0);
+    EXPECT_NE(std::string(TEXTDEFAULTS.name, sizeof TEXTDEFAULTS.name), session) << "the exchange run's name";
+    EXPECT_FLOAT_EQ(TEXTDEFAULTS.textScale, 2.0f) << "an exchange run keeps the text scale";
+    ANN_text_ResetDefaults();
+    MS_tol_Reset();
 }
 
 }  // namespace

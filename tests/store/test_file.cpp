@@ -4,10 +4,25 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "defaults/status.h"
+#include "files/cur.h"
+#include "platform/path.h"
 #include "session/record.h"
+#include "store/blk.h"
+#include "store/elem.h"
+#include "tests/store/elements.h"
+#include "tests/store/fixture.h"
 
 namespace {
 
@@ -105,6 +120,241 @@ TEST(FileDrives, FreeSpaceNeedsALetterOrDigit) {
     MS_file_GetDriveFreeSpace("C:", free, ok);
     EXPECT_EQ(ok, 1);
     EXPECT_GE(free, 0);
+}
+
+// --- Image data files ----------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+// Drive D: is a temporary directory holding the drawing directory "dw01";
+// the current drawing is its file "part01".
+class ImageDataTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        MS_file_ResetImageNumbers();
+        root = fs::temp_directory_path() / ("kvimg-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(root / "dw01");
+        ::setenv("KVDRIVE_D", root.c_str(), 1);
+        PF_drive_Reset();
+        std::uint8_t entry[kDrawingEntryBytes];
+        std::memset(entry, 0, sizeof entry);
+        entry[kEntryDriveOffset] = 'D';
+        std::memcpy(entry + kEntryDirectoryOffset, "DW01", 4);
+        std::memcpy(entry + kEntryFileNameOffset, "PART01", 6);
+        DWF_cur_SetEntry(entry);
+        kvdtrdv_status_reset();
+    }
+    void TearDown() override {
+        std::uint8_t blank[kDrawingEntryBytes] = {};
+        DWF_cur_SetEntry(blank);
+        ::unsetenv("KVDRIVE_D");
+        PF_drive_Reset();
+        fs::remove_all(root);
+        MS_file_ResetImageNumbers();
+        StoreTest::TearDown();
+    }
+    // A raster element with image number digits and no block.
+    static ElementHandle raster(const char* digits) {
+        std::uint32_t data[14] = {};
+        data[10] = static_cast<std::uint8_t>(digits[0]) | (static_cast<std::uint32_t>(digits[1]) << 8) | 0xAB0000u;
+        data[12] = 0x00070000u | 0xFFFFu;  // the high word is not the block's
+        std::int16_t spec[8] = {etype::raster, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 9;
+        MS_elem_StoreElement(spec, 14, data, serial, h, st);
+        EXPECT_EQ(st, 0);
+        return h;
+    }
+    static std::string digitsOf(const ElementHandle& h) {
+        std::uint32_t d = 0;
+        MS_elem_ReadData(h, 1, 10, &d);
+        EXPECT_EQ(d >> 16, 0xABu) << "the rest of the number dword stays";
+        return {static_cast<char>(d & 0xFF), static_cast<char>((d >> 8) & 0xFF)};
+    }
+    static void blockOf(const ElementHandle& h, std::int16_t& block, std::int32_t& size) {
+        std::uint32_t d[2] = {};
+        MS_elem_ReadData(h, 2, 12, d);
+        EXPECT_EQ(d[0] >> 16, 7u) << "the high word of the block dword stays";
+        block = static_cast<std::int16_t>(d[0] & 0xFFFF);
+        size = static_cast<std::int32_t>(d[1]);
+    }
+    fs::path image(const char* digits) const { return root / "dw01" / (std::string("part01R") + digits); }
+    static void writeFile(const fs::path& p, const std::vector<char>& bytes) {
+        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::vector<char> readFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static std::vector<char> pattern(std::size_t n) {
+        std::vector<char> v(n);
+        for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<char>(i * 7 + 3);
+        return v;
+    }
+
+    fs::path root;
+};
+
+TEST_F(ImageDataTest, LoadReadsTheWholeFileIntoABlock) {
+    const ElementHandle h = raster("03");
+    const std::vector<char> bytes = pattern(3000);  // two whole pieces and a part
+    writeFile(image("03"), bytes);
+    Status st = 9;
+    MS_file_LoadImageData(h, st);
+    ASSERT_EQ(st, 0);
+    std::int16_t block = -1;
+    std::int32_t size = 0;
+    blockOf(h, block, size);
+    ASSERT_GE(block, 0);
+    EXPECT_EQ(size, 3000);
+    std::vector<char> got(3000);
+    ASSERT_EQ(MS_blk_ReadBytesLong(block, 0, got.data(), 3000), 0);
+    EXPECT_EQ(got, bytes);
+    EXPECT_EQ(IMAGENUMBERS.used[h.model + 220 * 3], 1);
+}
+
+TEST_F(ImageDataTest, MissingFileRenumbersTheContainerOnce) {
+    const ElementHandle a = raster("05");
+    const ElementHandle b = raster("03");
+    const std::vector<int> order = chainOf(5, 6);
+    ASSERT_EQ(order.size(), 3u);  // the default view and the two images
+    const bool aFirst = std::find(order.begin(), order.end(), a.number) < std::find(order.begin(), order.end(), b.number);
+    writeFile(image("01"), pattern(10));
+    writeFile(image("02"), pattern(20));
+    Status st = 9;
+    MS_file_LoadImageData(b, st);
+    EXPECT_EQ(st, 0) << "loaded under the number given anew";
+    EXPECT_EQ(digitsOf(a), aFirst ? "01" : "02");
+    EXPECT_EQ(digitsOf(b), aFirst ? "02" : "01");
+    std::int16_t block = -1;
+    std::int32_t size = 0;
+    blockOf(b, block, size);
+    EXPECT_EQ(size, aFirst ? 20 : 10);
+
+    fs::remove(image("01"));
+    fs::remove(image("02"));
+    for (const ElementHandle& h : {a, b}) {
+        MS_file_LoadImageData(h, st);  // the numbers start at 01 already: no second try
+        EXPECT_EQ(st, 1);
+        blockOf(h, block, size);
+        EXPECT_EQ(block, -1);
+        EXPECT_EQ(size, 0);
+    }
+    EXPECT_EQ(digitsOf(a), aFirst ? "01" : "02");
+    EXPECT_NE(kvdtrdv_status_view().text.find("part01R02"), std::string::npos);
+}
+
+// The handle the next allocation gets: a block left behind would take it.
+std::int16_t nextBlock() {
+    const std::int16_t h = MS_blk_Allocate(1);
+    MS_blk_Free(h);
+    return h;
+}
+
+TEST_F(ImageDataTest, LoadRefusals) {
+    const std::int16_t free = nextBlock();
+    Status st = 9;
+    MS_file_LoadImageData(storeOf(2, 14), st);
+    EXPECT_EQ(st, 2) << "not a raster element";
+    const ElementHandle bad = raster("0/");
+    MS_file_LoadImageData(bad, st);
+    EXPECT_EQ(st, 1) << "digits that are no image number";
+    const ElementHandle empty = raster("04");
+    writeFile(image("04"), {});
+    MS_file_LoadImageData(empty, st);
+    EXPECT_EQ(st, 1) << "an empty file";
+    EXPECT_EQ(nextBlock(), free) << "no block is left behind";
+    std::uint8_t blank[kDrawingEntryBytes] = {};
+    DWF_cur_SetEntry(blank);
+    MS_file_LoadImageData(raster("04"), st);
+    EXPECT_EQ(st, 1) << "no current drawing";
+}
+
+TEST_F(ImageDataTest, SaveReplacesTheFileOnlyWhenComplete) {
+    const ElementHandle h = raster("07");
+    const std::vector<char> old = pattern(5);
+    writeFile(image("07"), old);
+    const std::vector<char> bytes = pattern(2100);
+    const std::int16_t block = MS_blk_Allocate(2100);
+    ASSERT_EQ(MS_blk_WriteBytesLong(block, 0, bytes.data(), 2100), 0);
+
+    EXPECT_EQ(MS_file_SaveImageData(h, block, 2101), 1) << "more than the block holds";
+    EXPECT_EQ(readFile(image("07")), old);
+    EXPECT_EQ(MS_file_SaveImageData(h, 299, 10), 1) << "no such block";
+
+    EXPECT_EQ(MS_file_SaveImageData(h, block, 2100), 0);
+    EXPECT_EQ(readFile(image("07")), bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "dw01"), fs::directory_iterator{}), 1)
+        << "no temporary file is left";
+
+    fs::remove_all(root / "dw01");
+    EXPECT_EQ(MS_file_SaveImageData(h, block, 2100), 1) << "the drawing directory is gone";
+    EXPECT_FALSE(fs::exists(root / "dw01"));
+}
+
+TEST_F(ImageDataTest, RenumberStartsAt01InChainOrder) {
+    raster("01");
+    raster("09");
+    raster("01");
+    std::vector<ElementHandle> images;  // in chain order
+    for (int n : chainOf(5, 6))
+        if (n != 6) images.push_back({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(n)});
+    ASSERT_EQ(images.size(), 3u);
+    const std::uint32_t first = '0' | ('1' << 8) | 0xAB0000u, other = '4' | ('4' << 8) | 0xAB0000u;
+    MS_elem_WriteData(images[0], 1, 10, &first);
+    for (std::size_t i = 1; i < 3; ++i) MS_elem_WriteData(images[i], 1, 10, &other);
+    MS_file_RenumberImages();
+    EXPECT_EQ(digitsOf(images[1]), "44") << "the first has 01 already: nothing changes";
+
+    MS_elem_WriteData(images[0], 1, 10, &other);
+    MS_file_RenumberImages();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(digitsOf(images[static_cast<std::size_t>(i)]), "0" + std::to_string(i + 1));
+        EXPECT_EQ(IMAGENUMBERS.used[workRow + 220 * (i + 1)], 1) << i;
+    }
+}
+
+// --- Detail files -----------------------------------------------------------------------
+
+TEST(FileDetail, OpenChecksTheNumbersAndBuildsNames) {
+    struct Case {
+        const char* what;
+        std::int16_t mode, detail, sheet, compat;
+        std::int16_t result;
+        const char* name;  // mode 2: the name built
+    };
+    const Case cases[] = {
+        {"no detail file in an empty directory", 1, 12, 3, 0, 1, nullptr},
+        {"detail above 999", 1, 1000, 1, 0, 1, nullptr},
+        {"detail above 255 under the limit", 1, 256, 1, 1, 1, nullptr},
+        {"sheet above 200", 1, 1, 201, 0, 1, nullptr},
+        {"sheet 0", 1, 1, 0, 0, 1, nullptr},
+        {"name of detail 7", 2, 7, 4, 0, 0, "DETL-007-DETAIL "},
+        {"name of detail 305", 2, 305, 1, 0, 0, "DETL-305-DETAIL "},
+        {"name of a detail above the limit", 2, 300, 1, 1, 1, nullptr},
+        {"other modes", 3, 1, 1, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DEFAULTS.mainframe_compat = c.compat;
+        std::int16_t detail = c.detail, sheet = c.sheet, sheetOut = -9;
+        char name[kDetailNameChars];
+        std::memset(name, '#', sizeof name);
+        Status st = 9;
+        MS_file_OpenDetailFile(c.mode, detail, sheet, name, sheetOut, st);
+        EXPECT_EQ(st, c.result);
+        if (c.name) {
+            EXPECT_EQ(std::string(name, 16), c.name);
+            EXPECT_EQ(std::string(name + 16, 4), "####") << "the sheet characters are the caller's";
+            EXPECT_EQ(sheetOut, c.sheet - 1);
+        } else {
+            EXPECT_EQ(sheetOut, -9);
+        }
+    }
+    DEFAULTS.mainframe_compat = 0;
 }
 
 }  // namespace

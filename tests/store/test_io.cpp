@@ -6,8 +6,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include "session/input.h"
+#include "session/record.h"
 
 namespace fs = std::filesystem;
 
@@ -116,6 +122,106 @@ TEST_F(Channel, CloseWithNothingOpenClosesNothing) {
     MS_io_Close(nullptr, 0, st);
     EXPECT_EQ(st, 0);
     EXPECT_NE(::fcntl(0, F_GETFD), -1);  // standard input is still open
+}
+
+// --- Recorded events ---------------------------------------------------------------
+
+// One event line of a recording: sequence, 7 blanks, four 5-column numbers,
+// and for a text a blank and the text.
+std::string eventLine(int seq, int kind, int code, int v1, int v2, const char* text = nullptr) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%05d       %5d%5d%5d%5d", seq, kind, code, v1, v2);
+    std::string line = b;
+    if (text) line += std::string(" ") + text;
+    return line + "\n";
+}
+
+// A substitution row: sequence (5), name (6), first and second text (30 each).
+std::string rowLine(int seq, const char* name, const char* text1, const char* text2) {
+    char b[128];
+    std::snprintf(b, sizeof b, "%05d%-6s%-30s%-30s", seq, name, text1, text2);
+    return std::string(b) + "\n";
+}
+
+class RecordedEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SES_rec_Reset();
+        path_ = (fs::temp_directory_path() / ("kv_rec_" + std::to_string(::getpid()) + ".txt")).string();
+    }
+    void TearDown() override {
+        if (RECORDER.fileHandle > 0) ::close(RECORDER.fileHandle);
+        SES_rec_Reset();
+        fs::remove(path_);
+    }
+    void open(const std::string& body) {
+        if (RECORDER.fileHandle > 0) ::close(RECORDER.fileHandle);
+        { std::ofstream(path_, std::ios::binary) << body; }
+        RECORDER.fileHandle = static_cast<std::int16_t>(::open(path_.c_str(), O_RDONLY));
+        ASSERT_GT(RECORDER.fileHandle, 0);
+    }
+    struct Read { std::int16_t kind = -7, code = -7, v1 = -7, v2 = -7, end = 9; };
+    static Read next() {
+        Read r;
+        MS_io_ReadMarkedRecords(r.kind, r.code, r.v1, r.v2, r.end);
+        return r;
+    }
+    std::string path_;
+};
+
+TEST_F(RecordedEvents, SubstitutionBlockIsAppliedToItsLine) {
+    open(eventLine(1, 4, 32, 0, 0) + eventLine(1, 8888, 0, 2, 0) + rowLine(3, "WIDTH", "2.5", "") +
+         rowLine(9, "\"PT\"", "P1", "Q") + eventLine(3, 2, 13, 5, 0, "L=\"W\"") + eventLine(4, 2, 13, 3, 0, "L=5") +
+         eventLine(5, 9999, 2, 0, 0));
+    Read r = next();
+    EXPECT_EQ(r.end, 0);
+    EXPECT_EQ(r.kind, 4);
+    EXPECT_EQ(r.code, 32);
+    EXPECT_EQ(RECORDER.sequence, 1);
+
+    r = next();
+    ASSERT_EQ(r.end, 0);
+    EXPECT_EQ(r.kind, 2);
+    EXPECT_EQ(r.code, 13);
+    EXPECT_EQ(RECORDER.sequence, 3);
+    ASSERT_EQ(RECORDER.entryCount, 2);
+    EXPECT_EQ(RECORDER.entries[0].flag, 1);
+    EXPECT_EQ(RECORDER.entries[0].value, 3);
+    EXPECT_EQ(std::string(RECORDER.entries[1].name, 6), "\"PT\"  ");
+    const std::string composed = "L=\"W\"=2.5";
+    const RecordedEvent& e = MS_io_LastRecordedEvent();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.text), static_cast<std::size_t>(e.length)), composed);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), composed.size() + 1), composed + " ");
+    EXPECT_EQ(INPEVT.textLength, static_cast<std::int32_t>(composed.size() + 1));
+    EXPECT_EQ(INPTEXT[0], 'L');
+
+    r = next();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), 4), "L=5 ") << "no row for line 4";
+    r = next();
+    EXPECT_EQ(r.end, 1);
+    EXPECT_EQ(r.kind, 9999);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(next().end, 1) << "the end of the file";
+}
+
+TEST_F(RecordedEvents, LinesOutsideTheLayoutEndTheReading) {
+    struct Case { const char* what; std::string body; std::int16_t end; };
+    const Case cases[] = {
+        {"an empty file", "", 1},
+        {"the end byte", "\x1a", 1},
+        {"a kind outside 0..5", eventLine(1, 7, 0, 0, 0), 2},
+        {"a text shorter than announced", eventLine(1, 2, 13, 9, 0, "abc"), 2},
+        {"a number that is none", "00001           2   1x    5    0 short\n", 2},
+        {"a block cut short", eventLine(1, 8888, 0, 3, 0) + rowLine(2, "A", "1", ""), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.body);
+        EXPECT_EQ(next().end, c.end);
+    }
+    ::close(RECORDER.fileHandle);
+    RECORDER.fileHandle = 0;
+    EXPECT_EQ(next().end, 9) << "no recording file: nothing happens";
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include "commands/annotate/dim.h"
 #include "files/head.h"
 #include "store/blk.h"
+#include "store/file.h"
 #include "store/dir.h"
 #include "store/heap.h"
 #include "store/scan.h"
 #include "display/dlist.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
+#include "toolkit/loc.h"
 
 namespace {
 
@@ -418,6 +420,31 @@ TEST_F(ModelTest, DeletingAModelReleasesItsImageBlocks) {
     EXPECT_EQ(MS_blk_Address(image2), nullptr);
     EXPECT_EQ(CURMODEL.currentRow, workRow);
     EXPECT_NE(other, 0);
+}
+
+TEST_F(ModelTest, InitialisingForgetsTheWorkRowsImageNumbers) {
+    MS_file_ResetImageNumbers();
+    IMAGENUMBERS.used[workRow + 220 * 5] = 1;
+    IMAGENUMBERS.used[(workRow + 1) + 220 * 5] = 1;
+    MS_model_InitFixedElements(0, 1);
+    EXPECT_EQ(IMAGENUMBERS.used[workRow + 220 * 5], 0);
+    EXPECT_EQ(IMAGENUMBERS.used[(workRow + 1) + 220 * 5], 1) << "other rows keep theirs";
+    MS_file_ResetImageNumbers();
+}
+
+TEST_F(ModelTest, ResetSomeStateForgetsThePreviousPick) {
+    const float position[3] = {1, 2, 3}, data[3] = {4, 5, 6};
+    UIT_loc_SetEvent(501, ElementHandle{1, 40}, position, data);
+    MS_model_ResetSomeState();
+    EXPECT_EQ(LOCEVT.state, LOC_NONE);
+    EXPECT_EQ(LOCEVT.elementKey, 0);
+    EXPECT_EQ(LOCEVT.windowId, 0);
+    EXPECT_EQ(LOCEVT.position[1], 2.0f) << "the position is not the drawing's";
+    std::int32_t window = 9;
+    ElementHandle h;
+    float p[3], d[3];
+    EXPECT_EQ(UIT_loc_TakeEvent(window, h, p, d), -1);
+    UIT_loc_Reset();
 }
 
 }  // namespace

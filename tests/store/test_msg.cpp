@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "session/area.h"
+#include "session/macro.h"
 #include "session/msg.h"
+#include "session/record.h"
 
 namespace {
 
@@ -65,6 +68,61 @@ TEST_F(MessageShorthands, TextsKeepTheirSlots) {
     MS_msg_ShowMessagePlus100(12);
     EXPECT_EQ(MSGCAT.shownNumber, 112);
     EXPECT_EQ(MSGCAT.shownCount, 0);
+}
+
+// --- The recorder's status line and fields -------------------------------------------
+
+class RecorderStatus : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset() {
+        SES_area_Reset();
+        SES_rec_Reset();
+        MS_msg_ResetStatusFields();
+        InputMode = 0;
+    }
+};
+
+TEST_F(RecorderStatus, StepLineShowsTheSequenceAndTheEvent) {
+    RECORDER.sequence = 42;
+    MS_msg_UpdateStatusLine(12);
+    EXPECT_EQ(SES_area_Text().substr(0, 6), "   42 ") << "the sequence number in 5 characters";
+    MS_msg_UpdateStatusLine(13);
+    EXPECT_EQ(SES_area_Text(), "");
+
+    // A playback with a record count: the count and the sequence number, then
+    // the playback goes on without messages.
+    InputMode = -3;
+    RECORDER.recordCount = 120;
+    RECORDER.sequence = 1;
+    RECORDER.step = 1;
+    MS_msg_UpdateStatusLine(0);
+    EXPECT_EQ(SES_area_Text(), "  120     1");
+    EXPECT_EQ(InputMode, -5);
+    EXPECT_EQ(RECORDER.step, 0);
+    RECORDER.step = -2;  // a step playback keeps the recording to go back to
+    MS_msg_UpdateStatusLine(1);
+    EXPECT_EQ(RECORDER.step, -2);
+    InputMode = 0;
+    SES_area_Reset();
+    MS_msg_UpdateStatusLine(0);
+    EXPECT_EQ(SES_area_Shown(), 0) << "no playback: nothing shown";
+}
+
+TEST_F(RecorderStatus, FieldsShowFixedTextsTheCounterAndClear) {
+    MS_msg_ShowStatusField(4);
+    EXPECT_FALSE(SES_area_Text().empty());
+    RECORDER.sequence = 7;
+    MS_msg_ShowStatusField(2);
+    EXPECT_EQ(SES_area_Text(), "    7");
+    const std::int32_t shown = SES_area_Shown();
+    MS_msg_ShowStatusField(2);
+    EXPECT_EQ(SES_area_Shown(), shown) << "an unchanged counter is not shown again";
+    MS_msg_ShowStatusField(5);
+    EXPECT_EQ(SES_area_Text(), "");
+    MS_msg_ShowStatusField(9);
+    EXPECT_EQ(SES_area_Shown(), shown + 1);
 }
 
 }  // namespace

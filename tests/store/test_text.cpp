@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "session/record.h"
+
 namespace {
 
 TEST(TextFields, AssignFieldPadsCutsAndOverlaps) {
@@ -167,6 +169,100 @@ TEST(TextDoubleByte, ConvertsBetweenWordAndByteForms) {
     const std::uint8_t same[4] = {'a', 0, 0x34, 0x12};
     EXPECT_EQ(std::memcmp(wide, same, 4), 0);
     EXPECT_EQ(TEXTSTATE.doubleByte, 0);
+}
+
+// --- Quoted names and substitution rows --------------------------------------------
+
+// Recorder entries: {flag, name, first text, sequence word}.
+struct EntryDef { std::int16_t flag; const char* name; const char* text1; const char* text2; std::int32_t seq; };
+
+class RecorderEntries : public ::testing::Test {
+protected:
+    void SetUp() override { SES_rec_Reset(); MS_text_Reset(); }
+    void TearDown() override { SES_rec_Reset(); MS_text_Reset(); }
+    static void give(std::initializer_list<EntryDef> defs) {
+        for (const EntryDef& d : defs) {
+            RecorderEntry& e = RECORDER.entries[RECORDER.entryCount++];
+            e = {};
+            e.flag = d.flag;
+            std::memcpy(e.name, d.name, std::strlen(d.name));
+            std::memset(e.text1, ' ', sizeof e.text1);
+            std::memcpy(e.text1, d.text1, std::strlen(d.text1));
+            std::memset(e.text2, ' ', sizeof e.text2);
+            std::memcpy(e.text2, d.text2, std::strlen(d.text2));
+            e.value = d.seq;
+        }
+    }
+};
+
+TEST_F(RecorderEntries, FindQuotedMatchesNamesFromTheLastEntryDown) {
+    give({{0, "\"AB\"", "12.5", "", 0},      // 1
+          {1, "\"AB\"", "x", "", 4},         // 2: flagged, sequence 4
+          {0, "\"AB\"", "7", "", 0},         // 3: found first in mode 1
+          {1, "\"CD\"", "", "", 5}});        // 4: flagged, another sequence
+    RECORDER.sequence = 4;
+    struct Case { const char* what; int mode; const char* str; int start; std::int16_t index, col, open, close; };
+    const Case cases[] = {
+        {"mode 1 takes the last unflagged entry", 1, "A=\"AB\"+1", 1, 3, 1, 3, 6},
+        {"mode 4 the flagged entry of the sequence", 4, "\"AB\"", 1, 2, 0, 1, 4},
+        {"mode 4 ignores another sequence", 4, "\"CD\"", 1, 0, 0, 1, 4},
+        {"no closing quote", 1, "x \"AB", 1, 0, 0, 3, 0},
+        {"a word over 6 columns ends the scan", 1, "\"ABCDEF\"", 1, 0, 0, 1, 8},
+        {"the scan starts at start", 1, "\"AB\" \"ZZ\"", 2, 0, 0, 4, 6},
+        {"no quote at all", 1, "plain", 1, 0, 0, 0, 0},
+        {"mode 3 uses the configured quote and stops", 3, "a 'AB' \"AB\"", 1, 0, 0, 3, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int16_t index = 9, col = 9, open = 9, close = 9;
+        MS_text_FindQuoted(c.mode, static_cast<int>(std::strlen(c.str)), c.start, c.str, index, col, open, close);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(col, c.col);
+        EXPECT_EQ(open, c.open);
+        EXPECT_EQ(close, c.close);
+    }
+    EXPECT_EQ(RECORDER.entries[1].flag, 1) << "mode 4 keeps the flag";
+    std::int16_t index = 0, col = 0, open = 0, close = 0;
+    MS_text_FindQuoted(2, 4, 1, "\"AB\"", index, col, open, close);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(RECORDER.entries[1].flag, 0) << "mode 2 clears it";
+    EXPECT_EQ(MS_text_IsQuotedField(4), 1);
+    EXPECT_EQ(MS_text_IsQuotedField(5), 0);
+}
+
+TEST_F(RecorderEntries, ComposeFieldsAppliesTheRowOfTheSequence) {
+    struct Case { const char* what; EntryDef row; std::int16_t sequence; std::string text, expected; };
+    const std::string value30 = "P1" + std::string(28, ' ');
+    const Case cases[] = {
+        {"quoted fields get the row's text", {1, "WIDTH", "2.5", "", 3}, 3, "L=\"W\",8,\"H\"", "L=\"W\"=2.5,8,\"H\"=2.5"},
+        {"a text without quotes stays", {1, "WIDTH", "2.5", "", 3}, 3, "L=5,8", "L=5,8"},
+        {"another sequence leaves it", {1, "WIDTH", "2.5", "", 2}, 3, "\"W\"", "\"W\""},
+        {"an unflagged entry is no row", {0, "WIDTH", "2.5", "", 3}, 3, "\"W\"", "\"W\""},
+        {"a quoted name replaces the whole text", {1, "\"PT\"", "P1", "Q", 3}, 3, "at \"PT\"",
+         "\"PT\"  =" + value30 + "\"Q" + std::string(29, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SES_rec_Reset();
+        give({c.row});
+        RECORDER.sequence = c.sequence;
+        char text[kComposedTextMax + 1] = {};
+        std::memcpy(text, c.text.data(), c.text.size());
+        auto len = static_cast<std::int16_t>(c.text.size());
+        MS_text_ComposeFields(len, text);
+        EXPECT_EQ(std::string(text, static_cast<std::size_t>(len)), c.expected);
+    }
+    SES_rec_Reset();
+    give({{1, "W", "1234567890", "", 1}});
+    RECORDER.sequence = 1;
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += "\"W\",";  // 160 characters, 440 more when composed
+    many += "\"W\"";
+    char text[kComposedTextMax + 1] = {};
+    std::memcpy(text, many.data(), many.size());
+    auto len = static_cast<std::int16_t>(many.size());
+    MS_text_ComposeFields(len, text);
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(len)), many) << "a result over 512 is not taken";
 }
 
 }  // namespace

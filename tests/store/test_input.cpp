@@ -1,0 +1,95 @@
+// The element picked with the current input event: the dimension that
+// refers to it is taken first; a picked view gives its origin.
+#include "store/input.h"
+
+#include <bit>
+
+#include "session/input.h"
+#include "tests/store/elements.h"
+#include "tests/store/fixture.h"
+
+namespace {
+
+class ResolveLocator : public StoreTest {
+protected:
+    void TearDown() override {
+        INPEVT = InputEvent{};
+        StoreTest::TearDown();
+    }
+    void pick(const ElementHandle& e, std::int32_t cls = EV_LOCATOR) {
+        INPEVT = InputEvent{};
+        INPEVT.cls = cls;
+        INPEVT.model = e.model;
+        INPEVT.number = static_cast<std::int16_t>(e.number);
+        INPEVT.x = 3.5f;
+        INPEVT.y = -1.0f;
+    }
+};
+
+TEST_F(ResolveLocator, TheFirstDimensionReferringToThePickedElementIsTaken) {
+    const ElementHandle line = storeOf(2, 5);
+    const ElementHandle note = storeOf(3011, 4, 1);
+    const ElementHandle dim1 = storeOf(3014, 4, 2);
+    const ElementHandle dim2 = storeOf(3018, 4, 3);
+    const ElementHandle lone = storeOf(2, 5);
+    const ElementHandle noted = storeOf(2, 5);
+    giveBackReferences(line.number, {0, note.number, dim1.number, dim2.number});
+    giveBackReferences(noted.number, {note.number});
+    struct Case { const char* what; ElementHandle picked; ElementHandle h; std::int16_t type, subtype; };
+    const Case cases[] = {
+        {"the first of class 2 in list order", line, dim1, 3014, 2},
+        {"no back-references: the element itself", lone, lone, 2, 0},
+        {"only a note refers to it: the element itself", noted, noted, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pick(c.picked);
+        ElementHandle h{9, 9}, picked;
+        std::int16_t type[2] = {-1, -1}, pickedType[2] = {-1, -1};
+        float point[2] = {};
+        MS_input_ResolveLocator(h, type, picked, pickedType, point);
+        EXPECT_EQ(picked.number, c.picked.number);
+        EXPECT_EQ(pickedType[0], 2);
+        EXPECT_EQ(h.number, c.h.number);
+        EXPECT_EQ(h.model, c.h.model);
+        EXPECT_EQ(type[0], c.type);
+        EXPECT_EQ(type[1], c.subtype);
+        EXPECT_EQ(point[0], 3.5f);
+        EXPECT_EQ(point[1], -1.0f);
+    }
+}
+
+TEST_F(ResolveLocator, NothingPickedLeavesTheHandleAndAViewGivesItsOrigin) {
+    const ElementHandle line = storeOf(2, 5);
+    for (const std::int32_t cls : {EV_PICK, EV_LOCATOR}) {
+        pick(cls == EV_PICK ? line : ElementHandle{static_cast<std::uint16_t>(workRow), 0}, cls);
+        ElementHandle h{1, 77}, picked{1, 1};
+        std::int16_t type[2] = {5, 6}, pickedType[2] = {-1, -1};
+        float point[2] = {};
+        MS_input_ResolveLocator(h, type, picked, pickedType, point);
+        EXPECT_EQ(h.number, 77);
+        EXPECT_EQ(type[0], 5);
+        EXPECT_EQ(picked.number, 0);
+        EXPECT_EQ(point[0], 3.5f);
+    }
+
+    const float origin[5] = {12.0f, 40.0f, 1.0f, 0.0f, 1.0f};
+    std::uint32_t payload[5];
+    for (int i = 0; i < 5; ++i) payload[i] = std::bit_cast<std::uint32_t>(origin[i]);
+    std::int16_t spec[8] = {etype::view, 0, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle view;
+    Status st = 9;
+    MS_elem_StoreElement(spec, 5, payload, serial, view, st);
+    ASSERT_EQ(st, 0);
+    pick(view);
+    ElementHandle h, picked;
+    std::int16_t type[2] = {}, pickedType[2] = {};
+    float point[2] = {};
+    MS_input_ResolveLocator(h, type, picked, pickedType, point);
+    EXPECT_EQ(pickedType[0], etype::view);
+    EXPECT_EQ(point[0], 12.0f);
+    EXPECT_EQ(point[1], 40.0f);
+}
+
+}  // namespace
