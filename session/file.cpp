@@ -22,7 +22,10 @@ void SES_file_OpenExisting(const char* name, std::int16_t length, std::int16_t& 
         status = 2;
         return;
     }
-    const int fd = ::open(native.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(native.c_str(), O_RDWR | O_CLOEXEC);
+    // A recording installed read-only can still be played back.
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         switch (errno) {
         case ENOENT:

@@ -7,7 +7,8 @@
 #include "common/types.h"
 
 // Opens the file named by the first length characters of name (a system
-// path) for reading and writing. Status 0 with the handle; 2 not found,
+// path) for reading and writing, or for reading only when writing is not
+// allowed. Status 0 with the handle; 2 not found,
 // 5 access denied, 4 too many open files, -10 any other error (handle 0).
 void SES_file_OpenExisting(const char* name, std::int16_t length, std::int16_t& handle, Status& status);
 // Closes the handle and sets it to 0. Status 0; 6 bad handle; -10 any other error.
