@@ -405,38 +405,37 @@ void MS_elem_ClearDirectoryEntry(int number) {
 
 // --- Deleting ---------------------------------------------------------------------
 
-void MS_elem_DeleteElement(const ElementHandle& h, Status& status) {
+namespace {
+
+// What both deletions do first: a live, unprotected element leaves the
+// selection and gives up its references. False (with the status) otherwise.
+bool prepareDeletion(const ElementHandle& h, Status& status) {
     Status err = 0;
     MS_elem_CheckHandle(h, err);
     if (err != 0) {
         status = 1;
-        return;
+        return false;
     }
     MS_sel_RemoveElement(h);
     MS_model_Select(h.model);
     if (isProtected(h.number) || MS_model_IsWriteProtected(h.model) != 0) {
         status = kRemoveRefused;
-        return;
+        return false;
     }
     releaseReferences(h);
+    return true;
+}
+
+}  // namespace
+
+void MS_elem_DeleteElement(const ElementHandle& h, Status& status) {
+    if (!prepareDeletion(h, status)) return;
     MS_elem_FreeSplineData(h, status);
     if (status != 0) MS_elem_RemoveElement(h, status);
 }
 
 void MS_elem_DeleteElementDirect(const ElementHandle& h, Status& status) {
-    Status err = 0;
-    MS_elem_CheckHandle(h, err);
-    if (err != 0) {
-        status = 1;
-        return;
-    }
-    MS_sel_RemoveElement(h);
-    MS_model_Select(h.model);
-    if (isProtected(h.number) || MS_model_IsWriteProtected(h.model) != 0) {
-        status = kRemoveRefused;
-        return;
-    }
-    releaseReferences(h);
+    if (!prepareDeletion(h, status)) return;
     MS_elem_RemoveElement(h, status);
 }
 
