@@ -210,8 +210,10 @@ void SES_pick_PositionCode(std::int32_t mode, const ElementHandle& handle, std::
         if (mode == 1) {
             double a = std::atan2(point[1] - p[1], point[0] - p[0]);
             if (a < 0) a += kTwoPi;
-            double rel = a - p[3];
-            while (rel < 0) rel += kTwoPi;
+            // fmod, not repeated steps of 2 pi: a huge stored start angle
+            // would never be brought into range by adding.
+            double rel = std::fmod(a - p[3], kTwoPi);
+            if (rel < 0) rel += kTwoPi;
             code = CodeOf(rel / span);
         } else {
             const double a = p[3] + RelativeOf(code) * span;

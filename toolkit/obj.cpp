@@ -133,9 +133,22 @@ std::int32_t IndexSame(const void* a, const void* b) {
 
 bool IsTopLevel(const ObjNode* n) { return n->parent != nullptr && n->parent == G.root.get(); }
 
+// The slot that holds n, searched in the whole tree.
+IdTreeSlot* FindSlotAnywhere(IdTreeSlot& slot, const ObjNode* n) {
+    if (!slot) return nullptr;
+    if (IndexSame(slot->data, n)) return &slot;
+    if (IdTreeSlot* s = FindSlotAnywhere(slot->left, n)) return s;
+    return FindSlotAnywhere(slot->right, n);
+}
+
 void IndexDelete(ObjNode* n) {
     IdTreeSlot* slot = UIT_idtree_Find(G.index, n, IndexCompare, IndexSame);
-    if (*slot) UIT_idtree_Delete(*slot, nullptr);
+    // Equal priorities go right, while a deleted node with two children takes
+    // over the data of its left neighbour; an equal entry left behind on that
+    // side can then no longer be found by its priority. The object must leave
+    // the index before it is freed, so it is looked for everywhere then.
+    if (!*slot) slot = FindSlotAnywhere(G.index, n);
+    if (slot && *slot) UIT_idtree_Delete(*slot, nullptr);
 }
 
 // Pre-order search below node; the depth counter follows each step down.

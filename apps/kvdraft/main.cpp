@@ -2,6 +2,7 @@
 // sequence, the run modes, and the options of this platform (the event script
 // that drives the headless graphics and window layer).
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -91,6 +92,11 @@ PlatformOptions takePlatformOptions(int argc, char** argv, std::vector<char*>& r
             o.events = argv[++i];
         } else if (a.rfind("--events=", 0) == 0) {
             o.events = a.substr(9);
+            if (o.events.empty()) {
+                std::fprintf(stderr, "kvdraft: --events needs a file name (or - for standard input)\n");
+                o.bad = true;
+                break;
+            }
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -116,6 +122,13 @@ bool attachEvents(const std::string& events) {
     if (events == "-") {
         layer->AttachScript(std::make_unique<EventScript>(std::cin, "<stdin>"));
         return true;
+    }
+    // A directory opens as a stream that reads nothing: say so instead of
+    // running a session without input.
+    std::error_code ec;
+    if (std::filesystem::is_directory(events, ec)) {
+        std::fprintf(stderr, "kvdraft: the event script %s is a directory\n", events.c_str());
+        return false;
     }
     if (layer->AttachScriptFile(events) != GW_OK) {
         std::fprintf(stderr, "kvdraft: the event script %s cannot be opened\n", events.c_str());

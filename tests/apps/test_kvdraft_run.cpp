@@ -144,6 +144,8 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
         {"unknown platform option", {"--bogus"}, {}, "", 1, "", "unknown option --bogus", false},
         {"events without a file", {"--events"}, {}, "", 1, "", "needs a file name", false},
         {"missing event script", {"--events", "/nonexistent/x.evs"}, {}, "", 1, "", "cannot be opened", false},
+        {"empty events value", {"--events="}, {}, "", 1, "", "needs a file name", false},
+        {"event script is a directory", {"--events", dir_.string()}, {}, "", 1, "", "is a directory", false},
         {"missing installation root", {}, {{"TVENV", "/nonexistent/kvroot"}}, "", 1, "", "/nonexistent/kvroot",
          false},
         {"missing message files", {}, {{"TVENV", (dir_ / "emptyroot").string()}}, "", 1, "",

@@ -151,6 +151,21 @@ TEST_F(ObjTest, VisitOfAllRunsTopLevelByPriorityNeverTheRootAndFollowsResort) {
     EXPECT_EQ(TopLevelOrder(), (std::vector<std::int32_t>{31}));
 }
 
+// Removing an object whose priority equals its neighbour's, after the index
+// was rearranged around it, still takes it out of the index before it is
+// freed: the walk afterwards reads only live objects.
+TEST_F(ObjTest, EqualPrioritiesLeaveTheIndexWhenRemoved) {
+    ASSERT_EQ(Make(10, 0, 5), 0);
+    ASSERT_EQ(Make(11, 0, 3), 0);
+    ASSERT_EQ(Make(12, 0, 3), 0);
+    ASSERT_EQ(Make(13, 0, 7), 0);
+    ASSERT_EQ(UIT_obj_Destroy(10), 0);
+    ASSERT_EQ(UIT_obj_Destroy(11), 0);
+    EXPECT_EQ(TopLevelOrder(), (std::vector<std::int32_t>{12, 13}));
+    ASSERT_EQ(Make(14, 0, 3), 0);
+    EXPECT_EQ(TopLevelOrder(), (std::vector<std::int32_t>{12, 14, 13}));
+}
+
 std::int32_t RecordDestroy(InterfaceObject* r) {
     g_events.push_back(r->id);
     // Every child of the object is already gone.
