@@ -11,8 +11,10 @@
 void MS_attr_GetAttributes(const ElementHandle& h, std::int16_t rec[kAttributeWords], std::int16_t& len) {
     len = 0;
     if (MS_model_Select(h.model) != 0 || h.number >= CURMODEL.header.elementLimit) return;
-    std::uint8_t e[32];
-    MS_dir_ReadBytes(e, dirent::firstByte(h.number), 32);
+    // Number 0 names no element: its record stays all zero (so does one whose
+    // directory read is refused).
+    std::uint8_t e[32] = {};
+    if (h.number != 0) MS_dir_ReadBytes(e, dirent::firstByte(h.number), 32);
     rec[0] = le::s16(e + 2);
     rec[1] = static_cast<std::int16_t>(e[1] & 31);
     rec[2] = static_cast<std::int16_t>(e[1] >> 7);
@@ -29,7 +31,7 @@ void MS_attr_GetAttributes(const ElementHandle& h, std::int16_t rec[kAttributeWo
     rec[13] = rec[14] = rec[15] = rec[16] = 0;
     rec[17] = le::s16(e + 20);
     rec[18] = le::s16(e + 22);
-    const auto r = static_cast<std::int32_t>(le::u32(e + 12));
+    const auto r = h.number == 0 ? 0 : static_cast<std::int32_t>(MS_elem_RecordOffset(h.number));
     rec[19] = r == 0 ? 0 : static_cast<std::int16_t>(MS_heap_ReadWord(record::numberWord(r)));
     len = r == 0 ? 0 : static_cast<std::int16_t>(MS_heap_ReadWord(record::lengthWord(r)) - 1);
 }

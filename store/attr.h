@@ -37,7 +37,7 @@ inline constexpr int kExplicitValueCode = 200;
 
 // Unpacks h's entry into rec and len = its payload length in dwords; len 0
 // and rec unchanged when the model cannot be selected or the number is not
-// below the element limit.
+// below the element limit; an all-zero rec and len 0 for number 0.
 void MS_attr_GetAttributes(const ElementHandle& h, std::int16_t rec[kAttributeWords], std::int16_t& len);
 void MS_attr_GetAttributes10(const ElementHandle& h, std::int16_t rec[10], std::int16_t& len);
 // Writes words 0-12 and 17-18 into the entry of a valid h.

@@ -94,7 +94,16 @@ std::uint16_t firstPending(int c, int from) {
 struct WalkStart {
     std::uint16_t container = 0;
     std::uint16_t sub = 0;
+    std::uint16_t firstVisited = 0;  // the first container the directory walk moved to
 };
+
+// The walk over the directory has come round when it reaches the container
+// it started in or the first one it moved to (the start may not be listed).
+bool cameRound(WalkStart& w, std::uint16_t c) {
+    if (c == w.container || c == w.firstVisited) return true;
+    if (w.firstVisited == 0) w.firstVisited = c;
+    return false;
+}
 WalkStart walkStart, outerStart, pendingStart;
 
 const float kIdentity[5] = {0, 0, 1, 0, 1};
@@ -258,6 +267,10 @@ void MS_cont_GetPlacement(std::int16_t& isSub, float pl[5]) {
 
 // --- Iterators ---------------------------------------------------------------------
 
+std::int64_t MS_cont_WalkStepLimit() {
+    return std::int64_t{CURMODEL.header.elementLimit} * (MS_root_ContainerCount() + 1);
+}
+
 void MS_cont_NextElement(const ElementHandle& h, ElementHandle& next) {
     next = ElementHandle{};
     if (h.model != 0) {
@@ -282,7 +295,8 @@ void MS_cont_NextElement(const ElementHandle& h, ElementHandle& next) {
         MS_root_NextContainer({CURMODEL.currentRow, CURMODEL.header.container}, c, name);
         if (c.number == 0) return;
         MS_cont_SetCurrent(c);
-        if (c.number == walkStart.container) return;
+        if (cameRound(walkStart, c.number)) return;
+        if (MS_cont_WalkDepth == 0) outerStart = walkStart;
         a = 0;
     }
 }
@@ -318,7 +332,7 @@ std::int16_t MS_cont_NextPendingElement(const ElementHandle& h, ElementHandle& n
         MS_root_NextContainer({CURMODEL.currentRow, CURMODEL.header.container}, c, name);
         if (c.number == 0) return 0;
         MS_cont_SetCurrent(c);
-        if (c.number == pendingStart.container) return 0;
+        if (cameRound(pendingStart, c.number)) return 0;
         at = ElementHandle{};
     }
     return 0;
@@ -473,9 +487,11 @@ void MS_elem_CreateNamedContainer(ElementHandle& h, std::int16_t& slot, Status& 
     }
 
     ModelHeader& hd = CURMODEL.header;
-    const std::uint16_t n = hd.nextFree;
-    if (n == hd.elementLimit) hd.nextFree = hd.elementLimit = static_cast<std::uint16_t>(n + 1);
-    else hd.nextFree = MS_dir_ReadWord(dirent::typeWord(n));
+    const std::uint16_t n = MS_elem_TakeNumber();
+    if (n == 0) {
+        status = status::noRoom;
+        return;
+    }
 
     if (list != 0) {
         const ElementHandle lh{CURMODEL.currentRow, listElement};

@@ -49,6 +49,10 @@ void MS_cont_SetOpenSub(int flag, const ElementHandle& h);
 // it, else it becomes h's default view. Another type changes nothing and
 // writes a diagnostic line.
 void MS_cont_SetCurrent(const ElementHandle& h);
+// The most steps an element walk of the current model takes: elementLimit
+// per listed container (and one more), so that a cyclic chain of a damaged
+// file cannot keep a walk going.
+std::int64_t MS_cont_WalkStepLimit();
 // mode 1: h = the container named name[2]; other modes: name = h's name.
 // status 0 found, 1 not found.
 void MS_cont_FindByName(int mode, char name[2], ElementHandle& h, Status& status);

@@ -44,6 +44,18 @@ bool takesDefaultStyle(int type, int subtype) {
     return ((type == etype::line || type == etype::circle || type == 21) && subtype == 0) || type == etype::conic;
 }
 
+// A live plain (3005) or named (3007) container: what a store may link into.
+bool isLiveContainer(int c) {
+    return c > 0 && c < CURMODEL.header.elementLimit && MS_elem_RecordOffset(c) != 0 &&
+           (typeOf(c) == etype::container || typeOf(c) == 3007);
+}
+
+// A number the free chain may hand out: an entry below the limit without a
+// record. A damaged file can name anything there.
+bool usableFreeNumber(std::uint32_t n) {
+    return n >= 1 && n < CURMODEL.header.elementLimit && MS_dir_ReadDword(dirent::recordDword(static_cast<int>(n))) == 0;
+}
+
 // Links element n at the end (or, for a raster element, the front) of the
 // chain of class cls of container c, whose record holds the chain words.
 void linkIntoChain(int c, int cls, int n, bool atFront) {
@@ -154,7 +166,25 @@ void MS_elem_ResetStoreDefaults() {
     for (auto& s : savedDefaults) s = SavedDefaults{};
 }
 
-std::uint32_t MS_elem_RecordOffset(int n) { return MS_dir_ReadDword(dirent::recordDword(n)); }
+std::uint16_t MS_elem_TakeNumber() {
+    ModelHeader& hd = CURMODEL.header;
+    const std::uint16_t head = hd.nextFree;
+    if (head != hd.elementLimit && usableFreeNumber(head)) {
+        const std::uint16_t link = MS_dir_ReadWord(dirent::typeWord(head));
+        hd.nextFree = link == hd.elementLimit || usableFreeNumber(link) ? link : hd.elementLimit;
+        return head;
+    }
+    // A damaged chain is dropped: its entries stay unused until the file is rebuilt.
+    const std::uint16_t number = hd.elementLimit;
+    if (number == 0xFFFF || number >= hd.dirCapacity / 8) return 0;
+    hd.nextFree = hd.elementLimit = static_cast<std::uint16_t>(number + 1);
+    return number;
+}
+
+std::uint32_t MS_elem_RecordOffset(int n) {
+    const std::uint32_t r = MS_dir_ReadDword(dirent::recordDword(n));
+    return r < CURMODEL.header.dataCapacity ? r : 0;
+}
 
 void MS_elem_CheckHandle(const ElementHandle& h, Status& err) {
     err = 1;
@@ -230,6 +260,14 @@ void MS_elem_StoreElement(std::int16_t* spec, std::int16_t n, const std::uint32_
         status = status::invalidType;
         return;
     }
+    {
+        const ModelHeader& hd = CURMODEL.header;
+        const int c = hd.subContainer != 0 ? hd.subContainer : hd.container;
+        if (cls > 0 && !isLiveContainer(c)) {
+            status = 1;
+            return;
+        }
+    }
     MS_heap_ReserveSpace(1, count + 1, status);
     if (status != 0) return;
     if (spec[0] < 0) spec[0] = static_cast<std::int16_t>(-spec[0]);
@@ -245,11 +283,10 @@ void MS_elem_StoreElement(std::int16_t* spec, std::int16_t n, const std::uint32_
     const int c = hd.subContainer != 0 ? hd.subContainer : hd.container;
 
     ModelHeader& head = CURMODEL.header;
-    const std::uint16_t number = head.nextFree;
-    if (number == head.elementLimit) {
-        head.nextFree = head.elementLimit = static_cast<std::uint16_t>(number + 1);
-    } else {
-        head.nextFree = MS_dir_ReadWord(dirent::typeWord(number));
+    const std::uint16_t number = MS_elem_TakeNumber();
+    if (number == 0) {
+        status = status::noRoom;
+        return;
     }
 
     int style = spec[3] & 0xff;
@@ -513,12 +550,14 @@ void MS_elem_AdjustContainerCount(const ElementHandle& h, int delta) {
     Status err = 0;
     MS_elem_CheckHandle(h, err);
     if (err != 0 || typeOf(h.number) != etype::composite || subtypeOf(h.number) > 1) return;
+    // Word 11 holds the table row 1-based, as the detail lookup hands it out.
     std::uint16_t row = 0;
     MS_elem_ReadWords(h, 1, 11, &row);
-    if (row >= CONTTABLE.count) return;
-    CONTTABLE.rows[row][3] = static_cast<std::int16_t>(CONTTABLE.rows[row][3] + delta);
-    const auto word = static_cast<std::uint16_t>(CONTTABLE.rows[row][3]);
-    MS_elem_WriteDataWords0({h.model, CONTTABLE.element}, 1, 4 * row + 3, &word);
+    if (row < 1 || row > CONTTABLE.count) return;
+    std::int16_t& uses = CONTTABLE.rows[row - 1][3];
+    uses = static_cast<std::int16_t>(uses + delta);
+    const auto word = static_cast<std::uint16_t>(uses);
+    MS_elem_WriteDataWords0({h.model, CONTTABLE.element}, 1, 4 * row - 1, &word);
 }
 
 void MS_elem_ForgetRecordedElement(int n) {
@@ -603,6 +642,18 @@ void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
     MS_dir_WriteWord(dirent::typeWord(n), CURMODEL.header.nextFree);
     CURMODEL.header.nextFree = static_cast<std::uint16_t>(n);
     MS_elem_ForgetRecordedElement(n);
+
+    // The header must not go on naming the freed number as the place new
+    // elements are stored into.
+    ModelHeader& hd = CURMODEL.header;
+    if (hd.subContainer == n) hd.subContainer = 0;
+    if (hd.container == n) {
+        ElementHandle first;
+        std::uint16_t name = 0;
+        MS_root_NextContainer({}, first, name);
+        hd.container = 0;
+        if (first.number != 0) MS_cont_SetCurrent(first);
+    }
 }
 
 // --- Attributes built on the directory --------------------------------------------

@@ -7,6 +7,8 @@
 // is 0) behind it.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "common/types.h"
@@ -63,10 +65,17 @@ void MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* d
 // MS_elem_ReadData into the caller's float buffer tmp, then widened into dst.
 void MS_elem_ReadDataDoubles(const ElementHandle& h, int n, int off, float* tmp, double* dst);
 
-// The data-record offset of element n of the current model (0 = no record).
+// The data-record offset of element n of the current model (0 = no record,
+// also for an offset at or past the data capacity, as a damaged file may hold).
 std::uint32_t MS_elem_RecordOffset(int n);
 
 // --- Storing -------------------------------------------------------------------
+// Takes the number for a new element of the current model: the head of the
+// free chain when that is an unused entry below the limit, else the limit
+// (a damaged free chain is then no longer followed). 0 when the directory
+// has no entry left for it.
+std::uint16_t MS_elem_TakeNumber();
+
 // The request to store an element, in the order of the first eight words of
 // the attribute record: type (negative: stored positive in chain class 8; the
 // word is negated in place), subtype, visible flag, style (0 = default), size
@@ -77,7 +86,8 @@ using ElementSpec = std::int16_t[8];
 // current model during an exchange run without display list), copied from
 // data when n > 0 and reserved when n <= 0, and links it into the current
 // container's (or open sub-container's) chain of its class. serial = its
-// creation serial, h = its handle. Status 0; 1 work model not selectable;
+// creation serial, h = its handle. Status 0; 1 work model not selectable, or
+// (for a chained type) no live container to store into, no number taken;
 // 7 invalid type (no number taken); 100 no room, or the default size could
 // not be given (h is then empty and the element gone); -1 no current model.
 void MS_elem_StoreElement(std::int16_t* spec, std::int16_t n, const std::uint32_t* data,
@@ -154,10 +164,15 @@ std::int16_t MS_elem_SetSizeValue(const ElementHandle& h, std::int16_t code, flo
 // its first data dword, 1 when there is none.
 std::int16_t MS_elem_ReadSecondaryEntry(const ElementHandle& h, std::uint16_t key, std::uint32_t& value);
 
-// Word indexes of a data record at data dword r.
+// Word indexes of a data record at data dword r. Computed in 64 bits and
+// saturated: an offset read from a damaged file then names an index the
+// checked accessors refuse instead of overflowing.
 namespace record {
-inline std::int32_t lengthWord(std::int32_t r) { return 2 * r - 1; }
-inline std::int32_t numberWord(std::int32_t r) { return 2 * r; }
-inline std::int32_t payloadWord(std::int32_t r, int k) { return 2 * r + 1 + k; }
-inline std::int32_t payloadDword(std::int32_t r, int k) { return r + 1 + k; }
+inline std::int32_t saturate(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+inline std::int32_t lengthWord(std::int32_t r) { return saturate(2 * std::int64_t{r} - 1); }
+inline std::int32_t numberWord(std::int32_t r) { return saturate(2 * std::int64_t{r}); }
+inline std::int32_t payloadWord(std::int32_t r, int k) { return saturate(2 * std::int64_t{r} + 1 + k); }
+inline std::int32_t payloadDword(std::int32_t r, int k) { return saturate(std::int64_t{r} + 1 + k); }
 }  // namespace record

@@ -28,8 +28,10 @@
 #include "store/scan.h"
 
 ImageNumberTable IMAGENUMBERS;
+ImageBlockTable IMAGEBLOCKS;
 
 void MS_file_ResetImageNumbers() { IMAGENUMBERS = {}; }
+void MS_file_ResetImageBlocks() { IMAGEBLOCKS = {}; }
 
 void MS_file_Seek(const std::int32_t& fd, const std::int16_t& whence, const std::int32_t& offset,
                   std::int32_t& pos, std::int16_t& err) {
@@ -162,6 +164,16 @@ void setImageBlock(const ElementHandle& h, std::int16_t block, std::int32_t size
     MS_elem_WriteData(h, 2, kImageBlockDword, d);
 }
 
+void recordImageBlock(std::int16_t block, const ElementHandle& h) {
+    if (block >= 0 && block < kMemoryBlockCount) IMAGEBLOCKS.owner[block] = {h.model, h.number};
+}
+
+void freeImageBlock(std::int16_t block) {
+    if (block < 0 || block >= kMemoryBlockCount) return;
+    IMAGEBLOCKS.owner[block] = {};
+    MS_blk_Free(block);
+}
+
 class FileCloser {
 public:
     explicit FileCloser(int fd) : fd_(fd) {}
@@ -214,6 +226,22 @@ std::int16_t readImageFile(const std::string& path, int& error, const char*& rea
 
 }  // namespace
 
+void MS_file_AttachImageBlock(const ElementHandle& h, std::int16_t block, std::int32_t size) {
+    setImageBlock(h, block, size);
+    recordImageBlock(block, h);
+}
+
+int MS_file_FreeImageBlocks(int row, int number) {
+    int freed = 0;
+    for (std::int16_t b = 0; b < kMemoryBlockCount; ++b) {
+        const ImageBlockOwner& o = IMAGEBLOCKS.owner[b];
+        if (o.row == 0 || o.row != row || (number != 0 && o.number != number)) continue;
+        freeImageBlock(b);
+        ++freed;
+    }
+    return freed;
+}
+
 std::int16_t MS_file_ImageDataPath(const ElementHandle& h, std::string& native) {
     native.clear();
     if (!isRaster(h)) return 1;
@@ -248,14 +276,14 @@ void MS_file_LoadImageData(const ElementHandle& h, Status& status) {
         const char* reason = "";
         const std::int16_t block = readImageFile(path, error, reason);
         if (block >= 0) {
-            setImageBlock(h, block, MS_blk_Size(block));
+            MS_file_AttachImageBlock(h, block, MS_blk_Size(block));
             Status st = 0;
             MS_pack_UnpackImageRows(h, st);
             if (st == 0) {
                 status = 0;
                 return;
             }
-            MS_blk_Free(block);
+            freeImageBlock(block);
             kvdtrdv_status_printf("STORE: image data %s cannot be unpacked\n", path.c_str());
             break;
         }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/types.h"
+#include "store/blk.h"
 
 // Seek on any open handle. err 0; 6 bad handle; 1 invalid argument; else minus
 // the system error number minus 1000. pos = the new position, -1 on failure.
@@ -54,6 +55,27 @@ void MS_file_ClearImageNumbers(int row);
 // 0; 1 when the element has no valid image number, no drawing is current or
 // the path cannot be mapped.
 std::int16_t MS_file_ImageDataPath(const ElementHandle& h, std::string& native);
+
+// Which raster element owns each image block: owner[block] = {model row,
+// element number}, row 0 = not an image block. Only a block recorded here is
+// ever freed for a raster element; payload dword 12 may hold anything (a
+// handle from an earlier session, 0 of a fresh element, a stale value).
+struct ImageBlockOwner {
+    std::uint16_t row = 0;
+    std::uint16_t number = 0;
+};
+struct ImageBlockTable {
+    ImageBlockOwner owner[kMemoryBlockCount] = {};
+};
+extern ImageBlockTable IMAGEBLOCKS;
+void MS_file_ResetImageBlocks();
+
+// Hangs memory block `block` of size bytes on raster element h: payload dword
+// 12 (low word) = the block, dword 13 = the size, and h owns the block.
+void MS_file_AttachImageBlock(const ElementHandle& h, std::int16_t block, std::int32_t size);
+// Frees the image blocks recorded for element `number` of model row `row`
+// (number 0: every one of the row) and forgets them. The count freed.
+int MS_file_FreeImageBlocks(int row, int number);
 
 // Loads the image data file of a raster element into a new memory block,
 // in pieces of 1024 bytes: payload dword 12 (low word) = the block, dword 13

@@ -212,6 +212,7 @@ void MS_model_ResetTable() {
     // them before every slot is emptied.
     MS_xfer_Reset();
     MS_blk_ResetTable();
+    MS_file_ResetImageBlocks();
     MS_cont_ResetTable();
     const ChainScanState scan{};
     CURMODEL = CurrentModel{};
@@ -426,7 +427,16 @@ std::int16_t MS_model_IsWriteProtected(int row) {
 
 std::int16_t MS_model_SetCurrentRow(int row) {
     if (row < 1) return 1;
+    // The header and the accessors always belong to the current row: a row in
+    // use is selected; any other row leaves no area behind the accessors, so
+    // the next selection saves no header into a row it does not describe.
+    if (inUse(row)) {
+        MS_model_Select(row);
+        return 0;
+    }
+    if (CURMODEL.currentRow != 0 && inUse(CURMODEL.currentRow)) MS_model_SwapHeader(1, CURMODEL.currentRow);
     CURMODEL.currentRow = static_cast<std::uint16_t>(row);
+    clearAccessorBounds();
     return 0;
 }
 
@@ -498,20 +508,23 @@ std::int16_t MS_model_FreeStore(int row) {
 std::int16_t MS_model_FreeExternalData(int row) {
     const int previous = CURMODEL.currentRow;
     if (MS_model_Select(row) != 0) return 1;
-    // Raster elements keep the memory block of their image in payload dword
-    // 12; they live in the 2000s chains, of any container.
+    // Raster elements name the memory block of their image in payload dword
+    // 12; they live in the 2000s chains, of any container. Only the blocks
+    // recorded as theirs when the image was loaded are freed: the dword itself
+    // may name any block (0 of a fresh element, a handle of an earlier session).
     const ScanStateGuard keep;
     MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 1);
     ElementHandle at, next;
-    for (MS_cont_NextElement({}, next); next.number != 0; MS_cont_NextElement(at, next)) {
+    // A damaged file may hold a cyclic chain: the walk takes at most
+    // elementLimit steps per container.
+    std::int64_t steps = MS_cont_WalkStepLimit();
+    for (MS_cont_NextElement({}, next); next.number != 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
         at = next;
         if (static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(at.number))) != etype::raster) continue;
-        const std::uint32_t rec = MS_elem_RecordOffset(at.number);
-        if (rec != 0 && MS_heap_ReadWord(static_cast<std::int32_t>(2 * rec - 1)) > 13) {
-            const auto blk = static_cast<std::int16_t>(MS_heap_ReadDword(static_cast<std::int32_t>(rec + 1 + 12)));
-            if (blk >= 0) MS_blk_Free(blk);
-        }
+        MS_file_FreeImageBlocks(row, at.number);
     }
+    // Blocks of raster elements removed meanwhile still belong to this model.
+    MS_file_FreeImageBlocks(row, 0);
     if (previous != 0 && previous != row) MS_model_Select(previous);
     return 0;
 }

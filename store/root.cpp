@@ -39,6 +39,11 @@ void MS_root_NextContainer(const ElementHandle& h, ElementHandle& next, std::uin
     name = static_cast<std::uint16_t>(entry & 0xffff);
 }
 
+int MS_root_ContainerCount() {
+    std::uint16_t element = 0;
+    return payloadDwords(listRecord(0, element));
+}
+
 void MS_root_RemoveContainer(int n) {
     std::uint16_t element = 0;
     const std::int32_t r = listRecord(0, element);

@@ -11,6 +11,8 @@
 // The container after h in the directory, and its name word; the first one
 // when h's number is 0, h is not listed or h is the last.
 void MS_root_NextContainer(const ElementHandle& h, ElementHandle& next, std::uint16_t& name);
+// The number of containers the directory lists.
+int MS_root_ContainerCount();
 // Takes container n out of the directory (the later entries move down).
 void MS_root_RemoveContainer(int n);
 // Every slot of the named-container list holding n becomes 0 (slots are not closed up).

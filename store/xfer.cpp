@@ -29,6 +29,9 @@ struct Stream {
     std::int16_t pages = 0;
     std::int16_t page = 0;
     std::int16_t position = 1;
+    // A staged page that could not be kept while collecting: the stream has
+    // lost data, so ending the collection must fail.
+    bool failed = false;
     std::array<std::uint32_t, kTransferPageDwords> staging{};
 };
 
@@ -214,12 +217,14 @@ void saveContainer(const ElementHandle& source, Status& err) {
     ++MS_cont_WalkDepth;
     ElementHandle at, next;
     MS_scan_SetClasses(7, 0, 0, 0, 0, 0, 0, 0, 0);
-    for (MS_cont_NextElement({}, next); next.number != 0 && err == 0; MS_cont_NextElement(at, next)) {
+    std::int64_t steps = MS_cont_WalkStepLimit();
+    for (MS_cont_NextElement({}, next); next.number != 0 && err == 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
         at = next;
         if (typeOf(at.number) == etype::numberedItem && !saveOne(at)) err = 1;
     }
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
-    for (MS_cont_NextElement({}, next); next.number != 0 && err == 0; MS_cont_NextElement(at, next)) {
+    steps = MS_cont_WalkStepLimit();
+    for (MS_cont_NextElement({}, next); next.number != 0 && err == 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
         at = next;
         MS_model_Select(row);
         ElementHandle owner;
@@ -333,7 +338,7 @@ void MS_xfer_PageIO(int op, int stream) {
             s.block = MS_blk_Allocate(s.capacity * kTransferPageBytes);
             if (s.block < 0) kvdtrdv_status_printf("STORE: transfer stream %c could not be allocated\n", stream == 1 ? 'A' : 'B');
         }
-        if (s.page > 0 && ensureCapacity(s, stream)) writePage(s);
+        if (s.page > 0 && !(ensureCapacity(s, stream) && writePage(s))) s.failed = true;
         s.page = static_cast<std::int16_t>(s.page + 1);
         s.pages = s.page;
         s.position = 1;
@@ -362,6 +367,7 @@ void MS_xfer_Begin(int mode, Status& err) {
         for (int s = 1; s <= 2; ++s) {
             streamOf(s).page = 0;
             streamOf(s).pages = 0;
+            streamOf(s).failed = false;
             MS_xfer_PageIO(1, s);
         }
         buffer->count = buffer->current = 0;
@@ -430,7 +436,8 @@ void MS_xfer_FlushBuffers(int op, Status& err) {
         for (int si = 1; si <= 2; ++si) {
             Stream& s = streamOf(si);
             if (s.pages == 0) continue;
-            if (!ensureCapacity(s, si) || !writePage(s)) {
+            if (s.failed || !ensureCapacity(s, si) || !writePage(s)) {
+                if (s.failed) kvdtrdv_status_printf("STORE: transfer stream %c lost a page\n", si == 1 ? 'A' : 'B');
                 if (s.block >= 0) MS_blk_Free(s.block);
                 s.block = -1;
                 err = 1;
@@ -597,7 +604,8 @@ void MS_xfer_AddSelection(const ElementHandle& h, std::int32_t counts[2]) {
     const ScanStateGuard keep;
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 0);
     ElementHandle at, next;
-    for (MS_cont_NextElement({}, next); next.number != 0; MS_cont_NextElement(at, next)) {
+    std::int64_t steps = MS_cont_WalkStepLimit();
+    for (MS_cont_NextElement({}, next); next.number != 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
         at = next;
         ++counts[0];
         counts[1] += MS_heap_ReadWord(record::lengthWord(static_cast<std::int32_t>(MS_elem_RecordOffset(at.number))));
@@ -622,7 +630,8 @@ void countContainer(const ElementHandle& c, std::int32_t counts[2], std::vector<
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 0);
     ++MS_cont_WalkDepth;
     ElementHandle at, next;
-    for (MS_cont_NextElement({}, next); next.number != 0; MS_cont_NextElement(at, next)) {
+    std::int64_t steps = MS_cont_WalkStepLimit();
+    for (MS_cont_NextElement({}, next); next.number != 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
         at = next;
         const int n = at.number;
         ++counts[0];

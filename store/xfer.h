@@ -45,7 +45,8 @@ void MS_xfer_Begin(int mode, Status& err);
 // to the next collection: k + 1, or k = 0 past the last one.
 void MS_xfer_Control(int op, std::int16_t& k);
 // op 1 ends collecting (the staged pages are written out); op 2 ends the
-// transfer and releases the collection index. err 1 on failure.
+// transfer and releases the collection index. err 1 on failure (op 1 also
+// when a page of a stream could not be kept while collecting).
 void MS_xfer_FlushBuffers(int op, Status& err);
 // Mode 0 releases the transfer state; mode 1 saves the current container
 // (or open sub-container) h into the current collection; mode 2 stores

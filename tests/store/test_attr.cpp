@@ -227,4 +227,13 @@ TEST_F(AttrTest, MemberAndBackReferenceHandles) {
     EXPECT_EQ(back[2], (ElementHandle{m1.model, 0}));
 }
 
+TEST_F(AttrTest, NumberZeroUnpacksAnEmptyRecord) {
+    std::int16_t rec[kAttributeWords];
+    for (auto& w : rec) w = -21555;
+    std::int16_t len = -7;
+    MS_attr_GetAttributes({static_cast<std::uint16_t>(workRow), 0}, rec, len);
+    EXPECT_EQ(len, 0);
+    for (int i = 0; i < kAttributeWords; ++i) EXPECT_EQ(rec[i], 0) << "word " << i;
+}
+
 }  // namespace

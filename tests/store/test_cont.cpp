@@ -1,4 +1,5 @@
 // Container walks, commit and rollback, named containers and the container table.
+#include <algorithm>
 #include <cstring>
 
 #include "store/cont.h"
@@ -325,6 +326,27 @@ TEST_F(ContTest, ANamedContainerThatDoesNotFitChangesNothing) {
     EXPECT_EQ(slot, 2);
     EXPECT_LE(CURMODEL.header.heapTop, CURMODEL.header.dataCapacity);
     DEFAULTS.mainframe_compat = 0;
+}
+
+// A walk over all containers that starts in a container the directory does
+// not list ends once it is back at the first container it moved to.
+TEST_F(ContTest, AWalkFromAnUnlistedContainerEnds) {
+    const ElementHandle listed = addContainer(nameWord("BB"));
+    Status st = 0;
+    const ElementHandle unlisted = storeOf(etype::container, -14, st);
+    ASSERT_EQ(st, 0);
+    std::uint16_t words[28] = {};
+    for (int i = 0; i < 24; ++i) words[i] = unlisted.number;
+    MS_elem_WriteDataWords(unlisted, 28, 0, words, 0, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_SetCurrent(unlisted);
+    const ElementHandle line = storeOf(etype::line);
+    MS_scan_Reset();
+    CURMODEL.scan.allContainers = 1;
+    const std::vector<int> seen = walk();
+    EXPECT_LT(seen.size(), 20u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), line.number), 1);
+    EXPECT_NE(listed.number, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "store/elem.h"
 #include "store/heap.h"
 #include "store/model.h"
+#include "store/scan.h"
 #include "store/tol.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
@@ -456,6 +457,155 @@ TEST_F(ElemTest, TextDefaultsResetToTheBuiltIns) {
     EXPECT_FLOAT_EQ(TEXTDEFAULTS.textScale, 2.0f) << "an exchange run keeps the text scale";
     ANN_text_ResetDefaults();
     MS_tol_Reset();
+}
+
+// A free chain read from a damaged file: a number it hands out that is not an
+// unused entry below the limit is not taken, nor is anything it links to.
+TEST_F(ElemTest, ADamagedFreeChainIsNotFollowed) {
+    struct Case { const char* what; bool damageHead; std::uint16_t value; };
+    const Case cases[] = {
+        {"link 0", false, 0},
+        {"link to a live element", false, 5},
+        {"link past the limit", false, 400},
+        {"head names a live element", true, 6},
+        {"head names number 0", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_model_ResetTable();
+        workRow = addFreshModel(kWorkModelNumber);
+        ASSERT_NE(workRow, 0);
+        const ElementHandle a = storeOf(etype::line), b = storeOf(etype::line);
+        Status st = 9;
+        MS_elem_DeleteElement(b, st);
+        ASSERT_EQ(st, 0);
+        if (c.damageHead) CURMODEL.header.nextFree = c.value;
+        else MS_dir_WriteWord(dirent::typeWord(b.number), c.value);
+        std::vector<int> taken;
+        for (int i = 0; i < 3; ++i) {
+            Status s2 = 9;
+            const ElementHandle e = storeOf(etype::line, 2, s2);
+            ASSERT_EQ(s2, 0);
+            ASSERT_NE(e.number, 0);
+            taken.push_back(e.number);
+        }
+        const std::vector<int> expected =
+            c.damageHead ? std::vector<int>{11, 12, 13} : std::vector<int>{b.number, 11, 12};
+        EXPECT_EQ(taken, expected);
+        std::vector<int> chain{a.number};
+        chain.insert(chain.end(), taken.begin(), taken.end());
+        EXPECT_EQ(chainOf(5, 2), chain);
+        EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(5)), 3005) << "the container entry stays";
+    }
+}
+
+// A record offset past the data area (a damaged file) names no record.
+TEST_F(ElemTest, AHugeRecordOffsetIsNoRecord) {
+    const ElementHandle l = storeOf(etype::line);
+    MS_dir_WriteDword(dirent::recordDword(l.number), 0x50000000u);
+    EXPECT_EQ(MS_elem_RecordOffset(l.number), 0u);
+    std::int16_t t = 9, s = 9, f = 9, len = 9;
+    MS_elem_GetType(l, t, s, f, len);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(len, 0);
+    EXPECT_EQ(record::lengthWord(0x50000000), INT32_MAX);
+    EXPECT_EQ(record::payloadWord(INT32_MAX, 3), INT32_MAX);
+}
+
+TEST_F(ElemTest, RemovingTheContainerStoredIntoMovesTheHeaderOn) {
+    // The open named container.
+    ElementHandle nc;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(nc, slot, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(CURMODEL.header.subContainer, nc.number);
+    MS_elem_DeleteElement(nc, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(CURMODEL.header.subContainer, 0);
+    Status s1 = 9, s2 = 9;
+    const ElementHandle a = storeOf(etype::line, 5, s1, 0, 1000);
+    const ElementHandle b = storeOf(etype::line, 5, s2, 0, 2000);
+    ASSERT_EQ(s1, 0);
+    ASSERT_EQ(s2, 0);
+    std::uint32_t payload[5] = {};
+    MS_elem_ReadData(a, 5, 0, payload);
+    EXPECT_EQ(payload[0], 1000u) << "a later store wrote into a's payload";
+    EXPECT_EQ(chainOf(5, 2), (std::vector<int>{a.number, b.number}));
+
+    // The current container: the first listed one becomes current.
+    const ElementHandle other = addContainer(nameWord("BB"));
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetCurrent(other);
+    storeOf(etype::line);
+    MS_cont_CommitOrRollback(1);
+    MS_elem_DeleteElement(other, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(CURMODEL.header.container, 5);
+    MS_scan_Reset();
+    CURMODEL.scan.allContainers = 1;
+    int steps = 0;
+    ElementHandle at, next;
+    for (MS_cont_NextElement({}, next); next.number != 0 && steps < 100; MS_cont_NextElement(at, next)) {
+        at = next;
+        ++steps;
+    }
+    EXPECT_LT(steps, 100) << "the walk did not end";
+}
+
+TEST_F(ElemTest, NoStoreIntoAContainerThatIsNotLive) {
+    struct Case { const char* what; std::uint16_t container, sub; };
+    const Case cases[] = {
+        {"container 0", 0, 0},
+        {"container is a view", 6, 0},
+        {"container past the limit", 300, 0},
+        {"sub-container is a line", 5, 0xFFFF},  // patched to a line below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle line = storeOf(etype::line);
+        CURMODEL.header.container = c.container;
+        CURMODEL.header.subContainer = c.sub == 0xFFFF ? line.number : c.sub;
+        const std::uint16_t limit = CURMODEL.header.elementLimit, nextFree = CURMODEL.header.nextFree;
+        Status st = 9;
+        const ElementHandle h = storeOf(etype::line, 2, st);
+        EXPECT_EQ(st, 1);
+        EXPECT_EQ(h.number, 0);
+        EXPECT_EQ(CURMODEL.header.elementLimit, limit);
+        EXPECT_EQ(CURMODEL.header.nextFree, nextFree);
+        CURMODEL.header.container = 5;
+        CURMODEL.header.subContainer = 0;
+    }
+}
+
+// Payload word 11 of a composite names its container-table row 1-based.
+TEST_F(ElemTest, RemovingADetailReferenceCountsDownItsOwnRow) {
+    const std::uint16_t words[8] = {0, 7, 1, 1, 0, 8, 1, 1};
+    Status st = 9;
+    MS_elem_WriteDataWords({static_cast<std::uint16_t>(workRow), 4}, 8, 0, words, 0, st);
+    ASSERT_EQ(st, 0);
+    MS_model_LoadContainerTable(1, st);
+    ASSERT_EQ(CONTTABLE.count, 2);
+    struct Case { std::uint16_t row; std::int16_t uses1, uses2; };
+    const Case cases[] = {{2, 1, 0}, {1, 0, 0}, {0, 0, 0}, {3, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        std::vector<std::uint32_t> p(6, 0);
+        p[5] = std::uint32_t{c.row} << 16;  // word 11
+        std::int16_t spec[8] = {2002, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        MS_elem_StoreElement(spec, 6, p.data(), serial, h, st);
+        ASSERT_EQ(st, 0);
+        MS_elem_DeleteElement(h, st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(CONTTABLE.rows[0][3], c.uses1);
+        EXPECT_EQ(CONTTABLE.rows[1][3], c.uses2);
+        std::uint16_t stored[8] = {};
+        MS_elem_ReadWords({static_cast<std::uint16_t>(workRow), 4}, 8, 0, stored);
+        EXPECT_EQ(stored[3], static_cast<std::uint16_t>(c.uses1));
+        EXPECT_EQ(stored[7], static_cast<std::uint16_t>(c.uses2));
+    }
 }
 
 }  // namespace

@@ -406,14 +406,12 @@ TEST_F(ModelTest, DeletingAModelReleasesItsImageBlocks) {
     ASSERT_GE(image, 0);
     Status st = 0;
     const ElementHandle r = storeOf(etype::raster, 14, st);
-    const std::uint32_t handle = static_cast<std::uint32_t>(image);
-    MS_elem_WriteData(r, 1, 12, &handle);
+    MS_file_AttachImageBlock(r, image, 100);
     const ElementHandle second = addContainer(nameWord("SB"));
     MS_cont_SetCurrent(second);
     const std::int16_t image2 = MS_blk_Allocate(100);
     const ElementHandle r2 = storeOf(etype::raster, 14, st);
-    const std::uint32_t handle2 = static_cast<std::uint32_t>(image2);
-    MS_elem_WriteData(r2, 1, 12, &handle2);
+    MS_file_AttachImageBlock(r2, image2, 100);
     ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
     EXPECT_EQ(MS_model_Delete(10), 0);
     EXPECT_EQ(MS_blk_Address(image), nullptr);
@@ -445,6 +443,64 @@ TEST_F(ModelTest, ResetSomeStateForgetsThePreviousPick) {
     float p[3], d[3];
     EXPECT_EQ(UIT_loc_TakeEvent(window, h, p, d), -1);
     UIT_loc_Reset();
+}
+
+// Payload dword 12 of a raster element names a block only when its image was
+// loaded here: 0 of a fresh element, or a handle of an earlier session, may
+// name another model's store block.
+TEST_F(ModelTest, DeletingAModelFreesNoBlockItsRastersMerelyName) {
+    std::uint16_t row2 = 0;
+    ASSERT_EQ(MS_model_AddRow(2, 2, 0, 0, 8192, 16384, 0, row2), 0);
+    const std::int16_t watched = MS_model_Row(row2)->block;
+    ASSERT_EQ(MS_model_Select(workRow), 0);
+    for (const std::uint32_t named : {static_cast<std::uint32_t>(watched), 0u}) {
+        std::vector<std::uint32_t> payload(14, 0);
+        payload[12] = named;
+        std::int16_t spec[8] = {etype::raster, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 9;
+        MS_elem_StoreElement(spec, 14, payload.data(), serial, h, st);
+        ASSERT_EQ(st, 0);
+    }
+    const std::int32_t size = MS_blk_Size(watched);
+    const std::int16_t workBlock = MS_model_Row(workRow)->block;
+    EXPECT_EQ(MS_model_Delete(kWorkModelNumber), 0);
+    EXPECT_EQ(MS_blk_Size(watched), size) << "model 2's store block was freed";
+    EXPECT_EQ(MS_blk_Address(workBlock), nullptr);
+    ASSERT_EQ(MS_model_Select(row2), 0);
+    MS_model_InitFixedElements(0, 1);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(5)), 3005);
+}
+
+TEST_F(ModelTest, DeletingAModelWithACyclicChainEnds) {
+    const ElementHandle v = storeOf(etype::view, 3);
+    MS_dir_WriteWord(dirent::nextWord(v.number), v.number);  // as a damaged file could hold
+    EXPECT_EQ(MS_model_Delete(kWorkModelNumber), 0);
+    EXPECT_EQ(MS_model_FindRow(kWorkModelNumber), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Setting the current row keeps the header with its row: selecting back and
+// forth afterwards leaves each model its own capacities.
+TEST_F(ModelTest, SettingTheCurrentRowKeepsEachHeaderWithItsRow) {
+    const int small = addFreshModel(10, 2, 64, 128);
+    ASSERT_EQ(MS_model_Select(workRow), 0);
+    EXPECT_EQ(MS_model_SetCurrentRow(small), 0);
+    EXPECT_EQ(CURMODEL.heapSize, 128);
+    ASSERT_EQ(MS_model_Select(workRow), 0);
+    ASSERT_EQ(MS_model_Select(small), 0);
+    EXPECT_EQ(CURMODEL.header.dataCapacity, 128u);
+    MS_heap_WriteDword(16000, 1);  // outside the small model: refused
+    EXPECT_EQ(MS_heap_ReadDword(16000), 0u);
+    EXPECT_EQ(MS_model_SetCurrentRow(0), 1);
+    EXPECT_EQ(MS_model_SetCurrentRow(200), 0);  // a free row: no area
+    EXPECT_EQ(MS_heap_ReadDword(1), 0u);
+    ASSERT_EQ(MS_model_Select(workRow), 0);
+    EXPECT_EQ(CURMODEL.header.heapTop, 67u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstring>
 
+#include "store/blk.h"
 #include "store/scan.h"
 #include "store/xfer.h"
 #include "tests/store/elements.h"
@@ -228,6 +229,27 @@ TEST_F(XferTest, ContainerTableRowsByKey) {
     index = 0;
     MS_xfer_TransferDetail(1, detail, sheet, index, st);
     EXPECT_EQ(st, 9);
+}
+
+// A page lost while collecting fails the end of the collection, even when
+// the stream could be written again by then.
+TEST_F(XferTest, ALostPageFailsTheFlush) {
+    Status err = 9;
+    MS_xfer_Begin(1, err);
+    ASSERT_EQ(err, 0);
+    const TransferStreamState a = MS_xfer_StreamState(1);
+    ASSERT_GE(a.block, 0);
+    const std::int32_t size = MS_blk_Size(a.block);
+    ASSERT_EQ(MS_blk_Free(a.block), 0);
+    MS_xfer_PageIO(1, 1);  // the staged page cannot be kept
+    ASSERT_EQ(MS_blk_Allocate(size), a.block);  // the slot is back, with room again
+    MS_xfer_FlushBuffers(1, err);
+    EXPECT_EQ(err, 1);
+
+    MS_xfer_Begin(1, err);  // a fresh collection starts without the failure
+    ASSERT_EQ(err, 0);
+    MS_xfer_FlushBuffers(1, err);
+    EXPECT_EQ(err, 0);
 }
 
 }  // namespace
