@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/regist.h"
-#include "tests/platform/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 #include "platform/regist.h"
-#include "tests/platform/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

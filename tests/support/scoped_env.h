@@ -1,4 +1,4 @@
-// tests/platform/scoped_env.h — environment settings for one test, every one
+// tests/support/scoped_env.h — environment settings for one test, every one
 // put back afterwards. The settings and the drive table are read afresh when
 // it ends and, unless asked not to (tests of the settings' own life cycle),
 // after each change.
