@@ -542,7 +542,7 @@ int HeadlessLayer::NextEvent(GwEvent& event) {
             continue;
         }
         if (!item.snapshot.empty()) {
-            const int r = Snapshot(item.snapshot);
+            const int r = snapshotWriter_ ? snapshotWriter_(snapshotContext_, item.snapshot) : Snapshot(item.snapshot);
             Record("snapshot " + item.snapshot + " -> " + std::to_string(r));
             std::ostream* diag = scriptDiagSet_ ? scriptDiag_ : &std::cerr;
             if (r != GW_OK && diag) *diag << "kvdraft: the snapshot " << item.snapshot << " cannot be written\n";
@@ -769,6 +769,11 @@ int HeadlessLayer::SelectAt(float x, float y, std::vector<GwPath>& paths) {
 }
 
 // --- Snapshots ---------------------------------------------------------------
+
+void HeadlessLayer::SetSnapshotWriter(SnapshotWriter writer, void* context) {
+    snapshotWriter_ = writer;
+    snapshotContext_ = context;
+}
 
 int HeadlessLayer::Snapshot(const std::string& path) {
     std::string native;

@@ -120,6 +120,10 @@ public:
     // platform/path): 0, GW_NOT_FOUND when the path has no place, GW_REFUSED
     // when the file cannot be written.
     int Snapshot(const std::string& path);
+    // A layer that shows the screen elsewhere writes the snapshots of script
+    // lines itself (null: Snapshot above).
+    using SnapshotWriter = int (*)(void* context, const std::string& path);
+    void SetSnapshotWriter(SnapshotWriter writer, void* context);
 
     // Device position of a world point in a window; false for a degenerate
     // view. The box of a window's extent on the screen, in device pixels.
@@ -198,6 +202,8 @@ private:
     std::int32_t cursor_ = 0;
     bool readyShown_ = false;
     std::array<float, 4> ready_{0, 0, 0, 0};
+    SnapshotWriter snapshotWriter_ = nullptr;
+    void* snapshotContext_ = nullptr;
     bool finished_ = false;
     int flushes_ = 0;
     std::int32_t echoWindow_ = 0;
