@@ -391,7 +391,10 @@ void WindowLayer::OnKey(unsigned keyval, unsigned) {
         return;
     }
     std::string name;
-    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) name = "f" + std::to_string(keyval - GDK_KEY_F1 + 1);
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) {
+        name = "f";
+        name += std::to_string(keyval - GDK_KEY_F1 + 1);
+    }
     for (const KeyName& k : kKeys)
         if (k.keyval == keyval) name = k.name;
     if (!name.empty()) {

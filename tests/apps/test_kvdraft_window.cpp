@@ -244,7 +244,7 @@ TEST_F(KvdraftWindow, DemoSnapshotOfTheWindowEqualsTheHeadlessOne) {
     EXPECT_LE(differing, 200);
 }
 
-TEST_F(KvdraftWindow, MenuClickReachesTheCommandTableAndClosingAsksFirst) {
+TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
     const fs::path run = dir_.path() / "run";
     fs::create_directories(run);
     std::ofstream(run / "ready.evs") << "snapshot ready.png\n";
@@ -276,6 +276,11 @@ TEST_F(KvdraftWindow, MenuClickReachesTheCommandTableAndClosingAsksFirst) {
     EXPECT_TRUE(WaitFor([&] { return Slurp(run / "out.txt").find("This command is not available yet.") != std::string::npos; }))
         << Slurp(run / "out.txt");
 
+    // Typed text reaches the session as a value when Enter ends it.
+    Xdotool({"mousemove", std::to_string(g.x + 500), std::to_string(g.y + 400)});
+    Xdotool({"type", "12.5"});
+    Xdotool({"key", "Return"});
+
     // Closing asks the closing question; the session goes on while it is
     // asked and ends with the answer Yes (the dialog's default).
     RequestClose(main);
@@ -286,6 +291,7 @@ TEST_F(KvdraftWindow, MenuClickReachesTheCommandTableAndClosingAsksFirst) {
     Xdotool({"mousemove", std::to_string(q.x + q.w / 2), std::to_string(q.y + 10)});
     Xdotool({"key", "Return"});
     EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
+    EXPECT_NE(Slurp(run / "work" / "kvjrnl.dat").find("12.5"), std::string::npos) << "the typed value is journaled";
 }
 
 }  // namespace
