@@ -67,6 +67,12 @@ int PresentMessage(int, const char* title, const char* text, int buttons) {
     }
 }
 
+// One pending event of the toolkit, else a short pause (bounded waits).
+void Step() {
+    if (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    else g_usleep(1000);
+}
+
 struct KeyName {
     guint keyval;
     const char* name;
@@ -418,12 +424,15 @@ int WindowLayer::Snapshot(const std::string& path) {
     std::string native;
     if (PF_path_ToNative(path, native) != 0) return GW_NOT_FOUND;
     cairo_surface_t* surface = nullptr;
+    // A window just shown is read back once the display has mapped it.
+    const gint64 mapUntil = g_get_monotonic_time() + kDrawWaitUs;
+    while (w_->area && !gtk_widget_get_mapped(w_->area) && g_get_monotonic_time() < mapUntil) Step();
     if (w_->area && gtk_widget_get_mapped(w_->area)) {
         // What the screen shows once the latest picture is drawn.
         const long before = w_->draws;
         gtk_widget_queue_draw(w_->area);
         const gint64 until = g_get_monotonic_time() + kDrawWaitUs;
-        while (w_->area && w_->draws == before && g_get_monotonic_time() < until) gtk_main_iteration_do(FALSE);
+        while (w_->area && w_->draws == before && g_get_monotonic_time() < until) Step();
         if (w_->area) {
             gdk_display_sync(gtk_widget_get_display(w_->area));
             if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(w_->area), 0, 0, kWidth, kHeight)) {
@@ -441,6 +450,8 @@ int WindowLayer::Snapshot(const std::string& path) {
     cairo_surface_destroy(surface);
     return r;
 }
+
+bool WindowLayer::Shown() const { return w_->area && gtk_widget_get_mapped(w_->area); }
 
 int WindowLayer::AttachScriptFile(const std::string& path) {
     const int r = state_->AttachScriptFile(path);

@@ -75,6 +75,7 @@ public:
     // state. 0, GW_NOT_FOUND when the path has no place, GW_REFUSED otherwise.
     int Snapshot(const std::string& path);
     const HeadlessLayer& State() const { return *state_; }
+    bool Shown() const;  // the window is on the screen
 
     // --- GraphicsLayer ---
     void SetMessageHook(GwMessageHook hook) override;

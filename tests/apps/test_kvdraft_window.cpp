@@ -6,7 +6,6 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
 
 // Last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -48,7 +48,7 @@ std::string Slurp(const fs::path& p) {
 // Starts a program with the environment given (a variable "" is left out),
 // standard output and error to the files given.
 pid_t Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-            const fs::path& cwd, const fs::path& out, const fs::path& err, int keepFd = -1) {
+            const fs::path& cwd, const fs::path& out, const fs::path& err) {
     std::vector<std::string> envText;
     for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
     const pid_t pid = ::fork();
@@ -66,8 +66,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::map<std::string, st
     ::dup2(in, 0);
     ::dup2(o, 1);
     ::dup2(e, 2);
-    for (int fd = 3; fd < 256; ++fd)
-        if (fd != keepFd) ::close(fd);
+    for (int fd = 3; fd < 256; ++fd) ::close(fd);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
 }
@@ -118,31 +117,8 @@ class KvdraftWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
-        // Xvfb picks a free display number itself and writes it to the pipe.
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        xvfb_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                       "-nolisten", "tcp"},
-                      {{"PATH", "/usr/bin:/bin"}}, dir_.path(), dir_.file("xvfb.out"), dir_.file("xvfb.err"), fds[1]);
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (number.empty()) {
-            StopXvfb();
-            GTEST_SKIP() << "Xvfb cannot start: " << Slurp(dir_.file("xvfb.err"));
-        }
-        display_ = ":" + number;
-    }
-    void TearDown() override { StopXvfb(); }
-
-    void StopXvfb() {
-        if (xvfb_ <= 0) return;
-        ::kill(xvfb_, SIGTERM);
-        if (WaitExit(xvfb_, std::chrono::seconds(10)) == -1) ::kill(xvfb_, SIGKILL);
-        xvfb_ = 0;
+        if (!xvfb_.Start()) GTEST_SKIP() << xvfb_.why();
+        display_ = xvfb_.display();
     }
 
     std::map<std::string, std::string> Env(const std::string& tag, bool window) const {
@@ -216,7 +192,7 @@ protected:
     }
 
     TempDir dir_{"kvwin"};
-    pid_t xvfb_ = 0;
+    Xvfb xvfb_;
     std::string display_;
 };
 
