@@ -274,9 +274,9 @@ int main(int argc, char** argv) {
     } else if (auto* headless = dynamic_cast<HeadlessLayer*>(&GW_layer_Get())) {
         if (!attachEvents(headless, platform.events)) return 1;
     }
-    // Without a screen the operator reads the message lines here; a script
-    // that drives the window prints them too, for whoever runs it.
-    if (!window || !platform.events.empty()) SES_msg_SetEcho(stdout);
+    // The operator reads the message lines here: without a screen, and until
+    // the session draws message areas of its own in the window.
+    SES_msg_SetEcho(stdout);
 
     SES_sess_RunMainLoop();
     return 0;
