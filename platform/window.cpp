@@ -265,7 +265,9 @@ void WindowLayer::Close() {
 }
 
 void WindowLayer::EnsureWindow() {
-    if (w_->window || finished_) return;
+    // One window per session: once closed or destroyed it does not come back.
+    if (created_ || finished_) return;
+    created_ = true;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), kTitle);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);

@@ -149,6 +149,7 @@ private:
     std::string typing_;
     bool stateHasInput_ = false;  // the state's queue or script may hold input
     bool finished_ = false;
+    bool created_ = false;   // the window was made (it is not made again)
     std::int32_t cursor_ = 0;
 
     friend struct WindowSignals;
