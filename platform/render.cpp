@@ -159,17 +159,44 @@ bool CoversScreen(double x0, double y0, double x1, double y1) {
     return x0 <= 0 && y0 <= 0 && x1 >= GW_DEVICE_WIDTH && y1 >= GW_DEVICE_HEIGHT;
 }
 
+// One cell's mask per glyph (index 95: the box of bytes without a glyph),
+// made on first use and kept for the process.
+class GlyphMasks {
+public:
+    cairo_surface_t* Get(unsigned char c) {
+        const std::size_t i = c >= 32 && c <= 126 ? c - 32u : 95u;
+        if (!masks_[i]) masks_[i] = Make(i < 95 ? kGlyphs[i] : kNoGlyph);
+        return masks_[i];
+    }
+    ~GlyphMasks() {
+        for (cairo_surface_t* m : masks_)
+            if (m) cairo_surface_destroy(m);
+    }
+
+private:
+    static cairo_surface_t* Make(const unsigned char* rows) {
+        cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(GW_CELL_WIDTH),
+                                                        static_cast<int>(GW_CELL_HEIGHT));
+        cairo_t* cr = cairo_create(m);
+        for (int r = 0; r < kGlyphRows; ++r)
+            for (int d = 0; d < 5; ++d)
+                if (rows[r] & (0x10 >> d)) cairo_rectangle(cr, 1 + d, 1 + kDotHeight * r, 1, kDotHeight);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(m);
+        return m;
+    }
+    std::array<cairo_surface_t*, 96> masks_{};
+};
+
 void Glyphs(cairo_t* cr, double x, double baseline, std::string_view text) {
+    static GlyphMasks masks;
     const double top = std::floor(baseline + 0.5) - GW_CELL_HEIGHT;
     double left = std::floor(x + 0.5);
     for (unsigned char c : text) {
-        const unsigned char* rows = c >= 32 && c <= 126 ? kGlyphs[c - 32] : kNoGlyph;
-        for (int r = 0; r < kGlyphRows; ++r)
-            for (int d = 0; d < 5; ++d)
-                if (rows[r] & (0x10 >> d)) cairo_rectangle(cr, left + 1 + d, top + 1 + kDotHeight * r, 1, kDotHeight);
+        cairo_mask_surface(cr, masks.Get(c), left, top);
         left += GW_CELL_WIDTH;
     }
-    cairo_fill(cr);
 }
 
 // A device point as the centre of its pixel.
@@ -258,7 +285,20 @@ void DrawWindow(cairo_t* cr, const HeadlessLayer& state, const Window& w) {
 
 void DrawEcho(cairo_t* cr, const HeadlessLayer& state, const PF_RenderOverlay* overlay) {
     const Window* w = state.FindWindow(state.EchoWindow());
-    if (state.EchoWindow() == 0 || !w) return;
+    if (state.EchoWindow() == 0 || !w) {
+        // Typed text with no echo window open shows in the screen's last cell
+        // row, on white, so that the person sees what Enter will hand over.
+        if (!overlay || overlay->typing.empty()) return;
+        const double width = PF_render_TextWidth(overlay->typing);
+        SetColour(cr, kWindowColour);
+        cairo_rectangle(cr, 0, GW_DEVICE_HEIGHT - GW_CELL_HEIGHT, width + 2, GW_CELL_HEIGHT);
+        cairo_fill(cr);
+        SetColour(cr, PF_render_PenColour(state, kEchoPen));
+        Glyphs(cr, 0, GW_DEVICE_HEIGHT, overlay->typing);
+        cairo_rectangle(cr, width, GW_DEVICE_HEIGHT - GW_CELL_HEIGHT, 1, GW_CELL_HEIGHT);
+        cairo_fill(cr);
+        return;
+    }
     double x0, y0, x1, y1;
     HeadlessLayer::WindowBox(*w, x0, y0, x1, y1);
     cairo_save(cr);

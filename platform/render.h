@@ -22,7 +22,8 @@
 #include <string_view>
 
 // What the window layer shows beyond the retained state: text typed but not
-// yet handed to the session, drawn at the echo cursor.
+// yet handed to the session, drawn at the echo cursor (in the screen's last
+// cell row while no echo window is open).
 struct PF_RenderOverlay {
     std::string typing;
 };

@@ -101,7 +101,15 @@ struct WindowLayer::Widgets {
     GtkWidget* rightBar = nullptr;
     GtkWidget* area = nullptr;
     std::vector<std::pair<std::int32_t, GtkWidget*>> items;  // menu entries by command id
+    cairo_surface_t* picture = nullptr;  // the last rendered picture
     long draws = 0;  // completed redraws of the drawing area
+    ~Widgets() {
+        if (picture) cairo_surface_destroy(picture);
+    }
+    void Forget() {
+        if (picture) cairo_surface_destroy(picture);
+        *this = Widgets{};
+    }
 };
 
 // The toolkit's callbacks; each receives the layer as its user data.
@@ -110,8 +118,18 @@ struct WindowSignals {
 
     static gboolean Draw(GtkWidget*, cairo_t* cr, gpointer p) {
         WindowLayer& l = L(p);
-        PF_RenderOverlay overlay{l.typing_};
-        PF_render_Draw(cr, *l.state_, &overlay);
+        // The picture is rendered again only when it changed; an expose of an
+        // unchanged picture paints the last one.
+        if (l.dirty_ || !l.w_->picture) {
+            if (!l.w_->picture) l.w_->picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+            cairo_t* pc = cairo_create(l.w_->picture);
+            PF_RenderOverlay overlay{l.typing_};
+            PF_render_Draw(pc, *l.state_, &overlay);
+            cairo_destroy(pc);
+            l.dirty_ = false;
+        }
+        cairo_set_source_surface(cr, l.w_->picture, 0, 0);
+        cairo_paint(cr);
         ++l.w_->draws;
         return TRUE;
     }
@@ -158,7 +176,7 @@ struct WindowSignals {
 
     static void Destroyed(GtkWidget*, gpointer p) {
         WindowLayer& l = L(p);
-        if (l.w_) *l.w_ = WindowLayer::Widgets{};
+        if (l.w_) l.w_->Forget();
         dialogParent = nullptr;
     }
 
@@ -361,7 +379,12 @@ void WindowLayer::RunPending() {
 }
 
 void WindowLayer::Changed() {
-    if (w_->area) gtk_widget_queue_draw(w_->area);
+    if (dirty_ && w_->area) gtk_widget_queue_draw(w_->area);
+}
+
+int WindowLayer::Changing(int result) {
+    dirty_ = true;
+    return result;
 }
 
 void WindowLayer::Take(GwInputItem item) {
@@ -381,6 +404,7 @@ void WindowLayer::EndTyping() {
     item.event.text = std::move(typing_);
     typing_.clear();
     Take(std::move(item));
+    Changing(0);
     Changed();
 }
 
@@ -390,11 +414,13 @@ void WindowLayer::OnKey(unsigned keyval, unsigned) {
         std::size_t n = typing_.size() - 1;
         while (n > 0 && (static_cast<unsigned char>(typing_[n]) & 0xC0) == 0x80) --n;
         typing_.erase(n);
+        Changing(0);
         Changed();
         return;
     }
     if (keyval == GDK_KEY_Escape && !typing_.empty()) {
         typing_.clear();
+        Changing(0);
         Changed();
         return;
     }
@@ -418,6 +444,7 @@ void WindowLayer::OnKey(unsigned keyval, unsigned) {
         char utf8[8] = {};
         const gint n = g_unichar_to_utf8(c, utf8);
         typing_.append(utf8, static_cast<std::size_t>(n));
+        Changing(0);
         Changed();
     }
 }
@@ -432,6 +459,7 @@ int WindowLayer::Snapshot(const std::string& path) {
     if (w_->area && gtk_widget_get_mapped(w_->area)) {
         // What the screen shows once the latest picture is drawn.
         const long before = w_->draws;
+        dirty_ = true;
         gtk_widget_queue_draw(w_->area);
         const gint64 until = g_get_monotonic_time() + kDrawWaitUs;
         while (w_->area && w_->draws == before && g_get_monotonic_time() < until) Step();
@@ -527,59 +555,52 @@ int WindowLayer::SendCommand(std::string_view command) {
 
 int WindowLayer::SelectWindow(std::int32_t handle) { return state_->SelectWindow(handle); }
 int WindowLayer::SelectWindowByName(std::string_view name) { return state_->SelectWindowByName(name); }
-int WindowLayer::ReleaseWindow(std::int32_t handle) { return state_->ReleaseWindow(handle); }
-int WindowLayer::SetExtent(float x0, float x1, float y0, float y1) { return state_->SetExtent(x0, x1, y0, y1); }
+int WindowLayer::ReleaseWindow(std::int32_t handle) { return Changing(state_->ReleaseWindow(handle)); }
+int WindowLayer::SetExtent(float x0, float x1, float y0, float y1) { return Changing(state_->SetExtent(x0, x1, y0, y1)); }
 int WindowLayer::GetWindowSize(float& width, float& height) { return state_->GetWindowSize(width, height); }
-int WindowLayer::SetViewPosition(float x, float y, float z) { return state_->SetViewPosition(x, y, z); }
-int WindowLayer::SetViewTarget(float x, float y, float z) { return state_->SetViewTarget(x, y, z); }
-int WindowLayer::SetViewUp(float x, float y, float z) { return state_->SetViewUp(x, y, z); }
-int WindowLayer::SetViewField(float width, float height) { return state_->SetViewField(width, height); }
-int WindowLayer::SetProjection(std::string_view projection) { return state_->SetProjection(projection); }
-int WindowLayer::SetOptions(std::string_view options) { return state_->SetOptions(options); }
-int WindowLayer::IncludeSegment(std::int32_t key, std::int32_t& include) { return state_->IncludeSegment(key, include); }
-int WindowLayer::ExcludeSegment(std::int32_t include) { return state_->ExcludeSegment(include); }
+int WindowLayer::SetViewPosition(float x, float y, float z) { return Changing(state_->SetViewPosition(x, y, z)); }
+int WindowLayer::SetViewTarget(float x, float y, float z) { return Changing(state_->SetViewTarget(x, y, z)); }
+int WindowLayer::SetViewUp(float x, float y, float z) { return Changing(state_->SetViewUp(x, y, z)); }
+int WindowLayer::SetViewField(float width, float height) { return Changing(state_->SetViewField(width, height)); }
+int WindowLayer::SetProjection(std::string_view projection) { return Changing(state_->SetProjection(projection)); }
+int WindowLayer::SetOptions(std::string_view options) { return Changing(state_->SetOptions(options)); }
+int WindowLayer::IncludeSegment(std::int32_t key, std::int32_t& include) { return Changing(state_->IncludeSegment(key, include)); }
+int WindowLayer::ExcludeSegment(std::int32_t include) { return Changing(state_->ExcludeSegment(include)); }
 int WindowLayer::OpenSegment(std::int32_t key) { return state_->OpenSegment(key); }
 int WindowLayer::CloseSegment() { return state_->CloseSegment(); }
-int WindowLayer::DeleteSegment(std::int32_t key) { return state_->DeleteSegment(key); }
+int WindowLayer::DeleteSegment(std::int32_t key) { return Changing(state_->DeleteSegment(key)); }
 int WindowLayer::SelectPen(std::int32_t pen) { return state_->SelectPen(pen); }
 int WindowLayer::DefinePen(std::int32_t pen, float red, float green, float blue) {
-    return state_->DefinePen(pen, red, green, blue);
+    return Changing(state_->DefinePen(pen, red, green, blue));
 }
-int WindowLayer::Polyline(const std::vector<GwPoint>& points) { return state_->Polyline(points); }
-int WindowLayer::Text(float x, float y, std::string_view text) { return state_->Text(x, y, text); }
-int WindowLayer::Marker(float x, float y) { return state_->Marker(x, y); }
+int WindowLayer::Polyline(const std::vector<GwPoint>& points) { return Changing(state_->Polyline(points)); }
+int WindowLayer::Text(float x, float y, std::string_view text) { return Changing(state_->Text(x, y, text)); }
+int WindowLayer::Marker(float x, float y) { return Changing(state_->Marker(x, y)); }
 int WindowLayer::TextExtent(std::string_view text, float& width, float& height) {
     return state_->TextExtent(text, width, height);
 }
 int WindowLayer::Update() {
-    Changed();
-    return state_->Update();
+    return Changing(state_->Update());
 }
 int WindowLayer::Refresh() {
-    Changed();
-    return state_->Refresh();
+    return Changing(state_->Refresh());
 }
 int WindowLayer::Flush() {
-    Changed();
-    return state_->Flush();
+    return Changing(state_->Flush());
 }
-int WindowLayer::EchoOpen(std::int32_t window) { return state_->EchoOpen(window); }
+int WindowLayer::EchoOpen(std::int32_t window) { return Changing(state_->EchoOpen(window)); }
 int WindowLayer::EchoSetText(std::string_view text, std::int32_t cursor) {
-    Changed();
-    return state_->EchoSetText(text, cursor);
+    return Changing(state_->EchoSetText(text, cursor));
 }
 int WindowLayer::EchoVisibleWidth(std::int32_t& characters) { return state_->EchoVisibleWidth(characters); }
 int WindowLayer::EchoClose() {
-    Changed();
-    return state_->EchoClose();
+    return Changing(state_->EchoClose());
 }
 int WindowLayer::ShowReadySymbol(float x0, float x1, float y0, float y1) {
-    Changed();
-    return state_->ShowReadySymbol(x0, x1, y0, y1);
+    return Changing(state_->ShowReadySymbol(x0, x1, y0, y1));
 }
 int WindowLayer::HideReadySymbol() {
-    Changed();
-    return state_->HideReadySymbol();
+    return Changing(state_->HideReadySymbol());
 }
 int WindowLayer::EnableEventKind(std::uint32_t kind) { return state_->EnableEventKind(kind); }
 int WindowLayer::DisableEventKind(std::uint32_t kind) { return state_->DisableEventKind(kind); }

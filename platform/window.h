@@ -133,7 +133,8 @@ public:
 private:
     WindowLayer();
     void EnsureWindow();
-    void Changed();             // the picture changed: draw it again
+    void Changed();             // draw the picture again if it changed
+    int Changing(int result);   // marks the picture changed; returns result
     void RefreshMenus();
     void RunPending();          // the toolkit's pending events, without waiting
     void Take(GwInputItem item);  // input from the screen, in order
@@ -150,6 +151,7 @@ private:
     bool stateHasInput_ = false;  // the state's queue or script may hold input
     bool finished_ = false;
     bool created_ = false;   // the window was made (it is not made again)
+    bool dirty_ = true;      // the picture changed since it was last rendered
     std::int32_t cursor_ = 0;
 
     friend struct WindowSignals;

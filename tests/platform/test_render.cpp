@@ -164,3 +164,37 @@ TEST(Render, SnapshotLineWritesThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed text not yet handed over stands at the echo cursor, else in the
+// screen's last cell row; the cursor bar follows it.
+TEST(Render, TypedTextStandsAtTheCursor) {
+    struct Case {
+        const char* what;
+        bool echo;
+        int barColumn;  // where the cursor bar stands
+        int row;        // a row inside the cell row of the text
+    };
+    // Echo window from device x 256, first cell row 0..15 of its box at y 576;
+    // echo text "12.5" with the cursor after it: 256 + 4 * 8, then "ab" 2 * 8.
+    const Case cases[] = {{"echo window open", true, 256 + 32 + 16, 576 + 8}, {"no echo window", false, 16, 768 - 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessLayer h;
+        if (c.echo) {
+            h.SelectWindow(GW_WINDOW_BASE + 3);
+            h.SetExtent(-0.5f, 0.5f, -1, -0.5f);
+            h.EchoOpen(GW_WINDOW_BASE + 3);
+            h.EchoSetText("12.5", 4);
+        }
+        PF_RenderOverlay overlay{"ab"};
+        Surface s(PF_render_Image(h, &overlay), cairo_surface_destroy);
+        int last = -1;
+        for (int x = 0; x < 1024; ++x)
+            if (At(s.get(), x, c.row) == (Pixel{0, 0, 0})) last = x;
+        EXPECT_EQ(last, c.barColumn);
+    }
+}
+
+}  // namespace
