@@ -198,16 +198,20 @@ void MS_elem_CopyHandle(const ElementHandle& src, ElementHandle& dst) { dst = sr
 
 void MS_elem_ClearHandle(ElementHandle& h) { h = ElementHandle{}; }
 
-void MS_elem_ReadData(const ElementHandle& h, int n, int off, std::uint32_t* dst) {
-    if (n <= 0 || MS_model_Select(h.model) != 0) return;
+int MS_elem_ReadData(const ElementHandle& h, int n, int off, std::uint32_t* dst) {
+    if (n <= 0 || MS_model_Select(h.model) != 0 || h.number == 0) return 1;
     const std::int64_t r = MS_elem_RecordOffset(h.number);
+    if (r == 0) return 1;
     MS_heap_ReadDwords(dst, static_cast<std::int32_t>(r + 1 + off), n);
+    return 0;
 }
 
-void MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* dst) {
-    if (n <= 0 || MS_model_Select(h.model) != 0) return;
+int MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* dst) {
+    if (n <= 0 || MS_model_Select(h.model) != 0 || h.number == 0) return 1;
     const std::int64_t r = MS_elem_RecordOffset(h.number);
+    if (r == 0) return 1;
     MS_heap_ReadWords(dst, static_cast<std::int32_t>(2 * r + 1 + woff), n);
+    return 0;
 }
 
 void MS_elem_ReadDataDoubles(const ElementHandle& h, int n, int off, float* tmp, double* dst) {

@@ -68,11 +68,35 @@ TEST_F(ElemTest, PayloadReads) {
     MS_elem_ReadData(view, 0, 0, untouched);
     EXPECT_EQ(untouched[0], 7u);
 
+    EXPECT_EQ(MS_elem_ReadData(view, 1, 0, dw), 0);
+    EXPECT_EQ(MS_elem_ReadWords(view, 1, 0, w), 0);
+
     ElementHandle copy;
     MS_elem_CopyHandle(view, copy);
     EXPECT_EQ(copy, view);
     MS_elem_ClearHandle(copy);
     EXPECT_EQ(copy, ElementHandle{});
+}
+
+// A number without a data record (a deleted element, number 0) reads nothing
+// and says so: its record offset 0 would otherwise read the root record.
+TEST_F(ElemTest, ANumberWithoutARecordReadsNothing) {
+    const ElementHandle line = storeOf(etype::line, 5);
+    Status st = 9;
+    MS_elem_DeleteElement(line, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(MS_elem_RecordOffset(line.number), 0u);
+    const ElementHandle noRecord[] = {line, {line.model, 0}};
+    for (const ElementHandle& h : noRecord) {
+        SCOPED_TRACE(h.number);
+        std::uint32_t dw[5] = {7, 7, 7, 7, 7};
+        std::uint16_t w[2] = {7, 7};
+        EXPECT_EQ(MS_elem_ReadData(h, 5, 0, dw), 1);
+        EXPECT_EQ(MS_elem_ReadWords(h, 2, 0, w), 1);
+        for (std::uint32_t v : dw) EXPECT_EQ(v, 7u);
+        EXPECT_EQ(w[0], 7);
+        EXPECT_EQ(w[1], 7);
+    }
 }
 
 // --- Storing --------------------------------------------------------------------------

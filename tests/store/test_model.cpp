@@ -349,6 +349,66 @@ TEST_F(ModelTest, TheModelRecordIsMadeWhenMissing) {
     EXPECT_EQ(st, 1);  // no work model
 }
 
+// The view-slot record lives in element 1's eighth directory dword and the
+// grid in its seventh: ensuring the one neither makes nor hides the other.
+TEST_F(ModelTest, TheViewSlotRecordAndTheGridKeepTheirOwnWords) {
+    ElementHandle grid;
+    MS_model_GetGridElement(2, grid);
+    EXPECT_EQ(grid, ElementHandle{});
+    ElementHandle slots;
+    Status st = 9;
+    MS_model_EnsureGridElement(slots, st);
+    ASSERT_EQ(st, 0);
+    MS_model_GetGridElement(2, grid);
+    EXPECT_EQ(grid, ElementHandle{}) << "the view-slot record is not the grid";
+
+    const ElementHandle g = storeOf(2004, 46);
+    MS_dir_WriteDword(7, g.number);  // as the grid commands record it
+    MS_model_GetGridElement(2, grid);
+    EXPECT_EQ(grid, g);
+    MS_model_GetGridElement(1, grid);
+    EXPECT_EQ(grid, ElementHandle{}) << "only kind 2";
+    ElementHandle again;
+    MS_model_EnsureGridElement(again, st);
+    EXPECT_EQ(again, slots);
+    EXPECT_EQ(MS_dir_ReadDword(8), slots.number);
+    EXPECT_EQ(MS_dir_ReadDword(7), g.number);
+}
+
+// A deletion that cannot be finished leaves the model whole: its images too.
+TEST_F(ModelTest, ADeletionThatCannotBeFinishedChangesNothing) {
+    const int other = addFreshModel(10, 2);
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);  // stores go into the work model
+    const std::int16_t image = MS_blk_Allocate(100);
+    ASSERT_GE(image, 0);
+    Status st = 0;
+    MS_file_AttachImageBlock(storeOf(etype::raster, 14, st), image, 100);
+    // Every memory block in use: the saved-state store cannot be set up.
+    std::vector<std::int16_t> fillers;
+    for (std::int16_t b = MS_blk_Allocate(1); b >= 0; b = MS_blk_Allocate(1)) fillers.push_back(b);
+    EXPECT_EQ(MS_model_Delete(10), 1);
+    EXPECT_EQ(MS_model_FindRow(10), other);
+    EXPECT_NE(MS_blk_Address(image), nullptr) << "the image was freed";
+    EXPECT_NE(MS_blk_Address(MS_model_Row(other)->block), nullptr);
+    EXPECT_EQ(MS_model_GetWorkRow(), other);
+
+    for (std::int16_t b : fillers) MS_blk_Free(b);
+    EXPECT_EQ(MS_model_Delete(10), 0);
+    EXPECT_EQ(MS_model_FindRow(10), 0);
+    EXPECT_EQ(MS_blk_Address(image), nullptr);
+}
+
+// A second model added as the work model demotes the first to role 2.
+TEST_F(ModelTest, ASecondWorkModelDemotesTheFirst) {
+    std::uint16_t row = 0;
+    ASSERT_EQ(MS_model_AddRow(20, 1, 0, 0, 64, 64, 0, row), 0);
+    EXPECT_EQ(MS_model_GetWorkRow(), row);
+    EXPECT_EQ(MS_model_GetKind(workRow), 2);
+    EXPECT_EQ(MS_model_GetKind(row), 1);
+    EXPECT_EQ(CURMODEL.role1Count, 1);
+    EXPECT_EQ(CURMODEL.role2Count, 1);
+}
+
 TEST_F(ModelTest, TheSessionStateComesBack) {
     STOREDEFAULTS.style = 3;
     MS_tol_SetScale(2.0f);
