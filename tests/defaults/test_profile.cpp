@@ -56,17 +56,11 @@ class ProfileTest : public ScratchDir {
 protected:
     void SetUp() override {
         ScratchDir::SetUp();
-        ::setenv("TVENV", dir_.c_str(), 1);
-        ::setenv("KVDRIVE_R", "/", 1);
-        C_regist_Reset();
-        PF_drive_Reset();
+        env_.set("TVENV", dir_.c_str());
+        env_.set("KVDRIVE_R", "/");
         kvdtrdv_install_reset();
     }
     void TearDown() override {
-        ::unsetenv("TVENV");
-        ::unsetenv("KVDRIVE_R");
-        C_regist_Reset();
-        PF_drive_Reset();
         ScratchDir::TearDown();
     }
     void put(const Profile& p) {

@@ -15,6 +15,8 @@
 #include "session/record.h"
 #include "session/sess.h"
 #include "tests/session/input_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -83,10 +85,9 @@ class JournalTest : public InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        dir = fs::temp_directory_path() / ("kvjrnl-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        ::setenv("KVDRAFT_WORKDIR", dir.c_str(), 1);
+        // The journal makes its work directory itself.
+        dir = tmp_.path() / "work";
+        env_.set("KVDRAFT_WORKDIR", dir.c_str());
         SES_jrnl_Reset();
         SES_sess_Replaying = 0;
         Listen();
@@ -94,8 +95,6 @@ protected:
     void TearDown() override {
         SES_jrnl_Reset();
         SES_sess_Replaying = 0;
-        ::unsetenv("KVDRAFT_WORKDIR");
-        fs::remove_all(dir);
         InputTest::TearDown();
     }
     // Every start of the input state, as a new process would have it.
@@ -119,6 +118,8 @@ protected:
     }
     std::string JournalPath() const { return (dir / kJournalName).string(); }
 
+    TempDir tmp_;
+    ScopedEnv env_;
     fs::path dir;
 };
 
@@ -291,7 +292,7 @@ TEST_F(JournalTest, JournalIsOwnerOnlyAndNeverWrittenThroughALink) {
     const fs::path real = dir / "real";
     fs::create_directory(real);
     fs::create_directory_symlink(real, dir / "linked");
-    ::setenv("KVDRAFT_WORKDIR", (dir / "linked").c_str(), 1);
+    env_.set("KVDRAFT_WORKDIR", (dir / "linked").c_str());
     SES_jrnl_Create(st);
     EXPECT_NE(st, 0);
     EXPECT_EQ(JOURNAL.fd, -1);

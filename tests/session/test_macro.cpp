@@ -21,6 +21,7 @@
 #include "session/record.h"
 #include "session/area.h"
 #include "tests/session/input_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -59,13 +60,11 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         SES_pick_Reset();
-        file = fs::temp_directory_path() / ("kvrec-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        file = tmp_.path() / "kvrec.rec";
         Listen();
     }
     void TearDown() override {
         SES_macro_Reset();
-        fs::remove(file);
         InputTest::TearDown();
     }
     static void Listen() {
@@ -96,6 +95,7 @@ protected:
         ASSERT_GT(RECORDER.fileHandle, 0);
     }
 
+    TempDir tmp_;
     fs::path file;
 };
 
@@ -343,7 +343,7 @@ TEST_F(MacroTest, OperationsChangeTheMode) {
 TEST_F(MacroTest, FileCallsReportTheirStatus) {
     std::int16_t handle = 0;
     Status st = 9;
-    const std::string missing = (fs::temp_directory_path() / "kvrec-none/none").string();
+    const std::string missing = (tmp_.path() / "none/none").string();
     SES_file_OpenExisting(missing.c_str(), static_cast<std::int16_t>(missing.size()), handle, st);
     EXPECT_EQ(st, 2);
     { std::ofstream(file) << "x"; }

@@ -23,6 +23,8 @@
 #include "store/elem.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -133,11 +135,9 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         MS_file_ResetImageNumbers();
-        root = fs::temp_directory_path() / ("kvimg-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = tmp_.path();
         fs::create_directories(root / "dw01");
-        ::setenv("KVDRIVE_D", root.c_str(), 1);
-        PF_drive_Reset();
+        env_.set("KVDRIVE_D", root.c_str());
         std::uint8_t entry[kDrawingEntryBytes];
         std::memset(entry, 0, sizeof entry);
         entry[kEntryDriveOffset] = 'D';
@@ -149,9 +149,6 @@ protected:
     void TearDown() override {
         std::uint8_t blank[kDrawingEntryBytes] = {};
         DWF_cur_SetEntry(blank);
-        ::unsetenv("KVDRIVE_D");
-        PF_drive_Reset();
-        fs::remove_all(root);
         MS_file_ResetImageNumbers();
         StoreTest::TearDown();
     }
@@ -195,6 +192,8 @@ protected:
         return v;
     }
 
+    TempDir tmp_;
+    ScopedEnv env_;
     fs::path root;
 };
 

@@ -12,6 +12,7 @@
 #include "session/start.h"
 #include "toolkit/desc.h"
 #include "toolkit/menu.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -24,20 +25,18 @@ protected:
         UIT_desc_Reset();
         kvdtrdv_status_reset();
         RunMode = 0;
-        dir_ = fs::temp_directory_path() / ("kv_menu_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tmp_.path();
     }
     void TearDown() override {
         UIT_desc_Reset();
         RunMode = 0;
-        fs::remove_all(dir_);
     }
     std::string Write(const std::string& name, const std::string& text) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary) << text;
         return p.string();
     }
+    TempDir tmp_;
     fs::path dir_;
 };
 

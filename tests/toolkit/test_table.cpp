@@ -14,6 +14,7 @@
 #include "toolkit/panel.h"
 #include "toolkit/table.h"
 #include "toolkit/widg.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -26,14 +27,11 @@ protected:
         UIT_obj_Reset();
         UIT_desc_Reset();
         kvdtrdv_status_reset();
-        dir_ = fs::temp_directory_path() / ("kv_table_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tmp_.path();
     }
     void TearDown() override {
         UIT_desc_Reset();
         UIT_obj_Reset();
-        fs::remove_all(dir_);
     }
     std::string Write(const std::string& text) {
         const fs::path p = dir_ / "t.tbl";
@@ -46,6 +44,7 @@ protected:
             s += "BTN \"b" + std::to_string(i) + "\", \"\", INTERNAL, \"" + std::to_string(10 + i) + "\", 0, \"\";\n";
         return s;
     }
+    TempDir tmp_;
     fs::path dir_;
 };
 
