@@ -43,7 +43,7 @@ std::int16_t MS_file_AllocateImageNumber(int row, char out[2]);
 // characters are not digits forming a number in that range.
 int MS_file_ImageNumber(const char digits[2]);
 
-// The data file of an image: the drawing path, 'R' and the two digits. 0 with
+// The data file of an image: the drawing path, 'r' and the two digits. 0 with
 // the name; 1 when the digits are not an image number 01..99.
 std::int16_t MS_file_ImageFileName(const std::string& drawingPath, const char digits[2], std::string& name);
 

@@ -178,7 +178,7 @@ protected:
         block = static_cast<std::int16_t>(d[0] & 0xFFFF);
         size = static_cast<std::int32_t>(d[1]);
     }
-    fs::path image(const char* digits) const { return root / "dw01" / (std::string("part01R") + digits); }
+    fs::path image(const char* digits) const { return root / "dw01" / (std::string("part01r") + digits); }
     static void writeFile(const fs::path& p, const std::vector<char>& bytes) {
         std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
@@ -243,7 +243,7 @@ TEST_F(ImageDataTest, MissingFileRenumbersTheContainerOnce) {
         EXPECT_EQ(size, 0);
     }
     EXPECT_EQ(digitsOf(a), aFirst ? "01" : "02");
-    EXPECT_NE(kvdtrdv_status_view().text.find("part01R02"), std::string::npos);
+    EXPECT_NE(kvdtrdv_status_view().text.find("part01r02"), std::string::npos);
 }
 
 // The handle the next allocation gets: a block left behind would take it.
@@ -288,6 +288,10 @@ TEST_F(ImageDataTest, SaveReplacesTheFileOnlyWhenComplete) {
     EXPECT_EQ(readFile(image("07")), bytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "dw01"), fs::directory_iterator{}), 1)
         << "no temporary file is left";
+    // A new file takes the lower-case letter: "r" and the image number.
+    EXPECT_EQ(MS_file_SaveImageData(raster("08"), block, 10), 0);
+    EXPECT_TRUE(fs::exists(root / "dw01" / "part01r08"));
+    EXPECT_FALSE(fs::exists(root / "dw01" / "part01R08"));
 
     fs::remove_all(root / "dw01");
     EXPECT_EQ(MS_file_SaveImageData(h, block, 2100), 1) << "the drawing directory is gone";
