@@ -71,17 +71,17 @@ TEST(FileWorkFile, ClosesTheRecorderFileOnlyWhenOneIsOpen) {
 TEST(FileImageNumbers, FirstFreeNumberOfTheRow) {
     MS_file_ResetImageNumbers();
     char out[2];
-    IMAGENUMBERS.used[4 + 220 * 1] = 1;
-    IMAGENUMBERS.used[4 + 220 * 3] = 1;
+    imageNumberUsed(4, 1) = 1;
+    imageNumberUsed(4, 3) = 1;
     ASSERT_EQ(MS_file_AllocateImageNumber(4, out), 0);
     EXPECT_EQ(std::string(out, 2), "02");
-    EXPECT_EQ(IMAGENUMBERS.used[4 + 220 * 2], 1);
+    EXPECT_EQ(imageNumberUsed(4, 2), 1);
     ASSERT_EQ(MS_file_AllocateImageNumber(4, out), 0);
     EXPECT_EQ(std::string(out, 2), "04");
     ASSERT_EQ(MS_file_AllocateImageNumber(5, out), 0);  // rows are counted apart
     EXPECT_EQ(std::string(out, 2), "01");
 
-    for (int n = 1; n <= 99; ++n) IMAGENUMBERS.used[7 + 220 * n] = 1;
+    for (int n = 1; n <= 99; ++n) imageNumberUsed(7, n) = 1;
     out[0] = out[1] = 'x';
     EXPECT_EQ(MS_file_AllocateImageNumber(7, out), 1);
     EXPECT_EQ(MS_file_AllocateImageNumber(220, out), 1);
@@ -103,7 +103,7 @@ TEST(FileImageNumbers, FileNameDigitsOnlyFrom01To99) {
         std::int16_t st = MS_file_ImageFileName("D:\\DRW\\A1", c.digits, name);
         if (c.number) {
             EXPECT_EQ(st, 0);
-            EXPECT_EQ(name, "D:\\DRW\\A1R" + std::string(c.digits, 2));
+            EXPECT_EQ(name, "D:\\DRW\\A1r" + std::string(c.digits, 2));
         } else {
             EXPECT_EQ(st, 1);
             EXPECT_EQ(name, "unchanged");
@@ -212,7 +212,7 @@ TEST_F(ImageDataTest, LoadReadsTheWholeFileIntoABlock) {
     std::vector<char> got(3000);
     ASSERT_EQ(MS_blk_ReadBytesLong(block, 0, got.data(), 3000), 0);
     EXPECT_EQ(got, bytes);
-    EXPECT_EQ(IMAGENUMBERS.used[h.model + 220 * 3], 1);
+    EXPECT_EQ(imageNumberUsed(h.model, 3), 1);
 }
 
 TEST_F(ImageDataTest, MissingFileRenumbersTheContainerOnce) {
@@ -316,7 +316,7 @@ TEST_F(ImageDataTest, RenumberStartsAt01InChainOrder) {
     MS_file_RenumberImages();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(digitsOf(images[static_cast<std::size_t>(i)]), "0" + std::to_string(i + 1));
-        EXPECT_EQ(IMAGENUMBERS.used[workRow + 220 * (i + 1)], 1) << i;
+        EXPECT_EQ(imageNumberUsed(workRow, i + 1), 1) << i;
     }
 }
 

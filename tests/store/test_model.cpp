@@ -71,8 +71,8 @@ TEST_F(ModelTest, WithoutTheDisplayListElement) {
     MS_model_InitFixedElements(0, 0);
     EXPECT_EQ(CURMODEL.header.heapTop, 66u);
     EXPECT_EQ(CURMODEL.header.elementLimit, 8);
-    EXPECT_EQ(MS_dir_ReadWord(16 * 1 - 11), 0);  // element 1's owner word: no element 8
-    EXPECT_EQ(MS_dir_ReadDword(8 * 8 - 4), 0u);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(1)), 0);  // element 1's owner word: no element 8
+    EXPECT_EQ(MS_dir_ReadDword(dirent::recordDword(8)), 0u);
 }
 
 TEST_F(ModelTest, RootFollowsTheDefaults) {
@@ -80,7 +80,7 @@ TEST_F(ModelTest, RootFollowsTheDefaults) {
     DEFAULTS.view_convention = 1;
     DEFAULTS.upi = 25.4f;
     MS_model_InitFixedElements(0, 1);
-    EXPECT_EQ(MS_heap_ReadWord(2 + 1 + 6), 4 + 256);
+    EXPECT_EQ(MS_heap_ReadWord(rootWord(6)), 4 + 256);
     float unit = 0;
     MS_model_GetScale(unit);
     EXPECT_FLOAT_EQ(unit, 25.4f);
@@ -224,7 +224,7 @@ TEST(ModelCapacity, SplitCapacityCodes) {
         {0, -1, -7, -7},
         {65, 1, -7, -7},
         {1, 0, 896, 1024},
-        {15, 0, static_cast<std::int16_t>(15360 * 14336 / 16380), 15360},
+        {15, 0, 13443, 15360},  // 15360 x 14336 / 16380 = 13443.3
         {16, 0, 14336, 16380},
         {17, 0, 17408, 17408},
         {31, 0, 31744, 31744},
@@ -270,7 +270,7 @@ TEST_F(ModelTest, UnitClasses) {
         MS_model_ReadUnits();
         EXPECT_EQ(DIMSTATE.unitClass, c.after);
     }
-    MS_heap_WriteWord(2 + 1 + 6, 9);  // a standard outside 1..6
+    MS_heap_WriteWord(rootWord(6), 9);  // a standard outside 1..6
     MS_model_ReadUnits();
     EXPECT_EQ(DIMSTATE.standard, 2);
 }
@@ -311,8 +311,8 @@ TEST_F(ModelTest, TheColourRecordIsCreatedOnceAndRewritten) {
     Status st = 9;
     MS_model_StoreColourRecord(4, colours, h, st);
     ASSERT_EQ(st, 0);
-    EXPECT_EQ(MS_heap_ReadWord(2 + 1 + 4), h.number);
-    EXPECT_EQ(MS_dir_ReadWord(16 * h.number - 11), 0);  // in no chain
+    EXPECT_EQ(MS_heap_ReadWord(rootWord(4)), h.number);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(h.number)), 0);  // in no chain
     std::uint32_t back[140] = {};
     int n = 0;
     MS_model_ReadColourRecord(140, back, n);
@@ -337,8 +337,8 @@ TEST_F(ModelTest, TheModelRecordIsMadeWhenMissing) {
     MS_model_EnsureGridElement(h, st);
     ASSERT_EQ(st, 0);
     EXPECT_EQ(MS_dir_ReadDword(8), h.number);
-    EXPECT_EQ(MS_dir_ReadWord(16 * h.number - 14), etype::viewSlots);
-    EXPECT_EQ(MS_heap_ReadWord(2 * static_cast<std::int32_t>(MS_elem_RecordOffset(h.number)) - 1), 29);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(h.number)), etype::viewSlots);
+    EXPECT_EQ(MS_heap_ReadWord(record::lengthWord(static_cast<std::int32_t>(MS_elem_RecordOffset(h.number)))), 29);
     ElementHandle again;
     MS_model_EnsureGridElement(again, st);
     EXPECT_EQ(again, h);
@@ -482,11 +482,11 @@ TEST_F(ModelTest, DeletingAModelReleasesItsImageBlocks) {
 
 TEST_F(ModelTest, InitialisingForgetsTheWorkRowsImageNumbers) {
     MS_file_ResetImageNumbers();
-    IMAGENUMBERS.used[workRow + 220 * 5] = 1;
-    IMAGENUMBERS.used[(workRow + 1) + 220 * 5] = 1;
+    imageNumberUsed(workRow, 5) = 1;
+    imageNumberUsed((workRow + 1), 5) = 1;
     MS_model_InitFixedElements(0, 1);
-    EXPECT_EQ(IMAGENUMBERS.used[workRow + 220 * 5], 0);
-    EXPECT_EQ(IMAGENUMBERS.used[(workRow + 1) + 220 * 5], 1) << "other rows keep theirs";
+    EXPECT_EQ(imageNumberUsed(workRow, 5), 0);
+    EXPECT_EQ(imageNumberUsed((workRow + 1), 5), 1) << "other rows keep theirs";
     MS_file_ResetImageNumbers();
 }
 

@@ -197,6 +197,9 @@ TEST_F(WidgTest, DescriptionIdsRunOut) {
     EXPECT_EQ(UIT_desc_CreateForm(path.c_str(), 0, nullptr, nullptr, nullptr), -1);
     ASSERT_EQ(UIT_obj_Destroy(50042), 0);
     EXPECT_EQ(UIT_obj_NewId(), 50042);
+    // The same form is made once an id is free: it failed for want of one.
+    EXPECT_EQ(UIT_desc_CreateForm(path.c_str(), 0, nullptr, nullptr, nullptr), 50042);
+    EXPECT_EQ(UIT_obj_NewId(), -1);
 }
 
 TEST_F(WidgTest, SetTogglesByMode) {
