@@ -99,6 +99,27 @@ TEST_F(ElemTest, ANumberWithoutARecordReadsNothing) {
     }
 }
 
+// Doubles written through the caller's float buffer read back as the same
+// 32-bit reals, at the dword offset given; the dwords around stay.
+TEST_F(ElemTest, DoublesRoundTripAsThirtyTwoBitReals) {
+    const ElementHandle h = storeOf(etype::line, 6, 0);
+    const double in[3] = {1.5, -2.25, 1.0 / 3.0};
+    float tmp[3];
+    MS_elem_WriteDataDoubles(h, 3, 2, tmp, in);
+    double out[3] = {};
+    float back[3];
+    MS_elem_ReadDataDoubles(h, 3, 2, back, out);
+    EXPECT_EQ(out[0], 1.5);
+    EXPECT_EQ(out[1], -2.25);
+    EXPECT_EQ(out[2], static_cast<double>(1.0f / 3.0f)) << "kept as a 32-bit real";
+    std::uint32_t raw[6];
+    MS_elem_ReadData(h, 6, 0, raw);
+    EXPECT_EQ(raw[1], 1u);
+    EXPECT_EQ(raw[2], 0x3FC00000u);  // 1.5
+    EXPECT_EQ(raw[3], 0xC0100000u);  // -2.25
+    EXPECT_EQ(raw[5], 5u);
+}
+
 // --- Storing --------------------------------------------------------------------------
 
 TEST_F(ElemTest, TypesGoToTheChainsOfTheirClass) {

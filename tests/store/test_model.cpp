@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/annotate/dim.h"
+#include "files/file.h"
 #include "files/head.h"
 #include "store/blk.h"
 #include "store/file.h"
@@ -302,6 +303,66 @@ TEST_F(ModelTest, CachesReportMissingDrawings) {
     EXPECT_EQ(MS_model_FindLoadedDrawing(2, 'D', f4, f6, id, number, row), 9);
     EXPECT_EQ(MS_model_FindLoadedDetail(2, 'D', f4, f6, id, number, row), 9);
     EXPECT_EQ(CURMODEL.currentRow, workRow);
+}
+
+// A loader standing in for the drawing files: the requested model, fresh,
+// with a drawing unit of its own; a kind 'X' is not found.
+int g_loads = 0;
+void LoadFreshDrawing(const AuxDrawingRequest& request, Status& status) {
+    ++g_loads;
+    if (request.kind == 'X') return;
+    std::uint16_t row = 0;
+    if (MS_model_AddRow(request.number, 3, 0, 0, 64, 128, 0, row) != 0 || MS_model_Select(row) != 0) return;
+    MS_model_InitFixedElements(0, 1);
+    MS_model_SetScale(25.4f);
+    status = 0;
+}
+
+// The first look-up loads the drawing into the cache's first model number;
+// the next with the same fields is a hit that loads nothing.
+TEST_F(ModelTest, CachesLoadOnceAndThenHit) {
+    DWF_file_SetAuxDrawingLoader(LoadFreshDrawing);
+    g_loads = 0;
+    const char f4[4] = {'A', ' ', ' ', ' '};
+    const char f6[6] = {'B', ' ', ' ', ' ', ' ', ' '};
+    char id[20];
+    std::memset(id, ' ', sizeof id);
+    struct Case {
+        bool detail;
+        std::uint16_t firstNumber;
+    };
+    for (const Case c : {Case{false, 4000}, Case{true, 3000}}) {
+        SCOPED_TRACE(c.detail ? "detail" : "reference drawing");
+        const auto find = [&](int mode, char kind, std::uint16_t& number, std::uint16_t& row) {
+            return c.detail ? MS_model_FindLoadedDetail(mode, kind, f4, f6, id, number, row)
+                            : MS_model_FindLoadedDrawing(mode, kind, f4, f6, id, number, row);
+        };
+        g_loads = 0;
+        std::uint16_t number = 0, row = 0;
+        ASSERT_EQ(find(2, 'D', number, row), 0);
+        EXPECT_EQ(number, c.firstNumber);
+        EXPECT_EQ(row, MS_model_FindRow(c.firstNumber));
+        EXPECT_EQ(CURMODEL.currentRow, row);
+        EXPECT_EQ(g_loads, 1);
+
+        ASSERT_EQ(MS_model_Select(workRow), 0);
+        DrawingScale = 1.0f;
+        std::uint16_t again = 0, againRow = 0;
+        EXPECT_EQ(find(1, 'D', again, againRow), 0) << "a hit, looked up only";
+        EXPECT_EQ(again, number);
+        EXPECT_EQ(againRow, row);
+        EXPECT_EQ(CURMODEL.currentRow, row);
+        EXPECT_EQ(g_loads, 1);
+        EXPECT_EQ(DrawingScale, c.detail ? 25.4f : 1.0f) << "a detail brings its scale back";
+
+        EXPECT_EQ(find(1, 'E', again, againRow), 1) << "other fields: absent";
+        EXPECT_EQ(find(2, 'X', again, againRow), 9) << "a failed load";
+    }
+    MS_model_ReleaseReferenceDrawings();
+    MS_model_ReleaseDetailDrawings();
+    EXPECT_EQ(MS_model_FindRow(4000), 0);
+    EXPECT_EQ(MS_model_FindRow(3000), 0);
+    DWF_file_SetAuxDrawingLoader(nullptr);
 }
 
 TEST_F(ModelTest, TheColourRecordIsCreatedOnceAndRewritten) {
