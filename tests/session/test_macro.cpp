@@ -99,6 +99,23 @@ protected:
     fs::path file;
 };
 
+// The line of a two-byte text: sequence, 7 blanks, kind 2, code 13, the byte
+// count and the two-byte flag 1 in columns of five, then a blank and each
+// byte as two hexadecimal digits.
+TEST_F(MacroTest, ATwoByteTextLineAsItsText) {
+    StartRecording();
+    const std::uint8_t wide[4] = {0x41, 0x30, 0x0A, 0x5C};
+    Status st = 9;
+    SES_macro_RecordEvent(2, 13, 4, 1, wide, 4, st);
+    ASSERT_EQ(st, 0);
+    SES_macro_Control(3);
+    const std::string text = FileText(file);
+    ASSERT_FALSE(text.empty());
+    const std::vector<std::string> lines = Lines(text.substr(0, text.size() - 1));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "00001           2   13    4    1 41300A5C");
+}
+
 TEST_F(MacroTest, RecordingWithTheLongestTextsPlaysBack) {
     // Every byte a line could trip over, up to the 256 characters a text event keeps.
     std::string longest;
