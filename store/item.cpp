@@ -87,13 +87,13 @@ void walkItems(bool allContainers, Visit visit) {
         }
         MS_model_Select(row);
         if (isSub != 0 && !stop) {
-            MS_cont_SetOpenSub(0, {});
+            MS_cont_SetOpenSub(0, {CURMODEL.currentRow, 0});
             walk();
         }
     }
     MS_model_Select(row);
     if (isSub != 0) MS_cont_SetOpenSub(1, entry);
-    else MS_cont_SetOpenSub(0, {});
+    else MS_cont_SetOpenSub(0, {CURMODEL.currentRow, 0});
 }
 
 }  // namespace

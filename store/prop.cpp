@@ -313,7 +313,7 @@ void MS_ref_CopyLinkList(const ElementHandle& from, const ElementHandle& to, Sta
             if (typeOf(toOwner) == 3007) {
                 MS_cont_SetOpenSub(1, c);
             } else {
-                MS_cont_SetOpenSub(0, {});
+                MS_cont_SetOpenSub(0, {CURMODEL.currentRow, 0});
                 MS_cont_SetCurrent(c);
             }
         }
@@ -333,6 +333,6 @@ void MS_ref_CopyLinkList(const ElementHandle& from, const ElementHandle& to, Sta
             MS_cont_SetCurrent({to.model, wasContainer});
         }
         if (wasSub != 0 && to.model == was.model) MS_cont_SetOpenSub(1, was);
-        else if (to.model == was.model) MS_cont_SetOpenSub(0, {});
+        else if (to.model == was.model) MS_cont_SetOpenSub(0, {CURMODEL.currentRow, 0});
     }
 }

@@ -174,7 +174,7 @@ TEST_F(MembTest, RemovalKeepsChainsAndListsSound) {
     Status st = 9;
     MS_elem_CreateNamedContainer(named, slot, st);
     ASSERT_EQ(st, 0);
-    MS_cont_SetOpenSub(0, {});
+    MS_cont_SetOpenSub(0, {CURMODEL.currentRow, 0});
     const std::uint16_t list = MS_heap_ReadWord(record::payloadWord(1, 1));
     const auto lr = static_cast<std::int32_t>(MS_elem_RecordOffset(list));
     const int slots = MS_heap_ReadWord(record::payloadWord(lr, 0));
