@@ -515,7 +515,9 @@ void MS_elem_FreeSplineData(const ElementHandle& h, Status& status) {
         MS_elem_CheckHandle(list, err);
         if (err == 0) {
             const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(q));
-            const int count = MS_heap_ReadWord(record::payloadWord(r, 0));
+            bool damaged = false;
+            const int count = ms::rlist::count(r, damaged);
+            if (damaged) MS_store_ReportDamage(h.model, q, "dependents list");
             int pos = 0;
             for (int i = 1; i <= count && pos == 0; ++i) {
                 if (MS_heap_ReadWord(record::payloadWord(r, i)) == h.number) pos = i;
