@@ -688,7 +688,7 @@ void MS_elem_CheckModifiable(const ElementHandle& h, Status& err) {
 void MS_elem_StoreEmptyElement(std::int16_t type, std::int16_t subtype, std::int16_t n, std::uint16_t& serial,
                                ElementHandle& h, Status& err) {
     h = ElementHandle{};
-    if (MS_model_IsWriteProtected(MS_model_GetWorkRow()) != 0) {
+    if (MS_model_IsWriteProtected(CURMODEL.currentRow) != 0) {
         err = 1;
         return;
     }

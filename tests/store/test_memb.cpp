@@ -12,6 +12,8 @@
 #include "store/heap.h"
 #include "store/item.h"
 #include "store/memb.h"
+#include "store/note.h"
+#include "store/prop.h"
 #include "store/model.h"
 #include "store/ref.h"
 #include "store/root.h"
@@ -438,6 +440,53 @@ TEST_F(MembTest, DamagedCountsStayInsideTheirRecords) {
         MS_heap_ReadDwords(now.data(), recordOf(after), 6);
         EXPECT_EQ(now, behind) << "the record behind is untouched";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MembTest, ElementListHelpers) {
+    const ElementHandle l1 = line();
+    ElementHandle empty;
+    std::uint16_t serial = 0;
+    Status err = 9;
+    MS_elem_StoreEmptyElement(3013, 1, 5, serial, empty, err);
+    ASSERT_EQ(err, 0);
+    const auto r = recordOf(empty);
+    EXPECT_EQ(MS_heap_ReadWord(record::lengthWord(r)), 1 + (5 + 4) / 2);
+    EXPECT_EQ(wordsOf(r, 0, 8), std::vector<int>(8, 0));
+    const ElementHandle l2 = line();
+
+    std::vector<int> lines;
+    ElementHandle at, next;
+    for (MS_elem_NextOfType(etype::line, at, next); next.number != 0; MS_elem_NextOfType(etype::line, at, next)) {
+        lines.push_back(next.number);
+        at = next;
+    }
+    EXPECT_EQ(lines, (std::vector<int>{l1.number, l2.number}));
+
+    // A label: its note and the other members.
+    const ElementHandle note = storeOf(etype::note, 12), arrow = line();
+    const ElementHandle label = annotate(3018, {arrow, note});
+    std::int16_t typesub[2] = {};
+    std::int16_t n = 0;
+    ElementHandle others[2], found;
+    MS_note_GetLabelParts(label, typesub, n, others, found, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(typesub[0], 3018);
+    EXPECT_EQ(found, note);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(others[0], arrow);
+    const ElementHandle bare = annotate(3018, {l1, l2});
+    MS_note_GetLabelParts(bare, typesub, n, others, found, err);
+    EXPECT_EQ(err, 1) << "two other members and no note";
+    MS_note_GetLabelParts(l1, typesub, n, others, found, err);
+    EXPECT_EQ(err, 1);
+
+    // Unchained, an element leaves its chain whole.
+    MS_elem_UnchainElement(l2);
+    EXPECT_EQ(chainOf(container(), 2), (std::vector<int>{l1.number, arrow.number}));
 }
 
 }  // namespace
