@@ -124,7 +124,15 @@ HeadlessLayer::HeadlessLayer() {
 
 HeadlessLayer::~HeadlessLayer() = default;
 
-void HeadlessLayer::Record(std::string line) { log_.push_back(std::move(line)); }
+void HeadlessLayer::Record(std::string line) {
+    // A session of hours must not grow the log for ever: past twice the
+    // limit, the oldest half goes at once (each line is moved once per half).
+    if (log_.size() >= 2 * kLogLimit) {
+        log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(log_.size() - kLogLimit));
+        logDropped_ += kLogLimit;
+    }
+    log_.push_back(std::move(line));
+}
 
 HeadlessLayer::Window& HeadlessLayer::Current() {
     Window& w = windows_[current_];

@@ -145,8 +145,15 @@ public:
     void SetInterfaceDirectory(const std::string& directory);
 
     // --- State for assertions ---
+    // The request log keeps at least the last kLogLimit lines and at most
+    // twice as many; LogDropped counts the lines dropped since the last clear.
+    static constexpr std::size_t kLogLimit = 50000;
     const std::vector<std::string>& Log() const { return log_; }
-    void ClearLog() { log_.clear(); }
+    std::size_t LogDropped() const { return logDropped_; }
+    void ClearLog() {
+        log_.clear();
+        logDropped_ = 0;
+    }
     const Window* FindWindow(std::int32_t handle) const;
     const Segment* FindSegment(std::int32_t key) const;
     std::int32_t CurrentWindow() const { return current_; }
@@ -184,6 +191,7 @@ private:
     bool Hit(const Window& w, const Primitive& p, float x, float y) const;
 
     std::vector<std::string> log_;
+    std::size_t logDropped_ = 0;
     std::map<std::int32_t, Window> windows_;
     std::map<std::int32_t, Segment> segments_;
     std::vector<std::int32_t> segmentOrder_;  // keys in creation order, for stable pick order

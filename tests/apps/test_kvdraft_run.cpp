@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/temp_dir.h"
 
 #ifndef KVDRAFT_PATH
 #error "KVDRAFT_PATH must name the built kvdraft"
@@ -37,9 +38,7 @@ struct RunResult {
 class KvdraftRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "kvrun.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = tmp_.path();
         env_ = {{"HOME", (dir_ / "home").string()},
                 {"KVDRAFT_WORKDIR", (dir_ / "work").string()},
                 {"KVDRAFT_SETTINGS", "/nonexistent/kvdraft-settings"},
@@ -47,10 +46,6 @@ protected:
                 {"TVENV", KV_SOURCE_DIR "/data"},
                 {"PATH", "/usr/bin:/bin"}};
         fs::create_directories(dir_ / "home");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     // Runs kvdraft with the arguments in the scratch directory, standard
@@ -94,6 +89,7 @@ protected:
         return p;
     }
 
+    TempDir tmp_;
     fs::path dir_;
     std::map<std::string, std::string> env_;
 };

@@ -145,6 +145,24 @@ TEST_F(Gwl, InstallIsRefusedFromInsideTheHook) {
     EXPECT_EQ(&GW_layer_Get(), h);
 }
 
+// A long session keeps a bounded log: the newest requests, in order.
+TEST_F(Gwl, TheRequestLogIsBounded) {
+    h->ClearLog();
+    const std::size_t limit = HeadlessLayer::kLogLimit;
+    const std::size_t requests = 5 * limit + 3;
+    for (std::size_t i = 0; i < requests; ++i) GW_draw_Marker(static_cast<float>(i), 0);
+    const auto& log = h->Log();
+    EXPECT_GE(log.size(), limit);
+    EXPECT_LE(log.size(), 2 * limit);
+    EXPECT_EQ(log.size() + h->LogDropped(), requests);
+    // Marker i logs "marker i 0": the first line kept follows the last dropped.
+    const auto marker = [](std::size_t i) { return "marker " + std::to_string(i) + " 0"; };
+    EXPECT_EQ(log.front(), marker(h->LogDropped()));
+    EXPECT_EQ(log.back(), marker(requests - 1));
+    h->ClearLog();
+    EXPECT_EQ(h->LogDropped(), 0u);
+}
+
 TEST_F(Gwl, KeepsWindowSegmentAndDrawingStateAndLogsEveryRequest) {
     EXPECT_EQ(GW_win_Select(0x1000005), GW_OK);
     EXPECT_EQ(GW_win_SetExtent(-1, 0, 0, 1), GW_OK);
