@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -161,6 +163,17 @@ TEST(Render, SnapshotLineWritesThePicture) {
     // A directory cannot be replaced by the picture: refused, nothing left behind.
     EXPECT_EQ(h.Snapshot(dir.str()), GW_REFUSED);
     EXPECT_EQ(h.Snapshot(dir.file("missing/shot.png")), GW_REFUSED);
+    EXPECT_EQ(h.Snapshot("Q:\\shot.png"), GW_NOT_FOUND) << "a drive letter without a directory";
+    // A script's snapshot that cannot be written is reported, and the script goes on.
+    std::ostringstream diag;
+    h.SetScriptDiagnostics(&diag);
+    h.AttachScript(std::make_unique<EventScript>(
+        std::make_unique<std::istringstream>("snapshot " + dir.file("missing/x.png") + "\nspecial wake\n"), "t"));
+    ASSERT_EQ(h.NextEvent(e), GW_OK);
+    EXPECT_EQ(e.name, "wake");
+    EXPECT_NE(diag.str().find("cannot be written"), std::string::npos) << diag.str();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
+        << "only the first picture";
 }
 
 }  // namespace
