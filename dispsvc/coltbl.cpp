@@ -16,11 +16,15 @@ constexpr const char* kKeys[9] = {"COLOR TA", "SYSTEM C", "COLHML  ", "VIEW COL"
                                   "OVERLAY ", "PRIORITY", "PTCOL   ", "DCCOLR  "};
 constexpr const char* kSlots[9] = {"ECOL", "BRIT", "    ", "    ", "EBAK", "SELC", "DRAG", "PBRT", "PBAK"};
 
-// The text of columns c .. c + n - 1 of a line ("" past its end).
+// Whether columns c .. c + n - 1 of a line hold the text; columns past the
+// end of the line read as blanks.
 bool columnsAre(const char* line, int c, const char* text) {
     const std::size_t len = std::strlen(line);
-    const std::size_t n = std::strlen(text);
-    return static_cast<std::size_t>(c) + n <= len && std::memcmp(line + c, text, n) == 0;
+    for (std::size_t i = 0; text[i] != '\0'; ++i) {
+        const std::size_t at = static_cast<std::size_t>(c) + i;
+        if ((at < len ? line[at] : ' ') != text[i]) return false;
+    }
+    return true;
 }
 
 int column(const char* line, int c) {
@@ -61,7 +65,8 @@ int CLM_mltcl_ConvertRGBValue(std::int32_t rgb[3]) {
         return best;
     };
     for (int i = 0; i < 3; ++i) {
-        const int v = static_cast<int>(rgb[i] * 2.55 + 0.5);
+        // p x 2.55 + 0.5, truncated, in integers: 50 % is exactly 128.
+        const int v = (rgb[i] * 255 + 50) / 100;
         rgb[i] = i < 2 ? nearest(k8, 8, v) : nearest(k4, 4, v);
     }
     return 0;

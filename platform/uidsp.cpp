@@ -87,7 +87,7 @@ int UI_uidsp_DestroyAttributePacket(int packet) {
 int UI_uidsp_OpenDrawingCanvas(int area, int packet, UiCanvas* c) {
     Dsp& d = dsp();
     line("open_canvas", area, packet);
-    if (!d.packets.count(packet)) return -1;
+    if (!d.packets.count(packet) || area < 0) return -1;
     auto it = d.areas.find(area);
     if (it != d.areas.end() && !it->second.second) return -1;
     *c = it != d.areas.end() ? it->second.first : UiCanvas{0, 0, 640, 480};

@@ -3,7 +3,8 @@
 // rectangles, texts and images, colours of a 256-colour device. Like the
 // headless graphics layer it draws nowhere: each call is logged as one line
 // (`segments 2 10 20 30 20 40 50 60 50`, `color 17`, ...) or, with logging
-// off, only counted. One instance serves the process (see platform/uifrm.h).
+// off, only counted. A canvas opens on any drawing area of 0 or more. One
+// instance serves the process (see platform/uifrm.h).
 #pragma once
 
 #include <cstdint>

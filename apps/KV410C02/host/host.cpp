@@ -84,7 +84,9 @@ int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
         const int reals = type == 1 ? 2 : 5;
         if (type == 2004) {
             if (!gridRecord(d, out)) { ++c.skipped; continue; }
+            // The grid belongs to no view: it is drawn on its own.
             head[2] = 1;
+            head[8] = 0;
             const int number = KV_u01_AddElement(model, head, out.data(), static_cast<int>(out.size()));
             if (h == grid || grid.number == 0) KV_u01_SetGrid(model, number);
             ++c.grids;
