@@ -278,14 +278,13 @@ struct BlockOFIBT {
     static constexpr std::size_t kReferenceX = 289656;
     static constexpr std::size_t kInUse = 289664;
 };
-struct BlockFMTOVPLT {           // format-drawing and title-block values (positions ours)
-    std::int32_t formatWord;
-    std::int32_t overplotFlag;
-    char group[6];
-    char user[8];
-    char drawing[22];
-    char userId[9];
-    std::uint8_t pad0[3];
+struct BlockFMTOVPLT {           // format-drawing and title-block values
+    std::int32_t formatWord;     // +0 1 while the format drawing is plotted
+    char drawing[20];            // +4
+    char group[4];               // +24 blank padded
+    char user[6];                // +28 blank padded
+    char userId[8];              // +34
+    std::uint8_t pad0[2];
 };
 struct BlockKVFILE {             // file names
     char colourTable[199];       // +0 colour-table file (position ours)
