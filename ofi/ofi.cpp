@@ -218,13 +218,12 @@ int OFI_ofi_WriteOfiData(const void* bytes, int length) {
 int OFI_ofi_WriteRecord(int cls, int code, const std::uint8_t* payload, std::size_t bytes, bool longForm) {
     const std::size_t words = (bytes + 1) / 2;
     const bool lf = longForm || words > 254;
-    std::vector<std::uint8_t> rec(4 + (lf ? 4 : 0) + 2 * words, 0);
-    rec[0] = ofi::kEsc;
-    rec[1] = static_cast<std::uint8_t>(cls);
-    rec[2] = static_cast<std::uint8_t>(code);
-    rec[3] = static_cast<std::uint8_t>(lf ? ofi::kLongForm : words);
-    if (lf) le::put32(rec.data() + 4, static_cast<std::uint32_t>(words));
-    if (bytes > 0) std::memcpy(rec.data() + (lf ? 8 : 4), payload, bytes);
+    std::uint8_t head[8] = {ofi::kEsc, static_cast<std::uint8_t>(cls), static_cast<std::uint8_t>(code),
+                            static_cast<std::uint8_t>(lf ? ofi::kLongForm : words)};
+    if (lf) le::put32(head + 4, static_cast<std::uint32_t>(words));
+    std::vector<std::uint8_t> rec(head, head + (lf ? 8 : 4));
+    if (bytes > 0) rec.insert(rec.end(), payload, payload + bytes);
+    if (bytes % 2) rec.push_back(0);
     return OFI_ofi_WriteOfiData(rec.data(), static_cast<int>(rec.size()));
 }
 
