@@ -3,7 +3,8 @@
 # event script data/scripts/demo.evs, headless (no display is needed). The
 # message lines are printed as the session shows them; the session's journal
 # and state file, and the demo's picture of the screen demo.png, are left in
-# build/release/work (or in $KVDRAFT_WORKDIR when it is set).
+# build/release/work (or in $KVDRAFT_WORKDIR when it is set). Then the demo's drawing is
+# plotted to demo.ofi there, its control-file line in kvplot.ctl.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -21,4 +22,12 @@ ls -l "$KVDRAFT_WORKDIR"
 if [ -f "$KVDRAFT_WORKDIR/demo.png" ]; then
   echo "The screen as the demo left it: $KVDRAFT_WORKDIR/demo.png"
 fi
-exit "$status"
+# The plot host plots the demo's drawing (its own until drawings are stored) through
+# lib/KV410C02.so into an OFI plot file, with its line in the control file beside it.
+plot=0
+"$repo/build/release/bin/kvhost" plot DEMO "$KVDRAFT_WORKDIR/demo.ofi" || plot=$?
+if [ "$plot" -eq 0 ]; then
+  echo "The demo's plot file: $KVDRAFT_WORKDIR/demo.ofi; control file: $(cat "$KVDRAFT_WORKDIR/kvplot.ctl" | tail -n 1)"
+fi
+[ "$status" -ne 0 ] && exit "$status"
+exit "$plot"
