@@ -477,11 +477,31 @@ int SSR_ssr_DispatchElement(const std::int32_t h[2], std::int32_t header[20], in
         }
     }
     if (drew) {
-        // A part header list is read for elements of parts; without a parts
-        // library that answers, none is.
-        if ((header[9] & kPartHeader) && type != 1) C_parts_gethdnum(h);
+        // Elements of parts carry a part-header list; its part style goes
+        // to the part-styled drawers.
+        std::unique_ptr<std::int32_t, decltype(&std::free)> partList(nullptr, &std::free);
+        bool refused = false;
+        if ((header[9] & kPartHeader) && type != 1) {
+            const int n = C_parts_gethdnum(h);
+            if (n > 0) {
+                const int words = C_parts_adsublen(h, 1, 5101);
+                partList.reset(static_cast<std::int32_t*>(C_subcore_malloc(4L * (words > 0 ? words : 1))));
+                if (!partList) refused = true;
+                else C_parts_gethdinf(h, partList.get(), words);
+                std::int32_t style = 0;
+                if (!SSR_ssr_PartHeaderStyle(h, 1, &style)) style = C_parts_gethdsty(h[0]);
+                c.partStyle[0] = header[1];
+                c.partStyle[1] = header[4];
+                c.partStyle[2] = header[3];
+                c.partStyle[3] = c.lineType;
+                c.partStyle[4] = style;
+                c.partStyle[5] = SSR_ssr_MapLineStyle(style);
+            }
+        }
         if (displayList(type)) c.drawMode = drawMode;
-        result = (displayList(type) && c.outputMode == omode::pick) ? 0 : drawByType(h, header, length, colour < 0 ? 0 : colour);
+        if (!refused)
+            result = (displayList(type) && c.outputMode == omode::pick) ? 0
+                                                                        : drawByType(h, header, length, colour < 0 ? 0 : colour);
     }
     c.drawMode = drawMode;
     return result;

@@ -97,7 +97,7 @@ int SSR_sinit_BuiltinStylePattern(int style, int* count, double len[10]) {
         return 0;
     }
     if (DISPCTX.outputMode == omode::plot) {
-        const double P = KV_u02_Blocks().HCPRM.terminatorScale;
+        const double P = KV_u02_Blocks().HCPRM.penWidth;
         if (style <= 22) { *count = 2; len[0] = len[1] = P; }
         else if (style == 23) { *count = 4; len[0] = 7 * P; len[1] = len[2] = len[3] = P; }
         else { *count = 6; len[0] = 5 * P; for (int i = 1; i < 6; ++i) len[i] = P; }
@@ -206,7 +206,7 @@ int SSR_ssr_OutputZigzagSegment(const double p1[2], const double p2[2]) {
     if (DISPCTX.outputMode == omode::plot) {
         const SharedBlocks& b = KV_u02_Blocks();
         const double s = b.MDFIL.plotScale != 0.0 ? b.MDFIL.plotScale : 1.0;
-        const double P = b.HCPRM.terminatorScale;
+        const double P = b.HCPRM.penWidth;
         if (b.HCPRM.deviceKind == 2 && P > 0.0) {
             m = 0.5 / s;
             n = std::min(25, static_cast<int>(L / P / 10 * s + 2));

@@ -65,6 +65,9 @@ struct DisplayContext {
     std::int32_t noteMaskOn;
     std::int32_t stackFlush;
     std::int32_t capStyle;        // 0 round end caps, 1 square
+    // Part-style record of the current element of a part: subtype, width
+    // code, stored style, line type, part style, its internal line type.
+    std::int32_t partStyle[6];
     double dashOrigin;            // dash origin offset, model units
 };
 

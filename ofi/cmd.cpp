@@ -207,7 +207,7 @@ int OFI_ofi_PlotCommandPut(int n, int sheetFormatFlag, const double area[11]) {
     // 1. The plot window and the pen values of the renderer.
     for (int i : {0, 1, 2, 3, 5, 6}) b.DRMCM.area[i] = area[i];
     b.HCPRM.noteScale = area[4];
-    b.HCPRM.terminatorScale = o.value16 / 3.162 / (o.word24 == 0 ? scale : 1.0);
+    b.HCPRM.penWidth = o.value16 / 3.162 / (o.word24 == 0 ? scale : 1.0);
     b.HCPRM.value24 = o.value32;
 
     // 2-4. Who and what.

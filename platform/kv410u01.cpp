@@ -72,7 +72,6 @@ Model* model(int m) {
 }
 
 Element* element(const std::int32_t h[2]) {
-    if (!h) return nullptr;
     Model* m = model(h[0]);
     if (!m || h[1] <= 0 || h[1] >= static_cast<int>(m->elems.size())) return nullptr;
     return &m->elems[static_cast<std::size_t>(h[1])];
@@ -262,27 +261,30 @@ void C_mltmi_miactv(int m) {
 // ---- Queries ----
 
 int C_mgqry_rtrvhd(const std::int32_t h[2], std::int32_t header[20], std::int32_t* length) {
+    Model* mo = model(h[0]);
     Element* e = element(h);
-    if (!e) return 1;
+    if (!mo || !e) return 1;
     std::memcpy(header, e->header, sizeof e->header);
     if (length) *length = e->length;
     // Reading an element maps its model's data area.
-    if (KV_u02_Blocks().MD4D.area != model(h[0])->area.data()) pointArea(h[0]);
+    if (KV_u02_Blocks().MD4D.area != mo->area.data()) pointArea(h[0]);
     return 0;
 }
 
 int C_mgqry_retrve_l(const std::int32_t h[2], int n, int off, std::int32_t* out) {
+    Model* mo = model(h[0]);
     Element* e = element(h);
-    if (!e || n < 0 || off < 0 || off + n > e->length) return 1;
-    const auto& area = model(h[0])->area;
+    if (!mo || !e || n < 0 || off < 0 || off + n > e->length) return 1;
+    const auto& area = mo->area;
     for (int i = 0; i < n; ++i) out[i] = area[static_cast<std::size_t>(e->header[14] + 2 + off + i)];
     return 0;
 }
 
 int C_mgqry_retrve(const std::int32_t h[2], int n, int off, double* out) {
+    Model* mo = model(h[0]);
     Element* e = element(h);
-    if (!e || n < 0 || off < 0 || off + 2 * n > e->length) return 1;
-    const auto& area = model(h[0])->area;
+    if (!mo || !e || n < 0 || off < 0 || off + 2 * n > e->length) return 1;
+    const auto& area = mo->area;
     for (int i = 0; i < n; ++i) {
         const std::size_t p = static_cast<std::size_t>(e->header[14] + 2 + off + 2 * i);
         const std::uint64_t bits = static_cast<std::uint32_t>(area[p]) |

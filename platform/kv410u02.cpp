@@ -97,7 +97,7 @@ KV_AT(BlockOUTPARM, colourMode, 424);
 KV_AT(BlockOUTPARM, noControlLine, 512);
 KV_AT(BlockOUTPARM, userInfo, 588);
 KV_AT(BlockHCPRM, deviceKind, 8);
-KV_AT(BlockHCPRM, terminatorScale, 16);
+KV_AT(BlockHCPRM, penWidth, 16);
 KV_AT(BlockHCPRM, value24, 24);
 KV_AT(BlockHCPRM, fillSpacing, 32);
 KV_AT(BlockHCPRM, dashLength, 40);

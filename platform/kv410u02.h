@@ -101,7 +101,7 @@ struct BlockUTSPL {              // point list of a type-21 element
 
 // Plot-file state.
 struct BlockMDFIL {
-    double plotScale;            // +0 (position ours)
+    double plotScale;            // +0 plot scale s of the current plot window (position ours)
     std::int32_t fillLineStyle;  // +8 plot line style for fills (position ours)
     std::int32_t hatchLineStyle; // +12 plot line style for hatches (position ours)
     std::int32_t memberOutput;   // +16 member-output word (position ours)
@@ -237,7 +237,7 @@ struct BlockHCPRM {              // plotter parameters (168 bytes saved by a plo
     double noteScale;            // +0 hardcopy scale
     std::int32_t deviceKind;     // +8 2 plotter, 0 printer; hardcopy flag
     std::int32_t pad0;
-    double terminatorScale;      // +16 also the pen width
+    double penWidth;             // +16 pen width of the plotter; also the terminator scale
     double value24;              // +24
     double fillSpacing;          // +32
     std::int32_t dashLength;     // +40

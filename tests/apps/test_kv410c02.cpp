@@ -2,12 +2,15 @@
 // checked against its map, a drawing of the program's store carried into the
 // outside store and redrawn into two windows through the entry points.
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -120,6 +123,37 @@ std::vector<std::string> segmentsOf(const std::vector<std::string>& lines) {
     return out;
 }
 
+// The names the library file defines in its dynamic symbol table (global and
+// weak symbols with a section), read from the ELF file itself.
+std::vector<std::string> definedDynamicSymbols(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> out;
+    if (f.size() < sizeof(Elf64_Ehdr)) return out;
+    Elf64_Ehdr eh;
+    std::memcpy(&eh, f.data(), sizeof eh);
+    auto section = [&](int i) {
+        Elf64_Shdr sh;
+        std::memcpy(&sh, f.data() + eh.e_shoff + static_cast<std::size_t>(i) * eh.e_shentsize, sizeof sh);
+        return sh;
+    };
+    for (int i = 0; i < eh.e_shnum; ++i) {
+        const Elf64_Shdr sh = section(i);
+        if (sh.sh_type != SHT_DYNSYM) continue;
+        const Elf64_Shdr strtab = section(static_cast<int>(sh.sh_link));
+        for (std::size_t off = sh.sh_offset; off + sizeof(Elf64_Sym) <= sh.sh_offset + sh.sh_size; off += sizeof(Elf64_Sym)) {
+            Elf64_Sym sym;
+            std::memcpy(&sym, f.data() + off, sizeof sym);
+            const int bind = ELF64_ST_BIND(sym.st_info);
+            if (sym.st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK)) continue;
+            const std::string name(f.data() + strtab.sh_offset + sym.st_name);
+            if (!name.empty() && name != "KV410C02") out.push_back(name);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 bool has(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
@@ -134,8 +168,10 @@ protected:
 }  // namespace
 
 TEST_F(Kv410c02Test, ExportsExactlyItsMap) {
-    const auto names = mapNames();
+    auto names = mapNames();
     ASSERT_GT(names.size(), 200u);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(definedDynamicSymbols(KV410C02_PATH), names);
     for (const std::string& n : names) EXPECT_NE(::dlsym(library(), n.c_str()), nullptr) << n;
     // Internal operations, parsers, drawers and the stand-ins stay inside.
     for (const char* n : {"SSR_ssr_DispatchElement", "_Z23SSR_ssr_DispatchElementPKiPii", "_Z16SSR_ssr_DrawLinePd",

@@ -114,3 +114,13 @@ TEST_F(ColtblTest, QuantiserLevels) {
         EXPECT_EQ(rgb(v), (std::vector<int>(c.v, c.v + 3))) << c.p[0] << " " << c.p[1] << " " << c.p[2];
     }
 }
+
+TEST_F(ColtblTest, TheShippedColourTableLoads) {
+    useFile(std::string(KV_SOURCE_DIR) + "/data/kvcolour.tbl");
+    ASSERT_EQ(CLM_mltcl_GetKVCOLORTBL(-1, 0), 0);
+    EXPECT_EQ(KVCOLTBL.tableNumber, 1);
+    EXPECT_EQ(rgb(KVCOLTBL.table[0]), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(rgb(KVCOLTBL.table[1]), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(std::vector<int>(KVCOLTBL.priority, KVCOLTBL.priority + 3), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(KVCOLTBL.system[4][0], 0);
+}

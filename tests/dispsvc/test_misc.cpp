@@ -75,3 +75,27 @@ TEST_F(MiscTest, LineWidthsByCode) {
     EXPECT_EQ(SSR_misc_GetBoxAll(box), 0);
     EXPECT_EQ(box[0] + box[1] + box[2] + box[3], 0.0);
 }
+
+TEST_F(MiscTest, WideSegmentsKeepTheStretchWhereBothSidesShow) {
+    double a[2] = {300, 150}, b[2] = {500, 150};
+    EXPECT_EQ(SSR_misc_ClipWideSegment(a, b, 10.0), kClipClipped);
+    EXPECT_NEAR(a[0], 300.0, 1e-9);
+    EXPECT_NEAR(b[0], 400.0, 1e-9);
+    EXPECT_NEAR(b[1], 150.0, 1e-9);
+    double c[2] = {100, 150}, d[2] = {200, 150};
+    EXPECT_EQ(SSR_misc_ClipWideSegment(c, d, 10.0), kClipUnchanged);
+    double e[2] = {100, 400}, f[2] = {200, 400};
+    EXPECT_EQ(SSR_misc_ClipWideSegment(e, f, 10.0), kClipOutside);
+}
+
+TEST_F(MiscTest, QuadrilateralTests) {
+    const double q[4][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    const struct { double p[2]; int inside; } cases[] = {{{5, 5}, 1}, {{0, 5}, 1}, {{11, 5}, 0}, {{5, -1}, 0}};
+    for (const auto& c : cases) EXPECT_EQ(SSR_misc_PointInQuad(q, c.p), c.inside) << c.p[0] << "," << c.p[1];
+    const double degenerate[4][2] = {{0, 0}, {0, 0}, {10, 10}, {10, 10}};
+    const double mid[2] = {5, 5};
+    EXPECT_EQ(SSR_misc_PointInQuad(degenerate, mid), 0);
+    const double outside[4][2] = {{500, 0}, {500, 10}, {510, 10}, {510, 0}};
+    EXPECT_EQ(SSR_misc_QuadOverlapsClip(q), 1);
+    EXPECT_EQ(SSR_misc_QuadOverlapsClip(outside), 0);
+}

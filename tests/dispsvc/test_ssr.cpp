@@ -92,3 +92,36 @@ TEST_F(SsrTest, GeometryOfALineAndAnArcWithoutDrawing) {
     EXPECT_NEAR(out[3], 37.5, 1e-9);
     EXPECT_TRUE(UI_dsp_Log().empty());
 }
+
+TEST_F(SsrTest, AGroupIsDrawnInOnePass) {
+    const int a = element(2, kLine), b = element(2, kLine), c = element(2, kLine);
+    KV_u01_SetGroup({{1, a}, {1, b}, {1, c}});
+    EXPECT_EQ(SSR_ssr_DrawGroup(0), 1);
+    EXPECT_EQ(logged("open_canvas").size(), 1u);
+    EXPECT_EQ(SSR_ssr_QueryStackMode(), 0);
+    EXPECT_EQ(ELEMSTACK.count, 0);
+    SSR_lsr_FlushLine();
+    EXPECT_EQ(UI_dsp_Counts().segments, 3);
+}
+
+TEST_F(SsrTest, ThePlotWalkWritesTheViewWithoutTheGrid) {
+    KV_u01_AddModel(1);
+    const std::int32_t viewHead[20] = {3005, 0, 1};
+    const int view = KV_u01_AddElement(1, viewHead, nullptr, 0);
+    KV_u01_SetView(1, view, 1);
+    element(2, kLine, view, 4);
+    element(2, {1, 0, 50, -30, -20}, view, 4);
+    element(2004, {1, 1, 1, 0, 0, 0, 0, 0, 0, 10, 10}, view);
+    DISPCTX.keepBits = 1;
+    EXPECT_EQ(SSR_ssr_WriteOfiElement(), 1);
+    int lines = 0, colours = 0;
+    for (const OfiCall& c : OFI_rec_Calls()) {
+        lines += c.name == "DrawLine";
+        colours += c.name == "SetDrawColor";
+    }
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(colours, 3);   // one per element; the writer drops repeats of the current colour
+    EXPECT_EQ(DISPCTX.keepBits, 1);
+    EXPECT_EQ(KV_u01_DisplayBit(1, 2, 0), 0);
+    EXPECT_TRUE(logged("open_canvas").empty());
+}
