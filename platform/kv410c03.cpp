@@ -37,6 +37,11 @@ std::FILE* KV_c03_Stream(int handle) {
     return it == files().end() ? nullptr : it->second;
 }
 
+bool& KV_c03_FailClose() {
+    static bool f = false;
+    return f;
+}
+
 int& KV_c03_LastError() {
     static int e = 0;
     return e;
@@ -85,8 +90,12 @@ int SYS_file_close(int handle) {
         KV_c03_LastError() = EBADF;
         return -1;
     }
-    const int r = std::fclose(it->second);
+    int r = std::fclose(it->second);
     if (r != 0) KV_c03_LastError() = errno;
+    if (r == 0 && KV_c03_FailClose()) {
+        KV_c03_LastError() = EIO;
+        r = -1;
+    }
     files().erase(it);
     return r == 0 ? 0 : -1;
 }

@@ -9,6 +9,8 @@ std::FILE* KV_c03_Stream(int handle);
 // The stream mode of an open mode ("r", "rb", "w", "wb", "wbx" exclusive
 // creation, "a", "ab", "ae"), or null for another.
 const char* KV_c03_StreamMode(const char* mode);
+// Every close fails while set (tests).
+bool& KV_c03_FailClose();
 // The system error number of the last failed call.
 int& KV_c03_LastError();
 

@@ -20,7 +20,6 @@ namespace {
 
 struct SysState {
     int failWriteIn = 0;     // the write that fails, counted down
-    bool failClose = false;
     std::map<std::pair<int, int>, int> volumeTypes;
 };
 
@@ -46,8 +45,11 @@ bool native(const char* name, std::string& out) {
 
 void KV_sys_SetVolumeType(char drive, int kind, int type) { sys().volumeTypes[{drive & ~0x20, kind}] = type; }
 void KV_sys_FailWrite(int n) { sys().failWriteIn = n; }
-void KV_sys_FailClose(bool on) { sys().failClose = on; }
-void KV_sys_Reset() { sys() = SysState{}; }
+void KV_sys_FailClose(bool on) { KV_c03_FailClose() = on; }
+void KV_sys_Reset() {
+    sys() = SysState{};
+    KV_c03_FailClose() = false;
+}
 
 int KV_sys_ErrorCode(int e) {
     switch (e) {

@@ -101,7 +101,7 @@ TEST_F(OfiJobTest, ASmallDrawing) {
     EXPECT_EQ(control(), f + "/  5/001\n");
 }
 
-TEST_F(OfiJobTest, CopiesOutOfRangeWriteNoLineAndKeepNoFile) {
+TEST_F(OfiJobTest, AControlLineThatCannotBeWrittenKeepsNoFile) {
     const Drawing d(1);
     d.add(2, {0, 1, 20, 10, 90}, 3);
     registerDrawing("SMALL", 1);
@@ -110,6 +110,15 @@ TEST_F(OfiJobTest, CopiesOutOfRangeWriteNoLineAndKeepNoFile) {
     EXPECT_EQ(OFI_ofi_MakeOfiFile(), ofisched::kCopiesOutOfRange);
     EXPECT_EQ(control(), "");
     EXPECT_FALSE(exists(f));
+    // A control file that cannot be written: 80, and the file goes as a failed one.
+    KV_u02_Blocks().SCHEDULE.entry[0].copies = 1;
+    env.set("KV410F02_CTLFILE", path("no/plot.ctl").c_str());
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), ofijob::kControlLine);
+    EXPECT_FALSE(exists(f));
+    // With the control line switched off the file stays and no line is wanted.
+    KV_u02_Blocks().OUTPARM.noControlLine = 1;
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    EXPECT_TRUE(exists(f));
 }
 
 TEST_F(OfiJobTest, AFailedEntryEndsTheRunAndKeepsWhatWasBefore) {
@@ -198,4 +207,50 @@ TEST_F(OfiJobTest, EachOverplotIdentifierPrecedesItsElements) {
     const std::size_t body = c.find("!R ");
     ASSERT_NE(body, std::string::npos);
     EXPECT_EQ(c.substr(body), "!R $C $D !O $C $D !O $C $D @E ") << c;
+}
+
+TEST_F(OfiJobTest, FormatDrawingAndOverlays) {
+    // The drawing is written as overlays: one found, one missing.
+    const Drawing base(1), over(2), format(3);
+    over.add(2, {0, 1, 20, 10, 90}, 6);
+    format.add(2, {0, 1, 30, 10, 90}, 7);
+    registerDrawing("BASE", 1, 'O');
+    registerDrawing("OVER", 2);
+    registerDrawing("FMT", 3);
+    KV_drm_Find("FMT")->user = "FORMAT";
+    KvOverlayRecord shown{}, gone{};
+    shown.shown = gone.shown = 1;
+    std::memcpy(shown.drawing, "OVER                ", 20);
+    std::memcpy(gone.drawing, "GONE                ", 20);
+    KV_f02_SetOverlays(1, {shown, gone});
+    const std::string f = path("p.ofi");
+    ScheduleEntry& e = entry(1, "BASE", f);
+    e.formatFlag = 1;
+    std::snprintf(e.formatDrawing, 21, "%-20s", "FMT");
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), ofijob::kOverlayMissing);
+    const Bytes b = readFile(f);
+    const std::string c = codes(b);
+    // The overlay's line, then the format drawing's identifier, its plot area and its line.
+    const std::size_t body = c.find("!R ");
+    ASSERT_NE(body, std::string::npos) << c;
+    EXPECT_EQ(c.substr(body), "!R $C $D !F !R $C $D @E ") << c;
+    EXPECT_NE(c.find("!A "), std::string::npos);
+    EXPECT_EQ(control(), f + "/  5/001\n");
+    EXPECT_EQ(KV_u02_Blocks().FMTOVPLT.formatWord, 0);
+}
+
+TEST_F(OfiJobTest, AFailedCloseDeletesTheFileAndTheRunGoesOn) {
+    const Drawing d(1);
+    d.add(2, {0, 1, 20, 10, 90}, 3);
+    registerDrawing("SMALL", 1);
+    entry(1, "SMALL", path("1.ofi"));
+    entry(2, "SMALL", path("2.ofi"));
+    KV_sys_FailClose(true);
+    EXPECT_NE(OFI_ofi_MakeOfiFile(), 0);
+    KV_sys_FailClose(false);
+    EXPECT_FALSE(exists(path("1.ofi")));
+    EXPECT_FALSE(exists(path("2.ofi")));
+    EXPECT_EQ(control(), "");
+    EXPECT_EQ(KV_drm_Calls(), (std::vector<std::string>{"open SMALL               ", "close 1",
+                                                        "open SMALL               ", "close 1"}));
 }
