@@ -20,6 +20,7 @@ namespace {
 
 struct SysState {
     int failWriteIn = 0;     // the write that fails, counted down
+    int failReadIn = 0;      // the read that fails, counted down
     std::map<std::pair<int, int>, int> volumeTypes;
 };
 
@@ -45,6 +46,7 @@ bool native(const char* name, std::string& out) {
 
 void KV_sys_SetVolumeType(char drive, int kind, int type) { sys().volumeTypes[{drive & ~0x20, kind}] = type; }
 void KV_sys_FailWrite(int n) { sys().failWriteIn = n; }
+void KV_sys_FailRead(int n) { sys().failReadIn = n; }
 void KV_sys_FailClose(bool on) { KV_c03_FailClose() = on; }
 void KV_sys_Reset() {
     sys() = SysState{};
@@ -75,6 +77,7 @@ int SYS_file_write(int handle, const void* bytes, int length) {
 int SYS_file_read(int handle, void* buffer, int count) {
     std::FILE* f = KV_c03_Stream(handle);
     if (!f || count < 0) return fail(EBADF), -1;
+    if (sys().failReadIn > 0 && --sys().failReadIn == 0) return fail(EIO), -1;
     const std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(count), f);
     if (n < static_cast<std::size_t>(count) && std::ferror(f)) return fail(errno ? errno : EIO), -1;
     return static_cast<int>(n);

@@ -22,6 +22,8 @@ void KV_sys_SetVolumeType(char drive, int kind, int type);
 // (tests). Reset clears both and the volume types.
 void KV_sys_FailWrite(int n);
 void KV_sys_FailClose(bool on);
+// Makes the n-th SYS_file_read from now fail (0: none).
+void KV_sys_FailRead(int n);
 void KV_sys_Reset();
 // The command status word of a system error number.
 int KV_sys_ErrorCode(int systemError);

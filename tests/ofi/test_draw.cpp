@@ -186,6 +186,16 @@ TEST_F(OfiDrawTest, RasterDataAfterTheHeader) {
     { std::ofstream(s, std::ios::binary).write(reinterpret_cast<const char*>(raster.data()), 100); }
     EXPECT_TRUE(written([&] { EXPECT_EQ(OFI_ofi_DrawRasterData(s.c_str()), 2); }).empty());
     EXPECT_EQ(OFI_ofi_GetRasterData(path("none").c_str(), &w, &h, &v), 2);
+    // A read failing inside the data leaves the record incomplete: the error word is set
+    // and nothing more is written.
+    ASSERT_EQ(OFI_ofi_InitialOfiFile(path("x.ofi").c_str()), 0);
+    KV_sys_FailRead(2);
+    EXPECT_EQ(OFI_ofi_DrawRasterData(r.c_str()), 2);
+    EXPECT_NE(error(), 0);
+    EXPECT_EQ(OFI_ofi_WriteEndCode(), 1);
+    OFI_ofi_DiscardOfiFile();
+    EXPECT_FALSE(exists(path("x.ofi")));
+    KV_u02_Blocks().MDFIL.error = 0;
     // Palette kind 8: 768 palette bytes; (24 + 768 + 3 + 1) / 2 words.
     std::vector<std::uint8_t> pal(768, 7);
     const std::uint8_t data[3] = {1, 2, 3};
