@@ -156,7 +156,7 @@ int OFI_ofi_SetOrigin(const std::int32_t in[2]) {
 }
 
 int OFI_ofi_DrawCircle(const double pts[6]) {
-    OFI_rec_Add("DrawCircle", {}, pts, 3);
+    if (OFI_rec_On()) OFI_rec_Add("DrawCircle", {}, pts, 3);
     Payload p;
     for (int i = 0; i < 3; ++i) p.point(pts[2 * i], pts[2 * i + 1]);
     return p.write('A');
@@ -164,7 +164,7 @@ int OFI_ofi_DrawCircle(const double pts[6]) {
 
 int OFI_ofi_DrawDashLine(const DashState* d, int count, const double* pts) {
     if (count < 2 || count > 500 || !pts || !d || d->count < 0 || d->count > 10) return -1;
-    OFI_rec_Add("DrawDashLine", {count}, pts, count);
+    if (OFI_rec_On()) OFI_rec_Add("DrawDashLine", {count}, pts, count);
     Payload p;
     p.s16(d->index);
     p.s16(d->count);
@@ -176,7 +176,7 @@ int OFI_ofi_DrawDashLine(const DashState* d, int count, const double* pts) {
 }
 
 int OFI_ofi_SetDrawColor(int colour) {
-    OFI_rec_Add("SetDrawColor", {colour});
+    if (OFI_rec_On()) OFI_rec_Add("SetDrawColor", {colour});
     BlockMDFIL& f = F();
     const int top = f.colourRange == 1 ? 120 : 11;
     if (colour < 0 || colour > top) colour = 0;
@@ -188,7 +188,7 @@ int OFI_ofi_SetDrawColor(int colour) {
 
 int OFI_ofi_DrawLine(int count, const double* pts) {
     if (count < 2 || count > 500 || !pts) return -1;
-    OFI_rec_Add("DrawLine", {count}, pts, count);
+    if (OFI_rec_On()) OFI_rec_Add("DrawLine", {count}, pts, count);
     const bool longFlag = F().longFormPolylines == 1;
     Payload p;
     for (int i = 0; i < count; ++i) p.point(pts[2 * i], pts[2 * i + 1]);
@@ -203,7 +203,7 @@ int OFI_ofi_DrawLine(int count, const double* pts) {
 }
 
 int OFI_ofi_DrawDashCircle(const DashState* d, int count, const double* circles) {
-    OFI_rec_Add("DrawDashCircle", {count}, circles, 3 * (count > 0 ? count : 0));
+    if (OFI_rec_On()) OFI_rec_Add("DrawDashCircle", {count}, circles, 3 * (count > 0 ? count : 0));
     if (!d || d->count < 0 || d->count > 10 || count < 0 || (count > 0 && !circles)) return 1;
     for (int c = 0; c < count; ++c) {
         Payload p;
@@ -282,20 +282,20 @@ int OFI_ofi_DrawTextBoxLine(const double pts[4]) {
 }
 
 int OFI_ofi_SetBound(int code, int endFlag) {
-    OFI_rec_Add("SetBound", {code, endFlag});
+    if (OFI_rec_On()) OFI_rec_Add("SetBound", {code, endFlag});
     const char* tag = endFlag ? "ED" : "ST";
     return OFI_ofi_WriteRecord(ofi::kClassDraw, code, reinterpret_cast<const std::uint8_t*>(tag), 2, false);
 }
 
 int OFI_ofi_SetBoundInfo(int code, int endFlag, int value) {
-    OFI_rec_Add("SetBoundInfo", {code, endFlag, value});
+    if (OFI_rec_On()) OFI_rec_Add("SetBoundInfo", {code, endFlag, value});
     const std::uint8_t p[4] = {' ', static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(endFlag ? 'E' : 'S'),
                                static_cast<std::uint8_t>(endFlag ? 'D' : 'T')};
     return OFI_ofi_WriteRecord(ofi::kClassDraw, code, p, 4, false);
 }
 
 int OFI_ofi_SetNewLineStyle(int style, int patternFlag) {
-    OFI_rec_Add("SetNewLineStyle", {style, patternFlag});
+    if (OFI_rec_On()) OFI_rec_Add("SetNewLineStyle", {style, patternFlag});
     int s = style;
     if (F().patternLineStyle != 0) {
         if (patternFlag) s = style <= 100 ? style + 200 : 400;
@@ -308,7 +308,7 @@ int OFI_ofi_SetNewLineStyle(int style, int patternFlag) {
 }
 
 int OFI_ofi_SetLineStyle(int style) {
-    OFI_rec_Add("SetLineStyle", {style});
+    if (OFI_rec_On()) OFI_rec_Add("SetLineStyle", {style});
     return lineType(style);
 }
 

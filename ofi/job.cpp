@@ -494,7 +494,6 @@ int OFI_ofi_WriteOverlays(int base, int drive, const char* group, const char* us
         if (C_drm_flclose(m) != 0 && result == 0) result = 2;
     }
     b.MDFIL.overlayWord = 0;
-    C_mltmi_mistrv(2);
     if (result != 0) return result;
     return missing ? 1 : 0;
 }

@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     lsrInit();
     sysInit(0);
     const int r = make();
-    std::printf("kvhost: plot of %s (%d lines, %d circles, %d points): %s\n", key.c_str(), counts.lines,
+    std::printf("kvhost: plot of %s (lines %d, circles %d, points %d): %s\n", key.c_str(), counts.lines,
                 counts.circles, counts.points, words(r).c_str());
     if (r == 0) std::printf("kvhost: wrote %s; control file %s\n", file.c_str(), std::getenv("KV410F02_CTLFILE"));
     return r == 0 ? 0 : 1;
