@@ -254,3 +254,43 @@ TEST_F(OfiJobTest, AFailedCloseDeletesTheFileAndTheRunGoesOn) {
     EXPECT_EQ(KV_drm_Calls(), (std::vector<std::string>{"open SMALL               ", "close 1",
                                                         "open SMALL               ", "close 1"}));
 }
+
+TEST_F(OfiJobTest, AreaListsWriteTheDrawingOncePerArea) {
+    BlockOFIBT& a = KV_u02_Blocks().OFIBT;
+    auto put32 = [&](std::size_t at, std::int32_t v) { le::put32(a.bytes + at, static_cast<std::uint32_t>(v)); };
+    auto putReal = [&](std::size_t at, double v) { std::memcpy(a.bytes + at, &v, sizeof v); };
+    put32(BlockOFIBT::kLastList, 0);
+    put32(BlockOFIBT::areaCount(0), 2);
+    putReal(BlockOFIBT::scale(0), 1.0);
+    for (int j = 1; j <= 2; ++j) {
+        const std::size_t at = BlockOFIBT::area(0, j);
+        put32(at + 4 * 2, 1);                 // height given
+        put32(at + 4 * 3, 1);                 // width given
+        putReal(at + 24 + 8 * 2, 40.0);       // height
+        putReal(at + 24 + 8 * 3, 50.0);       // width
+        putReal(at + 24 + 8 * 6, 25.0 + 50.0 * (j - 1));   // position x
+        putReal(at + 24 + 8 * 7, 20.0);       // position y
+    }
+    EXPECT_EQ(C_areaflg(2), 0);
+    EXPECT_EQ(C_areaflg(1), 1);   // recomputed: list 0 has areas
+    // The plot area becomes the smallest that encloses both areas: 100 x 40.
+    double area[11] = {50, 40, 1, 0, 1, 80, 100, 0, 0, 0, 0};
+    OFI_ofi_EncloseAreas(area);
+    EXPECT_DOUBLE_EQ(area[6], 100.0);
+    EXPECT_DOUBLE_EQ(area[5], 40.0);
+    EXPECT_EQ(OFI_ofi_SetAreaTransform(0, 2, area), 1);
+    EXPECT_DOUBLE_EQ(KV_u02_Blocks().DRMCM.area[6], 50.0);
+    EXPECT_EQ(OFI_ofi_SetAreaTransform(0, 3, area), 0);
+    EXPECT_EQ(OFI_ofi_SetAreaTransform(1, 1, area), 0);
+
+    const Drawing d(1);
+    d.add(2, {0, 1, 20, 10, 90}, 3);
+    registerDrawing("SMALL", 1);
+    const std::string f = path("p.ofi");
+    entry(1, "SMALL", f);
+    ASSERT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    const std::string c = codes(readFile(f));
+    const std::size_t body = c.find("!R ");
+    ASSERT_NE(body, std::string::npos) << c;
+    EXPECT_EQ(c.substr(body), "!R $C $D $D @E ") << c;
+}
