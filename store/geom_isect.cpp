@@ -339,6 +339,7 @@ float MS_geom_SegmentLength(const float* coef, double offset, double t0, double 
         CON_curve_EvalPoint(m, coef, 0.0, pm, rational);
         CON_curve_EvalPoint(p.b, coef, 0.0, pb, rational);
         const double A = sq(pa, pm), B = sq(pm, pb);
+        if (!std::isfinite(A) || !std::isfinite(B)) return 0.0f;
         const double ra = std::sqrt(A), rb = std::sqrt(B);
         if (ra < tol || rb < tol || A > kLengthRatioMax * B || B > kLengthRatioMax * A ||
             A < kLengthRatioBandLow * B || B < kLengthRatioBandLow * A) {
