@@ -47,6 +47,14 @@ int MS_file_ImageNumber(const char digits[2]);
 // the name; 1 when the digits are not an image number 01..99.
 std::int16_t MS_file_ImageFileName(const std::string& drawingPath, const char digits[2], std::string& name);
 
+// The image number kept in a raster element's payload dword 10: two digit
+// characters, the units digit in byte 0 and the tens digit in byte 1. 1..99,
+// or 0 when the two bytes are not digits forming a number in that range (a
+// damaged drawing).
+int MS_file_StoredImageNumber(std::uint32_t dword);
+// Marks image number n (1..99) of a model row unused; anything else is ignored.
+void MS_file_ReleaseImageNumber(int row, int n);
+
 // Clears the image-number usage of one model row (a model initialised anew).
 void MS_file_ClearImageNumbers(int row);
 

@@ -24,6 +24,7 @@
 #include "store/file.h"
 #include "store/heap.h"
 #include "store/scan.h"
+#include "store/sel.h"
 #include "store/tol.h"
 #include "store/xfer.h"
 #include "toolkit/loc.h"
@@ -211,6 +212,7 @@ void MS_model_ResetTable() {
     // The transfer buffer's streams are memory blocks too: it lets go of
     // them before every slot is emptied.
     MS_xfer_Reset();
+    MS_sel_Reset();
     MS_blk_ResetTable();
     MS_file_ResetImageBlocks();
     MS_cont_ResetTable();

@@ -155,10 +155,11 @@ protected:
         MS_file_ResetImageNumbers();
         StoreTest::TearDown();
     }
-    // A raster element with image number digits and no block.
+    // A raster element with image number digits (tens first) and no block:
+    // the payload keeps the units digit in byte 0, the tens digit in byte 1.
     static ElementHandle raster(const char* digits) {
         std::uint32_t data[14] = {};
-        data[10] = static_cast<std::uint8_t>(digits[0]) | (static_cast<std::uint32_t>(digits[1]) << 8) | 0xAB0000u;
+        data[10] = static_cast<std::uint8_t>(digits[1]) | (static_cast<std::uint32_t>(digits[0]) << 8) | 0xAB0000u;
         data[12] = 0x00070000u | 0xFFFFu;  // the high word is not the block's
         std::int16_t spec[8] = {etype::raster, 0, 1, 0, 0, 0, 0, 0};
         std::uint16_t serial = 0;
@@ -172,7 +173,7 @@ protected:
         std::uint32_t d = 0;
         MS_elem_ReadData(h, 1, 10, &d);
         EXPECT_EQ(d >> 16, 0xABu) << "the rest of the number dword stays";
-        return {static_cast<char>(d & 0xFF), static_cast<char>((d >> 8) & 0xFF)};
+        return {static_cast<char>((d >> 8) & 0xFF), static_cast<char>(d & 0xFF)};
     }
     static void blockOf(const ElementHandle& h, std::int16_t& block, std::int32_t& size) {
         std::uint32_t d[2] = {};
@@ -303,7 +304,8 @@ TEST_F(ImageDataTest, RenumberStartsAt01InChainOrder) {
     for (int n : chainOf(5, 6))
         if (n != 6) images.push_back({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(n)});
     ASSERT_EQ(images.size(), 3u);
-    const std::uint32_t first = '0' | ('1' << 8) | 0xAB0000u, other = '4' | ('4' << 8) | 0xAB0000u;
+    // Units digit in byte 0, tens digit in byte 1.
+    const std::uint32_t first = '1' | ('0' << 8) | 0xAB0000u, other = '4' | ('4' << 8) | 0xAB0000u;
     MS_elem_WriteData(images[0], 1, 10, &first);
     for (std::size_t i = 1; i < 3; ++i) MS_elem_WriteData(images[i], 1, 10, &other);
     MS_file_RenumberImages();
