@@ -1,0 +1,3 @@
+#include "toolkit/tpad.h"
+
+TextPadState TPAD;
