@@ -19,3 +19,9 @@ void MS_note_SaveWorkspace(int mode, std::uint32_t rec[kNoteWorkspaceDwords]) {
 }
 
 void MS_note_ResetWorkspace() { std::copy(kBuiltIn, kBuiltIn + kNoteWorkspaceDwords, saved); }
+
+void MS_note_GetTextInfo(const ElementHandle&, int, std::int16_t& length, std::int16_t& doubleByte, std::uint8_t* text) {
+    length = 0;
+    doubleByte = 0;
+    if (text) text[0] = '\0';
+}

@@ -12,3 +12,11 @@ void MS_note_SaveWorkspace(int mode, std::uint32_t rec[kNoteWorkspaceDwords]);
 
 // Forgets the saved copy (tests).
 void MS_note_ResetWorkspace();
+
+#include "common/types.h"
+
+// The text of a text element (mode 3: its characters, their count and
+// whether they are 16-bit codes). Text elements are not stored yet: every
+// element reads as having no text (length 0).
+void MS_note_GetTextInfo(const ElementHandle& h, int mode, std::int16_t& length, std::int16_t& doubleByte,
+                         std::uint8_t* text);
