@@ -123,6 +123,7 @@ std::int32_t SES_cfg_ReadFile(const char* name) {
         kvdtrdv_status_printf("Text configuration file %s cannot be opened\n",
                               native.empty() ? (name ? name : "") : native.c_str());
     } else {
+        TEXTCFG.entries.clear();  // the file read again replaces what it gave before
         std::string line;
         bool tooLong = false;
         for (int c; (c = std::fgetc(f.get())) != EOF || !line.empty() || tooLong;) {
