@@ -78,6 +78,12 @@ inline std::int16_t word16(double v) {
 
 }  // namespace ms::payload
 
+namespace ms::payload {
+// The payload dword of boundary loop n of an area fill and its point count
+// (MS_elem_GetListPoint); false when the payload does not hold it.
+bool boundaryLoop(const ElementHandle& h, int len, int n, int& at, int& points);
+}  // namespace ms::payload
+
 namespace ms::geom {
 // Segment i of curve h (MS_geom_GetSegment); false when it cannot be read.
 bool segment(const ElementHandle& h, int i, float* seg);
