@@ -121,7 +121,7 @@ inline constexpr std::int16_t kGridOutOfRange = 10000;
 inline constexpr double kDegreeRounding = 0.5;
 inline constexpr double kDegreeSnap = 1e-4;
 // Decimal fields: the largest magnitude formatted, the rounding constant.
-inline constexpr double kDecimalLimit = 1e15;
+inline constexpr double kDecimalLimit = 1e13;  // x 10^5 stays within 64-bit integers
 inline constexpr double kDecimalRounding = 0.5;
 // Value text of dimensions: normals pointing apart have a dot product
 // below this; an end within this many DistanceTolerance counts as reached;
