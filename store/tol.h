@@ -113,7 +113,7 @@ inline constexpr double kVanishingTangent = 1e-12;
 inline constexpr int kLengthStack = 20;
 inline constexpr double kLengthRatioMax = 1500.0;
 inline constexpr double kLengthRatioBandLow = 1.0 / 1500.0;
-inline constexpr double kLengthFlatness = 1e-4;
+inline constexpr double kLengthFlatness = 1e-2;
 // Grid snapping: a point more periods away than this gets line number 10000.
 inline constexpr double kGridPeriodLimit = 5000.0;
 inline constexpr std::int16_t kGridOutOfRange = 10000;
