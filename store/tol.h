@@ -114,8 +114,11 @@ inline constexpr int kLengthStack = 20;
 inline constexpr double kLengthRatioMax = 1500.0;
 inline constexpr double kLengthRatioBandLow = 1.0 / 1500.0;
 inline constexpr double kLengthFlatness = 1e-2;
-// Grid snapping: a point more periods away than this gets line number 10000.
+// Grid snapping: a point more periods away than this gets line number 10000;
+// a rest that times the rounding factor exceeds the next spacing counts one
+// more line (the nearer line is taken).
 inline constexpr double kGridPeriodLimit = 5000.0;
+inline constexpr double kGridRoundingFactor = 2.0;
 inline constexpr std::int16_t kGridOutOfRange = 10000;
 // Angles in degree fields: rounding constant and the snap to whole degrees.
 inline constexpr double kDegreeRounding = 0.5;
