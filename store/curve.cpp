@@ -35,6 +35,14 @@ void MS_curve_AddDependent(const ElementHandle& h, Status& err) {
             count = 0;
         }
     }
+    // The room for a new list and for the list and the curve to grow is
+    // reserved first, so that no step fails half-way.
+    {
+        const int listDwords = count > 0 ? MS_heap_ReadWord(record::lengthWord(static_cast<std::int32_t>(MS_elem_RecordOffset(list.number)))) : 0;
+        MS_model_Select(h.model);
+        MS_heap_ReserveSpace(1, listDwords + 8, err);
+        if (err != 0) return;
+    }
     if (count <= 0) {
         std::uint16_t serial = 0;
         MS_elem_StoreEmptyElement(3011, 0, 3, serial, list, err);

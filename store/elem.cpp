@@ -210,16 +210,20 @@ void MS_elem_CopyHandle(const ElementHandle& src, ElementHandle& dst) { dst = sr
 
 void MS_elem_ClearHandle(ElementHandle& h) { h = ElementHandle{}; }
 
-void MS_elem_ReadData(const ElementHandle& h, int n, int off, std::uint32_t* dst) {
-    if (n <= 0 || MS_model_Select(h.model) != 0) return;
+int MS_elem_ReadData(const ElementHandle& h, int n, int off, std::uint32_t* dst) {
+    if (n <= 0 || MS_model_Select(h.model) != 0 || h.number == 0) return 1;
     const std::int64_t r = MS_elem_RecordOffset(h.number);
+    if (r == 0) return 1;
     MS_heap_ReadDwords(dst, static_cast<std::int32_t>(r + 1 + off), n);
+    return 0;
 }
 
-void MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* dst) {
-    if (n <= 0 || MS_model_Select(h.model) != 0) return;
+int MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* dst) {
+    if (n <= 0 || MS_model_Select(h.model) != 0 || h.number == 0) return 1;
     const std::int64_t r = MS_elem_RecordOffset(h.number);
+    if (r == 0) return 1;
     MS_heap_ReadWords(dst, static_cast<std::int32_t>(2 * r + 1 + woff), n);
+    return 0;
 }
 
 void MS_elem_ReadDataDoubles(const ElementHandle& h, int n, int off, float* tmp, double* dst) {
@@ -515,7 +519,9 @@ void MS_elem_FreeSplineData(const ElementHandle& h, Status& status) {
         MS_elem_CheckHandle(list, err);
         if (err == 0) {
             const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(q));
-            const int count = MS_heap_ReadWord(record::payloadWord(r, 0));
+            bool damaged = false;
+            const int count = ms::rlist::count(r, damaged);
+            if (damaged) MS_store_ReportDamage(h.model, q, "dependents list");
             int pos = 0;
             for (int i = 1; i <= count && pos == 0; ++i) {
                 if (MS_heap_ReadWord(record::payloadWord(r, i)) == h.number) pos = i;
@@ -686,7 +692,7 @@ void MS_elem_CheckModifiable(const ElementHandle& h, Status& err) {
 void MS_elem_StoreEmptyElement(std::int16_t type, std::int16_t subtype, std::int16_t n, std::uint16_t& serial,
                                ElementHandle& h, Status& err) {
     h = ElementHandle{};
-    if (MS_model_IsWriteProtected(MS_model_GetWorkRow()) != 0) {
+    if (MS_model_IsWriteProtected(CURMODEL.currentRow) != 0) {
         err = 1;
         return;
     }

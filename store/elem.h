@@ -59,9 +59,12 @@ void MS_elem_CopyHandle(const ElementHandle& src, ElementHandle& dst);
 void MS_elem_ClearHandle(ElementHandle& h);
 
 // Copies n payload dwords from payload dword off (0-based), or n payload words
-// from payload word woff, when n > 0 and h's model can be selected.
-void MS_elem_ReadData(const ElementHandle& h, int n, int off, std::uint32_t* dst);
-void MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* dst);
+// from payload word woff, when n > 0, h's model can be selected and h's number
+// has a data record. Result 0 when copied; 1 when nothing was read (dst is
+// then unchanged): a deleted element or number 0 has no record, and reading
+// from offset 0 would hand back the root record. Callers may ignore it.
+int MS_elem_ReadData(const ElementHandle& h, int n, int off, std::uint32_t* dst);
+int MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* dst);
 // MS_elem_ReadData into the caller's float buffer tmp, then widened into dst.
 void MS_elem_ReadDataDoubles(const ElementHandle& h, int n, int off, float* tmp, double* dst);
 

@@ -113,10 +113,11 @@ std::int16_t MS_file_ImageFileName(const std::string& drawingPath, const char di
     // The digits come from the element's stored payload: anything but 01..99
     // would put arbitrary bytes into a file name.
     if (MS_file_ImageNumber(digits) == 0) return 1;
-    // One letter for saving and loading: file names are told apart by case
-    // here, and the names of existing files are matched without regard to it.
+    // One letter, lower case, for saving and loading: file names are told
+    // apart by case here, and the names of existing files are matched without
+    // regard to it, so a file written as "R" by an earlier copy is found too.
     name = drawingPath;
-    name += 'R';
+    name += 'r';
     name += digits[0];
     name += digits[1];
     return 0;

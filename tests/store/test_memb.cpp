@@ -12,6 +12,8 @@
 #include "store/heap.h"
 #include "store/item.h"
 #include "store/memb.h"
+#include "store/note.h"
+#include "store/prop.h"
 #include "store/model.h"
 #include "store/ref.h"
 #include "store/root.h"
@@ -373,6 +375,118 @@ TEST_F(MembTest, ARandomRunKeepsTheModelSound) {
         }
     }
     checkModel("after the random run");
+}
+
+}  // namespace
+
+namespace {
+
+// Counts that reach past their records, as a damaged drawing holds them: the
+// walks stay inside the records and the neighbours keep their bytes.
+TEST_F(MembTest, DamagedCountsStayInsideTheirRecords) {
+    struct Case {
+        const char* what;
+        int dirDword;  // 0: the member list itself
+    };
+    const Case cases[] = {{"member list", 0}, {"back-reference list", 3}, {"link list", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle p = line();
+        const ElementHandle a = annotate(3014, {p});
+        std::int32_t r = 0;
+        if (c.dirDword == 0) {
+            r = recordOf(a);
+        } else {
+            giveBackReferences(p.number, {a.number});
+            r = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(p.number)));
+            if (c.dirDword == 4) {
+                MS_dir_WriteDword(dirent::linkDword(p.number), static_cast<std::uint32_t>(r));
+                MS_dir_WriteDword(dirent::backRefDword(p.number), 0);
+            }
+        }
+        // The damaged record moves to the heap top, a neighbour right behind it.
+        const int length = MS_heap_ReadWord(record::lengthWord(r));
+        const auto top = static_cast<std::int32_t>(CURMODEL.header.heapTop);
+        Status room = 9;
+        MS_heap_ReserveSpace(0, length, room);
+        ASSERT_EQ(room, 0);
+        MS_heap_MoveDwords(top, r, length);
+        MS_heap_FreeRecord(r);
+        const int owner = c.dirDword == 0 ? a.number : p.number;
+        const std::int32_t field = c.dirDword == 0 ? dirent::recordDword(owner)
+                                   : c.dirDword == 3 ? dirent::backRefDword(owner)
+                                                     : dirent::linkDword(owner);
+        MS_dir_WriteDword(field, static_cast<std::uint32_t>(top));
+        CURMODEL.header.heapTop += static_cast<std::uint32_t>(length);
+        r = top;
+        MS_heap_WriteWord(record::payloadWord(r, 0), 500);
+        const ElementHandle after = line();
+        ASSERT_EQ(recordOf(after), r + MS_heap_ReadWord(record::lengthWord(r)));
+        const std::vector<std::uint32_t> behind = [&] {
+            std::vector<std::uint32_t> d(6);
+            MS_heap_ReadDwords(d.data(), recordOf(after), 6);
+            return d;
+        }();
+        std::int16_t type = 0, count = 0, refs = 0, firstlen = 0;
+        MS_memb_GetMemberCount(a, type, count, refs, firstlen);
+        EXPECT_LE(count, 2 * (MS_heap_ReadWord(record::lengthWord(recordOf(a))) - 1) - 1);
+        ElementHandle links[4];
+        MS_ref_ReadLinkList(p, 4, 0, links);
+        Status st = 9;
+        MS_elem_DeleteElement(p, st);
+        MS_elem_DeleteElement(a, st);
+        ASSERT_TRUE(live(after));
+        std::vector<std::uint32_t> now(6);
+        MS_heap_ReadDwords(now.data(), recordOf(after), 6);
+        EXPECT_EQ(now, behind) << "the record behind is untouched";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MembTest, ElementListHelpers) {
+    const ElementHandle l1 = line();
+    ElementHandle empty;
+    std::uint16_t serial = 0;
+    Status err = 9;
+    MS_elem_StoreEmptyElement(3013, 1, 5, serial, empty, err);
+    ASSERT_EQ(err, 0);
+    const auto r = recordOf(empty);
+    EXPECT_EQ(MS_heap_ReadWord(record::lengthWord(r)), 1 + (5 + 4) / 2);
+    EXPECT_EQ(wordsOf(r, 0, 8), std::vector<int>(8, 0));
+    const ElementHandle l2 = line();
+
+    std::vector<int> lines;
+    ElementHandle at, next;
+    for (MS_elem_NextOfType(etype::line, at, next); next.number != 0; MS_elem_NextOfType(etype::line, at, next)) {
+        lines.push_back(next.number);
+        at = next;
+    }
+    EXPECT_EQ(lines, (std::vector<int>{l1.number, l2.number}));
+
+    // A label: its note and the other members.
+    const ElementHandle note = storeOf(etype::note, 12), arrow = line();
+    const ElementHandle label = annotate(3018, {arrow, note});
+    std::int16_t typesub[2] = {};
+    std::int16_t n = 0;
+    ElementHandle others[2], found;
+    MS_note_GetLabelParts(label, typesub, n, others, found, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(typesub[0], 3018);
+    EXPECT_EQ(found, note);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(others[0], arrow);
+    const ElementHandle bare = annotate(3018, {l1, l2});
+    MS_note_GetLabelParts(bare, typesub, n, others, found, err);
+    EXPECT_EQ(err, 1) << "two other members and no note";
+    MS_note_GetLabelParts(l1, typesub, n, others, found, err);
+    EXPECT_EQ(err, 1);
+
+    // Unchained, an element leaves its chain whole.
+    MS_elem_UnchainElement(l2);
+    EXPECT_EQ(chainOf(container(), 2), (std::vector<int>{l1.number, arrow.number}));
 }
 
 }  // namespace
