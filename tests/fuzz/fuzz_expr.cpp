@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::size_t n = size > 600 ? 600 : size;
     std::vector<char> text(n + kExprTextBytes + 1, '\0');
-    std::memcpy(text.data(), data, n);
+    if (n) std::memcpy(text.data(), data, n);
     std::int16_t length = static_cast<std::int16_t>(n);
     // Every value takes something off the text, or ends the walk.
     for (int guard = 0; guard < 700 && length > 0; ++guard) {

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::size_t n = size > 300 ? 300 : size;
     std::vector<std::uint8_t> bytes(kMarkupPositions + 1, 0);
-    std::memcpy(bytes.data(), data, n > kMarkupPositions ? kMarkupPositions : n);
+    if (n) std::memcpy(bytes.data(), data, n > kMarkupPositions ? kMarkupPositions : n);
     std::int16_t len = static_cast<std::int16_t>(n);
     SES_text_NormalizeMarkup8(len, bytes.data());
     std::vector<std::uint16_t> codes(kMarkupPositions + 1, 0);
