@@ -192,3 +192,8 @@ void MS_text_SplitLongIdentifier(char* field, std::int16_t n, std::int16_t& stat
 // shorter than len, or holding control characters, commas or codes 128 and
 // above. Only those 6 characters are written.
 void MS_text_TakeWord(char* text, std::int16_t& len, std::int16_t& status);
+
+// Counts the '/' of the first len characters of text; the part between the
+// count-th '/' and the next one (or the end) goes, blank-padded, into columns
+// 31-60 of the status line (STATUSLINE). Returns the number of '/' seen.
+std::int16_t MS_text_SlashField(const char* text, std::int16_t count, std::int16_t len);

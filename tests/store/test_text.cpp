@@ -9,6 +9,7 @@
 
 #include "session/macro.h"
 #include "session/record.h"
+#include "store/msg.h"
 
 namespace {
 
@@ -498,6 +499,18 @@ TEST(Identifiers, LongIdentifiersWordsAndSqueezing) {
     std::memcpy(sq, "ab cd", 5);
     len = 5;
     EXPECT_EQ(MS_text_SqueezeCommaField(sq, len, commas), 1);
+}
+
+TEST(SlashField, PartBetweenSlashesGoesToTheStatusLine) {
+    MS_msg_ResetStatusLine();
+    EXPECT_EQ(MS_text_SlashField("/one/two/three/", 2, 15), 4);
+    EXPECT_EQ(std::string(STATUSLINE.text + 30, 30), "two" + std::string(27, ' '));
+    EXPECT_EQ(STATUSLINE.text[29], ' ');
+    EXPECT_EQ(STATUSLINE.text[60], ' ');
+    EXPECT_EQ(MS_text_SlashField("/last", 1, 5), 1);
+    EXPECT_EQ(std::string(STATUSLINE.text + 30, 4), "last");
+    EXPECT_EQ(MS_text_SlashField("no slash", 1, 8), 0);
+    EXPECT_EQ(std::string(STATUSLINE.text + 30, 4), "last") << "no part: the line stays";
 }
 
 }  // namespace
