@@ -559,4 +559,5 @@ void SES_text_Edit(const ElementHandle& h, std::int16_t& form, std::int16_t& len
 
 void SES_text_Reset() {
     TYPEDSESSION = {};
+    UIT_tpad_ResetAll();
 }
