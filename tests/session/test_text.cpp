@@ -139,6 +139,22 @@ TEST_F(TypedTextTest, QuotedNameIsReplacedWhileRecording) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(text), static_cast<std::size_t>(n)), "x 12.5 y");
 }
 
+TEST_F(TypedTextTest, EditingStartsFromThePanelsLineWhileTheSessionRuns) {
+    const std::uint8_t line[] = {'a', 0, 'b', 0, 1, 0};
+    SES_text_Session(3, line, 1, 1);
+    ASSERT_EQ(SES_text_SessionActive(), 1);
+    std::int16_t form = -1, length = 0;
+    std::uint8_t text[kTypedTextBytes];
+    SES_text_Edit(ElementHandle{}, form, length, text);
+    EXPECT_EQ(form, 0) << "single bytes when every code has one";
+    ASSERT_EQ(length, 5);
+    EXPECT_EQ(std::memcmp(text, "ab\x01\x15\x16", 5), 0) << "normalised: the mode is closed";
+    EXPECT_EQ(text[5], 0);
+    SES_text_Session(0, nullptr, 0, 0);
+    EXPECT_EQ(SES_text_SessionActive(), 0);
+    SES_text_Reset();
+}
+
 TEST(Merge, InsertAndOverwriteStayWithin256) {
     struct Case { const char* what; int insert; int length; int cursor; int n; int wantLength; int wantCursor; };
     const Case cases[] = {

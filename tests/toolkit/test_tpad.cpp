@@ -234,6 +234,19 @@ TEST_F(PadTest, PanelTakesALineWithMarkupAndHandsItOver) {
     ASSERT_EQ(raw.textLength, 3);
     EXPECT_EQ(std::string(raw.text, 3), "\x01Hi");
     EXPECT_EQ(TPAD.line.length, 0) << "the line is emptied";
+    // The font-name field: a font name fills the palette; '@' enters the
+    // character before the cursor again.
+    send("x");
+    EXPECT_EQ(send(kPadFocus), 0);
+    EXPECT_EQ(TPAD.lineFocus, 0);
+    EXPECT_EQ(send("symbols"), 0);
+    EXPECT_EQ(TPAD.fontName, "SYMBOLS         ");
+    EXPECT_EQ(TPAD.palette.front(), 0xB0);
+    EXPECT_EQ(TPAD.lineFocus, 1);
+    send(kPadFocus);
+    send("@");
+    ASSERT_EQ(TPAD.line.length, 2);
+    EXPECT_EQ(TPAD.line.codes[1], 'x');
     SES_text_Toggle();
     EXPECT_EQ(TPAD.shown, 0);
     EXPECT_EQ(SES_text_SessionActive(), 0);
