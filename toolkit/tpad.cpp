@@ -32,7 +32,9 @@ constexpr char kExcluded4[2] = {'$', '\\'};  // kept as typed in table mode 4
 constexpr const char* kHintPrefix = "Character: ";
 constexpr const char* kNoKeyFile = "(no key file)";
 constexpr int kPaletteGap = 12;  // an empty row between the font's codes and the common ones
+constexpr int kFontHints = 42;    // keys 1001..1042
 constexpr int kCommonHints = 14;
+constexpr const char* kCommonHintPrefix = "Common character: ";
 
 std::unique_ptr<Panel> panel;
 
@@ -339,6 +341,7 @@ std::int32_t UIT_tpad_FillPalette(std::int32_t font, std::int32_t page, std::str
         return 1;
     }
     std::vector<std::uint16_t> codes;
+    std::size_t commonFrom = 0;  // where the common font's codes begin, 0 none
     try {
         if (DSP_font_OpenKeyFile(record->fileName)) {
             TPAD.keyFile = record->fileName;
@@ -360,6 +363,7 @@ std::int32_t UIT_tpad_FillPalette(std::int32_t font, std::int32_t page, std::str
                 extra.push_back(static_cast<std::uint16_t>(c));
             if (extra.empty()) continue;
             codes.resize(rowEnd + kPaletteGap, 0);
+            commonFrom = codes.size();
             codes.insert(codes.end(), extra.begin(), extra.end());
             break;
         }
@@ -368,13 +372,21 @@ std::int32_t UIT_tpad_FillPalette(std::int32_t font, std::int32_t page, std::str
         kvdtrdv_status_printf("Text input: no memory for the characters of font %s\n", name.c_str());
     }
     TPAD.palette = std::move(codes);
+    // Hints: the font's first keys, and the first keys of the common font
+    // when they are on the first page.
     if (panel) {
-        for (int k = 0; k < kPaletteKeys && k < static_cast<int>(TPAD.palette.size()); ++k) {
-            char hint[40];
+        char hint[40];
+        for (int k = 0; k < kFontHints && k < static_cast<int>(TPAD.palette.size()); ++k) {
+            if (commonFrom && static_cast<std::size_t>(k) >= commonFrom) break;
             std::snprintf(hint, sizeof hint, "%s%04X", kHintPrefix, TPAD.palette[static_cast<std::size_t>(k)]);
             UIT_panel_SetHint(panel.get(), PAD_ITEM_FIRST_KEY + k, hint);
         }
-        (void)kCommonHints;
+        for (int k = 0; commonFrom && k < kCommonHints; ++k) {
+            const std::size_t i = commonFrom + static_cast<std::size_t>(k);
+            if (i >= TPAD.palette.size() || i >= static_cast<std::size_t>(kPaletteKeys)) break;
+            std::snprintf(hint, sizeof hint, "%s%04X", kCommonHintPrefix, TPAD.palette[i]);
+            UIT_panel_SetHint(panel.get(), PAD_ITEM_FIRST_KEY + static_cast<std::int32_t>(i), hint);
+        }
     }
     return 1;
 }
