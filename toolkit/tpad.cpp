@@ -209,16 +209,12 @@ void UIT_tpad_ShowPage(std::int32_t index) {
 }
 
 void UIT_tpad_LabelKeys(const std::uint16_t* codes, std::int32_t length, std::int32_t first) {
-    if (TPAD.window < 0 || !codes) return;
-    // The cells show the codes from first on; the graphics layer draws the
-    // panel, so only the visible part is handed over.
-    std::string cells;
-    for (std::int32_t i = std::max(first, 0); i < length && i < first + kPadCells; ++i)
-        cells += codes[i] >= 32 && codes[i] < 127 ? static_cast<char>(codes[i]) : '.';
-    GW_win_Select(GW_WINDOW_BASE + TPAD.window);
-    GW_seg_Open(GW_WINDOW_BASE + TPAD.window);
-    GW_draw_Text(-0.95f, 0.8f, cells);
-    GW_seg_Close();
+    if (!codes) return;
+    // What the 60 cells show from first on; drawing them waits for the text
+    // display, so the codes are kept for the layer to show.
+    TPAD.cells.fill(0);
+    for (std::int32_t i = std::max(first, 0), k = 0; i < length && k < kPadCells; ++i, ++k)
+        TPAD.cells[static_cast<std::size_t>(k)] = codes[i];
 }
 
 std::int32_t UIT_tpad_Command(const char* text) {

@@ -100,6 +100,9 @@ TEST_F(PadTest, LineEditingFollowsTheCursorWithTheView) {
     Type(std::string(60, 'q').replace(1, 1, "S"));
     EXPECT_EQ(TPAD.line.firstShown, 1);
     EXPECT_EQ(TPAD.line.codes[TPAD.line.firstShown], 'S');
+    EXPECT_EQ(TPAD.cells[0], 'S') << "cell 0 shows it";
+    EXPECT_EQ(TPAD.cells[58], 'q');
+    EXPECT_EQ(TPAD.cells[59], 0) << "the cursor's cell is behind the text";
     // Overwriting at the last visible cell scrolls like insertion.
     UIT_tpad_ResetAll();
     Type(std::string(80, 'o'));
