@@ -18,6 +18,7 @@
 #include "session/text.h"
 #include "store/text.h"
 #include "toolkit/desc.h"
+#include "toolkit/list.h"
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
 
@@ -129,6 +130,11 @@ std::int32_t HitItem(std::int32_t key) {
         return 0;
     case PAD_ITEM_SWITCH: TPAD.displaySwitch = !TPAD.displaySwitch; return 0;
     case PAD_ITEM_HELP: SES_help_Show(15); return 0;
+    case PAD_ITEM_LIST_UP:
+    case PAD_ITEM_LIST_DOWN:
+        if (TPAD.fontList >= 0)
+            UIT_list_Scroll(TPAD.fontList, key == PAD_ITEM_LIST_UP ? LIST_PREVIOUS_PAGE : LIST_NEXT_PAGE, 0);
+        return 0;
     case PAD_ITEM_PAGE_BACK:
         if (TPAD.page >= 2) UIT_tpad_FillPalette(TPAD.fontNumber, TPAD.page - 1, TPAD.fontName);
         return 0;
@@ -163,6 +169,47 @@ void TakeFontName(const char* typed) {
     UIT_tpad_FillPalette(TPAD.fontNumber, 1, shown);
     if (TPAD.palette.size() == 1) UIT_tpad_Enter(TPAD.palette[0]);
     else if (TPAD.palette.size() > 1) TPAD.savedName = TPAD.fontName;
+}
+
+// The font list: the numbered entries of the text configuration file, the
+// current font marked.
+std::int32_t FontRow(std::int32_t row, char* text, ListRowCell& cell) {
+    const TextConfigEntry* e = SES_cfg_FindNumber(row);
+    if (!e) return -1;
+    std::snprintf(text, kListRowBytes, "%s", e->displayName);
+    cell = ListRowCell{};
+    cell.first = e->number == TPAD.fontNumber ? 1 : 0;
+    cell.value = e->number;
+    return 0;
+}
+
+// Choosing a font in the list (only while the line goes over as 16-bit text).
+std::int32_t ChooseFont(std::int32_t row, std::int32_t& accept) {
+    accept = 0;
+    const TextConfigEntry* e = SES_cfg_FindNumber(row);
+    if (!e || !TPAD.doubleByte) return 0;
+    accept = 1;
+    TPAD.fontNumber = TPAD.savedNumber = e->number;
+    TPAD.fontName = TPAD.savedName = Key(*e);
+    std::string name = TPAD.fontName;
+    UIT_tpad_FillPalette(TPAD.fontNumber, 1, name);
+    TPAD.charsetMode = 0;
+    UIT_tpad_LoadCharset(TPAD.charsetMode, TPAD.charset);
+    return 0;
+}
+
+void OpenFontList() {
+    if (TPAD.fontList >= 0) return;
+    std::int32_t list = -1;
+    if (UIT_list_Open(TEXTCFG.numbered, ChooseFont, FontRow, list) == 0) {
+        TPAD.fontList = list;
+        UIT_list_SetTitle(list, "Fonts");
+    }
+}
+
+void CloseFontList() {
+    if (TPAD.fontList >= 0) UIT_list_Free(TPAD.fontList);
+    TPAD.fontList = -1;
 }
 
 std::int32_t HideForm(std::int32_t) { return UIT_tpad_Hide(0); }
@@ -443,6 +490,7 @@ std::int32_t UIT_tpad_Open() {
     if (TPAD.window >= 0) {
         SetVisible(TPAD.window, 1);
         TPAD.shown = 1;
+        OpenFontList();
         return 0;
     }
     std::int32_t id = UIT_desc_CreateForm(kWideForm, 0, DrawForm, HideForm, UIT_tpad_Event);
@@ -465,6 +513,7 @@ std::int32_t UIT_tpad_Open() {
         }
     }
     TPAD.shown = 1;
+    OpenFontList();
     return 0;
 }
 
@@ -498,7 +547,7 @@ std::int32_t UIT_tpad_Draw(std::int32_t id) {
 std::int32_t UIT_tpad_Hide(std::int32_t flag) {
     TPAD.fontNumber = TPAD.savedNumber;
     TPAD.fontName = TPAD.savedName;
-    TPAD.fontList = -1;
+    CloseFontList();
     if (flag == 1 && !TPAD.compact) return 0;
     if (TPAD.window >= 0) SetVisible(TPAD.window, 0);
     TPAD.shown = 0;

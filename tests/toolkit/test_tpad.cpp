@@ -19,6 +19,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/desc.h"
+#include "toolkit/list.h"
 #include "toolkit/obj.h"
 #include "toolkit/text.h"
 #include "toolkit/tpad.h"
@@ -30,6 +31,7 @@ protected:
     void SetUp() override {
         GW_layer_Reset();
         UIT_obj_Reset();
+        UIT_list_Reset();
         UIT_desc_Reset();
         SES_input_Reset();
         SES_text_Reset();
@@ -46,6 +48,7 @@ protected:
         UIT_tpad_ResetAll();
         SES_cfg_Reset();
         UIT_desc_Reset();
+        UIT_list_Reset();
         UIT_obj_Reset();
         SES_input_Reset();
         GW_layer_Reset();
@@ -217,6 +220,25 @@ TEST_F(PadTest, PanelTakesALineWithMarkupAndHandsItOver) {
     EXPECT_EQ(SES_text_SessionActive(), 1);
     EXPECT_EQ(TPAD.fontName, "STANDARD        ");
     EXPECT_FALSE(TPAD.palette.empty()) << "the palette's font is filled at the opening";
+    // The font list beside it: the numbered fonts, the current one marked.
+    const ListWindow* list = UIT_list_Find(TPAD.fontList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rows, 2);
+    char row[kListRowBytes] = {};
+    ListRowCell cell;
+    ASSERT_EQ(list->row(0, row, cell), 0);
+    EXPECT_STREQ(row, "Standard");
+    EXPECT_EQ(cell.first, 1);
+    std::int32_t accept = 0;
+    list->choose(1, accept);
+    EXPECT_EQ(accept, 0) << "fonts are chosen in the list only in double-byte mode";
+    TPAD.doubleByte = 1;
+    list->choose(1, accept);
+    EXPECT_EQ(accept, 1);
+    EXPECT_EQ(TPAD.fontName, "SYMBOLS         ");
+    EXPECT_EQ(TPAD.savedName, "SYMBOLS         ");
+    EXPECT_EQ(TPAD.charsetMode, 4) << "the key file's family LATINEXT has table 5";
+    TPAD.doubleByte = 0;
     RawEvent raw;
     std::int16_t word = 0;
     auto send = [&](const char* text) {
@@ -252,6 +274,7 @@ TEST_F(PadTest, PanelTakesALineWithMarkupAndHandsItOver) {
     EXPECT_EQ(TPAD.line.codes[1], 'x');
     SES_text_Toggle();
     EXPECT_EQ(TPAD.shown, 0);
+    EXPECT_EQ(TPAD.fontList, -1) << "the font list closes with the panel";
     EXPECT_EQ(SES_text_SessionActive(), 0);
 }
 
