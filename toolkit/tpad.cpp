@@ -33,6 +33,7 @@ constexpr char kExcluded4[2] = {'$', '\\'};  // kept as typed in table mode 4
 constexpr const char* kHintPrefix = "Character: ";
 constexpr const char* kNoKeyFile = "(no key file)";
 constexpr int kPaletteGap = 12;  // an empty row between the font's codes and the common ones
+constexpr float kMoveStep = 0.1f;  // a move of the panel, in the screen's -1..1
 constexpr int kFontHints = 42;    // keys 1001..1042
 constexpr int kCommonHints = 14;
 constexpr const char* kCommonHintPrefix = "Common character: ";
@@ -122,55 +123,6 @@ std::uint16_t Translate(unsigned char c, std::int32_t textKind) {
     return c;
 }
 
-std::int32_t HitItem(std::int32_t key) {
-    switch (key) {
-    case PAD_ITEM_CHARSET:
-        if (TPAD.charsetMode) TPAD.charsetMode = 0;
-        else UIT_tpad_LoadCharset(TPAD.charsetMode, TPAD.charset);
-        return 0;
-    case PAD_ITEM_SWITCH: TPAD.displaySwitch = !TPAD.displaySwitch; return 0;
-    case PAD_ITEM_HELP: SES_help_Show(15); return 0;
-    case PAD_ITEM_LIST_UP:
-    case PAD_ITEM_LIST_DOWN:
-        if (TPAD.fontList >= 0)
-            UIT_list_Scroll(TPAD.fontList, key == PAD_ITEM_LIST_UP ? LIST_PREVIOUS_PAGE : LIST_NEXT_PAGE, 0);
-        return 0;
-    case PAD_ITEM_PAGE_BACK:
-        if (TPAD.page >= 2) UIT_tpad_FillPalette(TPAD.fontNumber, TPAD.page - 1, TPAD.fontName);
-        return 0;
-    case PAD_ITEM_PAGE_NEXT:
-        if (TPAD.page * kPaletteKeys < static_cast<std::int32_t>(TPAD.palette.size()))
-            UIT_tpad_FillPalette(TPAD.fontNumber, TPAD.page + 1, TPAD.fontName);
-        return 0;
-    default: break;
-    }
-    if (key >= PAD_ITEM_FIRST_KEY && key < PAD_ITEM_FIRST_KEY + kPaletteKeys) {
-        const std::size_t i = static_cast<std::size_t>(key - PAD_ITEM_FIRST_KEY + (TPAD.page - 1) * kPaletteKeys);
-        if (i < TPAD.palette.size()) UIT_tpad_Enter(TPAD.palette[i]);
-        return 0;
-    }
-    return -1;
-}
-
-// The font-name field's entry: a font name, or '@' for the character before the cursor.
-void TakeFontName(const char* typed) {
-    std::string name(typed, strnlen(typed, kFontNameChars));
-    std::int16_t error = 0;
-    if (!name.empty()) DWF_cp_Convert(2, 3, name.data(), static_cast<std::int32_t>(name.size()), error);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (name == "@") {
-        if (TPAD.line.cursor > 0) UIT_tpad_Enter(TPAD.line.codes[TPAD.line.cursor - 1]);
-        return;
-    }
-    TPAD.fontName = Padded(name);
-    const TextConfigEntry* e = SES_cfg_FindByKey(TPAD.fontName.c_str());
-    TPAD.fontNumber = e ? e->number : TPAD.fontNumber;
-    std::string shown = TPAD.fontName;
-    UIT_tpad_FillPalette(TPAD.fontNumber, 1, shown);
-    if (TPAD.palette.size() == 1) UIT_tpad_Enter(TPAD.palette[0]);
-    else if (TPAD.palette.size() > 1) TPAD.savedName = TPAD.fontName;
-}
-
 // The font list: the numbered entries of the text configuration file, the
 // current font marked.
 std::int32_t FontRow(std::int32_t row, char* text, ListRowCell& cell) {
@@ -210,6 +162,72 @@ void OpenFontList() {
 void CloseFontList() {
     if (TPAD.fontList >= 0) UIT_list_Free(TPAD.fontList);
     TPAD.fontList = -1;
+}
+
+std::int32_t HitItem(std::int32_t key) {
+    switch (key) {
+    case PAD_ITEM_CHARSET:
+        if (TPAD.charsetMode) TPAD.charsetMode = 0;
+        else UIT_tpad_LoadCharset(TPAD.charsetMode, TPAD.charset);
+        return 0;
+    case PAD_ITEM_SWITCH: TPAD.displaySwitch = !TPAD.displaySwitch; return 0;
+    case PAD_ITEM_HELP: SES_help_Show(15); return 0;
+    case PAD_ITEM_MOVE_DOWN:
+    case PAD_ITEM_MOVE_UP: {
+        // The rectangle is x0, y0, x1, y1 in the screen's -1..1; y runs upwards.
+        ObjectAttribute a;
+        a.code = objattr::rect;
+        if (TPAD.window < 0 || UIT_obj_GetAttributes(TPAD.window, 1, &a) != 0) return 0;
+        float r[4];
+        for (int i = 0; i < 4; ++i) r[i] = UIT_obj_AttrFloat(a, i);
+        float dy = key == PAD_ITEM_MOVE_UP ? kMoveStep : -kMoveStep;
+        dy = std::clamp(dy, -1.0f - std::min(r[1], r[3]), 1.0f - std::max(r[1], r[3]));
+        if (dy == 0) return 0;
+        const ObjectAttribute moved = UIT_obj_AttrFloats(objattr::rect, r[0], r[1] + dy, r[2], r[3] + dy);
+        UIT_obj_SetAttributes(TPAD.window, 1, &moved);
+        CloseFontList();  // placed again beside the panel
+        OpenFontList();
+        return 0;
+    }
+    case PAD_ITEM_LIST_UP:
+    case PAD_ITEM_LIST_DOWN:
+        if (TPAD.fontList >= 0)
+            UIT_list_Scroll(TPAD.fontList, key == PAD_ITEM_LIST_UP ? LIST_PREVIOUS_PAGE : LIST_NEXT_PAGE, 0);
+        return 0;
+    case PAD_ITEM_PAGE_BACK:
+        if (TPAD.page >= 2) UIT_tpad_FillPalette(TPAD.fontNumber, TPAD.page - 1, TPAD.fontName);
+        return 0;
+    case PAD_ITEM_PAGE_NEXT:
+        if (TPAD.page * kPaletteKeys < static_cast<std::int32_t>(TPAD.palette.size()))
+            UIT_tpad_FillPalette(TPAD.fontNumber, TPAD.page + 1, TPAD.fontName);
+        return 0;
+    default: break;
+    }
+    if (key >= PAD_ITEM_FIRST_KEY && key < PAD_ITEM_FIRST_KEY + kPaletteKeys) {
+        const std::size_t i = static_cast<std::size_t>(key - PAD_ITEM_FIRST_KEY + (TPAD.page - 1) * kPaletteKeys);
+        if (i < TPAD.palette.size()) UIT_tpad_Enter(TPAD.palette[i]);
+        return 0;
+    }
+    return -1;
+}
+
+// The font-name field's entry: a font name, or '@' for the character before the cursor.
+void TakeFontName(const char* typed) {
+    std::string name(typed, strnlen(typed, kFontNameChars));
+    std::int16_t error = 0;
+    if (!name.empty()) DWF_cp_Convert(2, 3, name.data(), static_cast<std::int32_t>(name.size()), error);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name == "@") {
+        if (TPAD.line.cursor > 0) UIT_tpad_Enter(TPAD.line.codes[TPAD.line.cursor - 1]);
+        return;
+    }
+    TPAD.fontName = Padded(name);
+    const TextConfigEntry* e = SES_cfg_FindByKey(TPAD.fontName.c_str());
+    TPAD.fontNumber = e ? e->number : TPAD.fontNumber;
+    std::string shown = TPAD.fontName;
+    UIT_tpad_FillPalette(TPAD.fontNumber, 1, shown);
+    if (TPAD.palette.size() == 1) UIT_tpad_Enter(TPAD.palette[0]);
+    else if (TPAD.palette.size() > 1) TPAD.savedName = TPAD.fontName;
 }
 
 std::int32_t HideForm(std::int32_t) { return UIT_tpad_Hide(0); }

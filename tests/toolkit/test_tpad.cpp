@@ -239,6 +239,21 @@ TEST_F(PadTest, PanelTakesALineWithMarkupAndHandsItOver) {
     EXPECT_EQ(TPAD.savedName, "SYMBOLS         ");
     EXPECT_EQ(TPAD.charsetMode, 4) << "the key file's family LATINEXT has table 5";
     TPAD.doubleByte = 0;
+    // The move buttons shift the panel, never past the screen's edges.
+    auto edge = [](int i) {
+        ObjectAttribute a;
+        a.code = objattr::rect;
+        UIT_obj_GetAttributes(TPAD.window, 1, &a);
+        return UIT_obj_AttrFloat(a, i);
+    };
+    const float before = edge(3);
+    UIT_tpad_HitItem(PAD_ITEM_MOVE_UP);
+    EXPECT_NEAR(edge(3), before + 0.1f, 1e-6);
+    for (int i = 0; i < 30; ++i) UIT_tpad_HitItem(PAD_ITEM_MOVE_UP);
+    EXPECT_NEAR(edge(3), 1.0f, 1e-6) << "the top edge stops at the screen's";
+    for (int i = 0; i < 30; ++i) UIT_tpad_HitItem(PAD_ITEM_MOVE_DOWN);
+    EXPECT_NEAR(edge(1), -1.0f, 1e-6) << "and the bottom edge at its bottom";
+    EXPECT_GE(TPAD.fontList, 0) << "the font list is placed again";
     RawEvent raw;
     std::int16_t word = 0;
     auto send = [&](const char* text) {
