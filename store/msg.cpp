@@ -183,3 +183,7 @@ void MS_msg_ShowElementType(const ElementHandle& h) {
 void MS_msg_ShowMessageValues2(std::int16_t n, std::int16_t count, const std::int32_t* values) {
     MS_msg_ShowMessageValues(n, count, values);
 }
+
+StatusLine STATUSLINE;
+
+void MS_msg_ResetStatusLine() { std::memset(STATUSLINE.text, ' ', sizeof STATUSLINE.text); }

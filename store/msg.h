@@ -48,3 +48,12 @@ void MS_msg_ShowElementType(const ElementHandle& h);
 std::int16_t MS_msg_ElementTypeMessage(const ElementHandle& h);
 // As MS_msg_ShowMessageValues.
 void MS_msg_ShowMessageValues2(std::int16_t n, std::int16_t count, const std::int32_t* values);
+
+// The status line: 286 characters that the status area shows (columns 31-60
+// hold a part of a slashed text, MS_text_SlashField).
+inline constexpr int kStatusLineChars = 286;
+struct StatusLine {
+    char text[kStatusLineChars] = {};
+};
+extern StatusLine STATUSLINE;
+void MS_msg_ResetStatusLine();

@@ -15,6 +15,7 @@
 #include "session/record.h"
 #include "store/math.h"
 #include "store/tol.h"
+#include "store/msg.h"
 
 TextHelperState TEXTSTATE;
 
@@ -958,4 +959,22 @@ void MS_text_FormatDecimal(double x, std::int16_t decimals, std::int16_t width, 
     std::memset(field, ' ', static_cast<std::size_t>(width));
     std::memcpy(field, text, static_cast<std::size_t>(shown));
     len = static_cast<std::int16_t>(shown);
+}
+
+std::int16_t MS_text_SlashField(const char* text, std::int16_t count, std::int16_t len) {
+    if (!text || len <= 0) return 0;
+    const int n = static_cast<int>(strnlen(text, static_cast<std::size_t>(len)));
+    int slashes = 0, from = -1, to = n;
+    for (int i = 0; i < n; ++i) {
+        if (text[i] != '/') continue;
+        ++slashes;
+        if (slashes == count) from = i + 1;
+        else if (from >= 0 && to == n) to = i;
+    }
+    if (from >= 0) {
+        char* field = STATUSLINE.text + 30;
+        std::memset(field, ' ', 30);
+        std::memcpy(field, text + from, static_cast<std::size_t>(std::clamp(to - from, 0, 30)));
+    }
+    return static_cast<std::int16_t>(slashes);
 }

@@ -198,3 +198,8 @@ void MS_text_TakeWord(char* text, std::int16_t& len, std::int16_t& status);
 // number too long for the width or beyond kDecimalLimit fills the field with
 // '*' and gives len = width + 1.
 void MS_text_FormatDecimal(double x, std::int16_t decimals, std::int16_t width, char* field, std::int16_t& len);
+
+// Counts the '/' of the first len characters of text; the part between the
+// count-th '/' and the next one (or the end) goes, blank-padded, into columns
+// 31-60 of the status line (STATUSLINE). Returns the number of '/' seen.
+std::int16_t MS_text_SlashField(const char* text, std::int16_t count, std::int16_t len);
