@@ -60,13 +60,17 @@ inline Image referenceImage() {
 }
 
 // --- GIF ---------------------------------------------------------------------------
-// Codes of minSize + 1 bits that never let the table grow: a clear code
-// before every 250 pixels, each pixel its own code.
+// Codes of minSize + 1 bits that never let the code width grow: a clear
+// code before every 250 pixels (fewer for small code sizes), each pixel its
+// own code.
 inline Bytes gifCodes(const Bytes& pixels, int minSize) {
     Bytes out;
     std::uint32_t acc = 0;
     int bits = 0;
     const int width = minSize + 1, clear = 1 << minSize;
+    // The table grows one entry per code after the first: clear it before
+    // the code width would have to grow.
+    const std::size_t chunk = std::min<std::size_t>(250, static_cast<std::size_t>(clear) - 2);
     auto put = [&](int code) {
         acc |= static_cast<std::uint32_t>(code) << bits;
         bits += width;
@@ -77,7 +81,7 @@ inline Bytes gifCodes(const Bytes& pixels, int minSize) {
         }
     };
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (i % 250 == 0) put(clear);
+        if (i % chunk == 0) put(clear);
         put(pixels[i]);
     }
     put(clear + 1);
@@ -322,7 +326,7 @@ inline Bytes writeSun(const Image& im, int depth = 8, int type = 1, bool bigEndi
 }
 
 // --- TIFF and JPEG through the libraries -------------------------------------------
-// bits 1, 4 or 8 per sample, one sample, packed rows; photometric 0, 1 or 3
+// bits 1, 4, 8 or 16 per sample, one sample, packed rows; photometric 0, 1 or 3
 // (a colour map from the palette); unit 2 inch or 3 centimetre.
 inline bool writeTiff(const std::string& path, const Image& im, int bits = 8, int photometric = 1,
                       float resolution = 300, int unit = RESUNIT_INCH, int compression = COMPRESSION_LZW) {
@@ -355,7 +359,8 @@ inline bool writeTiff(const std::string& path, const Image& im, int bits = 8, in
         Bytes row(static_cast<std::size_t>(stride), 0);
         for (int x = 0; x < im.width; ++x) {
             const int bit = x * bits;
-            row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(im.at(x, y) << (8 - bits - bit % 8));
+            if (bits == 16) row[static_cast<std::size_t>(2 * x)] = im.at(x, y);
+            else row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(im.at(x, y) << (8 - bits - bit % 8));
         }
         ok = TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
     }
