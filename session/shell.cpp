@@ -48,11 +48,9 @@ bool DrawingOpen() {
     std::uint8_t entry[kDrawingEntryBytes] = {};
     DWF_cur_GetEntry(entry);
     const char* field = reinterpret_cast<const char*>(entry + kDrawingFieldOffset);
-    if (std::memcmp(field, kNoDrawing, kDrawingFieldChars) == 0) return false;
-    // An entry that was never filled names no drawing either.
-    for (int i = 0; i < kDrawingFieldChars; ++i)
-        if (field[i] != '\0' && field[i] != ' ') return true;
-    return false;
+    // Only the no-drawing text means no drawing: an entry that was never
+    // filled is the unnamed work drawing a session starts on.
+    return std::memcmp(field, kNoDrawing, kDrawingFieldChars) != 0;
 }
 
 // The graphics window under a drop point (device pixels), or -1.
