@@ -1,5 +1,6 @@
 #include "raster/pcx.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -46,11 +47,13 @@ std::int32_t RAS_pcx_DecodeRow(const std::uint8_t header[kPcxHeaderBytes], const
                                std::uint8_t* scan, std::uint8_t* row) {
     const int planes = planesOf(header), bpl = lineBytesOf(header), bits = header[3];
     const std::size_t total = static_cast<std::size_t>(planes) * static_cast<std::size_t>(bpl);
-    std::memset(scan, 0, total);
     std::size_t have = 0;
     while (have < total) {
         const int c = std::fgetc(f);
-        if (c == EOF) break;
+        if (c == EOF) {
+            std::memset(scan + have, 0, total - have);
+            break;
+        }
         if ((c & 0xC0) == 0xC0) {
             const int v = std::fgetc(f);
             if (v == EOF) break;
@@ -77,9 +80,11 @@ std::int32_t RAS_pcx_DecodeRow(const std::uint8_t header[kPcxHeaderBytes], const
         }
         return 0;
     }
+    // Only the bytes that hold pixels of the row are looked at.
+    const int used = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(bpl), (width + 7) / 8));
     for (int j = 0; j < planes; ++j) {
         const std::uint8_t* line = scan + static_cast<std::size_t>(j) * static_cast<std::size_t>(bpl);
-        for (int k = 0; k < bpl; ++k)
+        for (int k = 0; k < used; ++k)
             for (int n = 7; n >= 0; --n) {
                 const std::size_t x = 8 * static_cast<std::size_t>(k) + 7 - static_cast<std::size_t>(n);
                 if (x < width && (line[k] >> n & 1)) row[x] = static_cast<std::uint8_t>(row[x] | 1 << j);
@@ -108,7 +113,8 @@ std::int32_t RAS_pcx_Read(const char* name, std::uint8_t readPixels, ImageDescri
     // The scan holds what one row's planes take: planes x bytes per line.
     std::vector<std::uint8_t> scan(static_cast<std::size_t>(planes) * static_cast<std::size_t>(lineBytesOf(header)) + 1);
     d.pixels.assign(static_cast<std::size_t>(bytes), 0);
-    for (std::int32_t r = 0; r < d.height; ++r)
+    // Rows past the end of the file stay 0.
+    for (std::int32_t r = 0; r < d.height && !std::feof(f.get()); ++r)
         RAS_pcx_DecodeRow(header, d, f.get(),  scan.data(),
                           d.pixels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(d.width));
     if (bits == 8) {
