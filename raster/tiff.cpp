@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -301,10 +302,11 @@ std::int32_t RAS_tiff_Read(const char* name, std::uint8_t, ImageDescriptor& d) {
 
     const int count = 1 << bits;
     d.paletteCount = count;
+    const int last = std::clamp(count - 1, 0, 255);
     for (int i = 0; i < 256; ++i) d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>(i);
     for (int i = 0; i < count; ++i) d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>(i * 256 / count);
     if (photometric == PHOTOMETRIC_MINISWHITE) {
-        d.red[count - 1] = d.green[count - 1] = d.blue[count - 1] = 0;
+        d.red[last] = d.green[last] = d.blue[last] = 0;
         for (int i = 1; i <= count - 2; ++i)
             d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>((count - i) * 256 / count);
         d.red[0] = d.green[0] = d.blue[0] = 255;
