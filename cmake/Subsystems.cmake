@@ -7,6 +7,13 @@ set(KV_SUBSYSTEMS "" CACHE INTERNAL "")
 function(kv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
     -Wnon-virtual-dtor -Wcast-align -Wnull-dereference)
+  # GCC 12 warns falsely at -O2 that the standard string's own concatenation
+  # (operator+ of a literal and a string, inlined into insert/replace) copies
+  # overlapping ranges (-Wrestrict); the debug builds, CI among them, keep the
+  # warning as an error, and optimised builds leave out just this one.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+  endif()
   if(KV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

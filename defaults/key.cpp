@@ -634,10 +634,11 @@ bool kvdtrdv_key_Format(std::size_t index, const DefaultsRecord& r, std::string&
         std::string part3 = kvdtrdv_record_Text(r.standard_drive_part3, sizeof r.standard_drive_part3);
         char letter = std::isgraph(static_cast<unsigned char>(r.standard_drive)) ? r.standard_drive : 'C';
         value = "\"" + std::string(1, letter);
-        // The third part is written after an empty second one too, so that it
-        // is not lost.
-        if (!part2.empty() || !part3.empty()) value += "," + quotedBody(part2);
-        if (!part3.empty()) value += "," + quotedBody(part3);
+        // The third part follows only a second one.
+        if (!part2.empty()) {
+            value += "," + quotedBody(part2);
+            if (!part3.empty()) value += "," + quotedBody(part3);
+        }
         value += "\"";
         break;
     }

@@ -104,7 +104,8 @@ int kvdtrdv_read_profile(int, char drive, char* path, DefaultsRecord* record) {
     if (tailRead[12]) endText(r.access_path, sizeof r.access_path, 256);
     if (tailRead[13]) endText(r.access_list, sizeof r.access_list, 50);
     if (tailRead[14]) {
-        r.standard_drive_end = 0;
+        // The letter's terminator byte stays as read: the letter is a single
+        // character, never read as a text.
         std::memset(r.standard_drive_part2, 0, sizeof r.standard_drive_part2);
         std::memset(r.standard_drive_part3, 0, sizeof r.standard_drive_part3);
     }

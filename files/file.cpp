@@ -9,7 +9,16 @@
 #include "platform/path.h"
 
 // No drawing catalogue exists yet: every stored drawing is reported missing.
-void DWF_file_OpenAuxDrawing(const AuxDrawingRequest&, Status& status) { status = 1; }
+namespace {
+AuxDrawingLoader auxLoader = nullptr;
+}  // namespace
+
+void DWF_file_OpenAuxDrawing(const AuxDrawingRequest& request, Status& status) {
+    status = 1;
+    if (auxLoader) auxLoader(request, status);
+}
+
+void DWF_file_SetAuxDrawingLoader(AuxDrawingLoader loader) { auxLoader = loader; }
 
 namespace {
 

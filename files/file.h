@@ -16,7 +16,11 @@ struct AuxDrawingRequest {
 
 // Loads a stored drawing into the model the request names; status 0 loaded,
 // 1 not found, 2 read-only, 20 directory error.
+// Drawing files are not read yet: every request reports status 1 unless a
+// loader has been installed in their place (tests; null puts the default back).
 void DWF_file_OpenAuxDrawing(const AuxDrawingRequest& request, Status& status);
+using AuxDrawingLoader = void (*)(const AuxDrawingRequest& request, Status& status);
+void DWF_file_SetAuxDrawingLoader(AuxDrawingLoader loader);
 
 // --- Work files by handle ----------------------------------------------------
 // Binary files named by a 16-bit handle (1..64). Names are system paths and go

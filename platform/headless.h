@@ -116,6 +116,20 @@ public:
                      std::array<float, 3>& out) override;
     int SelectAt(float x, float y, std::vector<GwPath>& paths) override;
 
+    // Writes what the screen shows as a PNG file (a system path, mapped by
+    // platform/path): 0, GW_NOT_FOUND when the path has no place, GW_REFUSED
+    // when the file cannot be written.
+    int Snapshot(const std::string& path);
+    // A layer that shows the screen elsewhere writes the snapshots of script
+    // lines itself (null: Snapshot above).
+    using SnapshotWriter = int (*)(void* context, const std::string& path);
+    void SetSnapshotWriter(SnapshotWriter writer, void* context);
+
+    // Device position of a world point in a window; false for a degenerate
+    // view. The box of a window's extent on the screen, in device pixels.
+    static bool WorldToDevice(const Window& w, double x, double y, double& dx, double& dy);
+    static void WindowBox(const Window& w, double& x0, double& y0, double& x1, double& y1);
+
     // --- Input for tests and sessions ---
     void QueueEvent(const GwEvent& event);
     void QueueMessage(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam);
@@ -131,8 +145,15 @@ public:
     void SetInterfaceDirectory(const std::string& directory);
 
     // --- State for assertions ---
+    // The request log keeps at least the last kLogLimit lines and at most
+    // twice as many; LogDropped counts the lines dropped since the last clear.
+    static constexpr std::size_t kLogLimit = 50000;
     const std::vector<std::string>& Log() const { return log_; }
-    void ClearLog() { log_.clear(); }
+    std::size_t LogDropped() const { return logDropped_; }
+    void ClearLog() {
+        log_.clear();
+        logDropped_ = 0;
+    }
     const Window* FindWindow(std::int32_t handle) const;
     const Segment* FindSegment(std::int32_t key) const;
     std::int32_t CurrentWindow() const { return current_; }
@@ -147,6 +168,14 @@ public:
     bool Finished() const { return finished_; }
     int Flushes() const { return flushes_; }
     const std::string& EchoText() const { return echoText_; }
+    std::int32_t EchoWindow() const { return echoWindow_; }  // 0 when closed
+    std::int32_t EchoCursor() const { return echoCursor_; }
+    std::array<float, 4> ReadyExtent() const { return ready_; }  // screen units x0, x1, y0, y1
+    // The retained picture, for the renderer.
+    const std::map<std::int32_t, Window>& Windows() const { return windows_; }
+    const std::vector<std::int32_t>& SegmentOrder() const { return segmentOrder_; }
+    // A pen's colour when it was defined: false otherwise.
+    bool PenColour(std::int32_t pen, std::array<float, 3>& rgb) const;
     std::array<float, 2> LocatorPosition() const { return locator_; }
 
 private:
@@ -162,6 +191,7 @@ private:
     bool Hit(const Window& w, const Primitive& p, float x, float y) const;
 
     std::vector<std::string> log_;
+    std::size_t logDropped_ = 0;
     std::map<std::int32_t, Window> windows_;
     std::map<std::int32_t, Segment> segments_;
     std::vector<std::int32_t> segmentOrder_;  // keys in creation order, for stable pick order
@@ -179,6 +209,9 @@ private:
     GwMessageHook hook_ = nullptr;
     std::int32_t cursor_ = 0;
     bool readyShown_ = false;
+    std::array<float, 4> ready_{0, 0, 0, 0};
+    SnapshotWriter snapshotWriter_ = nullptr;
+    void* snapshotContext_ = nullptr;
     bool finished_ = false;
     int flushes_ = 0;
     std::int32_t echoWindow_ = 0;

@@ -20,6 +20,7 @@
 #include "session/input.h"
 #include "session/macro.h"
 #include "session/sess.h"
+#include "store/text.h"
 #include "toolkit/key.h"
 
 JournalState JOURNAL;
@@ -68,12 +69,18 @@ void ReportLoss(const char* what) {
                           JOURNAL.path.c_str(), what);
 }
 
-// The stamp of a journal copy line: year, month, day, hour, minute (10 digits).
-void CopyStamp(char out[11]) {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    ::localtime_r(&now, &tm);
-    if (std::strftime(out, 11, "%y%m%d%H%M", &tm) != 10) std::memcpy(out, "0000000000", 11);
+std::time_t (*copyClock)() = nullptr;
+
+// The stamp of a journal copy line: the first ten characters of the file
+// stamp (year, month counted from 00, day, hour, minute), as the drawing
+// files' headers have it.
+void CopyStamp(char out[10]) {
+    const std::time_t now = copyClock ? copyClock() : std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char full[12];
+    MS_text_FormatDateStampAt(full, 2, local);
+    std::memcpy(out, full, 10);
 }
 
 // Which written records the copy file also receives.
@@ -102,7 +109,7 @@ void WriteRecord(const std::uint8_t* rec, std::size_t n) {
     }
     ++JOURNAL.written;
     if (JOURNAL.copyFd >= 0 && CopyTakes(rec)) {
-        char stamp[11];
+        char stamp[10];
         CopyStamp(stamp);
         // The copy is a second record only; its failures do not touch the journal.
         if (!WriteAll(JOURNAL.copyFd, reinterpret_cast<const std::uint8_t*>(stamp), 10) ||
@@ -484,6 +491,8 @@ void SES_jrnl_OpenCopy() {
 std::int16_t SES_jrnl_IsRecording() { return JOURNAL.recording; }
 
 void SES_jrnl_SetRecording(std::int16_t on) { JOURNAL.recording = on ? 1 : 0; }
+
+void SES_jrnl_SetClock(std::time_t (*now)()) { copyClock = now; }
 
 void SES_jrnl_Reset() {
     if (JOURNAL.fd >= 0) ::close(JOURNAL.fd);

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "common/types.h"
@@ -129,3 +130,5 @@ void SES_jrnl_SetRecording(std::int16_t on);
 
 // Tests: closes the files and empties the block (the replay flag is left).
 void SES_jrnl_Reset();
+// Tests: the clock the copy file's stamps are taken from (null: the system's).
+void SES_jrnl_SetClock(std::time_t (*now)());

@@ -589,6 +589,28 @@ void MS_elem_FindContainerByName(const char name[8], ElementHandle& h, std::int1
     }
 }
 
+void MS_elem_NextListedContainer(const ElementHandle& cur, ElementHandle& next, std::int16_t& pos) {
+    next = ElementHandle{};
+    pos = 0;
+    std::uint16_t element = 0;
+    int words = 0;
+    const std::int32_t list = namedList(element, words);
+    const int count = list == 0 ? 0 : std::min<int>(MS_heap_ReadWord(record::payloadWord(list, 0)), words - 1);
+    if (count <= 0) return;
+    int from = 0;  // the slot holding cur; 0 = none
+    for (int i = 1; i <= count && cur.number != 0 && from == 0; ++i) {
+        if (MS_heap_ReadWord(record::payloadWord(list, i)) == cur.number) from = i;
+    }
+    for (int k = 1; k <= count; ++k) {
+        const int slot = (from + k - 1) % count + 1;
+        const std::uint16_t n = MS_heap_ReadWord(record::payloadWord(list, slot));
+        if (n == 0) continue;
+        next = ElementHandle{CURMODEL.currentRow, n};
+        pos = static_cast<std::int16_t>(slot);
+        return;
+    }
+}
+
 std::int16_t MS_elem_IsTypeInClass(int cls, int type) {
     const bool in3 = type == 3015 || type == 3016 || type == 3019 || type == 3020 || type == 3021;
     const bool in2 = in3 || type == 3014 || type == 3018;

@@ -110,6 +110,11 @@ void MS_elem_GetListedContainer(std::int16_t& index, ElementHandle& h, Status& e
 // The first named container whose 8-character name equals name: err = its
 // slot; -1 and {0, 0} when none.
 void MS_elem_FindContainerByName(const char name[8], ElementHandle& h, std::int16_t& err);
+// The next non-empty slot of the named-container list after the one that
+// holds cur (from the start when cur's number is 0 or cur is not listed),
+// going round from the last slot to slot 1; pos = its slot. {0, 0} and pos
+// 0 when the list holds no container.
+void MS_elem_NextListedContainer(const ElementHandle& cur, ElementHandle& next, std::int16_t& pos);
 // 1 when type is in annotation class 1, 2 or 3, else 0.
 std::int16_t MS_elem_IsTypeInClass(int cls, int type);
 // The placement of the view that holds h (see MS_cont_GetPlacement).

@@ -41,5 +41,8 @@ inline std::int32_t recordDword(int n) { return 8 * n - 4; }
 inline std::int32_t secondaryDword(int n) { return 8 * n - 3; }
 inline std::int32_t backRefDword(int n) { return 8 * n - 1; }
 inline std::int32_t linkDword(int n) { return 8 * n; }
-inline std::int32_t firstByte(int n) { return 32 * n - 31; }
+inline std::int32_t firstByte(int n) { return 32 * n - 31; }   // +0: size code and mark flag
+inline std::int32_t flagByte(int n) { return firstByte(n) + 1; }   // subtype and flags
+inline std::int32_t styleByte(int n) { return firstByte(n) + 4; }
+inline std::int32_t colourByte(int n) { return firstByte(n) + 5; }
 }  // namespace dirent

@@ -13,12 +13,17 @@
 #include "session/pick.h"
 #include "store/cont.h"
 #include "store/dir.h"
+#include "store/file.h"
 #include "store/heap.h"
 #include "store/macro.h"
+#include "store/memb.h"
 #include "store/model.h"
+#include "store/prop.h"
 #include "store/ref.h"
+#include "store/rlist.h"
 #include "store/root.h"
 #include "store/sel.h"
+#include "store/store.h"
 #include "store/tol.h"
 #include "store/vec.h"
 
@@ -86,9 +91,9 @@ void linkIntoChain(int c, int cls, int n, bool atFront) {
     MS_dir_WriteWord(dirent::ownerWord(n), cw);
 }
 
-// Takes element n out of the chain of its owner o; the head, tail and
-// committed tail words of the owner follow.
-void unlinkFromChain(int n) {
+}  // namespace
+
+void MS_elem_UnlinkFromChain(int n) {
     const std::uint16_t o = MS_dir_ReadWord(dirent::ownerWord(n));
     const std::uint16_t prev = MS_dir_ReadWord(dirent::prevWord(n));
     const std::uint16_t next = MS_dir_ReadWord(dirent::nextWord(n));
@@ -115,30 +120,37 @@ void unlinkFromChain(int n) {
     }
 }
 
+namespace {
+
 // The element's back-reference list: each referring annotation lets go of
-// it; an entry whose owner did let go becomes 0.
+// it. A release takes its entry out of the list, so the walk looks at the
+// same position again; an entry whose owner did not let go becomes 0 and is
+// stepped over. At most as many releases as the list held at the start.
 void releaseReferences(const ElementHandle& h) {
-    const auto list = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(h.number)));
-    if (list == 0) return;
-    const int count = MS_heap_ReadWord(record::payloadWord(list, 0));
-    const int room = 2 * (recordLength(static_cast<std::uint32_t>(list)) - 1) - 1;
-    for (int i = 1; i <= std::min(count, room); ++i) {
-        const std::uint16_t a = MS_heap_ReadWord(record::payloadWord(list, i));
-        if (a == 0) continue;
+    auto list = [&]() { return static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(h.number))); };
+    bool damaged = false;
+    const int count = ms::rlist::count(list(), damaged);
+    if (damaged) MS_store_ReportDamage(h.model, h.number, "back-reference list");
+    int at = 1;
+    for (int step = 0; step < count; ++step) {
+        std::int32_t r = list();
+        if (r == 0 || at > ms::rlist::count(r, damaged)) return;
+        const std::uint16_t a = ms::rlist::entry(r, at);
+        if (a == 0) {
+            ++at;
+            continue;
+        }
         Status st = 0;
         MS_ref_RemoveReference({h.model, a}, h, st);
         // The removal may have moved the list or changed the selection.
         MS_model_Select(h.model);
-        const auto now = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(h.number)));
-        if (now == 0) return;
-        if (st != 1) MS_heap_WriteWord(record::payloadWord(now, i), 0);
+        r = list();
+        if (r == 0) return;
+        if (at <= ms::rlist::count(r, damaged) && ms::rlist::entry(r, at) == a) {
+            ms::rlist::setEntry(r, at, 0);
+            ++at;
+        }
     }
-}
-
-bool validSecondary(int n, std::int32_t& r) {
-    r = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::secondaryDword(n)));
-    return r > 0 && static_cast<std::uint32_t>(r) < CURMODEL.header.heapTop &&
-           MS_heap_ReadWord(record::numberWord(r)) == n;
 }
 
 }  // namespace
@@ -198,16 +210,20 @@ void MS_elem_CopyHandle(const ElementHandle& src, ElementHandle& dst) { dst = sr
 
 void MS_elem_ClearHandle(ElementHandle& h) { h = ElementHandle{}; }
 
-void MS_elem_ReadData(const ElementHandle& h, int n, int off, std::uint32_t* dst) {
-    if (n <= 0 || MS_model_Select(h.model) != 0) return;
+int MS_elem_ReadData(const ElementHandle& h, int n, int off, std::uint32_t* dst) {
+    if (n <= 0 || MS_model_Select(h.model) != 0 || h.number == 0) return 1;
     const std::int64_t r = MS_elem_RecordOffset(h.number);
+    if (r == 0) return 1;
     MS_heap_ReadDwords(dst, static_cast<std::int32_t>(r + 1 + off), n);
+    return 0;
 }
 
-void MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* dst) {
-    if (n <= 0 || MS_model_Select(h.model) != 0) return;
+int MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* dst) {
+    if (n <= 0 || MS_model_Select(h.model) != 0 || h.number == 0) return 1;
     const std::int64_t r = MS_elem_RecordOffset(h.number);
+    if (r == 0) return 1;
     MS_heap_ReadWords(dst, static_cast<std::int32_t>(2 * r + 1 + woff), n);
+    return 0;
 }
 
 void MS_elem_ReadDataDoubles(const ElementHandle& h, int n, int off, float* tmp, double* dst) {
@@ -503,7 +519,9 @@ void MS_elem_FreeSplineData(const ElementHandle& h, Status& status) {
         MS_elem_CheckHandle(list, err);
         if (err == 0) {
             const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(q));
-            const int count = MS_heap_ReadWord(record::payloadWord(r, 0));
+            bool damaged = false;
+            const int count = ms::rlist::count(r, damaged);
+            if (damaged) MS_store_ReportDamage(h.model, q, "dependents list");
             int pos = 0;
             for (int i = 1; i <= count && pos == 0; ++i) {
                 if (MS_heap_ReadWord(record::payloadWord(r, i)) == h.number) pos = i;
@@ -566,16 +584,6 @@ void MS_elem_ForgetRecordedElement(int n) {
     if (n > 0 && n <= 0xFFFF) SES_pick_ForgetElement(static_cast<std::uint16_t>(n));
 }
 
-std::int16_t MS_elem_ReleaseSecondaryRecord(const ElementHandle& h) {
-    if (MS_model_Select(h.model) != 0) return 1;
-    std::int32_t r = 0;
-    if (!validSecondary(h.number, r)) return 1;
-    // The size table's use counts are given back when the size table exists.
-    MS_dir_WriteDword(dirent::secondaryDword(h.number), 0);
-    MS_heap_FreeRecord(r);
-    return 0;
-}
-
 void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
     status = 1;
     if (MS_model_IsWriteProtected(h.model) != 0 || MS_model_Select(h.model) != 0) return;
@@ -597,6 +605,12 @@ void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
 
     switch (type) {
     case etype::instance: MS_elem_AdjustUseCount(h, -1); break;
+    case etype::raster: {
+        std::uint32_t d = 0;
+        MS_elem_ReadData(h, 1, 10, &d);
+        MS_file_ReleaseImageNumber(h.model, MS_file_StoredImageNumber(d));
+        break;
+    }
     case etype::composite:
         if (subtype <= 1) MS_elem_AdjustContainerCount(h, -1);
         break;
@@ -613,10 +627,13 @@ void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
     }
     MS_model_Select(h.model);
 
-    // The property records of the link list are detached with the property
-    // code; until then only the list itself is given back.
-    const auto links = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::linkDword(n)));
-    if (links != 0) MS_heap_FreeRecord(links);
+    // The property records let go of the element (a property record of its
+    // elements), then the link list is given back.
+    MS_prop_DetachAll(h);
+    // An annotation that goes leaves its members' back-reference lists: its
+    // number is free for reuse at once.
+    MS_memb_ReleaseMembers(h);
+    MS_model_Select(h.model);
     const auto backRefs = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(n)));
     if (backRefs != 0) MS_heap_FreeRecord(backRefs);
 
@@ -635,9 +652,9 @@ void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
     }
     // Containers are listed rather than chained; should one sit on a chain
     // all the same, it leaves the chain whole.
-    unlinkFromChain(n);
+    MS_elem_UnlinkFromChain(n);
 
-    MS_heap_FreeRecord(static_cast<std::int32_t>(r));
+    MS_heap_FreeRecord(static_cast<std::int32_t>(MS_elem_RecordOffset(n)));
     MS_elem_ClearDirectoryEntry(n);
     MS_dir_WriteWord(dirent::typeWord(n), CURMODEL.header.nextFree);
     CURMODEL.header.nextFree = static_cast<std::uint16_t>(n);
@@ -653,6 +670,55 @@ void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
         MS_root_NextContainer({}, first, name);
         hd.container = 0;
         if (first.number != 0) MS_cont_SetCurrent(first);
+    }
+}
+
+void MS_elem_CheckModifiable(const ElementHandle& h, Status& err) {
+    err = 1;
+    if (MS_model_IsWriteProtected(h.model) != 0) return;
+    Status st = 0;
+    MS_elem_CheckHandle(h, st);
+    if (st != 0) return;
+    err = isProtected(h.number) ? 1 : 0;
+    if (err != 0) return;
+    const int type = typeOf(h.number);
+    const int subtype = subtypeOf(h.number);
+    if (type == etype::conic && subtype != 2 && subtype != 3 && MS_elem_GetCurveDependents(h) > 0) err = 2;
+    else if (type == etype::view) err = 1;
+}
+
+// --- Element list helpers -----------------------------------------------------------
+
+void MS_elem_StoreEmptyElement(std::int16_t type, std::int16_t subtype, std::int16_t n, std::uint16_t& serial,
+                               ElementHandle& h, Status& err) {
+    h = ElementHandle{};
+    if (MS_model_IsWriteProtected(CURMODEL.currentRow) != 0) {
+        err = 1;
+        return;
+    }
+    std::int16_t spec[8] = {type, subtype, 1, 0, 0, 0, 0, 0};
+    const int dwords = std::max(0, (n + 4) / 2);
+    MS_elem_StoreElement(spec, static_cast<std::int16_t>(-dwords), nullptr, serial, h, err);
+    if (err == 0 && dwords > 0) {
+        // A reserved payload holds what the heap held: it starts cleared.
+        const std::vector<std::uint32_t> zero(static_cast<std::size_t>(dwords), 0);
+        MS_heap_WriteDwords(zero.data(), static_cast<std::int32_t>(MS_elem_RecordOffset(h.number)) + 1, dwords);
+    }
+}
+
+void MS_elem_NextOfType(std::int16_t type, const ElementHandle& from, ElementHandle& next) {
+    next = ElementHandle{};
+    ElementHandle at = from;
+    const std::int64_t limit = CURMODEL.currentRow != 0 ? MS_cont_WalkStepLimit() : 0;
+    for (std::int64_t steps = 0; steps <= limit; ++steps) {
+        ElementHandle n;
+        MS_cont_NextElement(at, n);
+        if (n.number == 0) return;
+        if (type == 0 || typeOf(n.number) == type) {
+            next = n;
+            return;
+        }
+        at = n;
     }
 }
 
@@ -692,109 +758,3 @@ void MS_elem_SetMarkFlag(int op, const ElementHandle& h) {
     DSP_draw_Element(5, 0, h, out);
 }
 
-std::int16_t MS_elem_ReadSecondaryEntry(const ElementHandle& h, std::uint16_t key, std::uint32_t& value) {
-    if (h.number == 0 || MS_model_Select(h.model) != 0 || h.number >= CURMODEL.header.elementLimit) return 1;
-    std::int32_t r = 0;
-    if (!validSecondary(h.number, r)) return 1;
-    const int length = recordLength(static_cast<std::uint32_t>(r));
-    for (int k = 1; k < length;) {
-        const std::uint32_t head = MS_heap_ReadDword(r + k);
-        const int entryLength = static_cast<int>(head & 0xffff);
-        if (entryLength < 1 || k + entryLength > length) return 1;
-        if ((head >> 16) == key && entryLength >= 2) {
-            value = MS_heap_ReadDword(r + k + 1);
-            return 0;
-        }
-        k += entryLength;
-    }
-    return 1;
-}
-
-std::int16_t MS_elem_FindSizeTable(ElementHandle& h, std::int32_t& off, std::int16_t& len) {
-    h = ElementHandle{};
-    off = 0;
-    len = 0;
-    const int previous = CURMODEL.currentRow;
-    if (MS_model_SelectWork() != 0) return 1;
-    std::int16_t result = 1;
-    const std::uint16_t e = MS_heap_ReadWord(record::payloadWord(1, 5));
-    if (e != 0 && e < CURMODEL.header.elementLimit && typeOf(e) == etype::sizeTable) {
-        const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(e));
-        if (r != 0 && MS_heap_ReadWord(record::numberWord(r)) == e) {
-            h = ElementHandle{CURMODEL.currentRow, e};
-            off = r;
-            len = static_cast<std::int16_t>(recordLength(static_cast<std::uint32_t>(r)) - 1);
-            result = 0;
-        }
-    }
-    if (previous != 0) MS_model_Select(previous);
-    return result;
-}
-
-// The standard size table is not kept yet: no value can be entered.
-std::int16_t MS_elem_LookupSizeCode(double, std::int16_t& index, std::int16_t& uses) {
-    index = 0;
-    uses = 0;
-    return 1;
-}
-
-std::int16_t MS_elem_GetSizeValue(const ElementHandle& h, std::int16_t& code, std::int16_t& index,
-                                  std::int16_t& entry, float& value) {
-    code = index = entry = 0;
-    value = 0.0f;
-    Status err = 0;
-    MS_elem_CheckHandle(h, err);
-    if (err != 0) return 1;
-    code = static_cast<std::int16_t>(MS_dir_ReadByte(dirent::firstByte(h.number)) & 127);
-    const int type = typeOf(h.number);
-    if (type == etype::note) {
-        std::uint32_t raw = 0;
-        MS_elem_ReadData(h, 1, 8, &raw);
-        value = std::bit_cast<float>(raw);
-        if (value > 0.0f) {
-            code = 100;
-            std::int16_t uses = 0;
-            if (MS_elem_LookupSizeCode(value, index, uses) != 0) {
-                code = 0;
-                value = 0.0f;
-                index = 0;
-                return 1;
-            }
-        }
-        return 0;
-    }
-    if (code != 100 || type == 3018) return 0;
-    std::uint32_t raw = 0;
-    ElementHandle table;
-    std::int32_t off = 0;
-    std::int16_t len = 0;
-    if (MS_elem_ReadSecondaryEntry(h, 5002, raw) == 0 && MS_elem_FindSizeTable(table, off, len) == 0) {
-        const int i = static_cast<std::int16_t>(raw & 0xffff);
-        // A table entry is two dwords: the value and a word pair of entry
-        // word and use count.
-        if (i >= 1 && 2 * i <= len) {
-            MS_model_Select(table.model);
-            value = MS_heap_ReadReal(off + 2 * i - 1);
-            entry = static_cast<std::int16_t>(MS_heap_ReadWord(2 * (off + 2 * i) - 1));
-            index = static_cast<std::int16_t>(i);
-            MS_model_Select(h.model);
-            return 0;
-        }
-    }
-    MS_model_Select(h.model);
-    code = 0;
-    return 1;
-}
-
-std::int16_t MS_elem_SetSizeValue(const ElementHandle& h, std::int16_t code, float, std::int16_t) {
-    Status err = 0;
-    MS_elem_CheckHandle(h, err);
-    if (err != 0 || MS_model_IsWriteProtected(h.model) != 0 || code < 0 || code > 127) return 1;
-    // An explicit size (code 100) needs the standard size table, which is not
-    // kept yet: such a size cannot be given.
-    if (code == 100) return 1;
-    const std::int32_t b0 = dirent::firstByte(h.number);
-    const std::uint8_t old = MS_dir_ReadByte(b0);
-    MS_dir_WriteByte(b0, static_cast<std::uint8_t>((old & 0x80) | code));
-    return 0;
-}

@@ -59,9 +59,12 @@ void MS_elem_CopyHandle(const ElementHandle& src, ElementHandle& dst);
 void MS_elem_ClearHandle(ElementHandle& h);
 
 // Copies n payload dwords from payload dword off (0-based), or n payload words
-// from payload word woff, when n > 0 and h's model can be selected.
-void MS_elem_ReadData(const ElementHandle& h, int n, int off, std::uint32_t* dst);
-void MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* dst);
+// from payload word woff, when n > 0, h's model can be selected and h's number
+// has a data record. Result 0 when copied; 1 when nothing was read (dst is
+// then unchanged): a deleted element or number 0 has no record, and reading
+// from offset 0 would hand back the root record. Callers may ignore it.
+int MS_elem_ReadData(const ElementHandle& h, int n, int off, std::uint32_t* dst);
+int MS_elem_ReadWords(const ElementHandle& h, int n, int woff, std::uint16_t* dst);
 // MS_elem_ReadData into the caller's float buffer tmp, then widened into dst.
 void MS_elem_ReadDataDoubles(const ElementHandle& h, int n, int off, float* tmp, double* dst);
 
@@ -143,8 +146,27 @@ void MS_elem_AdjustUseCount(const ElementHandle& h, int delta);
 void MS_elem_AdjustContainerCount(const ElementHandle& h, int delta);
 // Forgets a removed element in the command recorder's table.
 void MS_elem_ForgetRecordedElement(int number);
-// Frees the element's secondary record: 1 when it has none, else 0.
+// Gives back the element's size-table share and frees its secondary record:
+// 1 when it has none, else 0.
 std::int16_t MS_elem_ReleaseSecondaryRecord(const ElementHandle& h);
+// Takes element n of the current model out of its owner's chain; the head,
+// tail and committed tail words of the owner follow. Nothing when it is on
+// no chain.
+void MS_elem_UnlinkFromChain(int n);
+// Whether h may be deleted: err 1 when its model is write-protected; else
+// its protect flag; when that is 0, 2 for a curve (not subtype 2 or 3) with
+// dependents and 1 for a view.
+void MS_elem_CheckModifiable(const ElementHandle& h, Status& err);
+
+// --- Element list helpers -----------------------------------------------------------
+// Stores an element with a zeroed payload of (n + 4) / 2 dwords in the
+// current container. err 1 when the work model is write-protected, else the
+// status of the store.
+void MS_elem_StoreEmptyElement(std::int16_t type, std::int16_t subtype, std::int16_t n, std::uint16_t& serial,
+                               ElementHandle& h, Status& err);
+// The next element after from in the walk of the current container whose
+// type is type (0: any); {0, 0} at the end. Start with from = {0, 0}.
+void MS_elem_NextOfType(std::int16_t type, const ElementHandle& from, ElementHandle& next);
 
 // --- Attributes built on the directory --------------------------------------------
 // type, subtype, flag (0 not visible, 1 visible, 2 visible and marked) and the

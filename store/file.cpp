@@ -113,13 +113,24 @@ std::int16_t MS_file_ImageFileName(const std::string& drawingPath, const char di
     // The digits come from the element's stored payload: anything but 01..99
     // would put arbitrary bytes into a file name.
     if (MS_file_ImageNumber(digits) == 0) return 1;
-    // One letter for saving and loading: file names are told apart by case
-    // here, and the names of existing files are matched without regard to it.
+    // One letter, lower case, for saving and loading: file names are told
+    // apart by case here, and the names of existing files are matched without
+    // regard to it, so a file written as "R" by an earlier copy is found too.
     name = drawingPath;
-    name += 'R';
+    name += 'r';
     name += digits[0];
     name += digits[1];
     return 0;
+}
+
+int MS_file_StoredImageNumber(std::uint32_t dword) {
+    const char digits[2] = {static_cast<char>((dword >> 8) & 0xFF), static_cast<char>(dword & 0xFF)};
+    return MS_file_ImageNumber(digits);
+}
+
+void MS_file_ReleaseImageNumber(int row, int n) {
+    if (row < 0 || row >= kImageModelRows || n < 1 || n >= kImageNumbers) return;
+    IMAGENUMBERS.used[row + kImageModelRows * n] = 0;
 }
 
 void MS_file_ClearImageNumbers(int row) {
@@ -141,17 +152,19 @@ bool isRaster(const ElementHandle& h) {
     return type == etype::raster && len > kImageSizeDword;
 }
 
+// The payload keeps the units digit in byte 0 and the tens digit in byte 1;
+// digits[] are in reading order (tens first), as file names show them.
 void imageDigits(const ElementHandle& h, char digits[2]) {
     std::uint32_t d = 0;
     MS_elem_ReadData(h, 1, kImageNumberDword, &d);
-    digits[0] = static_cast<char>(d & 0xFF);
-    digits[1] = static_cast<char>((d >> 8) & 0xFF);
+    digits[0] = static_cast<char>((d >> 8) & 0xFF);
+    digits[1] = static_cast<char>(d & 0xFF);
 }
 
 void setImageDigits(const ElementHandle& h, int n) {
     std::uint32_t d = 0;
     MS_elem_ReadData(h, 1, kImageNumberDword, &d);
-    d = (d & 0xFFFF0000u) | static_cast<std::uint32_t>('0' + n / 10) | (static_cast<std::uint32_t>('0' + n % 10) << 8);
+    d = (d & 0xFFFF0000u) | static_cast<std::uint32_t>('0' + n % 10) | (static_cast<std::uint32_t>('0' + n / 10) << 8);
     MS_elem_WriteData(h, 1, kImageNumberDword, &d);
 }
 

@@ -34,18 +34,28 @@ struct ImageNumberTable {
 extern ImageNumberTable IMAGENUMBERS;
 void MS_file_ResetImageNumbers();
 
-// The first unused image number of the row, marked used, as two digits
-// ("01" ...). 0 on success; 1 when all 99 are used or the row is outside
-// the table (a diagnostic line tells which).
+// The first unused image number of the row, marked used, as two digits in
+// reading order ("01" ..., tens first; a raster element's payload keeps
+// them the other way round, see MS_file_StoredImageNumber). 0 on success;
+// 1 when all 99 are used or the row is outside the table (a diagnostic
+// line tells which).
 std::int16_t MS_file_AllocateImageNumber(int row, char out[2]);
 
 // The image number held by two digit characters: 1..99, or 0 when the two
 // characters are not digits forming a number in that range.
 int MS_file_ImageNumber(const char digits[2]);
 
-// The data file of an image: the drawing path, 'R' and the two digits. 0 with
+// The data file of an image: the drawing path, 'r' and the two digits. 0 with
 // the name; 1 when the digits are not an image number 01..99.
 std::int16_t MS_file_ImageFileName(const std::string& drawingPath, const char digits[2], std::string& name);
+
+// The image number kept in a raster element's payload dword 10: two digit
+// characters, the units digit in byte 0 and the tens digit in byte 1. 1..99,
+// or 0 when the two bytes are not digits forming a number in that range (a
+// damaged drawing).
+int MS_file_StoredImageNumber(std::uint32_t dword);
+// Marks image number n (1..99) of a model row unused; anything else is ignored.
+void MS_file_ReleaseImageNumber(int row, int n);
 
 // Clears the image-number usage of one model row (a model initialised anew).
 void MS_file_ClearImageNumbers(int row);

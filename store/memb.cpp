@@ -1,9 +1,116 @@
 #include "store/memb.h"
 
+#include <map>
+#include <vector>
+
+#include "store/attr.h"
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/heap.h"
 #include "store/model.h"
+#include "store/rlist.h"
+#include "store/store.h"
+
+namespace rl = ms::rlist;
+
+namespace {
+
+std::int16_t typeOf(int n) { return static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(n))); }
+
+bool isLive(int n) { return n > 0 && n < CURMODEL.header.elementLimit && MS_elem_RecordOffset(n) != 0; }
+
+bool isValueRecord(int n) { return isLive(n) && (typeOf(n) == 3009 || typeOf(n) == 3010); }
+
+std::int32_t backRefList(int n) { return static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(n))); }
+
+// The back-reference list of element m as it stands: record, count and length in dwords.
+struct RefList {
+    std::int32_t r = 0;
+    int count = 0;
+    int length = 0;
+};
+
+RefList readRefList(int m) {
+    RefList l;
+    l.r = backRefList(m);
+    if (l.r == 0) return l;
+    bool damaged = false;
+    l.count = rl::count(l.r, damaged);
+    l.length = MS_heap_ReadWord(record::lengthWord(l.r));
+    if (damaged) MS_store_ReportDamage(CURMODEL.currentRow, m, "back-reference list");
+    return l;
+}
+
+// Dwords that entering one more back-reference into a list of count c and
+// length len takes at the heap top, with the list's count and length after.
+int refGrowth(bool& has, int& c, int& len) {
+    if (!has) {
+        has = true;
+        c = 1;
+        len = 2;
+        return 2;
+    }
+    int need = 0;
+    if (2 * len - c - 3 <= 0) {
+        len = (c + 5) / 2;
+        need = len;
+    }
+    ++c;
+    return need;
+}
+
+// Enters owner into member m's back-reference list; the room is reserved.
+void addBackReference(int m, std::uint16_t owner) {
+    ModelHeader& hd = CURMODEL.header;
+    RefList l = readRefList(m);
+    if (l.r == 0) {
+        const auto top = static_cast<std::int32_t>(hd.heapTop);
+        MS_heap_WriteDword(top, 2u | (static_cast<std::uint32_t>(m) << 16));
+        MS_heap_WriteDword(top + 1, 1u | (std::uint32_t{owner} << 16));
+        MS_dir_WriteDword(dirent::backRefDword(m), static_cast<std::uint32_t>(top));
+        hd.heapTop += 2;
+        return;
+    }
+    if (2 * l.length - l.count - 3 <= 0) {
+        // Full: the list moves to the heap top one dword longer.
+        const int grown = (l.count + 5) / 2;
+        const auto top = static_cast<std::int32_t>(hd.heapTop);
+        MS_heap_MoveDwords(top, l.r, l.length);
+        for (int k = l.length; k < grown; ++k) MS_heap_WriteDword(top + k, 0);
+        MS_heap_WriteWord(record::lengthWord(top), static_cast<std::uint16_t>(grown));
+        MS_heap_FreeRecord(l.r);
+        MS_dir_WriteDword(dirent::backRefDword(m), static_cast<std::uint32_t>(top));
+        hd.heapTop += static_cast<std::uint32_t>(grown);
+        l.r = top;
+    }
+    rl::setEntry(l.r, l.count + 1, owner);
+    rl::setCount(l.r, l.count + 1);
+}
+
+// Deletes the first entry `owner` of m's back-reference list; the list keeps
+// the fewest dwords and goes when it becomes empty.
+void removeBackReference(int m, std::uint16_t owner) {
+    const RefList l = readRefList(m);
+    if (l.r == 0) return;
+    int at = 0;
+    for (int i = 1; i <= l.count && at == 0; ++i) {
+        if (rl::entry(l.r, i) == owner) at = i;
+    }
+    if (at == 0) return;
+    const int now = l.count - 1;
+    if (now == 0) {
+        MS_heap_FreeRecord(l.r);
+        MS_dir_WriteDword(dirent::backRefDword(m), 0);
+        return;
+    }
+    MS_heap_DeleteRecordWords(l.r, 1, at);
+    rl::setCount(l.r, now);
+    // Shrink to the fewest dwords; a damaged list longer than that shrinks too.
+    const int excess = 2 * (MS_heap_ReadWord(record::lengthWord(l.r)) - rl::fewestDwords(now));
+    if (excess > 0) MS_heap_DeleteRecordWords(l.r, excess, now + 1);
+}
+
+}  // namespace
 
 bool MS_memb_IsListType(int type) {
     return (type >= 3011 && type <= 3016) || (type >= 3018 && type <= 3021) || (type >= 9000 && type <= 9500);
@@ -58,5 +165,146 @@ void MS_memb_ReadMemberHandles(const ElementHandle& h, int n, int start, Element
         if (pos > members || pos > room) break;
         const std::uint16_t m = MS_heap_ReadWord(record::payloadWord(r, pos));
         out[i] = m == 0 && ExchangeMode != 0 ? ElementHandle{} : ElementHandle{h.model, m};
+    }
+}
+
+void MS_memb_SetMembers(const ElementHandle& h, int n, int pos, const ElementHandle handles[], Status& err) {
+    err = status::badHandle;
+    Status st = 0;
+    MS_elem_CheckHandle(h, st);
+    if (st != 0 || !MS_memb_IsListType(typeOf(h.number))) return;
+    int given = 0;
+    while (given < n && handles[given].number != 0) ++given;
+    err = 0;
+    if (MS_model_IsWriteProtected(h.model) != 0) {
+        err = 1;
+        return;
+    }
+    // Only live elements of h's model become members: a handle of another
+    // model would leave a count that names words never written.
+    std::vector<std::uint16_t> numbers;
+    for (int i = 0; i < given; ++i) {
+        if (handles[i].model == h.model && isLive(handles[i].number)) numbers.push_back(handles[i].number);
+    }
+    const int add = static_cast<int>(numbers.size());
+    if (add == 0) return;
+
+    ModelHeader& hd = CURMODEL.header;
+    std::int32_t r = static_cast<std::int32_t>(MS_elem_RecordOffset(h.number));
+    const int length = MS_heap_ReadWord(record::lengthWord(r));
+    bool damaged = false;
+    const int members = rl::count(r, damaged);
+    if (damaged) MS_store_ReportDamage(h.model, h.number, "member list");
+    const int spare = 2 * length - members - 3;
+
+    // The whole room is reserved before anything is written, so that a
+    // refusal leaves every list as it was.
+    const int grown = add > spare ? length + (add - spare + 1) / 2 : length;
+    std::int64_t need = add > spare ? grown : 0;
+    struct Planned {
+        bool has;
+        int count;
+        int length;
+    };
+    std::map<std::uint16_t, Planned> plan;
+    for (const std::uint16_t m : numbers) {
+        auto it = plan.find(m);
+        if (it == plan.end()) {
+            const RefList l = readRefList(m);
+            it = plan.emplace(m, Planned{l.r != 0, l.count, l.length}).first;
+        }
+        need += refGrowth(it->second.has, it->second.count, it->second.length);
+    }
+    if (need > 0x7ffffff) {
+        err = status::noRoom;
+        return;
+    }
+    MS_heap_ReserveSpace(0, static_cast<std::int32_t>(need), err);
+    if (err != 0) return;
+
+    if (grown > length) {
+        const auto top = static_cast<std::int32_t>(hd.heapTop);
+        MS_heap_MoveDwords(top, r, length);
+        for (int k = length; k < grown; ++k) MS_heap_WriteDword(top + k, 0);
+        MS_heap_WriteWord(record::lengthWord(top), static_cast<std::uint16_t>(grown));
+        MS_heap_FreeRecord(r);
+        MS_dir_WriteDword(dirent::recordDword(h.number), static_cast<std::uint32_t>(top));
+        hd.heapTop += static_cast<std::uint32_t>(grown);
+        r = top;
+    }
+    const int first = members > 0 ? rl::entry(r, 1) : 0;
+    int at = pos < 0 ? 0 : pos;
+    if (first != 0 && isValueRecord(first)) ++at;
+    if (at > members) at = members;
+    for (int i = members; i > at; --i) rl::setEntry(r, i + add, rl::entry(r, i));
+    for (int i = 0; i < add; ++i) rl::setEntry(r, at + 1 + i, numbers[static_cast<std::size_t>(i)]);
+    const int now = members + add;
+    rl::setCount(r, now);
+    if (now % 2 == 0) MS_heap_WriteWord(record::payloadWord(r, rl::payloadWords(r) - 1), 0);
+
+    for (const std::uint16_t m : numbers) addBackReference(m, h.number);
+}
+
+void MS_memb_RemoveMember(const ElementHandle& owner, const ElementHandle& member, Status& status) {
+    status = kMemberNotRemoved;
+    Status err = 0;
+    MS_elem_CheckHandle(owner, err);
+    if (err != 0 || owner.model != member.model || MS_model_IsWriteProtected(owner.model) != 0) return;
+    std::int16_t type = 0, nonzero = 0, refs = 0, firstlen = 0;
+    MS_memb_GetMemberCount(owner, type, nonzero, refs, firstlen);
+    if (type == 0) return;
+    MS_model_Select(owner.model);
+    const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(owner.number));
+    bool damaged = false;
+    int count = rl::count(r, damaged);
+    if (damaged) MS_store_ReportDamage(owner.model, owner.number, "member list");
+    if (count < 1) return;
+
+    int removed = 0;
+    for (int i = 1; i <= count;) {
+        if (rl::entry(r, i) != member.number) {
+            ++i;
+            continue;
+        }
+        ++removed;
+        MS_heap_DeleteRecordWords(r, 1, i);
+        --count;
+        if (isLive(member.number)) removeBackReference(member.number, owner.number);
+    }
+    if (removed == 0) return;
+    status = kMemberRemoved;
+    rl::setCount(r, count);
+    if (count == 0) {
+        status = kMemberListEmpty;
+        return;
+    }
+    const int value = rl::entry(r, 1);
+    if (count == 1 && type == etype::numberedItem && isLive(value) && typeOf(value) == 3009) {
+        const ElementHandle v{owner.model, static_cast<std::uint16_t>(value)};
+        const std::int32_t list = backRefList(value);
+        if (list != 0) {
+            MS_heap_FreeRecord(list);
+            MS_dir_WriteDword(dirent::backRefDword(value), 0);
+        }
+        std::int16_t rec[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(v, rec, len);
+        rec[10] = 0;
+        MS_attr_PackDirectoryEntry(v, rec);
+        Status st = 0;
+        MS_elem_RemoveElement(v, st);
+        MS_model_Select(owner.model);
+        status = kMemberValueOnly;
+    }
+}
+
+void MS_memb_ReleaseMembers(const ElementHandle& h) {
+    if (MS_model_Select(h.model) != 0 || !isLive(h.number) || !MS_memb_IsListType(typeOf(h.number))) return;
+    const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(h.number));
+    bool damaged = false;
+    const int count = rl::count(r, damaged);
+    for (int i = 1; i <= count; ++i) {
+        const std::uint16_t m = rl::entry(r, i);
+        if (isLive(m)) removeBackReference(m, h.number);
     }
 }

@@ -24,6 +24,7 @@
 #include "store/file.h"
 #include "store/heap.h"
 #include "store/scan.h"
+#include "store/sel.h"
 #include "store/tol.h"
 #include "store/xfer.h"
 #include "toolkit/loc.h"
@@ -211,6 +212,7 @@ void MS_model_ResetTable() {
     // The transfer buffer's streams are memory blocks too: it lets go of
     // them before every slot is emptied.
     MS_xfer_Reset();
+    MS_sel_Reset();
     MS_blk_ResetTable();
     MS_file_ResetImageBlocks();
     MS_cont_ResetTable();
@@ -532,10 +534,14 @@ std::int16_t MS_model_FreeExternalData(int row) {
 std::int16_t MS_model_Delete(std::uint16_t number) {
     const int row = MS_model_FindRow(number);
     if (row == 0) return 1;
-    std::int16_t result = 0;
-    if (MS_model_FreeExternalData(row) != 0) result = 1;
-    // A row's saved drawing state must not reach the next model in that row.
+    // What can fail comes first, so that a failure leaves the model whole: the
+    // saved-state store (a row's saved drawing state must not reach the next
+    // model in that row), then the selection the image walk needs. Once the
+    // images are freed the deletion is finished; a store block that cannot be
+    // released (there is none) is reported, the row is free all the same.
     if (!ensureStateBlock()) return 1;
+    if (MS_model_FreeExternalData(row) != 0) return 1;
+    std::int16_t result = 0;
     stateSaved[row] = false;
     if (MS_model_FreeStore(row) != 0) result = 1;
 
@@ -650,7 +656,7 @@ void MS_model_ReadColourRecord(int max, std::uint32_t buf[], int& n) {
 void MS_model_GetGridElement(int kind, ElementHandle& h) {
     h = ElementHandle{};
     if (kind != 2 || !inUse(CURMODEL.currentRow)) return;
-    const std::uint32_t number = MS_dir_ReadDword(7);
+    const std::uint32_t number = MS_dir_ReadDword(kRootGridDword);
     if (number != 0) h = ElementHandle{CURMODEL.currentRow, static_cast<std::uint16_t>(number)};
 }
 
@@ -741,7 +747,7 @@ void MS_model_EnsureGridElement(ElementHandle& h, Status& status) {
     h = ElementHandle{};
     status = 1;
     if (MS_model_SelectWork() != 0 || rows[CURMODEL.currentRow].role == 3) return;
-    const std::uint32_t e = MS_dir_ReadDword(8);
+    const std::uint32_t e = MS_dir_ReadDword(kRootViewSlotsDword);
     if (e != 0 && e < CURMODEL.header.elementLimit && MS_elem_RecordOffset(static_cast<int>(e)) != 0 &&
         static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(static_cast<int>(e)))) == etype::viewSlots) {
         h = ElementHandle{CURMODEL.currentRow, static_cast<std::uint16_t>(e)};
@@ -752,7 +758,7 @@ void MS_model_EnsureGridElement(ElementHandle& h, Status& status) {
     const int work = CURMODEL.currentRow;
     const int list = DISPLIST.listModelRow;
     if (DSP_dlist_GetMode() != 0 && list != work && MS_model_Select(list) == 0) {
-        const std::uint32_t le8 = MS_dir_ReadDword(8);
+        const std::uint32_t le8 = MS_dir_ReadDword(kRootViewSlotsDword);
         if (le8 != 0 && le8 < CURMODEL.header.elementLimit &&
             static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(static_cast<int>(le8)))) == etype::viewSlots) {
             MS_elem_ReadData({static_cast<std::uint16_t>(list), static_cast<std::uint16_t>(le8)}, 28, 0, payload);
@@ -764,7 +770,7 @@ void MS_model_EnsureGridElement(ElementHandle& h, Status& status) {
     MS_elem_SuspendStoreDefaults(1, 6);
     MS_elem_StoreElement(spec, 28, payload, serial, h, status);
     MS_elem_SuspendStoreDefaults(0, 6);
-    if (status == 0) MS_dir_WriteDword(8, h.number);
+    if (status == 0) MS_dir_WriteDword(kRootViewSlotsDword, h.number);
 }
 
 namespace {

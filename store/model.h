@@ -127,6 +127,10 @@ std::int16_t MS_model_SelectWork();
 void MS_model_GetRoleSummary(std::uint16_t& workNumber, std::uint16_t& currentNumber,
                              std::uint16_t& role2Count, std::uint16_t& role3Count);
 std::int16_t MS_model_SetRole(std::uint16_t number, std::uint16_t role, int);
+// 1 when the number is not in the table, or when the saved-state store
+// cannot be set up or the model cannot be selected: the model is then left as
+// it was. Otherwise the model is gone (1 still when its store block could not
+// be released).
 std::int16_t MS_model_Delete(std::uint16_t number);
 std::int16_t MS_model_FreeStore(int row);
 std::int16_t MS_model_FreeExternalData(int row);
@@ -144,11 +148,20 @@ void MS_model_ReadColourRecord(int max, std::uint32_t buf[], int& n);
 // while the display list is on outside an exchange run), creating it and
 // naming it in root word 4 when there is none. Status 100 when there is no room.
 void MS_model_StoreColourRecord(int n, const std::uint32_t data[], ElementHandle& h, Status& status);
-// The model record (type 3017, 28 dwords) that element 1's last directory
+// Element 1's last two directory dwords hold model-wide element numbers: the
+// seventh the model's grid (type 2004, written by the grid commands), the
+// eighth its view-slot record (type 3017). They are two elements, not one
+// kept in two places.
+inline constexpr std::int32_t kRootGridDword = 7;
+inline constexpr std::int32_t kRootViewSlotsDword = 8;
+
+// The view-slot record (type 3017, 28 dwords) that element 1's last directory
 // dword names, created when missing (a copy of the display-list model's
 // one while the display list is on). Status 1 when the work model cannot be
 // selected or is a cached model; else the store's status.
 void MS_model_EnsureGridElement(ElementHandle& h, Status& status);
+// For kind 2 the grid element that element 1's seventh directory dword names
+// in the current model, else (and when none) the empty handle.
 void MS_model_GetGridElement(int kind, ElementHandle& h);
 
 // --- Reference caches ---------------------------------------------------------

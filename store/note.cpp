@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "store/elem.h"
+#include "store/memb.h"
+#include "store/model.h"
+
 namespace {
 // Built-in placement: all reals 0.0 and all words 0 (no rotation, no offset,
 // no flags); a saved copy starts as the built-in one.
@@ -19,3 +23,42 @@ void MS_note_SaveWorkspace(int mode, std::uint32_t rec[kNoteWorkspaceDwords]) {
 }
 
 void MS_note_ResetWorkspace() { std::copy(kBuiltIn, kBuiltIn + kNoteWorkspaceDwords, saved); }
+
+void MS_note_GetLabelParts(const ElementHandle& h, std::int16_t typesub[2], std::int16_t& n,
+                           ElementHandle others[2], ElementHandle& note, Status& err) {
+    n = 0;
+    note = ElementHandle{};
+    others[0] = others[1] = ElementHandle{};
+    std::int16_t flag = 0, len = 0;
+    MS_elem_GetType(h, typesub[0], typesub[1], flag, len);
+    err = 1;
+    if (typesub[0] == etype::note) {
+        note = h;
+        err = 0;
+        return;
+    }
+    if (typesub[0] != 3018) return;
+    std::int16_t type = 0, count = 0, refs = 0, firstlen = 0;
+    MS_memb_GetMemberCount(h, type, count, refs, firstlen);
+    ElementHandle m[10];
+    for (int start = 0; start < 32767; start += 10) {
+        MS_memb_ReadMemberHandles(h, 10, start, m);
+        bool any = false;
+        for (const ElementHandle& e : m) {
+            if (e.model == 0 && e.number == 0) continue;
+            any = true;
+            if (e.number == 0) continue;
+            std::int16_t t = 0, s = 0, f = 0, l = 0;
+            MS_elem_GetType(e, t, s, f, l);
+            if (t == etype::note && note.number == 0) {
+                note = e;
+                continue;
+            }
+            if (n < 2) others[n] = e;
+            ++n;
+        }
+        if (!any) break;
+    }
+    MS_model_Select(h.model);
+    err = n == 2 && note.number == 0 ? 1 : 0;
+}

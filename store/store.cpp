@@ -65,3 +65,21 @@ Status MS_store_TransferArea(int mode, int area, std::int32_t nbytes) {
 
 Status MS_store_ReadArea(int area, std::int32_t nbytes) { return MS_store_TransferArea(0, area, nbytes); }
 Status MS_store_WriteArea(int area, std::int32_t nbytes) { return MS_store_TransferArea(1, area, nbytes); }
+
+namespace {
+struct DamageReport {
+    int row = 0;
+    int number = 0;
+};
+DamageReport lastDamage;
+}  // namespace
+
+void MS_store_ReportDamage(int row, int number, const char* what) {
+    if (lastDamage.row == row && lastDamage.number == number) return;
+    lastDamage = {row, number};
+    kvdtrdv_status_printf("STORE: element %d of model row %d has a damaged %s; it is read only as far as "
+                          "its record goes\n",
+                          number, row, what ? what : "record");
+}
+
+void MS_store_ResetDamageReport() { lastDamage = {}; }

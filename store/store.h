@@ -25,3 +25,10 @@ void MS_store_MoveArea(int area, std::int64_t dst, std::int64_t src, std::int64_
 Status MS_store_TransferArea(int mode, int area, std::int32_t nbytes);
 Status MS_store_ReadArea(int area, std::int32_t nbytes);
 Status MS_store_WriteArea(int area, std::int32_t nbytes);
+
+// Says on the status window that element `number` of model row `row` holds a
+// damaged list or record (what it is), once for the same element in a row of
+// reports; the walk that found it goes on within the record's bounds.
+void MS_store_ReportDamage(int row, int number, const char* what);
+// Forgets which element was reported last (tests).
+void MS_store_ResetDamageReport();

@@ -108,10 +108,13 @@ std::int32_t Open(const char* file) {
     std::string native;
     if (PF_path_ToNative(file, native) != 0) return DESC_FAILED;
     try {
-        std::ifstream in(native, std::ios::binary);
+        std::ifstream in(native, std::ios::binary | std::ios::ate);
         if (!in) return DESC_FAILED;
-        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) return DESC_FAILED;
+        const std::streamoff size = in.tellg();
+        if (size < 0) return DESC_FAILED;
+        std::string data(static_cast<std::size_t>(size), '\0');
+        in.seekg(0);
+        if (!in.read(data.data(), size)) return DESC_FAILED;
         const std::size_t zero = data.find('\0');
         if (zero != std::string::npos) data.resize(zero);
         FileImage& f = S().file;

@@ -3,6 +3,7 @@
 #include "toolkit/smenu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -198,9 +199,13 @@ void AttachFrameModels(std::int32_t frame, std::int32_t window) {
 }
 
 std::int32_t VisitWindows(const ScreenMenuItem& item, ObjVisitFn fn, void* data) {
-    // A copy: fn may change the item (hiding, removing).
-    const std::vector<std::int32_t> ids(item.windows, item.windows + item.windowCount);
-    for (std::int32_t id : ids) {
+    // A copy: fn may change the item (hiding, removing). The count is held to
+    // the array, whatever a damaged item says.
+    std::array<std::int32_t, kSmenuWindows> ids{};
+    const std::int32_t n = std::clamp(item.windowCount, 0, kSmenuWindows);
+    std::copy_n(item.windows, n, ids.begin());
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int32_t id = ids[static_cast<std::size_t>(k)];
         InterfaceObject* rec = Object(id);
         if (!rec) continue;
         if (const std::int32_t r = fn(rec, data)) return r;
@@ -287,7 +292,12 @@ std::int32_t UIT_smenu_Build() {
             if (result == 0) result = -1;
             continue;
         }
-        Object(frame)->noPlatform = 1;  // the frame only holds the menu's models
+        InterfaceObject* frameObject = Object(frame);
+        if (frameObject == nullptr) {
+            if (result == 0) result = -1;
+            continue;
+        }
+        frameObject->noPlatform = 1;  // the frame only holds the menu's models
         m.frame = frame;
         for (std::int32_t number = 0; number <= kSmenuExtraItem; ++number) {
             ScreenMenuItem* item = nullptr;
@@ -926,6 +936,7 @@ std::int32_t UIT_smenu_MoveSplit(std::int32_t menu, std::int32_t number, float x
     const auto on = [](float edge, float line) { return std::fabs(edge - line) < 1e-6f; };
     for (std::int32_t w = 0; w < item->windowCount; ++w) {
         InterfaceObject* rec = Object(item->windows[w]);
+        if (rec == nullptr) continue;  // a window destroyed meanwhile has no edges
         float r[4] = {rec->rect[0], rec->rect[1], rec->rect[2], rec->rect[3]};
         const bool fullWidth = r[0] <= -1 && r[2] >= 1;
         const bool fullHeight = r[1] <= -1 && r[3] >= 1;

@@ -17,6 +17,8 @@
 #include "defaults/record.h"
 #include "platform/path.h"
 #include "platform/uifrm.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -26,23 +28,17 @@ namespace {
 // is read once): D has \KVHOME with a defaults file, E has no \KVHOME, F has a
 // directory where the file should be.
 struct Drives {
-    fs::path root;
+    TempDir tmp{"kvplugin"};
+    ScopedEnv env;
+    fs::path root = tmp.path();
     Drives() {
-        std::string tmpl = (fs::temp_directory_path() / "kvplugin.XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        root = tmpl;
         for (const char* d : {"D", "E", "F"}) {
             fs::create_directories(root / d);
-            ::setenv((std::string("KVDRIVE_") + d).c_str(), (root / d).c_str(), 1);
+            env.set(std::string("KVDRIVE_") + d, (root / d).c_str());
         }
         fs::create_directories(root / "D" / "KVHOME");
         fs::create_directories(root / "F" / "KVHOME" / "kvdtr.sys");
-        ::setenv("KVDRAFT_STATUS_LOG", (root / "status.log").c_str(), 1);
-        PF_drive_Reset();
-    }
-    ~Drives() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        env.set("KVDRAFT_STATUS_LOG", (root / "status.log").c_str());
     }
 };
 

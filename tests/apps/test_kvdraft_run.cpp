@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/temp_dir.h"
 
 #ifndef KVDRAFT_PATH
 #error "KVDRAFT_PATH must name the built kvdraft"
@@ -37,9 +38,7 @@ struct RunResult {
 class KvdraftRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "kvrun.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = tmp_.path();
         env_ = {{"HOME", (dir_ / "home").string()},
                 {"KVDRAFT_WORKDIR", (dir_ / "work").string()},
                 {"KVDRAFT_SETTINGS", "/nonexistent/kvdraft-settings"},
@@ -47,10 +46,6 @@ protected:
                 {"TVENV", KV_SOURCE_DIR "/data"},
                 {"PATH", "/usr/bin:/bin"}};
         fs::create_directories(dir_ / "home");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     // Runs kvdraft with the arguments in the scratch directory, standard
@@ -94,6 +89,7 @@ protected:
         return p;
     }
 
+    TempDir tmp_;
     fs::path dir_;
     std::map<std::string, std::string> env_;
 };
@@ -134,11 +130,14 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
         {"script ends before the session", {"--events", unended.string()}, {}, "", 0,
          "line 3: Session started.", "", true},
         {"script on standard input", {"--events", "-"}, {}, unended.string(), 0, "Session started.", "", true},
-        {"no script", {}, {}, "", 0, "Session started.", "", true},
+        {"no script and no display", {}, {}, "", 1, "", "no display to open the main window on", false},
+        {"no script, headless chosen", {"--layer", "headless"}, {}, "", 0, "Session started.", "", true},
+        {"window without a display", {"--layer", "window"}, {}, "", 1, "", "main window cannot be opened", false},
+        {"unknown layer", {"--layer=screen"}, {}, "", 1, "", "--layer needs window or headless", false},
         {"named session mode", {"-ses", "--events", unended.string()}, {}, "", 0, "Session started.", "", true},
         {"start-up drawing options", {"-n=PART", "-q=REV1", "--events", unended.string()}, {}, "", 0,
          "Session started.", "", false},
-        {"help", {"--help"}, {}, "", 0, "--events FILE", "", false},
+        {"help", {"--help"}, {}, "", 0, "--layer window", "", false},
         {"version option", {"--version"}, {}, "", 0, "kvdraft 0.1.0", "", false},
         {"version key", {"-ver"}, {}, "", 0, "", "kvdraft 0.1.0", false},
         {"unknown platform option", {"--bogus"}, {}, "", 1, "", "unknown option --bogus", false},
@@ -148,7 +147,7 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
         {"event script is a directory", {"--events", dir_.string()}, {}, "", 1, "", "is a directory", false},
         {"missing installation root", {}, {{"TVENV", "/nonexistent/kvroot"}}, "", 1, "", "/nonexistent/kvroot",
          false},
-        {"missing message files", {}, {{"TVENV", (dir_ / "emptyroot").string()}}, "", 1, "",
+        {"missing message files", {"--layer", "headless"}, {{"TVENV", (dir_ / "emptyroot").string()}}, "", 1, "",
          "Message file cannot be opened", false},
         {"defaults editor not built", {"-def"}, {}, "", 1, "", "not available", false},
         {"host translation not built", {"-hxt", "ctl"}, {}, "", 1, "", "not available", false},

@@ -13,25 +13,22 @@
 
 #include "defaults/status.h"
 #include "defaults/token.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 class ScratchDir : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kvdefaults.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = tmp_.path();
         std::filesystem::current_path(dir_);
-        ::setenv("KVDRAFT_STATUS_LOG", (dir_ / "status.log").c_str(), 1);
+        env_.set("KVDRAFT_STATUS_LOG", (dir_ / "status.log").c_str());
         kvdtrdv_status_reset();
         kvdtrdv_token_Reset();
     }
     void TearDown() override {
         kvdtrdv_token_Reset();
         std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-        ::unsetenv("KVDRAFT_STATUS_LOG");
         kvdtrdv_status_reset();
     }
     static void write(const std::filesystem::path& p, const std::string& text) {
@@ -45,6 +42,8 @@ protected:
     }
     static std::string statusText() { return kvdtrdv_status_view().text; }
 
+    TempDir tmp_;
+    ScopedEnv env_;
     std::filesystem::path old_;
     std::filesystem::path dir_;
 };

@@ -356,8 +356,7 @@ TEST_F(DefaultsFileTest, DataFileReadsBackAsTheBuiltInValues) {
 
 TEST_F(DefaultsFileTest, FileOnTheInstallationDrive) {
     // Drive R is the scratch directory; its \kvhome holds the file, in capitals.
-    ::setenv("KVDRIVE_R", dir_.c_str(), 1);
-    PF_drive_Reset();
+    env_.set("KVDRIVE_R", dir_.c_str());
     std::filesystem::create_directory(dir_ / "KVHOME");
     write(dir_ / "KVHOME" / "KVDTR.SYS", "[kv_defaults]\ngap_code=6\n");
     char path[256];
@@ -375,8 +374,6 @@ TEST_F(DefaultsFileTest, FileOnTheInstallationDrive) {
         return kvdtrdv_file_Text(w);
     }());
     EXPECT_FALSE(std::filesystem::exists("kvdtr.sys"));  // not written to the current directory
-    ::unsetenv("KVDRIVE_R");
-    PF_drive_Reset();
 }
 
 // Texts holding the characters the file format treats specially read back as

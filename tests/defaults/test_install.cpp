@@ -10,16 +10,13 @@
 #include <string>
 
 #include "platform/regist.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void setKey(const char* key, const char* value) {
-    if (value) ::setenv(key, value, 1);
-    else ::unsetenv(key);
-    C_regist_Reset();
-}
 
 std::string backslashed(std::string s) {
     for (auto& c : s)
@@ -33,7 +30,9 @@ protected:
         for (const char* k : {"TVENV", "VELDMSG", "KVHELP"}) setKey(k, nullptr);
         kvdtrdv_install_reset();
     }
-    void TearDown() override { SetUp(); }
+    void TearDown() override { kvdtrdv_install_reset(); }
+    void setKey(const char* key, const char* value) { env_.set(key, value); }
+    ScopedEnv env_;
 };
 
 TEST_F(InstallPaths, RootFromSettingWithBackslashes) {
@@ -107,8 +106,8 @@ TEST_F(InstallPaths, MessagePathUnderTheRoot) {
 }
 
 TEST_F(InstallPaths, HelpPathNeedsSettingAndExistingFile) {
-    fs::path dir = fs::temp_directory_path() / ("kv_help_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const TempDir tmp;
+    const fs::path dir = tmp.path();
     { std::ofstream(dir / "h.hlp") << "x"; }
     char buffer[kvdtrdv_short_path_size] = {};
     EXPECT_EQ(kvdtrdv_help_path(buffer, "h.hlp"), nullptr);  // no setting
@@ -119,7 +118,6 @@ TEST_F(InstallPaths, HelpPathNeedsSettingAndExistingFile) {
     EXPECT_STREQ(buffer, p);
     EXPECT_EQ(kvdtrdv_help_path(nullptr, "missing.hlp"), nullptr);
     EXPECT_EQ(kvdtrdv_help_path(nullptr, std::string(100, 'n').c_str()), nullptr);
-    fs::remove_all(dir);
 }
 
 TEST_F(InstallPaths, DrivePath) {

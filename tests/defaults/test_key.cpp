@@ -146,6 +146,34 @@ TEST(DefaultsKeys, TextsAreBoundedAndCutAtTheirFirstBlank) {
     EXPECT_STREQ(r.hoops_picture, "Pic");  // not upper-cased
 }
 
+// The written value of standard_drive: the letter, the second part when it
+// is not empty, and the third only behind a second.
+TEST(DefaultsKeys, StandardDriveIsWrittenPartByPart) {
+    std::size_t index = kvdtrdv_key_Count();
+    for (std::size_t i = 0; i < kvdtrdv_key_Count(); ++i)
+        if (std::strcmp(kvdtrdv_key_Name(i), "STANDARD_DRIVE") == 0) index = i;
+    ASSERT_LT(index, kvdtrdv_key_Count());
+    struct Case { const char* part2; const char* part3; const char* written; };
+    const Case cases[] = {
+        {"", "", "\"D\""},
+        {"AB", "", "\"D,AB\""},
+        {"AB", "XYZ", "\"D,AB,XYZ\""},
+        {"", "XYZ", "\"D\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        DefaultsRecord r = builtIn();
+        r.standard_drive = 'D';
+        std::memset(r.standard_drive_part2, 0, sizeof r.standard_drive_part2);
+        std::memset(r.standard_drive_part3, 0, sizeof r.standard_drive_part3);
+        std::strcpy(r.standard_drive_part2, c.part2);
+        std::strcpy(r.standard_drive_part3, c.part3);
+        std::string value;
+        ASSERT_TRUE(kvdtrdv_key_Format(index, r, value));
+        EXPECT_EQ(value, c.written);
+    }
+}
+
 TEST(DefaultsKeys, CommaListsOfDrives) {
     DefaultsRecord r = builtIn();
     kvdtrdv_parse_key(1, "STANDARD_DRIVE", "D,AB,XYZ", &r);

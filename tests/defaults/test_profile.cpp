@@ -46,7 +46,7 @@ Profile profile(std::int16_t version, bool tail) {
     p.f32(0.02f);                                 // plot_step_size
     p.fill('A', 256);                             // access_path, no terminator
     p.fill('L', 50);                              // access_list
-    p.raw("GX", 2);                               // standard_drive and a bad terminator
+    p.raw("GX", 2);                               // standard_drive and its second byte
     p.i16(12); p.i16(1);                          // access_memory, balloon_flag
     p.fill('M', 256);                             // dtr_plot_format_map
     return p;
@@ -56,17 +56,11 @@ class ProfileTest : public ScratchDir {
 protected:
     void SetUp() override {
         ScratchDir::SetUp();
-        ::setenv("TVENV", dir_.c_str(), 1);
-        ::setenv("KVDRIVE_R", "/", 1);
-        C_regist_Reset();
-        PF_drive_Reset();
+        env_.set("TVENV", dir_.c_str());
+        env_.set("KVDRIVE_R", "/");
         kvdtrdv_install_reset();
     }
     void TearDown() override {
-        ::unsetenv("TVENV");
-        ::unsetenv("KVDRIVE_R");
-        C_regist_Reset();
-        PF_drive_Reset();
         ScratchDir::TearDown();
     }
     void put(const Profile& p) {
@@ -120,7 +114,7 @@ TEST_F(ProfileTest, CurrentVersionReadsEveryFieldAndEndsEveryText) {
     EXPECT_EQ(std::string(r.access_list), std::string(50, 'L'));
     EXPECT_EQ(std::string(r.dtr_plot_format_map), std::string(255, 'M'));
     EXPECT_EQ(r.standard_drive, 'G');
-    EXPECT_EQ(r.standard_drive_end, 0);
+    EXPECT_EQ(r.standard_drive_end, 'X') << "the byte after the letter is kept as read";
     EXPECT_STREQ(r.standard_drive_part2, "");
     EXPECT_EQ(r.max_external_model_count, 20000);  // not in the profile
 }

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/regist.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -35,22 +37,18 @@ std::string converted(const std::string& text) {
 class StatusWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kv_status_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tmp_.path();
         log_ = dir_ / "status.log";
-        ::setenv("KVDRAFT_STATUS_LOG", log_.c_str(), 1);
-        C_regist_Reset();
+        env_.set("KVDRAFT_STATUS_LOG", log_.c_str());
         kvdtrdv_status_set_window_present(true);  // keeps the test output clean
         kvdtrdv_status_reset();
     }
     void TearDown() override {
         kvdtrdv_status_reset();
         kvdtrdv_status_set_window_present(false);
-        ::unsetenv("KVDRAFT_STATUS_LOG");
-        C_regist_Reset();
-        fs::remove_all(dir_);
     }
+    TempDir tmp_;
+    ScopedEnv env_;
     fs::path dir_, log_;
 };
 
@@ -153,8 +151,7 @@ TEST_F(StatusWindow, LogFileGetsEveryTextAndIsOwnerOnly) {
 
 TEST_F(StatusWindow, LogIsCreatedInMissingDirectories) {
     fs::path deep = dir_ / "a" / "b" / "status.log";
-    ::setenv("KVDRAFT_STATUS_LOG", deep.c_str(), 1);
-    C_regist_Reset();
+    env_.set("KVDRAFT_STATUS_LOG", deep.c_str());
     kvdtrdv_status_reset();
     kvdtrdv_status_printf("deep\n");
     EXPECT_EQ(readFile(deep), "deep\n");
@@ -188,18 +185,13 @@ TEST_F(StatusWindow, WithoutWindowTextsAlsoGoToStandardError) {
 
 TEST_F(StatusWindow, LogPathFollowsSettingThenStateDirectory) {
     EXPECT_EQ(kvdtrdv_status_log_path(), log_.string());
-    ::unsetenv("KVDRAFT_STATUS_LOG");
-    C_regist_Reset();
-    const char* oldXdg = std::getenv("XDG_STATE_HOME");
-    std::string saved = oldXdg ? oldXdg : "";
-    ::setenv("XDG_STATE_HOME", "/var/tmp/state", 1);
+    // Only the paths are asked for: nothing is written outside the test's directory.
+    env_.set("KVDRAFT_STATUS_LOG", nullptr);
+    env_.set("XDG_STATE_HOME", "/var/tmp/state");
     EXPECT_EQ(kvdtrdv_status_log_path(), "/var/tmp/state/kvdraft/status.log");
-    ::unsetenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    if (home && *home) {
-        EXPECT_EQ(kvdtrdv_status_log_path(), std::string(home) + "/.local/state/kvdraft/status.log");
-    }
-    if (oldXdg) ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    env_.set("XDG_STATE_HOME", nullptr);
+    env_.set("HOME", "/home/tester");
+    EXPECT_EQ(kvdtrdv_status_log_path(), "/home/tester/.local/state/kvdraft/status.log");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -26,11 +27,9 @@ std::string readAll(const fs::path& p) {
 class FileReplace : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("kv_replace_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = tmp_.path();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    TempDir tmp_;
     fs::path dir;
 };
 

@@ -145,6 +145,24 @@ TEST_F(Gwl, InstallIsRefusedFromInsideTheHook) {
     EXPECT_EQ(&GW_layer_Get(), h);
 }
 
+// A long session keeps a bounded log: the newest requests, in order.
+TEST_F(Gwl, TheRequestLogIsBounded) {
+    h->ClearLog();
+    const std::size_t limit = HeadlessLayer::kLogLimit;
+    const std::size_t requests = 5 * limit + 3;
+    for (std::size_t i = 0; i < requests; ++i) GW_draw_Marker(static_cast<float>(i), 0);
+    const auto& log = h->Log();
+    EXPECT_GE(log.size(), limit);
+    EXPECT_LE(log.size(), 2 * limit);
+    EXPECT_EQ(log.size() + h->LogDropped(), requests);
+    // Marker i logs "marker i 0": the first line kept follows the last dropped.
+    const auto marker = [](std::size_t i) { return "marker " + std::to_string(i) + " 0"; };
+    EXPECT_EQ(log.front(), marker(h->LogDropped()));
+    EXPECT_EQ(log.back(), marker(requests - 1));
+    h->ClearLog();
+    EXPECT_EQ(h->LogDropped(), 0u);
+}
+
 TEST_F(Gwl, KeepsWindowSegmentAndDrawingStateAndLogsEveryRequest) {
     EXPECT_EQ(GW_win_Select(0x1000005), GW_OK);
     EXPECT_EQ(GW_win_SetExtent(-1, 0, 0, 1), GW_OK);
@@ -411,6 +429,45 @@ TEST_F(Gwl, AScriptedAnswerReachesTheNextDialogQuestion) {
     EXPECT_EQ(UI_uiapi_MessageBox(0, "Close", "End the session?", UI_BUTTONS_YES_NO_CANCEL), UI_BUTTON_YES);
     // Without a scripted answer the operator cancels.
     EXPECT_EQ(UI_uiapi_MessageBox(0, "Close", "End the session?", UI_BUTTONS_YES_NO_CANCEL), UI_BUTTON_CANCEL);
+    UI_oper_Forget();
+}
+
+// What a real dialog answers, by what it was shown with.
+int g_presented = 0;
+int g_dialogAnswer = 0;
+int Present(int, const char*, const char*, int) {
+    ++g_presented;
+    return g_dialogAnswer;
+}
+
+TEST_F(Gwl, RealDialogsAnswerWhenNoScriptedAnswerWaits) {
+    UI_oper_Forget();
+    UI_uifrm_SetPresenter(Present);
+    struct Case {
+        const char* what;
+        int scripted;  // 0 none
+        int buttons;
+        int dialog;
+        int answer;
+        int presented;
+    };
+    const Case cases[] = {
+        {"scripted answer first", UI_BUTTON_NO, UI_BUTTONS_YES_NO_CANCEL, UI_BUTTON_YES, UI_BUTTON_NO, 0},
+        {"the person says yes", 0, UI_BUTTONS_YES_NO_CANCEL, UI_BUTTON_YES, UI_BUTTON_YES, 1},
+        {"dismissed", 0, UI_BUTTONS_YES_NO_CANCEL, UI_BUTTON_CANCEL, UI_BUTTON_CANCEL, 1},
+        {"an answer not offered is a dismissal", 0, UI_BUTTONS_YES_NO_CANCEL, UI_BUTTON_OK, UI_BUTTON_CANCEL, 1},
+        {"a message acknowledged", 0, UI_BUTTONS_OK, UI_BUTTON_OK, UI_BUTTON_OK, 1},
+        {"a message answered out of range", 0, UI_BUTTONS_OK, 77, UI_BUTTON_OK, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_presented = 0;
+        g_dialogAnswer = c.dialog;
+        if (c.scripted) UI_oper_Answer(c.scripted);
+        EXPECT_EQ(UI_uiapi_MessageBox(0, "Close", "End the session?", c.buttons), c.answer);
+        EXPECT_EQ(g_presented, c.presented);
+    }
+    UI_uifrm_SetPresenter(nullptr);
     UI_oper_Forget();
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/regist.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +61,8 @@ TEST_F(DriveTable, Settings) {
 }
 
 TEST_F(DriveTable, SettingsFileKeysAnyCase) {
-    fs::path file = fs::temp_directory_path() / ("kv_drives_" + std::to_string(::getpid()));
+    const TempDir tmp;
+    fs::path file = tmp.path() / "drives";
     std::ofstream(file) << "kvdrive_f = \"/data/f\"\nKvDrive_Current = F\n";
     env_.set("KVDRAFT_SETTINGS", file.c_str());
     EXPECT_EQ(PF_drive_Directory('F'), "/data/f");
@@ -71,8 +73,7 @@ TEST_F(DriveTable, SettingsFileKeysAnyCase) {
 class PathMapping : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("kv_path_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        root_ = tmp_.path();
         fs::create_directories(root_ / "Drawings" / "sub");
         for (const char* f : {"KVDTR.SYS", "Drawings/Part1.DWG", "Drawings/sub/Deep.txt", "MIX.dat", "Mix.dat",
                               "Exact.txt", "exact.txt"})
@@ -86,7 +87,6 @@ protected:
     }
     void TearDown() override {
         fs::current_path(cwd_);
-        fs::remove_all(root_);
     }
     // '@' in a case stands for the fixture's directory.
     std::string expand(const char* text) const {
@@ -94,6 +94,7 @@ protected:
         if (auto at = s.find('@'); at != std::string::npos) s.replace(at, 1, root_.string());
         return s;
     }
+    TempDir tmp_;
     ScopedEnv env_;
     fs::path root_, cwd_;
 };

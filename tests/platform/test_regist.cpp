@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,14 +20,11 @@ namespace {
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kv_regist_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tmp_.path();
         file_ = dir_ / "settings";
         env_.set("KVDRAFT_SETTINGS", file_.c_str());
         C_regist_Reset();
     }
-    void TearDown() override { fs::remove_all(dir_); }
     void write(const std::string& text) {
         std::ofstream(file_, std::ios::binary) << text;
         C_regist_Reset();
@@ -35,6 +33,7 @@ protected:
         const char* v = C_regist_GetKey(key);
         return v ? v : "<null>";
     }
+    TempDir tmp_;
     ScopedEnv env_{false};
     fs::path dir_, file_;
 };

@@ -397,10 +397,10 @@ TEST_F(InputTest, ScriptedSession) {
     CMDSTATE.function = 12;
     struct Step {
         std::int32_t cls;
-        std::int32_t a, b;  // model/type words
+        std::int32_t a, b;  // a function key's group and number; a command's number in b
     };
     const Step expected[] = {
-        {EV_TEXT, 0, 0}, {EV_FKEY, 2, 7}, {EV_COMMAND, 2, 12}, {EV_LOCATOR, 0, 0},
+        {EV_TEXT, 0, 0}, {EV_FKEY, 2, 7}, {EV_COMMAND, 0, 12}, {EV_LOCATOR, 0, 0},
         {SES_EVENT_ENDED, 0, 0}};
     std::vector<std::int32_t> classes;
     for (const auto& s : expected) {
@@ -408,8 +408,11 @@ TEST_F(InputTest, ScriptedSession) {
         std::int16_t word = 0;
         SES_input_Wait(0x7E00, word);
         EXPECT_EQ(INPEVT.cls, s.cls);
-        if (s.cls == EV_FKEY || s.cls == EV_COMMAND) {
+        // A command's conversion sets only the type word.
+        if (s.cls == EV_FKEY) {
             EXPECT_EQ(INPEVT.model, s.a);
+        }
+        if (s.cls == EV_FKEY || s.cls == EV_COMMAND) {
             EXPECT_EQ(INPEVT.type, s.b);
         }
         if (s.cls == EV_TEXT) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 
 #include "defaults/install.h"
@@ -440,12 +441,16 @@ TEST_F(InputTest, EnableDevicesSwitchesTheCommandLayer) {
 // --- Information texts ------------------------------------------------------------
 
 #include "session/area.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 TEST_F(InputTest, InformationTexts) {
-    const auto root = std::filesystem::temp_directory_path() / ("kvinfo" + std::to_string(getpid()));
+    const TempDir tmp;
+    const auto root = tmp.path();
     std::filesystem::create_directories(root / "sysWIN");
     std::ofstream(root / "sysWIN" / "info2.txt") << "Drawing files are kept per drive.";
-    setenv("TVENV", root.c_str(), 1);
+    auto env = std::make_unique<ScopedEnv>();
+    env->set("TVENV", root.c_str());
     kvdtrdv_install_reset();
 
     char buffer[kInfoTextBytes];
@@ -465,7 +470,6 @@ TEST_F(InputTest, InformationTexts) {
     SES_area_ShowInfoText(2);
     EXPECT_EQ(SES_area_Text(), "Drawing files are kept per drive.");
 
-    unsetenv("TVENV");
+    env.reset();
     kvdtrdv_install_reset();
-    std::filesystem::remove_all(root);
 }

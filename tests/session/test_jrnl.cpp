@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +16,11 @@
 #include <vector>
 
 #include "session/record.h"
+#include "session/cmd.h"
 #include "session/sess.h"
 #include "tests/session/input_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -83,10 +89,9 @@ class JournalTest : public InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        dir = fs::temp_directory_path() / ("kvjrnl-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        ::setenv("KVDRAFT_WORKDIR", dir.c_str(), 1);
+        // The journal makes its work directory itself.
+        dir = tmp_.path() / "work";
+        env_.set("KVDRAFT_WORKDIR", dir.c_str());
         SES_jrnl_Reset();
         SES_sess_Replaying = 0;
         Listen();
@@ -94,8 +99,6 @@ protected:
     void TearDown() override {
         SES_jrnl_Reset();
         SES_sess_Replaying = 0;
-        ::unsetenv("KVDRAFT_WORKDIR");
-        fs::remove_all(dir);
         InputTest::TearDown();
     }
     // Every start of the input state, as a new process would have it.
@@ -119,6 +122,8 @@ protected:
     }
     std::string JournalPath() const { return (dir / kJournalName).string(); }
 
+    TempDir tmp_;
+    ScopedEnv env_;
     fs::path dir;
 };
 
@@ -291,7 +296,7 @@ TEST_F(JournalTest, JournalIsOwnerOnlyAndNeverWrittenThroughALink) {
     const fs::path real = dir / "real";
     fs::create_directory(real);
     fs::create_directory_symlink(real, dir / "linked");
-    ::setenv("KVDRAFT_WORKDIR", (dir / "linked").c_str(), 1);
+    env_.set("KVDRAFT_WORKDIR", (dir / "linked").c_str());
     SES_jrnl_Create(st);
     EXPECT_NE(st, 0);
     EXPECT_EQ(JOURNAL.fd, -1);
@@ -370,6 +375,139 @@ TEST_F(JournalTest, CopyFileTakesTheRecordsAnOperatorMeant) {
     struct stat s {};
     ASSERT_EQ(::stat((dir / kJournalCopyName).c_str(), &s), 0);
     EXPECT_EQ(s.st_mode & 0777, 0600u);
+}
+
+// The record kinds the input loop does not write in the test above, each as
+// its bytes: a select (held until the next record), a key string, and a
+// command selection's function number, low byte first.
+TEST_F(JournalTest, SelectKeyAndCommandRecordsAsTheirBytes) {
+    const CommandRecord* chosen = nullptr;
+    for (const CommandRecord* r = SES_cmd_Table(); r && r->valid; ++r)
+        if (r->function > 0 && (!chosen || r->function > chosen->function)) chosen = r;
+    ASSERT_NE(chosen, nullptr);
+    Status st = 9;
+    SES_jrnl_Create(st);
+    ASSERT_EQ(st, 0);
+    RawEvent select;
+    select.kind = RAW_DEVICE;
+    select.subKind = SUB_PICK;
+    select.x = 2.0f;
+    select.y = -1.0f;
+    select.value = 7;
+    SES_jrnl_Record(&select, EV_PICK);
+    RawEvent key;
+    key.kind = RAW_KEY;
+    std::strcpy(key.key, "f12");
+    SES_jrnl_Record(&key, 0);
+    std::int16_t word = 0;
+    ASSERT_EQ(SES_cmd_Select(chosen->function, &word), 0);
+    SES_jrnl_Record(nullptr, EV_COMMAND);
+    SES_jrnl_Close();
+    const auto fn = static_cast<std::uint16_t>(chosen->function);
+    const std::vector<std::uint8_t> expected = {
+        2, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0xBF, SUB_PICK, 0, 0, 0, 7, 0, 0, 0,  // select 2, -1
+        4, 3, 0, 'f', '1', '2',                                                          // key "f12"
+        5, static_cast<std::uint8_t>(fn & 0xFF), static_cast<std::uint8_t>(fn >> 8)};    // command
+    EXPECT_EQ(FileBytes(JournalPath()), expected);
+}
+
+// A key record replays as the key string sent to the layer, as typed.
+TEST_F(JournalTest, KeyRecordsReplayAsTheKeyString) {
+    fs::create_directories(dir);
+    {
+        std::ofstream out(JournalPath(), std::ios::binary);
+        out.write("\x04\x03\x00" "f12" "\x03\x02\x00" "ok", 11);
+    }
+    Status st = 9;
+    SES_jrnl_OpenReplay(st);
+    ASSERT_EQ(st, 0);
+    Layer().ClearLog();
+    const std::vector<Seen> seen = Read(1);
+    EXPECT_EQ(seen[0].text, "ok ");
+    EXPECT_EQ(std::string(RAWEVT.key), "f12");
+    const auto& log = Layer().Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "command f12"), log.end());
+}
+
+// A journal whose last record was cut short, of every kind, replays what is
+// whole, drops the damaged tail and goes on recording behind what was whole.
+// A record of an unknown kind is skipped and the replay goes on.
+TEST_F(JournalTest, DamagedEndingsOfEveryRecordKind) {
+    const std::string whole("\x03\x05\x00whole", 8);
+    struct Case {
+        const char* what;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"locator", std::string("\x01\x00\x00\x80\x3F\x00\x00", 7)},
+        {"select", std::string("\x02\x00\x00\x80\x3F\x00\x00\x80\x3F\x03\x00\x00\x00\x01", 14)},
+        {"text length", std::string("\x03\x05", 2)},
+        {"text", std::string("\x03\x05\x00par", 6)},
+        {"key", std::string("\x04\x04\x00kp", 5)},
+        {"command", std::string("\x05\x01", 2)},
+        {"function key", std::string("\x0A\x01\x00\x02", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SES_jrnl_Reset();
+        fs::create_directories(dir);
+        {
+            std::ofstream out(JournalPath(), std::ios::binary | std::ios::trunc);
+            out << whole << c.tail;
+        }
+        Restart();
+        Status st = 9;
+        SES_jrnl_OpenReplay(st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(Read(1)[0].text, "whole ");
+        Queue(Text("next"));
+        EXPECT_EQ(Read(1)[0].text, "next ");
+        EXPECT_EQ(SES_sess_Replaying, 0);
+        SES_jrnl_Close();
+        EXPECT_EQ(FileBytes(JournalPath()), std::vector<std::uint8_t>(
+                                                {3, 5, 0, 'w', 'h', 'o', 'l', 'e', 3, 4, 0, 'n', 'e', 'x', 't'}));
+    }
+
+    SES_jrnl_Reset();
+    {
+        std::ofstream out(JournalPath(), std::ios::binary | std::ios::trunc);
+        out << std::string("\x07", 1) << whole;  // kind 7 never occurs
+    }
+    Restart();
+    Status st = 9;
+    SES_jrnl_OpenReplay(st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(Read(1)[0].text, "whole ");
+}
+
+std::time_t FifthOfJanuary() {
+    std::tm t{};
+    t.tm_year = 125;  // 2025
+    t.tm_mon = 0;
+    t.tm_mday = 5;
+    t.tm_hour = 9;
+    t.tm_min = 7;
+    t.tm_sec = 3;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+// The copy file's stamp: year, month counted from 00 for January, day, hour
+// and minute, two digits each.
+TEST_F(JournalTest, CopyFileStampsCountMonthsFromZero) {
+    SES_jrnl_SetClock(FifthOfJanuary);
+    Layer().SetJournalCopyName("cp");
+    Status st = 9;
+    SES_jrnl_Create(st);
+    SES_jrnl_OpenCopy();
+    ASSERT_GE(JOURNAL.copyFd, 0);
+    Queue(Text("AB"));
+    Read(1);
+    SES_jrnl_Close();
+    SES_jrnl_SetClock(nullptr);
+    const std::string expected = std::string("2500050907") + std::string("\x03\x02\x00" "AB", 5);
+    const std::vector<std::uint8_t> copy = FileBytes((dir / kJournalCopyName).string());
+    EXPECT_EQ(std::string(copy.begin(), copy.end()), expected);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "session/record.h"
 #include "session/area.h"
 #include "tests/session/input_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -59,13 +60,11 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         SES_pick_Reset();
-        file = fs::temp_directory_path() / ("kvrec-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        file = tmp_.path() / "kvrec.rec";
         Listen();
     }
     void TearDown() override {
         SES_macro_Reset();
-        fs::remove(file);
         InputTest::TearDown();
     }
     static void Listen() {
@@ -96,8 +95,26 @@ protected:
         ASSERT_GT(RECORDER.fileHandle, 0);
     }
 
+    TempDir tmp_;
     fs::path file;
 };
+
+// The line of a two-byte text: sequence, 7 blanks, kind 2, code 13, the byte
+// count and the two-byte flag 1 in columns of five, then a blank and each
+// byte as two hexadecimal digits.
+TEST_F(MacroTest, ATwoByteTextLineAsItsText) {
+    StartRecording();
+    const std::uint8_t wide[4] = {0x41, 0x30, 0x0A, 0x5C};
+    Status st = 9;
+    SES_macro_RecordEvent(2, 13, 4, 1, wide, 4, st);
+    ASSERT_EQ(st, 0);
+    SES_macro_Control(3);
+    const std::string text = FileText(file);
+    ASSERT_FALSE(text.empty());
+    const std::vector<std::string> lines = Lines(text.substr(0, text.size() - 1));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "00001           2   13    4    1 41300A5C");
+}
 
 TEST_F(MacroTest, RecordingWithTheLongestTextsPlaysBack) {
     // Every byte a line could trip over, up to the 256 characters a text event keeps.
@@ -343,7 +360,7 @@ TEST_F(MacroTest, OperationsChangeTheMode) {
 TEST_F(MacroTest, FileCallsReportTheirStatus) {
     std::int16_t handle = 0;
     Status st = 9;
-    const std::string missing = (fs::temp_directory_path() / "kvrec-none/none").string();
+    const std::string missing = (tmp_.path() / "none/none").string();
     SES_file_OpenExisting(missing.c_str(), static_cast<std::int16_t>(missing.size()), handle, st);
     EXPECT_EQ(st, 2);
     { std::ofstream(file) << "x"; }

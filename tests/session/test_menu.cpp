@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "session/act.h"
+#include "tests/support/scoped_env.h"
 
 namespace shelltest {
 namespace {
@@ -53,7 +54,8 @@ TEST_F(ShellTest, SubmenusNamedManyTimesAreBuiltOnce) {
 }
 
 TEST_F(ShellTest, ShippedMenuFileIsFoundInTheInstallation) {
-    ::setenv("TVENV", KV_SOURCE_DIR "/data", 1);
+    ScopedEnv env;
+    env.set("TVENV", KV_SOURCE_DIR "/data");
     kvdtrdv_install_reset();
     EXPECT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 1);
     EXPECT_FALSE(MENUBAR.bar.empty());

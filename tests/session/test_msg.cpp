@@ -16,6 +16,7 @@
 #include "platform/gwl.h"
 #include "platform/regist.h"
 #include "tests/session/test_msg_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -294,17 +295,15 @@ protected:
     void SetUp() override {
         GW_layer_Reset();
         SES_msg_Reset();
-        ::setenv("TVENV", KV_SOURCE_DIR "/data", 1);
-        ::unsetenv("VELDMSG");
-        C_regist_Reset();
+        env_.set("TVENV", KV_SOURCE_DIR "/data");
+        env_.set("VELDMSG", nullptr);
         kvdtrdv_install_reset();
     }
     void TearDown() override {
         SES_msg_Reset();
-        ::unsetenv("TVENV");
-        C_regist_Reset();
         kvdtrdv_install_reset();
     }
+    ScopedEnv env_;
 };
 
 TEST_F(ShippedFiles, EveryRecordReadsThroughTheCatalogue) {

@@ -15,6 +15,7 @@
 #include "defaults/status.h"
 #include "platform/gwl.h"
 #include "session/msg.h"
+#include "tests/support/temp_dir.h"
 
 // One record: header and text, each padded to 80 characters and ended by CR LF.
 struct MsgRecord {
@@ -54,10 +55,7 @@ inline MsgRecord lineMsg(int line, const std::string& text) {
 class MessageDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kvmsg-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(dir_);
+        dir_ = tmp_.path();
         GW_layer_Reset();
         GW_query_PutSetting("VELDMSG", dir_.string());
         SES_msg_Reset();
@@ -68,8 +66,6 @@ protected:
         SES_msg_Reset();
         SES_msg_SetExitHook(nullptr);
         GW_layer_Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     void write(const std::string& name, const std::map<int, MsgRecord>& records) {
         writeMessageFile(dir_ / name, records);
@@ -79,5 +75,6 @@ protected:
         SES_msg_SelectSection(section, status);
         EXPECT_EQ(status, 0);
     }
+    TempDir tmp_;
     std::filesystem::path dir_;
 };

@@ -272,35 +272,44 @@ TEST_F(MessageLines, ClearAndErasePieces) {
     EXPECT_EQ(layer().FindSegment(fieldLineKey(2)), nullptr);
 }
 
-TEST_F(MessageLines, QuietPlaybackKeepsStateAndDrawsNothing) {
-    InputMode = -4;
-    SES_msg_ShowOnLine(7, 1);
-    SES_msg_GetText(1, 0, 0);
-    SES_msg_SetHighlight(7, 3);
-    EXPECT_EQ(loggedPrefix("text "), 0);
-    EXPECT_EQ(MSGLINE.shownNumber[0], 7);
-    EXPECT_EQ(MSGLINE.rows[0][MSGROW_NUMBER], 7);
-    EXPECT_EQ(MSGLINE.rows[0][MSGROW_PIECE], 3);
-    EXPECT_EQ(field(2).substr(0, 5), "Hello");
-}
-
-TEST_F(MessageLines, NothingWhilePlotting) {
-    DisplayTarget = 1;
-    SES_msg_ShowOnLine(7, 1);
-    SES_msg_GetText(1, 0, 0);
-    EXPECT_TRUE(layer().Log().empty());
-    EXPECT_EQ(MSGLINE.shownNumber[0], 0);
-    EXPECT_EQ(MSGLINE.fieldText[1][0], '\0');
-}
-
-TEST_F(MessageLines, WithoutTheAreasTextsAreKeptAndNothingIsDrawn) {
-    UIT_obj_Reset();
-    layer().ClearLog();
-    SES_msg_ShowOnLine(7, 1);
-    SES_msg_GetText(1, 0, 0);
-    SES_msg_Erase(7);
-    EXPECT_EQ(loggedPrefix("text "), 0);
-    EXPECT_EQ(field(2).substr(0, 5), "Hello");
+// Nothing is drawn in a quiet playback, while plotting, or without the
+// message areas; what the lines hold is kept, except while plotting.
+TEST_F(MessageLines, NothingIsDrawnWhenTheLinesCannotBeShown) {
+    struct Case {
+        const char* name;
+        void (*arrange)();
+        bool stateKept;
+    };
+    const Case cases[] = {
+        {"quiet playback", [] { InputMode = -4; }, true},
+        {"plotting", [] { DisplayTarget = 1; }, false},
+        {"no message areas", [] { UIT_obj_Reset(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        layer().ClearLog();
+        SES_msg_ShowOnLine(7, 1);
+        SES_msg_GetText(1, 0, 0);
+        SES_msg_SetHighlight(7, 3);
+        EXPECT_EQ(loggedPrefix("text "), 0);
+        EXPECT_EQ(loggedPrefix("polyline "), 0);
+        if (c.stateKept) {
+            EXPECT_EQ(MSGLINE.shownNumber[0], 7);
+            EXPECT_EQ(MSGLINE.rows[0][MSGROW_NUMBER], 7);
+            EXPECT_EQ(MSGLINE.rows[0][MSGROW_PIECE], 3);
+            EXPECT_EQ(field(2).substr(0, 5), "Hello");
+        } else {
+            EXPECT_TRUE(layer().Log().empty());
+            EXPECT_EQ(MSGLINE.shownNumber[0], 0);
+            EXPECT_EQ(MSGLINE.fieldText[1][0], '\0');
+        }
+        SES_msg_Erase(7);
+        EXPECT_EQ(loggedPrefix("text "), 0);
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(MessageLines, PlainPromptKeepsTheSlashes) {

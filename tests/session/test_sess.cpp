@@ -32,6 +32,8 @@
 #include "session/shell.h"
 #include "session/start.h"
 #include "store/model.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -62,31 +64,24 @@ std::int32_t TakeText(RawEvent* raw, std::int16_t* eventWord) {
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "kvsess.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = tmp_.path();
         Configure(true);
         ResetAll();
     }
     void TearDown() override {
         ResetAll();
-        ::unsetenv("KVDRAFT_WORKDIR");
-        ::unsetenv("XDG_STATE_HOME");
-        C_regist_Reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     // configured: KVDRAFT_WORKDIR names the work directory; else it is the
     // per-user default under XDG_STATE_HOME.
     void Configure(bool configured) {
         if (configured) {
-            ::setenv("KVDRAFT_WORKDIR", (dir_ / "work").c_str(), 1);
-            ::unsetenv("XDG_STATE_HOME");
+            env_.set("KVDRAFT_WORKDIR", (dir_ / "work").c_str());
+            env_.set("XDG_STATE_HOME", nullptr);
             work_ = dir_ / "work";
         } else {
-            ::unsetenv("KVDRAFT_WORKDIR");
-            ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
+            env_.set("KVDRAFT_WORKDIR", nullptr);
+            env_.set("XDG_STATE_HOME", (dir_ / "state").c_str());
             work_ = dir_ / "state" / "kvdraft" / "work";
         }
         C_regist_Reset();
@@ -124,6 +119,8 @@ protected:
         if (state) writeBytes(State(), std::vector<std::uint8_t>(kStateBytes, 0));
     }
 
+    TempDir tmp_;
+    ScopedEnv env_;
     fs::path dir_, work_;
 };
 

@@ -12,6 +12,8 @@
 #include "files/file.h"
 #include "files/path.h"
 #include "platform/regist.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -20,36 +22,23 @@ namespace fs = std::filesystem;
 class WorkPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "kvpath.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        const char* home = std::getenv("HOME");
-        oldHome_ = home ? home : "";
-        ::setenv("HOME", dir_.c_str(), 1);
-        ::unsetenv("KVDRAFT_WORKDIR");
-        ::unsetenv("XDG_STATE_HOME");
-        C_regist_Reset();
+        dir_ = tmp_.path();
+        env_.set("HOME", dir_.c_str());
+        env_.set("KVDRAFT_WORKDIR", nullptr);
+        env_.set("XDG_STATE_HOME", nullptr);
     }
     void TearDown() override {
         DWF_file_CloseAll();
-        ::setenv("HOME", oldHome_.c_str(), 1);
-        ::unsetenv("KVDRAFT_WORKDIR");
-        ::unsetenv("XDG_STATE_HOME");
-        C_regist_Reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
-    static void Set(const char* key, const fs::path& value) {
-        ::setenv(key, value.c_str(), 1);
-        C_regist_Reset();
-    }
+    void Set(const char* key, const fs::path& value) { env_.set(key, value.c_str()); }
     static unsigned Mode(const fs::path& p) {
         struct stat st {};
         return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 0777u : 0u;
     }
 
+    TempDir tmp_;
+    ScopedEnv env_;
     fs::path dir_;
-    std::string oldHome_;
 };
 
 TEST_F(WorkPathTest, DirectoryBySettingOrPerUserDefault) {

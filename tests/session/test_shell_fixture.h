@@ -34,6 +34,8 @@
 #include "session/text.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace shelltest {
 
@@ -70,12 +72,9 @@ inline std::int32_t Id(int menu, int entry) { return menu * 100 + entry + kMenuF
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kvshell-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(dir_);
-        ::setenv("KVDRAFT_WORKDIR", (dir_ / "work").c_str(), 1);
-        ::setenv("TVENV", dir_.c_str(), 1);  // an installation without shipped files
+        dir_ = tmp_.path();
+        env_.set("KVDRAFT_WORKDIR", (dir_ / "work").c_str());
+        env_.set("TVENV", dir_.c_str());  // an installation without shipped files
         kvdtrdv_install_reset();
         GW_layer_Reset();
         GW_query_PutSetting("VELDMSG", KV_SOURCE_DIR "/data/sysWIN/veldmsg");
@@ -109,11 +108,7 @@ protected:
         UIT_smenu_Reset();
         UI_uifrm_Reset();
         GW_layer_Reset();
-        ::unsetenv("KVDRAFT_WORKDIR");
-        ::unsetenv("TVENV");
         kvdtrdv_install_reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     static HeadlessLayer& Layer() { return dynamic_cast<HeadlessLayer&>(GW_layer_Get()); }
@@ -146,6 +141,8 @@ protected:
         return false;
     }
 
+    TempDir tmp_;
+    ScopedEnv env_;
     std::filesystem::path dir_;
 };
 

@@ -22,6 +22,8 @@
 #include "session/start.h"
 #include "session/sys.h"
 #include "store/tol.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -33,16 +35,10 @@ class StartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = fs::current_path();
-        std::string tmpl = (fs::temp_directory_path() / "kvstart.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        dir_ = tmp_.path();
         fs::current_path(dir_);
-        const char* home = std::getenv("HOME");
-        oldHome_ = home ? home : "";
-        ::setenv("HOME", dir_.c_str(), 1);
-        ::unsetenv("KVDRIVE_CURRENT");
-        C_regist_Reset();
-        PF_drive_Reset();
+        env_.set("HOME", dir_.c_str());
+        env_.set("KVDRIVE_CURRENT", nullptr);
         kvdtrdv_status_reset();
         kvdtrdv_builtin_defaults(&DEFAULTS);
         SES_start_Reset();
@@ -51,12 +47,6 @@ protected:
     }
     void TearDown() override {
         fs::current_path(old_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        ::setenv("HOME", oldHome_.c_str(), 1);
-        ::unsetenv("KVDRIVE_CURRENT");
-        C_regist_Reset();
-        PF_drive_Reset();
         SES_start_Reset();
     }
 
@@ -78,8 +68,9 @@ protected:
         return SES_start_SelectRunMode(static_cast<int>(all.size()), argv.data());
     }
 
+    TempDir tmp_;
+    ScopedEnv env_;
     fs::path old_, dir_;
-    std::string oldHome_;
 };
 
 std::string field(const char* f, int n) { return std::string(f, static_cast<std::size_t>(n)); }
@@ -304,10 +295,7 @@ TEST_F(StartTest, DriveLetterFromTheDriveTable) {
     const Case cases[] = {{nullptr, 'C', 2}, {"D", 'D', 3}, {"a:", 'A', 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current ? c.current : "(default)");
-        if (c.current) ::setenv("KVDRIVE_CURRENT", c.current, 1);
-        else ::unsetenv("KVDRIVE_CURRENT");
-        C_regist_Reset();
-        PF_drive_Reset();
+        env_.set("KVDRIVE_CURRENT", c.current);
         SES_start_SetDriveLetter();
         EXPECT_EQ(DRIVE.letter, c.letter);
         EXPECT_EQ(DRIVE.letter2, c.letter);

@@ -9,6 +9,7 @@
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
+#include "store/file.h"
 #include "store/heap.h"
 #include "store/model.h"
 #include "store/root.h"
@@ -43,6 +44,16 @@ inline ElementHandle storeLine(float k, Status& st) {
     MS_elem_StoreElement(spec, 5, data, serial, h, st);
     return h;
 }
+
+// Data word of payload word k of the model root, element 1, found through
+// its directory entry.
+inline std::int32_t rootWord(int k) {
+    return record::payloadWord(static_cast<std::int32_t>(MS_elem_RecordOffset(1)), k);
+}
+
+// The image-number usage byte of a model row and number: byte [row + 220 x n]
+// of the usage table.
+inline std::uint8_t& imageNumberUsed(int row, int n) { return IMAGENUMBERS.used[row + 220 * n]; }
 
 inline std::uint16_t chainWordOf(int container, int cls, int slot) {
     const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(container));

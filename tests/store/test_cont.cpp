@@ -1,6 +1,7 @@
 // Container walks, commit and rollback, named containers and the container table.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "store/cont.h"
 #include "store/scan.h"
@@ -281,6 +282,64 @@ TEST_F(ContTest, ContainerTableRows) {
     EXPECT_EQ(CONTTABLE.rows[0][1], 12);
     EXPECT_EQ(CONTTABLE.rows[0][3], 2);
     EXPECT_EQ(CONTTABLE.valid, 1);
+}
+
+std::vector<std::uint8_t> dirBytes(int n) {
+    std::vector<std::uint8_t> b(32);
+    MS_dir_ReadBytes(b.data(), dirent::firstByte(n), 32);
+    return b;
+}
+
+std::vector<std::uint8_t> recordBytes(std::uint32_t r, int dwords) {
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(4 * dwords));
+    MS_heap_ReadBytes(b.data(), 4 * static_cast<std::int32_t>(r) - 3, 4 * dwords);
+    return b;
+}
+
+// A named container as bytes: its directory entry holds the type 3007 at +2
+// and the 8-character name at +4..+11 in place of style, colour, owner and
+// serial; its 15-dword record holds eight empty chains (24 words, each the
+// container's own number) and four zero words.
+TEST_F(ContTest, ANamedContainerAsItsBytes) {
+    std::memcpy(MS_cont_PendingName, "PART-A  ", 8);
+    const std::uint32_t top = CURMODEL.header.heapTop;
+    ElementHandle h;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(h, slot, st);
+    ASSERT_EQ(st, 0);
+    const auto lo = static_cast<std::uint8_t>(h.number & 0xFF), hi = static_cast<std::uint8_t>(h.number >> 8);
+    std::vector<std::uint8_t> entry = {
+        0x00, 0x80, 0xBF, 0x0B,                  // size code 0; visible; type 3007
+        'P', 'A', 'R', 'T', '-', 'A', ' ', ' ',  // the name
+        static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(top >> 8), 0, 0,  // record offset
+    };
+    entry.resize(32, 0);
+    EXPECT_EQ(dirBytes(h.number), entry);
+
+    std::vector<std::uint8_t> rec = {15, 0, lo, hi};  // length 15, owner number
+    for (int i = 0; i < 24; ++i) {
+        rec.push_back(lo);
+        rec.push_back(hi);
+    }
+    rec.resize(60, 0);
+    EXPECT_EQ(recordBytes(top, 15), rec);
+}
+
+// The container table as stored: one row of four words {container, detail,
+// sheet, use count} per two payload dwords behind the record header {3, 4}.
+TEST_F(ContTest, TheContainerTableRecordAsItsBytes) {
+    Status st = 9;
+    MS_model_LoadContainerTable(1, st);
+    ASSERT_EQ(st, 0);
+    CONTTABLE.rows[0][0] = 0;
+    CONTTABLE.rows[0][1] = 12;
+    CONTTABLE.rows[0][2] = 3;
+    CONTTABLE.rows[0][3] = 2;
+    MS_elem_StoreTableRecord(st);
+    ASSERT_EQ(st, 0);
+    const std::vector<std::uint8_t> expected = {3, 0, 4, 0, 0, 0, 12, 0, 3, 0, 2, 0};
+    EXPECT_EQ(recordBytes(MS_elem_RecordOffset(4), 3), expected);
 }
 
 TEST(ContClasses, AnnotationClasses) {

@@ -33,7 +33,7 @@ TEST_F(ElemTest, HandleValidity) {
         EXPECT_EQ(err, c.err);
     }
     // An element below the limit without a record.
-    MS_dir_WriteDword(8 * 3 - 4, 0);
+    MS_dir_WriteDword(dirent::recordDword(3), 0);
     Status err = 0;
     MS_elem_CheckHandle({row, 3}, err);
     EXPECT_EQ(err, 1);
@@ -68,11 +68,56 @@ TEST_F(ElemTest, PayloadReads) {
     MS_elem_ReadData(view, 0, 0, untouched);
     EXPECT_EQ(untouched[0], 7u);
 
+    EXPECT_EQ(MS_elem_ReadData(view, 1, 0, dw), 0);
+    EXPECT_EQ(MS_elem_ReadWords(view, 1, 0, w), 0);
+
     ElementHandle copy;
     MS_elem_CopyHandle(view, copy);
     EXPECT_EQ(copy, view);
     MS_elem_ClearHandle(copy);
     EXPECT_EQ(copy, ElementHandle{});
+}
+
+// A number without a data record (a deleted element, number 0) reads nothing
+// and says so: its record offset 0 would otherwise read the root record.
+TEST_F(ElemTest, ANumberWithoutARecordReadsNothing) {
+    const ElementHandle line = storeOf(etype::line, 5);
+    Status st = 9;
+    MS_elem_DeleteElement(line, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(MS_elem_RecordOffset(line.number), 0u);
+    const ElementHandle noRecord[] = {line, {line.model, 0}};
+    for (const ElementHandle& h : noRecord) {
+        SCOPED_TRACE(h.number);
+        std::uint32_t dw[5] = {7, 7, 7, 7, 7};
+        std::uint16_t w[2] = {7, 7};
+        EXPECT_EQ(MS_elem_ReadData(h, 5, 0, dw), 1);
+        EXPECT_EQ(MS_elem_ReadWords(h, 2, 0, w), 1);
+        for (std::uint32_t v : dw) EXPECT_EQ(v, 7u);
+        EXPECT_EQ(w[0], 7);
+        EXPECT_EQ(w[1], 7);
+    }
+}
+
+// Doubles written through the caller's float buffer read back as the same
+// 32-bit reals, at the dword offset given; the dwords around stay.
+TEST_F(ElemTest, DoublesRoundTripAsThirtyTwoBitReals) {
+    const ElementHandle h = storeOf(etype::line, 6, 0);
+    const double in[3] = {1.5, -2.25, 1.0 / 3.0};
+    float tmp[3];
+    MS_elem_WriteDataDoubles(h, 3, 2, tmp, in);
+    double out[3] = {};
+    float back[3];
+    MS_elem_ReadDataDoubles(h, 3, 2, back, out);
+    EXPECT_EQ(out[0], 1.5);
+    EXPECT_EQ(out[1], -2.25);
+    EXPECT_EQ(out[2], static_cast<double>(1.0f / 3.0f)) << "kept as a 32-bit real";
+    std::uint32_t raw[6];
+    MS_elem_ReadData(h, 6, 0, raw);
+    EXPECT_EQ(raw[1], 1u);
+    EXPECT_EQ(raw[2], 0x3FC00000u);  // 1.5
+    EXPECT_EQ(raw[3], 0xC0100000u);  // -2.25
+    EXPECT_EQ(raw[5], 5u);
 }
 
 // --- Storing --------------------------------------------------------------------------
@@ -167,29 +212,29 @@ TEST_F(ElemTest, StoreRequestsShapeTheEntry) {
     ElementHandle h;
     MS_elem_StoreElement(spec, 0, nullptr, serial, h, st);
     std::uint8_t e[8];
-    MS_dir_ReadBytes(e, 32 * h.number - 31, 8);
+    MS_dir_ReadBytes(e, dirent::firstByte(h.number), 8);
     EXPECT_EQ(e[0], 3);
     EXPECT_EQ(e[1], 0x80);
     EXPECT_EQ(e[4], 7);
     EXPECT_EQ(e[5], 9);
     EXPECT_EQ(e[6], 5);
     EXPECT_EQ(e[7], 5);
-    EXPECT_EQ(MS_dir_ReadWord(16 * h.number - 10), serial);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::serialWord(h.number)), serial);
     STOREDEFAULTS.style = 4;
     const ElementHandle styled = storeOf(etype::line);
     const ElementHandle note = storeOf(etype::note);
-    EXPECT_EQ(MS_dir_ReadByte(32 * styled.number - 31 + 4), 4);
-    EXPECT_EQ(MS_dir_ReadByte(32 * note.number - 31 + 4), 0);
+    EXPECT_EQ(MS_dir_ReadByte(dirent::styleByte(styled.number)), 4);
+    EXPECT_EQ(MS_dir_ReadByte(dirent::styleByte(note.number)), 0);
     STOREDEFAULTS.style = -1;
-    EXPECT_EQ(MS_dir_ReadByte(32 * storeOf(etype::line).number - 31 + 4), 0);
+    EXPECT_EQ(MS_dir_ReadByte(dirent::styleByte(storeOf(etype::line).number)), 0);
 }
 
 TEST_F(ElemTest, ADefaultSizeThatCannotBeGivenFailsTheStore) {
     STOREDEFAULTS.sizeCode = 5;
     const ElementHandle sized = storeOf(etype::line);
     const ElementHandle point = storeOf(etype::point);
-    EXPECT_EQ(MS_dir_ReadByte(32 * sized.number - 31), 5);
-    EXPECT_EQ(MS_dir_ReadByte(32 * point.number - 31), 5);  // the default code, given without a size value
+    EXPECT_EQ(MS_dir_ReadByte(dirent::firstByte(sized.number)), 5);
+    EXPECT_EQ(MS_dir_ReadByte(dirent::firstByte(point.number)), 5);  // the default code, given without a size value
 
     // An explicit default size needs the size table: the store reports that
     // it failed and leaves nothing behind.
@@ -301,7 +346,7 @@ TEST_F(ElemTest, GrowthKeepsEveryHandleAndPayload) {
             MS_elem_ReadDataDoubles(lines[k], 5, 0, tmp, p);
             ASSERT_EQ(p[2], static_cast<double>(k)) << "after growth " << growths;
         }
-        EXPECT_EQ(MS_heap_ReadWord(2 + 1 + 6), 1 + 512);  // the root survived the move of the data area
+        EXPECT_EQ(MS_heap_ReadWord(rootWord(6)), 1 + 512);  // the root survived the move of the data area
     }
     EXPECT_GE(growths, 2);
     EXPECT_EQ(chainOf(5, 2).size(), 3000u);
@@ -315,7 +360,7 @@ TEST_F(ElemTest, TheDirectoryStopsAt65535Entries) {
     EXPECT_EQ(st, 0);
     EXPECT_EQ(CURMODEL.header.dirCapacity, kMaxDirectoryDwords);
     EXPECT_EQ(CURMODEL.dirSize, static_cast<std::int32_t>(kMaxDirectoryDwords));
-    EXPECT_EQ(MS_heap_ReadWord(2 + 1 + 6), 1 + 512);
+    EXPECT_EQ(MS_heap_ReadWord(rootWord(6)), 1 + 512);
     MS_heap_GrowModelStore(2, 1, 0, st);
     EXPECT_EQ(st, status::noRoom);
 
@@ -357,9 +402,9 @@ TEST_F(ElemTest, QuietStoresTakeNoDefaults) {
     EXPECT_EQ(st, 0);
     EXPECT_EQ(spec[0], 2);
     EXPECT_EQ(chainOf(5, 8), std::vector<int>{h.number});
-    EXPECT_EQ(MS_dir_ReadByte(32 * h.number - 31), 0);      // no size code
-    EXPECT_EQ(MS_dir_ReadByte(32 * h.number - 31 + 4), 0);  // no style
-    EXPECT_EQ(MS_dir_ReadByte(32 * h.number - 31 + 5), 3);
+    EXPECT_EQ(MS_dir_ReadByte(dirent::firstByte(h.number)), 0);      // no size code
+    EXPECT_EQ(MS_dir_ReadByte(dirent::styleByte(h.number)), 0);  // no style
+    EXPECT_EQ(MS_dir_ReadByte(dirent::colourByte(h.number)), 3);
     EXPECT_EQ(STOREDEFAULTS.suspended, 0);
     storeLine(1.0f, st);
     EXPECT_EQ(st, status::noRoom);  // the defaults apply again
@@ -406,7 +451,7 @@ TEST_F(ElemTest, SplinePiecesLeaveTheirPieceList) {
     EXPECT_EQ(err, 1);
 
     // A protected element stays.
-    MS_dir_WriteByte(32 * p.number - 31 + 1, 0xC0);
+    MS_dir_WriteByte(dirent::flagByte(p.number), 0xC0);
     MS_elem_DeleteElement(p, st);
     EXPECT_EQ(st, kRemoveRefused);
 }

@@ -23,6 +23,8 @@
 #include "store/elem.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -69,17 +71,17 @@ TEST(FileWorkFile, ClosesTheRecorderFileOnlyWhenOneIsOpen) {
 TEST(FileImageNumbers, FirstFreeNumberOfTheRow) {
     MS_file_ResetImageNumbers();
     char out[2];
-    IMAGENUMBERS.used[4 + 220 * 1] = 1;
-    IMAGENUMBERS.used[4 + 220 * 3] = 1;
+    imageNumberUsed(4, 1) = 1;
+    imageNumberUsed(4, 3) = 1;
     ASSERT_EQ(MS_file_AllocateImageNumber(4, out), 0);
     EXPECT_EQ(std::string(out, 2), "02");
-    EXPECT_EQ(IMAGENUMBERS.used[4 + 220 * 2], 1);
+    EXPECT_EQ(imageNumberUsed(4, 2), 1);
     ASSERT_EQ(MS_file_AllocateImageNumber(4, out), 0);
     EXPECT_EQ(std::string(out, 2), "04");
     ASSERT_EQ(MS_file_AllocateImageNumber(5, out), 0);  // rows are counted apart
     EXPECT_EQ(std::string(out, 2), "01");
 
-    for (int n = 1; n <= 99; ++n) IMAGENUMBERS.used[7 + 220 * n] = 1;
+    for (int n = 1; n <= 99; ++n) imageNumberUsed(7, n) = 1;
     out[0] = out[1] = 'x';
     EXPECT_EQ(MS_file_AllocateImageNumber(7, out), 1);
     EXPECT_EQ(MS_file_AllocateImageNumber(220, out), 1);
@@ -101,7 +103,7 @@ TEST(FileImageNumbers, FileNameDigitsOnlyFrom01To99) {
         std::int16_t st = MS_file_ImageFileName("D:\\DRW\\A1", c.digits, name);
         if (c.number) {
             EXPECT_EQ(st, 0);
-            EXPECT_EQ(name, "D:\\DRW\\A1R" + std::string(c.digits, 2));
+            EXPECT_EQ(name, "D:\\DRW\\A1r" + std::string(c.digits, 2));
         } else {
             EXPECT_EQ(st, 1);
             EXPECT_EQ(name, "unchanged");
@@ -133,11 +135,9 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         MS_file_ResetImageNumbers();
-        root = fs::temp_directory_path() / ("kvimg-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = tmp_.path();
         fs::create_directories(root / "dw01");
-        ::setenv("KVDRIVE_D", root.c_str(), 1);
-        PF_drive_Reset();
+        env_.set("KVDRIVE_D", root.c_str());
         std::uint8_t entry[kDrawingEntryBytes];
         std::memset(entry, 0, sizeof entry);
         entry[kEntryDriveOffset] = 'D';
@@ -149,16 +149,14 @@ protected:
     void TearDown() override {
         std::uint8_t blank[kDrawingEntryBytes] = {};
         DWF_cur_SetEntry(blank);
-        ::unsetenv("KVDRIVE_D");
-        PF_drive_Reset();
-        fs::remove_all(root);
         MS_file_ResetImageNumbers();
         StoreTest::TearDown();
     }
-    // A raster element with image number digits and no block.
+    // A raster element with image number digits (tens first) and no block:
+    // the payload keeps the units digit in byte 0, the tens digit in byte 1.
     static ElementHandle raster(const char* digits) {
         std::uint32_t data[14] = {};
-        data[10] = static_cast<std::uint8_t>(digits[0]) | (static_cast<std::uint32_t>(digits[1]) << 8) | 0xAB0000u;
+        data[10] = static_cast<std::uint8_t>(digits[1]) | (static_cast<std::uint32_t>(digits[0]) << 8) | 0xAB0000u;
         data[12] = 0x00070000u | 0xFFFFu;  // the high word is not the block's
         std::int16_t spec[8] = {etype::raster, 0, 1, 0, 0, 0, 0, 0};
         std::uint16_t serial = 0;
@@ -172,7 +170,7 @@ protected:
         std::uint32_t d = 0;
         MS_elem_ReadData(h, 1, 10, &d);
         EXPECT_EQ(d >> 16, 0xABu) << "the rest of the number dword stays";
-        return {static_cast<char>(d & 0xFF), static_cast<char>((d >> 8) & 0xFF)};
+        return {static_cast<char>((d >> 8) & 0xFF), static_cast<char>(d & 0xFF)};
     }
     static void blockOf(const ElementHandle& h, std::int16_t& block, std::int32_t& size) {
         std::uint32_t d[2] = {};
@@ -181,7 +179,7 @@ protected:
         block = static_cast<std::int16_t>(d[0] & 0xFFFF);
         size = static_cast<std::int32_t>(d[1]);
     }
-    fs::path image(const char* digits) const { return root / "dw01" / (std::string("part01R") + digits); }
+    fs::path image(const char* digits) const { return root / "dw01" / (std::string("part01r") + digits); }
     static void writeFile(const fs::path& p, const std::vector<char>& bytes) {
         std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
@@ -195,6 +193,8 @@ protected:
         return v;
     }
 
+    TempDir tmp_;
+    ScopedEnv env_;
     fs::path root;
 };
 
@@ -213,7 +213,7 @@ TEST_F(ImageDataTest, LoadReadsTheWholeFileIntoABlock) {
     std::vector<char> got(3000);
     ASSERT_EQ(MS_blk_ReadBytesLong(block, 0, got.data(), 3000), 0);
     EXPECT_EQ(got, bytes);
-    EXPECT_EQ(IMAGENUMBERS.used[h.model + 220 * 3], 1);
+    EXPECT_EQ(imageNumberUsed(h.model, 3), 1);
 }
 
 TEST_F(ImageDataTest, MissingFileRenumbersTheContainerOnce) {
@@ -244,7 +244,7 @@ TEST_F(ImageDataTest, MissingFileRenumbersTheContainerOnce) {
         EXPECT_EQ(size, 0);
     }
     EXPECT_EQ(digitsOf(a), aFirst ? "01" : "02");
-    EXPECT_NE(kvdtrdv_status_view().text.find("part01R02"), std::string::npos);
+    EXPECT_NE(kvdtrdv_status_view().text.find("part01r02"), std::string::npos);
 }
 
 // The handle the next allocation gets: a block left behind would take it.
@@ -289,6 +289,10 @@ TEST_F(ImageDataTest, SaveReplacesTheFileOnlyWhenComplete) {
     EXPECT_EQ(readFile(image("07")), bytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "dw01"), fs::directory_iterator{}), 1)
         << "no temporary file is left";
+    // A new file takes the lower-case letter: "r" and the image number.
+    EXPECT_EQ(MS_file_SaveImageData(raster("08"), block, 10), 0);
+    EXPECT_TRUE(fs::exists(root / "dw01" / "part01r08"));
+    EXPECT_FALSE(fs::exists(root / "dw01" / "part01R08"));
 
     fs::remove_all(root / "dw01");
     EXPECT_EQ(MS_file_SaveImageData(h, block, 2100), 1) << "the drawing directory is gone";
@@ -303,7 +307,8 @@ TEST_F(ImageDataTest, RenumberStartsAt01InChainOrder) {
     for (int n : chainOf(5, 6))
         if (n != 6) images.push_back({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(n)});
     ASSERT_EQ(images.size(), 3u);
-    const std::uint32_t first = '0' | ('1' << 8) | 0xAB0000u, other = '4' | ('4' << 8) | 0xAB0000u;
+    // Units digit in byte 0, tens digit in byte 1.
+    const std::uint32_t first = '1' | ('0' << 8) | 0xAB0000u, other = '4' | ('4' << 8) | 0xAB0000u;
     MS_elem_WriteData(images[0], 1, 10, &first);
     for (std::size_t i = 1; i < 3; ++i) MS_elem_WriteData(images[i], 1, 10, &other);
     MS_file_RenumberImages();
@@ -313,7 +318,7 @@ TEST_F(ImageDataTest, RenumberStartsAt01InChainOrder) {
     MS_file_RenumberImages();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(digitsOf(images[static_cast<std::size_t>(i)]), "0" + std::to_string(i + 1));
-        EXPECT_EQ(IMAGENUMBERS.used[workRow + 220 * (i + 1)], 1) << i;
+        EXPECT_EQ(imageNumberUsed(workRow, i + 1), 1) << i;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "store/dir.h"
 #include "store/heap.h"
 #include "tests/store/fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -121,11 +122,11 @@ TEST_F(AccessorTest, TheDiagnosticAppearsOnlyWithTheDebugSetting) {
     MS_heap_ReadDword(0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
-    setenv("KVDRAFT_STORE_DEBUG", "1", 1);
+    ScopedEnv env;
+    env.set("KVDRAFT_STORE_DEBUG", "1");
     ::testing::internal::CaptureStderr();
     MS_heap_ReadDword(0);
     const std::string text = ::testing::internal::GetCapturedStderr();
-    unsetenv("KVDRAFT_STORE_DEBUG");
     EXPECT_NE(text.find("MS_heap_ReadDword"), std::string::npos);
     int lines = 0;
     for (char c : text) lines += c == '\n';

@@ -14,6 +14,7 @@
 
 #include "session/input.h"
 #include "session/record.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,19 +23,18 @@ namespace {
 class Channel : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = (fs::temp_directory_path() / ("kv_io_" + std::to_string(::getpid()) + ".dat")).string();
-        fs::remove(path_);
+        path_ = tmp_.file("channel.dat");
         MS_io_Reset();
     }
     void TearDown() override {
         Status st = 0;
         if (MS_io_GetHandle() > 0) MS_io_Close(nullptr, 0, st);
         MS_io_Reset();
-        fs::remove(path_);
     }
     // The name as callers pass it: a field longer than the name, not terminated.
     std::string field() const { return path_ + "XXXX"; }
     std::int16_t len() const { return static_cast<std::int16_t>(path_.size()); }
+    TempDir tmp_;
     std::string path_;
 };
 
@@ -105,15 +105,33 @@ TEST_F(Channel, OpenFallsBackToReadOnlyAndFailsWithMinusOne) {
     EXPECT_EQ(MS_io_GetHandle(), -1);
     MS_io_Reset();
 
+}
+
+// A name that cannot be opened for writing is opened for reading; writes then
+// fail. A directory is refused for writing even to root.
+TEST_F(Channel, OpenFallsBackToReadingWhenWritingIsRefused) {
+    const std::string dir = tmp_.file("folder");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    Status st = 9;
+    MS_io_Open(dir.c_str(), static_cast<std::int16_t>(dir.size()), st);
+    ASSERT_EQ(st, 0);
+    EXPECT_GT(MS_io_GetHandle(), 0);
+    EXPECT_EQ(::fcntl(MS_io_GetHandle(), F_GETFL) & O_ACCMODE, O_RDONLY);
+    MS_io_Write("x", 1, st);
+    EXPECT_EQ(st, -1);
+}
+
+TEST_F(Channel, AReadOnlyFileIsOpenedForReading) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file: the directory case covers the fallback";
+    std::string f = field();
+    Status st = 9;
     MS_io_CreateHidden(f.data(), len(), st);
     MS_io_Close(nullptr, 0, st);
     ::chmod(path_.c_str(), 0400);
     MS_io_Open(f.data(), len(), st);
-    if (::geteuid() != 0) {  // root may write anyway
-        ASSERT_EQ(st, 0);
-        MS_io_Write("x", 1, st);
-        EXPECT_EQ(st, -1);
-    }
+    ASSERT_EQ(st, 0);
+    MS_io_Write("x", 1, st);
+    EXPECT_EQ(st, -1);
 }
 
 TEST_F(Channel, CloseWithNothingOpenClosesNothing) {
@@ -147,12 +165,11 @@ class RecordedEvents : public ::testing::Test {
 protected:
     void SetUp() override {
         SES_rec_Reset();
-        path_ = (fs::temp_directory_path() / ("kv_rec_" + std::to_string(::getpid()) + ".txt")).string();
+        path_ = tmp_.file("recorded.txt");
     }
     void TearDown() override {
         if (RECORDER.fileHandle > 0) ::close(RECORDER.fileHandle);
         SES_rec_Reset();
-        fs::remove(path_);
     }
     void open(const std::string& body) {
         if (RECORDER.fileHandle > 0) ::close(RECORDER.fileHandle);
@@ -166,6 +183,7 @@ protected:
         MS_io_ReadMarkedRecords(r.kind, r.code, r.v1, r.v2, r.end);
         return r;
     }
+    TempDir tmp_;
     std::string path_;
 };
 

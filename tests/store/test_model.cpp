@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/annotate/dim.h"
+#include "files/file.h"
 #include "files/head.h"
 #include "store/blk.h"
 #include "store/file.h"
@@ -71,8 +72,8 @@ TEST_F(ModelTest, WithoutTheDisplayListElement) {
     MS_model_InitFixedElements(0, 0);
     EXPECT_EQ(CURMODEL.header.heapTop, 66u);
     EXPECT_EQ(CURMODEL.header.elementLimit, 8);
-    EXPECT_EQ(MS_dir_ReadWord(16 * 1 - 11), 0);  // element 1's owner word: no element 8
-    EXPECT_EQ(MS_dir_ReadDword(8 * 8 - 4), 0u);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(1)), 0);  // element 1's owner word: no element 8
+    EXPECT_EQ(MS_dir_ReadDword(dirent::recordDword(8)), 0u);
 }
 
 TEST_F(ModelTest, RootFollowsTheDefaults) {
@@ -80,7 +81,7 @@ TEST_F(ModelTest, RootFollowsTheDefaults) {
     DEFAULTS.view_convention = 1;
     DEFAULTS.upi = 25.4f;
     MS_model_InitFixedElements(0, 1);
-    EXPECT_EQ(MS_heap_ReadWord(2 + 1 + 6), 4 + 256);
+    EXPECT_EQ(MS_heap_ReadWord(rootWord(6)), 4 + 256);
     float unit = 0;
     MS_model_GetScale(unit);
     EXPECT_FLOAT_EQ(unit, 25.4f);
@@ -224,7 +225,7 @@ TEST(ModelCapacity, SplitCapacityCodes) {
         {0, -1, -7, -7},
         {65, 1, -7, -7},
         {1, 0, 896, 1024},
-        {15, 0, static_cast<std::int16_t>(15360 * 14336 / 16380), 15360},
+        {15, 0, 13443, 15360},  // 15360 x 14336 / 16380 = 13443.3
         {16, 0, 14336, 16380},
         {17, 0, 17408, 17408},
         {31, 0, 31744, 31744},
@@ -270,7 +271,7 @@ TEST_F(ModelTest, UnitClasses) {
         MS_model_ReadUnits();
         EXPECT_EQ(DIMSTATE.unitClass, c.after);
     }
-    MS_heap_WriteWord(2 + 1 + 6, 9);  // a standard outside 1..6
+    MS_heap_WriteWord(rootWord(6), 9);  // a standard outside 1..6
     MS_model_ReadUnits();
     EXPECT_EQ(DIMSTATE.standard, 2);
 }
@@ -304,6 +305,66 @@ TEST_F(ModelTest, CachesReportMissingDrawings) {
     EXPECT_EQ(CURMODEL.currentRow, workRow);
 }
 
+// A loader standing in for the drawing files: the requested model, fresh,
+// with a drawing unit of its own; a kind 'X' is not found.
+int g_loads = 0;
+void LoadFreshDrawing(const AuxDrawingRequest& request, Status& status) {
+    ++g_loads;
+    if (request.kind == 'X') return;
+    std::uint16_t row = 0;
+    if (MS_model_AddRow(request.number, 3, 0, 0, 64, 128, 0, row) != 0 || MS_model_Select(row) != 0) return;
+    MS_model_InitFixedElements(0, 1);
+    MS_model_SetScale(25.4f);
+    status = 0;
+}
+
+// The first look-up loads the drawing into the cache's first model number;
+// the next with the same fields is a hit that loads nothing.
+TEST_F(ModelTest, CachesLoadOnceAndThenHit) {
+    DWF_file_SetAuxDrawingLoader(LoadFreshDrawing);
+    g_loads = 0;
+    const char f4[4] = {'A', ' ', ' ', ' '};
+    const char f6[6] = {'B', ' ', ' ', ' ', ' ', ' '};
+    char id[20];
+    std::memset(id, ' ', sizeof id);
+    struct Case {
+        bool detail;
+        std::uint16_t firstNumber;
+    };
+    for (const Case c : {Case{false, 4000}, Case{true, 3000}}) {
+        SCOPED_TRACE(c.detail ? "detail" : "reference drawing");
+        const auto find = [&](int mode, char kind, std::uint16_t& number, std::uint16_t& row) {
+            return c.detail ? MS_model_FindLoadedDetail(mode, kind, f4, f6, id, number, row)
+                            : MS_model_FindLoadedDrawing(mode, kind, f4, f6, id, number, row);
+        };
+        g_loads = 0;
+        std::uint16_t number = 0, row = 0;
+        ASSERT_EQ(find(2, 'D', number, row), 0);
+        EXPECT_EQ(number, c.firstNumber);
+        EXPECT_EQ(row, MS_model_FindRow(c.firstNumber));
+        EXPECT_EQ(CURMODEL.currentRow, row);
+        EXPECT_EQ(g_loads, 1);
+
+        ASSERT_EQ(MS_model_Select(workRow), 0);
+        DrawingScale = 1.0f;
+        std::uint16_t again = 0, againRow = 0;
+        EXPECT_EQ(find(1, 'D', again, againRow), 0) << "a hit, looked up only";
+        EXPECT_EQ(again, number);
+        EXPECT_EQ(againRow, row);
+        EXPECT_EQ(CURMODEL.currentRow, row);
+        EXPECT_EQ(g_loads, 1);
+        EXPECT_EQ(DrawingScale, c.detail ? 25.4f : 1.0f) << "a detail brings its scale back";
+
+        EXPECT_EQ(find(1, 'E', again, againRow), 1) << "other fields: absent";
+        EXPECT_EQ(find(2, 'X', again, againRow), 9) << "a failed load";
+    }
+    MS_model_ReleaseReferenceDrawings();
+    MS_model_ReleaseDetailDrawings();
+    EXPECT_EQ(MS_model_FindRow(4000), 0);
+    EXPECT_EQ(MS_model_FindRow(3000), 0);
+    DWF_file_SetAuxDrawingLoader(nullptr);
+}
+
 TEST_F(ModelTest, TheColourRecordIsCreatedOnceAndRewritten) {
     std::uint32_t colours[140];
     for (int i = 0; i < 140; ++i) colours[i] = 0x10000u + static_cast<std::uint32_t>(i);
@@ -311,8 +372,8 @@ TEST_F(ModelTest, TheColourRecordIsCreatedOnceAndRewritten) {
     Status st = 9;
     MS_model_StoreColourRecord(4, colours, h, st);
     ASSERT_EQ(st, 0);
-    EXPECT_EQ(MS_heap_ReadWord(2 + 1 + 4), h.number);
-    EXPECT_EQ(MS_dir_ReadWord(16 * h.number - 11), 0);  // in no chain
+    EXPECT_EQ(MS_heap_ReadWord(rootWord(4)), h.number);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(h.number)), 0);  // in no chain
     std::uint32_t back[140] = {};
     int n = 0;
     MS_model_ReadColourRecord(140, back, n);
@@ -337,8 +398,8 @@ TEST_F(ModelTest, TheModelRecordIsMadeWhenMissing) {
     MS_model_EnsureGridElement(h, st);
     ASSERT_EQ(st, 0);
     EXPECT_EQ(MS_dir_ReadDword(8), h.number);
-    EXPECT_EQ(MS_dir_ReadWord(16 * h.number - 14), etype::viewSlots);
-    EXPECT_EQ(MS_heap_ReadWord(2 * static_cast<std::int32_t>(MS_elem_RecordOffset(h.number)) - 1), 29);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(h.number)), etype::viewSlots);
+    EXPECT_EQ(MS_heap_ReadWord(record::lengthWord(static_cast<std::int32_t>(MS_elem_RecordOffset(h.number)))), 29);
     ElementHandle again;
     MS_model_EnsureGridElement(again, st);
     EXPECT_EQ(again, h);
@@ -347,6 +408,66 @@ TEST_F(ModelTest, TheModelRecordIsMadeWhenMissing) {
     ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 3, 0), 0);
     MS_model_EnsureGridElement(again, st);
     EXPECT_EQ(st, 1);  // no work model
+}
+
+// The view-slot record lives in element 1's eighth directory dword and the
+// grid in its seventh: ensuring the one neither makes nor hides the other.
+TEST_F(ModelTest, TheViewSlotRecordAndTheGridKeepTheirOwnWords) {
+    ElementHandle grid;
+    MS_model_GetGridElement(2, grid);
+    EXPECT_EQ(grid, ElementHandle{});
+    ElementHandle slots;
+    Status st = 9;
+    MS_model_EnsureGridElement(slots, st);
+    ASSERT_EQ(st, 0);
+    MS_model_GetGridElement(2, grid);
+    EXPECT_EQ(grid, ElementHandle{}) << "the view-slot record is not the grid";
+
+    const ElementHandle g = storeOf(2004, 46);
+    MS_dir_WriteDword(7, g.number);  // as the grid commands record it
+    MS_model_GetGridElement(2, grid);
+    EXPECT_EQ(grid, g);
+    MS_model_GetGridElement(1, grid);
+    EXPECT_EQ(grid, ElementHandle{}) << "only kind 2";
+    ElementHandle again;
+    MS_model_EnsureGridElement(again, st);
+    EXPECT_EQ(again, slots);
+    EXPECT_EQ(MS_dir_ReadDword(8), slots.number);
+    EXPECT_EQ(MS_dir_ReadDword(7), g.number);
+}
+
+// A deletion that cannot be finished leaves the model whole: its images too.
+TEST_F(ModelTest, ADeletionThatCannotBeFinishedChangesNothing) {
+    const int other = addFreshModel(10, 2);
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);  // stores go into the work model
+    const std::int16_t image = MS_blk_Allocate(100);
+    ASSERT_GE(image, 0);
+    Status st = 0;
+    MS_file_AttachImageBlock(storeOf(etype::raster, 14, st), image, 100);
+    // Every memory block in use: the saved-state store cannot be set up.
+    std::vector<std::int16_t> fillers;
+    for (std::int16_t b = MS_blk_Allocate(1); b >= 0; b = MS_blk_Allocate(1)) fillers.push_back(b);
+    EXPECT_EQ(MS_model_Delete(10), 1);
+    EXPECT_EQ(MS_model_FindRow(10), other);
+    EXPECT_NE(MS_blk_Address(image), nullptr) << "the image was freed";
+    EXPECT_NE(MS_blk_Address(MS_model_Row(other)->block), nullptr);
+    EXPECT_EQ(MS_model_GetWorkRow(), other);
+
+    for (std::int16_t b : fillers) MS_blk_Free(b);
+    EXPECT_EQ(MS_model_Delete(10), 0);
+    EXPECT_EQ(MS_model_FindRow(10), 0);
+    EXPECT_EQ(MS_blk_Address(image), nullptr);
+}
+
+// A second model added as the work model demotes the first to role 2.
+TEST_F(ModelTest, ASecondWorkModelDemotesTheFirst) {
+    std::uint16_t row = 0;
+    ASSERT_EQ(MS_model_AddRow(20, 1, 0, 0, 64, 64, 0, row), 0);
+    EXPECT_EQ(MS_model_GetWorkRow(), row);
+    EXPECT_EQ(MS_model_GetKind(workRow), 2);
+    EXPECT_EQ(MS_model_GetKind(row), 1);
+    EXPECT_EQ(CURMODEL.role1Count, 1);
+    EXPECT_EQ(CURMODEL.role2Count, 1);
 }
 
 TEST_F(ModelTest, TheSessionStateComesBack) {
@@ -422,11 +543,11 @@ TEST_F(ModelTest, DeletingAModelReleasesItsImageBlocks) {
 
 TEST_F(ModelTest, InitialisingForgetsTheWorkRowsImageNumbers) {
     MS_file_ResetImageNumbers();
-    IMAGENUMBERS.used[workRow + 220 * 5] = 1;
-    IMAGENUMBERS.used[(workRow + 1) + 220 * 5] = 1;
+    imageNumberUsed(workRow, 5) = 1;
+    imageNumberUsed((workRow + 1), 5) = 1;
     MS_model_InitFixedElements(0, 1);
-    EXPECT_EQ(IMAGENUMBERS.used[workRow + 220 * 5], 0);
-    EXPECT_EQ(IMAGENUMBERS.used[(workRow + 1) + 220 * 5], 1) << "other rows keep theirs";
+    EXPECT_EQ(imageNumberUsed(workRow, 5), 0);
+    EXPECT_EQ(imageNumberUsed((workRow + 1), 5), 1) << "other rows keep theirs";
     MS_file_ResetImageNumbers();
 }
 

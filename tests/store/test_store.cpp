@@ -10,16 +10,17 @@
 #include "store/io.h"
 #include "store/store.h"
 #include "tests/store/fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class TransferTest : public StoreTest {
 protected:
-    std::string path = ::testing::TempDir() + "kv_transfer.bin";
+    TempDir tmp_;
+    std::string path = tmp_.file("transfer.bin");
     void TearDown() override {
         if (MS_io_GetHandle() > 0) ::close(MS_io_GetHandle());
         MS_io_SetHandle(0);
-        std::remove(path.c_str());
         StoreTest::TearDown();
     }
     void openFile(int flags) {

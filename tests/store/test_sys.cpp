@@ -8,6 +8,8 @@
 #include <string>
 
 #include "defaults/status.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -47,17 +49,18 @@ TEST(SysPrint, NumberGoesToTheStatusWindow) {
 namespace {
 
 TEST(SysLibraries, AnInstalledLibraryIsCalledUnderItsName) {
-    const std::string out = ::testing::TempDir() + "kv_testlib.out";
-    std::remove(out.c_str());
-    setenv("KV_TESTLIB_OUT", out.c_str(), 1);
-    EXPECT_EQ(MS_sys_LoadEntryPoints("kvtestlib"), 0);
-    unsetenv("KV_TESTLIB_OUT");
+    const TempDir tmp;
+    const std::string out = tmp.file("testlib.out");
+    {
+        ScopedEnv env;
+        env.set("KV_TESTLIB_OUT", out.c_str());
+        EXPECT_EQ(MS_sys_LoadEntryPoints("kvtestlib"), 0);
+    }
     std::FILE* f = std::fopen(out.c_str(), "r");
     ASSERT_NE(f, nullptr);
     char name[32] = {};
     ASSERT_NE(std::fgets(name, sizeof name, f), nullptr);
     std::fclose(f);
-    std::remove(out.c_str());
     EXPECT_STREQ(name, "kvtestlib");
     EXPECT_EQ(LIBCALL.inLibrary, 0);
 }

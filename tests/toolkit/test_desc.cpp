@@ -18,6 +18,8 @@
 #include "toolkit/panel.h"
 #include "toolkit/style.h"
 #include "toolkit/widg.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -32,17 +34,13 @@ protected:
         UIT_widg_Reset();
         SES_input_Reset();
         kvdtrdv_status_reset();
-        dir_ = fs::temp_directory_path() / ("kv_desc_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tmp_.path();
         ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
     }
     void TearDown() override {
         UIT_desc_Reset();
         UIT_obj_Reset();
         SES_input_Reset();
-        ::unsetenv("TVENV");
-        fs::remove_all(dir_);
     }
     std::string Write(const std::string& name, const std::string& text) {
         const fs::path p = dir_ / name;
@@ -65,6 +63,8 @@ protected:
         return out;
     }
     HeadlessLayer& Layer() { return static_cast<HeadlessLayer&>(GW_layer_Get()); }
+    TempDir tmp_;
+    ScopedEnv env_;
     fs::path dir_;
 };
 
@@ -195,7 +195,7 @@ TEST_F(DescTest, DefinitionsKeepTheFirstValueAndBuiltinsAreDefined) {
 }
 
 TEST_F(DescTest, FileSearchOrder) {
-    ::setenv("TVENV", dir_.c_str(), 1);
+    env_.set("TVENV", dir_.c_str());
     Write("sysWIN/uid/form.uid", "FROM_UID;");
     Write("sysWIN/uid/plain", "FROM_PLAIN;");
     Write("sysWIN/plat.txt", "FROM_PLATFORM;");
@@ -363,7 +363,7 @@ TEST_F(DescTest, CreatePanelRecordsWindowAndForm) {
 // Every shipped description file loads without a diagnostic and has the
 // items its form relies on.
 TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
-    ::setenv("TVENV", KV_SOURCE_DIR "/data", 1);
+    env_.set("TVENV", KV_SOURCE_DIR "/data");
     struct Case {
         const char* name;
         std::int32_t variant;

@@ -6,12 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 
 #include "defaults/status.h"
 #include "platform/gwl.h"
 #include "session/start.h"
 #include "toolkit/desc.h"
 #include "toolkit/menu.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -24,20 +28,18 @@ protected:
         UIT_desc_Reset();
         kvdtrdv_status_reset();
         RunMode = 0;
-        dir_ = fs::temp_directory_path() / ("kv_menu_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tmp_.path();
     }
     void TearDown() override {
         UIT_desc_Reset();
         RunMode = 0;
-        fs::remove_all(dir_);
     }
     std::string Write(const std::string& name, const std::string& text) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary) << text;
         return p.string();
     }
+    TempDir tmp_;
     fs::path dir_;
 };
 
@@ -209,6 +211,53 @@ TEST_F(MenuFileTest, TheShippedMenuFileLoadsCleanly) {
     ASSERT_GE(table->menuCount, 3);
     for (const auto& m : table->menus) EXPECT_GT(m->entryCount, 0) << m->title;
     EXPECT_EQ(table->menus[0]->entries.back()->value, 103);  // Exit closes the session
+}
+
+// The text the menu writer writes, line by line: a menu of the bar with a
+// command entry, a separator and a submenu entry (which has no text), then the
+// popup menu it opens, named by its number.
+TEST_F(MenuFileTest, TheWrittenTextLineByLine) {
+    MenuTable table;
+    const auto menu = [&](const char* title, std::int32_t kind, std::int32_t value) {
+        auto m = std::make_unique<Menu>();
+        m->title = title;
+        m->kind = kind;
+        m->value = value;
+        table.menus.push_back(std::move(m));
+        return table.menus.back().get();
+    };
+    const auto entry = [](Menu* m, const char* label, std::int32_t kind, const char* command, const char* second) {
+        auto e = std::make_unique<MenuEntry>();
+        e->label = label;
+        e->kind = kind;
+        e->command = command;
+        e->second = second;
+        m->entries.push_back(std::move(e));
+        m->entryCount = static_cast<std::int32_t>(m->entries.size());
+    };
+    Menu* file = menu("&File", 0, 1);
+    entry(file, "&New", 0, "12", "Start a drawing");
+    entry(file, "", kEntrySeparator, "", "");
+    entry(file, "More", kEntrySubmenu, "7", "");
+    Menu* more = menu("More", kMenuPopup, 7);
+    entry(more, "Lib", 1, "MYLIB.CMD", "");
+    table.menuCount = 2;
+    const std::string path = (dir_ / "w.mnu").string();
+    ASSERT_EQ(UIT_desc_WriteMenuFile(path.c_str(), &table), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "/* Menu definition file: the menus of the menu bar and their entries. */\n"
+              "MENU_BAR;\n"
+              "GROUP \"&File\", INTERNAL, \"1\", 0, \"\";\n"
+              "  ENTRY \"&New\", INTERNAL, \"12\", 0, \"Start a drawing\";\n"
+              "  ENTRY \"\", SEPARATOR;\n"
+              "  ENTRY \"More\", SUBMENU, \"7\", 0;\n"
+              "ENDGRP;\n"
+              "GROUP \"More\", POPUP, \"7\", 0, \"\";\n"
+              "  ENTRY \"Lib\", LIBRARY, \"MYLIB.CMD\", 0, \"\";\n"
+              "ENDGRP;\n"
+              "END_MENUS;\n");
 }
 
 }  // namespace

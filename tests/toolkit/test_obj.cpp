@@ -438,3 +438,42 @@ TEST_F(ObjTest, MarkActiveKeepsAtMost31DistinctIds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window under a device point: the left and right halves of the drawing
+// area on the 1024 x 768 headless screen; a hidden window is not found.
+TEST_F(ObjTest, FindAtPointTakesTheVisibleWindowUnderThePoint) {
+    const ObjectAttribute full[] = {UIT_obj_AttrFloats(objattr::rect, -1, -1, 1, 1)};
+    const ObjectAttribute left[] = {UIT_obj_AttrFloats(objattr::rect, -1, -1, 0, 1)};
+    const ObjectAttribute right[] = {UIT_obj_AttrFloats(objattr::rect, 0, -1, 1, 1)};
+    ASSERT_EQ(UIT_obj_Create(OBJ_DRAWING_AREA, 0, 0, 1, full, 0), 0);
+    ASSERT_EQ(UIT_obj_Create(500, OBJ_DRAWING_AREA, 0, 1, left, 0), 0);
+    ASSERT_EQ(UIT_obj_Create(501, OBJ_DRAWING_AREA, 0, 1, right, 0), 0);
+    struct Case { float x, y; std::int32_t window; };
+    const Case cases[] = {{256, 384, 500}, {768, 384, 501}, {100, 700, 500}, {1000, 10, 501}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        std::int32_t window = 0;
+        float point[2] = {99, 99};
+        EXPECT_EQ(UIT_obj_FindAtPoint(c.x, c.y, window, point), c.window);
+        EXPECT_EQ(window, c.window);
+        EXPECT_NE(point[0], 99.0f) << "the position in the window's world";
+    }
+    const ObjectAttribute hide[] = {UIT_obj_AttrByte(objattr::visible, 0)};
+    ASSERT_EQ(UIT_obj_SetAttributes(501, 1, hide), 0);
+    std::int32_t window = 0;
+    float point[2] = {};
+    EXPECT_EQ(UIT_obj_FindAtPoint(768, 384, window, point), -1);
+    EXPECT_EQ(window, -1);
+}
+
+TEST(ObjNoArea, FindAtPointWithoutADrawingAreaFindsNothing) {
+    UIT_obj_Reset();
+    std::int32_t window = 0;
+    float point[2] = {};
+    EXPECT_EQ(UIT_obj_FindAtPoint(10, 10, window, point), -1);
+    EXPECT_EQ(window, -1);
+}
+
+}  // namespace

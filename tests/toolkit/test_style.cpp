@@ -13,6 +13,8 @@
 #include "platform/gwl.h"
 #include "toolkit/desc.h"
 #include "toolkit/style.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -25,21 +27,20 @@ protected:
         UIT_desc_Reset();
         UIT_style_Reset();
         kvdtrdv_status_reset();
-        dir_ = fs::temp_directory_path() / ("kv_style_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        dir_ = tmp_.path();
         fs::create_directories(dir_ / "sysWIN");
-        ::setenv("TVENV", dir_.c_str(), 1);
+        env_.set("TVENV", dir_.c_str());
     }
     void TearDown() override {
         UIT_desc_Reset();
         UIT_style_Reset();
-        ::unsetenv("TVENV");
-        fs::remove_all(dir_);
     }
     void WriteStyles(const std::string& text) {
         std::ofstream(dir_ / "sysWIN" / kStyleFileName, std::ios::binary) << text;
     }
     static std::size_t Diagnostics() { return kvdtrdv_status_view().blocks.size(); }
+    TempDir tmp_;
+    ScopedEnv env_;
     fs::path dir_;
 };
 
@@ -146,7 +147,7 @@ TEST_F(StyleTest, StyleSetsSelectTheirSection) {
 }
 
 TEST_F(StyleTest, TheShippedStyleFileLoadsCleanly) {
-    ::setenv("TVENV", KV_SOURCE_DIR "/data", 1);
+    env_.set("TVENV", KV_SOURCE_DIR "/data");
     const std::string before = kvdtrdv_status_view().text;
     ASSERT_EQ(UIT_desc_ReadStyles("standard"), 0);
     EXPECT_EQ(kvdtrdv_status_view().text, before);

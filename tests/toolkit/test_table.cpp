@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "defaults/status.h"
 #include "platform/gwl.h"
@@ -14,6 +16,7 @@
 #include "toolkit/panel.h"
 #include "toolkit/table.h"
 #include "toolkit/widg.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -26,14 +29,11 @@ protected:
         UIT_obj_Reset();
         UIT_desc_Reset();
         kvdtrdv_status_reset();
-        dir_ = fs::temp_directory_path() / ("kv_table_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = tmp_.path();
     }
     void TearDown() override {
         UIT_desc_Reset();
         UIT_obj_Reset();
-        fs::remove_all(dir_);
     }
     std::string Write(const std::string& text) {
         const fs::path p = dir_ / "t.tbl";
@@ -46,6 +46,7 @@ protected:
             s += "BTN \"b" + std::to_string(i) + "\", \"\", INTERNAL, \"" + std::to_string(10 + i) + "\", 0, \"\";\n";
         return s;
     }
+    TempDir tmp_;
     fs::path dir_;
 };
 
@@ -162,6 +163,45 @@ TEST_F(TableTest, BuildsAButtonPerItemWithATitle) {
     ASSERT_EQ(UIT_desc_TableExtent(t.get(), 0, 0, r), 0);
     EXPECT_LT(r[0], r[2]);
     EXPECT_LT(r[1], r[3]);
+}
+
+// The text the writer writes, line by line: a comment, the header (the cell
+// value as a whole number, the fill order as YES or NO), one item statement
+// per item with its kind by name, and the end statement.
+TEST_F(TableTest, TheWrittenTextLineByLine) {
+    SettingsTable t;
+    t.title = "Grid";
+    t.width = 320;
+    t.height = 240;
+    t.cellValue = 2.75f;
+    t.columns = 2;
+    t.rows = 1;
+    t.value2 = 4;
+    SettingsTableItem a;
+    a.label = "Line";
+    a.second = "Draw a line";
+    a.kind = 0;
+    a.command = "21";
+    a.fourth = "";
+    SettingsTableItem b = a;
+    b.label = "Lib";
+    b.second = "";
+    b.kind = 1;
+    b.command = "MYLIB.CMD";
+    b.flags = 8;
+    b.fourth = "x";
+    t.items = {a, b};
+    t.itemCount = 2;
+    const std::string path = (dir_ / "w.tbl").string();
+    ASSERT_EQ(UIT_desc_WriteTable(path.c_str(), &t), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "/* Table file: a panel of command buttons, row by row. */\n"
+              "TABLE \"Grid\", 320, 240, 2, 2, 1, NO, 4;\n"
+              "  BTN \"Line\", \"Draw a line\", INTERNAL, \"21\", 0, \"\";\n"
+              "  BTN \"Lib\", \"\", LIBRARY, \"MYLIB.CMD\", 8, \"x\";\n"
+              "ENDTAB;\n");
 }
 
 }  // namespace

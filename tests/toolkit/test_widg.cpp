@@ -16,6 +16,7 @@
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
 #include "toolkit/widg.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -187,7 +188,8 @@ TEST_F(WidgTest, DescriptionIdsRunOut) {
     }
     EXPECT_EQ(UIT_obj_NewId(), -1);
     const char text[] = "START_OF_FORM; FORM_EXTENT 0, 0, 10, 10; END_HEADER;";
-    const std::string path = ::testing::TempDir() + "kv_full_form.uid";
+    const TempDir tmp;
+    const std::string path = tmp.file("full_form.uid");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs(text, f);
@@ -195,7 +197,9 @@ TEST_F(WidgTest, DescriptionIdsRunOut) {
     EXPECT_EQ(UIT_desc_CreateForm(path.c_str(), 0, nullptr, nullptr, nullptr), -1);
     ASSERT_EQ(UIT_obj_Destroy(50042), 0);
     EXPECT_EQ(UIT_obj_NewId(), 50042);
-    std::remove(path.c_str());
+    // The same form is made once an id is free: it failed for want of one.
+    EXPECT_EQ(UIT_desc_CreateForm(path.c_str(), 0, nullptr, nullptr, nullptr), 50042);
+    EXPECT_EQ(UIT_obj_NewId(), -1);
 }
 
 TEST_F(WidgTest, SetTogglesByMode) {

@@ -1,0 +1,3 @@
+#include "commands/construct/fence.h"
+
+FenceSelection FENCESELECTION;
