@@ -112,6 +112,11 @@ TEST_F(DropTest, APlacedImageAsBytes) {
     const std::int16_t block = le::s16(p.data() + 50);
     const std::int32_t dataLength = le::s32(p.data() + 52);
     ASSERT_GE(block, 0);
+    // Bytes 8..31 and 40..51 as a byte image.
+    const Bytes fixed = {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 24, 0, 0, 0, 32, 0, 0, 0};
+    EXPECT_EQ(Bytes(p.begin() + 8, p.begin() + 32), fixed);
+    const Bytes tail = {'1', '0', 0, 32, 0, 0, 8, 0, 0, 0, static_cast<std::uint8_t>(block), 0};
+    EXPECT_EQ(Bytes(p.begin() + 40, p.begin() + 52), tail);
     EXPECT_EQ(IMAGEBLOCKS.owner[block].number, h.number) << "the element owns its block";
     EXPECT_EQ(MS_blk_Size(block), dataLength) << "the block keeps the byte past the rows, and no more";
 
