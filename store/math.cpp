@@ -1,6 +1,7 @@
 #include "store/math.h"
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -20,3 +21,106 @@ std::int32_t MS_math_RoundHalfAway(double x) {
 }
 
 std::int32_t MS_math_RoundIntToInt(std::int32_t n) { return n; }
+
+namespace {
+constexpr double kTinyBound = 1e-30;
+constexpr double kHalfPi = 1.5707964f;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegree = kPi / 180.0;
+
+// The angle reduced into (-360, 360) and its exact values at the quarter turns.
+double Reduce(double a) { return std::fmod(a, 360.0); }
+bool At(double a, double v) { return a == v; }
+}  // namespace
+
+double MS_math_IntPower(double x, std::int16_t n) {
+    if (x == 0.0) return 0.0;
+    std::int32_t m = n;
+    if (m < 0) {
+        x = 1.0 / x;
+        m = -m;
+    }
+    double result = (m & 1) ? x : 1.0;
+    while (m >= 2) {
+        m /= 2;
+        x *= x;
+        if (m & 1) result *= x;
+    }
+    return result;
+}
+
+float MS_math_Angle2(double y, double x) {
+    if (std::fabs(x) < kTinyBound) {
+        if (std::fabs(y) < kTinyBound) return 0.0f;
+        return static_cast<float>(y > 0 ? kHalfPi : -kHalfPi);
+    }
+    const double a = std::atan(y / x);
+    if (x >= 0) return static_cast<float>(a);
+    return static_cast<float>(y > 0 ? a + kPi : a - kPi);
+}
+
+void MS_math_EvalFunction(std::int16_t index, const std::int16_t& nargs, const double* args, double& result) {
+    result = 0.0;
+    const int n = nargs;
+    if (n < 1 || !args) return;
+    const double x = args[0];
+    double r = 0.0;
+    switch (index) {
+    case 1: {
+        const double a = Reduce(x);
+        if (At(a, 0) || At(a, 180) || At(a, -180)) r = 0;
+        else if (At(a, 90) || At(a, -270)) r = 1;
+        else if (At(a, 270) || At(a, -90)) r = -1;
+        else r = std::sin(a * kDegree);
+        break;
+    }
+    case 2: {
+        const double a = Reduce(x);
+        if (At(a, 0)) r = 1;
+        else if (At(a, 90) || At(a, -90) || At(a, 270) || At(a, -270)) r = 0;
+        else if (At(a, 180) || At(a, -180)) r = -1;
+        else r = std::cos(a * kDegree);
+        break;
+    }
+    case 3: {
+        const double a = Reduce(x);
+        if (At(a, 0) || At(a, 180) || At(a, -180)) r = 0;
+        else if (At(a, 90) || At(a, -270)) r = 1.0e10;
+        else if (At(a, 270) || At(a, -90)) r = -1.0e10;
+        else r = std::tan(a * kDegree);
+        break;
+    }
+    case 4: r = (n >= 2 ? MS_math_Angle2(args[1], x) : std::atan(x)) / kDegree; break;
+    case 5: r = std::fabs(x); break;
+    case 6:
+        r = x;
+        for (int i = 1; i < n; ++i) r = std::max(r, args[i]);
+        break;
+    case 7:
+        r = x;
+        for (int i = 1; i < n; ++i) r = std::min(r, args[i]);
+        break;
+    case 8: {
+        if (n != 3) return;
+        const double a = args[0], b = args[1], c = args[2];
+        r = b < a ? std::max(std::min(a, c), b) : std::min(std::max(a, c), b);
+        break;
+    }
+    case 9: r = x > 1 ? 90 : x < -1 ? -90 : std::asin(x) / kDegree; break;
+    case 10: r = x > 1 ? 0 : x < -1 ? -180 : std::acos(x) / kDegree; break;
+    case 11:
+        if (std::fabs(x) > kMathLibraryLimit || x < 0) return;
+        r = std::sqrt(x);
+        break;
+    case 12:
+        if (std::fabs(x) > kMathLibraryLimit || x <= 0) return;
+        r = std::log(x);
+        break;
+    case 13:
+        if (std::fabs(x) > 680) return;  // e^x stays finite in a double below this
+        r = std::exp(x);
+        break;
+    default: return;
+    }
+    result = std::isfinite(r) ? r : 0.0;
+}

@@ -10,3 +10,21 @@ double MS_math_RoundToInt(double x);
 std::int32_t MS_math_RoundHalfAway(double x);
 // The same rounding applied to an integer: n itself.
 std::int32_t MS_math_RoundIntToInt(std::int32_t n);
+
+// x to the integer power n by repeated squaring; a zero base (either sign)
+// gives 0 for every n, so that a negative power of 0 is not a division by 0.
+double MS_math_IntPower(double x, std::int16_t n);
+// The angle of the direction (x, y) in radians, -pi..pi: 0 when both parts are
+// below the tiny bound, +-pi/2 (1.5707964) when only x is.
+float MS_math_Angle2(double y, double x);
+
+// The built-in functions of typed values, angles in degrees. index 1 sine,
+// 2 cosine, 3 tangent (exact at the multiples of 90 degrees, 1e10 for the
+// poles), 4 arc tangent of one argument or of the direction (second, first),
+// 5 absolute value, 6 largest, 7 smallest, 8 the middle value of three,
+// 9 arc sine, 10 arc cosine (arguments beyond +-1 give the end angles),
+// 11 square root, 12 natural logarithm, 13 e to the power (11 to 13 only
+// within kMathLibraryLimit, else 0). nargs arguments from args; result 0 for
+// an unknown index, too few arguments or a result that is not finite.
+inline constexpr double kMathLibraryLimit = 1e30;
+void MS_math_EvalFunction(std::int16_t index, const std::int16_t& nargs, const double* args, double& result);

@@ -125,3 +125,7 @@ void MS_msg_ShowStatusField(std::int16_t index) {
 }
 
 void MS_msg_ResetStatusFields() { counterShown = -1; }
+
+StatusLine STATUSLINE;
+
+void MS_msg_ResetStatusLine() { std::memset(STATUSLINE.text, ' ', sizeof STATUSLINE.text); }

@@ -37,3 +37,12 @@ void MS_msg_UpdateStatusLine(std::int16_t mode);
 void MS_msg_ShowStatusField(std::int16_t index);
 // Forgets the counter last shown by field 2 (tests).
 void MS_msg_ResetStatusFields();
+
+// The status line: 286 characters that the status area shows (columns 31-60
+// hold a part of a slashed text, MS_text_SlashField).
+inline constexpr int kStatusLineChars = 286;
+struct StatusLine {
+    char text[kStatusLineChars] = {};
+};
+extern StatusLine STATUSLINE;
+void MS_msg_ResetStatusLine();
