@@ -21,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     DefaultsRecord first{};
     kvdtrdv_builtin_defaults(&first);
-    kvdtrdv_read_section(1, 'C', path, &first);
+    if (kvdtrdv_read_section(1, 'C', path, &first) != 0) return 0;
+    if (kvdtrdv_write_defaults(1, 'C', path, &first) != 0) return 0;
+    DefaultsRecord second{};
+    kvdtrdv_builtin_defaults(&second);
+    if (kvdtrdv_read_section(1, 'C', path, &second) != 0) kvfuzz::Fail("written defaults file unreadable");
+    if (kvdtrdv_file_Text(first) != kvdtrdv_file_Text(second)) kvfuzz::Fail("defaults file round trip");
     return 0;
 }
