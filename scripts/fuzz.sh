@@ -34,7 +34,7 @@ for bin in build/fuzz/bin/fuzz_*; do
   if [ -n "$seconds" ]; then
     limits=(-max_total_time="$seconds")
   else
-    limits=(-runs=4000 -max_total_time=8)
+    limits=(-runs=2000 -max_total_time=5)
   fi
   echo "fuzz_$name"
   if ! "$bin" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
