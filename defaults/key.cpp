@@ -575,7 +575,12 @@ std::string quotedBody(const std::string& text) {
     return out;
 }
 
-std::string quoted(const std::string& text) { return "\"" + quotedBody(text) + "\""; }
+std::string quoted(const std::string& text) {
+    std::string out(1, '"');
+    out += quotedBody(text);
+    out += '"';
+    return out;
+}
 
 std::string textValue(const std::string& text) {
     bool plain = !text.empty() && isWordStart(text[0]) &&
