@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev
-          libbenchmark-dev libtiff-dev libjpeg-dev clang)
+          libbenchmark-dev libtiff-dev libjpeg-dev clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do
