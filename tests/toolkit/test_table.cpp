@@ -216,7 +216,7 @@ TEST_F(TableTest, BuildsAButtonPerItemWithATitle) {
 }
 
 // The text the writer writes, line by line: a comment, the header (the cell
-// value as a whole number, the fill order as YES or NO), one item statement
+// value as a real number, the fill order as YES or NO), one item statement
 // per item with its kind by name, and the end statement.
 TEST_F(TableTest, TheWrittenTextLineByLine) {
     SettingsTable t;
@@ -248,7 +248,7 @@ TEST_F(TableTest, TheWrittenTextLineByLine) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text,
               "/* Table file: a panel of command buttons, row by row. */\n"
-              "TABLE \"Grid\", 320, 240, 2, 2, 1, NO, 4;\n"
+              "TABLE \"Grid\", 320, 240, 2.75, 2, 1, NO, 4;\n"
               "  BTN \"Line\", \"Draw a line\", INTERNAL, \"21\", 0, \"\";\n"
               "  BTN \"Lib\", \"\", LIBRARY, \"MYLIB.CMD\", 8, \"x\";\n"
               "ENDTAB;\n");
