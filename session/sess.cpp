@@ -16,7 +16,9 @@
 #include "files/head.h"
 #include "files/path.h"
 #include "platform/gwl.h"
+#include "session/cfg.h"
 #include "session/cmd.h"
+#include "session/ext.h"
 #include "session/input.h"
 #include "session/jrnl.h"
 #include "session/msg.h"
@@ -234,6 +236,7 @@ std::int16_t SES_sess_Start(std::int16_t& status) {
     SESSION.startCode = code;
 
     DSP_busy_Create();
+    SES_cfg_ReadFile(kCfgFileName);
 
     std::int16_t selection = 0;
     DWF_cmd_StartupDrawing(selection, code);
@@ -270,6 +273,7 @@ std::int16_t SES_sess_Start(std::int16_t& status) {
 void SES_sess_End() {
     if (!SESSION.running) return;
     SESSION.running = 0;
+    SES_ext_FreeLibraries();
     UIT_obj_Destroy(0);
     SES_jrnl_Close();
     if (DWF_path_NoEnvironmentDir()) {
