@@ -91,7 +91,8 @@ std::int32_t DSP_prim_ArcSegments(double radius, double sweep, double t, int bas
     // the count is never divided out of a zero.
     if (t > 0 && radius > t && std::isfinite(radius)) {
         const double a = std::acos(kArcB - t / radius);
-        if (a > 0) n += std::fabs(sweep) / (kArcK * a);
+        // A tolerance too small for the angle to show asks for the most chords.
+        n = a > 0 ? n + std::fabs(sweep) / (kArcK * a) : 4097;
     }
     if (!std::isfinite(n) || n > 4096) return 4096;
     return std::max<std::int32_t>(6, static_cast<std::int32_t>(n));
