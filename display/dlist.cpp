@@ -15,6 +15,8 @@
 #include "files/file.h"
 #include "files/head.h"
 #include "session/dlist.h"
+#include "session/input.h"
+#include "session/num.h"
 #include "session/msg.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -544,4 +546,173 @@ void DSP_dlist_ShowState(std::int16_t attribute) {
                                          : (plotted ? kDlistStatePlotted : kDlistStateNotPlotted);
     SES_msg_ShowOnLine(n, attribute);
     SES_msg_SetHighlight(n, attribute);
+}
+
+// --- The display-list commands' workers ------------------------------------------
+
+namespace {
+
+constexpr std::int16_t kMsgRefused = 17;
+constexpr std::int16_t kMsgRemoveLast = 245;
+
+std::uint16_t mask(std::initializer_list<int> classes) {
+    std::uint16_t m = 0;
+    for (int c : classes) m = static_cast<std::uint16_t>(m | SES_input_ClassBit(c));
+    return m;
+}
+
+// Waits with the mask and names an entry: 1 picked, 3 typed (a failed read
+// asks again), 4 the active entry where allowed. The class is returned; n
+// is set for 1, 3 and 4.
+int askEntry(std::int16_t message, std::uint16_t m, int& n) {
+    for (;;) {
+        SES_msg_Show(message);
+        if (DISPLIST.promptList) INPEVT.cls = -1;
+        std::int16_t word = 0;
+        SES_input_Wait(m, word);
+        const int cls = INPEVT.cls;
+        if (cls == EV_LOCATOR) {
+            n = DSP_dlist_EntryOfPick({static_cast<std::uint16_t>(INPEVT.model), static_cast<std::uint16_t>(INPEVT.number)});
+            return cls;
+        }
+        if (cls == EV_TEXT) {
+            std::int16_t count = 0, value = 0, end = 0;
+            SES_num_ReadIntegers(1, count, &value, end);
+            if (count < 1 || end != 0) continue;
+            n = value;
+            return cls;
+        }
+        if (cls == EV_NODATA) n = DISPLIST.active;
+        return cls;
+    }
+}
+
+bool ends(int cls) { return cls != EV_LOCATOR && cls != EV_TEXT && cls != EV_NODATA; }
+
+void redrawAll() {
+    std::int16_t drawn = 0;
+    DSP_draw_Element(0, 1, kNone, drawn);
+    DSP_draw_Element(1, 0, kNone, drawn);
+}
+
+}  // namespace
+
+void DSP_dlist_CmdRemove() {
+    for (;;) {
+        int n = 0;
+        int cls = askEntry(5, mask({1, 3, 5, 6}), n);
+        if (cls != EV_LOCATOR && cls != EV_TEXT) return;
+        for (;;) {
+            if (DISPLIST.used <= 1 || n == DISPLIST.active) {
+                SES_msg_Show(kMsgRemoveLast);
+                break;
+            }
+            SES_msg_Show(20);
+            int other = n;
+            cls = askEntry(7, mask({1, 4, 5, 6}), other);
+            if (cls == EV_NODATA) {
+                if (DSP_dlist_Remove(n) == 0) {
+                    if (n < DISPLIST.active) --DISPLIST.active;
+                    if (!DISPLIST.promptList) redrawAll();
+                } else {
+                    SES_msg_Show(kMsgRefused);
+                }
+                break;
+            }
+            if (cls != EV_LOCATOR && cls != EV_TEXT) return;
+            n = other;
+        }
+    }
+}
+
+void DSP_dlist_CmdShowHide(int which) {
+    for (;;) {
+        int n = 0;
+        const int cls = askEntry(which ? 9 : 8, mask({1, 3, 4, 5, 6}), n);
+        if (ends(cls)) return;
+        if (cls == EV_NODATA) {
+            for (int e = 1; e <= DISPLIST.used; ++e) DSP_dlist_SetShown(e, which);
+            if (!DISPLIST.promptList) DSP_dlist_ShowHideOverlay(0, which);
+            continue;
+        }
+        if (DSP_dlist_SetShown(n, which) != 0) {
+            SES_msg_Show(kMsgRefused);
+            continue;
+        }
+        if (!DISPLIST.promptList) DSP_dlist_ShowHideOverlay(get(n, dlrow::row), which);
+    }
+}
+
+void DSP_dlist_CmdReorder() {
+    for (;;) {
+        int n = 0;
+        int cls = askEntry(10, mask({1, 3, 4, 5, 6}), n);
+        if (ends(cls)) return;
+        for (;;) {
+            SES_msg_Show(15);
+            std::int16_t word = 0;
+            SES_input_Wait(mask({3, 5, 6}), word);
+            if (INPEVT.cls != EV_TEXT) return;
+            std::int16_t count = 0, p = 0, end = 0;
+            SES_num_ReadIntegers(1, count, &p, end);
+            if (count < 1 || end != 0) continue;
+            if (DSP_dlist_MoveToPosition(n, p) != 0) SES_msg_Show(kMsgRefused);
+            break;
+        }
+    }
+}
+
+void DSP_dlist_CmdToggle() {
+    for (;;) {
+        int n = 0;
+        const int cls = askEntry(11, mask({1, 3, 4, 5, 6}), n);
+        if (cls == EV_FKEY) {
+            std::int16_t group = 0, number = 0;
+            SES_input_GetLastKey(group, number);
+            if (group != 2 || number != 2) return;
+            DISPLIST.plotted = DISPLIST.plotted ? 0 : 1;
+            DSP_dlist_ShowState(2);
+            continue;
+        }
+        if (ends(cls)) return;
+        if (DSP_dlist_SetPlotted(n, DISPLIST.plotted) != 0) SES_msg_Show(kMsgRefused);
+    }
+}
+
+void DSP_dlist_CmdMode() {
+    for (;;) {
+        SES_msg_Show(DISPLIST.mode == 1 ? 18 : 19);
+        std::int16_t word = 0;
+        SES_input_Wait(mask({4, 5, 6}), word);
+        if (INPEVT.cls != EV_NODATA) return;
+        DSP_dlist_ToggleMode();
+    }
+}
+
+void DSP_dlist_CmdProtect() {
+    for (;;) {
+        int n = 0;
+        const int cls = askEntry(5, mask({1, 3, 5, 6}), n);
+        if (cls != EV_LOCATOR && cls != EV_TEXT) return;
+        DSP_dlist_ToggleProtect(n);  // a refusal is silent
+    }
+}
+
+void DSP_dlist_CmdColour() {
+    for (;;) {
+        int n = 0;
+        const int cls = askEntry(11, mask({1, 3, 4, 5, 6}), n);
+        if (ends(cls)) return;
+        for (;;) {
+            SES_msg_Show(12);
+            std::int16_t word = 0;
+            SES_input_Wait(mask({3, 5, 6}), word);
+            if (INPEVT.cls != EV_TEXT) return;
+            std::int16_t count = 0, c = 0, end = 0;
+            SES_num_ReadIntegers(1, count, &c, end);
+            if (count < 1 || end != 0) continue;
+            if (DSP_dlist_SetColour(n, c) != 0) SES_msg_Show(kMsgRefused);
+            break;
+        }
+    }
 }

@@ -89,6 +89,16 @@ void DSP_dlist_GetEntry(int i, std::int16_t& number, std::uint16_t& row, std::in
 
 // --- The display-list commands' state and helpers ---
 void DSP_dlist_CmdReset(int active);
+// The workers of the display-list command: each names entries by a pick, a
+// typed number or (where it says) no data for the active entry, and ends at
+// a function key or command selection.
+void DSP_dlist_CmdRemove();
+void DSP_dlist_CmdShowHide(int which);  // 0 hide, 1 show
+void DSP_dlist_CmdReorder();
+void DSP_dlist_CmdToggle();
+void DSP_dlist_CmdMode();
+void DSP_dlist_CmdProtect();
+void DSP_dlist_CmdColour();
 // The 1-based entry holding the picked element's model; 201 when none.
 std::int16_t DSP_dlist_EntryOfPick(const ElementHandle& picked);
 // Shows (1) or hides (0) the overlay of a model row on the screen; row 0:

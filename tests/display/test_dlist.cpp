@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/le.h"
+#include "session/input.h"
 #include "store/elem.h"
 
 namespace {
@@ -131,6 +132,58 @@ TEST_F(DlistTest, ColoursCycleAndTheModeToggles) {
     DSP_dlist_Init();
     EXPECT_EQ(DSP_dlist_ToggleMode(), 0);
     EXPECT_EQ(DISPLIST.mode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The typed text reaches the waiting worker as a text event.
+std::int32_t TakeText(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    *eventWord = EV_TEXT;
+    return 0;
+}
+
+class DlistCmdTest : public DlistTest {
+protected:
+    void SetUp() override {
+        DlistTest::SetUp();
+        SES_input_AddHandler(1, 0, TakeText);
+    }
+    void TearDown() override {
+        SES_input_RemoveHandler(TakeText);
+        DlistTest::TearDown();
+    }
+    static void typed(const char* text) {
+        GwEvent e;
+        e.eventClass = GW_CLASS_STRING;
+        e.text = text;
+        Headless().QueueEvent(e);
+    }
+};
+
+TEST_F(DlistCmdTest, WorkersTakeTypedEntriesAndEndWithTheInput) {
+    for (const char* id : {"ONE", "TWO", "THREE"}) ASSERT_EQ(DSP_dlist_Append(1001, 0, id), 0);
+    le::put16(DISPLIST.entries[0] + dlrow::state, 1);
+    DSP_dlist_CmdReset(1);
+    typed("2");
+    typed("0");  // refused
+    DSP_dlist_CmdShowHide(0);
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::shown), 0);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::shown), 1);
+    typed("1");  // the active entry is not removed
+    DSP_dlist_CmdRemove();
+    EXPECT_EQ(DISPLIST.used, 3);
+    typed("3");
+    typed("1");
+    DSP_dlist_CmdReorder();
+    EXPECT_EQ(le::s16(DISPLIST.entries[2] + dlrow::order), 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::order), 2);
+    typed("2");
+    typed("121");  // refused, asks for the entry again
+    DSP_dlist_CmdColour();
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::colour), 2);
 }
 
 }  // namespace
