@@ -151,3 +151,22 @@ void DWF_file_CloseAll() {
             g_fds[h] = -1;
         }
 }
+
+// --- Drawings of the display list ----------------------------------------------
+
+namespace {
+DrawingChecker listedCheck = nullptr;
+ListedDrawingLoader listedLoad = nullptr;
+}  // namespace
+
+int DWF_file_CheckDrawing(const std::uint8_t* entry) { return listedCheck ? listedCheck(entry) : 10; }
+
+int DWF_file_LoadIntoModel(std::uint16_t number, const std::uint8_t* entry, std::uint16_t& row) {
+    row = 0;
+    return listedLoad ? listedLoad(number, entry, row) : 10;
+}
+
+void DWF_file_SetListedDrawingLoader(DrawingChecker check, ListedDrawingLoader load) {
+    listedCheck = check;
+    listedLoad = load;
+}

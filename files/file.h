@@ -45,3 +45,18 @@ void DWF_file_Seek(std::int16_t handle, std::int32_t whence, std::int32_t offset
                    std::int16_t& status);
 // Closes every open handle (tests).
 void DWF_file_CloseAll();
+
+// --- Drawings of the display list ----------------------------------------------
+// Byte of a drawing entry whose 'O' marks a drawing with an owner that was accepted.
+inline constexpr int kEntryOwnedFlagOffset = 48;
+// The drawing check before a listed drawing is loaded: 0, or a check code
+// (10 not found, 14 and 58 unreadable, 18 a drawing with an owner). No
+// catalogue is read yet: every drawing is not found (10).
+int DWF_file_CheckDrawing(const std::uint8_t* entry);
+// Loads the drawing of the entry into a new model of the number: 0 with row
+// set, 10 not found, negative hard errors. Not built yet: 10. Tests install
+// a loader in its place.
+int DWF_file_LoadIntoModel(std::uint16_t number, const std::uint8_t* entry, std::uint16_t& row);
+using ListedDrawingLoader = int (*)(std::uint16_t number, const std::uint8_t* entry, std::uint16_t& row);
+using DrawingChecker = int (*)(const std::uint8_t* entry);
+void DWF_file_SetListedDrawingLoader(DrawingChecker check, ListedDrawingLoader load);

@@ -52,7 +52,10 @@ bool inputEnded() { return INPEVT.cls == SES_EVENT_ENDED; }
 // yet; what the session needs of them is the layer's root window.
 bool startGraphics() {
     DisplayTarget = 0;
-    return GW_win_SelectByName(GW_ROOT_NAME) == GW_OK;
+    if (GW_win_SelectByName(GW_ROOT_NAME) != GW_OK) return false;
+    std::int16_t status = 0;
+    DSP_win_StartGraphics(status);
+    return status == 0;
 }
 
 bool addWorkModel() {

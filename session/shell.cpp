@@ -120,7 +120,7 @@ std::int32_t OnCommand(std::int32_t id) {
         else if (id == SES_ID_INFORMATION) SES_act_Dispatch(ACT_INFORMATION);
         return 0;
     }
-    DSP_busy_Show();
+    DSP_busy_Stop();
     if (SES_input_ModalActive() || !MENUBAR.table) return 0;
     // Entries are copied before they run: an entry may lead to a nested wait
     // whose menu commands run further entries of the same table.
