@@ -171,4 +171,28 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
     }
 }
 
+// Damaged message files end the start-up as a missing one does: exit code 1
+// and a message naming the file.
+TEST_F(KvdraftRun, EmptyOrCutShortMessageFileEndsTheStartUp) {
+    const fs::path shipped = KV_SOURCE_DIR "/data/sysWIN/veldmsg";
+    const std::string whole = slurp(shipped / "common-f.msg");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"empty", ""}, {"cut short", whole.substr(0, whole.size() - 100)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = dir_ / (std::string("msg-") + (c.bytes.empty() ? "empty" : "cut"));
+        fs::create_directories(dir);
+        for (const auto& e : fs::directory_iterator(shipped)) fs::copy_file(e.path(), dir / e.path().filename());
+        std::ofstream(dir / "common-f.msg", std::ios::binary | std::ios::trunc) << c.bytes;
+        env_["VELDMSG"] = dir.string();
+        const RunResult r = Exec({"--events", Script("create\n").string()});
+        env_.erase("VELDMSG");
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("Message file cannot be used: " + (dir / "common-f.msg").string()), std::string::npos)
+            << r.err;
+    }
+}
+
 }  // namespace
