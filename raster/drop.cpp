@@ -65,8 +65,8 @@ bool progressShown(std::int32_t mode) { return !SES_sess_Silent && mode != 2; }
 constexpr const char* kNotAnImage = "%s is not an image file that can be read";
 constexpr const char* kNotSupported = "%s is an image of a kind that cannot be placed";
 // The drawing area, the dialog's parent; the screen when there is none.
-constexpr std::int32_t kDialogParent = 1;
-constexpr std::int32_t kScreenParent = 0;
+constexpr std::int32_t kDialogParent = OBJ_DRAWING_AREA;
+constexpr std::int32_t kScreenParent = OBJ_ROOT;
 
 // A field of the dialog while it is open.
 void setField(std::int32_t key, const char* text) {
