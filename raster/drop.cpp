@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/le.h"
-#include "platform/gwl.h"
 #include "defaults/status.h"
+#include "platform/gwl.h"
 #include "raster/row.h"
 #include "session/area.h"
 #include "session/input.h"
