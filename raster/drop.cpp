@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "common/le.h"
@@ -341,7 +342,12 @@ void RAS_drop_PlaceFile(std::int32_t mode, const float point[2], const char* fil
         status = RAS_DROP_FAILED;
         return;
     }
-    PLACEMENT.file = file;
+    try {
+        PLACEMENT.file = file;
+    } catch (const std::bad_alloc&) {
+        status = RAS_DROP_FAILED;
+        return;
+    }
     PLACEMENT.element = element;
     PLACEMENT.point[0] = point[0];
     PLACEMENT.point[1] = point[1];
