@@ -223,6 +223,15 @@ int GW_evscript_ParseLine(std::string_view line, GwInputItem& item, std::string&
         item.event.text = std::string(text);
         return GW_OK;
     }
+    if (keyword == "snapshot") {
+        const std::string_view file = SkipBlanks(rest);
+        if (file.empty()) {
+            error = "missing fields, expected: snapshot FILE";
+            return GW_BAD_ARG;
+        }
+        item.snapshot = std::string(file);
+        return GW_OK;
+    }
     if (keyword == "answer") {
         const auto t = Tokens(rest);
         if (!CountIs(t, 1, 1, "answer yes|no|ok|cancel", error)) return GW_BAD_ARG;

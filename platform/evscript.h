@@ -17,6 +17,8 @@
 //   drop X Y FILE        (rest of the line)
 //   answer WORD          (yes, no, ok or cancel: the operator's answer to the
 //                         next question a dialog asks)
+//   snapshot FILE        (rest of the line: what the screen shows, written as
+//                         a PNG file)
 //
 // X, Y and D1..D6 are reals, device coordinates for X and Y; BUTTON is one of
 // ^ v * O; VALUE, W, H and N are integers; each WORD is a 32-bit integer
@@ -40,13 +42,14 @@ struct GwMessage {
     GwDropInfo drop;             // GW_MSG_DROP only
 };
 
-// One item of the input stream: an event, a message, or the answer to a
-// dialog's next question.
+// One item of the input stream: an event, a message, the answer to a
+// dialog's next question, or a snapshot request.
 struct GwInputItem {
     bool isMessage = false;
     GwEvent event;      // when !isMessage and !answer
     GwMessage message;  // when isMessage
     int answer = 0;     // a UI_BUTTON_* of platform/uifrm.h; 0 = not an answer
+    std::string snapshot;  // a PNG file to write of the screen; "" = not a snapshot
 };
 
 // Longest script line accepted; longer lines are reported and skipped.

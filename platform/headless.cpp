@@ -7,11 +7,14 @@
 // creation order lists every parent before its children.
 #include "platform/headless.h"
 
+#include "platform/path.h"
+#include "platform/render.h"
 #include "platform/uifrm.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <set>
 #include <utility>
 
@@ -401,8 +404,9 @@ int HeadlessLayer::Marker(float x, float y) {
 
 int HeadlessLayer::TextExtent(std::string_view text, float& width, float& height) {
     Record("text_extent " + std::string(text));
-    width = static_cast<float>(text.size()) * GW_CELL_WIDTH;
-    height = GW_CELL_HEIGHT;
+    // The renderer's own metrics, so that what is measured is what is drawn.
+    width = PF_render_TextWidth(text);
+    height = PF_render_TextHeight();
     return GW_OK;
 }
 
@@ -469,7 +473,9 @@ int HeadlessLayer::SetCursor(std::int32_t cursor) {
 
 int HeadlessLayer::ShowReadySymbol(float x0, float x1, float y0, float y1) {
     Record("ready_show " + Num(x0) + " " + Num(x1) + " " + Num(y0) + " " + Num(y1));
+    if (!Finite({x0, x1, y0, y1})) return GW_BAD_ARG;
     readyShown_ = true;
+    ready_ = {x0, x1, y0, y1};
     return GW_OK;
 }
 
@@ -557,6 +563,13 @@ int HeadlessLayer::NextEvent(GwEvent& event) {
     while (!finished_ && NextItem(item)) {
         if (item.isMessage) {
             Deliver(item.message);
+            continue;
+        }
+        if (!item.snapshot.empty()) {
+            const int r = snapshotWriter_ ? snapshotWriter_(snapshotContext_, item.snapshot) : Snapshot(item.snapshot);
+            Record("snapshot " + item.snapshot + " -> " + std::to_string(r));
+            std::ostream* diag = scriptDiagSet_ ? scriptDiag_ : &std::cerr;
+            if (r != GW_OK && diag) *diag << "kvdraft: the snapshot " << item.snapshot << " cannot be written\n";
             continue;
         }
         if (item.answer != 0) {
@@ -692,6 +705,30 @@ int HeadlessLayer::ConvertPoint(GwSpace from, GwSpace to, const std::array<float
         out[i] = static_cast<float>(r[i]);
     }
     return GW_OK;
+}
+
+bool HeadlessLayer::WorldToDevice(const Window& w, double x, double y, double& dx, double& dy) {
+    double wx, wy;
+    if (!WorldToWindow(w, x, y, wx, wy)) return false;
+    WindowToDevice(w, wx, wy, dx, dy);
+    return std::isfinite(dx) && std::isfinite(dy);
+}
+
+void HeadlessLayer::WindowBox(const Window& w, double& x0, double& y0, double& x1, double& y1) {
+    double ax, ay, bx, by;
+    WindowToDevice(w, -1, 1, ax, ay);
+    WindowToDevice(w, 1, -1, bx, by);
+    x0 = std::min(ax, bx);
+    x1 = std::max(ax, bx);
+    y0 = std::min(ay, by);
+    y1 = std::max(ay, by);
+}
+
+bool HeadlessLayer::PenColour(std::int32_t pen, std::array<float, 3>& rgb) const {
+    auto it = pens_.find(pen);
+    if (it == pens_.end()) return false;
+    rgb = it->second;
+    return true;
 }
 
 bool HeadlessLayer::Hit(const Window& w, const Primitive& p, float x, float y, std::int32_t key) const {
@@ -844,4 +881,20 @@ int HeadlessLayer::GetPhysicalSize(float& width, float& height) {
     width = GW_PHYSICAL_WIDTH;
     height = GW_PHYSICAL_HEIGHT;
     return GW_OK;
+}
+
+// --- Snapshots ---------------------------------------------------------------
+
+void HeadlessLayer::SetSnapshotWriter(SnapshotWriter writer, void* context) {
+    snapshotWriter_ = writer;
+    snapshotContext_ = context;
+}
+
+int HeadlessLayer::Snapshot(const std::string& path) {
+    std::string native;
+    if (PF_path_ToNative(path, native) != 0) return GW_NOT_FOUND;
+    cairo_surface_t* surface = PF_render_Image(*this);
+    const int r = PF_render_WritePng(surface, native);
+    cairo_surface_destroy(surface);
+    return r;
 }

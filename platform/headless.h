@@ -139,6 +139,20 @@ public:
     std::int32_t ShownPen(std::int32_t key, const Primitive& p) const;
     std::size_t SegmentCount() const { return segments_.size(); }
 
+    // Writes what the screen shows as a PNG file (a system path, mapped by
+    // platform/path): 0, GW_NOT_FOUND when the path has no place, GW_REFUSED
+    // when the file cannot be written.
+    int Snapshot(const std::string& path);
+    // A layer that shows the screen elsewhere writes the snapshots of script
+    // lines itself (null: Snapshot above).
+    using SnapshotWriter = int (*)(void* context, const std::string& path);
+    void SetSnapshotWriter(SnapshotWriter writer, void* context);
+
+    // Device position of a world point in a window; false for a degenerate
+    // view. The box of a window's extent on the screen, in device pixels.
+    static bool WorldToDevice(const Window& w, double x, double y, double& dx, double& dy);
+    static void WindowBox(const Window& w, double& x0, double& y0, double& x1, double& y1);
+
     // --- Input for tests and sessions ---
     void QueueEvent(const GwEvent& event);
     void QueueMessage(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam);
@@ -177,6 +191,23 @@ public:
     bool Finished() const { return finished_; }
     int Flushes() const { return flushes_; }
     const std::string& EchoText() const { return echoText_; }
+    std::int32_t EchoWindow() const { return echoWindow_; }  // 0 when closed
+    std::int32_t EchoCursor() const { return echoCursor_; }
+    std::array<float, 4> ReadyExtent() const { return ready_; }  // screen units x0, x1, y0, y1
+    // The retained picture, for the renderer.
+    const std::map<std::int32_t, Window>& Windows() const { return windows_; }
+    // The segment keys in creation order (a fresh list).
+    std::vector<std::int32_t> SegmentOrder() const {
+        std::vector<std::int32_t> keys;
+        keys.reserve(segmentOrder_.size());
+        for (const auto& entry : segmentOrder_) keys.push_back(entry.second);
+        return keys;
+    }
+    // A point of a segment's primitive where it is shown: through the
+    // transforms of the segment and the segments above it.
+    GwPoint PlacedPoint(std::int32_t key, GwPoint p) const { return Placed(key, p); }
+    // A pen's colour when it was defined: false otherwise.
+    bool PenColour(std::int32_t pen, std::array<float, 3>& rgb) const;
     std::array<float, 2> LocatorPosition() const { return locator_; }
 
 private:
@@ -212,6 +243,9 @@ private:
     GwMessageHook hook_ = nullptr;
     std::int32_t cursor_ = 0;
     bool readyShown_ = false;
+    std::array<float, 4> ready_{0, 0, 0, 0};
+    SnapshotWriter snapshotWriter_ = nullptr;
+    void* snapshotContext_ = nullptr;
     bool finished_ = false;
     int flushes_ = 0;
     std::int32_t echoWindow_ = 0;

@@ -60,6 +60,7 @@ struct UiSession {
     int loads = 0;
     std::deque<int> answers;
     std::vector<UiShownMessage> messages;
+    UiMessagePresenter presenter = nullptr;
 };
 
 UiSession& session() {
@@ -293,10 +294,18 @@ int UI_uiapi_MessageBox(int win, const char* title, const char* text, int button
     if (!s.answers.empty()) {
         answer = s.answers.front();
         s.answers.pop_front();
+    } else if (s.presenter) {
+        const int shown = s.presenter(win, title ? title : "", text ? text : "", buttons);
+        // Only an answer the buttons offer counts; anything else is a dismissal.
+        const bool offered = buttons == UI_BUTTONS_OK ? shown == UI_BUTTON_OK
+                                                      : shown == UI_BUTTON_YES || shown == UI_BUTTON_NO || shown == UI_BUTTON_CANCEL;
+        if (offered) answer = shown;
     }
     s.messages.push_back({win, title ? title : "", text ? text : "", buttons, answer});
     return answer;
 }
+
+void UI_uifrm_SetPresenter(UiMessagePresenter presenter) { session().presenter = presenter; }
 
 int UI_oper_Type(int win, int object, const std::string& text) {
     Control* c = control(win, object);

@@ -65,8 +65,16 @@ int UI_uiapi_ListSelectItems(int window, int object, int position);
 // The selected position (-1 none) and the number of entries.
 int UI_uiapi_ListGetInfo(int window, int object, int* position, int* count);
 
-// Shows a message and returns the operator's answer (a UI_BUTTON_*).
+// Shows a message and returns the operator's answer (a UI_BUTTON_*). An
+// answer the scripted operator holds goes first; else a layer that shows real
+// dialogs asks the person at the screen; else the scripted default.
 int UI_uiapi_MessageBox(int window, const char* title, const char* text, int buttons);
+
+// Installed by a layer that shows real dialogs (null: none): shows the message
+// with its buttons and returns the answer, UI_BUTTON_CANCEL when the dialog is
+// dismissed.
+typedef int (*UiMessagePresenter)(int window, const char* title, const char* text, int buttons);
+void UI_uifrm_SetPresenter(UiMessagePresenter presenter);
 
 // The layer's instance for this process (see above); not for callers.
 void* UI_uifrm_Instance(void);

@@ -1,7 +1,285 @@
 #include "raster/drop.h"
 
-void RAS_drop_PlaceFile(std::int32_t, const float*, const char*, std::int16_t& status,
-                        std::int32_t& out) {
-    status = RAS_DROP_FAILED;
-    out = 0;
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/le.h"
+#include "raster/row.h"
+#include "session/sess.h"
+#include "store/blk.h"
+#include "store/elem.h"
+#include "store/file.h"
+#include "store/packrow.h"
+
+PlacementState PLACEMENT;
+
+void RAS_drop_Reset() { PLACEMENT = PlacementState{}; }
+
+namespace {
+
+constexpr int kEnlargements = 4;
+constexpr std::int32_t kColourMapBytes = 768;
+constexpr std::int32_t kColourMapRoom = 3072;
+constexpr float kResolutionMax = 4096.0f;
+// The count of a byte-run row is 16 bits.
+constexpr std::int32_t kPackCapacityMax = 65535 + 2;
+constexpr char kTiffPrefix[] = "TIFF";
+
+struct Image {
+    RasterDriver drv;
+    ImageDescriptor d;
+    bool open = false;
+    ~Image() {
+        if (open && drv.release) drv.release(d);
+    }
+    void release() {
+        if (open && drv.release) drv.release(d);
+        open = false;
+    }
+};
+
+// Frees a block unless it was handed on.
+struct BlockGuard {
+    std::int16_t block = -1;
+    ~BlockGuard() {
+        if (block >= 0) MS_blk_Free(block);
+    }
+};
+
+bool progressShown(std::int32_t mode) { return !SES_sess_Silent && mode != 2; }
+
+void fail(std::int16_t status, const char* why) {
+    PLACEMENT.status = status;
+    PLACEMENT.failure = why;
+}
+
+// Unpacks pixels of `bits` bits (most significant first) into one byte each,
+// at most width of them. The number unpacked.
+std::int32_t unpackPixels(const std::uint8_t* row, std::int32_t n, std::int32_t bits, std::int32_t width,
+                          std::uint8_t* out) {
+    if (bits == 8) {
+        const std::int32_t m = std::min(n, width);
+        std::memcpy(out, row, static_cast<std::size_t>(m));
+        return m;
+    }
+    const std::int64_t total = std::min<std::int64_t>(static_cast<std::int64_t>(n) * 8 / bits, width);
+    for (std::int64_t i = 0; i < total; ++i) {
+        std::uint32_t v = 0;
+        for (std::int32_t b = 0; b < bits; ++b) {
+            const std::int64_t bit = i * bits + b;
+            v = v << 1 | ((row[bit >> 3] >> (7 - (bit & 7))) & 1u);
+        }
+        out[i] = static_cast<std::uint8_t>(v);
+    }
+    return static_cast<std::int32_t>(total);
+}
+
+}  // namespace
+
+void RAS_drop_NearestToLast(const ImageDescriptor& d, std::int32_t& index) {
+    index = 0;
+    int best = 1 << 30;
+    for (int i = 0; i < 255; ++i) {
+        const int dist = std::abs(d.red[i] - d.red[255]) + std::abs(d.green[i] - d.green[255]) +
+                         std::abs(d.blue[i] - d.blue[255]);
+        if (dist < best) {
+            best = dist;
+            index = i;
+        }
+    }
+}
+
+void RAS_drop_ShowProgress(std::int32_t row, std::int32_t rows) {
+    if (rows <= 0) return;
+    const auto percent = static_cast<std::int32_t>(static_cast<std::int64_t>(row) * 100 / rows);
+    // The bar and field 15 belong to the placement dialog, which is not built.
+    PLACEMENT.lastPercent = percent;
+}
+
+void RAS_drop_Place(std::int32_t mode) {
+    PLACEMENT.failure.clear();
+    PLACEMENT.lastPercent = -1;
+    RAS_drv_ClearRefusal();
+    const char* name = PLACEMENT.file.c_str();
+    Image img;
+    std::int32_t r = RAS_drv_Probe(name, img.drv);
+    if (r == 0) {
+        img.open = true;
+        r = img.drv.read(name, 1, img.d);
+    }
+    if (r != 0) {
+        fail(static_cast<std::int16_t>(r), RAS_drv_TooLarge() ? "it is larger than KVDRAFT_RASTER_MAX_MB allows"
+                                                              : "it is not an image file that can be read");
+        return;
+    }
+    const ImageDescriptor& d = img.d;
+    const std::int32_t bits = d.bitsPerPixel, width = d.width, rows = d.height;
+    if (bits < 1 || bits > 8 || width <= 0 || rows <= 0) {
+        fail(RAS_DROP_FAILED, "its pixels cannot be stored (depth above 8 bits or no pixels)");
+        return;
+    }
+    const bool tiff = std::strncmp(d.formatName, kTiffPrefix, 4) == 0;
+    // Only black-is-zero bilevel images are stored inverted.
+    const std::uint8_t negative = tiff && bits <= 1 && d.photometric == 1 ? 1 : 0;
+    float xres = d.xResolution, yres = d.yResolution;
+    if (PLACEMENT.xResolution > 0 && PLACEMENT.xResolution <= kResolutionMax) xres = PLACEMENT.xResolution;
+    if (PLACEMENT.yResolution > 0 && PLACEMENT.yResolution <= kResolutionMax) yres = PLACEMENT.yResolution;
+
+    const std::int64_t per = 8 / bits;
+    std::int64_t size = (width + per - 1) / per * static_cast<std::int64_t>(rows) + (bits > 1 ? kColourMapRoom : 0);
+    if (!RAS_drv_WithinLimit(size) || size > INT32_MAX) {
+        fail(RAS_DROP_FAILED, "it is larger than KVDRAFT_RASTER_MAX_MB allows");
+        return;
+    }
+    const std::int32_t n = img.drv.rowBytes(d);
+    if (n <= 0) {
+        fail(RAS_DROP_FAILED, "its rows cannot be read");
+        return;
+    }
+    const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::int64_t>(2 * std::int64_t{width}, kPackCapacityMax));
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(capacity) + 4);
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(std::max(n, width)) + 4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) + 4);
+    std::int32_t replacement = 0;
+    if (bits > 1) RAS_drop_NearestToLast(d, replacement);
+
+    BlockGuard guard;
+    std::int32_t used = 0;
+    for (int attempt = 0;; ++attempt) {
+        guard.block = MS_blk_Allocate(static_cast<std::int32_t>(size));
+        if (guard.block < 0) {
+            fail(RAS_DROP_FAILED, "there is no memory for its image block");
+            return;
+        }
+        std::int32_t pos = 0;
+        if (bits > 1) {
+            MS_blk_WriteBytes(guard.block, 0, d.red, 256);
+            MS_blk_WriteBytes(guard.block, 256, d.green, 256);
+            MS_blk_WriteBytes(guard.block, 512, d.blue, 256);
+            pos = kColourMapBytes;
+        }
+        bool fits = true;
+        for (std::int32_t y = 0; y < rows; ++y) {
+            if (progressShown(mode)) RAS_drop_ShowProgress(y, rows);
+            std::fill(raw.begin(), raw.end(), 0);
+            // A row the driver refuses is stored blank, so that every row is there.
+            if (img.drv.getRow(img.d, raw.data(), y) < 0) std::fill(raw.begin(), raw.end(), 0);
+            const std::uint8_t* row = raw.data();
+            std::int32_t length = n;
+            if (bits > 1) {
+                std::fill(pixels.begin(), pixels.end(), 0);
+                unpackPixels(raw.data(), n, bits, width, pixels.data());
+                for (std::int32_t x = 0; x < width; ++x)
+                    if (pixels[static_cast<std::size_t>(x)] == 255) pixels[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(replacement);
+                row = pixels.data();
+                length = width;
+            }
+            std::int32_t room = capacity;
+            std::int16_t st = 0;
+            RAS_row_Pack(1, static_cast<std::uint8_t>(kRowByteRuns), row, length, packed.data(), room, st);
+            if (st != 0) {
+                fail(RAS_DROP_FAILED, "a row does not pack into 65535 bytes");
+                return;
+            }
+            if (static_cast<std::int64_t>(pos) + room > size) {
+                fits = false;
+                break;
+            }
+            MS_blk_WriteBytesLong(guard.block, pos, packed.data(), room);
+            pos += room;
+        }
+        if (fits) {
+            used = pos;
+            break;
+        }
+        MS_blk_Free(guard.block);
+        guard.block = -1;
+        size *= 2;
+        if (attempt + 1 > kEnlargements || size > INT32_MAX || !RAS_drv_WithinLimit(size)) {
+            fail(RAS_DROP_FAILED, attempt + 1 > kEnlargements ? "its rows do not fit the image block"
+                                                               : "it is larger than KVDRAFT_RASTER_MAX_MB allows");
+            return;
+        }
+    }
+    img.release();
+
+    // The data length counts one byte past the rows, and the block keeps it.
+    const std::int32_t dataLength = used + 1;
+    if (size != dataLength) {
+        const std::int16_t exact = MS_blk_Allocate(dataLength);
+        if (exact >= 0) {
+            MS_blk_CopyBlock(exact, guard.block, used);
+            MS_blk_Free(guard.block);
+            guard.block = exact;
+        } else if (size < dataLength && MS_blk_Resize(guard.block, dataLength) < 0) {
+            fail(RAS_DROP_FAILED, "there is no memory for its image block");
+            return;
+        }
+    }
+
+    std::int16_t spec[8] = {etype::raster, 0, 1, 0, 0, 0, 0, 0};
+    const std::uint32_t zeros[rasterpayload::dwords] = {};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 0;
+    MS_elem_StoreElement(spec, rasterpayload::dwords, zeros, serial, h, st);
+    if (st != 0 || h.number == 0) {
+        fail(RAS_DROP_FAILED, "the element cannot be stored");
+        return;
+    }
+    char digits[2] = {'0', '0'};
+    if (MS_file_AllocateImageNumber(h.model, digits) != 0) {
+        // A raster element without an image number would name another image's block.
+        Status ignored = 0;
+        MS_elem_DeleteElement(h, ignored);
+        fail(RAS_DROP_FAILED, "all 99 image numbers of the drawing are in use");
+        return;
+    }
+    std::uint8_t p[rasterpayload::bytes] = {};
+    namespace rp = rasterpayload;
+    le::putf32(p + rp::centreX, PLACEMENT.point[0]);
+    le::putf32(p + rp::centreY, PLACEMENT.point[1]);
+    le::putf32(p + rp::directionX, 1.0f);
+    le::putf32(p + rp::directionY, 0.0f);
+    le::putf32(p + rp::scaleX, 1.0f);
+    le::putf32(p + rp::scaleY, 1.0f);
+    le::put32(p + rp::rows, static_cast<std::uint32_t>(rows));
+    le::put32(p + rp::width, static_cast<std::uint32_t>(width));
+    le::putf32(p + rp::xResolution, xres);
+    le::putf32(p + rp::yResolution, yres);
+    p[rp::imageNumber] = static_cast<std::uint8_t>(digits[1]);
+    p[rp::imageNumber + 1] = static_cast<std::uint8_t>(digits[0]);
+    p[rp::negative] = negative;
+    p[rp::encoding] = static_cast<std::uint8_t>(kRowByteRuns);
+    le::put16(p + rp::bitsPerPixel, static_cast<std::uint16_t>(bits > 1 ? 8 : 1));
+    le::put16(p + rp::imageBlock, static_cast<std::uint16_t>(guard.block));
+    le::put32(p + rp::dataLength, static_cast<std::uint32_t>(dataLength));
+    // The store records the element as the block's owner; the payload as a
+    // whole is written after it.
+    MS_file_AttachImageBlock(h, guard.block, dataLength);
+    MS_elem_WriteData(h, rp::dwords, 0, p);
+    guard.block = -1;
+    PLACEMENT.element = h;
+    PLACEMENT.status = RAS_DROP_PLACED;
+}
+
+void RAS_drop_PlaceFile(std::int32_t mode, const float point[2], const char* file, ElementHandle& element,
+                        std::int16_t& status) {
+    if (!file || !point) {
+        status = RAS_DROP_FAILED;
+        return;
+    }
+    PLACEMENT.file = file;
+    PLACEMENT.element = element;
+    PLACEMENT.point[0] = point[0];
+    PLACEMENT.point[1] = point[1];
+    PLACEMENT.status = RAS_DROP_FAILED;
+    // The placement dialog is not built: every mode places at once, with the
+    // resolutions the last dialog left.
+    RAS_drop_Place(mode);
+    element = PLACEMENT.element;
+    status = PLACEMENT.status;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release configuration and runs a drafting session on the bundled
-# event script data/scripts/demo.evs. The message lines are printed as the
-# session shows them; the session's journal and state file are left in
+# event script data/scripts/demo.evs, headless (no display is needed). The
+# message lines are printed as the session shows them; the session's journal
+# and state file, and the demo's picture of the screen demo.png, are left in
 # build/release/work (or in $KVDRAFT_WORKDIR when it is set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,8 +10,15 @@ bash scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 export KVDRAFT_WORKDIR="${KVDRAFT_WORKDIR:-$PWD/build/release/work}"
+mkdir -p "$KVDRAFT_WORKDIR"
+KVDRAFT_WORKDIR="$(cd "$KVDRAFT_WORKDIR" && pwd)"
+repo="$PWD"
 status=0
-build/release/bin/kvdraft --events data/scripts/demo.evs || status=$?
-echo "kvdraft exited with code $status; journal and state file in $KVDRAFT_WORKDIR:"
+# The script's snapshot line names a file relative to the working directory.
+(cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" --layer headless --events "$repo/data/scripts/demo.evs") || status=$?
+echo "kvdraft exited with code $status; journal, state file and the picture demo.png in $KVDRAFT_WORKDIR:"
 ls -l "$KVDRAFT_WORKDIR"
+if [ -f "$KVDRAFT_WORKDIR/demo.png" ]; then
+  echo "The screen as the demo left it: $KVDRAFT_WORKDIR/demo.png"
+fi
 exit "$status"

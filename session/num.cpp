@@ -179,14 +179,15 @@ void SES_num_ReadAngle(float& angle, float& degrees, std::int16_t parts[3], std:
     angle = degrees = 0;
     parts[0] = parts[1] = parts[2] = 0;
     int sign = 1;
-    {
+    if (INPEVT.textKind != 6) {
+        // "-0" before a separator is a negative angle of less than a degree.
         const auto* t = reinterpret_cast<const char*>(INPEVT.text);
         const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(std::max(INPEVT.textLength, 0)),
                                                       kEventTextBytes - 1);
         std::size_t i = 0;
         while (i < len && t[i] == ' ') ++i;
-        if (INPEVT.textKind != 6 && i + 2 < len + 1 && t[i] == '-' && i + 1 < len && t[i + 1] == '0' &&
-            (i + 2 >= len || t[i + 2] == ',' || t[i + 2] == '.' || t[i + 2] == ' '))
+        const auto at = [&](std::size_t k) { return k < len ? t[k] : '\0'; };
+        if (at(i) == '-' && at(i + 1) == '0' && (at(i + 2) == ',' || at(i + 2) == '.' || at(i + 2) == ' '))
             sign = -1;
     }
     float d = 0, m = 0, s = 0;

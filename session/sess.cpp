@@ -29,6 +29,7 @@
 #include "toolkit/obj.h"
 
 std::int16_t SES_sess_Replaying = 0;
+std::int16_t SES_sess_Silent = 0;
 SessionState SESSION;
 
 namespace {

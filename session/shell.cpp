@@ -8,6 +8,7 @@
 #include "defaults/record.h"
 #include "defaults/status.h"
 #include "display/busy.h"
+#include "display/draw.h"
 #include "files/cmd.h"
 #include "files/cur.h"
 #include "platform/gwl.h"
@@ -19,6 +20,7 @@
 #include "session/menu.h"
 #include "session/sess.h"
 #include "session/start.h"
+#include "toolkit/obj.h"
 #include "toolkit/smenu.h"
 
 ShellState SHELL;
@@ -46,11 +48,9 @@ bool DrawingOpen() {
     std::uint8_t entry[kDrawingEntryBytes] = {};
     DWF_cur_GetEntry(entry);
     const char* field = reinterpret_cast<const char*>(entry + kDrawingFieldOffset);
-    if (std::memcmp(field, kNoDrawing, kDrawingFieldChars) == 0) return false;
-    // An entry that was never filled names no drawing either.
-    for (int i = 0; i < kDrawingFieldChars; ++i)
-        if (field[i] != '\0' && field[i] != ' ') return true;
-    return false;
+    // Only the no-drawing text means no drawing: an entry that was never
+    // filled is the unnamed work drawing a session starts on.
+    return std::memcmp(field, kNoDrawing, kDrawingFieldChars) != 0;
 }
 
 // The graphics window under a drop point (device pixels), or -1.
@@ -166,11 +166,20 @@ void OnDrop(std::intptr_t lParam) {
     }
     const bool inWindow = WindowAtDevice(info->x, info->y) >= 0;
     if (DrawingOpen() && inWindow) {
-        const float point[2] = {info->x, info->y};
+        // The image goes to the model point under the drop position.
+        float point[2] = {0, 0};
+        std::int32_t window = -1;
+        UIT_obj_FindAtPoint(info->x, info->y, window, point);
+        ElementHandle h;
         std::int16_t status = 0;
-        std::int32_t out = 0;
-        RAS_drop_PlaceFile(2, point, name.c_str(), status, out);
-        if (status != 0) kvdtrdv_status_printf("Dropped file %s cannot be placed as an image\n", name.c_str());
+        RAS_drop_PlaceFile(2, point, name.c_str(), h, status);
+        if (status == 0) {
+            std::int16_t out = 0;
+            DSP_draw_Element(5, 0, h, out);
+        } else {
+            kvdtrdv_status_printf("Dropped file %s cannot be placed as an image: %s\n", name.c_str(),
+                                  PLACEMENT.failure.empty() ? "it cannot be read" : PLACEMENT.failure.c_str());
+        }
         return;
     }
     if (!inWindow) return;

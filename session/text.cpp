@@ -280,7 +280,7 @@ void SES_text_NormalizeEvent(std::int16_t& length, std::uint8_t* work, std::int1
     if (kind == 1) {
         n = TrimBlanks16(t, n);
         if (n > 0) {
-            std::vector<std::uint16_t> codes(static_cast<std::size_t>(n));
+            std::vector<std::uint16_t> codes(kMarkupPositions, 0);  // the closers may make it longer
             for (int i = 0; i < n; ++i) codes[static_cast<std::size_t>(i)] = Word(t, i);
             std::int16_t len = static_cast<std::int16_t>(n);
             SES_text_NormalizeMarkup16(len, codes.data());
@@ -520,7 +520,7 @@ void SES_text_Edit(const ElementHandle& h, std::int16_t& form, std::int16_t& len
         resultLength = static_cast<std::int16_t>(len);
         std::memset(text, 0, kTypedTextBytes);
         if (len > 0) {
-            std::vector<std::uint16_t> codes(static_cast<std::size_t>(len));
+            std::vector<std::uint16_t> codes(kMarkupPositions, 0);
             for (int i = 0; i < len; ++i) codes[static_cast<std::size_t>(i)] = Word(start, i);
             SES_text_NormalizeMarkup16(resultLength, codes.data());
             for (int i = 0; i < resultLength; ++i) PutWord(text, i, codes[static_cast<std::size_t>(i)]);
@@ -559,4 +559,5 @@ void SES_text_Edit(const ElementHandle& h, std::int16_t& form, std::int16_t& len
 
 void SES_text_Reset() {
     TYPEDSESSION = {};
+    UIT_tpad_ResetAll();
 }

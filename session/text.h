@@ -62,4 +62,5 @@ void SES_text_GetElementText(const ElementHandle& h, std::int16_t& length, std::
 // as it stands afterwards (form 1 16-bit, 0 single bytes; 512 bytes).
 void SES_text_Edit(const ElementHandle& h, std::int16_t& form, std::int16_t& length, std::uint8_t* text);
 
+// Forgets the session and the panel (tests).
 void SES_text_Reset();

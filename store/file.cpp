@@ -459,3 +459,32 @@ void MS_file_OpenDetailFile(std::int16_t mode, std::int16_t& detail, std::int16_
                             char name[kDetailNameChars], std::int16_t& sheetOut, Status& status) {
     status = MS_file_OpenDetailFileImpl(mode, detail, sheet, name, sheetOut);
 }
+
+void MS_file_Write(std::int32_t fd, const void* buf, std::int32_t& n, std::int16_t& status) {
+    status = 0;
+    if (n <= 0) {
+        n = 0;
+        return;
+    }
+    if (!buf) {
+        n = 0;
+        status = 6;
+        return;
+    }
+    const auto* b = static_cast<const std::uint8_t*>(buf);
+    std::int32_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(fd, b + done, static_cast<std::size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) {
+            status = errno == EBADF ? 6 : (errno == EACCES || errno == EPERM) ? 5
+                                                                              : static_cast<std::int16_t>(-errno - 1000);
+            n = done;
+            return;
+        }
+        if (w == 0) break;
+        done += static_cast<std::int32_t>(w);
+    }
+    if (done < n) status = static_cast<std::int16_t>(100 + std::min<std::int32_t>(done, 30000));
+    n = done;
+}

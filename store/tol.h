@@ -113,15 +113,18 @@ inline constexpr double kVanishingTangent = 1e-12;
 inline constexpr int kLengthStack = 20;
 inline constexpr double kLengthRatioMax = 1500.0;
 inline constexpr double kLengthRatioBandLow = 1.0 / 1500.0;
-inline constexpr double kLengthFlatness = 1e-4;
-// Grid snapping: a point more periods away than this gets line number 10000.
+inline constexpr double kLengthFlatness = 1e-2;
+// Grid snapping: a point more periods away than this gets line number 10000;
+// a rest that times the rounding factor exceeds the next spacing counts one
+// more line (the nearer line is taken).
 inline constexpr double kGridPeriodLimit = 5000.0;
+inline constexpr double kGridRoundingFactor = 2.0;
 inline constexpr std::int16_t kGridOutOfRange = 10000;
 // Angles in degree fields: rounding constant and the snap to whole degrees.
 inline constexpr double kDegreeRounding = 0.5;
 inline constexpr double kDegreeSnap = 1e-4;
 // Decimal fields: the largest magnitude formatted, the rounding constant.
-inline constexpr double kDecimalLimit = 1e15;
+inline constexpr double kDecimalLimit = 1e13;  // x 10^5 stays within 64-bit integers
 inline constexpr double kDecimalRounding = 0.5;
 // Value text of dimensions: normals pointing apart have a dot product
 // below this; an end within this many DistanceTolerance counts as reached;

@@ -18,6 +18,7 @@
 #include "session/text.h"
 #include "store/text.h"
 #include "toolkit/desc.h"
+#include "toolkit/list.h"
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
 
@@ -32,7 +33,10 @@ constexpr char kExcluded4[2] = {'$', '\\'};  // kept as typed in table mode 4
 constexpr const char* kHintPrefix = "Character: ";
 constexpr const char* kNoKeyFile = "(no key file)";
 constexpr int kPaletteGap = 12;  // an empty row between the font's codes and the common ones
+constexpr float kMoveStep = 0.1f;  // a move of the panel, in the screen's -1..1
+constexpr int kFontHints = 42;    // keys 1001..1042
 constexpr int kCommonHints = 14;
+constexpr const char* kCommonHintPrefix = "Common character: ";
 
 std::unique_ptr<Panel> panel;
 
@@ -119,6 +123,47 @@ std::uint16_t Translate(unsigned char c, std::int32_t textKind) {
     return c;
 }
 
+// The font list: the numbered entries of the text configuration file, the
+// current font marked.
+std::int32_t FontRow(std::int32_t row, char* text, ListRowCell& cell) {
+    const TextConfigEntry* e = SES_cfg_FindNumber(row);
+    if (!e) return -1;
+    std::snprintf(text, kListRowBytes, "%s", e->displayName);
+    cell = ListRowCell{};
+    cell.first = e->number == TPAD.fontNumber ? 1 : 0;
+    cell.value = e->number;
+    return 0;
+}
+
+// Choosing a font in the list (only while the line goes over as 16-bit text).
+std::int32_t ChooseFont(std::int32_t row, std::int32_t& accept) {
+    accept = 0;
+    const TextConfigEntry* e = SES_cfg_FindNumber(row);
+    if (!e || !TPAD.doubleByte) return 0;
+    accept = 1;
+    TPAD.fontNumber = TPAD.savedNumber = e->number;
+    TPAD.fontName = TPAD.savedName = Key(*e);
+    std::string name = TPAD.fontName;
+    UIT_tpad_FillPalette(TPAD.fontNumber, 1, name);
+    TPAD.charsetMode = 0;
+    UIT_tpad_LoadCharset(TPAD.charsetMode, TPAD.charset);
+    return 0;
+}
+
+void OpenFontList() {
+    if (TPAD.fontList >= 0) return;
+    std::int32_t list = -1;
+    if (UIT_list_Open(TEXTCFG.numbered, ChooseFont, FontRow, list) == 0) {
+        TPAD.fontList = list;
+        UIT_list_SetTitle(list, "Fonts");
+    }
+}
+
+void CloseFontList() {
+    if (TPAD.fontList >= 0) UIT_list_Free(TPAD.fontList);
+    TPAD.fontList = -1;
+}
+
 std::int32_t HitItem(std::int32_t key) {
     switch (key) {
     case PAD_ITEM_CHARSET:
@@ -127,6 +172,28 @@ std::int32_t HitItem(std::int32_t key) {
         return 0;
     case PAD_ITEM_SWITCH: TPAD.displaySwitch = !TPAD.displaySwitch; return 0;
     case PAD_ITEM_HELP: SES_help_Show(15); return 0;
+    case PAD_ITEM_MOVE_DOWN:
+    case PAD_ITEM_MOVE_UP: {
+        // The rectangle is x0, y0, x1, y1 in the screen's -1..1; y runs upwards.
+        ObjectAttribute a;
+        a.code = objattr::rect;
+        if (TPAD.window < 0 || UIT_obj_GetAttributes(TPAD.window, 1, &a) != 0) return 0;
+        float r[4];
+        for (int i = 0; i < 4; ++i) r[i] = UIT_obj_AttrFloat(a, i);
+        float dy = key == PAD_ITEM_MOVE_UP ? kMoveStep : -kMoveStep;
+        dy = std::clamp(dy, -1.0f - std::min(r[1], r[3]), 1.0f - std::max(r[1], r[3]));
+        if (dy == 0) return 0;
+        const ObjectAttribute moved = UIT_obj_AttrFloats(objattr::rect, r[0], r[1] + dy, r[2], r[3] + dy);
+        UIT_obj_SetAttributes(TPAD.window, 1, &moved);
+        CloseFontList();  // placed again beside the panel
+        OpenFontList();
+        return 0;
+    }
+    case PAD_ITEM_LIST_UP:
+    case PAD_ITEM_LIST_DOWN:
+        if (TPAD.fontList >= 0)
+            UIT_list_Scroll(TPAD.fontList, key == PAD_ITEM_LIST_UP ? LIST_PREVIOUS_PAGE : LIST_NEXT_PAGE, 0);
+        return 0;
     case PAD_ITEM_PAGE_BACK:
         if (TPAD.page >= 2) UIT_tpad_FillPalette(TPAD.fontNumber, TPAD.page - 1, TPAD.fontName);
         return 0;
@@ -207,16 +274,12 @@ void UIT_tpad_ShowPage(std::int32_t index) {
 }
 
 void UIT_tpad_LabelKeys(const std::uint16_t* codes, std::int32_t length, std::int32_t first) {
-    if (TPAD.window < 0 || !codes) return;
-    // The cells show the codes from first on; the graphics layer draws the
-    // panel, so only the visible part is handed over.
-    std::string cells;
-    for (std::int32_t i = std::max(first, 0); i < length && i < first + kPadCells; ++i)
-        cells += codes[i] >= 32 && codes[i] < 127 ? static_cast<char>(codes[i]) : '.';
-    GW_win_Select(GW_WINDOW_BASE + TPAD.window);
-    GW_seg_Open(GW_WINDOW_BASE + TPAD.window);
-    GW_draw_Text(-0.95f, 0.8f, cells);
-    GW_seg_Close();
+    if (!codes) return;
+    // What the 60 cells show from first on; drawing them waits for the text
+    // display, so the codes are kept for the layer to show.
+    TPAD.cells.fill(0);
+    for (std::int32_t i = std::max(first, 0), k = 0; i < length && k < kPadCells; ++i, ++k)
+        TPAD.cells[static_cast<std::size_t>(k)] = codes[i];
 }
 
 std::int32_t UIT_tpad_Command(const char* text) {
@@ -339,6 +402,7 @@ std::int32_t UIT_tpad_FillPalette(std::int32_t font, std::int32_t page, std::str
         return 1;
     }
     std::vector<std::uint16_t> codes;
+    std::size_t commonFrom = 0;  // where the common font's codes begin, 0 none
     try {
         if (DSP_font_OpenKeyFile(record->fileName)) {
             TPAD.keyFile = record->fileName;
@@ -360,6 +424,7 @@ std::int32_t UIT_tpad_FillPalette(std::int32_t font, std::int32_t page, std::str
                 extra.push_back(static_cast<std::uint16_t>(c));
             if (extra.empty()) continue;
             codes.resize(rowEnd + kPaletteGap, 0);
+            commonFrom = codes.size();
             codes.insert(codes.end(), extra.begin(), extra.end());
             break;
         }
@@ -368,13 +433,21 @@ std::int32_t UIT_tpad_FillPalette(std::int32_t font, std::int32_t page, std::str
         kvdtrdv_status_printf("Text input: no memory for the characters of font %s\n", name.c_str());
     }
     TPAD.palette = std::move(codes);
+    // Hints: the font's first keys, and the first keys of the common font
+    // when they are on the first page.
     if (panel) {
-        for (int k = 0; k < kPaletteKeys && k < static_cast<int>(TPAD.palette.size()); ++k) {
-            char hint[40];
+        char hint[40];
+        for (int k = 0; k < kFontHints && k < static_cast<int>(TPAD.palette.size()); ++k) {
+            if (commonFrom && static_cast<std::size_t>(k) >= commonFrom) break;
             std::snprintf(hint, sizeof hint, "%s%04X", kHintPrefix, TPAD.palette[static_cast<std::size_t>(k)]);
             UIT_panel_SetHint(panel.get(), PAD_ITEM_FIRST_KEY + k, hint);
         }
-        (void)kCommonHints;
+        for (int k = 0; commonFrom && k < kCommonHints; ++k) {
+            const std::size_t i = commonFrom + static_cast<std::size_t>(k);
+            if (i >= TPAD.palette.size() || i >= static_cast<std::size_t>(kPaletteKeys)) break;
+            std::snprintf(hint, sizeof hint, "%s%04X", kCommonHintPrefix, TPAD.palette[i]);
+            UIT_panel_SetHint(panel.get(), PAD_ITEM_FIRST_KEY + static_cast<std::int32_t>(i), hint);
+        }
     }
     return 1;
 }
@@ -435,6 +508,7 @@ std::int32_t UIT_tpad_Open() {
     if (TPAD.window >= 0) {
         SetVisible(TPAD.window, 1);
         TPAD.shown = 1;
+        OpenFontList();
         return 0;
     }
     std::int32_t id = UIT_desc_CreateForm(kWideForm, 0, DrawForm, HideForm, UIT_tpad_Event);
@@ -457,6 +531,7 @@ std::int32_t UIT_tpad_Open() {
         }
     }
     TPAD.shown = 1;
+    OpenFontList();
     return 0;
 }
 
@@ -490,7 +565,7 @@ std::int32_t UIT_tpad_Draw(std::int32_t id) {
 std::int32_t UIT_tpad_Hide(std::int32_t flag) {
     TPAD.fontNumber = TPAD.savedNumber;
     TPAD.fontName = TPAD.savedName;
-    TPAD.fontList = -1;
+    CloseFontList();
     if (flag == 1 && !TPAD.compact) return 0;
     if (TPAD.window >= 0) SetVisible(TPAD.window, 0);
     TPAD.shown = 0;

@@ -11,6 +11,7 @@
 // "tpadwide" and "tpadsmall" (data/sysWIN/uid).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,6 +101,7 @@ struct TextPadState {
     std::int32_t displaySwitch = 0;
     std::int32_t openWithSession = 1;
     std::int32_t handedOver = 0;   // lines handed over since the reset
+    std::array<std::uint16_t, kPadCells> cells{};  // the codes the cells show, 0 empty
 };
 extern TextPadState TPAD;
 

@@ -1,7 +1,8 @@
 // apps/kvdraft/main.cpp — entry point of the drafting program: the start-up
-// sequence, the run modes, and the options of this platform (the event script
-// that drives the headless graphics and window layer).
+// sequence, the run modes, and the options of this platform (the graphics and
+// window layer to run on, the event script that drives it).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -16,7 +17,9 @@
 #include "platform/gwl.h"
 #include "platform/headless.h"
 #include "platform/regist.h"
+#include "platform/window.h"
 #include "session/boot.h"
+#include "session/menu.h"
 #include "session/msg.h"
 #include "session/sess.h"
 #include "session/shell.h"
@@ -30,20 +33,27 @@ constexpr const char* kSettingsText = "kvdraft";
 constexpr const char* kDefaultsFileSetting = "defaults_file";
 
 const char* const kUsage =
-    "Usage: kvdraft [--events FILE|-] [RUN-MODE] [OPTIONS...]\n"
+    "Usage: kvdraft [--layer window|headless] [--events FILE|-] [RUN-MODE] [OPTIONS...]\n"
     "\n"
-    "Runs an interactive drafting session. On this platform the session runs on the\n"
-    "headless graphics and window layer: its input is an event script, and every\n"
-    "change of the four message lines is printed on standard output.\n"
+    "Runs an interactive drafting session, in a window on the desktop or, without a\n"
+    "screen, on the headless layer driven by an event script. Every change of the\n"
+    "four message lines is printed on standard output.\n"
     "\n"
     "Options of this platform (taken out before the others are read):\n"
-    "  --events FILE    read the session's input from the event script FILE\n"
+    "  --layer window   the session's main window on the display (DISPLAY)\n"
+    "  --layer headless no window: the input is the event script\n"
+    "                   (without --layer: the window when a display is there and no\n"
+    "                   --events is given, else headless; with neither a display nor\n"
+    "                   an event script kvdraft says so and exits with code 1)\n"
+    "  --events FILE    read the session's input from the event script FILE; with\n"
+    "                   --layer window the script drives the real window, and the\n"
+    "                   person at the screen goes on once it ends\n"
     "  --events -       read it from standard input\n"
-    "                   (without --events the session has no input and ends at once)\n"
+    "                   (a script line 'snapshot FILE' writes the screen as a PNG file)\n"
     "  --help           show this text and exit\n"
     "  --version        show the version line and exit\n"
     "\n"
-    "Run mode (first argument; '-' or '/', then three letters, any case):\n"
+"Run mode (first argument; '-' or '/', then three letters, any case):\n"
     "  -ses             interactive session under its mode name\n"
     "  -def             defaults editor (not available yet)\n"
     "  -plt ARGS...     batch plotting (not available yet)\n"
@@ -70,6 +80,7 @@ const char* const kUsage =
     "platform option.\n";
 
 struct PlatformOptions {
+    std::string layer;   // "" the default, "window" or "headless"
     std::string events;  // "" none, "-" standard input
     bool help = false;
     bool version = false;
@@ -97,6 +108,16 @@ PlatformOptions takePlatformOptions(int argc, char** argv, std::vector<char*>& r
                 o.bad = true;
                 break;
             }
+        } else if (a == "--layer" || a.rfind("--layer=", 0) == 0) {
+            std::string value;
+            if (a == "--layer" && i + 1 < argc) value = argv[++i];
+            else if (a != "--layer") value = a.substr(8);
+            if (value != "window" && value != "headless") {
+                std::fprintf(stderr, "kvdraft: --layer needs window or headless\n");
+                o.bad = true;
+                break;
+            }
+            o.layer = value;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -112,11 +133,40 @@ PlatformOptions takePlatformOptions(int argc, char** argv, std::vector<char*>& r
     return o;
 }
 
-// Attaches the event script to the headless layer; false when it cannot be
-// opened.
-bool attachEvents(const std::string& events) {
-    auto* layer = dynamic_cast<HeadlessLayer*>(&GW_layer_Get());
-    if (!layer) return true;
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
+// The session's menu bar as the window layer shows it, with the entries'
+// states as the session sets them when a menu opens.
+GwMenuBar sessionMenus() {
+    SES_shell_MessageHook(GW_MAIN_WINDOW, SES_MSG_MENU_POPUP, 0, 0);
+    GwMenuBar bar;
+    for (const auto& p : MENUBAR.popups) {
+        GwMenu m;
+        m.title = p.title;
+        m.right = p.right != 0;
+        for (const auto& item : p.items) {
+            GwMenuItem g;
+            g.label = item.label;
+            g.id = item.id;
+            g.submenu = item.kind == kEntrySubmenu ? item.submenu : 0;
+            g.separator = item.kind == kEntrySeparator;
+            g.enabled = item.enabled != 0;
+            m.items.push_back(std::move(g));
+        }
+        bar.menus.push_back(std::move(m));
+    }
+    bar.bar = MENUBAR.bar;
+    return bar;
+}
+
+// Attaches the event script to the layer that reads it; false when it cannot
+// be opened.
+template <class Layer>
+bool attachEvents(Layer* layer, const std::string& events) {
     layer->SetScriptDiagnostics(&std::cerr);
     if (events.empty()) return true;
     if (events == "-") {
@@ -153,6 +203,21 @@ int main(int argc, char** argv) {
     }
     int n = static_cast<int>(rest.size()) - 1;
     char** args = rest.data();
+
+    const std::string layer = !platform.layer.empty() ? platform.layer
+                              : displayAvailable() && platform.events.empty() ? "window" : "headless";
+    WindowLayer* window = nullptr;
+    if (layer == "window") {
+        std::string why;
+        auto opened = WindowLayer::Open(why);
+        if (!opened) {
+            std::fprintf(stderr, "kvdraft: the main window cannot be opened: %s\n", why.c_str());
+            return 1;
+        }
+        window = opened.get();
+        window->SetMenuSource(sessionMenus);
+        GW_layer_Install(std::move(opened));
+    }
 
     C_regist_Init(kSettingsText);
     C_regist_Open(kSettingsText);
@@ -197,9 +262,21 @@ int main(int argc, char** argv) {
     if (SES_boot_InitState() != 0) return 1;
     SES_boot_InitDefaultText();
 
-    if (!attachEvents(platform.events)) return 1;
-    // The headless layer has no screen: the operator reads the message lines here.
-    if (dynamic_cast<HeadlessLayer*>(&GW_layer_Get())) SES_msg_SetEcho(stdout);
+    if (!window && platform.events.empty() && platform.layer.empty()) {
+        // Headless with nothing to read would end at once; say why instead.
+        std::fprintf(stderr,
+                     "kvdraft: no display to open the main window on (DISPLAY is not set) and no event script;\n"
+                     "run it on a desktop, or give one with --events FILE (see kvdraft --help)\n");
+        return 1;
+    }
+    if (window) {
+        if (!attachEvents(window, platform.events)) return 1;
+    } else if (auto* headless = dynamic_cast<HeadlessLayer*>(&GW_layer_Get())) {
+        if (!attachEvents(headless, platform.events)) return 1;
+    }
+    // The operator reads the message lines here: without a screen, and until
+    // the session draws message areas of its own in the window.
+    SES_msg_SetEcho(stdout);
 
     SES_sess_RunMainLoop();
     return 0;

@@ -18,7 +18,7 @@ std::uint16_t CON_elem_StoreRecord2004(ElementHandle& h, Status& status) {
         status = status::noRoom;
         return 0;
     }
-    MS_dir_WriteDword(kGridElementDword, n);
+    MS_dir_WriteDword(kRootGridDword, n);
     MS_elem_ClearDirectoryEntry(n);
     MS_dir_WriteWord(dirent::typeWord(n), static_cast<std::uint16_t>(etype::grid));
     const auto r = static_cast<std::int32_t>(CURMODEL.header.heapTop);

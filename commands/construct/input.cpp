@@ -36,7 +36,7 @@ std::int16_t toNumber(double dist, const float* s, int n) {
             number += 1;
             continue;
         }
-        if (rest * 2.0 > next) number += 1;
+        if (rest * kGridRoundingFactor > next) number += 1;
         break;
     }
     if (number > 32767) return kGridOutOfRange;

@@ -110,6 +110,10 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
     ASSERT_GE(j.size(), 3u);
     EXPECT_EQ(j[0], 3);                               // the start drawing's text record
     EXPECT_NE(j.find("12.5"), std::string::npos);     // the typed value was journaled
+    EXPECT_NE(j.find("ENTER_LINE"), std::string::npos);  // the text-input panel's typing too
+    // Tools > Sample library ran the installed library with the entry's words.
+    EXPECT_NE(r.out.find("kvsample: called as kvsample with 4 arguments: hello from the menu\n"), std::string::npos)
+        << r.out;
     EXPECT_EQ(fs::file_size(dir_ / "work" / "kvstate.dat"), 92u);
 }
 
@@ -130,11 +134,14 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
         {"script ends before the session", {"--events", unended.string()}, {}, "", 0,
          "line 3: Session started.", "", true},
         {"script on standard input", {"--events", "-"}, {}, unended.string(), 0, "Session started.", "", true},
-        {"no script", {}, {}, "", 0, "Session started.", "", true},
+        {"no script and no display", {}, {}, "", 1, "", "no display to open the main window on", false},
+        {"no script, headless chosen", {"--layer", "headless"}, {}, "", 0, "Session started.", "", true},
+        {"window without a display", {"--layer", "window"}, {}, "", 1, "", "main window cannot be opened", false},
+        {"unknown layer", {"--layer=screen"}, {}, "", 1, "", "--layer needs window or headless", false},
         {"named session mode", {"-ses", "--events", unended.string()}, {}, "", 0, "Session started.", "", true},
         {"start-up drawing options", {"-n=PART", "-q=REV1", "--events", unended.string()}, {}, "", 0,
          "Session started.", "", false},
-        {"help", {"--help"}, {}, "", 0, "--events FILE", "", false},
+        {"help", {"--help"}, {}, "", 0, "--layer window", "", false},
         {"version option", {"--version"}, {}, "", 0, "kvdraft 0.1.0", "", false},
         {"version key", {"-ver"}, {}, "", 0, "", "kvdraft 0.1.0", false},
         {"unknown platform option", {"--bogus"}, {}, "", 1, "", "unknown option --bogus", false},
@@ -144,7 +151,7 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
         {"event script is a directory", {"--events", dir_.string()}, {}, "", 1, "", "is a directory", false},
         {"missing installation root", {}, {{"TVENV", "/nonexistent/kvroot"}}, "", 1, "", "/nonexistent/kvroot",
          false},
-        {"missing message files", {}, {{"TVENV", (dir_ / "emptyroot").string()}}, "", 1, "",
+        {"missing message files", {"--layer", "headless"}, {{"TVENV", (dir_ / "emptyroot").string()}}, "", 1, "",
          "Message file cannot be opened", false},
         {"defaults editor not built", {"-def"}, {}, "", 1, "", "not available", false},
         {"host translation not built", {"-hxt", "ctl"}, {}, "", 1, "", "not available", false},

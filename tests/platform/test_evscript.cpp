@@ -17,6 +17,7 @@ std::string Describe(const GwInputItem& item) {
         return out.str();
     }
     if (item.answer != 0) return "answer " + std::to_string(item.answer);
+    if (!item.snapshot.empty()) return "snapshot [" + item.snapshot + "]";
     const GwEvent& e = item.event;
     out << e.eventClass;
     if (e.eventClass == GW_CLASS_LOCATOR || e.eventClass == GW_CLASS_SELECT) {
@@ -62,6 +63,8 @@ TEST(EvScript, ParsesEachLineKind) {
         {"answer cancel", GW_OK, "answer 2"},
         {"answer maybe", GW_BAD_ARG, "bad answer"},
         {"answer", GW_BAD_ARG, "missing fields"},
+        {"snapshot C:\\shots\\my screen.png ", GW_OK, "snapshot [C:\\shots\\my screen.png ]"},
+        {"snapshot", GW_BAD_ARG, "missing fields"},
         {"drop 5 6 C:\\a dir\\x.dwg", GW_OK, "msg 5 0 0 5 6 [C:\\a dir\\x.dwg]"},
         {"", GW_NO_INPUT, ""},
         {"   \t ", GW_NO_INPUT, ""},

@@ -432,4 +432,43 @@ TEST_F(Gwl, AScriptedAnswerReachesTheNextDialogQuestion) {
     UI_oper_Forget();
 }
 
+// What a real dialog answers, by what it was shown with.
+int g_presented = 0;
+int g_dialogAnswer = 0;
+int Present(int, const char*, const char*, int) {
+    ++g_presented;
+    return g_dialogAnswer;
+}
+
+TEST_F(Gwl, RealDialogsAnswerWhenNoScriptedAnswerWaits) {
+    UI_oper_Forget();
+    UI_uifrm_SetPresenter(Present);
+    struct Case {
+        const char* what;
+        int scripted;  // 0 none
+        int buttons;
+        int dialog;
+        int answer;
+        int presented;
+    };
+    const Case cases[] = {
+        {"scripted answer first", UI_BUTTON_NO, UI_BUTTONS_YES_NO_CANCEL, UI_BUTTON_YES, UI_BUTTON_NO, 0},
+        {"the person says yes", 0, UI_BUTTONS_YES_NO_CANCEL, UI_BUTTON_YES, UI_BUTTON_YES, 1},
+        {"dismissed", 0, UI_BUTTONS_YES_NO_CANCEL, UI_BUTTON_CANCEL, UI_BUTTON_CANCEL, 1},
+        {"an answer not offered is a dismissal", 0, UI_BUTTONS_YES_NO_CANCEL, UI_BUTTON_OK, UI_BUTTON_CANCEL, 1},
+        {"a message acknowledged", 0, UI_BUTTONS_OK, UI_BUTTON_OK, UI_BUTTON_OK, 1},
+        {"a message answered out of range", 0, UI_BUTTONS_OK, 77, UI_BUTTON_OK, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_presented = 0;
+        g_dialogAnswer = c.dialog;
+        if (c.scripted) UI_oper_Answer(c.scripted);
+        EXPECT_EQ(UI_uiapi_MessageBox(0, "Close", "End the session?", c.buttons), c.answer);
+        EXPECT_EQ(g_presented, c.presented);
+    }
+    UI_uifrm_SetPresenter(nullptr);
+    UI_oper_Forget();
+}
+
 }  // namespace

@@ -1,0 +1,41 @@
+// dispsvc/pending.cpp — least behaviour of the operations still to come.
+#include "dispsvc/pending.h"
+
+#include "dispsvc/arc.h"
+#include "dispsvc/seg.h"
+#include "dispsvc/sval.h"
+#include "ofi/ofi.h"
+
+int SSR_ssr_FillPolygon(int, const std::int32_t*) { return 0; }
+
+void SSR_ssr_WideSegment(const double p1[2], const double p2[2], int) { SSR_ssr_DrawScreenSegment(p1, p2, 0); }
+
+void SSR_ssr_WideArc(const double arc[5], int) { SSR_ssr_DrawScreenArc(arc, 0); }
+
+void SSR_ssr_SegmentEndCaps(const double*, const double*, int, double, int) {}
+void SSR_ssr_ArcEndCaps(const double*, int, double, int) {}
+
+void SSR_ssr_DrawCentreLines(int count, const double* s) {
+    for (int i = 0; i < count; ++i) {
+        const double* q = s + 4 * i;
+        if (DISPCTX.outputMode == omode::plot) {
+            OFI_ofi_DrawLine(2, q);
+        } else if (DISPCTX.outputMode == omode::screen || DISPCTX.outputMode == omode::stacked) {
+            // Screen quadrilaterals hold their points as given (before the
+            // hundredfold scaling of the fill).
+            SSR_ssr_DrawScreenSegment(q, q + 2, 0);
+        }
+    }
+}
+
+int SSR_ssr_DrawCircle(double data[5]) { return SSR_ssr_OutputArc(data); }
+int SSR_ssr_DrawType(int, const double*, int) { return 0; }
+int SSR_ssr_DrawConicBySubtype(int, const std::int32_t*, const std::int32_t*, int) { return 0; }
+int SSR_ssr_DrawSpline(const std::int32_t*) { return 0; }
+int SSR_ssr_DrawRaster(const std::int32_t*, int, int) { return 0; }
+int SSR_ssr_DrawShape(int, const std::int32_t*, int) { return 0; }
+int SSR_ssr_DrawTextNote(const std::int32_t*, int, int) { return 0; }
+int SSR_ssr_DrawTerminator(int, const double*, const double*, double) { return 0; }
+int SSR_ssr_DrawSymbolTag(const std::int32_t*, int, int) { return 0; }
+int SSR_ssr_DrawInstanceFill(const std::int32_t*, int, int) { return 0; }
+int SSR_pick_Traverse(const std::int32_t*) { return 0; }

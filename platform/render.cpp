@@ -1,0 +1,411 @@
+// platform/render.cpp — drawing the retained picture with Cairo.
+//
+// Order of drawing: the screen's background, then each visible window in
+// handle order (the root window first): its frame when it does not cover the
+// whole screen, then, clipped to it, the primitives of its segments and of the
+// segments included in it, in creation order; then the echo text with its
+// cursor and the ready symbol on top.
+#include "platform/render.h"
+
+#include "platform/file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Window = HeadlessLayer::Window;
+using Segment = HeadlessLayer::Segment;
+using Primitive = HeadlessLayer::Primitive;
+using Rgb = std::array<float, 3>;
+
+// The face: 5 x 7 dots per glyph for the bytes 32..126, one row per entry,
+// bit 4 the leftmost dot. Each dot is drawn 1 pixel wide and 2 high, one
+// pixel in from the cell's left and top edges.
+constexpr int kGlyphRows = 7;
+constexpr int kDotHeight = 2;
+constexpr unsigned char kGlyphs[95][kGlyphRows] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // space
+    {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04},  // !
+    {0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00},  // "
+    {0x0A, 0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x0A},  // #
+    {0x04, 0x0F, 0x14, 0x0E, 0x05, 0x1E, 0x04},  // $
+    {0x18, 0x19, 0x02, 0x04, 0x08, 0x13, 0x03},  // %
+    {0x08, 0x14, 0x14, 0x08, 0x15, 0x12, 0x0D},  // &
+    {0x04, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00},  // '
+    {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02},  // (
+    {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08},  // )
+    {0x00, 0x04, 0x15, 0x0E, 0x15, 0x04, 0x00},  // *
+    {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00},  // +
+    {0x00, 0x00, 0x00, 0x00, 0x04, 0x04, 0x08},  // ,
+    {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00},  // -
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04},  // .
+    {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x00},  // /
+    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E},  // 0
+    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},  // 1
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F},  // 2
+    {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},  // 3
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02},  // 4
+    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},  // 5
+    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E},  // 6
+    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},  // 7
+    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E},  // 8
+    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},  // 9
+    {0x00, 0x00, 0x04, 0x00, 0x00, 0x04, 0x00},  // :
+    {0x00, 0x00, 0x04, 0x00, 0x04, 0x04, 0x08},  // ;
+    {0x02, 0x04, 0x08, 0x10, 0x08, 0x04, 0x02},  // <
+    {0x00, 0x00, 0x1F, 0x00, 0x1F, 0x00, 0x00},  // =
+    {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08},  // >
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04},  // ?
+    {0x0E, 0x11, 0x17, 0x15, 0x17, 0x10, 0x0E},  // @
+    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // A
+    {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E},  // B
+    {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E},  // C
+    {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E},  // D
+    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F},  // E
+    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10},  // F
+    {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F},  // G
+    {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // H
+    {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E},  // I
+    {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C},  // J
+    {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11},  // K
+    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},  // L
+    {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11},  // M
+    {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11},  // N
+    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // O
+    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},  // P
+    {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D},  // Q
+    {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11},  // R
+    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E},  // S
+    {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},  // T
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // U
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},  // V
+    {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A},  // W
+    {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11},  // X
+    {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04},  // Y
+    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F},  // Z
+    {0x0E, 0x08, 0x08, 0x08, 0x08, 0x08, 0x0E},  // [
+    {0x00, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00},  // backslash
+    {0x0E, 0x02, 0x02, 0x02, 0x02, 0x02, 0x0E},  // ]
+    {0x04, 0x0A, 0x11, 0x00, 0x00, 0x00, 0x00},  // ^
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F},  // _
+    {0x08, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00},  // `
+    {0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F},  // a
+    {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x1E},  // b
+    {0x00, 0x00, 0x0E, 0x10, 0x10, 0x11, 0x0E},  // c
+    {0x01, 0x01, 0x0D, 0x13, 0x11, 0x11, 0x0F},  // d
+    {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E},  // e
+    {0x06, 0x09, 0x08, 0x1C, 0x08, 0x08, 0x08},  // f
+    {0x00, 0x0F, 0x11, 0x11, 0x0F, 0x01, 0x0E},  // g
+    {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x11},  // h
+    {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E},  // i
+    {0x02, 0x00, 0x06, 0x02, 0x02, 0x12, 0x0C},  // j
+    {0x10, 0x10, 0x12, 0x14, 0x18, 0x14, 0x12},  // k
+    {0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E},  // l
+    {0x00, 0x00, 0x1A, 0x15, 0x15, 0x11, 0x11},  // m
+    {0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11},  // n
+    {0x00, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E},  // o
+    {0x00, 0x00, 0x1E, 0x11, 0x1E, 0x10, 0x10},  // p
+    {0x00, 0x00, 0x0D, 0x13, 0x0F, 0x01, 0x01},  // q
+    {0x00, 0x00, 0x16, 0x19, 0x10, 0x10, 0x10},  // r
+    {0x00, 0x00, 0x0E, 0x10, 0x0E, 0x01, 0x1E},  // s
+    {0x08, 0x08, 0x1C, 0x08, 0x08, 0x09, 0x06},  // t
+    {0x00, 0x00, 0x11, 0x11, 0x11, 0x13, 0x0D},  // u
+    {0x00, 0x00, 0x11, 0x11, 0x11, 0x0A, 0x04},  // v
+    {0x00, 0x00, 0x11, 0x11, 0x15, 0x15, 0x0A},  // w
+    {0x00, 0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11},  // x
+    {0x00, 0x00, 0x11, 0x11, 0x0F, 0x01, 0x0E},  // y
+    {0x00, 0x00, 0x1F, 0x02, 0x04, 0x08, 0x1F},  // z
+    {0x02, 0x04, 0x04, 0x08, 0x04, 0x04, 0x02},  // {
+    {0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},  // |
+    {0x08, 0x04, 0x04, 0x02, 0x04, 0x04, 0x08},  // }
+    {0x00, 0x00, 0x08, 0x15, 0x02, 0x00, 0x00},  // ~
+};
+// Bytes without a glyph (control bytes, bytes of other character sets).
+constexpr unsigned char kNoGlyph[kGlyphRows] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
+
+// The built-in palette, by colour number.
+constexpr Rgb kPalette[16] = {
+    {0.00f, 0.00f, 0.00f}, {0.35f, 0.35f, 0.35f}, {0.80f, 0.00f, 0.00f}, {0.00f, 0.55f, 0.00f},
+    {0.00f, 0.00f, 0.80f}, {0.00f, 0.55f, 0.60f}, {0.60f, 0.60f, 0.60f}, {0.70f, 0.00f, 0.70f},
+    {0.65f, 0.55f, 0.00f}, {0.90f, 0.45f, 0.00f}, {0.00f, 0.35f, 0.15f}, {0.10f, 0.40f, 0.90f},
+    {0.40f, 0.15f, 0.60f}, {0.50f, 0.30f, 0.10f}, {0.00f, 0.10f, 0.40f}, {1.00f, 1.00f, 1.00f},
+};
+constexpr std::int32_t kInterfacePenBase = 125;
+constexpr Rgb kScreenColour{0.86f, 0.87f, 0.89f};
+constexpr Rgb kWindowColour{1.00f, 1.00f, 1.00f};
+constexpr std::int32_t kFramePen = kInterfacePenBase + 1;
+constexpr std::int32_t kEchoPen = kInterfacePenBase + 0;
+constexpr Rgb kReadyColour{0.00f, 0.60f, 0.20f};
+constexpr double kMarkerArm = 4;  // pixels from the centre of a marker's cross
+
+void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c[0], c[1], c[2]); }
+
+// The value of the last option "key=value" given to a window, or "".
+std::string Option(const Window& w, std::string_view key) {
+    for (auto it = w.options.rbegin(); it != w.options.rend(); ++it) {
+        const std::string& o = *it;
+        if (o.size() > key.size() && o.compare(0, key.size(), key) == 0 && o[key.size()] == '=')
+            return o.substr(key.size() + 1);
+    }
+    return "";
+}
+
+bool Visible(const Window& w) { return Option(w, "visibility") != "off"; }
+
+bool CoversScreen(double x0, double y0, double x1, double y1) {
+    return x0 <= 0 && y0 <= 0 && x1 >= GW_DEVICE_WIDTH && y1 >= GW_DEVICE_HEIGHT;
+}
+
+// One cell's mask per glyph (index 95: the box of bytes without a glyph),
+// made on first use and kept for the process.
+class GlyphMasks {
+public:
+    cairo_surface_t* Get(unsigned char c) {
+        const std::size_t i = c >= 32 && c <= 126 ? c - 32u : 95u;
+        if (!masks_[i]) masks_[i] = Make(i < 95 ? kGlyphs[i] : kNoGlyph);
+        return masks_[i];
+    }
+    ~GlyphMasks() {
+        for (cairo_surface_t* m : masks_)
+            if (m) cairo_surface_destroy(m);
+    }
+
+private:
+    static cairo_surface_t* Make(const unsigned char* rows) {
+        cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(GW_CELL_WIDTH),
+                                                        static_cast<int>(GW_CELL_HEIGHT));
+        cairo_t* cr = cairo_create(m);
+        for (int r = 0; r < kGlyphRows; ++r)
+            for (int d = 0; d < 5; ++d)
+                if (rows[r] & (0x10 >> d)) cairo_rectangle(cr, 1 + d, 1 + kDotHeight * r, 1, kDotHeight);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(m);
+        return m;
+    }
+    std::array<cairo_surface_t*, 96> masks_{};
+};
+
+void Glyphs(cairo_t* cr, double x, double baseline, std::string_view text) {
+    static GlyphMasks masks;
+    const double top = std::floor(baseline + 0.5) - GW_CELL_HEIGHT;
+    double left = std::floor(x + 0.5);
+    for (unsigned char c : text) {
+        cairo_mask_surface(cr, masks.Get(c), left, top);
+        left += GW_CELL_WIDTH;
+    }
+}
+
+// A device point as the centre of its pixel.
+double Px(double v) { return std::floor(v) + 0.5; }
+
+void DrawPolyline(cairo_t* cr, const Window& w, const Primitive& p) {
+    bool first = true;
+    for (const auto& pt : p.points) {
+        double dx, dy;
+        if (!HeadlessLayer::WorldToDevice(w, pt.x, pt.y, dx, dy)) return;
+        if (first) cairo_move_to(cr, Px(dx), Px(dy));
+        else cairo_line_to(cr, Px(dx), Px(dy));
+        first = false;
+    }
+    // A single point still shows, as one pixel.
+    if (p.points.size() == 1) cairo_close_path(cr);
+    cairo_stroke(cr);
+}
+
+void DrawPolygon(cairo_t* cr, const Window& w, const Primitive& p) {
+    bool first = true;
+    for (const auto& pt : p.points) {
+        double dx, dy;
+        if (!HeadlessLayer::WorldToDevice(w, pt.x, pt.y, dx, dy)) return;
+        if (first) cairo_move_to(cr, Px(dx), Px(dy));
+        else cairo_line_to(cr, Px(dx), Px(dy));
+        first = false;
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void DrawText(cairo_t* cr, const Window& w, const Primitive& p) {
+    double dx, dy;
+    if (p.points.empty() || !HeadlessLayer::WorldToDevice(w, p.points[0].x, p.points[0].y, dx, dy)) return;
+    Glyphs(cr, dx, dy, p.text);
+}
+
+void DrawMarker(cairo_t* cr, const Window& w, const Primitive& p) {
+    double dx, dy;
+    if (p.points.empty() || !HeadlessLayer::WorldToDevice(w, p.points[0].x, p.points[0].y, dx, dy)) return;
+    const double x = Px(dx), y = Px(dy);
+    cairo_move_to(cr, x - kMarkerArm, y);
+    cairo_line_to(cr, x + kMarkerArm, y);
+    cairo_move_to(cr, x, y - kMarkerArm);
+    cairo_line_to(cr, x, y + kMarkerArm);
+    cairo_stroke(cr);
+}
+
+void DrawPrimitive(cairo_t* cr, const HeadlessLayer& state, const Window& w, const Primitive& p) {
+    SetColour(cr, PF_render_PenColour(state, p.pen));
+    // One function per kind: a kind added to the layer gets its own here.
+    switch (p.kind) {
+    case HeadlessLayer::PrimitiveKind::polyline: DrawPolyline(cr, w, p); break;
+    case HeadlessLayer::PrimitiveKind::text: DrawText(cr, w, p); break;
+    case HeadlessLayer::PrimitiveKind::marker: DrawMarker(cr, w, p); break;
+    case HeadlessLayer::PrimitiveKind::polygon: DrawPolygon(cr, w, p); break;
+    }
+}
+
+// True when the segment lies under root (is root or one of its descendants).
+bool Under(const HeadlessLayer& state, std::int32_t key, std::int32_t root) {
+    std::int32_t at = key;
+    for (std::size_t guard = 0; guard <= state.SegmentCount(); ++guard) {
+        if (at == root) return true;
+        const Segment* s = state.FindSegment(at);
+        if (!s || s->parent == 0) return false;
+        at = s->parent;
+    }
+    return false;
+}
+
+void DrawWindow(cairo_t* cr, const HeadlessLayer& state, const Window& w) {
+    double x0, y0, x1, y1;
+    HeadlessLayer::WindowBox(w, x0, y0, x1, y1);
+    if (!(x1 > x0 && y1 > y0)) return;
+    cairo_save(cr);
+    if (!CoversScreen(x0, y0, x1, y1)) {
+        const double fx0 = std::floor(x0), fy0 = std::floor(y0);
+        const double fw = std::ceil(x1) - fx0, fh = std::ceil(y1) - fy0;
+        SetColour(cr, kWindowColour);
+        cairo_rectangle(cr, fx0, fy0, fw, fh);
+        cairo_fill(cr);
+        const std::string framePen = Option(w, "frame_pen");
+        SetColour(cr, PF_render_PenColour(state, framePen.empty() ? kFramePen : std::atoi(framePen.c_str())));
+        cairo_rectangle(cr, fx0 + 0.5, fy0 + 0.5, fw - 1, fh - 1);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, fx0, fy0, fw, fh);
+        cairo_clip(cr);
+    }
+    for (std::int32_t key : state.SegmentOrder()) {
+        bool shown = Under(state, key, w.handle);
+        for (const auto& [include, root] : w.includes) shown = shown || Under(state, key, root);
+        if (!shown) continue;
+        if (const Segment* s = state.FindSegment(key))
+            for (const auto& p : s->primitives) {
+                // The segment pens and transforms of the element display apply.
+                Primitive placed = p;
+                placed.pen = state.ShownPen(key, p);
+                for (auto& pt : placed.points) pt = state.PlacedPoint(key, pt);
+                DrawPrimitive(cr, state, w, placed);
+            }
+    }
+    cairo_restore(cr);
+}
+
+void DrawEcho(cairo_t* cr, const HeadlessLayer& state, const PF_RenderOverlay* overlay) {
+    const Window* w = state.FindWindow(state.EchoWindow());
+    if (state.EchoWindow() == 0 || !w) {
+        // Typed text with no echo window open shows in the screen's last cell
+        // row, on white, so that the person sees what Enter will hand over.
+        if (!overlay || overlay->typing.empty()) return;
+        const double width = PF_render_TextWidth(overlay->typing);
+        SetColour(cr, kWindowColour);
+        cairo_rectangle(cr, 0, GW_DEVICE_HEIGHT - GW_CELL_HEIGHT, width + 2, GW_CELL_HEIGHT);
+        cairo_fill(cr);
+        SetColour(cr, PF_render_PenColour(state, kEchoPen));
+        Glyphs(cr, 0, GW_DEVICE_HEIGHT, overlay->typing);
+        cairo_rectangle(cr, width, GW_DEVICE_HEIGHT - GW_CELL_HEIGHT, 1, GW_CELL_HEIGHT);
+        cairo_fill(cr);
+        return;
+    }
+    double x0, y0, x1, y1;
+    HeadlessLayer::WindowBox(*w, x0, y0, x1, y1);
+    cairo_save(cr);
+    cairo_rectangle(cr, std::floor(x0), std::floor(y0), std::ceil(x1) - std::floor(x0), std::ceil(y1) - std::floor(y0));
+    cairo_clip(cr);
+    // The text stands in the window's first cell row, its cells counted from
+    // the window's left edge (the visible width is counted the same way).
+    const double left = std::floor(x0);
+    const double baseline = std::floor(y0) + GW_CELL_HEIGHT;
+    SetColour(cr, PF_render_PenColour(state, kEchoPen));
+    Glyphs(cr, left, baseline, state.EchoText());
+    const double cursorX = left + PF_render_TextWidth(std::string(static_cast<std::size_t>(std::max(0, state.EchoCursor())), ' '));
+    if (overlay && !overlay->typing.empty()) Glyphs(cr, cursorX, baseline, overlay->typing);
+    const double at = cursorX + (overlay ? PF_render_TextWidth(overlay->typing) : 0);
+    cairo_rectangle(cr, at, baseline - GW_CELL_HEIGHT, 1, GW_CELL_HEIGHT);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void DrawReady(cairo_t* cr, const HeadlessLayer& state) {
+    if (!state.ReadyShown()) return;
+    const auto e = state.ReadyExtent();
+    const double ax = (e[0] + 1) / 2 * GW_DEVICE_WIDTH, bx = (e[1] + 1) / 2 * GW_DEVICE_WIDTH;
+    const double ay = (1 - e[3]) / 2 * GW_DEVICE_HEIGHT, by = (1 - e[2]) / 2 * GW_DEVICE_HEIGHT;
+    const double x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
+    // A filled square at the top of the area, as wide as the area allows.
+    const double side = std::floor(std::min(x1 - x0, y1 - y0) * 0.6);
+    if (!(side >= 1)) return;
+    SetColour(cr, kReadyColour);
+    cairo_rectangle(cr, std::floor((x0 + x1 - side) / 2), std::floor(y0 + (x1 - x0 - side) / 2), side, side);
+    cairo_fill(cr);
+}
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    } catch (...) {
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+}
+
+}  // namespace
+
+float PF_render_TextWidth(std::string_view text) { return static_cast<float>(text.size()) * GW_CELL_WIDTH; }
+float PF_render_TextHeight() { return GW_CELL_HEIGHT; }
+
+std::array<float, 3> PF_render_PenColour(const HeadlessLayer& state, std::int32_t pen) {
+    Rgb rgb;
+    if (state.PenColour(pen, rgb)) {
+        for (float& c : rgb) c = std::clamp(c, 0.0f, 1.0f);
+        return rgb;
+    }
+    const std::int64_t n = pen >= kInterfacePenBase ? std::int64_t{pen} - kInterfacePenBase : std::int64_t{pen};
+    return kPalette[static_cast<std::size_t>(((n % 16) + 16) % 16)];
+}
+
+void PF_render_Draw(cairo_t* cr, const HeadlessLayer& state, const PF_RenderOverlay* overlay) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, GW_DEVICE_WIDTH, GW_DEVICE_HEIGHT);
+    cairo_clip(cr);
+    SetColour(cr, kScreenColour);
+    cairo_paint(cr);
+    cairo_set_line_width(cr, 1);
+    // Square caps make a line of n pixels' length light n + 1 whole pixels,
+    // its end points included.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    for (const auto& [handle, w] : state.Windows())
+        if (Visible(w)) DrawWindow(cr, state, w);
+    DrawEcho(cr, state, overlay);
+    DrawReady(cr, state);
+    cairo_restore(cr);
+}
+
+cairo_surface_t* PF_render_Image(const HeadlessLayer& state, const PF_RenderOverlay* overlay) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(GW_DEVICE_WIDTH),
+                                                          static_cast<int>(GW_DEVICE_HEIGHT));
+    cairo_t* cr = cairo_create(surface);
+    PF_render_Draw(cr, state, overlay);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+int PF_render_WritePng(cairo_surface_t* surface, const std::string& native) {
+    std::string bytes;
+    if (cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes) != CAIRO_STATUS_SUCCESS) return GW_REFUSED;
+    return PF_file_Replace(native, bytes) == PF_FILE_OK ? GW_OK : GW_REFUSED;
+}

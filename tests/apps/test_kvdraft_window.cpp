@@ -1,0 +1,273 @@
+// The built drafting program on the window layer, on a virtual X display that
+// the test starts itself (on a free display number, stopped afterwards): the
+// demo script's snapshot of the window against the headless one, a menu entry
+// clicked with the mouse, and closing the window through its question. Without
+// Xvfb and xdotool the tests are skipped.
+#include <cairo.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
+
+// Last: its macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+
+#ifndef KVDRAFT_PATH
+#error "KVDRAFT_PATH must name the built kvdraft"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// External processes take their time: every wait below is bounded.
+constexpr auto kPatience = std::chrono::seconds(40);
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Starts a program with the environment given (a variable "" is left out),
+// standard output and error to the files given.
+pid_t Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+            const fs::path& cwd, const fs::path& out, const fs::path& err) {
+    std::vector<std::string> envText;
+    for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    std::vector<char*> envp, argv;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || o < 0 || e < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    for (int fd = 3; fd < 256; ++fd) ::close(fd);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+}
+
+// The exit code, or -1 when the process did not end in time (it is killed).
+int WaitExit(pid_t pid, std::chrono::seconds limit = kPatience) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (r < 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+bool Running(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+template <class F>
+bool WaitFor(F&& done) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+struct Shot {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> s{nullptr, cairo_surface_destroy};
+    explicit Shot(const fs::path& p) : s(cairo_image_surface_create_from_png(p.c_str()), cairo_surface_destroy) {}
+    bool ok() const { return cairo_surface_status(s.get()) == CAIRO_STATUS_SUCCESS; }
+    std::uint32_t at(int x, int y) const {
+        const unsigned char* row = cairo_image_surface_get_data(s.get()) + y * cairo_image_surface_get_stride(s.get());
+        std::uint32_t v;
+        std::memcpy(&v, row + 4 * x, 4);
+        return v & 0xFFFFFF;
+    }
+};
+
+class KvdraftWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+        if (!xvfb_.Start()) GTEST_SKIP() << xvfb_.why();
+        display_ = xvfb_.display();
+    }
+
+    std::map<std::string, std::string> Env(const std::string& tag, bool window) const {
+        fs::create_directories(dir_.path() / tag / "home");
+        std::map<std::string, std::string> env{{"HOME", (dir_.path() / tag / "home").string()},
+                                               {"KVDRAFT_WORKDIR", (dir_.path() / tag / "work").string()},
+                                               {"KVDRAFT_SETTINGS", "/nonexistent/kvdraft-settings"},
+                                               {"KVDRAFT_STATUS_LOG", (dir_.path() / tag / "status.log").string()},
+                                               {"TVENV", KV_SOURCE_DIR "/data"},
+                                               {"PATH", "/usr/bin:/bin"},
+                                               {"NO_AT_BRIDGE", "1"},
+                                               {"GSETTINGS_BACKEND", "memory"}};
+        if (window) env["DISPLAY"] = display_;
+        return env;
+    }
+
+    pid_t Kvdraft(const std::string& tag, const std::vector<std::string>& args, bool window) {
+        std::vector<std::string> all{KVDRAFT_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        return Spawn(all, Env(tag, window), dir_.path() / tag, dir_.path() / tag / "out.txt",
+                     dir_.path() / tag / "err.txt");
+    }
+
+    // Runs xdotool on the test's display: its output, "" when it failed.
+    std::string Xdotool(const std::vector<std::string>& args) {
+        std::vector<std::string> all{"/usr/bin/xdotool"};
+        all.insert(all.end(), args.begin(), args.end());
+        const pid_t pid = Spawn(all, {{"DISPLAY", display_}}, dir_.path(), dir_.file("xdo.out"), dir_.file("xdo.err"));
+        return WaitExit(pid, std::chrono::seconds(20)) == 0 ? Slurp(dir_.file("xdo.out")) : "";
+    }
+
+    struct Geometry {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    Geometry GeometryOf(const std::string& id) {
+        Geometry g;
+        std::istringstream in(Xdotool({"getwindowgeometry", "--shell", id}));
+        for (std::string line; std::getline(in, line);) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const int v = std::atoi(line.c_str() + eq + 1);
+            const std::string k = line.substr(0, eq);
+            if (k == "X") g.x = v;
+            if (k == "Y") g.y = v;
+            if (k == "WIDTH") g.w = v;
+            if (k == "HEIGHT") g.h = v;
+        }
+        return g;
+    }
+    // The first shown window of that exact name, "" when none.
+    std::string WindowNamed(const std::string& name) {
+        std::istringstream in(Xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"}));
+        std::string id;
+        in >> id;
+        return id;
+    }
+
+    // Asks a window to close, as a desktop's close button does.
+    void RequestClose(const std::string& id) {
+        Display* d = XOpenDisplay(display_.c_str());
+        ASSERT_NE(d, nullptr);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = std::stoul(id);
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+        XCloseDisplay(d);
+    }
+
+    TempDir dir_{"kvwin"};
+    Xvfb xvfb_;
+    std::string display_;
+};
+
+TEST_F(KvdraftWindow, DemoSnapshotOfTheWindowEqualsTheHeadlessOne) {
+    const std::string demo = KV_SOURCE_DIR "/data/scripts/demo.evs";
+    fs::create_directories(dir_.path() / "headless");
+    fs::create_directories(dir_.path() / "window");
+    ASSERT_EQ(WaitExit(Kvdraft("headless", {"--events", demo}, false)), 0) << Slurp(dir_.path() / "headless/err.txt");
+    ASSERT_EQ(WaitExit(Kvdraft("window", {"--layer", "window", "--events", demo}, true)), 0)
+        << Slurp(dir_.path() / "window/err.txt");
+    EXPECT_NE(Slurp(dir_.path() / "window/out.txt").find("Session started."), std::string::npos);
+    const Shot a(dir_.path() / "headless/demo.png"), b(dir_.path() / "window/demo.png");
+    ASSERT_TRUE(a.ok());
+    ASSERT_TRUE(b.ok());
+    int differing = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const std::uint32_t p = a.at(x, y), q = b.at(x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 24) {
+                    ++differing;
+                    break;
+                }
+        }
+    EXPECT_LE(differing, 200);
+}
+
+TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
+    const fs::path run = dir_.path() / "run";
+    fs::create_directories(run);
+    std::ofstream(run / "ready.evs") << "snapshot ready.png\n";
+    const pid_t kv = Kvdraft("run", {"--layer", "window", "--events", "ready.evs"}, true);
+    // The script has run once its snapshot is there; the session then waits
+    // for the person at the screen.
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(run / "ready.png") || !Running(kv); })) << Slurp(run / "err.txt");
+    ASSERT_TRUE(Running(kv)) << Slurp(run / "err.txt");
+    const std::string main = WindowNamed("kvdraft");
+    ASSERT_FALSE(main.empty());
+    const Geometry g = GeometryOf(main);
+
+    // View opens with its mnemonic; its second entry, Function keys, is
+    // clicked. No command of that menu is built yet, which the session says.
+    Xdotool({"mousemove", std::to_string(g.x + 500), std::to_string(g.y + 400)});
+    Xdotool({"key", "alt+v"});
+    std::string popup;
+    ASSERT_TRUE(WaitFor([&] {
+        std::istringstream in(Xdotool({"search", "--onlyvisible", "--name", ""}));
+        for (std::string id; in >> id;) {
+            const Geometry p = GeometryOf(id);
+            if (id != main && p.w > 20 && p.h > 20 && p.w < 1000) popup = id;
+        }
+        return !popup.empty();
+    }));
+    const Geometry p = GeometryOf(popup);
+    Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h * 3 / 8)});
+    Xdotool({"click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return Slurp(run / "out.txt").find("This command is not available yet.") != std::string::npos; }))
+        << Slurp(run / "out.txt");
+
+    // Typed text reaches the session as a value when Enter ends it.
+    Xdotool({"mousemove", std::to_string(g.x + 500), std::to_string(g.y + 400)});
+    Xdotool({"type", "12.5"});
+    Xdotool({"key", "Return"});
+
+    // Closing asks the closing question; the session goes on while it is
+    // asked and ends with the answer Yes (the dialog's default).
+    RequestClose(main);
+    std::string question;
+    ASSERT_TRUE(WaitFor([&] { return !(question = WindowNamed("End the session")).empty(); }));
+    EXPECT_TRUE(Running(kv));
+    const Geometry q = GeometryOf(question);
+    Xdotool({"mousemove", std::to_string(q.x + q.w / 2), std::to_string(q.y + 10)});
+    Xdotool({"key", "Return"});
+    EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
+    EXPECT_NE(Slurp(run / "work" / "kvjrnl.dat").find("12.5"), std::string::npos) << "the typed value is journaled";
+}
+
+}  // namespace

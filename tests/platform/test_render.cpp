@@ -1,0 +1,213 @@
+#include "platform/headless.h"
+#include "platform/render.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+struct Pixel {
+    int r, g, b;
+    bool operator==(const Pixel&) const = default;
+};
+
+Pixel At(cairo_surface_t* s, int x, int y) {
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    std::uint32_t v;
+    std::memcpy(&v, row + 4 * x, 4);
+    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
+}
+
+// World coordinates of the root window equal device pixels with y up:
+// world (x, y) is device (x, 768 - y).
+void PixelView(HeadlessLayer& h) {
+    h.SelectWindow(GW_ROOT_WINDOW);
+    h.SetViewTarget(GW_DEVICE_WIDTH / 2, GW_DEVICE_HEIGHT / 2, 0);
+    h.SetViewField(GW_DEVICE_WIDTH, GW_DEVICE_HEIGHT);
+}
+
+// The fixed scene of the golden picture: the root window and a second one in
+// the screen's middle quarter, three pens, a polyline, a text, a marker and
+// an echo text with its cursor.
+void Scene(HeadlessLayer& h) {
+    h.DefinePen(1, 1, 0, 0);
+    h.DefinePen(2, 0, 0.6f, 0);
+    h.DefinePen(3, 0, 0, 1);
+    PixelView(h);
+    h.SelectPen(1);
+    h.Polyline({{100, 700}, {900, 700}, {900, 100}});
+    h.SelectWindow(GW_WINDOW_BASE + 2);
+    h.SetExtent(-0.5f, 0.5f, -0.5f, 0.5f);
+    h.OpenSegment(0x4000001);
+    h.SelectPen(2);
+    h.Text(-0.8f, 0.5f, "Scene 12.5");
+    h.SelectPen(3);
+    h.Marker(0, 0);
+    h.Polyline({{-0.9f, -0.9f}, {0.9f, -0.5f}});
+    h.CloseSegment();
+    h.SelectWindow(GW_WINDOW_BASE + 3);
+    h.SetExtent(-1, -0.25f, -1, -0.9f);
+    h.EchoOpen(GW_WINDOW_BASE + 3);
+    h.EchoSetText("12.5", 4);
+}
+
+TEST(Render, SceneMatchesGoldenPicture) {
+    HeadlessLayer h;
+    Scene(h);
+    Surface got(PF_render_Image(h), cairo_surface_destroy);
+    // Set KV_WRITE_GOLDEN to a file name to write the picture for review.
+    if (const char* out = std::getenv("KV_WRITE_GOLDEN")) {
+        ASSERT_EQ(PF_render_WritePng(got.get(), out), GW_OK);
+    }
+    Surface want(cairo_image_surface_create_from_png(KV_TEST_DATA "/render_scene.png"), cairo_surface_destroy);
+    ASSERT_EQ(cairo_surface_status(want.get()), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(want.get()), 1024);
+    ASSERT_EQ(cairo_image_surface_get_height(want.get()), 768);
+    // Antialiased edges may differ a little between library versions: a pixel
+    // counts as different when a channel is off by more than 24, and a few
+    // hundred such pixels are allowed.
+    int differing = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const Pixel a = At(got.get(), x, y), b = At(want.get(), x, y);
+            if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24) ++differing;
+        }
+    EXPECT_LE(differing, 200);
+    // Points of the scene whose colour follows from its description alone.
+    EXPECT_EQ(At(want.get(), 512, 384), (Pixel{0, 0, 255})) << "marker centre, pen 3";
+    EXPECT_EQ(At(want.get(), 500, 68), (Pixel{255, 0, 0})) << "polyline at y 700, pen 1";
+    EXPECT_EQ(At(want.get(), 900, 400), (Pixel{255, 0, 0})) << "polyline at x 900";
+    EXPECT_EQ(At(want.get(), 256, 192), At(want.get(), 767, 575)) << "frame corners of the second window";
+}
+
+TEST(Render, HorizontalLineLightsExactlyItsRow) {
+    HeadlessLayer h;
+    PixelView(h);
+    h.DefinePen(7, 0, 0, 1);
+    h.SelectPen(7);
+    // Device (10, 20) to (110, 20).
+    h.Polyline({{10, 748}, {110, 748}});
+    Surface s(PF_render_Image(h), cairo_surface_destroy);
+    const Pixel pen{0, 0, 255};
+    const Pixel background = At(s.get(), 500, 500);
+    ASSERT_NE(background, pen);
+    for (int y = 18; y <= 22; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const bool lit = y == 20 && x >= 10 && x <= 110;
+            ASSERT_EQ(At(s.get(), x, y), lit ? pen : background) << "pixel " << x << "," << y;
+        }
+}
+
+TEST(Render, TextExtentIsTheWidthDrawn) {
+    // Each sample is drawn followed by a bar; the bar's column lies a fixed
+    // distance past the sample's drawn end.
+    const std::vector<std::string> samples = {"", "A", "12.5", "Hello, world", "{~}", "caf\xC3\xA9", "  x  "};
+    HeadlessLayer bar;
+    PixelView(bar);
+    bar.Text(100, 668, "|");
+    Surface barOnly(PF_render_Image(bar), cairo_surface_destroy);
+    int barColumn = -1;
+    for (int x = 0; x < 1024 && barColumn < 0; ++x)
+        for (int y = 84; y < 100; ++y)
+            if (At(barOnly.get(), x, y) == (Pixel{0, 0, 0})) barColumn = x;
+    ASSERT_GT(barColumn, 100);
+    for (const auto& text : samples) {
+        SCOPED_TRACE(text);
+        HeadlessLayer h;
+        PixelView(h);
+        float width = -1, height = -1;
+        ASSERT_EQ(h.TextExtent(text, width, height), GW_OK);
+        EXPECT_EQ(height, 16);
+        h.Text(100, 668, text + "|");
+        Surface s(PF_render_Image(h), cairo_surface_destroy);
+        int last = -1;
+        for (int x = 0; x < 1024; ++x)
+            for (int y = 60; y < 120; ++y)
+                if (At(s.get(), x, y) == (Pixel{0, 0, 0})) last = x;
+        EXPECT_EQ(last - barColumn, static_cast<int>(width));
+        // Nothing is drawn above the cell's top (baseline 100 minus the height).
+        for (int x = 0; x < 1024; ++x) ASSERT_NE(At(s.get(), x, 100 - 17), (Pixel{0, 0, 0}));
+    }
+}
+
+TEST(Render, SnapshotLineWritesThePicture) {
+    TempDir dir;
+    HeadlessLayer h;
+    Scene(h);
+    const std::string file = dir.file("shot.png");
+    auto script = std::make_unique<EventScript>(std::make_unique<std::istringstream>("snapshot " + file + "\nspecial wake\n"), "t");
+    h.AttachScript(std::move(script));
+    GwEvent e;
+    ASSERT_EQ(h.NextEvent(e), GW_OK);
+    EXPECT_EQ(e.name, "wake");
+    Surface shot(cairo_image_surface_create_from_png(file.c_str()), cairo_surface_destroy);
+    ASSERT_EQ(cairo_surface_status(shot.get()), CAIRO_STATUS_SUCCESS);
+    Surface now(PF_render_Image(h), cairo_surface_destroy);
+    for (int y = 0; y < 768; y += 7)
+        for (int x = 0; x < 1024; x += 3) ASSERT_EQ(At(shot.get(), x, y), At(now.get(), x, y));
+    // A directory cannot be replaced by the picture: refused, nothing left behind.
+    EXPECT_EQ(h.Snapshot(dir.str()), GW_REFUSED);
+    EXPECT_EQ(h.Snapshot(dir.file("missing/shot.png")), GW_REFUSED);
+    EXPECT_EQ(h.Snapshot("Q:\\shot.png"), GW_NOT_FOUND) << "a drive letter without a directory";
+    // A script's snapshot that cannot be written is reported, and the script goes on.
+    std::ostringstream diag;
+    h.SetScriptDiagnostics(&diag);
+    h.AttachScript(std::make_unique<EventScript>(
+        std::make_unique<std::istringstream>("snapshot " + dir.file("missing/x.png") + "\nspecial wake\n"), "t"));
+    ASSERT_EQ(h.NextEvent(e), GW_OK);
+    EXPECT_EQ(e.name, "wake");
+    EXPECT_NE(diag.str().find("cannot be written"), std::string::npos) << diag.str();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
+        << "only the first picture";
+}
+
+}  // namespace
+
+namespace {
+
+// Typed text not yet handed over stands at the echo cursor, else in the
+// screen's last cell row; the cursor bar follows it.
+TEST(Render, TypedTextStandsAtTheCursor) {
+    struct Case {
+        const char* what;
+        bool echo;
+        int barColumn;  // where the cursor bar stands
+        int row;        // a row inside the cell row of the text
+    };
+    // Echo window from device x 256, first cell row 0..15 of its box at y 576;
+    // echo text "12.5" with the cursor after it: 256 + 4 * 8, then "ab" 2 * 8.
+    const Case cases[] = {{"echo window open", true, 256 + 32 + 16, 576 + 8}, {"no echo window", false, 16, 768 - 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessLayer h;
+        if (c.echo) {
+            h.SelectWindow(GW_WINDOW_BASE + 3);
+            h.SetExtent(-0.5f, 0.5f, -1, -0.5f);
+            h.EchoOpen(GW_WINDOW_BASE + 3);
+            h.EchoSetText("12.5", 4);
+        }
+        PF_RenderOverlay overlay{"ab"};
+        Surface s(PF_render_Image(h, &overlay), cairo_surface_destroy);
+        int last = -1;
+        for (int x = 0; x < 1024; ++x)
+            if (At(s.get(), x, c.row) == (Pixel{0, 0, 0})) last = x;
+        EXPECT_EQ(last, c.barColumn);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "platform/render.h"
+#include "platform/window.h"
+
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+std::uint32_t At(cairo_surface_t* s, int x, int y) {
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    std::uint32_t v;
+    std::memcpy(&v, row + 4 * x, 4);
+    return v & 0xFFFFFF;
+}
+
+// The window shows the state it keeps: a picture drawn through the layer,
+// read back from the screen, equals the renderer's picture of the same state.
+TEST(WindowLayer, TheWindowShowsTheRetainedPicture) {
+    Xvfb x;
+    if (!x.Start()) GTEST_SKIP() << x.why();
+    TempDir dir;
+    ScopedEnv env;
+    env.set("DISPLAY", x.display().c_str());
+    env.set("NO_AT_BRIDGE", "1");
+    env.set("GSETTINGS_BACKEND", "memory");
+    std::string why;
+    std::unique_ptr<WindowLayer> layer = WindowLayer::Open(why);
+    ASSERT_NE(layer, nullptr) << why;
+
+    layer->DefinePen(1, 1, 0, 0);
+    layer->DefinePen(3, 0, 0, 1);
+    layer->SelectWindow(GW_ROOT_WINDOW);
+    layer->SetViewTarget(512, 384, 0);
+    layer->SetViewField(1024, 768);
+    layer->SelectPen(1);
+    layer->Polyline({{100, 700}, {900, 700}, {900, 100}});
+    layer->SelectWindow(GW_WINDOW_BASE + 2);
+    layer->SetExtent(-0.5f, 0.5f, -0.5f, 0.5f);
+    layer->SelectPen(3);
+    layer->Marker(0, 0);
+    layer->Text(-0.8f, 0.5f, "Shown 12.5");
+    layer->Update();
+    // The window appears with the first event read; a menu choice is answered
+    // with an event at once.
+    layer->SendCommand("choice shown");
+    GwEvent e;
+    ASSERT_EQ(layer->NextEvent(e), GW_OK);
+    EXPECT_EQ(e.name, "choice");
+
+    const std::string file = dir.file("shown.png");
+    ASSERT_EQ(layer->Snapshot(file), GW_OK);
+    ASSERT_TRUE(layer->Shown()) << "the picture was read back from the screen";
+    Surface shot(cairo_image_surface_create_from_png(file.c_str()), cairo_surface_destroy);
+    ASSERT_EQ(cairo_surface_status(shot.get()), CAIRO_STATUS_SUCCESS);
+    Surface want(PF_render_Image(layer->State()), cairo_surface_destroy);
+    int differing = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int xx = 0; xx < 1024; ++xx) {
+            const std::uint32_t p = At(shot.get(), xx, y), q = At(want.get(), xx, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 24) {
+                    ++differing;
+                    break;
+                }
+        }
+    EXPECT_LE(differing, 200);
+    EXPECT_EQ(At(shot.get(), 512, 384), 0x0000FFu) << "marker centre, pen 3";
+    EXPECT_EQ(At(shot.get(), 500, 68), 0xFF0000u) << "polyline, pen 1";
+
+    // Finishing closes the window; the layer reads nothing more.
+    layer->Finish();
+    EXPECT_FALSE(layer->Shown());
+    EXPECT_EQ(layer->NextEvent(e), GW_NO_INPUT);
+    // The toolkit stays connected until the process ends; nothing after this
+    // test in the process runs it again once the display is stopped.
+    layer.reset();
+}
+
+}  // namespace
