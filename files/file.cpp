@@ -8,18 +8,6 @@
 
 #include "platform/path.h"
 
-// No drawing catalogue exists yet: every stored drawing is reported missing.
-namespace {
-AuxDrawingLoader auxLoader = nullptr;
-}  // namespace
-
-void DWF_file_OpenAuxDrawing(const AuxDrawingRequest& request, Status& status) {
-    status = 1;
-    if (auxLoader) auxLoader(request, status);
-}
-
-void DWF_file_SetAuxDrawingLoader(AuxDrawingLoader loader) { auxLoader = loader; }
-
 namespace {
 
 constexpr int kHandles = 64;

@@ -9,8 +9,12 @@ bash scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 export KVDRAFT_WORKDIR="${KVDRAFT_WORKDIR:-$PWD/build/release/work}"
+export KVDRIVE_D="${KVDRIVE_D:-$PWD/build/release/drawings}"
+mkdir -p "$KVDRIVE_D"
 status=0
 build/release/bin/kvdraft --events data/scripts/demo.evs || status=$?
 echo "kvdraft exited with code $status; journal and state file in $KVDRAFT_WORKDIR:"
 ls -l "$KVDRAFT_WORKDIR"
+echo "drawing files on drive D ($KVDRIVE_D):"
+ls -lR "$KVDRIVE_D"
 exit "$status"

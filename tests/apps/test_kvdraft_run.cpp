@@ -44,8 +44,10 @@ protected:
                 {"KVDRAFT_SETTINGS", "/nonexistent/kvdraft-settings"},
                 {"KVDRAFT_STATUS_LOG", (dir_ / "status.log").string()},
                 {"TVENV", KV_SOURCE_DIR "/data"},
-                {"PATH", "/usr/bin:/bin"}};
+                {"PATH", "/usr/bin:/bin"},
+                {"KVDRIVE_D", (dir_ / "drawings").string()}};
         fs::create_directories(dir_ / "home");
+        fs::create_directories(dir_ / "drawings");
     }
 
     // Runs kvdraft with the arguments in the scratch directory, standard
@@ -109,7 +111,17 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
     const std::string j = slurp(journal);
     ASSERT_GE(j.size(), 3u);
     EXPECT_EQ(j[0], 3);                               // the start drawing's text record
-    EXPECT_NE(j.find("12.5"), std::string::npos);     // the typed value was journaled
+    EXPECT_NE(j.find("BRACKET,A"), std::string::npos);  // the typed identifier was journaled
+    // The drawing was made, stored in the drawing directory the start-up
+    // took and opened again.
+    for (const char* shown : {"line 1: New drawing started.", "line 1: Drawing stored.", "line 1: Drawing opened."})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+    const fs::path stored = dir_ / "drawings" / "demo" / "000001";
+    ASSERT_TRUE(fs::exists(stored));
+    const std::string bytes = slurp(stored);
+    EXPECT_EQ(bytes.substr(0, 4), "ver ");
+    EXPECT_EQ(bytes.substr(8 + 24, 20), "BRACKET         A   ");
+    EXPECT_TRUE(fs::exists(dir_ / "drawings" / "demo" / "parts.dir"));
     EXPECT_EQ(fs::file_size(dir_ / "work" / "kvstate.dat"), 92u);
 }
 

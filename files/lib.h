@@ -1,0 +1,23 @@
+// files/lib.h — library files: several drawings in one file. Version -100
+// (the one this program writes): a 28-byte head {u16 count, a text holding
+// the marker "KVLIB-100"}, then per drawing a 256-byte entry head {u32 data
+// length, u16 further parts, the DrawingEntry at 6}, the drawing data, and
+// each further part as a 256-byte head {u32 length} and its bytes. Version
+// -101: old-layout drawings one after the other.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+inline constexpr int kLibraryHeadBytes = 28;
+inline constexpr int kLibraryEntryHeadBytes = 256;
+inline constexpr char kLibraryMarker[] = "KVLIB-100";
+
+// The version of an open library file: 0 with -100 or -101 (the whole file
+// must be walked exactly), 1 when it is neither.
+std::int16_t DWF_lib_DetectVersion(int fd, std::int16_t& version);
+// Reads the index into a new directory table: 0, 1 unreadable or not a
+// library, -105 cannot be opened, -130 no table or more entries than it holds
+// (the rows read are kept). offsets[i] is where drawing i's entry head starts.
+std::int16_t DWF_lib_ReadIndex(const char* path, std::int16_t& table, std::int32_t& count,
+                               std::vector<std::int64_t>& offsets, std::int16_t& version);
