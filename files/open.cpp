@@ -482,6 +482,13 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     if (le::u16(h + hdr::kFramePresent) == 1) dwent::setWord(entry, kEntryFrameMarkOffset, 1);
     if (content & 0x20) dwent::setWord(entry, kEntryOMarkOffset, 1);
 
+    // Free space first: a store refused for room changes nothing.
+    std::string dirPath;
+    DWF_path_DirectoryPath(where, dirPath);
+    const std::int64_t need = (static_cast<std::int64_t>(le::u16(h + hdr::kLength)) + 32LL * CURMODEL.header.elementLimit +
+                               4LL * CURMODEL.header.heapTop + 65552) / 100;
+    if (DWF_fs_DiskFree(dirPath.c_str()) < need) return finish(56);
+
     // A new drawing is entered now (its slot gives its file name); an
     // existing one keeps its record until its new file is in place.
     std::int16_t count = 0;
@@ -505,15 +512,9 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
 
     std::string path, native, temp;
     DWF_path_FormatDrawingPath(entry, path);
-    const std::int64_t need = (static_cast<std::int64_t>(le::u16(h + hdr::kLength)) + 32LL * CURMODEL.header.elementLimit +
-                               4LL * CURMODEL.header.heapTop + 65552) / 100;
     if (path.empty() || PF_path_ToNative(path, native) != 0) {
         forgetNew();
         return finish(33);
-    }
-    if (DWF_fs_DiskFree(path.c_str()) < need) {
-        forgetNew();
-        return finish(56);
     }
     const int fd = makeTemporary(native, temp);
     if (fd < 0) {
