@@ -1,6 +1,7 @@
 // A drawing saved to a path as a one-entry library file with its image
 // blocks, read back as bytes and loaded again; library indexes of damaged files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/le.h"
 #include "files/img.h"
@@ -117,9 +118,18 @@ TEST_F(ByPath, SavingReplacesOnlyWithBothFlagsAndFailsWhole) {
     EXPECT_EQ(DWF_file_SaveToPath(path.c_str(), 4), 13);
     EXPECT_EQ(DWF_file_SaveToPath(path.c_str(), 12), 0) << "4 and 8: the file is made anew";
     EXPECT_EQ(le::u16(slurp(path).data()), 1);
+}
+
+TEST_F(ByPath, ANotWritablePathIsRefused) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    const std::string path = (drive_ / "saved.lib").string();
+    spit(path, {1, 2, 3});
     if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     fs::permissions(path, fs::perms::owner_read);
     EXPECT_EQ(DWF_file_SaveToPath(path.c_str(), 12), 57);
+    EXPECT_EQ(slurp(path), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 }  // namespace

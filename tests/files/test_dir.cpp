@@ -181,7 +181,13 @@ TEST_F(DirectoryFiles, LocksHeldStaleAndNotNeeded) {
     ASSERT_EQ(DWF_fs_LockDirectoryAt(where, second, 0), 0);
     EXPECT_EQ(g_lockWaits, 0);
     DWF_fs_UnlockDirectoryAt(where, second);
-    // A directory that cannot be written needs no lock.
+    std::int16_t handle = 7;
+    EXPECT_EQ(DWF_fs_LockDirectoryAt(locatorOf("none", "x"), handle, 1), -102);
+}
+
+TEST_F(DirectoryFiles, AReadOnlyDirectoryNeedsNoLock) {
+    const DirectoryLocator where = locatorOf("demo", "parts");
+    ASSERT_EQ(DWF_dir_CreateDirectory(where), 0);
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
     fs::permissions(drive_ / "demo", fs::perms::owner_read | fs::perms::owner_exec);
     std::int16_t handle = 7;
@@ -189,7 +195,6 @@ TEST_F(DirectoryFiles, LocksHeldStaleAndNotNeeded) {
     EXPECT_EQ(handle, -1);
     EXPECT_EQ(DWF_dir_CheckDirectory(where), 22);
     fs::permissions(drive_ / "demo", fs::perms::owner_all);
-    EXPECT_EQ(DWF_fs_LockDirectoryAt(locatorOf("none", "x"), handle, 1), -102);
 }
 
 TEST_F(DirectoryFiles, DiskFreeAndAccess) {
