@@ -169,8 +169,7 @@ std::int32_t commandInput(RawEvent* raw, std::int16_t* eventWord) {
 }
 
 Event wait(std::uint16_t mask) {
-    static const bool listening = SES_input_AddListener(commandInput) == 0;
-    (void)listening;
+    SES_input_AddListener(commandInput);  // kept once however often it is added
     std::int16_t word = 0;
     SES_input_Wait(mask, word);
     Event e;
@@ -217,7 +216,8 @@ void openTyped(const std::string& typed, bool composeFirst) {
         if (status == 0) std::memcpy(entry + kEntryIdentifierOffset, id, kIdChars + 1);
     }
     if (status == 0) status = DWF_file_CheckDrawingOk(entry);
-    if (status == 0) status = DWF_file_OpenDrawing(entry, g_owner, kWorkModelNumber, 1, 3);
+    // A reserved drawing is opened with the owner text: the open compares it.
+    if (status == 0 || status == 18) status = DWF_file_OpenDrawing(entry, g_owner, kWorkModelNumber, 1, 3);
     if (status == 0) {
         makeCurrent(entry);
         g_modeWord = 1;

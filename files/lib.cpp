@@ -99,7 +99,12 @@ std::int16_t DWF_lib_ReadIndex(const char* path, std::int16_t& table, std::int32
     std::int16_t result = 0;
     if (version == -100) {
         std::vector<std::array<std::uint8_t, 256>> heads;
-        walk100(fd, size, &offsets, &heads, kDirectoryLookupEntries);
+        walk100(fd, size, &offsets, &heads, kDirectoryLookupEntries + 1);
+        if (offsets.size() > static_cast<std::size_t>(kDirectoryLookupEntries)) {
+            offsets.resize(kDirectoryLookupEntries);
+            heads.resize(kDirectoryLookupEntries);
+            result = kNoMemory;
+        }
         std::uint8_t head[2];
         DWF_fs_ReadAt(fd, 0, head, 2);
         if (le::u16(head) > kDirectoryLookupEntries) result = kNoMemory;
@@ -119,7 +124,11 @@ std::int16_t DWF_lib_ReadIndex(const char* path, std::int16_t& table, std::int32
             DWF_dir_PutEntry(table, static_cast<std::int32_t>(i), entry);
         }
     } else {
-        walk101(fd, size, &offsets, kDirectoryLookupEntries);
+        walk101(fd, size, &offsets, kDirectoryLookupEntries + 1);
+        if (offsets.size() > static_cast<std::size_t>(kDirectoryLookupEntries)) {
+            offsets.resize(kDirectoryLookupEntries);
+            result = kNoMemory;
+        }
         for (std::size_t i = 0; i < offsets.size(); ++i) {
             std::uint8_t entry[kDrawingEntryBytes];
             dwent::clear(entry);
@@ -127,7 +136,6 @@ std::int16_t DWF_lib_ReadIndex(const char* path, std::int16_t& table, std::int32
             DWF_dir_PutEntry(table, static_cast<std::int32_t>(i), entry);
         }
     }
-    if (offsets.size() >= static_cast<std::size_t>(kDirectoryLookupEntries) && result == 0) result = kNoMemory;
     count = static_cast<std::int32_t>(offsets.size());
     return result;
 }
