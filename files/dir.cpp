@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +15,9 @@
 #include "files/clist.h"
 #include "files/cp.h"
 #include "files/dfile.h"
+#include "files/file.h"
 #include "files/fs.h"
+#include "files/id.h"
 #include "files/rec.h"
 #include "files/text.h"
 #include "platform/path.h"
@@ -198,6 +201,65 @@ std::int16_t DWF_fs_ListDirectories(char drive, char names[][5], std::int16_t& c
 std::int16_t DWF_dir_MatchId(const char* identifier, const char* pattern) {
     for (int i = 0; i < 20; ++i)
         if (pattern[i] != '?' && pattern[i] != identifier[i]) return 1;
+    return 0;
+}
+
+namespace {
+
+bool descriptionHas(const std::uint8_t* entry, const char* text) {
+    char description[59];
+    return DWF_head_ReadDescription(entry, description) == 0 && std::strstr(description, text) != nullptr;
+}
+
+}  // namespace
+
+void DWF_dir_FilterTable(FilterRecord& filter) {
+    filter.count = 0;
+    const char* text = filter.text ? filter.text : "";
+    char pattern[21] = {};
+    if (filter.mode == 0) {
+        std::memset(pattern, '?', 20);
+        std::memcpy(pattern, text, strnlen(text, 20));
+    }
+    for (std::int32_t i = 0; i < filter.sourceCount; ++i) {
+        std::uint8_t e[kDrawingEntryBytes];
+        if (DWF_dir_GetEntry(filter.source, i, e) != 0) break;
+        const char* id = reinterpret_cast<const char*>(e + kEntryIdentifierOffset);
+        const std::string ident(id, strnlen(id, 20));
+        bool pass = false;
+        if (filter.mode == 0) pass = DWF_dir_MatchId(id, pattern) == 0;
+        if (filter.mode == 1 || filter.mode == 3) pass = ident.find(text) != std::string::npos;
+        if (!pass && (filter.mode == 2 || filter.mode == 3)) pass = descriptionHas(e, text);
+        if (pass && DWF_dir_PutEntry(filter.target, filter.count, e) == 0) ++filter.count;
+    }
+}
+
+std::int16_t DWF_dir_SelectEntry(const std::uint8_t entry[kDrawingEntryBytes], const SelectionCriteria& c) {
+    if ((c.mode == 1 || c.mode == 3) && dwent::word(entry, kEntryFrameMarkOffset) != 1) return 1;
+    if (c.mode == 2 || c.mode == 3) {
+        std::int32_t files = 0;
+        DWF_fs_CountDrawingFiles(entry, files);
+        if (files == 0) return 1;
+    }
+    if (c.patternFlag) {
+        char pattern[21];
+        if (DWF_id_ComposePattern(c.pattern, pattern) != 0 ||
+            DWF_dir_MatchId(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), pattern) != 0)
+            return 1;
+    }
+    if (c.textFlag && !descriptionHas(entry, c.text)) return 1;
+    if (c.fromFlag || c.toFlag) {
+        char date[7];
+        if (DWF_head_ReadDate(entry, date) != 0) return 1;
+        std::int32_t n = 0;
+        for (int i = 0; i < 5; ++i) {
+            if (date[i] < '0' || date[i] > '9') return 1;
+            n = n * 10 + (date[i] - '0');
+        }
+        if (n == 0) return 1;
+        n += 1900000;
+        if ((c.fromFlag && n < c.fromDate) || (c.toFlag && n > c.toDate)) return 1;
+    }
     return 0;
 }
 

@@ -41,6 +41,37 @@ std::int16_t DWF_fs_ListDirectories(char drive, char names[][5], std::int16_t& c
 // 0 when all 20 positions match ('?' matches any character), else 1.
 std::int16_t DWF_dir_MatchId(const char* identifier, const char* pattern);
 
+// Copies the source table's entries that pass into the target table: mode 0
+// the text is an identifier pattern; modes 1 and 3 the text occurs in the
+// identifier; mode 2 (and 3 when the identifier lacks it) the text occurs in
+// the drawing's description. Each entry at most once; count = entries copied.
+struct FilterRecord {
+    std::int16_t source = 0;
+    std::int32_t sourceCount = 0;
+    const char* text = "";
+    int mode = 0;
+    std::int16_t target = 0;
+    std::int32_t count = 0;
+};
+void DWF_dir_FilterTable(FilterRecord& filter);
+
+// Selection criteria of the lists: mode 1 plot-frame mark, 2 a file
+// present, 3 both; a typed pattern; a description text; store dates as
+// year x 1000 + day of the year.
+struct SelectionCriteria {
+    int mode = 0;
+    bool patternFlag = false;
+    char pattern[27] = {};
+    bool textFlag = false;
+    char text[64] = {};
+    bool fromFlag = false;
+    std::int32_t fromDate = 0;
+    bool toFlag = false;
+    std::int32_t toDate = 0;
+};
+// 0 when the entry passes every criterion set, 1 when not.
+std::int16_t DWF_dir_SelectEntry(const std::uint8_t entry[kDrawingEntryBytes], const SelectionCriteria& criteria);
+
 // 0, 5 no directory, 7 no directory file, 16 drive not ready, 22 read-only.
 std::int16_t DWF_dir_CheckDirectory(const DirectoryLocator& where);
 // Makes the drawing directory (and its folder list) when missing and the

@@ -133,3 +133,28 @@ TEST_F(ByPath, ANotWritablePathIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ByPath, AnIndexStopsAtItsTablesCapacity) {
+    // 10,001 empty drawings behind a head that counts them.
+    std::vector<std::uint8_t> file(kLibraryHeadBytes + 10001u * kLibraryEntryHeadBytes, 0);
+    le::store<std::uint16_t>(file.data(), 10001);
+    std::memcpy(file.data() + 2, kLibraryMarker, std::strlen(kLibraryMarker));
+    const std::string path = (drive_ / "many.lib").string();
+    spit(path, file);
+    std::int16_t table = 0, version = 0;
+    std::int32_t count = 0;
+    std::vector<std::int64_t> offsets;
+    EXPECT_EQ(DWF_lib_ReadIndex(path.c_str(), table, count, offsets, version), -130);
+    EXPECT_EQ(version, -100);
+    EXPECT_EQ(count, kDirectoryLookupEntries);
+    EXPECT_EQ(offsets.back(), kLibraryHeadBytes + static_cast<std::int64_t>(kDirectoryLookupEntries - 1) * 256);
+    DWF_dir_Free(table);
+    spit(path, {0x9D, 0xFF});  // a version word of -99: not a library
+    EXPECT_EQ(DWF_lib_ReadIndex(path.c_str(), table, count, offsets, version), 1);
+    EXPECT_EQ(DWF_dir_Alloc(table, 5), 0) << "no table was left open";
+    EXPECT_EQ(table, 1);
+}
+
+}  // namespace

@@ -210,3 +210,52 @@ TEST_F(DirectoryFiles, DiskFreeAndAccess) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectoryFiles, FilteringAndSelectingEntries) {
+    std::uint8_t a[kDrawingEntryBytes], b[kDrawingEntryBytes];
+    entryOf(a, "demo", "parts", "BRACKET         A   ");
+    entryOf(b, "demo", "parts", "PLATE           B   ");
+    ASSERT_EQ(newAndStore(a), 0);
+    char description[kDescriptionRecordBytes];
+    std::memset(description, ' ', sizeof description);
+    std::memcpy(description, "STEEL PLATE", 11);
+    ASSERT_EQ(DWF_file_NewDrawing(b, kWorkModelNumber, 1), 0);
+    DWF_head_SetDescription(description);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, b), 0);
+    std::int16_t source = 0, target = 0;
+    ASSERT_EQ(DWF_dir_Alloc(source, 10), 0);
+    ASSERT_EQ(DWF_dir_Alloc(target, 10), 0);
+    std::int32_t n = 0;
+    ASSERT_EQ(DWF_dir_ReadFile(locatorOf("demo", "parts"), source, n), 0);
+    ASSERT_EQ(n, 2);
+    struct Case { int mode; const char* text; std::int32_t count; };
+    for (const Case& c : {Case{0, "BR??????????????A   ", 1}, Case{0, "????????????????????", 2}, Case{1, "ATE", 1},
+                          Case{2, "STEEL", 1}, Case{3, "BRACKET", 1}, Case{3, "STEEL", 1}, Case{1, "STEEL", 0}}) {
+        FilterRecord f{source, n, c.text, c.mode, target, -1};
+        DWF_dir_FilterTable(f);
+        EXPECT_EQ(f.count, c.count) << c.mode << " " << c.text;
+    }
+    SelectionCriteria all;
+    EXPECT_EQ(DWF_dir_SelectEntry(a, all), 0);
+    SelectionCriteria framed;
+    framed.mode = 1;
+    EXPECT_EQ(DWF_dir_SelectEntry(a, framed), 1) << "no plot frame";
+    SelectionCriteria dated;
+    dated.fromFlag = dated.toFlag = true;
+    dated.fromDate = 1926073;  // the stamp's two-digit year 26, day 73, counted from 1900
+    dated.toDate = 1926073;
+    EXPECT_EQ(DWF_dir_SelectEntry(a, dated), 0);
+    dated.fromDate = 1926074;
+    EXPECT_EQ(DWF_dir_SelectEntry(a, dated), 1);
+    SelectionCriteria patterned;
+    patterned.patternFlag = true;
+    std::strcpy(patterned.pattern, "PL*");
+    EXPECT_EQ(DWF_dir_SelectEntry(a, patterned), 1);
+    EXPECT_EQ(DWF_dir_SelectEntry(b, patterned), 0);
+}
+
+}  // namespace

@@ -95,3 +95,19 @@ TEST(DrawingHeader, PrepareForStoreAndTheOwnerField) {
 }
 
 }  // namespace
+
+#include "files/ver.h"
+
+namespace {
+
+TEST(VersionBlock, ValuesAndTheirPairs) {
+    struct Case { std::uint32_t value; std::uint16_t first, second; };
+    for (const Case& c : {Case{0x00030003u, 3, 3}, Case{1, 32767, 3}, Case{5, 5, 5}, Case{0x00020007u, 7, 2}}) {
+        std::uint16_t pair[2] = {};
+        DWF_ver_PairOf(c.value, pair);
+        EXPECT_EQ(pair[0], c.first) << c.value;
+        EXPECT_EQ(pair[1], c.second) << c.value;
+    }
+}
+
+}  // namespace
