@@ -98,3 +98,27 @@ TEST_F(Maintenance, StateThreeRefusesChangesAndStoresOver) {
 }
 
 }  // namespace
+
+#include "files/log.h"
+
+namespace {
+
+TEST_F(Maintenance, TheLogWritesOnlyInItsModes) {
+    const std::string path = (drive_ / "maint.log").string();
+    std::uint8_t a[kDrawingEntryBytes];
+    entryOf(a, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(DWF_log_Open(path.c_str(), 150), 0);
+    DWF_log_Line("not written", 1);
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_EQ(DWF_log_Open(path.c_str(), 151), 0);
+    DWF_log_Line(std::string(150, 'x').c_str(), 1);
+    DWF_log_Entry(a, 1, 6, 1);
+    DWF_log_Close();
+    const auto bytes = slurp(path);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.substr(0, 100), std::string(99, 'x') + "\n");
+    // Items: marks, drive, directory, directory file, identifier fields, file name (empty), each with a blank.
+    EXPECT_EQ(text.substr(100), "N 1 D: DEMO PARTS ID BRACKET         ,A     \n");
+}
+
+}  // namespace
