@@ -15,9 +15,11 @@
 #include "files/file.h"
 #include "files/fmt.h"
 #include "files/id.h"
+#include "files/path.h"
 #include "files/text.h"
 #include "platform/path.h"
 #include "session/input.h"
+#include "session/jrnl.h"
 #include "session/macro.h"
 #include "session/msg.h"
 #include "session/sess.h"
@@ -206,6 +208,22 @@ std::int16_t compose(const std::uint8_t* entry, const std::string& typed, char i
     return s;
 }
 
+// After a drawing was opened or made the journal starts afresh from it: a
+// replay then begins with this drawing, not with what came before it. The
+// state file and a new journal are written, then a mark (the state table's
+// menu and row words) and the identifier's field text.
+void rebaseJournal(bool opened, const std::uint8_t* entry) {
+    if (SES_sess_Replaying) return;
+    SES_jrnl_Close();
+    if (DWF_path_NoEnvironmentDir()) SES_jrnl_Remove();
+    SES_sess_SaveState();
+    const StateRow& newRow = rowOf(7);
+    SES_jrnl_RecordMark(newRow.menus[0], opened ? rowOf(2).rows[0] : newRow.rows[0]);
+    char fields[64];
+    DWF_id_SplitFields(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), fields, sizeof fields);
+    SES_jrnl_RecordText(fields, static_cast<std::int32_t>(std::strlen(fields)));
+}
+
 void openTyped(const std::string& typed, bool composeFirst) {
     std::uint8_t entry[kDrawingEntryBytes];
     current(entry);
@@ -221,6 +239,7 @@ void openTyped(const std::string& typed, bool composeFirst) {
     if (status == 0) {
         makeCurrent(entry);
         g_modeWord = 1;
+        rebaseJournal(true, entry);
         M.pending = kMsgOpened;
         M.state = 2;
     } else if (status == 21) {
@@ -323,6 +342,7 @@ void newDrawing(const Event& e) {
         DWF_cont_ShowPlacementPoint(1);
         g_modeWord = 1;
         makeCurrent(entry);
+        rebaseJournal(false, entry);
         M.pending = kMsgStarted;
         M.state = 8;
     } else {
