@@ -89,6 +89,7 @@ std::int16_t DWF_file_LoadFile(const char* path, int index, std::uint16_t model,
 
     std::uint8_t entry[kDrawingEntryBytes];
     std::memcpy(entry, head + 6, kDrawingEntryBytes);
+    DWF_lib_CleanEntry(entry);
     DWF_cur_SetEntry(entry);
     DWF_head_SetFromEntry(entry);
     const std::int16_t saved = MS_model_ViewStateSlots(1, row);

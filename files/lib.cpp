@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +69,18 @@ bool isMarked100(int fd) {
 
 }  // namespace
 
+void DWF_lib_CleanEntry(std::uint8_t* entry) {
+    entry[kEntryDriveOffset + 1] = 0;
+    entry[kEntryDirectoryOffset + 4] = entry[kEntryDirFileOffset + 6] = 0;
+    entry[kEntryIdentifierOffset + 20] = entry[kEntryFileNameOffset + 6] = 0;
+    // Names from the file stay bare, so that no path leaves its directory.
+    for (const auto& [offset, width] : {std::pair{kEntryDirectoryOffset, 4}, std::pair{kEntryDirFileOffset, 6},
+                                        std::pair{kEntryFileNameOffset, 6}}) {
+        char* text = reinterpret_cast<char*>(entry + offset);
+        if (text[0] != '\0' && !DWF_text_IsBareName(text, width)) std::memset(text, 0, static_cast<std::size_t>(width) + 1);
+    }
+}
+
 std::int16_t DWF_lib_DetectVersion(int fd, std::int16_t& version) {
     const std::int64_t size = sizeOf(fd);
     if (size <= 0) return 1;
@@ -111,16 +124,7 @@ std::int16_t DWF_lib_ReadIndex(const char* path, std::int16_t& table, std::int32
         for (std::size_t i = 0; i < heads.size(); ++i) {
             std::uint8_t entry[kDrawingEntryBytes];
             std::memcpy(entry, heads[i].data() + 6, kDrawingEntryBytes);
-            entry[kEntryDriveOffset + 1] = 0;
-            entry[kEntryDirectoryOffset + 4] = entry[kEntryDirFileOffset + 6] = 0;
-            entry[kEntryIdentifierOffset + 20] = entry[kEntryFileNameOffset + 6] = 0;
-            // Names from the file stay bare, so that no path leaves its directory.
-            if (!DWF_text_IsBareName(reinterpret_cast<char*>(entry + kEntryDirectoryOffset), 4))
-                std::memset(entry + kEntryDirectoryOffset, 0, 5);
-            if (!DWF_text_IsBareName(reinterpret_cast<char*>(entry + kEntryDirFileOffset), 6))
-                std::memset(entry + kEntryDirFileOffset, 0, 7);
-            if (!DWF_text_IsBareName(reinterpret_cast<char*>(entry + kEntryFileNameOffset), 6))
-                std::memset(entry + kEntryFileNameOffset, 0, 7);
+            DWF_lib_CleanEntry(entry);
             DWF_dir_PutEntry(table, static_cast<std::int32_t>(i), entry);
         }
     } else {

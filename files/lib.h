@@ -16,6 +16,10 @@ inline constexpr char kLibraryMarker[] = "KVLIB-100";
 // The version of an open library file: 0 with -100 or -101 (the whole file
 // must be walked exactly), 1 when it is neither.
 std::int16_t DWF_lib_DetectVersion(int fd, std::int16_t& version);
+// An entry read from a library file, made safe: texts terminated at their
+// widths, and the directory, directory-file name and file name emptied when
+// they are not bare names.
+void DWF_lib_CleanEntry(std::uint8_t* entry);
 // Reads the index into a new directory table: 0, 1 unreadable or not a
 // library, -105 cannot be opened, -130 no table or more entries than it holds
 // (the rows read are kept). offsets[i] is where drawing i's entry head starts.
