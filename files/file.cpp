@@ -139,3 +139,22 @@ void DWF_file_CloseAll() {
             g_fds[h] = -1;
         }
 }
+
+void DWF_file_RemoveNamed(const char* name, std::int32_t length, std::int16_t& result) {
+    std::string native;
+    result = nativeName(name, length, native) && ::unlink(native.c_str()) == 0 ? 0 : -1;
+}
+
+std::int16_t DWF_fs_ReadRecord28(std::int16_t handle, std::uint8_t buffer[28]) {
+    std::int32_t count = 0;
+    std::int16_t status = 0;
+    DWF_file_ReadBytes(handle, buffer, 28, count, status);
+    return status == 0 && count == 28 ? 0 : 1;
+}
+
+std::int16_t DWF_fs_WriteRecord28(std::int16_t handle, const std::uint8_t buffer[28]) {
+    std::int32_t count = 0;
+    std::int16_t status = 0;
+    DWF_file_WriteBytes(handle, buffer, 28, count, status);
+    return status == 0 && count == 28 ? 0 : 1;
+}

@@ -127,5 +127,14 @@ void DWF_file_WriteBytes(std::int16_t handle, const void* buffer, std::int32_t n
 // whence 0 from the start, 1 from the position, 2 from the end; status 0 or -1.
 void DWF_file_Seek(std::int16_t handle, std::int32_t whence, std::int32_t offset, std::int32_t& position,
                    std::int16_t& status);
+// Terminates the name at length and removes that file: result 0, or -1.
+void DWF_file_RemoveNamed(const char* name, std::int32_t length, std::int16_t& result);
+// Reads or writes exactly one 28-byte block: 0, or 1.
+std::int16_t DWF_fs_ReadRecord28(std::int16_t handle, std::uint8_t buffer[28]);
+std::int16_t DWF_fs_WriteRecord28(std::int16_t handle, const std::uint8_t buffer[28]);
+// Copies every file of the source drawing to the target drawing's names
+// (the drawing file and its parts, replacing existing targets): 0, or the
+// first failure's status.
+std::int16_t DWF_file_CopyParts(const std::uint8_t source[kDrawingEntryBytes], const std::uint8_t target[kDrawingEntryBytes]);
 // Closes every open handle (tests).
 void DWF_file_CloseAll();

@@ -263,3 +263,20 @@ std::int16_t DWF_file_RemoveParts(const std::uint8_t entry[kDrawingEntryBytes]) 
     for (const std::string& f : drawingFiles(entry, false)) ::unlink(f.c_str());
     return 0;
 }
+
+std::int16_t DWF_file_CopyParts(const std::uint8_t source[kDrawingEntryBytes], const std::uint8_t target[kDrawingEntryBytes]) {
+    std::string from, to, fromNative, toNative;
+    DWF_path_FormatDrawingPath(source, from);
+    DWF_path_FormatDrawingPath(target, to);
+    if (from.empty() || to.empty() || PF_path_ToNative(from, fromNative) != 0 || PF_path_ToNative(to, toNative) != 0)
+        return -110;
+    const std::size_t base = fromNative.size();
+    for (const std::string& f : drawingFiles(source, true)) {
+        // The part's suffix (empty for the drawing file) names the copy.
+        const std::string copy = toNative + f.substr(base);
+        const std::int16_t s = DWF_fs_CopyFile(f.c_str(), copy.c_str(), 0);
+        if (s != 0) return s;
+        DWF_fs_SetHidden(copy.c_str());
+    }
+    return 0;
+}

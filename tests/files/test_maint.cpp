@@ -122,3 +122,29 @@ TEST_F(Maintenance, TheLogWritesOnlyInItsModes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Maintenance, CopyingADrawingsFilesAndCopyingOverAFile) {
+    std::uint8_t a[kDrawingEntryBytes], b[kDrawingEntryBytes];
+    entryOf(a, "demo", "parts", "SOURCE");
+    ASSERT_EQ(newAndStore(a), 0);
+    spit(drive_ / "demo" / "000001r01", {9, 9});
+    entryOf(b, "demo", "parts", "TARGET");
+    dwent::setText(b, kEntryFileNameOffset, 6, "000007");
+    spit(drive_ / "demo" / "000007", {1});
+    ASSERT_EQ(DWF_file_CopyParts(a, b), 0);
+    EXPECT_EQ(slurp(drive_ / "demo" / "000007"), slurp(drive_ / "demo" / "000001"));
+    EXPECT_EQ(slurp(drive_ / "demo" / "000007r01"), (std::vector<std::uint8_t>{9, 9}));
+    EXPECT_EQ(DWF_fs_CopyFile("D:\\demo\\000001", "D:\\demo\\000007", 1), -111) << "keep an existing target";
+    EXPECT_EQ(DWF_fs_CopyFile("D:\\demo\\missing", "D:\\demo\\x", 0), -110);
+    EXPECT_EQ(DWF_fs_CopyFile("D:\\demo\\000001", "Q:\\x", 0), -120);
+    std::int64_t sum = 0;
+    DWF_file_DrawingSize(a, sum);
+    EXPECT_EQ(sum, static_cast<std::int64_t>(slurp(drive_ / "demo" / "000001").size() + 2));
+    EXPECT_EQ(DWF_file_RemoveParts(a), 0);
+    EXPECT_FALSE(fs::exists(drive_ / "demo" / "000001r01"));
+    EXPECT_TRUE(fs::exists(drive_ / "demo" / "000001")) << "the drawing file is not a part";
+}
+
+}  // namespace
