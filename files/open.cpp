@@ -535,8 +535,9 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     }
     syncDirectoryOf(native);
     if (!isNew) {
+        // A reserved drawing's record keeps its state (-134): the owner stored it.
         const std::int16_t entered = DWF_dir_UpdateRecord(entry, 1, count);
-        if (entered != 0) return finish(15);
+        if (entered != 0 && entered != -134) return finish(15);
     }
     if (DWF_file_GetStoreOption()) DWF_file_UpgradeElements();
     return finish(0);

@@ -29,6 +29,9 @@ TEST_F(Maintenance, ReserveAndReleaseKeepHeaderAndRecordInStep) {
     EXPECT_EQ(DWF_file_OpenDrawing(found, wrong, kWorkModelNumber, 1, 3), 18);
     char right[9] = "SMITH   ";
     EXPECT_EQ(DWF_file_OpenDrawing(found, right, kWorkModelNumber, 1, 3), 0);
+    std::memcpy(right, "SMITH   ", 8);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, right, found), 0) << "the owner stores over a reserved drawing";
+    EXPECT_EQ(slurp(drive_ / "demo" / "000001")[8 + 51], '2');
     // Released with the owner text in another case.
     EXPECT_EQ(DWF_file_Release(found, "jones   "), 1);
     EXPECT_EQ(DWF_file_Release(found, "smith   "), 0);
