@@ -3,7 +3,9 @@
 // the marker "KVLIB-100"}, then per drawing a 256-byte entry head {u32 data
 // length, u16 further parts, the DrawingEntry at 6}, the drawing data, and
 // each further part as a 256-byte head {u32 length} and its bytes. Version
-// -101: old-layout drawings one after the other.
+// -101: old-layout drawings one after the other. -102 and -103: host
+// members, each a 128-byte head {u32 bytes that follow it, the 14-byte marker
+// at 16} and its image; they are listed, not loaded.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +14,12 @@
 inline constexpr int kLibraryHeadBytes = 28;
 inline constexpr int kLibraryEntryHeadBytes = 256;
 inline constexpr char kLibraryMarker[] = "KVLIB-100";
+inline constexpr char kHostMarker102[] = "KVHOSTLIB-102 ";  // 14 characters
+inline constexpr char kHostMarker103[] = "KVHOSTLIB-103 ";
+inline constexpr int kHostHeadBytes = 128;
+inline constexpr char kHostDirectory[] = "HOST";
 
-// The version of an open library file: 0 with -100 or -101 (the whole file
+// The version of an open library file: 0 with -100 to -103 (the whole file
 // must be walked exactly), 1 when it is neither.
 std::int16_t DWF_lib_DetectVersion(int fd, std::int16_t& version);
 // An entry read from a library file, made safe: texts terminated at their

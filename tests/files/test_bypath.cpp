@@ -158,3 +158,45 @@ TEST_F(ByPath, AnIndexStopsAtItsTablesCapacity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ByPath, HostLibrariesAreListedNotLoaded) {
+    // Two -102 members: a 128-byte head {u32 bytes after it, the marker at 16,
+    // directory at 32, directory file at 40}, then 400 bytes whose identifier
+    // lies at member byte 168 and the marks at 212 ('P', state '7', 'O').
+    std::vector<std::uint8_t> member(kHostHeadBytes + 400, 0);
+    le::store<std::uint32_t>(member.data(), 400);
+    std::memcpy(member.data() + 16, kHostMarker102, 14);
+    std::memcpy(member.data() + 32, "HDIR", 4);
+    std::memcpy(member.data() + 40, "FOLDER", 6);
+    std::memcpy(member.data() + 168, "HOSTPART        B   ", 20);
+    std::memcpy(member.data() + 212, "P7O", 3);
+    std::vector<std::uint8_t> file = member;
+    file.insert(file.end(), member.begin(), member.end());
+    const std::string path = (drive_ / "host.lib").string();
+    spit(path, file);
+    std::int16_t table = 0, version = 0;
+    std::int32_t count = 0;
+    std::vector<std::int64_t> offsets;
+    ASSERT_EQ(DWF_lib_ReadIndex(path.c_str(), table, count, offsets, version), 0);
+    EXPECT_EQ(version, -102);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(offsets[1], 528);
+    std::uint8_t e[kDrawingEntryBytes];
+    ASSERT_EQ(DWF_dir_GetEntry(table, 1, e), 0);
+    EXPECT_EQ(e[kEntryDriveOffset], 'C');
+    EXPECT_STREQ(reinterpret_cast<char*>(e + kEntryDirectoryOffset), "HDIR");
+    EXPECT_STREQ(reinterpret_cast<char*>(e + kEntryDirFileOffset), "FOLDER");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(e + kEntryIdentifierOffset), 20), "HOSTPART        B   ");
+    EXPECT_EQ(dwent::word(e, kEntryFrameMarkOffset), 1);
+    EXPECT_EQ(dwent::word(e, kEntryStateOffset), 1) << "a state character '7' lists as state 1";
+    EXPECT_EQ(dwent::word(e, kEntryOMarkOffset), 1);
+    DWF_dir_Free(table);
+    EXPECT_EQ(DWF_file_LoadFile(path.c_str(), 0, kWorkModelNumber, 1), 1) << "a host library is not loaded";
+    file.pop_back();
+    spit(path, file);
+    EXPECT_EQ(DWF_lib_ReadIndex(path.c_str(), table, count, offsets, version), 1) << "the chain misses the end";
+}
+
+}  // namespace
