@@ -95,6 +95,14 @@ bool open(const char* path) {
 
 void close() { kvdtrdv_next_token(nullptr, nullptr, nullptr, nullptr, nullptr, -2, nullptr); }
 
+// Stores the value token under the key; a value the field cannot take leaves
+// the field as it was and one line naming file, line and key.
+void store(const char* path, int line, const char* key, const Token& t, DefaultsRecord* record) {
+    if (kvdtrdv_key_Store(key, t.written, kvdtrdv_token_Quoted(), record) == 1)
+        kvdtrdv_status_printf("%s:%d: %s: the value %s cannot be read; the setting keeps what it held\n", path,
+                              line, lower(key).c_str(), t.written);
+}
+
 }  // namespace
 
 std::string kvdtrdv_file_Text(const DefaultsRecord& record) {
@@ -156,7 +164,7 @@ int kvdtrdv_read_section(int flag, char drive, char* path, DefaultsRecord* recor
             // found on a later line is a key of its own.
             bool sameLine = t.position[0] == keyLine;
             if (sameLine) {
-                kvdtrdv_parse_key(1, key.c_str(), t.written, record);
+                store(path, keyLine, key.c_str(), t, record);
                 key.clear();
                 continue;
             }
@@ -220,7 +228,7 @@ int kvdtrdv_read_key(char drive, const char* key, char* value, DefaultsRecord* r
         if (next(t) && t.position[0] == keyLine) {
             if (value) std::memcpy(value, t.written, std::strlen(t.written) + 1);
             if (record && kvdtrdv_parse_key(0, key, nullptr, nullptr) == 0)
-                kvdtrdv_parse_key(1, key, t.written, record);
+                store(path, keyLine, key, t, record);
         }
         break;
     }

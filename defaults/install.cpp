@@ -107,6 +107,21 @@ const char* kvdtrdv_message_path(char* buffer, const char* name) {
     return buffer;
 }
 
+std::string kvdtrdv_message_path_problem(const char* name) {
+    char buffer[kvdtrdv_path_size];
+    if (!name || kvdtrdv_message_path(buffer, name)) return {};
+    if (const char* dir = setting("VELDMSG")) {
+        const std::string path = std::string(dir) + "/" + name;
+        return "the setting VELDMSG names the directory " + std::string(dir) + ": the message file path " + path +
+               " has " + std::to_string(path.size()) + " characters, at most " +
+               std::to_string(kvdtrdv_path_size - 1) + " fit";
+    }
+    const std::string root = kvdtrdv_install_root();
+    const std::string path = root + "\\sys" + kPlatformTag + "\\veldmsg\\" + name;
+    return "the installation directory (setting TVENV) " + root + ": the message file path " + path + " has " +
+           std::to_string(path.size()) + " characters, at most " + std::to_string(kRootArea - 1) + " fit";
+}
+
 const char* kvdtrdv_help_path(char* buffer, const char* name) {
     const char* dir = setting("KVHELP");
     if (!name || !dir) return nullptr;

@@ -55,6 +55,11 @@ std::int16_t kvdtrdv_cut_at_blank(char* text);
 std::int16_t kvdtrdv_trim_blanks(char* text);
 }
 
+// Why kvdtrdv_message_path gives no path for name: a text naming the setting
+// (VELDMSG, or TVENV for the installation directory), its path and the limit
+// the path exceeds; "" when it gives one (or name is null).
+std::string kvdtrdv_message_path_problem(const char* name);
+
 // The root in use (the setting or the program's data directory), without the
 // 79-character limit applied.
 std::string kvdtrdv_install_root();

@@ -314,10 +314,11 @@ void setText(DefaultsRecord& r, const KeyRule& k, const char* value, bool cut) {
     if (cut) kvdtrdv_cut_at_blank(field);
 }
 
-// Copies text into a field of width bytes, cut at its first blank.
-void setPart(char* field, std::size_t width, const std::string& text) {
+// Copies text into a field of width bytes, cut at its first blank unless the
+// blanks are kept.
+void setPart(char* field, std::size_t width, const std::string& text, bool keepBlanks) {
     kvdtrdv_record_SetText(field, width, text.c_str());
-    kvdtrdv_cut_at_blank(field);
+    if (!keepBlanks) kvdtrdv_cut_at_blank(field);
 }
 
 std::vector<std::string> splitCommas(const std::string& s) {
@@ -366,23 +367,38 @@ void storeUpi(DefaultsRecord& r, const std::string& upper, double number) {
     r.units_code = code;
 }
 
-void storeIdFields(DefaultsRecord& r, const std::string& upper) {
-    for (DrawingIdEntry& e : r.drawing_id_fields) e.width = 0;
-    if (upper.empty()) return;
-    std::vector<std::string> parts = splitCommas(upper);
-    // Only the eight entries of the record are ever touched: the widths are
-    // cleared above, so a list of fewer entries is ended by the first zero
-    // width and a full list needs no end marker (a ninth entry would lie on
-    // top of drawing_id_set_field and the plot-format drive letter).
-    for (std::size_t i = 0, n = 0; n < kvdtrdv_id_entries && i + 1 < parts.size(); i += 2, ++n) {
-        DrawingIdEntry& e = r.drawing_id_fields[n];
-        std::string name = trimmed(parts[i]).substr(0, 2);
-        std::memset(e.name, 0, sizeof e.name);
-        std::memcpy(e.name, name.data(), name.size());
-        e.name_end = 0;
-        e.width = static_cast<std::uint8_t>(static_cast<std::uint64_t>(
-            truncated(kvdtrdv_key_Decimal(parts[i + 1].c_str()))));
+// The list is "name,width" pairs, a name without a width ending it and pairs
+// beyond the eighth ignored. A name is at most 2 printable characters; a width
+// a whole number 1..255 (0 would end the list there). An empty value empties
+// the list. A value that gives no entry, or a pair that is no entry, is
+// refused: false, and the list stays as it was.
+bool storeIdFields(DefaultsRecord& r, const std::string& upper) {
+    if (trimmed(upper).empty()) {
+        std::memset(r.drawing_id_fields, 0, sizeof r.drawing_id_fields);
+        return true;
     }
+    std::vector<std::string> parts = splitCommas(upper);
+    DrawingIdEntry entries[kvdtrdv_id_entries] = {};
+    std::size_t n = 0;
+    for (std::size_t i = 0; n < kvdtrdv_id_entries && i + 1 < parts.size(); i += 2, ++n) {
+        const std::string name = trimmed(trimmed(parts[i]).substr(0, 2));
+        const std::string width = trimmed(parts[i + 1]);
+        const double w = std::trunc(kvdtrdv_key_Decimal(width.c_str()));
+        const bool printable = std::all_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+        });
+        if (name.empty() || !printable || width.empty() || !(w >= 1 && w <= 255)) return false;
+        DrawingIdEntry& e = entries[n];
+        std::memcpy(e.name, name.data(), name.size());
+        e.width = static_cast<std::uint8_t>(w);
+    }
+    if (n == 0) return false;
+    // Only the eight entries of the record are ever touched: a list of fewer
+    // entries is ended by the first zero width and a full list needs no end
+    // marker (a ninth entry would lie on top of drawing_id_set_field and the
+    // plot-format drive letter).
+    std::memcpy(r.drawing_id_fields, entries, sizeof entries);
+    return true;
 }
 
 int entriesInUse(const DefaultsRecord& r) {
@@ -393,19 +409,26 @@ int entriesInUse(const DefaultsRecord& r) {
 
 std::string entryName(const DrawingIdEntry& e) { return kvdtrdv_record_Text(e.name, 2); }
 
-void storeIdSetField(DefaultsRecord& r, const std::string& upper) {
-    std::string name = upper.substr(0, 2);
-    kvdtrdv_record_SetText(r.drawing_id_set_field, sizeof r.drawing_id_set_field, name.c_str());
+// The name drawing_id_set_field reads back as: its own when an entry in use
+// has it, else the first entry's.
+std::string resolvedSetField(const DefaultsRecord& r, const std::string& name) {
     int used = entriesInUse(r);
     for (int i = 0; i < used; ++i)
-        if (entryName(r.drawing_id_fields[i]) == name) return;
-    kvdtrdv_status_printf("WARNING: drawing id field with the name %s doesn't exist\n", upper.c_str());
-    std::string firstName = entryName(r.drawing_id_fields[0]);
-    kvdtrdv_record_SetText(r.drawing_id_set_field, sizeof r.drawing_id_set_field, firstName.c_str());
+        if (entryName(r.drawing_id_fields[i]) == name) return name;
+    return entryName(r.drawing_id_fields[0]);
+}
+
+void storeIdSetField(DefaultsRecord& r, const std::string& upper) {
+    std::string name = upper.substr(0, 2);
+    std::string stored = resolvedSetField(r, name);
+    // An empty name with an empty list names nothing, as it should.
+    if (stored != name && !(name.empty() && entriesInUse(r) == 0))
+        kvdtrdv_status_printf("WARNING: drawing id field with the name %s doesn't exist\n", upper.c_str());
+    kvdtrdv_record_SetText(r.drawing_id_set_field, sizeof r.drawing_id_set_field, stored.c_str());
 }
 
 // standard_drive and plot_format_group_user: drive letter, then up to two texts.
-void storeCommaList(DefaultsRecord& r, const char* value, bool standard) {
+void storeCommaList(DefaultsRecord& r, const char* value, bool standard, bool keepBlanks) {
     if (standard) {
         std::memset(r.standard_drive_part2, 0, sizeof r.standard_drive_part2);
         std::memset(r.standard_drive_part3, 0, sizeof r.standard_drive_part3);
@@ -425,16 +448,18 @@ void storeCommaList(DefaultsRecord& r, const char* value, bool standard) {
         }
     }
     if (parts.size() > 1) {
-        if (standard) setPart(r.standard_drive_part2, sizeof r.standard_drive_part2, parts[1]);
-        else setPart(r.plot_format_group, sizeof r.plot_format_group, parts[1]);
+        if (standard) setPart(r.standard_drive_part2, sizeof r.standard_drive_part2, parts[1], keepBlanks);
+        else setPart(r.plot_format_group, sizeof r.plot_format_group, parts[1], keepBlanks);
     }
     if (parts.size() > 2) {
-        if (standard) setPart(r.standard_drive_part3, sizeof r.standard_drive_part3, parts[2]);
-        else setPart(r.plot_format_user, sizeof r.plot_format_user, parts[2]);
+        if (standard) setPart(r.standard_drive_part3, sizeof r.standard_drive_part3, parts[2], keepBlanks);
+        else setPart(r.plot_format_user, sizeof r.plot_format_user, parts[2], keepBlanks);
     }
 }
 
-void storeValue(const KeyRule& k, const char* value, DefaultsRecord& r) {
+// Stores the value; false when the key's field cannot take it (left as it was).
+// A quoted value keeps its blanks; an unquoted one ends at its first blank.
+bool storeValue(const KeyRule& k, const char* value, bool quoted, DefaultsRecord& r) {
     const std::string upper = upperWork(value);
     const double number = kvdtrdv_key_Decimal(value);
     const char c = first(upper);
@@ -471,14 +496,14 @@ void storeValue(const KeyRule& k, const char* value, DefaultsRecord& r) {
     case Store::Drive:
         if (c) setInt(r, k, c);
         break;
-    case Store::StandardDrive: storeCommaList(r, value, true); break;
+    case Store::StandardDrive: storeCommaList(r, value, true, quoted); break;
     case Store::LengthFormat: setInt(r, k, c == 'C' ? 2 : (c == 'M' || c == 'S') ? 1 : 0); break;
     case Store::AngleFormat: setInt(r, k, c == 'M' ? 3 : 4); break;
-    case Store::Text: setText(r, k, value, true); break;
+    case Store::Text: setText(r, k, value, !quoted); break;
     case Store::TextBlanks: setText(r, k, value, false); break;
-    case Store::IdFields: storeIdFields(r, upper); break;
+    case Store::IdFields: return storeIdFields(r, upper);
     case Store::IdSetField: storeIdSetField(r, upper); break;
-    case Store::GroupUser: storeCommaList(r, value, false); break;
+    case Store::GroupUser: storeCommaList(r, value, false, quoted); break;
     case Store::Placement:
         setInt(r, k, c == 'R' ? 1 : c == 'L' ? 0 : c == 'T' ? 3 : c == 'B' ? 4 : 2);
         break;
@@ -491,6 +516,7 @@ void storeValue(const KeyRule& k, const char* value, DefaultsRecord& r) {
     case Store::Ellipse: setInt(r, k, c == 'E' ? 1 : 0); break;
     case Store::BoxDisplay: setInt(r, k, upper.size() > 1 && upper[1] == 'N' ? 1 : 0); break;
     }
+    return true;
 }
 
 bool inRange(const KeyRule& k, double v) {
@@ -549,11 +575,16 @@ std::string quotedBody(const std::string& text) {
     return out;
 }
 
-std::string quoted(const std::string& text) { return "\"" + quotedBody(text) + "\""; }
+std::string quoted(const std::string& text) {
+    std::string out(1, '"');
+    out += quotedBody(text);
+    out += '"';
+    return out;
+}
 
 std::string textValue(const std::string& text) {
-    bool plain = !text.empty() && isWordStart(text[0]) && text.back() != ' ' &&
-                 text.find_first_of("=;,\"[]") == std::string::npos;
+    bool plain = !text.empty() && isWordStart(text[0]) &&
+                 text.find_first_of(" =;,\"[]") == std::string::npos;
     for (char c : text) plain = plain && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
     return plain ? text : quoted(text);
 }
@@ -653,21 +684,23 @@ bool kvdtrdv_key_Format(std::size_t index, const DefaultsRecord& r, std::string&
         break;
     }
     case Write::IdFields: {
+        // An empty list is written as "", which reads back empty; left out,
+        // the next read would keep the list the record held before.
         int used = entriesInUse(r);
-        if (used == 0) return false;
-        std::string v = "\"";
+        std::string v;
         for (int n = 0; n < used; ++n) {
             char b[16];
             std::snprintf(b, sizeof b, "%2s,%2d,", entryName(r.drawing_id_fields[n]).c_str(),
                           r.drawing_id_fields[n].width);
             v += b;
         }
-        v.back() = '"';
-        value = upperAscii(v);
+        if (!v.empty()) v.pop_back();
+        value = quoted(upperAscii(v));
         break;
     }
     case Write::IdSetField:
-        value = textValue(upperAscii(textOf(r, k.offset, sizeof r.drawing_id_set_field)));
+        // Written as the reader will resolve it against the list written before it.
+        value = textValue(upperAscii(resolvedSetField(r, textOf(r, k.offset, sizeof r.drawing_id_set_field))));
         break;
     case Write::GroupUser: {
         char letter = std::isgraph(static_cast<unsigned char>(r.plot_format_drive)) ? r.plot_format_drive : 'C';
@@ -702,8 +735,14 @@ int kvdtrdv_parse_key(int mode, const char* key, const char* value, DefaultsReco
     if (!k) return -1;
     if (mode != 1) return 0;
     if (!record) return -1;
-    storeValue(*k, value ? value : "", *record);
+    storeValue(*k, value ? value : "", false, *record);
     return 0;
+}
+
+int kvdtrdv_key_Store(const char* key, const char* value, bool quoted, DefaultsRecord* record) {
+    const KeyRule* k = findKey(key);
+    if (!k || !record) return -1;
+    return storeValue(*k, value ? value : "", quoted, *record) ? 0 : 1;
 }
 
 int kvdtrdv_check_value(const char* key, const char* value, char* message,

@@ -26,6 +26,12 @@ int kvdtrdv_check_value(const char* key, const char* value, char* message,
                         const DefaultsRecord* record);
 }
 
+// Stores a value read from the file: a quoted value (quoted) keeps its
+// blanks, an unquoted one ends at its first blank. 0 stored; 1 the field
+// cannot take the value and keeps what it held; -1 unknown key or no record.
+// Mode 1 of kvdtrdv_parse_key stores as unquoted.
+int kvdtrdv_key_Store(const char* key, const char* value, bool quoted, DefaultsRecord* record);
+
 // The decimal conversion every rule uses: leading blanks, a sign, digits with an
 // optional fraction and exponent; 0 when the text does not begin with a number.
 // Hexadecimal, "inf" and "nan" are not numbers here.

@@ -216,7 +216,7 @@ int kvdtrdv_builtin_defaults(DefaultsRecord* record) {
     };
 
     r.fixed_0 = 126;
-    std::memcpy(r.units_name, "inches", 6);  // six letters, no terminator
+    std::memcpy(r.units_name, "inch", 4);  // the name the upi reader gives; no terminator
     r.units_code = 1;
     r.view_convention = 3;
     r.grid_spacing = L(0.3937f);

@@ -25,6 +25,7 @@ struct Tokenizer {
     std::size_t pos = 0;  // next character of line
     int lineNo = 0;       // of the current line, from 1
     bool atEnd = true;    // no line left
+    bool quoted = false;  // the last token stood between double quotes
 };
 
 Tokenizer& tok() {
@@ -79,6 +80,8 @@ void append(std::string& text, char c) {
 
 }  // namespace
 
+bool kvdtrdv_token_Quoted() { return tok().quoted; }
+
 void kvdtrdv_token_Reset() {
     Tokenizer& t = tok();
     t.file.reset();
@@ -121,7 +124,8 @@ int kvdtrdv_next_token(const char* path, int position[2], char* upper, char* wri
     }
 
     std::string text;
-    bool quoted = false;
+    bool quoted = false;    // quoted or bracketed: no value
+    bool inQuotes = false;  // between double quotes
     int result = -999;
     int line = 0, column = 0;
     auto finish = [&](int r) {
@@ -141,6 +145,7 @@ int kvdtrdv_next_token(const char* path, int position[2], char* upper, char* wri
             position[0] = line;
             position[1] = column;
         }
+        t.quoted = inQuotes;
         return r;
     };
 
@@ -157,6 +162,7 @@ int kvdtrdv_next_token(const char* path, int position[2], char* upper, char* wri
         char c = l[t.pos];
         text.clear();
         quoted = false;
+        inQuotes = false;
         line = t.lineNo;
         column = static_cast<int>(t.pos) + 1;
         if (c == ',') {
@@ -173,6 +179,7 @@ int kvdtrdv_next_token(const char* path, int position[2], char* upper, char* wri
         } else if (c == '"' || c == '[') {
             const char close = c == '"' ? '"' : ']';
             quoted = true;
+            inQuotes = c == '"';
             if (c == '[') append(text, c);
             std::size_t i = t.pos + 1;
             bool closed = false;
@@ -214,6 +221,7 @@ int kvdtrdv_next_token(const char* path, int position[2], char* upper, char* wri
     }
     text.clear();
     quoted = false;
+    inQuotes = false;
     line = t.lineNo;
     column = 0;
     return finish(-999);

@@ -23,5 +23,9 @@ int kvdtrdv_next_token(const char* path, int position[2], char* upper, char* wri
                        int mode, double* value);
 }
 
+// Whether the token delivered last stood between double quotes (a text
+// between brackets does not count).
+bool kvdtrdv_token_Quoted();
+
 // Closes any file the tokenizer still holds (tests).
 void kvdtrdv_token_Reset();

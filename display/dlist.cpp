@@ -1,14 +1,498 @@
+// display/dlist.cpp — the display list, its stored form and its loading.
 #include "display/dlist.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/le.h"
+#include "defaults/record.h"
+#include "defaults/status.h"
+#include "display/draw.h"
+#include "platform/gwl.h"
+#include "store/attr.h"
+#include "display/seg.h"
+#include "files/cur.h"
+#include "files/file.h"
+#include "files/head.h"
 #include "session/dlist.h"
+#include "session/input.h"
+#include "session/num.h"
 #include "session/msg.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "store/model.h"
 
 DisplayListBlock DISPLIST;
+std::int16_t DisplayQuiet = 0;
+
+namespace {
+
+std::uint8_t* rowOf(int n) { return DISPLIST.entries[n - 1]; }
+std::int16_t get(int n, int off) { return le::s16(rowOf(n) + off); }
+void put(int n, int off, std::int16_t v) { le::put16(rowOf(n) + off, static_cast<std::uint16_t>(v)); }
+
+// Entry numbers come typed from the operator too: below 1 is as bad as
+// above the capacity.
+bool outside(int n) { return n < 1 || n > DISPLIST.capacity || n > kDisplayListRows; }
+bool freeRow(int n) { return get(n, dlrow::number) == -1; }
+
+constexpr ElementHandle kNone{};
+constexpr char kFirstContainer[2] = {'M', 'A'};
+
+// The main model is the work model for writes into the stored list.
+struct MainAsWork {
+    int before = 0;
+    bool ok = false;
+    MainAsWork() {
+        before = MS_model_GetWorkRow();
+        ok = MS_model_SetRole(kWorkModelNumber, 1, 0) == 0;
+    }
+    ~MainAsWork() {
+        if (before) MS_model_SetRole(MS_model_RowNumber(before), 1, 0);
+    }
+};
+
+ElementHandle listElement() {
+    ElementHandle h;
+    DSP_dlist_ListElement(h);
+    return h;
+}
+
+void storedWords(std::int16_t state, std::int16_t order, std::int16_t colour, std::int16_t shown,
+                 std::int16_t plotted, const char* id, std::uint32_t w[kStoredEntryWords]) {
+    std::uint8_t b[32] = {};
+    le::put16(b + 0, static_cast<std::uint16_t>(state));
+    le::put16(b + 2, static_cast<std::uint16_t>(order));
+    le::put16(b + 4, static_cast<std::uint16_t>(colour));
+    le::put16(b + 6, static_cast<std::uint16_t>(shown));
+    le::put16(b + 8, static_cast<std::uint16_t>(plotted));
+    if (id) std::memcpy(b + 12, id, std::min<std::size_t>(20, std::strlen(id)));
+    for (int k = 0; k < 8; ++k) w[k] = le::u32(b + 4 * k);
+}
+
+void clearRow(int n) {
+    put(n, dlrow::number, -1);
+    for (int off : {dlrow::row, dlrow::state, dlrow::order, dlrow::colour, dlrow::shown}) put(n, off, 0);
+}
+
+}  // namespace
 
 int DSP_dlist_GetMode() { return DISPLIST.mode; }
 
-void DSP_dlist_Init() { DISPLIST = DisplayListBlock{}; }
+void DSP_dlist_Init() {
+    const std::int16_t byOverlay = DISPLIST.colourByOverlay, own = DISPLIST.ownColours;
+    DISPLIST = DisplayListBlock{};
+    for (int n = 1; n <= kDisplayListRows; ++n) put(n, dlrow::number, -1);
+    DISPLIST.colourByOverlay = byOverlay;
+    DISPLIST.ownColours = own;
+}
+
+std::int16_t DSP_dlist_DefaultMode() { return DEFAULTS.overlay_mode ? 1 : 2; }
+
+std::int16_t DSP_dlist_ApplyDefaultMode() {
+    if (DISPLIST.mode == 0) return 0;
+    DISPLIST.mode = DSP_dlist_DefaultMode();
+    return DISPLIST.mode;
+}
+
+std::int16_t DSP_dlist_ToggleMode() {
+    const std::int16_t before = DISPLIST.mode;
+    if (before == 0) return 0;
+    DISPLIST.mode = before == 1 ? 2 : 1;
+    return before;
+}
+
+std::int16_t DSP_dlist_Clear(int mode) {
+    std::int16_t failed = 0;
+    if (DISPLIST.mode != 0) {
+        for (int n = 1; n <= kDisplayListRows; ++n)
+            if (get(n, dlrow::number) > 0 && get(n, dlrow::row) > 0 &&
+                MS_model_Delete(static_cast<std::uint16_t>(get(n, dlrow::number))) != 0)
+                failed = 1;
+        if (DISPLIST.listModelNumber > 0 && DISPLIST.listModelNumber != kWorkModelNumber &&
+            MS_model_Delete(static_cast<std::uint16_t>(DISPLIST.listModelNumber)) != 0)
+            failed = 1;
+    }
+    DSP_dlist_Init();
+    DISPLIST.mode = static_cast<std::int16_t>(mode);
+    return failed;
+}
+
+std::int16_t DSP_dlist_Release() {
+    if (DISPLIST.mode == 0) return 0;
+    std::int16_t failed = 0;
+    if (DISPLIST.listModelNumber > 0 && DISPLIST.listModelNumber != kWorkModelNumber &&
+        MS_model_Delete(static_cast<std::uint16_t>(DISPLIST.listModelNumber)) != 0) {
+        kvdtrdv_status_printf("display list: model %d cannot be deleted\n", DISPLIST.listModelNumber);
+        failed = 1;
+    }
+    for (int n = 1; n <= DISPLIST.used; ++n) {
+        const std::int16_t number = get(n, dlrow::number);
+        if (number > 0 && get(n, dlrow::row) > 0 && MS_model_Delete(static_cast<std::uint16_t>(number)) != 0) {
+            kvdtrdv_status_printf("display list: model %d of a listed drawing cannot be deleted\n", number);
+            failed = 1;
+        }
+        clearRow(n);
+    }
+    DISPLIST.used = 0;
+    DISPLIST.mode = 0;
+    return failed;
+}
+
+std::int16_t DSP_dlist_SetListModel(std::int16_t number, std::int16_t row, const char* name) {
+    DISPLIST.listModelNumber = number;
+    DISPLIST.listModelRow = row;
+    std::memset(DISPLIST.listId, 0, sizeof DISPLIST.listId);
+    if (name) std::memcpy(DISPLIST.listId, name, std::min<std::size_t>(20, std::strlen(name)));
+    return 0;
+}
+
+void DSP_dlist_ListElement(ElementHandle& h) { h = {static_cast<std::uint16_t>(DISPLIST.listModelRow), 8}; }
+
+std::int16_t DSP_dlist_ActiveModelRow() {
+    for (int n = 1; n <= kDisplayListRows; ++n)
+        if (get(n, dlrow::state) == 1 && !freeRow(n)) return get(n, dlrow::row);
+    return 0;
+}
+
+std::int16_t DSP_dlist_SetEntry(int n, std::int16_t number, std::int16_t row, std::int16_t state, std::int16_t order,
+                                std::int16_t colour, std::int16_t shown, std::int16_t plotted, const char* id) {
+    if (outside(n)) return 2;
+    put(n, dlrow::number, number);
+    put(n, dlrow::row, row);
+    put(n, dlrow::state, state);
+    put(n, dlrow::order, order);
+    put(n, dlrow::colour, colour);
+    put(n, dlrow::shown, shown);
+    put(n, dlrow::plotted, plotted);
+    std::memset(rowOf(n) + dlrow::id, ' ', 20);
+    if (id) std::memcpy(rowOf(n) + dlrow::id, id, std::min<std::size_t>(20, std::strlen(id)));
+    if (order >= 1 && order <= kDisplayListRows) DISPLIST.order[order - 1] = static_cast<std::int16_t>(n - 1);
+    return 0;
+}
+
+std::int16_t DSP_dlist_StoreEntry(int n, std::int16_t state, std::int16_t order, std::int16_t colour,
+                                  std::int16_t shown, std::int16_t plotted, const char* id) {
+    if (outside(n)) return 2;
+    MainAsWork main;
+    if (!main.ok) return 2;
+    std::uint32_t w[kStoredEntryWords];
+    storedWords(state, order, colour, shown, plotted, id, w);
+    MS_elem_WriteData(listElement(), kStoredEntryWords, kStoredEntryWords * (n - 1), w);
+    return 0;
+}
+
+std::int16_t DSP_dlist_StoreField(int r, int field, std::int16_t value) {
+    if (r < 0 || r >= kDisplayListRows || field < 0 || field > 4) return 0;
+    {
+        MainAsWork main;
+        if (main.ok) MS_elem_WriteDataWords0(listElement(), 1, 16 * r + field, &value);
+        main.before = 0;
+    }
+    if (const int active = DSP_dlist_ActiveModelRow()) MS_model_SetRole(MS_model_RowNumber(active), 1, 0);
+    return 0;
+}
+
+std::int16_t DSP_dlist_Append(std::int16_t number, std::int16_t row, const char* id) {
+    if (DISPLIST.used >= DISPLIST.capacity) return 1;
+    int n = 0;
+    for (int i = 1; i <= kDisplayListRows && n == 0; ++i)
+        if (freeRow(i)) n = i;
+    if (n == 0) return 2;
+    const auto order = static_cast<std::int16_t>(DISPLIST.used + 1);
+    const auto colour = static_cast<std::int16_t>((n - 1) % 120 + 1);
+    if (DSP_dlist_StoreEntry(n, 0, order, colour, 1, 1, id) != 0) return 2;
+    if (DSP_dlist_SetEntry(n, number, row, 0, order, colour, 1, 1, id) != 0) return 2;
+    ++DISPLIST.used;
+    return 0;
+}
+
+std::int16_t DSP_dlist_AddByName(const char* id) {
+    if (DISPLIST.used >= DISPLIST.capacity) return 3;
+    std::int16_t number = 0;
+    std::uint16_t row = 0;
+    if (const std::int16_t s = DSP_dlist_AttachDrawing(id, number, row)) return s;
+    if (DSP_dlist_Append(number, static_cast<std::int16_t>(row), id) != 0) {
+        MS_model_Delete(static_cast<std::uint16_t>(number));  // loaded but not listed: it goes again
+        return 10;
+    }
+    return 0;
+}
+
+std::int16_t DSP_dlist_Activate(int n) {
+    if (outside(n) || freeRow(n)) return 1;
+    for (int i = 1; i <= kDisplayListRows; ++i)
+        if (get(i, dlrow::state) == 1) {
+            put(i, dlrow::state, 0);
+            DSP_dlist_StoreField(i - 1, 0, 0);
+            break;
+        }
+    put(n, dlrow::state, 1);
+    DSP_dlist_StoreField(n - 1, 0, 1);
+    MS_model_Select(get(n, dlrow::row));
+    const std::int16_t st = MS_model_SetRole(static_cast<std::uint16_t>(get(n, dlrow::number)), 1, 0);
+    if (!DisplayQuiet) SES_msg_Show(134);
+    return st;
+}
+
+std::int16_t DSP_dlist_SetColour(int n, int colour) {
+    if (colour < 1 || colour > 120 || outside(n) || freeRow(n)) return 1;
+    const ElementHandle h{static_cast<std::uint16_t>(get(n, dlrow::row)), 0};
+    std::int32_t before = 0, after = 0;
+    DSP_dlist_ColourOfModel(h, before);
+    put(n, dlrow::colour, static_cast<std::int16_t>(colour));
+    DSP_dlist_StoreField(n - 1, 2, static_cast<std::int16_t>(colour));
+    DSP_dlist_ColourOfModel(h, after);
+    if (DISPLIST.colourByOverlay) {
+        std::int16_t drawn = 0;
+        if (DISPLIST.ownColours) {
+            DSP_draw_Element(0, 1, kNone, drawn);
+            DSP_draw_Element(1, 0, kNone, drawn);
+        } else {
+            DSP_seg_RecolourModel(h.model, before, after);
+        }
+    }
+    return 0;
+}
+
+std::int16_t DSP_dlist_SetShown(int n, int flag) {
+    if ((flag != 0 && flag != 1) || outside(n) || freeRow(n)) return 1;
+    put(n, dlrow::shown, static_cast<std::int16_t>(flag));
+    DSP_dlist_StoreField(n - 1, 3, static_cast<std::int16_t>(flag));
+    return 0;
+}
+
+std::int16_t DSP_dlist_SetPlotted(int n, int flag) {
+    if ((flag != 0 && flag != 1) || outside(n) || freeRow(n)) return 1;
+    put(n, dlrow::plotted, static_cast<std::int16_t>(flag));
+    DSP_dlist_StoreField(n - 1, 4, static_cast<std::int16_t>(flag));
+    return 0;
+}
+
+std::int16_t DSP_dlist_ToggleProtect(int n) {
+    if (outside(n) || freeRow(n)) return 1;
+    const std::int16_t s = get(n, dlrow::state);
+    if (s != 0 && s != 2) return 1;
+    put(n, dlrow::state, s == 0 ? 2 : 0);
+    DSP_dlist_StoreField(n - 1, 0, s == 0 ? 2 : 0);
+    return 0;
+}
+
+std::int16_t DSP_dlist_MoveToPosition(int n, int p) {
+    if (p < 1 || p > DISPLIST.used || outside(n) || freeRow(n)) return 1;
+    const int q = get(n, dlrow::order);
+    auto setOrder = [](int m, int v) {
+        put(m, dlrow::order, static_cast<std::int16_t>(v));
+        DSP_dlist_StoreField(m - 1, 1, static_cast<std::int16_t>(v));
+    };
+    if (p > q) {
+        for (int m = 1; m <= DISPLIST.used; ++m)
+            if (const int o = get(m, dlrow::order); o >= q + 1 && o <= p) setOrder(m, o - 1);
+        for (int i = q; i <= p - 1; ++i) DISPLIST.order[i - 1] = DISPLIST.order[i];
+    } else if (p < q) {
+        for (int m = 1; m <= DISPLIST.used; ++m)
+            if (const int o = get(m, dlrow::order); o >= p && o <= q - 1) setOrder(m, o + 1);
+        for (int i = q; i >= p + 1; --i) DISPLIST.order[i - 1] = DISPLIST.order[i - 2];
+    }
+    setOrder(n, p);
+    DISPLIST.order[p - 1] = static_cast<std::int16_t>(n - 1);
+    return 0;
+}
+
+std::int16_t DSP_dlist_Remove(int n) {
+    if (outside(n) || freeRow(n)) return 10;
+    if (get(n, dlrow::state) == 1) return 1;
+    if (get(n, dlrow::row) > 0 && MS_model_Delete(static_cast<std::uint16_t>(get(n, dlrow::number))) != 0) return 10;
+    DSP_dlist_MoveToPosition(n, DISPLIST.used);
+    const ElementHandle list = listElement();
+    for (int m = n + 1; m <= DISPLIST.used; ++m) {
+        std::memcpy(rowOf(m - 1), rowOf(m), kDisplayListEntryBytes);
+        std::uint32_t w[kStoredEntryWords] = {};
+        MainAsWork main;
+        MS_elem_ReadData(list, kStoredEntryWords, kStoredEntryWords * (m - 1), w);
+        MS_elem_WriteData(list, kStoredEntryWords, kStoredEntryWords * (m - 2), w);
+    }
+    --DISPLIST.used;
+    {
+        MainAsWork main;
+        MS_elem_DeleteData(list, kStoredEntryWords, kStoredEntryWords * DISPLIST.used);
+    }
+    clearRow(DISPLIST.used + 1);
+    for (int p = 1; p <= DISPLIST.used; ++p)
+        if (DISPLIST.order[p - 1] > n - 1) --DISPLIST.order[p - 1];
+    return 0;
+}
+
+std::int16_t DSP_dlist_AttachDrawing(const char* id, std::int16_t& number, std::uint16_t& row) {
+    row = 0;
+    char want[20];
+    std::memset(want, ' ', sizeof want);
+    if (id) std::memcpy(want, id, std::min<std::size_t>(20, std::strlen(id)));
+    for (int n = 1; n <= kDisplayListRows; ++n)
+        if (get(n, dlrow::number) > 0 && std::memcmp(rowOf(n) + dlrow::id, want, 20) == 0) return 2;
+    const int work = MS_model_GetWorkRow();
+    const std::uint16_t workNumber = work ? MS_model_RowNumber(work) : 0;
+    number = 1001;
+    for (bool again = true; again;) {
+        again = false;
+        for (int n = 1; n <= kDisplayListRows; ++n)
+            if (get(n, dlrow::number) == number) {
+                ++number;
+                again = true;
+                break;
+            }
+    }
+    std::uint8_t entry[kDrawingEntryBytes], saved[kDrawingEntryBytes];
+    DWF_cur_GetEntry(saved);
+    std::memcpy(entry, saved, sizeof entry);
+    std::memcpy(entry + kEntryIdentifierOffset, want, kEntryIdentifierChars);
+    DWF_cur_SetEntry(entry);
+    std::int16_t result = 0;
+    // Every return below passes the restore step, so the current drawing
+    // entry never keeps another drawing's identifier.
+    const int check = DWF_file_CheckDrawing(entry);
+    if (check == 10) result = 1;
+    else if (check == 14 || check == 58) result = 10;
+    else if (check == 18 && entry[kEntryOwnedFlagOffset] != 'O') result = 6;
+    if (result == 0 && entry[kEntryOwnedFlagOffset] == 'O') result = 6;
+    if (result == 0) {
+        std::uint16_t loaded = 0;
+        int r = DWF_file_LoadIntoModel(static_cast<std::uint16_t>(number), entry, loaded);
+        if (r < 0) r = 10;
+        else if (r == 10) r = 7;
+        if (r != 0) {
+            MS_model_Delete(static_cast<std::uint16_t>(number));
+            row = 0;
+        } else {
+            row = loaded;
+        }
+        result = static_cast<std::int16_t>(r);
+    }
+    if (workNumber) MS_model_SetRole(workNumber, 1, 0);
+    DWF_cur_SetEntry(saved);
+    return result;
+}
+
+std::int16_t DSP_dlist_StoredCount() {
+    std::int16_t A[20] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes({static_cast<std::uint16_t>(MS_model_GetCurrentRow()), 8}, A, len);
+    return static_cast<std::int16_t>(len / kStoredEntryWords);
+}
+
+std::int16_t DSP_dlist_ReadStoredEntry(int n, std::uint8_t entry[kDisplayListEntryBytes]) {
+    if (n < 1 || n > DSP_dlist_StoredCount()) return 1;
+    std::uint32_t w[kStoredEntryWords] = {};
+    MS_elem_ReadData({static_cast<std::uint16_t>(MS_model_GetCurrentRow()), 8}, kStoredEntryWords,
+                     kStoredEntryWords * (n - 1), w);
+    std::uint8_t b[32];
+    for (int k = 0; k < 8; ++k) le::put32(b + 4 * k, w[k]);
+    std::memcpy(entry + dlrow::state, b + 0, 2);
+    std::memcpy(entry + dlrow::order, b + 2, 2);
+    std::memcpy(entry + dlrow::colour, b + 4, 2);
+    std::memcpy(entry + dlrow::shown, b + 6, 2);
+    std::memcpy(entry + dlrow::plotted, b + 8, 2);
+    std::memcpy(entry + dlrow::id, b + 12, 20);
+    return 0;
+}
+
+std::int16_t DSP_dlist_StoredOrdersInvalid(const ElementHandle& h, int count) {
+    for (int e = 1; e <= count; ++e) {
+        std::uint32_t w[kStoredEntryWords] = {};
+        MS_elem_ReadData(h, kStoredEntryWords, kStoredEntryWords * (e - 1), w);
+        const auto order = static_cast<std::int16_t>(w[0] >> 16);
+        if (order > count || order < 1) return 1;
+    }
+    return 0;
+}
+
+void DSP_dlist_Load(const char* listId, std::int16_t& status) {
+    status = 0;
+    const int R = MS_model_GetCurrentRow();
+    MS_model_ViewStateSlots(1, R);
+    std::int16_t RA[20] = {};
+    std::int16_t rlen = 0;
+    MS_attr_GetAttributes({static_cast<std::uint16_t>(R), 1}, RA, rlen);
+    const ElementHandle list{static_cast<std::uint16_t>(R), static_cast<std::uint16_t>(RA[8] != 0 ? RA[8] : 8)};
+    std::int16_t LA[20] = {};
+    std::int16_t llen = 0;
+    MS_attr_GetAttributes(list, LA, llen);
+    const int count = llen / kStoredEntryWords;
+    if (DSP_dlist_Clear(DSP_dlist_DefaultMode()) != 0) {
+        status = 1;
+        return;
+    }
+    DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(R), listId);
+    const bool renumber = DSP_dlist_StoredOrdersInvalid(list, count) != 0;
+    int active = 0, last = 0;
+    for (int e = 1; e <= count; ++e) {
+        std::uint32_t w[kStoredEntryWords] = {};
+        MS_model_Select(R);
+        MS_elem_ReadData(list, kStoredEntryWords, kStoredEntryWords * (e - 1), w);
+        std::int16_t state = static_cast<std::int16_t>(w[0] & 0xffff);
+        std::int16_t order = static_cast<std::int16_t>(w[0] >> 16);
+        const auto colour = static_cast<std::int16_t>(w[1] & 0xffff);
+        const auto shown = static_cast<std::int16_t>(w[1] >> 16);
+        const auto plotted = static_cast<std::int16_t>(w[2] & 0xffff);
+        char id[21] = {};
+        for (int k = 0; k < 5; ++k) le::put32(reinterpret_cast<std::uint8_t*>(id) + 4 * k, w[3 + k]);
+        if (renumber) order = static_cast<std::int16_t>(e);
+        std::int16_t number = 0;
+        std::uint16_t row = 0;
+        std::int16_t r = DSP_dlist_AttachDrawing(id, number, row);
+        if (r == 0) {
+            last = e;
+            if (state == 1) active = e;
+        }
+        if (r == 7) r = 1;
+        if (r == 0 || r == 1) {
+            if (r == 1) {
+                state = 0;
+                row = 0;
+            }
+            if (DSP_dlist_SetEntry(e, number, static_cast<std::int16_t>(row), state, order, colour, shown, plotted,
+                                   id) != 0) {
+                // More stored entries than rows: the model just loaded is in
+                // no row, so it goes as well.
+                if (r == 0) MS_model_Delete(static_cast<std::uint16_t>(number));
+                DSP_dlist_Release();
+                status = 1;
+                break;
+            }
+            ++DISPLIST.used;
+            continue;
+        }
+        DSP_dlist_Release();
+        status = r >= 100 ? r : 1;
+        break;
+    }
+    if (status == 0) {
+        if (active == 0) active = last;
+        if (active != 0) {
+            MS_model_Select(get(active, dlrow::row));
+            DSP_dlist_Activate(active);
+        }
+        DSP_dlist_CmdReset(active);
+    }
+    MS_model_SetRole(kWorkModelNumber, 1, 0);
+    MS_model_Select(R);
+    MS_model_ViewStateSlots(2, R);
+}
+
+void DSP_dlist_FindContainer(const char name[2]) {
+    if (DISPLIST.mode == 0) return;
+    for (int p = DISPLIST.used; p >= 1; --p) {
+        const int n = DISPLIST.order[p - 1] + 1;
+        if (get(n, dlrow::shown) == 0 || get(n, dlrow::row) <= 0) continue;
+        MS_model_Select(get(n, dlrow::row));
+        char nm[2] = {name[0], name[1]};
+        ElementHandle h;
+        Status st = 0;
+        MS_cont_FindByName(1, nm, h, st);
+        if (st == 0) MS_cont_SetCurrent(h);
+    }
+    MS_model_SelectWork();
+}
 
 void DSP_dlist_GetEntry(int i, std::int16_t& number, std::uint16_t& row, std::int16_t& state) {
     number = -1;
@@ -21,10 +505,214 @@ void DSP_dlist_GetEntry(int i, std::int16_t& number, std::uint16_t& row, std::in
     state = le::s16(e + 4);
 }
 
+void DSP_dlist_CmdReset(int active) {
+    DISPLIST.promptList = 0;
+    DISPLIST.plotted = 1;
+    DISPLIST.secondSwitch = 1;
+    DISPLIST.active = static_cast<std::int16_t>(active);
+    if (DISPLIST.catalogueMode < 0) DISPLIST.catalogueMode = DEFAULTS.show_text_on_callpage ? 1 : 0;
+}
+
+std::int16_t DSP_dlist_EntryOfPick(const ElementHandle& picked) {
+    for (int n = 1; n <= kDisplayListRows; ++n)
+        if (!freeRow(n) && get(n, dlrow::row) == picked.model) return static_cast<std::int16_t>(n);
+    return 201;
+}
+
+void DSP_dlist_ShowHideOverlay(int row, int show) {
+    std::int16_t drawn = 0;
+    if (row == 0) {
+        DSP_draw_Element(0, 1, kNone, drawn);
+        if (show) DSP_draw_Element(1, 0, kNone, drawn);
+        return;
+    }
+    const std::int32_t key = DSP_seg_Key(kSegModel, 0, row);
+    if (!show) {
+        if (GW_seg_Exists(key) == GW_OK) GW_seg_Delete(key);
+        return;
+    }
+    if (GW_seg_Exists(key) != GW_OK) {
+        MS_model_Select(row);
+        std::int32_t colour = 0;
+        DSP_dlist_ColourOfModel({static_cast<std::uint16_t>(row), 0}, colour);
+        DSP_draw_ElementInModel(1, 0, kNone, drawn, colour);
+    }
+    DSP_draw_RefreshToolkitWindows();
+}
+
 void DSP_dlist_ShowState(std::int16_t attribute) {
     const bool plotted = DISPLIST.plotted != 0;
     const std::int16_t n = DLISTWIN.open ? (plotted ? kDlistStateListPlotted : kDlistStateListNotPlotted)
                                          : (plotted ? kDlistStatePlotted : kDlistStateNotPlotted);
     SES_msg_ShowOnLine(n, attribute);
     SES_msg_SetHighlight(n, attribute);
+}
+
+// --- The display-list commands' workers ------------------------------------------
+
+namespace {
+
+constexpr std::int16_t kMsgRefused = 17;
+constexpr std::int16_t kMsgRemoveLast = 245;
+
+std::uint16_t mask(std::initializer_list<int> classes) {
+    std::uint16_t m = 0;
+    for (int c : classes) m = static_cast<std::uint16_t>(m | SES_input_ClassBit(c));
+    return m;
+}
+
+// Waits with the mask and names an entry: 1 picked, 3 typed (a failed read
+// asks again), 4 the active entry where allowed. The class is returned; n
+// is set for 1, 3 and 4.
+int askEntry(std::int16_t message, std::uint16_t m, int& n) {
+    for (;;) {
+        SES_msg_Show(message);
+        if (DISPLIST.promptList) INPEVT.cls = -1;
+        std::int16_t word = 0;
+        SES_input_Wait(m, word);
+        const int cls = INPEVT.cls;
+        if (cls == EV_LOCATOR) {
+            n = DSP_dlist_EntryOfPick({static_cast<std::uint16_t>(INPEVT.model), static_cast<std::uint16_t>(INPEVT.number)});
+            return cls;
+        }
+        if (cls == EV_TEXT) {
+            std::int16_t count = 0, value = 0, end = 0;
+            SES_num_ReadIntegers(1, count, &value, end);
+            if (count < 1 || end != 0) continue;
+            n = value;
+            return cls;
+        }
+        if (cls == EV_NODATA) n = DISPLIST.active;
+        return cls;
+    }
+}
+
+bool ends(int cls) { return cls != EV_LOCATOR && cls != EV_TEXT && cls != EV_NODATA; }
+
+void redrawAll() {
+    std::int16_t drawn = 0;
+    DSP_draw_Element(0, 1, kNone, drawn);
+    DSP_draw_Element(1, 0, kNone, drawn);
+}
+
+}  // namespace
+
+void DSP_dlist_CmdRemove() {
+    for (;;) {
+        int n = 0;
+        int cls = askEntry(5, mask({1, 3, 5, 6}), n);
+        if (cls != EV_LOCATOR && cls != EV_TEXT) return;
+        for (;;) {
+            if (DISPLIST.used <= 1 || n == DISPLIST.active) {
+                SES_msg_Show(kMsgRemoveLast);
+                break;
+            }
+            SES_msg_Show(20);
+            int other = n;
+            cls = askEntry(7, mask({1, 4, 5, 6}), other);
+            if (cls == EV_NODATA) {
+                if (DSP_dlist_Remove(n) == 0) {
+                    if (n < DISPLIST.active) --DISPLIST.active;
+                    if (!DISPLIST.promptList) redrawAll();
+                } else {
+                    SES_msg_Show(kMsgRefused);
+                }
+                break;
+            }
+            if (cls != EV_LOCATOR && cls != EV_TEXT) return;
+            n = other;
+        }
+    }
+}
+
+void DSP_dlist_CmdShowHide(int which) {
+    for (;;) {
+        int n = 0;
+        const int cls = askEntry(which ? 9 : 8, mask({1, 3, 4, 5, 6}), n);
+        if (ends(cls)) return;
+        if (cls == EV_NODATA) {
+            for (int e = 1; e <= DISPLIST.used; ++e) DSP_dlist_SetShown(e, which);
+            if (!DISPLIST.promptList) DSP_dlist_ShowHideOverlay(0, which);
+            continue;
+        }
+        if (DSP_dlist_SetShown(n, which) != 0) {
+            SES_msg_Show(kMsgRefused);
+            continue;
+        }
+        if (!DISPLIST.promptList) DSP_dlist_ShowHideOverlay(get(n, dlrow::row), which);
+    }
+}
+
+void DSP_dlist_CmdReorder() {
+    for (;;) {
+        int n = 0;
+        int cls = askEntry(10, mask({1, 3, 4, 5, 6}), n);
+        if (ends(cls)) return;
+        for (;;) {
+            SES_msg_Show(15);
+            std::int16_t word = 0;
+            SES_input_Wait(mask({3, 5, 6}), word);
+            if (INPEVT.cls != EV_TEXT) return;
+            std::int16_t count = 0, p = 0, end = 0;
+            SES_num_ReadIntegers(1, count, &p, end);
+            if (count < 1 || end != 0) continue;
+            if (DSP_dlist_MoveToPosition(n, p) != 0) SES_msg_Show(kMsgRefused);
+            break;
+        }
+    }
+}
+
+void DSP_dlist_CmdToggle() {
+    for (;;) {
+        int n = 0;
+        const int cls = askEntry(11, mask({1, 3, 4, 5, 6}), n);
+        if (cls == EV_FKEY) {
+            std::int16_t group = 0, number = 0;
+            SES_input_GetLastKey(group, number);
+            if (group != 2 || number != 2) return;
+            DISPLIST.plotted = DISPLIST.plotted ? 0 : 1;
+            DSP_dlist_ShowState(2);
+            continue;
+        }
+        if (ends(cls)) return;
+        if (DSP_dlist_SetPlotted(n, DISPLIST.plotted) != 0) SES_msg_Show(kMsgRefused);
+    }
+}
+
+void DSP_dlist_CmdMode() {
+    for (;;) {
+        SES_msg_Show(DISPLIST.mode == 1 ? 18 : 19);
+        std::int16_t word = 0;
+        SES_input_Wait(mask({4, 5, 6}), word);
+        if (INPEVT.cls != EV_NODATA) return;
+        DSP_dlist_ToggleMode();
+    }
+}
+
+void DSP_dlist_CmdProtect() {
+    for (;;) {
+        int n = 0;
+        const int cls = askEntry(5, mask({1, 3, 5, 6}), n);
+        if (cls != EV_LOCATOR && cls != EV_TEXT) return;
+        DSP_dlist_ToggleProtect(n);  // a refusal is silent
+    }
+}
+
+void DSP_dlist_CmdColour() {
+    for (;;) {
+        int n = 0;
+        const int cls = askEntry(11, mask({1, 3, 4, 5, 6}), n);
+        if (ends(cls)) return;
+        for (;;) {
+            SES_msg_Show(12);
+            std::int16_t word = 0;
+            SES_input_Wait(mask({3, 5, 6}), word);
+            if (INPEVT.cls != EV_TEXT) return;
+            std::int16_t count = 0, c = 0, end = 0;
+            SES_num_ReadIntegers(1, count, &c, end);
+            if (count < 1 || end != 0) continue;
+            if (DSP_dlist_SetColour(n, c) != 0) SES_msg_Show(kMsgRefused);
+            break;
+        }
+    }
 }

@@ -1,9 +1,265 @@
+// display/seg.cpp — segments, the graphics context, highlight and erase.
 #include "display/seg.h"
 
-#include "platform/gwl.h"
+#include <algorithm>
+#include <cmath>
 
-void DSP_seg_FlushPending(std::int32_t force) {
-    if (force) GW_draw_Update();
+#include "display/cmap.h"
+#include "display/colour.h"
+#include "display/draw.h"
+#include "display/kind.h"
+#include "display/prim.h"
+#include "display/style.h"
+#include "display/win.h"
+#include "platform/gwl.h"
+#include "store/attr.h"
+#include "store/elem.h"
+#include "store/model.h"
+
+SegmentContext SEGCONTEXT;
+PendingErasures PENDINGERASE;
+
+namespace {
+
+struct KindTable {
+    std::int32_t kinds[12] = {};
+    KindProcedure procs[12] = {};
+    std::int32_t count = 0;
+    std::int32_t open = 0;
+    std::int32_t inCallback = 0;
+    std::int32_t drawn = 0;
+};
+KindTable KINDS;
+
+std::int32_t elementKey(const ElementHandle& h) {
+    std::int32_t k = 0;
+    return DSP_seg_ElementKey(h, k);
 }
 
-void DSP_seg_Flush() {}
+}  // namespace
+
+void DSP_seg_Reset() {
+    SEGCONTEXT = SegmentContext{};
+    PENDINGERASE = PendingErasures{};
+    KINDS = KindTable{};
+}
+
+std::int32_t DSP_seg_ElementKey(const ElementHandle& h, std::int32_t& key) {
+    key = DSP_seg_Key(kSegElement, h.model, h.number);
+    return key;
+}
+
+std::int32_t DSP_seg_SymbolKey(int id) { return DSP_seg_Key(kSegSymbol, 0, id); }
+
+int DSP_seg_OpenKey(std::int32_t key) {
+    const bool existed = GW_seg_Exists(key) == GW_OK;
+    GW_seg_Open(key);
+    return existed ? 1 : 0;
+}
+
+void DSP_seg_CloseAttributes() {
+    auto& c = SEGCONTEXT;
+    if (!c.open) return;
+    if (c.colour) GW_seg_Close();
+    if (c.owner) GW_seg_Close();
+    c.open = 0;
+    c.owner = c.colour = 0;
+    c.pen = -1;
+}
+
+void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
+    auto& c = SEGCONTEXT;
+    const std::int32_t owner = c.pictureGroup ? DSP_seg_Key(kSegGroup, 0, c.pictureGroup)
+                                              : DSP_seg_Key(kSegContainer, h.model, static_cast<std::uint16_t>(A[8]));
+    bool reopened = false;
+    if (!c.open || owner != c.owner) {
+        DSP_seg_CloseAttributes();
+        DSP_seg_OpenKey(owner);
+        c.owner = owner;
+        c.open = 1;
+        reopened = true;
+    }
+    std::int32_t pen = 255, source = 0;
+    if (A[0] != 2005 || c.hiddenLines) DSP_draw_PictureColour(0, A[5], pen, source);
+    if (reopened || pen != c.pen) {
+        if (c.colour) GW_seg_Close();
+        c.colour = DSP_seg_Key(kSegColour, h.model, pen);
+        const bool existed = DSP_seg_OpenKey(c.colour) == 1;
+        c.pen = pen;
+        if (!existed && pen != 255) GW_seg_SetPen(c.colour, DSP_cmap_PenOf(pen));
+        if (pen != 255) DSP_cmap_SetColour(0, pen);
+    }
+}
+
+int DSP_seg_Highlight(int on, const ElementHandle& h, const std::int16_t* A) {
+    if (A[0] == 2004) return 0;
+    const std::int32_t key = elementKey(h);
+    if (GW_seg_Exists(key) != GW_OK) return 0;
+    std::int32_t pen = 0, source = 0;
+    DSP_draw_PictureColour(on, A[5], pen, source);
+    std::int32_t mark = 0;
+    GW_seg_GetMark(key, mark);
+    if ((mark != 0) == (on != 0) && on) return 255;
+    GW_seg_SetPen(key, DSP_cmap_PenOf(pen));
+    GW_seg_SetMark(key, on ? 1 : 0);
+    GW_draw_Flush();
+    return 1;
+}
+
+int DSP_seg_Erase(const ElementHandle& h) {
+    const std::int32_t key = elementKey(h);
+    if (GW_seg_Exists(key) != GW_OK) return 0;
+    GW_seg_SetPen(key, DSP_cmap_PenOf(COLOURTABLE.background));
+    if (PENDINGERASE.defer) PENDINGERASE.keys.push_back(key);
+    else GW_seg_Delete(key);
+    return 1;
+}
+
+void DSP_seg_FlushPending(std::int32_t force) {
+    if (PENDINGERASE.keys.empty()) {
+        if (force) GW_draw_Update();
+        return;
+    }
+    if (!force && !PENDINGERASE.defer) return;
+    for (std::int32_t k : PENDINGERASE.keys) GW_seg_Delete(k);
+    GW_draw_Flush();
+    DSP_seg_DropPending();
+}
+
+void DSP_seg_DropPending() { PENDINGERASE.keys.clear(); }
+
+void DSP_seg_Flush() { DSP_seg_FlushPending(1); }
+
+namespace {
+// Calls fn for every colour segment under the level segments of model row.
+template <class F>
+void forColourSegments(int row, F fn) {
+    std::vector<std::int32_t> levels, owners, colours;
+    GW_seg_Children(DSP_seg_Key(kSegModel, 0, row), levels);
+    for (std::int32_t l : levels) {
+        GW_seg_Children(l, owners);
+        for (std::int32_t o : owners) {
+            GW_seg_Children(o, colours);
+            for (std::int32_t c : colours)
+                if ((static_cast<std::uint32_t>(c) >> 24) == kSegColour) fn(c);
+        }
+    }
+}
+int overlayPen(int colour) { return colour == 121 ? COLOURTABLE.drawing : colour - 1; }
+}  // namespace
+
+void DSP_seg_RecolourModel(int row, int oldColour, int newColour) {
+    if (oldColour == newColour || oldColour == 0 || newColour == 0) return;
+    const int from = overlayPen(oldColour), to = overlayPen(newColour);
+    forColourSegments(row, [&](std::int32_t key) {
+        if ((key & 0xffff) == from) GW_seg_SetPen(key, DSP_cmap_PenOf(to));
+    });
+    GW_draw_Flush();
+}
+
+void DSP_seg_SetAttribute(int pen) {
+    forColourSegments(MS_model_GetCurrentRow(), [&](std::int32_t key) { GW_seg_SetPen(key, DSP_cmap_PenOf(pen)); });
+}
+
+void DSP_seg_HighlightContainer() {
+    const int row = MS_model_GetCurrentRow();
+    GW_seg_SetMark(DSP_seg_Key(kSegLevel, row, 0), 1);
+    SEGCONTEXT.highlightedContainer = 1;
+}
+
+void DSP_seg_UnhighlightContainer(int row) {
+    if (!SEGCONTEXT.highlightedContainer) return;
+    GW_seg_SetMark(DSP_seg_Key(kSegLevel, row, 0), 0);
+    GW_draw_Flush();
+    SEGCONTEXT.highlightedContainer = 0;
+}
+
+std::int32_t DSP_seg_GetPictureGroup() { return SEGCONTEXT.pictureGroup; }
+void DSP_seg_SetPictureGroup(std::int32_t group) {
+    DSP_seg_CloseAttributes();
+    SEGCONTEXT.pictureGroup = group;
+}
+std::int32_t DSP_draw_GetHiddenLines() { return SEGCONTEXT.hiddenLines; }
+void DSP_draw_SetHiddenLines(std::int32_t on) {
+    DSP_seg_CloseAttributes();
+    SEGCONTEXT.hiddenLines = on ? 1 : 0;
+}
+
+int DSP_cb_RegisterKind(const ElementHandle&, const std::int16_t*, int kind, KindProcedure procedure, int) {
+    if (KINDS.open) return 0;
+    if (!procedure) return 1;
+    int i = 0;
+    while (i < KINDS.count && KINDS.kinds[i] != kind) ++i;
+    if (i == KINDS.count) {
+        if (KINDS.count >= 12) return -1;
+        KINDS.kinds[i] = kind;
+        ++KINDS.count;
+    }
+    KINDS.procs[i] = procedure;
+    KINDS.open = 1;
+    KINDS.drawn = 1;
+    return 0;
+}
+
+void DSP_cb_EndRegistration() {
+    if (!KINDS.open) return;
+    KINDS.open = 0;
+}
+
+void DSP_cb_GetInCallback(std::int32_t& v) { v = KINDS.inCallback; }
+void DSP_cb_ClearDrawnFlag() { KINDS.drawn = 0; }
+void DSP_cb_GetDrawnFlag(std::int32_t& v) { v = KINDS.drawn; }
+
+void DSP_cb_Prepare(const ElementHandle& h, const std::int16_t* A, int kind, PrimitiveRecord& r) {
+    r = PrimitiveRecord{};
+    r.element = h;
+    r.type = A[0];
+    r.subtype = A[1];
+    r.startEnd = A[7];
+    r.endEnd = A[6];
+    r.font = A[3];
+    r.weightClass = (A[0] == 2001 || A[0] == 2002 || A[0] == 2110) ? 0 : static_cast<std::int16_t>(A[4] & 0x7f);
+    r.kind = kind;
+    r.clip[0] = WINGEOM.world[0];
+    r.clip[1] = WINGEOM.world[2];
+    r.clip[2] = WINGEOM.world[1];
+    r.clip[3] = WINGEOM.world[3];
+    r.width = 0;
+    if (DISPLAYSWITCHES.lineWeights && r.weightClass > 0) {
+        float unit = 1;
+        MS_model_GetScale(unit);
+        if (r.weightClass == 100) {
+            std::int16_t code = 0, index = 0, entry = 0;
+            float value = 0;
+            if (MS_elem_GetSizeValue(h, code, index, entry, value) == 0 && std::isfinite(value)) r.width = value;
+            r.widthMode = static_cast<std::int16_t>(index == 0 || index == 1 ? index : 2);
+        } else if (r.weightClass <= 12) {
+            r.width = (unit > 0 ? unit : 1) * kWeightTable[r.weightClass - 1];
+            r.widthMode = 2;
+        }
+        if (!(r.width > 0)) r.weightClass = 0;
+    } else {
+        r.weightClass = 0;
+    }
+}
+
+int DSP_cb_HitTest(float x, float y, double tolerance, std::vector<ElementHandle>& hits) {
+    hits.clear();
+    std::vector<GwPath> paths;
+    if (GW_pick_AtPoint(x, y, paths) != GW_OK) return 0;
+    std::array<float, 3> world{};
+    if (GW_conv_Point(GwSpace::device, GwSpace::world, {x, y, 0}, world) != GW_OK) return 0;
+    const double tol = tolerance * DSP_win_WorldPerPixel();
+    const int remembered = MS_model_GetCurrentRow();
+    for (const auto& path : paths) {
+        for (std::int32_t key : path) {
+            if ((static_cast<std::uint32_t>(key) >> 24) != kSegElement) continue;
+            const ElementHandle h{static_cast<std::uint16_t>((key >> 16) & 0xff), static_cast<std::uint16_t>(key & 0xffff)};
+            if (std::find(hits.begin(), hits.end(), h) != hits.end()) break;
+            if (DSP_pick_Element(h, world[0], world[1], tol)) hits.push_back(h);
+            break;
+        }
+    }
+    if (remembered) MS_model_Select(remembered);
+    return static_cast<int>(hits.size());
+}

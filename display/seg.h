@@ -1,11 +1,85 @@
-// display/seg.h — segments of the element display, as far as input calls
-// them: drawing what is pending before the program waits for input. The
-// segment roots and deferred deletions are not built yet.
+// display/seg.h — screen segments: how the element display names the
+// graphics layer's retained pictures and nests them (model 2, drawing level
+// 8, owner container 3, colour 5, element 4), the graphics context that
+// consecutive elements share, highlighting, erasing with its pending list,
+// recolouring, and the pick test run on the segments the layer names.
+//
+// A key is {16-bit id, 8-bit auxiliary byte, 8-bit kind}, the kind in the
+// high byte. The layer's keys are global, so a colour segment carries the
+// model row in its auxiliary byte (the pen alone would join the colour
+// segments of every model).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-// Draws what is pending (force 1): asks the graphics layer to update.
+#include "common/types.h"
+
+inline constexpr std::int32_t DSP_seg_Key(int kind, int aux, int id) {
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(kind & 0xff) << 24) |
+                                     (static_cast<std::uint32_t>(aux & 0xff) << 16) |
+                                     static_cast<std::uint32_t>(id & 0xffff));
+}
+inline constexpr int kSegClear = 1, kSegModel = 2, kSegContainer = 3, kSegElement = 4, kSegColour = 5,
+                     kSegKind = 6, kSegLevel = 8, kSegSymbol = 9, kSegGroup = 11;
+
+// The context cache of the open attribute segments.
+struct SegmentContext {
+    std::int32_t open = 0;        // attribute segments are open in the layer
+    std::int32_t owner = 0;       // key of the open owner-container (or picture-group) segment
+    std::int32_t colour = 0;      // key of the open colour segment
+    std::int32_t pen = -1;        // its pen (colour-table index)
+    std::int32_t pictureGroup = 0;
+    std::int32_t hiddenLines = 0;
+    std::int32_t root = 0;        // segment root (toolkit object id), 0 none
+    std::int32_t highlightedContainer = 0;
+};
+extern SegmentContext SEGCONTEXT;
+
+// The pending erasures: segments waiting to be deleted.
+struct PendingErasures {
+    std::vector<std::int32_t> keys;
+    std::int32_t defer = 0;  // erasures wait for the next flush
+};
+extern PendingErasures PENDINGERASE;
+
+void DSP_seg_Reset();
+std::int32_t DSP_seg_ElementKey(const ElementHandle& h, std::int32_t& key);
+std::int32_t DSP_seg_SymbolKey(int id);
+// Opens the segment of key: 1 when it existed, 0 when it was made.
+int DSP_seg_OpenKey(std::int32_t key);
+void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A);
+void DSP_seg_CloseAttributes();
+// 1 done, 0 not found, 255 nothing to change.
+int DSP_seg_Highlight(int on, const ElementHandle& h, const std::int16_t* A);
+// 1 when the element's segment was found (and erased or put on the pending list).
+int DSP_seg_Erase(const ElementHandle& h);
 void DSP_seg_FlushPending(std::int32_t force);
-// Flushes pending segment deletions (none are kept yet).
+void DSP_seg_DropPending();
 void DSP_seg_Flush();
+// Gives the colour segments of model row whose pen is the old overlay
+// colour the new one (overlay colours: 121 the drawing colour, n user n - 1).
+void DSP_seg_RecolourModel(int row, int oldColour, int newColour);
+// Gives the current container's colour segments the pen.
+void DSP_seg_SetAttribute(int pen);
+void DSP_seg_HighlightContainer();
+void DSP_seg_UnhighlightContainer(int row);
+std::int32_t DSP_seg_GetPictureGroup();
+void DSP_seg_SetPictureGroup(std::int32_t group);
+std::int32_t DSP_draw_GetHiddenLines();
+void DSP_draw_SetHiddenLines(std::int32_t on);
+
+// The per-kind callback table: at most 12 kinds.
+using KindProcedure = void (*)(struct PrimitiveRecord& record);
+// 0 registered, 1 procedure null, -1 the table is full and kind is new.
+int DSP_cb_RegisterKind(const ElementHandle& h, const std::int16_t* A, int kind, KindProcedure procedure, int first);
+void DSP_cb_EndRegistration();
+// Fills a primitive record for element h with attributes A.
+void DSP_cb_Prepare(const ElementHandle& h, const std::int16_t* A, int kind, struct PrimitiveRecord& r);
+void DSP_cb_GetInCallback(std::int32_t& v);
+void DSP_cb_ClearDrawnFlag();
+void DSP_cb_GetDrawnFlag(std::int32_t& v);
+// The elements hit at a device point of the current window: the layer names
+// the segments under the point, and the pick test of each element's type
+// decides (tolerance in device pixels).
+int DSP_cb_HitTest(float x, float y, double tolerance, std::vector<ElementHandle>& hits);

@@ -213,3 +213,50 @@ int GW_conv_Point(GwSpace from, GwSpace to, const std::array<float, 3>& in,
 int GW_pick_AtPoint(float x, float y, std::vector<GwPath>& paths) {
     return Guarded([&](GraphicsLayer& l) { return l.SelectAt(x, y, paths); });
 }
+
+// --- Retained segments of the element display ---------------------------
+
+int GraphicsLayer::SegmentExists(std::int32_t) { return GW_NOT_FOUND; }
+int GraphicsLayer::SetSegmentPen(std::int32_t, std::int32_t) { return GW_NOT_FOUND; }
+int GraphicsLayer::SetSegmentMark(std::int32_t, std::int32_t) { return GW_NOT_FOUND; }
+int GraphicsLayer::GetSegmentMark(std::int32_t, std::int32_t& mark) {
+    mark = 0;
+    return GW_NOT_FOUND;
+}
+int GraphicsLayer::ChildKeys(std::int32_t, std::vector<std::int32_t>& keys) {
+    keys.clear();
+    return GW_NOT_FOUND;
+}
+int GraphicsLayer::SetSegmentTransform(std::int32_t, const std::array<float, 6>&) { return GW_NOT_FOUND; }
+int GraphicsLayer::Polygon(const std::vector<GwPoint>& points) {
+    if (points.empty()) return GW_BAD_ARG;
+    std::vector<GwPoint> closed = points;
+    closed.push_back(points.front());
+    return Polyline(closed);
+}
+int GraphicsLayer::GetPhysicalSize(float&, float&) { return GW_NOT_FOUND; }
+
+int GW_seg_Exists(std::int32_t key) { return Guarded([&](GraphicsLayer& l) { return l.SegmentExists(key); }); }
+int GW_seg_SetPen(std::int32_t key, std::int32_t pen) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetSegmentPen(key, pen); });
+}
+int GW_seg_SetMark(std::int32_t key, std::int32_t mark) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetSegmentMark(key, mark); });
+}
+int GW_seg_GetMark(std::int32_t key, std::int32_t& mark) {
+    mark = 0;
+    return Guarded([&](GraphicsLayer& l) { return l.GetSegmentMark(key, mark); });
+}
+int GW_seg_Children(std::int32_t key, std::vector<std::int32_t>& keys) {
+    keys.clear();
+    return Guarded([&](GraphicsLayer& l) { return l.ChildKeys(key, keys); });
+}
+int GW_seg_SetTransform(std::int32_t key, const std::array<float, 6>& m) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetSegmentTransform(key, m); });
+}
+int GW_draw_Polygon(const std::vector<GwPoint>& points) {
+    return Guarded([&](GraphicsLayer& l) { return l.Polygon(points); });
+}
+int GW_query_PhysicalSize(float& width, float& height) {
+    return Guarded([&](GraphicsLayer& l) { return l.GetPhysicalSize(width, height); });
+}

@@ -168,6 +168,29 @@ public:
     // Paths of the segments whose primitives lie under the device point in the
     // current window; empty when none.
     virtual int SelectAt(float x, float y, std::vector<GwPath>& paths) = 0;
+
+    // --- Retained segments of the element display ---
+    // A layer that does not keep these answers GW_NOT_FOUND (or, for a
+    // polygon, draws its outline), which the display accepts.
+    // Whether a segment of the key exists: GW_OK or GW_NOT_FOUND.
+    virtual int SegmentExists(std::int32_t key);
+    // The pen of a segment (-1 none): when set it colours every primitive in
+    // the segment and its sub-segments in place of their own pens; the
+    // innermost segment with a pen wins.
+    virtual int SetSegmentPen(std::int32_t key, std::int32_t pen);
+    // The mark of a segment (0 or 1): kept for the caller, draws nothing.
+    virtual int SetSegmentMark(std::int32_t key, std::int32_t mark);
+    virtual int GetSegmentMark(std::int32_t key, std::int32_t& mark);
+    // The keys of the segments opened directly inside a segment.
+    virtual int ChildKeys(std::int32_t key, std::vector<std::int32_t>& keys);
+    // The modelling transform of a segment {a, b, c, d, e, f}: a point (x, y)
+    // of the segment is drawn at (a x + c y + e, b x + d y + f) in the
+    // coordinates of its parent.
+    virtual int SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m);
+    // A filled polygon in the current pen (world coordinates).
+    virtual int Polygon(const std::vector<GwPoint>& points);
+    // The physical size of the screen in millimetres.
+    virtual int GetPhysicalSize(float& width, float& height);
 };
 
 // The current layer. Install replaces it (null installs a fresh headless
@@ -240,3 +263,13 @@ int GW_query_InterfaceDirectory(std::string& directory);
 int GW_conv_Point(GwSpace from, GwSpace to, const std::array<float, 3>& in,
                   std::array<float, 3>& out);
 int GW_pick_AtPoint(float x, float y, std::vector<GwPath>& paths);
+
+// Retained segments of the element display (see GraphicsLayer).
+int GW_seg_Exists(std::int32_t key);
+int GW_seg_SetPen(std::int32_t key, std::int32_t pen);
+int GW_seg_SetMark(std::int32_t key, std::int32_t mark);
+int GW_seg_GetMark(std::int32_t key, std::int32_t& mark);
+int GW_seg_Children(std::int32_t key, std::vector<std::int32_t>& keys);
+int GW_seg_SetTransform(std::int32_t key, const std::array<float, 6>& m);
+int GW_draw_Polygon(const std::vector<GwPoint>& points);
+int GW_query_PhysicalSize(float& width, float& height);

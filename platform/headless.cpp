@@ -139,8 +139,10 @@ HeadlessLayer::Window& HeadlessLayer::Current() {
     w.handle = current_;
     // Primitives drawn with no segment open belong to the window's own segment.
     if (segments_.find(current_) == segments_.end()) {
-        segments_[current_].key = current_;
-        segmentOrder_.push_back(current_);
+        Segment& s = segments_[current_];
+        s.key = current_;
+        s.sequence = nextSequence_++;
+        segmentOrder_[s.sequence] = current_;
     }
     return w;
 }
@@ -298,7 +300,9 @@ int HeadlessLayer::OpenSegment(std::int32_t key) {
         Segment& s = segments_[key];
         s.key = key;
         s.parent = parent;
-        segmentOrder_.push_back(key);
+        s.sequence = nextSequence_++;
+        segmentOrder_[s.sequence] = key;
+        if (Segment* up = Find(parent)) up->children.insert(key);
     }
     open_.push_back(key);
     return GW_OK;
@@ -321,12 +325,24 @@ int HeadlessLayer::DeleteSegment(std::int32_t key) {
 // Removes a segment with everything opened inside it, and every include and
 // open-stack entry that names one of them.
 void HeadlessLayer::EraseSubtree(std::int32_t key) {
-    std::set<std::int32_t> doomed{key};
-    for (std::int32_t k : segmentOrder_)
-        if (doomed.count(segments_.at(k).parent)) doomed.insert(k);
-    for (std::int32_t k : doomed) segments_.erase(k);
+    // The doomed set is collected through the children, so a delete costs the
+    // size of the subtree, not the number of segments.
+    std::set<std::int32_t> doomed;
+    std::vector<std::int32_t> stack{key};
+    while (!stack.empty()) {
+        const std::int32_t k = stack.back();
+        stack.pop_back();
+        Segment* s = Find(k);
+        if (!s || !doomed.insert(k).second) continue;
+        stack.insert(stack.end(), s->children.begin(), s->children.end());
+    }
+    if (Segment* s = Find(key))
+        if (Segment* up = Find(s->parent)) up->children.erase(key);
+    for (std::int32_t k : doomed) {
+        segmentOrder_.erase(segments_.at(k).sequence);
+        segments_.erase(k);
+    }
     auto gone = [&](std::int32_t k) { return doomed.count(k) != 0; };
-    segmentOrder_.erase(std::remove_if(segmentOrder_.begin(), segmentOrder_.end(), gone), segmentOrder_.end());
     open_.erase(std::remove_if(open_.begin(), open_.end(), gone), open_.end());
     for (auto& [handle, w] : windows_)
         std::erase_if(w.includes, [&](const auto& inc) { return gone(inc.second); });
@@ -715,11 +731,12 @@ bool HeadlessLayer::PenColour(std::int32_t pen, std::array<float, 3>& rgb) const
     return true;
 }
 
-bool HeadlessLayer::Hit(const Window& w, const Primitive& p, float x, float y) const {
+bool HeadlessLayer::Hit(const Window& w, const Primitive& p, float x, float y, std::int32_t key) const {
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool first = true;
-    for (const auto& pt : p.points) {
+    for (const auto& pt0 : p.points) {
         double wx, wy, dx, dy;
+        const GwPoint pt = Placed(key, pt0);
         if (!WorldToWindow(w, pt.x, pt.y, wx, wy)) return false;
         WindowToDevice(w, wx, wy, dx, dy);
         x0 = first ? dx : std::min(x0, dx);
@@ -741,7 +758,7 @@ bool HeadlessLayer::Hit(const Window& w, const Primitive& p, float x, float y) c
 
 void HeadlessLayer::CollectHits(std::int32_t root, const Window& w, float x, float y,
                                 std::vector<GwPath>& paths) const {
-    for (std::int32_t key : segmentOrder_) {
+    for (const auto& [sequence, key] : segmentOrder_) {
         const Segment& s = segments_.at(key);
         // The chain from this segment up to root, if it lies under root.
         GwPath path{key};
@@ -754,7 +771,7 @@ void HeadlessLayer::CollectHits(std::int32_t root, const Window& w, float x, flo
         }
         if (at != root) continue;
         const bool hit = std::any_of(s.primitives.begin(), s.primitives.end(),
-                                     [&](const Primitive& p) { return Hit(w, p, x, y); });
+                                     [&](const Primitive& p) { return Hit(w, p, x, y, key); });
         if (!hit) continue;
         if (path.back() != w.handle) path.push_back(w.handle);
         const bool seen = std::any_of(paths.begin(), paths.end(),
@@ -773,6 +790,96 @@ int HeadlessLayer::SelectAt(float x, float y, std::vector<GwPath>& paths) {
     CollectHits(w.handle, w, x, y, paths);
     for (const auto& [include, key] : w.includes) CollectHits(key, w, x, y, paths);
     Record("select_at " + Num(x) + " " + Num(y) + " -> " + std::to_string(paths.size()));
+    return GW_OK;
+}
+
+// --- Retained segments of the element display ------------------------------
+
+GwPoint HeadlessLayer::Placed(std::int32_t key, GwPoint p) const {
+    std::size_t guard = 0;
+    for (auto it = segments_.find(key); it != segments_.end() && guard <= segments_.size(); ++guard) {
+        const auto& m = it->second.transform;
+        p = {m[0] * p.x + m[2] * p.y + m[4], m[1] * p.x + m[3] * p.y + m[5]};
+        if (it->second.parent == 0 || it->second.parent == key) break;
+        it = segments_.find(it->second.parent);
+    }
+    return p;
+}
+
+std::int32_t HeadlessLayer::ShownPen(std::int32_t key, const Primitive& p) const {
+    std::size_t guard = 0;
+    for (auto it = segments_.find(key); it != segments_.end() && guard <= segments_.size(); ++guard) {
+        if (it->second.pen >= 0) return it->second.pen;
+        if (it->second.parent == 0) break;
+        it = segments_.find(it->second.parent);
+    }
+    return p.pen;
+}
+
+int HeadlessLayer::SegmentExists(std::int32_t key) {
+    Record("segment_exists " + Hex(key));
+    return Find(key) ? GW_OK : GW_NOT_FOUND;
+}
+
+int HeadlessLayer::SetSegmentPen(std::int32_t key, std::int32_t pen) {
+    Record("segment_pen " + Hex(key) + " " + std::to_string(pen));
+    Segment* s = Find(key);
+    if (!s) return GW_NOT_FOUND;
+    s->pen = pen < 0 ? -1 : pen;
+    return GW_OK;
+}
+
+int HeadlessLayer::SetSegmentMark(std::int32_t key, std::int32_t mark) {
+    Record("segment_mark " + Hex(key) + " " + std::to_string(mark));
+    Segment* s = Find(key);
+    if (!s) return GW_NOT_FOUND;
+    s->mark = mark != 0 ? 1 : 0;
+    return GW_OK;
+}
+
+int HeadlessLayer::GetSegmentMark(std::int32_t key, std::int32_t& mark) {
+    Segment* s = Find(key);
+    mark = s ? s->mark : 0;
+    return s ? GW_OK : GW_NOT_FOUND;
+}
+
+int HeadlessLayer::ChildKeys(std::int32_t key, std::vector<std::int32_t>& keys) {
+    keys.clear();
+    Segment* s = Find(key);
+    if (!s) return GW_NOT_FOUND;
+    keys.assign(s->children.begin(), s->children.end());
+    return GW_OK;
+}
+
+int HeadlessLayer::SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m) {
+    std::string line = "segment_transform " + Hex(key);
+    for (float v : m) line += " " + Num(v);
+    Record(std::move(line));
+    Segment* s = Find(key);
+    if (!s) return GW_NOT_FOUND;
+    for (float v : m)
+        if (!std::isfinite(v)) return GW_BAD_ARG;
+    s->transform = m;
+    return GW_OK;
+}
+
+int HeadlessLayer::Polygon(const std::vector<GwPoint>& points) {
+    std::string line = "polygon " + std::to_string(points.size());
+    for (const auto& pt : points) line += " " + Num(pt.x) + " " + Num(pt.y);
+    Record(std::move(line));
+    if (points.size() < 3) return GW_BAD_ARG;
+    for (const auto& pt : points)
+        if (!Finite({pt.x, pt.y})) return GW_BAD_ARG;
+    Primitive p;
+    p.kind = PrimitiveKind::polygon;
+    p.points = points;
+    return AddPrimitive(std::move(p));
+}
+
+int HeadlessLayer::GetPhysicalSize(float& width, float& height) {
+    Record("physical_size");
+    width = GW_PHYSICAL_WIDTH;
+    height = GW_PHYSICAL_HEIGHT;
     return GW_OK;
 }
 

@@ -21,6 +21,7 @@
 #include <deque>
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ inline constexpr float GW_DEVICE_HEIGHT = 768;
 inline constexpr float GW_CELL_WIDTH = 8;
 inline constexpr float GW_CELL_HEIGHT = 16;
 inline constexpr float GW_PICK_APERTURE = 2;
+// The screen's physical size, millimetres (about 96 pixels per inch).
+inline constexpr float GW_PHYSICAL_WIDTH = 270.9f;
+inline constexpr float GW_PHYSICAL_HEIGHT = 203.2f;
 
 class HeadlessLayer final : public GraphicsLayer {
 public:
@@ -49,7 +53,7 @@ public:
         int updates = 0;
         int refreshes = 0;
     };
-    enum class PrimitiveKind { polyline, text, marker };
+    enum class PrimitiveKind { polyline, text, marker, polygon };
     struct Primitive {
         PrimitiveKind kind = PrimitiveKind::polyline;
         std::vector<GwPoint> points;  // world coordinates; one point for text and marker
@@ -60,6 +64,13 @@ public:
         std::int32_t key = 0;
         std::int32_t parent = 0;  // enclosing segment, or the window it was opened in
         std::vector<Primitive> primitives;
+        // Element-display roles: the segment's pen (-1 none), its mark, its
+        // modelling transform, its direct children and its creation number.
+        std::int32_t pen = -1;
+        std::int32_t mark = 0;
+        std::array<float, 6> transform{1, 0, 0, 1, 0, 0};
+        std::set<std::int32_t> children;
+        std::uint64_t sequence = 0;
     };
 
     HeadlessLayer();
@@ -115,6 +126,18 @@ public:
     int ConvertPoint(GwSpace from, GwSpace to, const std::array<float, 3>& in,
                      std::array<float, 3>& out) override;
     int SelectAt(float x, float y, std::vector<GwPath>& paths) override;
+    int SegmentExists(std::int32_t key) override;
+    int SetSegmentPen(std::int32_t key, std::int32_t pen) override;
+    int SetSegmentMark(std::int32_t key, std::int32_t mark) override;
+    int GetSegmentMark(std::int32_t key, std::int32_t& mark) override;
+    int ChildKeys(std::int32_t key, std::vector<std::int32_t>& keys) override;
+    int SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m) override;
+    int Polygon(const std::vector<GwPoint>& points) override;
+    int GetPhysicalSize(float& width, float& height) override;
+    // The pen a primitive of the segment is shown in: the innermost segment
+    // pen on its way to the window, else the primitive's own.
+    std::int32_t ShownPen(std::int32_t key, const Primitive& p) const;
+    std::size_t SegmentCount() const { return segments_.size(); }
 
     // Writes what the screen shows as a PNG file (a system path, mapped by
     // platform/path): 0, GW_NOT_FOUND when the path has no place, GW_REFUSED
@@ -173,7 +196,16 @@ public:
     std::array<float, 4> ReadyExtent() const { return ready_; }  // screen units x0, x1, y0, y1
     // The retained picture, for the renderer.
     const std::map<std::int32_t, Window>& Windows() const { return windows_; }
-    const std::vector<std::int32_t>& SegmentOrder() const { return segmentOrder_; }
+    // The segment keys in creation order (a fresh list).
+    std::vector<std::int32_t> SegmentOrder() const {
+        std::vector<std::int32_t> keys;
+        keys.reserve(segmentOrder_.size());
+        for (const auto& entry : segmentOrder_) keys.push_back(entry.second);
+        return keys;
+    }
+    // A point of a segment's primitive where it is shown: through the
+    // transforms of the segment and the segments above it.
+    GwPoint PlacedPoint(std::int32_t key, GwPoint p) const { return Placed(key, p); }
     // A pen's colour when it was defined: false otherwise.
     bool PenColour(std::int32_t pen, std::array<float, 3>& rgb) const;
     std::array<float, 2> LocatorPosition() const { return locator_; }
@@ -188,13 +220,15 @@ private:
     void Deliver(GwMessage& message);
     void CollectHits(std::int32_t root, const Window& w, float x, float y,
                      std::vector<GwPath>& paths) const;
-    bool Hit(const Window& w, const Primitive& p, float x, float y) const;
+    bool Hit(const Window& w, const Primitive& p, float x, float y, std::int32_t key) const;
+    GwPoint Placed(std::int32_t key, GwPoint p) const;  // through the segment transforms
 
     std::vector<std::string> log_;
     std::size_t logDropped_ = 0;
     std::map<std::int32_t, Window> windows_;
     std::map<std::int32_t, Segment> segments_;
-    std::vector<std::int32_t> segmentOrder_;  // keys in creation order, for stable pick order
+    std::map<std::uint64_t, std::int32_t> segmentOrder_;  // creation number -> key, for stable pick order
+    std::uint64_t nextSequence_ = 1;
     std::vector<std::int32_t> open_;          // open segments, innermost last
     std::int32_t current_ = GW_ROOT_WINDOW;
     std::int32_t nextInclude_ = 1;

@@ -216,6 +216,19 @@ void DrawPolyline(cairo_t* cr, const Window& w, const Primitive& p) {
     cairo_stroke(cr);
 }
 
+void DrawPolygon(cairo_t* cr, const Window& w, const Primitive& p) {
+    bool first = true;
+    for (const auto& pt : p.points) {
+        double dx, dy;
+        if (!HeadlessLayer::WorldToDevice(w, pt.x, pt.y, dx, dy)) return;
+        if (first) cairo_move_to(cr, Px(dx), Px(dy));
+        else cairo_line_to(cr, Px(dx), Px(dy));
+        first = false;
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 void DrawText(cairo_t* cr, const Window& w, const Primitive& p) {
     double dx, dy;
     if (p.points.empty() || !HeadlessLayer::WorldToDevice(w, p.points[0].x, p.points[0].y, dx, dy)) return;
@@ -240,13 +253,14 @@ void DrawPrimitive(cairo_t* cr, const HeadlessLayer& state, const Window& w, con
     case HeadlessLayer::PrimitiveKind::polyline: DrawPolyline(cr, w, p); break;
     case HeadlessLayer::PrimitiveKind::text: DrawText(cr, w, p); break;
     case HeadlessLayer::PrimitiveKind::marker: DrawMarker(cr, w, p); break;
+    case HeadlessLayer::PrimitiveKind::polygon: DrawPolygon(cr, w, p); break;
     }
 }
 
 // True when the segment lies under root (is root or one of its descendants).
 bool Under(const HeadlessLayer& state, std::int32_t key, std::int32_t root) {
     std::int32_t at = key;
-    for (std::size_t guard = 0; guard <= state.SegmentOrder().size(); ++guard) {
+    for (std::size_t guard = 0; guard <= state.SegmentCount(); ++guard) {
         if (at == root) return true;
         const Segment* s = state.FindSegment(at);
         if (!s || s->parent == 0) return false;
@@ -278,7 +292,13 @@ void DrawWindow(cairo_t* cr, const HeadlessLayer& state, const Window& w) {
         for (const auto& [include, root] : w.includes) shown = shown || Under(state, key, root);
         if (!shown) continue;
         if (const Segment* s = state.FindSegment(key))
-            for (const auto& p : s->primitives) DrawPrimitive(cr, state, w, p);
+            for (const auto& p : s->primitives) {
+                // The segment pens and transforms of the element display apply.
+                Primitive placed = p;
+                placed.pen = state.ShownPen(key, p);
+                for (auto& pt : placed.points) pt = state.PlacedPoint(key, pt);
+                DrawPrimitive(cr, state, w, placed);
+            }
     }
     cairo_restore(cr);
 }

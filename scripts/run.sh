@@ -14,6 +14,8 @@ export KVDRAFT_WORKDIR="${KVDRAFT_WORKDIR:-$PWD/build/release/work}"
 mkdir -p "$KVDRAFT_WORKDIR"
 KVDRAFT_WORKDIR="$(cd "$KVDRAFT_WORKDIR" && pwd)"
 repo="$PWD"
+export KVDRIVE_D="${KVDRIVE_D:-$PWD/build/release/drawings}"
+mkdir -p "$KVDRIVE_D"
 status=0
 # The script's snapshot line names a file relative to the working directory.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" --layer headless --events "$repo/data/scripts/demo.evs") || status=$?
@@ -22,6 +24,8 @@ ls -l "$KVDRAFT_WORKDIR"
 if [ -f "$KVDRAFT_WORKDIR/demo.png" ]; then
   echo "The screen as the demo left it: $KVDRAFT_WORKDIR/demo.png"
 fi
+echo "drawing files on drive D ($KVDRIVE_D):"
+ls -lR "$KVDRIVE_D"
 # The plot host plots the demo's drawing (its own until drawings are stored) through
 # lib/KV410C02.so into an OFI plot file, with its line in the control file beside it.
 plot=0

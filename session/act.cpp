@@ -5,13 +5,15 @@
 #include "session/cmd.h"
 #include "session/shell.h"
 #include "session/text.h"
+#include "toolkit/tpad.h"
 
 std::int32_t SES_act_Dispatch(std::int32_t code) {
     switch (code) {
     case ACT_LAYOUT: SES_shell_ToggleLayout(); break;
     case ACT_TYPED_TEXT:
-        if (SES_text_SessionActive()) SES_text_Session(0, nullptr, 0, 0);
-        else SES_text_Session(0, nullptr, 0, 1);
+        // A session whose panel could not open ends like a shown one.
+        if (!TPAD.shown && SES_text_SessionActive()) SES_text_Session(0, nullptr, 0, 0);
+        else SES_text_Toggle();
         break;
     // Closing goes through the close message, so that the operator is asked
     // before the session ends.

@@ -2,6 +2,7 @@
 
 #include "files/cmd.h"
 #include "session/act.h"
+#include "session/ext.h"
 #include "session/input.h"
 #include "session/jrnl.h"
 #include "session/menu.h"
@@ -166,9 +167,10 @@ void SES_cmd_RunPendingLibrary() {
     std::int16_t eventWord = 0;
     const bool toggled = CMDSTATE.modeToggle != 0;
     if (toggled) DispatchToggle(&eventWord);
-    // Function libraries loaded by name are not built yet: the operator is
-    // told, and the command that was current before the entry runs again.
-    SES_cmd_ActionNotAvailable(0);
+    // The library runs; then the command that was current before the entry
+    // runs again.
+    std::int16_t status = 0;
+    SES_ext_RunLibraryCommand(status, CMDSTATE.pendingText);
     SES_cmd_RestoreSaved();
     if (CMDSTATE.pendingKind == 1) CMDSTATE.pendingKind = 0;
     if (toggled) DispatchToggle(&eventWord);

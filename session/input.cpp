@@ -323,7 +323,7 @@ void ReadSelect(const GwEvent& ev, std::int32_t code, std::int32_t value) {
 }
 
 void ReadString(const GwEvent& ev) {
-    if (RunMode != 1) DSP_busy_Show();
+    if (RunMode != 1) DSP_busy_Stop();
     const std::size_t n = std::min(ev.text.size(), static_cast<std::size_t>(kRawTextBytes));
     std::memcpy(RAWEVT.text, ev.text.data(), n);
     RAWEVT.text[n] = '\0';

@@ -80,6 +80,48 @@ std::string cataloguePath(const std::string& name) {
     return path ? std::string(path) : std::string();
 }
 
+// What keeps an open catalogue file from being read as one: "" when it is a
+// sequence of whole 164-byte records, each of two 82-byte lines ending in
+// CR LF. The file is read through once and left at its start.
+std::string layoutProblem(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return "its size cannot be found";
+    const long size = std::ftell(file);
+    std::rewind(file);
+    if (size < 0) return "its size cannot be found";
+    if (size == 0) return "it is empty";
+    char record[kMessageRecordBytes];
+    const long records = size / kMessageRecordBytes;
+    for (long k = 1; k <= records; ++k) {
+        if (std::fread(record, 1, sizeof record, file) != sizeof record) {
+            std::rewind(file);
+            return "record " + std::to_string(k) + " cannot be read";
+        }
+        for (int end : {kMessageTextBytes - 2, kMessageRecordBytes - 2}) {
+            if (record[end] != '\r' || record[end + 1] != '\n') {
+                std::rewind(file);
+                return "record " + std::to_string(k) + " has no line end (CR LF) at byte " + std::to_string(end) +
+                       ": records are two lines of 80 characters, each ended by CR LF";
+            }
+        }
+    }
+    std::rewind(file);
+    if (size % kMessageRecordBytes != 0)
+        return "it ends inside record " + std::to_string(records + 1) + ": " + std::to_string(size) +
+               " bytes are no whole number of " + std::to_string(kMessageRecordBytes) + "-byte records";
+    return {};
+}
+
+// A catalogue file that cannot be used is fatal to the session.
+std::int16_t refuse(const std::string& first, const std::string& detail, std::int16_t section, std::int16_t n) {
+    kvdtrdv_status_printf("%s\n", first.c_str());
+    if (!detail.empty()) kvdtrdv_status_printf("  %s\n", detail.c_str());
+    kvdtrdv_status_printf("  section %d, message %d\n", section, n);
+    kvdtrdv_status_printf("The session cannot go on without its messages.\n");
+    ++MSGCAT.openFailures;
+    if (g_exitHook) g_exitHook(1);
+    return MSG_NO_FILE;
+}
+
 std::int16_t openFile(MessageFile& f, std::int16_t family, std::int16_t section, std::int16_t n) {
     const std::string name = SES_msg_FileName(family, section);
     std::string path = name.empty() ? std::string() : cataloguePath(name);
@@ -87,15 +129,16 @@ std::int16_t openFile(MessageFile& f, std::int16_t family, std::int16_t section,
     std::FILE* file = nullptr;
     if (!path.empty() && PF_path_ToNative(path, native) == 0) file = std::fopen(native.c_str(), "rb");
     if (!file) {
+        // A path that could not be built names the setting and the limit.
+        const std::string detail =
+            path.empty() && !name.empty() ? kvdtrdv_message_path_problem(name.c_str()) : std::string();
         if (path.empty()) path = name.empty() ? "(no file for section " + std::to_string(section) + ")" : name;
-        kvdtrdv_status_printf("Message file cannot be opened: %s\n", path.c_str());
-        kvdtrdv_status_printf("  section %d, message %d\n", section, n);
-        kvdtrdv_status_printf("The session cannot go on without its messages.\n");
-        ++MSGCAT.openFailures;
-        if (g_exitHook) g_exitHook(1);
-        return MSG_NO_FILE;
+        return refuse("Message file cannot be opened: " + path, detail, section, n);
     }
-    f.file.reset(file);
+    std::unique_ptr<std::FILE, MessageFileCloser> held(file);
+    const std::string problem = layoutProblem(file);
+    if (!problem.empty()) return refuse("Message file cannot be used: " + path, problem, section, n);
+    f.file = std::move(held);
     f.section = section;
     f.path = path;
     return MSG_FOUND;

@@ -8,14 +8,17 @@
 
 inline constexpr int kRecorderEntries = 50;
 
-// A named point of a recording: a typed text carrying the entry marker.
+// A named point of a recording (a typed text carrying the entry marker), or
+// a named value of the recorder's value reader ("NAME=text").
 struct RecorderEntry {
-    std::int16_t flag = 0;      // 0 = kept when a step playback ends
+    std::int16_t flag = 0;      // the mark: 0 = kept when a step playback ends
     char name[10] = {};         // up to 6 characters used, upper-cased letters
-    char text1[30] = {};
+    char text1[30] = {};        // the value text
     char text2[30] = {};
-    std::int32_t value = 0;
+    std::int32_t value = 0;     // the sequence word
     std::int16_t value2 = 0;
+    float real = 0;             // the named value
+    char text3[30] = {};        // a further text
 };
 
 struct RecorderState {
@@ -33,6 +36,7 @@ struct RecorderState {
     std::int16_t pauseNoted = 0;       // a recorded pause mark (code 521) was met
     std::int16_t recordCount = 0;      // lines announced by the header of a played file
     std::int16_t entryCount = 0;
+    std::int16_t currentEntry = 0;     // 1-based entry the value reader defined last, 0 none
     RecorderEntry entries[kRecorderEntries];
     std::int32_t writeFailures = 0;    // lines that could not be written
 };

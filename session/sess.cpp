@@ -16,7 +16,9 @@
 #include "files/head.h"
 #include "files/path.h"
 #include "platform/gwl.h"
+#include "session/cfg.h"
 #include "session/cmd.h"
+#include "session/ext.h"
 #include "session/input.h"
 #include "session/jrnl.h"
 #include "session/msg.h"
@@ -27,6 +29,7 @@
 #include "toolkit/obj.h"
 
 std::int16_t SES_sess_Replaying = 0;
+std::int16_t SES_sess_Silent = 0;
 SessionState SESSION;
 
 namespace {
@@ -49,7 +52,10 @@ bool inputEnded() { return INPEVT.cls == SES_EVENT_ENDED; }
 // yet; what the session needs of them is the layer's root window.
 bool startGraphics() {
     DisplayTarget = 0;
-    return GW_win_SelectByName(GW_ROOT_NAME) == GW_OK;
+    if (GW_win_SelectByName(GW_ROOT_NAME) != GW_OK) return false;
+    std::int16_t status = 0;
+    DSP_win_StartGraphics(status);
+    return status == 0;
 }
 
 bool addWorkModel() {
@@ -104,13 +110,13 @@ std::string drawingText() {
     DWF_cur_GetEntry(entry);
     auto chr = [](std::uint8_t c) { return c == 0 ? ' ' : static_cast<char>(c); };
     std::string text;
-    if (chr(entry[18]) != ' ') {
-        text += chr(entry[18]);
+    if (chr(entry[kEntryDriveOffset]) != ' ') {
+        text += chr(entry[kEntryDriveOffset]);
         text += ':';
     }
-    for (int i = 20; i < 25; ++i) text += chr(entry[i]);
+    for (int i = kEntryDirectoryOffset; i < kEntryDirFileOffset; ++i) text += chr(entry[i]);
     text += ',';
-    for (int i = 25; i < 32; ++i) text += chr(entry[i]);
+    for (int i = kEntryDirFileOffset; i < kEntryIdentifierOffset; ++i) text += chr(entry[i]);
     return text;
 }
 
@@ -159,9 +165,11 @@ void SES_sess_SaveState() {
     SES_jrnl_OpenCopy();
 
     SESSION.statePath.clear();
+    std::string failed;  // the state file that could not be written
     for (const char* name : {kStateName, kStateFallbackName}) {
         const std::string path = workPath(name);
         if (path.empty()) break;
+        if (failed.empty()) failed = path;
         std::int16_t handle = 0, status = 0;
         DWF_file_Create(path.c_str(), 0, handle, status);
         if (status != 0) continue;
@@ -172,11 +180,19 @@ void SES_sess_SaveState() {
         if (status != 0 || count != kStateBytes) {
             // A half-written state file would be read back as settings.
             ::unlink(path.c_str());
-            kvdtrdv_status_printf("The session state file %s cannot be written.\n", path.c_str());
+            failed = path;
             break;
         }
         SESSION.statePath = path;
         break;
+    }
+    if (SESSION.statePath.empty()) {
+        // The journal is written all the same: a session that does not end can
+        // still be recovered from it, only without its settings.
+        const std::string where = failed.empty() ? std::string("(no work directory)") : failed;
+        kvdtrdv_status_printf("The session state file %s cannot be written; the journal is kept, so an interrupted "
+                              "session can be recovered without its settings.\n",
+                              where.c_str());
     }
 
     Status status = 0;
@@ -227,13 +243,19 @@ std::int16_t SES_sess_Start(std::int16_t& status) {
     SES_sess_Replaying = 0;
     SES_msg_Show(kMsgSessionStarted);
 
-    const bool found = SES_jrnl_Exists() != 0 && stateFileExists();
+    // A journal left behind is a session that did not end, with or without
+    // its state file (a crash between the two writes, or a state file that
+    // could not be written): it is recovered, without the settings when the
+    // state file is missing.
+    const bool found = SES_jrnl_Exists() != 0;
+    const bool stateFound = found && stateFileExists();
     std::int16_t code = found ? DWF_START_INTERRUPTED : DWF_START_PLAIN;
     if (STARTOPT.startupDrawing) code = DWF_START_NAMED;
     else if (DWF_path_HasEnvironmentDir() && found) code = DWF_START_CONFIGURED;
     SESSION.startCode = code;
 
     DSP_busy_Create();
+    SES_cfg_ReadFile(kCfgFileName);
 
     std::int16_t selection = 0;
     DWF_cmd_StartupDrawing(selection, code);
@@ -241,7 +263,13 @@ std::int16_t SES_sess_Start(std::int16_t& status) {
 
     std::int32_t mode = 2;
     if (selection == 2) {
-        SES_sess_RestoreState();
+        if (stateFound) {
+            SES_sess_RestoreState();
+        } else {
+            kvdtrdv_status_printf("The session that did not end left its journal %s without its state file; "
+                                  "it is recovered from the journal, its settings are not restored.\n",
+                                  JOURNAL.path.empty() ? workPath(kJournalName).c_str() : JOURNAL.path.c_str());
+        }
         Status replay = 0;
         SES_jrnl_OpenReplay(replay);
         if (replay == 0) SES_sess_Replaying = 1;
@@ -270,6 +298,7 @@ std::int16_t SES_sess_Start(std::int16_t& status) {
 void SES_sess_End() {
     if (!SESSION.running) return;
     SESSION.running = 0;
+    SES_ext_FreeLibraries();
     UIT_obj_Destroy(0);
     SES_jrnl_Close();
     if (DWF_path_NoEnvironmentDir()) {

@@ -23,6 +23,9 @@
 
 // Set while the journal of an interrupted session is being replayed.
 extern std::int16_t SES_sess_Replaying;
+// Set when the session runs silently: raster placement opens no dialog and
+// shows no progress. 0 until a run mode sets it.
+extern std::int16_t SES_sess_Silent;
 
 inline constexpr const char* kStateName = "kvstate.dat";
 inline constexpr const char* kStateFallbackName = "kvstate2.dat";

@@ -8,17 +8,21 @@
 #include "defaults/record.h"
 #include "defaults/status.h"
 #include "display/busy.h"
+#include "display/draw.h"
 #include "files/cmd.h"
 #include "files/cur.h"
+#include "files/file.h"
 #include "platform/gwl.h"
 #include "platform/uifrm.h"
 #include "raster/drop.h"
+#include "store/model.h"
 #include "session/act.h"
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/menu.h"
 #include "session/sess.h"
 #include "session/start.h"
+#include "toolkit/obj.h"
 #include "toolkit/smenu.h"
 
 ShellState SHELL;
@@ -46,11 +50,9 @@ bool DrawingOpen() {
     std::uint8_t entry[kDrawingEntryBytes] = {};
     DWF_cur_GetEntry(entry);
     const char* field = reinterpret_cast<const char*>(entry + kDrawingFieldOffset);
-    if (std::memcmp(field, kNoDrawing, kDrawingFieldChars) == 0) return false;
-    // An entry that was never filled names no drawing either.
-    for (int i = 0; i < kDrawingFieldChars; ++i)
-        if (field[i] != '\0' && field[i] != ' ') return true;
-    return false;
+    // Only the no-drawing text means no drawing: an entry that was never
+    // filled is the unnamed work drawing a session starts on.
+    return std::memcmp(field, kNoDrawing, kDrawingFieldChars) != 0;
 }
 
 // The graphics window under a drop point (device pixels), or -1.
@@ -120,7 +122,7 @@ std::int32_t OnCommand(std::int32_t id) {
         else if (id == SES_ID_INFORMATION) SES_act_Dispatch(ACT_INFORMATION);
         return 0;
     }
-    DSP_busy_Show();
+    DSP_busy_Stop();
     if (SES_input_ModalActive() || !MENUBAR.table) return 0;
     // Entries are copied before they run: an entry may lead to a nested wait
     // whose menu commands run further entries of the same table.
@@ -160,17 +162,27 @@ void OnDrop(std::intptr_t lParam) {
     if (!info) return;
     const std::string name = info->file.substr(0, kDroppedNameChars);
     if (CMDSTATE.code == CMD_OPEN_DROPPED) {
-        // Opening a dropped drawing file arrives with the drawing catalogue.
-        SES_cmd_ActionNotAvailable(CMD_OPEN_DROPPED);
+        // A dropped drawing file (a library file's first drawing) becomes the work drawing.
+        if (DWF_file_LoadByPath(name.c_str(), 0, nullptr, 0, kWorkModelNumber, 1) != 0)
+            kvdtrdv_status_printf("Dropped file %s cannot be opened as a drawing\n", name.c_str());
         return;
     }
     const bool inWindow = WindowAtDevice(info->x, info->y) >= 0;
     if (DrawingOpen() && inWindow) {
-        const float point[2] = {info->x, info->y};
+        // The image goes to the model point under the drop position.
+        float point[2] = {0, 0};
+        std::int32_t window = -1;
+        UIT_obj_FindAtPoint(info->x, info->y, window, point);
+        ElementHandle h;
         std::int16_t status = 0;
-        std::int32_t out = 0;
-        RAS_drop_PlaceFile(2, point, name.c_str(), status, out);
-        if (status != 0) kvdtrdv_status_printf("Dropped file %s cannot be placed as an image\n", name.c_str());
+        RAS_drop_PlaceFile(2, point, name.c_str(), h, status);
+        if (status == 0) {
+            std::int16_t out = 0;
+            DSP_draw_Element(5, 0, h, out);
+        } else {
+            kvdtrdv_status_printf("Dropped file %s cannot be placed as an image: %s\n", name.c_str(),
+                                  PLACEMENT.failure.empty() ? "it cannot be read" : PLACEMENT.failure.c_str());
+        }
         return;
     }
     if (!inWindow) return;

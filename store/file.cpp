@@ -426,10 +426,8 @@ std::int16_t MS_file_OpenDetailFileImpl(std::int16_t mode, std::int16_t& detail,
 
     std::uint8_t current[kDrawingEntryBytes];
     DWF_cur_GetEntry(current);
-    char where[2 + kEntryDirectoryChars + 1] = {};
-    where[0] = static_cast<char>(current[kEntryDriveOffset]);
-    std::memcpy(where + 2, current + kEntryDirectoryOffset, kEntryDirectoryChars);
-    std::int16_t lock = 0;
+    const DirectoryLocator where = DWF_path_LocatorOf(current);
+    std::int16_t lock = -1;
     if (DWF_fs_LockDirectoryAt(where, lock, 1) != 0) return 1;
     std::int16_t table = 0;
     std::int32_t count = 0;
@@ -458,4 +456,33 @@ std::int16_t MS_file_OpenDetailFileImpl(std::int16_t mode, std::int16_t& detail,
 void MS_file_OpenDetailFile(std::int16_t mode, std::int16_t& detail, std::int16_t& sheet,
                             char name[kDetailNameChars], std::int16_t& sheetOut, Status& status) {
     status = MS_file_OpenDetailFileImpl(mode, detail, sheet, name, sheetOut);
+}
+
+void MS_file_Write(std::int32_t fd, const void* buf, std::int32_t& n, std::int16_t& status) {
+    status = 0;
+    if (n <= 0) {
+        n = 0;
+        return;
+    }
+    if (!buf) {
+        n = 0;
+        status = 6;
+        return;
+    }
+    const auto* b = static_cast<const std::uint8_t*>(buf);
+    std::int32_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(fd, b + done, static_cast<std::size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) {
+            status = errno == EBADF ? 6 : (errno == EACCES || errno == EPERM) ? 5
+                                                                              : static_cast<std::int16_t>(-errno - 1000);
+            n = done;
+            return;
+        }
+        if (w == 0) break;
+        done += static_cast<std::int32_t>(w);
+    }
+    if (done < n) status = static_cast<std::int16_t>(100 + std::min<std::int32_t>(done, 30000));
+    n = done;
 }

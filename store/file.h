@@ -131,3 +131,8 @@ std::int16_t MS_file_OpenDetailFileImpl(std::int16_t mode, std::int16_t& detail,
                                         char name[kDetailNameChars], std::int16_t& sheetOut);
 void MS_file_OpenDetailFile(std::int16_t mode, std::int16_t& detail, std::int16_t& sheet,
                             char name[kDetailNameChars], std::int16_t& sheetOut, Status& status);
+
+// Writes n bytes of buf to an open handle: status 0 all written; 100 + the
+// count when fewer were written; 6 a bad handle; 5 access denied; otherwise
+// minus the system error number minus 1000. n becomes the count written.
+void MS_file_Write(std::int32_t fd, const void* buf, std::int32_t& n, std::int16_t& status);

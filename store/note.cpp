@@ -62,3 +62,9 @@ void MS_note_GetLabelParts(const ElementHandle& h, std::int16_t typesub[2], std:
     MS_model_Select(h.model);
     err = n == 2 && note.number == 0 ? 1 : 0;
 }
+
+void MS_note_GetTextInfo(const ElementHandle&, int, std::int16_t& length, std::int16_t& doubleByte, std::uint8_t* text) {
+    length = 0;
+    doubleByte = 0;
+    if (text) text[0] = '\0';
+}

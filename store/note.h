@@ -23,3 +23,8 @@ void MS_note_ResetWorkspace();
 // members and no note; note {0, 0} when there is none.
 void MS_note_GetLabelParts(const ElementHandle& h, std::int16_t typesub[2], std::int16_t& n,
                            ElementHandle others[2], ElementHandle& note, Status& err);
+// The text of a text element (mode 3: its characters, their count and
+// whether they are 16-bit codes). Text elements are not stored yet: every
+// element reads as having no text (length 0).
+void MS_note_GetTextInfo(const ElementHandle& h, int mode, std::int16_t& length, std::int16_t& doubleByte,
+                         std::uint8_t* text);

@@ -52,7 +52,7 @@ std::int16_t MS_sys_LoadEntryPoints(const char* name) {
         static_assert(sizeof entry == sizeof symbol);
         std::memcpy(&entry, &symbol, sizeof entry);
         std::string copy = name;
-        LibraryCallRecord record{copy.c_str()};
+        LibraryCallRecord record{copy.c_str(), 0, nullptr, nullptr};
         LIBCALL.inLibrary = 1;
         entry(&record);
         LIBCALL.inLibrary = 0;

@@ -8,9 +8,13 @@
 // Prints n on a line of the program's standard output (the status window).
 void MS_sys_PrintNumber(std::int32_t n);
 
-// What a library's entry point receives.
+// What a library's entry point receives. Fields are only ever appended, so
+// a library built against an older record keeps working.
 struct LibraryCallRecord {
-    const char* name;  // the library name as it was asked for
+    const char* name;          // the library name as it was asked for
+    std::int32_t argc;         // arguments of the library command (the name is argument 0)
+    const char* const* argv;   // argc texts, each NUL-terminated
+    void* work;                // the library work block (session/ext.h), or null
 };
 // A library's entry point.
 extern "C" {

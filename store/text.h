@@ -101,3 +101,105 @@ inline constexpr int kComposedTextMax = 512;
 // appended. A result over kComposedTextMax leaves the text as it was. The
 // text is NUL-terminated at its new len.
 void MS_text_ComposeFields(std::int16_t& len, char* text);
+
+// --- Value texts and the named-value table ------------------------------------------
+// Character classes of value texts: the 1-based position in kValueClasses.
+// 1 the end mark (outside parentheses), 2 '+', 3 '-' (also a negative mark),
+// 4 '*', 5 '/', 6 '(', 7 ')', 8 '^' power, 9 '!' exponent (x times 10 to the
+// y), 10..19 the digits, 20 '.', 21 '_' (ends a whole part), 22 '\'' unit
+// (left + right / 12). Characters outside the string have class 0.
+inline constexpr const char* kValueClasses = ",+-*/()^!0123456789._'";
+inline constexpr double kValueOverflow = 1e30;   // results not below this become 0
+inline constexpr double kValueSmallest = 1e-30;  // results not above this become 0
+inline constexpr int kValueOperands = 20;
+inline constexpr std::int16_t kValueStatusNoPower = 7 << 11;  // a power or exponent failed
+// The 13 function names (indexes 1..13 of MS_math_EvalFunction).
+inline constexpr const char* kValueFunctionNames[13] = {"SIN", "COS", "TAN", "ATAN", "ABS", "MAX", "MIN",
+                                                        "MID", "ASIN", "ACOS", "SQRT", "LOG", "EXP"};
+
+// Evaluates the first len characters of text into value; len becomes the
+// position of an end mark met outside parentheses. Entry limit: named values
+// are looked up only among entries up to it while playing back (0 = all).
+// Returns 0, or kValueStatusNoPower.
+std::int16_t MS_text_ParseValue(const char* text, std::int16_t& len, float& value, std::int16_t limit);
+// One operand of n characters: an optional '-', digits, '.', decimals; with
+// mode 1 a class-21 separator ends a whole part (returned in whole). Any
+// character of class 0, 8, 9 or 22 makes the operand a named value, looked up
+// (mode 2) and added to the number read so far. Digits stop being taken
+// before the value or the decimal scale would pass the overflow limit.
+void MS_text_ParseNumber(const char* classes, const char* text, std::int16_t n, double& value, double& whole,
+                         std::int16_t mode, std::int16_t entry);
+// The index 1..13 of a function name of 3 or 4 characters (blanks ignored,
+// upper-cased first); 0 when it is none. Returns the index as well.
+std::int16_t MS_text_MatchFunctionName(const char* text, std::int16_t n, std::int16_t& index);
+// The recorder's named values (RECORDER.entries). Mode 1 defines the name
+// found in columns from..to (up to '='): an existing name becomes the
+// current entry, a new one is added with the text after '=' as its value
+// text (a full table is compacted first; still full: a status line, nothing
+// added, index 0). Mode 2 looks the name of columns from..to up from the
+// last entry backwards among the unmarked ones (up to entry limit while
+// playing back, when limit > 0): value and index (0 when not found). Mode 3
+// stores value and the text of columns from..to as the current entry's
+// value and value text and clears its mark; a comma ending the text is
+// stored as ')'.
+void MS_text_NamedValueTable(std::int16_t mode, const char* text, std::int16_t from, std::int16_t to,
+                             float& value, std::int16_t& index, std::int16_t limit);
+// Checks and upper-cases a 6-character name: status 0 valid, else the class
+// of its first character (a name begins with a letter).
+void MS_text_NormalizeName(char* name6, std::int16_t& status);
+// out = the first n characters of text, '=' and the value text of the entry
+// named by them that belongs to the current recording sequence (trailing
+// blanks cut); status 1 when there is none. out holds n + 32 bytes.
+void MS_text_AppendNamedValue(const char* text, std::int16_t n, char* out, std::int16_t& outlen,
+                              std::int16_t& status);
+// value into a 12-character field (no terminator): fixed with 5 - e decimals
+// (e = log10|value| truncated, 2 for 0; at most 9 and 9 - e, at least 0), or
+// for e >= 6 or e <= -4 a mantissa of 1..10 in columns 1-10 (7 decimals, 6
+// for a negative value) and the exponent "E+n" at the end of the field.
+// len: the used length (up to the closing ')', at most 12).
+void MS_text_FormatSignificant(double value, std::int16_t& len, char* field);
+// value into width characters with decimals decimals, rounded half away
+// from zero, right-aligned, ')' last; '*' characters and ')' when it does not fit.
+void MS_text_FormatFixed(double value, int width, int decimals, char* field);
+// n right-aligned in 5 characters; "?????" for a negative n, "*****" above 99999.
+void MS_text_FormatInt5(std::int32_t n, char* out5);
+// The decimal digits of the field (others skipped); -1 above 32767.
+void MS_text_ParseInt(const char* field, int len, std::int16_t& value);
+// The 1-based position of the last non-blank of the first len characters, 0 if none.
+std::int16_t MS_text_LastNonBlank(int len, const char* field);
+// Upper-cases len characters (1..80): len 0, else -1 and nothing changed.
+void MS_text_UpperField(char* field, std::int16_t& len);
+
+// --- Identifier fields ---------------------------------------------------------------
+// Statuses of the splitters.
+inline constexpr std::int16_t kIdBoth = 0, kIdFirstOnly = -8, kIdSecondOnly = -9, kIdRefused = -1;
+
+// Drops the blanks around the comma-separated words of text (len <= 12);
+// commas = the commas counted; the text is written back blank-padded to 12
+// characters, with a zero byte at its new length (len) when that is below 12:
+// nothing is written past the 12 characters.
+// 1 (refused) when two words follow each other without a comma, else 0.
+std::int16_t MS_text_SqueezeCommaField(char* text, std::int16_t& len, std::int16_t& commas);
+// "ab,cdef" into the 10-character identifier (4 + 6 characters); field holds
+// the typed text (len 1..11 characters) on entry and the identifier after;
+// second and len the lengths of the two parts. A second part "KV" and four
+// digits is reserved. Only the identifier's 10 characters are written.
+void MS_text_SplitShortIdentifier(char* field, std::int16_t& second, std::int16_t& len, std::int16_t& status);
+// "part,rev1" into the 20-character identifier (16 + 4 characters); n 1..21.
+void MS_text_SplitLongIdentifier(char* field, std::int16_t n, std::int16_t& status);
+// The word of len characters at the start of text, upper-cased, written back
+// blank-padded into its first 6 characters; refused (-1) when longer than 6,
+// shorter than len, or holding control characters, commas or codes 128 and
+// above. Only those 6 characters are written.
+void MS_text_TakeWord(char* text, std::int16_t& len, std::int16_t& status);
+
+// Writes x with decimals (0..5) digits after the point, left-aligned and
+// blank-padded, into field[0..width-1]; len = the characters written. A
+// number too long for the width or beyond kDecimalLimit fills the field with
+// '*' and gives len = width + 1.
+void MS_text_FormatDecimal(double x, std::int16_t decimals, std::int16_t width, char* field, std::int16_t& len);
+
+// Counts the '/' of the first len characters of text; the part between the
+// count-th '/' and the next one (or the end) goes, blank-padded, into columns
+// 31-60 of the status line (STATUSLINE). Returns the number of '/' seen.
+std::int16_t MS_text_SlashField(const char* text, std::int16_t count, std::int16_t len);

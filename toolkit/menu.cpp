@@ -20,8 +20,6 @@ constexpr const char* kMenu = "GROUP";
 constexpr const char* kEntry = "ENTRY";
 constexpr const char* kMenuEnd = "ENDGRP";
 constexpr const char* kTableEnd = "END_MENUS";
-// Kind names the writer gives to menus: submenus, right-hand menus, the rest.
-constexpr const char* kMenuKindOthers = "INTERNAL";
 
 const DescToken& EmptyToken() {
     static const DescToken empty;
@@ -124,7 +122,10 @@ std::unique_ptr<MenuTable> UIT_desc_ReadMenuFile(const char* name) {
                 if (table->chain.empty()) continue;
                 Record r = ReadRecord(st);
                 auto e = std::make_unique<MenuEntry>();
-                if (r.kind == kEntrySubmenu) UIT_desc_RemoveText(r.text, kSubmenuMarker);
+                // Removing a marker may join the text around it into a new one:
+                // removed until none is left, so the label reads back the same.
+                if (r.kind == kEntrySubmenu)
+                    while (r.text.find(kSubmenuMarker) != std::string::npos) UIT_desc_RemoveText(r.text, kSubmenuMarker);
                 e->label = r.text;
                 e->kind = r.kind;
                 e->command = r.command;
@@ -173,32 +174,35 @@ std::int32_t UIT_menu_WriteWhole(const char* name, const std::string& text) {
     return PF_file_Replace(native, text) == PF_FILE_OK ? 0 : -1;
 }
 
+namespace {
+
+// The command argument of a menu or entry: its command text when it has one,
+// else its value, which the reader takes from that argument (an empty text
+// reads as the value 0).
+std::string CommandArgument(const std::string& command, std::int32_t value) {
+    return UIT_menu_Quote(command.empty() && value != 0 ? std::to_string(value) : command);
+}
+
+}  // namespace
+
 std::int32_t UIT_desc_WriteMenuFile(const char* name, const MenuTable* table) {
     if (!name || !table) return -1;
     std::ostringstream out;
     out << "/* Menu definition file: the menus of the menu bar and their entries. */\n";
     out << kTableStart << ";\n";
+    // Every statement carries all five arguments the reader takes, so that the
+    // file reads back to the same menus and entries; a kind is written by its
+    // name (its number outside the named kinds).
     for (const auto& m : table->menus) {
         if (!m) continue;
-        const char* kind = m->kind == kMenuPopup ? kDescKindNames[kMenuPopup]
-                           : m->kind == kMenuRight ? kDescKindNames[kMenuRight]
-                                                   : kMenuKindOthers;
-        // Submenus and right-hand menus keep no command text, but their number
-        // must survive: submenu entries find them by it.
-        const std::string command = m->command.empty() ? std::to_string(m->value) : m->command;
-        out << kMenu << ' ' << UIT_menu_Quote(m->title) << ", " << kind << ", " << UIT_menu_Quote(command)
-            << ", " << m->flags << ", " << UIT_menu_Quote(m->second) << ";\n";
+        out << kMenu << ' ' << UIT_menu_Quote(m->title) << ", " << UIT_menu_KindName(m->kind) << ", "
+            << CommandArgument(m->command, m->value) << ", " << m->flags << ", " << UIT_menu_Quote(m->second)
+            << ";\n";
         for (const auto& e : m->entries) {
             if (!e) continue;
-            out << "  " << kEntry << ' ';
-            if (e->kind == kEntrySeparator)
-                out << "\"\", " << kDescKindNames[kEntrySeparator] << ";\n";
-            else if (e->kind == kEntrySubmenu)
-                out << UIT_menu_Quote(e->label) << ", " << kDescKindNames[kEntrySubmenu] << ", "
-                    << UIT_menu_Quote(e->command) << ", " << e->flags << ";\n";
-            else
-                out << UIT_menu_Quote(e->label) << ", " << UIT_menu_KindName(e->kind) << ", "
-                    << UIT_menu_Quote(e->command) << ", " << e->flags << ", " << UIT_menu_Quote(e->second) << ";\n";
+            out << "  " << kEntry << ' ' << UIT_menu_Quote(e->label) << ", " << UIT_menu_KindName(e->kind) << ", "
+                << CommandArgument(e->command, e->value) << ", " << e->flags << ", " << UIT_menu_Quote(e->second)
+                << ";\n";
         }
         out << kMenuEnd << ";\n";
     }

@@ -906,7 +906,7 @@ std::int32_t UIT_smenu_OnSplitPress(RawEvent* raw, std::int16_t*) {
     if (!handle) return 0;
     GW_win_Select(handle->handle);
     GW_input_Direct(handle->handle);
-    UIT_echo_Drag(0, UIT_smenu_OnSplitDrag, x, y);
+    UIT_echo_Track(0, OBJ_SPLIT_HANDLE, UIT_smenu_OnSplitDrag, x, y);
     GW_input_Release();
     if (shown == 1) y = g_drag.start[1];
     if (shown == 3) x = g_drag.start[0];

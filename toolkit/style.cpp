@@ -215,13 +215,16 @@ std::int32_t UIT_desc_ReadStyleSetNames(std::int32_t& count, const char* const*&
     return 0;
 }
 
-std::int32_t UIT_desc_ReadStyles(const char* setName) {
+std::int32_t UIT_desc_ReadStyles(const char* setNameIn) {
+    // The set name may be one of the listed names, which the list read below
+    // frees: keep a copy.
+    const std::string setName = setNameIn ? setNameIn : "";
     bool selected = false;
-    if (setName) {
+    if (setNameIn) {
         std::int32_t count = 0;
         const char* const* names = nullptr;
         if (UIT_desc_ReadStyleSetNames(count, names) == 0)
-            for (std::int32_t i = 0; i < count; ++i) selected = selected || std::strcmp(names[i], setName) == 0;
+            for (std::int32_t i = 0; i < count; ++i) selected = selected || setName == names[i];
     }
     UIT_style_ClearList();
     if (UIT_desc_OpenFile(DESC_PLACE_PLATFORM, kStyleFileName, 0) != 0) return -1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <sstream>
@@ -43,8 +44,7 @@ std::unique_ptr<SettingsTable> UIT_desc_ReadSettingsPanel(const char* name) {
                 table->title = st.Arg(0).written;
                 table->width = UIT_desc_Value(st.Arg(1));
                 table->height = UIT_desc_Value(st.Arg(2));
-                // The cell value is written back as a whole number: keep it in
-                // the range that survives that.
+                // A finite value within the int32 range (NaN reads as 0).
                 const double cell = st.Arg(3).number;
                 table->cellValue = !(cell == cell) ? 0.0f
                                  : static_cast<float>(std::clamp(cell, -2147483520.0, 2147483520.0));
@@ -90,13 +90,21 @@ std::int32_t UIT_desc_WriteTable(const char* name, const SettingsTable* table) {
     if (!name || !table || table->items.empty()) return -1;
     std::ostringstream out;
     out << "/* Table file: a panel of command buttons, row by row. */\n";
+    // The cell value with the digits that give the same float32 back.
+    char cell[32];
+    std::snprintf(cell, sizeof cell, "%.9g", static_cast<double>(table->cellValue));
     out << kHeader << ' ' << UIT_menu_Quote(table->title) << ", " << table->width << ", " << table->height << ", "
-        << static_cast<long>(std::clamp(table->cellValue, -2147483520.0f, 2147483520.0f)) << ", " << table->columns << ", " << table->rows << ", "
+        << cell << ", " << table->columns << ", " << table->rows << ", "
         << kDescAnswerNames[table->value1 != 0 ? 1 : 0] << ", " << table->value2 << ";\n";
-    for (const SettingsTableItem& item : table->items)
+    for (const SettingsTableItem& item : table->items) {
+        // A button without a command text (kinds 5 and up keep none) has its
+        // value written in its place: the reader takes the value from there.
+        const std::string command =
+            item.command.empty() && item.value != 0 ? std::to_string(item.value) : item.command;
         out << "  " << kItem << ' ' << UIT_menu_Quote(item.label) << ", " << UIT_menu_Quote(item.second) << ", "
-            << UIT_menu_KindName(item.kind) << ", " << UIT_menu_Quote(item.command) << ", " << item.flags << ", "
+            << UIT_menu_KindName(item.kind) << ", " << UIT_menu_Quote(command) << ", " << item.flags << ", "
             << UIT_menu_Quote(item.fourth) << ";\n";
+    }
     out << kEnd << ";\n";
     return UIT_menu_WriteWhole(name, out.str());
 }

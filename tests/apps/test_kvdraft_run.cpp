@@ -44,8 +44,10 @@ protected:
                 {"KVDRAFT_SETTINGS", "/nonexistent/kvdraft-settings"},
                 {"KVDRAFT_STATUS_LOG", (dir_ / "status.log").string()},
                 {"TVENV", KV_SOURCE_DIR "/data"},
-                {"PATH", "/usr/bin:/bin"}};
+                {"PATH", "/usr/bin:/bin"},
+                {"KVDRIVE_D", (dir_ / "drawings").string()}};
         fs::create_directories(dir_ / "home");
+        fs::create_directories(dir_ / "drawings");
     }
 
     // Runs kvdraft with the arguments in the scratch directory, standard
@@ -110,6 +112,25 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
     ASSERT_GE(j.size(), 3u);
     EXPECT_EQ(j[0], 3);                               // the start drawing's text record
     EXPECT_NE(j.find("12.5"), std::string::npos);     // the typed value was journaled
+    EXPECT_NE(j.find("ENTER_LINE"), std::string::npos);  // the text-input panel's typing too
+    // Tools > Sample library ran the installed library with the entry's words.
+    EXPECT_NE(r.out.find("kvsample: called as kvsample with 4 arguments: hello from the menu\n"), std::string::npos)
+        << r.out;
+    // The journal starts afresh from the drawing opened last: its locator
+    // text, a mark record (kind 10) and the identifier's field text.
+    EXPECT_EQ(j.substr(3, 2), "D:");
+    EXPECT_NE(j.find(std::string("\x0a\x17\x00", 3)), std::string::npos);
+    EXPECT_NE(j.find("BRACKET         ,A   "), std::string::npos);
+    // The drawing was made, stored in the drawing directory the start-up
+    // took and opened again.
+    for (const char* shown : {"line 1: New drawing started.", "line 1: Drawing stored.", "line 1: Drawing opened."})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+    const fs::path stored = dir_ / "drawings" / "demo" / "000001";
+    ASSERT_TRUE(fs::exists(stored));
+    const std::string bytes = slurp(stored);
+    EXPECT_EQ(bytes.substr(0, 4), "ver ");
+    EXPECT_EQ(bytes.substr(8 + 24, 20), "BRACKET         A   ");
+    EXPECT_TRUE(fs::exists(dir_ / "drawings" / "demo" / "parts.dir"));
     EXPECT_EQ(fs::file_size(dir_ / "work" / "kvstate.dat"), 92u);
 }
 
@@ -164,6 +185,30 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
         EXPECT_NE(r.out.find(c.outHas), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
         EXPECT_EQ(fs::exists(dir_ / "work" / "kvjrnl.dat"), c.journal);
+    }
+}
+
+// Damaged message files end the start-up as a missing one does: exit code 1
+// and a message naming the file.
+TEST_F(KvdraftRun, EmptyOrCutShortMessageFileEndsTheStartUp) {
+    const fs::path shipped = KV_SOURCE_DIR "/data/sysWIN/veldmsg";
+    const std::string whole = slurp(shipped / "common-f.msg");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"empty", ""}, {"cut short", whole.substr(0, whole.size() - 100)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = dir_ / (std::string("msg-") + (c.bytes.empty() ? "empty" : "cut"));
+        fs::create_directories(dir);
+        for (const auto& e : fs::directory_iterator(shipped)) fs::copy_file(e.path(), dir / e.path().filename());
+        std::ofstream(dir / "common-f.msg", std::ios::binary | std::ios::trunc) << c.bytes;
+        env_["VELDMSG"] = dir.string();
+        const RunResult r = Exec({"--events", Script("create\n").string()});
+        env_.erase("VELDMSG");
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("Message file cannot be used: " + (dir / "common-f.msg").string()), std::string::npos)
+            << r.err;
     }
 }
 

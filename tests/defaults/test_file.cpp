@@ -158,8 +158,8 @@ TEST_F(DefaultsFileTest, WrittenForm) {
     const std::string t2 = kvdtrdv_file_Text(r);
     EXPECT_NE(t2.find("\nraster_path=\"\"\n"), std::string::npos);
     EXPECT_NE(t2.find("\ndim_end_cond=\"\"\n"), std::string::npos);
-    r.drawing_id_fields[0].width = 0;
-    EXPECT_EQ(kvdtrdv_file_Text(r).find("drawing_id_fields"), std::string::npos);
+    r.drawing_id_fields[0].width = 0;  // an empty list reads back empty, not as the built-in one
+    EXPECT_NE(kvdtrdv_file_Text(r).find("\ndrawing_id_fields=\"\"\n"), std::string::npos);
 }
 
 TEST_F(DefaultsFileTest, ReadingFilesWrittenByHand) {
@@ -212,6 +212,78 @@ TEST_F(DefaultsFileTest, ReadingFilesWrittenByHand) {
         char path[256];
         EXPECT_EQ(kvdtrdv_read_defaults('Q', path, &r), 0);
         EXPECT_TRUE(c.ok(r));
+    }
+}
+
+// Every kind of text value read, written and read again: a quoted value keeps
+// its blanks, an unquoted one ends at its first blank, an empty one stays
+// empty; the second read gives the same field and the same written file.
+TEST_F(DefaultsFileTest, TextValuesSurviveTheRoundTrip) {
+    using R = const DefaultsRecord&;
+    struct Case {
+        const char* line;
+        std::function<std::string(R)> field;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"access_list=\"C:\\My Dir\\ACCESS.LST\"", [](R r) { return std::string(r.access_list); },
+         "C:\\My Dir\\ACCESS.LST"},
+        {"pointer_port=\"COM 1\"", [](R r) { return std::string(r.pointer_port); }, "COM 1"},
+        {"pointer_port=COM 1", [](R r) { return std::string(r.pointer_port); }, "COM"},
+        {"fkb_port=\"\"", [](R r) { return std::string(r.fkb_port); }, ""},
+        {"raster_path=C:\\RASTER DIR\\", [](R r) { return std::string(r.raster_path); }, "C:\\RASTER DIR\\"},
+        {"access_path=\"C:\\KV HOME\\\"", [](R r) { return std::string(r.access_path); }, "C:\\KV HOME\\"},
+        {"hoops_picture=\"my picture\"", [](R r) { return std::string(r.hoops_picture); }, "my picture"},
+        {"character_set_list=\"latin greek\"", [](R r) { return std::string(r.character_set_list); },
+         "latin greek"},
+        {"standard_drive=\"D,A B\"",
+         [](R r) { return std::string(1, r.standard_drive) + "|" + r.standard_drive_part2; }, "D|A B"},
+        {"plot_format_group_user=\"E,my grp,user one\"",
+         [](R r) { return std::string(1, r.plot_format_drive) + "|" + r.plot_format_group + "|" + r.plot_format_user; },
+         "E|my grp|user one"},
+        {"drawing_id_fields=\"\"", [](R r) { return std::to_string(r.drawing_id_fields[0].width); }, "0"},
+        {"drawing_id_fields=\"AB, 3\"",
+         [](R r) {
+             return kvdtrdv_record_Text(r.drawing_id_fields[0].name, 2) + std::to_string(r.drawing_id_fields[0].width) +
+                    "|" + std::to_string(r.drawing_id_fields[1].width);
+         },
+         "AB3|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        write("kvdtr.sys", std::string("[kv_defaults]\n") + c.line + "\ngap_code=4\n");
+        DefaultsRecord first{};
+        char path[256];
+        ASSERT_EQ(kvdtrdv_read_defaults('Q', path, &first), 0);
+        EXPECT_EQ(c.field(first), c.want);
+        EXPECT_EQ(first.gap_code, 4) << "the next line keeps its own key";
+        ASSERT_EQ(kvdtrdv_write_defaults(0, 'Q', path, &first), 0);
+        DefaultsRecord second{};
+        ASSERT_EQ(kvdtrdv_read_defaults('Q', path, &second), 0);
+        EXPECT_EQ(c.field(second), c.want);
+        EXPECT_EQ(kvdtrdv_file_Text(second), kvdtrdv_file_Text(first));
+    }
+}
+
+// A drawing-identifier list the reader cannot take keeps the list the record
+// held, with one line naming file, line and key.
+TEST_F(DefaultsFileTest, UnreadableDrawingIdListKeepsTheField) {
+    for (const char* value : {"PN,16,FN,4", "\"PN,x\"", "\"PN,0\"", "\"PN,300\"", "\",16\""}) {
+        SCOPED_TRACE(value);
+        kvdtrdv_status_reset();
+        write("kvdtr.sys", std::string("[kv_defaults]\ndrawing_id_fields=") + value + "\ngap_code=4\n");
+        DefaultsRecord r = builtIn();
+        std::memcpy(r.drawing_id_fields[0].name, "AB", 2);
+        r.drawing_id_fields[0].width = 3;
+        r.drawing_id_fields[1].width = 0;
+        char path[256] = "kvdtr.sys";
+        ASSERT_EQ(kvdtrdv_read_section(1, 'Q', path, &r), 0);
+        EXPECT_EQ(kvdtrdv_record_Text(r.drawing_id_fields[0].name, 2), "AB");
+        EXPECT_EQ(r.drawing_id_fields[0].width, 3);
+        EXPECT_EQ(r.gap_code, 4);
+        const std::string status = statusText();
+        EXPECT_NE(status.find("kvdtr.sys:2: drawing_id_fields:"), std::string::npos) << status;
+        EXPECT_EQ(status.find("\r\n"), status.size() - 2) << "one line";
     }
 }
 

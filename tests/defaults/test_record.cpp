@@ -152,7 +152,7 @@ TEST(DefaultsRecord, BuiltInValuesAsBytes) {
     struct Bytes { const char* field; std::size_t offset; std::vector<std::uint8_t> image; };
     const Bytes cases[] = {
         {"fixed_0", 0, {126, 0}},
-        {"units_name", 2, {'i', 'n', 'c', 'h', 'e', 's'}},
+        {"units_name", 2, {'i', 'n', 'c', 'h', 0, 0}},
         {"units_code, view_convention", 8, {1, 0, 3, 0}},
         {"fixed_36, fixed_38, dim_standard", 36, {2, 0, 0xFD, 0xFF, 1, 0}},
         {"gap_code, fixed_70, upi", 68, {5, 0, 200, 0, 0, 0, 0x80, 0x3F}},

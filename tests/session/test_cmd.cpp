@@ -3,6 +3,7 @@
 #include "tests/session/test_shell_fixture.h"
 
 #include "session/act.h"
+#include "session/ext.h"
 
 namespace shelltest {
 namespace {
@@ -114,7 +115,9 @@ TEST_F(ShellTest, LibraryEntryRunsInTheNextStepThenThePreviousCommandGoesOn) {
     EXPECT_EQ(CMDSTATE.pendingKind, 1);
     std::int16_t status = 0;
     SES_cmd_Step(status);
-    EXPECT_TRUE(NotAvailableShown());  // function libraries are not built yet
+    // No library "tools" is installed: message 72 of the library section.
+    EXPECT_EQ(MSGCAT.shownNumber, 72);
+    EXPECT_EQ(MSGCAT.section, kLibrarySection);
     EXPECT_EQ(CMDSTATE.pendingKind, 0);
     EXPECT_EQ(CMDSTATE.code, CMD_OPEN_DROPPED);
 }

@@ -343,10 +343,10 @@ TEST_F(InputTest, PromptEditingKeysAndScroll) {
 }
 
 TEST_F(InputTest, PassEndsEchoAndEmptiesText) {
+    SES_text_Session(0, nullptr, 0, 1);  // starting the session ends an echo: start it first
     SES_input_CreateEcho();
     SES_input_AddListener(TakeAll);
     SES_input_EchoTyped(0, 3, "abc");
-    SES_text_Session(0, nullptr, 0, 1);
     SES_input_SetTextPending(1);
     Queue(Locator(0, 0, '^', 1));
     std::int16_t word = 0;

@@ -188,7 +188,7 @@ TEST_F(SessionTest, StartCodeFollowsTheWorkFilesFound) {
     };
     const Case cases[] = {
         {"none", true, false, false, false, DWF_START_PLAIN, false},
-        {"journal only", false, true, false, false, DWF_START_PLAIN, false},
+        {"journal only", false, true, false, false, DWF_START_INTERRUPTED, true},
         {"state only", false, false, true, false, DWF_START_PLAIN, false},
         {"both, per-user directory", false, true, true, false, DWF_START_INTERRUPTED, true},
         {"both, configured directory", true, true, true, false, DWF_START_CONFIGURED, false},
@@ -220,6 +220,52 @@ TEST_F(SessionTest, StartCodeFollowsTheWorkFilesFound) {
             EXPECT_EQ(bytesOf(State()), std::vector<std::uint8_t>(kStateBytes, 0));
         }
     }
+}
+
+// A journal without its state file is a session that did not end: it is
+// replayed from its start, the status window says the settings are not
+// restored, and the journal keeps what it held.
+TEST_F(SessionTest, LoneJournalIsRecoveredWithAStatusLine) {
+    Configure(false);
+    MakeWorkFiles(true, false);
+    kvdtrdv_status_reset();
+    std::int16_t status = 0;
+    ASSERT_EQ(SES_sess_Start(status), 0);
+    EXPECT_EQ(SESSION.startCode, DWF_START_INTERRUPTED);
+    EXPECT_EQ(SES_sess_Replaying, 1);
+    const std::string shown = kvdtrdv_status_view().text;
+    EXPECT_NE(shown.find("left its journal " + Journal().string() + " without its state file"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("its settings are not restored"), std::string::npos) << shown;
+    const std::vector<std::uint8_t> journal = bytesOf(Journal());
+    ASSERT_GE(journal.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(journal.begin(), journal.begin() + 4),
+              (std::vector<std::uint8_t>{3, 1, 0, 'x'}));
+    EXPECT_FALSE(fs::exists(State())) << "a recovered session does not write a state file";
+}
+
+// A state file that cannot be written is reported; the journal is written all
+// the same, and a crash after that is recovered from it at the next start.
+TEST_F(SessionTest, UnwritableStateFileKeepsTheJournal) {
+    Configure(false);
+    fs::create_directories(work_ / kStateName);  // a directory where each state file would go
+    fs::create_directories(work_ / kStateFallbackName);
+    fs::permissions(work_, fs::perms::owner_all);
+    kvdtrdv_status_reset();
+    std::int16_t status = 0;
+    ASSERT_EQ(SES_sess_Start(status), 0);
+    EXPECT_EQ(SES_sess_Replaying, 0);
+    const std::string shown = kvdtrdv_status_view().text;
+    EXPECT_NE(shown.find("The session state file " + (work_ / kStateName).string() + " cannot be written"),
+              std::string::npos)
+        << shown;
+    ASSERT_TRUE(fs::exists(Journal()));
+
+    ResetAll();  // the process ends here without a session end
+    kvdtrdv_status_reset();
+    ASSERT_EQ(SES_sess_Start(status), 0);
+    EXPECT_EQ(SESSION.startCode, DWF_START_INTERRUPTED);
+    EXPECT_EQ(SES_sess_Replaying, 1);
 }
 
 TEST_F(SessionTest, EndKeepsWorkFilesOnlyInAConfiguredDirectory) {

@@ -3,10 +3,15 @@
 // waits for input.
 #include "tests/session/test_shell_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/cur.h"
+#include "raster/drop.h"
 #include "session/act.h"
+#include "store/elem.h"
+#include "store/file.h"
+#include "tests/store/fixture.h"
 
 namespace shelltest {
 namespace {
@@ -163,6 +168,7 @@ protected:
 };
 
 TEST_F(DropTest, DropInAGraphicsWindowBecomesAnInputEvent) {
+    OpenDrawing("NO DRAWING     ");
     const std::string longName = "/data/" + std::string(300, 'x') + ".tif";
     Layer().QueueDrop(800, 300, longName);
     // The layer answers the drop command string with its special event.
@@ -191,12 +197,14 @@ TEST_F(DropTest, WhereTheDropGoes) {
     };
     const Case cases[] = {
         {"outside every graphics window", 100, nullptr, 0, false, nullptr, false},
-        {"in a window without a drawing", 800, nullptr, 0, true, nullptr, false},
+        {"in a window of the unnamed work drawing: placed as an image", 800, nullptr, 0, false, "cannot be placed",
+         false},
         {"in a window with the no-drawing entry", 800, "NO DRAWING     ", 0, true, nullptr, false},
         {"in a window of an open drawing: placed as an image", 800, "PLATE 01       ", 0, false,
          "cannot be placed", false},
         {"open drawing, outside the windows", 100, "PLATE 01       ", 0, false, nullptr, false},
-        {"while command 23 is current", 800, nullptr, CMD_OPEN_DROPPED, false, nullptr, true},
+        {"while command 23 is current: opened as a drawing file", 800, nullptr, CMD_OPEN_DROPPED, false,
+         "cannot be opened as a drawing", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,6 +225,40 @@ TEST_F(DropTest, WhereTheDropGoes) {
         else EXPECT_EQ(StatusText(), "");
         EXPECT_EQ(NotAvailableShown(), c.notAvailable);
     }
+}
+
+TEST_F(DropTest, AnImageDroppedOnAnOpenDrawingIsPlacedAtTheModelPoint) {
+    MS_model_ResetTable();
+    ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+    MS_file_ResetImageNumbers();
+    OpenDrawing("PLATE 01       ");
+    const std::string image = KV_TEST_DATA "/raster/ref.gif";
+    GwDropInfo info{800, 300, image};
+    EXPECT_EQ(Hook(GW_MSG_DROP, 0, reinterpret_cast<std::intptr_t>(&info)), 0);
+    EXPECT_EQ(StatusText(), "");
+    ASSERT_EQ(PLACEMENT.status, RAS_DROP_PLACED);
+    const ElementHandle h = PLACEMENT.element;
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, subtype, flag, len);
+    EXPECT_EQ(type, etype::raster);
+    float point[2] = {-1, -1};
+    std::int32_t window = -1;
+    ASSERT_GE(UIT_obj_FindAtPoint(800, 300, window, point), 0);
+    float centre[2] = {};
+    MS_elem_ReadData(h, 2, 0, reinterpret_cast<std::uint32_t*>(centre));
+    EXPECT_FLOAT_EQ(centre[0], point[0]) << "the model point under the drop, not the device point";
+    EXPECT_FLOAT_EQ(centre[1], point[1]);
+
+    // A file that cannot be read: one status line that names it, nothing stored.
+    kvdtrdv_status_reset();
+    const std::uint16_t limit = CURMODEL.header.elementLimit;
+    GwDropInfo bad{800, 300, std::string(KV_TEST_DATA) + "/raster/writers.h"};
+    EXPECT_EQ(Hook(GW_MSG_DROP, 0, reinterpret_cast<std::intptr_t>(&bad)), 0);
+    const std::string text = StatusText();
+    EXPECT_NE(text.find("writers.h cannot be placed as an image"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(CURMODEL.header.elementLimit, limit);
+    MS_model_ResetTable();
 }
 
 TEST_F(ShellTest, LayoutToggleFollowsTheSideBarPlacement) {

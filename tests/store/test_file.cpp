@@ -362,4 +362,23 @@ TEST(FileDetail, OpenChecksTheNumbersAndBuildsNames) {
     DEFAULTS.mainframe_compat = 0;
 }
 
+TEST(FileWrite, StatusOfAWriteOnAHandle) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::int32_t n = 3;
+    std::int16_t status = -1;
+    MS_file_Write(fds[1], "abc", n, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(n, 3);
+    char back[4] = {};
+    EXPECT_EQ(::read(fds[0], back, 3), 3);
+    EXPECT_STREQ(back, "abc");
+    ::close(fds[0]);
+    ::close(fds[1]);
+    n = 3;
+    MS_file_Write(fds[1], "abc", n, status);
+    EXPECT_EQ(status, 6) << "a closed handle";
+    EXPECT_EQ(n, 0);
+}
+
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string>
 
+#include "session/macro.h"
 #include "session/record.h"
+#include "store/msg.h"
 
 namespace {
 
@@ -263,6 +266,251 @@ TEST_F(RecorderEntries, ComposeFieldsAppliesTheRowOfTheSequence) {
     auto len = static_cast<std::int16_t>(many.size());
     MS_text_ComposeFields(len, text);
     EXPECT_EQ(std::string(text, static_cast<std::size_t>(len)), many) << "a result over 512 is not taken";
+}
+
+// --- Value texts ----------------------------------------------------------------------
+
+class ValueTest : public ::testing::Test {
+protected:
+    void SetUp() override { SES_rec_Reset(); }
+    void TearDown() override { SES_rec_Reset(); }
+    static RecorderEntry& Named(int i, const char* name, float value) {
+        RecorderEntry& e = RECORDER.entries[i];
+        e = {};
+        std::memcpy(e.name, name, std::strlen(name));
+        e.real = value;
+        RECORDER.entryCount = static_cast<std::int16_t>(std::max<int>(RECORDER.entryCount, i + 1));
+        return e;
+    }
+};
+
+TEST_F(ValueTest, ParseValueOperatorsFunctionsAndNames) {
+    Named(0, "W", 6);
+    std::string twentyFive;
+    for (int i = 0; i < 25; ++i) twentyFive += i ? "+1" : "1";
+    struct Case { std::string text; float value; std::int16_t status; std::int16_t len; };
+    const Case cases[] = {
+        {"2*3+4", 10, 0, 5},       {"2+3,rest", 5, 0, 4},      {"-3*2", -6, 0, 4},
+        {"sin(180)", 0, 0, 8},     {"cos(90)", 0, 0, 7},       {"tan(90)", 1e10f, 0, 7},
+        {"max(1,7,3)", 7, 0, 10},  {"(-8)^0.5", 0, kValueStatusNoPower, 8},
+        {"(-8)^3", -512, 0, 6},    {"1!3", 1000, 0, 3},        {"1!25", 0, kValueStatusNoPower, 4},
+        {"W+1", 7, 0, 3},          {"5'6", 5.5f, 0, 3},        {"6/0", 0, 0, 3},
+        {"1!-31", 0, 0, 5},       {"1!19*1!19", 0, 0, 9},      {twentyFive, 20, 0, static_cast<std::int16_t>(twentyFive.size())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int16_t len = static_cast<std::int16_t>(c.text.size());
+        float v = -1;
+        EXPECT_EQ(MS_text_ParseValue(c.text.c_str(), len, v, 0), c.status);
+        EXPECT_FLOAT_EQ(v, c.value);
+        EXPECT_EQ(len, c.len);
+    }
+    std::int16_t index = 0;
+    EXPECT_EQ(MS_text_MatchFunctionName("s in", 4, index), 1);
+    EXPECT_EQ(MS_text_MatchFunctionName("acos", 4, index), 10);
+    EXPECT_EQ(MS_text_MatchFunctionName("sine", 4, index), 0);
+}
+
+TEST_F(ValueTest, FormattersWriteExactFields) {
+    struct Case { double value; const char* field; std::int16_t len; };
+    const Case cases[] = {
+        {1234567, "1.2345670E+6", 12}, {-1234567, "-1.234567E+6", 12}, {0.5, "    0.50000)", 12},
+        {0.00005, "5.0000000E-5", 12}, {0.002, "  0.0020000)", 12},  {0, "      0.000)", 12},
+        {123456, "     123456)", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        char field[13] = {};
+        std::int16_t len = 0;
+        MS_text_FormatSignificant(c.value, len, field);
+        EXPECT_EQ(std::string(field, 12), c.field);
+        EXPECT_EQ(len, c.len);
+    }
+    char f[9] = {};
+    MS_text_FormatFixed(123456, 6, 2, f);
+    EXPECT_EQ(std::string(f, 6), "*****)");
+    MS_text_FormatFixed(1.125, 8, 2, f);
+    EXPECT_EQ(std::string(f, 8), "   1.13)");
+    MS_text_FormatFixed(-2.5, 8, 0, f);
+    EXPECT_EQ(std::string(f, 8), "     -3)");
+    MS_text_FormatFixed(-0.001, 8, 2, f);
+    EXPECT_EQ(std::string(f, 8), "   0.00)");
+    char five[6] = {};
+    MS_text_FormatInt5(-3, five);
+    EXPECT_STREQ(five, "?????");
+    MS_text_FormatInt5(42, five);
+    EXPECT_STREQ(five, "   42");
+    MS_text_FormatInt5(123456, five);
+    EXPECT_STREQ(five, "*****");
+    std::int16_t v = 0;
+    MS_text_ParseInt("a1b2", 4, v);
+    EXPECT_EQ(v, 12);
+    MS_text_ParseInt("99999", 5, v);
+    EXPECT_EQ(v, -1);
+    EXPECT_EQ(MS_text_LastNonBlank(4, "ab  "), 2);
+    EXPECT_EQ(MS_text_LastNonBlank(3, "   "), 0);
+    char up[82] = "abc";
+    std::int16_t n = 81;
+    MS_text_UpperField(up, n);
+    EXPECT_EQ(n, -1);
+    EXPECT_STREQ(up, "abc");
+    n = 3;
+    MS_text_UpperField(up, n);
+    EXPECT_STREQ(up, "ABC");
+    char name[7] = "ab12  ";
+    std::int16_t st = -1;
+    MS_text_NormalizeName(name, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_STREQ(name, "AB12  ");
+    char bad[7] = "1abc  ";
+    MS_text_NormalizeName(bad, st);
+    EXPECT_EQ(st, 11);  // the class of '1'
+}
+
+TEST_F(ValueTest, NamedValueTableDefinesStoresAndNeverHoldsMoreThan50) {
+    float value = 0;
+    std::int16_t index = 0;
+    const char* def = "LEN=2*3";
+    MS_text_NamedValueTable(1, def, 1, 7, value, index, 0);
+    ASSERT_EQ(index, 1);
+    EXPECT_EQ(std::string(RECORDER.entries[0].text1, 3), "2*3");
+    value = 6;
+    RECORDER.sequence = 17;
+    MS_text_NamedValueTable(3, "2*3,", 1, 4, value, index, 0);
+    EXPECT_EQ(RECORDER.entries[0].real, 6);
+    EXPECT_EQ(std::string(RECORDER.entries[0].text1, 4), "2*3)");
+    EXPECT_EQ(RECORDER.entries[0].value, 17) << "the last entry takes the recorder's counter";
+    MS_text_NamedValueTable(1, "len", 1, 3, value, index, 0);
+    EXPECT_EQ(index, 1) << "an existing name becomes the current entry";
+    value = 0;
+    MS_text_NamedValueTable(2, "LEN", 1, 3, value, index, 0);
+    EXPECT_EQ(value, 6);
+    char out[64] = {};
+    std::int16_t outlen = 0, status = 0;
+    MS_text_AppendNamedValue("LEN", 3, out, outlen, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_STREQ(out, "LEN=2*3)");
+    RECORDER.sequence = 3;
+    MS_text_AppendNamedValue("LEN", 3, out, outlen, status);
+    EXPECT_EQ(status, 1) << "not of the current sequence";
+
+    for (int i = 1; i < kRecorderEntries; ++i) Named(i, ("N" + std::to_string(i)).c_str(), 1);
+    ASSERT_EQ(RECORDER.entryCount, 50);
+    for (std::int16_t mode : {std::int16_t(0), std::int16_t(1)}) {
+        InputMode = mode;
+        MS_text_NamedValueTable(1, "NEW=1", 1, 5, value, index, 0);
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(RECORDER.entryCount, 50) << "never a 51st entry";
+    }
+    InputMode = 0;
+    RECORDER.entries[10].name[0] = '\0';  // an empty name is compacted away
+    MS_text_NamedValueTable(1, "NEW=1", 1, 5, value, index, 0);
+    EXPECT_EQ(index, 50);
+    EXPECT_STREQ(RECORDER.entries[49].name, "NEW");
+}
+
+// --- Identifier fields ---------------------------------------------------------------
+
+TEST(Identifiers, ShortIdentifiersIntoTheirTenCharacters) {
+    struct Case { const char* typed; const char* field; std::int16_t second, len, status; };
+    const Case cases[] = {
+        {"ab,cdef", "AB  CDEF  ", 4, 2, kIdBoth},
+        {",x12", "    X12   ", 3, 0, kIdSecondOnly},
+        {"abc", "ABC       ", 0, 3, kIdFirstOnly},
+        {"ab ,kv12a4", "AB  KV12A4", 6, 2, kIdBoth},
+        {"abcde", nullptr, 0, 0, kIdRefused},
+        {"ab cd", nullptr, 0, 0, kIdRefused},
+        {"ab,KV1234", nullptr, 0, 0, kIdRefused},
+        {",KV1234", nullptr, 0, 0, kIdRefused},
+        {"a,b,c", nullptr, 0, 0, kIdRefused},
+        {"abcde,f", nullptr, 0, 0, kIdRefused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        char buf[16];
+        std::memset(buf, '#', sizeof buf);
+        const std::size_t n = std::strlen(c.typed);
+        std::memcpy(buf, c.typed, n);
+        std::int16_t second = -5, len = static_cast<std::int16_t>(n), status = 5;
+        MS_text_SplitShortIdentifier(buf, second, len, status);
+        EXPECT_EQ(status, c.status);
+        if (!c.field) continue;
+        EXPECT_EQ(std::string(buf, 10), c.field);
+        EXPECT_EQ(second, c.second);
+        EXPECT_EQ(len, c.len);
+        EXPECT_EQ(buf[10], '#') << "nothing past the 10 characters";
+    }
+}
+
+TEST(Identifiers, LongIdentifiersWordsAndSqueezing) {
+    struct Case { const char* typed; const char* field; std::int16_t status; };
+    const Case cases[] = {
+        {"part,rev1", "PART            REV1", kIdBoth},
+        {",rev1", "                REV1", kIdSecondOnly},
+        {"sixteen-chars-16", "SIXTEEN-CHARS-16    ", kIdFirstOnly},
+        {"seventeen-chars-1", nullptr, kIdRefused},
+        {"a,b,c", nullptr, kIdRefused},
+        {"x,12345", nullptr, kIdRefused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        char buf[24];
+        std::memset(buf, '#', sizeof buf);
+        std::memcpy(buf, c.typed, std::strlen(c.typed));
+        std::int16_t status = 5;
+        MS_text_SplitLongIdentifier(buf, static_cast<std::int16_t>(std::strlen(c.typed)), status);
+        EXPECT_EQ(status, c.status);
+        if (c.field) {
+            EXPECT_EQ(std::string(buf, 20), c.field);
+        }
+    }
+    struct Word { const char* text; std::int16_t len; std::int16_t status; const char* field; };
+    const Word words[] = {
+        {"ab", 2, 0, "AB    "}, {"abcdef", 6, 0, "ABCDEF"}, {"abcdefg", 7, -1, nullptr},
+        {"ab,c", 4, -1, nullptr}, {"ab cd", 5, -1, nullptr}, {"a\tb", 3, -1, nullptr},
+    };
+    for (const auto& w : words) {
+        SCOPED_TRACE(w.text);
+        char buf[10];
+        std::memset(buf, '#', sizeof buf);
+        std::memcpy(buf, w.text, std::strlen(w.text));
+        std::int16_t len = w.len, status = 5;
+        MS_text_TakeWord(buf, len, status);
+        EXPECT_EQ(status, w.status);
+        if (!w.field) continue;
+        EXPECT_EQ(std::string(buf, 6), w.field);
+        EXPECT_EQ(buf[6], std::strlen(w.text) > 6 ? w.text[6] : '#') << "only the word's 6 characters are written";
+    }
+    char sq[14];
+    std::memset(sq, '#', sizeof sq);
+    std::memcpy(sq, " ab , cd ", 9);
+    std::int16_t len = 9, commas = 0;
+    EXPECT_EQ(MS_text_SqueezeCommaField(sq, len, commas), 0);
+    EXPECT_EQ(len, 5);
+    EXPECT_EQ(commas, 1);
+    EXPECT_EQ(std::string(sq, 5), "ab,cd");
+    EXPECT_EQ(sq[5], '\0');
+    EXPECT_EQ(std::string(sq + 6, 6), "      ");
+    EXPECT_EQ(sq[12], '#') << "nothing written past the 12 characters";
+    std::memcpy(sq, "abcdefghijkl", 12);
+    len = 12;
+    EXPECT_EQ(MS_text_SqueezeCommaField(sq, len, commas), 0);
+    EXPECT_EQ(sq[12], '#');
+    std::memcpy(sq, "ab cd", 5);
+    len = 5;
+    EXPECT_EQ(MS_text_SqueezeCommaField(sq, len, commas), 1);
+}
+
+TEST(SlashField, PartBetweenSlashesGoesToTheStatusLine) {
+    MS_msg_ResetStatusLine();
+    EXPECT_EQ(MS_text_SlashField("/one/two/three/", 2, 15), 4);
+    EXPECT_EQ(std::string(STATUSLINE.text + 30, 30), "two" + std::string(27, ' '));
+    EXPECT_EQ(STATUSLINE.text[29], ' ');
+    EXPECT_EQ(STATUSLINE.text[60], ' ');
+    EXPECT_EQ(MS_text_SlashField("/last", 1, 5), 1);
+    EXPECT_EQ(std::string(STATUSLINE.text + 30, 4), "last");
+    EXPECT_EQ(MS_text_SlashField("no slash", 1, 8), 0);
+    EXPECT_EQ(std::string(STATUSLINE.text + 30, 4), "last") << "no part: the line stays";
 }
 
 }  // namespace

@@ -203,6 +203,80 @@ TEST_F(MenuFileTest, WriteThenReadGivesTheSameTable) {
     EXPECT_EQ(UIT_desc_WriteMenuFile((dir_ / "no/such/dir/w.mnu").c_str(), &table), -1);
 }
 
+// Every entry kind, with and without its texts and code, read from a file,
+// written and read again: each field the reader takes comes back the same.
+TEST_F(MenuFileTest, EveryEntryKindSurvivesWritingBack) {
+    struct Want {
+        const char* label;
+        std::int32_t kind;
+        const char* command;
+        std::int32_t value;
+        std::int32_t flags;
+        const char* second;
+    };
+    const Want want[] = {
+        {"New", 0, "12", 12, 4, "make one"},  {"", 0, "", 0, 0, ""},
+        {"Lib", 1, "MYLIB.CMD", 0, 1, "lib"}, {"Rec", 2, "a.rec", 0, 0, "rec"},
+        {"Run", 3, "prog", 0, 2, ""},         {"Recent", 4, "7", 7, 0, "the last ones"},
+        {"", 4, "", 0, 0, ""},                {"----", 5, "", 3, 1, "group end"},
+        {"", 5, "", 0, 0, ""},                {"Pop", 6, "", 8, 0, "six"},
+        {"Right", 7, "", 9, 16, "seven"},     {"Odd", 12, "", 40, 0, "no name"},
+    };
+    const std::string path = Write("kinds.mnu",
+                                   "MENU_BAR;\n"
+                                   "GROUP \"Tools\", LIBRARY, \"lib\", 1, \"menu text\";\n"
+                                   "ENTRY \"New\", INTERNAL, \"12\", 4, \"make one\";\n"
+                                   "ENTRY \"\", INTERNAL, \"\", 0, \"\";\n"
+                                   "ENTRY \"Lib\", LIBRARY, \"MYLIB.CMD\", 1, \"lib\";\n"
+                                   "ENTRY \"Rec\", RECORDING, \"a.rec\", 0, \"rec\";\n"
+                                   "ENTRY \"Run\", PROGRAM, \"prog\", 2;\n"
+                                   "ENTRY \"Recent >>\", SUBMENU, \"7\", 0, \"the last ones\";\n"
+                                   "ENTRY \"\", SUBMENU;\n"
+                                   "ENTRY \"----\", SEPARATOR, \"3\", 1, \"group end\";\n"
+                                   "ENTRY \"\", SEPARATOR;\n"
+                                   "ENTRY \"Pop\", POPUP, \"8\", 0, \"six\";\n"
+                                   "ENTRY \"Right\", RIGHTMENU, \"9\", 16, \"seven\";\n"
+                                   "ENTRY \"Odd\", 12, \"40\", 0, \"no name\";\n"
+                                   "ENDGRP;\n"
+                                   "GROUP \"Recent\", POPUP, \"7\", 0, \"\";\nENDGRP;\n"
+                                   "GROUP \"Help\", RIGHTMENU, \"3\", 0, \"help\";\nENDGRP;\n"
+                                   "GROUP \"Other\", 9, \"11\", 0, \"\";\nENDGRP;\n"
+                                   "END_MENUS;\n");
+    auto first = UIT_desc_ReadMenuFile(path.c_str());
+    ASSERT_NE(first, nullptr);
+    const std::string again = (dir_ / "again.mnu").string();
+    ASSERT_EQ(UIT_desc_WriteMenuFile(again.c_str(), first.get()), 0);
+    auto second = UIT_desc_ReadMenuFile(again.c_str());
+    ASSERT_NE(second, nullptr);
+    for (const MenuTable* t : {first.get(), second.get()}) {
+        SCOPED_TRACE(t == first.get() ? "read" : "read again");
+        ASSERT_EQ(t->menuCount, 4);
+        const struct { std::int32_t kind, value; const char* command; const char* second; } menus[] = {
+            {1, 0, "lib", "menu text"}, {6, 7, "", ""}, {7, 3, "", "help"}, {9, 11, "", ""}};
+        for (int i = 0; i < 4; ++i) {
+            const Menu& m = *t->menus[i];
+            SCOPED_TRACE(m.title);
+            EXPECT_EQ(m.kind, menus[i].kind);
+            EXPECT_EQ(m.value, menus[i].value);
+            EXPECT_EQ(m.command, menus[i].command);
+            EXPECT_EQ(m.second, menus[i].second);
+        }
+        const Menu& tools = *t->menus[0];
+        ASSERT_EQ(tools.entries.size(), std::size(want));
+        for (std::size_t i = 0; i < std::size(want); ++i) {
+            const MenuEntry& e = *tools.entries[i];
+            const Want& w = want[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(e.label, w.label);
+            EXPECT_EQ(e.kind, w.kind);
+            EXPECT_EQ(e.command, w.command);
+            EXPECT_EQ(e.value, w.value);
+            EXPECT_EQ(e.flags, w.flags);
+            EXPECT_EQ(e.second, w.second);
+        }
+    }
+}
+
 TEST_F(MenuFileTest, TheShippedMenuFileLoadsCleanly) {
     const std::string before = kvdtrdv_status_view().text;
     auto table = UIT_desc_ReadMenuFile(KV_SOURCE_DIR "/data/sysWIN/kvmenu.mnu");
@@ -251,8 +325,8 @@ TEST_F(MenuFileTest, TheWrittenTextLineByLine) {
               "MENU_BAR;\n"
               "GROUP \"&File\", INTERNAL, \"1\", 0, \"\";\n"
               "  ENTRY \"&New\", INTERNAL, \"12\", 0, \"Start a drawing\";\n"
-              "  ENTRY \"\", SEPARATOR;\n"
-              "  ENTRY \"More\", SUBMENU, \"7\", 0;\n"
+              "  ENTRY \"\", SEPARATOR, \"\", 0, \"\";\n"
+              "  ENTRY \"More\", SUBMENU, \"7\", 0, \"\";\n"
               "ENDGRP;\n"
               "GROUP \"More\", POPUP, \"7\", 0, \"\";\n"
               "  ENTRY \"Lib\", LIBRARY, \"MYLIB.CMD\", 0, \"\";\n"

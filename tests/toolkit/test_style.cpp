@@ -140,6 +140,15 @@ TEST_F(StyleTest, StyleSetsSelectTheirSection) {
     ASSERT_EQ(UIT_desc_ReadStyles("unlisted"), 0);  // not listed: every style
     EXPECT_EQ(UIT_style_Count(), 3);
 
+    // A name taken from the listed set names stays usable while the list is
+    // read again (a long name: its text lies outside the list itself).
+    WriteStyles("STYLESECTION \"the dark set of the drawing office\"; DEFINE_STYLE; STYLE_LABEL b; END_STYLE;"
+                " ENDOFSECT;\nDEFINE_STYLE; STYLE_LABEL c; END_STYLE;\n");
+    ASSERT_EQ(UIT_desc_ReadStyleSetNames(count, names), 0);
+    ASSERT_EQ(UIT_desc_ReadStyles(names[0]), 0);
+    EXPECT_EQ(UIT_style_Count(), 1);
+    EXPECT_EQ(UIT_style_Find("b", s), 0);
+
     fs::remove(dir_ / "sysWIN" / kStyleFileName);
     EXPECT_EQ(UIT_desc_ReadStyles(nullptr), -1);
     EXPECT_EQ(UIT_style_Count(), 0);

@@ -141,6 +141,56 @@ TEST_F(TableTest, WriteThenReadGivesTheSameTable) {
     EXPECT_EQ(UIT_desc_FreeTable(nullptr), -1);
 }
 
+// Every button kind and a fractional cell value, read from a file, written and
+// read again: each field the reader takes comes back the same.
+TEST_F(TableTest, EveryButtonKindAndAFractionalCellSurviveWritingBack) {
+    struct Want {
+        const char* label;
+        std::int32_t kind;
+        const char* command;
+        std::int32_t value;
+        const char* fourth;
+    };
+    const Want want[] = {
+        {"Line", 0, "12", 12, ""}, {"Lib", 1, "lib1", 0, "more"}, {"Rec", 2, "r.mac", 0, ""},
+        {"Prog", 3, "prog", 0, ""}, {"Sub", 4, "3", 3, ""},       {"", 5, "", 0, ""},
+        {"Gap", 5, "", 6, "x"},     {"Pop", 6, "", 7, ""},        {"Right", 7, "", 8, "r"},
+    };
+    const std::string path = Write("TABLE \"Tools\", 300, 200, 0.8, 3, 3, YES, 7;\n"
+                                   "BTN \"Line\", \"two points\", INTERNAL, \"12\", 4, \"\";\n"
+                                   "BTN \"Lib\", \"\", LIBRARY, \"lib1\", 0, \"more\";\n"
+                                   "BTN \"Rec\", \"\", RECORDING, \"r.mac\", 0, \"\";\n"
+                                   "BTN \"Prog\", \"\", PROGRAM, \"prog\", 0, \"\";\n"
+                                   "BTN \"Sub\", \"\", SUBMENU, \"3\", 0, \"\";\n"
+                                   "BTN \"\", \"\", SEPARATOR, \"\", 0, \"\";\n"
+                                   "BTN \"Gap\", \"\", SEPARATOR, \"6\", 0, \"x\";\n"
+                                   "BTN \"Pop\", \"\", POPUP, \"7\", 0, \"\";\n"
+                                   "BTN \"Right\", \"\", RIGHTMENU, \"8\", 0, \"r\";\n"
+                                   "ENDTAB;\n");
+    auto first = UIT_desc_ReadSettingsPanel(path.c_str());
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(UIT_desc_WriteTable((dir_ / "w.tbl").c_str(), first.get()), 0);
+    auto second = UIT_desc_ReadSettingsPanel((dir_ / "w.tbl").c_str());
+    ASSERT_NE(second, nullptr);
+    for (const SettingsTable* t : {first.get(), second.get()}) {
+        SCOPED_TRACE(t == first.get() ? "read" : "read again");
+        EXPECT_EQ(t->cellValue, 0.8f);
+        EXPECT_EQ(t->value1, 1);
+        EXPECT_EQ(t->value2, 7);
+        ASSERT_EQ(t->items.size(), std::size(want));
+        for (std::size_t i = 0; i < std::size(want); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(t->items[i].label, want[i].label);
+            EXPECT_EQ(t->items[i].kind, want[i].kind);
+            EXPECT_EQ(t->items[i].command, want[i].command);
+            EXPECT_EQ(t->items[i].value, want[i].value);
+            EXPECT_EQ(t->items[i].fourth, want[i].fourth);
+        }
+        EXPECT_EQ(t->items[0].second, "two points");
+        EXPECT_EQ(t->items[0].flags, 4);
+    }
+}
+
 TEST_F(TableTest, BuildsAButtonPerItemWithATitle) {
     ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
     auto t = UIT_desc_ReadSettingsPanel(Write("TABLE \"Tools\", 300, 200, 1, 2, 2, NO, 0;\n" + Items(3) +
@@ -166,7 +216,7 @@ TEST_F(TableTest, BuildsAButtonPerItemWithATitle) {
 }
 
 // The text the writer writes, line by line: a comment, the header (the cell
-// value as a whole number, the fill order as YES or NO), one item statement
+// value as a real number, the fill order as YES or NO), one item statement
 // per item with its kind by name, and the end statement.
 TEST_F(TableTest, TheWrittenTextLineByLine) {
     SettingsTable t;
@@ -198,7 +248,7 @@ TEST_F(TableTest, TheWrittenTextLineByLine) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text,
               "/* Table file: a panel of command buttons, row by row. */\n"
-              "TABLE \"Grid\", 320, 240, 2, 2, 1, NO, 4;\n"
+              "TABLE \"Grid\", 320, 240, 2.75, 2, 1, NO, 4;\n"
               "  BTN \"Line\", \"Draw a line\", INTERNAL, \"21\", 0, \"\";\n"
               "  BTN \"Lib\", \"\", LIBRARY, \"MYLIB.CMD\", 8, \"x\";\n"
               "ENDTAB;\n");

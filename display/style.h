@@ -1,0 +1,45 @@
+// display/style.h — line styles: the dash-pattern table, the mapping from an
+// element's line font to a pattern, and the dashed polyline every drawn
+// polyline goes through; and the display switches the primitives read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct PrimitiveRecord;
+
+struct DisplaySwitches {
+    std::int32_t lineWeights = 0;  // line widths are drawn
+    std::int32_t fills = 0;        // faces and fills are drawn
+    float dashUnit = 1;            // length of one pattern unit, drawing units
+};
+extern DisplaySwitches DISPLAYSWITCHES;
+
+struct PatternElement {
+    float length = 0;
+    std::uint8_t flag = 0;  // 1 dash, 0 gap, 2 break mark
+};
+struct DashPattern {
+    std::int16_t style = 0;
+    std::vector<PatternElement> elements;
+    double total = 0;
+};
+inline constexpr int kMaxPatterns = 24;
+struct DashTable {
+    std::vector<DashPattern> entries;  // at most kMaxPatterns
+};
+extern DashTable DASHTABLE;
+
+void DSP_draw_DefineLineStyles();
+// 0 defined; -1 refused (no free slot) or n is 0.
+int DSP_draw_DefinePattern(int style, int n, const PatternElement* elements);
+const DashPattern* DSP_draw_FindPattern(int style);
+void DSP_draw_LineStyleOf(int font, std::int16_t& style, std::int16_t& kind);
+void DSP_draw_PlotLineWidth(PrimitiveRecord& r);
+void DSP_draw_DashedPolyline(PrimitiveRecord& r);
+// Moves a position along the pattern by distance: index and remainder (of
+// the element reached) are updated, wrapping round the pattern.
+void DSP_draw_AdvancePattern(const std::vector<PatternElement>& e, double total, int& index, double& remainder,
+                             double distance);
+// Registers the view event handler and defines the dash patterns; 0.
+int DSP_draw_InitLineStyles();

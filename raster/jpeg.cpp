@@ -1,0 +1,148 @@
+#include "raster/jpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <jpeglib.h>
+
+#include "raster/img.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The error manager with the point the error exit jumps back to. Only plain
+// C data lives in the frame that sets it: nothing with a destructor is ever
+// jumped over.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf back;
+};
+
+void errorExit(j_common_ptr cinfo) {
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);  // formatted and dropped
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->back, 1);
+}
+
+void outputMessage(j_common_ptr cinfo) {
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+}
+
+// What one decoding run gives back; pixels are malloc'd and owned by the caller.
+struct Decoded {
+    int grey;
+    std::uint32_t width, height;
+    unsigned char* pixels;
+};
+
+enum DecodeResult { kDecoded = 0, kFailed = -1, kTooLarge = -2 };
+
+// Decodes the open file. readPixels 0 stops after the header. Plain C only.
+int decode(std::FILE* f, int readPixels, Decoded* out) {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    unsigned char* volatile pixels = nullptr;
+    out->pixels = nullptr;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = errorExit;
+    err.pub.output_message = outputMessage;
+    if (setjmp(err.back)) {
+        std::free(pixels);
+        jpeg_destroy_decompress(&cinfo);
+        return kFailed;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    const int grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.quantize_colors = FALSE;
+    out->grey = grey;
+    out->width = cinfo.image_width;
+    out->height = cinfo.image_height;
+    if (!readPixels) {
+        jpeg_destroy_decompress(&cinfo);
+        return kDecoded;
+    }
+    const std::uint64_t components = grey ? 1 : 3;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(out->width) * out->height * components;
+    if (bytes == 0 || !RAS_drv_WithinLimit(static_cast<std::int64_t>(bytes))) {
+        jpeg_destroy_decompress(&cinfo);
+        return kTooLarge;
+    }
+    pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(bytes)));
+    if (!pixels) {
+        jpeg_destroy_decompress(&cinfo);
+        return kFailed;
+    }
+    jpeg_start_decompress(&cinfo);
+    const std::size_t stride = static_cast<std::size_t>(out->width) * components;
+    if (cinfo.output_width != out->width || static_cast<std::uint64_t>(cinfo.output_components) != components) {
+        std::free(pixels);
+        jpeg_destroy_decompress(&cinfo);
+        return kFailed;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels + static_cast<std::size_t>(cinfo.output_scanline) * stride;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    out->pixels = pixels;
+    return kDecoded;
+}
+
+struct FreeDeleter {
+    void operator()(unsigned char* p) const { std::free(p); }
+};
+
+}  // namespace
+
+std::int32_t RAS_jpeg_Probe(const char*, RasterDriver& drv) {
+    drv = {RAS_jpeg_Read, RAS_buf_RowBytes, RAS_buf_GetRow, RAS_buf_Release};
+    return 0;
+}
+
+std::int32_t RAS_jpeg_Read(const char* name, std::uint8_t readPixels, ImageDescriptor& d) {
+    RAS_drv_Begin(d, name);
+    std::unique_ptr<std::FILE, FileCloser> f(RAS_drv_OpenFile(name));
+    if (!f) return -1;
+    Decoded out{};
+    if (decode(f.get(), readPixels ? 1 : 0, &out) != kDecoded) return -1;
+    std::unique_ptr<unsigned char, FreeDeleter> pixels(out.pixels);
+    if (out.width > INT32_MAX || out.height > INT32_MAX) return -1;
+    RAS_drv_SetText(d.formatName, "JPEG");
+    RAS_drv_SetText(d.compression, "JPEG");
+    RAS_drv_SetText(d.colourKind, out.grey ? "grey scale" : "colour");
+    RAS_drv_SetText(d.extra, "");
+    d.xResolution = d.yResolution = 72.0f;
+    d.width = static_cast<std::int32_t>(out.width);
+    d.height = static_cast<std::int32_t>(out.height);
+    d.bitsPerPixel = 8;
+    d.samplesPerPixel = 1;
+    d.paletteCount = 256;
+    if (!readPixels) return 0;
+    const std::size_t n = static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height);
+    if (out.grey) {
+        for (int i = 0; i < 256; ++i) d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>(i);
+        try {
+            d.pixels.assign(pixels.get(), pixels.get() + n);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        return 0;
+    }
+    if (RAS_img_Quantize(pixels.get(), d.width, d.height, d.red, d.green, d.blue, 256, d.pixels, kQuantMedianCut) != 0) {
+        RAS_buf_Release(d);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,384 @@
+#include "raster/quant.h"
+
+#include <algorithm>
+#include <new>
+
+#include "defaults/status.h"
+
+namespace {
+
+std::uint8_t weight1[256], weight3[256], weight5[256], weight7[256];
+bool tablesBuilt = false;
+
+constexpr int kCells = 32;
+constexpr int kCubes = 4;  // per component: cubes of 64 values
+constexpr std::int32_t kNoIndex = -1;
+constexpr std::int64_t kFarAway = 9999999;
+constexpr std::int64_t kNoBound = 99999999;
+
+int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// Two rows of components as ints, the current one and the next, each loaded
+// from the image before use; errors are added into them.
+struct DiffusionRows {
+    const std::uint8_t* pixels;
+    std::int32_t width, height;
+    std::vector<int> current, next;
+    bool make() {
+        try {
+            current.assign(static_cast<std::size_t>(width) * 3, 0);
+            next.assign(static_cast<std::size_t>(width) * 3, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        load(current, 0);
+        if (height > 1) load(next, 1);
+        return true;
+    }
+    void load(std::vector<int>& row, std::int32_t y) {
+        const std::uint8_t* p = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = p[i];
+    }
+    void advance(std::int32_t y) {
+        current.swap(next);
+        if (y + 2 < height) load(next, y + 2);
+    }
+};
+
+// --- Median cut ------------------------------------------------------------------
+
+struct QuantBox {
+    int next = -1, prev = -1;
+    int min[3] = {0, 0, 0};
+    int max[3] = {0, 0, 0};
+    std::int64_t pixels = 0;
+};
+
+struct CellEntry {
+    int index;
+    std::int64_t distance;
+};
+
+struct MedianCut {
+    std::vector<std::int32_t> histogram = std::vector<std::int32_t>(kCells * kCells * kCells, 0);
+    std::vector<QuantBox> boxes;
+    int freeHead = -1, usedHead = -1;
+    std::vector<std::vector<CellEntry>> cubes = std::vector<std::vector<CellEntry>>(kCubes * kCubes * kCubes);
+    std::vector<bool> cubeBuilt = std::vector<bool>(kCubes * kCubes * kCubes, false);
+    int colours = 0;
+    const std::uint8_t *red = nullptr, *green = nullptr, *blue = nullptr;
+
+    std::int32_t& cell(int r, int g, int b) { return histogram[static_cast<std::size_t>((r * kCells + g) * kCells + b)]; }
+    std::int32_t cellAt(const int (&c)[3]) { return cell(c[0], c[1], c[2]); }
+
+    int takeFree() {
+        const int b = freeHead;
+        freeHead = boxes[static_cast<std::size_t>(b)].next;
+        QuantBox& x = boxes[static_cast<std::size_t>(b)];
+        x.prev = -1;
+        x.next = usedHead;
+        if (usedHead >= 0) boxes[static_cast<std::size_t>(usedHead)].prev = b;
+        usedHead = b;
+        return b;
+    }
+
+    // Sum of the cells of box b in slice s of axis a.
+    std::int64_t slice(const QuantBox& b, int a, int s) {
+        const int o1 = a == 0 ? 1 : 0, o2 = a == 2 ? 1 : 2;
+        std::int64_t sum = 0;
+        int c[3];
+        c[a] = s;
+        for (c[o1] = b.min[o1]; c[o1] <= b.max[o1]; ++c[o1])
+            for (c[o2] = b.min[o2]; c[o2] <= b.max[o2]; ++c[o2]) sum += cellAt(c);
+        return sum;
+    }
+
+    void shrink(QuantBox& b) {
+        for (int a = 0; a < 3; ++a) {
+            int lo = b.min[a], hi = b.max[a];
+            while (lo <= hi && slice(b, a, lo) == 0) ++lo;
+            while (hi >= lo && slice(b, a, hi) == 0) --hi;
+            if (lo <= hi) {
+                b.min[a] = lo;
+                b.max[a] = hi;
+            }
+        }
+    }
+
+    int largest() {
+        int best = -1;
+        std::int64_t most = -1;
+        for (int b = usedHead; b >= 0; b = boxes[static_cast<std::size_t>(b)].next) {
+            const QuantBox& x = boxes[static_cast<std::size_t>(b)];
+            const bool splittable = x.min[0] < x.max[0] || x.min[1] < x.max[1] || x.min[2] < x.max[2];
+            if (splittable && x.pixels > most) {
+                most = x.pixels;
+                best = b;
+            }
+        }
+        return best;
+    }
+
+    void split(int which) {
+        QuantBox& old = boxes[static_cast<std::size_t>(which)];
+        const int er = old.max[0] - old.min[0], eg = old.max[1] - old.min[1], eb = old.max[2] - old.min[2];
+        int axis = 0;
+        if (er < eg || er < eb) axis = eg < eb ? 2 : 1;
+        const std::int64_t half = old.pixels / 2;
+        std::int64_t running = 0, below = 0;
+        int i = old.min[axis];
+        for (; i <= old.max[axis]; ++i) {
+            const std::int64_t s = slice(old, axis, i);
+            if (running + s >= half) {
+                if (i == old.min[axis]) {
+                    below = s;
+                    ++i;
+                } else {
+                    below = running;
+                }
+                break;
+            }
+            running += s;
+        }
+        if (i > old.max[axis]) i = old.max[axis];  // not reached: the box holds its own pixels
+        const int nb = takeFree();
+        QuantBox& lower = boxes[static_cast<std::size_t>(nb)];
+        QuantBox& upper = boxes[static_cast<std::size_t>(which)];
+        std::copy(std::begin(upper.min), std::end(upper.min), lower.min);
+        std::copy(std::begin(upper.max), std::end(upper.max), lower.max);
+        lower.max[axis] = i - 1;
+        lower.pixels = below;
+        upper.min[axis] = i;
+        upper.pixels -= below;
+        shrink(lower);
+        shrink(upper);
+    }
+
+    const std::vector<CellEntry>& cellList(int cr, int cg, int cb) {
+        const std::size_t k = static_cast<std::size_t>((cr * kCubes + cg) * kCubes + cb);
+        if (cubeBuilt[k]) return cubes[k];
+        cubeBuilt[k] = true;
+        const int corner[3] = {cr * 64, cg * 64, cb * 64};
+        std::vector<CellEntry>& list = cubes[k];
+        std::int64_t bound = kNoBound;
+        for (int i = 0; i < colours; ++i) {
+            const int c[3] = {red[i], green[i], blue[i]};
+            bool inside = true;
+            for (int a = 0; a < 3; ++a) inside = inside && c[a] >= corner[a] && c[a] <= corner[a] + 63;
+            if (!inside) continue;
+            list.push_back({i, 0});
+            std::int64_t far = 0;
+            for (int a = 0; a < 3; ++a) {
+                int d = c[a] - corner[a];
+                if (d < 32) d = 63 - d;
+                far += static_cast<std::int64_t>(d) * d;
+            }
+            bound = std::min(bound, far);
+        }
+        for (int i = 0; i < colours; ++i) {
+            const int c[3] = {red[i], green[i], blue[i]};
+            std::int64_t lower = 0;
+            bool inside = true;
+            for (int a = 0; a < 3; ++a) {
+                int d = 0;
+                if (c[a] < corner[a]) d = corner[a] - c[a];
+                else if (c[a] > corner[a] + 63) d = c[a] - (corner[a] + 63);
+                inside = inside && d == 0;
+                lower += static_cast<std::int64_t>(d) * d;
+            }
+            if (!inside && lower < bound) list.push_back({i, lower});
+        }
+        // Bubble sort by distance: stable, its passes end at the last exchange.
+        for (std::size_t end = list.size(); end > 1;) {
+            std::size_t last = 0;
+            for (std::size_t j = 1; j < end; ++j)
+                if (list[j - 1].distance > list[j].distance) {
+                    std::swap(list[j - 1], list[j]);
+                    last = j;
+                }
+            end = last;
+        }
+        return list;
+    }
+
+    // Nearest palette index to the cell: in values (8r, 8g, 8b), or in cell units.
+    int nearest(int r, int g, int b, bool cellUnits) {
+        const std::vector<CellEntry>& list = cellList((8 * r) >> 6, (8 * g) >> 6, (8 * b) >> 6);
+        std::int64_t best = kFarAway;
+        int index = 0;
+        for (const CellEntry& e : list) {
+            if (e.distance >= best) break;
+            std::int64_t d = 0;
+            const int pc[3] = {red[e.index], green[e.index], blue[e.index]};
+            const int cc[3] = {r, g, b};
+            for (int a = 0; a < 3; ++a) {
+                const int diff = cellUnits ? (pc[a] >> 3) - cc[a] : pc[a] - 8 * cc[a];
+                d += static_cast<std::int64_t>(diff) * diff;
+            }
+            if (d < best) {
+                best = d;
+                index = e.index;
+            }
+        }
+        return index;
+    }
+};
+
+}  // namespace
+
+void RAS_quant_InitTables() {
+    if (tablesBuilt) return;
+    for (int i = 0; i < 256; ++i) {
+        weight1[i] = static_cast<std::uint8_t>(i / 16);
+        weight3[i] = static_cast<std::uint8_t>(3 * i / 16);
+        weight5[i] = static_cast<std::uint8_t>(5 * i / 16);
+        weight7[i] = static_cast<std::uint8_t>(7 * i / 16);
+    }
+    tablesBuilt = true;
+}
+
+std::int32_t RAS_quant_ExactColours(const std::uint8_t* pixels, std::int64_t n, std::int32_t limit,
+                                    std::uint8_t* out, std::uint8_t red[256], std::uint8_t green[256],
+                                    std::uint8_t blue[256]) {
+    std::vector<std::uint32_t> seen;
+    seen.reserve(static_cast<std::size_t>(limit) + 1);
+    auto value = [&](std::int64_t i) {
+        const std::uint8_t* p = pixels + 3 * i;
+        return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+    };
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::uint32_t v = value(i);
+        const auto at = std::lower_bound(seen.begin(), seen.end(), v);
+        if (at != seen.end() && *at == v) continue;
+        if (static_cast<std::int32_t>(seen.size()) >= limit) return 2;
+        seen.insert(at, v);
+    }
+    for (std::int64_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>(std::lower_bound(seen.begin(), seen.end(), value(i)) - seen.begin());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        red[i] = static_cast<std::uint8_t>(seen[i] >> 16);
+        green[i] = static_cast<std::uint8_t>(seen[i] >> 8);
+        blue[i] = static_cast<std::uint8_t>(seen[i]);
+    }
+    return 0;
+}
+
+std::int32_t RAS_quant_Fast332(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                               std::uint8_t* out, std::uint8_t red[256], std::uint8_t green[256],
+                               std::uint8_t blue[256]) {
+    RAS_quant_InitTables();
+    for (int i = 0; i < 256; ++i) {
+        red[i] = static_cast<std::uint8_t>((i & 0xE0) * 255 / 224);
+        green[i] = static_cast<std::uint8_t>((i & 0x1C) * 255 / 28);
+        blue[i] = static_cast<std::uint8_t>((i & 3) * 255 / 3);
+    }
+    DiffusionRows rows{pixels, width, height, {}, {}};
+    if (!rows.make()) {
+        kvdtrdv_status_printf("Colour reduction: no memory for the row buffers\n");
+        return 1;
+    }
+    static constexpr int keep[3] = {0x1F, 0x1F, 0x3F};
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::vector<int>& cur = rows.current;
+        std::vector<int>& nxt = rows.next;
+        for (std::int32_t x = 0; x < width; ++x) {
+            int* p = &cur[static_cast<std::size_t>(x) * 3];
+            for (int a = 0; a < 3; ++a) p[a] = clamp255(p[a]);
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>((p[0] & 0xE0) | ((p[1] >> 3) & 0x1C) | (p[2] >> 6));
+            for (int a = 0; a < 3; ++a) {
+                const int e = p[a] & keep[a];
+                if (x + 1 < width) p[3 + a] += weight7[e];
+                if (y + 1 < height) {
+                    int* q = &nxt[static_cast<std::size_t>(x) * 3];
+                    q[a] += weight5[e];
+                    if (x > 0) q[a - 3] += weight3[e];
+                    if (x + 1 < width) q[a + 3] += weight1[e];
+                }
+            }
+        }
+        rows.advance(y);
+    }
+    return 0;
+}
+
+std::int32_t RAS_quant_MedianCut(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                                 std::int32_t count, std::uint8_t* out, std::uint8_t red[256],
+                                 std::uint8_t green[256], std::uint8_t blue[256]) {
+    MedianCut m;
+    try {
+        m.boxes.resize(static_cast<std::size_t>(std::clamp(count, 1, 256)));
+    } catch (const std::bad_alloc&) {
+        kvdtrdv_status_printf("Colour reduction: no memory for the colour boxes\n");
+        return -1;
+    }
+    for (std::size_t i = 0; i < m.boxes.size(); ++i) m.boxes[i].next = i + 1 < m.boxes.size() ? static_cast<int>(i + 1) : -1;
+    m.freeHead = 0;
+    const int first = m.takeFree();
+    QuantBox& b0 = m.boxes[static_cast<std::size_t>(first)];
+    std::fill(std::begin(b0.min), std::end(b0.min), kCells - 1);
+    std::fill(std::begin(b0.max), std::end(b0.max), 0);
+    const std::int64_t n = static_cast<std::int64_t>(width) * height;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const int c[3] = {pixels[3 * i] >> 3, pixels[3 * i + 1] >> 3, pixels[3 * i + 2] >> 3};
+        ++m.cell(c[0], c[1], c[2]);
+        for (int a = 0; a < 3; ++a) {
+            b0.min[a] = std::min(b0.min[a], c[a]);
+            b0.max[a] = std::max(b0.max[a], c[a]);
+        }
+    }
+    b0.pixels = n;
+    while (m.freeHead >= 0) {
+        const int b = m.largest();
+        if (b < 0) break;
+        m.split(b);
+    }
+    int k = 0;
+    for (int b = m.usedHead; b >= 0; b = m.boxes[static_cast<std::size_t>(b)].next, ++k) {
+        const QuantBox& x = m.boxes[static_cast<std::size_t>(b)];
+        red[k] = static_cast<std::uint8_t>((x.min[0] + x.max[0]) * 4);
+        green[k] = static_cast<std::uint8_t>((x.min[1] + x.max[1]) * 4);
+        blue[k] = static_cast<std::uint8_t>((x.min[2] + x.max[2]) * 4);
+    }
+    m.colours = k;
+    m.red = red;
+    m.green = green;
+    m.blue = blue;
+    for (int r = 0; r < kCells; ++r)
+        for (int g = 0; g < kCells; ++g)
+            for (int b = 0; b < kCells; ++b) {
+                std::int32_t& c = m.cell(r, g, b);
+                c = c == 0 ? kNoIndex : m.nearest(r, g, b, false);
+            }
+    DiffusionRows rows{pixels, width, height, {}, {}};
+    if (!rows.make()) {
+        kvdtrdv_status_printf("Colour reduction: no memory for the row buffers\n");
+        return -1;
+    }
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::vector<int>& cur = rows.current;
+        std::vector<int>& nxt = rows.next;
+        for (std::int32_t x = 0; x < width; ++x) {
+            int* p = &cur[static_cast<std::size_t>(x) * 3];
+            for (int a = 0; a < 3; ++a) p[a] = clamp255(p[a]);
+            std::int32_t& c = m.cell(p[0] >> 3, p[1] >> 3, p[2] >> 3);
+            if (c == kNoIndex) c = m.nearest(p[0] >> 3, p[1] >> 3, p[2] >> 3, true);
+            const int index = c;
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(index);
+            const int pal[3] = {red[index], green[index], blue[index]};
+            for (int a = 0; a < 3; ++a) {
+                const int e = p[a] - pal[a];
+                if (x + 1 < width) p[3 + a] += e * 7 / 16;
+                if (y + 1 < height) {
+                    int* q = &nxt[static_cast<std::size_t>(x) * 3];
+                    if (x > 0) q[a - 3] += e * 3 / 16;
+                    q[a] += e * 5 / 16;
+                    if (x + 1 < width) q[a + 3] += e / 16;
+                }
+            }
+        }
+        rows.advance(y);
+    }
+    return k;
+}

@@ -1,0 +1,341 @@
+#include "raster/tiff.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "defaults/status.h"
+#include "platform/path.h"
+
+namespace {
+
+// Name of a memory image in the library's messages.
+constexpr char kMemoryName[] = "memory image";
+constexpr char kFormatName[] = "TIFF image";
+
+// What one handle reads from and writes to.
+struct Channel {
+    bool memory = false;
+    int fd = -1;
+    std::uint8_t* start = nullptr;
+    std::int64_t position = 0;    // offset of the position from the start
+    std::int64_t dataLength = 0;  // valid bytes of the buffer
+    std::int64_t bufferSize = 0;
+    std::int32_t* lengthOut = nullptr;  // where the close hands back the data length
+};
+
+Channel* channel(thandle_t h) { return static_cast<Channel*>(h); }
+
+int closeProc(thandle_t h) {
+    std::unique_ptr<Channel> c(channel(h));
+    if (!c) return 0;
+    if (c->lengthOut) *c->lengthOut = c->memory ? static_cast<std::int32_t>(c->dataLength) : 0;
+    if (!c->memory && c->fd >= 0) ::close(c->fd);
+    return 0;
+}
+
+int mapProc(thandle_t, void**, toff_t*) { return 0; }
+void unmapProc(thandle_t, void*, toff_t) {}
+
+bool handlersInstalled = false;
+void installHandlers() {
+    if (handlersInstalled) return;
+    handlersInstalled = true;
+    TIFFSetWarningHandler(RAS_tiff_WarningHandler);
+    TIFFSetErrorHandler(RAS_tiff_ErrorHandler);
+}
+
+int openFlags(const char* mode) {
+    if (std::strcmp(mode, "r") == 0) return O_RDONLY;
+    if (std::strcmp(mode, "r+") == 0) return O_RDWR;
+    if (std::strcmp(mode, "w") == 0) return O_RDWR | O_CREAT | O_TRUNC;
+    if (std::strcmp(mode, "a") == 0) return O_RDWR | O_CREAT;
+    return -1;
+}
+
+TIFF* openChannel(std::unique_ptr<Channel> c, const char* name, const char* mode) {
+    // The library keeps its own mode letters; "m" keeps it from asking to map.
+    std::string libMode = mode;
+    libMode += 'm';
+    TIFF* t = TIFFClientOpen(name, libMode.c_str(), c.get(), RAS_tiff_ReadProc, RAS_tiff_WriteProc,
+                             RAS_tiff_SeekProc, closeProc, RAS_tiff_SizeProc, mapProc, unmapProc);
+    if (!t) {
+        if (!c->memory && c->fd >= 0) ::close(c->fd);
+        return nullptr;
+    }
+    c.release();  // owned by the handle now: the close procedure frees it
+    return t;
+}
+
+const char* compressionText(std::uint16_t c, char* buf, std::size_t n) {
+    switch (c) {
+    case 1: return "none";
+    case 2: return "CCITT Huffman RLE";
+    case 3: return "CCITT group 3";
+    case 4: return "CCITT group 4";
+    case 5: return "LZW";
+    case 6: return "JPEG";
+    case 32766: return "NeXT 2-bit RLE";
+    case 32771: return "CCITT RLE, word aligned";
+    case 32773: return "PackBits";
+    case 32809: return "ThunderScan";
+    default: std::snprintf(buf, n, "compression %u", static_cast<unsigned>(c)); return buf;
+    }
+}
+
+const char* photometricText(std::uint16_t p, char* buf, std::size_t n) {
+    switch (p) {
+    case 0: return "white is zero";
+    case 1: return "black is zero";
+    case 2: return "RGB";
+    case 3: return "palette";
+    case 4: return "transparency mask";
+    case 5: return "separated";
+    case 6: return "YCbCr";
+    case 8: return "CIE L*a*b*";
+    default: std::snprintf(buf, n, "photometric %u", static_cast<unsigned>(p)); return buf;
+    }
+}
+
+const char* orientationText(std::uint16_t o, char* buf, std::size_t n) {
+    static const char* const names[] = {"top left", "top right", "bottom right", "bottom left",
+                                        "left top", "right top", "right bottom", "left bottom"};
+    if (o >= 1 && o <= 8) return names[o - 1];
+    std::snprintf(buf, n, "orientation %u", static_cast<unsigned>(o));
+    return buf;
+}
+
+}  // namespace
+
+TIFF* RAS_tiff_Open(void* target, const char* mode, std::int32_t size) {
+    installHandlers();
+    if (!target || !mode || size < 0) return nullptr;
+    const int flags = openFlags(mode);
+    if (flags < 0) return nullptr;
+    auto c = std::make_unique<Channel>();
+    if (size == 0) {
+        const char* name = static_cast<const char*>(target);
+        std::string native;
+        if (PF_path_ToNative(name, native) != 0) return nullptr;
+        c->fd = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
+        if (c->fd < 0) return nullptr;
+        return openChannel(std::move(c), name, mode);
+    }
+    c->memory = true;
+    c->start = static_cast<std::uint8_t*>(target);
+    c->bufferSize = size;
+    c->dataLength = mode[0] == 'r' ? size : 0;
+    return openChannel(std::move(c), kMemoryName, mode);
+}
+
+TIFF* RAS_tiff_OpenFile(const char* name, const char* mode) {
+    return RAS_tiff_Open(const_cast<char*>(name), mode, 0);
+}
+
+void RAS_tiff_Close(TIFF* tif, std::int32_t* length) {
+    if (length) *length = 0;
+    if (!tif) return;
+    if (Channel* c = channel(TIFFClientdata(tif))) c->lengthOut = length;
+    TIFFClose(tif);
+}
+
+tmsize_t RAS_tiff_ReadProc(thandle_t h, void* buf, tmsize_t n) {
+    Channel* c = channel(h);
+    if (!c || n < 0) return 0;
+    if (!c->memory) {
+        tmsize_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::read(c->fd, static_cast<std::uint8_t*>(buf) + done, static_cast<std::size_t>(n - done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return 0;
+            done += got;
+        }
+        return n;
+    }
+    if (c->position + n > c->dataLength) return 0;
+    std::memcpy(buf, c->start + c->position, static_cast<std::size_t>(n));
+    c->position += n;
+    return n;
+}
+
+tmsize_t RAS_tiff_WriteProc(thandle_t h, void* buf, tmsize_t n) {
+    Channel* c = channel(h);
+    if (!c || n < 0) return 0;
+    if (!c->memory) {
+        tmsize_t done = 0;
+        while (done < n) {
+            const ssize_t put = ::write(c->fd, static_cast<const std::uint8_t*>(buf) + done, static_cast<std::size_t>(n - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return 0;
+            done += put;
+        }
+        return n;
+    }
+    if (c->position + n > c->bufferSize) return 0;
+    std::memcpy(c->start + c->position, buf, static_cast<std::size_t>(n));
+    c->position += n;
+    if (c->position > c->dataLength) c->dataLength = c->position;
+    return n;
+}
+
+toff_t RAS_tiff_SeekProc(thandle_t h, toff_t offset, int origin) {
+    Channel* c = channel(h);
+    if (!c) return 0;
+    if (!c->memory) {
+        const off_t r = ::lseek(c->fd, static_cast<off_t>(offset), origin);
+        return static_cast<toff_t>(r);
+    }
+    const auto off = static_cast<std::int64_t>(offset);
+    std::int64_t to = 0;
+    switch (origin) {
+    case SEEK_SET: to = off; break;
+    case SEEK_CUR: to = c->position + off; break;
+    case SEEK_END: to = c->dataLength - (off < 0 ? -off : off); break;
+    default: return 0;
+    }
+    if (to < 0) return 0;
+    if (origin == SEEK_END ? to > c->dataLength : to >= c->bufferSize) return 0;
+    c->position = to;
+    return static_cast<toff_t>(to);
+}
+
+toff_t RAS_tiff_SizeProc(thandle_t h) {
+    Channel* c = channel(h);
+    if (!c) return 0;
+    if (c->memory) return static_cast<toff_t>(c->bufferSize);
+    struct stat st {};
+    if (::fstat(c->fd, &st) != 0 || st.st_size < 0) return 0;
+    return static_cast<toff_t>(st.st_size);
+}
+
+std::int32_t RAS_tiff_SeekTo(thandle_t h, toff_t offset) {
+    return RAS_tiff_SeekProc(h, offset, SEEK_SET) == offset ? 1 : 0;
+}
+
+void RAS_tiff_WarningHandler(const char* module, const char*, va_list) {
+    if (module) kvdtrdv_status_printf("%s: ", module);
+    kvdtrdv_status_printf("TIFF warning");
+    kvdtrdv_status_printf(".\n");
+}
+
+void RAS_tiff_ErrorHandler(const char* module, const char*, va_list) {
+    if (module) kvdtrdv_status_printf("%s: ", module);
+    kvdtrdv_status_printf("TIFF error");
+    kvdtrdv_status_printf(".\n");
+}
+
+std::int32_t RAS_tiff_Probe(const char* name, RasterDriver& drv) {
+    std::FILE* f = RAS_drv_OpenFile(name);
+    if (!f) return -1;
+    std::uint8_t b[2] = {};
+    const bool ok = std::fread(b, 1, 2, f) == 2 && b[0] == b[1] && (b[0] == 'I' || b[0] == 'M');
+    std::fclose(f);
+    if (!ok) return -1;
+    drv = {RAS_tiff_Read, RAS_tiff_RowBytes, RAS_tiff_GetRow, RAS_tiff_Release};
+    return 0;
+}
+
+std::int32_t RAS_tiff_Read(const char* name, std::uint8_t, ImageDescriptor& d) {
+    installHandlers();
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    RAS_drv_Begin(d, nullptr);
+    TIFF* t = RAS_tiff_OpenFile(name, "r");
+    d.tiff = t;
+    if (!t) return -1;
+    if (TIFFIsTiled(t)) return -2;
+    if (!TIFFSetDirectory(t, 0)) return -1;
+    RAS_drv_SetText(d.formatName, kFormatName);
+    if (name) std::strncpy(d.fileName, name, kImageNameChars - 1);
+    d.reserved = 0;
+
+    std::uint16_t unit = RESUNIT_INCH;
+    float xres = 0, yres = 0;
+    TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFGetFieldDefaulted(t, TIFFTAG_XRESOLUTION, &xres);
+    TIFFGetFieldDefaulted(t, TIFFTAG_YRESOLUTION, &yres);
+    if (unit == RESUNIT_CENTIMETER) {
+        xres *= 2.54f;
+        yres *= 2.54f;
+    } else if (unit == RESUNIT_NONE) {
+        xres = yres = 100.0f;
+    }
+    // Also catches a resolution that is not a number.
+    d.xResolution = xres >= 60.0f ? xres : 60.0f;
+    d.yResolution = yres >= 60.0f ? yres : 60.0f;
+
+    char text[kImageTextChars];
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+    RAS_drv_SetText(d.compression, compressionText(compression, text, sizeof text));
+
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t bits = 1, samples = 1;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    if (width > INT32_MAX || height > INT32_MAX) return -1;
+    d.width = static_cast<std::int32_t>(width);
+    d.height = static_cast<std::int32_t>(height);
+    d.bitsPerPixel = bits;
+    d.samplesPerPixel = samples;
+
+    // Without the tag the variable keeps the samples-per-pixel value.
+    std::uint16_t photometric = samples;
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    d.photometric = photometric;
+    if (bits > 8 || samples > 1) return 1;
+    RAS_drv_SetText(d.colourKind, photometricText(photometric, text, sizeof text));
+
+    std::uint16_t orientation = 0;
+    TIFFGetField(t, TIFFTAG_ORIENTATION, &orientation);
+    RAS_drv_SetText(d.extra, orientationText(orientation, text, sizeof text));
+
+    const int count = 1 << bits;
+    d.paletteCount = count;
+    const int last = std::clamp(count - 1, 0, 255);
+    for (int i = 0; i < 256; ++i) d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < count; ++i) d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>(i * 256 / count);
+    if (photometric == PHOTOMETRIC_MINISWHITE) {
+        d.red[last] = d.green[last] = d.blue[last] = 0;
+        for (int i = 1; i <= count - 2; ++i)
+            d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>((count - i) * 256 / count);
+        d.red[0] = d.green[0] = d.blue[0] = 255;
+    } else if (photometric == PHOTOMETRIC_PALETTE) {
+        std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+        if (TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b) && r && g && b) {
+            for (int i = 0; i < count; ++i) {
+                d.red[i] = static_cast<std::uint8_t>(r[i] * 255u / 65535u);
+                d.green[i] = static_cast<std::uint8_t>(g[i] * 255u / 65535u);
+                d.blue[i] = static_cast<std::uint8_t>(b[i] * 255u / 65535u);
+            }
+        }
+    }
+    return 0;
+}
+
+std::int32_t RAS_tiff_RowBytes(const ImageDescriptor& d) {
+    if (!d.tiff) return 0;
+    const tmsize_t n = TIFFScanlineSize(static_cast<TIFF*>(d.tiff));
+    return n > 0 && n <= INT32_MAX ? static_cast<std::int32_t>(n) : 0;
+}
+
+std::int32_t RAS_tiff_GetRow(ImageDescriptor& d, std::uint8_t* dst, std::int32_t r) {
+    if (!d.tiff || !dst || r < 0 || r >= d.height) return -1;
+    return TIFFReadScanline(static_cast<TIFF*>(d.tiff), dst, static_cast<std::uint32_t>(r), 0) == 1 ? 1 : -1;
+}
+
+std::int32_t RAS_tiff_Release(ImageDescriptor& d) {
+    if (d.tiff) RAS_tiff_Close(static_cast<TIFF*>(d.tiff), nullptr);
+    d.tiff = nullptr;
+    return 0;
+}

@@ -1,0 +1,249 @@
+// The display list's rows and its stored form in element 8 of the list model.
+#include "tests/display/fixture.h"
+
+#include <cstring>
+
+#include "common/le.h"
+#include "files/cur.h"
+#include "files/file.h"
+#include "files/head.h"
+#include "session/input.h"
+#include "store/elem.h"
+
+namespace {
+
+class DlistTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        DSP_dlist_Clear(1);
+        DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "LIST");
+    }
+    // The stored list: the payload of element 8 of the main model.
+    std::vector<std::uint8_t> stored() {
+        std::int16_t A[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes({static_cast<std::uint16_t>(mainRow), 8}, A, len);
+        std::vector<std::uint32_t> w(static_cast<std::size_t>(len));
+        if (len > 0) MS_elem_ReadData({static_cast<std::uint16_t>(mainRow), 8}, len, 0, w.data());
+        std::vector<std::uint8_t> b(w.size() * 4);
+        for (std::size_t i = 0; i < w.size(); ++i) le::put32(b.data() + 4 * i, w[i]);
+        return b;
+    }
+    // One stored entry as written by hand: halves state, order, colour,
+    // shown, plotted, 0, then the identifier's 20 characters.
+    static std::vector<std::uint8_t> entry(int state, int order, int colour, int shown, int plotted, const char* id) {
+        std::vector<std::uint8_t> b = {static_cast<std::uint8_t>(state), 0, static_cast<std::uint8_t>(order), 0,
+                                       static_cast<std::uint8_t>(colour), 0, static_cast<std::uint8_t>(shown), 0,
+                                       static_cast<std::uint8_t>(plotted), 0, 0, 0};
+        std::uint8_t text[20] = {};
+        std::memcpy(text, id, std::strlen(id));
+        b.insert(b.end(), text, text + 20);
+        return b;
+    }
+};
+
+TEST_F(DlistTest, StoredEntriesFollowEveryChange) {
+    ASSERT_EQ(DSP_dlist_Append(1001, 0, "FIRST"), 0);
+    ASSERT_EQ(DSP_dlist_Append(1002, 0, "SECOND"), 0);
+    EXPECT_EQ(stored().size(), 64u);
+    ASSERT_EQ(DSP_dlist_SetColour(2, 9), 0);
+    ASSERT_EQ(DSP_dlist_SetShown(2, 0), 0);
+    ASSERT_EQ(DSP_dlist_SetPlotted(1, 0), 0);
+    std::vector<std::uint8_t> want = entry(0, 1, 1, 1, 0, "FIRST");
+    const std::vector<std::uint8_t> second = entry(0, 2, 9, 0, 1, "SECOND");
+    want.insert(want.end(), second.begin(), second.end());
+    EXPECT_EQ(stored(), want);
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::colour), 9);
+}
+
+TEST_F(DlistTest, BadEntryNumbersAndValuesAreRefused) {
+    ASSERT_EQ(DSP_dlist_Append(1001, 0, "FIRST"), 0);
+    for (int n : {0, -1, 2, 201}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(DSP_dlist_SetColour(n, 5), 1);
+        EXPECT_EQ(DSP_dlist_SetShown(n, 1), 1);
+        EXPECT_EQ(DSP_dlist_SetPlotted(n, 1), 1);
+        EXPECT_EQ(DSP_dlist_ToggleProtect(n), 1);
+        EXPECT_EQ(DSP_dlist_MoveToPosition(n, 1), 1);
+        EXPECT_EQ(DSP_dlist_Remove(n), 10);
+        EXPECT_EQ(DSP_dlist_Activate(n), 1);
+    }
+    EXPECT_EQ(DSP_dlist_SetEntry(0, 1001, 0, 0, 1, 1, 1, 1, "X"), 2);
+    for (int c : {0, 121}) EXPECT_EQ(DSP_dlist_SetColour(1, c), 1);
+    EXPECT_EQ(DSP_dlist_SetShown(1, 2), 1);
+    EXPECT_EQ(stored(), entry(0, 1, 1, 1, 1, "FIRST"));
+}
+
+TEST_F(DlistTest, RemovingTheMiddleEntryMovesTheLastDown) {
+    ASSERT_EQ(DSP_dlist_Append(1001, 0, "ONE"), 0);
+    ASSERT_EQ(DSP_dlist_Append(1002, 0, "TWO"), 0);
+    ASSERT_EQ(DSP_dlist_Append(1003, 0, "THREE"), 0);
+    ASSERT_EQ(DSP_dlist_Remove(2), 0);
+    EXPECT_EQ(DISPLIST.used, 2);
+    std::vector<std::uint8_t> want = entry(0, 1, 1, 1, 1, "ONE");
+    const std::vector<std::uint8_t> second = entry(0, 2, 3, 1, 1, "THREE");
+    want.insert(want.end(), second.begin(), second.end());
+    EXPECT_EQ(stored(), want);  // 16 words
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::number), 1003);
+    EXPECT_EQ(le::s16(DISPLIST.entries[2] + dlrow::number), -1);
+    EXPECT_EQ(DISPLIST.order[0], 0);
+    EXPECT_EQ(DISPLIST.order[1], 1);
+    // The active entry stays.
+    le::put16(DISPLIST.entries[0] + dlrow::state, 1);
+    EXPECT_EQ(DSP_dlist_Remove(1), 1);
+    EXPECT_EQ(DISPLIST.used, 2);
+}
+
+TEST_F(DlistTest, LoadRenumbersBadOrdersAndKeepsMissingDrawingsUnloaded) {
+    struct Case {
+        int badOrder;
+        int expect[3];
+    };
+    for (const Case& c : {Case{9, {1, 2, 3}}, Case{0, {1, 2, 3}}, Case{3, {3, 1, 2}}}) {
+        SCOPED_TRACE(c.badOrder);
+        DSP_dlist_Clear(1);
+        DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "LIST");
+        ASSERT_EQ(DSP_dlist_Append(1001, 0, "ONE"), 0);
+        ASSERT_EQ(DSP_dlist_Append(1002, 0, "TWO"), 0);
+        ASSERT_EQ(DSP_dlist_Append(1003, 0, "THREE"), 0);
+        DSP_dlist_StoreField(0, 1, static_cast<std::int16_t>(c.badOrder));
+        if (c.badOrder == 3) {
+            DSP_dlist_StoreField(1, 1, 1);
+            DSP_dlist_StoreField(2, 1, 2);
+        }
+        MS_model_Select(mainRow);
+        std::int16_t status = 9;
+        DSP_dlist_Load("LIST", status);
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(DISPLIST.used, 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(le::s16(DISPLIST.entries[i] + dlrow::order), c.expect[i]) << i;
+            EXPECT_EQ(le::s16(DISPLIST.entries[i] + dlrow::row), 0) << i;  // no drawing could be found
+            EXPECT_EQ(le::s16(DISPLIST.entries[i] + dlrow::state), 0) << i;
+        }
+        EXPECT_EQ(DSP_dlist_ActiveModelRow(), 0);
+    }
+}
+
+TEST_F(DlistTest, ColoursCycleAndTheModeToggles) {
+    for (int i = 0; i < 121; ++i) ASSERT_EQ(DSP_dlist_Append(static_cast<std::int16_t>(1001 + i), 0, "D"), 0);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::colour), 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[120] + dlrow::colour), 1);
+    EXPECT_EQ(DSP_dlist_ToggleMode(), 1);
+    EXPECT_EQ(DISPLIST.mode, 2);
+    DSP_dlist_Init();
+    EXPECT_EQ(DSP_dlist_ToggleMode(), 0);
+    EXPECT_EQ(DISPLIST.mode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The typed text reaches the waiting worker as a text event.
+std::int32_t TakeText(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    *eventWord = EV_TEXT;
+    return 0;
+}
+
+class DlistCmdTest : public DlistTest {
+protected:
+    void SetUp() override {
+        DlistTest::SetUp();
+        SES_input_AddHandler(1, 0, TakeText);
+    }
+    void TearDown() override {
+        SES_input_RemoveHandler(TakeText);
+        DlistTest::TearDown();
+    }
+    static void typed(const char* text) {
+        GwEvent e;
+        e.eventClass = GW_CLASS_STRING;
+        e.text = text;
+        Headless().QueueEvent(e);
+    }
+};
+
+TEST_F(DlistCmdTest, WorkersTakeTypedEntriesAndEndWithTheInput) {
+    for (const char* id : {"ONE", "TWO", "THREE"}) ASSERT_EQ(DSP_dlist_Append(1001, 0, id), 0);
+    le::put16(DISPLIST.entries[0] + dlrow::state, 1);
+    DSP_dlist_CmdReset(1);
+    typed("2");
+    typed("0");  // refused
+    DSP_dlist_CmdShowHide(0);
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::shown), 0);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::shown), 1);
+    typed("1");  // the active entry is not removed
+    DSP_dlist_CmdRemove();
+    EXPECT_EQ(DISPLIST.used, 3);
+    typed("3");
+    typed("1");
+    DSP_dlist_CmdReorder();
+    EXPECT_EQ(le::s16(DISPLIST.entries[2] + dlrow::order), 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::order), 2);
+    typed("2");
+    typed("121");  // refused, asks for the entry again
+    DSP_dlist_CmdColour();
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::colour), 2);
+}
+
+}  // namespace
+
+namespace {
+
+int findable(const std::uint8_t*) { return 0; }
+int notFound(const std::uint8_t*) { return 10; }
+int smallModel(std::uint16_t number, const std::uint8_t*, std::uint16_t& row) {
+    return MS_model_AddRow(number, 2, 0, 0, 256, 256, 0, row) == 0 ? 0 : -1;
+}
+int loads(std::uint16_t number, const std::uint8_t*, std::uint16_t& row) {
+    return MS_model_AddRow(number, 2, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) == 0 ? 0 : -1;
+}
+
+class AttachTest : public DlistTest {
+protected:
+    void TearDown() override {
+        DWF_file_SetListedDrawingLoader(nullptr, nullptr);
+        DlistTest::TearDown();
+    }
+};
+
+TEST_F(AttachTest, TheCurrentEntryKeepsItsIdentifierOnEveryReturn) {
+    std::uint8_t own[kDrawingEntryBytes] = {};
+    std::memcpy(own + kEntryIdentifierOffset, "MY DRAWING", 10);
+    DWF_cur_SetEntry(own);
+    for (DrawingChecker check : {notFound, findable}) {
+        DWF_file_SetListedDrawingLoader(check, loads);
+        std::int16_t number = 0;
+        std::uint16_t row = 0;
+        const std::int16_t r = DSP_dlist_AttachDrawing("OTHER", number, row);
+        EXPECT_EQ(r, check == notFound ? 1 : 0);
+        EXPECT_EQ(number, 1001);
+        std::uint8_t now[kDrawingEntryBytes] = {};
+        DWF_cur_GetEntry(now);
+        EXPECT_EQ(std::memcmp(now, own, sizeof own), 0);
+    }
+}
+
+TEST_F(AttachTest, AModelLoadedButNotListedIsDeleted) {
+    // A stored list of 201 entries, one more than the rows: the 201st drawing
+    // loads into a model that no row can hold.
+    std::vector<std::uint32_t> words(201 * 8, 0);
+    for (int e = 0; e < 201; ++e) {
+        words[8 * e] = 1u << 16 | 0;       // state 0, order 1
+        words[8 * e + 1] = 1u << 16 | 1;   // colour 1, shown 1
+        words[8 * e + 3] = 'D' | ('0' + e / 100) << 8 | ('0' + e / 10 % 10) << 16 | static_cast<std::uint32_t>('0' + e % 10) << 24;
+    }
+    MS_elem_WriteData({static_cast<std::uint16_t>(mainRow), 8}, static_cast<int>(words.size()), 0, words.data());
+    DWF_file_SetListedDrawingLoader(findable, smallModel);
+    MS_model_Select(mainRow);
+    std::int16_t status = 0;
+    DSP_dlist_Load("LIST", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(DISPLIST.used, 0);
+    for (int number = 1001; number <= 1201; ++number) EXPECT_EQ(MS_model_FindRow(static_cast<std::uint16_t>(number)), 0) << number;
+}
+
+}  // namespace

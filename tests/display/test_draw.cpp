@@ -1,0 +1,220 @@
+// The drawing driver over a display list of three overlays, asserted on the
+// headless layer's segments and pens.
+#include "tests/display/fixture.h"
+
+#include <algorithm>
+
+#include "store/cont.h"
+
+namespace {
+
+class OverlayTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        DSP_dlist_Clear(1);
+        DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "LIST");
+        for (int i = 0; i < 3; ++i) {
+            ElementHandle own, plain, white;
+            const std::uint16_t number = static_cast<std::uint16_t>(1001 + i);
+            rows[i] = addModel(number, [&] {
+                own = storeReals(2, 0, lineXY(0, 0, 10, 10));
+                plain = storeReals(2, 0, lineXY(0, 5, 10, 5));
+                white = storeReals(2, 0, lineXY(5, 0, 5, 10));
+            });
+            ASSERT_NE(rows[i], 0);
+            setAttr(own, 5, 7);      // user colour 6
+            setAttr(plain, 5, 0);    // no colour of its own
+            setAttr(white, 5, 121);  // the drawing colour
+            owns[i] = own;
+            plains[i] = plain;
+            whites[i] = white;
+            const std::string id = "DRAWING" + std::to_string(i + 1);
+            ASSERT_EQ(DSP_dlist_Append(static_cast<std::int16_t>(number), static_cast<std::int16_t>(rows[i]), id.c_str()), 0);
+        }
+        ASSERT_EQ(DSP_dlist_Activate(1), 0);
+    }
+    void drawAll() {
+        std::int16_t drawn = 0;
+        DSP_draw_Element(1, 0, {}, drawn);
+        EXPECT_EQ(drawn, 1);
+    }
+    int rows[3] = {};
+    ElementHandle owns[3], plains[3], whites[3];
+};
+
+// The order in which the model segments were first opened.
+std::vector<std::int32_t> modelOrder() {
+    std::vector<std::int32_t> out;
+    for (const auto& line : Headless().Log()) {
+        if (line.rfind("open_segment 0x2", 0) != 0 || line.size() != std::string("open_segment 0x2000000").size())
+            continue;
+        const std::int32_t key = static_cast<std::int32_t>(std::stoul(line.substr(13), nullptr, 16));
+        if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
+    }
+    return out;
+}
+
+TEST_F(OverlayTest, PositionsAreDrawnLastFirstAndHiddenEntriesOnlyErased) {
+    drawAll();
+    EXPECT_EQ(modelOrder(), (std::vector<std::int32_t>{DSP_seg_Key(2, 0, rows[2]), DSP_seg_Key(2, 0, rows[1]),
+                                                       DSP_seg_Key(2, 0, rows[0])}));
+    ASSERT_EQ(DSP_dlist_SetShown(2, 0), 0);
+    std::int16_t drawn = 0;
+    DSP_draw_Element(0, 1, {}, drawn);
+    Headless().ClearLog();
+    drawAll();
+    EXPECT_EQ(modelOrder(), (std::vector<std::int32_t>{DSP_seg_Key(2, 0, rows[2]), DSP_seg_Key(2, 0, rows[0])}));
+    EXPECT_EQ(Headless().FindSegment(elementKey(owns[1])), nullptr);
+    // Erasing one element by element visits the hidden entry too.
+    drawn = 0;
+    DSP_draw_Element(6, 1, {}, drawn);
+    EXPECT_EQ(drawn, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Headless().FindSegment(elementKey(owns[i])), nullptr) << i;
+}
+
+TEST_F(OverlayTest, OverlayCodeAndElementColourGiveThePen) {
+    // Entry 1 is active; entries 2 and 3 have the overlay colours 2 and 3.
+    const std::int32_t drawing = pen(120);
+    struct Case {
+        int byOverlay, own;
+        std::int32_t activeOwn, activePlain, otherOwn, otherPlain, otherWhite;
+    };
+    const Case cases[] = {
+        {0, 0, drawing, drawing, drawing, drawing, drawing},           // D
+        {0, 1, pen(6), drawing, pen(6), drawing, pen(120)},            // E
+        {1, 0, drawing, drawing, pen(1), pen(1), pen(1)},              // O: entry 2's colour 2
+        {1, 1, pen(6), drawing, pen(6), pen(1), pen(120)},             // B
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, "DEOB"[c.own + 2 * c.byOverlay]));
+        DISPLIST.colourByOverlay = static_cast<std::int16_t>(c.byOverlay);
+        DISPLIST.ownColours = static_cast<std::int16_t>(c.own);
+        std::int16_t drawn = 0;
+        DSP_draw_Element(0, 1, {}, drawn);
+        drawAll();
+        EXPECT_EQ(colourOf(owns[0]), c.activeOwn);
+        EXPECT_EQ(colourOf(plains[0]), c.activePlain);
+        EXPECT_EQ(colourOf(owns[1]), c.otherOwn);
+        EXPECT_EQ(colourOf(plains[1]), c.otherPlain);
+        EXPECT_EQ(colourOf(whites[1]), c.otherWhite);
+    }
+}
+
+TEST_F(OverlayTest, ElementsOfOnePenShareOneColourSegment) {
+    drawAll();
+    const auto* a = Headless().FindSegment(elementKey(plains[0]));
+    const auto* b = Headless().FindSegment(elementKey(whites[0]));
+    const auto* c = Headless().FindSegment(elementKey(owns[1]));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->parent, b->parent);  // code D: every element of overlay 1 in the drawing colour
+    EXPECT_NE(a->parent, c->parent);  // another model, another colour segment
+    std::vector<std::int32_t> colours;
+    GW_seg_Children(Headless().FindSegment(a->parent)->parent, colours);
+    EXPECT_EQ(colours.size(), 1u);
+}
+
+TEST_F(OverlayTest, EraseRemovesOneSegmentAndHighlightComesBack) {
+    DISPLIST.colourByOverlay = 1;  // code O
+    drawAll();
+    std::int16_t drawn = 0;
+    DSP_draw_Element(5, 2, owns[1], drawn);
+    const auto* s = Headless().FindSegment(elementKey(owns[1]));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pen, pen(COLOURTABLE.highlight));
+    EXPECT_EQ(s->mark, 1);
+    DSP_draw_Element(5, 3, owns[1], drawn);
+    EXPECT_EQ(Headless().FindSegment(elementKey(owns[1]))->pen, pen(1));  // entry 2's overlay colour 2
+    EXPECT_EQ(Headless().FindSegment(elementKey(owns[1]))->mark, 0);
+    const std::size_t before = Headless().SegmentCount();
+    DSP_draw_Element(5, 1, owns[1], drawn);
+    EXPECT_EQ(Headless().FindSegment(elementKey(owns[1])), nullptr);
+    EXPECT_EQ(Headless().SegmentCount(), before - 1);
+    EXPECT_NE(Headless().FindSegment(elementKey(plains[1])), nullptr);
+}
+
+TEST_F(OverlayTest, TreeHighlightRestoresTheOverlayColour) {
+    DISPLIST.colourByOverlay = 1;
+    drawAll();
+    EXPECT_EQ(DSP_draw_ElementTree(owns[2], 1), 1);
+    EXPECT_EQ(Headless().FindSegment(elementKey(owns[2]))->pen, pen(COLOURTABLE.highlight));
+    EXPECT_EQ(DSP_draw_ElementTree(owns[2], 0), 1);
+    EXPECT_EQ(Headless().FindSegment(elementKey(owns[2]))->pen, pen(2));  // entry 3's colour 3
+}
+
+TEST_F(DisplayTest, FiltersKeepElementsOutOfThePicture) {
+    DSP_dlist_Init();
+    ElementHandle neverDrawn, hidden, lineFont7, ordinary;
+    MS_model_Select(mainRow);
+    neverDrawn = storeReals(2, 0, lineXY(0, 0, 1, 1));
+    hidden = storeReals(2, 0, lineXY(0, 1, 1, 2));
+    lineFont7 = storeReals(2, 0, lineXY(0, 2, 1, 3));
+    ordinary = storeReals(2, 0, lineXY(0, 3, 1, 4));
+    setAttr(neverDrawn, 5, 127);
+    setAttr(hidden, 2, 0);
+    setAttr(lineFont7, 3, 7);
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+    EXPECT_EQ(Headless().FindSegment(elementKey(neverDrawn)), nullptr);
+    EXPECT_EQ(Headless().FindSegment(elementKey(hidden)), nullptr);
+    EXPECT_NE(Headless().FindSegment(elementKey(lineFont7)), nullptr);  // on the screen it is drawn
+    EXPECT_NE(Headless().FindSegment(elementKey(ordinary)), nullptr);
+    // Kind 7 draws nothing.
+    DSP_draw_Element(0, 1, {}, drawn);
+    DSP_draw_Element(7, 0, {}, drawn);
+    EXPECT_EQ(Headless().FindSegment(elementKey(ordinary)), nullptr);
+}
+
+TEST_F(DisplayTest, AContainerDropsAsAWholeAndPicksMissOffTheLine) {
+    MS_model_Select(mainRow);
+    const ElementHandle diagonal = storeReals(2, 0, lineXY(-0.8f, -0.8f, 0.8f, 0.8f));
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+    std::vector<ElementHandle> hits;
+    // The window shows -1..1: device (512, 384) is the origin, on the line;
+    // device (600, 300) lies in the line's box but far from it.
+    EXPECT_EQ(DSP_cb_HitTest(512, 384, 3, hits), 1);
+    EXPECT_EQ(DSP_cb_HitTest(600, 300, 3, hits), 0);
+    std::vector<GwPath> paths;
+    GW_pick_AtPoint(600, 300, paths);
+    EXPECT_FALSE(paths.empty());  // the layer's box test alone would hit it
+    DSP_draw_Element(1, 1, {}, drawn);
+    EXPECT_EQ(Headless().FindSegment(elementKey(diagonal)), nullptr);
+    EXPECT_EQ(Headless().FindSegment(DSP_seg_Key(kSegLevel, mainRow, 0)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayTest, ShowHideAndDeleteThroughTheVisibleFlag) {
+    MS_model_Select(mainRow);
+    const ElementHandle a = storeReals(2, 0, lineXY(0, 0, 1, 0));
+    const ElementHandle b = storeReals(2, 0, lineXY(0, 1, 1, 1));
+    auto visible = [](const ElementHandle& h) {
+        std::int16_t A[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(h, A, len);
+        return A[2];
+    };
+    DSP_draw_ShowHide(1, a);  // visible already: drawn
+    EXPECT_NE(Headless().FindSegment(elementKey(a)), nullptr);
+    DSP_draw_ShowHide(12, a);  // the flag only: the picture stays
+    EXPECT_EQ(visible(a), 0);
+    EXPECT_NE(Headless().FindSegment(elementKey(a)), nullptr);
+    DSP_draw_ShowHide(2, a);  // hidden already: still erased
+    EXPECT_EQ(Headless().FindSegment(elementKey(a)), nullptr);
+    DSP_draw_ShowHide(1, a);
+    EXPECT_EQ(visible(a), 1);
+    EXPECT_NE(Headless().FindSegment(elementKey(a)), nullptr);
+    // The pending form of delete takes every pending element and leaves none.
+    DSP_draw_ShowHide(1, b);
+    DSP_draw_ShowHide(3, {});
+    EXPECT_EQ(Headless().FindSegment(elementKey(a)), nullptr);
+    EXPECT_EQ(Headless().FindSegment(elementKey(b)), nullptr);
+    ElementHandle next{};
+    MS_cont_NextPendingElement({}, next);
+    EXPECT_EQ(next.number, 0);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// tests/fuzz/support.h — what the fuzz targets share: a scratch directory of
+// the process's own for the files a reader must open by name, and a quiet
+// status window that is emptied before every input, so that a long run
+// neither grows in memory nor floods the terminal.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "defaults/install.h"
+#include "defaults/status.h"
+#include "platform/path.h"
+#include "platform/regist.h"
+#include "tests/support/temp_dir.h"
+
+namespace kvfuzz {
+
+// The scratch directory, made on first use and removed when the process ends.
+inline const TempDir& Scratch() {
+    static const TempDir dir("kvfuzz");
+    return dir;
+}
+
+// Called at the start of every input: the status window is taken as shown (no
+// copy to standard error), its text is forgotten and its log, a file in the
+// scratch directory, emptied.
+inline void Begin() {
+    static const std::string log = [] {
+        std::string path = Scratch().file("status.log");
+        ::setenv("KVDRAFT_STATUS_LOG", path.c_str(), 1);
+        ::setenv("KVDRAFT_SETTINGS", "/nonexistent/kvdraft-settings", 1);
+        kvdtrdv_status_set_window_present(true);
+        return path;
+    }();
+    kvdtrdv_status_reset();
+    (void)::truncate(log.c_str(), 0);
+}
+
+// Makes the scratch directory the installation root (setting TVENV) and drive
+// R: the root directory, so that readers that look for their file there find
+// it. Called once, before the first input.
+inline void UseScratchAsRoot() {
+    ::setenv("TVENV", Scratch().str().c_str(), 1);
+    ::setenv("KVDRIVE_R", "/", 1);
+    C_regist_Reset();
+    PF_drive_Reset();
+    kvdtrdv_install_reset();
+}
+
+// Writes the input into a file of that name in the scratch directory and
+// returns its path ("" when it cannot be written).
+inline std::string WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    std::string path = Scratch().file(name);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return "";
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? path : "";
+}
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string ReadFile(const std::string& path) {
+    std::string text;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+// A round-trip check failed: the record read back differs from the one
+// written. Ends the run the way a sanitizer does, so both drivers report it.
+[[noreturn]] inline void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+}  // namespace kvfuzz

@@ -1,0 +1,197 @@
+#include "raster/tiff.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "defaults/status.h"
+#include "tests/raster/raster_fixture.h"
+
+using namespace rastertest;
+
+namespace {
+
+Image tinyImage(int values) {
+    Image im;
+    im.width = 8;
+    im.height = 2;
+    for (int i = 0; i < 16; ++i) im.pixels.push_back(static_cast<std::uint8_t>(i % values));
+    for (int i = 0; i < 256; ++i) {
+        im.red[i] = static_cast<std::uint8_t>(255 - i);
+        im.green[i] = static_cast<std::uint8_t>(i);
+        im.blue[i] = 17;
+    }
+    return im;
+}
+
+TEST(TiffRead, DescriptorAndPalette) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        int bits, photometric;
+        float resolution;
+        int unit;
+        std::int32_t result;
+        float xres;
+        std::uint8_t first, second;  // palette entries 0 and 1
+    };
+    const Case cases[] = {
+        {"1 bit, white is zero", 1, PHOTOMETRIC_MINISWHITE, 300, RESUNIT_INCH, 0, 300, 255, 0},
+        {"1 bit, black is zero", 1, PHOTOMETRIC_MINISBLACK, 300, RESUNIT_INCH, 0, 300, 0, 128},
+        {"4 bits, white is zero", 4, PHOTOMETRIC_MINISWHITE, 72, RESUNIT_INCH, 0, 72, 255, 240},
+        {"4 bits grey ramp", 4, PHOTOMETRIC_MINISBLACK, 72, RESUNIT_INCH, 0, 72, 0, 16},
+        {"8-bit palette from the colour map", 8, PHOTOMETRIC_PALETTE, 72, RESUNIT_INCH, 0, 72, 255, 254},
+        {"300 per centimetre", 8, PHOTOMETRIC_MINISBLACK, 300, RESUNIT_CENTIMETER, 0, 762, 0, 1},
+        {"no unit: 100", 8, PHOTOMETRIC_MINISBLACK, 300, RESUNIT_NONE, 0, 100, 0, 1},
+        {"50 per inch becomes 60", 8, PHOTOMETRIC_MINISBLACK, 50, RESUNIT_INCH, 0, 60, 0, 1},
+        {"16-bit grey is refused with 1", 16, PHOTOMETRIC_MINISBLACK, 72, RESUNIT_INCH, 1, 72, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("case.tif");
+        Image im = tinyImage(c.bits >= 8 ? 200 : 1 << c.bits);
+        ASSERT_TRUE(writeTiff(path, im, c.bits, c.photometric, c.resolution, c.unit, COMPRESSION_PACKBITS));
+        const ReadResult r = readImage(path, 1);
+        ASSERT_EQ(r.result, c.result);
+        EXPECT_EQ(r.d.photometric, c.photometric);
+        EXPECT_EQ(r.d.bitsPerPixel, c.bits);
+        if (c.result != 0) continue;
+        EXPECT_EQ(std::strncmp(r.d.formatName, "TIFF", 4), 0);
+        EXPECT_FLOAT_EQ(r.d.xResolution, c.xres);
+        EXPECT_EQ(r.d.paletteCount, 1 << c.bits);
+        EXPECT_EQ(r.d.red[0], c.first);
+        EXPECT_EQ(r.d.red[1], c.second);
+        EXPECT_EQ(std::string(r.d.compression), "PackBits");
+        EXPECT_EQ(std::string(r.d.extra), "top left");
+        // Rows come at the file's depth, packed.
+        EXPECT_EQ(r.drv.rowBytes, RAS_tiff_RowBytes);
+        ASSERT_EQ(r.rows.size(), 2u);
+        EXPECT_EQ(r.rows[0].size(), static_cast<std::size_t>((8 * c.bits + 7) / 8));
+    }
+}
+
+TEST(TiffRead, RgbAndTiledFilesAreRefused) {
+    TempDir dir;
+    const std::string rgb = dir.file("rgb.tif"), tiled = dir.file("tiled.tif");
+    for (const auto& [path, isTiled] : {std::pair{rgb, false}, std::pair{tiled, true}}) {
+        TIFF* t = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16u);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 16u);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, isTiled ? 1 : 3);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, isTiled ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        std::vector<std::uint8_t> data(16 * 16 * 3, 7);
+        if (isTiled) {
+            TIFFSetField(t, TIFFTAG_TILEWIDTH, 16u);
+            TIFFSetField(t, TIFFTAG_TILELENGTH, 16u);
+            TIFFWriteTile(t, data.data(), 0, 0, 0, 0);
+        } else {
+            for (std::uint32_t y = 0; y < 16; ++y) TIFFWriteScanline(t, data.data(), y, 0);
+        }
+        TIFFClose(t);
+    }
+    ImageDescriptor d;
+    EXPECT_EQ(RAS_tiff_Read(rgb.c_str(), 1, d), 1);
+    EXPECT_NE(d.tiff, nullptr) << "the handle stays until release";
+    RAS_tiff_Release(d);
+    EXPECT_EQ(d.tiff, nullptr);
+    EXPECT_EQ(RAS_tiff_Read(tiled.c_str(), 1, d), -2);
+    RAS_tiff_Release(d);
+    EXPECT_EQ(RAS_tiff_Read(dir.file("missing.tif").c_str(), 1, d), -1);
+}
+
+// Writes a small image into a memory buffer through the library.
+std::int32_t writeMemoryTiff(std::vector<std::uint8_t>& buffer) {
+    TIFF* t = RAS_tiff_Open(buffer.data(), "w", static_cast<std::int32_t>(buffer.size()));
+    if (!t) return -1;
+    const Image im = referenceImage();
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 32u);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 24u);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 24u);
+    for (std::uint32_t y = 0; y < 24; ++y) TIFFWriteScanline(t, const_cast<std::uint8_t*>(im.pixels.data()) + 32 * y, y, 0);
+    std::int32_t length = -1;
+    RAS_tiff_Close(t, &length);
+    return length;
+}
+
+TEST(TiffMemory, AMemoryImageRoundTrips) {
+    std::vector<std::uint8_t> buffer(8192, 0);
+    const std::int32_t length = writeMemoryTiff(buffer);
+    // The header, 768 bytes of strip and the directory: the length is where
+    // the furthest write ended, though the library wrote the header last.
+    ASSERT_GT(length, 768 + 8);
+    EXPECT_LT(length, 8192);
+    EXPECT_EQ(std::count(buffer.begin() + length, buffer.end(), 0), 8192 - length) << "nothing past the length";
+
+    TIFF* t = RAS_tiff_Open(buffer.data(), "r", length);
+    ASSERT_NE(t, nullptr);
+    std::vector<std::uint8_t> row(32);
+    const Image im = referenceImage();
+    for (std::uint32_t y = 0; y < 24; ++y) {
+        ASSERT_EQ(TIFFReadScanline(t, row.data(), y, 0), 1);
+        ASSERT_TRUE(std::equal(row.begin(), row.end(), im.pixels.begin() + 32 * y));
+    }
+    std::int32_t readLength = 0;
+    RAS_tiff_Close(t, &readLength);
+    EXPECT_EQ(readLength, length);
+
+    std::vector<std::uint8_t> small(200, 0);
+    EXPECT_EQ(writeMemoryTiff(small), 8) << "writes past the buffer fail; only the header fitted";
+}
+
+TEST(TiffMemory, ProceduresOnABuffer) {
+    std::vector<std::uint8_t> buffer(100, 0);
+    for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<std::uint8_t>(i);
+    buffer[0] = buffer[1] = 'I';
+    buffer[2] = 42;
+    buffer[3] = 0;
+    // A valid header pointing at a directory past the data: the open fails
+    // in the library, but the procedures can be tried on a handle of our own
+    // through a write-mode open, whose data length starts at 0.
+    TIFF* t = RAS_tiff_Open(buffer.data(), "w", 100);
+    ASSERT_NE(t, nullptr);
+    thandle_t h = TIFFClientdata(t);
+    std::uint8_t bytes[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    EXPECT_EQ(RAS_tiff_SeekProc(h, 0, SEEK_SET), 0u);
+    EXPECT_EQ(RAS_tiff_WriteProc(h, bytes, 20), 20);
+    EXPECT_EQ(RAS_tiff_SeekProc(h, 5, SEEK_SET), 5u);
+    EXPECT_EQ(RAS_tiff_WriteProc(h, bytes, 2), 2) << "a write below the data length leaves it";
+    EXPECT_EQ(RAS_tiff_SeekProc(h, static_cast<toff_t>(-10), SEEK_END), 10u);
+    EXPECT_EQ(RAS_tiff_SeekProc(h, 10, SEEK_END), 10u) << "from the end, either sign";
+    EXPECT_EQ(RAS_tiff_SeekProc(h, 30, SEEK_END), 0u) << "before the start";
+    EXPECT_EQ(RAS_tiff_SeekProc(h, 3, SEEK_CUR), 13u);
+    EXPECT_EQ(RAS_tiff_SeekProc(h, 100, SEEK_SET), 0u) << "at the buffer size";
+    EXPECT_EQ(RAS_tiff_SeekTo(h, 99), 1);
+    EXPECT_EQ(RAS_tiff_WriteProc(h, bytes, 2), 0) << "past the buffer: nothing copied";
+    EXPECT_EQ(buffer[99], 99);
+    EXPECT_EQ(RAS_tiff_SeekTo(h, 18), 1);
+    std::uint8_t back[4] = {};
+    EXPECT_EQ(RAS_tiff_ReadProc(h, back, 2), 2);
+    EXPECT_EQ(back[0], 19);
+    EXPECT_EQ(RAS_tiff_ReadProc(h, back, 1), 0) << "past the data length";
+    EXPECT_EQ(RAS_tiff_SizeProc(h), 100u) << "the buffer size, not the data length";
+    // Closing writes the library's header and directory; the length is the furthest write.
+    std::int32_t length = 0;
+    RAS_tiff_Close(t, &length);
+    EXPECT_GE(length, 20);
+}
+
+TEST(TiffHandlers, OnlyTheModuleAndFixedTextsAreShown) {
+    kvdtrdv_status_reset();
+    va_list none{};
+    RAS_tiff_ErrorHandler("TIFFReadDirectory", "%s", none);
+    const std::string text = kvdtrdv_status_view().text;
+    EXPECT_NE(text.find("TIFFReadDirectory"), std::string::npos);
+    EXPECT_NE(text.find("TIFF error"), std::string::npos);
+    kvdtrdv_status_reset();
+    RAS_tiff_WarningHandler(nullptr, "%s", none);
+    EXPECT_NE(kvdtrdv_status_view().text.find("TIFF warning"), std::string::npos);
+    kvdtrdv_status_reset();
+}
+
+}  // namespace

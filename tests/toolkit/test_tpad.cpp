@@ -1,0 +1,296 @@
+// The text-input panel and typed-text entry: line editing at the edges of the
+// 60 cells and the 255 places, typed-text entry, character-set files, palette
+// pages from a key file, and a line typed and handed over through the panel.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "defaults/install.h"
+#include "defaults/status.h"
+#include "display/font.h"
+#include "platform/gwl.h"
+#include "session/cfg.h"
+#include "session/input.h"
+#include "session/text.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "toolkit/desc.h"
+#include "toolkit/list.h"
+#include "toolkit/obj.h"
+#include "toolkit/text.h"
+#include "toolkit/tpad.h"
+
+namespace {
+
+class PadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GW_layer_Reset();
+        UIT_obj_Reset();
+        UIT_list_Reset();
+        UIT_desc_Reset();
+        SES_input_Reset();
+        SES_text_Reset();
+        SES_cfg_Reset();
+        UIT_tpad_ResetAll();
+        UIT_text_Reset();
+        kvdtrdv_status_reset();
+        std::filesystem::create_directories(dir_.path() / "fonts");
+        env_.set("TVENV", dir_.str().c_str());
+        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+    }
+    void TearDown() override {
+        SES_text_Session(0, nullptr, 0, 0);
+        UIT_tpad_ResetAll();
+        SES_cfg_Reset();
+        UIT_desc_Reset();
+        UIT_list_Reset();
+        UIT_obj_Reset();
+        SES_input_Reset();
+        GW_layer_Reset();
+    }
+    void Put(const std::string& name, const std::string& text) {
+        std::ofstream(dir_.path() / "fonts" / name, std::ios::binary) << text;
+    }
+    static void Type(const std::string& s) {
+        for (char c : s) UIT_tpad_Command(std::string(1, c).c_str());
+    }
+    TempDir dir_;
+    ScopedEnv env_;
+};
+
+TEST_F(PadTest, LineEditingFollowsTheCursorWithTheView) {
+    struct Case {
+        const char* what;
+        int typed;              // characters typed first
+        const char* commands;   // then these commands, '|' separated
+        int cursor, length, first, cell;
+    };
+    const Case cases[] = {
+        {"61 characters scroll the view by one", 61, "", 61, 61, 2, 59},
+        {"cursor right at the end changes nothing", 3, "CURSOR_RIGHT", 3, 3, 0, 3},
+        {"cursor left at the start changes nothing", 0, "CURSOR_LEFT", 0, 0, 0, 0},
+        {"left, then delete before the cursor", 5, "CURSOR_LEFT|BACK_SPACE", 3, 4, 0, 3},
+        {"home and delete at the cursor", 5, "HOME|DELCH", 0, 4, 0, 0},
+        {"home then end of a long line", 100, "HOME|ENDL", 100, 100, 41, 59},
+        {"left past the first shown cell", 61, "HOME|ENDL|CURSOR_LEFT", 60, 61, 2, 58},
+        {"a full line takes nothing more", 255, "x|y", 255, 255, 196, 59},
+        {"insert mode off overwrites", 4, "HOME|INSM|z", 1, 4, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIT_tpad_ResetAll();
+        for (int i = 0; i < c.typed; ++i) UIT_tpad_Enter(static_cast<std::uint16_t>('a' + i % 26));
+        std::string cmds = c.commands;
+        for (std::size_t p = 0; !cmds.empty();) {
+            p = cmds.find('|');
+            UIT_tpad_Command(cmds.substr(0, p).c_str());
+            cmds = p == std::string::npos ? "" : cmds.substr(p + 1);
+        }
+        const TextPadLine& l = TPAD.line;
+        EXPECT_EQ(l.cursor, c.cursor);
+        EXPECT_EQ(l.length, c.length);
+        EXPECT_EQ(l.firstShown, c.first);
+        EXPECT_EQ(l.cursorCell, c.cell);
+        EXPECT_EQ(l.codes[l.length], 0) << "places beyond the length stay 0";
+    }
+    // Cell 0 shows the second character once the cursor passes cell 59.
+    UIT_tpad_ResetAll();
+    Type(std::string(60, 'q').replace(1, 1, "S"));
+    EXPECT_EQ(TPAD.line.firstShown, 1);
+    EXPECT_EQ(TPAD.line.codes[TPAD.line.firstShown], 'S');
+    EXPECT_EQ(TPAD.cells[0], 'S') << "cell 0 shows it";
+    EXPECT_EQ(TPAD.cells[58], 'q');
+    EXPECT_EQ(TPAD.cells[59], 0) << "the cursor's cell is behind the text";
+    // Overwriting at the last visible cell scrolls like insertion.
+    UIT_tpad_ResetAll();
+    Type(std::string(80, 'o'));
+    UIT_tpad_Command("HOME");
+    for (int i = 0; i < 59; ++i) UIT_tpad_Command("CURSOR_RIGHT");
+    UIT_tpad_Command("INSM");
+    UIT_tpad_Command("W");
+    EXPECT_EQ(TPAD.line.codes[59], 'W');
+    EXPECT_EQ(TPAD.line.firstShown, 1);
+    EXPECT_EQ(TPAD.line.cursorCell, 59);
+    EXPECT_EQ(TPAD.line.length, 80);
+    // Named keys and control keys.
+    UIT_tpad_ResetAll();
+    for (const char* k : {"CONTROL-R", "SPACE_", "COMMA_", "$$", "CONTROL-y", "CONTROL-Q"}) UIT_tpad_Command(k);
+    const std::uint16_t want[] = {1, ' ', ',', '$', 16};
+    ASSERT_EQ(TPAD.line.length, 5) << "an unknown control key enters nothing";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(TPAD.line.codes[i], want[i]);
+}
+
+TEST_F(PadTest, TypedTextEntryGoesToThePromptOrToTheSession) {
+    SES_input_CreateEcho();
+    std::string many(300, 'a');
+    UIT_text_Type(300, many.c_str());
+    EXPECT_EQ(TYPEDTEXT.count, 256);
+    std::int32_t length = 0;
+    char echo[kEchoBytes + 1];
+    SES_input_GetEchoText(length, echo);
+    EXPECT_EQ(length, 256);
+    UIT_text_Type(0, "abc");
+    SES_input_GetEchoText(length, echo);
+    EXPECT_EQ(length, 256) << "a length of 0 enters nothing";
+    EXPECT_EQ(SES_text_SessionActive(), 0) << "plain letters never start the session";
+    UIT_text_Type(3, "a{b");
+    EXPECT_EQ(SES_text_SessionActive(), 1);
+    EXPECT_EQ(TPAD.line.length, 3);
+    EXPECT_EQ(TPAD.line.codes[1], '{');
+    struct Case { int c; int needs; };
+    const Case cases[] = {{'$', 0}, {'[', 0}, {'\\', 0}, {']', 0}, {'{', 1}, {1, 1}, {21, 1}, {'a', 0}, {200, 1}};
+    for (const auto& c : cases) EXPECT_EQ(UIT_text_NeedsLayout(static_cast<std::uint8_t>(c.c)), c.needs) << c.c;
+}
+
+TEST_F(PadTest, CharacterSetFilesAreReadWholeOrNotAtAll) {
+    std::string tokens;
+    for (int i = 0; i < 95; ++i) tokens += (i == 3 ? "00aF" : i == 4 ? "00AF" : "0041") + std::string(i % 10 == 9 ? "\n" : " ");
+    Put(kCharsetFile4, tokens);
+    CharacterSetTable t;
+    ASSERT_EQ(UIT_tpad_ReadCharsetFile(4, t), 1);
+    EXPECT_EQ(t.codes[3], 0xAF);
+    EXPECT_EQ(t.codes[4], 0xAF) << "the case of hexadecimal letters does not count";
+    EXPECT_EQ(t.codes[0], 0x41);
+    struct Case { const char* what; std::string text; };
+    const Case damaged[] = {
+        {"a token that is not hexadecimal", std::string(tokens).replace(10, 4, "00G1")},
+        {"fewer than 95 tokens", tokens.substr(0, 40)},
+        {"a short token", std::string(tokens).replace(0, 4, "41  ")},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.what);
+        kvdtrdv_status_reset();
+        Put(kCharsetFile5, c.text);
+        CharacterSetTable kept = t;
+        EXPECT_EQ(UIT_tpad_ReadCharsetFile(5, kept), 0);
+        EXPECT_EQ(kept.codes[3], 0xAF) << "the table is left as it was";
+        EXPECT_NE(kvdtrdv_status_view().text.find("damaged"), std::string::npos);
+    }
+    EXPECT_EQ(UIT_tpad_ReadCharsetFile(6, t), 0);
+    // The table fits the open key file's code family.
+    Put("wide.key", std::string("KEYFILE ") + kPadFamilyA + "\n");
+    ASSERT_EQ(DSP_font_OpenKeyFile("wide.key"), 1);
+    std::int32_t mode = 0;
+    UIT_tpad_LoadCharset(mode, t);
+    EXPECT_EQ(mode, 5);
+}
+
+TEST_F(PadTest, PalettePagesFromAKeyFile) {
+    std::string key = "KEYFILE LATINEXT\n";
+    for (int c = 0; c < 100; ++c) key += std::to_string(1000 + c) + " BIG\n";  // hexadecimal codes 0x1000..
+    key += "0041 OTHER\n";
+    Put("big.key", key);
+    Put("commonfont.k", "KEYFILE LATINEXT\n00A7 COMMON\n00B6 COMMON\n");
+    Put(kCfgFileName, "big.key | BIG | Big\ncommonfont.k | COMMON | Common\n");
+    SES_cfg_ReadFile(kCfgFileName);
+    std::string name = "big";
+    ASSERT_EQ(UIT_tpad_FillPalette(0, 1, name), 1);
+    EXPECT_EQ(name, "BIG             ");
+    // 100 codes, the rest of their row and one empty row, the common font.
+    ASSERT_EQ(TPAD.palette.size(), 108u + 12u + 2u);
+    EXPECT_EQ(TPAD.palette[0], 0x1000);
+    EXPECT_EQ(TPAD.palette[99], 0x1099);
+    EXPECT_EQ(TPAD.palette[100], 0);
+    EXPECT_EQ(TPAD.palette[120], 0xA7);
+    TPAD.shown = 1;
+    EXPECT_EQ(UIT_tpad_HitItem(PAD_ITEM_PAGE_NEXT), 0);
+    EXPECT_EQ(TPAD.page, 2);
+    EXPECT_EQ(UIT_tpad_HitItem(PAD_ITEM_PAGE_NEXT), 0);
+    EXPECT_EQ(TPAD.page, 2) << "no page after the last";
+    UIT_tpad_HitItem(PAD_ITEM_FIRST_KEY);
+    EXPECT_EQ(TPAD.line.codes[0], 0x1084) << "key 1 of page 2 is code 85";
+    UIT_tpad_HitItem(PAD_ITEM_PAGE_BACK);
+    EXPECT_EQ(TPAD.page, 1);
+    std::string unknown = "x";
+    EXPECT_EQ(UIT_tpad_FillPalette(7, 1, unknown), 0);
+    EXPECT_EQ(unknown, std::string(16, ' '));
+    EXPECT_TRUE(TPAD.palette.empty());
+}
+
+TEST_F(PadTest, PanelTakesALineWithMarkupAndHandsItOver) {
+    env_.set("TVENV", KV_SOURCE_DIR "/data");
+    SES_cfg_ReadFile(kCfgFileName);
+    SES_text_Toggle();
+    ASSERT_EQ(TPAD.shown, 1);
+    EXPECT_EQ(SES_text_SessionActive(), 1);
+    EXPECT_EQ(TPAD.fontName, "STANDARD        ");
+    EXPECT_FALSE(TPAD.palette.empty()) << "the palette's font is filled at the opening";
+    // The font list beside it: the numbered fonts, the current one marked.
+    const ListWindow* list = UIT_list_Find(TPAD.fontList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rows, 2);
+    char row[kListRowBytes] = {};
+    ListRowCell cell;
+    ASSERT_EQ(list->row(0, row, cell), 0);
+    EXPECT_STREQ(row, "Standard");
+    EXPECT_EQ(cell.first, 1);
+    std::int32_t accept = 0;
+    list->choose(1, accept);
+    EXPECT_EQ(accept, 0) << "fonts are chosen in the list only in double-byte mode";
+    TPAD.doubleByte = 1;
+    list->choose(1, accept);
+    EXPECT_EQ(accept, 1);
+    EXPECT_EQ(TPAD.fontName, "SYMBOLS         ");
+    EXPECT_EQ(TPAD.savedName, "SYMBOLS         ");
+    EXPECT_EQ(TPAD.charsetMode, 4) << "the key file's family LATINEXT has table 5";
+    TPAD.doubleByte = 0;
+    // The move buttons shift the panel, never past the screen's edges.
+    auto edge = [](int i) {
+        ObjectAttribute a;
+        a.code = objattr::rect;
+        UIT_obj_GetAttributes(TPAD.window, 1, &a);
+        return UIT_obj_AttrFloat(a, i);
+    };
+    const float before = edge(3);
+    UIT_tpad_HitItem(PAD_ITEM_MOVE_UP);
+    EXPECT_NEAR(edge(3), before + 0.1f, 1e-6);
+    for (int i = 0; i < 30; ++i) UIT_tpad_HitItem(PAD_ITEM_MOVE_UP);
+    EXPECT_NEAR(edge(3), 1.0f, 1e-6) << "the top edge stops at the screen's";
+    for (int i = 0; i < 30; ++i) UIT_tpad_HitItem(PAD_ITEM_MOVE_DOWN);
+    EXPECT_NEAR(edge(1), -1.0f, 1e-6) << "and the bottom edge at its bottom";
+    EXPECT_GE(TPAD.fontList, 0) << "the font list is placed again";
+    RawEvent raw;
+    std::int16_t word = 0;
+    auto send = [&](const char* text) {
+        raw = RawEvent{};
+        raw.kind = RAW_TEXT;
+        raw.textKind = 1;
+        std::snprintf(raw.text, sizeof raw.text, "%s", text);
+        raw.textLength = static_cast<std::int32_t>(std::strlen(text));
+        word = 0;
+        return UIT_tpad_Event(&raw, &word);
+    };
+    for (const char* t : {"CONTROL-R", "H", "i"}) EXPECT_EQ(send(t), 0) << t;
+    EXPECT_EQ(word, 0);
+    EXPECT_EQ(send("not a command"), -1) << "left to the other handlers";
+    EXPECT_EQ(send(kPadConfirm), 0);
+    EXPECT_EQ(word, EV_TEXT);
+    EXPECT_EQ(raw.textKind, 5);
+    ASSERT_EQ(raw.textLength, 3);
+    EXPECT_EQ(std::string(raw.text, 3), "\x01Hi");
+    EXPECT_EQ(TPAD.line.length, 0) << "the line is emptied";
+    // The font-name field: a font name fills the palette; '@' enters the
+    // character before the cursor again.
+    send("x");
+    EXPECT_EQ(send(kPadFocus), 0);
+    EXPECT_EQ(TPAD.lineFocus, 0);
+    EXPECT_EQ(send("symbols"), 0);
+    EXPECT_EQ(TPAD.fontName, "SYMBOLS         ");
+    EXPECT_EQ(TPAD.palette.front(), 0xB0);
+    EXPECT_EQ(TPAD.lineFocus, 1);
+    send(kPadFocus);
+    send("@");
+    ASSERT_EQ(TPAD.line.length, 2);
+    EXPECT_EQ(TPAD.line.codes[1], 'x');
+    SES_text_Toggle();
+    EXPECT_EQ(TPAD.shown, 0);
+    EXPECT_EQ(TPAD.fontList, -1) << "the font list closes with the panel";
+    EXPECT_EQ(SES_text_SessionActive(), 0);
+}
+
+}  // namespace
