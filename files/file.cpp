@@ -147,12 +147,18 @@ DrawingChecker listedCheck = nullptr;
 ListedDrawingLoader listedLoad = nullptr;
 }  // namespace
 
-int DWF_file_CheckDrawing(const std::uint8_t* entry) { return listedCheck ? listedCheck(entry) : 10; }
-
-int DWF_file_LoadIntoModel(std::uint16_t number, const std::uint8_t* entry, std::uint16_t& row) {
-    row = 0;
-    return listedLoad ? listedLoad(number, entry, row) : 10;
+int DWF_file_CheckListedDrawing(std::uint8_t* entry) {
+    return listedCheck ? listedCheck(entry) : DWF_file_CheckDrawing(entry);
 }
+
+int DWF_file_LoadListedDrawing(std::uint16_t number, std::uint8_t* entry, std::uint16_t& row) {
+    row = 0;
+    // Role 1 while it loads, as a drawing is read; the display list gives the
+    // work model its role back afterwards.
+    return listedLoad ? listedLoad(number, entry, row) : DWF_file_LoadIntoModel(number, 1, entry, row);
+}
+
+bool DWF_file_EntryHasOMark(const std::uint8_t* entry) { return dwent::word(entry, kEntryOMarkOffset) == 1; }
 
 void DWF_file_SetListedDrawingLoader(DrawingChecker check, ListedDrawingLoader load) {
     listedCheck = check;

@@ -140,16 +140,17 @@ std::int16_t DWF_file_CopyParts(const std::uint8_t source[kDrawingEntryBytes], c
 void DWF_file_CloseAll();
 
 // --- Drawings of the display list ----------------------------------------------
-// Byte of a drawing entry whose 'O' marks a drawing with an owner that was accepted.
-inline constexpr int kEntryOwnedFlagOffset = 48;
-// The drawing check before a listed drawing is loaded: 0, or a check code
-// (10 not found, 14 and 58 unreadable, 18 a drawing with an owner). No
-// catalogue is read yet: every drawing is not found (10).
-int DWF_file_CheckDrawing(const std::uint8_t* entry);
-// Loads the drawing of the entry into a new model of the number: 0 with row
-// set, 10 not found, negative hard errors. Not built yet: 10. Tests install
-// a loader in its place.
-int DWF_file_LoadIntoModel(std::uint16_t number, const std::uint8_t* entry, std::uint16_t& row);
+// The drawing check before a listed drawing is loaded (`DWF_file_CheckDrawing`,
+// the entry refreshed from its directory file): 10 not found, 14 and 58
+// unreadable, 18 a drawing with an owner, other codes go on to the load.
+int DWF_file_CheckListedDrawing(std::uint8_t* entry);
+// Loads the drawing of the entry into a new model of the number
+// (`DWF_file_LoadIntoModel`): 0 with row set, 10 not found, negative hard errors.
+int DWF_file_LoadListedDrawing(std::uint16_t number, std::uint8_t* entry, std::uint16_t& row);
+// The O mark of an entry: a drawing with an owner that was accepted.
+bool DWF_file_EntryHasOMark(const std::uint8_t* entry);
+// Tests install a checker and loader in place of the drawing files (nullptr:
+// the drawing files again).
 using ListedDrawingLoader = int (*)(std::uint16_t number, const std::uint8_t* entry, std::uint16_t& row);
 using DrawingChecker = int (*)(const std::uint8_t* entry);
 void DWF_file_SetListedDrawingLoader(DrawingChecker check, ListedDrawingLoader load);

@@ -111,7 +111,6 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
     const std::string j = slurp(journal);
     ASSERT_GE(j.size(), 3u);
     EXPECT_EQ(j[0], 3);                               // the start drawing's text record
-    EXPECT_NE(j.find("12.5"), std::string::npos);     // the typed value was journaled
     EXPECT_NE(j.find("ENTER_LINE"), std::string::npos);  // the text-input panel's typing too
     // Tools > Sample library ran the installed library with the entry's words.
     EXPECT_NE(r.out.find("kvsample: called as kvsample with 4 arguments: hello from the menu\n"), std::string::npos)

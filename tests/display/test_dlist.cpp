@@ -96,6 +96,8 @@ TEST_F(DlistTest, RemovingTheMiddleEntryMovesTheLastDown) {
 }
 
 TEST_F(DlistTest, LoadRenumbersBadOrdersAndKeepsMissingDrawingsUnloaded) {
+    // No listed drawing is in any drawing directory.
+    DWF_file_SetListedDrawingLoader([](const std::uint8_t*) { return 10; }, nullptr);
     struct Case {
         int badOrder;
         int expect[3];
@@ -124,6 +126,7 @@ TEST_F(DlistTest, LoadRenumbersBadOrdersAndKeepsMissingDrawingsUnloaded) {
         }
         EXPECT_EQ(DSP_dlist_ActiveModelRow(), 0);
     }
+    DWF_file_SetListedDrawingLoader(nullptr, nullptr);
 }
 
 TEST_F(DlistTest, ColoursCycleAndTheModeToggles) {
