@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -76,6 +79,34 @@ TEST(KvhostPlot, WritesAFramedPlotFileAndItsControlLine) {
     EXPECT_EQ(drawn, 3);   // two lines and the circle
     const auto ctl = bytes(dir.file("kvplot.ctl"));
     EXPECT_EQ(std::string(ctl.begin(), ctl.end()), f + "/  1/001\n");
+}
+
+TEST(KvhostPlot, PlotsTheDrawingTheDemoStored) {
+    TempDir dir("kvhost");
+    const std::string drawings = dir.file("drawings"), work = dir.file("work");
+    const std::string env = "HOME=" + dir.file("home") + " KVDRAFT_WORKDIR=" + work +
+                            " KVDRAFT_SETTINGS=/nonexistent/kvdraft-settings KVDRAFT_STATUS_LOG=" +
+                            dir.file("status.log") + " TVENV=" KV_SOURCE_DIR "/data KVDRIVE_D=" + drawings;
+    const std::string demo = "mkdir -p " + drawings + " " + work + " && cd " + work + " && env " + env + " " +
+                             KVDRAFT_PATH " --layer headless --events " KV_SOURCE_DIR "/data/scripts/demo.evs >/dev/null 2>&1";
+    ASSERT_EQ(std::system(demo.c_str()), 0);
+    std::string stored;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(drawings)) {
+        const std::string n = e.path().filename().string();
+        if (e.is_regular_file() && !n.empty() && std::isdigit(static_cast<unsigned char>(n[0]))) stored = e.path().string();
+    }
+    ASSERT_FALSE(stored.empty()) << "the demo stored no drawing";
+    const std::string f = dir.file("stored.ofi");
+    const HostRun r = run("plot " + stored + " " + f);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto recs = records(bytes(f));
+    ASSERT_GE(recs.size(), 2u);
+    for (const std::string& c : recs) EXPECT_NE(c, "?");
+    EXPECT_EQ(recs.front(), "@V");
+    EXPECT_EQ(recs.back(), "@E");
+    // A file that is no drawing is refused.
+    const HostRun bad = run("plot " + f + " " + dir.file("x.ofi"));
+    EXPECT_EQ(bad.status, 1) << bad.out;
 }
 
 TEST(KvhostPlot, BadCommandLinesAndUnwritablePlacesFail) {

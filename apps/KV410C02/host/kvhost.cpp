@@ -6,7 +6,9 @@
 // schedule through the library and says what came of it. Exit 0 when the
 // file was written, else 1.
 //
-// Stored drawings cannot be loaded yet, so the drawing is the demo's own: two
+// DRAWING is a stored drawing file (a path, as kvdraft stores drawings on its
+// drives), which is read into the work model and plotted under its file name;
+// any other DRAWING is an identifier for the host's own demo drawing: two
 // lines, a circle and two points on a grid, in millimetres.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -23,6 +25,8 @@
 #include "apps/KV410C02/host/host.h"
 #include "common/types.h"
 #include "defaults/record.h"
+#include "files/file.h"
+#include "files/fs.h"
 #include "platform/kv410drm.h"
 #include "platform/kv410u01.h"
 #include "platform/kv410u02.h"
@@ -86,6 +90,19 @@ bool buildDrawing() {
     return ok;
 }
 
+// A stored drawing file read into the work model: 0, or the reader's result.
+int loadDrawing(const std::string& path) {
+    MS_model_ResetTable();
+    MS_tol_Reset();
+    const int fd = DWF_fs_OpenNative(path.c_str(), 0);
+    if (fd < 0) return -1;
+    std::uint16_t row = 0;
+    const int r = DWF_file_ReadDrawing(fd, kWorkModelNumber, 1, row, 0);
+    ::close(fd);
+    if (r == 0) MS_model_Select(row);
+    return r;
+}
+
 std::string words(int r) {
     if (r == 0) return "the plot file was written";
     if (r == 1) return "the traversal could not be set up, or the schedule is damaged; nothing was written";
@@ -107,7 +124,7 @@ std::string words(int r) {
 int main(int argc, char** argv) {
     if (argc != 4 || std::strcmp(argv[1], "plot") != 0) return usage();
     const std::string id = argv[2], file = argv[3];
-    if (id.empty() || id.size() > 20 || file.empty()) return usage();
+    if (id.empty() || file.empty()) return usage();
 
     const std::string path = libraryPath();
     void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -124,14 +141,25 @@ int main(int argc, char** argv) {
     }
 
     // The drawing, carried over and registered.
-    if (!buildDrawing()) {
+    std::string name = id;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(id, ec)) {
+        const int r = loadDrawing(id);
+        if (r != 0) {
+            std::fprintf(stderr, "kvhost: %s is not a drawing that can be read (%d)\n", id.c_str(), r);
+            return 1;
+        }
+        name = std::filesystem::path(id).filename().string().substr(0, 20);
+    } else if (id.size() > 20) {
+        return usage();
+    } else if (!buildDrawing()) {
         std::fprintf(stderr, "kvhost: the drawing could not be built\n");
         return 1;
     }
     KV_u01_SetRecording(false);
     HostCarryCounts counts;
     if (KVH_host_CarryModel(1, &counts) != 0) return 1;
-    std::string key = id;
+    std::string key = name;
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     KvDrawing d;
     d.id = key;
