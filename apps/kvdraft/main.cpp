@@ -248,8 +248,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvdraft: the batch plotting run is not available in this build.\n");
         return 1;
     case RunKey::hostTranslation:
-        // A translation that failed must not look like one that ran.
-        return HX_job_Run(n - 1, args + 1) < 0 ? 1 : 0;
+    {
+        // A translation that failed must not look like one that ran: 1 for a
+        // failed run, 4 when a drawing failed.
+        ExchangeRunMode = 1;
+        const std::int16_t result = HX_job_Run(n - 1, args + 1);
+        ExchangeRunMode = 0;
+        return HX_job_ExitStatus(result);
+    }
     default: break;
     }
     HostTranslation = 0;
