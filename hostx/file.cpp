@@ -147,7 +147,7 @@ int HX_file_Load(const std::string& native, TransferReader& r) {
 namespace {
 // Takes n bytes or nothing: a short piece fails.
 bool take(TransferReader& r, std::size_t n, std::uint8_t* dst) {
-    if (n > r.data.size() - r.pos) return false;
+    if (r.pos > r.data.size() || n > r.data.size() - r.pos) return false;
     if (dst && n) std::memcpy(dst, &r.data[r.pos], n);
     r.pos += n;
     return true;
@@ -230,7 +230,6 @@ int HX_file_ListImage(TransferReader& r, const char* pattern, std::size_t capaci
         std::uint8_t h[kHxMemberHeaderBytes];
         std::int16_t st = 0;
         // The form is decided on the bytes after the file header.
-        if (first) r.pos = 0, r.pos += kHxFileHeaderBytes;
         HX_file_ReadMemberHeader(r, h, first, st);
         if (st != 0) return -4;
         first = false;
@@ -265,13 +264,16 @@ int HX_file_ListMembers(const char* path, const char* pattern, std::size_t capac
 
 int HX_file_ReadNextMember(TransferReader& r, bool first, std::uint8_t header[kHxMemberHeaderBytes],
                            std::vector<std::uint8_t>& body, std::int16_t& status) {
-    if (first) r.pos = kHxFileHeaderBytes;
+    if (first) {
+        r.pos = 0;
+        if (!take(r, kHxFileHeaderBytes, nullptr)) { status = -1; return status; }
+    }
     HX_file_ReadMemberHeader(r, header, first, status);
     if (status != 0) return status;
     const std::string id = toPc(header, 20);
     if (endMarker(id)) { status = 9; return status; }
     const std::int64_t n = 4 * static_cast<std::int64_t>(HX_rec_GetField(header + 28, 0, 16));
-    if (static_cast<std::uint64_t>(n) > r.data.size() - r.pos) { status = -5; return status; }
+    if (r.pos > r.data.size() || static_cast<std::uint64_t>(n) > r.data.size() - r.pos) { status = -5; return status; }
     body.assign(static_cast<std::size_t>(n), 0);
     HX_file_ReadChunked(1, r, n, r.card ? HX_file_CardPadding(n) : 0, body.data(), status);
     return status;
