@@ -105,8 +105,11 @@ void writeSpline(const Element& e, std::int16_t& st) {
     remember(e, pos);
 }
 
+// Level 0 is the drawing's own container: its view and transform are the
+// model's and write nothing on view number 0.
 void writeView(const Element& e, std::int16_t& st) {
-    const bool current = HXEXP.level != 0;
+    if (HXEXP.level == 0) return;
+    const bool current = true;
     std::int32_t pos = 0;
     auto p = reals(e, 5);
     HX_rec_PutReals(key(e, current ? 1 : 0, 5), 5, p.data(), pos, st);
@@ -202,7 +205,19 @@ struct Refusal {
 constexpr Refusal kNotBuilt[] = {{15, "curve", 6},     {1000, "note", 7},        {2110, "area fill", 8},
                                  {3015, "dimension", 9}, {3016, "dimension", 2}, {3018, "label", 10},
                                  {3019, "dimension", 3}, {3020, "dimension", 4}, {3021, "dimension", 5},
-                                 {3012, "numbered item", 11}, {3006, "view transform", 12}};
+                                 {3012, "numbered item", 11}};
+
+void writeViewMatrix(const Element& e, std::int16_t& st) {
+    if (HXEXP.level == 0) return;
+    auto m = reals(e, 12);
+    std::vector<float> v(1, 0.0f);
+    v.insert(v.end(), m.begin(), m.end());
+    std::int32_t pos = 0;
+    HX_rec_PutReals({0, 1, 6, HXEXP.level}, 13, v.data(), pos, st);
+    if (st != 0) return;
+    HX_rec_PutWord(pos + 1, 0x40400000u | static_cast<std::uint16_t>(HXEXP.level));
+    remember(e, pos);
+}
 
 void refuse(const char* name, int counter, std::int16_t& st) {
     HX_msg_Print(kSevBoth, 1018, name);
@@ -239,6 +254,7 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     case 2000: writeView(e, status); break;
     case 2001: writeInstance(e, status); break;
     case 2002: writeComposite(e, status); break;
+    case 3006: writeViewMatrix(e, status); break;
     case 15:
         if (e.subtype() == 2) return;
         [[fallthrough]];

@@ -156,7 +156,7 @@ void writeLevel(std::int16_t& st) {
         for (MS_cont_NextElement(h, next); next.number != 0; h = next, MS_cont_NextElement(h, next)) {
             std::int16_t type = 0, sub = 0, flag = 0, len = 0;
             MS_elem_GetType(next, type, sub, flag, len);
-            if ((pass == 0) != (type == 2000)) continue;
+            if ((pass == 0) != (type == 2000 || type == 3006)) continue;
             std::int16_t s = 0;
             HX_exp_WriteElement(next, HostReleaseLevel, s);
             if (s == kHxBufferFull) { st = s; return; }
