@@ -12,6 +12,7 @@
 #include "hostx/file.h"
 #include "hostx/msg.h"
 #include "hostx/rec.h"
+#include "hostx/unit.h"
 
 std::int16_t ExchangeRunMode = 0;
 std::int16_t HostReleaseLevel = 0;
@@ -98,6 +99,7 @@ bool sameDrawing(const HxListEntry& a, const HxListEntry& b) {
 int HX_job_Loop(std::int32_t& count) {
     HX_rec_FreeBuffer();
     HX_job_Startup();
+    HX_unit_Init();  // the standard units of the run
     selectRelease();
     EXCHCTL.drawing_status = 0;
     int kind = 0;
