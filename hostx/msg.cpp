@@ -178,9 +178,13 @@ int HX_msg_Print(std::int16_t severity, int number, const void* argument) {
 
 namespace {
 void valueLine(const char* label, const char* value) {
-    char line[80];
-    std::snprintf(line, sizeof line, "%-28s %s", label, value);
-    HX_msg_Print(kSevLog, 1025, line);
+    // A value line holds at most 79 characters.
+    std::string line = label;
+    line.resize(28, ' ');
+    line += ' ';
+    line += value;
+    if (line.size() > 79) line.resize(79);
+    HX_msg_Print(kSevLog, 1025, line.c_str());
 }
 }  // namespace
 
