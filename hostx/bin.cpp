@@ -1,7 +1,7 @@
 #include "hostx/bin.h"
 
 #include "common/le.h"
-#include "files/ver.h"
+#include "files/verconv.h"
 #include "platform/decomp.h"
 
 std::int16_t HxDrawingSwitch = 0;

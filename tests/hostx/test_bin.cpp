@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/le.h"
-#include "files/ver.h"
+#include "files/verconv.h"
 #include "hostx/bin.h"
 
 namespace {

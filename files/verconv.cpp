@@ -1,4 +1,4 @@
-#include "files/ver.h"
+#include "files/verconv.h"
 
 std::int16_t DWF_ver_Convert(int, int, const std::vector<std::uint8_t>&, int, std::vector<std::uint8_t>& out,
                              std::int32_t& length) {

@@ -1,4 +1,4 @@
-// files/ver.h — conversion of drawing images between file versions, and the
+// files/verconv.h — conversion of drawing images between file versions, and the
 // raw writer of an image with its 128-byte header. Neither is built yet:
 // both refuse, so callers report a failure and write nothing.
 #pragma once
