@@ -175,3 +175,24 @@ TEST(MemberLayout, TooManyLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Export, CurveCountPastItsPayloadIsRefused) {
+    store(21, 0, 1, {1000, 1, 2});  // claims 1000 points, holds one
+    HostReleaseLevel = 1920;
+    EXPECT_EQ(exportDrawing(), 1);  // the drawing goes out with a warning
+    EXPECT_EQ(HXEXP.refused[13], 1);
+}
+
+TEST(ExitStatus, OfTheBatchRun) {
+    EXCHCTL.drawing_status = 0;
+    EXPECT_EQ(HX_job_ExitStatus(0), 0);
+    EXPECT_EQ(HX_job_ExitStatus(-5), 1);
+    EXPECT_EQ(HX_job_ExitStatus(4), 4);
+    EXCHCTL.drawing_status = 2;  // a drawing failed in the batch run, which returns 0
+    EXPECT_EQ(HX_job_ExitStatus(0), 4);
+    EXCHCTL.drawing_status = 0;
+}
+
+}  // namespace
