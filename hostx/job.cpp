@@ -133,11 +133,11 @@ int HX_job_Loop(std::int32_t& count) {
             result = 1;
         } else {
             int first = 1;
-            int lastCall = 0;
+            int lastCall = 0;  // the last call of the export was made with last = 1
             std::int16_t remembered = 0;
             for (std::int32_t i = 1; i <= count && i <= static_cast<std::int32_t>(EXCHCTL.list.size()); ++i) {
                 HxListEntry& e = EXCHCTL.list[static_cast<std::size_t>(i) - 1];
-                lastCall = i == count;
+                const int last = i == count;
                 if (e.state == kHxDuplicate) {
                     HX_msg_Print(kSevBoth, 1006, &e);
                     HX_msg_Print(kSevBoth, 1024, nullptr);
@@ -155,7 +155,8 @@ int HX_job_Loop(std::int32_t& count) {
                         if (sameDrawing(EXCHCTL.list[k], e)) EXCHCTL.list[k].state = kHxDuplicate;
                 std::int16_t status = 0;
                 int err = 0;
-                HX_exp_WriteDrawing(first, lastCall, e, err, status);
+                HX_exp_WriteDrawing(first, last, e, err, status);
+                lastCall = last;
                 HX_log_PrintResult(status);
                 int cerr = 0;
                 HX_log_CountMember(2, i, cerr);

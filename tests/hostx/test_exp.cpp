@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,58 @@ TEST(ExitStatus, OfTheBatchRun) {
     EXCHCTL.drawing_status = 2;  // a drawing failed in the batch run, which returns 0
     EXPECT_EQ(HX_job_ExitStatus(0), 4);
     EXCHCTL.drawing_status = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A catalogue run exports the current drawing for each listed line; with the
+// expand option two lines naming the same drawing give one member.
+TEST_F(Export, CatalogueRunWritesListedDrawingsOnceWithExpand) {
+    store(1, 0, 0, {1, 2});
+    for (int expand : {0, 1}) {
+        SCOPED_TRACE(expand);
+        const std::string ctl = dir_.file("run.ctl");
+        std::ofstream(ctl) << "%RUNMODE 5\n%LOGFILE " << dir_.file("run.log") << "\n%ECHOFLAG N\n%TRANSFER "
+                           << dir_.file("out.xfr") << "\n%RELEASE 19\n%RECLIMIT 4000\n%EXPFLAG 1\n%EXPAND " << expand
+                           << "\n%CARD 1\n%NOTEFORM 1\n%DRIVE C\n%DIRECTORY DEMO SHEETS\nPLAN\nPLAN\n";
+        char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str())};
+        ASSERT_EQ(HX_job_Run(2, argv), 0);
+        std::vector<HxMember> members;
+        ASSERT_EQ(HX_file_ListMembers(EXCHCTL.transfer_file, "????????????????????", 10, members), 0);
+        EXPECT_EQ(members.size(), expand ? 1u : 2u);
+        const std::string log = [&] {
+            std::ifstream in(dir_.file("run.log"));
+            return std::string{std::istreambuf_iterator<char>(in), {}};
+        }();
+        EXPECT_NE(log.find("Drawing translated."), std::string::npos) << log;
+        if (expand) {
+            EXPECT_NE(log.find("Listed twice"), std::string::npos) << log;
+        }
+        // The catalogue keeps its code tables across the run.
+        HX_code_ReadTableFile(std::string(KV_SOURCE_DIR) + "/data/hostx/" + kPcToHostFile, CODETABLES.toHost.one,
+                              &CODETABLES.toHost.two);
+        CODETABLES.toHost.loaded = true;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Export, FailedDrawingGivesFourInACatalogueRunOnly) {
+    for (int i = 0; i < 40; ++i) store(1, 0, 0, {1, 2});  // 120 words: past a limit of 256
+    const std::string ctl = dir_.file("full.ctl");
+    std::ofstream(ctl) << "%RUNMODE 5\n%LOGFILE " << dir_.file("full.log") << "\n%ECHOFLAG N\n%TRANSFER "
+                       << dir_.file("full.xfr") << "\n%RELEASE 19\n%RECLIMIT 256\n%EXPFLAG 1\n%EXPAND 0\n%CARD 1\n"
+                       << "%NOTEFORM 1\n%DRIVE C\n%DIRECTORY DEMO SHEETS\nPLAN\n";
+    char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str())};
+    EXPECT_EQ(HX_job_Run(2, argv), 4);
+    EXPECT_FALSE(std::ifstream(dir_.file("full.xfr")).good()) << "nothing written, no empty file left";
+    ExchangeRunMode = 1;
+    EXPECT_EQ(HX_job_Run(2, argv), 0);
+    ExchangeRunMode = 2;
 }
 
 }  // namespace
