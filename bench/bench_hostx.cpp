@@ -24,8 +24,8 @@
 
 namespace {
 
-// The first records take 104 words and a line 6: this many fill 65535 words.
-constexpr int kLines = (65535 - 128 - 104 - 8) / 6;
+// The first records take 102 words and a line 6: this many fill 65535 words.
+constexpr int kLines = (65535 - 128 - 102 - 8) / 6;
 
 int modelOfLines(int lines) {
     MS_model_ResetTable();

@@ -1,6 +1,7 @@
 #include "hostx/elem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "hostx/rec.h"
 #include "store/attr.h"
 #include "store/elem.h"
+#include "store/sec.h"
 
 ExportState HXEXP;
 std::vector<std::int16_t> StyleTable;
@@ -172,28 +174,46 @@ void writeComposite(const Element& e, std::int16_t& st) {
 void styleRecord(const Element& e, std::int16_t& st) {
     std::uint8_t styleIndex = 0, sizeIndex = 0, sizeKind = 0;
     const std::int16_t s = e.style();
-    if (s >= 101 && s <= 118) {
-        const std::int16_t u = static_cast<std::int16_t>(s - 100);
-        auto it = std::find(StyleTable.begin(), StyleTable.end(), u);
-        if (it == StyleTable.end() && StyleTable.size() < 18) it = StyleTable.insert(StyleTable.end(), u);
-        styleIndex = static_cast<std::uint8_t>(it - StyleTable.begin() + 1);
+    bool explicitValue = false;
+    std::uint32_t value = 0;
+    if ((s >= 101 && s <= 118) || (s >= 201 && s <= 218)) {
         sizeKind = 2;
-    } else if (s >= 201 && s <= 218) {
-        st = 1;  // explicit style values are in the secondary record, not read yet
-        return;
+        const std::int16_t u = static_cast<std::int16_t>(s > 200 ? s - 200 : s - 100);
+        if (s > 200) {
+            // The explicit value of the style stands in the secondary record.
+            std::int32_t off = 0;
+            std::int16_t len = 0;
+            if (MS_elem_FindSecondaryRecord(e.h, off, len) != 0) {
+                st = 1;
+                return;
+            }
+            if (MS_elem_ReadSecondaryEntry(e.h, kKeyExplicitValue, value) != 0) value = 0;
+            explicitValue = true;
+        }
+        auto it = std::find(StyleTable.begin(), StyleTable.end(), u);
+        if (it == StyleTable.end()) it = StyleTable.insert(StyleTable.end(), u);
+        styleIndex = static_cast<std::uint8_t>(it - StyleTable.begin() + 1);
     }
     const std::int16_t z = e.attr[4];
     if (z >= 1 && z <= 12) {
         sizeKind = 2;
         sizeIndex = static_cast<std::uint8_t>(z + 239);
     } else if (z > 0) {
-        st = 1;
-        return;
+        // Notes and labels are not exported yet; any other element keeps its
+        // size in entry 5002 of the secondary record.
+        std::uint32_t size = 0;
+        if (e.type() == 1000 || e.type() == 3018 || MS_elem_ReadSecondaryEntry(e.h, 5002, size) != 0) {
+            st = 1;
+            return;
+        }
+        sizeIndex = static_cast<std::uint8_t>(size & 0xFFFF);
+        sizeKind = static_cast<std::uint8_t>(size >> 16);
     }
-    const std::uint32_t w = std::uint32_t{styleIndex} << 24 | std::uint32_t{sizeIndex} << 16 |
-                            std::uint32_t{static_cast<std::uint8_t>(e.attr[5])} << 8 | sizeKind;
+    const std::uint32_t w[2] = {std::uint32_t{styleIndex} << 24 | std::uint32_t{sizeIndex} << 16 |
+                                    std::uint32_t{static_cast<std::uint8_t>(e.attr[5])} << 8 | sizeKind,
+                                HX_real_ToHostWord(std::bit_cast<float>(value))};
     std::int32_t pos = 0;
-    HX_rec_PutWords({0, 3, 15, 0}, 1, &w, pos, st);
+    HX_rec_PutWords({0, 3, 15, 0}, explicitValue ? 2 : 1, w, pos, st);
 }
 
 struct Refusal {

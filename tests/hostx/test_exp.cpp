@@ -17,6 +17,8 @@
 #include "hostx/rec.h"
 #include "store/attr.h"
 #include "store/elem.h"
+#include "store/cont.h"
+#include "store/sec.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -147,19 +149,16 @@ TEST_F(Export, MemberBodyByteForByte) {
 }
 
 TEST_F(Export, RecordAtTheCapacityFitsOneWordMoreDoesNot) {
-    // The first records take 128..231 (6 + 66 + 30 words); at 1920 no release
-    // record follows, so a point of 3 words ends at 234.
-    store(1, 0, 0, {1, 2});
+    // The first records take words 128..229 (6 + 66 + 30); at 1920 no release
+    // record follows, so two points (3 words) and five composite circles (4)
+    // end exactly at 256, the smallest record limit.
+    for (int i = 0; i < 2; ++i) store(1, 0, 0, {1, 2});
+    for (int i = 0; i < 5; ++i) store(2002, 5, 0, {1, 2, 2, 0, 0});
     std::snprintf(EXCHCTL.record_limit, sizeof EXCHCTL.record_limit, "%d", 256);
     HostReleaseLevel = 1920;
-    // 128 + 6 + 66 + 30 + 3 = 233 words: below 256 it fits.
-    EXPECT_EQ(exportDrawing(), 0);
-    // Twenty-two more words of points: the last ends exactly at 256 ... and
-    // one point more does not fit.
-    for (int i = 0; i < 7; ++i) store(1, 0, 0, {1, 2});
     EXPECT_EQ(exportDrawing(), 0);
     store(1, 0, 0, {1, 2});
-    EXPECT_EQ(exportDrawing(), 2);
+    EXPECT_EQ(exportDrawing(), 2);  // message 1023, the drawing fails
 }
 
 TEST(MemberLayout, TooManyLevels) {
@@ -246,6 +245,42 @@ TEST_F(Export, FailedDrawingGivesFourInACatalogueRunOnly) {
     ExchangeRunMode = 1;
     EXPECT_EQ(HX_job_Run(2, argv), 0);
     ExchangeRunMode = 2;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Export, StyleRecordsOfExplicitStyles) {
+    // Styles 203 and 205, then 205 again: indexes 1, 2, 2, size kind 2, and
+    // the explicit value (2.5) as a host real.
+    for (int i = 0; i < 3; ++i) store(1, 0, 0, {1, 2});
+    ElementHandle h{}, next{};
+    int k = 0;
+    const std::int16_t styles[3] = {203, 205, 205};
+    for (MS_cont_NextElement(h, next); next.number != 0; h = next, MS_cont_NextElement(h, next)) {
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(next, type, sub, flag, len);
+        if (type != 1 || k >= 3) continue;
+        ASSERT_EQ(MS_elem_SetSecondaryValue(next, styles[k++], 2.5f), 0);
+    }
+    ASSERT_EQ(k, 3);
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    // After the level table (7 words) and the first records (102 words): three
+    // points, each followed by its style record of two words.
+    std::size_t at = 7 + 102;
+    const std::uint32_t expectedIndex[3] = {1, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w[at] & 0x0F00FFFFu, 0x01000003u);  // kind 1, three words
+        at += 3;
+        EXPECT_EQ(w[at], 0x3F000003u);                // style record, class 3 kind 15, two payload words
+        EXPECT_EQ(w[at + 1], expectedIndex[i] << 24 | 2u);
+        EXPECT_EQ(w[at + 2], 0x41280000u);            // 2.5
+        at += 3;
+    }
 }
 
 }  // namespace
