@@ -9,6 +9,8 @@
 #include "commands/inquire/list.h"
 #include "defaults/record.h"
 #include "defaults/status.h"
+#include "display/busy.h"
+#include "display/draw.h"
 #include "files/cat.h"
 #include "files/cur.h"
 #include "files/dir.h"
@@ -239,7 +241,9 @@ void openTyped(const std::string& typed, bool composeFirst) {
     if (status == 0) {
         makeCurrent(entry);
         g_modeWord = 1;
+        DSP_busy_Close();
         rebaseJournal(true, entry);
+        DSP_view_RedrawAll();
         M.pending = kMsgOpened;
         M.state = 2;
     } else if (status == 21) {
@@ -339,10 +343,13 @@ void newDrawing(const Event& e) {
         s = DWF_file_NewDrawing(entry, kWorkModelNumber, 1);
     }
     if (s == 0) {
+        std::int16_t drawn = 0;
+        DSP_draw_Element(0, 1, ElementHandle{}, drawn);  // the whole display erased
         DWF_cont_ShowPlacementPoint(1);
+        rebaseJournal(false, entry);
+        DSP_busy_Close();
         g_modeWord = 1;
         makeCurrent(entry);
-        rebaseJournal(false, entry);
         M.pending = kMsgStarted;
         M.state = 8;
     } else {

@@ -170,7 +170,7 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
         {"missing message files", {"--layer", "headless"}, {{"TVENV", (dir_ / "emptyroot").string()}}, "", 1, "",
          "Message file cannot be opened", false},
         {"defaults editor not built", {"-def"}, {}, "", 1, "", "not available", false},
-        {"host translation not built", {"-hxt", "ctl"}, {}, "", 1, "", "not available", false},
+        {"host translation without its control file", {"-hxt", "ctl"}, {}, "", 1, "", "control file ctl cannot be opened", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
