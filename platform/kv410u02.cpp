@@ -18,6 +18,7 @@ KV_AT(BlockKVPF2, word18, 72);
 KV_AT(BlockKVPF2, word152, 152);
 KV_AT(BlockSRTXT2, shear, 8);
 static_assert(sizeof(BlockSRTXT2) == 16);
+KV_AT(BlockMDFIL, textMode, 888);
 KV_AT(BlockMDFIL, offsetX, 112);
 KV_AT(BlockMDFIL, offsetY, 120);
 KV_AT(BlockMDFIL, symbolMode, 128);

@@ -108,7 +108,7 @@ struct BlockMDFIL {
     std::int32_t colourSelection;// +20 colour-selection word (position ours)
     std::int32_t fillBound;      // +24 fill-bound word (position ours)
     std::int32_t fillRecord;     // +28 fill-record word (position ours)
-    std::int32_t textMode;       // +32 text mode word (position ours)
+    std::int32_t pad32;          // +32
     std::int32_t areaX0, areaX1, areaY0, areaY1;   // +36 format area words (position ours)
     std::uint8_t pad0[60];
     double offsetX;              // +112
@@ -146,7 +146,8 @@ struct BlockMDFIL {
     std::int32_t word868;        // +868
     std::int32_t pad9;
     std::int32_t overlayWord;    // +876
-    std::uint8_t pad10[12];
+    std::uint8_t pad10[8];
+    std::int32_t textMode;       // +888 text mode word
     std::int16_t lineWeight;     // +892
     std::uint8_t pad11[94];
     std::int32_t rowMarked;      // +988
