@@ -198,3 +198,30 @@ inline std::int32_t numberWord(std::int32_t r) { return saturate(2 * std::int64_
 inline std::int32_t payloadWord(std::int32_t r, int k) { return saturate(2 * std::int64_t{r} + 1 + k); }
 inline std::int32_t payloadDword(std::int32_t r, int k) { return saturate(std::int64_t{r} + 1 + k); }
 }  // namespace record
+
+// --- Payload editing (store/elem_edit.cpp) -------------------------------------------
+// Inserts n dwords of data at payload dword pos (0..payload length; the
+// length appends): in place when the record ends at the heap top, else the
+// record moves to the heap top and its old place becomes free. err 1 bad
+// handle, n <= 0, pos outside the payload or a write-protected model; 100 no
+// room (the record is then unchanged).
+void MS_elem_InsertDataWords(const ElementHandle& h, int n, int pos, const std::uint32_t* data, Status& err);
+// op 2 writes buf[0..n-1] into words index.. of h's attribute record and packs
+// it back; other ops copy those words into buf. Nothing for a bad handle or
+// a range outside the 20 words.
+void MS_elem_AttrWords(int op, const ElementHandle& h, int n, int index, std::int16_t* buf);
+void MS_elem_SwapHandles(ElementHandle& a, ElementHandle& b);
+// Writes span i of a curve: type 15 the 12 reals at payload dword 10i - 6;
+// type 12 the 9 reals at 5i - 1 (start, start direction, chord length, end,
+// end direction; tangents divided by the chord, zero for a zero chord).
+// Nothing for other types, a span outside the payload or values that are not finite.
+void MS_elem_SetCurveSpan(const ElementHandle& h, int i, const float* span);
+// Boundary loops of an area fill (2110): loop n (1..50) from payload dword 9,
+// each a header {length in dwords, 1, point count, 1} (16-bit words) and
+// its points. Get copies at most max points into out; err 1 for n outside
+// 1..50, a loop the payload does not hold, or more points than max (the
+// first max are copied). Set writes count points over the loop's points;
+// err 1 (nothing written) for more points than the loop has.
+void MS_elem_GetListPoint(int n, std::int16_t& count, float* out, int max, const ElementHandle& h, Status& err);
+void MS_elem_SetListPoint(int n, int count, const float* points, const ElementHandle& h, Status& err);
+inline constexpr int kMaxBoundaryLoops = 50;

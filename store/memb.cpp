@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "store/attr.h"
+#include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/heap.h"
 #include "store/model.h"
+#include "store/ref.h"
 #include "store/rlist.h"
 #include "store/store.h"
 
@@ -306,5 +308,87 @@ void MS_memb_ReleaseMembers(const ElementHandle& h) {
     for (int i = 1; i <= count; ++i) {
         const std::uint16_t m = rl::entry(r, i);
         if (isLive(m)) removeBackReference(m, h.number);
+    }
+}
+
+namespace {
+
+// The curve that stands for h in the chain queries, {0, 0} when none.
+ElementHandle chainCurve(const ElementHandle& h) {
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, subtype, flag, len);
+    ElementHandle c = h;
+    if (MS_elem_IsTypeInClass(3, type) != 0 && subtype == 12) {
+        c = ElementHandle{};
+        ElementHandle m[16];
+        for (int start = 0; start < 32767 && c.number == 0; start += 16) {
+            MS_memb_ReadMemberHandles(h, 16, start, m);
+            bool any = false;
+            for (const ElementHandle& e : m) {
+                if (e.model == 0 && e.number == 0) continue;
+                any = true;
+                std::int16_t t = 0, s = 0, f = 0, l = 0;
+                MS_elem_GetType(e, t, s, f, l);
+                if (t == 15 && s == 2 && e.number != h.number) {
+                    c = e;
+                    break;
+                }
+            }
+            if (!any) break;
+        }
+        if (c.number == 0) return c;
+        MS_elem_GetType(c, type, subtype, flag, len);
+    }
+    if (type != 15) return ElementHandle{};
+    if (subtype == 0 || subtype == 1 || subtype == 4) return c;
+    if (subtype != 2 || len < 6) return ElementHandle{};
+    std::uint16_t w[1] = {0};
+    MS_elem_ReadWords(c, 1, 10, w);
+    return w[0] == 0 ? ElementHandle{} : ElementHandle{c.model, w[0]};
+}
+
+}  // namespace
+
+void MS_memb_GetConnectedChain(const ElementHandle& h, int k, ElementHandle& out) {
+    out = ElementHandle{};
+    const ElementHandle c = chainCurve(h);
+    if (c.number == 0 || k < 0) return;
+    if (k == 0) {
+        out = c;
+        return;
+    }
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(c, type, subtype, flag, len);
+    if (len < 1) return;
+    std::uint16_t last[2] = {0, 0};
+    MS_elem_ReadWords(c, 2, 2 * (len - 1), last);
+    const int count = last[0];
+    const ElementHandle list{c.model, last[1]};
+    std::int16_t lt = 0, ls = 0, lf = 0, llen = 0;
+    MS_elem_GetType(list, lt, ls, lf, llen);
+    if (k > count || llen <= 0 || k >= 2 * llen) return;
+    auto entry = [&](int i) {
+        std::uint16_t w[1] = {0};
+        if (i >= 1 && i <= count && i < 2 * llen) MS_elem_ReadWords(list, 1, i, w);
+        return ElementHandle{c.model, w[0]};
+    };
+    const ElementHandle p = entry(k);
+    if (p.number == 0) return;
+    ElementHandle owner;
+    std::int16_t ownerType[2] = {0, 0};
+    if (MS_ref_GetFirstDimension(p, owner, ownerType) == 0) {
+        out = p;
+        return;
+    }
+    for (const int j : {k - 1, k + 1}) {
+        if (j < 1 || j > count) continue;
+        const ElementHandle q = entry(j);
+        if (q.number == 0) continue;
+        ElementHandle o2;
+        std::int16_t t2[2] = {0, 0};
+        if (MS_ref_GetFirstDimension(q, o2, t2) == 1 && o2 == owner && t2[0] == ownerType[0] && t2[1] == ownerType[1]) {
+            out = owner;
+            return;
+        }
     }
 }

@@ -41,3 +41,11 @@ void MS_memb_RemoveMember(const ElementHandle& owner, const ElementHandle& membe
 // The members of h forget h in their back-reference lists (once per
 // occurrence); h's member list stays. Used when h itself is removed.
 void MS_memb_ReleaseMembers(const ElementHandle& h);
+
+// The chain of defining elements of a curve: c = h for a curve (15) of
+// subtype 0, 1 or 4, the base element (payload word 10) for subtype 2, and
+// for a dimension of subtype 12 as for its first member of type 15 subtype 2.
+// k = 0: out = c. k >= 1: entry k of the list element named in c's last
+// payload dword {count, list element}, or the annotation owning it when a
+// neighbouring entry has the same owner; {0, 0} for anything else.
+void MS_memb_GetConnectedChain(const ElementHandle& h, int k, ElementHandle& out);

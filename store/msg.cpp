@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "common/le.h"
@@ -9,6 +10,8 @@
 #include "session/macro.h"
 #include "session/msg.h"
 #include "session/record.h"
+#include "store/ann.h"
+#include "store/attr.h"
 #include "store/io.h"
 
 namespace {
@@ -125,6 +128,61 @@ void MS_msg_ShowStatusField(std::int16_t index) {
 }
 
 void MS_msg_ResetStatusFields() { counterShown = -1; }
+
+std::int16_t MS_msg_ElementTypeMessage(const ElementHandle& h) {
+    std::int16_t rec[10] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes10(h, rec, len);
+    if (h.number == 0 || (len == 0 && rec[0] == 0)) return 0;
+    const std::int16_t type = rec[0], s = rec[1];
+    auto pick = [s](std::initializer_list<std::int16_t> bySubtype, int first, std::int16_t other) -> std::int16_t {
+        const int i = s - first;
+        if (i >= 0 && i < static_cast<int>(bySubtype.size())) return bySubtype.begin()[i];
+        return other;
+    };
+    switch (type) {
+    case 1: return rec[3] == 7 ? 178 : 151;
+    case 2: return 152;
+    case 3: return 153;
+    case 12:
+    case 15: return pick({154, 155, 157, 158, 174}, 0, 0);
+    case 21: return 156;
+    case 2002: return pick({167, 159, 169, 168, 165, 173, 175, 166}, 1, 159);
+    case 3015:
+    case 3016:
+    case 3019:
+    case 3020:
+    case 3021: {
+        std::uint32_t first = 0;
+        MS_ann_ReadValueMember(h, 1, 0, &first);
+        // A negative first value (sign bit set, -0.0 excluded).
+        if ((first & 0x80000000u) != 0 && first != 0x80000000u) return 177;
+        switch (type) {
+        case 3015: return 160;
+        case 3016: return 161;
+        case 3019: return 254;
+        case 3020: return 255;
+        default: return 314;
+        }
+    }
+    case 1000: return s == 4 ? 307 : 162;
+    case 2000: return 163;
+    case 2001: return 164;
+    case 3018: return pick({170, 171, 172, 176, 159}, 1, 0);
+    case 2110: return 180;
+    case 2005: return 181;
+    default: return 0;
+    }
+}
+
+void MS_msg_ShowElementType(const ElementHandle& h) {
+    const std::int16_t n = MS_msg_ElementTypeMessage(h);
+    if (n != 0) SES_msg_Show(n);
+}
+
+void MS_msg_ShowMessageValues2(std::int16_t n, std::int16_t count, const std::int32_t* values) {
+    MS_msg_ShowMessageValues(n, count, values);
+}
 
 StatusLine STATUSLINE;
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "common/types.h"
+
 // 32-bit reals (kind 2), given as 4-byte units.
 void MS_msg_ShowMessageDwords(std::int16_t n, std::int16_t count, const float* values);
 // 32-bit integers (kind 5).
@@ -37,6 +39,15 @@ void MS_msg_UpdateStatusLine(std::int16_t mode);
 void MS_msg_ShowStatusField(std::int16_t index);
 // Forgets the counter last shown by field 2 (tests).
 void MS_msg_ResetStatusFields();
+
+// --- Element types -----------------------------------------------------------------
+// Shows the message that names h's type (ElementTypeMessages); nothing for
+// types without one.
+void MS_msg_ShowElementType(const ElementHandle& h);
+// The number of that message, 0 for none.
+std::int16_t MS_msg_ElementTypeMessage(const ElementHandle& h);
+// As MS_msg_ShowMessageValues.
+void MS_msg_ShowMessageValues2(std::int16_t n, std::int16_t count, const std::int32_t* values);
 
 // The status line: 286 characters that the status area shows (columns 31-60
 // hold a part of a slashed text, MS_text_SlashField).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hostx/job.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
@@ -164,9 +165,13 @@ std::int16_t MS_ref_GetFirstDimension(const ElementHandle& h, ElementHandle& own
     if (a == 0 || a >= CURMODEL.header.elementLimit) return 0;
     const auto type = static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(a)));
     const auto subtype = static_cast<std::int16_t>(MS_dir_ReadByte(dirent::firstByte(a) + 1) & 31);
-    // The release-level exception of host translation runs comes with the
-    // host exchange code.
     if (!MS_elem_IsTypeInClass(2, type) && !(type == 3011 && subtype == 2)) return 0;
+    // Drawings of older host releases keep the extension lines of this
+    // dimension form as lines of their own.
+    if (ExchangeMode != 0 && HostReleaseLevel <= 2100 && type == 3016 && subtype == 7 && own == etype::line) {
+        const auto ownSub = static_cast<std::int16_t>(MS_dir_ReadByte(dirent::firstByte(h.number) + 1) & 31);
+        if (ownSub == 2 || ownSub == 3) return 0;
+    }
     owner = first[0];
     ownerType[0] = type;
     ownerType[1] = subtype;
@@ -193,4 +198,23 @@ int MS_ref_CountLinkList(const ElementHandle& h) {
     const auto r = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::linkDword(h.number)));
     bool damaged = false;
     return r == 0 ? 0 : ms::rlist::count(r, damaged);
+}
+
+void MS_ref_ClassifyType(std::int16_t flag, const ElementHandle& h, std::int16_t typesub[2], ElementHandle& owner,
+                         std::int16_t& kind) {
+    owner = h;
+    if (flag != 0) MS_ref_GetFirstDimension(h, owner, typesub);
+    std::int16_t type = 0, subtype = 0, f = 0, len = 0;
+    MS_elem_GetType(owner, type, subtype, f, len);
+    typesub[0] = type;
+    typesub[1] = subtype;
+    switch (type) {
+    case 1: case 2: case 3: case 15: case 21: case 1000: case 2001: case 2002: case 2005: case 2110:
+    case 3014: case 3015: case 3016: case 3018: case 3019: case 3020: case 3021:
+        kind = 0;
+        return;
+    default:
+        kind = type == 3011 && subtype == 2 ? 2 : 1;
+        return;
+    }
 }

@@ -44,3 +44,10 @@ void MS_ref_RemoveLink(const ElementHandle& prop, const ElementHandle& h, Status
 // Attaches to `to` the same property records as `from`, found again (or
 // created) in to's container.
 void MS_ref_CopyLinkList(const ElementHandle& from, const ElementHandle& to, Status& err);
+
+// owner = the annotation that owns h (MS_ref_GetFirstDimension) when flag is
+// non-zero, else h; typesub = owner's {type, subtype}; kind 0 for the
+// geometric and annotation types (1, 2, 3, 15, 21, 1000, 2001, 2002, 2005,
+// 2110, 3014-3016, 3018-3021), 2 for 3011 subtype 2, 1 for every other type.
+void MS_ref_ClassifyType(std::int16_t flag, const ElementHandle& h, std::int16_t typesub[2], ElementHandle& owner,
+                         std::int16_t& kind);

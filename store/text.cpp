@@ -14,6 +14,7 @@
 #include "session/macro.h"
 #include "session/record.h"
 #include "store/math.h"
+#include "store/tol.h"
 #include "store/msg.h"
 
 TextHelperState TEXTSTATE;
@@ -928,6 +929,36 @@ void MS_text_TakeWord(char* text, std::int16_t& len, std::int16_t& status) {
     std::memcpy(text, out, sizeof out);
     len = static_cast<std::int16_t>(n);
     status = 0;
+}
+
+void MS_text_FormatDecimal(double x, std::int16_t decimals, std::int16_t width, char* field, std::int16_t& len) {
+    len = static_cast<std::int16_t>(width + 1);
+    if (width <= 0) return;
+    const int d = std::clamp<int>(decimals, 0, 5);
+    auto tooLong = [&] { std::memset(field, '*', static_cast<std::size_t>(width)); };
+    if (!(std::fabs(x) <= kDecimalLimit)) return tooLong();
+    double scale = 1;
+    for (int i = 0; i < d; ++i) scale *= 10;
+    auto n = static_cast<std::uint64_t>(std::fabs(x) * scale + kDecimalRounding);
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0 && count < 24);
+    if (count > width) return tooLong();
+    while (count < d + 1) digits[count++] = '0';
+    char text[32];
+    int k = 0;
+    if (x < 0) text[k++] = '-';
+    for (int i = count - 1; i >= 0; --i) {
+        text[k++] = digits[i];
+        if (i == d && d > 0) text[k++] = '.';
+    }
+    const int shown = std::min(k, static_cast<int>(width));
+    std::memset(field, ' ', static_cast<std::size_t>(width));
+    std::memcpy(field, text, static_cast<std::size_t>(shown));
+    len = static_cast<std::int16_t>(shown);
 }
 
 std::int16_t MS_text_SlashField(const char* text, std::int16_t count, std::int16_t len) {

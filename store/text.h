@@ -193,6 +193,12 @@ void MS_text_SplitLongIdentifier(char* field, std::int16_t n, std::int16_t& stat
 // above. Only those 6 characters are written.
 void MS_text_TakeWord(char* text, std::int16_t& len, std::int16_t& status);
 
+// Writes x with decimals (0..5) digits after the point, left-aligned and
+// blank-padded, into field[0..width-1]; len = the characters written. A
+// number too long for the width or beyond kDecimalLimit fills the field with
+// '*' and gives len = width + 1.
+void MS_text_FormatDecimal(double x, std::int16_t decimals, std::int16_t width, char* field, std::int16_t& len);
+
 // Counts the '/' of the first len characters of text; the part between the
 // count-th '/' and the next one (or the end) goes, blank-padded, into columns
 // 31-60 of the status line (STATUSLINE). Returns the number of '/' seen.

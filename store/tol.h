@@ -1,5 +1,9 @@
-// store/tol.h — the drawing scale and the tolerances derived from it.
+// store/tol.h — the drawing scale, the tolerances derived from it, the
+// process-wide geometric tolerance record and the fixed constants of the
+// geometry routines (each says what it guards).
 #pragma once
+
+#include <cstdint>
 
 // The drawing unit of the current drawing or model; 1.0 at start.
 extern float DrawingScale;
@@ -10,10 +14,124 @@ extern float DistanceTolerance;
 extern float SquaredDistanceTolerance;
 // Tolerance on curve span parameters.
 extern float ParameterTolerance;
+// The tangent-turning tolerance of the line-curve crossing and the tangent
+// root search of the construction helpers (a model setting beside
+// DistanceTolerance; scales with it).
+extern float TurningTolerance;
+// Non-zero: line-curve crossings iterate to the root (and retry past a
+// turning point); 0: five steps and the foot of the last point.
+extern std::int16_t PreciseIntersection;
 
 inline constexpr float kDistanceFactor = 0.001f;
+// TurningTolerance relative to DistanceTolerance.
+inline constexpr float kTurningFactor = 1.0f;
 
-// Sets DrawingScale and DistanceTolerance together.
+// Sets DrawingScale and DistanceTolerance (and TurningTolerance) together.
 void MS_tol_SetScale(float scale);
-// Start values: scale 1.0, distance 0.001, squared distance 1e-6.
+// Start values: scale 1.0, distance 0.001, squared distance 1e-6, parameter
+// 1e-4, turning 0.001, precise intersections on, and the geometric record
+// from MS_tol_SetTolerances(1e-3, 1e-4, 1e-3).
 void MS_tol_Reset();
+
+// --- The geometric tolerance record -------------------------------------------
+struct GeometryToleranceRecord {
+    double length = 0;        // L
+    double lengthSq = 0;      // L squared
+    double lengthF1 = 0;      // L x kTolF1
+    double lengthSqF2 = 0;    // L squared x kTolF2
+    double angle = 0;         // A, radians
+    double cosAngle = 0;      // cos A
+    double sinAngle = 0;      // sin A
+    double third = 0;         // C
+    double thirdSq = 0;       // C squared
+    double point = 0;         // P = L x kTolF3
+    double pointSq = 0;       // P squared: the only field the *Tol vector functions read
+};
+extern GeometryToleranceRecord GeometryTolerances;
+
+inline constexpr double kTolF1 = 10.0;
+inline constexpr double kTolF2 = 1e-10;   // also the least A and C accepted
+inline constexpr double kTolF3 = 0.1;
+inline constexpr double kTolMinLength = 1e-12;
+
+// Fills GeometryTolerances from L, A and C; 1 when L > kTolMinLength and A
+// and C are both above kTolF2, else 0 (the record is filled either way).
+std::int16_t MS_tol_SetTolerances(double length, double angle, double third);
+
+// --- Fixed constants of the geometry routines -----------------------------------
+// Vectors: squared lengths below this give the fallback length 0 (no square
+// root of a denormal); lengths below the unit thresholds are not divided by.
+inline constexpr double kLengthThresholdSq = 1e-30;
+inline constexpr double kLengthFallback = 0.0;
+inline constexpr double kUnitThreshold2 = 1e-15;
+inline constexpr double kUnitThreshold3 = 1e-15;
+// The shortest usable line (shorter lines are still computed, with err 1).
+inline constexpr double kShortestLine = 1e-5;
+// A line between points closer than this is replaced by the vertical line
+// through the first point.
+inline constexpr double kLeastLineLength = 0.0;
+// |x| below this in the quadrant angle counts as 0.
+inline constexpr double kAngleTinyBound = 1e-30;
+// Rational weights whose magnitude is below this are not divided by.
+inline constexpr double kLeastWeight = 1e-12;
+// Transformation: rotation differences within this angle (radians) are
+// no rotation; an arc may exceed one turn by this much before losing it.
+inline constexpr double kAngleTolerance = 1e-6;
+inline constexpr double kArcTurnSlack = 1e-5;
+// Nearest point on a segment: the working tolerance is DistanceTolerance
+// times the first factor in an exchange run, the second otherwise; the
+// perpendicularity threshold of |f|, the sign threshold of f0 f1, the
+// Illinois factor, and the looser bounds that accept the last of 25 steps.
+inline constexpr double kFootFactorExchange = 10.0;
+inline constexpr double kFootFactorSession = 1.0;
+inline constexpr double kFootPerpendicular = 1e-6;
+inline constexpr double kFootSignThreshold = 0.0;
+inline constexpr double kIllinoisFactor = 0.5;
+inline constexpr double kFootLooseDistance = 10.0;   // x the working tolerance
+inline constexpr double kFootLoosePerpendicular = 1e-3;
+inline constexpr int kFootSteps = 25;
+// Candidate lists of the curve queries; the pieces each span is cut into.
+inline constexpr int kMaxCandidates = 10;
+inline constexpr int kSpanPieces = 4;
+// Line-curve crossing: steps a span, the sign threshold of the mode-1 range
+// test (s - t1)(s - t0), the sign limit and reduction factor of the false
+// position, its step limits, the factor on TurningTolerance for the end
+// tests, and the length under which a tangent counts as vanishing.
+inline constexpr int kLineCurveSteps = 8;
+inline constexpr double kLineRangeSign = 0.0;
+inline constexpr double kCrossSignLimit = 0.0;
+inline constexpr double kReductionFactor = 0.5;
+inline constexpr int kPreciseSteps = 50;
+inline constexpr int kQuickSteps = 5;
+inline constexpr int kTangentRootSteps = 20;
+inline constexpr double kCrossEndFactor = 1.0;
+inline constexpr double kVanishingTangent = 1e-12;
+// Curve length: the sub-interval stack, the half-chord ratio above which a
+// piece counts as straight and the band outside which it does too, and
+// the flatness test: a piece is flat when (sqrt A + sqrt B)^2 is within
+// kLengthFlatness of the squared chord times (1 + kLengthFlatness).
+inline constexpr int kLengthStack = 20;
+inline constexpr double kLengthRatioMax = 1500.0;
+inline constexpr double kLengthRatioBandLow = 1.0 / 1500.0;
+inline constexpr double kLengthFlatness = 1e-2;
+// Grid snapping: a point more periods away than this gets line number 10000;
+// a rest that times the rounding factor exceeds the next spacing counts one
+// more line (the nearer line is taken).
+inline constexpr double kGridPeriodLimit = 5000.0;
+inline constexpr double kGridRoundingFactor = 2.0;
+inline constexpr std::int16_t kGridOutOfRange = 10000;
+// Angles in degree fields: rounding constant and the snap to whole degrees.
+inline constexpr double kDegreeRounding = 0.5;
+inline constexpr double kDegreeSnap = 1e-4;
+// Decimal fields: the largest magnitude formatted, the rounding constant.
+inline constexpr double kDecimalLimit = 1e13;  // x 10^5 stays within 64-bit integers
+inline constexpr double kDecimalRounding = 0.5;
+// Value text of dimensions: normals pointing apart have a dot product
+// below this; an end within this many DistanceTolerance counts as reached;
+// angles within this of 0 become 0.
+inline constexpr double kApartDot = -0.5;
+inline constexpr double kReachFactor = 10.0;
+inline constexpr double kAngleSnap = 1e-6;
+// Stored references (a curve's piece element, a label's members) are
+// followed this deep; deeper or cyclic counts as damaged.
+inline constexpr int kReferenceDepth = 4;

@@ -1,0 +1,5 @@
+// display/math.h — small numeric helpers of the element display.
+#pragma once
+
+// The larger of a and b.
+double DSP_math_MaxDouble(double a, double b);

@@ -1,0 +1,241 @@
+// The grid element, locator snapping and point input from locator, pick and
+// typed coordinates.
+#include "store/grid.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+#include "session/msg.h"
+#include "store/elem.h"
+#include "store/input.h"
+#include "store/model.h"
+#include "tests/session/input_fixture.h"
+#include "tests/store/fixture.h"
+#include "tests/store/geom_elements.h"
+
+using namespace inputtest;
+
+namespace {
+
+class Grid : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        MS_model_ResetTable();
+        MS_tol_Reset();
+        SES_msg_Reset();
+        DEFAULTS.max_model_size = 65535;
+        workRow = addFreshModel(kWorkModelNumber);
+        ASSERT_NE(workRow, 0);
+    }
+    void TearDown() override {
+        MS_model_ResetTable();
+        INPEVT = InputEvent{};
+        InputTest::TearDown();
+    }
+    ElementHandle write(std::int16_t snap, const float* origin, std::vector<float> xs, std::vector<float> ys) {
+        GridHeader h;
+        h.words[0] = 1;
+        h.words[1] = snap;
+        h.words[2] = 3;
+        h.words[3] = static_cast<std::int16_t>(xs.size());
+        h.words[4] = static_cast<std::int16_t>(ys.size());
+        h.words[5] = -4;
+        h.words[8] = 8;
+        ElementHandle g;
+        Status err = 9;
+        MS_grid_Write(0, h, origin, xs.data(), ys.data(), g, err);
+        EXPECT_EQ(err, 0);
+        return g;
+    }
+    void snapped(float x, float y, float* out) {
+        INPEVT.x = x;
+        INPEVT.y = y;
+        MS_grid_SnapLocatorPoint(out);
+    }
+    int workRow = 0;
+};
+
+TEST_F(Grid, WriteReadAndTheStoredLayout) {
+    const float origin[2] = {1.5f, -2};
+    const ElementHandle g = write(1, origin, {10, 20}, {5});
+    std::uint32_t d[46];
+    MS_elem_ReadData(g, 46, 0, d);
+    EXPECT_EQ(d[0], 1u | (9u << 16));  // word A, first y spacing at index 9
+    EXPECT_EQ(d[1], 1u | (3u << 16));
+    EXPECT_EQ(std::bit_cast<float>(d[2]), 1.5f);
+    EXPECT_EQ(d[4], 0xFFFCu);
+    EXPECT_EQ(d[5], 8u << 16);
+    EXPECT_EQ(std::bit_cast<float>(d[7]), 20.0f);
+    EXPECT_EQ(std::bit_cast<float>(d[8]), 5.0f);
+    EXPECT_EQ(d[9], 0u);  // end mark
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(g, type, subtype, flag, len);
+    EXPECT_EQ(type, 2004);
+    EXPECT_EQ(flag, 1);  // the visible flag is word A
+    GridHeader h;
+    float o[2], xs[40], ys[40];
+    Status err = 9;
+    ElementHandle found;
+    MS_grid_Access(1, found, h, o, xs, ys, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(found.number, g.number);
+    const std::int16_t want[9] = {1, 1, 3, 2, 1, -4, 0, 0, 8};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(h.words[i], want[i]) << i;
+    EXPECT_EQ(xs[1], 20.0f);
+    EXPECT_EQ(ys[0], 5.0f);
+    EXPECT_EQ(o[1], -2.0f);
+    // 40 spacings: no end mark, all 40 come back.
+    std::vector<float> forty(30, 1.0f), ten(10, 2.0f);
+    write(1, origin, forty, ten);
+    MS_grid_Access(1, found, h, o, xs, ys, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(h.words[3], 30);
+    EXPECT_EQ(h.words[4], 10);
+    EXPECT_EQ(ys[9], 2.0f);
+    EXPECT_EQ(found.number, g.number) << "the same element is rewritten";
+    // Counts that do not fit are refused on writing.
+    GridHeader over;
+    over.words[3] = 30;
+    over.words[4] = 11;
+    MS_grid_Write(0, over, origin, xs, ys, found, err);
+    EXPECT_EQ(err, 1);
+}
+
+TEST_F(Grid, DamagedHeadersAreNotBelieved) {
+    const float origin[2] = {0, 0};
+    const ElementHandle g = write(1, origin, {10}, {5});
+    struct Case { const char* what; std::uint32_t d0; float first; };
+    const Case cases[] = {
+        {"x count negative", 1u | (3u << 16), 10},
+        {"counts beyond 40", 1u | (60u << 16), 10},
+        {"no spacings", 1u | (8u << 16), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_elem_WriteData(g, 1, 0, &c.d0);
+        MS_elem_WriteData(g, 1, 6, &c.first);
+        GridHeader h;
+        h.words[3] = 77;
+        float o[2] = {9, 9}, xs[40] = {}, ys[40] = {};
+        Status err = 0;
+        MS_grid_Read(g, h, o, xs, ys, err);
+        EXPECT_EQ(err, 1);
+        EXPECT_EQ(h.words[3], 77);
+        EXPECT_EQ(o[0], 9.0f);
+        float p[2];
+        snapped(14, 2.6f, p);  // unsnapped
+        EXPECT_EQ(p[0], 14.0f);
+    }
+    const ElementHandle shortGrid = storeReals(2004, 0, {0, 0});
+    GridHeader h;
+    float o[2], xs[40], ys[40];
+    Status err = 0;
+    MS_grid_Read(shortGrid, h, o, xs, ys, err);
+    EXPECT_EQ(err, 1);
+}
+
+TEST_F(Grid, LocatorPointsSnapToTheNearestNode) {
+    float p[2];
+    snapped(14, 2.6f, p);
+    EXPECT_EQ(p[0], 14.0f) << "no grid: unsnapped";
+    const float origin[2] = {0, 0};
+    write(1, origin, {10}, {5});
+    struct Case { float in[2], out[2]; };
+    const Case cases[] = {{{14, 2.6f}, {10, 5}}, {{15.1f, -2.4f}, {20, 0}}, {{-2.6f, -2.6f}, {0, -5}}};
+    for (const Case& c : cases) {
+        snapped(c.in[0], c.in[1], p);
+        EXPECT_FLOAT_EQ(p[0], c.out[0]);
+        EXPECT_FLOAT_EQ(p[1], c.out[1]);
+    }
+    write(1, origin, {1, 3}, {5});
+    snapped(2.4f, 0, p);
+    EXPECT_FLOAT_EQ(p[0], 1);
+    snapped(2.6f, 0, p);
+    EXPECT_FLOAT_EQ(p[0], 4);
+    snapped(-3.4f, 0, p);
+    EXPECT_FLOAT_EQ(p[0], -3);
+    write(0, origin, {10}, {5});
+    snapped(14, 2.6f, p);
+    EXPECT_EQ(p[0], 14.0f) << "snap word 0";
+    write(1, origin, {-10}, {5});
+    snapped(14, 2.6f, p);
+    EXPECT_EQ(p[0], 14.0f) << "a negative spacing";
+}
+
+// Takes text as text, and a text starting with F as a function key.
+std::int32_t TextOrKey(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    *eventWord = raw->text[0] == 'F' ? EV_FKEY : EV_TEXT;
+    return 0;
+}
+
+TEST_F(Grid, PointInput) {
+    SES_input_AddListener(TextOrKey);
+    auto typed = [](const char* text) {
+        Queue(Text(text));
+        std::int16_t w = 0;
+        SES_input_Wait(0x1000, w);
+    };
+    struct Case { const char* what; std::vector<const char*> texts; std::int16_t flag; std::int16_t status, err, cls;
+                  float local[2]; };
+    const Case cases[] = {
+        {"two reals", {"3,4"}, 0, 0, 0, EV_PICK, {3, 4}},
+        {"5 then 7", {"5", "7"}, 0, 0, 0, EV_TEXT, {5, 7}},
+        {"5 then a function key", {"5", "F1"}, 0, EV_FKEY, 0, EV_TEXT, {5, 0}},
+        {"one real, the caller completes", {"5"}, 1, 3, 0, EV_TEXT, {5, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        typed(c.texts[0]);
+        for (std::size_t i = 1; i < c.texts.size(); ++i) Queue(Text(c.texts[i]));
+        std::int16_t cls = EV_TEXT, status = 9, err = 9;
+        float world[2] = {-1, -1}, local[2] = {-1, -1};
+        MS_input_ReadPoint(c.flag, cls, world, local, status, err);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(cls, c.cls);
+        EXPECT_FLOAT_EQ(local[0], c.local[0]);
+        EXPECT_FLOAT_EQ(local[1], c.local[1]);
+        if (c.status == 0) {
+            EXPECT_FLOAT_EQ(world[0], c.local[0]);  // the identity placement
+            EXPECT_EQ(MSGCAT.shownNumber, 142);
+        }
+    }
+    // A locator over a line: status 1, nothing written; over a point: its coordinates.
+    const ElementHandle line = storeReals(2, 0, {0, 1, 0, 0, 1});
+    const ElementHandle point = storeReals(1, 0, {6, 7});
+    for (const ElementHandle& e : {line, point}) {
+        INPEVT = InputEvent{};
+        INPEVT.cls = EV_LOCATOR;
+        INPEVT.model = e.model;
+        INPEVT.number = static_cast<std::int16_t>(e.number);
+        std::int16_t cls = EV_LOCATOR, status = 9, err = 9;
+        float world[2] = {-1, -1}, local[2] = {-1, -1};
+        MS_input_ReadPoint(0, cls, world, local, status, err);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(status, e == line ? 1 : 0);
+        EXPECT_EQ(world[0], e == line ? -1.0f : 6.0f);
+        EXPECT_EQ(local[1], e == line ? -1.0f : 7.0f);
+    }
+    // A pick: the snapped locator point and the notice.
+    const float origin[2] = {0, 0};
+    write(1, origin, {10}, {5});
+    INPEVT = InputEvent{};
+    INPEVT.cls = EV_PICK;
+    INPEVT.x = 14;
+    INPEVT.y = 2.6f;
+    std::int16_t cls = EV_PICK, status = 9, err = 9;
+    float world[2], local[2];
+    MS_input_ReadPoint(0, cls, world, local, status, err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(world[0], 10.0f);
+    EXPECT_EQ(local[1], 5.0f);
+    cls = EV_COMMAND;
+    MS_input_ReadPoint(0, cls, world, local, status, err);
+    EXPECT_EQ(status, EV_COMMAND);
+}
+
+}  // namespace
