@@ -716,12 +716,124 @@ void MS_xfer_OpenDetail(int op, std::int16_t& row, std::uint16_t& container, std
     }
 }
 
-// Detail containers (type 3099) come with the detail code; until then no
-// detail can be given a container.
-void MS_xfer_AddDetailContainer(std::int16_t, std::int16_t, ElementHandle& h, std::int16_t& row, Status& status) {
+DetailRelinkTable DETAILRELINK;
+
+void MS_xfer_ResetDetailRelink() { DETAILRELINK = DetailRelinkTable{}; }
+
+namespace {
+
+// The first row after `from` (1-based) that is free: container 0 and sheet 0
+// or a detail number below 0; count + 1 when none is.
+std::int16_t nextFreeRow(const ContainerTable& t, int from) {
+    for (int i = std::max(from, 1); i <= t.count; ++i) {
+        const std::int16_t* r = t.rows[i - 1];
+        if ((r[0] == 0 && r[2] == 0) || r[1] < 0) return static_cast<std::int16_t>(i);
+    }
+    return static_cast<std::int16_t>(t.count + 1);
+}
+
+}  // namespace
+
+void MS_xfer_AddDetailContainer(std::int16_t detail, std::int16_t sheet, ElementHandle& h, std::int16_t& row,
+                                Status& status) {
     h = ElementHandle{};
-    row = 0;
+    ContainerTable& t = CONTTABLE;
+    ModelHeader& hd = CURMODEL.header;
     status = status::loadFailed;
+    if (CURMODEL.currentRow == 0 || t.element == 0) return;
+    std::int16_t at = 0, uses = 0, d = detail, sh = sheet;
+    std::uint16_t container = 0;
+    Status found = 1;
+    MS_xfer_OpenDetail(4, at, container, d, sh, uses, found);
+    if (found == 0 && container != 0) {
+        row = at;
+        h = ElementHandle{CURMODEL.currentRow, container};
+        status = 0;
+        return;
+    }
+    if (found != 0) at = t.firstUnused;
+    if (at < 1 || at > kContainerTableRows) return;
+    const ElementHandle table{CURMODEL.currentRow, t.element};
+    const int capacityRows = std::max((t.length - 1) / 2, 0);
+    const bool grow = at > capacityRows;
+    // The reservation covers the table copied 10 dwords longer and the new
+    // record: nothing changes when the store cannot hold both.
+    MS_heap_ReserveSpace(1, kDetailContainerDwords + (grow ? t.length + 10 : 0), status);
+    if (status != 0) {
+        status = status::noRoom;
+        return;
+    }
+    if (grow) {
+        const std::uint16_t zeros[20] = {};
+        MS_elem_WriteDataWords(table, 20, 2 * (t.length - 1), zeros, 0, status);
+        if (status != 0) {
+            status = status::noRoom;
+            return;
+        }
+        t.length = static_cast<std::int16_t>(t.length + 10);
+    }
+    const std::uint16_t n = MS_elem_TakeNumber();
+    if (n == 0) {
+        status = status::noRoom;
+        return;
+    }
+    std::int16_t* r = t.rows[at - 1];
+    r[0] = static_cast<std::int16_t>(n);
+    r[1] = detail;
+    r[2] = sheet;
+    if (found != 0) r[3] = 0;
+    const std::uint16_t words[3] = {n, static_cast<std::uint16_t>(detail), static_cast<std::uint16_t>(sheet)};
+    MS_elem_WriteDataWords(table, 3, 4 * (at - 1), words, 0, status);
+    if (at > t.count) {
+        t.count = at;
+        ++t.valid;
+    }
+    t.firstUnused = nextFreeRow(t, at + 1);
+
+    MS_elem_ClearDirectoryEntry(n);
+    MS_dir_WriteWord(dirent::typeWord(n), static_cast<std::uint16_t>(kDetailContainerType));
+    const std::uint32_t rec = hd.heapTop;
+    MS_dir_WriteDword(dirent::recordDword(n), rec);
+    std::uint16_t payload[28] = {};
+    for (int i = 0; i < 24; ++i) payload[i] = n;
+    MS_heap_WriteDword(static_cast<std::int32_t>(rec), static_cast<std::uint32_t>(kDetailContainerDwords) |
+                                                           (std::uint32_t{n} << 16));
+    MS_heap_WriteWords(payload, record::payloadWord(static_cast<std::int32_t>(rec), 0), 28);
+    hd.heapTop = rec + kDetailContainerDwords;
+    h = ElementHandle{CURMODEL.currentRow, n};
+    row = at;
+    status = 0;
+}
+
+void MS_xfer_RelinkDetailReference(const ElementHandle& h, const std::int16_t spec[8]) {
+    if (DETAILRELINK.on == 0 || spec[0] != etype::composite || (spec[1] != 0 && spec[1] != 1)) return;
+    std::uint16_t w11 = 0;
+    if (MS_elem_ReadWords(h, 1, kDetailRowWord, &w11) != 0) return;
+    ContainerTable& t = CONTTABLE;
+    std::uint16_t value = kDetailRowTableFull;
+    if (w11 >= 1 && w11 <= kDetailRelinkRows) {
+        std::int16_t detail = DETAILRELINK.pairs[w11 - 1][0], sheet = DETAILRELINK.pairs[w11 - 1][1];
+        std::int16_t row = 0, uses = 0;
+        std::uint16_t container = 0;
+        Status found = 1;
+        MS_xfer_OpenDetail(4, row, container, detail, sheet, uses, found);
+        if (found == 0) {
+            value = static_cast<std::uint16_t>(row);
+            ++t.rows[row - 1][3];
+            MS_elem_AdjustContainerCount(h, 1);
+        } else if (t.firstUnused >= 1 && t.firstUnused <= kContainerTableRows &&
+                   t.firstUnused <= std::max((t.length - 1) / 2, 0)) {
+            const std::int16_t at = t.firstUnused;
+            std::int16_t* r = t.rows[at - 1];
+            r[0] = 0, r[1] = detail, r[2] = sheet, r[3] = 1;
+            value = static_cast<std::uint16_t>(at);
+            if (at > t.count) t.count = at;
+            ++t.valid;
+            t.firstUnused = nextFreeRow(t, at + 1);
+        }
+    }
+    Status err = 0;
+    MS_elem_WriteDataWords(h, 1, kDetailRowWord, &value, 0, err);
 }
 
 namespace {

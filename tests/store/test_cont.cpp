@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "store/cont.h"
+#include "store/xfer.h"
 #include "store/scan.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
@@ -340,6 +341,62 @@ TEST_F(ContTest, TheContainerTableRecordAsItsBytes) {
     ASSERT_EQ(st, 0);
     const std::vector<std::uint8_t> expected = {3, 0, 4, 0, 0, 0, 12, 0, 3, 0, 2, 0};
     EXPECT_EQ(recordBytes(MS_elem_RecordOffset(4), 3), expected);
+}
+
+// A detail container: directory type 3099 (not visible, no owner) and a
+// 15-dword record of eight empty chains; its table row {container, detail,
+// sheet, 0} goes into the table record, which grows by 10 dwords (five rows)
+// when the row lies past it.
+TEST_F(ContTest, ADetailContainerAndItsTableRow) {
+    Status st = 9;
+    MS_model_LoadContainerTable(1, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(CONTTABLE.firstUnused, 2);
+    ElementHandle h;
+    std::int16_t row = 0;
+    MS_xfer_AddDetailContainer(12, 3, h, row, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(row, 2);
+    const auto lo = static_cast<std::uint8_t>(h.number & 0xFF), hi = static_cast<std::uint8_t>(h.number >> 8);
+    const std::uint32_t r = MS_elem_RecordOffset(h.number);
+    std::vector<std::uint8_t> entry = {0x00, 0x00, 0x1B, 0x0C};
+    entry.resize(12, 0);
+    entry.push_back(static_cast<std::uint8_t>(r));
+    entry.push_back(static_cast<std::uint8_t>(r >> 8));
+    entry.resize(32, 0);
+    EXPECT_EQ(dirBytes(h.number), entry);
+    std::vector<std::uint8_t> rec = {15, 0, lo, hi};
+    for (int i = 0; i < 24; ++i) {
+        rec.push_back(lo);
+        rec.push_back(hi);
+    }
+    rec.resize(60, 0);
+    EXPECT_EQ(recordBytes(r, 15), rec);
+
+    std::vector<std::uint8_t> table = {13, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, lo, hi, 12, 0, 3, 0, 0, 0};
+    table.resize(52, 0);
+    EXPECT_EQ(recordBytes(MS_elem_RecordOffset(4), 13), table);
+
+    // The same detail and sheet give the same container; another takes row 3
+    // without growing the record.
+    ElementHandle again;
+    MS_xfer_AddDetailContainer(12, 3, again, row, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(again, h);
+    EXPECT_EQ(row, 2);
+    MS_xfer_AddDetailContainer(5, 1, again, row, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(MS_heap_ReadWord(record::lengthWord(static_cast<std::int32_t>(MS_elem_RecordOffset(4)))), 13);
+    std::int16_t found = 0, detail = 5, sheet = 1, uses = 0;
+    std::uint16_t container = 0;
+    MS_xfer_OpenDetail(3, found, container, detail, sheet, uses, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(container, again.number);
+
+    CONTTABLE.firstUnused = kContainerTableRows + 1;
+    MS_xfer_AddDetailContainer(6, 1, again, row, st);
+    EXPECT_EQ(st, status::loadFailed);
 }
 
 TEST(ContClasses, AnnotationClasses) {
