@@ -622,3 +622,24 @@ std::int16_t MS_elem_IsTypeInClass(int cls, int type) {
     default: return 0;
     }
 }
+
+int MS_cont_ReadTableEntry(int n, std::uint16_t& container, std::int16_t out[3]) {
+    const std::uint16_t e = MS_heap_ReadWord(record::payloadWord(1, 2));
+    if (e == 0 || e >= CURMODEL.header.elementLimit) return 0;
+    const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(e));
+    if (r == 0 || n < 1 || 2 * n > MS_heap_ReadWord(record::lengthWord(r)) - 1) return 0;
+    container = MS_heap_ReadWord(record::payloadWord(r, 4 * (n - 1)));
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<std::int16_t>(MS_heap_ReadWord(record::payloadWord(r, 4 * (n - 1) + 1 + i)));
+    return 1;
+}
+
+namespace {
+void containerWord(const ElementHandle& h, int word, ElementHandle& out) {
+    out = ElementHandle{h.model, 0};
+    std::uint16_t w = 0;
+    if (MS_elem_ReadWords(h, 1, word, &w) == 0) out.number = w;
+}
+}  // namespace
+
+void MS_cont_GetViewElement(const ElementHandle& h, ElementHandle& out) { containerWord(h, 24, out); }
+void MS_cont_GetMatrixElement(const ElementHandle& h, ElementHandle& out) { containerWord(h, 25, out); }
