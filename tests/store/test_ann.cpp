@@ -198,4 +198,39 @@ TEST_F(Editing, ClassificationAndConnectedChains) {
     }
 }
 
+TEST_F(Editing, TheArcRangeOfAnAngleDimension) {
+    const float pi = 3.14159265f;
+    const ElementHandle a0 = storeReals(3, 1, {0, 0, 5, -pi / 2, 0});
+    const ElementHandle a1 = storeReals(3, 6, {0, 0, 4, 1, 2});
+    const ElementHandle e2 = storeReals(2, 2, {1, 0, 0, 0, 1});
+    const ElementHandle e3 = storeReals(2, 3, {1, 0, 1, 0, 1});
+    std::int16_t w[2] = {1, 1};
+    MS_elem_AttrWords(2, a0, 2, 6, w);
+    const ElementHandle value = storeReals(3009, 0, {1, 2, 3, 4});
+    const ElementHandle dim = storeReals(3016, 7, {});
+    members(dim, {value, a0, a1, e2, e3});
+    MS_ann_UpdateValueText(2, dim);  // arcs only in mode 1
+    EXPECT_EQ(std::bit_cast<float>(payload(value)[2]), 3.0f);
+    MS_ann_UpdateValueText(1, dim);
+    // Slots 2 and 3 exchanged and given their subtypes again.
+    std::int16_t sub = 0;
+    MS_elem_AttrWords(1, e2, 1, 1, &sub);
+    EXPECT_EQ(sub, 3);
+    MS_elem_AttrWords(1, e3, 1, 1, &sub);
+    EXPECT_EQ(sub, 2);
+    // Arc 0 now runs from 3 pi / 2 to 2 pi; the ends of the arcs differ, so the
+    // range is {arc 0 start, arc 1 end}.
+    std::vector<std::uint32_t> p = payload(a0);
+    EXPECT_NEAR(std::bit_cast<float>(p[3]), 1.5 * pi, 1e-5);
+    EXPECT_NEAR(std::bit_cast<float>(p[4]), 2 * pi, 1e-5);
+    p = payload(MS_ann_ValueMember(dim));
+    EXPECT_NEAR(std::bit_cast<float>(p[2]), 1.5 * pi, 1e-5);
+    EXPECT_NEAR(std::bit_cast<float>(p[3]), 2.0, 1e-6);
+    // A dimension whose class 5 is not 2 is left alone.
+    const ElementHandle other = storeReals(3015, 1, {});
+    members(other, {storeReals(3009, 0, {1, 2, 3, 4})});
+    MS_ann_UpdateValueText(1, other);
+    EXPECT_EQ(std::bit_cast<float>(payload(MS_ann_ValueMember(other))[3]), 4.0f);
+}
+
 }  // namespace

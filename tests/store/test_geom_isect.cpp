@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "store/geom.h"
+#include "store/model.h"
 #include "store/tol.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
@@ -237,6 +238,30 @@ TEST_F(CurveQueries, ElementPairsReachTheirWorkers) {
         EXPECT_NEAR(p[0], c.p[0], 2e-3);
         EXPECT_NEAR(p[1], c.p[1], 2e-3);
     }
+}
+
+TEST_F(CurveQueries, CandidateListsAreBoundedAndNumberedBySpan) {
+    const ElementHandle curve = bumps(6);
+    const float ref[2] = {3, -100};
+    float cands[10 * kCandidateReals];
+    std::int16_t n = 0;
+    Status st = 9;
+    const float offset = 0;
+    MS_geom_SpanCandidatePoints(ref, curve, 1, 6, 0, 1, offset, 3, n, cands, st);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(st, 1) << "more were found than fit";
+    MS_geom_SpanCandidatePoints(ref, curve, 4, 3, 0, 1, offset, 10, n, cands, st);
+    EXPECT_EQ(st, 0);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(cands[4], 4.0f) << "absolute span numbers in a session";
+    ExchangeMode = 1;
+    MS_geom_SpanCandidatePoints(ref, curve, 4, 3, 0, 1, offset, 10, n, cands, st);
+    ExchangeMode = 0;
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(cands[4], 1.0f) << "relative span numbers in an exchange run";
+    // Spans past the last are not read.
+    MS_geom_SpanCandidatePoints(ref, curve, 6, 5, 0, 1, offset, 10, n, cands, st);
+    EXPECT_EQ(n, 1);
 }
 
 }  // namespace
