@@ -13,6 +13,7 @@
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
+#include "store/geom.h"
 #include "store/heap.h"
 #include "store/memb.h"
 #include "store/model.h"
@@ -54,6 +55,7 @@ struct Buffer {
 struct Collection {
     Pair startA, startB, endA, endB;
     std::uint16_t source = 0, target = 0;  // container numbers, for re-linking group instances
+    float placement[5] = {0, 0, 1, 0, 1};  // the source container's placement
 };
 
 std::unique_ptr<Buffer> buffer;
@@ -197,21 +199,17 @@ void saveContainer(const ElementHandle& source, Status& err) {
     ElementHandle nobody;
     MS_xfer_ElementStep(10, nobody, none, none, spec, len, st);
     const int row = CURMODEL.currentRow;
-    if (CURMODEL.header.subContainer == 0) {
-        float pl[5];
-        std::int16_t isSub = 0;
-        MS_cont_GetPlacement(isSub, pl);
-        if (!std::equal(pl, pl + 5, MS_xfer_TargetPlacement)) {
-            // Bringing elements into another placement needs the element
-            // transformations, which are not kept yet: refused rather than
-            // copied to the wrong place.
-            kvdtrdv_status_printf("STORE: transfer between different placements is not available\n");
-            err = 1;
-            return;
-        }
-    }
     if (buffer->current >= 1 && buffer->current < static_cast<int>(collections.size())) {
-        collections[static_cast<std::size_t>(buffer->current)].source = source.number;
+        Collection& c = collections[static_cast<std::size_t>(buffer->current)];
+        c.source = source.number;
+        // Elements of a container in another placement are brought into the
+        // target placement as they are stored again.
+        if (CURMODEL.header.subContainer == 0) {
+            float pl[5];
+            std::int16_t isSub = 0;
+            MS_cont_GetPlacement(isSub, pl);
+            std::copy(pl, pl + 5, c.placement);
+        }
     }
     const ScanStateGuard keep;
     ++MS_cont_WalkDepth;
@@ -247,6 +245,17 @@ void saveContainer(const ElementHandle& source, Status& err) {
         }
     }
     --MS_cont_WalkDepth;
+}
+
+// Brings an element stored from the current collection into the target placement.
+void moveStored(const ElementHandle& h) {
+    if (h.number == 0 || !buffer || buffer->current < 1 || buffer->current >= static_cast<int>(collections.size()))
+        return;
+    const Collection& c = collections[static_cast<std::size_t>(buffer->current)];
+    if (std::equal(c.placement, c.placement + 5, MS_xfer_TargetPlacement)) return;
+    double from[5], to[5];
+    for (int i = 0; i < 5; ++i) from[i] = c.placement[i], to[i] = MS_xfer_TargetPlacement[i];
+    MS_geom_TransformElement(from, to, h);
 }
 
 // Stores the saved entries of the current collection that `wanted` accepts.
@@ -296,6 +305,7 @@ void storeWalk(bool items, Status& err) {
         } else {
             MS_xfer_ElementStep(7, stored, pa, pb, attr, len, st);
         }
+        moveStored(stored);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "store/blk.h"
+#include "store/geom.h"
 #include "store/scan.h"
 #include "store/xfer.h"
 #include "tests/store/elements.h"
@@ -130,16 +131,45 @@ TEST_F(XferTest, RefusalsAndAnUnopenedBuffer) {
     MS_xfer_Control(1, k);  // not set up: only a diagnostic
     EXPECT_EQ(MS_xfer_Collections(), 0);
 
-    // A source whose placement differs from the target cannot be copied yet.
     MS_xfer_Begin(0, err);
-    MS_xfer_TargetPlacement[4] = 2.0f;
-    MS_model_Select(source);
-    MS_xfer_Control(1, k);
-    MS_xfer_CopyElementTree(1, {static_cast<std::uint16_t>(source), 5}, 0, err);
-    EXPECT_EQ(err, 1);
-    MS_xfer_TargetPlacement[4] = 1.0f;
     MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 7, err);
     EXPECT_EQ(err, 1);  // no such collection
+}
+
+// Lines of a container in the identity placement, stored again under a
+// placement of scale 2 turned a quarter: each arrives as the line
+// transformation between the two placements gives it.
+TEST_F(XferTest, ElementsAreBroughtIntoTheTargetPlacement) {
+    sourceLines(2, 3);
+    Status err = 9;
+    MS_xfer_Begin(0, err);
+    collect(5);
+    MS_xfer_FlushBuffers(1, err);
+    MS_xfer_Begin(2, err);
+    const float target[5] = {10, -4, 0, 1, 2};
+    std::copy(target, target + 5, MS_xfer_TargetPlacement);
+    MS_model_Select(workRow);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, err);
+    const float identity[5] = {0, 0, 1, 0, 1};
+    std::copy(identity, identity + 5, MS_xfer_TargetPlacement);
+    ASSERT_EQ(err, 0);
+    MS_model_Select(workRow);
+    const std::vector<int> lines = chainOf(5, 2);
+    ASSERT_EQ(lines.size(), 2u);
+    const double from[5] = {0, 0, 1, 0, 1}, to[5] = {10, -4, 0, 1, 2};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        MS_model_Select(source);
+        const std::vector<int> src = chainOf(5, 2);
+        float tmp[5];
+        double want[5], got[5];
+        MS_elem_ReadDataDoubles({static_cast<std::uint16_t>(source), static_cast<std::uint16_t>(src[i])}, 5, 0, tmp,
+                                want);
+        MS_geom_TransformLine(from, to, want);
+        MS_elem_ReadDataDoubles({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(lines[i])}, 5, 0,
+                                tmp, got);
+        for (int k = 0; k < 5; ++k) EXPECT_NEAR(got[k], want[k], 1e-5) << "line " << i << " value " << k;
+    }
+    MS_xfer_FlushBuffers(2, err);
 }
 
 TEST_F(XferTest, AGroupInstanceWithoutItsDefinitionIsDropped) {
