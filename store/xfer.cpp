@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,6 +11,13 @@
 #include "common/le.h"
 #include "defaults/status.h"
 #include "store/blk.h"
+#include "store/size.h"
+#include "store/sec.h"
+#include "store/prop.h"
+#include "store/item.h"
+#include "store/hatch.h"
+#include "store/curve.h"
+#include "store/attr.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
@@ -54,12 +62,15 @@ struct Buffer {
 // Per collection (index 1..count; 0 unused).
 struct Collection {
     Pair startA, startB, endA, endB;
+    Pair lastB;                            // the last record written to B, extras included
     std::uint16_t source = 0, target = 0;  // container numbers, for re-linking group instances
     float placement[5] = {0, 0, 1, 0, 1};  // the source container's placement
 };
 
 std::unique_ptr<Buffer> buffer;
 std::vector<Collection> collections;
+std::vector<std::uint16_t> itemMap;  // empty: not allocated
+std::vector<std::pair<std::uint16_t, std::uint16_t>> curvePairs;
 std::vector<std::uint32_t> work;
 bool workAllocated = false;
 
@@ -140,9 +151,17 @@ std::uint32_t peekRecordHeader() {
     return s.staging[static_cast<std::size_t>(s.position - 1)];
 }
 
+// The next B record's marker (its header's high word).
+std::int16_t nextMarker() { return static_cast<std::int16_t>(peekRecordHeader() >> 16); }
+
+Pair lastReadB;            // position of the B record read last
+std::int16_t lastMarker = 0;  // its marker: the source element number of a data record
+
 // Reads the next B record, header included, into work.
 bool readRecord() {
     const std::uint32_t head = peekRecordHeader();
+    lastReadB = positionOf(buffer->b);
+    lastMarker = static_cast<std::int16_t>(head >> 16);
     const int n = static_cast<int>(head & 0xffff);
     if (n < 1) return false;
     work.resize(static_cast<std::size_t>(n) + 100);
@@ -258,6 +277,34 @@ void moveStored(const ElementHandle& h) {
     MS_geom_TransformElement(from, to, h);
 }
 
+// A stored curve that defines others is listed as {old, new}; an offset
+// curve names its base curve's copy and becomes its dependent, or is
+// deleted when the base curve was not copied. false when it was deleted.
+bool relinkCurve(const ElementHandle& stored, const std::int16_t attr[8], std::uint16_t oldNumber) {
+    if (attr[0] != etype::conic) return true;
+    Status e = 0;
+    if (attr[1] == 0 || attr[1] == 1 || attr[1] == 4) {
+        ElementHandle made = stored;
+        MS_xfer_PushNumberPair(1, {stored.model, oldNumber}, made, e);
+        return true;
+    }
+    if (attr[1] != 2) return true;
+    std::uint16_t base = 0;
+    MS_elem_ReadWords(stored, 1, 10, &base);
+    ElementHandle copy;
+    MS_xfer_PushNumberPair(2, {stored.model, base}, copy, e);
+    if (e == 0) {
+        MS_elem_WriteDataWords0(stored, 1, 10, &copy.number);
+        MS_curve_AddDependent(stored, e);
+    }
+    if (e != 0) {
+        Status gone = 0;
+        MS_elem_DeleteElement(stored, gone);
+        return false;
+    }
+    return true;
+}
+
 // Stores the saved entries of the current collection that `wanted` accepts.
 void storeWalk(bool items, Status& err) {
     std::int16_t pa[2] = {}, pb[2] = {}, attr[8] = {}, len = 0;
@@ -278,6 +325,7 @@ void storeWalk(bool items, Status& err) {
                 err = st;
                 return;
             }
+            if (!relinkCurve(stored, attr, static_cast<std::uint16_t>(lastMarker))) continue;
             if (savedWithMembers(type, attr[1])) {
                 // The saved member words name elements of the source model:
                 // the list starts empty. Its members follow in the stream and
@@ -332,6 +380,9 @@ void MS_xfer_Reset() {
     work.clear();
     workAllocated = false;
     lastRead = Pair{};
+    lastReadB = Pair{};
+    itemMap.clear();
+    curvePairs.clear();
 }
 
 void MS_xfer_PageIO(int op, int stream) {
@@ -530,12 +581,327 @@ void MS_xfer_NextDirectoryEntry(std::int16_t pa[2], std::int16_t pb[2], std::int
     len = static_cast<std::int16_t>((head & 0xffff) - 1);
 }
 
-// The modes kept so far: 0 free the work array, 1 save an element's entry
-// and data record, 2 and 6 store the next saved record as a new element, 7
-// skip it (err 1), 8 skip a numbered item's record on its second pass, 9
-// nothing, 10 allocate the work array. Property records (3), back-reference
-// lists (4) and secondary entries (5) are not saved yet, and numbered items
-// are stored without their item numbers.
+// --- Extras, item numbers and curve pairs ------------------------------------------------
+
+namespace {
+
+
+constexpr std::uint16_t kKeyExplicitValue = 5001;
+constexpr std::uint16_t kKeySizeValue = 5002;
+
+bool usableItemNumber(int k) { return k >= 1 && k < kItemMapWords; }
+
+// Appends an extra record {n + 1, marker} + payload to stream B.
+void writeExtra(std::int16_t marker, const std::vector<std::uint32_t>& payload) {
+    if (!buffer || buffer->current < 1 || buffer->current >= static_cast<int>(collections.size())) return;
+    std::vector<std::uint32_t> rec(payload.size() + 1);
+    rec[0] = static_cast<std::uint32_t>(payload.size() + 1) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(marker)) << 16;
+    std::copy(payload.begin(), payload.end(), rec.begin() + 1);
+    collections[static_cast<std::size_t>(buffer->current)].lastB = writeRecord(rec.data(), static_cast<int>(rec.size()));
+}
+
+std::vector<std::uint32_t> payloadOf(const ElementHandle& h) {
+    std::int16_t t = 0, s = 0, f = 0, len = 0;
+    MS_elem_GetType(h, t, s, f, len);
+    std::vector<std::uint32_t> d(static_cast<std::size_t>(std::max<std::int16_t>(len, 0)));
+    if (len > 0) MS_elem_ReadData(h, len, 0, d.data());
+    return d;
+}
+
+void saveProperties(const ElementHandle& h) {
+    const int n = MS_ref_CountLinkList(h);
+    for (int i = 0; i < n; ++i) {
+        ElementHandle p[1];
+        MS_ref_ReadLinkList(h, 1, i, p);
+        if (p[0].number == 0) continue;
+        writeExtra(kExtraProperty, payloadOf(p[0]));
+    }
+}
+
+// The item numbers of the numbered items among h's back-references.
+void saveItemNumbers(const ElementHandle& h) {
+    const int n = MS_ref_CountBackReferences(h);
+    std::vector<std::uint16_t> numbers;
+    for (int i = 0; i < n; ++i) {
+        ElementHandle r[1];
+        MS_ref_ReadBackReferences(h, 1, i, r);
+        if (r[0].number == 0 || typeOf(r[0].number) != etype::numberedItem) continue;
+        std::int16_t k = 0;
+        Status err = 0;
+        MS_item_NumberOp(kItemNumberOf, r[0], k, err);
+        if (err == 0 && k > 0) numbers.push_back(static_cast<std::uint16_t>(k));
+        MS_model_Select(h.model);
+    }
+    if (numbers.empty()) return;
+    std::vector<std::uint32_t> d((numbers.size() + 2) / 2, 0);
+    d[0] = static_cast<std::uint32_t>(numbers.size());
+    std::vector<std::uint16_t> words;
+    words.push_back(static_cast<std::uint16_t>(numbers.size()));
+    words.insert(words.end(), numbers.begin(), numbers.end());
+    d.assign((words.size() + 1) / 2, 0);
+    for (std::size_t i = 0; i < words.size(); ++i) d[i / 2] |= static_cast<std::uint32_t>(words[i]) << (16 * (i % 2));
+    writeExtra(kExtraItems, d);
+}
+
+// The explicit value (key 5001) and the size value (key 5002) of h, each an
+// entry {4, key, code, index} and the value.
+void saveSecondary(const ElementHandle& h) {
+    std::vector<std::uint32_t> d(1, 0);
+    std::int16_t code = 0;
+    float value = 0.0f;
+    if (MS_attr_GetExplicitValue(h, code, value) == 0 && code > kExplicitValueCode) {
+        d.push_back(4u | std::uint32_t{kKeyExplicitValue} << 16);
+        d.push_back(static_cast<std::uint16_t>(code));
+        d.push_back(std::bit_cast<std::uint32_t>(value));
+    }
+    std::int16_t size = 0, index = 0, entry = 0;
+    float sv = 0.0f;
+    MS_elem_GetSizeValue(h, size, index, entry, sv);
+    if (size == 100) {
+        d.push_back(4u | std::uint32_t{kKeySizeValue} << 16);
+        d.push_back(static_cast<std::uint16_t>(size) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(index)) << 16);
+        d.push_back(std::bit_cast<std::uint32_t>(sv));
+    }
+    if (d.size() == 1) return;
+    d[0] = static_cast<std::uint32_t>(d.size() - 1);
+    writeExtra(kExtraSecondary, d);
+}
+
+void restoreSecondary(const ElementHandle& h, Status& err) {
+    std::int16_t rec[kAttributeWords] = {}, alen = 0;
+    MS_attr_GetAttributes(h, rec, alen);
+    if (rec[3] > kExplicitValueCode) rec[3] = static_cast<std::int16_t>(rec[3] - 100);
+    if (rec[4] == 100) rec[4] = 0;
+    MS_attr_PackDirectoryEntry(h, rec);
+    const int n = static_cast<int>(work[0] & 0xffff) - 1;
+    for (int i = 2; i + 2 <= n; i += 3) {
+        const std::uint32_t head = work[static_cast<std::size_t>(i)];
+        const auto key = static_cast<std::uint16_t>(head >> 16);
+        const auto code = static_cast<std::int16_t>(work[static_cast<std::size_t>(i + 1)] & 0xffff);
+        const float value = std::bit_cast<float>(work[static_cast<std::size_t>(i + 2)]);
+        if (key == kKeyExplicitValue && MS_elem_SetSecondaryValue(h, code, value) != 0) err = 1;
+        if (key == kKeySizeValue && MS_elem_SetSizeValue(h, code, value, 0) != 0) err = 1;
+    }
+}
+
+void restoreProperty(const ElementHandle& h, Status& err) {
+    const int n = static_cast<int>(work[0] & 0xffff) - 1;
+    if (n < 1) return;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(4 * n));
+    for (int i = 0; i < n; ++i) le::put32(bytes.data() + 4 * i, work[static_cast<std::size_t>(i + 1)]);
+    const auto key = static_cast<std::int16_t>(le::u16(bytes.data()));
+    const std::uint16_t w1 = le::u16(bytes.data() + 2);
+    const auto subkey = static_cast<std::int16_t>(w1 >> 8);
+    const auto len = static_cast<std::int16_t>(std::min<int>(w1 & 0xff, 4 * (n - 1)));
+    const char* text = reinterpret_cast<const char*>(bytes.data() + 4);
+    ElementHandle prop;
+    MS_model_Select(h.model);
+    MS_prop_FindProperty(key, subkey, text, len, prop);
+    if (prop.number == 0) {
+        std::uint16_t serial = 0;
+        MS_elem_StoreTextElement(etype::propertyRecord, key, text, len, 0, serial, prop, err);
+        if (err != 0) return;
+    }
+    ElementHandle items[2] = {prop, {}};
+    MS_ref_AddLinks(h, 1, 0, items, err);
+}
+
+void restoreItems(const ElementHandle& h, Status& err) {
+    const int n = static_cast<int>(work[0] & 0xffff) - 1;
+    std::vector<std::uint16_t> words(static_cast<std::size_t>(2 * n));
+    for (int i = 0; i < n; ++i) {
+        words[static_cast<std::size_t>(2 * i)] = static_cast<std::uint16_t>(work[static_cast<std::size_t>(i + 1)]);
+        words[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint16_t>(work[static_cast<std::size_t>(i + 1)] >> 16);
+    }
+    const int count = words.empty() ? 0 : std::min<int>(words[0], static_cast<int>(words.size()) - 1);
+    for (int i = 1; i <= count; ++i) {
+        ElementHandle member = h;
+        auto k = static_cast<std::int16_t>(words[static_cast<std::size_t>(i)]);
+        Status e = 0;
+        MS_xfer_RenumberTable(6, member, k, e);
+        if (e > 1) {
+            err = e;
+            return;
+        }
+    }
+}
+
+// Skips the extra records after a data record.
+void skipExtras() {
+    const Collection& c = collections[static_cast<std::size_t>(buffer->current)];
+    for (int guard = 0; guard < 65536 && !(lastReadB == c.lastB); ++guard) {
+        if (nextMarker() >= 0 || !readRecord()) return;
+    }
+}
+
+// The built-in pattern of a copied fill when the target does not have it.
+void ensurePattern(const ElementHandle& fill) {
+    std::uint32_t d0 = 0;
+    if (MS_elem_ReadData(fill, 1, 0, &d0) != 0) return;
+    const auto key = static_cast<std::int16_t>(d0 & 0xffff);
+    Status e = 0;
+    MS_hatch_CountPatternUse(key, e);
+    if (e != 1 && e != 2) return;
+    ElementHandle pattern;
+    Status st = 0;
+    MS_hatch_StoreBuiltinPattern(key, pattern, st);
+    if (st == 0) MS_hatch_RegisterPattern(key, pattern, st);
+}
+
+std::int16_t highestItemNumber() {
+    ElementHandle h;
+    std::int16_t number = 0;
+    Status err = 0;
+    MS_item_NumberOp(kItemHighest, h, number, err);
+    return number;
+}
+
+// A new numbered item of the current model for map entry k.
+void newItem(std::int16_t subtype, int words, std::int16_t k, ElementHandle& h, std::int16_t& number, Status& err) {
+    const int model = CURMODEL.currentRow;
+    const std::int16_t highest = highestItemNumber();
+    if (highest >= 32767 - 1 + 1 || highest >= kItemMapWords - 1) {
+        err = 1;
+        return;
+    }
+    MS_model_Select(model);
+    std::uint16_t serial = 0;
+    MS_elem_StoreEmptyElement(etype::numberedItem, subtype, static_cast<std::int16_t>(std::max(words, 0)), serial, h, err);
+    if (err != 0) return;
+    char blanks[kItemNameChars];
+    std::memset(blanks, ' ', sizeof blanks);
+    MS_item_SetName(h, blanks, err);
+    number = static_cast<std::int16_t>(highest + 1);
+    MS_item_SetNumber(h, number);
+    itemMap[static_cast<std::size_t>(k)] = h.number;
+    err = 0;
+}
+
+}  // namespace
+
+void MS_xfer_RenumberTable(int op, ElementHandle& h, std::int16_t& number, Status& err) {
+    err = 0;
+    if (op == 1) {
+        itemMap.assign(kItemMapWords, 0);
+        return;
+    }
+    if (op < 1 || op > 6) {
+        itemMap.clear();
+        itemMap.shrink_to_fit();
+        return;
+    }
+    if (itemMap.empty()) itemMap.assign(kItemMapWords, 0);
+    switch (op) {
+    case 2: {
+        std::int16_t k = 0;
+        MS_item_NumberOp(kItemNumberOf, h, k, err);
+        number = k;
+        if (err != 0 || !usableItemNumber(k)) {
+            err = 1;
+            return;
+        }
+        MS_model_SelectWork();
+        if (itemMap[static_cast<std::size_t>(k)] != 0) {
+            h = {static_cast<std::uint16_t>(CURMODEL.currentRow), itemMap[static_cast<std::size_t>(k)]};
+            return;
+        }
+        std::int16_t t = 0, s = 0, f = 0, len = 0;
+        MS_elem_GetType(h, t, s, f, len);
+        MS_model_SelectWork();
+        ElementHandle made;
+        newItem(s, 2 * len - 4, k, made, number, err);
+        if (err == 0) h = made;
+        return;
+    }
+    case 3:
+    case 6: {
+        if (!usableItemNumber(number)) {
+            err = 1;
+            return;
+        }
+        const std::uint16_t at = itemMap[static_cast<std::size_t>(number)];
+        ElementHandle item{h.model, at};
+        if (at == 0) {
+            if (op == 6) {
+                err = 1;
+                return;
+            }
+            MS_model_Select(h.model);
+            std::int16_t none = 0;
+            newItem(0, 4, number, item, none, err);
+            if (err != 0) return;
+        }
+        ElementHandle m[2] = {h, {}};
+        MS_memb_SetMembers(item, 1, 32767, m, err);
+        return;
+    }
+    case 4:
+        if (!usableItemNumber(number)) {
+            err = 1;
+            return;
+        }
+        itemMap[static_cast<std::size_t>(number)] = h.number;
+        return;
+    case 5:
+        if (!usableItemNumber(number) || itemMap[static_cast<std::size_t>(number)] == 0) {
+            err = 1;
+            return;
+        }
+        h = {static_cast<std::uint16_t>(CURMODEL.currentRow), itemMap[static_cast<std::size_t>(number)]};
+        return;
+    default: return;
+    }
+}
+
+void MS_xfer_PushNumberPair(int mode, const ElementHandle& oldH, ElementHandle& newH, Status& err) {
+    err = 0;
+    switch (mode) {
+    case 0: curvePairs.clear(); return;
+    case 1:
+        if (curvePairs.size() >= kCurvePairCapacity) {
+            err = 1;
+            return;
+        }
+        curvePairs.emplace_back(oldH.number, newH.number);
+        return;
+    case 2:
+        for (const auto& [o, n] : curvePairs) {
+            if (o == oldH.number) {
+                newH = {static_cast<std::uint16_t>(CURMODEL.currentRow), n};
+                return;
+            }
+        }
+        newH = oldH;
+        err = 1;
+        return;
+    default: return;
+    }
+}
+
+void MS_xfer_RestoreExtras(const ElementHandle& h, const std::int16_t spec[8], Status& err) {
+    err = 0;
+    if (!buffer || buffer->current < 1 || buffer->current >= static_cast<int>(collections.size())) return;
+    const Collection& c = collections[static_cast<std::size_t>(buffer->current)];
+    for (int guard = 0; guard < 65536 && !(lastReadB == c.lastB); ++guard) {
+        const std::int16_t marker = nextMarker();
+        if (marker != kExtraSecondary && marker != kExtraProperty && marker != kExtraItems) break;
+        if (!readRecord()) break;
+        Status e = 0;
+        if (marker == kExtraSecondary) restoreSecondary(h, e);
+        else if (marker == kExtraProperty) restoreProperty(h, e);
+        else restoreItems(h, e);
+        if (e != 0) err = e;
+        MS_xfer_RelinkDetailReference(h, spec);
+        if (marker == kExtraSecondary) break;
+    }
+}
+
+// Modes: 0 free the work array; 1 save an element's entry and data record;
+// 2 store the next saved record as a new element and read back its extras;
+// 3 save its property records, 4 the item numbers of its numbered items, 5
+// its explicit and size values; 6 store a numbered item once per item
+// number; 7 skip a record (err 1); 8 read back a numbered item's extras on
+// its second pass; 9 nothing; 10 allocate the work array.
 void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::int16_t posB[2],
                          std::int16_t spec[8], std::int16_t& len, Status& err) {
     err = 0;
@@ -564,6 +930,7 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
         Collection& c = collections[static_cast<std::size_t>(buffer->current)];
         c.endA = a;
         c.endB = b;
+        c.lastB = b;
         posA[0] = a.page;
         posA[1] = a.position;
         posB[0] = b.page;
@@ -571,8 +938,7 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
         len = static_cast<std::int16_t>(length - 1);
         return;
     }
-    case 2:
-    case 6: {
+    case 2: {
         ElementHandle& out = h;
         out = ElementHandle{};
         if (!buffer || !readRecord()) {
@@ -587,14 +953,65 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
         MS_elem_StoreElement(request, static_cast<std::int16_t>(length - 1), work.data() + 1, serial, out, err);
         MS_elem_SuspendStoreDefaults(0, 4);
         len = static_cast<std::int16_t>(length - 1);
+        if (err != 0) return;
+        if (spec[0] == etype::areaFill) ensurePattern(out);
+        Status extras = 0;
+        MS_xfer_RestoreExtras(out, spec, extras);
+        return;
+    }
+    case 3:
+        saveProperties(h);
+        return;
+    case 4:
+        saveItemNumbers(h);
+        return;
+    case 5:
+        saveSecondary(h);
+        return;
+    case 6: {
+        // Item numbers come from stored bytes: 256 x word 7 + word 3 may
+        // reach 65,535, past the map.
+        const int k = 256 * static_cast<std::uint8_t>(spec[7]) + static_cast<std::uint8_t>(spec[3]);
+        h = ElementHandle{};
+        if (!buffer || !readRecord()) {
+            err = 1;
+            return;
+        }
+        len = static_cast<std::int16_t>((work[0] & 0xffff) - 1);
+        if (itemMap.empty()) itemMap.assign(kItemMapWords, 0);
+        if (usableItemNumber(k) && itemMap[static_cast<std::size_t>(k)] == 0) {
+            std::int16_t number = 0;
+            newItem(spec[1], 2 * len - 4, static_cast<std::int16_t>(k), h, number, err);
+        } else if (!usableItemNumber(k)) {
+            err = 1;
+        }
+        skipExtras();
         return;
     }
     case 7:
         err = 1;
-        [[fallthrough]];
-    case 8:
-        if (buffer) readRecord();
+        if (buffer) {
+            readRecord();
+            skipExtras();
+        }
         return;
+    case 8: {
+        if (!buffer) return;
+        readRecord();
+        const int k = 256 * static_cast<std::uint8_t>(spec[7]) + static_cast<std::uint8_t>(spec[3]);
+        std::int16_t number = static_cast<std::int16_t>(k);
+        ElementHandle item;
+        MS_xfer_RenumberTable(5, item, number, err);
+        if (err != 0 || !usableItemNumber(k)) {
+            err = 1;
+            skipExtras();
+            return;
+        }
+        h = item;
+        Status extras = 0;
+        MS_xfer_RestoreExtras(item, spec, extras);
+        return;
+    }
     case 10:
         if (!workAllocated) {
             work.assign(1000, 0);

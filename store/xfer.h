@@ -115,3 +115,25 @@ void MS_xfer_ResetDetailRelink();
 // whose use count goes up; a missing row is added; a row number outside the
 // table or a full table gives kDetailRowTableFull.
 void MS_xfer_RelinkDetailReference(const ElementHandle& h, const std::int16_t spec[8]);
+
+// --- Extras, item numbers and curve pairs ------------------------------------------------
+inline constexpr std::int16_t kExtraSecondary = -4;  // markers of the extra records in stream B
+inline constexpr std::int16_t kExtraProperty = -3;
+inline constexpr std::int16_t kExtraItems = -2;
+inline constexpr int kItemMapWords = 32767;  // item numbers 1..32766 are usable
+inline constexpr int kCurvePairCapacity = 100;
+
+// The item-number map: op 1 allocates it cleared; 2 copies numbered item h
+// into the current model (or redirects h to the item already made for its
+// number); 3 makes h a member of the item standing for number (creating it);
+// 4 records h for number; 5 looks number up into h; 6 as 3 without creating;
+// other ops free it. Numbers outside 1..32766 are refused (err 1).
+void MS_xfer_RenumberTable(int op, ElementHandle& h, std::int16_t& number, Status& err);
+// The curve number pairs: mode 0 empties them; 1 appends {old, new} (err 1
+// past 100 pairs); 2 gives new = {current model, the new number of old}
+// (a copy of old and err 1 when it is not listed).
+void MS_xfer_PushNumberPair(int mode, const ElementHandle& oldH, ElementHandle& newH, Status& err);
+// Reads back the extra records that follow h's data record (secondary
+// entries, property records, item memberships), re-linking h's detail
+// reference after each.
+void MS_xfer_RestoreExtras(const ElementHandle& h, const std::int16_t spec[8], Status& err);
