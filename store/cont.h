@@ -127,3 +127,10 @@ int MS_cont_ReadTableEntry(int n, std::uint16_t& container, std::int16_t out[3])
 // out = {h's model, word 24 (its view) / word 25 (its matrix) of container h}.
 void MS_cont_GetViewElement(const ElementHandle& h, ElementHandle& out);
 void MS_cont_GetMatrixElement(const ElementHandle& h, ElementHandle& out);
+
+// Deletes the detail containers (3099) that the container table lists, with
+// their elements, and frees their rows: mode 1 leaves rows still in use
+// (use count above 0) untouched; other modes empty their containers but keep
+// their detail, sheet and use count. err 1 unless the table read is the
+// model's own and has at most 254 rows.
+void MS_elem_ClearListedContainers(int mode, Status& err);

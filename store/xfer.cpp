@@ -1238,6 +1238,7 @@ void MS_xfer_RelinkDetailReference(const ElementHandle& h, const std::int16_t sp
     if (MS_elem_ReadWords(h, 1, kDetailRowWord, &w11) != 0) return;
     ContainerTable& t = CONTTABLE;
     std::uint16_t value = kDetailRowTableFull;
+    bool counted = false;
     if (w11 >= 1 && w11 <= kDetailRelinkRows) {
         std::int16_t detail = DETAILRELINK.pairs[w11 - 1][0], sheet = DETAILRELINK.pairs[w11 - 1][1];
         std::int16_t row = 0, uses = 0;
@@ -1246,21 +1247,22 @@ void MS_xfer_RelinkDetailReference(const ElementHandle& h, const std::int16_t sp
         MS_xfer_OpenDetail(4, row, container, detail, sheet, uses, found);
         if (found == 0) {
             value = static_cast<std::uint16_t>(row);
-            ++t.rows[row - 1][3];
-            MS_elem_AdjustContainerCount(h, 1);
-        } else if (t.firstUnused >= 1 && t.firstUnused <= kContainerTableRows &&
+            counted = true;
+        } else if (t.element != 0 && t.firstUnused >= 1 && t.firstUnused <= kContainerTableRows &&
                    t.firstUnused <= std::max((t.length - 1) / 2, 0)) {
             const std::int16_t at = t.firstUnused;
             std::int16_t* r = t.rows[at - 1];
             r[0] = 0, r[1] = detail, r[2] = sheet, r[3] = 1;
+            const std::uint16_t words[4] = {0, static_cast<std::uint16_t>(detail), static_cast<std::uint16_t>(sheet), 1};
+            MS_elem_WriteDataWords0({h.model, t.element}, 4, 4 * (at - 1), words);
             value = static_cast<std::uint16_t>(at);
             if (at > t.count) t.count = at;
             ++t.valid;
             t.firstUnused = nextFreeRow(t, at + 1);
         }
     }
-    Status err = 0;
-    MS_elem_WriteDataWords(h, 1, kDetailRowWord, &value, 0, err);
+    MS_elem_WriteDataWords0(h, 1, kDetailRowWord, &value);
+    if (counted) MS_elem_AdjustContainerCount(h, 1);
 }
 
 namespace {
