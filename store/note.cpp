@@ -14,6 +14,7 @@
 #include "store/geom.h"
 #include "store/math.h"
 #include "store/pack.h"
+#include "store/ref.h"
 #include "store/text.h"
 #include "store/tol.h"
 #include "store/vec.h"
@@ -585,4 +586,213 @@ void MS_note_StoreLabel(int mode, std::int16_t typesub[2], const float points[6]
     }
     h = label;
     err = 0;
+}
+
+namespace {
+
+// A label's start or end line shorter than this cannot keep a stub.
+constexpr double kLeastLeader = 0.2;
+constexpr double kStubLength = 0.1;
+constexpr std::int16_t kHiddenColour = 127;
+
+// Rewrites line h from a to b, giving it colour (negative: unchanged).
+Status rewriteLine(const ElementHandle& h, const float a[2], const float b[2], int colour) {
+    float line[5];
+    Status lerr = 0;
+    MS_geom_LineFromPoints(a, b, line, lerr);
+    if (lerr != 0) return 5;
+    std::uint32_t d[5];
+    for (int i = 0; i < 5; ++i) d[i] = std::bit_cast<std::uint32_t>(line[i]);
+    Status err = 0;
+    MS_elem_ReplaceData(h, 5, d, err);
+    if (err != 0) return 100;
+    if (colour >= 0) {
+        std::int16_t rec[kAttributeWords] = {}, len = 0;
+        MS_attr_GetAttributes(h, rec, len);
+        if (colour == 0 && rec[5] != kHiddenColour) return 0;
+        rec[5] = static_cast<std::int16_t>(colour);
+        MS_attr_PackDirectoryEntry(h, rec);
+    }
+    return 0;
+}
+
+void insertMember(const ElementHandle& label, const ElementHandle& m, int pos, Status& err) {
+    ElementHandle list[2] = {m, {}};
+    MS_memb_SetMembers(label, 1, pos, list, err);
+}
+
+}  // namespace
+
+void MS_note_UpdateLabel(int mode, const ElementHandle& h, std::int16_t typesub[2], const float points[6],
+                         const std::uint32_t callerStyle[kNoteStyleValues], std::int16_t& nchars,
+                         const std::uint8_t* callerText, Status& err) {
+    if (mode < 0 || mode > 6) {
+        err = 1;
+        return;
+    }
+    const std::int16_t doubleByte = TEXTSTATE.doubleByte;
+    std::int16_t n = 0;
+    ElementHandle others[2], note;
+    Status perr = 0;
+    MS_note_GetLabelParts(h, typesub, n, others, note, perr);
+    const bool isNote = typesub[0] == etype::note;
+    if (!isNote && typesub[0] != kLabelType) {
+        err = 3;
+        return;
+    }
+    const std::int16_t sub = isNote ? 0 : typesub[1];
+    const bool hasNote = note.number != 0;
+    if (!hasNote && mode != 1) {
+        err = 3;
+        return;
+    }
+    err = 0;
+    // What the note will carry.
+    float wpos[2] = {0, 0};
+    std::uint32_t style[kNoteStyleValues] = {};
+    std::vector<std::uint8_t> chars;
+    int bytes = 1;
+    const bool readBack = mode != 0 && mode != 5 && hasNote;
+    if (readBack) {
+        std::vector<std::uint8_t> own(2 * kNoteMaxChars);
+        std::int16_t len = 0;
+        Status ferr = 0;
+        MS_note_FormatText(wpos, style, len, own.data(), note, ferr);
+        bytes = NOTEWORKSPACE.bytes;
+        chars.assign(own.begin(), own.begin() + len * bytes);
+        TEXTSTATE.doubleByte = bytes == 2 ? 1 : 0;
+    }
+    if (mode == 0 || mode == 2 || mode == 5 || mode == 6) std::copy(callerStyle, callerStyle + kNoteStyleValues, style);
+    if (mode == 0 || mode == 3 || mode == 4 || mode == 5) {
+        bytes = TEXTSTATE.doubleByte ? 2 : 1;
+        int count = std::max<int>(nchars, 0);
+        if (!isNote && sub == 3) count = std::min(count, 2);
+        chars.assign(callerText, callerText + (callerText ? count * bytes : 0));
+    }
+    if (chars.empty()) {
+        chars.assign(static_cast<std::size_t>(bytes), 0);
+        chars[0] = kEmptyLabelChar;
+    }
+    const int count = static_cast<int>(chars.size()) / bytes;
+    const bool takePosition = mode == 0 || mode == 1 || mode == 5 || (!isNote && (sub == 1 || sub == 4));
+    float notePos[2] = {wpos[0], wpos[1]};
+    const auto done = [&](Status e) {
+        TEXTSTATE.doubleByte = doubleByte;
+        err = e;
+    };
+    if (takePosition) {
+        if (isNote) {
+            notePos[0] = points[0], notePos[1] = points[1];
+        } else if (sub == 1) {
+            const float a[2] = {points[0], points[1]}, elbow[2] = {points[2], points[3]};
+            if (const Status e = rewriteLine(others[0], a, elbow, -1); e != 0) return done(e);
+            notePos[0] = points[4], notePos[1] = points[5];
+            if (hasNote) {
+                float start[2];
+                Status ps = 1;
+                MS_note_PlaceText(elbow, notePos, style, count, chars.data(), start, ps);
+                if (ps == 0 && n >= 2) {
+                    if (const Status e = rewriteLine(others[1], elbow, start, -1); e != 0) return done(e);
+                } else if (ps == 0) {
+                    ElementHandle m;
+                    Status e = 0;
+                    storeLine(11, elbow, start, 0, m, e);
+                    if (e != 0) return done(e);
+                    insertMember(h, m, 1, e);
+                    if (e != 0) return done(100);
+                } else if (n >= 2) {
+                    Status e = 0;
+                    MS_memb_RemoveMember(h, others[1], e);
+                    MS_elem_DeleteElement(others[1], e);
+                }
+            }
+        } else if (sub == 2 || sub == 5 || sub == 3) {
+            const int k = sub == 3 ? 2 : 3;
+            std::uint32_t d[3];
+            for (int i = 0; i < k; ++i) d[i] = std::bit_cast<std::uint32_t>(points[i]);
+            MS_elem_WriteData(others[0], k, 0, d);
+            notePos[0] = points[0], notePos[1] = points[1];
+        } else if (sub == 4) {
+            const float a[2] = {points[0], points[1]}, c[2] = {points[2], points[3]};
+            float b[2] = {points[4], points[5]};
+            if (b[0] < std::min(a[0], c[0]) || b[0] > std::max(a[0], c[0])) return done(5);
+            float p[2] = {0, 0}, q[2] = {0, 0};
+            std::int16_t s1 = 2, s2 = 2;
+            MS_note_LayoutText(a, b, c, style, count, chars.data(), p, q, s1, s2);
+            if (s1 == 2 || s2 == 2) return done(5);
+            notePos[0] = b[0], notePos[1] = b[1];
+            // The start and end lines among the members.
+            ElementHandle startLine, endLine;
+            for (int i = 0; i < std::min<int>(n, 2); ++i) {
+                std::int16_t t = 0, st = 0, f = 0, l = 0;
+                MS_elem_GetType(others[i], t, st, f, l);
+                if (st == 10 || (i == 1 && st != 9)) endLine = others[i];
+                else if (startLine.number == 0) startLine = others[i];
+                else endLine = others[i];
+            }
+            const double leader = std::hypot(c[0] - a[0], c[1] - a[1]);
+            const float u[2] = {static_cast<float>((c[0] - a[0]) / std::max(leader, 1e-30)),
+                                static_cast<float>((c[1] - a[1]) / std::max(leader, 1e-30))};
+            const auto side = [&](std::int16_t s, ElementHandle& line, std::int16_t subtype, const float* from,
+                                  const float* to, bool atStart) -> Status {
+                if (s == 0) {
+                    if (line.number != 0) return rewriteLine(line, from, to, 0);
+                    Status e = 0;
+                    storeLine(subtype, from, to, 0, line, e);
+                    if (e != 0) return e;
+                    insertMember(h, line, 0, e);
+                    return e != 0 ? 100 : 0;
+                }
+                if (leader < kLeastLeader) return 5;
+                if (line.number == 0) return 0;
+                float s0[2], s1p[2];
+                if (atStart) {
+                    s0[0] = a[0], s0[1] = a[1];
+                    s1p[0] = static_cast<float>(a[0] + kStubLength * u[0]), s1p[1] = static_cast<float>(a[1] + kStubLength * u[1]);
+                } else {
+                    s0[0] = static_cast<float>(c[0] - kStubLength * u[0]), s0[1] = static_cast<float>(c[1] - kStubLength * u[1]);
+                    s1p[0] = c[0], s1p[1] = c[1];
+                }
+                return rewriteLine(line, s0, s1p, kHiddenColour);
+            };
+            if (const Status e = side(s1, startLine, 9, a, p, true); e != 0) return done(e);
+            if (const Status e = side(s2, endLine, 10, q, c, false); e != 0) return done(e);
+            // Line members after the second leave the label.
+            for (int i = 2; i < 32767; ++i) {
+                ElementHandle m[1];
+                MS_memb_ReadMemberHandles(h, 1, i, m);
+                if (m[0].model == 0 && m[0].number == 0) break;
+                std::int16_t t = 0, st = 0, f = 0, l = 0;
+                MS_elem_GetType(m[0], t, st, f, l);
+                if (t != etype::line) continue;
+                Status e = 0;
+                MS_ref_RemoveReference(h, m[0], e);
+                --i;
+            }
+            if (hasNote) {
+                const float dv[2] = {c[0] - a[0], c[1] - a[1]};
+                float rad = static_cast<float>(std::atan2(dv[1], dv[0])), deg = 0.0f;
+                std::int16_t dms[3] = {};
+                MS_math_ConvertAngleDMS(1, rad, deg, dms);
+                style[5] = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(deg * 10.0)));
+                style[10] = 1;
+            }
+        }
+    }
+    if (!hasNote) return done(0);
+    const int storeMode = (mode == 0 || mode == 2) ? 4 : 6;
+    ElementHandle target = note;
+    Status serr = 0;
+    TEXTSTATE.doubleByte = bytes == 2 ? 1 : 0;
+    MS_note_StoreNote(storeMode, notePos, style, count, chars.data(), target, serr);
+    if (serr == 2) return done(3);
+    if (serr != 0) return done(100);
+    if (mode == 4) {
+        std::int16_t rec[kAttributeWords] = {}, alen = 0;
+        MS_attr_GetAttributes(target, rec, alen);
+        rec[1] = NoteSubtypeWord;
+        MS_attr_PackDirectoryEntry(target, rec);
+    }
+    nchars = static_cast<std::int16_t>(count);
+    done(0);
 }

@@ -109,3 +109,11 @@ void MS_note_PlaceText(const float limit[2], const float pos[2], const std::uint
 void MS_note_StoreLabel(int mode, std::int16_t typesub[2], const float points[6],
                         const std::uint32_t style[kNoteStyleValues], int nchars, const std::uint8_t* text,
                         ElementHandle& h, Status& err);
+// Rewrites a note or label (modes 0-6: which of position, style and text
+// come from the caller, and whether the note is read back first, as the
+// label code asks). err 0; 1 another mode; 3 neither note nor label, or a
+// mode that needs the note of a label without one; 5 geometry that cannot
+// be built; 100 a failed store.
+void MS_note_UpdateLabel(int mode, const ElementHandle& h, std::int16_t typesub[2], const float points[6],
+                         const std::uint32_t style[kNoteStyleValues], std::int16_t& nchars, const std::uint8_t* text,
+                         Status& err);

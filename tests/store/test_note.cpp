@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "commands/edit/label.h"
+#include "store/attr.h"
 #include "store/elem.h"
 #include "store/text.h"
 #include "tests/store/elements.h"
@@ -238,6 +240,90 @@ TEST_F(NoteTest, LabelsWithTheirMembers) {
     EXPECT_FLOAT_EQ(rec[0], 0.0f);
     EXPECT_FLOAT_EQ(rec[2], 100.0f);
     EXPECT_FLOAT_EQ(rec[4], 50.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class LabelUpdate : public NoteTest {};
+
+std::int16_t colourOf(const ElementHandle& h) {
+    std::int16_t rec[kAttributeWords] = {}, len = 0;
+    MS_attr_GetAttributes(h, rec, len);
+    return rec[5];
+}
+
+float lengthOf(const ElementHandle& h) {
+    std::uint32_t d[5] = {};
+    MS_elem_ReadData(h, 5, 0, d);
+    return std::fabs(std::bit_cast<float>(d[4]) - std::bit_cast<float>(d[3]));
+}
+
+// A text moved past the leader's start turns the start line into a hidden
+// stub of 0.1 at the start; moved back, the full line returns, shown again.
+TEST_F(LabelUpdate, AStartLineBecomesAStubAndComesBack) {
+    std::uint32_t s[kNoteStyleValues] = {};
+    s[1] = real(1.0f);
+    s[4] = real(1.0f);
+    std::int16_t typesub[2] = {kLabelType, 4};
+    const float placed[6] = {0, 0, 100, 0, 50, 0};
+    ElementHandle label;
+    Status err = 9;
+    MS_note_StoreLabel(0, typesub, placed, s, 2, reinterpret_cast<const std::uint8_t*>("AB"), label, err);
+    ASSERT_EQ(err, 0);
+    std::int16_t n = 0;
+    ElementHandle others[2], note;
+    MS_note_GetLabelParts(label, typesub, n, others, note, err);
+    ASSERT_EQ(n, 2);
+    const ElementHandle start = others[0];
+    EXPECT_FLOAT_EQ(lengthOf(start), 49.0f);  // to the text's start, one pitch before it
+
+    std::int16_t chars = 2;
+    const float atStart[6] = {0, 0, 100, 0, 0.5f, 0};
+    MS_note_UpdateLabel(0, label, typesub, atStart, s, chars, reinterpret_cast<const std::uint8_t*>("AB"), err);
+    ASSERT_EQ(err, 0);
+    EXPECT_NEAR(lengthOf(start), 0.1f, 1e-5);
+    EXPECT_EQ(colourOf(start), 127);
+
+    MS_note_UpdateLabel(0, label, typesub, placed, s, chars, reinterpret_cast<const std::uint8_t*>("AB"), err);
+    ASSERT_EQ(err, 0);
+    EXPECT_FLOAT_EQ(lengthOf(start), 49.0f);
+    EXPECT_EQ(colourOf(start), 0);
+
+    const float outside[6] = {0, 0, 100, 0, 120, 0};
+    MS_note_UpdateLabel(0, label, typesub, outside, s, chars, reinterpret_cast<const std::uint8_t*>("AB"), err);
+    EXPECT_EQ(err, 5);
+    MS_note_UpdateLabel(7, label, typesub, placed, s, chars, nullptr, err);
+    EXPECT_EQ(err, 1);
+    Status st = 0;
+    const ElementHandle line = storeLine(1.0f, st);
+    MS_note_UpdateLabel(1, line, typesub, placed, s, chars, nullptr, err);
+    EXPECT_EQ(err, 3);
+}
+
+// Mode 1 moves a note and keeps its own text and style.
+TEST_F(LabelUpdate, ANoteMovesWithItsOwnText) {
+    const float pos[2] = {1, 1};
+    ElementHandle h;
+    Status err = 9;
+    MS_note_StoreNote(1, pos, style, 3, reinterpret_cast<const std::uint8_t*>("XYZ"), h, err);
+    ASSERT_EQ(err, 0);
+    std::int16_t typesub[2] = {};
+    const float to[6] = {7, 8, 0, 0, 0, 0};
+    std::int16_t chars = 0;
+    MS_note_UpdateLabel(1, h, typesub, to, style, chars, nullptr, err);
+    ASSERT_EQ(err, 0);
+    float rpos[2];
+    std::uint32_t rstyle[kNoteStyleValues];
+    std::uint8_t text[2 * kNoteMaxChars];
+    std::int16_t len = 0;
+    MS_note_FormatText(rpos, rstyle, len, text, h, err);
+    EXPECT_EQ(rpos[0], 7.0f);
+    EXPECT_EQ(rpos[1], 8.0f);
+    EXPECT_EQ(len, 3);
+    EXPECT_EQ(std::memcmp(text, "XYZ", 3), 0);
+    EXPECT_EQ(rstyle[0], style[0]);
 }
 
 }  // namespace
