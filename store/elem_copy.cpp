@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "defaults/record.h"
 #include "store/attr.h"
 #include "store/blk.h"
 #include "store/cont.h"
@@ -14,6 +15,8 @@
 #include "store/memb.h"
 #include "store/model.h"
 #include "store/ref.h"
+#include "store/root.h"
+#include "store/scan.h"
 #include "store/sec.h"
 #include "store/size.h"
 #include "store/xfer.h"
@@ -181,7 +184,12 @@ void MS_item_CopyItem(const double from[5], const double to[5], const ElementHan
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
     MS_elem_GetType(h, type, subtype, flag, len);
     if (type == etype::numberedItem) {
-        err = 1;
+        // Numbered items are not copied: the target's item for the same
+        // number stands for it (made once per copy).
+        ElementHandle item = h;
+        std::int16_t number = 0;
+        MS_xfer_RenumberTable(2, item, number, err);
+        if (err == 0) hNew = item;
         return;
     }
     ElementHandle owner;
@@ -272,4 +280,120 @@ Status MS_model_CopyElements(int mode, std::int16_t value, const ElementHandle& 
     MS_xfer_FlushBuffers(1, fl);
     remembered.h = ElementHandle{};
     return err != 0 ? err : fl;
+}
+
+void MS_xfer_InsertDetail(const ElementHandle& h, const double from[5], const double to[5], ElementHandle& hNew,
+                          ContainerMapRow map[], int mapCapacity, std::int16_t& mapCount, Status& err) {
+    hNew = ElementHandle{};
+    MS_elem_CheckHandle(h, err);
+    if (err != 0) return;
+    std::int16_t rec[kAttributeWords] = {}, len = 0;
+    MS_attr_GetAttributes(h, rec, len);
+    if (rec[0] != etype::instance || len < 6) {
+        err = 1;
+        return;
+    }
+    std::uint32_t payload[6] = {};
+    MS_elem_ReadData(h, 6, 0, payload);
+    const std::uint16_t q = static_cast<std::uint16_t>(payload[5] >> 16);  // payload word 11
+    const int work = MS_model_GetWorkRow();
+    std::uint16_t target = 0;
+    for (int i = 0; i < mapCount; ++i)
+        if (map[i].sourceModel == h.model && map[i].sourceContainer == q) target = map[i].targetContainer;
+    if (target == 0) {
+        if (mapCount >= mapCapacity) {
+            err = 1;
+            return;
+        }
+        // The defining container's elements, collected before anything is stored.
+        MS_model_Select(h.model);
+        const std::uint16_t sourceSub = CURMODEL.header.subContainer;
+        std::vector<ElementHandle> inside;
+        {
+            const ScanStateGuard keep;
+            MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 0);
+            CURMODEL.header.subContainer = q;
+            ++MS_cont_WalkDepth;
+            ElementHandle at, next;
+            std::int64_t steps = MS_cont_WalkStepLimit();
+            for (MS_cont_NextElement({}, next); next.number != 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
+                at = next;
+                inside.push_back(at);
+            }
+            --MS_cont_WalkDepth;
+            CURMODEL.header.subContainer = sourceSub;
+        }
+        MS_model_SelectWork();
+        ModelHeader& hd = CURMODEL.header;
+        const std::uint16_t workSub = hd.subContainer;
+        if (h.model == work) {
+            target = q;
+        } else {
+            const int limit = DEFAULTS.mainframe_compat != 0 ? kContainerLimitCompat : kContainerLimit;
+            int named = 0;
+            for (std::uint16_t n = MS_root_NextListedNumber(0); n != 0 && named < 65535; n = MS_root_NextListedNumber(n))
+                ++named;
+            if (MS_root_ContainerCount() + named >= limit) {
+                err = 9;
+                return;
+            }
+            char name[8];
+            std::memcpy(name, MS_cont_PendingName, 8);
+            ElementHandle made;
+            std::int16_t slot = 0;
+            Status cerr = 0;
+            MS_elem_GetContainerName({h.model, q}, MS_cont_PendingName, cerr);
+            MS_model_SelectWork();
+            MS_elem_CreateNamedContainer(made, slot, err);
+            std::memcpy(MS_cont_PendingName, name, 8);
+            if (err != 0) return;
+            target = made.number;
+        }
+        map[mapCount++] = {h.model, q, static_cast<std::uint16_t>(work), target};
+        if (h.model != work) {
+            hd.subContainer = target;
+            const double same[5] = {from[0], from[1], from[2], from[3], from[4]};
+            for (const ElementHandle& e : inside) {
+                std::int16_t t = 0, s = 0, f = 0, l = 0;
+                MS_elem_GetType(e, t, s, f, l);
+                ElementHandle copy;
+                Status ce = 0;
+                if (t == etype::instance) MS_xfer_InsertDetail(e, same, same, copy, map, mapCapacity, mapCount, ce);
+                else if ((t == etype::composite && s <= 1) || (t == 3018 && s == 5)) continue;  // detail copies
+                else MS_item_CopyItem(same, same, e, copy, ce);
+                MS_model_SelectWork();
+                CURMODEL.header.subContainer = target;
+                if (ce == status::noRoom) {
+                    CURMODEL.header.subContainer = workSub;
+                    err = ce;
+                    return;
+                }
+            }
+        }
+        MS_model_SelectWork();
+        CURMODEL.header.subContainer = workSub;
+    }
+    MS_model_SelectWork();
+    payload[5] = (payload[5] & 0xFFFFu) | static_cast<std::uint32_t>(target) << 16;
+    ElementSpec spec = {etype::instance, rec[1], rec[2], rec[3] > kExplicitValueCode ? std::int16_t{0} : rec[3],
+                        rec[4] == 100 ? std::int16_t{0} : rec[4], rec[5], rec[6], rec[7]};
+    std::uint16_t serial = 0;
+    MS_elem_SuspendStoreDefaults(1, 4);
+    MS_elem_StoreElement(spec, 6, payload, serial, hNew, err);
+    MS_elem_SuspendStoreDefaults(0, 4);
+    if (err != 0) {
+        err = status::noRoom;
+        return;
+    }
+    MS_geom_TransformElement(from, to, hNew);
+    if (rec[3] == 0) {
+        std::int16_t now[kAttributeWords] = {}, nlen = 0;
+        MS_attr_GetAttributes(hNew, now, nlen);
+        now[6] = rec[6];
+        now[7] = rec[7];
+        MS_attr_PackDirectoryEntry(hNew, now);
+    }
+    MS_elem_AdjustUseCount({hNew.model, target}, 1);
+    Status le = 0;
+    MS_ref_CopyLinkList(h, hNew, le);
 }

@@ -27,8 +27,8 @@ void MS_elem_TransformWithDefiners(const double from[5], const double to[5], con
 // Copies a picked element with what belongs to it (a composite or
 // annotation with its members) and moves the copy from one placement to
 // another. An element owned by an annotation and a spline of subtype 2 are
-// not copied on their own (err 0, nothing stored); numbered items are
-// renumbered, not copied (err 1 here).
+// not copied on their own (err 0, nothing stored); a numbered item is
+// renumbered into the work model through the item-number map instead.
 void MS_item_CopyItem(const double from[5], const double to[5], const ElementHandle& h, ElementHandle& hNew,
                       Status& err);
 
@@ -47,3 +47,20 @@ extern CopyList COPYLIST;
 // flushed. Returns the transfer's status.
 Status MS_model_CopyElements(int mode, std::int16_t value, const ElementHandle& h);
 void MS_model_ResetCopy();
+
+// The containers an instance copy has made: {source model, source
+// container, target model, target container} rows.
+struct ContainerMapRow {
+    std::uint16_t sourceModel = 0, sourceContainer = 0, targetModel = 0, targetContainer = 0;
+};
+// Limits on the containers of a model (999; 64 under the compatibility limit).
+inline constexpr int kContainerLimit = 999;
+inline constexpr int kContainerLimitCompat = 64;
+// Copies group instance h (2001) into the current container of the work
+// model with the named container that defines it (copied once per map,
+// instances inside it recursively), moving the instance from one placement
+// to the other. The map holds at most mapCapacity rows. err 0; 1 not an
+// instance or a full map; 9 the model has no room for another container;
+// 100 no room.
+void MS_xfer_InsertDetail(const ElementHandle& h, const double from[5], const double to[5], ElementHandle& hNew,
+                          ContainerMapRow map[], int mapCapacity, std::int16_t& mapCount, Status& err);

@@ -3,12 +3,14 @@
 #include "store/elem_copy.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "store/blk.h"
 #include "store/cont.h"
 #include "store/file.h"
+#include "store/item.h"
 #include "store/memb.h"
 #include "store/note.h"
 #include "store/xfer.h"
@@ -168,6 +170,93 @@ TEST_F(CopyTest, BulkCopyRunsOnlyWhenAsked) {
     EXPECT_TRUE(MS_xfer_IsSetUp());
     EXPECT_EQ(MS_xfer_Collections(), 1);
     EXPECT_EQ(MS_model_CopyElements(2, 0, {}), 0) << "the handle was cleared";
+}
+
+}  // namespace
+
+namespace {
+
+// Two copies of source item 7 give one item of the work model, numbered
+// one above the highest there.
+TEST_F(CopyTest, ANumberedItemIsRenumberedOnce) {
+    const int other = addFreshModel(20, 2);
+    ASSERT_NE(other, 0);
+    ASSERT_EQ(MS_model_SetRole(20, 1, 0), 0);
+    const ElementHandle seven = storeOf(etype::numberedItem, 2);
+    ASSERT_EQ(MS_item_SetNumber(seven, 7), 0);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    const ElementHandle twelve = storeOf(etype::numberedItem, 2);
+    ASSERT_EQ(MS_item_SetNumber(twelve, 12), 0);
+    std::int16_t k = 0;
+    ElementHandle none;
+    Status err = 0;
+    MS_xfer_RenumberTable(1, none, k, err);
+    const double same[5] = {0, 0, 1, 0, 1};
+    ElementHandle first, second;
+    MS_item_CopyItem(same, same, seven, first, err);
+    ASSERT_EQ(err, 0);
+    MS_item_CopyItem(same, same, seven, second, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.model, workRow);
+    EXPECT_EQ(MS_item_GetNumber(first), 13);
+    MS_xfer_RenumberTable(0, none, k, err);
+}
+
+}  // namespace
+
+namespace {
+
+// An instance comes with a copy of its definition; a second instance of the
+// same definition, with the same map, reuses that copy.
+TEST_F(CopyTest, AnInstanceBringsItsDefinitionOnce) {
+    const int other = addFreshModel(20, 2);
+    ASSERT_NE(other, 0);
+    ASSERT_EQ(MS_model_SetRole(20, 1, 0), 0);
+    std::memcpy(MS_cont_PendingName, "BOLT    ", 8);
+    ElementHandle q;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(q, slot, st);
+    ASSERT_EQ(st, 0);
+    storeLine(1.0f, st);
+    storeLine(2.0f, st);
+    MS_cont_CommitOrRollback(1);
+    CURMODEL.header.subContainer = 0;
+    const ElementHandle inst = storeOf(etype::instance, 6);
+    MS_elem_WriteDataWords0(inst, 1, 11, &q.number);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+
+    ContainerMapRow map[4];
+    std::int16_t count = 0;
+    const double same[5] = {0, 0, 1, 0, 1};
+    ElementHandle first, second;
+    MS_xfer_InsertDetail(inst, same, same, first, map, 4, count, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(map[0].sourceContainer, q.number);
+    const std::uint16_t t = map[0].targetContainer;
+    ASSERT_NE(t, 0);
+    std::uint16_t w11 = 0;
+    MS_elem_ReadWords(first, 1, 11, &w11);
+    EXPECT_EQ(w11, t);
+    MS_model_SelectWork();
+    EXPECT_EQ(chainOf(t, 2).size(), 2u) << "the definition's two lines";
+    char name[8];
+    Status ne = 0;
+    MS_elem_GetContainerName({static_cast<std::uint16_t>(workRow), t}, name, ne);
+    EXPECT_EQ(std::string(name, 8), "BOLT    ");
+
+    MS_xfer_InsertDetail(inst, same, same, second, map, 4, count, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(count, 1);
+    MS_elem_ReadWords(second, 1, 11, &w11);
+    EXPECT_EQ(w11, t);
+    EXPECT_NE(second, first);
+
+    MS_xfer_InsertDetail(storeLine(3.0f, st), same, same, second, map, 4, count, st);
+    EXPECT_EQ(st, 1) << "not an instance";
 }
 
 }  // namespace
