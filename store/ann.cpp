@@ -15,6 +15,7 @@
 #include "store/geom.h"
 #include "store/memb.h"
 #include "store/model.h"
+#include "store/note.h"
 #include "store/payload.h"
 #include "store/ref.h"
 #include "store/sel.h"
@@ -334,6 +335,21 @@ void MS_ann_TransformComposite(int mode, const double from[5], const double to[5
     status = 0;
     if (MS_elem_IsTypeInClass(2, type)) {
         const std::vector<ElementHandle> members = membersOf(h);
+        // A leader label keeps its text's distance from the leader's end in
+        // proportion to the scale.
+        float textOffset[2] = {0, 0};
+        bool relayout = false;
+        if (type == 3018 && subtype == 1) {
+            std::int16_t typesub[2] = {};
+            float rec[6] = {};
+            std::uint32_t style[kNoteStyleValues] = {};
+            std::int16_t n = 0;
+            if (MS_note_GetTextParts(1, h, typesub, rec, style, n, nullptr) == 0) {
+                textOffset[0] = rec[4] - rec[2];
+                textOffset[1] = rec[5] - rec[3];
+                relayout = true;
+            }
+        }
         if (MS_elem_IsTypeInClass(3, type) && subtype == 12) {
             // A piece still ahead in the walk is handled first; one handled
             // already stays selected behind the walk and defers nothing.
@@ -382,6 +398,19 @@ void MS_ann_TransformComposite(int mode, const double from[5], const double to[5
             copies.push_back(ElementHandle{});
             MS_memb_SetMembers(hOut, static_cast<int>(copies.size()) - 1, 0, copies.data(), status);
             if (status != 0) return;
+        }
+        if (relayout && from[4] != 0.0) {
+            const double r = to[4] / from[4];
+            std::int16_t typesub[2] = {};
+            float rec[6] = {};
+            std::uint32_t style[kNoteStyleValues] = {};
+            std::int16_t n = 0;
+            if (MS_note_GetTextParts(1, hOut, typesub, rec, style, n, nullptr) == 0) {
+                rec[4] = static_cast<float>(rec[2] + textOffset[0] * r);
+                rec[5] = static_cast<float>(rec[3] + textOffset[1] * r);
+                Status le = 0;
+                MS_note_UpdateLabel(1, hOut, typesub, rec, style, n, nullptr, le);
+            }
         }
         MS_ann_RescaleDimension(hOut, from, to);
         return;

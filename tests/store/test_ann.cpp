@@ -14,6 +14,7 @@
 #include "store/heap.h"
 #include "store/memb.h"
 #include "store/model.h"
+#include "store/note.h"
 #include "store/ref.h"
 #include "store/sel.h"
 #include "store/geom.h"
@@ -351,6 +352,36 @@ TEST_F(AnnMove, EqualScalesLeaveDimensionValues) {
     MS_ann_RescaleDimension(dim, kFrom, kTo);
     MS_elem_ReadData(value, 1, 6, &d);
     EXPECT_FLOAT_EQ(std::bit_cast<float>(d), 25.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A leader label with its text 2 units past the leader's end, copied into a
+// placement of twice the scale, has the copy's text 4 units past its end.
+TEST_F(AnnMove, ALabelTextKeepsItsDistanceInProportion) {
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[1] = std::bit_cast<std::uint32_t>(1.0f);
+    style[4] = std::bit_cast<std::uint32_t>(1.0f);
+    std::int16_t typesub[2] = {kLabelType, 1};
+    const float points[6] = {0, 0, 10, 0, 12, 0};
+    ElementHandle label;
+    Status err = 9;
+    MS_note_StoreLabel(0, typesub, points, style, 2, reinterpret_cast<const std::uint8_t*>("AB"), label, err);
+    ASSERT_EQ(err, 0);
+    const double from[5] = {0, 0, 1, 0, 1}, to[5] = {0, 0, 1, 0, 2};
+    ElementHandle copy;
+    MS_ann_TransformComposite(1, from, to, label, copy, err);
+    ASSERT_EQ(err, 0);
+    ASSERT_NE(copy, label);
+    float rec[6] = {};
+    std::uint32_t rs[kNoteStyleValues] = {};
+    std::int16_t n = 0;
+    ASSERT_EQ(MS_note_GetTextParts(1, copy, typesub, rec, rs, n, nullptr), 0);
+    EXPECT_NEAR(std::hypot(rec[4] - rec[2], rec[5] - rec[3]), 4.0, 1e-4);
+    ASSERT_EQ(MS_note_GetTextParts(1, label, typesub, rec, rs, n, nullptr), 0);
+    EXPECT_NEAR(std::hypot(rec[4] - rec[2], rec[5] - rec[3]), 2.0, 1e-4) << "the source stays";
 }
 
 }  // namespace
