@@ -585,7 +585,6 @@ void MS_xfer_NextDirectoryEntry(std::int16_t pa[2], std::int16_t pb[2], std::int
 
 namespace {
 
-
 constexpr std::uint16_t kKeyExplicitValue = 5001;
 constexpr std::uint16_t kKeySizeValue = 5002;
 
@@ -594,9 +593,11 @@ bool usableItemNumber(int k) { return k >= 1 && k < kItemMapWords; }
 // Appends an extra record {n + 1, marker} + payload to stream B.
 void writeExtra(std::int16_t marker, const std::vector<std::uint32_t>& payload) {
     if (!buffer || buffer->current < 1 || buffer->current >= static_cast<int>(collections.size())) return;
-    std::vector<std::uint32_t> rec(payload.size() + 1);
-    rec[0] = static_cast<std::uint32_t>(payload.size() + 1) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(marker)) << 16;
-    std::copy(payload.begin(), payload.end(), rec.begin() + 1);
+    std::vector<std::uint32_t> rec;
+    rec.reserve(payload.size() + 1);
+    rec.push_back(static_cast<std::uint32_t>(payload.size() + 1) |
+                  static_cast<std::uint32_t>(static_cast<std::uint16_t>(marker)) << 16);
+    rec.insert(rec.end(), payload.begin(), payload.end());
     collections[static_cast<std::size_t>(buffer->current)].lastB = writeRecord(rec.data(), static_cast<int>(rec.size()));
 }
 
