@@ -10,6 +10,8 @@
 #include "store/heap.h"
 #include "store/model.h"
 #include "store/root.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 namespace {
 
@@ -118,4 +120,21 @@ void MS_view_FitScale(const float box[4], double w, double h, double& scale) {
     const double m = kFitMarginFraction * std::min(std::fabs(width), std::fabs(height));
     if (width > 2 * m || height > 2 * m) scale *= std::max(width / w, height / h);
     else scale = 1.0;
+}
+
+void MS_view_GetWindowScale(double& w, double& h, double& scale, double centre[2]) {
+    w = h = scale = 0.0;
+    centre[0] = centre[1] = 0.0;
+    std::int32_t id = -1;
+    if (UIT_smenu_GetCurrentButton(id) < 0 || id <= 0) return;
+    ObjectAttribute list[3];
+    list[0].code = objattr::zoom;
+    list[1].code = objattr::field;
+    list[2].code = objattr::centre;
+    if (UIT_obj_GetAttributes(id, 3, list) < 0) return;
+    scale = UIT_obj_AttrFloat(list[0], 0);
+    w = scale * UIT_obj_AttrFloat(list[1], 0);
+    h = scale * UIT_obj_AttrFloat(list[1], 1);
+    centre[0] = UIT_obj_AttrFloat(list[2], 0);
+    centre[1] = UIT_obj_AttrFloat(list[2], 1);
 }

@@ -33,3 +33,7 @@ void MS_view_GetTransform(const ElementHandle& h, float frame[12]);
 // scale = 1. A window side that is not positive (or not a number) keeps
 // the scale.
 void MS_view_FitScale(const float box[4], double w, double h, double& scale);
+// The window of the current screen-menu button: w and h = its scale
+// (attribute 21) times its field size (attribute 11), centre = attribute 22.
+// All 0 when there is no current window.
+void MS_view_GetWindowScale(double& w, double& h, double& scale, double centre[2]);

@@ -129,6 +129,10 @@ TEST_F(ViewTest, UsageAndFitting) {
         MS_view_FitScale(c.box, c.w, c.h, scale);
         EXPECT_DOUBLE_EQ(scale, c.want);
     }
+    double w = 9, h = 9, scale = 9, centre[2] = {9, 9};
+    MS_view_GetWindowScale(w, h, scale, centre);
+    EXPECT_EQ(w, 0.0) << "no screen menu: no window";
+    EXPECT_EQ(scale, 0.0);
 }
 
 }  // namespace
