@@ -342,6 +342,49 @@ TEST_F(XferTest, CurvePairsAndItemNumbersAreBounded) {
     MS_xfer_RenumberTable(0, h, k, err);
 }
 
+// Stream B's page edge: a record of 1009 dwords leaves the next at position
+// 1010; a record of 30 dwords there is split 15 + 15 over two pages and
+// reads back whole.
+TEST_F(XferTest, ARecordAcrossThePageEdgeReadsBackWhole) {
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    Status st = 0;
+    const ElementHandle big = storeOf(etype::point, 1008, st, 0, 100);
+    ASSERT_EQ(st, 0);
+    const ElementHandle split = storeOf(etype::point, 29, st, 0, 5000);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    Status err = 9;
+    MS_xfer_Begin(0, err);
+    ASSERT_EQ(err, 0);
+    collect(5);
+    const TransferStreamState b = MS_xfer_StreamState(2);
+    EXPECT_EQ(b.page, 2);
+    EXPECT_EQ(b.position, 16) << "15 dwords on the first page, 15 on the second";
+    MS_xfer_FlushBuffers(1, err);
+    MS_xfer_Begin(2, err);
+    MS_model_Select(workRow);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, err);
+    ASSERT_EQ(err, 0);
+    MS_model_Select(workRow);
+    const std::vector<int> points = chainOf(5, 1);
+    ASSERT_EQ(points.size(), 2u);
+    auto payload = [](const ElementHandle& h) {
+        std::int16_t t = 0, sub = 0, f = 0, len = 0;
+        MS_elem_GetType(h, t, sub, f, len);
+        std::vector<std::uint32_t> d(static_cast<std::size_t>(len));
+        MS_elem_ReadData(h, len, 0, d.data());
+        return d;
+    };
+    std::vector<std::uint32_t> want(29);
+    for (std::uint32_t i = 0; i < 29; ++i) want[i] = 5000 + i;
+    EXPECT_EQ(payload({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(points[1])}), want);
+    EXPECT_EQ(payload({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(points[0])}).size(), 1008u);
+    (void)big;
+    (void)split;
+    MS_xfer_FlushBuffers(2, err);
+}
+
 TEST_F(XferTest, AGroupInstanceWithoutItsDefinitionIsDropped) {
     ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
     Status st = 0;
