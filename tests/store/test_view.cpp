@@ -9,6 +9,7 @@
 #include "store/heap.h"
 #include "store/root.h"
 #include "store/view.h"
+#include "store/xfer.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 
@@ -133,6 +134,41 @@ TEST_F(ViewTest, UsageAndFitting) {
     MS_view_GetWindowScale(w, h, scale, centre);
     EXPECT_EQ(w, 0.0) << "no screen menu: no window";
     EXPECT_EQ(scale, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// With room for one more number only, a new container (three numbers) and a
+// detail container in a full directory are refused whole.
+TEST_F(ViewTest, AFullStoreChangesNothing) {
+    const int row = addFreshModel(30, 2, 520000, 4096);
+    ASSERT_NE(row, 0);
+    Status st = 9;
+    MS_heap_GrowModelStore(2, 1, 0, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(MS_model_SetRole(30, 1, 0), 0);
+    CURMODEL.header.nextFree = CURMODEL.header.elementLimit = 65534;
+    const ModelHeader before = CURMODEL.header;
+    const int containers = MS_root_ContainerCount();
+    const float frame[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const float placement[5] = {0, 0, 1, 0, 1};
+    ElementHandle h;
+    MS_view_StoreViewRecords({static_cast<std::uint16_t>(row), 5}, "ZZ", frame, placement, h, st);
+    EXPECT_EQ(st, status::noRoom);
+    EXPECT_EQ(h.number, 0);
+    EXPECT_EQ(MS_root_ContainerCount(), containers);
+    EXPECT_EQ(CURMODEL.header.heapTop, before.heapTop);
+    EXPECT_EQ(CURMODEL.header.elementLimit, before.elementLimit);
+
+    MS_model_LoadContainerTable(1, st);
+    CURMODEL.header.nextFree = CURMODEL.header.elementLimit = 65535;
+    std::int16_t tableRow = 0;
+    MS_xfer_AddDetailContainer(12, 3, h, tableRow, st);
+    EXPECT_EQ(st, status::noRoom);
+    EXPECT_EQ(CONTTABLE.rows[1][1], -1) << "no row taken";
+    EXPECT_EQ(CURMODEL.header.heapTop, before.heapTop);
 }
 
 }  // namespace
