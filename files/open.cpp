@@ -12,6 +12,7 @@
 #include "commands/edit/pack.h"
 #include "commands/edit/temp.h"
 #include "common/le.h"
+#include "files/blk.h"
 #include "files/cur.h"
 #include "files/dfile.h"
 #include "files/dir.h"
@@ -139,7 +140,7 @@ void DWF_file_WriteBlocks(int fd, std::int16_t& status) {
 }
 
 void DWF_file_ReadBlocks(int fd, std::int16_t& status) {
-    const std::size_t dirBytes = 32u * (CURMODEL.header.elementLimit > 0 ? CURMODEL.header.elementLimit - 1u : 0u);
+    const std::size_t dirBytes = (CURMODEL.header.fileVersion2 < 2 ? 4u : 32u) * (CURMODEL.header.elementLimit > 0 ? CURMODEL.header.elementLimit - 1u : 0u);
     const std::size_t dataBytes = 4u * (CURMODEL.header.heapTop > 0 ? CURMODEL.header.heapTop - 1u : 0u);
     if (!CURMODEL.dirBase || dirBytes > 4u * static_cast<std::size_t>(CURMODEL.dirSize) ||
         dataBytes > 4u * static_cast<std::size_t>(CURMODEL.heapSize) || !DWF_fs_ReadAt(fd, -1, CURMODEL.dirBase, dirBytes)) {
@@ -186,34 +187,55 @@ std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t rol
     };
     std::uint16_t pair[2] = {1, 1};
     const int version = DWF_ver_ReadVersionBlock(fd, offset, pair);
-    if (version != 1) return refuse(12);  // no version block: the older layout is not read
+    if (version < 0) return refuse(12);
+    // With the version block the header follows it and the counts are four
+    // 32-bit words; without it (the older layout) the header starts the file,
+    // the counts are 16-bit and the directory is in the 24-byte form.
+    const bool compact = version == 0;
     const std::uint16_t length = le::u16(h + hdr::kLength);
+    const std::int64_t headerAt = offset + (compact ? 0 : kVersionBlockBytes);
     if (length < 8 || length > kHeaderBytes) return refuse(12);
-    const std::int64_t headerAt = offset + kVersionBlockBytes;
     std::memset(h + 8, 0, kHeaderBytes - 8);
     if (!DWF_fs_ReadAt(fd, headerAt + 8, h + 8, length - 8u)) return refuse(12);
+    const std::int64_t countBytes = compact ? 8 : kCountsBytes;
     std::uint8_t counts[kCountsBytes];
-    if (!DWF_fs_ReadAt(fd, headerAt + length, counts, sizeof counts)) return refuse(12);
+    if (!DWF_fs_ReadAt(fd, headerAt + length, counts, static_cast<std::size_t>(countBytes))) return refuse(12);
     if (h[hdr::kFlags] & 0x80) {
         const int r = MS_model_GetWorkRow();
         std::memcpy(h, saved, sizeof saved);
         if (r) MS_model_ViewStateSlots(2, r);
         return 60;
     }
-    const std::uint32_t limit = le::u32(counts), words = le::u32(counts + 4), nextFree = le::u32(counts + 8),
-                        serial = le::u32(counts + 12);
+    std::uint32_t limit = 0, words = 0, nextFree = 0, serial = 0;
+    if (compact) {
+        limit = le::u16(counts);
+        words = le::u16(counts + 2);
+        nextFree = le::u16(counts + 4);
+        serial = le::u16(counts + 6);
+        // A count that did not fit 15 bits is kept in the header.
+        if (limit == 0x7fff && length >= hdr::kLimit16 + 2 && le::u16(h + hdr::kLimit16) != 0) limit = le::u16(h + hdr::kLimit16);
+        if (words == 0x7fff && length >= hdr::kHeap16 + 2 && le::u16(h + hdr::kHeap16) != 0) words = le::u16(h + hdr::kHeap16);
+    } else {
+        limit = le::u32(counts);
+        words = le::u32(counts + 4);
+        nextFree = le::u32(counts + 8);
+        serial = le::u32(counts + 12);
+    }
     // Counts come from outside: their areas must lie inside the file and the
     // store before anything is made.
-    const std::int64_t blocksAt = headerAt + length + kCountsBytes;
-    const std::int64_t need = 32 * (static_cast<std::int64_t>(limit) - 1) + 4 * (static_cast<std::int64_t>(words) - 1);
-    if (limit < 1 || words < 1 || limit > 0xFFFF || nextFree > limit ||
-        8ull * limit > 524280ull || blocksAt + need > size)
+    const std::int64_t blocksAt = headerAt + length + countBytes;
+    const std::int64_t entryBytes = compact ? 4 : 32;
+    const std::int64_t need = entryBytes * (static_cast<std::int64_t>(limit) - 1) + 4 * (static_cast<std::int64_t>(words) - 1);
+    const std::uint32_t entries = compact ? (limit >= 1 ? (limit - 1) / 6 + 1 : 0) : limit;
+    if (limit < 1 || words < 1 || limit > 0xFFFF || nextFree > limit || 8ull * entries > 524280ull ||
+        blocksAt + need > size)
         return refuse(10);
     le::store<std::uint16_t>(h + hdr::kLength, static_cast<std::uint16_t>(length - 8));
     MS_model_Delete(model);
     std::uint32_t dirDefault = 0, dataDefault = 0;
     MS_model_GetCapacityDefaults(dirDefault, dataDefault);
-    const std::uint32_t dirDwords = std::max(8u * limit, dirDefault), dataDwords = std::max(words, dataDefault);
+    const std::uint32_t dirDwords = std::max({8u * entries, compact ? limit : 0u, dirDefault}),
+                        dataDwords = std::max(words, dataDefault);
     std::uint16_t newRow = 0;
     if (MS_model_AddRow(model, role, 0, 0, dirDwords, dataDwords, 0, newRow) != 0 || MS_model_Select(newRow) != 0)
         return refuse(-1);
@@ -232,6 +254,8 @@ std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t rol
         MS_model_Delete(model);
         return refuse(-1);
     }
+    if (compact) DWF_file_ConvertDirectory(limit, words);
+    DWF_file_ConvertRecords(1, 0, CURMODEL.header.elementLimit, CURMODEL.header.heapTop);
     if (pair[1] == 2) le::store<float>(h + hdr::kPlotScale, 1.0f);
     MS_model_ViewStateSlots(1, newRow);
     DWF_file_UpgradeElements();
