@@ -51,10 +51,16 @@ std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t rol
 std::int16_t DWF_file_SizeForWrite(int fd);
 void DWF_file_WriteBlocks(int fd, std::int16_t& status);
 void DWF_file_ReadBlocks(int fd, std::int16_t& status);
-// The stored-drawing status byte: 0x80, with 0x20 when the header has the O mark.
-void DWF_file_StatusByte(std::uint8_t& status);
+// The header's 6-byte content field: cleared, then byte 0 = 0x80, 0x40 a
+// large model (limit above 14336 or heap top above 16380), 0x20 the O mark,
+// 0x10 an area fill, 0x08 special sizes, 0x04 a raster image. Returns 1 when
+// a raster image was found (files/content.cpp).
+std::int16_t DWF_file_StatusByte(std::uint8_t field[6]);
+std::int16_t DWF_file_HasAreaFill();
+std::int16_t DWF_file_HasSpecialSizes();
 // The element upgrade after loading and storing: not built (nothing to do).
 void DWF_file_UpgradeElements();
+// The defaults' upgrade-at-open switch (csc_file_flag).
 std::int16_t DWF_file_GetStoreOption();
 std::int32_t DWF_file_LoadedFlag();
 // The current container's placement point (not built: the point element is

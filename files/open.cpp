@@ -110,13 +110,7 @@ void DWF_file_FailNthWrite(int n) {
 
 int DWF_file_WriteCount() { return g_writes; }
 
-void DWF_file_StatusByte(std::uint8_t& status) {
-    status = static_cast<std::uint8_t>(0x80 | (DWF_head_StateBlock()[hdr::kOMark] == 'O' ? 0x20 : 0));
-}
-
 void DWF_file_UpgradeElements() {}
-
-std::int16_t DWF_file_GetStoreOption() { return 0; }
 
 namespace {
 std::int32_t g_loadedFlag = 0;
@@ -500,11 +494,11 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     std::memset(owner, ' ', 8);
     if (status != 0) return finish(status);
 
-    std::uint8_t content = 0;
+    std::uint8_t content[6];
     DWF_file_StatusByte(content);
     const std::uint8_t* h = DWF_head_StateBlock();
     if (le::u16(h + hdr::kFramePresent) == 1) dwent::setWord(entry, kEntryFrameMarkOffset, 1);
-    if (content & 0x20) dwent::setWord(entry, kEntryOMarkOffset, 1);
+    if (content[0] & 0x20) dwent::setWord(entry, kEntryOMarkOffset, 1);
 
     // Free space first: a store refused for room changes nothing.
     std::string dirPath;
@@ -547,7 +541,7 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     }
     DWF_head_PrepareForStore(entry, storeOwner);
     if (options & 2) DWF_head_StampStoreDate();
-    DWF_head_StateBlock()[hdr::kContent] = content;
+    std::memcpy(DWF_head_StateBlock() + hdr::kContent, content, sizeof content);
     std::int16_t written = DWF_file_SizeForWrite(fd);
     if (written == 0 && ::fsync(fd) != 0) written = -1;
     if (::close(fd) != 0) written = -1;
