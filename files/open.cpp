@@ -434,7 +434,7 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
         return -131;
     EDT_temp_ClearScratchElements();
     const std::int16_t check = EDT_pack_CheckModel();
-    if ((check == 0 || check == 20) && (options & 1)) EDT_pack_CompactModel();
+    if ((check == 0 || check == 20) && (options & 1)) EDT_pack_CompactModel(1);
 
     const DirectoryLocator where = DWF_path_LocatorOf(entry);
     std::int16_t status = DWF_dir_CheckDirectory(where);
