@@ -58,8 +58,6 @@ void DWF_file_ReadBlocks(int fd, std::int16_t& status);
 std::int16_t DWF_file_StatusByte(std::uint8_t field[6]);
 std::int16_t DWF_file_HasAreaFill();
 std::int16_t DWF_file_HasSpecialSizes();
-// The element upgrade after loading and storing: not built (nothing to do).
-void DWF_file_UpgradeElements();
 // The defaults' upgrade-at-open switch (csc_file_flag).
 std::int16_t DWF_file_GetStoreOption();
 std::int32_t DWF_file_LoadedFlag();

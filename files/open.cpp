@@ -20,6 +20,7 @@
 #include "files/fs.h"
 #include "files/id.h"
 #include "files/text.h"
+#include "files/upg.h"
 #include "files/ver.h"
 #include "platform/path.h"
 #include "plot/vec.h"
@@ -109,8 +110,6 @@ void DWF_file_FailNthWrite(int n) {
 }
 
 int DWF_file_WriteCount() { return g_writes; }
-
-void DWF_file_UpgradeElements() {}
 
 namespace {
 std::int32_t g_loadedFlag = 0;
@@ -252,7 +251,7 @@ std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t rol
     DWF_file_ConvertRecords(1, 0, CURMODEL.header.elementLimit, CURMODEL.header.heapTop);
     if (pair[1] == 2) le::store<float>(h + hdr::kPlotScale, 1.0f);
     MS_model_ViewStateSlots(1, newRow);
-    DWF_file_UpgradeElements();
+    DWF_file_UpgradeElements(h + hdr::kOrigin);
     row = newRow;
     return 0;
 }
@@ -557,7 +556,7 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
         const std::int16_t entered = DWF_dir_UpdateRecord(entry, 1, count);
         if (entered != 0 && entered != -134) return finish(15);
     }
-    if (DWF_file_GetStoreOption()) DWF_file_UpgradeElements();
+    if (DWF_file_GetStoreOption()) DWF_file_UpgradeElements(DWF_head_StateBlock() + hdr::kOrigin);
     return finish(0);
 }
 
