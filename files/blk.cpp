@@ -64,8 +64,15 @@ void walkRecords(Fn&& fn) {
     }
 }
 
+// The 16-bit half (0 low, 1 high) of data dword d, or null outside.
+std::uint8_t* half(std::uint32_t d, int which) {
+    std::uint8_t* p = dw(d);
+    return p ? p + 2 * which : nullptr;
+}
+
 // Converts one 16-bit half at byte p.
 void convertHalf(std::uint8_t* p) {
+    if (!p) return;
     const std::uint16_t v = le::u16(p);
     if (v != 0) le::store<std::uint16_t>(p, static_cast<std::uint16_t>(DWF_blk_PositionToNumber(v)));
 }
@@ -190,8 +197,7 @@ void DWF_file_ConvertDirectory(std::uint32_t limit, std::uint32_t heapTop) {
         if (stored == 0) return;
         std::uint32_t e = DWF_blk_PositionToNumber(stored);
         if (e >= n) e = 0;
-        std::uint8_t* h = dw(pos);
-        le::store<std::uint16_t>(h + 2, static_cast<std::uint16_t>(e));
+        if (std::uint8_t* h = half(pos, 1)) le::store<std::uint16_t>(h, static_cast<std::uint16_t>(e));
         const std::uint8_t* ent = entry(e, n);
         if (!ent || le::u32(ent + 12) == 0) return;
         const std::uint32_t payload = pos + 1, count = length - 1;
@@ -199,8 +205,8 @@ void DWF_file_ConvertDirectory(std::uint32_t limit, std::uint32_t heapTop) {
             // The count half stays; only the listed halves are numbers (a
             // spare half after an even count stays as stored).
             if (count == 0) return;
-            const std::uint32_t items = std::min<std::uint32_t>(le::u16(dw(payload)), 2u * count - 1u);
-            for (std::uint32_t i = 1; i <= items; ++i) convertHalf(dw(payload + i / 2) + 2 * (i % 2));
+            const std::uint32_t items = std::min<std::uint32_t>(readDw(payload) & 0xffffu, 2u * count - 1u);
+            for (std::uint32_t i = 1; i <= items; ++i) convertHalf(half(payload + i / 2, static_cast<int>(i % 2)));
             return;
         }
         if (pos != le::u32(ent + 12)) return;
@@ -209,7 +215,7 @@ void DWF_file_ConvertDirectory(std::uint32_t limit, std::uint32_t heapTop) {
         if (e == 1 || type == 3001) {
             DWF_file_ConvertRefWords(payload, std::min(3u, count), 0);
         } else if (type == 3002) {
-            for (std::uint32_t i = 0; i < count; ++i) convertHalf(dw(payload + i) + 2);
+            for (std::uint32_t i = 0; i < count; ++i) convertHalf(half(payload + i, 1));
         } else if (type == 3003 || type == 3011 || type == 3012 || type == 3013 || type == 3014 || type == 3015 ||
                    type == 3016 || type == 3018 || type == 3019 || type == 3020 || type == 3021 ||
                    (type >= 9000 && type <= 9500)) {
@@ -225,12 +231,11 @@ void DWF_file_ConvertDirectory(std::uint32_t limit, std::uint32_t heapTop) {
         } else if (type == 3110) {
             for (std::uint32_t i = 0; i + 1 < count; i += 3) {
                 convertHalf(dw(payload + i));
-                convertHalf(dw(payload + i + 1) + 2);
+                convertHalf(half(payload + i + 1, 1));
             }
         } else if ((type == 15 || type == 2001) && sub != 3 && count > 0) {
-            std::uint8_t* last = dw(payload + count - 1);
-            convertHalf(last + 2);
-            if (sub == 2) convertHalf(last);
+            convertHalf(half(payload + count - 1, 1));
+            if (sub == 2) convertHalf(half(payload + count - 1, 0));
         }
     });
 }
@@ -320,8 +325,7 @@ void DWF_file_ConvertMainRecord(int width, std::uint32_t length, std::uint32_t p
         // Older files kept the image's two size reals in drawing units.
         if (CURMODEL.header.fileVersion2 < 3 && width == 0 && count >= 6 && g_scale != 0.0f) {
             for (std::uint32_t i = 4; i <= 5; ++i) {
-                std::uint8_t* p = dw(p0 + i);
-                le::putf32(p, le::f32(p) / g_scale);
+                if (std::uint8_t* p = dw(p0 + i)) le::putf32(p, le::f32(p) / g_scale);
             }
             reals(width, p0 + 4, 2, end);
         }
@@ -369,7 +373,7 @@ std::int16_t DWF_file_ConvertRecords(int direction, int width, std::uint32_t lim
         const std::uint32_t at = le::u32(root + 12);
         if (at != 0 && at < dataTop() && (readDw(at) & 0xffffu) >= 6u && (readDw(at) & 0xffffu) <= dataTop() - at) {
             DWF_file_CheckReals(width, 1, at + 5);
-            const float s = le::f32(dw(at + 5));
+            const float s = std::bit_cast<float>(readDw(at + 5));
             g_scale = s != 0.0f ? s : 1.0f;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "commands/edit/pack.h"
 #include "files/blk.h"
 #include "store/model.h"
 #include "tests/files/fixture.h"
@@ -139,6 +140,11 @@ TEST_F(BlockReading, DamagedOlderImagesStayInsideTheirAreas) {
         for (int i = 0; i < 1 + round % 6; ++i) bytes[256 + next() % (bytes.size() > 256 ? bytes.size() - 256 : 1) % bytes.size()] = static_cast<std::uint8_t>(next() >> 8);
         const std::int16_t s = load(bytes);
         EXPECT_TRUE(s == 0 || s == 10 || s == 12 || s == -1 || s == 60) << "round " << round << " status " << s;
+        if (s != 0) continue;
+        // What loaded goes through the store's check and compaction too.
+        MS_model_SetRole(kWorkModelNumber, 1, 0);
+        const std::int16_t check = EDT_pack_CheckModel();
+        if (check == 0 || check == 20) EDT_pack_CompactModel(1);
     }
 }
 
