@@ -40,6 +40,12 @@ std::uint32_t readDw(std::uint32_t d) {
     const std::uint8_t* p = dw(d);
     return p ? le::u32(p) : 0;
 }
+// Half `which` (0 low, 1 high) of data dword d: its value, 0 outside; and
+// a write that does nothing outside.
+std::uint16_t readHalf(std::uint32_t d, int which) { return static_cast<std::uint16_t>(readDw(d) >> (16 * which)); }
+void writeHalf(std::uint32_t d, int which, std::uint16_t v) {
+    if (std::uint8_t* p = dw(d)) le::store<std::uint16_t>(p + 2 * which, v);
+}
 std::uint16_t typeOf(const std::uint8_t* e) { return le::u16(e + 2) & 0x3fff; }
 std::uint32_t recordOf(const std::uint8_t* e) { return le::u32(e + 12); }
 // The length of the record at pos when it lies inside the heap, else 0.
@@ -112,7 +118,7 @@ void numberWords(std::uint32_t pos, std::uint32_t length, const std::uint8_t* e,
     if (pos == le::u32(e + 24) || pos == le::u32(e + 28)) {
         if (number == 1) return;  // the root's words there are numbers, not lists
         if (count == 0) return;
-        const std::uint32_t items = std::min<std::uint32_t>(le::u16(dw(p0)), 2u * count - 1u);
+        const std::uint32_t items = std::min<std::uint32_t>(readHalf(p0, 0), 2u * count - 1u);
         for (std::uint32_t i = 1; i <= items; ++i) both(p0 + i / 2, i % 2 == 0, i % 2 == 1);
         return;
     }
@@ -176,7 +182,9 @@ void EDT_pack_IsBlankNote(const ElementHandle& h, std::int16_t& blank) {
         blank = 1;
         return;
     }
-    const std::uint8_t* text = dw(at + 1) + 36;
+    const std::uint8_t* payload = dw(at + 1);
+    if (!payload) return;
+    const std::uint8_t* text = payload + 36;
     if (text[0] == 0) {  // the empty text
         blank = 1;
         return;
@@ -199,9 +207,9 @@ void EDT_pack_MarkDimensionMembers(const ElementHandle& h) {
     if (sub != 1 && sub != 2) return;
     const std::uint32_t at = recordOf(e), length = recordLength(at);
     if (length < 2) return;
-    const std::uint32_t count = le::u16(dw(at + 1));
+    const std::uint32_t count = readHalf(at + 1, 0);
     for (std::uint32_t i = 1; i <= std::min(3u, count) && i <= 2 * (length - 1) - 1; ++i) {
-        const std::uint16_t m = le::u16(dw(at + 1 + i / 2) + 2 * (i % 2));
+        const std::uint16_t m = readHalf(at + 1 + i / 2, static_cast<int>(i % 2));
         if (std::uint8_t* me = entry(m); me && recordOf(me) != 0 && (typeOf(me) == 2 || typeOf(me) == 3)) me[4] = 1;
     }
 }
@@ -265,7 +273,7 @@ std::int16_t EDT_pack_CheckModel(std::int16_t* out) {
         const std::uint32_t at = recordOf(list), length = recordLength(at);
         std::vector<std::uint16_t> members;
         for (std::uint32_t w = 1; w + 3 <= 2 * length; ++w) {
-            const std::uint16_t m = le::u16(dw(at + 1 + w / 2) + 2 * (w % 2));
+            const std::uint16_t m = readHalf(at + 1 + w / 2, static_cast<int>(w % 2));
             if (m != 0) members.push_back(m);
         }
         for (const std::uint16_t m : members) {
@@ -365,11 +373,11 @@ void EDT_pack_CompactModel(int mode) {
 
     // The named container list loses its zero entries.
     if (const std::uint8_t* root = entry(1)) {
-        const std::uint16_t listNumber = le::u16(dw(recordOf(root) + 1) + 2);
+        const std::uint16_t listNumber = readHalf(recordOf(root) + 1, 1);
         if (const std::uint8_t* le3 = entry(listNumber); le3 && recordLength(recordOf(le3)) >= 2) {
             const std::uint32_t at = recordOf(le3), length = recordLength(at);
             std::vector<std::uint16_t> words;
-            for (std::uint32_t w = 1; w + 3 <= 2 * length; ++w) words.push_back(le::u16(dw(at + 1 + w / 2) + 2 * (w % 2)));
+            for (std::uint32_t w = 1; w + 3 <= 2 * length; ++w) words.push_back(readHalf(at + 1 + w / 2, static_cast<int>(w % 2)));
             std::vector<std::uint16_t> kept;
             for (const std::uint16_t v : words)
                 if (v != 0) kept.push_back(v);
@@ -377,10 +385,10 @@ void EDT_pack_CompactModel(int mode) {
             kept.resize(words.size(), 0);
             for (std::size_t i = 0; i < kept.size(); ++i) {
                 const std::uint32_t w = static_cast<std::uint32_t>(i) + 1;
-                le::store<std::uint16_t>(dw(at + 1 + w / 2) + 2 * (w % 2), kept[i]);
+                writeHalf(at + 1 + w / 2, static_cast<int>(w % 2), kept[i]);
             }
-            le::store<std::uint16_t>(dw(at + 1), static_cast<std::uint16_t>(words.size() - removed));
-            le::store<std::uint16_t>(dw(at), static_cast<std::uint16_t>(length - removed / 2));
+            writeHalf(at + 1, 0, static_cast<std::uint16_t>(words.size() - removed));
+            writeHalf(at, 0, static_cast<std::uint16_t>(length - removed / 2));
         }
     }
 
@@ -450,8 +458,12 @@ void EDT_pack_RenumberElements() {
     const std::uint32_t newLimit = limit - freeCount;
     // The free numbers below the new limit, in chain order.
     std::vector<std::uint32_t> holes;
-    for (std::uint32_t k = CURMODEL.header.nextFree; k != limit && k != 0; k = le::u16(entry(k) + 2))
+    for (std::uint32_t k = CURMODEL.header.nextFree; k != limit && k != 0;) {
         if (k < newLimit) holes.push_back(k);
+        const std::uint8_t* e = entry(k);
+        if (!e) break;
+        k = le::u16(e + 2);
+    }
     std::size_t hole = 0;
     for (std::uint32_t n = limit - 1; n >= 1 && hole < holes.size(); --n) {
         std::uint8_t* e = entry(n);
@@ -485,6 +497,7 @@ void EDT_pack_RenumberElements() {
     const std::uint32_t top = dataTop();
     for (std::uint32_t pos = 1; pos < top;) {
         std::uint8_t* p = dw(pos);
+        if (!p) break;
         const std::uint32_t head = le::u32(p), length = head & 0xffffu;
         if (length == 0) {
             ++pos;
