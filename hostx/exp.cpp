@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/file.h"
+#include "files/head.h"
 #include "hostx/code.h"
 #include "hostx/elem.h"
 #include "hostx/file.h"
@@ -166,6 +168,31 @@ void writeLevel(std::int16_t& st) {
 }
 }  // namespace
 
+void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16_t& status) {
+    status = 0;
+    kind = entry.state == 2 ? 2 : 0;
+    if (ExchangeRunMode != 1) return;
+    std::uint8_t stored[kDrawingEntryBytes] = {};
+    std::int16_t overlay = 0;
+    std::int16_t s = static_cast<std::int16_t>(HX_ctl_FindDrawing(entry, overlay, stored));
+    if (s == 0) {
+        // The batch run has no owner: a drawing reserved for one is refused.
+        char owner[8];
+        std::memset(owner, ' ', sizeof owner);
+        s = DWF_file_OpenDrawing(stored, owner, kWorkModelNumber, 1, 0);
+    }
+    if (s != 0) {
+        if (s == 12) HX_msg_Print(kSevBoth, 999, entry.id);
+        else if (s == 18) HX_msg_Print(kSevBoth, 1013, entry.id);
+        else if (s == 28) HX_msg_Print(kSevBoth, 7, nullptr);
+        else HX_msg_Print(kSevBoth, 26, &entry);
+        status = kHxLayoutStatus;
+        return;
+    }
+    const std::int16_t state = dwent::word(stored, kEntryStateOffset);
+    kind = state == 2 ? 2 : state == 3 ? 1 : 0;
+}
+
 void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& error, std::int16_t& status) {
     status = 0;
     HX_exp_ResetElementState();
@@ -175,15 +202,18 @@ void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& er
     }
     HX_msg_Print(kSevBoth, 1006, &entry);
     bool opened = true;
+    std::int16_t kind = 0;
     if (HX_rec_AllocBuffer(HXRUN.capacity) != 0) {
         status = 3;
         error = 1;
         opened = false;
-    } else if (ExchangeRunMode == 1) {
-        // Drawings are not read from their directories yet.
-        HX_msg_Print(kSevBoth, 26, &entry);
-        status = 2;
-        opened = false;
+    } else {
+        std::int16_t os = 0;
+        HX_exp_OpenDrawing(entry, kind, os);
+        if (os != 0) {
+            status = 2;
+            opened = false;
+        }
     }
     if (opened) {
         std::int16_t st = 0;
@@ -205,7 +235,7 @@ void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& er
                 if (st != 0) status = 1;
                 std::int32_t base = 0, end = 0;
                 std::int16_t ls = 0;
-                HX_exp_WriteMemberLayout(1, 0, entry, entry.state == 2 ? 2 : 0, base, end, ls);
+                HX_exp_WriteMemberLayout(1, 0, entry, kind, base, end, ls);
                 if (ls != 0) {
                     status = 2;
                 } else {

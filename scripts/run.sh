@@ -25,4 +25,13 @@ if [ -f "$KVDRAFT_WORKDIR/demo.png" ]; then
 fi
 echo "drawing files on drive D ($KVDRIVE_D):"
 ls -lR "$KVDRIVE_D"
+# The control files name their log and transfer files relative to the
+# working directory of the run.
+hxt=0
+(cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/export.ctl") || hxt=$?
+echo "kvdraft -hxt export.ctl exited with code $hxt; transfer file $KVDRAFT_WORKDIR/demo.xfr, log $KVDRAFT_WORKDIR/export.log"
+(cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/list.ctl") || hxt=$?
+echo "the members of demo.xfr, from $KVDRAFT_WORKDIR/list.log:"
+cat "$KVDRAFT_WORKDIR/list.log" 2>/dev/null || true
+if [ "$status" -eq 0 ]; then status=$hxt; fi
 exit "$status"
