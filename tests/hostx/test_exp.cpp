@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/dlist.h"
 #include "hostx/code.h"
 #include "hostx/elem.h"
 #include "hostx/exp.h"
@@ -146,6 +147,32 @@ TEST_F(Export, MemberBodyByteForByte) {
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "body word " << i;
     }
+}
+
+TEST_F(Export, DisplayListEntriesFollowTheFirstRecords) {
+    DSP_dlist_Init();
+    DSP_dlist_Clear(1);
+    DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(workRow), "LIST");
+    ASSERT_EQ(DSP_dlist_Append(1001, 0, "PLATE           A   "), 0);
+    ASSERT_EQ(DSP_dlist_Append(1002, 0, "BOLT            B   "), 0);
+    ASSERT_EQ(DSP_dlist_SetColour(2, 9), 0);
+    ASSERT_EQ(DSP_dlist_SetShown(2, 0), 0);
+    ASSERT_EQ(DSP_dlist_SetPlotted(1, 0), 0);
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    // Key (1, 0, 10, 0), 12 words: the code word {0, 2, 203}, the identifier
+    // in host code, the entry number, shown in the top byte, order, colour,
+    // {plotted, 0xFF, 0x40, 0x40}.
+    const std::vector<std::uint32_t> expected = {
+        0x8A00000Cu, 0x000200CBu, 0xD7D3C1E3u, 0xC5404040u, 0x40404040u, 0x40404040u, 0xC1404040u,
+        1, 0x01000000u, 1, 1, 0x00FF4040u,
+        0x8A00000Cu, 0x000200CBu, 0xC2D6D3E3u, 0x40404040u, 0x40404040u, 0x40404040u, 0xC2404040u,
+        2, 0, 2, 9, 0x01FF4040u};
+    // Level table (7 words), placement (6), coded records (66 and 30).
+    const auto got = body();
+    ASSERT_EQ(got.size(), 109u + expected.size() + 2);
+    EXPECT_EQ(std::vector<std::uint32_t>(got.begin() + 109, got.begin() + 109 + 24), expected);
+    DSP_dlist_Init();
 }
 
 TEST_F(Export, RecordAtTheCapacityFitsOneWordMoreDoesNot) {
