@@ -308,18 +308,19 @@ void HX_exp_WriteLinkedProperties(const ElementHandle& h, std::int16_t& status) 
         int words = plen;
         if (plen == 1 && special) words = 2;
         words = std::max(words, 1 + (hostLen + 3) / 4);  // room for the converted text
-        std::vector<std::uint32_t> w(static_cast<std::size_t>(words), 0);
-        w[0] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(key)) << 16 |
-               static_cast<std::uint32_t>(subkey & 0xFF) << 8 | static_cast<std::uint32_t>(hostLen & 0xFF);
-        if (!(special && hostLen == 0))
-            for (int i = 1; i < words; ++i) {
-                std::uint32_t v = 0;
+        std::vector<std::uint32_t> w;
+        w.reserve(static_cast<std::size_t>(words));
+        w.push_back(static_cast<std::uint32_t>(static_cast<std::uint16_t>(key)) << 16 |
+                    static_cast<std::uint32_t>(subkey & 0xFF) << 8 | static_cast<std::uint32_t>(hostLen & 0xFF));
+        for (int i = 1; i < words; ++i) {
+            std::uint32_t v = 0;
+            if (!(special && hostLen == 0))
                 for (int b = 0; b < 4; ++b) {
                     const int at = 4 * (i - 1) + b;
                     v = v << 8 | (at < hostLen ? host[at] : kHostBlank);
                 }
-                w[static_cast<std::size_t>(i)] = v;
-            }
+            w.push_back(v);
+        }
         std::int32_t pos = 0;
         std::int16_t st = 0;
         HX_rec_PutWords({0, 5, 15, HXEXP.level}, words, w.data(), pos, st);
