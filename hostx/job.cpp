@@ -160,6 +160,7 @@ int HX_job_Loop(std::int32_t& count) {
                     std::int16_t overlay = 0;
                     if (HX_ctl_FindDrawing(e, overlay) != 0) {
                         HX_msg_Print(kSevBoth, 26, &e);
+                        remembered = 2;  // a listed drawing that is not written counts as failed
                         continue;
                     }
                 }

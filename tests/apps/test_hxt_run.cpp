@@ -168,7 +168,7 @@ TEST_F(HxtRun, ExportsAStoredDrawingAsOneMember) {
 }
 
 TEST_F(HxtRun, ExportOfADrawingNotStoredLeavesNoFile) {
-    EXPECT_EQ(Exec(KV_SOURCE_DIR "/data/hostx/export.ctl"), 0);
+    EXPECT_EQ(Exec(KV_SOURCE_DIR "/data/hostx/export.ctl"), 4) << "a listed drawing was not written";
     const std::string log = slurp(tmp_.path() / "export.log");
     EXPECT_NE(log.find("BRACKET"), std::string::npos) << log;
     EXPECT_NE(log.find("not in its directory"), std::string::npos) << log;
