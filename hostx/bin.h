@@ -24,6 +24,12 @@ int HX_bin_ReadLibraryMember(const std::vector<std::uint8_t>& library, std::uint
 // 0 when a version -100 image's counts N and H fit its length and the
 // store's limits; 1 otherwise.
 int HX_bin_CheckImage(const std::vector<std::uint8_t>& image);
+// Packs the current model into a version -100 image: a version block
+// ("img " and 4 zeros), the 256-byte drawing header, N (the element limit),
+// H (the data words in use), the element limit again, 0, the directory
+// entries 1..N-1 and the data words 1..H-1. 0, or 1 when the model's counts
+// pass its areas (image empty).
+int HX_bin_PackImage(std::vector<std::uint8_t>& image);
 // mode 1 writes the current drawing, mode 2 reads the drawing of entry.
 // 0 done; otherwise the status of the conversion that refused.
 std::int16_t HX_bin_TransferDrawing(int mode, const HxListEntry& entry, std::uint16_t model, std::uint16_t role);

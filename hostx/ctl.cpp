@@ -7,6 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "files/dir.h"
+#include "files/head.h"
+#include "files/path.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
 #include "hostx/names.h"
@@ -112,10 +115,20 @@ int HX_ctl_OpenControlFile(const char* path, std::FILE*& stream) {
     return 0;
 }
 
-int HX_ctl_FindDrawing(const HxListEntry&, std::int16_t& overlay) {
-    // The drawing catalogue reads every directory as empty so far.
+int HX_ctl_FindDrawing(const HxListEntry& entry, std::int16_t& overlay, std::uint8_t* stored) {
     overlay = 0;
-    return 2;
+    DirectoryLocator where;
+    where.drive[0] = entry.drive;
+    std::snprintf(where.directory, sizeof where.directory, "%s", entry.directory);
+    std::snprintf(where.dirFile, sizeof where.dirFile, "%s", entry.field);
+    char id[kEntryIdentifierChars + 1];
+    HX_text_CopyPadded(id, entry.id, kEntryIdentifierChars);
+    std::uint8_t found[kDrawingEntryBytes] = {};
+    const std::int16_t s = DWF_dir_FindDrawing(where, id, found);
+    if (s != 0) return s;
+    overlay = dwent::word(found, kEntryOMarkOffset);
+    if (stored) std::memcpy(stored, found, kDrawingEntryBytes);
+    return 0;
 }
 
 int HX_ctl_ReadControlFile(const char* path, std::int32_t& lines, std::int32_t& found) {
@@ -165,6 +178,29 @@ int HX_ctl_PutListEntry(std::vector<HxListEntry>& list, std::int32_t index, cons
         return 1;
     }
     list[static_cast<std::size_t>(index) - 1] = entry;
+    return 0;
+}
+
+int HX_ctl_ExpandEntry(const HxListEntry& entry, const std::uint8_t* stored, std::int32_t& count) {
+    count = 0;
+    std::vector<std::string> names;
+    if (HX_idx_FindNames(stored, names) != 0) {
+        const std::string where = std::string(entry.directory) + "," + entry.field + " " + entry.id;
+        HX_msg_Print(kSevBoth, 33, where.c_str());
+        return -3;
+    }
+    for (const std::string& name : names) {
+        const std::string id = trimRight(name.substr(0, kEntryIdentifierChars));
+        if (id.empty()) continue;  // an empty slot of the display list
+        HxListEntry added = entry;
+        setText(added.id, id);
+        const std::int32_t index = static_cast<std::int32_t>(EXCHCTL.list.size()) + 1;
+        if (HX_ctl_PutListEntry(EXCHCTL.list, index, added) != 0) {
+            HX_msg_Print(kSevBoth, 14, added.id);
+            return 1;
+        }
+        ++count;
+    }
     return 0;
 }
 
@@ -226,6 +262,16 @@ int HX_ctl_ReadSettings(const char* path, std::int32_t& count) {
                 return -2;
             }
             ++next;
+            std::int16_t overlay = 0;
+            std::uint8_t stored[kDrawingEntryBytes];
+            if (c.expand == 1 && HX_ctl_FindDrawing(e, overlay, stored) == 0 && overlay == 1) {
+                std::int32_t added = 0;
+                if (HX_ctl_ExpandEntry(e, stored, added) != 0) {
+                    std::fclose(f);
+                    return -2;
+                }
+                next += added;
+            }
             continue;
         }
         if (is(k, hxkw::log, 7) || is(k, hxkw::echo, 7) || is(k, hxkw::mode, 7) || is(k, hxkw::expand, 7)) continue;

@@ -102,6 +102,14 @@ int HX_ctl_PutListEntry(std::vector<HxListEntry>& list, std::int32_t index, cons
 int HX_text_ReadInteger(const char* text, std::int32_t& value);
 // The record limit as a number (the default when the text is not 256..65535).
 std::int32_t HX_ctl_RecordLimit();
-// Finds a drawing of the list in its directory; 0 found (with its overlay
-// flag), 2 not found. The catalogue answers every directory as empty so far.
-int HX_ctl_FindDrawing(const HxListEntry& entry, std::int16_t& overlay);
+// Finds a drawing of the list in its directory file (drive, directory and
+// field of the entry, the identifier filled with blanks to 20 characters):
+// 0 found, with its overlay flag and, when stored is given, its 50-byte
+// drawing entry; 2 not in the directory file; another status of the lookup.
+int HX_ctl_FindDrawing(const HxListEntry& entry, std::int16_t& overlay, std::uint8_t* stored = nullptr);
+// Adds one list entry after the last for each drawing named in the stored
+// display list of the drawing file of stored (its 50-byte drawing entry),
+// with the drive, directory, field and state of entry; count = entries
+// added. 0; -3 after message 33 when the names cannot be read; 1 after
+// message 14 when the list takes no more.
+int HX_ctl_ExpandEntry(const HxListEntry& entry, const std::uint8_t* stored, std::int32_t& count);

@@ -6,13 +6,21 @@
 #include <cstring>
 
 #include "commands/edit/detail.h"
+#include "hostx/code.h"
+#include "hostx/job.h"
 #include "hostx/msg.h"
 #include "hostx/rec.h"
 #include "store/attr.h"
 #include "store/elem.h"
+#include "store/prop.h"
+#include "store/ref.h"
 #include "store/sec.h"
 
 ExportState HXEXP;
+
+namespace {
+constexpr std::uint16_t kSecondaryMeasureKey = 5006;  // the measures the host keeps
+}  // namespace
 std::vector<std::int16_t> StyleTable;
 
 namespace {
@@ -255,6 +263,92 @@ void HX_exp_ResetElementState() {
     HXEXP.positions.assign(65536, 0);
 }
 
+void HX_exp_WriteLinkedProperties(const ElementHandle& h, std::int16_t& status) {
+    status = 0;
+    std::int16_t attr[kAttributeWords] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes(h, attr, len);
+    if (attr[0] == 3008) return;  // a property record writes nothing of its own
+    const int n = MS_ref_CountLinkList(h);
+    if (n <= 0) return;
+    std::vector<ElementHandle> linked(static_cast<std::size_t>(n));
+    MS_ref_ReadLinkList(h, n, 0, linked.data());
+    for (const ElementHandle& p : linked) {
+        std::int16_t key = 0, subkey = 0, textLen = 0, links = 0;
+        char text[kPropertyTextChars + 1] = {};
+        MS_prop_ReadProperty(p, key, subkey, text, textLen, links);
+        if (key < 1 || textLen < 0 || textLen > kPropertyTextChars) {
+            status = 1;
+            return;
+        }
+        if (subkey == 2) subkey = 1;
+        if (subkey != 0 && subkey != 1) {
+            status = 1;
+            return;
+        }
+        if (subkey == 0) textLen = 0;
+        bool blank = true;
+        for (int i = 0; i < textLen; ++i) blank = blank && text[i] == ' ';
+        if (blank) {
+            subkey = 0;
+            textLen = 0;
+        }
+        // The text in host code; a conversion that grows is cut at the 255
+        // characters the length byte can say.
+        std::uint8_t host[2 * kPropertyTextChars] = {};
+        std::int32_t hostLen = 0;
+        std::int16_t wide = 0;
+        if (textLen > 0)
+            HX_code_ConvertText(1, 0, HostReleaseLevel, textLen, reinterpret_cast<const std::uint8_t*>(text), hostLen,
+                                host, kPropertyTextChars, wide);
+        std::int16_t pattr[10] = {};
+        std::int16_t plen = 0;
+        MS_attr_GetAttributes10(p, pattr, plen);
+        const bool special = key == 32701 || key == 32702 || key == 32705;
+        int words = plen;
+        if (plen == 1 && special) words = 2;
+        words = std::max(words, 1 + (hostLen + 3) / 4);  // room for the converted text
+        std::vector<std::uint32_t> w;
+        w.reserve(static_cast<std::size_t>(words));
+        w.push_back(static_cast<std::uint32_t>(static_cast<std::uint16_t>(key)) << 16 |
+                    static_cast<std::uint32_t>(subkey & 0xFF) << 8 | static_cast<std::uint32_t>(hostLen & 0xFF));
+        for (int i = 1; i < words; ++i) {
+            std::uint32_t v = 0;
+            if (!(special && hostLen == 0))
+                for (int b = 0; b < 4; ++b) {
+                    const int at = 4 * (i - 1) + b;
+                    v = v << 8 | (at < hostLen ? host[at] : kHostBlank);
+                }
+            w.push_back(v);
+        }
+        std::int32_t pos = 0;
+        std::int16_t st = 0;
+        HX_rec_PutWords({0, 5, 15, HXEXP.level}, words, w.data(), pos, st);
+        if (st != 0) {
+            status = st == kHxBufferFull ? st : 1;
+            return;
+        }
+    }
+}
+
+void HX_exp_WritePropertyRecord(const ElementHandle& h, std::int16_t& status) {
+    status = 0;
+    std::int32_t off = 0;
+    std::int16_t secLen = 0;
+    if (MS_elem_FindSecondaryRecord(h, off, secLen) != 0) return;
+    std::vector<std::uint32_t> w = {HX_exp_MakeCodeWord(-41, 0, 0)};
+    for (int index = 1; static_cast<int>(w.size()) <= secLen; ++index) {
+        std::uint32_t value[2] = {};
+        std::int16_t n = 0;
+        if (MS_elem_ReadSubRecord(h, 2, index, kSecondaryMeasureKey, n, value) == 1 || n < 1) break;
+        float f = 0;
+        std::memcpy(&f, &value[0], 4);
+        w.push_back(HX_real_ToHostWord(f));
+    }
+    std::int32_t pos = 0;
+    HX_rec_PutWords({0, 1, 15, HXEXP.level}, static_cast<int>(w.size()), w.data(), pos, status);
+}
+
 std::int16_t HX_exp_StyleForRecord(std::int16_t style) {
     return (style == 8 || (style >= 101 && style <= 218)) ? 0 : style;
 }
@@ -307,6 +401,11 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     if (flag) {
         std::int16_t st = 0;
         styleRecord(e, st);
-        if (st == kHxBufferFull) status = st;  // the buffer-full status still ends the drawing
+        if (st == kHxBufferFull) {  // the buffer-full status still ends the drawing
+            status = st;
+            return;
+        }
     }
+    HX_exp_WriteLinkedProperties(h, status);
+    if (status == 0) HX_exp_WritePropertyRecord(h, status);
 }

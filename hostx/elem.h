@@ -31,4 +31,12 @@ inline constexpr std::int16_t kHxNoLength = 10;
 void HX_exp_ResetElementState();
 // 0 done or nothing to write; kHxBufferFull; any other: not written.
 void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& status);
+// One record (class 5, kind 15) for each property record linked to the
+// element: {key, subkey, text length} and the text in host code, padded with
+// host blanks. status 0; 1 a property record of a bad key, subkey or length
+// (the records before it stay); the buffer-full status.
+void HX_exp_WriteLinkedProperties(const ElementHandle& h, std::int16_t& status);
+// The element's secondary record: the code word -41, then one host real for
+// each measure entry (key 5006). Nothing without a secondary record.
+void HX_exp_WritePropertyRecord(const ElementHandle& h, std::int16_t& status);
 std::int16_t HX_exp_StyleForRecord(std::int16_t style);

@@ -1,15 +1,20 @@
 #include "hostx/exp.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 
+#include "files/file.h"
+#include "files/head.h"
+#include "display/dlist.h"
 #include "hostx/code.h"
 #include "hostx/elem.h"
 #include "hostx/file.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
 #include "hostx/rec.h"
+#include "common/le.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
@@ -131,6 +136,33 @@ int HX_exp_FinishFile(int first) {
     return r;
 }
 
+void HX_exp_WriteDisplayListRecords(std::int16_t& status) {
+    status = 0;
+    const int count = std::min<int>(DSP_dlist_StoredCount(), kDisplayListRows);
+    for (int n = 1; n <= count; ++n) {
+        std::uint8_t e[kDisplayListEntryBytes] = {};
+        if (DSP_dlist_ReadStoredEntry(n, e) != 0) {
+            status = 1;
+            return;
+        }
+        std::uint32_t w[11] = {};
+        w[0] = 0x00020000u | 203u;
+        std::uint8_t id[20];
+        HX_exp_TextField(reinterpret_cast<const char*>(e + dlrow::id), 20, id, sizeof id);
+        for (int i = 0; i < 5; ++i)
+            w[1 + i] = std::uint32_t{id[4 * i]} << 24 | std::uint32_t{id[4 * i + 1]} << 16 |
+                       std::uint32_t{id[4 * i + 2]} << 8 | id[4 * i + 3];
+        w[6] = static_cast<std::uint32_t>(n);
+        w[7] = static_cast<std::uint32_t>(le::s16(e + dlrow::shown) & 0xFF) << 24;
+        w[8] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(le::s16(e + dlrow::order)));
+        w[9] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(le::s16(e + dlrow::colour)));
+        w[10] = static_cast<std::uint32_t>(le::s16(e + dlrow::plotted) & 0xFF) << 24 | 0x00FF4040u;
+        std::int32_t pos = 0;
+        HX_rec_PutWords({1, 0, 10, 0}, 11, w, pos, status);
+        if (status != 0) return;
+    }
+}
+
 namespace {
 // The first records: the placement of level 0 and two coded records.
 void firstRecords(std::int16_t& st) {
@@ -166,6 +198,31 @@ void writeLevel(std::int16_t& st) {
 }
 }  // namespace
 
+void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16_t& status) {
+    status = 0;
+    kind = entry.state == 2 ? 2 : 0;
+    if (ExchangeRunMode != 1) return;
+    std::uint8_t stored[kDrawingEntryBytes] = {};
+    std::int16_t overlay = 0;
+    std::int16_t s = static_cast<std::int16_t>(HX_ctl_FindDrawing(entry, overlay, stored));
+    if (s == 0) {
+        // The batch run has no owner: a drawing reserved for one is refused.
+        char owner[8];
+        std::memset(owner, ' ', sizeof owner);
+        s = DWF_file_OpenDrawing(stored, owner, kWorkModelNumber, 1, 0);
+    }
+    if (s != 0) {
+        if (s == 12) HX_msg_Print(kSevBoth, 999, entry.id);
+        else if (s == 18) HX_msg_Print(kSevBoth, 1013, entry.id);
+        else if (s == 28) HX_msg_Print(kSevBoth, 7, nullptr);
+        else HX_msg_Print(kSevBoth, 26, &entry);
+        status = kHxLayoutStatus;
+        return;
+    }
+    const std::int16_t state = dwent::word(stored, kEntryStateOffset);
+    kind = state == 2 ? 2 : state == 3 ? 1 : 0;
+}
+
 void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& error, std::int16_t& status) {
     status = 0;
     HX_exp_ResetElementState();
@@ -175,15 +232,18 @@ void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& er
     }
     HX_msg_Print(kSevBoth, 1006, &entry);
     bool opened = true;
+    std::int16_t kind = 0;
     if (HX_rec_AllocBuffer(HXRUN.capacity) != 0) {
         status = 3;
         error = 1;
         opened = false;
-    } else if (ExchangeRunMode == 1) {
-        // Drawings are not read from their directories yet.
-        HX_msg_Print(kSevBoth, 26, &entry);
-        status = 2;
-        opened = false;
+    } else {
+        std::int16_t os = 0;
+        HX_exp_OpenDrawing(entry, kind, os);
+        if (os != 0) {
+            status = 2;
+            opened = false;
+        }
     }
     if (opened) {
         std::int16_t st = 0;
@@ -193,19 +253,30 @@ void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& er
             error = 1;
             HX_msg_Print(kSevBoth, 34, entry.id);
         } else {
+            // A drawing's display list is written with it (the current
+            // drawing of a catalogue run only with the first member).
+            if (!(ExchangeRunMode == 3 && !first)) {
+                HX_exp_WriteDisplayListRecords(st);
+                if (st != 0 && st != kHxBufferFull) {
+                    HX_msg_Print(kSevBoth, 33, entry.id);
+                    status = 2;
+                }
+            }
             HXEXP.level = 0;
-            writeLevel(st);
+            if (st == 0) writeLevel(st);
             std::int16_t rst = 0;
             if (st != kHxBufferFull) HX_exp_WriteReleaseRecord(rst);
             if (rst == kHxBufferFull) st = rst;
             if (st == kHxBufferFull) {
                 HX_msg_Print(kSevBoth, 1023, nullptr);
                 status = 2;
+            } else if (status == 2) {
+                // the display list could not be read
             } else {
                 if (st != 0) status = 1;
                 std::int32_t base = 0, end = 0;
                 std::int16_t ls = 0;
-                HX_exp_WriteMemberLayout(1, 0, entry, entry.state == 2 ? 2 : 0, base, end, ls);
+                HX_exp_WriteMemberLayout(1, 0, entry, kind, base, end, ls);
                 if (ls != 0) {
                     status = 2;
                 } else {

@@ -23,6 +23,15 @@ extern ExportRun HXRUN;
 // Once per run: the test open (never truncating), the capacity and the
 // member name. error -1 after message 29 when the file cannot be opened.
 void HX_exp_Prepare(int& error);
+// Makes the drawing of the entry the current one: in run modes 2 and 3 the
+// current drawing as it stands, in the batch run the stored drawing opened
+// from its directory. kind: 2 reserved for an owner, 1 state 3, else 0.
+// status 0, or 1014 after the message of the failure.
+void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16_t& status);
+// One record of 11 words for each entry of the current model's stored
+// display list (at most 200). status 0, the buffer-full status, or 1 when
+// an entry cannot be read.
+void HX_exp_WriteDisplayListRecords(std::int16_t& status);
 void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& error, std::int16_t& status);
 // PC text to host code padded with host blanks to width bytes.
 void HX_exp_TextField(const char* text, std::size_t length, std::uint8_t* out, std::size_t width);

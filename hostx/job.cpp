@@ -13,6 +13,8 @@
 #include "hostx/msg.h"
 #include "hostx/rec.h"
 #include "hostx/unit.h"
+#include "session/boot.h"
+#include "session/start.h"
 
 std::int16_t ExchangeRunMode = 0;
 std::int16_t HostReleaseLevel = 0;
@@ -24,6 +26,16 @@ int exportCount = 0, exportHigh = 0;
 }  // namespace
 
 void HX_job_Startup() {}
+
+int HX_job_PrepareStore(int mode) {
+    if (mode != 1) return 0;
+    // The batch run starts the drawing store as an interactive start does.
+    SES_boot_InitGlobals();
+    SES_start_SetGlobalDefaults();
+    if (SES_boot_InitState() != 0) return 1;
+    SES_boot_InitDefaultText();
+    return 0;
+}
 
 void HX_job_Reset() {
     HX_ctl_ClearSettings();
@@ -101,6 +113,7 @@ int HX_job_Loop(std::int32_t& count) {
     HX_job_Startup();
     HX_unit_Init();  // the standard units of the run
     selectRelease();
+    if (ExchangeRunMode == 1 && HX_job_PrepareStore(1) != 0) return 1;
     EXCHCTL.drawing_status = 0;
     int kind = 0;
     if (EXCHCTL.mode >= 1 && EXCHCTL.mode <= 3) kind = 1;
@@ -147,6 +160,7 @@ int HX_job_Loop(std::int32_t& count) {
                     std::int16_t overlay = 0;
                     if (HX_ctl_FindDrawing(e, overlay) != 0) {
                         HX_msg_Print(kSevBoth, 26, &e);
+                        remembered = 2;  // a listed drawing that is not written counts as failed
                         continue;
                     }
                 }

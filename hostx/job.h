@@ -15,6 +15,9 @@ extern std::int16_t HostReleaseLevel;
 // Result 0, 4 or a negative code (see hostx/README.md).
 std::int16_t HX_job_Run(int argc, char** argv);
 void HX_job_Startup();
+// Prepares the drawing store; mode 1 the start of the batch run. 0, or 1
+// when the store cannot be made.
+int HX_job_PrepareStore(int mode);
 // 0 when the run went through, 1 when it stopped.
 int HX_job_Loop(std::int32_t& count);
 // The program's exit status for a batch run's result: 0 done, 4 done with a

@@ -7,6 +7,9 @@
 
 #include "common/le.h"
 #include "defaults/install.h"
+#include "files/cp.h"
+#include "files/head.h"
+#include "files/path.h"
 #include "platform/path.h"
 
 namespace {
@@ -16,6 +19,7 @@ std::string upper(std::string s) {
 }
 constexpr std::size_t kNameLine = 254;
 constexpr std::size_t kMaxIndexNames = 200;
+constexpr std::size_t kMaxIndexFileBytes = std::size_t{1} << 30;  // no drawing file is larger
 }  // namespace
 
 int HX_names_ParseLine(const std::string& raw, std::string& name, std::int32_t& number, std::string& field) {
@@ -87,7 +91,10 @@ void HX_names_Lookup(int mode, std::string& name, std::int32_t& number, std::str
 int HX_idx_ReadNamesFromImage(const std::vector<std::uint8_t>& img, std::vector<std::string>& names) {
     names.clear();
     const std::size_t size = img.size();
-    const bool marker = size >= 4 && img[0] == 'K' && img[1] == 'V' && img[2] == 'D' && img[3] == 'F';
+    // The drawing files write the version block "ver " first, then the
+    // header, four 32-bit counts (the element limit first) and the element
+    // directory of 32-byte entries (type at byte 2, 32-bit record at 12).
+    const bool marker = size >= 4 && img[0] == 'v' && img[1] == 'e' && img[2] == 'r' && img[3] == ' ';
     const std::size_t offset = marker ? 264 : 256;
     const std::size_t header = marker ? 16 : 8;
     if (size < offset + header) return 1;
@@ -97,7 +104,7 @@ int HX_idx_ReadNamesFromImage(const std::vector<std::uint8_t>& img, std::vector<
         if (m < 1) return 1;
         tableBytes = 32ull * (m - 1);
         entryBytes = 32;
-        typeAt = 10;
+        typeAt = 2;
     } else {
         const std::uint16_t n = le::load<std::uint16_t>(&img[offset]);
         if (n < 1) return 1;  // a table length 0 would give a negative size
@@ -112,12 +119,12 @@ int HX_idx_ReadNamesFromImage(const std::vector<std::uint8_t>& img, std::vector<
     for (std::size_t e = 0; e + entryBytes <= tableBytes; e += entryBytes) {
         const std::uint8_t* p = &img[table + e];
         if (le::load<std::int16_t>(p + typeAt) == 3200) {
-            position = marker ? le::load<std::uint32_t>(p + 20) : le::load<std::uint16_t>(p + 14);
+            position = marker ? le::load<std::uint32_t>(p + 12) : le::load<std::uint16_t>(p + 14);
             found = true;
             break;
         }
     }
-    if (!found || position < 1) return 1;
+    if (!found || position < 1 || position > size / 4) return 1;
     const std::size_t base = table + tableBytes;
     const std::size_t at = base + 4 * (position - 1);
     if (at + 2 > size) return 1;
@@ -129,6 +136,28 @@ int HX_idx_ReadNamesFromImage(const std::vector<std::uint8_t>& img, std::vector<
         const std::size_t nameAt = at + 16 + 32 * i;
         if (nameAt + 20 > at + 4ull * words) break;
         names.emplace_back(reinterpret_cast<const char*>(&img[nameAt]), 20);
+    }
+    return 0;
+}
+
+int HX_idx_FindNames(const std::uint8_t entry[kDrawingEntryBytes], std::vector<std::string>& names) {
+    names.clear();
+    if (dwent::word(entry, kEntryOMarkOffset) != 1) return 1;
+    std::string path, native;
+    DWF_path_FormatDrawingPath(entry, path);
+    if (path.empty() || PF_path_ToNative(path, native) != 0) return 1;
+    std::ifstream in(native, std::ios::binary);
+    if (!in) return 1;
+    std::vector<std::uint8_t> image;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        if (image.size() + static_cast<std::size_t>(in.gcount()) > kMaxIndexFileBytes) return 1;
+        image.insert(image.end(), chunk, chunk + in.gcount());
+    }
+    if (HX_idx_ReadNamesFromImage(image, names) != 0) return 1;
+    for (std::string& n : names) {
+        std::int16_t err = 0;
+        DWF_cp_Convert(0, DWF_cp_SystemPage(), n.data(), static_cast<std::int32_t>(n.size()), err);
     }
     return 0;
 }

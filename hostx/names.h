@@ -24,3 +24,7 @@ void HX_names_LookupText(const std::string& text, int mode, std::string& name, s
 // names of 20 characters. 0, or 1 when the index or the record is damaged,
 // missing or beyond the image; names stays empty then.
 int HX_idx_ReadNamesFromImage(const std::vector<std::uint8_t>& image, std::vector<std::string>& names);
+// The same from the drawing file of a 50-byte drawing entry whose overlay
+// flag word is 1, the names in the system code page. 1 when the flag is not
+// set or the file cannot be read.
+int HX_idx_FindNames(const std::uint8_t* entry, std::vector<std::string>& names);

@@ -210,6 +210,17 @@ int HX_unit_WriteRecord(int unit) {
     if (!HX_unit_IsValid(unit) || unit == kUnitInternal) return -1;
     IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
     if (!unitsStarted || !u.stream) { u.record.clear(); return 1; }
+    if (u.flags & unitflag::direct) {
+        // A direct-access record is padded to its length and written as it is.
+        std::string rec = u.record.substr(0, static_cast<std::size_t>(u.recordLength));
+        rec.resize(static_cast<std::size_t>(u.recordLength), ' ');
+        u.record.clear();
+        if (std::fwrite(rec.data(), 1, rec.size(), u.stream) != rec.size() || std::fflush(u.stream) != 0) {
+            u.error = 51;
+            return -1;
+        }
+        return 1;
+    }
     std::string out;
     std::string rec = u.record;
     bool lineEnd = true;
@@ -228,6 +239,122 @@ int HX_unit_WriteRecord(int unit) {
         return -1;
     }
     return 1;
+}
+
+int HX_unit_SetBlank(int unit, const char* keywordText) {
+    if (unit < 0 || unit >= kUnitInternal) return -1;
+    IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
+    if (!u.open || u.error != 0) return -1;
+    if (keyword(keywordText, "NULL")) u.flags &= ~unitflag::blankZero;
+    else if (keyword(keywordText, "ZERO")) u.flags |= unitflag::blankZero;
+    else { u.error = 9; return -1; }
+    return 1;
+}
+
+namespace {
+// The unit of a transfer: open (error 31), formatted (fatal otherwise, as a
+// format text on an unformatted unit is a fault of the caller) and, when
+// direct is asked, a direct-access unit (error 35).
+IoUnit* transferUnit(int unit, bool direct) {
+    if (unit < 0 || unit >= kUnitInternal) return nullptr;
+    IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
+    if (!u.open || !u.stream) { u.error = 31; return nullptr; }
+    if (u.error != 0) return nullptr;
+    if (direct && !(u.flags & unitflag::direct)) { u.error = 35; return nullptr; }
+    return &u;
+}
+bool seekRecord(IoUnit& u, std::int32_t record) {
+    if (record < 1) return false;
+    const long at = static_cast<long>(record - 1) * u.recordLength;
+    return std::fseek(u.stream, at, SEEK_SET) == 0;
+}
+}  // namespace
+
+int HX_unit_BeginWrite(int unit, const char* format) {
+    IoUnit* u = transferUnit(unit, false);
+    if (!u) return -1;
+    if (u->flags & unitflag::unformatted) HX_sys_FatalExit("formatted output on an unformatted unit");
+    u->record.clear();
+    return HX_unit_SetFormat(unit, format);
+}
+
+int HX_unit_BeginWriteDirect(int unit, std::int32_t record, const char* format) {
+    IoUnit* u = transferUnit(unit, true);
+    if (!u) return -1;
+    u->record.clear();
+    if (!seekRecord(*u, record)) { u->error = 43; return -1; }
+    return format ? HX_unit_SetFormat(unit, format) : 1;
+}
+
+int HX_unit_ReadRecord(int unit) {
+    if (unit < 0 || unit >= kUnitInternal) return -1;
+    IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
+    u.record.clear();
+    if (!u.open || !u.stream) { u.error = 31; return -1; }
+    const std::size_t limit = static_cast<std::size_t>(u.recordLength > 0 ? u.recordLength : kFormattedRecord);
+    int c = 0;
+    while ((c = std::fgetc(u.stream)) != EOF && c != '\n')
+        if (u.record.size() < limit) u.record.push_back(static_cast<char>(c));  // the rest of a long line is dropped
+    if (c == EOF) {
+        if (std::ferror(u.stream)) { u.error = 61; return -1; }
+        if (u.record.empty()) { u.flags |= unitflag::endOfFile; return -1; }
+    }
+    if (!u.record.empty() && u.record.back() == '\r') u.record.pop_back();
+    return 1;
+}
+
+int HX_unit_BeginRead(int unit, const char* format) {
+    IoUnit* u = transferUnit(unit, false);
+    if (!u) return -1;
+    if (u->flags & unitflag::unformatted) HX_sys_FatalExit("formatted input on an unformatted unit");
+    if (HX_unit_SetFormat(unit, format) != 1) return -1;
+    return HX_unit_ReadRecord(unit);
+}
+
+int HX_unit_BeginReadDirect(int unit, std::int32_t record, const char* format) {
+    IoUnit* u = transferUnit(unit, true);
+    if (!u) return -1;
+    if (format && !(u->flags & unitflag::unformatted)) {
+        const char* f = format;
+        while (*f == ' ') ++f;
+        if (*f == '*') { u->error = 42; return -1; }  // list-directed transfers are sequential
+        if (HX_unit_SetFormat(unit, format) != 1) return -1;
+    }
+    if (!seekRecord(*u, record)) { u->error = 43; return -1; }
+    std::string rec(static_cast<std::size_t>(u->recordLength), ' ');
+    if (std::fread(rec.data(), 1, rec.size(), u->stream) != rec.size()) {
+        u->record.clear();
+        u->error = 61;
+        return -1;
+    }
+    u->record = rec;
+    return 1;
+}
+
+bool HX_unit_IsNamed(int unit) {
+    return unit >= 0 && unit < kUnitInternal && UNITTABLE[static_cast<std::size_t>(unit)].open &&
+           !UNITTABLE[static_cast<std::size_t>(unit)].name.empty();
+}
+
+int HX_unit_GetName(int unit, std::string& out) {
+    out.clear();
+    if (!HX_unit_IsNamed(unit)) return 0;
+    out = UNITTABLE[static_cast<std::size_t>(unit)].name;
+    return static_cast<int>(out.size()) + 1;
+}
+
+void HX_unit_Inquire(int unit, UnitQuery query, std::string& out) {
+    const std::uint32_t f = HX_unit_InRange(unit) ? UNITTABLE[static_cast<std::size_t>(unit)].flags : 0;
+    const bool direct = f & unitflag::direct, unformatted = f & unitflag::unformatted;
+    switch (query) {
+    case UnitQuery::access: out = direct ? "DIRECT" : "SEQUENTIAL"; break;
+    case UnitQuery::blank: out = (f & unitflag::blankZero) ? "ZERO" : "NULL"; break;
+    case UnitQuery::form: out = unformatted ? "UNFORMATTED" : "FORMATTED"; break;
+    case UnitQuery::direct: out = direct ? "YES" : "NO"; break;
+    case UnitQuery::sequential: out = direct ? "NO" : "YES"; break;
+    case UnitQuery::formatted: out = unformatted ? "NO" : "YES"; break;
+    case UnitQuery::unformatted: out = unformatted ? "YES" : "NO"; break;
+    }
 }
 
 int HX_unit_Printf(int unit, const char* cformat, ...) {

@@ -52,6 +52,29 @@ int HX_unit_SetFormat(int unit, const char* format);
 int HX_unit_Printf(int unit, const char* cformat, ...);
 // 1, or -1 with error 51.
 int HX_unit_WriteRecord(int unit);
+// "NULL" reads blanks in numbers as nothing, "ZERO" as zeros: 1, or -1
+// (error 9 for another keyword).
+int HX_unit_SetBlank(int unit, const char* keyword);
+// Sequential formatted output from a cleared record: 1, or -1 (error 31 when
+// the unit is not open). BeginWriteDirect positions at record (from 1) of a
+// direct-access unit: error 35 for another unit, 43 when positioning fails.
+int HX_unit_BeginWrite(int unit, const char* format);
+int HX_unit_BeginWriteDirect(int unit, std::int32_t record, const char* format);
+// The next line, at most the record length, into the unit's record: 1, or
+// -1 at the end of the file (flag 1) or on a read error (error 61).
+int HX_unit_ReadRecord(int unit);
+// Sets the format and reads the next record. BeginReadDirect reads record
+// (from 1) of a direct-access unit whole: error 35, 42 for the list-directed
+// format "*", 43, or 61 for a short record.
+int HX_unit_BeginRead(int unit, const char* format);
+int HX_unit_BeginReadDirect(int unit, std::int32_t record, const char* format);
+bool HX_unit_IsNamed(int unit);
+// Copies the name: its length + 1, or 0 (out empty) for a unit without one.
+int HX_unit_GetName(int unit, std::string& out);
+enum class UnitQuery { access, blank, form, direct, sequential, formatted, unformatted };
+// "DIRECT"/"SEQUENTIAL", "ZERO"/"NULL", "UNFORMATTED"/"FORMATTED", and
+// "YES"/"NO" for the last four, from the unit's flags.
+void HX_unit_Inquire(int unit, UnitQuery query, std::string& out);
 bool HX_unit_IsValid(int unit);
 bool HX_unit_InRange(int unit);
 int HX_unit_FindByName(const char* name);

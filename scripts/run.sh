@@ -26,6 +26,14 @@ if [ -f "$KVDRAFT_WORKDIR/demo.png" ]; then
 fi
 echo "drawing files on drive D ($KVDRIVE_D):"
 ls -lR "$KVDRIVE_D"
+# The control files name their log and transfer files relative to the
+# working directory of the run.
+hxt=0
+(cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/export.ctl") || hxt=$?
+echo "kvdraft -hxt export.ctl exited with code $hxt; transfer file $KVDRAFT_WORKDIR/demo.xfr, log $KVDRAFT_WORKDIR/export.log"
+(cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/list.ctl") || hxt=$?
+echo "the members of demo.xfr, from $KVDRAFT_WORKDIR/list.log:"
+cat "$KVDRAFT_WORKDIR/list.log" 2>/dev/null || true
 # The plot host plots the drawing the demo stored on drive D (its own demo drawing when
 # there is none) through lib/KV410C02.so into an OFI plot file, with its line in the
 # control file beside it.
@@ -36,4 +44,5 @@ if [ "$plot" -eq 0 ]; then
   echo "The demo's plot file: $KVDRAFT_WORKDIR/demo.ofi; control file: $(cat "$KVDRAFT_WORKDIR/kvplot.ctl" | tail -n 1)"
 fi
 [ "$status" -ne 0 ] && exit "$status"
+[ "$hxt" -ne 0 ] && exit "$hxt"
 exit "$plot"

@@ -1,10 +1,12 @@
 // The host-translation run of the built program: a listing of a transfer
-// file, an export whose drawing is not stored, and a bad control file.
+// file, an export of a drawing stored here and of one that is not stored,
+// and a bad control file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "defaults/record.h"
+#include "files/cur.h"
+#include "files/dir.h"
+#include "files/file.h"
+#include "files/head.h"
+#include "hostx/file.h"
+#include "store/attr.h"
+#include "store/elem.h"
+#include "tests/store/fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +38,7 @@ std::string slurp(const fs::path& p) {
 class HxtRun : public ::testing::Test {
 protected:
     // Runs "kvdraft -hxt control" in the scratch directory; the exit code.
-    int Exec(const std::string& control) {
+    int Exec(const std::string& control, const std::string& driveD = "/nonexistent/drive-d") {
         const fs::path dir = tmp_.path();
         const pid_t pid = fork();
         if (pid == 0) {
@@ -38,8 +50,9 @@ protected:
             const std::string home = "HOME=" + (dir / "home").string();
             const std::string tv = "TVENV=" KV_SOURCE_DIR "/data";
             const std::string log = "KVDRAFT_STATUS_LOG=" + (dir / "status.log").string();
+            const std::string drive = "KVDRIVE_D=" + driveD;
             const char* envp[] = {home.c_str(), tv.c_str(), log.c_str(), "KVDRAFT_SETTINGS=/nonexistent/settings",
-                                  "PATH=/usr/bin:/bin", nullptr};
+                                  drive.c_str(), "PATH=/usr/bin:/bin", nullptr};
             const char* argv[] = {KVDRAFT_PATH, "-hxt", control.c_str(), nullptr};
             execve(KVDRAFT_PATH, const_cast<char* const*>(argv), const_cast<char* const*>(envp));
             _exit(127);
@@ -77,10 +90,87 @@ TEST_F(HxtRun, ListsTheMembersOfATransferFile) {
     EXPECT_EQ(log.find("Host exchange log"), std::string::npos) << "no log header in list mode";
 }
 
+// Stores a drawing of two points (style 7, colour 0) as BRACKET,A in
+// D:DEMO,PARTS under the drive directory given.
+void storeBracket(const fs::path& drive) {
+    ScopedEnv env;
+    env.set("KVDRIVE_D", drive.c_str());
+    kvdtrdv_record_Reset();
+    DEFAULTS.dim_standard = 1;
+    DEFAULTS.view_convention = 3;
+    DEFAULTS.upi = 1.0f;
+    DEFAULTS.mainframe_compat = 0;
+    MS_model_ResetTable();
+    MS_tol_Reset();
+    ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+    DWF_head_ResetState();
+    DWF_cur_Reset();
+    DWF_dir_Reset();
+    DWF_head_SetClock([] { return 1773480413LL; });  // the store stamp: 2026-03-14
+    std::uint8_t e[kDrawingEntryBytes];
+    dwent::clear(e);
+    e[kEntryDriveOffset] = 'D';
+    dwent::setText(e, kEntryDirectoryOffset, kEntryDirectoryChars, "demo");
+    dwent::setText(e, kEntryDirFileOffset, kEntryDirFileChars, "parts");
+    std::memcpy(e + kEntryIdentifierOffset, "BRACKET         A   ", 20);
+    dwent::setWord(e, kEntryStateOffset, 1);
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    for (float x : {1.0f, 3.0f}) {
+        const float p[2] = {x, 2.0f};
+        std::int16_t spec[8] = {1, 0, 1, 7, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, 2, reinterpret_cast<const std::uint32_t*>(p), serial, h, st);
+        ASSERT_EQ(st, 0);
+        std::int16_t rec[kAttributeWords];
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(h, rec, len);
+        rec[5] = 0;
+        MS_attr_PackDirectoryEntry(h, rec);
+    }
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+    DWF_head_SetClock(nullptr);
+    MS_model_ResetTable();
+    DWF_dir_Reset();
+}
+
+TEST_F(HxtRun, ExportsAStoredDrawingAsOneMember) {
+    const fs::path drive = tmp_.path() / "d";
+    fs::create_directories(drive);
+    storeBracket(drive);
+    if (HasFatalFailure()) return;
+    write("export.ctl",
+          "%RUNMODE 5\n%LOGFILE export.log\n%ECHOFLAG N\n%TRANSFER bracket.xfr\n%RELEASE 19\n%RECLIMIT 4000\n"
+          "%EXPFLAG 1\n%EXPAND 0\n%CARD 1\n%NOTEFORM 1\n%DRIVE D\n%DIRECTORY DEMO PARTS\n"
+          "%DWGID: BRACKET         A\n");
+    EXPECT_EQ(Exec("export.ctl", drive.string()), 0) << slurp(tmp_.path() / "export.log");
+    std::vector<HxMember> members;
+    ASSERT_EQ(HX_file_ListMembers((tmp_.path() / "bracket.xfr").c_str(), "????????????????????", 10, members), 0);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].id, "BRACKET         A   ");
+    EXPECT_EQ(members[0].field, "PARTS");
+    // The body holds both points: class 7, kind 1, three words; host reals
+    // 1.0 = 0x41100000, 2.0 = 0x41200000, 3.0 = 0x41300000.
+    const std::string file = slurp(tmp_.path() / "bracket.xfr");
+    auto word = [&](std::size_t i) {
+        return std::uint32_t{static_cast<std::uint8_t>(file[i])} << 24 |
+               std::uint32_t{static_cast<std::uint8_t>(file[i + 1])} << 16 |
+               std::uint32_t{static_cast<std::uint8_t>(file[i + 2])} << 8 | static_cast<std::uint8_t>(file[i + 3]);
+    };
+    std::vector<std::uint32_t> points;
+    for (std::size_t i = 0; i + 12 <= file.size(); i += 4)
+        if ((word(i) & 0x7FFFFFFFu) == 0x71000003u && word(i + 8) == 0x41200000u) points.push_back(word(i + 4));
+    EXPECT_EQ(points, (std::vector<std::uint32_t>{0x41100000u, 0x41300000u}));
+    EXPECT_NE(slurp(tmp_.path() / "export.log").find("BRACKET"), std::string::npos);
+}
+
 TEST_F(HxtRun, ExportOfADrawingNotStoredLeavesNoFile) {
-    EXPECT_EQ(Exec(KV_SOURCE_DIR "/data/hostx/export.ctl"), 0);
+    EXPECT_EQ(Exec(KV_SOURCE_DIR "/data/hostx/export.ctl"), 4) << "a listed drawing was not written";
     const std::string log = slurp(tmp_.path() / "export.log");
-    EXPECT_NE(log.find("DEMO-PLAN"), std::string::npos) << log;
+    EXPECT_NE(log.find("BRACKET"), std::string::npos) << log;
     EXPECT_NE(log.find("not in its directory"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(tmp_.path() / "demo.xfr"));
 }

@@ -2,11 +2,13 @@
 // file, and the refusal of the conversion.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "common/le.h"
 #include "files/verconv.h"
 #include "hostx/bin.h"
+#include "tests/store/fixture.h"
 
 namespace {
 
@@ -49,7 +51,29 @@ TEST(LibraryMember, ImageCountsFitTheImage) {
     }
 }
 
-TEST(BinaryTransfer, ConversionRefusesBothWays) {
+using BinaryTransferOfAModel = StoreTest;
+
+// A new model packed: the layout of new_model.hex (element limit 9, 67 data
+// words) behind the version block and the header.
+TEST_F(BinaryTransferOfAModel, PackedImageOfANewModel) {
+    std::vector<std::uint8_t> img;
+    ASSERT_EQ(HX_bin_PackImage(img), 0);
+    ASSERT_EQ(img.size(), 244u + 4 * (8 * 9 + 67));
+    EXPECT_EQ(std::string(img.begin(), img.begin() + 8), std::string("img \0\0\0\0", 8));
+    EXPECT_EQ(le::load<std::int32_t>(&img[264]), 9);
+    EXPECT_EQ(le::load<std::int32_t>(&img[268]), 67);
+    EXPECT_EQ(le::load<std::int32_t>(&img[272]), 9);
+    EXPECT_EQ(le::load<std::int32_t>(&img[276]), 0);
+    // Directory entry 8, the display-list element: flags 0xC0, type 3200.
+    const std::vector<std::uint8_t> entry8 = {0x00, 0xC0, 0x80, 0x0C};
+    EXPECT_EQ(std::vector<std::uint8_t>(img.begin() + 280 + 32 * 7, img.begin() + 280 + 32 * 7 + 4), entry8);
+    // Data word 1, the model root: length 24, element 1.
+    const std::vector<std::uint8_t> root = {0x18, 0x00, 0x01, 0x00};
+    EXPECT_EQ(std::vector<std::uint8_t>(img.begin() + 280 + 32 * 8, img.begin() + 280 + 32 * 8 + 4), root);
+    EXPECT_EQ(HX_bin_CheckImage(img), 0);
+}
+
+TEST_F(BinaryTransferOfAModel, ConversionRefusesBothWays) {
     HxListEntry e;
     HxDrawingSwitch = 1;
     EXPECT_EQ(HX_bin_TransferDrawing(1, e, 1, 1), kDwfNotBuilt);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/dlist.h"
 #include "hostx/code.h"
 #include "hostx/elem.h"
 #include "hostx/exp.h"
@@ -18,6 +19,8 @@
 #include "store/attr.h"
 #include "store/elem.h"
 #include "store/cont.h"
+#include "store/prop.h"
+#include "store/ref.h"
 #include "store/sec.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
@@ -148,6 +151,32 @@ TEST_F(Export, MemberBodyByteForByte) {
     }
 }
 
+TEST_F(Export, DisplayListEntriesFollowTheFirstRecords) {
+    DSP_dlist_Init();
+    DSP_dlist_Clear(1);
+    DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(workRow), "LIST");
+    ASSERT_EQ(DSP_dlist_Append(1001, 0, "PLATE           A   "), 0);
+    ASSERT_EQ(DSP_dlist_Append(1002, 0, "BOLT            B   "), 0);
+    ASSERT_EQ(DSP_dlist_SetColour(2, 9), 0);
+    ASSERT_EQ(DSP_dlist_SetShown(2, 0), 0);
+    ASSERT_EQ(DSP_dlist_SetPlotted(1, 0), 0);
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    // Key (1, 0, 10, 0), 12 words: the code word {0, 2, 203}, the identifier
+    // in host code, the entry number, shown in the top byte, order, colour,
+    // {plotted, 0xFF, 0x40, 0x40}.
+    const std::vector<std::uint32_t> expected = {
+        0x8A00000Cu, 0x000200CBu, 0xD7D3C1E3u, 0xC5404040u, 0x40404040u, 0x40404040u, 0xC1404040u,
+        1, 0x01000000u, 1, 1, 0x00FF4040u,
+        0x8A00000Cu, 0x000200CBu, 0xC2D6D3E3u, 0x40404040u, 0x40404040u, 0x40404040u, 0xC2404040u,
+        2, 0, 2, 9, 0x01FF4040u};
+    // Level table (7 words), placement (6), coded records (66 and 30).
+    const auto got = body();
+    ASSERT_EQ(got.size(), 109u + expected.size() + 2);
+    EXPECT_EQ(std::vector<std::uint32_t>(got.begin() + 109, got.begin() + 109 + 24), expected);
+    DSP_dlist_Init();
+}
+
 TEST_F(Export, RecordAtTheCapacityFitsOneWordMoreDoesNot) {
     // The first records take words 128..229 (6 + 66 + 30); at 1920 no release
     // record follows, so two points (3 words) and five composite circles (4)
@@ -262,6 +291,10 @@ TEST_F(Export, StyleRecordsOfExplicitStyles) {
         std::int16_t type = 0, sub = 0, flag = 0, len = 0;
         MS_elem_GetType(next, type, sub, flag, len);
         if (type != 1 || k >= 3) continue;
+        if (k == 0) {  // the first point also keeps a measure (key 5006) of 0.5
+            const std::uint32_t half = bits(0.5f);
+            ASSERT_EQ(MS_elem_SetSecondaryEntry(next, 0, 5006, 1, &half), 0);
+        }
         ASSERT_EQ(MS_elem_SetSecondaryValue(next, styles[k++], 2.5f), 0);
     }
     ASSERT_EQ(k, 3);
@@ -269,7 +302,9 @@ TEST_F(Export, StyleRecordsOfExplicitStyles) {
     ASSERT_EQ(exportDrawing(), 0);
     const auto w = body();
     // After the level table (7 words) and the first records (102 words): three
-    // points, each followed by its style record of two words.
+    // points, each followed by its style record of two words and the record
+    // of its secondary record (class 1, kind 15): the code word {-41, 0} and
+    // a host real for each measure.
     std::size_t at = 7 + 102;
     const std::uint32_t expectedIndex[3] = {1, 2, 2};
     for (int i = 0; i < 3; ++i) {
@@ -280,7 +315,58 @@ TEST_F(Export, StyleRecordsOfExplicitStyles) {
         EXPECT_EQ(w[at + 1], expectedIndex[i] << 24 | 2u);
         EXPECT_EQ(w[at + 2], 0x41280000u);            // 2.5
         at += 3;
+        if (i == 0) {
+            EXPECT_EQ(w[at], 0x1F000003u);
+            EXPECT_EQ(w[at + 1], 0xFFD70000u);
+            EXPECT_EQ(w[at + 2], 0x40800000u);  // 0.5
+            at += 3;
+        } else {
+            EXPECT_EQ(w[at], 0x1F000002u);
+            EXPECT_EQ(w[at + 1], 0xFFD70000u);
+            at += 2;
+        }
     }
+}
+
+TEST_F(Export, LinkedPropertyRecordsFollowTheirElement) {
+    store(1, 0, 0, {1, 2});
+    ElementHandle point{}, first{};
+    MS_cont_NextElement(first, point);
+    struct Prop { std::int16_t key, subkey; const char* text; };
+    const Prop props[] = {{12, 2, "AB"}, {7, 0, "IGNORED"}, {32701, 1, "   "}};
+    std::vector<ElementHandle> linked;
+    for (const Prop& p : props) {
+        std::uint16_t serial = 0;
+        ElementHandle h{};
+        Status st = 0;
+        MS_elem_StoreTextElement(3008, p.key, p.text, static_cast<std::int16_t>(std::strlen(p.text)), 1, serial, h, st);
+        ASSERT_EQ(st, 0);
+        std::uint32_t head = 0;  // {subkey, length, key} in its first word
+        MS_elem_ReadData(h, 1, 0, &head);
+        head = (head & 0x00FFFFFFu) | static_cast<std::uint32_t>(p.subkey) << 24;
+        MS_elem_WriteData(h, 1, 0, &head);
+        linked.push_back(h);
+    }
+    Status err = 0;
+    MS_ref_AddLinks(point, 3, 0, linked.data(), err);
+    ASSERT_EQ(err, 0);
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    std::size_t at = 7 + 102 + 3;  // after the point
+    // Key (0, 5, 15): {key, subkey, length}, the text in host code padded
+    // with 0x40; subkey 2 counts as 1; subkey 0 and a blank text carry no
+    // text; key 32701 without text has word 1 = 0.
+    EXPECT_EQ(w[at] & 0xFFFF0000u, 0x5F000000u);
+    EXPECT_EQ(w[at + 1], 0x000C0102u);
+    EXPECT_EQ(w[at + 2], 0xC1C24040u);
+    at += w[at] & 0xFFFFu;
+    EXPECT_EQ(w[at] & 0xFFFF0000u, 0x5F000000u);
+    EXPECT_EQ(w[at + 1], 0x00070000u);
+    at += w[at] & 0xFFFFu;
+    EXPECT_EQ(w[at] & 0xFFFF0000u, 0x5F000000u);
+    EXPECT_EQ(w[at + 1], 0x7FBD0000u);
+    EXPECT_EQ(w[at + 2], 0u);
 }
 
 }  // namespace

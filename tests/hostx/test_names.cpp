@@ -1,13 +1,20 @@
-// Name-list lines and lookups, and overlay names from a drawing file's
-// index with damaged counts.
+// Name-list lines and lookups, overlay names from a drawing file's index
+// with damaged counts, and the drawing list expanded by those names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/le.h"
+#include "files/head.h"
+#include "hostx/ctl.h"
+#include "hostx/job.h"
 #include "hostx/names.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -95,6 +102,84 @@ TEST(IndexNames, CountsAreBoundedByTheFile) {
     std::vector<std::string> names;
     EXPECT_EQ(HX_idx_ReadNamesFromImage(img, names), 1);
     EXPECT_TRUE(names.empty());
+}
+
+// A drawing file as the drawing files write it: "ver " and the revision
+// words, a header of 256 zeros, the counts (element limit 3), two 32-byte
+// directory entries (type at byte 2, record dword at byte 12): 3001 at
+// record 1, the stored display list 3200 at record 2; then the records: one
+// word, and L = 17 words holding two 32-byte entries with their names at
+// entry bytes 12.
+std::vector<std::uint8_t> drawingFile() {
+    std::vector<std::uint8_t> f(8 + 256 + 16 + 64 + 4 + 68, 0);
+    std::memcpy(&f[0], "ver \x03\x00\x03\x00", 8);
+    le::store<std::uint32_t>(&f[264], 3);
+    le::store<std::uint32_t>(&f[268], 19);
+    le::store<std::int16_t>(&f[280 + 2], 3001);
+    le::store<std::uint32_t>(&f[280 + 12], 1);
+    le::store<std::int16_t>(&f[312 + 2], 3200);
+    le::store<std::uint32_t>(&f[312 + 12], 2);
+    le::store<std::uint16_t>(&f[344], 1);
+    le::store<std::uint16_t>(&f[348], 17);
+    std::memcpy(&f[348 + 16], "PLATE           A   ", 20);
+    std::memcpy(&f[348 + 48], "BOLT            B   ", 20);
+    return f;
+}
+
+TEST(IndexNames, FromADrawingFileOfTheDrawingFiles) {
+    std::vector<std::string> names;
+    ASSERT_EQ(HX_idx_ReadNamesFromImage(drawingFile(), names), 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"PLATE           A   ", "BOLT            B   "}));
+    auto cut = drawingFile();
+    cut.resize(cut.size() - 1);  // the record ends past the file
+    EXPECT_EQ(HX_idx_ReadNamesFromImage(cut, names), 1);
+    auto noList = drawingFile();
+    le::store<std::int16_t>(&noList[312 + 2], 3001);
+    EXPECT_EQ(HX_idx_ReadNamesFromImage(noList, names), 1);
+}
+
+TEST(IndexNames, TheListGrowsByTheOverlaysOfAStoredDrawing) {
+    TempDir tmp;
+    ScopedEnv env;
+    env.set("KVDRIVE_D", tmp.path().c_str());
+    std::filesystem::create_directories(tmp.path() / "demo");
+    std::uint8_t stored[kDrawingEntryBytes];
+    dwent::clear(stored);
+    stored[kEntryDriveOffset] = 'D';
+    dwent::setText(stored, kEntryDirectoryOffset, kEntryDirectoryChars, "demo");
+    dwent::setText(stored, kEntryDirFileOffset, kEntryDirFileChars, "parts");
+    dwent::setText(stored, kEntryFileNameOffset, kEntryFileNameChars, "000001");
+    std::vector<std::string> names;
+    // No overlay flag: the file is not even looked for.
+    EXPECT_EQ(HX_idx_FindNames(stored, names), 1);
+    dwent::setWord(stored, kEntryOMarkOffset, 1);
+    EXPECT_EQ(HX_idx_FindNames(stored, names), 1) << "no file yet";
+
+    HX_job_Reset();
+    HxListEntry e;
+    e.drive = 'D';
+    std::strcpy(e.directory, "DEMO");
+    std::strcpy(e.field, "PARTS");
+    std::strcpy(e.id, "ASSEMBLY        A");
+    EXCHCTL.list = {e};
+    std::int32_t count = 0;
+    EXPECT_EQ(HX_ctl_ExpandEntry(e, stored, count), -3);  // message 33
+    EXPECT_EQ(EXCHCTL.list.size(), 1u);
+
+    const auto image = drawingFile();
+    std::FILE* f = std::fopen((tmp.path() / "demo" / "000001").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(image.data(), 1, image.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(HX_ctl_ExpandEntry(e, stored, count), 0);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(EXCHCTL.list.size(), 3u);
+    EXPECT_STREQ(EXCHCTL.list[1].id, "PLATE           A");
+    EXPECT_STREQ(EXCHCTL.list[2].id, "BOLT            B");
+    EXPECT_EQ(EXCHCTL.list[2].drive, 'D');
+    EXPECT_STREQ(EXCHCTL.list[2].directory, "DEMO");
+    EXPECT_STREQ(EXCHCTL.list[2].field, "PARTS");
+    HX_job_Reset();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Numbered units: refusals of closed units, I editing, carriage control and
-// reopening.
+// Numbered units: refusals of closed units, I editing, carriage control,
+// reopening, sequential reads, direct-access records and the queries.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -49,6 +49,65 @@ TEST_F(Units, EditingAndCarriageControl) {
     EXPECT_EQ(UNITTABLE[12].error, 5);
     EXPECT_EQ(HX_unit_Open(12, path.c_str(), "OLD", "", "DIRECT", 0), -1);
     EXPECT_EQ(UNITTABLE[12].error, 7);
+}
+
+TEST_F(Units, SequentialReadsToTheEndOfTheFile) {
+    const std::string path = dir_.file("in.txt");
+    std::ofstream(path, std::ios::binary) << "one\r\ntwo\n";
+    ASSERT_EQ(HX_unit_Open(13, path.c_str(), "OLD", "FORMATTED", "SEQUENTIAL", 0), 1);
+    ASSERT_EQ(HX_unit_BeginRead(13, "(A)"), 1);
+    EXPECT_EQ(UNITTABLE[13].record, "one");
+    ASSERT_EQ(HX_unit_ReadRecord(13), 1);
+    EXPECT_EQ(UNITTABLE[13].record, "two");
+    EXPECT_EQ(HX_unit_ReadRecord(13), -1);
+    EXPECT_TRUE(UNITTABLE[13].flags & unitflag::endOfFile);
+    EXPECT_EQ(HX_unit_BeginWriteDirect(13, 1, "(A)"), -1);
+    EXPECT_EQ(UNITTABLE[13].error, 35) << "not a direct-access unit";
+    EXPECT_EQ(HX_unit_BeginRead(14, "(A)"), -1);
+    EXPECT_EQ(UNITTABLE[14].error, 31);
+}
+
+TEST_F(Units, DirectAccessRecordsAndQueries) {
+    const std::string path = dir_.file("d.dat");
+    ASSERT_EQ(HX_unit_Open(12, path.c_str(), "NEW", "FORMATTED", "DIRECT", 8), 1);
+    ASSERT_EQ(HX_unit_BeginWriteDirect(12, 2, "(A)"), 1);
+    EXPECT_EQ(HX_unit_Printf(12, "%s\n", "AB"), 1);
+    EXPECT_EQ(slurp(path), std::string(8, '\0') + "AB      ") << "record 2, padded to its length";
+    ASSERT_EQ(HX_unit_BeginReadDirect(12, 2, "(A)"), 1);
+    EXPECT_EQ(UNITTABLE[12].record, "AB      ");
+    struct Case { UnitQuery q; const char* answer; };
+    const Case cases[] = {{UnitQuery::access, "DIRECT"}, {UnitQuery::blank, "NULL"},
+                          {UnitQuery::form, "FORMATTED"}, {UnitQuery::direct, "YES"},
+                          {UnitQuery::sequential, "NO"}, {UnitQuery::formatted, "YES"},
+                          {UnitQuery::unformatted, "NO"}};
+    for (const Case& c : cases) {
+        std::string out;
+        HX_unit_Inquire(12, c.q, out);
+        EXPECT_EQ(out, c.answer);
+    }
+    ASSERT_EQ(HX_unit_SetBlank(12, "zero"), 1);
+    std::string out;
+    HX_unit_Inquire(12, UnitQuery::blank, out);
+    EXPECT_EQ(out, "ZERO");
+    EXPECT_EQ(HX_unit_GetName(12, out), static_cast<int>(path.size()) + 1);
+    EXPECT_EQ(out, path);
+    EXPECT_TRUE(HX_unit_IsNamed(12));
+    EXPECT_FALSE(HX_unit_IsNamed(14));
+    // Errors stay on the unit: a list-directed direct read, then nothing more.
+    EXPECT_EQ(HX_unit_BeginReadDirect(12, 1, "*"), -1);
+    EXPECT_EQ(UNITTABLE[12].error, 42);
+    EXPECT_EQ(HX_unit_BeginReadDirect(12, 1, "(A)"), -1);
+    EXPECT_EQ(UNITTABLE[12].error, 42);
+}
+
+TEST_F(Units, ShortDirectRecordAndBadBlankKeyword) {
+    const std::string path = dir_.file("s.dat");
+    ASSERT_EQ(HX_unit_Open(15, path.c_str(), "NEW", "UNFORMATTED", "DIRECT", 8), 1);
+    EXPECT_EQ(HX_unit_BeginReadDirect(15, 3, nullptr), -1);
+    EXPECT_EQ(UNITTABLE[15].error, 61) << "the file holds no record 3";
+    ASSERT_EQ(HX_unit_Open(16, dir_.file("b.txt").c_str(), "NEW", "FORMATTED", "", 0), 1);
+    EXPECT_EQ(HX_unit_SetBlank(16, "SOMETIMES"), -1);
+    EXPECT_EQ(UNITTABLE[16].error, 9);
 }
 
 }  // namespace
