@@ -365,6 +365,7 @@ std::int16_t DWF_dir_RemoveDirectory(const DirectoryLocator& where) {
     if (!nativeOf(dir, n)) return kNotFound;
     DWF_path_DriveRoot(where.drive[0], root);
     if (nativeOf(root, rootNative) && rootNative == n) return 1;  // never the drive's own directory
+    DWF_fs_CloseHeldLock(where);  // the lock file goes with the rest
     DIR* dp = ::opendir(n.c_str());
     if (!dp) return kNotFound;
     // Only the files of the drawing files: names of the program's own forms.

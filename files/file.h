@@ -93,6 +93,34 @@ void DWF_file_DrawingSize(const std::uint8_t entry[kDrawingEntryBytes], std::int
 std::int16_t DWF_file_RemoveParts(const std::uint8_t entry[kDrawingEntryBytes]);
 std::int16_t DWF_file_WriteHeaderFields(const char* path, const std::uint8_t entry[kDrawingEntryBytes]);
 
+// --- Packed drawings -------------------------------------------------------------
+// A packed stream holds every file of a drawing, each behind a 256-byte head
+// (little-endian): 0 u32 the file's length, 4 u16 its part number (0 the
+// drawing file, n > 0 the part "<file name>#p<n>"), 6, 8, 10 u16 the entry's
+// plot-frame mark, state and O mark, 12 the locator (drive, directory and
+// directory-file name, each with its terminator: 2 + 5 + 7 bytes, page 0),
+// 26 the text "kvdraft drawing pack", 46 the byte 1, 47 the drawing's file
+// name (6 and a terminator), zeros up to 256.
+inline constexpr int kPackHeadBytes = 256;
+namespace packhead {
+inline constexpr int kLength = 0, kPart = 4, kFrameMark = 6, kState = 8, kOMark = 10, kLocator = 12, kText = 26,
+                     kFixedByte = 46, kFileName = 47;
+inline constexpr char kTextValue[21] = "kvdraft drawing pack";
+inline constexpr std::uint8_t kFixedByteValue = 1;
+}  // namespace packhead
+void DWF_file_BuildPackHead(const std::uint8_t entry[kDrawingEntryBytes], std::uint32_t length, std::uint16_t part,
+                            std::uint8_t head[kPackHeadBytes]);
+// Writes the drawing's files (the drawing file first, then its parts by
+// number) to the descriptor: 0; 1 a file cannot be read, is not one a head can
+// name, or a write failed; -105 a file cannot be opened.
+std::int16_t DWF_file_PackDrawing(const std::uint8_t entry[kDrawingEntryBytes], int target);
+// Reads count packed files from the descriptor into the drawing directory and
+// file name of the locator entry, each created new (owner-only, never through
+// a link): 0; 1 a head is short, damaged or names what is not a bare name, a
+// length passes the stream's end, or a file exists or cannot be written. On 1
+// the files this call made are removed again and nothing else is touched.
+std::int16_t DWF_file_UnpackDrawing(std::int32_t count, int source, const std::uint8_t locator[kDrawingEntryBytes]);
+
 // A request to load a stored drawing into the model numbered `number`.
 struct AuxDrawingRequest {
     std::uint16_t number = 0;

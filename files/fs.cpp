@@ -1,6 +1,7 @@
 // files/fs.cpp — file-system services and directory locks.
 #include "files/fs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -282,6 +283,26 @@ int tryLock(const std::string& lockNative, int& fd) {
     return 0;
 }
 
+// The locks this session holds: the descriptor, and the directory it locks
+// (device and inode), so that a removal of the directory can close its lock
+// and a later unlock does not close a descriptor number used again since.
+struct HeldLock {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+};
+std::vector<HeldLock> g_held;
+
+bool directoryId(const DirectoryLocator& where, dev_t& dev, ino_t& ino) {
+    std::string dir, n;
+    DWF_path_DirectoryPath(where, dir);
+    struct stat st {};
+    if (!native(dir.c_str(), n) || ::stat(n.c_str(), &st) != 0) return false;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    return true;
+}
+
 }  // namespace
 
 std::int16_t DWF_fs_LockDirectory(const DirectoryLocator& where, std::int16_t& handle, int testWritable) {
@@ -301,7 +322,12 @@ std::int16_t DWF_fs_LockDirectory(const DirectoryLocator& where, std::int16_t& h
                 return 1;
             }
             handle = static_cast<std::int16_t>(fd);
-            if (DWF_fs_CheckLockFile(handle) == 0) return 0;
+            dev_t dev{};
+            ino_t ino{};
+            if (DWF_fs_CheckLockFile(handle) == 0 && directoryId(where, dev, ino)) {
+                g_held.push_back({fd, dev, ino});
+                return 0;
+            }
             ::close(fd);
             handle = -1;
         }
@@ -326,9 +352,17 @@ std::int16_t DWF_fs_UnlockDirectory(const DirectoryLocator& where, std::int16_t&
     // The file goes while the lock is still held, so that no one takes a lock
     // on a name that is about to disappear; a session waiting on the old file
     // sees that the path no longer names it and tries again.
+    // A handle this session no longer holds (its directory was removed) is
+    // not closed again: its number may name another file by now.
+    const auto held = std::find_if(g_held.begin(), g_held.end(), [&](const HeldLock& h) { return h.fd == handle; });
+    if (held == g_held.end()) {
+        handle = -1;
+        return 1;
+    }
     std::int16_t result = 1;
     if (native(lock.c_str(), lockNative)) result = ::unlink(lockNative.c_str()) == 0 ? 0 : 1;
     ::close(handle);
+    g_held.erase(held);
     handle = -1;
     std::string root, rootNative;
     DWF_path_DriveRoot(where.drive[0], root);
@@ -336,6 +370,23 @@ std::int16_t DWF_fs_UnlockDirectory(const DirectoryLocator& where, std::int16_t&
         dirNative != "/")
         result = ::rmdir(dirNative.c_str()) == 0 ? 0 : 1;
     return result;
+}
+
+bool DWF_fs_CloseHeldLock(const DirectoryLocator& where) {
+    dev_t dev{};
+    ino_t ino{};
+    if (!directoryId(where, dev, ino)) return false;
+    bool closed = false;
+    for (auto it = g_held.begin(); it != g_held.end();) {
+        if (it->dev == dev && it->ino == ino) {
+            ::close(it->fd);
+            it = g_held.erase(it);
+            closed = true;
+        } else {
+            ++it;
+        }
+    }
+    return closed;
 }
 
 std::int16_t DWF_fs_UnlockDirectoryAt(const DirectoryLocator& where, std::int16_t& handle) {

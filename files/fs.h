@@ -82,12 +82,17 @@ void DWF_fs_PeekHeaderOffset(int fd, std::int16_t& offset);
 std::int16_t DWF_fs_LockDirectory(const DirectoryLocator& where, std::int16_t& handle, int testWritable);
 std::int16_t DWF_fs_LockDirectoryAt(const DirectoryLocator& where, std::int16_t& handle, int testWritable);
 std::int16_t DWF_fs_LockDirectoryOf(const std::uint8_t* entry, std::int16_t& handle, int testWritable);
-// 1 with a negative handle; otherwise releases the lock (the handle becomes
+// 1 with a negative handle or one this session does not hold (nothing is
+// touched); otherwise releases the lock (the handle becomes
 // -1), removes the lock file and then the drawing directory when it is
 // empty; never the drive's own directory. The result of the last removal.
 std::int16_t DWF_fs_UnlockDirectory(const DirectoryLocator& where, std::int16_t& handle);
 std::int16_t DWF_fs_UnlockDirectoryAt(const DirectoryLocator& where, std::int16_t& handle);
 std::int16_t DWF_fs_UnlockDirectoryOf(const std::uint8_t* entry, std::int16_t& handle);
+// Closes the lock this session holds on the drawing directory, if any,
+// leaving its file: true when one was held. A handle closed so is refused
+// (1) by a later unlock, which then closes nothing.
+bool DWF_fs_CloseHeldLock(const DirectoryLocator& where);
 // 1 when a file can be created in the directory (system path), else 0.
 std::int16_t DWF_fs_DirectoryWritable(const char* directory);
 // 0 when the local time text written at byte 0 reads back equal; 1 short.

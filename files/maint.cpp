@@ -1,12 +1,19 @@
-// files/maint.cpp — changing stored drawings without loading them.
+// files/maint.cpp — changing stored drawings without loading them, and
+// packing a drawing's files into a stream and back.
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "common/le.h"
 #include "files/clist.h"
 #include "files/cp.h"
 #include "files/dfile.h"
@@ -15,6 +22,7 @@
 #include "files/fmt.h"
 #include "files/fs.h"
 #include "files/rec.h"
+#include "files/text.h"
 #include "platform/path.h"
 
 namespace {
@@ -277,6 +285,145 @@ std::int16_t DWF_file_CopyParts(const std::uint8_t source[kDrawingEntryBytes], c
         const std::int16_t s = DWF_fs_CopyFile(f.c_str(), copy.c_str(), 0);
         if (s != 0) return s;
         DWF_fs_SetHidden(copy.c_str());
+    }
+    return 0;
+}
+
+// --- Packing and unpacking ---------------------------------------------------
+
+namespace {
+
+// The part number of a file of the drawing: 0 the drawing file, n for
+// "<base>#p<n>" (1..65535, no leading zero), -1 a name no head can carry.
+int partNumber(const std::string& base, const std::string& name) {
+    if (name == base) return 0;
+    const std::string tag = base + kPartTag;
+    if (name.compare(0, tag.size(), tag) != 0) return -1;
+    const std::string digits = name.substr(tag.size());
+    if (digits.empty() || digits.size() > 5 || digits[0] == '0') return -1;
+    std::int32_t n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n <= 65535 ? n : -1;
+}
+
+std::string partName(const std::string& drawing, int part) {
+    return part == 0 ? drawing : drawing + kPartTag + std::to_string(part);
+}
+
+// Copies exactly n bytes from the position of in to the position of out.
+bool copyExactly(int in, int out, std::uint64_t n) {
+    std::vector<char> buffer(32768);
+    while (n > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n, buffer.size()));
+        const ssize_t r = ::read(in, buffer.data(), want);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        if (!DWF_fs_WriteAt(out, -1, buffer.data(), static_cast<std::size_t>(r))) return false;
+        n -= static_cast<std::uint64_t>(r);
+    }
+    return true;
+}
+
+// A text field of a head: at most width characters before its terminator
+// within width + 1 bytes, and a bare name (or empty where allowed).
+bool headText(const std::uint8_t* p, int width, bool mayBeEmpty) {
+    const int n = static_cast<int>(strnlen(reinterpret_cast<const char*>(p), static_cast<std::size_t>(width) + 1));
+    if (n > width) return false;
+    if (n == 0) return mayBeEmpty;
+    return DWF_text_IsBareName(reinterpret_cast<const char*>(p), n);
+}
+
+bool validHead(const std::uint8_t* head) {
+    using namespace packhead;
+    if (std::memcmp(head + kText, kTextValue, 20) != 0 || head[kFixedByte] != kFixedByteValue) return false;
+    const std::uint8_t* loc = head + kLocator;
+    return std::isalpha(loc[0]) && loc[1] == 0 && headText(loc + 2, kEntryDirectoryChars, true) &&
+           headText(loc + 7, kEntryDirFileChars, true) && headText(head + kFileName, kEntryFileNameChars, false);
+}
+
+}  // namespace
+
+void DWF_file_BuildPackHead(const std::uint8_t entry[kDrawingEntryBytes], std::uint32_t length, std::uint16_t part,
+                            std::uint8_t head[kPackHeadBytes]) {
+    using namespace packhead;
+    std::memset(head, 0, kPackHeadBytes);
+    le::put32(head + kLength, length);
+    le::put16(head + kPart, part);
+    le::put16(head + kFrameMark, static_cast<std::uint16_t>(dwent::word(entry, kEntryFrameMarkOffset)));
+    le::put16(head + kState, static_cast<std::uint16_t>(dwent::word(entry, kEntryStateOffset)));
+    le::put16(head + kOMark, static_cast<std::uint16_t>(dwent::word(entry, kEntryOMarkOffset)));
+    // The entry's texts are in the program's page, page 0: copied as they are.
+    const DirectoryLocator where = DWF_path_LocatorOf(entry);
+    std::memcpy(head + kLocator, &where, sizeof where);
+    head[kLocator + 1] = head[kLocator + 6] = head[kLocator + 13] = 0;
+    std::memcpy(head + kText, kTextValue, 20);
+    head[kFixedByte] = kFixedByteValue;
+    const int n = dwent::textLength(entry, kEntryFileNameOffset, kEntryFileNameChars);
+    std::memcpy(head + kFileName, entry + kEntryFileNameOffset, static_cast<std::size_t>(n));
+}
+
+std::int16_t DWF_file_PackDrawing(const std::uint8_t entry[kDrawingEntryBytes], int target) {
+    std::string path, native;
+    DWF_path_FormatDrawingPath(entry, path);
+    if (path.empty() || PF_path_ToNative(path, native) != 0) return 1;
+    const std::string base = native.substr(native.rfind('/') + 1);
+    // Every file is named before anything is written, so that a drawing
+    // holding a file no head can name gives no partial stream.
+    std::vector<std::pair<int, std::string>> files;
+    for (const std::string& f : drawingFiles(entry, true)) {
+        const int part = partNumber(base, f.substr(f.rfind('/') + 1));
+        if (part < 0) return 1;
+        files.emplace_back(part, f);
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& [part, f] : files) {
+        if (::access(f.c_str(), R_OK) != 0) return 1;
+        const int fd = ::open(f.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return kCannotOpen;
+        struct stat st {};
+        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(UINT32_MAX);
+        if (ok) {
+            std::uint8_t head[kPackHeadBytes];
+            DWF_file_BuildPackHead(entry, static_cast<std::uint32_t>(st.st_size), static_cast<std::uint16_t>(part), head);
+            ok = DWF_fs_WriteAt(target, -1, head, sizeof head) &&
+                 copyExactly(fd, target, static_cast<std::uint64_t>(st.st_size));
+        }
+        ::close(fd);
+        if (!ok) return 1;
+    }
+    return 0;
+}
+
+std::int16_t DWF_file_UnpackDrawing(std::int32_t count, int source, const std::uint8_t locator[kDrawingEntryBytes]) {
+    std::string path, native;
+    DWF_path_FormatDrawingPath(locator, path);
+    if (count < 0 || path.empty() || PF_path_ToNative(path, native) != 0) return 1;
+    std::vector<std::string> made;
+    auto fail = [&made] {
+        for (const std::string& m : made) ::unlink(m.c_str());
+        return std::int16_t{1};
+    };
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::uint8_t head[kPackHeadBytes];
+        if (!DWF_fs_ReadAt(source, -1, head, sizeof head) || !validHead(head)) return fail();
+        const std::uint32_t length = le::u32(head + packhead::kLength);
+        // A length past what a file stream still holds is refused before
+        // anything is made; other streams end the copy short instead.
+        struct stat st {};
+        const off_t at = ::lseek(source, 0, SEEK_CUR);
+        if (::fstat(source, &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && static_cast<off_t>(length) > st.st_size - at)
+            return fail();
+        const std::string name = partName(native, le::u16(head + packhead::kPart));
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return fail();
+        made.push_back(name);
+        bool ok = copyExactly(source, fd, length);
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) return fail();
+        DWF_fs_SetHidden(name.c_str());
     }
     return 0;
 }

@@ -259,3 +259,33 @@ TEST_F(DirectoryFiles, FilteringAndSelectingEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectoryFiles, RemovingADirectoryClosesItsHeldLock) {
+    const DirectoryLocator where = locatorOf("demo", "parts");
+    ASSERT_EQ(DWF_dir_CreateDirectory(where), 0);
+    std::int16_t lock = -1;
+    ASSERT_EQ(DWF_fs_LockDirectoryAt(where, lock, 0), 0);
+    ASSERT_GE(lock, 0);
+    const int held = lock;
+    EXPECT_EQ(DWF_dir_RemoveDirectory(where), 0);
+    EXPECT_FALSE(fs::exists(drive_ / "demo"));
+    EXPECT_EQ(::fcntl(held, F_GETFD), -1) << "the lock's descriptor is closed";
+    // The handle is no longer held: unlocking it touches nothing, even when
+    // its number has been given to another file since.
+    const int other = ::open((drive_ / "other").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(DWF_fs_UnlockDirectoryAt(where, lock), 1);
+    EXPECT_EQ(lock, -1);
+    EXPECT_NE(::fcntl(other, F_GETFD), -1);
+    ::close(other);
+    // The directory made again is locked afresh at once.
+    ASSERT_EQ(DWF_dir_CreateDirectory(where), 0);
+    g_lockWaits = 0;
+    ASSERT_EQ(DWF_fs_LockDirectoryAt(where, lock, 0), 0);
+    EXPECT_EQ(g_lockWaits, 0);
+    DWF_fs_UnlockDirectoryAt(where, lock);
+}
+
+}  // namespace

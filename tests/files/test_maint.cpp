@@ -151,3 +151,161 @@ TEST_F(Maintenance, CopyingADrawingsFilesAndCopyingOverAFile) {
 }
 
 }  // namespace
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class Packing : public DrawingFilesTest {
+protected:
+    // A stream file of the test's own, open for reading and writing.
+    int stream(const char* name) {
+        const int fd = ::open((tmp_.path() / name).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        EXPECT_GE(fd, 0);
+        fds_.push_back(fd);
+        return fd;
+    }
+    int streamOf(const char* name, const std::vector<std::uint8_t>& bytes) {
+        const int fd = stream(name);
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::lseek(fd, 0, SEEK_SET);
+        return fd;
+    }
+    std::vector<std::uint8_t> bytesOf(int fd) {
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)));
+        ::pread(fd, out.data(), out.size(), 0);
+        return out;
+    }
+    // A stored drawing with two parts, packed: the stream's bytes.
+    std::vector<std::uint8_t> packedDrawing(std::uint8_t a[kDrawingEntryBytes]) {
+        entryOf(a, "demo", "parts", "SOURCE");
+        EXPECT_EQ(newAndStore(a), 0);
+        spit(drive_ / "demo" / "000001#p2", {1, 2, 3});
+        spit(drive_ / "demo" / "000001#p10", {4});
+        const int fd = stream("packed");
+        EXPECT_EQ(DWF_file_PackDrawing(a, fd), 0);
+        return bytesOf(fd);
+    }
+    // The entry that receives unpacked files: drive D, directory "copy", file name 000005.
+    std::uint8_t* target() {
+        fs::create_directories(drive_ / "copy");
+        entryOf(target_, "copy", "parts", "TARGET");
+        dwent::setText(target_, kEntryFileNameOffset, 6, "000005");
+        return target_;
+    }
+    void TearDown() override {
+        for (int fd : fds_) ::close(fd);
+        DrawingFilesTest::TearDown();
+    }
+    std::vector<int> fds_;
+    std::uint8_t target_[kDrawingEntryBytes] = {};
+};
+
+TEST_F(Packing, PackHeadAsBytes) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET");
+    dwent::setWord(e, kEntryFrameMarkOffset, 1);
+    dwent::setWord(e, kEntryStateOffset, 2);
+    dwent::setWord(e, kEntryOMarkOffset, 1);
+    dwent::setText(e, kEntryFileNameOffset, 6, "000001");
+    std::uint8_t head[kPackHeadBytes];
+    std::memset(head, 0xEE, sizeof head);
+    DWF_file_BuildPackHead(e, 0x01020304, 7, head);
+    std::vector<std::uint8_t> expected(256, 0);
+    const std::uint8_t image[] = {
+        0x04, 0x03, 0x02, 0x01,                   // 0 length
+        0x07, 0x00,                               // 4 part number
+        0x01, 0x00, 0x02, 0x00, 0x01, 0x00,       // 6 plot-frame mark, state, O mark
+        'D', 0,                                   // 12 drive
+        'd', 'e', 'm', 'o', 0,                    // 14 directory
+        'p', 'a', 'r', 't', 's', 0, 0,            // 19 directory-file name
+        'k', 'v', 'd', 'r', 'a', 'f', 't', ' ', 'd', 'r', 'a', 'w', 'i', 'n', 'g', ' ', 'p', 'a', 'c', 'k',  // 26
+        0x01,                                     // 46 fixed byte
+        '0', '0', '0', '0', '0', '1', 0,          // 47 file name
+    };
+    std::copy(std::begin(image), std::end(image), expected.begin());
+    EXPECT_EQ(std::vector<std::uint8_t>(head, head + 256), expected);
+}
+
+TEST_F(Packing, PackThenUnpackElsewhereGivesTheSameFiles) {
+    std::uint8_t a[kDrawingEntryBytes];
+    const auto packed = packedDrawing(a);
+    const auto drawing = slurp(drive_ / "demo" / "000001");
+    ASSERT_EQ(packed.size(), 3 * 256 + drawing.size() + 3 + 1);
+    // The drawing file first, then the parts by number.
+    EXPECT_EQ(le::u16(packed.data() + 4), 0);
+    EXPECT_EQ(le::u32(packed.data()), drawing.size());
+    EXPECT_EQ(le::u16(packed.data() + 256 + drawing.size() + 4), 2);
+    EXPECT_EQ(le::u16(packed.data() + 2 * 256 + drawing.size() + 3 + 4), 10);
+    std::int32_t count = 0;
+    DWF_fs_CountDrawingFiles(a, count);
+    ASSERT_EQ(count, 3);
+    const int in = streamOf("in", packed);
+    ASSERT_EQ(DWF_file_UnpackDrawing(count, in, target()), 0);
+    EXPECT_EQ(slurp(drive_ / "copy" / "000005"), drawing);
+    EXPECT_EQ(slurp(drive_ / "copy" / "000005#p2"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(slurp(drive_ / "copy" / "000005#p10"), (std::vector<std::uint8_t>{4}));
+    struct stat st {};
+    ASSERT_EQ(::stat((drive_ / "copy" / "000005").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A file of the drawing's name that no head can name packs nothing.
+    spit(drive_ / "demo" / "000001r01", {9});
+    const int out = stream("refused");
+    EXPECT_EQ(DWF_file_PackDrawing(a, out), 1);
+    EXPECT_TRUE(bytesOf(out).empty());
+}
+
+TEST_F(Packing, DamagedStreamsAndTakenNamesChangeNothing) {
+    std::uint8_t a[kDrawingEntryBytes];
+    const auto packed = packedDrawing(a);
+    const std::size_t second = 256 + le::u32(packed.data());  // the second head
+    auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+        auto s = packed;
+        std::copy(bytes.begin(), bytes.end(), s.begin() + static_cast<std::ptrdiff_t>(at));
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"cut inside the second file", {packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(second + 256 + 1)}},
+        {"cut inside the third head", {packed.begin(), packed.end() - 100}},
+        {"empty", {}},
+        {"length past the end", with(0, {0xFF, 0xFF, 0xFF, 0x7F})},
+        {"file name climbing out", with(47, {'.', '.', '/', 'x', 0})},
+        {"file name \"..\"", with(second + 47, {'.', '.', 0})},
+        {"directory with a slash", with(14, {'a', '/', 'b', 0})},
+        {"control in the directory-file name", with(second + 19, {'p', 0x01, 0})},
+        {"unterminated file name", with(47, {'0', '0', '0', '0', '0', '1', '2'})},
+        {"not a pack head", with(26, {'x'})},
+        {"the same part twice", with(second + 4, {0, 0})},
+    };
+    target();
+    spit(drive_ / "copy" / "keep", {5});
+    for (const auto& c : cases) {
+        const auto before = snapshot();
+        const int in = streamOf("in", c.bytes);
+        EXPECT_EQ(DWF_file_UnpackDrawing(3, in, target_), 1) << c.what;
+        EXPECT_EQ(snapshot(), before) << c.what;
+    }
+    // A stream that cannot be measured ends short in the copy instead.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const std::size_t cut = second + 256 + 1;
+    ASSERT_EQ(::write(pipe[1], packed.data(), cut), static_cast<ssize_t>(cut));
+    ::close(pipe[1]);
+    const auto before = snapshot();
+    EXPECT_EQ(DWF_file_UnpackDrawing(3, pipe[0], target_), 1);
+    ::close(pipe[0]);
+    EXPECT_EQ(snapshot(), before);
+    // A file that exists already is neither replaced nor removed.
+    spit(drive_ / "copy" / "000005#p10", {42});
+    const auto taken = snapshot();
+    const int in = streamOf("in", packed);
+    EXPECT_EQ(DWF_file_UnpackDrawing(3, in, target_), 1);
+    EXPECT_EQ(snapshot(), taken);
+}
+
+}  // namespace
