@@ -15,6 +15,7 @@
 #include "store/elem.h"
 #include "store/msg.h"
 #include "store/scan.h"
+#include "toolkit/key.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ void LastKey(std::int16_t& group, std::int16_t& number) {
 }
 
 }  // namespace
+
+void CON_cmd_EnableKeys() {
+    // The key bars are not built yet; their select events reach the
+    // construction commands through the function-key listener.
+    SES_input_AddListener(UIT_key_HandleEvent);
+}
 
 std::int16_t CON_cmd_Wait(std::uint16_t mask) {
     std::int16_t word = 0;
@@ -108,6 +115,7 @@ void CON_cmd_ReadPlacement(float placement[5]) {
 }
 
 void CON_cmd_F1PointLine(std::int16_t& status) {
+    CON_cmd_EnableKeys();
     SES_msg_Erase(0);
     SelectSection(1);
     ClearPrompts();
@@ -162,5 +170,11 @@ void CON_cmd_F3PointConstruct(std::int16_t& status) {
 }
 
 void CON_cmd_RunF1(std::int16_t& status, std::int32_t) { CON_cmd_F1PointLine(status); }
-void CON_cmd_RunF2(std::int16_t& status, std::int32_t) { CON_cmd_F2LineConstruct(status); }
-void CON_cmd_RunF4(std::int16_t& status, std::int32_t) { CON_cmd_F4Circles(status); }
+void CON_cmd_RunF2(std::int16_t& status, std::int32_t) {
+    CON_cmd_EnableKeys();
+    CON_cmd_F2LineConstruct(status);
+}
+void CON_cmd_RunF4(std::int16_t& status, std::int32_t) {
+    CON_cmd_EnableKeys();
+    CON_cmd_F4Circles(status);
+}

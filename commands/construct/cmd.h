@@ -20,6 +20,9 @@ void CON_cmd_RunF1(std::int16_t& status, std::int32_t mode);
 void CON_cmd_RunF2(std::int16_t& status, std::int32_t mode);
 void CON_cmd_RunF4(std::int16_t& status, std::int32_t mode);
 
+// Lets function-key select events reach the commands (class 5).
+void CON_cmd_EnableKeys();
+
 // Waits with mask; the event class (INPEVT.cls), SES_EVENT_ENDED at input end.
 std::int16_t CON_cmd_Wait(std::uint16_t mask);
 
