@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "commands/construct/circle.h"
 #include "commands/construct/line.h"
 #include "commands/construct/point.h"
 #include "display/draw.h"
+#include "platform/gwl.h"
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -16,6 +20,7 @@
 #include "store/msg.h"
 #include "store/scan.h"
 #include "toolkit/key.h"
+#include "toolkit/pick.h"
 
 namespace {
 
@@ -41,10 +46,12 @@ void LastKey(std::int16_t& group, std::int16_t& number) {
 
 }  // namespace
 
-void CON_cmd_EnableKeys() {
-    // The key bars are not built yet; their select events reach the
-    // construction commands through the function-key listener.
+void CON_cmd_EnableInput() {
+    // The key bars and the screen menus are not built yet; function keys and
+    // the typed no-data answer reach the construction commands through these
+    // listeners (each is registered once).
     SES_input_AddListener(UIT_key_HandleEvent);
+    SES_input_AddListener(UIT_pick_Resolve);
 }
 
 std::int16_t CON_cmd_Wait(std::uint16_t mask) {
@@ -54,9 +61,17 @@ std::int16_t CON_cmd_Wait(std::uint16_t mask) {
     return static_cast<std::int16_t>(INPEVT.cls);
 }
 
+void CON_cmd_SelectGraphics() {
+    // New elements are drawn into the window that is current; until the
+    // screen menus attach the drawing to their windows, that is the
+    // graphics (root) window.
+    GW_win_SelectByName(GW_ROOT_NAME);
+}
+
 std::int16_t CON_cmd_AcceptStep(std::int16_t msg) {
     std::int16_t drawn = 0;
     const ElementHandle all{};
+    CON_cmd_SelectGraphics();
     DSP_draw_Element(3, 0, all, drawn);
     if (!drawn) return 0;
     SES_msg_Show(msg);
@@ -92,7 +107,21 @@ Status CON_cmd_StoreReals(std::int16_t* spec, std::int16_t n, const float* reals
 }
 
 void CON_cmd_ShowReals(std::int16_t n, std::int16_t count, const float* values) {
-    MS_msg_ShowMessageDwords(n, count, values);
+    // Coordinates are shown as plain decimals: the catalogue's real format
+    // shows every value below 1 as 0.0, which would hide most of a small
+    // drawing's coordinates.
+    constexpr int kSlot = 21;
+    constexpr int kMax = 10;
+    char fields[kSlot * kMax];
+    std::fill(std::begin(fields), std::end(fields), ' ');
+    const int c = std::clamp<int>(count, 0, kMax);
+    for (int i = 0; i < c; ++i) {
+        char text[32];
+        const int len = std::snprintf(text, sizeof text, "%.6g", static_cast<double>(values[i]));
+        std::memcpy(fields + kSlot * i, text, static_cast<std::size_t>(std::clamp(len, 0, kSlot - 1)));
+        fields[kSlot * i + std::clamp(len, 0, kSlot - 1)] = '\0';
+    }
+    MS_msg_ShowMessageStrings(n, static_cast<std::int16_t>(c), fields);
 }
 
 std::int16_t CON_cmd_ReadReals(std::int16_t n, float* values) {
@@ -115,7 +144,7 @@ void CON_cmd_ReadPlacement(float placement[5]) {
 }
 
 void CON_cmd_F1PointLine(std::int16_t& status) {
-    CON_cmd_EnableKeys();
+    CON_cmd_EnableInput();
     SES_msg_Erase(0);
     SelectSection(1);
     ClearPrompts();
@@ -171,10 +200,10 @@ void CON_cmd_F3PointConstruct(std::int16_t& status) {
 
 void CON_cmd_RunF1(std::int16_t& status, std::int32_t) { CON_cmd_F1PointLine(status); }
 void CON_cmd_RunF2(std::int16_t& status, std::int32_t) {
-    CON_cmd_EnableKeys();
+    CON_cmd_EnableInput();
     CON_cmd_F2LineConstruct(status);
 }
 void CON_cmd_RunF4(std::int16_t& status, std::int32_t) {
-    CON_cmd_EnableKeys();
+    CON_cmd_EnableInput();
     CON_cmd_F4Circles(status);
 }

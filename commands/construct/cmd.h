@@ -20,8 +20,12 @@ void CON_cmd_RunF1(std::int16_t& status, std::int32_t mode);
 void CON_cmd_RunF2(std::int16_t& status, std::int32_t mode);
 void CON_cmd_RunF4(std::int16_t& status, std::int32_t mode);
 
-// Lets function-key select events reach the commands (class 5).
-void CON_cmd_EnableKeys();
+// Lets function-key select events (class 5) and the typed no-data answer
+// "!nd" (class 4) reach the commands.
+void CON_cmd_EnableInput();
+
+// Makes the graphics window current before new elements are drawn.
+void CON_cmd_SelectGraphics();
 
 // Waits with mask; the event class (INPEVT.cls), SES_EVENT_ENDED at input end.
 std::int16_t CON_cmd_Wait(std::uint16_t mask);

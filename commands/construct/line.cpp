@@ -201,6 +201,7 @@ bool StoreMarker(const float* q, const float* placement, std::int16_t msg, Eleme
     std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};
     if (CON_cmd_StoreReals(spec, 2, q, h) != 0) return false;
     std::int16_t drawn = 0;
+    CON_cmd_SelectGraphics();
     DSP_draw_Element(5, 0, h, drawn);
     float local[2] = {};
     MS_geom_TransformPoint(2, placement, q, local);
@@ -215,6 +216,7 @@ bool StoreMarker(const float* q, const float* placement, std::int16_t msg, Eleme
 std::int16_t AcceptLine(std::int16_t msg, ElementHandle* markers, int nMarkers) {
     std::int16_t drawn = 0;
     const ElementHandle all{};
+    CON_cmd_SelectGraphics();
     DSP_draw_Element(3, 0, all, drawn);
     SES_msg_Show(msg);
     bool hidden = false;

@@ -87,7 +87,7 @@ TEST_F(PointCommand, MessagesNameWhatWasBuiltAndWhatFailed) {
     std::int16_t status = 0;
     CON_cmd_F1PointLine(status);
     EXPECT_TRUE(Shown("Point at x"));
-    EXPECT_TRUE(Shown("y 2.000E+1")) << Echoed();
+    EXPECT_TRUE(Shown("y 20")) << Echoed();
     Queue({"!loc " + Num(along) + " 1 0", "!loc " + Num(parallel) + " 1 2"});
     CON_cmd_F1PointLine(status);
     EXPECT_TRUE(Shown("do not cross"));
