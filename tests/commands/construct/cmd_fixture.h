@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "commands/construct/circle.h"
+#include "commands/construct/input.h"
+#include "store/grid.h"
 #include "commands/construct/cmd.h"
 #include "commands/construct/line.h"
 #include "commands/construct/opt.h"

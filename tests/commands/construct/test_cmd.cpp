@@ -4,6 +4,7 @@
 #include "tests/commands/construct/cmd_fixture.h"
 
 #include <cmath>
+#include <algorithm>
 #include <numbers>
 
 using namespace contest;
@@ -217,6 +218,77 @@ TEST_F(CircleCommand, ATooSmallRadiusIsSaid) {
     std::int16_t status = 0;
     CON_cmd_F4Circles(status);
     EXPECT_TRUE(Shown("too small"));
+}
+
+}  // namespace
+
+namespace {
+
+class GridCommand : public CommandTest {};
+
+TEST_F(GridCommand, LinesOverARegionOfARegularGrid) {
+    // Option 4 by its key; origin (0, 0), steps 10 and 5, first corner
+    // (0, 0), no data for lines mode, second corner (30, 10); then the
+    // leave key, which returns to option 1, and a command selection.
+    Queue({"!fk 7 4", "0,0", "10,5", "0,0", "!nd", "30,10", "!fk 9 1", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F1PointLine(status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(CONPOINTLINE.option, 1);
+    std::vector<std::vector<float>> ends;
+    for (const auto& l : Elements({2})) {
+        float a[2] = {}, b[2] = {};
+        CON_line_PointAtParam(l.reals[3], l.reals.data(), a);
+        CON_line_PointAtParam(l.reals[4], l.reals.data(), b);
+        std::vector<float> e = {a[0], a[1], b[0], b[1]};
+        if (e[0] > e[2] || (e[0] == e[2] && e[1] > e[3])) e = {b[0], b[1], a[0], a[1]};
+        for (float& v : e) v = std::round(v * 1000) / 1000 + 0.0f;
+        ends.push_back(e);
+    }
+    std::sort(ends.begin(), ends.end());
+    const std::vector<std::vector<float>> want = {
+        {0, 0, 0, 10}, {0, 0, 30, 0}, {0, 5, 30, 5}, {0, 10, 30, 10},
+        {10, 0, 10, 10}, {20, 0, 20, 10}, {30, 0, 30, 10}};
+    EXPECT_EQ(ends, want);
+    ElementHandle g;
+    GridHeader header;
+    float origin[2] = {}, xs[kGridMaxSpacings] = {}, ys[kGridMaxSpacings] = {};
+    Status err = 0;
+    MS_grid_Access(1, g, header, origin, xs, ys, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(xs[0], 10);
+    EXPECT_EQ(ys[0], 5);
+    EXPECT_EQ(header.words[5], 0);
+    EXPECT_EQ(header.words[6], 0);
+    EXPECT_EQ(header.words[7], 3);
+    EXPECT_EQ(header.words[8], 2);
+}
+
+TEST_F(GridCommand, StepsMustBeAboveZeroAndIrregularListsRepeat) {
+    // Irregular by the kind key; x steps 1, 2 (a zero step is refused first),
+    // y steps as x; stored with no data at the first corner.
+    Queue({"!fk 7 4", "!fk 6 2", "0,0", "1,0", "1,2", "!nd", "!nd", "!fk 9 1", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F1PointLine(status);
+    EXPECT_TRUE(Shown("above zero"));
+    ElementHandle g;
+    GridHeader header;
+    float origin[2] = {}, xs[kGridMaxSpacings] = {}, ys[kGridMaxSpacings] = {};
+    Status err = 0;
+    MS_grid_Access(1, g, header, origin, xs, ys, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(header.words[3], 2);
+    EXPECT_EQ(header.words[4], 2);
+    EXPECT_EQ(xs[1], 2);
+    EXPECT_EQ(ys[1], 2);
+    // Grid positions along x: 0, 1, 3, 4, 6.
+    const float expected[] = {0, 1, 3, 4, 6};
+    for (std::int16_t i = 0; i < 5; ++i) {
+        float p[2] = {};
+        std::int16_t cells[2] = {i, 0};
+        CON_input_KeyedToWorld(2, p, cells, origin, xs, ys, header.words[3], header.words[4]);
+        EXPECT_FLOAT_EQ(p[0], expected[i]) << i;
+    }
 }
 
 }  // namespace
