@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "bench/model.h"
 #include "defaults/record.h"
 #include "raster/drop.h"
 #include "raster/img.h"
@@ -25,20 +26,6 @@
 namespace {
 
 using namespace rastertest;
-
-int freshWorkModel() {
-    MS_model_ResetTable();
-    MS_tol_Reset();
-    DEFAULTS.dim_standard = 1;
-    DEFAULTS.view_convention = 3;
-    DEFAULTS.upi = 1.0f;
-    DEFAULTS.mainframe_compat = 0;
-    std::uint16_t row = 0;
-    if (MS_model_AddRow(kWorkModelNumber, 1, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 0;
-    MS_model_Select(row);
-    MS_model_InitFixedElements(0, 1);
-    return row;
-}
 
 // The benchmark images, written once into a directory of their own.
 struct Files {
@@ -91,7 +78,7 @@ Files& files() {
 }
 
 void place(benchmark::State& state, const std::string& path, std::int64_t pixelBytes) {
-    const int row = freshWorkModel();
+    const int row = kvbench::FreshWorkModel();
     for (auto _ : state) {
         MS_file_ResetImageNumbers();
         RAS_drop_Reset();

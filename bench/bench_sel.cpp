@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/model.h"
 #include "defaults/record.h"
 #include "store/elem.h"
 #include "store/memb.h"
@@ -16,20 +17,6 @@
 #include "store/tol.h"
 
 namespace {
-
-int freshWorkModel() {
-    MS_model_ResetTable();
-    MS_tol_Reset();
-    DEFAULTS.dim_standard = 1;
-    DEFAULTS.view_convention = 3;
-    DEFAULTS.upi = 1.0f;
-    DEFAULTS.mainframe_compat = 0;
-    std::uint16_t row = 0;
-    if (MS_model_AddRow(kWorkModelNumber, 1, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 0;
-    MS_model_Select(row);
-    MS_model_InitFixedElements(0, 1);
-    return row;
-}
 
 std::vector<ElementHandle> storeElements(int type, int n, int dwords) {
     std::vector<std::uint32_t> data(static_cast<std::size_t>(dwords), std::bit_cast<std::uint32_t>(1.0f));
@@ -55,7 +42,7 @@ void perElement(benchmark::State& state, double elements) {
 constexpr int kLines = 65000;
 
 void BM_SelectAllLines(benchmark::State& state) {
-    freshWorkModel();
+    kvbench::FreshWorkModel();
     const std::vector<ElementHandle> lines = storeElements(2, kLines, 5);
     for (auto _ : state) {
         MS_sel_ClearSelection();
@@ -67,7 +54,7 @@ void BM_SelectAllLines(benchmark::State& state) {
 BENCHMARK(BM_SelectAllLines)->Unit(benchmark::kMillisecond);
 
 void BM_WalkTheSelection(benchmark::State& state) {
-    freshWorkModel();
+    kvbench::FreshWorkModel();
     const std::vector<ElementHandle> lines = storeElements(2, kLines, 5);
     for (const ElementHandle& h : lines) MS_sel_AddElement(h);
     std::int64_t seen = 0;
@@ -90,7 +77,7 @@ void BM_DeleteTheSelection(benchmark::State& state) {
     std::size_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        freshWorkModel();
+        kvbench::FreshWorkModel();
         const std::vector<ElementHandle> lines = storeElements(2, kLines, 5);
         for (const ElementHandle& h : lines) MS_sel_AddElement(h);
         n = lines.size();
@@ -108,7 +95,7 @@ constexpr int kAnnotations = 10000;
 void BM_RemoveAnnotationsThroughTheCascade(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        freshWorkModel();
+        kvbench::FreshWorkModel();
         std::vector<ElementHandle> members = storeElements(2, 3 * kAnnotations, 5);
         const std::vector<ElementHandle> notes = storeElements(3014, kAnnotations, 1);
         for (int i = 0; i < kAnnotations; ++i) {

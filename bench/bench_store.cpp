@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "bench/model.h"
 #include "defaults/record.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -15,21 +16,6 @@
 #include "store/tol.h"
 
 namespace {
-
-// A fresh table with the work model (default capacities) selected.
-int freshWorkModel() {
-    MS_model_ResetTable();
-    MS_tol_Reset();
-    DEFAULTS.dim_standard = 1;
-    DEFAULTS.view_convention = 3;
-    DEFAULTS.upi = 1.0f;
-    DEFAULTS.mainframe_compat = 0;
-    std::uint16_t row = 0;
-    if (MS_model_AddRow(kWorkModelNumber, 1, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 0;
-    MS_model_Select(row);
-    MS_model_InitFixedElements(0, 1);
-    return row;
-}
 
 // Stores lines until the store has no room (or limit lines are stored);
 // returns how many were stored.
@@ -56,7 +42,7 @@ void perElement(benchmark::State& state, double elements) {
 }
 
 void BM_ReadDword(benchmark::State& state) {
-    freshWorkModel();
+    kvbench::FreshWorkModel();
     const std::int32_t n = CURMODEL.heapSize;
     std::uint32_t sum = 0;
     for (auto _ : state) {
@@ -68,7 +54,7 @@ void BM_ReadDword(benchmark::State& state) {
 BENCHMARK(BM_ReadDword);
 
 void BM_ReadWord(benchmark::State& state) {
-    freshWorkModel();
+    kvbench::FreshWorkModel();
     const std::int32_t n = 2 * CURMODEL.heapSize;
     std::uint32_t sum = 0;
     for (auto _ : state) {
@@ -80,7 +66,7 @@ void BM_ReadWord(benchmark::State& state) {
 BENCHMARK(BM_ReadWord);
 
 void BM_SelectTwoModels(benchmark::State& state) {
-    const int a = freshWorkModel();
+    const int a = kvbench::FreshWorkModel();
     std::uint16_t b = 0;
     MS_model_AddRow(10, 2, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, b);
     for (auto _ : state) {
@@ -97,19 +83,19 @@ void BM_StoreLines(benchmark::State& state) {
     int stored = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        freshWorkModel();
+        kvbench::FreshWorkModel();
         state.ResumeTiming();
         stored = storeLines(static_cast<int>(state.range(0)));
     }
     perElement(state, stored);
     state.counters["elements"] = stored;
-    freshWorkModel();
+    kvbench::FreshWorkModel();
 }
 BENCHMARK(BM_StoreLines)->Arg(1000)->Arg(8000)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 // A walk over every element of the full model's containers.
 void BM_WalkContainers(benchmark::State& state) {
-    freshWorkModel();
+    kvbench::FreshWorkModel();
     const int stored = storeLines(static_cast<int>(state.range(0)));
     MS_cont_CommitOrRollback(1);
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 1);

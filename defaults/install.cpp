@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "defaults/status.h"
 #include "platform/path.h"
 #include "platform/regist.h"
 
@@ -76,12 +77,27 @@ std::string kvdtrdv_install_root() {
     return (std::filesystem::path(dir).parent_path() / "share" / "kvdraft").lexically_normal().string();
 }
 
+namespace {
+
+// A path built from a setting that does not fit the field it goes into:
+// one status-window line naming the setting, the path and the limit, so the
+// operator learns why the file is not found.
+void tooLong(const char* setting, const std::string& path, std::size_t limit) {
+    kvdtrdv_status_printf("The path %s (from the setting %s) has %zu characters, at most %zu fit.\n", path.c_str(),
+                          setting, path.size(), limit);
+}
+
+}  // namespace
+
 const char* kvdtrdv_install_path(const char* name) {
     if (!name) return nullptr;
     std::string root = kvdtrdv_install_root();
-    if (root.empty() || root.size() >= kRootArea) return nullptr;
+    if (root.empty()) return nullptr;
     auto& s = state();
-    if (root.size() + std::strlen(name) + 2 >= kRootArea) return nullptr;
+    if (root.size() + std::strlen(name) + 2 >= kRootArea) {
+        tooLong("TVENV", root + "/" + name, kRootArea - 2);
+        return nullptr;
+    }
     if (!formatBounded(s.result, sizeof s.result, "%s/%s", root.c_str(), name)) return nullptr;
     return kvdtrdv_to_backslashes(s.result);
 }
@@ -127,7 +143,10 @@ const char* kvdtrdv_help_path(char* buffer, const char* name) {
     if (!name || !dir) return nullptr;
     auto& s = state();
     char work[kvdtrdv_short_path_size];
-    if (!formatBounded(work, sizeof work, "%s/%s", dir, name)) return nullptr;
+    if (!formatBounded(work, sizeof work, "%s/%s", dir, name)) {
+        tooLong("KVHELP", std::string(dir) + "/" + name, sizeof work - 1);
+        return nullptr;
+    }
     kvdtrdv_to_backslashes(work);
     if (!nativeExists(work, false)) return nullptr;
     std::memcpy(s.help, work, std::strlen(work) + 1);

@@ -350,14 +350,14 @@ std::int16_t DSP_dlist_AttachDrawing(const char* id, std::int16_t& number, std::
     std::int16_t result = 0;
     // Every return below passes the restore step, so the current drawing
     // entry never keeps another drawing's identifier.
-    const int check = DWF_file_CheckDrawing(entry);
+    const int check = DWF_file_CheckListedDrawing(entry);
     if (check == 10) result = 1;
     else if (check == 14 || check == 58) result = 10;
-    else if (check == 18 && entry[kEntryOwnedFlagOffset] != 'O') result = 6;
-    if (result == 0 && entry[kEntryOwnedFlagOffset] == 'O') result = 6;
+    else if (check == 18 && !DWF_file_EntryHasOMark(entry)) result = 6;
+    if (result == 0 && DWF_file_EntryHasOMark(entry)) result = 6;
     if (result == 0) {
         std::uint16_t loaded = 0;
-        int r = DWF_file_LoadIntoModel(static_cast<std::uint16_t>(number), entry, loaded);
+        int r = DWF_file_LoadListedDrawing(static_cast<std::uint16_t>(number), entry, loaded);
         if (r < 0) r = 10;
         else if (r == 10) r = 7;
         if (r != 0) {

@@ -3,7 +3,7 @@
 // the plot output, which adds what the layer cannot do itself: line-end
 // decorations, dash patterns, arcs divided into chords, wide lines with
 // round or square ends, and clipping to the window's world extents. Points
-// are world (drawing) coordinates; sizes the Parts give in device pixels are
+// are world (drawing) coordinates; sizes given in device pixels are
 // turned into world lengths through the window's pixel size.
 #pragma once
 

@@ -1,9 +1,16 @@
-// files/cmd.h — the drawing-file command and the choice of the first drawing
-// at start-up, as far as the session start calls them. The drawing catalogue
-// is not built yet: every session works on the empty work drawing.
+// files/cmd.h — the drawing-file command (command 18) and the choice of the
+// first drawing at start-up: state machines over one state word, each state
+// a row of a fixed table (menus, highlighted rows, the messages of lines 2
+// and 3, the input mask); after each input the state's handler acts and sets
+// the next state. -1 ends a machine.
 #pragma once
 
 #include <cstdint>
+
+#include "files/head.h"
+#include "files/path.h"
+
+inline constexpr std::int16_t kDrawingFileSection = 18;
 
 // Start codes of DWF_cmd_StartupDrawing.
 inline constexpr std::int16_t DWF_START_PLAIN = 0;
@@ -11,29 +18,40 @@ inline constexpr std::int16_t DWF_START_INTERRUPTED = 1;  // both work files fou
 inline constexpr std::int16_t DWF_START_NAMED = 109;      // the options name a drawing
 inline constexpr std::int16_t DWF_START_CONFIGURED = 110; // work directory configured, files found
 
-// Selects or opens the first drawing. Status 1 ends the session at once; 2 the
-// operator chose to recover the interrupted session; 3 the drawing-file
-// command runs in mode 3 (open mode 2); other values go on.
-// Built so far: start code 1 (the work files of a session that did not end)
-// recovers unless the start-up options suppress it; every other code starts
-// on the empty work drawing (status 0). The question that a configured work
-// directory asks (code 110) needs the drawing-file dialog: such a start
-// begins afresh.
-// The journal's drawing text, which a replay types as the answer to this
-// selection, is not read yet (the selection asks nothing).
+// The start-up machine. Code 1 (an interrupted session) gives status 2 (recover)
+// unless the options suppress it; codes 0 and 110 ask for a drawing directory
+// (typed "d:dir,folder"), 109 takes it from the options. The
+// session's own empty work drawing counts as made, so the drawing-file
+// command that follows can be ended at once.
 void DWF_cmd_StartupDrawing(std::int16_t& status, std::int16_t startCode);
 
-// The drawing-file command (command code 18) in mode 2, 3 or 8: status 0 or 2
-// a drawing is ready, 1 the session ends. Built so far: the empty work
-// drawing is ready (status 0); run as a command (outside the session start)
-// it waits for the next command selection.
+// The drawing-file command from the entry state (2, 3 or 88): status 2 when
+// the operator ended it, 1 when it ended in state 71 with no data, else the
+// last handler's status. Ends too when input ends.
 void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode);
 
-// Non-zero when a drawing is open through the drawing-file layer.
+// The command mode word: 1 after a drawing was loaded or created.
 std::int32_t DWF_cmd_GetState();
+void DWF_cmd_SetState(std::int32_t state);
+std::int16_t DWF_cmd_GetPromptMode();
+void DWF_cmd_SetPromptMode(std::int16_t mode);
 
-// Start codes given to DWF_cmd_StartupDrawing and modes given to
-// DWF_cmd_DrawingFileCommand since the reset, last first (tests).
+// Reads a typed locator ("[d:]dir[,name]", 2..13 characters) into where:
+// 0; -132 its form; 3 a bad directory; 4 a bad name. where changes only on 0.
+std::int16_t DWF_cmd_ParseLocator(const char* text, DirectoryLocator& where);
+// The message of a status code (section 18; 0 none, 4 any code not listed).
+std::int16_t DWF_cmd_MessageForStatus(std::int16_t status);
+// Clears line 2 and shows first (when not 0), message 87 with the entry's
+// locator and identifier, then second (when not 0).
+void DWF_cmd_ShowDrawingStatus(std::int16_t first, std::int16_t second, const std::uint8_t entry[kDrawingEntryBytes]);
+// The current entry takes the locator's directory and directory-file name.
+void DWF_cmd_SetHeaderLocator(const DirectoryLocator& where);
+
+// Messages of section 18 this command shows besides the status map.
+inline constexpr std::int16_t kMsgDrawingLine = 87;
+inline constexpr std::int16_t kMsgOpened = 16, kMsgStored = 17, kMsgStarted = 18;
+
+// Start codes and modes given since the reset, last first (tests).
 std::int16_t DWF_cmd_LastStartCode();
 std::int32_t DWF_cmd_LastMode();
 void DWF_cmd_Reset();

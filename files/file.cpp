@@ -8,18 +8,6 @@
 
 #include "platform/path.h"
 
-// No drawing catalogue exists yet: every stored drawing is reported missing.
-namespace {
-AuxDrawingLoader auxLoader = nullptr;
-}  // namespace
-
-void DWF_file_OpenAuxDrawing(const AuxDrawingRequest& request, Status& status) {
-    status = 1;
-    if (auxLoader) auxLoader(request, status);
-}
-
-void DWF_file_SetAuxDrawingLoader(AuxDrawingLoader loader) { auxLoader = loader; }
-
 namespace {
 
 constexpr int kHandles = 64;
@@ -159,14 +147,39 @@ DrawingChecker listedCheck = nullptr;
 ListedDrawingLoader listedLoad = nullptr;
 }  // namespace
 
-int DWF_file_CheckDrawing(const std::uint8_t* entry) { return listedCheck ? listedCheck(entry) : 10; }
-
-int DWF_file_LoadIntoModel(std::uint16_t number, const std::uint8_t* entry, std::uint16_t& row) {
-    row = 0;
-    return listedLoad ? listedLoad(number, entry, row) : 10;
+int DWF_file_CheckListedDrawing(std::uint8_t* entry) {
+    return listedCheck ? listedCheck(entry) : DWF_file_CheckDrawing(entry);
 }
+
+int DWF_file_LoadListedDrawing(std::uint16_t number, std::uint8_t* entry, std::uint16_t& row) {
+    row = 0;
+    // Role 1 while it loads, as a drawing is read; the display list gives the
+    // work model its role back afterwards.
+    return listedLoad ? listedLoad(number, entry, row) : DWF_file_LoadIntoModel(number, 1, entry, row);
+}
+
+bool DWF_file_EntryHasOMark(const std::uint8_t* entry) { return dwent::word(entry, kEntryOMarkOffset) == 1; }
 
 void DWF_file_SetListedDrawingLoader(DrawingChecker check, ListedDrawingLoader load) {
     listedCheck = check;
     listedLoad = load;
+}
+
+void DWF_file_RemoveNamed(const char* name, std::int32_t length, std::int16_t& result) {
+    std::string native;
+    result = nativeName(name, length, native) && ::unlink(native.c_str()) == 0 ? 0 : -1;
+}
+
+std::int16_t DWF_fs_ReadRecord28(std::int16_t handle, std::uint8_t buffer[28]) {
+    std::int32_t count = 0;
+    std::int16_t status = 0;
+    DWF_file_ReadBytes(handle, buffer, 28, count, status);
+    return status == 0 && count == 28 ? 0 : 1;
+}
+
+std::int16_t DWF_fs_WriteRecord28(std::int16_t handle, const std::uint8_t buffer[28]) {
+    std::int32_t count = 0;
+    std::int16_t status = 0;
+    DWF_file_WriteBytes(handle, buffer, 28, count, status);
+    return status == 0 && count == 28 ? 0 : 1;
 }

@@ -1,9 +1,92 @@
-// files/file.h — drawing files: loading stored drawings into models.
+// files/file.h — drawing files: checking, opening, starting, storing and
+// reading drawings (files/open.cpp), loading and saving them by path
+// (files/bypath.cpp), the maintenance of stored drawings (files/maint.cpp),
+// and binary work files by handle (files/file.cpp).
+//
+// A drawing file: the 8-byte version block ("ver " and two 16-bit revision
+// words), the 256-byte header, the 16-byte counts block (four 32-bit counts:
+// element limit, data words, next free element, creation serial), the
+// directory area ((limit - 1) entries of 32 bytes) and the data area
+// ((data words - 1) dwords). Files without the version block (16-bit counts)
+// are of the older layout, which is not read here (status 12).
 #pragma once
 
 #include <cstdint>
 
 #include "common/types.h"
+#include "files/head.h"
+#include "files/path.h"
+
+// --- Status codes ----------------------------------------------------------
+inline constexpr std::int16_t kVersionBlockBytes = 8;
+inline constexpr std::int16_t kCountsBytes = 16;
+inline constexpr std::uint16_t kOpenModelWithOMark = 1000;
+inline constexpr std::uint16_t kSpareModel = 6001;
+
+std::int16_t DWF_file_CheckDrawing(std::uint8_t entry[kDrawingEntryBytes]);
+std::int16_t DWF_file_CheckDrawingOk(std::uint8_t entry[kDrawingEntryBytes]);
+// Opens a stored drawing as the work model and makes it current. Options:
+// bit 0 a drawing with the O mark opens as model 1000; bit 1 releases the
+// display list first. A failure leaves the work model as it was.
+std::int16_t DWF_file_OpenDrawing(std::uint8_t entry[kDrawingEntryBytes], char owner[8], std::uint16_t model,
+                                  std::uint16_t role, int options);
+// Starts a new empty drawing under the entry: 0, or 19/20 when no model can
+// be made (the work model is then kept).
+std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::uint16_t model, std::uint16_t role);
+// Stores the current drawing under the entry. replace 1 allows replacing
+// and making missing directories; options bit 0 compacts first, bit 1
+// stamps the store date. The file is written beside the old one and renamed
+// over it: until then nothing stored before changes.
+std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::uint8_t entry[kDrawingEntryBytes]);
+std::int16_t DWF_file_LoadIntoModel(std::uint16_t model, std::uint16_t role, std::uint8_t entry[kDrawingEntryBytes],
+                                    std::uint16_t& row);
+// Reads the open drawing file fd (at its start plus offset) into a new
+// model: 0; 10 the counts do not fit the file or the store; 12 the file is
+// damaged or of the older layout; 60 marked not to be opened; -1 other.
+std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t role, std::uint16_t& row,
+                                  std::int64_t offset);
+// Writes the current drawing (version block, header, counts, blocks) to fd:
+// 0 or -1 at the first failing write.
+std::int16_t DWF_file_SizeForWrite(int fd);
+void DWF_file_WriteBlocks(int fd, std::int16_t& status);
+void DWF_file_ReadBlocks(int fd, std::int16_t& status);
+// The stored-drawing status byte: 0x80, with 0x20 when the header has the O mark.
+void DWF_file_StatusByte(std::uint8_t& status);
+// The element upgrade after loading and storing: not built (nothing to do).
+void DWF_file_UpgradeElements();
+std::int16_t DWF_file_GetStoreOption();
+std::int32_t DWF_file_LoadedFlag();
+// The current container's placement point (not built: the point element is
+// named nowhere yet, so nothing is shown or hidden).
+void DWF_cont_ShowPlacementPoint(int show);
+
+// Test seams: the n-th drawing-file write from now fails (0: none), and the
+// count of writes made since the last call.
+void DWF_file_FailNthWrite(int n);
+int DWF_file_WriteCount();
+
+// --- Loading and saving by path ------------------------------------------------
+std::int16_t DWF_file_LoadByPath(const char* path, int index, const char* text, int flags, std::uint16_t model,
+                                 std::uint16_t role);
+std::int16_t DWF_file_LoadFile(const char* path, int index, std::uint16_t model, std::uint16_t role);
+// flags: 1 clean-up first, 4 replace an existing file, 8 append; an existing
+// path is accepted only with 4 and 8 together.
+std::int16_t DWF_file_SaveToPath(const char* path, int flags);
+
+// --- Maintenance of stored drawings -------------------------------------------
+std::int16_t DWF_file_ReserveForOwner(std::uint8_t entry[kDrawingEntryBytes], const char owner[8], const char newOwner[8]);
+std::int16_t DWF_file_Release(std::uint8_t entry[kDrawingEntryBytes], const char owner[8]);
+std::int16_t DWF_file_ReserveChecked(std::uint8_t entry[kDrawingEntryBytes], const char owner[8], const char* newOwner);
+std::int16_t DWF_file_ChangeIdentifier(std::uint8_t entry[kDrawingEntryBytes], const char newId[20]);
+std::int16_t DWF_file_ChangeIdentifierChecked(std::uint8_t entry[kDrawingEntryBytes], const char newId[20], const char owner[8]);
+std::int16_t DWF_file_SetMarks(std::uint8_t entry[kDrawingEntryBytes], const std::uint8_t marks[kDrawingEntryBytes]);
+std::int16_t DWF_file_DeleteDrawing(std::uint8_t entry[kDrawingEntryBytes], int report);
+std::int16_t DWF_file_DeleteChecked(std::uint8_t entry[kDrawingEntryBytes], const char owner[8], int lock);
+std::int16_t DWF_fs_CountDrawingFiles(const std::uint8_t entry[kDrawingEntryBytes], std::int32_t& count);
+void DWF_file_DrawingSize(const std::uint8_t entry[kDrawingEntryBytes], std::int64_t& sum);
+// Removes the drawing's further files (its pattern but not the drawing file).
+std::int16_t DWF_file_RemoveParts(const std::uint8_t entry[kDrawingEntryBytes]);
+std::int16_t DWF_file_WriteHeaderFields(const char* path, const std::uint8_t entry[kDrawingEntryBytes]);
 
 // A request to load a stored drawing into the model numbered `number`.
 struct AuxDrawingRequest {
@@ -14,10 +97,11 @@ struct AuxDrawingRequest {
     char id20[20] = {};
 };
 
-// Loads a stored drawing into the model the request names; status 0 loaded,
-// 1 not found, 2 read-only, 20 directory error.
-// Drawing files are not read yet: every request reports status 1 unless a
-// loader has been installed in their place (tests; null puts the default back).
+// Loads a stored drawing into the model the request names (kind: the drive
+// letter, else the current drawing's drive; the directory, directory-file
+// name and identifier): status 0 loaded, 1 not found or not loaded, 2 loaded
+// but reserved (state 2), 20 directory error. A loader installed in its
+// place answers instead (tests; null puts the real one back).
 void DWF_file_OpenAuxDrawing(const AuxDrawingRequest& request, Status& status);
 using AuxDrawingLoader = void (*)(const AuxDrawingRequest& request, Status& status);
 void DWF_file_SetAuxDrawingLoader(AuxDrawingLoader loader);
@@ -43,20 +127,30 @@ void DWF_file_WriteBytes(std::int16_t handle, const void* buffer, std::int32_t n
 // whence 0 from the start, 1 from the position, 2 from the end; status 0 or -1.
 void DWF_file_Seek(std::int16_t handle, std::int32_t whence, std::int32_t offset, std::int32_t& position,
                    std::int16_t& status);
+// Terminates the name at length and removes that file: result 0, or -1.
+void DWF_file_RemoveNamed(const char* name, std::int32_t length, std::int16_t& result);
+// Reads or writes exactly one 28-byte block: 0, or 1.
+std::int16_t DWF_fs_ReadRecord28(std::int16_t handle, std::uint8_t buffer[28]);
+std::int16_t DWF_fs_WriteRecord28(std::int16_t handle, const std::uint8_t buffer[28]);
+// Copies every file of the source drawing to the target drawing's names
+// (the drawing file and its parts, replacing existing targets): 0, or the
+// first failure's status.
+std::int16_t DWF_file_CopyParts(const std::uint8_t source[kDrawingEntryBytes], const std::uint8_t target[kDrawingEntryBytes]);
 // Closes every open handle (tests).
 void DWF_file_CloseAll();
 
 // --- Drawings of the display list ----------------------------------------------
-// Byte of a drawing entry whose 'O' marks a drawing with an owner that was accepted.
-inline constexpr int kEntryOwnedFlagOffset = 48;
-// The drawing check before a listed drawing is loaded: 0, or a check code
-// (10 not found, 14 and 58 unreadable, 18 a drawing with an owner). No
-// catalogue is read yet: every drawing is not found (10).
-int DWF_file_CheckDrawing(const std::uint8_t* entry);
-// Loads the drawing of the entry into a new model of the number: 0 with row
-// set, 10 not found, negative hard errors. Not built yet: 10. Tests install
-// a loader in its place.
-int DWF_file_LoadIntoModel(std::uint16_t number, const std::uint8_t* entry, std::uint16_t& row);
+// The drawing check before a listed drawing is loaded (`DWF_file_CheckDrawing`,
+// the entry refreshed from its directory file): 10 not found, 14 and 58
+// unreadable, 18 a drawing with an owner, other codes go on to the load.
+int DWF_file_CheckListedDrawing(std::uint8_t* entry);
+// Loads the drawing of the entry into a new model of the number
+// (`DWF_file_LoadIntoModel`): 0 with row set, 10 not found, negative hard errors.
+int DWF_file_LoadListedDrawing(std::uint16_t number, std::uint8_t* entry, std::uint16_t& row);
+// The O mark of an entry: a drawing with an owner that was accepted.
+bool DWF_file_EntryHasOMark(const std::uint8_t* entry);
+// Tests install a checker and loader in place of the drawing files (nullptr:
+// the drawing files again).
 using ListedDrawingLoader = int (*)(std::uint16_t number, const std::uint8_t* entry, std::uint16_t& row);
 using DrawingChecker = int (*)(const std::uint8_t* entry);
 void DWF_file_SetListedDrawingLoader(DrawingChecker check, ListedDrawingLoader load);

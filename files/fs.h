@@ -1,15 +1,97 @@
-// files/fs.h — file-system services of the drawing files: the lock of a
-// drawing directory, held while its directory file is read or written.
+// files/fs.h — file-system services of the drawing files: access checks that
+// know about drives, drives and free space, removal and copying, the lock
+// files of drawing directories, and raw reads of a file's header.
 //
-// The lock file itself comes with the catalogue; until then a lock is a word
-// that says the caller holds it.
+// Paths are system paths ("x:\dir\name"), mapped through platform/path. A
+// drive is ready when its letter has a directory; there is no removable
+// medium and no write protection on this platform. Any Linux directory may be
+// shared, so every drive with a directory counts as a network drive and
+// directory locks are always taken.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// Takes the lock of the drawing directory named by the drive and directory
-// field: 0 and lock = 1 when taken; 1 for a lock word already held or a null
-// field. wait is not used yet.
-std::int16_t DWF_fs_LockDirectoryAt(const char* directoryField, std::int16_t& lock, std::int16_t wait);
-// Releases it: 0 and lock = 0; 1 when the lock word was not held.
-std::int16_t DWF_fs_UnlockDirectoryAt(const char* directoryField, std::int16_t& lock);
+#include "files/path.h"
+
+// Access modes and status codes.
+inline constexpr int kAccessExists = 0, kAccessWrite = 2, kAccessRead = 4;
+inline constexpr std::int16_t kNotFound = -102, kNotWritable = -103, kNotReadable = -104, kCannotOpen = -105,
+                              kDriveNotReady = -120, kShortWrite = -121, kNoMemory = -130;
+
+std::int16_t DWF_fs_CheckAccess(const char* path, int mode);
+std::int16_t DWF_fs_Exists(const char* path);
+// Drive index 0 = A: 0 ready (-103 never: no read-only drives), -120 not ready.
+std::int16_t DWF_fs_PrepareDrive(int drive);
+// 0 ready, 1 not.
+std::int16_t DWF_fs_CheckDrive(int drive);
+// 0 writable, 1 not ready.
+std::int16_t DWF_fs_CheckWritable(int drive);
+// 0 network (every drive with a directory), -1 unknown letter or no directory.
+std::int16_t DWF_fs_DriveKind(char letter);
+// 26 letters and a terminator, then the 16-bit count: 0, or 1 when none.
+struct DriveRecord {
+    char letters[27] = {};
+    std::int16_t count = 0;
+};
+std::int16_t DWF_fs_ListDrives(DriveRecord& record);
+// Free space of the path's drive in units of 100 bytes, 64-bit and clamped
+// to INT64_MAX / 2; 0 when it cannot be measured.
+std::int64_t DWF_fs_DiskFree(const char* path);
+// Replaces the measurement (tests; null puts statvfs back).
+using DiskFreeProbe = std::int64_t (*)(const char* native);
+void DWF_fs_SetDiskFreeProbe(DiskFreeProbe probe);
+std::int16_t DWF_fs_Startup();
+
+// 0 deleted; 1 not writable or not deleted.
+std::int16_t DWF_fs_Delete(const char* path);
+// 0 a directory; 1 not one or cannot be examined.
+std::int16_t DWF_fs_IsNotDirectory(const char* path);
+// 0 with the size (64-bit); -105 not readable; 1 no status (size 0).
+std::int16_t DWF_fs_FileSize(const char* path, std::int64_t& size);
+// Copies from the source's position to the target (limit 0: to the end):
+// 0; -121 short write; -110 a read failed. With a limit the source ends
+// limit bytes after where it stood.
+std::int16_t DWF_fs_CopyBytes(int source, int target, std::int64_t limit);
+// 0; -110 source unreadable; -111 target exists (keep) or cannot be
+// replaced or made; -121 the copy failed (the target is removed).
+std::int16_t DWF_fs_CopyFile(const char* source, const char* target, int keepExisting);
+// Hidden and archive attributes have no meaning here: nothing is done.
+void DWF_fs_SetHidden(const char* path);
+
+// Native descriptors of system paths: flags 0 read, 1 read-write. Never
+// through a link in the last component. -1 on failure.
+int DWF_fs_OpenNative(const char* path, int flags);
+void DWF_fs_CloseNative(int fd);
+// Reads exactly n bytes at offset: true when all were read.
+bool DWF_fs_ReadAt(int fd, std::int64_t offset, void* buffer, std::size_t n);
+bool DWF_fs_WriteAt(int fd, std::int64_t offset, const void* buffer, std::size_t n);
+
+// The header offset of a drawing file: 8 when its first bytes hold the
+// version marker "ver" (upper-cased), else 0. The position is restored.
+std::int16_t DWF_fs_PeekHeaderOffsetFd(int fd);
+void DWF_fs_PeekHeaderOffset(int fd, std::int16_t& offset);
+
+// --- Lock files ------------------------------------------------------------
+// The lock of a drawing directory is an open-file-description write lock on
+// the file kvdraft.lck in it, taken without waiting; a lock file that no
+// session holds is stale and taken at once. The file keeps the local time
+// text of the last taking. 4 tries 2 seconds apart.
+//   0 taken (handle >= 0), or 0 with handle -1 when the directory cannot be
+//   written and the writable test was asked; 1 not taken; -102 no directory.
+std::int16_t DWF_fs_LockDirectory(const DirectoryLocator& where, std::int16_t& handle, int testWritable);
+std::int16_t DWF_fs_LockDirectoryAt(const DirectoryLocator& where, std::int16_t& handle, int testWritable);
+std::int16_t DWF_fs_LockDirectoryOf(const std::uint8_t* entry, std::int16_t& handle, int testWritable);
+// 1 with a negative handle; otherwise releases the lock (the handle becomes
+// -1), removes the lock file and then the drawing directory when it is
+// empty; never the drive's own directory. The result of the last removal.
+std::int16_t DWF_fs_UnlockDirectory(const DirectoryLocator& where, std::int16_t& handle);
+std::int16_t DWF_fs_UnlockDirectoryAt(const DirectoryLocator& where, std::int16_t& handle);
+std::int16_t DWF_fs_UnlockDirectoryOf(const std::uint8_t* entry, std::int16_t& handle);
+// 1 when a file can be created in the directory (system path), else 0.
+std::int16_t DWF_fs_DirectoryWritable(const char* directory);
+// 0 when the local time text written at byte 0 reads back equal; 1 short.
+std::int16_t DWF_fs_CheckLockFile(std::int16_t handle);
+// The wait between tries (tests; null puts the real sleep back).
+using LockDelay = void (*)(int seconds);
+void DWF_fs_SetLockDelay(LockDelay delay);

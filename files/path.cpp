@@ -98,6 +98,63 @@ bool pathComponent(const std::uint8_t* field, int chars, std::string& out) {
 
 }  // namespace
 
+DirectoryLocator DWF_path_LocatorOf(const std::uint8_t entry[kDrawingEntryBytes]) {
+    DirectoryLocator where;
+    std::memcpy(&where, entry + kEntryDriveOffset, sizeof where);
+    where.drive[1] = where.directory[4] = where.dirFile[6] = '\0';
+    return where;
+}
+
+namespace {
+
+bool drivePart(char drive, std::string& out) {
+    const auto d = static_cast<unsigned char>(drive);
+    if (!std::isalpha(d)) return false;
+    out = static_cast<char>(std::tolower(d));
+    out += ":\\";
+    return true;
+}
+
+bool directoryPart(const DirectoryLocator& where, std::string& out) {
+    std::string dir;
+    if (!drivePart(where.drive[0], out) ||
+        !pathComponent(reinterpret_cast<const std::uint8_t*>(where.directory), 4, dir) || dir.empty())
+        return false;
+    out += dir;
+    return true;
+}
+
+}  // namespace
+
+void DWF_path_DirectoryPath(const DirectoryLocator& where, std::string& path) {
+    if (!directoryPart(where, path)) path.clear();
+}
+
+void DWF_path_DirectoryFiles(const DirectoryLocator& where, std::string& file, std::string& companion) {
+    std::string dir, name;
+    file.clear();
+    companion.clear();
+    if (!directoryPart(where, dir) ||
+        !pathComponent(reinterpret_cast<const std::uint8_t*>(where.dirFile), 6, name) || name.empty())
+        return;
+    file = dir + "\\" + name + ".dir";
+    companion = dir + "\\" + name + ".dix";
+}
+
+void DWF_path_FolderListPath(const DirectoryLocator& where, std::string& path) {
+    if (directoryPart(where, path)) path += "\\kvdirs.lst";
+    else path.clear();
+}
+
+void DWF_path_LockPath(const DirectoryLocator& where, std::string& path) {
+    if (directoryPart(where, path)) path += "\\kvdraft.lck";
+    else path.clear();
+}
+
+void DWF_path_DriveRoot(char drive, std::string& path) {
+    if (!drivePart(drive, path)) path.clear();
+}
+
 void DWF_path_FormatDrawingPath(const std::uint8_t entry[kDrawingEntryBytes], std::string& path) {
     path.clear();
     const auto drive = static_cast<unsigned char>(entry[kEntryDriveOffset]);

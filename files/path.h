@@ -28,6 +28,30 @@ void DWF_path_WorkFilePath(const char* baseName, std::string& path, std::int16_t
 std::int16_t DWF_path_NoEnvironmentDir();
 std::int16_t DWF_path_HasEnvironmentDir();
 
+// --- Paths of a drawing directory -------------------------------------------
+// A DirectoryLocator: drive letter and terminator, drawing directory (4 and a
+// terminator), directory-file name (6 and a terminator) — the layout of an
+// entry's bytes 6..19 and of a packed spec.
+struct DirectoryLocator {
+    char drive[2] = {};
+    char directory[5] = {};
+    char dirFile[7] = {};
+};
+static_assert(sizeof(DirectoryLocator) == 14);
+// The locator of an entry (its bytes 6..19).
+DirectoryLocator DWF_path_LocatorOf(const std::uint8_t entry[kDrawingEntryBytes]);
+
+// The system paths (lower case), each empty when a part is missing or is not
+// a bare name (files/text.h): the drawing directory "x:\dir"; the directory
+// file "x:\dir\name.dir" and its companion "x:\dir\name.dix"; the folder list
+// file "x:\dir\kvdirs.lst"; the lock file "x:\dir\kvdraft.lck".
+void DWF_path_DirectoryPath(const DirectoryLocator& where, std::string& path);
+void DWF_path_DirectoryFiles(const DirectoryLocator& where, std::string& file, std::string& companion);
+void DWF_path_FolderListPath(const DirectoryLocator& where, std::string& path);
+void DWF_path_LockPath(const DirectoryLocator& where, std::string& path);
+// The drive's own directory "x:" (never removed by the drawing files).
+void DWF_path_DriveRoot(char drive, std::string& path);
+
 // The file path of a drawing as a system path "x:\dir\name" in lower case:
 // the entry's drive letter, drawing directory and file name (the texts in
 // the system code page). The store appends a letter and two digits to it for

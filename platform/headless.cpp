@@ -793,22 +793,6 @@ int HeadlessLayer::SelectAt(float x, float y, std::vector<GwPath>& paths) {
     return GW_OK;
 }
 
-// --- Snapshots ---------------------------------------------------------------
-
-void HeadlessLayer::SetSnapshotWriter(SnapshotWriter writer, void* context) {
-    snapshotWriter_ = writer;
-    snapshotContext_ = context;
-}
-
-int HeadlessLayer::Snapshot(const std::string& path) {
-    std::string native;
-    if (PF_path_ToNative(path, native) != 0) return GW_NOT_FOUND;
-    cairo_surface_t* surface = PF_render_Image(*this);
-    const int r = PF_render_WritePng(surface, native);
-    cairo_surface_destroy(surface);
-    return r;
-}
-
 // --- Retained segments of the element display ------------------------------
 
 GwPoint HeadlessLayer::Placed(std::int32_t key, GwPoint p) const {
@@ -897,4 +881,20 @@ int HeadlessLayer::GetPhysicalSize(float& width, float& height) {
     width = GW_PHYSICAL_WIDTH;
     height = GW_PHYSICAL_HEIGHT;
     return GW_OK;
+}
+
+// --- Snapshots ---------------------------------------------------------------
+
+void HeadlessLayer::SetSnapshotWriter(SnapshotWriter writer, void* context) {
+    snapshotWriter_ = writer;
+    snapshotContext_ = context;
+}
+
+int HeadlessLayer::Snapshot(const std::string& path) {
+    std::string native;
+    if (PF_path_ToNative(path, native) != 0) return GW_NOT_FOUND;
+    cairo_surface_t* surface = PF_render_Image(*this);
+    const int r = PF_render_WritePng(surface, native);
+    cairo_surface_destroy(surface);
+    return r;
 }

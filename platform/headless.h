@@ -137,9 +137,6 @@ public:
     // The pen a primitive of the segment is shown in: the innermost segment
     // pen on its way to the window, else the primitive's own.
     std::int32_t ShownPen(std::int32_t key, const Primitive& p) const;
-    // A point of segment key's primitives in world coordinates, through the
-    // modelling transforms of the segment and those it lies in.
-    GwPoint Placed(std::int32_t key, GwPoint p) const;
     std::size_t SegmentCount() const { return segments_.size(); }
 
     // Writes what the screen shows as a PNG file (a system path, mapped by
@@ -199,7 +196,16 @@ public:
     std::array<float, 4> ReadyExtent() const { return ready_; }  // screen units x0, x1, y0, y1
     // The retained picture, for the renderer.
     const std::map<std::int32_t, Window>& Windows() const { return windows_; }
-    const std::map<std::uint64_t, std::int32_t>& SegmentOrder() const { return segmentOrder_; }  // creation order -> key
+    // The segment keys in creation order (a fresh list).
+    std::vector<std::int32_t> SegmentOrder() const {
+        std::vector<std::int32_t> keys;
+        keys.reserve(segmentOrder_.size());
+        for (const auto& entry : segmentOrder_) keys.push_back(entry.second);
+        return keys;
+    }
+    // A point of a segment's primitive where it is shown: through the
+    // transforms of the segment and the segments above it.
+    GwPoint PlacedPoint(std::int32_t key, GwPoint p) const { return Placed(key, p); }
     // A pen's colour when it was defined: false otherwise.
     bool PenColour(std::int32_t pen, std::array<float, 3>& rgb) const;
     std::array<float, 2> LocatorPosition() const { return locator_; }
@@ -215,6 +221,7 @@ private:
     void CollectHits(std::int32_t root, const Window& w, float x, float y,
                      std::vector<GwPath>& paths) const;
     bool Hit(const Window& w, const Primitive& p, float x, float y, std::int32_t key) const;
+    GwPoint Placed(std::int32_t key, GwPoint p) const;  // through the segment transforms
 
     std::vector<std::string> log_;
     std::size_t logDropped_ = 0;

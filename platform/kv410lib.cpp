@@ -46,6 +46,7 @@ const void* NLS_strk_GetFontPointer(void) { return kFont; }
 int NLS_code_aspstxdm(int) { return 0; }
 void NLS_strk_setcode(int, int) {}
 void NLS_strk_setdflt(void) {}
+int NLS_geotl_gtolchk2(const std::int16_t*) { return 0; }
 int C_ovut2_getact(void) { return 0; }
 int C_parts_ckpartmd(int, int) { return 0; }
 int C_parts_cntptr(int, std::int32_t* contour) {

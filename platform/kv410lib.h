@@ -20,6 +20,8 @@ const void* NLS_strk_GetFontPointer(void);
 int NLS_code_aspstxdm(int code);
 void NLS_strk_setcode(int code, int word);
 void NLS_strk_setdflt(void);
+// A tolerance symbol's character: positive when it is one (none here).
+int NLS_geotl_gtolchk2(const std::int16_t* character);
 // KV410F02
 int C_ovut2_getact(void);
 // KV410F03

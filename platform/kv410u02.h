@@ -108,7 +108,7 @@ struct BlockMDFIL {
     std::int32_t colourSelection;// +20 colour-selection word (position ours)
     std::int32_t fillBound;      // +24 fill-bound word (position ours)
     std::int32_t fillRecord;     // +28 fill-record word (position ours)
-    std::int32_t textMode;       // +32 text mode word (position ours)
+    std::int32_t pad32;          // +32
     std::int32_t areaX0, areaX1, areaY0, areaY1;   // +36 format area words (position ours)
     std::uint8_t pad0[60];
     double offsetX;              // +112
@@ -146,7 +146,8 @@ struct BlockMDFIL {
     std::int32_t word868;        // +868
     std::int32_t pad9;
     std::int32_t overlayWord;    // +876
-    std::uint8_t pad10[12];
+    std::uint8_t pad10[8];
+    std::int32_t textMode;       // +888 text mode word
     std::int16_t lineWeight;     // +892
     std::uint8_t pad11[94];
     std::int32_t rowMarked;      // +988
@@ -278,14 +279,13 @@ struct BlockOFIBT {
     static constexpr std::size_t kReferenceX = 289656;
     static constexpr std::size_t kInUse = 289664;
 };
-struct BlockFMTOVPLT {           // format-drawing and title-block values (positions ours)
-    std::int32_t formatWord;
-    std::int32_t overplotFlag;
-    char group[6];
-    char user[8];
-    char drawing[22];
-    char userId[9];
-    std::uint8_t pad0[3];
+struct BlockFMTOVPLT {           // format-drawing and title-block values
+    std::int32_t formatWord;     // +0 1 while the format drawing is plotted
+    char drawing[20];            // +4
+    char group[4];               // +24 blank padded
+    char user[6];                // +28 blank padded
+    char userId[8];              // +34
+    std::uint8_t pad0[2];
 };
 struct BlockKVFILE {             // file names
     char colourTable[199];       // +0 colour-table file (position ours)

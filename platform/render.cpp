@@ -202,60 +202,42 @@ void Glyphs(cairo_t* cr, double x, double baseline, std::string_view text) {
 // A device point as the centre of its pixel.
 double Px(double v) { return std::floor(v) + 0.5; }
 
-// What the primitives of one segment are drawn through: its window and the
-// modelling transforms of the segment and of those it lies in.
-struct Placing {
-    const HeadlessLayer& state;
-    const Window& w;
-    std::int32_t key;
-    bool Device(const GwPoint& pt, double& dx, double& dy) const {
-        const GwPoint at = state.Placed(key, pt);
-        return HeadlessLayer::WorldToDevice(w, at.x, at.y, dx, dy);
-    }
-};
-
-// The points of a polyline or polygon as one path; false when one is off the map.
-bool PathOf(cairo_t* cr, const Placing& at, const Primitive& p) {
+void DrawPolyline(cairo_t* cr, const Window& w, const Primitive& p) {
     bool first = true;
     for (const auto& pt : p.points) {
         double dx, dy;
-        if (!at.Device(pt, dx, dy)) return false;
+        if (!HeadlessLayer::WorldToDevice(w, pt.x, pt.y, dx, dy)) return;
         if (first) cairo_move_to(cr, Px(dx), Px(dy));
         else cairo_line_to(cr, Px(dx), Px(dy));
         first = false;
-    }
-    return true;
-}
-
-void DrawPolyline(cairo_t* cr, const Placing& at, const Primitive& p) {
-    if (!PathOf(cr, at, p)) {
-        cairo_new_path(cr);
-        return;
     }
     // A single point still shows, as one pixel.
     if (p.points.size() == 1) cairo_close_path(cr);
     cairo_stroke(cr);
 }
 
-void DrawPolygon(cairo_t* cr, const Placing& at, const Primitive& p) {
-    if (!PathOf(cr, at, p)) {
-        cairo_new_path(cr);
-        return;
+void DrawPolygon(cairo_t* cr, const Window& w, const Primitive& p) {
+    bool first = true;
+    for (const auto& pt : p.points) {
+        double dx, dy;
+        if (!HeadlessLayer::WorldToDevice(w, pt.x, pt.y, dx, dy)) return;
+        if (first) cairo_move_to(cr, Px(dx), Px(dy));
+        else cairo_line_to(cr, Px(dx), Px(dy));
+        first = false;
     }
     cairo_close_path(cr);
-    cairo_fill_preserve(cr);
-    cairo_stroke(cr);
+    cairo_fill(cr);
 }
 
-void DrawText(cairo_t* cr, const Placing& at, const Primitive& p) {
+void DrawText(cairo_t* cr, const Window& w, const Primitive& p) {
     double dx, dy;
-    if (p.points.empty() || !at.Device(p.points[0], dx, dy)) return;
+    if (p.points.empty() || !HeadlessLayer::WorldToDevice(w, p.points[0].x, p.points[0].y, dx, dy)) return;
     Glyphs(cr, dx, dy, p.text);
 }
 
-void DrawMarker(cairo_t* cr, const Placing& at, const Primitive& p) {
+void DrawMarker(cairo_t* cr, const Window& w, const Primitive& p) {
     double dx, dy;
-    if (p.points.empty() || !at.Device(p.points[0], dx, dy)) return;
+    if (p.points.empty() || !HeadlessLayer::WorldToDevice(w, p.points[0].x, p.points[0].y, dx, dy)) return;
     const double x = Px(dx), y = Px(dy);
     cairo_move_to(cr, x - kMarkerArm, y);
     cairo_line_to(cr, x + kMarkerArm, y);
@@ -264,24 +246,21 @@ void DrawMarker(cairo_t* cr, const Placing& at, const Primitive& p) {
     cairo_stroke(cr);
 }
 
-void DrawPrimitive(cairo_t* cr, const HeadlessLayer& state, const Window& w, std::int32_t key,
-                   const Primitive& p) {
-    // A segment's own pen (a highlight, a colour segment) wins over the primitive's.
-    SetColour(cr, PF_render_PenColour(state, state.ShownPen(key, p)));
-    const Placing at{state, w, key};
+void DrawPrimitive(cairo_t* cr, const HeadlessLayer& state, const Window& w, const Primitive& p) {
+    SetColour(cr, PF_render_PenColour(state, p.pen));
     // One function per kind: a kind added to the layer gets its own here.
     switch (p.kind) {
-    case HeadlessLayer::PrimitiveKind::polyline: DrawPolyline(cr, at, p); break;
-    case HeadlessLayer::PrimitiveKind::text: DrawText(cr, at, p); break;
-    case HeadlessLayer::PrimitiveKind::marker: DrawMarker(cr, at, p); break;
-    case HeadlessLayer::PrimitiveKind::polygon: DrawPolygon(cr, at, p); break;
+    case HeadlessLayer::PrimitiveKind::polyline: DrawPolyline(cr, w, p); break;
+    case HeadlessLayer::PrimitiveKind::text: DrawText(cr, w, p); break;
+    case HeadlessLayer::PrimitiveKind::marker: DrawMarker(cr, w, p); break;
+    case HeadlessLayer::PrimitiveKind::polygon: DrawPolygon(cr, w, p); break;
     }
 }
 
 // True when the segment lies under root (is root or one of its descendants).
 bool Under(const HeadlessLayer& state, std::int32_t key, std::int32_t root) {
     std::int32_t at = key;
-    for (std::size_t guard = 0; guard <= state.SegmentOrder().size(); ++guard) {
+    for (std::size_t guard = 0; guard <= state.SegmentCount(); ++guard) {
         if (at == root) return true;
         const Segment* s = state.FindSegment(at);
         if (!s || s->parent == 0) return false;
@@ -308,12 +287,18 @@ void DrawWindow(cairo_t* cr, const HeadlessLayer& state, const Window& w) {
         cairo_rectangle(cr, fx0, fy0, fw, fh);
         cairo_clip(cr);
     }
-    for (const auto& [sequence, key] : state.SegmentOrder()) {
+    for (std::int32_t key : state.SegmentOrder()) {
         bool shown = Under(state, key, w.handle);
         for (const auto& [include, root] : w.includes) shown = shown || Under(state, key, root);
         if (!shown) continue;
         if (const Segment* s = state.FindSegment(key))
-            for (const auto& p : s->primitives) DrawPrimitive(cr, state, w, key, p);
+            for (const auto& p : s->primitives) {
+                // The segment pens and transforms of the element display apply.
+                Primitive placed = p;
+                placed.pen = state.ShownPen(key, p);
+                for (auto& pt : placed.points) pt = state.PlacedPoint(key, pt);
+                DrawPrimitive(cr, state, w, placed);
+            }
     }
     cairo_restore(cr);
 }

@@ -615,6 +615,16 @@ int WindowLayer::ConvertPoint(GwSpace from, GwSpace to, const std::array<float, 
     return state_->ConvertPoint(from, to, in, out);
 }
 int WindowLayer::SelectAt(float x, float y, std::vector<GwPath>& paths) { return state_->SelectAt(x, y, paths); }
+int WindowLayer::SegmentExists(std::int32_t key) { return state_->SegmentExists(key); }
+int WindowLayer::SetSegmentPen(std::int32_t key, std::int32_t pen) { return Changing(state_->SetSegmentPen(key, pen)); }
+int WindowLayer::SetSegmentMark(std::int32_t key, std::int32_t mark) { return state_->SetSegmentMark(key, mark); }
+int WindowLayer::GetSegmentMark(std::int32_t key, std::int32_t& mark) { return state_->GetSegmentMark(key, mark); }
+int WindowLayer::ChildKeys(std::int32_t key, std::vector<std::int32_t>& keys) { return state_->ChildKeys(key, keys); }
+int WindowLayer::SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m) {
+    return Changing(state_->SetSegmentTransform(key, m));
+}
+int WindowLayer::Polygon(const std::vector<GwPoint>& points) { return Changing(state_->Polygon(points)); }
+int WindowLayer::GetPhysicalSize(float& width, float& height) { return state_->GetPhysicalSize(width, height); }
 
 #if defined(__SANITIZE_ADDRESS__)
 // The libraries under the toolkit (font configuration, the message bus of the

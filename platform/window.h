@@ -127,6 +127,15 @@ public:
     int ConvertPoint(GwSpace from, GwSpace to, const std::array<float, 3>& in,
                      std::array<float, 3>& out) override;
     int SelectAt(float x, float y, std::vector<GwPath>& paths) override;
+    // Retained segments of the element display: kept by the picture state.
+    int SegmentExists(std::int32_t key) override;
+    int SetSegmentPen(std::int32_t key, std::int32_t pen) override;
+    int SetSegmentMark(std::int32_t key, std::int32_t mark) override;
+    int GetSegmentMark(std::int32_t key, std::int32_t& mark) override;
+    int ChildKeys(std::int32_t key, std::vector<std::int32_t>& keys) override;
+    int SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m) override;
+    int Polygon(const std::vector<GwPoint>& points) override;
+    int GetPhysicalSize(float& width, float& height) override;
 
     struct Widgets;  // the toolkit's objects (window.cpp)
 

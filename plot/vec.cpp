@@ -1,5 +1,6 @@
 #include "plot/vec.h"
 
+#include <cmath>
 #include <string>
 
 #include "plot/dev.h"
@@ -27,3 +28,11 @@ int PLT_vec_GetLineWidth(float& width) {
     width = 0;
     return -1;
 }
+
+namespace {
+float g_scale = 1.0f;
+}
+
+void PLT_vec_SetScaleFactor(float value) { g_scale = std::isfinite(value) && value > kMinPlotScale ? value : 1.0f; }
+
+float PLT_vec_GetScaleFactor() { return g_scale; }

@@ -4,19 +4,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "common/le.h"
+#include "defaults/status.h"
+#include "platform/gwl.h"
 #include "raster/row.h"
+#include "session/area.h"
+#include "session/input.h"
 #include "session/sess.h"
 #include "store/blk.h"
 #include "store/elem.h"
 #include "store/file.h"
 #include "store/packrow.h"
+#include "toolkit/desc.h"
+#include "toolkit/obj.h"
+#include "toolkit/panel.h"
 
 PlacementState PLACEMENT;
 
-void RAS_drop_Reset() { PLACEMENT = PlacementState{}; }
+void RAS_drop_Reset() {
+    if (PLACEMENT.formId >= 0) RAS_drop_CloseDialog(0);
+    PLACEMENT = PlacementState{};
+}
 
 namespace {
 
@@ -50,6 +61,56 @@ struct BlockGuard {
 };
 
 bool progressShown(std::int32_t mode) { return !SES_sess_Silent && mode != 2; }
+
+// The message-area texts of a file that cannot be described, by its code.
+constexpr const char* kNotAnImage = "%s is not an image file that can be read";
+constexpr const char* kNotSupported = "%s is an image of a kind that cannot be placed";
+// The drawing area, the dialog's parent; the screen when there is none.
+constexpr std::int32_t kDialogParent = OBJ_DRAWING_AREA;
+constexpr std::int32_t kScreenParent = OBJ_ROOT;
+
+// A field of the dialog while it is open.
+void setField(std::int32_t key, const char* text) {
+    if (PLACEMENT.panel) UIT_panel_SetItemText(PLACEMENT.panel.get(), key, text);
+}
+
+void setNumber(std::int32_t key, long long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", value);
+    setField(key, text);
+}
+
+void setResolution(std::int32_t key, float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    setField(key, text);
+}
+
+// The bar of the progress field (a plain area), its outline and a fill of
+// percent of its width drawn again in its body segment.
+void drawBar(std::int32_t handle, std::int32_t percent) {
+    PanelItem* bar = UIT_panel_FindItem(PLACEMENT.panel.get(), DROP_KEY_BAR);
+    if (bar == nullptr || bar->segment != handle || bar->body == 0) return;
+    const float x0 = std::min(bar->rect[0], bar->rect[2]), x1 = std::max(bar->rect[0], bar->rect[2]);
+    const float y0 = std::min(bar->rect[1], bar->rect[3]), y1 = std::max(bar->rect[1], bar->rect[3]);
+    const float x = x0 + (x1 - x0) * static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+    const StyleBody& style = PLACEMENT.panel->style;
+    GW_win_Select(PLACEMENT.panel->window);
+    GW_seg_Delete(bar->body);
+    GW_seg_Open(bar->segment);
+    GW_seg_Open(bar->body);
+    GW_draw_SelectPen(style.colours[1]);
+    GW_draw_Polyline({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+    GW_draw_SelectPen(style.colours[12]);
+    constexpr int kFillLines = 8;
+    for (int i = 1; i < kFillLines && x > x0; ++i) {
+        const float y = y0 + (y1 - y0) * static_cast<float>(i) / kFillLines;
+        GW_draw_Polyline({{x0, y}, {x, y}});
+    }
+    GW_seg_Close();
+    GW_seg_Close();
+    GW_draw_Update();
+}
 
 void fail(std::int16_t status, const char* why) {
     PLACEMENT.status = status;
@@ -95,7 +156,15 @@ void RAS_drop_NearestToLast(const ImageDescriptor& d, std::int32_t& index) {
 void RAS_drop_ShowProgress(std::int32_t row, std::int32_t rows) {
     if (rows <= 0) return;
     const auto percent = static_cast<std::int32_t>(static_cast<std::int64_t>(row) * 100 / rows);
-    // The bar and field 15 belong to the placement dialog, which is not built.
+    if (percent != PLACEMENT.lastPercent && PLACEMENT.panel) {
+        const std::int32_t bar = UIT_panel_GetItemHandle(PLACEMENT.panel.get(), DROP_KEY_BAR);
+        if (bar != 0) {
+            drawBar(bar, percent);
+            char text[16];
+            std::snprintf(text, sizeof text, "%d %%", static_cast<int>(percent));
+            setField(DROP_KEY_PERCENT, text);
+        }
+    }
     PLACEMENT.lastPercent = percent;
 }
 
@@ -161,6 +230,7 @@ void RAS_drop_Place(std::int32_t mode) {
             MS_blk_WriteBytes(guard.block, 512, d.blue, 256);
             pos = kColourMapBytes;
         }
+        if (progressShown(mode)) setNumber(DROP_KEY_SIZE, size);
         bool fits = true;
         for (std::int32_t y = 0; y < rows; ++y) {
             if (progressShown(mode)) RAS_drop_ShowProgress(y, rows);
@@ -272,14 +342,156 @@ void RAS_drop_PlaceFile(std::int32_t mode, const float point[2], const char* fil
         status = RAS_DROP_FAILED;
         return;
     }
-    PLACEMENT.file = file;
+    try {
+        PLACEMENT.file = file;
+    } catch (const std::bad_alloc&) {
+        status = RAS_DROP_FAILED;
+        return;
+    }
     PLACEMENT.element = element;
     PLACEMENT.point[0] = point[0];
     PLACEMENT.point[1] = point[1];
     PLACEMENT.status = RAS_DROP_FAILED;
-    // The placement dialog is not built: every mode places at once, with the
-    // resolutions the last dialog left.
-    RAS_drop_Place(mode);
+    PLACEMENT.failure.clear();
+    if (SES_sess_Silent || mode == 2) {
+        RAS_drop_Place(mode);
+    } else {
+        PLACEMENT.xResolution = PLACEMENT.yResolution = 0;
+        const std::int32_t r = RAS_drop_Dialog();
+        if (r != 0) {
+            PLACEMENT.status = static_cast<std::int16_t>(r);
+        } else {
+            // Place and cancel set the status and close the dialog; a wait
+            // that ends any other way leaves it cancelled, and nothing stored.
+            PLACEMENT.status = RAS_DROP_CANCELLED;
+            std::int16_t word = 0;
+            SES_input_Wait(kPlacementWaitMask, word);
+            if (PLACEMENT.formId >= 0) RAS_drop_CloseDialog(0);
+        }
+    }
     element = PLACEMENT.element;
     status = PLACEMENT.status;
+}
+
+// --- The dialog ----------------------------------------------------------------------
+
+std::int32_t RAS_drop_Describe(std::int32_t fill) {
+    Image img;
+    std::int32_t r = RAS_drv_Probe(PLACEMENT.file.c_str(), img.drv);
+    if (r == 0) {
+        img.open = true;
+        r = img.drv.read(PLACEMENT.file.c_str(), 0, img.d);
+        if (r == 0 && fill) RAS_drop_FillFields(img.d);
+    }
+    const std::int32_t released = img.open && img.drv.release ? img.drv.release(img.d) : 0;
+    img.open = false;
+    return r != 0 ? r : released;
+}
+
+void RAS_drop_FillFields(const ImageDescriptor& d) {
+    setField(DROP_KEY_FORMAT, d.formatName);
+    setNumber(DROP_KEY_RESERVED, d.reserved);
+    setField(DROP_KEY_FILE, PLACEMENT.file.c_str());
+    setResolution(DROP_KEY_XRES, d.xResolution);
+    setResolution(DROP_KEY_YRES, d.yResolution);
+    setField(DROP_KEY_COMPRESSION, d.compression);
+    setNumber(DROP_KEY_WIDTH, d.width);
+    setNumber(DROP_KEY_HEIGHT, d.height);
+    setNumber(DROP_KEY_BITS, d.bitsPerPixel);
+    setField(DROP_KEY_COLOURS, d.colourKind);
+    setField(DROP_KEY_EXTRA, d.extra);
+    setNumber(DROP_KEY_SIZE, static_cast<long long>(d.bitsPerPixel) * d.width * d.height / 8);
+    PLACEMENT.xResolution = d.xResolution;
+    PLACEMENT.yResolution = d.yResolution;
+    if (PLACEMENT.panel) UIT_panel_EditItem(PLACEMENT.panel.get(), DROP_KEY_XRES);
+}
+
+std::int32_t RAS_drop_Dialog() {
+    const std::int32_t r = RAS_drop_Describe(0);
+    if (r != 0) {
+        SES_area_SetCallback(RAS_drop_AreaCallback);
+        SES_area_Printf(r == -2 ? kNotSupported : kNotAnImage, PLACEMENT.file.c_str());
+        return r;
+    }
+    std::int32_t id = UIT_desc_CreateForm(kPlacementForm, kDialogParent, RAS_drop_DialogInit, RAS_drop_CloseDialog,
+                                          RAS_drop_DialogEvent);
+    if (id < 0)
+        id = UIT_desc_CreateForm(kPlacementForm, kScreenParent, RAS_drop_DialogInit, RAS_drop_CloseDialog,
+                                 RAS_drop_DialogEvent);
+    PLACEMENT.formId = id;
+    if (id < 0) {
+        // Without its form the dialog could never end: nothing is placed.
+        kvdtrdv_status_printf("Image placement: the dialog's description %s cannot be read\n", kPlacementForm);
+        PLACEMENT.failure = "the placement dialog cannot be shown";
+        return RAS_DROP_FAILED;
+    }
+    UIT_obj_Redraw(id);
+    return 0;
+}
+
+std::int32_t RAS_drop_DialogInit(InterfaceObject*) {
+    InterfaceObject* record = nullptr;
+    if (PLACEMENT.formId < 0 || UIT_obj_Find(PLACEMENT.formId, record) != 0) return 0;
+    UIT_obj_DrawFrame(record);
+    UIT_panel_Free(PLACEMENT.panel);
+    UIT_desc_CreatePanel(kPlacementForm, PLACEMENT.panel, 0, GW_WINDOW_BASE + PLACEMENT.formId, PLACEMENT.formId);
+    RAS_drop_Describe(1);
+    return 0;
+}
+
+std::int32_t RAS_drop_FieldDone(RawEvent* raw, Panel* panel, std::int32_t next, std::int32_t field,
+                                std::string& text) {
+    if (raw == nullptr || panel == nullptr) return -1;
+    if (raw->kind == RAW_KEY && std::strncmp(raw->key, kPanelCompletionKey, kPanelCompletionBytes) == 0) {
+        UIT_panel_GetItemValue(panel, field, text);
+        UIT_panel_EditItem(panel, next);
+        return 0;
+    }
+    if (raw->kind == RAW_DEVICE && raw->subKind == SUB_PICK) UIT_panel_EditItem(panel, field);
+    return -1;
+}
+
+std::int32_t RAS_drop_DialogEvent(RawEvent* raw, std::int16_t* result) {
+    if (result) *result = 0;
+    Panel* panel = PLACEMENT.panel.get();
+    PanelItem* item = nullptr;
+    const std::int32_t r = UIT_panel_FilterEvent(raw, panel, item);
+    if (r < 0) return -1;
+    if (r != 1 || item == nullptr) return 0;
+    switch (item->key) {
+    case DROP_KEY_PLACE:
+        RAS_drop_Place(1);
+        if (result) *result = static_cast<std::int16_t>(RAS_drop_CloseDialog(0));
+        break;
+    case DROP_KEY_CANCEL:
+        PLACEMENT.status = RAS_DROP_CANCELLED;
+        if (result) *result = static_cast<std::int16_t>(RAS_drop_CloseDialog(0));
+        break;
+    case DROP_KEY_XRES:
+    case DROP_KEY_YRES: {
+        const bool x = item->key == DROP_KEY_XRES;
+        std::string text;
+        if (RAS_drop_FieldDone(raw, panel, x ? DROP_KEY_YRES : DROP_KEY_XRES, item->key, text) != 0) break;
+        const float value = std::strtof(text.c_str(), nullptr);
+        (x ? PLACEMENT.xResolution : PLACEMENT.yResolution) = value;
+        setResolution(item->key, value);
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+std::int32_t RAS_drop_CloseDialog(std::int32_t) {
+    UIT_panel_EndEdit(PLACEMENT.panel.get());
+    SES_input_RemoveHandler(RAS_drop_DialogEvent);
+    if (PLACEMENT.formId >= 0) UIT_obj_Destroy(PLACEMENT.formId);
+    PLACEMENT.formId = -1;
+    UIT_panel_Free(PLACEMENT.panel);
+    return EV_NODATA;
+}
+
+std::int32_t RAS_drop_AreaCallback(std::int32_t, std::int16_t* result) {
+    if (result) *result = EV_NODATA;
+    return EV_NODATA;
 }

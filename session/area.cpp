@@ -1,5 +1,6 @@
 #include "session/area.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 namespace {
 std::string areaText;
 std::int32_t shown = 0;
+AreaCallback areaCallback = nullptr;
 
 // The missing-file text is exactly 28 characters; the file name follows it.
 constexpr char kMissing[] = "Information text not found: ";
@@ -31,11 +33,26 @@ std::int32_t SES_area_Show(const char* text) {
 
 const std::string& SES_area_Text() { return areaText; }
 
+std::int32_t SES_area_Printf(const char* format, ...) {
+    if (!format) return -1;
+    char text[kInfoTextBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return SES_area_Show(text);
+}
+
+void SES_area_SetCallback(AreaCallback callback) { areaCallback = callback; }
+
+AreaCallback SES_area_Callback() { return areaCallback; }
+
 std::int32_t SES_area_Shown() { return shown; }
 
 void SES_area_Reset() {
     areaText.clear();
     shown = 0;
+    areaCallback = nullptr;
 }
 
 void SES_area_ShowInfoText(std::int32_t n) {

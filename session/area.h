@@ -12,6 +12,13 @@ inline constexpr int kInfoTextBytes = 512;
 std::int32_t SES_area_Show(const char* text);
 // The text the area shows, and how many texts were shown since the reset.
 const std::string& SES_area_Text();
+// Formats into the area as printf does (cut at 512 bytes) and shows it.
+std::int32_t SES_area_Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The area's event callback (word, &result): kept for the area's buttons,
+// which are not built yet. Null removes it.
+using AreaCallback = std::int32_t (*)(std::int32_t word, std::int16_t* result);
+void SES_area_SetCallback(AreaCallback callback);
+AreaCallback SES_area_Callback();
 std::int32_t SES_area_Shown();
 void SES_area_Reset();
 

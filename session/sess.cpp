@@ -110,13 +110,13 @@ std::string drawingText() {
     DWF_cur_GetEntry(entry);
     auto chr = [](std::uint8_t c) { return c == 0 ? ' ' : static_cast<char>(c); };
     std::string text;
-    if (chr(entry[18]) != ' ') {
-        text += chr(entry[18]);
+    if (chr(entry[kEntryDriveOffset]) != ' ') {
+        text += chr(entry[kEntryDriveOffset]);
         text += ':';
     }
-    for (int i = 20; i < 25; ++i) text += chr(entry[i]);
+    for (int i = kEntryDirectoryOffset; i < kEntryDirFileOffset; ++i) text += chr(entry[i]);
     text += ',';
-    for (int i = 25; i < 32; ++i) text += chr(entry[i]);
+    for (int i = kEntryDirFileOffset; i < kEntryIdentifierOffset; ++i) text += chr(entry[i]);
     return text;
 }
 

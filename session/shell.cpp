@@ -11,9 +11,11 @@
 #include "display/draw.h"
 #include "files/cmd.h"
 #include "files/cur.h"
+#include "files/file.h"
 #include "platform/gwl.h"
 #include "platform/uifrm.h"
 #include "raster/drop.h"
+#include "store/model.h"
 #include "session/act.h"
 #include "session/cmd.h"
 #include "session/input.h"
@@ -160,8 +162,9 @@ void OnDrop(std::intptr_t lParam) {
     if (!info) return;
     const std::string name = info->file.substr(0, kDroppedNameChars);
     if (CMDSTATE.code == CMD_OPEN_DROPPED) {
-        // Opening a dropped drawing file arrives with the drawing catalogue.
-        SES_cmd_ActionNotAvailable(CMD_OPEN_DROPPED);
+        // A dropped drawing file (a library file's first drawing) becomes the work drawing.
+        if (DWF_file_LoadByPath(name.c_str(), 0, nullptr, 0, kWorkModelNumber, 1) != 0)
+            kvdtrdv_status_printf("Dropped file %s cannot be opened as a drawing\n", name.c_str());
         return;
     }
     const bool inWindow = WindowAtDevice(info->x, info->y) >= 0;

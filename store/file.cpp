@@ -426,10 +426,8 @@ std::int16_t MS_file_OpenDetailFileImpl(std::int16_t mode, std::int16_t& detail,
 
     std::uint8_t current[kDrawingEntryBytes];
     DWF_cur_GetEntry(current);
-    char where[2 + kEntryDirectoryChars + 1] = {};
-    where[0] = static_cast<char>(current[kEntryDriveOffset]);
-    std::memcpy(where + 2, current + kEntryDirectoryOffset, kEntryDirectoryChars);
-    std::int16_t lock = 0;
+    const DirectoryLocator where = DWF_path_LocatorOf(current);
+    std::int16_t lock = -1;
     if (DWF_fs_LockDirectoryAt(where, lock, 1) != 0) return 1;
     std::int16_t table = 0;
     std::int32_t count = 0;

@@ -1,9 +1,13 @@
 #include "toolkit/panel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <vector>
 
+#include "common/le.h"
 #include "platform/gwl.h"
+#include "session/input.h"
 #include "toolkit/menu.h"
 #include "toolkit/widg.h"
 
@@ -187,4 +191,100 @@ std::int32_t UIT_panel_SetToggles(Panel* panel, MenuTable* table, std::int32_t m
                 e->enabled = state;
             }
     return matched;
+}
+
+std::int32_t UIT_panel_SetItemText(Panel* panel, std::int32_t key, const char* text) {
+    PanelItem* item = UIT_panel_FindItem(panel, key);
+    if (item == nullptr || text == nullptr) return -1;
+    try {
+        item->text = text;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    GW_cmd_Send("text " + std::to_string(item->segment) + " " + item->text);
+    return 0;
+}
+
+std::int32_t UIT_panel_GetItemValue(Panel* panel, std::int32_t key, std::string& text) {
+    PanelItem* item = UIT_panel_FindItem(panel, key);
+    if (item == nullptr) return -1;
+    try {
+        text = item->text;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return 0;
+}
+
+std::int32_t UIT_panel_EditItem(Panel* panel, std::int32_t key) {
+    PanelItem* item = UIT_panel_FindItem(panel, key);
+    if (item == nullptr) return -1;
+    if (IsEntryKind(item->kind)) panel->editKey = key;
+    return 0;
+}
+
+std::int32_t UIT_panel_EndEdit(Panel* panel) {
+    if (panel == nullptr) return -1;
+    panel->editKey = 0;
+    return 0;
+}
+
+std::int32_t UIT_panel_GetItemHandle(Panel* panel, std::int32_t key) {
+    const PanelItem* item = UIT_panel_FindItem(panel, key);
+    return item == nullptr ? 0 : item->segment;
+}
+
+namespace {
+
+// True when one of the event's select-data words is the handle.
+bool NamesWindow(const RawEvent& raw, std::int32_t handle) {
+    const int words = std::clamp(raw.selectLength, 0, kRawSelectBytes) / 4;
+    for (int i = 0; i < words; ++i)
+        if (le::s32(raw.select + 4 * i) == handle) return true;
+    return false;
+}
+
+// The first keyed item whose segment lies on one of the paths (each path
+// innermost first).
+PanelItem* ItemOnPaths(Panel& panel, const std::vector<GwPath>& paths) {
+    for (const GwPath& path : paths)
+        for (std::int32_t handle : path)
+            for (const auto& item : panel.items)
+                if (item->segment != 0 && item->segment == handle && item->key != ITEM_KEY_NONE) return item.get();
+    return nullptr;
+}
+
+}  // namespace
+
+std::int32_t UIT_panel_FilterEvent(RawEvent* raw, Panel* panel, PanelItem*& item) {
+    item = nullptr;
+    if (raw == nullptr || panel == nullptr) return -1;
+    PanelItem* edited = panel->editKey != 0 ? UIT_panel_FindItem(panel, panel->editKey) : nullptr;
+    if (raw->kind == RAW_KEY) {
+        // The key string is kept zero-terminated in a field longer than the word.
+        if (edited == nullptr || edited->greyed ||
+            std::strncmp(raw->key, kPanelCompletionKey, kPanelCompletionBytes) != 0)
+            return -1;
+        item = edited;
+        return 1;
+    }
+    if (raw->kind == RAW_TEXT) {
+        if (edited == nullptr || edited->greyed) return -1;
+        const std::size_t n = static_cast<std::size_t>(std::clamp(raw->textLength, 0, kRawTextBytes));
+        if (UIT_panel_SetItemText(panel, edited->key, std::string(raw->text, strnlen(raw->text, n)).c_str()) != 0)
+            return -1;
+        item = edited;
+        return 0;
+    }
+    if (raw->kind != RAW_DEVICE || raw->subKind != SUB_PICK || panel->window == 0 ||
+        !NamesWindow(*raw, panel->window))
+        return -1;
+    GW_win_Select(panel->window);
+    std::vector<GwPath> paths;
+    GW_pick_AtPoint(raw->x, raw->y, paths);
+    PanelItem* hit = ItemOnPaths(*panel, paths);
+    if (hit == nullptr || hit->greyed) return -1;
+    if (IsEntryKind(hit->kind)) UIT_panel_EditItem(panel, hit->key);
+    item = hit;
+    return 1;
 }

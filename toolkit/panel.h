@@ -5,9 +5,11 @@
 // radio groups. Items are built by the widget constructors (toolkit/widg.h);
 // once appended the panel owns them.
 //
-// Only the services that the description reader and the widget constructors
-// need are built here: making and freeing panels, appending and finding items,
-// radio groups, hints, entry options, choices, field links and enabling.
+// Only the services that the description reader, the widget constructors and
+// the forms built so far need are here: making and freeing panels, appending
+// and finding items, radio groups, hints, entry options, choices, field links,
+// enabling, item texts, field editing and the event filter (buttons and entry
+// fields; see UIT_panel_FilterEvent).
 // Results: 0, or -1 for an unknown key or a bad argument.
 #pragma once
 
@@ -20,6 +22,7 @@
 #include "toolkit/style.h"
 
 struct MenuTable;  // toolkit/menu.h
+struct RawEvent;   // session/input.h
 
 // Item kinds.
 inline constexpr std::int32_t ITEM_LABEL = 0;
@@ -138,6 +141,7 @@ struct Panel {
     std::int32_t formId = -1;     // form the panel belongs to
     std::int32_t window = 0;      // window handle given at creation
     std::int32_t hintKey = 0;     // item that shows hints, 0 for none
+    std::int32_t editKey = 0;     // entry item being edited, 0 for none
     std::vector<std::unique_ptr<PanelItem>> items;
     std::vector<std::unique_ptr<RadioGroup>> groups;
 };
@@ -165,6 +169,38 @@ std::int32_t UIT_panel_LinkItems(Panel* panel, std::int32_t key, std::int32_t ne
                                  std::int32_t other);
 // Enables (1) or greys (0) an item and redraws it; 0 also when already so.
 std::int32_t UIT_panel_EnableItem(Panel* panel, std::int32_t key, std::int32_t on);
+
+// --- Item texts, field editing and events ----------------------------------------
+
+// The key whose name completes the edit of an entry field (the layer's key
+// event after typed text), compared on the panel's completion-word length.
+inline constexpr const char* kPanelCompletionKey = "enter";
+inline constexpr int kPanelCompletionBytes = 10;
+
+// Shows text in the item (its label or field text) and hands it to the
+// graphics layer. -1 for an unknown key or a null text.
+std::int32_t UIT_panel_SetItemText(Panel* panel, std::int32_t key, const char* text);
+// The text of an item: for an entry field what was typed into it (its text
+// when nothing was). -1 for an unknown key.
+std::int32_t UIT_panel_GetItemValue(Panel* panel, std::int32_t key, std::string& text);
+// Starts editing an entry field (kinds 1, 7, 18): it becomes the panel's edit
+// in progress. Other kinds: 0 and nothing. -1 for an unknown key.
+std::int32_t UIT_panel_EditItem(Panel* panel, std::int32_t key);
+// Ends the edit in progress, if any. -1 for a null panel.
+std::int32_t UIT_panel_EndEdit(Panel* panel);
+// The platform handle of an item (its picture segment), 0 for none.
+std::int32_t UIT_panel_GetItemHandle(Panel* panel, std::int32_t key);
+
+// The device event that hits an item: a select press (sub-kind SUB_PICK)
+// whose select data names the panel's window; the item is the one whose
+// segment the layer finds under the event's point.
+// Results, with item set when one was hit (null otherwise):
+//   1  a button or field was hit: an enabled item under the pointer (a field
+//      then starts editing), or the field being edited was completed by the
+//      completion key;
+//   0  typed text went into the field being edited (it replaces its text);
+//  -1  the event is not the panel's, or falls on a greyed item.
+std::int32_t UIT_panel_FilterEvent(RawEvent* raw, Panel* panel, PanelItem*& item);
 
 // Choice buttons and menu entries carry the same three selectors: a button's
 // mask, first code and second code are an entry's flags, kind and value

@@ -57,7 +57,8 @@ const char* const kUsage =
     "  -ses             interactive session under its mode name\n"
     "  -def             defaults editor (not available yet)\n"
     "  -plt ARGS...     batch plotting (not available yet)\n"
-    "  -hxt ARGS...     host translation (not available yet)\n"
+    "  -hxt CONTROLFILE host translation: exports drawings into a host transfer file\n"
+    "                   or lists one, as the control file says (see data/hostx)\n"
     "\n"
     "Start-up options ('-' or '/'):\n"
     "  -n=NAME -q=QUAL -d=X       startup name (1-4), qualifier (1-6), drive letter\n"
@@ -248,8 +249,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvdraft: the batch plotting run is not available in this build.\n");
         return 1;
     case RunKey::hostTranslation:
-        // A translation that failed must not look like one that ran.
-        return HX_job_Run(n - 1, args + 1) < 0 ? 1 : 0;
+    {
+        // A translation that failed must not look like one that ran: 1 for a
+        // failed run, 4 when a drawing failed.
+        ExchangeRunMode = 1;
+        const std::int16_t result = HX_job_Run(n - 1, args + 1);
+        ExchangeRunMode = 0;
+        return HX_job_ExitStatus(result);
+    }
     default: break;
     }
     HostTranslation = 0;

@@ -44,8 +44,10 @@ protected:
                 {"KVDRAFT_SETTINGS", "/nonexistent/kvdraft-settings"},
                 {"KVDRAFT_STATUS_LOG", (dir_ / "status.log").string()},
                 {"TVENV", KV_SOURCE_DIR "/data"},
-                {"PATH", "/usr/bin:/bin"}};
+                {"PATH", "/usr/bin:/bin"},
+                {"KVDRIVE_D", (dir_ / "drawings").string()}};
         fs::create_directories(dir_ / "home");
+        fs::create_directories(dir_ / "drawings");
     }
 
     // Runs kvdraft with the arguments in the scratch directory, standard
@@ -109,11 +111,25 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
     const std::string j = slurp(journal);
     ASSERT_GE(j.size(), 3u);
     EXPECT_EQ(j[0], 3);                               // the start drawing's text record
-    EXPECT_NE(j.find("12.5"), std::string::npos);     // the typed value was journaled
     EXPECT_NE(j.find("ENTER_LINE"), std::string::npos);  // the text-input panel's typing too
     // Tools > Sample library ran the installed library with the entry's words.
     EXPECT_NE(r.out.find("kvsample: called as kvsample with 4 arguments: hello from the menu\n"), std::string::npos)
         << r.out;
+    // The journal starts afresh from the drawing opened last: its locator
+    // text, a mark record (kind 10) and the identifier's field text.
+    EXPECT_EQ(j.substr(3, 2), "D:");
+    EXPECT_NE(j.find(std::string("\x0a\x17\x00", 3)), std::string::npos);
+    EXPECT_NE(j.find("BRACKET         ,A   "), std::string::npos);
+    // The drawing was made, stored in the drawing directory the start-up
+    // took and opened again.
+    for (const char* shown : {"line 1: New drawing started.", "line 1: Drawing stored.", "line 1: Drawing opened."})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+    const fs::path stored = dir_ / "drawings" / "demo" / "000001";
+    ASSERT_TRUE(fs::exists(stored));
+    const std::string bytes = slurp(stored);
+    EXPECT_EQ(bytes.substr(0, 4), "ver ");
+    EXPECT_EQ(bytes.substr(8 + 24, 20), "BRACKET         A   ");
+    EXPECT_TRUE(fs::exists(dir_ / "drawings" / "demo" / "parts.dir"));
     EXPECT_EQ(fs::file_size(dir_ / "work" / "kvstate.dat"), 92u);
 }
 
@@ -173,7 +189,7 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
         {"missing message files", {"--layer", "headless"}, {{"TVENV", (dir_ / "emptyroot").string()}}, "", 1, "",
          "Message file cannot be opened", false},
         {"defaults editor not built", {"-def"}, {}, "", 1, "", "not available", false},
-        {"host translation not built", {"-hxt", "ctl"}, {}, "", 1, "", "not available", false},
+        {"host translation without its control file", {"-hxt", "ctl"}, {}, "", 1, "", "control file ctl cannot be opened", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

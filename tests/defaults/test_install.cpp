@@ -1,4 +1,5 @@
 #include "defaults/install.h"
+#include "defaults/status.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -70,6 +71,25 @@ TEST_F(InstallPaths, PathsThatDoNotFitGiveNull) {
     }
     setKey("TVENV", std::string(80, 'r').c_str());
     EXPECT_EQ(kvdtrdv_install_path("a"), nullptr);
+}
+
+// A path that does not fit says why: the setting it came from, the path and
+// the limit, on the status window.
+TEST_F(InstallPaths, APathThatDoesNotFitNamesItsSettingAndTheLimit) {
+    kvdtrdv_status_reset();
+    setKey("TVENV", "/tvr4");
+    EXPECT_EQ(kvdtrdv_install_path(std::string(73, 'n').c_str()), nullptr);
+    const std::string text = kvdtrdv_status_view().text;
+    EXPECT_NE(text.find("TVENV"), std::string::npos) << text;
+    EXPECT_NE(text.find("/tvr4/" + std::string(73, 'n')), std::string::npos) << text;
+    EXPECT_NE(text.find("has 79 characters, at most 78 fit"), std::string::npos) << text;
+    kvdtrdv_status_reset();
+    const TempDir tmp;
+    const std::string longDir = tmp.str() + "/" + std::string(70, 'h');
+    setKey("KVHELP", longDir.c_str());
+    EXPECT_EQ(kvdtrdv_help_path(nullptr, "kvdraft.hlp"), nullptr);
+    EXPECT_NE(kvdtrdv_status_view().text.find("KVHELP"), std::string::npos) << kvdtrdv_status_view().text;
+    kvdtrdv_status_reset();
 }
 
 TEST_F(InstallPaths, PlatformPath) {

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "common/le.h"
+#include "files/cur.h"
+#include "files/file.h"
+#include "files/head.h"
 #include "session/input.h"
 #include "store/elem.h"
 
@@ -93,6 +96,8 @@ TEST_F(DlistTest, RemovingTheMiddleEntryMovesTheLastDown) {
 }
 
 TEST_F(DlistTest, LoadRenumbersBadOrdersAndKeepsMissingDrawingsUnloaded) {
+    // No listed drawing is in any drawing directory.
+    DWF_file_SetListedDrawingLoader([](const std::uint8_t*) { return 10; }, nullptr);
     struct Case {
         int badOrder;
         int expect[3];
@@ -121,6 +126,7 @@ TEST_F(DlistTest, LoadRenumbersBadOrdersAndKeepsMissingDrawingsUnloaded) {
         }
         EXPECT_EQ(DSP_dlist_ActiveModelRow(), 0);
     }
+    DWF_file_SetListedDrawingLoader(nullptr, nullptr);
 }
 
 TEST_F(DlistTest, ColoursCycleAndTheModeToggles) {
@@ -184,6 +190,63 @@ TEST_F(DlistCmdTest, WorkersTakeTypedEntriesAndEndWithTheInput) {
     typed("121");  // refused, asks for the entry again
     DSP_dlist_CmdColour();
     EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::colour), 2);
+}
+
+}  // namespace
+
+namespace {
+
+int findable(const std::uint8_t*) { return 0; }
+int notFound(const std::uint8_t*) { return 10; }
+int smallModel(std::uint16_t number, const std::uint8_t*, std::uint16_t& row) {
+    return MS_model_AddRow(number, 2, 0, 0, 256, 256, 0, row) == 0 ? 0 : -1;
+}
+int loads(std::uint16_t number, const std::uint8_t*, std::uint16_t& row) {
+    return MS_model_AddRow(number, 2, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) == 0 ? 0 : -1;
+}
+
+class AttachTest : public DlistTest {
+protected:
+    void TearDown() override {
+        DWF_file_SetListedDrawingLoader(nullptr, nullptr);
+        DlistTest::TearDown();
+    }
+};
+
+TEST_F(AttachTest, TheCurrentEntryKeepsItsIdentifierOnEveryReturn) {
+    std::uint8_t own[kDrawingEntryBytes] = {};
+    std::memcpy(own + kEntryIdentifierOffset, "MY DRAWING", 10);
+    DWF_cur_SetEntry(own);
+    for (DrawingChecker check : {notFound, findable}) {
+        DWF_file_SetListedDrawingLoader(check, loads);
+        std::int16_t number = 0;
+        std::uint16_t row = 0;
+        const std::int16_t r = DSP_dlist_AttachDrawing("OTHER", number, row);
+        EXPECT_EQ(r, check == notFound ? 1 : 0);
+        EXPECT_EQ(number, 1001);
+        std::uint8_t now[kDrawingEntryBytes] = {};
+        DWF_cur_GetEntry(now);
+        EXPECT_EQ(std::memcmp(now, own, sizeof own), 0);
+    }
+}
+
+TEST_F(AttachTest, AModelLoadedButNotListedIsDeleted) {
+    // A stored list of 201 entries, one more than the rows: the 201st drawing
+    // loads into a model that no row can hold.
+    std::vector<std::uint32_t> words(201 * 8, 0);
+    for (int e = 0; e < 201; ++e) {
+        words[8 * e] = 1u << 16 | 0;       // state 0, order 1
+        words[8 * e + 1] = 1u << 16 | 1;   // colour 1, shown 1
+        words[8 * e + 3] = 'D' | ('0' + e / 100) << 8 | ('0' + e / 10 % 10) << 16 | static_cast<std::uint32_t>('0' + e % 10) << 24;
+    }
+    MS_elem_WriteData({static_cast<std::uint16_t>(mainRow), 8}, static_cast<int>(words.size()), 0, words.data());
+    DWF_file_SetListedDrawingLoader(findable, smallModel);
+    MS_model_Select(mainRow);
+    std::int16_t status = 0;
+    DSP_dlist_Load("LIST", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(DISPLIST.used, 0);
+    for (int number = 1001; number <= 1201; ++number) EXPECT_EQ(MS_model_FindRow(static_cast<std::uint16_t>(number)), 0) << number;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "store/cont.h"
+
 namespace {
 
 class OverlayTest : public DisplayTest {
@@ -179,6 +181,40 @@ TEST_F(DisplayTest, AContainerDropsAsAWholeAndPicksMissOffTheLine) {
     DSP_draw_Element(1, 1, {}, drawn);
     EXPECT_EQ(Headless().FindSegment(elementKey(diagonal)), nullptr);
     EXPECT_EQ(Headless().FindSegment(DSP_seg_Key(kSegLevel, mainRow, 0)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayTest, ShowHideAndDeleteThroughTheVisibleFlag) {
+    MS_model_Select(mainRow);
+    const ElementHandle a = storeReals(2, 0, lineXY(0, 0, 1, 0));
+    const ElementHandle b = storeReals(2, 0, lineXY(0, 1, 1, 1));
+    auto visible = [](const ElementHandle& h) {
+        std::int16_t A[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(h, A, len);
+        return A[2];
+    };
+    DSP_draw_ShowHide(1, a);  // visible already: drawn
+    EXPECT_NE(Headless().FindSegment(elementKey(a)), nullptr);
+    DSP_draw_ShowHide(12, a);  // the flag only: the picture stays
+    EXPECT_EQ(visible(a), 0);
+    EXPECT_NE(Headless().FindSegment(elementKey(a)), nullptr);
+    DSP_draw_ShowHide(2, a);  // hidden already: still erased
+    EXPECT_EQ(Headless().FindSegment(elementKey(a)), nullptr);
+    DSP_draw_ShowHide(1, a);
+    EXPECT_EQ(visible(a), 1);
+    EXPECT_NE(Headless().FindSegment(elementKey(a)), nullptr);
+    // The pending form of delete takes every pending element and leaves none.
+    DSP_draw_ShowHide(1, b);
+    DSP_draw_ShowHide(3, {});
+    EXPECT_EQ(Headless().FindSegment(elementKey(a)), nullptr);
+    EXPECT_EQ(Headless().FindSegment(elementKey(b)), nullptr);
+    ElementHandle next{};
+    MS_cont_NextPendingElement({}, next);
+    EXPECT_EQ(next.number, 0);
 }
 
 }  // namespace

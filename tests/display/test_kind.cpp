@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "display/ext.h"
+#include "store/cont.h"
 
 namespace {
 
@@ -139,6 +140,49 @@ TEST_F(KindTest, DamagedPayloadsEndWithoutHangingOrOverreading) {
     EXPECT_GE(box.xmax, 1);
     EXPECT_EQ(DRAWSTATE.depth, -1);
     EXPECT_EQ(DRAWSTATE.nesting, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KindTest, GroupInstancesArePlacedAndASelfContainingGroupEnds) {
+    ElementHandle group;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(group, slot, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle member = storeReals(1, 0, {1, 1});
+    // The group holds an instance of itself too.
+    const ElementHandle inner = storeReals(2001, 0, {0, 0, 1, 0, 1, wordBits(0, group.number)});
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, group);
+    const ElementHandle instance = storeReals(2001, 0, {100, 0, 1, 0, 2, wordBits(0, group.number)});
+    MS_cont_CommitOrRollback(1);
+    ASSERT_NE(member.number, 0);
+    ASSERT_NE(inner.number, 0);
+    // Extents: the member's point placed at (100, 0) with scale 2.
+    ExtentWalker w;
+    w.modelRow = static_cast<std::int16_t>(MS_model_GetCurrentRow());
+    w.visibility = 2;
+    ExtentBox box;
+    DSP_ext_ElementExtents(w, box);
+    EXPECT_FLOAT_EQ(box.xmax, 102);
+    EXPECT_FLOAT_EQ(box.ymax, 2);
+    // Drawing: the instance's segment carries the placement, and the walk
+    // into the group ends at the deepest level.
+    drawOne(instance);
+    const auto* s = Headless().FindSegment(elementKey(instance));
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->transform[0], 2);
+    EXPECT_FLOAT_EQ(s->transform[4], 100);
+    EXPECT_EQ(DRAWSTATE.depth, -1);
+    EXPECT_EQ(DRAWSTATE.nesting, 0);
+    bool marker = false;
+    for (const auto key : Headless().SegmentOrder())
+        for (const auto& p : Headless().FindSegment(key)->primitives)
+            marker = marker || (p.kind == HeadlessLayer::PrimitiveKind::marker && p.points[0].x == 1);
+    EXPECT_TRUE(marker);
 }
 
 }  // namespace

@@ -203,7 +203,8 @@ TEST_F(DropTest, WhereTheDropGoes) {
         {"in a window of an open drawing: placed as an image", 800, "PLATE 01       ", 0, false,
          "cannot be placed", false},
         {"open drawing, outside the windows", 100, "PLATE 01       ", 0, false, nullptr, false},
-        {"while command 23 is current", 800, nullptr, CMD_OPEN_DROPPED, false, nullptr, true},
+        {"while command 23 is current: opened as a drawing file", 800, nullptr, CMD_OPEN_DROPPED, false,
+         "cannot be opened as a drawing", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -374,6 +374,7 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         {"msgarea3", 1, {5, 1, 2}}, {"msgarea4", 2, {5, 1, 2, 3}},
         {"tpadwide", 0, {50, 70, 80, 90, 100, 110, 120, 1001, 1084, 1100, 1105}},
         {"tpadsmall", 0, {50, 70, 1001, 1084, 1103}},
+        {"rasplace", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {

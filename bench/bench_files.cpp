@@ -1,0 +1,124 @@
+// Drawing-file benchmarks: storing a model of n elements (written to a
+// temporary file, flushed and renamed over the drawing) and opening it again,
+// beside a plain memory copy of the same bytes in the same run; throughput in
+// bytes of the drawing file per second. Two sizes show the cost is linear.
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "defaults/record.h"
+#include "files/cur.h"
+#include "files/dir.h"
+#include "files/file.h"
+#include "files/head.h"
+#include "platform/path.h"
+#include "store/elem.h"
+#include "store/model.h"
+#include "store/tol.h"
+
+namespace {
+
+// Drive D on a fresh directory, and a work model holding n lines under the
+// entry D:BNCH,PARTS "BENCH".
+struct Drawing {
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    std::string file;
+    std::int64_t bytes = 0;
+};
+
+void setUpDrive() {
+    static bool done = false;
+    if (done) return;
+    char dir[] = "/tmp/kvbench-XXXXXX";
+    if (::mkdtemp(dir)) ::setenv("KVDRIVE_D", dir, 1);
+    PF_drive_Reset();
+    done = true;
+}
+
+Drawing makeDrawing(int lines) {
+    setUpDrive();
+    kvdtrdv_record_Reset();
+    MS_model_ResetTable();
+    MS_tol_Reset();
+    DWF_head_ResetState();
+    DWF_dir_Reset();
+    std::uint16_t row = 0;
+    MS_model_AddRow(kWorkModelNumber, 1, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row);
+    MS_model_Select(row);
+    MS_model_InitFixedElements(0, 1);
+    Drawing d;
+    dwent::clear(d.entry);
+    d.entry[kEntryDriveOffset] = 'D';
+    dwent::setText(d.entry, kEntryDirectoryOffset, 4, "bnch");
+    dwent::setText(d.entry, kEntryDirFileOffset, 6, "parts");
+    std::memcpy(d.entry + kEntryIdentifierOffset, "BENCH               ", 20);
+    dwent::setWord(d.entry, kEntryStateOffset, 1);
+    DWF_file_NewDrawing(d.entry, kWorkModelNumber, 1);
+    std::uint32_t data[5];
+    const float p[5] = {0.0f, 1.0f, 2.5f, 0.0f, 1.0f};
+    for (int i = 0; i < 5; ++i) data[i] = std::bit_cast<std::uint32_t>(p[i]);
+    for (int i = 0; i < lines; ++i) {
+        std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, 5, data, serial, h, st);
+        if (st != 0) break;
+    }
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    DWF_file_OpenStore(1, 0, owner, d.entry);
+    DWF_path_FormatDrawingPath(d.entry, d.file);
+    std::string native;
+    PF_path_ToNative(d.file, native);
+    struct stat st {};
+    if (::stat(native.c_str(), &st) == 0) d.bytes = st.st_size;
+    return d;
+}
+
+void BM_StoreDrawing(benchmark::State& state) {
+    Drawing d = makeDrawing(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        char owner[8];
+        std::memset(owner, ' ', 8);
+        if (DWF_file_OpenStore(1, 0, owner, d.entry) != 0) state.SkipWithError("store failed");
+    }
+    state.SetBytesProcessed(state.iterations() * d.bytes);
+    state.counters["file_bytes"] = static_cast<double>(d.bytes);
+}
+
+void BM_OpenDrawing(benchmark::State& state) {
+    Drawing d = makeDrawing(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        char owner[8];
+        std::memset(owner, ' ', 8);
+        std::uint8_t e[kDrawingEntryBytes];
+        std::memcpy(e, d.entry, sizeof e);
+        if (DWF_file_OpenDrawing(e, owner, kWorkModelNumber, 1, 3) != 0) state.SkipWithError("open failed");
+    }
+    state.SetBytesProcessed(state.iterations() * d.bytes);
+}
+
+void BM_MemoryCopyOfTheSameBytes(benchmark::State& state) {
+    Drawing d = makeDrawing(static_cast<int>(state.range(0)));
+    std::vector<std::uint8_t> from(static_cast<std::size_t>(d.bytes), 1), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * d.bytes);
+}
+
+}  // namespace
+
+// 65,534 lines fill the element numbers below the limit of 65,535.
+BENCHMARK(BM_StoreDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryCopyOfTheSameBytes)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,3 @@
+#include "commands/edit/temp.h"
+
+void EDT_temp_ClearScratchElements() {}

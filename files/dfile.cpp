@@ -1,0 +1,201 @@
+// files/dfile.cpp — the record chains of directory files.
+#include "files/dfile.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "common/le.h"
+#include "files/fs.h"
+#include "files/rec.h"
+#include "platform/path.h"
+
+namespace {
+
+// The rest of the first 32 bytes of a new directory file (its last two bytes
+// fall on slot 1's first word until slot 1 is written).
+constexpr char kCreateBlock[35] = "KVDRAFT DIRECTORY FILE 1.0........";
+
+void encodeHeader(const DirectoryFileHeader& h, std::uint8_t out[14]) {
+    const std::uint16_t w[7] = {h.head, h.tail, h.freeTail, h.freeHead, h.nextNew, h.count, h.folder};
+    for (int i = 0; i < 7; ++i) le::store<std::uint16_t>(out + 2 * i, w[i]);
+}
+
+void decodeHeader(const std::uint8_t in[14], DirectoryFileHeader& h) {
+    h.head = le::u16(in);
+    h.tail = le::u16(in + 2);
+    h.freeTail = le::u16(in + 4);
+    h.freeHead = le::u16(in + 6);
+    h.nextNew = le::u16(in + 8);
+    h.count = le::u16(in + 10);
+    h.folder = le::u16(in + 12);
+}
+
+bool validSlot(int slot) { return slot >= 1 && slot < kMaxSlots; }
+
+// Rewrites one link of slot s, keeping the other and the record.
+bool setLink(int fd, int s, int which, std::uint16_t value) {
+    std::uint16_t a = 0, b = 0;
+    std::uint8_t record[kRecordBytes];
+    if (!DWF_dfile_ReadSlot(fd, s, a, b, record)) return false;
+    return DWF_dfile_WriteSlot(fd, s, which == 0 ? value : a, which == 1 ? value : b, record);
+}
+
+}  // namespace
+
+std::int16_t DWF_dfile_Open(const DirectoryLocator& where, int& fd, int mode, DirectoryFileHeader& header) {
+    fd = -1;
+    std::string file, companion;
+    DWF_path_DirectoryFiles(where, file, companion);
+    if (file.empty()) return kCannotOpen;
+    const std::int16_t access = DWF_fs_CheckAccess(file.c_str(), mode == 2 ? kAccessWrite : kAccessRead);
+    if (access != 0) return access;
+    fd = DWF_fs_OpenNative(file.c_str(), mode == 2 ? 1 : 0);
+    if (fd < 0) return kCannotOpen;
+    std::uint8_t raw[14];
+    if (!DWF_fs_ReadAt(fd, 0, raw, sizeof raw)) {
+        ::close(fd);
+        fd = -1;
+        return kCannotOpen;
+    }
+    decodeHeader(raw, header);
+    return 0;
+}
+
+bool DWF_dfile_WriteHeader(int fd, const DirectoryFileHeader& header) {
+    std::uint8_t raw[14];
+    encodeHeader(header, raw);
+    return DWF_fs_WriteAt(fd, 0, raw, sizeof raw);
+}
+
+bool DWF_dfile_ReadSlot(int fd, int slot, std::uint16_t& a, std::uint16_t& b, std::uint8_t record[kRecordBytes]) {
+    if (!validSlot(slot)) return false;
+    std::uint8_t raw[kSlotBytes];
+    if (!DWF_fs_ReadAt(fd, static_cast<std::int64_t>(kSlotBytes) * slot, raw, sizeof raw)) return false;
+    a = le::u16(raw);
+    b = le::u16(raw + 2);
+    std::memcpy(record, raw + 4, kRecordBytes);
+    return true;
+}
+
+bool DWF_dfile_WriteSlot(int fd, int slot, std::uint16_t a, std::uint16_t b, const std::uint8_t record[kRecordBytes]) {
+    if (!validSlot(slot)) return false;
+    std::uint8_t raw[kSlotBytes];
+    le::store<std::uint16_t>(raw, a);
+    le::store<std::uint16_t>(raw + 2, b);
+    std::memcpy(raw + 4, record, kRecordBytes);
+    return DWF_fs_WriteAt(fd, static_cast<std::int64_t>(kSlotBytes) * slot, raw, sizeof raw);
+}
+
+bool DWF_dfile_SlotFromImage(const std::uint8_t* image, std::int64_t size, int slot, std::uint16_t& a,
+                             std::uint16_t& b, std::uint8_t record[kRecordBytes]) {
+    const std::int64_t at = static_cast<std::int64_t>(kSlotBytes) * slot;
+    if (!validSlot(slot) || !image || at + kSlotBytes > size) return false;
+    a = le::u16(image + at);
+    b = le::u16(image + at + 2);
+    std::memcpy(record, image + at + 4, kRecordBytes);
+    return true;
+}
+
+std::int16_t DWF_dfile_Insert(int fd, DirectoryFileHeader& header, std::uint8_t entry[kDrawingEntryBytes]) {
+    const std::uint16_t t = header.tail;
+    std::uint16_t s = 0, nextFree = 0;
+    const bool reuse = header.freeHead != 0;
+    if (reuse) {
+        s = header.freeHead;
+        std::uint16_t a = 0;
+        std::uint8_t record[kRecordBytes];
+        if (!DWF_dfile_ReadSlot(fd, s, a, nextFree, record)) return 1;
+    } else {
+        if (!validSlot(header.nextNew)) return 1;
+        s = header.nextNew;
+    }
+    if (t != 0 && !setLink(fd, t, 0, s)) return 1;
+    char name[7];
+    DWF_rec_FormatFileName(header.folder, s, name);
+    dwent::setText(entry, kEntryFileNameOffset, kEntryFileNameChars, name);
+    std::uint8_t record[kRecordBytes];
+    std::memset(record, ' ', sizeof record);
+    DWF_rec_EntryToSlot(entry, 1, record);
+    if (!DWF_dfile_WriteSlot(fd, s, 0, t, record)) return 1;
+    header.tail = s;
+    if (reuse) {
+        header.freeHead = nextFree;
+        if (nextFree == 0) header.freeTail = 0;
+        else if (!setLink(fd, nextFree, 0, 0)) return 1;
+    } else {
+        header.nextNew = static_cast<std::uint16_t>(s + 1);
+    }
+    header.count = static_cast<std::uint16_t>(header.count + 1);
+    if (header.head == 0) header.head = s;
+    return DWF_dfile_WriteHeader(fd, header) ? 0 : 1;
+}
+
+std::int16_t DWF_dfile_Remove(int fd, int slot, DirectoryFileHeader& header) {
+    std::uint16_t n = 0, p = 0;
+    std::uint8_t record[kRecordBytes];
+    if (!DWF_dfile_ReadSlot(fd, slot, n, p, record)) return 1;
+    std::uint8_t freed[kRecordBytes];
+    std::memset(freed, ' ', sizeof freed);
+    std::memcpy(freed + 20, record + 20, 6);
+    if (p != 0 && !setLink(fd, p, 0, n)) return 1;
+    if (n != 0 && !setLink(fd, n, 1, p)) return 1;
+    const std::uint16_t f = header.freeHead;
+    if (f != 0 && !setLink(fd, f, 0, static_cast<std::uint16_t>(slot))) return 1;
+    if (!DWF_dfile_WriteSlot(fd, slot, 0, f, freed)) return 1;
+    header.freeHead = static_cast<std::uint16_t>(slot);
+    if (header.count > 0) header.count = static_cast<std::uint16_t>(header.count - 1);
+    if (header.head == slot) header.head = n;
+    if (header.tail == slot) header.tail = p;
+    if (header.freeTail == 0) header.freeTail = static_cast<std::uint16_t>(slot);
+    return DWF_dfile_WriteHeader(fd, header) ? 0 : 1;
+}
+
+std::int16_t DWF_dfile_Find(const std::uint8_t entry[kDrawingEntryBytes], int fd, const DirectoryFileHeader& header,
+                            int& slot) {
+    slot = 0;
+    std::vector<bool> seen(kMaxSlots, false);
+    int s = header.head;
+    for (int i = 0; i < header.count && s != 0; ++i) {
+        if (!validSlot(s) || seen[static_cast<std::size_t>(s)]) return 1;
+        seen[static_cast<std::size_t>(s)] = true;
+        std::uint16_t a = 0, b = 0;
+        std::uint8_t record[kRecordBytes];
+        if (!DWF_dfile_ReadSlot(fd, s, a, b, record)) return 1;
+        if (std::memcmp(record, entry + kEntryIdentifierOffset, 20) == 0) {
+            slot = s;
+            return 0;
+        }
+        s = a;
+    }
+    return 1;
+}
+
+std::int16_t DWF_dfile_Create(const DirectoryLocator& where, int folder) {
+    std::string file, companion, fileNative, companionNative;
+    DWF_path_DirectoryFiles(where, file, companion);
+    if (file.empty() || PF_path_ToNative(file, fileNative) != 0 || PF_path_ToNative(companion, companionNative) != 0)
+        return kCannotOpen;
+    const int fd = ::open(fileNative.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return kCannotOpen;
+    DirectoryFileHeader h;
+    h.folder = static_cast<std::uint16_t>(folder);
+    std::uint8_t first[14 + 34];
+    encodeHeader(h, first);
+    std::memcpy(first + 14, kCreateBlock, 34);
+    bool ok = DWF_fs_WriteAt(fd, 0, first, sizeof first);
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    // The companion file holds nothing the drawing files read; it is made so
+    // that the pair always exists together.
+    const int c = ok ? ::open(companionNative.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+    if (c >= 0) ::close(c);
+    if (!ok || c < 0) {
+        ::unlink(fileNative.c_str());
+        if (c >= 0) ::unlink(companionNative.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,596 @@
+// files/open.cpp — checking, opening, starting, storing and reading drawings.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "commands/edit/pack.h"
+#include "commands/edit/temp.h"
+#include "common/le.h"
+#include "files/cur.h"
+#include "files/dfile.h"
+#include "files/dir.h"
+#include "files/file.h"
+#include "files/fs.h"
+#include "files/id.h"
+#include "files/text.h"
+#include "files/ver.h"
+#include "platform/path.h"
+#include "plot/vec.h"
+#include "session/macro.h"
+#include "session/sess.h"
+#include "session/start.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "store/model.h"
+#include "store/sel.h"
+#include "store/tol.h"
+
+namespace {
+
+int g_failAt = 0;   // the write that fails, counted from 1; 0 none
+int g_writes = 0;
+
+// Every write of a drawing file goes through here, so that a test can make
+// any one of them fail.
+bool writeBytes(int fd, const void* p, std::size_t n) {
+    ++g_writes;
+    if (g_failAt != 0 && g_writes == g_failAt) {
+        errno = EIO;
+        return false;
+    }
+    return DWF_fs_WriteAt(fd, -1, p, n);
+}
+
+bool writePieces(int fd, const std::uint8_t* p, std::size_t n) {
+    constexpr std::size_t kPiece = 16384;
+    for (std::size_t done = 0; done < n; done += kPiece)
+        if (!writeBytes(fd, p + done, std::min(kPiece, n - done))) return false;
+    return true;
+}
+
+// The work model is set aside under the spare number while another drawing
+// is loaded in its place, and comes back when that fails.
+struct SetAside {
+    int row = 0;
+    bool active = false;
+    void take() {
+        row = MS_model_FindRow(kWorkModelNumber);
+        if (row == 0 || MS_model_FindRow(kSpareModel) != 0) return;
+        MS_model_Row(row)->number = kSpareModel;
+        active = true;
+    }
+    void restore() {
+        if (!active) return;
+        if (MS_model_FindRow(kWorkModelNumber) != 0) MS_model_Delete(kWorkModelNumber);
+        MS_model_Row(row)->number = kWorkModelNumber;
+        MS_model_SetRole(kWorkModelNumber, 1, 0);
+        MS_model_Select(row);
+        MS_model_ViewStateSlots(2, row);
+        active = false;
+    }
+    void drop() {
+        if (active) MS_model_Delete(kSpareModel);
+        active = false;
+    }
+};
+
+void prepareForWork() {
+    // A selection names elements of the drawing that is being replaced.
+    MS_sel_ClearSelection();
+    MS_model_ReleaseDetailDrawings();
+    MS_model_ReleaseReferenceDrawings();
+    if (!SES_sess_Replaying) MS_elem_ResetWorkCounters(0);
+    float unit = 1.0f;
+    MS_model_GetScale(unit);
+    MS_tol_SetScale(unit > 0 ? unit : 1.0f);
+    MS_model_ResetSomeState();
+    Status st = 0;
+    MS_model_LoadContainerTable(1, st);
+    MS_model_ReadUnits();
+    const std::uint8_t* h = DWF_head_StateBlock();
+    PLT_vec_SetScaleFactor(le::u16(h + hdr::kFramePresent) != 0 ? le::f32(h + hdr::kPlotScale) : 1.0f);
+    ElementHandle defaultView{}, view{};
+    std::int16_t found = 0;
+    MS_cont_FindVisibleView(defaultView, view, found);
+    if (found) MS_cont_ViewOp(3, view);
+}
+
+bool sameText(const char* a, const char* b, int n) { return std::memcmp(a, b, static_cast<std::size_t>(n)) == 0; }
+
+}  // namespace
+
+void DWF_file_FailNthWrite(int n) {
+    g_failAt = n;
+    g_writes = 0;
+}
+
+int DWF_file_WriteCount() { return g_writes; }
+
+void DWF_file_StatusByte(std::uint8_t& status) {
+    status = static_cast<std::uint8_t>(0x80 | (DWF_head_StateBlock()[hdr::kOMark] == 'O' ? 0x20 : 0));
+}
+
+void DWF_file_UpgradeElements() {}
+
+std::int16_t DWF_file_GetStoreOption() { return 0; }
+
+namespace {
+std::int32_t g_loadedFlag = 0;
+}
+std::int32_t DWF_file_LoadedFlag() { return g_loadedFlag; }
+
+void DWF_cont_ShowPlacementPoint(int) {}
+
+// --- Blocks ------------------------------------------------------------------
+
+void DWF_file_WriteBlocks(int fd, std::int16_t& status) {
+    const std::size_t dirBytes = 32u * (CURMODEL.header.elementLimit > 0 ? CURMODEL.header.elementLimit - 1u : 0u);
+    const std::size_t dataBytes = 4u * (CURMODEL.header.heapTop > 0 ? CURMODEL.header.heapTop - 1u : 0u);
+    if (!CURMODEL.dirBase || dirBytes > 4u * static_cast<std::size_t>(CURMODEL.dirSize) ||
+        dataBytes > 4u * static_cast<std::size_t>(CURMODEL.heapSize)) {
+        status = -1;
+        return;
+    }
+    status = writePieces(fd, CURMODEL.dirBase, dirBytes) ? 0 : -1;
+    if (status == 0) status = writePieces(fd, CURMODEL.heapBase, dataBytes) ? 0 : -1;
+}
+
+void DWF_file_ReadBlocks(int fd, std::int16_t& status) {
+    const std::size_t dirBytes = 32u * (CURMODEL.header.elementLimit > 0 ? CURMODEL.header.elementLimit - 1u : 0u);
+    const std::size_t dataBytes = 4u * (CURMODEL.header.heapTop > 0 ? CURMODEL.header.heapTop - 1u : 0u);
+    if (!CURMODEL.dirBase || dirBytes > 4u * static_cast<std::size_t>(CURMODEL.dirSize) ||
+        dataBytes > 4u * static_cast<std::size_t>(CURMODEL.heapSize) || !DWF_fs_ReadAt(fd, -1, CURMODEL.dirBase, dirBytes)) {
+        status = -1;
+        return;
+    }
+    status = DWF_fs_ReadAt(fd, -1, CURMODEL.heapBase, dataBytes) ? 0 : -1;
+}
+
+std::int16_t DWF_file_SizeForWrite(int fd) {
+    std::uint8_t block[kVersionBlockBytes] = {'v', 'e', 'r', ' '};
+    le::store<std::uint32_t>(block + 4, DWF_ver_StampLevels());
+    if (!writeBytes(fd, block, sizeof block)) return -1;
+    const std::uint8_t* h = DWF_head_StateBlock();
+    const std::uint16_t length = std::clamp<std::uint16_t>(le::u16(h + hdr::kLength), 8, kHeaderBytes);
+    if (!writeBytes(fd, h, length)) return -1;
+    // The colour record of the drawing is kept in the model (type 3100): the
+    // display's own copy is not built yet, so nothing more is written here.
+    std::uint8_t counts[kCountsBytes];
+    le::store<std::uint32_t>(counts, CURMODEL.header.elementLimit);
+    le::store<std::uint32_t>(counts + 4, CURMODEL.header.heapTop);
+    le::store<std::uint32_t>(counts + 8, CURMODEL.header.nextFree);
+    le::store<std::uint32_t>(counts + 12, CURMODEL.serial);
+    if (!writeBytes(fd, counts, sizeof counts)) return -1;
+    std::int16_t status = 0;
+    DWF_file_WriteBlocks(fd, status);
+    return status;
+}
+
+// --- Reading -------------------------------------------------------------------
+
+std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t role, std::uint16_t& row,
+                                  std::int64_t offset) {
+    row = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    const std::int64_t size = st.st_size;
+    std::uint8_t* h = DWF_head_StateBlock();
+    std::uint8_t saved[kDrawingStateBytes];
+    std::memcpy(saved, h, sizeof saved);
+    auto refuse = [&](std::int16_t code) {
+        std::memcpy(h, saved, sizeof saved);
+        return code;
+    };
+    std::uint16_t pair[2] = {1, 1};
+    const int version = DWF_ver_ReadVersionBlock(fd, offset, pair);
+    if (version != 1) return refuse(12);  // no version block: the older layout is not read
+    const std::uint16_t length = le::u16(h + hdr::kLength);
+    if (length < 8 || length > kHeaderBytes) return refuse(12);
+    const std::int64_t headerAt = offset + kVersionBlockBytes;
+    std::memset(h + 8, 0, kHeaderBytes - 8);
+    if (!DWF_fs_ReadAt(fd, headerAt + 8, h + 8, length - 8u)) return refuse(12);
+    std::uint8_t counts[kCountsBytes];
+    if (!DWF_fs_ReadAt(fd, headerAt + length, counts, sizeof counts)) return refuse(12);
+    if (h[hdr::kFlags] & 0x80) {
+        const int r = MS_model_GetWorkRow();
+        std::memcpy(h, saved, sizeof saved);
+        if (r) MS_model_ViewStateSlots(2, r);
+        return 60;
+    }
+    const std::uint32_t limit = le::u32(counts), words = le::u32(counts + 4), nextFree = le::u32(counts + 8),
+                        serial = le::u32(counts + 12);
+    // Counts come from outside: their areas must lie inside the file and the
+    // store before anything is made.
+    const std::int64_t blocksAt = headerAt + length + kCountsBytes;
+    const std::int64_t need = 32 * (static_cast<std::int64_t>(limit) - 1) + 4 * (static_cast<std::int64_t>(words) - 1);
+    if (limit < 1 || words < 1 || limit > 0xFFFF || nextFree > limit ||
+        8ull * limit > 524280ull || blocksAt + need > size)
+        return refuse(10);
+    le::store<std::uint16_t>(h + hdr::kLength, static_cast<std::uint16_t>(length - 8));
+    MS_model_Delete(model);
+    std::uint32_t dirDefault = 0, dataDefault = 0;
+    MS_model_GetCapacityDefaults(dirDefault, dataDefault);
+    const std::uint32_t dirDwords = std::max(8u * limit, dirDefault), dataDwords = std::max(words, dataDefault);
+    std::uint16_t newRow = 0;
+    if (MS_model_AddRow(model, role, 0, 0, dirDwords, dataDwords, 0, newRow) != 0 || MS_model_Select(newRow) != 0)
+        return refuse(-1);
+    MS_model_InitFixedElements(0, 0);
+    std::memcpy(h + hdr::kKeptText, h + hdr::kOrigin, 6);
+    CURMODEL.header.elementLimit = static_cast<std::uint16_t>(limit);
+    CURMODEL.header.heapTop = words;
+    CURMODEL.header.nextFree = static_cast<std::uint16_t>(nextFree);
+    CURMODEL.header.fileVersion1 = pair[0];
+    CURMODEL.header.fileVersion2 = pair[1];
+    CURMODEL.serial = static_cast<std::uint16_t>(serial);
+    std::int16_t status = 0;
+    if (::lseek(fd, static_cast<off_t>(blocksAt), SEEK_SET) < 0) status = -1;
+    else DWF_file_ReadBlocks(fd, status);
+    if (status != 0) {
+        MS_model_Delete(model);
+        return refuse(-1);
+    }
+    if (pair[1] == 2) le::store<float>(h + hdr::kPlotScale, 1.0f);
+    MS_model_ViewStateSlots(1, newRow);
+    DWF_file_UpgradeElements();
+    row = newRow;
+    return 0;
+}
+
+std::int16_t DWF_file_LoadIntoModel(std::uint16_t model, std::uint16_t role, std::uint8_t entry[kDrawingEntryBytes],
+                                    std::uint16_t& row) {
+    row = 0;
+    const std::int16_t check = DWF_file_CheckDrawing(entry);
+    if (check == 10) return 1;
+    if (check != 13 && check != 17 && check != 18 && check != 57) return -1;
+    std::string path;
+    DWF_path_FormatDrawingPath(entry, path);
+    const int fd = DWF_fs_OpenNative(path.c_str(), 0);
+    if (fd < 0) return -1;
+    const std::int16_t status = DWF_file_ReadDrawing(fd, model, role, row, 0);
+    ::close(fd);
+    if (status == 10 || status == 60) return status;
+    return status == 0 ? 0 : status == 12 ? 10 : -1;
+}
+
+// --- Checks --------------------------------------------------------------------
+
+std::int16_t DWF_file_CheckDrawing(std::uint8_t entry[kDrawingEntryBytes]) {
+    const DirectoryLocator where = DWF_path_LocatorOf(entry);
+    const std::int16_t dir = DWF_dir_CheckDirectory(where);
+    if (dir != 0 && dir != 22) return dir;
+    std::uint8_t found[kDrawingEntryBytes];
+    const std::int16_t s = DWF_dir_FindDrawing(where, reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), found);
+    if (s == kNotWritable) return 8;
+    if (s == 2) return 10;
+    if (s != 0) return 14;
+    std::memcpy(entry, found, kDrawingEntryBytes);
+    std::string path;
+    DWF_path_FormatDrawingPath(entry, path);
+    if (path.empty() || DWF_fs_CheckAccess(path.c_str(), kAccessExists) != 0) return 10;
+    if (DWF_fs_CheckAccess(path.c_str(), kAccessRead) != 0) return 58;
+    const std::int16_t state = dwent::word(entry, kEntryStateOffset);
+    if (DWF_fs_CheckAccess(path.c_str(), kAccessWrite) != 0) return 57;
+    return state == 2 ? 18 : state == 3 ? 17 : 13;
+}
+
+std::int16_t DWF_file_CheckDrawingOk(std::uint8_t entry[kDrawingEntryBytes]) {
+    const std::int16_t s = DWF_file_CheckDrawing(entry);
+    return s == 8 || s == 13 || s == 17 || s == 57 ? 0 : s;
+}
+
+// --- Opening and starting --------------------------------------------------------
+
+std::int16_t DWF_file_OpenDrawing(std::uint8_t entry[kDrawingEntryBytes], char owner[8], std::uint16_t model,
+                                  std::uint16_t role, int options) {
+    std::int16_t lock = -1;
+    if (DWF_fs_LockDirectoryOf(entry, lock, 1) != 0) return 28;
+    std::uint8_t work[kDrawingEntryBytes];
+    std::memcpy(work, entry, sizeof work);
+    std::int16_t status = DWF_file_CheckDrawing(work);
+    if (status == 2) status = 10;
+    else if (status == 13 || status == 17 || status == 57) status = 0;
+    else if (status == 18) {
+        char stored[8];
+        status = DWF_head_ReadOwner(work, stored) == 0 && sameText(stored, owner, 8) ? 0 : 18;
+    } else if (status != 8 && status != 10 && status != 14 && status != 58) status = 1;
+    std::memset(owner, ' ', 8);
+    auto unlock = [&] { DWF_fs_UnlockDirectoryOf(entry, lock); };
+    if (status != 0) {
+        unlock();
+        return status;
+    }
+    const bool oMark = dwent::word(work, kEntryOMarkOffset) == 1;
+    if (oMark && InputMode != 0) {
+        unlock();
+        return 31;
+    }
+    if ((options & 1) && oMark) model = kOpenModelWithOMark;
+    SetAside aside;
+    if (model == kWorkModelNumber) aside.take();
+    std::uint16_t row = 0;
+    const std::int16_t loaded = DWF_file_LoadIntoModel(model, role, work, row);
+    if (loaded != 0) {
+        aside.restore();
+        unlock();
+        switch (loaded) {
+        case 1: return 10;
+        case 20: return 5;
+        case 100: return 19;
+        case 200: return 20;
+        case 60: return 60;
+        default: return 12;
+        }
+    }
+    aside.drop();
+    std::memcpy(entry, work, kDrawingEntryBytes);
+    DWF_cur_SetEntry(entry);
+    DWF_head_SetFromEntry(entry);
+    const std::int16_t saved = MS_model_ViewStateSlots(1, row);
+    unlock();
+    if (saved != 0) return saved;
+    prepareForWork();
+    std::int16_t applied = 0;
+    SES_start_ApplySettings(2, &applied);
+    return 0;
+}
+
+std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::uint16_t model, std::uint16_t role) {
+    std::uint32_t dir = 0, data = 0;
+    MS_model_GetCapacityDefaults(dir, data);
+    dwent::setWord(entry, kEntryFrameMarkOffset, 0);
+    dwent::setWord(entry, kEntryOMarkOffset, 0);
+    dwent::setWord(entry, kEntryStateOffset, 1);
+    SetAside aside;
+    if (model == kWorkModelNumber) aside.take();
+    else MS_model_Delete(model);
+    std::uint16_t row = 0;
+    const std::int16_t added = MS_model_AddRow(model, role, 0, 0, dir, data, 0, row);
+    if (added != 0 || MS_model_Select(row) != 0) {
+        if (added == 0) MS_model_Delete(model);
+        aside.restore();
+        return added == 100 ? 19 : 20;
+    }
+    aside.drop();
+    MS_model_InitFixedElements(0, 1);
+    // A new drawing's header starts empty: no origin code, a blank description.
+    std::uint8_t* h = DWF_head_StateBlock();
+    std::memset(h, 0, kDrawingStateBytes);
+    char blank[kDescriptionRecordBytes];
+    std::memset(blank, ' ', sizeof blank);
+    DWF_head_SetDescription(blank);
+    h[hdr::kOMark] = ' ';
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    DWF_head_PrepareForStore(entry, owner);
+    DWF_head_StampDate(0);
+    DWF_head_StampStoreDate();
+    DWF_cur_SetEntry(entry);
+    DWF_head_SetFromEntry(entry);
+    prepareForWork();
+    PLT_vec_SetScaleFactor(1.0f);
+    std::int16_t applied = 0;
+    SES_start_ApplySettings(1, &applied);
+    MS_model_ViewStateSlots(1, row);
+    return 0;
+}
+
+// --- Storing ---------------------------------------------------------------------
+
+namespace {
+
+// The temporary file of a store: a hidden name in the drawing directory that
+// matches no drawing's pattern.
+int makeTemporary(const std::string& drawingNative, std::string& tempNative) {
+    const std::size_t slash = drawingNative.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : drawingNative.substr(0, slash);
+    std::vector<char> name(dir.begin(), dir.end());
+    for (const char c : std::string("/.kvstore-XXXXXX")) name.push_back(c);
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0) tempNative = name.data();
+    return fd;
+}
+
+void syncDirectoryOf(const std::string& native) {
+    const std::size_t slash = native.rfind('/');
+    const int d = ::open(slash == std::string::npos ? "." : native.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+}
+
+}  // namespace
+
+std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::uint8_t entry[kDrawingEntryBytes]) {
+    if (RunMode != 0) return 57;
+    char* id = reinterpret_cast<char*>(entry + kEntryIdentifierOffset);
+    char checked[kIdChars + 1];
+    std::memcpy(checked, id, kIdChars);
+    checked[kIdChars] = '\0';
+    if ((ExchangeMode == 0 && DWF_text_CheckCharacters(checked) != 0) || strnlen(checked, kIdChars) != kIdChars ||
+        std::memcmp(checked, kReservedId, kIdChars + 1) == 0)
+        return -131;
+    EDT_temp_ClearScratchElements();
+    const std::int16_t check = EDT_pack_CheckModel();
+    if ((check == 0 || check == 20) && (options & 1)) EDT_pack_CompactModel();
+
+    const DirectoryLocator where = DWF_path_LocatorOf(entry);
+    std::int16_t status = DWF_dir_CheckDirectory(where);
+    if (status != 0) {
+        if (replace == 0 || status == 22) return status;
+        if (status == 5) {
+            if (DWF_dir_CreateDirectory(where) != 0) return 27;
+        } else if (status == 7) {
+            std::int16_t lock = -1;
+            if (DWF_fs_LockDirectoryAt(where, lock, 0) != 0) return 28;
+            const std::int16_t made = DWF_dir_CreateDirectoryFile(where);
+            DWF_fs_UnlockDirectoryAt(where, lock);
+            if (made != 0) return 27;
+        }
+        status = 0;
+    }
+    // One lock for the whole store: what was checked stays true until the
+    // drawing is written.
+    std::int16_t lock = -1;
+    if (DWF_fs_LockDirectoryAt(where, lock, 0) != 0) return 28;
+    auto finish = [&](std::int16_t code) {
+        DWF_fs_UnlockDirectoryAt(where, lock);
+        return code;
+    };
+    for (int i = 0; i < kIdChars; ++i) id[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(id[i])));
+    id[kIdChars] = '\0';
+
+    std::uint8_t stored[kDrawingEntryBytes];
+    const std::int16_t found = DWF_dir_FindDrawing(where, id, stored);
+    char storeOwner[8];
+    std::memset(storeOwner, ' ', 8);
+    const bool isNew = found == 2;
+    if (found == kNotWritable) status = 8;
+    else if (found != 0 && found != 2) status = 14;
+    else if (isNew) {
+        if (ExchangeMode != 0) {
+            DWF_head_OwnerField(0, owner);
+            DWF_head_OwnerField(1, storeOwner);
+        } else {
+            dwent::setWord(entry, kEntryStateOffset, 1);
+            DWF_head_OwnerField(0, owner);
+        }
+    } else if (replace == 0) status = 13;
+    else {
+        const std::int16_t state = dwent::word(stored, kEntryStateOffset);
+        if (state == 3) status = 17;
+        else if (state == 2) {
+            char header[8], file[8];
+            DWF_head_OwnerField(1, header);
+            const bool readable = DWF_head_ReadOwner(stored, file) == 0;
+            if (!readable || (!sameText(header, file, 8) && !sameText(owner, file, 8))) status = 18;
+            else std::memcpy(storeOwner, file, 8);
+        }
+        std::memcpy(entry + kEntryFileNameOffset, stored + kEntryFileNameOffset, kEntryFileNameChars + 1);
+        if (status == 0) dwent::setWord(entry, kEntryStateOffset, state);
+    }
+    std::memset(owner, ' ', 8);
+    if (status != 0) return finish(status);
+
+    std::uint8_t content = 0;
+    DWF_file_StatusByte(content);
+    const std::uint8_t* h = DWF_head_StateBlock();
+    if (le::u16(h + hdr::kFramePresent) == 1) dwent::setWord(entry, kEntryFrameMarkOffset, 1);
+    if (content & 0x20) dwent::setWord(entry, kEntryOMarkOffset, 1);
+
+    // Free space first: a store refused for room changes nothing.
+    std::string dirPath;
+    DWF_path_DirectoryPath(where, dirPath);
+    const std::int64_t need = (static_cast<std::int64_t>(le::u16(h + hdr::kLength)) + 32LL * CURMODEL.header.elementLimit +
+                               4LL * CURMODEL.header.heapTop + 65552) / 100;
+    if (DWF_fs_DiskFree(dirPath.c_str()) < need) return finish(56);
+
+    // A new drawing is entered now (its slot gives its file name); an
+    // existing one keeps its record until its new file is in place.
+    std::int16_t count = 0;
+    if (isNew) {
+        const std::int16_t entered = DWF_dir_UpdateRecord(entry, 1, count);
+        if (entered == 2 || entered == -133) return finish(8);
+        if (entered == kNotWritable) return finish(57);
+        if (entered != 0 && entered != -134) return finish(15);
+    } else {
+        std::string path;
+        DWF_path_FormatDrawingPath(entry, path);
+        if (!path.empty() && DWF_fs_Exists(path.c_str()) == 0 && DWF_fs_CheckAccess(path.c_str(), kAccessWrite) != 0)
+            return finish(57);
+    }
+    auto forgetNew = [&] {
+        if (isNew) {
+            std::int16_t left = 0;
+            DWF_dir_UpdateRecord(entry, 2, left);
+        }
+    };
+
+    std::string path, native, temp;
+    DWF_path_FormatDrawingPath(entry, path);
+    if (path.empty() || PF_path_ToNative(path, native) != 0) {
+        forgetNew();
+        return finish(33);
+    }
+    const int fd = makeTemporary(native, temp);
+    if (fd < 0) {
+        forgetNew();
+        return finish(33);
+    }
+    DWF_head_PrepareForStore(entry, storeOwner);
+    if (options & 2) DWF_head_StampStoreDate();
+    DWF_head_StateBlock()[hdr::kContent] = content;
+    std::int16_t written = DWF_file_SizeForWrite(fd);
+    if (written == 0 && ::fsync(fd) != 0) written = -1;
+    if (::close(fd) != 0) written = -1;
+    if (written == 0 && ::rename(temp.c_str(), native.c_str()) != 0) written = -1;
+    if (written != 0) {
+        ::unlink(temp.c_str());
+        forgetNew();
+        return finish(49);
+    }
+    syncDirectoryOf(native);
+    if (!isNew) {
+        // A reserved drawing's record keeps its state (-134): the owner stored it.
+        const std::int16_t entered = DWF_dir_UpdateRecord(entry, 1, count);
+        if (entered != 0 && entered != -134) return finish(15);
+    }
+    if (DWF_file_GetStoreOption()) DWF_file_UpgradeElements();
+    return finish(0);
+}
+
+// --- Extra drawings ----------------------------------------------------------------
+
+namespace {
+AuxDrawingLoader auxLoader = nullptr;
+}
+
+void DWF_file_SetAuxDrawingLoader(AuxDrawingLoader loader) { auxLoader = loader; }
+
+void DWF_file_OpenAuxDrawing(const AuxDrawingRequest& request, Status& status) {
+    if (auxLoader) {
+        auxLoader(request, status);
+        return;
+    }
+    std::uint8_t entry[kDrawingEntryBytes];
+    DWF_cur_GetEntry(entry);
+    const char drive = std::isalpha(static_cast<unsigned char>(request.kind)) ? request.kind
+                                                                                : static_cast<char>(entry[kEntryDriveOffset]);
+    dwent::clear(entry);
+    entry[kEntryDriveOffset] = static_cast<std::uint8_t>(drive);
+    char field[7] = {};
+    for (int i = 0; i < 4 && request.field4[i] != ' ' && request.field4[i]; ++i) field[i] = request.field4[i];
+    dwent::setText(entry, kEntryDirectoryOffset, kEntryDirectoryChars, field);
+    std::memset(field, 0, sizeof field);
+    for (int i = 0; i < 6 && request.field6[i] != ' ' && request.field6[i]; ++i)
+        field[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(request.field6[i])));
+    dwent::setText(entry, kEntryDirFileOffset, kEntryDirFileChars, field);
+    std::memcpy(entry + kEntryIdentifierOffset, request.id20, kIdChars);
+    const DirectoryLocator where = DWF_path_LocatorOf(entry);
+    const std::int16_t dir = DWF_dir_CheckDirectory(where);
+    if (dir != 0 && dir != 22) {
+        status = 20;
+        return;
+    }
+    std::int16_t lock = -1;
+    if (DWF_fs_LockDirectoryAt(where, lock, 1) != 0) {
+        status = 1;
+        return;
+    }
+    const int work = MS_model_GetWorkRow();
+    std::uint16_t row = 0;
+    const std::int16_t loaded = DWF_file_LoadIntoModel(request.number, 3, entry, row);
+    DWF_fs_UnlockDirectoryAt(where, lock);
+    if (work) {
+        MS_model_Select(work);
+        MS_model_ViewStateSlots(2, work);
+    }
+    status = loaded == 0 ? (dwent::word(entry, kEntryStateOffset) == 2 ? 2 : 0) : 1;
+}

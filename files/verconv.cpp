@@ -1,0 +1,10 @@
+#include "files/verconv.h"
+
+std::int16_t DWF_ver_Convert(int, int, const std::vector<std::uint8_t>&, int, std::vector<std::uint8_t>& out,
+                             std::int32_t& length) {
+    out.clear();
+    length = 0;
+    return kDwfNotBuilt;
+}
+
+std::int16_t DWF_wr_WriteRaw(const char*, const std::vector<std::uint8_t>&) { return kDwfNotBuilt; }

@@ -1,0 +1,312 @@
+#include "hostx/elem.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "commands/edit/detail.h"
+#include "hostx/msg.h"
+#include "hostx/rec.h"
+#include "store/attr.h"
+#include "store/elem.h"
+#include "store/sec.h"
+
+ExportState HXEXP;
+std::vector<std::int16_t> StyleTable;
+
+namespace {
+
+constexpr int kMaxPayload = 65535;
+
+struct Element {
+    ElementHandle h;
+    std::int16_t attr[kAttributeWords] = {};
+    std::int16_t len = 0;
+    std::int16_t type() const { return attr[0]; }
+    std::int16_t subtype() const { return attr[1]; }
+    std::int16_t style() const { return attr[3]; }
+    std::int16_t changed() const { return attr[2] == 1 ? 1 : 0; }
+};
+
+HostRecordKey key(const Element& e, std::int16_t cls, std::int16_t kind) {
+    return {e.changed(), cls, kind, HXEXP.level};
+}
+
+std::vector<float> reals(const Element& e, int n) {
+    std::vector<std::uint32_t> d(static_cast<std::size_t>(n), 0);
+    if (n > 0) MS_elem_ReadData(e.h, n, 0, d.data());
+    std::vector<float> f(d.size());
+    for (std::size_t i = 0; i < d.size(); ++i) std::memcpy(&f[i], &d[i], 4);
+    return f;
+}
+
+void remember(const Element& e, std::int32_t position) {
+    if (e.h.number < HXEXP.positions.size()) HXEXP.positions[e.h.number] = static_cast<std::uint16_t>(position);
+}
+
+void put(const Element& e, const HostRecordKey& k, const std::vector<float>& v, std::int16_t& st, bool store = true) {
+    std::int32_t pos = 0;
+    HX_rec_PutReals(k, static_cast<int>(v.size()), v.data(), pos, st);
+    if (st == 0 && store) remember(e, pos);
+}
+
+std::int16_t classOfStyle(std::int16_t s) { return (s >= 101 && s <= 218) ? 0 : s; }
+
+void writePoint(const Element& e, std::int16_t& st) {
+    std::int16_t cls = e.subtype() == 2 ? 1 : e.subtype() == 1 ? 2 : (e.style() == 7 ? 7 : 0);
+    put(e, key(e, cls, 1), reals(e, 2), st);
+}
+
+void writeLine(const Element& e, std::int16_t& st) {
+    auto p = reals(e, 5);
+    const float nx = p[0], ny = p[1], c = p[2], t0 = p[3], t1 = p[4];
+    if (e.style() == 8) {
+        if (std::fabs(t0 - t1) < kHxMinLineLength) { st = kHxNoLength; return; }
+        put(e, key(e, 0, 14), {nx, ny, c * nx + t0 * ny, c * ny - t0 * nx, t1 - t0}, st);
+        return;
+    }
+    if (e.subtype() != 2 && e.subtype() != 3 && std::fabs(t0 - t1) < kHxMinLineLength) {
+        st = kHxNoLength;
+        return;
+    }
+    // The gap codes of lines of subtypes 2 and 3 shorten lines below release
+    // 2100; the gap size is not in the defaults yet, so they stand as stored.
+    put(e, key(e, classOfStyle(e.style()), 2), p, st);
+}
+
+void writeArc(const Element& e, std::int16_t& st) { put(e, key(e, HX_exp_StyleForRecord(e.style()), 3), reals(e, 5), st); }
+
+void writePointCurve(const Element& e, std::int16_t& st, const char*& refuse) {
+    if (e.len < 1) { refuse = "curve through points"; return; }
+    auto p = reals(e, e.len);
+    const float nf = p[0];
+    // n = 2(N + 1) values from a work area of one extra word: refuse a count
+    // the payload does not hold.
+    if (!(nf >= 0.0f) || nf > static_cast<float>(kMaxPayload)) { refuse = "curve through points"; return; }
+    const int n = static_cast<int>(2.0f * (nf + 1.0f));
+    if (n > static_cast<int>(p.size()) + 1) { refuse = "curve through points"; return; }
+    std::vector<float> work(1, 0.0f);
+    work.insert(work.end(), p.begin(), p.end());
+    work[1] = 0.0f;
+    work.resize(static_cast<std::size_t>(n));
+    std::int32_t pos = 0;
+    HX_rec_PutReals(key(e, classOfStyle(e.style()), 10), n, work.data(), pos, st);
+    if (st != 0) return;
+    HX_rec_PutWord(pos + 1, 49);
+    remember(e, pos);
+}
+
+void writeSpline(const Element& e, std::int16_t& st) {
+    std::int32_t pos = 0;
+    auto p = reals(e, e.len);
+    HX_rec_PutReals(key(e, e.style(), 10), static_cast<int>(p.size()), p.data(), pos, st);
+    if (st != 0 || p.empty()) return;
+    const std::uint32_t w = HX_rec_GetWord(pos + 1);
+    HX_rec_PutWord(pos + 1, (w & 0xFFFF0000u) | 100u);
+    remember(e, pos);
+}
+
+// Level 0 is the drawing's own container: its view and transform are the
+// model's and write nothing on view number 0.
+void writeView(const Element& e, std::int16_t& st) {
+    if (HXEXP.level == 0) return;
+    const bool current = true;
+    std::int32_t pos = 0;
+    auto p = reals(e, 5);
+    HX_rec_PutReals(key(e, current ? 1 : 0, 5), 5, p.data(), pos, st);
+    if (st != 0) return;
+    if (current) HXEXP.viewRecord = pos;
+    remember(e, pos);
+}
+
+void writeInstance(const Element& e, std::int16_t& st) {
+    std::vector<std::uint32_t> d(6, 0);
+    MS_elem_ReadData(e.h, 6, 0, d.data());
+    float f[5];
+    std::memcpy(f, d.data(), sizeof f);
+    if ((d[5] & 0xFFFF) == 1) f[4] = -f[4];
+    put(e, key(e, 6, 1), std::vector<float>(f, f + 5), st);
+    if (st != 0) return;
+    std::int16_t index = 0, pair[2] = {};
+    EDT_detail_FindNumber(e.h, index, pair);
+    std::int32_t pos = 0;
+    HX_rec_PutWords({0, static_cast<std::int16_t>(2 * std::abs(e.style())), 15, static_cast<std::int16_t>(-index)}, 0,
+                    nullptr, pos, st);
+}
+
+void writeComposite(const Element& e, std::int16_t& st) {
+    auto q = reals(e, std::max<int>(e.len, 5));
+    const std::int16_t s = e.style();
+    switch (e.subtype()) {
+    case 3: {
+        const float a = q[4];
+        put(e, key(e, 5, 1), {q[0], q[1], q[2] * a, q[3] * a}, st);
+        break;
+    }
+    case 4: {
+        std::vector<std::uint32_t> d(11, 0);
+        MS_elem_ReadData(e.h, std::min<int>(11, e.len), 0, d.data());
+        if (d[10] == 1) {
+            q[0] += q[2] * q[4];
+            q[1] += q[3] * q[4];
+            q[2] = -q[2];
+            q[3] = -q[3];
+        }
+        if (s != 1) q[4] = -q[4];
+        put(e, key(e, 4, 1), {q[0], q[1], q[2], q[3], q[4]}, st);
+        break;
+    }
+    case 5: put(e, key(e, 3, 1), {q[0], q[1], s != 1 ? -q[2] : q[2]}, st); break;
+    case 6: {
+        if (q.size() < 7) q.resize(7, 0.0f);
+        const float cx = (q[1] + q[5]) / 2, cy = (q[2] + q[6]) / 2;
+        const float h1 = std::hypot(q[3] - q[1], q[4] - q[2]) / 2;
+        float h2 = std::hypot(q[5] - q[3], q[6] - q[4]) / 2;
+        if (s != 1) h2 = -h2;
+        put(e, key(e, 3, 1), {cx, cy, h2, h1}, st);
+        break;
+    }
+    default: break;  // part references and segments are not built; 2 and above 7 write nothing
+    }
+}
+
+void styleRecord(const Element& e, std::int16_t& st) {
+    std::uint8_t styleIndex = 0, sizeIndex = 0, sizeKind = 0;
+    const std::int16_t s = e.style();
+    bool explicitValue = false;
+    std::uint32_t value = 0;
+    if ((s >= 101 && s <= 118) || (s >= 201 && s <= 218)) {
+        sizeKind = 2;
+        const std::int16_t u = static_cast<std::int16_t>(s > 200 ? s - 200 : s - 100);
+        if (s > 200) {
+            // The explicit value of the style stands in the secondary record.
+            std::int32_t off = 0;
+            std::int16_t len = 0;
+            if (MS_elem_FindSecondaryRecord(e.h, off, len) != 0) {
+                st = 1;
+                return;
+            }
+            if (MS_elem_ReadSecondaryEntry(e.h, kKeyExplicitValue, value) != 0) value = 0;
+            explicitValue = true;
+        }
+        auto it = std::find(StyleTable.begin(), StyleTable.end(), u);
+        if (it == StyleTable.end()) it = StyleTable.insert(StyleTable.end(), u);
+        styleIndex = static_cast<std::uint8_t>(it - StyleTable.begin() + 1);
+    }
+    const std::int16_t z = e.attr[4];
+    if (z >= 1 && z <= 12) {
+        sizeKind = 2;
+        sizeIndex = static_cast<std::uint8_t>(z + 239);
+    } else if (z > 0) {
+        // Notes and labels are not exported yet; any other element keeps its
+        // size in entry 5002 of the secondary record.
+        std::uint32_t size = 0;
+        if (e.type() == 1000 || e.type() == 3018 || MS_elem_ReadSecondaryEntry(e.h, 5002, size) != 0) {
+            st = 1;
+            return;
+        }
+        sizeIndex = static_cast<std::uint8_t>(size & 0xFFFF);
+        sizeKind = static_cast<std::uint8_t>(size >> 16);
+    }
+    const std::uint32_t w[2] = {std::uint32_t{styleIndex} << 24 | std::uint32_t{sizeIndex} << 16 |
+                                    std::uint32_t{static_cast<std::uint8_t>(e.attr[5])} << 8 | sizeKind,
+                                HX_real_ToHostWord(std::bit_cast<float>(value))};
+    std::int32_t pos = 0;
+    HX_rec_PutWords({0, 3, 15, 0}, explicitValue ? 2 : 1, w, pos, st);
+}
+
+struct Refusal {
+    std::int16_t type;
+    const char* name;
+    int counter;
+};
+// The element kinds whose writers are not built, with their counters.
+constexpr Refusal kNotBuilt[] = {{15, "curve", 6},     {1000, "note", 7},        {2110, "area fill", 8},
+                                 {3015, "dimension", 9}, {3016, "dimension", 2}, {3018, "label", 10},
+                                 {3019, "dimension", 3}, {3020, "dimension", 4}, {3021, "dimension", 5},
+                                 {3012, "numbered item", 11}};
+
+void writeViewMatrix(const Element& e, std::int16_t& st) {
+    if (HXEXP.level == 0) return;
+    auto m = reals(e, 12);
+    std::vector<float> v(1, 0.0f);
+    v.insert(v.end(), m.begin(), m.end());
+    std::int32_t pos = 0;
+    HX_rec_PutReals({0, 1, 6, HXEXP.level}, 13, v.data(), pos, st);
+    if (st != 0) return;
+    HX_rec_PutWord(pos + 1, 0x40400000u | static_cast<std::uint16_t>(HXEXP.level));
+    remember(e, pos);
+}
+
+void refuse(const char* name, int counter, std::int16_t& st) {
+    HX_msg_Print(kSevBoth, 1018, name);
+    if (counter >= 0 && counter < 16) {
+        ++HXEXP.refused[counter];
+        HXEXP.warnings = static_cast<std::uint16_t>(HXEXP.warnings | (0x8000u >> counter));
+    }
+    st = 1;
+}
+
+}  // namespace
+
+void HX_exp_ResetElementState() {
+    HXEXP = ExportState{};
+    HXEXP.positions.assign(65536, 0);
+}
+
+std::int16_t HX_exp_StyleForRecord(std::int16_t style) {
+    return (style == 8 || (style >= 101 && style <= 218)) ? 0 : style;
+}
+
+void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& status) {
+    status = 0;
+    Element e;
+    e.h = h;
+    MS_attr_GetAttributes(h, e.attr, e.len);
+    const char* refuseName = nullptr;
+    switch (e.type()) {
+    case 1: writePoint(e, status); break;
+    case 2: writeLine(e, status); break;
+    case 3: writeArc(e, status); break;
+    case 21: writePointCurve(e, status, refuseName); break;
+    case 25: writeSpline(e, status); break;
+    case 2000: writeView(e, status); break;
+    case 2001: writeInstance(e, status); break;
+    case 2002: writeComposite(e, status); break;
+    case 3006: writeViewMatrix(e, status); break;
+    case 15:
+        if (e.subtype() == 2) return;
+        [[fallthrough]];
+    default:
+        for (const auto& r : kNotBuilt)
+            if (r.type == e.type()) {
+                refuse(r.name, r.counter, status);
+                return;
+            }
+        return;  // any other type writes nothing
+    }
+    if (refuseName) {
+        refuse(refuseName, 13, status);
+        return;
+    }
+    if (status != 0) return;
+    bool flag = false;
+    if (e.attr[4] > 0) {
+        flag = true;
+        if (e.attr[4] == 100) HXEXP.flags.size = 1;
+    }
+    if ((e.style() >= 101 && e.style() <= 118) || (e.style() >= 201 && e.style() <= 218)) {
+        HXEXP.flags.style = 1;
+        flag = true;
+    }
+    if (e.attr[5] != 0 && release >= 2000) {
+        HXEXP.flags.byte5 = 1;
+        flag = true;
+    }
+    if (flag) {
+        std::int16_t st = 0;
+        styleRecord(e, st);
+        if (st == kHxBufferFull) status = st;  // the buffer-full status still ends the drawing
+    }
+}

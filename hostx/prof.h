@@ -1,0 +1,50 @@
+// hostx/prof.h — the exchange profile of the catalogue commands (one section
+// of 19 keys) and the control files they write for a run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hostx/ctl.h"
+
+struct ExchangeSettings {
+    char host_name[21] = {};
+    // Work texts of a transfer (one is the host password): kept in memory
+    // only, never written to the profile or a control file.
+    char work[8][21] = {};
+    std::int16_t list_flag = 0;
+    std::int16_t flag_1 = 0;
+    char short_text[6] = {};
+    std::int16_t choice_4 = 3;
+    std::int16_t flag_2 = 1, flag_3 = 0, flag_4 = 0;
+    char name_texts[4][9] = {};
+    std::int16_t flag_6 = 1, flag_7 = 0;
+    std::int16_t choice_6 = 0;
+    char choice_6_text[9] = {};
+    std::int32_t reserved_word = -1;
+    std::int16_t backend = 1;
+    std::int16_t flag_9 = 0, flag_8 = 1, flag_5 = 0, flag_10 = 0;
+};
+
+inline constexpr const char* kHxProfileSection = "[HOST EXCHANGE]";
+inline constexpr const char* kHxProfileFile = "hostx.pro";
+
+// The profile's path under the installation root.
+std::string HX_prof_Path();
+// 0 with out the rest of the key's line from the separator; 1 otherwise.
+int HX_prof_FindValue(const std::string& path, const char* section, const char* key, std::string& out);
+// form 0 between double quotes, form 1 up to ';'; cut to width. 1 when the
+// value has no quote (form 0) or no separator (form 1).
+int HX_prof_ParseValue(const std::string& value, int form, std::size_t width, std::string& out);
+void HX_prof_Defaults(ExchangeSettings& s);
+void HX_prof_Read(const std::string& path, ExchangeSettings& s);
+// 1 when the file cannot be written.
+int HX_prof_Write(const std::string& path, const ExchangeSettings& s);
+// Control files for a list or receive run and for a send run; 1 when the
+// file cannot be written.
+int HX_ctl_WriteListControl(const std::string& path, const std::string& transfer, const std::string& log,
+                            const ExchangeSettings& s, const std::vector<HxListEntry>& list);
+int HX_ctl_WriteTransferControl(const std::string& path, const std::string& first, const std::string& second,
+                                const HxListEntry& location, int kind, const ExchangeSettings& s,
+                                const std::vector<HxListEntry>& list);

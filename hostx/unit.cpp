@@ -1,0 +1,294 @@
+#include "hostx/unit.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "hostx/msg.h"
+
+std::array<IoUnit, kUnitCount> UNITTABLE;
+
+namespace {
+
+bool unitsStarted = false;
+constexpr int kFormattedRecord = 256;
+
+bool keyword(const char* v, const char* k) { return v && strcasecmp(v, k) == 0; }
+
+void detach(IoUnit& u) {
+    if (u.owned && u.stream) std::fclose(u.stream);
+    u = IoUnit{};
+}
+
+// The next data edit descriptor of the format text; literal texts, X and /
+// on the way are applied to the record. false at the format's end.
+struct Edit {
+    char letter = 0;
+    int width = 0;
+    int decimals = -1;
+};
+
+bool nextEdit(IoUnit& u, Edit& e, bool& fault) {
+    const std::string& f = u.format;
+    std::size_t& i = u.formatAt;
+    while (i < f.size()) {
+        const char c = f[i];
+        if (c == ' ' || c == ',' || c == '(') { ++i; continue; }
+        if (c == ')') return false;
+        if (c == '/') { HX_unit_WriteRecord(static_cast<int>(&u - UNITTABLE.data())); ++i; continue; }
+        if (c == '\'') {
+            ++i;
+            while (i < f.size()) {
+                if (f[i] == '\'' && i + 1 < f.size() && f[i + 1] == '\'') { u.record.push_back('\''); i += 2; continue; }
+                if (f[i] == '\'') { ++i; break; }
+                u.record.push_back(f[i++]);
+            }
+            continue;
+        }
+        int n = 0;
+        bool number = false;
+        while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) {
+            n = n * 10 + (f[i++] - '0');
+            number = true;
+            if (n > 1000) { fault = true; return false; }
+        }
+        if (i >= f.size()) { fault = true; return false; }
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(f[i])));
+        if (letter == 'X') {
+            u.record.append(static_cast<std::size_t>(number ? n : 1), ' ');
+            ++i;
+            continue;
+        }
+        if (std::strchr("AIFEGDL", letter) == nullptr) { fault = true; return false; }
+        ++i;
+        e = Edit{letter, 0, -1};
+        while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) e.width = e.width * 10 + (f[i++] - '0');
+        if (i < f.size() && f[i] == '.') {
+            ++i;
+            e.decimals = 0;
+            while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
+                e.decimals = e.decimals * 10 + (f[i++] - '0');
+        }
+        if (std::strchr("FEGD", letter) && e.decimals < 0) { fault = true; return false; }
+        if (e.width > 20 && letter != 'A') e.width = 20;
+        return true;
+    }
+    return false;
+}
+
+void putField(IoUnit& u, const std::string& text, int width) {
+    if (width <= 0) { u.record += text; return; }
+    if (static_cast<int>(text.size()) > width) u.record.append(static_cast<std::size_t>(width), '*');
+    else u.record.append(static_cast<std::size_t>(width) - text.size(), ' ').append(text);
+}
+
+}  // namespace
+
+void HX_unit_Reset() {
+    for (IoUnit& u : UNITTABLE) detach(u);
+    unitsStarted = false;
+}
+
+void HX_unit_Init() {
+    std::FILE* streams[3] = {stdin, stdout, stderr};
+    for (int k = 0; k < 3; ++k) {
+        IoUnit& u = UNITTABLE[static_cast<std::size_t>(5 + k)];
+        detach(u);
+        u.stream = streams[k];
+        u.open = true;
+        u.recordLength = kFormattedRecord;
+        u.flags = k > 0 ? unitflag::carriage : 0;
+    }
+    IoUnit& in = UNITTABLE[kUnitInternal];
+    detach(in);
+    in.open = true;
+    in.kind = 3;
+    in.flags = unitflag::internal;
+    unitsStarted = true;
+}
+
+bool HX_unit_InRange(int unit) { return unit >= 0 && unit < kUnitCount; }
+bool HX_unit_IsValid(int unit) { return HX_unit_InRange(unit) && (unit == kUnitInternal || UNITTABLE[static_cast<std::size_t>(unit)].open); }
+
+int HX_unit_FindByName(const char* name) {
+    for (int i = 0; i < kUnitCount; ++i)
+        if (UNITTABLE[static_cast<std::size_t>(i)].open && name && UNITTABLE[static_cast<std::size_t>(i)].name == name) return i;
+    return -1;
+}
+
+int HX_unit_Open(int unit, const char* name, const char* status, const char* form, const char* access,
+                 std::int32_t recordLength) {
+    if (!HX_unit_InRange(unit) || unit == kUnitInternal) return -1;
+    IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
+    std::string file = name && *name ? name : "unit" + std::to_string(unit) + ".dat";
+    if (u.open && u.name == file) return 1;
+    if (u.open && HX_unit_Close(unit, "KEEP") != 1) return -1;
+    u = IoUnit{};
+    u.name = file;
+    std::uint32_t flags = 0;
+    if (!form || !*form) {
+    } else if (keyword(form, "UNFORMATTED")) flags |= unitflag::unformatted;
+    else if (!keyword(form, "FORMATTED")) { u.error = 6; return -1; }
+    if (access && *access) {
+        if (keyword(access, "DIRECT")) {
+            flags |= unitflag::direct;
+            if (recordLength < 1) { u.error = 7; return -1; }
+            if (!form || !*form) flags |= unitflag::unformatted;
+        } else if (!keyword(access, "SEQUENTIAL")) { u.error = 8; return -1; }
+    }
+    const bool binary = flags & unitflag::unformatted;
+    std::FILE* f = nullptr;
+    if (keyword(status, "OLD")) {
+        u.kind = 0;
+        f = std::fopen(file.c_str(), binary ? "rb+" : "r+");
+        if (!f) u.error = 1;
+    } else if (keyword(status, "NEW")) {
+        u.kind = 1;
+        f = std::fopen(file.c_str(), binary ? "wbx+" : "wx+");  // never over an existing file
+        if (!f) u.error = 2;
+    } else if (keyword(status, "SCRATCH")) {
+        u.kind = 2;
+        f = std::tmpfile();
+        if (!f) u.error = 3;
+    } else if (!status || !*status || keyword(status, "UNKNOWN")) {
+        u.kind = 3;
+        f = std::fopen(file.c_str(), binary ? "rb+" : "r+");
+        if (!f) f = std::fopen(file.c_str(), binary ? "wb+" : "w+");
+        if (!f) u.error = 4;
+    } else {
+        u.error = 5;
+    }
+    if (!f) return -1;
+    u.stream = f;
+    u.owned = true;
+    u.open = true;
+    u.flags = flags;
+    u.recordLength = (flags & unitflag::direct) ? recordLength : binary ? 1 : kFormattedRecord;
+    return 1;
+}
+
+int HX_unit_Close(int unit, const char* status) {
+    if (unit < 0 || unit >= kUnitInternal) return -1;
+    IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
+    if (!u.open) return -1;
+    bool remove = u.kind == 2;
+    if (status && *status) {
+        if (keyword(status, "KEEP")) remove = false;
+        else if (keyword(status, "DELETE")) remove = true;
+        else { u.error = 23; return -1; }
+    }
+    if (u.owned && u.stream && std::fclose(u.stream) != 0) {
+        u.stream = nullptr;
+        u.error = 21;
+        return -1;
+    }
+    u.stream = nullptr;
+    if (remove && u.kind != 2 && std::remove(u.name.c_str()) != 0) { u.error = 22; return -1; }
+    u = IoUnit{};
+    return 1;
+}
+
+void HX_unit_CloseAll() {
+    for (int i = 0; i < kUnitInternal; ++i)
+        if (UNITTABLE[static_cast<std::size_t>(i)].open && UNITTABLE[static_cast<std::size_t>(i)].owned &&
+            HX_unit_Close(i, "KEEP") != 1)
+            HX_sys_FatalMessage("a unit could not be closed");
+}
+
+int HX_unit_SetFormat(int unit, const char* format) {
+    if (!HX_unit_IsValid(unit) || !format) return -1;
+    IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
+    while (*format == ' ') ++format;
+    if (*format != '(') HX_sys_FatalExit("a format text must begin with '('");
+    u.format = format;
+    u.formatAt = 0;
+    return 1;
+}
+
+int HX_unit_WriteRecord(int unit) {
+    if (!HX_unit_IsValid(unit) || unit == kUnitInternal) return -1;
+    IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
+    if (!unitsStarted || !u.stream) { u.record.clear(); return 1; }
+    std::string out;
+    std::string rec = u.record;
+    bool lineEnd = true;
+    if (u.flags & unitflag::carriage) {
+        const char cc = rec.empty() ? ' ' : rec[0];
+        if (!rec.empty()) rec.erase(0, 1);
+        if (cc == '$') lineEnd = false;
+        else if (cc == '0') out = "\n";
+        else if (cc == '1') out = "\f";
+    }
+    out += rec;
+    if (lineEnd) out += '\n';
+    u.record.clear();
+    if (std::fwrite(out.data(), 1, out.size(), u.stream) != out.size()) {
+        u.error = 51;
+        return -1;
+    }
+    return 1;
+}
+
+int HX_unit_Printf(int unit, const char* cformat, ...) {
+    if (!HX_unit_InRange(unit)) return 0;
+    IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
+    if (!HX_unit_IsValid(unit)) { u.error = 31; return 0; }
+    if (u.flags & unitflag::unformatted) { u.error = 36; return 0; }
+    if (u.error != 0 || !cformat) return 0;
+    if (u.format.empty()) HX_unit_SetFormat(unit, "(A)");
+    u.formatAt = 0;
+    va_list ap;
+    va_start(ap, cformat);
+    int converted = 0;
+    bool fault = false;
+    for (const char* p = cformat; *p; ++p) {
+        if (*p == ' ' || *p == '\t') continue;
+        if (*p == '\n') {
+            Edit rest;
+            while (nextEdit(u, rest, fault)) {}
+            if (unit != kUnitInternal) HX_unit_WriteRecord(unit);
+            continue;
+        }
+        if (*p != '%') continue;
+        ++p;
+        while (*p == 'l' || *p == 'h' || *p == 'L') ++p;
+        if (!*p) break;
+        Edit e;
+        if (!nextEdit(u, e, fault)) break;
+        char buf[64];
+        switch (*p) {
+        case 's': {
+            const char* s = va_arg(ap, const char*);
+            std::string t = s ? s : "";
+            if (e.width > 0 && static_cast<int>(t.size()) > e.width) t.resize(static_cast<std::size_t>(e.width));
+            putField(u, t, e.width);
+            break;
+        }
+        case 'c':
+            putField(u, std::string(1, static_cast<char>(va_arg(ap, int))), e.width);
+            break;
+        case 'd':
+        case 'i':
+            std::snprintf(buf, sizeof buf, "%d", va_arg(ap, int));
+            putField(u, buf, e.width);
+            break;
+        case 'f':
+        case 'g':
+            std::snprintf(buf, sizeof buf, e.letter == 'E' ? "%.*E" : "%.*f", e.decimals < 0 ? 0 : e.decimals,
+                          va_arg(ap, double));
+            putField(u, buf, e.width);
+            break;
+        default: break;
+        }
+        ++converted;
+        if (static_cast<int>(u.record.size()) > u.recordLength && unit != kUnitInternal) {
+            u.record.resize(static_cast<std::size_t>(u.recordLength));
+            u.error = 53;
+            break;
+        }
+    }
+    va_end(ap);
+    if (fault) HX_sys_FatalExit("a format text holds an edit descriptor this unit cannot read");
+    return converted;
+}

@@ -1,0 +1,12 @@
+#include "platform/decomp.h"
+
+int PF_decomp_Test(const std::uint8_t*, std::int32_t, std::int32_t& parameter, std::int32_t& expanded) {
+    parameter = 0;
+    expanded = 0;
+    return 1;
+}
+
+int PF_decomp_Expand(const std::uint8_t*, std::int32_t, std::int32_t, std::vector<std::uint8_t>& out) {
+    out.clear();
+    return 1;
+}

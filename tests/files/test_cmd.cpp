@@ -1,0 +1,110 @@
+// The drawing-file command run on queued operator input: menu rows, typed
+// drives, identifiers and owner texts, and what the message lines say.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/gwl.h"
+#include "platform/headless.h"
+#include "session/input.h"
+#include "session/msg.h"
+#include "tests/files/fixture.h"
+
+namespace {
+
+class Command : public DrawingFilesTest {
+protected:
+    void SetUp() override {
+        DrawingFilesTest::SetUp();
+        env_.set("TVENV", KV_SOURCE_DIR "/data");
+        env_.set("VELDMSG", nullptr);
+        GW_layer_Reset();
+        SES_input_Reset();
+        SES_msg_Reset();
+        echo_ = std::tmpfile();
+        ASSERT_NE(echo_, nullptr);
+        SES_msg_SetEcho(echo_);
+        DWF_cmd_SetState(1);  // the session's empty work drawing
+    }
+    void TearDown() override {
+        SES_msg_Reset();
+        SES_input_Reset();
+        GW_layer_Reset();
+        if (echo_) std::fclose(echo_);
+        DrawingFilesTest::TearDown();
+    }
+    static HeadlessLayer& Layer() { return dynamic_cast<HeadlessLayer&>(GW_layer_Get()); }
+    static void Type(const std::string& text) {
+        GwEvent e;
+        e.eventClass = GW_CLASS_STRING;
+        e.text = text;
+        Layer().QueueEvent(e);
+    }
+    // A picked row of menu 23: select data {group * 256 + row, 0, the key flag word}.
+    static void Pick(int row) {
+        GwEvent e;
+        e.eventClass = GW_CLASS_SELECT;
+        e.button = 'v';
+        e.value = 1;
+        const std::uint32_t words[3] = {static_cast<std::uint32_t>(23 * 256 + row), 0, 0x1000004};
+        for (std::uint32_t w : words)
+            for (int b = 0; b < 4; ++b) e.data.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
+        Layer().QueueEvent(e);
+    }
+    // Runs the command until the queued input is used up; what the lines showed.
+    std::string Run() {
+        std::int16_t status = 0;
+        DWF_cmd_DrawingFileCommand(status, 2);
+        std::fflush(echo_);
+        std::rewind(echo_);
+        std::string out;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, echo_)) out += buf;
+        return out;
+    }
+    std::FILE* echo_ = nullptr;
+};
+
+TEST_F(Command, DriveNewStoreAndOpenByTypedText) {
+    Pick(7);        // Drive
+    Type("ab");     // two characters: refused
+    Type("d");
+    Pick(4);        // Directory
+    Type("demo,parts");
+    Pick(1);        // New
+    Type("bracket,a");
+    Pick(3);        // Store
+    Pick(2);        // Open
+    Type("bracket,a");
+    Type("nothing");
+    const std::string out = Run();
+    EXPECT_NE(out.find("line 1: Not possible: check what was typed."), std::string::npos) << out;
+    EXPECT_NE(out.find("line 1: New drawing started."), std::string::npos) << out;
+    EXPECT_NE(out.find("line 1: Drawing stored."), std::string::npos) << out;
+    EXPECT_NE(out.find("line 1: Drawing opened."), std::string::npos) << out;
+    EXPECT_NE(out.find("line 1: The drawing is not in the directory file"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 3: Drawing D:DEMO,PARTS   BRACKET         ,A"), std::string::npos) << out;
+    EXPECT_EQ(CURDRAWING[kEntryDriveOffset], 'D');
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(CURDRAWING + kEntryIdentifierOffset), 20), "BRACKET         A   ")
+        << "a failed open keeps the current entry";
+    EXPECT_TRUE(fs::exists(drive_ / "demo" / "000001"));
+    EXPECT_EQ(DWF_cmd_GetState(), 1);
+}
+
+TEST_F(Command, AWrongOwnerTextTwiceIsRefused) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    ASSERT_EQ(DWF_file_ReserveChecked(e, "        ", "smith"), 0);
+    DWF_cur_SetEntry(e);
+    Type("bracket,a");
+    Type("jones");
+    Type("jones");
+    Type("smith");
+    const std::string out = Run();
+    EXPECT_NE(out.find("line 2: The drawing is reserved: type its owner text."), std::string::npos) << out;
+    EXPECT_NE(out.find("line 1: The owner text is wrong a second time"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 1: Drawing opened."), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Storing, opening and reading drawings: the stored bytes against a fixture,
+// the round trip, refusals that change nothing, a store that fails at any
+// write, and damaged drawing files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/le.h"
+#include "files/dfile.h"
+#include "store/dir.h"
+#include "store/heap.h"
+#include "tests/files/fixture.h"
+#include "tests/store/elements.h"
+
+namespace {
+
+using Open = DrawingFilesTest;
+
+struct Golden {
+    bool file = false, directory = false;
+    int at = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::vector<Golden> readGolden(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<Golden> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        std::string kind, index;
+        s >> kind >> index;
+        Golden g{kind == "file", kind == "dir", std::stoi(index), {}};
+        std::string byte;
+        while (s >> byte) g.bytes.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+        out.push_back(g);
+    }
+    return out;
+}
+
+TEST_F(Open, AStoredNewDrawingMatchesItsByteImage) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    const auto file = slurp(drive_ / "demo" / "000001");
+    constexpr int kDirAt = 8 + 256 + 16, kDataAt = kDirAt + 8 * 32;
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(kDataAt + 66 * 4));
+    std::vector<std::uint8_t> expected(file.size(), 0);
+    for (const auto& g : readGolden(std::string(KV_TEST_DATA) + "/stored_drawing.hex"))
+        std::copy(g.bytes.begin(), g.bytes.end(), expected.begin() + g.at);
+    // The file holds the entries below the element limit and the data words
+    // below the heap top: entry 9 and data dword 67 of the model are not stored.
+    for (const auto& g : readGolden(std::string(KV_TEST_DATA) + "/new_model.hex")) {
+        const std::size_t start = (g.directory ? kDirAt : kDataAt) + 4 * g.at - 4;
+        const std::size_t end = g.directory ? kDataAt : file.size();
+        for (std::size_t i = 0; i < g.bytes.size() && start + i < end; ++i) expected[start + i] = g.bytes[i];
+    }
+    for (std::size_t i = 0; i < file.size(); ++i) ASSERT_EQ(file[i], expected[i]) << "byte " << i;
+    EXPECT_EQ(dwent::word(e, kEntryStateOffset), 1);
+    EXPECT_STREQ(reinterpret_cast<char*>(e + kEntryFileNameOffset), "000001");
+}
+
+TEST_F(Open, StoreThenOpenGivesTheSameAreasEntryAndHeader) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    Status st = 0;
+    for (int i = 0; i < 20; ++i) storeLine(static_cast<float>(i), st);
+    ASSERT_EQ(st, 0);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+    const ModelHeader before = CURMODEL.header;
+    std::vector<std::uint8_t> dir(32u * (before.elementLimit - 1)), data(4u * (before.heapTop - 1));
+    std::memcpy(dir.data(), CURMODEL.dirBase, dir.size());
+    std::memcpy(data.data(), CURMODEL.heapBase, data.size());
+    std::vector<std::uint8_t> header(DWF_head_StateBlock(), DWF_head_StateBlock() + 256);
+
+    // Another drawing in between, then the stored one again.
+    std::uint8_t other[kDrawingEntryBytes];
+    entryOf(other, "demo", "parts", "OTHER");
+    ASSERT_EQ(DWF_file_NewDrawing(other, kWorkModelNumber, 1), 0);
+    std::uint8_t again[kDrawingEntryBytes];
+    entryOf(again, "demo", "parts", "BRACKET         A   ");
+    std::memset(owner, ' ', 8);
+    ASSERT_EQ(DWF_file_OpenDrawing(again, owner, kWorkModelNumber, 1, 3), 0);
+    EXPECT_EQ(CURMODEL.header.elementLimit, before.elementLimit);
+    EXPECT_EQ(CURMODEL.header.heapTop, before.heapTop);
+    EXPECT_EQ(CURMODEL.header.nextFree, before.nextFree);
+    EXPECT_EQ(std::memcmp(CURMODEL.dirBase, dir.data(), dir.size()), 0);
+    EXPECT_EQ(std::memcmp(CURMODEL.heapBase, data.data(), data.size()), 0);
+    EXPECT_EQ(std::memcmp(CURDRAWING, e, kDrawingEntryBytes), 0);
+    std::vector<std::uint8_t> opened(DWF_head_StateBlock(), DWF_head_StateBlock() + 256);
+    // The header's length word is lowered by 8 when read; everything else comes back.
+    EXPECT_EQ(le::u16(opened.data()), 248);
+    le::store<std::uint16_t>(opened.data(), 256);
+    EXPECT_EQ(opened, header);
+    EXPECT_EQ(MS_model_FindRow(kSpareModel), 0) << "the set-aside model is gone";
+}
+
+TEST_F(Open, RefusedStoresAndOpensChangeNothing) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    const auto before = snapshot();
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    std::uint8_t again[kDrawingEntryBytes];
+    entryOf(again, "demo", "parts", "BRACKET         A   ");
+    EXPECT_EQ(DWF_file_OpenStore(0, 2, owner, again), 13) << "replace 0 over an existing drawing";
+    entryOf(again, "demo", "parts", "                    ");
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, again), -131) << "the reserved identifier";
+    entryOf(again, "demo", "parts", "NEW");
+    DWF_fs_SetDiskFreeProbe([](const char*) -> std::int64_t { return 10; });
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, again), 56) << "too little free space";
+    DWF_fs_SetDiskFreeProbe(nullptr);
+    entryOf(again, "demo", "parts", "MISSING");
+    EXPECT_EQ(DWF_file_OpenDrawing(again, owner, kWorkModelNumber, 1, 3), 10);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_NE(MS_model_FindRow(kWorkModelNumber), 0) << "a failed open keeps the work model";
+}
+
+TEST_F(Open, AStoreOverADrawingThatFailsAtAnyWriteLeavesItAsItWas) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    Status st = 0;
+    for (int i = 0; i < 2000; ++i) storeLine(static_cast<float>(i), st);
+    ASSERT_EQ(st, 0);
+    const auto before = snapshot();
+    char owner[8];
+    DWF_file_FailNthWrite(0);
+    std::memset(owner, ' ', 8);
+    std::uint8_t probe[kDrawingEntryBytes];
+    std::memcpy(probe, e, sizeof probe);
+    ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, probe), 0);
+    const int writes = DWF_file_WriteCount();
+    ASSERT_GT(writes, 4);
+    const auto after = snapshot();
+    // Put the old file back and fail each write in turn.
+    for (const auto& [path, bytes] : before) spit(path, bytes);
+    for (int n = 1; n <= writes; ++n) {
+        SCOPED_TRACE(n);
+        DWF_file_FailNthWrite(n);
+        std::memcpy(probe, e, sizeof probe);
+        std::memset(owner, ' ', 8);
+        EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, probe), 49);
+        EXPECT_EQ(snapshot(), before) << "old file, record and folder list as they were, no temporary file";
+    }
+    DWF_file_FailNthWrite(0);
+    EXPECT_NE(after, before);
+}
+
+TEST_F(Open, DamagedDrawingFilesAreRefusedWithTheirStatus) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    const fs::path path = drive_ / "demo" / "000001";
+    const auto good = slurp(path);
+    struct Case { const char* what; int at; std::vector<std::uint8_t> bytes; std::size_t cut; std::int16_t status; };
+    const Case cases[] = {
+        {"header length 0", 8, {0, 0}, 0, 12},
+        {"header length 7", 8, {7, 0}, 0, 12},
+        {"header length 300", 8, {0x2C, 0x01}, 0, 12},
+        {"no version block", 0, {'x'}, 0, 12},
+        {"element limit past the file", 264, {0xFF, 0xFF, 0, 0}, 0, 12},
+        {"data words past the file", 268, {0, 0, 0, 1}, 0, 12},
+        {"element limit 0", 264, {0, 0, 0, 0}, 0, 12},
+        {"not to be opened (bit 7 of 168)", 8 + 168, {0x80}, 0, 60},
+        {"cut inside the data", 0, {}, good.size() - 3, 12},
+        {"cut inside the header", 0, {}, 100, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bad = good;
+        std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + c.at);
+        if (c.cut) bad.resize(c.cut);
+        spit(path, bad);
+        ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+        const int work = MS_model_GetWorkRow();
+        char owner[8];
+        std::memset(owner, ' ', 8);
+        std::uint8_t probe[kDrawingEntryBytes];
+        std::memcpy(probe, e, sizeof probe);
+        EXPECT_EQ(DWF_file_OpenDrawing(probe, owner, kWorkModelNumber, 1, 3), c.status);
+        EXPECT_EQ(MS_model_GetWorkRow(), work) << "the work model stays";
+        EXPECT_EQ(MS_model_FindRow(kSpareModel), 0);
+        EXPECT_EQ(slurp(path), bad);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+%RUNMODE 99
+%LOGFILE list.log
+%ECHOFLAG Y
+%TRANSFER demo.xfr
+%DRIVE C

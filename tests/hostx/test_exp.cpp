@@ -1,0 +1,286 @@
+// Export of a drawing built here, byte for byte against member bodies
+// written out by hand, at releases 1920 and 2110; the buffer's capacity.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "hostx/code.h"
+#include "hostx/elem.h"
+#include "hostx/exp.h"
+#include "hostx/file.h"
+#include "hostx/job.h"
+#include "hostx/rec.h"
+#include "store/attr.h"
+#include "store/elem.h"
+#include "store/cont.h"
+#include "store/sec.h"
+#include "tests/store/fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// Host reals of the values the drawing uses.
+constexpr std::uint32_t H0 = 0, H1 = 0x41100000u, H2 = 0x41200000u, H3 = 0x41300000u, H4 = 0x41400000u,
+                        H5 = 0x41500000u, H6 = 0x41600000u, H10 = 0x41A00000u, Hm2 = 0xC1200000u,
+                        Hm1 = 0xC1100000u, Hhalf = 0x40800000u;
+
+class Export : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        HX_job_Reset();
+        StyleTable.clear();
+        const std::string dir = std::string(KV_SOURCE_DIR) + "/data/hostx/";
+        HX_code_ReadTableFile(dir + kPcToHostFile, CODETABLES.toHost.one, &CODETABLES.toHost.two);
+        CODETABLES.toHost.loaded = true;
+        ExchangeRunMode = 2;
+        EXCHCTL.card_image = -1;
+        std::snprintf(EXCHCTL.transfer_file, sizeof EXCHCTL.transfer_file, "%s", dir_.file("out.xfr").c_str());
+        std::snprintf(EXCHCTL.record_limit, sizeof EXCHCTL.record_limit, "4000");
+    }
+    void TearDown() override {
+        ExchangeRunMode = 0;
+        HX_job_Reset();
+        StoreTest::TearDown();
+    }
+    void store(std::int16_t type, std::int16_t subtype, std::int16_t style, std::vector<float> payload) {
+        std::vector<std::uint32_t> d;
+        for (float f : payload) d.push_back(bits(f));
+        std::int16_t spec[8] = {type, subtype, 1, style, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(d.size()), d.data(), serial, h, st);
+        ASSERT_EQ(st, 0) << type;
+        // Colour 0: no attribute byte 5, so no style record at any release.
+        std::int16_t rec[kAttributeWords];
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(h, rec, len);
+        rec[5] = 0;
+        MS_attr_PackDirectoryEntry(h, rec);
+    }
+    // The member body of the file written, as words.
+    std::vector<std::uint32_t> body() {
+        std::ifstream in(dir_.file("out.xfr"), std::ios::binary);
+        std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+        std::vector<std::uint32_t> w;
+        for (std::size_t i = 128; i + 4 <= b.size() - 108; i += 4)
+            w.push_back(std::uint32_t{b[i]} << 24 | std::uint32_t{b[i + 1]} << 16 | std::uint32_t{b[i + 2]} << 8 |
+                        b[i + 3]);
+        return w;
+    }
+    std::int16_t exportDrawing() {
+        int error = 0;
+        HX_exp_Prepare(error);
+        EXPECT_EQ(error, 0);
+        HxListEntry e;
+        std::strcpy(e.id, "PLAN");
+        std::strcpy(e.field, "SHEETS");
+        int first = 1;
+        std::int16_t status = 0;
+        HX_exp_WriteDrawing(first, 1, e, error, status);
+        return status;
+    }
+    TempDir dir_;
+};
+
+TEST_F(Export, MemberBodyByteForByte) {
+    store(1, 0, 7, {1, 2});          // point, style 7: class 7
+    store(1, 1, 5, {3, 4});          // subtype 1: class 2
+    store(1, 2, 5, {5, 6});          // subtype 2: class 1
+    store(2, 0, 8, {0, 1, 0, 0, 10});  // style 8: kind 14 {normal, start, length}
+    store(2, 0, 112, {0, 1, 0, 0, 10});  // style 112: class 0 and a style record
+    store(3, 0, 2, {1, 2, 3, 0, 0.5f});  // arc, style 2
+    store(3, 0, 112, {1, 2, 1, 0, 0});   // circle, style 112: class 0 and a style record
+    store(21, 0, 1, {3, 1, 2, 3, 4, 5, 6});  // curve through 3 points
+    store(2002, 5, 0, {1, 2, 2, 0, 0});      // composite circle, style 0: radius -2
+    for (std::int16_t release : {1920, 2110}) {
+        SCOPED_TRACE(release);
+        HostReleaseLevel = release;
+        StyleTable.clear();
+        ASSERT_EQ(exportDrawing(), 0);
+        std::vector<std::uint32_t> records = {
+            // placement of level 0 (class 1, kind 5): the container's placement
+            0x15000006u, H0, H0, H1, H0, H1,
+            // coded record -29: four groups of 0, 0, 0, the bits of 9.0, twelve zeros
+            0x1F000042u, 0xFFE30440u};
+        for (int g = 0; g < 4; ++g) {
+            records.insert(records.end(), {0, 0, 0, 0x41100000u});
+            records.insert(records.end(), 12, 0);
+        }
+        records.insert(records.end(), {0x1F00001Eu, 0xFFE4041Cu});
+        records.insert(records.end(), 28, 0);
+        // The elements are stored with word 2 of their attributes set: their
+        // own records carry the changed bit, the style records do not.
+        constexpr std::uint32_t C = 0x80000000u;
+        const std::vector<std::uint32_t> elements = {
+            C | 0x71000003u, H1, H2,                      // point class 7 kind 1
+            C | 0x21000003u, H3, H4,                       // point class 2
+            C | 0x11000003u, H5, H6,                       // point class 1
+            C | 0x0E000006u, H0, H1, H0, H0, H10,          // line style 8: kind 14 class 0
+            C | 0x02000006u, H0, H1, H0, H0, H10,          // line style 112: kind 2 class 0
+            0x3F000002u, 0x01000002u,                   // its style record {index 1, 0, 0, kind 2}
+            C | 0x23000006u, H1, H2, H3, H0, Hhalf,        // arc class 2 kind 3
+            C | 0x03000006u, H1, H2, H1, H0, H0,           // circle class 0
+            0x3F000002u, 0x01000002u,                   // style 12 again: index 1
+            C | 0x1A000009u, 49, H0, H1, H2, H3, H4, H5, H6,  // curve: 49, 0, six coordinates
+            C | 0x31000004u, H1, H2, Hm2,                  // composite circle class 3 kind 1
+        };
+        records.insert(records.end(), elements.begin(), elements.end());
+        if (release >= 2000)
+            // release record: 8, the code, "V12." and "LVL1" in host code, blanks, scale, 8
+            records.insert(records.end(), {8, 0xD4C5E5C2u, 0xE5F1F24Bu, 0xD3E5D3F1u, 0x40404040u, 0x40404040u, H1, 8});
+        const std::uint32_t E = 128 + static_cast<std::uint32_t>(records.size());
+        std::vector<std::uint32_t> expected = {
+            HX_real_ToHost(static_cast<float>(E + 1 - 128)), H1, H1, Hm1, 0, 0, 0};
+        expected.insert(expected.end(), records.begin(), records.end());
+        expected.insert(expected.end(), {0, 0});
+        const auto got = body();
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "body word " << i;
+    }
+}
+
+TEST_F(Export, RecordAtTheCapacityFitsOneWordMoreDoesNot) {
+    // The first records take words 128..229 (6 + 66 + 30); at 1920 no release
+    // record follows, so two points (3 words) and five composite circles (4)
+    // end exactly at 256, the smallest record limit.
+    for (int i = 0; i < 2; ++i) store(1, 0, 0, {1, 2});
+    for (int i = 0; i < 5; ++i) store(2002, 5, 0, {1, 2, 2, 0, 0});
+    std::snprintf(EXCHCTL.record_limit, sizeof EXCHCTL.record_limit, "%d", 256);
+    HostReleaseLevel = 1920;
+    EXPECT_EQ(exportDrawing(), 0);
+    store(1, 0, 0, {1, 2});
+    EXPECT_EQ(exportDrawing(), 2);  // message 1023, the drawing fails
+}
+
+TEST(MemberLayout, TooManyLevels) {
+    HX_rec_AllocBuffer(1000);
+    HxListEntry e;
+    std::int32_t base = 0, last = 0;
+    std::int16_t st = 0;
+    HX_exp_WriteMemberLayout(60, 30, e, 0, base, last, st);
+    EXPECT_EQ(st, kHxLayoutStatus);
+    HX_exp_WriteMemberLayout(60, 29, e, 0, base, last, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(base, 1);
+    HX_rec_FreeBuffer();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Export, CurveCountPastItsPayloadIsRefused) {
+    store(21, 0, 1, {1000, 1, 2});  // claims 1000 points, holds one
+    HostReleaseLevel = 1920;
+    EXPECT_EQ(exportDrawing(), 1);  // the drawing goes out with a warning
+    EXPECT_EQ(HXEXP.refused[13], 1);
+}
+
+TEST(ExitStatus, OfTheBatchRun) {
+    EXCHCTL.drawing_status = 0;
+    EXPECT_EQ(HX_job_ExitStatus(0), 0);
+    EXPECT_EQ(HX_job_ExitStatus(-5), 1);
+    EXPECT_EQ(HX_job_ExitStatus(4), 4);
+    EXCHCTL.drawing_status = 2;  // a drawing failed in the batch run, which returns 0
+    EXPECT_EQ(HX_job_ExitStatus(0), 4);
+    EXCHCTL.drawing_status = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A catalogue run exports the current drawing for each listed line; with the
+// expand option two lines naming the same drawing give one member.
+TEST_F(Export, CatalogueRunWritesListedDrawingsOnceWithExpand) {
+    store(1, 0, 0, {1, 2});
+    for (int expand : {0, 1}) {
+        SCOPED_TRACE(expand);
+        const std::string ctl = dir_.file("run.ctl");
+        std::ofstream(ctl) << "%RUNMODE 5\n%LOGFILE " << dir_.file("run.log") << "\n%ECHOFLAG N\n%TRANSFER "
+                           << dir_.file("out.xfr") << "\n%RELEASE 19\n%RECLIMIT 4000\n%EXPFLAG 1\n%EXPAND " << expand
+                           << "\n%CARD 1\n%NOTEFORM 1\n%DRIVE C\n%DIRECTORY DEMO SHEETS\nPLAN\nPLAN\n";
+        char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str())};
+        ASSERT_EQ(HX_job_Run(2, argv), 0);
+        std::vector<HxMember> members;
+        ASSERT_EQ(HX_file_ListMembers(EXCHCTL.transfer_file, "????????????????????", 10, members), 0);
+        EXPECT_EQ(members.size(), expand ? 1u : 2u);
+        const std::string log = [&] {
+            std::ifstream in(dir_.file("run.log"));
+            return std::string{std::istreambuf_iterator<char>(in), {}};
+        }();
+        EXPECT_NE(log.find("Drawing translated."), std::string::npos) << log;
+        if (expand) {
+            EXPECT_NE(log.find("Listed twice"), std::string::npos) << log;
+        }
+        // The catalogue keeps its code tables across the run.
+        HX_code_ReadTableFile(std::string(KV_SOURCE_DIR) + "/data/hostx/" + kPcToHostFile, CODETABLES.toHost.one,
+                              &CODETABLES.toHost.two);
+        CODETABLES.toHost.loaded = true;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Export, FailedDrawingGivesFourInACatalogueRunOnly) {
+    for (int i = 0; i < 40; ++i) store(1, 0, 0, {1, 2});  // 120 words: past a limit of 256
+    const std::string ctl = dir_.file("full.ctl");
+    std::ofstream(ctl) << "%RUNMODE 5\n%LOGFILE " << dir_.file("full.log") << "\n%ECHOFLAG N\n%TRANSFER "
+                       << dir_.file("full.xfr") << "\n%RELEASE 19\n%RECLIMIT 256\n%EXPFLAG 1\n%EXPAND 0\n%CARD 1\n"
+                       << "%NOTEFORM 1\n%DRIVE C\n%DIRECTORY DEMO SHEETS\nPLAN\n";
+    char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str())};
+    EXPECT_EQ(HX_job_Run(2, argv), 4);
+    EXPECT_FALSE(std::ifstream(dir_.file("full.xfr")).good()) << "nothing written, no empty file left";
+    ExchangeRunMode = 1;
+    EXPECT_EQ(HX_job_Run(2, argv), 0);
+    ExchangeRunMode = 2;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Export, StyleRecordsOfExplicitStyles) {
+    // Styles 203 and 205, then 205 again: indexes 1, 2, 2, size kind 2, and
+    // the explicit value (2.5) as a host real.
+    for (int i = 0; i < 3; ++i) store(1, 0, 0, {1, 2});
+    ElementHandle h{}, next{};
+    int k = 0;
+    const std::int16_t styles[3] = {203, 205, 205};
+    for (MS_cont_NextElement(h, next); next.number != 0; h = next, MS_cont_NextElement(h, next)) {
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(next, type, sub, flag, len);
+        if (type != 1 || k >= 3) continue;
+        ASSERT_EQ(MS_elem_SetSecondaryValue(next, styles[k++], 2.5f), 0);
+    }
+    ASSERT_EQ(k, 3);
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    // After the level table (7 words) and the first records (102 words): three
+    // points, each followed by its style record of two words.
+    std::size_t at = 7 + 102;
+    const std::uint32_t expectedIndex[3] = {1, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w[at] & 0x0F00FFFFu, 0x01000003u);  // kind 1, three words
+        at += 3;
+        EXPECT_EQ(w[at], 0x3F000003u);                // style record, class 3 kind 15, two payload words
+        EXPECT_EQ(w[at + 1], expectedIndex[i] << 24 | 2u);
+        EXPECT_EQ(w[at + 2], 0x41280000u);            // 2.5
+        at += 3;
+    }
+}
+
+}  // namespace

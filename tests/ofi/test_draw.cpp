@@ -1,0 +1,206 @@
+// Drawing records against their hand-written images; the state that keeps
+// colour, line-type and weight records from repeating; counts out of range;
+// the scramble and its inverse; raster data from a file.
+#include <fstream>
+#include <functional>
+
+#include "dispsvc/seg.h"
+#include "tests/ofi/fixture.h"
+
+using OfiDrawTest = OfiTest;
+
+namespace {
+
+DashState dash() {
+    DashState d{};
+    d.count = 2;
+    d.length[0] = 4.0;
+    d.length[1] = 2.5;
+    d.index = 1;
+    d.offset = 0.75;
+    d.width = 3.9;
+    return d;
+}
+
+}  // namespace
+
+TEST_F(OfiDrawTest, RecordsAsTheyAreLaidOut) {
+    BlockMDFIL& f = KV_u02_Blocks().MDFIL;
+    const double two[4] = {10, 20, 30, 40};
+    const DashState d = dash();
+    const double dl[4] = {1, 2, 3, 4}, dc[6] = {0, 0, 10, 0, 5, 5}, c[6] = {1, 2, 3, 4, 5, 6};
+    const double at78[2] = {7, 8}, at12[2] = {1, 2};
+    const double attr16[3] = {10.4, 20.6, 3}, attr32[3] = {-1.2, 2, 3};
+    const double rp[2] = {100.4, 200.6};
+    const std::uint8_t palette[6] = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}, data[3] = {1, 2, 3};
+    const OfiPicture pic{0x11223344, 5, 6, 7, 8, 1.5, -2.0, 9, 0, palette, data, 3};
+    const char dbcs[4] = {0x00, 0x1B, char(0x88), char(0x9F)};
+    const struct {
+        const char* image;
+        std::function<int()> write;
+        int mode = 0;
+    } cases[] = {
+        {"line_short", [&] { return OFI_ofi_DrawLine(2, two); }},
+        {"line_long_flag", [&] { f.longFormPolylines = 1; return OFI_ofi_DrawLine(2, two); }},
+        {"dash_line", [&] { return OFI_ofi_DrawDashLine(&d, 2, dl); }},
+        {"dash_circle", [&] { return OFI_ofi_DrawDashCircle(&d, 1, dc); }},
+        {"text_sbcs", [&] { return OFI_ofi_DrawSBCSText(at78, 5, "A\x18\x19\x1A\x1B"); }},
+        {"text_dbcs_0", [&] { return OFI_ofi_DrawDBCSText(at12, 4, dbcs); }, 0},
+        {"text_dbcs_1", [&] { return OFI_ofi_DrawDBCSText(at12, 4, dbcs); }, 1},
+        {"text_dbcs_2", [&] { return OFI_ofi_DrawDBCSText(at12, 4, dbcs); }, 2},
+        {"slant_half", [] { return OFI_ofi_SetTextSlant(0.5); }},
+        {"angle_half", [] { return OFI_ofi_SetTextAngle(0.5); }},
+        {"slant_minus90", [] { return OFI_ofi_SetTextSlant(-90); }},
+        {"angle_minus90", [] { return OFI_ofi_SetTextAngle(-90); }},
+        {"weight", [] { return OFI_ofi_SetLineWeight(2.6); }},
+        {"raster_position", [&] { return OFI_ofi_SetRasterPosition(rp, 1.2345, 3, 7, 8, 5); }},
+        {"picture_0", [&] { return OFI_ofi_DrawPicture(&pic); }},
+        {"bound_start", [] { return OFI_ofi_SetBound('R', 0); }},
+        {"bound_end", [] { return OFI_ofi_SetBound('R', 1); }},
+        {"bound_info", [] { return OFI_ofi_SetBoundInfo('X', 0, '2'); }},
+        {"circle", [&] { return OFI_ofi_DrawCircle(c); }},
+        {"attr_16", [&] { return OFI_ofi_SetTextAttr(attr16); }},
+        {"attr_32", [&] { return OFI_ofi_SetTextAttr(attr32); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.image);
+        SetUp();
+        f.textMode = k.mode;
+        int r = -9;
+        const Bytes got = written([&] { r = k.write(); });
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(got, images(k.image));
+    }
+}
+
+TEST_F(OfiDrawTest, LongFormsByLength) {
+    std::vector<double> pts(2 * 128, 1.0);
+    const Bytes line = written([&] { EXPECT_EQ(OFI_ofi_DrawLine(128, pts.data()), 0); });
+    ASSERT_EQ(line.size(), 8u + 512u);
+    EXPECT_EQ(Bytes(line.begin(), line.begin() + 8), (Bytes{0x1B, '$', 'D', 255, 0x00, 0x01, 0, 0}));
+    const Bytes line3 = written([&] { EXPECT_EQ(OFI_ofi_DrawLine(3, pts.data()), 0); });
+    EXPECT_EQ(Bytes(line3.begin(), line3.begin() + 4), (Bytes{0x1B, '$', 'D', 6}));   // no scramble
+    EXPECT_EQ(line3[4], 1);
+
+    // Text of 254 bytes: short form, 129 words; 255 bytes: long form, 130 words and a blank.
+    const std::string t254(254, 'x'), t255(255, 'x'), t600(600, 'x');
+    const double at[2] = {0, 0};
+    const Bytes a = written([&] { OFI_ofi_DrawSBCSText(at, 254, t254.data()); });
+    ASSERT_EQ(a.size(), 4u + 4u + 254u);
+    EXPECT_EQ(a[3], 129);
+    const Bytes b = written([&] { OFI_ofi_DrawSBCSText(at, 255, t255.data()); });
+    ASSERT_EQ(b.size(), 8u + 4u + 256u);
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 8), (Bytes{0x1B, '$', 'K', 255, 130, 0, 0, 0}));
+    EXPECT_EQ(b.back(), ' ');
+    const Bytes c = written([&] { OFI_ofi_DrawSBCSText(at, 600, t600.data()); });
+    EXPECT_EQ(c.size(), 8u + 4u + 512u);   // cut at 512
+}
+
+TEST_F(OfiDrawTest, StateRecordsAreWrittenOnlyOnChange) {
+    BlockMDFIL& f = KV_u02_Blocks().MDFIL;
+    // Pattern mode: 203 twice writes one record (19); then 3 writes 16.
+    f.patternLineStyle = 1;
+    Bytes want = images("type_203_pattern");
+    const Bytes t3 = images("type_3");
+    want.insert(want.end(), t3.begin(), t3.end());
+    EXPECT_EQ(written([] {
+                  EXPECT_EQ(OFI_ofi_SetLineStyle(203), 0);
+                  EXPECT_EQ(OFI_ofi_SetLineStyle(203), 0);
+                  EXPECT_EQ(OFI_ofi_SetLineStyle(3), 0);
+                  EXPECT_EQ(OFI_ofi_SetLineStyle(9), 1);   // outside the table
+              }),
+              want);
+    // Colour: 12 is out of range with the range flag 0 and becomes 0, which is current.
+    f.colourRange = 0;
+    f.colour = 0;
+    EXPECT_TRUE(written([] { EXPECT_EQ(OFI_ofi_SetDrawColor(12), 1); }).empty());
+    f.colour = 5;
+    EXPECT_EQ(written([] { EXPECT_EQ(OFI_ofi_SetDrawColor(12), 0); }), images("colour_0"));
+    EXPECT_EQ(f.colour, 0);
+    // Weight: equal weights write nothing; out-of-range weights are 0.
+    f.lineWeight = 3;
+    EXPECT_TRUE(written([] { EXPECT_EQ(OFI_ofi_SetLineWeight(3.2), 0); }).empty());
+    EXPECT_EQ(written([] { OFI_ofi_SetLineWeight(40000); }), (Bytes{0x1B, '$', '3', 1, 0, 0}));
+}
+
+TEST_F(OfiDrawTest, BadCountsWriteNothing) {
+    const double pts[4] = {0, 0, 1, 1};
+    std::vector<std::int32_t> stream = {193, 0, 0, 129, 100, 0, 129, 100, 50};
+    KV_u02_Blocks().MDFIL.originX = 10;
+    KV_u02_Blocks().MDFIL.originY = 20;
+    EXPECT_EQ(written([&] { EXPECT_EQ(OFI_ofi_DrawFill(9, stream.data()), 0); }), images("fill"));
+    const Bytes none = written([&] {
+        EXPECT_EQ(OFI_ofi_DrawLine(1, pts), -1);
+        EXPECT_EQ(OFI_ofi_DrawLine(501, pts), -1);
+        EXPECT_EQ(OFI_ofi_DrawFill(8, stream.data()), 1);
+        stream[0] = 129;
+        EXPECT_EQ(OFI_ofi_DrawFill(9, stream.data()), 1);
+        stream[0] = 193;
+        stream[3] = 134;   // an arc needs two points: the stream ends inside it
+        EXPECT_EQ(OFI_ofi_DrawFill(9, stream.data()), 1);
+        EXPECT_EQ(OFI_ofi_WriteDrawInfo('Q', pts, 3), 1);
+        EXPECT_EQ(OFI_ofi_WriteDrawInfo('Q', pts, 502), 1);
+    });
+    EXPECT_TRUE(none.empty());
+    // Coordinates far outside 16 bits are held at its ends.
+    const double far[4] = {1e9, -1e9, 0, 0};
+    KV_u02_Blocks().MDFIL.longFormPolylines = 1;
+    const Bytes clamped = written([&] { OFI_ofi_DrawLine(2, far); });
+    EXPECT_EQ(Bytes(clamped.begin() + 8, clamped.begin() + 12), (Bytes{0xFF, 0x7F, 0x00, 0x80}));
+}
+
+TEST_F(OfiDrawTest, ScrambleIsAPermutationUndoneByItsInverse) {
+    std::uint8_t all[256], seen[256] = {};
+    for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i);
+    EXPECT_EQ(OFI_ofi_ImageMagic(1, 256, all), 256);
+    for (int i = 0; i < 256; ++i) seen[all[i]]++;
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(seen[i], 1) << i;
+    EXPECT_EQ(OFI_ofi_ImageMagic(2, 256, all), 256);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(all[i], i);
+}
+
+TEST_F(OfiDrawTest, DoubleByteCharacters) {
+    const struct { int in; int result; int out; } cases[] = {
+        {0x0041, 0, 0x0041}, {0x889F, 0, 0x1001}, {0x8140, 0, 0x0101}, {0x8180, 0, 0x0140},
+        {0xE040, 1, 0x3F01}, {0xFC40, 4, 0x7701}, {0xA040, -1, 0x7777}, {0x817F, -1, 0x7777}, {0x8130, -1, 0x7777},
+    };
+    for (const auto& c : cases) {
+        std::int16_t out = 0x7777;
+        EXPECT_EQ(OFI_ofi_ConvertDBCSChar(c.in, &out), c.result) << std::hex << c.in;
+        EXPECT_EQ(static_cast<std::uint16_t>(out), c.out) << std::hex << c.in;
+    }
+}
+
+TEST_F(OfiDrawTest, RasterDataAfterTheHeader) {
+    const Bytes raster = readImages(std::string(KV_TEST_DATA) + "/ofi/raster.hex").at("raster");
+    const std::string r = path("r.dat");
+    { std::ofstream(r, std::ios::binary).write(reinterpret_cast<const char*>(raster.data()), std::streamsize(raster.size())); }
+    std::int32_t w = 0, h = 0, v = 0;
+    EXPECT_EQ(OFI_ofi_GetRasterData(r.c_str(), &w, &h, &v), 128);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(v, 12);
+    EXPECT_EQ(written([&] { EXPECT_EQ(OFI_ofi_DrawRasterData(r.c_str()), 0); }), images("raster_data"));
+    // Shorter than its header: no record.
+    const std::string s = path("s.dat");
+    { std::ofstream(s, std::ios::binary).write(reinterpret_cast<const char*>(raster.data()), 100); }
+    EXPECT_TRUE(written([&] { EXPECT_EQ(OFI_ofi_DrawRasterData(s.c_str()), 2); }).empty());
+    EXPECT_EQ(OFI_ofi_GetRasterData(path("none").c_str(), &w, &h, &v), 2);
+    // A read failing inside the data leaves the record incomplete: the error word is set
+    // and nothing more is written.
+    ASSERT_EQ(OFI_ofi_InitialOfiFile(path("x.ofi").c_str()), 0);
+    KV_sys_FailRead(2);
+    EXPECT_EQ(OFI_ofi_DrawRasterData(r.c_str()), 2);
+    EXPECT_NE(error(), 0);
+    EXPECT_EQ(OFI_ofi_WriteEndCode(), 1);
+    OFI_ofi_DiscardOfiFile();
+    EXPECT_FALSE(exists(path("x.ofi")));
+    KV_u02_Blocks().MDFIL.error = 0;
+    // Palette kind 8: 768 palette bytes; (24 + 768 + 3 + 1) / 2 words.
+    std::vector<std::uint8_t> pal(768, 7);
+    const std::uint8_t data[3] = {1, 2, 3};
+    const OfiPicture pic{1, 0, 0, 0, 0, 0, 0, 0, 8, pal.data(), data, 3};
+    const Bytes p = written([&] { EXPECT_EQ(OFI_ofi_DrawPicture(&pic), 0); });
+    ASSERT_EQ(p.size(), 8u + 796u);
+    EXPECT_EQ(le::u32(&p[4]), 398u);
+}

@@ -1,0 +1,296 @@
+// Plot jobs: a small drawing against its golden file, the sequencing of
+// entries and failures, overplots, and the renderer state put back.
+#include <filesystem>
+
+#include "dispsvc/lsr.h"
+#include "dispsvc/scnt.h"
+#include "dispsvc/sval.h"
+#include "ofi/job.h"
+#include "ofi/sched.h"
+#include "tests/ofi/fixture.h"
+
+namespace {
+
+// An outside model with a view element, owning what is added.
+struct Drawing {
+    int model, view;
+    explicit Drawing(int m) : model(m) {
+        KV_u01_AddModel(m);
+        const std::int32_t head[20] = {3005, 0, 1};
+        view = KV_u01_AddElement(m, head, nullptr, 0);
+        KV_u01_SetView(m, view, 1);
+    }
+    int add(int type, const std::vector<double>& reals, int colour = 0, int style = 0) const {
+        std::int32_t head[20] = {};
+        head[0] = type;
+        head[2] = 1;
+        head[3] = style;
+        head[5] = colour;
+        head[8] = view;
+        std::vector<std::int32_t> data;
+        for (double r : reals) KV_u01_PutReal(data, r);
+        return KV_u01_AddElement(model, head, data.data(), static_cast<int>(data.size()));
+    }
+};
+
+class OfiJobTest : public OfiTest {
+protected:
+    void SetUp() override {
+        OfiTest::SetUp();
+        OFI_ofi_SetSleep([](int) {});
+        SSR_lsr_SystemInitialize();
+        std::memcpy(&KV_u02_Blocks().OUTPARM, "PRN1", 4);
+        std::snprintf(KV_u02_Blocks().KVHC.printer[0], 50, "INK,3");
+    }
+    void TearDown() override {
+        OFI_ofi_SetSleep(nullptr);
+        OfiTest::TearDown();
+    }
+    // Registers drawing `id` of model m: centre (50, 40), scale 1, 100 x 80.
+    static void registerDrawing(const std::string& id, int m, char kind = 'D') {
+        KvDrawing d;
+        d.id = id;
+        d.model = m;
+        d.kind = kind;
+        const double plot[11] = {50, 40, 1, 0, 1, 80, 100, 0, 0, 0, 0};
+        std::memcpy(d.plot, plot, sizeof plot);
+        KV_drm_Register(d);
+    }
+    // Schedule entry n (1-based) at position n.
+    ScheduleEntry& entry(int n, const std::string& id, const std::string& file, int copies = 5) {
+        BlockSCHEDULE& s = KV_u02_Blocks().SCHEDULE;
+        s.count = std::max(s.count, n);
+        s.order[n - 1] = n;
+        ScheduleEntry& e = s.entry[n - 1];
+        std::snprintf(e.drawing, sizeof e.drawing, "%-20s", id.c_str());
+        std::snprintf(e.fileName, sizeof e.fileName, "%s", file.c_str());
+        std::memcpy(e.group, "GRP", 4);
+        std::memcpy(e.user, "USER", 5);
+        e.drive = 'C';
+        e.paper = '4';
+        e.copies = copies;
+        return e;
+    }
+    std::string control() const {
+        const Bytes b = readFile(dir.file("plot.ctl"));
+        return std::string(b.begin(), b.end());
+    }
+    static std::string codes(const Bytes& b) {
+        std::vector<Record> r;
+        if (!walk(b, r)) return "<misframed>";
+        std::string s;
+        for (const Record& x : r) s += std::string(1, x.cls) + x.code + " ";
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(OfiJobTest, ASmallDrawing) {
+    const Drawing d(1);
+    d.add(2, {0, 1, 20, 10, 90}, 3);        // y = 20 from x = 10 to 90
+    d.add(2, {1, 0, 30, -60, -5}, 3, 104);  // x = 30 from y = 60 to 5, dashed
+    d.add(3, {50, 40, 10, 0, 6.283185307179586}, 4);
+    d.add(1, {55, 30}, 5);
+    registerDrawing("SMALL", 1);
+    const std::string f = path("small.ofi");
+    entry(1, "SMALL", f);
+    ASSERT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    const Bytes b = readFile(f);
+    EXPECT_EQ(b, readImages(std::string(KV_TEST_DATA) + "/ofi/job_small.hex").at("file")) << codes(b);
+    EXPECT_EQ(control(), f + "/  5/001\n");
+}
+
+TEST_F(OfiJobTest, AControlLineThatCannotBeWrittenKeepsNoFile) {
+    const Drawing d(1);
+    d.add(2, {0, 1, 20, 10, 90}, 3);
+    registerDrawing("SMALL", 1);
+    const std::string f = path("p.ofi");
+    entry(1, "SMALL", f, 1000);
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), ofisched::kCopiesOutOfRange);
+    EXPECT_EQ(control(), "");
+    EXPECT_FALSE(exists(f));
+    // A control file that cannot be written: 80, and the file goes as a failed one.
+    KV_u02_Blocks().SCHEDULE.entry[0].copies = 1;
+    env.set("KV410F02_CTLFILE", path("no/plot.ctl").c_str());
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), ofijob::kControlLine);
+    EXPECT_FALSE(exists(f));
+    // With the control line switched off the file stays and no line is wanted.
+    KV_u02_Blocks().OUTPARM.noControlLine = 1;
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    EXPECT_TRUE(exists(f));
+}
+
+TEST_F(OfiJobTest, AFailedEntryEndsTheRunAndKeepsWhatWasBefore) {
+    const Drawing d(1);
+    d.add(2, {0, 1, 20, 10, 90}, 3);
+    registerDrawing("SMALL", 1);
+    const std::string first = path("1.ofi"), second = path("no/2.ofi"), third = path("3.ofi");
+    entry(1, "SMALL", first);
+    entry(2, "SMALL", second);
+    entry(3, "SMALL", third);
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), 3);   // the error word: not found
+    EXPECT_TRUE(exists(first));
+    EXPECT_FALSE(exists(third));
+    EXPECT_EQ(control(), first + "/  5/001\n");
+    EXPECT_EQ(error(), 0);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 2);   // the first file and the control file
+
+    // A run failing after its file was opened leaves an older file of that name.
+    KV_u02_Blocks().SCHEDULE.count = 1;
+    { std::ofstream(first) << "older"; }
+    KV_sys_FailWrite(2);   // the header goes, the first record of the command header fails
+    EXPECT_LT(OFI_ofi_MakeOfiFile(), 0);
+    EXPECT_EQ(readFile(first).size(), 5u);
+    files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(OfiJobTest, ADrawingThatCannotBeOpenedEndsTheRunBeforeAnyFile) {
+    KV_u01_AddModel(9);   // the active model, which the run goes back to
+    C_mltmi_miactv(9);
+    const Drawing d(1);
+    registerDrawing("SMALL", 1);
+    KV_drm_Find("SMALL")->openResult = 20;
+    entry(1, "SMALL", path("p.ofi"));
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), 12);
+    EXPECT_FALSE(exists(path("p.ofi")));
+    KV_drm_Find("SMALL")->openResult = 99;
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), 23);
+    KV_drm_Find("SMALL")->openResult = 0;
+    KV_drm_Find("SMALL")->plotResult = 1;
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), 23);
+    EXPECT_FALSE(exists(path("p.ofi")));
+    EXPECT_EQ(KV_drm_Calls().back(), "close 1");
+}
+
+TEST_F(OfiJobTest, AnEmptyScheduleRestoresTheRenderer) {
+    const double window[4] = {1, 2, 0.5, 3};
+    SSR_sval_Window(window);
+    SSR_sval_MMPixel(7.0);
+    SSR_scnt_ShowWidth(0);
+    SSR_scnt_ShowFill(0);
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    EXPECT_EQ(DISPCTX.vs.window[0], 1);
+    EXPECT_EQ(DISPCTX.vs.window[3], 3);
+    EXPECT_EQ(DISPCTX.mmPixel, 7.0);
+    EXPECT_EQ(SSR_qcnt_ShowWidth(), 0);
+    EXPECT_EQ(SSR_qcnt_ShowFill(), 0);
+    EXPECT_EQ(KV_msg_Lines(), (std::vector<std::string>{"clear 50"}));
+    // Counts beyond their blocks end the run before anything is written.
+    KV_u02_Blocks().SCHEDULE.count = 101;
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), ofijob::kNoTraversal);
+    KV_u02_Blocks().SCHEDULE.count = 1;
+    KV_u02_Blocks().SCHEDULE.order[0] = 0;
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), ofijob::kNoTraversal);
+    entry(1, "SMALL", path("p.ofi")).overplots = 51;
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), ofijob::kNoTraversal);
+    EXPECT_TRUE(KV_drm_Calls().empty());
+}
+
+TEST_F(OfiJobTest, EachOverplotIdentifierPrecedesItsElements) {
+    for (int m = 1; m <= 3; ++m) {
+        const Drawing d(m);
+        d.add(2, {0, 1, 10.0 * m, 10, 90}, m + 1);
+        registerDrawing("D" + std::to_string(m), m);
+    }
+    const std::string f = path("p.ofi");
+    ScheduleEntry& e = entry(1, "D1", f);
+    e.overplots = 2;
+    std::snprintf(e.overplot[0], 21, "%-20s", "D2");
+    std::snprintf(e.overplot[1], 21, "%-20s", "D3");
+    ASSERT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    const std::string c = codes(readFile(f));
+    const std::size_t body = c.find("!R ");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(c.substr(body), "!R $C $D !O $C $D !O $C $D @E ") << c;
+}
+
+TEST_F(OfiJobTest, FormatDrawingAndOverlays) {
+    // The drawing is written as overlays: one found, one missing.
+    const Drawing base(1), over(2), format(3);
+    over.add(2, {0, 1, 20, 10, 90}, 6);
+    format.add(2, {0, 1, 30, 10, 90}, 7);
+    registerDrawing("BASE", 1, 'O');
+    registerDrawing("OVER", 2);
+    registerDrawing("FMT", 3);
+    KV_drm_Find("FMT")->user = "FORMAT";
+    KvOverlayRecord shown{}, gone{};
+    shown.shown = gone.shown = 1;
+    std::memcpy(shown.drawing, "OVER                ", 20);
+    std::memcpy(gone.drawing, "GONE                ", 20);
+    KV_f02_SetOverlays(1, {shown, gone});
+    const std::string f = path("p.ofi");
+    ScheduleEntry& e = entry(1, "BASE", f);
+    e.formatFlag = 1;
+    std::snprintf(e.formatDrawing, 21, "%-20s", "FMT");
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), ofijob::kOverlayMissing);
+    const Bytes b = readFile(f);
+    const std::string c = codes(b);
+    // The overlay's line, then the format drawing's identifier, its plot area and its line.
+    const std::size_t body = c.find("!R ");
+    ASSERT_NE(body, std::string::npos) << c;
+    EXPECT_EQ(c.substr(body), "!R $C $D !F !R $C $D @E ") << c;
+    EXPECT_NE(c.find("!A "), std::string::npos);
+    EXPECT_EQ(control(), f + "/  5/001\n");
+    EXPECT_EQ(KV_u02_Blocks().FMTOVPLT.formatWord, 0);
+}
+
+TEST_F(OfiJobTest, AFailedCloseDeletesTheFileAndTheRunGoesOn) {
+    const Drawing d(1);
+    d.add(2, {0, 1, 20, 10, 90}, 3);
+    registerDrawing("SMALL", 1);
+    entry(1, "SMALL", path("1.ofi"));
+    entry(2, "SMALL", path("2.ofi"));
+    KV_sys_FailClose(true);
+    EXPECT_NE(OFI_ofi_MakeOfiFile(), 0);
+    KV_sys_FailClose(false);
+    EXPECT_FALSE(exists(path("1.ofi")));
+    EXPECT_FALSE(exists(path("2.ofi")));
+    EXPECT_EQ(control(), "");
+    EXPECT_EQ(KV_drm_Calls(), (std::vector<std::string>{"open SMALL               ", "close 1",
+                                                        "open SMALL               ", "close 1"}));
+}
+
+TEST_F(OfiJobTest, AreaListsWriteTheDrawingOncePerArea) {
+    BlockOFIBT& a = KV_u02_Blocks().OFIBT;
+    auto put32 = [&](std::size_t at, std::int32_t v) { le::put32(a.bytes + at, static_cast<std::uint32_t>(v)); };
+    auto putReal = [&](std::size_t at, double v) { std::memcpy(a.bytes + at, &v, sizeof v); };
+    put32(BlockOFIBT::kLastList, 0);
+    put32(BlockOFIBT::areaCount(0), 2);
+    putReal(BlockOFIBT::scale(0), 1.0);
+    for (int j = 1; j <= 2; ++j) {
+        const std::size_t at = BlockOFIBT::area(0, j);
+        put32(at + 4 * 2, 1);                 // height given
+        put32(at + 4 * 3, 1);                 // width given
+        putReal(at + 24 + 8 * 2, 40.0);       // height
+        putReal(at + 24 + 8 * 3, 50.0);       // width
+        putReal(at + 24 + 8 * 6, 25.0 + 50.0 * (j - 1));   // position x
+        putReal(at + 24 + 8 * 7, 20.0);       // position y
+    }
+    EXPECT_EQ(C_areaflg(2), 0);
+    EXPECT_EQ(C_areaflg(1), 1);   // recomputed: list 0 has areas
+    // The plot area becomes the smallest that encloses both areas: 100 x 40.
+    double area[11] = {50, 40, 1, 0, 1, 80, 100, 0, 0, 0, 0};
+    OFI_ofi_EncloseAreas(area);
+    EXPECT_DOUBLE_EQ(area[6], 100.0);
+    EXPECT_DOUBLE_EQ(area[5], 40.0);
+    EXPECT_EQ(OFI_ofi_SetAreaTransform(0, 2, area), 1);
+    EXPECT_DOUBLE_EQ(KV_u02_Blocks().DRMCM.area[6], 50.0);
+    EXPECT_EQ(OFI_ofi_SetAreaTransform(0, 3, area), 0);
+    EXPECT_EQ(OFI_ofi_SetAreaTransform(1, 1, area), 0);
+
+    const Drawing d(1);
+    d.add(2, {0, 1, 20, 10, 90}, 3);
+    registerDrawing("SMALL", 1);
+    const std::string f = path("p.ofi");
+    entry(1, "SMALL", f);
+    ASSERT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    const std::string c = codes(readFile(f));
+    const std::size_t body = c.find("!R ");
+    ASSERT_NE(body, std::string::npos) << c;
+    EXPECT_EQ(c.substr(body), "!R $C $D $D @E ") << c;
+}

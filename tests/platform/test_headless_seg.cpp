@@ -1,0 +1,66 @@
+// The headless layer's segment roles of the element display: existence,
+// pens and marks per segment, child keys, transforms and polygons.
+#include <gtest/gtest.h>
+
+#include "platform/gwl.h"
+#include "platform/headless.h"
+
+namespace {
+
+class HeadlessSegTest : public ::testing::Test {
+protected:
+    void SetUp() override { GW_layer_Reset(); }
+    void TearDown() override { GW_layer_Reset(); }
+    static HeadlessLayer& Layer() { return static_cast<HeadlessLayer&>(GW_layer_Get()); }
+};
+
+TEST_F(HeadlessSegTest, PensMarksChildrenAndSubtrees) {
+    GW_seg_Open(10);
+    GW_seg_Open(11);
+    GW_draw_SelectPen(3);
+    GW_draw_Polyline({{0, 0}, {0.5f, 0.5f}});
+    GW_seg_Close();
+    GW_seg_Open(12);
+    GW_draw_Polygon({{0, 0}, {0.1f, 0}, {0, 0.1f}});
+    GW_seg_Close();
+    GW_seg_Close();
+    EXPECT_EQ(GW_seg_Exists(11), GW_OK);
+    EXPECT_EQ(GW_seg_Exists(13), GW_NOT_FOUND);
+    std::vector<std::int32_t> kids;
+    ASSERT_EQ(GW_seg_Children(10, kids), GW_OK);
+    EXPECT_EQ(kids, (std::vector<std::int32_t>{11, 12}));
+    const auto& prim = Layer().FindSegment(11)->primitives.at(0);
+    EXPECT_EQ(Layer().ShownPen(11, prim), 3);
+    GW_seg_SetPen(10, 7);  // an outer pen colours what has none of its own below it
+    EXPECT_EQ(Layer().ShownPen(11, prim), 7);
+    GW_seg_SetPen(11, 9);  // the innermost wins
+    EXPECT_EQ(Layer().ShownPen(11, prim), 9);
+    std::int32_t mark = 5;
+    GW_seg_SetMark(11, 1);
+    GW_seg_GetMark(11, mark);
+    EXPECT_EQ(mark, 1);
+    EXPECT_EQ(Layer().FindSegment(12)->primitives.at(0).kind, HeadlessLayer::PrimitiveKind::polygon);
+    EXPECT_EQ(GW_draw_Polygon({{0, 0}, {1, 1}}), GW_BAD_ARG);
+    ASSERT_EQ(GW_seg_Delete(10), GW_OK);
+    EXPECT_EQ(GW_seg_Exists(11), GW_NOT_FOUND);
+    EXPECT_EQ(GW_seg_Exists(12), GW_NOT_FOUND);
+    float w = 0, h = 0;
+    EXPECT_EQ(GW_query_PhysicalSize(w, h), GW_OK);
+    EXPECT_GT(w, h);
+}
+
+TEST_F(HeadlessSegTest, PicksFollowTheTransform) {
+    GW_seg_Open(20);
+    GW_draw_Marker(0.1f, 0.1f);
+    GW_seg_Close();
+    std::vector<GwPath> paths;
+    // World (0.5, 0.5) is device (768, 192) on the default -1..1 view.
+    GW_pick_AtPoint(768, 192, paths);
+    EXPECT_TRUE(paths.empty());
+    ASSERT_EQ(GW_seg_SetTransform(20, {1, 0, 0, 1, 0.4f, 0.4f}), GW_OK);
+    GW_pick_AtPoint(768, 192, paths);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].front(), 20);
+}
+
+}  // namespace
