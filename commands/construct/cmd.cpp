@@ -128,7 +128,8 @@ std::int16_t CON_cmd_ReadReals(std::int16_t n, float* values) {
     std::int16_t count = 0;
     std::int16_t end = 0;
     SES_num_ReadReals(n, count, values, end);
-    if (end == 1) return 0;
+    if (end == 1 || count <= 0) return 0;
+    count = std::min(count, n);
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(values[i])) return 0;
     return count;
