@@ -12,11 +12,13 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "commands/edit/pack.h"
 #include "defaults/record.h"
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
 #include "files/head.h"
+#include "files/verswap.h"
 #include "platform/path.h"
 #include "store/elem.h"
 #include "store/model.h"
@@ -116,9 +118,66 @@ void BM_MemoryCopyOfTheSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * d.bytes);
 }
 
+// The model check a store runs, over the model of n lines.
+void BM_CheckModel(benchmark::State& state) {
+    Drawing d = makeDrawing(static_cast<int>(state.range(0)));
+    const std::int64_t bytes = 32LL * CURMODEL.header.elementLimit + 4LL * CURMODEL.header.heapTop;
+    for (auto _ : state)
+        if (EDT_pack_CheckModel() != 0) state.SkipWithError("check failed");
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+// A host image of n lines (12-dword entries, two-dword record headers and
+// two doubles each), turned to machine order and back.
+struct HostLines {
+    std::vector<std::uint8_t> dir, data;
+};
+HostLines hostLines(int n) {
+    HostLines h;
+    h.dir.assign(48u * static_cast<std::size_t>(n), 0);
+    h.data.assign(24u * static_cast<std::size_t>(n), 0);
+    for (int k = 0; k < n; ++k) {
+        std::uint8_t* e = h.dir.data() + 48 * k;
+        const std::uint32_t w0 = 2u << 16, rec = 6u * static_cast<std::uint32_t>(k) + 1u;
+        std::memcpy(e, &w0, 4);
+        std::memcpy(e + 28, &rec, 4);
+        std::uint8_t* r = h.data.data() + 24 * k;
+        const std::uint32_t head[2] = {6, 12u * static_cast<std::uint32_t>(k) + 1u};
+        std::memcpy(r, head, 8);
+    }
+    HostImage im{h.dir.data(), static_cast<std::uint32_t>(h.dir.size() / 4), h.data.data(), static_cast<std::uint32_t>(h.data.size() / 4)};
+    DWF_ver_SwapImage(im, 2, im.dirDwords + 1, im.dataDwords + 1);
+    return h;
+}
+
+void BM_TurnHostImage(benchmark::State& state) {
+    HostLines h = hostLines(static_cast<int>(state.range(0)));
+    HostImage im{h.dir.data(), static_cast<std::uint32_t>(h.dir.size() / 4), h.data.data(), static_cast<std::uint32_t>(h.data.size() / 4)};
+    for (auto _ : state) {
+        DWF_ver_SwapImage(im, 1, im.dirDwords + 1, im.dataDwords + 1);
+        DWF_ver_SwapImage(im, 2, im.dirDwords + 1, im.dataDwords + 1);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 2 * static_cast<std::int64_t>(h.dir.size() + h.data.size()));
+}
+
+void BM_MemoryCopyOfTheHostImage(benchmark::State& state) {
+    const std::size_t bytes = 72u * static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
 }  // namespace
 
 // 65,534 lines fill the element numbers below the limit of 65,535.
 BENCHMARK(BM_StoreDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryCopyOfTheSameBytes)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckModel)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnHostImage)->Arg(16384)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryCopyOfTheHostImage)->Arg(16384)->Arg(65535)->Unit(benchmark::kMillisecond);

@@ -158,7 +158,7 @@ std::int16_t DWF_file_LoadByPath(const char* path, int index, const char*, int, 
 std::int16_t DWF_file_SaveToPath(const char* path, int flags) {
     EDT_temp_ClearScratchElements();
     const std::int16_t check = EDT_pack_CheckModel();
-    if ((check == 0 || check == 20) && (flags & 1)) EDT_pack_CompactModel();
+    if ((check == 0 || check == 20) && (flags & 1)) EDT_pack_CompactModel(1);
     const bool exists = DWF_fs_CheckAccess(path, kAccessExists) == 0;
     if (exists) {
         if ((flags & 12) != 12) return 13;

@@ -1,6 +1,7 @@
 // files/dfile.cpp — the record chains of directory files.
 #include "files/dfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -198,4 +199,68 @@ std::int16_t DWF_dfile_Create(const DirectoryLocator& where, int folder) {
         return 1;
     }
     return 0;
+}
+
+std::int16_t DWF_dfile_WriteTable(const DirectoryLocator& where, const std::uint8_t* table, int n) {
+    if (n < 0 || (n > 0 && !table)) return 1;
+    // Every slot is taken from its name and checked before the file is
+    // touched: a bad name would write over the header or another slot.
+    std::vector<int> slots;
+    std::vector<std::uint8_t> used(kMaxSlots, 0);
+    for (int i = 0; i < n; ++i) {
+        const char* name = reinterpret_cast<const char*>(table + static_cast<std::size_t>(i) * kDrawingEntryBytes +
+                                                         kEntryFileNameOffset);
+        int slot = 0;
+        for (int c = 0; c < kEntryFileNameChars; ++c)
+            if (name[c] < '0' || name[c] > '9') return 1;
+        for (int c = 2; c < kEntryFileNameChars; ++c) slot = slot * 10 + (name[c] - '0');
+        if (slot == 0 || used[static_cast<std::size_t>(slot)]) return 1;
+        used[static_cast<std::size_t>(slot)] = 1;
+        slots.push_back(slot);
+    }
+    int fd = -1;
+    DirectoryFileHeader h;
+    if (DWF_dfile_Open(where, fd, 2, h) != 0) return 1;
+    bool ok = true;
+    int highest = 0;
+    std::uint8_t record[kRecordBytes];
+    for (int i = 0; i < n && ok; ++i) {
+        DWF_rec_EntryToSlot(table + static_cast<std::size_t>(i) * kDrawingEntryBytes, 1, record);
+        const auto next = static_cast<std::uint16_t>(i + 1 < n ? slots[static_cast<std::size_t>(i) + 1] : 0);
+        const auto prev = static_cast<std::uint16_t>(i > 0 ? slots[static_cast<std::size_t>(i) - 1] : 0);
+        ok = DWF_dfile_WriteSlot(fd, slots[static_cast<std::size_t>(i)], next, prev, record);
+        highest = std::max(highest, slots[static_cast<std::size_t>(i)]);
+    }
+    h.head = static_cast<std::uint16_t>(n > 0 ? slots.front() : 0);
+    h.tail = static_cast<std::uint16_t>(n > 0 ? slots.back() : 0);
+    h.nextNew = static_cast<std::uint16_t>(highest + 1);
+    h.count = static_cast<std::uint16_t>(n);
+    h.freeHead = h.freeTail = 0;
+    // The unused slots below the next never-used one, in rising order.
+    std::uint8_t filler[kDrawingEntryBytes];
+    int previous = 0;
+    for (int i = 1; i < highest && ok; ++i) {
+        if (used[static_cast<std::size_t>(i)]) continue;
+        int after = 0;
+        for (int j = i + 1; j < highest; ++j)
+            if (!used[static_cast<std::size_t>(j)]) {
+                after = j;
+                break;
+            }
+        dwent::clear(filler);
+        dwent::setWord(filler, kEntryFrameMarkOffset, 1);
+        dwent::setWord(filler, kEntryStateOffset, 1);
+        std::memset(filler + kEntryIdentifierOffset, '-', kEntryIdentifierChars);
+        char name[7];
+        DWF_rec_FormatFileName(h.folder, i, name);
+        std::memcpy(filler + kEntryFileNameOffset, name, kEntryFileNameChars);
+        DWF_rec_EntryToSlot(filler, 1, record);
+        ok = DWF_dfile_WriteSlot(fd, i, static_cast<std::uint16_t>(after), static_cast<std::uint16_t>(previous), record);
+        if (previous == 0) h.freeTail = static_cast<std::uint16_t>(i);
+        h.freeHead = static_cast<std::uint16_t>(i);
+        previous = i;
+    }
+    ok = ok && DWF_dfile_WriteHeader(fd, h);
+    ok = ::close(fd) == 0 && ok;
+    return ok ? 0 : 1;
 }

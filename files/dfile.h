@@ -49,3 +49,10 @@ std::int16_t DWF_dfile_Find(const std::uint8_t entry[kDrawingEntryBytes], int fd
 // Creates a new, empty directory file (and its companion): 0; 1 a write
 // failed (the files are removed again); -105 it exists or cannot be made.
 std::int16_t DWF_dfile_Create(const DirectoryLocator& where, int folder);
+// Writes a whole table of n drawings (entries of kDrawingEntryBytes) into a
+// freshly created directory file: each keeps the slot its file name's last
+// four digits give, chained in table order; the slots between them that no
+// drawing uses form the free chain. 0; 1 the file cannot be opened, a write
+// failed, or a file name is refused before anything is written (not six
+// digits, slot 0000, or a slot given twice).
+std::int16_t DWF_dfile_WriteTable(const DirectoryLocator& where, const std::uint8_t* table, int n);

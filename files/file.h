@@ -7,8 +7,9 @@
 // words), the 256-byte header, the 16-byte counts block (four 32-bit counts:
 // element limit, data words, next free element, creation serial), the
 // directory area ((limit - 1) entries of 32 bytes) and the data area
-// ((data words - 1) dwords). Files without the version block (16-bit counts)
-// are of the older layout, which is not read here (status 12).
+// ((data words - 1) dwords). Files without the version block are of the
+// older layout: the header first, four 16-bit counts and 24-byte entries
+// with directory positions for references; they are widened when read.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,7 @@ std::int16_t DWF_file_LoadIntoModel(std::uint16_t model, std::uint16_t role, std
                                     std::uint16_t& row);
 // Reads the open drawing file fd (at its start plus offset) into a new
 // model: 0; 10 the counts do not fit the file or the store; 12 the file is
-// damaged or of the older layout; 60 marked not to be opened; -1 other.
+// damaged; 60 marked not to be opened; -1 other.
 std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t role, std::uint16_t& row,
                                   std::int64_t offset);
 // Writes the current drawing (version block, header, counts, blocks) to fd:
@@ -50,10 +51,14 @@ std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t rol
 std::int16_t DWF_file_SizeForWrite(int fd);
 void DWF_file_WriteBlocks(int fd, std::int16_t& status);
 void DWF_file_ReadBlocks(int fd, std::int16_t& status);
-// The stored-drawing status byte: 0x80, with 0x20 when the header has the O mark.
-void DWF_file_StatusByte(std::uint8_t& status);
-// The element upgrade after loading and storing: not built (nothing to do).
-void DWF_file_UpgradeElements();
+// The header's 6-byte content field: cleared, then byte 0 = 0x80, 0x40 a
+// large model (limit above 14336 or heap top above 16380), 0x20 the O mark,
+// 0x10 an area fill, 0x08 special sizes, 0x04 a raster image. Returns 1 when
+// a raster image was found (files/content.cpp).
+std::int16_t DWF_file_StatusByte(std::uint8_t field[6]);
+std::int16_t DWF_file_HasAreaFill();
+std::int16_t DWF_file_HasSpecialSizes();
+// The defaults' upgrade-at-open switch (csc_file_flag).
 std::int16_t DWF_file_GetStoreOption();
 std::int32_t DWF_file_LoadedFlag();
 // The current container's placement point (not built: the point element is

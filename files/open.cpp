@@ -12,6 +12,7 @@
 #include "commands/edit/pack.h"
 #include "commands/edit/temp.h"
 #include "common/le.h"
+#include "files/blk.h"
 #include "files/cur.h"
 #include "files/dfile.h"
 #include "files/dir.h"
@@ -19,6 +20,7 @@
 #include "files/fs.h"
 #include "files/id.h"
 #include "files/text.h"
+#include "files/upg.h"
 #include "files/ver.h"
 #include "platform/path.h"
 #include "plot/vec.h"
@@ -112,14 +114,6 @@ void DWF_file_FailNthWrite(int n) {
 
 int DWF_file_WriteCount() { return g_writes; }
 
-void DWF_file_StatusByte(std::uint8_t& status) {
-    status = static_cast<std::uint8_t>(0x80 | (DWF_head_StateBlock()[hdr::kOMark] == 'O' ? 0x20 : 0));
-}
-
-void DWF_file_UpgradeElements() {}
-
-std::int16_t DWF_file_GetStoreOption() { return 0; }
-
 namespace {
 std::int32_t g_loadedFlag = 0;
 }
@@ -142,7 +136,7 @@ void DWF_file_WriteBlocks(int fd, std::int16_t& status) {
 }
 
 void DWF_file_ReadBlocks(int fd, std::int16_t& status) {
-    const std::size_t dirBytes = 32u * (CURMODEL.header.elementLimit > 0 ? CURMODEL.header.elementLimit - 1u : 0u);
+    const std::size_t dirBytes = (CURMODEL.header.fileVersion2 < 2 ? 4u : 32u) * (CURMODEL.header.elementLimit > 0 ? CURMODEL.header.elementLimit - 1u : 0u);
     const std::size_t dataBytes = 4u * (CURMODEL.header.heapTop > 0 ? CURMODEL.header.heapTop - 1u : 0u);
     if (!CURMODEL.dirBase || dirBytes > 4u * static_cast<std::size_t>(CURMODEL.dirSize) ||
         dataBytes > 4u * static_cast<std::size_t>(CURMODEL.heapSize) || !DWF_fs_ReadAt(fd, -1, CURMODEL.dirBase, dirBytes)) {
@@ -189,34 +183,55 @@ std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t rol
     };
     std::uint16_t pair[2] = {1, 1};
     const int version = DWF_ver_ReadVersionBlock(fd, offset, pair);
-    if (version != 1) return refuse(12);  // no version block: the older layout is not read
+    if (version < 0) return refuse(12);
+    // With the version block the header follows it and the counts are four
+    // 32-bit words; without it (the older layout) the header starts the file,
+    // the counts are 16-bit and the directory is in the 24-byte form.
+    const bool compact = version == 0;
     const std::uint16_t length = le::u16(h + hdr::kLength);
+    const std::int64_t headerAt = offset + (compact ? 0 : kVersionBlockBytes);
     if (length < 8 || length > kHeaderBytes) return refuse(12);
-    const std::int64_t headerAt = offset + kVersionBlockBytes;
     std::memset(h + 8, 0, kHeaderBytes - 8);
     if (!DWF_fs_ReadAt(fd, headerAt + 8, h + 8, length - 8u)) return refuse(12);
+    const std::int64_t countBytes = compact ? 8 : kCountsBytes;
     std::uint8_t counts[kCountsBytes];
-    if (!DWF_fs_ReadAt(fd, headerAt + length, counts, sizeof counts)) return refuse(12);
+    if (!DWF_fs_ReadAt(fd, headerAt + length, counts, static_cast<std::size_t>(countBytes))) return refuse(12);
     if (h[hdr::kFlags] & 0x80) {
         const int r = MS_model_GetWorkRow();
         std::memcpy(h, saved, sizeof saved);
         if (r) MS_model_ViewStateSlots(2, r);
         return 60;
     }
-    const std::uint32_t limit = le::u32(counts), words = le::u32(counts + 4), nextFree = le::u32(counts + 8),
-                        serial = le::u32(counts + 12);
+    std::uint32_t limit = 0, words = 0, nextFree = 0, serial = 0;
+    if (compact) {
+        limit = le::u16(counts);
+        words = le::u16(counts + 2);
+        nextFree = le::u16(counts + 4);
+        serial = le::u16(counts + 6);
+        // A count that did not fit 15 bits is kept in the header.
+        if (limit == 0x7fff && length >= hdr::kLimit16 + 2 && le::u16(h + hdr::kLimit16) != 0) limit = le::u16(h + hdr::kLimit16);
+        if (words == 0x7fff && length >= hdr::kHeap16 + 2 && le::u16(h + hdr::kHeap16) != 0) words = le::u16(h + hdr::kHeap16);
+    } else {
+        limit = le::u32(counts);
+        words = le::u32(counts + 4);
+        nextFree = le::u32(counts + 8);
+        serial = le::u32(counts + 12);
+    }
     // Counts come from outside: their areas must lie inside the file and the
     // store before anything is made.
-    const std::int64_t blocksAt = headerAt + length + kCountsBytes;
-    const std::int64_t need = 32 * (static_cast<std::int64_t>(limit) - 1) + 4 * (static_cast<std::int64_t>(words) - 1);
-    if (limit < 1 || words < 1 || limit > 0xFFFF || nextFree > limit ||
-        8ull * limit > 524280ull || blocksAt + need > size)
+    const std::int64_t blocksAt = headerAt + length + countBytes;
+    const std::int64_t entryBytes = compact ? 4 : 32;
+    const std::int64_t need = entryBytes * (static_cast<std::int64_t>(limit) - 1) + 4 * (static_cast<std::int64_t>(words) - 1);
+    const std::uint32_t entries = compact ? (limit >= 1 ? (limit - 1) / 6 + 1 : 0) : limit;
+    if (limit < 1 || words < 1 || limit > 0xFFFF || nextFree > limit || 8ull * entries > 524280ull ||
+        blocksAt + need > size)
         return refuse(10);
     le::store<std::uint16_t>(h + hdr::kLength, static_cast<std::uint16_t>(length - 8));
     MS_model_Delete(model);
     std::uint32_t dirDefault = 0, dataDefault = 0;
     MS_model_GetCapacityDefaults(dirDefault, dataDefault);
-    const std::uint32_t dirDwords = std::max(8u * limit, dirDefault), dataDwords = std::max(words, dataDefault);
+    const std::uint32_t dirDwords = std::max({8u * entries, compact ? limit : 0u, dirDefault}),
+                        dataDwords = std::max(words, dataDefault);
     std::uint16_t newRow = 0;
     if (MS_model_AddRow(model, role, 0, 0, dirDwords, dataDwords, 0, newRow) != 0 || MS_model_Select(newRow) != 0)
         return refuse(-1);
@@ -235,9 +250,11 @@ std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t rol
         MS_model_Delete(model);
         return refuse(-1);
     }
+    if (compact) DWF_file_ConvertDirectory(limit, words);
+    DWF_file_ConvertRecords(1, 0, CURMODEL.header.elementLimit, CURMODEL.header.heapTop);
     if (pair[1] == 2) le::store<float>(h + hdr::kPlotScale, 1.0f);
     MS_model_ViewStateSlots(1, newRow);
-    DWF_file_UpgradeElements();
+    DWF_file_UpgradeElements(h + hdr::kOrigin);
     row = newRow;
     return 0;
 }
@@ -419,7 +436,7 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
         return -131;
     EDT_temp_ClearScratchElements();
     const std::int16_t check = EDT_pack_CheckModel();
-    if ((check == 0 || check == 20) && (options & 1)) EDT_pack_CompactModel();
+    if ((check == 0 || check == 20) && (options & 1)) EDT_pack_CompactModel(1);
 
     const DirectoryLocator where = DWF_path_LocatorOf(entry);
     std::int16_t status = DWF_dir_CheckDirectory(where);
@@ -479,11 +496,11 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     std::memset(owner, ' ', 8);
     if (status != 0) return finish(status);
 
-    std::uint8_t content = 0;
+    std::uint8_t content[6];
     DWF_file_StatusByte(content);
     const std::uint8_t* h = DWF_head_StateBlock();
     if (le::u16(h + hdr::kFramePresent) == 1) dwent::setWord(entry, kEntryFrameMarkOffset, 1);
-    if (content & 0x20) dwent::setWord(entry, kEntryOMarkOffset, 1);
+    if (content[0] & 0x20) dwent::setWord(entry, kEntryOMarkOffset, 1);
 
     // Free space first: a store refused for room changes nothing.
     std::string dirPath;
@@ -526,7 +543,7 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     }
     DWF_head_PrepareForStore(entry, storeOwner);
     if (options & 2) DWF_head_StampStoreDate();
-    DWF_head_StateBlock()[hdr::kContent] = content;
+    std::memcpy(DWF_head_StateBlock() + hdr::kContent, content, sizeof content);
     std::int16_t written = DWF_file_SizeForWrite(fd);
     if (written == 0 && ::fsync(fd) != 0) written = -1;
     if (::close(fd) != 0) written = -1;
@@ -542,7 +559,7 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
         const std::int16_t entered = DWF_dir_UpdateRecord(entry, 1, count);
         if (entered != 0 && entered != -134) return finish(15);
     }
-    if (DWF_file_GetStoreOption()) DWF_file_UpgradeElements();
+    if (DWF_file_GetStoreOption()) DWF_file_UpgradeElements(DWF_head_StateBlock() + hdr::kOrigin);
     return finish(0);
 }
 

@@ -475,7 +475,13 @@ void SES_text_Merge(std::int32_t insert, const void* source, std::int32_t source
 void SES_text_GetElementText(const ElementHandle& h, std::int16_t& length, std::int16_t& doubleByte,
                              std::uint8_t* text) {
     std::uint8_t local[kTypedTextBytes + 2] = {};
-    MS_note_GetTextInfo(h, 3, length, doubleByte, local);
+    std::int16_t typesub[2] = {};
+    float rec[6] = {};
+    std::uint32_t style[kNoteStyleValues] = {};
+    Status status = 0;
+    MS_note_GetTextInfo(3, h, typesub, rec, style, length, local, status);
+    if (status != 0) length = 0;
+    doubleByte = status == 0 && NOTEWORKSPACE.bytes == 2 ? 1 : 0;
     length = std::clamp<std::int16_t>(length, 0, kTypedTextBytes / 2);
     const bool single = length == 1 && (doubleByte ? Word(local, 0) : local[0]);
     const std::uint16_t c = doubleByte ? Word(local, 0) : local[0];

@@ -1,19 +1,26 @@
 #include "store/ann.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "commands/annotate/dim.h"
+#include "store/attr.h"
 #include "store/cont.h"
 #include "store/dim.h"
 #include "store/elem.h"
+#include "store/elem_copy.h"
 #include "store/geom.h"
 #include "store/memb.h"
 #include "store/model.h"
+#include "store/note.h"
 #include "store/payload.h"
 #include "store/ref.h"
+#include "store/sel.h"
 #include "store/tol.h"
+#include "store/xfer.h"
 
 namespace pl = ms::payload;
 
@@ -241,4 +248,181 @@ void MS_ann_UpdateValueText(std::int16_t mode, const ElementHandle& h) {
     MS_ann_TrimValueMember(h, 2, 2);
     Status err = 0;
     MS_ann_StoreValueMember(h, 2, 2, words, err);
+}
+
+// --- Moving and copying annotations with their members ---------------------------------
+
+namespace {
+
+bool isDimensionType(std::int16_t t) { return t == 3015 || t == 3016 || (t >= 3019 && t <= 3021); }
+
+void transformAndNormalise(const double from[5], const double to[5], const ElementHandle& h) {
+    MS_geom_TransformElement(from, to, h);
+    Status err = 0;
+    MS_geom_NormalizeElement(h, err);
+}
+
+std::vector<ElementHandle> membersOf(const ElementHandle& h) {
+    std::vector<ElementHandle> out;
+    for (int i = 0; i < 32767; ++i) {
+        ElementHandle m[1];
+        MS_memb_ReadMemberHandles(h, 1, i, m);
+        if (m[0].model == 0 && m[0].number == 0) break;
+        if (m[0].number != 0) out.push_back(m[0]);
+    }
+    return out;
+}
+
+bool isPieceSpline(const ElementHandle& m, std::uint16_t& piece) {
+    std::int16_t t = 0, s = 0, f = 0, len = 0;
+    MS_elem_GetType(m, t, s, f, len);
+    piece = 0;
+    if (t != etype::conic || s != 2) return false;
+    MS_elem_ReadWords(m, 1, 11, &piece);
+    return true;
+}
+
+}  // namespace
+
+void MS_ann_RescaleDimension(const ElementHandle& h, const double from[5], const double to[5]) {
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, subtype, flag, len);
+    if (!isDimensionType(type) || from[4] == 0.0) return;
+    const double r = to[4] / from[4];
+    const bool scaled = std::fabs(r - 1.0) > DistanceTolerance;
+    ElementHandle first[1];
+    MS_memb_ReadMemberHandles(h, 1, 0, first);
+    std::int16_t mt = 0, ms = 0, mf = 0, mlen = 0;
+    MS_elem_GetType(first[0], mt, ms, mf, mlen);
+    if (subtype == 12) {
+        if (!scaled || mlen <= 6) return;
+        std::uint32_t d = 0;
+        MS_elem_ReadData(first[0], 1, 6, &d);
+        const float v = static_cast<float>(std::bit_cast<float>(d) * r);
+        if (std::isfinite(v)) MS_elem_WriteData(first[0], 1, 6, &v);
+    } else if (subtype == 25 || subtype == 26) {
+        if (!scaled || mlen < 5) return;
+        std::uint32_t d[3] = {};
+        MS_elem_ReadData(first[0], 3, 2, d);
+        double p[2] = {std::bit_cast<float>(d[0]), std::bit_cast<float>(d[1])};
+        MS_geom_ChangePlacementD(from, to, p);
+        const float out[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                              static_cast<float>(std::bit_cast<float>(d[2]) * r)};
+        if (std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]))
+            MS_elem_WriteData(first[0], 3, 2, out);
+    } else {
+        MS_ann_UpdateValueText(0, h);
+    }
+}
+
+void MS_ann_TransformComposite(int mode, const double from[5], const double to[5], const ElementHandle& h,
+                               ElementHandle& hOut, Status& status) {
+    hOut = h;
+    ElementHandle owner;
+    std::int16_t ownerType[2] = {};
+    if (MS_ref_GetFirstDimension(h, owner, ownerType) != 0 &&
+        (mode == 11 || !(ownerType[0] == 3011 && ownerType[1] == 2))) {
+        status = kTransformDeferred;
+        return;
+    }
+    if (mode == 11 && !MS_xfer_IsSetUp()) mode = 10;
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, subtype, flag, len);
+    if (type == etype::conic && subtype == 2) {
+        status = kTransformDeferred;
+        return;
+    }
+    status = 0;
+    if (MS_elem_IsTypeInClass(2, type)) {
+        const std::vector<ElementHandle> members = membersOf(h);
+        // A leader label keeps its text's distance from the leader's end in
+        // proportion to the scale.
+        float textOffset[2] = {0, 0};
+        bool relayout = false;
+        if (type == 3018 && subtype == 1) {
+            std::int16_t typesub[2] = {};
+            float rec[6] = {};
+            std::uint32_t style[kNoteStyleValues] = {};
+            std::int16_t n = 0;
+            if (MS_note_GetTextParts(1, h, typesub, rec, style, n, nullptr) == 0) {
+                textOffset[0] = rec[4] - rec[2];
+                textOffset[1] = rec[5] - rec[3];
+                relayout = true;
+            }
+        }
+        if (MS_elem_IsTypeInClass(3, type) && subtype == 12) {
+            // A piece still ahead in the walk is handled first; one handled
+            // already stays selected behind the walk and defers nothing.
+            for (const ElementHandle& m : members) {
+                std::uint16_t piece = 0;
+                if (!isPieceSpline(m, piece) || piece == 0) continue;
+                if (MS_sel_BringForward({h.model, piece}) == 1) {
+                    MS_sel_StepBack();
+                    status = kTransformDeferred;
+                    return;
+                }
+            }
+        }
+        if (mode != 1) {
+            for (const ElementHandle& m : members) {
+                std::uint16_t piece = 0;
+                if (!isPieceSpline(m, piece)) transformAndNormalise(from, to, m);
+            }
+        } else {
+            std::int16_t rec[kAttributeWords] = {}, alen = 0;
+            MS_attr_GetAttributes(h, rec, alen);
+            std::uint16_t serial = 0;
+            MS_model_SelectWork();
+            MS_elem_StoreEmptyElement(type, subtype, static_cast<std::int16_t>(std::max(2 * len - 4, 0)), serial,
+                                      hOut, status);
+            if (status != 0) return;
+            std::int16_t now[kAttributeWords] = {}, nlen = 0;
+            MS_attr_GetAttributes(hOut, now, nlen);
+            for (int w = 1; w < 10; ++w) now[w] = rec[w];
+            MS_attr_PackDirectoryEntry(hOut, now);
+            Status le = 0;
+            MS_ref_CopyLinkList(h, hOut, le);
+            std::vector<ElementHandle> copies;
+            for (const ElementHandle& m : members) {
+                std::uint16_t piece = 0;
+                if (isPieceSpline(m, piece)) {
+                    if (piece != 0) copies.push_back(m);
+                    continue;
+                }
+                ElementHandle c;
+                MS_elem_DuplicateElement(m, serial, c, status);
+                if (status != 0) return;
+                transformAndNormalise(from, to, c);
+                copies.push_back(c);
+            }
+            copies.push_back(ElementHandle{});
+            MS_memb_SetMembers(hOut, static_cast<int>(copies.size()) - 1, 0, copies.data(), status);
+            if (status != 0) return;
+        }
+        if (relayout && from[4] != 0.0) {
+            const double r = to[4] / from[4];
+            std::int16_t typesub[2] = {};
+            float rec[6] = {};
+            std::uint32_t style[kNoteStyleValues] = {};
+            std::int16_t n = 0;
+            if (MS_note_GetTextParts(1, hOut, typesub, rec, style, n, nullptr) == 0) {
+                rec[4] = static_cast<float>(rec[2] + textOffset[0] * r);
+                rec[5] = static_cast<float>(rec[3] + textOffset[1] * r);
+                Status le = 0;
+                MS_note_UpdateLabel(1, hOut, typesub, rec, style, n, nullptr, le);
+            }
+        }
+        MS_ann_RescaleDimension(hOut, from, to);
+        return;
+    }
+    if (mode == 1 || mode == 11) {
+        std::uint16_t serial = 0;
+        MS_elem_DuplicateWithDefinitions(h, serial, hOut, status);
+        if (status != 0 || hOut.number == 0) return;
+    }
+    MS_elem_TransformWithDefiners(from, to, hOut);
+    if (type == etype::circle) {
+        Status err = 0;
+        MS_geom_NormalizeElement(hOut, err);
+    }
 }

@@ -37,3 +37,19 @@ void MS_ann_CollectMembers(const ElementHandle& h);
 // Regenerates the parameter range (value member dwords 2-3) of a dimension
 // of class 3 whose element class 5 is 2, from its lines or arcs.
 void MS_ann_UpdateValueText(std::int16_t mode, const ElementHandle& h);
+
+// --- Moving and copying annotations with their members ---------------------------------
+// Placements are {x, y, cos, sin, scale} as doubles.
+inline constexpr Status kTransformDeferred = 999;  // not transformed on its own (or not yet)
+// mode 0 transforms h in place, 1 a copy of it, 10 moves it with its
+// members, 11 as 10 within a transfer (10 when none runs). An element
+// owned by an annotation, a spline of subtype 2 (hOut = h), and an
+// annotation whose spline piece is still ahead in the selection walk give
+// status 999 untouched (the piece is brought forward and the walk stepped
+// back, so it comes first). Else status 0 (or a copy's failure) and hOut =
+// the element transformed.
+void MS_ann_TransformComposite(int mode, const double from[5], const double to[5], const ElementHandle& h,
+                               ElementHandle& hOut, Status& status);
+// Rescales the values of a dimension (3015, 3016, 3019-3021) that depend on
+// the scale ratio of the two placements.
+void MS_ann_RescaleDimension(const ElementHandle& h, const double from[5], const double to[5]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "defaults/record.h"
 #include "defaults/status.h"
@@ -12,6 +13,7 @@
 #include "store/model.h"
 #include "store/root.h"
 #include "store/scan.h"
+#include "store/xfer.h"
 #include "store/util.h"
 
 std::int16_t MS_cont_LoadingDetail = 0;
@@ -621,4 +623,83 @@ std::int16_t MS_elem_IsTypeInClass(int cls, int type) {
     case 3: return in3 ? 1 : 0;
     default: return 0;
     }
+}
+
+int MS_cont_ReadTableEntry(int n, std::uint16_t& container, std::int16_t out[3]) {
+    const std::uint16_t e = MS_heap_ReadWord(record::payloadWord(1, 2));
+    if (e == 0 || e >= CURMODEL.header.elementLimit) return 0;
+    const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(e));
+    if (r == 0 || n < 1 || 2 * n > MS_heap_ReadWord(record::lengthWord(r)) - 1) return 0;
+    container = MS_heap_ReadWord(record::payloadWord(r, 4 * (n - 1)));
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<std::int16_t>(MS_heap_ReadWord(record::payloadWord(r, 4 * (n - 1) + 1 + i)));
+    return 1;
+}
+
+namespace {
+void containerWord(const ElementHandle& h, int word, ElementHandle& out) {
+    out = ElementHandle{h.model, 0};
+    std::uint16_t w = 0;
+    if (MS_elem_ReadWords(h, 1, word, &w) == 0) out.number = w;
+}
+}  // namespace
+
+void MS_cont_GetViewElement(const ElementHandle& h, ElementHandle& out) { containerWord(h, 24, out); }
+void MS_cont_GetMatrixElement(const ElementHandle& h, ElementHandle& out) { containerWord(h, 25, out); }
+
+void MS_elem_ClearListedContainers(int mode, Status& err) {
+    err = 1;
+    ContainerTable& t = CONTTABLE;
+    const std::uint16_t own = MS_heap_ReadWord(record::payloadWord(1, 2));
+    if (CURMODEL.currentRow == 0 || t.element == 0 || t.element != own || t.count > 254) return;
+    err = 0;
+    ModelHeader& hd = CURMODEL.header;
+    const std::uint16_t previousSub = hd.subContainer;
+    const ScanStateGuard keep;
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 0);
+    const ElementHandle table{static_cast<std::uint16_t>(CURMODEL.currentRow), t.element};
+    for (int i = 1; i <= t.count; ++i) {
+        std::int16_t* r = t.rows[i - 1];
+        const bool inUse = r[3] > 0;
+        if (inUse && mode == 1) continue;
+        const auto c = static_cast<std::uint16_t>(r[0]);
+        if (c != 0 && c < hd.elementLimit && typeOf(c) == kDetailContainerType && MS_elem_RecordOffset(c) != 0) {
+            hd.subContainer = c;
+            std::vector<ElementHandle> inside;
+            ElementHandle at, next;
+            std::int64_t steps = MS_cont_WalkStepLimit();
+            ++MS_cont_WalkDepth;
+            for (MS_cont_NextElement({}, next); next.number != 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
+                at = next;
+                inside.push_back(at);
+            }
+            --MS_cont_WalkDepth;
+            for (const ElementHandle& e : inside) {
+                Status st = 0;
+                MS_elem_DeleteElement(e, st);  // one that must stay is stepped over
+            }
+            hd.subContainer = previousSub == c ? 0 : previousSub;
+            MS_heap_FreeRecord(static_cast<std::int32_t>(MS_elem_RecordOffset(c)));
+            MS_elem_ClearDirectoryEntry(c);
+            MS_dir_WriteWord(dirent::typeWord(c), hd.nextFree);
+            hd.nextFree = c;
+        }
+        r[0] = 0;
+        if (!inUse || mode == 1) {
+            r[1] = -1;
+            r[2] = 0;
+            r[3] = 0;
+        }
+        const std::uint16_t words[4] = {0, static_cast<std::uint16_t>(r[1]), static_cast<std::uint16_t>(r[2]),
+                                        static_cast<std::uint16_t>(r[3])};
+        MS_elem_WriteDataWords0(table, 4, 4 * (i - 1), words);
+    }
+    t.firstUnused = static_cast<std::int16_t>(t.count + 1);
+    for (int i = t.count; i >= 1; --i)
+        if (t.rows[i - 1][1] < 0) t.firstUnused = static_cast<std::int16_t>(i);
+    while (t.count > 0 && t.rows[t.count - 1][1] < 0 && t.rows[t.count - 1][0] == 0) --t.count;
+    t.valid = 0;
+    for (int i = 0; i < t.count; ++i)
+        if (t.rows[i][1] >= 0 && t.rows[i][2] >= 1) ++t.valid;
+    hd.subContainer = previousSub;
+    if (previousSub != 0 && (previousSub >= hd.elementLimit || MS_elem_RecordOffset(previousSub) == 0)) hd.subContainer = 0;
 }

@@ -119,3 +119,18 @@ void MS_elem_NextListedContainer(const ElementHandle& cur, ElementHandle& next, 
 std::int16_t MS_elem_IsTypeInClass(int cls, int type);
 // The placement of the view that holds h (see MS_cont_GetPlacement).
 void MS_elem_GetViewPlacement(const ElementHandle& h, float pl[5], int useCurrent);
+
+// Entry n (from 1) of the container table record: container = its first
+// word, out = the other three. 0 without reading when the model has no
+// table (or n lies outside it), else 1.
+int MS_cont_ReadTableEntry(int n, std::uint16_t& container, std::int16_t out[3]);
+// out = {h's model, word 24 (its view) / word 25 (its matrix) of container h}.
+void MS_cont_GetViewElement(const ElementHandle& h, ElementHandle& out);
+void MS_cont_GetMatrixElement(const ElementHandle& h, ElementHandle& out);
+
+// Deletes the detail containers (3099) that the container table lists, with
+// their elements, and frees their rows: mode 1 leaves rows still in use
+// (use count above 0) untouched; other modes empty their containers but keep
+// their detail, sheet and use count. err 1 unless the table read is the
+// model's own and has at most 254 rows.
+void MS_elem_ClearListedContainers(int mode, Status& err);

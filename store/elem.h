@@ -225,3 +225,6 @@ void MS_elem_SetCurveSpan(const ElementHandle& h, int i, const float* span);
 void MS_elem_GetListPoint(int n, std::int16_t& count, float* out, int max, const ElementHandle& h, Status& err);
 void MS_elem_SetListPoint(int n, int count, const float* points, const ElementHandle& h, Status& err);
 inline constexpr int kMaxBoundaryLoops = 50;
+
+// out[i] = {h's model, payload word 3k + i} for i = 0..2.
+void MS_elem_ReadTriple(const ElementHandle& h, int k, ElementHandle out[3]);

@@ -151,3 +151,9 @@ void MS_elem_SetListPoint(int n, int count, const float* points, const ElementHa
     if (!pl::boundaryLoop(h, e.len, n, at, have) || count > have) return;
     if (pl::write(h, e.len, at + 2, 2 * count, points)) err = 0;
 }
+
+void MS_elem_ReadTriple(const ElementHandle& h, int k, ElementHandle out[3]) {
+    std::uint16_t w[3] = {};
+    if (k >= 0) MS_elem_ReadWords(h, 3, 3 * k, w);
+    for (int i = 0; i < 3; ++i) out[i] = ElementHandle{h.model, w[i]};
+}

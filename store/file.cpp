@@ -398,8 +398,32 @@ std::int16_t detailLimit() { return DEFAULTS.mainframe_compat ? 255 : 999; }
 }  // namespace
 
 void MS_file_DetailFileName(std::int16_t mode, char name[kDetailNameChars], std::int16_t& detail,
-                            std::int16_t&, std::int16_t& err) {
+                            std::int16_t& sheet, std::int16_t& err) {
     err = 1;
+    if (mode == 1) {
+        if (std::memcmp(name, kDetailNameTemplate, 5) != 0 || std::memcmp(name + 8, kDetailNameTemplate + 8, 8) != 0)
+            return;
+        int d = 0;
+        for (int i = 5; i < 8; ++i) {
+            if (name[i] < '0' || name[i] > '9') return;
+            d = 10 * d + (name[i] - '0');
+        }
+        if (d > detailLimit()) return;
+        int s = 1;
+        if (std::memcmp(name + 16, kDetailNameTemplate + 16, 4) != 0) {
+            s = 0;
+            for (int i = 16; i < 20; ++i) {
+                if (name[i] == ' ') continue;
+                if (name[i] < '0' || name[i] > '9') return;
+                s = 10 * s + (name[i] - '0');
+            }
+            if (s > kMaxSheet) return;
+        }
+        detail = static_cast<std::int16_t>(d);
+        sheet = static_cast<std::int16_t>(s);
+        err = 0;
+        return;
+    }
     if (mode != 2 || detail < 0 || detail > detailLimit()) return;
     std::memcpy(name, kDetailNameTemplate, 16);
     const int digits[3] = {detail / 100, detail / 10 % 10, detail % 10};

@@ -116,7 +116,10 @@ inline constexpr const char kDetailNameTemplate[kDetailNameChars + 1] = "DETL-00
 
 // mode 2 writes the template with the detail number's non-zero digits into
 // name (20 characters); err 1 for a detail outside 0..999 (0..255 under the
-// compatibility limit). Mode 1, reading a name back, is not built yet: err 1.
+// compatibility limit). Mode 1 reads detail and sheet back from a name: err 1
+// when characters 1-5 or 9-16 differ from the template, 6-8 are not digits, a
+// sheet character is neither digit nor blank, the detail is past the limit or
+// the sheet above 200.
 void MS_file_DetailFileName(std::int16_t mode, char name[kDetailNameChars], std::int16_t& detail,
                             std::int16_t& sheet, std::int16_t& err);
 

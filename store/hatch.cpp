@@ -1,9 +1,14 @@
 #include "store/hatch.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "store/dir.h"
+#include "store/elem.h"
 #include "store/size.h"
 
 namespace {
@@ -122,4 +127,103 @@ void MS_hatch_StoreBuiltinPattern(int kind, ElementHandle& h, Status& err) {
         return;
     }
     err = MS_elem_StoreTableElement(kPatternElement, def.data(), static_cast<int>(def.size()), h);
+}
+
+// --- Area fills -------------------------------------------------------------------
+
+FillSettings FILLSETTINGS;
+
+namespace {
+
+// The fill being built: its element and creation serial, so that a number
+// freed and given to another element is not taken for it.
+struct FillInProgress {
+    ElementHandle h{};
+    std::uint16_t serial = 0;
+};
+FillInProgress building;
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+std::vector<std::uint32_t> loopRecord(int n, const float* points) {
+    std::vector<std::uint32_t> d(static_cast<std::size_t>(2 * n + 2));
+    d[0] = static_cast<std::uint32_t>(2 * n + 2) | 1u << 16;
+    d[1] = static_cast<std::uint32_t>(n) | 1u << 16;
+    for (int i = 0; i < 2 * n; ++i) d[static_cast<std::size_t>(2 + i)] = bits(points[i]);
+    return d;
+}
+
+}  // namespace
+
+void MS_hatch_Reset() {
+    FILLSETTINGS = FillSettings{};
+    building = FillInProgress{};
+}
+
+void MS_hatch_BoundingCircle(float& cx, float& cy, float& r, const float* points, int n, int first) {
+    if (n <= 0 || !points) return;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (first != 0) {
+        x0 = x1 = points[0];
+        y0 = y1 = points[1];
+    } else {
+        x0 = cx - r, x1 = cx + r;
+        y0 = cy - r, y1 = cy + r;
+    }
+    for (int i = 0; i < n; ++i) {
+        x0 = std::min<double>(x0, points[2 * i]);
+        x1 = std::max<double>(x1, points[2 * i]);
+        y0 = std::min<double>(y0, points[2 * i + 1]);
+        y1 = std::max<double>(y1, points[2 * i + 1]);
+    }
+    const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+    cx = static_cast<float>(mx);
+    cy = static_cast<float>(my);
+    r = static_cast<float>(std::hypot(x1 - mx, y1 - my));
+}
+
+void MS_hatch_AddBoundaryLoop(int loop, int n, std::int16_t value, const float* points, ElementHandle& h,
+                              Status& err) {
+    err = 1;
+    if (loop < 1 || loop > kFillLoopLimit || n < 1 || !points) return;
+    for (int i = 0; i < 2 * n; ++i)
+        if (!std::isfinite(points[i])) return;
+    const std::vector<std::uint32_t> rec = loopRecord(n, points);
+    if (loop == 1) {
+        if (kFillHeaderDwords + rec.size() + 1 > 65535) return;
+        std::vector<std::uint32_t> d(kFillHeaderDwords, 0);
+        d[0] = static_cast<std::uint16_t>(value) | 1u << 16;
+        float cx = 0, cy = 0, r = 0;
+        MS_hatch_BoundingCircle(cx, cy, r, points, n, 1);
+        d[1] = bits(cx), d[2] = bits(cy), d[3] = bits(r);
+        const FillSettings& f = FILLSETTINGS;
+        d[4] = bits(f.originX), d[5] = bits(f.originY), d[6] = bits(f.angle), d[7] = bits(f.scaleX),
+        d[8] = bits(f.scaleY);
+        d.insert(d.end(), rec.begin(), rec.end());
+        ElementSpec spec = {etype::areaFill, 0, 1, 1, 1, 0, 0, 0};
+        std::uint16_t serial = 0;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(d.size()), d.data(), serial, h, err);
+        if (err != 0) return;
+        building.h = h;
+        building.serial = MS_dir_ReadWord(dirent::serialWord(h.number));
+        return;
+    }
+    const ElementHandle b = building.h;
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(b, type, subtype, flag, len);
+    if (b.number == 0 || type != etype::areaFill || MS_dir_ReadWord(dirent::serialWord(b.number)) != building.serial ||
+        len < kFillHeaderDwords)
+        return;
+    if (static_cast<std::uint16_t>(len) + rec.size() + 1 > 65535) return;
+    std::uint32_t head[4];
+    if (MS_elem_ReadData(b, 4, 0, head) != 0) return;
+    MS_elem_InsertDataWords(b, static_cast<int>(rec.size()), static_cast<std::uint16_t>(len), rec.data(), err);
+    if (err != 0) return;
+    float cx = std::bit_cast<float>(head[1]), cy = std::bit_cast<float>(head[2]), r = std::bit_cast<float>(head[3]);
+    MS_hatch_BoundingCircle(cx, cy, r, points, n, 0);
+    head[0] = (head[0] & 0xFFFFu) | static_cast<std::uint32_t>(loop) << 16;
+    head[1] = bits(cx), head[2] = bits(cy), head[3] = bits(r);
+    MS_elem_WriteData(b, 4, 0, head);
+    h = b;
+    err = 0;
 }

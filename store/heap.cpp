@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "defaults/record.h"
+#include "display/dlist.h"
 #include "store/area.h"
 #include "store/blk.h"
 #include "store/dir.h"
@@ -172,4 +173,25 @@ void MS_heap_DeleteRecordWords(std::int32_t r, int n, int woff) {
     } else {
         MS_heap_WriteDword(end - freed, static_cast<std::uint32_t>(freed));
     }
+}
+
+void MS_heap_GetUsage(std::int32_t out[2]) {
+    const ModelTableRow* row = MS_model_Row(CURMODEL.currentRow);
+    const bool cached = row && row->role == 3;
+    if (!cached && (DSP_dlist_GetMode() != 0 || ExchangeMode == 0)) MS_model_SelectWork();
+    const ModelHeader& hd = CURMODEL.header;
+    std::int32_t free = 0;
+    std::uint16_t at = hd.nextFree;
+    for (std::int32_t steps = 0; steps < hd.elementLimit && at != 0 && at != hd.elementLimit; ++steps) {
+        ++free;
+        at = MS_dir_ReadWord(dirent::typeWord(at));
+    }
+    if (DEFAULTS.mainframe_compat != 0) {
+        const double size = DEFAULTS.max_model_size;
+        out[0] = static_cast<std::int32_t>(size * kUsageDirectoryShare / kUsageDwordsPerEntry) - hd.elementLimit + free;
+        out[1] = static_cast<std::int32_t>(size) - static_cast<std::int32_t>(hd.heapTop) + 1;
+        return;
+    }
+    out[0] = hd.elementLimit - free;
+    out[1] = static_cast<std::int32_t>(hd.heapTop) - 1;
 }

@@ -63,3 +63,14 @@ void MS_heap_FreeRecord(std::int32_t r);
 // (or return to the heap when the record was the last one). Deleting more
 // words than remain stops at the record's end.
 void MS_heap_DeleteRecordWords(std::int32_t r, int n, int woff);
+
+// out[0] = element numbers in use (the limit less the free chain), out[1] =
+// data dwords in use (heap top - 1); under the compatibility limit what is
+// still available of the configured size instead. The work model is
+// selected first unless the current model is of kind 3 or, without a
+// display list, an exchange run is on.
+void MS_heap_GetUsage(std::int32_t out[2]);
+// Directory entries and data dwords per configured size unit under the
+// compatibility limit: the directory is half the data, 8 dwords an entry.
+inline constexpr double kUsageDirectoryShare = 0.5;
+inline constexpr double kUsageDwordsPerEntry = 8.0;

@@ -868,3 +868,11 @@ void MS_model_SetCurrentDrawingIds(std::uint16_t a, std::uint16_t b) {
 void MS_util_ClearWord(int, std::int16_t& w) { w = 0; }
 
 void MS_model_ResetSomeState() { UIT_loc_ForgetEvent(); }
+
+char ScratchModelName[4] = {' ', ' ', ' ', ' '};
+
+void MS_model_CloseScratchModel(std::uint16_t model) {
+    if (model != kScratchDetailModel) return;
+    MS_model_Delete(model);
+    std::memset(ScratchModelName, ' ', sizeof ScratchModelName);
+}

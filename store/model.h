@@ -207,3 +207,9 @@ void MS_model_ResetSomeState();
 
 // Two-character name of the first container of every model ("MA", low byte first).
 inline constexpr std::uint32_t kFirstContainerName = 'M' | ('A' << 8);
+
+// The scratch model a detail is read into, and its 4-character name field.
+inline constexpr std::uint16_t kScratchDetailModel = 6999;
+extern char ScratchModelName[4];
+// Deletes model 6999 when `model` is it and blanks the name field.
+void MS_model_CloseScratchModel(std::uint16_t model);

@@ -162,7 +162,8 @@ void MS_pack_WriteBitRow(std::int16_t mode, std::int16_t encoding, const std::ui
         status = 0;
         return;
     case kRowByteRuns:
-        status = static_cast<Status>(decodeByteRuns(src, n, dst, len, out));
+        out = len;
+        status = static_cast<Status>(MS_pack_DecodePackBits(src, n, dst, out));
         break;
     case kRowBitRuns:
         status = static_cast<Status>(decodeBitRuns(src, n, dst, len, out));
@@ -170,4 +171,12 @@ void MS_pack_WriteBitRow(std::int16_t mode, std::int16_t encoding, const std::ui
     default: return;
     }
     if (status == 0) len = out;
+}
+
+int MS_pack_DecodePackBits(const std::uint8_t* src, std::int32_t n, std::uint8_t* dst, std::int32_t& len) {
+    if ((!src && n > 0) || (!dst && len > 0) || n < 0) return -1;
+    std::int32_t out = 0;
+    if (decodeByteRuns(src, n, dst, std::max(len, 0), out) != 0) return -1;
+    len = out;
+    return 0;
 }

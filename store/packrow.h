@@ -42,3 +42,11 @@ void MS_pack_ReadBitRow(std::int16_t mode, std::int16_t encoding, std::int16_t s
 // Status 1 for another mode or encoding.
 void MS_pack_WriteBitRow(std::int16_t mode, std::int16_t encoding, const std::uint8_t* src, std::int32_t n,
                          std::uint8_t* dst, std::int32_t& len, Status& status);
+
+// Decodes n bytes of byte-run records into dst, whose capacity is len on
+// entry: a control byte c of 128 or more repeats the next byte 257 - c
+// times, one of 127 or less is followed by c + 1 literal bytes. Returns 0
+// with len = the decoded length; -1 when the output would pass the capacity
+// or the input ends inside a record (len unchanged, nothing written past
+// the capacity).
+int MS_pack_DecodePackBits(const std::uint8_t* src, std::int32_t n, std::uint8_t* dst, std::int32_t& len);

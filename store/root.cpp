@@ -1,5 +1,7 @@
 #include "store/root.h"
 
+#include <algorithm>
+
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/heap.h"
@@ -77,4 +79,46 @@ void MS_root_AddContainer(int n, std::uint16_t name, Status& status) {
     const int count = payloadDwords(r);
     const std::uint32_t entry = name | (static_cast<std::uint32_t>(n) << 16);
     MS_elem_WriteDataWords({CURMODEL.currentRow, element}, 2, 2 * count, &entry, 0, status);
+}
+
+int MS_root_GetContainerDirectory(ElementHandle& h) {
+    h = {static_cast<std::uint16_t>(CURMODEL.currentRow), MS_heap_ReadWord(record::payloadWord(1, 0))};
+    return 1;
+}
+
+int MS_root_GetElement3(ElementHandle& h) {
+    h = {static_cast<std::uint16_t>(CURMODEL.currentRow), MS_heap_ReadWord(record::payloadWord(1, 1))};
+    return 1;
+}
+
+int MS_root_GetContainerTable(ElementHandle& h) {
+    h = {static_cast<std::uint16_t>(CURMODEL.currentRow), MS_heap_ReadWord(record::payloadWord(1, 2))};
+    return h.number != 0 ? 1 : 0;
+}
+
+std::uint16_t MS_root_FollowingContainer(std::uint16_t n) {
+    std::uint16_t element = 0;
+    const std::int32_t r = listRecord(0, element);
+    const int count = payloadDwords(r);
+    for (int i = 0; i < count; ++i) {
+        const auto c = static_cast<std::uint16_t>(MS_heap_ReadDword(r + 1 + i) >> 16);
+        if (n == 0) return c;
+        if (c == n) return i + 1 < count ? static_cast<std::uint16_t>(MS_heap_ReadDword(r + 2 + i) >> 16) : 0;
+    }
+    return 0;
+}
+
+std::uint16_t MS_root_NextListedNumber(std::uint16_t n) {
+    std::uint16_t element = 0;
+    const std::int32_t r = listRecord(1, element);
+    const int words = 2 * payloadDwords(r);
+    if (words <= 0) return 0;
+    const int last = std::min<int>(MS_heap_ReadWord(record::payloadWord(r, 0)), words - 1);
+    bool after = n == 0;
+    for (int i = 1; i <= last; ++i) {
+        const std::uint16_t v = MS_heap_ReadWord(record::payloadWord(r, i));
+        if (after && v != 0) return v;
+        if (!after && v == n) after = true;
+    }
+    return 0;
 }

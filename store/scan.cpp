@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/elem.h"
+#include "store/heap.h"
 #include "store/model.h"
 
 void MS_scan_SetClasses(int c0, int c1, int c2, int c3, int c4, int c5, int c6, int c7, int flag) {
@@ -52,4 +54,17 @@ ScanStateGuard::~ScanStateGuard() {
     std::copy_n(classes_, 8, CURMODEL.scan.classes);
     CURMODEL.scan.allContainers = flag_;
     CURMODEL.scan.position = position_;
+}
+
+void MS_scan_PositionAfterTail(std::uint16_t c, std::uint16_t a) {
+    std::uint16_t classes[8] = {}, flag = 0, position = 0;
+    MS_scan_GetState(classes, flag, position);
+    std::uint16_t at = 8;
+    const auto r = static_cast<std::int32_t>(c != 0 && c < CURMODEL.header.elementLimit ? MS_elem_RecordOffset(c) : 0);
+    for (int k = 1; r != 0 && a != 0 && k <= 8 && at == 8; ++k) {
+        if (MS_heap_ReadWord(record::payloadWord(r, 3 * k - 2)) != a) continue;  // the tail slot of class k
+        for (int i = 0; i < 8; ++i)
+            if (classes[i] == k) at = static_cast<std::uint16_t>(i + 1);
+    }
+    CURMODEL.scan.position = at;
 }

@@ -33,3 +33,7 @@ private:
     std::uint16_t flag_;
     std::uint16_t position_;
 };
+// Sets the scan position to the place, in the class list, of the chain class
+// whose tail in container c is element a; position 8 when a is no chain's
+// tail there or its class is not listed.
+void MS_scan_PositionAfterTail(std::uint16_t c, std::uint16_t a);

@@ -685,3 +685,9 @@ void MS_sel_CheckSelectedSplines() {
 }
 
 void MS_sel_ClearCandidateList() { FENCESELECTION = FenceSelection{}; }
+
+std::int16_t MS_sel_StepBack() {
+    if (SEL.s.position <= 1) return 0;
+    --SEL.s.position;
+    return 1;
+}

@@ -89,3 +89,7 @@ void MS_sel_DeleteSelected(int mode, Status& status);
 void MS_sel_CheckSelectedSplines();
 // Empties the fence selection.
 void MS_sel_ClearCandidateList();
+// Steps the walk back by one entry, so that the entry returned last comes
+// again (after MS_sel_BringForward, the element brought forward). 1 when
+// stepped, 0 at the start.
+std::int16_t MS_sel_StepBack();

@@ -11,6 +11,8 @@
 #include "store/model.h"
 #include "store/sec.h"
 #include "store/store.h"
+#include "store/tol.h"
+#include "store/vec.h"
 
 namespace {
 
@@ -480,5 +482,42 @@ void MS_hatch_CountPatternUse(std::int16_t key, Status& err) {
         MS_heap_WriteWord(w + 2, static_cast<std::uint16_t>(MS_heap_ReadWord(w + 2) + 1));
         err = 0;
         return;
+    }
+}
+
+std::int16_t SortedSizesSetting = 0;
+
+std::int16_t MS_elem_ReadSizeTable(std::int16_t& n, std::uint32_t out[2 * kSizeTableEntries]) {
+    n = 0;
+    if (MS_model_SelectWork() != 0) return 1;
+    ElementHandle h;
+    std::int32_t off = 0;
+    std::int16_t len = 0;
+    const std::int16_t found = MS_elem_FindSizeTable(h, off, len);
+    if (found != 0) return found;
+    const int dwords = std::min<int>(len / 2 * 2, 2 * kSizeTableEntries);
+    if (dwords > 0) MS_elem_ReadData(h, dwords, 0, out);
+    n = static_cast<std::int16_t>(dwords / 2);
+    return 0;
+}
+
+void MS_elem_CheckStandardSize(double x, std::int16_t& found) {
+    found = 0;
+    if (!(x <= kStandardSizeMax) || x + kSizeTolerance < 0.0) return;
+    std::uint32_t pairs[2 * kSizeTableEntries] = {};
+    std::int16_t n = 0;
+    if (MS_elem_ReadSizeTable(n, pairs) != 0) return;
+    float values[kSizeTableEntries];
+    std::int16_t kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const float v = std::bit_cast<float>(pairs[2 * i]);
+        if (v != 0.0f) values[kept++] = v;
+    }
+    if (SortedSizesSetting != 0) MS_vec_SortFloats(values, kept);
+    for (int i = 0; i < kept; ++i) {
+        if (std::fabs(values[i] - x) < SquaredDistanceTolerance) {
+            found = static_cast<std::int16_t>(i + 1);
+            return;
+        }
     }
 }

@@ -42,3 +42,17 @@ inline constexpr int kPatternTableMaxDwords = 60;
 void MS_hatch_RegisterPattern(std::int16_t key, const ElementHandle& pattern, Status& err);
 // One more use of the first pattern with that key: err 0; 1 no pattern table; 2 no such key.
 void MS_hatch_CountPatternUse(std::int16_t key, Status& err);
+
+// The sorted-sizes setting of the annotation commands: non-zero sorts the
+// table's values before a standard size is looked for.
+extern std::int16_t SortedSizesSetting;
+// Sizes above this, or below 0 by more than kSizeTolerance, are no standard size.
+inline constexpr double kStandardSizeMax = 10000.0;
+// Selects the work model and copies its size table's pairs into out (at
+// most 2 x 239 dwords): 0 with n = the pair count; 1 no work model; the
+// look-up's code when there is no table (n = 0).
+std::int16_t MS_elem_ReadSizeTable(std::int16_t& n, std::uint32_t out[2 * kSizeTableEntries]);
+// found = the 1-based position of the first table value within
+// SquaredDistanceTolerance of x (among the non-free values, sorted when the
+// setting says so); 0 when none.
+void MS_elem_CheckStandardSize(double x, std::int16_t& found);

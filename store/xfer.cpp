@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,9 +11,17 @@
 #include "common/le.h"
 #include "defaults/status.h"
 #include "store/blk.h"
+#include "store/size.h"
+#include "store/sec.h"
+#include "store/prop.h"
+#include "store/item.h"
+#include "store/hatch.h"
+#include "store/curve.h"
+#include "store/attr.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
+#include "store/geom.h"
 #include "store/heap.h"
 #include "store/memb.h"
 #include "store/model.h"
@@ -53,11 +62,15 @@ struct Buffer {
 // Per collection (index 1..count; 0 unused).
 struct Collection {
     Pair startA, startB, endA, endB;
+    Pair lastB;                            // the last record written to B, extras included
     std::uint16_t source = 0, target = 0;  // container numbers, for re-linking group instances
+    float placement[5] = {0, 0, 1, 0, 1};  // the source container's placement
 };
 
 std::unique_ptr<Buffer> buffer;
 std::vector<Collection> collections;
+std::vector<std::uint16_t> itemMap;  // empty: not allocated
+std::vector<std::pair<std::uint16_t, std::uint16_t>> curvePairs;
 std::vector<std::uint32_t> work;
 bool workAllocated = false;
 
@@ -138,9 +151,17 @@ std::uint32_t peekRecordHeader() {
     return s.staging[static_cast<std::size_t>(s.position - 1)];
 }
 
+// The next B record's marker (its header's high word).
+std::int16_t nextMarker() { return static_cast<std::int16_t>(peekRecordHeader() >> 16); }
+
+Pair lastReadB;            // position of the B record read last
+std::int16_t lastMarker = 0;  // its marker: the source element number of a data record
+
 // Reads the next B record, header included, into work.
 bool readRecord() {
     const std::uint32_t head = peekRecordHeader();
+    lastReadB = positionOf(buffer->b);
+    lastMarker = static_cast<std::int16_t>(head >> 16);
     const int n = static_cast<int>(head & 0xffff);
     if (n < 1) return false;
     work.resize(static_cast<std::size_t>(n) + 100);
@@ -197,21 +218,17 @@ void saveContainer(const ElementHandle& source, Status& err) {
     ElementHandle nobody;
     MS_xfer_ElementStep(10, nobody, none, none, spec, len, st);
     const int row = CURMODEL.currentRow;
-    if (CURMODEL.header.subContainer == 0) {
-        float pl[5];
-        std::int16_t isSub = 0;
-        MS_cont_GetPlacement(isSub, pl);
-        if (!std::equal(pl, pl + 5, MS_xfer_TargetPlacement)) {
-            // Bringing elements into another placement needs the element
-            // transformations, which are not kept yet: refused rather than
-            // copied to the wrong place.
-            kvdtrdv_status_printf("STORE: transfer between different placements is not available\n");
-            err = 1;
-            return;
-        }
-    }
     if (buffer->current >= 1 && buffer->current < static_cast<int>(collections.size())) {
-        collections[static_cast<std::size_t>(buffer->current)].source = source.number;
+        Collection& c = collections[static_cast<std::size_t>(buffer->current)];
+        c.source = source.number;
+        // Elements of a container in another placement are brought into the
+        // target placement as they are stored again.
+        if (CURMODEL.header.subContainer == 0) {
+            float pl[5];
+            std::int16_t isSub = 0;
+            MS_cont_GetPlacement(isSub, pl);
+            std::copy(pl, pl + 5, c.placement);
+        }
     }
     const ScanStateGuard keep;
     ++MS_cont_WalkDepth;
@@ -249,6 +266,45 @@ void saveContainer(const ElementHandle& source, Status& err) {
     --MS_cont_WalkDepth;
 }
 
+// Brings an element stored from the current collection into the target placement.
+void moveStored(const ElementHandle& h) {
+    if (h.number == 0 || !buffer || buffer->current < 1 || buffer->current >= static_cast<int>(collections.size()))
+        return;
+    const Collection& c = collections[static_cast<std::size_t>(buffer->current)];
+    if (std::equal(c.placement, c.placement + 5, MS_xfer_TargetPlacement)) return;
+    double from[5], to[5];
+    for (int i = 0; i < 5; ++i) from[i] = c.placement[i], to[i] = MS_xfer_TargetPlacement[i];
+    MS_geom_TransformElement(from, to, h);
+}
+
+// A stored curve that defines others is listed as {old, new}; an offset
+// curve names its base curve's copy and becomes its dependent, or is
+// deleted when the base curve was not copied. false when it was deleted.
+bool relinkCurve(const ElementHandle& stored, const std::int16_t attr[8], std::uint16_t oldNumber) {
+    if (attr[0] != etype::conic) return true;
+    Status e = 0;
+    if (attr[1] == 0 || attr[1] == 1 || attr[1] == 4) {
+        ElementHandle made = stored;
+        MS_xfer_PushNumberPair(1, {stored.model, oldNumber}, made, e);
+        return true;
+    }
+    if (attr[1] != 2) return true;
+    std::uint16_t base = 0;
+    MS_elem_ReadWords(stored, 1, 10, &base);
+    ElementHandle copy;
+    MS_xfer_PushNumberPair(2, {stored.model, base}, copy, e);
+    if (e == 0) {
+        MS_elem_WriteDataWords0(stored, 1, 10, &copy.number);
+        MS_curve_AddDependent(stored, e);
+    }
+    if (e != 0) {
+        Status gone = 0;
+        MS_elem_DeleteElement(stored, gone);
+        return false;
+    }
+    return true;
+}
+
 // Stores the saved entries of the current collection that `wanted` accepts.
 void storeWalk(bool items, Status& err) {
     std::int16_t pa[2] = {}, pb[2] = {}, attr[8] = {}, len = 0;
@@ -269,6 +325,7 @@ void storeWalk(bool items, Status& err) {
                 err = st;
                 return;
             }
+            if (!relinkCurve(stored, attr, static_cast<std::uint16_t>(lastMarker))) continue;
             if (savedWithMembers(type, attr[1])) {
                 // The saved member words name elements of the source model:
                 // the list starts empty. Its members follow in the stream and
@@ -296,6 +353,7 @@ void storeWalk(bool items, Status& err) {
         } else {
             MS_xfer_ElementStep(7, stored, pa, pb, attr, len, st);
         }
+        moveStored(stored);
     }
 }
 
@@ -322,6 +380,9 @@ void MS_xfer_Reset() {
     work.clear();
     workAllocated = false;
     lastRead = Pair{};
+    lastReadB = Pair{};
+    itemMap.clear();
+    curvePairs.clear();
 }
 
 void MS_xfer_PageIO(int op, int stream) {
@@ -520,12 +581,328 @@ void MS_xfer_NextDirectoryEntry(std::int16_t pa[2], std::int16_t pb[2], std::int
     len = static_cast<std::int16_t>((head & 0xffff) - 1);
 }
 
-// The modes kept so far: 0 free the work array, 1 save an element's entry
-// and data record, 2 and 6 store the next saved record as a new element, 7
-// skip it (err 1), 8 skip a numbered item's record on its second pass, 9
-// nothing, 10 allocate the work array. Property records (3), back-reference
-// lists (4) and secondary entries (5) are not saved yet, and numbered items
-// are stored without their item numbers.
+// --- Extras, item numbers and curve pairs ------------------------------------------------
+
+namespace {
+
+constexpr std::uint16_t kKeyExplicitValue = 5001;
+constexpr std::uint16_t kKeySizeValue = 5002;
+
+bool usableItemNumber(int k) { return k >= 1 && k < kItemMapWords; }
+
+// Appends an extra record {n + 1, marker} + payload to stream B.
+void writeExtra(std::int16_t marker, const std::vector<std::uint32_t>& payload) {
+    if (!buffer || buffer->current < 1 || buffer->current >= static_cast<int>(collections.size())) return;
+    std::vector<std::uint32_t> rec;
+    rec.reserve(payload.size() + 1);
+    rec.push_back(static_cast<std::uint32_t>(payload.size() + 1) |
+                  static_cast<std::uint32_t>(static_cast<std::uint16_t>(marker)) << 16);
+    rec.insert(rec.end(), payload.begin(), payload.end());
+    collections[static_cast<std::size_t>(buffer->current)].lastB = writeRecord(rec.data(), static_cast<int>(rec.size()));
+}
+
+std::vector<std::uint32_t> payloadOf(const ElementHandle& h) {
+    std::int16_t t = 0, s = 0, f = 0, len = 0;
+    MS_elem_GetType(h, t, s, f, len);
+    std::vector<std::uint32_t> d(static_cast<std::size_t>(std::max<std::int16_t>(len, 0)));
+    if (len > 0) MS_elem_ReadData(h, len, 0, d.data());
+    return d;
+}
+
+void saveProperties(const ElementHandle& h) {
+    const int n = MS_ref_CountLinkList(h);
+    for (int i = 0; i < n; ++i) {
+        ElementHandle p[1];
+        MS_ref_ReadLinkList(h, 1, i, p);
+        if (p[0].number == 0) continue;
+        writeExtra(kExtraProperty, payloadOf(p[0]));
+    }
+}
+
+// The item numbers of the numbered items among h's back-references.
+void saveItemNumbers(const ElementHandle& h) {
+    const int n = MS_ref_CountBackReferences(h);
+    std::vector<std::uint16_t> numbers;
+    for (int i = 0; i < n; ++i) {
+        ElementHandle r[1];
+        MS_ref_ReadBackReferences(h, 1, i, r);
+        if (r[0].number == 0 || typeOf(r[0].number) != etype::numberedItem) continue;
+        std::int16_t k = 0;
+        Status err = 0;
+        MS_item_NumberOp(kItemNumberOf, r[0], k, err);
+        if (err == 0 && k > 0) numbers.push_back(static_cast<std::uint16_t>(k));
+        MS_model_Select(h.model);
+    }
+    if (numbers.empty()) return;
+    std::vector<std::uint32_t> d((numbers.size() + 2) / 2, 0);
+    d[0] = static_cast<std::uint32_t>(numbers.size());
+    std::vector<std::uint16_t> words;
+    words.push_back(static_cast<std::uint16_t>(numbers.size()));
+    words.insert(words.end(), numbers.begin(), numbers.end());
+    d.assign((words.size() + 1) / 2, 0);
+    for (std::size_t i = 0; i < words.size(); ++i) d[i / 2] |= static_cast<std::uint32_t>(words[i]) << (16 * (i % 2));
+    writeExtra(kExtraItems, d);
+}
+
+// The explicit value (key 5001) and the size value (key 5002) of h, each an
+// entry {4, key, code, index} and the value.
+void saveSecondary(const ElementHandle& h) {
+    std::vector<std::uint32_t> d(1, 0);
+    std::int16_t code = 0;
+    float value = 0.0f;
+    if (MS_attr_GetExplicitValue(h, code, value) == 0 && code > kExplicitValueCode) {
+        d.push_back(4u | std::uint32_t{kKeyExplicitValue} << 16);
+        d.push_back(static_cast<std::uint16_t>(code));
+        d.push_back(std::bit_cast<std::uint32_t>(value));
+    }
+    std::int16_t size = 0, index = 0, entry = 0;
+    float sv = 0.0f;
+    MS_elem_GetSizeValue(h, size, index, entry, sv);
+    if (size == 100) {
+        d.push_back(4u | std::uint32_t{kKeySizeValue} << 16);
+        d.push_back(static_cast<std::uint16_t>(size) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(index)) << 16);
+        d.push_back(std::bit_cast<std::uint32_t>(sv));
+    }
+    if (d.size() == 1) return;
+    d[0] = static_cast<std::uint32_t>(d.size() - 1);
+    writeExtra(kExtraSecondary, d);
+}
+
+void restoreSecondary(const ElementHandle& h, Status& err) {
+    std::int16_t rec[kAttributeWords] = {}, alen = 0;
+    MS_attr_GetAttributes(h, rec, alen);
+    if (rec[3] > kExplicitValueCode) rec[3] = static_cast<std::int16_t>(rec[3] - 100);
+    if (rec[4] == 100) rec[4] = 0;
+    MS_attr_PackDirectoryEntry(h, rec);
+    const int n = static_cast<int>(work[0] & 0xffff) - 1;
+    for (int i = 2; i + 2 <= n; i += 3) {
+        const std::uint32_t head = work[static_cast<std::size_t>(i)];
+        const auto key = static_cast<std::uint16_t>(head >> 16);
+        const auto code = static_cast<std::int16_t>(work[static_cast<std::size_t>(i + 1)] & 0xffff);
+        const float value = std::bit_cast<float>(work[static_cast<std::size_t>(i + 2)]);
+        if (key == kKeyExplicitValue && MS_elem_SetSecondaryValue(h, code, value) != 0) err = 1;
+        if (key == kKeySizeValue && MS_elem_SetSizeValue(h, code, value, 0) != 0) err = 1;
+    }
+}
+
+void restoreProperty(const ElementHandle& h, Status& err) {
+    const int n = static_cast<int>(work[0] & 0xffff) - 1;
+    if (n < 1) return;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(4 * n));
+    for (int i = 0; i < n; ++i) le::put32(bytes.data() + 4 * i, work[static_cast<std::size_t>(i + 1)]);
+    const auto key = static_cast<std::int16_t>(le::u16(bytes.data()));
+    const std::uint16_t w1 = le::u16(bytes.data() + 2);
+    const auto subkey = static_cast<std::int16_t>(w1 >> 8);
+    const auto len = static_cast<std::int16_t>(std::min<int>(w1 & 0xff, 4 * (n - 1)));
+    const char* text = reinterpret_cast<const char*>(bytes.data() + 4);
+    ElementHandle prop;
+    MS_model_Select(h.model);
+    MS_prop_FindProperty(key, subkey, text, len, prop);
+    if (prop.number == 0) {
+        std::uint16_t serial = 0;
+        MS_elem_StoreTextElement(etype::propertyRecord, key, text, len, 0, serial, prop, err);
+        if (err != 0) return;
+    }
+    ElementHandle items[2] = {prop, {}};
+    MS_ref_AddLinks(h, 1, 0, items, err);
+}
+
+void restoreItems(const ElementHandle& h, Status& err) {
+    const int n = static_cast<int>(work[0] & 0xffff) - 1;
+    std::vector<std::uint16_t> words(static_cast<std::size_t>(2 * n));
+    for (int i = 0; i < n; ++i) {
+        words[static_cast<std::size_t>(2 * i)] = static_cast<std::uint16_t>(work[static_cast<std::size_t>(i + 1)]);
+        words[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint16_t>(work[static_cast<std::size_t>(i + 1)] >> 16);
+    }
+    const int count = words.empty() ? 0 : std::min<int>(words[0], static_cast<int>(words.size()) - 1);
+    for (int i = 1; i <= count; ++i) {
+        ElementHandle member = h;
+        auto k = static_cast<std::int16_t>(words[static_cast<std::size_t>(i)]);
+        Status e = 0;
+        MS_xfer_RenumberTable(6, member, k, e);
+        if (e > 1) {
+            err = e;
+            return;
+        }
+    }
+}
+
+// Skips the extra records after a data record.
+void skipExtras() {
+    const Collection& c = collections[static_cast<std::size_t>(buffer->current)];
+    for (int guard = 0; guard < 65536 && !(lastReadB == c.lastB); ++guard) {
+        if (nextMarker() >= 0 || !readRecord()) return;
+    }
+}
+
+// The built-in pattern of a copied fill when the target does not have it.
+void ensurePattern(const ElementHandle& fill) {
+    std::uint32_t d0 = 0;
+    if (MS_elem_ReadData(fill, 1, 0, &d0) != 0) return;
+    const auto key = static_cast<std::int16_t>(d0 & 0xffff);
+    Status e = 0;
+    MS_hatch_CountPatternUse(key, e);
+    if (e != 1 && e != 2) return;
+    ElementHandle pattern;
+    Status st = 0;
+    MS_hatch_StoreBuiltinPattern(key, pattern, st);
+    if (st == 0) MS_hatch_RegisterPattern(key, pattern, st);
+}
+
+std::int16_t highestItemNumber() {
+    ElementHandle h;
+    std::int16_t number = 0;
+    Status err = 0;
+    MS_item_NumberOp(kItemHighest, h, number, err);
+    return number;
+}
+
+// A new numbered item of the current model for map entry k.
+void newItem(std::int16_t subtype, int words, std::int16_t k, ElementHandle& h, std::int16_t& number, Status& err) {
+    const int model = CURMODEL.currentRow;
+    const std::int16_t highest = highestItemNumber();
+    if (highest >= 32767 - 1 + 1 || highest >= kItemMapWords - 1) {
+        err = 1;
+        return;
+    }
+    MS_model_Select(model);
+    std::uint16_t serial = 0;
+    MS_elem_StoreEmptyElement(etype::numberedItem, subtype, static_cast<std::int16_t>(std::max(words, 0)), serial, h, err);
+    if (err != 0) return;
+    char blanks[kItemNameChars];
+    std::memset(blanks, ' ', sizeof blanks);
+    MS_item_SetName(h, blanks, err);
+    number = static_cast<std::int16_t>(highest + 1);
+    MS_item_SetNumber(h, number);
+    itemMap[static_cast<std::size_t>(k)] = h.number;
+    err = 0;
+}
+
+}  // namespace
+
+void MS_xfer_RenumberTable(int op, ElementHandle& h, std::int16_t& number, Status& err) {
+    err = 0;
+    if (op == 1) {
+        itemMap.assign(kItemMapWords, 0);
+        return;
+    }
+    if (op < 1 || op > 6) {
+        itemMap.clear();
+        itemMap.shrink_to_fit();
+        return;
+    }
+    if (itemMap.empty()) itemMap.assign(kItemMapWords, 0);
+    switch (op) {
+    case 2: {
+        std::int16_t k = 0;
+        MS_item_NumberOp(kItemNumberOf, h, k, err);
+        number = k;
+        if (err != 0 || !usableItemNumber(k)) {
+            err = 1;
+            return;
+        }
+        MS_model_SelectWork();
+        if (itemMap[static_cast<std::size_t>(k)] != 0) {
+            h = {static_cast<std::uint16_t>(CURMODEL.currentRow), itemMap[static_cast<std::size_t>(k)]};
+            return;
+        }
+        std::int16_t t = 0, s = 0, f = 0, len = 0;
+        MS_elem_GetType(h, t, s, f, len);
+        MS_model_SelectWork();
+        ElementHandle made;
+        newItem(s, 2 * len - 4, k, made, number, err);
+        if (err == 0) h = made;
+        return;
+    }
+    case 3:
+    case 6: {
+        if (!usableItemNumber(number)) {
+            err = 1;
+            return;
+        }
+        const std::uint16_t at = itemMap[static_cast<std::size_t>(number)];
+        ElementHandle item{h.model, at};
+        if (at == 0) {
+            if (op == 6) {
+                err = 1;
+                return;
+            }
+            MS_model_Select(h.model);
+            std::int16_t none = 0;
+            newItem(0, 4, number, item, none, err);
+            if (err != 0) return;
+        }
+        ElementHandle m[2] = {h, {}};
+        MS_memb_SetMembers(item, 1, 32767, m, err);
+        return;
+    }
+    case 4:
+        if (!usableItemNumber(number)) {
+            err = 1;
+            return;
+        }
+        itemMap[static_cast<std::size_t>(number)] = h.number;
+        return;
+    case 5:
+        if (!usableItemNumber(number) || itemMap[static_cast<std::size_t>(number)] == 0) {
+            err = 1;
+            return;
+        }
+        h = {static_cast<std::uint16_t>(CURMODEL.currentRow), itemMap[static_cast<std::size_t>(number)]};
+        return;
+    default: return;
+    }
+}
+
+void MS_xfer_PushNumberPair(int mode, const ElementHandle& oldH, ElementHandle& newH, Status& err) {
+    err = 0;
+    switch (mode) {
+    case 0: curvePairs.clear(); return;
+    case 1:
+        if (curvePairs.size() >= kCurvePairCapacity) {
+            err = 1;
+            return;
+        }
+        curvePairs.emplace_back(oldH.number, newH.number);
+        return;
+    case 2:
+        for (const auto& [o, n] : curvePairs) {
+            if (o == oldH.number) {
+                newH = {static_cast<std::uint16_t>(CURMODEL.currentRow), n};
+                return;
+            }
+        }
+        newH = oldH;
+        err = 1;
+        return;
+    default: return;
+    }
+}
+
+void MS_xfer_RestoreExtras(const ElementHandle& h, const std::int16_t spec[8], Status& err) {
+    err = 0;
+    if (!buffer || buffer->current < 1 || buffer->current >= static_cast<int>(collections.size())) return;
+    const Collection& c = collections[static_cast<std::size_t>(buffer->current)];
+    for (int guard = 0; guard < 65536 && !(lastReadB == c.lastB); ++guard) {
+        const std::int16_t marker = nextMarker();
+        if (marker != kExtraSecondary && marker != kExtraProperty && marker != kExtraItems) break;
+        if (!readRecord()) break;
+        Status e = 0;
+        if (marker == kExtraSecondary) restoreSecondary(h, e);
+        else if (marker == kExtraProperty) restoreProperty(h, e);
+        else restoreItems(h, e);
+        if (e != 0) err = e;
+        MS_xfer_RelinkDetailReference(h, spec);
+        if (marker == kExtraSecondary) break;
+    }
+}
+
+// Modes: 0 free the work array; 1 save an element's entry and data record;
+// 2 store the next saved record as a new element and read back its extras;
+// 3 save its property records, 4 the item numbers of its numbered items, 5
+// its explicit and size values; 6 store a numbered item once per item
+// number; 7 skip a record (err 1); 8 read back a numbered item's extras on
+// its second pass; 9 nothing; 10 allocate the work array.
 void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::int16_t posB[2],
                          std::int16_t spec[8], std::int16_t& len, Status& err) {
     err = 0;
@@ -554,6 +931,7 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
         Collection& c = collections[static_cast<std::size_t>(buffer->current)];
         c.endA = a;
         c.endB = b;
+        c.lastB = b;
         posA[0] = a.page;
         posA[1] = a.position;
         posB[0] = b.page;
@@ -561,8 +939,7 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
         len = static_cast<std::int16_t>(length - 1);
         return;
     }
-    case 2:
-    case 6: {
+    case 2: {
         ElementHandle& out = h;
         out = ElementHandle{};
         if (!buffer || !readRecord()) {
@@ -577,14 +954,65 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
         MS_elem_StoreElement(request, static_cast<std::int16_t>(length - 1), work.data() + 1, serial, out, err);
         MS_elem_SuspendStoreDefaults(0, 4);
         len = static_cast<std::int16_t>(length - 1);
+        if (err != 0) return;
+        if (spec[0] == etype::areaFill) ensurePattern(out);
+        Status extras = 0;
+        MS_xfer_RestoreExtras(out, spec, extras);
+        return;
+    }
+    case 3:
+        saveProperties(h);
+        return;
+    case 4:
+        saveItemNumbers(h);
+        return;
+    case 5:
+        saveSecondary(h);
+        return;
+    case 6: {
+        // Item numbers come from stored bytes: 256 x word 7 + word 3 may
+        // reach 65,535, past the map.
+        const int k = 256 * static_cast<std::uint8_t>(spec[7]) + static_cast<std::uint8_t>(spec[3]);
+        h = ElementHandle{};
+        if (!buffer || !readRecord()) {
+            err = 1;
+            return;
+        }
+        len = static_cast<std::int16_t>((work[0] & 0xffff) - 1);
+        if (itemMap.empty()) itemMap.assign(kItemMapWords, 0);
+        if (usableItemNumber(k) && itemMap[static_cast<std::size_t>(k)] == 0) {
+            std::int16_t number = 0;
+            newItem(spec[1], 2 * len - 4, static_cast<std::int16_t>(k), h, number, err);
+        } else if (!usableItemNumber(k)) {
+            err = 1;
+        }
+        skipExtras();
         return;
     }
     case 7:
         err = 1;
-        [[fallthrough]];
-    case 8:
-        if (buffer) readRecord();
+        if (buffer) {
+            readRecord();
+            skipExtras();
+        }
         return;
+    case 8: {
+        if (!buffer) return;
+        readRecord();
+        const int k = 256 * static_cast<std::uint8_t>(spec[7]) + static_cast<std::uint8_t>(spec[3]);
+        std::int16_t number = static_cast<std::int16_t>(k);
+        ElementHandle item;
+        MS_xfer_RenumberTable(5, item, number, err);
+        if (err != 0 || !usableItemNumber(k)) {
+            err = 1;
+            skipExtras();
+            return;
+        }
+        h = item;
+        Status extras = 0;
+        MS_xfer_RestoreExtras(item, spec, extras);
+        return;
+    }
     case 10:
         if (!workAllocated) {
             work.assign(1000, 0);
@@ -716,12 +1144,126 @@ void MS_xfer_OpenDetail(int op, std::int16_t& row, std::uint16_t& container, std
     }
 }
 
-// Detail containers (type 3099) come with the detail code; until then no
-// detail can be given a container.
-void MS_xfer_AddDetailContainer(std::int16_t, std::int16_t, ElementHandle& h, std::int16_t& row, Status& status) {
+DetailRelinkTable DETAILRELINK;
+
+void MS_xfer_ResetDetailRelink() { DETAILRELINK = DetailRelinkTable{}; }
+
+namespace {
+
+// The first row after `from` (1-based) that is free: container 0 and sheet 0
+// or a detail number below 0; count + 1 when none is.
+std::int16_t nextFreeRow(const ContainerTable& t, int from) {
+    for (int i = std::max(from, 1); i <= t.count; ++i) {
+        const std::int16_t* r = t.rows[i - 1];
+        if ((r[0] == 0 && r[2] == 0) || r[1] < 0) return static_cast<std::int16_t>(i);
+    }
+    return static_cast<std::int16_t>(t.count + 1);
+}
+
+}  // namespace
+
+void MS_xfer_AddDetailContainer(std::int16_t detail, std::int16_t sheet, ElementHandle& h, std::int16_t& row,
+                                Status& status) {
     h = ElementHandle{};
-    row = 0;
+    ContainerTable& t = CONTTABLE;
+    ModelHeader& hd = CURMODEL.header;
     status = status::loadFailed;
+    if (CURMODEL.currentRow == 0 || t.element == 0) return;
+    std::int16_t at = 0, uses = 0, d = detail, sh = sheet;
+    std::uint16_t container = 0;
+    Status found = 1;
+    MS_xfer_OpenDetail(4, at, container, d, sh, uses, found);
+    if (found == 0 && container != 0) {
+        row = at;
+        h = ElementHandle{CURMODEL.currentRow, container};
+        status = 0;
+        return;
+    }
+    if (found != 0) at = t.firstUnused;
+    if (at < 1 || at > kContainerTableRows) return;
+    const ElementHandle table{CURMODEL.currentRow, t.element};
+    const int capacityRows = std::max((t.length - 1) / 2, 0);
+    const bool grow = at > capacityRows;
+    // The reservation covers the table copied 10 dwords longer and the new
+    // record: nothing changes when the store cannot hold both.
+    MS_heap_ReserveSpace(1, kDetailContainerDwords + (grow ? t.length + 10 : 0), status);
+    if (status != 0) {
+        status = status::noRoom;
+        return;
+    }
+    if (grow) {
+        const std::uint16_t zeros[20] = {};
+        MS_elem_WriteDataWords(table, 20, 2 * (t.length - 1), zeros, 0, status);
+        if (status != 0) {
+            status = status::noRoom;
+            return;
+        }
+        t.length = static_cast<std::int16_t>(t.length + 10);
+    }
+    const std::uint16_t n = MS_elem_TakeNumber();
+    if (n == 0) {
+        status = status::noRoom;
+        return;
+    }
+    std::int16_t* r = t.rows[at - 1];
+    r[0] = static_cast<std::int16_t>(n);
+    r[1] = detail;
+    r[2] = sheet;
+    if (found != 0) r[3] = 0;
+    const std::uint16_t words[3] = {n, static_cast<std::uint16_t>(detail), static_cast<std::uint16_t>(sheet)};
+    MS_elem_WriteDataWords(table, 3, 4 * (at - 1), words, 0, status);
+    if (at > t.count) {
+        t.count = at;
+        ++t.valid;
+    }
+    t.firstUnused = nextFreeRow(t, at + 1);
+
+    MS_elem_ClearDirectoryEntry(n);
+    MS_dir_WriteWord(dirent::typeWord(n), static_cast<std::uint16_t>(kDetailContainerType));
+    const std::uint32_t rec = hd.heapTop;
+    MS_dir_WriteDword(dirent::recordDword(n), rec);
+    std::uint16_t payload[28] = {};
+    for (int i = 0; i < 24; ++i) payload[i] = n;
+    MS_heap_WriteDword(static_cast<std::int32_t>(rec), static_cast<std::uint32_t>(kDetailContainerDwords) |
+                                                           (std::uint32_t{n} << 16));
+    MS_heap_WriteWords(payload, record::payloadWord(static_cast<std::int32_t>(rec), 0), 28);
+    hd.heapTop = rec + kDetailContainerDwords;
+    h = ElementHandle{CURMODEL.currentRow, n};
+    row = at;
+    status = 0;
+}
+
+void MS_xfer_RelinkDetailReference(const ElementHandle& h, const std::int16_t spec[8]) {
+    if (DETAILRELINK.on == 0 || spec[0] != etype::composite || (spec[1] != 0 && spec[1] != 1)) return;
+    std::uint16_t w11 = 0;
+    if (MS_elem_ReadWords(h, 1, kDetailRowWord, &w11) != 0) return;
+    ContainerTable& t = CONTTABLE;
+    std::uint16_t value = kDetailRowTableFull;
+    bool counted = false;
+    if (w11 >= 1 && w11 <= kDetailRelinkRows) {
+        std::int16_t detail = DETAILRELINK.pairs[w11 - 1][0], sheet = DETAILRELINK.pairs[w11 - 1][1];
+        std::int16_t row = 0, uses = 0;
+        std::uint16_t container = 0;
+        Status found = 1;
+        MS_xfer_OpenDetail(4, row, container, detail, sheet, uses, found);
+        if (found == 0) {
+            value = static_cast<std::uint16_t>(row);
+            counted = true;
+        } else if (t.element != 0 && t.firstUnused >= 1 && t.firstUnused <= kContainerTableRows &&
+                   t.firstUnused <= std::max((t.length - 1) / 2, 0)) {
+            const std::int16_t at = t.firstUnused;
+            std::int16_t* r = t.rows[at - 1];
+            r[0] = 0, r[1] = detail, r[2] = sheet, r[3] = 1;
+            const std::uint16_t words[4] = {0, static_cast<std::uint16_t>(detail), static_cast<std::uint16_t>(sheet), 1};
+            MS_elem_WriteDataWords0({h.model, t.element}, 4, 4 * (at - 1), words);
+            value = static_cast<std::uint16_t>(at);
+            if (at > t.count) t.count = at;
+            ++t.valid;
+            t.firstUnused = nextFreeRow(t, at + 1);
+        }
+    }
+    MS_elem_WriteDataWords0(h, 1, kDetailRowWord, &value);
+    if (counted) MS_elem_AdjustContainerCount(h, 1);
 }
 
 namespace {

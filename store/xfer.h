@@ -87,6 +87,53 @@ void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, s
 // sheet, 4 detail and sheet): status 0 found, 1 not found.
 void MS_xfer_OpenDetail(int op, std::int16_t& row, std::uint16_t& container, std::int16_t& detail,
                         std::int16_t& sheet, std::int16_t& uses, Status& status);
-// A detail container for a detail and sheet with its table row.
+// Detail containers: 15-dword records of type 3099 whose chain words all
+// hold their own number, listed only in the container table.
+inline constexpr std::int16_t kDetailContainerType = 3099;
+inline constexpr int kDetailContainerDwords = 15;
+// A detail container for a detail and sheet with its table row: a row with
+// the same detail and sheet is reused (a loaded one returned as it is), else
+// the first free row is taken, the table record growing by 10 dwords when
+// it is too short. Status 0; 90 no free row (or no table); 100 no room, the
+// model unchanged.
 void MS_xfer_AddDetailContainer(std::int16_t detail, std::int16_t sheet, ElementHandle& h,
                                 std::int16_t& row, Status& status);
+
+// The {detail, sheet} pairs of the source model's table rows 1..100 while a
+// transfer re-links detail references, and the switch that turns it on.
+inline constexpr int kDetailRelinkRows = 100;
+inline constexpr int kDetailRowWord = 11;                 // payload word naming the table row
+inline constexpr std::uint16_t kDetailRowTableFull = 0;   // a reference whose row could not be kept
+struct DetailRelinkTable {
+    std::int16_t on = 0;
+    std::int16_t pairs[kDetailRelinkRows][2] = {};
+};
+extern DetailRelinkTable DETAILRELINK;
+void MS_xfer_ResetDetailRelink();
+// A copied detail reference h (composite 2002 of subtype 0 or 1, spec its
+// attribute words) names the current model's row of its detail and sheet,
+// whose use count goes up; a missing row is added; a row number outside the
+// table or a full table gives kDetailRowTableFull.
+void MS_xfer_RelinkDetailReference(const ElementHandle& h, const std::int16_t spec[8]);
+
+// --- Extras, item numbers and curve pairs ------------------------------------------------
+inline constexpr std::int16_t kExtraSecondary = -4;  // markers of the extra records in stream B
+inline constexpr std::int16_t kExtraProperty = -3;
+inline constexpr std::int16_t kExtraItems = -2;
+inline constexpr int kItemMapWords = 32767;  // item numbers 1..32766 are usable
+inline constexpr int kCurvePairCapacity = 100;
+
+// The item-number map: op 1 allocates it cleared; 2 copies numbered item h
+// into the current model (or redirects h to the item already made for its
+// number); 3 makes h a member of the item standing for number (creating it);
+// 4 records h for number; 5 looks number up into h; 6 as 3 without creating;
+// other ops free it. Numbers outside 1..32766 are refused (err 1).
+void MS_xfer_RenumberTable(int op, ElementHandle& h, std::int16_t& number, Status& err);
+// The curve number pairs: mode 0 empties them; 1 appends {old, new} (err 1
+// past 100 pairs); 2 gives new = {current model, the new number of old}
+// (a copy of old and err 1 when it is not listed).
+void MS_xfer_PushNumberPair(int mode, const ElementHandle& oldH, ElementHandle& newH, Status& err);
+// Reads back the extra records that follow h's data record (secondary
+// entries, property records, item memberships), re-linking h's detail
+// reference after each.
+void MS_xfer_RestoreExtras(const ElementHandle& h, const std::int16_t spec[8], Status& err);

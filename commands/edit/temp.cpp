@@ -1,3 +1,27 @@
 #include "commands/edit/temp.h"
 
-void EDT_temp_ClearScratchElements() {}
+#include "store/elem.h"
+
+ScratchElementTable SCRATCHELEMS;
+
+void EDT_temp_ClearScratchElements() {
+    for (ElementHandle& row : SCRATCHELEMS.rows) {
+        if (row.number == 0) continue;
+        Status st = 0;
+        MS_elem_DeleteElement(row, st);
+        row = ElementHandle{};
+    }
+    SCRATCHELEMS.count = 0;
+}
+
+std::int16_t EDT_temp_RecordScratchElement(const ElementHandle& h) {
+    for (ElementHandle& row : SCRATCHELEMS.rows)
+        if (row.number == 0) {
+            row = h;
+            ++SCRATCHELEMS.count;
+            return 0;
+        }
+    return 1;
+}
+
+void EDT_temp_Reset() { SCRATCHELEMS = ScratchElementTable{}; }

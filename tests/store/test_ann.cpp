@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <vector>
 
 #include "store/attr.h"
 #include "store/dir.h"
@@ -13,7 +14,10 @@
 #include "store/heap.h"
 #include "store/memb.h"
 #include "store/model.h"
+#include "store/note.h"
 #include "store/ref.h"
+#include "store/sel.h"
+#include "store/geom.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 #include "tests/store/geom_elements.h"
@@ -231,6 +235,153 @@ TEST_F(Editing, TheArcRangeOfAnAngleDimension) {
     members(other, {storeReals(3009, 0, {1, 2, 3, 4})});
     MS_ann_UpdateValueText(1, other);
     EXPECT_EQ(std::bit_cast<float>(payload(MS_ann_ValueMember(other))[3]), 4.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class AnnMove : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        MS_sel_Reset();
+    }
+    void TearDown() override {
+        MS_sel_Reset();
+        StoreTest::TearDown();
+    }
+    // An annotation of the type with the given members.
+    static ElementHandle annotation(int type, int subtype, std::vector<ElementHandle> members) {
+        Status st = 0;
+        const ElementHandle a = storeOf(type, 4, st, subtype);
+        EXPECT_EQ(st, 0);
+        members.push_back(ElementHandle{});
+        MS_memb_SetMembers(a, static_cast<int>(members.size()) - 1, 0, members.data(), st);
+        EXPECT_EQ(st, 0);
+        return a;
+    }
+    static std::vector<double> lineOf(const ElementHandle& h) {
+        float tmp[5];
+        double d[5];
+        MS_elem_ReadDataDoubles(h, 5, 0, tmp, d);
+        return std::vector<double>(d, d + 5);
+    }
+};
+
+const double kFrom[5] = {0, 0, 1, 0, 1};
+const double kTo[5] = {5, 5, 0, 1, 2};
+
+TEST_F(AnnMove, ADimensionMovesWithItsMembers) {
+    Status st = 0;
+    std::vector<ElementHandle> lines;
+    std::vector<std::vector<double>> want;
+    for (int i = 0; i < 3; ++i) {
+        lines.push_back(storeLine(1.0f + static_cast<float>(i), st));
+        std::vector<double> w = lineOf(lines.back());
+        MS_geom_TransformLine(kFrom, kTo, w.data());
+        want.push_back(w);
+    }
+    const ElementHandle dim = annotation(3014, 0, lines);
+    ElementHandle out;
+    MS_ann_TransformComposite(0, kFrom, kTo, lines[1], out, st);
+    EXPECT_EQ(st, kTransformDeferred) << "a member does not move on its own";
+    MS_ann_TransformComposite(10, kFrom, kTo, dim, out, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(out, dim);
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<double> got = lineOf(lines[static_cast<std::size_t>(i)]);
+        for (int k = 0; k < 5; ++k) EXPECT_NEAR(got[static_cast<std::size_t>(k)], want[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)], 1e-4);
+    }
+
+    // A copy leaves the source where it is and takes copies of the members.
+    const std::vector<double> before = lineOf(lines[0]);
+    MS_ann_TransformComposite(1, kTo, kFrom, dim, out, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_NE(out, dim);
+    EXPECT_EQ(lineOf(lines[0]), before);
+    ElementHandle copies[4];
+    MS_memb_ReadMemberHandles(out, 4, 0, copies);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(copies[i].number, 0);
+        EXPECT_NE(copies[i].number, lines[static_cast<std::size_t>(i)].number);
+    }
+    EXPECT_EQ(copies[3].number, 0);
+}
+
+// An annotation whose spline piece is selected after it defers once: the
+// piece comes first, and once it is behind the walk the annotation moves.
+TEST_F(AnnMove, APieceAheadIsHandledFirstAndTheWalkEnds) {
+    Status st = 0;
+    const ElementHandle piece = storeLine(4.0f, st);
+    const ElementHandle spline = storeOf(etype::conic, 12, st, 2);
+    const std::uint16_t w11 = piece.number;
+    MS_elem_WriteDataWords0(spline, 1, 11, &w11);
+    const ElementHandle other = storeLine(6.0f, st);
+    const ElementHandle dim = annotation(3015, 12, {other, spline});
+    ASSERT_EQ(MS_sel_AddElement(dim), 0);
+    ASSERT_EQ(MS_sel_AddElement(piece), 0);
+    std::vector<std::uint16_t> order;
+    std::vector<Status> results;
+    ElementHandle restart, h;
+    for (int guard = 0; guard < 10; ++guard) {
+        MS_sel_NextSelected(restart, h);
+        if (h.number == 0) break;
+        restart = h;
+        ElementHandle out;
+        Status s = 0;
+        MS_ann_TransformComposite(10, kFrom, kFrom, h, out, s);
+        order.push_back(h.number);
+        results.push_back(s);
+    }
+    EXPECT_EQ(order, (std::vector<std::uint16_t>{dim.number, piece.number, dim.number}));
+    EXPECT_EQ(results, (std::vector<Status>{kTransformDeferred, 0, 0}));
+}
+
+TEST_F(AnnMove, EqualScalesLeaveDimensionValues) {
+    Status st = 0;
+    const ElementHandle value = storeOf(etype::line, 8, st, 0, 0);
+    const float v = 12.5f;
+    MS_elem_WriteData(value, 1, 6, &v);
+    const ElementHandle dim = annotation(3015, 12, {value});
+    const double same[5] = {3, 4, 0, 1, 1};
+    MS_ann_RescaleDimension(dim, kFrom, same);
+    std::uint32_t d = 0;
+    MS_elem_ReadData(value, 1, 6, &d);
+    EXPECT_EQ(std::bit_cast<float>(d), 12.5f);
+    MS_ann_RescaleDimension(dim, kFrom, kTo);
+    MS_elem_ReadData(value, 1, 6, &d);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(d), 25.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A leader label with its text 2 units past the leader's end, copied into a
+// placement of twice the scale, has the copy's text 4 units past its end.
+TEST_F(AnnMove, ALabelTextKeepsItsDistanceInProportion) {
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[1] = std::bit_cast<std::uint32_t>(1.0f);
+    style[4] = std::bit_cast<std::uint32_t>(1.0f);
+    std::int16_t typesub[2] = {kLabelType, 1};
+    const float points[6] = {0, 0, 10, 0, 12, 0};
+    ElementHandle label;
+    Status err = 9;
+    MS_note_StoreLabel(0, typesub, points, style, 2, reinterpret_cast<const std::uint8_t*>("AB"), label, err);
+    ASSERT_EQ(err, 0);
+    const double from[5] = {0, 0, 1, 0, 1}, to[5] = {0, 0, 1, 0, 2};
+    ElementHandle copy;
+    MS_ann_TransformComposite(1, from, to, label, copy, err);
+    ASSERT_EQ(err, 0);
+    ASSERT_NE(copy, label);
+    float rec[6] = {};
+    std::uint32_t rs[kNoteStyleValues] = {};
+    std::int16_t n = 0;
+    ASSERT_EQ(MS_note_GetTextParts(1, copy, typesub, rec, rs, n, nullptr), 0);
+    EXPECT_NEAR(std::hypot(rec[4] - rec[2], rec[5] - rec[3]), 4.0, 1e-4);
+    ASSERT_EQ(MS_note_GetTextParts(1, label, typesub, rec, rs, n, nullptr), 0);
+    EXPECT_NEAR(std::hypot(rec[4] - rec[2], rec[5] - rec[3]), 2.0, 1e-4) << "the source stays";
 }
 
 }  // namespace

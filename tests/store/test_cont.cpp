@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "store/cont.h"
+#include "store/dir.h"
+#include "store/xfer.h"
 #include "store/scan.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
@@ -342,6 +344,62 @@ TEST_F(ContTest, TheContainerTableRecordAsItsBytes) {
     EXPECT_EQ(recordBytes(MS_elem_RecordOffset(4), 3), expected);
 }
 
+// A detail container: directory type 3099 (not visible, no owner) and a
+// 15-dword record of eight empty chains; its table row {container, detail,
+// sheet, 0} goes into the table record, which grows by 10 dwords (five rows)
+// when the row lies past it.
+TEST_F(ContTest, ADetailContainerAndItsTableRow) {
+    Status st = 9;
+    MS_model_LoadContainerTable(1, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(CONTTABLE.firstUnused, 2);
+    ElementHandle h;
+    std::int16_t row = 0;
+    MS_xfer_AddDetailContainer(12, 3, h, row, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(row, 2);
+    const auto lo = static_cast<std::uint8_t>(h.number & 0xFF), hi = static_cast<std::uint8_t>(h.number >> 8);
+    const std::uint32_t r = MS_elem_RecordOffset(h.number);
+    std::vector<std::uint8_t> entry = {0x00, 0x00, 0x1B, 0x0C};
+    entry.resize(12, 0);
+    entry.push_back(static_cast<std::uint8_t>(r));
+    entry.push_back(static_cast<std::uint8_t>(r >> 8));
+    entry.resize(32, 0);
+    EXPECT_EQ(dirBytes(h.number), entry);
+    std::vector<std::uint8_t> rec = {15, 0, lo, hi};
+    for (int i = 0; i < 24; ++i) {
+        rec.push_back(lo);
+        rec.push_back(hi);
+    }
+    rec.resize(60, 0);
+    EXPECT_EQ(recordBytes(r, 15), rec);
+
+    std::vector<std::uint8_t> table = {13, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, lo, hi, 12, 0, 3, 0, 0, 0};
+    table.resize(52, 0);
+    EXPECT_EQ(recordBytes(MS_elem_RecordOffset(4), 13), table);
+
+    // The same detail and sheet give the same container; another takes row 3
+    // without growing the record.
+    ElementHandle again;
+    MS_xfer_AddDetailContainer(12, 3, again, row, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(again, h);
+    EXPECT_EQ(row, 2);
+    MS_xfer_AddDetailContainer(5, 1, again, row, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(MS_heap_ReadWord(record::lengthWord(static_cast<std::int32_t>(MS_elem_RecordOffset(4)))), 13);
+    std::int16_t found = 0, detail = 5, sheet = 1, uses = 0;
+    std::uint16_t container = 0;
+    MS_xfer_OpenDetail(3, found, container, detail, sheet, uses, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(container, again.number);
+
+    CONTTABLE.firstUnused = kContainerTableRows + 1;
+    MS_xfer_AddDetailContainer(6, 1, again, row, st);
+    EXPECT_EQ(st, status::loadFailed);
+}
+
 TEST(ContClasses, AnnotationClasses) {
     struct Case { int type; int in1, in2, in3; };
     const Case cases[] = {
@@ -406,6 +464,105 @@ TEST_F(ContTest, AWalkFromAnUnlistedContainerEnds) {
     EXPECT_LT(seen.size(), 20u);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), line.number), 1);
     EXPECT_NE(listed.number, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A copied detail reference names the target's row of its detail and
+// sheet (counting one more use), a new row when there is none, and the
+// table-full value for a source row outside the 100-row re-link table.
+TEST_F(ContTest, DetailReferencesAreRelinked) {
+    Status st = 9;
+    MS_model_LoadContainerTable(1, st);
+    ElementHandle detail;
+    std::int16_t row = 0;
+    MS_xfer_AddDetailContainer(12, 3, detail, row, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(row, 2);
+    MS_xfer_ResetDetailRelink();
+    DETAILRELINK.on = 1;
+    DETAILRELINK.pairs[2][0] = 12, DETAILRELINK.pairs[2][1] = 3;  // source row 3
+    DETAILRELINK.pairs[4][0] = 40, DETAILRELINK.pairs[4][1] = 1;  // source row 5
+    struct Case {
+        const char* what;
+        std::uint16_t sourceRow, want;
+    };
+    const Case cases[] = {
+        {"a row of the same detail", 3, 2},
+        {"a detail the target lacks gets a new row", 5, 3},
+        {"a row outside the re-link table", 150, kDetailRowTableFull},
+    };
+    const std::int16_t spec[8] = {etype::composite, 0, 1, 0, 0, 0, 0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Status s = 0;
+        const ElementHandle ref = storeOf(etype::composite, 6, s, 0, 0);
+        MS_elem_WriteDataWords0(ref, 1, 11, &c.sourceRow);
+        MS_xfer_RelinkDetailReference(ref, spec);
+        std::uint16_t w = 99;
+        MS_elem_ReadWords(ref, 1, 11, &w);
+        EXPECT_EQ(w, c.want);
+    }
+    EXPECT_EQ(CONTTABLE.rows[1][3], 1) << "one more use of row 2";
+    EXPECT_EQ(CONTTABLE.rows[2][1], 40);
+    EXPECT_EQ(CONTTABLE.rows[2][3], 1);
+    std::uint16_t container = 9;
+    std::int16_t words[3] = {};
+    ASSERT_EQ(MS_cont_ReadTableEntry(3, container, words), 1);
+    EXPECT_EQ(words[0], 40);
+    EXPECT_EQ(words[1], 1);
+    MS_xfer_ResetDetailRelink();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContTest, ListedDetailContainersAreCleared) {
+    Status st = 9;
+    MS_model_LoadContainerTable(1, st);
+    ElementHandle a, b;
+    std::int16_t row = 0;
+    MS_xfer_AddDetailContainer(12, 3, a, row, st);
+    ASSERT_EQ(st, 0);
+    MS_xfer_AddDetailContainer(13, 1, b, row, st);
+    ASSERT_EQ(st, 0);
+    CONTTABLE.rows[2][3] = 1;  // row 3 still in use
+    const std::uint16_t freeHead = CURMODEL.header.nextFree;
+    MS_elem_ClearListedContainers(1, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(a.number)), freeHead) << "a's number heads the free chain";
+    EXPECT_EQ(CURMODEL.header.nextFree, a.number);
+    EXPECT_EQ(CONTTABLE.rows[1][0], 0);
+    EXPECT_EQ(CONTTABLE.rows[1][1], -1);
+    EXPECT_EQ(CONTTABLE.rows[2][0], b.number) << "mode 1 leaves a row in use";
+    EXPECT_EQ(CONTTABLE.firstUnused, 1) << "row 1 (detail 0, no uses) is freed too";
+
+    MS_elem_ClearListedContainers(0, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(CONTTABLE.rows[2][0], 0);
+    EXPECT_EQ(CONTTABLE.rows[2][1], 13) << "detail, sheet and uses stay";
+    EXPECT_EQ(CONTTABLE.rows[2][3], 1);
+    EXPECT_EQ(MS_elem_RecordOffset(b.number), 0u);
+
+    CONTTABLE.element = 0;
+    MS_elem_ClearListedContainers(0, st);
+    EXPECT_EQ(st, 1) << "no table read";
+}
+
+TEST_F(ContTest, ScanPositionAfterAChainTail) {
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
+    MS_scan_PositionAfterTail(5, 6);  // the view ends class 6
+    EXPECT_EQ(CURMODEL.scan.position, 6);
+    MS_scan_PositionAfterTail(5, 7);  // the matrix ends class 7
+    EXPECT_EQ(CURMODEL.scan.position, 7);
+    MS_scan_PositionAfterTail(5, 3);
+    EXPECT_EQ(CURMODEL.scan.position, 8) << "no chain's tail";
+    MS_scan_SetClasses(1, 2, 0, 0, 0, 0, 0, 0, 0);
+    MS_scan_PositionAfterTail(5, 6);
+    EXPECT_EQ(CURMODEL.scan.position, 8) << "class 6 is not listed";
 }
 
 }  // namespace

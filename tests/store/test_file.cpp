@@ -382,3 +382,45 @@ TEST(FileWrite, StatusOfAWriteOnAHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileDetailNames, WrittenThenRead) {
+    char name[kDetailNameChars + 1] = "xxxxxxxxxxxxxxxx    ";
+    std::int16_t detail = 7, sheet = 0, err = 9;
+    MS_file_DetailFileName(2, name, detail, sheet, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(std::string(name, 20), "DETL-007-DETAIL     ");  // 0 digits keep the template's
+    detail = -1;
+    MS_file_DetailFileName(1, name, detail, sheet, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(detail, 7);
+    EXPECT_EQ(sheet, 1);
+
+    struct Case {
+        const char* name;
+        std::int16_t err, detail, sheet;
+    };
+    const Case cases[] = {
+        {"DETL-123-DETAIL     ", 0, 123, 1},
+        {"DETL-999-DETAIL  12 ", 0, 999, 12},
+        {"DETL-040-DETAIL 200 ", 0, 40, 200},
+        {"DETL-040-DETAIL 201 ", 1, 0, 0},
+        {"DETL-0A0-DETAIL     ", 1, 0, 0},
+        {"DETL-040-DETAIL 2x  ", 1, 0, 0},
+        {"XETL-040-DETAIL     ", 1, 0, 0},
+        {"DETL-040-DETAIM     ", 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char n[kDetailNameChars];
+        std::memcpy(n, c.name, kDetailNameChars);
+        std::int16_t d = 0, s = 0, e = 9;
+        MS_file_DetailFileName(1, n, d, s, e);
+        EXPECT_EQ(e, c.err);
+        EXPECT_EQ(d, c.detail);
+        EXPECT_EQ(s, c.sheet);
+    }
+}
+
+}  // namespace

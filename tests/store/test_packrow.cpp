@@ -181,3 +181,39 @@ TEST_F(PackRowReadTest, LengthsFromTheBlockAreChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PackBitsDecode, CapacityIsCheckedBeforeEachRun) {
+    struct Case {
+        const char* what;
+        Bytes src;
+        std::int32_t capacity;
+        int result;
+        Bytes out;
+    };
+    const Case cases[] = {
+        {"a repeat of three", {0xFE, 0x41}, 3, 0, {0x41, 0x41, 0x41}},
+        {"a repeat of three into two", {0xFE, 0x41}, 2, -1, {}},
+        {"four literals into three", {0x03, 1, 2, 3, 4}, 3, -1, {}},
+        {"literals then a repeat", {0x01, 7, 8, 0xFF, 9}, 4, 0, {7, 8, 9, 9}},
+        {"a literal run cut by the input", {0x02, 'a'}, 16, -1, {}},
+        {"no input", {}, 4, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes dst(static_cast<std::size_t>(c.capacity) + 4, 0xEE);
+        std::int32_t len = c.capacity;
+        EXPECT_EQ(MS_pack_DecodePackBits(c.src.data(), static_cast<std::int32_t>(c.src.size()), dst.data(), len),
+                  c.result);
+        for (std::size_t i = static_cast<std::size_t>(c.capacity); i < dst.size(); ++i) EXPECT_EQ(dst[i], 0xEE);
+        if (c.result == 0) {
+            EXPECT_EQ(len, static_cast<std::int32_t>(c.out.size()));
+            EXPECT_EQ(Bytes(dst.begin(), dst.begin() + len), c.out);
+        } else {
+            EXPECT_EQ(len, c.capacity);
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,16 @@
 #include <cstring>
 
 #include "store/blk.h"
+#include "store/elem.h"
+#include "store/size.h"
+#include "store/sec.h"
+#include "store/ref.h"
+#include "store/prop.h"
+#include "store/memb.h"
+#include "store/item.h"
+#include "store/hatch.h"
+#include "store/attr.h"
+#include "store/geom.h"
 #include "store/scan.h"
 #include "store/xfer.h"
 #include "tests/store/elements.h"
@@ -130,16 +140,249 @@ TEST_F(XferTest, RefusalsAndAnUnopenedBuffer) {
     MS_xfer_Control(1, k);  // not set up: only a diagnostic
     EXPECT_EQ(MS_xfer_Collections(), 0);
 
-    // A source whose placement differs from the target cannot be copied yet.
     MS_xfer_Begin(0, err);
-    MS_xfer_TargetPlacement[4] = 2.0f;
-    MS_model_Select(source);
-    MS_xfer_Control(1, k);
-    MS_xfer_CopyElementTree(1, {static_cast<std::uint16_t>(source), 5}, 0, err);
-    EXPECT_EQ(err, 1);
-    MS_xfer_TargetPlacement[4] = 1.0f;
     MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 7, err);
     EXPECT_EQ(err, 1);  // no such collection
+}
+
+// Lines of a container in the identity placement, stored again under a
+// placement of scale 2 turned a quarter: each arrives as the line
+// transformation between the two placements gives it.
+TEST_F(XferTest, ElementsAreBroughtIntoTheTargetPlacement) {
+    sourceLines(2, 3);
+    Status err = 9;
+    MS_xfer_Begin(0, err);
+    collect(5);
+    MS_xfer_FlushBuffers(1, err);
+    MS_xfer_Begin(2, err);
+    const float target[5] = {10, -4, 0, 1, 2};
+    std::copy(target, target + 5, MS_xfer_TargetPlacement);
+    MS_model_Select(workRow);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, err);
+    const float identity[5] = {0, 0, 1, 0, 1};
+    std::copy(identity, identity + 5, MS_xfer_TargetPlacement);
+    ASSERT_EQ(err, 0);
+    MS_model_Select(workRow);
+    const std::vector<int> lines = chainOf(5, 2);
+    ASSERT_EQ(lines.size(), 2u);
+    const double from[5] = {0, 0, 1, 0, 1}, to[5] = {10, -4, 0, 1, 2};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        MS_model_Select(source);
+        const std::vector<int> src = chainOf(5, 2);
+        float tmp[5];
+        double want[5], got[5];
+        MS_elem_ReadDataDoubles({static_cast<std::uint16_t>(source), static_cast<std::uint16_t>(src[i])}, 5, 0, tmp,
+                                want);
+        MS_geom_TransformLine(from, to, want);
+        MS_elem_ReadDataDoubles({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(lines[i])}, 5, 0,
+                                tmp, got);
+        for (int k = 0; k < 5; ++k) EXPECT_NEAR(got[k], want[k], 1e-5) << "line " << i << " value " << k;
+    }
+    MS_xfer_FlushBuffers(2, err);
+}
+
+// One transfer compared element by element: item 7 of the source with two
+// member lines comes into a target whose highest item is 12 as item 13 with
+// both copies; a line keeps its explicit value (code 205) and its size
+// value and its shared property record; an offset curve names the copy of
+// its base curve; a fill whose pattern 5 the target lacks brings the
+// pattern along.
+TEST_F(XferTest, ATransferFixtureElementByElement) {
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    Status st = 0;
+    const ElementHandle a = storeLine(1.0f, st), b = storeLine(2.0f, st);
+    const ElementHandle item = storeOf(etype::numberedItem, 2);
+    ASSERT_EQ(MS_item_SetNumber(item, 7), 0);
+    ElementHandle members[3] = {a, b, {}};
+    MS_memb_SetMembers(item, 2, 0, members, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle valued = storeLine(3.0f, st);
+    ASSERT_EQ(MS_elem_SetSecondaryValue(valued, 205, 7.5f), 0);
+    ASSERT_EQ(MS_elem_SetSizeValue(valued, 100, 2.5f, 0), 0);
+    ElementHandle prop;
+    std::uint16_t serial = 0;
+    MS_elem_StoreTextElement(etype::propertyRecord, 4, "MATERIAL", 8, 0, serial, prop, st);
+    ASSERT_EQ(st, 0);
+    ElementHandle props[2] = {prop, {}};
+    MS_ref_AddLinks(valued, 1, 0, props, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle curve = storeOf(etype::conic, 12, st, 1, 0);
+    const std::uint32_t none = 0;
+    MS_elem_WriteData(curve, 1, 11, &none);
+    const ElementHandle offset = storeOf(etype::conic, 12, st, 2, 0);
+    MS_elem_WriteDataWords0(offset, 1, 10, &curve.number);
+    MS_elem_WriteData(offset, 1, 11, &none);
+    const ElementHandle fill = storeOf(etype::areaFill, 11, st, 0, 0);
+    const std::uint32_t pattern5 = 5u | 1u << 16;
+    MS_elem_WriteData(fill, 1, 0, &pattern5);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    const ElementHandle twelve = storeOf(etype::numberedItem, 2);
+    ASSERT_EQ(MS_item_SetNumber(twelve, 12), 0);
+    MS_cont_CommitOrRollback(1);
+
+    Status err = 9;
+    MS_xfer_Begin(1, err);
+    ASSERT_EQ(err, 0);
+    collect(5);
+    MS_xfer_FlushBuffers(1, err);
+    ASSERT_EQ(err, 0);
+    MS_xfer_Begin(2, err);
+    Status pair = 0;
+    ElementHandle unused;
+    MS_xfer_PushNumberPair(0, {}, unused, pair);
+    MS_model_Select(workRow);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, err);
+    ASSERT_EQ(err, 0);
+    MS_model_Select(workRow);
+
+    // The copies in storing order: the new item first, then the elements.
+    std::vector<ElementHandle> items, lines, curves, fills;
+    for (int n : chainOf(5, 7)) items.push_back({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(n)});
+    for (int n : chainOf(5, 2)) lines.push_back({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(n)});
+    for (int cls : {1, 3, 4, 5, 6, 8}) {
+        for (int n : chainOf(5, cls)) {
+            const ElementHandle e{static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(n)};
+            std::int16_t t = 0, sub = 0, f = 0, len = 0;
+            MS_elem_GetType(e, t, sub, f, len);
+            if (t == etype::conic) curves.push_back(e);
+            if (t == etype::areaFill) fills.push_back(e);
+        }
+    }
+    ElementHandle thirteen;
+    for (const ElementHandle& i : items)
+        if (MS_item_GetNumber(i) == 13) thirteen = i;
+    ASSERT_NE(thirteen.number, 0) << "item 7 arrives as 13";
+    ElementHandle got[3];
+    MS_memb_ReadMemberHandles(thirteen, 3, 0, got);
+    int memberLines = 0;
+    for (const ElementHandle& g : got) {
+        std::int16_t t = 0, sub = 0, f = 0, len = 0;
+        MS_elem_GetType(g, t, sub, f, len);
+        if (g.number != 0 && t == etype::line) ++memberLines;
+    }
+    EXPECT_EQ(memberLines, 2) << "both copies joined the one new item";
+
+    ASSERT_EQ(lines.size(), 3u);
+    ElementHandle copy;
+    for (const ElementHandle& l : lines) {
+        float tmp[5];
+        double d[5];
+        MS_elem_ReadDataDoubles(l, 5, 0, tmp, d);
+        if (d[2] == 3.0) copy = l;
+    }
+    ASSERT_NE(copy.number, 0);
+    // The copy reports the values the source reports.
+    struct Values {
+        std::int16_t code = 0, size = 0;
+        float value = 0, sizeValue = 0;
+    };
+    auto valuesOf = [](const ElementHandle& e) {
+        Values v;
+        std::int16_t index = 0, entry = 0;
+        MS_attr_GetExplicitValue(e, v.code, v.value);
+        MS_elem_GetSizeValue(e, v.size, index, entry, v.sizeValue);
+        return v;
+    };
+    const Values want = valuesOf(valued), have = valuesOf(copy);
+    EXPECT_EQ(want.code, 205);
+    EXPECT_EQ(have.code, want.code);
+    EXPECT_FLOAT_EQ(have.value, want.value);
+    EXPECT_EQ(have.size, want.size);
+    EXPECT_FLOAT_EQ(have.sizeValue, want.sizeValue);
+    MS_model_Select(workRow);
+    EXPECT_EQ(MS_ref_CountLinkList(copy), 1) << "the shared property record";
+
+    ASSERT_EQ(curves.size(), 2u);
+    std::uint16_t base = 0;
+    MS_elem_ReadWords(curves[1], 1, 10, &base);
+    EXPECT_EQ(base, curves[0].number);
+    ASSERT_EQ(fills.size(), 1u);
+    Status use = 9;
+    MS_hatch_CountPatternUse(5, use);
+    EXPECT_EQ(use, 0) << "pattern 5 came along";
+    MS_xfer_FlushBuffers(2, err);
+}
+
+TEST_F(XferTest, CurvePairsAndItemNumbersAreBounded) {
+    Status err = 0;
+    ElementHandle n;
+    MS_xfer_PushNumberPair(0, {}, n, err);
+    for (int i = 1; i <= 100; ++i) {
+        n = {1, static_cast<std::uint16_t>(1000 + i)};
+        MS_xfer_PushNumberPair(1, {1, static_cast<std::uint16_t>(i)}, n, err);
+        ASSERT_EQ(err, 0);
+    }
+    MS_xfer_PushNumberPair(1, {1, 101}, n, err);
+    EXPECT_EQ(err, 1) << "the 101st pair";
+    MS_xfer_PushNumberPair(2, {1, 101}, n, err);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(n.number, 101);
+    MS_xfer_PushNumberPair(2, {1, 7}, n, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(n.number, 1007);
+
+    struct Case {
+        std::int16_t number;
+        Status err;
+    };
+    const Case cases[] = {{0, 1}, {-1, 1}, {32767, 1}, {32766, 0}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        ElementHandle h{static_cast<std::uint16_t>(workRow), 9};
+        std::int16_t k = c.number;
+        MS_xfer_RenumberTable(4, h, k, err);
+        EXPECT_EQ(err, c.err);
+        ElementHandle found;
+        MS_xfer_RenumberTable(5, found, k, err);
+        EXPECT_EQ(err, c.err);
+    }
+    std::int16_t k = 0;
+    ElementHandle h;
+    MS_xfer_RenumberTable(0, h, k, err);
+}
+
+// Stream B's page edge: a record of 1009 dwords leaves the next at position
+// 1010; a record of 30 dwords there is split 15 + 15 over two pages and
+// reads back whole.
+TEST_F(XferTest, ARecordAcrossThePageEdgeReadsBackWhole) {
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    Status st = 0;
+    const ElementHandle big = storeOf(etype::point, 1008, st, 0, 100);
+    ASSERT_EQ(st, 0);
+    const ElementHandle split = storeOf(etype::point, 29, st, 0, 5000);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    Status err = 9;
+    MS_xfer_Begin(0, err);
+    ASSERT_EQ(err, 0);
+    collect(5);
+    const TransferStreamState b = MS_xfer_StreamState(2);
+    EXPECT_EQ(b.page, 2);
+    EXPECT_EQ(b.position, 16) << "15 dwords on the first page, 15 on the second";
+    MS_xfer_FlushBuffers(1, err);
+    MS_xfer_Begin(2, err);
+    MS_model_Select(workRow);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, err);
+    ASSERT_EQ(err, 0);
+    MS_model_Select(workRow);
+    const std::vector<int> points = chainOf(5, 1);
+    ASSERT_EQ(points.size(), 2u);
+    auto payload = [](const ElementHandle& h) {
+        std::int16_t t = 0, sub = 0, f = 0, len = 0;
+        MS_elem_GetType(h, t, sub, f, len);
+        std::vector<std::uint32_t> d(static_cast<std::size_t>(len));
+        MS_elem_ReadData(h, len, 0, d.data());
+        return d;
+    };
+    std::vector<std::uint32_t> want(29);
+    for (std::uint32_t i = 0; i < 29; ++i) want[i] = 5000 + i;
+    EXPECT_EQ(payload({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(points[1])}), want);
+    EXPECT_EQ(payload({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(points[0])}).size(), 1008u);
+    (void)big;
+    (void)split;
+    MS_xfer_FlushBuffers(2, err);
 }
 
 TEST_F(XferTest, AGroupInstanceWithoutItsDefinitionIsDropped) {

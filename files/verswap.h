@@ -1,0 +1,32 @@
+// files/verswap.h — turning a big-endian host drawing image to machine order
+// (direction 1) and back (direction 2), field by field: 16-bit word pairs,
+// 32-bit values and 64-bit reals are reversed, character data is left
+// alone. The plan of each record follows its element's type and subtype.
+//
+// An image is its directory (12-dword entries, positions from 1) and its
+// data area (dwords from 1); every index taken from the image is checked
+// against both before use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct HostImage {
+    std::uint8_t* dir = nullptr;
+    std::uint32_t dirDwords = 0;   // directory limit: positions below it
+    std::uint8_t* data = nullptr;
+    std::uint32_t dataDwords = 0;  // data limit: dwords below it
+};
+
+void DWF_ver_SwapValue(const void* source, void* target, int kind);  // kind 1 u16, 2 u32, 3 f32, 4 f64
+void DWF_ver_Swap16(const void* source, void* target);
+void DWF_ver_Swap32(const void* source, void* target);
+void DWF_ver_SwapFloat(const void* source, void* target);
+void DWF_ver_Swap64(const void* source, void* target);
+void DWF_ver_SwapWords(std::size_t n, void* address);
+void DWF_ver_SwapDwords(std::size_t n, void* address);
+void DWF_ver_SwapDoubles(std::size_t n, void* address);
+
+// The whole image in place (dirLimit, dataLimit: one past the last
+// directory and data dword).
+void DWF_ver_SwapImage(HostImage& image, int direction, std::uint32_t dirLimit, std::uint32_t dataLimit);

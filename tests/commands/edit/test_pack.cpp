@@ -1,0 +1,199 @@
+// The model check, compaction and renumbering.
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "commands/edit/pack.h"
+#include "commands/edit/temp.h"
+#include "common/le.h"
+#include "store/elem.h"
+#include "store/model.h"
+#include "tests/store/fixture.h"
+
+namespace {
+
+class ModelPack : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        EDT_temp_Reset();
+    }
+    ElementHandle store(std::int16_t type, std::vector<std::uint32_t> payload) {
+        std::int16_t spec[8] = {type, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(payload.size()), payload.data(), serial, h, st);
+        EXPECT_EQ(st, 0);
+        return h;
+    }
+    static std::uint8_t* ent(int k) { return CURMODEL.dirBase + 32 * (k - 1); }
+    static std::uint8_t* data(std::uint32_t d) { return CURMODEL.heapBase + 4 * (d - 1); }
+    static void remove(const ElementHandle& h) {
+        Status st = 0;
+        MS_elem_DeleteElement(h, st);
+        EXPECT_EQ(st, 0);
+    }
+};
+
+// The model's references told by creation serials instead of numbers, so
+// that a renumbered model compares equal to the model it came from.
+using Graph = std::map<int, std::vector<int>>;
+Graph graphOf() {
+    const int limit = CURMODEL.header.elementLimit;
+    std::map<int, int> serialOf;
+    for (int k = 1; k < limit; ++k) {
+        const std::uint8_t* e = CURMODEL.dirBase + 32 * (k - 1);
+        if (le::u32(e + 12) != 0) serialOf[k] = k <= 8 ? -k : le::u16(e + 10);
+    }
+    auto id = [&](int n) { return n == 0 ? 0 : serialOf.count(n) ? serialOf[n] : 100000 + n; };
+    Graph g;
+    for (const auto& [k, s] : serialOf) {
+        const std::uint8_t* e = CURMODEL.dirBase + 32 * (k - 1);
+        std::vector<int> v = {le::u16(e + 2) & 0x3fff, id(le::u16(e + 8)), id(le::u16(e + 20)), id(le::u16(e + 22))};
+        if (k == 1) {
+            v.push_back(id(static_cast<int>(le::u32(e + 24))));
+            v.push_back(id(static_cast<int>(le::u32(e + 28))));
+        }
+        const std::uint32_t at = le::u32(e + 12);
+        const std::uint8_t* r = CURMODEL.heapBase + 4 * (at - 1);
+        const int length = le::u16(r), type = le::u16(e + 2) & 0x3fff;
+        if (type == 3014 || type == 3015 || type == 3003)
+            for (int w = 1; w <= le::u16(r + 4); ++w) v.push_back(id(le::u16(r + 4 + 2 * w)));
+        if (type == 3001)
+            for (int w = 0; w < 6; ++w) v.push_back(id(le::u16(r + 4 + 2 * w)));
+        if (type == 3002)
+            for (int d = 1; d < length; ++d) v.push_back(id(le::u16(r + 4 * d + 2)));
+        const std::uint32_t back = le::u32(e + 24);
+        if (k != 1 && back != 0) {
+            const std::uint8_t* b = CURMODEL.heapBase + 4 * (back - 1);
+            for (int w = 1; w <= le::u16(b + 4); ++w) v.push_back(-id(le::u16(b + 4 + 2 * w)));
+        }
+        g[s] = v;
+    }
+    const ModelHeader& h = CURMODEL.header;
+    g[-1000] = {id(h.container), id(h.subContainer), id(h.view)};
+    return g;
+}
+
+TEST_F(ModelPack, AFreshModelIsSound) {
+    std::int16_t status = -1;
+    EXPECT_EQ(EDT_pack_CheckModel(&status), 0);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(ModelPack, CompactionKeepsTheReferenceGraphAndLeavesNoFreeNumber) {
+    std::vector<ElementHandle> lines;
+    for (int i = 0; i < 12; ++i) lines.push_back(store(2, {0, 0, 0, static_cast<std::uint32_t>(i), 0, 0}));
+    // A member list (3014) and a 3015 list naming lines near the top.
+    const ElementHandle list14 = store(3014, {3u | (std::uint32_t{lines[10].number} << 16),
+                                              std::uint32_t{lines[11].number} | (std::uint32_t{lines[9].number} << 16)});
+    const ElementHandle list15 = store(3015, {2u | (std::uint32_t{lines[11].number} << 16), lines[8].number});
+    remove(lines[1]);
+    remove(lines[3]);
+    remove(lines[4]);
+    remove(lines[7]);
+    const std::uint16_t oldLimit = CURMODEL.header.elementLimit;
+    const std::uint32_t oldTop = CURMODEL.header.heapTop;
+    const Graph before = graphOf();
+    const std::int16_t check = EDT_pack_CheckModel();
+    ASSERT_TRUE(check == 0 || check == 20) << check;
+    EDT_pack_CompactModel(1);
+    EXPECT_EQ(CURMODEL.header.elementLimit, oldLimit - 4);
+    EXPECT_EQ(CURMODEL.header.nextFree, CURMODEL.header.elementLimit);
+    EXPECT_LT(CURMODEL.header.heapTop, oldTop);
+    EXPECT_EQ(graphOf(), before);
+    EXPECT_EQ(EDT_pack_CheckModel(), check) << "a compacted model checks as before";
+    (void)list14;
+    (void)list15;
+}
+
+TEST_F(ModelPack, AModelWithoutFreeNumbersIsOnlyPacked) {
+    store(2, {0, 0, 0, 1, 0, 0});
+    const std::uint16_t limit = CURMODEL.header.elementLimit;
+    const Graph before = graphOf();
+    EDT_pack_CompactModel(1);
+    EXPECT_EQ(CURMODEL.header.elementLimit, limit);
+    EXPECT_EQ(graphOf(), before);
+}
+
+TEST_F(ModelPack, BrokenModelsGiveTheirStage) {
+    struct Case {
+        const char* what;
+        void (*breakIt)();
+        std::int16_t status;
+    };
+    const Case cases[] = {
+        {"a free entry with a record", [] {
+             CURMODEL.header.nextFree = 6;
+         }, 10},
+        {"a next-free word above the limit", [] {
+             const std::uint16_t k = CURMODEL.header.elementLimit;
+             CURMODEL.header.nextFree = k - 1;
+             std::memset(ent(k - 1), 0, 32);
+             le::store<std::uint16_t>(ent(k - 1) + 2, static_cast<std::uint16_t>(k + 5));
+         }, 10},
+        {"element 2's record numbered otherwise", [] { le::store<std::uint16_t>(data(le::u32(ent(2) + 12)) + 2, 7); }, 15},
+        {"element 3 without a record", [] { le::store<std::uint32_t>(ent(3) + 12, 0); }, 16},
+        {"a named container above the limit", [] {
+             const std::uint32_t at = le::u32(ent(3) + 12);
+             le::store<std::uint16_t>(data(at + 1) + 2, 900);
+         }, 16},
+        {"element 4's record numbered otherwise", [] { le::store<std::uint16_t>(data(le::u32(ent(4) + 12)) + 2, 9); }, 17},
+        {"a root record of another length", [] { le::store<std::uint16_t>(data(1), 23); }, 30},
+        {"a record past the heap top", [] {
+             const std::uint32_t top = CURMODEL.header.heapTop;
+             le::store<std::uint32_t>(data(top - 1), 40u | (8u << 16));
+         }, 30},
+        {"a live entry without its record", [] {
+             // The display-list element's record becomes free space.
+             le::store<std::uint16_t>(data(le::u32(ent(8) + 12)) + 2, 0);
+         }, 30},
+        {"a live element on no chain", [] {
+             const std::uint16_t k = CURMODEL.header.elementLimit;
+             const std::uint32_t at = CURMODEL.header.heapTop;
+             std::memset(ent(k), 0, 32);
+             le::store<std::uint16_t>(ent(k) + 2, 2);
+             le::store<std::uint32_t>(ent(k) + 12, at);
+             le::store<std::uint32_t>(data(at), 2u | (std::uint32_t{k} << 16));
+             CURMODEL.header.heapTop = at + 2;
+             CURMODEL.header.elementLimit = CURMODEL.header.nextFree = k + 1;
+         }, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_model_ResetTable();
+        ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+        c.breakIt();
+        EXPECT_EQ(EDT_pack_CheckModel(), c.status);
+    }
+}
+
+TEST_F(ModelPack, AnUnreferencedBlankNoteGoesAndAReferredOneStays) {
+    std::vector<std::uint32_t> payload(9 + 4, 0);
+    for (int i = 9; i < 13; ++i) payload[i] = 0x20202020u;
+    const ElementHandle blank = store(1000, payload);
+    payload[9] = 0x40814081u;  // double-byte blanks
+    const ElementHandle kept = store(1000, payload);
+    const ElementHandle list = store(3015, {1u | (std::uint32_t{kept.number} << 16)});
+    // The list refers to the second note through its back-reference list.
+    const std::uint32_t at = CURMODEL.header.heapTop;
+    le::store<std::uint32_t>(data(at), 2u | (std::uint32_t{kept.number} << 16));
+    le::store<std::uint32_t>(data(at + 1), 1u | (std::uint32_t{list.number} << 16));
+    CURMODEL.header.heapTop = at + 2;
+    le::store<std::uint32_t>(ent(kept.number) + 24, at);
+    EXPECT_EQ(EDT_pack_CheckModel(), 0);
+    EXPECT_EQ(le::u32(ent(blank.number) + 12), 0u) << "the blank note is deleted";
+    EXPECT_NE(le::u32(ent(kept.number) + 12), 0u);
+}
+
+TEST_F(ModelPack, ScratchElementsAreDeletedBeforeTheCheck) {
+    const ElementHandle h = store(2, {0, 0, 0, 1, 0, 0});
+    EXPECT_EQ(EDT_temp_RecordScratchElement(h), 0);
+    EDT_temp_ClearScratchElements();
+    EXPECT_EQ(le::u32(ent(h.number) + 12), 0u);
+    EXPECT_EQ(SCRATCHELEMS.count, 0);
+    EXPECT_EQ(SCRATCHELEMS.rows[0].number, 0);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Display slots: resolving slots and details, switching, the saved display
+// state, angle pairs and picked items.
+#include "session/model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "common/le.h"
+#include "display/dlist.h"
+#include "store/blk.h"
+#include "tests/store/fixture.h"
+
+namespace {
+
+class SlotTest : public StoreTest {
+protected:
+    void SetUp() override {
+        MS_blk_ResetTable();
+        StoreTest::SetUp();
+        SES_model_Reset();
+        DISPLIST.mode = 0;
+    }
+    void TearDown() override {
+        SES_model_Reset();
+        StoreTest::TearDown();
+        MS_blk_ResetTable();
+    }
+    void setDetail(int n, std::int16_t number, std::int16_t row) {
+        le::put16(SLOTDISPLAY.detailList + 36 * n, static_cast<std::uint16_t>(number));
+        le::put16(SLOTDISPLAY.detailList + 36 * n + 2, static_cast<std::uint16_t>(row));
+    }
+};
+
+TEST_F(SlotTest, ResolvingSlotsAndDetails) {
+    SES_model_SetSlot(1, kWorkModelNumber, static_cast<std::int16_t>(workRow));
+    SES_model_SetSlot(2, 40, 7);
+    // Slot 1's detail list: entry 0, entry 5 (its current detail) and entry 9.
+    setDetail(0, 1000, 11);
+    setDetail(5, 1005, 12);
+    setDetail(9, 1009, 13);
+    le::put16(SLOTDISPLAY.detailState, 5);
+    // Slot 1 is the current slot: its live state is what it saves first.
+
+    struct Case {
+        int m;
+        std::int16_t result, slot, number, row;
+    };
+    const Case cases[] = {
+        {2, 0, 2, 40, 7},       {1, 0, 1, kWorkModelNumber, 0},
+        {3, -1, 0, 0, 0},       // an empty slot
+        {1000, 1, 1, 1000, 11}, {1005, 2, 1, 1005, 12}, {1009, 3, 1, 1009, 13},
+        {1004, -1, 0, 0, 0},    // no model in that entry
+        {1200, -1, 0, 0, 0},    {1201, -1, 0, 0, 0},    {2005, -1, 0, 0, 0}, {999, -1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m);
+        std::int16_t slot = 9, number = 9, row = 9;
+        EXPECT_EQ(SES_model_Resolve(2, c.m, slot, number, row), c.result);
+        if (c.result < 0) continue;
+        EXPECT_EQ(slot, c.slot);
+        EXPECT_EQ(number, c.number);
+        if (c.m != 1) {
+            EXPECT_EQ(row, c.row);
+        }
+    }
+}
+
+// The saved state is the eleven blocks back to back: 6, 208, 16, 24, 48,
+// 2028, 7200, 56, 18, 64 and 2108 bytes.
+TEST_F(SlotTest, SlotStateByteForByte) {
+    SLOTDISPLAY.b1[0] = 0xA1;
+    SLOTDISPLAY.colours[0] = 0xA2;
+    SLOTDISPLAY.scale[15] = 0xA3;
+    SLOTDISPLAY.b6[2027] = 0xA6;
+    SLOTDISPLAY.detailList[0] = 0xA7;
+    SLOTDISPLAY.detailState[0] = 0xA9;
+    SLOTDISPLAY.b11[2107] = 0xAB;
+    ASSERT_EQ(SES_model_SlotState(2, 3), 2) << "no block before the first save";
+    ASSERT_EQ(SES_model_SlotState(1, 3), 0);
+    const std::int16_t block = DISPLAYSLOTS.slotBlocks[3];
+    ASSERT_GE(block, 0);
+    EXPECT_EQ(MS_blk_Size(block), 11776);
+    struct At {
+        std::int32_t offset;
+        std::uint8_t value;
+    };
+    const At at[] = {{0, 0xA1}, {6, 0xA2}, {229, 0xA3}, {2329, 0xA6}, {2330, 0xA7}, {9586, 0xA9}, {11775, 0xAB},
+                     {1, 0},    {5, 0},    {214, 0},    {9530, 0}};
+    for (const auto& a : at) {
+        std::uint8_t b = 0x55;
+        MS_blk_ReadBytesLong(block, a.offset, &b, 1);
+        EXPECT_EQ(b, a.value) << "offset " << a.offset;
+    }
+    const SlotDisplayState saved = SLOTDISPLAY;
+    std::memset(&SLOTDISPLAY, 0, sizeof SLOTDISPLAY);
+    ASSERT_EQ(SES_model_SlotState(2, 3), 0);
+    EXPECT_EQ(std::memcmp(&saved, &SLOTDISPLAY, sizeof saved), 0);
+    EXPECT_EQ(SES_model_SlotState(1, 5), 1) << "no slot 5";
+    EXPECT_EQ(SES_model_SlotState(3, 0), 0);
+    EXPECT_EQ(DISPLAYSLOTS.slotBlocks[3], -1);
+}
+
+TEST_F(SlotTest, SwitchingToAnotherSlot) {
+    const int other = addFreshModel(40, 2);
+    ASSERT_NE(other, 0);
+    const int work = workRow;
+    SES_model_SetSlot(1, kWorkModelNumber, static_cast<std::int16_t>(work));
+    SES_model_SetSlot(2, 40, static_cast<std::int16_t>(other));
+    EXPECT_EQ(SES_model_ShowSlot(2), 1) << "slot 2 was never shown: no saved state";
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, -1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);  // the failed switch left model 40 the work model
+    // Slot 2 as it was left when it was last shown.
+    ASSERT_EQ(MS_model_Select(other), 0);
+    ASSERT_EQ(MS_model_ViewStateSlots(1, other), 0);
+    le::put16(SLOTDISPLAY.detailState, 7);
+    ASSERT_EQ(SES_model_SlotState(1, 2), 0);
+    le::put16(SLOTDISPLAY.detailState, 0);
+    ASSERT_EQ(MS_model_SelectWork(), 0);
+    EXPECT_EQ(SES_model_ShowSlot(1), 0) << "slot 1 is shown already";
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, -1);
+    ASSERT_EQ(SES_model_ShowSlot(2), 0);
+    EXPECT_EQ(MS_model_GetWorkRow(), other);
+    EXPECT_EQ(DISPLAYSLOTS.lastRow, other);
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, 2);
+    EXPECT_EQ(SES_model_CurrentSlot(), 2);
+    EXPECT_EQ(le::s16(SLOTDISPLAY.detailState), 7) << "slot 2's display state is loaded";
+    EXPECT_EQ(SES_model_ShowSlot(2), 0);
+    EXPECT_EQ(SES_model_ShowSlot(4), 1) << "an empty slot";
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, 2) << "unchanged by the failure";
+    EXPECT_EQ(SES_model_ResetSwitch(), -1);
+    EXPECT_EQ(DISPLAYSLOTS.lastRow, -1);
+}
+
+TEST(SlotAngles, PairsAreNormalised) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        int mode;
+        double a, b, wa, wb;
+    };
+    const Case cases[] = {
+        {2, 350, 10, -10, 10},  {2, 30, 30, 30, 390},   {2, 90, 45, 90, 405}, {2, -540, 720, -180, 0},
+        {2, 10, 370.0005, 10, 370}, {7, 350, 10, 350, 10}, {2, nan, 10, nan, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a);
+        double a = 0, b = 0;
+        SES_view_NormalizeAngles(c.mode, c.a, c.b, a, b);
+        if (std::isnan(c.wa)) {
+            EXPECT_TRUE(std::isnan(a));
+        } else {
+            EXPECT_NEAR(a, c.wa, 1e-9);
+        }
+        EXPECT_NEAR(b, c.wb, 1e-3);
+    }
+    double a = 0, b = 0;
+    SES_view_NormalizeAngles(1, 4.0, 1.0, a, b);
+    EXPECT_GE(a, -3.14160);
+    EXPECT_LT(a, 3.14160);
+    EXPECT_GE(b - a, 0.0);
+    EXPECT_LE(b - a, 6.28319);
+}
+
+TEST(SlotPicks, TheEleventhItemIsNotStored) {
+    SES_model_Reset();
+    PICKEDITEMS.collecting = 1;
+    for (int i = 1; i <= 11; ++i) SES_model_AddPickedItem({1, static_cast<std::uint16_t>(i)}, 2u);
+    EXPECT_EQ(PICKEDITEMS.count, 10);
+    EXPECT_EQ(PICKEDITEMS.handles[9].number, 10);
+    PICKEDITEMS = PickedItems{};
+    PICKEDITEMS.collecting = 1;
+    PICKEDITEMS.limit = 1;
+    SES_model_AddPickedItem({1, 1}, 2u);
+    EXPECT_EQ(PICKEDITEMS.count, 0) << "limit 1 stores nothing";
+    SES_model_Reset();
+}
+
+}  // namespace
