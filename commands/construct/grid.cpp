@@ -72,7 +72,7 @@ std::int16_t ReadSteps(std::int16_t n, float* list) {
             SES_msg_Show(kMsgBadStep);
             return 0;
         }
-    std::copy(v, v + count, list);
+    for (int i = 0; i < count && i < kMaxSteps; ++i) list[i] = v[i];
     return count;
 }
 
