@@ -1,5 +1,6 @@
 #include "session/cmd.h"
 
+#include "commands/construct/cmd.h"
 #include "files/cmd.h"
 #include "session/act.h"
 #include "session/ext.h"
@@ -31,6 +32,10 @@ constexpr CommandRecord Action(std::int32_t code, ActionRoutine routine = SES_ac
 
 const CommandRecord kTable[] = {
     Command(CMD_DRAWING_FILE, CMD_DRAWING_FILE, DWF_cmd_DrawingFileCommand),
+    // The construction commands: points and lines, lines, circles.
+    Command(1, 1, CON_cmd_RunF1),
+    Command(2, 2, CON_cmd_RunF2),
+    Command(4, 4, CON_cmd_RunF4),
     // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.
     CommandRecord{1, CMD_MODE_TOGGLE, kModeToggleHelp, kDisplayControlFunction, SES_cmd_NotAvailable, nullptr},
     Command(CMD_OPEN_DROPPED, CMD_OPEN_DROPPED, SES_cmd_NotAvailable),

@@ -133,6 +133,25 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
     EXPECT_EQ(fs::file_size(dir_ / "work" / "kvstate.dat"), 92u);
 }
 
+// The demonstration's drawing: its message lines echo the points, lines and
+// circles the construction commands built from the typed values.
+TEST_F(KvdraftRun, DemoScriptBuildsItsDrawing) {
+    const RunResult r = Exec({"--events", KV_SOURCE_DIR "/data/scripts/demo.evs"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const char* const shown[] = {
+        "prompt 1: /Points/Along a chain/At defining points/Grid/\n",
+        "line 3: Point at x -0.6         y 0.5\n",
+        "line 3: Point at x 0.6          y 0.5\n",
+        "line 3: Point at x 0            y -0.7\n",
+        "line 2: Accept the line along x: go on, or no data to hide and show it\n",
+        "line 3: x 0                 y -0.2\n",
+        "line 3: From -0.8           -0.6                To 0.8              0.6\n",
+        "line 3: Centre 0            0                   Radius 0.5\n",
+        "line 3: Centre 0.6          0.5                 Radius 0.2\n",
+    };
+    for (const char* s : shown) EXPECT_NE(r.out.find(s), std::string::npos) << s << r.out;
+}
+
 TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
     const fs::path unended = Script("create\nstring 7\n");  // never ends the session
     fs::create_directories(dir_ / "emptyroot");

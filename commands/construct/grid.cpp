@@ -1,0 +1,376 @@
+// Option 4 of command 1: the model's grid — its origin, regular or
+// irregular steps and extent, and grid lines over a region.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "commands/construct/cmd.h"
+#include "commands/construct/input.h"
+#include "commands/construct/point.h"
+#include "defaults/record.h"
+#include "display/draw.h"
+#include "session/cmd.h"
+#include "session/input.h"
+#include "session/msg.h"
+#include "store/attr.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "store/geom.h"
+#include "store/grid.h"
+#include "store/heap.h"
+#include "store/input.h"
+
+namespace {
+
+// Menus and messages of section 1 used here.
+constexpr std::int16_t kMenuDisplay = 5, kMenuKind = 6, kMenuLeave = 9;
+constexpr std::int16_t kMsgNothingDrawn = 4, kMsgNoRoom = 7;
+constexpr std::int16_t kMsgOrigin = 11, kMsgOriginY = 12, kMsgSteps = 13, kMsgBadStep = 14;
+constexpr std::int16_t kMsgXList = 15, kMsgYList = 19, kMsgCounts = 17, kMsgXCount = 20;
+constexpr std::int16_t kMsgFirstCorner = 23, kMsgCornerY = 24, kMsgLinesCorner = 25;
+constexpr std::int16_t kMsgStepsAre = 62, kMsgOriginIs = 64, kMsgXIs = 65, kMsgCornerIs = 66;
+constexpr std::int16_t kMsgSecondCorner = 78;
+constexpr int kMaxSteps = 20;
+
+enum GridState { kOrigin = 2, kOriginY, kRegular, kXList, kYList, kFirst, kFirstY, kSecond, kSecondY };
+
+struct Grid {
+    ElementHandle h;
+    GridHeader header;
+    float origin[2] = {};
+    float xs[kGridMaxSpacings] = {};
+    float ys[kGridMaxSpacings] = {};
+    bool isNew = true;
+    std::int16_t kind = 1;
+    bool linesMode = false;
+    float corner[2][2] = {};  // container frame
+};
+
+void ClearPrompts() {
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+}
+
+std::int16_t& Count(Grid& g, int axis) { return g.header.words[3 + axis]; }
+
+void ShowMenus(const Grid& g) {
+    SES_msg_Erase(0);
+    const std::int16_t shown = g.header.words[0];
+    SES_msg_ShowOnLine(static_cast<std::int16_t>(g.isNew ? shown + 1 : shown + 3), 1);
+    SES_msg_ShowOnLine(kMenuDisplay, static_cast<std::int16_t>(g.header.words[1] + 1));
+    SES_msg_ShowOnLine(kMenuKind, g.kind);
+    SES_msg_ShowOnLine(kMenuLeave, 0);
+}
+
+// Reads typed steps into list (all above zero); 0 when none were usable.
+std::int16_t ReadSteps(std::int16_t n, float* list) {
+    float v[kMaxSteps] = {};
+    const std::int16_t count = CON_cmd_ReadReals(n, v);
+    if (count == 0) return 0;
+    for (int i = 0; i < count; ++i)
+        if (!(v[i] > 0)) {
+            SES_msg_Show(kMsgBadStep);
+            return 0;
+        }
+    for (int i = 0; i < count && i < kMaxSteps; ++i) list[i] = v[i];
+    return count;
+}
+
+// A position from a pick or a point element, in the container frame.
+bool PickedPoint(std::int16_t cls, const float* placement, float* local) {
+    float model[2] = {};
+    if (cls == EV_PICK) {
+        MS_grid_SnapLocatorPoint(model);
+    } else {
+        ElementHandle h, located;
+        std::int16_t t[2] = {}, lt[2] = {};
+        float pos[2] = {};
+        MS_input_ResolveLocator(h, t, located, lt, pos);
+        if (located.number == 0 || lt[0] != etype::point) return false;
+        Status st = 0;
+        CON_point_ReferencePoint(located, model, st);
+        if (st != 0) return false;
+    }
+    MS_geom_TransformPoint(2, placement, model, local);
+    return true;
+}
+
+// Writes the grid, draws it when shown; false after a write failure.
+bool StoreGrid(Grid& g) {
+    const std::int16_t shown = g.header.words[0];
+    std::int16_t drawn = 0;
+    if (!g.isNew && shown && g.h.number) DSP_draw_Element(5, 1, g.h, drawn);
+    g.header.words[0] = 1;
+    Status err = 0;
+    MS_grid_Access(4, g.h, g.header, g.origin, g.xs, g.ys, err);
+    g.header.words[0] = shown;
+    if (err != 0) return false;
+    MS_grid_Access(2, g.h, g.header, g.origin, g.xs, g.ys, err);
+    MS_cont_CommitOrRollback(1);
+    if (shown) {
+        drawn = 0;
+        CON_cmd_SelectGraphics();
+        DSP_draw_Element(5, 0, g.h, drawn);
+        if (!drawn) SES_msg_Show(kMsgNothingDrawn);
+    }
+    g.isNew = false;
+    return true;
+}
+
+// The extent from the two corners, and the grid lines in lines mode.
+bool SetExtent(Grid& g, const float* placement) {
+    std::int16_t cells[2][2] = {};
+    for (int k = 0; k < 2; ++k) {
+        float model[2] = {};
+        MS_geom_TransformPoint(1, placement, g.corner[k], model);
+        CON_input_KeyedToWorld(1, model, cells[k], g.origin, g.xs, g.ys, Count(g, 0), Count(g, 1));
+    }
+    const std::int16_t x0 = std::min(cells[0][0], cells[1][0]), x1 = std::max(cells[0][0], cells[1][0]);
+    const std::int16_t y0 = std::min(cells[0][1], cells[1][1]), y1 = std::max(cells[0][1], cells[1][1]);
+    g.header.words[5] = x0;
+    g.header.words[6] = y0;
+    g.header.words[7] = x1;
+    g.header.words[8] = y1;
+    const bool lines = g.linesMode;
+    g.linesMode = false;
+    if (!lines || x0 >= 10000 || x1 >= 10000 || y0 >= 10000 || y1 >= 10000) return true;
+    std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+    const auto store = [&](std::int16_t ax, std::int16_t ay, std::int16_t bx, std::int16_t by) {
+        float a[2] = {}, b[2] = {}, line[5] = {};
+        std::int16_t ca[2] = {ax, ay}, cb[2] = {bx, by};
+        CON_input_KeyedToWorld(2, a, ca, g.origin, g.xs, g.ys, Count(g, 0), Count(g, 1));
+        CON_input_KeyedToWorld(2, b, cb, g.origin, g.xs, g.ys, Count(g, 0), Count(g, 1));
+        Status st = 0;
+        MS_geom_LineFromPoints(a, b, line, st);
+        if (st != 0) return true;  // an extent without length: no line
+        ElementHandle h;
+        if (CON_cmd_StoreReals(spec, 5, line, h) != 0) return false;
+        std::int16_t drawn = 0;
+        CON_cmd_SelectGraphics();
+        DSP_draw_Element(5, 0, h, drawn);
+        return true;
+    };
+    for (std::int16_t i = x0; i <= x1; ++i)
+        if (!store(i, y0, i, y1)) return false;
+    for (std::int16_t j = y0; j <= y1; ++j)
+        if (!store(x0, j, x1, j)) return false;
+    return true;
+}
+
+}  // namespace
+
+void CON_grid_Define(std::int16_t& status) {
+    float placement[5] = {};
+    CON_cmd_ReadPlacement(placement);
+    Grid g;
+    Status err = 0;
+    MS_grid_Access(1, g.h, g.header, g.origin, g.xs, g.ys, err);
+    if (err != 0) {
+        Status room = 0;
+        MS_heap_ReserveSpace(1, kGridPayload + 1, room);
+        if (room != 0) {
+            CON_cmd_StoreFailure(kMsgNoRoom);
+            status = 1;
+            return;
+        }
+        g = Grid{};
+        const float step = DEFAULTS.grid_spacing > 0 ? DEFAULTS.grid_spacing : 1.0f;
+        g.xs[0] = g.ys[0] = step;
+        Count(g, 0) = Count(g, 1) = 1;
+        g.header.words[0] = 1;
+        g.header.words[2] = 1;
+    } else {
+        g.isNew = false;
+        g.kind = Count(g, 0) > 1 || Count(g, 1) > 1 ? 2 : 1;
+    }
+    int state = kOrigin;
+    ShowMenus(g);
+    for (;;) {
+        std::uint16_t mask = 0x7e00;
+        switch (state) {
+        case kOrigin: SES_msg_Show(kMsgOrigin); CON_cmd_ShowReals(kMsgOriginIs, 2, g.origin); break;
+        case kOriginY: SES_msg_Show(kMsgOriginY); CON_cmd_ShowReals(kMsgXIs, 1, g.origin); mask = 0x1e00; break;
+        case kRegular: {
+            SES_msg_Show(kMsgSteps);
+            const float steps[2] = {g.xs[0], g.ys[0]};
+            CON_cmd_ShowReals(kMsgStepsAre, 2, steps);
+            mask = 0x1e00;
+            break;
+        }
+        case kXList: SES_msg_Show(kMsgXList); mask = 0x1e00; break;
+        case kYList: SES_msg_Show(kMsgYList); mask = 0x1e00; break;
+        case kFirst: SES_msg_Show(kMsgFirstCorner); break;
+        case kFirstY:
+        case kSecondY: SES_msg_Show(kMsgCornerY); mask = 0x1600; break;
+        // The second corner takes no data too (it switches lines mode on).
+        case kSecond: SES_msg_Show(g.linesMode ? kMsgLinesCorner : kMsgSecondCorner); mask = 0x7e00; break;
+        default: break;
+        }
+        const std::int16_t cls = CON_cmd_Wait(mask);
+        ClearPrompts();
+        if (cls == kConEnded || cls == EV_COMMAND) {
+            status = 1;
+            return;
+        }
+        if (cls == EV_FKEY) {
+            std::int16_t group = 0, number = 0;
+            SES_input_GetLastKey(group, number);
+            if (group == kMenuLeave) {
+                SES_msg_Erase(0);
+                status = 0;
+                return;
+            }
+            if (group == kMenuKind && (number == 1 || number == 2)) {
+                g.kind = number;
+                if (state >= kXList) state = kRegular;
+                SES_msg_SetHighlight(kMenuKind, number);
+            } else if (group == kMenuDisplay && !g.isNew && number >= 1) {
+                g.header.words[1] = static_cast<std::int16_t>(number - 1);
+                const std::int16_t shown = g.header.words[0];
+                g.header.words[0] = 1;
+                MS_grid_Access(2, g.h, g.header, g.origin, g.xs, g.ys, err);
+                g.header.words[0] = shown;
+                SES_msg_SetHighlight(kMenuDisplay, number);
+            } else if (group >= 1 && group <= 4 && number == 1) {
+                state = kOrigin;
+                ShowMenus(g);
+            } else if (group >= 1 && group <= 4 && number == 4 && !g.isNew) {
+                std::int16_t drawn = 0;
+                if (g.header.words[0]) DSP_draw_Element(5, 1, g.h, drawn);
+                g.header.words[0] = static_cast<std::int16_t>(!g.header.words[0]);
+                MS_grid_Access(2, g.h, g.header, g.origin, g.xs, g.ys, err);
+                if (g.header.words[0]) {
+                    CON_cmd_SelectGraphics();
+                    DSP_draw_Element(5, 0, g.h, drawn);
+                }
+                ShowMenus(g);
+            } else if (group >= 1 && group <= 4 && (number == 2 || number == 3) && !g.isNew) {
+                // Reviewing and resetting the grid are not built yet.
+                SES_msg_Show(kMsgNotAvailable);
+            } else {
+                ShowMenus(g);
+            }
+            continue;
+        }
+        const int afterOrigin = g.kind == 2 ? kXList : kRegular;
+        switch (state) {
+        case kOrigin:
+            if (cls == EV_PICK || cls == EV_LOCATOR) {
+                if (PickedPoint(cls, placement, g.origin)) state = afterOrigin;
+            } else if (cls == EV_TEXT) {
+                float v[2] = {};
+                const std::int16_t n = CON_cmd_ReadReals(2, v);
+                if (n >= 1) g.origin[0] = v[0];
+                if (n == 2) g.origin[1] = v[1];
+                if (n >= 1) state = n == 1 ? kOriginY : afterOrigin;
+            } else if (cls == EV_NODATA) {
+                state = afterOrigin;
+            }
+            break;
+        case kOriginY:
+            if (cls == EV_TEXT) {
+                float v[1] = {};
+                if (CON_cmd_ReadReals(1, v) == 0) break;
+                g.origin[1] = v[0];
+            }
+            if (cls == EV_TEXT || cls == EV_NODATA) state = afterOrigin;
+            break;
+        case kRegular:
+            if (cls == EV_TEXT) {
+                float v[2] = {};
+                const std::int16_t n = ReadSteps(2, v);
+                if (n == 0) break;
+                g.xs[0] = v[0];
+                g.ys[0] = n == 2 ? v[1] : v[0];
+                Count(g, 0) = Count(g, 1) = 1;
+                state = kFirst;
+            } else if (cls == EV_NODATA) {
+                state = kFirst;
+            }
+            break;
+        case kXList:
+        case kYList: {
+            const int axis = state == kXList ? 0 : 1;
+            float list[kMaxSteps] = {};
+            if (cls == EV_TEXT) {
+                const std::int16_t n = ReadSteps(kMaxSteps, list);
+                if (n == 0) break;
+                // The x list is followed by the y list in the store's array.
+                float* xs = g.xs;
+                float* ys = g.ys;
+                std::copy(list, list + n, axis == 0 ? xs : ys);
+                Count(g, axis) = n;
+            } else if (cls == EV_NODATA && axis == 1) {
+                std::copy(g.xs, g.xs + Count(g, 0), g.ys);
+                Count(g, 1) = Count(g, 0);
+            } else if (cls != EV_NODATA) {
+                break;
+            }
+            const std::int16_t counts[2] = {Count(g, 0), Count(g, 1)};
+            float shown[2] = {static_cast<float>(counts[0]), static_cast<float>(counts[1])};
+            CON_cmd_ShowReals(axis == 0 ? kMsgXCount : kMsgCounts, static_cast<std::int16_t>(axis + 1), shown);
+            state = axis == 0 ? kYList : kFirst;
+            break;
+        }
+        case kFirst:
+        case kSecond: {
+            const int k = state == kFirst ? 0 : 1;
+            if (cls == EV_PICK || cls == EV_LOCATOR) {
+                if (!PickedPoint(cls, placement, g.corner[k])) break;
+            } else if (cls == EV_TEXT) {
+                float v[2] = {};
+                const std::int16_t n = CON_cmd_ReadReals(2, v);
+                if (n == 0) break;
+                g.corner[k][0] = v[0];
+                if (n == 1) {
+                    state = k == 0 ? kFirstY : kSecondY;
+                    break;
+                }
+                g.corner[k][1] = v[1];
+                CON_cmd_ShowReals(kMsgCornerIs, 2, g.corner[k]);
+            } else if (cls == EV_NODATA) {
+                if (k == 0) {
+                    if (!StoreGrid(g)) {
+                        status = CON_cmd_StoreFailure(kMsgNoRoom) == 0 ? 0 : 1;
+                        return;
+                    }
+                } else {
+                    g.linesMode = true;
+                }
+                break;
+            } else {
+                break;
+            }
+            if (k == 0) {
+                state = kSecond;
+                break;
+            }
+            if (!SetExtent(g, placement) || !StoreGrid(g)) {
+                status = CON_cmd_StoreFailure(kMsgNoRoom) == 0 ? 0 : 1;
+                return;
+            }
+            state = kFirst;
+            break;
+        }
+        case kFirstY:
+        case kSecondY: {
+            if (cls != EV_TEXT) break;
+            float v[1] = {};
+            if (CON_cmd_ReadReals(1, v) == 0) break;
+            const int k = state == kFirstY ? 0 : 1;
+            g.corner[k][1] = v[0];
+            if (k == 0) {
+                state = kSecond;
+            } else {
+                if (!SetExtent(g, placement) || !StoreGrid(g)) {
+                    status = CON_cmd_StoreFailure(kMsgNoRoom) == 0 ? 0 : 1;
+                    return;
+                }
+                state = kFirst;
+            }
+            break;
+        }
+        default: state = kOrigin; break;
+        }
+    }
+}

@@ -1,0 +1,152 @@
+// tests/commands/construct/cmd_fixture.h — the construction commands on a
+// fresh headless layer with the shipped message files: events are queued
+// and a test listener turns them into input classes; the stored elements
+// are read back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/construct/circle.h"
+#include "commands/construct/input.h"
+#include "store/grid.h"
+#include "commands/construct/cmd.h"
+#include "commands/construct/line.h"
+#include "commands/construct/opt.h"
+#include "commands/construct/point.h"
+#include "platform/headless.h"
+#include "session/cmd.h"
+#include "session/input.h"
+#include "session/msg.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "tests/display/fixture.h"
+#include "toolkit/key.h"
+#include "toolkit/loc.h"
+
+namespace contest {
+
+inline std::uint16_t g_row = 0;
+
+// Text events stand for every input class: "!nd" no data, "!cmd" a command
+// selection, "!fk G N" function key N of group G, "!pick X Y" a position,
+// "!loc N X Y" element N located at (X, Y); any other text is typed text.
+inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    const float none[3] = {};
+    if (t == "!nd") {
+        *eventWord = EV_NODATA;
+    } else if (t == "!cmd") {
+        *eventWord = EV_COMMAND;
+    } else if (t.rfind("!fk ", 0) == 0) {
+        int g = 0, n = 0;
+        std::sscanf(t.c_str() + 4, "%d %d", &g, &n);
+        UIT_key_SetLast(static_cast<std::int16_t>(g), static_cast<std::int16_t>(n));
+        *eventWord = EV_FKEY;
+    } else if (t.rfind("!pick ", 0) == 0) {
+        float p[3] = {};
+        std::sscanf(t.c_str() + 6, "%f %f", &p[0], &p[1]);
+        UIT_loc_SetEvent(0, ElementHandle{}, p, none);
+        *eventWord = EV_PICK;
+    } else if (t.rfind("!loc ", 0) == 0) {
+        int n = 0;
+        float p[3] = {};
+        std::sscanf(t.c_str() + 5, "%d %f %f", &n, &p[0], &p[1]);
+        UIT_loc_SetEvent(0, ElementHandle{g_row, static_cast<std::uint16_t>(n)}, p, none);
+        *eventWord = EV_LOCATOR;
+    } else {
+        *eventWord = EV_TEXT;
+    }
+    return 0;
+}
+
+struct Stored {
+    std::uint16_t number = 0;
+    std::int16_t type = 0;
+    std::int16_t flag = 0;
+    std::vector<float> reals;
+};
+
+class CommandTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        g_row = static_cast<std::uint16_t>(mainRow);
+        GW_query_PutSetting("VELDMSG", std::string(KV_SOURCE_DIR) + "/data/sysWIN/veldmsg");
+        SES_msg_Reset();
+        SES_msg_SetExitHook(nullptr);
+        echo_ = std::tmpfile();
+        ASSERT_NE(echo_, nullptr);
+        SES_msg_SetEcho(echo_);
+        SES_input_Reset();
+        SES_cmd_Reset();
+        UIT_key_Reset();
+        UIT_loc_Reset();
+        CON_point_Reset();
+        CON_line_Reset();
+        CON_circle_Reset();
+        CON_opt_Reset();
+        SES_input_AddListener(Listener);
+        std::int16_t st = 0;
+        DSP_win_StartGraphics(st);
+    }
+    void TearDown() override {
+        SES_input_Reset();
+        SES_msg_SetEcho(nullptr);
+        SES_msg_Reset();
+        if (echo_) std::fclose(echo_);
+        DisplayTest::TearDown();
+    }
+
+    static void Queue(const std::vector<std::string>& texts) {
+        for (const auto& t : texts) {
+            GwEvent e;
+            e.eventClass = GW_CLASS_STRING;
+            e.text = t;
+            Headless().QueueEvent(e);
+        }
+    }
+
+    // Every live element of the types given, in number order.
+    static std::vector<Stored> Elements(std::initializer_list<std::int16_t> types) {
+        std::vector<Stored> out;
+        for (std::uint16_t n = 1; n < 2000; ++n) {
+            const ElementHandle h{g_row, n};
+            Stored s;
+            std::int16_t sub = 0, len = 0;
+            MS_elem_GetType(h, s.type, sub, s.flag, len);
+            if (s.type == 0 || std::find(types.begin(), types.end(), s.type) == types.end()) continue;
+            s.number = n;
+            std::vector<std::uint32_t> w(static_cast<std::size_t>(std::max<int>(len, 0)));
+            if (len > 0) MS_elem_ReadData(h, len, 0, w.data());
+            for (auto x : w) {
+                float f = 0;
+                std::memcpy(&f, &x, sizeof f);
+                s.reals.push_back(f);
+            }
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    // Whether a message line showed what during the test (lines are
+    // cleared again after each wait, so their echo is where they are seen).
+    bool Shown(const std::string& what) { return Echoed().find(what) != std::string::npos; }
+    std::string Echoed() {
+        std::fflush(echo_);
+        std::rewind(echo_);
+        std::string all;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, echo_)) all += buf;
+        std::fseek(echo_, 0, SEEK_END);
+        return all;
+    }
+    std::FILE* echo_ = nullptr;
+};
+
+}  // namespace contest

@@ -1,0 +1,296 @@
+// The construction commands on queued events: the points of command 1, the
+// lines of command 2 and the circles of command 4, asserted as the stored
+// payloads once the command has ended.
+#include "tests/commands/construct/cmd_fixture.h"
+
+#include <cmath>
+#include <algorithm>
+#include <numbers>
+
+using namespace contest;
+
+namespace {
+
+constexpr float kTwoPi = static_cast<float>(2 * std::numbers::pi);
+
+ElementHandle StoreCommitted(std::int16_t type, std::vector<float> reals) {
+    std::int16_t spec[8] = {type, 0, 1, 0, 0, 0, 0, 0};
+    ElementHandle h;
+    EXPECT_EQ(CON_cmd_StoreReals(spec, static_cast<std::int16_t>(reals.size()), reals.data(), h), 0);
+    MS_cont_CommitOrRollback(1);
+    return h;
+}
+
+std::string Num(const ElementHandle& h) { return std::to_string(h.number); }
+
+void ExpectReals(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << what << " real " << i;
+}
+
+class PointCommand : public CommandTest {};
+
+TEST_F(PointCommand, ScriptsStoreTheirPoints) {
+    // Elements to pick: a line along x from (0, 0) to (10, 0), a line along y
+    // x = 3 from y = 5 down to y = -5, a parallel to the first at y = 2, and
+    // a circle of centre (5, 5) and radius 2.
+    const ElementHandle along = StoreCommitted(2, {0, 1, 0, 0, 10});
+    const ElementHandle upright = StoreCommitted(2, {1, 0, 3, -5, 5});
+    const ElementHandle parallel = StoreCommitted(2, {0, 1, 2, 0, 10});
+    const ElementHandle circle = StoreCommitted(3, {5, 5, 2, 0, kTwoPi});
+    const std::string L = Num(along), V = Num(upright), P = Num(parallel), C = Num(circle);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<std::vector<float>> points;
+    };
+    const Case cases[] = {
+        {"two typed values", {"10,20", "!cmd"}, {{10, 20}}},
+        {"one value then another", {"10", "20", "!cmd"}, {{10, 20}}},
+        {"a position", {"!pick 3 4", "!cmd"}, {{3, 4}}},
+        {"a line and no data: its ends", {"!loc " + L + " 1 0", "!nd", "!cmd"}, {{0, 0}, {10, 0}}},
+        {"a circle and no data: its centre", {"!loc " + C + " 5 7", "!nd", "!cmd"}, {{5, 5}}},
+        {"two crossing lines", {"!loc " + L + " 1 0", "!loc " + V + " 3 1", "!cmd"}, {{3, 0}}},
+        {"two parallel lines", {"!loc " + L + " 1 0", "!loc " + P + " 1 2", "!cmd"}, {}},
+        {"a line and a typed y", {"!loc " + V + " 3 1", "5", "!cmd"}, {{3, 5}}},
+        {"a typed x and a line", {"3", "!loc " + L + " 1 0", "!cmd"}, {{3, 0}}},
+        {"a typed x and no data", {"3", "!nd", "!cmd"}, {}},
+        {"accept: no data twice shows again", {"1,1", "!nd", "!nd", "!cmd"}, {{1, 1}}},
+        {"accept: hidden points go before the next input", {"1,1", "!nd", "2,2", "!cmd"}, {{2, 2}}},
+        {"accept: hidden at a command", {"1,1", "!nd", "!cmd"}, {}},
+        {"a function key rolls back what is held", {"!loc " + L + " 1 0", "!fk 7 1", "!cmd"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Queue(c.events);
+        std::int16_t status = 0;
+        CON_cmd_F1PointLine(status);
+        EXPECT_EQ(status, 1);
+        const auto pts = Elements({1});
+        ASSERT_EQ(pts.size(), c.points.size());
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            ExpectReals(pts[i].reals, c.points[i], c.what);
+            EXPECT_EQ(pts[i].flag, 1);
+        }
+        // No temporary line survives, and the picked elements are untouched.
+        EXPECT_EQ(Elements({2}).size(), 3u);
+        for (const auto& p : pts) {
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, p.number}, st);
+        }
+    }
+}
+
+TEST_F(PointCommand, MessagesNameWhatWasBuiltAndWhatFailed) {
+    const ElementHandle along = StoreCommitted(2, {0, 1, 0, 0, 10});
+    const ElementHandle parallel = StoreCommitted(2, {0, 1, 2, 0, 10});
+    Queue({"10,20"});
+    std::int16_t status = 0;
+    CON_cmd_F1PointLine(status);
+    EXPECT_TRUE(Shown("Point at x"));
+    EXPECT_TRUE(Shown("y 20")) << Echoed();
+    Queue({"!loc " + Num(along) + " 1 0", "!loc " + Num(parallel) + " 1 2"});
+    CON_cmd_F1PointLine(status);
+    EXPECT_TRUE(Shown("do not cross"));
+}
+
+TEST_F(PointCommand, FrameLinesFollowThePlacement) {
+    // y = 3 in a frame turned a quarter turn and scaled 2: the point (0, 3)
+    // lies at (-6, 0) of the model and the normal is (-1, 0).
+    const float turned[5] = {0, 0, 0, 1, 2};
+    ElementHandle h;
+    ASSERT_EQ(CON_point_StoreFrameLine(2, 3, turned, h), 0);
+    const auto lines = Elements({2});
+    ASSERT_EQ(lines.size(), 1u);
+    ExpectReals(lines[0].reals, {-1, 0, 6, 0, 1}, "y = 3");
+    EXPECT_EQ(lines[0].flag, 0) << "temporary lines are not drawn";
+    // x = 3 in a frame moved by (1, 1): the normal is the frame's x axis.
+    const float moved[5] = {1, 1, 1, 0, 1};
+    ASSERT_EQ(CON_point_StoreFrameLine(1, 3, moved, h), 0);
+    ExpectReals(Elements({2})[1].reals, {1, 0, 4, 0, 1}, "x = 3");
+}
+
+class LineCommand : public CommandTest {};
+
+TEST_F(LineCommand, ScriptsStoreTheirLines) {
+    const ElementHandle circle = StoreCommitted(3, {0, 0, 2, 0, kTwoPi});
+    const std::string C = Num(circle);
+    struct Case {
+        const char* what;
+        std::int16_t words[3];  // option, sub-option, option-6 sub-option as stored
+        std::vector<std::string> events;
+        std::vector<float> line;  // empty: none stored
+    };
+    const Case cases[] = {
+        {"along x through a typed y (words left at 0)", {1, 0, 0}, {"5", "!cmd"}, {0, 1, 5, -10000, 10000}},
+        {"a word no menu row has takes the reset", {9, 7, 0}, {"5", "!cmd"}, {0, 1, 5, -10000, 10000}},
+        {"along y by its key, through a typed x", {1, 2, 1}, {"!fk 1 2", "3", "!cmd"}, {1, 0, 3, -10000, 10000}},
+        {"along y tangent to a circle picked on the right", {2, 2, 1}, {"!loc " + C + " 2.5 0", "!cmd"},
+         {1, 0, 2, -10000, 10000}},
+        {"along y tangent to a circle picked on the left", {2, 2, 1}, {"!loc " + C + " -2.5 0", "!cmd"},
+         {1, 0, -2, -10000, 10000}},
+        {"along x from a point with a typed length", {1, 1, 1}, {"0,5", "4", "!cmd"}, {0, 1, 5, 0, 4}},
+        {"along x symmetric about a point", {1, 3, 1}, {"2,5", "4", "!cmd"}, {0, 1, 5, 0, 4}},
+        {"through two typed points", {6, 2, 1}, {"0,0,4,3", "!cmd"}, {-0.6f, 0.8f, 0, 0, 5}},
+        {"through two picked positions, extended", {6, 2, 1}, {"!fk 3 2", "!pick 0 0", "!pick 1 0", "!cmd"},
+         {0, 1, 0, -10000, 10000}},
+        {"hidden at acceptance", {6, 2, 1}, {"0,0,4,3", "!nd", "!cmd"}, {}},
+        {"option 7 hands over to command 3 and a key comes back to option 1", {7, 2, 1},
+         {"!fk 1 1", "5", "!cmd"}, {0, 1, 5, -10000, 10000}},
+        {"a function key before the second point", {6, 2, 1}, {"!pick 0 0", "!fk 9 1", "!cmd"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::copy(c.words, c.words + 3, CONOPTIONS.words + 3);
+        Queue(c.events);
+        std::int16_t status = 0;
+        CON_cmd_F2LineConstruct(status);
+        EXPECT_EQ(status, 1);
+        const auto lines = Elements({2});
+        if (c.line.empty()) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            ExpectReals(lines[0].reals, c.line, c.what);
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, lines[0].number}, st);
+        }
+        EXPECT_TRUE(Elements({1}).empty()) << "markers never outlive the worker";
+    }
+}
+
+TEST_F(LineCommand, NormalsTurnAndParametersRunAlongTheLine) {
+    struct Case { float in[2]; float out[2]; };
+    const Case turns[] = {{{0, 1}, {1, 0}}, {{1, 0}, {0, -1}}, {{-0.0f, -1}, {-1, 0}}};
+    for (const Case& c : turns) {
+        float v[2] = {c.in[0], c.in[1]};
+        CON_line_RotateNormal(v);
+        EXPECT_EQ(v[0], c.out[0]);
+        EXPECT_EQ(v[1], c.out[1]);
+        EXPECT_FALSE(std::signbit(v[1]) && v[1] == 0) << "a zero x gives plus zero";
+    }
+    const float line[5] = {0, 1, 5, 0, 0};  // y = 5, running along +x
+    const float p[2] = {3, 5};
+    EXPECT_FLOAT_EQ(CON_line_ParamOfPoint(p, line), 3);
+    float q[2] = {};
+    CON_line_PointAtParam(-2, line, q);
+    EXPECT_FLOAT_EQ(q[0], -2);
+    EXPECT_FLOAT_EQ(q[1], 5);
+}
+
+class CircleCommand : public CommandTest {};
+
+TEST_F(CircleCommand, ScriptsStoreTheirCircles) {
+    const ElementHandle point = StoreCommitted(1, {1, 1});
+    const std::string P = Num(point);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<std::vector<float>> circles;
+    };
+    const Case cases[] = {
+        {"centre and radius typed at once", {"1,2,3", "!cmd"}, {{1, 2, 3, 0, kTwoPi}}},
+        {"centre, then radius", {"1,2", "3", "!cmd"}, {{1, 2, 3, 0, kTwoPi}}},
+        {"x, y, radius one by one", {"1", "2", "3", "!cmd"}, {{1, 2, 3, 0, kTwoPi}}},
+        {"two positions", {"!pick 1 2", "!pick 4 6", "!cmd"}, {{1, 2, 5, 0, kTwoPi}}},
+        {"centred on a picked point", {"!loc " + P + " 1 1", "2", "!cmd"}, {{1, 1, 2, 0, kTwoPi}}},
+        {"no data repeats the last radius", {"0,0,2", "5,5", "!nd", "!cmd"},
+         {{0, 0, 2, 0, kTwoPi}, {5, 5, 2, 0, kTwoPi}}},
+        {"hidden at acceptance", {"1,2,3", "!nd", "!cmd"}, {}},
+        {"a zero radius is refused", {"1,2,0", "!cmd"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Queue(c.events);
+        std::int16_t status = 0;
+        CON_cmd_F4Circles(status);
+        EXPECT_EQ(status, 1);
+        const auto circles = Elements({3});
+        ASSERT_EQ(circles.size(), c.circles.size());
+        for (std::size_t i = 0; i < circles.size(); ++i) {
+            ExpectReals(circles[i].reals, c.circles[i], c.what);
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, circles[i].number}, st);
+        }
+    }
+}
+
+TEST_F(CircleCommand, ATooSmallRadiusIsSaid) {
+    Queue({"1,2,0", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F4Circles(status);
+    EXPECT_TRUE(Shown("too small"));
+}
+
+}  // namespace
+
+namespace {
+
+class GridCommand : public CommandTest {};
+
+TEST_F(GridCommand, LinesOverARegionOfARegularGrid) {
+    // Option 4 by its key; origin (0, 0), steps 10 and 5, first corner
+    // (0, 0), no data for lines mode, second corner (30, 10); then the
+    // leave key, which returns to option 1, and a command selection.
+    Queue({"!fk 7 4", "0,0", "10,5", "0,0", "!nd", "30,10", "!fk 9 1", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F1PointLine(status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(CONPOINTLINE.option, 1);
+    std::vector<std::vector<float>> ends;
+    for (const auto& l : Elements({2})) {
+        float a[2] = {}, b[2] = {};
+        CON_line_PointAtParam(l.reals[3], l.reals.data(), a);
+        CON_line_PointAtParam(l.reals[4], l.reals.data(), b);
+        std::vector<float> e = {a[0], a[1], b[0], b[1]};
+        if (e[0] > e[2] || (e[0] == e[2] && e[1] > e[3])) e = {b[0], b[1], a[0], a[1]};
+        for (float& v : e) v = std::round(v * 1000) / 1000 + 0.0f;
+        ends.push_back(e);
+    }
+    std::sort(ends.begin(), ends.end());
+    const std::vector<std::vector<float>> want = {
+        {0, 0, 0, 10}, {0, 0, 30, 0}, {0, 5, 30, 5}, {0, 10, 30, 10},
+        {10, 0, 10, 10}, {20, 0, 20, 10}, {30, 0, 30, 10}};
+    EXPECT_EQ(ends, want);
+    ElementHandle g;
+    GridHeader header;
+    float origin[2] = {}, xs[kGridMaxSpacings] = {}, ys[kGridMaxSpacings] = {};
+    Status err = 0;
+    MS_grid_Access(1, g, header, origin, xs, ys, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(xs[0], 10);
+    EXPECT_EQ(ys[0], 5);
+    EXPECT_EQ(header.words[5], 0);
+    EXPECT_EQ(header.words[6], 0);
+    EXPECT_EQ(header.words[7], 3);
+    EXPECT_EQ(header.words[8], 2);
+}
+
+TEST_F(GridCommand, StepsMustBeAboveZeroAndIrregularListsRepeat) {
+    // Irregular by the kind key; x steps 1, 2 (a zero step is refused first),
+    // y steps as x; stored with no data at the first corner.
+    Queue({"!fk 7 4", "!fk 6 2", "0,0", "1,0", "1,2", "!nd", "!nd", "!fk 9 1", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F1PointLine(status);
+    EXPECT_TRUE(Shown("above zero"));
+    ElementHandle g;
+    GridHeader header;
+    float origin[2] = {}, xs[kGridMaxSpacings] = {}, ys[kGridMaxSpacings] = {};
+    Status err = 0;
+    MS_grid_Access(1, g, header, origin, xs, ys, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(header.words[3], 2);
+    EXPECT_EQ(header.words[4], 2);
+    EXPECT_EQ(xs[1], 2);
+    EXPECT_EQ(ys[1], 2);
+    // Grid positions along x: 0, 1, 3, 4, 6.
+    const float expected[] = {0, 1, 3, 4, 6};
+    for (std::int16_t i = 0; i < 5; ++i) {
+        float p[2] = {};
+        std::int16_t cells[2] = {i, 0};
+        CON_input_KeyedToWorld(2, p, cells, origin, xs, ys, header.words[3], header.words[4]);
+        EXPECT_FLOAT_EQ(p[0], expected[i]) << i;
+    }
+}
+
+}  // namespace
