@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -114,3 +116,18 @@ int PLT_out_ClipPolygon(OutputDevice* device, int* count, int* counts, float*) {
     return 0;
 }
 int PLT_def_ArcGeometry(OutputDevice*, void*, int, int, float*) { return -1; }
+
+int PLT_out_Printf(OutputDevice*, std::FILE* stream, const char* format, ...) {
+    if (!stream) return -1;
+    char text[288];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0) return 0;
+    const std::size_t len = std::min(static_cast<std::size_t>(n), sizeof text - 1);
+    std::fwrite(text, 1, len, stream);
+    return static_cast<int>(len);
+}
+
+int PLT_def_Arc(OutputDevice* device, void*, int) { return device ? 0 : -1; }

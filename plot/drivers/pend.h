@@ -39,6 +39,7 @@ struct DeviceMethods {
 };
 
 struct OutputDevice {
+    std::int32_t deviceKind = 1;
     std::int32_t orientation = 0;
     std::int32_t colourCount = 0;
     ColourEntry colourTable[256] = {};
@@ -51,6 +52,7 @@ struct OutputDevice {
     std::string variant;
     float unitFactor = 1.0f;
     float secondUnitFactor = 200.0f;
+    float lineWidth = 0.01181f;
     float paperWidth = 8.5f;
     float paperHeight = 11.0f;
     std::string postCommand;
@@ -66,6 +68,7 @@ struct OutputDevice {
     float xOffset = 0, yOffset = 0;
     float areaWidth = 0, areaHeight = 0;
     std::int32_t clipping = 1;
+    std::int32_t driverState[2] = {};
     float clipWindow[4] = {};
     float resolutionFactor = 1.0f;
     std::int32_t mediaCode = 0;
@@ -93,6 +96,9 @@ int PLT_out_ResetDeviceState(OutputDevice* device);
 int PLT_out_OpenFile(OutputDevice* device, const char* base, const char* mode,
                      const char* extension);
 int PLT_out_ToDevice(OutputDevice* device, int axis, float x, float y);
+int PLT_out_Printf(OutputDevice* device, std::FILE* stream, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+int PLT_def_Arc(OutputDevice* device, void* arc, int flag);
 
 // Default methods the drivers fall back on, and the services they use for
 // areas, images and arcs (least behaviour until the device core lands).
@@ -102,6 +108,6 @@ int PLT_def_RasterImage(OutputDevice* device, float* corner, float width, float 
 // Polygon clipping in place: count polygons, counts[i] the running point
 // total. The stand-in keeps the polygon as it is.
 int PLT_out_ClipPolygon(OutputDevice* device, int* count, int* counts, float* points);
-// Arc geometry in device units: out holds centre x, y and radius (flag 0) or
-// the start, middle and end points. 0 when the driver is to draw the arc.
+// Arc geometry in device units: out holds nine values, centre x, y, radius,
+// then the start, middle and end points. 0 when the driver is to draw the arc.
 int PLT_def_ArcGeometry(OutputDevice* device, void* arc, int flag, int draw, float* out);
