@@ -808,7 +808,7 @@ int PLT_dev_WriteDefinition(std::FILE* f, const char* name, const OutputDevice* 
     };
     std::fprintf(f, "Device definition\n");
     line("/* " + std::string(name ? name : "") + " */");
-    line("BEGIN");
+    line("BEGIN;");
     line("DEVICE_TITLE = " + quoted(d->description.value_or("")) + ";");
     line("DEVICE_TYPE = " + quoted(d->deviceType.value_or("")) + ";");
     line(std::string("KIND = ") + "EPRT"[std::clamp(d->deviceKind, 0, 3)] + ";");
@@ -908,7 +908,7 @@ int PLT_dev_WriteDefinition(std::FILE* f, const char* name, const OutputDevice* 
     line("WIDENOTES = " + yn(d->queryCode6Switch) + ";");
     line("MARGINS = " + fl(d->margins[0]) + ", " + fl(d->margins[1]) + ", " + fl(d->margins[2]) + ", " +
          fl(d->margins[3]) + ";");
-    line("END");
+    line("END;");
     std::fprintf(f, "End of device definition\n");
     return 0;
 }

@@ -123,6 +123,7 @@ TEST_F(PlotDevice, WriteThenReadGivesTheSameDevice) {
     std::fclose(f);
     DevicePtr b = PLT_dev_Create(path.c_str());
     ASSERT_TRUE(b);
+    EXPECT_EQ(*b->description, *a->description);
     EXPECT_FLOAT_EQ(b->paperWidth, 5.0f);
     EXPECT_EQ(b->colourMode, 1);
     EXPECT_EQ(b->colourCountDefined, 300);
@@ -139,7 +140,9 @@ TEST_F(PlotDevice, EveryShippedDeviceReads) {
     for (const auto& e : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/data/plot")) {
         if (e.path().extension() != ".dev") continue;
         SCOPED_TRACE(e.path().string());
-        EXPECT_TRUE(PLT_dev_Create(e.path().c_str()));
+        DevicePtr d = PLT_dev_Create(e.path().c_str());
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->description && !d->description->empty());
     }
     DevicePtr d = PLT_dev_CreateDefault(1);
     ASSERT_TRUE(d);
