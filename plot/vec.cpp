@@ -27,3 +27,5 @@ int PLT_vec_GetLineWidth(float& width) {
     width = 0;
     return -1;
 }
+
+double PLT_vec_OutputScale() { return 1.0; }

@@ -4,6 +4,16 @@
 
 #include <cstdint>
 
+// The width classes the element display hands over: 1.0 and the two special
+// widths have codes of their own; classes L..H index the 16-entry width tables.
+inline constexpr float kSpecialWidth1 = 0.5f;
+inline constexpr float kSpecialWidth2 = 0.25f;
+inline constexpr float kWidthClassLow = 1.0f;
+inline constexpr float kWidthClassHigh = 16.0f;
+
+// The plot's extra output scale (1.0 unless fitted to the paper; never below 0).
+double PLT_vec_OutputScale();
+
 // The overlay colour of the overlay being plotted; 0 when none is set.
 std::int32_t PLT_vec_DrawCodePen();
 // Non-zero to stop the plot (no abort hook yet: 0).
