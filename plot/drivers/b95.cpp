@@ -189,12 +189,12 @@ int PLT_b95_Begin(OutputDevice* device) {
     return 0;
 }
 
-int PLT_b95_DevicePolyline(OutputDevice* device, int n, float* points) {
+int PLT_b95_DevicePolyline(OutputDevice* device, int n, const float* points) {
     if (!device) return -1;
     return PLT_b95_WritePolyline(device, n, points);
 }
 
-int PLT_b95_WritePolyline(OutputDevice* device, int n, float* points) {
+int PLT_b95_WritePolyline(OutputDevice* device, int n, const float* points) {
     if (!device) return -1;
     if (n <= 0 || !points) return 0;
     PLT_b95_SelectPen(device, device->currentPen);
@@ -207,7 +207,7 @@ int PLT_b95_WritePolyline(OutputDevice* device, int n, float* points) {
     return 0;
 }
 
-int PLT_b95_FillArea(OutputDevice* device, int n, float* points) {
+int PLT_b95_FillArea(OutputDevice* device, int n, const float* points) {
     if (!device) return -1;
     if (n >= 1024 || !device->nativeFill) return PLT_def_FillArea(device, n, points);
     if (n <= 0 || !points) return 0;
@@ -230,10 +230,11 @@ int PLT_b95_FillArea(OutputDevice* device, int n, float* points) {
     return 0;
 }
 
-int PLT_b95_WriteArc(OutputDevice* device, void* arc, int full) {
+int PLT_b95_WriteArc(OutputDevice* device, float* arc, int full) {
     if (!device) return -1;
-    float g[9] = {};
-    if (PLT_def_ArcGeometry(device, arc, full, 1, g) != 0) return 0;
+    float out1[12] = {}, out2[12] = {};
+    if (PLT_def_ArcGeometry(device, arc, full, 1, out1, out2) != 0) return 0;
+    const float g[9] = {out1[0], out1[1], out1[2], out1[5], out1[6], out1[7], out1[8], out1[9], out1[10]};
     if (g[2] > 32767.0f) {
         PLT_b95_SelectPen(device, device->currentPen);
         return PLT_def_Arc(device, arc, full);

@@ -24,9 +24,9 @@ inline constexpr std::int32_t kB95RecordLimit = 114;
 int PLT_drv_InstallBase95(OutputDevice* device);
 int PLT_b95_Begin(OutputDevice* device);
 int PLT_b95_End(OutputDevice* device);
-int PLT_b95_WriteArc(OutputDevice* device, void* arc, int full);
-int PLT_b95_DevicePolyline(OutputDevice* device, int n, float* points);
-int PLT_b95_FillArea(OutputDevice* device, int n, float* points);
+int PLT_b95_WriteArc(OutputDevice* device, float* arc, int full);
+int PLT_b95_DevicePolyline(OutputDevice* device, int n, const float* points);
+int PLT_b95_FillArea(OutputDevice* device, int n, const float* points);
 
 void PLT_b95_StartRecord();
 void PLT_b95_EndRecord();
@@ -41,6 +41,6 @@ void PLT_b95_MoveTo(int units, const float point[2]);
 void PLT_b95_CommandMove(int units, char letter, const float point[2]);
 void PLT_b95_SelectPen(OutputDevice* device, std::int32_t pen);
 void PLT_b95_SelectFill(OutputDevice* device, std::int32_t value);
-int PLT_b95_WritePolyline(OutputDevice* device, int n, float* points);
+int PLT_b95_WritePolyline(OutputDevice* device, int n, const float* points);
 // Arc in device units: centre x, y, radius, start, middle and end points.
 int PLT_b95_WriteArcPoints(OutputDevice* device, int full, const float* g);

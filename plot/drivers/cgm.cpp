@@ -151,12 +151,12 @@ int PLT_cgm_Begin(OutputDevice* device) {
     std::snprintf(device->driverName, sizeof device->driverName, "%s", kDescription);
     CGMSTATE.binary = 1;
     CGMSTATE.abstractScaling = 0;
-    if (startsWith(device->variant, kClearAbstract)) {
+    if (startsWith(device->variant.value_or(""), kClearAbstract)) {
         CGMSTATE.binary = 0;
         CGMSTATE.abstractScaling = 1;
-    } else if (startsWith(device->variant, kBinaryAbstract)) {
+    } else if (startsWith(device->variant.value_or(""), kBinaryAbstract)) {
         CGMSTATE.abstractScaling = 1;
-    } else if (startsWith(device->variant, kClearMetric)) {
+    } else if (startsWith(device->variant.value_or(""), kClearMetric)) {
         CGMSTATE.binary = 0;
     }
     CGMSTATE.headerWritten = 0;
@@ -267,12 +267,12 @@ void PLT_cgm_WriteHeader() {
     element(5, 22, one16(1));
 }
 
-int PLT_cgm_DevicePolyline(OutputDevice* device, int n, float* points) {
+int PLT_cgm_DevicePolyline(OutputDevice* device, int n, const float* points) {
     if (!device) return -1;
     return PLT_cgm_WritePolyline(device, n, points);
 }
 
-int PLT_cgm_WritePolyline(OutputDevice* device, int n, float* points) {
+int PLT_cgm_WritePolyline(OutputDevice* device, int n, const float* points) {
     if (!device) return -1;
     PLT_cgm_WriteHeader();
     attributes(device, true);
@@ -308,7 +308,7 @@ int PLT_cgm_WritePolyline(OutputDevice* device, int n, float* points) {
     return 0;
 }
 
-int PLT_cgm_FillArea(OutputDevice* device, int n, float* points) {
+int PLT_cgm_FillArea(OutputDevice* device, int n, const float* points) {
     if (!device) return -1;
     if (n >= 2048 || !device->nativeFill) return PLT_def_FillArea(device, n, points);
     if (n <= 0 || !points) return 0;
@@ -319,7 +319,7 @@ int PLT_cgm_FillArea(OutputDevice* device, int n, float* points) {
     return PLT_cgm_WritePolygonSet(device, counts[count - 1], copy.data());
 }
 
-int PLT_cgm_WritePolygonSet(OutputDevice* device, int n, float* points) {
+int PLT_cgm_WritePolygonSet(OutputDevice* device, int n, const float* points) {
     if (!device) return -1;
     PLT_cgm_WriteHeader();
     attributes(device, false);
@@ -357,8 +357,8 @@ int PLT_cgm_WritePolygonSet(OutputDevice* device, int n, float* points) {
     return 0;
 }
 
-int PLT_cgm_WriteCellArray(OutputDevice* device, float* corner, float width, float height,
-                           int* size, int* format, std::uint8_t* pixels) {
+int PLT_cgm_WriteCellArray(OutputDevice* device, const float* corner, int width, int height,
+                           const float* size, const int* format, const std::uint8_t* pixels) {
     if (!device) return -1;
     if (!device->nativeRaster)
         return PLT_def_RasterImage(device, corner, width, height, size, format, pixels);
@@ -400,11 +400,12 @@ int PLT_cgm_WriteCells(OutputDevice* device, float x, float y, float w, float h,
     return 0;
 }
 
-int PLT_cgm_WriteArc(OutputDevice* device, void* arc, int full) {
+int PLT_cgm_WriteArc(OutputDevice* device, float* arc, int full) {
     if (!device) return -1;
     PLT_cgm_WriteHeader();
-    float g[9] = {};
-    if (PLT_def_ArcGeometry(device, arc, full, 1, g) != 0) return 0;
+    float out1[12] = {}, out2[12] = {};
+    if (PLT_def_ArcGeometry(device, arc, full, 1, out1, out2) != 0) return 0;
+    const float g[9] = {out1[0], out1[1], out1[2], out1[5], out1[6], out1[7], out1[8], out1[9], out1[10]};
     return PLT_cgm_WriteArcPoints(device, full, g);
 }
 

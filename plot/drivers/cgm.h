@@ -29,15 +29,15 @@ void PLT_cgm_ResetState();
 int PLT_drv_InstallCgm(OutputDevice* device);
 int PLT_cgm_Begin(OutputDevice* device);
 int PLT_cgm_End(OutputDevice* device);
-int PLT_cgm_WriteArc(OutputDevice* device, void* arc, int full);
-int PLT_cgm_DevicePolyline(OutputDevice* device, int n, float* points);
-int PLT_cgm_FillArea(OutputDevice* device, int n, float* points);
-int PLT_cgm_WriteCellArray(OutputDevice* device, float* corner, float width, float height,
-                           int* size, int* format, std::uint8_t* pixels);
+int PLT_cgm_WriteArc(OutputDevice* device, float* arc, int full);
+int PLT_cgm_DevicePolyline(OutputDevice* device, int n, const float* points);
+int PLT_cgm_FillArea(OutputDevice* device, int n, const float* points);
+int PLT_cgm_WriteCellArray(OutputDevice* device, const float* corner, int width, int height,
+                           const float* size, const int* format, const std::uint8_t* pixels);
 
 void PLT_cgm_WriteHeader();
-int PLT_cgm_WritePolyline(OutputDevice* device, int n, float* points);
-int PLT_cgm_WritePolygonSet(OutputDevice* device, int n, float* points);
+int PLT_cgm_WritePolyline(OutputDevice* device, int n, const float* points);
+int PLT_cgm_WritePolygonSet(OutputDevice* device, int n, const float* points);
 // Arc points in device units, as the arc geometry gives them: centre x, y,
 // radius (a full circle), then the start, middle and end points (an arc).
 int PLT_cgm_WriteArcPoints(OutputDevice* device, int full, const float* g);

@@ -65,7 +65,7 @@ void freeFrame() {
 }
 
 void outOfMemory() {
-    if (!RASFRAME.failed) PLT_msg_Print(5004, nullptr);
+    if (!RASFRAME.failed) PLT_drv_Message(5004, nullptr);
     RASFRAME.failed = true;
     freeFrame();
 }
@@ -73,7 +73,7 @@ void outOfMemory() {
 const RasterFormatEntry& currentFormat() { return RASFORMATS[RASFRAME.formatIndex]; }
 
 void removeOutput(OutputDevice* device) {
-    if (!device->outputFileName.empty()) ::unlink(device->outputFileName.c_str());
+    if (!!device->outputFileName || device->outputFileName->empty()) ::unlink(device->outputFileName.value_or("").c_str());
 }
 
 // One-pixel line; the error sums belong to the caller so that parallel
@@ -123,7 +123,7 @@ int PLT_drv_InstallRaster(OutputDevice* device) {
 int PLT_ras_Begin(OutputDevice* device) {
     if (!device) return -1;
     std::snprintf(device->driverName, sizeof device->driverName, "Raster %.28s",
-                  device->deviceType.c_str());
+                  device->deviceType.value_or("").c_str());
     PLT_ras_Reset(device);
     PLT_out_ResetDeviceState(device);
     return 0;
@@ -151,7 +151,7 @@ int PLT_ras_End(OutputDevice* device) {
     return failed ? 1 : 0;
 }
 
-int PLT_ras_DevicePolyline(OutputDevice* device, int n, float* points) {
+int PLT_ras_DevicePolyline(OutputDevice* device, int n, const float* points) {
     if (!device) return -1;
     if (n <= 0 || !points) return 0;
     PLT_ras_Plot(device, points[0], points[1], 3);
@@ -375,10 +375,10 @@ int PLT_ras_CheckFormat(OutputDevice* device, std::int32_t code, const char* nam
     case 7:
     case 11:
         if (device->tiffCompression != 0) {
-            PLT_msg_Print(5000, name);
+            PLT_drv_Message(5000, name);
             device->tiffCompression = 0;
         }
-        if (device->rasterCount > 1) PLT_msg_Print(5001, name);
+        if (device->rasterCount > 1) PLT_drv_Message(5001, name);
         RASFRAME.bits = 1;
         break;
     case 9:
@@ -388,7 +388,7 @@ int PLT_ras_CheckFormat(OutputDevice* device, std::int32_t code, const char* nam
         break;
     case 10:
         if (device->tiffCompression != 0) {
-            PLT_msg_Print(5000, name);
+            PLT_drv_Message(5000, name);
             device->tiffCompression = 0;
         }
         break;
@@ -415,7 +415,7 @@ int PLT_ras_CreateFrame(OutputDevice* device) {
     f.fourPlanes = false;
     f.bits = 0;
     for (int i = 0; i < kRasterFormatCount; ++i)
-        if (device->deviceType == RASFORMATS[i].name) { f.formatIndex = i; break; }
+        if (device->deviceType.value_or("") == RASFORMATS[i].name) { f.formatIndex = i; break; }
     const RasterFormatEntry& fmt = currentFormat();
     PLT_ras_CheckFormat(device, fmt.code, fmt.name);
     f.halftone = device->rasterSwitch;
@@ -433,7 +433,7 @@ int PLT_ras_CreateFrame(OutputDevice* device) {
     // The two-dimensional fax codes take bilevel images only.
     if (fmt.code == rasfmt::tiff && f.bits != 1 &&
         (device->tiffCompression == 3 || device->tiffCompression == 4)) {
-        PLT_msg_Print(5000, fmt.name);
+        PLT_drv_Message(5000, fmt.name);
         device->tiffCompression = 0;
     }
     f.compression = device->tiffCompression;
@@ -466,7 +466,7 @@ int PLT_ras_CreateFrame(OutputDevice* device) {
                   (bpr + 8) * (rowCount + 1) >= kFrameByteLimit;
     }
     if (refused) {
-        PLT_msg_Print(5002, fmt.name);
+        PLT_drv_Message(5002, fmt.name);
         f.failed = true;
         return -1;
     }
@@ -520,15 +520,15 @@ int PLT_ras_Finish(OutputDevice* device) {
     // name; a stream opened here first would already have followed it.
     device->output = fmt.code == rasfmt::tiff
                          ? nullptr
-                         : PLT_out_OpenStream(device, device->outputFileName.c_str(), "wb");
+                         : PLT_out_OpenStream(device, device->outputFileName.value_or("").c_str(), "wb");
     if (!device->output && fmt.code != rasfmt::tiff) {
-        PLT_msg_Print(5003, fmt.name);
+        PLT_drv_Message(5003, fmt.name);
         f.failed = true;
         freeFrame();
         return 0;
     }
     std::int32_t status = 0;
-    fmt.writer(device->output, f.width, f.height, device->colourTable, device->colourCount,
+    fmt.writer(device->output, f.width, f.height, device->colourTable.data(), device->colourCount,
                f.fourPlanes ? 8 : f.bits, f.rows.data(), f.resolution, f.resolution,
                f.compression, &status);
     if (fmt.code != rasfmt::tiff && device->output) {
@@ -536,7 +536,7 @@ int PLT_ras_Finish(OutputDevice* device) {
     }
     device->output = nullptr;
     if (status == 1) {
-        PLT_msg_Print(5002, fmt.name);
+        PLT_drv_Message(5002, fmt.name);
         f.failed = true;
         removeOutput(device);
     }
@@ -694,7 +694,7 @@ void PLT_ras_WriteBmp(std::FILE* s, std::int32_t w, std::int32_t h, const Colour
                       std::int32_t* status) {
     *status = 0;
     if (!s) { *status = 1; return; }
-    if (compression != 0) PLT_msg_Print(2000, "BMP files are written uncompressed");
+    if (compression != 0) PLT_drv_Message(2000, "BMP files are written uncompressed");
     count = std::clamp(count, 0, 256);
     // Inches to metres.
     constexpr double kPerMetre = 39.3701;
@@ -778,19 +778,19 @@ void PLT_ras_WriteTiff(std::FILE* s, std::int32_t w, std::int32_t h, const Colou
     }
     *status = 1;
     // The file is opened here without following a link at its name.
-    const int fd = ::open(device->outputFileName.c_str(),
+    const int fd = ::open(device->outputFileName.value_or("").c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts) { ::close(fd); return; }
     TIFFOpenOptionsSetErrorHandlerExtR(opts, tiffError, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, tiffWarning, nullptr);
-    TIFF* tif = TIFFFdOpenExt(fd, device->outputFileName.c_str(), "w", opts);
+    TIFF* tif = TIFFFdOpenExt(fd, device->outputFileName.value_or("").c_str(), "w", opts);
     TIFFOpenOptionsFree(opts);
     if (!tif) { ::close(fd); return; }
 
-    const std::int32_t perStrip = startsWith(device->variant, kOneStrip) ? h : 32;
-    const std::uint16_t fill = startsWith(device->variant, kMsbFirst) ? FILLORDER_MSB2LSB
+    const std::int32_t perStrip = startsWith(device->variant.value_or(""), kOneStrip) ? h : 32;
+    const std::uint16_t fill = startsWith(device->variant.value_or(""), kMsbFirst) ? FILLORDER_MSB2LSB
                                                                        : FILLORDER_LSB2MSB;
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(w)) &&
               TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(h)) &&
@@ -830,7 +830,7 @@ void PLT_ras_WriteTiff(std::FILE* s, std::int32_t w, std::int32_t h, const Colou
         try {
             strip.reserve(static_cast<std::size_t>(stripSize));
         } catch (const std::bad_alloc&) {
-            PLT_msg_Print(5004, nullptr);
+            PLT_drv_Message(5004, nullptr);
             ok = false;
         }
     } else {

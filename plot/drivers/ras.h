@@ -76,7 +76,7 @@ int PLT_drv_InstallRaster(OutputDevice* device);
 // Methods. End returns 1 when the plot failed (message given, output removed).
 int PLT_ras_Begin(OutputDevice* device);
 int PLT_ras_End(OutputDevice* device);
-int PLT_ras_DevicePolyline(OutputDevice* device, int n, float* points);
+int PLT_ras_DevicePolyline(OutputDevice* device, int n, const float* points);
 
 // Inner steps. Plot: op 3 move, 2 draw, 999 finish (plot units).
 int PLT_ras_Plot(OutputDevice* device, float x, float y, int op);

@@ -82,7 +82,7 @@ class Base95Stream : public ::testing::Test {
 protected:
     void SetUp() override {
         PLT_b95_ResetState();
-        device = std::make_unique<OutputDevice>();
+        device = PLT_dev_Create(nullptr);
         device->secondUnitFactor = 100;
         device->colourCount = 16;
         device->deviceKind = 0;

@@ -74,7 +74,7 @@ class Cgm : public ::testing::Test {
 protected:
     void SetUp() override {
         PLT_cgm_ResetState();
-        device = std::make_unique<OutputDevice>();
+        device = PLT_dev_Create(nullptr);
         device->deviceType = "CGM";
         device->secondUnitFactor = 100;  // 100 VDC units per inch
         device->colourCount = 4;

@@ -30,7 +30,7 @@ bool exists(const std::string& path) { return std::ifstream(path).good(); }
 // A raster device of the given type: paper in inches, dpi steps per inch.
 std::unique_ptr<OutputDevice> makeDevice(const std::string& type, float dpi, float wIn, float hIn,
                                          int rasterCount, const std::string& out) {
-    auto d = std::make_unique<OutputDevice>();
+    auto d = PLT_dev_Create(nullptr);
     d->deviceType = type;
     d->unitFactor = 1.0f;
     d->secondUnitFactor = dpi;
@@ -74,7 +74,7 @@ class Raster : public ::testing::Test {
 protected:
     void SetUp() override {
         PLT_ras_ResetFrame();
-        PLTMSGLOG.clear();
+        DRVMSGLOG.clear();
     }
     void TearDown() override { PLT_ras_ResetFrame(); }
     TempDir dir{"kvras"};
@@ -171,7 +171,7 @@ TEST_F(Raster, CheckFormatAndResolutionRules) {
     PLT_ras_CheckFormat(&d, 11, "X");
     EXPECT_EQ(d.tiffCompression, 0);
     EXPECT_EQ(RASFRAME.bits, 1);
-    EXPECT_EQ(PLTMSGLOG, (std::vector<int>{5000, 5001}));
+    EXPECT_EQ(DRVMSGLOG, (std::vector<int>{5000, 5001}));
     d.xFactor = 1.0f;
     RASFRAME.resolution = 100;
     PLT_ras_AdjustResolution(&d, 11, "X");
@@ -193,7 +193,7 @@ TEST_F(Raster, OversizeFrameIsRefusedAndWritesNothing) {
                           {"RASTIF", 5000.0f, 5000.0f}, {"RASBMP", -1.0f, 1.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        PLTMSGLOG.clear();
+        DRVMSGLOG.clear();
         const std::string out = dir.file(std::string(c.type) + ".out");
         auto d = makeDevice(c.type, 100, c.widthIn, c.heightIn, 1, out);
         d->methods.begin(d.get());
@@ -201,7 +201,7 @@ TEST_F(Raster, OversizeFrameIsRefusedAndWritesNothing) {
         EXPECT_TRUE(RASFRAME.rows.empty());
         EXPECT_EQ(d->methods.end(d.get()), 1);
         EXPECT_FALSE(exists(out));
-        EXPECT_EQ(PLTMSGLOG, std::vector<int>{5002});
+        EXPECT_EQ(DRVMSGLOG, std::vector<int>{5002});
     }
 }
 
@@ -381,7 +381,7 @@ TEST_F(Raster, TiffReadsBackTagsAndPixels) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + " bits, code " + std::to_string(c.code) + " " + c.variant);
-        PLTMSGLOG.clear();
+        DRVMSGLOG.clear();
         const std::string out = dir.file("t" + std::to_string(n++) + ".tif");
         auto d = makeDevice("RASTIF", 100, 1.6f, 1.5f, c.rasterCount, out);
         d->tiffCompression = c.code;
@@ -391,7 +391,7 @@ TEST_F(Raster, TiffReadsBackTagsAndPixels) {
         drawStar(d.get(), 100, 150, c.bits == 1 ? 1 : 15);
         const auto expected = frameRows();
         ASSERT_EQ(d->methods.end(d.get()), 0);
-        EXPECT_EQ(PLTMSGLOG, (c.tag == COMPRESSION_NONE && c.code != 0) ? std::vector<int>{5000}
+        EXPECT_EQ(DRVMSGLOG, (c.tag == COMPRESSION_NONE && c.code != 0) ? std::vector<int>{5000}
                                                                          : std::vector<int>{});
         TIFF* t = TIFFOpen(out.c_str(), "r");
         ASSERT_NE(t, nullptr);
@@ -445,7 +445,7 @@ TEST_F(Raster, TiffRefusesALinkAtTheOutputName) {
     ASSERT_EQ(::symlink(target.c_str(), out.c_str()), 0);
     EXPECT_EQ(d->methods.end(d.get()), 1);
     EXPECT_EQ(readFile(target), (Bytes{'k', 'e', 'e', 'p'}));
-    EXPECT_EQ(PLTMSGLOG, std::vector<int>{5002});
+    EXPECT_EQ(DRVMSGLOG, std::vector<int>{5002});
 }
 
 }  // namespace
