@@ -52,7 +52,7 @@ int clampColour(std::int32_t c) { return std::clamp<std::int32_t>(c, 0, 256); }
 
 // Frame of a format that records its sizes in 16 bits.
 bool sixteenBitFormat(std::int32_t code) {
-    return code == rasfmt::pcx || code == rasfmt::gif;
+    return code == rasfmt::pcx || code == rasfmt::gif || code == rasfmt::ioca;
 }
 
 void freeFrame() {
@@ -105,6 +105,8 @@ const RasterFormatEntry RASFORMATS[kRasterFormatCount] = {
     {PLT_ras_WritePlanes, rasfmt::planes, "RASPLN", ".pln"},
     {PLT_ras_WriteBmp, rasfmt::bmp, "RASBMP", ".bmp"},
     {PLT_ras_WriteGif, rasfmt::gif, "RASGIF", ".gif"},
+    {PLT_ras_WriteEscp, rasfmt::escp, "RASESC", ".prn"},
+    {PLT_ras_WriteIoca, rasfmt::ioca, "RASIOC", ".ioc"},
 };
 
 void PLT_ras_ResetFrame() {

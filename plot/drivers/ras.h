@@ -32,16 +32,19 @@ struct RasterFormatEntry {
 };
 
 // Format codes of the table: 6 TIFF (its writer closes its own output), 8 PCX,
-// 9 plane dump (four planes on a colour device), 10 BMP, 12 GIF.
+// 9 plane dump (four planes on a colour device), 10 BMP, 11 dot-matrix
+// graphics (monochrome, 120 or 180 dpi), 12 GIF, 14 IOCA image segment.
 namespace rasfmt {
 inline constexpr std::int32_t tiff = 6;
 inline constexpr std::int32_t pcx = 8;
 inline constexpr std::int32_t planes = 9;
 inline constexpr std::int32_t bmp = 10;
+inline constexpr std::int32_t escp = 11;
 inline constexpr std::int32_t gif = 12;
+inline constexpr std::int32_t ioca = 14;
 }  // namespace rasfmt
 
-inline constexpr int kRasterFormatCount = 5;
+inline constexpr int kRasterFormatCount = 7;
 extern const RasterFormatEntry RASFORMATS[kRasterFormatCount];
 
 // The one raster frame.
@@ -111,6 +114,17 @@ void PLT_ras_WriteGif(std::FILE*, std::int32_t, std::int32_t, const ColourEntry*
 void PLT_ras_WriteTiff(std::FILE*, std::int32_t, std::int32_t, const ColourEntry*, std::int32_t,
                        std::int32_t, std::uint8_t* const*, std::int32_t, std::int32_t,
                        std::int32_t, std::int32_t*);
+
+void PLT_ras_WriteEscp(std::FILE*, std::int32_t, std::int32_t, const ColourEntry*, std::int32_t,
+                       std::int32_t, std::uint8_t* const*, std::int32_t, std::int32_t,
+                       std::int32_t, std::int32_t*);
+void PLT_ras_WriteIoca(std::FILE*, std::int32_t, std::int32_t, const ColourEntry*, std::int32_t,
+                       std::int32_t, std::uint8_t* const*, std::int32_t, std::int32_t,
+                       std::int32_t, std::int32_t*);
+// T.6 coding of a bilevel block of rows of rowBytes bytes into out (room for
+// size bytes); failed when it cannot be coded or would not fit.
+int PLT_ras_CompressG4(const std::uint8_t* block, std::int32_t size, std::int32_t rowBytes,
+                       std::int32_t group, std::uint8_t* out, std::int32_t* outLength, bool* failed);
 
 // PCX run-length code of one row of n bytes, appended to out.
 void PLT_ras_PcxRunLength(const std::uint8_t* row, std::int32_t n, std::vector<std::uint8_t>& out);
