@@ -33,7 +33,8 @@ struct RasterFormatEntry {
 
 // Format codes of the table: 6 TIFF (its writer closes its own output), 8 PCX,
 // 9 plane dump (four planes on a colour device), 10 BMP, 11 dot-matrix
-// graphics (monochrome, 120 or 180 dpi), 12 GIF, 14 IOCA image segment.
+// graphics (monochrome, 120 or 180 dpi), 12 GIF, 13 escape-sequence raster
+// printer stream (three colour planes on a colour device), 14 IOCA segment.
 namespace rasfmt {
 inline constexpr std::int32_t tiff = 6;
 inline constexpr std::int32_t pcx = 8;
@@ -41,10 +42,11 @@ inline constexpr std::int32_t planes = 9;
 inline constexpr std::int32_t bmp = 10;
 inline constexpr std::int32_t escp = 11;
 inline constexpr std::int32_t gif = 12;
+inline constexpr std::int32_t pcl = 13;
 inline constexpr std::int32_t ioca = 14;
 }  // namespace rasfmt
 
-inline constexpr int kRasterFormatCount = 7;
+inline constexpr int kRasterFormatCount = 8;
 extern const RasterFormatEntry RASFORMATS[kRasterFormatCount];
 
 // The one raster frame.
@@ -118,6 +120,9 @@ void PLT_ras_WriteTiff(std::FILE*, std::int32_t, std::int32_t, const ColourEntry
 void PLT_ras_WriteEscp(std::FILE*, std::int32_t, std::int32_t, const ColourEntry*, std::int32_t,
                        std::int32_t, std::uint8_t* const*, std::int32_t, std::int32_t,
                        std::int32_t, std::int32_t*);
+void PLT_ras_WritePcl(std::FILE*, std::int32_t, std::int32_t, const ColourEntry*, std::int32_t,
+                      std::int32_t, std::uint8_t* const*, std::int32_t, std::int32_t,
+                      std::int32_t, std::int32_t*);
 void PLT_ras_WriteIoca(std::FILE*, std::int32_t, std::int32_t, const ColourEntry*, std::int32_t,
                        std::int32_t, std::uint8_t* const*, std::int32_t, std::int32_t,
                        std::int32_t, std::int32_t*);

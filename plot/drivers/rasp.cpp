@@ -166,3 +166,107 @@ void PLT_ras_WriteIoca(std::FILE* s, std::int32_t w, std::int32_t h, const Colou
     ok = ok && put(s, {0x93, 0x00, 0x71, 0x00});
     if (!ok) *status = 1;
 }
+
+namespace {
+
+// Escape-sequence raster printer stream: command texts. Each format takes
+// ESC as its first argument.
+constexpr const char* kJobHeader[3] = {"%c%%-12345X", "@JOB NAME=\"kvdraft plot\"\r\n", "%c&l1X"};
+constexpr const char* kInitialise[2] = {"%cE", "%c&l0O"};
+constexpr const char* kPaper[3] = {"%c&l3A", "%c&l26A", "%c&l2A"};  // ledger, A4, letter
+constexpr double kPaperLimits[3] = {17.5, 11.8, 11.2};
+constexpr const char* kAlways[2] = {"%c*rB", "%c*p0x0Y"};
+constexpr const char* kResolution = "%c*t%dR";
+constexpr const char* kLineEnd = "%c%c&k2G";
+constexpr const char* kDestination = "%c*t%dH%c*t%dV";
+constexpr const char* kRasterStart = "%c*r1A";
+constexpr const char* kColourSetup = "%c*r-3U    %c*v6W     %c*v1S    %c*v2S    ";
+constexpr const char* kCompressOn = "%c*b2M";
+constexpr const char* kCompressOff = "%c*b0M";
+constexpr const char* kPlane = "%c*b%dV";
+constexpr const char* kRow = "%c*b%dW";
+constexpr const char* kEnd[2] = {"%c*rB", "%c*rC"};
+constexpr const char* kFormFeed = "%c&l0H";
+constexpr const char* kFinal = "%cE";
+// Variant prefixes: a job header for a networked printer; a destination
+// size for printers that scale the raster to the page.
+constexpr const char* kJobVariant = "NET";
+constexpr const char* kScaleVariant = "FIT";
+
+}  // namespace
+
+void PLT_ras_WritePcl(std::FILE* s, std::int32_t w, std::int32_t h, const ColourEntry*,
+                      std::int32_t, std::int32_t bits, std::uint8_t* const* rows,
+                      std::int32_t xres, std::int32_t yres, std::int32_t compression,
+                      std::int32_t* status) {
+    *status = 0;
+    if (!s) { *status = 1; return; }
+    OutputDevice* d = RASFRAME.device;
+    const std::string variant = d ? d->variant.value_or("") : "";
+    const auto pf = [&](const char* f, auto... a) { PLT_out_Printf(d, s, f, a...); };
+    const std::int32_t bpr = w / 8;
+    if (!d || !d->startControl) {
+        if (variant.compare(0, 3, kJobVariant) == 0) {
+            pf(kJobHeader[0], ESC);
+            pf("%s", kJobHeader[1]);
+            pf(kJobHeader[2], ESC);
+        }
+        pf(kInitialise[0], ESC);
+        pf(kInitialise[1], ESC);
+        const double inches = xres > 0 ? static_cast<double>(h) / xres : 0;
+        if (inches <= kPaperLimits[0])
+            pf(inches > kPaperLimits[1] ? kPaper[0] : inches > kPaperLimits[2] ? kPaper[1] : kPaper[2], ESC);
+    }
+    pf(kAlways[0], ESC);
+    pf(kAlways[1], ESC);
+    pf(kResolution, ESC, xres);
+    pf(kLineEnd, 13, ESC);
+    if (variant.compare(0, 3, kScaleVariant) == 0 && xres > 0 && yres > 0) {
+        pf(kResolution, ESC, xres);
+        pf(kDestination, ESC, w * 720 / xres, ESC, h * 720 / yres);
+    }
+    pf(kRasterStart, ESC);
+    const bool planes = bits != 1;
+    if (planes) pf(kColourSetup, ESC, ESC, ESC, ESC);
+    pf(compression != 0 ? kCompressOn : kCompressOff, ESC);
+    // Colour frames are four one-bit rows a line (cyan, magenta, yellow,
+    // black); the printer takes three planes, so black is printed in all
+    // three.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(bpr) + 1), packed;
+    const std::int32_t count = planes ? 3 * h : h;
+    for (std::int32_t r = 0; r < count; ++r) {
+        if (d && d->abortPoll && d->abortPoll() != 0) break;
+        if (planes) {
+            const std::int32_t line = r / 3, plane = r % 3;
+            const std::int32_t base = 4 * line - 3;
+            const std::uint8_t* p = base + plane >= 0 ? rows[base + plane] : nullptr;
+            const std::uint8_t* k = rows[4 * line];
+            for (std::int32_t i = 0; i <= bpr; ++i)
+                row[i] = static_cast<std::uint8_t>((p ? p[i] : 0) | k[i]);
+        } else {
+            std::memcpy(row.data(), rows[r], row.size());
+        }
+        std::int32_t n = 1;
+        for (std::int32_t i = bpr; i >= 0; --i)
+            if (row[i]) { n = i + 1; break; }
+        n = std::min(n, bpr);
+        const std::uint8_t* data = row.data();
+        if (compression != 0) {
+            packed.clear();
+            bool failed = false;
+            PLT_ras_PackBits(row.data(), n, n, packed, &failed);
+            if (failed) { *status = 1; return; }
+            data = packed.data();
+            n = static_cast<std::int32_t>(packed.size());
+        }
+        pf(planes && r % 3 != 2 ? kPlane : kRow, ESC, n);
+        if (std::fwrite(data, 1, static_cast<std::size_t>(n), s) != static_cast<std::size_t>(n)) {
+            *status = 1;
+            return;
+        }
+    }
+    pf(kEnd[0], ESC);
+    pf(kEnd[1], ESC);
+    if (!d || d->mediaCode != 3) pf(kFormFeed, ESC);
+    pf(kFinal, ESC);
+}

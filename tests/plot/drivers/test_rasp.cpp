@@ -106,4 +106,39 @@ TEST(PrinterStreams, IocaFieldsAndT6Data) {
     EXPECT_EQ(decoded, Bytes(plain.begin() + 27, plain.begin() + 27 + 21600));
 }
 
+TEST(PrinterStreams, EscapeRasterRowsTrimmedAndPacked) {
+    TempDir dir("kvpcl");
+    PLT_ras_ResetFrame();
+    Frame f(64, 3);
+    f.rows[1][0] = 0x12;
+    f.rows[1][2] = 0x34;
+    f.rows[2][8] = 0xFF;  // the spare byte after the row counts for the trim only
+    const auto cmd = [](const char* t, Bytes data) {
+        std::string s = std::string("\x1b") + t;
+        s.append(data.begin(), data.end());
+        return s;
+    };
+    struct Case { int comp; std::string rows; };
+    // Rows trimmed after their last nonzero byte (one byte for a blank row,
+    // at most the row's 8); packed rows as literal and repeat pieces.
+    const Case cases[] = {
+        {0, cmd("*b1W", {0}) + cmd("*b3W", {0x12, 0, 0x34}) + cmd("*b8W", Bytes(8, 0))},
+        {2, cmd("*b2W", {0, 0}) + cmd("*b4W", {2, 0x12, 0, 0x34}) + cmd("*b2W", {0xF9, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comp);
+        std::int32_t status = -1;
+        const Bytes b = run(PLT_ras_WritePcl, dir, 64, 3, f, 300, c.comp, &status);
+        EXPECT_EQ(status, 0);
+        const std::string s(b.begin(), b.end());
+        EXPECT_EQ(s.substr(0, 2), "\x1b" "E");
+        EXPECT_NE(s.find("\x1b*t300R"), std::string::npos);
+        EXPECT_NE(s.find(c.comp ? "\x1b*b2M" : "\x1b*b0M"), std::string::npos);
+        const std::size_t at = s.find("\x1b*b", s.find(c.comp ? "\x1b*b2M" : "\x1b*b0M") + 3);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(s.substr(at, c.rows.size()), c.rows);
+        EXPECT_EQ(s.substr(s.size() - 2), "\x1b" "E");
+    }
+}
+
 }  // namespace
