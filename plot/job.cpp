@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "defaults/install.h"
 #include "defaults/status.h"
 #include "display/draw.h"
 #include "display/win.h"
@@ -55,6 +56,14 @@ void drawModel() {
     DisplayTarget = saved;
 }
 
+// A bare device name is a shipped device file under the installation's plot directory.
+std::string devicePath(const std::string& name) {
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return name;
+    char buffer[kvdtrdv_short_path_size];
+    const char* p = kvdtrdv_drive_path(0, ("plot\\" + name).c_str(), buffer);
+    return p ? std::string(p) : name;
+}
+
 }  // namespace
 
 void PLT_job_SetLoader(PlotDrawingLoader loader) { g_loader = loader ? loader : loadFromFiles; }
@@ -68,7 +77,7 @@ int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNod
         int sheetCopies = copies;
         for (int c = 0; c < sheetCopies; ++c) {
             std::string jobFile;
-            DevicePtr d = PLT_dev_Create(request.deviceName.c_str());
+            DevicePtr d = PLT_dev_Create(devicePath(request.deviceName).c_str());
             PLT_job_Create(jobFile, d && d->description ? d->description->c_str() : request.deviceName.c_str(), 0,
                            request.jobText.c_str());
             PLT_msg_SetJobFile(jobFile);
