@@ -8,11 +8,11 @@ struct OutputDevice;
 int PLT_drv_InstallBase95(OutputDevice* device);
 int PLT_drv_InstallCgm(OutputDevice* device);
 int PLT_drv_InstallRaster(OutputDevice* device);
+int PLT_drv_InstallLibrary(OutputDevice* device);
 
 inline int PLT_drv_InstallText4(OutputDevice*) { return 0; }
 inline int PLT_drv_InstallEscStream(OutputDevice*) { return 0; }
 inline int PLT_drv_InstallCopies(OutputDevice*) { return 0; }
-inline int PLT_drv_InstallLibrary(OutputDevice*) { return 0; }
 inline int PLT_drv_InstallText3(OutputDevice*) { return 0; }
 inline int PLT_gdi_Install(OutputDevice*) { return 0; }
 inline int PLT_drv_InstallText2(OutputDevice*) { return 0; }
