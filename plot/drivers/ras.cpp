@@ -106,7 +106,7 @@ const RasterFormatEntry RASFORMATS[kRasterFormatCount] = {
     {PLT_ras_WriteBmp, rasfmt::bmp, "RASBMP", ".bmp"},
     {PLT_ras_WriteGif, rasfmt::gif, "RASGIF", ".gif"},
     {PLT_ras_WriteEscp, rasfmt::escp, "RASESC", ".prn"},
-    {PLT_ras_WritePcl, rasfmt::pcl, "RASPRN", ".prn"},
+    {PLT_ras_WritePcl, rasfmt::escRaster, "RASPRN", ".prn"},
     {PLT_ras_WriteIoca, rasfmt::ioca, "RASIOC", ".ioc"},
 };
 

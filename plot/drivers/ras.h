@@ -42,7 +42,7 @@ inline constexpr std::int32_t planes = 9;
 inline constexpr std::int32_t bmp = 10;
 inline constexpr std::int32_t escp = 11;
 inline constexpr std::int32_t gif = 12;
-inline constexpr std::int32_t pcl = 13;
+inline constexpr std::int32_t escRaster = 13;
 inline constexpr std::int32_t ioca = 14;
 }  // namespace rasfmt
 

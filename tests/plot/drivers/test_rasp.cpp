@@ -107,7 +107,7 @@ TEST(PrinterStreams, IocaFieldsAndT6Data) {
 }
 
 TEST(PrinterStreams, EscapeRasterRowsTrimmedAndPacked) {
-    TempDir dir("kvpcl");
+    TempDir dir("kvescr");
     PLT_ras_ResetFrame();
     Frame f(64, 3);
     f.rows[1][0] = 0x12;
