@@ -171,10 +171,15 @@ TEST_F(PlotRun, SpoolerSleepsWhenIdleAndSkipsFailedFiles) {
     static int sleeps = 0;
     sleeps = 0;
     SES_sys_SetSleeper([](int s) { sleeps += s; });
-    listFile("a.plt", "MISSING-A");  // fails: stays, and is not taken again
+    env_.set("KVDRAFT_PLOT_DEVICE", nullptr);
+    // Unreadable (a sheet without a device): it stays first in order but is
+    // not taken again until it changes, so the later files are plotted.
+    std::ofstream(spool_ + "/0.plt") << drawingLine("d", "f", "i", 'n') << "\n";
+    listFile("a.plt", "MISSING-A");  // plotted (and failed), then removed
     listFile("b.plt", "B");
     listFile("c.lst", "C");          // not a spool file
-    ASSERT_EQ(PLT_job_RunSpooler(spool_.c_str(), 5, 4), 0);
+    ASSERT_EQ(PLT_job_RunSpooler(spool_.c_str(), 5, 5), 0);
+    EXPECT_TRUE(std::filesystem::exists(spool_ + "/0.plt"));
     EXPECT_EQ(loads, (std::vector<std::string>{"MISSING-A           ", "B                   "}));
     EXPECT_EQ(sleeps, 10);  // two empty polls
     EXPECT_FALSE(std::filesystem::exists(spool_ + "/b.plt"));
