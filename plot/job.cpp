@@ -74,6 +74,13 @@ int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNod
     for (std::size_t first = 0; first < list.size();) {
         std::size_t last = first + 1;
         while (last < list.size() && list[last].entry.role != 0) ++last;
+        if (PLT_job_CheckAccess(list[first].entry) != 0) {
+            // A refused drawing skips its whole sheet; the refusal is the run's failure.
+            kvdtrdv_status_printf("Plotting %s is refused: you are not its owner.", entryName(list[first].entry).c_str());
+            g_failedJob = 1;
+            first = last;
+            continue;
+        }
         int sheetCopies = copies;
         for (int c = 0; c < sheetCopies; ++c) {
             std::string jobFile;
@@ -118,6 +125,11 @@ int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNod
                     drawModel();
                 }
                 if (d->penSortMode == 2) PLT_vec_FlushSegments();
+            }
+            {
+                const std::vector<PlotListNode> sheet(list.begin() + static_cast<std::ptrdiff_t>(first),
+                                                      list.begin() + static_cast<std::ptrdiff_t>(last));
+                for (const std::string& t : PLT_job_TitleLines(request.jobText, sheet, *d)) show(jobFile, "Title " + t);
             }
             if (d->postCommand) sheetCopies = 1;  // the command makes the copies
             show(jobFile, "End of plot");

@@ -30,3 +30,25 @@ int PLT_job_RunBatch(int count, const char* program, const char* const* argument
 // The drawing loader of the jobs (the drawing files' loader by default).
 using PlotDrawingLoader = int (*)(const PlotDrawingEntry& entry);
 void PLT_job_SetLoader(PlotDrawingLoader loader);
+
+// ---- access check and title block (plot/access.cpp) ----
+
+// How a drawing is found for the access check: 0 with its state word and
+// owner (8 characters), or non-zero when it cannot be found or read.
+using PlotAccessLookup = int (*)(const PlotDrawingEntry& entry, int& state, std::string& owner);
+void PLT_job_SetAccessLookup(PlotAccessLookup lookup);
+// Asks the user for the owner's name (null: no dialog, the drawing is refused).
+using PlotOwnerPrompt = std::string (*)(const std::string& prompt);
+void PLT_job_SetOwnerPrompt(PlotOwnerPrompt prompt);
+// 0 allowed, -1 refused.
+int PLT_job_CheckAccess(const PlotDrawingEntry& entry);
+// The user is the account's (never a setting); the privileged user comes from
+// the setting KVDRAFT_PLOT_ADMIN. 0 allowed, -1 no user name, -2 user differs.
+int PLT_job_CheckUser(const std::string& owner);
+int PLT_job_AskOwner(const std::string& prompt, const std::string& owner);
+// Month and day of a stored day of the year in the stored year (two digits,
+// 19xx above 50, else 20xx): leap years have a 29 February. 0, 0 outside the year.
+void PLT_job_MonthDay(int year2, int dayOfYear, int& month, int& day);
+// The title-block lines the device's switches ask for.
+std::vector<std::string> PLT_job_TitleLines(const std::string& jobText, const std::vector<PlotListNode>& sheet,
+                                            const struct OutputDevice& device);

@@ -10,6 +10,9 @@
 #include "plot/job.h"
 #include "plot/list.h"
 #include "plot/msg.h"
+#include "plot/trace.h"
+#include <pwd.h>
+#include <unistd.h>
 #include "session/port.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -94,11 +97,18 @@ protected:
             loads.push_back(e.id);
             return std::string(e.id).rfind("MISSING", 0) == 0 ? 10 : 0;
         });
+        PLT_job_SetAccessLookup([](const PlotDrawingEntry& e, int& state, std::string& owner) {
+            state = std::string(e.id).rfind("LOCKED", 0) == 0 ? 2 : 1;
+            owner = "SOMEONE-ELSE";
+            return 0;
+        });
         spool_ = dir_.path().string() + "/spool";
         ::mkdir(spool_.c_str(), 0700);
     }
     void TearDown() override {
         PLT_job_SetLoader(nullptr);
+        PLT_job_SetAccessLookup(nullptr);
+        PLT_job_SetOwnerPrompt(nullptr);
         PLT_msg_Reset();
         SES_sys_SetSleeper(nullptr);
         kvdtrdv_install_reset();
@@ -138,12 +148,14 @@ protected:
 TEST_F(PlotRun, BatchCommandLine) {
     const std::string good = listFile("good.lst", "A,B");
     const std::string bad = listFile("bad.lst", "MISSING-ONE");
+    const std::string locked = listFile("locked.lst", "LOCKED-ONE");
     struct Case { std::vector<const char*> args; int status; };
     const std::vector<Case> cases = {
         {{"-plt"}, 1},
         {{"-plt", "-x"}, 1},
         {{"-plt", "-l", good.c_str()}, 0},
         {{"-plt", "-l", bad.c_str()}, 1},
+        {{"-plt", "-l", locked.c_str()}, 1},
         {{"-plt", "-l", "/nonexistent/list.plt"}, 1},
         {{"-plt", "-v"}, 0},
     };
@@ -159,16 +171,96 @@ TEST_F(PlotRun, SpoolerSleepsWhenIdleAndSkipsFailedFiles) {
     static int sleeps = 0;
     sleeps = 0;
     SES_sys_SetSleeper([](int s) { sleeps += s; });
-    listFile("a.plt", "MISSING-A");  // fails: stays, and is not taken again
+    env_.set("KVDRAFT_PLOT_DEVICE", nullptr);
+    // Unreadable (a sheet without a device): it stays first in order but is
+    // not taken again until it changes, so the later files are plotted.
+    std::ofstream(spool_ + "/0.plt") << drawingLine("d", "f", "i", 'n') << "\n";
+    listFile("a.plt", "MISSING-A");  // plotted (and failed), then removed
     listFile("b.plt", "B");
     listFile("c.lst", "C");          // not a spool file
-    ASSERT_EQ(PLT_job_RunSpooler(spool_.c_str(), 5, 4), 0);
+    ASSERT_EQ(PLT_job_RunSpooler(spool_.c_str(), 5, 5), 0);
+    EXPECT_TRUE(std::filesystem::exists(spool_ + "/0.plt"));
     EXPECT_EQ(loads, (std::vector<std::string>{"MISSING-A           ", "B                   "}));
     EXPECT_EQ(sleeps, 10);  // two empty polls
     EXPECT_FALSE(std::filesystem::exists(spool_ + "/b.plt"));
     // A directory others may write is refused.
     ::chmod(spool_.c_str(), 0777);
     EXPECT_EQ(PLT_job_RunSpooler(spool_.c_str(), 5, 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlotTitleBlock, StoredDayOfTheYearWithLeapYears) {
+    struct Case { int year, day, month, mday; };
+    const Case cases[] = {{95, 60, 3, 1}, {96, 60, 2, 29}, {0, 60, 2, 29}, {95, 366, 0, 0},
+                          {96, 366, 12, 31}, {95, 0, 0, 0}, {95, 365, 12, 31}};
+    for (const Case& c : cases) {
+        int m = -1, d = -1;
+        PLT_job_MonthDay(c.year, c.day, m, d);
+        EXPECT_EQ(m, c.month) << c.year << " " << c.day;
+        EXPECT_EQ(d, c.mday) << c.year << " " << c.day;
+    }
+}
+
+TEST(PlotAccess, OwnerPrivilegedUserOrTypedName) {
+    ScopedEnv env;
+    env.set("KVDRAFT_PLOT_ADMIN", nullptr);
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_TRUE(pw);
+    std::string me = pw->pw_name;
+    for (char& c : me) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(PLT_job_CheckUser(me + "  "), 0);
+    EXPECT_EQ(PLT_job_CheckUser("NOBODY-X"), -2);
+    // The account decides, not a setting that names a user.
+    env.set("USER", "NOBODY-X");
+    env.set("KVDRAFT_USER", "NOBODY-X");
+    EXPECT_EQ(PLT_job_CheckUser("NOBODY-X"), -2);
+    env.set("KVDRAFT_PLOT_ADMIN", pw->pw_name);
+    EXPECT_EQ(PLT_job_CheckUser("NOBODY-X"), 0);
+    env.set("KVDRAFT_PLOT_ADMIN", nullptr);
+    EXPECT_EQ(PLT_job_AskOwner("p", "NOBODY-X"), -1);  // no prompt: refused
+    PLT_job_SetOwnerPrompt([](const std::string&) { return std::string("nobody-x"); });
+    EXPECT_EQ(PLT_job_AskOwner("p", "NOBODY-X"), 0);
+    PLT_job_SetOwnerPrompt(nullptr);
+}
+
+TEST(PlotTrace, NumberedFilesAndRemoval) {
+    TempDir dir;
+    ScopedEnv env;
+    env.set("KVDRAFT_PLOT_TRACE", dir.path().c_str());
+    for (const char* n : {"kv00000000.tr", "kv00000001.tr"}) std::ofstream(dir.path() / n) << "x";
+    ASSERT_EQ(PLT_trace_Open(1), 0);
+    EXPECT_EQ(PLT_trace_Name(), dir.path().string() + "/kv00000002.tr");
+    PLT_trace_Switch = 1;
+    EXPECT_EQ(PLT_trace_Open(2), 1);  // tracing on keeps it
+    EXPECT_TRUE(std::filesystem::exists(PLT_trace_Name()));
+    PLT_trace_Switch = 0;
+    const std::string name = PLT_trace_Name();
+    EXPECT_EQ(PLT_trace_Open(2), 0);
+    EXPECT_FALSE(std::filesystem::exists(name));
+    std::string out;
+    EXPECT_EQ(PLT_trace_OpenNumbered(dir.path().string() + "/none", out), 1);
+}
+
+TEST(PlotReport, EntriesAndDetails) {
+    TempDir dir;
+    ScopedEnv env;
+    env.set("KVDRAFT_PLOT_REPORTS", dir.path().c_str());
+    EXPECT_EQ(PLT_rpt_WriteEntry("C", 1, 2, 3, 1), -1);
+    std::string name;
+    ASSERT_EQ(PLT_rpt_Open(name), 0);
+    EXPECT_EQ(name, dir.path().string() + "/report0.txt");
+    PLT_rpt_WriteEntry("C", 1, 2, 3, 1);
+    PlotSettings s;
+    s.scale = 2;
+    PLT_rpt_WriteDetails(4, &s, 5, 0);
+    ASSERT_EQ(PLT_rpt_Close(), 0);
+    std::ifstream in(name);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "C 1 2 3 O\r");
 }
 
 }  // namespace
