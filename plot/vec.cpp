@@ -1,38 +1,421 @@
 #include "plot/vec.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
+#include "defaults/status.h"
 #include "plot/dev.h"
+
+PlotOutputState PLOTOUT;
+
+namespace {
+
+constexpr double kFullTurn = 6.283185307179586;
+constexpr double kFullCircleTolerance = 1e-4;
+constexpr double kMinScaleFactor = 1e-6;
+constexpr std::size_t kRunLimit = 1024;
+
+struct Attribute {
+    float box[4];
+    int pen;
+    int widthKey;
+};
+std::vector<Attribute> g_attributes;
+std::vector<PlotSegment> g_segments;
+std::vector<float> g_points;
+
+bool stop() {
+    if (PLOTOUT.stopped) return true;
+    if (PLOTOUT.abortPoll && PLOTOUT.abortPoll(2) != 0) PLOTOUT.stopped = 1;
+    return PLOTOUT.stopped != 0;
+}
+
+OutputDevice* dev() { return PLT_dev_Current(); }
+
+void toDevice(float x, float y, float& ox, float& oy) {
+    const OutputDevice* d = dev();
+    const double s = PLT_vec_OutputScale();
+    ox = static_cast<float>(x * PLOTOUT.xScale * s + (d ? d->paperOriginX : 0) + PLOTOUT.xOffset);
+    oy = static_cast<float>(y * PLOTOUT.yScale * s + (d ? d->paperOriginY : 0) + PLOTOUT.yOffset);
+    if (PLOTOUT.extentMode == 2) {
+        ox += PLOTOUT.titleOffset[0];
+        oy += PLOTOUT.titleOffset[1];
+    }
+}
+
+// Widens the plot extent; 1 when only measuring.
+int trackExtent(float x, float y) {
+    float* e = PLOTOUT.extent;
+    e[0] = std::min(e[0], x), e[1] = std::max(e[1], x);
+    e[2] = std::min(e[2], y), e[3] = std::max(e[3], y);
+    return PLOTOUT.extentMode == 1;
+}
+
+// Transforms count 12-byte points into the point buffer (pairs); false when measuring.
+bool transform(int count, const float* points, std::size_t stride) {
+    g_points.resize(2 * static_cast<std::size_t>(count));
+    float* b = PLOTOUT.elementBox;
+    b[0] = b[1] = std::numeric_limits<float>::max();
+    b[2] = b[3] = -std::numeric_limits<float>::max();
+    int measuring = 0;
+    for (int i = 0; i < count; ++i) {
+        float x, y;
+        toDevice(points[stride * i], points[stride * i + 1], x, y);
+        g_points[2 * i] = x, g_points[2 * i + 1] = y;
+        b[0] = std::min(b[0], x), b[1] = std::min(b[1], y), b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+        measuring = trackExtent(x, y);
+    }
+    return !measuring;
+}
+
+void sendBox(OutputDevice* d, const float* box) {
+    if (d && d->methods.setClipBox) d->methods.setClipBox(d, box);
+}
+
+void selectPen(OutputDevice* d, int pen) {
+    if (d && d->methods.selectPen) d->methods.selectPen(d, pen);
+}
+
+}  // namespace
+
+void PLT_vec_Reset() {
+    PLOTOUT = PlotOutputState{};
+    g_attributes.clear();
+    g_segments.clear();
+    g_points.clear();
+}
+
+double PLT_vec_OutputScale() { return PLOTOUT.outputScale > 0 ? PLOTOUT.outputScale : 1.0; }
+
+void PLT_vec_SetLineAttribute(int pen, float width) {
+    PLOTOUT.linePen = pen;
+    PLOTOUT.lineWidth = width;
+}
+void PLT_vec_SetFillPen(int pen) { PLOTOUT.fillPen = pen; }
 
 std::int32_t PLT_vec_DrawCodePen() { return 0; }
 
-std::int32_t PLT_vec_PollAbort() { return 0; }
+std::int32_t PLT_vec_Finish() {
+    if (PLOTOUT.progress) PLOTOUT.progress();
+    if (!PLOTOUT.abortPoll) return PLOTOUT.stopped;
+    if (PLOTOUT.abortPoll(1) != 0) PLOTOUT.stopped = 1;
+    return PLOTOUT.stopped;
+}
 
-int PLT_vec_Polyline(std::int32_t, int count, const float*) {
+std::int32_t PLT_vec_PollAbort() { return PLT_vec_Finish(); }
+
+void PLT_job_SetCallbacks(PlotAbortPoll poll, PlotProgress progress) {
+    PLOTOUT.abortPoll = poll;
+    PLOTOUT.progress = progress;
+    if (OutputDevice* d = dev()) {
+        d->abortPoll = nullptr;  // the device keeps its own copies only as a marker of a form plot
+        d->progress = nullptr;
+    }
+}
+
+int PLT_vec_PenPassFilter(int pen) {
+    const OutputDevice* d = dev();
+    if (!d || d->penSortMode == 0) return 0;
+    const int p = std::clamp(pen, 0, 255);
+    if (PLOTOUT.currentPass == 0 && !PLOTOUT.penSeen[p]) {
+        PLOTOUT.penSeen[p] = 1;
+        if (p != 0 && PLOTOUT.passCount < 256) PLOTOUT.penOrder[PLOTOUT.passCount++] = p;
+    }
+    return PLOTOUT.penOrder[std::clamp(PLOTOUT.currentPass, 0, 255)] != p;
+}
+
+void PLT_vec_SetLineWidth(float w) {
+    if (stop()) return;
+    OutputDevice* d = dev();
+    if (!d || !d->methods.setLineWidth) return;
+    if (w < 0) {
+        const float a = -w;
+        d->methods.setLineWidth(d, &a, 1);
+        return;
+    }
+    const bool coded = (w >= kWidthClassLow && w < kWidthClassHigh) || w == 1.0f || w == kSpecialWidth1 ||
+                       w == kSpecialWidth2;
+    const float sent = coded ? w : 2.0f;
+    d->methods.setLineWidth(d, &sent, 0);
+}
+
+int PLT_vec_DrawPolyline(int pen, float width, int n, const float* points) {
+    if (stop() || n < 2 || !points) return 0;
+    if (!transform(n, points, 3)) return 0;
+    OutputDevice* d = dev();
+    if (!d) return 0;
+    sendBox(d, PLOTOUT.elementBox);
+    selectPen(d, pen);
+    PLT_vec_SetLineWidth(width);
+    if (PLT_vec_PenPassFilter(pen)) return 0;
+    if (d->penSortMode == 2) {
+        const int key = static_cast<int>(width * 1000.0f);
+        for (int i = 0; i + 1 < n; ++i)
+            PLT_vec_CollectSegment(g_points[2 * i], g_points[2 * i + 1], g_points[2 * i + 2], g_points[2 * i + 3], key,
+                                   pen, PLOTOUT.elementBox);
+        return 0;
+    }
+    return d->methods.polyline ? d->methods.polyline(d, n, g_points.data()) : 0;
+}
+
+int PLT_vec_Polyline(std::int32_t, int count, const float* points) {
     PLT_trace_Record("polyline " + std::to_string(count));
-    return 0;
+    return PLT_vec_DrawPolyline(PLOTOUT.linePen, PLOTOUT.lineWidth, count, points);
 }
 
-int PLT_vec_FillPolygon(std::int32_t, int count, const float*) {
+int PLT_vec_FillArea(int pen, int n, const float* points) {
+    if (stop() || n < 3 || !points) return 0;
+    if (!transform(n, points, 3)) return 0;
+    // Rings: a point equal to its ring's first point closes it; repeats of it are dropped.
+    std::vector<float> rings;
+    rings.reserve(g_points.size());
+    std::size_t ringStart = 0;
+    bool closed = false;
+    for (int i = 0; i < n; ++i) {
+        const float x = g_points[2 * i], y = g_points[2 * i + 1];
+        if (closed) {
+            if (x == rings[rings.size() - 2] && y == rings.back()) continue;
+            closed = false;
+            ringStart = rings.size();
+        }
+        const bool closes = rings.size() > ringStart + 2 && x == rings[ringStart] && y == rings[ringStart + 1];
+        rings.insert(rings.end(), {x, y});
+        if (closes) closed = true;
+    }
+    OutputDevice* d = dev();
+    if (!d) return 0;
+    sendBox(d, PLOTOUT.elementBox);
+    d->filling = 1;
+    selectPen(d, pen);
+    if (PLT_vec_PenPassFilter(pen)) {
+        d->filling = 0;
+        return 0;
+    }
+    const int r = d->methods.fillArea ? d->methods.fillArea(d, static_cast<int>(rings.size() / 2), rings.data()) : 0;
+    d->filling = 0;
+    return r;
+}
+
+int PLT_vec_FillPolygon(std::int32_t, int count, const float* points) {
     PLT_trace_Record("fill_polygon " + std::to_string(count));
-    return 0;
+    return PLT_vec_FillArea(PLOTOUT.fillPen, count, points);
 }
 
-int PLT_vec_Arc(std::int32_t, const float*, int) {
+int PLT_vec_DrawArc(int pen, float width, const float* arc) {
+    if (stop() || !arc) return 0;
+    float rec[12] = {};
+    toDevice(arc[0], arc[1], rec[0], rec[1]);
+    rec[2] = static_cast<float>(arc[2] * PLOTOUT.xScale * PLT_vec_OutputScale());
+    rec[3] = arc[3];
+    rec[4] = arc[4];
+    // The three points: from the display's record when it has them, else from the angles.
+    const double a[3] = {arc[3], (static_cast<double>(arc[3]) + arc[4]) / 2, arc[4]};
+    for (int i = 0; i < 3; ++i) {
+        const float x = static_cast<float>(arc[0] + arc[2] * std::cos(a[i]));
+        const float y = static_cast<float>(arc[1] + arc[2] * std::sin(a[i]));
+        toDevice(x, y, rec[5 + 2 * i], rec[6 + 2 * i]);
+    }
+    rec[11] = 0;
+    const float r = std::fabs(rec[2]);
+    const int m1 = trackExtent(rec[0] - r, rec[1] - r);
+    const int m2 = trackExtent(rec[0] + r, rec[1] + r);
+    if (m1 || m2) return 0;
+    OutputDevice* d = dev();
+    if (!d) return 0;
+    PLOTOUT.elementBox[0] = rec[0] - r, PLOTOUT.elementBox[1] = rec[1] - r;
+    PLOTOUT.elementBox[2] = rec[0] + r, PLOTOUT.elementBox[3] = rec[1] + r;
+    sendBox(d, PLOTOUT.elementBox);
+    selectPen(d, pen);
+    PLT_vec_SetLineWidth(width);
+    if (PLT_vec_PenPassFilter(pen)) return 0;
+    const bool full = std::fabs(std::fabs(static_cast<double>(arc[4]) - arc[3]) - kFullTurn) < kFullCircleTolerance;
+    return d->methods.arc ? d->methods.arc(d, rec, full ? 0 : 1) : 0;
+}
+
+int PLT_vec_Arc(std::int32_t, const float* arc, int) {
     PLT_trace_Record("arc");
-    return 0;
+    return PLT_vec_DrawArc(PLOTOUT.linePen, PLOTOUT.lineWidth, arc);
 }
 
 int PLT_vec_GetLineWidth(float& width) {
-    width = 0;
+    width = PLOTOUT.fixedLineWidth;
+    return width == 0 ? -1 : 0;
+}
+
+int PLT_vec_TextExtent(float size, float height, float& out) {
+    const OutputDevice* d = dev();
+    if (d && d->deviceTextSize != 0 && d->textSizeCentre != 0) {
+        const float c = d->textSizeCentre, t = d->textTolerance;
+        if (height * (c - t) <= size && size <= height * (c + t)) {
+            out = height * d->deviceTextSize;
+            return 0;
+        }
+        return -1;
+    }
+    out = size;
     return -1;
 }
 
-namespace {
-float g_scale = 1.0f;
+void PLT_vec_SetScaleFactor(double x) { PLOTOUT.textScale = x > kMinScaleFactor ? x : 1.0; }
+double PLT_vec_GetScaleFactor() { return PLOTOUT.textScale; }
+
+void PLT_vec_CollectSegment(float x0, float y0, float x1, float y1, int widthKey, int pen, const float* box) {
+    int found = -1;
+    for (std::size_t i = g_attributes.size(); i-- > 0;) {
+        if (g_attributes[i].widthKey == widthKey && g_attributes[i].pen == pen) {
+            found = static_cast<int>(i);
+            break;
+        }
+    }
+    if (found < 0) {
+        Attribute a{};
+        if (box) std::copy(box, box + 4, a.box);
+        a.pen = pen;
+        a.widthKey = widthKey;
+        g_attributes.push_back(a);
+        found = static_cast<int>(g_attributes.size() - 1);
+    } else if (box) {
+        std::copy(box, box + 4, g_attributes[static_cast<std::size_t>(found)].box);
+    }
+    g_segments.push_back({x0, y0, x1, y1, found});
 }
 
-void PLT_vec_SetScaleFactor(float value) { g_scale = std::isfinite(value) && value > kMinPlotScale ? value : 1.0f; }
+const std::vector<PlotSegment>& PLT_vec_Segments() { return g_segments; }
 
-float PLT_vec_GetScaleFactor() { return g_scale; }
+namespace {
+
+// A uniform grid over the segments' end points. The nearest not-done end to
+// a point is found by searching rings of cells outwards until no closer end
+// can lie beyond the ring; of equal distances the earlier segment wins, so
+// the tour is the one the plain scan over all segments would take.
+class EndGrid {
+public:
+    explicit EndGrid(const std::vector<PlotSegment>& s) : segs_(s) {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (const PlotSegment& g : s) {
+            x0 = std::min({x0, g.x0, g.x1}), x1 = std::max({x1, g.x0, g.x1});
+            y0 = std::min({y0, g.y0, g.y1}), y1 = std::max({y1, g.y0, g.y1});
+        }
+        side_ = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(s.size()) / 2.0)));
+        ox_ = x0, oy_ = y0;
+        cw_ = std::max((x1 - x0) / side_, 1e-6f);
+        ch_ = std::max((y1 - y0) / side_, 1e-6f);
+        cells_.resize(static_cast<std::size_t>(side_) * side_);
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            cells_[cell(s[i].x0, s[i].y0)].push_back(static_cast<std::uint32_t>(i));
+            const std::size_t c2 = cell(s[i].x1, s[i].y1);
+            if (c2 != cell(s[i].x0, s[i].y0)) cells_[c2].push_back(static_cast<std::uint32_t>(i));
+        }
+        done_.assign(s.size(), 0);
+    }
+    void markDone(std::size_t i) { done_[i] = 1; }
+    // The nearest segment and whether its far end is nearer (reverse it).
+    long nearest(float px, float py, bool& reverse) {
+        const int cx = clampCell((px - ox_) / cw_), cy = clampCell((py - oy_) / ch_);
+        double best = 1e23;
+        long bestIndex = -1;
+        for (int ring = 0; ring <= side_; ++ring) {
+            for (int gy = cy - ring; gy <= cy + ring; ++gy) {
+                if (gy < 0 || gy >= side_) continue;
+                const bool edgeRow = gy == cy - ring || gy == cy + ring;
+                for (int gx = cx - ring; gx <= cx + ring; gx += edgeRow ? 1 : 2 * ring) {
+                    if (gx >= 0 && gx < side_) scan(cells_[static_cast<std::size_t>(gy) * side_ + gx], px, py, best, bestIndex, reverse);
+                    if (!edgeRow && ring == 0) break;
+                }
+            }
+            // Ends beyond this ring are at least this far from the point.
+            const double reach = ring * std::min(cw_, ch_) + std::min({px - (ox_ + cx * cw_), ox_ + (cx + 1) * cw_ - px,
+                                                                        py - (oy_ + cy * ch_), oy_ + (cy + 1) * ch_ - py});
+            if (bestIndex >= 0 && reach > 0 && reach * reach > best) break;
+        }
+        return bestIndex;
+    }
+
+private:
+    std::size_t cell(float x, float y) const {
+        return static_cast<std::size_t>(clampCell((y - oy_) / ch_)) * side_ + clampCell((x - ox_) / cw_);
+    }
+    int clampCell(float v) const { return std::clamp(static_cast<int>(std::floor(v)), 0, side_ - 1); }
+    void scan(std::vector<std::uint32_t>& c, float px, float py, double& best, long& bestIndex, bool& reverse) {
+        std::size_t w = 0;
+        for (std::uint32_t i : c) {
+            if (done_[i]) continue;
+            c[w++] = i;
+            const PlotSegment& s = segs_[i];
+            const double ds = (s.x0 - px) * static_cast<double>(s.x0 - px) + (s.y0 - py) * static_cast<double>(s.y0 - py);
+            const double de = (s.x1 - px) * static_cast<double>(s.x1 - px) + (s.y1 - py) * static_cast<double>(s.y1 - py);
+            const double d = std::min(ds, de);
+            if (d < best || (d == best && static_cast<long>(i) < bestIndex)) {
+                best = d;
+                bestIndex = i;
+                reverse = de < ds;
+            }
+        }
+        c.resize(w);  // done segments leave the cell
+    }
+    const std::vector<PlotSegment>& segs_;
+    int side_ = 1;
+    float ox_ = 0, oy_ = 0, cw_ = 1, ch_ = 1;
+    std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint8_t> done_;
+};
+
+}  // namespace
+
+int PLT_vec_OrderSegments() {
+    if (g_segments.empty()) return 0;
+    EndGrid grid(g_segments);
+    std::vector<PlotSegment> tour;
+    tour.reserve(g_segments.size());
+    float px = 0, py = 0;
+    int steps = 0;
+    while (tour.size() < g_segments.size()) {
+        if (steps % 10 == 0 && stop()) break;
+        bool reverse = false;
+        const long i = grid.nearest(px, py, reverse);
+        if (i < 0) break;
+        PlotSegment s = g_segments[static_cast<std::size_t>(i)];
+        if (reverse) std::swap(s.x0, s.x1), std::swap(s.y0, s.y1);
+        grid.markDone(static_cast<std::size_t>(i));
+        tour.push_back(s);
+        px = s.x1, py = s.y1;
+        ++steps;
+    }
+    g_segments = std::move(tour);
+    return steps;
+}
+
+void PLT_vec_FlushSegments() {
+    OutputDevice* d = dev();
+    if (!g_segments.empty()) PLT_vec_OrderSegments();
+    std::vector<float> run;
+    int attribute = -1;
+    auto send = [&]() {
+        if (d && run.size() >= 4 && d->methods.polyline) d->methods.polyline(d, static_cast<int>(run.size() / 2), run.data());
+        run.clear();
+    };
+    for (std::size_t i = 0; i < g_segments.size(); ++i) {
+        if (i % 100 == 0 && i && stop()) break;
+        const PlotSegment& s = g_segments[i];
+        if (s.attribute != attribute) {
+            // A new attribute ends the run: its pen and width go to the device first.
+            send();
+            attribute = s.attribute;
+            const Attribute& a = g_attributes[static_cast<std::size_t>(attribute)];
+            sendBox(d, a.box);
+            selectPen(d, a.pen);
+            PLT_vec_SetLineWidth(static_cast<float>(a.widthKey) / 1000.0f);
+        }
+        const bool joins = run.size() >= 2 && run[run.size() - 2] == s.x0 && run.back() == s.y0;
+        if (!joins || run.size() / 2 >= kRunLimit) {
+            send();
+            run.insert(run.end(), {s.x0, s.y0});
+        }
+        run.insert(run.end(), {s.x1, s.y1});
+    }
+    send();
+    g_segments.clear();
+    g_attributes.clear();
+}

@@ -1,24 +1,89 @@
-// plot/vec.h — the plot output primitives the element display calls while
-// plot output runs (not built: each call is recorded in PLOTCALLS), and the
-// scale factor of text in plot output.
+// plot/vec.h — plot vector output: the primitives the element display hands
+// over while plot output runs (DisplayTarget 1), turned into device
+// coordinates, filtered by pen pass, collected for travel-optimised output,
+// and sent to the current device's methods (PLT_dev_Current). Without a
+// current device each call is only recorded in PLOTCALLS.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+// The width classes the element display hands over: 1.0 and the two special
+// widths have codes of their own; classes L..H index the 16-entry width tables.
+inline constexpr float kSpecialWidth1 = 0.5f;
+inline constexpr float kSpecialWidth2 = 0.25f;
+inline constexpr float kWidthClassLow = 1.0f;
+inline constexpr float kWidthClassHigh = 16.0f;
+
+using PlotAbortPoll = int (*)(int kind);
+using PlotProgress = void (*)();
+
+// The plot output state shared with the plot job.
+struct PlotOutputState {
+    float xScale = 1, yScale = 1, xOffset = 0, yOffset = 0;
+    float outputScale = 1;
+    float elementBox[4] = {0, 0, 0, 0};  // x min, y min, x max, y max (device)
+    float fixedLineWidth = 0;
+    int extentMode = 0;                   // 0 draw, 1 measure only, 2 title block
+    float titleOffset[2] = {0, 0};
+    float extent[4] = {99999, -99999, 99999, -99999};  // x min, x max, y min, y max
+    int passCount = 1, currentPass = 0;
+    std::uint8_t penSeen[256] = {};
+    std::int32_t penOrder[256] = {};
+    PlotAbortPoll abortPoll = nullptr;
+    PlotProgress progress = nullptr;
+    double textScale = 1.0;
+    int stopped = 0;                      // an abort was answered: the rest returns at once
+    // The line and fill attributes of the element being drawn.
+    int linePen = 1;
+    float lineWidth = 1.0f;
+    int fillPen = 1;
+};
+extern PlotOutputState PLOTOUT;
+void PLT_vec_Reset();
+
+// The plot's extra output scale (1.0 when not positive).
+double PLT_vec_OutputScale();
+
+// Sets the attributes of the element about to be drawn.
+void PLT_vec_SetLineAttribute(int pen, float width);
+void PLT_vec_SetFillPen(int pen);
 
 // The overlay colour of the overlay being plotted; 0 when none is set.
 std::int32_t PLT_vec_DrawCodePen();
-// Non-zero to stop the plot (no abort hook yet: 0).
+// Progress, then the abort poll (kind 1): non-zero to stop the plot.
 std::int32_t PLT_vec_PollAbort();
-// Points: count x (x, y, z) 32-bit reals, device coordinates.
+std::int32_t PLT_vec_Finish();
+// Points: count x (x, y, z) 32-bit reals.
 int PLT_vec_Polyline(std::int32_t context, int count, const float* points);
 int PLT_vec_FillPolygon(std::int32_t context, int count, const float* points);
-// Arc record {centre x, centre y, radius, start angle, end angle}.
+// Arc record {centre x, centre y, radius, start angle, end angle, then
+// optionally three points (x, y) and a word}: at least 5 floats.
 int PLT_vec_Arc(std::int32_t context, const float* arc, int flag);
 // The plot's fixed line width; -1 when it is 0.
 int PLT_vec_GetLineWidth(float& width);
+int PLT_vec_TextExtent(float size, float height, float& out);
+void PLT_vec_SetScaleFactor(double x);
+double PLT_vec_GetScaleFactor();
+void PLT_job_SetCallbacks(PlotAbortPoll poll, PlotProgress progress);
 
-// The scale of text in plot output: the value when it is above the minimum
-// (kMinPlotScale), else 1.0.
-inline constexpr float kMinPlotScale = 1e-6f;
-void PLT_vec_SetScaleFactor(float value);
-float PLT_vec_GetScaleFactor();
+// Non-zero when the primitive of this pen is skipped in the current pass.
+int PLT_vec_PenPassFilter(int pen);
+// Sends width w to the device (negative: absolute width, mode 1).
+void PLT_vec_SetLineWidth(float w);
+int PLT_vec_DrawPolyline(int pen, float width, int n, const float* points);
+int PLT_vec_FillArea(int pen, int n, const float* points);
+int PLT_vec_DrawArc(int pen, float width, const float* arc);
+
+// Collected segments of pen-sort mode 2.
+void PLT_vec_CollectSegment(float x0, float y0, float x1, float y1, int widthKey, int pen, const float* box);
+// Orders the collected segments into the greedy nearest-end tour from (0, 0);
+// returns the number of steps taken.
+int PLT_vec_OrderSegments();
+void PLT_vec_FlushSegments();
+struct PlotSegment {
+    float x0, y0, x1, y1;
+    int attribute;
+};
+// The collected segments (in tour order after PLT_vec_OrderSegments).
+const std::vector<PlotSegment>& PLT_vec_Segments();

@@ -22,6 +22,7 @@
 #include "session/menu.h"
 #include "session/msg.h"
 #include "session/sess.h"
+#include "plot/job.h"
 #include "session/shell.h"
 #include "session/start.h"
 #include "session/sys.h"
@@ -56,7 +57,10 @@ const char* const kUsage =
 "Run mode (first argument; '-' or '/', then three letters, any case):\n"
     "  -ses             interactive session under its mode name\n"
     "  -def             defaults editor (not available yet)\n"
-    "  -plt ARGS...     batch plotting (not available yet)\n"
+    "  -plt -l FILE     batch plotting of a plot list file (-lr FILE: remove it after)\n"
+    "  -plt -spool DIR [SECONDS]  plot every *.plt list file arriving in DIR until\n"
+    "                   interrupted (SIGINT, SIGTERM: after the current file)\n"
+    "  -plt -v          version line\n"
     "  -hxt CONTROLFILE host translation: exports drawings into a host transfer file\n"
     "                   or lists one, as the control file says (see data/hostx)\n"
     "\n"
@@ -246,8 +250,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvdraft: the defaults editor is not available in this build.\n");
         return 1;
     case RunKey::batchPlot:
-        std::fprintf(stderr, "kvdraft: the batch plotting run is not available in this build.\n");
-        return 1;
+        // Exit status 1 when the list could not be read or a job failed.
+        return PLT_job_RunBatch(n, args[0], args + 1);
     case RunKey::hostTranslation:
     {
         // A translation that failed must not look like one that ran: 1 for a

@@ -1,0 +1,3 @@
+#pdefault0.dev
+#dDemo plot
+C drw1 demo   DEMO                 n

@@ -1,0 +1,15 @@
+// plot/drivers/pend.cpp — the drivers' stand-ins for services the device
+// core does not provide yet, and their message log.
+#include "plot/drivers/pend.h"
+
+std::vector<int> DRVMSGLOG;
+
+int PLT_drv_Message(int number, const char* text) {
+    if (DRVMSGLOG.size() < 1000) DRVMSGLOG.push_back(number);
+    return PLT_msg_Print(number, text);
+}
+
+int PLT_out_ClipPolygon(OutputDevice* device, int* count, int* counts, float*) {
+    if (!device || !count || !counts) return -1;
+    return 0;
+}

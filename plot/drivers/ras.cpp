@@ -1,0 +1,855 @@
+// plot/drivers/ras.cpp — the raster frame: scan conversion of lines with the
+// pen width in pixels, filled quadrilaterals for wide slanted lines, colour
+// and halftone levels, and the hand-over of the finished frame to a writer.
+#include "plot/drivers/ras.h"
+
+#include <fcntl.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cstdarg>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "defaults/status.h"
+
+RasterFrame RASFRAME;
+
+namespace {
+
+// Rounding constant of the pen width in pixels.
+constexpr double kWidthRound = 0.5;
+// Wide lines: strokes run across the line (a quarter turn), each side half
+// the width from the centre line.
+constexpr double kAcross = M_PI / 2;
+constexpr double kHalf = 0.5;
+// Format code 11 below 150 dpi: the x factor that turns 120 dpi into the
+// printer's horizontal density.
+constexpr double kCode11XFactor = 1.5;
+// Largest frame we draw: the row table and every row must be addressable by
+// 32-bit sizes, and the 16-bit formats record W and H as 16-bit numbers.
+constexpr std::int64_t kFrameByteLimit = std::int64_t{1} << 31;
+
+const char* const kOutputBase = "kvplot";
+
+// An ordered 16 x 16 dither: thresholds 0..255, each once.
+std::uint8_t thresholdAt(int c, int r) {
+    int v = 0;
+    for (int bit = 0; bit < 4; ++bit) {
+        const int cx = (c >> bit) & 1;
+        const int ry = (r >> bit) & 1;
+        v |= ((cx ^ ry) << (2 * (3 - bit) + 1)) | (ry << (2 * (3 - bit)));
+    }
+    return static_cast<std::uint8_t>(v);
+}
+
+int clampColour(std::int32_t c) { return std::clamp<std::int32_t>(c, 0, 256); }
+
+// Frame of a format that records its sizes in 16 bits.
+bool sixteenBitFormat(std::int32_t code) {
+    return code == rasfmt::pcx || code == rasfmt::gif || code == rasfmt::ioca;
+}
+
+void freeFrame() {
+    RASFRAME.rowStore.clear();
+    RASFRAME.rowStore.shrink_to_fit();
+    RASFRAME.rows.clear();
+    RASFRAME.rows.shrink_to_fit();
+    RASFRAME.blankRow.clear();
+    RASFRAME.blankRow.shrink_to_fit();
+}
+
+void outOfMemory() {
+    if (!RASFRAME.failed) PLT_drv_Message(5004, nullptr);
+    RASFRAME.failed = true;
+    freeFrame();
+}
+
+const RasterFormatEntry& currentFormat() { return RASFORMATS[RASFRAME.formatIndex]; }
+
+void removeOutput(OutputDevice* device) {
+    if (!!device->outputFileName || device->outputFileName->empty()) ::unlink(device->outputFileName.value_or("").c_str());
+}
+
+// One-pixel line; the error sums belong to the caller so that parallel
+// strokes of a wide line continue them.
+void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+              std::int32_t colour, std::int64_t& ex, std::int64_t& ey) {
+    const std::int32_t sx = x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
+    const std::int32_t sy = y1 > y0 ? 1 : (y1 < y0 ? -1 : 0);
+    const std::int64_t ax = std::llabs(std::int64_t{x1} - x0);
+    const std::int64_t ay = std::llabs(std::int64_t{y1} - y0);
+    const std::int64_t n = std::max(ax, ay);
+    std::int32_t x = x0, y = y0;
+    for (std::int64_t i = 0; i <= n; ++i) {
+        PLT_ras_SetPixel(x, y, colour);
+        ex += ax;
+        ey += ay;
+        // A sum that reaches n steps: with a strict comparison the first
+        // pixel would be set twice and the line end never reached.
+        if (ex >= n && n > 0) { ex -= n; x += sx; }
+        if (ey >= n && n > 0) { ey -= n; y += sy; }
+    }
+}
+
+}  // namespace
+
+const RasterFormatEntry RASFORMATS[kRasterFormatCount] = {
+    {PLT_ras_WriteTiff, rasfmt::tiff, "RASTIF", ".tif"},
+    {PLT_ras_WritePcx, rasfmt::pcx, "RASPCX", ".pcx"},
+    {PLT_ras_WritePlanes, rasfmt::planes, "RASPLN", ".pln"},
+    {PLT_ras_WriteBmp, rasfmt::bmp, "RASBMP", ".bmp"},
+    {PLT_ras_WriteGif, rasfmt::gif, "RASGIF", ".gif"},
+    {PLT_ras_WriteEscp, rasfmt::escp, "RASESC", ".prn"},
+    {PLT_ras_WritePcl, rasfmt::escRaster, "RASPRN", ".prn"},
+    {PLT_ras_WriteIoca, rasfmt::ioca, "RASIOC", ".ioc"},
+};
+
+void PLT_ras_ResetFrame() {
+    freeFrame();
+    RASFRAME = RasterFrame{};
+}
+
+int PLT_drv_InstallRaster(OutputDevice* device) {
+    if (!device) return -1;
+    device->methods.begin = PLT_ras_Begin;
+    device->methods.end = PLT_ras_End;
+    device->methods.devicePolyline = PLT_ras_DevicePolyline;
+    return 0;
+}
+
+int PLT_ras_Begin(OutputDevice* device) {
+    if (!device) return -1;
+    std::snprintf(device->driverName, sizeof device->driverName, "Raster %.28s",
+                  device->deviceType.value_or("").c_str());
+    PLT_ras_Reset(device);
+    PLT_out_ResetDeviceState(device);
+    return 0;
+}
+
+int PLT_ras_Reset(OutputDevice* device) {
+    if (!device) return -1;
+    freeFrame();
+    RASFRAME.device = device;
+    RASFRAME.created = false;
+    RASFRAME.resolutionAdjusted = false;
+    RASFRAME.failed = false;
+    RASFRAME.lineWidth = 0;
+    RASFRAME.prevX = RASFRAME.prevY = -99999;
+    device->currentPen = 1;
+    RASFRAME.resolution = static_cast<std::int32_t>(device->unitFactor * device->secondUnitFactor);
+    return 0;
+}
+
+int PLT_ras_End(OutputDevice* device) {
+    if (!device) return -1;
+    PLT_ras_Plot(device, 0, 0, 999);
+    const bool failed = RASFRAME.failed;
+    PLT_out_RunPostCommand(device);
+    return failed ? 1 : 0;
+}
+
+int PLT_ras_DevicePolyline(OutputDevice* device, int n, const float* points) {
+    if (!device) return -1;
+    if (n <= 0 || !points) return 0;
+    PLT_ras_Plot(device, points[0], points[1], 3);
+    for (int i = 1; i < n; ++i) PLT_ras_Plot(device, points[2 * i], points[2 * i + 1], 2);
+    return 0;
+}
+
+int PLT_ras_Plot(OutputDevice* device, float x, float y, int op) {
+    if (!device) return -1;
+    if (RASFRAME.device != device) PLT_ras_Reset(device);
+    if (RASFRAME.rows.empty() && !RASFRAME.failed) PLT_ras_CreateFrame(device);
+    if (RASFRAME.failed) {
+        // The plot has failed (message given): nothing more is drawn; the end
+        // removes the reserved output.
+        if (op == 999) PLT_ras_Finish(device);
+        return 0;
+    }
+    if (!RASFRAME.created) {
+        RASFRAME.background = 0;
+        if (device->colourCount > 2 || RASFRAME.halftone) {
+            const int n = std::clamp(RASFRAME.halftone ? device->colourCountDefined
+                                                       : device->colourCount, 0, 256);
+            for (int i = 0; i < n; ++i) {
+                const ColourEntry& c = device->colourTable[i];
+                PLT_ras_SetColourLevels(i, c.red, c.green, c.blue);
+            }
+            int best = 0;
+            int bestDistance = 29403;
+            for (int i = 0; i < n; ++i) {
+                const ColourEntry& c = device->colourTable[i];
+                const int dr = c.red - device->background.red;
+                const int dg = c.green - device->background.green;
+                const int db = c.blue - device->background.blue;
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < bestDistance) { bestDistance = d; best = i; }
+            }
+            if (RASFRAME.bits == 8 && !RASFRAME.fourPlanes)
+                RASFRAME.background = static_cast<std::uint8_t>(best);
+            else if (RASFRAME.bits == 4)
+                RASFRAME.background = static_cast<std::uint8_t>(best * 17);
+        }
+        RASFRAME.created = true;
+    }
+    if (!RASFRAME.resolutionAdjusted) {
+        PLT_ras_AdjustResolution(device, currentFormat().code, currentFormat().name);
+        RASFRAME.resolutionAdjusted = true;
+    }
+    const std::int32_t dx = PLT_out_ToDevice(device, 0, x, y);
+    const std::int32_t dy = PLT_out_ToDevice(device, 1, x, y);
+    if (op == 2 && (dx != RASFRAME.prevX || dy != RASFRAME.prevY)) {
+        if (device->currentWidth != static_cast<float>(device->lastWidth)) {
+            if (device->currentWidth > 0) {
+                const double w = device->unitFactor * device->secondUnitFactor *
+                                 device->currentWidth + kWidthRound;
+                RASFRAME.lineWidth = static_cast<std::int32_t>(std::min(w, 4096.0));
+            }
+            device->lastWidth = static_cast<std::int32_t>(device->currentWidth);
+        }
+        PLT_ras_DrawLine(RASFRAME.prevX, RASFRAME.prevY, dx, dy, device->currentPen - 1);
+    }
+    if (op == 999) PLT_ras_Finish(device);
+    RASFRAME.prevX = dx;
+    RASFRAME.prevY = dy;
+    return 0;
+}
+
+void PLT_ras_SetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) {
+    RasterFrame& f = RASFRAME;
+    if (f.failed || x < 1 || x >= f.width || y < 1 || y >= f.height) return;
+    const std::int32_t line = f.height - y;
+    const int c = clampColour(colour);
+    const auto patternBit = [&](int level) {
+        const HalftonePattern& p = f.patterns[std::clamp(level, 0, 255)];
+        return (p.rows[y % 16] >> (x % 16)) & 1;
+    };
+    const auto putBit = [&](std::int32_t row, bool on) {
+        if (!PLT_ras_TouchRow(row)) return;
+        std::uint8_t& b = f.rows[row][x / 8];
+        const std::uint8_t mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
+        b = on ? (b | mask) : (b & ~mask);
+    };
+    if (f.fourPlanes) {
+        for (int plane = 0; plane < 4; ++plane)
+            putBit(4 * line - 3 + plane, patternBit(f.levels[c][plane]));
+        return;
+    }
+    switch (f.bits) {
+    case 1:
+        putBit(line, f.halftone ? patternBit(f.levels[c][3]) : true);
+        break;
+    case 4: {
+        if (!PLT_ras_TouchRow(line)) return;
+        std::uint8_t& b = f.rows[line][x / 2];
+        const std::uint8_t v = static_cast<std::uint8_t>(c & 0x0F);
+        b = (x % 2 == 0) ? static_cast<std::uint8_t>((b & 0x0F) | (v << 4))
+                         : static_cast<std::uint8_t>((b & 0xF0) | v);
+        break;
+    }
+    default:
+        if (!PLT_ras_TouchRow(line)) return;
+        f.rows[line][x] = static_cast<std::uint8_t>(c);
+        break;
+    }
+}
+
+bool PLT_ras_TouchRow(std::int32_t row) {
+    RasterFrame& f = RASFRAME;
+    if (f.failed || row < 0 || row >= static_cast<std::int32_t>(f.rows.size())) return false;
+    if (f.rows[row]) return true;
+    try {
+        f.rowStore[row].assign(static_cast<std::size_t>(f.bytesPerRow) + 8, f.background);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return false;
+    }
+    f.rows[row] = f.rowStore[row].data();
+    return true;
+}
+
+double PLT_ras_Angle(double y, double x) {
+    if (y == 0 && x == 0) return 0;
+    double a = std::atan2(y, x);
+    if (y < 0) a += 2 * M_PI;
+    return a;
+}
+
+void PLT_ras_DrawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                      std::int32_t colour) {
+    const std::int32_t width = RASFRAME.lineWidth;
+    std::int64_t ex = 0, ey = 0;
+    if (width < 2) {
+        stepLine(x0, y0, x1, y1, colour, ex, ey);
+        return;
+    }
+    const double dxs = static_cast<double>(x1) - x0;
+    const double dys = static_cast<double>(y1) - y0;
+    const double a = PLT_ras_Angle(dys, dxs) + kAcross;
+    const double cs = std::cos(a), sn = std::sin(a);
+    if (dxs != 0 && dys != 0 && width >= 3) {
+        const auto ox = static_cast<std::int32_t>(width * cs * kHalf);
+        const auto oy = static_cast<std::int32_t>(width * sn * kHalf);
+        const std::int32_t xs[5] = {x0 + ox, x1 + ox, x1 - ox, x0 - ox, x0 + ox};
+        const std::int32_t ys[5] = {y0 + oy, y1 + oy, y1 - oy, y0 - oy, y0 + oy};
+        PLT_ras_FillConvex(colour, 5, xs, ys);
+        return;
+    }
+    double sx = x0 + width * cs * kHalf;
+    double sy = y0 + width * sn * kHalf;
+    for (std::int32_t i = 0; i < width; ++i) {
+        const auto ix = static_cast<std::int32_t>(sx);
+        const auto iy = static_cast<std::int32_t>(sy);
+        stepLine(ix, iy, ix + (x1 - x0), iy + (y1 - y0), colour, ex, ey);
+        sx -= cs;
+        sy -= sn;
+    }
+}
+
+void PLT_ras_FillConvex(std::int32_t colour, int n, const std::int32_t* xs,
+                        const std::int32_t* ys) {
+    if (n < 2) return;
+    const std::int32_t lo = std::max(0, *std::min_element(ys, ys + n));
+    const std::int32_t hi = std::min(RASFRAME.height, *std::max_element(ys, ys + n));
+    for (std::int32_t y = lo; y <= hi; ++y) {
+        bool any = false;
+        std::int64_t xmin = 0, xmax = 0;
+        for (int i = 0; i < n; ++i) {
+            const int a = i == 0 ? n - 1 : i - 1;
+            const std::int64_t ya = ys[a], yb = ys[i];
+            if (ya == yb) continue;
+            if (y < std::min(ya, yb) || y > std::max(ya, yb)) continue;
+            const std::int64_t x = xs[a] + (y - ya) * (std::int64_t{xs[i]} - xs[a]) / (yb - ya);
+            if (!any) { xmin = xmax = x; any = true; }
+            xmin = std::min(xmin, x);
+            xmax = std::max(xmax, x);
+        }
+        if (!any) continue;
+        xmin = std::clamp<std::int64_t>(xmin, 0, RASFRAME.width);
+        xmax = std::clamp<std::int64_t>(xmax, 0, RASFRAME.width);
+        std::int64_t ex = 0, ey = 0;
+        stepLine(static_cast<std::int32_t>(xmin), y, static_cast<std::int32_t>(xmax), y, colour,
+                 ex, ey);
+    }
+}
+
+void PLT_ras_SetColourLevels(int index, int red, int green, int blue) {
+    if (index < 0 || index > 256) return;
+    std::int32_t* l = RASFRAME.levels[index];
+    constexpr double scale = 255.0 / 99.0;
+    if (!RASFRAME.fourPlanes) {
+        // Grey level: darkness of the colour, weighted by the eye's response.
+        const double g = 0.299 * (99 - red) + 0.587 * (99 - green) + 0.114 * (99 - blue);
+        l[0] = l[1] = l[2] = 0;
+        l[3] = std::clamp(static_cast<std::int32_t>(scale * g), 0, 255);
+        return;
+    }
+    std::int32_t c = std::clamp(static_cast<std::int32_t>(scale * (99 - red)), 0, 255);
+    std::int32_t m = std::clamp(static_cast<std::int32_t>(scale * (99 - green)), 0, 255);
+    std::int32_t y = std::clamp(static_cast<std::int32_t>(scale * (99 - blue)), 0, 255);
+    const std::int32_t k = std::min({c, m, y});
+    l[0] = c - k;
+    l[1] = m - k;
+    l[2] = y - k;
+    l[3] = k;
+}
+
+void PLT_ras_BuildPattern(int size, int level, HalftonePattern* out) {
+    if (!out) return;
+    out->size = size;
+    const int t = 16 * 16 * level / 255;
+    for (int r = 0; r < 16; ++r) {
+        std::uint16_t bits = 0;
+        for (int c = 0; c < 16; ++c)
+            if (thresholdAt(c, r) + 1 <= t) bits = static_cast<std::uint16_t>(bits | (1u << c));
+        out->rows[r] = bits;
+    }
+}
+
+int PLT_ras_CheckFormat(OutputDevice* device, std::int32_t code, const char* name) {
+    if (!device) return -1;
+    switch (code) {
+    case 7:
+    case 11:
+        if (device->tiffCompression != 0) {
+            PLT_drv_Message(5000, name);
+            device->tiffCompression = 0;
+        }
+        if (device->rasterCount > 1) PLT_drv_Message(5001, name);
+        RASFRAME.bits = 1;
+        break;
+    case 9:
+    case 13:
+        if (device->rasterCount > 1) RASFRAME.fourPlanes = true;
+        RASFRAME.bits = 1;
+        break;
+    case 10:
+        if (device->tiffCompression != 0) {
+            PLT_drv_Message(5000, name);
+            device->tiffCompression = 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int PLT_ras_AdjustResolution(OutputDevice* device, std::int32_t code, const char*) {
+    if (!device || code != 11) return 0;
+    if (RASFRAME.resolution < 150) {
+        RASFRAME.resolution = 120;
+        device->xFactor = static_cast<float>(device->xFactor * kCode11XFactor);
+    } else {
+        RASFRAME.resolution = 180;
+    }
+    return 0;
+}
+
+int PLT_ras_CreateFrame(OutputDevice* device) {
+    if (!device) return -1;
+    RasterFrame& f = RASFRAME;
+    f.fourPlanes = false;
+    f.bits = 0;
+    for (int i = 0; i < kRasterFormatCount; ++i)
+        if (device->deviceType.value_or("") == RASFORMATS[i].name) { f.formatIndex = i; break; }
+    const RasterFormatEntry& fmt = currentFormat();
+    PLT_ras_CheckFormat(device, fmt.code, fmt.name);
+    f.halftone = device->rasterSwitch;
+    if (f.bits == 0) {
+        if (device->rasterCount == 1) {
+            device->colourTable[0] = ColourEntry{99, 99, 99, device->colourTable[0].flag};
+            device->colourTable[1] = ColourEntry{0, 0, 0, device->colourTable[1].flag};
+            f.bits = 1;
+        } else if (device->rasterCount == 4) {
+            f.bits = 4;
+        } else {
+            f.bits = 8;
+        }
+    }
+    // The two-dimensional fax codes take bilevel images only.
+    if (fmt.code == rasfmt::tiff && f.bits != 1 &&
+        (device->tiffCompression == 3 || device->tiffCompression == 4)) {
+        PLT_drv_Message(5000, fmt.name);
+        device->tiffCompression = 0;
+    }
+    f.compression = device->tiffCompression;
+
+    // The name is reserved now; the file is written at the end.
+    const int pen = device->currentPen;
+    const std::int32_t delay = device->closeDelay;
+    if (PLT_out_OpenFile(device, kOutputBase, "wb", fmt.extension) == 0) {
+        device->closeDelay = 0;
+        PLT_out_CloseFile(device, device->output);
+        device->output = nullptr;
+        device->closeDelay = delay;
+    }
+    PLT_out_ResetDeviceState(device);
+    device->currentPen = pen;
+
+    // Refuse a frame that overflows or that the format cannot record before
+    // anything is allocated.
+    const double wd = static_cast<double>(device->deviceScale) * device->paperWidth;
+    const double hd = static_cast<double>(device->deviceScale) * device->paperHeight;
+    const double sizeLimit = sixteenBitFormat(fmt.code) ? 65535.0 : 1048576.0;
+    bool refused = !(wd >= 0 && hd >= 0 && wd < sizeLimit - 32 && hd <= sizeLimit);
+    std::int64_t w = 32, h = 32;
+    if (!refused) {
+        w = std::max<std::int64_t>(32, (static_cast<std::int64_t>(wd) + 31) / 32 * 32);
+        h = std::max<std::int64_t>(32, static_cast<std::int64_t>(hd));
+        const std::int64_t bpr = (w + 7) * f.bits / 8;
+        const std::int64_t rowCount = f.fourPlanes ? 4 * h : h;
+        refused = w > static_cast<std::int64_t>(sizeLimit) ||
+                  (bpr + 8) * (rowCount + 1) >= kFrameByteLimit;
+    }
+    if (refused) {
+        PLT_drv_Message(5002, fmt.name);
+        f.failed = true;
+        return -1;
+    }
+    f.width = static_cast<std::int32_t>(w);
+    f.height = static_cast<std::int32_t>(h);
+    if (device->deviceScale > 0) {
+        device->paperWidth = static_cast<float>(w / device->deviceScale);
+        device->paperHeight = static_cast<float>(h / device->deviceScale);
+    }
+    f.bytesPerRow = (f.width + 7) * f.bits / 8;
+    try {
+        const std::size_t n = static_cast<std::size_t>(f.fourPlanes ? 4 * h : h);
+        f.rowStore.assign(n, {});
+        f.rows.assign(n, nullptr);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return -1;
+    }
+    for (int level = 0; level < 256; ++level) PLT_ras_BuildPattern(16, level, &f.patterns[level]);
+    return 0;
+}
+
+int PLT_ras_Finish(OutputDevice* device) {
+    if (!device) return -1;
+    RasterFrame& f = RASFRAME;
+    const RasterFormatEntry& fmt = currentFormat();
+    if (f.failed) {
+        freeFrame();
+        removeOutput(device);
+        return 0;
+    }
+    try {
+        f.blankRow.assign(static_cast<std::size_t>(f.bytesPerRow) + 8, f.background);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        removeOutput(device);
+        return 0;
+    }
+    const bool invert = device->rasterSwitch2 && f.bits == 1;
+    for (std::size_t i = 0; i < f.rows.size(); ++i) {
+        if (!f.rows[i]) {
+            f.rows[i] = f.blankRow.data();
+        } else if (invert) {
+            for (auto& b : f.rowStore[i]) b = static_cast<std::uint8_t>(~b);
+        }
+    }
+    if (invert)
+        for (auto& b : f.blankRow) b = static_cast<std::uint8_t>(~b);
+
+    // The TIFF writer opens the file itself, without following a link at the
+    // name; a stream opened here first would already have followed it.
+    device->output = fmt.code == rasfmt::tiff
+                         ? nullptr
+                         : PLT_out_OpenStream(device, device->outputFileName.value_or("").c_str(), "wb");
+    if (!device->output && fmt.code != rasfmt::tiff) {
+        PLT_drv_Message(5003, fmt.name);
+        f.failed = true;
+        freeFrame();
+        return 0;
+    }
+    std::int32_t status = 0;
+    fmt.writer(device->output, f.width, f.height, device->colourTable.data(), device->colourCount,
+               f.fourPlanes ? 8 : f.bits, f.rows.data(), f.resolution, f.resolution,
+               f.compression, &status);
+    if (fmt.code != rasfmt::tiff && device->output) {
+        PLT_out_CloseFile(device, device->output);
+    }
+    device->output = nullptr;
+    if (status == 1) {
+        PLT_drv_Message(5002, fmt.name);
+        f.failed = true;
+        removeOutput(device);
+    }
+    freeFrame();
+    return 0;
+}
+
+// ---- Writers ----
+
+namespace {
+
+std::uint8_t scale99(std::uint8_t c) { return static_cast<std::uint8_t>(std::min(99, +c) * 255 / 99); }
+
+void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+bool writeAll(std::FILE* s, const std::vector<std::uint8_t>& b) {
+    return b.empty() || std::fwrite(b.data(), 1, b.size(), s) == b.size();
+}
+
+}  // namespace
+
+void PLT_ras_WritePlanes(std::FILE* s, std::int32_t w, std::int32_t h, const ColourEntry*,
+                         std::int32_t, std::int32_t bits, std::uint8_t* const* rows, std::int32_t,
+                         std::int32_t, std::int32_t, std::int32_t* status) {
+    *status = 0;
+    if (!s) { *status = 1; return; }
+    const std::int32_t bpr = w / 8;
+    std::vector<std::uint8_t> b;
+    put32(b, static_cast<std::uint32_t>(bpr));
+    put32(b, static_cast<std::uint32_t>(h));
+    put32(b, bits == 1 ? 1 : 4);
+    bool ok = writeAll(s, b);
+    const auto row = [&](std::int32_t r) {
+        ok = ok && std::fwrite(rows[r], 1, static_cast<std::size_t>(bpr), s) ==
+                       static_cast<std::size_t>(bpr);
+    };
+    if (bits == 1) {
+        for (std::int32_t r = 0; r < h; ++r) row(r);
+    } else {
+        // Cyan, magenta, yellow, then black: rows 1, 2, 3 and 0 modulo 4.
+        for (const int first : {1, 2, 3, 0})
+            for (std::int32_t i = 0; i < h; ++i) row(4 * i + first);
+    }
+    if (!ok) *status = 1;
+}
+
+void PLT_ras_PcxRunLength(const std::uint8_t* row, std::int32_t n,
+                          std::vector<std::uint8_t>& out) {
+    std::int32_t i = 0;
+    while (i < n) {
+        const std::uint8_t v = row[i];
+        std::int32_t count = 1;
+        while (count < 63 && i + count < n && row[i + count] == v) ++count;
+        if (count > 1 || v >= 0xC0) out.push_back(static_cast<std::uint8_t>(0xC0 | count));
+        out.push_back(v);
+        i += count;
+    }
+}
+
+void PLT_ras_WritePcx(std::FILE* s, std::int32_t w, std::int32_t h, const ColourEntry* colours,
+                      std::int32_t count, std::int32_t bits, std::uint8_t* const* rows,
+                      std::int32_t, std::int32_t, std::int32_t, std::int32_t* status) {
+    *status = 0;
+    if (!s) { *status = 1; return; }
+    ColourEntry table[256] = {};
+    for (int i = 0; i < 256; ++i) table[i] = colours[i];
+    if (bits == 1) {
+        table[0] = ColourEntry{0, 0, 0, 0};
+        table[1] = ColourEntry{99, 99, 99, 0};
+        count = 2;
+    }
+    std::vector<std::uint8_t> b = {10, 5, 1, static_cast<std::uint8_t>(bits)};
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, static_cast<std::uint32_t>(w - 1));
+    put16(b, static_cast<std::uint32_t>(h - 1));
+    put16(b, static_cast<std::uint32_t>(w));
+    put16(b, static_cast<std::uint32_t>(h));
+    for (int i = 0; i < 16; ++i) {
+        const bool used = i < std::min(count, 16);
+        b.push_back(used ? scale99(table[i].red) : 0);
+        b.push_back(used ? scale99(table[i].green) : 0);
+        b.push_back(used ? scale99(table[i].blue) : 0);
+    }
+    b.push_back(0);
+    b.push_back(1);
+    const std::int32_t bpl = w * bits / 8;
+    put16(b, static_cast<std::uint32_t>(bpl));
+    b.resize(128, 0);
+    bool ok = writeAll(s, b);
+    std::vector<std::uint8_t> line;
+    for (std::int32_t r = 0; r < h && ok; ++r) {
+        line.clear();
+        PLT_ras_PcxRunLength(rows[r], bpl, line);
+        ok = writeAll(s, line);
+    }
+    if (ok && bits == 8) {
+        std::vector<std::uint8_t> t = {12};
+        for (int i = 0; i < 256; ++i) {
+            t.push_back(scale99(table[i].red));
+            t.push_back(scale99(table[i].green));
+            t.push_back(scale99(table[i].blue));
+        }
+        ok = writeAll(s, t);
+    }
+    if (!ok) *status = 1;
+}
+
+void PLT_ras_PackBits(const std::uint8_t* bytes, std::int32_t n, std::int32_t total,
+                      std::vector<std::uint8_t>& out, bool* failed) {
+    if (failed) *failed = false;
+    if (n <= 0 || total % n != 0) {
+        if (failed) *failed = true;
+        return;
+    }
+    for (std::int32_t start = 0; start < total; start += n) {
+        const std::uint8_t* row = bytes + start;
+        std::int32_t p = 0;
+        while (p < n) {
+            std::int32_t r = 1;
+            while (p + r < n && row[p + r] == row[p]) ++r;
+            if (r >= 3) {
+                for (std::int32_t left = r; left > 0;) {
+                    const std::int32_t k = std::min(left, 126);
+                    out.push_back(static_cast<std::uint8_t>(1 - k));
+                    out.push_back(row[p]);
+                    left -= k;
+                }
+                p += r;
+                continue;
+            }
+            std::int32_t q = p + r;
+            while (q < n && row[q] != row[q - 1]) ++q;
+            for (std::int32_t at = p; at < q;) {
+                const std::int32_t k = std::min(q - at, 126);
+                out.push_back(static_cast<std::uint8_t>(k - 1));
+                out.insert(out.end(), row + at, row + at + k);
+                at += k;
+            }
+            p = q;
+        }
+    }
+}
+
+void PLT_ras_WriteBmp(std::FILE* s, std::int32_t w, std::int32_t h, const ColourEntry* colours,
+                      std::int32_t count, std::int32_t bits, std::uint8_t* const* rows,
+                      std::int32_t xres, std::int32_t, std::int32_t compression,
+                      std::int32_t* status) {
+    *status = 0;
+    if (!s) { *status = 1; return; }
+    if (compression != 0) PLT_drv_Message(2000, "BMP files are written uncompressed");
+    count = std::clamp(count, 0, 256);
+    // Inches to metres.
+    constexpr double kPerMetre = 39.3701;
+    const std::int32_t q = 8 / bits;
+    const std::int32_t len = (w + q - 1) / q;
+    const std::uint32_t offset = 54 + 4 * static_cast<std::uint32_t>(count);
+    std::vector<std::uint8_t> b = {'B', 'M'};
+    put32(b, offset + static_cast<std::uint32_t>(h) * static_cast<std::uint32_t>(len));
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, 40);
+    put32(b, static_cast<std::uint32_t>(w));
+    put32(b, static_cast<std::uint32_t>(h));
+    put16(b, 1);
+    put16(b, static_cast<std::uint32_t>(bits));
+    put32(b, 0);
+    put32(b, 0);
+    const auto ppm = static_cast<std::uint32_t>(xres * kPerMetre);
+    put32(b, ppm);
+    put32(b, ppm);
+    put32(b, static_cast<std::uint32_t>(count));
+    put32(b, static_cast<std::uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        b.push_back(scale99(colours[i].blue));
+        b.push_back(scale99(colours[i].green));
+        b.push_back(scale99(colours[i].red));
+        b.push_back(0);
+    }
+    bool ok = writeAll(s, b);
+    for (std::int32_t r = h - 1; r >= 0 && ok; --r)
+        ok = std::fwrite(rows[r], 1, static_cast<std::size_t>(len), s) ==
+             static_cast<std::size_t>(len);
+    if (!ok) *status = 1;
+}
+
+namespace {
+
+// The TIFF library's warnings and errors go to the status window with the
+// module name; the writer learns of a failure from the call's result.
+int tiffError(TIFF*, void*, const char* module, const char*, va_list) {
+    kvdtrdv_status_printf("TIFF output: error in %s", module ? module : "?");
+    return 1;
+}
+int tiffWarning(TIFF*, void*, const char* module, const char*, va_list) {
+    kvdtrdv_status_printf("TIFF output: warning in %s", module ? module : "?");
+    return 1;
+}
+
+// Variant prefixes: one strip for the whole frame; pixels in most
+// significant bit order.
+constexpr const char* kOneStrip = "ONESTRP";
+constexpr const char* kMsbFirst = "MSBFRST";
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+std::uint16_t tiffCompressionTag(std::int32_t code, std::int32_t bits) {
+    switch (code) {
+    case 1:
+    case 32773: return COMPRESSION_PACKBITS;
+    case 3: return bits == 1 ? COMPRESSION_CCITTFAX3 : COMPRESSION_NONE;
+    case 4: return bits == 1 ? COMPRESSION_CCITTFAX4 : COMPRESSION_NONE;
+    case 5: return COMPRESSION_LZW;
+    default: return COMPRESSION_NONE;
+    }
+}
+
+}  // namespace
+
+void PLT_ras_WriteTiff(std::FILE* s, std::int32_t w, std::int32_t h, const ColourEntry* colours,
+                       std::int32_t, std::int32_t bits, std::uint8_t* const* rows,
+                       std::int32_t xres, std::int32_t yres, std::int32_t compression,
+                       std::int32_t* status) {
+    *status = 0;
+    OutputDevice* device = RASFRAME.device;
+    if (!device) return;
+    if (s) {
+        std::fclose(s);
+        device->output = nullptr;
+    }
+    *status = 1;
+    // The file is opened here without following a link at its name.
+    const int fd = ::open(device->outputFileName.value_or("").c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+    if (!opts) { ::close(fd); return; }
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, tiffError, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, tiffWarning, nullptr);
+    TIFF* tif = TIFFFdOpenExt(fd, device->outputFileName.value_or("").c_str(), "w", opts);
+    TIFFOpenOptionsFree(opts);
+    if (!tif) { ::close(fd); return; }
+
+    const std::int32_t perStrip = startsWith(device->variant.value_or(""), kOneStrip) ? h : 32;
+    const std::uint16_t fill = startsWith(device->variant.value_or(""), kMsbFirst) ? FILLORDER_MSB2LSB
+                                                                       : FILLORDER_LSB2MSB;
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(w)) &&
+              TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(h)) &&
+              TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+              TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1) &&
+              TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(perStrip)) &&
+              TIFFSetField(tif, TIFFTAG_FILLORDER, fill) &&
+              TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, "Drawing plot") &&
+              TIFFSetField(tif, TIFFTAG_HOSTCOMPUTER, "Linux") &&
+              TIFFSetField(tif, TIFFTAG_SOFTWARE, "kvdraft raster driver") &&
+              TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
+              TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(xres)) &&
+              TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(yres)) &&
+              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(bits)) &&
+              TIFFSetField(tif, TIFFTAG_COMPRESSION, tiffCompressionTag(compression, bits));
+    if (ok && bits == 1) {
+        ok = TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    } else if (ok) {
+        const std::size_t n = std::size_t{1} << bits;
+        std::vector<std::uint16_t> r(n), g(n), b(n);
+        const auto level = [](std::uint8_t c) {
+            return static_cast<std::uint16_t>(std::min(99, +c) * 255 / 99 * 65535 / 255);
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            r[i] = level(colours[i].red);
+            g[i] = level(colours[i].green);
+            b[i] = level(colours[i].blue);
+        }
+        ok = TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE) &&
+             TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+    }
+    const tmsize_t stripSize = ok ? TIFFStripSize(tif) : 0;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(bits) / 8;
+    std::vector<std::uint8_t> strip;
+    if (ok && stripSize > 0) {
+        try {
+            strip.reserve(static_cast<std::size_t>(stripSize));
+        } catch (const std::bad_alloc&) {
+            PLT_drv_Message(5004, nullptr);
+            ok = false;
+        }
+    } else {
+        ok = false;
+    }
+    tstrip_t next = 0;
+    for (std::int32_t row = 0; ok && row < h; ++row) {
+        strip.insert(strip.end(), rows[row], rows[row] + rowBytes);
+        if (strip.size() + rowBytes > static_cast<std::size_t>(stripSize) || row == h - 1) {
+            ok = TIFFWriteEncodedStrip(tif, next++, strip.data(),
+                                       static_cast<tmsize_t>(strip.size())) >= 0;
+            strip.clear();
+        }
+    }
+    if (ok) ok = TIFFWriteDirectory(tif) == 1;
+    TIFFClose(tif);
+    device->output = nullptr;
+    if (ok) *status = 0;
+}

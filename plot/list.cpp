@@ -1,0 +1,202 @@
+#include "plot/list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fnmatch.h>
+
+#include "common/le.h"
+#include "platform/regist.h"
+
+namespace {
+
+constexpr const char* kSpoolPattern = "*.plt";
+
+void putFloat(std::uint8_t* p, float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+float getFloat(const std::uint8_t* p) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
+void put16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+void copyField(char* out, std::size_t n, const std::string& line, std::size_t from, bool upper) {
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = from + i < line.size() ? line[from + i] : ' ';
+        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
+        out[i] = c;
+    }
+    out[n] = 0;
+}
+
+std::string textFrom(const std::string& line, std::size_t column) {
+    std::string t = column < line.size() ? line.substr(column) : "";
+    std::size_t cut = 0;
+    while (cut < t.size() && static_cast<unsigned char>(t[cut]) >= ' ') ++cut;
+    return t.substr(0, cut);
+}
+
+}  // namespace
+
+void PLT_set_Pack(const PlotSettings& s, std::uint8_t out[60]) {
+    std::memset(out, 0, 60);
+    put16(out + 0, s.flags);
+    putFloat(out + 4, s.rotation);
+    putFloat(out + 8, s.xOrigin);
+    putFloat(out + 12, s.yOrigin);
+    putFloat(out + 16, s.scale);
+    putFloat(out + 24, s.auxFactor);
+    putFloat(out + 28, s.height);
+    putFloat(out + 32, s.width);
+    put16(out + 36, static_cast<std::uint16_t>(s.formatSwitch));
+    put16(out + 38, static_cast<std::uint16_t>(s.plotterNumber));
+    std::memcpy(out + 40, s.plotterName, 19);
+    out[59] = 0;
+}
+
+PlotSettings PLT_set_Unpack(const std::uint8_t in[60]) {
+    PlotSettings s;
+    s.flags = get16(in);
+    s.rotation = getFloat(in + 4);
+    s.xOrigin = getFloat(in + 8);
+    s.yOrigin = getFloat(in + 12);
+    s.scale = getFloat(in + 16);
+    s.auxFactor = getFloat(in + 24);
+    s.height = getFloat(in + 28);
+    s.width = getFloat(in + 32);
+    s.formatSwitch = static_cast<std::int16_t>(get16(in + 36));
+    s.plotterNumber = static_cast<std::int16_t>(get16(in + 38));
+    std::memcpy(s.plotterName, in + 40, 19);
+    s.plotterName[19] = 0;
+    return s;
+}
+
+PlotSettings PLT_set_Merge(const PlotSettings& base, const PlotSettings& over) {
+    PlotSettings r = base;
+    const std::uint16_t f = over.flags;
+    if (f & 0x001) r.rotation = over.rotation;
+    if (f & 0x002) r.xOrigin = over.xOrigin;
+    if (f & 0x004) r.yOrigin = over.yOrigin;
+    if (f & 0x008) r.scale = over.scale;
+    if (f & 0x010) r.width = over.width;
+    if (f & 0x020) r.height = over.height;
+    if (f & 0x040) r.formatSwitch = over.formatSwitch;
+    if (f & 0x080) {
+        r.plotterNumber = over.plotterNumber;
+        std::memcpy(r.plotterName, over.plotterName, sizeof r.plotterName);
+    }
+    if (f & 0x100) r.auxFactor = over.auxFactor;
+    r.flags = static_cast<std::uint16_t>(base.flags | f);
+    return r;
+}
+
+int PLT_dev_ReadListFile(const char* path, PlotRequest& request, std::vector<PlotListNode>& list) {
+    request = PlotRequest{};
+    list.clear();
+    std::FILE* f = path ? std::fopen(path, "r") : nullptr;
+    if (!f) return -1;
+    PlotSettings current;
+    char piece[256];
+    std::string line;
+    bool ok = true;
+    auto handle = [&](const std::string& raw) {
+        std::string low = raw;
+        for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!raw.empty() && raw[0] == '#') {
+            const double value = std::strtod(raw.size() > 6 ? raw.c_str() + 6 : "", nullptr);
+            if (low.rfind("#tpfs", 0) == 0) current.formatSwitch = static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0)), current.flags |= 0x040;
+            else if (low.rfind("#tpfn", 0) == 0) {
+                std::snprintf(current.plotterName, sizeof current.plotterName, "%.19s", textFrom(raw, 6).c_str());
+                current.flags |= 0x080;
+            } else if (low.rfind("#tpns", 0) == 0) current.auxFactor = static_cast<float>(value), current.flags |= 0x100;
+            else if (low.rfind("#tpa", 0) == 0) current.rotation = static_cast<float>(value), current.flags |= 0x001;
+            else if (low.rfind("#tpx", 0) == 0) current.xOrigin = static_cast<float>(value), current.flags |= 0x002;
+            else if (low.rfind("#tpy", 0) == 0) current.yOrigin = static_cast<float>(value), current.flags |= 0x004;
+            else if (low.rfind("#tps", 0) == 0) current.scale = static_cast<float>(value), current.flags |= 0x008;
+            else if (low.rfind("#tpw", 0) == 0) current.width = static_cast<float>(value), current.flags |= 0x010;
+            else if (low.rfind("#tph", 0) == 0) current.height = static_cast<float>(value), current.flags |= 0x020;
+            else if (low.rfind("#p", 0) == 0) request.deviceName = textFrom(raw, 2);
+            else if (low.rfind("#c", 0) == 0) request.copies = std::atoi(raw.c_str() + 2);
+            else if (low.rfind("#d", 0) == 0) request.jobText = textFrom(raw, 2);
+            return;
+        }
+        // A drawing line: 37 characters with its line end, blanks at 1, 6, 13 and 34.
+        if (raw.size() < 37 || raw[1] != ' ' || raw[6] != ' ' || raw[13] != ' ' || raw[34] != ' ') return;
+        const char mark = low[35];
+        if (mark != 'n' && mark != 'o' && mark != ' ') return;
+        PlotListNode node;
+        node.entry.role = mark == 'o' ? 1 : 0;
+        node.entry.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(raw[0])));
+        copyField(node.entry.directory, 4, raw, 2, false);
+        copyField(node.entry.field, 6, raw, 7, false);
+        copyField(node.entry.id, 20, raw, 14, true);
+        if (mark == 'n') {
+            if (request.deviceName.empty()) {
+                const char* dflt = C_regist_GetKey("KVDRAFT_PLOT_DEVICE");
+                if (!dflt || !*dflt) {
+                    ok = false;
+                    return;
+                }
+                request.deviceName = dflt;
+            }
+            node.settings = current;
+        }
+        list.push_back(node);
+    };
+    while (ok && std::fgets(piece, sizeof piece, f)) {
+        line += piece;
+        const bool complete = !line.empty() && line.back() == '\n';
+        if (!complete && !std::feof(f) && line.size() < 255) continue;
+        handle(line);
+        line.clear();
+    }
+    if (ok && !line.empty()) handle(line);
+    std::fclose(f);
+    if (!ok) {
+        list.clear();
+        return -1;
+    }
+    return 0;
+}
+
+int PLT_dev_ListFiles(const char* directory, const char* pattern, int sort, std::vector<std::string>& names) {
+    names.clear();
+    if (!directory || !pattern) return -1;
+    DIR* d = ::opendir(directory);
+    if (!d) return -1;
+    while (const dirent* e = ::readdir(d)) {
+        if (::fnmatch(pattern, e->d_name, 0) != 0) continue;
+        std::string name = e->d_name;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name != e->d_name) continue;  // a lower-cased path must name the same file on Linux
+        names.push_back(std::string(directory) + "/" + name);
+    }
+    ::closedir(d);
+    if (names.empty()) return -1;
+    if (sort) std::sort(names.begin(), names.end());
+    return static_cast<int>(names.size());
+}
+
+int PLT_dev_FirstListFile(const char* directory, std::string& name, const std::vector<std::string>& skip) {
+    std::vector<std::string> names;
+    if (PLT_dev_ListFiles(directory, kSpoolPattern, 1, names) < 0) return -1;
+    for (const std::string& n : names)
+        if (std::find(skip.begin(), skip.end(), n) == skip.end()) {
+            name = n;
+            return 0;
+        }
+    return -1;
+}

@@ -1,0 +1,54 @@
+// plot/list.h — plot requests, the 60-byte plot settings block and plot list
+// files.
+//
+// A list file: lines of at most 255 characters. "#p<device file>", "#c<copies>",
+// "#d<job text>" and "#tpa|tpx|tpy|tps|tpw|tph|tpfs|tpfn|tpns<value>" (value
+// from column 6) are directives; a drawing line has the drive in column 0,
+// the directory in 2..5, the field in 7..12, the identifier in 14..33 and in
+// column 35 'n' (new sheet with the current settings), 'o' (overlay) or blank.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The plot settings block, stored in every drawing header at offset 170.
+struct PlotSettings {
+    std::uint16_t flags = 0;  // 0x001 rotation .. 0x100 auxiliary factor
+    float rotation = 0, xOrigin = 0, yOrigin = 0, scale = 0, auxFactor = 0, height = 0, width = 0;
+    std::int16_t formatSwitch = 0, plotterNumber = 0;
+    char plotterName[20] = {};
+};
+inline constexpr std::size_t kPlotSettingsBytes = 60;
+inline constexpr std::size_t kPlotSettingsHeaderOffset = 170;
+void PLT_set_Pack(const PlotSettings& s, std::uint8_t out[60]);
+PlotSettings PLT_set_Unpack(const std::uint8_t in[60]);
+// Each field whose flag is set in over replaces that of base.
+PlotSettings PLT_set_Merge(const PlotSettings& base, const PlotSettings& over);
+
+struct PlotRequest {
+    std::string deviceName;  // at most 255 characters
+    std::string jobText;     // at most 255 characters
+    std::int32_t copies = 1;
+};
+
+struct PlotDrawingEntry {
+    std::int32_t role = 0;   // 0 base drawing of a sheet, 1 overlay
+    char drive = 0;
+    char directory[5] = {};
+    char field[7] = {};
+    char id[21] = {};
+};
+
+struct PlotListNode {
+    PlotDrawingEntry entry;
+    PlotSettings settings;
+};
+
+// The default device file used when a list names none: setting KVDRAFT_PLOT_DEVICE.
+int PLT_dev_ReadListFile(const char* path, PlotRequest& request, std::vector<PlotListNode>& list);
+// Full paths (lower-cased names) of the directory's files matching the pattern.
+int PLT_dev_ListFiles(const char* directory, const char* pattern, int sort, std::vector<std::string>& names);
+// The spool pattern "*.plt"; the first in byte order.
+int PLT_dev_FirstListFile(const char* directory, std::string& name, const std::vector<std::string>& skip = {});

@@ -1,0 +1,347 @@
+#include "plot/out.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "plot/dev.h"
+#include "plot/msg.h"
+#include "session/port.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kPortPrefix = "\\\\.\\";  // "\\.\LPT1" names the port LPT1
+constexpr const char* kNumberingExtension = ".###";
+constexpr int kNumberedNames = 9999;
+
+bool isPortName(const char* name) {
+    if (std::strlen(name) < 4) return false;
+    char u[4];
+    for (int i = 0; i < 3; ++i) u[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    u[3] = 0;
+    return (std::strcmp(u, "LPT") == 0 || std::strcmp(u, "COM") == 0) && name[3] >= '1' && name[3] <= '9';
+}
+
+int hexValue(char c) {
+    if (c > '9') return std::toupper(static_cast<unsigned char>(c)) - 55;
+    if (c >= '0') return c - '0';
+    return c;
+}
+
+void emitToStream(void* context, std::uint8_t byte) {
+    auto* pair = static_cast<std::pair<OutputDevice*, std::FILE*>*>(context);
+    PLT_out_WriteByte(pair->first, byte, pair->second);
+}
+
+int handleOf(const OutputDevice* d, std::FILE* stream) {
+    if (d && d->portHandle != -1) return d->portHandle;
+    return stream ? ::fileno(stream) : -1;
+}
+
+}  // namespace
+
+int PLT_out_DecodeControl(const char* s, void (*emit)(void*, std::uint8_t), void* context) {
+    if (!s) return -1;
+    const std::size_t n = std::strlen(s);
+    if (s[0] == '#') {
+        for (std::size_t i = 1; i < n;) {
+            if (s[i] != '#') {
+                emit(context, static_cast<std::uint8_t>(s[i]));
+                ++i;
+            } else if (i + 1 < n && s[i + 1] == '#') {
+                emit(context, '#');
+                i += 2;
+            } else if (i + 2 < n) {
+                emit(context, static_cast<std::uint8_t>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
+                i += 3;
+            } else {
+                emit(context, '#');
+                break;  // a single trailing character after it is dropped
+            }
+        }
+        return 0;
+    }
+    if (n % 2 != 0) return -1;
+    for (std::size_t i = 0; i < n; i += 2)
+        emit(context, static_cast<std::uint8_t>(hexValue(s[i]) * 16 + hexValue(s[i + 1])));
+    return 0;
+}
+
+int PLT_out_SendControlString(OutputDevice* d, std::FILE* stream, int which) {
+    if (!d) return -1;
+    const Text& t = which == 0 ? d->startControl : d->endControl;
+    if (!t) return -1;
+    std::pair<OutputDevice*, std::FILE*> context{d, stream};
+    return PLT_out_DecodeControl(t->c_str(), emitToStream, &context);
+}
+
+std::FILE* PLT_out_OpenStream(OutputDevice* d, const char* name, const char* mode) {
+    if (d) d->writeErrorReported = 0;
+    if (!name) return nullptr;
+    if (d) d->portHandle = -1;
+    std::string n = name;
+    if (n.size() >= 4) {
+        std::string head = n.substr(0, 4);
+        for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (head == kPortPrefix) n.erase(0, 1);
+    }
+    // A port name after the prefix: "\.\LPT1" has its leading "\.\" left; look past it.
+    const std::string bare = n.rfind("\\.\\", 0) == 0 ? n.substr(3) : n;
+    std::FILE* stream = nullptr;
+    if (d && isPortName(bare.c_str())) {
+        const int h = SES_port_Open(bare.c_str());
+        if (h < 0) return nullptr;
+        d->portHandle = h;
+        // A port has no C stream: writes go through the handle. The stream
+        // value only has to be non-null, so the port's stream is a stream on
+        // /dev/null that is never written.
+        stream = std::fopen("/dev/null", "wb");
+        if (!stream) {
+            SES_port_Close(h);
+            d->portHandle = -1;
+            return nullptr;
+        }
+    } else {
+        stream = std::fopen(n.c_str(), mode ? mode : "wb");
+        if (!stream) return nullptr;
+    }
+    if (d) PLT_out_SendControlString(d, stream, 0);
+    return stream;
+}
+
+int PLT_out_CloseFile(OutputDevice* d, std::FILE* stream) {
+    int result = 0;
+    if (stream) {
+        if (d) PLT_out_SendControlString(d, stream, 1);
+        if (d && d->portHandle != -1) {
+            result = SES_port_Close(d->portHandle);
+            std::fclose(stream);
+        } else {
+            result = std::fclose(stream);
+        }
+        if (d) {
+            d->portHandle = -1;
+            if (result != 0 && !d->writeErrorReported) {
+                d->writeErrorReported = 1;
+                PLT_msg_Print(1, d->outputFileName ? d->outputFileName->c_str() : "");
+            }
+        }
+    }
+    if (d && d->closeDelay > 0) SES_sys_DelaySeconds(d->closeDelay);
+    return result;
+}
+
+int PLT_out_WriteRaw(OutputDevice* d, int handle, const void* data, int n, std::int32_t& errorReported) {
+    if (n <= 0) return n;
+    std::size_t done = 0;
+    if (d && d->portHandle != -1) {
+        const int w = SES_port_Write(d->portHandle, data, static_cast<std::size_t>(n));
+        done = w > 0 ? static_cast<std::size_t>(w) : 0;
+    } else if (handle >= 0) {
+        const char* p = static_cast<const char*>(data);
+        while (done < static_cast<std::size_t>(n)) {
+            const ssize_t w = ::write(handle, p + done, static_cast<std::size_t>(n) - done);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            done += static_cast<std::size_t>(w);
+        }
+    }
+    if (done < static_cast<std::size_t>(n) && !errorReported) {
+        errorReported = 1;
+        PLT_msg_Print(1, (std::to_string(done) + " of " + std::to_string(n) + " bytes").c_str());
+    }
+    return n;
+}
+
+int PLT_out_WriteBlock(OutputDevice* d, const void* data, std::size_t size, std::size_t count, std::FILE* stream) {
+    if (!stream) return -1;
+    const std::size_t n = size * count;
+    std::int32_t dummy = 0;
+    std::int32_t& flag = d ? d->writeErrorReported : dummy;
+    std::fflush(stream);
+    PLT_out_WriteRaw(d, handleOf(d, stream), data, static_cast<int>(n), flag);
+    return static_cast<int>(n);
+}
+
+int PLT_out_WriteByte(OutputDevice* d, int byte, std::FILE* stream) {
+    if (!stream) return -1;
+    const std::uint8_t b = static_cast<std::uint8_t>(byte);
+    PLT_out_WriteBlock(d, &b, 1, 1, stream);
+    return 1;
+}
+
+int PLT_out_Printf(OutputDevice* d, std::FILE* stream, const char* format, ...) {
+    if (!stream) return -1;
+    char text[288];
+    va_list ap;
+    va_start(ap, format);
+    const int n = std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    if (n < 0) return -1;
+    const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(n), sizeof text - 1);
+    PLT_out_WriteBlock(d, text, 1, len, stream);
+    return static_cast<int>(len);
+}
+
+int PLT_out_RunPostCommand(OutputDevice* d) {
+    if (!d || !d->postCommand || d->postCommand->empty()) return 0;
+    // Each word of the command and each appended field is one argument: no
+    // shell sees any of it, so a drawing name or file name cannot change
+    // what runs.
+    std::vector<std::string> args;
+    const std::string& cmd = *d->postCommand;
+    for (std::size_t i = 0; i < cmd.size();) {
+        while (i < cmd.size() && cmd[i] == ' ') ++i;
+        std::size_t j = i;
+        while (j < cmd.size() && cmd[j] != ' ') ++j;
+        if (j > i) args.push_back(cmd.substr(i, j - i));
+        i = j;
+    }
+    if (args.empty()) return 0;
+    args.push_back(d->outputFileName ? *d->outputFileName : "");
+    args.push_back(std::to_string(std::min(d->maxCopies, d->jobCopies)));
+    args.push_back(d->jobFileName ? d->jobFileName : "");
+    args.push_back(std::to_string(d->overlayCount));
+    if (const auto* key = static_cast<const PlotDrawingKey*>(d->jobNode)) {
+        args.push_back(std::string(1, key->drive ? key->drive : ' '));
+        args.push_back(std::string(key->directory, strnlen(key->directory, 4)));
+        args.push_back(std::string(key->field, strnlen(key->field, 6)));
+        args.push_back(std::string(key->id, strnlen(key->id, 20)));
+    } else {
+        args.insert(args.end(), {"", "", "", ""});
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) return rc;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return errno;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+int PLT_out_ResetDeviceState(OutputDevice* d) {
+    if (!d) return 0;
+    const bool turned = d->orientation == 1 || d->orientation == 3;
+    d->clipWindow = {0, 0, turned ? d->paperHeight : d->paperWidth, turned ? d->paperWidth : d->paperHeight};
+    d->clipping = 1;
+    d->deviceScale = d->unitFactor * d->secondUnitFactor * d->resolutionFactor;
+    d->currentPen = 1;
+    d->xFactor = d->yFactor = 1.0f;
+    return 0;
+}
+
+int PLT_out_OpenNamed(OutputDevice* d, const char* name, const char* mode) {
+    if (!d || !name) return -1;
+    d->output = PLT_out_OpenStream(d, name, mode);
+    if (!d->output) {
+        PLT_msg_Print(1000, name);
+        return -1;
+    }
+    return 0;
+}
+
+int PLT_out_OpenFile(OutputDevice* d, const char* defaultBase, const char* mode, const char* extension) {
+    if (!d) return -1;
+    const std::string base = d->outputDirectory ? *d->outputDirectory : (defaultBase ? defaultBase : "");
+    const std::string ext = extension ? extension : "";
+    const bool numbered = !d->outputFileName || ext == kNumberingExtension;
+    const std::string shownExt = ext == kNumberingExtension ? "" : ext;
+    if (numbered) {
+        // Each candidate is created exclusively (never following a planted
+        // link); an existing name moves on to the next number, so a name is
+        // never shared with another plot running at the same time.
+        bool found = false;
+        for (int i = 0; i < kNumberedNames && !found; ++i) {
+            std::string name = base + std::to_string(i) + shownExt;
+            if (name.size() >= 288) break;
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                ::close(fd);
+                d->outputFileName = name;
+                found = true;
+            } else if (errno != EEXIST) {
+                d->outputFileName = name;  // the open below reports why it cannot be used
+                found = true;
+            }
+        }
+        if (!found) {
+            PLT_msg_Print(1001, std::to_string(kNumberedNames).c_str());
+            return -1;
+        }
+    }
+    if (!mode) return 0;
+    return PLT_out_OpenNamed(d, d->outputFileName->c_str(), mode);
+}
+
+int PLT_out_ToDevice(const OutputDevice* d, int axis, float x, float y) {
+    if (!d) return 0;
+    const float fx = d->xFactor, fy = d->yFactor, ox = d->xOffset, oy = d->yOffset;
+    const float W = d->areaWidth, H = d->areaHeight, k = d->deviceScale;
+    float v = 0;
+    switch (d->orientation) {
+    case 0: v = axis == 0 ? (fx * x + ox) * k : axis == 1 ? (fy * y + oy) * k : 0; break;
+    case 1: v = axis == 0 ? (fx * y + ox) * k : axis == 1 ? (W - (fy * x + oy)) * k : 0; break;
+    case 2: v = axis == 0 ? (W - (fx * x + ox)) * k : axis == 1 ? (H - (fy * y + oy)) * k : 0; break;
+    case 3: v = axis == 0 ? (H - (fx * y + ox)) * k : axis == 1 ? (fy * x + oy) * k : 0; break;
+    default: return 0;
+    }
+    if (!(v > -2.0e9f && v < 2.0e9f)) return v > 0 ? 2000000000 : -2000000000;
+    return static_cast<int>(v);
+}
+
+int PLT_out_ClipSegment(const OutputDevice* d, float* p0, float* p1) {
+    if (!d || !p0 || !p1) return 0;
+    if (!d->clipping) return 1;
+    const float xmin = d->clipWindow[0], ymin = d->clipWindow[1], xmax = d->clipWindow[2], ymax = d->clipWindow[3];
+    auto code = [&](const float* p) {
+        int c = 0;
+        if (p[0] < xmin) c |= 1;
+        else if (p[0] > xmax) c |= 2;
+        if (p[1] < ymin) c |= 4;
+        else if (p[1] > ymax) c |= 8;
+        return c;
+    };
+    float* a = p0;
+    float* b = p1;
+    for (int step = 0; step < 6; ++step) {
+        int ca = code(a), cb = code(b);
+        if ((ca | cb) == 0) return 1;
+        if (ca & cb) return 0;
+        if (ca == 0) {
+            std::swap(a, b);
+            std::swap(ca, cb);
+        }
+        const float dx = b[0] - a[0], dy = b[1] - a[1];
+        if (ca & 1) {
+            a[1] += dy * (xmin - a[0]) / dx;
+            a[0] = xmin;
+        } else if (ca & 2) {
+            a[1] += dy * (xmax - a[0]) / dx;
+            a[0] = xmax;
+        } else if (ca & 4) {
+            if (dx != 0) a[0] += dx * (ymin - a[1]) / dy;
+            a[1] = ymin;
+        } else if (ca & 8) {
+            if (dx != 0) a[0] += dx * (ymax - a[1]) / dy;
+            a[1] = ymax;
+        }
+    }
+    return (code(a) | code(b)) == 0;
+}

@@ -1,0 +1,120 @@
+// tests/plot/drivers/test_lib.cpp — the driver-library records as the test
+// library receives them: begin record, colours once before the first
+// primitive, pen and width on change, points, areas, end; a variant that is
+// not a bare name, or names no library, gives a silent plot.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "plot/drivers/lib.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Rec { std::int32_t op; Bytes data; };
+
+std::int32_t i32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
+}
+float f32(const std::uint8_t* p) {
+    const std::int32_t v = i32(p);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+std::vector<Rec> readRecords(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const Bytes b(std::istreambuf_iterator<char>(in), {});
+    std::vector<Rec> out;
+    for (std::size_t at = 0; at + 8 <= b.size();) {
+        const std::int32_t op = i32(&b[at]), len = i32(&b[at + 4]);
+        out.push_back({op, Bytes(b.begin() + at + 8, b.begin() + at + 8 + len)});
+        at += 8 + static_cast<std::size_t>(len);
+    }
+    return out;
+}
+
+class LibraryDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PLT_lib_ResetState();
+        d = PLT_dev_Create(nullptr);
+        d->colourCountDefined = 3;
+        d->colourTable[0] = {99, 0, 0, 0};
+        d->colourTable[1] = {0, 50, 0, 0};
+        d->colourTable[2] = {0, 0, 1, 0};
+        d->nativeFill = 1;
+        d->variant = "KVPLOTLIB";
+        d->outputFileName = dir.file("records.out");
+        PLT_drv_InstallLibrary(d.get());
+    }
+    TempDir dir{"kvlib"};
+    DevicePtr d;
+};
+
+TEST_F(LibraryDriver, RecordsOfAPlot) {
+    d->secondUnitFactor = 300;
+    d->methods.begin(d.get());
+    const float line[4] = {1, 2, 3, 4};
+    d->currentPen = 2;
+    d->currentWidth = 0.02f;
+    d->methods.devicePolyline(d.get(), 2, line);
+    d->methods.devicePolyline(d.get(), 2, line);  // same pen and width: points only
+    const float one[2] = {0.5f, 0.5f};
+    d->methods.devicePolyline(d.get(), 1, one);
+    std::vector<float> area(200);
+    for (int i = 0; i < 100; ++i) { area[2 * i] = i * 0.01f; area[2 * i + 1] = 1; }
+    d->methods.fillArea(d.get(), 100, area.data());
+    d->methods.end(d.get());
+    const auto recs = readRecords(dir.file("records.out"));
+    std::vector<std::int32_t> ops;
+    for (const auto& r : recs) ops.push_back(r.op);
+    namespace o = libop;
+    EXPECT_EQ(ops, (std::vector<std::int32_t>{o::begin, o::colour, o::colour, o::colour, o::pen, o::width,
+                                              o::move, o::draw, o::move, o::draw, o::move, o::area, o::end}));
+    ASSERT_EQ(recs[0].data.size(), 512u);
+    EXPECT_FLOAT_EQ(f32(&recs[0].data[0]), 8.5f);
+    EXPECT_FLOAT_EQ(f32(&recs[0].data[4]), 11.0f);
+    EXPECT_FLOAT_EQ(f32(&recs[0].data[8]), 300.0f);  // steps per inch before the begin
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&recs[0].data[16])), dir.file("records.out"));
+    // Colour 2 = (0, 50, 0) per cent: 0, 128, 0.
+    EXPECT_EQ(recs[2].data, (Bytes{2, 0, 0, 0, 0, 0, 0, 0, 128, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(i32(recs[4].data.data()), 2);
+    EXPECT_FLOAT_EQ(f32(recs[5].data.data()), 0.02f);
+    EXPECT_FLOAT_EQ(f32(&recs[7].data[0]), 3.0f);  // inches again
+    EXPECT_FLOAT_EQ(f32(&recs[7].data[4]), 4.0f);
+    EXPECT_EQ(recs[10].data.size(), 8u);
+    EXPECT_EQ(recs[11].data.size(), 804u);  // 100 points
+    EXPECT_EQ(i32(recs[11].data.data()), 100);
+    EXPECT_EQ(recs[12].data, Bytes(8, 0));
+}
+
+TEST_F(LibraryDriver, NoLibraryIsASilentPlot) {
+    for (const char* variant : {"../lib/kvdraft/kvplotlib", "KV/PLOTLIB", "NO_SUCH_LIBRARY", ""}) {
+        SCOPED_TRACE(variant);
+        PLT_lib_ResetState();
+        d->variant = variant;
+        d->methods.begin(d.get());
+        EXPECT_EQ(LIBSTATE.entry, nullptr);
+        const float line[4] = {1, 2, 3, 4};
+        EXPECT_EQ(d->methods.devicePolyline(d.get(), 2, line), 0);
+        EXPECT_EQ(d->methods.end(d.get()), 0);
+        EXPECT_FALSE(std::ifstream(dir.file("records.out")).good());
+    }
+    // An output name that does not fit the begin record silences the driver.
+    d->variant = "KVPLOTLIB";
+    d->outputFileName = dir.file(std::string(600, 'n'));
+    DRVMSGLOG.clear();
+    d->methods.begin(d.get());
+    EXPECT_EQ(LIBSTATE.entry, nullptr);
+    EXPECT_EQ(DRVMSGLOG, std::vector<int>{1000});
+}
+
+}  // namespace

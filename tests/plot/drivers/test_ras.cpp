@@ -1,0 +1,451 @@
+// tests/plot/drivers/test_ras.cpp — the raster frame (geometry, pixels, lines,
+// inversion, refusal of oversize frames) and its writers, read back with the
+// TIFF library and an independent GIF decoder.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plot/drivers/pend.h"
+#include "plot/drivers/ras.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+bool exists(const std::string& path) { return std::ifstream(path).good(); }
+
+// A raster device of the given type: paper in inches, dpi steps per inch.
+std::unique_ptr<OutputDevice> makeDevice(const std::string& type, float dpi, float wIn, float hIn,
+                                         int rasterCount, const std::string& out) {
+    auto d = PLT_dev_Create(nullptr);
+    d->deviceType = type;
+    d->unitFactor = 1.0f;
+    d->secondUnitFactor = dpi;
+    d->paperWidth = wIn;
+    d->paperHeight = hIn;
+    d->rasterCount = rasterCount;
+    d->colourCount = rasterCount == 1 ? 2 : 16;
+    for (int i = 0; i < 256; ++i)
+        d->colourTable[i] = ColourEntry{static_cast<std::uint8_t>(i * 7 % 100),
+                                        static_cast<std::uint8_t>(i * 13 % 100),
+                                        static_cast<std::uint8_t>(i * 29 % 100), 0};
+    d->background = ColourEntry{d->colourTable[0].red, d->colourTable[0].green,
+                                d->colourTable[0].blue, 1};
+    d->outputFileName = out;
+    PLT_drv_InstallRaster(d.get());
+    return d;
+}
+
+// A line between two device points (inches = steps / dpi).
+void line(OutputDevice* d, float dpi, int x0, int y0, int x1, int y1) {
+    // Half a step in: the device point truncates to the integer meant.
+    float pts[4] = {(x0 + 0.5f) / dpi, (y0 + 0.5f) / dpi, (x1 + 0.5f) / dpi, (y1 + 0.5f) / dpi};
+    d->methods.devicePolyline(d, 2, pts);
+}
+
+// The frame's rows as the writer will see them (untouched rows background).
+std::vector<Bytes> frameRows() {
+    std::vector<Bytes> rows;
+    for (auto* r : RASFRAME.rows)
+        rows.push_back(r ? Bytes(r, r + RASFRAME.bytesPerRow)
+                         : Bytes(static_cast<std::size_t>(RASFRAME.bytesPerRow), RASFRAME.background));
+    return rows;
+}
+
+bool pixelBit(std::int32_t x, std::int32_t row) {
+    const auto* r = RASFRAME.rows[row];
+    return r && (r[x / 8] & (0x80 >> (x % 8)));
+}
+
+class Raster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PLT_ras_ResetFrame();
+        DRVMSGLOG.clear();
+    }
+    void TearDown() override { PLT_ras_ResetFrame(); }
+    TempDir dir{"kvras"};
+};
+
+TEST_F(Raster, FrameSizeRoundsWidthUpToMultipleOf32) {
+    struct Case { float widthIn; std::int32_t w; };
+    const Case cases[] = {{10.0f, 1024}, {0.1f, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widthIn);
+        auto d = makeDevice("RASPCX", 100, c.widthIn, 1.0f, 1, dir.file("a.pcx"));
+        d->methods.begin(d.get());
+        line(d.get(), 100, 5, 5, 6, 6);
+        EXPECT_EQ(RASFRAME.width, c.w);
+        EXPECT_EQ(RASFRAME.height, 100);
+        EXPECT_FLOAT_EQ(d->paperWidth, c.w / 100.0f);
+        d->methods.end(d.get());
+    }
+}
+
+TEST_F(Raster, PixelsEdgesAndSameDeviceDraw) {
+    auto d = makeDevice("RASPCX", 100, 1.0f, 1.0f, 1, dir.file("a.pcx"));
+    d->methods.begin(d.get());
+    // Along the bottom and left edges (device x 0, device y 0 .. H) and
+    // a diagonal: only pixels with 1 <= x < W, 1 <= y < H are set.
+    line(d.get(), 100, 0, 0, 0, 99);
+    line(d.get(), 100, 0, 100, 50, 100);
+    EXPECT_EQ(RASFRAME.rows[0], nullptr);
+    for (int r = 1; r < 100; ++r) EXPECT_FALSE(pixelBit(0, r)) << r;
+    line(d.get(), 100, 3, 3, 6, 6);
+    // Device (3, 3) is column 3 of row H - 3 = 97; the most significant bit
+    // is the leftmost pixel.
+    EXPECT_EQ(RASFRAME.rows[97][0], 0x10);
+    EXPECT_EQ(RASFRAME.rows[94][0], 0x02);
+    // A draw to the previous device point sets nothing.
+    float same[4] = {0.2f, 0.2f, 0.2f, 0.2f};
+    d->methods.devicePolyline(d.get(), 2, same);
+    EXPECT_EQ(RASFRAME.rows[80], nullptr);
+    d->methods.end(d.get());
+}
+
+TEST_F(Raster, FourBitNibblesAndBackground) {
+    auto d = makeDevice("RASPCX", 100, 1.0f, 1.0f, 4, dir.file("a.pcx"));
+    d->methods.begin(d.get());
+    d->currentPen = 6;  // colour index 5
+    line(d.get(), 100, 2, 10, 3, 10);
+    const std::uint8_t* r = RASFRAME.rows[90];
+    ASSERT_NE(r, nullptr);
+    // The background is colour 0 (nearest to itself) in both nibbles.
+    EXPECT_EQ(r[0], 0x00);
+    EXPECT_EQ(r[1], 0x55);  // pixel 2 high nibble, pixel 3 low nibble
+    EXPECT_EQ(r[2], 0x00);
+    d->methods.end(d.get());
+}
+
+TEST_F(Raster, WideLinesCoverTheirWidth) {
+    auto d = makeDevice("RASPCX", 100, 1.0f, 1.0f, 1, dir.file("a.pcx"));
+    d->methods.begin(d.get());
+    d->currentWidth = 0.05f;  // 5 pixels at 100 dpi
+    line(d.get(), 100, 20, 50, 60, 50);
+    int rows = 0;
+    for (int r = 0; r < 100; ++r) rows += pixelBit(40, r) ? 1 : 0;
+    EXPECT_EQ(rows, 5);
+    // A slanted wide line is a filled band around its centre line.
+    line(d.get(), 100, 20, 20, 60, 40);
+    EXPECT_TRUE(pixelBit(40, 100 - 30));
+    EXPECT_TRUE(pixelBit(40, 100 - 31));
+    EXPECT_TRUE(pixelBit(40, 100 - 29));
+    EXPECT_FALSE(pixelBit(40, 100 - 36));
+    d->methods.end(d.get());
+}
+
+TEST_F(Raster, InversionCoversRowsNeverDrawn) {
+    const std::string out = dir.file("inv.pln");
+    auto d = makeDevice("RASPLN", 100, 0.32f, 0.32f, 1, out);
+    d->rasterSwitch2 = 1;
+    d->methods.begin(d.get());
+    line(d.get(), 100, 1, 31, 8, 31);  // row 1, pixels 1..8
+    EXPECT_EQ(d->methods.end(d.get()), 0);
+    const Bytes f = readFile(out);
+    // Header: bytes per row 4, H 32, one plane; then 32 rows of 4 bytes.
+    ASSERT_EQ(f.size(), 12u + 32 * 4);
+    const Bytes head = {4, 0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(Bytes(f.begin(), f.begin() + 12), head);
+    EXPECT_EQ(Bytes(f.begin() + 12, f.begin() + 16), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(f.begin() + 16, f.begin() + 20), (Bytes{0x80, 0x7F, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(f.end() - 4, f.end()), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(Raster, CheckFormatAndResolutionRules) {
+    OutputDevice d;
+    d.tiffCompression = 1;
+    d.rasterCount = 8;
+    PLT_ras_CheckFormat(&d, 11, "X");
+    EXPECT_EQ(d.tiffCompression, 0);
+    EXPECT_EQ(RASFRAME.bits, 1);
+    EXPECT_EQ(DRVMSGLOG, (std::vector<int>{5000, 5001}));
+    d.xFactor = 1.0f;
+    RASFRAME.resolution = 100;
+    PLT_ras_AdjustResolution(&d, 11, "X");
+    EXPECT_EQ(RASFRAME.resolution, 120);
+    EXPECT_GT(d.xFactor, 1.0f);
+    RASFRAME.resolution = 200;
+    PLT_ras_AdjustResolution(&d, 11, "X");
+    EXPECT_EQ(RASFRAME.resolution, 180);
+    RASFRAME.resolution = 100;
+    PLT_ras_AdjustResolution(&d, 8, "X");
+    EXPECT_EQ(RASFRAME.resolution, 100);
+}
+
+TEST_F(Raster, OversizeFrameIsRefusedAndWritesNothing) {
+    struct Case { const char* type; float widthIn; float heightIn; };
+    // PCX and GIF record 16-bit sizes; any format refuses a frame past the
+    // byte limit or an unusable paper size.
+    const Case cases[] = {{"RASPCX", 700.0f, 1.0f}, {"RASGIF", 1.0f, 700.0f},
+                          {"RASTIF", 5000.0f, 5000.0f}, {"RASBMP", -1.0f, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        DRVMSGLOG.clear();
+        const std::string out = dir.file(std::string(c.type) + ".out");
+        auto d = makeDevice(c.type, 100, c.widthIn, c.heightIn, 1, out);
+        d->methods.begin(d.get());
+        line(d.get(), 100, 1, 1, 50, 50);
+        EXPECT_TRUE(RASFRAME.rows.empty());
+        EXPECT_EQ(d->methods.end(d.get()), 1);
+        EXPECT_FALSE(exists(out));
+        EXPECT_EQ(DRVMSGLOG, std::vector<int>{5002});
+    }
+}
+
+TEST_F(Raster, LongDeviceTypeIsBoundedInDriverName) {
+    auto d = makeDevice(std::string("RASTIF") + std::string(200, 'X'), 100, 1, 1, 1,
+                        dir.file("a.tif"));
+    d->methods.begin(d.get());
+    EXPECT_LT(std::string(d->driverName).size(), sizeof d->driverName);
+}
+
+// ---- writers ----
+
+TEST(RasterWriters, PcxRunLengthTable) {
+    struct Case { Bytes in; Bytes out; };
+    const Case cases[] = {
+        {Bytes(100, 0x11), {0xFF, 0x11, 0xE5, 0x11}},
+        {{0xC5}, {0xC1, 0xC5}},
+        {{1, 2, 2}, {1, 0xC2, 2}},
+        {{0xBF, 0xC0}, {0xBF, 0xC1, 0xC0}},
+    };
+    for (const auto& c : cases) {
+        Bytes out;
+        PLT_ras_PcxRunLength(c.in.data(), static_cast<std::int32_t>(c.in.size()), out);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+TEST(RasterWriters, PackBitsTable) {
+    Bytes run200(200, 7);
+    struct Case { Bytes in; Bytes out; };
+    const Case cases[] = {
+        {{1, 1, 1, 1}, {0xFD, 1}},
+        {{1, 2, 3}, {0x02, 1, 2, 3}},
+        {run200, {0x83, 7, 0xB7, 7}},  // 126 then 74 repeats
+        {{5, 5}, {0x01, 5, 5}},
+    };
+    for (const auto& c : cases) {
+        Bytes out;
+        bool failed = true;
+        PLT_ras_PackBits(c.in.data(), static_cast<std::int32_t>(c.in.size()),
+                         static_cast<std::int32_t>(c.in.size()), out, &failed);
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(out, c.out);
+    }
+    // A literal longer than 126 bytes is cut into pieces of 126.
+    Bytes ramp(130);
+    for (int i = 0; i < 130; ++i) ramp[i] = static_cast<std::uint8_t>(i);
+    Bytes out;
+    bool failed = false;
+    PLT_ras_PackBits(ramp.data(), 130, 130, out, &failed);
+    ASSERT_EQ(out.size(), 132u);
+    EXPECT_EQ(out[0], 125);
+    EXPECT_EQ(out[127], 3);
+    PLT_ras_PackBits(ramp.data(), 4, 130, out, &failed);
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(Raster, PcxHeaderAndRows) {
+    const std::string out = dir.file("a.pcx");
+    auto d = makeDevice("RASPCX", 100, 0.32f, 0.4f, 1, out);
+    d->methods.begin(d.get());
+    line(d.get(), 100, 1, 39, 8, 39);  // row 1
+    d->methods.end(d.get());
+    const Bytes f = readFile(out);
+    ASSERT_GE(f.size(), 128u);
+    const Bytes head = {10, 5, 1, 1, 0, 0, 0, 0, 31, 0, 39, 0, 32, 0, 40, 0,
+                        0, 0, 0, 255, 255, 255};
+    EXPECT_EQ(Bytes(f.begin(), f.begin() + 22), head);
+    EXPECT_EQ(f[64], 0);
+    EXPECT_EQ(f[65], 1);
+    EXPECT_EQ(f[66], 4);
+    EXPECT_EQ(f[67], 0);
+    // Row 0 blank (4 zero bytes: one run), row 1 0x7F 0x80 0 0.
+    const Bytes rows = {0xC4, 0, 0x7F, 0x80, 0xC2, 0};
+    EXPECT_EQ(Bytes(f.begin() + 128, f.begin() + 134), rows);
+}
+
+TEST_F(Raster, BmpHeadersAsBytes) {
+    const std::string out = dir.file("a.bmp");
+    auto d = makeDevice("RASBMP", 100, 0.32f, 0.32f, 4, out);
+    d->colourCount = 2;
+    d->colourTable[0] = {99, 0, 0, 0};
+    d->colourTable[1] = {0, 0, 99, 0};
+    d->background = {99, 0, 0, 1};
+    d->methods.begin(d.get());
+    d->currentPen = 2;
+    line(d.get(), 100, 1, 31, 1, 31);
+    line(d.get(), 100, 1, 31, 2, 31);
+    d->methods.end(d.get());
+    const Bytes f = readFile(out);
+    // 54 + 2 x 4 palette + 32 rows x 16 bytes.
+    const Bytes head = {'B', 'M', 0x3E, 0x02, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,
+                        40, 0, 0, 0, 32, 0, 0, 0, 32, 0, 0, 0, 1, 0, 4, 0,
+                        0, 0, 0, 0, 0, 0, 0, 0, 0x61, 0x0F, 0, 0, 0x61, 0x0F, 0, 0,
+                        2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
+    ASSERT_EQ(f.size(), 62u + 32 * 16);
+    EXPECT_EQ(Bytes(f.begin(), f.begin() + 62), head);
+    // Top frame row 1 is written second to last: pixels 1 and 2 colour 1.
+    const Bytes row1 = {0x01, 0x10, 0, 0};
+    EXPECT_EQ(Bytes(f.end() - 32, f.end() - 28), row1);
+}
+
+// Reads a GIF with the independent decoder: the index rows.
+std::vector<Bytes> decodeGif(const std::string& path, int* colourTableSize) {
+    int err = 0;
+    GifFileType* g = DGifOpenFileName(path.c_str(), &err);
+    if (!g) return {};
+    std::vector<Bytes> rows;
+    if (DGifSlurp(g) == GIF_OK && g->ImageCount == 1) {
+        const SavedImage& im = g->SavedImages[0];
+        *colourTableSize = g->SColorMap ? g->SColorMap->ColorCount : 0;
+        for (int r = 0; r < im.ImageDesc.Height; ++r)
+            rows.emplace_back(im.RasterBits + r * im.ImageDesc.Width,
+                              im.RasterBits + (r + 1) * im.ImageDesc.Width);
+    }
+    DGifCloseFile(g, &err);
+    return rows;
+}
+
+Bytes unpackRow(const Bytes& row, int bits, int w) {
+    Bytes px(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+        px[x] = bits == 1 ? ((row[x / 8] >> (7 - x % 8)) & 1)
+              : bits == 4 ? (x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4)
+                          : row[x];
+    return px;
+}
+
+// A drawing of many lines in several colours: long runs and a full table.
+void drawStar(OutputDevice* d, float dpi, int size, int colours) {
+    for (int i = 0; i < 60; ++i) {
+        d->currentPen = 1 + i % colours;
+        line(d, dpi, size / 2, size / 2, (i * 37) % size, (i * 53) % size);
+    }
+}
+
+TEST_F(Raster, GifDecodesToTheFrame) {
+    struct Case { int rasterCount; int bits; int tableSize; };
+    const Case cases[] = {{1, 1, 2}, {4, 4, 16}, {8, 8, 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        const std::string out = dir.file("a" + std::to_string(c.bits) + ".gif");
+        auto d = makeDevice("RASGIF", 100, 3.2f, 2.5f, c.rasterCount, out);
+        d->colourCount = c.bits == 1 ? 2 : 256;
+        d->methods.begin(d.get());
+        drawStar(d.get(), 100, 250, c.bits == 1 ? 1 : 200);
+        const auto expected = frameRows();
+        const int w = RASFRAME.width;
+        ASSERT_EQ(d->methods.end(d.get()), 0);
+        int tableSize = 0;
+        const auto rows = decodeGif(out, &tableSize);
+        ASSERT_EQ(rows.size(), expected.size());
+        EXPECT_EQ(tableSize, c.tableSize);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            ASSERT_EQ(rows[r], unpackRow(expected[r], c.bits, w)) << "row " << r;
+    }
+    // A 1-bit GIF codes with minimum code size 2 (the byte after the image
+    // descriptor) and a black and white table whatever the device colours.
+    const Bytes f = readFile(dir.file("a1.gif"));
+    EXPECT_EQ(Bytes(f.begin() + 13, f.begin() + 19), (Bytes{0, 0, 0, 255, 255, 255}));
+    EXPECT_EQ(f[19 + 10], 2);
+}
+
+TEST_F(Raster, TiffReadsBackTagsAndPixels) {
+    struct Case { int rasterCount; int bits; int code; std::uint16_t tag; const char* variant; };
+    const Case cases[] = {
+        {1, 1, 0, COMPRESSION_NONE, ""},        {1, 1, 1, COMPRESSION_PACKBITS, ""},
+        {1, 1, 32773, COMPRESSION_PACKBITS, "MSBFRST"},
+        {1, 1, 3, COMPRESSION_CCITTFAX3, ""},   {1, 1, 4, COMPRESSION_CCITTFAX4, "MSBFRST"},
+        {1, 1, 5, COMPRESSION_LZW, "ONESTRP"},  {4, 4, 0, COMPRESSION_NONE, "MSBFRST"},
+        {4, 4, 5, COMPRESSION_LZW, ""},         {4, 4, 1, COMPRESSION_PACKBITS, ""},
+        {8, 8, 0, COMPRESSION_NONE, ""},        {8, 8, 5, COMPRESSION_LZW, "ONESTRP"},
+        {8, 8, 32773, COMPRESSION_PACKBITS, ""},
+        // The fax codes take bilevel frames only: message 5000, uncompressed.
+        {8, 8, 4, COMPRESSION_NONE, ""},        {4, 4, 3, COMPRESSION_NONE, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, code " + std::to_string(c.code) + " " + c.variant);
+        DRVMSGLOG.clear();
+        const std::string out = dir.file("t" + std::to_string(n++) + ".tif");
+        auto d = makeDevice("RASTIF", 100, 1.6f, 1.5f, c.rasterCount, out);
+        d->tiffCompression = c.code;
+        d->variant = c.variant;
+        d->colourCount = c.bits == 1 ? 2 : 256;
+        d->methods.begin(d.get());
+        drawStar(d.get(), 100, 150, c.bits == 1 ? 1 : 15);
+        const auto expected = frameRows();
+        ASSERT_EQ(d->methods.end(d.get()), 0);
+        EXPECT_EQ(DRVMSGLOG, (c.tag == COMPRESSION_NONE && c.code != 0) ? std::vector<int>{5000}
+                                                                         : std::vector<int>{});
+        TIFF* t = TIFFOpen(out.c_str(), "r");
+        ASSERT_NE(t, nullptr);
+        std::uint32_t w = 0, h = 0, perStrip = 0;
+        std::uint16_t bps = 0, comp = 0, photo = 0, fill = 0;
+        TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+        TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bps);
+        TIFFGetField(t, TIFFTAG_COMPRESSION, &comp);
+        TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photo);
+        TIFFGetField(t, TIFFTAG_FILLORDER, &fill);
+        TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &perStrip);
+        EXPECT_EQ(w, 160u);
+        EXPECT_EQ(h, 150u);
+        EXPECT_EQ(bps, c.bits);
+        EXPECT_EQ(comp, c.tag);
+        EXPECT_EQ(photo, c.bits == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE);
+        EXPECT_EQ(fill, std::string(c.variant) == "MSBFRST" ? FILLORDER_MSB2LSB : FILLORDER_LSB2MSB);
+        EXPECT_EQ(perStrip, std::string(c.variant) == "ONESTRP" ? 150u : 32u);
+        if (c.bits > 1) {
+            std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+            ASSERT_TRUE(TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b));
+            // Colour 3 is (21, 39, 87) per cent: steps of 255 / 99, then 65535 / 255.
+            EXPECT_EQ(r[3], 54 * 257);
+            EXPECT_EQ(g[3], 100 * 257);
+            EXPECT_EQ(b[3], 224 * 257);
+        }
+        Bytes line(static_cast<std::size_t>(TIFFScanlineSize(t)));
+        for (std::uint32_t row = 0; row < h; ++row) {
+            ASSERT_EQ(TIFFReadScanline(t, line.data(), row), 1);
+            ASSERT_EQ(line, Bytes(expected[row].begin(), expected[row].begin() + line.size()))
+                << "row " << row;
+        }
+        TIFFClose(t);
+    }
+}
+
+TEST_F(Raster, TiffRefusesALinkAtTheOutputName) {
+    const std::string target = dir.file("target");
+    {
+        std::ofstream keep(target);
+        keep << "keep";
+    }
+    const std::string out = dir.file("link.tif");
+    auto d = makeDevice("RASTIF", 100, 0.5f, 0.5f, 1, out);
+    // The name is reserved before the frame is drawn; a link put there
+    // afterwards is not followed.
+    d->methods.begin(d.get());
+    line(d.get(), 100, 1, 1, 20, 20);
+    ::unlink(out.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), out.c_str()), 0);
+    EXPECT_EQ(d->methods.end(d.get()), 1);
+    EXPECT_EQ(readFile(target), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(DRVMSGLOG, std::vector<int>{5002});
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// The output device: definition files with the shipped catalogue, driver
+// selection, the default methods and the output services.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "defaults/install.h"
+#include "plot/def.h"
+#include "plot/dev.h"
+#include "plot/msg.h"
+#include "plot/out.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string write(const TempDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir.path().string() + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+class PlotDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env_.set("TVENV", (std::string(KV_SOURCE_DIR) + "/data").c_str());
+        kvdtrdv_install_reset();
+    }
+    void TearDown() override { kvdtrdv_install_reset(); }
+    ScopedEnv env_;
+    TempDir dir_;
+};
+
+TEST_F(PlotDevice, DefinitionFileStatements) {
+    struct Case {
+        const char* text;
+        void (*check)(const OutputDevice&);
+    };
+    const Case cases[] = {
+        // A millimetre file: given lengths become inches, omitted ones keep their built-in inches.
+        {"::DEVICE_TYPE = PRN; UNITS = MM; PAPER = 210, 297;\n",
+         [](const OutputDevice& d) {
+             EXPECT_NEAR(d.paperWidth, 8.2677f, 1e-4);
+             EXPECT_NEAR(d.lineWidth, 0.01181f, 1e-6);
+             EXPECT_NEAR(d.widths5[0], 0.01f / 25.4f, 1e-7);
+             EXPECT_EQ(*d.paperName, "OW");
+         }},
+        // A paper by name takes the catalogue's size; the catalogue's line width does not override the file's.
+        {"::DEVICE_TYPE = PRN; PAPER = a3; LINEWIDTH = 0.02;\n",
+         [](const OutputDevice& d) {
+             EXPECT_NEAR(d.paperWidth, 11.6929f, 1e-4);
+             EXPECT_FLOAT_EQ(d.lineWidth, 0.02f);
+         }},
+        // Escaped quotes, a value ending in a backslash, a lone comma that sets nothing.
+        {"::DEVICE_TYPE = PRN; DEVICE_TITLE = \"say \\\"hi\\\".\";\n::OUTPUT = \"out\\dir\\\";\n"
+         "::ORIGIN = 1, , 3, 4;\n",
+         [](const OutputDevice& d) {
+             EXPECT_EQ(*d.description, "say \"hi\".");
+             EXPECT_EQ(*d.outputDirectory, "out\\dir\\");
+             EXPECT_FALSE(d.outputFileName);
+             EXPECT_FLOAT_EQ(d.paperOriginX, 0.0f);
+             EXPECT_FLOAT_EQ(d.paperOriginY, 3.0f);
+         }},
+        // Lines without the prefix are invisible; the later statement wins; out-of-range numbers set nothing.
+        {"DEVICE_TYPE = CGM;\n::DEVICE_TYPE = CGM; DEVICE_TYPE = PRN;\n::WIDTHENTRY = 16, 3, 0.5;\n"
+         "::PENDEF = 256, 1, 0, 0, 0; PENDEF = 2, 0.5, 7, 8, 9;\n::OUTPUT = plot.out;\n",
+         [](const OutputDevice& d) {
+             EXPECT_EQ(*d.deviceType, "PRN");
+             EXPECT_EQ(d.widthTableCodes[15], 0);
+             EXPECT_FLOAT_EQ(d.pens[1].width, 0.5f);
+             EXPECT_FLOAT_EQ(d.pens[1].p2, 7.0f);
+             EXPECT_FLOAT_EQ(d.pens[255].width, 0.0f);
+             EXPECT_EQ(*d.outputFileName, "plot.out");
+         }},
+        // Colour counts: 0 and 300 stay as given but index no table past its end.
+        {"::DEVICE_TYPE = PRN; COLOURCOUNT = 300, R;\n", [](const OutputDevice& d) { EXPECT_EQ(d.colourCount, 300); }},
+        {"::DEVICE_TYPE = PRN; COLOURCOUNT = 8, M; DEFCOLOUR = 2, RED;\n",
+         [](const OutputDevice& d) {
+             EXPECT_EQ(d.colourCount, 256);
+             EXPECT_EQ(d.defaultColourTable[1].red, 99);
+             EXPECT_EQ(d.defaultColourTable[1].flag, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DevicePtr d = PLT_dev_Create(write(dir_, "d.dev", c.text).c_str());
+        ASSERT_TRUE(d);
+        c.check(*d);
+        // The colour and pen methods stay inside their tables whatever the count.
+        EXPECT_EQ(d->methods.setColour(d.get(), 400, 10, 20, 30), 0);
+        EXPECT_EQ(d->methods.selectPen(d.get(), 0), 0);
+    }
+}
+
+TEST_F(PlotDevice, MissingFileCatalogueOrTypeGivesNoDevice) {
+    EXPECT_FALSE(PLT_dev_Create((dir_.path().string() + "/none.dev").c_str()));
+    // Without a type and without a variant that names one.
+    EXPECT_FALSE(PLT_dev_Create(write(dir_, "t.dev", "::PAPER = A4;\n").c_str()));
+    // A variant section may give the type.
+    DevicePtr v = PLT_dev_Create(write(dir_, "v.dev", "::VARIANT = LISTING;\n").c_str());
+    ASSERT_TRUE(v);
+    EXPECT_EQ(*v->deviceType, "NUL");
+    // No catalogue: the device is refused, the process goes on.
+    env_.set("TVENV", dir_.path().string().c_str());
+    kvdtrdv_install_reset();
+    EXPECT_FALSE(PLT_dev_Create(write(dir_, "p.dev", "::DEVICE_TYPE = PRN;\n").c_str()));
+}
+
+TEST_F(PlotDevice, WriteThenReadGivesTheSameDevice) {
+    DevicePtr a = PLT_dev_Create(write(dir_, "a.dev",
+                                       "::DEVICE_TYPE = PRN; DEVICE_TITLE = \"A \\\"q\\\".\"; PAPER = 5, 7;\n"
+                                       "::INKMODE = W; COLOURCOUNT = 300, R; DEFCOLOUR = 255, 1, 2, 3;\n"
+                                       "::PENDEF = 255, 0.25, 1, 2, 3; WIDTHENTRY = 15, 4, 0.5; SORT = OP;\n"
+                                       "::START = \"#1B41\"; POSTCMD = \"lpr -h\"; OUTPUT = \"plots/\";\n")
+                                     .c_str());
+    ASSERT_TRUE(a);
+    const std::string path = dir_.path().string() + "/b.dev";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_EQ(PLT_dev_WriteDefinition(f, "b", a.get()), 0);
+    std::fclose(f);
+    DevicePtr b = PLT_dev_Create(path.c_str());
+    ASSERT_TRUE(b);
+    EXPECT_EQ(*b->description, *a->description);
+    EXPECT_FLOAT_EQ(b->paperWidth, 5.0f);
+    EXPECT_EQ(b->colourMode, 1);
+    EXPECT_EQ(b->colourCountDefined, 300);
+    EXPECT_EQ(b->defaultColourTable[254].blue, 3);
+    EXPECT_FLOAT_EQ(b->pens[254].p4, 3.0f);
+    EXPECT_EQ(b->widthTableCodes[14], 4);
+    EXPECT_EQ(b->penSortMode, 2);
+    EXPECT_EQ(*b->startControl, "#1B41");
+    EXPECT_EQ(*b->postCommand, "lpr -h");
+    EXPECT_EQ(*b->outputDirectory, "plots/");
+}
+
+TEST_F(PlotDevice, EveryShippedDeviceReads) {
+    for (const auto& e : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/data/plot")) {
+        if (e.path().extension() != ".dev") continue;
+        SCOPED_TRACE(e.path().string());
+        DevicePtr d = PLT_dev_Create(e.path().c_str());
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->description && !d->description->empty());
+    }
+    DevicePtr d = PLT_dev_CreateDefault(1);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->orientation, 1);
+    EXPECT_EQ(d->colourCount, 256);
+}
+
+TEST(PlotDriver, SelectionByLeadingCharacters) {
+    DevicePtr d = PLT_dev_Create(nullptr);
+    ASSERT_TRUE(d);
+    EXPECT_FLOAT_EQ(d->paperWidth, 8.5f);
+    EXPECT_EQ(d->colourPenMap[255], 255);
+    EXPECT_EQ(PLT_dev_SelectDriver(d.get(), "CGMX-LONG"), 0);
+    EXPECT_EQ(PLT_dev_SelectDriver(d.get(), "ESCS"), -1);  // five characters are compared
+    EXPECT_EQ(PLT_dev_SelectDriver(d.get(), "ESCSTREAM"), 0);
+    EXPECT_EQ(PLT_dev_SelectDriver(d.get(), "XYZ"), -1);
+    EXPECT_EQ(d->methods.polyline, PLT_def_Polyline);
+    d->colourCount = 8;
+    EXPECT_EQ(PLT_dev_PenForColour(d.get(), 0), 256);
+    PLT_dev_Destroy(d);
+    EXPECT_FALSE(d);
+    EXPECT_EQ(PLT_dev_Destroy(d), 0);
+}
+
+TEST(PlotDefaults, SetColourTable) {
+    struct Case { int bw, r, g, b, er, eg, eb; };
+    const Case cases[] = {{2, 250, 250, 250, 0, 0, 0}, {0, 2, 2, 2, 0, 0, 0}, {1, 2, 2, 2, 99, 99, 99},
+                          {0, 255, 128, 10, 99, 49, 0}};
+    for (const Case& c : cases) {
+        DevicePtr d = PLT_dev_Create(nullptr);
+        d->colourCount = 4;
+        d->blackWhiteSwitches = c.bw;
+        PLT_def_SetColour(d.get(), 0, c.r, c.g, c.b);  // colour 0 is colour colourCount
+        const ColourEntry& e = d->colourTable[3];
+        EXPECT_EQ(e.red, c.er);
+        EXPECT_EQ(e.green, c.eg);
+        EXPECT_EQ(e.blue, c.eb);
+    }
+}
+
+struct Recorder {
+    static inline std::vector<std::vector<float>> runs;
+    static int record(OutputDevice*, int n, const float* p) {
+        runs.emplace_back(p, p + 2 * n);
+        return 0;
+    }
+};
+
+TEST(PlotDefaults, PolylineClipsIntoRuns) {
+    DevicePtr d = PLT_dev_Create(nullptr);
+    d->methods.devicePolyline = Recorder::record;
+    const float box[4] = {0, 0, 4, 4};
+    PLT_def_SetClipBox(d.get(), box);
+    Recorder::runs.clear();
+    const float pts[] = {1, 1, 6, 1, 6, 3, 1, 3};  // out of the window and back
+    EXPECT_EQ(PLT_def_Polyline(d.get(), 4, pts), 0);
+    ASSERT_EQ(Recorder::runs.size(), 2u);
+    EXPECT_EQ(Recorder::runs[0], (std::vector<float>{1, 1, 4, 1}));
+    EXPECT_EQ(Recorder::runs[1], (std::vector<float>{4, 3, 1, 3}));
+    EXPECT_EQ(PLT_def_Polyline(d.get(), 1, pts), -1);
+}
+
+TEST(PlotDefaults, FillsEndWithoutALineWidth) {
+    DevicePtr d = PLT_dev_Create(nullptr);
+    const float box[4] = {0, 0, 8, 8};
+    PLT_def_SetClipBox(d.get(), box);
+    d->methods.devicePolyline = Recorder::record;
+    const float square[] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0};
+    for (float w : {0.0f, -1.0f, 0.1f}) {
+        d->lineWidth = w;
+        Recorder::runs.clear();
+        EXPECT_EQ(PLT_def_FillArea(d.get(), 5, square), 0);
+        EXPECT_GT(Recorder::runs.size(), 2u);
+        EXPECT_LT(Recorder::runs.size(), 200u);
+        Recorder::runs.clear();
+        EXPECT_EQ(PLT_def_FillBox(d.get(), box), 0);
+        EXPECT_LT(Recorder::runs.size(), 2000u);
+    }
+    // An area narrower than the end inset draws nothing.
+    d->lineWidth = 0.1f;
+    Recorder::runs.clear();
+    const float sliver[] = {0, 0, 1, 0, 1, 0.01f, 0, 0.01f, 0, 0};
+    PLT_def_FillArea(d.get(), 5, sliver);
+    EXPECT_TRUE(Recorder::runs.empty());
+}
+
+TEST(PlotOutput, ControlStrings) {
+    struct Case { const char* text; std::vector<std::uint8_t> bytes; int result; };
+    const Case cases[] = {{"#x#1B#41##", {'x', 27, 65, '#'}, 0}, {"1b41", {27, 65}, 0}, {"1B4", {}, -1},
+                          {"#a#4", {'a', '#'}, 0}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> got;
+        const int r = PLT_out_DecodeControl(
+            c.text, [](void* ctx, std::uint8_t b) { static_cast<std::vector<std::uint8_t>*>(ctx)->push_back(b); },
+            &got);
+        EXPECT_EQ(r, c.result) << c.text;
+        EXPECT_EQ(got, c.bytes) << c.text;
+    }
+}
+
+TEST(PlotOutput, DeviceCoordinatesByOrientation) {
+    DevicePtr d = PLT_dev_Create(nullptr);
+    d->areaWidth = 10, d->areaHeight = 20, d->deviceScale = 100, d->xFactor = d->yFactor = 1;
+    struct Case { int orientation; float x, y; int dx, dy; };
+    const Case cases[] = {{0, 1, 2, 100, 200}, {1, 1, 2, 200, 900}, {2, 0, 2, 1000, 1800}, {3, 1, 2, 1800, 100}};
+    for (const Case& c : cases) {
+        d->orientation = c.orientation;
+        EXPECT_EQ(PLT_out_ToDevice(d.get(), 0, c.x, c.y), c.dx) << c.orientation;
+        EXPECT_EQ(PLT_out_ToDevice(d.get(), 1, c.x, c.y), c.dy) << c.orientation;
+    }
+}
+
+TEST(PlotOutput, SegmentClipping) {
+    DevicePtr d = PLT_dev_Create(nullptr);
+    d->clipWindow = {0, 0, 10, 10};
+    struct Case { float a[2], b[2]; int visible; float ea[2], eb[2]; };
+    const Case cases[] = {{{-5, 5}, {5, 5}, 1, {0, 5}, {5, 5}},
+                          {{-5, -5}, {15, 15}, 1, {0, 0}, {10, 10}},
+                          {{-5, 20}, {-1, 30}, 0, {-5, 20}, {-1, 30}},
+                          {{5, -5}, {5, 15}, 1, {5, 0}, {5, 10}}};
+    for (const Case& c : cases) {
+        float a[2] = {c.a[0], c.a[1]}, b[2] = {c.b[0], c.b[1]};
+        EXPECT_EQ(PLT_out_ClipSegment(d.get(), a, b), c.visible);
+        if (!c.visible) continue;
+        EXPECT_FLOAT_EQ(a[0], c.ea[0]);
+        EXPECT_FLOAT_EQ(a[1], c.ea[1]);
+        EXPECT_FLOAT_EQ(b[0], c.eb[0]);
+        EXPECT_FLOAT_EQ(b[1], c.eb[1]);
+    }
+}
+
+TEST(PlotOutput, NumberedNamesSkipTakenAndPlantedNames) {
+    TempDir dir;
+    const std::string base = dir.path().string() + "/plot";
+    for (int i = 0; i < 3; ++i) std::ofstream(base + std::to_string(i) + ".out") << "x";
+    ASSERT_EQ(::symlink("/nonexistent-target", (base + "3.out").c_str()), 0);
+    DevicePtr d = PLT_dev_Create(nullptr);
+    ASSERT_EQ(PLT_out_OpenFile(d.get(), base.c_str(), nullptr, ".out"), 0);
+    EXPECT_EQ(*d->outputFileName, base + "4.out");
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-target"));
+}
+
+TEST(PlotOutput, PostCommandGetsEachFieldAsOneArgument) {
+    TempDir dir;
+    const std::string script = dir.path().string() + "/post.sh";
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"$0.args\"\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    DevicePtr d = PLT_dev_Create(nullptr);
+    d->postCommand = script + "  -x";
+    d->outputFileName = "a b;rm -rf x";
+    d->jobCopies = 9;
+    d->overlayCount = 2;
+    d->jobFileName = "job";
+    PlotDrawingKey key;
+    key.drive = 'C';
+    std::snprintf(key.id, sizeof key.id, "%s", "DRW $(id)");
+    d->jobNode = &key;
+    EXPECT_EQ(PLT_out_RunPostCommand(d.get()), 0);
+    std::ifstream in(script + ".args");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(all, "[-x]\n[a b;rm -rf x]\n[5]\n[job]\n[2]\n[C]\n[]\n[]\n[DRW $(id)]\n");
+}
+
+TEST(PlotJobs, HeaderAndStatusField) {
+    TempDir dir;
+    ScopedEnv env;
+    env.set("KVDRAFT_PLOT_JOBS", dir.path().string().c_str());
+    env.set("KVDRAFT_PLOT_LOG", dir.path().string().c_str());
+    std::string p0, p1;
+    ASSERT_EQ(PLT_job_Create(p0, "DEVICE-NAME", 0, "extra"), 0);
+    ASSERT_EQ(PLT_job_Create(p1, "OTHER", 0, nullptr), 0);
+    EXPECT_EQ(p1, dir.path().string() + "/job000001.plj");
+    ASSERT_EQ(PLT_job_WriteStatus(p0, "Plotted with a very long status text"), 0);
+    PLT_job_AppendLine(p0, "");
+    std::ifstream in(p0);
+    std::string line;
+    std::getline(in, line);
+    ASSERT_GE(line.size(), 78u);
+    EXPECT_EQ(line.substr(14, 11), "DEVICE-NAME");
+    EXPECT_EQ(line.substr(67, 11), "Plotted wit");
+    EXPECT_EQ(line.substr(78, 5), "extra");
+    std::vector<JobListEntry> entries;
+    int count = 0;
+    EXPECT_EQ(PLT_job_List("OTHER", 2, entries, count), 1);
+    EXPECT_EQ(entries[0].path, p1);
+    // Mode 0 keeps a job whose letter is a (lower-case) w and removes a plotted one.
+    PLT_job_WriteStatus(p1, "w");
+    EXPECT_EQ(PLT_job_ReadStatus(0, p1), 0);
+    EXPECT_TRUE(std::filesystem::exists(p1));
+    EXPECT_EQ(PLT_job_ReadStatus(0, p0), 0);
+    EXPECT_FALSE(std::filesystem::exists(p0));
+}
+
+}  // namespace

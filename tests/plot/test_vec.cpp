@@ -1,0 +1,193 @@
+// Plot vector output into a recording device: pen passes, travel-optimised
+// segments, measuring, arcs and abort.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "plot/def.h"
+#include "plot/dev.h"
+#include "plot/vec.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+int recPolyline(OutputDevice*, int n, const float* p) {
+    std::string s = "line " + std::to_string(n);
+    for (int i = 0; i < n; ++i) s += " " + std::to_string(static_cast<int>(p[2 * i])) + "," + std::to_string(static_cast<int>(p[2 * i + 1]));
+    g_calls.push_back(s);
+    return 0;
+}
+int recPen(OutputDevice* d, int n) {
+    d->currentPen = n;
+    g_calls.push_back("pen " + std::to_string(n));
+    return 0;
+}
+int recArc(OutputDevice*, float* arc, int flag) {
+    g_calls.push_back("arc " + std::to_string(flag) + " r" + std::to_string(static_cast<int>(arc[2])));
+    return 0;
+}
+int recFill(OutputDevice* d, int n, const float*) {
+    g_calls.push_back("fill " + std::to_string(n) + (d->filling ? " filling" : ""));
+    return 0;
+}
+
+class PlotVector : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PLT_vec_Reset();
+        device_ = PLT_dev_Create(nullptr);
+        device_->methods.polyline = recPolyline;
+        device_->methods.selectPen = recPen;
+        device_->methods.arc = recArc;
+        device_->methods.fillArea = recFill;
+        device_->methods.setClipBox = [](OutputDevice*, const float*) { return 0; };
+        device_->methods.setLineWidth = [](OutputDevice*, const float*, int) { return 0; };
+        PLT_dev_SetCurrent(device_.get());
+        g_calls.clear();
+    }
+    void TearDown() override {
+        PLT_dev_SetCurrent(nullptr);
+        PLT_vec_Reset();
+    }
+    void line(int pen, float x0, float y0, float x1, float y1) {
+        const float p[6] = {x0, y0, 0, x1, y1, 0};
+        PLT_vec_SetLineAttribute(pen, 1.0f);
+        PLT_vec_Polyline(0, 2, p);
+    }
+    DevicePtr device_;
+};
+
+TEST_F(PlotVector, PenPassesDrawOnePenEach) {
+    device_->penSortMode = 1;
+    std::vector<std::vector<std::string>> passes;
+    for (int pass = 0; pass < 3; ++pass) {
+        PLOTOUT.currentPass = pass;
+        g_calls.clear();
+        line(0, 0, 0, 1, 1);
+        line(3, 1, 1, 2, 2);
+        line(1, 2, 2, 3, 3);
+        std::vector<std::string> drawn;
+        for (const auto& c : g_calls)
+            if (c.rfind("line", 0) == 0) drawn.push_back(c);
+        passes.push_back(drawn);
+    }
+    EXPECT_EQ(PLOTOUT.passCount, 3);
+    EXPECT_EQ(passes[0], (std::vector<std::string>{"line 2 0,0 1,1"}));
+    EXPECT_EQ(passes[1], (std::vector<std::string>{"line 2 1,1 2,2"}));
+    EXPECT_EQ(passes[2], (std::vector<std::string>{"line 2 2,2 3,3"}));
+}
+
+TEST_F(PlotVector, ModeTwoJoinsASquareIntoOnePolyline) {
+    device_->penSortMode = 2;
+    // Scattered and partly reversed: the tour from (0, 0) puts them end to end.
+    line(0, 10, 10, 0, 10);
+    line(0, 0, 0, 10, 0);
+    line(0, 0, 0, 0, 10);
+    line(0, 10, 10, 10, 0);
+    g_calls.clear();
+    PLT_vec_FlushSegments();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"pen 0", "line 5 0,0 10,0 10,10 0,10 0,0"}));
+}
+
+TEST_F(PlotVector, GridTourEqualsThePlainScan) {
+    device_->penSortMode = 2;
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> u(0, 1000);
+    std::vector<PlotSegment> input;
+    for (int i = 0; i < 3000; ++i) {
+        PlotSegment s{u(gen), u(gen), u(gen), u(gen), 0};
+        // A few shared end points make ties.
+        if (i % 50 == 0) s.x0 = 500, s.y0 = 500;
+        input.push_back(s);
+        PLT_vec_CollectSegment(s.x0, s.y0, s.x1, s.y1, 1, 1, nullptr);
+    }
+    // The plain scan: every step looks at every segment left; the earlier one wins a tie.
+    std::vector<PlotSegment> expect;
+    std::vector<bool> done(input.size());
+    float px = 0, py = 0;
+    for (std::size_t step = 0; step < input.size(); ++step) {
+        double best = 1e23;
+        long pick = -1;
+        bool rev = false;
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            if (done[i]) continue;
+            const auto& s = input[i];
+            const double ds = (s.x0 - px) * double(s.x0 - px) + (s.y0 - py) * double(s.y0 - py);
+            const double de = (s.x1 - px) * double(s.x1 - px) + (s.y1 - py) * double(s.y1 - py);
+            if (std::min(ds, de) < best) best = std::min(ds, de), pick = static_cast<long>(i), rev = de < ds;
+        }
+        done[pick] = true;
+        PlotSegment s = input[pick];
+        if (rev) std::swap(s.x0, s.x1), std::swap(s.y0, s.y1);
+        expect.push_back(s);
+        px = s.x1, py = s.y1;
+    }
+    PLT_vec_OrderSegments();
+    const auto& got = PLT_vec_Segments();
+    ASSERT_EQ(got.size(), expect.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].x0, expect[i].x0) << i;
+        ASSERT_EQ(got[i].y1, expect[i].y1) << i;
+    }
+}
+
+TEST_F(PlotVector, MeasuringDrawsNothingButWidensTheExtent) {
+    PLOTOUT.extentMode = 1;
+    line(1, 2, 3, 40, 50);
+    const float arc[5] = {0, 0, 5, 0, 6.2831853f};
+    PLT_vec_Arc(0, arc, 0);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_FLOAT_EQ(PLOTOUT.extent[0], -5);
+    EXPECT_FLOAT_EQ(PLOTOUT.extent[1], 40);
+    EXPECT_FLOAT_EQ(PLOTOUT.extent[3], 50);
+    PLOTOUT.extentMode = 0;
+    PLOTOUT.xScale = PLOTOUT.yScale = 2;
+    PLT_vec_Arc(0, arc, 0);
+    const float half[5] = {0, 0, 5, 0, 3.14159f};
+    PLT_vec_Arc(0, half, 0);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"pen 1", "arc 0 r10", "pen 1", "arc 1 r10"}));
+}
+
+TEST_F(PlotVector, FilledPolygonRingsAndTheFillingFlag) {
+    // Two rings; the repeated closing point of the first is dropped.
+    const float p[] = {0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 2, 1, 0, 2, 2, 0, 1, 1, 0};
+    PLT_vec_SetFillPen(5);
+    PLT_vec_FillPolygon(0, 9, p);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"pen 5", "fill 8 filling"}));
+    EXPECT_EQ(device_->filling, 0);
+}
+
+TEST_F(PlotVector, AnAbortStopsEveryLaterPrimitive) {
+    static int polls = 0;
+    polls = 0;
+    PLT_job_SetCallbacks([](int kind) { return kind == 2 && ++polls >= 2 ? 1 : 0; }, nullptr);
+    line(1, 0, 0, 1, 1);
+    line(1, 1, 1, 2, 2);
+    line(1, 2, 2, 3, 3);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"pen 1", "line 2 0,0 1,1"}));
+    EXPECT_EQ(PLT_vec_Finish(), 1);
+    PLT_job_SetCallbacks(nullptr, nullptr);
+}
+
+TEST(PlotQuery, MarginsAndDefaultsWithoutADevice) {
+    PLT_dev_SetCurrent(nullptr);
+    float m[4];
+    ASSERT_EQ(PLT_dev_Query(7, m), 0);
+    EXPECT_FLOAT_EQ(m[0], 0.15f);
+    EXPECT_FLOAT_EQ(m[3], 0.03937f);
+    std::uint8_t b = 9;
+    PLT_dev_Query(6, &b);
+    EXPECT_EQ(b, 1);
+    DevicePtr d = PLT_dev_Create(nullptr);
+    d->margins = {0, 0.5f, 0, 0};
+    PLT_dev_SetCurrent(d.get());
+    PLT_dev_Query(7, m);
+    EXPECT_FLOAT_EQ(m[0], 0.15f);
+    EXPECT_FLOAT_EQ(m[1], 0.5f);
+    EXPECT_EQ(PLT_dev_LineWidthMode(1), 0);  // no code for the width 1.0
+    PLT_dev_SetCurrent(nullptr);
+}
+
+}  // namespace
