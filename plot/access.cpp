@@ -14,21 +14,23 @@
 namespace {
 
 int lookupFromFiles(const PlotDrawingEntry& e, int& state, std::string& owner) {
-    std::uint8_t entry[kDrawingEntryBytes] = {};
-    entry[kEntryDriveOffset] = static_cast<std::uint8_t>(e.drive);
-    std::memcpy(entry + kEntryDirectoryOffset, e.directory, kEntryDirectoryChars);
-    std::memcpy(entry + kEntryIdentifierOffset, e.id, kEntryIdentifierChars);
-    std::memcpy(entry + kEntryFileNameOffset, e.field, kEntryFileNameChars);
-    // The drawing files answer 0 for a drawing without an owner and 18 for
-    // one with an owner, whose name they cannot give yet.
-    const int check = DWF_file_CheckDrawing(entry);
+    std::uint8_t entry[kDrawingEntryBytes];
+    PLT_job_EntryOf(e, entry);
+    // The drawing check answers 0 for a usable drawing and 18 for one
+    // reserved for an owner, whose name its header keeps.
+    const int check = DWF_file_CheckDrawingOk(entry);
     if (check == 0) {
         state = 1;
         return 0;
     }
     if (check == 18) {
         state = 2;
+        char text[8];
         owner.clear();
+        if (DWF_head_ReadOwner(entry, text) == 0) {
+            owner.assign(text, 8);
+            while (!owner.empty() && (owner.back() == ' ' || owner.back() == '\0')) owner.pop_back();
+        }
         return 0;
     }
     return 1;

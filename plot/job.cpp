@@ -23,19 +23,27 @@
 #include "session/port.h"
 #include "session/sys.h"
 
+void PLT_job_EntryOf(const PlotDrawingEntry& e, std::uint8_t entry[kDrawingEntryBytes]) {
+    dwent::clear(entry);
+    const char drive[2] = {e.drive, 0};
+    dwent::setText(entry, kEntryDriveOffset, 1, drive);
+    dwent::setText(entry, kEntryDirectoryOffset, kEntryDirectoryChars, e.directory);
+    dwent::setText(entry, kEntryDirFileOffset, kEntryDirFileChars, e.field);
+    std::memcpy(entry + kEntryIdentifierOffset, e.id, kEntryIdentifierChars);
+}
+
 namespace {
 
 std::atomic<int> g_stop{0};
 int g_failedJob = 0;
 
 int loadFromFiles(const PlotDrawingEntry& e) {
-    std::uint8_t entry[kDrawingEntryBytes] = {};
-    entry[kEntryDriveOffset] = static_cast<std::uint8_t>(e.drive);
-    std::memcpy(entry + kEntryDirectoryOffset, e.directory, kEntryDirectoryChars);
-    std::memcpy(entry + kEntryIdentifierOffset, e.id, kEntryIdentifierChars);
-    std::memcpy(entry + kEntryFileNameOffset, e.field, kEntryFileNameChars);
+    std::uint8_t entry[kDrawingEntryBytes];
+    PLT_job_EntryOf(e, entry);
     std::uint16_t row = 0;
-    return DWF_file_LoadIntoModel(1, entry, row);
+    // The drawing is read into the work model, as a drawing opened in a session.
+    const int r = DWF_file_LoadIntoModel(kWorkModelNumber, 1, entry, row);
+    return r == 1 ? 10 : r;
 }
 PlotDrawingLoader g_loader = loadFromFiles;
 

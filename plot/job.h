@@ -9,10 +9,16 @@
 //   kvdraft -plt -v          version line
 #pragma once
 
+#include "files/head.h"
+
 #include <string>
 #include <vector>
 
 #include "plot/list.h"
+
+// The drawing entry of a list-file drawing: drive, directory, directory-file
+// name and identifier, the rest blank, for the drawing check and load.
+void PLT_job_EntryOf(const PlotDrawingEntry& e, std::uint8_t entry[kDrawingEntryBytes]);
 
 // 0, or -1 when a job cannot be set up (the rest of the list is not plotted).
 int PLT_job_PlotDrawing(int interactive, const PlotRequest& request, std::vector<PlotListNode>& list);
