@@ -74,7 +74,7 @@ int PLT_job_AskOwner(const std::string& prompt, const std::string& owner) {
 int PLT_job_CheckAccess(const PlotDrawingEntry& e) {
     int state = 0;
     std::string owner;
-    if (g_lookup(e, state, owner) != 0) return -1;
+    if (g_lookup(e, state, owner) != 0) return -2;  // not found: refused
     if (state != 2) return 0;
     const std::string prompt = std::string("Owner of ") + (e.drive ? e.drive : ' ') + ":" + e.directory + " " + e.field +
                                " " + e.id + ":";

@@ -608,7 +608,7 @@ int PLT_dev_ApplyCatalogue(OutputDevice* d, GivenFlags& given, const std::vector
     double num = 0;
     PLT_dev_NextToken(path, u, r, len, code, num);
     if (code != 5) {
-        kvdtrdv_status_printf("The device catalogue %s cannot be read.", path ? path : kDeviceCatalogueName);
+        kvdtrdv_status_printf("The device catalogue %s cannot be read.\n", path ? path : kDeviceCatalogueName);
         return -1;
     }
     Tok t;
@@ -630,7 +630,7 @@ int PLT_dev_ApplyCatalogue(OutputDevice* d, GivenFlags& given, const std::vector
     if (!d->deviceType) {
         code = -2;
         PLT_dev_NextToken(nullptr, u, r, len, code, num);
-        kvdtrdv_status_printf("The device %s has no device type.",
+        kvdtrdv_status_printf("The device %s has no device type.\n",
                               d->definitionPath ? d->definitionPath->c_str() : "");
         return -1;
     }

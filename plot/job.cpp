@@ -82,9 +82,11 @@ int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNod
     for (std::size_t first = 0; first < list.size();) {
         std::size_t last = first + 1;
         while (last < list.size() && list[last].entry.role != 0) ++last;
-        if (PLT_job_CheckAccess(list[first].entry) != 0) {
+        if (const int access = PLT_job_CheckAccess(list[first].entry); access != 0) {
             // A refused drawing skips its whole sheet; the refusal is the run's failure.
-            kvdtrdv_status_printf("Plotting %s is refused: you are not its owner.", entryName(list[first].entry).c_str());
+            kvdtrdv_status_printf(access == -2 ? "%s is not in the drawing catalogue; its sheet is not plotted.\n"
+                                               : "Plotting %s is refused: you are not its owner.\n",
+                                  entryName(list[first].entry).c_str());
             g_failedJob = 1;
             first = last;
             continue;
@@ -199,7 +201,7 @@ bool ownFile(const std::string& path, std::int64_t& mtime) {
 
 int PLT_job_RunSpooler(const char* directory, int seconds, int polls) {
     if (!directory || !safeSpoolDirectory(directory)) {
-        kvdtrdv_status_printf("The spool directory %s is not a directory only you can write.", directory ? directory : "");
+        kvdtrdv_status_printf("The spool directory %s is not a directory only you can write.\n", directory ? directory : "");
         return -1;
     }
     g_stop = 0;
@@ -208,7 +210,7 @@ int PLT_job_RunSpooler(const char* directory, int seconds, int polls) {
     sigemptyset(&sa.sa_mask);
     ::sigaction(SIGINT, &sa, &oldInt);
     ::sigaction(SIGTERM, &sa, &oldTerm);
-    kvdtrdv_status_printf("Spooling plot list files from %s every %d seconds.", directory, seconds);
+    kvdtrdv_status_printf("Spooling plot list files from %s every %d seconds.\n", directory, seconds);
     // Files that failed: skipped until their modification time changes.
     std::vector<std::pair<std::string, std::int64_t>> failed;
     int plotted = 0;
@@ -232,7 +234,7 @@ int PLT_job_RunSpooler(const char* directory, int seconds, int polls) {
             continue;
         }
         ++plotted;
-        kvdtrdv_status_printf("Plot %d: %s", plotted, next.c_str());
+        kvdtrdv_status_printf("Plot %d: %s\n", plotted, next.c_str());
         const int r = PLT_job_PlotFile(next.c_str(), 1);
         if (r != 0) {
             std::erase_if(failed, [&](const auto& f) { return f.first == next; });

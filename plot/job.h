@@ -46,7 +46,7 @@ void PLT_job_SetAccessLookup(PlotAccessLookup lookup);
 // Asks the user for the owner's name (null: no dialog, the drawing is refused).
 using PlotOwnerPrompt = std::string (*)(const std::string& prompt);
 void PLT_job_SetOwnerPrompt(PlotOwnerPrompt prompt);
-// 0 allowed, -1 refused.
+// 0 allowed, -1 refused, -2 refused because the drawing cannot be found.
 int PLT_job_CheckAccess(const PlotDrawingEntry& entry);
 // The user is the account's (never a setting); the privileged user comes from
 // the setting KVDRAFT_PLOT_ADMIN. 0 allowed, -1 no user name, -2 user differs.

@@ -92,7 +92,7 @@ int PLT_msg_Print(int number, const char* text) {
         if (!f) {
             char buffer[kvdtrdv_short_path_size];
             const char* p = kvdtrdv_drive_path(0, kPlotMessageFile, buffer);
-            kvdtrdv_status_printf("The plot message file %s cannot be read.", p ? p : kPlotMessageFile);
+            kvdtrdv_status_printf("The plot message file %s cannot be read.\n", p ? p : kPlotMessageFile);
         } else {
             char line[290];
             while (std::fgets(line, sizeof line, f)) {

@@ -115,9 +115,9 @@ const char* INQ_sys_ReadKeyLabel(int key) {
         std::string native;
         if (p && PF_path_ToNative(p, native) == 0) g_labels = std::fopen(native.c_str(), "rb");
         if (!g_labels) {
-            kvdtrdv_status_printf("The function-key label file %s cannot be read", p ? p : kLabelFile);
-            kvdtrdv_status_printf("while looking for the label of key %d;", key);
-            kvdtrdv_status_printf("the keys are shown without labels.");
+            kvdtrdv_status_printf("The function-key label file %s cannot be read\n", p ? p : kLabelFile);
+            kvdtrdv_status_printf("while looking for the label of key %d;\n", key);
+            kvdtrdv_status_printf("the keys are shown without labels.\n");
             return nullptr;
         }
     }

@@ -143,6 +143,9 @@ TEST_F(PlotDevice, EveryShippedDeviceReads) {
         DevicePtr d = PLT_dev_Create(e.path().c_str());
         ASSERT_TRUE(d);
         EXPECT_TRUE(d->description && !d->description->empty());
+        // Its type names one of the drivers.
+        DevicePtr probe = PLT_dev_Create(nullptr);
+        EXPECT_EQ(PLT_dev_SelectDriver(probe.get(), d->deviceType->c_str()), 0) << *d->deviceType;
     }
     DevicePtr d = PLT_dev_CreateDefault(1);
     ASSERT_TRUE(d);
