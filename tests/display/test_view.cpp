@@ -66,6 +66,16 @@ TEST_F(ViewTest, ControlSwitchesToTheOverviewAndBack) {
     EXPECT_EQ(menu(), 0);
 
     ASSERT_NE(window(), nullptr);
+    // The overview's windows start zoomed and off centre.
+    ScreenMenu* overview = UIT_smenu_Find(1);
+    ASSERT_NE(overview, nullptr);
+    for (int i = 0; i < overview->itemCount; ++i)
+        for (int k = 0; k < overview->items[i].windowCount; ++k) {
+            InterfaceObject* rec = nullptr;
+            ASSERT_EQ(UIT_obj_Find(overview->items[i].windows[k], rec), 0);
+            rec->zoom = 4;
+            rec->target[0] = rec->target[1] = 3;
+        }
     EXPECT_EQ(DSP_view_Control(0), 0);
     EXPECT_EQ(menu(), 1);
     InterfaceObject* w = window();
