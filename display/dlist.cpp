@@ -12,12 +12,15 @@
 #include "store/attr.h"
 #include "display/seg.h"
 #include "files/cur.h"
+#include "files/cmd.h"
 #include "files/file.h"
 #include "files/head.h"
+#include "files/fmt.h"
 #include "session/dlist.h"
 #include "session/input.h"
 #include "session/num.h"
 #include "session/msg.h"
+#include "session/text.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
@@ -323,6 +326,50 @@ std::int16_t DSP_dlist_Remove(int n) {
     return 0;
 }
 
+namespace {
+
+// A drawing with an owner is loaded only when the operator types the owner's
+// name: 0 accepted, 101 left by a function key (or the end of input), 102 by
+// a command selection. A name that cannot be read matches no typed text.
+std::int16_t ownerPrompt(const std::uint8_t entry[kDrawingEntryBytes]) {
+    std::uint8_t probe[kDrawingEntryBytes];
+    std::memcpy(probe, entry, sizeof probe);
+    le::put16(probe + kEntryStateOffset, 2);
+    char owner[8];
+    const bool known = DWF_head_ReadOwner(probe, owner) == 0;
+    const std::uint16_t m = static_cast<std::uint16_t>(SES_input_ClassBit(EV_TEXT) | SES_input_ClassBit(EV_FKEY) |
+                                                       SES_input_ClassBit(EV_COMMAND));
+    for (;;) {
+        SES_msg_ClearLine(2);
+        SES_msg_Show(53);
+        std::int16_t word = 0;
+        SES_input_Wait(m, word);
+        if (word == SES_EVENT_ENDED) {
+            SES_msg_ClearLine(2);
+            return 101;
+        }
+        switch (INPEVT.cls) {
+        case EV_TEXT: {
+            std::uint8_t text[kTypedTextBytes + 1] = {};
+            std::int16_t len = 0;
+            SES_text_GetTyped(len, text);
+            text[std::clamp<int>(len, 0, kTypedTextBytes)] = 0;
+            char name[8];
+            if (known && DWF_fmt_PackName(reinterpret_cast<const char*>(text), name) == 0 &&
+                std::memcmp(name, owner, 8) == 0)
+                return 0;
+            SES_msg_Show(54);
+            break;
+        }
+        case EV_FKEY: SES_msg_ClearLine(2); return 101;
+        case EV_COMMAND: SES_msg_ClearLine(2); return 102;
+        default: break;
+        }
+    }
+}
+
+}  // namespace
+
 std::int16_t DSP_dlist_AttachDrawing(const char* id, std::int16_t& number, std::uint16_t& row) {
     row = 0;
     char want[20];
@@ -353,7 +400,7 @@ std::int16_t DSP_dlist_AttachDrawing(const char* id, std::int16_t& number, std::
     const int check = DWF_file_CheckListedDrawing(entry);
     if (check == 10) result = 1;
     else if (check == 14 || check == 58) result = 10;
-    else if (check == 18 && !DWF_file_EntryHasOMark(entry)) result = 6;
+    else if (check == 18 && !DWF_file_EntryHasOMark(entry)) result = ownerPrompt(entry);
     if (result == 0 && DWF_file_EntryHasOMark(entry)) result = 6;
     if (result == 0) {
         std::uint16_t loaded = 0;
@@ -589,6 +636,13 @@ int askEntry(std::int16_t message, std::uint16_t m, int& n) {
 
 bool ends(int cls) { return cls != EV_LOCATOR && cls != EV_TEXT && cls != EV_NODATA; }
 
+// With the prompt choice list open the workers refresh it instead of
+// redrawing the display; row 0 refreshes the whole list.
+void refreshList(int row) {
+    const auto n = static_cast<std::int16_t>(row);
+    SES_msg_RefreshPromptList(n);
+}
+
 void redrawAll() {
     std::int16_t drawn = 0;
     DSP_draw_Element(0, 1, kNone, drawn);
@@ -613,7 +667,8 @@ void DSP_dlist_CmdRemove() {
             if (cls == EV_NODATA) {
                 if (DSP_dlist_Remove(n) == 0) {
                     if (n < DISPLIST.active) --DISPLIST.active;
-                    if (!DISPLIST.promptList) redrawAll();
+                    if (DISPLIST.promptList) refreshList(0);
+                    else redrawAll();
                 } else {
                     SES_msg_Show(kMsgRefused);
                 }
@@ -632,14 +687,16 @@ void DSP_dlist_CmdShowHide(int which) {
         if (ends(cls)) return;
         if (cls == EV_NODATA) {
             for (int e = 1; e <= DISPLIST.used; ++e) DSP_dlist_SetShown(e, which);
-            if (!DISPLIST.promptList) DSP_dlist_ShowHideOverlay(0, which);
+            if (DISPLIST.promptList) refreshList(0);
+            else DSP_dlist_ShowHideOverlay(0, which);
             continue;
         }
         if (DSP_dlist_SetShown(n, which) != 0) {
             SES_msg_Show(kMsgRefused);
             continue;
         }
-        if (!DISPLIST.promptList) DSP_dlist_ShowHideOverlay(get(n, dlrow::row), which);
+        if (DISPLIST.promptList) refreshList(n);
+        else DSP_dlist_ShowHideOverlay(get(n, dlrow::row), which);
     }
 }
 
@@ -657,6 +714,7 @@ void DSP_dlist_CmdReorder() {
             SES_num_ReadIntegers(1, count, &p, end);
             if (count < 1 || end != 0) continue;
             if (DSP_dlist_MoveToPosition(n, p) != 0) SES_msg_Show(kMsgRefused);
+            else if (DISPLIST.promptList) refreshList(0);
             break;
         }
     }
@@ -676,6 +734,7 @@ void DSP_dlist_CmdToggle() {
         }
         if (ends(cls)) return;
         if (DSP_dlist_SetPlotted(n, DISPLIST.plotted) != 0) SES_msg_Show(kMsgRefused);
+        else if (DISPLIST.promptList) refreshList(n);
     }
 }
 
@@ -694,7 +753,7 @@ void DSP_dlist_CmdProtect() {
         int n = 0;
         const int cls = askEntry(5, mask({1, 3, 5, 6}), n);
         if (cls != EV_LOCATOR && cls != EV_TEXT) return;
-        DSP_dlist_ToggleProtect(n);  // a refusal is silent
+        if (DSP_dlist_ToggleProtect(n) == 0 && DISPLIST.promptList) refreshList(n);  // a refusal is silent
     }
 }
 
@@ -711,8 +770,31 @@ void DSP_dlist_CmdColour() {
             std::int16_t count = 0, c = 0, end = 0;
             SES_num_ReadIntegers(1, count, &c, end);
             if (count < 1 || end != 0) continue;
-            if (DSP_dlist_SetColour(n, c) != 0) SES_msg_Show(kMsgRefused);
+            if (DSP_dlist_SetColour(n, c) != 0) {
+                SES_msg_Show(kMsgRefused);
+            } else if (DISPLIST.promptList) {
+                refreshList(0);
+                DSP_dlist_ShowState(3);
+            }
             break;
         }
     }
+}
+
+std::int16_t DSP_dlist_PickName(std::int16_t, char* out) {
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    DWF_head_GetEntry(entry);
+    // The catalogue prompt runs in the mode remembered for the display list;
+    // the mode in force is put back and the one the call left is remembered.
+    const std::int16_t inForce = DWF_cmd_GetPromptMode();
+    if (DISPLIST.catalogueMode >= 0) DWF_cmd_SetPromptMode(DISPLIST.catalogueMode);
+    const std::int16_t r = DWF_cmd_AskDrawing(5, entry);
+    DISPLIST.catalogueMode = DWF_cmd_GetPromptMode();
+    DWF_cmd_SetPromptMode(inForce);
+    if (r != 0) return 1;
+    if (out) {
+        std::memcpy(out, entry + kEntryIdentifierOffset, kEntryIdentifierChars);
+        out[kEntryIdentifierChars] = 0;
+    }
+    return 0;
 }

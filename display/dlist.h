@@ -101,6 +101,10 @@ void DSP_dlist_CmdProtect();
 void DSP_dlist_CmdColour();
 // The 1-based entry holding the picked element's model; 201 when none.
 std::int16_t DSP_dlist_EntryOfPick(const ElementHandle& picked);
+// Asks for a drawing through the drawing catalogue in the remembered prompt
+// mode and copies its identifier (20 characters and a terminator, so out
+// holds at least 21) to out: 0 when a drawing was chosen, else 1.
+std::int16_t DSP_dlist_PickName(std::int16_t unused, char* out);
 // Shows (1) or hides (0) the overlay of a model row on the screen; row 0:
 // every overlay.
 void DSP_dlist_ShowHideOverlay(int row, int show);

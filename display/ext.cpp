@@ -9,6 +9,7 @@
 #include "display/draw.h"
 #include "store/attr.h"
 #include "store/cont.h"
+#include "store/elem.h"
 #include "store/geom.h"
 #include "store/mat.h"
 #include "store/model.h"
@@ -220,8 +221,31 @@ void DSP_ext_AddElement(ExtentWalker& w, const float* m, const ElementHandle& h,
             if (p.size() < 6) break;
             float pl[6];
             std::memcpy(pl, p.data(), sizeof pl);
-            if (half(words, 11) == 0) break;
-            addXY(m, p[0], p[1], box);
+            const std::uint16_t row = half(words, 11);
+            if (row == 0) break;
+            // Row w of the model's container table: words 4w - 4 .. 4w - 1 of
+            // the table element that element 1's payload word 2 names.
+            std::uint16_t first[3] = {};
+            MS_elem_ReadWords({h.model, 1}, 3, 0, first);
+            std::int16_t tableLen = 0;
+            std::int16_t TA[kAttributeWords] = {};
+            const ElementHandle table{h.model, first[2]};
+            if (table.number != 0) MS_attr_GetAttributes(table, TA, tableLen);
+            const std::vector<std::uint32_t> t =
+                table.number != 0 ? DSP_draw_ReadPayload(table, tableLen) : std::vector<std::uint32_t>{};
+            if (t.size() < 2u * row) {
+                addXY(m, p[0], p[1], box);
+                break;
+            }
+            const auto container = static_cast<std::uint16_t>(t[2u * row - 2] & 0xffff);
+            const auto count = static_cast<std::int16_t>(t[2u * row - 2] >> 16);
+            const auto third = static_cast<std::int16_t>(t[2u * row - 1] & 0xffff);
+            if (container == 0) break;
+            if (count < 0 || third <= 0) {
+                addXY(m, p[0], p[1], box);
+                break;
+            }
+            walkContainer(w, m, pl, container, box);
             break;
         }
         default: break;

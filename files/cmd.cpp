@@ -694,3 +694,5 @@ void DWF_cmd_Reset() {
     std::memset(g_owner, ' ', sizeof g_owner);
     M = Machine{};
 }
+
+std::int16_t DWF_cmd_AskDrawing(std::int16_t, std::uint8_t*) { return 1; }

@@ -55,3 +55,8 @@ inline constexpr std::int16_t kMsgOpened = 16, kMsgStored = 17, kMsgStarted = 18
 std::int16_t DWF_cmd_LastStartCode();
 std::int32_t DWF_cmd_LastMode();
 void DWF_cmd_Reset();
+
+// Asks for a drawing through the catalogue prompt in a mode and puts the
+// chosen one into entry: 0 when a drawing was chosen. The catalogue lists
+// show nothing yet, so no drawing is chosen (1) and entry is kept.
+std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes]);

@@ -818,3 +818,6 @@ void SES_msg_Reset() {
     g_promptMode = kMessagePromptColoured;
     SES_msg_SetEcho(nullptr);
 }
+
+std::int32_t SES_msg_ShowInputPrompt(std::int16_t) { return 0; }
+std::int32_t SES_msg_RefreshPromptList(const std::int16_t&) { return 0; }

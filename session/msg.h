@@ -175,6 +175,12 @@ void SES_msg_SetPromptMode(int mode);
 // default) writes nothing.
 void SES_msg_SetEcho(std::FILE* out);
 
+// The prompt choice list of the current input (a list window): mode 0 opens
+// or refreshes it; RefreshPromptList redraws the open list, n its row (0 all).
+// The list window is not built yet: both answer 0 and show nothing.
+std::int32_t SES_msg_ShowInputPrompt(std::int16_t mode);
+std::int32_t SES_msg_RefreshPromptList(const std::int16_t& n);
+
 // Closes every catalogue file and empties the catalogue, the lines and the
 // parameter block; the exit hook is kept, the echo is switched off (tests).
 void SES_msg_Reset();

@@ -10,3 +10,7 @@ std::int16_t EDT_detail_FindNumber(const ElementHandle& h, std::int16_t& index, 
     pair[1] = 0;
     return static_cast<std::int16_t>(words[11]);
 }
+
+DetailState CURDETAIL;
+
+void EDT_detail_ResetCurrent() { CURDETAIL = DetailState{}; }

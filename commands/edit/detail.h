@@ -10,3 +10,13 @@
 // index in the current model's table of numbered details: index 0 and the
 // pair {0, 0} while the table is not built. Returns the number.
 std::int16_t EDT_detail_FindNumber(const ElementHandle& h, std::int16_t& index, std::int16_t pair[2]);
+
+// The current detail of the detail commands: its container element, its
+// number word (0 or less while there is none) and its 8-character name.
+struct DetailState {
+    ElementHandle container;
+    std::int16_t number = 0;
+    char name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+};
+extern DetailState CURDETAIL;
+void EDT_detail_ResetCurrent();

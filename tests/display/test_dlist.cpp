@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "common/le.h"
+#include "files/cmd.h"
 #include "files/cur.h"
 #include "files/file.h"
 #include "files/head.h"
 #include "session/input.h"
+#include "session/msg.h"
 #include "store/elem.h"
 
 namespace {
@@ -247,6 +249,64 @@ TEST_F(AttachTest, AModelLoadedButNotListedIsDeleted) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(DISPLIST.used, 0);
     for (int number = 1001; number <= 1201; ++number) EXPECT_EQ(MS_model_FindRow(static_cast<std::uint16_t>(number)), 0) << number;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DlistCmdTest, PickNameRunsInTheRememberedModeAndPutsTheModeBack) {
+    DISPLIST.catalogueMode = 1;
+    DWF_cmd_SetPromptMode(0);
+    char out[kEntryIdentifierChars + 1] = "KEPT";
+    // No catalogue list is shown yet, so nothing is chosen and out is kept.
+    EXPECT_EQ(DSP_dlist_PickName(0, out), 1);
+    EXPECT_STREQ(out, "KEPT");
+    EXPECT_EQ(DWF_cmd_GetPromptMode(), 0);
+    EXPECT_EQ(DISPLIST.catalogueMode, 1);
+}
+
+TEST_F(DlistCmdTest, WithThePromptListOpenTheWorkersDoNotRedraw) {
+    for (const char* id : {"ONE", "TWO"}) ASSERT_EQ(DSP_dlist_Append(1001, 0, id), 0);
+    le::put16(DISPLIST.entries[0] + dlrow::state, 1);
+    DSP_dlist_CmdReset(1);
+    DISPLIST.promptList = 1;
+    MS_model_Select(mainRow);
+    const ElementHandle line = storeReals(2, 0, lineXY(0, 0, 1, 1));
+    std::int16_t drawn = 0;
+    DSP_draw_Element(5, 0, line, drawn);
+    ASSERT_NE(Headless().FindSegment(elementKey(line)), nullptr);
+    typed("2");
+    DSP_dlist_CmdShowHide(0);
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::shown), 0);
+    EXPECT_NE(Headless().FindSegment(elementKey(line)), nullptr);  // the display was not cleared
+}
+
+}  // namespace
+
+namespace {
+
+int owned(const std::uint8_t*) { return 18; }
+int loaderCalls = 0;
+int countingLoader(std::uint16_t number, const std::uint8_t* e, std::uint16_t& row) {
+    ++loaderCalls;
+    return loads(number, e, row);
+}
+
+// A drawing with an owner whose name cannot be read: no typed name opens it,
+// and the prompt is left when the input ends; nothing is loaded.
+TEST_F(DlistCmdTest, AnOwnedDrawingWaitsForItsOwnersName) {
+    DWF_file_SetListedDrawingLoader(owned, countingLoader);
+    loaderCalls = 0;
+    typed("SOMEONE");
+    typed("");
+    std::int16_t number = 0;
+    std::uint16_t row = 7;
+    EXPECT_EQ(DSP_dlist_AttachDrawing("OWNED", number, row), 101);
+    EXPECT_EQ(loaderCalls, 0);
+    EXPECT_EQ(MSGCAT.shownNumber, 53);  // asked again after each refusal
+    EXPECT_EQ(MS_model_FindRow(1001), 0);
+    DWF_file_SetListedDrawingLoader(nullptr, nullptr);
 }
 
 }  // namespace

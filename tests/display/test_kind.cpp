@@ -186,3 +186,51 @@ TEST_F(KindTest, GroupInstancesArePlacedAndASelfContainingGroupEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A composite with members names row w of the container table; the row's
+// container is walked with the composite's placement, and a row that does
+// not hold a usable container gives the placement point alone.
+TEST_F(KindTest, CompositeMembersAreWalkedThroughTheContainerTable) {
+    ElementHandle group;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(group, slot, st);
+    ASSERT_EQ(st, 0);
+    storeReals(1, 0, {1, 1});
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, group);
+    std::uint16_t first[3] = {};
+    MS_elem_ReadWords({static_cast<std::uint16_t>(mainRow), 1}, 3, 0, first);
+    const ElementHandle table{static_cast<std::uint16_t>(mainRow), first[2]};
+    ASSERT_NE(table.number, 0);
+    const ElementHandle comp = storeReals(2002, 0, {100, 0, 1, 0, 2, wordBits(0, 1)});
+    ASSERT_NE(comp.number, 0);
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        std::int16_t row[4];
+        float xmax, ymax;
+    };
+    const Case cases[] = {
+        {{static_cast<std::int16_t>(group.number), 1, 1, 0}, 102, 2},  // member (1, 1) placed
+        {{static_cast<std::int16_t>(group.number), -1, 1, 0}, 100, 0},  // negative count
+        {{static_cast<std::int16_t>(group.number), 1, 0, 0}, 100, 0},   // third word 0
+    };
+    for (const Case& c : cases) {
+        std::uint16_t words[4];
+        for (int k = 0; k < 4; ++k) words[k] = static_cast<std::uint16_t>(c.row[k]);
+        MS_elem_WriteDataWords(table, 4, 0, words, 0, st);
+        ASSERT_EQ(st, 0);
+        const ExtentBox box = extents(2);
+        EXPECT_FLOAT_EQ(box.xmax, c.xmax) << c.row[1] << " " << c.row[2];
+        EXPECT_FLOAT_EQ(box.ymax, c.ymax);
+    }
+    // A row beyond the table: the placement point alone.
+    const ElementHandle far = storeReals(2002, 1, {-50, 0, 1, 0, 1, wordBits(0, 200)});
+    MS_cont_CommitOrRollback(1);
+    EXPECT_FLOAT_EQ(extents(2).xmin, -50);
+    ASSERT_NE(far.number, 0);
+}
+
+}  // namespace

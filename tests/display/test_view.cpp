@@ -1,0 +1,150 @@
+// The view control between the normal and the overview screen menus, the
+// scale bounds, the redraw of group instances, the detail state and the
+// layer's key listener.
+#include "tests/display/fixture.h"
+
+#include <cstring>
+
+#include "commands/edit/detail.h"
+#include "defaults/status.h"
+#include "display/view.h"
+#include "display/vscale.h"
+#include "session/input.h"
+#include "session/msg.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
+
+namespace {
+
+class ViewTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        MS_model_Select(mainRow);
+        UIT_obj_Reset();
+        UIT_smenu_Reset();
+        SES_input_Reset();
+        EDT_detail_ResetCurrent();
+        DSP_view_SetBusyFlag(0);
+        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+        ASSERT_EQ(UIT_smenu_Create(0), 0);
+        ASSERT_EQ(UIT_smenu_SelectItem(0), 0);
+    }
+    void TearDown() override {
+        UIT_obj_Reset();
+        UIT_smenu_Reset();
+        SES_input_Reset();
+        EDT_detail_ResetCurrent();
+        DSP_view_SetBusyFlag(0);
+        DisplayTest::TearDown();
+    }
+    static std::int32_t menu() {
+        std::int32_t n = -1;
+        UIT_smenu_GetCurrent(n);
+        return n;
+    }
+    static InterfaceObject* window() {
+        std::int32_t id = 0;
+        InterfaceObject* rec = nullptr;
+        if (UIT_smenu_GetCurrentButton(id) != 0 || UIT_obj_Find(id, rec) != 0) return nullptr;
+        return rec;
+    }
+    static RawEvent key(const char* k) {
+        RawEvent e;
+        e.kind = RAW_KEY;
+        std::strncpy(e.key, k, kRawKeyBytes);
+        return e;
+    }
+};
+
+TEST_F(ViewTest, ControlSwitchesToTheOverviewAndBack) {
+    // Refused modes and menus: -1, the menu stays.
+    const std::size_t before = kvdtrdv_status_view().text.size();
+    EXPECT_EQ(DSP_view_Control(7), -1);
+    EXPECT_GT(kvdtrdv_status_view().text.size(), before);  // one status-window line
+    EXPECT_EQ(DSP_view_Control(1), -1);                    // already the normal menu
+    EXPECT_EQ(menu(), 0);
+
+    ASSERT_NE(window(), nullptr);
+    // The overview's windows start zoomed and off centre.
+    ScreenMenu* overview = UIT_smenu_Find(1);
+    ASSERT_NE(overview, nullptr);
+    for (int i = 0; i < overview->itemCount; ++i)
+        for (int k = 0; k < overview->items[i].windowCount; ++k) {
+            InterfaceObject* rec = nullptr;
+            ASSERT_EQ(UIT_obj_Find(overview->items[i].windows[k], rec), 0);
+            rec->zoom = 4;
+            rec->target[0] = rec->target[1] = 3;
+        }
+    EXPECT_EQ(DSP_view_Control(0), 0);
+    EXPECT_EQ(menu(), 1);
+    InterfaceObject* w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FLOAT_EQ(w->zoom, 1);
+    EXPECT_FLOAT_EQ(w->target[0], 0);
+    EXPECT_FLOAT_EQ(w->target[1], 0);
+    EXPECT_EQ(DSP_view_Control(3), 0);  // already the overview: stays
+    EXPECT_EQ(menu(), 1);
+    EXPECT_EQ(DSP_view_Control(2), 0);
+    EXPECT_EQ(menu(), 0);
+}
+
+TEST_F(ViewTest, ScaleIsBoundedAndZeroIgnored) {
+    struct Case {
+        double in;
+        float stored;
+    };
+    const Case cases[] = {{5000, 1000}, {0.0001, 0.001f}, {-3, 0.001f}, {2.5, 2.5f}, {0.0, 2.5f}, {-0.0, 2.5f}};
+    ASSERT_NE(window(), nullptr);
+    for (const Case& c : cases) {
+        DSP_view_SetScale(c.in);
+        EXPECT_FLOAT_EQ(window()->zoom, c.stored) << c.in;
+    }
+}
+
+TEST_F(ViewTest, KeyListener) {
+    EXPECT_EQ(DSP_view_EventHandler(nullptr, nullptr), -1);
+    RawEvent text = key("f4");
+    text.kind = RAW_TEXT;
+    EXPECT_EQ(DSP_view_EventHandler(&text, nullptr), -1);
+    RawEvent f5 = key("f5");
+    EXPECT_EQ(DSP_view_EventHandler(&f5, nullptr), -1);
+
+    GW_win_SetExtent(-3, 3, -2, 2);
+    RawEvent f4 = key("f4");
+    EXPECT_EQ(DSP_view_EventHandler(&f4, nullptr), 0);
+    const auto* w = Headless().FindWindow(Headless().CurrentWindow());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->extent, (std::array<float, 4>{-1, 1, -1, 1}));
+
+    // "f3" redraws only while the redraw-on-request switch is on.
+    const ElementHandle line = storeReals(2, 0, lineXY(0, 0, 1, 1));
+    RawEvent f3 = key("f3");
+    EXPECT_EQ(DSP_view_EventHandler(&f3, nullptr), 0);
+    EXPECT_EQ(Headless().FindSegment(elementKey(line)), nullptr);
+    DSP_view_SetBusyFlag(7);
+    EXPECT_EQ(DSP_view_EventHandler(&f3, nullptr), 0);
+    EXPECT_NE(Headless().FindSegment(elementKey(line)), nullptr);
+}
+
+TEST_F(ViewTest, RedrawGroupsDrawsOnlyInstancesAndKeepsTheDeferFlag) {
+    const ElementHandle line = storeReals(2, 0, lineXY(0, 0, 1, 1));
+    const ElementHandle instance = storeReals(2001, 0, {0, 0, 1, 0, 1, wordBits(0, 4000)});
+    DSP_draw_SetDeferErase(1);
+    DSP_view_RedrawGroups();
+    EXPECT_NE(Headless().FindSegment(elementKey(instance)), nullptr);
+    EXPECT_EQ(Headless().FindSegment(elementKey(line)), nullptr);
+    std::int32_t flag = 0;
+    DSP_draw_GetDeferErase(flag);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(DRAWSTATE.depth, -1);
+}
+
+TEST_F(ViewTest, SheetInfoWithoutADetailShowsBlanksAndZeros) {
+    CURDETAIL.number = 0;
+    DSP_view_ShowSheetInfo();
+    EXPECT_EQ(MSGCAT.shownNumber, 69);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(MSGCAT.parameters)), "        ");
+}
+
+}  // namespace
