@@ -34,6 +34,17 @@ echo "kvdraft -hxt export.ctl exited with code $hxt; transfer file $KVDRAFT_WORK
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/list.ctl") || hxt=$?
 echo "the members of demo.xfr, from $KVDRAFT_WORKDIR/list.log:"
 cat "$KVDRAFT_WORKDIR/list.log" 2>/dev/null || true
+# The batch plotting run plots the stored demo drawing to a TIFF image and a CGM
+# metafile (the list files name drive D, DEMO, PARTS, BRACKET,A and the device);
+# the plot files land in the work directory, the job files and logs in its plot/.
+export KVDRAFT_PLOT_JOBS="${KVDRAFT_PLOT_JOBS:-$KVDRAFT_WORKDIR/plot/jobs}"
+export KVDRAFT_PLOT_LOG="${KVDRAFT_PLOT_LOG:-$KVDRAFT_WORKDIR/plot}"
+plt=0
+rm -f "$KVDRAFT_WORKDIR"/kvplot[0-9]*.tif "$KVDRAFT_WORKDIR"/kvplot[0-9]*.cgm
+for list in demo-tiff.plt demo-cgm.plt; do
+  (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -plt -l "$repo/data/plot/$list") || plt=$?
+done
+echo "kvdraft -plt exited with code $plt; plot files:" "$KVDRAFT_WORKDIR"/kvplot[0-9]*.tif "$KVDRAFT_WORKDIR"/kvplot[0-9]*.cgm
 # The plot host plots the drawing the demo stored on drive D (its own demo drawing when
 # there is none) through lib/KV410C02.so into an OFI plot file, with its line in the
 # control file beside it.
@@ -45,4 +56,5 @@ if [ "$plot" -eq 0 ]; then
 fi
 [ "$status" -ne 0 ] && exit "$status"
 [ "$hxt" -ne 0 ] && exit "$hxt"
+[ "$plt" -ne 0 ] && exit "$plt"
 exit "$plot"
