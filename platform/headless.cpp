@@ -758,7 +758,8 @@ bool HeadlessLayer::Hit(const Window& w, const Primitive& p, float x, float y, s
 
 void HeadlessLayer::CollectHits(std::int32_t root, const Window& w, float x, float y,
                                 std::vector<GwPath>& paths) const {
-    for (const auto& [sequence, key] : segmentOrder_) {
+    for (const auto& entry : segmentOrder_) {
+        const std::int32_t key = entry.second;  // a plain name: lambdas below capture it
         const Segment& s = segments_.at(key);
         // The chain from this segment up to root, if it lies under root.
         GwPath path{key};
