@@ -578,6 +578,23 @@ void MS_elem_AdjustContainerCount(const ElementHandle& h, int delta) {
     MS_elem_WriteDataWords0({h.model, CONTTABLE.element}, 1, 4 * row - 1, &word);
 }
 
+void MS_elem_StoreDetailReference(std::int16_t subtype, std::int16_t& row, const std::uint32_t payload[6],
+                                  std::int16_t word, ElementHandle& hNew, Status& err) {
+    (void)word;
+    hNew = ElementHandle{};
+    err = 1;
+    if ((subtype != 0 && subtype != 1) || row < 1 || row > CONTTABLE.count) return;
+    std::uint32_t d[6];
+    std::copy(payload, payload + 6, d);
+    // Payload word 11: the high half of dword 5.
+    d[5] = (d[5] & 0xFFFFu) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(row)) << 16;
+    std::int16_t spec[8] = {etype::composite, subtype, 1, 1, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    MS_elem_StoreElement(spec, 6, d, serial, hNew, err);
+    if (err != 0) return;
+    MS_elem_AdjustContainerCount(hNew, 1);
+}
+
 void MS_elem_ForgetRecordedElement(int n) {
     // A recording refers to the elements it created by number; a number freed
     // here may be reused, so the recorder must not match it any more.

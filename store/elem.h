@@ -144,6 +144,13 @@ void MS_elem_AdjustUseCount(const ElementHandle& h, int delta);
 // Adds delta to the use count of the container-table row that a composite
 // referring to a detail names in payload word 11.
 void MS_elem_AdjustContainerCount(const ElementHandle& h, int delta);
+// Stores a detail reference (2002 of subtype 0 or 1) with its 6 payload
+// dwords, its container-table row (1-based) in payload word 11, and counts
+// one more use of the row. err 0; 1 a subtype other than 0 or 1 or a row
+// outside the table (nothing stored); the store's status when it fails.
+// `word` is kept for the detail label that a found anchor will add.
+void MS_elem_StoreDetailReference(std::int16_t subtype, std::int16_t& row, const std::uint32_t payload[6],
+                                  std::int16_t word, ElementHandle& hNew, Status& err);
 // Forgets a removed element in the command recorder's table.
 void MS_elem_ForgetRecordedElement(int number);
 // Gives back the element's size-table share and frees its secondary record:

@@ -12,6 +12,7 @@
 #include "store/elem.h"
 #include "store/file.h"
 #include "store/geom.h"
+#include "store/item.h"
 #include "store/memb.h"
 #include "store/model.h"
 #include "store/ref.h"
@@ -176,8 +177,55 @@ void MS_elem_TransformWithDefiners(const double from[5], const double to[5], con
     for (std::uint16_t d : defs) MS_geom_TransformElement(from, to, {h.model, d});
 }
 
+namespace {
+
+// The numbered items that refer to h (its back-references of type 3012)
+// take copy as a member through the item-number map.
+void mapReferringItems(const ElementHandle& h, const ElementHandle& copy) {
+    const int refs = MS_ref_CountBackReferences(h);
+    for (int i = 0; i < refs; ++i) {
+        ElementHandle r[1];
+        MS_ref_ReadBackReferences(h, 1, i, r);
+        if (r[0].number == 0) continue;
+        std::int16_t t = 0, s = 0, f = 0, len = 0;
+        MS_elem_GetType(r[0], t, s, f, len);
+        if (t != etype::numberedItem) continue;
+        std::int16_t number = 0;
+        Status e = 0;
+        ElementHandle item = r[0];
+        MS_item_NumberOp(kItemNumberOf, item, number, e);
+        if (e != 0) continue;
+        ElementHandle member = copy;
+        MS_xfer_RenumberTable(3, member, number, e);
+    }
+}
+
+void copyItem(const double from[5], const double to[5], const ElementHandle& h, ElementHandle& hNew, Status& err);
+
+}  // namespace
+
 void MS_item_CopyItem(const double from[5], const double to[5], const ElementHandle& h, ElementHandle& hNew,
                       Status& err) {
+    copyItem(from, to, h, hNew, err);
+    const int row = CURMODEL.currentRow;
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, subtype, flag, len);
+    if (err != 0 || hNew.number == 0 || type == etype::numberedItem) return;
+    // Items that refer to the source, or to the splines defining a copied
+    // curve, now refer to the copy as well.
+    mapReferringItems(h, hNew);
+    for (int k = 1; type == etype::conic && k < 32767; ++k) {
+        ElementHandle spline;
+        MS_memb_GetConnectedChain(h, k, spline);
+        if (spline.number == 0) break;
+        mapReferringItems(spline, hNew);
+    }
+    MS_model_Select(row);
+}
+
+namespace {
+
+void copyItem(const double from[5], const double to[5], const ElementHandle& h, ElementHandle& hNew, Status& err) {
     hNew = ElementHandle{};
     MS_elem_CheckHandle(h, err);
     if (err != 0) return;
@@ -243,6 +291,8 @@ void MS_item_CopyItem(const double from[5], const double to[5], const ElementHan
     MS_memb_SetMembers(hNew, static_cast<int>(members.size()) - 1, 0, members.data(), err);
     if (err == 0) MS_geom_TransformElement(from, to, hNew);
 }
+
+}  // namespace
 
 void MS_model_ResetCopy() {
     remembered = Remembered{};

@@ -25,6 +25,7 @@
 #include "store/heap.h"
 #include "store/scan.h"
 #include "store/sel.h"
+#include "store/text.h"
 #include "store/tol.h"
 #include "store/xfer.h"
 #include "toolkit/loc.h"
@@ -875,4 +876,36 @@ void MS_model_CloseScratchModel(std::uint16_t model) {
     if (model != kScratchDetailModel) return;
     MS_model_Delete(model);
     std::memset(ScratchModelName, ' ', sizeof ScratchModelName);
+}
+
+std::int16_t MS_model_CreateEmpty(int row, std::uint16_t number, std::uint16_t role, std::uint32_t dirDwords,
+                                  std::uint32_t dataDwords, std::uint16_t& rowOut) {
+    rowOut = 0;
+    if (const ModelTableRow* old = MS_model_Row(row); old != nullptr && old->number != 0)
+        MS_model_Delete(old->number);
+    std::uint16_t made = 0;
+    if (MS_model_AddRow(number, role, 0, 0, dirDwords, dataDwords, 0, made) != 0) return -1;
+    if (MS_model_Select(made) != 0) return -1;
+    // A new drawing: no identification, no counters, created now, scale 1.
+    std::uint8_t* h = DWF_head_StateBlock();
+    std::memset(h + hdr::kDirFileName, ' ', 8);
+    std::memset(h + hdr::kOwner, ' ', 8);
+    std::memset(h + hdr::kIdentifier, ' ', 20);
+    std::memset(h + hdr::kFileName, ' ', 6);
+    std::memset(h + hdr::kDescription, ' ', 63);
+    le::store<std::uint16_t>(h + hdr::kLimit16, 0);
+    le::store<std::uint16_t>(h + hdr::kHeap16, 0);
+    char stamp[12];
+    MS_text_FormatDateStamp(stamp, 1);
+    std::memcpy(h + hdr::kCreateDate, stamp, 6);
+    std::memcpy(h + hdr::kCreateTime, stamp + 6, 4);
+    le::store<std::uint32_t>(h + hdr::kPlotScale, std::bit_cast<std::uint32_t>(1.0f));
+    MS_model_InitFixedElements(0, 1);
+    MS_sel_ClearSelection();
+    Status st = 0;
+    MS_model_LoadContainerTable(1, st);
+    MS_model_ViewStateSlots(1, made);
+    DSP_colour_LoadDrawingColours();
+    rowOut = made;
+    return 0;
 }

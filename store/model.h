@@ -132,6 +132,14 @@ std::int16_t MS_model_SetRole(std::uint16_t number, std::uint16_t role, int);
 // it was. Otherwise the model is gone (1 still when its store block could not
 // be released).
 std::int16_t MS_model_Delete(std::uint16_t number);
+// Replaces the model in `row` (when there is one) by a new, empty model
+// `number` with the role and area sizes of MS_model_AddRow, for a new
+// drawing: the drawing header's identification and counters cleared, its
+// creation stamp written and its scale 1.0; fixed elements, an empty
+// selection, the container table loaded, the row's view state saved.
+// 0 with rowOut = the new row; -1 when the row cannot be added or selected.
+std::int16_t MS_model_CreateEmpty(int row, std::uint16_t number, std::uint16_t role, std::uint32_t dirDwords,
+                                  std::uint32_t dataDwords, std::uint16_t& rowOut);
 std::int16_t MS_model_FreeStore(int row);
 std::int16_t MS_model_FreeExternalData(int row);
 void MS_model_ListPurgeable(int kind, int, int& n, int rows[]);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "commands/annotate/text.h"
 #include "commands/edit/label.h"
 #include "common/le.h"
 #include "display/math.h"
@@ -98,6 +99,9 @@ constexpr double kLayoutRunFactor = 1.0;
 constexpr double kLayoutShelfFactor = 1.0;
 // The character that stands for an empty label text.
 constexpr std::uint8_t kEmptyLabelChar = '*';
+// A mark label's mark: its payload dwords and its size per unit of text size.
+constexpr int kMarkDwords = 5;
+constexpr double kMarkSizeFactor = 0.5;
 
 float realOf(std::uint32_t d) { return std::bit_cast<float>(d); }
 std::uint32_t dwordOf(float f) { return std::bit_cast<std::uint32_t>(f); }
@@ -525,6 +529,19 @@ void MS_note_StoreLabel(int mode, std::int16_t typesub[2], const float points[6]
         ElementSpec spec = {etype::circle, 1, 1, 1, 0, 0, 0, 0};
         std::uint16_t serial = 0;
         MS_elem_StoreElement(spec, 5, d, serial, m, err);
+        if (err != 0) return fail(100);
+        members.push_back(m);
+        break;
+    }
+    case 3: {
+        // A mark {x, y, scale, angle, size} at the first point, its size
+        // taken from the annotation text size.
+        const float size = static_cast<float>(TEXTDEFAULTS.textSize * kMarkSizeFactor);
+        const std::uint32_t d[kMarkDwords] = {dwordOf(points[0]), dwordOf(points[1]), dwordOf(1.0f), dwordOf(0.0f),
+                                              dwordOf(size)};
+        ElementSpec spec = {etype::composite, 2, 1, 1, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        MS_elem_StoreElement(spec, kMarkDwords, d, serial, m, err);
         if (err != 0) return fail(100);
         members.push_back(m);
         break;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "common/le.h"
@@ -305,9 +306,49 @@ bool relinkCurve(const ElementHandle& stored, const std::int16_t attr[8], std::u
     return true;
 }
 
+// An annotation stored from the collection with the source numbers of its members.
+struct Joined {
+    ElementHandle owner;
+    std::vector<std::uint16_t> members;
+};
+
+// Each annotation's list names the copies of its members, in their order;
+// a member that was not copied (or was dropped) is left out. A member note
+// of subtype 4 takes colour 127.
+void rejoinMembers(const std::vector<Joined>& joined, const std::unordered_map<std::uint16_t, std::uint16_t>& copies) {
+    for (const Joined& j : joined) {
+        if (typeOf(j.owner.number) == 0) continue;
+        std::vector<ElementHandle> list;
+        for (std::uint16_t m : j.members) {
+            const auto it = copies.find(m);
+            if (m == 0 || it == copies.end() || it->second == j.owner.number) continue;
+            const ElementHandle copy{j.owner.model, it->second};
+            if (typeOf(copy.number) == etype::note && subtypeOf(copy.number) == 4) {
+                std::int16_t a[kAttributeWords] = {};
+                std::int16_t n = 0;
+                MS_attr_GetAttributes(copy, a, n);
+                a[5] = 127;
+                MS_attr_PackDirectoryEntry(copy, a);
+            }
+            list.push_back(copy);
+        }
+        if (list.empty()) continue;
+        list.push_back(ElementHandle{});
+        Status e = 0;
+        MS_memb_SetMembers(j.owner, static_cast<int>(list.size()) - 1, 32767, list.data(), e);
+    }
+}
+
 // Stores the saved entries of the current collection that `wanted` accepts.
 void storeWalk(bool items, Status& err) {
     std::int16_t pa[2] = {}, pb[2] = {}, attr[8] = {}, len = 0;
+    std::unordered_map<std::uint16_t, std::uint16_t> copies;  // source number -> copy
+    std::vector<Joined> joined;
+    struct Rejoin {
+        std::vector<Joined>& j;
+        std::unordered_map<std::uint16_t, std::uint16_t>& c;
+        ~Rejoin() { rejoinMembers(j, c); }
+    } const rejoin{joined, copies};
     for (int guard = 0; guard < 65536; ++guard) {
         MS_xfer_NextDirectoryEntry(pa, pb, attr, len);
         if (pa[0] == 0) return;
@@ -326,11 +367,18 @@ void storeWalk(bool items, Status& err) {
                 return;
             }
             if (!relinkCurve(stored, attr, static_cast<std::uint16_t>(lastMarker))) continue;
+            copies[static_cast<std::uint16_t>(lastMarker)] = stored.number;
             if (savedWithMembers(type, attr[1])) {
                 // The saved member words name elements of the source model:
-                // the list starts empty. Its members follow in the stream and
-                // are stored as elements of their own; joining them to the
-                // annotation again comes with the member lists.
+                // the list starts empty and is joined again to the copies
+                // once the whole collection is stored.
+                std::uint16_t count = 0;
+                MS_elem_ReadWords(stored, 1, 0, &count);
+                const int room = std::max(0, 2 * len - 1);
+                Joined j{stored, std::vector<std::uint16_t>(static_cast<std::size_t>(std::min<int>(count, room)))};
+                if (!j.members.empty())
+                    MS_elem_ReadWords(stored, static_cast<int>(j.members.size()), 1, j.members.data());
+                joined.push_back(std::move(j));
                 const std::uint16_t none = 0;
                 MS_elem_WriteDataWords0(stored, 1, 0, &none);
             }
@@ -644,6 +692,10 @@ void saveItemNumbers(const ElementHandle& h) {
     writeExtra(kExtraItems, d);
 }
 
+// The key of a whole saved secondary record, and the longest one saved.
+constexpr std::uint16_t kKeyWholeSecondary = 0xffff;
+constexpr int kMaxWholeSecondary = 32000;
+
 // The explicit value (key 5001) and the size value (key 5002) of h, each an
 // entry {4, key, code, index} and the value.
 void saveSecondary(const ElementHandle& h) {
@@ -663,9 +715,30 @@ void saveSecondary(const ElementHandle& h) {
         d.push_back(static_cast<std::uint16_t>(size) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(index)) << 16);
         d.push_back(std::bit_cast<std::uint32_t>(sv));
     }
-    if (d.size() == 1) return;
+    if (d.size() == 1) {
+        // Neither value: the whole secondary record goes along, its header
+        // an entry {its length, key -1}.
+        std::int32_t off = 0;
+        std::int16_t len = 0;
+        if (MS_elem_FindSecondaryRecord(h, off, len) != 0 || len <= 0 || len >= kMaxWholeSecondary) return;
+        d.push_back(static_cast<std::uint32_t>(len + 1) | std::uint32_t{kKeyWholeSecondary} << 16);
+        const std::size_t at = d.size();
+        d.resize(at + static_cast<std::size_t>(len));
+        MS_heap_ReadDwords(d.data() + at, off + 1, len);
+    }
     d[0] = static_cast<std::uint32_t>(d.size() - 1);
     writeExtra(kExtraSecondary, d);
+}
+
+// The first keyed entry of a saved secondary record (dwords [from, to)),
+// made again on h. false when it does not fit its record or cannot be made.
+bool recreateFirstEntry(const ElementHandle& h, std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    const std::uint32_t head = work[from];
+    const std::size_t n = head & 0xffff;
+    if (n < 1 || from + n > to) return false;
+    return MS_elem_SetSecondaryEntry(h, 0, static_cast<std::uint16_t>(head >> 16), static_cast<int>(n - 1),
+                                     work.data() + from + 1) == 0;
 }
 
 void restoreSecondary(const ElementHandle& h, Status& err) {
@@ -678,6 +751,14 @@ void restoreSecondary(const ElementHandle& h, Status& err) {
     for (int i = 2; i + 2 <= n; i += 3) {
         const std::uint32_t head = work[static_cast<std::size_t>(i)];
         const auto key = static_cast<std::uint16_t>(head >> 16);
+        if (key == kKeyWholeSecondary) {
+            // A saved record ends the entries; its length is checked against them.
+            const auto length = static_cast<int>(head & 0xffff);
+            if (length < 2 || i + length - 1 > n ||
+                !recreateFirstEntry(h, static_cast<std::size_t>(i) + 1, static_cast<std::size_t>(i + length)))
+                err = 1;
+            return;
+        }
         const auto code = static_cast<std::int16_t>(work[static_cast<std::size_t>(i + 1)] & 0xffff);
         const float value = std::bit_cast<float>(work[static_cast<std::size_t>(i + 2)]);
         if (key == kKeyExplicitValue && MS_elem_SetSecondaryValue(h, code, value) != 0) err = 1;

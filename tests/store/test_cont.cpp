@@ -566,3 +566,44 @@ TEST_F(ContTest, ScanPositionAfterAChainTail) {
 }
 
 }  // namespace
+
+namespace {
+
+// A detail reference names its table row in payload word 11 (bytes 22-23)
+// and counts a use of the row, in the table and in its element (word 7 for
+// row 2); a row outside the table or another subtype stores nothing.
+TEST_F(ContTest, ADetailReferenceCountsItsRow) {
+    Status st = 9;
+    MS_model_LoadContainerTable(1, st);
+    ElementHandle detail;
+    std::int16_t row = 0;
+    MS_xfer_AddDetailContainer(12, 3, detail, row, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(row, 2);
+    const std::uint32_t payload[6] = {1, 2, 3, 4, 5, 0xAAAA0006u};
+    const std::uint16_t before = CURMODEL.header.elementLimit;
+    struct Bad {
+        std::int16_t subtype, row;
+    } const bad[] = {{0, 0}, {1, 3}, {2, 2}};
+    for (const Bad& b : bad) {
+        std::int16_t r = b.row;
+        ElementHandle h;
+        MS_elem_StoreDetailReference(b.subtype, r, payload, 0, h, st);
+        EXPECT_EQ(st, 1) << b.subtype << " " << b.row;
+        EXPECT_EQ(h.number, 0);
+    }
+    EXPECT_EQ(CURMODEL.header.elementLimit, before);
+    ElementHandle ref;
+    MS_elem_StoreDetailReference(1, row, payload, 0, ref, st);
+    ASSERT_EQ(st, 0);
+    const std::uint32_t r = MS_elem_RecordOffset(ref.number);
+    const std::vector<std::uint8_t> want = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 2, 0};
+    const std::vector<std::uint8_t> got = recordBytes(r, 7);
+    EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + 4, got.end()), want);
+    EXPECT_EQ(CONTTABLE.rows[1][3], 1);
+    std::uint16_t uses = 0;
+    MS_elem_ReadWords({ref.model, CONTTABLE.element}, 1, 7, &uses);
+    EXPECT_EQ(uses, 1);
+}
+
+}  // namespace

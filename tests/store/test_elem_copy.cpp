@@ -2,6 +2,7 @@
 // labels with their members, and the bulk copy's remembered container.
 #include "store/elem_copy.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "store/item.h"
 #include "store/memb.h"
 #include "store/note.h"
+#include "store/ref.h"
 #include "store/xfer.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
@@ -200,6 +202,42 @@ TEST_F(CopyTest, ANumberedItemIsRenumberedOnce) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(first.model, workRow);
     EXPECT_EQ(MS_item_GetNumber(first), 13);
+    MS_xfer_RenumberTable(0, none, k, err);
+}
+
+// A line that is a member of item 7 is copied into a model whose highest
+// item is 12: the copy is a member of the new item 13, which names it back.
+TEST_F(CopyTest, ItemsReferringToTheSourceTakeTheCopy) {
+    const int other = addFreshModel(20, 2);
+    ASSERT_NE(other, 0);
+    ASSERT_EQ(MS_model_SetRole(20, 1, 0), 0);
+    Status err = 0;
+    const ElementHandle line = storeLine(3.0f, err);
+    const ElementHandle seven = storeOf(etype::numberedItem, 2);
+    ASSERT_EQ(MS_item_SetNumber(seven, 7), 0);
+    ElementHandle m[2] = {line, {}};
+    MS_memb_SetMembers(seven, 1, 0, m, err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    const ElementHandle twelve = storeOf(etype::numberedItem, 2);
+    ASSERT_EQ(MS_item_SetNumber(twelve, 12), 0);
+    std::int16_t k = 0;
+    ElementHandle none;
+    MS_xfer_RenumberTable(1, none, k, err);
+    const double same[5] = {0, 0, 1, 0, 1};
+    ElementHandle copy;
+    MS_item_CopyItem(same, same, line, copy, err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(copy.model, workRow);
+    ElementHandle back[1];
+    ASSERT_EQ(MS_ref_CountBackReferences(copy), 1);
+    MS_ref_ReadBackReferences(copy, 1, 0, back);
+    EXPECT_EQ(MS_item_GetNumber(back[0]), 13);
+    ElementHandle members[4];
+    MS_memb_ReadMemberHandles(back[0], 4, 0, members);
+    EXPECT_EQ(std::count(members, members + 4, copy), 1);
+    MS_model_Select(other);
+    EXPECT_EQ(MS_ref_CountBackReferences(line), 1) << "the source keeps only its own item";
     MS_xfer_RenumberTable(0, none, k, err);
 }
 

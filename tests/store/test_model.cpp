@@ -625,3 +625,37 @@ TEST_F(ModelTest, SettingTheCurrentRowKeepsEachHeaderWithItsRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new drawing replaces the model in its row: identification blank,
+// counters 0, creation date and time written, scale 1.0, fixed elements
+// stored and the row's drawing state saved.
+TEST_F(ModelTest, AnEmptyModelForANewDrawing) {
+    const int old = addFreshModel(20, 2);
+    ASSERT_NE(old, 0);
+    Status st = 0;
+    storeLine(1.0f, st);
+    std::uint8_t* h = DWF_head_StateBlock();
+    std::memset(h, 'X', kHeaderBytes);
+    std::uint16_t row = 0;
+    ASSERT_EQ(MS_model_CreateEmpty(old, 21, 2, kDefaultDirectoryDwords, kDefaultDataDwords, row), 0);
+    EXPECT_EQ(MS_model_FindRow(20), 0) << "the old model is gone";
+    EXPECT_EQ(MS_model_FindRow(21), row);
+    EXPECT_EQ(CURMODEL.currentRow, row);
+    struct Field { int at, n; } const blanks[] = {{2, 8}, {10, 8}, {24, 20}, {44, 6}, {60, 63}};
+    for (const Field& f : blanks)
+        for (int i = 0; i < f.n; ++i) ASSERT_EQ(h[f.at + i], ' ') << "byte " << f.at + i;
+    for (int i = 190; i < 194; ++i) EXPECT_EQ(h[i], 0) << "byte " << i;
+    const std::uint8_t scale[4] = {0x00, 0x00, 0x80, 0x3F};
+    EXPECT_EQ(std::memcmp(h + 194, scale, 4), 0);
+    for (int i : {124, 125, 126, 127, 128, 129, 130, 131, 132}) EXPECT_TRUE(h[i] >= '0' && h[i] <= '9') << i;
+    EXPECT_EQ(h[133], ' ');
+    EXPECT_EQ(h[50], 'X') << "other fields stay";
+    EXPECT_GT(CURMODEL.header.elementLimit, 2) << "fixed elements";
+    h[0] = 0x5A;
+    EXPECT_EQ(MS_model_ViewStateSlots(2, row), 0);
+    EXPECT_EQ(h[0], 'X') << "the saved state is the new drawing's";
+}
+
+}  // namespace

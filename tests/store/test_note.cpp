@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "commands/annotate/text.h"
 #include "commands/edit/label.h"
 #include "store/attr.h"
 #include "store/elem.h"
@@ -324,6 +325,44 @@ TEST_F(LabelUpdate, ANoteMovesWithItsOwnText) {
     EXPECT_EQ(len, 3);
     EXPECT_EQ(std::memcmp(text, "XYZ", 3), 0);
     EXPECT_EQ(rstyle[0], style[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// A mark label: a composite of subtype 2 at the first point, payload
+// {x, y, scale 1, angle 0, size} with the size half the annotation text
+// size, and the note at the same point.
+TEST_F(NoteTest, AMarkLabelStoresItsMark) {
+    const float keep = TEXTDEFAULTS.textSize;
+    TEXTDEFAULTS.textSize = 6.0f;
+    std::int16_t typesub[2] = {kLabelType, 3};
+    const float points[6] = {12.5f, -4.0f, 0, 0, 0, 0};
+    ElementHandle h;
+    Status err = 9;
+    MS_note_StoreLabel(0, typesub, points, style, 2, reinterpret_cast<const std::uint8_t*>("AB"), h, err);
+    TEXTDEFAULTS.textSize = keep;
+    ASSERT_EQ(err, 0);
+    std::int16_t n = 0, ts[2] = {};
+    ElementHandle others[2], note;
+    MS_note_GetLabelParts(h, ts, n, others, note, err);
+    EXPECT_EQ(ts[1], 3);
+    ASSERT_EQ(n, 1);
+    ASSERT_NE(note.number, 0);
+    std::int16_t t = 0, sub = 0, f = 0, len = 0;
+    MS_elem_GetType(others[0], t, sub, f, len);
+    EXPECT_EQ(t, 2002);
+    EXPECT_EQ(sub, 2);
+    ASSERT_EQ(len, 5);
+    std::uint32_t d[5] = {};
+    ASSERT_EQ(MS_elem_ReadData(others[0], 5, 0, d), 0);
+    const std::uint32_t expected[5] = {0x41480000u, 0xC0800000u, 0x3F800000u, 0x00000000u, 0x40400000u};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(d[i], expected[i]) << "dword " << i;
+    std::uint32_t pos[2] = {};
+    ASSERT_EQ(MS_elem_ReadData(note, 2, 2, pos), 0);
+    EXPECT_EQ(pos[0], 0x41480000u);
+    EXPECT_EQ(pos[1], 0xC0800000u);
 }
 
 }  // namespace

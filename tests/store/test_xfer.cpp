@@ -496,3 +496,117 @@ TEST_F(XferTest, ALostPageFailsTheFlush) {
 }
 
 }  // namespace
+
+// An annotation with two member lines and a member note of subtype 4: its
+// copy lists the copies of its members in their order (each naming the copy
+// back), never a source number; the note copy is not drawn (colour 127).
+TEST_F(XferTest, AnnotationMembersAreJoinedToTheCopies) {
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    Status st = 0;
+    const ElementHandle a = storeLine(4.0f, st), b = storeLine(5.0f, st);
+    const ElementHandle note = storeOf(etype::note, 6, st, 4, 0);
+    ASSERT_EQ(st, 0);
+    const ElementHandle dim = storeOf(3014, 4, st, 0, 0);
+    const std::uint16_t empty = 0;
+    MS_elem_WriteDataWords0(dim, 1, 0, &empty);
+    ElementHandle members[4] = {b, a, note, {}};
+    MS_memb_SetMembers(dim, 3, 0, members, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    // Target numbers differ from the source's.
+    MS_model_Select(workRow);
+    for (int i = 0; i < 3; ++i) storeLine(90.0f, st);
+    MS_cont_CommitOrRollback(1);
+
+    Status err = 9;
+    MS_xfer_Begin(0, err);
+    collect(5);
+    MS_xfer_FlushBuffers(1, err);
+    MS_xfer_Begin(2, err);
+    MS_model_Select(workRow);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, err);
+    ASSERT_EQ(err, 0);
+    MS_model_Select(workRow);
+
+    ElementHandle copy;
+    for (int cls = 1; cls <= 8; ++cls)
+        for (int n : chainOf(5, cls)) {
+            const ElementHandle e{static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(n)};
+            std::int16_t t = 0, sub = 0, f = 0, len = 0;
+            MS_elem_GetType(e, t, sub, f, len);
+            if (t == 3014) copy = e;
+        }
+    ASSERT_NE(copy.number, 0);
+    std::int16_t type = 0, count = 0, refs = 0, firstlen = 0;
+    MS_memb_GetMemberCount(copy, type, count, refs, firstlen);
+    ASSERT_EQ(count, 3);
+    ElementHandle got[3];
+    MS_memb_ReadMemberHandles(copy, 3, 0, got);
+    const float expected[2] = {5.0f, 4.0f};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(got[i].number, a.number);
+        EXPECT_NE(got[i].number, b.number);
+        float tmp[5];
+        double p[5];
+        MS_elem_ReadDataDoubles(got[i], 5, 0, tmp, p);
+        EXPECT_EQ(p[2], expected[i]) << "member " << i;
+        ElementHandle back[1];
+        EXPECT_EQ(MS_ref_CountBackReferences(got[i]), 1);
+        MS_ref_ReadBackReferences(got[i], 1, 0, back);
+        EXPECT_EQ(back[0].number, copy.number);
+    }
+    std::int16_t t = 0, sub = 0, f = 0, len = 0;
+    MS_elem_GetType(got[2], t, sub, f, len);
+    EXPECT_EQ(t, etype::note);
+    std::int16_t attr[kAttributeWords] = {};
+    MS_attr_GetAttributes(got[2], attr, len);
+    EXPECT_EQ(attr[5], 127);
+    MS_xfer_FlushBuffers(2, err);
+}
+
+// A line whose secondary record holds neither an explicit nor a size value
+// takes its first keyed entry along; a line with an explicit value takes
+// only that value.
+TEST_F(XferTest, OtherSecondaryEntriesGoAlong) {
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    Status st = 0;
+    const ElementHandle keyed = storeLine(6.0f, st);
+    const std::uint32_t data[2] = {11, 0x22222222u};
+    ASSERT_EQ(MS_elem_SetSecondaryEntry(keyed, 0, 77, 2, data), 0);
+    const std::uint32_t more = 33;
+    ASSERT_EQ(MS_elem_SetSecondaryEntry(keyed, 0, 78, 1, &more), 0);
+    const ElementHandle valued = storeLine(7.0f, st);
+    ASSERT_EQ(MS_elem_SetSecondaryValue(valued, 205, 1.5f), 0);
+    ASSERT_EQ(MS_elem_SetSecondaryEntry(valued, 0, 77, 1, &more), 0);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+
+    Status err = 9;
+    MS_xfer_Begin(0, err);
+    collect(5);
+    MS_xfer_FlushBuffers(1, err);
+    MS_xfer_Begin(2, err);
+    MS_model_Select(workRow);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, err);
+    ASSERT_EQ(err, 0);
+    MS_model_Select(workRow);
+    const std::vector<int> lines = chainOf(5, 2);
+    ASSERT_EQ(lines.size(), 2u);
+    const ElementHandle first{static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(lines[0])};
+    const ElementHandle second{static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(lines[1])};
+    std::uint32_t out[4] = {};
+    std::int16_t len = 0;
+    ASSERT_EQ(MS_elem_ReadSubRecord(first, 4, 1, 77, len, out), 0);
+    EXPECT_EQ(len, 2);
+    EXPECT_EQ(out[0], 11u);
+    EXPECT_EQ(out[1], 0x22222222u);
+    EXPECT_EQ(MS_elem_ReadSubRecord(first, 4, 1, 78, len, out), 1) << "only the first entry is made again";
+    std::int16_t code = 0;
+    float value = 0;
+    EXPECT_EQ(MS_attr_GetExplicitValue(second, code, value), 0);
+    EXPECT_EQ(code, 205);
+    EXPECT_EQ(value, 1.5f);
+    EXPECT_EQ(MS_elem_ReadSubRecord(second, 4, 1, 77, len, out), 1);
+    MS_xfer_FlushBuffers(2, err);
+}
