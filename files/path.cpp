@@ -90,7 +90,9 @@ bool pathComponent(const std::uint8_t* field, int chars, std::string& out) {
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
         out += static_cast<char>(std::tolower(c));
     }
-    if (out == "." || out == "..") return false;
+    // A name of dots only is no drawing name ("." and ".." would leave the
+    // directory; longer runs of dots are refused with them).
+    if (!out.empty() && out.find_first_not_of('.') == std::string::npos) return false;
     std::int16_t error = 0;
     if (!out.empty()) DWF_cp_Convert(0, 5, out.data(), static_cast<std::int32_t>(out.size()), error);
     return error == 0;

@@ -29,6 +29,8 @@ TEST(DrawingPath, BuiltFromTheEntryFieldsInLowerCase) {
         {"a separator in the name", {'D', "DW01", "A/B"}, ""},
         {"a backslash in the directory", {'D', "A\\B", "X"}, ""},
         {"a parent directory", {'D', "..", "X"}, ""},
+        {"a file name of dots only", {'D', "DW01", "....."}, ""},
+        {"dots inside a name", {'D', "DW01", "A..B"}, "d:\\dw01\\a..b"},
         {"a drive in the name", {'D', "DW", "C:X"}, ""},
         {"a control character", {'D', "DW", "A\tB"}, ""},
     };

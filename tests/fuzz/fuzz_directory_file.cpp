@@ -2,6 +2,7 @@
 // file hold any bytes, read into a table and searched. Chains that loop,
 // counts past the file or past the table, and names that would leave the
 // directory must end the reading without a crash or a hang.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (DWF_dir_GetEntry(table, i, entry) != 0) std::abort();
         std::string path;
         DWF_path_FormatDrawingPath(entry, path);
-        if (path.find("..") != std::string::npos) std::abort();
+        // No component of the path may climb out of the drawing directory.
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            const std::size_t end = std::min(path.find('\\', start), path.size());
+            const std::string part = path.substr(start, end - start);
+            if (!part.empty() && part.find_first_not_of('.') == std::string::npos) std::abort();
+            start = end + 1;
+        }
     }
     DWF_dir_Free(table);
     std::uint8_t found[kDrawingEntryBytes];
