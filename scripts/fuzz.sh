@@ -34,7 +34,9 @@ for bin in build/fuzz/bin/fuzz_*; do
   if [ -n "$seconds" ]; then
     limits=(-max_total_time="$seconds")
   else
-    limits=(-runs=2000 -max_total_time=5)
+    # The short run of the test command is the same on every run (a fixed
+    # seed), so it passes or fails on the code, not on chance.
+    limits=(-runs=2000 -max_total_time=5 -seed=1)
   fi
   echo "fuzz_$name"
   if ! "$bin" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
