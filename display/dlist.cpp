@@ -9,6 +9,7 @@
 #include "defaults/status.h"
 #include "display/draw.h"
 #include "platform/gwl.h"
+#include "store/elem_copy.h"
 #include "store/attr.h"
 #include "display/seg.h"
 #include "files/cur.h"
@@ -403,6 +404,7 @@ std::int16_t DSP_dlist_AttachDrawing(const char* id, std::int16_t& number, std::
     else if (check == 18 && !DWF_file_EntryHasOMark(entry)) result = ownerPrompt(entry);
     if (result == 0 && DWF_file_EntryHasOMark(entry)) result = 6;
     if (result == 0) {
+        MS_model_CopyElements(2, 0, ElementHandle{});  // a copy left pending is finished first
         std::uint16_t loaded = 0;
         int r = DWF_file_LoadListedDrawing(static_cast<std::uint16_t>(number), entry, loaded);
         if (r < 0) r = 10;

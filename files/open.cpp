@@ -29,6 +29,7 @@
 #include "session/start.h"
 #include "store/cont.h"
 #include "store/elem.h"
+#include "store/elem_copy.h"
 #include "store/model.h"
 #include "store/sel.h"
 #include "store/tol.h"
@@ -328,6 +329,9 @@ std::int16_t DWF_file_OpenDrawing(std::uint8_t entry[kDrawingEntryBytes], char o
         return 31;
     }
     if ((options & 1) && oMark) model = kOpenModelWithOMark;
+    // A copy left pending by the copy commands is finished before the work
+    // model is replaced (nothing happens when none is pending).
+    MS_model_CopyElements(2, 0, ElementHandle{});
     SetAside aside;
     if (model == kWorkModelNumber) aside.take();
     std::uint16_t row = 0;
@@ -358,6 +362,7 @@ std::int16_t DWF_file_OpenDrawing(std::uint8_t entry[kDrawingEntryBytes], char o
 }
 
 std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::uint16_t model, std::uint16_t role) {
+    MS_model_CopyElements(2, 0, ElementHandle{});
     std::uint32_t dir = 0, data = 0;
     MS_model_GetCapacityDefaults(dir, data);
     dwent::setWord(entry, kEntryFrameMarkOffset, 0);
