@@ -100,7 +100,9 @@ int OFI_ofi_ReadPlotterTable(int kind, char name[20], std::int32_t* num, double*
         const std::string rowName = trimmed(line.substr(0, 20));
         const std::vector<std::string> fields = line.size() > 30 ? split(line.substr(30)) : std::vector<std::string>{};
         double rowNumber = 0;
-        const bool hasNumber = !fields.empty() && number(fields[0], rowNumber);
+        // A row number a whole number cannot hold makes the row bad.
+        const bool hasNumber = !fields.empty() && number(fields[0], rowNumber) && std::isfinite(rowNumber) &&
+                               std::fabs(rowNumber) <= 2147483647.0;
         if (kind == kByName) {
             if (rowName != wanted) continue;
         } else {

@@ -106,12 +106,14 @@ TEST_F(OfiCmdTest, PlotterTableRows) {
           "A4-FRAME                     /02/10/200/20/287\n"
           "BAD-ROW             /        /03/10/xx/20/287\n"
           "SHORT               /        /04/10/20\n"
+          "HUGE                /        /9e21/10/200/20/287\n"
           "no slash in column twenty or twenty-nine\n"
           "NO-NUMBER           /        /  /10/20/30/40\n");
     const struct { int kind; const char* name; int number; int result; double x1; int marked; } cases[] = {
         {oficmd::kByName, "A3-FRAME", 0, 0, 400, 1}, {oficmd::kByName, "a4-frame", 0, 0, 200, 0},
         {oficmd::kByNumber, "", 2, 0, 200, 0},        {oficmd::kByName, "BAD-ROW", 0, 4, 0, 0},
         {oficmd::kByName, "SHORT", 0, 4, 0, 0},       {oficmd::kByName, "NONE", 0, 2, 0, 0},
+        {oficmd::kByName, "HUGE", 0, 4, 0, 0},        // a row number no whole number holds
         {oficmd::kByNumber, "", 9, 4, 0, 0},          // meets the row without a number
     };
     for (const auto& c : cases) {
