@@ -569,6 +569,33 @@ struct Tok {
     }
 };
 
+// The file the token reader has open, closed on every way out (the reader
+// keeps one file at a time, so a second file may be opened only after close).
+class TokenFile {
+public:
+    explicit TokenFile(const char* path) { call(path, -1); open_ = code_ == 5; }
+    TokenFile(const TokenFile&) = delete;
+    TokenFile& operator=(const TokenFile&) = delete;
+    ~TokenFile() { close(); }
+    bool open() const { return open_; }
+    void rewind() { call(nullptr, -3); }
+    void close() {
+        if (open_) call(nullptr, -2);
+        open_ = false;
+    }
+
+private:
+    void call(const char* path, int code) {
+        std::string u, r;
+        int len = 0;
+        double num = 0;
+        code_ = code;
+        PLT_dev_NextToken(path, u, r, len, code_, num);
+    }
+    int code_ = 0;
+    bool open_ = false;
+};
+
 }  // namespace
 
 int PLT_dev_LoadColourNames(std::vector<ColourName>& table) {
@@ -602,12 +629,8 @@ int PLT_dev_FindColourName(const std::vector<ColourName>& table, const std::stri
 int PLT_dev_ApplyCatalogue(OutputDevice* d, GivenFlags& given, const std::vector<ColourName>& names) {
     char buffer[kvdtrdv_short_path_size];
     const char* path = kvdtrdv_drive_path(0, kDeviceCatalogueName, buffer);
-    int code = -1;
-    std::string u, r;
-    int len = 0;
-    double num = 0;
-    PLT_dev_NextToken(path, u, r, len, code, num);
-    if (code != 5) {
+    TokenFile file(path);
+    if (!file.open()) {
         kvdtrdv_status_printf("The device catalogue %s cannot be read.\n", path ? path : kDeviceCatalogueName);
         return -1;
     }
@@ -625,11 +648,9 @@ int PLT_dev_ApplyCatalogue(OutputDevice* d, GivenFlags& given, const std::vector
             }
         }
     }
-    code = -3;
-    PLT_dev_NextToken(nullptr, u, r, len, code, num);
+    file.rewind();
     if (!d->deviceType) {
-        code = -2;
-        PLT_dev_NextToken(nullptr, u, r, len, code, num);
+        file.close();
         kvdtrdv_status_printf("The device %s has no device type.\n",
                               d->definitionPath ? d->definitionPath->c_str() : "");
         return -1;
@@ -664,26 +685,16 @@ int PLT_dev_ApplyCatalogue(OutputDevice* d, GivenFlags& given, const std::vector
             if (!t.next()) break;
             if (!given.statement[4]) d->variant = t.upper;
         } else {
-            if (PLT_dev_ApplyKeyword(0, names, t.code, t.upper, given, d) == -1) {
-                code = -2;
-                PLT_dev_NextToken(nullptr, u, r, len, code, num);
-                return -1;
-            }
+            if (PLT_dev_ApplyKeyword(0, names, t.code, t.upper, given, d) == -1) return -1;
         }
     }
-    code = -2;
-    PLT_dev_NextToken(nullptr, u, r, len, code, num);
     return 0;
 }
 
 int PLT_dev_ReadDefinition(OutputDevice* d) {
     if (!d || !d->definitionPath) return -1;
-    int code = -1;
-    std::string u, r;
-    int len = 0;
-    double num = 0;
-    PLT_dev_NextToken(d->definitionPath->c_str(), u, r, len, code, num);
-    if (code != 5) return -1;
+    TokenFile file(d->definitionPath->c_str());
+    if (!file.open()) return -1;
     std::vector<ColourName> names;
     PLT_dev_LoadColourNames(names);
     PLT_dev_ResetDefaults(d);
@@ -691,14 +702,9 @@ int PLT_dev_ReadDefinition(OutputDevice* d) {
     Tok t;
     while (t.next()) {
         if (t.upper == kSkipWords[0] || t.upper == kSkipWords[1]) continue;
-        if (PLT_dev_ApplyKeyword(1, names, t.code, t.upper, given, d) == -1) {
-            code = -2;
-            PLT_dev_NextToken(nullptr, u, r, len, code, num);
-            return -1;
-        }
+        if (PLT_dev_ApplyKeyword(1, names, t.code, t.upper, given, d) == -1) return -1;
     }
-    code = -2;
-    PLT_dev_NextToken(nullptr, u, r, len, code, num);
+    file.close();
     // The catalogue pass decides the result: a missing catalogue or type ends
     // this device, not the process.
     if (PLT_dev_ApplyCatalogue(d, given, names) == -1) return -1;
@@ -747,12 +753,8 @@ int PLT_dev_ReadDefinition(OutputDevice* d) {
 
 int PLT_dev_ProbeDefinition(OutputDevice* d) {
     if (!d || !d->definitionPath) return -1;
-    int code = -1;
-    std::string u, r;
-    int len = 0;
-    double num = 0;
-    PLT_dev_NextToken(d->definitionPath->c_str(), u, r, len, code, num);
-    if (code != 5) return -1;
+    TokenFile file(d->definitionPath->c_str());
+    if (!file.open()) return -1;
     d->description.reset();
     d->deviceType.reset();
     GivenFlags given;
@@ -763,8 +765,7 @@ int PLT_dev_ProbeDefinition(OutputDevice* d) {
         const bool type = !desc && t.upper.compare(0, 9, kKeywords[2].word, 9) == 0;
         if (desc || type) PLT_dev_ApplyKeyword(1, none, t.code, t.upper, given, d);
     }
-    code = -2;
-    PLT_dev_NextToken(nullptr, u, r, len, code, num);
+    file.close();
     if (d->deviceType)
         for (const char* x : kUnlisted)
             if (d->deviceType->compare(0, 3, x) == 0) return -1;
