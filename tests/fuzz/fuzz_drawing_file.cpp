@@ -11,17 +11,9 @@
 #include "files/file.h"
 #include "files/head.h"
 #include "store/model.h"
+#include "tests/fuzz/support.h"
 
 namespace {
-
-std::string scratchFile() {
-    static std::string path = [] {
-        char dir[] = "/tmp/kvfuzz-drawing-XXXXXX";
-        const char* made = ::mkdtemp(dir);
-        return std::string(made ? made : "/tmp") + "/drawing";
-    }();
-    return path;
-}
 
 void freshWorkModel() {
     MS_model_ResetTable();
@@ -40,12 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    const std::string path = scratchFile();
-    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0) return 0;
-    const bool written = size == 0 || ::write(out, data, size) == static_cast<ssize_t>(size);
-    ::close(out);
-    if (!written) return 0;
+    const std::string path = kvfuzz::WriteFile("drawing", data, size);
+    if (path.empty()) return 0;
     freshWorkModel();
     DWF_head_ResetState();
     const int fd = ::open(path.c_str(), O_RDONLY);

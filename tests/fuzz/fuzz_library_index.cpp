@@ -14,17 +14,9 @@
 #include "files/head.h"
 #include "files/lib.h"
 #include "store/model.h"
+#include "tests/fuzz/support.h"
 
 namespace {
-
-std::string scratchFile() {
-    static std::string path = [] {
-        char dir[] = "/tmp/kvfuzz-lib-XXXXXX";
-        const char* made = ::mkdtemp(dir);
-        return std::string(made ? made : "/tmp") + "/drawings.lib";
-    }();
-    return path;
-}
 
 }  // namespace
 
@@ -34,12 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    const std::string path = scratchFile();
-    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0) return 0;
-    const bool written = size == 0 || ::write(out, data, size) == static_cast<ssize_t>(size);
-    ::close(out);
-    if (!written) return 0;
+    const std::string path = kvfuzz::WriteFile("drawings.lib", data, size);
+    if (path.empty()) return 0;
     DWF_dir_Reset();
     std::int16_t table = 0, version = 0;
     std::int32_t count = 0;

@@ -11,14 +11,14 @@
 
 #include "files/fs.h"
 #include "platform/path.h"
+#include "tests/fuzz/support.h"
 
 namespace {
 
 std::string drive() {
     static std::string path = [] {
-        char dir[] = "/tmp/kvfuzz-lock-XXXXXX";
-        const char* made = ::mkdtemp(dir);
-        const std::string d = made ? made : "/tmp";
+        const std::string d = kvfuzz::Scratch().file("drive");
+        ::mkdir(d.c_str(), 0700);
         ::setenv("KVDRIVE_D", d.c_str(), 1);
         PF_drive_Reset();
         return d;

@@ -12,19 +12,16 @@
 #include "files/file.h"
 #include "files/head.h"
 #include "store/model.h"
+#include "tests/fuzz/support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
+    static const bool ready = [] {
         kvdtrdv_record_Reset();
-        char dir[] = "/tmp/kvfuzz-check-XXXXXX";
-        const char* made = ::mkdtemp(dir);
-        return std::string(made ? made : "/tmp") + "/drawing";
+        return true;
     }();
-    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0) return 0;
-    const bool written = size == 0 || ::write(out, data, size) == static_cast<ssize_t>(size);
-    ::close(out);
-    if (!written) return 0;
+    (void)ready;
+    const std::string path = kvfuzz::WriteFile("drawing", data, size);
+    if (path.empty()) return 0;
     MS_model_ResetTable();
     DWF_head_ResetState();
     const int fd = ::open(path.c_str(), O_RDONLY);
