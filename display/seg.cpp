@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 #include "display/cmap.h"
 #include "display/colour.h"
@@ -31,6 +34,37 @@ struct KindTable {
 };
 KindTable KINDS;
 
+// Keys of the attribute segments, handed out per parent segment.
+struct AttributeKeys {
+    struct Made {
+        int aux = 0, id = 0;
+    };
+    std::map<std::tuple<std::int32_t, int, int, int>, std::int32_t> byName;  // {parent, kind, aux, id}
+    std::unordered_map<std::int32_t, Made> byKey;
+    std::uint32_t next = 1;
+};
+AttributeKeys ATTRKEYS;
+
+// The picture-kind table: rows {kind, element type} in drawing order, from
+// the bottom up: area fills, raster images and the grid under the lines and
+// curves, notes and markers on top.
+struct KindRow {
+    std::uint8_t kind;
+    std::uint16_t type;
+};
+constexpr KindRow kKindTable[] = {
+    {6, 2110}, {3, 2005}, {7, 2004}, {2, 2},  {2, 3},   {2, 12}, {2, 15},
+    {2, 21},   {2, 2000}, {2, 2001}, {2, 2002}, {1, 1000}, {1, 1}, {1, 991}, {1, 993},
+};
+constexpr int kKindRows = static_cast<int>(sizeof kKindTable / sizeof kKindTable[0]);
+
+// The drawing rank of a picture kind: 1 + the first table row of the kind.
+std::int32_t kindRank(int kind) {
+    for (int i = 0; i < kKindRows; ++i)
+        if (kKindTable[i].kind == kind) return i + 1;
+    return kKindRows + 1;
+}
+
 std::int32_t elementKey(const ElementHandle& h) {
     std::int32_t k = 0;
     return DSP_seg_ElementKey(h, k);
@@ -42,6 +76,45 @@ void DSP_seg_Reset() {
     SEGCONTEXT = SegmentContext{};
     PENDINGERASE = PendingErasures{};
     KINDS = KindTable{};
+    ATTRKEYS = AttributeKeys{};
+}
+
+std::int32_t DSP_seg_AttributeKey(std::int32_t parent, int kind, int aux, int id) {
+    auto& t = ATTRKEYS;
+    const auto name = std::make_tuple(parent, kind, aux, id);
+    if (auto it = t.byName.find(name); it != t.byName.end()) return it->second;
+    if (t.next > 0xffffff) {
+        // Every serial used: start afresh (segments still holding old keys
+        // keep them; new ones are opened where they are needed).
+        t.byName.clear();
+        t.byKey.clear();
+        t.next = 1;
+    }
+    const std::int32_t key = static_cast<std::int32_t>((static_cast<std::uint32_t>(kind & 0xff) << 24) | t.next++);
+    t.byName.emplace(name, key);
+    t.byKey[key] = {aux, id};
+    return key;
+}
+
+bool DSP_seg_AttributeOf(std::int32_t key, int& aux, int& id) {
+    auto it = ATTRKEYS.byKey.find(key);
+    if (it == ATTRKEYS.byKey.end()) return false;
+    aux = it->second.aux;
+    id = it->second.id;
+    return true;
+}
+
+int DSP_draw_KindOfElement(const std::int16_t* A) {
+    if ((A[0] == 2001 || A[0] == 2002) && A[3] != 0) return 3;
+    for (const auto& row : kKindTable)
+        if (row.type == static_cast<std::uint16_t>(A[0])) return row.kind;
+    return 128;
+}
+
+void DSP_seg_OrderKindSegments(std::int32_t key) {
+    if (!SEGCONTEXT.hiddenLines) return;
+    int kind = 0, type = 0;
+    if (DSP_seg_AttributeOf(key, kind, type)) GW_seg_SetRank(key, kindRank(kind));
 }
 
 std::int32_t DSP_seg_ElementKey(const ElementHandle& h, std::int32_t& key) {
@@ -61,10 +134,11 @@ void DSP_seg_CloseAttributes() {
     auto& c = SEGCONTEXT;
     if (!c.open) return;
     if (c.colour) GW_seg_Close();
+    if (c.kind) GW_seg_Close();
     if (c.owner) GW_seg_Close();
     c.open = 0;
-    c.owner = c.colour = 0;
-    c.pen = -1;
+    c.owner = c.colour = c.kind = 0;
+    c.pen = c.kindType = c.kindKind = -1;
 }
 
 void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
@@ -79,11 +153,25 @@ void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
         c.open = 1;
         reopened = true;
     }
+    if (c.hiddenLines) {
+        // The picture kind groups the element's colour segments under the owner.
+        const int kind = DSP_draw_KindOfElement(A);
+        if (reopened || kind != c.kindKind || A[0] != c.kindType) {
+            if (c.colour) GW_seg_Close();
+            if (c.kind) GW_seg_Close();
+            c.colour = 0;
+            c.kind = DSP_seg_AttributeKey(owner, kSegKind, kind, static_cast<std::uint16_t>(A[0]));
+            if (DSP_seg_OpenKey(c.kind) == 0) DSP_seg_OrderKindSegments(c.kind);
+            c.kindKind = kind;
+            c.kindType = A[0];
+            reopened = true;
+        }
+    }
     std::int32_t pen = 255, source = 0;
     if (A[0] != 2005 || c.hiddenLines) DSP_draw_PictureColour(0, A[5], pen, source);
     if (reopened || pen != c.pen) {
         if (c.colour) GW_seg_Close();
-        c.colour = DSP_seg_Key(kSegColour, h.model, pen);
+        c.colour = DSP_seg_AttributeKey(c.kind ? c.kind : owner, kSegColour, 1, pen);
         const bool existed = DSP_seg_OpenKey(c.colour) == 1;
         c.pen = pen;
         if (!existed && pen != 255) GW_seg_SetPen(c.colour, DSP_cmap_PenOf(pen));
@@ -131,17 +219,28 @@ void DSP_seg_DropPending() { PENDINGERASE.keys.clear(); }
 void DSP_seg_Flush() { DSP_seg_FlushPending(1); }
 
 namespace {
-// Calls fn for every colour segment under the level segments of model row.
+// Calls fn (key, pen) for every colour segment under the level segments of
+// model row, inside the picture-kind segments too.
 template <class F>
 void forColourSegments(int row, F fn) {
-    std::vector<std::int32_t> levels, owners, colours;
+    std::vector<std::int32_t> levels, owners, colours, inner;
+    auto visit = [&](std::int32_t key) {
+        int aux = 0, pen = 0;
+        if ((static_cast<std::uint32_t>(key) >> 24) == kSegColour && DSP_seg_AttributeOf(key, aux, pen)) fn(key, pen);
+    };
     GW_seg_Children(DSP_seg_Key(kSegModel, 0, row), levels);
     for (std::int32_t l : levels) {
         GW_seg_Children(l, owners);
         for (std::int32_t o : owners) {
             GW_seg_Children(o, colours);
-            for (std::int32_t c : colours)
-                if ((static_cast<std::uint32_t>(c) >> 24) == kSegColour) fn(c);
+            for (std::int32_t c : colours) {
+                if ((static_cast<std::uint32_t>(c) >> 24) == kSegKind) {
+                    GW_seg_Children(c, inner);
+                    for (std::int32_t k : inner) visit(k);
+                } else {
+                    visit(c);
+                }
+            }
         }
     }
 }
@@ -151,14 +250,14 @@ int overlayPen(int colour) { return colour == 121 ? COLOURTABLE.drawing : colour
 void DSP_seg_RecolourModel(int row, int oldColour, int newColour) {
     if (oldColour == newColour || oldColour == 0 || newColour == 0) return;
     const int from = overlayPen(oldColour), to = overlayPen(newColour);
-    forColourSegments(row, [&](std::int32_t key) {
-        if ((key & 0xffff) == from) GW_seg_SetPen(key, DSP_cmap_PenOf(to));
+    forColourSegments(row, [&](std::int32_t key, int pen) {
+        if (pen == from) GW_seg_SetPen(key, DSP_cmap_PenOf(to));
     });
     GW_draw_Flush();
 }
 
 void DSP_seg_SetAttribute(int pen) {
-    forColourSegments(MS_model_GetCurrentRow(), [&](std::int32_t key) { GW_seg_SetPen(key, DSP_cmap_PenOf(pen)); });
+    forColourSegments(MS_model_GetCurrentRow(), [&](std::int32_t key, int) { GW_seg_SetPen(key, DSP_cmap_PenOf(pen)); });
 }
 
 void DSP_seg_HighlightContainer() {

@@ -5,9 +5,10 @@
 // recolouring, and the pick test run on the segments the layer names.
 //
 // A key is {16-bit id, 8-bit auxiliary byte, 8-bit kind}, the kind in the
-// high byte. The layer's keys are global, so a colour segment carries the
-// model row in its auxiliary byte (the pen alone would join the colour
-// segments of every model).
+// high byte. The layer's keys are global, while a colour segment (kind 5)
+// and a picture-kind segment (kind 6) belong to the one segment they are
+// opened in: their keys are handed out per parent ({parent, id, aux} gets a
+// serial of its own in the low 24 bits), so two owners never share one.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,9 @@ struct SegmentContext {
     std::int32_t owner = 0;       // key of the open owner-container (or picture-group) segment
     std::int32_t colour = 0;      // key of the open colour segment
     std::int32_t pen = -1;        // its pen (colour-table index)
+    std::int32_t kind = 0;        // key of the open picture-kind segment (hidden-line display)
+    std::int32_t kindType = -1;   // its element type and picture kind
+    std::int32_t kindKind = -1;
     std::int32_t pictureGroup = 0;
     std::int32_t hiddenLines = 0;
     std::int32_t root = 0;        // segment root (toolkit object id), 0 none
@@ -49,6 +53,18 @@ std::int32_t DSP_seg_SymbolKey(int id);
 // Opens the segment of key: 1 when it existed, 0 when it was made.
 int DSP_seg_OpenKey(std::int32_t key);
 void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A);
+// The key of the colour (kind 5) or picture-kind (kind 6) segment {id, aux}
+// inside parent; the same arguments give the same key.
+std::int32_t DSP_seg_AttributeKey(std::int32_t parent, int kind, int aux, int id);
+// The {aux, id} an attribute key was made for: false for any other key.
+bool DSP_seg_AttributeOf(std::int32_t key, int& aux, int& id);
+// The picture kind of an element (attributes A): 3 for groups and composites
+// drawn in a line font, else the kind the picture-kind table gives its
+// type, 128 for a type not in the table.
+int DSP_draw_KindOfElement(const std::int16_t* A);
+// With hidden-line display on, ranks the picture-kind segments beside key
+// (inside the same parent) in the order of the picture-kind table.
+void DSP_seg_OrderKindSegments(std::int32_t key);
 void DSP_seg_CloseAttributes();
 // 1 done, 0 not found, 255 nothing to change.
 int DSP_seg_Highlight(int on, const ElementHandle& h, const std::int16_t* A);

@@ -228,6 +228,7 @@ int GraphicsLayer::ChildKeys(std::int32_t, std::vector<std::int32_t>& keys) {
     return GW_NOT_FOUND;
 }
 int GraphicsLayer::SetSegmentTransform(std::int32_t, const std::array<float, 6>&) { return GW_NOT_FOUND; }
+int GraphicsLayer::SetSegmentRank(std::int32_t, std::int32_t) { return GW_NOT_FOUND; }
 int GraphicsLayer::Polygon(const std::vector<GwPoint>& points) {
     if (points.empty()) return GW_BAD_ARG;
     std::vector<GwPoint> closed = points;
@@ -253,6 +254,9 @@ int GW_seg_Children(std::int32_t key, std::vector<std::int32_t>& keys) {
 }
 int GW_seg_SetTransform(std::int32_t key, const std::array<float, 6>& m) {
     return Guarded([&](GraphicsLayer& l) { return l.SetSegmentTransform(key, m); });
+}
+int GW_seg_SetRank(std::int32_t key, std::int32_t rank) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetSegmentRank(key, rank); });
 }
 int GW_draw_Polygon(const std::vector<GwPoint>& points) {
     return Guarded([&](GraphicsLayer& l) { return l.Polygon(points); });

@@ -187,6 +187,10 @@ public:
     // of the segment is drawn at (a x + c y + e, b x + d y + f) in the
     // coordinates of its parent.
     virtual int SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m);
+    // The drawing rank of a segment (0 none): a ranked segment, with all it
+    // holds, is drawn after every segment of a lower rank; segments of one
+    // rank keep the order in which they were made.
+    virtual int SetSegmentRank(std::int32_t key, std::int32_t rank);
     // A filled polygon in the current pen (world coordinates).
     virtual int Polygon(const std::vector<GwPoint>& points);
     // The physical size of the screen in millimetres.
@@ -271,5 +275,6 @@ int GW_seg_SetMark(std::int32_t key, std::int32_t mark);
 int GW_seg_GetMark(std::int32_t key, std::int32_t& mark);
 int GW_seg_Children(std::int32_t key, std::vector<std::int32_t>& keys);
 int GW_seg_SetTransform(std::int32_t key, const std::array<float, 6>& m);
+int GW_seg_SetRank(std::int32_t key, std::int32_t rank);
 int GW_draw_Polygon(const std::vector<GwPoint>& points);
 int GW_query_PhysicalSize(float& width, float& height);

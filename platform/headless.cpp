@@ -864,6 +864,40 @@ int HeadlessLayer::SetSegmentTransform(std::int32_t key, const std::array<float,
     return GW_OK;
 }
 
+int HeadlessLayer::SetSegmentRank(std::int32_t key, std::int32_t rank) {
+    Record("segment_rank " + Hex(key) + " " + std::to_string(rank));
+    Segment* s = Find(key);
+    if (!s) return GW_NOT_FOUND;
+    s->rank = rank;
+    if (rank != 0) ranked_ = true;
+    return GW_OK;
+}
+
+std::vector<std::int32_t> HeadlessLayer::SegmentOrder() const {
+    std::vector<std::int32_t> keys;
+    keys.reserve(segmentOrder_.size());
+    for (const auto& entry : segmentOrder_) keys.push_back(entry.second);
+    if (!ranked_) return keys;
+    std::vector<std::pair<std::int32_t, std::int32_t>> byRank;  // {rank, key}
+    byRank.reserve(keys.size());
+    for (std::int32_t key : keys) {
+        std::int32_t rank = 0;
+        auto it = segments_.find(key);
+        for (std::size_t guard = 0; it != segments_.end() && guard <= segments_.size(); ++guard) {
+            if (it->second.rank != 0) {
+                rank = it->second.rank;
+                break;
+            }
+            if (it->second.parent == 0) break;
+            it = segments_.find(it->second.parent);
+        }
+        byRank.emplace_back(rank, key);
+    }
+    std::stable_sort(byRank.begin(), byRank.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = byRank[i].second;
+    return keys;
+}
+
 int HeadlessLayer::Polygon(const std::vector<GwPoint>& points) {
     std::string line = "polygon " + std::to_string(points.size());
     for (const auto& pt : points) line += " " + Num(pt.x) + " " + Num(pt.y);

@@ -71,6 +71,7 @@ public:
         std::array<float, 6> transform{1, 0, 0, 1, 0, 0};
         std::set<std::int32_t> children;
         std::uint64_t sequence = 0;
+        std::int32_t rank = 0;  // drawing rank (0 none)
     };
 
     HeadlessLayer();
@@ -132,6 +133,7 @@ public:
     int GetSegmentMark(std::int32_t key, std::int32_t& mark) override;
     int ChildKeys(std::int32_t key, std::vector<std::int32_t>& keys) override;
     int SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m) override;
+    int SetSegmentRank(std::int32_t key, std::int32_t rank) override;
     int Polygon(const std::vector<GwPoint>& points) override;
     int GetPhysicalSize(float& width, float& height) override;
     // The pen a primitive of the segment is shown in: the innermost segment
@@ -196,13 +198,9 @@ public:
     std::array<float, 4> ReadyExtent() const { return ready_; }  // screen units x0, x1, y0, y1
     // The retained picture, for the renderer.
     const std::map<std::int32_t, Window>& Windows() const { return windows_; }
-    // The segment keys in creation order (a fresh list).
-    std::vector<std::int32_t> SegmentOrder() const {
-        std::vector<std::int32_t> keys;
-        keys.reserve(segmentOrder_.size());
-        for (const auto& entry : segmentOrder_) keys.push_back(entry.second);
-        return keys;
-    }
+    // The segment keys in drawing order (a fresh list): creation order,
+    // stably sorted by the rank of the nearest ranked segment at or above each.
+    std::vector<std::int32_t> SegmentOrder() const;
     // A point of a segment's primitive where it is shown: through the
     // transforms of the segment and the segments above it.
     GwPoint PlacedPoint(std::int32_t key, GwPoint p) const { return Placed(key, p); }
@@ -247,6 +245,7 @@ private:
     SnapshotWriter snapshotWriter_ = nullptr;
     void* snapshotContext_ = nullptr;
     bool finished_ = false;
+    bool ranked_ = false;  // some segment was given a rank
     int flushes_ = 0;
     std::int32_t echoWindow_ = 0;
     std::string echoText_;

@@ -620,6 +620,7 @@ int WindowLayer::SetSegmentPen(std::int32_t key, std::int32_t pen) { return Chan
 int WindowLayer::SetSegmentMark(std::int32_t key, std::int32_t mark) { return state_->SetSegmentMark(key, mark); }
 int WindowLayer::GetSegmentMark(std::int32_t key, std::int32_t& mark) { return state_->GetSegmentMark(key, mark); }
 int WindowLayer::ChildKeys(std::int32_t key, std::vector<std::int32_t>& keys) { return state_->ChildKeys(key, keys); }
+int WindowLayer::SetSegmentRank(std::int32_t key, std::int32_t rank) { return Changing(state_->SetSegmentRank(key, rank)); }
 int WindowLayer::SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m) {
     return Changing(state_->SetSegmentTransform(key, m));
 }

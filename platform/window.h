@@ -134,6 +134,7 @@ public:
     int GetSegmentMark(std::int32_t key, std::int32_t& mark) override;
     int ChildKeys(std::int32_t key, std::vector<std::int32_t>& keys) override;
     int SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m) override;
+    int SetSegmentRank(std::int32_t key, std::int32_t rank) override;
     int Polygon(const std::vector<GwPoint>& points) override;
     int GetPhysicalSize(float& width, float& height) override;
 

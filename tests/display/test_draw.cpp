@@ -218,3 +218,72 @@ TEST_F(DisplayTest, ShowHideAndDeleteThroughTheVisibleFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour segments of two owners are their own even in one pen: dropping
+// one owner's picture must leave the other's elements.
+TEST_F(DisplayTest, OwnersInOnePenKeepColourSegmentsOfTheirOwn) {
+    MS_model_Select(mainRow);
+    const ElementHandle a = storeReals(2, 0, lineXY(0, 0, 1, 0));
+    const ElementHandle b = storeReals(2, 0, lineXY(0, 1, 1, 1));
+    std::int16_t A[kAttributeWords] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes(a, A, len);
+    const int ownerA = A[8], ownerB = ownerA + 1;
+    setAttr(b, 8, ownerB);  // owned by another container
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+    const auto* sa = Headless().FindSegment(elementKey(a));
+    const auto* sb = Headless().FindSegment(elementKey(b));
+    ASSERT_TRUE(sa && sb);
+    ASSERT_NE(sa->parent, sb->parent);
+    EXPECT_EQ(Headless().FindSegment(sa->parent)->parent, DSP_seg_Key(kSegContainer, mainRow, ownerA));
+    EXPECT_EQ(Headless().FindSegment(sb->parent)->parent, DSP_seg_Key(kSegContainer, mainRow, ownerB));
+    EXPECT_EQ(Headless().FindSegment(sa->parent)->pen, Headless().FindSegment(sb->parent)->pen);
+    GW_seg_Delete(DSP_seg_Key(kSegContainer, mainRow, ownerB));
+    EXPECT_NE(Headless().FindSegment(elementKey(a)), nullptr);
+    EXPECT_EQ(Headless().FindSegment(elementKey(b)), nullptr);
+    // Recolouring the model reaches both kinds of colour segment alike.
+    DSP_seg_SetAttribute(9);
+    EXPECT_EQ(colourOf(a), pen(9));
+}
+
+// With hidden-line display on, the colour segments lie in picture-kind
+// segments under the owner, and the kinds are drawn in the table's order
+// whatever order the elements came in.
+TEST_F(DisplayTest, HiddenLinesGroupPicturesByKindInDrawingOrder) {
+    MS_model_Select(mainRow);
+    const ElementHandle line = storeReals(2, 0, lineXY(0, 0, 1, 0));
+    const ElementHandle point = storeReals(1, 0, {0.5f, 0.5f, 0});
+    const ElementHandle line2 = storeReals(2, 0, lineXY(0, 1, 1, 1));
+    const ElementHandle fontGroup = storeReals(2001, 0, {});
+    std::int16_t A[kAttributeWords] = {2001, 0, 0, 4};
+    EXPECT_EQ(DSP_draw_KindOfElement(A), 3);  // a group in a line font
+    A[3] = 0;
+    EXPECT_EQ(DSP_draw_KindOfElement(A), 2);
+    A[0] = 4711;
+    EXPECT_EQ(DSP_draw_KindOfElement(A), 128);
+    (void)fontGroup;
+    DSP_draw_SetHiddenLines(1);
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+    const auto* sl = Headless().FindSegment(elementKey(line));
+    const auto* sp = Headless().FindSegment(elementKey(point));
+    const auto* sl2 = Headless().FindSegment(elementKey(line2));
+    ASSERT_TRUE(sl && sp && sl2);
+    const auto* kl = Headless().FindSegment(Headless().FindSegment(sl->parent)->parent);
+    const auto* kp = Headless().FindSegment(Headless().FindSegment(sp->parent)->parent);
+    ASSERT_TRUE(kl && kp);
+    EXPECT_EQ(static_cast<std::uint32_t>(kl->key) >> 24, static_cast<std::uint32_t>(kSegKind));
+    EXPECT_EQ(static_cast<std::uint32_t>(kl->parent) >> 24, static_cast<std::uint32_t>(kSegContainer));
+    EXPECT_NE(kl->key, kp->key);
+    EXPECT_EQ(Headless().FindSegment(sl2->parent)->parent, kl->key);  // both lines share one kind segment
+    // The point was made after the first line but is drawn after both lines.
+    const auto order = Headless().SegmentOrder();
+    const auto at = [&](std::int32_t key) { return std::find(order.begin(), order.end(), key) - order.begin(); };
+    EXPECT_LT(at(elementKey(line2)), at(elementKey(point)));
+    EXPECT_LT(at(elementKey(line)), at(elementKey(point)));
+}
+
+}  // namespace
