@@ -78,7 +78,7 @@ void ViewAxes(const Window& w, double& ux, double& uy, double& rx, double& ry) {
 }
 
 bool DeviceToWindow(const Window& w, double dx, double dy, double& wx, double& wy) {
-    const auto& e = w.extent;
+    const auto& e = w.placed;
     if (e[1] == e[0] || e[3] == e[2]) return false;
     const double sx = dx / GW_DEVICE_WIDTH * 2 - 1;
     const double sy = 1 - dy / GW_DEVICE_HEIGHT * 2;
@@ -88,7 +88,7 @@ bool DeviceToWindow(const Window& w, double dx, double dy, double& wx, double& w
 }
 
 void WindowToDevice(const Window& w, double wx, double wy, double& dx, double& dy) {
-    const auto& e = w.extent;
+    const auto& e = w.placed;
     const double sx = e[0] + (wx + 1) / 2 * (e[1] - e[0]);
     const double sy = e[2] + (wy + 1) / 2 * (e[3] - e[2]);
     dx = (sx + 1) / 2 * GW_DEVICE_WIDTH;
@@ -190,9 +190,42 @@ void HeadlessLayer::Finish() {
 int HeadlessLayer::SelectWindow(std::int32_t handle) {
     Record("select_window " + Hex(handle));
     if (handle == 0) return GW_BAD_ARG;
+    // A window selected for the first time while the root window was selected
+    // by its handle is made inside the root window (the drawing area and its
+    // view windows); taken by its name, the root stands for the screen, and
+    // every other window is placed on the screen directly.
+    const std::int32_t before = current_;
+    const bool made = windows_.find(handle) == windows_.end();
     current_ = handle;
-    Current();
+    Window& w = Current();
+    if (made && !rootByName_ && before == GW_ROOT_WINDOW && handle != GW_ROOT_WINDOW) {
+        w.parent = before;
+        Place(handle);
+    }
+    rootByName_ = false;
     return GW_OK;
+}
+
+void HeadlessLayer::Place(std::int32_t handle) {
+    std::vector<std::int32_t> todo{handle};
+    for (std::size_t i = 0; i < todo.size() && i <= windows_.size(); ++i) {
+        auto it = windows_.find(todo[i]);
+        if (it == windows_.end()) continue;
+        Window& w = it->second;
+        const Window* up = w.parent ? FindWindow(w.parent) : nullptr;
+        if (!up) {
+            w.placed = w.extent;
+        } else {
+            const auto& p = up->placed;
+            const auto& e = w.extent;
+            w.placed = {static_cast<float>(p[0] + (e[0] + 1) / 2 * (p[1] - p[0])),
+                        static_cast<float>(p[0] + (e[1] + 1) / 2 * (p[1] - p[0])),
+                        static_cast<float>(p[2] + (e[2] + 1) / 2 * (p[3] - p[2])),
+                        static_cast<float>(p[2] + (e[3] + 1) / 2 * (p[3] - p[2]))};
+        }
+        for (const auto& [h, child] : windows_)
+            if (child.parent == todo[i] && h != todo[i]) todo.push_back(h);
+    }
 }
 
 int HeadlessLayer::SelectWindowByName(std::string_view name) {
@@ -200,6 +233,7 @@ int HeadlessLayer::SelectWindowByName(std::string_view name) {
     if (name != GW_ROOT_NAME) return GW_NOT_FOUND;
     current_ = GW_ROOT_WINDOW;
     Current();
+    rootByName_ = true;
     return GW_OK;
 }
 
@@ -220,12 +254,13 @@ int HeadlessLayer::SetExtent(float x0, float x1, float y0, float y1) {
     Record("extent " + Num(x0) + " " + Num(x1) + " " + Num(y0) + " " + Num(y1));
     if (!Finite({x0, x1, y0, y1}) || x0 == x1 || y0 == y1) return GW_BAD_ARG;
     Current().extent = {x0, x1, y0, y1};
+    Place(current_);
     return GW_OK;
 }
 
 int HeadlessLayer::GetWindowSize(float& width, float& height) {
     Record("window_size");
-    const auto& e = Current().extent;
+    const auto& e = Current().placed;
     width = std::fabs(e[1] - e[0]) / 2 * GW_DEVICE_WIDTH;
     height = std::fabs(e[3] - e[2]) / 2 * GW_DEVICE_HEIGHT;
     return GW_OK;
@@ -453,7 +488,7 @@ int HeadlessLayer::EchoVisibleWidth(std::int32_t& characters) {
     Record("echo_width");
     const Window* w = FindWindow(echoWindow_);
     if (echoWindow_ == 0 || !w) return GW_NOT_FOUND;
-    const float width = std::fabs(w->extent[1] - w->extent[0]) / 2 * GW_DEVICE_WIDTH;
+    const float width = std::fabs(w->placed[1] - w->placed[0]) / 2 * GW_DEVICE_WIDTH;
     characters = static_cast<std::int32_t>(width / GW_CELL_WIDTH);
     return GW_OK;
 }

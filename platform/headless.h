@@ -46,7 +46,9 @@ public:
     };
     struct Window {
         std::int32_t handle = 0;
-        std::array<float, 4> extent{-1, 1, -1, 1};  // x0, x1, y0, y1
+        std::array<float, 4> extent{-1, 1, -1, 1};  // x0, x1, y0, y1, in the parent window's units
+        std::int32_t parent = 0;                    // the window it was made in (0: the screen)
+        std::array<float, 4> placed{-1, 1, -1, 1};  // the extent on the screen, through the parents
         View view;
         std::vector<std::string> options;            // option texts in the order given
         std::map<std::int32_t, std::int32_t> includes;  // include handle -> segment key
@@ -211,6 +213,8 @@ public:
 private:
     void Record(std::string line);
     Window& Current();
+    // Recomputes where a window and the windows made in it lie on the screen.
+    void Place(std::int32_t handle);
     Segment* Find(std::int32_t key);
     int AddPrimitive(Primitive p);
     void EraseSubtree(std::int32_t key);
@@ -246,6 +250,7 @@ private:
     void* snapshotContext_ = nullptr;
     bool finished_ = false;
     bool ranked_ = false;  // some segment was given a rank
+    bool rootByName_ = false;  // the last selection took the root by its name
     int flushes_ = 0;
     std::int32_t echoWindow_ = 0;
     std::string echoText_;

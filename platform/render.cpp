@@ -277,7 +277,9 @@ void DrawWindow(cairo_t* cr, const HeadlessLayer& state, const Window& w) {
     if (!CoversScreen(x0, y0, x1, y1)) {
         const double fx0 = std::floor(x0), fy0 = std::floor(y0);
         const double fw = std::ceil(x1) - fx0, fh = std::ceil(y1) - fy0;
-        SetColour(cr, kWindowColour);
+        // A window that names its background pen is filled with it.
+        const std::string backgroundPen = Option(w, "background_pen");
+        SetColour(cr, backgroundPen.empty() ? kWindowColour : PF_render_PenColour(state, std::atoi(backgroundPen.c_str())));
         cairo_rectangle(cr, fx0, fy0, fw, fh);
         cairo_fill(cr);
         const std::string framePen = Option(w, "frame_pen");

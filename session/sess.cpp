@@ -22,11 +22,13 @@
 #include "session/input.h"
 #include "session/jrnl.h"
 #include "session/msg.h"
+#include "session/shell.h"
 #include "session/start.h"
 #include "store/cont.h"
 #include "store/model.h"
 #include "store/scan.h"
 #include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 std::int16_t SES_sess_Replaying = 0;
 std::int16_t SES_sess_Silent = 0;
@@ -55,7 +57,24 @@ bool startGraphics() {
     if (GW_win_SelectByName(GW_ROOT_NAME) != GW_OK) return false;
     std::int16_t status = 0;
     DSP_win_StartGraphics(status);
-    return status == 0;
+    if (status != 0) return false;
+    // The screen menus divide the drawing area into view windows; the
+    // drawing is shown, picked and dropped on in them. A session started
+    // again in one process keeps the ones it made; without them the drawing
+    // is shown in the root window alone.
+    InterfaceObject* area = nullptr;
+    if (UIT_obj_Find(OBJ_DRAWING_AREA, area) != 0) {
+        std::int32_t layout = 0;
+        SES_shell_GetLayout(layout);
+        if (const std::int32_t e = UIT_smenu_Create(layout); e != 0) {
+            kvdtrdv_status_printf("The screen menus cannot be made (%d): the drawing is shown in the main window.\n",
+                                  static_cast<int>(e));
+            return true;
+        }
+        UIT_smenu_Switch(0);
+        UIT_smenu_SelectItem(0);
+    }
+    return true;
 }
 
 bool addWorkModel() {

@@ -55,13 +55,12 @@ bool DrawingOpen() {
     return std::memcmp(field, kNoDrawing, kDrawingFieldChars) != 0;
 }
 
-// The graphics window under a drop point (device pixels), or -1.
+// The graphics window under a drop point (device pixels), or -1. The split
+// handle lies over the whole drawing area, so only the view windows count.
 std::int32_t WindowAtDevice(float x, float y) {
-    std::array<float, 3> in{x, y, 0}, out{};
-    GW_win_Select(GW_ROOT_WINDOW);
-    if (GW_conv_Point(GwSpace::device, GwSpace::window, in, out) != GW_OK) return -1;
-    const float point[2] = {out[0], out[1]};
-    const std::int32_t id = UIT_smenu_WindowAt(point);
+    std::int32_t window = -1;
+    float point[2] = {0, 0};
+    const std::int32_t id = UIT_obj_FindAtPoint(x, y, window, point);
     return id >= kSmenuFirstId && id <= kSmenuLastId ? id : -1;
 }
 

@@ -1112,14 +1112,23 @@ bool UIT_obj_IsActive(std::int32_t id) {
 
 std::int32_t UIT_obj_ActiveCount() { return static_cast<std::int32_t>(G.active.size()); }
 
-std::int32_t UIT_obj_FindAtPoint(float x, float y, std::int32_t& window, float point[2]) {
-    window = -1;
+std::int32_t UIT_obj_DeviceToMapped(float x, float y, float point[2]) {
     InterfaceObject* area = nullptr;
     if (UIT_obj_Find(OBJ_DRAWING_AREA, area) != 0) return -1;
     LayerSelect(*area);
     std::array<float, 3> p{};
     if (GW_conv_Point(GwSpace::device, GwSpace::window, {x, y, 0}, p) != GW_OK) return -1;
-    PointHit hit{p[0], p[1], -1};
+    // The drawing area's window spans -1..1 over the area's mapped rectangle.
+    point[0] = area->mapped[0] + (p[0] + 1) / 2 * (area->mapped[2] - area->mapped[0]);
+    point[1] = area->mapped[1] + (p[1] + 1) / 2 * (area->mapped[3] - area->mapped[1]);
+    return 0;
+}
+
+std::int32_t UIT_obj_FindAtPoint(float x, float y, std::int32_t& window, float point[2]) {
+    window = -1;
+    float at[2] = {0, 0};
+    if (UIT_obj_DeviceToMapped(x, y, at) != 0) return -1;
+    PointHit hit{at[0], at[1], -1};
     UIT_obj_Visit(OBJ_DRAWING_AREA, TakeWindowUnder, &hit);
     if (hit.id < 0) return -1;
     InterfaceObject* win = nullptr;

@@ -206,6 +206,9 @@ std::int32_t UIT_obj_MarkActive(std::int32_t add, std::int32_t id);
 bool UIT_obj_IsActive(std::int32_t id);
 std::int32_t UIT_obj_ActiveCount();
 
+// A device point (pixels) in the root's mapped coordinates, through the
+// drawing area's window (the layer's root window); -1 without a drawing area.
+std::int32_t UIT_obj_DeviceToMapped(float x, float y, float point[2]);
 // Window under a device point (ids 500..599, last visited wins), -1 when none;
 // point receives the position in that window's world coordinates.
 std::int32_t UIT_obj_FindAtPoint(float x, float y, std::int32_t& window, float point[2]);

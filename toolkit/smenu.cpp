@@ -10,6 +10,8 @@
 
 #include "common/le.h"
 #include "display/busy.h"
+#include "display/cmap.h"
+#include "display/colour.h"
 #include "platform/gwl.h"
 #include "session/input.h"
 #include "session/start.h"
@@ -34,7 +36,6 @@ constexpr float kMarginBottom = 1.0f;
 constexpr float kMarginTop = 1.0f;
 // Window fields: mapped size times display scale times this factor; with the
 // drawing area over the whole window a field spans the window's pixels.
-constexpr float kScaleFactor = 0.5f;
 constexpr float kFieldFactor = 0.5f;
 constexpr float kZoomNudge = 2.0f;
 // Custom windows below this priority are raised to it, so they lie over the
@@ -153,20 +154,26 @@ std::int32_t GiveAreaRect(const float r[4]) {
     return UIT_obj_SetAttributes(OBJ_DRAWING_AREA, 1, &a);
 }
 
+// The display-scale factors: the drawing area's size in pixels. The drawing
+// area is the layer's root window, already placed over its share of the main
+// window, so the root's pixel size is the area's mapped size times the main
+// window's pixels and the fixed factor.
 void ComputeScale() {
     InterfaceObject* area = Object(OBJ_DRAWING_AREA);
     if (!area) return;
     float pw = 1, ph = 1;
     GraphicsWindowPixels(pw, ph);
-    SMENU.scale[0] = (area->mapped[2] - area->mapped[0]) * pw * kScaleFactor;
-    SMENU.scale[1] = (area->mapped[3] - area->mapped[1]) * ph * kScaleFactor;
+    SMENU.scale[0] = pw;
+    SMENU.scale[1] = ph;
 }
 
-// A window's field: its mapped size times the display-scale factors and the
-// model scale. False when that is not a usable (positive) field.
+// A window's field: its size in the drawing area's units (-1..1) times the
+// display-scale factors and the model scale, so that one model unit at scale
+// 1 is one pixel across and up alike. False when that is not a usable
+// (positive) field.
 bool FieldOf(const InterfaceObject& rec, float scale, float& w, float& h) {
-    w = (rec.mapped[2] - rec.mapped[0]) * SMENU.scale[0] * kFieldFactor * scale;
-    h = (rec.mapped[3] - rec.mapped[1]) * SMENU.scale[1] * kFieldFactor * scale;
+    w = (rec.rect[2] - rec.rect[0]) * SMENU.scale[0] * kFieldFactor * scale;
+    h = (rec.rect[3] - rec.rect[1]) * SMENU.scale[1] * kFieldFactor * scale;
     return w > 0 && h > 0;
 }
 
@@ -362,6 +369,13 @@ std::int32_t UIT_smenu_AddButton(ScreenMenu* menu, ScreenMenuItem* item, double 
     if (UIT_obj_Create(id, OBJ_DRAWING_AREA, kind, static_cast<std::int32_t>(attrs.size()), attrs.data(), 0) != 0)
         return -5;
     if (windowItem) FitField(id);
+    if (windowItem && !extra) {
+        // A view window shows the drawing on the colour table's background.
+        if (InterfaceObject* o = Object(id)) {
+            GW_win_Select(o->handle);
+            GW_win_SetOptions("background_pen=" + std::to_string(DSP_cmap_PenOf(COLOURTABLE.background)));
+        }
+    }
     item->windows[item->windowCount++] = id;
     if (windowItem && !extra && item->windowCount == 1) item->current = id;
     return 0;

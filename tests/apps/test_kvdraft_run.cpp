@@ -140,16 +140,20 @@ TEST_F(KvdraftRun, DemoScriptBuildsItsDrawing) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const char* const shown[] = {
         "prompt 1: /Points/Along a chain/At defining points/Grid/\n",
-        "line 3: Point at x -0.6         y 0.5\n",
-        "line 3: Point at x 0.6          y 0.5\n",
-        "line 3: Point at x 0            y -0.7\n",
+        "line 3: Point at x -240         y 200\n",
+        "line 3: Point at x 240          y 200\n",
+        "line 3: Point at x 0            y -280\n",
         "line 2: Accept the line along x: go on, or no data to hide and show it\n",
-        "line 3: x 0                 y -0.2\n",
-        "line 3: From -0.8           -0.6                To 0.8              0.6\n",
-        "line 3: Centre 0            0                   Radius 0.5\n",
-        "line 3: Centre 0.6          0.5                 Radius 0.2\n",
+        "line 3: x 0                 y -80\n",
+        "line 3: From -320           -240                To 320              240\n",
+        "line 3: Centre 0            0                   Radius 200\n",
+        "line 3: Centre 240          200                 Radius 80\n",
     };
     for (const char* s : shown) EXPECT_NE(r.out.find(s), std::string::npos) << s << r.out;
+    // File > Drawing files stores the drawing again once it is built.
+    const std::size_t built = r.out.find("Radius 80");
+    ASSERT_NE(built, std::string::npos);
+    EXPECT_NE(r.out.find("line 1: Drawing stored.", built), std::string::npos) << r.out;
 }
 
 TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {

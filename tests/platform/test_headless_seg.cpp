@@ -64,3 +64,37 @@ TEST_F(HeadlessSegTest, PicksFollowTheTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+// The root window is the drawing area: a window made while it is selected by
+// its handle lies inside it and follows it when it moves; one made after the
+// root was taken by its name lies on the screen.
+TEST_F(HeadlessSegTest, WindowsMadeInTheRootLieInsideIt) {
+    GW_win_Select(GW_ROOT_WINDOW);
+    GW_win_SetExtent(-1, 1, -0.5f, 1);  // the lower quarter of the screen is kept free
+    GW_win_Select(GW_ROOT_WINDOW);
+    GW_win_Select(GW_WINDOW_BASE + 40);
+    GW_win_SetExtent(-1, 0, -1, 1);  // the left half of the root
+    GW_win_SelectByName(GW_ROOT_NAME);
+    GW_win_Select(GW_WINDOW_BASE + 41);
+    GW_win_SetExtent(-1, 0, -1, 1);  // the left half of the screen
+    auto box = [](std::int32_t handle) {
+        std::array<double, 4> b{};
+        HeadlessLayer::WindowBox(*Layer().FindWindow(handle), b[0], b[1], b[2], b[3]);
+        return b;
+    };
+    EXPECT_EQ(box(GW_WINDOW_BASE + 40), (std::array<double, 4>{0, 0, 512, 576}));
+    EXPECT_EQ(box(GW_WINDOW_BASE + 41), (std::array<double, 4>{0, 0, 512, 768}));
+    GW_win_Select(GW_ROOT_WINDOW);
+    GW_win_SetExtent(-1, 1, -1, 0);  // the root moves to the lower half
+    EXPECT_EQ(box(GW_WINDOW_BASE + 40), (std::array<double, 4>{0, 384, 512, 768}));
+    // Device points convert through the placement.
+    GW_win_Select(GW_WINDOW_BASE + 40);
+    std::array<float, 3> w{};
+    ASSERT_EQ(GW_conv_Point(GwSpace::device, GwSpace::window, {256, 576, 0}, w), GW_OK);
+    EXPECT_FLOAT_EQ(w[0], 0);
+    EXPECT_FLOAT_EQ(w[1], 0);
+}
+
+}  // namespace
