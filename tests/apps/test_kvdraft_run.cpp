@@ -148,10 +148,14 @@ TEST_F(KvdraftRun, DemoScriptBuildsItsDrawing) {
         "line 3: From -320           -240                To 320              240\n",
         "line 3: Centre 0            0                   Radius 200\n",
         "line 3: Centre 240          200                 Radius 80\n",
+        // Picks in the view window: a line, then points.
+        "line 2: Picked a element  : pick another element, type y, or no data for its points\n",
+        "line 2: Accept the points: go on, or no data to hide and show them\n",
+        "line 3: Centre 0            -280                Radius 40\n",
     };
     for (const char* s : shown) EXPECT_NE(r.out.find(s), std::string::npos) << s << r.out;
     // File > Drawing files stores the drawing again once it is built.
-    const std::size_t built = r.out.find("Radius 80");
+    const std::size_t built = r.out.find("Radius 40");
     ASSERT_NE(built, std::string::npos);
     EXPECT_NE(r.out.find("line 1: Drawing stored.", built), std::string::npos) << r.out;
 }
