@@ -326,6 +326,8 @@ void DWF_ver_SwapDoubles(std::size_t n, void* a) {
     for (std::size_t i = 0; i < n; ++i) DWF_ver_Swap64(static_cast<std::uint8_t*>(a) + 8 * i, static_cast<std::uint8_t*>(a) + 8 * i);
 }
 
+void DWF_ver_SwapEntry(std::uint8_t* entry) { swapEntry(entry); }
+
 void DWF_ver_SwapImage(HostImage& im, int direction, std::uint32_t dirLimit, std::uint32_t dataLimit) {
     if (direction != 1 && direction != 2) return;
     dataLimit = std::min<std::uint32_t>(dataLimit, im.dataDwords + 1);
