@@ -34,3 +34,7 @@ void DWF_ver_SwapEntry(std::uint8_t* entry);
 // The whole image in place (dirLimit, dataLimit: one past the last
 // directory and data dword).
 void DWF_ver_SwapImage(HostImage& image, int direction, std::uint32_t dirLimit, std::uint32_t dataLimit);
+// The header fields kept outside the image, run after the image in both
+// directions: bytes 16-19 of HOSTHEADER as one value; of HOSTSETTINGS
+// dwords 0 and 1, the eleven doubles at bytes 8-95, dwords 34 and 35.
+void DWF_ver_SwapHeaderFields();
