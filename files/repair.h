@@ -34,6 +34,12 @@ struct CheckRun {
     std::vector<Row> rows;              // sorted by position
     std::size_t capacity = 0;           // 4(n+1) rows
     bool deleted = false;               // an element has been marked for deletion
+    std::uint64_t deletions = 0;        // markings so far: the counts below are kept while it stands
+    // Valid composites (2002 subtype 0) by container-table row and valid
+    // instances (2001) by the reference they name, counted in one pass.
+    std::vector<std::uint32_t> compositesByRow;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> instancesByRef;  // sorted by reference
+    std::uint64_t countedAt = ~std::uint64_t{0};
 
     CheckRun(CheckContext& c) : ctx(c), im(c.image) {}
     bool entry(std::uint32_t k, CheckEntry& e) const { return DWF_chk_UnpackEntry(im, k, e); }

@@ -54,6 +54,7 @@ void CheckRun::markDelete(std::uint32_t k) {
     if (k < 1 || k > n || state[k] == kChkFree || state[k] == kChkDelete) return;
     state[k] = kChkDelete;
     deleted = true;
+    ++deletions;
     ctx.repaired = true;
 }
 
@@ -162,26 +163,53 @@ void DWF_chk_ResolveOwner(CheckRun& run, const CheckEntry& e, std::uint32_t& own
         }
 }
 
-void DWF_chk_CountComposites(CheckRun& run, std::uint32_t, std::uint32_t row, std::uint32_t& count, bool& changed) {
-    std::uint32_t found = 0;
+namespace {
+
+// One pass over the elements gives every row's composites and every named
+// container's instances; a marking for deletion makes the next look-up count
+// again.
+void countReferences(CheckRun& run) {
+    if (run.countedAt == run.deletions) return;
+    run.countedAt = run.deletions;
+    run.compositesByRow.assign(1, 0);
+    run.instancesByRef.clear();
     for (std::uint32_t k = 1; k <= run.n; ++k) {
         CheckEntry e;
-        if (run.valid(k) && run.entry(k, e) && e.type == 2002 && e.subtype == 0 && DWF_chk_ReadItem(run.im, e.record, 11) == row) ++found;
+        if (!run.valid(k) || !run.entry(k, e)) continue;
+        if (e.type == 2002 && e.subtype == 0) {
+            const std::uint32_t row = DWF_chk_ReadItem(run.im, e.record, 11);
+            if (row < 65536) {
+                if (run.compositesByRow.size() <= row) run.compositesByRow.resize(row + 1, 0);
+                ++run.compositesByRow[row];
+            }
+        } else if (e.type == 2001) {
+            run.instancesByRef.emplace_back(DWF_chk_ReadItem(run.im, e.record, 11), 0);
+        }
     }
+    std::sort(run.instancesByRef.begin(), run.instancesByRef.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> merged;
+    for (const auto& [ref, unused] : run.instancesByRef) {
+        (void)unused;
+        if (merged.empty() || merged.back().first != ref) merged.emplace_back(ref, 0);
+        ++merged.back().second;
+    }
+    run.instancesByRef = std::move(merged);
+}
+
+std::uint32_t countInstances(CheckRun& run, std::uint32_t ref) {
+    countReferences(run);
+    const auto at = std::lower_bound(run.instancesByRef.begin(), run.instancesByRef.end(), std::pair{ref, std::uint32_t{0}});
+    return at != run.instancesByRef.end() && at->first == ref ? at->second : 0;
+}
+
+}  // namespace
+
+void DWF_chk_CountComposites(CheckRun& run, std::uint32_t, std::uint32_t row, std::uint32_t& count, bool& changed) {
+    countReferences(run);
+    const std::uint32_t found = row < run.compositesByRow.size() ? run.compositesByRow[row] : 0;
     changed = found != count;
     count = found;
 }
-
-namespace {
-std::uint32_t countInstances(CheckRun& run, std::uint32_t ref) {
-    std::uint32_t found = 0;
-    for (std::uint32_t k = 1; k <= run.n; ++k) {
-        CheckEntry e;
-        if (run.valid(k) && run.entry(k, e) && e.type == 2001 && DWF_chk_ReadItem(run.im, e.record, 11) == ref) ++found;
-    }
-    return found;
-}
-}  // namespace
 
 void DWF_chk_CountInstances(CheckRun& run, std::uint32_t ref, bool& changed) {
     changed = false;

@@ -168,6 +168,17 @@ TEST_F(RepairTest, EachCorruptionIsRepaired) {
         {"an 'O' flag without a stored display list is cleared",
          [](Sound&, std::vector<std::uint8_t>& v) { v[8 + 52] = 'O'; },
          [](const std::vector<std::uint8_t>& v) { EXPECT_EQ(v[8 + 52], ' '); }},
+        {"a stored display list with a blank 'O' flag sets it",
+         [](Sound&, std::vector<std::uint8_t>& v) {
+             le::store<std::uint16_t>(v.data() + entryByte(9, 2), 3200);
+             le::store<std::uint32_t>(v.data() + entryByte(9, 12), Sound::kFree);
+             le::store<std::uint32_t>(v.data() + dataByte(Sound::kFree, 10), B::pack(4, 9));
+             le::store<std::uint32_t>(v.data() + 8 + 256 + 8, 10);  // no free entry left
+         },
+         [](const std::vector<std::uint8_t>& v) {
+             EXPECT_EQ(v[8 + 52], 'O');
+             EXPECT_EQ(dword(v, entryByte(9, 12)), Sound::kFree) << "the display list stays";
+         }},
         {"a structure element in a chain loses its links",
          [](Sound&, std::vector<std::uint8_t>& v) { le::store<std::uint16_t>(v.data() + entryByte(3, 20), 4); },
          [](const std::vector<std::uint8_t>& v) {
@@ -222,6 +233,52 @@ TEST_F(RepairTest, AListedContainerWithoutCompositesIsDroppedAndItsRowCleared) {
     EXPECT_EQ(word(c.out, dataByte(Sound::kTable + 1, 10) + 2), 0xffffu);
     EXPECT_EQ(dword(c.out, entryByte(9, 12)), 0u) << "the container is freed";
     EXPECT_EQ(dword(c.out, dataByte(at, 10)), B::pack(15, 0)) << "and its record";
+}
+
+TEST_F(RepairTest, TheCompositeCountOfARowIsCorrected) {
+    // Entry 9 a listed container named by row 1 {9, detail 1, sheet 1, count
+    // 5}; entry 10 (new) a composite of subtype 0 naming row 1, on chain 5 of
+    // the main container after the view.
+    Sound s;
+    s.standardChains();
+    s.main[16] = s.main[17] = 10;  // chain 5: view 6, then composite 10
+    auto image = s.bytes();
+    std::uint8_t e10[32] = {};
+    e10[1] = 0;  // subtype 0
+    le::store<std::uint16_t>(e10 + 2, 2002);
+    le::store<std::uint16_t>(e10 + 8, 5);
+    le::store<std::uint32_t>(e10 + 12, Sound::kTop + 15);
+    le::store<std::uint16_t>(e10 + 20, 6);
+    le::store<std::uint16_t>(e10 + 22, 5);
+    image.insert(image.begin() + static_cast<std::ptrdiff_t>(entryByte(10, 0)), e10, e10 + 32);
+    le::store<std::uint16_t>(image.data() + entryByte(6, 22), 10);  // the view's next
+    std::uint8_t e9[32] = {};
+    le::store<std::uint16_t>(e9 + 2, 3099);
+    le::store<std::uint32_t>(e9 + 12, Sound::kTop);
+    std::memcpy(image.data() + entryByte(9, 0), e9, 32);
+    std::vector<std::uint32_t> more = {B::pack(15, 9)};
+    for (int i = 0; i < 12; ++i) more.push_back(B::pack(9, 9));
+    more.push_back(0);
+    more.push_back(0);
+    more.push_back(B::pack(7, 10));
+    for (const float f : {0.0f, 0.0f, 1.0f, 0.0f, 1.0f}) more.push_back(B::bits(f));
+    more.push_back(B::pack(0, 1));  // item 11: row 1
+    for (const std::uint32_t d : more) {
+        std::uint8_t b[4];
+        le::store<std::uint32_t>(b, d);
+        image.insert(image.end(), b, b + 4);
+    }
+    le::store<std::uint32_t>(image.data() + 8 + 256, 11);
+    le::store<std::uint32_t>(image.data() + 8 + 256 + 4, Sound::kTop + 15 + 7);
+    le::store<std::uint32_t>(image.data() + 8 + 256 + 8, 11);
+    const std::uint16_t row[4] = {9, 1, 1, 5};
+    for (int i = 0; i < 4; ++i) le::store<std::uint16_t>(image.data() + dataByte(Sound::kTable + 1, 11) + 2 * i, row[i]);
+    const Checked c = check(image);
+    ASSERT_EQ(c.status, 0);
+    EXPECT_EQ(word(c.out, dataByte(Sound::kTable + 1, 11)), 9u) << "the row stays";
+    EXPECT_EQ(word(c.out, dataByte(Sound::kTable + 1, 11) + 6), 1u) << "its count is the one composite";
+    EXPECT_EQ(dword(c.out, entryByte(10, 12)), Sound::kTop + 15) << "the composite stays";
+    EXPECT_EQ(check(c.out).repairs, 0u);
 }
 
 TEST_F(RepairTest, TooFewRecordsMakeTheImageUnusable) {
