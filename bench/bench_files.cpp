@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "files/dir.h"
 #include "files/file.h"
 #include "files/head.h"
+#include "files/repair.h"
 #include "files/verswap.h"
 #include "platform/path.h"
 #include "store/elem.h"
@@ -127,6 +129,28 @@ void BM_CheckModel(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// The image check over a stored drawing of n lines, loaded from its bytes,
+// checked and written back in place. The first check sets the 'O' flag of
+// the stored display list; from then on the image comes back unchanged.
+void BM_CheckImage(benchmark::State& state) {
+    Drawing d = makeDrawing(static_cast<int>(state.range(0)));
+    std::string native;
+    PF_path_ToNative(d.file, native);
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(d.bytes));
+    if (std::FILE* f = std::fopen(native.c_str(), "rb")) {
+        if (std::fread(image.data(), 1, image.size(), f) != image.size()) image.clear();
+        std::fclose(f);
+    }
+    DWF_chk_RunCheck(image);
+    const std::vector<std::uint8_t> sound = image;
+    if (DWF_chk_RunCheck(image) != 0 || image != sound) state.SkipWithError("the stored drawing did not check sound");
+    for (auto _ : state) {
+        if (DWF_chk_RunCheck(image) != 0) state.SkipWithError("check failed");
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * d.bytes);
+}
+
 // A host image of n lines (12-dword entries, two-dword record headers and
 // two doubles each), turned to machine order and back.
 struct HostLines {
@@ -178,6 +202,7 @@ void BM_MemoryCopyOfTheHostImage(benchmark::State& state) {
 BENCHMARK(BM_StoreDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryCopyOfTheSameBytes)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckImage)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckModel)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurnHostImage)->Arg(16384)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryCopyOfTheHostImage)->Arg(16384)->Arg(65535)->Unit(benchmark::kMillisecond);

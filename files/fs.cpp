@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/uifrm.h"
 
 namespace {
 
@@ -40,17 +42,67 @@ void defaultDelay(int seconds) {
 
 }  // namespace
 
-std::int16_t DWF_fs_PrepareDrive(int drive) {
-    if (drive < 0 || drive > 25) return kDriveNotReady;
+namespace {
+
+bool hasDirectory(int drive) {
     const std::string dir = PF_drive_Directory(static_cast<char>('A' + drive));
     struct stat st {};
-    if (dir.empty() || ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDriveNotReady;
-    return 0;
+    return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::int16_t DWF_fs_CheckDrive(int drive) { return DWF_fs_PrepareDrive(drive) == 0 ? 0 : 1; }
+// A medium is in the drive when its directory can be searched.
+bool searchable(const std::string& dir) {
+    if (dir.empty()) return false;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    errno = 0;
+    const bool ok = ::readdir(d) != nullptr || errno == 0;
+    ::closedir(d);
+    return ok;
+}
 
-std::int16_t DWF_fs_CheckWritable(int drive) { return DWF_fs_PrepareDrive(drive) == 0 ? 0 : 1; }
+}  // namespace
+
+std::int16_t DWF_fs_PrepareDrive(int drive) {
+    if (drive < 0 || drive > 25) return kDriveNotReady;
+    const char letter = static_cast<char>('A' + drive);
+    const int type = PF_drive_Type(letter);
+    if (type != PF_DRIVE_REMOVABLE && type != PF_DRIVE_CDROM) return hasDirectory(drive) ? 0 : kDriveNotReady;
+    // The operator is asked again and again until the medium is there or
+    // the question is cancelled.
+    char text[80];
+    std::snprintf(text, sizeof text, "The drive is not ready. Insert a medium into drive %c:", letter);
+    const std::string dir = PF_drive_Directory(letter);
+    while (!searchable(dir))
+        if (UI_uiapi_MessageBox(0, "", text, UI_BUTTONS_RETRY_CANCEL) != UI_BUTTON_RETRY) return kDriveNotReady;
+    return type == PF_DRIVE_CDROM ? kNotWritable : 0;
+}
+
+std::int16_t DWF_fs_CheckDrive(int drive) {
+    const std::int16_t r = DWF_fs_PrepareDrive(drive);
+    return r == 0 || r == kNotWritable ? 0 : 1;
+}
+
+std::int16_t DWF_fs_CheckWritable(int drive) {
+    if (DWF_fs_PrepareDrive(drive) != 0) return 1;
+    if (drive > 1) return 0;
+    // Drives A and B: a file is made and removed again; a read-only file
+    // system is a write-protected medium.
+    const std::string dir = PF_drive_Directory(static_cast<char>('A' + drive));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::string name = dir + "/.kvwrite-XXXXXX";
+        std::vector<char> buffer(name.begin(), name.end());
+        buffer.push_back('\0');
+        const int fd = ::mkstemp(buffer.data());
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(buffer.data());
+            return 0;
+        }
+        if (errno == EROFS) return 1;
+    }
+    return 1;
+}
 
 std::int16_t DWF_fs_CheckAccess(const char* path, int mode) {
     if (!path || !*path) return mode == 0 ? kNotFound : mode == 2 ? kNotWritable : mode == 4 ? kNotReadable : 1;
@@ -69,13 +121,13 @@ std::int16_t DWF_fs_Exists(const char* path) { return DWF_fs_CheckAccess(path, k
 
 std::int16_t DWF_fs_DriveKind(char letter) {
     const int d = driveIndex(letter);
-    return d >= 0 && DWF_fs_PrepareDrive(d) == 0 ? 0 : -1;
+    return d >= 0 && hasDirectory(d) ? 0 : -1;
 }
 
 std::int16_t DWF_fs_ListDrives(DriveRecord& record) {
     record = DriveRecord{};
     for (int d = 0; d < 26; ++d)
-        if (DWF_fs_PrepareDrive(d) == 0) record.letters[record.count++] = static_cast<char>('A' + d);
+        if (hasDirectory(d)) record.letters[record.count++] = static_cast<char>('A' + d);
     return record.count ? 0 : 1;
 }
 

@@ -3,10 +3,12 @@
 // files of drawing directories, and raw reads of a file's header.
 //
 // Paths are system paths ("x:\dir\name"), mapped through platform/path. A
-// drive is ready when its letter has a directory; there is no removable
-// medium and no write protection on this platform. Any Linux directory may be
-// shared, so every drive with a directory counts as a network drive and
-// directory locks are always taken.
+// fixed drive is ready when its letter has a directory; a drive the drive
+// table marks removable or CD-ROM is ready when its directory can be
+// searched, and until then the operator is asked to retry or cancel (a
+// message box of platform/uifrm, which scripts answer). Any Linux directory
+// may be shared, so every drive with a directory counts as a network drive
+// and directory locks are always taken.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +23,13 @@ inline constexpr std::int16_t kNotFound = -102, kNotWritable = -103, kNotReadabl
 
 std::int16_t DWF_fs_CheckAccess(const char* path, int mode);
 std::int16_t DWF_fs_Exists(const char* path);
-// Drive index 0 = A: 0 ready (-103 never: no read-only drives), -120 not ready.
+// Drive index 0 = A: 0 ready, -103 a ready CD-ROM drive, -120 not ready
+// (the operator cancelled).
 std::int16_t DWF_fs_PrepareDrive(int drive);
-// 0 ready, 1 not.
+// 0 ready (a CD-ROM drive too), 1 not.
 std::int16_t DWF_fs_CheckDrive(int drive);
-// 0 writable, 1 not ready.
+// 0 writable; 1 not ready, a CD-ROM drive, or drive A or B on a read-only
+// file system (a file is made there and removed).
 std::int16_t DWF_fs_CheckWritable(int drive);
 // 0 network (every drive with a directory), -1 unknown letter or no directory.
 std::int16_t DWF_fs_DriveKind(char letter);

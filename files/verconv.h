@@ -3,8 +3,17 @@
 // both refuse, so callers report a failure and write nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// The converter's host header store (the 400-byte descriptive block of a
+// host image) and host settings block, in the byte order of the image being
+// converted; owned here, turned by DWF_ver_SwapHeaderFields.
+inline constexpr std::size_t kHostHeaderBytes = 400, kHostSettingsBytes = 144;
+extern std::uint8_t HOSTHEADER[kHostHeaderBytes];
+extern std::uint8_t HOSTSETTINGS[kHostSettingsBytes];
+void DWF_ver_ResetBlocks();
 
 // Result of a conversion or a raw write that is not available.
 inline constexpr std::int16_t kDwfNotBuilt = 1;

@@ -1,6 +1,8 @@
 // files/verswap.cpp — byte order of big-endian host drawing images.
 #include "files/verswap.h"
 
+#include "files/verconv.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -188,6 +190,47 @@ void swapHatch(const Turner& t, std::uint32_t s) {
     }
 }
 
+// The value record of an element of type 3030-3032 (the referrer): its
+// layout follows the referrer's type and subtype; "count" is the high half
+// of the word pair at s+2, read in machine order.
+void swapValueRecord(const Turner& t, std::uint32_t s, std::uint16_t rt, int rs) {
+    auto seq = [&](std::uint32_t from, const char* ops) {
+        for (; *ops && from < t.end; ++ops, ++from) t.run(*ops == 'w' ? kWords : kDword, from, 1);
+        return from;
+    };
+    auto groups = [&](std::uint32_t from, std::uint32_t n, const char* ops) {
+        for (std::uint32_t i = 0; i < n && from < t.end; ++i) from = seq(from, ops);
+        return from;
+    };
+    auto countAt = [&](std::uint32_t d) { return d < t.end ? t.turnRead(kWords, d) >> 16 : 0u; };
+    const bool counted = (rt == 3030 && (rs == 1 || rs == 2 || rs == 4 || (rs >= 6 && rs <= 13))) ||
+                         (rt == 3031 && (rs == 1 || rs == 6 || rs == 7 || rs == 10)) ||
+                         (rt == 3032 && (rs == 1 || rs == 6 || rs == 10));
+    if (counted) {
+        groups(s + 3, countAt(s + 2), "dw");
+    } else if (rt == 3030 && rs == 3) {
+        seq(s + 2, "wdww");
+    } else if (rt == 3030 && rs == 5) {
+        groups(seq(s + 2, "wdww"), 3, "dw");
+    } else if (rt == 3031 && rs == 5) {
+        groups(seq(s + 2, "wdwww"), 2, "wd");
+    } else if (rt == 3032 && rs == 5) {
+        groups(seq(s + 2, "wdwww"), 2, "dw");
+    } else if ((rt == 3031 || rt == 3032) && rs >= 2 && rs <= 4) {
+        std::uint32_t p = groups(s + 2, 2, "wdw");
+        const std::uint32_t c = countAt(p);
+        p = groups(p + 1, c, "dw");
+        if (c >= 3 && p < t.end) {
+            const std::uint32_t d = countAt(p);
+            groups(p + 1, d, "dw");
+        }
+    } else if (rt == 3031 && rs == 8) {
+        groups(seq(s + 2, "wdwwdwwwdww"), 3, "dw");
+    } else if (rt == 3031 && rs == 9) {
+        seq(s + 2, "wdwdwwdwdwwdw");
+    }
+}
+
 void swapElement(const Turner& t, std::uint16_t type, int sub, std::uint32_t s, std::uint32_t n, const HostImage& im,
                  const std::uint8_t* entry, std::uint32_t dirLimit) {
     const std::int64_t len = n;
@@ -254,8 +297,7 @@ void swapElement(const Turner& t, std::uint16_t type, int sub, std::uint32_t s, 
         if (!first) return;
         const std::uint16_t ft = typeOf(first);
         if (ft == 3015 || ft == 3016 || (ft >= 3019 && ft <= 3021)) t.run(kDouble, s + 2, len - 2);
-        // The value records of numbered items keep their layout unturned
-        // until those items are read by this program.
+        else if (ft >= 3030 && ft <= 3032) swapValueRecord(t, s, ft, subOf(first));
         return;
     }
     case 3100:
@@ -326,6 +368,8 @@ void DWF_ver_SwapDoubles(std::size_t n, void* a) {
     for (std::size_t i = 0; i < n; ++i) DWF_ver_Swap64(static_cast<std::uint8_t*>(a) + 8 * i, static_cast<std::uint8_t*>(a) + 8 * i);
 }
 
+void DWF_ver_SwapEntry(std::uint8_t* entry) { swapEntry(entry); }
+
 void DWF_ver_SwapImage(HostImage& im, int direction, std::uint32_t dirLimit, std::uint32_t dataLimit) {
     if (direction != 1 && direction != 2) return;
     dataLimit = std::min<std::uint32_t>(dataLimit, im.dataDwords + 1);
@@ -364,4 +408,11 @@ void DWF_ver_SwapImage(HostImage& im, int direction, std::uint32_t dirLimit, std
         }
     }
     if (direction == 2) swapDirectory(im, dirLimit);
+}
+
+void DWF_ver_SwapHeaderFields() {
+    DWF_ver_SwapDwords(1, HOSTHEADER + 16);
+    DWF_ver_SwapDwords(2, HOSTSETTINGS);
+    DWF_ver_SwapDoubles(11, HOSTSETTINGS + 8);
+    DWF_ver_SwapDwords(2, HOSTSETTINGS + 136);
 }

@@ -27,6 +27,14 @@ void DWF_ver_SwapWords(std::size_t n, void* address);
 void DWF_ver_SwapDwords(std::size_t n, void* address);
 void DWF_ver_SwapDoubles(std::size_t n, void* address);
 
+// One 12-dword directory entry in place, either way: an empty entry (record
+// dword 7 zero) turns its first dword as one value.
+void DWF_ver_SwapEntry(std::uint8_t* entry);
+
 // The whole image in place (dirLimit, dataLimit: one past the last
 // directory and data dword).
 void DWF_ver_SwapImage(HostImage& image, int direction, std::uint32_t dirLimit, std::uint32_t dataLimit);
+// The header fields kept outside the image, run after the image in both
+// directions: bytes 16-19 of HOSTHEADER as one value; of HOSTSETTINGS
+// dwords 0 and 1, the eleven doubles at bytes 8-95, dwords 34 and 35.
+void DWF_ver_SwapHeaderFields();

@@ -234,12 +234,13 @@ int GW_evscript_ParseLine(std::string_view line, GwInputItem& item, std::string&
     }
     if (keyword == "answer") {
         const auto t = Tokens(rest);
-        if (!CountIs(t, 1, 1, "answer yes|no|ok|cancel", error)) return GW_BAD_ARG;
+        if (!CountIs(t, 1, 1, "answer yes|no|ok|cancel|retry", error)) return GW_BAD_ARG;
         const std::string_view w = t[0];
         item.answer = w == "yes" ? UI_BUTTON_YES : w == "no" ? UI_BUTTON_NO
-                    : w == "ok" ? UI_BUTTON_OK : w == "cancel" ? UI_BUTTON_CANCEL : 0;
+                    : w == "ok" ? UI_BUTTON_OK : w == "cancel" ? UI_BUTTON_CANCEL
+                    : w == "retry" ? UI_BUTTON_RETRY : 0;
         if (item.answer == 0) {
-            error = "bad answer " + Quoted(w) + " (one of yes no ok cancel)";
+            error = "bad answer " + Quoted(w) + " (one of yes no ok cancel retry)";
             return GW_BAD_ARG;
         }
         return GW_OK;

@@ -15,7 +15,7 @@
 //   close
 //   command N
 //   drop X Y FILE        (rest of the line)
-//   answer WORD          (yes, no, ok or cancel: the operator's answer to the
+//   answer WORD          (yes, no, ok, cancel or retry: the operator's answer to the
 //                         next question a dialog asks)
 //   snapshot FILE        (rest of the line: what the screen shows, written as
 //                         a PNG file)

@@ -16,6 +16,7 @@ namespace {
 struct DriveTable {
     bool loaded = false;                   // read from the settings since the last reset
     std::array<std::string, 26> directory; // 'A'..'Z'; "" = no directory
+    std::array<int, 26> type{};            // PF_DRIVE_*; 0 = fixed
     char current = 'C';                    // upper-case letter of the current drive
 };
 
@@ -56,6 +57,13 @@ void load(DriveTable& t) {
         key.back() = letter;
         if (const char* v = C_regist_GetKey(key.c_str()))
             t.directory[letter - 'A'] = *v ? driveDirectory(v) : std::string();
+    }
+    key = "KVDRIVE_TYPE_?";
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        key.back() = letter;
+        const char* v = C_regist_GetKey(key.c_str());
+        const std::string_view kind = v ? v : "";
+        t.type[letter - 'A'] = kind == "removable" ? PF_DRIVE_REMOVABLE : kind == "cdrom" ? PF_DRIVE_CDROM : PF_DRIVE_FIXED;
     }
     // "D", "d", "D:" and "D:\" all name drive D; anything else leaves C.
     if (const char* v = C_regist_GetKey("KVDRIVE_CURRENT")) {
@@ -161,5 +169,10 @@ std::string PF_drive_Directory(char letter) {
 }
 
 char PF_drive_Current() { return table().current; }
+
+int PF_drive_Type(char letter) {
+    if (!isLetter(letter)) return PF_DRIVE_FIXED;
+    return table().type[upperLetter(letter) - 'A'];
+}
 
 void PF_drive_Reset() { drives().loaded = false; }

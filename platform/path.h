@@ -6,7 +6,9 @@
 // Drive table: by default C: is the user's home directory and Z: is "/", every
 // other letter has no directory, and the current drive is C. The settings
 // "KVDRIVE_<letter>" (a directory; an empty value takes the letter away) and
-// "KVDRIVE_CURRENT" (a letter) change it. The table is read on first use.
+// "KVDRIVE_CURRENT" (a letter) change it; "KVDRIVE_TYPE_<letter>" set to
+// "removable" or "cdrom" marks a drive whose medium may be missing (any
+// other value, or none: a fixed drive). The table is read on first use.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,10 @@ int PF_path_ToNative(const std::string& path, std::string& native);
 
 // The directory of a drive letter (either case), or "" when it has none.
 std::string PF_drive_Directory(char letter);
+
+// The kind of a drive letter: fixed, removable or CD-ROM.
+inline constexpr int PF_DRIVE_REMOVABLE = 2, PF_DRIVE_FIXED = 3, PF_DRIVE_CDROM = 5;
+int PF_drive_Type(char letter);
 
 // The letter of the current drive ('C' unless a setting says otherwise).
 char PF_drive_Current();

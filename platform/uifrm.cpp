@@ -139,7 +139,7 @@ bool parseResource(std::istream& in, Resource& r) {
 }
 
 int defaultAnswer(int buttons) {
-    return buttons == UI_BUTTONS_YES_NO_CANCEL ? UI_BUTTON_CANCEL : UI_BUTTON_OK;
+    return buttons == UI_BUTTONS_YES_NO_CANCEL || buttons == UI_BUTTONS_RETRY_CANCEL ? UI_BUTTON_CANCEL : UI_BUTTON_OK;
 }
 
 }  // namespace
@@ -297,8 +297,9 @@ int UI_uiapi_MessageBox(int win, const char* title, const char* text, int button
     } else if (s.presenter) {
         const int shown = s.presenter(win, title ? title : "", text ? text : "", buttons);
         // Only an answer the buttons offer counts; anything else is a dismissal.
-        const bool offered = buttons == UI_BUTTONS_OK ? shown == UI_BUTTON_OK
-                                                      : shown == UI_BUTTON_YES || shown == UI_BUTTON_NO || shown == UI_BUTTON_CANCEL;
+        const bool offered = buttons == UI_BUTTONS_OK             ? shown == UI_BUTTON_OK
+                             : buttons == UI_BUTTONS_RETRY_CANCEL ? shown == UI_BUTTON_RETRY || shown == UI_BUTTON_CANCEL
+                                                                  : shown == UI_BUTTON_YES || shown == UI_BUTTON_NO || shown == UI_BUTTON_CANCEL;
         if (offered) answer = shown;
     }
     s.messages.push_back({win, title ? title : "", text ? text : "", buttons, answer});

@@ -29,6 +29,8 @@ inline constexpr int UI_BUTTON_YES = 3;
 inline constexpr int UI_BUTTON_NO = 4;
 inline constexpr int UI_BUTTONS_OK = 1;             // OK alone
 inline constexpr int UI_BUTTONS_YES_NO_CANCEL = 2;  // Yes, No, Cancel
+inline constexpr int UI_BUTTON_RETRY = 5;
+inline constexpr int UI_BUTTONS_RETRY_CANCEL = 3;   // Retry, Cancel
 
 extern "C" {
 // Loads a resource file (a system path): its id (> 0), or -1 when it cannot be
@@ -88,7 +90,7 @@ int UI_oper_Type(int window, int object, const std::string& text);
 int UI_oper_Toggle(int window, int object, bool on);
 int UI_oper_Pick(int window, int object, int position);
 // Queues the answer to the next message box. Without one the operator answers
-// Cancel, else No, else OK: nothing is done that was not asked for.
+// Cancel (where it is offered), else OK: nothing is done that was not asked for.
 void UI_oper_Answer(int button);
 
 struct UiShownMessage {

@@ -44,12 +44,15 @@ std::string Mnemonic(const std::string& label) {
 }
 
 int PresentMessage(int, const char* title, const char* text, int buttons) {
-    const bool question = buttons == UI_BUTTONS_YES_NO_CANCEL;
+    const bool question = buttons == UI_BUTTONS_YES_NO_CANCEL, retry = buttons == UI_BUTTONS_RETRY_CANCEL;
     GtkWidget* d = gtk_message_dialog_new(dialogParent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                          question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
-                                          text);
+                                          question ? GTK_MESSAGE_QUESTION : retry ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO,
+                                          GTK_BUTTONS_NONE, "%s", text);
     gtk_window_set_title(GTK_WINDOW(d), title);
-    if (question) {
+    if (retry) {
+        gtk_dialog_add_buttons(GTK_DIALOG(d), "_Retry", GTK_RESPONSE_ACCEPT, "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
+        gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+    } else if (question) {
         gtk_dialog_add_buttons(GTK_DIALOG(d), "_Yes", GTK_RESPONSE_YES, "_No", GTK_RESPONSE_NO, "_Cancel",
                                GTK_RESPONSE_CANCEL, nullptr);
         gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_YES);
@@ -63,6 +66,7 @@ int PresentMessage(int, const char* title, const char* text, int buttons) {
     case GTK_RESPONSE_YES: return UI_BUTTON_YES;
     case GTK_RESPONSE_NO: return UI_BUTTON_NO;
     case GTK_RESPONSE_OK: return UI_BUTTON_OK;
+    case GTK_RESPONSE_ACCEPT: return UI_BUTTON_RETRY;
     default: return UI_BUTTON_CANCEL;  // closed without an answer
     }
 }

@@ -355,6 +355,12 @@ std::int16_t EDT_pack_CheckModel(std::int16_t* out) {
 
 void EDT_pack_CompactModel(int mode) {
     if (MS_model_SelectWork() != 0 || !CURMODEL.dirBase) return;
+    // Listed containers no composite uses any more go first; a model whose
+    // container table was never read has none to empty.
+    {
+        Status st = 0;
+        MS_elem_ClearListedContainers(1, st);
+    }
     // The auxiliary elements need not survive a store.
     MS_scan_PushPop(1);
     MS_scan_SetClasses(kAuxClass, 0, 0, 0, 0, 0, 0, 0, 1);

@@ -1,6 +1,11 @@
 // The working image of the drawing-image check: loading, storing, access,
 // and saving a checked file.
 #include "files/chk.h"
+#include "files/repair.h"
+#include "files/lib.h"
+
+#include <fstream>
+#include <sstream>
 #include "tests/files/fixture.h"
 #include "tests/files/image_builder.h"
 
@@ -129,6 +134,154 @@ TEST_F(CheckImageTest, AppendedMembersCountAndAFailedAppendLeavesNoLibrary) {
     EXPECT_EQ(bytes.size(), 28 + 2 * (256 + image.size()));
     EXPECT_EQ(le::u32(bytes.data() + 28), image.size());
     EXPECT_EQ(DWF_chk_AppendMember((tmp_.path() / "none" / "x.lib").c_str(), head, image.data(), image.size()), -111);
+}
+
+
+// A -100 member: the older fixture widened by hand is not needed; a small
+// current image with the marker block serves.
+std::vector<std::uint8_t> currentImage(std::uint16_t rootNumber) {
+    ImageBuilder b;
+    b.marker = true;
+    b.put({ImageBuilder::pack(6, rootNumber), 0, 0, 0, 0, ImageBuilder::bits(1.0f)});
+    b.put({ImageBuilder::pack(3, 2), 0x00050004u, ImageBuilder::bits(2.5f)});
+    b.full(3001, 0, 0, 1, 0, 0, 0, 0, 0);
+    b.full(2, 1, 5, 7, 0, 0, 0, 0, 0);
+    b.counts[0] = 3;
+    b.counts[1] = 10;
+    b.counts[2] = 3;
+    b.counts[3] = 6;
+    return b.bytes();
+}
+
+// A library member head: the image length at 0, the part count at 4, the
+// entry's directory at 14 and its 6-character field at 19, blanks after.
+std::vector<std::uint8_t> memberHead(const char* dir, const char* field, std::uint16_t parts) {
+    std::vector<std::uint8_t> h(256, ' ');
+    std::memset(h.data(), 0, 56);
+    le::store<std::uint16_t>(h.data() + 4, parts);
+    std::memcpy(h.data() + 14, dir, std::strlen(dir));
+    std::memcpy(h.data() + 19, field, std::strlen(field));
+    return h;
+}
+
+TEST_F(CheckImageTest, LibraryMembersAreCheckedOneByOneIntoTheOutputLibrary) {
+    const fs::path in = tmp_.path() / "in.lib", out = tmp_.path() / "out.lib";
+    const auto first = currentImage(1), second = currentImage(2);
+    // The first member carries one part of 5 bytes after its image.
+    std::vector<std::uint8_t> part(256, 0);
+    le::store<std::uint32_t>(part.data(), 5);
+    part.insert(part.end(), {'p', 'a', 'r', 't', '!'});
+    ASSERT_EQ(DWF_chk_AppendMember(in.c_str(), memberHead("DIRA", "ABC123", 1).data(), first.data(), first.size(), part), 0);
+    ASSERT_EQ(DWF_chk_AppendMember(in.c_str(), memberHead("DIRB", "XYZ", 0).data(), second.data(), second.size()), 0);
+    const auto before = slurp(in);
+
+    CheckContext ctx;
+    ctx.library = true;
+    ctx.path = in.string();
+    ctx.outputLibrary = out.string();
+    std::int16_t status = -1, reads = 0;
+    std::vector<std::string> dirs;
+    for (int member = 0; member < 2; ++member) {
+        DWF_chk_LoadForCheck(nullptr, ctx, status, reads);
+        ASSERT_EQ(status, 0) << member;
+        dirs.emplace_back(reinterpret_cast<const char*>(ctx.entry.data() + kEntryDirectoryOffset));
+        // Too few records for a check of its own: the member goes out as loaded.
+        DWF_chk_SaveChecked(nullptr, ctx, 0, status);
+        ASSERT_EQ(status, 0);
+    }
+    DWF_chk_LoadForCheck(nullptr, ctx, status, reads);
+    EXPECT_EQ(status, 3) << "no member left";
+    EXPECT_EQ(dirs, (std::vector<std::string>{"DIRA", "DIRB"}));
+    EXPECT_EQ(slurp(in), before) << "the input library is only read";
+    const auto written = slurp(out);
+    EXPECT_EQ(le::u16(written.data()), 2);
+    EXPECT_EQ(written, before) << "unchanged members, their heads and parts go out as they came";
+}
+
+TEST_F(CheckImageTest, AHostMemberLoadsWithItsEntriesTurnedAndGoesOutAsItCame) {
+    // The big-endian fixture's areas behind a host drawing header.
+    std::ifstream text(std::string(KV_TEST_DATA) + "/host_image_be.hex");
+    std::vector<std::uint8_t> dir, data;
+    std::string line;
+    while (std::getline(text, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        std::string name, area, first, byte;
+        s >> name >> area >> first;
+        if (name != "big") continue;
+        auto& v = area == "dir" ? dir : data;
+        while (s >> byte) v.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+    }
+    ASSERT_EQ(dir.size(), 72u * 4);
+    std::vector<std::uint8_t> image(424, 0);
+    auto be = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    be(0, static_cast<std::uint32_t>(424 + dir.size() + data.size()));
+    be(4, 400);
+    be(8, 73);
+    be(12, 100);
+    be(420, 25);
+    image.insert(image.end(), dir.begin(), dir.end());
+    image.insert(image.end(), data.begin(), data.end());
+    std::vector<std::uint8_t> head(128, 0);
+    le::store<std::uint32_t>(head.data(), static_cast<std::uint32_t>(image.size()));
+    std::memcpy(head.data() + 16, kHostMarker102, 14);
+    const fs::path in = tmp_.path() / "host.lib", out = tmp_.path() / "hostout.lib";
+    std::vector<std::uint8_t> lib = head;
+    lib.insert(lib.end(), image.begin(), image.end());
+    spit(in, lib);
+
+    CheckContext ctx;
+    ctx.library = true;
+    ctx.path = in.string();
+    ctx.outputLibrary = out.string();
+    std::int16_t status = -1, reads = 0;
+    DWF_chk_LoadForCheck(nullptr, ctx, status, reads);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ctx.image.version, -102);
+    EXPECT_EQ(ctx.image.entries, 6u);
+    CheckEntry e;
+    ASSERT_TRUE(DWF_chk_UnpackEntry(ctx.image, 1, e));
+    EXPECT_EQ(e.type, 3001);
+    EXPECT_EQ(e.record, 1u);
+    ASSERT_TRUE(DWF_chk_UnpackEntry(ctx.image, 3, e));
+    EXPECT_EQ(e.record, 0u) << "entry 3 is empty";
+    EXPECT_EQ(e.previous, 0x12345u) << "its next-free position";
+    DWF_chk_SaveChecked(nullptr, ctx, 0, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(slurp(out), lib);
+}
+
+TEST_F(CheckImageTest, EntriesUnpackAndPackInEveryForm) {
+    // The older image: element 2 at position 7 {owner 1, serial 5, record 7}.
+    auto bytes = olderWithLargeCounts().bytes();
+    CheckContext ctx;
+    std::int16_t status = -1;
+    DWF_chk_LoadImage(ctx, bytes.data(), bytes.size(), status);
+    ASSERT_EQ(status, 0);
+    CheckEntry e;
+    ASSERT_TRUE(DWF_chk_UnpackEntry(ctx.image, 2, e));
+    EXPECT_EQ(e.type, 2);
+    EXPECT_EQ(e.owner, 1u);
+    EXPECT_EQ(e.serial, 5u);
+    EXPECT_EQ(e.record, 7u);
+    EXPECT_EQ(e.position, 7u);
+    EXPECT_FALSE(DWF_chk_UnpackEntry(ctx.image, 3, e));
+    ASSERT_TRUE(DWF_chk_UnpackEntry(ctx.image, 2, e));
+    DWF_chk_PackEntry(ctx.image, 2, e);
+    std::vector<std::uint8_t> out;
+    DWF_chk_StoreImage(ctx, out);
+    EXPECT_EQ(out, bytes) << "an entry packed as unpacked is unchanged";
+    // Record headers and reals written at their places; none past the top.
+    DWF_chk_LoadImage(ctx, bytes.data(), bytes.size(), status);
+    EXPECT_TRUE(DWF_chk_WriteRecordHeader(ctx.image, 7, 0, 3));
+    EXPECT_FALSE(DWF_chk_WriteRecordHeader(ctx.image, 10, 0, 3));
+    DWF_chk_WriteReal(ctx.image, 7, 1, -4.0);
+    DWF_chk_StoreImage(ctx, out);
+    const std::size_t data = 256 + 8 + 48;
+    EXPECT_EQ(le::u32(out.data() + data + 4 * 6), ImageBuilder::pack(3, 0));
+    EXPECT_EQ(le::f32(out.data() + data + 4 * 8), -4.0f);
 }
 
 }  // namespace

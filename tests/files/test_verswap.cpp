@@ -1,11 +1,13 @@
 // Turning big-endian host drawing images to machine order and back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/verconv.h"
 #include "files/verswap.h"
 
 namespace {
@@ -80,6 +82,73 @@ TEST(HostByteOrder, DamagedImagesStayInsideTheirAreas) {
         }
         turn(a, 1 + round % 2);
     }
+}
+
+
+// A value record (3009) whose back-reference list names a 3030-3032
+// element is turned by that element's plan: a fixed plan (3031 subtype 9)
+// and a counted one (3030 subtype 1, count 2, one dword after the groups
+// left alone). Images laid out in machine order, dword by dword.
+TEST(HostByteOrder, ValueRecordsFollowTheirReferrersPlan) {
+    struct Case {
+        std::uint16_t type, subtype;
+        std::vector<char> plan;  // per dword from s+2: w word pair, d dword, - untouched
+    };
+    const Case cases[] = {
+        {3031, 9, {'w', 'd', 'w', 'd', 'w', 'w', 'd', 'w', 'd', 'w', 'w', 'd', 'w'}},
+        {3030, 1, {'w', 'd', 'w', 'd', 'w', '-'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::uint32_t n = static_cast<std::uint32_t>(c.plan.size()) + 2;  // the value record's length
+        std::vector<std::uint32_t> dir(24, 0), data;
+        dir[0] = 3009u << 16;
+        dir[7] = 1;          // record
+        dir[8] = n + 1;      // back-reference list
+        dir[12] = (std::uint32_t{c.type} << 16) | (std::uint32_t{c.subtype} << 8);
+        dir[12 + 7] = n + 5; // the referrer's record
+        data = {n, 1};
+        for (std::size_t i = 0; i < c.plan.size(); ++i) data.push_back(c.plan[i] == 'd' ? 0x11223344u : 0x00020007u);
+        data.insert(data.end(), {4, 1, 1, 13, 2, 13});
+        auto bytes = [](const std::vector<std::uint32_t>& v) {
+            std::vector<std::uint8_t> b(4 * v.size());
+            for (std::size_t i = 0; i < v.size(); ++i) std::memcpy(b.data() + 4 * i, &v[i], 4);
+            return b;
+        };
+        Areas machine{bytes(dir), bytes(data)};
+        Areas a = machine;
+        HostImage im{a.dir.data(), 24, a.data.data(), static_cast<std::uint32_t>(data.size())};
+        DWF_ver_SwapImage(im, 2, 25, static_cast<std::uint32_t>(data.size()) + 1);
+        for (std::size_t i = 0; i < c.plan.size(); ++i) {
+            const std::vector<std::uint8_t> got = at(a.data, static_cast<int>(3 + i), 4);
+            const std::vector<std::uint8_t> want = c.plan[i] == 'd'   ? std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0x44}
+                                                   : c.plan[i] == 'w' ? std::vector<std::uint8_t>{0x00, 0x07, 0x00, 0x02}
+                                                                      : std::vector<std::uint8_t>{0x07, 0x00, 0x02, 0x00};
+            EXPECT_EQ(got, want) << "dword s+" << 2 + i;
+        }
+        DWF_ver_SwapImage(im, 1, 25, static_cast<std::uint32_t>(data.size()) + 1);
+        EXPECT_EQ(a.data, machine.data);
+        EXPECT_EQ(a.dir, machine.dir);
+    }
+}
+
+TEST(HostByteOrder, HeaderFieldsOutsideTheImageAreTurned) {
+    DWF_ver_ResetBlocks();
+    const std::uint8_t d[4] = {1, 2, 3, 4}, r[4] = {4, 3, 2, 1};
+    std::memcpy(HOSTHEADER + 16, d, 4);
+    std::memcpy(HOSTSETTINGS + 4, d, 4);
+    for (int i = 0; i < 8; ++i) HOSTSETTINGS[88 + i] = static_cast<std::uint8_t>(i);  // the eleventh double
+    std::memcpy(HOSTSETTINGS + 140, d, 4);
+    HOSTSETTINGS[100] = 9;  // a dword between the doubles and dword 34 stays
+    DWF_ver_SwapHeaderFields();
+    EXPECT_EQ(std::memcmp(HOSTHEADER + 16, r, 4), 0);
+    EXPECT_EQ(std::memcmp(HOSTSETTINGS + 4, r, 4), 0);
+    EXPECT_EQ(std::memcmp(HOSTSETTINGS + 140, r, 4), 0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(HOSTSETTINGS[88 + i], 7 - i);
+    EXPECT_EQ(HOSTSETTINGS[100], 9);
+    DWF_ver_SwapHeaderFields();
+    EXPECT_EQ(std::memcmp(HOSTHEADER + 16, d, 4), 0);
+    DWF_ver_ResetBlocks();
 }
 
 }  // namespace

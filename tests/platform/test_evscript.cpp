@@ -61,6 +61,7 @@ TEST(EvScript, ParsesEachLineKind) {
         {"command 2001", GW_OK, "msg 4 2001 0"},
         {"answer yes", GW_OK, "answer 3"},
         {"answer cancel", GW_OK, "answer 2"},
+        {"answer retry", GW_OK, "answer 5"},
         {"answer maybe", GW_BAD_ARG, "bad answer"},
         {"answer", GW_BAD_ARG, "missing fields"},
         {"snapshot C:\\shots\\my screen.png ", GW_OK, "snapshot [C:\\shots\\my screen.png ]"},

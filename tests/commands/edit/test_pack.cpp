@@ -6,8 +6,10 @@
 #include "commands/edit/pack.h"
 #include "commands/edit/temp.h"
 #include "common/le.h"
+#include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
+#include "store/xfer.h"
 #include "tests/store/fixture.h"
 
 namespace {
@@ -106,6 +108,22 @@ TEST_F(ModelPack, CompactionKeepsTheReferenceGraphAndLeavesNoFreeNumber) {
     EXPECT_EQ(EDT_pack_CheckModel(), check) << "a compacted model checks as before";
     (void)list14;
     (void)list15;
+}
+
+TEST_F(ModelPack, CompactionEmptiesTheListedContainersNoCompositeUses) {
+    Status st = 9;
+    MS_model_LoadContainerTable(1, st);
+    ASSERT_EQ(st, 0);
+    ElementHandle unused, used;
+    std::int16_t row = 0, usedRow = 0;
+    MS_xfer_AddDetailContainer(12, 3, unused, row, st);
+    ASSERT_EQ(st, 0);
+    MS_xfer_AddDetailContainer(13, 1, used, usedRow, st);
+    ASSERT_EQ(st, 0);
+    CONTTABLE.rows[usedRow - 1][3] = 1;  // one composite still refers to it
+    EDT_pack_CompactModel(1);
+    EXPECT_EQ(CONTTABLE.rows[row - 1][0], 0) << "the unused container's row is emptied";
+    EXPECT_NE(CONTTABLE.rows[usedRow - 1][0], 0) << "a container in use stays";
 }
 
 TEST_F(ModelPack, AModelWithoutFreeNumbersIsOnlyPacked) {

@@ -1,0 +1,29 @@
+// Fuzz target: check and repair of a drawing image of any bytes, taken as a
+// work-station image (the buffer form, up to three rounds) and as a host
+// image (one check with every report line). Nothing may be read or written
+// outside the image, and what a check that succeeded wrote loads again and
+// can be checked again.
+#include <cstdint>
+#include <vector>
+
+#include "files/repair.h"
+#include "tests/fuzz/support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    kvfuzz::Begin();
+    std::vector<std::uint8_t> image(data, data + size);
+    if (DWF_chk_RunCheck(image) == 0) {
+        CheckContext again;
+        std::int16_t status = -1;
+        DWF_chk_LoadImage(again, image.data(), image.size(), status);
+        if (status != 0) kvfuzz::Fail("a repaired image does not load");
+        DWF_chk_CheckImage(again);
+    }
+    CheckContext host;
+    host.version = -102;
+    host.printMode = 2;
+    std::int16_t status = -1;
+    DWF_chk_LoadImage(host, data, size, status);
+    if (status == 0 && DWF_chk_CheckImage(host) == 0) DWF_chk_CheckImage(host);
+    return 0;
+}
