@@ -15,6 +15,7 @@
 #include "files/head.h"
 #include "platform/gwl.h"
 #include "platform/headless.h"
+#include "plot/dev.h"
 #include "plot/job.h"
 #include "plot/msg.h"
 #include "plot/vec.h"
@@ -168,6 +169,43 @@ TEST_F(PlotSpecRun, InteractiveStartPlotsWhatTheDisplayDraws) {
     EXPECT_EQ(g_draws, 0);
     PLT_job_SetInteractiveDraw(nullptr);
     GW_layer_Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlotScale, AreaFittedToThePaper) {
+    struct Case {
+        int fit, centre, orientation, mode;
+        float width, height;
+        int result;
+        float scale, xOffset, yOffset, areaWidth, areaHeight;
+    };
+    // Paper 8 x 11: the area's width runs along the 11 unless the device is turned.
+    const Case cases[] = {
+        {1, 0, 0, 0, 22, 8, 0, 0.5f, 0, 2, 8, 11},
+        {1, 0, 0, 0, 10, -20, 0, 0.4f, 3.5f, 0, 8, 11},
+        {1, 0, 1, 0, 16, 11, 0, 0.5f, 0, 2.75f, 11, 8},
+        {0, 1, 0, 0, 5, 4, 0, 1, 3, 2, 8, 11},
+        {0, 0, 0, 0, 10, 20, 0, 1, 0, 0, 10, 20},
+        {1, 0, 0, 1, 22, 8, 0, 1, 0, 0, 0, 0},   // a non-zero mode only checks
+        {1, 0, 0, 0, 0, 8, -1, 1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " fit " << c.fit << " turn " << c.orientation);
+        PLT_vec_Reset();
+        OutputDevice d{};
+        d.paperWidth = 8, d.paperHeight = 11;
+        d.fitToPaper = c.fit, d.centreSwitch = c.centre, d.orientation = c.orientation;
+        EXPECT_EQ(PLT_job_SetScale(d, c.mode, c.width, c.height), c.result);
+        EXPECT_FLOAT_EQ(static_cast<float>(PLT_vec_OutputScale()), c.scale);
+        EXPECT_FLOAT_EQ(PLOTOUT.xOffset, c.xOffset);
+        EXPECT_FLOAT_EQ(PLOTOUT.yOffset, c.yOffset);
+        EXPECT_FLOAT_EQ(d.areaWidth, c.areaWidth);
+        EXPECT_FLOAT_EQ(d.areaHeight, c.areaHeight);
+    }
+    PLT_vec_Reset();
 }
 
 }  // namespace
