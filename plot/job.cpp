@@ -21,6 +21,7 @@
 #include "platform/gwl.h"
 #include "platform/path.h"
 #include "platform/regist.h"
+#include "plot/cat.h"
 #include "plot/dev.h"
 #include "plot/msg.h"
 #include "plot/out.h"
@@ -42,6 +43,8 @@ void PLT_job_EntryOf(const PlotDrawingEntry& e, std::uint8_t entry[kDrawingEntry
 namespace {
 
 std::atomic<int> g_stop{0};
+// Settings that give a sheet its frame: origin, width, height, plotter.
+constexpr std::uint16_t kFrameFlags = 0x002 | 0x004 | 0x010 | 0x020 | 0x080;
 int g_failedJob = 0;
 
 int loadFromFiles(const PlotDrawingEntry& e) {
@@ -141,6 +144,57 @@ int PLT_job_SetScale(OutputDevice& d, int mode, float width, float height) {
     return 0;
 }
 
+int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, double modelScale) {
+    if (!(modelScale > 0) || !std::isfinite(modelScale)) modelScale = 1;
+    constexpr const char* kReservedPlotterName = "SCREEN";
+    double factor = 1;
+    bool formatDue = false;
+    PlotterEntry plotter;
+    bool found = false;
+    std::string name(settings.plotterName, strnlen(settings.plotterName, sizeof settings.plotterName));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (!name.empty() && name != kReservedPlotterName) {
+        int number = settings.plotterNumber;
+        found = PLT_cat_Find(name.c_str(), number, plotter) == 0;
+    }
+    if (found && plotter.unitFactor > 0) {
+        factor = modelScale / plotter.unitFactor;
+        if (mode == 0) {
+            settings.width = static_cast<float>(factor * plotter.width);
+            settings.height = static_cast<float>(factor * plotter.height);
+        }
+        formatDue = settings.formatSwitch == 0 && plotter.formatFlag;
+    }
+    // The origin is the area's lower right corner (as the plotter's plotting
+    // area lies left of its origin).
+    double w = settings.width, h = settings.height;
+    double x0 = settings.xOrigin - w, y0 = settings.yOrigin;
+    double angle = settings.rotation;
+    const double scale = settings.scale > 0 && !d.ignoreScale ? settings.scale : 1.0;
+    if (mode == 2 || (found && formatDue)) {
+        // The plotter's plotting area, for the format drawing unscaled.
+        const double f = mode == 2 ? factor : factor / scale;
+        x0 = plotter.xMin * f + (mode == 2 ? 0 : settings.xOrigin);
+        y0 = plotter.yMin * f + (mode == 2 ? 0 : settings.yOrigin);
+        w = (plotter.xMax - plotter.xMin) * f;
+        h = (plotter.yMax - plotter.yMin) * f;
+        if (mode == 2) angle = 0;
+    }
+    if (!(w > 0) || !(h > 0)) return -1;
+    // Margins (left, bottom, right, top) in drawing units.
+    const double ml = d.margins[0] * modelScale, mb = d.margins[1] * modelScale;
+    const double W = w + ml + d.margins[2] * modelScale, H = h + mb + d.margins[3] * modelScale;
+    const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+    const int r = PLT_job_SetScale(d, mode, static_cast<float>(W * c + H * s), static_cast<float>(W * s + H * c));
+    if (r != 0) return r;
+    // The area's lower left corner goes where the margins end (the rotation
+    // only sizes the frame: the plot is not turned).
+    const double k = PLT_vec_OutputScale();
+    PLOTOUT.xOffset += static_cast<float>((ml - x0) * k);
+    PLOTOUT.yOffset += static_cast<float>((mb - y0) * k);
+    return 0;
+}
+
 int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
                    const JobOptions& o, int& copies) {
     std::string jobFile;
@@ -169,7 +223,13 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     d->jobText = request.jobText.c_str();
     d->overlayCount = static_cast<std::int32_t>(last - first - 1);
     if (d->methods.begin) d->methods.begin(d.get());
-    if (o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
+    if (o.draw) {
+        if (o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
+    } else if (list[first].settings.flags & (kFrameFlags)) {
+        // The sheet's settings give its frame (the model scale of a drawing is 1 until it is loaded).
+        PlotSettings settings = list[first].settings;
+        PLT_job_ComputeFrame(*d, 0, settings, 1.0);
+    }
     show(jobFile, "Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName));
     show(jobFile, "Description " + d->description.value_or(""));
     show(jobFile, "Copy " + std::to_string(o.copyIndex + 1) + " of " + std::to_string(copies));

@@ -57,6 +57,15 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
 // plotted-area size. A non-zero mode only checks. 0, or -1 for a zero side.
 int PLT_job_SetScale(OutputDevice& device, int mode, float width, float height);
 
+// The frame of a sheet from its settings: the area (origin, width and
+// height; a plotter of the catalogue named by the settings gives its paper
+// in mode 0, its plotting area in mode 2, the format drawing's), widened by
+// the device's margins and turned by the rotation, is fitted to the paper
+// (PLT_job_SetScale) and its lower left corner placed at the margins. The
+// model scale is drawing units per inch. 0, or the error of PLT_job_SetScale
+// (-1: no area, nothing changed).
+int PLT_job_ComputeFrame(OutputDevice& device, int mode, PlotSettings& settings, double modelScale);
+
 // 0, or -1 when a job cannot be set up (the rest of the list is not plotted).
 int PLT_job_PlotDrawing(int interactive, const PlotRequest& request, std::vector<PlotListNode>& list);
 // 0 or the plot result; -2 when the list file cannot be read; with remove,

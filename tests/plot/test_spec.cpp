@@ -209,3 +209,50 @@ TEST(PlotScale, AreaFittedToThePaper) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlotFrame, SettingsPlaceTheAreaOnThePaper) {
+    ScopedEnv env;
+    env.set("TVENV", (std::string(KV_SOURCE_DIR) + "/data").c_str());
+    kvdtrdv_install_reset();
+    struct Case {
+        const char* what;
+        int fit;
+        float margin, x0, y0, width, height, rotation;
+        const char* plotter;
+        int result;
+        float scale, x, y;  // the output scale and where the origin lands
+    };
+    const Case cases[] = {
+        // The origin is the area's lower right corner.
+        {"fitted and centred", 1, 0, 10, 5, 22, 8, 0, "", 0, 0.5f, 11, 2},
+        {"at the margins", 0, 1, 10, 5, 22, 8, 0, "", 0, 1, 23, 1},
+        {"turned a quarter: sized, not turned", 1, 0, 0, 0, 22, 8, 1.5707964f, "", 0, 8.0f / 22,
+         22 * 8.0f / 22 + (11 - 8 * 8.0f / 22) / 2, 0},
+        {"the plotter's plotting area (inches)", 1, 0, 0, 0, 0, 0, 0, "A4 PRINTER", 0, 11.0f / 11.6929f, 11,
+         (8 - 8.2677f * 11.0f / 11.6929f) / 2},
+        {"no area", 1, 0, 0, 0, 0, 8, 0, "", -1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PLT_vec_Reset();
+        OutputDevice d{};
+        d.paperWidth = 8, d.paperHeight = 11;
+        d.fitToPaper = c.fit;
+        d.margins = {c.margin, c.margin, c.margin, c.margin};
+        PlotSettings s;
+        s.xOrigin = c.x0, s.yOrigin = c.y0, s.width = c.width, s.height = c.height, s.rotation = c.rotation;
+        s.plotterNumber = 99;
+        std::snprintf(s.plotterName, sizeof s.plotterName, "%s", c.plotter);
+        EXPECT_EQ(PLT_job_ComputeFrame(d, 0, s, 1.0), c.result);
+        EXPECT_NEAR(PLT_vec_OutputScale(), c.scale, 1e-5);
+        const double k = PLT_vec_OutputScale();
+        EXPECT_NEAR(c.x0 * k + PLOTOUT.xOffset, c.x, 1e-4);
+        EXPECT_NEAR(c.y0 * k + PLOTOUT.yOffset, c.y, 1e-4);
+    }
+    PLT_vec_Reset();
+    kvdtrdv_install_reset();
+}
+
+}  // namespace
