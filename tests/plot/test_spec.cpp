@@ -19,6 +19,7 @@
 #include "plot/job.h"
 #include "plot/msg.h"
 #include "plot/vec.h"
+#include "toolkit/obj.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -162,6 +163,24 @@ TEST_F(PlotSpecRun, InteractiveStartPlotsWhatTheDisplayDraws) {
     EXPECT_EQ(g_targetSeen, 1);
     EXPECT_EQ(DisplayTarget, 0);
     EXPECT_EQ(PlotDisplayMode, 0);
+    // Without options the top-level objects that are shown go to the display layer.
+    UIT_obj_Reset();
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+    ASSERT_EQ(UIT_obj_Create(5, OBJ_ROOT, 0, 0, nullptr, 0), 0);
+    ASSERT_EQ(UIT_obj_Create(6, 5, 0, 0, nullptr, 0), 0);
+    ASSERT_EQ(UIT_obj_Create(8, OBJ_ROOT, 0, 0, nullptr, 0), 0);
+    InterfaceObject* hidden = nullptr;
+    ASSERT_EQ(UIT_obj_Find(8, hidden), 0);
+    hidden->visible = 0;
+    r.deviceName = "default1.dev";
+    r.copies = 1;
+    EXPECT_EQ(PLT_job_StartInteractive(r, nullptr, e, nullptr), 0);
+    const auto& commands = dynamic_cast<HeadlessLayer&>(GW_layer_Get()).Commands();
+    std::vector<std::string> windows;
+    for (const std::string& c : commands)
+        if (c.rfind("plot_window ", 0) == 0) windows.push_back(c);
+    EXPECT_EQ(windows, (std::vector<std::string>{"plot_window 0x1000005"}));
+    UIT_obj_Reset();
     // A device that cannot be made ends the start at once.
     r.deviceName = "nothere.dev";
     g_draws = 0;
