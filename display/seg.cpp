@@ -15,6 +15,7 @@
 #include "display/style.h"
 #include "display/win.h"
 #include "platform/gwl.h"
+#include "plot/vec.h"
 #include "store/attr.h"
 #include "store/elem.h"
 #include "store/model.h"
@@ -176,6 +177,11 @@ void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
         c.pen = pen;
         if (!existed && pen != 255) GW_seg_SetPen(c.colour, DSP_cmap_PenOf(pen));
         if (pen != 255) DSP_cmap_SetColour(0, pen);
+    }
+    // A plot takes the element's colour as its pen number (colours count from 1).
+    if (DisplayTarget == 1 && pen != 255) {
+        PLT_vec_SetLineAttribute(pen + 1, PLOTOUT.lineWidth);
+        PLT_vec_SetFillPen(pen + 1);
     }
 }
 

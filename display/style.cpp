@@ -7,6 +7,7 @@
 #include "display/prim.h"
 #include "display/win.h"
 #include "plot/dev.h"
+#include "plot/vec.h"
 #include "store/attr.h"
 
 DisplaySwitches DISPLAYSWITCHES;
@@ -108,6 +109,7 @@ void DSP_draw_PlotLineWidth(PrimitiveRecord& r) {
         if (PLT_dev_LineWidthMode(width)) r.weightClass = 0;
     }
     PLT_trace_Record("line_width " + std::to_string(width));
+    PLT_vec_SetLineAttribute(PLOTOUT.linePen, static_cast<float>(width));
 }
 
 void DSP_draw_AdvancePattern(const std::vector<PatternElement>& e, double total, int& index, double& remainder,

@@ -6,6 +6,7 @@
 
 #include "platform/headless.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -237,6 +238,48 @@ int GraphicsLayer::Polygon(const std::vector<GwPoint>& points) {
 }
 int GraphicsLayer::GetPhysicalSize(float&, float&) { return GW_NOT_FOUND; }
 
+int GraphicsLayer::Arc3(GwPoint a, GwPoint m, GwPoint b) {
+    constexpr int kChords = 64;
+    constexpr double kTwoPi = 6.283185307179586;
+    // The centre is where the perpendicular bisectors of a-m and m-b meet.
+    const double ax = a.x, ay = a.y, mx = m.x, my = m.y, bx = b.x, by = b.y;
+    const double d = 2 * (ax * (my - by) + mx * (by - ay) + bx * (ay - my));
+    if (!std::isfinite(d) || std::fabs(d) < 1e-12) return Polyline({a, m, b});
+    const double sa = ax * ax + ay * ay, sm = mx * mx + my * my, sb = bx * bx + by * by;
+    const double cx = (sa * (my - by) + sm * (by - ay) + sb * (ay - my)) / d;
+    const double cy = (sa * (bx - mx) + sm * (ax - bx) + sb * (mx - ax)) / d;
+    const double r = std::hypot(ax - cx, ay - cy);
+    if (!std::isfinite(r)) return Polyline({a, m, b});
+    auto angle = [&](double x, double y) {
+        const double t = std::atan2(y - cy, x - cx);
+        return t < 0 ? t + kTwoPi : t;
+    };
+    const double a0 = angle(ax, ay), am = angle(mx, my), a1 = angle(bx, by);
+    auto ccw = [&](double from, double to) { return std::fmod(to - from + 2 * kTwoPi, kTwoPi); };
+    double sweep = ccw(a0, a1);
+    // The middle point decides the way round.
+    if (ccw(a0, am) > sweep) sweep -= kTwoPi;
+    if (a.x == b.x && a.y == b.y) sweep = kTwoPi;
+    std::vector<GwPoint> points;
+    points.reserve(kChords + 1);
+    for (int i = 0; i <= kChords; ++i) {
+        const double t = a0 + sweep * i / kChords;
+        points.push_back({static_cast<float>(cx + r * std::cos(t)), static_cast<float>(cy + r * std::sin(t))});
+    }
+    points.front() = a;
+    points.back() = b;
+    return Polyline(points);
+}
+int GraphicsLayer::ImageRows(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*) {
+    return GW_NOT_FOUND;
+}
+int GraphicsLayer::GetWindowSizeText(std::string& text) {
+    float w = 0, h = 0;
+    const int r = GetWindowSize(w, h);
+    text = r == GW_OK ? std::to_string(static_cast<long>(w)) + "," + std::to_string(static_cast<long>(h)) : "";
+    return r;
+}
+
 int GW_seg_Exists(std::int32_t key) { return Guarded([&](GraphicsLayer& l) { return l.SegmentExists(key); }); }
 int GW_seg_SetPen(std::int32_t key, std::int32_t pen) {
     return Guarded([&](GraphicsLayer& l) { return l.SetSegmentPen(key, pen); });
@@ -263,4 +306,16 @@ int GW_draw_Polygon(const std::vector<GwPoint>& points) {
 }
 int GW_query_PhysicalSize(float& width, float& height) {
     return Guarded([&](GraphicsLayer& l) { return l.GetPhysicalSize(width, height); });
+}
+
+int GW_draw_Arc3(GwPoint start, GwPoint middle, GwPoint end) {
+    return Guarded([&](GraphicsLayer& l) { return l.Arc3(start, middle, end); });
+}
+int GW_draw_ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows, const std::uint8_t* pens) {
+    if (width <= 0 || rows <= 0 || !pens) return GW_BAD_ARG;
+    return Guarded([&](GraphicsLayer& l) { return l.ImageRows(x, y, width, rows, pens); });
+}
+int GW_win_GetSizeText(std::string& text) {
+    text.clear();
+    return Guarded([&](GraphicsLayer& l) { return l.GetWindowSizeText(text); });
 }

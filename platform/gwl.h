@@ -195,6 +195,19 @@ public:
     virtual int Polygon(const std::vector<GwPoint>& points);
     // The physical size of the screen in millimetres.
     virtual int GetPhysicalSize(float& width, float& height);
+
+    // --- Plot preview ---
+    // A circular arc from start through middle to end (world coordinates) in
+    // the current pen; three points on one line draw the two straight pieces.
+    // The base layer draws it as chords through Polyline.
+    virtual int Arc3(GwPoint start, GwPoint middle, GwPoint end);
+    // Rows of pen numbers, width bytes a row, row 0 on top, placed with their
+    // top left corner at device pixel (x, y) of the current window. The base
+    // layer shows nothing (GW_NOT_FOUND).
+    virtual int ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
+                          const std::uint8_t* pens);
+    // The current window's size in device pixels as the text "width,height".
+    virtual int GetWindowSizeText(std::string& text);
 };
 
 // The current layer. Install replaces it (null installs a fresh headless
@@ -278,3 +291,8 @@ int GW_seg_SetTransform(std::int32_t key, const std::array<float, 6>& m);
 int GW_seg_SetRank(std::int32_t key, std::int32_t rank);
 int GW_draw_Polygon(const std::vector<GwPoint>& points);
 int GW_query_PhysicalSize(float& width, float& height);
+
+// Plot preview (see GraphicsLayer).
+int GW_draw_Arc3(GwPoint start, GwPoint middle, GwPoint end);
+int GW_draw_ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows, const std::uint8_t* pens);
+int GW_win_GetSizeText(std::string& text);

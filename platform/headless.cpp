@@ -946,6 +946,21 @@ int HeadlessLayer::Polygon(const std::vector<GwPoint>& points) {
     return AddPrimitive(std::move(p));
 }
 
+int HeadlessLayer::Arc3(GwPoint a, GwPoint m, GwPoint b) {
+    Record("arc3 " + Num(a.x) + " " + Num(a.y) + " " + Num(m.x) + " " + Num(m.y) + " " + Num(b.x) + " " + Num(b.y));
+    if (!Finite({a.x, a.y, m.x, m.y, b.x, b.y})) return GW_BAD_ARG;
+    return GraphicsLayer::Arc3(a, m, b);
+}
+
+int HeadlessLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
+                             const std::uint8_t* pens) {
+    std::string line = "image_rows " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) +
+                       " " + std::to_string(rows);
+    for (std::int32_t i = 0; i < width && i < 16; ++i) line += " " + std::to_string(pens[i]);
+    Record(std::move(line));
+    return GW_OK;
+}
+
 int HeadlessLayer::GetPhysicalSize(float& width, float& height) {
     Record("physical_size");
     width = GW_PHYSICAL_WIDTH;

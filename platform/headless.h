@@ -137,6 +137,10 @@ public:
     int SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m) override;
     int SetSegmentRank(std::int32_t key, std::int32_t rank) override;
     int Polygon(const std::vector<GwPoint>& points) override;
+    int Arc3(GwPoint start, GwPoint middle, GwPoint end) override;
+    // Recorded with the first row's pens; nothing is kept for the picture.
+    int ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
+                  const std::uint8_t* pens) override;
     int GetPhysicalSize(float& width, float& height) override;
     // The pen a primitive of the segment is shown in: the innermost segment
     // pen on its way to the window, else the primitive's own.

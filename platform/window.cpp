@@ -630,6 +630,11 @@ int WindowLayer::SetSegmentTransform(std::int32_t key, const std::array<float, 6
 }
 int WindowLayer::Polygon(const std::vector<GwPoint>& points) { return Changing(state_->Polygon(points)); }
 int WindowLayer::GetPhysicalSize(float& width, float& height) { return state_->GetPhysicalSize(width, height); }
+int WindowLayer::Arc3(GwPoint start, GwPoint middle, GwPoint end) { return Changing(state_->Arc3(start, middle, end)); }
+int WindowLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
+                           const std::uint8_t* pens) {
+    return state_->ImageRows(x, y, width, rows, pens);
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 // The libraries under the toolkit (font configuration, the message bus of the

@@ -137,6 +137,9 @@ public:
     int SetSegmentRank(std::int32_t key, std::int32_t rank) override;
     int Polygon(const std::vector<GwPoint>& points) override;
     int GetPhysicalSize(float& width, float& height) override;
+    int Arc3(GwPoint start, GwPoint middle, GwPoint end) override;
+    int ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
+                  const std::uint8_t* pens) override;
 
     struct Widgets;  // the toolkit's objects (window.cpp)
 

@@ -1,8 +1,8 @@
-// plot/drv.h — the display driver: plots into the display layer's plot
-// segment instead of a file. Pending: it installs no slots of its own yet,
-// so a display-layer plot keeps the default methods.
+// plot/drv.h — installing the display driver (plot/dsp.h) on a device.
 #pragma once
 
 struct OutputDevice;
 
+// Sets the begin, end, arc, device-polyline, fill and raster slots; -1
+// without a device.
 int PLT_drv_InstallDisplay(OutputDevice* device);

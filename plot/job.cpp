@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,14 +15,21 @@
 #include "display/draw.h"
 #include "display/win.h"
 #include "files/file.h"
+#include "files/dir.h"
 #include "files/head.h"
+#include "files/path.h"
+#include "platform/gwl.h"
+#include "platform/path.h"
 #include "platform/regist.h"
+#include "plot/cat.h"
 #include "plot/dev.h"
 #include "plot/msg.h"
 #include "plot/out.h"
 #include "plot/vec.h"
 #include "session/port.h"
 #include "session/sys.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 void PLT_job_EntryOf(const PlotDrawingEntry& e, std::uint8_t entry[kDrawingEntryBytes]) {
     dwent::clear(entry);
@@ -35,6 +43,8 @@ void PLT_job_EntryOf(const PlotDrawingEntry& e, std::uint8_t entry[kDrawingEntry
 namespace {
 
 std::atomic<int> g_stop{0};
+// Settings that give a sheet its frame: origin, width, height, plotter.
+constexpr std::uint16_t kFrameFlags = 0x002 | 0x004 | 0x010 | 0x020 | 0x080;
 int g_failedJob = 0;
 
 int loadFromFiles(const PlotDrawingEntry& e) {
@@ -76,8 +86,195 @@ std::string devicePath(const std::string& name) {
 
 void PLT_job_SetLoader(PlotDrawingLoader loader) { g_loader = loader ? loader : loadFromFiles; }
 
+namespace {
+
+// The device of a job: the request's, or the list-plot device with the copy
+// index as its unit multiplier and the output named after the drawing.
+DevicePtr createDevice(const PlotRequest& request, const JobOptions& o, const PlotDrawingEntry& base) {
+    if (o.displayMode == 2 || o.displayMode == 3) return PLT_dev_CreateDefault(o.displayMode - 2);
+    if (!o.listPlot) return PLT_dev_Create(devicePath(request.deviceName).c_str());
+    DevicePtr d = PLT_dev_Create(devicePath(kListPlotDevice).c_str());
+    if (!d) return d;
+    if (o.copyIndex > 0) d->secondUnitFactor = static_cast<float>(o.copyIndex);
+    d->outputFileName.reset();
+    std::uint8_t entry[kDrawingEntryBytes];
+    PLT_job_EntryOf(base, entry);
+    std::string path;
+    DWF_path_FormatDrawingPath(entry, path);
+    if (const std::size_t at = path.find(kListPlotMarker); at != std::string::npos) {
+        path.replace(at, std::strlen(kListPlotMarker), kListPlotReplacement);
+        std::string native;
+        if (PF_path_ToNative(path, native) == 0) d->outputFileName = native;
+    }
+    return d;
+}
+
+}  // namespace
+
+int PLT_job_SetScale(OutputDevice& d, int mode, float width, float height) {
+    width = std::fabs(width);
+    height = std::fabs(height);
+    if (!(width > 0) || !(height > 0)) return -1;
+    if (mode != 0) return 0;
+    constexpr float kCentre = 0.5f;
+    const bool turned = d.orientation == 1 || d.orientation == 3;
+    if (d.fitToPaper) {
+        const float v = turned ? d.paperWidth : d.paperHeight, w = turned ? d.paperHeight : d.paperWidth;
+        float scale = v / width;
+        if (height * scale > w) scale = w / height;
+        PLOTOUT.outputScale = scale;
+        PLOTOUT.xOffset = (v - width * scale) * kCentre;
+        PLOTOUT.yOffset = (w - height * scale) * kCentre;
+    } else if (d.centreSwitch) {
+        const float scale = static_cast<float>(PLT_vec_OutputScale());
+        const float v = turned ? d.paperWidth : d.paperHeight, w = turned ? d.paperHeight : d.paperWidth;
+        PLOTOUT.xOffset = (v - width * scale) * kCentre;
+        PLOTOUT.yOffset = (w - height * scale) * kCentre;
+        // An area larger than the paper widens the paper in that direction.
+        if (PLOTOUT.xOffset < 0) (turned ? d.paperWidth : d.paperHeight) -= 2 * PLOTOUT.xOffset;
+        if (PLOTOUT.yOffset < 0) (turned ? d.paperHeight : d.paperWidth) -= 2 * PLOTOUT.yOffset;
+    }
+    if (d.fitToPaper || d.centreSwitch) {
+        d.areaWidth = turned ? d.paperHeight : d.paperWidth;
+        d.areaHeight = turned ? d.paperWidth : d.paperHeight;
+    } else {
+        d.areaWidth = width * static_cast<float>(PLT_vec_OutputScale());
+        d.areaHeight = height * static_cast<float>(PLT_vec_OutputScale());
+    }
+    return 0;
+}
+
+int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, double modelScale) {
+    if (!(modelScale > 0) || !std::isfinite(modelScale)) modelScale = 1;
+    constexpr const char* kReservedPlotterName = "SCREEN";
+    double factor = 1;
+    bool formatDue = false;
+    PlotterEntry plotter;
+    bool found = false;
+    std::string name(settings.plotterName, strnlen(settings.plotterName, sizeof settings.plotterName));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (!name.empty() && name != kReservedPlotterName) {
+        int number = settings.plotterNumber;
+        found = PLT_cat_Find(name.c_str(), number, plotter) == 0;
+    }
+    if (found && plotter.unitFactor > 0) {
+        factor = modelScale / plotter.unitFactor;
+        if (mode == 0) {
+            settings.width = static_cast<float>(factor * plotter.width);
+            settings.height = static_cast<float>(factor * plotter.height);
+        }
+        formatDue = settings.formatSwitch == 0 && plotter.formatFlag;
+    }
+    // The origin is the area's lower right corner (as the plotter's plotting
+    // area lies left of its origin).
+    double w = settings.width, h = settings.height;
+    double x0 = settings.xOrigin - w, y0 = settings.yOrigin;
+    double angle = settings.rotation;
+    const double scale = settings.scale > 0 && !d.ignoreScale ? settings.scale : 1.0;
+    if (mode == 2 || (found && formatDue)) {
+        // The plotter's plotting area, for the format drawing unscaled.
+        const double f = mode == 2 ? factor : factor / scale;
+        x0 = plotter.xMin * f + (mode == 2 ? 0 : settings.xOrigin);
+        y0 = plotter.yMin * f + (mode == 2 ? 0 : settings.yOrigin);
+        w = (plotter.xMax - plotter.xMin) * f;
+        h = (plotter.yMax - plotter.yMin) * f;
+        if (mode == 2) angle = 0;
+    }
+    if (!(w > 0) || !(h > 0)) return -1;
+    // Margins (left, bottom, right, top) in drawing units.
+    const double ml = d.margins[0] * modelScale, mb = d.margins[1] * modelScale;
+    const double W = w + ml + d.margins[2] * modelScale, H = h + mb + d.margins[3] * modelScale;
+    const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+    const int r = PLT_job_SetScale(d, mode, static_cast<float>(W * c + H * s), static_cast<float>(W * s + H * c));
+    if (r != 0) return r;
+    // The area's lower left corner goes where the margins end (the rotation
+    // only sizes the frame: the plot is not turned).
+    const double k = PLT_vec_OutputScale();
+    PLOTOUT.xOffset += static_cast<float>((ml - x0) * k);
+    PLOTOUT.yOffset += static_cast<float>((mb - y0) * k);
+    return 0;
+}
+
+int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
+                   const JobOptions& o, int& copies) {
+    std::string jobFile;
+    DevicePtr d = createDevice(request, o, list[first].entry);
+    PLT_job_Create(jobFile, d && d->description ? d->description->c_str() : request.deviceName.c_str(), 0,
+                   request.jobText.c_str());
+    PLT_msg_SetJobFile(jobFile);
+    if (!d) {
+        PLT_msg_Print(4, (o.listPlot ? std::string(kListPlotDevice) : request.deviceName).c_str());
+        PLT_msg_SetJobFile("");
+        return -1;
+    }
+    if (o.display) PLT_dev_InstallDisplay(d.get());
+    PLT_vec_Reset();
+    PLT_dev_SetCurrent(d.get());
+    PLT_out_ResetDeviceState(d.get());
+    PlotDrawingKey key;
+    const PlotDrawingEntry& base = list[first].entry;
+    key.drive = base.drive;
+    std::memcpy(key.directory, base.directory, sizeof key.directory);
+    std::memcpy(key.field, base.field, sizeof key.field);
+    std::memcpy(key.id, base.id, sizeof key.id);
+    d->jobNode = &key;
+    d->jobCopies = copies;
+    d->jobFileName = jobFile.c_str();
+    d->jobText = request.jobText.c_str();
+    d->overlayCount = static_cast<std::int32_t>(last - first - 1);
+    if (d->methods.begin) d->methods.begin(d.get());
+    if (o.draw) {
+        if (o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
+    } else if (list[first].settings.flags & (kFrameFlags)) {
+        // The sheet's settings give its frame (the model scale of a drawing is 1 until it is loaded).
+        PlotSettings settings = list[first].settings;
+        PLT_job_ComputeFrame(*d, 0, settings, 1.0);
+    }
+    show(jobFile, "Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName));
+    show(jobFile, "Description " + d->description.value_or(""));
+    show(jobFile, "Copy " + std::to_string(o.copyIndex + 1) + " of " + std::to_string(copies));
+    bool failed = false;
+    for (int pass = 0; pass < PLOTOUT.passCount && !PLOTOUT.stopped; ++pass) {
+        PLOTOUT.currentPass = pass;
+        if (o.draw) {
+            // The display layer draws what it shows through the plot output.
+            o.draw();
+        } else {
+            for (std::size_t i = first; i < last; ++i) {
+                const PlotDrawingEntry& e = list[i].entry;
+                if (g_loader(e) != 0) {
+                    if (pass == 0) PLT_msg_Print(e.role ? 100 : 3, entryName(e).c_str());
+                    failed = failed || e.role == 0;
+                    continue;
+                }
+                if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
+                drawModel();
+            }
+        }
+        if (d->penSortMode == 2) PLT_vec_FlushSegments();
+    }
+    if (!o.draw) {
+        const std::vector<PlotListNode> sheet(list.begin() + static_cast<std::ptrdiff_t>(first),
+                                              list.begin() + static_cast<std::ptrdiff_t>(last));
+        for (const std::string& t : PLT_job_TitleLines(request.jobText, sheet, *d)) show(jobFile, "Title " + t);
+    }
+    if (d->postCommand) copies = 1;  // the command makes the copies
+    show(jobFile, "End of plot");
+    if (d->methods.end) d->methods.end(d.get());
+    if (d->output) {
+        PLT_out_CloseFile(d.get(), d->output);
+        d->output = nullptr;
+    }
+    PLT_out_RunPostCommand(d.get());
+    PLT_job_WriteStatus(jobFile, PLOTOUT.stopped ? "Cancelled" : failed ? "Failed" : "Plotted");
+    const int result = failed || PLOTOUT.stopped ? 1 : 0;
+    PLT_dev_SetCurrent(nullptr);
+    PLT_dev_Destroy(d);
+    PLT_msg_SetJobFile("");
+    return result;
+}
+
 int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNode>& list) {
-    const int copies = request.copies > 0 ? request.copies : 1;
     g_failedJob = 0;
     for (std::size_t first = 0; first < list.size();) {
         std::size_t last = first + 1;
@@ -91,68 +288,16 @@ int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNod
             first = last;
             continue;
         }
-        int sheetCopies = copies;
-        for (int c = 0; c < sheetCopies; ++c) {
-            std::string jobFile;
-            DevicePtr d = PLT_dev_Create(devicePath(request.deviceName).c_str());
-            PLT_job_Create(jobFile, d && d->description ? d->description->c_str() : request.deviceName.c_str(), 0,
-                           request.jobText.c_str());
-            PLT_msg_SetJobFile(jobFile);
-            if (!d) {
-                PLT_msg_Print(4, request.deviceName.c_str());
-                PLT_msg_SetJobFile("");
+        int copies = request.copies > 0 ? request.copies : 1;
+        for (int c = 0; c < copies; ++c) {
+            JobOptions o;
+            o.copyIndex = c;
+            const int r = PLT_job_RunJob(request, list, first, last, o, copies);
+            if (r < 0) {
                 g_failedJob = 1;
-                return 0;
+                return 0;  // no device: the rest of the list is not plotted
             }
-            PLT_vec_Reset();
-            PLT_dev_SetCurrent(d.get());
-            PLT_out_ResetDeviceState(d.get());
-            PlotDrawingKey key;
-            const PlotDrawingEntry& base = list[first].entry;
-            key.drive = base.drive;
-            std::memcpy(key.directory, base.directory, sizeof key.directory);
-            std::memcpy(key.field, base.field, sizeof key.field);
-            std::memcpy(key.id, base.id, sizeof key.id);
-            d->jobNode = &key;
-            d->jobCopies = copies;
-            d->jobFileName = jobFile.c_str();
-            d->overlayCount = static_cast<std::int32_t>(last - first - 1);
-            if (d->methods.begin) d->methods.begin(d.get());
-            show(jobFile, "Device " + request.deviceName);
-            show(jobFile, "Description " + d->description.value_or(""));
-            show(jobFile, "Copy " + std::to_string(c + 1) + " of " + std::to_string(sheetCopies));
-            bool failed = false;
-            for (int pass = 0; pass < PLOTOUT.passCount && !PLOTOUT.stopped; ++pass) {
-                PLOTOUT.currentPass = pass;
-                for (std::size_t i = first; i < last; ++i) {
-                    const PlotDrawingEntry& e = list[i].entry;
-                    if (g_loader(e) != 0) {
-                        if (pass == 0) PLT_msg_Print(e.role ? 100 : 3, entryName(e).c_str());
-                        failed = failed || e.role == 0;
-                        continue;
-                    }
-                    if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
-                    drawModel();
-                }
-                if (d->penSortMode == 2) PLT_vec_FlushSegments();
-            }
-            {
-                const std::vector<PlotListNode> sheet(list.begin() + static_cast<std::ptrdiff_t>(first),
-                                                      list.begin() + static_cast<std::ptrdiff_t>(last));
-                for (const std::string& t : PLT_job_TitleLines(request.jobText, sheet, *d)) show(jobFile, "Title " + t);
-            }
-            if (d->postCommand) sheetCopies = 1;  // the command makes the copies
-            show(jobFile, "End of plot");
-            if (d->methods.end) d->methods.end(d.get());
-            if (d->output) {
-                PLT_out_CloseFile(d.get(), d->output);
-                d->output = nullptr;
-            }
-            PLT_out_RunPostCommand(d.get());
-            PLT_job_WriteStatus(jobFile, PLOTOUT.stopped ? "Cancelled" : failed ? "Failed" : "Plotted");
-            if (failed || PLOTOUT.stopped) g_failedJob = 1;
-            PLT_dev_Destroy(d);
-            PLT_msg_SetJobFile("");
+            if (r != 0) g_failedJob = 1;
         }
         first = last;
     }
@@ -250,7 +395,8 @@ int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
     const char* prog = program ? program : "kvdraft";
     auto usage = [prog]() {
         std::printf("usage: %s -plt -l LISTFILE     plot a list file (-lr: remove it afterwards)\n", prog);
-        std::printf("       %s -plt -s SPEC         plot by specification\n", prog);
+        std::printf("       %s -plt -s SPEC         plot by specification: dr<drive> di<directory|*> fi<field|*>\n", prog);
+        std::printf("                                 [id<identifier, ? any character>] [cp<unit multiplier>]\n");
         std::printf("       %s -plt -spool [DIR [SECONDS]]  plot list files arriving in DIR\n", prog);
         return 1;
     };
@@ -281,8 +427,267 @@ int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
         return PLT_job_PlotFile(value.c_str(), remove) == 0 ? 0 : 1;
     }
     if (low.rfind("-s", 0) == 0) {
-        std::fprintf(stderr, "%s: plotting by specification needs the drawing catalogue, which is not built yet.\n", prog);
-        return 1;
+        // The specification may come as one argument or as several words.
+        std::string value = valueAfter(2);
+        for (int i = 3; opt.size() == 2 && i < count; ++i)
+            if (args[i]) value += std::string(" ") + args[i];
+        if (value.empty()) return usage();
+        return PLT_job_PlotSpec(value.c_str(), nullptr, 0) == 0 ? 0 : 1;
     }
     return usage();
+}
+
+// ---- plotting by specification ----
+
+namespace {
+
+constexpr const char* kSpecSeparators = " ,;\t";
+constexpr const char* kSpecJobText = "Plot by specification";
+constexpr std::size_t kDirectoryNames = 500;
+
+struct Selection {
+    PlotDrawingEntry entry;   // drive, directory ("*" all), field ("*" all), identifier pattern
+    bool hasId = false;
+    int copyIndex = 0;
+    int view = 0;
+};
+
+void setField(char* out, std::size_t size, const std::string& value, bool upperCase) {
+    std::memset(out, 0, size);
+    for (std::size_t i = 0; i + 1 < size && i < value.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        out[i] = static_cast<char>(upperCase ? std::toupper(c) : std::tolower(c));
+    }
+}
+
+std::string trimmed(const char* text, std::size_t n) {
+    std::string s(text, strnlen(text, n));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+Selection parseSpec(const char* spec) {
+    Selection sel;
+    const std::string text = spec ? spec : "";
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t j = std::min(text.find_first_of(kSpecSeparators, i), text.size());
+        const std::string token = text.substr(i, j - i);
+        i = j + 1;
+        if (token.size() < 2) continue;
+        std::string key = token.substr(0, 2);
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string value = token.substr(2);
+        if (key == "dr" && !value.empty()) sel.entry.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+        else if (key == "di") setField(sel.entry.directory, sizeof sel.entry.directory, value, false);
+        else if (key == "fi") setField(sel.entry.field, sizeof sel.entry.field, value, false);
+        else if (key == "id") {
+            setField(sel.entry.id, sizeof sel.entry.id, value, true);
+            sel.hasId = !value.empty();
+        } else if (key == "cp") sel.copyIndex = std::atoi(value.c_str());
+        else if (key == "vw") sel.view = std::atoi(value.c_str());
+    }
+    return sel;
+}
+
+// The identifier blank-padded to its 20 characters.
+std::string paddedId(const char* id) {
+    std::string s(id, strnlen(id, 20));
+    s.resize(20, ' ');
+    return s;
+}
+
+// One drawing of a specification plotted alone on the list-plot device.
+int plotOne(const PlotDrawingEntry& e, int copyIndex) {
+    std::vector<PlotListNode> one(1);
+    one[0].entry = e;
+    one[0].entry.role = 0;
+    if (PLT_job_CheckAccess(one[0].entry) != 0) {
+        kvdtrdv_status_printf("Plotting %s is refused.\n", entryName(one[0].entry).c_str());
+        return 1;
+    }
+    PlotRequest request;
+    request.deviceName = kListPlotDevice;
+    request.jobText = kSpecJobText;
+    request.copies = 1;
+    JobOptions o;
+    o.listPlot = true;
+    o.copyIndex = copyIndex;
+    int copies = 1;
+    return PLT_job_RunJob(request, one, 0, 1, o, copies) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
+    if (!spec && !given) return 0;
+    Selection sel = spec ? parseSpec(spec) : Selection{};
+    if (given) {
+        sel.entry = *given;
+        sel.entry.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(given->drive)));
+        setField(sel.entry.directory, sizeof sel.entry.directory, trimmed(given->directory, 4), false);
+        setField(sel.entry.field, sizeof sel.entry.field, trimmed(given->field, 6), false);
+        std::memcpy(sel.entry.id, paddedId(given->id).c_str(), 20);
+        for (char& c : sel.entry.id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    PLT_job_SetCallbacks(nullptr, nullptr);
+    if (!std::isalpha(static_cast<unsigned char>(sel.entry.drive))) {
+        kvdtrdv_status_printf("The plot specification names no drive (dr<letter>).\n");
+        return -1;
+    }
+    std::vector<std::string> directories;
+    if (std::strcmp(sel.entry.directory, "*") == 0) {
+        std::vector<char[5]> names(kDirectoryNames);
+        std::int16_t count = 0;
+        if (DWF_fs_ListDirectories(sel.entry.drive, names.data(), count) != 0) {
+            kvdtrdv_status_printf("The drawing directories of drive %c cannot be listed.\n", sel.entry.drive);
+            return -1;
+        }
+        for (std::int16_t i = 0; i < count && static_cast<std::size_t>(i) < names.size(); ++i)
+            directories.emplace_back(names[static_cast<std::size_t>(i)], strnlen(names[static_cast<std::size_t>(i)], 4));
+    } else {
+        directories.emplace_back(trimmed(sel.entry.directory, 4));
+    }
+    const std::string field = trimmed(sel.entry.field, 6);
+    int failed = 0;
+    for (const std::string& dir : directories) {
+        DirectoryLocator where;
+        where.drive[0] = sel.entry.drive;
+        std::snprintf(where.directory, sizeof where.directory, "%s", dir.c_str());
+        // The directory's field names: "*" takes all, else only the one given.
+        char names[100][7] = {};
+        std::int16_t count = 0;
+        std::vector<std::string> fields;
+        if (DWF_dir_ReadNames(where, names, count) == 0) {
+            for (std::int16_t i = 0; i < count && i < 100; ++i) {
+                std::string name = trimmed(names[i], 6);
+                for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                if (field == "*" || name == field) fields.push_back(name);
+            }
+        }
+        for (const std::string& f : fields) {
+            std::snprintf(where.dirFile, sizeof where.dirFile, "%s", f.c_str());
+            if (given) {
+                PlotDrawingEntry e = sel.entry;
+                setField(e.directory, sizeof e.directory, dir, false);
+                setField(e.field, sizeof e.field, f, false);
+                failed |= plotOne(e, sel.copyIndex);
+                continue;
+            }
+            std::int16_t table = 0;
+            if (DWF_dir_Alloc(table, kDirectoryLookupEntries) != 0) return -1;
+            std::int32_t entries = 0;
+            DWF_dir_ReadFile(where, table, entries);
+            for (std::int32_t i = 0; i < entries; ++i) {
+                std::uint8_t raw[kDrawingEntryBytes];
+                if (DWF_dir_GetEntry(table, i, raw) != 0) break;
+                const char* id = reinterpret_cast<const char*>(raw + kEntryIdentifierOffset);
+                if (sel.hasId && DWF_dir_MatchId(id, paddedId(sel.entry.id).c_str()) != 0) continue;
+                PlotDrawingEntry e;
+                e.drive = sel.entry.drive;
+                setField(e.directory, sizeof e.directory, dir, false);
+                setField(e.field, sizeof e.field, f, false);
+                std::memcpy(e.id, id, 20);
+                e.id[20] = 0;
+                failed |= plotOne(e, sel.copyIndex);
+            }
+            DWF_dir_Free(table);
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+// ---- interactive start ----
+
+int PlotDisplayMode = 0;
+
+namespace {
+
+constexpr const char* kReservedIdPrefix = "*CURRENT DRAWING";   // 16 characters
+constexpr const char* kConfiguredId = "SCREEN PLOT ";           // 12 characters
+constexpr const char* kReservedPlotter = "SCREEN      ";         // 12 characters
+constexpr float kWindowUnit = 0.01f;                           // inches per window pixel
+
+PlotOptions g_options;
+void (*g_interactiveDraw)() = nullptr;
+
+void drawShown() {
+    if (g_interactiveDraw) g_interactiveDraw();
+    else drawModel();
+}
+
+std::int32_t selectVisit(InterfaceObject* record, void*) {
+    if (record) PLT_job_SelectPlotWindow(record->id);
+    return 0;
+}
+
+}  // namespace
+
+void PLT_job_SetInteractiveDraw(void (*draw)()) { g_interactiveDraw = draw; }
+
+int PLT_job_SelectPlotWindow(std::int32_t object) {
+    InterfaceObject* record = nullptr;
+    if (UIT_obj_Find(object, record) != 0 || !record) return 0;
+    bool chosen = false;
+    if (g_options.topLevel) {
+        InterfaceObject* parent = nullptr;
+        chosen = UIT_obj_FindParent(object, parent) == 0 && parent && parent->id == OBJ_ROOT;
+    } else if (g_options.objectOne) {
+        chosen = object == OBJ_DRAWING_AREA;
+    } else {
+        std::int32_t button = 0;
+        chosen = UIT_smenu_GetCurrentButton(button) == 0 && button == object;
+    }
+    if (chosen && record->visible && !record->noPlatform) {
+        char text[40];
+        std::snprintf(text, sizeof text, "plot_window 0x%x", static_cast<unsigned>(record->handle));
+        GW_cmd_Send(text);
+    }
+    return 0;
+}
+
+int PLT_job_StartInteractive(const PlotRequest& request, const PlotSettings* settings, const PlotDrawingEntry& entry,
+                             const PlotOptions* options) {
+    g_options = options ? *options : PlotOptions{};
+    PlotDisplayMode = g_options.mode;
+    std::vector<PlotListNode> list(1);
+    list[0].entry = entry;
+    list[0].entry.role = 0;
+    if (std::strncmp(entry.id, kReservedIdPrefix, 16) == 0) std::memcpy(list[0].entry.id, kConfiguredId, 12);
+    if (settings) {
+        list[0].settings = *settings;
+        list[0].settings.scale = 1.0f;
+        std::memset(list[0].settings.plotterName, 0, sizeof list[0].settings.plotterName);
+        std::memcpy(list[0].settings.plotterName, kReservedPlotter, 12);
+    }
+    // The window's size in plot units.
+    std::string size;
+    GW_win_GetSizeText(size);
+    for (char& c : size)
+        if (c == ',') c = ' ';
+    long w = 0, h = 0;
+    std::sscanf(size.c_str(), "%ld %ld", &w, &h);
+    PLT_msg_SetOutput(3);
+    JobOptions o;
+    o.displayMode = PlotDisplayMode == 1 ? 0 : PlotDisplayMode;
+    o.draw = drawShown;
+    o.width = static_cast<float>(w) * kWindowUnit;
+    o.height = static_cast<float>(h) * kWindowUnit;
+    // The plot windows the display layer plots.
+    UIT_obj_Visit(OBJ_ROOT, selectVisit, nullptr);
+    int copies = request.copies > 0 ? request.copies : 1;
+    int result = 0;
+    const std::int32_t savedTarget = DisplayTarget;
+    for (int c = 0; c < copies; ++c) {
+        o.copyIndex = c;
+        DisplayTarget = 1;  // the display hands every primitive to the plot output
+        const int r = PLT_job_RunJob(request, list, 0, 1, o, copies);
+        DisplayTarget = savedTarget;
+        if (r < 0 && c == 0) {
+            result = -1;
+            break;
+        }
+        if (r >= 0) result = r;
+    }
+    PlotDisplayMode = 0;
+    return result;
 }

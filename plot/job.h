@@ -4,7 +4,8 @@
 // follow it) once per copy on the device of the request; every job leaves a
 // job file (plot/msg.h). The batch run:
 //   kvdraft -plt -l FILE     plot a list file     (-lr FILE: remove it after)
-//   kvdraft -plt -s SPEC     plot by specification (pending: no drawing catalogue)
+//   kvdraft -plt -s SPEC     plot by specification: "dr<drive> di<directory|*>
+//                            fi<field|*> id<identifier pattern> cp<unit multiplier> vw<view>"
 //   kvdraft -plt -spool DIR [SECONDS]  plot every "*.plt" list file arriving in DIR
 //   kvdraft -plt -v          version line
 #pragma once
@@ -20,6 +21,51 @@
 // name and identifier, the rest blank, for the drawing check and load.
 void PLT_job_EntryOf(const PlotDrawingEntry& e, std::uint8_t entry[kDrawingEntryBytes]);
 
+struct OutputDevice;
+
+// How one job runs: the copy index, the list-plot device (plotting by
+// specification), the display driver over the device's methods, the
+// display-layer plot mode (2 and 3: the built-in default devices 0 and 1),
+// the plotted area the scale fits to the paper (0: none), and, for a plot of
+// what the display layer shows, the function that draws it (else each drawing
+// of the sheet is loaded and drawn).
+struct JobOptions {
+    int copyIndex = 0;
+    bool listPlot = false;
+    bool display = false;
+    int displayMode = 0;
+    float width = 0, height = 0;
+    void (*draw)() = nullptr;
+};
+// The device file of plotting by specification, under the installation's plot
+// directory, and the output naming of its plots: a drawing path holding the
+// marker is the output's name with the marker replaced.
+inline constexpr const char* kListPlotDevice = "listplot.dev";
+inline constexpr const char* kListPlotMarker = ":\\plin\\";
+inline constexpr const char* kListPlotReplacement = ":\\plou\\";
+
+// One job (one copy of the sheet list[first, last)): device set up, passes,
+// title lines, close, post command and job status; copies may become 1 (a
+// post-processing command makes the copies). 0 plotted, 1 a drawing failed or
+// the plot was cancelled, -1 no device.
+int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
+                   const JobOptions& options, int& copies);
+
+// Fits a plotted area of width x height (absolute values) to the device's
+// paper: with the fit switch the output scale and centring offsets, with the
+// centre switch only the offsets (a negative one widens the paper); then the
+// plotted-area size. A non-zero mode only checks. 0, or -1 for a zero side.
+int PLT_job_SetScale(OutputDevice& device, int mode, float width, float height);
+
+// The frame of a sheet from its settings: the area (origin, width and
+// height; a plotter of the catalogue named by the settings gives its paper
+// in mode 0, its plotting area in mode 2, the format drawing's), widened by
+// the device's margins and turned by the rotation, is fitted to the paper
+// (PLT_job_SetScale) and its lower left corner placed at the margins. The
+// model scale is drawing units per inch. 0, or the error of PLT_job_SetScale
+// (-1: no area, nothing changed).
+int PLT_job_ComputeFrame(OutputDevice& device, int mode, PlotSettings& settings, double modelScale);
+
 // 0, or -1 when a job cannot be set up (the rest of the list is not plotted).
 int PLT_job_PlotDrawing(int interactive, const PlotRequest& request, std::vector<PlotListNode>& list);
 // 0 or the plot result; -2 when the list file cannot be read; with remove,
@@ -30,6 +76,36 @@ int PLT_job_PlotFile(const char* name, int remove);
 // polls polls when polls > 0 (tests). 0 when stopped.
 int PLT_job_RunSpooler(const char* directory, int seconds, int polls = 0);
 void PLT_job_StopSpooler();
+
+// Plots every drawing the specification selects (or the one entry given):
+// directory "*" every drawing directory of the drive, field "*" every
+// directory file, an identifier pattern ('?' any character) the drawings that
+// match; each on the list-plot device, once. 0; 1 when a drawing was refused
+// or failed; -1 when nothing is given or the drive cannot be listed.
+int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* entry, int interactive);
+
+// ---- interactive start (plot/job.cpp) ----
+
+// Display-layer plot mode: 0 none; 1 the request's device, 2 and 3 the
+// built-in default devices 0 and 1. Non-zero only while an interactive plot runs.
+extern int PlotDisplayMode;
+struct PlotOptions {
+    std::int32_t mode = 1;
+    std::int32_t objectOne = 1;  // plot the interface object 1
+    std::int32_t topLevel = 1;   // plot the top-level objects
+};
+// Plots what the display layer shows on the request's device, copies times
+// (once with a post-processing command): the display hands every primitive
+// to the plot output while the plot runs. 0, or -1 when the first job cannot
+// be set up.
+int PLT_job_StartInteractive(const PlotRequest& request, const PlotSettings* settings, const PlotDrawingEntry& entry,
+                             const PlotOptions* options);
+// Which interface objects are plotted: the top-level ones, else object 1,
+// else the current screen-menu button's; shown and not hidden. The handles
+// chosen go to the display layer ("plot_window <handle>").
+int PLT_job_SelectPlotWindow(std::int32_t object);
+// What draws the plot of an interactive start (the display's redraw by default).
+void PLT_job_SetInteractiveDraw(void (*draw)());
 // The exit status of the batch run: 0 plotted, 1 usage, an unreadable list or a failed job.
 int PLT_job_RunBatch(int count, const char* program, const char* const* arguments);
 

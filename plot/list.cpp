@@ -9,7 +9,10 @@
 #include <fnmatch.h>
 
 #include "common/le.h"
+#include "defaults/install.h"
+#include "platform/path.h"
 #include "platform/regist.h"
+#include "plot/dev.h"
 
 namespace {
 
@@ -199,4 +202,36 @@ int PLT_dev_FirstListFile(const char* directory, std::string& name, const std::v
             return 0;
         }
     return -1;
+}
+
+namespace {
+
+int listDefinitions(const char* subdirectory, std::vector<DefinitionPair>& pairs) {
+    pairs.clear();
+    char buffer[kvdtrdv_short_path_size];
+    const char* dir = kvdtrdv_drive_path(0, subdirectory, buffer);
+    std::string native;
+    if (!dir || PF_path_ToNative(dir, native) != 0) return -1;
+    std::vector<std::string> names;
+    if (PLT_dev_ListFiles(native.c_str(), kDefinitionPattern, 1, names) < 0) return -1;
+    for (const std::string& n : names) {
+        // Only type and description are read, on a scratch device.
+        OutputDevice scratch{};
+        scratch.definitionPath = n;
+        if (PLT_dev_ProbeDefinition(&scratch) != 0 || !scratch.deviceType) continue;
+        pairs.push_back({n, scratch.description.value_or("")});
+    }
+    return pairs.empty() ? -1 : 0;
+}
+
+}  // namespace
+
+int PLT_dev_ListDefinitions(std::vector<DefinitionPair>& pairs) { return listDefinitions(kDefinitionDirectory, pairs); }
+int PLT_dev_ListDefinitions2(std::vector<DefinitionPair>& pairs) { return listDefinitions(kDefinitionDirectory2, pairs); }
+
+int PLT_dev_FreeDefinitionList(std::vector<DefinitionPair>& pairs) {
+    const bool empty = pairs.empty();
+    pairs.clear();
+    pairs.shrink_to_fit();
+    return empty ? -1 : 0;
 }

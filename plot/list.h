@@ -52,3 +52,23 @@ int PLT_dev_ReadListFile(const char* path, PlotRequest& request, std::vector<Plo
 int PLT_dev_ListFiles(const char* directory, const char* pattern, int sort, std::vector<std::string>& names);
 // The spool pattern "*.plt"; the first in byte order.
 int PLT_dev_FirstListFile(const char* directory, std::string& name, const std::vector<std::string>& skip = {});
+
+// ---- device-definition listings ----
+
+// One device file that can be chosen: its path and its description.
+struct DefinitionPair {
+    std::string path;
+    std::string description;
+};
+// The installation's plot directory ("plot") and the site's own device
+// directory ("plot/local"), files "*.dev".
+inline constexpr const char* kDefinitionDirectory = "plot";
+inline constexpr const char* kDefinitionDirectory2 = "plot\\local";
+inline constexpr const char* kDefinitionPattern = "*.dev";
+// The device files of the directory, sorted, each that reads as a device
+// (its type is not one kept out of lists) with its description: 0, or -1
+// when none is found. The previous contents of pairs go.
+int PLT_dev_ListDefinitions(std::vector<DefinitionPair>& pairs);
+int PLT_dev_ListDefinitions2(std::vector<DefinitionPair>& pairs);
+// 0, -1 when the list was empty.
+int PLT_dev_FreeDefinitionList(std::vector<DefinitionPair>& pairs);

@@ -1,6 +1,9 @@
 #include "plot/out.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <new>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -344,4 +347,275 @@ int PLT_out_ClipSegment(const OutputDevice* d, float* p0, float* p1) {
         }
     }
     return (code(a) | code(b)) == 0;
+}
+
+// ---- polygon and raster clipping ----
+
+namespace {
+
+constexpr float kParallelTolerance = 1e-9f;
+constexpr std::size_t kMaxClipPoints = 1u << 24;
+
+struct Pt {
+    float x, y;
+};
+using Ring = std::vector<Pt>;  // not closed: the last point joins the first
+
+// Splits the point list into rings at each point equal to its ring's first
+// point (after at least three); an open tail is a ring of its own.
+std::vector<Ring> ringsOf(int n, const float* p) {
+    std::vector<Ring> rings;
+    Ring r;
+    for (int i = 0; i < n; ++i) {
+        const Pt q{p[2 * i], p[2 * i + 1]};
+        if (r.size() >= 3 && q.x == r.front().x && q.y == r.front().y) {
+            rings.push_back(std::move(r));
+            r.clear();
+            continue;
+        }
+        r.push_back(q);
+    }
+    if (r.size() >= 3) rings.push_back(std::move(r));
+    return rings;
+}
+
+struct Crossing {
+    Pt p;
+    float key;
+    std::size_t chain;
+    bool start;  // the chain begins here (entering the window)
+};
+
+// One window edge: 0 x >= v, 1 y >= v, 2 x <= v, 3 y <= v. Returns false
+// when the crossings cannot be paired or the result would pass the limit;
+// crossed tells whether any ring crossed the edge or went away.
+bool clipEdge(std::vector<Ring>& rings, int edge, float v, std::size_t limit, bool& crossed) {
+    const int axis = edge % 2;
+    auto inside = [&](const Pt& q) {
+        const float c = axis == 0 ? q.x : q.y;
+        return edge < 2 ? c >= v : c <= v;
+    };
+    std::vector<Ring> kept;
+    std::vector<std::vector<Pt>> chains;
+    std::vector<Crossing> crossings;
+    for (const Ring& r : rings) {
+        const std::size_t m = r.size();
+        std::size_t in = 0, start = m;
+        for (std::size_t i = 0; i < m; ++i) {
+            if (inside(r[i])) ++in;
+            if (start == m && inside(r[i]) && !inside(r[(i + m - 1) % m])) start = i;
+        }
+        if (in == m) {
+            kept.push_back(r);
+            continue;
+        }
+        crossed = true;
+        if (in == 0) continue;
+        auto cross = [&](const Pt& a, const Pt& b) {
+            Crossing c{};
+            PLT_out_EdgeCrossing(a.x, a.y, b.x, b.y, v, c.p.x, c.p.y, c.key, axis);
+            return c;
+        };
+        for (std::size_t k = 0; k < m; ++k) {
+            const std::size_t i = (start + k) % m, j = (i + 1) % m;
+            const std::size_t before = (i + m - 1) % m;
+            if (inside(r[i]) && !inside(r[before])) {
+                Crossing c = cross(r[before], r[i]);
+                c.chain = chains.size();
+                c.start = true;
+                chains.push_back({c.p});
+                crossings.push_back(c);
+            }
+            if (!inside(r[i])) continue;
+            chains.back().push_back(r[i]);
+            if (!inside(r[j])) {
+                Crossing c = cross(r[i], r[j]);
+                c.chain = chains.size() - 1;
+                c.start = false;
+                chains.back().push_back(c.p);
+                crossings.push_back(c);
+            }
+        }
+    }
+    if (crossings.size() % 2 != 0) return false;
+    // Along the edge the inside of the area lies between crossings 1-2, 3-4, ...
+    std::vector<std::size_t> order(crossings.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return crossings[a].key < crossings[b].key; });
+    std::vector<std::size_t> partner(crossings.size());
+    for (std::size_t i = 0; i + 1 < order.size(); i += 2) partner[order[i]] = order[i + 1], partner[order[i + 1]] = order[i];
+    // Each chain's crossing indexes.
+    std::vector<std::size_t> startOf(chains.size()), endOf(chains.size());
+    for (std::size_t i = 0; i < crossings.size(); ++i) (crossings[i].start ? startOf : endOf)[crossings[i].chain] = i;
+    std::vector<std::uint8_t> taken(chains.size(), 0);
+    std::size_t total = 0;
+    for (const Ring& r : kept) total += r.size() + 1;
+    for (std::size_t c0 = 0; c0 < chains.size(); ++c0) {
+        if (taken[c0]) continue;
+        Ring out;
+        std::size_t c = c0;
+        bool forward = true;
+        for (std::size_t guard = 0; guard <= chains.size(); ++guard) {
+            taken[c] = 1;
+            const auto& ch = chains[c];
+            if (forward) out.insert(out.end(), ch.begin(), ch.end());
+            else out.insert(out.end(), ch.rbegin(), ch.rend());
+            const std::size_t arrive = forward ? endOf[c] : startOf[c];
+            const Crossing& next = crossings[partner[arrive]];
+            c = next.chain;
+            forward = next.start;
+            if (taken[c]) break;  // back at the walk's first chain
+        }
+        total += out.size() + 1;
+        if (total > limit) return false;
+        if (out.size() >= 3) kept.push_back(std::move(out));
+    }
+    rings = std::move(kept);
+    return true;
+}
+
+}  // namespace
+
+void PLT_out_EdgeCrossing(float x0, float y0, float x1, float y1, float edge, float& x, float& y, float& key,
+                          int axis) {
+    if (axis == 0) {
+        const float dx = x1 - x0;
+        x = edge;
+        y = std::fabs(dx) < kParallelTolerance ? y1 : y0 + (y1 - y0) * (edge - x0) / dx;
+        key = y;
+    } else {
+        const float dy = y1 - y0;
+        y = edge;
+        x = std::fabs(dy) < kParallelTolerance ? x1 : x0 + (x1 - x0) * (edge - y0) / dy;
+        key = x;
+    }
+}
+
+int PLT_out_ClipPolygon(OutputDevice* d, int* count, int* counts, float* points, int capacity) {
+    if (!d || !count || !counts || !points || *count < 1 || capacity < 0) return -1;
+    const int n = counts[*count - 1];
+    if (n < 1 || static_cast<std::size_t>(n) > kMaxClipPoints) return -1;
+    const float window[4] = {d->clipWindow[0], d->clipWindow[1], d->clipWindow[2], d->clipWindow[3]};
+    // Wholly inside: nothing to do (whatever its shape).
+    bool allInside = true;
+    for (int i = 0; i < n && allInside; ++i)
+        allInside = points[2 * i] >= window[0] && points[2 * i] <= window[2] && points[2 * i + 1] >= window[1] &&
+                    points[2 * i + 1] <= window[3];
+    if (allInside) return 0;
+    std::vector<Ring> rings = ringsOf(n, points);
+    if (rings.empty()) return -1;
+    // At most twice the input, as much as the caller's room holds.
+    const std::size_t limit = std::min<std::size_t>(2 * static_cast<std::size_t>(n), static_cast<std::size_t>(capacity));
+    bool crossed = false;
+    for (int edge = 0; edge < 4; ++edge) {
+        if (!clipEdge(rings, edge, window[edge], limit, crossed)) return -1;
+        if (rings.empty()) return -1;
+    }
+    if (!crossed) return 0;
+    std::size_t at = 0;
+    int polygons = 0;
+    for (Ring& r : rings) {
+        // Points equal to the one before go; the first of a polygon stays.
+        Ring clean{r.front()};
+        for (std::size_t i = 1; i < r.size(); ++i)
+            if (r[i].x != clean.back().x || r[i].y != clean.back().y) clean.push_back(r[i]);
+        while (clean.size() > 1 && clean.back().x == clean.front().x && clean.back().y == clean.front().y)
+            clean.pop_back();
+        if (clean.size() < 3) continue;
+        clean.push_back(clean.front());
+        if (at + clean.size() > static_cast<std::size_t>(capacity)) return -1;
+        for (const Pt& q : clean) points[2 * at] = q.x, points[2 * at + 1] = q.y, ++at;
+        counts[polygons++] = static_cast<int>(at);
+    }
+    if (polygons == 0) return -1;
+    *count = polygons;
+    return 0;
+}
+
+int PLT_out_ClipPolygon(OutputDevice* d, int* count, int* counts, float* points) {
+    if (!count || !counts || *count < 1) return -1;
+    return PLT_out_ClipPolygon(d, count, counts, points, counts[*count - 1]);
+}
+
+int PLT_out_ScaleRaster(const std::uint8_t* s, int sw, int sh, std::uint8_t* t, int w, int h) {
+    if (!s || !t || sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return 0;
+    for (int i = 0; i < h; ++i) {
+        const std::size_t row = static_cast<std::size_t>(static_cast<std::int64_t>(i) * sh / h);
+        for (int j = 0; j < w; ++j) {
+            const std::size_t col = static_cast<std::size_t>(static_cast<std::int64_t>(j) * sw / w);
+            t[static_cast<std::size_t>(i) * w + j] = s[row * sw + col];
+        }
+    }
+    return 0;
+}
+
+int PLT_out_PrepareRaster(const OutputDevice* d, const float* corner, int width, int height, const float* size,
+                          const int* format, const std::uint8_t* pixels, PreparedRaster& out) {
+    out = PreparedRaster{};
+    if (!d || !corner || !size || !pixels || width <= 0 || height <= 0 || !(size[0] > 0) || !(size[1] > 0)) return -1;
+    const float x0 = corner[0], x1 = corner[0] + size[0], top = corner[1], bottom = corner[1] - size[1];
+    const float xmin = d->clipWindow[0], ymin = d->clipWindow[1], xmax = d->clipWindow[2], ymax = d->clipWindow[3];
+    if (d->clipping && (x1 <= xmin || top <= ymin || bottom >= ymax || x0 >= xmax)) return -1;
+    int c0 = 0, c1 = width, r0 = 0, r1 = height;
+    if (d->clipping && (x0 < xmin || x1 > xmax || bottom < ymin || top > ymax)) {
+        const double px = width / static_cast<double>(size[0]), py = height / static_cast<double>(size[1]);
+        c0 = std::clamp(static_cast<int>(std::floor((std::max(x0, xmin) - x0) * px)), 0, width - 1);
+        c1 = std::clamp(static_cast<int>(std::ceil((std::min(x1, xmax) - x0) * px)), c0 + 1, width);
+        r0 = std::clamp(static_cast<int>(std::floor((top - std::min(top, ymax)) * py)), 0, height - 1);
+        r1 = std::clamp(static_cast<int>(std::ceil((top - std::max(bottom, ymin)) * py)), r0 + 1, height);
+    }
+    const int w = c1 - c0, h = r1 - r0;
+    const float cx = x0 + c0 * size[0] / width, cy = top - r0 * size[1] / height;
+    const float sx = w * size[0] / width, sy = h * size[1] / height;
+    std::vector<std::uint8_t> cut;
+    try {
+        cut.resize(static_cast<std::size_t>(w) * h);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    const int kind = format ? format[0] : 0;
+    const int value = format ? std::clamp(format[1] + 1, 0, 255) : 1;
+    for (int i = 0; i < h; ++i)
+        for (int j = 0; j < w; ++j) {
+            const std::uint8_t v = pixels[static_cast<std::size_t>(r0 + i) * width + c0 + j];
+            int e = d->colourPenMap[v == 255 ? static_cast<std::size_t>(value) : v];
+            if (e == 0) e = kind == 1 ? 1 : value;
+            cut[static_cast<std::size_t>(i) * w + j] = static_cast<std::uint8_t>(std::clamp(e, 0, 255));
+        }
+    // Turned by the orientation: the rows then run along the device's x.
+    const bool turned = d->orientation == 1 || d->orientation == 3;
+    out.width = turned ? h : w;
+    out.height = turned ? w : h;
+    try {
+        out.pixels.resize(cut.size());
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    for (int i = 0; i < out.height; ++i)
+        for (int j = 0; j < out.width; ++j) {
+            std::size_t from = 0;
+            switch (d->orientation) {
+            case 1: from = static_cast<std::size_t>(h - 1 - j) * w + i; break;            // columns bottom-up
+            case 3: from = static_cast<std::size_t>(j) * w + (w - 1 - i); break;          // columns right to left
+            case 2: from = cut.size() - 1 - (static_cast<std::size_t>(i) * w + j); break;  // reversed
+            default: from = static_cast<std::size_t>(i) * w + j; break;
+            }
+            out.pixels[static_cast<std::size_t>(i) * out.width + j] = cut[from];
+        }
+    const float xs[4] = {cx, cx + sx, cx, cx + sx}, ys[4] = {cy, cy, cy - sy, cy - sy};
+    float dx0 = 0, dx1 = 0, dy0 = 0, dy1 = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float dx = static_cast<float>(PLT_out_ToDevice(d, 0, xs[k], ys[k]));
+        const float dy = static_cast<float>(PLT_out_ToDevice(d, 1, xs[k], ys[k]));
+        if (k == 0 || dx < dx0) dx0 = dx;
+        if (k == 0 || dx > dx1) dx1 = dx;
+        if (k == 0 || dy < dy0) dy0 = dy;
+        if (k == 0 || dy > dy1) dy1 = dy;
+    }
+    out.corner[0] = dx0;
+    out.corner[1] = dy1;
+    out.size[0] = dx1 - dx0;
+    out.size[1] = dy1 - dy0;
+    return 0;
 }

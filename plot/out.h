@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct OutputDevice;
 
@@ -41,3 +42,38 @@ struct PlotDrawingKey {
     char field[7] = {};      // 6 characters
     char id[21] = {};        // 20 characters
 };
+
+// Clips the area in points (float pairs; rings closed by repeating their
+// first point) to the device's clip window, in place: *count polygons, and
+// counts[i] the running point total up to polygon i (input: *count 1 and
+// counts[0] the point count). points has room for capacity points and counts
+// for capacity / 4 + 1 entries (a polygon is at least four points); the
+// four-argument form takes the input point count as the room. A window that crosses nothing leaves everything as it was.
+// 0; -1 when nothing is left, the crossings do not pair or the result does
+// not fit.
+int PLT_out_ClipPolygon(OutputDevice* device, int* count, int* counts, float* points, int capacity);
+int PLT_out_ClipPolygon(OutputDevice* device, int* count, int* counts, float* points);
+// Where the segment crosses the line axis 0: x = edge, axis 1: y = edge; key
+// is the coordinate along the line. A segment parallel to the line gives its
+// end point.
+void PLT_out_EdgeCrossing(float x0, float y0, float x1, float y1, float edge, float& x, float& y, float& key,
+                          int axis);
+// Nearest-neighbour scaling of a width x height byte image.
+int PLT_out_ScaleRaster(const std::uint8_t* source, int sourceWidth, int sourceHeight, std::uint8_t* target,
+                        int width, int height);
+
+// A raster image made ready for a device: the part inside the clip window,
+// its pixels mapped through the colour-to-pen table and turned by the
+// orientation; corner and size in device units (corner: smallest x, largest y).
+struct PreparedRaster {
+    float corner[2] = {0, 0};
+    int width = 0, height = 0;
+    float size[2] = {0, 0};
+    std::vector<std::uint8_t> pixels;
+};
+// corner: the image's top left corner (plot units), size its width and
+// height; format {kind, value}: 255 and pen-table entries 0 take value + 1
+// (entry 0 takes 1 for kind 1). 0, or -1 when nothing of it is inside the
+// window or the pixels cannot be copied.
+int PLT_out_PrepareRaster(const OutputDevice* device, const float* corner, int width, int height, const float* size,
+                          const int* format, const std::uint8_t* pixels, PreparedRaster& out);

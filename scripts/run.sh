@@ -44,6 +44,9 @@ rm -f "$KVDRAFT_WORKDIR"/kvplot[0-9]*.tif "$KVDRAFT_WORKDIR"/kvplot[0-9]*.cgm
 for list in demo-tiff.plt demo-cgm.plt; do
   (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -plt -l "$repo/data/plot/$list") || plt=$?
 done
+# Plotting by specification: every drawing of drive D, DEMO, PARTS, each to a metafile
+# through the list-plot device.
+(cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -plt -s "drD didemo fiparts") || plt=$?
 echo "kvdraft -plt exited with code $plt; plot files:" "$KVDRAFT_WORKDIR"/kvplot[0-9]*.tif "$KVDRAFT_WORKDIR"/kvplot[0-9]*.cgm
 # The plot host plots the drawing the demo stored on drive D (its own demo drawing when
 # there is none) through lib/KV410C02.so into an OFI plot file, with its line in the

@@ -214,7 +214,8 @@ int PLT_b95_FillArea(OutputDevice* device, int n, const float* points) {
     std::vector<float> copy(points, points + 2 * static_cast<std::size_t>(n));
     int count = 1;
     std::vector<int> counts(static_cast<std::size_t>(n) + 1, n);
-    if (PLT_out_ClipPolygon(device, &count, counts.data(), copy.data()) != 0 || count < 1) return 0;
+    copy.resize(4 * static_cast<std::size_t>(n));  // clipping may double the points
+    if (PLT_out_ClipPolygon(device, &count, counts.data(), copy.data(), 2 * n) != 0 || count < 1) return 0;
     const int first = count > 1 ? counts[count - 2] : 0;
     const int m = counts[count - 1] - first;
     PLT_b95_SelectPen(device, device->currentPen);

@@ -315,7 +315,8 @@ int PLT_cgm_FillArea(OutputDevice* device, int n, const float* points) {
     std::vector<float> copy(points, points + 2 * static_cast<std::size_t>(n));
     int count = 1;
     std::vector<int> counts(static_cast<std::size_t>(n) + 1, n);
-    if (PLT_out_ClipPolygon(device, &count, counts.data(), copy.data()) != 0 || count < 1) return 0;
+    copy.resize(4 * static_cast<std::size_t>(n));  // clipping may double the points
+    if (PLT_out_ClipPolygon(device, &count, counts.data(), copy.data(), 2 * n) != 0 || count < 1) return 0;
     return PLT_cgm_WritePolygonSet(device, counts[count - 1], copy.data());
 }
 

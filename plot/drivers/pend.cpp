@@ -8,8 +8,3 @@ int PLT_drv_Message(int number, const char* text) {
     if (DRVMSGLOG.size() < 1000) DRVMSGLOG.push_back(number);
     return PLT_msg_Print(number, text);
 }
-
-int PLT_out_ClipPolygon(OutputDevice* device, int* count, int* counts, float*) {
-    if (!device || !count || !counts) return -1;
-    return 0;
-}

@@ -1,6 +1,5 @@
-// plot/drivers/pend.h — what the drivers need of the device core that it
-// does not provide yet: polygon clipping for native fills (the stand-in
-// keeps the polygon as it is). Goes when the core provides it.
+// plot/drivers/pend.h — the drivers' shared includes and their message log
+// (polygon clipping is the device core's, plot/out.h).
 #pragma once
 
 #include <vector>
@@ -9,10 +8,6 @@
 #include "plot/dev.h"
 #include "plot/msg.h"
 #include "plot/out.h"
-
-// Polygon clipping in place: count polygons, counts[i] the running point
-// total up to polygon i.
-int PLT_out_ClipPolygon(OutputDevice* device, int* count, int* counts, float* points);
 
 // The drivers' plot messages: printed, and the numbers kept (bounded) in
 // DRVMSGLOG so that a plot's messages can be checked.

@@ -2,7 +2,9 @@
 // selection, the default methods and the output services.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include "plot/def.h"
 #include "plot/dev.h"
 #include "plot/msg.h"
+#include "plot/list.h"
 #include "plot/out.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -337,6 +340,43 @@ TEST(PlotJobs, HeaderAndStatusField) {
     EXPECT_TRUE(std::filesystem::exists(p1));
     EXPECT_EQ(PLT_job_ReadStatus(0, p0), 0);
     EXPECT_FALSE(std::filesystem::exists(p0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlotDevice, DefinitionListings) {
+    std::vector<DefinitionPair> pairs;
+    ASSERT_EQ(PLT_dev_ListDefinitions(pairs), 0);
+    ASSERT_GT(pairs.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(pairs.begin(), pairs.end(),
+                               [](const DefinitionPair& a, const DefinitionPair& b) { return a.path < b.path; }));
+    auto described = [&](const char* file) {
+        for (const auto& p : pairs)
+            if (p.path.size() >= std::strlen(file) && p.path.compare(p.path.size() - std::strlen(file), std::string::npos, file) == 0)
+                return p.description;
+        return std::string("(not listed)");
+    };
+    EXPECT_EQ(described("/cgm.dev"), "Metafile (binary)");
+    EXPECT_EQ(described("/default0.dev"), "Print device");
+    EXPECT_EQ(PLT_dev_ListDefinitions2(pairs), -1);  // no site devices shipped
+    EXPECT_TRUE(pairs.empty());
+    // A site directory: a device kept out of lists by its type and a file that is no device.
+    const std::filesystem::path local = dir_.path() / "plot" / "local";
+    std::filesystem::create_directories(local);
+    std::ofstream(local / "a.dev") << "::BEGIN;\n::DEVICE_TITLE = \"Site plotter\";\n::DEVICE_TYPE = B95;\n::END;\n";
+    std::ofstream(local / "b.dev") << "::BEGIN;\n::DEVICE_TITLE = \"Hidden\";\n::DEVICE_TYPE = NUL;\n::END;\n";
+    std::ofstream(local / "c.dev", std::ios::binary) << std::string("\x00\x01\xff\xfe", 4);
+    std::ofstream(local / "d.txt") << "::BEGIN;\n::DEVICE_TYPE = B95;\n::END;\n";
+    env_.set("TVENV", dir_.path().c_str());
+    kvdtrdv_install_reset();
+    ASSERT_EQ(PLT_dev_ListDefinitions2(pairs), 0);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].path, (local / "a.dev").string());
+    EXPECT_EQ(pairs[0].description, "Site plotter");
+    EXPECT_EQ(PLT_dev_FreeDefinitionList(pairs), 0);
+    EXPECT_EQ(PLT_dev_FreeDefinitionList(pairs), -1);
 }
 
 }  // namespace
