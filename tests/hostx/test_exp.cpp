@@ -137,6 +137,10 @@ TEST_F(Export, MemberBodyByteForByte) {
             C | 0x31000004u, H1, H2, Hm2,                  // composite circle class 3 kind 1
         };
         records.insert(records.end(), elements.begin(), elements.end());
+        // The style table (kind 12): {one style, 3}, {place 1, its second
+        // word at payload word 3}, then {112, code 2, 2 words}, {12, 1} and
+        // the dash length 12.0 as a host real.
+        records.insert(records.end(), {0x0C000006u, 0x00010003u, 0x00010003u, 0x00700202u, 0x000C0001u, 0x41C00000u});
         if (release >= 2000)
             // release record: 8, the code, "V12." and "LVL1" in host code, blanks, scale, 8
             records.insert(records.end(), {8, 0xD4C5E5C2u, 0xE5F1F24Bu, 0xD3E5D3F1u, 0x40404040u, 0x40404040u, H1, 8});
@@ -195,9 +199,9 @@ TEST(MemberLayout, TooManyLevels) {
     HxListEntry e;
     std::int32_t base = 0, last = 0;
     std::int16_t st = 0;
-    HX_exp_WriteMemberLayout(60, 30, e, 0, base, last, st);
+    HX_exp_WriteMemberLayout(std::vector<std::uint32_t>(60), std::vector<std::uint32_t>(30), e, 0, base, last, st);
     EXPECT_EQ(st, kHxLayoutStatus);
-    HX_exp_WriteMemberLayout(60, 29, e, 0, base, last, st);
+    HX_exp_WriteMemberLayout(std::vector<std::uint32_t>(60), std::vector<std::uint32_t>(29), e, 0, base, last, st);
     EXPECT_EQ(st, 0);
     EXPECT_EQ(base, 1);
     HX_rec_FreeBuffer();
