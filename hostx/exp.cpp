@@ -182,11 +182,32 @@ void HX_exp_WriteDisplayListRecords(std::int16_t& status) {
 namespace {
 // The first records: the placement of level 0 and two coded records.
 void firstRecords(std::int16_t& st) {
-    std::int16_t isSub = 0;
+    // The placement of the first-level container (its view), else of the
+    // first container of the directory.
     float pl[5] = {0, 0, 1, 0, 1};
-    MS_cont_GetPlacement(isSub, pl);
+    char name[2] = {static_cast<char>(kFirstContainerName & 0xFF), static_cast<char>(kFirstContainerName >> 8)};
+    ElementHandle first{}, view{};
+    Status err = 0;
+    MS_cont_FindByName(1, name, first, err);
+    if (err != 0) {
+        std::uint16_t word = 0;
+        MS_root_NextContainer(ElementHandle{}, first, word);
+    }
+    std::int16_t changed = 0;
+    if (first.number != 0) MS_cont_GetViewElement(first, view);
+    if (view.number != 0) {
+        std::int16_t attr[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(view, attr, len);
+        if (attr[0] == 2000 && len >= 5) {
+            std::uint32_t d[5];
+            MS_elem_ReadData(view, 5, 0, d);
+            std::memcpy(pl, d, sizeof pl);
+            changed = attr[2] == 1 ? 1 : 0;
+        }
+    }
     std::int32_t pos = 0;
-    HX_rec_PutReals({0, 1, 5, 0}, 5, pl, pos, st);
+    HX_rec_PutReals({changed, 1, 5, 0}, 5, pl, pos, st);
     if (st) return;
     std::uint32_t v[64] = {};
     for (int g = 0; g < 4; ++g) v[g * 16 + 3] = std::bit_cast<std::uint32_t>(9.0f);

@@ -22,6 +22,7 @@
 #include "store/prop.h"
 #include "store/ref.h"
 #include "store/sec.h"
+#include "store/view.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -110,8 +111,10 @@ TEST_F(Export, MemberBodyByteForByte) {
         StyleTable.clear();
         ASSERT_EQ(exportDrawing(), 0);
         std::vector<std::uint32_t> records = {
-            // placement of level 0 (class 1, kind 5): the container's placement
-            0x15000006u, H0, H0, H1, H0, H1,
+            // placement of level 0 (class 1, kind 5): the view of the
+            // first-level container, which a new model stores with the
+            // changed flag set
+            0x95000006u, H0, H0, H1, H0, H1,
             // coded record -29: four groups of 0, 0, 0, the bits of 9.0, twelve zeros
             0x1F000042u, 0xFFE30440u};
         for (int g = 0; g < 4; ++g) {
@@ -371,6 +374,57 @@ TEST_F(Export, LinkedPropertyRecordsFollowTheirElement) {
     EXPECT_EQ(w[at] & 0xFFFF0000u, 0x5F000000u);
     EXPECT_EQ(w[at + 1], 0x7FBD0000u);
     EXPECT_EQ(w[at + 2], 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A named container becomes level -1 with its container records; a second
+// container of the directory becomes level 1 with its transform and view;
+// the level table gives both levels' record positions.
+TEST_F(Export, LevelsOfNamedContainersAndOfTheDirectory) {
+    std::memcpy(MS_cont_PendingName, "DETAIL  ", 8);
+    ElementHandle named{};
+    std::int16_t slot = 0;
+    Status err = 0;
+    MS_elem_CreateNamedContainer(named, slot, err);
+    ASSERT_EQ(err, 0);
+    std::memset(MS_cont_PendingName, ' ', 8);
+    store(1, 0, 0, {1, 2});  // into the open named container
+    MS_cont_SetOpenSub(0, named);
+    const float frame[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 0};
+    const float placement[5] = {10, 20, 1, 0, 2};
+    ElementHandle vb{};
+    MS_view_StoreViewRecords({static_cast<std::uint16_t>(workRow), 5}, "VB", frame, placement, vb, err);
+    ASSERT_EQ(err, 0);
+    store(1, 0, 0, {3, 4});  // into container VB, now current
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    constexpr std::uint32_t C = 0x80000000u;
+    // Records from word 128: the first records (102 words), then level -1
+    // (view 127): a zero point for the missing placement, the container
+    // record {-43, 1, 2} with "DETAIL  " in host code, its point; level 0
+    // writes nothing; level 1: the transform (kind 6) with {"VB", view
+    // index 2} and the 12 reals, the view (kind 5 class 1), the point.
+    const std::uint32_t level1Matrix = 128 + 102 + 3 + 4 + 3;
+    const std::uint32_t level1View = level1Matrix + 14;
+    const std::vector<std::uint32_t> levels = {
+        0x117F0003u, H0, H0,
+        C | 0x5F7F0004u, 0xFFD50102u, 0xC4C5E3C1u, 0xC9D34040u,
+        C | 0x017F0003u, H1, H2,
+        0x1601000Eu, 0xE5C20002u, H1, H0, H0, H0, H1, H0, H0, H0, H1, H5, H6, H0,
+        C | 0x15010006u, H10, 0x42140000u, H1, H0, H2,
+        C | 0x01010003u, H3, H4};
+    const std::uint32_t E = level1View + 6 + 3;
+    // Level table: P = 2, N = 1; level 0 {0, 0}; level 1 {matrix, view};
+    // a zero word; level -1 without placement point.
+    const std::vector<std::uint32_t> table = {HX_real_ToHost(static_cast<float>(E + 1 - 128)), H1, H2, Hm2, 0, 0,
+                                              level1Matrix << 16 | level1View, 0, 0};
+    ASSERT_EQ(w.size(), table.size() + 102 + levels.size() + 2);
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin(), w.begin() + 9), table);
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + 9 + 102, w.end() - 2), levels);
 }
 
 }  // namespace
