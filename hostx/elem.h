@@ -59,5 +59,5 @@ int HX_exp_CountItemEntries(const ElementHandle& member);
 // the threshold factor is written as a line lengthened by the model scale
 // times the extension factor.
 inline constexpr float kHxLineLengthFactor = 1.0f;
-inline constexpr float kHxSegmentThreshold = 0.5f;
-inline constexpr float kHxSegmentExtension = 0.1f;
+inline constexpr float kHxSegmentThreshold = 1.0f;
+inline constexpr float kHxSegmentExtension = 0.5f;

@@ -463,6 +463,9 @@ void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& er
         }
     }
     if (opened) {
+        // Part references read their rows from the drawing's container table.
+        Status ts = 0;
+        MS_model_LoadContainerTable(1, ts);
         std::int16_t st = 0;
         firstRecords(st);
         if (st != 0) {

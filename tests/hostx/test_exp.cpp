@@ -23,6 +23,8 @@
 #include "store/ref.h"
 #include "store/sec.h"
 #include "store/view.h"
+#include "store/item.h"
+#include "tests/store/model_check.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -425,6 +427,60 @@ TEST_F(Export, LevelsOfNamedContainersAndOfTheDirectory) {
     ASSERT_EQ(w.size(), table.size() + 102 + levels.size() + 2);
     EXPECT_EQ(std::vector<std::uint32_t>(w.begin(), w.begin() + 9), table);
     EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + 9 + 102, w.end() - 2), levels);
+}
+
+}  // namespace
+
+namespace {
+
+// Part references, a composite segment and a numbered item with its
+// reference slots and its entry in the item table, at release 2110.
+TEST_F(Export, PartReferenceSegmentAndNumberedItem) {
+    Status err = 0;
+    MS_model_LoadContainerTable(1, err);
+    ASSERT_EQ(CONTTABLE.count, 1);
+    const std::int16_t row[4] = {0, 300, 7, 1};  // part number 300 (reported), second number 7
+    std::memcpy(CONTTABLE.rows[0], row, sizeof row);
+    MS_elem_StoreTableRecord(err);
+    ASSERT_EQ(err, 0);
+    store(1, 0, 0, {1, 2});
+    store(1, 0, 0, {3, 4});
+    const float mirrorRow1 = std::bit_cast<float>(std::uint32_t{1} << 16 | 1u);
+    const float row5 = std::bit_cast<float>(std::uint32_t{5} << 16);
+    store(2002, 0, 3, {1, 2, 1, 0, 2, mirrorRow1});  // mirrored: scale -2
+    store(2002, 1, 3, {1, 2, 1, 0, 2, row5});        // row 5 is not in the table: nothing
+    store(2002, 7, 0, {1, 0, 0, 0, 10});              // from (0, 0) down to (0, -10)
+    ElementHandle points[2]{}, h{}, next{};
+    int k = 0;
+    for (MS_cont_NextElement(h, next); next.number != 0; h = next, MS_cont_NextElement(h, next)) {
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(next, type, sub, flag, len);
+        if (type == 1 && k < 2) points[k++] = next;
+    }
+    ASSERT_EQ(k, 2);
+    const ElementHandle item = annotate(3012, {points[0], points[1]}, 6);
+    ASSERT_EQ(MS_item_SetNumber(item, 1), 0);
+    MS_item_SetName(item, "PUMP", err);
+    ASSERT_EQ(err, 0);
+    HostReleaseLevel = 2110;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    constexpr std::uint32_t C = 0x80000000u;
+    const std::vector<std::uint32_t> expected = {
+        C | 0x01000003u, H1, H2,                       // 230
+        C | 0x01000003u, H3, H4,                       // 233
+        C | 0x61000006u, H1, H2, H1, H0, Hm2,          // 236 instance record, class 6
+        0x6F400002u, 0x012C0007u,                      // detail record, class 2 x 3, view 64: {300, 7}
+        C | 0x12000006u, H1, H0, H0, H0, 0x41A80000u,  // the segment lengthened to 10.5 (kind 2 class 1)
+        C | 0x1E000005u, H0, Hm1, H0, 0xC1A80000u,     // kind 14: direction (0, -1) from (0, -10.5)
+        0x47000004u, 0x00010020u, 0x00020000u, 0x00E600E9u,  // 255 item 1, kind 32: two member slots
+        // item table (kind 13): 1 entry used, the item's position, entry 1
+        // {1, 6} and "PUMP" in host code
+        0x0D00000Au, 0, 0x00010001u, 0x00FF0000u, 0x00010006u, 0xD7E4D4D7u, 0x40404040u, 0x40404040u,
+        0x40404040u, 0x40404040u};
+    ASSERT_GE(w.size(), 7 + 102 + expected.size());
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + 109, w.begin() + 109 + static_cast<long>(expected.size())),
+              expected);
 }
 
 }  // namespace
