@@ -878,9 +878,10 @@ void HX_exp_WriteGridRecord(std::int16_t& status) {
     if (err != 0) return;
     const int nx = std::clamp<int>(gh.words[3], 0, kGridMaxSpacings);
     const int ny = std::clamp<int>(gh.words[4], 0, kGridMaxSpacings - nx);
-    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
-    MS_elem_GetType(g, type, sub, flag, len);
-    std::vector<std::uint32_t> w = {205u, halves(flag != 0 ? 1 : 0, 8 + nx), halves(gh.words[2], gh.words[1]),
+    std::int16_t attr[kAttributeWords] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes(g, attr, len);
+    std::vector<std::uint32_t> w = {205u, halves(attr[2] == 1 ? 1 : 0, 8 + nx), halves(gh.words[2], gh.words[1]),
                                     HX_real_ToHostWord(origin[0]), HX_real_ToHostWord(origin[1]),
                                     halves(gh.words[6], gh.words[5]), halves(gh.words[8], gh.words[7])};
     for (int i = 0; i < nx; ++i) w.push_back(HX_real_ToHostWord(xs[i]));

@@ -23,6 +23,11 @@
 #include "store/ref.h"
 #include "store/sec.h"
 #include "store/view.h"
+#include "store/grid.h"
+#include "store/size.h"
+#include "store/model.h"
+#include "display/colour.h"
+#include "tests/support/scoped_env.h"
 #include "store/item.h"
 #include "tests/store/model_check.h"
 #include "tests/store/fixture.h"
@@ -481,6 +486,116 @@ TEST_F(Export, PartReferenceSegmentAndNumberedItem) {
     ASSERT_GE(w.size(), 7 + 102 + expected.size());
     EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + 109, w.begin() + 109 + static_cast<long>(expected.size())),
               expected);
+}
+
+}  // namespace
+
+namespace {
+
+class DrawingRecords : public Export {
+protected:
+    void SetUp() override {
+        Export::SetUp();
+        ASSERT_EQ(HX_rec_AllocBuffer(4000), 0);
+    }
+    void TearDown() override {
+        HX_rec_FreeBuffer();
+        Export::TearDown();
+    }
+    // The record written from word 128 on.
+    std::vector<std::uint32_t> record() {
+        std::vector<std::uint32_t> r;
+        for (std::int32_t i = 128; i < RECBUF.next; ++i) r.push_back(HX_rec_GetWord(i));
+        return r;
+    }
+};
+
+TEST_F(DrawingRecords, GridSizeTableAndColours) {
+    // Grid words A (its changed flag) 1, snap 2, C 3, two x and one y
+    // spacing, the further words 4, 5, 6, 7.
+    GridHeader gh;
+    const std::int16_t words[9] = {1, 2, 3, 2, 1, 4, 5, 6, 7};
+    std::memcpy(gh.words, words, sizeof words);
+    const float origin[2] = {1, 2}, xs[2] = {1, 2}, ys[1] = {3};
+    ElementHandle g{};
+    Status err = 0;
+    MS_grid_Write(0, gh, origin, xs, ys, g, err);
+    ASSERT_EQ(err, 0);
+    std::int16_t st = 0;
+    HX_exp_WriteGridRecord(st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(record(), (std::vector<std::uint32_t>{0x0900000Bu, 205, 0x0001000Au, 0x00030002u, H1, H2, 0x00050004u,
+                                                    0x00070006u, H1, H2, H3}));
+
+    HX_rec_SetNextWord(128);
+    HX_exp_WriteSizeTable(1, st);
+    EXPECT_EQ(st, 1) << "no size table yet";
+    const std::uint32_t entries[4] = {bits(2.5f), 1, bits(4.0f), 2};
+    ASSERT_EQ(MS_elem_WriteSizeTable(2, entries), 0);
+    for (int variant : {1, 2}) {
+        HX_rec_SetNextWord(128);
+        HX_exp_WriteSizeTable(variant, st);
+        ASSERT_EQ(st, 0);
+        const auto r = record();
+        ASSERT_EQ(r.size(), 4u);
+        EXPECT_EQ(r[0] & 0x0FFFFFFFu, 0x09000004u);  // kind 9, view 0, 4 words
+        EXPECT_EQ(r[1], variant == 1 ? 4u : 310u);
+        EXPECT_EQ(r[2], 0x41280000u);
+        EXPECT_EQ(r[3], H4);
+    }
+
+    // Colours: the role bytes 1, 2, 3, 4 and user colour 1 of level 7 and
+    // 100, 50, 0 percent, stored from the low byte up.
+    std::uint32_t colours[kColourRecordWords] = {};
+    colours[0] = 0x04030201u;
+    colours[6] = 7u | 100u << 8 | 50u << 16;
+    ElementHandle c{};
+    MS_model_StoreColourRecord(kColourRecordWords, colours, c, err);
+    ASSERT_EQ(err, 0);
+    HX_rec_SetNextWord(128);
+    HX_exp_WriteColourRecord(st);
+    ASSERT_EQ(st, 0);
+    const auto r = record();
+    ASSERT_EQ(r.size(), 127u);
+    EXPECT_EQ(r[0], 0x0B00007Fu);
+    EXPECT_EQ(r[1], 0x01020005u) << "the low half of word 0 is 5";
+    EXPECT_EQ(r[7], 0x07643200u);
+    EXPECT_EQ(r[8], 0u);
+}
+
+TEST_F(DrawingRecords, SheetRecordTakesTheFormatFromTheNameList) {
+    const std::string list = dir_.file("names.lst");
+    std::ofstream(list) << "A4                  /A4SHEET /9/\n";
+    ScopedEnv env;
+    env.set("KVDRAFT_NAMELIST", list.c_str());
+    std::int16_t st = 0;
+    HX_exp_WriteSheetRecord(st);
+    EXPECT_EQ(RECBUF.next, 128) << "no sheet: no record";
+    SheetValues& s = HXRUN.sheet;
+    s.corner[0] = 1;
+    s.corner[1] = 2;
+    s.size = 2;
+    s.lengths[0] = 4;
+    s.lengths[1] = 5;
+    s.textHeight = 3;
+    s.formatNumber = 4;
+    s.subNumber = 1;
+    for (const char* format : {"A3      ", "A4      "}) {
+        SCOPED_TRACE(format);
+        std::memcpy(s.format, format, 8);
+        HX_rec_SetNextWord(128);
+        HX_exp_WriteSheetRecord(st);
+        ASSERT_EQ(st, 0);
+        const bool listed = format[1] == '4';
+        // Origin, cos, sin, size, scale, 0, angle, 1 / size, text height, the
+        // format text, the two lengths, {sub-number, format number}, 0.
+        const std::vector<std::uint32_t> expected = {
+            0xB5000011u, H1, H2, H1, H0, H2, H1, 0, H0, Hhalf, H3,
+            listed ? 0xC1F4E2C8u : 0xC1F34040u, listed ? 0xC5C5E340u : 0x40404040u, H4, H5,
+            listed ? 0x00010009u : 0x00010004u, 0};
+        EXPECT_EQ(record(), expected);
+    }
+    HXRUN.sheet = SheetValues{};
 }
 
 }  // namespace
