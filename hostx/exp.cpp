@@ -9,6 +9,8 @@
 #include "files/file.h"
 #include "files/head.h"
 #include "display/dlist.h"
+#include "files/verconv.h"
+#include "hostx/bin.h"
 #include "hostx/code.h"
 #include "hostx/elem.h"
 #include "hostx/file.h"
@@ -420,9 +422,25 @@ void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16
     kind = entry.state == 2 ? 2 : 0;
     if (ExchangeRunMode != 1) return;
     std::uint8_t stored[kDrawingEntryBytes] = {};
-    std::int16_t overlay = 0;
-    std::int16_t s = static_cast<std::int16_t>(HX_ctl_FindDrawing(entry, overlay, stored));
-    if (s == 0) {
+    std::int16_t s = 0;
+    if (HxDrawingSwitch != 0) {
+        // The drawing comes from the file of the command line's switch.
+        s = HX_bin_TransferDrawing(2, entry, kWorkModelNumber, 1);
+        if (s != 0 && s != -1 && s != 12 && s != 18 && s != 28) {
+            char text[120];
+            std::snprintf(text, sizeof text, "The binary transfer of %.20s failed (status %d)%s.", entry.id, s,
+                          HxDrawingSwitch == 1 && s == kDwfNotBuilt ? ": the version conversion is not available"
+                                                                    : "");
+            HX_msg_Print(kSevBoth, 1025, text);
+            status = kHxLayoutStatus;
+            return;
+        }
+        if (s == 0) DWF_head_GetEntry(stored);
+    } else {
+        std::int16_t overlay = 0;
+        s = static_cast<std::int16_t>(HX_ctl_FindDrawing(entry, overlay, stored));
+    }
+    if (s == 0 && HxDrawingSwitch == 0) {
         // The batch run has no owner: a drawing reserved for one is refused.
         char owner[8];
         std::memset(owner, ' ', sizeof owner);
@@ -438,6 +456,15 @@ void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16
     }
     const std::int16_t state = dwent::word(stored, kEntryStateOffset);
     kind = state == 2 ? 2 : state == 3 ? 1 : 0;
+    // The root's two counts must leave room for the member's level table.
+    std::int16_t n = 0, index = 0;
+    ElementHandle last{};
+    Status err = 0;
+    MS_elem_GetRootContainer(n, index, last, err);
+    if (n + index > 64) {
+        HX_msg_Print(kSevBoth, 1022, nullptr);
+        status = kHxLayoutStatus;
+    }
 }
 
 void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& error, std::int16_t& status) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/dlist.h"
+#include "hostx/bin.h"
 #include "hostx/code.h"
 #include "hostx/elem.h"
 #include "hostx/exp.h"
@@ -596,6 +597,40 @@ TEST_F(DrawingRecords, SheetRecordTakesTheFormatFromTheNameList) {
         EXPECT_EQ(record(), expected);
     }
     HXRUN.sheet = SheetValues{};
+}
+
+}  // namespace
+
+namespace {
+
+// With the transfer-file switch of the command line the batch run reads
+// each drawing from that library: the member is found, the version
+// conversion refuses, the log says so and the drawing fails.
+TEST_F(Export, BatchRunFromALibraryReportsTheRefusedConversion) {
+    std::vector<char> lib(128 + 200, 0);
+    lib[0] = static_cast<char>(200);
+    std::memcpy(&lib[16], "KVHOSTLIB-102 ", 14);
+    std::memset(&lib[168], ' ', 20);
+    std::memcpy(&lib[168], "PLAN", 4);
+    std::ofstream(dir_.file("in.lib"), std::ios::binary).write(lib.data(), static_cast<std::streamsize>(lib.size()));
+    HX_bin_ResetLibrary();
+    const std::string ctl = dir_.file("lib.ctl");
+    std::ofstream(ctl) << "%RUNMODE 5\n%LOGFILE " << dir_.file("lib.log") << "\n%ECHOFLAG N\n%TRANSFER "
+                       << dir_.file("lib.xfr") << "\n%RELEASE 19\n%RECLIMIT 4000\n%EXPFLAG 1\n%EXPAND 0\n%CARD 1\n"
+                       << "%NOTEFORM 1\n%DRIVE C\n%DIRECTORY DEMO SHEETS\nPLAN\n";
+    const std::string xfer = "-xfer=" + dir_.file("in.lib");
+    char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str()), const_cast<char*>(xfer.c_str())};
+    ExchangeRunMode = 1;
+    const std::int16_t result = HX_job_Run(3, argv);
+    ExchangeRunMode = 2;
+    HxDrawingSwitch = 0;
+    HxDrawingSwitchPath.clear();
+    HX_bin_ResetLibrary();
+    EXPECT_EQ(HX_job_ExitStatus(result), 4);
+    std::ifstream in(dir_.file("lib.log"));
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(log.find("the version conversion is not available"), std::string::npos) << log;
+    EXPECT_FALSE(std::ifstream(dir_.file("lib.xfr")).good()) << "no member, no file";
 }
 
 }  // namespace
