@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "commands/edit/detail.h"
+#include "defaults/record.h"
 #include "hostx/code.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
@@ -89,8 +90,23 @@ void writeLine(const Element& e, std::int16_t& st) {
         st = kHxNoLength;
         return;
     }
-    // The gap codes of lines of subtypes 2 and 3 shorten lines below release
-    // 2100; the gap size is not in the defaults yet, so they stand as stored.
+    // Below release 2100 the gap codes of lines of subtypes 2 and 3 move an
+    // end by the gap size at the scale of the level's view.
+    if ((e.subtype() == 2 || e.subtype() == 3) && HostReleaseLevel < 2100) {
+        float scale = 1.0f;
+        ElementHandle view{};
+        if (HXEXP.container.number != 0) MS_cont_GetViewElement(HXEXP.container, view);
+        if (view.number != 0) {
+            std::uint32_t w = 0;
+            MS_elem_ReadData(view, 1, 4, &w);
+            std::memcpy(&scale, &w, 4);
+        }
+        const float d = DEFAULTS.gap_size * scale;
+        if (e.attr[6] == 5) p[3] += d;
+        else if (e.attr[6] == 6) p[3] -= d;
+        else if (e.attr[7] == 5) p[4] += d;
+        else if (e.attr[7] == 6) p[4] -= d;
+    }
     put(e, key(e, classOfStyle(e.style()), 2), p, st);
 }
 

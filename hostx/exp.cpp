@@ -31,6 +31,7 @@
 #include "store/sec.h"
 #include "store/size.h"
 #include "store/view.h"
+#include "store/dir.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "store/scan.h"
@@ -39,6 +40,8 @@ ExportRun HXRUN;
 
 namespace {
 constexpr float kLevelConstant = 1.0f;
+// The accepted range of the fourth value of a view slot (its scale).
+constexpr float kViewSlotLow = 1.0e-6f, kViewSlotHigh = 1.0e6f;
 constexpr int kMaxLevels = 89;  // B = 90 - P - N must stay a word of the buffer
 
 void putText(std::int32_t word, const char* text, std::size_t length, std::size_t width) {
@@ -215,7 +218,24 @@ void firstRecords(std::int16_t& st) {
     for (int g = 0; g < 4; ++g) v[g * 16 + 3] = std::bit_cast<std::uint32_t>(9.0f);
     HX_exp_PutCodedRecord(HX_exp_MakeCodeWord(-29, 4, 64), v, pos, st);
     if (st) return;
+    // The view slots of the model (its type-3017 element): seven groups of
+    // four, the third value negated, a fourth outside the accepted range 1.
     std::uint32_t z[28] = {};
+    const std::uint32_t slots = MS_dir_ReadDword(kRootViewSlotsDword) & 0xFFFF;
+    const ElementHandle vs{static_cast<std::uint16_t>(MS_model_GetCurrentRow()), static_cast<std::uint16_t>(slots)};
+    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+    if (slots != 0 && slots < CURMODEL.header.elementLimit) MS_elem_GetType(vs, type, sub, flag, len);
+    if (type == 3017 && len >= 28) {
+        std::uint32_t d[28];
+        MS_elem_ReadData(vs, 28, 0, d);
+        for (int g = 0; g < 7; ++g) {
+            float q[4];
+            std::memcpy(q, d + 4 * g, sizeof q);
+            q[2] = -q[2];
+            if (!(q[3] >= kViewSlotLow && q[3] <= kViewSlotHigh)) q[3] = 1.0f;
+            for (int k = 0; k < 4; ++k) z[4 * g + k] = HX_real_ToHostWord(q[k]);
+        }
+    }
     HX_exp_PutCodedRecord(HX_exp_MakeCodeWord(-28, 4, 28), z, pos, st);
 }
 

@@ -634,3 +634,70 @@ TEST_F(Export, BatchRunFromALibraryReportsTheRefusedConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The third coded record of the first records holds the model's view
+// slots: seven groups of four, the third value negated and a fourth outside
+// the accepted range replaced by 1.
+TEST_F(Export, FirstRecordsCarryTheViewSlots) {
+    ElementHandle slots{};
+    Status err = 0;
+    MS_model_EnsureGridElement(slots, err);
+    ASSERT_EQ(err, 0);
+    const float values[8] = {1, 2, 3, 0, 0, 0, 0.5f, 2};
+    std::uint32_t d[8];
+    std::memcpy(d, values, sizeof d);
+    MS_elem_WriteData(slots, 8, 0, d);
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    // Level table 7, the placement record 6, the record of code -29 66,
+    // then the header and code word of code -28.
+    const std::size_t at = 7 + 6 + 66;
+    EXPECT_EQ(w[at + 1], 0xFFE4041Cu);
+    std::vector<std::uint32_t> expected = {H1, H2, 0xC1300000u, H1, 0, 0, 0xC0800000u, H2};
+    for (int g = 2; g < 7; ++g) expected.insert(expected.end(), {0, 0, 0, H1});
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + at + 2, w.begin() + at + 30), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Gap codes of a line of subtype 2 move its ends by the gap size below
+// release 2100: start code 5 lengthens at the start, end code 6 shortens at
+// the end; from 2100 on the line stands as stored.
+TEST_F(Export, GapCodesMoveLineEndsBelow2100) {
+    const float keptGap = DEFAULTS.gap_size;
+    DEFAULTS.gap_size = 0.5f;
+    store(2, 2, 1, {0, 1, 0, 1, 4});
+    store(2, 3, 1, {0, 1, 0, 1, 4});
+    ElementHandle h{}, next{};
+    int k = 0;
+    for (MS_cont_NextElement(h, next); next.number != 0; h = next, MS_cont_NextElement(h, next)) {
+        std::int16_t rec[kAttributeWords];
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(next, rec, len);
+        if (rec[0] != 2) continue;
+        if (k++ == 0) rec[6] = 5;
+        else rec[7] = 6;
+        MS_attr_PackDirectoryEntry(next, rec);
+    }
+    ASSERT_EQ(k, 2);
+    for (std::int16_t release : {1920, 2110}) {
+        SCOPED_TRACE(release);
+        HostReleaseLevel = release;
+        ASSERT_EQ(exportDrawing(), 0);
+        const auto w = body();
+        const std::size_t at = 7 + 102;
+        const bool moved = release < 2100;
+        EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + at + 1, w.begin() + at + 6),
+                  (std::vector<std::uint32_t>{H0, H1, H0, moved ? 0x41180000u : H1, H4}));  // t0 1.5
+        EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + at + 7, w.begin() + at + 12),
+                  (std::vector<std::uint32_t>{H0, H1, H0, H1, moved ? 0x41380000u : H4}));  // t1 3.5
+    }
+    DEFAULTS.gap_size = keptGap;
+}
+
+}  // namespace
