@@ -1,15 +1,20 @@
 // hostx/bin.h — binary drawing transfer: whole drawings between the model
 // store and the file named by a drawing-file switch of the command line
 // (1 a library file of big-endian version -102 members, 2 a drawing file).
-// The version conversion is not built, so every transfer reports its
-// refusal; reading a library member is built and bounded by the file.
+// The library form goes through the version conversion, which is not built:
+// those transfers report its refusal; members are found and read bounded by
+// the file, and a converted image is loaded into the store.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "files/head.h"
 #include "hostx/ctl.h"
+
+// A library file that is not one, or a member it does not hold whole.
+inline constexpr std::int16_t kHxBadLibrary = -106;
 
 extern std::int16_t HxDrawingSwitch;     // 0 none, 1 library file, 2 drawing file
 extern std::string HxDrawingSwitchPath;
@@ -30,6 +35,21 @@ int HX_bin_CheckImage(const std::vector<std::uint8_t>& image);
 // entries 1..N-1 and the data words 1..H-1. 0, or 1 when the model's counts
 // pass its areas (image empty).
 int HX_bin_PackImage(std::vector<std::uint8_t>& image);
+// Replaces model `model` by the version -100 image: N directory entries and
+// H data words into a new row of that role, the drawing header, the entry
+// from the header's marks; the first-level container current, the scale and
+// its tolerance set. 0; 1 a damaged image or no room (the old model stays
+// when the image is damaged).
+std::int16_t HX_bin_LoadImage(const std::vector<std::uint8_t>& image, std::uint16_t model, std::uint16_t role,
+                              std::uint8_t entry[kDrawingEntryBytes]);
+// Takes the drawing-file switch that follows the control file on the
+// command line (argv[1]): -xfer=FILE 1, a library file of host members;
+// -libPATH 2, a drawing file; 0 without one.
+void HX_bin_TakeSwitch(int argc, char** argv);
+// Forgets the library file read by the first transfer of the process.
+void HX_bin_ResetLibrary();
 // mode 1 writes the current drawing, mode 2 reads the drawing of entry.
-// 0 done; otherwise the status of the conversion that refused.
+// 0 done; -1 the library holds no member of the entry's identifier; else
+// the status of the conversion or of the drawing-file call that failed (the
+// conversion refuses: the library form reports its failure).
 std::int16_t HX_bin_TransferDrawing(int mode, const HxListEntry& entry, std::uint16_t model, std::uint16_t role);

@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "commands/edit/detail.h"
+#include "defaults/record.h"
 #include "hostx/code.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
 #include "hostx/rec.h"
 #include "store/attr.h"
+#include "store/cont.h"
 #include "store/elem.h"
+#include "store/geom.h"
+#include "store/item.h"
+#include "store/memb.h"
+#include "store/model.h"
 #include "store/prop.h"
 #include "store/ref.h"
 #include "store/sec.h"
@@ -63,7 +70,12 @@ std::int16_t classOfStyle(std::int16_t s) { return (s >= 101 && s <= 218) ? 0 : 
 
 void writePoint(const Element& e, std::int16_t& st) {
     std::int16_t cls = e.subtype() == 2 ? 1 : e.subtype() == 1 ? 2 : (e.style() == 7 ? 7 : 0);
-    put(e, key(e, cls, 1), reals(e, 2), st);
+    std::int32_t pos = 0;
+    HX_rec_PutReals(key(e, cls, 1), 2, reals(e, 2).data(), pos, st);
+    if (st != 0) return;
+    remember(e, pos);
+    // The placement point of a negative level stands in its level table.
+    if (e.subtype() == 1 && HXEXP.level < 0) HXEXP.placementRecord = pos;
 }
 
 void writeLine(const Element& e, std::int16_t& st) {
@@ -78,8 +90,23 @@ void writeLine(const Element& e, std::int16_t& st) {
         st = kHxNoLength;
         return;
     }
-    // The gap codes of lines of subtypes 2 and 3 shorten lines below release
-    // 2100; the gap size is not in the defaults yet, so they stand as stored.
+    // Below release 2100 the gap codes of lines of subtypes 2 and 3 move an
+    // end by the gap size at the scale of the level's view.
+    if ((e.subtype() == 2 || e.subtype() == 3) && HostReleaseLevel < 2100) {
+        float scale = 1.0f;
+        ElementHandle view{};
+        if (HXEXP.container.number != 0) MS_cont_GetViewElement(HXEXP.container, view);
+        if (view.number != 0) {
+            std::uint32_t w = 0;
+            MS_elem_ReadData(view, 1, 4, &w);
+            std::memcpy(&scale, &w, 4);
+        }
+        const float d = DEFAULTS.gap_size * scale;
+        if (e.attr[6] == 5) p[3] += d;
+        else if (e.attr[6] == 6) p[3] -= d;
+        else if (e.attr[7] == 5) p[4] += d;
+        else if (e.attr[7] == 6) p[4] -= d;
+    }
     put(e, key(e, classOfStyle(e.style()), 2), p, st);
 }
 
@@ -115,11 +142,14 @@ void writeSpline(const Element& e, std::int16_t& st) {
     remember(e, pos);
 }
 
-// Level 0 is the drawing's own container: its view and transform are the
-// model's and write nothing on view number 0.
+// The view of the level's own container writes nothing on view number 0
+// (level 0 is the model's own placement); any other view is written as
+// class 0.
 void writeView(const Element& e, std::int16_t& st) {
-    if (HXEXP.level == 0) return;
-    const bool current = true;
+    ElementHandle own{};
+    if (HXEXP.container.number != 0) MS_cont_GetViewElement(HXEXP.container, own);
+    const bool current = own.number != 0 && own.number == e.h.number;
+    if (current && HXEXP.level == 0) return;
     std::int32_t pos = 0;
     auto p = reals(e, 5);
     HX_rec_PutReals(key(e, current ? 1 : 0, 5), 5, p.data(), pos, st);
@@ -141,6 +171,105 @@ void writeInstance(const Element& e, std::int16_t& st) {
     std::int32_t pos = 0;
     HX_rec_PutWords({0, static_cast<std::int16_t>(2 * std::abs(e.style())), 15, static_cast<std::int16_t>(-index)}, 0,
                     nullptr, pos, st);
+}
+
+void styleRecord(const Element& e, std::int16_t& st);
+
+// A part reference: the instance record and a detail record of view number
+// 64 naming the part and second number of its container-table row.
+void writePartReference(const Element& e, std::int16_t& st) {
+    std::vector<std::uint32_t> d(6, 0);
+    MS_elem_ReadData(e.h, std::min<int>(6, e.len), 0, d.data());
+    const int row = static_cast<std::int16_t>(d[5] >> 16);
+    if (row < 1 || row > CONTTABLE.count || row > kContainerTableRows) return;
+    const std::int16_t w1 = CONTTABLE.rows[row - 1][1], w2 = CONTTABLE.rows[row - 1][2];
+    if (w1 > 255) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Part number above 255: %d", w1);
+        HX_msg_Print(kSevBoth, 1025, text);
+    }
+    float f[5];
+    std::memcpy(f, d.data(), sizeof f);
+    if ((d[5] & 0xFFFF) == 1) f[4] = -f[4];
+    put(e, key(e, 6, 1), std::vector<float>(f, f + 5), st);
+    if (st != 0) return;
+    const std::uint32_t w = std::uint32_t{static_cast<std::uint16_t>(w1)} << 16 | static_cast<std::uint16_t>(w2);
+    std::int32_t pos = 0;
+    HX_rec_PutWords({0, static_cast<std::int16_t>(2 * std::abs(e.style())), 15, 64}, 1, &w, pos, st);
+}
+
+// A composite segment: a long one is written as a lengthened line with its
+// trailer; always the direction record from the point reached.
+void writeSegment(const Element& e, std::int16_t& st) {
+    auto q = reals(e, 5);
+    const float nx = q[0], ny = q[1], c = q[2], t0 = q[3], t1 = q[4];
+    float p0[2] = {c * nx + t0 * ny, c * ny - t0 * nx};
+    float p1[2] = {c * nx + t1 * ny, c * ny - t1 * nx};
+    const float dx = p1[0] - p0[0], dy = p1[1] - p0[1];
+    const float L = std::hypot(dx, dy);
+    float u = 1.0f;
+    MS_model_GetScale(u);
+    if (L > u * kHxSegmentThreshold) {
+        const float l2 = L + u * kHxSegmentExtension;
+        p1[0] = p0[0] + l2 * dx / L;
+        p1[1] = p0[1] + l2 * dy / L;
+        float line[5] = {};
+        Status err = 0;
+        MS_geom_LineFromPoints(p0, p1, line, err);
+        std::int32_t pos = 0;
+        HX_rec_PutReals(key(e, 1, 2), 5, line, pos, st);
+        if (st != 0) return;
+        if (e.style() != 0 || e.attr[4] != 0 || e.attr[5] != 0) {
+            std::int16_t s2 = 0;
+            styleRecord(e, s2);
+            if (s2 == kHxBufferFull) { st = s2; return; }
+            if (e.style() != 0) HXEXP.flags.style = 1;
+            if (e.attr[4] != 0) HXEXP.flags.size = 1;
+            if (e.attr[5] != 0) HXEXP.flags.byte5 = 1;
+        }
+        HX_exp_WriteLinkedProperties(e.h, st);
+        if (st == 0) HX_exp_WritePropertyRecord(e.h, st);
+        if (st == kHxBufferFull) return;
+        st = 0;
+        p0[0] = p1[0];
+        p0[1] = p1[1];
+    }
+    put(e, key(e, 1, 14), {ny, -nx, p0[0], p0[1]}, st);
+}
+
+// A numbered item: a record of zeros with room for its reference slots,
+// word 0 {number, kind code} and word 1 {slots of members, back-references};
+// the positions are filled in after the level.
+void writeNumberedItem(const Element& e, std::int16_t& st, const char*& refuse) {
+    std::int16_t number = MS_item_GetNumber(e.h);
+    if (number > 9999) { refuse = "numbered item"; return; }
+    if (number < 0) number = 0;
+    std::int16_t type = 0, m = 0, b = 0, firstLen = 0;
+    MS_memb_GetMemberCount(e.h, type, m, b, firstLen);
+    std::vector<ElementHandle> members(static_cast<std::size_t>(std::max<int>(m, 0)));
+    if (m > 0) MS_memb_ReadMemberHandles(e.h, m, 0, members.data());
+    int k = 0;
+    for (const ElementHandle& mh : members)
+        if (mh.number != 0) k += HX_exp_CountItemEntries(mh);
+    const int words = (b + k + 1) / 2 + 2;
+    std::vector<float> zero(static_cast<std::size_t>(words), 0.0f);
+    std::int32_t pos = 0;
+    HX_rec_PutReals({0, 4, 7, HXEXP.level}, words, zero.data(), pos, st);
+    if (st != 0) return;
+    std::int16_t code = e.subtype();
+    switch (code) {
+    case 6: code = 32; break;
+    case 25: code = 903; break;
+    case 26: code = 904; break;
+    case 27: code = 905; break;
+    case 28: code = 906; break;
+    case 29: code = 907; break;
+    default: break;
+    }
+    HX_rec_PutWord(pos + 1, std::uint32_t{static_cast<std::uint16_t>(number)} << 16 | static_cast<std::uint16_t>(code));
+    HX_rec_PutWord(pos + 2, std::uint32_t{static_cast<std::uint16_t>(k)} << 16 | static_cast<std::uint16_t>(b));
+    remember(e, pos);
+    HXEXP.items.push_back({number, pos, e.h});
 }
 
 void writeComposite(const Element& e, std::int16_t& st) {
@@ -175,7 +304,10 @@ void writeComposite(const Element& e, std::int16_t& st) {
         put(e, key(e, 3, 1), {cx, cy, h2, h1}, st);
         break;
     }
-    default: break;  // part references and segments are not built; 2 and above 7 write nothing
+    case 0:
+    case 1: writePartReference(e, st); break;
+    case 7: writeSegment(e, st); break;
+    default: break;  // 2 and above 7 write nothing
     }
 }
 
@@ -232,18 +364,31 @@ struct Refusal {
 // The element kinds whose writers are not built, with their counters.
 constexpr Refusal kNotBuilt[] = {{15, "curve", 6},     {1000, "note", 7},        {2110, "area fill", 8},
                                  {3015, "dimension", 9}, {3016, "dimension", 2}, {3018, "label", 10},
-                                 {3019, "dimension", 3}, {3020, "dimension", 4}, {3021, "dimension", 5},
-                                 {3012, "numbered item", 11}};
+                                 {3019, "dimension", 3}, {3020, "dimension", 4}, {3021, "dimension", 5}};
 
+// The transform of a level: nothing on view number 0 while it is the
+// identity a new model holds; word 0 {the container's name in host code,
+// its view index}.
 void writeViewMatrix(const Element& e, std::int16_t& st) {
-    if (HXEXP.level == 0) return;
     auto m = reals(e, 12);
+    static constexpr float kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    if (HXEXP.level == 0 && std::equal(m.begin(), m.end(), kIdentity)) return;
     std::vector<float> v(1, 0.0f);
     v.insert(v.end(), m.begin(), m.end());
     std::int32_t pos = 0;
     HX_rec_PutReals({0, 1, 6, HXEXP.level}, 13, v.data(), pos, st);
     if (st != 0) return;
-    HX_rec_PutWord(pos + 1, 0x40400000u | static_cast<std::uint16_t>(HXEXP.level));
+    char name[2] = {' ', ' '};
+    Status err = 0;
+    ElementHandle own = HXEXP.container;
+    if (own.number != 0) MS_cont_FindByName(2, name, own, err);
+    std::uint8_t host[2] = {kHostBlank, kHostBlank};
+    std::int32_t n = 0;
+    std::int16_t wide = 0;
+    HX_code_ConvertText(1, 0, HostReleaseLevel, 2, reinterpret_cast<const std::uint8_t*>(name), n, host, 2, wide);
+    HX_rec_PutWord(pos + 1, std::uint32_t{host[0]} << 24 | std::uint32_t{host[1]} << 16 |
+                                static_cast<std::uint16_t>(HXEXP.viewIndex));
+    HXEXP.matrixRecord = pos;
     remember(e, pos);
 }
 
@@ -369,6 +514,7 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     case 2001: writeInstance(e, status); break;
     case 2002: writeComposite(e, status); break;
     case 3006: writeViewMatrix(e, status); break;
+    case 3012: writeNumberedItem(e, status, refuseName); break;
     case 15:
         if (e.subtype() == 2) return;
         [[fallthrough]];
@@ -381,7 +527,7 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
         return;  // any other type writes nothing
     }
     if (refuseName) {
-        refuse(refuseName, 13, status);
+        refuse(refuseName, e.type() == 3012 ? 11 : 13, status);
         return;
     }
     if (status != 0) return;
@@ -408,4 +554,28 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     }
     HX_exp_WriteLinkedProperties(h, status);
     if (status == 0) HX_exp_WritePropertyRecord(h, status);
+}
+
+int HX_exp_CountItemEntries(const ElementHandle& member) {
+    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+    MS_elem_GetType(member, type, sub, flag, len);
+    if (type == 3009) return 0;
+    if (type != 3018 || (sub != 1 && sub != 4)) return 1;
+    std::int16_t t = 0, m = 0, b = 0, firstLen = 0;
+    MS_memb_GetMemberCount(member, t, m, b, firstLen);
+    std::vector<ElementHandle> members(static_cast<std::size_t>(std::max<int>(m, 0)));
+    if (m > 0) MS_memb_ReadMemberHandles(member, m, 0, members.data());
+    for (const ElementHandle& note : members) {
+        std::int16_t nt = 0, ns = 0, nf = 0, nl = 0;
+        MS_elem_GetType(note, nt, ns, nf, nl);
+        if (nt != 1000) continue;
+        if (ns == 1) return 1;
+        if (ns == 4 && nl > 2) {
+            std::uint32_t w = 0;
+            MS_elem_ReadData(note, 1, 2, &w);
+            const auto v = static_cast<std::int32_t>(w);
+            if ((v >= -5 && v <= 5) || (v >= 895 && v <= 905)) return 1;
+        }
+    }
+    return m;
 }

@@ -1,8 +1,8 @@
 // hostx/elem.h — host element records: the dispatch from element types to
 // their writers, the writers of points, lines, arcs, curves through points,
-// splines, views, instances and composites, and the style record behind an
-// element. The writers of curves, notes, dimensions, labels and fills are
-// not built: their elements are refused with message 1018.
+// splines, views, instances, composites and numbered items, and the style
+// record behind an element. The writers of curves, notes, dimensions, labels
+// and fills are not built: their elements are refused with message 1018.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,22 @@
 struct ElementTableFlags {
     std::int16_t style = 0, size = 0, noteSize = 0, byte5 = 0;
 };
+// A numbered item written: its number, record position and element.
+struct WrittenItem {
+    std::int16_t number = 0;
+    std::int32_t position = 0;
+    ElementHandle h;
+};
 struct ExportState {
     ElementTableFlags flags;
     std::vector<std::uint16_t> positions;  // ElementRecordPositions by element number
     std::int16_t level = 0;                // the current level (view number of records)
+    ElementHandle container;               // the container of the current level
+    std::int16_t viewIndex = 0;            // its place in the container directory
     std::int32_t viewRecord = 0;           // position of the current level's view record
+    std::int32_t matrixRecord = 0;         // and of its transform record
+    std::int32_t placementRecord = 0;      // of the placement point of a negative level
+    std::vector<WrittenItem> items;        // numbered items of the drawing, in order written
     std::int32_t refused[16] = {};         // refused-element counters
     std::uint16_t warnings = 0;            // warning bits, from the most significant
 };
@@ -40,3 +51,13 @@ void HX_exp_WriteLinkedProperties(const ElementHandle& h, std::int16_t& status);
 // each measure entry (key 5006). Nothing without a secondary record.
 void HX_exp_WritePropertyRecord(const ElementHandle& h, std::int16_t& status);
 std::int16_t HX_exp_StyleForRecord(std::int16_t style);
+// The reference slots a member of a numbered item takes in its record.
+int HX_exp_CountItemEntries(const ElementHandle& member);
+
+// Factors of the export: a composite line's length is written times the
+// line-length factor; a composite segment longer than the model scale times
+// the threshold factor is written as a line lengthened by the model scale
+// times the extension factor.
+inline constexpr float kHxLineLengthFactor = 1.0f;
+inline constexpr float kHxSegmentThreshold = 1.0f;
+inline constexpr float kHxSegmentExtension = 0.5f;

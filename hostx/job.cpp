@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hostx/bin.h"
 #include "hostx/code.h"
 #include "hostx/ctl.h"
 #include "hostx/exp.h"
@@ -156,7 +157,8 @@ int HX_job_Loop(std::int32_t& count) {
                     HX_msg_Print(kSevBoth, 1024, nullptr);
                     continue;
                 }
-                if (ExchangeRunMode == 1) {
+                // Drawings of the command line's drawing file are not in a directory.
+                if (ExchangeRunMode == 1 && HxDrawingSwitch == 0) {
                     std::int16_t overlay = 0;
                     if (HX_ctl_FindDrawing(e, overlay) != 0) {
                         HX_msg_Print(kSevBoth, 26, &e);
@@ -194,6 +196,7 @@ std::int16_t HX_job_Run(int argc, char** argv) {
     }
     char path[80] = {};
     std::strncpy(path, argv[1], 79);
+    if (ExchangeRunMode == 1) HX_bin_TakeSwitch(argc, argv);
     HX_ctl_ClearSettings();
     EXCHCTL.list.clear();
     std::int32_t lines = 0, found = 0;

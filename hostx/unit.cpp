@@ -200,8 +200,10 @@ int HX_unit_SetFormat(int unit, const char* format) {
     if (!HX_unit_IsValid(unit) || !format) return -1;
     IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
     while (*format == ' ') ++format;
-    if (*format != '(') HX_sys_FatalExit("a format text must begin with '('");
-    u.format = format;
+    // "*" is the list-directed format of sequential transfers.
+    const bool listed = format[0] == '*' && std::strspn(format + 1, " ") == std::strlen(format + 1);
+    if (*format != '(' && !listed) HX_sys_FatalExit("a format text must begin with '(' or be '*'");
+    u.format = listed ? "*" : format;
     u.formatAt = 0;
     return 1;
 }
@@ -282,6 +284,11 @@ int HX_unit_BeginWriteDirect(int unit, std::int32_t record, const char* format) 
     IoUnit* u = transferUnit(unit, true);
     if (!u) return -1;
     u->record.clear();
+    if (format) {
+        const char* f = format;
+        while (*f == ' ') ++f;
+        if (*f == '*') { u->error = 42; return -1; }  // list-directed transfers are sequential
+    }
     if (!seekRecord(*u, record)) { u->error = 43; return -1; }
     return format ? HX_unit_SetFormat(unit, format) : 1;
 }
@@ -365,6 +372,9 @@ int HX_unit_Printf(int unit, const char* cformat, ...) {
     if (u.error != 0 || !cformat) return 0;
     if (u.format.empty()) HX_unit_SetFormat(unit, "(A)");
     u.formatAt = 0;
+    // List-directed: every value in its own form behind one blank, the
+    // record beginning with the blank that carriage control reads.
+    const bool listed = u.format == "*";
     va_list ap;
     va_start(ap, cformat);
     int converted = 0;
@@ -373,7 +383,7 @@ int HX_unit_Printf(int unit, const char* cformat, ...) {
         if (*p == ' ' || *p == '\t') continue;
         if (*p == '\n') {
             Edit rest;
-            while (nextEdit(u, rest, fault)) {}
+            while (!listed && nextEdit(u, rest, fault)) {}
             if (unit != kUnitInternal) HX_unit_WriteRecord(unit);
             continue;
         }
@@ -382,7 +392,12 @@ int HX_unit_Printf(int unit, const char* cformat, ...) {
         while (*p == 'l' || *p == 'h' || *p == 'L') ++p;
         if (!*p) break;
         Edit e;
-        if (!nextEdit(u, e, fault)) break;
+        if (listed) {
+            u.record += ' ';
+            e = Edit{*p == 'f' || *p == 'g' ? 'G' : 'A', 0, -1};
+        } else if (!nextEdit(u, e, fault)) {
+            break;
+        }
         char buf[64];
         switch (*p) {
         case 's': {
@@ -402,8 +417,10 @@ int HX_unit_Printf(int unit, const char* cformat, ...) {
             break;
         case 'f':
         case 'g':
-            std::snprintf(buf, sizeof buf, e.letter == 'E' ? "%.*E" : "%.*f", e.decimals < 0 ? 0 : e.decimals,
-                          va_arg(ap, double));
+            if (listed) std::snprintf(buf, sizeof buf, "%#.7G", va_arg(ap, double));
+            else
+                std::snprintf(buf, sizeof buf, e.letter == 'E' ? "%.*E" : "%.*f", e.decimals < 0 ? 0 : e.decimals,
+                              va_arg(ap, double));
             putField(u, buf, e.width);
             break;
         default: break;

@@ -2,23 +2,27 @@
 // file, and the refusal of the conversion.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/le.h"
 #include "files/verconv.h"
 #include "hostx/bin.h"
+#include "files/head.h"
+#include "store/elem.h"
+#include "store/model.h"
 #include "tests/store/fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 std::vector<std::uint8_t> member(std::uint32_t length, std::size_t bytes) {
     std::vector<std::uint8_t> lib(16, 0xAA);  // something before the member
     std::vector<std::uint8_t> header(128, 0);
-    header[0] = static_cast<std::uint8_t>(length >> 24);
-    header[1] = static_cast<std::uint8_t>(length >> 16);
-    header[2] = static_cast<std::uint8_t>(length >> 8);
-    header[3] = static_cast<std::uint8_t>(length);
+    le::store<std::uint32_t>(header.data(), length);  // the length from the low byte, as library files hold it
     lib.insert(lib.end(), header.begin(), header.end());
     lib.insert(lib.end(), bytes, 0x5A);
     return lib;
@@ -77,8 +81,110 @@ TEST_F(BinaryTransferOfAModel, ConversionRefusesBothWays) {
     HxListEntry e;
     HxDrawingSwitch = 1;
     EXPECT_EQ(HX_bin_TransferDrawing(1, e, 1, 1), kDwfNotBuilt);
-    EXPECT_EQ(HX_bin_TransferDrawing(2, e, 1, 1), kDwfNotBuilt);
+    EXPECT_EQ(HX_bin_TransferDrawing(2, e, 1, 1), kHxBadLibrary) << "no library file named";
     HxDrawingSwitch = 0;
+    HX_bin_ResetLibrary();
+}
+
+}  // namespace
+
+namespace {
+
+// A library file of version -102 with one member: the head {length from
+// the low byte, the marker at 16}, then the image, whose bytes 40..59 (file
+// bytes 168..187) hold the drawing identifier.
+std::vector<std::uint8_t> hostLibrary(const char* id) {
+    std::vector<std::uint8_t> f(128 + 200, 0);
+    le::store<std::uint32_t>(f.data(), 200);
+    std::memcpy(&f[16], "KVHOSTLIB-102 ", 14);
+    std::memset(&f[168], ' ', 20);
+    std::memcpy(&f[168], id, std::strlen(id));
+    return f;
+}
+
+class LibraryForm : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        HX_bin_ResetLibrary();
+    }
+    void TearDown() override {
+        HxDrawingSwitch = 0;
+        HxDrawingSwitchPath.clear();
+        HX_bin_ResetLibrary();
+        StoreTest::TearDown();
+    }
+    std::string write(const std::vector<std::uint8_t>& bytes) {
+        const std::string path = dir_.file("lib.xfr");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    TempDir dir_;
+};
+
+// The member is found by its identifier and read; the conversion refuses
+// and the store keeps its model. A name the library lacks gives -1.
+TEST_F(LibraryForm, MemberFoundThenTheConversionRefuses) {
+    HxDrawingSwitch = 1;
+    HxDrawingSwitchPath = write(hostLibrary("PLAN"));
+    const std::uint16_t limit = CURMODEL.header.elementLimit;
+    HxListEntry e;
+    std::strcpy(e.id, "PLAN");
+    EXPECT_EQ(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1), kDwfNotBuilt);
+    EXPECT_NE(MS_model_FindRow(kWorkModelNumber), 0);
+    EXPECT_EQ(CURMODEL.header.elementLimit, limit);
+    std::strcpy(e.id, "OTHER");
+    EXPECT_EQ(static_cast<std::uint16_t>(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1)), 0xFFFFu);
+    // Read once per process: the file going away changes nothing.
+    std::filesystem::remove(HxDrawingSwitchPath);
+    std::strcpy(e.id, "PLAN");
+    EXPECT_EQ(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1), kDwfNotBuilt);
+}
+
+TEST_F(LibraryForm, DamagedLibraryIsRefused) {
+    auto bytes = hostLibrary("PLAN");
+    bytes.resize(bytes.size() - 1);  // the member passes the file
+    HxDrawingSwitch = 1;
+    HxDrawingSwitchPath = write(bytes);
+    HxListEntry e;
+    std::strcpy(e.id, "PLAN");
+    const std::int16_t s = HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1);
+    EXPECT_EQ(s, kHxBadLibrary);
+    EXPECT_NE(MS_model_FindRow(kWorkModelNumber), 0);
+}
+
+// A packed image loaded into another model number gives the same store.
+TEST_F(LibraryForm, PackedImageLoadsBack) {
+    std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+    const std::uint32_t xy[2] = {0x3F800000u, 0x40000000u};
+    std::uint16_t serial = 0;
+    ElementHandle point{};
+    Status st = 0;
+    MS_elem_StoreElement(spec, 2, xy, serial, point, st);
+    ASSERT_EQ(st, 0);
+    DWF_head_StateBlock()[hdr::kFrameMark] = 'P';
+    DWF_head_StateBlock()[hdr::kLevel] = '3';
+    std::vector<std::uint8_t> image;
+    ASSERT_EQ(HX_bin_PackImage(image), 0);
+    const std::uint16_t limit = CURMODEL.header.elementLimit;
+    const std::uint32_t top = CURMODEL.header.heapTop;
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    ASSERT_EQ(HX_bin_LoadImage(image, 77, 2, entry), 0);
+    EXPECT_EQ(MS_model_RowNumber(MS_model_GetCurrentRow()), 77);
+    EXPECT_EQ(CURMODEL.header.elementLimit, limit);
+    EXPECT_EQ(CURMODEL.header.heapTop, top);
+    std::uint32_t got[2] = {};
+    MS_elem_ReadData({static_cast<std::uint16_t>(MS_model_GetCurrentRow()), point.number}, 2, 0, got);
+    EXPECT_EQ(got[1], xy[1]);
+    EXPECT_EQ(dwent::word(entry, kEntryFrameMarkOffset), 1);
+    EXPECT_EQ(dwent::word(entry, kEntryStateOffset), 3);
+    std::vector<std::uint8_t> again;
+    ASSERT_EQ(HX_bin_PackImage(again), 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(again.begin() + 264, again.end()),
+              std::vector<std::uint8_t>(image.begin() + 264, image.end()));
+    image.resize(image.size() - 4);
+    EXPECT_EQ(HX_bin_LoadImage(image, 77, 2, entry), 1) << "a short image";
 }
 
 }  // namespace

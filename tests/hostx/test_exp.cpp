@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/dlist.h"
+#include "hostx/bin.h"
 #include "hostx/code.h"
 #include "hostx/elem.h"
 #include "hostx/exp.h"
@@ -22,6 +23,14 @@
 #include "store/prop.h"
 #include "store/ref.h"
 #include "store/sec.h"
+#include "store/view.h"
+#include "store/grid.h"
+#include "store/size.h"
+#include "store/model.h"
+#include "display/colour.h"
+#include "tests/support/scoped_env.h"
+#include "store/item.h"
+#include "tests/store/model_check.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -110,8 +119,10 @@ TEST_F(Export, MemberBodyByteForByte) {
         StyleTable.clear();
         ASSERT_EQ(exportDrawing(), 0);
         std::vector<std::uint32_t> records = {
-            // placement of level 0 (class 1, kind 5): the container's placement
-            0x15000006u, H0, H0, H1, H0, H1,
+            // placement of level 0 (class 1, kind 5): the view of the
+            // first-level container, which a new model stores with the
+            // changed flag set
+            0x95000006u, H0, H0, H1, H0, H1,
             // coded record -29: four groups of 0, 0, 0, the bits of 9.0, twelve zeros
             0x1F000042u, 0xFFE30440u};
         for (int g = 0; g < 4; ++g) {
@@ -137,6 +148,10 @@ TEST_F(Export, MemberBodyByteForByte) {
             C | 0x31000004u, H1, H2, Hm2,                  // composite circle class 3 kind 1
         };
         records.insert(records.end(), elements.begin(), elements.end());
+        // The style table (kind 12): {one style, 3}, {place 1, its second
+        // word at payload word 3}, then {112, code 2, 2 words}, {12, 1} and
+        // the dash length 12.0 as a host real.
+        records.insert(records.end(), {0x0C000006u, 0x00010003u, 0x00010003u, 0x00700202u, 0x000C0001u, 0x41C00000u});
         if (release >= 2000)
             // release record: 8, the code, "V12." and "LVL1" in host code, blanks, scale, 8
             records.insert(records.end(), {8, 0xD4C5E5C2u, 0xE5F1F24Bu, 0xD3E5D3F1u, 0x40404040u, 0x40404040u, H1, 8});
@@ -195,9 +210,9 @@ TEST(MemberLayout, TooManyLevels) {
     HxListEntry e;
     std::int32_t base = 0, last = 0;
     std::int16_t st = 0;
-    HX_exp_WriteMemberLayout(60, 30, e, 0, base, last, st);
+    HX_exp_WriteMemberLayout(std::vector<std::uint32_t>(60), std::vector<std::uint32_t>(30), e, 0, base, last, st);
     EXPECT_EQ(st, kHxLayoutStatus);
-    HX_exp_WriteMemberLayout(60, 29, e, 0, base, last, st);
+    HX_exp_WriteMemberLayout(std::vector<std::uint32_t>(60), std::vector<std::uint32_t>(29), e, 0, base, last, st);
     EXPECT_EQ(st, 0);
     EXPECT_EQ(base, 1);
     HX_rec_FreeBuffer();
@@ -367,6 +382,322 @@ TEST_F(Export, LinkedPropertyRecordsFollowTheirElement) {
     EXPECT_EQ(w[at] & 0xFFFF0000u, 0x5F000000u);
     EXPECT_EQ(w[at + 1], 0x7FBD0000u);
     EXPECT_EQ(w[at + 2], 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A named container becomes level -1 with its container records; a second
+// container of the directory becomes level 1 with its transform and view;
+// the level table gives both levels' record positions.
+TEST_F(Export, LevelsOfNamedContainersAndOfTheDirectory) {
+    std::memcpy(MS_cont_PendingName, "DETAIL  ", 8);
+    ElementHandle named{};
+    std::int16_t slot = 0;
+    Status err = 0;
+    MS_elem_CreateNamedContainer(named, slot, err);
+    ASSERT_EQ(err, 0);
+    std::memset(MS_cont_PendingName, ' ', 8);
+    store(1, 0, 0, {1, 2});  // into the open named container
+    MS_cont_SetOpenSub(0, named);
+    const float frame[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 0};
+    const float placement[5] = {10, 20, 1, 0, 2};
+    ElementHandle vb{};
+    MS_view_StoreViewRecords({static_cast<std::uint16_t>(workRow), 5}, "VB", frame, placement, vb, err);
+    ASSERT_EQ(err, 0);
+    store(1, 0, 0, {3, 4});  // into container VB, now current
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    constexpr std::uint32_t C = 0x80000000u;
+    // Records from word 128: the first records (102 words), then level -1
+    // (view 127): a zero point for the missing placement, the container
+    // record {-43, 1, 2} with "DETAIL  " in host code, its point; level 0
+    // writes nothing; level 1: the transform (kind 6) with {"VB", view
+    // index 2} and the 12 reals, the view (kind 5 class 1), the point.
+    const std::uint32_t level1Matrix = 128 + 102 + 3 + 4 + 3;
+    const std::uint32_t level1View = level1Matrix + 14;
+    const std::vector<std::uint32_t> levels = {
+        0x117F0003u, H0, H0,
+        C | 0x5F7F0004u, 0xFFD50102u, 0xC4C5E3C1u, 0xC9D34040u,
+        C | 0x017F0003u, H1, H2,
+        0x1601000Eu, 0xE5C20002u, H1, H0, H0, H0, H1, H0, H0, H0, H1, H5, H6, H0,
+        C | 0x15010006u, H10, 0x42140000u, H1, H0, H2,
+        C | 0x01010003u, H3, H4};
+    const std::uint32_t E = level1View + 6 + 3;
+    // Level table: P = 2, N = 1; level 0 {0, 0}; level 1 {matrix, view};
+    // a zero word; level -1 without placement point.
+    const std::vector<std::uint32_t> table = {HX_real_ToHost(static_cast<float>(E + 1 - 128)), H1, H2, Hm2, 0, 0,
+                                              level1Matrix << 16 | level1View, 0, 0};
+    ASSERT_EQ(w.size(), table.size() + 102 + levels.size() + 2);
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin(), w.begin() + 9), table);
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + 9 + 102, w.end() - 2), levels);
+}
+
+}  // namespace
+
+namespace {
+
+// Part references, a composite segment and a numbered item with its
+// reference slots and its entry in the item table, at release 2110.
+TEST_F(Export, PartReferenceSegmentAndNumberedItem) {
+    Status err = 0;
+    MS_model_LoadContainerTable(1, err);
+    ASSERT_EQ(CONTTABLE.count, 1);
+    const std::int16_t row[4] = {0, 300, 7, 1};  // part number 300 (reported), second number 7
+    std::memcpy(CONTTABLE.rows[0], row, sizeof row);
+    MS_elem_StoreTableRecord(err);
+    ASSERT_EQ(err, 0);
+    store(1, 0, 0, {1, 2});
+    store(1, 0, 0, {3, 4});
+    const float mirrorRow1 = std::bit_cast<float>(std::uint32_t{1} << 16 | 1u);
+    const float row5 = std::bit_cast<float>(std::uint32_t{5} << 16);
+    store(2002, 0, 3, {1, 2, 1, 0, 2, mirrorRow1});  // mirrored: scale -2
+    store(2002, 1, 3, {1, 2, 1, 0, 2, row5});        // row 5 is not in the table: nothing
+    store(2002, 7, 0, {1, 0, 0, 0, 10});              // from (0, 0) down to (0, -10)
+    ElementHandle points[2]{}, h{}, next{};
+    int k = 0;
+    for (MS_cont_NextElement(h, next); next.number != 0; h = next, MS_cont_NextElement(h, next)) {
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(next, type, sub, flag, len);
+        if (type == 1 && k < 2) points[k++] = next;
+    }
+    ASSERT_EQ(k, 2);
+    const ElementHandle item = annotate(3012, {points[0], points[1]}, 6);
+    ASSERT_EQ(MS_item_SetNumber(item, 1), 0);
+    MS_item_SetName(item, "PUMP", err);
+    ASSERT_EQ(err, 0);
+    HostReleaseLevel = 2110;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    constexpr std::uint32_t C = 0x80000000u;
+    const std::vector<std::uint32_t> expected = {
+        C | 0x01000003u, H1, H2,                       // 230
+        C | 0x01000003u, H3, H4,                       // 233
+        C | 0x61000006u, H1, H2, H1, H0, Hm2,          // 236 instance record, class 6
+        0x6F400002u, 0x012C0007u,                      // detail record, class 2 x 3, view 64: {300, 7}
+        C | 0x12000006u, H1, H0, H0, H0, 0x41A80000u,  // the segment lengthened to 10.5 (kind 2 class 1)
+        C | 0x1E000005u, H0, Hm1, H0, 0xC1A80000u,     // kind 14: direction (0, -1) from (0, -10.5)
+        0x47000004u, 0x00010020u, 0x00020000u, 0x00E600E9u,  // 255 item 1, kind 32: two member slots
+        // item table (kind 13): 1 entry used, the item's position, entry 1
+        // {1, 6} and "PUMP" in host code
+        0x0D00000Au, 0, 0x00010001u, 0x00FF0000u, 0x00010006u, 0xD7E4D4D7u, 0x40404040u, 0x40404040u,
+        0x40404040u, 0x40404040u};
+    ASSERT_GE(w.size(), 7 + 102 + expected.size());
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + 109, w.begin() + 109 + static_cast<long>(expected.size())),
+              expected);
+}
+
+}  // namespace
+
+namespace {
+
+class DrawingRecords : public Export {
+protected:
+    void SetUp() override {
+        Export::SetUp();
+        ASSERT_EQ(HX_rec_AllocBuffer(4000), 0);
+    }
+    void TearDown() override {
+        HX_rec_FreeBuffer();
+        Export::TearDown();
+    }
+    // The record written from word 128 on.
+    std::vector<std::uint32_t> record() {
+        std::vector<std::uint32_t> r;
+        for (std::int32_t i = 128; i < RECBUF.next; ++i) r.push_back(HX_rec_GetWord(i));
+        return r;
+    }
+};
+
+TEST_F(DrawingRecords, GridSizeTableAndColours) {
+    // Grid words A (its changed flag) 1, snap 2, C 3, two x and one y
+    // spacing, the further words 4, 5, 6, 7.
+    GridHeader gh;
+    const std::int16_t words[9] = {1, 2, 3, 2, 1, 4, 5, 6, 7};
+    std::memcpy(gh.words, words, sizeof words);
+    const float origin[2] = {1, 2}, xs[2] = {1, 2}, ys[1] = {3};
+    ElementHandle g{};
+    Status err = 0;
+    MS_grid_Write(0, gh, origin, xs, ys, g, err);
+    ASSERT_EQ(err, 0);
+    std::int16_t st = 0;
+    HX_exp_WriteGridRecord(st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(record(), (std::vector<std::uint32_t>{0x0900000Bu, 205, 0x0001000Au, 0x00030002u, H1, H2, 0x00050004u,
+                                                    0x00070006u, H1, H2, H3}));
+
+    HX_rec_SetNextWord(128);
+    HX_exp_WriteSizeTable(1, st);
+    EXPECT_EQ(st, 1) << "no size table yet";
+    const std::uint32_t entries[4] = {bits(2.5f), 1, bits(4.0f), 2};
+    ASSERT_EQ(MS_elem_WriteSizeTable(2, entries), 0);
+    for (int variant : {1, 2}) {
+        HX_rec_SetNextWord(128);
+        HX_exp_WriteSizeTable(variant, st);
+        ASSERT_EQ(st, 0);
+        const auto r = record();
+        ASSERT_EQ(r.size(), 4u);
+        EXPECT_EQ(r[0] & 0x0FFFFFFFu, 0x09000004u);  // kind 9, view 0, 4 words
+        EXPECT_EQ(r[1], variant == 1 ? 4u : 310u);
+        EXPECT_EQ(r[2], 0x41280000u);
+        EXPECT_EQ(r[3], H4);
+    }
+
+    // Colours: the role bytes 1, 2, 3, 4 and user colour 1 of level 7 and
+    // 100, 50, 0 percent, stored from the low byte up.
+    std::uint32_t colours[kColourRecordWords] = {};
+    colours[0] = 0x04030201u;
+    colours[6] = 7u | 100u << 8 | 50u << 16;
+    ElementHandle c{};
+    MS_model_StoreColourRecord(kColourRecordWords, colours, c, err);
+    ASSERT_EQ(err, 0);
+    HX_rec_SetNextWord(128);
+    HX_exp_WriteColourRecord(st);
+    ASSERT_EQ(st, 0);
+    const auto r = record();
+    ASSERT_EQ(r.size(), 127u);
+    EXPECT_EQ(r[0], 0x0B00007Fu);
+    EXPECT_EQ(r[1], 0x01020005u) << "the low half of word 0 is 5";
+    EXPECT_EQ(r[7], 0x07643200u);
+    EXPECT_EQ(r[8], 0u);
+}
+
+TEST_F(DrawingRecords, SheetRecordTakesTheFormatFromTheNameList) {
+    const std::string list = dir_.file("names.lst");
+    std::ofstream(list) << "A4                  /A4SHEET /9/\n";
+    ScopedEnv env;
+    env.set("KVDRAFT_NAMELIST", list.c_str());
+    std::int16_t st = 0;
+    HX_exp_WriteSheetRecord(st);
+    EXPECT_EQ(RECBUF.next, 128) << "no sheet: no record";
+    SheetValues& s = HXRUN.sheet;
+    s.corner[0] = 1;
+    s.corner[1] = 2;
+    s.size = 2;
+    s.lengths[0] = 4;
+    s.lengths[1] = 5;
+    s.textHeight = 3;
+    s.formatNumber = 4;
+    s.subNumber = 1;
+    for (const char* format : {"A3      ", "A4      "}) {
+        SCOPED_TRACE(format);
+        std::memcpy(s.format, format, 8);
+        HX_rec_SetNextWord(128);
+        HX_exp_WriteSheetRecord(st);
+        ASSERT_EQ(st, 0);
+        const bool listed = format[1] == '4';
+        // Origin, cos, sin, size, scale, 0, angle, 1 / size, text height, the
+        // format text, the two lengths, {sub-number, format number}, 0.
+        const std::vector<std::uint32_t> expected = {
+            0xB5000011u, H1, H2, H1, H0, H2, H1, 0, H0, Hhalf, H3,
+            listed ? 0xC1F4E2C8u : 0xC1F34040u, listed ? 0xC5C5E340u : 0x40404040u, H4, H5,
+            listed ? 0x00010009u : 0x00010004u, 0};
+        EXPECT_EQ(record(), expected);
+    }
+    HXRUN.sheet = SheetValues{};
+}
+
+}  // namespace
+
+namespace {
+
+// With the transfer-file switch of the command line the batch run reads
+// each drawing from that library: the member is found, the version
+// conversion refuses, the log says so and the drawing fails.
+TEST_F(Export, BatchRunFromALibraryReportsTheRefusedConversion) {
+    std::vector<char> lib(128 + 200, 0);
+    lib[0] = static_cast<char>(200);
+    std::memcpy(&lib[16], "KVHOSTLIB-102 ", 14);
+    std::memset(&lib[168], ' ', 20);
+    std::memcpy(&lib[168], "PLAN", 4);
+    std::ofstream(dir_.file("in.lib"), std::ios::binary).write(lib.data(), static_cast<std::streamsize>(lib.size()));
+    HX_bin_ResetLibrary();
+    const std::string ctl = dir_.file("lib.ctl");
+    std::ofstream(ctl) << "%RUNMODE 5\n%LOGFILE " << dir_.file("lib.log") << "\n%ECHOFLAG N\n%TRANSFER "
+                       << dir_.file("lib.xfr") << "\n%RELEASE 19\n%RECLIMIT 4000\n%EXPFLAG 1\n%EXPAND 0\n%CARD 1\n"
+                       << "%NOTEFORM 1\n%DRIVE C\n%DIRECTORY DEMO SHEETS\nPLAN\n";
+    const std::string xfer = "-xfer=" + dir_.file("in.lib");
+    char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str()), const_cast<char*>(xfer.c_str())};
+    ExchangeRunMode = 1;
+    const std::int16_t result = HX_job_Run(3, argv);
+    ExchangeRunMode = 2;
+    HxDrawingSwitch = 0;
+    HxDrawingSwitchPath.clear();
+    HX_bin_ResetLibrary();
+    EXPECT_EQ(HX_job_ExitStatus(result), 4);
+    std::ifstream in(dir_.file("lib.log"));
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(log.find("the version conversion is not available"), std::string::npos) << log;
+    EXPECT_FALSE(std::ifstream(dir_.file("lib.xfr")).good()) << "no member, no file";
+}
+
+}  // namespace
+
+namespace {
+
+// The third coded record of the first records holds the model's view
+// slots: seven groups of four, the third value negated and a fourth outside
+// the accepted range replaced by 1.
+TEST_F(Export, FirstRecordsCarryTheViewSlots) {
+    ElementHandle slots{};
+    Status err = 0;
+    MS_model_EnsureGridElement(slots, err);
+    ASSERT_EQ(err, 0);
+    const float values[8] = {1, 2, 3, 0, 0, 0, 0.5f, 2};
+    std::uint32_t d[8];
+    std::memcpy(d, values, sizeof d);
+    MS_elem_WriteData(slots, 8, 0, d);
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    // Level table 7, the placement record 6, the record of code -29 66,
+    // then the header and code word of code -28.
+    const std::size_t at = 7 + 6 + 66;
+    EXPECT_EQ(w[at + 1], 0xFFE4041Cu);
+    std::vector<std::uint32_t> expected = {H1, H2, 0xC1300000u, H1, 0, 0, 0xC0800000u, H2};
+    for (int g = 2; g < 7; ++g) expected.insert(expected.end(), {0, 0, 0, H1});
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + at + 2, w.begin() + at + 30), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Gap codes of a line of subtype 2 move its ends by the gap size below
+// release 2100: start code 5 lengthens at the start, end code 6 shortens at
+// the end; from 2100 on the line stands as stored.
+TEST_F(Export, GapCodesMoveLineEndsBelow2100) {
+    const float keptGap = DEFAULTS.gap_size;
+    DEFAULTS.gap_size = 0.5f;
+    store(2, 2, 1, {0, 1, 0, 1, 4});
+    store(2, 3, 1, {0, 1, 0, 1, 4});
+    ElementHandle h{}, next{};
+    int k = 0;
+    for (MS_cont_NextElement(h, next); next.number != 0; h = next, MS_cont_NextElement(h, next)) {
+        std::int16_t rec[kAttributeWords];
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(next, rec, len);
+        if (rec[0] != 2) continue;
+        if (k++ == 0) rec[6] = 5;
+        else rec[7] = 6;
+        MS_attr_PackDirectoryEntry(next, rec);
+    }
+    ASSERT_EQ(k, 2);
+    for (std::int16_t release : {1920, 2110}) {
+        SCOPED_TRACE(release);
+        HostReleaseLevel = release;
+        ASSERT_EQ(exportDrawing(), 0);
+        const auto w = body();
+        const std::size_t at = 7 + 102;
+        const bool moved = release < 2100;
+        EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + at + 1, w.begin() + at + 6),
+                  (std::vector<std::uint32_t>{H0, H1, H0, moved ? 0x41180000u : H1, H4}));  // t0 1.5
+        EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + at + 7, w.begin() + at + 12),
+                  (std::vector<std::uint32_t>{H0, H1, H0, H1, moved ? 0x41380000u : H4}));  // t1 3.5
+    }
+    DEFAULTS.gap_size = keptGap;
 }
 
 }  // namespace

@@ -111,3 +111,27 @@ TEST_F(Units, ShortDirectRecordAndBadBlankKeyword) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list-directed format: each value behind a blank in its own form; a
+// sequential read takes the line; direct access refuses it with error 42.
+TEST_F(Units, ListDirectedFormat) {
+    const std::string path = dir_.file("list.txt");
+    ASSERT_EQ(HX_unit_Open(12, path.c_str(), "NEW", "FORMATTED", "SEQUENTIAL", 0), 1);
+    ASSERT_EQ(HX_unit_BeginWrite(12, " *"), 1);
+    EXPECT_EQ(HX_unit_Printf(12, "%d %s %c %f\n", -12, "AB", 'Z', 0.5), 4);
+    EXPECT_EQ(HX_unit_Printf(12, "%g\n", 1.0), 1);
+    ASSERT_EQ(HX_unit_Close(12, "KEEP"), 1);
+    EXPECT_EQ(slurp(path), " -12 AB Z 0.5000000\n 1.000000\n");
+    ASSERT_EQ(HX_unit_Open(12, path.c_str(), "OLD", "FORMATTED", "SEQUENTIAL", 0), 1);
+    ASSERT_EQ(HX_unit_BeginRead(12, "*"), 1);
+    EXPECT_EQ(UNITTABLE[12].record, " -12 AB Z 0.5000000");
+    ASSERT_EQ(HX_unit_Close(12, "KEEP"), 1);
+
+    ASSERT_EQ(HX_unit_Open(13, dir_.file("d.bin").c_str(), "NEW", "FORMATTED", "DIRECT", 20), 1);
+    EXPECT_EQ(HX_unit_BeginWriteDirect(13, 1, "*"), -1);
+    EXPECT_EQ(UNITTABLE[13].error, 42);
+}
+
+}  // namespace
