@@ -12,6 +12,7 @@
 #include "commands/edit/pack.h"
 #include "commands/edit/temp.h"
 #include "common/le.h"
+#include "display/draw.h"
 #include "files/blk.h"
 #include "files/cur.h"
 #include "files/dfile.h"
@@ -27,6 +28,7 @@
 #include "session/macro.h"
 #include "session/sess.h"
 #include "session/start.h"
+#include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/elem_copy.h"
@@ -120,7 +122,37 @@ std::int32_t g_loadedFlag = 0;
 }
 std::int32_t DWF_file_LoadedFlag() { return g_loadedFlag; }
 
-void DWF_cont_ShowPlacementPoint(int) {}
+void DWF_cont_ShowPlacementPoint(int show) {
+    if (MS_model_SelectWork() != 0) return;
+    const ElementHandle container{CURMODEL.currentRow, CURMODEL.header.container};
+    ElementHandle point;
+    std::int16_t drawn = 0;
+    if (MS_cont_GetPlacementPoint(container, point) == 0) {
+        std::int16_t attr[10] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes10(point, attr, len);
+        if (show == 1) {
+            attr[4] = 1;
+            MS_attr_SetElementAttributes(point, attr);
+            DSP_draw_Element(5, 0, point, drawn);
+        } else {
+            DSP_draw_Element(5, 1, point, drawn);
+            attr[4] = 0;
+            MS_attr_SetElementAttributes(point, attr);
+        }
+    }
+    if (show == 1) return;
+    // Hiding leaves a plain point at the origin in the container.
+    ElementSpec spec = {etype::point, 0, 1, 0, 0, 0, 0, 0};
+    const std::uint32_t origin[2] = {0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 0;
+    MS_elem_StoreElement(spec, 2, origin, serial, h, st);
+    if (st != 0) return;
+    DSP_draw_Element(5, 0, h, drawn);
+    MS_cont_CommitOrRollback(1);
+}
 
 // --- Blocks ------------------------------------------------------------------
 

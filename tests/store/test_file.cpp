@@ -157,7 +157,7 @@ protected:
     static ElementHandle raster(const char* digits) {
         std::uint32_t data[14] = {};
         data[10] = static_cast<std::uint8_t>(digits[1]) | (static_cast<std::uint32_t>(digits[0]) << 8) | 0xAB0000u;
-        data[12] = 0x00070000u | 0xFFFFu;  // the high word is not the block's
+        data[12] = 0xFFFF0000u | 0x0007u;  // no block (byte 50 = -1); bytes 48-49 are not the block's
         std::int16_t spec[8] = {etype::raster, 0, 1, 0, 0, 0, 0, 0};
         std::uint16_t serial = 0;
         ElementHandle h;
@@ -175,8 +175,8 @@ protected:
     static void blockOf(const ElementHandle& h, std::int16_t& block, std::int32_t& size) {
         std::uint32_t d[2] = {};
         MS_elem_ReadData(h, 2, 12, d);
-        EXPECT_EQ(d[0] >> 16, 7u) << "the high word of the block dword stays";
-        block = static_cast<std::int16_t>(d[0] & 0xFFFF);
+        EXPECT_EQ(d[0] & 0xFFFF, 7u) << "bytes 48-49 stay";
+        block = static_cast<std::int16_t>(d[0] >> 16);  // payload byte 50
         size = static_cast<std::int32_t>(d[1]);
     }
     fs::path image(const char* digits) const { return root / "dw01" / (std::string("part01r") + digits); }
