@@ -127,10 +127,11 @@ void DWF_cont_ShowPlacementPoint(int show) {
     const ElementHandle container{CURMODEL.currentRow, CURMODEL.header.container};
     ElementHandle point;
     std::int16_t drawn = 0;
-    if (MS_cont_GetPlacementPoint(container, point) == 0) {
-        std::int16_t attr[10] = {};
-        std::int16_t len = 0;
-        MS_attr_GetAttributes10(point, attr, len);
+    std::int16_t attr[10] = {};
+    std::int16_t len = 0;
+    if (MS_cont_GetPlacementPoint(container, point) == 0) MS_attr_GetAttributes10(point, attr, len);
+    // Only a point carries the flag: a container's matrix element is left alone.
+    if (attr[0] == etype::point) {
         if (show == 1) {
             attr[4] = 1;
             MS_attr_SetElementAttributes(point, attr);
@@ -380,6 +381,20 @@ std::int16_t DWF_file_OpenDrawing(std::uint8_t entry[kDrawingEntryBytes], char o
         default: return 12;
         }
     }
+    // The image data files of its raster elements are named after the
+    // drawing; a drawing whose images cannot be read is not opened, and the
+    // work model stays.
+    std::uint8_t before[kDrawingEntryBytes];
+    DWF_cur_GetEntry(before);
+    DWF_cur_SetEntry(work);
+    std::int16_t imageFailed = 0;
+    if (MS_model_Select(row) == 0 && MS_model_ProcessExternalFiles(1, 0, imageFailed) != 0 && imageFailed) {
+        DWF_cur_SetEntry(before);
+        if (aside.active) aside.restore();
+        else MS_model_Delete(model);
+        unlock();
+        return 12;
+    }
     aside.drop();
     std::memcpy(entry, work, kDrawingEntryBytes);
     DWF_cur_SetEntry(entry);
@@ -584,6 +599,17 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     std::int16_t written = DWF_file_SizeForWrite(fd);
     if (written == 0 && ::fsync(fd) != 0) written = -1;
     if (::close(fd) != 0) written = -1;
+    if (written == 0) {
+        // The image data files of the raster elements are named after the
+        // drawing being stored, and are written before the drawing replaces
+        // the old one: a failure leaves the stored drawing as it was.
+        std::uint8_t before[kDrawingEntryBytes];
+        DWF_cur_GetEntry(before);
+        DWF_cur_SetEntry(entry);
+        std::int16_t imageFailed = 0;
+        if (MS_model_ProcessExternalFiles(3, 0, imageFailed) != 0 && imageFailed) written = -1;
+        DWF_cur_SetEntry(before);
+    }
     if (written == 0 && ::rename(temp.c_str(), native.c_str()) != 0) written = -1;
     if (written != 0) {
         ::unlink(temp.c_str());
