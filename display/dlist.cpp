@@ -409,6 +409,11 @@ std::int16_t DSP_dlist_AttachDrawing(const char* id, std::int16_t& number, std::
         int r = DWF_file_LoadListedDrawing(static_cast<std::uint16_t>(number), entry, loaded);
         if (r < 0) r = 10;
         else if (r == 10) r = 7;
+        if (r == 0) {
+            // The image data files of its raster elements come with it.
+            std::int16_t failed = 0;
+            if (MS_model_Select(loaded) != 0 || MS_model_ProcessExternalFiles(1, 0, failed) != 0) r = -1;
+        }
         if (r != 0) {
             MS_model_Delete(static_cast<std::uint16_t>(number));
             row = 0;

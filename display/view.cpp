@@ -50,6 +50,29 @@ bool switchTo(std::int32_t menu) { return UIT_smenu_Switch(menu) == 0; }
 
 }  // namespace
 
+void DSP_view_ShowContainer() {
+    if (DisplayQuiet) return;
+    std::int16_t isSub = 0;
+    ElementHandle h;
+    MS_cont_GetCurrent(isSub, h);
+    if (isSub != 0 || h.number == 0) return;
+    char name[2] = {' ', ' '};
+    Status st = 0;
+    MS_cont_FindByName(2, name, h, st);
+    if (st == 0) {
+        // One text parameter: the name, blank-filled to the field.
+        char field[21];
+        std::memset(field, ' ', sizeof field);
+        field[0] = name[0];
+        field[1] = name[1];
+        field[20] = '\0';
+        MS_msg_ShowMessageStrings(133, 1, field);
+    }
+    float pl[5] = {0, 0, 1, 0, 1};
+    MS_cont_GetPlacement(isSub, pl);
+    showScaleMessage(pl[4]);
+}
+
 void DSP_view_ShowScale() {
     if (DisplayQuiet) return;
     std::int32_t id = 0;

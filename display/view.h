@@ -12,6 +12,10 @@ struct RawEvent;
 // (0, 0) and scale 1; mode 1 or 2: back to the normal menu (0 from 1, 2 from
 // 3). 0, or -1 for a menu or mode that allows no switch.
 std::int32_t DSP_view_Control(std::int32_t mode);
+// Messages 133 and 134 with the current container's two-character name and
+// the scale of its placement, unless a sub-container is open or messages are
+// quiet.
+void DSP_view_ShowContainer();
 // Message 135 with the current window's scale and its turned first rotation
 // value, unless messages are quiet.
 void DSP_view_ShowScale();

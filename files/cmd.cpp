@@ -29,6 +29,7 @@
 #include "store/model.h"
 #include "store/msg.h"
 #include "store/scan.h"
+#include "store/view.h"
 #include "toolkit/key.h"
 #include "common/le.h"
 
@@ -622,6 +623,10 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
     startSection();
     M.state = static_cast<std::int16_t>(mode == 3 || mode == 88 ? mode : 2);
     M.status = 0;
+    if (M.state == 2) {
+        MS_msg_ShowMessagePlus100(23);
+        MS_view_RefreshWorkModel();
+    }
     while (M.state != -1) {
         runSubCommands();
         std::uint8_t entry[kDrawingEntryBytes];

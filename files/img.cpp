@@ -56,7 +56,7 @@ void DWF_img_LinkBlocks(int mode) {
             const int n = numberOf(h);
             std::uint32_t d[2] = {};
             if (n < 0 || MS_elem_ReadData(h, 2, kBlockDword, d) != 0) return;
-            const auto block = static_cast<std::int16_t>(d[0] & 0xFFFF);
+            const std::int16_t block = MS_file_ImageBlockOf(d[0]);
             const auto count = static_cast<std::int32_t>(d[1]);
             if (block >= 0 && count > 0 && MS_blk_Size(block) >= count) DWF_img_RecordBlock(block, n, count);
         });

@@ -12,6 +12,7 @@
 #include "commands/edit/pack.h"
 #include "commands/edit/temp.h"
 #include "common/le.h"
+#include "display/draw.h"
 #include "files/blk.h"
 #include "files/cur.h"
 #include "files/dfile.h"
@@ -27,6 +28,7 @@
 #include "session/macro.h"
 #include "session/sess.h"
 #include "session/start.h"
+#include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/elem_copy.h"
@@ -120,7 +122,38 @@ std::int32_t g_loadedFlag = 0;
 }
 std::int32_t DWF_file_LoadedFlag() { return g_loadedFlag; }
 
-void DWF_cont_ShowPlacementPoint(int) {}
+void DWF_cont_ShowPlacementPoint(int show) {
+    if (MS_model_SelectWork() != 0) return;
+    const ElementHandle container{CURMODEL.currentRow, CURMODEL.header.container};
+    ElementHandle point;
+    std::int16_t drawn = 0;
+    std::int16_t attr[10] = {};
+    std::int16_t len = 0;
+    if (MS_cont_GetPlacementPoint(container, point) == 0) MS_attr_GetAttributes10(point, attr, len);
+    // Only a point carries the flag: a container's matrix element is left alone.
+    if (attr[0] == etype::point) {
+        if (show == 1) {
+            attr[4] = 1;
+            MS_attr_SetElementAttributes(point, attr);
+            DSP_draw_Element(5, 0, point, drawn);
+        } else {
+            DSP_draw_Element(5, 1, point, drawn);
+            attr[4] = 0;
+            MS_attr_SetElementAttributes(point, attr);
+        }
+    }
+    if (show == 1) return;
+    // Hiding leaves a plain point at the origin in the container.
+    ElementSpec spec = {etype::point, 0, 1, 0, 0, 0, 0, 0};
+    const std::uint32_t origin[2] = {0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 0;
+    MS_elem_StoreElement(spec, 2, origin, serial, h, st);
+    if (st != 0) return;
+    DSP_draw_Element(5, 0, h, drawn);
+    MS_cont_CommitOrRollback(1);
+}
 
 // --- Blocks ------------------------------------------------------------------
 
@@ -348,6 +381,20 @@ std::int16_t DWF_file_OpenDrawing(std::uint8_t entry[kDrawingEntryBytes], char o
         default: return 12;
         }
     }
+    // The image data files of its raster elements are named after the
+    // drawing; a drawing whose images cannot be read is not opened, and the
+    // work model stays.
+    std::uint8_t before[kDrawingEntryBytes];
+    DWF_cur_GetEntry(before);
+    DWF_cur_SetEntry(work);
+    std::int16_t imageFailed = 0;
+    if (MS_model_Select(row) == 0 && MS_model_ProcessExternalFiles(1, 0, imageFailed) != 0 && imageFailed) {
+        DWF_cur_SetEntry(before);
+        if (aside.active) aside.restore();
+        else MS_model_Delete(model);
+        unlock();
+        return 12;
+    }
     aside.drop();
     std::memcpy(entry, work, kDrawingEntryBytes);
     DWF_cur_SetEntry(entry);
@@ -552,6 +599,17 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     std::int16_t written = DWF_file_SizeForWrite(fd);
     if (written == 0 && ::fsync(fd) != 0) written = -1;
     if (::close(fd) != 0) written = -1;
+    if (written == 0) {
+        // The image data files of the raster elements are named after the
+        // drawing being stored, and are written before the drawing replaces
+        // the old one: a failure leaves the stored drawing as it was.
+        std::uint8_t before[kDrawingEntryBytes];
+        DWF_cur_GetEntry(before);
+        DWF_cur_SetEntry(entry);
+        std::int16_t imageFailed = 0;
+        if (MS_model_ProcessExternalFiles(3, 0, imageFailed) != 0 && imageFailed) written = -1;
+        DWF_cur_SetEntry(before);
+    }
     if (written == 0 && ::rename(temp.c_str(), native.c_str()) != 0) written = -1;
     if (written != 0) {
         ::unlink(temp.c_str());

@@ -646,6 +646,19 @@ void containerWord(const ElementHandle& h, int word, ElementHandle& out) {
 void MS_cont_GetViewElement(const ElementHandle& h, ElementHandle& out) { containerWord(h, 24, out); }
 void MS_cont_GetMatrixElement(const ElementHandle& h, ElementHandle& out) { containerWord(h, 25, out); }
 
+std::int16_t MS_cont_GetPlacementPoint(const ElementHandle& h, ElementHandle& out) {
+    out = ElementHandle{h.model, 0};
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, subtype, flag, len);
+    if (type != etype::container && type != 3007) return 1;
+    ElementHandle named;
+    containerWord(h, 25, named);
+    if (named.number == 0 || named.number >= CURMODEL.header.elementLimit || MS_elem_RecordOffset(named.number) == 0)
+        return 1;
+    out = named;
+    return 0;
+}
+
 void MS_elem_ClearListedContainers(int mode, Status& err) {
     err = 1;
     ContainerTable& t = CONTTABLE;

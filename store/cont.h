@@ -127,6 +127,11 @@ int MS_cont_ReadTableEntry(int n, std::uint16_t& container, std::int16_t out[3])
 // out = {h's model, word 24 (its view) / word 25 (its matrix) of container h}.
 void MS_cont_GetViewElement(const ElementHandle& h, ElementHandle& out);
 void MS_cont_GetMatrixElement(const ElementHandle& h, ElementHandle& out);
+// out = {h's model, the element named by payload word 25 of container h}:
+// the element that carries its placement (in a container 3005 its matrix,
+// in a named container 3007 its second reference point). 0 when that element
+// is live in h's model, else 1 (out's number then 0).
+std::int16_t MS_cont_GetPlacementPoint(const ElementHandle& h, ElementHandle& out);
 
 // Deletes the detail containers (3099) that the container table lists, with
 // their elements, and frees their rows: mode 1 leaves rows still in use

@@ -29,7 +29,6 @@ namespace {
 // A curve's defining points follow it when the placements' scales differ
 // from ratio 1 by more than this.
 constexpr double kScaleRatioTolerance = 1e-6;
-constexpr int kRasterBlockDword = 12;
 constexpr int kRasterNumberDword = 10;
 
 struct Remembered {
@@ -75,11 +74,11 @@ void MS_elem_DuplicateElement(const ElementHandle& h, std::uint16_t& serial, Ele
     MS_elem_GetSizeValue(h, sizeCode, index, entry, sizeValue);
 
     // A raster image gets a block and an image number of its own: the block
-    // (low word of dword 12, as attached) is copied whole.
+    // is copied whole and keeps the source's data length.
     std::int16_t newBlock = -1;
     std::int32_t blockSize = 0;
     if (type == etype::raster && ExchangeMode == 0 && len > kRasterBlockDword) {
-        const auto block = static_cast<std::int16_t>(data[kRasterBlockDword] & 0xFFFF);
+        const std::int16_t block = MS_file_ImageBlockOf(data[kRasterBlockDword]);
         blockSize = MS_blk_Size(block);
         char number[2] = {};
         if (blockSize > 0) newBlock = MS_blk_Allocate(blockSize);
@@ -106,7 +105,10 @@ void MS_elem_DuplicateElement(const ElementHandle& h, std::uint16_t& serial, Ele
         err = err == status::noRoom ? status::noRoom : err;
         return;
     }
-    if (newBlock >= 0) MS_file_AttachImageBlock(hNew, newBlock, blockSize);
+    if (newBlock >= 0) {
+        const auto length = len > kRasterLengthDword ? static_cast<std::int32_t>(data[kRasterLengthDword]) : blockSize;
+        MS_file_AttachImageBlock(hNew, newBlock, length > 0 && length <= blockSize ? length : blockSize);
+    }
     if (rec[3] == 0 || rec[3] > kExplicitValueCode) {
         std::int16_t now[kAttributeWords] = {}, nlen = 0;
         MS_attr_GetAttributes(hNew, now, nlen);

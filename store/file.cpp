@@ -144,7 +144,7 @@ namespace {
 
 constexpr std::int32_t kImagePiece = 1024;
 // Payload dwords of a raster element.
-constexpr int kImageNumberDword = 10, kImageBlockDword = 12, kImageSizeDword = 13;
+constexpr int kImageNumberDword = 10, kImageBlockDword = kRasterBlockDword, kImageSizeDword = kRasterLengthDword;
 
 bool isRaster(const ElementHandle& h) {
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
@@ -168,11 +168,11 @@ void setImageDigits(const ElementHandle& h, int n) {
     MS_elem_WriteData(h, 1, kImageNumberDword, &d);
 }
 
-// The block word keeps its high half: only the low word names the block.
+// The block word keeps its reserved low half.
 void setImageBlock(const ElementHandle& h, std::int16_t block, std::int32_t size) {
     std::uint32_t d[2] = {};
     MS_elem_ReadData(h, 2, kImageBlockDword, d);
-    d[0] = (d[0] & 0xFFFF0000u) | static_cast<std::uint16_t>(block);
+    d[0] = MS_file_WithImageBlock(d[0], block);
     d[1] = static_cast<std::uint32_t>(size);
     MS_elem_WriteData(h, 2, kImageBlockDword, d);
 }

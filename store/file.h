@@ -66,6 +66,18 @@ void MS_file_ClearImageNumbers(int row);
 // the path cannot be mapped.
 std::int16_t MS_file_ImageDataPath(const ElementHandle& h, std::string& native);
 
+// A raster element's image block is the signed 16-bit slot at payload byte
+// 50, the high word of payload dword 12 (-1 = no block; the low word is
+// reserved); dword 13 holds the image data length in bytes.
+inline constexpr int kRasterBlockDword = 12;
+inline constexpr int kRasterLengthDword = 13;
+inline constexpr std::int16_t MS_file_ImageBlockOf(std::uint32_t dword12) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(dword12 >> 16));
+}
+inline constexpr std::uint32_t MS_file_WithImageBlock(std::uint32_t dword12, std::int16_t block) {
+    return (dword12 & 0xFFFFu) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(block)) << 16;
+}
+
 // Which raster element owns each image block: owner[block] = {model row,
 // element number}, row 0 = not an image block. Only a block recorded here is
 // ever freed for a raster element; payload dword 12 may hold anything (a
@@ -80,15 +92,15 @@ struct ImageBlockTable {
 extern ImageBlockTable IMAGEBLOCKS;
 void MS_file_ResetImageBlocks();
 
-// Hangs memory block `block` of size bytes on raster element h: payload dword
-// 12 (low word) = the block, dword 13 = the size, and h owns the block.
+// Hangs memory block `block` of size bytes on raster element h: the block
+// into its place in payload dword 12, dword 13 = the size, and h owns it.
 void MS_file_AttachImageBlock(const ElementHandle& h, std::int16_t block, std::int32_t size);
 // Frees the image blocks recorded for element `number` of model row `row`
 // (number 0: every one of the row) and forgets them. The count freed.
 int MS_file_FreeImageBlocks(int row, int number);
 
 // Loads the image data file of a raster element into a new memory block,
-// in pieces of 1024 bytes: payload dword 12 (low word) = the block, dword 13
+// in pieces of 1024 bytes: the element's image block = the block, dword 13
 // = its size; the number is marked used in the element's row. A missing file
 // renumbers the images of the current container and is tried once more,
 // unless the number is "01" already. Status 0; 2 not a raster element;

@@ -532,6 +532,61 @@ std::int16_t MS_model_FreeExternalData(int row) {
     return 0;
 }
 
+std::int16_t MS_model_ProcessExternalFiles(int op, int, std::int16_t& flag) {
+    flag = 0;
+    if (CURMODEL.currentRow == 0 || CURMODEL.header.container == 0) return 0;
+    ModelHeader& hd = CURMODEL.header;
+    const std::uint16_t container = hd.container, sub = hd.subContainer;
+    ElementHandle view;
+    MS_cont_ViewOp(0, view);
+    hd.subContainer = 0;
+    std::int16_t result = 0;
+    {
+        const ScanStateGuard keep;
+        MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 1);
+        ElementHandle at, next;
+        std::int64_t steps = MS_cont_WalkStepLimit();
+        for (MS_cont_NextElement({}, next); next.number != 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
+            at = next;
+            if (static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(at.number))) != etype::raster) continue;
+            if (op == 0) {
+                result = 1;
+                break;
+            }
+            if (op == 2) {
+                flag = 1;
+                break;
+            }
+            if (op == 1) {
+                Status st = 0;
+                MS_file_LoadImageData(at, st);
+                if (st != 0) {
+                    SES_msg_Show(353);
+                    flag = 1;
+                    result = 1;
+                    break;
+                }
+            } else if (op == 3) {
+                std::uint32_t d[2] = {};
+                if (MS_elem_ReadData(at, 2, kRasterBlockDword, d) != 0) continue;
+                const std::int16_t block = MS_file_ImageBlockOf(d[0]);
+                const auto size = static_cast<std::int32_t>(d[1]);
+                if (block < 0 || size <= 0) continue;
+                if (MS_file_SaveImageData(at, block, size) != 0) {
+                    flag = 1;
+                    result = 1;
+                    break;
+                }
+            }
+        }
+    }
+    // The walk made the following containers current in turn.
+    hd.container = container;
+    MS_cont_ViewOp(3, view);
+    hd.subContainer = sub;
+    return result;
+}
+
 std::int16_t MS_model_Delete(std::uint16_t number) {
     const int row = MS_model_FindRow(number);
     if (row == 0) return 1;

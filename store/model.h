@@ -142,6 +142,15 @@ std::int16_t MS_model_CreateEmpty(int row, std::uint16_t number, std::uint16_t r
                                   std::uint32_t dataDwords, std::uint16_t& rowOut);
 std::int16_t MS_model_FreeStore(int row);
 std::int16_t MS_model_FreeExternalData(int row);
+// Walks the raster elements (2005) of the current model's 2000s chains, the
+// current container first and then the following ones (the scan state, the
+// current container and the open sub-container are kept). op 0: 1 as soon
+// as there is one, else 0. op 1 loads each one's image data file (a failure
+// shows message 353 and stops: 1 with flag 1); op 2 sets flag 1 when there
+// is any; op 3 writes each image block to its image data file (a failure
+// stops: 1 with flag 1; an element without a block writes nothing). flag
+// starts at 0; the result is 0 otherwise.
+std::int16_t MS_model_ProcessExternalFiles(int op, int, std::int16_t& flag);
 void MS_model_ListPurgeable(int kind, int, int& n, int rows[]);
 void MS_model_GetCapacityDefaults(std::uint32_t& dirDwords, std::uint32_t& dataDwords);
 std::int16_t MS_model_SplitCapacity(int code, std::int32_t& dirDwords, std::int32_t& dataDwords);

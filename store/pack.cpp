@@ -3,6 +3,7 @@
 #include "common/le.h"
 #include "store/blk.h"
 #include "store/elem.h"
+#include "store/file.h"
 
 namespace {
 int unitBytes(int width) { return width == 0 ? 1 : width == 1 ? 2 : width <= 3 ? 4 : 0; }
@@ -80,7 +81,7 @@ void MS_pack_LineStyleWord(int unpack, std::uint32_t& dword, std::int16_t& value
 
 void MS_pack_UnpackImageRows(const ElementHandle& h, Status& status) {
     std::uint32_t d[2] = {};
-    MS_elem_ReadData(h, 2, 12, d);
-    const auto block = static_cast<std::int16_t>(d[0] & 0xFFFF);
+    MS_elem_ReadData(h, 2, kRasterBlockDword, d);
+    const std::int16_t block = MS_file_ImageBlockOf(d[0]);
     status = MS_blk_Size(block) > 0 && static_cast<std::int32_t>(d[1]) <= MS_blk_Size(block) ? 0 : 2;
 }

@@ -4,12 +4,21 @@
 #include <bit>
 #include <cmath>
 
+#include "commands/edit/view.h"
+#include "display/dlist.h"
+#include "display/draw.h"
+#include "display/ext.h"
+#include "display/view.h"
+#include "display/vscale.h"
+#include "session/msg.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/heap.h"
 #include "store/model.h"
+#include "store/msg.h"
 #include "store/root.h"
+#include "store/scan.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
 
@@ -137,4 +146,123 @@ void MS_view_GetWindowScale(double& w, double& h, double& scale, double centre[2
     h = scale * UIT_obj_AttrFloat(list[1], 1);
     centre[0] = UIT_obj_AttrFloat(list[2], 0);
     centre[1] = UIT_obj_AttrFloat(list[2], 1);
+}
+
+namespace {
+
+// The usage line: element numbers and data dwords (message 201 on line 3).
+void showUsage() {
+    SES_msg_ClearLine(3);
+    std::int32_t usage[2] = {0, 0};
+    MS_heap_GetUsage(usage);
+    MS_msg_ShowMessageValues2(201, 2, usage);
+}
+
+void addBox(ExtentBox& total, const ExtentBox& b) {
+    if (b.xmin > b.xmax || b.ymin > b.ymax) return;
+    total.xmin = std::min(total.xmin, b.xmin);
+    total.ymin = std::min(total.ymin, b.ymin);
+    total.xmax = std::max(total.xmax, b.xmax);
+    total.ymax = std::max(total.ymax, b.ymax);
+}
+
+ExtentBox currentContainerExtents() {
+    ExtentWalker w;
+    w.modelRow = static_cast<std::int16_t>(MS_model_GetCurrentRow());
+    ExtentBox box;
+    DSP_ext_ElementExtents(w, box);
+    return box;
+}
+
+// The union of the extents of every shown display-list drawing, each the
+// work model while it is measured; the work model is given back.
+ExtentBox displayListExtents() {
+    std::uint16_t work = 0, current = 0, a = 0, b = 0;
+    MS_model_GetRoleSummary(work, current, a, b);
+    ExtentBox total;
+    for (int i = 0; i < DISPLIST.capacity && i < kDisplayListRows; ++i) {
+        std::int16_t number = 0, state = 0;
+        std::uint16_t row = 0;
+        DSP_dlist_GetEntry(i, number, row, state);
+        if (number <= 0 || row == 0 || MS_model_CheckRow(row) == 0) continue;
+        const std::uint8_t* e = DISPLIST.entries[i];
+        if ((e[dlrow::shown] | e[dlrow::shown + 1] << 8) == 0) continue;
+        MS_model_SetRole(static_cast<std::uint16_t>(number), 1, 0);
+        if (MS_model_Select(row) != 0) continue;
+        addBox(total, currentContainerExtents());
+    }
+    if (work != 0) MS_model_SetRole(work, 1, 0);
+    return total;
+}
+
+}  // namespace
+
+void MS_view_DrawModelOverview(int mode) {
+    const ScanStateGuard keepScan;
+    const int previousRow = MS_model_GetCurrentRow();
+    const bool subOpen = previousRow != 0 && CURMODEL.header.subContainer != 0;
+    ExtentBox box = subOpen || DSP_dlist_GetMode() == 0 ? currentContainerExtents() : displayListExtents();
+    if (previousRow != 0) MS_model_Select(previousRow);
+
+    bool fitted = false;
+    if (box.xmin <= box.xmax && box.ymin <= box.ymax) {
+        const double width = static_cast<double>(box.xmax) - box.xmin, height = static_cast<double>(box.ymax) - box.ymin;
+        const double smaller = std::min(width, height), larger = std::max(width, height);
+        const double margin = kOverviewMarginFraction * (smaller > 0 ? smaller : larger);
+        if (margin > 0 && std::isfinite(margin)) {
+            const float enlarged[4] = {static_cast<float>(box.xmin - margin), static_cast<float>(box.ymin - margin),
+                                       static_cast<float>(box.xmax + margin), static_cast<float>(box.ymax + margin)};
+            double w = 0, h = 0, scale = 0, centre[2] = {0, 0};
+            MS_view_GetWindowScale(w, h, scale, centre);
+            MS_view_FitScale(enlarged, w, h, scale);
+            const float middle[2] = {static_cast<float>((static_cast<double>(enlarged[0]) + enlarged[2]) / 2),
+                                     static_cast<float>((static_cast<double>(enlarged[1]) + enlarged[3]) / 2)};
+            DSP_view_SetCentre(middle);
+            DSP_view_SetScale(scale);
+            fitted = true;
+        }
+    }
+    if (fitted) return;
+    if (subOpen) {
+        showUsage();
+        SES_msg_Show(mode == 2 ? 343 : 345);
+    } else {
+        MS_view_ShowModelSummary(3);
+    }
+    if (previousRow != 0) MS_model_Select(previousRow);
+}
+
+void MS_view_RefreshWorkModel() {
+    std::uint16_t work = 0, current = 0, a = 0, b = 0;
+    MS_model_GetRoleSummary(work, current, a, b);
+    bool lent = false;
+    if (DSP_dlist_GetMode() != 0) {
+        const int row = DSP_dlist_ActiveModelRow();
+        const std::uint16_t number = row > 0 ? MS_model_RowNumber(row) : 0;
+        if (number != 0 && number != work && MS_model_SetRole(number, 1, 0) == 0) lent = true;
+    }
+    if (MS_model_SelectWork() == 0) {
+        DSP_view_ShowContainer();
+        DSP_view_ShowScale();
+    }
+    if (lent) MS_model_SetRole(work, 1, 0);
+}
+
+void MS_view_ShowModelSummary(int mode) {
+    const ScanStateGuard keepScan;
+    MS_scan_SetClasses(6, 1, 2, 3, 4, 5, 7, 0, 1);
+    EDT_view_RefreshAll();
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, ElementHandle{}, drawn);
+    switch (mode) {
+    case 0: SES_msg_Show(346); break;
+    case 1: SES_msg_Show(342); break;
+    case 2:
+    case 3:
+        showUsage();
+        SES_msg_Show(mode == 2 ? 343 : 345);
+        break;
+    case 13: SES_msg_Show(344); break;
+    default: break;
+    }
 }

@@ -37,3 +37,24 @@ void MS_view_FitScale(const float box[4], double w, double h, double& scale);
 // (attribute 21) times its field size (attribute 11), centre = attribute 22.
 // All 0 when there is no current window.
 void MS_view_GetWindowScale(double& w, double& h, double& scale, double centre[2]);
+
+// The margin added on every side of the overview box: this fraction of its
+// smaller side (of its larger side when the smaller one is 0).
+inline constexpr double kOverviewMarginFraction = 0.05;
+// Fits the graphics window to what is shown: the current container's
+// elements while a sub-container is open or no display list is in use, else
+// every shown display-list drawing. Without anything to fit, the store usage
+// is shown (message 201) with message 343 (mode 2) or 345 while a
+// sub-container is open, else the summary of MS_view_ShowModelSummary(3).
+// The scan state and the selected model are kept.
+void MS_view_DrawModelOverview(int mode);
+// After a drawing-file operation: the work model (for the moment the model
+// of the display list's active entry, when a display list is in use) is
+// selected, its container name, placement and the window scale are shown;
+// the previous work model is the work model again afterwards.
+void MS_view_RefreshWorkModel();
+// Clears the display and draws the current container (chain classes 6, 1-5,
+// 7 with inherit on; the scan state is kept), then reports by mode: 0
+// message 346, 1 message 342, 2 and 3 the store usage (201) and 343 or 345,
+// 13 message 344.
+void MS_view_ShowModelSummary(int mode);

@@ -909,12 +909,44 @@ void MS_xfer_RenumberTable(int op, ElementHandle& h, std::int16_t& number, Statu
                 return;
             }
             MS_model_Select(h.model);
-            std::int16_t none = 0;
-            newItem(0, 4, number, item, none, err);
+            // An item of the target that has the number already lends the new
+            // one its subtype, size and property records.
+            ElementHandle existing;
+            std::int16_t n = number;
+            Status none = 1;
+            MS_item_NumberOp(kItemFindAll, existing, n, none);
+            std::int16_t subtype = 0, words = 4;
+            if (none == 0 && existing.number != 0) {
+                std::int16_t t = 0, f = 0, len = 0;
+                MS_elem_GetType(existing, t, subtype, f, len);
+                words = static_cast<std::int16_t>(2 * len - 4);
+            } else {
+                existing = ElementHandle{};
+            }
+            MS_model_Select(h.model);
+            std::int16_t given = 0;
+            newItem(subtype, words, number, item, given, err);
             if (err != 0) return;
+            if (existing.number != 0) {
+                Status linked = 0;
+                MS_ref_CopyLinkList(existing, item, linked);
+            }
         }
         ElementHandle m[2] = {h, {}};
         MS_memb_SetMembers(item, 1, 32767, m, err);
+        if (err != 0) return;
+        // A member of an item of odd subtype is protected.
+        std::int16_t t = 0, subtype = 0, f = 0, len = 0;
+        MS_elem_GetType(item, t, subtype, f, len);
+        if (subtype & 1) {
+            std::int16_t A[kAttributeWords] = {};
+            std::int16_t alen = 0;
+            MS_attr_GetAttributes(h, A, alen);
+            if (A[10] == 0) {
+                A[10] = 1;
+                MS_attr_PackDirectoryEntry(h, A);
+            }
+        }
         return;
     }
     case 4:

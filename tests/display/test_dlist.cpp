@@ -207,6 +207,23 @@ int loads(std::uint16_t number, const std::uint8_t*, std::uint16_t& row) {
     return MS_model_AddRow(number, 2, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) == 0 ? 0 : -1;
 }
 
+// A drawing holding a raster element whose image data file cannot be found.
+int withRaster(std::uint16_t number, const std::uint8_t*, std::uint16_t& row) {
+    if (MS_model_AddRow(number, 2, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return -1;
+    MS_model_Select(row);
+    MS_model_InitFixedElements(0, 0);
+    MS_model_SetRole(number, 1, 0);
+    std::uint32_t data[14] = {};
+    data[10] = '1' | '0' << 8;  // image number "01"
+    data[12] = 0xFFFF0000u;     // no block yet
+    std::int16_t spec[8] = {2005, 0, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 0;
+    MS_elem_StoreElement(spec, 14, data, serial, h, st);
+    return st == 0 ? 0 : -1;
+}
+
 class AttachTest : public DlistTest {
 protected:
     void TearDown() override {
@@ -230,6 +247,16 @@ TEST_F(AttachTest, TheCurrentEntryKeepsItsIdentifierOnEveryReturn) {
         DWF_cur_GetEntry(now);
         EXPECT_EQ(std::memcmp(now, own, sizeof own), 0);
     }
+}
+
+TEST_F(AttachTest, ADrawingWhoseImagesCannotBeReadIsNotAttached) {
+    DWF_file_SetListedDrawingLoader(findable, withRaster);
+    std::int16_t number = 0;
+    std::uint16_t row = 9;
+    EXPECT_EQ(DSP_dlist_AttachDrawing("PICTURE", number, row), -1);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(MS_model_FindRow(static_cast<std::uint16_t>(number)), 0) << "its model is deleted";
+    EXPECT_EQ(MS_model_GetWorkRow(), mainRow);
 }
 
 TEST_F(AttachTest, AModelLoadedButNotListedIsDeleted) {

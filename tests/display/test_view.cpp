@@ -11,6 +11,8 @@
 #include "display/vscale.h"
 #include "session/input.h"
 #include "session/msg.h"
+#include "store/cont.h"
+#include "store/view.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
 
@@ -145,6 +147,60 @@ TEST_F(ViewTest, SheetInfoWithoutADetailShowsBlanksAndZeros) {
     DSP_view_ShowSheetInfo();
     EXPECT_EQ(MSGCAT.shownNumber, 69);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(MSGCAT.parameters)), "        ");
+}
+
+// Two lines span 0..100 x 0..50: with a margin of 5% of the smaller side the
+// box is -2.5..102.5 x -2.5..52.5, and the window (2 x 2 at zoom 1) is
+// centred on it at the scale that holds its longer side.
+TEST_F(ViewTest, OverviewFitsTheWindowToTheContainer) {
+    storeReals(2, 0, lineXY(0, 0, 100, 0));
+    storeReals(2, 0, lineXY(0, 0, 0, 50));
+    InterfaceObject* w = window();
+    ASSERT_NE(w, nullptr);
+    w->field[0] = w->field[1] = 2;
+    w->zoom = 1;
+    MS_view_DrawModelOverview(1);
+    EXPECT_FLOAT_EQ(w->target[0], 50);
+    EXPECT_FLOAT_EQ(w->target[1], 25);
+    EXPECT_FLOAT_EQ(w->zoom, 52.5f);
+    EXPECT_EQ(MS_model_GetCurrentRow(), mainRow);
+}
+
+// Nothing to fit: the window stays and the summary reports the usage; with a
+// sub-container open the message says so.
+TEST_F(ViewTest, OverviewOfNothingReportsTheUsage) {
+    InterfaceObject* w = window();
+    ASSERT_NE(w, nullptr);
+    w->zoom = 3;
+    MS_view_DrawModelOverview(1);
+    EXPECT_FLOAT_EQ(w->zoom, 3);
+    EXPECT_EQ(MSGCAT.shownNumber, 345);
+
+    ElementHandle sub;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(sub, slot, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_SetOpenSub(1, sub);
+    MS_view_DrawModelOverview(2);
+    EXPECT_EQ(MSGCAT.shownNumber, 343);
+    MS_view_DrawModelOverview(1);
+    EXPECT_EQ(MSGCAT.shownNumber, 345);
+    EXPECT_FLOAT_EQ(w->zoom, 3);
+}
+
+TEST_F(ViewTest, SummaryRedrawsAndReportsByMode) {
+    const ElementHandle line = storeReals(2, 0, lineXY(0, 0, 1, 1));
+    const struct {
+        int mode;
+        std::int16_t message;
+    } cases[] = {{0, 346}, {1, 342}, {2, 343}, {3, 345}, {13, 344}};
+    for (const auto& c : cases) {
+        MSGCAT.shownNumber = 0;
+        MS_view_ShowModelSummary(c.mode);
+        EXPECT_EQ(MSGCAT.shownNumber, c.message) << c.mode;
+        EXPECT_NE(Headless().FindSegment(elementKey(line)), nullptr) << "drawn again, mode " << c.mode;
+    }
 }
 
 }  // namespace

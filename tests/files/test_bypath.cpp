@@ -68,7 +68,7 @@ TEST_F(ByPath, SavedWithTwoImageBlocksAndLoadedBack) {
         const ElementHandle h{static_cast<std::uint16_t>(MS_model_GetWorkRow()), h0.number};
         std::uint32_t d[2] = {};
         ASSERT_EQ(MS_elem_ReadData(h, 2, 12, d), 0);
-        const auto block = static_cast<std::int16_t>(d[0] & 0xFFFF);
+        const auto block = static_cast<std::int16_t>(d[0] >> 16);  // payload byte 50
         ASSERT_EQ(d[1], bytes.size());
         std::vector<std::uint8_t> back(bytes.size());
         ASSERT_EQ(MS_blk_ReadBytesLong(block, 0, back.data(), static_cast<std::int32_t>(back.size())), 0);

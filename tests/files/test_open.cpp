@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <bit>
 #include <fstream>
 #include <sstream>
 
 #include "common/le.h"
 #include "files/dfile.h"
+#include "store/blk.h"
+#include "store/attr.h"
+#include "store/cont.h"
 #include "store/dir.h"
+#include "store/elem.h"
 #include "store/heap.h"
 #include "tests/files/fixture.h"
 #include "tests/store/elements.h"
@@ -99,6 +104,112 @@ TEST_F(Open, StoreThenOpenGivesTheSameAreasEntryAndHeader) {
     le::store<std::uint16_t>(opened.data(), 256);
     EXPECT_EQ(opened, header);
     EXPECT_EQ(MS_model_FindRow(kSpareModel), 0) << "the set-aside model is gone";
+}
+
+// A raster element's image block goes to its image data file beside the
+// drawing when stored and comes back when opened; without the file the
+// drawing is not opened and the work model stays.
+TEST_F(Open, RasterImagesTravelInTheirDataFiles) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "RASTER");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    std::vector<std::uint8_t> image(1500);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    const std::int16_t block = MS_blk_Allocate(1500);
+    ASSERT_GE(block, 0);
+    ASSERT_EQ(MS_blk_WriteBytesLong(block, 0, image.data(), 1500), 0);
+    std::uint8_t p[56] = {};
+    p[40] = '1';  // image number "01"
+    p[41] = '0';
+    le::store<std::uint16_t>(p + 50, static_cast<std::uint16_t>(block));
+    le::store<std::uint32_t>(p + 52, 1500);
+    std::uint32_t data[14];
+    std::memcpy(data, p, sizeof p);
+    std::int16_t spec[8] = {2005, 0, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 9;
+    MS_elem_StoreElement(spec, 14, data, serial, h, st);
+    ASSERT_EQ(st, 0);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+    EXPECT_EQ(slurp(drive_ / "demo" / "000001r01"), image);
+
+    std::uint8_t other[kDrawingEntryBytes];
+    entryOf(other, "demo", "parts", "OTHER");
+    ASSERT_EQ(newAndStore(other), 0);
+    std::uint8_t again[kDrawingEntryBytes];
+    entryOf(again, "demo", "parts", "RASTER");
+    ASSERT_EQ(DWF_file_OpenDrawing(again, owner, kWorkModelNumber, 1, 3), 0);
+    std::uint32_t d[2] = {};
+    ASSERT_EQ(MS_elem_ReadData({static_cast<std::uint16_t>(MS_model_GetWorkRow()), h.number}, 2, 12, d), 0);
+    const auto loaded = static_cast<std::int16_t>(d[0] >> 16);
+    ASSERT_GE(loaded, 0);
+    ASSERT_EQ(d[1], 1500u);
+    std::vector<std::uint8_t> back(1500);
+    ASSERT_EQ(MS_blk_ReadBytesLong(loaded, 0, back.data(), 1500), 0);
+    EXPECT_EQ(back, image);
+
+    entryOf(other, "demo", "parts", "OTHER");
+    ASSERT_EQ(DWF_file_OpenDrawing(other, owner, kWorkModelNumber, 1, 3), 0);
+    fs::remove(drive_ / "demo" / "000001r01");
+    entryOf(again, "demo", "parts", "RASTER");
+    EXPECT_EQ(DWF_file_OpenDrawing(again, owner, kWorkModelNumber, 1, 3), 12);
+    EXPECT_EQ(std::memcmp(CURDRAWING + kEntryIdentifierOffset, "OTHER", 5), 0) << "the open drawing stays";
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType({static_cast<std::uint16_t>(MS_model_GetWorkRow()), h.number}, type, subtype, flag, len);
+    EXPECT_NE(type, 2005);
+    EXPECT_EQ(MS_model_FindRow(kSpareModel), 0);
+}
+
+// The placement point: a container's matrix element carries no flag, so
+// showing changes nothing; a point named in its place is flagged (size word
+// 4) and cleared again; hiding leaves a committed point at the origin.
+TEST_F(Open, PlacementPointShownAndHidden) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "POINT");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    const auto row = static_cast<std::uint16_t>(MS_model_GetWorkRow());
+    const ElementHandle container{row, CURMODEL.header.container};
+    ElementHandle matrix;
+    ASSERT_EQ(MS_cont_GetPlacementPoint(container, matrix), 0);
+    std::int16_t before[10] = {}, after[10] = {}, len = 0;
+    MS_attr_GetAttributes10(matrix, before, len);
+    DWF_cont_ShowPlacementPoint(1);
+    MS_attr_GetAttributes10(matrix, after, len);
+    EXPECT_EQ(std::vector<std::int16_t>(after, after + 10), std::vector<std::int16_t>(before, before + 10));
+    auto points = [] {
+        std::vector<ElementHandle> out;
+        ElementHandle at{}, next{};
+        for (MS_elem_NextOfType(1, at, next); next.number != 0; MS_elem_NextOfType(1, at, next)) out.push_back(at = next);
+        return out;
+    };
+    EXPECT_TRUE(points().empty());
+
+    const std::uint32_t xy[2] = {std::bit_cast<std::uint32_t>(3.0f), std::bit_cast<std::uint32_t>(4.0f)};
+    std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle carrier;
+    Status st = 9;
+    MS_elem_StoreElement(spec, 2, xy, serial, carrier, st);
+    ASSERT_EQ(st, 0);
+    MS_elem_WriteDataWords0(container, 1, 25, &carrier.number);
+    DWF_cont_ShowPlacementPoint(1);
+    MS_attr_GetAttributes10(carrier, after, len);
+    EXPECT_EQ(after[4], 1);
+    DWF_cont_ShowPlacementPoint(0);
+    MS_attr_GetAttributes10(carrier, after, len);
+    EXPECT_EQ(after[4], 0);
+    const std::vector<ElementHandle> found = points();
+    ASSERT_EQ(found.size(), 2u);
+    const ElementHandle origin = found[0] == carrier ? found[1] : found[0];
+    std::uint32_t got[2] = {9, 9};
+    ASSERT_EQ(MS_elem_ReadData(origin, 2, 0, got), 0);
+    EXPECT_EQ(got[0], 0u);
+    EXPECT_EQ(got[1], 0u);
+    EXPECT_EQ(MS_cont_NextPendingElement({}, matrix), 0);
+    EXPECT_EQ(matrix.number, 0) << "nothing left pending";
 }
 
 TEST_F(Open, RefusedStoresAndOpensChangeNothing) {

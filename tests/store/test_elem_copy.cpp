@@ -117,7 +117,8 @@ TEST_F(CopyTest, ARasterCopyHasItsOwnBlockAndImageNumber) {
     MS_elem_DuplicateElement(r, serial, copy, st);
     ASSERT_EQ(st, 0);
     const std::vector<std::uint32_t> p = payload(copy);
-    const auto copied = static_cast<std::int16_t>(p[12] & 0xFFFF);
+    const auto copied = static_cast<std::int16_t>(p[12] >> 16);  // payload byte 50
+    EXPECT_EQ(p[13], 64u) << "the data length";
     EXPECT_NE(copied, block);
     EXPECT_EQ(MS_blk_Size(copied), 64);
     std::uint8_t got[4] = {};

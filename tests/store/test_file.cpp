@@ -20,7 +20,11 @@
 #include "platform/path.h"
 #include "session/record.h"
 #include "store/blk.h"
+#include "store/cont.h"
 #include "store/elem.h"
+#include "store/model.h"
+#include "store/view.h"
+#include "session/msg.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
@@ -157,7 +161,7 @@ protected:
     static ElementHandle raster(const char* digits) {
         std::uint32_t data[14] = {};
         data[10] = static_cast<std::uint8_t>(digits[1]) | (static_cast<std::uint32_t>(digits[0]) << 8) | 0xAB0000u;
-        data[12] = 0x00070000u | 0xFFFFu;  // the high word is not the block's
+        data[12] = 0xFFFF0000u | 0x0007u;  // no block (byte 50 = -1); bytes 48-49 are not the block's
         std::int16_t spec[8] = {etype::raster, 0, 1, 0, 0, 0, 0, 0};
         std::uint16_t serial = 0;
         ElementHandle h;
@@ -175,8 +179,8 @@ protected:
     static void blockOf(const ElementHandle& h, std::int16_t& block, std::int32_t& size) {
         std::uint32_t d[2] = {};
         MS_elem_ReadData(h, 2, 12, d);
-        EXPECT_EQ(d[0] >> 16, 7u) << "the high word of the block dword stays";
-        block = static_cast<std::int16_t>(d[0] & 0xFFFF);
+        EXPECT_EQ(d[0] & 0xFFFF, 7u) << "bytes 48-49 stay";
+        block = static_cast<std::int16_t>(d[0] >> 16);  // payload byte 50
         size = static_cast<std::int32_t>(d[1]);
     }
     fs::path image(const char* digits) const { return root / "dw01" / (std::string("part01r") + digits); }
@@ -421,6 +425,83 @@ TEST(FileDetailNames, WrittenThenRead) {
         EXPECT_EQ(d, c.detail);
         EXPECT_EQ(s, c.sheet);
     }
+}
+
+// The external files of raster elements, walked over every container: the
+// payload written as bytes names its image block at byte 50 and the data
+// length at byte 52.
+TEST_F(ImageDataTest, ExternalFilesOfEveryContainerAreWrittenAndLoaded) {
+    std::int16_t flag = 9;
+    EXPECT_EQ(MS_model_ProcessExternalFiles(0, 0, flag), 0) << "no raster element";
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(MS_model_ProcessExternalFiles(2, 0, flag), 0);
+    EXPECT_EQ(flag, 0);
+
+    // A second container holds the raster element; the first stays current.
+    const std::uint16_t first = CURMODEL.header.container;
+    const float frame[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const float placement[5] = {0, 0, 1, 0, 1};
+    ElementHandle second;
+    Status st = 9;
+    MS_view_StoreViewRecords({static_cast<std::uint16_t>(workRow), first}, "R2", frame, placement, second, st);
+    ASSERT_EQ(st, 0);
+    const std::vector<char> bytes = pattern(1500);
+    const std::int16_t block = MS_blk_Allocate(2000);
+    ASSERT_GE(block, 0);
+    ASSERT_EQ(MS_blk_WriteBytesLong(block, 0, bytes.data(), 1500), 0);
+    std::uint8_t p[56] = {};
+    p[40] = '5';  // image number "05": the tens digit in the high byte
+    p[41] = '0';
+    p[50] = static_cast<std::uint8_t>(block & 0xFF);
+    p[51] = static_cast<std::uint8_t>(block >> 8);
+    p[52] = 1500 & 0xFF;
+    p[53] = 1500 >> 8;
+    std::uint32_t data[14];
+    std::memcpy(data, p, sizeof p);
+    std::int16_t spec[8] = {etype::raster, 0, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    MS_elem_StoreElement(spec, 14, data, serial, h, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_SetCurrent({static_cast<std::uint16_t>(workRow), first});
+    ElementHandle view;
+    MS_cont_ViewOp(0, view);
+
+    EXPECT_EQ(MS_model_ProcessExternalFiles(0, 0, flag), 1);
+    EXPECT_EQ(MS_model_ProcessExternalFiles(2, 0, flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(MS_model_ProcessExternalFiles(3, 0, flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(readFile(image("05")), bytes) << "the data length, not the whole block";
+    EXPECT_EQ(CURMODEL.header.container, first);
+    ElementHandle viewAfter;
+    MS_cont_ViewOp(0, viewAfter);
+    EXPECT_EQ(viewAfter, view);
+
+    // Loaded again into a new block.
+    std::uint32_t none[2] = {0xFFFF0000u, 0};
+    MS_elem_WriteData(h, 2, 12, none);
+    EXPECT_EQ(MS_model_ProcessExternalFiles(1, 0, flag), 0);
+    EXPECT_EQ(flag, 0);
+    std::int16_t loaded = -1;
+    std::int32_t size = 0;
+    std::uint32_t d[2] = {};
+    MS_elem_ReadData(h, 2, 12, d);
+    loaded = static_cast<std::int16_t>(d[0] >> 16);
+    size = static_cast<std::int32_t>(d[1]);
+    ASSERT_GE(loaded, 0);
+    EXPECT_NE(loaded, block);
+    ASSERT_EQ(size, 1500);
+    std::vector<char> back(1500);
+    ASSERT_EQ(MS_blk_ReadBytesLong(loaded, 0, back.data(), 1500), 0);
+    EXPECT_EQ(back, bytes);
+
+    // A missing file stops the load with the flag and message 353.
+    fs::remove(image("05"));
+    EXPECT_EQ(MS_model_ProcessExternalFiles(1, 0, flag), 1);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(MSGCAT.shownNumber, 353);
+    EXPECT_EQ(CURMODEL.header.container, first);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "display/dlist.h"
+#include "session/msg.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/heap.h"
@@ -61,6 +63,11 @@ TEST_F(ViewTest, ContainersUnderAParent) {
     EXPECT_EQ(w[18], matrix.number);
     EXPECT_EQ(w[24], view.number);
     EXPECT_EQ(w[25], matrix.number);
+    ElementHandle carrier;
+    EXPECT_EQ(MS_cont_GetPlacementPoint(a, carrier), 0);
+    EXPECT_EQ(carrier, matrix) << "word 25 names the element carrying the placement";
+    EXPECT_EQ(MS_cont_GetPlacementPoint(view, carrier), 1) << "not a container";
+    EXPECT_EQ(carrier.number, 0);
     EXPECT_EQ(w[26], 5);
     EXPECT_EQ(w[27], 0);
     EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(view.number)), etype::view);
@@ -169,6 +176,36 @@ TEST_F(ViewTest, AFullStoreChangesNothing) {
     EXPECT_EQ(st, status::noRoom);
     EXPECT_EQ(CONTTABLE.rows[1][1], -1) << "no row taken";
     EXPECT_EQ(CURMODEL.header.heapTop, before.heapTop);
+}
+
+// With a display list in use, the active entry's model is shown for the
+// moment: its container name (133) and placement scale (134); the work model
+// is the work model again afterwards.
+TEST_F(ViewTest, RefreshShowsTheActiveDisplayListModel) {
+    const int other = addFreshModel(40, 2);
+    ASSERT_NE(other, 0);
+    ASSERT_EQ(MS_model_Select(other), 0);
+    ElementHandle view;
+    MS_cont_ViewOp(0, view);
+    const std::uint32_t two = std::bit_cast<std::uint32_t>(2.0f);
+    MS_elem_WriteData(view, 1, 4, &two);
+    DSP_dlist_Init();
+    DISPLIST.mode = 1;
+    ASSERT_EQ(DSP_dlist_SetEntry(1, 40, static_cast<std::int16_t>(other), 1, 1, 1, 1, 1, "OTHER"), 0);
+    MSGCAT.shownNumber = 0;
+    MS_view_RefreshWorkModel();
+    EXPECT_EQ(MSGCAT.shownNumber, 134);
+    float shown = 0;
+    std::memcpy(&shown, MSGCAT.parameters, 4);
+    EXPECT_EQ(shown, 2.0f);
+    EXPECT_EQ(MS_model_GetWorkRow(), workRow);
+
+    DISPLIST.mode = 0;  // no display list: the work model's own scale 1
+    MS_view_RefreshWorkModel();
+    std::memcpy(&shown, MSGCAT.parameters, 4);
+    EXPECT_EQ(shown, 1.0f);
+    EXPECT_EQ(MS_model_GetCurrentRow(), workRow);
+    DSP_dlist_Init();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "store/xfer.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
+#include "tests/store/model_check.h"
 
 namespace {
 
@@ -340,6 +341,64 @@ TEST_F(XferTest, CurvePairsAndItemNumbersAreBounded) {
     std::int16_t k = 0;
     ElementHandle h;
     MS_xfer_RenumberTable(0, h, k, err);
+}
+
+// Map op 3: an item of the target with the source's number lends the new
+// item its subtype and property records; members of an item of odd subtype
+// are protected; a second member joins the same item; op 6 creates nothing.
+TEST_F(XferTest, ItemMembersJoinItemsMadeAfterTheTargetsOwn) {
+    Status st = 0;
+    const ElementHandle own = annotate(etype::numberedItem, {storeLine(1.0f, st)}, 3);
+    ASSERT_EQ(MS_item_SetNumber(own, 4), 0);
+    ElementHandle prop;
+    std::uint16_t serial = 0;
+    MS_elem_StoreTextElement(etype::propertyRecord, 4, "FINISH", 6, 0, serial, prop, st);
+    ASSERT_EQ(st, 0);
+    ElementHandle props[2] = {prop, {}};
+    MS_ref_AddLinks(own, 1, 0, props, st);
+    ASSERT_EQ(st, 0);
+
+    ElementHandle none;
+    std::int16_t k = 0;
+    MS_xfer_RenumberTable(1, none, k, st);
+    const ElementHandle a = storeLine(2.0f, st), b = storeLine(3.0f, st), c = storeLine(4.0f, st);
+    ElementHandle h = c;
+    k = 9;
+    MS_xfer_RenumberTable(6, h, k, st);
+    EXPECT_EQ(st, 1) << "op 6 makes no item";
+    for (const ElementHandle& m : {a, b}) {
+        h = m;
+        k = 4;
+        MS_xfer_RenumberTable(3, h, k, st);
+        ASSERT_EQ(st, 0);
+    }
+    ElementHandle item;
+    k = 4;
+    MS_xfer_RenumberTable(5, item, k, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_NE(item, own);
+    EXPECT_EQ(MS_item_GetNumber(item), 5) << "the target's highest + 1";
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(item, type, subtype, flag, len);
+    EXPECT_EQ(subtype, 3);
+    ElementHandle links[2];
+    MS_ref_ReadLinkList(item, 1, 0, links);
+    EXPECT_EQ(links[0], prop);
+    ElementHandle members[3];
+    MS_memb_ReadMemberHandles(item, 3, 0, members);
+    std::vector<ElementHandle> joined;
+    for (const ElementHandle& m : members)
+        if (m.number != 0) joined.push_back(m);
+    EXPECT_EQ(joined.size(), 3u) << "its value record and the two members";
+    EXPECT_EQ(joined[1], a);
+    EXPECT_EQ(joined[2], b);
+    for (const ElementHandle& m : {a, b}) {
+        std::int16_t A[kAttributeWords] = {};
+        std::int16_t alen = 0;
+        MS_attr_GetAttributes(m, A, alen);
+        EXPECT_EQ(A[10], 1) << "protected";
+    }
+    MS_xfer_RenumberTable(0, none, k, st);
 }
 
 // Stream B's page edge: a record of 1009 dwords leaves the next at position
