@@ -329,4 +329,3 @@ void CON_point_ByInput(std::int16_t& status) {
 }
 
 void CON_point_AlongChain(std::int16_t& status) { NotBuilt(status); }
-void CON_point_AtDefiningPoints(std::int16_t& status) { NotBuilt(status); }
