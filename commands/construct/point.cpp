@@ -249,13 +249,6 @@ Next Located() {
     return ElementPicked(b.first, b.firstType);
 }
 
-// Options not built yet: the message and a wait for a key or a command.
-void NotBuilt(std::int16_t& status) {
-    SES_msg_Show(kMsgNotAvailable);
-    const std::int16_t cls = CON_cmd_Wait(0x600);
-    status = cls == EV_FKEY ? 0 : 1;
-}
-
 }  // namespace
 
 void CON_point_ReferencePoint(const ElementHandle& h, float* point, Status& status) {
@@ -328,4 +321,3 @@ void CON_point_ByInput(std::int16_t& status) {
     }
 }
 
-void CON_point_AlongChain(std::int16_t& status) { NotBuilt(status); }

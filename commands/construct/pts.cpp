@@ -396,6 +396,12 @@ void CON_pts_PositionAtLength(std::int16_t direction, const ElementHandle& h, st
 void CON_pts_PlaceAlong(std::int16_t container, float scale, const ElementHandle& h, std::int16_t type,
                         const PtsStretch& stretch, float spacing, float& spacingOut, float& lastDistance,
                         Status& status) {
+    CON_pts_PlaceAlongFrom(container, scale, h, type, stretch, spacing, 0, spacingOut, lastDistance, status);
+}
+
+void CON_pts_PlaceAlongFrom(std::int16_t container, float scale, const ElementHandle& h, std::int16_t type,
+                            const PtsStretch& stretch, float spacing, float first, float& spacingOut,
+                            float& lastDistance, Status& status) {
     status = 1;
     const double sp = std::fabs(spacing);
     spacingOut = static_cast<float>(sp);
@@ -432,7 +438,7 @@ void CON_pts_PlaceAlong(std::int16_t container, float scale, const ElementHandle
     // is placed once.
     const double end = stretch.closed == 2 ? length - 0.5 * sp : length + DistanceTolerance;
     status = 0;
-    for (double d = 0; d <= std::max(end, 0.0); d += sp) {
+    for (double d = std::max(first, 0.0f); d <= std::max(end, 0.0); d += sp) {
         float p[2] = {}, tangent[2] = {};
         if (type == 2) {
             const double t = stretch.start + dir * d;

@@ -37,6 +37,12 @@ void CON_pts_PlaceAlong(std::int16_t container, float scale, const ElementHandle
                         const PtsStretch& stretch, float spacing, float& spacingOut, float& lastDistance,
                         Status& status);
 
+// The same with the first point at distance `first` from the start (the
+// rest of a spacing carried over from the element before it in a chain).
+void CON_pts_PlaceAlongFrom(std::int16_t container, float scale, const ElementHandle& h, std::int16_t type,
+                            const PtsStretch& stretch, float spacing, float first, float& spacingOut,
+                            float& lastDistance, Status& status);
+
 // The position at arc length `distance` from (startSegment, startParam) of
 // curve h in the direction given; a closed curve (closed not 0) wraps once.
 // Status 0, 1 past the end.
