@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands/construct/cmd.h"
+#include "commands/construct/pts.h"
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -13,6 +14,7 @@
 #include "store/grid.h"
 #include "store/input.h"
 #include "store/msg.h"
+#include "toolkit/loc.h"
 
 PointLineBlock CONPOINTLINE;
 
@@ -232,6 +234,23 @@ Next ElementPicked(const ElementHandle& h, const std::int16_t* t) {
     }
 }
 
+// The offset entry from base point P: the point it stores goes through the
+// accept step.
+Next OffsetFrom(const float* base) {
+    Status st = 0;
+    CON_pts_RelativePoint(base, st);
+    switch (st) {
+    case 0: {
+        const std::int16_t cls = CON_cmd_AcceptStep(kMsgAccept);
+        return cls == 0 ? Next{} : AfterEvent(cls);
+    }
+    case 1: return {0, 0};
+    case 2: return {0, 1};
+    case 3: return {0, CON_cmd_StoreFailure(kMsgNoRoom)};
+    default: return {};
+    }
+}
+
 Next Located() {
     auto& b = CONPOINTLINE;
     ElementHandle h;
@@ -241,7 +260,7 @@ Next Located() {
         Status st = 0;
         CON_point_ReferencePoint(h, b.p, st);
         if (st != 0) return {};
-        return StorePoints(b.p, 1);
+        return OffsetFrom(b.p);
     }
     // Notes give the start of a text line once their text geometry is
     // available; until then they are ignored like other unused types.
@@ -296,10 +315,17 @@ void CON_point_ByInput(std::int16_t& status) {
         }
         next = {};
         switch (cls) {
-        case EV_PICK:
+        case EV_PICK: {
             MS_grid_SnapLocatorPoint(b.p);
-            next = StorePoints(b.p, 1);
+            // A locator event the toolkit holds of its own makes the
+            // position the base of an offset entry.
+            std::int32_t window = 0;
+            ElementHandle held;
+            float position[3] = {}, data[3] = {};
+            if (UIT_loc_TakeEvent(window, held, position, data) == 0) next = OffsetFrom(b.p);
+            else next = StorePoints(b.p, 1);
             break;
+        }
         case EV_TEXT: {
             float v[2] = {};
             const std::int16_t n = CON_cmd_ReadReals(2, v);

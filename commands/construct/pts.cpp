@@ -9,11 +9,17 @@
 
 #include "commands/construct/cmd.h"
 #include "commands/construct/point.h"
+#include "session/input.h"
+#include "session/msg.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/memb.h"
+#include "store/grid.h"
+#include "store/input.h"
+#include "store/msg.h"
 #include "store/tol.h"
+#include "toolkit/loc.h"
 
 namespace {
 
@@ -541,4 +547,164 @@ void CON_pts_ElementPoint(const ElementHandle& h, ElementHandle& pointHandle, fl
     spec[2] = 0;
     if (CON_cmd_StoreReals(spec, 2, point, pointHandle) != 0) return;
     status = two ? 2 : 0;
+}
+
+namespace {
+
+// Messages of section 1 for the relative point.
+constexpr std::int16_t kMsgRelative = 32;
+constexpr std::int16_t kMsgSecondCorner = 33;
+constexpr std::int16_t kMsgOffsets = 44;
+constexpr std::int16_t kMsgDx = 48;
+constexpr std::int16_t kMsgDy = 49;
+constexpr std::int16_t kMsgBase = 69;
+
+constexpr std::uint16_t kRelativeMask = 0x7e00;
+constexpr std::uint16_t kDyMask = 0x1e00;
+constexpr std::uint16_t kCornerMask = 0x6600;
+
+// The offsets typed last, kept for the next relative point.
+float g_offset[2] = {};
+
+// The point of the element the locator event picked: false when there is
+// none; 4 in status when the element gives none.
+bool PickedPoint(float* q, Status& status) {
+    ElementHandle top, picked;
+    std::int16_t t[2] = {}, lt[2] = {};
+    float pos[2] = {};
+    MS_input_ResolveLocator(top, t, picked, lt, pos);
+    if (picked.number == 0) return false;
+    MS_msg_ShowElementType(picked);
+    ElementHandle temp;
+    float second[2] = {};
+    Status st = 1;
+    CON_pts_ElementPoint(picked, temp, q, second, st);
+    if (st == 1) {
+        SES_msg_ClearLine(3);
+        status = 4;
+        return false;
+    }
+    return true;
+}
+
+std::int16_t Leave(std::int16_t cls) {
+    MS_cont_CommitOrRollback(0);
+    return cls == EV_FKEY ? 1 : 2;
+}
+
+}  // namespace
+
+void CON_pts_Reset() { g_offset[0] = g_offset[1] = 0; }
+
+void CON_pts_RelativePoint(const float* base, Status& status) {
+    float pl[5] = {0, 0, 1, 0, 1};
+    CON_cmd_ReadPlacement(pl);
+    float local[2] = {};
+    MS_geom_TransformPoint(2, pl, base, local);
+    float result[2] = {base[0], base[1]};
+    for (bool chosen = false; !chosen;) {
+        SES_msg_Show(kMsgRelative);
+        const float shown[4] = {local[0], local[1], g_offset[0], g_offset[1]};
+        CON_cmd_ShowReals(kMsgBase, 4, shown);
+        const std::int16_t cls = CON_cmd_Wait(kRelativeMask);
+        SES_msg_ClearLine(2);
+        switch (cls) {
+        case EV_LOCATOR: {
+            float q[2] = {};
+            status = 0;
+            if (!PickedPoint(q, status)) {
+                if (status == 4) {
+                    MS_cont_CommitOrRollback(0);
+                    return;
+                }
+                continue;
+            }
+            MS_geom_Midpoint(base, q, result);
+            chosen = true;
+            break;
+        }
+        case EV_TEXT:
+        case EV_NODATA: {
+            if (cls == EV_TEXT) {
+                float v[2] = {};
+                const std::int16_t n = CON_cmd_ReadReals(2, v);
+                if (n == 0) continue;
+                g_offset[0] = v[0];
+                if (n == 2) {
+                    g_offset[1] = v[1];
+                } else {
+                    CON_cmd_ShowReals(kMsgDx, 1, v);
+                    CON_cmd_ShowReals(kMsgDy, 1, g_offset + 1);
+                    const std::int16_t c2 = CON_cmd_Wait(kDyMask);
+                    SES_msg_ClearLine(2);
+                    if (c2 == EV_TEXT) {
+                        float dy[1] = {};
+                        if (CON_cmd_ReadReals(1, dy) == 1) g_offset[1] = dy[0];
+                    } else if (c2 != EV_NODATA) {
+                        status = Leave(c2);
+                        return;
+                    }
+                }
+            }
+            CON_cmd_ShowReals(kMsgOffsets, 2, g_offset);
+            const float moved[2] = {local[0] + g_offset[0], local[1] + g_offset[1]};
+            MS_geom_TransformPoint(1, pl, moved, result);
+            chosen = true;
+            break;
+        }
+        case EV_PICK: {
+            float k1[2] = {};
+            MS_grid_SnapLocatorPoint(k1);
+            std::int32_t window = 0;
+            ElementHandle h;
+            float position[3] = {}, data[3] = {};
+            if (UIT_loc_TakeEvent(window, h, position, data) == 0) {
+                MS_geom_Midpoint(base, k1, result);
+                chosen = true;
+                break;
+            }
+            SES_msg_Show(kMsgSecondCorner);
+            float k2[2] = {};
+            bool have = false;
+            while (!have) {
+                const std::int16_t c2 = CON_cmd_Wait(kCornerMask);
+                SES_msg_ClearLine(2);
+                if (c2 == EV_PICK) {
+                    MS_grid_SnapLocatorPoint(k2);
+                    have = true;
+                } else if (c2 == EV_LOCATOR) {
+                    Status st = 0;
+                    if (PickedPoint(k2, st)) have = true;
+                } else {
+                    status = Leave(c2);
+                    return;
+                }
+            }
+            // The corner of the rectangle of B and K2 in the container's
+            // frame, on the side that K1 shows.
+            float l1[2] = {}, l2[2] = {};
+            MS_geom_TransformPoint(2, pl, k1, l1);
+            MS_geom_TransformPoint(2, pl, k2, l2);
+            const double cross = (l1[0] - local[0]) * (l2[1] - local[1]) - (l1[1] - local[1]) * (l2[0] - local[0]);
+            const double side = cross * (l2[1] - local[1]) * (l2[0] - local[0]);
+            const float corner[2] = {side > 0 ? local[0] : l2[0], side > 0 ? l2[1] : local[1]};
+            MS_geom_TransformPoint(1, pl, corner, result);
+            chosen = true;
+            break;
+        }
+        default: status = Leave(cls); return;
+        }
+    }
+    // The temporary point of a picked element goes before the new point.
+    MS_cont_CommitOrRollback(0);
+    auto& b = CONPOINTLINE;
+    b.spec[0] = 1;
+    b.spec[2] = 1;
+    ElementHandle made;
+    if (CON_cmd_StoreReals(b.spec, 2, result, made) != 0) {
+        MS_cont_CommitOrRollback(0);
+        status = 3;
+        return;
+    }
+    status = 0;
 }

@@ -57,5 +57,15 @@ void CON_pts_PositionAtLength(std::int16_t direction, const ElementHandle& h, st
 void CON_pts_ElementPoint(const ElementHandle& h, ElementHandle& pointHandle, float* point, float* second,
                           Status& status);
 
+// A point derived from base point B (model units) and stored: the midpoint
+// of B and a picked element's point or an indicated position, B moved by
+// typed offsets (dx, dy) of the container's frame, or the corner of the
+// frame-parallel rectangle of B and a second indicated point. Status 0
+// stored, 1 a function key, 2 a command selection (or the end of input),
+// 3 the store is full, 4 the picked element gave no point.
+void CON_pts_RelativePoint(const float* base, Status& status);
+// The offsets typed last (the relative point starts from them) back to 0.
+void CON_pts_Reset();
+
 // The arc length of curve h from the start of segment 1 to (segment, t).
 float CON_pts_CurveLengthTo(const ElementHandle& h, std::int16_t segment, float t);

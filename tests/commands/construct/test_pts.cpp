@@ -188,3 +188,60 @@ TEST_F(PointsAlong, PointsOfPickedElements) {
 }
 
 }  // namespace
+
+namespace {
+
+class RelativePoint : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        CON_pts_Reset();
+    }
+};
+
+TEST_F(RelativePoint, PickedPointsAreTheBaseOfAnOffsetEntry) {
+    // A point element at (2, 2) as the base, another at (6, 4).
+    const ElementHandle base = storeReals(1, 0, {2, 2});
+    const ElementHandle other = storeReals(1, 0, {6, 4});
+    MS_cont_CommitOrRollback(1);
+    const std::string B = "!loc " + std::to_string(base.number) + " 2 2";
+    const std::string Q = "!loc " + std::to_string(other.number) + " 6 4";
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<std::vector<float>> points;  // the new points
+    };
+    const Case cases[] = {
+        {"no data: the base itself", {B, "!nd"}, {{2, 2}}},
+        {"typed offsets", {B, "1,1"}, {{3, 3}}},
+        {"dx, then dy asked for", {B, "1", "2"}, {{3, 4}}},
+        {"dx, then no data keeps the last dy", {B, "-1", "!nd"}, {{1, 4}}},
+        {"no data again takes the last offsets", {B, "!nd"}, {{1, 4}}},
+        {"another element: the midpoint", {B, Q}, {{4, 3}}},
+        {"a position and a second corner", {B, "!pick 5 5", "!pick 6 4"}, {{6, 2}}},
+        {"a function key leaves without a point", {B, "!fk 7 1"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> events = c.events;
+        events.push_back("!cmd");
+        Queue(events);
+        std::int16_t status = 0;
+        CON_cmd_F1PointLine(status);
+        EXPECT_EQ(status, 1);
+        std::vector<std::vector<float>> made;
+        for (const auto& s : Elements({1})) {
+            if (s.number == base.number || s.number == other.number) continue;
+            made.push_back(s.reals);
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, s.number}, st);
+        }
+        ASSERT_EQ(made.size(), c.points.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            EXPECT_NEAR(made[i][0], c.points[i][0], 1e-4);
+            EXPECT_NEAR(made[i][1], c.points[i][1], 1e-4);
+        }
+    }
+}
+
+}  // namespace
