@@ -271,13 +271,15 @@ Next Located() {
 }  // namespace
 
 void CON_point_ReferencePoint(const ElementHandle& h, float* point, Status& status) {
-    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
-    MS_elem_GetType(h, type, subtype, flag, len);
-    status = 1;
-    if (len < 2 || !(type == etype::point || type == 2001 || type == 2002 || type == 3018)) return;
-    point[0] = PayloadReal(h, 0);
-    point[1] = PayloadReal(h, 1);
-    status = 0;
+    ElementHandle temp;
+    float second[2] = {};
+    CON_pts_ElementPoint(h, temp, point, second, status);
+    if (status == 2) status = 0;
+    // Only the point is wanted here, not the temporary element that holds it.
+    if (temp.number != 0) {
+        Status d = 0;
+        MS_elem_DeleteElement(temp, d);
+    }
 }
 
 Status CON_point_StoreFrameLine(std::int16_t axis, float value, const float* placement, ElementHandle& h) {

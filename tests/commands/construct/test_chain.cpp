@@ -123,3 +123,36 @@ TEST_F(ChainPoints, TheTwentyFirstMemberIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChainPoints, SymbolsOfTheChosenContainerGoWithThePoints) {
+    ElementHandle symbol;
+    std::int16_t slot = 0;
+    Status st = 0;
+    MS_elem_CreateNamedContainer(symbol, slot, st);
+    ASSERT_EQ(st, 0);
+    storeReals(1, 0, {0, 0});
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, symbol);
+    const ElementHandle up = storeReals(2, 0, {1, 0, 10, -10, 0});  // (10, 10) down to (10, 0)
+    MS_cont_CommitOrRollback(1);
+    // Row 2 of the chain menu, no data for the container shown, scale 2.
+    Run({"!fk 8 2", "!nd", "2", Loc(up, 10, 5), "2", "!nd"});
+    const auto instances = Elements({2001});
+    ASSERT_EQ(instances.size(), 3u);
+    for (const auto& i : instances) {
+        ASSERT_EQ(i.reals.size(), 6u);
+        EXPECT_NEAR(i.reals[0], 10, 1e-4);
+        // Turned to the line's direction, downwards.
+        EXPECT_NEAR(i.reals[2], 0, 1e-4);
+        EXPECT_NEAR(i.reals[3], -1, 1e-4);
+        EXPECT_NEAR(i.reals[4], 2, 1e-4);
+        std::uint32_t w = 0;
+        std::memcpy(&w, &i.reals[5], sizeof w);
+        EXPECT_EQ(w >> 16, symbol.number);
+    }
+    EXPECT_TRUE(Shown("Scale 2"));
+}
+
+}  // namespace
