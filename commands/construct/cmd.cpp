@@ -191,14 +191,6 @@ void CON_cmd_F1PointLine(std::int16_t& status) {
     status = 1;
 }
 
-void CON_cmd_F3PointConstruct(std::int16_t& status) {
-    // Command 3's options are not built yet: the operator is told so and the
-    // caller's menu comes back.
-    SES_msg_Show(kMsgNotAvailable);
-    std::int16_t cls = CON_cmd_Wait(0x600);
-    status = cls == EV_FKEY ? 0 : 1;
-}
-
 void CON_cmd_RunF1(std::int16_t& status, std::int32_t) { CON_cmd_F1PointLine(status); }
 void CON_cmd_RunF2(std::int16_t& status, std::int32_t) {
     CON_cmd_EnableInput();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands/construct/cmd.h"
+#include "commands/construct/pts.h"
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -13,6 +14,7 @@
 #include "store/grid.h"
 #include "store/input.h"
 #include "store/msg.h"
+#include "toolkit/loc.h"
 
 PointLineBlock CONPOINTLINE;
 
@@ -232,6 +234,23 @@ Next ElementPicked(const ElementHandle& h, const std::int16_t* t) {
     }
 }
 
+// The offset entry from base point P: the point it stores goes through the
+// accept step.
+Next OffsetFrom(const float* base) {
+    Status st = 0;
+    CON_pts_RelativePoint(base, st);
+    switch (st) {
+    case 0: {
+        const std::int16_t cls = CON_cmd_AcceptStep(kMsgAccept);
+        return cls == 0 ? Next{} : AfterEvent(cls);
+    }
+    case 1: return {0, 0};
+    case 2: return {0, 1};
+    case 3: return {0, CON_cmd_StoreFailure(kMsgNoRoom)};
+    default: return {};
+    }
+}
+
 Next Located() {
     auto& b = CONPOINTLINE;
     ElementHandle h;
@@ -241,7 +260,7 @@ Next Located() {
         Status st = 0;
         CON_point_ReferencePoint(h, b.p, st);
         if (st != 0) return {};
-        return StorePoints(b.p, 1);
+        return OffsetFrom(b.p);
     }
     // Notes give the start of a text line once their text geometry is
     // available; until then they are ignored like other unused types.
@@ -249,23 +268,18 @@ Next Located() {
     return ElementPicked(b.first, b.firstType);
 }
 
-// Options not built yet: the message and a wait for a key or a command.
-void NotBuilt(std::int16_t& status) {
-    SES_msg_Show(kMsgNotAvailable);
-    const std::int16_t cls = CON_cmd_Wait(0x600);
-    status = cls == EV_FKEY ? 0 : 1;
-}
-
 }  // namespace
 
 void CON_point_ReferencePoint(const ElementHandle& h, float* point, Status& status) {
-    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
-    MS_elem_GetType(h, type, subtype, flag, len);
-    status = 1;
-    if (len < 2 || !(type == etype::point || type == 2001 || type == 2002 || type == 3018)) return;
-    point[0] = PayloadReal(h, 0);
-    point[1] = PayloadReal(h, 1);
-    status = 0;
+    ElementHandle temp;
+    float second[2] = {};
+    CON_pts_ElementPoint(h, temp, point, second, status);
+    if (status == 2) status = 0;
+    // Only the point is wanted here, not the temporary element that holds it.
+    if (temp.number != 0) {
+        Status d = 0;
+        MS_elem_DeleteElement(temp, d);
+    }
 }
 
 Status CON_point_StoreFrameLine(std::int16_t axis, float value, const float* placement, ElementHandle& h) {
@@ -303,10 +317,17 @@ void CON_point_ByInput(std::int16_t& status) {
         }
         next = {};
         switch (cls) {
-        case EV_PICK:
+        case EV_PICK: {
             MS_grid_SnapLocatorPoint(b.p);
-            next = StorePoints(b.p, 1);
+            // A locator event the toolkit holds of its own makes the
+            // position the base of an offset entry.
+            std::int32_t window = 0;
+            ElementHandle held;
+            float position[3] = {}, data[3] = {};
+            if (UIT_loc_TakeEvent(window, held, position, data) == 0) next = OffsetFrom(b.p);
+            else next = StorePoints(b.p, 1);
             break;
+        }
         case EV_TEXT: {
             float v[2] = {};
             const std::int16_t n = CON_cmd_ReadReals(2, v);
@@ -328,5 +349,3 @@ void CON_point_ByInput(std::int16_t& status) {
     }
 }
 
-void CON_point_AlongChain(std::int16_t& status) { NotBuilt(status); }
-void CON_point_AtDefiningPoints(std::int16_t& status) { NotBuilt(status); }

@@ -24,13 +24,15 @@ void CON_point_Reset();
 // Option 1: points from positions, typed coordinates, picked elements and
 // intersections. Status 0 after a function key, 1 after a command selection.
 void CON_point_ByInput(std::int16_t& status);
-// Options 2 to 4: not built yet; they say so and wait for a key or a command.
+// Option 2, points along a chain (chain.cpp); option 3, points at the
+// defining points of elements (defpt.cpp); option 4, the grid (grid.cpp).
 void CON_point_AlongChain(std::int16_t& status);
 void CON_point_AtDefiningPoints(std::int16_t& status);
 void CON_grid_Define(std::int16_t& status);
 
-// The reference point of a point, group instance or composite element
-// (payload reals 0 and 1); status 1 for other elements.
+// The reference point of a point, group instance, composite or label
+// (CON_pts_ElementPoint; a label's line gives its start); status 1 when
+// the element gives none.
 void CON_point_ReferencePoint(const ElementHandle& h, float* point, Status& status);
 // The temporary line x = value (axis 1) or y = value (axis 2) of the frame of
 // placement, as an invisible line element.

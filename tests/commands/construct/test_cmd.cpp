@@ -135,8 +135,8 @@ TEST_F(LineCommand, ScriptsStoreTheirLines) {
         {"through two picked positions, extended", {6, 2, 1}, {"!fk 3 2", "!pick 0 0", "!pick 1 0", "!cmd"},
          {0, 1, 0, -10000, 10000}},
         {"hidden at acceptance", {6, 2, 1}, {"0,0,4,3", "!nd", "!cmd"}, {}},
-        {"option 7 hands over to command 3 and a key comes back to option 1", {7, 2, 1},
-         {"!fk 1 1", "5", "!cmd"}, {0, 1, 5, -10000, 10000}},
+        {"option 7 hands over to command 3, whose option 7 comes back to option 1", {7, 2, 1},
+         {"!fk 1 7", "5", "!cmd"}, {0, 1, 5, -10000, 10000}},
         {"a function key before the second point", {6, 2, 1}, {"!pick 0 0", "!fk 9 1", "!cmd"}, {}},
     };
     for (const Case& c : cases) {
