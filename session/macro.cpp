@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "commands/construct/file.h"
 #include "common/le.h"
 #include "defaults/status.h"
 #include "platform/gwl.h"
@@ -91,20 +92,10 @@ void CloseRecording() {
 // --- Writing -------------------------------------------------------------------
 
 Status WriteBytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    while (n > 0) {
-        const ssize_t w = ::write(RECORDER.fileHandle, b, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) {
-            if (errno == EBADF) return 6;
-            if (errno == EACCES || errno == EPERM) return 5;
-            return static_cast<Status>(-errno - 1000);
-        }
-        if (w == 0) return 100;
-        b += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return 0;
+    Status st = 0;
+    const auto count = static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX));
+    CON_file_WriteChecked(RECORDER.fileHandle, p, count, st);
+    return st;
 }
 
 void ReportWrite(Status s) {

@@ -3,6 +3,8 @@
 // payloads once the command has ended.
 #include "tests/commands/construct/cmd_fixture.h"
 
+#include "defaults/record.h"
+
 #include <cmath>
 #include <algorithm>
 #include <numbers>
@@ -129,7 +131,9 @@ TEST_F(LineCommand, ScriptsStoreTheirLines) {
          {1, 0, 2, -10000, 10000}},
         {"along y tangent to a circle picked on the left", {2, 2, 1}, {"!loc " + C + " -2.5 0", "!cmd"},
          {1, 0, -2, -10000, 10000}},
-        {"along x from a point with a typed length", {1, 1, 1}, {"0,5", "4", "!cmd"}, {0, 1, 5, 0, 4}},
+        {"along x from a point with a typed length, on the side of a position", {1, 1, 1}, {"0,5", "4", "!pick 1 5", "!cmd"},
+         {0, 1, 5, 0, 4}},
+        {"the length towards the other side", {1, 1, 1}, {"0,5", "4", "!pick -1 5", "!cmd"}, {0, 1, 5, -4, 0}},
         {"along x symmetric about a point", {1, 3, 1}, {"2,5", "4", "!cmd"}, {0, 1, 5, 0, 4}},
         {"through two typed points", {6, 2, 1}, {"0,0,4,3", "!cmd"}, {-0.6f, 0.8f, 0, 0, 5}},
         {"through two picked positions, extended", {6, 2, 1}, {"!fk 3 2", "!pick 0 0", "!pick 1 0", "!cmd"},
@@ -157,6 +161,95 @@ TEST_F(LineCommand, ScriptsStoreTheirLines) {
         }
         EXPECT_TRUE(Elements({1}).empty()) << "markers never outlive the worker";
     }
+}
+
+TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
+    // A horizontal line y = 0 from x = 0 to 10, a point at (3, 5), and two
+    // circles of radius 1 at (0, 20) and (10, 20).
+    const ElementHandle along = StoreCommitted(2, {0, 1, 0, 0, 10});
+    const ElementHandle point = StoreCommitted(1, {3, 5});
+    const ElementHandle left = StoreCommitted(3, {0, 20, 1, 0, kTwoPi});
+    const ElementHandle right = StoreCommitted(3, {10, 20, 1, 0, kTwoPi});
+    const std::string L = Num(along), P = Num(point), C1 = Num(left), C2 = Num(right);
+    const DefaultsRecord saved = DEFAULTS;
+    DEFAULTS.gap_size = 0.1f;
+    DEFAULTS.dim_overshoot_length = 0.5f;
+    struct Case {
+        const char* what;
+        std::int16_t words[3];
+        std::vector<std::string> events;
+        std::vector<std::vector<float>> lines;  // the new lines, in number order
+    };
+    const Case cases[] = {
+        {"parallel to a line through a typed base", {3, 2, 1}, {"2,3", "!loc " + L + " 5 0", "!cmd"},
+         {{0, 1, 3, 2 - 10000, 2 + 10000}}},
+        {"perpendicular to a horizontal line: vertical through the base", {4, 2, 1},
+         {"2,3", "!loc " + L + " 5 0", "!cmd"}, {{1, 0, 2, -3 - 10000, -3 + 10000}}},
+        {"a point as reference: the line from the base to it", {3, 2, 1}, {"3,0", "!loc " + P + " 3 5", "!cmd"},
+         {{-1, 0, -3, -10000, 10000}}},
+        {"at a typed angle of 90 degrees", {5, 2, 1}, {"0,0", "90", "!cmd"}, {{-1, 0, 0, -10000, 10000}}},
+        {"at the angle of a picked line and an increment", {5, 2, 1}, {"0,0", "!loc " + L + " 5 0", "30", "!cmd"},
+         {{-0.5f, std::sqrt(3.0f) / 2, 0, -10000, 10000}}},
+        {"centred on the base, as long as twice the distance to a picked point", {1, 3, 1},
+         {"0,5", "!loc " + P + " 3 5", "!cmd"}, {{0, 1, 5, -3, 3}}},
+        {"a length by a position beyond the base", {1, 1, 1}, {"0,5", "!pick 4 9", "!cmd"}, {{0, 1, 5, 0, 4}}},
+        {"extension line: the gap at both ends", {6, 2, 3}, {"0,0", "10,0", "!cmd"}, {{0, 1, 0, 0.1f, 9.9f}}},
+        {"extension line: a position near the end moves it one gap", {6, 2, 3}, {"0,0", "10,0", "!pick 9 0", "!cmd"},
+         {{0, 1, 0, 0.1f, 9.8f}}},
+        {"extension line from a line's end overshoots", {6, 2, 3}, {"0,-5", "!loc " + L + " 0.5 0", "!cmd"},
+         {{-1, 0, 0, -4.9f, 0.5f}}},
+        {"extension line reversed when the ends cross", {6, 2, 3}, {"0,0", "0.1,0", "!cmd"},
+         {{0, -1, 0, -0.1f, 0}}},
+        {"chain mode: the second point starts the next line", {6, 1, 1}, {"!nd", "0,0", "1,0", "!pick 1 1", "!cmd"},
+         {{0, 1, 0, 0, 1}, {-1, 0, -1, 0, 1}}},
+        {"chain mode: a hidden line is dropped, the first point kept", {6, 1, 1},
+         {"!nd", "0,0", "1,0", "!nd", "!pick 0 1", "!cmd"}, {{-1, 0, 0, 0, 1}}},
+        {"outside chain mode the next input is a new first point", {6, 1, 1}, {"0,0", "1,0", "5,5", "5,6", "!cmd"},
+         {{0, 1, 0, 0, 1}, {-1, 0, -5, 5, 6}}},
+        {"tangent to two circles picked above", {6, 1, 1}, {"!loc " + C1 + " 0 21.5", "!loc " + C2 + " 10 21.5", "!cmd"},
+         {{0, 1, 21, 0, 10}}},
+        {"tangent from a typed point to a circle", {6, 1, 1}, {"11,0", "!loc " + C2 + " 11.5 20", "!cmd"},
+         {{-1, 0, -11, 0, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::copy(c.words, c.words + 3, CONOPTIONS.words + 3);
+        Queue(c.events);
+        std::int16_t status = 0;
+        CON_cmd_F2LineConstruct(status);
+        EXPECT_EQ(status, 1);
+        auto lines = Elements({2});
+        lines.erase(lines.begin());  // the reference line
+        ASSERT_EQ(lines.size(), c.lines.size());
+        // Numbers are reused, so the new lines are compared in the order of their payloads.
+        auto byReals = [](const Stored& a, const Stored& b) { return a.reals < b.reals; };
+        std::sort(lines.begin(), lines.end(), byReals);
+        auto want = c.lines;
+        std::sort(want.begin(), want.end());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ExpectReals(lines[i].reals, want[i], c.what);
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, lines[i].number}, st);
+        }
+        const auto pts = Elements({1});
+        ASSERT_EQ(pts.size(), 1u) << "markers never outlive the worker";
+        EXPECT_EQ(pts[0].number, point.number);
+        ExpectReals(Elements({2})[0].reals, {0, 1, 0, 0, 10}, "the reference is untouched");
+    }
+    DEFAULTS = saved;
+}
+
+TEST_F(LineCommand, AQuarterTurnGivesAnExactNormal) {
+    CONOPTIONS.words[3] = 5;
+    CONOPTIONS.words[4] = 2;
+    Queue({"0,0", "90", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F2LineConstruct(status);
+    const auto lines = Elements({2});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].reals[0], -1.0f);
+    EXPECT_EQ(lines[0].reals[1], 0.0f);
+    EXPECT_TRUE(Shown("Angle"));
 }
 
 TEST_F(LineCommand, NormalsTurnAndParametersRunAlongTheLine) {
