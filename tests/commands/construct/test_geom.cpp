@@ -503,6 +503,50 @@ TEST_F(ConstructElements, TheCurveStoreOfEllipsesAndArcs) {
     EXPECT_NEAR(q[1], 30 / std::sqrt(37.0), 1e-3);
 }
 
+TEST_F(ConstructElements, DistancesToCurvesAndMirroredChains) {
+    const float circle[5] = {0, 0, 5, 0, static_cast<float>(2 * kPi)};
+    ElementHandle curve;
+    Status st = 9;
+    CON_geom_StoreCurveFromRecord(circle, curve, st);
+    ASSERT_EQ(st, 0);
+    float l[5];
+    LineThrough(-10, 10, 1, 0, 0, 20, l);
+    const ElementHandle line = storeReals(2, 0, {l[0], l[1], l[2], l[3], l[4]});
+    const ElementHandle pt = storeReals(1, 0, {8, 0});
+    struct Case { const char* what; ElementHandle e1, e2; float k1[2], k2[2]; float value; float p1[2], p2[2]; };
+    const Case cases[] = {
+        {"line and curve: the curve's point of a parallel tangent", line, curve, {0, 10}, {0, 6}, 5, {0, 10}, {0, 5}},
+        {"the other side by the pick", line, curve, {0, 10}, {0, -6}, 15, {0, 10}, {0, -5}},
+        {"point and curve", pt, curve, {8, 0}, {5, 0}, 3, {8, 0}, {5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float value = -1, p1[2] = {9, 9}, p2[2] = {9, 9};
+        CON_geom_ElementDistance(c.e1, c.e2, c.k1, c.k2, value, p1, p2, st);
+        EXPECT_EQ(st, 0);
+        EXPECT_NEAR(value, c.value, 1e-3);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(p1[i], c.p1[i], 1e-3);
+            EXPECT_NEAR(p2[i], c.p2[i], 1e-3);
+        }
+    }
+    // A point chain mirrored about the x axis, in place and as a copy.
+    const float axis[5] = {0, 0, 1, 0, 1};
+    const ElementHandle chain = storeReals(21, 0, {2, 1, 2, 3, 4});
+    ElementHandle result;
+    CON_geom_MirrorElement(0, axis, chain, result, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(result.number, chain.number);
+    const std::vector<float> mirrored = {2, 1, -2, 3, -4};
+    EXPECT_EQ(Payload(chain), mirrored);
+    CON_geom_MirrorElement(1, axis, chain, result, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_NE(result.number, chain.number);
+    EXPECT_EQ(Payload(chain), mirrored);
+    const std::vector<float> back = {2, 1, 2, 3, 4};
+    EXPECT_EQ(Payload(result), back);
+}
+
 TEST_F(ConstructElements, ClosedArcsWithTheRangeSetting) {
     const float full[5] = {0, 0, 5, 0, static_cast<float>(2 * kPi)};
     const float turned[5] = {0, 0, 5, 1.0f, static_cast<float>(1.0 + 2 * kPi)};
