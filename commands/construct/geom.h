@@ -1,9 +1,11 @@
 // commands/construct/geom.h — the plane-geometry helpers of the
-// construction commands that the model store calls: crossings of lines,
-// circles and cubic segments nearest a hint, and the tangent root of a
-// segment. Lines are {nx, ny, c, t0, t1}, circles {cx, cy, r, a0, a1}, cubic
-// segments 12 coefficients (rows a, b, c, d of columns x, y, w). Status 0
-// found, 1 none; outputs are untouched unless found.
+// construction commands (and of the model store, annotation, inquiry and
+// editing code): crossings of lines, segments, arcs, circles and curves,
+// nearest points, distances between picked elements, mirrors, the ellipse
+// of a curve and the store of an elliptic arc as a curve. Lines are
+// {nx, ny, c, t0, t1}, circles {cx, cy, r, a0, a1}, cubic segments 12
+// coefficients (rows a, b, c, d of columns x, y, w). Status 0 found, 1 none;
+// outputs are untouched unless found.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +33,99 @@ void CON_geom_LineCurveIntersect(const float* q, const float* line, const float*
 // perpendicular to direction.
 void CON_geom_CubicTangentRoot(const float* direction, const float* coef, float ta, float tb, float offset,
                                float* point, float& t, Status& status);
-// The crossing of two curve elements nearest the hint: not built yet (1).
+// The crossing of two curve elements nearest the hint (the earlier on
+// ties); 1 when they share a segment or do not cross.
 void CON_geom_CurveCurveNear(const ElementHandle& h1, const ElementHandle& h2, const float* hint, float* point,
                              Status& status);
-// Stores a circle record as a temporary curve element: not built yet (1).
+// Stores the circle or arc {cx, cy, r, a0, a1} as an elliptic-arc curve
+// (CON_geom_StoreCurve): h and status are its.
 void CON_geom_StoreCurveFromRecord(const float* circle, ElementHandle& h, Status& status);
+
+// --- Fixed constants --------------------------------------------------------------
+// |det| of two unit normals below this: the lines are parallel.
+inline constexpr double kParallelDet = 1e-6;
+// Points within DistanceTolerance times this (each coordinate) coincide.
+inline constexpr double kCoincideFactor = 2.0;
+// A later tangent point replaces the best one when its squared distance to
+// the hint is below the best plus this.
+inline constexpr double kNormalMargin = 1e-9;
+// The parameter epsilon of closed arcs in the curve store.
+inline constexpr float kArcParameterEpsilon = 1e-5f;
+
+// Non-zero: a closed arc is stored with its start and end located on the
+// curve (the end just before the start) instead of the full range. 0 at start.
+extern std::int16_t CurveRangeSetting;
+void CON_geom_Reset();
+
+// --- Lines, segments and arcs ------------------------------------------------------
+// The crossing of two lines; mode > 0 keeps it only within both parameter
+// ranges widened by DistanceTolerance. Parallel: segments (mode > 0) that
+// touch end to end give the touching end of the first; coinciding lines
+// (mode <= 0) the end of the first nearer the second's start.
+void CON_geom_LineLineParams(std::int16_t mode, const float* l1, const float* l2, float* point, Status& status);
+// The crossings of a segment's line with an arc's circle that lie within
+// both (angles also a turn up or down): 0 both (p1, p2), -1 only the first
+// (p1), -2 only the second (p2), 2 none.
+void CON_geom_SegmentArcIntersect(const float* segment, const float* arc, float* p1, float* p2, Status& status);
+// The crossing of two segments within both parameter ranges (no tolerance);
+// 1 parallel (collinear too) or outside.
+void CON_geom_SegmentIntersect(const float* s1, const float* s2, float* point, Status& status);
+// Segment k (from 1) of a polyline (type 21): its ends and its direction
+// (both directions the same). 0 done; 1 element 0, k not a segment of the
+// points its payload holds, or the segment's line not readable.
+std::int16_t CON_geom_PolylineSegmentEnds(const ElementHandle& h, std::int16_t k, float* start, float* end,
+                                          float* startDirection, float* endDirection);
+
+// --- Curves -------------------------------------------------------------------------
+// The point of curve h (type 15) whose tangent is parallel to direction,
+// nearest the hint; segment from 1. 1 when none.
+void CON_geom_CurveNormalAt(const float* direction, const ElementHandle& h, const float* hint, float* point,
+                            std::int16_t& segment, float& parameter, Status& status);
+// The full ellipse {centre, first and second semi-diameters, 0, 2 pi} of a
+// type-15 subtype-1 curve from the end tangents of its first segment.
+void CON_geom_CurveEndLines(const ElementHandle& h, float* ellipse, Status& status);
+// Stores the elliptic arc {cx, cy, ux, uy, vx, vy, a0, a1} (C + cos a u +
+// sin a v) as a type-15 subtype-1 curve of four rational quarters (47
+// payload reals); an open arc gets the range of its ends. status is the
+// store's (h empty on failure).
+inline constexpr int kCurvePayloadReals = 47;
+void CON_geom_StoreCurve(const float* definition, ElementHandle& h, Status& status);
+
+// --- Picked elements ---------------------------------------------------------------
+// The shortest distance between two picked elements (points, lines,
+// circles, curves, polyline segments) and its end points: status 0; 1 for
+// crossing lines (value = their angle, both points the crossing); 3 a pair
+// or type not handled, or a failing step.
+void CON_geom_ElementDistance(const ElementHandle& e1, const ElementHandle& e2, const float* pick1,
+                              const float* pick2, float& value, float* p1, float* p2, Status& status);
+// The segment (from 1; 0 none) of a curve or point chain (type 21) nearest
+// ref, the parameter on it (clamped to 0..1) and the nearest point (on the
+// segment's line, not clamped).
+void CON_geom_PickDistance(const ElementHandle& h, const float* ref, std::int16_t& segment, float& parameter,
+                           float* nearest);
+// CON_geom_PickDistance on the element under the current locator event at
+// its position (a callback of the pick tables).
+void CON_geom_PickDistanceAtLocator(std::int16_t& segment);
+// 1 when both coordinate differences are within DistanceTolerance times
+// kCoincideFactor, else 0.
+void CON_geom_PointsCoincide(const float* p, const float* q, std::int16_t& result);
+
+// --- Mirrors -------------------------------------------------------------------------
+// The mirror image about the placement's x axis: mode 1 a point, other
+// modes a direction (no translation or scale).
+void CON_geom_MirrorPoint(std::int16_t mode, const float* placement, const float* in, float* out);
+// Mirrors element h about the placement's x axis: mode 0 in place, 1 a
+// copy (result = the copy, with h's link list); a negative mode is mode + 2
+// with notes in their special form. status 0, or the failing step's.
+void CON_geom_MirrorElement(std::int16_t mode, const float* placement, const ElementHandle& h,
+                            ElementHandle& result, Status& status);
+
+// --- Services of other construction commands ----------------------------------------
+// The offset copy of a line or circle (other types: status 1, pending):
+// mode 1 through points[0..1] (distance given back), 0 and 6 the distance
+// negated when that point lies on the negative side, other modes the
+// distance as given. A positive distance moves a line along its normal and
+// grows a circle. status 0; 1 type; 2 the radius would vanish; 3 no store.
+void CON_geom_OffsetElement(std::int16_t trueCopy, std::int16_t mode, const ElementHandle& source,
+                            const ElementHandle& target, const float* points, float& distance, ElementHandle& copy,
+                            Status& status);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <numbers>
 
 #include "commands/construct/curve.h"
 #include "commands/construct/elem.h"
@@ -15,7 +17,9 @@
 #include "store/heap.h"
 #include "store/model.h"
 #include "store/tol.h"
+#include "store/elem.h"
 #include "tests/store/fixture.h"
+#include "tests/store/geom_elements.h"
 
 namespace {
 
@@ -165,6 +169,18 @@ TEST_F(GridNumbers, PointsToLineNumbersAndBack) {
     CON_input_KeyedToWorld(2, p, cells, origin, tens, tens, 2, 2);
     EXPECT_FLOAT_EQ(p[0], 40);
     EXPECT_FLOAT_EQ(p[1], -20);
+    std::int16_t back[2] = {};
+    CON_input_KeyedToWorld(1, p, back, origin, tens, tens, 2, 2);
+    EXPECT_EQ(back[0], 3);
+    EXPECT_EQ(back[1], -1);
+    // A stored grid without spacings is refused: numbers 10000 and the point kept.
+    float r[2] = {7, 8};
+    CON_input_KeyedToWorld(1, r, back, origin, tens, tens, 0, 0);
+    EXPECT_EQ(back[0], 10000);
+    EXPECT_EQ(back[1], 10000);
+    CON_input_KeyedToWorld(2, r, back, origin, tens, tens, 0, 0);
+    EXPECT_FLOAT_EQ(r[0], 7);
+    EXPECT_FLOAT_EQ(r[1], 8);
     // A spacing that is not positive leaves the axis unsnapped.
     const float bad[2] = {2, -1};
     float q[2] = {3.3f, 3.3f};
@@ -195,4 +211,373 @@ TEST_F(GridNumbers, TheEmptyGridRecordBecomesTheModelsGridElement) {
     EXPECT_EQ(st, 1);
 }
 
+
+constexpr double kPi = std::numbers::pi;
+
+// A line through a along d (unit), parameters from ta to tb.
+void LineThrough(float ax, float ay, float dx, float dy, float ta, float tb, float* l) {
+    l[0] = -dy;
+    l[1] = dx;
+    l[2] = -dy * ax + dx * ay;
+    const float t = dx * ay * 0 + (l[1] * ax - l[0] * ay);
+    l[3] = t + ta;
+    l[4] = t + tb;
+}
+
+TEST(ConstructGeom, LineLineModes) {
+    MS_tol_Reset();
+    const float tol = DistanceTolerance;
+    float h[5], v[5], hShort[5], vShort[5], hNear[5], a[5], b[5], c[5], far[5];
+    LineThrough(0, 1, 1, 0, -1, 1, h);          // y = 1, x from -1 to 1
+    LineThrough(1, 0, 0, 1, -1, 1, v);          // x = 1, y from -1 to 1
+    LineThrough(-1, 1, 1, 0, -1, 1.5f, hShort);  // y = 1, x from -2 to 0.5
+    LineThrough(1, -1, 0, 1, -1, 1.5f, vShort);  // x = 1, y from -2 to 0.5
+    LineThrough(-1, 1, 1, 0, -1, 2 - tol / 2, hNear);
+    LineThrough(0, 0, 1, 0, 0, 2, a);            // x axis from (0, 0) to (2, 0)
+    LineThrough(2, 0, 1, 0, 0, 3, b);            // then on from (2, 0) to (5, 0)
+    LineThrough(9, 0, 1, 0, -20, -15, c);        // the same line, (-11, 0) to (-6, 0)
+    LineThrough(0, 3, 1, 0, 0, 2, far);          // parallel, 3 apart
+    struct Case { const char* what; std::int16_t mode; const float* l1; const float* l2; Status st; float p[2]; };
+    const Case cases[] = {
+        {"lines at right angles", 0, h, v, 0, {1, 1}},
+        {"segments ending 0.5 before", 1, hShort, vShort, 1, {9, 9}},
+        {"lines of those segments", 0, hShort, vShort, 0, {1, 1}},
+        {"segment ending within tol", 1, hNear, v, 0, {1, 1}},
+        {"collinear segments end to start", 1, a, b, 0, {2, 0}},
+        {"collinear segments apart", 1, a, c, 1, {9, 9}},
+        {"coinciding lines: the end nearer the second's start", 0, a, c, 0, {0, 0}},
+        {"coinciding lines the other way", 0, b, a, 0, {2, 0}},
+        {"parallel lines", 0, a, far, 1, {9, 9}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        float p[2] = {9, 9};
+        Status st = 7;
+        CON_geom_LineLineParams(k.mode, k.l1, k.l2, p, st);
+        EXPECT_EQ(st, k.st);
+        EXPECT_NEAR(p[0], k.p[0], 1e-4);
+        EXPECT_NEAR(p[1], k.p[1], 1e-4);
+    }
+}
+
+TEST(ConstructGeom, SegmentsAndArcs) {
+    MS_tol_Reset();
+    float xAxis[5], upright[5];
+    LineThrough(-5, 0, 1, 0, 0, 10, xAxis);  // from (-5, 0) to (5, 0)
+    LineThrough(0, -5, 0, 1, 0, 10, upright);
+    float halfRight[5];
+    LineThrough(0, 0, 1, 0, 0, 5, halfRight);  // from (0, 0) to (5, 0)
+    const float pi = static_cast<float>(kPi);
+    struct Case { const char* what; const float* seg; float arc[5]; Status st; float p1[2], p2[2]; };
+    const Case cases[] = {
+        {"full circle, both", xAxis, {0, 0, 2, 0, 2 * pi}, 0, {-2, 0}, {2, 0}},
+        {"upper half: ends at 0 and pi count", xAxis, {0, 0, 2, 0, pi}, 0, {-2, 0}, {2, 0}},
+        {"segment reaches only one", halfRight, {0, 0, 2, 0, 2 * pi}, -2, {9, 9}, {2, 0}},
+        // atan2 gives -pi/2 for (0, -2): within [3 pi / 2 - 0.1, 3 pi / 2 + 0.1] once a turn is added.
+        {"across 2 pi", upright, {0, 0, 2, 3 * pi / 2 - 0.1f, 3 * pi / 2 + 0.1f}, -1, {0, -2}, {9, 9}},
+        {"an arc the line misses", upright, {0, 0, 2, 0.1f, 1.4f}, 2, {9, 9}, {9, 9}},
+        {"a circle the line misses", xAxis, {0, 5, 2, 0, 2 * pi}, 2, {9, 9}, {9, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float p1[2] = {9, 9}, p2[2] = {9, 9};
+        Status st = 7;
+        CON_geom_SegmentArcIntersect(c.seg, c.arc, p1, p2, st);
+        EXPECT_EQ(st, c.st);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(p1[i], c.p1[i], 1e-4);
+            EXPECT_NEAR(p2[i], c.p2[i], 1e-4);
+        }
+    }
+    float p[2] = {9, 9};
+    Status st = 7;
+    CON_geom_SegmentIntersect(xAxis, upright, p, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_NEAR(p[0], 0, 1e-5);
+    CON_geom_SegmentIntersect(xAxis, halfRight, p, st);
+    EXPECT_EQ(st, 1);  // collinear
+    float shortUp[5];
+    LineThrough(6, -1, 0, 1, 0, 2, shortUp);  // x = 6: beyond the x axis segment's end
+    CON_geom_SegmentIntersect(xAxis, shortUp, p, st);
+    EXPECT_EQ(st, 1);
+}
+
+TEST(ConstructGeom, MirrorsAndCoincidence) {
+    MS_tol_Reset();
+    const float identity[5] = {0, 0, 1, 0, 1}, turned[5] = {0, 0, 0, 1, 1}, moved[5] = {0, 1, 1, 0, 2};
+    const float in[2] = {2, 3};
+    struct Case { const char* what; std::int16_t mode; const float* placement; float out[2]; };
+    const Case cases[] = {
+        {"x axis", 1, identity, {2, -3}},
+        {"axis turned by 90 degrees", 1, turned, {-2, 3}},
+        {"axis y = 1, scale 2", 1, moved, {2, -1}},
+        {"a direction ignores the translation", 2, moved, {2, -3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float out[2];
+        CON_geom_MirrorPoint(c.mode, c.placement, in, out);
+        EXPECT_NEAR(out[0], c.out[0], 1e-5);
+        EXPECT_NEAR(out[1], c.out[1], 1e-5);
+    }
+    const float tol = DistanceTolerance;
+    std::int16_t r = 7;
+    const float q1[2] = {2 + tol, 3 - tol}, q2[2] = {2 + 3 * tol, 3};
+    CON_geom_PointsCoincide(in, q1, r);
+    EXPECT_EQ(r, 1);
+    CON_geom_PointsCoincide(in, q2, r);
+    EXPECT_EQ(r, 0);
+}
+
+class ConstructElements : public StoreTest {};
+
+TEST_F(ConstructElements, DistancesBetweenPickedElements) {
+    float a[5], b[5], up[5];
+    LineThrough(0, 0, 1, 0, -10, 10, a);
+    LineThrough(0, 3, 1, 0, -10, 10, b);
+    LineThrough(1, 0, 0, 1, -10, 10, up);
+    const ElementHandle la = storeReals(2, 0, {a[0], a[1], a[2], a[3], a[4]});
+    const ElementHandle lb = storeReals(2, 0, {b[0], b[1], b[2], b[3], b[4]});
+    const ElementHandle lu = storeReals(2, 0, {up[0], up[1], up[2], up[3], up[4]});
+    const ElementHandle pt = storeReals(1, 0, {4, 7});
+    const ElementHandle c1 = storeReals(3, 0, {10, 0, 1, 0, 6.2831855f});
+    const ElementHandle c2 = storeReals(3, 0, {20, 0, 2, 0, 6.2831855f});
+    struct Case {
+        const char* what; ElementHandle e1, e2; float k1[2], k2[2]; Status st; float value; float p1[2], p2[2];
+    };
+    const Case cases[] = {
+        {"parallel lines 3 apart: a common normal through pick 1", la, lb, {2, 0}, {-5, 3}, 0, 3, {2, 0}, {2, 3}},
+        {"crossing lines: their angle", la, lu, {0, 0}, {1, 1}, 1, static_cast<float>(kPi / 2), {1, 0}, {1, 0}},
+        {"point and line, either order", lb, pt, {0, 3}, {4, 7}, 0, 4, {4, 3}, {4, 7}},
+        {"line and circle", la, c1, {0, 0}, {10, 5}, 0, 1, {10, 0}, {10, 1}},
+        {"two circles", c1, c2, {11, 0}, {18, 0}, 0, 7, {11, 0}, {18, 0}},
+        {"point and circle", pt, c1, {4, 7}, {10, 1}, 0, static_cast<float>(std::hypot(6, 7) - 1),
+         {4, 7}, {static_cast<float>(10 - 6 / std::hypot(6, 7)), static_cast<float>(7 / std::hypot(6, 7))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float value = -1, p1[2] = {9, 9}, p2[2] = {9, 9};
+        Status st = 7;
+        CON_geom_ElementDistance(c.e1, c.e2, c.k1, c.k2, value, p1, p2, st);
+        EXPECT_EQ(st, c.st);
+        EXPECT_NEAR(value, c.value, 1e-4);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(p1[i], c.p1[i], 1e-4);
+            EXPECT_NEAR(p2[i], c.p2[i], 1e-4);
+        }
+    }
+    const ElementHandle grid{la.model, 1};
+    float value = -1, p1[2], p2[2];
+    Status st = 7;
+    CON_geom_ElementDistance(la, grid, a, a, value, p1, p2, st);
+    EXPECT_EQ(st, 3);
+}
+
+TEST_F(ConstructElements, PickDistanceOnPointChains) {
+    // Three points: (0, 0), (10, 0), (10, 10).
+    const ElementHandle chain = storeReals(21, 0, {3, 0, 0, 10, 0, 10, 10});
+    struct Case { const char* what; float r[2]; std::int16_t seg; float t; float q[2]; };
+    const Case cases[] = {
+        {"near the first segment", {4, 1}, 1, 0.4f, {4, 0}},
+        {"beyond the last point", {10.5f, 15}, 2, 1, {10, 15}},
+        {"before the first point", {-3, 0.5f}, 1, 0, {-3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int16_t seg = -1;
+        float t = -1, q[2] = {9, 9};
+        CON_geom_PickDistance(chain, c.r, seg, t, q);
+        EXPECT_EQ(seg, c.seg);
+        EXPECT_NEAR(t, c.t, 1e-5);
+        EXPECT_NEAR(q[0], c.q[0], 1e-4);
+        EXPECT_NEAR(q[1], c.q[1], 1e-4);
+    }
+    // A count above the points the payload holds reads only those; a count
+    // that is not a number reads none; a repeated point makes no segment.
+    const ElementHandle claimsMore = storeReals(21, 0, {1e9f, 0, 0, 10, 0});
+    const ElementHandle notANumber = storeReals(21, 0, {NAN, 0, 0, 10, 0});
+    const ElementHandle repeated = storeReals(21, 0, {3, 0, 0, 0, 0, 10, 0});
+    const float r[2] = {5, 1};
+    struct Bad { ElementHandle h; std::int16_t seg; };
+    for (const Bad& b : {Bad{claimsMore, 1}, Bad{notANumber, 0}, Bad{repeated, 2}}) {
+        std::int16_t seg = -1;
+        float t = -1, q[2] = {9, 9};
+        CON_geom_PickDistance(b.h, r, seg, t, q);
+        EXPECT_EQ(seg, b.seg);
+        float s[2], e[2], ds[2], de[2];
+        EXPECT_EQ(CON_geom_PolylineSegmentEnds(b.h, 2, s, e, ds, de), b.seg == 2 ? 0 : 1);
+    }
+    float s[2], e[2], ds[2], de[2];
+    ASSERT_EQ(CON_geom_PolylineSegmentEnds(chain, 2, s, e, ds, de), 0);
+    EXPECT_NEAR(s[0], 10, 1e-4);
+    EXPECT_NEAR(s[1], 0, 1e-4);
+    EXPECT_NEAR(e[1], 10, 1e-4);
+    EXPECT_NEAR(ds[1], 1, 1e-5);
+    EXPECT_EQ(CON_geom_PolylineSegmentEnds(chain, 3, s, e, ds, de), 1);
+    EXPECT_EQ(CON_geom_PolylineSegmentEnds(ElementHandle{}, 1, s, e, ds, de), 1);
+}
+
+// The parameters (u, v coordinates) of p on the ellipse C + cos a u + sin a v.
+double EllipseResidual(const float* d, const float* p) {
+    const double x = p[0] - d[0], y = p[1] - d[1];
+    const double det = double{d[2]} * d[5] - double{d[3]} * d[4];
+    const double c = (x * d[5] - y * d[4]) / det, s = (double{d[2]} * y - double{d[3]} * x) / det;
+    return c * c + s * s - 1;
+}
+
+std::vector<float> Payload(const ElementHandle& h) {
+    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, sub, flag, len);
+    std::vector<std::uint32_t> w(static_cast<std::size_t>(len));
+    MS_elem_ReadData(h, len, 0, w.data());
+    std::vector<float> f(w.size());
+    std::memcpy(f.data(), w.data(), w.size() * 4);
+    return f;
+}
+
+TEST_F(ConstructElements, TheCurveStoreOfEllipsesAndArcs) {
+    const float ellipse[8] = {3, -2, 4, 1, -1, 2, 0, static_cast<float>(2 * kPi)};
+    ElementHandle h;
+    Status st = 9;
+    CON_geom_StoreCurve(ellipse, h, st);
+    ASSERT_EQ(st, 0);
+    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, sub, flag, len);
+    EXPECT_EQ(type, 15);
+    EXPECT_EQ(sub, 1);
+    ASSERT_EQ(len, 47);
+    const auto pay = Payload(h);
+    EXPECT_EQ(pay[0], 1);
+    EXPECT_EQ(pay[1], 0);
+    EXPECT_EQ(pay[2], 4);
+    EXPECT_EQ(pay[3], 1);
+    EXPECT_EQ(pay[46], 0);
+    // Every quarter starts at the ellipse's point of a multiple of 90 degrees.
+    const float starts[4][2] = {{7, -1}, {2, 0}, {-1, -3}, {4, -4}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(pay[4 + 10 * k], starts[k][0], 1e-5);
+        EXPECT_NEAR(pay[5 + 10 * k], starts[k][1], 1e-5);
+    }
+    EXPECT_NEAR(pay[44], 7, 1e-5);
+    EXPECT_NEAR(pay[45], -1, 1e-5);
+    for (std::int16_t i = 1; i <= 4; ++i) {
+        float seg[12], coef[12];
+        MS_geom_GetSegment(h, i, seg);
+        MS_geom_CurveToCubic(seg, coef);
+        for (double t = 0; t <= 1.0; t += 0.125) {
+            float p[2], tan[2];
+            MS_geom_EvalCubic(t, coef, 0, p, tan);
+            EXPECT_NEAR(EllipseResidual(ellipse, p), 0, 1e-5) << "segment " << i << " t " << t;
+        }
+    }
+    // The ellipse of the curve: centre and two conjugate semi-diameters.
+    float e[8] = {};
+    CON_geom_CurveEndLines(h, e, st);
+    ASSERT_EQ(st, 0);
+    const float want[8] = {3, -2, 4, 1, -1, 2, 0, static_cast<float>(2 * kPi)};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(e[i], want[i], 1e-4) << i;
+
+    // An open arc of a circle from 0.3 to 2.0 radians: its ends are found on
+    // the stored curve, in the first and second quarters.
+    const float arc[5] = {0, 0, 5, 0.3f, 2.0f};
+    ElementHandle a;
+    CON_geom_StoreCurveFromRecord(arc, a, st);
+    ASSERT_EQ(st, 0);
+    const auto ap = Payload(a);
+    EXPECT_EQ(ap[0], 1);
+    EXPECT_EQ(ap[2], 2);
+    float s[2], en[2], ts[2], te[2];
+    MS_geom_GetEndGeometry(a, s, en, ts, te, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_NEAR(s[0], 5 * std::cos(0.3), 1e-3);
+    EXPECT_NEAR(s[1], 5 * std::sin(0.3), 1e-3);
+    EXPECT_NEAR(en[0], 5 * std::cos(2.0), 1e-3);
+    EXPECT_NEAR(en[1], 5 * std::sin(2.0), 1e-3);
+    // The pick distance of a curve is the curve's own answer.
+    const float r[2] = {-1, 6};
+    std::int16_t seg = 0;
+    float t = -1, q[2] = {};
+    CON_geom_PickDistance(a, r, seg, t, q);
+    EXPECT_EQ(seg, 2);
+    EXPECT_NEAR(q[0], -5 / std::sqrt(37.0), 1e-3);
+    EXPECT_NEAR(q[1], 30 / std::sqrt(37.0), 1e-3);
+}
+
+TEST_F(ConstructElements, DistancesToCurvesAndMirroredChains) {
+    const float circle[5] = {0, 0, 5, 0, static_cast<float>(2 * kPi)};
+    ElementHandle curve;
+    Status st = 9;
+    CON_geom_StoreCurveFromRecord(circle, curve, st);
+    ASSERT_EQ(st, 0);
+    float l[5];
+    LineThrough(-10, 10, 1, 0, 0, 20, l);
+    const ElementHandle line = storeReals(2, 0, {l[0], l[1], l[2], l[3], l[4]});
+    const ElementHandle pt = storeReals(1, 0, {8, 0});
+    struct Case { const char* what; ElementHandle e1, e2; float k1[2], k2[2]; float value; float p1[2], p2[2]; };
+    const Case cases[] = {
+        {"line and curve: the curve's point of a parallel tangent", line, curve, {0, 10}, {0, 6}, 5, {0, 10}, {0, 5}},
+        {"the other side by the pick", line, curve, {0, 10}, {0, -6}, 15, {0, 10}, {0, -5}},
+        {"point and curve", pt, curve, {8, 0}, {5, 0}, 3, {8, 0}, {5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float value = -1, p1[2] = {9, 9}, p2[2] = {9, 9};
+        CON_geom_ElementDistance(c.e1, c.e2, c.k1, c.k2, value, p1, p2, st);
+        EXPECT_EQ(st, 0);
+        EXPECT_NEAR(value, c.value, 1e-3);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(p1[i], c.p1[i], 1e-3);
+            EXPECT_NEAR(p2[i], c.p2[i], 1e-3);
+        }
+    }
+    // A point chain mirrored about the x axis, in place and as a copy.
+    const float axis[5] = {0, 0, 1, 0, 1};
+    const ElementHandle chain = storeReals(21, 0, {2, 1, 2, 3, 4});
+    ElementHandle result;
+    CON_geom_MirrorElement(0, axis, chain, result, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(result.number, chain.number);
+    const std::vector<float> mirrored = {2, 1, -2, 3, -4};
+    EXPECT_EQ(Payload(chain), mirrored);
+    CON_geom_MirrorElement(1, axis, chain, result, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_NE(result.number, chain.number);
+    EXPECT_EQ(Payload(chain), mirrored);
+    const std::vector<float> back = {2, 1, 2, 3, 4};
+    EXPECT_EQ(Payload(result), back);
+}
+
+TEST_F(ConstructElements, ClosedArcsWithTheRangeSetting) {
+    const float full[5] = {0, 0, 5, 0, static_cast<float>(2 * kPi)};
+    const float turned[5] = {0, 0, 5, 1.0f, static_cast<float>(1.0 + 2 * kPi)};
+    struct Case { const char* what; std::int16_t setting; const float* arc; float head[4]; };
+    const Case cases[] = {
+        {"full circle", 0, full, {1, 0, 4, 1}},
+        {"closed from 1 rad, no setting", 0, turned, {1, 0, 4, 1}},
+        {"full circle with the setting: it starts at the curve's start", 1, full, {1, 0, 4, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurveRangeSetting = c.setting;
+        ElementHandle h;
+        Status st = 9;
+        CON_geom_StoreCurveFromRecord(c.arc, h, st);
+        ASSERT_EQ(st, 0);
+        const auto p = Payload(h);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(p[static_cast<std::size_t>(i)], c.head[i], 1e-5) << i;
+    }
+    // Closed from 1 rad with the setting: the end just before the start.
+    CurveRangeSetting = 1;
+    ElementHandle h;
+    Status st = 9;
+    CON_geom_StoreCurveFromRecord(turned, h, st);
+    const auto p = Payload(h);
+    EXPECT_EQ(p[0], 1);
+    EXPECT_GT(p[1], 0.5f);
+    EXPECT_EQ(p[2], 1);
+    EXPECT_NEAR(p[3], p[1] - kArcParameterEpsilon, 1e-7);
+    CON_geom_Reset();
+}
+
 }  // namespace
+

@@ -1,0 +1,194 @@
+#include "commands/inquire/geom.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "session/model.h"
+#include "store/elem.h"
+#include "store/geom.h"
+#include "store/tol.h"
+#include "store/vec.h"
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+// Angles and tangent-radius products below this count as 0.
+constexpr double kPerpendicular = 1e-6;
+// The axis search: its first tolerance, the widening at steps 30 and 60,
+// and the parameter gap that still counts as converged at step 90.
+constexpr double kAxisTolerance = 1e-4;
+constexpr double kWidening = 10.0;
+constexpr double kParameterGap = 1e-6;
+
+bool SegmentOf(const ElementHandle& h, int i, float* seg) {
+    for (int k = 0; k < 12; ++k) seg[k] = NAN;
+    MS_geom_GetSegment(h, static_cast<std::int16_t>(i), seg);
+    for (int k = 0; k < 12; ++k)
+        if (!std::isfinite(seg[k])) return false;
+    return true;
+}
+
+struct Sample {
+    double p[2], t[2];
+    bool ok = false;
+};
+
+Sample At(const float* coef, double t) {
+    Sample s;
+    float p[2] = {NAN, NAN}, tan[2] = {NAN, NAN};
+    MS_geom_EvalCubic(t, coef, 0, p, tan);
+    const double len = std::hypot(double{tan[0]}, double{tan[1]});
+    if (!std::isfinite(p[0]) || !std::isfinite(len) || len == 0) return s;
+    s.p[0] = p[0];
+    s.p[1] = p[1];
+    s.t[0] = tan[0] / len;
+    s.t[1] = tan[1] / len;
+    s.ok = true;
+    return s;
+}
+
+// T . unit(P - C), and the distance of P from C.
+double TangentDotRadius(const Sample& s, const double* c, double& dist) {
+    const double dx = s.p[0] - c[0], dy = s.p[1] - c[1];
+    dist = std::hypot(dx, dy);
+    if (dist == 0) return 0;
+    return (s.t[0] * dx + s.t[1] * dy) / dist;
+}
+
+bool AxisPoint(const float* coef, const double* c, double* point) {
+    const Sample s0 = At(coef, 0), s1 = At(coef, 1);
+    if (!s0.ok || !s1.ok) return false;
+    double d0 = 0, d1 = 0;
+    double f0 = TangentDotRadius(s0, c, d0), f1 = TangentDotRadius(s1, c, d1);
+    if (std::fabs(f0) < kPerpendicular) {
+        point[0] = s0.p[0];
+        point[1] = s0.p[1];
+        return true;
+    }
+    if (std::fabs(f1) < kPerpendicular) {
+        point[0] = s1.p[0];
+        point[1] = s1.p[1];
+        return true;
+    }
+    // No sign change: the end nearer perpendicular is taken as changing first.
+    if (f0 * f1 > 0) {
+        if (std::fabs(f1) < std::fabs(f0)) f1 = -f1;
+        else f0 = -f0;
+    }
+    double t0 = 0, t1 = 1, tol = kAxisTolerance;
+    for (int step = 1; step <= 90; ++step) {
+        const double t = (t1 * f0 - t0 * f1) / (f0 - f1);
+        const Sample s = At(coef, t);
+        if (!s.ok) return false;
+        double dist = 0;
+        const double f = TangentDotRadius(s, c, dist);
+        if (std::fabs(f) < tol) {
+            point[0] = s.p[0];
+            point[1] = s.p[1];
+            return true;
+        }
+        if ((step == 30 || step == 60) && std::fabs(f) > dist) tol *= kWidening;
+        if (step == 90) {
+            if (std::fabs(t1 - t0) >= kParameterGap) return false;
+            point[0] = s.p[0];
+            point[1] = s.p[1];
+            return true;
+        }
+        if (f * f0 > 0 && f * f1 > 0) return false;
+        if (f * f0 > 0) {
+            t0 = t;
+            f0 = f;
+        } else {
+            t1 = t;
+            f1 = f;
+        }
+    }
+    return false;
+}
+
+double Small(double a) { return std::fabs(a) < kPerpendicular ? 0 : a; }
+
+}  // namespace
+
+float INQ_geom_CurveLength(const ElementHandle& h, std::int16_t segA, double parA, std::int16_t segB, double parB) {
+    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, sub, flag, len);
+    if (type != 15) return 0;
+    std::int16_t n = 0, first = 0, last = 0;
+    float t0 = 0, t1 = 0, offset = 0;
+    MS_geom_GetSplineInfo(h, n, first, t0, last, t1, offset);
+    const auto pass = [&](int fromSeg, double fromPar, int toSeg, double toPar) {
+        float sum = 0;
+        for (int i = fromSeg; i <= toSeg; ++i) {
+            float seg[12], coef[12];
+            if (!SegmentOf(h, i, seg)) continue;
+            MS_geom_CurveToCubic(seg, coef);
+            const double a = i == fromSeg ? fromPar : 0.0, b = i == toSeg ? toPar : 1.0;
+            sum += MS_geom_SegmentLength(coef, offset, a, b, static_cast<std::int16_t>(coef[5] != 0.0f ? 1 : 0));
+        }
+        return sum;
+    };
+    if (segB < segA || (segB == segA && parB < parA)) return pass(segA, parA, n, 1.0) + pass(1, 0.0, segB, parB);
+    return pass(segA, parA, segB, parB);
+}
+
+void INQ_geom_ArcParameters(const ElementHandle& h, double angles, float* out, Status& status) {
+    status = 1;
+    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, sub, flag, len);
+    if (type != 15 || sub != 1) return;
+    float s1[12], s2[12], coef[12];
+    if (!SegmentOf(h, 1, s1) || !SegmentOf(h, 2, s2)) return;
+    const double c[2] = {(double{s1[0]} + s2[10]) / 2, (double{s1[1]} + s2[11]) / 2};
+    MS_geom_CurveToCubic(s1, coef);
+    const Sample a = At(coef, 0), b = At(coef, 1);
+    if (!a.ok || !b.ok) return;
+    const double cross = a.t[0] * b.t[1] - a.t[1] * b.t[0];
+    double axis[2];
+    if (!AxisPoint(coef, c, axis)) return;
+    const double u[2] = {axis[0] - c[0], axis[1] - c[1]};
+    const float cf[2] = {static_cast<float>(c[0]), static_cast<float>(c[1])};
+    const float side[2] = {static_cast<float>(c[0] - u[1]), static_cast<float>(c[1] + u[0])};
+    float line[5], q[2], tan[2], t = 0;
+    std::int16_t span = 0;
+    Status st = 1;
+    MS_geom_LineFromPoints(cf, side, line, st);
+    if (st != 0) return;
+    MS_geom_IntersectLineCurve(0, line, h, side, q, tan, span, t, st);
+    if (st != 0) return;
+    const double v[2] = {q[0] - c[0], q[1] - c[1]};
+    out[0] = cf[0];
+    out[1] = cf[1];
+    out[2] = static_cast<float>(u[0]);
+    out[3] = static_cast<float>(u[1]);
+    out[4] = static_cast<float>(v[0]);
+    out[5] = static_cast<float>(v[1]);
+    status = 0;
+    if (angles == 0) return;
+    float start[2], end[2], ts[2], te[2];
+    MS_geom_GetEndGeometry(h, start, end, ts, te, st);
+    if (st != 0) {
+        status = 1;
+        return;
+    }
+    const float* s = cross >= 0 ? start : end;
+    const float* e = cross >= 0 ? end : start;
+    const double lu = std::hypot(u[0], u[1]), lv = std::hypot(v[0], v[1]);
+    const double k = lv > 0 ? lu / lv : 0;
+    const auto polar = [&](const float* p) {
+        const double wx = p[0] - c[0], wy = p[1] - c[1], lw = std::hypot(wx, wy);
+        if (lw == 0 || lu == 0 || lv == 0) return 0.0;
+        return std::atan2((v[0] * wx + v[1] * wy) / (lv * lw), (u[0] * wx + u[1] * wy) / (lu * lw));
+    };
+    double phiS = Small(polar(s)), phiE = Small(polar(e));
+    double thetaS = Small(std::atan2(k * std::sin(phiS), std::cos(phiS)));
+    double thetaE = Small(std::atan2(k * std::sin(phiE), std::cos(phiE)));
+    double psi = Small(std::atan2(u[1], u[0]));
+    if (psi < 0) psi += kTwoPi;
+    if (phiS < 0) phiS += kTwoPi;
+    if (phiE < 0) phiE += kTwoPi;
+    double ns = thetaS, ne = thetaE;
+    SES_view_NormalizeAngles(1, thetaS, thetaE, ns, ne);
+    const double rest[9] = {ns, ne, phiS, phiE, psi, s[0], s[1], e[0], e[1]};
+    for (int i = 0; i < 9; ++i) out[6 + i] = static_cast<float>(rest[i]);
+}

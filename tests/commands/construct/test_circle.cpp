@@ -1,0 +1,227 @@
+// Command 4 on queued events (circles from typed values, radius changes,
+// arcs with their end angles, ellipses) and the circles from conditions.
+#include "tests/commands/construct/cmd_fixture.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "commands/construct/circ.h"
+#include "store/model.h"
+
+using namespace contest;
+
+namespace {
+
+constexpr float kTwoPi = static_cast<float>(2 * std::numbers::pi);
+
+ElementHandle Committed(std::int16_t type, std::vector<float> reals) {
+    std::int16_t spec[8] = {type, 0, 1, 0, 0, 0, 0, 0};
+    ElementHandle h;
+    EXPECT_EQ(CON_cmd_StoreReals(spec, static_cast<std::int16_t>(reals.size()), reals.data(), h), 0);
+    MS_cont_CommitOrRollback(1);
+    return h;
+}
+
+std::string Num(const ElementHandle& h) { return std::to_string(h.number); }
+
+void Near(const std::vector<float>& got, const std::vector<float>& want, const std::string& what, float eps = 1e-4f) {
+    ASSERT_GE(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], eps) << what << " real " << i;
+}
+
+// A line through a and b (a unit normal to the left of a -> b).
+std::vector<float> Line(float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay, l = std::hypot(dx, dy);
+    const float nx = -dy / l, ny = dx / l;
+    const float ta = ny * ax - nx * ay, tb = ny * bx - nx * by;
+    return {nx, ny, nx * ax + ny * ay, std::min(ta, tb), std::max(ta, tb)};
+}
+
+class CircleScripts : public CommandTest {
+protected:
+    // The container's view placement (x, y, cos, sin, scale).
+    static void SetPlacement(std::vector<float> p) {
+        MS_elem_WriteData({g_row, CURMODEL.header.view}, 5, 0, p.data());
+    }
+    static std::int16_t Run(const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t status = 0;
+        CON_cmd_F4Circles(status);
+        return status;
+    }
+};
+
+TEST_F(CircleScripts, ThreeValuesAtScaleTwo) {
+    SetPlacement({0, 0, 1, 0, 2});
+    EXPECT_EQ(Run({"1,2,5", "!cmd"}), 1);
+    const auto c = Elements({3});
+    ASSERT_EQ(c.size(), 1u);
+    Near(c[0].reals, {2, 4, 10, 0, kTwoPi}, "model radius 10 at (2, 4)");
+    EXPECT_FLOAT_EQ(CONCIRCLE.lastRadius, 5);
+}
+
+TEST_F(CircleScripts, APickedCircleChangesItsRadius) {
+    struct Case { const char* what; std::vector<std::string> events; float r; };
+    const Case cases[] = {
+        {"0 or below: the absolute value", {"-4", "!cmd"}, 4},
+        {"no data shows the old circle", {"-4", "!nd", "!cmd"}, 3},
+        {"a second no data the new one", {"-4", "!nd", "!nd", "!cmd"}, 4},
+        {"0 is refused by the smallest radius", {"0", "!cmd"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle circle = Committed(3, {1, 1, 3, 0, kTwoPi});
+        std::vector<std::string> events = {"!loc " + Num(circle) + " 4 1"};
+        events.insert(events.end(), c.events.begin(), c.events.end());
+        Run(events);
+        const auto all = Elements({3});
+        ASSERT_EQ(all.size(), 1u) << "no new circle";
+        Near(all[0].reals, {1, 1, c.r, 0, kTwoPi}, c.what);
+        Status st = 0;
+        MS_elem_DeleteElement(circle, st);
+    }
+    // A positive value makes a new circle about the picked one's centre.
+    const ElementHandle circle = Committed(3, {1, 1, 3, 0, kTwoPi});
+    Run({"!loc " + Num(circle) + " 4 1", "2", "!cmd"});
+    const auto all = Elements({3});
+    ASSERT_EQ(all.size(), 2u);
+    Near(all[1].reals, {1, 1, 2, 0, kTwoPi}, "concentric");
+}
+
+TEST_F(CircleScripts, ArcsTakeTheirEndAngles) {
+    const float deg = static_cast<float>(std::numbers::pi / 180);
+    struct Case { const char* what; std::vector<std::string> events; float a0, a1; };
+    const Case cases[] = {
+        {"the side of a position: clockwise", {"90", "!pick 5 0", "45"}, 45 * deg, 90 * deg},
+        {"typed start and end", {"30", "120"}, 30 * deg, 120 * deg},
+        {"an end equal to the start: a full turn", {"30", "30"}, 30 * deg, 30 * deg + kTwoPi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CON_circle_Reset();
+        std::vector<std::string> events = {"!fk 2 2", "0,0,5"};
+        events.insert(events.end(), c.events.begin(), c.events.end());
+        events.push_back("!cmd");
+        Run(events);
+        EXPECT_EQ(CONCIRCLE.arcMode, 1);
+        const auto all = Elements({3});
+        ASSERT_EQ(all.size(), 1u);
+        Near(all[0].reals, {0, 0, 5, c.a0, c.a1}, c.what);
+        Status st = 0;
+        MS_elem_DeleteElement({g_row, all[0].number}, st);
+    }
+    // The next arc starts from the last one's angles: no data keeps them.
+    Run({"0,0,2", "!nd", "!nd", "!cmd"});
+    const auto all = Elements({3});
+    ASSERT_EQ(all.size(), 1u);
+    Near(all[0].reals, {0, 0, 2, 30 * deg, 30 * deg + kTwoPi}, "last angles");
+}
+
+TEST_F(CircleScripts, EllipsesFromAPickedCircleAndTypedValues) {
+    const ElementHandle circle = Committed(3, {1, 1, 3, 0, kTwoPi});
+    const std::string C = Num(circle);
+    const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
+    struct Case { const char* what; std::vector<std::string> values; float u[2], v[2]; };
+    const Case cases[] = {
+        {"equal semi-axes and angle 0", {"!nd", "!nd", "!nd"}, {3, 0}, {0, 3}},
+        {"typed semi-axes and angle", {"5", "2", "30"},
+         {static_cast<float>(5 * c30), static_cast<float>(5 * s30)},
+         {static_cast<float>(-2 * s30), static_cast<float>(2 * c30)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> events = {"!fk 1 2", "!loc " + C + " 4 1"};
+        events.insert(events.end(), c.values.begin(), c.values.end());
+        events.push_back("!cmd");
+        Run(events);
+        const auto curves = Elements({15});
+        ASSERT_EQ(curves.size(), 1u);
+        ASSERT_EQ(curves[0].reals.size(), 47u);
+        // The first quarter starts at the centre plus u, the second at the centre plus v.
+        Near({curves[0].reals[4], curves[0].reals[5]}, {1 + c.u[0], 1 + c.u[1]}, "C + u");
+        Near({curves[0].reals[14], curves[0].reals[15]}, {1 + c.v[0], 1 + c.v[1]}, "C + v");
+        EXPECT_TRUE(Elements({1}).empty()) << "no centre marker left";
+        Status st = 0;
+        MS_elem_DeleteElement({g_row, curves[0].number}, st);
+    }
+    // An ellipse from a typed centre: the marker is gone afterwards.
+    Run({"!fk 1 2", "0,0", "!nd", "4", "1", "0", "!cmd"});
+    const auto curves = Elements({15});
+    ASSERT_EQ(curves.size(), 1u);
+    Near({curves[0].reals[4], curves[0].reals[5]}, {4, 0}, "typed");
+    EXPECT_TRUE(Elements({1}).empty());
+}
+
+TEST_F(CircleScripts, CirclesFromConditions) {
+    // Through three points: collinear or coincident ones give none.
+    struct Three { const char* what; float p[3][2]; Status st; float c[3]; };
+    const Three three[] = {
+        {"a right angle: the centre halves the hypotenuse", {{0, 0}, {4, 0}, {0, 2}}, 0, {2, 1, std::sqrt(5.0f)}},
+        {"collinear", {{0, 0}, {1, 1}, {3, 3}}, 1, {9, 9, 9}},
+        {"two coincide", {{0, 0}, {0, 0}, {3, 1}}, 1, {9, 9, 9}},
+    };
+    for (const Three& t : three) {
+        SCOPED_TRACE(t.what);
+        float c[5] = {9, 9, 9, 9, 9};
+        Status st = 7;
+        CON_circ_ThreePoints(0, t.p[0], t.p[1], t.p[2], c, st);
+        EXPECT_EQ(st, t.st);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(c[i], t.c[i], 1e-4);
+    }
+    // Touching three lines: the inscribed circle of (0, 0), (4, 0), (0, 4).
+    const ElementHandle bottom = Committed(2, Line(0, 0, 4, 0)), left = Committed(2, Line(0, 4, 0, 0));
+    const ElementHandle slope = Committed(2, Line(4, 0, 0, 4));
+    CircleConditions k;
+    k.c[0] = {2, bottom, {2, 0}};
+    k.c[1] = {2, left, {0, 2}};
+    k.c[2] = {2, slope, {2, 2}};
+    k.hint = 1;
+    k.work[0] = k.work[1] = 1;
+    float c[5] = {};
+    std::int16_t stored = 0;
+    Status st = 7;
+    CON_circ_Tangent(0, k, c, stored, st);
+    ASSERT_EQ(st, 0);
+    const float r = (8 - 4 * std::sqrt(2.0f)) / 2;
+    Near({c[0], c[1], c[2]}, {r, r, r}, "incircle", 1e-3f);
+    // A radius through a point and touching a line: the centre on the
+    // point's side of the line.
+    const ElementHandle high = Committed(2, Line(-10, 5, 10, 5));
+    CircleConditions w;
+    w.c[0] = {0, ElementHandle{}, {0, 0}};
+    w.c[1] = {2, high, {0, 5}};
+    CON_circ_WithRadius(0, w, 3, c, stored, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_NEAR(std::fabs(c[0]), std::sqrt(5.0f), 1e-4);
+    EXPECT_NEAR(c[1], 2, 1e-4);
+    EXPECT_NEAR(c[2], 3, 1e-5);
+    // Radius 0: centred on the point, touching the line.
+    CON_circ_WithRadius(0, w, 0, c, stored, st);
+    ASSERT_EQ(st, 0);
+    Near({c[0], c[1], c[2]}, {0, 0, 5}, "centred");
+    EXPECT_TRUE(Elements({1}).empty()) << "no temporary left";
+    EXPECT_EQ(Elements({2, 3}).size(), 4u) << "no temporary left";
+    // Between parallels, through a keyed point: centred halfway.
+    const ElementHandle top = Committed(2, Line(10, 4, -10, 4));
+    CircleConditions p;
+    p.c[0] = {2, bottom, {1, 0}};
+    p.c[1] = {2, top, {1, 4}};
+    Queue({"!pick 3 1"});
+    CON_circ_BetweenParallels(p, c, st);
+    ASSERT_EQ(st, 0);
+    Near({c[0], c[1], c[2]}, {3, 2, 2}, "between parallels");
+}
+
+TEST_F(CircleScripts, TangentCircleFromAPickedLine) {
+    // A line picked as the first input, a position, then the radius typed:
+    // the circle through the position touching the line.
+    const ElementHandle axis = Committed(2, Line(-10, 0, 10, 0));
+    Run({"!loc " + Num(axis) + " 0 0", "!pick 0 4", "2", "!cmd"});
+    const auto all = Elements({3});
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_NEAR(all[0].reals[1], 2, 1e-4);
+    EXPECT_NEAR(all[0].reals[2], 2, 1e-4);
+    EXPECT_NEAR(std::hypot(all[0].reals[0], all[0].reals[1] - 4), 2, 1e-4);
+}
+
+}  // namespace
