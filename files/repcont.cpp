@@ -261,7 +261,6 @@ void DWF_chk_RebuildContainer(CheckRun& run, int kind, std::uint32_t ref, int& r
     run.addRow(static_cast<std::uint32_t>(top), ref);
     e.record = static_cast<std::uint32_t>(top);
     run.put(k, e);
-    if (run.state[k] == kChkDelete) run.state[k] = kChkValid;
     run.state[k] = kChkValid;
     if (kind == kKindContainer || kind == kKindHost) {
         DWF_chk_WriteItem(im, e.record, 24, DWF_chk_NumberToRef(im, DWF_chk_FindOwned(run, ref, 2000)));

@@ -281,6 +281,65 @@ TEST_F(RepairTest, TheCompositeCountOfARowIsCorrected) {
     EXPECT_EQ(check(c.out).repairs, 0u);
 }
 
+// The sound image in the older layout: 24-byte entries, 16-bit counts, and
+// every reference a directory position (element k at 6k-5).
+std::vector<std::uint8_t> olderSound(std::uint16_t lineRecord) {
+    auto at = [](std::uint16_t k) { return static_cast<std::uint16_t>(6 * k - 5); };
+    B b;
+    b.compact(0, 0, 3001, 0, 0, 1, Sound::kRoot, 0, 0, 0, 0);
+    b.compact(0, 0, 3002, 0, 0, 2, Sound::kDir, 0, 0, 0, 0);
+    b.compact(0, 0, 3003, 0, 0, 3, Sound::kNamed, 0, 0, 0, 0);
+    b.compact(0, 0, 3004, 0, 0, 4, Sound::kTable, 0, 0, 0, 0);
+    b.compact(0, 0, 3005, 0, 0, 5, Sound::kMain, 0, 0, 0, 0);
+    b.compact(0, 0, 2000, at(5), 0, 6, Sound::kView, 0, 0, at(5), at(5));
+    b.compact(0, 0, 3006, at(5), 0, 7, Sound::kMatrix, 0, 0, at(5), at(5));
+    b.compact(0, 0, 2, at(5), 0, 8, lineRecord, 0, 0, at(5), at(5));
+    b.compact(0, 0, 55, 0, 0, 0, 0, 0, 0, 0, 0);  // empty: next free position 55, the limit
+    std::uint16_t main[28];
+    for (int c = 0; c < 8; ++c) main[3 * c] = main[3 * c + 1] = main[3 * c + 2] = at(5);
+    main[3] = main[4] = main[5] = at(8);
+    main[15] = main[16] = main[17] = at(6);
+    main[18] = main[19] = main[20] = at(7);
+    main[24] = at(6);
+    main[25] = at(7);
+    main[26] = main[27] = 0;
+    b.put({B::pack(24, at(1))});
+    for (int i = 0; i < 23; ++i) b.put({0});
+    b.put({B::pack(2, at(2)), B::pack('M' | ('A' << 8), at(5))});
+    b.put({B::pack(2, at(3)), 0});
+    b.put({B::pack(3, at(4)), B::pack(0, 0xffff), 0});
+    b.put({B::pack(15, at(5))});
+    for (int i = 0; i < 14; ++i) b.put({B::pack(main[2 * i], main[2 * i + 1])});
+    b.put({B::pack(6, at(6)), 0, 0, B::bits(1.0f), 0, B::bits(1.0f)});
+    b.put({B::pack(13, at(7)), B::bits(1.0f), 0, 0, 0, B::bits(1.0f)});
+    for (int i = 0; i < 7; ++i) b.put({0});
+    b.put({B::pack(6, at(8)), 0, B::bits(1.0f), B::bits(2.0f), 0, B::bits(10.0f)});
+    b.put({B::pack(4, 0), 0, 0, 0});
+    b.counts[0] = 55;
+    b.counts[1] = static_cast<std::uint32_t>(b.data.size() + 1);
+    b.counts[2] = at(9);
+    b.counts[3] = 9;
+    return b.bytes();
+}
+
+TEST_F(RepairTest, TheOlderLayoutIsCheckedInPositions) {
+    const auto sound = olderSound(Sound::kLine);
+    const Checked c = check(sound);
+    ASSERT_EQ(c.status, 0);
+    EXPECT_EQ(c.repairs, 0u);
+    EXPECT_EQ(c.out, sound);
+    // The line's record offset points into the view's record: element 8
+    // (position 43) is freed ahead of position 49, its old record too.
+    const Checked bad = check(olderSound(Sound::kView + 2));
+    ASSERT_EQ(bad.status, 0);
+    const std::size_t counts = 256, dir = 256 + 8, data = dir + 24 * 9;
+    EXPECT_EQ(word(bad.out, counts + 4), 43u) << "the free head is element 8's position";
+    EXPECT_EQ(word(bad.out, dir + 24 * 7 + 14), 0u) << "its entry is empty";
+    EXPECT_EQ(word(bad.out, dir + 24 * 7 + 2), 49u) << "and links to element 9";
+    EXPECT_EQ(dword(bad.out, data + 4 * (Sound::kLine - 1)), B::pack(6, 0));
+    EXPECT_EQ(check(bad.out).repairs, 0u);
+}
+
 TEST_F(RepairTest, TooFewRecordsMakeTheImageUnusable) {
     ImageBuilder b;
     b.marker = true;
