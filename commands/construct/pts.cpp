@@ -28,8 +28,10 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kAngleTolerance = 1e-5;
 // A stretch of more than this many turns of an arc is cut to one.
 constexpr double kArcTurns = 1.0;
-// A symbol whose placement vector is shorter than this is scaled to the spacing.
-constexpr double kShortVector = 1e-6;
+// A symbol whose placement vector is shorter than this (and not of no
+// length) is scaled so that the vector spans the spacing.
+constexpr double kVectorLimit = 1e6;
+constexpr double kNoLength = 1e-12;
 constexpr int kFalsePositionRounds = 30;
 constexpr int kCurveRetries = 3;
 constexpr Status kStoreFull = 100;
@@ -289,7 +291,7 @@ bool FindSymbol(std::int16_t index, float scale, float spacing, Symbol& sym) {
     std::uint16_t words[26] = {};
     MS_elem_ReadWords(c, 26, 0, words);
     const ElementHandle marker{c.model, words[25]};
-    double v = 0;
+    double v = 0;  // 0: no placement vector
     if (marker.number != 0) {
         const std::vector<float> r = Reals(marker);
         if (r.size() >= 2) {
@@ -300,9 +302,10 @@ bool FindSymbol(std::int16_t index, float scale, float spacing, Symbol& sym) {
         float pl[5] = {0, 0, 1, 0, 1};
         CON_cmd_ReadPlacement(pl);
         sym.base = std::atan2(pl[3], pl[2]);
-        v = 1;
     }
-    sym.scale = scale > 0 ? scale : (v < kShortVector ? spacing : 1.0f);
+    sym.scale = 1.0f;
+    if (scale > 0) sym.scale = scale;
+    else if (v > kNoLength && v < kVectorLimit) sym.scale = static_cast<float>(spacing / v);
     return true;
 }
 

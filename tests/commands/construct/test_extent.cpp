@@ -51,6 +51,8 @@ TEST_F(VisibleExtent, WindowCrossingsAndTheNearerSide) {
          {5 + d, 10, 5 - d, 10}},
         {"a full circle from pi runs once round past 2 pi", 3, {5, 5, 6, kPi, 3 * kPi}, {11, 6}, 2,
          {10, 5 - d, 10, 5 + d}},
+        {"a curve leaves the window on its own way (the line of its ends misses it)", 15,
+         curvePayload({{-10, 5, 15, 0, 15, 0, 5, 5}, {5, 5, 0, 15, 0, 15, 5, 20}}), {2, 5}, 1, {0, 5, 5, 10}},
         {"a polyline: the segment under the pick", 21, polylinePayload({-10, 5, 20, 5, 20, 20}), {3, 5}, 1,
          {0, 5, 10, 5}},
     };
