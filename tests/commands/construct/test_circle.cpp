@@ -212,6 +212,31 @@ TEST_F(CircleScripts, CirclesFromConditions) {
     Near({c[0], c[1], c[2]}, {3, 2, 2}, "between parallels");
 }
 
+// Another command's listener, ahead of the construction's, that takes every
+// typed text as text.
+std::int32_t TextOnly(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    *eventWord = EV_TEXT;
+    return 0;
+}
+
+TEST_F(CircleScripts, NoDataTypedAfterAnotherCommandsTextListener) {
+    struct Case { std::vector<std::string> events; std::size_t circles; };
+    const Case cases[] = {{{"1,2,3", "!nd"}, 0}, {{"1,2,3", "!nd", "!nd"}, 1}};
+    for (const Case& c : cases) {
+        SES_input_Reset();
+        SES_input_AddListener(TextOnly);
+        CON_cmd_EnableInput();
+        Run(c.events);
+        const auto all = Elements({3});
+        EXPECT_EQ(all.size(), c.circles) << c.events.size() << " events: hidden at the end is deleted";
+        for (const auto& e : all) {
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, e.number}, st);
+        }
+    }
+}
+
 TEST_F(CircleScripts, TangentCirclesFromPickedLines) {
     const ElementHandle axis = Committed(2, Line(-10, 0, 10, 0)), upright = Committed(2, Line(0, -10, 0, 10));
     const ElementHandle high = Committed(2, Line(-10, 4, 10, 4));
