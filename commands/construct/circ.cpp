@@ -23,7 +23,7 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr float kFullTurn = static_cast<float>(kTwoPi);
 
-constexpr std::int16_t kMsgLine1 = 1, kMsgRadiusShown = 7, kMsgLine10 = 10, kMsgPosition = 11;
+constexpr std::int16_t kMsgRadiusShown = 7, kMsgPosition = 11;
 constexpr std::int16_t kMsgThird = 12, kMsgHint = 13, kMsgTooSmall = 16, kMsgThirdRadius = 28;
 constexpr std::int16_t kMsgParallels = 31, kMsgStartPrompt = 33, kMsgStartIs = 34, kMsgEndPrompt = 35;
 constexpr std::int16_t kMsgEndIs = 36, kMsgSpanPrompt = 38, kMsgPoint = 43, kMsgThirdPoint = 44;
@@ -548,8 +548,6 @@ void CON_circ_ArcAngles(const ElementHandle& h, const float* centre, Status& sta
     // The start angle.
     double start = b.startAngle;
     for (;;) {
-        SES_msg_Show(kMsgLine1);
-        SES_msg_Show(kMsgLine10);
         ShowAngle(kMsgStartPrompt, start);
         const std::int16_t cls = CON_cmd_Wait(kStartMask);
         SES_msg_ClearLine(3);

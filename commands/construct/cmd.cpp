@@ -58,6 +58,11 @@ std::int16_t CON_cmd_Wait(std::uint16_t mask) {
     std::int16_t word = 0;
     SES_input_Wait(mask, word);
     if (word == SES_EVENT_ENDED || INPEVT.cls == SES_EVENT_ENDED) return kConEnded;
+    // A listener registered earlier (another command's) may have taken the
+    // typed no-data answer as plain text: it is still the no-data answer.
+    if (INPEVT.cls == EV_TEXT && (mask & SES_input_ClassBit(EV_NODATA)) && INPEVT.textLength >= 3 &&
+        std::memcmp(INPEVT.text, "!nd", 3) == 0)
+        INPEVT.cls = EV_NODATA;
     return static_cast<std::int16_t>(INPEVT.cls);
 }
 

@@ -569,6 +569,12 @@ void CON_geom_StoreCurve(const float* def, ElementHandle& h, Status& status) {
     // crossing K of their tangents with the weight cos(half angle) at K give
     // the end vectors 2 cos (K - S) and 2 cos (E - K) and the weight ratio
     // 2 (cos - 1) of the store's rational segments.
+    for (int i = 0; i < 8; ++i)
+        if (!std::isfinite(def[i])) {
+            h = ElementHandle{};
+            status = 1;
+            return;
+        }
     constexpr double kQuarter = std::numbers::pi / 2;
     const double half = std::cos(kQuarter / 2);
     const double toK = 1.0 / (half * half);

@@ -87,7 +87,7 @@ void CON_geom_CurveEndLines(const ElementHandle& h, float* ellipse, Status& stat
 // Stores the elliptic arc {cx, cy, ux, uy, vx, vy, a0, a1} (C + cos a u +
 // sin a v) as a type-15 subtype-1 curve of four rational quarters (47
 // payload reals); an open arc gets the range of its ends. status is the
-// store's (h empty on failure).
+// store's, or 1 for a definition that is not finite (h empty on failure).
 inline constexpr int kCurvePayloadReals = 47;
 void CON_geom_StoreCurve(const float* definition, ElementHandle& h, Status& status);
 

@@ -212,16 +212,53 @@ TEST_F(CircleScripts, CirclesFromConditions) {
     Near({c[0], c[1], c[2]}, {3, 2, 2}, "between parallels");
 }
 
-TEST_F(CircleScripts, TangentCircleFromAPickedLine) {
-    // A line picked as the first input, a position, then the radius typed:
-    // the circle through the position touching the line.
-    const ElementHandle axis = Committed(2, Line(-10, 0, 10, 0));
-    Run({"!loc " + Num(axis) + " 0 0", "!pick 0 4", "2", "!cmd"});
-    const auto all = Elements({3});
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_NEAR(all[0].reals[1], 2, 1e-4);
-    EXPECT_NEAR(all[0].reals[2], 2, 1e-4);
-    EXPECT_NEAR(std::hypot(all[0].reals[0], all[0].reals[1] - 4), 2, 1e-4);
+// Another command's listener, ahead of the construction's, that takes every
+// typed text as text.
+std::int32_t TextOnly(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    *eventWord = EV_TEXT;
+    return 0;
+}
+
+TEST_F(CircleScripts, NoDataTypedAfterAnotherCommandsTextListener) {
+    struct Case { std::vector<std::string> events; std::size_t circles; };
+    const Case cases[] = {{{"1,2,3", "!nd"}, 0}, {{"1,2,3", "!nd", "!nd"}, 1}};
+    for (const Case& c : cases) {
+        SES_input_Reset();
+        SES_input_AddListener(TextOnly);
+        CON_cmd_EnableInput();
+        Run(c.events);
+        const auto all = Elements({3});
+        EXPECT_EQ(all.size(), c.circles) << c.events.size() << " events: hidden at the end is deleted";
+        for (const auto& e : all) {
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, e.number}, st);
+        }
+    }
+}
+
+TEST_F(CircleScripts, TangentCirclesFromPickedLines) {
+    const ElementHandle axis = Committed(2, Line(-10, 0, 10, 0)), upright = Committed(2, Line(0, -10, 0, 10));
+    const ElementHandle high = Committed(2, Line(-10, 4, 10, 4));
+    const std::string A = Num(axis), U = Num(upright), H = Num(high);
+    struct Case { const char* what; std::vector<std::string> events; std::vector<float> circle; };
+    const Case cases[] = {
+        {"two crossing lines and a radius: in the quarter of the picks", {"!loc " + A + " 3 0", "!loc " + U + " 0 3", "1"},
+         {1, 1, 1}},
+        {"two parallels and a position: halfway", {"!loc " + A + " 0 0", "!loc " + H + " 0 4", "!pick 2 1"}, {2, 2, 2}},
+        {"a line and a position, a radius", {"!loc " + A + " 0 0", "!pick 0 4", "2"}, {0, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> events = c.events;
+        events.push_back("!cmd");
+        Run(events);
+        const auto all = Elements({3});
+        ASSERT_EQ(all.size(), 1u);
+        Near(all[0].reals, c.circle, c.what, 1e-3f);
+        Status st = 0;
+        MS_elem_DeleteElement({g_row, all[0].number}, st);
+    }
 }
 
 }  // namespace

@@ -470,6 +470,11 @@ TEST_F(ConstructElements, TheCurveStoreOfEllipsesAndArcs) {
             EXPECT_NEAR(EllipseResidual(ellipse, p), 0, 1e-5) << "segment " << i << " t " << t;
         }
     }
+    const float broken[8] = {0, 0, NAN, 0, 0, 1, 0, 1};
+    ElementHandle none{1, 1};
+    CON_geom_StoreCurve(broken, none, st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(none.number, 0);
     // The ellipse of the curve: centre and two conjugate semi-diameters.
     float e[8] = {};
     CON_geom_CurveEndLines(h, e, st);
