@@ -31,6 +31,14 @@ ls -lR "$KVDRIVE_D"
 hxt=0
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/export.ctl") || hxt=$?
 echo "kvdraft -hxt export.ctl exited with code $hxt; transfer file $KVDRAFT_WORKDIR/demo.xfr, log $KVDRAFT_WORKDIR/export.log"
+# Exit status 4 also means a drawing was translated with warnings: the log names
+# each element the transfer file could not take (the demo's ellipse and arc
+# curves have no host writer yet). Only a drawing that failed fails the demo.
+if [ "$hxt" -eq 4 ] && grep -q "Drawing translated with warnings" "$KVDRAFT_WORKDIR/export.log" \
+   && ! grep -q "Drawing not translated\|not found" "$KVDRAFT_WORKDIR/export.log"; then
+  echo "(translated with warnings:"; grep "Element not translated" "$KVDRAFT_WORKDIR/export.log" | sort | uniq -c; echo ")"
+  hxt=0
+fi
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/list.ctl") || hxt=$?
 echo "the members of demo.xfr, from $KVDRAFT_WORKDIR/list.log:"
 cat "$KVDRAFT_WORKDIR/list.log" 2>/dev/null || true
