@@ -530,10 +530,10 @@ void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& er
                 }
                 if (st == 0) HX_exp_WriteColourRecord(st);
             }
-            // Keep the current container of a catalogue run's drawing.
-            std::int16_t isSub = 0;
-            ElementHandle current{};
-            MS_cont_GetCurrent(isSub, current);
+            // Keep the current container, open sub-container and view of a
+            // catalogue run's drawing.
+            const std::uint16_t keptContainer = CURMODEL.header.container, keptSub = CURMODEL.header.subContainer,
+                                keptView = CURMODEL.header.view;
             std::vector<std::uint32_t> levels, negative;
             if (st == 0) writeNegativeLevels(negative, st);
             if (st != kHxBufferFull && status != 2) writeLevels(levels, st);
@@ -542,7 +542,9 @@ void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& er
                 closingRecords(cst);
                 if (cst == kHxBufferFull) st = cst;
             }
-            if (current.number != 0) MS_cont_SetCurrent(current);
+            CURMODEL.header.container = keptContainer;
+            CURMODEL.header.subContainer = keptSub;
+            CURMODEL.header.view = keptView;
             if (st == kHxBufferFull) {
                 HX_msg_Print(kSevBoth, 1023, nullptr);
                 status = 2;
@@ -768,8 +770,8 @@ StyleDescription describeStyle(std::int16_t u) {
 void HX_exp_WriteStyleTable(std::int16_t& status) {
     status = 0;
     const int count = static_cast<int>(StyleTable.size());
-    std::vector<std::uint32_t> w(static_cast<std::size_t>(1 + count), 0);
-    w[0] = halves(count, 3);
+    std::vector<std::uint32_t> w = {halves(count, 3)};
+    w.resize(static_cast<std::size_t>(count) + 1, 0);
     for (int d = 1; d <= count; ++d) {
         const StyleDescription sd = describeStyle(StyleTable[static_cast<std::size_t>(d - 1)]);
         w[static_cast<std::size_t>(d)] = halves(d, static_cast<std::int32_t>(w.size()) + 1);
