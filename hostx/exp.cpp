@@ -903,12 +903,14 @@ void HX_exp_WriteMemberList(int level, int index, std::int32_t& position, std::i
         const std::size_t a = 2 * static_cast<std::size_t>(k);
         HX_rec_PutWord(position + 3 + k, halves(taken[a], a + 1 < taken.size() ? taken[a + 1] : 0));
     }
-    std::int16_t r = 0, g = 0, b = 0, v = 0;
-    DSP_colour_GetUser(level, r, g, b);
-    DSP_colour_GetUserLevel(level, v);
+    // The level's user colour as the drawing's colour element holds it.
+    std::uint32_t colour = 0;
+    const ElementHandle c = rootElement(kColourElementWord, 3100);
+    std::int16_t ct = 0, csub = 0, cflag = 0, clen = 0;
+    if (c.number != 0) MS_elem_GetType(c, ct, csub, cflag, clen);
+    if (c.number != 0 && 6 + level - 1 < clen) MS_elem_ReadData(c, 1, 6 + level - 1, &colour);
     const std::int32_t end = position + 3 + pairs;
-    HX_rec_PutWord(end, std::uint32_t{static_cast<std::uint8_t>(v)} << 24 | std::uint32_t{static_cast<std::uint8_t>(r)} << 16 |
-                            std::uint32_t{static_cast<std::uint8_t>(g)} << 8 | static_cast<std::uint8_t>(b));
+    HX_rec_PutWord(end, HX_rec_Swap32(colour));
     HX_rec_PutWord(end + 1, static_cast<std::uint32_t>(level));
     const std::int32_t length = end + 2 - position;
     HX_rec_PutWord(position, HX_rec_HeaderWord({0, 4, 7, 0}, static_cast<std::uint32_t>(length)));

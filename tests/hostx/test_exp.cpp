@@ -701,3 +701,49 @@ TEST_F(Export, GapCodesMoveLineEndsBelow2100) {
 }
 
 }  // namespace
+
+namespace {
+
+// Below release 2000 a drawing with a colour element writes its colour
+// record after the first records, and its item table lists the member list
+// of each colour level that has elements: here level 3 with two points.
+TEST_F(Export, MemberListsOfColourLevelsBelow2000) {
+    std::uint32_t colours[kColourRecordWords] = {};
+    colours[6 + 2] = 9u | 10u << 8 | 20u << 16 | 30u << 24;  // user colour 3: level 9, 10, 20, 30 percent
+    ElementHandle c{};
+    Status err = 0;
+    MS_model_StoreColourRecord(kColourRecordWords, colours, c, err);
+    ASSERT_EQ(err, 0);
+    store(1, 0, 0, {1, 2});
+    store(1, 0, 0, {3, 4});
+    ElementHandle h{}, next{};
+    for (MS_cont_NextElement(h, next); next.number != 0; h = next, MS_cont_NextElement(h, next)) {
+        std::int16_t rec[kAttributeWords];
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(next, rec, len);
+        if (rec[0] != 1) continue;
+        rec[5] = 3;
+        MS_attr_PackDirectoryEntry(next, rec);
+    }
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    // Words: level table 7, first records 102 (128..229), colour record 127
+    // (230..356), the points at 357 and 360, the item table at 363: 120
+    // entries in 60 words, entry 1 the member list at 426.
+    std::size_t at = 7 + 102;
+    EXPECT_EQ(w[at], 0x0B00007Fu);
+    at += 127 + 6;
+    std::vector<std::uint32_t> table = {0x0D00003Fu, 0, 0x00010077u, 426u << 16};
+    table.resize(63, 0);
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + static_cast<long>(at), w.begin() + static_cast<long>(at) + 63),
+              table);
+    at += 63;
+    // Key (0, 4, 7, 0), 6 words: {index 1, 13}, {2 elements, 0}, their
+    // positions, the colour {level, red, green, blue}, the level.
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + static_cast<long>(at), w.begin() + static_cast<long>(at) + 6),
+              (std::vector<std::uint32_t>{0x47000006u, 0x0001000Du, 0x00020000u, 357u << 16 | 360u, 0x090A141Eu, 3}));
+    EXPECT_EQ(w.size(), at + 6 + 2);
+}
+
+}  // namespace
