@@ -680,8 +680,15 @@ void HX_exp_WriteSheetRecord(std::int16_t& status) {
     if (!(sv.size > 0)) return;
     float scale = 1.0f;
     MS_model_GetScale(scale);
-    float height = sv.textHeight;
-    if (!(height >= kHxMinTextHeight)) height = kHxDefaultTextHeight;
+    // The default text height, unless the header's is at least the minimum
+    // and the model root keeps a size value (key 5010) above it.
+    float height = kHxDefaultTextHeight;
+    if (sv.textHeight >= kHxMinTextHeight) {
+        std::uint32_t v = 0;
+        const ElementHandle root{static_cast<std::uint16_t>(MS_model_GetCurrentRow()), 1};
+        if (MS_elem_ReadSecondaryEntry(root, 5010, v) == 0 && std::bit_cast<float>(v) > kHxMinTextHeight)
+            height = std::bit_cast<float>(v);
+    }
     const float r[16] = {sv.corner[0], sv.corner[1], std::cos(sv.angle), std::sin(sv.angle), sv.size, scale, 0,
                          sv.angle, 1.0f / sv.size, height, 0, 0, sv.lengths[0], sv.lengths[1], 0, 0};
     std::int32_t pos = 0;

@@ -588,10 +588,11 @@ TEST_F(DrawingRecords, SheetRecordTakesTheFormatFromTheNameList) {
         HX_exp_WriteSheetRecord(st);
         ASSERT_EQ(st, 0);
         const bool listed = format[1] == '4';
-        // Origin, cos, sin, size, scale, 0, angle, 1 / size, text height, the
-        // format text, the two lengths, {sub-number, format number}, 0.
+        // Origin, cos, sin, size, scale, 0, angle, 1 / size, text height (the
+        // default 3.5: the model root keeps no size value), the format text,
+        // the two lengths, {sub-number, format number}, 0.
         const std::vector<std::uint32_t> expected = {
-            0xB5000011u, H1, H2, H1, H0, H2, H1, 0, H0, Hhalf, H3,
+            0xB5000011u, H1, H2, H1, H0, H2, H1, 0, H0, Hhalf, 0x41380000u,
             listed ? 0xC1F4E2C8u : 0xC1F34040u, listed ? 0xC5C5E340u : 0x40404040u, H4, H5,
             listed ? 0x00010009u : 0x00010004u, 0};
         EXPECT_EQ(record(), expected);
