@@ -446,7 +446,14 @@ void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16
     if (HxDrawingSwitch != 0) {
         // The drawing comes from the file of the command line's switch.
         s = HX_bin_TransferDrawing(2, entry, kWorkModelNumber, 1);
-        if (s != 0 && s != -1 && s != 12 && s != 18 && s != 28) {
+        if (s == -1) {
+            char text[80];
+            std::snprintf(text, sizeof text, "The drawing %.20s is not in the library file.", entry.id);
+            HX_msg_Print(kSevBoth, 1025, text);
+            status = kHxLayoutStatus;
+            return;
+        }
+        if (s != 0 && s != 12 && s != 18 && s != 28) {
             char text[120];
             std::snprintf(text, sizeof text, "The binary transfer of %.20s failed (status %d)%s.", entry.id, s,
                           HxDrawingSwitch == 1 && s == kDwfNotBuilt ? ": the version conversion is not available"

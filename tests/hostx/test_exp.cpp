@@ -606,7 +606,8 @@ namespace {
 
 // With the transfer-file switch of the command line the batch run reads
 // each drawing from that library: the member is found, the version
-// conversion refuses, the log says so and the drawing fails.
+// conversion refuses, the log says so and the drawing fails; a drawing
+// the library lacks is named in the log.
 TEST_F(Export, BatchRunFromALibraryReportsTheRefusedConversion) {
     std::vector<char> lib(128 + 200, 0);
     lib[0] = static_cast<char>(200);
@@ -618,7 +619,7 @@ TEST_F(Export, BatchRunFromALibraryReportsTheRefusedConversion) {
     const std::string ctl = dir_.file("lib.ctl");
     std::ofstream(ctl) << "%RUNMODE 5\n%LOGFILE " << dir_.file("lib.log") << "\n%ECHOFLAG N\n%TRANSFER "
                        << dir_.file("lib.xfr") << "\n%RELEASE 19\n%RECLIMIT 4000\n%EXPFLAG 1\n%EXPAND 0\n%CARD 1\n"
-                       << "%NOTEFORM 1\n%DRIVE C\n%DIRECTORY DEMO SHEETS\nPLAN\n";
+                       << "%NOTEFORM 1\n%DRIVE C\n%DIRECTORY DEMO SHEETS\nPLAN\nBOLT\n";
     const std::string xfer = "-xfer=" + dir_.file("in.lib");
     char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str()), const_cast<char*>(xfer.c_str())};
     ExchangeRunMode = 1;
@@ -631,6 +632,7 @@ TEST_F(Export, BatchRunFromALibraryReportsTheRefusedConversion) {
     std::ifstream in(dir_.file("lib.log"));
     const std::string log{std::istreambuf_iterator<char>(in), {}};
     EXPECT_NE(log.find("the version conversion is not available"), std::string::npos) << log;
+    EXPECT_NE(log.find("The drawing BOLT is not in the library file."), std::string::npos) << log;
     EXPECT_FALSE(std::ifstream(dir_.file("lib.xfr")).good()) << "no member, no file";
 }
 
