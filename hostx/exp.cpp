@@ -446,7 +446,14 @@ void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16
     if (HxDrawingSwitch != 0) {
         // The drawing comes from the file of the command line's switch.
         s = HX_bin_TransferDrawing(2, entry, kWorkModelNumber, 1);
-        if (s != 0 && s != -1 && s != 12 && s != 18 && s != 28) {
+        if (s == -1) {
+            char text[80];
+            std::snprintf(text, sizeof text, "The drawing %.20s is not in the library file.", entry.id);
+            HX_msg_Print(kSevBoth, 1025, text);
+            status = kHxLayoutStatus;
+            return;
+        }
+        if (s != 0 && s != 12 && s != 18 && s != 28) {
             char text[120];
             std::snprintf(text, sizeof text, "The binary transfer of %.20s failed (status %d)%s.", entry.id, s,
                           HxDrawingSwitch == 1 && s == kDwfNotBuilt ? ": the version conversion is not available"
@@ -530,10 +537,10 @@ void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& er
                 }
                 if (st == 0) HX_exp_WriteColourRecord(st);
             }
-            // Keep the current container of a catalogue run's drawing.
-            std::int16_t isSub = 0;
-            ElementHandle current{};
-            MS_cont_GetCurrent(isSub, current);
+            // Keep the current container, open sub-container and view of a
+            // catalogue run's drawing.
+            const std::uint16_t keptContainer = CURMODEL.header.container, keptSub = CURMODEL.header.subContainer,
+                                keptView = CURMODEL.header.view;
             std::vector<std::uint32_t> levels, negative;
             if (st == 0) writeNegativeLevels(negative, st);
             if (st != kHxBufferFull && status != 2) writeLevels(levels, st);
@@ -542,7 +549,9 @@ void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& er
                 closingRecords(cst);
                 if (cst == kHxBufferFull) st = cst;
             }
-            if (current.number != 0) MS_cont_SetCurrent(current);
+            CURMODEL.header.container = keptContainer;
+            CURMODEL.header.subContainer = keptSub;
+            CURMODEL.header.view = keptView;
             if (st == kHxBufferFull) {
                 HX_msg_Print(kSevBoth, 1023, nullptr);
                 status = 2;
@@ -678,8 +687,15 @@ void HX_exp_WriteSheetRecord(std::int16_t& status) {
     if (!(sv.size > 0)) return;
     float scale = 1.0f;
     MS_model_GetScale(scale);
-    float height = sv.textHeight;
-    if (!(height >= kHxMinTextHeight)) height = kHxDefaultTextHeight;
+    // The default text height, unless the header's is at least the minimum
+    // and the model root keeps a size value (key 5010) above it.
+    float height = kHxDefaultTextHeight;
+    if (sv.textHeight >= kHxMinTextHeight) {
+        std::uint32_t v = 0;
+        const ElementHandle root{static_cast<std::uint16_t>(MS_model_GetCurrentRow()), 1};
+        if (MS_elem_ReadSecondaryEntry(root, 5010, v) == 0 && std::bit_cast<float>(v) > kHxMinTextHeight)
+            height = std::bit_cast<float>(v);
+    }
     const float r[16] = {sv.corner[0], sv.corner[1], std::cos(sv.angle), std::sin(sv.angle), sv.size, scale, 0,
                          sv.angle, 1.0f / sv.size, height, 0, 0, sv.lengths[0], sv.lengths[1], 0, 0};
     std::int32_t pos = 0;
@@ -768,8 +784,8 @@ StyleDescription describeStyle(std::int16_t u) {
 void HX_exp_WriteStyleTable(std::int16_t& status) {
     status = 0;
     const int count = static_cast<int>(StyleTable.size());
-    std::vector<std::uint32_t> w(static_cast<std::size_t>(1 + count), 0);
-    w[0] = halves(count, 3);
+    std::vector<std::uint32_t> w = {halves(count, 3)};
+    w.resize(static_cast<std::size_t>(count) + 1, 0);
     for (int d = 1; d <= count; ++d) {
         const StyleDescription sd = describeStyle(StyleTable[static_cast<std::size_t>(d - 1)]);
         w[static_cast<std::size_t>(d)] = halves(d, static_cast<std::int32_t>(w.size()) + 1);
@@ -901,12 +917,14 @@ void HX_exp_WriteMemberList(int level, int index, std::int32_t& position, std::i
         const std::size_t a = 2 * static_cast<std::size_t>(k);
         HX_rec_PutWord(position + 3 + k, halves(taken[a], a + 1 < taken.size() ? taken[a + 1] : 0));
     }
-    std::int16_t r = 0, g = 0, b = 0, v = 0;
-    DSP_colour_GetUser(level, r, g, b);
-    DSP_colour_GetUserLevel(level, v);
+    // The level's user colour as the drawing's colour element holds it.
+    std::uint32_t colour = 0;
+    const ElementHandle c = rootElement(kColourElementWord, 3100);
+    std::int16_t ct = 0, csub = 0, cflag = 0, clen = 0;
+    if (c.number != 0) MS_elem_GetType(c, ct, csub, cflag, clen);
+    if (c.number != 0 && 6 + level - 1 < clen) MS_elem_ReadData(c, 1, 6 + level - 1, &colour);
     const std::int32_t end = position + 3 + pairs;
-    HX_rec_PutWord(end, std::uint32_t{static_cast<std::uint8_t>(v)} << 24 | std::uint32_t{static_cast<std::uint8_t>(r)} << 16 |
-                            std::uint32_t{static_cast<std::uint8_t>(g)} << 8 | static_cast<std::uint8_t>(b));
+    HX_rec_PutWord(end, HX_rec_Swap32(colour));
     HX_rec_PutWord(end + 1, static_cast<std::uint32_t>(level));
     const std::int32_t length = end + 2 - position;
     HX_rec_PutWord(position, HX_rec_HeaderWord({0, 4, 7, 0}, static_cast<std::uint32_t>(length)));

@@ -588,10 +588,11 @@ TEST_F(DrawingRecords, SheetRecordTakesTheFormatFromTheNameList) {
         HX_exp_WriteSheetRecord(st);
         ASSERT_EQ(st, 0);
         const bool listed = format[1] == '4';
-        // Origin, cos, sin, size, scale, 0, angle, 1 / size, text height, the
-        // format text, the two lengths, {sub-number, format number}, 0.
+        // Origin, cos, sin, size, scale, 0, angle, 1 / size, text height (the
+        // default 3.5: the model root keeps no size value), the format text,
+        // the two lengths, {sub-number, format number}, 0.
         const std::vector<std::uint32_t> expected = {
-            0xB5000011u, H1, H2, H1, H0, H2, H1, 0, H0, Hhalf, H3,
+            0xB5000011u, H1, H2, H1, H0, H2, H1, 0, H0, Hhalf, 0x41380000u,
             listed ? 0xC1F4E2C8u : 0xC1F34040u, listed ? 0xC5C5E340u : 0x40404040u, H4, H5,
             listed ? 0x00010009u : 0x00010004u, 0};
         EXPECT_EQ(record(), expected);
@@ -605,7 +606,8 @@ namespace {
 
 // With the transfer-file switch of the command line the batch run reads
 // each drawing from that library: the member is found, the version
-// conversion refuses, the log says so and the drawing fails.
+// conversion refuses, the log says so and the drawing fails; a drawing
+// the library lacks is named in the log.
 TEST_F(Export, BatchRunFromALibraryReportsTheRefusedConversion) {
     std::vector<char> lib(128 + 200, 0);
     lib[0] = static_cast<char>(200);
@@ -617,7 +619,7 @@ TEST_F(Export, BatchRunFromALibraryReportsTheRefusedConversion) {
     const std::string ctl = dir_.file("lib.ctl");
     std::ofstream(ctl) << "%RUNMODE 5\n%LOGFILE " << dir_.file("lib.log") << "\n%ECHOFLAG N\n%TRANSFER "
                        << dir_.file("lib.xfr") << "\n%RELEASE 19\n%RECLIMIT 4000\n%EXPFLAG 1\n%EXPAND 0\n%CARD 1\n"
-                       << "%NOTEFORM 1\n%DRIVE C\n%DIRECTORY DEMO SHEETS\nPLAN\n";
+                       << "%NOTEFORM 1\n%DRIVE C\n%DIRECTORY DEMO SHEETS\nPLAN\nBOLT\n";
     const std::string xfer = "-xfer=" + dir_.file("in.lib");
     char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str()), const_cast<char*>(xfer.c_str())};
     ExchangeRunMode = 1;
@@ -630,6 +632,7 @@ TEST_F(Export, BatchRunFromALibraryReportsTheRefusedConversion) {
     std::ifstream in(dir_.file("lib.log"));
     const std::string log{std::istreambuf_iterator<char>(in), {}};
     EXPECT_NE(log.find("the version conversion is not available"), std::string::npos) << log;
+    EXPECT_NE(log.find("The drawing BOLT is not in the library file."), std::string::npos) << log;
     EXPECT_FALSE(std::ifstream(dir_.file("lib.xfr")).good()) << "no member, no file";
 }
 
@@ -698,6 +701,52 @@ TEST_F(Export, GapCodesMoveLineEndsBelow2100) {
                   (std::vector<std::uint32_t>{H0, H1, H0, H1, moved ? 0x41380000u : H4}));  // t1 3.5
     }
     DEFAULTS.gap_size = keptGap;
+}
+
+}  // namespace
+
+namespace {
+
+// Below release 2000 a drawing with a colour element writes its colour
+// record after the first records, and its item table lists the member list
+// of each colour level that has elements: here level 3 with two points.
+TEST_F(Export, MemberListsOfColourLevelsBelow2000) {
+    std::uint32_t colours[kColourRecordWords] = {};
+    colours[6 + 2] = 9u | 10u << 8 | 20u << 16 | 30u << 24;  // user colour 3: level 9, 10, 20, 30 percent
+    ElementHandle c{};
+    Status err = 0;
+    MS_model_StoreColourRecord(kColourRecordWords, colours, c, err);
+    ASSERT_EQ(err, 0);
+    store(1, 0, 0, {1, 2});
+    store(1, 0, 0, {3, 4});
+    ElementHandle h{}, next{};
+    for (MS_cont_NextElement(h, next); next.number != 0; h = next, MS_cont_NextElement(h, next)) {
+        std::int16_t rec[kAttributeWords];
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(next, rec, len);
+        if (rec[0] != 1) continue;
+        rec[5] = 3;
+        MS_attr_PackDirectoryEntry(next, rec);
+    }
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    const auto w = body();
+    // Words: level table 7, first records 102 (128..229), colour record 127
+    // (230..356), the points at 357 and 360, the item table at 363: 120
+    // entries in 60 words, entry 1 the member list at 426.
+    std::size_t at = 7 + 102;
+    EXPECT_EQ(w[at], 0x0B00007Fu);
+    at += 127 + 6;
+    std::vector<std::uint32_t> table = {0x0D00003Fu, 0, 0x00010077u, 426u << 16};
+    table.resize(63, 0);
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + static_cast<long>(at), w.begin() + static_cast<long>(at) + 63),
+              table);
+    at += 63;
+    // Key (0, 4, 7, 0), 6 words: {index 1, 13}, {2 elements, 0}, their
+    // positions, the colour {level, red, green, blue}, the level.
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + static_cast<long>(at), w.begin() + static_cast<long>(at) + 6),
+              (std::vector<std::uint32_t>{0x47000006u, 0x0001000Du, 0x00020000u, 357u << 16 | 360u, 0x090A141Eu, 3}));
+    EXPECT_EQ(w.size(), at + 6 + 2);
 }
 
 }  // namespace
