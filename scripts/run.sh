@@ -32,8 +32,8 @@ hxt=0
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/export.ctl") || hxt=$?
 echo "kvdraft -hxt export.ctl exited with code $hxt; transfer file $KVDRAFT_WORKDIR/demo.xfr, log $KVDRAFT_WORKDIR/export.log"
 # Exit status 4 also means a drawing was translated with warnings: the log names
-# each element the transfer file could not take (the demo's ellipse and arc
-# curves have no host writer yet). Only a drawing that failed fails the demo.
+# each element the transfer file could not take (the demo's ellipse, a
+# rational curve, has no host writer yet). Only a drawing that failed fails the demo.
 if [ "$hxt" -eq 4 ] && grep -q "Drawing translated with warnings" "$KVDRAFT_WORKDIR/export.log" \
    && ! grep -q "Drawing not translated\|not found" "$KVDRAFT_WORKDIR/export.log"; then
   echo "(translated with warnings:"; grep "Element not translated" "$KVDRAFT_WORKDIR/export.log" | sort | uniq -c; echo ")"
