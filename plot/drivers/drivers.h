@@ -11,8 +11,9 @@ int PLT_drv_InstallLibrary(OutputDevice* device);
 int PLT_drv_InstallEscStream(OutputDevice* device);
 int PLT_drv_InstallCopies(OutputDevice* device);
 
-inline int PLT_drv_InstallText4(OutputDevice*) { return 0; }
-inline int PLT_drv_InstallText3(OutputDevice*) { return 0; }
+int PLT_drv_InstallText1(OutputDevice* device);
+int PLT_drv_InstallText2(OutputDevice* device);
+int PLT_drv_InstallText3(OutputDevice* device);
+int PLT_drv_InstallText4(OutputDevice* device);
+
 inline int PLT_gdi_Install(OutputDevice*) { return 0; }
-inline int PLT_drv_InstallText2(OutputDevice*) { return 0; }
-inline int PLT_drv_InstallText1(OutputDevice*) { return 0; }
