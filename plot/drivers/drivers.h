@@ -15,5 +15,4 @@ int PLT_drv_InstallText1(OutputDevice* device);
 int PLT_drv_InstallText2(OutputDevice* device);
 int PLT_drv_InstallText3(OutputDevice* device);
 int PLT_drv_InstallText4(OutputDevice* device);
-
-inline int PLT_gdi_Install(OutputDevice*) { return 0; }
+int PLT_gdi_Install(OutputDevice* device);
