@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 FramedStreamState COPSTATE;
@@ -147,7 +148,13 @@ int PLT_cop_Begin(OutputDevice* d) {
     }
     if (d->copiesSwitch && COPSTATE.frames > 0) {
         COPSTATE.finalNamed = static_cast<bool>(d->outputFileName);
-        if (COPSTATE.finalNamed) COPSTATE.finalName = *d->outputFileName;
+        try {
+            if (COPSTATE.finalNamed) COPSTATE.finalName = *d->outputFileName;
+        } catch (const std::bad_alloc&) {
+            // The final output gets a numbered name instead.
+            PLT_drv_Message(3000, nullptr);
+            COPSTATE.finalNamed = false;
+        }
         d->outputFileName.reset();
         if (!openTemporary(d)) {
             PLT_drv_Message(3001, d->outputFileName.value_or("").c_str());
