@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libtiff-dev libjpeg-dev clang libclang-rt-dev libgif-dev
           libgtk-3-dev libcairo2-dev libx11-dev
-          xvfb xdotool)  # the last two for the window layer's tests
+          xvfb xdotool  # these two for the window layer's tests
+          libtiff-tools imagemagick)  # tiffinfo and identify: the plotted TIFF checked by outside readers
 
 missing=()
 for p in "${packages[@]}"; do

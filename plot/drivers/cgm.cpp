@@ -363,9 +363,10 @@ int PLT_cgm_WriteCellArray(OutputDevice* device, const float* corner, int width,
     if (!device) return -1;
     if (!device->nativeRaster)
         return PLT_def_RasterImage(device, corner, width, height, size, format, pixels);
-    // The raster preparation of the output services (clip, crop, map, turn)
-    // comes with the device core; until then images reach only the default.
-    return PLT_def_RasterImage(device, corner, width, height, size, format, pixels);
+    PreparedRaster p;
+    if (PLT_out_PrepareRaster(device, corner, width, height, size, format, pixels, p) != 0) return 0;
+    return PLT_cgm_WriteCells(device, p.corner[0], p.corner[1], p.size[0], p.size[1], p.width, p.height,
+                              p.pixels.data());
 }
 
 int PLT_cgm_WriteCells(OutputDevice* device, float x, float y, float w, float h, int nx, int ny,

@@ -1,6 +1,5 @@
 // plot/drivers/drivers.h — the install functions of the output drivers. Each
-// overwrites the method slots its driver implements. The drivers not built
-// yet install nothing (the device keeps the default methods) and return 0.
+// overwrites the method slots its driver implements.
 #pragma once
 
 struct OutputDevice;
@@ -9,11 +8,11 @@ int PLT_drv_InstallBase95(OutputDevice* device);
 int PLT_drv_InstallCgm(OutputDevice* device);
 int PLT_drv_InstallRaster(OutputDevice* device);
 int PLT_drv_InstallLibrary(OutputDevice* device);
+int PLT_drv_InstallEscStream(OutputDevice* device);
+int PLT_drv_InstallCopies(OutputDevice* device);
 
-inline int PLT_drv_InstallText4(OutputDevice*) { return 0; }
-inline int PLT_drv_InstallEscStream(OutputDevice*) { return 0; }
-inline int PLT_drv_InstallCopies(OutputDevice*) { return 0; }
-inline int PLT_drv_InstallText3(OutputDevice*) { return 0; }
-inline int PLT_gdi_Install(OutputDevice*) { return 0; }
-inline int PLT_drv_InstallText2(OutputDevice*) { return 0; }
-inline int PLT_drv_InstallText1(OutputDevice*) { return 0; }
+int PLT_drv_InstallText1(OutputDevice* device);
+int PLT_drv_InstallText2(OutputDevice* device);
+int PLT_drv_InstallText3(OutputDevice* device);
+int PLT_drv_InstallText4(OutputDevice* device);
+int PLT_gdi_Install(OutputDevice* device);

@@ -62,6 +62,7 @@ int PLT_drv_InstallLibrary(OutputDevice* device) {
     device->methods.end = PLT_lib_End;
     device->methods.devicePolyline = PLT_lib_DevicePolyline;
     device->methods.fillArea = PLT_lib_FillArea;
+    device->methods.rasterImage = PLT_lib_DrawRaster;
     return 0;
 }
 
@@ -197,6 +198,32 @@ void PLT_lib_SendArea(OutputDevice* d, int n, const float* points) {
         putF32(r.data() + 8 + 8 * i, coord(d, 1, points + 2 * i));
     }
     send(libop::area, static_cast<std::int32_t>(r.size()), r.data());
+}
+
+int PLT_lib_DrawRaster(OutputDevice* device, const float* corner, int width, int height, const float* size,
+                      const int* format, const std::uint8_t* cells) {
+    if (!device) return -1;
+    if (!device->nativeRaster) return PLT_def_RasterImage(device, corner, width, height, size, format, cells);
+    PLT_lib_SendColours();
+    PreparedRaster p;
+    if (PLT_out_PrepareRaster(device, corner, width, height, size, format, cells, p) != 0) return -1;
+    const std::size_t n = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+    std::vector<std::uint8_t> r;
+    try {
+        r.resize(kLibRasterHeader + n);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    putI32(r.data(), p.width);
+    putI32(r.data() + 4, p.height);
+    putI32(r.data() + 8, 8);
+    putF32(r.data() + 12, p.corner[0] * kLibUnit);
+    putF32(r.data() + 16, p.corner[1] * kLibUnit);
+    putF32(r.data() + 20, p.width > 0 ? p.size[0] / (static_cast<float>(p.width) * kLibResolution) : 0.0f);
+    putF32(r.data() + 24, p.height > 0 ? p.size[1] / (static_cast<float>(p.height) * kLibResolution) : 0.0f);
+    std::copy(p.pixels.begin(), p.pixels.end(), r.begin() + kLibRasterHeader);
+    send(libop::raster, static_cast<std::int32_t>(r.size()), r.data());
+    return 0;
 }
 
 int PLT_lib_End(OutputDevice* device) {

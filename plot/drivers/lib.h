@@ -27,6 +27,8 @@ inline constexpr std::int32_t raster = 15000;
 
 inline constexpr std::int32_t kLibBeginLength = 512;
 inline constexpr std::int32_t kLibNameOffset = 16;
+// Bytes of the raster record before its cells.
+inline constexpr std::int32_t kLibRasterHeader = 28;
 // Device steps per inch while the library drives the plot, and the factor
 // that turns steps into the library's units (inches).
 inline constexpr float kLibResolution = 1000.0f;
@@ -50,6 +52,9 @@ int PLT_lib_Begin(OutputDevice* device);
 int PLT_lib_End(OutputDevice* device);
 int PLT_lib_DevicePolyline(OutputDevice* device, int n, const float* points);
 int PLT_lib_FillArea(OutputDevice* device, int n, const float* points);
+// -1 when the raster preparation refuses the image.
+int PLT_lib_DrawRaster(OutputDevice* device, const float* corner, int width, int height, const float* size,
+                      const int* format, const std::uint8_t* cells);
 
 PlotLibraryEntry PLT_lib_Load(const char* name, const char* entryName);
 void PLT_lib_Unload();

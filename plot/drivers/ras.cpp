@@ -120,6 +120,7 @@ int PLT_drv_InstallRaster(OutputDevice* device) {
     device->methods.begin = PLT_ras_Begin;
     device->methods.end = PLT_ras_End;
     device->methods.devicePolyline = PLT_ras_DevicePolyline;
+    device->methods.rasterImage = PLT_ras_DrawImage;
     return 0;
 }
 
@@ -159,6 +160,34 @@ int PLT_ras_DevicePolyline(OutputDevice* device, int n, const float* points) {
     if (n <= 0 || !points) return 0;
     PLT_ras_Plot(device, points[0], points[1], 3);
     for (int i = 1; i < n; ++i) PLT_ras_Plot(device, points[2 * i], points[2 * i + 1], 2);
+    return 0;
+}
+
+int PLT_ras_DrawImage(OutputDevice* device, const float* corner, int width, int height, const float* size,
+                      const int* format, const std::uint8_t* pixels) {
+    if (!device) return -1;
+    if (corner) PLT_ras_Plot(device, corner[0], corner[1], 3);
+    if (!device->nativeRaster) return PLT_def_RasterImage(device, corner, width, height, size, format, pixels);
+    PreparedRaster p;
+    if (PLT_out_PrepareRaster(device, corner, width, height, size, format, pixels, p) != 0) return -1;
+    if (RASFRAME.failed || RASFRAME.rows.empty() || p.width <= 0 || p.height <= 0) return 0;
+    const std::int32_t x0 = static_cast<std::int32_t>(p.corner[0]), y0 = static_cast<std::int32_t>(p.corner[1]);
+    // Only the part that can meet the frame is walked: the rest would be dropped pixel by pixel.
+    const std::int64_t dw = static_cast<std::int64_t>(p.size[0]), dh = static_cast<std::int64_t>(p.size[1]);
+    const std::int64_t c0 = std::max<std::int64_t>(0, 1 - std::int64_t{x0});
+    const std::int64_t c1 = std::min<std::int64_t>(dw, std::int64_t{RASFRAME.width} - x0);
+    const std::int64_t r0 = std::max<std::int64_t>(0, std::int64_t{y0} - (RASFRAME.height - 1));
+    const std::int64_t r1 = std::min<std::int64_t>(dh, std::int64_t{y0});
+    const bool single = format && format[0] == 1;
+    for (std::int64_t r = r0; r < r1; ++r) {
+        const std::size_t cellRow = static_cast<std::size_t>(r * p.height / dh);
+        for (std::int64_t c = c0; c < c1; ++c) {
+            const std::uint8_t v = p.pixels[cellRow * static_cast<std::size_t>(p.width) +
+                                            static_cast<std::size_t>(c * p.width / dw)];
+            if (single && v != format[1]) continue;
+            PLT_ras_SetPixel(static_cast<std::int32_t>(x0 + c), static_cast<std::int32_t>(y0 - r), v - 1);
+        }
+    }
     return 0;
 }
 

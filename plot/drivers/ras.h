@@ -82,6 +82,9 @@ int PLT_drv_InstallRaster(OutputDevice* device);
 int PLT_ras_Begin(OutputDevice* device);
 int PLT_ras_End(OutputDevice* device);
 int PLT_ras_DevicePolyline(OutputDevice* device, int n, const float* points);
+// Resamples the prepared image cell by cell into the frame; -1 when it is wholly outside.
+int PLT_ras_DrawImage(OutputDevice* device, const float* corner, int width, int height, const float* size,
+                      const int* format, const std::uint8_t* pixels);
 
 // Inner steps. Plot: op 3 move, 2 draw, 999 finish (plot units).
 int PLT_ras_Plot(OutputDevice* device, float x, float y, int op);

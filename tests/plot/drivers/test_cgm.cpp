@@ -221,6 +221,25 @@ TEST_F(Cgm, CellArrayPartitionsAndCircle) {
     EXPECT_EQ(arcs[1]->params, (Bytes{0x01, 0x2C, 0x01, 0xF4, 0x01, 0x90, 0x01, 0x90, 0x01, 0xF4, 0x01, 0xF4}));
 }
 
+TEST_F(Cgm, RasterImageThroughThePreparation) {
+    device->nativeRaster = 1;
+    device->methods.begin(device.get());
+    // Two cells over 2 x 1 inches at (1, 3): 100 units per inch.
+    const float corner[2] = {1, 3}, size[2] = {2, 1};
+    const std::uint8_t cells[2] = {1, 2};
+    const int format[2] = {0, 0};
+    device->methods.rasterImage(device.get(), corner, 2, 1, size, format, cells);
+    const float away[2] = {100, 3};
+    device->methods.rasterImage(device.get(), away, 2, 1, size, format, cells);  // outside: nothing
+    std::vector<Element> cellArrays;
+    for (const auto& e : walk(finish()))
+        if (e.cls == 4 && e.id == 9) cellArrays.push_back(e);
+    ASSERT_EQ(cellArrays.size(), 1u);
+    // P (100, 300), Q (300, 200), R (300, 300), 2 x 1 cells, precision 8, packed, the cells.
+    EXPECT_EQ(cellArrays[0].params,
+              (Bytes{0, 100, 1, 44, 1, 44, 0, 200, 1, 44, 1, 44, 0, 2, 0, 1, 0, 8, 0, 1, 1, 2}));
+}
+
 TEST_F(Cgm, EmptyPlotIsAWholeMetafile) {
     device->methods.begin(device.get());
     const auto els = walk(finish());

@@ -117,4 +117,30 @@ TEST_F(LibraryDriver, NoLibraryIsASilentPlot) {
     EXPECT_EQ(DRVMSGLOG, std::vector<int>{1000});
 }
 
+TEST_F(LibraryDriver, RasterRecord) {
+    d->nativeRaster = 1;
+    d->methods.begin(d.get());  // 1000 steps an inch
+    // Three cells by two over 0.3 x 0.1 inches at (1, 2).
+    const float corner[2] = {1, 2}, size[2] = {0.3f, 0.1f};
+    const std::uint8_t cells[6] = {1, 2, 3, 4, 5, 6};
+    const int format[2] = {0, 0};
+    EXPECT_EQ(d->methods.rasterImage(d.get(), corner, 3, 2, size, format, cells), 0);
+    const float away[2] = {50, 50};
+    EXPECT_EQ(d->methods.rasterImage(d.get(), away, 3, 2, size, format, cells), -1);
+    d->methods.end(d.get());
+    const auto recs = readRecords(dir.file("records.out"));
+    ASSERT_EQ(recs.size(), 1u + 3u + 1u + 1u);  // begin, colours, raster, end
+    const Rec& r = recs[4];
+    EXPECT_EQ(r.op, libop::raster);
+    ASSERT_EQ(r.data.size(), 28u + 6u);
+    EXPECT_EQ(i32(&r.data[0]), 3);
+    EXPECT_EQ(i32(&r.data[4]), 2);
+    EXPECT_EQ(i32(&r.data[8]), 8);
+    EXPECT_FLOAT_EQ(f32(&r.data[12]), 1.0f);   // corner in inches
+    EXPECT_FLOAT_EQ(f32(&r.data[16]), 2.0f);
+    EXPECT_FLOAT_EQ(f32(&r.data[20]), 0.1f);   // 300 steps / (3 cells x 1000)
+    EXPECT_FLOAT_EQ(f32(&r.data[24]), 0.05f);  // 100 steps / (2 cells x 1000)
+    EXPECT_EQ(Bytes(r.data.begin() + 28, r.data.end()), (Bytes{1, 2, 3, 4, 5, 6}));
+}
+
 }  // namespace

@@ -449,3 +449,44 @@ TEST_F(Raster, TiffRefusesALinkAtTheOutputName) {
 }
 
 }  // namespace
+
+namespace {
+
+class RasterImage : public ::testing::Test {
+protected:
+    void SetUp() override { PLT_ras_ResetFrame(); }
+    void TearDown() override { PLT_ras_ResetFrame(); }
+    TempDir dir{"kvrasimg"};
+};
+
+TEST_F(RasterImage, CellsResampledIntoTheFrame) {
+    // 10 steps an inch, 8 bits: cells 3 and 5 over 4 x 2 device pixels at (10, 30).
+    auto d = makeDevice("RASBMP", 10, 4, 4, 8, dir.file("img.bmp"));
+    d->nativeRaster = 1;
+    d->methods.begin(d.get());
+    const float corner[2] = {1, 3}, size[2] = {0.4f, 0.2f};
+    const std::uint8_t cells[2] = {3, 5};
+    const int all[2] = {0, 0};
+    ASSERT_EQ(d->methods.rasterImage(d.get(), corner, 2, 1, size, all, cells), 0);
+    // Device y 30 and 29 are frame rows 40 - 30 and 40 - 29; colour = cell - 1.
+    for (const int row : {10, 11}) {
+        SCOPED_TRACE(row);
+        ASSERT_NE(RASFRAME.rows[row], nullptr);
+        EXPECT_EQ(Bytes(RASFRAME.rows[row] + 9, RASFRAME.rows[row] + 15), (Bytes{0, 2, 2, 4, 4, 0}));
+    }
+    EXPECT_EQ(RASFRAME.rows[9], nullptr);
+    EXPECT_EQ(RASFRAME.rows[12], nullptr);
+    // A single-colour image sets only its colour's cells.
+    PLT_ras_ResetFrame();
+    auto e = makeDevice("RASBMP", 10, 4, 4, 8, dir.file("img2.bmp"));
+    e->nativeRaster = 1;
+    e->methods.begin(e.get());
+    const int single[2] = {1, 5};
+    e->methods.rasterImage(e.get(), corner, 2, 1, size, single, cells);
+    EXPECT_EQ(Bytes(RASFRAME.rows[10] + 9, RASFRAME.rows[10] + 15), (Bytes{0, 0, 0, 4, 4, 0}));
+    // Wholly outside the window: refused.
+    const float away[2] = {50, 3};
+    EXPECT_EQ(e->methods.rasterImage(e.get(), away, 2, 1, size, all, cells), -1);
+}
+
+}  // namespace

@@ -14,6 +14,14 @@
 #include "defaults/install.h"
 #include "plot/drivers/b95.h"
 #include "plot/drivers/cgm.h"
+#include "plot/drivers/cop.h"
+#include "plot/drivers/esc.h"
+#include "plot/drivers/gdi.h"
+#include "plot/drivers/tx1.h"
+#include "plot/drivers/tx2.h"
+#include "plot/drivers/tx3.h"
+#include "plot/drivers/tx4.h"
+#include "platform/gdi.h"
 #include "plot/drivers/pend.h"
 #include "plot/drivers/ras.h"
 #include "tests/support/scoped_env.h"
@@ -134,6 +142,62 @@ TEST_F(ShippedDevice, MetafileAndStreamDevices) {
     const std::string s(std::istreambuf_iterator<char>(bin), {});
     EXPECT_EQ(s.substr(0, 2), "\x02 ");
     EXPECT_NE(s.find("@@END\x03?"), std::string::npos);
+}
+
+TEST_F(ShippedDevice, PlotterLanguageDevices) {
+    PLT_cop_ResetState();
+    PLT_esc_ResetState();
+    struct Case { const char* file; const char* out; int (*begin)(OutputDevice*); const char* head; const char* tail; };
+    const Case cases[] = {
+        {"copy.dev", "a.hgl", PLT_cop_Begin, "\x1b.(;", ";\n"},  // drawn within the first frame: not repeated
+        {"escst.dev", "b.prn", PLT_esc_Begin, "\x1b%-12345X@PJL", "\x1b%-12345X"},
+        {"pl1.dev", "c.pl1", PLT_tx1_Begin, "HD1.0000,1.0000*ADEC", "END\n"},
+        {"pl2.dev", "d.pl2", PLT_tx2_Begin, "PAGE ", "\n"},
+        {"pl3.dev", "e.ps", PLT_tx3_Begin, "%!PS-Adobe-3.0\n", "%%EOF\n"},
+        {"pl4.dev", "f.pl4", PLT_tx4_Begin, "IN;\n", "SP0;\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        DevicePtr d = load(c.file);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->methods.begin, c.begin);
+        d->outputDirectory = dir.file("kv");
+        ASSERT_EQ(plot(d.get(), dir.file(c.out)), 0);
+        std::ifstream in(dir.file(c.out), std::ios::binary);
+        const std::string s(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(s.rfind(c.head, 0), 0u);
+        ASSERT_GE(s.size(), std::strlen(c.tail));
+        EXPECT_EQ(s.substr(s.size() - std::strlen(c.tail)), c.tail);
+    }
+    // The framed roll plots 120 inches: two further frames.
+    EXPECT_EQ(COPSTATE.frames, 2);
+    // Only the outputs: the framed stream's temporary file is gone.
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 6u);
+}
+
+TEST_F(ShippedDevice, PrinterDevicesDrawThroughThePictureLayer) {
+    PF_gdi_Reset();
+    PLT_gdi_ResetState();
+    DevicePtr p = load("printer.dev");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->methods.control, PLT_gdi_Control);
+    // Without an open job the printer draws nothing.
+    EXPECT_EQ(p->methods.begin(p.get()), -1);
+    DevicePtr w = load("picture.dev");
+    ASSERT_TRUE(w);
+    GdiJobRequest request;
+    request.mode = 1;
+    ASSERT_EQ(w->methods.control(nullptr, 1, &request), 0);
+    ASSERT_EQ(plot(w.get(), dir.file("pic.wmf")), 0);
+    ASSERT_EQ(w->methods.control(w.get(), 2, nullptr), 0);
+    std::ifstream in(dir.file("pic.wmf"), std::ios::binary);
+    const std::string s(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GE(s.size(), 46u);
+    EXPECT_EQ(s.substr(0, 4), "\xd7\xcd\xc6\x9a");
+    EXPECT_EQ(s.substr(s.size() - 6), std::string("\x03\0\0\0\0\0", 6));
+    PF_gdi_Reset();
 }
 
 }  // namespace
