@@ -27,6 +27,7 @@
 #include "plot/out.h"
 #include "plot/vec.h"
 #include "session/port.h"
+#include "store/model.h"
 #include "session/sys.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
@@ -43,8 +44,6 @@ void PLT_job_EntryOf(const PlotDrawingEntry& e, std::uint8_t entry[kDrawingEntry
 namespace {
 
 std::atomic<int> g_stop{0};
-// Settings that give a sheet its frame: origin, width, height, plotter.
-constexpr std::uint16_t kFrameFlags = 0x002 | 0x004 | 0x010 | 0x020 | 0x080;
 int g_failedJob = 0;
 
 int loadFromFiles(const PlotDrawingEntry& e) {
@@ -107,6 +106,16 @@ DevicePtr createDevice(const PlotRequest& request, const JobOptions& o, const Pl
         if (PF_path_ToNative(path, native) == 0) d->outputFileName = native;
     }
     return d;
+}
+
+// The frame of a loaded base drawing: the settings block of its header with
+// the sheet's own settings over it (by their flags).
+void frameOf(OutputDevice& d, const PlotSettings& sheet) {
+    const PlotSettings header = PLT_set_Unpack(DWF_head_StateBlock() + kPlotSettingsHeaderOffset);
+    PlotSettings s = PLT_set_Merge(header, sheet);
+    float unit = 1;
+    MS_model_GetScale(unit);
+    PLT_job_ComputeFrame(d, 0, s, unit);
 }
 
 }  // namespace
@@ -180,7 +189,12 @@ int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, doub
         h = (plotter.yMax - plotter.yMin) * f;
         if (mode == 2) angle = 0;
     }
-    if (!(w > 0) || !(h > 0)) return -1;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return -1;
+    // Each frame starts from the plain placement: computing it again gives the same.
+    if (mode == 0) {
+        PLOTOUT.outputScale = 1;
+        PLOTOUT.xOffset = PLOTOUT.yOffset = 0;
+    }
     // Margins (left, bottom, right, top) in drawing units.
     const double ml = d.margins[0] * modelScale, mb = d.margins[1] * modelScale;
     const double W = w + ml + d.margins[2] * modelScale, H = h + mb + d.margins[3] * modelScale;
@@ -223,13 +237,7 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     d->jobText = request.jobText.c_str();
     d->overlayCount = static_cast<std::int32_t>(last - first - 1);
     if (d->methods.begin) d->methods.begin(d.get());
-    if (o.draw) {
-        if (o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
-    } else if (list[first].settings.flags & (kFrameFlags)) {
-        // The sheet's settings give its frame (the model scale of a drawing is 1 until it is loaded).
-        PlotSettings settings = list[first].settings;
-        PLT_job_ComputeFrame(*d, 0, settings, 1.0);
-    }
+    if (o.draw && o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
     show(jobFile, "Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName));
     show(jobFile, "Description " + d->description.value_or(""));
     show(jobFile, "Copy " + std::to_string(o.copyIndex + 1) + " of " + std::to_string(copies));
@@ -248,6 +256,7 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
                     continue;
                 }
                 if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
+                if (e.role == 0) frameOf(*d, list[i].settings);
                 drawModel();
             }
         }
