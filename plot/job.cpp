@@ -633,7 +633,41 @@ std::int32_t selectVisit(InterfaceObject* record, void*) {
 
 void PLT_job_SetInteractiveDraw(void (*draw)()) { g_interactiveDraw = draw; }
 
+PlotWindowState PLOTWINDOW;
+
+int PLT_job_OpenWindow(int mode) {
+    GW_cmd_Send("plot_window_title Plot preview");
+    if (!PLOTWINDOW.open) {
+        PLOTWINDOW.savedTarget = DisplayTarget;
+        PLOTWINDOW.open = 1;
+    }
+    DisplayTarget = 1;
+    std::string size;
+    GW_win_GetSizeText(size);
+    for (char& c : size)
+        if (c == ',') c = ' ';
+    long w = 0, h = 0;
+    if (std::sscanf(size.c_str(), "%ld %ld", &w, &h) == 2 && w > 0 && h > 0) {
+        PLOTWINDOW.width = w;
+        PLOTWINDOW.height = h;
+        PLOTWINDOW.unit = std::min(w, h);
+    }
+    if (mode != 0 && mode != 1) return 0;
+    InterfaceObject* existing = nullptr;
+    if (UIT_obj_Find(kPlotWindowObject, existing) == 0 && existing) return OBJ_E_EXISTS;
+    return UIT_obj_Create(kPlotWindowObject, OBJ_ROOT, 0, 0, nullptr, 0) == 0 ? 0 : OBJ_E_PARENT;
+}
+
+int PLT_job_EndRun() {
+    InterfaceObject* existing = nullptr;
+    if (UIT_obj_Find(kPlotWindowObject, existing) == 0 && existing) UIT_obj_Destroy(kPlotWindowObject);
+    if (PLOTWINDOW.open) DisplayTarget = PLOTWINDOW.savedTarget;
+    PLOTWINDOW.open = 0;
+    return 0;
+}
+
 int PLT_job_SelectPlotWindow(std::int32_t object) {
+    if (object == kPlotWindowObject) return 0;  // the plot's own window
     InterfaceObject* record = nullptr;
     if (UIT_obj_Find(object, record) != 0 || !record) return 0;
     bool chosen = false;
@@ -668,14 +702,14 @@ int PLT_job_StartInteractive(const PlotRequest& request, const PlotSettings* set
         std::memset(list[0].settings.plotterName, 0, sizeof list[0].settings.plotterName);
         std::memcpy(list[0].settings.plotterName, kReservedPlotter, 12);
     }
-    // The window's size in plot units.
-    std::string size;
-    GW_win_GetSizeText(size);
-    for (char& c : size)
-        if (c == ',') c = ' ';
-    long w = 0, h = 0;
-    std::sscanf(size.c_str(), "%ld %ld", &w, &h);
     PLT_msg_SetOutput(3);
+    // The plot window: the plot target set, the window's size in plot units.
+    if (const int opened = PLT_job_OpenWindow(0); opened != 0) {
+        PLT_job_EndRun();
+        PlotDisplayMode = 0;
+        return opened;
+    }
+    const long w = PLOTWINDOW.width, h = PLOTWINDOW.height;
     JobOptions o;
     o.displayMode = PlotDisplayMode == 1 ? 0 : PlotDisplayMode;
     o.draw = drawShown;
@@ -685,18 +719,16 @@ int PLT_job_StartInteractive(const PlotRequest& request, const PlotSettings* set
     UIT_obj_Visit(OBJ_ROOT, selectVisit, nullptr);
     int copies = request.copies > 0 ? request.copies : 1;
     int result = 0;
-    const std::int32_t savedTarget = DisplayTarget;
     for (int c = 0; c < copies; ++c) {
         o.copyIndex = c;
-        DisplayTarget = 1;  // the display hands every primitive to the plot output
         const int r = PLT_job_RunJob(request, list, 0, 1, o, copies);
-        DisplayTarget = savedTarget;
         if (r < 0 && c == 0) {
             result = -1;
             break;
         }
         if (r >= 0) result = r;
     }
+    PLT_job_EndRun();
     PlotDisplayMode = 0;
     return result;
 }

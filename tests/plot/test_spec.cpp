@@ -145,6 +145,8 @@ std::int32_t g_targetSeen = 0;
 
 TEST_F(PlotSpecRun, InteractiveStartPlotsWhatTheDisplayDraws) {
     GW_layer_Reset();
+    UIT_obj_Reset();
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
     g_draws = 0;
     PLT_job_SetInteractiveDraw([] {
         ++g_draws;
@@ -164,9 +166,15 @@ TEST_F(PlotSpecRun, InteractiveStartPlotsWhatTheDisplayDraws) {
     EXPECT_EQ(g_targetSeen, 1);
     EXPECT_EQ(DisplayTarget, 0);
     EXPECT_EQ(PlotDisplayMode, 0);
+    InterfaceObject* window = nullptr;
+    EXPECT_NE(UIT_obj_Find(kPlotWindowObject, window), 0);  // gone with the run
+    EXPECT_EQ(PLOTWINDOW.unit, 768);                         // the smaller side of 1024,768
+    // A plot window left standing refuses the start.
+    ASSERT_EQ(UIT_obj_Create(kPlotWindowObject, OBJ_ROOT, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(PLT_job_StartInteractive(r, nullptr, e, &o), -8);
+    EXPECT_EQ(DisplayTarget, 0);
+    EXPECT_NE(UIT_obj_Find(kPlotWindowObject, window), 0);  // the run's end takes it away
     // Without options the top-level objects that are shown go to the display layer.
-    UIT_obj_Reset();
-    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
     ASSERT_EQ(UIT_obj_Create(5, OBJ_ROOT, 0, 0, nullptr, 0), 0);
     ASSERT_EQ(UIT_obj_Create(6, 5, 0, 0, nullptr, 0), 0);
     ASSERT_EQ(UIT_obj_Create(8, OBJ_ROOT, 0, 0, nullptr, 0), 0);
