@@ -237,7 +237,13 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     d->jobText = request.jobText.c_str();
     d->overlayCount = static_cast<std::int32_t>(last - first - 1);
     if (d->methods.begin) d->methods.begin(d.get());
-    if (o.draw && o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
+    if (o.draw) {
+        // What the display shows: lines one model unit wide, the window fitted.
+        float unit = 1;
+        MS_model_GetScale(unit);
+        PLOTOUT.fixedLineWidth = unit > 0 && std::isfinite(unit) ? 1.0f / unit : 1.0f;
+        if (o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
+    }
     show(jobFile, "Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName));
     show(jobFile, "Description " + d->description.value_or(""));
     show(jobFile, "Copy " + std::to_string(o.copyIndex + 1) + " of " + std::to_string(copies));
@@ -557,7 +563,7 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
         directories.emplace_back(trimmed(sel.entry.directory, 4));
     }
     const std::string field = trimmed(sel.entry.field, 6);
-    int failed = 0;
+    int failed = 0, selected = 0;
     for (const std::string& dir : directories) {
         DirectoryLocator where;
         where.drive[0] = sel.entry.drive;
@@ -566,7 +572,10 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
         char names[100][7] = {};
         std::int16_t count = 0;
         std::vector<std::string> fields;
-        if (DWF_dir_ReadNames(where, names, count) == 0) {
+        if (DWF_dir_ReadNames(where, names, count) != 0) {
+            kvdtrdv_status_printf("The drawing directory %c:%s has no directory files to plot.\n", sel.entry.drive,
+                                  dir.c_str());
+        } else {
             for (std::int16_t i = 0; i < count && i < 100; ++i) {
                 std::string name = trimmed(names[i], 6);
                 for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -580,6 +589,7 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
                 setField(e.directory, sizeof e.directory, dir, false);
                 setField(e.field, sizeof e.field, f, false);
                 failed |= plotOne(e, sel.copyIndex);
+                ++selected;
                 continue;
             }
             std::int16_t table = 0;
@@ -598,10 +608,12 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
                 std::memcpy(e.id, id, 20);
                 e.id[20] = 0;
                 failed |= plotOne(e, sel.copyIndex);
+                ++selected;
             }
             DWF_dir_Free(table);
         }
     }
+    if (selected == 0) kvdtrdv_status_printf("The plot specification selects no drawing.\n");
     return failed ? 1 : 0;
 }
 
