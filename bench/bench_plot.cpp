@@ -5,6 +5,7 @@
 // ("per_segment", seconds).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -61,3 +62,43 @@ void BM_PlotSortedSegments(benchmark::State& state) {
 BENCHMARK(BM_PlotSortedSegments)->Arg(1000)->Arg(8000)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A star of n points around the centre of a 1000 x 1000 window, with half of
+// it beyond the right edge: every edge of the window cuts it.
+std::vector<float> star(int n) {
+    std::vector<float> p;
+    p.reserve(2 * static_cast<std::size_t>(n) + 2);
+    for (int i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * i / n, r = i % 2 ? 300 : 700;
+        p.push_back(static_cast<float>(900 + r * std::cos(a)));
+        p.push_back(static_cast<float>(500 + r * std::sin(a)));
+    }
+    p.push_back(p[0]);
+    p.push_back(p[1]);
+    return p;
+}
+
+// Polygon clipping of an n-point star against the device window ("per_point", seconds).
+void BM_ClipPolygon(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<float> input = star(n);
+    DevicePtr d = plainDevice(0);
+    std::vector<float> work;
+    std::vector<int> counts;
+    for (auto _ : state) {
+        const int points = n + 1;
+        work.assign(input.begin(), input.end());
+        work.resize(4 * static_cast<std::size_t>(points));
+        counts.assign(static_cast<std::size_t>(points) + 1, points);
+        int count = 1;
+        benchmark::DoNotOptimize(PLT_out_ClipPolygon(d.get(), &count, counts.data(), work.data(), 2 * points));
+    }
+    state.counters["per_point"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                            benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ClipPolygon)->Arg(100)->Arg(4000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -27,6 +27,7 @@
 #include "plot/out.h"
 #include "plot/vec.h"
 #include "session/port.h"
+#include "store/model.h"
 #include "session/sys.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
@@ -43,8 +44,6 @@ void PLT_job_EntryOf(const PlotDrawingEntry& e, std::uint8_t entry[kDrawingEntry
 namespace {
 
 std::atomic<int> g_stop{0};
-// Settings that give a sheet its frame: origin, width, height, plotter.
-constexpr std::uint16_t kFrameFlags = 0x002 | 0x004 | 0x010 | 0x020 | 0x080;
 int g_failedJob = 0;
 
 int loadFromFiles(const PlotDrawingEntry& e) {
@@ -107,6 +106,16 @@ DevicePtr createDevice(const PlotRequest& request, const JobOptions& o, const Pl
         if (PF_path_ToNative(path, native) == 0) d->outputFileName = native;
     }
     return d;
+}
+
+// The frame of a loaded base drawing: the settings block of its header with
+// the sheet's own settings over it (by their flags).
+void frameOf(OutputDevice& d, const PlotSettings& sheet) {
+    const PlotSettings header = PLT_set_Unpack(DWF_head_StateBlock() + kPlotSettingsHeaderOffset);
+    PlotSettings s = PLT_set_Merge(header, sheet);
+    float unit = 1;
+    MS_model_GetScale(unit);
+    PLT_job_ComputeFrame(d, 0, s, unit);
 }
 
 }  // namespace
@@ -180,7 +189,12 @@ int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, doub
         h = (plotter.yMax - plotter.yMin) * f;
         if (mode == 2) angle = 0;
     }
-    if (!(w > 0) || !(h > 0)) return -1;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return -1;
+    // Each frame starts from the plain placement: computing it again gives the same.
+    if (mode == 0) {
+        PLOTOUT.outputScale = 1;
+        PLOTOUT.xOffset = PLOTOUT.yOffset = 0;
+    }
     // Margins (left, bottom, right, top) in drawing units.
     const double ml = d.margins[0] * modelScale, mb = d.margins[1] * modelScale;
     const double W = w + ml + d.margins[2] * modelScale, H = h + mb + d.margins[3] * modelScale;
@@ -224,11 +238,11 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     d->overlayCount = static_cast<std::int32_t>(last - first - 1);
     if (d->methods.begin) d->methods.begin(d.get());
     if (o.draw) {
+        // What the display shows: lines one model unit wide, the window fitted.
+        float unit = 1;
+        MS_model_GetScale(unit);
+        PLOTOUT.fixedLineWidth = unit > 0 && std::isfinite(unit) ? 1.0f / unit : 1.0f;
         if (o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
-    } else if (list[first].settings.flags & (kFrameFlags)) {
-        // The sheet's settings give its frame (the model scale of a drawing is 1 until it is loaded).
-        PlotSettings settings = list[first].settings;
-        PLT_job_ComputeFrame(*d, 0, settings, 1.0);
     }
     show(jobFile, "Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName));
     show(jobFile, "Description " + d->description.value_or(""));
@@ -248,6 +262,7 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
                     continue;
                 }
                 if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
+                if (e.role == 0) frameOf(*d, list[i].settings);
                 drawModel();
             }
         }
@@ -548,7 +563,7 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
         directories.emplace_back(trimmed(sel.entry.directory, 4));
     }
     const std::string field = trimmed(sel.entry.field, 6);
-    int failed = 0;
+    int failed = 0, selected = 0;
     for (const std::string& dir : directories) {
         DirectoryLocator where;
         where.drive[0] = sel.entry.drive;
@@ -557,7 +572,10 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
         char names[100][7] = {};
         std::int16_t count = 0;
         std::vector<std::string> fields;
-        if (DWF_dir_ReadNames(where, names, count) == 0) {
+        if (DWF_dir_ReadNames(where, names, count) != 0) {
+            kvdtrdv_status_printf("The drawing directory %c:%s has no directory files to plot.\n", sel.entry.drive,
+                                  dir.c_str());
+        } else {
             for (std::int16_t i = 0; i < count && i < 100; ++i) {
                 std::string name = trimmed(names[i], 6);
                 for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -571,6 +589,7 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
                 setField(e.directory, sizeof e.directory, dir, false);
                 setField(e.field, sizeof e.field, f, false);
                 failed |= plotOne(e, sel.copyIndex);
+                ++selected;
                 continue;
             }
             std::int16_t table = 0;
@@ -589,10 +608,12 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
                 std::memcpy(e.id, id, 20);
                 e.id[20] = 0;
                 failed |= plotOne(e, sel.copyIndex);
+                ++selected;
             }
             DWF_dir_Free(table);
         }
     }
+    if (selected == 0) kvdtrdv_status_printf("The plot specification selects no drawing.\n");
     return failed ? 1 : 0;
 }
 
@@ -624,7 +645,41 @@ std::int32_t selectVisit(InterfaceObject* record, void*) {
 
 void PLT_job_SetInteractiveDraw(void (*draw)()) { g_interactiveDraw = draw; }
 
+PlotWindowState PLOTWINDOW;
+
+int PLT_job_OpenWindow(int mode) {
+    GW_cmd_Send("plot_window_title Plot preview");
+    if (!PLOTWINDOW.open) {
+        PLOTWINDOW.savedTarget = DisplayTarget;
+        PLOTWINDOW.open = 1;
+    }
+    DisplayTarget = 1;
+    std::string size;
+    GW_win_GetSizeText(size);
+    for (char& c : size)
+        if (c == ',') c = ' ';
+    long w = 0, h = 0;
+    if (std::sscanf(size.c_str(), "%ld %ld", &w, &h) == 2 && w > 0 && h > 0) {
+        PLOTWINDOW.width = w;
+        PLOTWINDOW.height = h;
+        PLOTWINDOW.unit = std::min(w, h);
+    }
+    if (mode != 0 && mode != 1) return 0;
+    InterfaceObject* existing = nullptr;
+    if (UIT_obj_Find(kPlotWindowObject, existing) == 0 && existing) return OBJ_E_EXISTS;
+    return UIT_obj_Create(kPlotWindowObject, OBJ_ROOT, 0, 0, nullptr, 0) == 0 ? 0 : OBJ_E_PARENT;
+}
+
+int PLT_job_EndRun() {
+    InterfaceObject* existing = nullptr;
+    if (UIT_obj_Find(kPlotWindowObject, existing) == 0 && existing) UIT_obj_Destroy(kPlotWindowObject);
+    if (PLOTWINDOW.open) DisplayTarget = PLOTWINDOW.savedTarget;
+    PLOTWINDOW.open = 0;
+    return 0;
+}
+
 int PLT_job_SelectPlotWindow(std::int32_t object) {
+    if (object == kPlotWindowObject) return 0;  // the plot's own window
     InterfaceObject* record = nullptr;
     if (UIT_obj_Find(object, record) != 0 || !record) return 0;
     bool chosen = false;
@@ -659,14 +714,14 @@ int PLT_job_StartInteractive(const PlotRequest& request, const PlotSettings* set
         std::memset(list[0].settings.plotterName, 0, sizeof list[0].settings.plotterName);
         std::memcpy(list[0].settings.plotterName, kReservedPlotter, 12);
     }
-    // The window's size in plot units.
-    std::string size;
-    GW_win_GetSizeText(size);
-    for (char& c : size)
-        if (c == ',') c = ' ';
-    long w = 0, h = 0;
-    std::sscanf(size.c_str(), "%ld %ld", &w, &h);
     PLT_msg_SetOutput(3);
+    // The plot window: the plot target set, the window's size in plot units.
+    if (const int opened = PLT_job_OpenWindow(0); opened != 0) {
+        PLT_job_EndRun();
+        PlotDisplayMode = 0;
+        return opened;
+    }
+    const long w = PLOTWINDOW.width, h = PLOTWINDOW.height;
     JobOptions o;
     o.displayMode = PlotDisplayMode == 1 ? 0 : PlotDisplayMode;
     o.draw = drawShown;
@@ -676,18 +731,16 @@ int PLT_job_StartInteractive(const PlotRequest& request, const PlotSettings* set
     UIT_obj_Visit(OBJ_ROOT, selectVisit, nullptr);
     int copies = request.copies > 0 ? request.copies : 1;
     int result = 0;
-    const std::int32_t savedTarget = DisplayTarget;
     for (int c = 0; c < copies; ++c) {
         o.copyIndex = c;
-        DisplayTarget = 1;  // the display hands every primitive to the plot output
         const int r = PLT_job_RunJob(request, list, 0, 1, o, copies);
-        DisplayTarget = savedTarget;
         if (r < 0 && c == 0) {
             result = -1;
             break;
         }
         if (r >= 0) result = r;
     }
+    PLT_job_EndRun();
     PlotDisplayMode = 0;
     return result;
 }

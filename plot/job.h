@@ -104,6 +104,21 @@ int PLT_job_StartInteractive(const PlotRequest& request, const PlotSettings* set
 // else the current screen-menu button's; shown and not hidden. The handles
 // chosen go to the display layer ("plot_window <handle>").
 int PLT_job_SelectPlotWindow(std::int32_t object);
+// The plot window of an interactive run: the plot target set (the element
+// display draws into the plot output), the window's size read from the display
+// layer ("w,h"; the smaller side is the window unit), and, unless mode is
+// neither 0 nor 1, the interface object 55001 made under the root (a
+// rectangle -1..1). 0; -8 when the object exists; -6 when it cannot be made.
+inline constexpr std::int32_t kPlotWindowObject = 55001;
+struct PlotWindowState {
+    int open = 0;
+    std::int32_t savedTarget = 0;
+    long width = 0, height = 0, unit = 0;
+};
+extern PlotWindowState PLOTWINDOW;
+int PLT_job_OpenWindow(int mode);
+// Ends a run: the object 55001 destroyed, the plot target put back. 0.
+int PLT_job_EndRun();
 // What draws the plot of an interactive start (the display's redraw by default).
 void PLT_job_SetInteractiveDraw(void (*draw)());
 // The exit status of the batch run: 0 plotted, 1 usage, an unreadable list or a failed job.

@@ -497,6 +497,8 @@ int PLT_out_ClipPolygon(OutputDevice* d, int* count, int* counts, float* points,
     const int n = counts[*count - 1];
     if (n < 1 || static_cast<std::size_t>(n) > kMaxClipPoints) return -1;
     const float window[4] = {d->clipWindow[0], d->clipWindow[1], d->clipWindow[2], d->clipWindow[3]};
+    for (int i = 0; i < 2 * n; ++i)
+        if (!std::isfinite(points[i])) return -1;  // no order along an edge for such a point
     // Wholly inside: nothing to do (whatever its shape).
     bool allInside = true;
     for (int i = 0; i < n && allInside; ++i)

@@ -99,6 +99,17 @@ TEST_F(PlotClip, PolygonsAgainstTheWindow) {
     }
 }
 
+TEST_F(PlotClip, BadInputIsRefused) {
+    std::vector<float> p = closedRing({8, 8, NAN, 8, 12, 12, 8, 12});
+    std::vector<int> counts(6, 5);
+    int count = 1;
+    EXPECT_EQ(PLT_out_ClipPolygon(device_.get(), &count, counts.data(), p.data(), 10), -1);
+    count = 0;
+    EXPECT_EQ(PLT_out_ClipPolygon(device_.get(), &count, counts.data(), p.data(), 10), -1);
+    count = 1;
+    EXPECT_EQ(PLT_out_ClipPolygon(nullptr, &count, counts.data(), p.data(), 10), -1);
+}
+
 TEST_F(PlotClip, AClippedPolygonThatDoesNotFitIsRefused) {
     // A triangle over a corner needs five corners: room for its own four points only.
     std::vector<float> p = closedRing({5, 8, 14, 8, 5, 14});

@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "plot/dev.h"
 #include "plot/job.h"
+#include "plot/list.h"
 #include "plot/msg.h"
 #include "plot/vec.h"
 #include "toolkit/obj.h"
@@ -144,6 +145,8 @@ std::int32_t g_targetSeen = 0;
 
 TEST_F(PlotSpecRun, InteractiveStartPlotsWhatTheDisplayDraws) {
     GW_layer_Reset();
+    UIT_obj_Reset();
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
     g_draws = 0;
     PLT_job_SetInteractiveDraw([] {
         ++g_draws;
@@ -163,9 +166,15 @@ TEST_F(PlotSpecRun, InteractiveStartPlotsWhatTheDisplayDraws) {
     EXPECT_EQ(g_targetSeen, 1);
     EXPECT_EQ(DisplayTarget, 0);
     EXPECT_EQ(PlotDisplayMode, 0);
+    InterfaceObject* window = nullptr;
+    EXPECT_NE(UIT_obj_Find(kPlotWindowObject, window), 0);  // gone with the run
+    EXPECT_EQ(PLOTWINDOW.unit, 768);                         // the smaller side of 1024,768
+    // A plot window left standing refuses the start.
+    ASSERT_EQ(UIT_obj_Create(kPlotWindowObject, OBJ_ROOT, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(PLT_job_StartInteractive(r, nullptr, e, &o), -8);
+    EXPECT_EQ(DisplayTarget, 0);
+    EXPECT_NE(UIT_obj_Find(kPlotWindowObject, window), 0);  // the run's end takes it away
     // Without options the top-level objects that are shown go to the display layer.
-    UIT_obj_Reset();
-    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
     ASSERT_EQ(UIT_obj_Create(5, OBJ_ROOT, 0, 0, nullptr, 0), 0);
     ASSERT_EQ(UIT_obj_Create(6, 5, 0, 0, nullptr, 0), 0);
     ASSERT_EQ(UIT_obj_Create(8, OBJ_ROOT, 0, 0, nullptr, 0), 0);
@@ -272,6 +281,41 @@ TEST(PlotFrame, SettingsPlaceTheAreaOnThePaper) {
     }
     PLT_vec_Reset();
     kvdtrdv_install_reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlotSpecRun, TheHeaderSettingsFrameASheetUnderTheSheetsOwn) {
+    // The loaded drawing's header asks for a 20 x 8 area; default0.dev fits to its paper.
+    auto plotWith = [](float headerWidth, const PlotSettings& sheet) {
+        DWF_head_ResetState();
+        PlotSettings header;
+        header.width = headerWidth;
+        header.height = 8;
+        header.xOrigin = headerWidth;
+        PLT_set_Pack(header, DWF_head_StateBlock() + kPlotSettingsHeaderOffset);
+        PlotRequest r;
+        r.deviceName = "default0.dev";
+        std::vector<PlotListNode> list(1);
+        list[0].entry.drive = 'D';
+        std::snprintf(list[0].entry.id, sizeof list[0].entry.id, "%s", "A");
+        list[0].settings = sheet;
+        EXPECT_EQ(PLT_job_PlotDrawing(0, r, list), 0);
+        return PLT_vec_OutputScale();
+    };
+    PlotSettings none;
+    const double header = plotWith(20, none);
+    PlotSettings wider;
+    wider.flags = 0x010;  // the sheet's width replaces the header's
+    wider.width = 40;
+    const double sheet = plotWith(20, wider);
+    EXPECT_GT(header, 0.0);
+    EXPECT_LT(header, 1.0);
+    EXPECT_LT(sheet, header);
+    EXPECT_DOUBLE_EQ(plotWith(0, none), 1.0);  // no area: the plot keeps its scale
+    DWF_head_ResetState();
 }
 
 }  // namespace

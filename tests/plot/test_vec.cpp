@@ -1,5 +1,5 @@
 // Plot vector output into a recording device: pen passes, travel-optimised
-// segments, measuring, arcs and abort.
+// segments, measuring, arcs and abort; the element display's pens reaching it.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +8,7 @@
 #include "plot/def.h"
 #include "plot/dev.h"
 #include "plot/vec.h"
+#include "tests/display/fixture.h"
 
 namespace {
 
@@ -188,6 +189,56 @@ TEST(PlotQuery, MarginsAndDefaultsWithoutADevice) {
     EXPECT_FLOAT_EQ(m[1], 0.5f);
     EXPECT_EQ(PLT_dev_LineWidthMode(1), 0);  // no code for the width 1.0
     PLT_dev_SetCurrent(nullptr);
+}
+
+}  // namespace
+
+// ---- the element display drawing into the plot ----
+
+namespace {
+
+class PlotFromDisplay : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        PLT_vec_Reset();
+        device_ = PLT_dev_Create(nullptr);
+        device_->colourMode = 2;  // pens are the colour numbers themselves
+        device_->colourCount = 256;
+        device_->methods.selectPen = [](OutputDevice* d, int n) {
+            d->currentPen = n;
+            pens.push_back(n);
+            return 0;
+        };
+        device_->methods.polyline = [](OutputDevice*, int, const float*) { return 0; };
+        device_->methods.setClipBox = [](OutputDevice*, const float*) { return 0; };
+        device_->methods.setLineWidth = [](OutputDevice*, const float*, int) { return 0; };
+        PLT_dev_SetCurrent(device_.get());
+        pens.clear();
+    }
+    void TearDown() override {
+        DisplayTarget = 0;
+        PLT_dev_SetCurrent(nullptr);
+        PLT_vec_Reset();
+        DisplayTest::TearDown();
+    }
+    static inline std::vector<int> pens;
+    DevicePtr device_;
+};
+
+TEST_F(PlotFromDisplay, EachElementGoesOutWithItsOwnPen) {
+    const ElementHandle red = storeReals(2, 0, lineXY(0, 0, 10, 10));
+    const ElementHandle plain = storeReals(2, 0, lineXY(0, 5, 10, 5));
+    setAttr(red, 5, 7);    // colour 7
+    setAttr(plain, 5, 0);  // no colour of its own: the drawing colour
+    DisplayTarget = 1;
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+    DisplayTarget = 0;
+    ASSERT_FALSE(pens.empty());
+    EXPECT_NE(std::find(pens.begin(), pens.end(), 7), pens.end());
+    EXPECT_NE(std::find(pens.begin(), pens.end(), COLOURTABLE.drawing + 1), pens.end());
+    EXPECT_EQ(std::find(pens.begin(), pens.end(), 1), pens.end()) << "no element is left at the default pen";
 }
 
 }  // namespace
