@@ -88,7 +88,10 @@ void swapDirectory(HostImage& im, std::uint32_t dirLimit) {
 
 // The host-order entry of element position p, or null.
 const std::uint8_t* entryAt(const HostImage& im, std::uint32_t p, std::uint32_t dirLimit) {
-    if (p < 1 || (p - 1) % 12 != 0 || p + 11 >= dirLimit || p + 11 > im.dirDwords) return nullptr;
+    // In 64 bits: a position near the top of the 32-bit range must not wrap
+    // round into the directory.
+    const std::uint64_t last = std::uint64_t{p} + 11;
+    if (p < 1 || (p - 1) % 12 != 0 || last >= dirLimit || last > im.dirDwords) return nullptr;
     return im.dir + 4u * (p - 1u);
 }
 std::uint16_t typeOf(const std::uint8_t* e) { return static_cast<std::uint16_t>(rd32(e) >> 16) & 0x3fff; }
