@@ -187,6 +187,10 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
          {"2,3", "!loc " + L + " 5 0", "!cmd"}, {{1, 0, 2, -3 - 10000, -3 + 10000}}},
         {"a point as reference: the line from the base to it", {3, 2, 1}, {"3,0", "!loc " + P + " 3 5", "!cmd"},
          {{-1, 0, -3, -10000, 10000}}},
+        {"perpendicular to a circle, no data: along the line to its centre", {4, 2, 1},
+         {"0,0", "!loc " + C1 + " 0 21", "!nd", "!cmd"}, {{-1, 0, 0, -10000, 10000}}},
+        {"parallel to a circle's tangent at a position", {3, 2, 1}, {"0,0", "!loc " + C2 + " 11 20", "!pick 10 19", "!cmd"},
+         {{0, 1, 0, -10000, 10000}}},
         {"at a typed angle of 90 degrees", {5, 2, 1}, {"0,0", "90", "!cmd"}, {{-1, 0, 0, -10000, 10000}}},
         {"at the angle of a picked line and an increment", {5, 2, 1}, {"0,0", "!loc " + L + " 5 0", "30", "!cmd"},
          {{-0.5f, std::sqrt(3.0f) / 2, 0, -10000, 10000}}},
@@ -237,6 +241,40 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
         ExpectReals(Elements({2})[0].reals, {0, 1, 0, 0, 10}, "the reference is untouched");
     }
     DEFAULTS = saved;
+}
+
+TEST_F(LineCommand, TangentsToACurve) {
+    // One cubic span from (0, 0) to (2, 0) with end tangents (2, 4) and
+    // (2, -4): the arch y = 2x - x^2, its top at (1, 1).
+    const ElementHandle arch = StoreCommitted(15, {1, 0, 1, 1, 0, 0, 2, 4, 0, 0, 0, 0, 2, -4, 2, 0});
+    const std::string A = Num(arch);
+    // From (1, 1.5) the tangents touch at x = 1 -+ sqrt(0.5), y = 0.5.
+    const float k = 1 / std::sqrt(1.5f);
+    struct Case {
+        const char* what;
+        std::int16_t words[3];
+        std::vector<std::string> events;
+        std::vector<float> line;
+    };
+    const Case cases[] = {
+        {"along x, touching the top", {1, 2, 1}, {"!loc " + A + " 1.2 0.9", "!cmd"}, {0, 1, 1, 1 - 10000, 1 + 10000}},
+        {"from a point, touching on the side of the pick", {6, 1, 1}, {"1,1.5", "!loc " + A + " 1.7 0.5", "!cmd"},
+         {k, k * std::sqrt(0.5f), k * (1 + 1.5f * std::sqrt(0.5f)), k * (std::sqrt(0.5f) - 1.5f),
+          k * (std::sqrt(0.5f) * (1 + std::sqrt(0.5f)) - 0.5f)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::copy(c.words, c.words + 3, CONOPTIONS.words + 3);
+        Queue(c.events);
+        std::int16_t status = 0;
+        CON_cmd_F2LineConstruct(status);
+        const auto lines = Elements({2});
+        ASSERT_EQ(lines.size(), 1u);
+        ExpectReals(lines[0].reals, c.line, c.what);
+        Status st = 0;
+        MS_elem_DeleteElement({g_row, lines[0].number}, st);
+        EXPECT_TRUE(Elements({1}).empty());
+    }
 }
 
 TEST_F(LineCommand, AQuarterTurnGivesAnExactNormal) {
