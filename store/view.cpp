@@ -138,3 +138,14 @@ void MS_view_GetWindowScale(double& w, double& h, double& scale, double centre[2
     centre[0] = UIT_obj_AttrFloat(list[2], 0);
     centre[1] = UIT_obj_AttrFloat(list[2], 1);
 }
+
+namespace {
+int g_suppressed = 0;
+}  // namespace
+
+void MS_view_SuppressDisplay(int on, int) {
+    if (on != 0) ++g_suppressed;
+    else if (g_suppressed > 0) --g_suppressed;
+}
+
+bool MS_view_DisplaySuppressed() { return g_suppressed > 0; }

@@ -37,3 +37,9 @@ void MS_view_FitScale(const float box[4], double w, double h, double& scale);
 // (attribute 21) times its field size (attribute 11), centre = attribute 22.
 // All 0 when there is no current window.
 void MS_view_GetWindowScale(double& w, double& h, double& scale, double centre[2]);
+
+// Switches the display of new elements off (on 1) or back on (on 0) around a
+// store; calls come in pairs with the same kind and may nest.
+// MS_view_DisplaySuppressed: whether one is on.
+void MS_view_SuppressDisplay(int on, int kind);
+bool MS_view_DisplaySuppressed();

@@ -8,6 +8,7 @@
 #include "commands/construct/geom.h"
 #include "commands/construct/linehelp.h"
 #include "commands/construct/opt.h"
+#include "commands/construct/pick.h"
 #include "commands/construct/point.h"
 #include "defaults/record.h"
 #include "display/draw.h"
@@ -25,6 +26,7 @@
 #include "store/msg.h"
 #include "store/scan.h"
 #include "store/tol.h"
+#include "store/view.h"
 
 LineBlock CONLINE;
 
@@ -202,7 +204,11 @@ int ElementPoint(const ElementHandle& dim, const std::int16_t* dt, const Element
         MS_geom_NearestPolylineSegment(h, base.pick, k, st);
         float a[2] = {}, b[2] = {};
         if (st != 0 || !PolylineSegmentEnds(h, k, a, b)) return 2;
-        CON_line_ChooseEndPoint(CON_line_ThirdOf(a, b, base.pick), a, b, base.q);
+        float snapped[2] = {base.pick[0], base.pick[1]};
+        std::int16_t found = 0;
+        CON_pick_SnapToElement(h, found, snapped);
+        if (!found) return 2;
+        CON_line_ChooseEndPoint(CON_line_ThirdOf(a, b, snapped), a, b, base.q);
         return 0;
     }
     if (t[0] == etype::note) return at(2);
@@ -1034,7 +1040,10 @@ void CON_line_Extension(std::int16_t& status) {
         turn();
         std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
         ElementHandle h;
-        if (CON_cmd_StoreReals(spec, 5, line, h) != 0) {
+        MS_view_SuppressDisplay(1, 4);
+        const Status stored = CON_cmd_StoreReals(spec, 5, line, h);
+        MS_view_SuppressDisplay(0, 4);
+        if (stored != 0) {
             DeleteElement(markers[0]);
             DeleteElement(markers[1]);
             status = StoreFailed();

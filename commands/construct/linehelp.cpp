@@ -7,6 +7,7 @@
 #include "commands/construct/cmd.h"
 #include "commands/construct/geom.h"
 #include "commands/construct/line.h"
+#include "commands/construct/pick.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/elem.h"
@@ -133,10 +134,14 @@ std::int16_t CON_line_PickEndPoint(std::int16_t mode, const ElementHandle& h, co
     Status st = 0;
     MS_geom_GetEndGeometry(h, s, e, ts, te, st);
     if (st != 0) return 1;
+    float p[2] = {point[0], point[1]};
+    std::int16_t found = 0;
+    CON_pick_SnapToElement(h, found, p);
+    if (!found) return 1;
     // The visible part of the element is taken whole: the end nearer the
     // point.
-    std::int16_t choice = Dist2(point, s) <= Dist2(point, e) ? 1 : 2;
-    if (mode == 3) choice = CON_line_ThirdOf(s, e, point);
+    std::int16_t choice = Dist2(p, s) <= Dist2(p, e) ? 1 : 2;
+    if (mode == 3) choice = CON_line_ThirdOf(s, e, p);
     CON_line_ChooseEndPoint(choice, s, e, out);
     return 0;
 }

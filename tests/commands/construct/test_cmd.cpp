@@ -3,6 +3,7 @@
 // payloads once the command has ended.
 #include "tests/commands/construct/cmd_fixture.h"
 
+#include "commands/construct/pick.h"
 #include "defaults/record.h"
 
 #include <cmath>
@@ -275,6 +276,45 @@ TEST_F(LineCommand, TangentsToACurve) {
         MS_elem_DeleteElement({g_row, lines[0].number}, st);
         EXPECT_TRUE(Elements({1}).empty());
     }
+}
+
+TEST_F(LineCommand, PicksAreRefinedOntoTheirElement) {
+    const ElementHandle line = StoreCommitted(2, {0, 1, 2, 0, 10});      // y = 2, x from 0 to 10
+    const ElementHandle circle = StoreCommitted(3, {0, 0, 5, 0, kTwoPi});
+    const ElementHandle poly = StoreCommitted(21, {3, 0, 0, 4, 0, 4, 4});
+    const ElementHandle note = StoreCommitted(1000, {0, 0, 1, 1});
+    struct Case {
+        const char* what;
+        ElementHandle h;
+        float pick[2];
+        std::int16_t found;
+        float point[2];
+    };
+    const Case cases[] = {
+        {"onto a line", line, {3, 2.5f}, 1, {3, 2}},
+        {"past a line's end: its end", line, {12, 3}, 1, {10, 2}},
+        {"onto a circle", circle, {0, 6}, 1, {0, 5}},
+        {"onto the nearest polyline segment", poly, {4.5f, 3}, 1, {4, 3}},
+        {"a note is not refined", note, {7, 7}, 0, {7, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float p[2] = {c.pick[0], c.pick[1]};
+        std::int16_t found = 9;
+        CON_pick_SnapToElement(c.h, found, p);
+        EXPECT_EQ(found, c.found);
+        EXPECT_NEAR(p[0], c.point[0], 1e-5);
+        EXPECT_NEAR(p[1], c.point[1], 1e-5);
+    }
+    // A base point on a polyline: the end or midpoint of the picked segment.
+    CONOPTIONS.words[3] = 2;
+    CONOPTIONS.words[4] = 2;
+    Queue({"!loc " + Num(poly) + " 4.2 1.9", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F2LineConstruct(status);
+    const auto lines = Elements({2});
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectReals(lines[1].reals, {1, 0, 4, -2 - 10000, -2 + 10000}, "along y through (4, 2)");
 }
 
 TEST_F(LineCommand, AQuarterTurnGivesAnExactNormal) {
