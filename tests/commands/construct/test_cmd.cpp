@@ -248,7 +248,9 @@ TEST_F(LineCommand, TangentsToACurve) {
     // One cubic span from (0, 0) to (2, 0) with end tangents (2, 4) and
     // (2, -4): the arch y = 2x - x^2, its top at (1, 1).
     const ElementHandle arch = StoreCommitted(15, {1, 0, 1, 1, 0, 0, 2, 4, 0, 0, 0, 0, 2, -4, 2, 0});
-    const std::string A = Num(arch);
+    const ElementHandle arch2 = StoreCommitted(15, {1, 0, 1, 1, 3, 0, 2, 4, 0, 0, 0, 0, 2, -4, 5, 0});
+    const ElementHandle ground = StoreCommitted(2, {0, 1, -5, -10, 10});  // y = -5
+    const std::string A = Num(arch), A2 = Num(arch2), G = Num(ground);
     // From (1, 1.5) the tangents touch at x = 1 -+ sqrt(0.5), y = 0.5.
     const float k = 1 / std::sqrt(1.5f);
     struct Case {
@@ -259,6 +261,12 @@ TEST_F(LineCommand, TangentsToACurve) {
     };
     const Case cases[] = {
         {"along x, touching the top", {1, 2, 1}, {"!loc " + A + " 1.2 0.9", "!cmd"}, {0, 1, 1, 1 - 10000, 1 + 10000}},
+        {"parallel to a line, touching the arch", {3, 2, 1}, {"!loc " + A + " 1 1.1", "!loc " + G + " 0 -5", "!cmd"},
+         {0, 1, 1, 1 - 10000, 1 + 10000}},
+        {"at 0 degrees, touching the arch", {5, 2, 1}, {"!loc " + A + " 1 1.1", "0", "!cmd"},
+         {0, 1, 1, 1 - 10000, 1 + 10000}},
+        {"across the tops of two arches", {6, 1, 1}, {"!loc " + A + " 1 1.1", "!loc " + A2 + " 4 1.1", "!cmd"},
+         {0, 1, 1, 1, 4}},
         {"from a point, touching on the side of the pick", {6, 1, 1}, {"1,1.5", "!loc " + A + " 1.7 0.5", "!cmd"},
          {k, k * std::sqrt(0.5f), k * (1 + 1.5f * std::sqrt(0.5f)), k * (std::sqrt(0.5f) - 1.5f),
           k * (std::sqrt(0.5f) * (1 + std::sqrt(0.5f)) - 0.5f)}},
@@ -269,7 +277,10 @@ TEST_F(LineCommand, TangentsToACurve) {
         Queue(c.events);
         std::int16_t status = 0;
         CON_cmd_F2LineConstruct(status);
-        const auto lines = Elements({2});
+        auto lines = Elements({2});
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [&](const Stored& l) { return l.number == ground.number; }),
+                    lines.end());
         ASSERT_EQ(lines.size(), 1u);
         ExpectReals(lines[0].reals, c.line, c.what);
         Status st = 0;
