@@ -22,6 +22,7 @@
 #include "store/grid.h"
 #include "store/input.h"
 #include "store/math.h"
+#include "store/memb.h"
 #include "store/model.h"
 #include "store/msg.h"
 #include "store/scan.h"
@@ -212,6 +213,15 @@ int ElementPoint(const ElementHandle& dim, const std::int16_t* dt, const Element
         return 0;
     }
     if (t[0] == etype::note) return at(2);
+    if (t[0] == 3018 && (t[1] == 2 || t[1] == 3 || t[1] == 5)) {
+        // The position of its first member.
+        ElementHandle first[1];
+        MS_memb_ReadMemberHandles(h, 1, 0, first);
+        if (first[0].number == 0) return 1;
+        base.q[0] = PayloadReal(first[0], 0);
+        base.q[1] = PayloadReal(first[0], 1);
+        return 0;
+    }
     if (t[0] == etype::composite && t[1] == 6) {
         base.q[0] = base.q[1] = 0;
         for (int i = 0; i < 4; ++i) {
@@ -517,7 +527,8 @@ Prepared Reference(std::int16_t mode, const Base& base, float* n) {
             other.pick[1] = pick[1];
             const std::int16_t dt[2] = {0, 0};
             const bool pointLike = lt[0] == etype::point || lt[0] == etype::note || lt[0] == etype::instance ||
-                                   (lt[0] == etype::composite && lt[1] != 2 && lt[1] != 7);
+                                   (lt[0] == etype::composite && lt[1] != 2 && lt[1] != 7) ||
+                                   (lt[0] == 3018 && (lt[1] == 2 || lt[1] == 3 || lt[1] == 5));
             if (!pointLike || ElementPoint({}, dt, located, lt, other) != 0) continue;
             MS_geom_LineFromPoints(base.q, other.q, l, st);
         }

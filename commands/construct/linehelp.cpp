@@ -14,6 +14,7 @@
 #include "store/geom.h"
 #include "store/grid.h"
 #include "store/input.h"
+#include "store/memb.h"
 #include "store/msg.h"
 #include "store/tol.h"
 
@@ -195,6 +196,16 @@ std::int16_t LengthPoint(const float* line, float* q) {
         return crossLine(other);
     }
     case 1000: return project(2);
+    case 3018:
+        if (lt[1] == 2 || lt[1] == 3 || lt[1] == 5) {
+            ElementHandle first[1];
+            MS_memb_ReadMemberHandles(located, 1, 0, first);
+            if (first[0].number == 0) return kLengthRefused;
+            const float p[2] = {Real(first[0], 0), Real(first[0], 1)};
+            MS_geom_ProjectPointOnLine(p, line, q);
+            return 0;
+        }
+        return kLengthRefused;
     case 2002:
         if (lt[1] == 2 || lt[1] > 7) return kLengthRefused;
         if (lt[1] == 6) {

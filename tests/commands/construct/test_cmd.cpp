@@ -171,7 +171,16 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
     const ElementHandle point = StoreCommitted(1, {3, 5});
     const ElementHandle left = StoreCommitted(3, {0, 20, 1, 0, kTwoPi});
     const ElementHandle right = StoreCommitted(3, {10, 20, 1, 0, kTwoPi});
-    const std::string L = Num(along), P = Num(point), C1 = Num(left), C2 = Num(right);
+    // A label (3018, subtype 2) whose first member is the point.
+    std::int16_t labelSpec[8] = {3018, 2, 1, 0, 0, 0, 0, 0};
+    ElementHandle label;
+    ASSERT_EQ(CON_cmd_StoreReals(labelSpec, 0, nullptr, label), 0);
+    const std::uint16_t members[2] = {1, point.number};
+    Status written = 0;
+    MS_elem_WriteDataWords(label, 2, 0, members, 0, written);
+    ASSERT_EQ(written, 0);
+    MS_cont_CommitOrRollback(1);
+    const std::string L = Num(along), P = Num(point), C1 = Num(left), C2 = Num(right), LB = Num(label);
     const DefaultsRecord saved = DEFAULTS;
     DEFAULTS.gap_size = 0.1f;
     DEFAULTS.dim_overshoot_length = 0.5f;
@@ -192,6 +201,8 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
          {"0,0", "!loc " + C1 + " 0 21", "!nd", "!cmd"}, {{-1, 0, 0, -10000, 10000}}},
         {"parallel to a circle's tangent at a position", {3, 2, 1}, {"0,0", "!loc " + C2 + " 11 20", "!pick 10 19", "!cmd"},
          {{0, 1, 0, -10000, 10000}}},
+        {"a label's first member as base point", {1, 2, 1}, {"!loc " + LB + " 0 0", "!cmd"},
+         {{0, 1, 5, 3 - 10000, 3 + 10000}}},
         {"at a typed angle of 90 degrees", {5, 2, 1}, {"0,0", "90", "!cmd"}, {{-1, 0, 0, -10000, 10000}}},
         {"at the angle of a picked line and an increment", {5, 2, 1}, {"0,0", "!loc " + L + " 5 0", "30", "!cmd"},
          {{-0.5f, std::sqrt(3.0f) / 2, 0, -10000, 10000}}},
