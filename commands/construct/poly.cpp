@@ -135,6 +135,7 @@ struct Run {
     std::int16_t status = 0;
     int state = 1;
     std::int16_t firstVertex = 0;  // i1 of a section being redrawn
+    std::uint16_t savedWork = 0;   // the work model's number while another one is worked on
 };
 
 void DeleteVertexMarkers(Run& r) {
@@ -218,6 +219,10 @@ void Finish(Run& r) {
     EraseAndDelete(r.startMarker);
     DeleteVertexMarkers(r);
     MS_cont_CommitOrRollback(1);
+    if (r.savedWork != 0) {
+        MS_model_SetRole(r.savedWork, 1, 0);
+        r.savedWork = 0;
+    }
 }
 
 // Waits with mask (function keys and commands always taken). Menu keys of
@@ -350,6 +355,12 @@ int PickPolyline(Run& r, std::int16_t msg, std::uint16_t mask, bool noDataBack) 
         if (MS_model_IsWriteProtected(h.model) != 0) {
             SES_msg_Show(kMsgRefused);
             continue;
+        }
+        const int work = MS_model_GetWorkRow();
+        if (h.model != work) {
+            // The polyline's model is worked on until the worker ends.
+            if (r.savedWork == 0) r.savedWork = MS_model_RowNumber(work);
+            MS_model_SetRole(MS_model_RowNumber(h.model), 1, 0);
         }
         if (r.current.number && !(r.current == h)) {
             MS_elem_SetMarkFlag(1, r.current);

@@ -187,6 +187,22 @@ TEST_F(Polyline, LongPolylinesAndBadCounts) {
     EXPECT_EQ(Payload(m).size(), many.size() + 1);
 }
 
+TEST_F(Polyline, APolylineOfAnotherModelIsWorkedOnThereUntilTheEnd) {
+    ElementHandle other;
+    const int row = addModel(7, [&] { other = Store({0, 0, 1, 0}); });
+    ASSERT_NE(row, 0);
+    ASSERT_EQ(other.model, row);
+    CONPOLY.mode = 2;
+    CONPOLY.option = 2;
+    CON_poly_Prepare();
+    Queue({"!locm " + std::to_string(row) + " " + std::to_string(other.number) + " 0 0", "!cmd"});
+    std::int16_t status = 0;
+    CON_poly_DrawWorker(status);
+    EXPECT_EQ(status, EV_COMMAND);
+    EXPECT_TRUE(Shown("first vertex")) << "the polyline was taken";
+    EXPECT_EQ(MS_model_GetWorkRow(), mainRow) << "the work model is back";
+}
+
 TEST_F(Polyline, TheDisplaySwitchSwapsTheMenus) {
     Store({0, 0, 1, 1});
     CONPOLY.menu = 1;
