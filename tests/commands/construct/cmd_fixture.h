@@ -110,6 +110,11 @@ protected:
         DisplayTest::TearDown();
     }
 
+public:
+    static void QueueTexts(const std::vector<std::string>& texts) { Queue(texts); }
+    static std::vector<Stored> AllOf(std::initializer_list<std::int16_t> types) { return Elements(types); }
+
+protected:
     static void Queue(const std::vector<std::string>& texts) {
         for (const auto& t : texts) {
             GwEvent e;

@@ -187,6 +187,45 @@ TEST_F(Polyline, LongPolylinesAndBadCounts) {
     EXPECT_EQ(Payload(m).size(), many.size() + 1);
 }
 
+// Redraws the section of {0,0 1,0 2,0 3,0} between the vertices first and
+// second with the point (1.5, 1). The vertex markers are stored one per
+// point right after the polyline in a fresh model, so they take the next
+// numbers.
+std::vector<float> RedrawSection(int first, int second, ElementHandle& p) {
+    const auto n = [&](int k) { return std::to_string(p.number + k); };
+    const auto at = [&](int k) { return " " + std::to_string(k - 1) + " 0"; };
+    CONPOLY.mode = 2;
+    CONPOLY.option = 2;
+    CON_poly_Prepare();
+    CommandTest::QueueTexts({"!loc " + std::to_string(p.number) + " 1 0", "!loc " + n(first) + at(first),
+                             "!loc " + n(second) + at(second), "!pick 1.5 1", "!cmd"});
+    std::int16_t status = 0;
+    CON_poly_DrawWorker(status);
+    EXPECT_EQ(status, EV_COMMAND);
+    const auto polys = CommandTest::AllOf({21});
+    EXPECT_TRUE(CommandTest::AllOf({1, 2002}).empty()) << "no marker is left";
+    if (polys.size() != 1) return {};  // the source and the tail are gone
+    return polys[0].reals;
+}
+
+TEST_F(Polyline, RedrawingASectionBetweenTwoVertices) {
+    ElementHandle p = Store({0, 0, 1, 0, 2, 0, 3, 0});
+    EXPECT_EQ(RedrawSection(2, 3, p), (std::vector<float>{5, 0, 0, 1, 0, 1.5f, 1, 2, 0, 3, 0}));
+}
+
+TEST_F(Polyline, VerticesInReverseOrderReplaceTheSameSection) {
+    ElementHandle p = Store({0, 0, 1, 0, 2, 0, 3, 0});
+    EXPECT_EQ(RedrawSection(3, 2, p), (std::vector<float>{5, 3, 0, 2, 0, 1.5f, 1, 1, 0, 0, 0}));
+}
+
+TEST_F(Polyline, TheSameVertexTwiceIsRefused) {
+    const ElementHandle p = Store({0, 0, 1, 0, 2, 0});
+    const std::string m = std::to_string(p.number + 2);
+    Run(2, 2, {"!loc " + std::to_string(p.number) + " 1 0", "!loc " + m + " 1 0", "!loc " + m + " 1 0", "!cmd"});
+    EXPECT_TRUE(Shown("another vertex"));
+    EXPECT_EQ(Payload(p), (std::vector<float>{3, 0, 0, 1, 0, 2, 0})) << "nothing changed";
+}
+
 TEST_F(Polyline, APolylineOfAnotherModelIsWorkedOnThereUntilTheEnd) {
     ElementHandle other;
     const int row = addModel(7, [&] { other = Store({0, 0, 1, 0}); });
