@@ -993,8 +993,7 @@ void CON_line_Extension(std::int16_t& status) {
     for (;;) {
         // Two points.
         Base pts[2];
-        bool restart = false;
-        for (int i = 0; i < 2 && !restart; ++i) {
+        for (int i = 0; i < 2; ++i) {
             std::int16_t cls = pending;
             pending = 0;
             if (cls == 0) {
@@ -1106,7 +1105,6 @@ void CON_line_Extension(std::int16_t& status) {
             status = LeaveStatus(cls == kConEnded ? EV_COMMAND : cls);
             return;
         }
-        (void)restart;
     }
 }
 

@@ -234,7 +234,7 @@ std::int16_t LengthPoint(const float* line, float* q) {
 
 std::int16_t CON_line_StoreWithLength(std::int16_t mode, const float* placement, float* line, const float* p,
                                       float* q, ElementHandle& h) {
-    const float scale = placement[4];
+    const float scale = placement[4] > 0 ? placement[4] : 1.0f;
     const float unit = DrawingScale > 1.0f ? DrawingScale : 1.0f;
     const float tp = CON_line_ParamOfPoint(p, line);
     const float factor = mode == 3 ? 2.0f : 1.0f;
@@ -254,7 +254,6 @@ std::int16_t CON_line_StoreWithLength(std::int16_t mode, const float* placement,
             SES_msg_ClearLine(2);
             SES_msg_ClearLine(3);
             std::int16_t refused = 0;
-            bool typed = false;
             if (cls == EV_LOCATOR) {
                 refused = LengthPoint(line, q);
                 haveQ = refused == 0;
@@ -268,7 +267,6 @@ std::int16_t CON_line_StoreWithLength(std::int16_t mode, const float* placement,
                 float v[1] = {};
                 if (CON_cmd_ReadReals(1, v) == 0) continue;
                 CONLINE.lastLength = v[0];
-                typed = true;
             } else if (cls != EV_NODATA) {
                 return cls == EV_FKEY ? 5 : 6;
             }
@@ -282,7 +280,6 @@ std::int16_t CON_line_StoreWithLength(std::int16_t mode, const float* placement,
                 CONLINE.lastLength = length / scale;
                 CON_cmd_ShowReals(kMsgLengthShown, 1, &CONLINE.lastLength);
             } else {
-                (void)typed;
                 CONLINE.lastLength = std::fabs(CONLINE.lastLength);
                 length = CONLINE.lastLength * scale;
                 CON_cmd_ShowReals(kMsgLengthShown, 1, &CONLINE.lastLength);
