@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "commands/construct/file.h"
+#include "commands/construct/rec.h"
 #include "common/le.h"
 #include "defaults/status.h"
 #include "platform/gwl.h"
@@ -115,7 +116,6 @@ std::string Field5(int v) {
 // bytes escaped (a line must stay one line), two-byte texts in hexadecimal.
 void AppendText(std::string& line, const std::uint8_t* text, std::int32_t n, bool twoByte) {
     static const char hex[] = "0123456789ABCDEF";
-    line += ' ';
     for (std::int32_t i = 0; i < n; ++i) {
         const std::uint8_t c = text[i];
         if (twoByte) {
@@ -529,6 +529,13 @@ void SES_macro_RecordEvent(std::int16_t kind, std::int16_t code, std::int16_t va
     line += number;
     line += "       ";
     line += Field5(kind) + Field5(code) + Field5(value1) + Field5(value2);
+    if (const char* keyword = CON_rec_Keyword(kind, code)) {
+        std::string k(keyword);
+        k.resize(kRecordKeywordColumns, ' ');
+        line += k;
+    } else if (text) {
+        line += std::string(kRecordKeywordColumns, ' ');
+    }
     if (text) AppendText(line, text, n, value2 == 1);
     line += '\n';
     status = WriteBytes(line.data(), line.size());

@@ -9,9 +9,12 @@
 //   line 3  "NNNNN entries", the number of event lines, LF (rewritten at the end)
 //   then one line per recorded event:
 //     sequence number (5 digits), 7 blanks, kind, code, value 1, value 2
-//     (5 columns each, right-aligned), and for a typed text a blank and the
-//     text: single-byte texts as they are, bytes below 0x20, 0x7F and '\'
-//     written \xHH; two-byte texts as two hexadecimal digits per byte
+//     (5 columns each, right-aligned), in columns 33-48 the record's keyword
+//     (commands/construct/rec.h; none for substitution blocks), and for a
+//     typed text from column 49 the text: single-byte texts as they are,
+//     bytes below 0x20, 0x7F and '\' written \xHH; two-byte texts as two
+//     hexadecimal digits per byte. Recordings of the earlier layout (no
+//     keyword; a blank and the text from column 33) are read as well
 //   the end event (kind 9999, code = number of entries), then one byte 0x1A.
 // A line holds at most kRecordLineBytes bytes (the longest text escaped),
 // written and read with the same bound.
@@ -43,9 +46,10 @@ extern std::int16_t InputMode;
 inline constexpr int kRecordTextChars = 256;   // single-byte text kept
 inline constexpr int kRecordTextBytes = 512;   // two-byte text kept
 inline constexpr int kRecordLinePrefix = 32;   // sequence, blanks, four numbers
-// The prefix, a blank, a '?' (two bytes in a two-byte text), every text
+inline constexpr int kRecordKeywordColumns = 16;  // columns 33-48
+// The prefix, the keyword, a '?' (two bytes in a two-byte text), every text
 // byte escaped to four characters, the line feed.
-inline constexpr int kRecordLineBytes = kRecordLinePrefix + 1 + 2 + 4 * kRecordTextBytes + 1;
+inline constexpr int kRecordLineBytes = kRecordLinePrefix + kRecordKeywordColumns + 2 + 4 * kRecordTextBytes + 1;
 
 // Keys the recorder reacts to (key strings of the layer).
 inline constexpr const char* kRecorderPauseMarkKey = "f10";  // recorded as 4/521

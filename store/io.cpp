@@ -173,8 +173,12 @@ bool decodeText(const std::string& line) {
     recorded.length = 0;
     const bool two = recorded.twoByte;
     const std::size_t limit = two ? kRecordTextBytes + 2 : kRecordTextChars + 1;
-    if (line.size() < kRecordLinePrefix + 1) return recorded.value1 == 0;
-    for (std::size_t i = kRecordLinePrefix + 1; i < line.size();) {
+    // The text follows the keyword column, or in recordings of the earlier
+    // layout a blank after the prefix.
+    const bool keyword = line.size() > kRecordLinePrefix && line[kRecordLinePrefix] != ' ';
+    const std::size_t first = kRecordLinePrefix + (keyword ? kRecordKeywordColumns : 1);
+    if (line.size() < first) return recorded.value1 == 0;
+    for (std::size_t i = first; i < line.size();) {
         int byte = 0;
         if (two || line[i] == '\\') {
             const std::size_t h = two ? i : i + 2;

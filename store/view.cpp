@@ -266,3 +266,14 @@ void MS_view_ShowModelSummary(int mode) {
     default: break;
     }
 }
+
+namespace {
+int g_suppressed = 0;
+}  // namespace
+
+void MS_view_SuppressDisplay(int on, int) {
+    if (on != 0) ++g_suppressed;
+    else if (g_suppressed > 0) --g_suppressed;
+}
+
+bool MS_view_DisplaySuppressed() { return g_suppressed > 0; }

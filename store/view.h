@@ -58,3 +58,8 @@ void MS_view_RefreshWorkModel();
 // message 346, 1 message 342, 2 and 3 the store usage (201) and 343 or 345,
 // 13 message 344.
 void MS_view_ShowModelSummary(int mode);
+// Switches the display of new elements off (on 1) or back on (on 0) around a
+// store; calls come in pairs with the same kind and may nest.
+// MS_view_DisplaySuppressed: whether one is on.
+void MS_view_SuppressDisplay(int on, int kind);
+bool MS_view_DisplaySuppressed();

@@ -8,6 +8,7 @@
 #include "commands/construct/geom.h"
 #include "commands/construct/linehelp.h"
 #include "commands/construct/opt.h"
+#include "commands/construct/pick.h"
 #include "commands/construct/point.h"
 #include "defaults/record.h"
 #include "display/draw.h"
@@ -21,10 +22,12 @@
 #include "store/grid.h"
 #include "store/input.h"
 #include "store/math.h"
+#include "store/memb.h"
 #include "store/model.h"
 #include "store/msg.h"
 #include "store/scan.h"
 #include "store/tol.h"
+#include "store/view.h"
 
 LineBlock CONLINE;
 
@@ -202,10 +205,23 @@ int ElementPoint(const ElementHandle& dim, const std::int16_t* dt, const Element
         MS_geom_NearestPolylineSegment(h, base.pick, k, st);
         float a[2] = {}, b[2] = {};
         if (st != 0 || !PolylineSegmentEnds(h, k, a, b)) return 2;
-        CON_line_ChooseEndPoint(CON_line_ThirdOf(a, b, base.pick), a, b, base.q);
+        float snapped[2] = {base.pick[0], base.pick[1]};
+        std::int16_t found = 0;
+        CON_pick_SnapToElement(h, found, snapped);
+        if (!found) return 2;
+        CON_line_ChooseEndPoint(CON_line_ThirdOf(a, b, snapped), a, b, base.q);
         return 0;
     }
     if (t[0] == etype::note) return at(2);
+    if (t[0] == 3018 && (t[1] == 2 || t[1] == 3 || t[1] == 5)) {
+        // The position of its first member.
+        ElementHandle first[1];
+        MS_memb_ReadMemberHandles(h, 1, 0, first);
+        if (first[0].number == 0) return 1;
+        base.q[0] = PayloadReal(first[0], 0);
+        base.q[1] = PayloadReal(first[0], 1);
+        return 0;
+    }
     if (t[0] == etype::composite && t[1] == 6) {
         base.q[0] = base.q[1] = 0;
         for (int i = 0; i < 4; ++i) {
@@ -511,7 +527,8 @@ Prepared Reference(std::int16_t mode, const Base& base, float* n) {
             other.pick[1] = pick[1];
             const std::int16_t dt[2] = {0, 0};
             const bool pointLike = lt[0] == etype::point || lt[0] == etype::note || lt[0] == etype::instance ||
-                                   (lt[0] == etype::composite && lt[1] != 2 && lt[1] != 7);
+                                   (lt[0] == etype::composite && lt[1] != 2 && lt[1] != 7) ||
+                                   (lt[0] == 3018 && (lt[1] == 2 || lt[1] == 3 || lt[1] == 5));
             if (!pointLike || ElementPoint({}, dt, located, lt, other) != 0) continue;
             MS_geom_LineFromPoints(base.q, other.q, l, st);
         }
@@ -976,8 +993,7 @@ void CON_line_Extension(std::int16_t& status) {
     for (;;) {
         // Two points.
         Base pts[2];
-        bool restart = false;
-        for (int i = 0; i < 2 && !restart; ++i) {
+        for (int i = 0; i < 2; ++i) {
             std::int16_t cls = pending;
             pending = 0;
             if (cls == 0) {
@@ -1034,7 +1050,10 @@ void CON_line_Extension(std::int16_t& status) {
         turn();
         std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
         ElementHandle h;
-        if (CON_cmd_StoreReals(spec, 5, line, h) != 0) {
+        MS_view_SuppressDisplay(1, 4);
+        const Status stored = CON_cmd_StoreReals(spec, 5, line, h);
+        MS_view_SuppressDisplay(0, 4);
+        if (stored != 0) {
             DeleteElement(markers[0]);
             DeleteElement(markers[1]);
             status = StoreFailed();
@@ -1086,7 +1105,6 @@ void CON_line_Extension(std::int16_t& status) {
             status = LeaveStatus(cls == kConEnded ? EV_COMMAND : cls);
             return;
         }
-        (void)restart;
     }
 }
 

@@ -7,12 +7,14 @@
 #include "commands/construct/cmd.h"
 #include "commands/construct/geom.h"
 #include "commands/construct/line.h"
+#include "commands/construct/pick.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/grid.h"
 #include "store/input.h"
+#include "store/memb.h"
 #include "store/msg.h"
 #include "store/tol.h"
 
@@ -133,10 +135,14 @@ std::int16_t CON_line_PickEndPoint(std::int16_t mode, const ElementHandle& h, co
     Status st = 0;
     MS_geom_GetEndGeometry(h, s, e, ts, te, st);
     if (st != 0) return 1;
+    float p[2] = {point[0], point[1]};
+    std::int16_t found = 0;
+    CON_pick_SnapToElement(h, found, p);
+    if (!found) return 1;
     // The visible part of the element is taken whole: the end nearer the
     // point.
-    std::int16_t choice = Dist2(point, s) <= Dist2(point, e) ? 1 : 2;
-    if (mode == 3) choice = CON_line_ThirdOf(s, e, point);
+    std::int16_t choice = Dist2(p, s) <= Dist2(p, e) ? 1 : 2;
+    if (mode == 3) choice = CON_line_ThirdOf(s, e, p);
     CON_line_ChooseEndPoint(choice, s, e, out);
     return 0;
 }
@@ -190,6 +196,16 @@ std::int16_t LengthPoint(const float* line, float* q) {
         return crossLine(other);
     }
     case 1000: return project(2);
+    case 3018:
+        if (lt[1] == 2 || lt[1] == 3 || lt[1] == 5) {
+            ElementHandle first[1];
+            MS_memb_ReadMemberHandles(located, 1, 0, first);
+            if (first[0].number == 0) return kLengthRefused;
+            const float p[2] = {Real(first[0], 0), Real(first[0], 1)};
+            MS_geom_ProjectPointOnLine(p, line, q);
+            return 0;
+        }
+        return kLengthRefused;
     case 2002:
         if (lt[1] == 2 || lt[1] > 7) return kLengthRefused;
         if (lt[1] == 6) {
@@ -218,7 +234,7 @@ std::int16_t LengthPoint(const float* line, float* q) {
 
 std::int16_t CON_line_StoreWithLength(std::int16_t mode, const float* placement, float* line, const float* p,
                                       float* q, ElementHandle& h) {
-    const float scale = placement[4];
+    const float scale = placement[4] > 0 ? placement[4] : 1.0f;
     const float unit = DrawingScale > 1.0f ? DrawingScale : 1.0f;
     const float tp = CON_line_ParamOfPoint(p, line);
     const float factor = mode == 3 ? 2.0f : 1.0f;
@@ -238,7 +254,6 @@ std::int16_t CON_line_StoreWithLength(std::int16_t mode, const float* placement,
             SES_msg_ClearLine(2);
             SES_msg_ClearLine(3);
             std::int16_t refused = 0;
-            bool typed = false;
             if (cls == EV_LOCATOR) {
                 refused = LengthPoint(line, q);
                 haveQ = refused == 0;
@@ -252,7 +267,6 @@ std::int16_t CON_line_StoreWithLength(std::int16_t mode, const float* placement,
                 float v[1] = {};
                 if (CON_cmd_ReadReals(1, v) == 0) continue;
                 CONLINE.lastLength = v[0];
-                typed = true;
             } else if (cls != EV_NODATA) {
                 return cls == EV_FKEY ? 5 : 6;
             }
@@ -266,7 +280,6 @@ std::int16_t CON_line_StoreWithLength(std::int16_t mode, const float* placement,
                 CONLINE.lastLength = length / scale;
                 CON_cmd_ShowReals(kMsgLengthShown, 1, &CONLINE.lastLength);
             } else {
-                (void)typed;
                 CONLINE.lastLength = std::fabs(CONLINE.lastLength);
                 length = CONLINE.lastLength * scale;
                 CON_cmd_ShowReals(kMsgLengthShown, 1, &CONLINE.lastLength);

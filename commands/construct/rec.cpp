@@ -75,6 +75,18 @@ Status WriteKeyMacroText(std::int16_t key, Status status) {
 
 }  // namespace
 
+const char* CON_rec_Keyword(std::int16_t kind, std::int16_t code) {
+    int index = -1;
+    if ((kind == 4 && (code == 28 || code == 2000)) || (kind == 0 && code == 1)) index = 5;
+    else if (kind == 4 && code == 32) index = 2;
+    else if (kind == 4 && code == 521) index = 4;
+    else if (kind == 4 && code < 512) index = 0;
+    else if (kind == 2) index = 4;
+    else if (kind == 3) index = code == 0 ? 1 : 3;
+    else if (kind == 9999) index = 6;
+    return index < 0 ? nullptr : kRecordKeywords[index];
+}
+
 void CON_rec_WriteRecordLine(std::int16_t kind, std::int16_t code, std::int16_t key, Status& status) {
     if ((kind == 4 && (code == 28 || code == 2000)) || (kind == 0 && code == 1)) {
         PutKeyword(5);

@@ -55,6 +55,9 @@ struct RecordLineBlock {
 extern RecordLineBlock RECORDLINES;
 void CON_rec_Reset();
 
+// The record keyword of a kind and code (padded by the writer to
+// kRecordKeywordChars); null for records that take none.
+const char* CON_rec_Keyword(std::int16_t kind, std::int16_t code);
 // Writes one record line for a record kind and code (key: the function key
 // of a kind-3 record); status of the last write, or as it was when nothing
 // is written for the kind.

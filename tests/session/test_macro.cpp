@@ -113,7 +113,7 @@ TEST_F(MacroTest, ATwoByteTextLineAsItsText) {
     ASSERT_FALSE(text.empty());
     const std::vector<std::string> lines = Lines(text.substr(0, text.size() - 1));
     ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(lines[3], "00001           2   13    4    1 41300A5C");
+    EXPECT_EQ(lines[3], "00001           2   13    4    1TEXT            41300A5C");
 }
 
 TEST_F(MacroTest, RecordingWithTheLongestTextsPlaysBack) {
@@ -147,10 +147,10 @@ TEST_F(MacroTest, RecordingWithTheLongestTextsPlaysBack) {
     ASSERT_EQ(lines.size(), 3u + 6u + 1u) << "y@PT1 names an entry that exists: not recorded";
     EXPECT_EQ(lines[0].substr(0, 17), "COMMAND RECORDING");
     EXPECT_EQ(text.size() > 60 ? text.substr(60, 13) : "", "00006 entries") << "the count, rewritten at the end";
-    EXPECT_EQ(lines[4], "00002           3    0    2    9") << "the function key";
-    EXPECT_EQ(lines[5], "00003           2   13    6    0 ?asked");
-    EXPECT_EQ(lines[6].substr(0, 44), "00004           2   13   11    0 x@pt1 named");
-    EXPECT_EQ(lines[9], "00007        9999    1    0    0") << "the end event and the entry count";
+    EXPECT_EQ(lines[4], "00002           3    0    2    9KEYMACRO        ") << "the function key";
+    EXPECT_EQ(lines[5], "00003           2   13    6    0TEXT            ?asked");
+    EXPECT_EQ(lines[6].substr(0, 59), "00004           2   13   11    0TEXT            x@pt1 named");
+    EXPECT_EQ(lines[9], "00007        9999    1    0    0END             ") << "the end event and the entry count";
     for (const std::string& l : lines) EXPECT_LE(l.size() + 1, static_cast<std::size_t>(kRecordLineBytes));
 
     StartPlayback(-3);
@@ -333,6 +333,26 @@ TEST_F(MacroTest, SubstitutionRowsReplaceRecordedTexts) {
     EXPECT_EQ(EventText(), "A=\"L\"");
 }
 
+TEST_F(MacroTest, RecordingsOfBothLayoutsPlayBack) {
+    // The earlier layout has a blank and the text after the numbers; the
+    // present one the keyword column and the text from column 49, where
+    // leading blanks of the text are kept.
+    const std::string header = std::string("COMMAND RECORDING            \n") +
+                               "2026-01-01 10:00:00          \n" + "00002 entries\n";
+    const std::string older = "00001           2   13    5    0 12,34\n";
+    const std::string present = "00001           2   13    5    0TEXT             2,34\n";
+    for (const auto& [line, text] : {std::pair{older, "12,34"}, std::pair{present, " 2,34"}}) {
+        SCOPED_TRACE(line);
+        { std::ofstream(file, std::ios::binary) << header << line << "00002        9999    0    0    0END\n\x1a"; }
+        StartPlayback(-3);
+        ASSERT_EQ(Wait(), EV_TEXT);
+        EXPECT_EQ(EventText(), text);
+        Queue(Text("own"));
+        ASSERT_EQ(Wait(), EV_TEXT);
+        EXPECT_EQ(InputMode, 0);
+    }
+}
+
 TEST_F(MacroTest, OperationsChangeTheMode) {
     StartRecording();
     SES_macro_Control(2);
@@ -444,7 +464,7 @@ TEST_F(MacroOnDrawingTest, LocatorOnACreatedElementPlaysBackOnAnotherDrawing) {
     SES_macro_Control(3);
     const std::vector<std::string> lines = Lines(FileText(file));
     ASSERT_GE(lines.size(), 6u);
-    EXPECT_EQ(lines[4], "00002           3 1251    1    3");
+    EXPECT_EQ(lines[4], "00002           3 1251    1    3LOCATE          ");
     EXPECT_EQ(lines[5].substr(0, 22), "00003           2   13");
 
     NewDrawing();

@@ -34,7 +34,8 @@ inline std::uint16_t g_row = 0;
 
 // Text events stand for every input class: "!nd" no data, "!cmd" a command
 // selection, "!fk G N" function key N of group G, "!pick X Y" a position,
-// "!loc N X Y" element N located at (X, Y); any other text is typed text.
+// "!loc N X Y" element N located at (X, Y), "!locm R N X Y" element N of
+// the model in row R; any other text is typed text.
 inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
     const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
@@ -53,6 +54,12 @@ inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
         std::sscanf(t.c_str() + 6, "%f %f", &p[0], &p[1]);
         UIT_loc_SetEvent(0, ElementHandle{}, p, none);
         *eventWord = EV_PICK;
+    } else if (t.rfind("!locm ", 0) == 0) {
+        int row = 0, n = 0;
+        float p[3] = {};
+        std::sscanf(t.c_str() + 6, "%d %d %f %f", &row, &n, &p[0], &p[1]);
+        UIT_loc_SetEvent(0, ElementHandle{static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(n)}, p, none);
+        *eventWord = EV_LOCATOR;
     } else if (t.rfind("!loc ", 0) == 0) {
         int n = 0;
         float p[3] = {};
@@ -103,6 +110,11 @@ protected:
         DisplayTest::TearDown();
     }
 
+public:
+    static void QueueTexts(const std::vector<std::string>& texts) { Queue(texts); }
+    static std::vector<Stored> AllOf(std::initializer_list<std::int16_t> types) { return Elements(types); }
+
+protected:
     static void Queue(const std::vector<std::string>& texts) {
         for (const auto& t : texts) {
             GwEvent e;

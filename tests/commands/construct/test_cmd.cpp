@@ -3,6 +3,7 @@
 // payloads once the command has ended.
 #include "tests/commands/construct/cmd_fixture.h"
 
+#include "commands/construct/pick.h"
 #include "defaults/record.h"
 
 #include <cmath>
@@ -170,7 +171,16 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
     const ElementHandle point = StoreCommitted(1, {3, 5});
     const ElementHandle left = StoreCommitted(3, {0, 20, 1, 0, kTwoPi});
     const ElementHandle right = StoreCommitted(3, {10, 20, 1, 0, kTwoPi});
-    const std::string L = Num(along), P = Num(point), C1 = Num(left), C2 = Num(right);
+    // A label (3018, subtype 2) whose first member is the point.
+    std::int16_t labelSpec[8] = {3018, 2, 1, 0, 0, 0, 0, 0};
+    ElementHandle label;
+    ASSERT_EQ(CON_cmd_StoreReals(labelSpec, 0, nullptr, label), 0);
+    const std::uint16_t members[2] = {1, point.number};
+    Status written = 0;
+    MS_elem_WriteDataWords(label, 2, 0, members, 0, written);
+    ASSERT_EQ(written, 0);
+    MS_cont_CommitOrRollback(1);
+    const std::string L = Num(along), P = Num(point), C1 = Num(left), C2 = Num(right), LB = Num(label);
     const DefaultsRecord saved = DEFAULTS;
     DEFAULTS.gap_size = 0.1f;
     DEFAULTS.dim_overshoot_length = 0.5f;
@@ -187,6 +197,12 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
          {"2,3", "!loc " + L + " 5 0", "!cmd"}, {{1, 0, 2, -3 - 10000, -3 + 10000}}},
         {"a point as reference: the line from the base to it", {3, 2, 1}, {"3,0", "!loc " + P + " 3 5", "!cmd"},
          {{-1, 0, -3, -10000, 10000}}},
+        {"perpendicular to a circle, no data: along the line to its centre", {4, 2, 1},
+         {"0,0", "!loc " + C1 + " 0 21", "!nd", "!cmd"}, {{-1, 0, 0, -10000, 10000}}},
+        {"parallel to a circle's tangent at a position", {3, 2, 1}, {"0,0", "!loc " + C2 + " 11 20", "!pick 10 19", "!cmd"},
+         {{0, 1, 0, -10000, 10000}}},
+        {"a label's first member as base point", {1, 2, 1}, {"!loc " + LB + " 0 0", "!cmd"},
+         {{0, 1, 5, 3 - 10000, 3 + 10000}}},
         {"at a typed angle of 90 degrees", {5, 2, 1}, {"0,0", "90", "!cmd"}, {{-1, 0, 0, -10000, 10000}}},
         {"at the angle of a picked line and an increment", {5, 2, 1}, {"0,0", "!loc " + L + " 5 0", "30", "!cmd"},
          {{-0.5f, std::sqrt(3.0f) / 2, 0, -10000, 10000}}},
@@ -237,6 +253,90 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
         ExpectReals(Elements({2})[0].reals, {0, 1, 0, 0, 10}, "the reference is untouched");
     }
     DEFAULTS = saved;
+}
+
+TEST_F(LineCommand, TangentsToACurve) {
+    // One cubic span from (0, 0) to (2, 0) with end tangents (2, 4) and
+    // (2, -4): the arch y = 2x - x^2, its top at (1, 1).
+    const ElementHandle arch = StoreCommitted(15, {1, 0, 1, 1, 0, 0, 2, 4, 0, 0, 0, 0, 2, -4, 2, 0});
+    const ElementHandle arch2 = StoreCommitted(15, {1, 0, 1, 1, 3, 0, 2, 4, 0, 0, 0, 0, 2, -4, 5, 0});
+    const ElementHandle ground = StoreCommitted(2, {0, 1, -5, -10, 10});  // y = -5
+    const std::string A = Num(arch), A2 = Num(arch2), G = Num(ground);
+    // From (1, 1.5) the tangents touch at x = 1 -+ sqrt(0.5), y = 0.5.
+    const float k = 1 / std::sqrt(1.5f);
+    struct Case {
+        const char* what;
+        std::int16_t words[3];
+        std::vector<std::string> events;
+        std::vector<float> line;
+    };
+    const Case cases[] = {
+        {"along x, touching the top", {1, 2, 1}, {"!loc " + A + " 1.2 0.9", "!cmd"}, {0, 1, 1, 1 - 10000, 1 + 10000}},
+        {"parallel to a line, touching the arch", {3, 2, 1}, {"!loc " + A + " 1 1.1", "!loc " + G + " 0 -5", "!cmd"},
+         {0, 1, 1, 1 - 10000, 1 + 10000}},
+        {"at 0 degrees, touching the arch", {5, 2, 1}, {"!loc " + A + " 1 1.1", "0", "!cmd"},
+         {0, 1, 1, 1 - 10000, 1 + 10000}},
+        {"across the tops of two arches", {6, 1, 1}, {"!loc " + A + " 1 1.1", "!loc " + A2 + " 4 1.1", "!cmd"},
+         {0, 1, 1, 1, 4}},
+        {"from a point, touching on the side of the pick", {6, 1, 1}, {"1,1.5", "!loc " + A + " 1.7 0.5", "!cmd"},
+         {k, k * std::sqrt(0.5f), k * (1 + 1.5f * std::sqrt(0.5f)), k * (std::sqrt(0.5f) - 1.5f),
+          k * (std::sqrt(0.5f) * (1 + std::sqrt(0.5f)) - 0.5f)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::copy(c.words, c.words + 3, CONOPTIONS.words + 3);
+        Queue(c.events);
+        std::int16_t status = 0;
+        CON_cmd_F2LineConstruct(status);
+        auto lines = Elements({2});
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [&](const Stored& l) { return l.number == ground.number; }),
+                    lines.end());
+        ASSERT_EQ(lines.size(), 1u);
+        ExpectReals(lines[0].reals, c.line, c.what);
+        Status st = 0;
+        MS_elem_DeleteElement({g_row, lines[0].number}, st);
+        EXPECT_TRUE(Elements({1}).empty());
+    }
+}
+
+TEST_F(LineCommand, PicksAreRefinedOntoTheirElement) {
+    const ElementHandle line = StoreCommitted(2, {0, 1, 2, 0, 10});      // y = 2, x from 0 to 10
+    const ElementHandle circle = StoreCommitted(3, {0, 0, 5, 0, kTwoPi});
+    const ElementHandle poly = StoreCommitted(21, {3, 0, 0, 4, 0, 4, 4});
+    const ElementHandle note = StoreCommitted(1000, {0, 0, 1, 1});
+    struct Case {
+        const char* what;
+        ElementHandle h;
+        float pick[2];
+        std::int16_t found;
+        float point[2];
+    };
+    const Case cases[] = {
+        {"onto a line", line, {3, 2.5f}, 1, {3, 2}},
+        {"past a line's end: its end", line, {12, 3}, 1, {10, 2}},
+        {"onto a circle", circle, {0, 6}, 1, {0, 5}},
+        {"onto the nearest polyline segment", poly, {4.5f, 3}, 1, {4, 3}},
+        {"a note is not refined", note, {7, 7}, 0, {7, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float p[2] = {c.pick[0], c.pick[1]};
+        std::int16_t found = 9;
+        CON_pick_SnapToElement(c.h, found, p);
+        EXPECT_EQ(found, c.found);
+        EXPECT_NEAR(p[0], c.point[0], 1e-5);
+        EXPECT_NEAR(p[1], c.point[1], 1e-5);
+    }
+    // A base point on a polyline: the end or midpoint of the picked segment.
+    CONOPTIONS.words[3] = 2;
+    CONOPTIONS.words[4] = 2;
+    Queue({"!loc " + Num(poly) + " 4.2 1.9", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F2LineConstruct(status);
+    const auto lines = Elements({2});
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectReals(lines[1].reals, {1, 0, 4, -2 - 10000, -2 + 10000}, "along y through (4, 2)");
 }
 
 TEST_F(LineCommand, AQuarterTurnGivesAnExactNormal) {

@@ -1,0 +1,76 @@
+// commands/construct/poly.h — polyline drawing of command 3: the drawing
+// worker of options 1 and 2 (new polylines, and continuing or redrawing a
+// section of an existing one), the switch between the two option menus with
+// the display of the working polylines, and the polyline services the
+// editing workers share (snapping, keyed offsets, joining, reversing,
+// vertex look-up). A polyline is type 21 {n, x1, y1, ..., xn, yn}.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+// The most points a polyline of this command takes.
+inline constexpr int kPolyMaxPoints = 16000;
+// Two points closer than this in x and y are the same point; the same for
+// a vertex marker's centre and a vertex.
+inline constexpr float kPolyPointTolerance = 1e-4f;
+// Vertex markers are circles of this many drawing units.
+inline constexpr float kPolyMarkerFactor = 0.5f;
+// A keyed offset counts steps when each value lies this close to a whole number.
+inline constexpr float kPolyWholeTolerance = 1e-4f;
+
+// The command's settings, kept between runs (the session's).
+struct PolylineCommandState {
+    std::int16_t mode = 1;       // menu 3: 1 snap, 2 free
+    std::int16_t menu = 1;       // which option menu is shown (1 or 2)
+    std::int16_t startFlag = 0;  // steps have been given (or free mode)
+    std::int16_t option = 1;     // row of menu 1 or 2
+    std::int16_t menu3Row = 1;
+    std::int16_t gridKind = 2;   // 1 the model has an irregular grid
+    std::int16_t nodeCounts[2] = {};
+    std::int16_t gridExists = 0;
+    float origin[5] = {0, 0, 1, 0, 1};  // the grid's placement {tx, ty, cos, sin, scale}
+    float xs[20] = {}, ys[20] = {};     // its spacings per axis
+    float placement[5] = {0, 0, 1, 0, 1};  // the current container's
+    float steps[2] = {};                 // the snapping steps
+    float savedSteps[2] = {};
+};
+extern PolylineCommandState CONPOLY;
+void CON_poly_Reset();
+
+// Fills the settings on entry of the command: mode and option normalised,
+// the model's grid read, a saved step that is not positive taken from the
+// default grid step, and the steps copied from the saved pair.
+void CON_poly_Prepare();
+
+// Options 1 and 2; status: the class of the event that ended it (5 a
+// function key, whose key the top reads; 6 a command selection).
+void CON_poly_DrawWorker(std::int16_t& status);
+// Erases the container's display and redraws either only the visible
+// polylines (menu 1 going to 2) or the whole container; the menu word
+// swaps between 1 and 2.
+void CON_poly_ToggleDisplay();
+
+// Snap mode: the point onto the irregular grid's nodes or the step grid of
+// the container's frame; free mode: unchanged.
+void CON_poly_SnapPoint(float* point);
+// Moves a point by a keyed offset: whole steps in snap mode when both
+// values are whole numbers, else the offset times the placement scale.
+void CON_poly_OffsetPoint(float* point, const float* offset);
+// mode 1 appends all points of second after first's; 2 inserts them at
+// payload dword position firstPos of first; 3 inserts the points of second
+// before its dword position secondPos. Status 1 when the count would pass
+// kPolyMaxPoints (nothing changes), else the insertion's.
+void CON_poly_JoinPoints(std::int16_t mode, const ElementHandle& first, std::int16_t firstPos,
+                         const ElementHandle& second, std::int16_t secondPos, Status& status);
+// Reverses the order of the points; the count stays.
+void CON_poly_Reverse(const ElementHandle& h);
+// The 1-based index of the first vertex within kPolyPointTolerance of the
+// marker's centre; status 1 when none is.
+void CON_poly_FindVertex(const ElementHandle& marker, const ElementHandle& h, std::int16_t& index, Status& status);
+// Drops repeated points (least behaviour of the polyline cleaning).
+void CON_poly_Compact(const ElementHandle& h);
+// Copies the drawing attributes (style, size, colour and the two
+// attribute bytes) of source to target.
+void CON_poly_CopyAttributes(const ElementHandle& source, const ElementHandle& target);

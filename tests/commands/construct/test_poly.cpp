@@ -1,0 +1,254 @@
+// Polyline drawing: the drawing worker on queued events in free and snap
+// mode, and the polyline services (snapping, offsets, joining, reversing,
+// vertex look-up) on stored polylines, long ones too.
+#include "tests/commands/construct/cmd_fixture.h"
+
+#include <numbers>
+
+#include "commands/construct/poly.h"
+#include "defaults/record.h"
+
+using namespace contest;
+
+namespace {
+
+class Polyline : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        CON_poly_Reset();
+        std::int16_t st = 0;
+        SES_msg_SelectSection(3, st);
+    }
+    static ElementHandle Store(const std::vector<float>& pts) {
+        std::vector<float> reals = {static_cast<float>(pts.size() / 2)};
+        reals.insert(reals.end(), pts.begin(), pts.end());
+        std::int16_t spec[8] = {21, 0, 1, 0, 0, 0, 0, 0};
+        std::vector<std::uint32_t> data(reals.size());
+        std::memcpy(data.data(), reals.data(), reals.size() * sizeof(float));
+        std::uint16_t serial = 0;
+        Status st = 0;
+        ElementHandle h;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(data.size()), data.data(), serial, h, st);
+        EXPECT_EQ(st, 0);
+        MS_cont_CommitOrRollback(1);
+        return h;
+    }
+    static std::vector<float> Payload(const ElementHandle& h) {
+        for (const auto& s : Elements({21}))
+            if (s.number == h.number) return s.reals;
+        return {};
+    }
+    static std::int16_t Run(std::int16_t mode, std::int16_t option, const std::vector<std::string>& events) {
+        CONPOLY.mode = mode;
+        CONPOLY.option = option;
+        CON_poly_Prepare();
+        Queue(events);
+        std::int16_t status = 0;
+        CON_poly_DrawWorker(status);
+        return status;
+    }
+};
+
+TEST_F(Polyline, DrawingScripts) {
+    struct Case {
+        const char* what;
+        std::int16_t mode;
+        std::vector<std::string> events;
+        std::vector<float> payload;  // empty: no polyline
+    };
+    const Case cases[] = {
+        {"free: three positions", 2, {"!pick 0 0", "!pick 1 0", "!pick 1 1", "!cmd"}, {3, 0, 0, 1, 0, 1, 1}},
+        {"free: no data takes the last point back", 2, {"!pick 0 0", "!pick 1 0", "!pick 1 1", "!nd", "!cmd"},
+         {2, 0, 0, 1, 0}},
+        {"free: an offset of the last point by the placement's scale", 2, {"!pick 0 0", "!pick 1 0", "1.5,2", "!cmd"},
+         {2, 0, 0, 2.5f, 2}},
+        {"free: a typed offset moves the first point", 2, {"!pick 0 0", "3", "!nd", "!pick 5 5", "!cmd"},
+         {2, 3, 3, 5, 5}},
+        {"ending after the first point leaves nothing", 2, {"!pick 0 0", "!cmd"}, {}},
+        {"a second point equal to the first is refused", 2, {"!pick 0 0", "!pick 0 0", "!cmd"}, {}},
+        {"snap: steps, then positions on them", 1, {"1,2", "!pick 0.4 0.3", "!pick 2.6 2.9", "!cmd"},
+         {2, 0, 0, 3, 2}},
+        {"snap: whole offsets count steps", 1, {"1,2", "!pick 0 0", "!pick 1 0", "1,1", "!cmd"}, {2, 0, 0, 2, 2}},
+        {"snap: steps not above zero are asked again", 1, {"0,0", "1", "!pick 0.4 0", "!pick 0.6 0", "!cmd"},
+         {2, 0, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CONPOLY.savedSteps[0] = CONPOLY.savedSteps[1] = 0;
+        EXPECT_EQ(Run(c.mode, 1, c.events), EV_COMMAND);
+        const auto polys = Elements({21});
+        if (c.payload.empty()) {
+            EXPECT_TRUE(polys.empty());
+        } else {
+            ASSERT_EQ(polys.size(), 1u);
+            ASSERT_EQ(polys[0].reals.size(), c.payload.size());
+            for (std::size_t i = 0; i < c.payload.size(); ++i) EXPECT_NEAR(polys[0].reals[i], c.payload[i], 1e-5) << i;
+            EXPECT_EQ(polys[0].flag, 1) << "its mark is cleared";
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, polys[0].number}, st);
+        }
+        EXPECT_TRUE(Elements({1, 2002}).empty()) << "no start or vertex marker is left";
+    }
+    EXPECT_TRUE(Shown("cannot be used"));
+    EXPECT_TRUE(Shown("above zero"));
+}
+
+TEST_F(Polyline, AFunctionKeyOfTheModeMenuResumesAndAnotherOptionEnds) {
+    // Free mode, first point, then the mode menu's snap row (steps 1, 1 by
+    // default): the next position snaps; option 4 ends the worker.
+    const float spacing = DEFAULTS.grid_spacing;
+    DEFAULTS.grid_spacing = 1;
+    EXPECT_EQ(Run(2, 1, {"!pick 0 0", "!fk 3 1", "!pick 1.2 0.1", "!fk 1 4"}), EV_FKEY);
+    DEFAULTS.grid_spacing = spacing;
+    EXPECT_EQ(CONPOLY.mode, 1);
+    EXPECT_EQ(CONPOLY.option, 4);
+    const auto polys = Elements({21});
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0].reals, (std::vector<float>{2, 0, 0, 1, 0}));
+}
+
+TEST_F(Polyline, SnappingAndOffsets) {
+    CONPOLY.mode = 1;
+    CONPOLY.steps[0] = 2;
+    CONPOLY.steps[1] = 0.5f;
+    float p[2] = {2.9f, 0.8f};
+    CON_poly_SnapPoint(p);
+    EXPECT_FLOAT_EQ(p[0], 2);
+    EXPECT_FLOAT_EQ(p[1], 1);
+    const float steps[2] = {1, -2};
+    CON_poly_OffsetPoint(p, steps);
+    EXPECT_FLOAT_EQ(p[0], 4);
+    EXPECT_FLOAT_EQ(p[1], 0);
+    CONPOLY.mode = 2;
+    float q[2] = {2.9f, 0.8f};
+    CON_poly_SnapPoint(q);
+    EXPECT_FLOAT_EQ(q[0], 2.9f) << "free mode leaves the point";
+    const float half[2] = {1.5f, 0};
+    CON_poly_OffsetPoint(q, half);
+    EXPECT_FLOAT_EQ(q[0], 4.4f);
+}
+
+TEST_F(Polyline, JoinReverseAndVertices) {
+    const ElementHandle a = Store({0, 0, 1, 0});
+    const ElementHandle b = Store({2, 0, 3, 0, 4, 0});
+    Status st = 1;
+    CON_poly_JoinPoints(1, a, 0, b, 0, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(Payload(a), (std::vector<float>{5, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0}));
+    // Mode 3: the points of b before its dword 3 (its first point) at dword 1 of c.
+    const ElementHandle c = Store({9, 9});
+    CON_poly_JoinPoints(3, c, 1, b, 3, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(Payload(c), (std::vector<float>{2, 2, 0, 9, 9}));
+    CON_poly_Reverse(b);
+    EXPECT_EQ(Payload(b), (std::vector<float>{3, 4, 0, 3, 0, 2, 0}));
+    std::int16_t spec[8] = {2002, 5, 1, 0, 0, 0, 0, 0};
+    const float centre[5] = {3.00001f, 0, 0.5f, 0, 6.28f};
+    ElementHandle marker;
+    ASSERT_EQ(CON_cmd_StoreReals(spec, 5, centre, marker), 0);
+    std::int16_t index = 0;
+    CON_poly_FindVertex(marker, b, index, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(index, 2);
+    CON_poly_FindVertex(marker, c, index, st);
+    EXPECT_EQ(st, 1);
+}
+
+TEST_F(Polyline, LongPolylinesAndBadCounts) {
+    // 500 points: more than a fixed buffer of 801 reals holds.
+    std::vector<float> pts;
+    for (int i = 0; i < 500; ++i) {
+        pts.push_back(static_cast<float>(i));
+        pts.push_back(0);
+    }
+    const ElementHandle h = Store(pts);
+    CON_poly_Reverse(h);
+    const auto rev = Payload(h);
+    ASSERT_EQ(rev.size(), 1001u);
+    EXPECT_EQ(rev[1], 499);
+    EXPECT_EQ(rev[999], 0);
+    // A count word beyond the payload is bounded by it; a NaN count holds none.
+    const ElementHandle bad = Store({1, 1, 2, 2});
+    const float big = 1000, nan = std::numeric_limits<float>::quiet_NaN();
+    MS_elem_WriteData(bad, 1, 0, &big);
+    CON_poly_Reverse(bad);
+    EXPECT_EQ(Payload(bad), (std::vector<float>{1000, 2, 2, 1, 1}));
+    MS_elem_WriteData(bad, 1, 0, &nan);
+    Status st = 0;
+    CON_poly_JoinPoints(1, h, 0, bad, 0, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(Payload(h).size(), 1001u) << "nothing joined";
+    // Too many points together are refused and nothing changes.
+    std::vector<float> many(2 * (kPolyMaxPoints - 100), 1.0f);
+    const ElementHandle m = Store(many);
+    CON_poly_JoinPoints(1, m, 0, h, 0, st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(Payload(m).size(), many.size() + 1);
+}
+
+// Redraws the section of {0,0 1,0 2,0 3,0} between the vertices first and
+// second with the point (1.5, 1). The vertex markers are stored one per
+// point right after the polyline in a fresh model, so they take the next
+// numbers.
+std::vector<float> RedrawSection(int first, int second, ElementHandle& p) {
+    const auto n = [&](int k) { return std::to_string(p.number + k); };
+    const auto at = [&](int k) { return " " + std::to_string(k - 1) + " 0"; };
+    CONPOLY.mode = 2;
+    CONPOLY.option = 2;
+    CON_poly_Prepare();
+    CommandTest::QueueTexts({"!loc " + std::to_string(p.number) + " 1 0", "!loc " + n(first) + at(first),
+                             "!loc " + n(second) + at(second), "!pick 1.5 1", "!cmd"});
+    std::int16_t status = 0;
+    CON_poly_DrawWorker(status);
+    EXPECT_EQ(status, EV_COMMAND);
+    const auto polys = CommandTest::AllOf({21});
+    EXPECT_TRUE(CommandTest::AllOf({1, 2002}).empty()) << "no marker is left";
+    if (polys.size() != 1) return {};  // the source and the tail are gone
+    return polys[0].reals;
+}
+
+TEST_F(Polyline, RedrawingASectionBetweenTwoVertices) {
+    ElementHandle p = Store({0, 0, 1, 0, 2, 0, 3, 0});
+    EXPECT_EQ(RedrawSection(2, 3, p), (std::vector<float>{5, 0, 0, 1, 0, 1.5f, 1, 2, 0, 3, 0}));
+}
+
+TEST_F(Polyline, VerticesInReverseOrderReplaceTheSameSection) {
+    ElementHandle p = Store({0, 0, 1, 0, 2, 0, 3, 0});
+    EXPECT_EQ(RedrawSection(3, 2, p), (std::vector<float>{5, 3, 0, 2, 0, 1.5f, 1, 1, 0, 0, 0}));
+}
+
+TEST_F(Polyline, TheSameVertexTwiceIsRefused) {
+    const ElementHandle p = Store({0, 0, 1, 0, 2, 0});
+    const std::string m = std::to_string(p.number + 2);
+    Run(2, 2, {"!loc " + std::to_string(p.number) + " 1 0", "!loc " + m + " 1 0", "!loc " + m + " 1 0", "!cmd"});
+    EXPECT_TRUE(Shown("another vertex"));
+    EXPECT_EQ(Payload(p), (std::vector<float>{3, 0, 0, 1, 0, 2, 0})) << "nothing changed";
+}
+
+TEST_F(Polyline, APolylineOfAnotherModelIsWorkedOnThereUntilTheEnd) {
+    ElementHandle other;
+    const int row = addModel(7, [&] { other = Store({0, 0, 1, 0}); });
+    ASSERT_NE(row, 0);
+    ASSERT_EQ(other.model, row);
+    CONPOLY.mode = 2;
+    CONPOLY.option = 2;
+    CON_poly_Prepare();
+    Queue({"!locm " + std::to_string(row) + " " + std::to_string(other.number) + " 0 0", "!cmd"});
+    std::int16_t status = 0;
+    CON_poly_DrawWorker(status);
+    EXPECT_EQ(status, EV_COMMAND);
+    EXPECT_TRUE(Shown("first vertex")) << "the polyline was taken";
+    EXPECT_EQ(MS_model_GetWorkRow(), mainRow) << "the work model is back";
+}
+
+TEST_F(Polyline, TheDisplaySwitchSwapsTheMenus) {
+    Store({0, 0, 1, 1});
+    CONPOLY.menu = 1;
+    CON_poly_ToggleDisplay();
+    EXPECT_EQ(CONPOLY.menu, 2);
+    CON_poly_ToggleDisplay();
+    EXPECT_EQ(CONPOLY.menu, 1);
+}
+
+}  // namespace
