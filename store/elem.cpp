@@ -49,10 +49,11 @@ bool takesDefaultStyle(int type, int subtype) {
     return ((type == etype::line || type == etype::circle || type == 21) && subtype == 0) || type == etype::conic;
 }
 
-// A live plain (3005) or named (3007) container: what a store may link into.
+// A live plain (3005), named (3007) or detail (3099) container: what a store
+// may link into.
 bool isLiveContainer(int c) {
     return c > 0 && c < CURMODEL.header.elementLimit && MS_elem_RecordOffset(c) != 0 &&
-           (typeOf(c) == etype::container || typeOf(c) == 3007);
+           (typeOf(c) == etype::container || typeOf(c) == 3007 || typeOf(c) == 3099);
 }
 
 // A number the free chain may hand out: an entry below the limit without a

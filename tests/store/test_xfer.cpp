@@ -533,6 +533,50 @@ TEST_F(XferTest, ContainerTableRowsByKey) {
     EXPECT_EQ(st, 9);
 }
 
+// A detail drawing already loaded (the current model, op 11): its sheet 1,
+// listed named container 1, becomes a detail container (3099) of the work
+// model with its table row; the copies live in that container.
+TEST_F(XferTest, ADetailSheetIsStoredIntoADetailContainer) {
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    ElementHandle sheet1;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(sheet1, slot, st);
+    ASSERT_EQ(st, 0);
+    for (float c : {1.0f, 2.0f, 3.0f}) storeLine(c, st);
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, sheet1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    ASSERT_EQ(MS_model_SetRole(10, 3, 0), 0);  // a loaded drawing of details
+    MS_model_Select(workRow);
+    MS_model_LoadContainerTable(1, st);
+    ASSERT_EQ(st, 0);
+    const std::uint16_t container = CURMODEL.header.container;
+
+    MS_model_Select(source);
+    std::int16_t detail = 7, sheet = 1, index = 0;
+    MS_xfer_TransferDetail(11, detail, sheet, index, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_GE(index, 1);
+    const std::int16_t* row = CONTTABLE.rows[index - 1];
+    EXPECT_EQ(row[1], 7);
+    EXPECT_EQ(row[2], 1);
+    const auto c = static_cast<std::uint16_t>(row[0]);
+    ASSERT_NE(c, 0);
+    MS_model_Select(workRow);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(c)), kDetailContainerType);
+    EXPECT_EQ(linesOf(workRow, c), (std::vector<float>{1, 2, 3}));
+    for (int n : chainOf(c, 2)) EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(n)), c);
+    EXPECT_EQ(CURMODEL.header.container, container);
+    EXPECT_EQ(CURMODEL.header.subContainer, 0);
+
+    // Loaded now: the next op 1 finds it and copies nothing.
+    std::int16_t again = 0;
+    MS_xfer_TransferDetail(1, detail, sheet, again, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(again, index);
+}
+
 // A page lost while collecting fails the end of the collection, even when
 // the stream could be written again by then.
 TEST_F(XferTest, ALostPageFailsTheFlush) {
