@@ -26,6 +26,7 @@
 #include "store/store.h"
 #include "store/tol.h"
 #include "store/vec.h"
+#include "store/xfer.h"
 
 StoreDefaults STOREDEFAULTS;
 
@@ -594,6 +595,12 @@ void MS_elem_StoreDetailReference(std::int16_t subtype, std::int16_t& row, const
     MS_elem_StoreElement(spec, 6, d, serial, hNew, err);
     if (err != 0) return;
     MS_elem_AdjustContainerCount(hNew, 1);
+    if (!DETAILANCHOR.found) return;
+    // The detail's anchor gives the reference its label, which is handed back.
+    ElementHandle label;
+    MS_elem_StoreDetailLabel(label, hNew, err);
+    DETAILANCHOR = DetailAnchor{};
+    if (err == 0) hNew = label;
 }
 
 void MS_elem_ForgetRecordedElement(int n) {
