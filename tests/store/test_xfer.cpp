@@ -666,6 +666,30 @@ TEST_F(XferTest, DetailReferencesAndTheirAnchorLabel) {
     EXPECT_EQ(text[0], 'A');
     EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(members[1].number)), CURMODEL.header.container)
         << "stored in the drawing, not in the detail";
+
+    // The drawing's label of the reference says "B": its copy takes the
+    // anchor's note and the text the label carried.
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    NoteSubtypeWord = 4;
+    ElementHandle noteB;
+    MS_note_StoreNote(1, at, style, 1, reinterpret_cast<const std::uint8_t*>("B"), noteB, st);
+    NoteSubtypeWord = 0;
+    const ElementHandle sourceLabel = annotate(3018, {ref, noteB}, 5);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    MS_model_LoadContainerTable(1, st);
+    ElementHandle labelCopy;
+    MS_xfer_CopyComposite(sourceLabel, identity, identity, labelCopy, st);
+    ASSERT_EQ(st, 0);
+    MS_elem_GetType(labelCopy, type, subtype, flag, len);
+    EXPECT_EQ(type, 3018);
+    EXPECT_EQ(subtype, 5);
+    MS_memb_ReadMemberHandles(labelCopy, 3, 0, members);
+    MS_note_FormatText(pos, got, n, text, members[1], st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(text[0], 'B');
+    EXPECT_FLOAT_EQ(pos[0], 12);
 }
 
 // A page lost while collecting fails the end of the collection, even when
