@@ -1454,15 +1454,8 @@ void storeDetailCollection(std::int16_t detail, std::int16_t sheet, bool last, S
 
 }  // namespace
 
-namespace {
-
-// Opens the detail file of detail and sheet in the current drawing's
-// directory and loads it through the detail cache (a cached detail is
-// taken as it is); slot = the sheet's slot among its listed named
-// containers. The scale, tolerance and drawing ids are kept. false when the
-// file is not found or cannot be loaded.
-bool openDetailDrawing(std::int16_t detail, std::int16_t sheet, std::uint16_t& row, std::int16_t& slot) {
-    char name[kDetailNameChars];
+bool MS_xfer_LoadDetailDrawing(std::int16_t detail, std::int16_t sheet, std::uint16_t& row, std::int16_t& slot,
+                               char name[kDetailNameChars]) {
     std::memcpy(name, kDetailNameTemplate, kDetailNameChars);
     std::int16_t d = detail, sh = sheet, first = 0;
     Status st = 1;
@@ -1490,6 +1483,12 @@ bool openDetailDrawing(std::int16_t detail, std::int16_t sheet, std::uint16_t& r
     return loaded == 0 && row != 0;
 }
 
+
+namespace {
+bool openDetail(std::int16_t detail, std::int16_t sheet, std::uint16_t& row, std::int16_t& slot) {
+    char name[kDetailNameChars];
+    return MS_xfer_LoadDetailDrawing(detail, sheet, row, slot, name);
+}
 }  // namespace
 
 void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, std::int16_t& index,
@@ -1516,7 +1515,7 @@ void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, s
     std::int16_t slot = sheet;
     if (op == 1 && index > 0) {
         // Already loaded in the work model: nothing is copied.
-    } else if (base <= 4 && op <= 4 && !openDetailDrawing(detail, sheet, detailRow, slot)) {
+    } else if (base <= 4 && op <= 4 && !openDetail(detail, sheet, detailRow, slot)) {
         status = 9;
     } else if (base == 2) {
         // Loading only.

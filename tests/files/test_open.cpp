@@ -255,6 +255,24 @@ TEST_F(Open, TheDetailTransferOpensAStoredDetailDrawing) {
     index = 0;
     MS_xfer_TransferDetail(1, detail, sheet, index, st);
     EXPECT_EQ(st, 9) << "no file of detail 8";
+
+    // A table of rows without containers: the rows of detail 7 are loaded
+    // from its file, detail 8 has none and stays unloaded.
+    std::uint8_t next[kDrawingEntryBytes];
+    entryOf(next, "demo", "parts", "SECOND");
+    ASSERT_EQ(DWF_file_NewDrawing(next, kWorkModelNumber, 1), 0);
+    MS_model_LoadContainerTable(1, st);
+    const std::int16_t rows[2][4] = {{0, 8, 1, 1}, {0, 7, 1, 2}};
+    CONTTABLE.count = 2;
+    std::memcpy(CONTTABLE.rows, rows, sizeof rows);
+    MS_elem_StoreTableRecord(st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(CONTTABLE.rows[0][0], 0);
+    const auto loaded = static_cast<std::uint16_t>(CONTTABLE.rows[1][0]);
+    ASSERT_NE(loaded, 0);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(loaded)), kDetailContainerType);
+    EXPECT_EQ(CONTTABLE.rows[1][3], 2) << "the use count stays";
+    EXPECT_EQ(CURMODEL.header.subContainer, 0);
 }
 
 TEST_F(Open, RefusedStoresAndOpensChangeNothing) {
