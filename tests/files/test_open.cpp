@@ -15,6 +15,7 @@
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
+#include "store/file.h"
 #include "store/xfer.h"
 #include "store/heap.h"
 #include "tests/files/fixture.h"
@@ -132,6 +133,7 @@ TEST_F(Open, RasterImagesTravelInTheirDataFiles) {
     Status st = 9;
     MS_elem_StoreElement(spec, 14, data, serial, h, st);
     ASSERT_EQ(st, 0);
+    IMAGEBLOCKS.owner[block] = {h.model, h.number};
     char owner[8];
     std::memset(owner, ' ', 8);
     ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
