@@ -667,6 +667,15 @@ void DWF_file_OpenAuxDrawing(const AuxDrawingRequest& request, Status& status) {
     const int work = MS_model_GetWorkRow();
     std::uint16_t row = 0;
     const std::int16_t loaded = DWF_file_LoadIntoModel(request.number, 3, entry, row);
+    if (loaded == 0 && row != 0 && MS_model_Select(row) == 0) {
+        // Its raster elements' image data files, named after the drawing.
+        std::uint8_t before[kDrawingEntryBytes];
+        DWF_cur_GetEntry(before);
+        DWF_cur_SetEntry(entry);
+        std::int16_t imageFailed = 0;
+        MS_model_ProcessExternalFiles(1, 0, imageFailed);
+        DWF_cur_SetEntry(before);
+    }
     DWF_fs_UnlockDirectoryAt(where, lock);
     if (work) {
         MS_model_Select(work);

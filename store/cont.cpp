@@ -8,6 +8,7 @@
 #include "defaults/record.h"
 #include "defaults/status.h"
 #include "store/dir.h"
+#include "store/file.h"
 #include "store/elem.h"
 #include "store/heap.h"
 #include "store/model.h"
@@ -394,6 +395,70 @@ std::int16_t MS_cont_CommitOrRollback(int mode) {
 
 // --- Container table -----------------------------------------------------------------
 
+namespace {
+
+// Loads the detail of every valid row without a container: the sheets of one
+// detail file are collected together, then each is stored into a detail
+// container of its row. The current container, sub-container and view stay.
+void loadTableDetails(Status& status) {
+    ContainerTable& t = CONTTABLE;
+    if (t.valid == 0 || t.count <= 0) return;
+    const int work = CURMODEL.currentRow;
+    const std::uint16_t container = CURMODEL.header.container, sub = CURMODEL.header.subContainer,
+                        view = CURMODEL.header.view;
+    std::vector<char> handled(static_cast<std::size_t>(t.count), 0);
+    std::vector<int> listed;
+    auto loadable = [&](int i) {
+        const std::int16_t* r = t.rows[i];
+        return !handled[static_cast<std::size_t>(i)] && r[0] == 0 && r[1] >= 0 && r[2] >= 1;
+    };
+    auto collect = [&](int i, std::uint16_t detailRow, std::int16_t slot) {
+        MS_model_Select(detailRow);
+        std::int16_t d = t.rows[i][1], index = 0;
+        Status st = 0;
+        MS_xfer_TransferDetail(listed.empty() ? 13 : 14, d, slot, index, st);
+        if (st == 0) listed.push_back(i);
+    };
+    for (int i = 0; i < t.count; ++i) {
+        if (!loadable(i)) continue;
+        handled[static_cast<std::size_t>(i)] = 1;
+        MS_model_Select(work);
+        std::uint16_t detailRow = 0;
+        std::int16_t slot = 0;
+        char name[kDetailNameChars];
+        if (!MS_xfer_LoadDetailDrawing(t.rows[i][1], t.rows[i][2], detailRow, slot, name)) continue;
+        collect(i, detailRow, slot);
+        // Later sheets of the same detail file go into the same transfer.
+        for (int j = i + 1; j < t.count; ++j) {
+            if (!loadable(j) || t.rows[j][1] != t.rows[i][1]) continue;
+            MS_model_Select(work);
+            char other[kDetailNameChars];
+            std::int16_t d = t.rows[j][1], sh = t.rows[j][2], first = 0;
+            Status st = 1;
+            MS_file_OpenDetailFile(1, d, sh, other, first, st);
+            if (st != 0 || std::memcmp(other, name, kDetailNameChars) != 0) continue;
+            handled[static_cast<std::size_t>(j)] = 1;
+            collect(j, detailRow, static_cast<std::int16_t>(sh - first));
+        }
+    }
+    MS_model_Select(work);
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        std::int16_t d = t.rows[listed[k]][1], sh = t.rows[listed[k]][2], index = 0;
+        Status st = 0;
+        MS_xfer_TransferDetail(k == 0 ? 5 : 6, d, sh, index, st);
+        if (st == status::noRoom || st == status::loadFailed) {
+            status = st;
+            break;
+        }
+    }
+    MS_model_Select(work);
+    CURMODEL.header.container = container;
+    CURMODEL.header.subContainer = sub;
+    CURMODEL.header.view = view;
+}
+
+}  // namespace
+
 void MS_model_LoadContainerTable(int mode, Status& status) {
     status = 0;
     if (mode < 1 || mode > 3 || CURMODEL.currentRow == 0) return;
@@ -436,8 +501,7 @@ void MS_model_LoadContainerTable(int mode, Status& status) {
             t.drive = pair[0];
         }
     }
-    // Loading the detail files that the rows name (modes 2 and 3) comes with
-    // the detail file services; until then the rows stay unloaded.
+    if (mode == 2 || mode == 3) loadTableDetails(status);
 }
 
 void MS_elem_StoreTableRecord(Status& status) {

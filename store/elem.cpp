@@ -26,6 +26,7 @@
 #include "store/store.h"
 #include "store/tol.h"
 #include "store/vec.h"
+#include "store/xfer.h"
 
 StoreDefaults STOREDEFAULTS;
 
@@ -49,10 +50,11 @@ bool takesDefaultStyle(int type, int subtype) {
     return ((type == etype::line || type == etype::circle || type == 21) && subtype == 0) || type == etype::conic;
 }
 
-// A live plain (3005) or named (3007) container: what a store may link into.
+// A live plain (3005), named (3007) or detail (3099) container: what a store
+// may link into.
 bool isLiveContainer(int c) {
     return c > 0 && c < CURMODEL.header.elementLimit && MS_elem_RecordOffset(c) != 0 &&
-           (typeOf(c) == etype::container || typeOf(c) == 3007);
+           (typeOf(c) == etype::container || typeOf(c) == 3007 || typeOf(c) == 3099);
 }
 
 // A number the free chain may hand out: an entry below the limit without a
@@ -593,6 +595,12 @@ void MS_elem_StoreDetailReference(std::int16_t subtype, std::int16_t& row, const
     MS_elem_StoreElement(spec, 6, d, serial, hNew, err);
     if (err != 0) return;
     MS_elem_AdjustContainerCount(hNew, 1);
+    if (!DETAILANCHOR.found) return;
+    // The detail's anchor gives the reference its label, which is handed back.
+    ElementHandle label;
+    MS_elem_StoreDetailLabel(label, hNew, err);
+    DETAILANCHOR = DetailAnchor{};
+    if (err == 0) hNew = label;
 }
 
 void MS_elem_ForgetRecordedElement(int n) {

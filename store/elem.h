@@ -148,7 +148,9 @@ void MS_elem_AdjustContainerCount(const ElementHandle& h, int delta);
 // dwords, its container-table row (1-based) in payload word 11, and counts
 // one more use of the row. err 0; 1 a subtype other than 0 or 1 or a row
 // outside the table (nothing stored); the store's status when it fails.
-// `word` is kept for the detail label that a found anchor will add.
+// When a detail anchor was found (MS_xfer_FindDetailAnchor), the detail label
+// is stored with it and hNew names the label (err 100 when that fails; the
+// reference stays). `word` is not used.
 void MS_elem_StoreDetailReference(std::int16_t subtype, std::int16_t& row, const std::uint32_t payload[6],
                                   std::int16_t word, ElementHandle& hNew, Status& err);
 // Forgets a removed element in the command recorder's table.

@@ -411,7 +411,8 @@ void MS_xfer_InsertDetail(const ElementHandle& h, const double from[5], const do
                 ElementHandle copy;
                 Status ce = 0;
                 if (t == etype::instance) MS_xfer_InsertDetail(e, same, same, copy, map, mapCapacity, mapCount, ce);
-                else if ((t == etype::composite && s <= 1) || (t == 3018 && s == 5)) continue;  // detail copies
+                else if ((t == etype::composite && s <= 1) || (t == 3018 && s == 5))
+                    MS_xfer_CopyComposite(e, same, same, copy, ce);
                 else MS_item_CopyItem(same, same, e, copy, ce);
                 MS_model_SelectWork();
                 CURMODEL.header.subContainer = target;

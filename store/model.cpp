@@ -571,7 +571,11 @@ std::int16_t MS_model_ProcessExternalFiles(int op, int, std::int16_t& flag) {
                 if (MS_elem_ReadData(at, 2, kRasterBlockDword, d) != 0) continue;
                 const std::int16_t block = MS_file_ImageBlockOf(d[0]);
                 const auto size = static_cast<std::int32_t>(d[1]);
-                if (block < 0 || size <= 0) continue;
+                // Only a block the element owns holds its image: the payload
+                // may name a block of an earlier session.
+                if (block < 0 || block >= kMemoryBlockCount || size <= 0) continue;
+                const ImageBlockOwner& owner = IMAGEBLOCKS.owner[block];
+                if (owner.row != at.model || owner.number != at.number) continue;
                 if (MS_file_SaveImageData(at, block, size) != 0) {
                     flag = 1;
                     result = 1;

@@ -148,7 +148,8 @@ std::int16_t MS_model_FreeExternalData(int row);
 // as there is one, else 0. op 1 loads each one's image data file (a failure
 // shows message 353 and stops: 1 with flag 1); op 2 sets flag 1 when there
 // is any; op 3 writes each image block to its image data file (a failure
-// stops: 1 with flag 1; an element without a block writes nothing). flag
+// stops: 1 with flag 1; an element without a block of its own writes
+// nothing). flag
 // starts at 0; the result is 0 otherwise.
 std::int16_t MS_model_ProcessExternalFiles(int op, int, std::int16_t& flag);
 void MS_model_ListPurgeable(int kind, int, int& n, int rows[]);

@@ -12,6 +12,10 @@
 #include "common/le.h"
 #include "defaults/status.h"
 #include "store/blk.h"
+#include "files/head.h"
+#include "files/cur.h"
+#include "store/tol.h"
+#include "store/file.h"
 #include "store/size.h"
 #include "store/sec.h"
 #include "store/prop.h"
@@ -1381,19 +1385,110 @@ void MS_xfer_RelinkDetailReference(const ElementHandle& h, const std::int16_t sp
 
 namespace {
 
-// Op 6: the current collection goes into a new detail container of the
-// work model. The detail containers are not kept yet, so the transfer ends.
-void storeDetailCollection(std::int16_t detail, std::int16_t sheet, Status& status) {
+// Takes a detail container that was just made out again: its record, its
+// number (back onto the free chain) and its table row.
+void removeDetailContainer(const ElementHandle& c, std::int16_t row) {
+    ModelHeader& hd = CURMODEL.header;
+    ContainerTable& t = CONTTABLE;
+    if (c.number != 0 && c.number < hd.elementLimit && MS_elem_RecordOffset(c.number) != 0) {
+        MS_heap_FreeRecord(static_cast<std::int32_t>(MS_elem_RecordOffset(c.number)));
+        MS_elem_ClearDirectoryEntry(c.number);
+        MS_dir_WriteWord(dirent::typeWord(c.number), hd.nextFree);
+        hd.nextFree = c.number;
+    }
+    if (row < 1 || row > t.count) return;
+    std::int16_t* r = t.rows[row - 1];
+    r[0] = 0;
+    if (r[3] <= 0) {
+        r[1] = -1;
+        r[2] = 0;
+        r[3] = 0;
+        if (t.valid > 0) --t.valid;
+    }
+    const std::uint16_t words[4] = {0, static_cast<std::uint16_t>(r[1]), static_cast<std::uint16_t>(r[2]),
+                                    static_cast<std::uint16_t>(r[3])};
+    MS_elem_WriteDataWords0({c.model, t.element}, 4, 4 * (row - 1), words);
+    if (r[1] < 0 && (t.firstUnused < 1 || row < t.firstUnused)) t.firstUnused = row;
+}
+
+// Op 6: the next collection goes into a new detail container of the work
+// model, stored as its open sub-container; the transfer ends after the last
+// collection, after a failure, or at once when `last` is set.
+void storeDetailCollection(std::int16_t detail, std::int16_t sheet, bool last, Status& status) {
     std::int16_t k = MS_xfer_CurrentCollection();
     MS_xfer_Control(2, k);
+    Status err = 0;
+    if (k == 0) {
+        MS_xfer_FlushBuffers(2, err);
+        return;
+    }
     ElementHandle target;
     std::int16_t row = 0;
     MS_model_SelectWork();
     MS_xfer_AddDetailContainer(detail, sheet, target, row, status);
-    Status err = 0;
-    if (status != 0 || k == 0) MS_xfer_FlushBuffers(2, err);
+    if (status != 0) {
+        MS_xfer_FlushBuffers(2, err);
+        return;
+    }
+    ModelHeader& hd = CURMODEL.header;
+    const std::uint16_t sub = hd.subContainer;
+    hd.subContainer = target.number;
+    MS_elem_SuspendStoreDefaults(1, 5);
+    MS_xfer_CopyElementTree(2, target, k, err);
+    MS_elem_SuspendStoreDefaults(0, 5);
+    if (err != 0) {
+        // What was stored is taken out again, with the container and its row.
+        MS_model_SelectWork();
+        MS_cont_CommitOrRollback(0);
+        hd.subContainer = sub == target.number ? 0 : sub;
+        removeDetailContainer(target, row);
+        status = err == status::noRoom ? status::noRoom : status::loadFailed;
+        MS_xfer_FlushBuffers(2, err);
+        return;
+    }
+    MS_model_SelectWork();
+    MS_cont_CommitOrRollback(1);
+    hd.subContainer = sub;
+    if (last || k >= MS_xfer_Collections()) MS_xfer_FlushBuffers(2, err);
 }
 
+}  // namespace
+
+bool MS_xfer_LoadDetailDrawing(std::int16_t detail, std::int16_t sheet, std::uint16_t& row, std::int16_t& slot,
+                               char name[kDetailNameChars]) {
+    std::memcpy(name, kDetailNameTemplate, kDetailNameChars);
+    std::int16_t d = detail, sh = sheet, first = 0;
+    Status st = 1;
+    MS_file_OpenDetailFile(1, d, sh, name, first, st);
+    if (st != 0) return false;
+    std::uint8_t entry[kDrawingEntryBytes];
+    DWF_cur_GetEntry(entry);
+    char f4[kEntryDirectoryChars], f6[kEntryDirFileChars];
+    std::memset(f4, ' ', sizeof f4);
+    std::memset(f6, ' ', sizeof f6);
+    for (int i = 0; i < kEntryDirectoryChars && entry[kEntryDirectoryOffset + i]; ++i)
+        f4[i] = static_cast<char>(entry[kEntryDirectoryOffset + i]);
+    for (int i = 0; i < kEntryDirFileChars && entry[kEntryDirFileOffset + i]; ++i)
+        f6[i] = static_cast<char>(entry[kEntryDirFileOffset + i]);
+    const float scale = DrawingScale, tolerance = DistanceTolerance, squared = SquaredDistanceTolerance;
+    std::uint16_t a = 0, b = 0, number = 0;
+    MS_model_GetCurrentDrawingIds(a, b);
+    const std::int16_t loaded =
+        MS_model_FindLoadedDetail(2, static_cast<char>(entry[kEntryDriveOffset]), f4, f6, name, number, row);
+    DrawingScale = scale;
+    DistanceTolerance = tolerance;
+    SquaredDistanceTolerance = squared;
+    MS_model_SetCurrentDrawingIds(a, b);
+    slot = static_cast<std::int16_t>(sheet - first);
+    return loaded == 0 && row != 0;
+}
+
+
+namespace {
+bool openDetail(std::int16_t detail, std::int16_t sheet, std::uint16_t& row, std::int16_t& slot) {
+    char name[kDetailNameChars];
+    return MS_xfer_LoadDetailDrawing(detail, sheet, row, slot, name);
+}
 }  // namespace
 
 void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, std::int16_t& index,
@@ -1401,6 +1496,8 @@ void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, s
     status = 0;
     const int base = op > 10 ? op - 10 : op;
     if (base < 1 || base > 6) return;
+    // Without opening, the detail drawing is the model current at the call.
+    const int callerRow = MS_model_GetCurrentRow();
     if (MS_model_SelectWork() != 0) {
         status = 9;
         return;
@@ -1414,19 +1511,21 @@ void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, s
         MS_xfer_OpenDetail(3, row, container, detail, sheet, uses, found);
         if (found == 0) index = row;
     }
+    std::uint16_t detailRow = static_cast<std::uint16_t>(callerRow);
+    std::int16_t slot = sheet;
     if (op == 1 && index > 0) {
         // Already loaded in the work model: nothing is copied.
-    } else if (op <= 4) {
-        // Opening and loading a detail file needs the detail file services;
-        // until they exist no detail file is found.
+    } else if (base <= 4 && op <= 4 && !openDetail(detail, sheet, detailRow, slot)) {
         status = 9;
+    } else if (base == 2) {
+        // Loading only.
     } else if (base == 1 || base == 3 || base == 4) {
-        // The detail drawing is the current model; its sheet is one of its
-        // listed named containers, saved as a collection.
-        std::int16_t slot = sheet;
+        // The sheet is one of the detail drawing's listed named containers,
+        // saved as a collection.
         ElementHandle source;
         Status err = 0;
-        MS_elem_GetListedContainer(slot, source, err);
+        if (detailRow == 0 || MS_model_Select(detailRow) != 0) err = 1;
+        else MS_elem_GetListedContainer(slot, source, err);
         if (err != 0) {
             status = 9;
         } else {
@@ -1444,14 +1543,22 @@ void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, s
     } else if (base == 5) {
         endCollecting = true;
     } else if (base == 6) {
-        storeDetailCollection(detail, sheet, status);
+        storeDetailCollection(detail, sheet, false, status);
     }
     if (endCollecting) {
         Status err = 0;
         MS_xfer_FlushBuffers(1, err);
         MS_xfer_Begin(2, err);
         if (MS_xfer_Collections() == 0 || err != 0) MS_xfer_FlushBuffers(2, err);
-        else storeDetailCollection(detail, sheet, status);
+        else storeDetailCollection(detail, sheet, base == 1, status);
+        if (base == 1 && status == 0) {
+            std::int16_t row = 0, uses = 0;
+            std::uint16_t container = 0;
+            Status found = 1;
+            MS_model_SelectWork();
+            MS_xfer_OpenDetail(3, row, container, detail, sheet, uses, found);
+            if (found == 0) index = row;
+        }
     }
     MS_model_SelectWork();
     MS_cont_CommitOrRollback(1);

@@ -83,6 +83,14 @@ void MS_elem_CollectTree(int flag, const ElementHandle& h, std::int16_t& n, std:
 // load failure or no free table row, 100 no room.
 void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, std::int16_t& index,
                             Status& status);
+// Opens the detail file of detail and sheet in the current drawing's
+// directory (name = its identifier) and loads it through the detail cache
+// (a cached detail is taken as it is; the detail model is then current);
+// slot = the sheet's slot among its listed named containers. The scale,
+// tolerance and drawing ids are kept. false when the file is not found or
+// cannot be loaded.
+bool MS_xfer_LoadDetailDrawing(std::int16_t detail, std::int16_t sheet, std::uint16_t& row, std::int16_t& slot,
+                               char name[20]);
 // A container-table row by op (1 row, 2 container, 3 loaded detail and
 // sheet, 4 detail and sheet): status 0 found, 1 not found.
 void MS_xfer_OpenDetail(int op, std::int16_t& row, std::uint16_t& container, std::int16_t& detail,
@@ -137,3 +145,30 @@ void MS_xfer_PushNumberPair(int mode, const ElementHandle& oldH, ElementHandle& 
 // entries, property records, item memberships), re-linking h's detail
 // reference after each.
 void MS_xfer_RestoreExtras(const ElementHandle& h, const std::int16_t spec[8], Status& err);
+
+// --- Detail copies ----------------------------------------------------------------
+// The anchor of a detail: the first annotation 3011 of subtype 2 in the
+// detail's container, found by MS_xfer_FindDetailAnchor and used by the next
+// detail reference stored (MS_elem_StoreDetailReference), which forgets it.
+struct DetailAnchor {
+    bool found = false;
+    ElementHandle anchor{};
+};
+extern DetailAnchor DETAILANCHOR;
+// Looks for the anchor in the work model's detail container of detail and
+// sheet; the open sub-container and the current container stay. err 0 (the
+// found flag tells whether there is one); 1 when the detail is not loaded.
+void MS_xfer_FindDetailAnchor(std::int16_t& detail, std::int16_t& sheet, Status& err);
+// For detail reference hRef and the anchor found: a label (3018 subtype 5)
+// whose first member is hRef and whose further members are copies of the
+// anchor's notes of subtype 4, moved from the detail onto the reference's
+// placement. err 0; 1 without an anchor; 100 a store failed (nothing kept).
+void MS_elem_StoreDetailLabel(ElementHandle& hLabel, const ElementHandle& hRef, Status& err);
+// Copies a detail reference (2002 of subtype 0 or 1) or a detail label
+// (3018 subtype 5) into the current container of the work model with the
+// detail it names (carried over by the detail transfer when the work model
+// does not hold it yet), moving the copy from one placement to the other.
+// err 0; 1 not such an element or no detail named; the detail transfer's
+// status (9, 90, 100) when the detail cannot be had; 100 no room.
+void MS_xfer_CopyComposite(const ElementHandle& h, const double from[5], const double to[5], ElementHandle& hNew,
+                           Status& err);

@@ -166,6 +166,32 @@ TEST_F(ViewTest, OverviewFitsTheWindowToTheContainer) {
     EXPECT_EQ(MS_model_GetCurrentRow(), mainRow);
 }
 
+// With a display list in use, the box holds every shown drawing: the work
+// drawing's line to (100, 0) and a listed drawing's line to (0, 50); a hidden
+// drawing's line far away does not count.
+TEST_F(ViewTest, OverviewHoldsEveryShownDrawing) {
+    storeReals(2, 0, lineXY(0, 0, 100, 0));
+    const int listed = addModel(1002, [&] { storeReals(2, 0, lineXY(0, 0, 0, 50)); });
+    const int hidden = addModel(1003, [&] { storeReals(2, 0, lineXY(500, 500, 900, 900)); });
+    ASSERT_NE(listed, 0);
+    ASSERT_NE(hidden, 0);
+    DISPLIST.mode = 1;
+    ASSERT_EQ(DSP_dlist_SetEntry(1, kWorkModelNumber, static_cast<std::int16_t>(mainRow), 1, 1, 1, 1, 1, "MAIN"), 0);
+    ASSERT_EQ(DSP_dlist_SetEntry(2, 1002, static_cast<std::int16_t>(listed), 0, 2, 2, 1, 1, "LISTED"), 0);
+    ASSERT_EQ(DSP_dlist_SetEntry(3, 1003, static_cast<std::int16_t>(hidden), 0, 3, 3, 0, 1, "HIDDEN"), 0);
+    MS_model_Select(mainRow);
+    InterfaceObject* w = window();
+    ASSERT_NE(w, nullptr);
+    w->field[0] = w->field[1] = 2;
+    w->zoom = 1;
+    MS_view_DrawModelOverview(1);
+    EXPECT_FLOAT_EQ(w->target[0], 50);
+    EXPECT_FLOAT_EQ(w->target[1], 25);
+    EXPECT_FLOAT_EQ(w->zoom, 52.5f);
+    EXPECT_EQ(MS_model_GetWorkRow(), mainRow);
+    EXPECT_EQ(MS_model_GetCurrentRow(), mainRow);
+}
+
 // Nothing to fit: the window stays and the summary reports the usage; with a
 // sub-container open the message says so.
 TEST_F(ViewTest, OverviewOfNothingReportsTheUsage) {

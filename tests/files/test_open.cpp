@@ -15,6 +15,8 @@
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
+#include "store/file.h"
+#include "store/xfer.h"
 #include "store/heap.h"
 #include "tests/files/fixture.h"
 #include "tests/store/elements.h"
@@ -131,6 +133,7 @@ TEST_F(Open, RasterImagesTravelInTheirDataFiles) {
     Status st = 9;
     MS_elem_StoreElement(spec, 14, data, serial, h, st);
     ASSERT_EQ(st, 0);
+    IMAGEBLOCKS.owner[block] = {h.model, h.number};
     char owner[8];
     std::memset(owner, ' ', 8);
     ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
@@ -210,6 +213,68 @@ TEST_F(Open, PlacementPointShownAndHidden) {
     EXPECT_EQ(got[1], 0u);
     EXPECT_EQ(MS_cont_NextPendingElement({}, matrix), 0);
     EXPECT_EQ(matrix.number, 0) << "nothing left pending";
+}
+
+// A drawing of details stored beside the drawing: the detail transfer finds
+// its file by the detail's name, loads it through the detail cache and
+// copies the sheet (its first listed named container) into a detail
+// container of the work model.
+TEST_F(Open, TheDetailTransferOpensAStoredDetailDrawing) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "DETL-007-DETAIL");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    ElementHandle sheet1;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(sheet1, slot, st);
+    ASSERT_EQ(st, 0);
+    for (float c : {1.0f, 2.0f}) storeLine(c, st);
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, sheet1);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+
+    std::uint8_t work[kDrawingEntryBytes];
+    entryOf(work, "demo", "parts", "ASSEMBLY");
+    ASSERT_EQ(DWF_file_NewDrawing(work, kWorkModelNumber, 1), 0);
+    MS_model_LoadContainerTable(1, st);
+    std::int16_t detail = 7, sheet = 1, index = 0;
+    MS_xfer_TransferDetail(1, detail, sheet, index, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_GE(index, 1);
+    const auto c = static_cast<std::uint16_t>(CONTTABLE.rows[index - 1][0]);
+    ASSERT_NE(c, 0);
+    int lines = 0;
+    for (std::uint32_t n = 1; n < CURMODEL.header.elementLimit; ++n)
+        if (MS_dir_ReadWord(dirent::ownerWord(static_cast<int>(n))) == c &&
+            MS_dir_ReadWord(dirent::typeWord(static_cast<int>(n))) == 2)
+            ++lines;
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(std::memcmp(CURDRAWING + kEntryIdentifierOffset, "ASSEMBLY", 8), 0);
+
+    detail = 8;
+    index = 0;
+    MS_xfer_TransferDetail(1, detail, sheet, index, st);
+    EXPECT_EQ(st, 9) << "no file of detail 8";
+
+    // A table of rows without containers: the rows of detail 7 are loaded
+    // from its file, detail 8 has none and stays unloaded.
+    std::uint8_t next[kDrawingEntryBytes];
+    entryOf(next, "demo", "parts", "SECOND");
+    ASSERT_EQ(DWF_file_NewDrawing(next, kWorkModelNumber, 1), 0);
+    MS_model_LoadContainerTable(1, st);
+    const std::int16_t rows[2][4] = {{0, 8, 1, 1}, {0, 7, 1, 2}};
+    CONTTABLE.count = 2;
+    std::memcpy(CONTTABLE.rows, rows, sizeof rows);
+    MS_elem_StoreTableRecord(st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(CONTTABLE.rows[0][0], 0);
+    const auto loaded = static_cast<std::uint16_t>(CONTTABLE.rows[1][0]);
+    ASSERT_NE(loaded, 0);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(loaded)), kDetailContainerType);
+    EXPECT_EQ(CONTTABLE.rows[1][3], 2) << "the use count stays";
+    EXPECT_EQ(CURMODEL.header.subContainer, 0);
 }
 
 TEST_F(Open, RefusedStoresAndOpensChangeNothing) {

@@ -463,6 +463,10 @@ TEST_F(ImageDataTest, ExternalFilesOfEveryContainerAreWrittenAndLoaded) {
     ElementHandle h;
     MS_elem_StoreElement(spec, 14, data, serial, h, st);
     ASSERT_EQ(st, 0);
+    std::int16_t flag0 = 9;
+    EXPECT_EQ(MS_model_ProcessExternalFiles(3, 0, flag0), 0);
+    EXPECT_FALSE(fs::exists(image("05"))) << "a block the element does not own is not written";
+    IMAGEBLOCKS.owner[block] = {static_cast<std::uint16_t>(workRow), h.number};
     MS_cont_SetCurrent({static_cast<std::uint16_t>(workRow), first});
     ElementHandle view;
     MS_cont_ViewOp(0, view);

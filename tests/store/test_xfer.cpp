@@ -14,6 +14,7 @@
 #include "store/attr.h"
 #include "store/geom.h"
 #include "store/scan.h"
+#include "store/note.h"
 #include "store/xfer.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
@@ -531,6 +532,164 @@ TEST_F(XferTest, ContainerTableRowsByKey) {
     index = 0;
     MS_xfer_TransferDetail(1, detail, sheet, index, st);
     EXPECT_EQ(st, 9);
+}
+
+// A detail drawing already loaded (the current model, op 11): its sheet 1,
+// listed named container 1, becomes a detail container (3099) of the work
+// model with its table row; the copies live in that container.
+TEST_F(XferTest, ADetailSheetIsStoredIntoADetailContainer) {
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    ElementHandle sheet1;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(sheet1, slot, st);
+    ASSERT_EQ(st, 0);
+    for (float c : {1.0f, 2.0f, 3.0f}) storeLine(c, st);
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, sheet1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    ASSERT_EQ(MS_model_SetRole(10, 3, 0), 0);  // a loaded drawing of details
+    MS_model_Select(workRow);
+    MS_model_LoadContainerTable(1, st);
+    ASSERT_EQ(st, 0);
+    const std::uint16_t container = CURMODEL.header.container;
+
+    MS_model_Select(source);
+    std::int16_t detail = 7, sheet = 1, index = 0;
+    MS_xfer_TransferDetail(11, detail, sheet, index, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_GE(index, 1);
+    const std::int16_t* row = CONTTABLE.rows[index - 1];
+    EXPECT_EQ(row[1], 7);
+    EXPECT_EQ(row[2], 1);
+    const auto c = static_cast<std::uint16_t>(row[0]);
+    ASSERT_NE(c, 0);
+    MS_model_Select(workRow);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(c)), kDetailContainerType);
+    EXPECT_EQ(linesOf(workRow, c), (std::vector<float>{1, 2, 3}));
+    for (int n : chainOf(c, 2)) EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(n)), c);
+    EXPECT_EQ(CURMODEL.header.container, container);
+    EXPECT_EQ(CURMODEL.header.subContainer, 0);
+
+    // Loaded now: the next op 1 finds it and copies nothing.
+    std::int16_t again = 0;
+    MS_xfer_TransferDetail(1, detail, sheet, again, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(again, index);
+}
+
+// A detail 7 sheet 1 held by the work model, whose anchor (3011 subtype 2)
+// has a note of subtype 4 at (1, 2); a drawing (model 10) holds a reference
+// to the same detail through its own table row. Copying the reference finds
+// the detail already loaded; a reference stored after the anchor was found
+// comes as a label carrying the note moved onto its placement.
+TEST_F(XferTest, DetailReferencesAndTheirAnchorLabel) {
+    Status st = 9;
+    MS_model_LoadContainerTable(1, st);
+    ElementHandle c;
+    std::int16_t row = 0;
+    MS_xfer_AddDetailContainer(7, 1, c, row, st);
+    ASSERT_EQ(st, 0);
+    CURMODEL.header.subContainer = c.number;
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[4] = std::bit_cast<std::uint32_t>(0.5f);
+    const float at[2] = {1, 2};
+    NoteSubtypeWord = 4;
+    ElementHandle note;
+    MS_note_StoreNote(1, at, style, 1, reinterpret_cast<const std::uint8_t*>("A"), note, st);
+    NoteSubtypeWord = 0;
+    ASSERT_EQ(st, 0);
+    const ElementHandle anchor = annotate(3011, {note}, 2);
+    MS_cont_CommitOrRollback(1);
+    CURMODEL.header.subContainer = 0;
+
+    // The drawing with a reference of its own to the detail (its row 1).
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    MS_model_LoadContainerTable(1, st);
+    ElementHandle sc;
+    std::int16_t srow = 0;
+    MS_xfer_AddDetailContainer(7, 1, sc, srow, st);
+    ASSERT_EQ(st, 0);
+    const float place[5] = {10, 20, 1, 0, 2};
+    std::uint32_t payload[6] = {};
+    for (int i = 0; i < 5; ++i) payload[i] = std::bit_cast<std::uint32_t>(place[i]);
+    ElementHandle ref;
+    MS_elem_StoreDetailReference(0, srow, payload, 0, ref, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    MS_model_LoadContainerTable(1, st);
+    const std::int16_t usesBefore = CONTTABLE.rows[row - 1][3];
+
+    const double identity[5] = {0, 0, 1, 0, 1};
+    ElementHandle copy;
+    MS_xfer_CopyComposite(ref, identity, identity, copy, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(copy.model, workRow);
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(copy, type, subtype, flag, len);
+    EXPECT_EQ(type, etype::composite);
+    EXPECT_EQ(subtype, 0);
+    std::uint16_t w11 = 0;
+    MS_elem_ReadWords(copy, 1, kDetailRowWord, &w11);
+    EXPECT_EQ(w11, row) << "the work model's row of the detail";
+    EXPECT_EQ(CONTTABLE.rows[row - 1][3], usesBefore + 1);
+
+    std::int16_t detail = 7, sheet = 1;
+    MS_xfer_FindDetailAnchor(detail, sheet, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_TRUE(DETAILANCHOR.found);
+    EXPECT_EQ(DETAILANCHOR.anchor, anchor);
+    ElementHandle labelled;
+    MS_elem_StoreDetailReference(1, row, payload, 0, labelled, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_FALSE(DETAILANCHOR.found) << "used once";
+    MS_elem_GetType(labelled, type, subtype, flag, len);
+    EXPECT_EQ(type, 3018);
+    EXPECT_EQ(subtype, 5);
+    ElementHandle members[3];
+    MS_memb_ReadMemberHandles(labelled, 3, 0, members);
+    MS_elem_GetType(members[0], type, subtype, flag, len);
+    EXPECT_EQ(type, etype::composite) << "the reference first";
+    EXPECT_EQ(subtype, 1);
+    ASSERT_NE(members[1].number, 0);
+    EXPECT_NE(members[1], note);
+    float pos[2];
+    std::uint32_t got[kNoteStyleValues];
+    std::int16_t n = 0;
+    std::uint8_t text[2 * kNoteMaxChars + 2] = {};
+    MS_note_FormatText(pos, got, n, text, members[1], st);
+    ASSERT_EQ(st, 0);
+    EXPECT_FLOAT_EQ(pos[0], 12) << "10 + 2 x 1";
+    EXPECT_FLOAT_EQ(pos[1], 24) << "20 + 2 x 2";
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(text[0], 'A');
+    EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(members[1].number)), CURMODEL.header.container)
+        << "stored in the drawing, not in the detail";
+
+    // The drawing's label of the reference says "B": its copy takes the
+    // anchor's note and the text the label carried.
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    NoteSubtypeWord = 4;
+    ElementHandle noteB;
+    MS_note_StoreNote(1, at, style, 1, reinterpret_cast<const std::uint8_t*>("B"), noteB, st);
+    NoteSubtypeWord = 0;
+    const ElementHandle sourceLabel = annotate(3018, {ref, noteB}, 5);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    MS_model_LoadContainerTable(1, st);
+    ElementHandle labelCopy;
+    MS_xfer_CopyComposite(sourceLabel, identity, identity, labelCopy, st);
+    ASSERT_EQ(st, 0);
+    MS_elem_GetType(labelCopy, type, subtype, flag, len);
+    EXPECT_EQ(type, 3018);
+    EXPECT_EQ(subtype, 5);
+    MS_memb_ReadMemberHandles(labelCopy, 3, 0, members);
+    MS_note_FormatText(pos, got, n, text, members[1], st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(text[0], 'B');
+    EXPECT_FLOAT_EQ(pos[0], 12);
 }
 
 // A page lost while collecting fails the end of the collection, even when
