@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/types.h"
 #include "files/head.h"
@@ -91,6 +92,10 @@ std::int16_t DWF_fs_CountDrawingFiles(const std::uint8_t entry[kDrawingEntryByte
 void DWF_file_DrawingSize(const std::uint8_t entry[kDrawingEntryBytes], std::int64_t& sum);
 // Removes the drawing's further files (its pattern but not the drawing file).
 std::int16_t DWF_file_RemoveParts(const std::uint8_t entry[kDrawingEntryBytes]);
+// The same, keeping each file whose name past the drawing's file name (its
+// suffix, e.g. "r01" or "#p2") keep accepts.
+std::int16_t DWF_file_RemovePartsKeeping(const std::uint8_t entry[kDrawingEntryBytes],
+                                         bool (*keep)(const std::string& suffix, void* data), void* data);
 std::int16_t DWF_file_WriteHeaderFields(const char* path, const std::uint8_t entry[kDrawingEntryBytes]);
 
 // --- Packed drawings -------------------------------------------------------------

@@ -268,7 +268,17 @@ void DWF_file_DrawingSize(const std::uint8_t entry[kDrawingEntryBytes], std::int
 }
 
 std::int16_t DWF_file_RemoveParts(const std::uint8_t entry[kDrawingEntryBytes]) {
-    for (const std::string& f : drawingFiles(entry, false)) ::unlink(f.c_str());
+    return DWF_file_RemovePartsKeeping(entry, nullptr, nullptr);
+}
+
+std::int16_t DWF_file_RemovePartsKeeping(const std::uint8_t entry[kDrawingEntryBytes],
+                                         bool (*keep)(const std::string& suffix, void* data), void* data) {
+    std::string path, native;
+    DWF_path_FormatDrawingPath(entry, path);
+    if (path.empty() || PF_path_ToNative(path, native) != 0) return 0;
+    const std::size_t base = native.size();
+    for (const std::string& f : drawingFiles(entry, false))
+        if (!keep || f.size() < base || !keep(f.substr(base), data)) ::unlink(f.c_str());
     return 0;
 }
 

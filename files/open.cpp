@@ -1,5 +1,6 @@
 // files/open.cpp — checking, opening, starting, storing and reading drawings.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/elem_copy.h"
+#include "store/file.h"
 #include "store/model.h"
 #include "store/sel.h"
 #include "store/tol.h"
@@ -617,6 +619,30 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
         return finish(49);
     }
     syncDirectoryOf(native);
+    // The drawing's other files go now that it is in place: the parts of a
+    // packed drawing and the data files of images it no longer holds. The
+    // data files of its raster images, written above, stay.
+    std::array<bool, kImageNumbers> images{};
+    {
+        const auto row = static_cast<std::uint16_t>(MS_model_GetCurrentRow());
+        for (std::uint32_t n = 1; n < CURMODEL.header.elementLimit; ++n) {
+            const ElementHandle at{row, static_cast<std::uint16_t>(n)};
+            std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+            MS_elem_GetType(at, type, subtype, flag, len);
+            std::uint32_t d = 0;
+            if (type != 2005 || MS_elem_ReadData(at, 1, 10, &d) != 0) continue;
+            const int number = MS_file_StoredImageNumber(d);
+            if (number > 0 && number < kImageNumbers) images[static_cast<std::size_t>(number)] = true;
+        }
+    }
+    DWF_file_RemovePartsKeeping(
+        entry,
+        [](const std::string& suffix, void* data) {
+            if (suffix.size() != 3 || suffix[0] != 'r') return false;
+            const int n = MS_file_ImageNumber(suffix.c_str() + 1);
+            return n > 0 && (*static_cast<std::array<bool, kImageNumbers>*>(data))[static_cast<std::size_t>(n)];
+        },
+        &images);
     if (!isNew) {
         // A reserved drawing's record keeps its state (-134): the owner stored it.
         const std::int16_t entered = DWF_dir_UpdateRecord(entry, 1, count);

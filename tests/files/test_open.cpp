@@ -154,6 +154,16 @@ TEST_F(Open, RasterImagesTravelInTheirDataFiles) {
     ASSERT_EQ(MS_blk_ReadBytesLong(loaded, 0, back.data(), 1500), 0);
     EXPECT_EQ(back, image);
 
+    // Storing again removes the drawing's other files (a part of a packed
+    // drawing, the data file of an image it no longer holds) and keeps the
+    // data file of its image.
+    spit(drive_ / "demo" / "000001#p2", {1, 2, 3});
+    spit(drive_ / "demo" / "000001r07", {4});
+    ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, again), 0);
+    EXPECT_FALSE(fs::exists(drive_ / "demo" / "000001#p2"));
+    EXPECT_FALSE(fs::exists(drive_ / "demo" / "000001r07"));
+    EXPECT_EQ(slurp(drive_ / "demo" / "000001r01"), image);
+
     entryOf(other, "demo", "parts", "OTHER");
     ASSERT_EQ(DWF_file_OpenDrawing(other, owner, kWorkModelNumber, 1, 3), 0);
     fs::remove(drive_ / "demo" / "000001r01");
