@@ -164,7 +164,11 @@ std::int32_t commandInput(RawEvent* raw, std::int16_t* eventWord) {
         *eventWord = EV_TEXT;
         return 0;
     }
-    if (raw->kind == RAW_DEVICE && raw->selectLength >= 12 && le::u32(raw->select + 8) == kKeyFlagWord) {
+    // Only a select of a row: a locator event (a move of the mouse) leaves the
+    // select data of the last row in the raw record, and picks no row again.
+    const bool row = raw->subKind == SUB_PICK || raw->subKind == SUB_KEY;
+    if (raw->kind == RAW_DEVICE && row && raw->selectLength >= 12 &&
+        le::u32(raw->select + 8) == kKeyFlagWord) {
         const std::uint32_t code = le::u32(raw->select);
         UIT_key_SetLast(static_cast<std::int16_t>(code >> 8), static_cast<std::int16_t>(code & 0xFF));
         *eventWord = EV_FKEY;

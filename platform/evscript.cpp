@@ -245,6 +245,18 @@ int GW_evscript_ParseLine(std::string_view line, GwInputItem& item, std::string&
         }
         return GW_OK;
     }
+    if (keyword == "click") {
+        const auto t = Tokens(rest);
+        if (!CountIs(t, 2, 3, "click X Y [BUTTON]", error)) return GW_BAD_ARG;
+        std::int64_t button = 1;
+        if (!ParseReal(t[0], item.event.x, error) || !ParseReal(t[1], item.event.y, error) ||
+            (t.size() == 3 && !ParseInt(t[2], 1, 3, button, error))) {
+            item = GwInputItem{};
+            return GW_BAD_ARG;
+        }
+        item.click = static_cast<std::int32_t>(button);
+        return GW_OK;
+    }
     GwMessage message;
     const int m = ParseMessage(keyword, rest, message, error);
     if (m == GW_OK) {

@@ -19,6 +19,11 @@
 //                         next question a dialog asks)
 //   snapshot FILE        (rest of the line: what the screen shows, written as
 //                         a PNG file)
+//   click X Y [BUTTON]   (a mouse click at device point X, Y; BUTTON 1 left,
+//                         the default, 2 middle, 3 right: the layer sends what
+//                         a release of that button over the screen sends, the
+//                         select data and window values computed from the
+//                         windows as they are when the line is reached)
 //
 // X, Y and D1..D6 are reals, device coordinates for X and Y; BUTTON is one of
 // ^ v * O; VALUE, W, H and N are integers; each WORD is a 32-bit integer
@@ -50,6 +55,9 @@ struct GwInputItem {
     GwMessage message;  // when isMessage
     int answer = 0;     // a UI_BUTTON_* of platform/uifrm.h; 0 = not an answer
     std::string snapshot;  // a PNG file to write of the screen; "" = not a snapshot
+    // A mouse click (1 left, 2 middle, 3 right) at event.x, event.y; 0 = not
+    // a click. The layer turns it into its events when the item is taken.
+    std::int32_t click = 0;
 };
 
 // Longest script line accepted; longer lines are reported and skipped.

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -528,6 +530,14 @@ void HeadlessLayer::QueueEvent(const GwEvent& event) {
     queue_.push_back(std::move(item));
 }
 
+void HeadlessLayer::QueueClick(float x, float y, std::int32_t button) {
+    GwInputItem item;
+    item.event.x = x;
+    item.event.y = y;
+    item.click = button;
+    queue_.push_back(std::move(item));
+}
+
 void HeadlessLayer::QueueMessage(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam) {
     GwInputItem item;
     item.isMessage = true;
@@ -607,7 +617,20 @@ int HeadlessLayer::NextEvent(GwEvent& event) {
             if (r != GW_OK && diag) *diag << "kvdraft: the snapshot " << item.snapshot << " cannot be written\n";
             continue;
         }
-        if (item.answer != 0) {
+        if (item.click != 0) {
+            // A click becomes its events now; the first is delivered, the
+            // others go first in the queue, in order.
+            std::vector<GwEvent> events = ClickEvents(item.event.x, item.event.y, item.click);
+            Record("click " + Num(item.event.x) + " " + Num(item.event.y) + " " + std::to_string(item.click) +
+                   " -> " + std::to_string(events.size()));
+            for (std::size_t i = events.size(); i-- > 1;) {
+                GwInputItem next;
+                next.event = std::move(events[i]);
+                queue_.push_front(std::move(next));
+            }
+            item = GwInputItem{};
+            item.event = std::move(events.front());
+        } else if (item.answer != 0) {
             // The scripted operator answers the next question a dialog asks.
             UI_oper_Answer(item.answer);
             Record("answer " + std::to_string(item.answer));
@@ -740,6 +763,94 @@ int HeadlessLayer::ConvertPoint(GwSpace from, GwSpace to, const std::array<float
         out[i] = static_cast<float>(r[i]);
     }
     return GW_OK;
+}
+
+// --- Mouse clicks -------------------------------------------------------------
+
+namespace {
+
+// A window the renderer leaves out: its last "visibility=" option says off.
+bool Hidden(const Window& w) {
+    constexpr std::string_view kKey = "visibility=";
+    for (auto it = w.options.rbegin(); it != w.options.rend(); ++it)
+        if (it->compare(0, kKey.size(), kKey) == 0) return it->substr(kKey.size()) == "off";
+    return false;
+}
+
+constexpr std::int32_t kPickButton = 1;      // left
+constexpr std::int32_t kNoDataButton = 2;    // middle
+constexpr std::int32_t kPositionButton = 3;  // right
+
+GwEvent LocatorEvent(float x, float y, char button, std::int32_t value) {
+    GwEvent e;
+    e.eventClass = GW_CLASS_LOCATOR;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    e.value = value;
+    return e;
+}
+
+}  // namespace
+
+std::int32_t HeadlessLayer::WindowAt(float x, float y) const {
+    std::int32_t best = 0;
+    std::size_t bestDepth = 0;
+    for (const auto& [handle, w] : windows_) {
+        if (Hidden(w)) continue;
+        const auto& e = w.placed;
+        if (!(e[1] != e[0] && e[3] != e[2])) continue;
+        double x0, y0, x1, y1;
+        WindowBox(w, x0, y0, x1, y1);
+        if (x < x0 || x > x1 || y < y0 || y > y1) continue;
+        std::size_t depth = 0;
+        for (const Window* up = &w; up->parent != 0 && depth <= windows_.size(); ++depth) {
+            up = FindWindow(up->parent);
+            if (!up) break;
+        }
+        // Windows are drawn in handle order: a later one of equal depth lies on top.
+        if (best == 0 || depth >= bestDepth) {
+            best = handle;
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
+std::vector<GwEvent> HeadlessLayer::ClickEvents(float x, float y, std::int32_t button) const {
+    std::int32_t buttons = 2;
+    if (auto it = settings_.find("buttons"); it != settings_.end()) {
+        const long n = std::strtol(it->second.c_str(), nullptr, 10);
+        if (n > 2 && n <= 255) buttons = static_cast<std::int32_t>(n);
+    }
+    const bool many = buttons > 2;
+    const std::int32_t handle = WindowAt(x, y);
+    const Window* w = handle ? FindWindow(handle) : nullptr;
+    double wx = 0, wy = 0;
+    std::array<double, 3> world{};
+    const bool placed = w && DeviceToWindow(*w, x, y, wx, wy);
+    if (placed) WindowToWorld(*w, wx, wy, world);
+    // Every value must fit a float: a degenerate or far-off view gives none.
+    const auto fits = [](double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); };
+    const bool finite = placed && fits(wx) && fits(wy) && std::all_of(world.begin(), world.end(), fits);
+    if (!finite || (button != kPickButton && button != kPositionButton && button != kNoDataButton))
+        return {LocatorEvent(x, y, 'v', button)};
+    if (button == kNoDataButton) {
+        if (!many) return {LocatorEvent(x, y, 'v', 3)};
+        return {LocatorEvent(x, y, 'v', 2), LocatorEvent(x, y, '^', 2)};
+    }
+    const std::int32_t value = button == kPickButton ? 1 : many ? 4 : 2;
+    GwEvent select;
+    select.eventClass = GW_CLASS_SELECT;
+    select.x = x;
+    select.y = y;
+    select.button = 'v';
+    select.value = value;
+    select.device = {static_cast<float>(wx), static_cast<float>(wy), 0, static_cast<float>(world[0]),
+                     static_cast<float>(world[1]), static_cast<float>(world[2])};
+    const auto word = static_cast<std::uint32_t>(handle);
+    for (int b = 0; b < 4; ++b) select.data.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
+    return {std::move(select), LocatorEvent(x, y, '^', value)};
 }
 
 bool HeadlessLayer::WorldToDevice(const Window& w, double x, double y, double& dx, double& dy) {

@@ -161,6 +161,28 @@ public:
     static bool WorldToDevice(const Window& w, double x, double y, double& dx, double& dy);
     static void WindowBox(const Window& w, double& x0, double& y0, double& x1, double& y1);
 
+    // --- Mouse clicks ---
+    // The innermost visible window whose box on the screen holds the device
+    // point, edges included (of windows equally deep, the one drawn last):
+    // 0 when there is none.
+    std::int32_t WindowAt(float x, float y) const;
+    // The events a release of a mouse button at device point (x, y) gives,
+    // by the button's role and the number of buttons the session set (the
+    // setting "buttons"; 2 when not given), B:
+    //   1 (left), pick: select 'v' 1, then locator '^' 1, which completes it;
+    //   3 (right), position: the same with value 2, or 4 when B > 2;
+    //   2 (middle), no data when B > 2: locator 'v' 2, then locator '^' 2;
+    //       reject when B <= 2: locator 'v' 3.
+    // A select's six values are the point in the window under it (window
+    // coordinates, z 0) and its world coordinates in that window's view; its
+    // select data the window's handle as one little-endian word. Another
+    // button, or a point outside every window, gives the plain locator
+    // release 'v' with the button as value.
+    std::vector<GwEvent> ClickEvents(float x, float y, std::int32_t button) const;
+    // Queues a click, turned into its events when it is taken (so that they
+    // follow the windows as they are then).
+    void QueueClick(float x, float y, std::int32_t button);
+
     // --- Input for tests and sessions ---
     void QueueEvent(const GwEvent& event);
     void QueueMessage(std::uint32_t message, std::int32_t wParam, std::intptr_t lParam);

@@ -154,7 +154,15 @@ struct WindowSignals {
         WindowLayer& l = L(p);
         gtk_widget_grab_focus(widget);
         l.EndTyping();
-        l.Take(Locator(e->x, e->y, e->type == GDK_BUTTON_PRESS ? '^' : 'v', static_cast<std::int32_t>(e->button)));
+        if (e->type == GDK_BUTTON_PRESS) {
+            l.Take(Locator(e->x, e->y, '^', static_cast<std::int32_t>(e->button)));
+        } else {
+            // A release is a click: over a window it picks, indicates a
+            // position or gives no data, as the picture state works out
+            // when the session takes it.
+            l.state_->QueueClick(static_cast<float>(e->x), static_cast<float>(e->y), static_cast<std::int32_t>(e->button));
+            l.stateHasInput_ = true;
+        }
         return TRUE;
     }
 

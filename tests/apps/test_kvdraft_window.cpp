@@ -270,4 +270,33 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
     EXPECT_NE(Slurp(run / "work" / "kvjrnl.dat").find("12.5"), std::string::npos) << "the typed value is journaled";
 }
 
+// The person at the screen picks with the mouse: the demo runs up to its
+// Construct > Points command, which asks for a position or an element; a left
+// click on the diagonal line (device 812, 143 of the drawing area) picks it.
+TEST_F(KvdraftWindow, ALeftClickOnTheDrawingPicksTheElementUnderIt) {
+    const fs::path run = dir_.path() / "pick";
+    fs::create_directories(run);
+    {
+        std::ifstream demo(KV_SOURCE_DIR "/data/scripts/demo.evs");
+        std::ofstream script(run / "points.evs");
+        for (std::string line; std::getline(demo, line) && line != "click 812 143";) script << line << "\n";
+        script << "snapshot ready.png\n";
+    }
+    const pid_t kv = Kvdraft("pick", {"--layer", "window", "--events", "points.evs"}, true);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(run / "ready.png") || !Running(kv); })) << Slurp(run / "err.txt");
+    ASSERT_TRUE(Running(kv)) << Slurp(run / "err.txt");
+    EXPECT_EQ(Slurp(run / "out.txt").find("Picked a"), std::string::npos);
+    const std::string main = WindowNamed("kvdraft");
+    ASSERT_FALSE(main.empty());
+    const Geometry g = GeometryOf(main);
+    // The drawing area (1024 x 768) fills the window below its menu bar.
+    const int top = g.y + g.h - 768;
+    Xdotool({"mousemove", std::to_string(g.x + 812), std::to_string(top + 143)});
+    Xdotool({"click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return Slurp(run / "out.txt").find("Picked a") != std::string::npos; }))
+        << Slurp(run / "out.txt");
+    ::kill(kv, SIGKILL);
+    WaitExit(kv);
+}
+
 }  // namespace

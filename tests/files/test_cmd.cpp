@@ -51,6 +51,15 @@ protected:
             for (int b = 0; b < 4; ++b) e.data.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
         Layer().QueueEvent(e);
     }
+    // The mouse moved over the screen.
+    static void Move() {
+        GwEvent e;
+        e.eventClass = GW_CLASS_LOCATOR;
+        e.button = '*';
+        e.x = 300;
+        e.y = 200;
+        Layer().QueueEvent(e);
+    }
     // Runs the command until the queued input is used up; what the lines showed.
     std::string Run() {
         std::int16_t status = 0;
@@ -89,6 +98,21 @@ TEST_F(Command, DriveNewStoreAndOpenByTypedText) {
         << "a failed open keeps the current entry";
     EXPECT_TRUE(fs::exists(drive_ / "demo" / "000001"));
     EXPECT_EQ(DWF_cmd_GetState(), 1);
+}
+
+// The command's reader stays a listener of every later wait; a move of the
+// mouse after a picked row (its select data still in the raw record) is not
+// that row again.
+TEST_F(Command, AMouseMoveAfterAPickedRowIsNoRow) {
+    Run();  // no input: the command ends at once, its reader registered
+    Pick(5);
+    Move();
+    std::int16_t word = 0;
+    SES_input_Wait(SES_input_ClassBit(EV_FKEY), word);
+    EXPECT_EQ(word, EV_FKEY);
+    word = 0;
+    SES_input_Wait(SES_input_ClassBit(EV_FKEY), word);
+    EXPECT_EQ(word, SES_EVENT_ENDED) << "the move was taken as the row again";
 }
 
 TEST_F(Command, AWrongOwnerTextTwiceIsRefused) {

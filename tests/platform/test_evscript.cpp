@@ -19,6 +19,10 @@ std::string Describe(const GwInputItem& item) {
     if (item.answer != 0) return "answer " + std::to_string(item.answer);
     if (!item.snapshot.empty()) return "snapshot [" + item.snapshot + "]";
     const GwEvent& e = item.event;
+    if (item.click != 0) {
+        out << "click " << e.x << " " << e.y << " " << item.click;
+        return out.str();
+    }
     out << e.eventClass;
     if (e.eventClass == GW_CLASS_LOCATOR || e.eventClass == GW_CLASS_SELECT) {
         out << " " << e.x << " " << e.y;
@@ -66,6 +70,15 @@ TEST(EvScript, ParsesEachLineKind) {
         {"answer", GW_BAD_ARG, "missing fields"},
         {"snapshot C:\\shots\\my screen.png ", GW_OK, "snapshot [C:\\shots\\my screen.png ]"},
         {"snapshot", GW_BAD_ARG, "missing fields"},
+        {"click 812 143.5", GW_OK, "click 812 143.5 1"},
+        {"click 0 0 3", GW_OK, "click 0 0 3"},
+        {"click 1 2 0x2", GW_BAD_ARG, "bad number"},
+        {"click 1", GW_BAD_ARG, "missing fields, expected: click X Y [BUTTON]"},
+        {"click 1 2 1 1", GW_BAD_ARG, "too many fields"},
+        {"click 1 2 4", GW_BAD_ARG, "out of range '4'"},
+        {"click 1 2 0", GW_BAD_ARG, "out of range"},
+        {"click 1 y", GW_BAD_ARG, "bad number 'y'"},
+        {"click inf 2", GW_BAD_ARG, "bad number"},
         {"drop 5 6 C:\\a dir\\x.dwg", GW_OK, "msg 5 0 0 5 6 [C:\\a dir\\x.dwg]"},
         {"", GW_NO_INPUT, ""},
         {"   \t ", GW_NO_INPUT, ""},
@@ -102,6 +115,7 @@ TEST(EvScript, ParsesEachLineKind) {
         } else if (c.status == GW_BAD_ARG) {
             EXPECT_NE(error.find(c.item), std::string::npos) << error;
             EXPECT_TRUE(item.event.eventClass.empty());
+            EXPECT_EQ(item.click, 0);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,43 @@ std::uint32_t At(cairo_surface_t* s, int x, int y) {
     return v & 0xFFFFFF;
 }
 
+// The layer's drawing area: the only drawing area of the toolkit's windows.
+GtkWidget* FindArea(GtkWidget* w) {
+    if (GTK_IS_DRAWING_AREA(w)) return w;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(w)) {
+        GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* k = kids; k && !found; k = k->next) found = FindArea(GTK_WIDGET(k->data));
+        g_list_free(kids);
+    }
+    return found;
+}
+
+GtkWidget* DrawingArea() {
+    GList* tops = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* t = tops; t && !found; t = t->next) found = FindArea(GTK_WIDGET(t->data));
+    g_list_free(tops);
+    return found;
+}
+
+// A mouse button event as the display would send it to the drawing area.
+void SendButton(GtkWidget* area, GdkEventType type, double x, double y, guint button) {
+    GdkEvent* ev = gdk_event_new(type);
+    ev->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
+    ev->button.send_event = TRUE;
+    ev->button.x = x;
+    ev->button.y = y;
+    ev->button.button = button;
+    ev->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(area, ev);
+    gdk_event_free(ev);
+}
+
 // The window shows the state it keeps: a picture drawn through the layer,
 // read back from the screen, equals the renderer's picture of the same state.
+// Mouse releases over a window are its clicks (pick, position).
 TEST(WindowLayer, TheWindowShowsTheRetainedPicture) {
     Xvfb x;
     if (!x.Start()) GTEST_SKIP() << x.why();
@@ -78,6 +114,36 @@ TEST(WindowLayer, TheWindowShowsTheRetainedPicture) {
     EXPECT_LE(differing, 200);
     EXPECT_EQ(At(shot.get(), 512, 384), 0x0000FFu) << "marker centre, pen 3";
     EXPECT_EQ(At(shot.get(), 500, 68), 0xFF0000u) << "polyline, pen 1";
+
+    // A press of the left button is the locator press; its release over
+    // window 2 (nested in the root, device 256..768 x 192..576, default view)
+    // the pick's select naming window 2 and the locator press completing it.
+    // (384, 480) lies a quarter in from its left and bottom edges.
+    GtkWidget* area = DrawingArea();
+    ASSERT_NE(area, nullptr);
+    SendButton(area, GDK_BUTTON_PRESS, 384, 480, 1);
+    SendButton(area, GDK_BUTTON_RELEASE, 384, 480, 1);
+    SendButton(area, GDK_BUTTON_RELEASE, 384, 480, 3);
+    ASSERT_EQ(layer->NextEvent(e), GW_OK);
+    EXPECT_EQ(e.eventClass, GW_CLASS_LOCATOR);
+    EXPECT_EQ(e.button, '^');
+    EXPECT_EQ(e.value, 1);
+    for (const std::int32_t value : {1, 2}) {  // left: pick; right: position
+        SCOPED_TRACE(value);
+        ASSERT_EQ(layer->NextEvent(e), GW_OK);
+        EXPECT_EQ(e.eventClass, GW_CLASS_SELECT);
+        EXPECT_EQ(e.button, 'v');
+        EXPECT_EQ(e.value, value);
+        EXPECT_FLOAT_EQ(e.x, 384);
+        EXPECT_FLOAT_EQ(e.y, 480);
+        const std::array<float, 6> device{-0.5f, -0.5f, 0, -0.5f, -0.5f, 0};
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(e.device[static_cast<std::size_t>(i)], device[static_cast<std::size_t>(i)], 1e-4);
+        EXPECT_EQ(e.data, (std::vector<std::uint8_t>{0x02, 0x00, 0x00, 0x01}));
+        ASSERT_EQ(layer->NextEvent(e), GW_OK);
+        EXPECT_EQ(e.eventClass, GW_CLASS_LOCATOR);
+        EXPECT_EQ(e.button, '^');
+        EXPECT_EQ(e.value, value);
+    }
 
     // Finishing closes the window; the layer reads nothing more.
     layer->Finish();
