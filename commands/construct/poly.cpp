@@ -380,53 +380,64 @@ int PickPolyline(Run& r, std::int16_t msg, std::uint16_t mask, bool noDataBack) 
 }  // namespace
 
 void CON_poly_Prepare() {
-    if (CONPOLY.mode != 1 && CONPOLY.mode != 2) CONPOLY.mode = 1;
-    CONPOLY.menu3Row = CONPOLY.mode;
-    if (CONPOLY.menu != 1 && CONPOLY.menu != 2) CONPOLY.menu = 1;
-    if (CONPOLY.option < 1 || CONPOLY.option > 7) CONPOLY.option = 1;
-    CON_cmd_ReadPlacement(CONPOLY.placement);
-    ElementHandle g;
+    auto& s = CONPOLY;
+    if (s.menu != 1 && s.menu != 2) s.menu = 1;
+    s.option = 1;
+    if (s.mode != 1 && s.mode != 2) {
+        s.mode = 1;
+        s.modeReset = 1;
+    }
+    s.menu3Row = s.mode;
+    CON_cmd_ReadPlacement(s.placement);
     GridHeader header;
     Status err = 0;
     float origin[2] = {};
-    MS_grid_Access(1, g, header, origin, CONPOLY.xs, CONPOLY.ys, err);
-    CONPOLY.gridExists = err == 0 ? 1 : 0;
-    CONPOLY.nodeCounts[0] = err == 0 ? header.words[3] : 0;
-    CONPOLY.nodeCounts[1] = err == 0 ? header.words[4] : 0;
-    CONPOLY.gridKind = err == 0 && (CONPOLY.nodeCounts[0] > 1 || CONPOLY.nodeCounts[1] > 1) ? 1 : 2;
-    CONPOLY.origin[0] = origin[0];
-    CONPOLY.origin[1] = origin[1];
-    CONPOLY.startFlag = CONPOLY.gridKind == 1 ? 1 : 0;
+    s.grid = {};
+    MS_grid_Access(1, s.grid, header, origin, s.xs, s.ys, err);
+    if (err != 0) s.grid = {};
+    s.gridExists = err == 0 ? 1 : 0;
+    // A grid element that is shown makes the grid active.
+    s.gridActive = err == 0 && s.grid.number != 0 && header.words[0] == 1 ? 1 : 0;
+    s.gridMode = s.gridActive ? 1 : 2;
+    s.nodeCounts[0] = err == 0 ? header.words[3] : 0;
+    s.nodeCounts[1] = err == 0 ? header.words[4] : 0;
+    s.gridKind = err == 0 && (s.nodeCounts[0] > 1 || s.nodeCounts[1] > 1) ? 1 : 2;
+    s.origin[0] = origin[0];
+    s.origin[1] = origin[1];
+    s.startFlag = s.gridKind == 1 ? 1 : 0;
+    // A step that is not above zero takes the default grid step.
     for (int k = 0; k < 2; ++k) {
-        if (!(CONPOLY.savedSteps[k] > 0)) CONPOLY.savedSteps[k] = DEFAULTS.grid_spacing > 0 ? DEFAULTS.grid_spacing : 1.0f;
-        CONPOLY.steps[k] = CONPOLY.savedSteps[k];
+        if (!(s.savedSteps[k] > 0)) s.savedSteps[k] = DEFAULTS.grid_spacing > 0 ? DEFAULTS.grid_spacing : 1.0f;
+        s.steps[k] = s.savedSteps[k];
     }
 }
 
 void CON_poly_ToggleDisplay() {
+    auto& s = CONPOLY;
     std::int16_t drawn = 0;
     CON_cmd_SelectGraphics();
     DSP_draw_Element(1, 1, {}, drawn);
     MS_scan_PushPop(1);
-    if (CONPOLY.menu == 1) {
-        // Only the visible polylines: this command's working polylines.
+    if (s.menu != 2) {
+        // Only this command's working polylines (flag word 2 set), marked
+        // or not.
         MS_scan_SetClasses(4, 0, 0, 0, 0, 0, 0, 0, 0);
-        ElementHandle cur{}, next{};
-        MS_cont_NextElement({}, cur);
-        const ElementHandle first = cur;
-        for (int guard = 0; cur.number != 0 && guard < 1000000; ++guard) {
-            std::int16_t type = 0, sub = 0, flag = 0, len = 0;
-            MS_elem_GetType(cur, type, sub, flag, len);
-            if (type == kPolyline && flag == 1) DSP_draw_Element(5, 0, cur, drawn);
-            MS_cont_NextElement(cur, next);
-            if (next == first) break;
-            cur = next;
+        ElementHandle at{};
+        for (std::int64_t steps = MS_cont_WalkStepLimit(); steps > 0; --steps) {
+            ElementHandle next{};
+            MS_cont_NextElement(at, next);
+            if (next.number == 0) break;
+            at = next;
+            std::int16_t rec[kAttributeWords] = {};
+            std::int16_t len = 0;
+            MS_attr_GetAttributes(next, rec, len);
+            if (rec[0] == kPolyline && rec[2] == 1) DSP_draw_Element(5, 0, next, drawn);
         }
     } else {
         MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 1);
         DSP_draw_Element(1, 0, {}, drawn);
     }
-    CONPOLY.menu = static_cast<std::int16_t>(3 - CONPOLY.menu);
+    s.menu = static_cast<std::int16_t>(s.menu == 2 ? 1 : 2);
     MS_scan_PushPop(2);
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "store/grid.h"
 
 // The most points a polyline of this command takes.
 inline constexpr int kPolyMaxPoints = 16000;
@@ -20,18 +21,24 @@ inline constexpr float kPolyMarkerFactor = 0.5f;
 // A keyed offset counts steps when each value lies this close to a whole number.
 inline constexpr float kPolyWholeTolerance = 1e-4f;
 
-// The command's settings, kept between runs (the session's).
+// The settings of command 3, kept between runs (the session's). The top
+// normalises them at each start (CON_poly_Prepare); the workers read them.
 struct PolylineCommandState {
-    std::int16_t mode = 1;       // menu 3: 1 snap, 2 free
-    std::int16_t menu = 1;       // which option menu is shown (1 or 2)
+    std::int16_t mode = 1;       // menu 3: 1 snap, 2 free; 0 after leaving by option 7
+    std::int16_t modeReset = 0;  // 1 once a start had to reset the mode
+    std::int16_t menu = 1;       // which option menu is shown: 1 full display, 2 working polylines only
     std::int16_t startFlag = 0;  // steps have been given (or free mode)
-    std::int16_t option = 1;     // row of menu 1 or 2
+    std::int16_t option = 1;     // row of menu 1 or 2 (1..7); 0 after leaving by option 7
     std::int16_t menu3Row = 1;
+    std::int16_t gridActive = 0; // 1 when the model has a grid element that is shown
+    std::int16_t gridMode = 2;   // 1 with an active grid, else 2
     std::int16_t gridKind = 2;   // 1 the model has an irregular grid
     std::int16_t nodeCounts[2] = {};
     std::int16_t gridExists = 0;
+    ElementHandle grid;          // the model's grid element ({0, 0} when none)
     float origin[5] = {0, 0, 1, 0, 1};  // the grid's placement {tx, ty, cos, sin, scale}
-    float xs[20] = {}, ys[20] = {};     // its spacings per axis
+    // Its spacings per axis: room for as many as a stored grid may hold.
+    float xs[kGridMaxSpacings] = {}, ys[kGridMaxSpacings] = {};
     float placement[5] = {0, 0, 1, 0, 1};  // the current container's
     float steps[2] = {};                 // the snapping steps
     float savedSteps[2] = {};
@@ -39,9 +46,11 @@ struct PolylineCommandState {
 extern PolylineCommandState CONPOLY;
 void CON_poly_Reset();
 
-// Fills the settings on entry of the command: mode and option normalised,
-// the model's grid read, a saved step that is not positive taken from the
-// default grid step, and the steps copied from the saved pair.
+// Fills the settings on entry of the command: the menu and the mode
+// normalised (a reset mode sets modeReset), the option set to 1, the
+// container placement and the model's grid read, a saved step that is not
+// positive taken from the default grid step of the settings, and the steps
+// copied from the saved pair.
 void CON_poly_Prepare();
 
 // Options 1 and 2; status: the class of the event that ended it (5 a

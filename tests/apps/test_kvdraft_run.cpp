@@ -152,6 +152,8 @@ TEST_F(KvdraftRun, DemoScriptBuildsItsDrawing) {
         "line 2: Picked a element  : pick another element, type y, or no data for its points\n",
         "line 2: Accept the points: go on, or no data to hide and show them\n",
         "line 3: Centre 0            -280                Radius 40\n",
+        // A polyline through the line command's option 7.
+        "line 2: Next point: indicate, pick a point or a line, type an offset; no data: back\n",
     };
     for (const char* s : shown) EXPECT_NE(r.out.find(s), std::string::npos) << s << r.out;
     // File > Drawing files stores the drawing again once it is built.

@@ -40,9 +40,10 @@ protected:
         return {};
     }
     static std::int16_t Run(std::int16_t mode, std::int16_t option, const std::vector<std::string>& events) {
+        // The top starts at option 1; the option is then chosen on the menu.
         CONPOLY.mode = mode;
-        CONPOLY.option = option;
         CON_poly_Prepare();
+        CONPOLY.option = option;
         Queue(events);
         std::int16_t status = 0;
         CON_poly_DrawWorker(status);
@@ -195,8 +196,8 @@ std::vector<float> RedrawSection(int first, int second, ElementHandle& p) {
     const auto n = [&](int k) { return std::to_string(p.number + k); };
     const auto at = [&](int k) { return " " + std::to_string(k - 1) + " 0"; };
     CONPOLY.mode = 2;
-    CONPOLY.option = 2;
     CON_poly_Prepare();
+    CONPOLY.option = 2;
     CommandTest::QueueTexts({"!loc " + std::to_string(p.number) + " 1 0", "!loc " + n(first) + at(first),
                              "!loc " + n(second) + at(second), "!pick 1.5 1", "!cmd"});
     std::int16_t status = 0;
@@ -232,8 +233,8 @@ TEST_F(Polyline, APolylineOfAnotherModelIsWorkedOnThereUntilTheEnd) {
     ASSERT_NE(row, 0);
     ASSERT_EQ(other.model, row);
     CONPOLY.mode = 2;
-    CONPOLY.option = 2;
     CON_poly_Prepare();
+    CONPOLY.option = 2;
     Queue({"!locm " + std::to_string(row) + " " + std::to_string(other.number) + " 0 0", "!cmd"});
     std::int16_t status = 0;
     CON_poly_DrawWorker(status);
