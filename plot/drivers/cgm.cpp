@@ -312,12 +312,11 @@ int PLT_cgm_FillArea(OutputDevice* device, int n, const float* points) {
     if (!device) return -1;
     if (n >= 2048 || !device->nativeFill) return PLT_def_FillArea(device, n, points);
     if (n <= 0 || !points) return 0;
-    std::vector<float> copy(points, points + 2 * static_cast<std::size_t>(n));
-    int count = 1;
-    std::vector<int> counts(static_cast<std::size_t>(n) + 1, n);
-    copy.resize(4 * static_cast<std::size_t>(n));  // clipping may double the points
-    if (PLT_out_ClipPolygon(device, &count, counts.data(), copy.data(), 2 * n) != 0 || count < 1) return 0;
-    return PLT_cgm_WritePolygonSet(device, counts[count - 1], copy.data());
+    std::vector<float> copy;
+    std::vector<int> counts;
+    const int count = PLT_drv_ClipArea(device, n, points, copy, counts);
+    if (count < 1) return 0;
+    return PLT_cgm_WritePolygonSet(device, counts[static_cast<std::size_t>(count - 1)], copy.data());
 }
 
 int PLT_cgm_WritePolygonSet(OutputDevice* device, int n, const float* points) {

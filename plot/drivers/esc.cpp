@@ -181,12 +181,14 @@ int PLT_esc_FillArea(OutputDevice* d, int n, const float* points) {
     if (!d) return -1;
     if (n >= 512 || !d->nativeFill) return PLT_def_FillArea(d, n, points);
     if (n <= 0 || !points) return 0;
-    std::vector<float> copy(points, points + 2 * static_cast<std::size_t>(n));
-    copy.resize(4 * static_cast<std::size_t>(n));  // clipping may double the points
-    std::vector<int> counts(static_cast<std::size_t>(n) + 1, n);
-    int count = 1;
-    if (PLT_out_ClipPolygon(d, &count, counts.data(), copy.data(), 2 * n) != 0 || count < 1) return 0;
-    return PLT_esc_WriteArea(d, counts[static_cast<std::size_t>(count - 1)], copy.data());
+    std::vector<float> copy;
+    std::vector<int> counts;
+    const int count = PLT_drv_ClipArea(d, n, points, copy, counts);
+    // Each piece clipping left is an area of its own.
+    int r = 0;
+    for (int k = 0, first = 0; k < count; first = counts[static_cast<std::size_t>(k)], ++k)
+        r = PLT_esc_WriteArea(d, counts[static_cast<std::size_t>(k)] - first, copy.data() + 2 * first);
+    return r;
 }
 
 int PLT_esc_WriteArea(OutputDevice* d, int n, const float* points) {

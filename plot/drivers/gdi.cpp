@@ -382,13 +382,14 @@ int PLT_gdi_FillArea(OutputDevice* d, int n, const float* points) {
     PLT_gdi_StartJob();
     if (n >= kGdiPolygonLimit || !d->nativeFill) return PLT_def_FillArea(d, n, points);
     if (n <= 0 || !points) return 0;
-    std::vector<float> copy(points, points + 2 * static_cast<std::size_t>(n));
-    copy.resize(4 * static_cast<std::size_t>(n));
-    std::vector<int> counts(static_cast<std::size_t>(n) + 1, n);
-    int count = 1;
-    if (PLT_out_ClipPolygon(d, &count, counts.data(), copy.data(), 2 * n) != 0 || count < 1) return 0;
-    const int first = count > 1 ? counts[static_cast<std::size_t>(count - 2)] : 0;
-    return PLT_gdi_DrawPolygon(d, counts[static_cast<std::size_t>(count - 1)] - first, copy.data() + 2 * first);
+    std::vector<float> copy;
+    std::vector<int> counts;
+    const int count = PLT_drv_ClipArea(d, n, points, copy, counts);
+    // Each piece clipping left is a polygon of its own.
+    int r = 0;
+    for (int k = 0, first = 0; k < count; first = counts[static_cast<std::size_t>(k)], ++k)
+        r = PLT_gdi_DrawPolygon(d, counts[static_cast<std::size_t>(k)] - first, copy.data() + 2 * first);
+    return r;
 }
 
 int PLT_gdi_DrawPolygon(OutputDevice* d, int n, const float* points) {

@@ -1,5 +1,5 @@
-// plot/drivers/pend.cpp — the drivers' stand-ins for services the device
-// core does not provide yet, and their message log.
+// plot/drivers/pend.cpp — what the drivers share: their message log and the
+// clipping of a filled area for a native fill.
 #include "plot/drivers/pend.h"
 
 std::vector<int> DRVMSGLOG;
@@ -7,4 +7,18 @@ std::vector<int> DRVMSGLOG;
 int PLT_drv_Message(int number, const char* text) {
     if (DRVMSGLOG.size() < 1000) DRVMSGLOG.push_back(number);
     return PLT_msg_Print(number, text);
+}
+
+int PLT_drv_ClipArea(OutputDevice* device, int n, const float* points, std::vector<float>& clipped,
+                     std::vector<int>& counts) {
+    clipped.clear();
+    counts.clear();
+    if (!device || n <= 0 || !points) return 0;
+    clipped.assign(points, points + 2 * static_cast<std::size_t>(n));
+    clipped.resize(4 * static_cast<std::size_t>(n));  // clipping may double the points
+    counts.assign(static_cast<std::size_t>(n) + 1, n);
+    int count = 1;
+    if (PLT_out_ClipPolygon(device, &count, counts.data(), clipped.data(), 2 * n) != 0 || count < 1) return 0;
+    counts.resize(static_cast<std::size_t>(count));
+    return count;
 }

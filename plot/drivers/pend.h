@@ -1,5 +1,6 @@
-// plot/drivers/pend.h — the drivers' shared includes and their message log
-// (polygon clipping is the device core's, plot/out.h).
+// plot/drivers/pend.h — the drivers' shared includes, their message log and
+// the clipping of a filled area (polygon clipping is the device core's,
+// plot/out.h).
 #pragma once
 
 #include <vector>
@@ -13,3 +14,10 @@
 // DRVMSGLOG so that a plot's messages can be checked.
 extern std::vector<int> DRVMSGLOG;
 int PLT_drv_Message(int number, const char* text);
+
+// A filled area of n points clipped to the device's window for a native
+// fill: clipped holds the pieces that remain one after another, counts[i]
+// the running point total up to piece i. The number of pieces; 0 when
+// nothing of the area is inside (or it cannot be clipped).
+int PLT_drv_ClipArea(OutputDevice* device, int n, const float* points, std::vector<float>& clipped,
+                     std::vector<int>& counts);

@@ -94,11 +94,9 @@ int PLT_tx2_FillArea(OutputDevice* d, int n, const float* points) {
     PLT_tx2_Header(d);
     if (n >= 2048 || !d->nativeFill) return PLT_def_FillArea(d, n, points);
     if (n <= 0 || !points) return 0;
-    std::vector<float> copy(points, points + 2 * static_cast<std::size_t>(n));
-    copy.resize(4 * static_cast<std::size_t>(n));
-    std::vector<int> counts(static_cast<std::size_t>(n) + 1, n);
-    int count = 1;
-    if (PLT_out_ClipPolygon(d, &count, counts.data(), copy.data(), 2 * n) != 0) return 0;
+    std::vector<float> copy;
+    std::vector<int> counts;
+    if (PLT_drv_ClipArea(d, n, points, copy, counts) < 1) return 0;
     return PLT_tx2_PenAndWidth(d);
 }
 

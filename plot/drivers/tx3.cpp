@@ -159,11 +159,10 @@ int PLT_tx3_FillArea(OutputDevice* d, int n, const float* points) {
     if (!d) return -1;
     if (n >= 1024 || !d->nativeFill) return PLT_def_FillArea(d, n, points);
     if (!d->output || n <= 0 || !points) return 0;
-    std::vector<float> p(points, points + 2 * static_cast<std::size_t>(n));
-    p.resize(4 * static_cast<std::size_t>(n));
-    std::vector<int> counts(static_cast<std::size_t>(n) + 1, n);
-    int count = 1;
-    if (PLT_out_ClipPolygon(d, &count, counts.data(), p.data(), 2 * n) != 0 || count < 1) return 0;
+    std::vector<float> p;
+    std::vector<int> counts;
+    const int count = PLT_drv_ClipArea(d, n, points, p, counts);
+    if (count < 1) return 0;
     const int m = counts[static_cast<std::size_t>(count - 1)];
     colour(d);
     int px = PLT_out_ToDevice(d, 0, p[0], p[1]);

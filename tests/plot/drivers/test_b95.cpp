@@ -162,3 +162,35 @@ TEST_F(Base95Stream, CircleInItsOwnRecordWithTwoArcs) {
 }
 
 }  // namespace
+
+namespace {
+
+// An area that the window cuts into two pieces: clipping gives both, and the
+// stream fills each on its own (taking the last piece alone lost the other).
+TEST_F(Base95Stream, AnAreaCutInTwoIsFilledAsTwoPieces) {
+    device->methods.begin(device.get());
+    device->clipWindow[0] = 0;
+    device->clipWindow[1] = 0;
+    device->clipWindow[2] = 0.10f;
+    device->clipWindow[3] = 0.10f;
+    // Two legs inside the window joined by a bar above it.
+    const float pts[16] = {0.01f, 0.01f, 0.03f, 0.01f, 0.03f, 0.15f, 0.07f, 0.15f,
+                           0.07f, 0.01f, 0.09f, 0.01f, 0.09f, 0.20f, 0.01f, 0.20f};
+    std::vector<float> clipped;
+    std::vector<int> counts;
+    ASSERT_EQ(PLT_drv_ClipArea(device.get(), 8, pts, clipped, counts), 2);
+    for (int k = 0, first = 0; k < 2; first = counts[static_cast<std::size_t>(k)], ++k)
+        for (int i = first; i < counts[static_cast<std::size_t>(k)]; ++i) {
+            const float x = clipped[2 * static_cast<std::size_t>(i)], y = clipped[2 * static_cast<std::size_t>(i) + 1];
+            EXPECT_LE(y, 0.10f + 1e-6f);
+            EXPECT_TRUE(k == 0 ? (x <= 0.03f + 1e-6f) : (x >= 0.07f - 1e-6f)) << k << " " << x;
+        }
+    device->currentPen = 1;
+    device->methods.fillArea(device.get(), 8, pts);
+    const std::string stream = finish();
+    std::size_t fills = 0;
+    for (std::size_t at = 0; (at = stream.find(".L  !", at)) != std::string::npos; ++at) ++fills;
+    EXPECT_EQ(fills, 2u) << stream;
+}
+
+}  // namespace
