@@ -14,8 +14,6 @@
 #include "defaults/status.h"
 #include "display/draw.h"
 #include "display/ext.h"
-#include "store/attr.h"
-#include "store/cont.h"
 #include "display/win.h"
 #include "files/file.h"
 #include "files/dir.h"
@@ -31,6 +29,8 @@
 #include "plot/out.h"
 #include "plot/vec.h"
 #include "session/port.h"
+#include "store/attr.h"
+#include "store/cont.h"
 #include "store/model.h"
 #include "session/sys.h"
 #include "toolkit/obj.h"
@@ -72,7 +72,8 @@ int (*g_jobControl)(OutputDevice*, int, void*) = nullptr;
 
 void show(const std::string& jobFile, const std::string& text) {
     PLT_job_AppendLine(jobFile, text.c_str());
-    if (g_showDevice && g_showDevice->methods.control) g_showDevice->methods.control(g_showDevice, 3, const_cast<char*>(text.c_str()));
+    if (g_showDevice && g_showDevice->methods.control)
+        g_showDevice->methods.control(g_showDevice, 3, const_cast<char*>(text.c_str()));
 }
 
 // Ends the control method's job of a run (the printer's document, the picture
@@ -161,10 +162,6 @@ void frameOf(OutputDevice& d, const PlotSettings& sheet, bool listPlot) {
     if (PLT_job_ComputeFrame(d, 0, s, unit) == 0) return;
     if (PLT_job_FitOverlays(s, 0) == 0) PLT_job_ComputeFrame(d, 0, s, unit);
 }
-
-}  // namespace
-
-namespace {
 
 // Lines drawn "far on both sides" (construction lines) end this many drawing
 // units out, times the drawing unit when that exceeds 1: they cross the
