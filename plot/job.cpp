@@ -13,6 +13,7 @@
 #include "defaults/install.h"
 #include "defaults/status.h"
 #include "display/draw.h"
+#include "display/ext.h"
 #include "display/win.h"
 #include "files/file.h"
 #include "files/dir.h"
@@ -23,10 +24,13 @@
 #include "platform/regist.h"
 #include "plot/cat.h"
 #include "plot/dev.h"
+#include "plot/drivers/gdi.h"
 #include "plot/msg.h"
 #include "plot/out.h"
 #include "plot/vec.h"
 #include "session/port.h"
+#include "store/attr.h"
+#include "store/cont.h"
 #include "store/model.h"
 #include "session/sys.h"
 #include "toolkit/obj.h"
@@ -60,7 +64,38 @@ std::string entryName(const PlotDrawingEntry& e) {
     return std::string(1, e.drive ? e.drive : ' ') + ":" + e.directory + " " + e.field + " " + e.id;
 }
 
-void show(const std::string& jobFile, const std::string& text) { PLT_job_AppendLine(jobFile, text.c_str()); }
+// The device whose control method shows the job's lines too (the batch
+// road; list, display-layer and current-drawing plots keep them in the job
+// file), and the control method the run finishes at its end.
+OutputDevice* g_showDevice = nullptr;
+int (*g_jobControl)(OutputDevice*, int, void*) = nullptr;
+
+void show(const std::string& jobFile, const std::string& text) {
+    PLT_job_AppendLine(jobFile, text.c_str());
+    if (g_showDevice && g_showDevice->methods.control)
+        g_showDevice->methods.control(g_showDevice, 3, const_cast<char*>(text.c_str()));
+}
+
+// Ends the control method's job of a run (the printer's document, the picture
+// handed to the clipboard): once, after the run's last job.
+void finishControl() {
+    if (auto* control = g_jobControl) {
+        g_jobControl = nullptr;
+        control(nullptr, 2, nullptr);
+    }
+}
+
+// How the control method opens its job: the built-in default devices as the
+// display-layer mode says; a picture device puts its picture on the clipboard;
+// a run nobody can answer a print dialog for (batch, spooler, plotting by
+// specification) prints on the remembered or default printer; an interactive
+// plot asks in the print dialog.
+std::int32_t controlMode(const OutputDevice& d, const JobOptions& o) {
+    if (o.displayMode == 3) return 1;
+    if (o.displayMode == 2) return 2;
+    if (d.variant && d.variant->rfind(kGdiMetafileVariant, 0) == 0) return 1;
+    return o.draw ? 0 : 2;
+}
 
 // Draws the loaded model into the plot output: the display draws every
 // primitive into the vector output while the plot target is set.
@@ -109,16 +144,87 @@ DevicePtr createDevice(const PlotRequest& request, const JobOptions& o, const Pl
 }
 
 // The frame of a loaded base drawing: the settings block of its header with
-// the sheet's own settings over it (by their flags).
-void frameOf(OutputDevice& d, const PlotSettings& sheet) {
-    const PlotSettings header = PLT_set_Unpack(DWF_head_StateBlock() + kPlotSettingsHeaderOffset);
-    PlotSettings s = PLT_set_Merge(header, sheet);
+// the sheet's own settings over it (by their flags); plotting by
+// specification frames the drawing's extents. Settings that give no area (a
+// drawing stored without plot settings) frame the extents too, so the whole
+// drawing lands on the paper.
+void frameOf(OutputDevice& d, const PlotSettings& sheet, bool listPlot) {
     float unit = 1;
     MS_model_GetScale(unit);
-    PLT_job_ComputeFrame(d, 0, s, unit);
+    PlotSettings s;
+    if (listPlot) {
+        PLT_job_FitOverlays(s, 0);
+        PLT_job_ComputeFrame(d, 0, s, unit);
+        return;
+    }
+    const PlotSettings header = PLT_set_Unpack(DWF_head_StateBlock() + kPlotSettingsHeaderOffset);
+    s = PLT_set_Merge(header, sheet);
+    if (PLT_job_ComputeFrame(d, 0, s, unit) == 0) return;
+    if (PLT_job_FitOverlays(s, 0) == 0) PLT_job_ComputeFrame(d, 0, s, unit);
+}
+
+// Lines drawn "far on both sides" (construction lines) end this many drawing
+// units out, times the drawing unit when that exceeds 1: they cross the
+// whole sheet and are clipped to it, so they do not count for its extents.
+constexpr double kFarLineLength = 10000.0;
+
+bool farLine(const ElementHandle& h) {
+    std::int16_t A[kAttributeWords] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes(h, A, len);
+    if (A[0] != 2) return false;
+    const std::vector<std::uint32_t> words = DSP_draw_ReadPayload(h, len);
+    if (words.size() < 5) return false;
+    float t0 = 0, t1 = 0;
+    std::memcpy(&t0, &words[3], sizeof t0);
+    std::memcpy(&t1, &words[4], sizeof t1);
+    float unit = 1;
+    MS_model_GetScale(unit);
+    const double far = kFarLineLength * std::max(1.0, static_cast<double>(unit)) * 0.999;
+    return !(std::fabs(t0) < far) || !(std::fabs(t1) < far);
+}
+
+// The container's elements without its far lines.
+void nextNotFar(const ElementHandle& current, ElementHandle& next) {
+    MS_cont_NextElement(current, next);
+    const ElementHandle start = next;
+    const std::int64_t limit = std::max<std::int64_t>(MS_cont_WalkStepLimit(), 1) + 1;
+    for (std::int64_t steps = 0; next.number != 0 && farLine(next); ++steps) {
+        ElementHandle after{};
+        MS_cont_NextElement(next, after);
+        if (after == start || steps >= limit) after.number = 0;
+        next = after;
+    }
 }
 
 }  // namespace
+
+int PLT_job_FitOverlays(PlotSettings& settings, int) {
+    ExtentWalker w;
+    w.modelRow = static_cast<std::int16_t>(MS_model_GetCurrentRow());
+    w.iterator = nextNotFar;
+    ExtentBox box;
+    DSP_ext_ElementExtents(w, box);
+    if (!(box.xmin <= box.xmax) || !(box.ymin <= box.ymax)) return -1;
+    double x0 = box.xmin, x1 = box.xmax, y0 = box.ymin, y1 = box.ymax;
+    // A box without width or height (one line along an axis, one point) is
+    // made square around its middle, so it still has an area to fit.
+    const double side = std::max({x1 - x0, y1 - y0, 1.0});
+    if (!(x1 - x0 > 0)) x0 -= side / 2, x1 += side / 2;
+    if (!(y1 - y0 > 0)) y0 -= side / 2, y1 += side / 2;
+    settings.flags = 1;
+    settings.scale = 1.0f;
+    settings.auxFactor = 1.0f;
+    settings.plotterNumber = 99;
+    std::memset(settings.plotterName, 0, sizeof settings.plotterName);
+    std::memset(settings.plotterName, ' ', sizeof settings.plotterName - 1);
+    settings.formatSwitch = 0;
+    settings.xOrigin = static_cast<float>(x1);
+    settings.yOrigin = static_cast<float>(y0);
+    settings.width = static_cast<float>(x1 - x0);
+    settings.height = static_cast<float>(y1 - y0);
+    return 0;
+}
 
 int PLT_job_SetScale(OutputDevice& d, int mode, float width, float height) {
     width = std::fabs(width);
@@ -127,8 +233,10 @@ int PLT_job_SetScale(OutputDevice& d, int mode, float width, float height) {
     if (mode != 0) return 0;
     constexpr float kCentre = 0.5f;
     const bool turned = d.orientation == 1 || d.orientation == 3;
+    // (v, w): the paper along the plot's x and y, as the plotted area and the
+    // device coordinates lie (a quarter turn exchanges them).
     if (d.fitToPaper) {
-        const float v = turned ? d.paperWidth : d.paperHeight, w = turned ? d.paperHeight : d.paperWidth;
+        const float v = turned ? d.paperHeight : d.paperWidth, w = turned ? d.paperWidth : d.paperHeight;
         float scale = v / width;
         if (height * scale > w) scale = w / height;
         PLOTOUT.outputScale = scale;
@@ -136,12 +244,12 @@ int PLT_job_SetScale(OutputDevice& d, int mode, float width, float height) {
         PLOTOUT.yOffset = (w - height * scale) * kCentre;
     } else if (d.centreSwitch) {
         const float scale = static_cast<float>(PLT_vec_OutputScale());
-        const float v = turned ? d.paperWidth : d.paperHeight, w = turned ? d.paperHeight : d.paperWidth;
+        const float v = turned ? d.paperHeight : d.paperWidth, w = turned ? d.paperWidth : d.paperHeight;
         PLOTOUT.xOffset = (v - width * scale) * kCentre;
         PLOTOUT.yOffset = (w - height * scale) * kCentre;
         // An area larger than the paper widens the paper in that direction.
-        if (PLOTOUT.xOffset < 0) (turned ? d.paperWidth : d.paperHeight) -= 2 * PLOTOUT.xOffset;
-        if (PLOTOUT.yOffset < 0) (turned ? d.paperHeight : d.paperWidth) -= 2 * PLOTOUT.yOffset;
+        if (PLOTOUT.xOffset < 0) (turned ? d.paperHeight : d.paperWidth) -= 2 * PLOTOUT.xOffset;
+        if (PLOTOUT.yOffset < 0) (turned ? d.paperWidth : d.paperHeight) -= 2 * PLOTOUT.yOffset;
     }
     if (d.fitToPaper || d.centreSwitch) {
         d.areaWidth = turned ? d.paperHeight : d.paperWidth;
@@ -221,6 +329,24 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
         PLT_msg_SetJobFile("");
         return -1;
     }
+    // A driver with a control method opens its job before the first copy; the
+    // method may change the copies (the print dialog asks for them).
+    if (d->methods.control) {
+        g_jobControl = d->methods.control;
+        if (o.copyIndex == 0) {
+            GdiJobRequest start;
+            start.copies = copies;
+            start.mode = controlMode(*d, o);
+            if (d->methods.control(nullptr, 1, &start) != 0) {
+                PLT_msg_Print(4, (o.listPlot ? std::string(kListPlotDevice) : request.deviceName).c_str());
+                PLT_job_WriteStatus(jobFile, "Failed");
+                g_jobControl = nullptr;
+                PLT_msg_SetJobFile("");
+                return -1;
+            }
+            copies = std::max(1, start.copies);
+        }
+    }
     if (o.display) PLT_dev_InstallDisplay(d.get());
     PLT_vec_Reset();
     PLT_dev_SetCurrent(d.get());
@@ -236,6 +362,7 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     d->jobFileName = jobFile.c_str();
     d->jobText = request.jobText.c_str();
     d->overlayCount = static_cast<std::int32_t>(last - first - 1);
+    g_showDevice = !o.listPlot && !o.display && !o.draw && o.displayMode == 0 ? d.get() : nullptr;
     if (d->methods.begin) d->methods.begin(d.get());
     if (o.draw) {
         // What the display shows: lines one model unit wide, the window fitted.
@@ -262,7 +389,7 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
                     continue;
                 }
                 if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
-                if (e.role == 0) frameOf(*d, list[i].settings);
+                if (e.role == 0) frameOf(*d, list[i].settings, o.listPlot);
                 drawModel();
             }
         }
@@ -283,6 +410,7 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     PLT_out_RunPostCommand(d.get());
     PLT_job_WriteStatus(jobFile, PLOTOUT.stopped ? "Cancelled" : failed ? "Failed" : "Plotted");
     const int result = failed || PLOTOUT.stopped ? 1 : 0;
+    g_showDevice = nullptr;
     PLT_dev_SetCurrent(nullptr);
     PLT_dev_Destroy(d);
     PLT_msg_SetJobFile("");
@@ -310,12 +438,14 @@ int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNod
             const int r = PLT_job_RunJob(request, list, first, last, o, copies);
             if (r < 0) {
                 g_failedJob = 1;
+                finishControl();
                 return 0;  // no device: the rest of the list is not plotted
             }
             if (r != 0) g_failedJob = 1;
         }
         first = last;
     }
+    finishControl();
     return 0;
 }
 
@@ -593,7 +723,10 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
                 continue;
             }
             std::int16_t table = 0;
-            if (DWF_dir_Alloc(table, kDirectoryLookupEntries) != 0) return -1;
+            if (DWF_dir_Alloc(table, kDirectoryLookupEntries) != 0) {
+                finishControl();
+                return -1;
+            }
             std::int32_t entries = 0;
             DWF_dir_ReadFile(where, table, entries);
             for (std::int32_t i = 0; i < entries; ++i) {
@@ -613,6 +746,7 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
             DWF_dir_Free(table);
         }
     }
+    finishControl();
     if (selected == 0) kvdtrdv_status_printf("The plot specification selects no drawing.\n");
     return failed ? 1 : 0;
 }
@@ -671,6 +805,7 @@ int PLT_job_OpenWindow(int mode) {
 }
 
 int PLT_job_EndRun() {
+    finishControl();
     InterfaceObject* existing = nullptr;
     if (UIT_obj_Find(kPlotWindowObject, existing) == 0 && existing) UIT_obj_Destroy(kPlotWindowObject);
     if (PLOTWINDOW.open) DisplayTarget = PLOTWINDOW.savedTarget;

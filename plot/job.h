@@ -57,6 +57,13 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
 // plotted-area size. A non-zero mode only checks. 0, or -1 for a zero side.
 int PLT_job_SetScale(OutputDevice& device, int mode, float width, float height);
 
+// The settings that frame the extents of the loaded drawing at scale 1: flags
+// 1, no plotter (99, blank name), the origin its lower right corner, width and
+// height the box's (a side of 0 becomes the other, centred). The view's grid
+// record is not read yet (view is ignored). 0, or -1 when the drawing has
+// nothing with extents (settings unchanged).
+int PLT_job_FitOverlays(PlotSettings& settings, int view);
+
 // The frame of a sheet from its settings: the area (origin, width and
 // height; a plotter of the catalogue named by the settings gives its paper
 // in mode 0, its plotting area in mode 2, the format drawing's), widened by

@@ -74,6 +74,18 @@ void sendBox(OutputDevice* d, const float* box) {
     if (d && d->methods.setClipBox) d->methods.setClipBox(d, box);
 }
 
+// Limits the element box to the plotted frame (the area of areaWidth x
+// areaHeight from the paper origin), so that a primitive reaching past the
+// sheet, such as a line drawn far on both sides, is clipped at the sheet's
+// edges. False when the element lies wholly outside the frame.
+bool clipToFrame(const OutputDevice* d, float* b) {
+    if (!d || !(d->areaWidth > 0) || !(d->areaHeight > 0)) return true;
+    const float x0 = d->paperOriginX, y0 = d->paperOriginY;
+    b[0] = std::max(b[0], x0), b[1] = std::max(b[1], y0);
+    b[2] = std::min(b[2], x0 + d->areaWidth), b[3] = std::min(b[3], y0 + d->areaHeight);
+    return b[0] <= b[2] && b[1] <= b[3];
+}
+
 void selectPen(OutputDevice* d, int pen) {
     if (d && d->methods.selectPen) d->methods.selectPen(d, pen);
 }
@@ -146,6 +158,7 @@ int PLT_vec_DrawPolyline(int pen, float width, int n, const float* points) {
     if (!transform(n, points, 3)) return 0;
     OutputDevice* d = dev();
     if (!d) return 0;
+    if (!clipToFrame(d, PLOTOUT.elementBox)) return 0;
     sendBox(d, PLOTOUT.elementBox);
     selectPen(d, pen);
     PLT_vec_SetLineWidth(width);
@@ -186,6 +199,7 @@ int PLT_vec_FillArea(int pen, int n, const float* points) {
     }
     OutputDevice* d = dev();
     if (!d) return 0;
+    if (!clipToFrame(d, PLOTOUT.elementBox)) return 0;
     sendBox(d, PLOTOUT.elementBox);
     d->filling = 1;
     selectPen(d, pen);
@@ -226,6 +240,7 @@ int PLT_vec_DrawArc(int pen, float width, const float* arc) {
     if (!d) return 0;
     PLOTOUT.elementBox[0] = rec[0] - r, PLOTOUT.elementBox[1] = rec[1] - r;
     PLOTOUT.elementBox[2] = rec[0] + r, PLOTOUT.elementBox[3] = rec[1] + r;
+    if (!clipToFrame(d, PLOTOUT.elementBox)) return 0;
     sendBox(d, PLOTOUT.elementBox);
     selectPen(d, pen);
     PLT_vec_SetLineWidth(width);

@@ -6,7 +6,20 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+
 #include "defaults/install.h"
+#include "defaults/record.h"
+#include "files/cur.h"
+#include "files/dir.h"
+#include "files/file.h"
+#include "files/head.h"
+#include "platform/gdi.h"
+#include "plot/drivers/cgm.h"
+#include "plot/drivers/gdi.h"
 #include "plot/job.h"
 #include "plot/list.h"
 #include "plot/msg.h"
@@ -15,7 +28,11 @@
 #include <unistd.h>
 #include "session/port.h"
 #include "tests/support/scoped_env.h"
+#include "store/elem.h"
+#include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -91,6 +108,7 @@ protected:
         env_.set("TVENV", (std::string(KV_SOURCE_DIR) + "/data").c_str());
         env_.set("KVDRAFT_PLOT_JOBS", (dir_.path().string() + "/jobs").c_str());
         env_.set("KVDRAFT_PLOT_LOG", (dir_.path().string() + "/log").c_str());
+        env_.set("KVDRAFT_PRINTER_PAGES", (dir_.path().string() + "/page").c_str());
         kvdtrdv_install_reset();
         loads.clear();
         PLT_job_SetLoader([](const PlotDrawingEntry& e) {
@@ -261,6 +279,227 @@ TEST(PlotReport, EntriesAndDetails) {
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, "C 1 2 3 O\r");
+}
+
+}  // namespace
+
+// ---- stored drawings plotted through the batch run ----
+
+namespace {
+
+// Reads the polylines of a binary metafile (16-bit VDC): each as its points.
+std::vector<std::vector<std::pair<int, int>>> metafilePolylines(const std::string& file) {
+    std::vector<std::vector<std::pair<int, int>>> lines;
+    auto u16 = [&](std::size_t i) {
+        return static_cast<unsigned>(static_cast<std::uint8_t>(file[i]) << 8 | static_cast<std::uint8_t>(file[i + 1]));
+    };
+    for (std::size_t i = 0; i + 2 <= file.size();) {
+        const unsigned head = u16(i);
+        i += 2;
+        std::size_t length = head & 0x1f;
+        if (length == 31) {
+            if (i + 2 > file.size()) break;
+            length = u16(i) & 0x7fff;
+            i += 2;
+        }
+        if (i + length > file.size()) break;
+        if ((head >> 12) == 4 && ((head >> 5) & 0x7f) == 1) {
+            std::vector<std::pair<int, int>> points;
+            for (std::size_t k = 0; k + 4 <= length; k += 4)
+                points.emplace_back(static_cast<std::int16_t>(u16(i + k)), static_cast<std::int16_t>(u16(i + k + 2)));
+            lines.push_back(points);
+        }
+        i += length + (length & 1);
+    }
+    return lines;
+}
+
+class StoredPlot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path data = fs::path(KV_SOURCE_DIR) / "data" / "plot";
+        fs::create_directories(install() / "plot");
+        for (const char* f : {"devices.cat", "colours.nam", "plotmsg.txt", "plotters.cat"})
+            fs::copy_file(data / f, install() / "plot" / f);
+        env_.set("TVENV", install().c_str());
+        env_.set("KVDRIVE_D", (dir_.path() / "d").c_str());
+        env_.set("KVDRAFT_PLOT_JOBS", (dir_.path() / "jobs").c_str());
+        env_.set("KVDRAFT_PLOT_LOG", (dir_.path() / "log").c_str());
+        env_.set("KVDRAFT_PRINTER_PAGES", (dir_.path() / "page").c_str());
+        fs::create_directories(dir_.path() / "d");
+        fs::create_directories(out());
+        kvdtrdv_install_reset();
+        PLT_job_SetLoader(nullptr);
+        PLT_job_SetAccessLookup(nullptr);
+        PF_gdi_Reset();
+        PLT_gdi_ResetState();
+        PLT_cgm_ResetState();
+    }
+    void TearDown() override {
+        MS_model_ResetTable();
+        DWF_dir_Reset();
+        DWF_cur_Reset();
+        DWF_head_ResetState();
+        PLT_msg_Reset();
+        PF_gdi_Reset();
+        PLT_gdi_ResetState();
+        kvdtrdv_install_reset();
+    }
+    fs::path install() const { return dir_.path() / "install"; }
+    fs::path out() const { return dir_.path() / "out"; }
+    // A device file under the installation, its numbered outputs in out() ("0.cgm").
+    void device(const std::string& name, const std::string& statements) {
+        std::ofstream(install() / "plot" / name) << "Test device.\n::BEGIN;\n" << statements << "::OUTPUT = \""
+                                                 << out().string() << "/\";\n::END;\n";
+    }
+    // Stores FRAME,A in D:DEMO,PARTS: the lines of the box (-100, -50) ..
+    // (100, 50) around the drawing's origin mark and one drawn far on both
+    // sides along y = 0, as the construction of a line along x stores it.
+    // Each line is its unit normal (nx, ny), its distance c and its two ends
+    // t0, t1 along (ny, -nx).
+    void storeFrame() {
+        kvdtrdv_record_Reset();
+        DEFAULTS.dim_standard = 1;
+        DEFAULTS.view_convention = 3;
+        DEFAULTS.upi = 1.0f;
+        DEFAULTS.mainframe_compat = 0;
+        DEFAULTS.max_model_size = 65535;
+        MS_model_ResetTable();
+        MS_tol_Reset();
+        ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+        DWF_head_ResetState();
+        DWF_cur_Reset();
+        DWF_dir_Reset();
+        std::uint8_t e[kDrawingEntryBytes];
+        dwent::clear(e);
+        e[kEntryDriveOffset] = 'D';
+        dwent::setText(e, kEntryDirectoryOffset, kEntryDirectoryChars, "demo");
+        dwent::setText(e, kEntryDirFileOffset, kEntryDirFileChars, "parts");
+        std::memcpy(e + kEntryIdentifierOffset, "FRAME               ", 20);
+        e[kEntryIdentifierOffset + 16] = 'A';
+        dwent::setWord(e, kEntryStateOffset, 1);
+        ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+        const float lines[][5] = {
+            {0, 1, -50, -100, 100},       // bottom: (t, -50)
+            {0, 1, 50, -100, 100},        // top: (t, 50)
+            {1, 0, -100, -50, 50},        // left: (-100, -t)
+            {1, 0, 100, -50, 50},         // right: (100, -t)
+            {0, 1, 0, -10000, 10000},     // far on both sides: (t, 0)
+        };
+        for (const auto& l : lines) {
+            std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+            std::uint16_t serial = 0;
+            ElementHandle h;
+            Status st = 0;
+            MS_elem_StoreElement(spec, 5, reinterpret_cast<const std::uint32_t*>(l), serial, h, st);
+            ASSERT_EQ(st, 0);
+        }
+        char owner[8];
+        std::memset(owner, ' ', 8);
+        ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+        MS_model_ResetTable();
+        ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+        DWF_dir_Reset();
+        DWF_head_ResetState();
+    }
+    int plot(const std::string& deviceName) {
+        const std::string list = (dir_.path() / "frame.plt").string();
+        std::ofstream(list) << "#p" << deviceName << "\n#dFrame test\nD DEMO PARTS  FRAME           A    n\n";
+        const char* args[] = {"-plt", "-l", list.c_str()};
+        return PLT_job_RunBatch(3, "kvdraft", args);
+    }
+    static std::string slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    ScopedEnv env_;
+    TempDir dir_;
+};
+
+TEST_F(StoredPlot, ADrawingWithoutPlotSettingsIsFittedToThePaper) {
+    // Paper 4 x 3 inches at 1000 steps, fitted, no margins: the 200 x 100
+    // box scales by 4 / 200 = 0.02 (its 100 become 2 inches of the 3) and
+    // is centred up and down: (-100, -50) lands at (0, 0.5) inches, (100, 50)
+    // at (4, 2.5). The far line along y = 0 crosses the paper at 1.5 inches
+    // and is cut at its edges. (The origin mark's strokes, a few steps long,
+    // are left out.)
+    device("frame.dev", "::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
+                        "::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n");
+    storeFrame();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(plot("frame.dev"), 0);
+    const std::string file = slurp(out() / "0.cgm");
+    ASSERT_FALSE(file.empty());
+    std::vector<std::array<int, 4>> segments;
+    for (const auto& line : metafilePolylines(file))
+        for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+            auto a = line[k], b = line[k + 1];
+            if (b < a) std::swap(a, b);
+            if (std::abs(b.first - a.first) + std::abs(b.second - a.second) < 10) continue;
+            segments.push_back({a.first, a.second, b.first, b.second});
+        }
+    std::sort(segments.begin(), segments.end());
+    const std::vector<std::array<int, 4>> want = {
+        {0, 500, 0, 2500},       // left
+        {0, 500, 4000, 500},     // bottom
+        {0, 1500, 4000, 1500},   // the far line, cut to the paper
+        {0, 2500, 4000, 2500},   // top
+        {4000, 500, 4000, 2500}, // right
+    };
+    ASSERT_EQ(segments.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(segments[i][k], want[i][k], 1) << "segment " << i << " value " << k;
+}
+
+TEST_F(StoredPlot, PictureAndPrinterDevicesWriteTheirFiles) {
+    // The shipped picture and printer devices, their output in out().
+    for (const char* name : {"picture.dev", "printer.dev"}) {
+        std::string text = slurp(fs::path(KV_SOURCE_DIR) / "data" / "plot" / name);
+        const std::size_t end = text.find("::END;");
+        ASSERT_NE(end, std::string::npos);
+        text.insert(end, "::OUTPUT = \"" + out().string() + "/\";\n");
+        std::ofstream(install() / "plot" / name) << text;
+    }
+    storeFrame();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(plot("picture.dev"), 0);
+    // The clipboard picture: a placeable picture whose polylines (record
+    // 0x0325: count, then x, y pairs) lie inside its window.
+    const std::string picture = slurp(out() / "0.wmf");
+    ASSERT_GE(picture.size(), 22u + 18u);
+    EXPECT_EQ(picture.substr(0, 4), "\xd7\xcd\xc6\x9a");
+    auto u16 = [](const std::string& s, std::size_t i) {
+        return static_cast<unsigned>(static_cast<std::uint8_t>(s[i]) | static_cast<std::uint8_t>(s[i + 1]) << 8);
+    };
+    auto polylinePoints = [&](const std::string& s, int& minimum, int& maximum) {
+        int points = 0;
+        minimum = 1 << 20, maximum = -(1 << 20);
+        for (std::size_t i = 40; i + 6 <= s.size();) {
+            const std::size_t words = u16(s, i) | static_cast<std::size_t>(u16(s, i + 2)) << 16;
+            if (words < 3 || i + 2 * words > s.size()) break;
+            if (u16(s, i + 4) == 0x0325) {
+                const unsigned n = u16(s, i + 6);
+                for (unsigned k = 0; k < 2 * n && 8 + 2 * k + 2 <= 2 * words; ++k) {
+                    const int v = static_cast<std::int16_t>(u16(s, i + 8 + 2 * k));
+                    minimum = std::min(minimum, v), maximum = std::max(maximum, v);
+                }
+                points += static_cast<int>(n);
+            }
+            i += 2 * words;
+        }
+        return points;
+    };
+    int lo = 0, hi = 0;
+    EXPECT_GE(polylinePoints(picture, lo, hi), 10);  // five lines of two points, the origin mark
+    EXPECT_GE(lo, 0);
+    EXPECT_LE(hi, 1280);
+    // The printer prints on the default printer without a dialog: one page file.
+    ASSERT_EQ(plot("printer.dev"), 0);
+    const std::string page = slurp(dir_.path() / "page0.wmf");
+    ASSERT_FALSE(page.empty());
+    EXPECT_GE(polylinePoints(page, lo, hi), 10);
+    EXPECT_GE(lo, 0);
+    EXPECT_LE(hi, 3508);  // A4 at 300 dpi
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "files/head.h"
 #include "platform/gwl.h"
 #include "platform/headless.h"
+#include "platform/uifrm.h"
 #include "plot/dev.h"
 #include "plot/job.h"
 #include "plot/list.h"
@@ -42,6 +43,7 @@ protected:
         env_.set("KVDRIVE_D", (dir_.path() / "d").c_str());
         env_.set("KVDRAFT_PLOT_JOBS", (dir_.path() / "jobs").c_str());
         env_.set("KVDRAFT_PLOT_LOG", (dir_.path() / "log").c_str());
+        env_.set("KVDRAFT_PRINTER_PAGES", (dir_.path() / "page").c_str());
         fs::create_directories(dir_.path() / "d");
         kvdtrdv_install_reset();
         DWF_dir_Reset();
@@ -183,12 +185,20 @@ TEST_F(PlotSpecRun, InteractiveStartPlotsWhatTheDisplayDraws) {
     hidden->visible = 0;
     r.deviceName = "default1.dev";
     r.copies = 1;
+    // The request's printer asks in the print dialog: answered, it plots.
+    UI_oper_Answer(UI_BUTTON_YES);
     EXPECT_EQ(PLT_job_StartInteractive(r, nullptr, e, nullptr), 0);
     const auto& commands = dynamic_cast<HeadlessLayer&>(GW_layer_Get()).Commands();
     std::vector<std::string> windows;
     for (const std::string& c : commands)
         if (c.rfind("plot_window ", 0) == 0) windows.push_back(c);
     EXPECT_EQ(windows, (std::vector<std::string>{"plot_window 0x1000005"}));
+    EXPECT_TRUE(fs::exists(dir_.path() / "page1.wmf"));  // after the two copies of the default printer
+    // A cancelled print dialog plots nothing.
+    g_draws = 0;
+    EXPECT_EQ(PLT_job_StartInteractive(r, nullptr, e, nullptr), -1);
+    EXPECT_EQ(g_draws, 0);
+    EXPECT_EQ(DisplayTarget, 0);
     UIT_obj_Reset();
     // A device that cannot be made ends the start at once.
     r.deviceName = "nothere.dev";
@@ -210,12 +220,14 @@ TEST(PlotScale, AreaFittedToThePaper) {
         int result;
         float scale, xOffset, yOffset, areaWidth, areaHeight;
     };
-    // Paper 8 x 11: the area's width runs along the 11 unless the device is turned.
+    // Paper 8 x 11: the area's width runs along the paper's 8 unless the
+    // device is turned a quarter (then along the 11), as the device
+    // coordinates and the plotted area lie.
     const Case cases[] = {
-        {1, 0, 0, 0, 22, 8, 0, 0.5f, 0, 2, 8, 11},
-        {1, 0, 0, 0, 10, -20, 0, 0.4f, 3.5f, 0, 8, 11},
-        {1, 0, 1, 0, 16, 11, 0, 0.5f, 0, 2.75f, 11, 8},
-        {0, 1, 0, 0, 5, 4, 0, 1, 3, 2, 8, 11},
+        {1, 0, 0, 0, 16, 8, 0, 0.5f, 0, 3.5f, 8, 11},
+        {1, 0, 0, 0, 10, -20, 0, 0.55f, 1.25f, 0, 8, 11},
+        {1, 0, 1, 0, 22, 8, 0, 0.5f, 0, 2, 11, 8},
+        {0, 1, 0, 0, 5, 4, 0, 1, 1.5f, 3.5f, 8, 11},
         {0, 0, 0, 0, 10, 20, 0, 1, 0, 0, 10, 20},
         {1, 0, 0, 1, 22, 8, 0, 1, 0, 0, 0, 0},   // a non-zero mode only checks
         {1, 0, 0, 0, 0, 8, -1, 1, 0, 0, 0, 0},
@@ -254,12 +266,13 @@ TEST(PlotFrame, SettingsPlaceTheAreaOnThePaper) {
     };
     const Case cases[] = {
         // The origin is the area's lower right corner.
-        {"fitted and centred", 1, 0, 10, 5, 22, 8, 0, "", 0, 0.5f, 11, 2},
+        {"fitted and centred", 1, 0, 10, 5, 16, 8, 0, "", 0, 0.5f, 8, 3.5f},
         {"at the margins", 0, 1, 10, 5, 22, 8, 0, "", 0, 1, 23, 1},
-        {"turned a quarter: sized, not turned", 1, 0, 0, 0, 22, 8, 1.5707964f, "", 0, 8.0f / 22,
-         22 * 8.0f / 22 + (11 - 8 * 8.0f / 22) / 2, 0},
-        {"the plotter's plotting area (inches)", 1, 0, 0, 0, 0, 0, 0, "A4 PRINTER", 0, 11.0f / 11.6929f, 11,
-         (8 - 8.2677f * 11.0f / 11.6929f) / 2},
+        // 22 x 8 turned is 8 x 22: 0.5 fits the 22 into the 11; the area's
+        // corner lands at (8 - 4) / 2 and its origin 11 beyond.
+        {"turned a quarter: sized, not turned", 1, 0, 0, 0, 22, 8, 1.5707964f, "", 0, 0.5f, 2 + 11, 0},
+        {"the plotter's plotting area (inches)", 1, 0, 0, 0, 0, 0, 0, "A4 PRINTER", 0, 8.0f / 11.6929f, 8,
+         (11 - 8.2677f * 8.0f / 11.6929f) / 2},
         {"no area", 1, 0, 0, 0, 0, 8, 0, "", -1, 1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -314,7 +327,7 @@ TEST_F(PlotSpecRun, TheHeaderSettingsFrameASheetUnderTheSheetsOwn) {
     EXPECT_GT(header, 0.0);
     EXPECT_LT(header, 1.0);
     EXPECT_LT(sheet, header);
-    EXPECT_DOUBLE_EQ(plotWith(0, none), 1.0);  // no area: the plot keeps its scale
+    EXPECT_DOUBLE_EQ(plotWith(0, none), 1.0);  // no area and nothing drawn: the plot keeps its scale
     DWF_head_ResetState();
 }
 
