@@ -25,6 +25,7 @@
 #include "plot/dev.h"
 #include "plot/msg.h"
 #include "plot/out.h"
+#include "plot/ovl.h"
 #include "plot/vec.h"
 #include "session/port.h"
 #include "store/model.h"
@@ -50,8 +51,9 @@ int loadFromFiles(const PlotDrawingEntry& e) {
     std::uint8_t entry[kDrawingEntryBytes];
     PLT_job_EntryOf(e, entry);
     std::uint16_t row = 0;
-    // The drawing is read into the work model, as a drawing opened in a session.
-    const int r = DWF_file_LoadIntoModel(kWorkModelNumber, 1, entry, row);
+    // The drawing is read into the work model (the plot model while the
+    // current drawing is plotted), as a drawing opened in a session.
+    const int r = DWF_file_LoadIntoModel(PLT_job_PlotModelNumber(), 1, entry, row);
     return r == 1 ? 10 : r;
 }
 PlotDrawingLoader g_loader = loadFromFiles;
@@ -85,6 +87,8 @@ std::string devicePath(const std::string& name) {
 
 void PLT_job_SetLoader(PlotDrawingLoader loader) { g_loader = loader ? loader : loadFromFiles; }
 
+int PLT_job_LoadDrawing(const PlotDrawingEntry& entry) { return g_loader(entry); }
+
 namespace {
 
 // The device of a job: the request's, or the list-plot device with the copy
@@ -110,12 +114,15 @@ DevicePtr createDevice(const PlotRequest& request, const JobOptions& o, const Pl
 
 // The frame of a loaded base drawing: the settings block of its header with
 // the sheet's own settings over it (by their flags).
-void frameOf(OutputDevice& d, const PlotSettings& sheet) {
+PlotSettings frameOf(OutputDevice& d, const PlotSettings& sheet) {
     const PlotSettings header = PLT_set_Unpack(DWF_head_StateBlock() + kPlotSettingsHeaderOffset);
     PlotSettings s = PLT_set_Merge(header, sheet);
     float unit = 1;
     MS_model_GetScale(unit);
+    const PlotSettings framed = s;
     PLT_job_ComputeFrame(d, 0, s, unit);
+    PLT_job_TurnFrame(d, framed, unit);
+    return s;
 }
 
 }  // namespace
@@ -262,8 +269,10 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
                     continue;
                 }
                 if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
-                if (e.role == 0) frameOf(*d, list[i].settings);
+                PlotSettings sheet;
+                if (e.role == 0) sheet = frameOf(*d, list[i].settings);
                 drawModel();
+                if (e.role == 0) PLT_job_PlotSheetExtras(e, sheet, o.listPlot, jobFile);
             }
         }
         if (d->penSortMode == 2) PLT_vec_FlushSegments();
@@ -533,8 +542,24 @@ int plotOne(const PlotDrawingEntry& e, int copyIndex) {
 
 }  // namespace
 
-int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
+namespace {
+int plotSpec(const char* spec, const PlotDrawingEntry* given);
+}  // namespace
+
+int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int interactive) {
     if (!spec && !given) return 0;
+    if (!interactive) return plotSpec(spec, given);
+    // The interactive program's drawing and state come back after the plots.
+    PlotProgramState state;
+    PLT_job_SaveProgramState(state);
+    const int r = plotSpec(spec, given);
+    PLT_job_RestoreProgramState(state);
+    return r;
+}
+
+namespace {
+
+int plotSpec(const char* spec, const PlotDrawingEntry* given) {
     Selection sel = spec ? parseSpec(spec) : Selection{};
     if (given) {
         sel.entry = *given;
@@ -616,6 +641,8 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
     if (selected == 0) kvdtrdv_status_printf("The plot specification selects no drawing.\n");
     return failed ? 1 : 0;
 }
+
+}  // namespace
 
 // ---- interactive start ----
 

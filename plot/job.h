@@ -127,6 +127,8 @@ int PLT_job_RunBatch(int count, const char* program, const char* const* argument
 // The drawing loader of the jobs (the drawing files' loader by default).
 using PlotDrawingLoader = int (*)(const PlotDrawingEntry& entry);
 void PLT_job_SetLoader(PlotDrawingLoader loader);
+// Loads a drawing of a plot through the installed loader: 0 loaded.
+int PLT_job_LoadDrawing(const PlotDrawingEntry& entry);
 
 // ---- access check and title block (plot/access.cpp) ----
 
