@@ -270,7 +270,7 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
                 }
                 if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
                 PlotSettings sheet;
-                if (e.role == 0) sheet = frameOf(*d, list[i].settings);
+                if (e.role == 0) sheet = o.listPlot ? PLT_job_FrameListPlot(*d, e) : frameOf(*d, list[i].settings);
                 drawModel();
                 if (e.role == 0) PLT_job_PlotSheetExtras(e, sheet, o.listPlot, jobFile);
             }

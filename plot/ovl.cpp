@@ -9,6 +9,7 @@
 #include "defaults/record.h"
 #include "display/colour.h"
 #include "display/draw.h"
+#include "display/ext.h"
 #include "display/win.h"
 #include "files/cur.h"
 #include "files/dir.h"
@@ -266,6 +267,64 @@ int PLT_job_PlotFormatDrawing(const PlotDrawingEntry& entry, PlotSettings& setti
     PLOTOUT.xScale = saved.xScale, PLOTOUT.yScale = saved.yScale;
     PLOTOUT.xOffset = saved.xOffset, PLOTOUT.yOffset = saved.yOffset;
     return 0;
+}
+
+namespace {
+
+void widen(ExtentBox& total) {
+    ExtentWalker w;
+    w.modelRow = static_cast<std::int16_t>(MS_model_GetCurrentRow());
+    ExtentBox b;
+    DSP_ext_ElementExtents(w, b);
+    if (b.xmin > b.xmax || b.ymin > b.ymax) return;
+    total.xmin = std::min(total.xmin, b.xmin);
+    total.ymin = std::min(total.ymin, b.ymin);
+    total.xmax = std::max(total.xmax, b.xmax);
+    total.ymax = std::max(total.ymax, b.ymax);
+}
+
+}  // namespace
+
+int PLT_job_FitOverlays(const PlotDrawingEntry& entry, PlotSettings& settings) {
+    ExtentBox box;
+    widen(box);
+    if (PLT_job_ReadOverlayTable(entry) > 0) {
+        const auto records = PLOTOVERLAYS.records;
+        for (const auto& r : records) {
+            if (le::s16(r.data() + dlrow::plotted) == 0) continue;
+            PlotDrawingEntry e = entry;
+            e.role = 1;
+            std::memcpy(e.id, r.data() + dlrow::id, 20);
+            e.id[20] = 0;
+            if (PLT_job_LoadDrawing(e) == 0) widen(box);
+        }
+        // The base drawing again, with its overlay table.
+        if (PLT_job_LoadDrawing(entry) != 0) return -1;
+        PLT_job_ReadOverlayTable(entry);
+    }
+    if (box.xmin > box.xmax || box.ymin > box.ymax) return -1;
+    settings.flags = 1;
+    settings.scale = 1.0f;
+    settings.auxFactor = 1.0f;
+    settings.plotterNumber = 99;
+    std::memset(settings.plotterName, 0, sizeof settings.plotterName);
+    std::memset(settings.plotterName, ' ', 19);
+    settings.formatSwitch = 0;
+    settings.xOrigin = box.xmax;
+    settings.yOrigin = box.ymin;
+    settings.height = box.ymax - box.ymin;
+    settings.width = box.xmax - box.xmin;
+    return 0;
+}
+
+PlotSettings PLT_job_FrameListPlot(OutputDevice& d, const PlotDrawingEntry& entry) {
+    PlotSettings s = PLT_set_Unpack(DWF_head_StateBlock() + kPlotSettingsHeaderOffset);
+    PLT_job_FitOverlays(entry, s);
+    const double unit = currentModelScale();
+    const PlotSettings framed = s;
+    PLT_job_ComputeFrame(d, 0, s, unit);
+    PLT_job_TurnFrame(d, framed, unit);
+    return s;
 }
 
 void PLT_job_PlotSheetExtras(const PlotDrawingEntry& entry, PlotSettings& settings, bool listPlot,

@@ -76,6 +76,17 @@ void PLT_job_TurnFrame(const OutputDevice& device, const PlotSettings& settings,
 // filling the sheet's frame. 0 drawn or not asked for; 1 not found (message 101).
 int PLT_job_PlotFormatDrawing(const PlotDrawingEntry& entry, PlotSettings& settings, const std::string& jobFile);
 
+// The fit of a list plot (the base drawing loaded): the extents of the base
+// drawing and of each plotted overlay of its stored display list (the base
+// is loaded again afterwards) become the plotted area: flags 1, scale and
+// auxiliary factor 1, no plotter (99, blank name), format switch 0, origin
+// at the largest x and the smallest y, width and height the ranges. 0, or -1
+// when nothing has extents (the settings are kept).
+int PLT_job_FitOverlays(const PlotDrawingEntry& entry, PlotSettings& settings);
+// The frame of a list plot's base drawing: its header's settings, fitted
+// over its overlays, framed and turned. The settings framed.
+PlotSettings PLT_job_FrameListPlot(OutputDevice& device, const PlotDrawingEntry& entry);
+
 // What a base drawing's sheet plots after the base drawing itself: its
 // overlays, then (outside list plotting) the format drawing.
 void PLT_job_PlotSheetExtras(const PlotDrawingEntry& entry, PlotSettings& settings, bool listPlot,

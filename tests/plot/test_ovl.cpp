@@ -381,3 +381,45 @@ TEST_F(PlotSheet, PlottingTheCurrentDrawingGivesItsModelAndStateBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlotSheet, AListPlotFitsTheBaseAndItsPlottedOverlays) {
+    drawing("drw1/demo/BASE", 11, {0, 0, 4, 0}, {{1, 1, "OVA"}, {2, 0, "OVB"}});
+    drawing("drw1/demo/OVA", 12, {0, 0, 0, 2});
+    drawing("drw1/demo/OVB", 13, {-5, -5, 9, 9});  // not plotted: not fitted
+    PlotDrawingEntry e;
+    e.drive = 'D';
+    std::snprintf(e.directory, sizeof e.directory, "drw1");
+    std::snprintf(e.field, sizeof e.field, "demo");
+    std::snprintf(e.id, sizeof e.id, "%-20s", "BASE");
+    ASSERT_EQ(PLT_job_LoadDrawing(e), 0);
+    PlotSettings s;
+    s.rotation = 0.5f;
+    ASSERT_EQ(PLT_job_FitOverlays(e, s), 0);
+    EXPECT_EQ(loads, (std::vector<std::string>{"drw1/demo/BASE", "drw1/demo/OVA", "drw1/demo/BASE"}));
+    EXPECT_EQ(MS_model_RowNumber(MS_model_GetWorkRow()), 11);  // the base drawing is loaded again
+    EXPECT_EQ(PLOTOVERLAYS.records.size(), 2u);
+    EXPECT_EQ(s.flags, 1);
+    EXPECT_NEAR(s.xOrigin, 4, 1e-3);
+    EXPECT_NEAR(s.yOrigin, 0, 1e-3);
+    EXPECT_NEAR(s.width, 4, 1e-3);
+    EXPECT_NEAR(s.height, 2, 1e-3);
+    EXPECT_FLOAT_EQ(s.scale, 1);
+    EXPECT_EQ(s.plotterNumber, 99);
+    EXPECT_EQ(std::string(s.plotterName), std::string(19, ' '));
+    EXPECT_FLOAT_EQ(s.rotation, 0.5f);  // kept
+}
+
+TEST_F(PlotSheet, ATurnedSheetPlotsItsLinesTurned) {
+    drawing("drw1/demo/BASE", 11, {0, 0, 10, 0});
+    PlotSettings s = areaSettings();
+    s.rotation = 1.5707963f;
+    EXPECT_EQ(plot(s), 0);
+    ASSERT_EQ(g_lines.size(), 1u);
+    const Line& l = g_lines[0];
+    EXPECT_NEAR(l.x0, l.x1, 1e-3);  // the bottom edge runs up the paper
+    EXPECT_GT(l.y1 - l.y0, 1.0f);
+}
+
+}  // namespace
