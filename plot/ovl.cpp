@@ -253,6 +253,7 @@ int PLT_job_PlotFormatDrawing(const PlotDrawingEntry& entry, PlotSettings& setti
     const double fw = (plotter.xMax - plotter.xMin) * f, fh = (plotter.yMax - plotter.yMin) * f;
     if (!(fw > 0) || !(fh > 0)) return 0;
     const double k = std::min((bx1 - bx0) / fw, (by1 - by0) / fh);
+    if (!(k > 0) || !std::isfinite(k)) return 0;
     const PlotOutputState saved = PLOTOUT;
     const OutputDevice* d = PLT_dev_Current();
     const double out = PLT_vec_OutputScale();
