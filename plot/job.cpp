@@ -27,6 +27,7 @@
 #include "plot/drivers/gdi.h"
 #include "plot/msg.h"
 #include "plot/out.h"
+#include "plot/ovl.h"
 #include "plot/vec.h"
 #include "session/port.h"
 #include "store/attr.h"
@@ -54,8 +55,9 @@ int loadFromFiles(const PlotDrawingEntry& e) {
     std::uint8_t entry[kDrawingEntryBytes];
     PLT_job_EntryOf(e, entry);
     std::uint16_t row = 0;
-    // The drawing is read into the work model, as a drawing opened in a session.
-    const int r = DWF_file_LoadIntoModel(kWorkModelNumber, 1, entry, row);
+    // The drawing is read into the work model (the plot model while the
+    // current drawing is plotted), as a drawing opened in a session.
+    const int r = DWF_file_LoadIntoModel(PLT_job_PlotModelNumber(), 1, entry, row);
     return r == 1 ? 10 : r;
 }
 PlotDrawingLoader g_loader = loadFromFiles;
@@ -120,6 +122,8 @@ std::string devicePath(const std::string& name) {
 
 void PLT_job_SetLoader(PlotDrawingLoader loader) { g_loader = loader ? loader : loadFromFiles; }
 
+int PLT_job_LoadDrawing(const PlotDrawingEntry& entry) { return g_loader(entry); }
+
 namespace {
 
 // The device of a job: the request's, or the list-plot device with the copy
@@ -144,87 +148,30 @@ DevicePtr createDevice(const PlotRequest& request, const JobOptions& o, const Pl
 }
 
 // The frame of a loaded base drawing: the settings block of its header with
-// the sheet's own settings over it (by their flags); plotting by
-// specification frames the drawing's extents. Settings that give no area (a
-// drawing stored without plot settings) frame the extents too, so the whole
-// drawing lands on the paper.
-void frameOf(OutputDevice& d, const PlotSettings& sheet, bool listPlot) {
-    float unit = 1;
-    MS_model_GetScale(unit);
-    PlotSettings s;
-    if (listPlot) {
-        PLT_job_FitOverlays(s, 0);
-        PLT_job_ComputeFrame(d, 0, s, unit);
-        return;
-    }
+// the sheet's own settings over it (by their flags), and the frame turned
+// by the settings' rotation. Settings that give no area (a drawing stored
+// without plot settings) frame the drawing's extents, so the whole drawing
+// lands on the paper.
+PlotSettings frameOf(OutputDevice& d, const PlotSettings& sheet, const PlotDrawingEntry& entry) {
     const PlotSettings header = PLT_set_Unpack(DWF_head_StateBlock() + kPlotSettingsHeaderOffset);
-    s = PLT_set_Merge(header, sheet);
-    if (PLT_job_ComputeFrame(d, 0, s, unit) == 0) return;
-    if (PLT_job_FitOverlays(s, 0) == 0) PLT_job_ComputeFrame(d, 0, s, unit);
-}
-
-// Lines drawn "far on both sides" (construction lines) end this many drawing
-// units out, times the drawing unit when that exceeds 1: they cross the
-// whole sheet and are clipped to it, so they do not count for its extents.
-constexpr double kFarLineLength = 10000.0;
-
-bool farLine(const ElementHandle& h) {
-    std::int16_t A[kAttributeWords] = {};
-    std::int16_t len = 0;
-    MS_attr_GetAttributes(h, A, len);
-    if (A[0] != 2) return false;
-    const std::vector<std::uint32_t> words = DSP_draw_ReadPayload(h, len);
-    if (words.size() < 5) return false;
-    float t0 = 0, t1 = 0;
-    std::memcpy(&t0, &words[3], sizeof t0);
-    std::memcpy(&t1, &words[4], sizeof t1);
+    PlotSettings s = PLT_set_Merge(header, sheet);
     float unit = 1;
     MS_model_GetScale(unit);
-    const double far = kFarLineLength * std::max(1.0, static_cast<double>(unit)) * 0.999;
-    return !(std::fabs(t0) < far) || !(std::fabs(t1) < far);
-}
-
-// The container's elements without its far lines.
-void nextNotFar(const ElementHandle& current, ElementHandle& next) {
-    MS_cont_NextElement(current, next);
-    const ElementHandle start = next;
-    const std::int64_t limit = std::max<std::int64_t>(MS_cont_WalkStepLimit(), 1) + 1;
-    for (std::int64_t steps = 0; next.number != 0 && farLine(next); ++steps) {
-        ElementHandle after{};
-        MS_cont_NextElement(next, after);
-        if (after == start || steps >= limit) after.number = 0;
-        next = after;
+    PlotSettings framed = s;
+    if (PLT_job_ComputeFrame(d, 0, s, unit) != 0) {
+        PlotSettings fit = s;
+        if (PLT_job_FitOverlays(entry, fit) == 0) {
+            s = fit;
+            framed = fit;
+            PLT_job_ComputeFrame(d, 0, s, unit);
+        }
     }
+    PLT_job_TurnFrame(d, framed, unit);
+    return s;
 }
 
 }  // namespace
 
-int PLT_job_FitOverlays(PlotSettings& settings, int) {
-    ExtentWalker w;
-    w.modelRow = static_cast<std::int16_t>(MS_model_GetCurrentRow());
-    w.iterator = nextNotFar;
-    ExtentBox box;
-    DSP_ext_ElementExtents(w, box);
-    if (!(box.xmin <= box.xmax) || !(box.ymin <= box.ymax)) return -1;
-    double x0 = box.xmin, x1 = box.xmax, y0 = box.ymin, y1 = box.ymax;
-    // A box without width or height (one line along an axis, one point) is
-    // made square around its middle, so it still has an area to fit.
-    const double side = std::max({x1 - x0, y1 - y0, 1.0});
-    if (!(x1 - x0 > 0)) x0 -= side / 2, x1 += side / 2;
-    if (!(y1 - y0 > 0)) y0 -= side / 2, y1 += side / 2;
-    settings.flags = 1;
-    settings.scale = 1.0f;
-    settings.auxFactor = 1.0f;
-    settings.plotterNumber = 99;
-    std::memset(settings.plotterName, 0, sizeof settings.plotterName);
-    std::memset(settings.plotterName, ' ', sizeof settings.plotterName - 1);
-    settings.formatSwitch = 0;
-    settings.xOrigin = static_cast<float>(x1);
-    settings.yOrigin = static_cast<float>(y0);
-    settings.width = static_cast<float>(x1 - x0);
-    settings.height = static_cast<float>(y1 - y0);
-    return 0;
-}
 
 int PLT_job_SetScale(OutputDevice& d, int mode, float width, float height) {
     width = std::fabs(width);
@@ -389,8 +336,10 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
                     continue;
                 }
                 if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
-                if (e.role == 0) frameOf(*d, list[i].settings, o.listPlot);
+                PlotSettings sheet;
+                if (e.role == 0) sheet = o.listPlot ? PLT_job_FrameListPlot(*d, e) : frameOf(*d, list[i].settings, e);
                 drawModel();
+                if (e.role == 0) PLT_job_PlotSheetExtras(e, sheet, o.listPlot, jobFile);
             }
         }
         if (d->penSortMode == 2) PLT_vec_FlushSegments();
@@ -663,8 +612,24 @@ int plotOne(const PlotDrawingEntry& e, int copyIndex) {
 
 }  // namespace
 
-int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
+namespace {
+int plotSpec(const char* spec, const PlotDrawingEntry* given);
+}  // namespace
+
+int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int interactive) {
     if (!spec && !given) return 0;
+    if (!interactive) return plotSpec(spec, given);
+    // The interactive program's drawing and state come back after the plots.
+    PlotProgramState state;
+    PLT_job_SaveProgramState(state);
+    const int r = plotSpec(spec, given);
+    PLT_job_RestoreProgramState(state);
+    return r;
+}
+
+namespace {
+
+int plotSpec(const char* spec, const PlotDrawingEntry* given) {
     Selection sel = spec ? parseSpec(spec) : Selection{};
     if (given) {
         sel.entry = *given;
@@ -750,6 +715,8 @@ int PLT_job_PlotSpec(const char* spec, const PlotDrawingEntry* given, int) {
     if (selected == 0) kvdtrdv_status_printf("The plot specification selects no drawing.\n");
     return failed ? 1 : 0;
 }
+
+}  // namespace
 
 // ---- interactive start ----
 

@@ -57,12 +57,6 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
 // plotted-area size. A non-zero mode only checks. 0, or -1 for a zero side.
 int PLT_job_SetScale(OutputDevice& device, int mode, float width, float height);
 
-// The settings that frame the extents of the loaded drawing at scale 1: flags
-// 1, no plotter (99, blank name), the origin its lower right corner, width and
-// height the box's (a side of 0 becomes the other, centred). The view's grid
-// record is not read yet (view is ignored). 0, or -1 when the drawing has
-// nothing with extents (settings unchanged).
-int PLT_job_FitOverlays(PlotSettings& settings, int view);
 
 // The frame of a sheet from its settings: the area (origin, width and
 // height; a plotter of the catalogue named by the settings gives its paper
@@ -134,6 +128,8 @@ int PLT_job_RunBatch(int count, const char* program, const char* const* argument
 // The drawing loader of the jobs (the drawing files' loader by default).
 using PlotDrawingLoader = int (*)(const PlotDrawingEntry& entry);
 void PLT_job_SetLoader(PlotDrawingLoader loader);
+// Loads a drawing of a plot through the installed loader: 0 loaded.
+int PLT_job_LoadDrawing(const PlotDrawingEntry& entry);
 
 // ---- access check and title block (plot/access.cpp) ----
 

@@ -34,9 +34,15 @@ bool stop() {
 
 OutputDevice* dev() { return PLT_dev_Current(); }
 
-void toDevice(float x, float y, float& ox, float& oy) {
+void toDevice(float fx, float fy, float& ox, float& oy) {
     const OutputDevice* d = dev();
     const double s = PLT_vec_OutputScale();
+    double x = fx, y = fy;
+    if (PLOTOUT.turned) {
+        const double u = x - PLOTOUT.turnPivot[0], v = y - PLOTOUT.turnPivot[1];
+        x = PLOTOUT.turnPivot[0] + u * PLOTOUT.turnCos - v * PLOTOUT.turnSin - PLOTOUT.turnShift[0];
+        y = PLOTOUT.turnPivot[1] + u * PLOTOUT.turnSin + v * PLOTOUT.turnCos - PLOTOUT.turnShift[1];
+    }
     ox = static_cast<float>(x * PLOTOUT.xScale * s + (d ? d->paperOriginX : 0) + PLOTOUT.xOffset);
     oy = static_cast<float>(y * PLOTOUT.yScale * s + (d ? d->paperOriginY : 0) + PLOTOUT.yOffset);
     if (PLOTOUT.extentMode == 2) {
@@ -98,6 +104,10 @@ void PLT_vec_Reset() {
     g_segments.clear();
     g_points.clear();
 }
+
+void PLT_vec_ToDevice(float x, float y, float& ox, float& oy) { toDevice(x, y, ox, oy); }
+
+double PLT_vec_TurnAngle() { return PLOTOUT.turned ? std::atan2(PLOTOUT.turnSin, PLOTOUT.turnCos) : 0.0; }
 
 double PLT_vec_OutputScale() { return PLOTOUT.outputScale > 0 ? PLOTOUT.outputScale : 1.0; }
 
@@ -222,8 +232,9 @@ int PLT_vec_DrawArc(int pen, float width, const float* arc) {
     float rec[12] = {};
     toDevice(arc[0], arc[1], rec[0], rec[1]);
     rec[2] = static_cast<float>(arc[2] * PLOTOUT.xScale * PLT_vec_OutputScale());
-    rec[3] = arc[3];
-    rec[4] = arc[4];
+    // A turned plot turns the arc's angles with it.
+    rec[3] = static_cast<float>(arc[3] + PLT_vec_TurnAngle());
+    rec[4] = static_cast<float>(arc[4] + PLT_vec_TurnAngle());
     // The three points: from the display's record when it has them, else from the angles.
     const double a[3] = {arc[3], (static_cast<double>(arc[3]) + arc[4]) / 2, arc[4]};
     for (int i = 0; i < 3; ++i) {

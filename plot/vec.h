@@ -38,9 +38,19 @@ struct PlotOutputState {
     int linePen = 1;
     float lineWidth = 1.0f;
     int fillPen = 1;
+    // A turned plot (PLT_job_TurnFrame): each point p becomes
+    // pivot + R(p - pivot) - shift before the scale and offsets.
+    int turned = 0;
+    double turnCos = 1, turnSin = 0;
+    double turnPivot[2] = {0, 0}, turnShift[2] = {0, 0};
 };
 extern PlotOutputState PLOTOUT;
 void PLT_vec_Reset();
+
+// The device place of a drawing point (turn, scale, offsets, paper origin).
+void PLT_vec_ToDevice(float x, float y, float& ox, float& oy);
+// The turn of the plot in radians (0 when not turned).
+double PLT_vec_TurnAngle();
 
 // The plot's extra output scale (1.0 when not positive).
 double PLT_vec_OutputScale();

@@ -1,0 +1,425 @@
+// What a sheet plots beside its base drawing: the overlays of a stored
+// display list in display order, the plotter's format drawing under the
+// sheet, and the turn of a rotated plot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "common/le.h"
+#include "defaults/install.h"
+#include "files/cur.h"
+#include "files/head.h"
+#include "plot/dev.h"
+#include "plot/job.h"
+#include "plot/msg.h"
+#include "plot/ovl.h"
+#include "plot/vec.h"
+#include "store/elem.h"
+#include "tests/display/fixture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Line {
+    float x0, y0, x1, y1;
+};
+
+// Every two-point polyline the job's device receives (the line ends the
+// display draws at a wide line's ends are longer runs).
+std::vector<Line> g_lines;
+int recordLine(OutputDevice*, int n, const float* p) {
+    if (n == 2) g_lines.push_back({p[0], p[1], p[2], p[3]});
+    return 0;
+}
+
+class PlotSheet : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        env_.set("TVENV", (std::string(KV_SOURCE_DIR) + "/data").c_str());
+        env_.set("KVDRAFT_PLOT_JOBS", (dir_.path() / "jobs").c_str());
+        env_.set("KVDRAFT_PLOT_LOG", (dir_.path() / "log").c_str());
+        env_.set("KVDRAFT_PLOT_FORMAT_FIELD", nullptr);
+        env_.set("KVDRAFT_PLOT_FORMAT_DIRECTORY", nullptr);
+        kvdtrdv_install_reset();
+        DWF_head_ResetState();
+        g_lines.clear();
+        loads.clear();
+        models.clear();
+        PLT_job_SetAccessLookup([](const PlotDrawingEntry&, int& state, std::string& owner) {
+            state = 1;
+            owner.clear();
+            return 0;
+        });
+        PLT_job_SetOverlayMarkLookup([](const PlotDrawingEntry& e) { return std::string(e.id).rfind("BASE", 0) == 0 ? 1 : 0; });
+        // A drawing is a model of its own made the work model; the job's
+        // device gets a recording polyline method as the first drawing loads.
+        PLT_job_SetLoader([](const PlotDrawingEntry& e) {
+            std::string id(e.id, 20);
+            while (!id.empty() && id.back() == ' ') id.pop_back();
+            const std::string where = std::string(e.directory) + "/" + e.field + "/" + id;
+            loads.push_back(where);
+            auto it = models.find(where);
+            if (it == models.end()) return 10;
+            if (OutputDevice* d = PLT_dev_Current()) {
+                d->methods.polyline = recordLine;
+                d->penSortMode = 0;
+            }
+            MS_model_SetRole(it->second, 1, 0);
+            MS_model_Select(MS_model_FindRow(it->second));
+            return 0;
+        });
+    }
+    void TearDown() override {
+        PLT_job_SetLoader(nullptr);
+        PLT_job_SetAccessLookup(nullptr);
+        PLT_job_SetOverlayMarkLookup(nullptr);
+        PLT_job_FreeOverlays();
+        PLT_msg_Reset();
+        DWF_head_ResetState();
+        kvdtrdv_install_reset();
+        DisplayTest::TearDown();
+    }
+    // A stored display-list entry: display order, plotted flag, identifier.
+    struct Stored {
+        int order, plotted;
+        const char* id;
+    };
+    // A drawing at directory/field/id holding its stored display list and one line.
+    int drawing(const std::string& where, std::uint16_t number, Line l, const std::vector<Stored>& list = {}) {
+        // A model with the display list's element 8, as a list drawing has.
+        std::uint16_t row = 0;
+        if (MS_model_AddRow(number, 2, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 0;
+        MS_model_Select(row);
+        MS_model_InitFixedElements(0, 1);
+        MS_model_SetRole(number, 1, 0);
+        for (std::size_t n = 0; n < list.size(); ++n)
+            storedEntry(row, static_cast<int>(n + 1), list[n].order, list[n].plotted, list[n].id);
+        storeReals(2, 0, lineXY(l.x0, l.y0, l.x1, l.y1));
+        MS_model_SetRole(kWorkModelNumber, 1, 0);
+        MS_model_Select(mainRow);
+        models[where] = number;
+        return row;
+    }
+    static void storedEntry(int row, int n, int order, int plotted, const char* id) {
+        std::uint8_t b[32] = {};
+        le::put16(b + 2, static_cast<std::uint16_t>(order));
+        le::put16(b + 4, 1);  // colour
+        le::put16(b + 6, 1);  // shown
+        le::put16(b + 8, static_cast<std::uint16_t>(plotted));
+        std::memset(b + 12, ' ', 20);
+        std::memcpy(b + 12, id, std::strlen(id));
+        std::uint32_t w[8];
+        for (int k = 0; k < 8; ++k) w[k] = le::u32(b + 4 * k);
+        MS_elem_WriteData({static_cast<std::uint16_t>(row), 8}, 8, 8 * (n - 1), w);
+    }
+    std::string jobText() {
+        std::string all;
+        for (const auto& f : std::filesystem::directory_iterator(dir_.path() / "jobs")) {
+            std::ifstream in(f.path());
+            std::stringstream s;
+            s << in.rdbuf();
+            all += s.str();
+        }
+        return all;
+    }
+    int plot(PlotSettings settings) {
+        PlotRequest r;
+        r.deviceName = "default0.dev";
+        std::vector<PlotListNode> list(1);
+        list[0].entry.drive = 'D';
+        std::snprintf(list[0].entry.directory, sizeof list[0].entry.directory, "drw1");
+        std::snprintf(list[0].entry.field, sizeof list[0].entry.field, "demo");
+        std::snprintf(list[0].entry.id, sizeof list[0].entry.id, "%-20s", "BASE");
+        list[0].settings = settings;
+        PLT_msg_SetOutput(2);  // the job file only
+        return PLT_job_PlotDrawing(0, r, list);
+    }
+    static inline std::vector<std::string> loads;
+    static inline std::map<std::string, std::uint16_t> models;
+    ScopedEnv env_;
+    TempDir dir_;
+};
+
+PlotSettings areaSettings() {
+    PlotSettings s;
+    s.flags = 0x1ff;
+    s.xOrigin = 10, s.yOrigin = 0, s.width = 10, s.height = 10, s.scale = 1;
+    s.plotterNumber = 99;
+    s.formatSwitch = 1;
+    return s;
+}
+
+TEST_F(PlotSheet, StoredOverlaysFollowTheBaseInDisplayOrder) {
+    // Stored in another order than shown; OVC is not plotted, OVX is missing.
+    drawing("drw1/demo/BASE", 11, {0, 0, 4, 0}, {{3, 1, "OVB"}, {4, 0, "OVC"}, {1, 1, "OVA"}, {2, 1, "OVX"}});
+    drawing("drw1/demo/OVA", 12, {0, 0, 0, 2});
+    drawing("drw1/demo/OVB", 13, {0, 0, 1, 1});
+    drawing("drw1/demo/OVC", 14, {0, 0, 3, 3});
+    EXPECT_EQ(plot(areaSettings()), 0);
+    EXPECT_EQ(loads, (std::vector<std::string>{"drw1/demo/BASE", "drw1/demo/OVA", "drw1/demo/OVX", "drw1/demo/OVB"}));
+    ASSERT_EQ(g_lines.size(), 3u);
+    // One sheet: the three start points meet; base horizontal, OVA vertical
+    // half its length, OVB diagonal a quarter of it.
+    const Line& b = g_lines[0];
+    const double k = (b.x1 - b.x0) / 4;
+    EXPECT_GT(k, 0);
+    EXPECT_NEAR(b.y1, b.y0, 1e-4);
+    for (const Line& l : g_lines) {
+        EXPECT_NEAR(l.x0, b.x0, 1e-4);
+        EXPECT_NEAR(l.y0, b.y0, 1e-4);
+    }
+    EXPECT_NEAR(g_lines[1].x1, b.x0, 1e-4);
+    EXPECT_NEAR(g_lines[1].y1, b.y0 + 2 * k, 1e-4);
+    EXPECT_NEAR(g_lines[2].x1, b.x0 + k, 1e-4);
+    EXPECT_NEAR(g_lines[2].y1, b.y0 + k, 1e-4);
+    const std::string text = jobText();
+    const auto ova = text.find("Overlay D:drw1 demo OVA"), ovb = text.find("Overlay D:drw1 demo OVB");
+    EXPECT_NE(ova, std::string::npos);
+    EXPECT_NE(ovb, std::string::npos);
+    EXPECT_LT(ova, ovb);
+    EXPECT_NE(text.find("This overlay cannot be loaded"), std::string::npos);
+    EXPECT_EQ(text.find("OVC"), std::string::npos);
+}
+
+TEST_F(PlotSheet, ADrawingWithoutTheOMarkPlotsNoOverlays) {
+    drawing("drw1/demo/BASE", 11, {0, 0, 4, 0}, {{1, 1, "OVA"}});
+    drawing("drw1/demo/OVA", 12, {0, 0, 0, 2});
+    PLT_job_SetOverlayMarkLookup([](const PlotDrawingEntry&) { return 0; });
+    EXPECT_EQ(plot(areaSettings()), 0);
+    EXPECT_EQ(loads, (std::vector<std::string>{"drw1/demo/BASE"}));
+    EXPECT_EQ(g_lines.size(), 1u);
+}
+
+TEST(PlotOverlayOrder, ComparesDisplayOrder) {
+    std::uint8_t a[kDisplayListEntryBytes] = {}, b[kDisplayListEntryBytes] = {};
+    le::put16(a + dlrow::order, 5);
+    le::put16(b + dlrow::order, 2);
+    EXPECT_EQ(PLT_job_CompareOverlayOrder(a, b), 3);
+    EXPECT_EQ(PLT_job_CompareOverlayOrder(b, a), -3);
+    EXPECT_EQ(PLT_job_CompareOverlayOrder(a, a), 0);
+}
+
+// The catalogue's "A4 PRINTER" (11.6929 x 8.2677 in, plotting area x -11.6929..0,
+// y 0..8.2677) with its format drawing: the sheet at origin (5, 3).
+PlotSettings formatSettings(std::int16_t formatSwitch) {
+    PlotSettings s;
+    s.flags = 0x1ff;
+    s.xOrigin = 5, s.yOrigin = 3, s.scale = 1;
+    s.formatSwitch = formatSwitch;
+    s.plotterNumber = 1;
+    std::snprintf(s.plotterName, sizeof s.plotterName, "A4 PRINTER");
+    return s;
+}
+
+TEST_F(PlotSheet, TheFormatDrawingFillsTheSheetsFrame) {
+    constexpr float W = 11.6929f;
+    // The base drawing's line runs along the bottom of its area, the format
+    // drawing's along the bottom of its plotting area: both land on one place.
+    drawing("drw1/demo/BASE", 11, {5 - W, 3, 5, 3});
+    drawing("drw1/format/A4 PRINTER", 12, {-W, 0, 0, 0});
+    DEFAULTS.plot_format_drive = 'D';
+    std::snprintf(DEFAULTS.plot_format_group, sizeof DEFAULTS.plot_format_group, "nogo");
+    std::snprintf(DEFAULTS.plot_format_user, sizeof DEFAULTS.plot_format_user, "none");
+    EXPECT_EQ(plot(formatSettings(0)), 0);
+    EXPECT_EQ(loads, (std::vector<std::string>{"drw1/demo/BASE", "nogo/none/A4 PRINTER", "drw1/format/A4 PRINTER"}));
+    ASSERT_EQ(g_lines.size(), 2u);
+    EXPECT_NEAR(g_lines[1].x0, g_lines[0].x0, 1e-3);
+    EXPECT_NEAR(g_lines[1].y0, g_lines[0].y0, 1e-3);
+    EXPECT_NEAR(g_lines[1].x1, g_lines[0].x1, 1e-3);
+    EXPECT_NEAR(g_lines[1].y1, g_lines[0].y1, 1e-3);
+    EXPECT_GT(g_lines[0].x1 - g_lines[0].x0, 1.0f);
+    EXPECT_NE(jobText().find("Format D:drw1 format A4 PRINTER"), std::string::npos);
+
+    // Format switch 1: no format drawing.
+    loads.clear();
+    g_lines.clear();
+    EXPECT_EQ(plot(formatSettings(1)), 0);
+    EXPECT_EQ(loads, (std::vector<std::string>{"drw1/demo/BASE"}));
+    DEFAULTS.plot_format_drive = 0;
+}
+
+TEST_F(PlotSheet, AFormatDrawingFoundNowhereIsReported) {
+    drawing("drw1/demo/BASE", 11, {0, 0, 4, 0});
+    env_.set("KVDRAFT_PLOT_FORMAT_DIRECTORY", "frm2");
+    env_.set("KVDRAFT_PLOT_FORMAT_FIELD", "fmts");
+    DEFAULTS.plot_format_drive = 0;
+    EXPECT_EQ(plot(formatSettings(0)), 0);
+    EXPECT_EQ(loads, (std::vector<std::string>{"drw1/demo/BASE", "drw1/fmts/A4 PRINTER", "frm2/fmts/A4 PRINTER"}));
+    EXPECT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(jobText().find("The plotter's format drawing is not found."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+TEST(PlotTurn, TheRotationTurnsThePictureIntoItsFrame) {
+    // An area of 4 x 2 with its lower left corner at (0, 0), no margins, the
+    // plain mapping (scale 1, no offsets): the turned area's extent is put
+    // where the frame begins, (0, 0).
+    struct Case {
+        const char* what;
+        float angle;
+        Line in, out;
+    };
+    const float q = 1.5707963f;
+    const Case cases[] = {
+        {"a quarter turn", q, {0, 0, 4, 0}, {2, 0, 2, 4}},
+        {"a quarter turn, the left edge", q, {0, 0, 0, 2}, {2, 0, 0, 0}},
+        {"a quarter turn back", -q, {0, 0, 4, 0}, {0, 4, 0, 0}},
+        {"a half turn", 2 * q, {0, 0, 4, 0}, {4, 2, 0, 2}},
+        {"no turn", 0, {1, 1, 3, 2}, {1, 1, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PLT_vec_Reset();
+        DevicePtr d = PLT_dev_Create(nullptr);
+        d->methods.polyline = recordLine;
+        d->methods.setClipBox = [](OutputDevice*, const float*) { return 0; };
+        d->methods.setLineWidth = [](OutputDevice*, const float*, int) { return 0; };
+        d->methods.selectPen = [](OutputDevice*, int) { return 0; };
+        d->margins = {0, 0, 0, 0};
+        d->paperOriginX = d->paperOriginY = 0;
+        PLT_dev_SetCurrent(d.get());
+        PlotSettings s;
+        s.xOrigin = 4, s.yOrigin = 0, s.width = 4, s.height = 2, s.rotation = c.angle;
+        s.plotterNumber = 99;
+        PLT_job_TurnFrame(*d, s, 1.0);
+        g_lines.clear();
+        const float p[6] = {c.in.x0, c.in.y0, 0, c.in.x1, c.in.y1, 0};
+        PLT_vec_Polyline(0, 2, p);
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_NEAR(g_lines[0].x0, c.out.x0, 1e-5);
+        EXPECT_NEAR(g_lines[0].y0, c.out.y0, 1e-5);
+        EXPECT_NEAR(g_lines[0].x1, c.out.x1, 1e-5);
+        EXPECT_NEAR(g_lines[0].y1, c.out.y1, 1e-5);
+        PLT_dev_SetCurrent(nullptr);
+    }
+    PLT_vec_Reset();
+}
+
+TEST(PlotTurn, ArcsTurnTheirAngles) {
+    PLT_vec_Reset();
+    DevicePtr d = PLT_dev_Create(nullptr);
+    static float seen[12];
+    d->methods.arc = [](OutputDevice*, float* arc, int) {
+        std::memcpy(seen, arc, sizeof seen);
+        return 0;
+    };
+    d->methods.setClipBox = [](OutputDevice*, const float*) { return 0; };
+    d->methods.setLineWidth = [](OutputDevice*, const float*, int) { return 0; };
+    d->methods.selectPen = [](OutputDevice*, int) { return 0; };
+    d->margins = {0, 0, 0, 0};
+    d->paperOriginX = d->paperOriginY = 0;
+    PLT_dev_SetCurrent(d.get());
+    PlotSettings s;
+    s.xOrigin = 4, s.yOrigin = 0, s.width = 4, s.height = 2, s.rotation = 1.5707963f;
+    PLT_job_TurnFrame(*d, s, 1.0);
+    // A half circle of radius 1 about (3, 1), from 0 to pi: its centre goes to (1, 3).
+    const float arc[5] = {3, 1, 1, 0, 3.1415927f};
+    PLT_vec_Arc(0, arc, 0);
+    EXPECT_NEAR(seen[0], 1, 1e-5);
+    EXPECT_NEAR(seen[1], 3, 1e-5);
+    EXPECT_NEAR(seen[2], 1, 1e-5);
+    EXPECT_NEAR(seen[3], 1.5707963f, 1e-5);
+    EXPECT_NEAR(seen[4], 4.712389f, 1e-5);
+    // Its first point, (4, 1), turned: (1, 4).
+    EXPECT_NEAR(seen[5], 1, 1e-5);
+    EXPECT_NEAR(seen[6], 4, 1e-5);
+    PLT_dev_SetCurrent(nullptr);
+    PLT_vec_Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlotSheet, PlottingTheCurrentDrawingGivesItsModelAndStateBack) {
+    // The current drawing: the work model with one line, its entry current.
+    MS_model_Select(mainRow);
+    const ElementHandle mine = storeReals(2, 0, lineXY(0, 0, 1, 1));
+    std::memset(CURDRAWING, 0, sizeof CURDRAWING);
+    std::memcpy(CURDRAWING + kEntryIdentifierOffset, "MINE", 4);
+    static std::uint16_t loadedInto;
+    loadedInto = 0;
+    // The plotted drawing goes into a model of the load's number, which replaces the current entry.
+    PLT_job_SetLoader([](const PlotDrawingEntry&) {
+        loadedInto = PLT_job_PlotModelNumber();
+        std::uint16_t row = 0;
+        if (MS_model_AddRow(loadedInto, 1, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 10;
+        MS_model_Select(row);
+        MS_model_InitFixedElements(0, 0);
+        MS_model_SetRole(loadedInto, 1, 0);
+        std::memcpy(CURDRAWING + kEntryIdentifierOffset, "BASE", 4);
+        return 0;
+    });
+    PlotRequest r;
+    r.deviceName = "default0.dev";
+    std::vector<PlotListNode> list(1);
+    list[0].entry.drive = 'D';
+    std::snprintf(list[0].entry.id, sizeof list[0].entry.id, "BASE");
+    PLT_msg_SetOutput(2);
+    EXPECT_EQ(PLT_job_PlotCurrent(r, list, nullptr), 0);
+    EXPECT_EQ(loadedInto, kPlotModelNumber);
+    EXPECT_EQ(MS_model_FindRow(kPlotModelNumber), 0);        // the plot model is gone
+    EXPECT_EQ(MS_model_GetWorkRow(), mainRow);                // the drawing is the work model again
+    EXPECT_EQ(std::memcmp(CURDRAWING + kEntryIdentifierOffset, "MINE", 4), 0);
+    std::int16_t A[kAttributeWords] = {};
+    std::int16_t len = 0;
+    MS_model_Select(mainRow);
+    MS_attr_GetAttributes(mine, A, len);
+    EXPECT_EQ(A[0], 2);                                       // its line is still there
+    EXPECT_EQ(PLT_job_PlotModelNumber(), kWorkModelNumber);  // a batch plot loads into the work model
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlotSheet, AListPlotFitsTheBaseAndItsPlottedOverlays) {
+    drawing("drw1/demo/BASE", 11, {0, 0, 4, 0}, {{1, 1, "OVA"}, {2, 0, "OVB"}});
+    drawing("drw1/demo/OVA", 12, {0, 0, 0, 2});
+    drawing("drw1/demo/OVB", 13, {-5, -5, 9, 9});  // not plotted: not fitted
+    PlotDrawingEntry e;
+    e.drive = 'D';
+    std::snprintf(e.directory, sizeof e.directory, "drw1");
+    std::snprintf(e.field, sizeof e.field, "demo");
+    std::snprintf(e.id, sizeof e.id, "%-20s", "BASE");
+    ASSERT_EQ(PLT_job_LoadDrawing(e), 0);
+    PlotSettings s;
+    s.rotation = 0.5f;
+    ASSERT_EQ(PLT_job_FitOverlays(e, s), 0);
+    EXPECT_EQ(loads, (std::vector<std::string>{"drw1/demo/BASE", "drw1/demo/OVA", "drw1/demo/BASE"}));
+    EXPECT_EQ(MS_model_RowNumber(MS_model_GetWorkRow()), 11);  // the base drawing is loaded again
+    EXPECT_EQ(PLOTOVERLAYS.records.size(), 2u);
+    EXPECT_EQ(s.flags, 1);
+    EXPECT_NEAR(s.xOrigin, 4, 1e-3);
+    EXPECT_NEAR(s.yOrigin, 0, 1e-3);
+    EXPECT_NEAR(s.width, 4, 1e-3);
+    EXPECT_NEAR(s.height, 2, 1e-3);
+    EXPECT_FLOAT_EQ(s.scale, 1);
+    EXPECT_EQ(s.plotterNumber, 99);
+    EXPECT_EQ(std::string(s.plotterName), std::string(19, ' '));
+    EXPECT_FLOAT_EQ(s.rotation, 0.5f);  // kept
+}
+
+TEST_F(PlotSheet, ATurnedSheetPlotsItsLinesTurned) {
+    drawing("drw1/demo/BASE", 11, {0, 0, 10, 0});
+    PlotSettings s = areaSettings();
+    s.rotation = 1.5707963f;
+    EXPECT_EQ(plot(s), 0);
+    ASSERT_EQ(g_lines.size(), 1u);
+    const Line& l = g_lines[0];
+    EXPECT_NEAR(l.x0, l.x1, 1e-3);  // the bottom edge runs up the paper
+    EXPECT_GT(l.y1 - l.y0, 1.0f);
+}
+
+}  // namespace
