@@ -25,12 +25,13 @@ int lookupFromFiles(const PlotDrawingEntry& e, int& state, std::string& owner) {
     }
     if (check == 18) {
         state = 2;
+        // The check refreshed the entry from its directory file; the owner
+        // is the header's field. An owner that cannot be read refuses.
         char text[8];
         owner.clear();
-        if (DWF_head_ReadOwner(entry, text) == 0) {
-            owner.assign(text, 8);
-            while (!owner.empty() && (owner.back() == ' ' || owner.back() == '\0')) owner.pop_back();
-        }
+        if (DWF_head_ReadOwner(entry, text) != 0) return 1;
+        owner.assign(text, 8);
+        while (!owner.empty() && (owner.back() == ' ' || owner.back() == '\0')) owner.pop_back();
         return 0;
     }
     return 1;

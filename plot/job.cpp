@@ -12,6 +12,7 @@
 
 #include "defaults/install.h"
 #include "defaults/status.h"
+#include "display/dlist.h"
 #include "display/draw.h"
 #include "display/ext.h"
 #include "display/win.h"
@@ -50,6 +51,26 @@ namespace {
 
 std::atomic<int> g_stop{0};
 int g_failedJob = 0;
+// Where a measuring run puts the paper's device extents (null: plots).
+float* g_extents = nullptr;
+
+// The device x and y of the paper's corners (0, 0) and (width, height),
+// unturned and unshifted, at the device's own resolution.
+void measurePaper(OutputDevice& d, float out[4]) {
+    const std::int32_t orientation = d.orientation;
+    const float ox = d.xOffset, oy = d.yOffset, scale = d.deviceScale;
+    d.orientation = 0;
+    d.xOffset = d.yOffset = 0;
+    if (d.resolutionFactor > 0) d.deviceScale = scale / d.resolutionFactor;
+    out[0] = static_cast<float>(PLT_out_ToDevice(&d, 0, 0, 0));
+    out[1] = static_cast<float>(PLT_out_ToDevice(&d, 1, 0, 0));
+    out[2] = static_cast<float>(PLT_out_ToDevice(&d, 0, d.paperWidth, d.paperHeight));
+    out[3] = static_cast<float>(PLT_out_ToDevice(&d, 1, d.paperWidth, d.paperHeight));
+    d.deviceScale = scale;
+    d.orientation = orientation;
+    d.xOffset = ox;
+    d.yOffset = oy;
+}
 
 int loadFromFiles(const PlotDrawingEntry& e) {
     std::uint8_t entry[kDrawingEntryBytes];
@@ -119,6 +140,8 @@ std::string devicePath(const std::string& name) {
 }
 
 }  // namespace
+
+void PLT_job_MeasureExtents(float* extents) { g_extents = extents; }
 
 void PLT_job_SetLoader(PlotDrawingLoader loader) { g_loader = loader ? loader : loadFromFiles; }
 
@@ -311,6 +334,11 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     d->overlayCount = static_cast<std::int32_t>(last - first - 1);
     g_showDevice = !o.listPlot && !o.display && !o.draw && o.displayMode == 0 ? d.get() : nullptr;
     if (d->methods.begin) d->methods.begin(d.get());
+    if (g_extents) {
+        // Measured, not plotted: primitives only widen the extent box.
+        measurePaper(*d, g_extents);
+        PLOTOUT.extentMode = 1;
+    }
     if (o.draw) {
         // What the display shows: lines one model unit wide, the window fitted.
         float unit = 1;
@@ -322,6 +350,24 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     show(jobFile, "Description " + d->description.value_or(""));
     show(jobFile, "Copy " + std::to_string(o.copyIndex + 1) + " of " + std::to_string(copies));
     bool failed = false;
+    // While stored drawings are drawn the display list is off and the two
+    // overlay colour-code words are the device's, so that the code pen
+    // colours overlays as the device says; the user's words come back after.
+    struct ListWords {
+        std::int16_t mode, byOverlay, own;
+        bool set;
+        ~ListWords() {
+            if (!set) return;
+            DISPLIST.mode = mode;
+            DISPLIST.colourByOverlay = byOverlay;
+            DISPLIST.ownColours = own;
+        }
+    } listWords{DISPLIST.mode, DISPLIST.colourByOverlay, DISPLIST.ownColours, !o.draw};
+    if (listWords.set) {
+        DISPLIST.mode = 0;
+        DISPLIST.colourByOverlay = static_cast<std::int16_t>(d->overlaySwitch1 != 0);
+        DISPLIST.ownColours = static_cast<std::int16_t>(d->overlaySwitch2 != 0);
+    }
     for (int pass = 0; pass < PLOTOUT.passCount && !PLOTOUT.stopped; ++pass) {
         PLOTOUT.currentPass = pass;
         if (o.draw) {
@@ -388,7 +434,7 @@ int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNod
             if (r < 0) {
                 g_failedJob = 1;
                 finishControl();
-                return 0;  // no device: the rest of the list is not plotted
+                return g_extents ? -1 : 0;  // no device: the rest of the list is not plotted
             }
             if (r != 0) g_failedJob = 1;
         }

@@ -48,6 +48,11 @@ inline constexpr const char* kListPlotReplacement = ":\\plou\\";
 // title lines, close, post command and job status; copies may become 1 (a
 // post-processing command makes the copies). 0 plotted, 1 a drawing failed or
 // the plot was cancelled, -1 no device.
+// Makes the following plots measure instead of drawing: each job stores the
+// device x and y of the paper's corners (0, 0) and (width, height) into
+// extents (four floats) and sends nothing to the device; null plots again.
+void PLT_job_MeasureExtents(float* extents);
+
 int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
                    const JobOptions& options, int& copies);
 

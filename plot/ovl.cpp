@@ -42,6 +42,17 @@ int markFromDirectory(const PlotDrawingEntry& e) {
 }
 PlotOverlayMark g_mark = markFromDirectory;
 
+// An overlay just loaded takes the base drawing's colours: the record goes
+// into its model and the drawing colours are loaded from it.
+void keepColours() {
+    const auto& c = PLOTOVERLAYS.colours;
+    if (c.empty()) return;
+    ElementHandle h{};
+    Status st = 0;
+    MS_model_StoreColourRecord(static_cast<int>(c.size()), c.data(), h, st);
+    if (st == 0) DSP_colour_LoadDrawingColours();
+}
+
 std::uint16_t g_plotModel = kWorkModelNumber;
 
 // The sheet the last frame was computed for, for its format drawing.
@@ -84,6 +95,7 @@ double currentModelScale() {
 
 void PLT_job_FreeOverlays() {
     PLOTOVERLAYS.records.clear();
+    PLOTOVERLAYS.colours.clear();
     PLOTOVERLAYS.current = -1;
 }
 
@@ -103,6 +115,14 @@ int PLT_job_ReadOverlayTable(const PlotDrawingEntry& entry) {
         std::array<std::uint8_t, kDisplayListEntryBytes> r{};
         if (DSP_dlist_ReadStoredEntry(n, r.data()) != 0) break;
         PLOTOVERLAYS.records.push_back(r);
+    }
+    if (!PLOTOVERLAYS.records.empty()) {
+        // The base drawing's colours, kept for its overlays.
+        std::vector<std::uint32_t> words(kColourRecordWords);
+        int n = 0;
+        MS_model_ReadColourRecord(kColourRecordWords, words.data(), n);
+        words.resize(static_cast<std::size_t>(std::clamp(n, 0, kColourRecordWords)));
+        PLOTOVERLAYS.colours = std::move(words);
     }
     return static_cast<int>(PLOTOVERLAYS.records.size());
 }
@@ -136,6 +156,7 @@ int PLT_job_PlotOverlays(const PlotDrawingEntry& base, const std::string& jobFil
             if (PLOTOUT.currentPass == 0) PLT_msg_Print(100, entryName(e).c_str());
             continue;
         }
+        keepColours();
         PLOTOVERLAYS.current = static_cast<int>(i);
         if (PLOTOUT.currentPass == 0) PLT_job_AppendLine(jobFile, ("Overlay " + entryName(e)).c_str());
         PLT_job_DrawModel();
@@ -335,7 +356,10 @@ int PLT_job_FitOverlays(const PlotDrawingEntry& entry, PlotSettings& settings) {
             e.role = 1;
             std::memcpy(e.id, r.data() + dlrow::id, 20);
             e.id[20] = 0;
-            if (PLT_job_LoadDrawing(e) == 0) widen(box);
+            if (PLT_job_LoadDrawing(e) == 0) {
+                keepColours();
+                widen(box);
+            }
         }
         // The base drawing again, with its overlay table.
         if (PLT_job_LoadDrawing(entry) != 0) return -1;
@@ -409,11 +433,13 @@ void PLT_job_RestoreProgramState(PlotProgramState& st) {
     st.saved = false;
 }
 
-int PLT_job_PlotCurrent(const PlotRequest& request, std::vector<PlotListNode>& list, float*) {
+int PLT_job_PlotCurrent(const PlotRequest& request, std::vector<PlotListNode>& list, float* extents) {
     PLT_job_SetCallbacks(nullptr, nullptr);
     PlotProgramState st;
     PLT_job_SaveProgramState(st);
+    PLT_job_MeasureExtents(extents);
     const int r = PLT_job_PlotDrawing(1, request, list);
+    PLT_job_MeasureExtents(nullptr);
     PLT_job_RestoreProgramState(st);
     return r;
 }

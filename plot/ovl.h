@@ -21,6 +21,8 @@ struct OutputDevice;
 struct PlotOverlayTable {
     std::vector<std::array<std::uint8_t, kDisplayListEntryBytes>> records;
     int current = -1;
+    // The base drawing's colour record, given to every overlay as it loads.
+    std::vector<std::uint32_t> colours;
 };
 extern PlotOverlayTable PLOTOVERLAYS;
 void PLT_job_FreeOverlays();

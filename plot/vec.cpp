@@ -5,8 +5,12 @@
 #include <limits>
 #include <string>
 
+#include "common/le.h"
 #include "defaults/status.h"
+#include "display/dlist.h"
+#include "display/draw.h"
 #include "plot/dev.h"
+#include "plot/ovl.h"
 
 PlotOutputState PLOTOUT;
 
@@ -117,7 +121,20 @@ void PLT_vec_SetLineAttribute(int pen, float width) {
 }
 void PLT_vec_SetFillPen(int pen) { PLOTOUT.fillPen = pen; }
 
-std::int32_t PLT_vec_DrawCodePen() { return 0; }
+std::int32_t PLT_vec_DrawCodePen() {
+    const auto& t = PLOTOVERLAYS.records;
+    if (t.empty()) return 0;
+    // The letter of the two colour-code words the sheet took from the device.
+    const char code = DSP_draw_OverlayCode();
+    if (code == 'D') return 121;
+    if (code == 'E') return 0;
+    if (code == 'B') DISPLIST.overlayColour = 0;
+    const int i = PLOTOVERLAYS.current;
+    // The base drawing (no overlay being drawn) keeps its own colours, as the active entry does.
+    if (i < 0 || i >= static_cast<int>(t.size())) return 121;
+    const std::uint8_t* r = t[static_cast<std::size_t>(i)].data();
+    return le::s16(r + dlrow::state) == 1 ? 121 : le::s16(r + dlrow::colour);
+}
 
 std::int32_t PLT_vec_Finish() {
     if (PLOTOUT.progress) PLOTOUT.progress();

@@ -323,10 +323,12 @@ protected:
             fs::copy_file(data / f, install() / "plot" / f);
         env_.set("TVENV", install().c_str());
         env_.set("KVDRIVE_D", (dir_.path() / "d").c_str());
+        env_.set("KVDRIVE_E", (dir_.path() / "e").c_str());
         env_.set("KVDRAFT_PLOT_JOBS", (dir_.path() / "jobs").c_str());
         env_.set("KVDRAFT_PLOT_LOG", (dir_.path() / "log").c_str());
         env_.set("KVDRAFT_PRINTER_PAGES", (dir_.path() / "page").c_str());
         fs::create_directories(dir_.path() / "d");
+        fs::create_directories(dir_.path() / "e");
         fs::create_directories(out());
         kvdtrdv_install_reset();
         PLT_job_SetLoader(nullptr);
@@ -357,7 +359,8 @@ protected:
     // sides along y = 0, as the construction of a line along x stores it.
     // Each line is its unit normal (nx, ny), its distance c and its two ends
     // t0, t1 along (ny, -nx).
-    void storeFrame() {
+    // On drive; an owner name (up to 8 characters) reserves it for that owner.
+    void storeFrame(char drive = 'D', const char* ownerName = "") {
         kvdtrdv_record_Reset();
         DEFAULTS.dim_standard = 1;
         DEFAULTS.view_convention = 3;
@@ -372,7 +375,7 @@ protected:
         DWF_dir_Reset();
         std::uint8_t e[kDrawingEntryBytes];
         dwent::clear(e);
-        e[kEntryDriveOffset] = 'D';
+        e[kEntryDriveOffset] = static_cast<std::uint8_t>(drive);
         dwent::setText(e, kEntryDirectoryOffset, kEntryDirectoryChars, "demo");
         dwent::setText(e, kEntryDirFileOffset, kEntryDirFileChars, "parts");
         std::memcpy(e + kEntryIdentifierOffset, "FRAME               ", 20);
@@ -397,14 +400,20 @@ protected:
         char owner[8];
         std::memset(owner, ' ', 8);
         ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+        if (*ownerName) {
+            char reserved[8];
+            std::memset(reserved, ' ', 8);
+            std::memcpy(reserved, ownerName, std::min<std::size_t>(std::strlen(ownerName), 8));
+            ASSERT_EQ(DWF_file_ReserveChecked(e, owner, reserved), 0);
+        }
         MS_model_ResetTable();
         ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
         DWF_dir_Reset();
         DWF_head_ResetState();
     }
-    int plot(const std::string& deviceName) {
+    int plot(const std::string& deviceName, char drive = 'D') {
         const std::string list = (dir_.path() / "frame.plt").string();
-        std::ofstream(list) << "#p" << deviceName << "\n#dFrame test\nD DEMO PARTS  FRAME           A    n\n";
+        std::ofstream(list) << "#p" << deviceName << "\n#dFrame test\n" << drive << " DEMO PARTS  FRAME           A    n\n";
         const char* args[] = {"-plt", "-l", list.c_str()};
         return PLT_job_RunBatch(3, "kvdraft", args);
     }
@@ -503,3 +512,66 @@ TEST_F(StoredPlot, PictureAndPrinterDevicesWriteTheirFiles) {
 }
 
 }  // namespace
+
+TEST_F(StoredPlot, AListedDrawingOfAnotherDriveLoadsThroughItsLetter) {
+    device("frame.dev", "::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
+                        "::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n");
+    storeFrame('E');
+    if (HasFatalFailure()) return;
+    // Not on drive D: refused there; found under E's own directory.
+    EXPECT_NE(plot("frame.dev", 'D'), 0);
+    ASSERT_EQ(plot("frame.dev", 'E'), 0);
+    bool drawn = false;
+    for (const auto& f : fs::directory_iterator(out())) drawn = drawn || (f.is_regular_file() && fs::file_size(f) > 0);
+    EXPECT_TRUE(drawn);
+}
+
+namespace {
+PlotDrawingEntry frameEntry(char drive) {
+    PlotDrawingEntry e;
+    e.drive = drive;
+    std::strcpy(e.directory, "DEMO");
+    std::strcpy(e.field, "PARTS");
+    std::memcpy(e.id, "FRAME           A   ", 20);
+    return e;
+}
+int g_prompts = 0;
+}  // namespace
+
+TEST_F(StoredPlot, TheOwnerComesFromTheStoredDrawingsHeader) {
+    storeFrame('E', "SOMEBODY");
+    if (HasFatalFailure()) return;
+    const PlotDrawingEntry e = frameEntry('E');
+    struct Case {
+        PlotOwnerPrompt prompt;
+        int want;
+    };
+    const Case cases[] = {
+        {nullptr, -1},                                                                   // nobody to ask
+        {[](const std::string&) { ++g_prompts; return std::string("somebody"); }, 0},    // the header's owner, any case
+        {[](const std::string&) { ++g_prompts; return std::string("SOMEBOD"); }, -1},    // not the owner
+    };
+    g_prompts = 0;
+    for (const Case& c : cases) {
+        PLT_job_SetOwnerPrompt(c.prompt);
+        EXPECT_EQ(PLT_job_CheckAccess(e), c.want);
+    }
+    PLT_job_SetOwnerPrompt(nullptr);
+    EXPECT_EQ(g_prompts, 2);
+    // A drawing that is not there is refused without a prompt.
+    EXPECT_NE(PLT_job_CheckAccess(frameEntry('D')), 0);
+}
+
+TEST_F(StoredPlot, TheOwnerPlotsWithoutBeingAsked) {
+    const passwd* pw = ::getpwuid(::geteuid());
+    if (!pw || !pw->pw_name || std::strlen(pw->pw_name) > 8 || !*pw->pw_name) GTEST_SKIP() << "no account name of 1..8 characters";
+    std::string name = pw->pw_name;
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    storeFrame('D', name.c_str());
+    if (HasFatalFailure()) return;
+    g_prompts = 0;
+    PLT_job_SetOwnerPrompt([](const std::string&) { ++g_prompts; return std::string(); });
+    EXPECT_EQ(PLT_job_CheckAccess(frameEntry('D')), 0);
+    PLT_job_SetOwnerPrompt(nullptr);
+    EXPECT_EQ(g_prompts, 0);
+}

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "common/le.h"
+#include "display/colour.h"
+#include "display/dlist.h"
 #include "defaults/install.h"
 #include "files/cur.h"
 #include "files/head.h"
@@ -423,3 +425,131 @@ TEST_F(PlotSheet, ATurnedSheetPlotsItsLinesTurned) {
 }
 
 }  // namespace
+
+TEST(PlotCodePen, TheOverlayColourCodeChoosesThePen) {
+    // Two overlays: the first the active entry (state 1), the second colour 7.
+    PLT_job_FreeOverlays();
+    EXPECT_EQ(PLT_vec_DrawCodePen(), 0);  // no overlay table: the drawing's own colours
+    std::array<std::uint8_t, kDisplayListEntryBytes> active{}, other{};
+    le::put16(active.data() + dlrow::state, 1);
+    le::put16(active.data() + dlrow::colour, 5);
+    le::put16(other.data() + dlrow::colour, 7);
+    PLOTOVERLAYS.records = {active, other};
+    const std::int16_t savedBy = DISPLIST.colourByOverlay, savedOwn = DISPLIST.ownColours;
+    struct Case {
+        int byOverlay, own, current, pen;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 121}, {0, 0, -1, 121},             // D
+        {0, 1, 1, 0}, {0, 1, 0, 0},                  // E
+        {1, 0, 0, 121}, {1, 0, 1, 7}, {1, 0, -1, 121},  // O: active, coloured, the base drawing
+        {1, 1, 0, 121}, {1, 1, 1, 7},                // B
+    };
+    for (const Case& c : cases) {
+        DISPLIST.colourByOverlay = static_cast<std::int16_t>(c.byOverlay);
+        DISPLIST.ownColours = static_cast<std::int16_t>(c.own);
+        DISPLIST.overlayColour = 9;
+        PLOTOVERLAYS.current = c.current;
+        EXPECT_EQ(PLT_vec_DrawCodePen(), c.pen) << c.byOverlay << c.own << " overlay " << c.current;
+        EXPECT_EQ(DISPLIST.overlayColour, c.byOverlay && c.own ? 0 : 9);  // B leaves the published colour at 0
+    }
+    DISPLIST.colourByOverlay = savedBy;
+    DISPLIST.ownColours = savedOwn;
+    DISPLIST.overlayColour = 0;
+    PLT_job_FreeOverlays();
+}
+
+namespace {
+std::vector<std::array<int, 3>> g_words;
+}  // namespace
+
+TEST_F(PlotSheet, ASheetPlotsWithTheDevicesColourCodeAndGivesTheUsersBack) {
+    // The default device colours by overlay (first switch yes, second no);
+    // the user's words are the other way round and the list is on.
+    DISPLIST.mode = 1;
+    DISPLIST.colourByOverlay = 0;
+    DISPLIST.ownColours = 1;
+    g_words.clear();
+    PLT_job_SetLoader([](const PlotDrawingEntry&) {
+        g_words.push_back({DISPLIST.mode, DISPLIST.colourByOverlay, DISPLIST.ownColours});
+        return 10;
+    });
+    plot(areaSettings());
+    ASSERT_FALSE(g_words.empty());
+    EXPECT_EQ(g_words[0], (std::array<int, 3>{0, 1, 0}));
+    EXPECT_EQ(DISPLIST.mode, 1);
+    EXPECT_EQ(DISPLIST.colourByOverlay, 0);
+    EXPECT_EQ(DISPLIST.ownColours, 1);
+    DISPLIST.mode = 0;
+    DISPLIST.ownColours = 0;
+}
+
+TEST_F(PlotSheet, OverlaysAreLoadedWithTheBaseDrawingsColours) {
+    auto record = [](std::uint32_t red) {
+        std::vector<std::uint32_t> w(kColourRecordWords);
+        DSP_colour_BuildRecord(w.data());
+        w[7] = (w[7] & 0xffff00ffu) | (red << 8);  // user colour 1's red
+        return w;
+    };
+    auto storeColours = [](int row, const std::vector<std::uint32_t>& w) {
+        MS_model_Select(row);
+        ElementHandle h{};
+        Status st = 0;
+        MS_model_StoreColourRecord(static_cast<int>(w.size()), w.data(), h, st);
+        return st;
+    };
+    const std::vector<std::uint32_t> base = record(0x11), own = record(0x99);
+    const std::uint16_t baseNumber = 11, overlayNumber = 12;
+    const int baseRow = drawing("drw1/demo/BASE", baseNumber, {0, 0, 4, 0}, {{1, 1, "OVA"}});
+    const int overlayRow = drawing("drw1/demo/OVA", overlayNumber, {0, 0, 0, 2});
+    ASSERT_NE(baseRow, 0);
+    ASSERT_NE(overlayRow, 0);
+    MS_model_SetRole(baseNumber, 1, 0);
+    ASSERT_EQ(storeColours(baseRow, base), 0);
+    MS_model_SetRole(overlayNumber, 1, 0);
+    ASSERT_EQ(storeColours(overlayRow, own), 0);
+    MS_model_SetRole(kWorkModelNumber, 1, 0);
+    MS_model_Select(mainRow);
+    EXPECT_EQ(plot(areaSettings()), 0);
+    MS_model_SetRole(overlayNumber, 1, 0);
+    MS_model_Select(overlayRow);
+    std::vector<std::uint32_t> got(kColourRecordWords);
+    int n = 0;
+    MS_model_ReadColourRecord(kColourRecordWords, got.data(), n);
+    EXPECT_EQ(n, kColourRecordWords);
+    EXPECT_EQ(got, base);
+    MS_model_SetRole(kWorkModelNumber, 1, 0);
+    MS_model_Select(mainRow);
+}
+
+TEST_F(PlotSheet, PlottingTheCurrentDrawingCanMeasureThePaperInstead) {
+    // A 4 x 3 inch paper at 1000 steps an inch: its corners are (0, 0) and
+    // (4000, 3000) device steps, and nothing is drawn.
+    drawing("drw1/demo/BASE", 11, {0, 0, 4, 0});
+    const std::string dev = (dir_.path() / "measure.dev").string();
+    std::ofstream(dev) << "Measuring device.\n::BEGIN;\n::DEVICE_TITLE = \"Measure\";\n::DEVICE_TYPE = CGM;\n"
+                          "::PAPER = 4, 3;\n::STEPS = 1000;\n::MARGINS = 0, 0, 0, 0;\n::OUTPUT = \""
+                       << dir_.path().string() << "/\";\n::END;\n";
+    PlotRequest r;
+    r.deviceName = dev;
+    std::vector<PlotListNode> list(1);
+    list[0].entry.drive = 'D';
+    std::snprintf(list[0].entry.directory, sizeof list[0].entry.directory, "drw1");
+    std::snprintf(list[0].entry.field, sizeof list[0].entry.field, "demo");
+    std::snprintf(list[0].entry.id, sizeof list[0].entry.id, "%-20s", "BASE");
+    list[0].settings = areaSettings();
+    PLT_msg_SetOutput(2);
+    float extents[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(PLT_job_PlotCurrent(r, list, extents), 0);
+    EXPECT_FLOAT_EQ(extents[0], 0);
+    EXPECT_FLOAT_EQ(extents[1], 0);
+    EXPECT_FLOAT_EQ(extents[2], 4000);
+    EXPECT_FLOAT_EQ(extents[3], 3000);
+    EXPECT_TRUE(g_lines.empty());
+    // Without the pointer the same drawing is plotted.
+    EXPECT_EQ(PLT_job_PlotCurrent(r, list, nullptr), 0);
+    EXPECT_FALSE(g_lines.empty());
+    // A device that cannot be made ends a measuring run with -1.
+    r.deviceName = (dir_.path() / "missing.dev").string();
+    EXPECT_EQ(PLT_job_PlotCurrent(r, list, extents), -1);
+}
