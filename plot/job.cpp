@@ -383,7 +383,8 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
                 }
                 if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
                 PlotSettings sheet;
-                if (e.role == 0) sheet = o.listPlot ? PLT_job_FrameListPlot(*d, e) : frameOf(*d, list[i].settings, e);
+                if (e.role == 0)
+                    sheet = o.listPlot ? PLT_job_FrameListPlot(*d, e, o.view) : frameOf(*d, list[i].settings, e);
                 drawModel();
                 if (e.role == 0) PLT_job_PlotSheetExtras(e, sheet, o.listPlot, jobFile);
             }
@@ -637,7 +638,7 @@ std::string paddedId(const char* id) {
 }
 
 // One drawing of a specification plotted alone on the list-plot device.
-int plotOne(const PlotDrawingEntry& e, int copyIndex) {
+int plotOne(const PlotDrawingEntry& e, int copyIndex, int view) {
     std::vector<PlotListNode> one(1);
     one[0].entry = e;
     one[0].entry.role = 0;
@@ -652,6 +653,7 @@ int plotOne(const PlotDrawingEntry& e, int copyIndex) {
     JobOptions o;
     o.listPlot = true;
     o.copyIndex = copyIndex;
+    o.view = view;
     int copies = 1;
     return PLT_job_RunJob(request, one, 0, 1, o, copies) == 0 ? 0 : 1;
 }
@@ -729,7 +731,7 @@ int plotSpec(const char* spec, const PlotDrawingEntry* given) {
                 PlotDrawingEntry e = sel.entry;
                 setField(e.directory, sizeof e.directory, dir, false);
                 setField(e.field, sizeof e.field, f, false);
-                failed |= plotOne(e, sel.copyIndex);
+                failed |= plotOne(e, sel.copyIndex, sel.view);
                 ++selected;
                 continue;
             }
@@ -751,7 +753,7 @@ int plotSpec(const char* spec, const PlotDrawingEntry* given) {
                 setField(e.field, sizeof e.field, f, false);
                 std::memcpy(e.id, id, 20);
                 e.id[20] = 0;
-                failed |= plotOne(e, sel.copyIndex);
+                failed |= plotOne(e, sel.copyIndex, sel.view);
                 ++selected;
             }
             DWF_dir_Free(table);

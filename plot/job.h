@@ -36,6 +36,7 @@ struct JobOptions {
     int displayMode = 0;
     float width = 0, height = 0;
     void (*draw)() = nullptr;
+    int view = 0;  // a list plot's view record (0 none)
 };
 // The device file of plotting by specification, under the installation's plot
 // directory, and the output naming of its plots: a drawing path holding the

@@ -25,6 +25,7 @@
 #include "session/start.h"
 #include "store/attr.h"
 #include "store/cont.h"
+#include "store/elem.h"
 #include "store/model.h"
 
 PlotOverlayTable PLOTOVERLAYS;
@@ -343,9 +344,34 @@ void widen(ExtentBox& total) {
     total.ymax = std::max(total.ymax, b.ymax);
 }
 
+// The view slots: seven records of four floats (x, y, angle, scale).
+constexpr int kViewRecords = 7;
+
+// A view record with a positive scale places the fitted area: its scale, the
+// rotation back by its angle, and the origin (the area's lower right corner)
+// of the area centred on the record's point and turned by the angle.
+void applyView(int view, PlotSettings& s) {
+    ElementHandle h{};
+    Status st = 0;
+    MS_model_EnsureGridElement(h, st);
+    if (st != 0) return;
+    std::uint32_t words[4] = {};
+    if (MS_elem_ReadData(h, 4, 4 * (view - 1), words) != 0) return;
+    float r[4];
+    std::memcpy(r, words, sizeof r);
+    if (!(r[3] > 0) || !std::isfinite(r[3]) || !std::isfinite(r[0]) || !std::isfinite(r[1]) || !std::isfinite(r[2]))
+        return;
+    const double c = std::cos(r[2]), sn = std::sin(r[2]);
+    const double hx = 0.5 * s.width, hy = -0.5 * s.height;
+    s.rotation = -r[2];
+    s.scale = r[3];
+    s.xOrigin = static_cast<float>(r[0] + hx * c - hy * sn);
+    s.yOrigin = static_cast<float>(r[1] + hx * sn + hy * c);
+}
+
 }  // namespace
 
-int PLT_job_FitOverlays(const PlotDrawingEntry& entry, PlotSettings& settings) {
+int PLT_job_FitOverlays(const PlotDrawingEntry& entry, PlotSettings& settings, int view) {
     ExtentBox box;
     widen(box);
     if (PLT_job_ReadOverlayTable(entry) > 0) {
@@ -383,12 +409,13 @@ int PLT_job_FitOverlays(const PlotDrawingEntry& entry, PlotSettings& settings) {
     settings.yOrigin = static_cast<float>(y0);
     settings.height = static_cast<float>(y1 - y0);
     settings.width = static_cast<float>(x1 - x0);
+    if (view >= 1 && view <= kViewRecords) applyView(view, settings);
     return 0;
 }
 
-PlotSettings PLT_job_FrameListPlot(OutputDevice& d, const PlotDrawingEntry& entry) {
+PlotSettings PLT_job_FrameListPlot(OutputDevice& d, const PlotDrawingEntry& entry, int view) {
     PlotSettings s = PLT_set_Unpack(DWF_head_StateBlock() + kPlotSettingsHeaderOffset);
-    PLT_job_FitOverlays(entry, s);
+    PLT_job_FitOverlays(entry, s, view);
     const double unit = currentModelScale();
     const PlotSettings framed = s;
     PLT_job_ComputeFrame(d, 0, s, unit);

@@ -83,11 +83,15 @@ int PLT_job_PlotFormatDrawing(const PlotDrawingEntry& entry, PlotSettings& setti
 // is loaded again afterwards) become the plotted area: flags 1, scale and
 // auxiliary factor 1, no plotter (99, blank name), format switch 0, origin
 // at the largest x and the smallest y, width and height the ranges. 0, or -1
-// when nothing has extents (the settings are kept).
-int PLT_job_FitOverlays(const PlotDrawingEntry& entry, PlotSettings& settings);
+// when nothing has extents (the settings are kept). A view number 1..7
+// names a record of the drawing's view slots (x, y, angle, scale): one with a
+// positive scale gives the plot its scale, the rotation -angle and the origin
+// of an area of that width and height centred on the record's point and
+// turned by its angle (the area's lower right corner).
+int PLT_job_FitOverlays(const PlotDrawingEntry& entry, PlotSettings& settings, int view = 0);
 // The frame of a list plot's base drawing: its header's settings, fitted
-// over its overlays, framed and turned. The settings framed.
-PlotSettings PLT_job_FrameListPlot(OutputDevice& device, const PlotDrawingEntry& entry);
+// over its overlays (and the view), framed and turned. The settings framed.
+PlotSettings PLT_job_FrameListPlot(OutputDevice& device, const PlotDrawingEntry& entry, int view = 0);
 
 // What a base drawing's sheet plots after the base drawing itself: its
 // overlays, then (outside list plotting) the format drawing.

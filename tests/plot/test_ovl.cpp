@@ -553,3 +553,46 @@ TEST_F(PlotSheet, PlottingTheCurrentDrawingCanMeasureThePaperInstead) {
     r.deviceName = (dir_.path() / "missing.dev").string();
     EXPECT_EQ(PLT_job_PlotCurrent(r, list, extents), -1);
 }
+
+TEST_F(PlotSheet, AListPlotsViewPlacesTheFittedArea) {
+    drawing("drw1/demo/BASE", 11, {0, 0, 4, 0}, {{1, 1, "OVA"}});
+    drawing("drw1/demo/OVA", 12, {0, 0, 0, 2});
+    PlotDrawingEntry e;
+    e.drive = 'D';
+    std::snprintf(e.directory, sizeof e.directory, "drw1");
+    std::snprintf(e.field, sizeof e.field, "demo");
+    std::snprintf(e.id, sizeof e.id, "%-20s", "BASE");
+    ASSERT_EQ(PLT_job_LoadDrawing(e), 0);
+    // View 2: centred on (10, 20), turned a quarter, scale 0.5; view 3 has no scale.
+    ElementHandle h{};
+    Status st = 0;
+    MS_model_EnsureGridElement(h, st);
+    ASSERT_EQ(st, 0);
+    const float views[2][4] = {{10, 20, 1.5707963f, 0.5f}, {30, 40, 1, 0}};
+    std::uint32_t words[8];
+    std::memcpy(words, views, sizeof words);
+    MS_elem_WriteData(h, 8, 4, words);
+    struct Case {
+        int view;
+        float rotation, scale, x, y;
+    };
+    // The fitted area is 4 wide and 2 high; turned a quarter about (10, 20)
+    // its lower right corner (2, -1) from the centre lies at (11, 22).
+    const Case cases[] = {
+        {0, 0.25f, 1, 4, 0},
+        {2, -1.5707963f, 0.5f, 11, 22},
+        {3, 0.25f, 1, 4, 0},
+        {9, 0.25f, 1, 4, 0},  // no such record
+    };
+    for (const Case& c : cases) {
+        PlotSettings s;
+        s.rotation = 0.25f;
+        ASSERT_EQ(PLT_job_FitOverlays(e, s, c.view), 0);
+        EXPECT_NEAR(s.rotation, c.rotation, 1e-5) << "view " << c.view;
+        EXPECT_NEAR(s.scale, c.scale, 1e-6) << "view " << c.view;
+        EXPECT_NEAR(s.xOrigin, c.x, 1e-4) << "view " << c.view;
+        EXPECT_NEAR(s.yOrigin, c.y, 1e-4) << "view " << c.view;
+        EXPECT_NEAR(s.width, 4, 1e-4);
+        EXPECT_NEAR(s.height, 2, 1e-4);
+    }
+}
