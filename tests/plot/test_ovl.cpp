@@ -46,6 +46,7 @@ protected:
         env_.set("TVENV", (std::string(KV_SOURCE_DIR) + "/data").c_str());
         env_.set("KVDRAFT_PLOT_JOBS", (dir_.path() / "jobs").c_str());
         env_.set("KVDRAFT_PLOT_LOG", (dir_.path() / "log").c_str());
+        env_.set("KVDRAFT_PRINTER_PAGES", (dir_.path() / "page").c_str());  // the printer's pages, not the working directory
         env_.set("KVDRAFT_PLOT_FORMAT_FIELD", nullptr);
         env_.set("KVDRAFT_PLOT_FORMAT_DIRECTORY", nullptr);
         kvdtrdv_install_reset();
