@@ -111,7 +111,7 @@ void finishControl() {
 // How the control method opens its job: the built-in default devices as the
 // display-layer mode says; a picture device puts its picture on the clipboard;
 // a run nobody can answer a print dialog for (batch, spooler, plotting by
-// specification) prints on the remembered or default printer; an interactive
+// selection) prints on the remembered or default printer; an interactive
 // plot asks in the print dialog.
 std::int32_t controlMode(const OutputDevice& d, const JobOptions& o) {
     if (o.displayMode == 3) return 1;
@@ -536,7 +536,7 @@ int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
     const char* prog = program ? program : "kvdraft";
     auto usage = [prog]() {
         std::printf("usage: %s -plt -l LISTFILE     plot a list file (-lr: remove it afterwards)\n", prog);
-        std::printf("       %s -plt -s SPEC         plot by specification: dr<drive> di<directory|*> fi<field|*>\n", prog);
+        std::printf("       %s -plt -s TEXT         plot by selection: dr<drive> di<directory|*> fi<field|*>\n", prog);
         std::printf("                                 [id<identifier, ? any character>] [cp<unit multiplier>]\n");
         std::printf("       %s -plt -spool [DIR [SECONDS]]  plot list files arriving in DIR\n", prog);
         return 1;
@@ -568,7 +568,7 @@ int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
         return PLT_job_PlotFile(value.c_str(), remove) == 0 ? 0 : 1;
     }
     if (low.rfind("-s", 0) == 0) {
-        // The specification may come as one argument or as several words.
+        // The selection text may come as one argument or as several words.
         std::string value = valueAfter(2);
         for (int i = 3; opt.size() == 2 && i < count; ++i)
             if (args[i]) value += std::string(" ") + args[i];
@@ -578,12 +578,12 @@ int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
     return usage();
 }
 
-// ---- plotting by specification ----
+// ---- plotting by selection ----
 
 namespace {
 
 constexpr const char* kSpecSeparators = " ,;\t";
-constexpr const char* kSpecJobText = "Plot by specification";
+constexpr const char* kSpecJobText = "Plot by selection";
 constexpr std::size_t kDirectoryNames = 500;
 
 struct Selection {
@@ -637,7 +637,7 @@ std::string paddedId(const char* id) {
     return s;
 }
 
-// One drawing of a specification plotted alone on the list-plot device.
+// One drawing of a selection plotted alone on the list-plot device.
 int plotOne(const PlotDrawingEntry& e, int copyIndex, int view) {
     std::vector<PlotListNode> one(1);
     one[0].entry = e;
@@ -689,7 +689,7 @@ int plotSpec(const char* spec, const PlotDrawingEntry* given) {
     }
     PLT_job_SetCallbacks(nullptr, nullptr);
     if (!std::isalpha(static_cast<unsigned char>(sel.entry.drive))) {
-        kvdtrdv_status_printf("The plot specification names no drive (dr<letter>).\n");
+        kvdtrdv_status_printf("The plot selection names no drive (dr<letter>).\n");
         return -1;
     }
     std::vector<std::string> directories;
@@ -760,7 +760,7 @@ int plotSpec(const char* spec, const PlotDrawingEntry* given) {
         }
     }
     finishControl();
-    if (selected == 0) kvdtrdv_status_printf("The plot specification selects no drawing.\n");
+    if (selected == 0) kvdtrdv_status_printf("The plot selection selects no drawing.\n");
     return failed ? 1 : 0;
 }
 

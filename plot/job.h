@@ -4,7 +4,7 @@
 // follow it) once per copy on the device of the request; every job leaves a
 // job file (plot/msg.h). The batch run:
 //   kvdraft -plt -l FILE     plot a list file     (-lr FILE: remove it after)
-//   kvdraft -plt -s SPEC     plot by specification: "dr<drive> di<directory|*>
+//   kvdraft -plt -s TEXT     plot by selection: "dr<drive> di<directory|*>
 //                            fi<field|*> id<identifier pattern> cp<unit multiplier> vw<view>"
 //   kvdraft -plt -spool DIR [SECONDS]  plot every "*.plt" list file arriving in DIR
 //   kvdraft -plt -v          version line
@@ -24,7 +24,7 @@ void PLT_job_EntryOf(const PlotDrawingEntry& e, std::uint8_t entry[kDrawingEntry
 struct OutputDevice;
 
 // How one job runs: the copy index, the list-plot device (plotting by
-// specification), the display driver over the device's methods, the
+// selection), the display driver over the device's methods, the
 // display-layer plot mode (2 and 3: the built-in default devices 0 and 1),
 // the plotted area the scale fits to the paper (0: none), and, for a plot of
 // what the display layer shows, the function that draws it (else each drawing
@@ -38,7 +38,7 @@ struct JobOptions {
     void (*draw)() = nullptr;
     int view = 0;  // a list plot's view record (0 none)
 };
-// The device file of plotting by specification, under the installation's plot
+// The device file of plotting by selection, under the installation's plot
 // directory, and the output naming of its plots: a drawing path holding the
 // marker is the output's name with the marker replaced.
 inline constexpr const char* kListPlotDevice = "listplot.dev";
@@ -84,7 +84,7 @@ int PLT_job_PlotFile(const char* name, int remove);
 int PLT_job_RunSpooler(const char* directory, int seconds, int polls = 0);
 void PLT_job_StopSpooler();
 
-// Plots every drawing the specification selects (or the one entry given):
+// Plots every drawing the selection text names (or the one entry given):
 // directory "*" every drawing directory of the drive, field "*" every
 // directory file, an identifier pattern ('?' any character) the drawings that
 // match; each on the list-plot device, once. 0; 1 when a drawing was refused

@@ -52,7 +52,7 @@ rm -f "$KVDRAFT_WORKDIR"/kvplot[0-9]*.tif "$KVDRAFT_WORKDIR"/kvplot[0-9]*.cgm
 for list in demo-tiff.plt demo-cgm.plt; do
   (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -plt -l "$repo/data/plot/$list") || plt=$?
 done
-# Plotting by specification: every drawing of drive D, DEMO, PARTS, each to a metafile
+# Plotting by selection: every drawing of drive D, DEMO, PARTS, each to a metafile
 # through the list-plot device.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -plt -s "drD didemo fiparts") || plt=$?
 echo "kvdraft -plt exited with code $plt; plot files:" "$KVDRAFT_WORKDIR"/kvplot[0-9]*.tif "$KVDRAFT_WORKDIR"/kvplot[0-9]*.cgm

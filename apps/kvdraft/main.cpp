@@ -58,7 +58,7 @@ const char* const kUsage =
     "  -ses             interactive session under its mode name\n"
     "  -def             defaults editor (not available yet)\n"
     "  -plt -l FILE     batch plotting of a plot list file (-lr FILE: remove it after)\n"
-    "  -plt -s SPEC     plot every drawing the specification selects, each to the\n"
+    "  -plt -s TEXT     plot every drawing the selection text names, each to the\n"
     "                   list-plot device: \"drD didemo fi*\" (di* every directory,\n"
     "                   fi* every directory file, id<pattern> with ? any character)\n"
     "  -plt -spool DIR [SECONDS]  plot every *.plt list file arriving in DIR until\n"

@@ -7,7 +7,7 @@
 
 #include "common/types.h"
 
-// Stores a point with command 1's specification: 1 when the store is full
+// Stores a point with command 1's element header (point, no subtype, shown): 1 when the store is full
 // (status 100), else the counter goes up and 0.
 std::int16_t CON_point_StoreCounted(const float* point, std::int16_t& counter);
 

@@ -8,7 +8,7 @@
 
 struct PointLineBlock {
     std::int16_t option = 1;  // row of the option menu: 1 points, 2 along a chain, 3 defining points, 4 grid
-    std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};  // element specification of every store
+    std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};  // element header (type, subtype, flags) of every store
     float placement[5] = {0, 0, 1, 0, 1};             // current container {tx, ty, cos, sin, scale}
     float p[2] = {};      // work point
     float xy[2] = {};     // typed values X, Y

@@ -1,4 +1,4 @@
-// Plotting by specification over a drawing drive of the test's own, and the
+// Plotting by selection over a drawing drive of the test's own, and the
 // interactive start over a stand-in draw.
 #include <gtest/gtest.h>
 
@@ -130,7 +130,7 @@ TEST_F(PlotSpecRun, SelectionsOfDirectoriesFieldsAndIdentifiers) {
     EXPECT_EQ(loads, (std::vector<std::string>{"D:demo/parts/" + id("BOLT")}));
 }
 
-TEST_F(PlotSpecRun, BatchCommandLineBySpecification) {
+TEST_F(PlotSpecRun, BatchCommandLineBySelection) {
     const char* args[] = {"-plt", "-s", "drD didemo fimisc"};
     EXPECT_EQ(PLT_job_RunBatch(3, "kvdraft", args), 0);
     EXPECT_EQ(loads, (std::vector<std::string>{"D:demo/misc/" + id("NOTE")}));
