@@ -280,7 +280,7 @@ int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, doub
     const int r = PLT_job_SetScale(d, mode, static_cast<float>(W * c + H * s), static_cast<float>(W * s + H * c));
     if (r != 0) return r;
     // The area's lower left corner goes where the margins end (the rotation
-    // only sizes the frame: the plot is not turned).
+    // sizes the frame here; PLT_job_TurnFrame turns the plot into it).
     const double k = PLT_vec_OutputScale();
     PLOTOUT.xOffset += static_cast<float>((ml - x0) * k);
     PLOTOUT.yOffset += static_cast<float>((mb - y0) * k);

@@ -207,28 +207,29 @@ int PLT_b95_WritePolyline(OutputDevice* device, int n, const float* points) {
     return 0;
 }
 
+namespace {
+// One filled piece: the fill in the current pen, the outline, the fill off.
+int fillPiece(OutputDevice* device, int m, const float* points) {
+    if (m <= 0) return 0;
+    PLT_b95_SelectPen(device, device->currentPen);
+    PLT_b95_SelectFill(device, device->currentPen);
+    PLT_b95_CommandMove(0, '#', points);
+    if (m > 1) {
+        PLT_b95_PutText(kDrawStart);
+        for (int i = 1; i < m; ++i) PLT_b95_MoveTo(0, points + 2 * i);
+    }
+    PLT_b95_PutText(kDrawEnd);
+    PLT_b95_SelectFill(device, 0);
+    return 0;
+}
+}  // namespace
+
 int PLT_b95_FillArea(OutputDevice* device, int n, const float* points) {
     if (!device) return -1;
     if (n >= 1024 || !device->nativeFill) return PLT_def_FillArea(device, n, points);
     if (n <= 0 || !points) return 0;
-    std::vector<float> copy;
-    std::vector<int> counts;
-    const int count = PLT_drv_ClipArea(device, n, points, copy, counts);
-    // Each piece clipping left is filled on its own.
-    for (int k = 0, first = 0; k < count; first = counts[static_cast<std::size_t>(k)], ++k) {
-        const int m = counts[static_cast<std::size_t>(k)] - first;
-        if (m <= 0) continue;
-        PLT_b95_SelectPen(device, device->currentPen);
-        PLT_b95_SelectFill(device, device->currentPen);
-        float* p = copy.data() + 2 * first;
-        PLT_b95_CommandMove(0, '#', p);
-        if (m > 1) {
-            PLT_b95_PutText(kDrawStart);
-            for (int i = 1; i < m; ++i) PLT_b95_MoveTo(0, p + 2 * i);
-        }
-        PLT_b95_PutText(kDrawEnd);
-        PLT_b95_SelectFill(device, 0);
-    }
+    // Each piece clipping leaves is filled on its own.
+    PLT_drv_FillPieces(device, n, points, fillPiece);
     return 0;
 }
 

@@ -382,14 +382,8 @@ int PLT_gdi_FillArea(OutputDevice* d, int n, const float* points) {
     PLT_gdi_StartJob();
     if (n >= kGdiPolygonLimit || !d->nativeFill) return PLT_def_FillArea(d, n, points);
     if (n <= 0 || !points) return 0;
-    std::vector<float> copy;
-    std::vector<int> counts;
-    const int count = PLT_drv_ClipArea(d, n, points, copy, counts);
-    // Each piece clipping left is a polygon of its own.
-    int r = 0;
-    for (int k = 0, first = 0; k < count; first = counts[static_cast<std::size_t>(k)], ++k)
-        r = PLT_gdi_DrawPolygon(d, counts[static_cast<std::size_t>(k)] - first, copy.data() + 2 * first);
-    return r;
+    // Each piece clipping leaves is a polygon of its own.
+    return PLT_drv_FillPieces(d, n, points, PLT_gdi_DrawPolygon);
 }
 
 int PLT_gdi_DrawPolygon(OutputDevice* d, int n, const float* points) {

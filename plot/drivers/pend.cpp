@@ -22,3 +22,14 @@ int PLT_drv_ClipArea(OutputDevice* device, int n, const float* points, std::vect
     counts.resize(static_cast<std::size_t>(count));
     return count;
 }
+
+int PLT_drv_FillPieces(OutputDevice* device, int n, const float* points,
+                       int (*write)(OutputDevice* device, int n, const float* points)) {
+    std::vector<float> clipped;
+    std::vector<int> counts;
+    const int count = PLT_drv_ClipArea(device, n, points, clipped, counts);
+    int r = 0;
+    for (int k = 0, first = 0; k < count; first = counts[static_cast<std::size_t>(k)], ++k)
+        r = write(device, counts[static_cast<std::size_t>(k)] - first, clipped.data() + 2 * first);
+    return r;
+}

@@ -21,3 +21,7 @@ int PLT_drv_Message(int number, const char* text);
 // nothing of the area is inside (or it cannot be clipped).
 int PLT_drv_ClipArea(OutputDevice* device, int n, const float* points, std::vector<float>& clipped,
                      std::vector<int>& counts);
+// Clips a filled area and hands each piece that remains to write (device,
+// point count, points); the last write's result, 0 when nothing remains.
+int PLT_drv_FillPieces(OutputDevice* device, int n, const float* points,
+                       int (*write)(OutputDevice* device, int n, const float* points));
