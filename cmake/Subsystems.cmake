@@ -42,6 +42,62 @@ function(kv_subsystem folder)
   set(KV_SUBSYSTEMS ${KV_SUBSYSTEMS} kv_${name} CACHE INTERNAL "")
 endfunction()
 
+# The layers: tests/layers/layers.txt names, for every source folder, the
+# folders just below it. Each folder's library links the libraries of those
+# folders (and through them everything below), and no other, so a call that
+# runs up the layers does not link. The same file holds the includes (the
+# layers test).
+function(kv_read_layers)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/tests/layers/layers.txt" lines)
+  set(folders "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    string(REGEX MATCH "^([^:]+):(.*)$" matched "${line}")
+    if(NOT matched)
+      message(FATAL_ERROR "layers.txt: a line is \"folder: folders below\": ${line}")
+    endif()
+    string(STRIP "${CMAKE_MATCH_1}" folder)
+    string(STRIP "${CMAKE_MATCH_2}" below)
+    separate_arguments(below)
+    list(APPEND folders ${folder})
+    set_property(GLOBAL PROPERTY KV_BELOW_${folder} "${below}")
+  endforeach()
+  set(KV_LAYER_FOLDERS ${folders} PARENT_SCOPE)
+endfunction()
+
+# The libraries a folder's library links: those of the folders just below it;
+# a folder without sources has no library and passes on the folders below it.
+function(kv_layer_libraries folder out)
+  get_property(below GLOBAL PROPERTY KV_BELOW_${folder})
+  set(libs "")
+  foreach(dep IN LISTS below)
+    string(REPLACE "/" "_" dname "${dep}")
+    if(TARGET kv_${dname})
+      list(APPEND libs kv_${dname})
+    else()
+      kv_layer_libraries(${dep} deeper)
+      list(APPEND libs ${deeper})
+    endif()
+  endforeach()
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
+
+function(kv_link_layers)
+  foreach(folder IN LISTS KV_LAYER_FOLDERS)
+    string(REPLACE "/" "_" name "${folder}")
+    if(TARGET kv_${name})
+      kv_layer_libraries(${folder} libs)
+      if(libs)
+        target_link_libraries(kv_${name} PUBLIC ${libs})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # All subsystem libraries together. They call each other (the store calls
 # display and file services, which use the store), so they are linked as one
 # group that the linker rescans until every reference is resolved.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/kvdraft/wire.h"
 #include "defaults/file.h"
 #include "defaults/install.h"
 #include "defaults/status.h"
@@ -200,6 +201,7 @@ bool attachEvents(Layer* layer, const std::string& events) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KVD_wire_Services();
     std::vector<char*> rest;
     const PlatformOptions platform = takePlatformOptions(argc, argv, rest);
     if (platform.bad) return 1;
