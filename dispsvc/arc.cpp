@@ -11,8 +11,8 @@
 #include "dispsvc/misc.h"
 #include "dispsvc/pending.h"
 #include "dispsvc/scnt.h"
+#include "dispsvc/services.h"
 #include "dispsvc/sval.h"
-#include "ofi/ofi.h"
 #include "platform/kv410u02.h"
 
 namespace {
@@ -231,7 +231,7 @@ int SSR_ssr_PlotArcPieces(const double arc[5], int count, const double pieces[][
         devicePoint(arc, pieces[i][0], p);
         devicePoint(arc, (pieces[i][0] + pieces[i][1]) / 2, p + 2);
         devicePoint(arc, pieces[i][1], p + 4);
-        rc = OFI_ofi_DrawCircle(p);
+        rc = SSR_services().drawCircle(p);
         if (rc == 1) break;
     }
     return rc;
@@ -244,7 +244,7 @@ int SSR_ssr_PlotDashedArcPieces(const DashState* s, const double arc[5], int cou
         devicePoint(arc, (pieces[i][0] + pieces[i][1]) / 2, &p[6 * i + 2]);
         devicePoint(arc, pieces[i][1], &p[6 * i + 4]);
     }
-    return OFI_ofi_DrawDashCircle(s, count, p.data());
+    return SSR_services().drawDashCircle(s, count, p.data());
 }
 
 int SSR_ssr_PlotArcCaps(const double arc[5]) {

@@ -8,8 +8,8 @@
 #include "dispsvc/dash.h"
 #include "dispsvc/misc.h"
 #include "dispsvc/pending.h"
+#include "dispsvc/services.h"
 #include "dispsvc/sval.h"
-#include "ofi/ofi.h"
 #include "platform/kv410u02.h"
 
 namespace {
@@ -158,8 +158,8 @@ int SSR_ssr_FlushPolyline(DashState* s) {
             if (style >= 18 && style <= 20) screenSegments(n, b.pts, w);
             else SSR_ssr_WalkDashPolyline(s, n, b.pts);
         } else if (DISPCTX.outputMode == omode::plot && style != 25) {
-            if (w != 0 || style < 18 || style > 24) OFI_ofi_DrawDashLine(s, n, b.pts);
-            else OFI_ofi_DrawLine(n, b.pts);
+            if (w != 0 || style < 18 || style > 24) SSR_services().drawDashLine(s, n, b.pts);
+            else SSR_services().drawLine(n, b.pts);
         }
     }
     b.count = 0;
@@ -254,13 +254,13 @@ int SSR_ssr_FlushCurve(DashState* s) {
     } else if (mode == omode::plot && style != 25) {
         if (solid) {
             if (w != 0) solidWideOutline(n, pts, notCut);
-            else inRecords(n, pts, [](int k, const double* q) { OFI_ofi_DrawLine(k, q); });
+            else inRecords(n, pts, [](int k, const double* q) { SSR_services().drawLine(k, q); });
         } else if (w != 0) {
             for (int i = 0; i + 1 < n; ++i) SSR_ssr_DashWideSegment(s, pts + 2 * i, pts + 2 * i + 2);
         } else if (style >= 21 && style <= 24) {
-            inRecords(n, pts, [](int k, const double* q) { OFI_ofi_DrawLine(k, q); });
+            inRecords(n, pts, [](int k, const double* q) { SSR_services().drawLine(k, q); });
         } else {
-            inRecords(n, pts, [s](int k, const double* q) { OFI_ofi_DrawDashLine(s, k, q); });
+            inRecords(n, pts, [s](int k, const double* q) { SSR_services().drawDashLine(s, k, q); });
         }
     }
     b.pts.clear();

@@ -16,9 +16,9 @@
 #include "dispsvc/mltcl.h"
 #include "dispsvc/pending.h"
 #include "dispsvc/scnt.h"
+#include "dispsvc/services.h"
 #include "dispsvc/sval.h"
 #include "dispsvc/view.h"
-#include "ofi/ofi.h"
 #include "platform/kv410lib.h"
 #include "platform/kv410u01.h"
 #include "platform/kv410u02.h"
@@ -455,7 +455,7 @@ int SSR_ssr_DispatchElement(const std::int32_t h[2], std::int32_t header[20], in
         colour = SSR_ssr_SelectColor(header, COLOURCTX.compositeLevel, COLOURCTX.instanceLevel);
         if (colour != -1) {
             if (c.outputMode == omode::plot) {
-                OFI_ofi_SetDrawColor(colour);
+                SSR_services().setDrawColor(colour);
             } else {
                 if (type == 1 && c.drawMode == 0 && DISPSET.pointColour != 0) colour = DISPSET.pointColour;
                 SSR_lsr_SetColor(SSR_ssr_LogicalColor(colour));
@@ -471,9 +471,9 @@ int SSR_ssr_DispatchElement(const std::int32_t h[2], std::int32_t header[20], in
             result = 1;
             drew = false;
         } else if (type < 2 || type > 21) {
-            OFI_ofi_SetLineStyle(0);
+            SSR_services().setLineStyle(0);
         } else {
-            OFI_ofi_SetNewLineStyle(header[3], header[4]);
+            SSR_services().setNewLineStyle(header[3], header[4]);
         }
     }
     if (drew) {

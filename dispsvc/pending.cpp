@@ -3,8 +3,8 @@
 
 #include "dispsvc/arc.h"
 #include "dispsvc/seg.h"
+#include "dispsvc/services.h"
 #include "dispsvc/sval.h"
-#include "ofi/ofi.h"
 
 int SSR_ssr_FillPolygon(int, const std::int32_t*) { return 0; }
 
@@ -19,7 +19,7 @@ void SSR_ssr_DrawCentreLines(int count, const double* s) {
     for (int i = 0; i < count; ++i) {
         const double* q = s + 4 * i;
         if (DISPCTX.outputMode == omode::plot) {
-            OFI_ofi_DrawLine(2, q);
+            SSR_services().drawLine(2, q);
         } else if (DISPCTX.outputMode == omode::screen || DISPCTX.outputMode == omode::stacked) {
             // Screen quadrilaterals hold their points as given (before the
             // hundredfold scaling of the fill).

@@ -10,8 +10,8 @@
 #include "dispsvc/misc.h"
 #include "dispsvc/pending.h"
 #include "dispsvc/scnt.h"
+#include "dispsvc/services.h"
 #include "dispsvc/sval.h"
-#include "ofi/ofi.h"
 #include "platform/kv410u02.h"
 
 namespace {
@@ -55,12 +55,12 @@ int clip(double d1[2], double d2[2], double grow) {
 
 int plotLine(const double d1[2], const double d2[2]) {
     const double pts[4] = {d1[0], d1[1], d2[0], d2[1]};
-    return OFI_ofi_DrawLine(2, pts);
+    return SSR_services().drawLine(2, pts);
 }
 
 int plotDashLine(const DashState& s, const double d1[2], const double d2[2]) {
     const double pts[4] = {d1[0], d1[1], d2[0], d2[1]};
-    return OFI_ofi_DrawDashLine(&s, 2, pts);
+    return SSR_services().drawDashLine(&s, 2, pts);
 }
 
 int plotCapFlags(const double u1[2], const double u2[2], const double d1[2], const double d2[2]) {

@@ -12,9 +12,9 @@
 #include "dispsvc/lsr.h"
 #include "dispsvc/pending.h"
 #include "dispsvc/seg.h"
+#include "dispsvc/services.h"
 #include "dispsvc/ssr.h"
 #include "dispsvc/sval.h"
-#include "ofi/ofi.h"
 #include "platform/kv410lib.h"
 #include "platform/kv410u01.h"
 #include "platform/kv410u02.h"
@@ -174,8 +174,8 @@ int SSR_ssr_DrawInstance(const double T[5], const std::int32_t I[4], const std::
     const int savedFill = c.instanceFill;
     if (mode == omode::plot) {
         c.instanceFill = I[1];
-        OFI_ofi_SetBoundInfo(88, 0, '0' + depth);
-        if (b.MDFIL.fillBound) OFI_ofi_SetBoundInfo(55, 0, '0' + I[1]);
+        SSR_services().setBoundInfo(88, 0, '0' + depth);
+        if (b.MDFIL.fillBound) SSR_services().setBoundInfo(55, 0, '0' + I[1]);
     }
     std::int32_t trv[10] = {};
     if (depth == 1) traversalSetUp(V, mode == omode::stacked, trv);
@@ -211,8 +211,8 @@ int SSR_ssr_DrawInstance(const double T[5], const std::int32_t I[4], const std::
     }
     c.keepBits = keep;
     if (mode == omode::plot) {
-        if (b.MDFIL.fillBound) OFI_ofi_SetBoundInfo(55, 1, '0' + I[1]);
-        OFI_ofi_SetBoundInfo(88, 1, '0' + depth);
+        if (b.MDFIL.fillBound) SSR_services().setBoundInfo(55, 1, '0' + I[1]);
+        SSR_services().setBoundInfo(88, 1, '0' + depth);
         c.instanceFill = savedFill;
     }
     --b.DITSV.instanceCounter;
@@ -250,7 +250,7 @@ int SSR_ssr_DrawPartInstance(const std::int32_t h[2], const std::int32_t header[
     const int savedFill = c.instanceFill;
     if (mode == omode::plot) {
         c.instanceFill = 0;
-        OFI_ofi_SetBoundInfo(88, 0, '0' + depth);
+        SSR_services().setBoundInfo(88, 0, '0' + depth);
     }
     std::int32_t trv[10] = {};
     if (depth == 1) {
@@ -269,7 +269,7 @@ int SSR_ssr_DrawPartInstance(const std::int32_t h[2], const std::int32_t header[
         C_mgoper_settrv(trv);
     }
     if (mode == omode::plot) {
-        OFI_ofi_SetBoundInfo(88, 1, '0' + depth);
+        SSR_services().setBoundInfo(88, 1, '0' + depth);
         c.instanceFill = savedFill;
     }
     --b.DITSV.instanceCounter;

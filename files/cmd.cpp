@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "commands/inquire/list.h"
 #include "defaults/record.h"
 #include "defaults/status.h"
 #include "display/busy.h"
@@ -18,13 +17,13 @@
 #include "files/fmt.h"
 #include "files/id.h"
 #include "files/path.h"
+#include "files/services.h"
 #include "files/text.h"
 #include "platform/path.h"
 #include "session/input.h"
 #include "session/jrnl.h"
 #include "session/macro.h"
 #include "session/msg.h"
-#include "session/sess.h"
 #include "session/start.h"
 #include "store/model.h"
 #include "store/msg.h"
@@ -220,10 +219,10 @@ std::int16_t compose(const std::uint8_t* entry, const std::string& typed, char i
 // state file and a new journal are written, then a mark (the state table's
 // menu and row words) and the identifier's field text.
 void rebaseJournal(bool opened, const std::uint8_t* entry) {
-    if (SES_sess_Replaying) return;
+    if (DWF_services().replaying()) return;
     SES_jrnl_Close();
     if (DWF_path_NoEnvironmentDir()) SES_jrnl_Remove();
-    SES_sess_SaveState();
+    DWF_services().saveState();
     const StateRow& newRow = rowOf(7);
     SES_jrnl_RecordMark(newRow.menus[0], opened ? rowOf(2).rows[0] : newRow.rows[0]);
     char fields[64];
@@ -298,7 +297,7 @@ void listMenu(const Event& e) {
     case 8:
         if (g_modeWord == 1) {
             std::int16_t result = 0;
-            INQ_list_Command(result);
+            DWF_services().listCommand(result);
             M.state = result == 2 ? -1 : 2;
         }
         break;
@@ -623,7 +622,7 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
     // At the session start the start-up has chosen the drawing directory and
     // the session holds its empty work drawing: the command is the session's
     // current command and takes its input from the main loop.
-    if (SES_sess_Starting() && mode == 2 && g_modeWord) return;
+    if (DWF_services().starting() && mode == 2 && g_modeWord) return;
     startSection();
     M.state = static_cast<std::int16_t>(mode == 3 || mode == 88 ? mode : 2);
     M.status = 0;
@@ -670,7 +669,7 @@ void DWF_cmd_StartupDrawing(std::int16_t& status, std::int16_t startCode) {
     g_modeWord = 1;
     // A recovered session replays its journal from the main loop: the
     // directory it worked in comes back with its state, so nothing is asked.
-    M.state = SES_sess_Replaying ? -1 : startCode == DWF_START_NAMED ? 109 : 0;
+    M.state = DWF_services().replaying() ? -1 : startCode == DWF_START_NAMED ? 109 : 0;
     M.status = 0;
     while (M.state != -1) {
         if (M.state == 109) {

@@ -21,13 +21,12 @@
 #include "files/file.h"
 #include "files/fs.h"
 #include "files/id.h"
+#include "files/services.h"
 #include "files/text.h"
 #include "files/upg.h"
 #include "files/ver.h"
 #include "platform/path.h"
-#include "plot/vec.h"
 #include "session/macro.h"
-#include "session/sess.h"
 #include "session/start.h"
 #include "store/attr.h"
 #include "store/cont.h"
@@ -92,7 +91,7 @@ void prepareForWork() {
     MS_sel_ClearSelection();
     MS_model_ReleaseDetailDrawings();
     MS_model_ReleaseReferenceDrawings();
-    if (!SES_sess_Replaying) MS_elem_ResetWorkCounters(0);
+    if (!DWF_services().replaying()) MS_elem_ResetWorkCounters(0);
     float unit = 1.0f;
     MS_model_GetScale(unit);
     MS_tol_SetScale(unit > 0 ? unit : 1.0f);
@@ -101,7 +100,7 @@ void prepareForWork() {
     MS_model_LoadContainerTable(1, st);
     MS_model_ReadUnits();
     const std::uint8_t* h = DWF_head_StateBlock();
-    PLT_vec_SetScaleFactor(le::u16(h + hdr::kFramePresent) != 0 ? le::f32(h + hdr::kPlotScale) : 1.0f);
+    DWF_services().setPlotScaleFactor(le::u16(h + hdr::kFramePresent) != 0 ? le::f32(h + hdr::kPlotScale) : 1.0f);
     ElementHandle defaultView{}, view{};
     std::int16_t found = 0;
     MS_cont_FindVisibleView(defaultView, view, found);
@@ -444,7 +443,7 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
     DWF_cur_SetEntry(entry);
     DWF_head_SetFromEntry(entry);
     prepareForWork();
-    PLT_vec_SetScaleFactor(1.0f);
+    DWF_services().setPlotScaleFactor(1.0f);
     std::int16_t applied = 0;
     SES_start_ApplySettings(1, &applied);
     MS_model_ViewStateSlots(1, row);

@@ -7,7 +7,7 @@
 #include "platform/path.h"
 #include "plot/drv.h"
 #include "plot/def.h"
-#include "plot/drivers/drivers.h"
+#include "plot/services.h"
 #include "plot/vec.h"
 
 std::vector<std::string> PLOTCALLS;
@@ -18,21 +18,6 @@ OutputDevice* g_current = nullptr;
 
 // The shipped definition files of the two built-in default devices.
 constexpr const char* kDefaultDeviceFile[2] = {"plot\\default0.dev", "plot\\default1.dev"};
-
-struct DriverName {
-    const char* name;
-    std::size_t compared;
-    int (*install)(OutputDevice*);
-};
-// Compared in this order over the leading characters given; the first match wins.
-const DriverName kDrivers[] = {
-    {"B95", 3, PLT_drv_InstallBase95},   {"CGM", 3, PLT_drv_InstallCgm},
-    {"PL4", 3, PLT_drv_InstallText4},    {"ESCST", 5, PLT_drv_InstallEscStream},
-    {"COPY", 4, PLT_drv_InstallCopies},  {"LIB", 3, PLT_drv_InstallLibrary},
-    {"RAS", 3, PLT_drv_InstallRaster},   {"PL3", 3, PLT_drv_InstallText3},
-    {"PRN", 3, PLT_gdi_Install},         {"PL2", 3, PLT_drv_InstallText2},
-    {"PL1", 3, PLT_drv_InstallText1},
-};
 
 }  // namespace
 
@@ -126,13 +111,7 @@ int PLT_dev_SelectDriver(OutputDevice* d, const char* type) {
     if (!d) return -1;
     PLT_dev_InstallDefaults(d);
     if (!type) return -1;
-    for (const DriverName& drv : kDrivers) {
-        if (std::strncmp(type, drv.name, drv.compared) == 0) {
-            drv.install(d);
-            return 0;
-        }
-    }
-    return -1;
+    return PLT_services().installDriver(d, type);
 }
 
 int PLT_dev_PenForColour(const OutputDevice* d, int colour) {

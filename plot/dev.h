@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
+
 // The recorded calls, one line each, at most kPlotCallLimit (older ones go).
 inline constexpr std::size_t kPlotCallLimit = 10000;
 extern std::vector<std::string> PLOTCALLS;
@@ -53,6 +55,19 @@ struct DeviceMethods {
                        const int* format, const std::uint8_t* pixels) = nullptr;
     int (*fillBox)(OutputDevice*, const float* box) = nullptr;
 };
+
+// The request of control subcommands 1 (open the job: all fields) and 4
+// (the page measure: the first three), as the plot job hands it to a
+// driver's control method.
+struct GdiJobRequest {
+    GdiHandle owner = 0;
+    std::int32_t applicationValue = 0;
+    GdiPrintSetup* setup = nullptr;  // null: the driver's own, kept between jobs
+    std::int32_t copies = 1;
+    std::int32_t mode = 0;           // 0 print dialog, 1 clipboard picture, 2 remembered printer
+};
+// The 2-character variant code of clipboard picture devices.
+inline constexpr const char* kGdiMetafileVariant = "WM";
 
 using Text = std::optional<std::string>;
 using PlotCallback = int (*)();
@@ -139,7 +154,9 @@ int PLT_dev_ResetDefaults(OutputDevice* device);
 int PLT_dev_FreeStrings(OutputDevice* device);
 int PLT_dev_InstallDefaults(OutputDevice* device);
 int PLT_dev_InstallDisplay(OutputDevice* device);
-// 0 when a driver was installed, -1 when the type names none.
+// 0 when a driver was installed, -1 when the type names none. The drivers
+// stand above the device (plot/drivers): their table is reached through
+// PLT_services().installDriver.
 int PLT_dev_SelectDriver(OutputDevice* device, const char* type);
 int PLT_dev_PenForColour(const OutputDevice* device, int colour);
 

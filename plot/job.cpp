@@ -25,7 +25,6 @@
 #include "platform/regist.h"
 #include "plot/cat.h"
 #include "plot/dev.h"
-#include "plot/drivers/gdi.h"
 #include "plot/msg.h"
 #include "plot/out.h"
 #include "plot/ovl.h"

@@ -12,14 +12,9 @@
 #include "platform/gdi.h"
 #include "plot/drivers/pend.h"
 
-// The request of control subcommands 1 (all fields) and 4 (the first three).
-struct GdiJobRequest {
-    GdiHandle owner = 0;
-    std::int32_t applicationValue = 0;
-    GdiPrintSetup* setup = nullptr;  // null: the driver's own, kept between jobs
-    std::int32_t copies = 1;
-    std::int32_t mode = 0;           // 0 print dialog, 1 clipboard picture, 2 remembered printer
-};
+// The control method's request (GdiJobRequest) and the variant code of
+// clipboard pictures (kGdiMetafileVariant) are the device's (plot/dev.h):
+// the plot job names them too.
 
 namespace gdikind {
 inline constexpr std::uint8_t printer = 1;
@@ -58,8 +53,6 @@ extern std::unique_ptr<GdiOutputState> GDISTATE;
 extern GdiPrintSetup GDISETUP;
 void PLT_gdi_ResetState();
 
-// The 2-character variant code of clipboard picture devices.
-inline constexpr const char* kGdiMetafileVariant = "WM";
 // Item of the cancel dialog that shows the progress text.
 inline constexpr int kGdiProgressItem = 1400;
 // The points of one polyline call, and the largest area drawn natively.

@@ -1,0 +1,23 @@
+// files/services.h — what the drawing files ask of the program above them:
+// the state of the session's main loop, the list mode of the inquiry
+// commands and the plot output's text scale. Set once at start-up
+// (apps/kvdraft/wire.cpp); each entry has a default that does nothing
+// harmful, so the drawing files work without the program.
+#pragma once
+
+#include <cstdint>
+
+struct FilesServices {
+    // Non-zero while the journal of an interrupted session is replayed: the
+    // work counters, the journal and the upgrade messages are left alone.
+    std::int16_t (*replaying)();
+    // Non-zero while the session is being started (the start-up drawing choice).
+    std::int16_t (*starting)();
+    // Writes the session state file and starts a new journal.
+    void (*saveState)();
+    // Runs the list mode of the drawing-file command; result 2 ends the command.
+    void (*listCommand)(std::int16_t& result);
+    // The text scale of the plot output, from the drawing just opened.
+    void (*setPlotScaleFactor)(double factor);
+};
+FilesServices& DWF_services();
