@@ -7,9 +7,9 @@
 #include <string>
 
 #include "defaults/install.h"
+#include "display/services.h"
 #include "platform/gwl.h"
 #include "platform/path.h"
-#include "session/start.h"
 
 BusyIndicator BUSY;
 
@@ -84,7 +84,7 @@ void DSP_busy_Create() {
 
 std::int32_t DSP_busy_Draw() {
     if (BUSY.created || BUSY.closed) return -1;
-    const char* name = RunMode == 2 ? "busyses.pic" : "busy.pic";
+    const char* name = DSP_services().runMode() == 2 ? "busyses.pic" : "busy.pic";
     std::string text = readFile(name);
     if (text.empty()) {
         std::string native;

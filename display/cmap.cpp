@@ -6,10 +6,10 @@
 #include <string>
 
 #include "defaults/install.h"
+#include "display/services.h"
 #include "display/win.h"
 #include "platform/gwl.h"
 #include "platform/path.h"
-#include "plot/dev.h"
 
 ColourMap COLOURMAPS[2];
 
@@ -23,7 +23,7 @@ int target() { return DisplayTarget == 1 ? 1 : 0; }
 
 int plotColourMode() {
     std::uint8_t mode = 0;
-    PLT_dev_Query(0, &mode);
+    DSP_services().plotQuery(0, &mode);
     return mode;
 }
 
@@ -35,7 +35,7 @@ void handOn(const ColourMap& m, int first, int n) {
         for (int k = 0; k < 3; ++k)
             fractions[i][k] = first + i < m.count ? m.entries[first + i][k] / 255.0f : 0.0f;
     if (target() == 1) {
-        PLT_dev_SetColours(first, kPaletteName, n, fractions);
+        DSP_services().plotSetColours(first, kPaletteName, n, fractions);
         return;
     }
     for (int i = 0; i < n; ++i) GW_draw_DefinePen(first + i, fractions[i][0], fractions[i][1], fractions[i][2]);
@@ -149,7 +149,7 @@ std::int16_t DSP_cmap_LoadPlotPalette() {
     float fractions[256][3];
     for (int i = 0; i < COLOURMAPS[1].count; ++i)
         for (int k = 0; k < 3; ++k) fractions[i][k] = COLOURMAPS[1].entries[i][k] / 255.0f;
-    PLT_dev_SetColours(0, kPaletteName, COLOURMAPS[1].count, fractions);
+    DSP_services().plotSetColours(0, kPaletteName, COLOURMAPS[1].count, fractions);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/event.h"
 #include "common/le.h"
 #include "defaults/record.h"
 #include "defaults/status.h"
@@ -12,16 +13,7 @@
 #include "store/elem_copy.h"
 #include "store/attr.h"
 #include "display/seg.h"
-#include "files/cur.h"
-#include "files/cmd.h"
-#include "files/file.h"
-#include "files/head.h"
-#include "files/fmt.h"
-#include "session/dlist.h"
-#include "session/input.h"
-#include "session/num.h"
-#include "session/msg.h"
-#include "session/text.h"
+#include "display/services.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
@@ -235,7 +227,7 @@ std::int16_t DSP_dlist_Activate(int n) {
     DSP_dlist_StoreField(n - 1, 0, 1);
     MS_model_Select(get(n, dlrow::row));
     const std::int16_t st = MS_model_SetRole(static_cast<std::uint16_t>(get(n, dlrow::number)), 1, 0);
-    if (!DisplayQuiet) SES_msg_Show(134);
+    if (!DisplayQuiet) DSP_services().showMessage(134);
     return st;
 }
 
@@ -332,38 +324,39 @@ namespace {
 // A drawing with an owner is loaded only when the operator types the owner's
 // name: 0 accepted, 101 left by a function key (or the end of input), 102 by
 // a command selection. A name that cannot be read matches no typed text.
-std::int16_t ownerPrompt(const std::uint8_t entry[kDrawingEntryBytes]) {
-    std::uint8_t probe[kDrawingEntryBytes];
+std::int16_t ownerPrompt(const std::uint8_t entry[dspentry::bytes]) {
+    const DisplayServices& s = DSP_services();
+    std::uint8_t probe[dspentry::bytes];
     std::memcpy(probe, entry, sizeof probe);
-    le::put16(probe + kEntryStateOffset, 2);
+    le::put16(probe + dspentry::stateOffset, 2);
     char owner[8];
-    const bool known = DWF_head_ReadOwner(probe, owner) == 0;
+    const bool known = s.readOwner(probe, owner) == 0;
     const std::uint16_t m = static_cast<std::uint16_t>(SES_input_ClassBit(EV_TEXT) | SES_input_ClassBit(EV_FKEY) |
                                                        SES_input_ClassBit(EV_COMMAND));
     for (;;) {
-        SES_msg_ClearLine(2);
-        SES_msg_Show(53);
+        s.clearLine(2);
+        s.showMessage(53);
         std::int16_t word = 0;
-        SES_input_Wait(m, word);
+        s.wait(m, word);
         if (word == SES_EVENT_ENDED) {
-            SES_msg_ClearLine(2);
+            s.clearLine(2);
             return 101;
         }
-        switch (INPEVT.cls) {
+        switch (s.inputEvent().cls) {
         case EV_TEXT: {
-            std::uint8_t text[kTypedTextBytes + 1] = {};
+            std::uint8_t text[kDspTypedTextBytes + 1] = {};
             std::int16_t len = 0;
-            SES_text_GetTyped(len, text);
-            text[std::clamp<int>(len, 0, kTypedTextBytes)] = 0;
+            s.typedText(len, text);
+            text[std::clamp<int>(len, 0, kDspTypedTextBytes)] = 0;
             char name[8];
-            if (known && DWF_fmt_PackName(reinterpret_cast<const char*>(text), name) == 0 &&
+            if (known && s.packName(reinterpret_cast<const char*>(text), name) == 0 &&
                 std::memcmp(name, owner, 8) == 0)
                 return 0;
-            SES_msg_Show(54);
+            s.showMessage(54);
             break;
         }
-        case EV_FKEY: SES_msg_ClearLine(2); return 101;
-        case EV_COMMAND: SES_msg_ClearLine(2); return 102;
+        case EV_FKEY: s.clearLine(2); return 101;
+        case EV_COMMAND: s.clearLine(2); return 102;
         default: break;
         }
     }
@@ -390,23 +383,24 @@ std::int16_t DSP_dlist_AttachDrawing(const char* id, std::int16_t& number, std::
                 break;
             }
     }
-    std::uint8_t entry[kDrawingEntryBytes], saved[kDrawingEntryBytes];
-    DWF_cur_GetEntry(saved);
+    const DisplayServices& s = DSP_services();
+    std::uint8_t entry[dspentry::bytes], saved[dspentry::bytes];
+    s.getCurrentEntry(saved);
     std::memcpy(entry, saved, sizeof entry);
-    std::memcpy(entry + kEntryIdentifierOffset, want, kEntryIdentifierChars);
-    DWF_cur_SetEntry(entry);
+    std::memcpy(entry + dspentry::identifierOffset, want, dspentry::identifierChars);
+    s.setCurrentEntry(entry);
     std::int16_t result = 0;
     // Every return below passes the restore step, so the current drawing
     // entry never keeps another drawing's identifier.
-    const int check = DWF_file_CheckListedDrawing(entry);
+    const int check = s.checkListedDrawing(entry);
     if (check == 10) result = 1;
     else if (check == 14 || check == 58) result = 10;
-    else if (check == 18 && !DWF_file_EntryHasOMark(entry)) result = ownerPrompt(entry);
-    if (result == 0 && DWF_file_EntryHasOMark(entry)) result = 6;
+    else if (check == 18 && !s.entryHasOMark(entry)) result = ownerPrompt(entry);
+    if (result == 0 && s.entryHasOMark(entry)) result = 6;
     if (result == 0) {
         MS_model_CopyElements(2, 0, ElementHandle{});  // a copy left pending is finished first
         std::uint16_t loaded = 0;
-        int r = DWF_file_LoadListedDrawing(static_cast<std::uint16_t>(number), entry, loaded);
+        int r = s.loadListedDrawing(static_cast<std::uint16_t>(number), entry, loaded);
         if (r < 0) r = 10;
         else if (r == 10) r = 7;
         if (r == 0) {
@@ -423,7 +417,7 @@ std::int16_t DSP_dlist_AttachDrawing(const char* id, std::int16_t& number, std::
         result = static_cast<std::int16_t>(r);
     }
     if (workNumber) MS_model_SetRole(workNumber, 1, 0);
-    DWF_cur_SetEntry(saved);
+    s.setCurrentEntry(saved);
     return result;
 }
 
@@ -595,11 +589,12 @@ void DSP_dlist_ShowHideOverlay(int row, int show) {
 }
 
 void DSP_dlist_ShowState(std::int16_t attribute) {
+    const DisplayServices& s = DSP_services();
     const bool plotted = DISPLIST.plotted != 0;
-    const std::int16_t n = DLISTWIN.open ? (plotted ? kDlistStateListPlotted : kDlistStateListNotPlotted)
-                                         : (plotted ? kDlistStatePlotted : kDlistStateNotPlotted);
-    SES_msg_ShowOnLine(n, attribute);
-    SES_msg_SetHighlight(n, attribute);
+    const std::int16_t n = s.listWindowOpen() ? (plotted ? kDlistStateListPlotted : kDlistStateListNotPlotted)
+                                              : (plotted ? kDlistStatePlotted : kDlistStateNotPlotted);
+    s.showOnLine(n, attribute);
+    s.setHighlight(n, attribute);
 }
 
 // --- The display-list commands' workers ------------------------------------------
@@ -619,19 +614,21 @@ std::uint16_t mask(std::initializer_list<int> classes) {
 // asks again), 4 the active entry where allowed. The class is returned; n
 // is set for 1, 3 and 4.
 int askEntry(std::int16_t message, std::uint16_t m, int& n) {
+    const DisplayServices& s = DSP_services();
     for (;;) {
-        SES_msg_Show(message);
-        if (DISPLIST.promptList) INPEVT.cls = -1;
+        s.showMessage(message);
+        if (DISPLIST.promptList) s.inputEvent().cls = -1;
         std::int16_t word = 0;
-        SES_input_Wait(m, word);
-        const int cls = INPEVT.cls;
+        s.wait(m, word);
+        const int cls = s.inputEvent().cls;
         if (cls == EV_LOCATOR) {
-            n = DSP_dlist_EntryOfPick({static_cast<std::uint16_t>(INPEVT.model), static_cast<std::uint16_t>(INPEVT.number)});
+            const InputEvent& e = s.inputEvent();
+            n = DSP_dlist_EntryOfPick({static_cast<std::uint16_t>(e.model), static_cast<std::uint16_t>(e.number)});
             return cls;
         }
         if (cls == EV_TEXT) {
             std::int16_t count = 0, value = 0, end = 0;
-            SES_num_ReadIntegers(1, count, &value, end);
+            s.readIntegers(1, count, &value, end);
             if (count < 1 || end != 0) continue;
             n = value;
             return cls;
@@ -647,7 +644,7 @@ bool ends(int cls) { return cls != EV_LOCATOR && cls != EV_TEXT && cls != EV_NOD
 // redrawing the display; row 0 refreshes the whole list.
 void refreshList(int row) {
     const auto n = static_cast<std::int16_t>(row);
-    SES_msg_RefreshPromptList(n);
+    DSP_services().refreshPromptList(n);
 }
 
 void redrawAll() {
@@ -665,10 +662,10 @@ void DSP_dlist_CmdRemove() {
         if (cls != EV_LOCATOR && cls != EV_TEXT) return;
         for (;;) {
             if (DISPLIST.used <= 1 || n == DISPLIST.active) {
-                SES_msg_Show(kMsgRemoveLast);
+                DSP_services().showMessage(kMsgRemoveLast);
                 break;
             }
-            SES_msg_Show(20);
+            DSP_services().showMessage(20);
             int other = n;
             cls = askEntry(7, mask({1, 4, 5, 6}), other);
             if (cls == EV_NODATA) {
@@ -677,7 +674,7 @@ void DSP_dlist_CmdRemove() {
                     if (DISPLIST.promptList) refreshList(0);
                     else redrawAll();
                 } else {
-                    SES_msg_Show(kMsgRefused);
+                    DSP_services().showMessage(kMsgRefused);
                 }
                 break;
             }
@@ -699,7 +696,7 @@ void DSP_dlist_CmdShowHide(int which) {
             continue;
         }
         if (DSP_dlist_SetShown(n, which) != 0) {
-            SES_msg_Show(kMsgRefused);
+            DSP_services().showMessage(kMsgRefused);
             continue;
         }
         if (DISPLIST.promptList) refreshList(n);
@@ -713,14 +710,14 @@ void DSP_dlist_CmdReorder() {
         int cls = askEntry(10, mask({1, 3, 4, 5, 6}), n);
         if (ends(cls)) return;
         for (;;) {
-            SES_msg_Show(15);
+            DSP_services().showMessage(15);
             std::int16_t word = 0;
-            SES_input_Wait(mask({3, 5, 6}), word);
-            if (INPEVT.cls != EV_TEXT) return;
+            DSP_services().wait(mask({3, 5, 6}), word);
+            if (DSP_services().inputEvent().cls != EV_TEXT) return;
             std::int16_t count = 0, p = 0, end = 0;
-            SES_num_ReadIntegers(1, count, &p, end);
+            DSP_services().readIntegers(1, count, &p, end);
             if (count < 1 || end != 0) continue;
-            if (DSP_dlist_MoveToPosition(n, p) != 0) SES_msg_Show(kMsgRefused);
+            if (DSP_dlist_MoveToPosition(n, p) != 0) DSP_services().showMessage(kMsgRefused);
             else if (DISPLIST.promptList) refreshList(0);
             break;
         }
@@ -733,24 +730,24 @@ void DSP_dlist_CmdToggle() {
         const int cls = askEntry(11, mask({1, 3, 4, 5, 6}), n);
         if (cls == EV_FKEY) {
             std::int16_t group = 0, number = 0;
-            SES_input_GetLastKey(group, number);
+            DSP_services().lastKey(group, number);
             if (group != 2 || number != 2) return;
             DISPLIST.plotted = DISPLIST.plotted ? 0 : 1;
             DSP_dlist_ShowState(2);
             continue;
         }
         if (ends(cls)) return;
-        if (DSP_dlist_SetPlotted(n, DISPLIST.plotted) != 0) SES_msg_Show(kMsgRefused);
+        if (DSP_dlist_SetPlotted(n, DISPLIST.plotted) != 0) DSP_services().showMessage(kMsgRefused);
         else if (DISPLIST.promptList) refreshList(n);
     }
 }
 
 void DSP_dlist_CmdMode() {
     for (;;) {
-        SES_msg_Show(DISPLIST.mode == 1 ? 18 : 19);
+        DSP_services().showMessage(DISPLIST.mode == 1 ? 18 : 19);
         std::int16_t word = 0;
-        SES_input_Wait(mask({4, 5, 6}), word);
-        if (INPEVT.cls != EV_NODATA) return;
+        DSP_services().wait(mask({4, 5, 6}), word);
+        if (DSP_services().inputEvent().cls != EV_NODATA) return;
         DSP_dlist_ToggleMode();
     }
 }
@@ -770,15 +767,15 @@ void DSP_dlist_CmdColour() {
         const int cls = askEntry(11, mask({1, 3, 4, 5, 6}), n);
         if (ends(cls)) return;
         for (;;) {
-            SES_msg_Show(12);
+            DSP_services().showMessage(12);
             std::int16_t word = 0;
-            SES_input_Wait(mask({3, 5, 6}), word);
-            if (INPEVT.cls != EV_TEXT) return;
+            DSP_services().wait(mask({3, 5, 6}), word);
+            if (DSP_services().inputEvent().cls != EV_TEXT) return;
             std::int16_t count = 0, c = 0, end = 0;
-            SES_num_ReadIntegers(1, count, &c, end);
+            DSP_services().readIntegers(1, count, &c, end);
             if (count < 1 || end != 0) continue;
             if (DSP_dlist_SetColour(n, c) != 0) {
-                SES_msg_Show(kMsgRefused);
+                DSP_services().showMessage(kMsgRefused);
             } else if (DISPLIST.promptList) {
                 refreshList(0);
                 DSP_dlist_ShowState(3);
@@ -789,19 +786,20 @@ void DSP_dlist_CmdColour() {
 }
 
 std::int16_t DSP_dlist_PickName(std::int16_t, char* out) {
-    std::uint8_t entry[kDrawingEntryBytes] = {};
-    DWF_head_GetEntry(entry);
+    const DisplayServices& s = DSP_services();
+    std::uint8_t entry[dspentry::bytes] = {};
+    s.getHeaderEntry(entry);
     // The catalogue prompt runs in the mode remembered for the display list;
     // the mode in force is put back and the one the call left is remembered.
-    const std::int16_t inForce = DWF_cmd_GetPromptMode();
-    if (DISPLIST.catalogueMode >= 0) DWF_cmd_SetPromptMode(DISPLIST.catalogueMode);
-    const std::int16_t r = DWF_cmd_AskDrawing(5, entry);
-    DISPLIST.catalogueMode = DWF_cmd_GetPromptMode();
-    DWF_cmd_SetPromptMode(inForce);
+    const std::int16_t inForce = s.getPromptMode();
+    if (DISPLIST.catalogueMode >= 0) s.setPromptMode(DISPLIST.catalogueMode);
+    const std::int16_t r = s.askDrawing(5, entry);
+    DISPLIST.catalogueMode = s.getPromptMode();
+    s.setPromptMode(inForce);
     if (r != 0) return 1;
     if (out) {
-        std::memcpy(out, entry + kEntryIdentifierOffset, kEntryIdentifierChars);
-        out[kEntryIdentifierChars] = 0;
+        std::memcpy(out, entry + dspentry::identifierOffset, dspentry::identifierChars);
+        out[dspentry::identifierChars] = 0;
     }
     return 0;
 }

@@ -14,9 +14,9 @@
 #include "display/kind.h"
 #include "display/pending.h"
 #include "display/seg.h"
+#include "display/services.h"
 #include "display/win.h"
 #include "platform/gwl.h"
-#include "plot/vec.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/dir.h"
@@ -170,7 +170,7 @@ std::int16_t DSP_draw_Element(int kind, int op, const ElementHandle& h, std::int
     }
     MS_model_SelectWork();
     if (DSP_dlist_GetMode() == 0 || DisplayTarget == 1) {
-        const int colour = DisplayTarget == 1 ? PLT_vec_DrawCodePen() : 0;
+        const int colour = DisplayTarget == 1 ? DSP_services().plotDrawCodePen() : 0;
         DSP_draw_ElementInModel(kind % 10, op, h, drawn, colour);
         return 0;
     }
@@ -370,7 +370,7 @@ void DSP_draw_WalkElements(int kind, int op, const ElementHandle& h, std::int16_
     const std::int64_t maxSteps = std::max<std::int64_t>(MS_cont_WalkStepLimit(), 1) + 1;
     for (std::int64_t steps = 0; cur.number != 0 && steps < maxSteps; ++steps) {
         if (cur.number >= limit) break;
-        if (DisplayTarget == 1 && PLT_vec_PollAbort() != 0) {
+        if (DisplayTarget == 1 && DSP_services().plotPollAbort() != 0) {
             d.abort = 1;
             break;
         }

@@ -4,9 +4,9 @@
 
 #include "defaults/record.h"
 #include "display/prim.h"
+#include "display/services.h"
 #include "display/style.h"
 #include "display/win.h"
-#include "plot/vec.h"
 #include "store/model.h"
 
 namespace {
@@ -130,7 +130,7 @@ void DSP_prim_DrawLineEnds(PrimitiveRecord& r, std::int32_t& drawLine) {
         auto dot = [&] {
             if (DisplayTarget == 1) {
                 const float arc[5] = {P.x, P.y, static_cast<float>(R), 0, static_cast<float>(2 * M_PI)};
-                PLT_vec_Arc(0, arc, 0);
+                DSP_services().plotArc(0, arc, 0);
             } else {
                 DSP_prim_SetMarkerColour(r);
                 DSP_prim_OutMarker(P.x, P.y);

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "defaults/record.h"
+#include "display/services.h"
 #include "display/style.h"
 #include "display/win.h"
 #include "platform/gwl.h"
-#include "plot/vec.h"
 #include "store/model.h"
 
 LineWeightState LINEWEIGHT;
@@ -47,7 +47,7 @@ void outPolyline(const std::vector<DspPoint>& points) {
     if (points.size() < 2) return;
     if (plotting()) {
         const auto f = flat(points);
-        PLT_vec_Polyline(0, static_cast<int>(points.size()), f.data());
+        DSP_services().plotPolyline(0, static_cast<int>(points.size()), f.data());
         return;
     }
     std::vector<GwPoint> p;
@@ -66,7 +66,7 @@ void DSP_prim_OutPolygon(const std::vector<DspPoint>& points) {
     if (points.size() < 3) return;
     if (plotting()) {
         const auto f = flat(points);
-        PLT_vec_FillPolygon(0, static_cast<int>(points.size()), f.data());
+        DSP_services().plotFillPolygon(0, static_cast<int>(points.size()), f.data());
         return;
     }
     std::vector<GwPoint> p;

@@ -12,10 +12,10 @@
 #include "display/draw.h"
 #include "display/kind.h"
 #include "display/prim.h"
+#include "display/services.h"
 #include "display/style.h"
 #include "display/win.h"
 #include "platform/gwl.h"
-#include "plot/vec.h"
 #include "store/attr.h"
 #include "store/elem.h"
 #include "store/model.h"
@@ -180,8 +180,9 @@ void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
     }
     // A plot takes the element's colour as its pen number (colours count from 1).
     if (DisplayTarget == 1 && pen != 255) {
-        PLT_vec_SetLineAttribute(pen + 1, PLOTOUT.lineWidth);
-        PLT_vec_SetFillPen(pen + 1);
+        const DisplayServices& s = DSP_services();
+        s.plotSetLineAttribute(pen + 1, s.plotLineWidth());
+        s.plotSetFillPen(pen + 1);
     }
 }
 

@@ -8,9 +8,9 @@
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/seg.h"
+#include "display/services.h"
 #include "display/style.h"
 #include "display/view.h"
-#include "session/input.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -205,7 +205,7 @@ void DSP_view_SetBusyFlag(std::int32_t flag) { RedrawOnRequest = flag ? 1 : 0; }
 std::int32_t DSP_view_GetBusyFlag() { return RedrawOnRequest; }
 
 int DSP_draw_InitLineStyles() {
-    SES_input_AddListener(DSP_view_EventHandler);
+    DSP_services().addListener(DSP_view_EventHandler);
     DSP_draw_DefineLineStyles();
     return 0;
 }

@@ -5,9 +5,8 @@
 #include <cmath>
 
 #include "display/prim.h"
+#include "display/services.h"
 #include "display/win.h"
-#include "plot/dev.h"
-#include "plot/vec.h"
 #include "store/attr.h"
 
 DisplaySwitches DISPLAYSWITCHES;
@@ -52,7 +51,7 @@ void DSP_draw_DefineLineStyles() {
     float A = 0.15f, B = 0.15f, C = 0.03937f, D = 0.03937f;
     if (DisplayTarget == 1) {
         float base[4];
-        if (PLT_dev_Query(7, base) == 0) {
+        if (DSP_services().plotQuery(7, base) == 0) {
             A = base[0];
             B = base[1];
             C = base[2];
@@ -106,10 +105,11 @@ void DSP_draw_PlotLineWidth(PrimitiveRecord& r) {
     int width = r.font > 8 ? 2 : (r.font == 1 || r.font == 4 || r.font == 5 || r.font == 6) ? 1 : r.font == 2 ? 3 : 2;
     if (r.weightClass >= 1 && r.weightClass <= 12) {
         width = r.weightClass + 3;
-        if (PLT_dev_LineWidthMode(width)) r.weightClass = 0;
+        if (DSP_services().plotLineWidthMode(width)) r.weightClass = 0;
     }
-    PLT_trace_Record("line_width " + std::to_string(width));
-    PLT_vec_SetLineAttribute(PLOTOUT.linePen, static_cast<float>(width));
+    const DisplayServices& s = DSP_services();
+    s.plotRecord("line_width " + std::to_string(width));
+    s.plotSetLineAttribute(s.plotLinePen(), static_cast<float>(width));
 }
 
 void DSP_draw_AdvancePattern(const std::vector<PatternElement>& e, double total, int& index, double& remainder,

@@ -7,16 +7,14 @@
 #include <cstring>
 #include <numbers>
 
-#include "commands/edit/detail.h"
+#include "common/event.h"
 #include "defaults/status.h"
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/seg.h"
+#include "display/services.h"
 #include "display/vscale.h"
 #include "platform/gwl.h"
-#include "session/input.h"
-#include "session/menu.h"
-#include "session/msg.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -38,7 +36,7 @@ constexpr double kRotationToDegrees = 180.0 / std::numbers::pi;
 
 void enableOverviewActions(std::int32_t on) {
     if (DisplayQuiet) return;
-    for (std::int32_t code : kOverviewActions) SES_menu_EnableAction(code, on);
+    for (std::int32_t code : kOverviewActions) DSP_services().enableAction(code, on);
 }
 
 void showScaleMessage(float scale) {
@@ -172,21 +170,23 @@ void DSP_view_RedrawGroups() {
 }
 
 void DSP_view_ShowSheetInfo() {
-    SES_msg_ClearLine(3);
-    const DetailState& d = CURDETAIL;
-    MS_msg_ShowMessageWords(2, 1, &d.number);
+    DSP_services().clearLine(3);
+    ElementHandle container{};
+    std::int16_t number = 0;
+    DSP_services().currentDetail(container, number);
+    MS_msg_ShowMessageWords(2, 1, &number);
     std::int16_t word = 0;
     std::int32_t counts[2] = {0, 0};
     char name[9] = "        ";
-    if (d.number > 0) {
+    if (number > 0) {
         std::uint16_t words[27] = {};
-        MS_elem_ReadWords(d.container, 27, 0, words);
+        MS_elem_ReadWords(container, 27, 0, words);
         word = static_cast<std::int16_t>(words[26]);
         Status st = 0;
-        MS_elem_GetContainerName(d.container, name, st);
+        MS_elem_GetContainerName(container, name, st);
         if (st != 0) return;  // not a named container: nothing more to show
         name[8] = 0;
-        MS_xfer_AddSelection(d.container, counts);
+        MS_xfer_AddSelection(container, counts);
     }
     MS_msg_ShowMessageWords(3, 1, &word);
     MS_msg_ShowMessageValues(4, 2, counts);

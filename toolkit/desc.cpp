@@ -16,6 +16,7 @@
 #include "platform/gwl.h"
 #include "platform/path.h"
 #include "toolkit/panel.h"
+#include "toolkit/services.h"
 #include "toolkit/style.h"
 #include "toolkit/widg.h"
 
@@ -544,9 +545,9 @@ std::int32_t UIT_desc_CreateForm(const char* name, std::int32_t parent, ObjRecor
     }
     if (handler) {
         if (flags & kIsModal)
-            SES_input_AddHandler(2, 0, handler);
+            UIT_services().addHandler(2, 0, handler);
         else
-            SES_input_AddListener(handler);
+            UIT_services().addListener(handler);
     }
     return id;
 }

@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 
-#include "session/input.h"
+#include "common/event.h"
 #include "toolkit/obj.h"
 
 struct Panel;

@@ -6,12 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "common/event.h"
 #include "defaults/record.h"
-#include "display/colour.h"
-#include "display/cmap.h"
 #include "platform/gwl.h"
-#include "session/input.h"
-#include "session/jrnl.h"
+#include "toolkit/services.h"
 
 EchoState ECHO;
 
@@ -34,15 +32,16 @@ bool isLocator(const GwEvent& ev) { return ev.eventClass.rfind("l", 0) == 0 || e
 // The final position goes into the raw event and the journal, so that a
 // replay of the session ends the echo where the operator did.
 void recordFinal(float dx, float dy, std::int32_t second) {
-    RAWEVT = RawEvent{};
-    RAWEVT.kind = RAW_DEVICE;
-    RAWEVT.x = dx;
-    RAWEVT.y = dy;
-    RAWEVT.subKind = SUB_LOC_MOVE;
+    RawEvent& raw = UIT_rawEvent();
+    raw = RawEvent{};
+    raw.kind = RAW_DEVICE;
+    raw.x = dx;
+    raw.y = dy;
+    raw.subKind = SUB_LOC_MOVE;
     std::int16_t word = EV_LOCATOR;
-    SES_jrnl_Record(&RAWEVT, word);
-    RAWEVT.subKind = second;
-    SES_jrnl_Record(&RAWEVT, word);
+    UIT_services().recordEvent(&raw, word);
+    raw.subKind = second;
+    UIT_services().recordEvent(&raw, word);
 }
 
 bool knownWindow(std::int32_t window) {
@@ -113,9 +112,9 @@ void UIT_area_DrawCursor(std::int32_t on) {
     if (!on) return;
     if (GW_seg_Exists(kCursorSegment) == GW_OK) return;
     std::int32_t pen = 0;
-    DSP_colour_InterfacePen(1, pen);
+    UIT_services().interfacePen(1, pen);
     GW_seg_Open(kCursorSegment);
-    DSP_cmap_SetColour(0, pen);
+    UIT_services().setColour(0, pen);
     GW_draw_Polyline({{-0.02f, 0}, {0.02f, 0}});
     GW_draw_Polyline({{0, -0.02f}, {0, 0.02f}});
     GW_seg_Close();
@@ -275,7 +274,8 @@ std::int32_t UIT_echo_Crosshair(const void* event, std::int32_t mode) {
     e.crossStarted = 1;
     e.crossLastMode = mode;
     if (!e.crossEnabled && mode != 2) return 0;
-    if (COLOURTABLE.background != e.crossBackground) e.crossBackground = COLOURTABLE.background;
+    const std::int16_t background = UIT_services().backgroundColour();
+    if (background != e.crossBackground) e.crossBackground = background;
     if (mode == 1) {
         GW_seg_Delete(kEchoSegment);
         e.crossDrawn = 0;

@@ -1,7 +1,7 @@
 #include "toolkit/key.h"
 
+#include "common/event.h"
 #include "common/le.h"
-#include "session/input.h"
 
 namespace {
 std::int16_t lastGroup = 0;

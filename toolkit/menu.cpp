@@ -11,7 +11,7 @@
 
 #include "platform/file.h"
 #include "platform/path.h"
-#include "session/start.h"
+#include "toolkit/services.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void UIT_desc_RemoveText(std::string& text, const char* pattern) {
 }
 
 std::int32_t UIT_desc_AdjustFlags(std::int32_t flags, std::int32_t kind, std::int32_t value) {
-    if (RunMode != 2 || !(flags & 4)) return flags;
+    if (UIT_services().runMode() != 2 || !(flags & 4)) return flags;
     const auto keeps = [](std::int32_t v) {
         for (std::int32_t k : {11, 15, 16, 18, 22, 24, 25, 26, 27})
             if (v == k) return true;

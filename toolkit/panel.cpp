@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "common/event.h"
 #include "common/le.h"
 #include "platform/gwl.h"
-#include "session/input.h"
 #include "toolkit/menu.h"
 #include "toolkit/widg.h"
 

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "common/event.h"
 #include "common/le.h"
 #include "platform/gwl.h"
-#include "session/input.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/ref.h"
 #include "toolkit/obj.h"
+#include "toolkit/services.h"
 #include "toolkit/smenu.h"
 
 namespace {
@@ -90,7 +91,7 @@ bool SegmentMatrix(std::int32_t, float[16]) { return false; }
 
 // Number of mouse buttons of the start-up input settings (0: not given, two).
 std::int32_t MouseButtons() {
-    const std::int32_t b = SES_input_MouseButtons();
+    const std::int32_t b = UIT_services().mouseButtons();
     return b > 0 ? b : 2;
 }
 
@@ -262,7 +263,7 @@ void UIT_pick_ResolvePath(ElementHandle& handle, std::int16_t type[2], ElementHa
     if (!LOCEVT.groupFlag) return;
     for (int i = 0; i < 16; ++i) matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
     RawEvent* raw = nullptr;
-    SES_input_GetRawEvent(raw);
+    UIT_services().getRawEvent(raw);
     if (raw == nullptr) return;
     std::vector<std::int32_t> path = SelectData(*raw);
     path.resize(std::min<std::size_t>(path.size(), static_cast<std::size_t>(std::max<std::int16_t>(LOCEVT.pathLength, 0))));

@@ -8,18 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "common/event.h"
 #include "common/le.h"
-#include "display/busy.h"
-#include "display/cmap.h"
-#include "display/colour.h"
 #include "platform/gwl.h"
-#include "session/input.h"
-#include "session/start.h"
 #include "store/model.h"
 #include "toolkit/area.h"
 #include "toolkit/echo.h"
 #include "toolkit/loc.h"
 #include "toolkit/pick.h"
+#include "toolkit/services.h"
 
 namespace {
 ScreenMenuState FreshState();
@@ -125,7 +122,7 @@ InterfaceObject* Object(std::int32_t id) {
 }
 
 std::int32_t LayoutIndex(std::int32_t kind) {
-    if (RunMode == 1) return 5;
+    if (UIT_services().runMode() == 1) return 5;
     switch (kind) {
     case 0: return 0;
     case 1: return 1;
@@ -271,7 +268,7 @@ std::int32_t UIT_smenu_Create(std::int32_t layoutKind) {
     UIT_smenu_Build();
     UIT_loc_Reset();
     UIT_pick_Reset();
-    SES_input_AddListener(UIT_pick_Resolve);
+    UIT_services().addListener(UIT_pick_Resolve);
     UIT_smenu_CreateSplitHandle(OBJ_DRAWING_AREA);
     UIT_obj_RedrawTree(OBJ_DRAWING_AREA);
     return 0;
@@ -373,7 +370,8 @@ std::int32_t UIT_smenu_AddButton(ScreenMenu* menu, ScreenMenuItem* item, double 
         // A view window shows the drawing on the colour table's background.
         if (InterfaceObject* o = Object(id)) {
             GW_win_Select(o->handle);
-            GW_win_SetOptions("background_pen=" + std::to_string(DSP_cmap_PenOf(COLOURTABLE.background)));
+            const ToolkitServices& s = UIT_services();
+            GW_win_SetOptions("background_pen=" + std::to_string(s.penOf(s.backgroundColour())));
         }
     }
     item->windows[item->windowCount++] = id;
@@ -474,7 +472,7 @@ std::int32_t UIT_smenu_ScaleButton(InterfaceObject* record, const float& scale) 
 
 std::int32_t UIT_smenu_SetItemSelected(std::int32_t on, std::int32_t number) {
     on = on != 0;
-    DSP_busy_Refresh(on);
+    UIT_services().refreshBusy(on);
     ScreenMenu* m = Current();
     if (!m) return SMENU_E_NONE;
     const bool windowItem = UIT_smenu_IsWindowItem(number);
@@ -897,7 +895,7 @@ std::int32_t UIT_smenu_CreateSplitHandle(std::int32_t areaId) {
                                      ObjectAttribute{objattr::drawFn, {}, nullptr, nullptr, nullptr, nullptr}};
     if (const std::int32_t e = UIT_obj_Create(OBJ_SPLIT_HANDLE, areaId, 0, 5, attrs, 0)) return e;
     SMENU.framePending = 1;
-    SES_input_AddListener(UIT_smenu_OnSplitPress);
+    UIT_services().addListener(UIT_smenu_OnSplitPress);
     return 0;
 }
 

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "display/text.h"
 #include "files/cp.h"
 #include "platform/gwl.h"
-#include "session/input.h"
-#include "session/text.h"
 #include "store/text.h"
+#include "toolkit/services.h"
 #include "toolkit/tpad.h"
 
 TypedText TYPEDTEXT;
@@ -54,7 +52,7 @@ std::vector<std::uint8_t> Widen(const char* t, std::int32_t n) {
 std::int16_t UIT_text_NeedsLayout(std::uint8_t c) {
     if (c <= 126) {
         if (c == '$' || c == '[' || c == '\\' || c == ']') return 0;
-        return DSP_text_IsMarkup(c) || c == '{' ? 1 : 0;
+        return UIT_services().isMarkup(c) || c == '{' ? 1 : 0;
     }
     if (!HighOption()) return 1;
     return HighNeedsLayout(c) ? 1 : 0;
@@ -72,34 +70,34 @@ void UIT_text_TypeMode(std::int32_t length, const void* text, std::int32_t mode)
         std::vector<std::uint8_t> codes(static_cast<std::size_t>(2 * n + 2), 0);
         std::memcpy(codes.data(), text, static_cast<std::size_t>(2 * n));
         if (TPAD.doubleByte) {
-            SES_text_Session(n, codes.data(), 1, 1);
+            UIT_services().textSession(n, codes.data(), 1, 1);
             return;
         }
         for (std::int32_t i = 0; i < n; ++i)
             if (codes[static_cast<std::size_t>(2 * i + 1)] != 0) return;  // needs two bytes
         const std::int16_t count = static_cast<std::int16_t>(n);
         MS_text_ConvertDoubleByte(1, codes.data(), count);
-        SES_text_Session(n, codes.data(), 0, 1);
+        UIT_services().textSession(n, codes.data(), 0, 1);
         return;
     }
     const auto* t = static_cast<const char*>(text);
     bool layout = false;
     for (std::int32_t i = 0; i < n && !layout; ++i) layout = UIT_text_NeedsLayout(static_cast<std::uint8_t>(t[i])) != 0;
-    if (!layout && !SES_text_SessionActive()) {
+    if (!layout && !UIT_services().textSessionActive()) {
         char copy[kTypedTextChars + 1] = {};
         std::memcpy(copy, t, static_cast<std::size_t>(n));
         std::int16_t error = 0;
         DWF_cp_Convert(0, 2, copy, n, error);
         std::memcpy(TYPEDTEXT.text, copy, static_cast<std::size_t>(n) + 1);
-        SES_input_EchoTyped(1, n, copy);
+        UIT_services().echoTyped(1, n, copy);
         TYPEDTEXT.count = n;
         return;
     }
     if (TPAD.doubleByte) {
         std::vector<std::uint8_t> w = Widen(t, n);
-        SES_text_Session(n, w.data(), 1, 1);
+        UIT_services().textSession(n, w.data(), 1, 1);
     } else {
-        SES_text_Session(n, t, 0, 1);
+        UIT_services().textSession(n, t, 0, 1);
     }
 }
 

@@ -7,20 +7,18 @@
 #include <memory>
 #include <new>
 
+#include "common/textcfg.h"
 #include "defaults/install.h"
 #include "defaults/status.h"
-#include "display/font.h"
 #include "files/cp.h"
 #include "platform/gwl.h"
 #include "platform/path.h"
-#include "session/cfg.h"
-#include "session/help.h"
-#include "session/text.h"
 #include "store/text.h"
 #include "toolkit/desc.h"
 #include "toolkit/list.h"
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
+#include "toolkit/services.h"
 
 TextPadState TPAD;
 
@@ -126,7 +124,7 @@ std::uint16_t Translate(unsigned char c, std::int32_t textKind) {
 // The font list: the numbered entries of the text configuration file, the
 // current font marked.
 std::int32_t FontRow(std::int32_t row, char* text, ListRowCell& cell) {
-    const TextConfigEntry* e = SES_cfg_FindNumber(row);
+    const TextConfigEntry* e = UIT_services().findFontNumber(row);
     if (!e) return -1;
     std::snprintf(text, kListRowBytes, "%s", e->displayName);
     cell = ListRowCell{};
@@ -138,7 +136,7 @@ std::int32_t FontRow(std::int32_t row, char* text, ListRowCell& cell) {
 // Choosing a font in the list (only while the line goes over as 16-bit text).
 std::int32_t ChooseFont(std::int32_t row, std::int32_t& accept) {
     accept = 0;
-    const TextConfigEntry* e = SES_cfg_FindNumber(row);
+    const TextConfigEntry* e = UIT_services().findFontNumber(row);
     if (!e || !TPAD.doubleByte) return 0;
     accept = 1;
     TPAD.fontNumber = TPAD.savedNumber = e->number;
@@ -153,7 +151,7 @@ std::int32_t ChooseFont(std::int32_t row, std::int32_t& accept) {
 void OpenFontList() {
     if (TPAD.fontList >= 0) return;
     std::int32_t list = -1;
-    if (UIT_list_Open(TEXTCFG.numbered, ChooseFont, FontRow, list) == 0) {
+    if (UIT_list_Open(UIT_services().textConfig().numbered, ChooseFont, FontRow, list) == 0) {
         TPAD.fontList = list;
         UIT_list_SetTitle(list, "Fonts");
     }
@@ -171,7 +169,7 @@ std::int32_t HitItem(std::int32_t key) {
         else UIT_tpad_LoadCharset(TPAD.charsetMode, TPAD.charset);
         return 0;
     case PAD_ITEM_SWITCH: TPAD.displaySwitch = !TPAD.displaySwitch; return 0;
-    case PAD_ITEM_HELP: SES_help_Show(15); return 0;
+    case PAD_ITEM_HELP: UIT_services().showHelp(15); return 0;
     case PAD_ITEM_MOVE_DOWN:
     case PAD_ITEM_MOVE_UP: {
         // The rectangle is x0, y0, x1, y1 in the screen's -1..1; y runs upwards.
@@ -222,7 +220,7 @@ void TakeFontName(const char* typed) {
         return;
     }
     TPAD.fontName = Padded(name);
-    const TextConfigEntry* e = SES_cfg_FindByKey(TPAD.fontName.c_str());
+    const TextConfigEntry* e = UIT_services().findFontKey(TPAD.fontName.c_str());
     TPAD.fontNumber = e ? e->number : TPAD.fontNumber;
     std::string shown = TPAD.fontName;
     UIT_tpad_FillPalette(TPAD.fontNumber, 1, shown);
@@ -324,7 +322,7 @@ std::int32_t UIT_tpad_Command(const char* text) {
         UIT_tpad_Enter('$');
         return 1;
     } else if (text[1] == '\0') {
-        UIT_tpad_Enter(Translate(static_cast<unsigned char>(text[0]), RAWEVT.textKind));
+        UIT_tpad_Enter(Translate(static_cast<unsigned char>(text[0]), UIT_rawEvent().textKind));
         return 1;
     } else {
         return 0;
@@ -387,7 +385,7 @@ std::int32_t UIT_tpad_FillPalette(std::int32_t font, std::int32_t page, std::str
     }
     TPAD.page = 1;
     TPAD.palette.clear();
-    const TextConfigEntry* record = SES_cfg_FindNumber(font);
+    const TextConfigEntry* record = UIT_services().findFontNumber(font);
     if (!record) {
         name.assign(kFontNameChars, ' ');
         TPAD.keyFile.clear();
@@ -404,10 +402,10 @@ std::int32_t UIT_tpad_FillPalette(std::int32_t font, std::int32_t page, std::str
     std::vector<std::uint16_t> codes;
     std::size_t commonFrom = 0;  // where the common font's codes begin, 0 none
     try {
-        if (DSP_font_OpenKeyFile(record->fileName)) {
+        if (UIT_services().openKeyFile(record->fileName)) {
             TPAD.keyFile = record->fileName;
             std::int32_t state = 0;
-            for (std::int32_t c; (c = DSP_font_LookupKey(name.c_str(), state)) >= 0;)
+            for (std::int32_t c; (c = UIT_services().lookupKey(name.c_str(), state)) >= 0;)
                 codes.push_back(static_cast<std::uint16_t>(c));
         } else {
             TPAD.keyFile.clear();
@@ -415,12 +413,12 @@ std::int32_t UIT_tpad_FillPalette(std::int32_t font, std::int32_t page, std::str
         // The row is filled up and one more row left empty before the common font.
         const std::size_t own = codes.size();
         const std::size_t rowEnd = (own + kPaletteGap - 1) / kPaletteGap * kPaletteGap;
-        for (const TextConfigEntry& e : TEXTCFG.entries) {
-            if (e.number != -1 || !DSP_font_OpenKeyFile(e.fileName)) continue;
+        for (const TextConfigEntry& e : UIT_services().textConfig().entries) {
+            if (e.number != -1 || !UIT_services().openKeyFile(e.fileName)) continue;
             const std::string common = Key(e);
             std::vector<std::uint16_t> extra;
             std::int32_t state = 0;
-            for (std::int32_t c; (c = DSP_font_LookupKey(common.c_str(), state)) >= 0;)
+            for (std::int32_t c; (c = UIT_services().lookupKey(common.c_str(), state)) >= 0;)
                 extra.push_back(static_cast<std::uint16_t>(c));
             if (extra.empty()) continue;
             codes.resize(rowEnd + kPaletteGap, 0);
@@ -428,7 +426,7 @@ std::int32_t UIT_tpad_FillPalette(std::int32_t font, std::int32_t page, std::str
             codes.insert(codes.end(), extra.begin(), extra.end());
             break;
         }
-        DSP_font_OpenKeyFile(record->fileName);  // the font's own file stays open for the tables
+        UIT_services().openKeyFile(record->fileName);  // the font's own file stays open for the tables
     } catch (const std::bad_alloc&) {
         kvdtrdv_status_printf("Text input: no memory for the characters of font %s\n", name.c_str());
     }
@@ -486,10 +484,10 @@ std::int32_t UIT_tpad_ReadCharsetFile(std::int32_t table, CharacterSetTable& out
 }
 
 void UIT_tpad_LoadCharset(std::int32_t& mode, CharacterSetTable& table) {
-    const std::string family = DSP_font_Family();
+    const std::string family = UIT_services().keyFileFamily();
     std::string a = kPadFamilyA, b = kPadFamilyB;
-    a.resize(kFontFamilyChars, ' ');
-    b.resize(kFontFamilyChars, ' ');
+    a.resize(kKeyFileFamilyChars, ' ');
+    b.resize(kKeyFileFamilyChars, ' ');
     if (family == a && UIT_tpad_ReadCharsetFile(4, table)) mode = 5;
     else if (family == b && UIT_tpad_ReadCharsetFile(5, table)) mode = 4;
 }
@@ -498,8 +496,8 @@ void UIT_tpad_LoadCharset(std::int32_t& mode, CharacterSetTable& table) {
 
 std::int32_t UIT_tpad_Open() {
     if (!TPAD.openedOnce) {
-        const TextConfigEntry* start = SES_cfg_FindByKey(kPadStartFont);
-        if (!start) start = SES_cfg_FindNumber(0);
+        const TextConfigEntry* start = UIT_services().findFontKey(kPadStartFont);
+        if (!start) start = UIT_services().findFontNumber(0);
         if (!start) return 1;
         TPAD.openedOnce = 1;
         TPAD.fontNumber = TPAD.savedNumber = start->number;
@@ -524,7 +522,7 @@ std::int32_t UIT_tpad_Open() {
     TPAD.window = id;
     UIT_tpad_Draw(id);
     if (!TPAD.doubleByte) {
-        const TextConfigEntry* pal = SES_cfg_FindByKey(kPadPaletteFont);
+        const TextConfigEntry* pal = UIT_services().findFontKey(kPadPaletteFont);
         if (pal) {
             std::string n = Key(*pal);
             UIT_tpad_FillPalette(pal->number, 1, n);
@@ -556,7 +554,7 @@ std::int32_t UIT_tpad_Draw(std::int32_t id) {
             drop(PAD_ITEM_MOVE_DOWN);
             drop(PAD_ITEM_MOVE_UP);
         }
-        if (SES_help_Show(14) == 0) drop(PAD_ITEM_HELP);
+        if (UIT_services().showHelp(14) == 0) drop(PAD_ITEM_HELP);
     }
     Redraw();
     return 0;
@@ -577,5 +575,5 @@ std::int32_t UIT_tpad_HitItem(std::int32_t key) { return HitItem(key); }
 void UIT_tpad_ResetAll() {
     UIT_panel_Free(panel);
     TPAD = {};
-    DSP_font_Reset();
+    UIT_services().closeKeyFile();
 }

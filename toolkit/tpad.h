@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "session/input.h"
+#include "common/event.h"
 
 inline constexpr int kPadCodes = 256;
 inline constexpr int kPadMaxLength = 255;

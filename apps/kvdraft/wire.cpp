@@ -12,9 +12,111 @@ void wireStore() {}
 
 // ---- toolkit and display -------------------------------------------------------
 
+#include "commands/edit/detail.h"
+#include "display/busy.h"
+#include "display/cmap.h"
+#include "display/colour.h"
+#include "display/font.h"
+#include "display/services.h"
+#include "display/text.h"
+#include "files/cmd.h"
+#include "files/cur.h"
+#include "files/file.h"
+#include "files/fmt.h"
+#include "files/head.h"
+#include "plot/dev.h"
+#include "plot/vec.h"
+#include "session/cfg.h"
+#include "session/dlist.h"
+#include "session/help.h"
+#include "session/input.h"
+#include "session/jrnl.h"
+#include "session/menu.h"
+#include "session/msg.h"
+#include "session/num.h"
+#include "session/start.h"
+#include "session/text.h"
+#include "toolkit/services.h"
+
+// The layouts the two folders name on their side of the seam.
+static_assert(kKeyFileFamilyChars == kFontFamilyChars);
+static_assert(dspentry::bytes == kDrawingEntryBytes && dspentry::stateOffset == kEntryStateOffset &&
+              dspentry::identifierOffset == kEntryIdentifierOffset &&
+              dspentry::identifierChars == kEntryIdentifierChars);
+static_assert(kDspTypedTextBytes == kTypedTextBytes);
+
 namespace {
 
-void wireToolkitDisplay() {}
+void wireToolkitDisplay() {
+    ToolkitServices& t = UIT_services();
+    t.addHandler = SES_input_AddHandler;
+    t.addListener = SES_input_AddListener;
+    t.getRawEvent = SES_input_GetRawEvent;
+    t.echoTyped = SES_input_EchoTyped;
+    t.mouseButtons = SES_input_MouseButtons;
+    t.recordEvent = SES_jrnl_Record;
+    t.textSession = SES_text_Session;
+    t.textSessionActive = SES_text_SessionActive;
+    t.showHelp = SES_help_Show;
+    t.findFontNumber = SES_cfg_FindNumber;
+    t.findFontKey = SES_cfg_FindByKey;
+    t.textConfig = []() -> const TextConfig& { return TEXTCFG; };
+    t.runMode = [] { return RunMode; };
+    t.interfacePen = DSP_colour_InterfacePen;
+    t.setColour = DSP_cmap_SetColour;
+    t.penOf = DSP_cmap_PenOf;
+    t.backgroundColour = [] { return COLOURTABLE.background; };
+    t.refreshBusy = DSP_busy_Refresh;
+    t.isMarkup = DSP_text_IsMarkup;
+    t.openKeyFile = DSP_font_OpenKeyFile;
+    t.lookupKey = DSP_font_LookupKey;
+    t.keyFileFamily = DSP_font_Family;
+    t.closeKeyFile = DSP_font_Reset;
+
+    DisplayServices& d = DSP_services();
+    d.addListener = SES_input_AddListener;
+    d.wait = SES_input_Wait;
+    d.inputEvent = []() -> InputEvent& { return INPEVT; };
+    d.lastKey = SES_input_GetLastKey;
+    d.readIntegers = SES_num_ReadIntegers;
+    d.typedText = SES_text_GetTyped;
+    d.showMessage = SES_msg_Show;
+    d.clearLine = SES_msg_ClearLine;
+    d.showOnLine = SES_msg_ShowOnLine;
+    d.setHighlight = SES_msg_SetHighlight;
+    d.refreshPromptList = SES_msg_RefreshPromptList;
+    d.enableAction = SES_menu_EnableAction;
+    d.listWindowOpen = [] { return DLISTWIN.open; };
+    d.runMode = [] { return RunMode; };
+    d.getCurrentEntry = DWF_cur_GetEntry;
+    d.setCurrentEntry = DWF_cur_SetEntry;
+    d.checkListedDrawing = DWF_file_CheckListedDrawing;
+    d.entryHasOMark = DWF_file_EntryHasOMark;
+    d.loadListedDrawing = DWF_file_LoadListedDrawing;
+    d.getHeaderEntry = DWF_head_GetEntry;
+    d.readOwner = DWF_head_ReadOwner;
+    d.packName = DWF_fmt_PackName;
+    d.askDrawing = DWF_cmd_AskDrawing;
+    d.getPromptMode = DWF_cmd_GetPromptMode;
+    d.setPromptMode = DWF_cmd_SetPromptMode;
+    d.currentDetail = [](ElementHandle& container, std::int16_t& number) {
+        container = CURDETAIL.container;
+        number = CURDETAIL.number;
+    };
+    d.plotQuery = PLT_dev_Query;
+    d.plotSetColours = PLT_dev_SetColours;
+    d.plotLineWidthMode = PLT_dev_LineWidthMode;
+    d.plotRecord = PLT_trace_Record;
+    d.plotDrawCodePen = PLT_vec_DrawCodePen;
+    d.plotPollAbort = PLT_vec_PollAbort;
+    d.plotPolyline = PLT_vec_Polyline;
+    d.plotFillPolygon = PLT_vec_FillPolygon;
+    d.plotArc = PLT_vec_Arc;
+    d.plotSetLineAttribute = PLT_vec_SetLineAttribute;
+    d.plotSetFillPen = PLT_vec_SetFillPen;
+    d.plotLinePen = [] { return PLOTOUT.linePen; };
+    d.plotLineWidth = [] { return PLOTOUT.lineWidth; };
+}
 
 }  // namespace
 

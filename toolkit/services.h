@@ -1,0 +1,81 @@
+// toolkit/services.h — what the interface toolkit asks of the program around
+// it: the session's input registry, journal, typed text, help, text
+// configuration and run mode, and the element display's colours, busy window,
+// markup codes and font key files. Set once at start-up; each entry has a
+// default that does nothing harmful (no handler registered, nothing recorded,
+// no colour, font or help found), so the toolkit runs without the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/event.h"
+
+struct TextConfigEntry;  // common/textcfg.h
+struct TextConfig;
+
+struct ToolkitServices {
+    // --- the session's input ---
+    // Registers an input handler of a kind (2 pushes a modal one).
+    std::int32_t (*addHandler)(std::int32_t kind, std::int32_t reserved, InputHandler handler);
+    // Registers a listener that is offered every raw event.
+    std::int32_t (*addListener)(InputHandler handler);
+    // The session's raw event record: the last event read, and where an echo
+    // loop leaves its final position.
+    void (*getRawEvent)(RawEvent*& raw);
+    // Typed text into the prompt area's echo.
+    std::int32_t (*echoTyped)(std::int32_t echo, std::int32_t length, const char* text);
+    // The mouse-button count of the start-up input settings, 0 when not given.
+    std::int32_t (*mouseButtons)();
+    // A raw event into the session journal.
+    void (*recordEvent)(const RawEvent* raw, const std::int16_t& eventWord);
+
+    // --- the session's typed text, help, text configuration and run mode ---
+    // Hands typed text (single- or double-byte) to the typed-text session.
+    void (*textSession)(std::int32_t length, const void* text, std::int32_t doubleByte, std::int32_t op);
+    // 1 while a typed-text session runs.
+    std::int32_t (*textSessionActive)();
+    // Help: mode 14 asks whether the further help file exists, 15 opens it.
+    std::int32_t (*showHelp)(std::int32_t mode);
+    // The text configuration's font numbered n, or of a 16-character key; null when none.
+    TextConfigEntry* (*findFontNumber)(std::int32_t n);
+    TextConfigEntry* (*findFontKey)(const char* key);
+    // The whole text configuration (the fonts the text-input panel lists).
+    const TextConfig& (*textConfig)();
+    // The run mode: 0 interactive session, 1 defaults editor, 2 named session.
+    std::uint8_t (*runMode)();
+
+    // --- the element display ---
+    // The pen of interface colour c (0..15); -1 outside.
+    std::int32_t (*interfacePen)(int c, std::int32_t& pen);
+    // Makes a colour number the current colour of a graphics context; -1 outside.
+    std::int16_t (*setColour)(std::int32_t gc, int colour);
+    // The palette entry of a colour number in the current colour map; -1 outside.
+    std::int32_t (*penOf)(int colour);
+    // The colour number of the colour table's background colour.
+    std::int16_t (*backgroundColour)();
+    // Redraws the busy window.
+    void (*refreshBusy)(std::int32_t on);
+    // 1 for a markup code of the text display.
+    std::int16_t (*isMarkup)(std::int32_t code);
+    // The stroke-font key files: open one by name (1 opened), the next code of
+    // a key (-1 when none), the code family of the open file (kKeyFileFamilyChars,
+    // blank-padded; "" when none is open), closing it.
+    std::int16_t (*openKeyFile)(const char* name);
+    std::int32_t (*lookupKey)(const char* key, std::int32_t& state);
+    std::string (*keyFileFamily)();
+    void (*closeKeyFile)();
+};
+
+ToolkitServices& UIT_services();
+
+// The length of a key file's code family (checked against the display's fonts
+// where the program sets the services).
+inline constexpr int kKeyFileFamilyChars = 8;
+
+// The session's raw event record (never null).
+inline RawEvent& UIT_rawEvent() {
+    RawEvent* raw = nullptr;
+    UIT_services().getRawEvent(raw);
+    return *raw;
+}
