@@ -1,6 +1,6 @@
 // Tests of the command table, the command step of the main loop, command
 // selection through the message hook, and the mode toggle.
-#include "tests/session/test_shell_fixture.h"
+#include "tests/session/loop/test_shell_fixture.h"
 
 #include "session/act.h"
 #include "session/ext.h"

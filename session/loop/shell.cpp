@@ -1,4 +1,4 @@
-#include "session/shell.h"
+#include "session/loop/shell.h"
 
 #include <array>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/session/test_shell_fixture.h"
+#include "tests/session/loop/test_shell_fixture.h"
 
 #include "session/ext.h"
 #include "tests/support/scoped_env.h"

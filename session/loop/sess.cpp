@@ -1,4 +1,4 @@
-#include "session/sess.h"
+#include "session/loop/sess.h"
 
 #include <algorithm>
 #include <cstdio>

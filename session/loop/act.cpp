@@ -1,4 +1,4 @@
-#include "session/act.h"
+#include "session/loop/act.h"
 
 #include "commands/inquire/panel.h"
 #include "platform/gwl.h"

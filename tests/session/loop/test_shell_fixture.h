@@ -1,4 +1,4 @@
-// tests/session/test_shell_fixture.h — a fresh headless layer and empty
+// tests/session/loop/test_shell_fixture.h — a fresh headless layer and empty
 // session state for the tests of the message hook, the menu bar and the
 // command layer; the shipped messages; a menu definition file written into a
 // temporary interface directory.

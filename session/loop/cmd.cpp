@@ -1,4 +1,4 @@
-#include "session/cmd.h"
+#include "session/loop/cmd.h"
 
 #include "commands/construct/cmd.h"
 #include "files/cmd.h"

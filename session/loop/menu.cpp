@@ -1,4 +1,4 @@
-#include "session/menu.h"
+#include "session/loop/menu.h"
 
 #include <fcntl.h>
 #include <sys/syscall.h>
