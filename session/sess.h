@@ -1,6 +1,19 @@
-// session/sess.h — forwarding: the module moved to session/loop/sess.h with the
-// session's main loop. This header goes when the last includer below the loop
-// is gone; new code includes session/loop/sess.h.
+// session/sess.h — the session's run flags that every layer above the display
+// reads: the replay of an interrupted session's journal and the silent run.
+// The main loop, the session start and end and the session state file are
+// session/loop/sess.h.
 #pragma once
 
+#include <cstdint>
+
+// Set while the journal of an interrupted session is being replayed.
+extern std::int16_t SES_sess_Replaying;
+// Set when the session runs silently: raster placement opens no dialog and
+// shows no progress. 0 until a run mode sets it.
+extern std::int16_t SES_sess_Silent;
+
+// Forwarding: the main loop's routines used to be declared here. This include
+// stays while a folder below the loop still reaches them through this header
+// (files/cmd.cpp: SES_sess_SaveState, SES_sess_Starting) and goes when the last
+// such includer is gone.
 #include "session/loop/sess.h"

@@ -3,6 +3,7 @@
 #include "commands/inquire/panel.h"
 #include "platform/gwl.h"
 #include "session/cmd.h"
+#include "session/loop/cmd.h"
 #include "session/shell.h"
 #include "session/text.h"
 #include "toolkit/tpad.h"

@@ -2,17 +2,14 @@
 
 #include "commands/construct/cmd.h"
 #include "files/cmd.h"
-#include "session/act.h"
-#include "session/ext.h"
 #include "session/input.h"
 #include "session/jrnl.h"
-#include "session/menu.h"
-#include "session/msg.h"
+#include "session/loop/act.h"
+#include "session/loop/ext.h"
+#include "session/loop/menu.h"
 #include "session/shell.h"
 #include "session/start.h"
 #include "session/text.h"
-
-CommandState CMDSTATE;
 
 namespace {
 
@@ -149,10 +146,6 @@ void SES_cmd_RestoreSaved() {
     else CMDSTATE.code = CMDSTATE.savedCode;
 }
 
-void SES_cmd_GetCurrent(std::int32_t& number) {
-    number = CMDSTATE.modeToggle ? kDisplayControlFunction : CMDSTATE.function;
-}
-
 std::int32_t SES_cmd_Step(std::int16_t& status) {
     status = 0;
     if (CMDSTATE.pendingKind == 1) {
@@ -217,32 +210,7 @@ void SES_cmd_Dispatch(std::int32_t, std::int16_t* eventWord) {
     if (!stillCurrent) SetEvent(eventWord, EV_COMMAND);
 }
 
-void SES_cmd_AllowModeToggle(std::int32_t on) { CMDSTATE.toggleAllowed = on ? 1 : 0; }
-
-void SES_cmd_SetActiveFlag(std::int32_t on) {
-    CMDSTATE.active = on ? 1 : 0;
-    if (!on) SES_shell_ShowMovablePanel(0);
-}
-
 void SES_cmd_EnableInteractive() {
     CMDSTATE.interactive = 1;
     SES_menu_SetAllState(RunMode == 2 ? 4 : 2);
 }
-
-void SES_cmd_IsInteractive(std::int32_t& flag) { flag = CMDSTATE.interactive; }
-
-std::int32_t SES_cmd_GetModeToggle() { return CMDSTATE.modeToggle; }
-
-void SES_cmd_NotAvailable(std::int16_t& status, std::int32_t) {
-    status = 0;
-    SES_msg_Show(kMsgNotAvailable);
-    std::int16_t eventWord = 0;
-    SES_input_Wait(SES_input_ClassBit(EV_COMMAND), eventWord);
-}
-
-std::int32_t SES_cmd_ActionNotAvailable(std::int32_t) {
-    SES_msg_Show(kMsgNotAvailable);
-    return 0;
-}
-
-void SES_cmd_Reset() { CMDSTATE = {}; }

@@ -17,11 +17,12 @@
 #include "files/path.h"
 #include "platform/gwl.h"
 #include "session/cfg.h"
-#include "session/cmd.h"
-#include "session/ext.h"
 #include "session/input.h"
 #include "session/jrnl.h"
+#include "session/loop/cmd.h"
+#include "session/loop/ext.h"
 #include "session/msg.h"
+#include "session/sess.h"
 #include "session/shell.h"
 #include "session/start.h"
 #include "store/cont.h"
@@ -30,8 +31,6 @@
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
 
-std::int16_t SES_sess_Replaying = 0;
-std::int16_t SES_sess_Silent = 0;
 SessionState SESSION;
 
 namespace {

@@ -1,5 +1,6 @@
-// session/loop/sess.h — the main loop, the session start and end, and the session
-// state file.
+// session/loop/sess.h — the main loop, the session start and end, and the
+// session state file. The run flags (SES_sess_Replaying, SES_sess_Silent) are
+// session/sess.h.
 //
 // The main loop starts a session once, then runs command steps: before each
 // step it commits the elements the last step added, resets the chain scan,
@@ -20,12 +21,6 @@
 
 #include <cstdint>
 #include <string>
-
-// Set while the journal of an interrupted session is being replayed.
-extern std::int16_t SES_sess_Replaying;
-// Set when the session runs silently: raster placement opens no dialog and
-// shows no progress. 0 until a run mode sets it.
-extern std::int16_t SES_sess_Silent;
 
 inline constexpr const char* kStateName = "kvstate.dat";
 inline constexpr const char* kStateFallbackName = "kvstate2.dat";

@@ -2,8 +2,8 @@
 // selection through the message hook, and the mode toggle.
 #include "tests/session/loop/test_shell_fixture.h"
 
-#include "session/act.h"
-#include "session/ext.h"
+#include "session/loop/act.h"
+#include "session/loop/ext.h"
 
 namespace shelltest {
 namespace {

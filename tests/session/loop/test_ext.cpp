@@ -7,7 +7,7 @@
 
 #include "tests/session/loop/test_shell_fixture.h"
 
-#include "session/ext.h"
+#include "session/loop/ext.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "session/act.h"
+#include "session/loop/act.h"
 #include "tests/support/scoped_env.h"
 
 namespace shelltest {

@@ -8,7 +8,7 @@
 
 #include "files/cur.h"
 #include "raster/drop.h"
-#include "session/act.h"
+#include "session/loop/act.h"
 #include "store/elem.h"
 #include "store/file.h"
 #include "tests/store/fixture.h"
