@@ -1,14 +1,14 @@
-// session/cmd.h — the command layer of the session: the command table, the
-// current command, the command step of the main loop, the running of a
-// pending library command and the mode toggle that lets the display-control
-// command run in the middle of another command.
+// session/cmd.h — the state of the session's command layer: the current
+// command, the pending library command, the mode toggle that lets the
+// display-control command run in the middle of another command, and the
+// routine of every command not built yet. The command table and the command
+// step of the main loop, which name every command's routine, are
+// session/loop/cmd.h.
 //
-// The table holds command records (a function number >= 0, whose routine
-// gets the status word) and action records (function number -1, whose routine
-// gets the code). Fixed codes: 18 the drawing-file command (the only command
-// whose status can end a session), 22 the mode toggle, 24 the no-data entry.
-// Code 0 and function number 0 name the default record, the drawing-file
-// command. A command that is not built yet runs SES_cmd_NotAvailable.
+// Fixed codes: 18 the drawing-file command (the only command whose status can
+// end a session), 22 the mode toggle, 23 a dropped file opens as a drawing,
+// 24 the no-data entry. Code 0 and function number 0 name the default record,
+// the drawing-file command.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,9 @@ inline constexpr std::int16_t kMsgNotAvailable = 360;
 using CommandRoutine = void (*)(std::int16_t& status, std::int32_t mode);
 using ActionRoutine = std::int32_t (*)(std::int32_t code);
 
+// One record of the command table: a command record (a function number >= 0,
+// whose routine gets the status word) or an action record (function number
+// -1, whose routine gets the code).
 struct CommandRecord {
     std::int32_t valid = 0;     // non-zero for a record; 0 ends the table
     std::int32_t code = 0;      // command code
@@ -57,37 +60,12 @@ struct CommandState {
 };
 extern CommandState CMDSTATE;
 
-// The table, ended by a record whose valid word is 0.
-const CommandRecord* SES_cmd_Table();
-// The record of a code (0: the default record), null when none.
-const CommandRecord* SES_cmd_FindCode(std::int32_t code);
-// The record of a function number (0: the default record), null when none.
-const CommandRecord* SES_cmd_FindFunction(std::int32_t function);
-
-// Runs or selects the command of code: 0, or -1 when the code is not in the
-// table. run 0 only makes a command current (selected = 1, event word 6);
-// run 1 also runs its routine. eventWord and selected may be null.
-std::int32_t SES_cmd_Run(std::int32_t code, std::int32_t run, std::int16_t& status,
-                         std::int32_t* selected, std::int16_t* eventWord);
-// Makes the command of that function number current: 0, or -1.
-std::int32_t SES_cmd_Select(std::int32_t function, std::int16_t* eventWord);
-// Takes back the pending kind and current command saved when the last menu
-// entry was taken.
-void SES_cmd_RestoreSaved();
 // The current command's function number, 29 while the mode toggle is on.
 void SES_cmd_GetCurrent(std::int32_t& number);
-// One command step of the main loop; status 1 when the drawing-file command
-// ended the session, else 0. Returns 0.
-std::int32_t SES_cmd_Step(std::int16_t& status);
-// Runs the library command named by the pending text.
-void SES_cmd_RunPendingLibrary();
-// The mode toggle (reserved is not read).
-void SES_cmd_Dispatch(std::int32_t reserved, std::int16_t* eventWord);
 
 void SES_cmd_AllowModeToggle(std::int32_t on);
 // Off also hides the movable button panel.
 void SES_cmd_SetActiveFlag(std::int32_t on);
-void SES_cmd_EnableInteractive();
 void SES_cmd_IsInteractive(std::int32_t& flag);
 // The mode-toggle byte, which a wait watches for a change.
 std::int32_t SES_cmd_GetModeToggle();

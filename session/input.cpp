@@ -15,12 +15,12 @@
 #include "display/busy.h"
 #include "display/seg.h"
 #include "platform/gwl.h"
-#include "raster/dump.h"
 #include "session/cmd.h"
 #include "session/jrnl.h"
 #include "session/macro.h"
 #include "session/pick.h"
 #include "session/sess.h"
+#include "session/services.h"
 #include "session/shell.h"
 #include "session/start.h"
 #include "session/text.h"
@@ -340,7 +340,7 @@ void ReadKey(const GwEvent& ev) {
         return;
     }
     if (ev.name == kKeyDump) {
-        RAS_dump_Request("screen");
+        SES_services().dumpRequest("screen");
         return;
     }
     const std::size_t n = std::min(ev.name.size(), static_cast<std::size_t>(kRawKeyBytes));

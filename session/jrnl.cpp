@@ -13,13 +13,13 @@
 
 #include "common/le.h"
 #include "defaults/status.h"
-#include "files/path.h"
 #include "platform/gwl.h"
 #include "platform/path.h"
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/macro.h"
 #include "session/sess.h"
+#include "session/services.h"
 #include "store/text.h"
 #include "toolkit/key.h"
 
@@ -37,7 +37,7 @@ Status SystemError(int e) { return static_cast<Status>(-e - 1000); }
 // Opens name in the work directory without following a symbolic link.
 int OpenInWorkDirectory(const char* name, int flags, std::string& path, Status& status) {
     std::int16_t length = 0;
-    DWF_path_WorkFilePath(name, path, length);
+    SES_services().workFilePath(name, path, length);
     if (length < 0) {
         status = 5;
         return -1;
@@ -365,7 +365,7 @@ void SES_jrnl_ReadEvent(std::int16_t& count, std::int16_t& code, std::int32_t& v
             return;
         }
         std::int16_t word = 0;
-        if (SES_cmd_Select(le::s16(buf), &word) == 0 && word == EV_COMMAND) eventWord = EV_COMMAND;
+        if (SES_services().selectCommand(le::s16(buf), &word) == 0 && word == EV_COMMAND) eventWord = EV_COMMAND;
         else count = -1;
         return;
     }
@@ -413,7 +413,7 @@ std::int32_t SES_jrnl_Exists() {
     for (const char* name : {kJournalName, kJournalFallbackName}) {
         std::string p;
         std::int16_t length = 0;
-        DWF_path_WorkFilePath(name, p, length);
+        SES_services().workFilePath(name, p, length);
         if (length > 0 && ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return 1;
     }
     return 0;
@@ -456,7 +456,7 @@ void SES_jrnl_Remove() {
     for (const char* name : {kJournalName, kJournalFallbackName}) {
         std::string p;
         std::int16_t length = 0;
-        DWF_path_WorkFilePath(name, p, length);
+        SES_services().workFilePath(name, p, length);
         if (length > 0) ::unlink(p.c_str());
     }
 }

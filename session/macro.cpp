@@ -15,8 +15,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "commands/construct/file.h"
-#include "commands/construct/rec.h"
 #include "common/le.h"
 #include "defaults/status.h"
 #include "platform/gwl.h"
@@ -27,6 +25,7 @@
 #include "session/msg.h"
 #include "session/pick.h"
 #include "session/record.h"
+#include "session/services.h"
 #include "store/input.h"
 #include "store/io.h"
 #include "store/msg.h"
@@ -95,7 +94,7 @@ void CloseRecording() {
 Status WriteBytes(const void* p, std::size_t n) {
     Status st = 0;
     const auto count = static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX));
-    CON_file_WriteChecked(RECORDER.fileHandle, p, count, st);
+    SES_services().writeChecked(RECORDER.fileHandle, p, count, st);
     return st;
 }
 
@@ -529,7 +528,7 @@ void SES_macro_RecordEvent(std::int16_t kind, std::int16_t code, std::int16_t va
     line += number;
     line += "       ";
     line += Field5(kind) + Field5(code) + Field5(value1) + Field5(value2);
-    if (const char* keyword = CON_rec_Keyword(kind, code)) {
+    if (const char* keyword = SES_services().recordKeyword(kind, code)) {
         std::string k(keyword);
         k.resize(kRecordKeywordColumns, ' ');
         line += k;
@@ -759,7 +758,7 @@ void SES_macro_PlaybackEvent(std::int16_t& count, std::int16_t& code, std::int32
             return;
         default: {
             std::int16_t word = 0;
-            if (SES_cmd_Select(rc, &word) == 0 && word == EV_COMMAND) {
+            if (SES_services().selectCommand(rc, &word) == 0 && word == EV_COMMAND) {
                 eventWord = EV_COMMAND;
             } else {
                 count = -1;

@@ -1,44 +1,13 @@
-// session/shell.h — the shell of the main window: the message hook that the
-// graphics and window layer calls for every message of the main window
-// (creation, size, close, end of the desktop session, menu commands, system
-// commands, menu pop-up, dropped files), the movable button panel, the
-// dropped-file record and the main-window layout kind.
+// session/shell.h — the state of the main window's shell (SHELL): the main
+// window and its title, the movable button panel, the dropped-file record and
+// the main-window layout kind. The message hook that the graphics and window
+// layer calls for the main window's messages is session/loop/shell.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 inline constexpr int kDroppedNameChars = 256;  // longest dropped file name kept
-
-// Messages of the main window that the layer does not send yet; a windowed
-// layer hands them to the hook with these numbers.
-inline constexpr std::uint32_t SES_MSG_QUERY_END = 16;   // the desktop session is ending
-inline constexpr std::uint32_t SES_MSG_SYSCOMMAND = 17;  // wParam SES_SYS_*
-inline constexpr std::uint32_t SES_MSG_MENU_POPUP = 18;  // a menu of the bar opens
-inline constexpr std::int32_t SES_SYS_RESTORE = 0;
-inline constexpr std::int32_t SES_SYS_MINIMIZE = 1;
-
-// Fixed command ids of the shell and the actions they stand for.
-inline constexpr std::int32_t SES_ID_PRINT = 1000;        // action 200
-inline constexpr std::int32_t SES_ID_EXIT = 1003;         // action 103
-inline constexpr std::int32_t SES_ID_HELP = 1013;         // action 161
-inline constexpr std::int32_t SES_ID_SHORT_PRINT = 1100;  // action 202
-inline constexpr std::int32_t SES_ID_PASTE = 1101;        // action 203
-inline constexpr std::int32_t SES_ID_INFORMATION = 160;   // action 160
-
-// Command strings handed to the layer: the new size, and a menu entry that
-// selected a command (the layer answers the latter with the special event
-// "choice", which ends the waiting command with a command selection).
-inline constexpr const char* SES_CMD_RESIZE = "resize";   // "resize W H"
-inline constexpr const char* SES_CMD_CHOICE = "choice";   // "choice TEXT"
-inline constexpr const char* SES_CMD_DROP = "drop";       // "drop NAME"
-
-// Texts of the main window.
-inline constexpr const char* kShellTitle = "Drafting";
-inline constexpr const char* kShellCloseTitle = "End the session";
-inline constexpr const char* kShellCloseText = "End the drafting session and close the window?";
-inline constexpr const char* kShellCloseModeText = "End this session mode and close the window?";
-inline constexpr const char* kShellQueryEndText = "The drafting session is still open. End it?";
 
 struct ShellState {
     std::int32_t window = 0;     // the main window, 0 before creation
@@ -49,11 +18,6 @@ struct ShellState {
     std::int32_t layout = 2;     // layout kind 0, 1, 3, 4; 2 none
 };
 extern ShellState SHELL;
-
-// The message hook: 0 handled, 1 (GW_NOT_HANDLED) when the layer's own
-// processing is to follow.
-std::int32_t SES_shell_MessageHook(std::int32_t window, std::uint32_t message, std::int32_t wParam,
-                                   std::intptr_t lParam);
 
 // Shows (1) or hides (0) the movable button panel; only the state is kept yet.
 void SES_shell_ShowMovablePanel(std::int32_t on);
@@ -70,4 +34,5 @@ void SES_shell_GetLayout(std::int32_t& kind);
 // between kinds 3 and 4, else between 0 and 1; nothing while no layout is set.
 void SES_shell_ToggleLayout();
 
+// Tests: the block and the dropped-file record back to their start values.
 void SES_shell_Reset();

@@ -6,7 +6,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "commands/construct/opt.h"
 #include "defaults/file.h"
 #include "defaults/install.h"
 #include "defaults/record.h"
@@ -16,6 +15,7 @@
 #include "session/input.h"
 #include "session/macro.h"
 #include "session/record.h"
+#include "session/services.h"
 #include "store/note.h"
 #include "store/text.h"
 #include "store/tol.h"
@@ -128,7 +128,7 @@ void builtInInches() {
     s.triangleWidth = d.triangle_width = 0.315f;
     s.dotRadius = d.dot_radius = 0.039f;
     s.gridSpacing = d.grid_spacing = 0.394f;
-    CONOPTIONS.gridSpacing = s.gridSpacing;
+    SES_services().setConstructGridSpacing(s.gridSpacing);
     s.noteHeight = d.note_height = 0.1640625f;
     s.noteWidth = d.note_width = 0.117188f;
     s.noteHorizontalGap = 0.0468745f;
@@ -162,7 +162,7 @@ void fromRecord() {
     s.dotRadius = d.dot_radius;
     s.detailLimit = static_cast<std::int16_t>(d.mainframe_compat ? 64 : 999);
     s.gridSpacing = d.grid_spacing;
-    CONOPTIONS.gridSpacing = s.gridSpacing;
+    SES_services().setConstructGridSpacing(s.gridSpacing);
     float horizontal = d.note_horizontal_spacing;
     float vertical = d.note_vertical_spacing;
     if (horizontal < kNoteSpacingFloor) horizontal = d.note_height;
@@ -254,7 +254,7 @@ void SES_start_ApplySettings(std::int32_t kind, std::int16_t* status) {
     if (read != 0) builtInInches();
     else fromRecord();
 
-    CON_opt_ResetWords();
+    SES_services().resetConstructOptions();
     loadNoteWorkspace();
     MS_text_Reset();
 }

@@ -122,9 +122,28 @@ void wireToolkitDisplay() {
 
 // ---- session -------------------------------------------------------------------
 
+#include "commands/construct/file.h"
+#include "commands/construct/opt.h"
+#include "commands/construct/rec.h"
+#include "files/path.h"
+#include "raster/dump.h"
+#include "session/loop/cmd.h"
+#include "session/services.h"
+
 namespace {
 
-void wireSession() {}
+void SessionSetConstructGridSpacing(float spacing) { CONOPTIONS.gridSpacing = spacing; }
+
+void wireSession() {
+    SessionServices& s = SES_services();
+    s.selectCommand = SES_cmd_Select;
+    s.dumpRequest = RAS_dump_Request;
+    s.workFilePath = DWF_path_WorkFilePath;
+    s.writeChecked = CON_file_WriteChecked;
+    s.recordKeyword = CON_rec_Keyword;
+    s.resetConstructOptions = CON_opt_ResetWords;
+    s.setConstructGridSpacing = SessionSetConstructGridSpacing;
+}
 
 }  // namespace
 

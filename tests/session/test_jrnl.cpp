@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "session/record.h"
-#include "session/cmd.h"
+#include "session/loop/cmd.h"
 #include "session/sess.h"
 #include "tests/session/input_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "session/menu.h"
+#include "session/loop/menu.h"
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -15,8 +15,10 @@
 #include "defaults/status.h"
 #include "platform/gwl.h"
 #include "platform/path.h"
-#include "session/act.h"
 #include "session/cmd.h"
+#include "session/loop/act.h"
+#include "session/loop/cmd.h"
+#include "session/loop/shell.h"
 #include "session/macro.h"
 #include "session/msg.h"
 #include "session/shell.h"

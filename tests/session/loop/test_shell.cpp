@@ -1,14 +1,14 @@
 // Tests of the main window's message hook, driven through the headless layer
 // the way the session meets it: messages queued and delivered while a command
 // waits for input.
-#include "tests/session/test_shell_fixture.h"
+#include "tests/session/loop/test_shell_fixture.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "files/cur.h"
 #include "raster/drop.h"
-#include "session/act.h"
+#include "session/loop/act.h"
 #include "store/elem.h"
 #include "store/file.h"
 #include "tests/store/fixture.h"

@@ -1,4 +1,4 @@
-// tests/session/test_shell_fixture.h — a fresh headless layer and empty
+// tests/session/loop/test_shell_fixture.h — a fresh headless layer and empty
 // session state for the tests of the message hook, the menu bar and the
 // command layer; the shipped messages; a menu definition file written into a
 // temporary interface directory.
@@ -22,14 +22,14 @@
 #include "platform/gwl.h"
 #include "platform/headless.h"
 #include "platform/uifrm.h"
-#include "session/cmd.h"
 #include "session/input.h"
 #include "session/jrnl.h"
+#include "session/loop/cmd.h"
+#include "session/loop/menu.h"
+#include "session/loop/sess.h"
+#include "session/loop/shell.h"
 #include "session/macro.h"
-#include "session/menu.h"
 #include "session/msg.h"
-#include "session/sess.h"
-#include "session/shell.h"
 #include "session/start.h"
 #include "session/text.h"
 #include "toolkit/obj.h"

@@ -1,13 +1,13 @@
 // Tests of the menu bar built from the menu definition file, the enabled
 // states by action code, and the entries of each type: internal command,
 // library command, command recording and external program.
-#include "tests/session/test_shell_fixture.h"
+#include "tests/session/loop/test_shell_fixture.h"
 
 #include <sys/stat.h>
 
 #include <vector>
 
-#include "session/act.h"
+#include "session/loop/act.h"
 #include "tests/support/scoped_env.h"
 
 namespace shelltest {

@@ -1,8 +1,9 @@
-#include "session/act.h"
+#include "session/loop/act.h"
 
 #include "commands/inquire/panel.h"
 #include "platform/gwl.h"
 #include "session/cmd.h"
+#include "session/loop/cmd.h"
 #include "session/shell.h"
 #include "session/text.h"
 #include "toolkit/tpad.h"

@@ -1,9 +1,9 @@
 // Tests of the command table, the command step of the main loop, command
 // selection through the message hook, and the mode toggle.
-#include "tests/session/test_shell_fixture.h"
+#include "tests/session/loop/test_shell_fixture.h"
 
-#include "session/act.h"
-#include "session/ext.h"
+#include "session/loop/act.h"
+#include "session/loop/ext.h"
 
 namespace shelltest {
 namespace {

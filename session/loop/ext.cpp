@@ -1,4 +1,4 @@
-#include "session/ext.h"
+#include "session/loop/ext.h"
 
 #include <dlfcn.h>
 

@@ -1,0 +1,216 @@
+#include "session/loop/cmd.h"
+
+#include "commands/construct/cmd.h"
+#include "files/cmd.h"
+#include "session/input.h"
+#include "session/jrnl.h"
+#include "session/loop/act.h"
+#include "session/loop/ext.h"
+#include "session/loop/menu.h"
+#include "session/shell.h"
+#include "session/start.h"
+#include "session/text.h"
+
+namespace {
+
+// The display-control command of the curve, detail and sheet commands runs
+// here inside another command; until it is built, the operator is told so.
+void DisplayControl() {
+    std::int16_t status = 0;
+    SES_cmd_NotAvailable(status, 0);
+}
+
+constexpr CommandRecord Command(std::int32_t code, std::int32_t function, CommandRoutine routine) {
+    return CommandRecord{1, code, function * 1000, function, routine, nullptr};
+}
+constexpr CommandRecord Action(std::int32_t code, ActionRoutine routine = SES_act_Dispatch) {
+    return CommandRecord{1, code, 0, kActionFunction, nullptr, routine};
+}
+
+const CommandRecord kTable[] = {
+    Command(CMD_DRAWING_FILE, CMD_DRAWING_FILE, DWF_cmd_DrawingFileCommand),
+    // The construction commands: points and lines, lines, circles.
+    Command(1, 1, CON_cmd_RunF1),
+    Command(2, 2, CON_cmd_RunF2),
+    Command(4, 4, CON_cmd_RunF4),
+    // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.
+    CommandRecord{1, CMD_MODE_TOGGLE, kModeToggleHelp, kDisplayControlFunction, SES_cmd_NotAvailable, nullptr},
+    Command(CMD_OPEN_DROPPED, CMD_OPEN_DROPPED, SES_cmd_NotAvailable),
+    Action(CMD_NO_DATA, nullptr),  // with an event word it reports no data; else nothing
+    // The shell actions have records of their own so that menu entries and
+    // button panels reach the action dispatcher by code.
+    Action(32), Action(34), Action(35), Action(36), Action(37),
+    Action(102), Action(103), Action(104), Action(105), Action(106), Action(107),
+    Action(160), Action(161), Action(162), Action(163), Action(164),
+    Action(200), Action(201), Action(202), Action(203),
+    CommandRecord{},
+};
+const CommandRecord* const kDefault = &kTable[0];
+
+void MakeCurrent(const CommandRecord* rec) {
+    CMDSTATE.code = rec->code;
+    CMDSTATE.function = rec->function;
+}
+
+void DispatchToggle(std::int16_t* eventWord) {
+    CMDSTATE.dispatching = 1;
+    SES_cmd_Dispatch(0, eventWord);
+    CMDSTATE.dispatching = 0;
+}
+
+void SetEvent(std::int16_t* eventWord, std::int16_t cls) {
+    if (eventWord) *eventWord = cls;
+}
+
+}  // namespace
+
+const CommandRecord* SES_cmd_Table() { return kTable; }
+
+const CommandRecord* SES_cmd_FindCode(std::int32_t code) {
+    if (code == 0) return kDefault;
+    for (const CommandRecord* r = kTable; r->valid; ++r)
+        if (r->code == code) return r;
+    return nullptr;
+}
+
+const CommandRecord* SES_cmd_FindFunction(std::int32_t function) {
+    if (function == 0) return kDefault;
+    if (function < 0) return nullptr;  // actions are not selected by number
+    for (const CommandRecord* r = kTable; r->valid; ++r)
+        if (r->function == function) return r;
+    return nullptr;
+}
+
+std::int32_t SES_cmd_Run(std::int32_t code, std::int32_t run, std::int16_t& status, std::int32_t* selected,
+                         std::int16_t* eventWord) {
+    const CommandRecord* rec = SES_cmd_FindCode(code);
+    if (!rec) return -1;
+    if (rec->function == kActionFunction) {
+        if (rec->code == CMD_NO_DATA && eventWord) {
+            *eventWord = EV_NODATA;
+            SES_cmd_RestoreSaved();
+            return 0;
+        }
+        SES_shell_ShowMovablePanel(0);
+        if (rec->action) rec->action(rec->code);
+        return 0;
+    }
+    SES_shell_ShowMovablePanel(0);
+    if (selected) *selected = 1;
+    if (CMDSTATE.modeToggle) {
+        MakeCurrent(rec);
+        if (rec->code == CMD_MODE_TOGGLE) DispatchToggle(eventWord);
+        else SES_cmd_Dispatch(0, eventWord);
+    } else if (rec->code == CMD_MODE_TOGGLE) {
+        DispatchToggle(eventWord);
+    } else {
+        // A wait that does not take command selections keeps its command.
+        if (SES_input_MenuSelectionOff()) {
+            if (selected) *selected = 0;
+            return 0;
+        }
+        if (SES_text_SessionActive()) SES_text_Session(0, nullptr, 0, 0);
+        MakeCurrent(rec);
+        SetEvent(eventWord, EV_COMMAND);
+    }
+    if (!run || rec->code == CMD_MODE_TOGGLE) return 0;
+    if (selected) *selected = 0;
+    CMDSTATE.record = rec;
+    CMDSTATE.help = rec->help;
+    if (!rec->command) return 0;
+    if (rec->code == CMD_DRAWING_FILE) {
+        rec->command(status, 2);
+    } else {
+        rec->command(status, 0);
+        status = 0;
+    }
+    return 0;
+}
+
+std::int32_t SES_cmd_Select(std::int32_t function, std::int16_t* eventWord) {
+    const CommandRecord* rec = SES_cmd_FindFunction(function);
+    if (!rec) return -1;
+    std::int16_t status = 0;
+    const std::int32_t r = SES_cmd_Run(rec->code, 0, status, nullptr, eventWord);
+    if (r == 0 && rec->function != kActionFunction) {
+        CMDSTATE.pendingKind = 0;
+        MakeCurrent(rec);
+    }
+    return r;
+}
+
+void SES_cmd_RestoreSaved() {
+    CMDSTATE.pendingKind = CMDSTATE.savedKind;
+    const CommandRecord* rec = SES_cmd_FindCode(CMDSTATE.savedCode);
+    if (rec && rec->function != kActionFunction) MakeCurrent(rec);
+    else CMDSTATE.code = CMDSTATE.savedCode;
+}
+
+std::int32_t SES_cmd_Step(std::int16_t& status) {
+    status = 0;
+    if (CMDSTATE.pendingKind == 1) {
+        SES_cmd_RunPendingLibrary();
+    } else {
+        std::int16_t local = 0;
+        SES_cmd_Run(CMDSTATE.code, 1, status, nullptr, &local);
+        if (!CMDSTATE.record || CMDSTATE.record->code != CMD_DRAWING_FILE) status = 0;
+    }
+    const std::int16_t selection = EV_COMMAND;
+    SES_jrnl_Record(nullptr, selection);
+    return 0;
+}
+
+void SES_cmd_RunPendingLibrary() {
+    SES_shell_ShowMovablePanel(0);
+    std::int16_t eventWord = 0;
+    const bool toggled = CMDSTATE.modeToggle != 0;
+    if (toggled) DispatchToggle(&eventWord);
+    // The library runs; then the command that was current before the entry
+    // runs again.
+    std::int16_t status = 0;
+    SES_ext_RunLibraryCommand(status, CMDSTATE.pendingText);
+    SES_cmd_RestoreSaved();
+    if (CMDSTATE.pendingKind == 1) CMDSTATE.pendingKind = 0;
+    if (toggled) DispatchToggle(&eventWord);
+}
+
+void SES_cmd_Dispatch(std::int32_t, std::int16_t* eventWord) {
+    if (!CMDSTATE.toggleAllowed || !SES_cmd_FindCode(CMD_MODE_TOGGLE)) return;
+    const bool flip = CMDSTATE.dispatching || !SES_input_MenuSelectionOff() ||
+                      CMDSTATE.code == CMDSTATE.rememberedCode;
+    if (!flip) {
+        if (const CommandRecord* rec = SES_cmd_FindCode(CMDSTATE.rememberedCode)) MakeCurrent(rec);
+        SetEvent(eventWord, EV_COMMAND);
+        return;
+    }
+    CMDSTATE.modeToggle = CMDSTATE.modeToggle ? 0 : 1;
+    if (!CMDSTATE.modeToggle) {
+        // Choosing the toggle again goes back to the command it interrupted.
+        if (CMDSTATE.code == CMD_MODE_TOGGLE)
+            if (const CommandRecord* rec = SES_cmd_FindCode(CMDSTATE.rememberedCode)) MakeCurrent(rec);
+        CMDSTATE.help = CMDSTATE.helpBefore;
+        SetEvent(eventWord, EV_COMMAND);
+        return;
+    }
+    CMDSTATE.helpBefore = CMDSTATE.help;
+    CMDSTATE.help = kModeToggleHelp;
+    // A menu entry makes its code current before it runs; the command that the
+    // toggle interrupts is the one current before the entry, and it stays
+    // current while the display control runs inside it.
+    if (CMDSTATE.code == CMD_MODE_TOGGLE) {
+        CMDSTATE.rememberedCode = CMDSTATE.savedCode;
+        if (const CommandRecord* rec = SES_cmd_FindCode(CMDSTATE.savedCode)) MakeCurrent(rec);
+    } else {
+        CMDSTATE.rememberedCode = CMDSTATE.code;
+    }
+    const std::int16_t selection = EV_COMMAND;
+    SES_jrnl_Record(nullptr, selection);
+    DisplayControl();
+    const bool stillCurrent = CMDSTATE.code == CMDSTATE.rememberedCode || CMDSTATE.code == CMD_MODE_TOGGLE;
+    if (!stillCurrent) SetEvent(eventWord, EV_COMMAND);
+}
+
+void SES_cmd_EnableInteractive() {
+    CMDSTATE.interactive = 1;
+    SES_menu_SetAllState(RunMode == 2 ? 4 : 2);
+}

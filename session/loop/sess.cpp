@@ -1,0 +1,360 @@
+#include "session/loop/sess.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "commands/construct/opt.h"
+#include "common/le.h"
+#include "defaults/status.h"
+#include "display/busy.h"
+#include "display/win.h"
+#include "files/cmd.h"
+#include "files/cur.h"
+#include "files/file.h"
+#include "files/head.h"
+#include "files/path.h"
+#include "platform/gwl.h"
+#include "session/cfg.h"
+#include "session/input.h"
+#include "session/jrnl.h"
+#include "session/loop/cmd.h"
+#include "session/loop/ext.h"
+#include "session/msg.h"
+#include "session/sess.h"
+#include "session/shell.h"
+#include "session/start.h"
+#include "store/cont.h"
+#include "store/model.h"
+#include "store/scan.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
+
+SessionState SESSION;
+
+namespace {
+
+constexpr std::uint16_t kCommandMask = 0x0200;  // class 6 only
+constexpr std::int16_t kMsgSessionStarted = 137;
+constexpr std::int16_t kCommonBase = 100;
+
+// Waits for the operator's next command selection; false when input ended.
+bool waitForCommand() {
+    std::int16_t eventWord = 0;
+    SES_input_Wait(kCommandMask, eventWord);
+    return eventWord != SES_EVENT_ENDED && INPEVT.cls != SES_EVENT_ENDED;
+}
+
+bool inputEnded() { return INPEVT.cls == SES_EVENT_ENDED; }
+
+// The graphics of the session. The element display's own start (window,
+// colours, line styles) and the full interface initialisation are not built
+// yet; what the session needs of them is the layer's root window.
+bool startGraphics() {
+    DisplayTarget = 0;
+    if (GW_win_SelectByName(GW_ROOT_NAME) != GW_OK) return false;
+    std::int16_t status = 0;
+    DSP_win_StartGraphics(status);
+    if (status != 0) return false;
+    // The screen menus divide the drawing area into view windows; the
+    // drawing is shown, picked and dropped on in them. A session started
+    // again in one process keeps the ones it made; without them the drawing
+    // is shown in the root window alone.
+    InterfaceObject* area = nullptr;
+    if (UIT_obj_Find(OBJ_DRAWING_AREA, area) != 0) {
+        std::int32_t layout = 0;
+        SES_shell_GetLayout(layout);
+        if (const std::int32_t e = UIT_smenu_Create(layout); e != 0) {
+            kvdtrdv_status_printf("The screen menus cannot be made (%d): the drawing is shown in the main window.\n",
+                                  static_cast<int>(e));
+            return true;
+        }
+        UIT_smenu_Switch(0);
+        UIT_smenu_SelectItem(0);
+    }
+    return true;
+}
+
+bool addWorkModel() {
+    std::uint32_t dir = 0, data = 0;
+    MS_model_GetCapacityDefaults(dir, data);
+    std::uint16_t row = 0;
+    if (MS_model_AddRow(kWorkModelNumber, 1, 0, 0, dir, data, 0, row) != 0) return false;
+    if (MS_model_Select(row) != 0) return false;
+    MS_model_InitFixedElements(0, 1);
+    std::fill(std::begin(CONOPTIONS.pointSelect), std::end(CONOPTIONS.pointSelect), std::int16_t{0});
+    Status status = 0;
+    MS_model_LoadContainerTable(1, status);
+    MS_model_ReadUnits();
+    return true;
+}
+
+// The path of a work file under its name, or its fallback; "" when there is
+// no usable work directory.
+std::string workPath(const char* name) {
+    std::string path;
+    std::int16_t length = 0;
+    DWF_path_WorkFilePath(name, path, length);
+    return length > 0 ? path : std::string();
+}
+
+bool stateFileExists() {
+    for (const char* name : {kStateName, kStateFallbackName}) {
+        const std::string path = workPath(name);
+        if (path.empty()) return false;
+        std::int16_t handle = 0, status = 0;
+        DWF_file_OpenReadWrite(path.c_str(), 0, handle, status);
+        if (status == 0) {
+            DWF_file_Close(handle, status);
+            SESSION.statePath = path;
+            return true;
+        }
+    }
+    return false;
+}
+
+void removeStateFiles() {
+    for (const char* name : {kStateName, kStateFallbackName}) {
+        const std::string path = workPath(name);
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+}
+
+// The current drawing as the text typed on replay to the start-up drawing
+// selection: "[X:]NNNNN,QQQQQQQ".
+std::string drawingText() {
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    DWF_cur_GetEntry(entry);
+    auto chr = [](std::uint8_t c) { return c == 0 ? ' ' : static_cast<char>(c); };
+    std::string text;
+    if (chr(entry[kEntryDriveOffset]) != ' ') {
+        text += chr(entry[kEntryDriveOffset]);
+        text += ':';
+    }
+    for (int i = kEntryDirectoryOffset; i < kEntryDirFileOffset; ++i) text += chr(entry[i]);
+    text += ',';
+    for (int i = kEntryDirFileOffset; i < kEntryIdentifierOffset; ++i) text += chr(entry[i]);
+    return text;
+}
+
+}  // namespace
+
+std::int16_t SES_sess_Starting() { return SESSION.starting; }
+
+void SES_sess_PackState(std::uint8_t out[kStateBytes]) {
+    std::int16_t w[kStateWords];
+    std::copy(std::begin(SESSION.words), std::end(SESSION.words), w);
+    for (int i = 0; i < 3; ++i) {
+        w[STW_LINE_OPTIONS + i] = CONOPTIONS.words[3 + i];
+        w[STW_FURTHER + i] = CONOPTIONS.words[6 + i];
+    }
+    w[STW_UNWRITTEN] = 0;
+    if (w[STW_COUNTERS] <= 0) w[STW_COUNTERS] = 0;
+    for (int i = 0; i < kStateWords; ++i) le::put16(out + 2 * i, static_cast<std::uint16_t>(w[i]));
+    le::put32(out + 68, static_cast<std::uint32_t>(SESSION.values[0]));
+    le::put32(out + 72, static_cast<std::uint32_t>(SESSION.values[1]));
+    for (int i = 0; i < 4; ++i) le::putf32(out + 76 + 4 * i, SESSION.view[i]);
+}
+
+void SES_sess_UnpackState(const std::uint8_t in[kStateBytes]) {
+    for (int i = 0; i < kStateWords; ++i) {
+        if (i == STW_UNWRITTEN) continue;
+        SESSION.words[i] = le::s16(in + 2 * i);
+    }
+    for (int i = 0; i < 3; ++i) {
+        CONOPTIONS.words[3 + i] = SESSION.words[STW_LINE_OPTIONS + i];
+        CONOPTIONS.words[6 + i] = SESSION.words[STW_FURTHER + i];
+    }
+    SESSION.values[0] = le::s32(in + 68);
+    SESSION.values[1] = le::s32(in + 72);
+    SESSION.mirrorCounter = SESSION.words[STW_COUNTERS];
+    if (SESSION.words[STW_COUNTERS + 1] == 100) SESSION.mirrorHundred = SESSION.words[STW_COUNTERS + 1];
+    else SESSION.mirrorOther = SESSION.words[STW_COUNTERS + 1];
+    SESSION.mirrorValues[0] = SESSION.values[0];
+    SESSION.mirrorValues[1] = SESSION.values[1];
+    for (int i = 0; i < 4; ++i) SESSION.view[i] = le::f32(in + 76 + 4 * i);
+}
+
+void SES_sess_SaveState() {
+    if (SES_sess_Replaying) return;
+    std::uint8_t bytes[kStateBytes] = {};
+    SES_sess_PackState(bytes);
+    SES_jrnl_OpenCopy();
+
+    SESSION.statePath.clear();
+    std::string failed;  // the state file that could not be written
+    for (const char* name : {kStateName, kStateFallbackName}) {
+        const std::string path = workPath(name);
+        if (path.empty()) break;
+        if (failed.empty()) failed = path;
+        std::int16_t handle = 0, status = 0;
+        DWF_file_Create(path.c_str(), 0, handle, status);
+        if (status != 0) continue;
+        std::int32_t count = 0;
+        DWF_file_WriteBytes(handle, bytes, kStateBytes, count, status);
+        std::int16_t closed = 0;
+        DWF_file_Close(handle, closed);
+        if (status != 0 || count != kStateBytes) {
+            // A half-written state file would be read back as settings.
+            ::unlink(path.c_str());
+            failed = path;
+            break;
+        }
+        SESSION.statePath = path;
+        break;
+    }
+    if (SESSION.statePath.empty()) {
+        // The journal is written all the same: a session that does not end can
+        // still be recovered from it, only without its settings.
+        const std::string where = failed.empty() ? std::string("(no work directory)") : failed;
+        kvdtrdv_status_printf("The session state file %s cannot be written; the journal is kept, so an interrupted "
+                              "session can be recovered without its settings.\n",
+                              where.c_str());
+    }
+
+    Status status = 0;
+    SES_jrnl_Create(status);
+    const std::string text = drawingText();
+    SES_jrnl_RecordText(text.c_str(), static_cast<std::int32_t>(text.size()));
+}
+
+std::int16_t SES_sess_RestoreState() {
+    std::string path = SESSION.statePath;
+    if (path.empty() && !stateFileExists()) return 1;
+    path = SESSION.statePath;
+    std::int16_t handle = 0, status = 0;
+    DWF_file_OpenReadWrite(path.c_str(), 0, handle, status);
+    if (status != 0) return 1;
+    std::uint8_t bytes[kStateBytes] = {};
+    std::int32_t count = 0;
+    DWF_file_ReadBytes(handle, bytes, kStateBytes, count, status);
+    std::int16_t closed = 0;
+    DWF_file_Close(handle, closed);
+    if (status != 0 || count != kStateBytes) {
+        kvdtrdv_status_printf("The session state file %s is incomplete; the settings are not restored.\n",
+                              path.c_str());
+        return 1;
+    }
+    SES_sess_UnpackState(bytes);
+    return 0;
+}
+
+std::int16_t SES_sess_Start(std::int16_t& status) {
+    status = 0;
+    SESSION.starting = 1;
+    struct Done {
+        ~Done() { SESSION.starting = 0; }
+    } done;
+
+    if (!startGraphics()) {
+        kvdtrdv_status_printf("The graphics of the session cannot be started.\n");
+        return 1;
+    }
+    if (!addWorkModel()) {
+        kvdtrdv_status_printf("The work model cannot be created.\n");
+        return 1;
+    }
+    SESSION.running = 1;
+
+    SES_jrnl_SetRecording(0);
+    SES_sess_Replaying = 0;
+    SES_msg_Show(kMsgSessionStarted);
+
+    // A journal left behind is a session that did not end, with or without
+    // its state file (a crash between the two writes, or a state file that
+    // could not be written): it is recovered, without the settings when the
+    // state file is missing.
+    const bool found = SES_jrnl_Exists() != 0;
+    const bool stateFound = found && stateFileExists();
+    std::int16_t code = found ? DWF_START_INTERRUPTED : DWF_START_PLAIN;
+    if (STARTOPT.startupDrawing) code = DWF_START_NAMED;
+    else if (DWF_path_HasEnvironmentDir() && found) code = DWF_START_CONFIGURED;
+    SESSION.startCode = code;
+
+    DSP_busy_Create();
+    SES_cfg_ReadFile(kCfgFileName);
+
+    std::int16_t selection = 0;
+    DWF_cmd_StartupDrawing(selection, code);
+    if (selection == 1) return 1;
+
+    std::int32_t mode = 2;
+    if (selection == 2) {
+        if (stateFound) {
+            SES_sess_RestoreState();
+        } else {
+            kvdtrdv_status_printf("The session that did not end left its journal %s without its state file; "
+                                  "it is recovered from the journal, its settings are not restored.\n",
+                                  JOURNAL.path.empty() ? workPath(kJournalName).c_str() : JOURNAL.path.c_str());
+        }
+        Status replay = 0;
+        SES_jrnl_OpenReplay(replay);
+        if (replay == 0) SES_sess_Replaying = 1;
+        STARTOPT.recoverySuppressed = 0;
+        DWF_cmd_StartupDrawing(selection, DWF_START_PLAIN);
+    } else if (code != DWF_START_NAMED) {
+        SES_sess_SaveState();
+    } else if (STARTOPT.openMode == 1 && DWF_cmd_GetState()) {
+        mode = 8;
+    } else if (STARTOPT.openMode == 2 && selection == 3) {
+        mode = 3;
+    }
+    SESSION.mode = static_cast<std::int16_t>(mode);
+
+    std::int16_t result = 0;
+    DWF_cmd_DrawingFileCommand(result, mode);
+    if (result == 0 || result == 2) {
+        status = 1;
+        return 0;
+    }
+    if (result == 1) return 1;
+    status = result;
+    return 0;
+}
+
+void SES_sess_End() {
+    if (!SESSION.running) return;
+    SESSION.running = 0;
+    SES_ext_FreeLibraries();
+    UIT_obj_Destroy(0);
+    SES_jrnl_Close();
+    if (DWF_path_NoEnvironmentDir()) {
+        SES_jrnl_Remove();
+        removeStateFiles();
+    }
+    GW_main_Finish();
+}
+
+void SES_sess_RunMainLoop() {
+    SESSION.loopFlag = 0;
+    std::int16_t status = 0;
+    const std::int16_t r = SES_sess_Start(status);
+    if (r != 0) {
+        SES_sess_End();
+        if (!waitForCommand()) return;
+    } else if (status != 1) {
+        if (!waitForCommand()) return;
+    }
+    for (;;) {
+        SESSION.cycleFlag = 0;
+        MS_cont_CommitOrRollback(1);
+        MS_scan_Reset();
+        const std::int32_t n = INPEVT.type + kCommonBase;
+        if (n > kCommonBase && n <= 0x7FFF) SES_msg_Show(static_cast<std::int16_t>(n));
+        if (!SES_sess_Replaying) SES_jrnl_Sync();
+        SESSION.stepStatus = 0;
+        SES_cmd_Step(SESSION.stepStatus);
+        if (inputEnded()) break;
+        if (SESSION.stepStatus == 1) {
+            SES_sess_End();
+            if (!waitForCommand()) return;
+        }
+    }
+    SES_sess_End();
+}
+
+void SES_sess_Reset() {
+    SESSION = SessionState{};
+    SES_sess_Replaying = 0;
+}

@@ -1,0 +1,40 @@
+// session/services.h — what the session's services ask of the program around
+// them: the command table of the main loop, the screen dump of the raster
+// files, the work directory of the drawing files, and the construction
+// commands' recording lines and option words. Set once at start-up
+// (apps/kvdraft/wire.cpp); each entry has a default that does nothing
+// harmful, so the session's services run without the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/types.h"
+
+struct SessionServices {
+    // Makes the command of a function number current, as a command selection
+    // does (the journal's replay and the recorder's play-back select by
+    // number): 0, or -1 when no command has that number.
+    std::int32_t (*selectCommand)(std::int32_t function, std::int16_t* eventWord);
+    // The dump key: writes the window image as the request text asks.
+    // Returns 0.
+    std::int32_t (*dumpRequest)(const char* request);
+    // The path of a work file (the journal and its copy) in the per-user work
+    // directory: length -1 and an empty path when there is no usable one.
+    void (*workFilePath)(const char* baseName, std::string& path, std::int16_t& length);
+    // Writes count bytes of buffer to the recording file's handle: status 0
+    // all written, 100 the medium is full, 6 a bad handle, 5 access denied,
+    // otherwise -1000 minus the system error number.
+    void (*writeChecked)(const std::int32_t& handle, const void* buffer, const std::int32_t& count,
+                         Status& status);
+    // The record keyword of a recording line's kind and code, null when the
+    // record takes none.
+    const char* (*recordKeyword)(std::int16_t kind, std::int16_t code);
+    // The construction commands' option words back to their start values
+    // (the defaults were applied).
+    void (*resetConstructOptions)();
+    // The construction grid's spacing follows the drafting settings.
+    void (*setConstructGridSpacing)(float spacing);
+};
+
+SessionServices& SES_services();
