@@ -20,6 +20,7 @@
 #include "files/services.h"
 #include "files/text.h"
 #include "platform/path.h"
+#include "session/sess.h"
 #include "session/input.h"
 #include "session/jrnl.h"
 #include "session/macro.h"
@@ -219,7 +220,7 @@ std::int16_t compose(const std::uint8_t* entry, const std::string& typed, char i
 // state file and a new journal are written, then a mark (the state table's
 // menu and row words) and the identifier's field text.
 void rebaseJournal(bool opened, const std::uint8_t* entry) {
-    if (DWF_services().replaying()) return;
+    if (SES_sess_Replaying) return;
     SES_jrnl_Close();
     if (DWF_path_NoEnvironmentDir()) SES_jrnl_Remove();
     DWF_services().saveState();
@@ -669,7 +670,7 @@ void DWF_cmd_StartupDrawing(std::int16_t& status, std::int16_t startCode) {
     g_modeWord = 1;
     // A recovered session replays its journal from the main loop: the
     // directory it worked in comes back with its state, so nothing is asked.
-    M.state = DWF_services().replaying() ? -1 : startCode == DWF_START_NAMED ? 109 : 0;
+    M.state = SES_sess_Replaying ? -1 : startCode == DWF_START_NAMED ? 109 : 0;
     M.status = 0;
     while (M.state != -1) {
         if (M.state == 109) {

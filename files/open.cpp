@@ -26,6 +26,7 @@
 #include "files/upg.h"
 #include "files/ver.h"
 #include "platform/path.h"
+#include "session/sess.h"
 #include "session/macro.h"
 #include "session/start.h"
 #include "store/attr.h"
@@ -91,7 +92,7 @@ void prepareForWork() {
     MS_sel_ClearSelection();
     MS_model_ReleaseDetailDrawings();
     MS_model_ReleaseReferenceDrawings();
-    if (!DWF_services().replaying()) MS_elem_ResetWorkCounters(0);
+    if (!SES_sess_Replaying) MS_elem_ResetWorkCounters(0);
     float unit = 1.0f;
     MS_model_GetScale(unit);
     MS_tol_SetScale(unit > 0 ? unit : 1.0f);

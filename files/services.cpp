@@ -2,10 +2,9 @@
 
 namespace {
 
-// Without the program no session runs: nothing is replayed or being started,
+// Without the program no session runs: nothing is being started,
 // there is no state file to write, the list mode lists nothing and no plot
 // output takes the scale.
-std::int16_t notReplaying() { return 0; }
 std::int16_t notStarting() { return 0; }
 void noStateSaved() {}
 void nothingListed(std::int16_t& result) { result = 0; }
@@ -14,6 +13,6 @@ void noPlotScale(double) {}
 }  // namespace
 
 FilesServices& DWF_services() {
-    static FilesServices s{notReplaying, notStarting, noStateSaved, nothingListed, noPlotScale};
+    static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale};
     return s;
 }

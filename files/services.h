@@ -8,9 +8,6 @@
 #include <cstdint>
 
 struct FilesServices {
-    // Non-zero while the journal of an interrupted session is replayed: the
-    // work counters, the journal and the upgrade messages are left alone.
-    std::int16_t (*replaying)();
     // Non-zero while the session is being started (the start-up drawing choice).
     std::int16_t (*starting)();
     // Writes the session state file and starts a new journal.

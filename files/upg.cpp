@@ -10,8 +10,8 @@
 #include "common/le.h"
 #include "defaults/install.h"
 #include "files/head.h"
-#include "files/services.h"
 #include "platform/path.h"
+#include "session/sess.h"
 #include "session/msg.h"
 #include "session/start.h"
 #include "store/elem.h"
@@ -28,7 +28,7 @@ constexpr float kFactorA = 25.4f, kFactorB = 25.4f, kFactorC = 25.4f, kFactorD =
 
 std::vector<std::uint16_t> g_table;
 
-bool quiet() { return RunMode != 0 || DWF_services().replaying() != 0; }
+bool quiet() { return RunMode != 0 || SES_sess_Replaying != 0; }
 
 std::uint8_t* liveEntry(std::uint32_t k) {
     if (!CURMODEL.dirBase || k < 1 || k >= CURMODEL.header.elementLimit ||

@@ -11,7 +11,7 @@
 #include "defaults/status.h"
 #include "platform/gwl.h"
 #include "raster/row.h"
-#include "raster/services.h"
+#include "session/sess.h"
 #include "session/area.h"
 #include "session/input.h"
 #include "store/blk.h"
@@ -60,7 +60,7 @@ struct BlockGuard {
     }
 };
 
-bool progressShown(std::int32_t mode) { return !RAS_services().silent() && mode != 2; }
+bool progressShown(std::int32_t mode) { return !SES_sess_Silent && mode != 2; }
 
 // The message-area texts of a file that cannot be described, by its code.
 constexpr const char* kNotAnImage = "%s is not an image file that can be read";
@@ -353,7 +353,7 @@ void RAS_drop_PlaceFile(std::int32_t mode, const float point[2], const char* fil
     PLACEMENT.point[1] = point[1];
     PLACEMENT.status = RAS_DROP_FAILED;
     PLACEMENT.failure.clear();
-    if (RAS_services().silent() || mode == 2) {
+    if (SES_sess_Silent || mode == 2) {
         RAS_drop_Place(mode);
     } else {
         PLACEMENT.xResolution = PLACEMENT.yResolution = 0;

@@ -12,8 +12,9 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <string>
+
+#include "common/textcfg.h"
 
 inline constexpr const char* kCfgDirectory = "fonts";
 inline constexpr const char* kCfgFileName = "kvtext.cfg";
@@ -25,18 +26,7 @@ inline constexpr int kCfgFieldMax = 80;
 // File names that start with one of these are the common fonts: not numbered.
 inline constexpr const char* kCfgExcludedNames[2] = {"commonfont.", "markupcodes"};
 
-struct TextConfigEntry {
-    char displayName[21] = {};  // 1-20 characters, NUL-terminated; the sort key
-    char key[16] = {};          // blank-padded, not terminated
-    char fileName[13] = {};     // NUL-terminated
-    std::int32_t number = 0;    // among the numbered entries, -1 not numbered
-};
-
-struct TextConfig {
-    std::list<TextConfigEntry> entries;  // in display-name order
-    std::int32_t numbered = 0;           // count of numbered entries
-    std::int16_t companion = 0;          // the companion file exists and opens for writing
-};
+// The entries and their list (common/textcfg.h), one global list.
 extern TextConfig TEXTCFG;
 
 // Reads the file of that name under the fonts directory and builds the list;

@@ -12,8 +12,3 @@ extern std::int16_t SES_sess_Replaying;
 // shows no progress. 0 until a run mode sets it.
 extern std::int16_t SES_sess_Silent;
 
-// Forwarding: the main loop's routines used to be declared here. This include
-// stays while a folder below the loop still reaches them through this header
-// (files/cmd.cpp: SES_sess_SaveState, SES_sess_Starting) and goes when the last
-// such includer is gone.
-#include "session/loop/sess.h"

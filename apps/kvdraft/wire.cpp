@@ -31,7 +31,7 @@ void wireStore() {}
 #include "session/help.h"
 #include "session/input.h"
 #include "session/jrnl.h"
-#include "session/menu.h"
+#include "session/loop/menu.h"
 #include "session/msg.h"
 #include "session/num.h"
 #include "session/start.h"
@@ -156,20 +156,16 @@ void wireSession() {
 #include "plot/drivers/drivers.h"
 #include "plot/services.h"
 #include "plot/vec.h"
-#include "raster/services.h"
-#include "session/sess.h"
+#include "session/loop/sess.h"
 
 namespace {
 
 void wireUpper() {
     FilesServices& files = DWF_services();
-    files.replaying = [] { return SES_sess_Replaying; };
     files.starting = SES_sess_Starting;
     files.saveState = SES_sess_SaveState;
     files.listCommand = INQ_list_Command;
     files.setPlotScaleFactor = PLT_vec_SetScaleFactor;
-
-    RAS_services().silent = [] { return SES_sess_Silent; };
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 
