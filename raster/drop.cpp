@@ -38,6 +38,7 @@ constexpr float kResolutionMax = 4096.0f;
 // The count of a byte-run row is 16 bits.
 constexpr std::int32_t kPackCapacityMax = 65535 + 2;
 constexpr char kTiffPrefix[] = "TIFF";
+constexpr std::int32_t kPhotometricPalette = 3;
 
 struct Image {
     RasterDriver drv;
@@ -65,6 +66,8 @@ bool progressShown(std::int32_t mode) { return !SES_sess_Silent && mode != 2; }
 // The message-area texts of a file that cannot be described, by its code.
 constexpr const char* kNotAnImage = "%s is not an image file that can be read";
 constexpr const char* kNotSupported = "%s is an image of a kind that cannot be placed";
+// The same with the reader's reason: what the file is and why it cannot be placed.
+constexpr const char* kCannotBePlaced = "%s cannot be placed: %s";
 // The drawing area, the dialog's parent; the screen when there is none.
 constexpr std::int32_t kDialogParent = OBJ_DRAWING_AREA;
 constexpr std::int32_t kScreenParent = OBJ_ROOT;
@@ -115,6 +118,25 @@ void drawBar(std::int32_t handle, std::int32_t percent) {
 void fail(std::int16_t status, const char* why) {
     PLACEMENT.status = status;
     PLACEMENT.failure = why;
+}
+
+// Why a read failed, for the placement's failure text.
+const char* refusalText() {
+    if (RAS_drv_TooLarge()) return "it is larger than KVDRAFT_RASTER_MAX_MB allows";
+    if (*RAS_drv_Refusal()) return RAS_drv_Refusal();
+    return "it is not an image file that can be read";
+}
+
+// The sense of a bilevel image: 1 when its clear bits are black. A TIFF says
+// it by its photometric interpretation; an image with a palette (a TIFF
+// colour map, the colour entries of a window dump) by which of its two
+// entries is the darker.
+std::uint8_t senseOf(const ImageDescriptor& d) {
+    if (d.bitsPerPixel > 1) return 0;
+    const bool tiff = std::strncmp(d.formatName, kTiffPrefix, 4) == 0;
+    if (tiff && d.photometric != kPhotometricPalette) return d.photometric == 1 ? 1 : 0;
+    auto grey = [&](int i) { return 11 * d.red[i] + 16 * d.green[i] + 5 * d.blue[i]; };
+    return grey(0) < grey(1) ? 1 : 0;
 }
 
 // Unpacks pixels of `bits` bits (most significant first) into one byte each,
@@ -180,8 +202,7 @@ void RAS_drop_Place(std::int32_t mode) {
         r = img.drv.read(name, 1, img.d);
     }
     if (r != 0) {
-        fail(static_cast<std::int16_t>(r), RAS_drv_TooLarge() ? "it is larger than KVDRAFT_RASTER_MAX_MB allows"
-                                                              : "it is not an image file that can be read");
+        fail(static_cast<std::int16_t>(r), refusalText());
         return;
     }
     const ImageDescriptor& d = img.d;
@@ -190,9 +211,7 @@ void RAS_drop_Place(std::int32_t mode) {
         fail(RAS_DROP_FAILED, "its pixels cannot be stored (depth above 8 bits or no pixels)");
         return;
     }
-    const bool tiff = std::strncmp(d.formatName, kTiffPrefix, 4) == 0;
-    // Only black-is-zero bilevel images are stored inverted.
-    const std::uint8_t negative = tiff && bits <= 1 && d.photometric == 1 ? 1 : 0;
+    const std::uint8_t negative = senseOf(d);
     float xres = d.xResolution, yres = d.yResolution;
     if (PLACEMENT.xResolution > 0 && PLACEMENT.xResolution <= kResolutionMax) xres = PLACEMENT.xResolution;
     if (PLACEMENT.yResolution > 0 && PLACEMENT.yResolution <= kResolutionMax) yres = PLACEMENT.yResolution;
@@ -208,7 +227,10 @@ void RAS_drop_Place(std::int32_t mode) {
         fail(RAS_DROP_FAILED, "its rows cannot be read");
         return;
     }
-    const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::int64_t>(2 * std::int64_t{width}, kPackCapacityMax));
+    // Byte runs take at most two bytes for each byte of the row (a record of
+    // one byte), and the row's count two more.
+    const std::int64_t rowLength = bits > 1 ? width : n;
+    const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::int64_t>(2 * rowLength + 2, kPackCapacityMax));
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(capacity) + 4);
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(std::max(n, width)) + 4);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) + 4);
@@ -376,6 +398,7 @@ void RAS_drop_PlaceFile(std::int32_t mode, const float point[2], const char* fil
 // --- The dialog ----------------------------------------------------------------------
 
 std::int32_t RAS_drop_Describe(std::int32_t fill) {
+    RAS_drv_ClearRefusal();
     Image img;
     std::int32_t r = RAS_drv_Probe(PLACEMENT.file.c_str(), img.drv);
     if (r == 0) {
@@ -410,7 +433,11 @@ std::int32_t RAS_drop_Dialog() {
     const std::int32_t r = RAS_drop_Describe(0);
     if (r != 0) {
         SES_area_SetCallback(RAS_drop_AreaCallback);
-        SES_area_Printf(r == -2 ? kNotSupported : kNotAnImage, PLACEMENT.file.c_str());
+        PLACEMENT.failure = refusalText();
+        if (RAS_drv_TooLarge() || *RAS_drv_Refusal())
+            SES_area_Printf(kCannotBePlaced, PLACEMENT.file.c_str(), PLACEMENT.failure.c_str());
+        else
+            SES_area_Printf(r == -2 ? kNotSupported : kNotAnImage, PLACEMENT.file.c_str());
         return r;
     }
     std::int32_t id = UIT_desc_CreateForm(kPlacementForm, kDialogParent, RAS_drop_DialogInit, RAS_drop_CloseDialog,

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr std::int64_t kDefaultLimitMb = 512;
 bool refused = false;
+char reason[201] = {};
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -87,7 +89,19 @@ bool RAS_drv_WithinLimit(std::int64_t bytes) {
 }
 
 bool RAS_drv_TooLarge() { return refused; }
-void RAS_drv_ClearRefusal() { refused = false; }
+void RAS_drv_ClearRefusal() {
+    refused = false;
+    reason[0] = '\0';
+}
+
+void RAS_drv_Refuse(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(reason, sizeof reason, format, args);
+    va_end(args);
+}
+
+const char* RAS_drv_Refusal() { return reason; }
 
 std::FILE* RAS_drv_OpenFile(const char* name) {
     if (!name || !*name) return nullptr;

@@ -76,7 +76,15 @@ std::int64_t RAS_drv_PixelLimit();
 // remembered until RAS_drv_ClearRefusal (RAS_drv_TooLarge tells).
 bool RAS_drv_WithinLimit(std::int64_t bytes);
 bool RAS_drv_TooLarge();
+// Clears both the size refusal and the reason below.
 void RAS_drv_ClearRefusal();
+// Why the last read refused a sound file, in the operator's words: what the
+// file is and why it cannot be placed ("24-bit colour PCX: only images of up
+// to 8 bits per pixel can be placed"). Set by the reader that refuses (the
+// text is formatted like printf and cut to 200 characters); empty when no
+// reader gave a reason.
+void RAS_drv_Refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* RAS_drv_Refusal();
 
 // Opens an image file (a system path, mapped to the native one) for binary
 // reading; null when it cannot be opened or is not a regular file.

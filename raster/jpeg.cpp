@@ -36,9 +36,22 @@ void outputMessage(j_common_ptr cinfo) {
     (*cinfo->err->format_message)(cinfo, text);
 }
 
+// CMYK samples of one row to RGB: each component is what the cyan, magenta
+// or yellow ink and the black ink leave of white.
+void inkToRgb(const unsigned char* cmyk, unsigned char* rgb, std::uint32_t width, int inverted) {
+    for (std::uint32_t x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned left = inverted ? cmyk[c] : 255u - cmyk[c];
+            rgb[c] = static_cast<unsigned char>((left * k + 127) / 255);
+        }
+    }
+}
+
 // What one decoding run gives back; pixels are malloc'd and owned by the caller.
 struct Decoded {
     int grey;
+    int ink;  // the file holds CMYK or YCCK
     std::uint32_t width, height;
     unsigned char* pixels;
 };
@@ -54,7 +67,9 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = errorExit;
     err.pub.output_message = outputMessage;
+    unsigned char* volatile inkRow = nullptr;
     if (setjmp(err.back)) {
+        std::free(inkRow);
         std::free(pixels);
         jpeg_destroy_decompress(&cinfo);
         return kFailed;
@@ -63,9 +78,13 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     jpeg_stdio_src(&cinfo, f);
     jpeg_read_header(&cinfo, TRUE);
     const int grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    // The library makes no RGB of ink: CMYK (and YCCK, which it turns into
+    // CMYK) comes out as CMYK and is turned into RGB below.
+    const int ink = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : ink ? JCS_CMYK : JCS_RGB;
     cinfo.quantize_colors = FALSE;
     out->grey = grey;
+    out->ink = ink;
     out->width = cinfo.image_width;
     out->height = cinfo.image_height;
     if (!readPixels) {
@@ -85,15 +104,27 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     }
     jpeg_start_decompress(&cinfo);
     const std::size_t stride = static_cast<std::size_t>(out->width) * components;
-    if (cinfo.output_width != out->width || static_cast<std::uint64_t>(cinfo.output_components) != components) {
+    const std::uint64_t produced = ink ? 4 : components;
+    inkRow =
+        ink ? static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(out->width) * 4)) : nullptr;
+    if (cinfo.output_width != out->width || static_cast<std::uint64_t>(cinfo.output_components) != produced ||
+        (ink && !inkRow)) {
         std::free(pixels);
+        std::free(inkRow);
         jpeg_destroy_decompress(&cinfo);
         return kFailed;
     }
+    // Files with an Adobe marker store ink inverted (0 is full ink), as the
+    // library's documentation says of the files such writers make.
+    const int inverted = cinfo.saw_Adobe_marker;
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = pixels + static_cast<std::size_t>(cinfo.output_scanline) * stride;
+        unsigned char* dst = pixels + static_cast<std::size_t>(cinfo.output_scanline) * stride;
+        JSAMPROW row = ink ? inkRow : dst;
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+        if (ink) inkToRgb(inkRow, dst, out->width, inverted);
     }
+    std::free(inkRow);
+    inkRow = nullptr;
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     out->pixels = pixels;
@@ -121,7 +152,7 @@ std::int32_t RAS_jpeg_Read(const char* name, std::uint8_t readPixels, ImageDescr
     if (out.width > INT32_MAX || out.height > INT32_MAX) return -1;
     RAS_drv_SetText(d.formatName, "JPEG");
     RAS_drv_SetText(d.compression, "JPEG");
-    RAS_drv_SetText(d.colourKind, out.grey ? "grey scale" : "colour");
+    RAS_drv_SetText(d.colourKind, out.grey ? "grey scale" : out.ink ? "CMYK" : "colour");
     RAS_drv_SetText(d.extra, "");
     d.xResolution = d.yResolution = 72.0f;
     d.width = static_cast<std::int32_t>(out.width);

@@ -99,15 +99,31 @@ std::int32_t RAS_pcx_Read(const char* name, std::uint8_t readPixels, ImageDescri
     std::uint8_t header[kPcxHeaderBytes];
     if (!f || RAS_pcx_ReadHeader(header, f.get(), d) != 0) return -1;
     const int planes = planesOf(header), bits = header[3];
-    d.width = le::u16(header + 8) + 1;
-    d.height = le::u16(header + 10) + 1;
+    // The picture spans xmin..xmax and ymin..ymax, both ends included.
+    const int xmin = le::u16(header + 4), ymin = le::u16(header + 6);
+    const int xmax = le::u16(header + 8), ymax = le::u16(header + 10);
+    d.width = xmax - xmin + 1;
+    d.height = ymax - ymin + 1;
     d.bitsPerPixel = bits * planes;
     d.xResolution = d.yResolution = 72.0f;
     RAS_drv_SetText(d.colourKind, planes > 1 ? "colour planes" : "palette");
-    if (!readPixels) return 0;
     const int depth = bits * planes;
     const bool onePlaneBits = planes == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
-    if (depth < 1 || depth > 8 || (!onePlaneBits && bits != 1)) return -1;
+    if (depth == 24 || depth == 32) {
+        RAS_drv_Refuse("%d-bit colour PCX: only images of up to 8 bits per pixel can be placed", depth);
+        return -1;
+    }
+    if (depth < 1 || depth > 8 || (!onePlaneBits && bits != 1)) {
+        RAS_drv_Refuse("PCX of %d planes of %d bits: only one plane of 1, 2, 4 or 8 bits, or up to 8 planes of one bit, "
+                       "can be placed", planes, bits);
+        return -1;
+    }
+    if (d.width <= 0 || d.height <= 0 || lineBytesOf(header) <= 0) {
+        RAS_drv_Refuse("damaged PCX file: a size of %d x %d pixels in lines of %d bytes", d.width, d.height,
+                       lineBytesOf(header));
+        return -1;
+    }
+    if (!readPixels) return 0;
     const std::int64_t bytes = static_cast<std::int64_t>(d.width) * d.height;
     if (!RAS_drv_WithinLimit(bytes)) return -1;
     // The scan holds what one row's planes take: planes x bytes per line.

@@ -15,7 +15,9 @@ inline constexpr int kPcxHeaderBytes = 128;
 std::int32_t RAS_pcx_ReadHeader(std::uint8_t header[kPcxHeaderBytes], std::FILE* f, ImageDescriptor& d);
 std::int32_t RAS_pcx_Probe(const char* name, RasterDriver& drv);
 // 0 or -1: a header that cannot be read, a combined depth above 8, planes
-// of 2 or 4 bits other than one plane alone, an image larger than the limit.
+// of 2 or 4 bits other than one plane alone (these two with the reason in
+// RAS_drv_Refusal), an image larger than the limit. The image spans xmin to
+// xmax and ymin to ymax of the header.
 std::int32_t RAS_pcx_Read(const char* name, std::uint8_t readPixels, ImageDescriptor& d);
 // Decodes one row: planes x bytes-per-line bytes of runs into scan (a run
 // never passes the end of the scan), then the pixels of the row into row

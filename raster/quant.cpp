@@ -11,10 +11,6 @@ std::uint8_t weight1[256], weight3[256], weight5[256], weight7[256];
 bool tablesBuilt = false;
 
 constexpr int kCells = 32;
-constexpr int kCubes = 4;  // per component: cubes of 64 values
-constexpr std::int32_t kNoIndex = -1;
-constexpr std::int64_t kFarAway = 9999999;
-constexpr std::int64_t kNoBound = 99999999;
 
 int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
@@ -54,21 +50,15 @@ struct QuantBox {
     std::int64_t pixels = 0;
 };
 
-struct CellEntry {
-    int index;
-    std::int64_t distance;
-};
-
 struct MedianCut {
     std::vector<std::int32_t> histogram = std::vector<std::int32_t>(kCells * kCells * kCells, 0);
     std::vector<QuantBox> boxes;
     int freeHead = -1, usedHead = -1;
-    std::vector<std::vector<CellEntry>> cubes = std::vector<std::vector<CellEntry>>(kCubes * kCubes * kCubes);
-    std::vector<bool> cubeBuilt = std::vector<bool>(kCubes * kCubes * kCubes, false);
-    int colours = 0;
-    const std::uint8_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    // The sums of the red, green and blue values of the pixels of each cell.
+    std::vector<std::int64_t> sums = std::vector<std::int64_t>(3 * kCells * kCells * kCells, 0);
 
-    std::int32_t& cell(int r, int g, int b) { return histogram[static_cast<std::size_t>((r * kCells + g) * kCells + b)]; }
+    static std::size_t at(int r, int g, int b) { return static_cast<std::size_t>((r * kCells + g) * kCells + b); }
+    std::int32_t& cell(int r, int g, int b) { return histogram[at(r, g, b)]; }
     std::int32_t cellAt(const int (&c)[3]) { return cell(c[0], c[1], c[2]); }
 
     int takeFree() {
@@ -154,74 +144,6 @@ struct MedianCut {
         shrink(upper);
     }
 
-    const std::vector<CellEntry>& cellList(int cr, int cg, int cb) {
-        const std::size_t k = static_cast<std::size_t>((cr * kCubes + cg) * kCubes + cb);
-        if (cubeBuilt[k]) return cubes[k];
-        cubeBuilt[k] = true;
-        const int corner[3] = {cr * 64, cg * 64, cb * 64};
-        std::vector<CellEntry>& list = cubes[k];
-        std::int64_t bound = kNoBound;
-        for (int i = 0; i < colours; ++i) {
-            const int c[3] = {red[i], green[i], blue[i]};
-            bool inside = true;
-            for (int a = 0; a < 3; ++a) inside = inside && c[a] >= corner[a] && c[a] <= corner[a] + 63;
-            if (!inside) continue;
-            list.push_back({i, 0});
-            std::int64_t far = 0;
-            for (int a = 0; a < 3; ++a) {
-                int d = c[a] - corner[a];
-                if (d < 32) d = 63 - d;
-                far += static_cast<std::int64_t>(d) * d;
-            }
-            bound = std::min(bound, far);
-        }
-        for (int i = 0; i < colours; ++i) {
-            const int c[3] = {red[i], green[i], blue[i]};
-            std::int64_t lower = 0;
-            bool inside = true;
-            for (int a = 0; a < 3; ++a) {
-                int d = 0;
-                if (c[a] < corner[a]) d = corner[a] - c[a];
-                else if (c[a] > corner[a] + 63) d = c[a] - (corner[a] + 63);
-                inside = inside && d == 0;
-                lower += static_cast<std::int64_t>(d) * d;
-            }
-            if (!inside && lower < bound) list.push_back({i, lower});
-        }
-        // Bubble sort by distance: stable, its passes end at the last exchange.
-        for (std::size_t end = list.size(); end > 1;) {
-            std::size_t last = 0;
-            for (std::size_t j = 1; j < end; ++j)
-                if (list[j - 1].distance > list[j].distance) {
-                    std::swap(list[j - 1], list[j]);
-                    last = j;
-                }
-            end = last;
-        }
-        return list;
-    }
-
-    // Nearest palette index to the cell: in values (8r, 8g, 8b), or in cell units.
-    int nearest(int r, int g, int b, bool cellUnits) {
-        const std::vector<CellEntry>& list = cellList((8 * r) >> 6, (8 * g) >> 6, (8 * b) >> 6);
-        std::int64_t best = kFarAway;
-        int index = 0;
-        for (const CellEntry& e : list) {
-            if (e.distance >= best) break;
-            std::int64_t d = 0;
-            const int pc[3] = {red[e.index], green[e.index], blue[e.index]};
-            const int cc[3] = {r, g, b};
-            for (int a = 0; a < 3; ++a) {
-                const int diff = cellUnits ? (pc[a] >> 3) - cc[a] : pc[a] - 8 * cc[a];
-                d += static_cast<std::int64_t>(diff) * diff;
-            }
-            if (d < best) {
-                best = d;
-                index = e.index;
-            }
-        }
-        return index;
-    }
 };
 
 }  // namespace
@@ -239,7 +161,7 @@ void RAS_quant_InitTables() {
 
 std::int32_t RAS_quant_ExactColours(const std::uint8_t* pixels, std::int64_t n, std::int32_t limit,
                                     std::uint8_t* out, std::uint8_t red[256], std::uint8_t green[256],
-                                    std::uint8_t blue[256]) {
+                                    std::uint8_t blue[256], std::int32_t* found) {
     std::vector<std::uint32_t> seen;
     seen.reserve(static_cast<std::size_t>(limit) + 1);
     auto value = [&](std::int64_t i) {
@@ -260,6 +182,7 @@ std::int32_t RAS_quant_ExactColours(const std::uint8_t* pixels, std::int64_t n, 
         green[i] = static_cast<std::uint8_t>(seen[i] >> 8);
         blue[i] = static_cast<std::uint8_t>(seen[i]);
     }
+    if (found) *found = static_cast<std::int32_t>(seen.size());
     return 0;
 }
 
@@ -305,9 +228,14 @@ std::int32_t RAS_quant_Fast332(const std::uint8_t* pixels, std::int32_t width, s
 std::int32_t RAS_quant_MedianCut(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
                                  std::int32_t count, std::uint8_t* out, std::uint8_t red[256],
                                  std::uint8_t green[256], std::uint8_t blue[256]) {
+    const std::int64_t n = static_cast<std::int64_t>(width) * height;
+    const std::int32_t wanted = std::clamp(count, 1, 256);
+    // A picture of no more colours than wanted keeps them all.
+    std::int32_t found = 0;
+    if (RAS_quant_ExactColours(pixels, n, wanted, out, red, green, blue, &found) == 0) return found;
     MedianCut m;
     try {
-        m.boxes.resize(static_cast<std::size_t>(std::clamp(count, 1, 256)));
+        m.boxes.resize(static_cast<std::size_t>(wanted));
     } catch (const std::bad_alloc&) {
         kvdtrdv_status_printf("Colour reduction: no memory for the colour boxes\n");
         return -1;
@@ -318,11 +246,13 @@ std::int32_t RAS_quant_MedianCut(const std::uint8_t* pixels, std::int32_t width,
     QuantBox& b0 = m.boxes[static_cast<std::size_t>(first)];
     std::fill(std::begin(b0.min), std::end(b0.min), kCells - 1);
     std::fill(std::begin(b0.max), std::end(b0.max), 0);
-    const std::int64_t n = static_cast<std::int64_t>(width) * height;
     for (std::int64_t i = 0; i < n; ++i) {
-        const int c[3] = {pixels[3 * i] >> 3, pixels[3 * i + 1] >> 3, pixels[3 * i + 2] >> 3};
-        ++m.cell(c[0], c[1], c[2]);
+        const std::uint8_t* p = pixels + 3 * i;
+        const int c[3] = {p[0] >> 3, p[1] >> 3, p[2] >> 3};
+        const std::size_t k = MedianCut::at(c[0], c[1], c[2]);
+        ++m.histogram[k];
         for (int a = 0; a < 3; ++a) {
+            m.sums[3 * k + static_cast<std::size_t>(a)] += p[a];
             b0.min[a] = std::min(b0.min[a], c[a]);
             b0.max[a] = std::max(b0.max[a], c[a]);
         }
@@ -333,52 +263,30 @@ std::int32_t RAS_quant_MedianCut(const std::uint8_t* pixels, std::int32_t width,
         if (b < 0) break;
         m.split(b);
     }
+    // Each entry is the mean colour of the pixels of its box, and every cell
+    // of the box maps to it: the boxes part the occupied cells between them.
+    std::vector<std::uint8_t> index(m.histogram.size(), 0);
     int k = 0;
     for (int b = m.usedHead; b >= 0; b = m.boxes[static_cast<std::size_t>(b)].next, ++k) {
         const QuantBox& x = m.boxes[static_cast<std::size_t>(b)];
-        red[k] = static_cast<std::uint8_t>((x.min[0] + x.max[0]) * 4);
-        green[k] = static_cast<std::uint8_t>((x.min[1] + x.max[1]) * 4);
-        blue[k] = static_cast<std::uint8_t>((x.min[2] + x.max[2]) * 4);
-    }
-    m.colours = k;
-    m.red = red;
-    m.green = green;
-    m.blue = blue;
-    for (int r = 0; r < kCells; ++r)
-        for (int g = 0; g < kCells; ++g)
-            for (int b = 0; b < kCells; ++b) {
-                std::int32_t& c = m.cell(r, g, b);
-                c = c == 0 ? kNoIndex : m.nearest(r, g, b, false);
-            }
-    DiffusionRows rows{pixels, width, height, {}, {}};
-    if (!rows.make()) {
-        kvdtrdv_status_printf("Colour reduction: no memory for the row buffers\n");
-        return -1;
-    }
-    for (std::int32_t y = 0; y < height; ++y) {
-        std::vector<int>& cur = rows.current;
-        std::vector<int>& nxt = rows.next;
-        for (std::int32_t x = 0; x < width; ++x) {
-            int* p = &cur[static_cast<std::size_t>(x) * 3];
-            for (int a = 0; a < 3; ++a) p[a] = clamp255(p[a]);
-            std::int32_t& c = m.cell(p[0] >> 3, p[1] >> 3, p[2] >> 3);
-            if (c == kNoIndex) c = m.nearest(p[0] >> 3, p[1] >> 3, p[2] >> 3, true);
-            const int index = c;
-            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(index);
-            const int pal[3] = {red[index], green[index], blue[index]};
-            for (int a = 0; a < 3; ++a) {
-                const int e = p[a] - pal[a];
-                if (x + 1 < width) p[3 + a] += e * 7 / 16;
-                if (y + 1 < height) {
-                    int* q = &nxt[static_cast<std::size_t>(x) * 3];
-                    if (x > 0) q[a - 3] += e * 3 / 16;
-                    q[a] += e * 5 / 16;
-                    if (x + 1 < width) q[a + 3] += e / 16;
+        std::int64_t sum[3] = {0, 0, 0}, pixelsIn = 0;
+        for (int r = x.min[0]; r <= x.max[0]; ++r)
+            for (int g = x.min[1]; g <= x.max[1]; ++g)
+                for (int bl = x.min[2]; bl <= x.max[2]; ++bl) {
+                    const std::size_t c = MedianCut::at(r, g, bl);
+                    if (m.histogram[c] == 0) continue;
+                    pixelsIn += m.histogram[c];
+                    for (int a = 0; a < 3; ++a) sum[a] += m.sums[3 * c + static_cast<std::size_t>(a)];
+                    index[c] = static_cast<std::uint8_t>(k);
                 }
-            }
-        }
-        rows.advance(y);
+        const std::int64_t d = pixelsIn > 0 ? pixelsIn : 1;
+        red[k] = static_cast<std::uint8_t>((sum[0] + d / 2) / d);
+        green[k] = static_cast<std::uint8_t>((sum[1] + d / 2) / d);
+        blue[k] = static_cast<std::uint8_t>((sum[2] + d / 2) / d);
+    }
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::uint8_t* p = pixels + 3 * i;
+        out[i] = index[MedianCut::at(p[0] >> 3, p[1] >> 3, p[2] >> 3)];
     }
     return k;
 }

@@ -85,7 +85,19 @@ std::int32_t RAS_sun_Read(const char* name, std::uint8_t readPixels, ImageDescri
     std::uint32_t w[8];
     if (!f || !readWords(f.get(), w)) return -1;
     const std::uint32_t width = w[1], height = w[2], depth = w[3], type = w[5], mapType = w[6], mapLength = w[7];
-    if ((depth != 1 && depth != 8) || type > 3 || mapType > 2) return -1;
+    if (depth == 24 || depth == 32) {
+        RAS_drv_Refuse("%u-bit Sun raster: only 1- and 8-bit images can be placed", static_cast<unsigned>(depth));
+        return -1;
+    }
+    if (depth != 1 && depth != 8) {
+        RAS_drv_Refuse("damaged Sun raster file: a depth of %u bits", static_cast<unsigned>(depth));
+        return -1;
+    }
+    if (type > 3 || mapType > 2) {
+        RAS_drv_Refuse("Sun raster of type %u with colour map type %u: only types 0 to 3 and map types 0 to 2 can be placed",
+                       static_cast<unsigned>(type), static_cast<unsigned>(mapType));
+        return -1;
+    }
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return -1;
     d.width = static_cast<std::int32_t>(width);
     d.height = static_cast<std::int32_t>(height);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "defaults/status.h"
 #include "platform/path.h"
@@ -103,6 +104,70 @@ const char* photometricText(std::uint16_t p, char* buf, std::size_t n) {
     case 8: return "CIE L*a*b*";
     default: std::snprintf(buf, n, "photometric %u", static_cast<unsigned>(p)); return buf;
     }
+}
+
+// The kind of picture a photometric interpretation makes, for refusals.
+const char* photometricKind(std::uint16_t p) {
+    switch (p) {
+    case 0:
+    case 1: return "grey";
+    case 2: return "RGB";
+    case 3: return "palette";
+    case 4: return "mask";
+    case 5: return "CMYK";
+    case 6: return "YCbCr";
+    case 8: return "CIE L*a*b*";
+    default: return "colour";
+    }
+}
+
+// Where the pixel (x, y) of the upright picture lies in the stored rows of a
+// file of the given orientation (fw x fh pixels as stored).
+void storedAt(std::uint16_t orientation, std::int64_t fw, std::int64_t fh, std::int64_t x, std::int64_t y,
+              std::int64_t& fx, std::int64_t& fy) {
+    switch (orientation) {
+    case 2: fx = fw - 1 - x, fy = y; break;            // top right: mirrored across
+    case 3: fx = fw - 1 - x, fy = fh - 1 - y; break;   // bottom right: turned half round
+    case 4: fx = x, fy = fh - 1 - y; break;            // bottom left: mirrored down
+    case 5: fx = y, fy = x; break;                     // left top: rows are columns
+    case 6: fx = y, fy = fh - 1 - x; break;            // right top
+    case 7: fx = fw - 1 - y, fy = fh - 1 - x; break;   // right bottom
+    case 8: fx = fw - 1 - y, fy = x; break;            // left bottom
+    default: fx = x, fy = y; break;
+    }
+}
+
+// Reads every scanline of the open file and keeps the rows of the upright
+// picture in d.pixels, packed at the file's depth (most significant bits
+// first). A scanline that cannot be read gives pixels of 0. false when the
+// image is larger than the pixel limit.
+bool readUpright(TIFF* t, std::uint16_t orientation, std::int64_t fw, std::int64_t fh, int bits, ImageDescriptor& d) {
+    const std::int64_t vw = d.width, vh = d.height;
+    const std::int64_t stride = (vw * bits + 7) / 8;
+    if (!RAS_drv_WithinLimit(fw * fh) || !RAS_drv_WithinLimit(stride * vh)) return false;
+    const tmsize_t line = TIFFScanlineSize(t);
+    if (line <= 0) return false;
+    std::vector<std::uint8_t> stored(static_cast<std::size_t>(fw * fh), 0);
+    std::vector<std::uint8_t> scan(static_cast<std::size_t>(line), 0);
+    const unsigned mask = (1u << bits) - 1;
+    for (std::int64_t y = 0; y < fh; ++y) {
+        if (TIFFReadScanline(t, scan.data(), static_cast<std::uint32_t>(y), 0) != 1) continue;
+        std::uint8_t* row = stored.data() + y * fw;
+        for (std::int64_t x = 0; x < fw; ++x) {
+            const std::int64_t bit = x * bits;
+            row[x] = static_cast<std::uint8_t>((scan[static_cast<std::size_t>(bit / 8)] >> (8 - bits - bit % 8)) & mask);
+        }
+    }
+    d.pixels.assign(static_cast<std::size_t>(stride * vh), 0);
+    for (std::int64_t y = 0; y < vh; ++y)
+        for (std::int64_t x = 0; x < vw; ++x) {
+            std::int64_t fx = 0, fy = 0;
+            storedAt(orientation, fw, fh, x, y, fx, fy);
+            const std::int64_t bit = x * bits;
+            d.pixels[static_cast<std::size_t>(y * stride + bit / 8)] |=
+                static_cast<std::uint8_t>(stored[static_cast<std::size_t>(fy * fw + fx)] << (8 - bits - bit % 8));
+        }
+    return true;
 }
 
 const char* orientationText(std::uint16_t o, char* buf, std::size_t n) {
@@ -243,7 +308,7 @@ std::int32_t RAS_tiff_Probe(const char* name, RasterDriver& drv) {
     return 0;
 }
 
-std::int32_t RAS_tiff_Read(const char* name, std::uint8_t, ImageDescriptor& d) {
+std::int32_t RAS_tiff_Read(const char* name, std::uint8_t readPixels, ImageDescriptor& d) {
     installHandlers();
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
@@ -251,7 +316,10 @@ std::int32_t RAS_tiff_Read(const char* name, std::uint8_t, ImageDescriptor& d) {
     TIFF* t = RAS_tiff_OpenFile(name, "r");
     d.tiff = t;
     if (!t) return -1;
-    if (TIFFIsTiled(t)) return -2;
+    if (TIFFIsTiled(t)) {
+        RAS_drv_Refuse("tiled TIFF: only TIFF images stored in strips can be placed");
+        return -2;
+    }
     if (!TIFFSetDirectory(t, 0)) return -1;
     RAS_drv_SetText(d.formatName, kFormatName);
     if (name) std::strncpy(d.fileName, name, kImageNameChars - 1);
@@ -293,24 +361,39 @@ std::int32_t RAS_tiff_Read(const char* name, std::uint8_t, ImageDescriptor& d) {
     std::uint16_t photometric = samples;
     TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
     d.photometric = photometric;
-    if (bits > 8 || samples > 1) return 1;
+    if (samples > 1) {
+        RAS_drv_Refuse("%d-bit %s TIFF of %u samples per pixel: only images of one sample per pixel can be placed",
+                       bits * samples, photometricKind(photometric), static_cast<unsigned>(samples));
+        return 1;
+    }
+    if (bits > 8) {
+        RAS_drv_Refuse("%u-bit %s TIFF: only images of up to 8 bits per sample can be placed",
+                       static_cast<unsigned>(bits), photometricKind(photometric));
+        return 1;
+    }
+    if (bits == 0) return -1;
     RAS_drv_SetText(d.colourKind, photometricText(photometric, text, sizeof text));
 
     std::uint16_t orientation = 0;
     TIFFGetField(t, TIFFTAG_ORIENTATION, &orientation);
     RAS_drv_SetText(d.extra, orientationText(orientation, text, sizeof text));
+    // The placement shows the picture upright: a file whose rows run another
+    // way is turned and mirrored as its orientation says, in memory.
+    if (orientation >= 2 && orientation <= 8) {
+        if (orientation >= 5) std::swap(d.width, d.height);
+        if (readPixels && !readUpright(t, orientation, width, height, bits, d)) return -1;
+    }
 
+    // Grey levels run from black to white over the whole range.
     const int count = 1 << bits;
     d.paletteCount = count;
-    const int last = std::clamp(count - 1, 0, 255);
     for (int i = 0; i < 256; ++i) d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>(i);
-    for (int i = 0; i < count; ++i) d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>(i * 256 / count);
-    if (photometric == PHOTOMETRIC_MINISWHITE) {
-        d.red[last] = d.green[last] = d.blue[last] = 0;
-        for (int i = 1; i <= count - 2; ++i)
-            d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>((count - i) * 256 / count);
-        d.red[0] = d.green[0] = d.blue[0] = 255;
-    } else if (photometric == PHOTOMETRIC_PALETTE) {
+    for (int i = 0; i < count; ++i) {
+        const int level = count > 1 ? i * 255 / (count - 1) : 255;
+        d.red[i] = d.green[i] = d.blue[i] =
+            static_cast<std::uint8_t>(photometric == PHOTOMETRIC_MINISWHITE ? 255 - level : level);
+    }
+    if (photometric == PHOTOMETRIC_PALETTE) {
         std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
         if (TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b) && r && g && b) {
             for (int i = 0; i < count; ++i) {
@@ -325,17 +408,24 @@ std::int32_t RAS_tiff_Read(const char* name, std::uint8_t, ImageDescriptor& d) {
 
 std::int32_t RAS_tiff_RowBytes(const ImageDescriptor& d) {
     if (!d.tiff) return 0;
+    if (!d.pixels.empty()) return static_cast<std::int32_t>((static_cast<std::int64_t>(d.width) * d.bitsPerPixel + 7) / 8);
     const tmsize_t n = TIFFScanlineSize(static_cast<TIFF*>(d.tiff));
     return n > 0 && n <= INT32_MAX ? static_cast<std::int32_t>(n) : 0;
 }
 
 std::int32_t RAS_tiff_GetRow(ImageDescriptor& d, std::uint8_t* dst, std::int32_t r) {
     if (!d.tiff || !dst || r < 0 || r >= d.height) return -1;
+    if (!d.pixels.empty()) {
+        const std::int32_t n = RAS_tiff_RowBytes(d);
+        std::memcpy(dst, d.pixels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+        return 1;
+    }
     return TIFFReadScanline(static_cast<TIFF*>(d.tiff), dst, static_cast<std::uint32_t>(r), 0) == 1 ? 1 : -1;
 }
 
 std::int32_t RAS_tiff_Release(ImageDescriptor& d) {
     if (d.tiff) RAS_tiff_Close(static_cast<TIFF*>(d.tiff), nullptr);
     d.tiff = nullptr;
+    std::vector<std::uint8_t>().swap(d.pixels);
     return 0;
 }

@@ -42,7 +42,13 @@ void RAS_tiff_ErrorHandler(const char* module, const char* format, va_list args)
 
 // Driver entries. Read: 0; -1 not opened; -2 tiled; 1 more than 8 bits per
 // sample or more than one sample (the handle stays in the descriptor until
-// release). It switches the library's handlers off for the rest of the run.
+// release; the reason of -2 and 1 is left in RAS_drv_Refusal). It switches
+// the library's handlers off for the rest of the run. The grey palette runs
+// from black to white (white to black for white-is-zero images). A file
+// whose rows do not run from the top left is read whole when pixels are
+// wanted and kept upright in memory (width and height exchanged for the
+// orientations whose rows are columns); rows are delivered packed at the
+// file's bits per sample in every case.
 std::int32_t RAS_tiff_Probe(const char* name, RasterDriver& drv);
 std::int32_t RAS_tiff_Read(const char* name, std::uint8_t readPixels, ImageDescriptor& d);
 std::int32_t RAS_tiff_RowBytes(const ImageDescriptor& d);

@@ -1,5 +1,6 @@
 #include "raster/xwd.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -8,6 +9,16 @@ namespace {
 constexpr int kHeaderWords = 25;
 constexpr int kNameMax = 128;
 constexpr int kColourEntryBytes = 12;
+constexpr std::int32_t kZPixmap = 2;
+constexpr std::int32_t kLsbFirst = 0;
+
+// The pixels of one byte in the other order (bits of 1, 2 or 4).
+std::uint8_t reversePixels(std::uint8_t b, std::int32_t bits) {
+    std::uint8_t out = 0;
+    const unsigned mask = (1u << bits) - 1;
+    for (int i = 0; i < 8; i += bits) out = static_cast<std::uint8_t>(out << bits | ((b >> i) & mask));
+    return out;
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -49,9 +60,29 @@ std::int32_t RAS_xwd_Read(const char* name, std::uint8_t readPixels, ImageDescri
     std::unique_ptr<std::FILE, FileCloser> f(RAS_drv_OpenFile(name));
     std::int32_t w[kHeaderWords];
     if (!f || !readHeader(f.get(), w)) return -1;
-    const std::int32_t version = w[1], depth = w[3], height = w[5], bpl = w[12], colours = w[19];
+    const std::int32_t version = w[1], format = w[2], depth = w[3], width = w[4], height = w[5];
+    const std::int32_t byteOrder = w[7], bitOrder = w[9], bpl = w[12], colours = w[19];
     if (version < 1 || version > 9 || colours < 0 || colours > 256) return -1;
-    if (depth <= 0 || bpl <= 0 || height <= 0) return -1;
+    if (depth <= 0 || bpl <= 0 || height <= 0 || width <= 0) return -1;
+    // Z pixmaps hold pixels of bits-per-pixel bits (a depth of 4 may take a
+    // byte each); a bitmap or a single plane holds one bit a pixel.
+    const std::int32_t bits = format == kZPixmap ? w[11] : depth == 1 ? 1 : 0;
+    if (depth > 8 || bits > 8) {
+        RAS_drv_Refuse("%d-bit X window dump: only images of up to 8 bits per pixel can be placed", depth);
+        return -1;
+    }
+    if (bits == 0) {
+        RAS_drv_Refuse("X window dump of %d planes in XY layout: only Z pixmaps and bitmaps can be placed", depth);
+        return -1;
+    }
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) {
+        RAS_drv_Refuse("damaged X window dump: %d bits per pixel", bits);
+        return -1;
+    }
+    if (static_cast<std::int64_t>(width) * bits > static_cast<std::int64_t>(bpl) * 8) {
+        RAS_drv_Refuse("damaged X window dump: %d pixels of %d bits do not fit lines of %d bytes", width, bits, bpl);
+        return -1;
+    }
     for (std::int32_t i = 0; i < colours; ++i) {
         std::uint8_t e[kColourEntryBytes];
         if (std::fread(e, 1, sizeof e, f.get()) != sizeof e) return -1;
@@ -61,10 +92,10 @@ std::int32_t RAS_xwd_Read(const char* name, std::uint8_t readPixels, ImageDescri
         d.green[pixel] = e[6];
         d.blue[pixel] = e[8];
     }
+    // The width is the pixmap's; the bytes per line are only the stride.
     d.bytesPerRow = bpl;
-    d.bitsPerPixel = depth;
-    const std::int64_t width = static_cast<std::int64_t>(bpl) * 8 / depth;
-    d.width = static_cast<std::int32_t>(std::min<std::int64_t>(width, INT32_MAX));
+    d.bitsPerPixel = bits;
+    d.width = width;
     d.height = height;
     d.paletteCount = colours;
     RAS_drv_SetText(d.colourKind, colours > 0 ? "colour entries" : "no colour entries");
@@ -74,5 +105,9 @@ std::int32_t RAS_xwd_Read(const char* name, std::uint8_t readPixels, ImageDescri
     d.pixels.assign(static_cast<std::size_t>(bytes), 0);
     // Rows the file does not hold stay 0.
     (void)std::fread(d.pixels.data(), 1, d.pixels.size(), f.get());
+    // Rows are delivered with their leftmost pixel in the high bits of a byte.
+    const bool lowFirst = bits == 1 ? bitOrder == kLsbFirst : bits < 8 && byteOrder == kLsbFirst;
+    if (lowFirst)
+        for (std::uint8_t& b : d.pixels) b = reversePixels(b, bits);
     return 0;
 }

@@ -6,7 +6,8 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libtiff-dev libjpeg-dev clang libclang-rt-dev libgif-dev
           libgtk-3-dev libcairo2-dev libx11-dev
           xvfb xdotool  # these two for the window layer's tests
-          libtiff-tools imagemagick)  # tiffinfo and identify: the plotted TIFF checked by outside readers
+          libtiff-tools imagemagick  # tiffinfo and identify: the plotted TIFF checked by outside readers
+          netpbm libjpeg-turbo-progs)  # with tiffcp and convert: the outside image corpus of the raster readers
 
 missing=()
 for p in "${packages[@]}"; do

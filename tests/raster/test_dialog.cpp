@@ -193,6 +193,18 @@ TEST_F(DialogTest, NoDialogForABadFileAMissingFormOrASilentSession) {
     EXPECT_NE(SES_area_Text().find(junk), std::string::npos) << "the message area names the file";
     EXPECT_EQ(SES_area_Callback(), RAS_drop_AreaCallback);
 
+    // A sound file of a kind that cannot be placed: the dialog says what it is.
+    SES_area_Reset();
+    rastertest::Bytes colour = rastertest::writeBmp(rastertest::referenceImage(), 8);
+    colour[28] = 24;
+    const std::string deep = dir_.file("deep.bmp");
+    ASSERT_TRUE(rastertest::writeFile(deep, colour));
+    EXPECT_EQ(Place(deep, h), -1);
+    EXPECT_EQ(PLACEMENT.formId, -1);
+    EXPECT_NE(SES_area_Text().find(deep + " cannot be placed: 24-bit colour BMP: only images of up to 8 bits per pixel"),
+              std::string::npos)
+        << SES_area_Text();
+
     // Without its description the dialog could never be answered.
     env_.set("TVENV", dir_.str().c_str());
     EXPECT_EQ(Place(corpusFile("ref.gif"), h), RAS_DROP_FAILED);

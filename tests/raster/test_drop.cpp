@@ -211,7 +211,68 @@ TEST_F(DropTest, EightBitRowsDropTheBackgroundValue) {
     EXPECT_EQ(storedRows(p), rowsOf(nibbles));
     Bytes map(768);
     MS_blk_ReadBytesLong(le::s16(p.data() + 50), 0, map.data(), 768);
-    EXPECT_EQ(map[1], 16) << "the 4-bit grey ramp: i x 256 / 16";
+    EXPECT_EQ(map[1], 17) << "the 4-bit grey ramp from black to white: i x 255 / 15";
+    EXPECT_EQ(map[15], 255);
+}
+
+TEST_F(DropTest, NarrowImagesAreStored) {
+    // A byte-run row needs its two count bytes and two bytes a record: a
+    // row of one pixel takes four.
+    for (int width = 1; width <= 3; ++width) {
+        SCOPED_TRACE(width);
+        Image im;
+        im.width = width;
+        im.height = 4;
+        for (int i = 0; i < 4 * width; ++i) im.pixels.push_back(static_cast<std::uint8_t>(i % 2));
+        im.red[1] = im.green[1] = im.blue[1] = 255;
+        const std::string tif = dir.file("narrow.tif");
+        ASSERT_TRUE(writeTiff(tif, im, 1, PHOTOMETRIC_MINISWHITE, 300, RESUNIT_INCH, COMPRESSION_NONE));
+        for (const std::string& path : {put(writeGif(im, 1)), tif}) {
+            ElementHandle h;
+            ASSERT_EQ(place(path, h), RAS_DROP_PLACED) << PLACEMENT.failure;
+            const Bytes p = payload(h);
+            EXPECT_EQ(le::s32(p.data() + 28), width);
+            const auto rows = storedRows(p);
+            ASSERT_EQ(rows.size(), 4u);
+            if (le::s16(p.data() + 46) == 8) EXPECT_EQ(rows, rowsOf(im));
+            else EXPECT_EQ(rows[0][0] >> (8 - width), width == 1 ? 0 : width == 2 ? 1 : 2);
+        }
+    }
+}
+
+TEST_F(DropTest, TheSenseOfABilevelImageWithAPalette) {
+    // A 1-bit TIFF with a two-colour map: the sense follows the darker entry.
+    Image scan;
+    scan.width = 8;
+    scan.height = 1;
+    scan.pixels = {0, 1, 0, 1, 1, 1, 0, 0};
+    struct Case {
+        const char* what;
+        std::uint8_t first, second;  // grey of entries 0 and 1
+        std::uint8_t negative;
+    };
+    const Case cases[] = {{"entry 0 black", 0, 255, 1}, {"entry 0 white", 255, 0, 0}, {"entry 0 dark blue", 40, 230, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scan.red[0] = scan.green[0] = c.first;
+        scan.blue[0] = static_cast<std::uint8_t>(c.first == 40 ? 120 : c.first);
+        scan.red[1] = scan.green[1] = scan.blue[1] = c.second;
+        const std::string tif = dir.file("pal.tif");
+        ASSERT_TRUE(writeTiff(tif, scan, 1, PHOTOMETRIC_PALETTE, 300, RESUNIT_INCH, COMPRESSION_PACKBITS));
+        ElementHandle h;
+        ASSERT_EQ(place(tif, h), RAS_DROP_PLACED);
+        const Bytes p = payload(h);
+        EXPECT_EQ(le::s16(p.data() + 46), 1);
+        EXPECT_EQ(p[42], c.negative);
+        EXPECT_EQ(storedRows(p)[0], (Bytes{0x5C})) << "the bits as the file holds them";
+    }
+    // A 1-bit window dump whose colour entry 0 is black.
+    Image dump = scan;
+    dump.red[0] = dump.green[0] = dump.blue[0] = 0;
+    dump.red[1] = dump.green[1] = dump.blue[1] = 255;
+    ElementHandle h;
+    ASSERT_EQ(place(put(writeXwd(dump, 1)), h), RAS_DROP_PLACED);
+    EXPECT_EQ(payload(h)[42], 1);
 }
 
 TEST_F(DropTest, DialogResolutionsInRangeReplaceTheFiles) {
@@ -279,22 +340,24 @@ TEST_F(DropTest, DamagedFilesStoreNothing) {
     wide.height = 1;
     std::mt19937 rng(5);
     for (int i = 0; i < 70000; ++i) wide.pixels.push_back(static_cast<std::uint8_t>(rng() % 250));
+    set32be(xwd24, 44, 32);
     struct Case {
         const char* what;
         Bytes data;
         std::int16_t status;
+        const char* reason;  // how the failure text begins
     };
     const Case cases[] = {
-        {"BMP of height 0", bmpWith(22, 0), -1},
-        {"BMP of 24 bits", bmpWith(28, 24, 2), -1},
-        {"BMP with 300 colours", bmpWith(46, 300), -1},
-        {"BMP data offset past the end", bmpWith(10, 1u << 30), -1},
-        {"XWD of depth 24", xwd24, RAS_DROP_FAILED},
-        {"XWD of depth 0", xwd0, -1},
-        {"Sun colour map of 771 bytes", sunMap, -1},
-        {"GIF code size 12", gif, -1},
-        {"a text file", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'}, -1},
-        {"a row too wide for its byte runs", writeBmp(wide, 8), RAS_DROP_FAILED},
+        {"BMP of height 0", bmpWith(22, 0), -1, "damaged BMP file: a size of 32 x 0 pixels"},
+        {"BMP of 24 bits", bmpWith(28, 24, 2), -1, "24-bit colour BMP: only images of up to 8 bits"},
+        {"BMP with 300 colours", bmpWith(46, 300), -1, "damaged BMP file: a palette of 300 colours"},
+        {"BMP data offset past the end", bmpWith(10, 1u << 30), -1, "damaged BMP file: its pixels would start past"},
+        {"XWD of depth 24", xwd24, -1, "24-bit X window dump: only images of up to 8 bits"},
+        {"XWD of depth 0", xwd0, -1, "it is not an image file that can be read"},
+        {"Sun colour map of 771 bytes", sunMap, -1, "it is not an image file that can be read"},
+        {"GIF code size 12", gif, -1, "it is not an image file that can be read"},
+        {"a text file", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'}, -1, "it is not an image file that can be read"},
+        {"a row too wide for its byte runs", writeBmp(wide, 8), RAS_DROP_FAILED, "a row does not pack into 65535 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,7 +365,7 @@ TEST_F(DropTest, DamagedFilesStoreNothing) {
         ElementHandle h;
         EXPECT_EQ(place(put(c.data), h), c.status);
         EXPECT_EQ(h.number, 0);
-        EXPECT_FALSE(PLACEMENT.failure.empty());
+        EXPECT_EQ(PLACEMENT.failure.rfind(c.reason, 0), 0u) << PLACEMENT.failure;
         EXPECT_EQ(usedBlocks(), blocks) << "nothing left behind";
         EXPECT_EQ(IMAGENUMBERS.used[workRow + kImageModelRows * 1], 0) << "no image number taken";
     }

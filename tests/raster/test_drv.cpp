@@ -71,7 +71,8 @@ TEST(RasterProbe, TheFirstProbeThatAcceptsWins) {
         {"two letters M", {'M', 'M', 0, 42}, RAS_tiff_Read, -1},
         {"GIF87a", {'G', 'I', 'F', '8', '7', 'a'}, RAS_gif_Read, -1},
         {"GIF90a is no GIF", {'G', 'I', 'F', '9', '0', 'a'}, RAS_jpeg_Read, -1},
-        {"a text whose first byte is a line feed", text128, RAS_pcx_Read, 0},
+        // Taken for PCX, and then refused: 97 planes of 97 bits.
+        {"a text whose first byte is a line feed", text128, RAS_pcx_Read, -1},
         {"a PCX whose second byte is M", pcxWithM, RAS_pcx_Read, 0},
         {"BM", {'B', 'M', 1, 2, 3}, RAS_bmp_Read, -1},
         {"Sun raster written least significant byte first", sunLe, RAS_sun_Read, 0},

@@ -69,43 +69,71 @@ TEST(ColourReduction, FastModeWithManyColoursUsesTheFixedPalette) {
     EXPECT_EQ(out[colours.size() - 2], 255);
 }
 
-TEST(ColourReduction, MedianCut) {
-    // One colour: one entry, every pixel 0.
+TEST(ColourReduction, MedianCutKeepsFewColoursExactly) {
+    // One colour: one entry, the colour itself, every pixel 0.
     Bytes one = rgbOf(std::vector<std::uint32_t>(50, 0x336699));
     Palette p;
     Bytes out;
     ASSERT_EQ(RAS_img_Quantize(one.data(), 10, 5, p.r, p.g, p.b, 256, out, kQuantMedianCut), 0);
     EXPECT_EQ(out, Bytes(50, 0));
-    EXPECT_EQ(p.r[0], (0x33 >> 3) * 8);
-    EXPECT_EQ(p.g[0], (0x66 >> 3) * 8);
+    EXPECT_EQ((std::vector<int>{p.r[0], p.g[0], p.b[0]}), (std::vector<int>{0x33, 0x66, 0x99}));
 
-    // Eight well separated colours in blocks: each block maps to one entry
-    // near its colour, and the entries differ.
-    const std::uint32_t eight[8] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF};
-    std::vector<std::uint32_t> image;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 64; ++x) image.push_back(eight[x / 8]);
-    const Bytes px = rgbOf(image);
-    ASSERT_EQ(RAS_img_Quantize(px.data(), 64, 16, p.r, p.g, p.b, 256, out, kQuantMedianCut), 0);
-    std::set<std::uint8_t> used;
-    for (int k = 0; k < 8; ++k) {
-        const std::uint8_t i = out[static_cast<std::size_t>(8 * k + 3)];
-        used.insert(i);
-        const std::uint32_t c = eight[k];
-        EXPECT_LE(std::abs(p.r[i] - static_cast<int>(c >> 16 & 0xFF)), 8) << k;
-        EXPECT_LE(std::abs(p.g[i] - static_cast<int>(c >> 8 & 0xFF)), 8) << k;
-        EXPECT_LE(std::abs(p.b[i] - static_cast<int>(c & 0xFF)), 8) << k;
+    // 207 colours, white among them: every pixel keeps its colour.
+    std::vector<std::uint32_t> colours;
+    for (int i = 0; i < 206; ++i) colours.push_back(static_cast<std::uint32_t>((i * 7919) % 206) * 0x010305u);
+    colours.push_back(0xFFFFFF);
+    const Bytes px = rgbOf(colours);
+    ASSERT_EQ(RAS_img_Quantize(px.data(), 207, 1, p.r, p.g, p.b, 256, out, kQuantMedianCut), 0);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::uint8_t k = out[i];
+        ASSERT_EQ(static_cast<std::uint32_t>(p.r[k]) << 16 | static_cast<std::uint32_t>(p.g[k]) << 8 | p.b[k], colours[i]) << i;
     }
-    EXPECT_EQ(used.size(), 8u);
+}
 
-    // A smooth ramp with fewer entries than colours still stays close.
-    std::vector<std::uint32_t> ramp;
-    for (int i = 0; i < 256; ++i) ramp.push_back(static_cast<std::uint32_t>(i) * 0x010101u);
-    const Bytes rp = rgbOf(ramp);
-    ASSERT_EQ(RAS_img_Quantize(rp.data(), 256, 1, p.r, p.g, p.b, 16, out, kQuantMedianCut), 0);
+TEST(ColourReduction, MedianCutEntriesAreTheMeansOfTheirPixels) {
+    // A colour gradient of 16,384 colours into 256 entries.
+    const int w = 256, h = 64;
+    Bytes px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px.insert(px.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y * 4), static_cast<std::uint8_t>(255 - x)});
+    Palette p;
+    Bytes out;
+    ASSERT_EQ(RAS_img_Quantize(px.data(), w, h, p.r, p.g, p.b, 256, out, kQuantMedianCut), 0);
+    // Each entry is the mean colour of the pixels that take it.
+    std::vector<long> sum(256 * 3, 0), count(256, 0);
     long error = 0;
-    for (int i = 0; i < 256; ++i) error += std::abs(p.r[out[static_cast<std::size_t>(i)]] - i);
-    EXPECT_LT(error / 256, 24) << "mean error of a 16-entry ramp";
+    int worst = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint8_t k = out[i];
+        ++count[k];
+        const int entry[3] = {p.r[k], p.g[k], p.b[k]};
+        for (int c = 0; c < 3; ++c) {
+            sum[3 * k + static_cast<std::size_t>(c)] += px[3 * i + static_cast<std::size_t>(c)];
+            const int d = std::abs(entry[c] - px[3 * i + static_cast<std::size_t>(c)]);
+            error += d;
+            worst = std::max(worst, d);
+        }
+    }
+    for (int k = 0; k < 256; ++k) {
+        if (count[static_cast<std::size_t>(k)] == 0) continue;
+        const int entry[3] = {p.r[k], p.g[k], p.b[k]};
+        for (int c = 0; c < 3; ++c) {
+            const double mean = static_cast<double>(sum[3 * static_cast<std::size_t>(k) + static_cast<std::size_t>(c)]) /
+                                static_cast<double>(count[static_cast<std::size_t>(k)]);
+            EXPECT_NEAR(entry[c], mean, 0.5) << "entry " << k;
+        }
+    }
+    // Closer than a plain reduction without the means (mean error 5.7 a
+    // component on a gradient), and no speckles far off.
+    EXPECT_LT(static_cast<double>(error) / static_cast<double>(3 * w * h), 5.7);
+    EXPECT_LE(worst, 48);
+
+    // Equal colours always take the same entry: no diffusion moves them.
+    Bytes flat = rgbOf(std::vector<std::uint32_t>(40, 0x808080));
+    for (int i = 0; i < 300; ++i) flat.insert(flat.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 2), 9});
+    ASSERT_EQ(RAS_img_Quantize(flat.data(), 340, 1, p.r, p.g, p.b, 16, out, kQuantMedianCut), 0);
+    EXPECT_EQ(std::count(out.begin(), out.begin() + 40, out[0]), 40);
 }
 
 }  // namespace

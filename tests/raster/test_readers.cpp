@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "common/le.h"
 #include "raster/bmp.h"
 #include "raster/gif.h"
+#include "raster/jpeg.h"
 #include "raster/pcx.h"
 #include "raster/sun.h"
 #include "raster/xwd.h"
@@ -224,9 +226,12 @@ TEST_F(ReaderTest, PcxImages) {
     EXPECT_EQ(r.d.paletteCount, 16) << "without the 769-byte trailer: the header palette";
     EXPECT_EQ(r.rows, rowsOf(ref));
 
-    r = readImage(put(writePcx(ref, 1, true, 5)));
+    // A picture placed at (7, 3): xmin to xmax and ymin to ymax.
+    r = readImage(put(writePcx(ref, 1, true, 7, 3)));
     ASSERT_EQ(r.result, 0);
-    EXPECT_EQ(r.d.width, 32) << "xmin is not looked at";
+    EXPECT_EQ(r.d.width, 32);
+    EXPECT_EQ(r.d.height, 24);
+    EXPECT_EQ(r.rows, rowsOf(ref));
 }
 
 TEST_F(ReaderTest, DamagedPcxFilesStayInTheirBuffers) {
@@ -255,38 +260,92 @@ TEST_F(ReaderTest, DamagedPcxFilesStayInTheirBuffers) {
         b[3] = static_cast<std::uint8_t>(bits);
         b[65] = static_cast<std::uint8_t>(planes);
         EXPECT_EQ(readImage(put(b)).result, -1) << bits << " x " << planes;
+        EXPECT_EQ(readImage(put(b), 0).result, -1) << "refused before any pixel is read";
     }
+    EXPECT_STREQ(RAS_drv_Refusal(), "PCX of 3 planes of 2 bits: only one plane of 1, 2, 4 or 8 bits, or up to 8 planes "
+                                    "of one bit, can be placed");
+    Bytes colour = header;
+    colour[3] = 8;
+    colour[65] = 3;
+    readImage(put(colour));
+    EXPECT_STREQ(RAS_drv_Refusal(), "24-bit colour PCX: only images of up to 8 bits per pixel can be placed");
     EXPECT_EQ(readImage(put(Bytes(header.begin(), header.begin() + 100))).result, -1) << "a short header";
 }
 
 // --- BMP ----------------------------------------------------------------------------
 
 TEST_F(ReaderTest, BmpImages) {
-    // 100 pixels of one bit in rows padded to 16 bytes read as 128 pixels.
-    Image bits = rampImage(100, 3, 2);
-    bits.red[1] = bits.green[1] = bits.blue[1] = 255;
-    ReadResult r = readImage(put(writeBmp(bits, 1)));
-    ASSERT_EQ(r.result, 0);
-    EXPECT_EQ(r.d.width, 128);
-    EXPECT_EQ(r.d.paletteCount, 2);
-    for (int y = 0; y < 3; ++y)
-        EXPECT_EQ(Bytes(r.rows[static_cast<std::size_t>(y)].begin(), r.rows[static_cast<std::size_t>(y)].begin() + 100),
-                  rowsOf(bits)[static_cast<std::size_t>(y)]);
+    // Every header the writers use, every depth, widths whose rows are padded:
+    // the palette after the header, the pixels at the data offset, the
+    // header's width, rows bottom first or (a negative height) top first.
+    struct Case {
+        int width, bits, header;
+        bool topDown;
+    };
+    const Case cases[] = {{100, 1, 40, false}, {1, 1, 124, false}, {7, 4, 124, false}, {33, 8, 124, false},
+                          {33, 1, 12, false},  {7, 8, 12, false},  {5, 2, 40, false},   {31, 4, 40, true},
+                          {3, 8, 124, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " pixels of " << c.bits << " bits, header " << c.header
+                                          << (c.topDown ? ", top first" : ""));
+        const Image im = rampImage(c.width, 3, 1 << c.bits);
+        const ReadResult r = readImage(put(writeBmp(im, c.bits, 0, 2835, c.header, c.topDown)));
+        ASSERT_EQ(r.result, 0);
+        EXPECT_EQ(r.d.width, c.width);
+        EXPECT_EQ(r.d.height, 3);
+        EXPECT_EQ(r.d.paletteCount, 1 << c.bits);
+        EXPECT_EQ(r.rows, rowsOf(im));
+        const int last = (1 << c.bits) - 1;
+        EXPECT_EQ(r.d.green[last], im.green[last]);
+        EXPECT_EQ(r.d.blue[last], im.blue[last]);
+    }
+    // The committed bitmaps no outside writer makes: top row first, and the OS/2 header.
+    Image nibbles = referenceImage();
+    for (auto& p : nibbles.pixels) p = static_cast<std::uint8_t>(p / 16);
+    for (const char* f : {"topdown.bmp", "os2.bmp"}) {
+        SCOPED_TRACE(f);
+        const ReadResult r = readImage(corpusFile(f));
+        ASSERT_EQ(r.result, 0);
+        ASSERT_EQ(r.d.width, 31);
+        ASSERT_EQ(r.rows.size(), 24u);
+        const auto rows = rowsOf(nibbles);
+        for (std::size_t y = 0; y < 24; ++y) EXPECT_EQ(r.rows[y], Bytes(rows[y].begin(), rows[y].begin() + 31));
+    }
 
-    // The first row in the file is the bottom row.
     Image two = rampImage(4, 2);
-    Bytes file = writeBmp(two, 8);
-    ASSERT_EQ(file[54 + 1024], two.at(0, 1));
-    r = readImage(put(file));
-    EXPECT_EQ(r.rows, rowsOf(two));
+    ReadResult r = readImage(put(writeBmp(two, 8)));
     EXPECT_NEAR(r.d.xResolution, 2835 * 0.0254, 1e-3);
-
     r = readImage(put(writeBmp(two, 8, 0, 0)));
     EXPECT_EQ(r.d.xResolution, 72.0f) << "no pixels per metre";
     r = readImage(corpusFile("nibbles.bmp"));
     ASSERT_EQ(r.result, 0);
     EXPECT_EQ(r.d.paletteCount, 16);
     EXPECT_EQ(r.rows[20][0], 167 / 16) << "block row 2 holds level 167";
+}
+
+// A run-length bitmap of 5 x 4 pixels, rows bottom first, byte by byte.
+Bytes rleBmp(int bits, const Bytes& data) {
+    Image im = rampImage(5, 4, 16);
+    Bytes b = writeBmp(im, bits);
+    const std::size_t offset = le::u32(b.data() + 10);
+    b.resize(offset);
+    set32le(b, 30, bits == 8 ? 1 : 2);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+TEST_F(ReaderTest, RunLengthBitmaps) {
+    // 8 bits: a run, an absolute run of an odd count (padded), end of line, a
+    // move right one and up one, end of bitmap; what is not drawn stays 0.
+    ReadResult r = readImage(put(rleBmp(8, {3, 9, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 1, 1, 2, 7, 0, 1})));
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.rows, (std::vector<Bytes>{{0, 0, 0, 0, 0}, {0, 7, 7, 0, 0}, {0, 0, 0, 0, 0}, {9, 9, 9, 1, 2}}));
+    // 4 bits: counts are pixels, two to a byte; an absolute run of 5 pixels
+    // takes 3 bytes and a pad byte.
+    r = readImage(put(rleBmp(4, {5, 0x12, 0, 0, 0, 5, 0xAB, 0xC3, 0x40, 0, 0, 1})));
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.rows[3], (Bytes{1, 2, 1, 2, 1}));
+    EXPECT_EQ(r.rows[2], (Bytes{0xA, 0xB, 0xC, 3, 4}));
 }
 
 TEST_F(ReaderTest, DamagedBmpFilesAreRefused) {
@@ -308,7 +367,11 @@ TEST_F(ReaderTest, DamagedBmpFilesAreRefused) {
     };
     const Case cases[] = {
         {"height 0", with32(22, 0)},
-        {"a negative height", with32(22, 0xFFFFFFFFu)},
+        {"run lengths from the top row (a negative height)", [&] {
+             Bytes b = with32(22, 0xFFFFFFFEu);
+             set32le(b, 30, 1);
+             return b;
+         }()},
         {"24 bits per pixel", with16(28, 24)},
         {"0 bits per pixel", with16(28, 0)},
         {"300 colours used", with32(46, 300)},
@@ -320,6 +383,9 @@ TEST_F(ReaderTest, DamagedBmpFilesAreRefused) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(readImage(put(c.data)).result, -1);
     }
+    // A sound bitmap of a kind that cannot be placed says what it is.
+    readImage(put(with16(28, 24)), 0);
+    EXPECT_STREQ(RAS_drv_Refusal(), "24-bit colour BMP: only images of up to 8 bits per pixel can be placed");
     // Short pixel data is no error: the missing pixels stay 0.
     Bytes shortData = good;
     shortData.resize(good.size() - 4);
@@ -334,16 +400,27 @@ TEST_F(ReaderTest, XwdImages) {
     ReadResult r = readImage(put(writeXwd(im)));
     ASSERT_EQ(r.result, 0);
     EXPECT_EQ(r.d.bitsPerPixel, 8);
-    EXPECT_EQ(r.d.bytesPerRow, 6);
-    EXPECT_EQ(r.rows, rowsOf(im));
+    EXPECT_EQ(r.d.width, 6) << "the pixmap's width, not the bytes per line";
+    EXPECT_EQ(r.d.bytesPerRow, 8);
+    for (std::size_t y = 0; y < 3; ++y) EXPECT_EQ(Bytes(r.rows[y].begin(), r.rows[y].begin() + 6), rowsOf(im)[y]);
     EXPECT_EQ(r.d.green[3], 252) << "the high byte of each 16-bit component";
 
     r = readImage(put(writeXwd(im, 4)));
     ASSERT_EQ(r.result, 0);
     EXPECT_EQ(r.d.bitsPerPixel, 4) << "rows stay at the file's depth";
-    EXPECT_EQ(r.d.bytesPerRow, 3);
+    EXPECT_EQ(r.d.bytesPerRow, 4);
     EXPECT_EQ(r.d.width, 6);
-    EXPECT_EQ(r.rows[0], (Bytes{0x01, 0x23, 0x45}));
+    EXPECT_EQ(r.rows[0], (Bytes{0x01, 0x23, 0x45, 0}));
+    // Pixels stored low bits first come with the leftmost pixel in the high bits.
+    r = readImage(put(writeXwd(im, 4, "", 7, true)));
+    EXPECT_EQ(r.rows[0], (Bytes{0x01, 0x23, 0x45, 0}));
+    Image bits = rampImage(33, 2, 2);
+    for (bool low : {false, true}) {
+        r = readImage(put(writeXwd(bits, 1, "", 7, low)));
+        ASSERT_EQ(r.result, 0);
+        EXPECT_EQ(r.d.width, 33);
+        EXPECT_EQ(r.rows[0], (Bytes{0x55, 0x55, 0x55, 0x55, 0x00, 0, 0, 0})) << "x + 3y modulo 2: odd pixels set";
+    }
 
     RasterDriver drv;
     EXPECT_EQ(RAS_xwd_Probe(put(writeXwd(im, 8, std::string(129, 'n'))).c_str(), drv), -1) << "a 129-byte name";
@@ -362,10 +439,16 @@ TEST_F(ReaderTest, DamagedXwdFiles) {
     };
     for (const auto& [what, data] : {std::pair{"depth 0", word(3, 0)}, std::pair{"257 colours", word(19, 257)},
                                      std::pair{"no bytes per line", word(12, 0)},
-                                     std::pair{"a negative height", word(5, 0x80000000u)}}) {
+                                     std::pair{"a negative height", word(5, 0x80000000u)},
+                                     std::pair{"a width past the bytes per line", word(4, 9)},
+                                     std::pair{"3 bits per pixel", word(11, 3)}}) {
         SCOPED_TRACE(what);
         EXPECT_EQ(readImage(put(data)).result, -1);
     }
+    Bytes deep = word(3, 24);
+    set32be(deep, 4 * 11, 32);
+    EXPECT_EQ(readImage(put(deep), 0).result, -1);
+    EXPECT_STREQ(RAS_drv_Refusal(), "24-bit X window dump: only images of up to 8 bits per pixel can be placed");
     // A colour entry for pixel value 300 is skipped; the palette has 256 entries.
     Bytes high = good;
     set32be(high, 100 + 12 * 5, 300);
@@ -431,6 +514,35 @@ TEST_F(ReaderTest, DamagedSunFiles) {
     EXPECT_EQ(r.rows[0], (Bytes{5, 5, 5, 5}));
     EXPECT_EQ(r.rows[1], (Bytes{6, 0, 0, 0}));
     EXPECT_EQ(r.rows[2], (Bytes{0, 0, 0, 0}));
+}
+
+// --- JPEG ink ------------------------------------------------------------------------
+
+TEST(JpegInk, CmykAndYcckFilesReadAsTheirColours) {
+    // Inverted ink of twelve flat colours: read back as RGB within the coding's error.
+    Image ref = referenceImage();
+    for (int i = 0; i < 256; ++i) {
+        ref.red[i] = static_cast<std::uint8_t>(i);
+        ref.green[i] = static_cast<std::uint8_t>(255 - i);
+        ref.blue[i] = static_cast<std::uint8_t>((i * 7) & 255);
+    }
+    for (const char* f : {"cmyk.jpg", "ycck.jpg"}) {
+        SCOPED_TRACE(f);
+        const ReadResult r = readImage(corpusFile(f));
+        ASSERT_EQ(r.result, 0);
+        EXPECT_EQ(r.drv.read, RAS_jpeg_Read);
+        EXPECT_STREQ(r.d.colourKind, "CMYK");
+        ASSERT_EQ(r.rows.size(), 24u);
+        int worst = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const std::uint8_t i = r.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                const std::uint8_t v = ref.at(x, y);
+                worst = std::max({worst, std::abs(r.d.red[i] - ref.red[v]), std::abs(r.d.green[i] - ref.green[v]),
+                                  std::abs(r.d.blue[i] - ref.blue[v])});
+            }
+        EXPECT_LE(worst, 6);
+    }
 }
 
 // --- Size limits ------------------------------------------------------------------

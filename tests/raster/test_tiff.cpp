@@ -37,14 +37,17 @@ TEST(TiffRead, DescriptorAndPalette) {
     };
     const Case cases[] = {
         {"1 bit, white is zero", 1, PHOTOMETRIC_MINISWHITE, 300, RESUNIT_INCH, 0, 300, 255, 0},
-        {"1 bit, black is zero", 1, PHOTOMETRIC_MINISBLACK, 300, RESUNIT_INCH, 0, 300, 0, 128},
-        {"4 bits, white is zero", 4, PHOTOMETRIC_MINISWHITE, 72, RESUNIT_INCH, 0, 72, 255, 240},
-        {"4 bits grey ramp", 4, PHOTOMETRIC_MINISBLACK, 72, RESUNIT_INCH, 0, 72, 0, 16},
+        // Grey ramps run from black to white: i x 255 / (count - 1).
+        {"1 bit, black is zero", 1, PHOTOMETRIC_MINISBLACK, 300, RESUNIT_INCH, 0, 300, 0, 255},
+        {"4 bits, white is zero", 4, PHOTOMETRIC_MINISWHITE, 72, RESUNIT_INCH, 0, 72, 255, 238},
+        {"4 bits grey ramp", 4, PHOTOMETRIC_MINISBLACK, 72, RESUNIT_INCH, 0, 72, 0, 17},
+        {"2 bits grey ramp", 2, PHOTOMETRIC_MINISBLACK, 72, RESUNIT_INCH, 0, 72, 0, 85},
         {"8-bit palette from the colour map", 8, PHOTOMETRIC_PALETTE, 72, RESUNIT_INCH, 0, 72, 255, 254},
         {"300 per centimetre", 8, PHOTOMETRIC_MINISBLACK, 300, RESUNIT_CENTIMETER, 0, 762, 0, 1},
         {"no unit: 100", 8, PHOTOMETRIC_MINISBLACK, 300, RESUNIT_NONE, 0, 100, 0, 1},
         {"50 per inch becomes 60", 8, PHOTOMETRIC_MINISBLACK, 50, RESUNIT_INCH, 0, 60, 0, 1},
         {"16-bit grey is refused with 1", 16, PHOTOMETRIC_MINISBLACK, 72, RESUNIT_INCH, 1, 72, 0, 0},
+        {"16-bit white-is-zero too", 16, PHOTOMETRIC_MINISWHITE, 72, RESUNIT_INCH, 1, 72, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,7 +58,10 @@ TEST(TiffRead, DescriptorAndPalette) {
         ASSERT_EQ(r.result, c.result);
         EXPECT_EQ(r.d.photometric, c.photometric);
         EXPECT_EQ(r.d.bitsPerPixel, c.bits);
-        if (c.result != 0) continue;
+        if (c.result != 0) {
+            EXPECT_STREQ(RAS_drv_Refusal(), "16-bit grey TIFF: only images of up to 8 bits per sample can be placed");
+            continue;
+        }
         EXPECT_EQ(std::strncmp(r.d.formatName, "TIFF", 4), 0);
         EXPECT_FLOAT_EQ(r.d.xResolution, c.xres);
         EXPECT_EQ(r.d.paletteCount, 1 << c.bits);
@@ -67,6 +73,52 @@ TEST(TiffRead, DescriptorAndPalette) {
         EXPECT_EQ(r.drv.rowBytes, RAS_tiff_RowBytes);
         ASSERT_EQ(r.rows.size(), 2u);
         EXPECT_EQ(r.rows[0].size(), static_cast<std::size_t>((8 * c.bits + 7) / 8));
+        const int last = (1 << c.bits) - 1;
+        if (c.photometric != PHOTOMETRIC_PALETTE) {
+            EXPECT_EQ(r.d.red[last], c.photometric == PHOTOMETRIC_MINISWHITE ? 0 : 255) << "the far end of the ramp";
+        }
+    }
+}
+
+// The rows of a picture (3 x 2, values 1..6) as a file of each orientation
+// stores them, and the upright picture the reader delivers from each.
+TEST(TiffRead, RowsComeUprightWhateverTheOrientation) {
+    TempDir dir;
+    // Upright: 1 2 3 / 4 5 6.
+    struct Case {
+        int orientation, width, height;
+        std::vector<std::uint8_t> stored;
+    };
+    const Case cases[] = {
+        {ORIENTATION_TOPLEFT, 3, 2, {1, 2, 3, 4, 5, 6}},
+        {ORIENTATION_TOPRIGHT, 3, 2, {3, 2, 1, 6, 5, 4}},
+        {ORIENTATION_BOTRIGHT, 3, 2, {6, 5, 4, 3, 2, 1}},
+        {ORIENTATION_BOTLEFT, 3, 2, {4, 5, 6, 1, 2, 3}},
+        {ORIENTATION_LEFTTOP, 2, 3, {1, 4, 2, 5, 3, 6}},   // row 0 is the left column, top first
+        {ORIENTATION_RIGHTTOP, 2, 3, {3, 6, 2, 5, 1, 4}},  // row 0 is the right column, top first
+        {ORIENTATION_RIGHTBOT, 2, 3, {6, 3, 5, 2, 4, 1}},  // the right column, bottom first
+        {ORIENTATION_LEFTBOT, 2, 3, {4, 1, 5, 2, 6, 3}},   // the left column, bottom first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        Image im;
+        im.width = c.width;
+        im.height = c.height;
+        im.pixels = c.stored;
+        for (int bits : {8, 4}) {
+            SCOPED_TRACE(bits);
+            const std::string path = dir.file("turned.tif");
+            ASSERT_TRUE(writeTiff(path, im, bits, PHOTOMETRIC_MINISBLACK, 72, RESUNIT_INCH, COMPRESSION_LZW, c.orientation));
+            const ReadResult described = readImage(path, 0);
+            EXPECT_EQ(described.d.width, 3) << "the size is the upright picture's before any pixel is read";
+            const ReadResult r = readImage(path);
+            ASSERT_EQ(r.result, 0);
+            ASSERT_EQ(r.d.width, 3);
+            ASSERT_EQ(r.d.height, 2);
+            const std::vector<Bytes> upright =
+                bits == 8 ? std::vector<Bytes>{{1, 2, 3}, {4, 5, 6}} : std::vector<Bytes>{{0x12, 0x30}, {0x45, 0x60}};
+            EXPECT_EQ(r.rows, upright);
+        }
     }
 }
 
@@ -93,11 +145,14 @@ TEST(TiffRead, RgbAndTiledFilesAreRefused) {
         TIFFClose(t);
     }
     ImageDescriptor d;
+    RAS_drv_ClearRefusal();
     EXPECT_EQ(RAS_tiff_Read(rgb.c_str(), 1, d), 1);
     EXPECT_NE(d.tiff, nullptr) << "the handle stays until release";
+    EXPECT_STREQ(RAS_drv_Refusal(), "24-bit RGB TIFF of 3 samples per pixel: only images of one sample per pixel can be placed");
     RAS_tiff_Release(d);
     EXPECT_EQ(d.tiff, nullptr);
     EXPECT_EQ(RAS_tiff_Read(tiled.c_str(), 1, d), -2);
+    EXPECT_STREQ(RAS_drv_Refusal(), "tiled TIFF: only TIFF images stored in strips can be placed");
     RAS_tiff_Release(d);
     EXPECT_EQ(RAS_tiff_Read(dir.file("missing.tif").c_str(), 1, d), -1);
 }

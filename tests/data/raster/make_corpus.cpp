@@ -1,7 +1,8 @@
 // tests/data/raster/make_corpus.cpp — writes the reference image corpus of the
 // raster readers: the reference image of writers.h in all seven formats
 // (ref.tif, ref.gif, ref.pcx, ref.bmp, ref.xwd, ref.ras, ref.jpg) and a few
-// variants, into the directory named by the first argument. With a second
+// variants (among them those no outside writer makes: top-down and OS/2
+// bitmaps, CMYK and YCCK JPEG), into the directory named by the first argument. With a second
 // argument it also writes the demo image (a 1-bit scan of a bracket) there.
 //   build/ci/bin/make_raster_corpus tests/data/raster [data/images]
 #include <cmath>
@@ -77,6 +78,17 @@ int main(int argc, char** argv) {
          writeTiff(dir + "/palette.tif", colours, 8, PHOTOMETRIC_PALETTE) &&
          writeJpeg(dir + "/colour.jpg", colours, true, 90) && writeFile(dir + "/planes.pcx", writePcx(nibbles, 4)) &&
          writeFile(dir + "/nibbles.bmp", writeBmp(nibbles, 4));
+    // Variants the outside writers do not make: a bitmap stored top row first,
+    // one with the 12-byte OS/2 header (both of an odd width, so that their
+    // rows are padded), and colour blocks as CMYK and as YCCK ink.
+    Image odd = nibbles;
+    odd.width = 31;
+    odd.pixels.clear();
+    for (int y = 0; y < odd.height; ++y)
+        for (int x = 0; x < odd.width; ++x) odd.pixels.push_back(nibbles.at(x, y));
+    ok = ok && writeFile(dir + "/topdown.bmp", writeBmp(odd, 4, 0, 2835, 40, true)) &&
+         writeFile(dir + "/os2.bmp", writeBmp(odd, 8, 0, 0, 12)) && writeInkJpeg(dir + "/cmyk.jpg", colours, false) &&
+         writeInkJpeg(dir + "/ycck.jpg", colours, true);
     if (argc > 2)
         ok = ok && writeTiff(std::string(argv[2]) + "/bracket.tif", bits, 1, PHOTOMETRIC_MINISWHITE, 100, RESUNIT_INCH,
                              COMPRESSION_CCITTFAX4);

@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -153,7 +154,8 @@ inline void pcxRun(Bytes& b, const std::uint8_t* line, int n) {
 
 // One plane of 8 bits (with the 256-colour trailer when `trailer`), or
 // `planes` planes of one bit.
-inline Bytes writePcx(const Image& im, int planes = 1, bool trailer = true, int xmin = 0) {
+// xmin and ymin place the picture (xmax = xmin + width - 1, likewise down).
+inline Bytes writePcx(const Image& im, int planes = 1, bool trailer = true, int xmin = 0, int ymin = 0) {
     const int bits = planes == 1 ? 8 : 1;
     const int bpl = bits == 8 ? (im.width + 1) / 2 * 2 : (im.width + 15) / 16 * 2;
     Bytes b(128, 0);
@@ -162,10 +164,11 @@ inline Bytes writePcx(const Image& im, int planes = 1, bool trailer = true, int 
     b[2] = 1;
     b[3] = static_cast<std::uint8_t>(bits);
     b[4] = static_cast<std::uint8_t>(xmin);
-    b[8] = static_cast<std::uint8_t>(im.width - 1);
-    b[9] = static_cast<std::uint8_t>((im.width - 1) >> 8);
-    b[10] = static_cast<std::uint8_t>(im.height - 1);
-    b[11] = static_cast<std::uint8_t>((im.height - 1) >> 8);
+    b[6] = static_cast<std::uint8_t>(ymin);
+    b[8] = static_cast<std::uint8_t>(xmin + im.width - 1);
+    b[9] = static_cast<std::uint8_t>((xmin + im.width - 1) >> 8);
+    b[10] = static_cast<std::uint8_t>(ymin + im.height - 1);
+    b[11] = static_cast<std::uint8_t>((ymin + im.height - 1) >> 8);
     for (int i = 0; i < 16; ++i) {
         b[16 + 3 * i] = im.red[i];
         b[17 + 3 * i] = im.green[i];
@@ -196,33 +199,47 @@ inline Bytes writePcx(const Image& im, int planes = 1, bool trailer = true, int 
 }
 
 // --- BMP ---------------------------------------------------------------------------
-// Uncompressed, bits 1, 4 or 8, rows bottom first, each padded to 4 bytes.
-inline Bytes writeBmp(const Image& im, int bits = 8, int colours = 0, std::int32_t ppm = 2835) {
+// Uncompressed, bits 1, 2, 4 or 8, each row padded to 4 bytes, rows bottom
+// first (top first when topDown). header: 12 (the OS/2 header, 16-bit sizes
+// and 3-byte palette entries), 40, or 124 (the longest Windows header, its
+// colour fields left 0).
+inline Bytes writeBmp(const Image& im, int bits = 8, int colours = 0, std::int32_t ppm = 2835, int header = 40,
+                      bool topDown = false) {
     const int stride = (im.width * bits + 31) / 32 * 4;
     const int used = colours ? colours : 1 << bits;
-    const std::uint32_t offset = 54 + 4 * static_cast<std::uint32_t>(used);
+    const std::uint32_t entry = header == 12 ? 3 : 4;
+    const std::uint32_t offset = 14 + static_cast<std::uint32_t>(header) + entry * static_cast<std::uint32_t>(used);
     Bytes b = {'B', 'M'};
     put32le(b, offset + static_cast<std::uint32_t>(stride * im.height));
     put32le(b, 0);
     put32le(b, offset);
-    put32le(b, 40);
-    put32le(b, static_cast<std::uint32_t>(im.width));
-    put32le(b, static_cast<std::uint32_t>(im.height));
-    put16le(b, 1);
-    put16le(b, static_cast<std::uint32_t>(bits));
-    put32le(b, 0);
-    put32le(b, static_cast<std::uint32_t>(stride * im.height));
-    put32le(b, static_cast<std::uint32_t>(ppm));
-    put32le(b, static_cast<std::uint32_t>(ppm));
-    put32le(b, static_cast<std::uint32_t>(colours));
-    put32le(b, 0);
+    put32le(b, static_cast<std::uint32_t>(header));
+    if (header == 12) {
+        put16le(b, static_cast<std::uint32_t>(im.width));
+        put16le(b, static_cast<std::uint32_t>(im.height));
+        put16le(b, 1);
+        put16le(b, static_cast<std::uint32_t>(bits));
+    } else {
+        put32le(b, static_cast<std::uint32_t>(im.width));
+        put32le(b, static_cast<std::uint32_t>(topDown ? -im.height : im.height));
+        put16le(b, 1);
+        put16le(b, static_cast<std::uint32_t>(bits));
+        put32le(b, 0);
+        put32le(b, static_cast<std::uint32_t>(stride * im.height));
+        put32le(b, static_cast<std::uint32_t>(ppm));
+        put32le(b, static_cast<std::uint32_t>(ppm));
+        put32le(b, static_cast<std::uint32_t>(colours));
+        put32le(b, 0);
+        b.resize(14 + static_cast<std::size_t>(header), 0);
+    }
     for (int i = 0; i < used; ++i) {
         b.push_back(im.blue[i]);
         b.push_back(im.green[i]);
         b.push_back(im.red[i]);
-        b.push_back(0);
+        if (entry == 4) b.push_back(0);
     }
-    for (int y = im.height - 1; y >= 0; --y) {
+    for (int k = 0; k < im.height; ++k) {
+        const int y = topDown ? k : im.height - 1 - k;
         Bytes row(static_cast<std::size_t>(stride), 0);
         for (int x = 0; x < im.width; ++x) {
             const int bit = x * bits;
@@ -235,8 +252,11 @@ inline Bytes writeBmp(const Image& im, int bits = 8, int colours = 0, std::int32
 
 // --- X window dump -----------------------------------------------------------------
 // 8 bits per pixel (or `depth` with packed rows), colour entries for every palette index.
-inline Bytes writeXwd(const Image& im, int depth = 8, const std::string& name = "reference", int version = 7) {
-    const int bpl = (im.width * depth + 7) / 8;
+// Rows are padded to 32 bits; lowBitFirst stores the leftmost pixel of each
+// byte in its low bits (bit and byte order least significant first).
+inline Bytes writeXwd(const Image& im, int depth = 8, const std::string& name = "reference", int version = 7,
+                      bool lowBitFirst = false) {
+    const int bpl = (im.width * depth + 31) / 32 * 4;
     const int colours = depth == 8 ? 256 : 1 << depth;
     Bytes b;
     std::uint32_t w[25] = {};
@@ -246,8 +266,15 @@ inline Bytes writeXwd(const Image& im, int depth = 8, const std::string& name = 
     w[3] = static_cast<std::uint32_t>(depth);
     w[4] = static_cast<std::uint32_t>(im.width);
     w[5] = static_cast<std::uint32_t>(im.height);
+    w[7] = lowBitFirst ? 0 : 1;  // byte order
+    w[8] = 32;                   // bitmap unit
+    w[9] = lowBitFirst ? 0 : 1;  // bitmap bit order
+    w[10] = 32;                  // bitmap pad
+    w[11] = static_cast<std::uint32_t>(depth);
     w[12] = static_cast<std::uint32_t>(bpl);
-    w[15] = static_cast<std::uint32_t>(depth);
+    w[13] = 3;  // pseudo colour
+    w[17] = 8;
+    w[18] = static_cast<std::uint32_t>(colours);
     w[19] = static_cast<std::uint32_t>(colours);
     for (std::uint32_t v : w) put32be(b, v);
     b.insert(b.end(), name.begin(), name.end());
@@ -266,7 +293,8 @@ inline Bytes writeXwd(const Image& im, int depth = 8, const std::string& name = 
         Bytes row(static_cast<std::size_t>(bpl), 0);
         for (int x = 0; x < im.width; ++x) {
             const int bit = x * depth;
-            row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(im.at(x, y) << (8 - depth - bit % 8));
+            const int shift = lowBitFirst ? bit % 8 : 8 - depth - bit % 8;
+            row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(im.at(x, y) << shift);
         }
         b.insert(b.end(), row.begin(), row.end());
     }
@@ -328,8 +356,10 @@ inline Bytes writeSun(const Image& im, int depth = 8, int type = 1, bool bigEndi
 // --- TIFF and JPEG through the libraries -------------------------------------------
 // bits 1, 4, 8 or 16 per sample, one sample, packed rows; photometric 0, 1 or 3
 // (a colour map from the palette); unit 2 inch or 3 centimetre.
+// orientation: the tag as written; the rows are written as they are given.
 inline bool writeTiff(const std::string& path, const Image& im, int bits = 8, int photometric = 1,
-                      float resolution = 300, int unit = RESUNIT_INCH, int compression = COMPRESSION_LZW) {
+                      float resolution = 300, int unit = RESUNIT_INCH, int compression = COMPRESSION_LZW,
+                      int orientation = ORIENTATION_TOPLEFT) {
     TIFF* t = TIFFOpen(path.c_str(), "w");
     if (!t) return false;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(im.width));
@@ -339,7 +369,7 @@ inline bool writeTiff(const std::string& path, const Image& im, int bits = 8, in
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, static_cast<std::uint16_t>(photometric));
     TIFFSetField(t, TIFFTAG_COMPRESSION, static_cast<std::uint16_t>(compression));
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, static_cast<std::uint16_t>(orientation));
     TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, static_cast<std::uint16_t>(unit));
     TIFFSetField(t, TIFFTAG_XRESOLUTION, resolution);
     TIFFSetField(t, TIFFTAG_YRESOLUTION, resolution);
@@ -395,6 +425,45 @@ inline bool writeJpeg(const std::string& path, const Image& im, bool colour = fa
             } else {
                 row[static_cast<std::size_t>(x)] = v;
             }
+        }
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    return std::fclose(f) == 0;
+}
+
+// The palette colours of the pixels as ink, stored inverted as files with an
+// Adobe marker hold it: black ink K = 255 - max(R, G, B), and each colour ink
+// such that (255 - C) x (255 - K) / 255 gives the component back. ycck has
+// the library turn the ink into YCCK.
+inline bool writeInkJpeg(const std::string& path, const Image& im, bool ycck, int quality = 100) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = static_cast<JDIMENSION>(im.width);
+    c.image_height = static_cast<JDIMENSION>(im.height);
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_colorspace(&c, ycck ? JCS_YCCK : JCS_CMYK);
+    for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    jpeg_set_quality(&c, quality, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    Bytes row(static_cast<std::size_t>(im.width) * 4);
+    for (int y = 0; y < im.height; ++y) {
+        for (int x = 0; x < im.width; ++x) {
+            const std::uint8_t v = im.at(x, y);
+            const int rgb[3] = {im.red[v], im.green[v], im.blue[v]};
+            const int most = std::max(rgb[0], std::max(rgb[1], rgb[2]));
+            for (int k = 0; k < 3; ++k)
+                row[static_cast<std::size_t>(4 * x + k)] = static_cast<std::uint8_t>(most ? (rgb[k] * 255 + most / 2) / most : 0);
+            row[static_cast<std::size_t>(4 * x + 3)] = static_cast<std::uint8_t>(most);
         }
         JSAMPROW p = row.data();
         jpeg_write_scanlines(&c, &p, 1);
