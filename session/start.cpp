@@ -15,8 +15,8 @@
 #include "session/boot.h"
 #include "session/input.h"
 #include "session/macro.h"
-#include "session/record.h"
 #include "store/note.h"
+#include "store/rec.h"
 #include "store/text.h"
 #include "store/tol.h"
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/annotate/text.h"
 #include "defaults/record.h"
 #include "display/colour.h"
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "session/pick.h"
+#include "store/atext.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/file.h"

@@ -19,12 +19,12 @@
 #include "files/fs.h"
 #include "files/path.h"
 #include "platform/path.h"
-#include "session/record.h"
 #include "store/blk.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "store/pack.h"
+#include "store/rec.h"
 #include "store/scan.h"
 
 ImageNumberTable IMAGENUMBERS;

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "commands/construct/elem.h"
-#include "commands/construct/input.h"
 #include "session/input.h"
 #include "store/attr.h"
+#include "store/celem.h"
+#include "store/cinput.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "store/payload.h"

@@ -8,7 +8,6 @@
 
 #include "display/draw.h"
 #include "session/input.h"
-#include "session/macro.h"
 #include "session/msg.h"
 #include "session/num.h"
 #include "session/text.h"
@@ -17,6 +16,7 @@
 #include "store/geom.h"
 #include "store/grid.h"
 #include "store/msg.h"
+#include "store/rec.h"
 #include "store/ref.h"
 #include "store/scan.h"
 #include "store/text.h"

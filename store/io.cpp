@@ -12,8 +12,7 @@
 #include "defaults/status.h"
 #include "platform/path.h"
 #include "session/input.h"
-#include "session/macro.h"
-#include "session/record.h"
+#include "store/rec.h"
 #include "store/text.h"
 
 namespace {

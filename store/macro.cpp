@@ -2,11 +2,10 @@
 #include "store/macro.h"
 
 #include "defaults/status.h"
-#include "session/macro.h"
 #include "session/pick.h"
-#include "session/record.h"
 #include "store/model.h"
 #include "store/msg.h"
+#include "store/rec.h"
 
 void MS_macro_RecordStoredElement(std::uint16_t number) {
     if (InputMode == 0 || ExchangeMode != 0 || number == 0) return;

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "common/le.h"
-#include "commands/annotate/dim.h"
 #include "defaults/record.h"
 #include "defaults/status.h"
 #include "display/colour.h"
@@ -17,6 +16,7 @@
 #include "plot/trace.h"
 #include "session/msg.h"
 #include "session/sess.h"
+#include "store/adim.h"
 #include "store/blk.h"
 #include "store/cont.h"
 #include "store/dir.h"

@@ -7,12 +7,11 @@
 
 #include "common/le.h"
 #include "session/area.h"
-#include "session/macro.h"
 #include "session/msg.h"
-#include "session/record.h"
 #include "store/ann.h"
 #include "store/attr.h"
 #include "store/io.h"
+#include "store/rec.h"
 
 namespace {
 constexpr int kMaxParameters = 10;

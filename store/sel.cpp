@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "commands/construct/fence.h"
 #include "defaults/status.h"
 #include "display/defer.h"
 #include "display/draw.h"
@@ -683,6 +682,8 @@ void MS_sel_CheckSelectedSplines() {
         }
     }
 }
+
+FenceSelection FENCESELECTION;
 
 void MS_sel_ClearCandidateList() { FENCESELECTION = FenceSelection{}; }
 

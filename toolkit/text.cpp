@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "display/text.h"
-#include "files/cp.h"
 #include "platform/gwl.h"
 #include "session/input.h"
 #include "session/text.h"
+#include "store/cp.h"
 #include "store/text.h"
 #include "toolkit/tpad.h"
 

@@ -1,6 +1,6 @@
 // Element handles and payload reads.
-#include "commands/annotate/text.h"
 #include "display/dlist.h"
+#include "store/atext.h"
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/heap.h"

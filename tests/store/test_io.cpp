@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "session/input.h"
-#include "session/record.h"
+#include "store/rec.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;

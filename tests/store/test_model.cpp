@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/annotate/dim.h"
 #include "files/file.h"
 #include "files/head.h"
+#include "store/adim.h"
 #include "store/blk.h"
 #include "store/file.h"
 #include "store/dir.h"

@@ -8,7 +8,7 @@
 #include "session/area.h"
 #include "session/macro.h"
 #include "session/msg.h"
-#include "session/record.h"
+#include "store/rec.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "store/atext.h"
+#include "store/elabel.h"
 #include "store/note.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/annotate/text.h"
-#include "commands/edit/label.h"
 #include "store/attr.h"
 #include "store/elem.h"
 #include "store/text.h"

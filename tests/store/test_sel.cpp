@@ -2,7 +2,6 @@
 // and the member-wide operations with delete-selected.
 #include <vector>
 
-#include "commands/construct/fence.h"
 #include "display/dlist.h"
 #include "store/attr.h"
 #include "store/sel.h"

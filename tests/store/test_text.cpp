@@ -1,3 +1,4 @@
+#include "store/rec.h"
 #include "store/text.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <string>
 
 #include "session/macro.h"
-#include "session/record.h"
 #include "store/msg.h"
 
 namespace {

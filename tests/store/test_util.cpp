@@ -1,8 +1,8 @@
+#include "store/ecurve.h"
 #include "store/util.h"
 
 #include <gtest/gtest.h>
 
-#include "commands/edit/curve.h"
 #include "defaults/record.h"
 #include "platform/path.h"
 
