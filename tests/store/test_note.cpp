@@ -1,5 +1,3 @@
-#include "store/atext.h"
-#include "store/elabel.h"
 #include "store/note.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "store/atext.h"
 #include "store/attr.h"
+#include "store/elabel.h"
 #include "store/elem.h"
 #include "store/text.h"
 #include "tests/store/elements.h"

@@ -1,4 +1,3 @@
-#include "store/rec.h"
 #include "store/text.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +7,8 @@
 #include <ctime>
 #include <string>
 
-#include "session/macro.h"
 #include "store/msg.h"
+#include "store/rec.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "store/ecurve.h"
 #include "store/util.h"
 
 #include <gtest/gtest.h>
 
 #include "defaults/record.h"
 #include "platform/path.h"
+#include "store/ecurve.h"
 
 namespace {
 
