@@ -2,7 +2,6 @@
 # into '_'. A module is a header and a source in the folder; every *.cpp of
 # the folder (not of its subfolders) belongs to the library.
 
-set(KV_SUBSYSTEMS "" CACHE INTERNAL "")
 
 function(kv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
@@ -39,7 +38,6 @@ function(kv_subsystem folder)
   endif()
   add_library(kv_${name} STATIC ${sources})
   kv_warnings(kv_${name})
-  set(KV_SUBSYSTEMS ${KV_SUBSYSTEMS} kv_${name} CACHE INTERNAL "")
 endfunction()
 
 # The layers: tests/layers/layers.txt names, for every source folder, the
@@ -98,11 +96,22 @@ function(kv_link_layers)
   endforeach()
 endfunction()
 
-# All subsystem libraries together. They call each other (the store calls
-# display and file services, which use the store), so they are linked as one
-# group that the linker rescans until every reference is resolved.
+# The whole program: the libraries of the folders that no other folder stands
+# on (the session's main loop, the plot-file writer), and through them every
+# library below. The libraries link as a tree, so nothing is rescanned.
 function(kv_link_all)
   add_library(kv_all INTERFACE)
-  string(REPLACE ";" "," group "${KV_SUBSYSTEMS}")
-  target_link_libraries(kv_all INTERFACE "$<LINK_GROUP:RESCAN,${group}>" ${CMAKE_DL_LIBS})
+  set(used "")
+  foreach(folder IN LISTS KV_LAYER_FOLDERS)
+    get_property(below GLOBAL PROPERTY KV_BELOW_${folder})
+    list(APPEND used ${below})
+  endforeach()
+  set(tops "")
+  foreach(folder IN LISTS KV_LAYER_FOLDERS)
+    string(REPLACE "/" "_" name "${folder}")
+    if(NOT folder IN_LIST used AND TARGET kv_${name})
+      list(APPEND tops kv_${name})
+    endif()
+  endforeach()
+  target_link_libraries(kv_all INTERFACE ${tops} ${CMAKE_DL_LIBS})
 endfunction()

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "files/clist.h"
-#include "files/cp.h"
 #include "files/dfile.h"
 #include "files/file.h"
 #include "files/fs.h"
@@ -21,6 +20,7 @@
 #include "files/rec.h"
 #include "files/text.h"
 #include "platform/path.h"
+#include "store/cp.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "files/path.h"
 
 inline constexpr int kDirectoryTables = 5;
-inline constexpr std::int32_t kDirectoryLookupEntries = 10000;  // the size lookups open
 
 // 0 with the table's number; -130 when five are open or entries is outside
 // 1..kDirectoryLookupEntries.

@@ -126,15 +126,6 @@ std::int16_t DWF_file_PackDrawing(const std::uint8_t entry[kDrawingEntryBytes], 
 // the files this call made are removed again and nothing else is touched.
 std::int16_t DWF_file_UnpackDrawing(std::int32_t count, int source, const std::uint8_t locator[kDrawingEntryBytes]);
 
-// A request to load a stored drawing into the model numbered `number`.
-struct AuxDrawingRequest {
-    std::uint16_t number = 0;
-    char kind = ' ';
-    char field4[4] = {' ', ' ', ' ', ' '};
-    char field6[6] = {' ', ' ', ' ', ' ', ' ', ' '};
-    char id20[20] = {};
-};
-
 // Loads a stored drawing into the model the request names (kind: the drive
 // letter, else the current drawing's drive; the directory, directory-file
 // name and identifier): status 0 loaded, 1 not found or not loaded, 2 loaded

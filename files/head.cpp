@@ -8,10 +8,10 @@
 #include <string>
 
 #include "common/le.h"
-#include "files/cp.h"
 #include "files/cur.h"
 #include "files/fs.h"
 #include "files/path.h"
+#include "store/cp.h"
 
 namespace dwent {
 std::int16_t word(const std::uint8_t* e, int offset) { return le::s16(e + offset); }

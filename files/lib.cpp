@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include "common/le.h"
-#include "files/cp.h"
 #include "files/dir.h"
 #include "files/fs.h"
 #include "files/head.h"
 #include "files/text.h"
+#include "store/cp.h"
 
 namespace {
 

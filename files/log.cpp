@@ -8,10 +8,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "files/cp.h"
 #include "files/fs.h"
 #include "files/id.h"
 #include "platform/path.h"
+#include "store/cp.h"
 
 namespace {
 int g_fd = -1;

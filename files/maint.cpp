@@ -15,7 +15,6 @@
 
 #include "common/le.h"
 #include "files/clist.h"
-#include "files/cp.h"
 #include "files/dfile.h"
 #include "files/dir.h"
 #include "files/file.h"
@@ -24,6 +23,7 @@
 #include "files/rec.h"
 #include "files/text.h"
 #include "platform/path.h"
+#include "store/cp.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "defaults/status.h"
-#include "files/cp.h"
 #include "platform/regist.h"
+#include "store/cp.h"
 
 namespace {
 

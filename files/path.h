@@ -29,15 +29,6 @@ std::int16_t DWF_path_NoEnvironmentDir();
 std::int16_t DWF_path_HasEnvironmentDir();
 
 // --- Paths of a drawing directory -------------------------------------------
-// A DirectoryLocator: drive letter and terminator, drawing directory (4 and a
-// terminator), directory-file name (6 and a terminator) — the layout of an
-// entry's bytes 6..19 and of a packed spec.
-struct DirectoryLocator {
-    char drive[2] = {};
-    char directory[5] = {};
-    char dirFile[7] = {};
-};
-static_assert(sizeof(DirectoryLocator) == 14);
 // The locator of an entry (its bytes 6..19).
 DirectoryLocator DWF_path_LocatorOf(const std::uint8_t entry[kDrawingEntryBytes]);
 

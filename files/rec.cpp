@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/cp.h"
 #include "files/fs.h"
 #include "files/text.h"
+#include "store/cp.h"
 
 void DWF_rec_FormatFileName(int folder, int slot, char out[7]) {
     std::snprintf(out, 7, "%02d%04d", folder < 0 ? 0 : folder % 100, slot < 0 ? 0 : slot % 10000);

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "files/cp.h"
+#include "store/cp.h"
+
 
 namespace {
 bool allowed(std::uint8_t c) {

@@ -7,10 +7,10 @@
 
 #include "common/le.h"
 #include "defaults/install.h"
-#include "files/cp.h"
 #include "files/head.h"
 #include "files/path.h"
 #include "platform/path.h"
+#include "store/cp.h"
 
 namespace {
 std::string upper(std::string s) {

@@ -7,6 +7,7 @@
 
 #include "common/le.h"
 #include "dispsvc/seg.h"
+#include "dispsvc/services.h"
 #include "ofi/ofi.h"
 #include "platform/kv410c03.h"
 #include "platform/kv410lib.h"
@@ -478,4 +479,16 @@ int OFI_ofi_ConvertDBCSChar(int character, std::int16_t* out) {
     const int row = first >= 0xE0 ? (first - 0xE0) * 2 + adjust + 0x3E : (first - 0x81) * 2 + adjust;
     *out = static_cast<std::int16_t>(row * 256 + cell);
     return row < 48 ? 0 : row < 95 ? 1 : row < 102 ? 2 : row < 115 ? 3 : 4;
+}
+
+void OFI_ofi_AttachRenderer() {
+    DispsvcServices& s = SSR_services();
+    s.drawLine = OFI_ofi_DrawLine;
+    s.drawDashLine = OFI_ofi_DrawDashLine;
+    s.drawCircle = OFI_ofi_DrawCircle;
+    s.drawDashCircle = OFI_ofi_DrawDashCircle;
+    s.setDrawColor = OFI_ofi_SetDrawColor;
+    s.setLineStyle = OFI_ofi_SetLineStyle;
+    s.setNewLineStyle = OFI_ofi_SetNewLineStyle;
+    s.setBoundInfo = OFI_ofi_SetBoundInfo;
 }

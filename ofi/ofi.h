@@ -103,6 +103,10 @@ int OFI_ofi_DrawCircle(const double points[6]);
 int OFI_ofi_DrawDashLine(const DashState* dash, int count, const double* points);
 int OFI_ofi_SetDrawColor(int colour);
 int OFI_ofi_DrawLine(int count, const double* points);
+// Sets the renderer's plot output (dispsvc/services.h) to these drawing
+// records; done once wherever the renderer and the writer come together (the
+// library when it is loaded, the program at start).
+void OFI_ofi_AttachRenderer();
 int OFI_ofi_DrawDashCircle(const DashState* dash, int count, const double* circles);
 int OFI_ofi_SetTextAttr(const double values[3]);
 int OFI_ofi_SetTextSlant(double degrees);

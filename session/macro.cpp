@@ -24,15 +24,13 @@
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/pick.h"
-#include "session/record.h"
 #include "session/services.h"
 #include "store/input.h"
 #include "store/io.h"
 #include "store/msg.h"
+#include "store/rec.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
-
-std::int16_t InputMode = 0;
 
 namespace {
 

@@ -34,22 +34,11 @@
 #include <string>
 
 #include "common/types.h"
+#include "store/rec.h"
 
 struct RawEvent;
 
-// InputMode: 0 normal input, 1 recording, 2, 5, 12 paused, 3 playback waits
-// for an answer, -1 playback asking every text, -2 asking the '?' texts,
-// -3 playback, -4 and -5 playback without messages, -8 and -9 one empty
-// function-key event first.
-extern std::int16_t InputMode;
-
-inline constexpr int kRecordTextChars = 256;   // single-byte text kept
-inline constexpr int kRecordTextBytes = 512;   // two-byte text kept
-inline constexpr int kRecordLinePrefix = 32;   // sequence, blanks, four numbers
-inline constexpr int kRecordKeywordColumns = 16;  // columns 33-48
-// The prefix, the keyword, a '?' (two bytes in a two-byte text), every text
-// byte escaped to four characters, the line feed.
-inline constexpr int kRecordLineBytes = kRecordLinePrefix + kRecordKeywordColumns + 2 + 4 * kRecordTextBytes + 1;
+// InputMode, RECORDER and the sizes of a line: store/rec.h.
 
 // Keys the recorder reacts to (key strings of the layer).
 inline constexpr const char* kRecorderPauseMarkKey = "f10";  // recorded as 4/521

@@ -9,7 +9,7 @@
 #include "session/expr.h"
 #include "session/input.h"
 #include "session/macro.h"
-#include "session/record.h"
+#include "store/rec.h"
 #include "store/text.h"
 #include "store/tol.h"
 #include "toolkit/text.h"

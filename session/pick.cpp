@@ -9,9 +9,9 @@
 
 #include "platform/gwl.h"
 #include "session/macro.h"
-#include "session/record.h"
 #include "store/elem.h"
 #include "store/model.h"
+#include "store/rec.h"
 #include "store/scan.h"
 
 CreatedElements CREATED;

@@ -14,9 +14,9 @@
 #include "session/boot.h"
 #include "session/input.h"
 #include "session/macro.h"
-#include "session/record.h"
 #include "session/services.h"
 #include "store/note.h"
+#include "store/rec.h"
 #include "store/text.h"
 #include "store/tol.h"
 

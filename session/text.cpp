@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "display/text.h"
-#include "files/cp.h"
 #include "session/input.h"
 #include "session/macro.h"
-#include "session/record.h"
+#include "store/cp.h"
 #include "store/note.h"
+#include "store/rec.h"
 #include "store/text.h"
 #include "toolkit/text.h"
 #include "toolkit/tpad.h"

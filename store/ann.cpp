@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/annotate/dim.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/dim.h"
@@ -19,6 +18,7 @@
 #include "store/payload.h"
 #include "store/ref.h"
 #include "store/sel.h"
+#include "store/services.h"
 #include "store/tol.h"
 #include "store/xfer.h"
 
@@ -134,7 +134,7 @@ void MS_ann_CollectMembers(const ElementHandle& h) {
         }
         if (!any) break;
     }
-    if (s[4].number != 0) ANN_dim_BracketText(1, s[4]);
+    if (s[4].number != 0) MS_services().bracketText(1, s[4]);
     MS_model_Select(h.model);
 }
 

@@ -5,12 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/annotate/text.h"
 #include "defaults/record.h"
-#include "display/colour.h"
-#include "display/dlist.h"
-#include "display/draw.h"
-#include "session/pick.h"
+#include "store/atext.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/file.h"
@@ -23,6 +19,7 @@
 #include "store/rlist.h"
 #include "store/root.h"
 #include "store/sel.h"
+#include "store/services.h"
 #include "store/store.h"
 #include "store/tol.h"
 #include "store/vec.h"
@@ -265,7 +262,7 @@ int MS_elem_ChainClass(int type) {
 void MS_elem_StoreElement(std::int16_t* spec, std::int16_t n, const std::uint32_t* data,
                           std::uint16_t& serial, ElementHandle& h, Status& status) {
     h = ElementHandle{};
-    const bool exchangeHere = ExchangeMode != 0 && DSP_dlist_GetMode() == 0;
+    const bool exchangeHere = ExchangeMode != 0 && MS_services().displayListMode() == 0;
     if (!exchangeHere && MS_model_SelectWork() != 0) {
         status = 1;
         return;
@@ -293,9 +290,11 @@ void MS_elem_StoreElement(std::int16_t* spec, std::int16_t n, const std::uint32_
     const int subtype = spec[1] & 31;
     const bool suspended = STOREDEFAULTS.suspended > 0;
 
-    if (COLOUROVERRIDE.deviceColours >= 16) {
-        if (COLOUROVERRIDE.mode == 0 || (type == etype::point && ExchangeMode == 0)) STOREDEFAULTS.colour = 0;
-        else if (COLOUROVERRIDE.mode == 1) STOREDEFAULTS.colour = static_cast<std::uint8_t>(COLOUROVERRIDE.colour);
+    std::int16_t overrideMode = 0, overrideColour = 0, deviceColours = 16;
+    MS_services().colourOverride(overrideMode, overrideColour, deviceColours);
+    if (deviceColours >= 16) {
+        if (overrideMode == 0 || (type == etype::point && ExchangeMode == 0)) STOREDEFAULTS.colour = 0;
+        else if (overrideMode == 1) STOREDEFAULTS.colour = static_cast<std::uint8_t>(overrideColour);
     }
     const ModelHeader& hd = CURMODEL.header;
     const int c = hd.subContainer != 0 ? hd.subContainer : hd.container;
@@ -315,7 +314,7 @@ void MS_elem_StoreElement(std::int16_t* spec, std::int16_t n, const std::uint32_
         else style = STOREDEFAULTS.defaultStyle;
     }
     const int sizeCode = spec[4] != 0 ? spec[4] : suspended ? 0 : STOREDEFAULTS.sizeCode;
-    const int colour = COLOUROVERRIDE.mode != 0 && !suspended ? STOREDEFAULTS.colour : spec[5];
+    const int colour = overrideMode != 0 && !suspended ? STOREDEFAULTS.colour : spec[5];
     int byte6 = spec[7], byte7 = spec[6];
     if (style == 7) byte6 = byte7 = 5;
 
@@ -606,7 +605,7 @@ void MS_elem_StoreDetailReference(std::int16_t subtype, std::int16_t& row, const
 void MS_elem_ForgetRecordedElement(int n) {
     // A recording refers to the elements it created by number; a number freed
     // here may be reused, so the recorder must not match it any more.
-    if (n > 0 && n <= 0xFFFF) SES_pick_ForgetElement(static_cast<std::uint16_t>(n));
+    if (n > 0 && n <= 0xFFFF) MS_services().forgetCreatedElement(static_cast<std::uint16_t>(n));
 }
 
 void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
@@ -777,9 +776,10 @@ void MS_elem_SetMarkFlag(int op, const ElementHandle& h) {
     MS_dir_WriteByte(b0, static_cast<std::uint8_t>(mark ? size | 0x80 : size & 0x7f));
     MS_dir_WriteByte(b0 + 1, static_cast<std::uint8_t>(flags | 0x80));
     if (op > 2) return;
-    if (DSP_draw_ElementTree(h, mark ? 1 : 0) != 0) return;
+    const StoreServices& program = MS_services();
+    if (program.highlightTree(h, mark ? 1 : 0) != 0) return;
     std::int16_t out = 0;
-    DSP_draw_Element(5, 1, h, out);
-    DSP_draw_Element(5, 0, h, out);
+    program.drawElement(5, 1, h, out);
+    program.drawElement(5, 0, h, out);
 }
 

@@ -14,18 +14,16 @@
 
 #include "defaults/record.h"
 #include "defaults/status.h"
-#include "files/cur.h"
-#include "files/dir.h"
-#include "files/fs.h"
-#include "files/path.h"
 #include "platform/path.h"
-#include "session/record.h"
 #include "store/blk.h"
 #include "store/cont.h"
+#include "store/drawing.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "store/pack.h"
+#include "store/rec.h"
 #include "store/scan.h"
+#include "store/services.h"
 
 ImageNumberTable IMAGENUMBERS;
 ImageBlockTable IMAGEBLOCKS;
@@ -261,9 +259,9 @@ std::int16_t MS_file_ImageDataPath(const ElementHandle& h, std::string& native) 
     char digits[2];
     imageDigits(h, digits);
     std::uint8_t entry[kDrawingEntryBytes];
-    DWF_cur_GetEntry(entry);
+    MS_services().currentEntry(entry);
     std::string drawing, name;
-    DWF_path_FormatDrawingPath(entry, drawing);
+    MS_services().drawingPath(entry, drawing);
     if (drawing.empty() || MS_file_ImageFileName(drawing, digits, name) != 0) return 1;
     return PF_path_ToNative(name, native) == 0 ? 0 : 1;
 }
@@ -448,21 +446,22 @@ std::int16_t MS_file_OpenDetailFileImpl(std::int16_t mode, std::int16_t& detail,
     MS_file_DetailFileName(2, pattern, detail, sheet, err);
     if (err != 0) return 1;
 
+    const StoreServices& files = MS_services();
     std::uint8_t current[kDrawingEntryBytes];
-    DWF_cur_GetEntry(current);
-    const DirectoryLocator where = DWF_path_LocatorOf(current);
+    files.currentEntry(current);
+    const DirectoryLocator where = files.locatorOf(current);
     std::int16_t lock = -1;
-    if (DWF_fs_LockDirectoryAt(where, lock, 1) != 0) return 1;
+    if (files.lockDirectory(where, lock, 1) != 0) return 1;
     std::int16_t table = 0;
     std::int32_t count = 0;
-    const bool read = DWF_dir_Alloc(table, kDirectoryLookupEntries) == 0;
-    const bool listed = read && DWF_dir_ReadFile(where, table, count) == 0;
-    DWF_fs_UnlockDirectoryAt(where, lock);
+    const bool read = files.allocDirectoryTable(table, kDirectoryLookupEntries) == 0;
+    const bool listed = read && files.readDirectoryFile(where, table, count) == 0;
+    files.unlockDirectory(where, lock);
 
     std::int16_t best = 0;
     for (std::int32_t i = 0; listed && i < count && best != sheet; ++i) {
         std::uint8_t entry[kDrawingEntryBytes];
-        if (DWF_dir_GetEntry(table, i, entry) != 0) continue;
+        if (files.directoryEntry(table, i, entry) != 0) continue;
         char id[kDetailNameChars];
         std::memcpy(id, entry + kEntryIdentifierOffset, kDetailNameChars);
         std::int16_t d = 0, s = 0, e = 1;
@@ -471,7 +470,7 @@ std::int16_t MS_file_OpenDetailFileImpl(std::int16_t mode, std::int16_t& detail,
         best = s;
         std::memcpy(name, id, kDetailNameChars);
     }
-    if (read) DWF_dir_Free(table);
+    if (read) files.freeDirectoryTable(table);
     if (best == 0) return 1;
     sheetOut = static_cast<std::int16_t>(best - 1);
     return 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/math.h"
+#include "store/dmath.h"
 #include "store/payload.h"
 #include "store/tol.h"
 

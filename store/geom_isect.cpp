@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/construct/curve.h"
-#include "commands/construct/geom.h"
+#include "store/ccurve.h"
+#include "store/cgeom.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/math.h"

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "commands/construct/elem.h"
-#include "commands/construct/input.h"
-#include "session/input.h"
 #include "store/attr.h"
+#include "store/celem.h"
+#include "store/cinput.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "store/payload.h"
+#include "store/services.h"
 
 namespace pl = ms::payload;
 
@@ -87,8 +87,9 @@ void MS_grid_Access(int mode, ElementHandle& h, GridHeader& header, float* origi
 }
 
 void MS_grid_SnapLocatorPoint(float* point) {
-    point[0] = INPEVT.x;
-    point[1] = INPEVT.y;
+    const InputEvent& event = MS_services().inputEvent();
+    point[0] = event.x;
+    point[1] = event.y;
     ElementHandle h;
     MS_model_GetGridElement(2, h);
     if (h.number == 0) return;

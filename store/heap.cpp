@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "defaults/record.h"
-#include "display/dlist.h"
 #include "store/area.h"
 #include "store/blk.h"
 #include "store/dir.h"
 #include "store/model.h"
+#include "store/services.h"
 
 namespace {
 ms::area::Area data() { return {CURMODEL.heapBase, CURMODEL.heapSize, kAreaData}; }
@@ -178,7 +178,7 @@ void MS_heap_DeleteRecordWords(std::int32_t r, int n, int woff) {
 void MS_heap_GetUsage(std::int32_t out[2]) {
     const ModelTableRow* row = MS_model_Row(CURMODEL.currentRow);
     const bool cached = row && row->role == 3;
-    if (!cached && (DSP_dlist_GetMode() != 0 || ExchangeMode == 0)) MS_model_SelectWork();
+    if (!cached && (MS_services().displayListMode() != 0 || ExchangeMode == 0)) MS_model_SelectWork();
     const ModelHeader& hd = CURMODEL.header;
     std::int32_t free = 0;
     std::uint16_t at = hd.nextFree;

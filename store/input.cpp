@@ -6,46 +6,44 @@
 #include <bit>
 #include <cstring>
 
-#include "display/draw.h"
-#include "session/input.h"
-#include "session/macro.h"
-#include "session/msg.h"
-#include "session/num.h"
-#include "session/text.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/grid.h"
 #include "store/msg.h"
+#include "store/rec.h"
 #include "store/ref.h"
 #include "store/scan.h"
+#include "store/services.h"
 #include "store/text.h"
 
 void MS_input_ShowLocatorValue() {
+    const StoreServices& program = MS_services();
     if (InputMode == -5) {
         InputMode = 0;
         MS_scan_PushPop(1);
         MS_scan_SetClasses(6, 1, 2, 3, 4, 5, 7, 0, 1);
         std::int16_t out = 0;
         const ElementHandle none;
-        DSP_draw_Element(1, 1, none, out);
-        DSP_draw_Element(1, 0, none, out);
+        program.drawElement(1, 1, none, out);
+        program.drawElement(1, 0, none, out);
         MS_scan_PushPop(2);
     } else if (InputMode == -4) {
         InputMode = 0;
     }
-    if (InputMode >= -3) SES_msg_Show(135);
-    SES_msg_Show(262);
+    if (InputMode >= -3) program.showMessage(135);
+    program.showMessage(262);
 }
 
 void MS_input_ResolveLocator(ElementHandle& h, std::int16_t type[2], ElementHandle& picked,
                              std::int16_t pickedType[2], float point[2]) {
-    point[0] = INPEVT.x;
-    point[1] = INPEVT.y;
+    const InputEvent& event = MS_services().inputEvent();
+    point[0] = event.x;
+    point[1] = event.y;
     picked = {};
     pickedType[0] = pickedType[1] = 0;
-    if (INPEVT.cls != EV_LOCATOR || INPEVT.number == 0 || INPEVT.model <= 0 || INPEVT.model > 0xFFFF) return;
-    const ElementHandle e{static_cast<std::uint16_t>(INPEVT.model), static_cast<std::uint16_t>(INPEVT.number)};
+    if (event.cls != EV_LOCATOR || event.number == 0 || event.model <= 0 || event.model > 0xFFFF) return;
+    const ElementHandle e{static_cast<std::uint16_t>(event.model), static_cast<std::uint16_t>(event.number)};
     std::int16_t t = 0, st = 0, flag = 0, len = 0;
     MS_elem_GetType(e, t, st, flag, len);
     if (t == 0) return;  // the element has gone since the event
@@ -77,11 +75,11 @@ void MS_input_ResolveLocator(ElementHandle& h, std::int16_t type[2], ElementHand
 }
 
 void MS_input_ReadTextCode(std::int16_t& value, char* out) {
-    std::uint8_t text[kTypedTextBytes] = {};
+    std::uint8_t text[kTypedTextLimit] = {};
     std::int16_t length = 0;
-    SES_text_GetTyped(length, text);
-    int n = std::clamp<int>(length, 0, kTypedTextBytes);
-    if (TEXTSTATE.doubleByte != 0) n = 2 * n > kTypedTextBytes ? kTypedTextBytes : n;
+    MS_services().typedText(length, text);
+    int n = std::clamp<int>(length, 0, kTypedTextLimit);
+    if (TEXTSTATE.doubleByte != 0) n = 2 * n > kTypedTextLimit ? kTypedTextLimit : n;
     // The event's text ends with the blank that input appends.
     while (n > 0 && text[n - 1] == ' ') --n;
     out[0] = kTextCodePrefix;
@@ -121,6 +119,7 @@ void showXY(const float* local) {
 
 void MS_input_ReadPoint(std::int16_t flag, std::int16_t& cls, float* world, float* local, std::int16_t& status,
                         std::int16_t& err) {
+    const StoreServices& program = MS_services();
     std::int16_t isSub = 0;
     float placement[5];
     MS_cont_GetPlacement(isSub, placement);
@@ -146,13 +145,13 @@ void MS_input_ReadPoint(std::int16_t flag, std::int16_t& cls, float* world, floa
     }
     case EV_PICK:
         MS_grid_SnapLocatorPoint(world);
-        SES_msg_Show(kMsgLocator);
+        program.showMessage(kMsgLocator);
         MS_geom_TransformPoint(2, placement, world, local);
         break;
     case EV_TEXT: {
         float v[2] = {local[0], local[1]};
         std::int16_t count = 0, end = 0;
-        SES_num_ReadReals(2, count, v, end);
+        program.readReals(2, count, v, end);
         if (end != 0) {
             err = 1;
             return;
@@ -174,9 +173,9 @@ void MS_input_ReadPoint(std::int16_t flag, std::int16_t& cls, float* world, floa
         for (;;) {
             MS_msg_ShowMessageDwords(kMsgYPrompt, 1, &local[1]);
             std::int16_t event = 0;
-            SES_input_Wait(kSecondValueMask, event);
-            SES_msg_ClearLine(2);
-            const std::int32_t c = event == SES_EVENT_ENDED ? SES_EVENT_ENDED : INPEVT.cls;
+            program.waitInput(kSecondValueMask, event);
+            program.clearMessageLine(2);
+            const std::int32_t c = event == SES_EVENT_ENDED ? SES_EVENT_ENDED : program.inputEvent().cls;
             if (c > EV_NODATA || c == SES_EVENT_ENDED) {
                 status = static_cast<std::int16_t>(c);
                 err = 0;
@@ -185,7 +184,7 @@ void MS_input_ReadPoint(std::int16_t flag, std::int16_t& cls, float* world, floa
             if (c == EV_TEXT) {
                 float y = 0;
                 std::int16_t n = 0, again = 0;
-                SES_num_ReadReals(1, n, &y, again);
+                program.readReals(1, n, &y, again);
                 if (again != 0) {
                     local[1] = 0.0f;
                     continue;

@@ -21,7 +21,7 @@ void MS_input_ResolveLocator(ElementHandle& h, std::int16_t type[2], ElementHand
 // scale message (135) and the ready message (262) are shown.
 void MS_input_ShowLocatorValue();
 
-// A typed code of up to three characters (SES_text_GetTyped): value 0 when
+// A typed code of up to three characters (the typed text): value 0 when
 // nothing is typed, the number 1..120 it reads as (left-aligned, blank-filled
 // to three characters), else -1. out (5 bytes) receives kTextCodePrefix, the
 // typed characters (at most 3) and a zero byte.
@@ -29,7 +29,7 @@ inline constexpr char kTextCodePrefix = '#';
 inline constexpr int kTextCodeBytes = 5;
 void MS_input_ReadTextCode(std::int16_t& value, char* out);
 
-// One point from the current input event (INPEVT) by its class in cls:
+// One point from the current input event by its class in cls:
 // locator over a point element, the (snapped) pick, or typed coordinates
 // (x, then y asked for when only x was typed and flag is 0). world and local
 // (the current container's coordinates) are written when a point results.

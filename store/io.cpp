@@ -11,9 +11,8 @@
 
 #include "defaults/status.h"
 #include "platform/path.h"
-#include "session/input.h"
-#include "session/macro.h"
-#include "session/record.h"
+#include "store/rec.h"
+#include "store/services.h"
 #include "store/text.h"
 
 namespace {
@@ -233,13 +232,15 @@ void MS_io_PlaceEventText(const std::uint8_t* text, std::int32_t n, bool twoByte
     const int width = twoByte ? 2 : 1;
     const std::int32_t chars = std::clamp(n / width, 0, kEventTextChars);
     const auto bytes = static_cast<std::size_t>(chars * width);
-    std::memset(INPEVT.text, 0, sizeof INPEVT.text);
-    if (bytes) std::memcpy(INPEVT.text, text, bytes);
-    INPEVT.text[bytes] = ' ';
-    INPEVT.textLength = chars + 1;
-    INPEVT.textKind = twoByte ? 6 : 1;
-    INPTEXT.fill(0);
-    std::memcpy(INPTEXT.data(), INPEVT.text, bytes + 1);
+    InputEvent& event = MS_services().inputEvent();
+    std::memset(event.text, 0, sizeof event.text);
+    if (bytes) std::memcpy(event.text, text, bytes);
+    event.text[bytes] = ' ';
+    event.textLength = chars + 1;
+    event.textKind = twoByte ? 6 : 1;
+    const std::span<std::uint8_t> copy = MS_services().inputTextCopy();
+    std::fill(copy.begin(), copy.end(), std::uint8_t{0});
+    std::memcpy(copy.data(), event.text, std::min(bytes + 1, copy.size()));
 }
 
 void MS_io_ReadMarkedRecords(std::int16_t& kind, std::int16_t& code, std::int16_t& value1,

@@ -58,8 +58,9 @@ const RecordedEvent& MS_io_LastRecordedEvent();
 // Reads the next recorded event. A block of substitution rows (kind 8888,
 // value 1 rows) is read into the recorder's entries, each flagged as used
 // with its sequence number, and the next line is read. The line's sequence
-// number becomes RECORDER.sequence. A typed text is placed into INPEVT and
-// INPTEXT, single-byte texts after MS_text_ComposeFields. end: 0 an event of
+// number becomes RECORDER.sequence. A typed text is placed into the input
+// event and its text copy (MS_services().inputEvent, inputTextCopy),
+// single-byte texts after MS_text_ComposeFields. end: 0 an event of
 // kind 0..5 is returned; 1 the end of the recording (end of the file, the
 // end byte or the end line 9999, whose kind and code are returned); 2 a line
 // that does not follow the layout or a kind outside 0..5. Nothing happens
@@ -67,6 +68,6 @@ const RecordedEvent& MS_io_LastRecordedEvent();
 void MS_io_ReadMarkedRecords(std::int16_t& kind, std::int16_t& code, std::int16_t& value1,
                              std::int16_t& value2, std::int16_t& end);
 
-// Places a recorded text into INPEVT (at most 256 characters, a blank
-// appended) and its copy INPTEXT.
+// Places a recorded text into the input event (at most 256 characters, a
+// blank appended) and its text copy.
 void MS_io_PlaceEventText(const std::uint8_t* text, std::int32_t n, bool twoByte);

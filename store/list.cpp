@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/cp.h"
+#include "store/cp.h"
+
 
 DirectoryListState LISTROWS;
 

@@ -1,34 +1,28 @@
 #include "store/model.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
 #include "common/le.h"
-#include "commands/annotate/dim.h"
 #include "defaults/record.h"
 #include "defaults/status.h"
-#include "display/colour.h"
-#include "display/dlist.h"
-#include "files/cur.h"
-#include "files/file.h"
-#include "files/head.h"
-#include "plot/trace.h"
-#include "session/msg.h"
-#include "session/sess.h"
+#include "store/adim.h"
 #include "store/blk.h"
 #include "store/cont.h"
 #include "store/dir.h"
+#include "store/drawing.h"
 #include "store/elem.h"
 #include "store/file.h"
 #include "store/heap.h"
 #include "store/scan.h"
 #include "store/sel.h"
+#include "store/services.h"
 #include "store/text.h"
 #include "store/tol.h"
 #include "store/xfer.h"
-#include "toolkit/loc.h"
 
 CurrentModel CURMODEL;
 std::int16_t ExchangeMode = 0;
@@ -166,7 +160,7 @@ std::int16_t findLoaded(Cache& cache, std::uint16_t firstNumber, bool detail, in
     std::memcpy(request.field6, f6, 6);
     std::memcpy(request.id20, id20, 20);
     Status st = 0;
-    DWF_file_OpenAuxDrawing(request, st);
+    MS_services().openAuxDrawing(request, st);
     if (st != 0) return st == 10 ? 10 : 9;
     const int loaded = MS_model_FindRow(r.number);
     if (loaded == 0 || MS_model_Select(loaded) != 0) return 9;
@@ -357,8 +351,8 @@ void MS_model_InitFixedElements(int, int withDisplayList) {
     CURMODEL.scan.allContainers = 1;
     MS_file_ClearImageNumbers(MS_model_GetWorkRow());
 
-    if (!SES_sess_Replaying && !MS_cont_LoadingDetail) {
-        COLOUROVERRIDE.mode = 0;
+    if (!MS_services().replaying() && !MS_cont_LoadingDetail) {
+        MS_services().endColourOverride();
         STOREDEFAULTS.style = 0;
         STOREDEFAULTS.sizeCode = 0;
     }
@@ -411,18 +405,19 @@ void MS_model_PointAccessors() {
 }
 
 std::int16_t MS_model_IsWriteProtected(int row) {
-    switch (DSP_dlist_GetMode()) {
+    const StoreServices& display = MS_services();
+    switch (display.displayListMode()) {
     case 1:
-        return row == CURMODEL.workRow || row == DISPLIST.listModelRow ? 0 : 1;
+        return row == CURMODEL.workRow || row == display.displayListModelRow() ? 0 : 1;
     case 2:
         // A model shown more than once is judged by its first row.
-        for (int i = 0; i < DISPLIST.capacity && i < kDisplayListRows; ++i) {
+        for (int i = 0; i < display.displayListRows(); ++i) {
             std::int16_t number = 0, state = 0;
             std::uint16_t r = 0;
-            DSP_dlist_GetEntry(i, number, r, state);
+            display.displayListEntry(i, number, r, state);
             if (number > 0 && r == row) return state == 2 ? 1 : 0;
         }
-        return row == DISPLIST.listModelRow ? 0 : 1;
+        return row == display.displayListModelRow() ? 0 : 1;
     default:
         return 0;
     }
@@ -561,7 +556,7 @@ std::int16_t MS_model_ProcessExternalFiles(int op, int, std::int16_t& flag) {
                 Status st = 0;
                 MS_file_LoadImageData(at, st);
                 if (st != 0) {
-                    SES_msg_Show(353);
+                    MS_services().showMessage(353);
                     flag = 1;
                     result = 1;
                     break;
@@ -668,7 +663,7 @@ std::int16_t MS_model_SplitCapacity(int code, std::int32_t& dirDwords, std::int3
 
 void MS_model_ReadUnits() {
     const int previous = CURMODEL.currentRow;
-    const int row = DSP_dlist_GetMode() == 0 ? previous : CURMODEL.workRow;
+    const int row = MS_services().displayListMode() == 0 ? previous : CURMODEL.workRow;
     if (MS_model_Select(row) != 0) return;
     const std::uint16_t word6 = MS_heap_ReadWord(2 * 1 + 1 + 6);
     const int standard = word6 & 0xff;
@@ -696,8 +691,8 @@ void MS_model_SetScale(const float& unit) { MS_heap_WriteReal(6, unit); }
 void MS_model_ReadColourRecord(int max, std::uint32_t buf[], int& n) {
     n = 0;
     const int previous = CURMODEL.currentRow;
-    const int row = DSP_dlist_GetMode() != 0 && DISPLIST.listModelRow != 0 ? DISPLIST.listModelRow
-                                                                           : CURMODEL.workRow;
+    const int list = MS_services().displayListModelRow();
+    const int row = MS_services().displayListMode() != 0 && list != 0 ? list : CURMODEL.workRow;
     if (MS_model_Select(row) == 0) {
         const std::uint16_t e = MS_heap_ReadWord(2 * 1 + 1 + 4);
         if (e != 0 && e < CURMODEL.header.elementLimit &&
@@ -737,7 +732,7 @@ void MS_model_ReleaseDetailDrawings() { releaseCache(detailCache); }
 std::int16_t MS_model_ViewStateSlots(int op, int row) {
     if (row < 1 || row > kModelTableSize) return 1;
     if (!ensureStateBlock()) return 1;
-    std::uint8_t* state = DWF_head_StateBlock();
+    std::uint8_t* state = MS_services().drawingState();
     auto slotPos = [](int slot) { return slot * kDrawingStateBytes; };
     switch (op) {
     case 1:
@@ -775,9 +770,9 @@ void MS_model_StoreColourRecord(int n, const std::uint32_t data[], ElementHandle
     // While the display list is on, the colours belong to the display-list
     // model: it stands in for the work model during the store.
     const std::uint16_t work = CURMODEL.workRow;
-    const bool switched = DSP_dlist_GetMode() != 0 && ExchangeMode == 0 && DISPLIST.listModelRow != 0 &&
-                          inUse(DISPLIST.listModelRow);
-    if (switched) CURMODEL.workRow = static_cast<std::uint16_t>(DISPLIST.listModelRow);
+    const int list = MS_services().displayListModelRow();
+    const bool switched = MS_services().displayListMode() != 0 && ExchangeMode == 0 && list != 0 && inUse(list);
+    if (switched) CURMODEL.workRow = static_cast<std::uint16_t>(list);
     status = MS_model_SelectWork() == 0 ? 0 : 1;
     if (status == 0) {
         const std::uint16_t e = MS_heap_ReadWord(2 * 1 + 1 + 4);
@@ -816,8 +811,8 @@ void MS_model_EnsureGridElement(ElementHandle& h, Status& status) {
     }
     std::uint32_t payload[28] = {};
     const int work = CURMODEL.currentRow;
-    const int list = DISPLIST.listModelRow;
-    if (DSP_dlist_GetMode() != 0 && list != work && MS_model_Select(list) == 0) {
+    const int list = MS_services().displayListModelRow();
+    if (MS_services().displayListMode() != 0 && list != work && MS_model_Select(list) == 0) {
         const std::uint32_t le8 = MS_dir_ReadDword(kRootViewSlotsDword);
         if (le8 != 0 && le8 < CURMODEL.header.elementLimit &&
             static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(static_cast<int>(le8)))) == etype::viewSlots) {
@@ -844,15 +839,19 @@ struct StateBlock {
 };
 static_assert(offsetof(CurrentModel, role2Count) == offsetof(CurrentModel, role1Count) + 2 &&
               offsetof(CurrentModel, role3Count) == offsetof(CurrentModel, role1Count) + 4);
-const StateBlock kSessionBlocks[] = {
-    {&STOREDEFAULTS, sizeof STOREDEFAULTS},
-    {&DrawingScale, sizeof DrawingScale},
-    {&DistanceTolerance, sizeof DistanceTolerance},
-    {&DISPLIST, sizeof DISPLIST},
-    {&CONTTABLE, sizeof CONTTABLE},
-    {&CURMODEL.role1Count, 3 * sizeof(std::uint16_t)},
-    {&CURMODEL.scan, sizeof CURMODEL.scan},
-};
+// The display list's block is the program's (none without one).
+std::array<StateBlock, 7> sessionBlocks() {
+    const std::span<std::byte> list = MS_services().displayListState();
+    return {{
+        {&STOREDEFAULTS, sizeof STOREDEFAULTS},
+        {&DrawingScale, sizeof DrawingScale},
+        {&DistanceTolerance, sizeof DistanceTolerance},
+        {list.data(), static_cast<std::int32_t>(list.size())},
+        {&CONTTABLE, sizeof CONTTABLE},
+        {&CURMODEL.role1Count, 3 * sizeof(std::uint16_t)},
+        {&CURMODEL.scan, sizeof CURMODEL.scan},
+    }};
+}
 
 }  // namespace
 
@@ -866,9 +865,10 @@ std::int16_t MS_model_CopyStateBlock(int op, std::int32_t& pos, void* block, std
 }
 
 void MS_model_SaveSessionState(int op) {
+    const std::array<StateBlock, 7> blocks = sessionBlocks();
     if (op == 1) {
         std::int32_t total = 0;
-        for (const auto& b : kSessionBlocks) total += b.bytes;
+        for (const auto& b : blocks) total += b.bytes;
         if (sessionBlock >= 0) MS_blk_Free(sessionBlock);
         sessionBlock = MS_blk_Allocate(total);
         if (sessionBlock < 0) {
@@ -879,7 +879,8 @@ void MS_model_SaveSessionState(int op) {
         return;
     }
     std::int32_t pos = 0;
-    for (const auto& b : kSessionBlocks) MS_model_CopyStateBlock(op, pos, b.address, b.bytes);
+    for (const auto& b : blocks)
+        if (b.bytes > 0) MS_model_CopyStateBlock(op, pos, b.address, b.bytes);
     if (op == 2) {
         MS_blk_Free(sessionBlock);
         sessionBlock = -1;
@@ -889,10 +890,11 @@ void MS_model_SaveSessionState(int op) {
 void MS_model_RunInScratchModels(void (*fn)()) {
     const ScanStateGuard keep;
     MS_scan_Reset();
-    for (std::int16_t line = 1; line <= 3; ++line) SES_msg_ClearLine(line);
+    const StoreServices& program = MS_services();
+    for (std::int16_t line = 1; line <= 3; ++line) program.clearMessageLine(line);
     const int work = CURMODEL.workRow;
     const std::uint16_t number = MS_model_RowNumber(work);
-    const bool renumber = DSP_dlist_GetMode() == 0 && inUse(work);
+    const bool renumber = program.displayListMode() == 0 && inUse(work);
     if (renumber) rows[work].number = kFirstScratchModel;
     if (fn) fn();
     for (std::uint16_t n = kFirstScratchModel + 1; n <= kFirstScratchModel + 3; ++n) {
@@ -909,10 +911,10 @@ void MS_model_RunInScratchModels(void (*fn)()) {
     if (inUse(work)) {
         MS_model_ViewStateSlots(2, work);
         std::uint8_t entry[kDrawingEntryBytes];
-        DWF_head_GetEntry(entry);
-        DWF_cur_SetEntry(entry);
+        program.headerEntry(entry);
+        program.setCurrentEntry(entry);
     }
-    PLT_trace_Open(2);
+    program.openTrace(2);
 }
 
 void MS_model_GetCurrentDrawingIds(std::uint16_t& a, std::uint16_t& b) {
@@ -927,7 +929,7 @@ void MS_model_SetCurrentDrawingIds(std::uint16_t a, std::uint16_t b) {
 
 void MS_util_ClearWord(int, std::int16_t& w) { w = 0; }
 
-void MS_model_ResetSomeState() { UIT_loc_ForgetEvent(); }
+void MS_model_ResetSomeState() { MS_services().forgetLocatorEvent(); }
 
 char ScratchModelName[4] = {' ', ' ', ' ', ' '};
 
@@ -946,7 +948,7 @@ std::int16_t MS_model_CreateEmpty(int row, std::uint16_t number, std::uint16_t r
     if (MS_model_AddRow(number, role, 0, 0, dirDwords, dataDwords, 0, made) != 0) return -1;
     if (MS_model_Select(made) != 0) return -1;
     // A new drawing: no identification, no counters, created now, scale 1.
-    std::uint8_t* h = DWF_head_StateBlock();
+    std::uint8_t* h = MS_services().drawingState();
     std::memset(h + hdr::kDirFileName, ' ', 8);
     std::memset(h + hdr::kOwner, ' ', 8);
     std::memset(h + hdr::kIdentifier, ' ', 20);
@@ -964,7 +966,7 @@ std::int16_t MS_model_CreateEmpty(int row, std::uint16_t number, std::uint16_t r
     Status st = 0;
     MS_model_LoadContainerTable(1, st);
     MS_model_ViewStateSlots(1, made);
-    DSP_colour_LoadDrawingColours();
+    MS_services().loadDrawingColours();
     rowOut = made;
     return 0;
 }

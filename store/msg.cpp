@@ -1,18 +1,17 @@
 #include "store/msg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
 #include "common/le.h"
-#include "session/area.h"
-#include "session/macro.h"
-#include "session/msg.h"
-#include "session/record.h"
 #include "store/ann.h"
 #include "store/attr.h"
 #include "store/io.h"
+#include "store/rec.h"
+#include "store/services.h"
 
 namespace {
 constexpr int kMaxParameters = 10;
@@ -22,30 +21,42 @@ std::int16_t clampCount(std::int16_t count) {
     return count < 0 ? 0 : count > kMaxParameters ? kMaxParameters : count;
 }
 
-void show(std::int16_t n, std::int16_t count, std::int16_t kind) { SES_msg_GetText(n, count, kind); }
+void show(std::int16_t n, std::int16_t count, std::int16_t kind) { MS_services().showFieldMessage(n, count, kind); }
+
+// The message parameter block, cut to what the program's block holds.
+std::span<std::uint8_t> parameters(std::size_t bytes) {
+    const std::span<std::uint8_t> block = MS_services().messageParameters();
+    return block.first(std::min(bytes, block.size()));
+}
 
 void showStrings(std::int16_t n, std::int16_t count, const char* fields, std::int16_t kind) {
     count = clampCount(count);
-    std::memcpy(MSGCAT.parameters, fields, static_cast<std::size_t>(count) * kTextSlot);
+    const std::span<std::uint8_t> p = parameters(static_cast<std::size_t>(count) * kTextSlot);
+    std::memcpy(p.data(), fields, p.size());
     show(n, count, kind);
 }
 }  // namespace
 
 void MS_msg_ShowMessageDwords(std::int16_t n, std::int16_t count, const float* values) {
     count = clampCount(count);
-    for (int i = 0; i < count; ++i) le::putf32(MSGCAT.parameters + 4 * i, values[i]);
+    const std::span<std::uint8_t> p = parameters(4 * static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i + 4 <= p.size(); i += 4) le::putf32(p.data() + i, values[i / 4]);
     show(n, count, 2);
 }
 
 void MS_msg_ShowMessageValues(std::int16_t n, std::int16_t count, const std::int32_t* values) {
     count = clampCount(count);
-    for (int i = 0; i < count; ++i) le::put32(MSGCAT.parameters + 4 * i, static_cast<std::uint32_t>(values[i]));
+    const std::span<std::uint8_t> p = parameters(4 * static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i + 4 <= p.size(); i += 4)
+        le::put32(p.data() + i, static_cast<std::uint32_t>(values[i / 4]));
     show(n, count, 5);
 }
 
 void MS_msg_ShowMessageWords(std::int16_t n, std::int16_t count, const std::int16_t* values) {
     count = clampCount(count);
-    for (int i = 0; i < count; ++i) le::put16(MSGCAT.parameters + 2 * i, static_cast<std::uint16_t>(values[i]));
+    const std::span<std::uint8_t> p = parameters(2 * static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i + 2 <= p.size(); i += 2)
+        le::put16(p.data() + i, static_cast<std::uint16_t>(values[i / 2]));
     show(n, count, 1);
 }
 
@@ -58,13 +69,15 @@ void MS_msg_ShowMessageStrings13(std::int16_t n, std::int16_t count, const char*
 }
 
 void MS_msg_ShowMessageText(std::int16_t n, const char* text) {
-    std::size_t len = text ? ::strnlen(text, kMessageParameterBytes - 1) : 0;
-    if (len) std::memcpy(MSGCAT.parameters, text, len);
-    MSGCAT.parameters[len] = 0;
+    const std::span<std::uint8_t> block = MS_services().messageParameters();
+    if (block.empty()) return;
+    const std::size_t len = text ? ::strnlen(text, block.size() - 1) : 0;
+    if (len) std::memcpy(block.data(), text, len);
+    block[len] = 0;
     show(n, 1, 9);
 }
 
-void MS_msg_ShowMessagePlus100(std::int16_t n) { SES_msg_Show(static_cast<std::int16_t>(n + 100)); }
+void MS_msg_ShowMessagePlus100(std::int16_t n) { MS_services().showMessage(static_cast<std::int16_t>(n + 100)); }
 
 namespace {
 
@@ -93,17 +106,17 @@ void MS_msg_UpdateStatusLine(std::int16_t mode) {
             if (i) wrapped += '\n';
             wrapped += line.substr(i, kStatusWrap);
         }
-        SES_area_Show(wrapped.c_str());
+        MS_services().showStatusArea(wrapped.c_str());
         return;
     }
     if (mode == 13) {
-        SES_area_Show("");
+        MS_services().showStatusArea("");
         return;
     }
     if (InputMode >= 0 || RECORDER.recordCount <= 0) return;
     InputMode = -1;
     const std::string text = number5(RECORDER.recordCount) + ' ' + number5(RECORDER.sequence);
-    SES_area_Show(text.c_str());
+    MS_services().showStatusArea(text.c_str());
     if (RECORDER.step == 1 && (RECORDER.sequence == 1 || mode == 1)) RECORDER.step = 0;
     InputMode = -5;
 }
@@ -116,13 +129,13 @@ void MS_msg_ShowStatusField(std::int16_t index) {
     case 3:
     case 4:
     case 6:
-    case 7: SES_area_Show(fixed[index]); return;
+    case 7: MS_services().showStatusArea(fixed[index]); return;
     case 2:
         if (counterShown == RECORDER.sequence) return;
         counterShown = RECORDER.sequence;
-        SES_area_Show(number5(RECORDER.sequence).c_str());
+        MS_services().showStatusArea(number5(RECORDER.sequence).c_str());
         return;
-    case 5: SES_area_Show(""); return;
+    case 5: MS_services().showStatusArea(""); return;
     default: return;
     }
 }
@@ -177,7 +190,7 @@ std::int16_t MS_msg_ElementTypeMessage(const ElementHandle& h) {
 
 void MS_msg_ShowElementType(const ElementHandle& h) {
     const std::int16_t n = MS_msg_ElementTypeMessage(h);
-    if (n != 0) SES_msg_Show(n);
+    if (n != 0) MS_services().showMessage(n);
 }
 
 void MS_msg_ShowMessageValues2(std::int16_t n, std::int16_t count, const std::int32_t* values) {

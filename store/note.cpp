@@ -6,17 +6,17 @@
 #include <cstring>
 #include <numbers>
 
-#include "commands/annotate/text.h"
-#include "commands/edit/label.h"
 #include "common/le.h"
-#include "display/math.h"
-#include "display/textm.h"
+#include "store/atext.h"
 #include "store/attr.h"
+#include "store/dmath.h"
+#include "store/elabel.h"
 #include "store/geom.h"
 #include "store/math.h"
 #include "store/pack.h"
 #include "store/ref.h"
 #include "store/text.h"
+#include "store/textm.h"
 #include "store/tol.h"
 #include "store/vec.h"
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "hostx/job.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
@@ -11,6 +10,7 @@
 #include "store/memb.h"
 #include "store/model.h"
 #include "store/rlist.h"
+#include "store/services.h"
 #include "store/store.h"
 #include "store/sel.h"
 
@@ -168,7 +168,8 @@ std::int16_t MS_ref_GetFirstDimension(const ElementHandle& h, ElementHandle& own
     if (!MS_elem_IsTypeInClass(2, type) && !(type == 3011 && subtype == 2)) return 0;
     // Drawings of older host releases keep the extension lines of this
     // dimension form as lines of their own.
-    if (ExchangeMode != 0 && HostReleaseLevel <= 2100 && type == 3016 && subtype == 7 && own == etype::line) {
+    if (ExchangeMode != 0 && MS_services().hostReleaseLevel() <= 2100 && type == 3016 && subtype == 7 &&
+        own == etype::line) {
         const auto ownSub = static_cast<std::int16_t>(MS_dir_ReadByte(dirent::firstByte(h.number) + 1) & 31);
         if (ownSub == 2 || ownSub == 3) return 0;
     }

@@ -5,11 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "commands/construct/fence.h"
 #include "defaults/status.h"
-#include "display/defer.h"
-#include "display/draw.h"
-#include "session/msg.h"
 #include "store/attr.h"
 #include "store/blk.h"
 #include "store/cont.h"
@@ -20,6 +16,7 @@
 #include "store/model.h"
 #include "store/ref.h"
 #include "store/scan.h"
+#include "store/services.h"
 
 namespace {
 
@@ -244,7 +241,7 @@ std::int16_t MS_sel_ReleaseBitmaps() {
 }
 
 std::int16_t MS_sel_AddElement(const ElementHandle& h) {
-    if (h.model == 0 || h.number == 0 || !validRow(h.model) || DSP_defer_Contains(h)) return 0;
+    if (h.model == 0 || h.number == 0 || !validRow(h.model) || MS_services().deferred(h)) return 0;
     SelectionState& s = SEL.s;
     const int row = h.model;
     const bool hasSegment = s.count[row] > 0;
@@ -445,7 +442,7 @@ void MS_sel_FlagSelection(int mode, int inherit) {
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, inherit);
     for (const ElementHandle& e : selected()) MS_memb_FlagMembers(mode + 4, e);
     std::int16_t out = 0;
-    DSP_draw_Element(4, mode == 0 ? 3 : 2, {}, out);
+    MS_services().drawElement(4, mode == 0 ? 3 : 2, {}, out);
 }
 
 void MS_sel_HighlightSelection(int mode) {
@@ -457,17 +454,17 @@ void MS_sel_HighlightSelection(int mode) {
     default: return;
     }
     std::int16_t out = 0;
-    DSP_draw_Element(4, 1, {}, out);
+    MS_services().drawElement(4, 1, {}, out);
     const int code = mode == 0 ? 12 : 11;
     for (const ElementHandle& e : selected()) {
-        DSP_draw_ShowHide(code, e);
+        MS_services().showHide(code, e);
         Status err = 0;
         MS_elem_CheckHandle(e, err);
         if (err == 0 && typeOf(e.number) >= 3011) {
-            forEachMember10(e, [&](const ElementHandle& m) { DSP_draw_ShowHide(code, m); });
+            forEachMember10(e, [&](const ElementHandle& m) { MS_services().showHide(code, m); });
         }
     }
-    if (mode == 3) DSP_draw_Element(4, 0, {}, out);
+    if (mode == 3) MS_services().drawElement(4, 0, {}, out);
 }
 
 namespace {
@@ -498,7 +495,7 @@ void deleteMembers(const ElementHandle& h, bool erase) {
             ++k;
             continue;
         }
-        if (erase) DSP_draw_Element(5, 1, m[0], out);
+        if (erase) MS_services().drawElement(5, 1, m[0], out);
         Status st = 0;
         MS_ref_RemoveReference(h, m[0], st);
         MS_elem_FreeSplineData(m[0], st);
@@ -511,7 +508,7 @@ void deleteMembers(const ElementHandle& h, bool erase) {
         ElementHandle m[1];
         MS_memb_ReadMemberHandles(h, 1, 0, m);
         if (m[0].number == 0) break;
-        if (erase) DSP_draw_Element(5, 1, m[0], out);
+        if (erase) MS_services().drawElement(5, 1, m[0], out);
         Status st = 0;
         MS_ref_RemoveReference(h, m[0], st);
         MS_elem_DeleteElement(m[0], st);
@@ -529,12 +526,12 @@ void MS_memb_ApplyToComposite(const ElementHandle& h, int op) {
     if (type == 0 || count < 1 || op < 2 || op > 11) return;
     std::int16_t out = 0;
     if (op == 4 || op == 5) {
-        if (op == 5) DSP_draw_Element(5, 1, h, out);
+        if (op == 5) MS_services().drawElement(5, 1, h, out);
         deleteMembers(h, op == 5);
         return;
     }
     if (op == 2) {
-        DSP_draw_Element(5, 0, h, out);
+        MS_services().drawElement(5, 0, h, out);
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -543,8 +540,8 @@ void MS_memb_ApplyToComposite(const ElementHandle& h, int op) {
         if (m[0].number == 0) continue;
         switch (op) {
         case 3: MS_elem_SetMarkFlag(4, m[0]); break;
-        case 6: DSP_draw_ShowHide(11, m[0]); break;
-        case 7: DSP_draw_ShowHide(12, m[0]); break;
+        case 6: MS_services().showHide(11, m[0]); break;
+        case 7: MS_services().showHide(12, m[0]); break;
         case 8: MS_elem_SetMarkFlag(3, m[0]); break;
         case 9: setVisibleAndMark(m[0], 1, 0); break;
         case 10: setVisibleAndMark(m[0], 1, -1); break;
@@ -554,8 +551,8 @@ void MS_memb_ApplyToComposite(const ElementHandle& h, int op) {
     }
     switch (op) {
     case 3: MS_elem_SetMarkFlag(2, h); break;
-    case 6: DSP_draw_ShowHide(1, h); break;
-    case 7: DSP_draw_ShowHide(2, h); break;
+    case 6: MS_services().showHide(1, h); break;
+    case 7: MS_services().showHide(2, h); break;
     case 8: MS_elem_SetMarkFlag(1, h); break;
     case 9: setVisibleAndMark(h, 1, 0); break;
     case 10: setVisibleAndMark(h, 1, -1); break;
@@ -676,13 +673,15 @@ void MS_sel_CheckSelectedSplines() {
             const std::uint16_t d = MS_heap_ReadWord(record::payloadWord(lr, i));
             if (d == 0 || testBit({e.model, d})) continue;
             std::int16_t out = 0;
-            DSP_draw_Element(5, 0, e, out);
-            SES_msg_ClearLine(3);
-            SES_msg_Show(30);
+            MS_services().drawElement(5, 0, e, out);
+            MS_services().clearMessageLine(3);
+            MS_services().showMessage(30);
             break;
         }
     }
 }
+
+FenceSelection FENCESELECTION;
 
 void MS_sel_ClearCandidateList() { FENCESELECTION = FenceSelection{}; }
 

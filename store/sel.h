@@ -87,6 +87,22 @@ void MS_memb_ApplyToComposite(const ElementHandle& h, int op);
 void MS_sel_DeleteSelected(int mode, Status& status);
 // Redraws selected curves whose defining elements are not all selected.
 void MS_sel_CheckSelectedSplines();
+// The fence selection: the candidates a fence or window pick collects, at
+// most 200 {element handle, flag} pairs with a count and an iteration
+// position. The construction commands fill it (commands/construct/fence.h);
+// the store empties it.
+inline constexpr int kFenceEntries = 200;
+
+struct FenceSelection {
+    std::int16_t count = 0;     // entries in use
+    std::int16_t position = 0;  // iteration position
+    struct Entry {
+        ElementHandle h;
+        std::int16_t flag = 0;
+    } entries[kFenceEntries] = {};
+};
+extern FenceSelection FENCESELECTION;
+
 // Empties the fence selection.
 void MS_sel_ClearCandidateList();
 // Steps the walk back by one entry, so that the entry returned last comes

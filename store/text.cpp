@@ -11,9 +11,8 @@
 
 #include "common/le.h"
 #include "defaults/status.h"
-#include "session/macro.h"
-#include "session/record.h"
 #include "store/math.h"
+#include "store/rec.h"
 #include "store/tol.h"
 #include "store/msg.h"
 

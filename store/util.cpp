@@ -1,8 +1,8 @@
 #include "store/util.h"
 
-#include "commands/edit/curve.h"
 #include "defaults/record.h"
 #include "platform/path.h"
+#include "store/ecurve.h"
 
 void MS_util_GetDriveLetterPair(char* rec) {
     char letter = PF_drive_Current();

@@ -4,13 +4,6 @@
 #include <bit>
 #include <cmath>
 
-#include "commands/edit/view.h"
-#include "display/dlist.h"
-#include "display/draw.h"
-#include "display/ext.h"
-#include "display/view.h"
-#include "display/vscale.h"
-#include "session/msg.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
@@ -19,8 +12,7 @@
 #include "store/msg.h"
 #include "store/root.h"
 #include "store/scan.h"
-#include "toolkit/obj.h"
-#include "toolkit/smenu.h"
+#include "store/services.h"
 
 namespace {
 
@@ -134,31 +126,31 @@ void MS_view_FitScale(const float box[4], double w, double h, double& scale) {
 void MS_view_GetWindowScale(double& w, double& h, double& scale, double centre[2]) {
     w = h = scale = 0.0;
     centre[0] = centre[1] = 0.0;
-    std::int32_t id = -1;
-    if (UIT_smenu_GetCurrentButton(id) < 0 || id <= 0) return;
-    ObjectAttribute list[3];
-    list[0].code = objattr::zoom;
-    list[1].code = objattr::field;
-    list[2].code = objattr::centre;
-    if (UIT_obj_GetAttributes(id, 3, list) < 0) return;
-    scale = UIT_obj_AttrFloat(list[0], 0);
-    w = scale * UIT_obj_AttrFloat(list[1], 0);
-    h = scale * UIT_obj_AttrFloat(list[1], 1);
-    centre[0] = UIT_obj_AttrFloat(list[2], 0);
-    centre[1] = UIT_obj_AttrFloat(list[2], 1);
+    double zoom = 0.0, field[2] = {0.0, 0.0}, middle[2] = {0.0, 0.0};
+    if (MS_services().windowView(zoom, field, middle) != 0) return;
+    scale = zoom;
+    w = scale * field[0];
+    h = scale * field[1];
+    centre[0] = middle[0];
+    centre[1] = middle[1];
 }
 
 namespace {
 
 // The usage line: element numbers and data dwords (message 201 on line 3).
 void showUsage() {
-    SES_msg_ClearLine(3);
+    MS_services().clearMessageLine(3);
     std::int32_t usage[2] = {0, 0};
     MS_heap_GetUsage(usage);
     MS_msg_ShowMessageValues2(201, 2, usage);
 }
 
-void addBox(ExtentBox& total, const ExtentBox& b) {
+// An axis-parallel box; empty while a minimum lies above its maximum.
+struct Box {
+    float xmin = 9999999.0f, ymin = 9999999.0f, xmax = -9999999.0f, ymax = -9999999.0f;
+};
+
+void addBox(Box& total, const Box& b) {
     if (b.xmin > b.xmax || b.ymin > b.ymax) return;
     total.xmin = std::min(total.xmin, b.xmin);
     total.ymin = std::min(total.ymin, b.ymin);
@@ -166,27 +158,26 @@ void addBox(ExtentBox& total, const ExtentBox& b) {
     total.ymax = std::max(total.ymax, b.ymax);
 }
 
-ExtentBox currentContainerExtents() {
-    ExtentWalker w;
-    w.modelRow = static_cast<std::int16_t>(MS_model_GetCurrentRow());
-    ExtentBox box;
-    DSP_ext_ElementExtents(w, box);
-    return box;
+Box currentContainerExtents() {
+    const Box empty;
+    float b[4] = {empty.xmin, empty.ymin, empty.xmax, empty.ymax};
+    MS_services().containerExtents(static_cast<std::int16_t>(MS_model_GetCurrentRow()), b);
+    return Box{b[0], b[1], b[2], b[3]};
 }
 
 // The union of the extents of every shown display-list drawing, each the
 // work model while it is measured; the work model is given back.
-ExtentBox displayListExtents() {
+Box displayListExtents() {
+    const StoreServices& display = MS_services();
     std::uint16_t work = 0, current = 0, a = 0, b = 0;
     MS_model_GetRoleSummary(work, current, a, b);
-    ExtentBox total;
-    for (int i = 0; i < DISPLIST.capacity && i < kDisplayListRows; ++i) {
+    Box total;
+    for (int i = 0; i < display.displayListRows(); ++i) {
         std::int16_t number = 0, state = 0;
         std::uint16_t row = 0;
-        DSP_dlist_GetEntry(i, number, row, state);
+        display.displayListEntry(i, number, row, state);
         if (number <= 0 || row == 0 || MS_model_CheckRow(row) == 0) continue;
-        const std::uint8_t* e = DISPLIST.entries[i];
-        if ((e[dlrow::shown] | e[dlrow::shown + 1] << 8) == 0) continue;
+        if (display.displayListShown(i) == 0) continue;
         MS_model_SetRole(static_cast<std::uint16_t>(number), 1, 0);
         if (MS_model_Select(row) != 0) continue;
         addBox(total, currentContainerExtents());
@@ -201,7 +192,7 @@ void MS_view_DrawModelOverview(int mode) {
     const ScanStateGuard keepScan;
     const int previousRow = MS_model_GetCurrentRow();
     const bool subOpen = previousRow != 0 && CURMODEL.header.subContainer != 0;
-    ExtentBox box = subOpen || DSP_dlist_GetMode() == 0 ? currentContainerExtents() : displayListExtents();
+    Box box = subOpen || MS_services().displayListMode() == 0 ? currentContainerExtents() : displayListExtents();
     if (previousRow != 0) MS_model_Select(previousRow);
 
     bool fitted = false;
@@ -217,15 +208,15 @@ void MS_view_DrawModelOverview(int mode) {
             MS_view_FitScale(enlarged, w, h, scale);
             const float middle[2] = {static_cast<float>((static_cast<double>(enlarged[0]) + enlarged[2]) / 2),
                                      static_cast<float>((static_cast<double>(enlarged[1]) + enlarged[3]) / 2)};
-            DSP_view_SetCentre(middle);
-            DSP_view_SetScale(scale);
+            MS_services().setViewCentre(middle);
+            MS_services().setViewScale(scale);
             fitted = true;
         }
     }
     if (fitted) return;
     if (subOpen) {
         showUsage();
-        SES_msg_Show(mode == 2 ? 343 : 345);
+        MS_services().showMessage(mode == 2 ? 343 : 345);
     } else {
         MS_view_ShowModelSummary(3);
     }
@@ -236,14 +227,15 @@ void MS_view_RefreshWorkModel() {
     std::uint16_t work = 0, current = 0, a = 0, b = 0;
     MS_model_GetRoleSummary(work, current, a, b);
     bool lent = false;
-    if (DSP_dlist_GetMode() != 0) {
-        const int row = DSP_dlist_ActiveModelRow();
+    const StoreServices& display = MS_services();
+    if (display.displayListMode() != 0) {
+        const int row = display.displayListActiveRow();
         const std::uint16_t number = row > 0 ? MS_model_RowNumber(row) : 0;
         if (number != 0 && number != work && MS_model_SetRole(number, 1, 0) == 0) lent = true;
     }
     if (MS_model_SelectWork() == 0) {
-        DSP_view_ShowContainer();
-        DSP_view_ShowScale();
+        display.showContainer();
+        display.showScale();
     }
     if (lent) MS_model_SetRole(work, 1, 0);
 }
@@ -251,18 +243,19 @@ void MS_view_RefreshWorkModel() {
 void MS_view_ShowModelSummary(int mode) {
     const ScanStateGuard keepScan;
     MS_scan_SetClasses(6, 1, 2, 3, 4, 5, 7, 0, 1);
-    EDT_view_RefreshAll();
+    const StoreServices& program = MS_services();
+    program.clearDisplay();
     std::int16_t drawn = 0;
-    DSP_draw_Element(1, 0, ElementHandle{}, drawn);
+    program.drawElement(1, 0, ElementHandle{}, drawn);
     switch (mode) {
-    case 0: SES_msg_Show(346); break;
-    case 1: SES_msg_Show(342); break;
+    case 0: program.showMessage(346); break;
+    case 1: program.showMessage(342); break;
     case 2:
     case 3:
         showUsage();
-        SES_msg_Show(mode == 2 ? 343 : 345);
+        program.showMessage(mode == 2 ? 343 : 345);
         break;
-    case 13: SES_msg_Show(344); break;
+    case 13: program.showMessage(344); break;
     default: break;
     }
 }

@@ -12,8 +12,8 @@
 #include "common/le.h"
 #include "defaults/status.h"
 #include "store/blk.h"
-#include "files/head.h"
-#include "files/cur.h"
+#include "store/drawing.h"
+#include "store/services.h"
 #include "store/tol.h"
 #include "store/file.h"
 #include "store/size.h"
@@ -1462,7 +1462,7 @@ bool MS_xfer_LoadDetailDrawing(std::int16_t detail, std::int16_t sheet, std::uin
     MS_file_OpenDetailFile(1, d, sh, name, first, st);
     if (st != 0) return false;
     std::uint8_t entry[kDrawingEntryBytes];
-    DWF_cur_GetEntry(entry);
+    MS_services().currentEntry(entry);
     char f4[kEntryDirectoryChars], f6[kEntryDirFileChars];
     std::memset(f4, ' ', sizeof f4);
     std::memset(f6, ' ', sizeof f6);

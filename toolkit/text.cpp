@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/cp.h"
 #include "platform/gwl.h"
+#include "store/cp.h"
 #include "store/text.h"
 #include "toolkit/services.h"
 #include "toolkit/tpad.h"

@@ -9,23 +9,12 @@
 // When the library is loaded it sets the renderer's plot output to the plot
 // file writer's drawing records (dispsvc/services.h), as the program sets the
 // services of its folders at start.
-#include "dispsvc/services.h"
 #include "ofi/ofi.h"
 
 namespace {
 
 struct Wired {
-    Wired() {
-        DispsvcServices& s = SSR_services();
-        s.drawLine = OFI_ofi_DrawLine;
-        s.drawDashLine = OFI_ofi_DrawDashLine;
-        s.drawCircle = OFI_ofi_DrawCircle;
-        s.drawDashCircle = OFI_ofi_DrawDashCircle;
-        s.setDrawColor = OFI_ofi_SetDrawColor;
-        s.setLineStyle = OFI_ofi_SetLineStyle;
-        s.setNewLineStyle = OFI_ofi_SetNewLineStyle;
-        s.setBoundInfo = OFI_ofi_SetBoundInfo;
-    }
+    Wired() { OFI_ofi_AttachRenderer(); }
 };
 
 const Wired wired;

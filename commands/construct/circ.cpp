@@ -11,6 +11,7 @@
 #include "display/draw.h"
 #include "session/input.h"
 #include "session/msg.h"
+#include "store/cgeom.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/grid.h"

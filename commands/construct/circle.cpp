@@ -7,12 +7,12 @@
 
 #include "commands/construct/circ.h"
 #include "commands/construct/cmd.h"
-#include "commands/construct/geom.h"
 #include "commands/inquire/geom.h"
 #include "display/draw.h"
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
+#include "store/cgeom.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/geom.h"

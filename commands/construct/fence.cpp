@@ -11,8 +11,6 @@
 #include "store/ref.h"
 #include "store/sel.h"
 
-FenceSelection FENCESELECTION;
-
 namespace {
 
 // Edges whose x extent rounds to this are vertical and skipped: the

@@ -1,24 +1,13 @@
 // commands/construct/fence.h — the fence selection: the candidates a fence
-// or window pick collects, at most 200 {element handle, flag} pairs with a
-// count and an iteration position. Only the list is kept until the
-// construction commands fill it.
+// or window pick collects (FENCESELECTION, store/sel.h, which the store
+// empties), the outline of a fence and the rows the construction commands
+// add and remove.
 #pragma once
 
 #include <cstdint>
 
 #include "common/types.h"
-
-inline constexpr int kFenceEntries = 200;
-
-struct FenceSelection {
-    std::int16_t count = 0;     // entries in use
-    std::int16_t position = 0;  // iteration position
-    struct Entry {
-        ElementHandle h;
-        std::int16_t flag = 0;
-    } entries[kFenceEntries] = {};
-};
-extern FenceSelection FENCESELECTION;
+#include "store/sel.h"
 
 // A fence outline: 21 vertices {x, y}; an x of kFenceEmptyX ends it.
 inline constexpr int kFenceVertices = 21;

@@ -5,41 +5,14 @@
 // of a curve and the store of an elliptic arc as a curve. Lines are
 // {nx, ny, c, t0, t1}, circles {cx, cy, r, a0, a1}, cubic segments 12
 // coefficients (rows a, b, c, d of columns x, y, w). Status 0 found, 1 none;
-// outputs are untouched unless found.
+// outputs are untouched unless found. The crossings and the curve store that
+// the model store uses too live in store/cgeom.h.
 #pragma once
 
 #include <cstdint>
 
 #include "common/types.h"
-
-// The line-circle crossing on the hint's side along the line; a touching
-// line gives the foot of the centre.
-void CON_geom_LineCircleNear(const float* line, const float* circle, const float* hint, float* point,
-                             Status& status);
-// The circle-circle crossing on the hint's side; touching circles give the
-// touching point; concentric or apart: 1.
-void CON_geom_CircleCircleNear(const float* c1, const float* c2, const float* hint, float* point,
-                               Status& status);
-// The circle's points on the line through its centre and a (b when a lies
-// on the centre), near = the one nearer b; 1 when both lie on the centre.
-void CON_geom_CircleNearPoints(const float* a, const float* circle, const float* b, float* nearPoint,
-                               float* farPoint, Status& status);
-// The crossing of the line through q (normal of line) with one segment for t
-// in [ta, tb] (false position); tb may be moved to the segment's turning
-// point for a second pass.
-void CON_geom_LineCurveIntersect(const float* q, const float* line, const float* coef, float& ta, float& tb,
-                                 float offset, float* point, float* tangent, float& t, Status& status);
-// The parameter in [ta, tb] where the segment's unit tangent is
-// perpendicular to direction.
-void CON_geom_CubicTangentRoot(const float* direction, const float* coef, float ta, float tb, float offset,
-                               float* point, float& t, Status& status);
-// The crossing of two curve elements nearest the hint (the earlier on
-// ties); 1 when they share a segment or do not cross.
-void CON_geom_CurveCurveNear(const ElementHandle& h1, const ElementHandle& h2, const float* hint, float* point,
-                             Status& status);
-// Stores the circle or arc {cx, cy, r, a0, a1} as an elliptic-arc curve
-// (CON_geom_StoreCurve): h and status are its.
-void CON_geom_StoreCurveFromRecord(const float* circle, ElementHandle& h, Status& status);
+#include "store/cgeom.h"
 
 // --- Fixed constants --------------------------------------------------------------
 // |det| of two unit normals below this: the lines are parallel.
@@ -49,13 +22,6 @@ inline constexpr double kCoincideFactor = 2.0;
 // A later tangent point replaces the best one when its squared distance to
 // the hint is below the best plus this.
 inline constexpr double kNormalMargin = 1e-9;
-// The parameter epsilon of closed arcs in the curve store.
-inline constexpr float kArcParameterEpsilon = 1e-5f;
-
-// Non-zero: a closed arc is stored with its start and end located on the
-// curve (the end just before the start) instead of the full range. 0 at start.
-extern std::int16_t CurveRangeSetting;
-void CON_geom_Reset();
 
 // --- Lines, segments and arcs ------------------------------------------------------
 // The crossing of two lines; mode > 0 keeps it only within both parameter
@@ -84,12 +50,6 @@ void CON_geom_CurveNormalAt(const float* direction, const ElementHandle& h, cons
 // The full ellipse {centre, first and second semi-diameters, 0, 2 pi} of a
 // type-15 subtype-1 curve from the end tangents of its first segment.
 void CON_geom_CurveEndLines(const ElementHandle& h, float* ellipse, Status& status);
-// Stores the elliptic arc {cx, cy, ux, uy, vx, vy, a0, a1} (C + cos a u +
-// sin a v) as a type-15 subtype-1 curve of four rational quarters (47
-// payload reals); an open arc gets the range of its ends. status is the
-// store's, or 1 for a definition that is not finite (h empty on failure).
-inline constexpr int kCurvePayloadReals = 47;
-void CON_geom_StoreCurve(const float* definition, ElementHandle& h, Status& status);
 
 // --- Picked elements ---------------------------------------------------------------
 // The shortest distance between two picked elements (points, lines,

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "commands/construct/cmd.h"
-#include "commands/construct/input.h"
 #include "commands/construct/point.h"
 #include "defaults/record.h"
 #include "display/draw.h"
@@ -13,6 +12,7 @@
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/attr.h"
+#include "store/cinput.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/geom.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "commands/construct/cmd.h"
-#include "commands/construct/geom.h"
 #include "commands/construct/linehelp.h"
 #include "commands/construct/opt.h"
 #include "commands/construct/pick.h"
@@ -16,6 +15,7 @@
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/num.h"
+#include "store/cgeom.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/geom.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "commands/construct/cmd.h"
-#include "commands/construct/geom.h"
 #include "commands/construct/line.h"
 #include "commands/construct/pick.h"
 #include "session/input.h"
 #include "session/msg.h"
+#include "store/cgeom.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/grid.h"

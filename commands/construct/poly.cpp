@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "commands/construct/cmd.h"
-#include "commands/construct/input.h"
 #include "defaults/record.h"
 #include "display/draw.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/attr.h"
+#include "store/cinput.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/geom.h"

@@ -15,9 +15,9 @@
 #include <iterator>
 #include <vector>
 
-#include "session/record.h"
 #include "session/loop/cmd.h"
 #include "session/sess.h"
+#include "store/rec.h"
 #include "tests/session/input_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/scoped_env.h"

@@ -11,7 +11,7 @@
 #include "session/input.h"
 #include "session/macro.h"
 #include "session/num.h"
-#include "session/record.h"
+#include "store/rec.h"
 #include "store/tol.h"
 #include "toolkit/text.h"
 

@@ -7,7 +7,7 @@
 
 #include "session/macro.h"
 #include "session/pick.h"
-#include "session/record.h"
+#include "store/rec.h"
 #include "store/scan.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"

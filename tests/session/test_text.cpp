@@ -9,8 +9,8 @@
 
 #include "session/input.h"
 #include "session/macro.h"
-#include "session/record.h"
 #include "session/text.h"
+#include "store/rec.h"
 #include "store/text.h"
 
 namespace {

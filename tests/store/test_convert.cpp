@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "session/input.h"
-#include "session/msg.h"
 #include "store/attr.h"
 #include "store/input.h"
 #include "store/math.h"
@@ -18,6 +16,7 @@
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 #include "tests/store/geom_elements.h"
+#include "tests/store/program.h"
 
 namespace {
 
@@ -89,15 +88,17 @@ TEST(TypedCodes, ThreeCharactersAtMost) {
         {"5", 5, "#5"}, {"05", 5, "#05"}, {"120", 120, "#120"}, {"121", -1, "#121"},
         {"", 0, "#"},   {"1234", -1, "#123"}, {"ab", -1, "#ab"},  {"0", -1, "#0"},
     };
+    storetest::ProgramStandIn program;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        INPEVT = InputEvent{};
-        INPEVT.cls = EV_TEXT;
-        INPEVT.textKind = 1;
+        InputEvent& event = program->event;
+        event = InputEvent{};
+        event.cls = EV_TEXT;
+        event.textKind = 1;
         const std::string t = std::string(c.text) + " ";
-        std::memcpy(INPEVT.text, t.c_str(), t.size() + 1);
-        INPEVT.textLength = static_cast<std::int32_t>(t.size());
-        std::memcpy(INPTEXT.data(), t.c_str(), t.size() + 1);
+        std::memcpy(event.text, t.c_str(), t.size() + 1);
+        event.textLength = static_cast<std::int32_t>(t.size());
+        std::memcpy(program->textCopy.data(), t.c_str(), t.size() + 1);
         std::int16_t value = 99;
         char out[kTextCodeBytes + 3];
         std::memset(out, 'x', sizeof out);
@@ -106,16 +107,9 @@ TEST(TypedCodes, ThreeCharactersAtMost) {
         EXPECT_STREQ(out, c.out);
         EXPECT_EQ(out[kTextCodeBytes], 'x');
     }
-    INPEVT = InputEvent{};
 }
 
-class TypeMessages : public StoreTest {
-protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        SES_msg_Reset();
-    }
-};
+using TypeMessages = StandInTest;
 
 TEST_F(TypeMessages, EachRowAndTheNegativeValue) {
     auto dimWithValue = [&](int type, float first) {
@@ -162,9 +156,9 @@ TEST_F(TypeMessages, EachRowAndTheNegativeValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(MS_msg_ElementTypeMessage(c.h), c.msg);
-        MSGCAT.shownNumber = -5;
+        program->shownNumber = -5;
         MS_msg_ShowElementType(c.h);
-        EXPECT_EQ(MSGCAT.shownNumber, c.msg == 0 ? -5 : c.msg);
+        EXPECT_EQ(program->shownNumber, c.msg == 0 ? -5 : c.msg);
     }
 }
 

@@ -1,6 +1,5 @@
 // Element handles and payload reads.
-#include "commands/annotate/text.h"
-#include "display/dlist.h"
+#include "store/atext.h"
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/heap.h"
@@ -9,10 +8,11 @@
 #include "store/tol.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
+#include "tests/store/program.h"
 
 namespace {
 
-using ElemTest = StoreTest;
+using ElemTest = StandInTest;
 
 TEST_F(ElemTest, HandleValidity) {
     const auto row = static_cast<std::uint16_t>(workRow);
@@ -307,7 +307,7 @@ TEST_F(ElemTest, RewritesGrowInPlaceMoveOrShrink) {
 TEST_F(ElemTest, AWriteProtectedModelIsNotRewritten) {
     const int other = addFreshModel(10, 2, 1024, 2048);
     const ElementHandle v{static_cast<std::uint16_t>(other), 6};
-    DISPLIST.mode = 1;  // only the work model and the list model may change
+    program->listMode = 1;  // only the work model and the list model may change
     const std::uint16_t w[2] = {7, 7};
     Status st = 0;
     MS_elem_WriteDataWords(v, 2, 0, w, 0, st);
@@ -315,10 +315,9 @@ TEST_F(ElemTest, AWriteProtectedModelIsNotRewritten) {
     std::uint16_t back[2] = {};
     MS_elem_ReadWords(v, 2, 0, back);
     EXPECT_EQ(back[0], 0);
-    DISPLIST.listModelRow = static_cast<std::int16_t>(other);
+    program->listModelRow = static_cast<std::int16_t>(other);
     MS_elem_WriteDataWords(v, 2, 0, w, 0, st);
     EXPECT_EQ(st, 0);
-    DSP_dlist_Init();
 }
 
 // --- Growth -----------------------------------------------------------------------------

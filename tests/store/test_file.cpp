@@ -16,17 +16,16 @@
 #include <vector>
 
 #include "defaults/status.h"
-#include "files/cur.h"
 #include "platform/path.h"
-#include "session/record.h"
 #include "store/blk.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
+#include "store/rec.h"
 #include "store/view.h"
-#include "session/msg.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
+#include "tests/store/program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/scoped_env.h"
 
@@ -133,11 +132,12 @@ TEST(FileDrives, FreeSpaceNeedsALetterOrDigit) {
 namespace fs = std::filesystem;
 
 // Drive D: is a temporary directory holding the drawing directory "dw01";
-// the current drawing is its file "part01".
-class ImageDataTest : public StoreTest {
+// the current drawing is its file "part01", whose path the drawing files
+// give as "d:\dw01\part01".
+class ImageDataTest : public StandInTest {
 protected:
     void SetUp() override {
-        StoreTest::SetUp();
+        StandInTest::SetUp();
         MS_file_ResetImageNumbers();
         root = tmp_.path();
         fs::create_directories(root / "dw01");
@@ -147,14 +147,18 @@ protected:
         entry[kEntryDriveOffset] = 'D';
         std::memcpy(entry + kEntryDirectoryOffset, "DW01", 4);
         std::memcpy(entry + kEntryFileNameOffset, "PART01", 6);
-        DWF_cur_SetEntry(entry);
+        std::memcpy(program->current.data(), entry, sizeof entry);
+        program->drawingPath = "d:\\dw01\\part01";
         kvdtrdv_status_reset();
     }
     void TearDown() override {
-        std::uint8_t blank[kDrawingEntryBytes] = {};
-        DWF_cur_SetEntry(blank);
         MS_file_ResetImageNumbers();
-        StoreTest::TearDown();
+        StandInTest::TearDown();
+    }
+    // No current drawing: a blank entry, which has no path.
+    void noCurrentDrawing() {
+        program->current = {};
+        program->drawingPath.clear();
     }
     // A raster element with image number digits (tens first) and no block:
     // the payload keeps the units digit in byte 0, the tens digit in byte 1.
@@ -271,8 +275,7 @@ TEST_F(ImageDataTest, LoadRefusals) {
     MS_file_LoadImageData(empty, st);
     EXPECT_EQ(st, 1) << "an empty file";
     EXPECT_EQ(nextBlock(), free) << "no block is left behind";
-    std::uint8_t blank[kDrawingEntryBytes] = {};
-    DWF_cur_SetEntry(blank);
+    noCurrentDrawing();
     MS_file_LoadImageData(raster("04"), st);
     EXPECT_EQ(st, 1) << "no current drawing";
 }
@@ -504,7 +507,7 @@ TEST_F(ImageDataTest, ExternalFilesOfEveryContainerAreWrittenAndLoaded) {
     fs::remove(image("05"));
     EXPECT_EQ(MS_model_ProcessExternalFiles(1, 0, flag), 1);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(MSGCAT.shownNumber, 353);
+    EXPECT_EQ(program->shownNumber, 353);
     EXPECT_EQ(CURMODEL.header.container, first);
 }
 

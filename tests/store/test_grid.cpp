@@ -7,34 +7,25 @@
 #include <bit>
 #include <cstring>
 
-#include "session/msg.h"
 #include "store/elem.h"
 #include "store/input.h"
 #include "store/model.h"
-#include "tests/session/input_fixture.h"
 #include "tests/store/fixture.h"
 #include "tests/store/geom_elements.h"
-
-using namespace inputtest;
+#include "tests/store/program.h"
 
 namespace {
 
-class Grid : public InputTest {
+class Grid : public ::testing::Test {
 protected:
     void SetUp() override {
-        InputTest::SetUp();
         MS_model_ResetTable();
         MS_tol_Reset();
-        SES_msg_Reset();
         DEFAULTS.max_model_size = 65535;
         workRow = addFreshModel(kWorkModelNumber);
         ASSERT_NE(workRow, 0);
     }
-    void TearDown() override {
-        MS_model_ResetTable();
-        INPEVT = InputEvent{};
-        InputTest::TearDown();
-    }
+    void TearDown() override { MS_model_ResetTable(); }
     ElementHandle write(std::int16_t snap, const float* origin, std::vector<float> xs, std::vector<float> ys) {
         GridHeader h;
         h.words[0] = 1;
@@ -51,10 +42,11 @@ protected:
         return g;
     }
     void snapped(float x, float y, float* out) {
-        INPEVT.x = x;
-        INPEVT.y = y;
+        program->event.x = x;
+        program->event.y = y;
         MS_grid_SnapLocatorPoint(out);
     }
+    storetest::ProgramStandIn program;
     int workRow = 0;
 };
 
@@ -165,32 +157,30 @@ TEST_F(Grid, LocatorPointsSnapToTheNearestNode) {
     EXPECT_EQ(p[0], 14.0f) << "a negative spacing";
 }
 
-// Takes text as text, and a text starting with F as a function key.
-std::int32_t TextOrKey(RawEvent* raw, std::int16_t* eventWord) {
-    if (raw->kind != RAW_TEXT) return -1;
-    *eventWord = raw->text[0] == 'F' ? EV_FKEY : EV_TEXT;
-    return 0;
-}
-
+// Typed coordinates: the values of the current text, and the events the
+// operator gives next (a text of its values, or a function key).
 TEST_F(Grid, PointInput) {
-    SES_input_AddListener(TextOrKey);
-    auto typed = [](const char* text) {
-        Queue(Text(text));
-        std::int16_t w = 0;
-        SES_input_Wait(0x1000, w);
-    };
-    struct Case { const char* what; std::vector<const char*> texts; std::int16_t flag; std::int16_t status, err, cls;
-                  float local[2]; };
+    struct Next { std::int16_t cls; std::vector<float> values; };
+    struct Case { const char* what; std::vector<float> first; std::vector<Next> next; std::int16_t flag;
+                  std::int16_t status, err, cls; float local[2]; };
     const Case cases[] = {
-        {"two reals", {"3,4"}, 0, 0, 0, EV_PICK, {3, 4}},
-        {"5 then 7", {"5", "7"}, 0, 0, 0, EV_TEXT, {5, 7}},
-        {"5 then a function key", {"5", "F1"}, 0, EV_FKEY, 0, EV_TEXT, {5, 0}},
-        {"one real, the caller completes", {"5"}, 1, 3, 0, EV_TEXT, {5, -1}},
+        {"two reals", {3, 4}, {}, 0, 0, 0, EV_PICK, {3, 4}},
+        {"5 then 7", {5}, {{EV_TEXT, {7}}}, 0, 0, 0, EV_TEXT, {5, 7}},
+        {"5 then a function key", {5}, {{EV_FKEY, {}}}, 0, EV_FKEY, 0, EV_TEXT, {5, 0}},
+        {"one real, the caller completes", {5}, {}, 1, 3, 0, EV_TEXT, {5, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        typed(c.texts[0]);
-        for (std::size_t i = 1; i < c.texts.size(); ++i) Queue(Text(c.texts[i]));
+        program->event = InputEvent{};
+        program->event.cls = EV_TEXT;
+        program->typed = {c.first};
+        program->events.clear();
+        for (const Next& n : c.next) {
+            InputEvent e;
+            e.cls = n.cls;
+            program->events.push_back(e);
+            if (n.cls == EV_TEXT) program->typed.push_back(n.values);
+        }
         std::int16_t cls = EV_TEXT, status = 9, err = 9;
         float world[2] = {-1, -1}, local[2] = {-1, -1};
         MS_input_ReadPoint(c.flag, cls, world, local, status, err);
@@ -201,17 +191,17 @@ TEST_F(Grid, PointInput) {
         EXPECT_FLOAT_EQ(local[1], c.local[1]);
         if (c.status == 0) {
             EXPECT_FLOAT_EQ(world[0], c.local[0]);  // the identity placement
-            EXPECT_EQ(MSGCAT.shownNumber, 142);
+            EXPECT_EQ(program->shownNumber, 142);
         }
     }
     // A locator over a line: status 1, nothing written; over a point: its coordinates.
     const ElementHandle line = storeReals(2, 0, {0, 1, 0, 0, 1});
     const ElementHandle point = storeReals(1, 0, {6, 7});
     for (const ElementHandle& e : {line, point}) {
-        INPEVT = InputEvent{};
-        INPEVT.cls = EV_LOCATOR;
-        INPEVT.model = e.model;
-        INPEVT.number = static_cast<std::int16_t>(e.number);
+        program->event = InputEvent{};
+        program->event.cls = EV_LOCATOR;
+        program->event.model = e.model;
+        program->event.number = static_cast<std::int16_t>(e.number);
         std::int16_t cls = EV_LOCATOR, status = 9, err = 9;
         float world[2] = {-1, -1}, local[2] = {-1, -1};
         MS_input_ReadPoint(0, cls, world, local, status, err);
@@ -223,10 +213,10 @@ TEST_F(Grid, PointInput) {
     // A pick: the snapped locator point and the notice.
     const float origin[2] = {0, 0};
     write(1, origin, {10}, {5});
-    INPEVT = InputEvent{};
-    INPEVT.cls = EV_PICK;
-    INPEVT.x = 14;
-    INPEVT.y = 2.6f;
+    program->event = InputEvent{};
+    program->event.cls = EV_PICK;
+    program->event.x = 14;
+    program->event.y = 2.6f;
     std::int16_t cls = EV_PICK, status = 9, err = 9;
     float world[2], local[2];
     MS_input_ReadPoint(0, cls, world, local, status, err);

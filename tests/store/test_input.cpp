@@ -4,25 +4,22 @@
 
 #include <bit>
 
-#include "session/input.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
+#include "tests/store/program.h"
 
 namespace {
 
-class ResolveLocator : public StoreTest {
+class ResolveLocator : public StandInTest {
 protected:
-    void TearDown() override {
-        INPEVT = InputEvent{};
-        StoreTest::TearDown();
-    }
     void pick(const ElementHandle& e, std::int32_t cls = EV_LOCATOR) {
-        INPEVT = InputEvent{};
-        INPEVT.cls = cls;
-        INPEVT.model = e.model;
-        INPEVT.number = static_cast<std::int16_t>(e.number);
-        INPEVT.x = 3.5f;
-        INPEVT.y = -1.0f;
+        InputEvent& event = program->event;
+        event = InputEvent{};
+        event.cls = cls;
+        event.model = e.model;
+        event.number = static_cast<std::int16_t>(e.number);
+        event.x = 3.5f;
+        event.y = -1.0f;
     }
 };
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "session/input.h"
-#include "session/record.h"
+#include "store/rec.h"
+#include "tests/store/program.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -185,6 +185,7 @@ protected:
     }
     TempDir tmp_;
     std::string path_;
+    storetest::ProgramStandIn program;
 };
 
 TEST_F(RecordedEvents, SubstitutionBlockIsAppliedToItsLine) {
@@ -209,12 +210,12 @@ TEST_F(RecordedEvents, SubstitutionBlockIsAppliedToItsLine) {
     const std::string composed = "L=\"W\"=2.5";
     const RecordedEvent& e = MS_io_LastRecordedEvent();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.text), static_cast<std::size_t>(e.length)), composed);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), composed.size() + 1), composed + " ");
-    EXPECT_EQ(INPEVT.textLength, static_cast<std::int32_t>(composed.size() + 1));
-    EXPECT_EQ(INPTEXT[0], 'L');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(program->event.text), composed.size() + 1), composed + " ");
+    EXPECT_EQ(program->event.textLength, static_cast<std::int32_t>(composed.size() + 1));
+    EXPECT_EQ(program->textCopy[0], 'L');
 
     r = next();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), 4), "L=5 ") << "no row for line 4";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(program->event.text), 4), "L=5 ") << "no row for line 4";
     r = next();
     EXPECT_EQ(r.end, 1);
     EXPECT_EQ(r.kind, 9999);

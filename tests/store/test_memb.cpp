@@ -2,7 +2,6 @@
 #include <random>
 
 #include "common/le.h"
-#include "display/dlist.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/curve.h"
@@ -20,21 +19,15 @@
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 #include "tests/store/model_check.h"
+#include "tests/store/program.h"
 
 namespace {
 
-class MembTest : public StoreTest {
+class MembTest : public StandInTest {
 protected:
     void SetUp() override {
-        StoreTest::SetUp();
-        DSP_dlist_Init();
-        DISPLIST.mode = 0;
+        StandInTest::SetUp();
         MS_file_ResetImageNumbers();
-    }
-    void TearDown() override {
-        DSP_dlist_Init();
-        DISPLIST.mode = 0;
-        StoreTest::TearDown();
     }
     ElementHandle line() { return storeOf(etype::line, 5); }
     static int container() { return CURMODEL.header.container; }
@@ -262,18 +255,16 @@ TEST_F(MembTest, ProtectionModesDecideRemoval) {
     ElementHandle there = storeOf(etype::line, 5);  // into the work model
     MS_model_Select(other);
     there = ElementHandle{other, 4};  // a fixed element of the other model
-    auto entry = [](int i, std::int16_t number, std::uint16_t row, std::int16_t state) {
-        le::put16(DISPLIST.entries[i], static_cast<std::uint16_t>(number));
-        le::put16(DISPLIST.entries[i] + 2, row);
-        le::put16(DISPLIST.entries[i] + 4, static_cast<std::uint16_t>(state));
+    auto entry = [&](int i, std::int16_t number, std::uint16_t row, std::int16_t state) {
+        program->list[static_cast<std::size_t>(i)] = {number, row, state, 0};
     };
-    DISPLIST.mode = 1;
+    program->listMode = 1;
     EXPECT_EQ(MS_model_IsWriteProtected(workRow), 0);
     EXPECT_EQ(MS_model_IsWriteProtected(other), 1);
     MS_elem_RemoveElement(there, st);
     EXPECT_EQ(st, 1) << "mode 1: only the work and list models change";
 
-    DISPLIST.mode = 2;
+    program->listMode = 2;
     entry(0, 7, other, 1);
     entry(1, 7, other, 2);  // the same model shown again, protected there
     EXPECT_EQ(MS_model_IsWriteProtected(other), 0) << "its first row decides";

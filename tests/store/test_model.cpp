@@ -7,18 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "commands/annotate/dim.h"
-#include "files/file.h"
-#include "files/head.h"
+#include "store/adim.h"
 #include "store/blk.h"
 #include "store/file.h"
 #include "store/dir.h"
 #include "store/heap.h"
 #include "store/scan.h"
-#include "display/dlist.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
-#include "toolkit/loc.h"
+#include "tests/store/program.h"
 
 namespace {
 
@@ -45,7 +42,7 @@ std::vector<GoldenLine> readGolden(const std::string& path) {
     return out;
 }
 
-using ModelTest = StoreTest;
+using ModelTest = StandInTest;
 
 TEST_F(ModelTest, NewModelMatchesItsByteImage) {
     const auto golden = readGolden(std::string(KV_TEST_DATA) + "/new_model.hex");
@@ -277,7 +274,7 @@ TEST_F(ModelTest, UnitClasses) {
 }
 
 TEST_F(ModelTest, SavedDrawingStatesFollowTheRow) {
-    std::uint8_t* state = DWF_head_StateBlock();
+    std::uint8_t* state = program->state.data();
     state[0] = 0x11;
     EXPECT_EQ(MS_model_ViewStateSlots(2, workRow), 3);  // never saved
     EXPECT_EQ(MS_model_ViewStateSlots(1, workRow), 0);
@@ -321,7 +318,7 @@ void LoadFreshDrawing(const AuxDrawingRequest& request, Status& status) {
 // The first look-up loads the drawing into the cache's first model number;
 // the next with the same fields is a hit that loads nothing.
 TEST_F(ModelTest, CachesLoadOnceAndThenHit) {
-    DWF_file_SetAuxDrawingLoader(LoadFreshDrawing);
+    program->openAuxDrawing = LoadFreshDrawing;
     g_loads = 0;
     const char f4[4] = {'A', ' ', ' ', ' '};
     const char f6[6] = {'B', ' ', ' ', ' ', ' ', ' '};
@@ -362,7 +359,6 @@ TEST_F(ModelTest, CachesLoadOnceAndThenHit) {
     MS_model_ReleaseDetailDrawings();
     EXPECT_EQ(MS_model_FindRow(4000), 0);
     EXPECT_EQ(MS_model_FindRow(3000), 0);
-    DWF_file_SetAuxDrawingLoader(nullptr);
 }
 
 TEST_F(ModelTest, TheColourRecordIsCreatedOnceAndRewritten) {
@@ -474,25 +470,24 @@ TEST_F(ModelTest, TheSessionStateComesBack) {
     STOREDEFAULTS.style = 3;
     MS_tol_SetScale(2.0f);
     MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 0);
-    DISPLIST.used = 4;
+    program->listBlock.used = 4;
     MS_model_SaveSessionState(1);
     STOREDEFAULTS.style = 9;
     MS_tol_SetScale(5.0f);
     MS_scan_Reset();
-    DISPLIST.used = 0;
+    program->listBlock.used = 0;
     MS_model_SaveSessionState(2);
     EXPECT_EQ(STOREDEFAULTS.style, 3);
     EXPECT_EQ(DrawingScale, 2.0f);
     EXPECT_FLOAT_EQ(DistanceTolerance, 0.002f);
     EXPECT_EQ(CURMODEL.scan.classes[0], 6);
-    EXPECT_EQ(DISPLIST.used, 4);
+    EXPECT_EQ(program->listBlock.used, 4);
     MS_scan_Reset();
     MS_model_SaveSessionState(2);  // nothing saved any more
     EXPECT_EQ(CURMODEL.scan.classes[0], 1);
     std::int32_t pos = 0;
     int word = 0;
     EXPECT_EQ(MS_model_CopyStateBlock(1, pos, &word, 4), 1);
-    DSP_dlist_Init();
 }
 
 int scratchRunRows = 0;
@@ -549,21 +544,6 @@ TEST_F(ModelTest, InitialisingForgetsTheWorkRowsImageNumbers) {
     EXPECT_EQ(imageNumberUsed(workRow, 5), 0);
     EXPECT_EQ(imageNumberUsed((workRow + 1), 5), 1) << "other rows keep theirs";
     MS_file_ResetImageNumbers();
-}
-
-TEST_F(ModelTest, ResetSomeStateForgetsThePreviousPick) {
-    const float position[3] = {1, 2, 3}, data[3] = {4, 5, 6};
-    UIT_loc_SetEvent(501, ElementHandle{1, 40}, position, data);
-    MS_model_ResetSomeState();
-    EXPECT_EQ(LOCEVT.state, LOC_NONE);
-    EXPECT_EQ(LOCEVT.elementKey, 0);
-    EXPECT_EQ(LOCEVT.windowId, 0);
-    EXPECT_EQ(LOCEVT.position[1], 2.0f) << "the position is not the drawing's";
-    std::int32_t window = 9;
-    ElementHandle h;
-    float p[3], d[3];
-    EXPECT_EQ(UIT_loc_TakeEvent(window, h, p, d), -1);
-    UIT_loc_Reset();
 }
 
 // Payload dword 12 of a raster element names a block only when its image was
@@ -636,7 +616,7 @@ TEST_F(ModelTest, AnEmptyModelForANewDrawing) {
     ASSERT_NE(old, 0);
     Status st = 0;
     storeLine(1.0f, st);
-    std::uint8_t* h = DWF_head_StateBlock();
+    std::uint8_t* h = program->state.data();
     std::memset(h, 'X', kHeaderBytes);
     std::uint16_t row = 0;
     ASSERT_EQ(MS_model_CreateEmpty(old, 21, 2, kDefaultDirectoryDwords, kDefaultDataDwords, row), 0);

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/annotate/text.h"
-#include "commands/edit/label.h"
+#include "store/atext.h"
 #include "store/attr.h"
+#include "store/elabel.h"
 #include "store/elem.h"
 #include "store/text.h"
 #include "tests/store/elements.h"

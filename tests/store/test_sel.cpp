@@ -2,27 +2,24 @@
 // and the member-wide operations with delete-selected.
 #include <vector>
 
-#include "commands/construct/fence.h"
-#include "display/dlist.h"
 #include "store/attr.h"
 #include "store/sel.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 #include "tests/store/model_check.h"
+#include "tests/store/program.h"
 
 namespace {
 
-class SelTest : public StoreTest {
+class SelTest : public StandInTest {
 protected:
     void SetUp() override {
-        StoreTest::SetUp();
+        StandInTest::SetUp();
         MS_sel_Reset();
-        DSP_dlist_Init();
-        DISPLIST.mode = 0;
     }
     void TearDown() override {
         MS_sel_Reset();
-        StoreTest::TearDown();
+        StandInTest::TearDown();
     }
     static std::vector<int> words() {
         std::vector<int> out;
@@ -183,8 +180,15 @@ TEST_F(SelTest, FlagMembersReadsTenAtATime) {
     for (const ElementHandle& m : members) EXPECT_FALSE(marked(m));
     MS_memb_ApplyToComposite(comp, 11);
     for (const ElementHandle& m : members) EXPECT_EQ(MS_dir_ReadByte(dirent::firstByte(m.number) + 1) & 0x80, 0);
+    // Op 6 has the display show each member (11), then the composite (1).
     MS_memb_ApplyToComposite(comp, 6);
-    for (const ElementHandle& m : members) EXPECT_NE(MS_dir_ReadByte(dirent::firstByte(m.number) + 1) & 0x80, 0);
+    ASSERT_EQ(program->shownOrHidden.size(), members.size() + 1);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        EXPECT_EQ(program->shownOrHidden[i].first, 11);
+        EXPECT_EQ(program->shownOrHidden[i].second, members[i]);
+    }
+    EXPECT_EQ(program->shownOrHidden.back().first, 1);
+    EXPECT_EQ(program->shownOrHidden.back().second, comp);
 }
 
 TEST_F(SelTest, DeleteSelected) {

@@ -7,9 +7,8 @@
 #include <ctime>
 #include <string>
 
-#include "session/macro.h"
-#include "session/record.h"
 #include "store/msg.h"
+#include "store/rec.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/edit/curve.h"
 #include "defaults/record.h"
 #include "platform/path.h"
+#include "store/ecurve.h"
 
 namespace {
 

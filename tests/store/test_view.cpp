@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "display/dlist.h"
-#include "session/msg.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/heap.h"
@@ -14,10 +12,11 @@
 #include "store/xfer.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
+#include "tests/store/program.h"
 
 namespace {
 
-using ViewTest = StoreTest;
+using ViewTest = StandInTest;
 
 std::vector<std::uint32_t> payloadOf(const ElementHandle& h) {
     std::int16_t t = 0, s = 0, f = 0, len = 0;
@@ -178,34 +177,23 @@ TEST_F(ViewTest, AFullStoreChangesNothing) {
     EXPECT_EQ(CURMODEL.header.heapTop, before.heapTop);
 }
 
-// With a display list in use, the active entry's model is shown for the
-// moment: its container name (133) and placement scale (134); the work model
-// is the work model again afterwards.
+// With a display list in use, the active entry's model is the work model
+// while its container and placement scale are shown; the work model is the
+// work model again afterwards.
 TEST_F(ViewTest, RefreshShowsTheActiveDisplayListModel) {
     const int other = addFreshModel(40, 2);
     ASSERT_NE(other, 0);
-    ASSERT_EQ(MS_model_Select(other), 0);
-    ElementHandle view;
-    MS_cont_ViewOp(0, view);
-    const std::uint32_t two = std::bit_cast<std::uint32_t>(2.0f);
-    MS_elem_WriteData(view, 1, 4, &two);
-    DSP_dlist_Init();
-    DISPLIST.mode = 1;
-    ASSERT_EQ(DSP_dlist_SetEntry(1, 40, static_cast<std::int16_t>(other), 1, 1, 1, 1, 1, "OTHER"), 0);
-    MSGCAT.shownNumber = 0;
+    program->listMode = 1;
+    program->activeRow = static_cast<std::int16_t>(other);
     MS_view_RefreshWorkModel();
-    EXPECT_EQ(MSGCAT.shownNumber, 134);
-    float shown = 0;
-    std::memcpy(&shown, MSGCAT.parameters, 4);
-    EXPECT_EQ(shown, 2.0f);
+    EXPECT_EQ(program->containerShownFor, 40);
+    EXPECT_EQ(program->scaleShownFor, 40);
     EXPECT_EQ(MS_model_GetWorkRow(), workRow);
 
-    DISPLIST.mode = 0;  // no display list: the work model's own scale 1
+    program->listMode = 0;  // no display list: the work model's own
     MS_view_RefreshWorkModel();
-    std::memcpy(&shown, MSGCAT.parameters, 4);
-    EXPECT_EQ(shown, 1.0f);
+    EXPECT_EQ(program->scaleShownFor, kWorkModelNumber);
     EXPECT_EQ(MS_model_GetCurrentRow(), workRow);
-    DSP_dlist_Init();
 }
 
 }  // namespace

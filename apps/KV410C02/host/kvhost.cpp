@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "apps/KV410C02/host/host.h"
+#include "apps/kvdraft/wire.h"
 #include "common/types.h"
 #include "defaults/record.h"
 #include "files/file.h"
@@ -122,6 +123,7 @@ std::string words(int r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KVD_wire_Services();
     if (argc != 4 || std::strcmp(argv[1], "plot") != 0) return usage();
     const std::string id = argv[2], file = argv[3];
     if (id.empty() || file.empty()) return usage();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "commands/construct/circle.h"
-#include "commands/construct/input.h"
 #include "store/grid.h"
 #include "commands/construct/cmd.h"
 #include "commands/construct/line.h"
@@ -22,6 +21,7 @@
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
+#include "store/cinput.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "tests/display/fixture.h"

@@ -9,9 +9,10 @@
 #include <cstring>
 #include <numbers>
 
-#include "commands/construct/curve.h"
-#include "commands/construct/elem.h"
-#include "commands/construct/input.h"
+#include "store/ccurve.h"
+#include "store/celem.h"
+#include "store/cgeom.h"
+#include "store/cinput.h"
 #include "store/dir.h"
 #include "store/geom.h"
 #include "store/heap.h"

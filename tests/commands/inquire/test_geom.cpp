@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "commands/construct/geom.h"
+#include "store/cgeom.h"
 #include "tests/store/fixture.h"
 #include "tests/store/geom_elements.h"
 

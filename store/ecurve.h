@@ -1,4 +1,4 @@
-// commands/edit/curve.h — words of the curve commands that other subsystems set.
+// store/ecurve.h — words of the curve commands that the store sets (MS_util_SetModeWord).
 #pragma once
 
 #include <cstdint>

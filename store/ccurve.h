@@ -1,4 +1,4 @@
-// commands/construct/curve.h — evaluation of one cubic segment given as 12
+// store/ccurve.h — evaluation of one cubic segment given as 12
 // coefficients (rows a, b, c, d of columns x, y, w).
 #pragma once
 

@@ -1,3 +1,3 @@
-#include "display/math.h"
+#include "store/dmath.h"
 
 double DSP_math_MaxDouble(double a, double b) { return a > b ? a : b; }

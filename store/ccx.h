@@ -1,4 +1,4 @@
-// commands/construct/ccx.h — crossings of two curve elements (type 15):
+// store/ccx.h — crossings of two curve elements (type 15):
 // the shared-segment test and the crossing search over their ranges.
 #pragma once
 

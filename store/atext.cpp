@@ -1,5 +1,5 @@
-// commands/annotate/text.cpp — the built-in text and annotation defaults.
-#include "commands/annotate/text.h"
+// store/atext.cpp — the built-in text and annotation defaults.
+#include "store/atext.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// commands/edit/label.h — words of the curve, sheet and label commands that the
+// store/elabel.h — words of the curve, sheet and label commands that the store's
 // note code reads.
 #pragma once
 

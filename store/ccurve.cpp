@@ -1,4 +1,4 @@
-#include "commands/construct/curve.h"
+#include "store/ccurve.h"
 
 #include <cmath>
 

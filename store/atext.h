@@ -1,7 +1,7 @@
-// commands/annotate/text.h — the text and annotation defaults, TEXTDEFAULTS:
-// what new texts, notes and dimensions take until a command changes it. The
-// model store resets it (MS_elem_ResetTextDefaults); the session state keeps
-// a copy of it.
+// store/atext.h — the text and annotation defaults, TEXTDEFAULTS: what new
+// texts, notes and dimensions take until a command changes it. The store
+// resets it (MS_elem_ResetTextDefaults) and the note layout reads it; the
+// session state keeps a copy of it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// display/math.h — small numeric helpers of the element display.
+// store/dmath.h — small numeric helpers of the geometry and the note layout.
 #pragma once
 
 // The larger of a and b.

@@ -1,4 +1,4 @@
-#include "commands/construct/input.h"
+#include "store/cinput.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "commands/construct/elem.h"
+#include "store/celem.h"
 
 #include "store/dir.h"
 #include "store/elem.h"

@@ -1,5 +1,5 @@
-// files/cp.cpp — the code-page converters and their tables.
-#include "files/cp.h"
+// store/cp.cpp — the code-page converters and their tables.
+#include "store/cp.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Code pages: the pairs that convert, the rules of the 0-to-3 converter and
 // the round trips.
-#include "files/cp.h"
+#include "store/cp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,28 @@
-// session/record.h — the command recorder's state, RECORDER, owned by
-// session/macro.cpp; the store reads the handle word of the command-stream
-// file (MS_file_CloseWorkFile closes it).
+// store/rec.h — the command recorder's state: InputMode, RECORDER and the
+// line layout of a recording file. The recorder (session/macro.cpp) runs
+// them; the store reads and changes them too: its value reader keeps the
+// recorder's named values (store/text.h), its event reader reads the marked
+// records of a recording (store/io.h), the status fields show the sequence
+// number, and MS_file_CloseWorkFile closes the command-stream file.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+// InputMode: 0 normal input, 1 recording, 2, 5, 12 paused, 3 playback waits
+// for an answer, -1 playback asking every text, -2 asking the '?' texts,
+// -3 playback, -4 and -5 playback without messages, -8 and -9 one empty
+// function-key event first.
+inline std::int16_t InputMode = 0;
+
+// A line of a recording file (session/macro.h gives the whole layout).
+inline constexpr int kRecordTextChars = 256;   // single-byte text kept
+inline constexpr int kRecordTextBytes = 512;   // two-byte text kept
+inline constexpr int kRecordLinePrefix = 32;   // sequence, blanks, four numbers
+inline constexpr int kRecordKeywordColumns = 16;  // columns 33-48
+// The prefix, the keyword, a '?' (two bytes in a two-byte text), every text
+// byte escaped to four characters, the line feed.
+inline constexpr int kRecordLineBytes = kRecordLinePrefix + kRecordKeywordColumns + 2 + 4 * kRecordTextBytes + 1;
 
 inline constexpr int kRecorderEntries = 50;
 

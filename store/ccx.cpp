@@ -1,4 +1,4 @@
-#include "commands/construct/ccx.h"
+#include "store/ccx.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-// files/cp.h — code pages of texts. 0 the program's own code, 2 a second code
+// store/cp.h — code pages of texts. 0 the program's own code, 2 a second code
 // of the program, 3 the system page of a platform whose code page is 437, 4
 // the system page of any other platform, 5 the system page (3 or 4, decided
 // once). Page 1 is not convertible. Conversion is byte by byte, in place,

@@ -1,4 +1,4 @@
-// commands/construct/elem.h — the model's empty grid record.
+// store/celem.h — the model's empty grid record.
 #pragma once
 
 #include <cstdint>

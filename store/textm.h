@@ -1,4 +1,4 @@
-// display/textm.h — text measuring as the note code needs it. A fixed metric
+// store/textm.h — text measuring as the note code needs it. A fixed metric
 // stands in until the text display lays out glyphs: every character, 8-bit or
 // 16-bit, takes one pitch (character width + gap), a run is one line high.
 #pragma once

@@ -1,4 +1,4 @@
-#include "display/textm.h"
+#include "store/textm.h"
 
 #include <algorithm>
 

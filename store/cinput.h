@@ -1,4 +1,4 @@
-// commands/construct/input.h — grid line numbers and points of the model's
+// store/cinput.h — grid line numbers and points of the model's
 // irregular grid, over the current container's placement.
 #pragma once
 
