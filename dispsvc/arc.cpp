@@ -35,6 +35,8 @@ void devicePoint(const double arc[5], double a, double out[2]) {
 }  // namespace
 
 int SSR_ssr_OutputArc(const double in[5]) {
+    for (int i = 0; i < 5; ++i)
+        if (!std::isfinite(in[i])) return 0;
     const ViewportState& v = DISPCTX.vs;
     const double k = v.k, w = DISPCTX.lineWidth;
     const double cy = v.mirrored ? -in[1] : in[1];

@@ -7,10 +7,10 @@
 #include "dispsvc/arc.h"
 #include "dispsvc/lsr.h"
 #include "dispsvc/misc.h"
-#include "dispsvc/pending.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/seg.h"
 #include "dispsvc/sval.h"
+#include "dispsvc/term.h"
 #include "platform/kv410lib.h"
 #include "platform/kv410u01.h"
 #include "platform/kv410u02.h"
@@ -28,11 +28,6 @@ void generalPoint(const double l[5], double t, double out[2]) {
 }
 
 bool outsideKind(int k) { return k == 2 || k == 10 || k == 12 || k == 18 || k == 32; }
-
-int rewrite(int k) {
-    if (!DISPSET.sw[5]) return k;
-    return k == 1 || k == 7 ? 31 : k == 2 ? 32 : k;
-}
 
 }  // namespace
 
@@ -80,9 +75,13 @@ int SSR_ssr_DrawLinePayload(const double l[5]) {
 int SSR_ssr_DrawLine(double l[5]) {
     DisplayContext& c = DISPCTX;
     const SharedBlocks& blk = KV_u02_Blocks();
+    // A stub's terminators keep their size on the display: their shapes are
+    // scaled from the drawing's units to the display's millimetres.
+    double shapeScale = 1.0;
     if (l[4] < l[3] - 0.5) {
         if (c.outputMode == omode::plot) return 0;
         l[4] = l[3] + 10 * c.vs.mmUnits;
+        if (blk.UNITS.upi != 0.0) shapeScale = c.vs.mmUnits * 25.4 / blk.UNITS.upi;
     }
     double a = l[3], b = l[4];
     if (c.lineType == 25) {
@@ -99,7 +98,7 @@ int SSR_ssr_DrawLine(double l[5]) {
     for (int end = 0; end < 2; ++end) {
         int& kind = c.terminator[end];
         if (kind == 0) continue;
-        kind = rewrite(kind);
+        kind = SSR_ssr_RewriteTerminator(kind);
         double origin[2];
         if (end == 0) {
             if (c.outputMode == omode::plot) {
@@ -114,8 +113,11 @@ int SSR_ssr_DrawLine(double l[5]) {
             }
             SSR_ssr_LinePoint(l, b, origin);
         }
-        const double dir[2] = {end == 0 ? l[1] : -l[1], end == 0 ? -l[0] : l[0]};
-        if (SSR_ssr_DrawTerminator(kind, origin, dir, 0.0) == 1 && c.outputMode == omode::pick) return 1;
+        double dir[4] = {end == 0 ? l[1] : -l[1], end == 0 ? -l[0] : l[0], 0.0, 0.0};
+        double shape[4];
+        SSR_ssr_TerminatorShape(kind, shape);
+        for (double& v : shape) v *= shapeScale;
+        if (SSR_ssr_DrawTerminator(kind, origin, dir, shape) == 1 && c.outputMode == omode::pick) return 1;
         double size = 0.0;
         SSR_misc_SizeByCode(kind, c.ownerType, &size);
         if (end == 0) {

@@ -107,6 +107,10 @@ int collect(const Quadrant q[4], double a, double b, double pieces[5][2]) {
 }  // namespace
 
 int SSR_misc_ClipSegment(const double r[4], double p1[2], double p2[2]) {
+    // A point that is not finite lies nowhere: the segment is outside, so
+    // no back end is handed a value it cannot round.
+    if (!std::isfinite(p1[0]) || !std::isfinite(p1[1]) || !std::isfinite(p2[0]) || !std::isfinite(p2[1]))
+        return kClipOutside;
     int c1 = outcode(r, p1), c2 = outcode(r, p2);
     bool moved = false;
     // Each pass moves one end onto an edge; four passes reach any corner.
