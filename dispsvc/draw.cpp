@@ -95,6 +95,7 @@ int SSR_ssr_DrawLine(double l[5]) {
     SSR_ssr_LinePoint(l, a, p1);
     SSR_ssr_LinePoint(l, b, p2);
     const double d = blk.MDFIL.plotOffset;
+    int result = 0;   // what the terminators showed
     for (int end = 0; end < 2; ++end) {
         int& kind = c.terminator[end];
         if (kind == 0) continue;
@@ -117,7 +118,10 @@ int SSR_ssr_DrawLine(double l[5]) {
         double shape[4];
         SSR_ssr_TerminatorShape(kind, shape);
         for (double& v : shape) v *= shapeScale;
-        if (SSR_ssr_DrawTerminator(kind, origin, dir, shape) == 1 && c.outputMode == omode::pick) return 1;
+        if (SSR_ssr_DrawTerminator(kind, origin, dir, shape) == 1) {
+            if (c.outputMode == omode::pick) return 1;
+            result = 1;
+        }
         double size = 0.0;
         SSR_misc_SizeByCode(kind, c.ownerType, &size);
         if (end == 0) {
@@ -137,17 +141,17 @@ int SSR_ssr_DrawLine(double l[5]) {
             const double after[5] = {l[0], l[1], l[2], l[4], b};
             const int r1 = SSR_ssr_DrawLinePayload(before);
             const int r2 = SSR_ssr_DrawLinePayload(after);
-            return r1 | r2;
+            return result | r1 | r2;
         }
         if (so) SSR_ssr_LinePoint(l, l[3], p2);
         else if (eo) SSR_ssr_LinePoint(l, l[4], p1);
-        else return 0;
+        else return result;
     }
     if (c.outputMode == omode::pick) {
         const double ab[2] = {a, b};
         return SSR_ssr_LinePickTest(l, ab);
     }
-    return SSR_ssr_OutputStyledSegment(p1, p2);
+    return result | SSR_ssr_OutputStyledSegment(p1, p2);
 }
 
 int SSR_ssr_GridPoint(const std::int32_t n[2], const std::int32_t ij[2], const double o[2], double* xs, double* ys,
