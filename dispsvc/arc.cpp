@@ -48,7 +48,13 @@ int SSR_ssr_OutputArc(const double in[5]) {
     SSR_misc_ConvertPapDev(c);
     if (v.mirrored) {
         double s = -arc[4], e = -arc[3];
-        while (s < 0.0) { s += kTwoPi; e += kTwoPi; }
+        if (s < 0.0) {
+            // Whole turns at once, however far below 0 the angle lies.
+            const double turns = std::ceil(-s / kTwoPi);
+            s += turns * kTwoPi;
+            e += turns * kTwoPi;
+            if (s < 0.0) { s += kTwoPi; e += kTwoPi; }
+        }
         arc[3] = s;
         arc[4] = e;
     }

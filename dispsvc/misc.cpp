@@ -78,8 +78,14 @@ void narrow(const double r[4], double cx, double cy, double rad, Quadrant q[4]) 
 }
 
 int collect(const Quadrant q[4], double a, double b, double pieces[5][2]) {
-    while (a < 0.0) { a += 2 * kPi; b += 2 * kPi; }
-    while (a > 2 * kPi) { a -= 2 * kPi; b -= 2 * kPi; }
+    // Whole turns come off at once: an angle of 1e20 would take 1e19 turns.
+    if (!(a >= 0.0 && a <= 2 * kPi)) {
+        const double turns = std::floor(a / (2 * kPi));
+        a -= turns * 2 * kPi;
+        b -= turns * 2 * kPi;
+        if (a < 0.0) { a += 2 * kPi; b += 2 * kPi; }
+        if (a > 2 * kPi) { a -= 2 * kPi; b -= 2 * kPi; }
+    }
     int n = 0;
     auto pass = [&](double lo0, double hi0, double shift) {
         for (int i = 0; i < 4; ++i) {

@@ -188,3 +188,16 @@ TEST_F(CircleTest, PointCountsMustBeWholeAndWithinTheData) {
         EXPECT_EQ(ofiCalls("DrawLine").empty(), c.result == 0);
     }
 }
+
+TEST_F(CircleTest, ArcsAtAnglesOfManyTurnsEnd) {
+    // Angles of 1e20 radians are taken whole turns at a time, all at once.
+    const double far[5] = {50, 37.5, 10, 1.1436981325699922e20, 1.1436981325699922e20 + 1};
+    SSR_ssr_DrawCircle(far);
+    const double below[5] = {50, 37.5, 10, -1e20, -1e20 + 1};
+    SSR_ssr_DrawCircle(below);
+    DISPCTX.vs.mirrored = 1;
+    SSR_ssr_DrawCircle(below);
+    DISPCTX.lineType = 0;   // a dashed arc sets its phase from the start angle
+    SSR_ssr_DrawCircle(below);
+    SUCCEED();
+}
