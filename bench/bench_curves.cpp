@@ -151,12 +151,12 @@ double pointsOfOnePass(const Scene& s, bool plot) {
 }
 
 void run(benchmark::State& state, const Scene& s, bool plot) {
-    const double points = pointsOfOnePass(s, plot);
     const std::string file = "/tmp/kv_bench_curves_" + std::to_string(::getpid()) + ".ofi";
     if (plot && OFI_ofi_InitialOfiFile(file.c_str()) != 0) {
         state.SkipWithError("the plot file cannot be opened");
         return;
     }
+    const double points = pointsOfOnePass(s, plot);
     const std::int32_t view[2] = {1, s.view};
     SSR_ssr_SetDrawParm(0, plot ? omode::plot : omode::screen, 0);
     for (auto _ : state) {

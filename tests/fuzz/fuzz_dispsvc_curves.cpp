@@ -84,6 +84,7 @@ void setUp(int mode, int mirrored, double scale) {
 void drawAll(int mode, int mirrored, double scale, const std::vector<int>& numbers) {
     setUp(mode, mirrored, scale);
     const std::string plotFile = kvfuzz::Scratch().file("curves.ofi");
+    KV_u02_Blocks().MDFIL.error = 0;
     if (mode == omode::plot && OFI_ofi_InitialOfiFile(plotFile.c_str()) != 0) return;
     for (const int n : numbers) {
         const std::int32_t h[2] = {1, n};
