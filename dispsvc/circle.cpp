@@ -120,6 +120,7 @@ int SSR_ssr_DrawType21(int n, const double* pts) {
     }
     const bool pick = DISPCTX.outputMode == omode::pick;
     int result = 0;
+    int detail = n;   // after the last point: the point count
     for (int i = 0; i < n; ++i) {
         double p[2] = {pts[2 * i], pts[2 * i + 1]};
         SSR_misc_ConvertPapDev(p);
@@ -127,11 +128,11 @@ int SSR_ssr_DrawType21(int n, const double* pts) {
         if (SSR_ssr_BufferPolylinePoint(kind, p) != 1 || kind == bufkind::begin) continue;
         result = 1;
         if (pick && kind == bufkind::next) {
-            DISPCTX.pick.detail = i;
-            return 1;
+            detail = i;
+            break;
         }
     }
-    if (pick) DISPCTX.pick.detail = n;
+    if (pick) DISPCTX.pick.detail = detail;
     SSR_ssr_EndPolylineRun();
     return result;
 }
