@@ -153,6 +153,7 @@ double pointsOfOnePass(const Scene& s, bool plot) {
 void run(benchmark::State& state, const Scene& s, bool plot) {
     const std::string file = "/tmp/kv_bench_curves_" + std::to_string(::getpid()) + ".ofi";
     if (plot && OFI_ofi_InitialOfiFile(file.c_str()) != 0) {
+        OFI_ofi_DiscardOfiFile();
         state.SkipWithError("the plot file cannot be opened");
         return;
     }

@@ -85,7 +85,10 @@ void drawAll(int mode, int mirrored, double scale, const std::vector<int>& numbe
     setUp(mode, mirrored, scale);
     const std::string plotFile = kvfuzz::Scratch().file("curves.ofi");
     KV_u02_Blocks().MDFIL.error = 0;
-    if (mode == omode::plot && OFI_ofi_InitialOfiFile(plotFile.c_str()) != 0) return;
+    if (mode == omode::plot && OFI_ofi_InitialOfiFile(plotFile.c_str()) != 0) {
+        OFI_ofi_DiscardOfiFile();
+        return;
+    }
     for (const int n : numbers) {
         const std::int32_t h[2] = {1, n};
         std::int32_t header[20];
