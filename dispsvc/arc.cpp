@@ -35,6 +35,8 @@ void devicePoint(const double arc[5], double a, double out[2]) {
 }  // namespace
 
 int SSR_ssr_OutputArc(const double in[5]) {
+    for (int i = 0; i < 5; ++i)
+        if (!std::isfinite(in[i])) return 0;
     const ViewportState& v = DISPCTX.vs;
     const double k = v.k, w = DISPCTX.lineWidth;
     const double cy = v.mirrored ? -in[1] : in[1];
@@ -46,7 +48,13 @@ int SSR_ssr_OutputArc(const double in[5]) {
     SSR_misc_ConvertPapDev(c);
     if (v.mirrored) {
         double s = -arc[4], e = -arc[3];
-        while (s < 0.0) { s += kTwoPi; e += kTwoPi; }
+        if (s < 0.0) {
+            // Whole turns at once, however far below 0 the angle lies.
+            const double turns = std::ceil(-s / kTwoPi);
+            s += turns * kTwoPi;
+            e += turns * kTwoPi;
+            if (s < 0.0) { s += kTwoPi; e += kTwoPi; }
+        }
         arc[3] = s;
         arc[4] = e;
     }

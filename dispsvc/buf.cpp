@@ -267,6 +267,20 @@ int SSR_ssr_FlushCurve(DashState* s) {
     return 1;
 }
 
+void SSR_ssr_EndPolylineRun(void) {
+    PolylineBuffer& b = POLYBUF;
+    if (b.count >= 2) SSR_ssr_FlushPolyline(&b.dash);
+    b.count = 0;
+}
+
+void SSR_ssr_EndCurveRun(DashState* s) {
+    CurveBuffer& b = CURVEBUF;
+    if (b.pts.size() >= 4) SSR_ssr_FlushCurve(s);
+    b.pts.clear();
+    SSR_ssr_FlushWideOutline();
+    OUTLINEBUF.joined = false;
+}
+
 int SSR_ssr_AddWideQuad(const double p1[2], const double p2[2], double width, int) {
     OutlineBuffer& o = OUTLINEBUF;
     // A full buffer, or an outline as long as one fill takes, is filled now;

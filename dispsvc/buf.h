@@ -30,6 +30,11 @@ int SSR_ssr_BufferPolylinePoint(int kind, const double p[2]);
 int SSR_ssr_FlushPolyline(DashState* s);
 int SSR_ssr_OutputCurve(int kind, const double p[2], DashState* s);
 int SSR_ssr_FlushCurve(DashState* s);
+// Ends whatever run a drawer left open (one that was begun but never given
+// its last point): the points held are output and the buffer emptied, so
+// the next element starts on its own. Drawers call them after each element.
+void SSR_ssr_EndPolylineRun(void);
+void SSR_ssr_EndCurveRun(DashState* s);
 int SSR_ssr_AddWideQuad(const double p1[2], const double p2[2], double width, int position);
 int SSR_ssr_FillWideOutline(int words, const std::int32_t* boundary);
 // Fills what the wide-outline buffer holds and empties it.

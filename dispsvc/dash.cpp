@@ -109,8 +109,10 @@ int SSR_ssr_SetArcDashState(int style, const double arc[5], DashState* s) {
     s->width = DISPCTX.lineWidth;
     const double S = total(*s);
     if (!(S > 0.0)) return 0;
-    double a = arc[3];
-    while (a < 0.0) a += kTwoPi;
+    // The start angle within one turn (raised by whole turns: the same as
+    // adding 2 pi until it is not negative, however far below 0 it lies).
+    double a = std::fmod(arc[3], kTwoPi);
+    if (a < 0.0) a += kTwoPi;
     a = std::fmod(a, kTwoPi);
     double phase = std::fmod(a - DISPCTX.dashOrigin * k / r, S);
     if (phase < 0.0) phase += S;

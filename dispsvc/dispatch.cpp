@@ -10,14 +10,19 @@
 #include <memory>
 #include <vector>
 
+#include "dispsvc/circle.h"
+#include "dispsvc/conic.h"
 #include "dispsvc/draw.h"
 #include "dispsvc/lsr.h"
 #include "dispsvc/misc.h"
 #include "dispsvc/mltcl.h"
 #include "dispsvc/pending.h"
+#include "dispsvc/pstyle.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/services.h"
+#include "dispsvc/spline.h"
 #include "dispsvc/sval.h"
+#include "dispsvc/symbol.h"
 #include "dispsvc/view.h"
 #include "platform/kv410lib.h"
 #include "platform/kv410u01.h"
@@ -76,9 +81,20 @@ int viewOf(const std::int32_t header[20], int model) {
     return header[8];
 }
 
-int drawByType(const std::int32_t h[2], std::int32_t header[20], int length, int colour) {
+// The break list of an element of a part: n breaks of `words` words in all.
+struct PartBreaks {
+    int n = 0;
+    const std::int32_t* list = nullptr;
+    int words = 0;
+    // The breaks when they fit their list (records of recordWords words):
+    // a count past the list draws nothing.
+    bool fits(int recordWords) const { return n <= 0 || (list && static_cast<long long>(n) * recordWords <= words); }
+};
+
+int drawByType(const std::int32_t h[2], std::int32_t header[20], int length, int colour, const PartBreaks& parts) {
     const int type = header[0], sub = header[1];
     const int mode = DISPCTX.outputMode;
+    const std::int32_t* rec = DISPCTX.partStyle;
     switch (type) {
     case 1: {
         if (!DISPSET.showPoint || sub == 10 || mode == omode::plot) return 0;
@@ -87,28 +103,32 @@ int drawByType(const std::int32_t h[2], std::int32_t header[20], int length, int
     }
     case 2: {
         double line[5];
-        return dataCopy(header, length, 40, line) ? SSR_ssr_DrawLine(line) : 0;
+        if (!dataCopy(header, length, 40, line) || !parts.fits(kLineBreakWords)) return 0;
+        return parts.n > 0 ? SSR_ssr_DrawPartStyledLine(rec, parts.n, parts.list, line) : SSR_ssr_DrawLine(line);
     }
     case 3: {
         double circle[5];
-        return dataCopy(header, length, 40, circle) ? SSR_ssr_DrawCircle(circle) : 0;
+        if (!dataCopy(header, length, 40, circle) || !parts.fits(kLineBreakWords)) return 0;
+        return parts.n > 0 ? SSR_ssr_DrawPartStyledCircle(rec, parts.n, parts.list, circle)
+                           : SSR_ssr_DrawCircle(circle);
     }
     case 15: {
-        if (sub > 4) return 0;
-        std::int32_t conic[8];
-        if (!dataCopy(header, length, 32, conic)) return 0;
-        const int listBytes = length * 4 - (sub == 3 ? 32 : 40);
-        const std::int32_t* w = dataWords(header, length);
-        if (listBytes < 0 || !w) return 0;
-        return SSR_ssr_DrawConicBySubtype(sub, conic, w + 8, listBytes);
+        if (sub < 0 || sub > 4 || !parts.fits(kConicBreakWords)) return 0;
+        static ConicData conic;
+        if (!SSR_conic_Read(h[0], sub, dataWords(header, length), length, conic)) return 0;
+        if (parts.n > 0)
+            return SSR_ssr_DrawPartStyledConic(rec, sub == conicsub::offset ? conic.baseKind : 0, parts.n, parts.list,
+                                               conic.head, conic.list.data(), conic.length);
+        return SSR_ssr_DrawConicBySubtype(sub, conic.baseKind, conic.head, conic.list.data(), conic.length);
     }
     case 21: {
         DISPCTX.terminator[0] = DISPCTX.terminator[1] = 0;
-        const std::int32_t* w = dataWords(header, length);
-        if (!w || length < 2) return 0;
-        std::vector<double> data(static_cast<std::size_t>(length / 2));
-        std::memcpy(data.data(), w, data.size() * sizeof(double));
-        return SSR_ssr_DrawType(static_cast<int>(data[0]), data.data() + 1, length - 2);
+        static std::vector<double> points;
+        int n = 0;
+        if (!parts.fits(kConicBreakWords) || !SSR_circle_ReadType21(dataWords(header, length), length, n, points))
+            return 0;
+        return parts.n > 0 ? SSR_ssr_DrawPartStyledType21(rec, parts.n, parts.list, n, points.data())
+                           : SSR_ssr_DrawType21(n, points.data());
     }
     case 25:
         DISPCTX.terminator[0] = DISPCTX.terminator[1] = 0;
@@ -196,10 +216,7 @@ int drawByType(const std::int32_t h[2], std::int32_t header[20], int length, int
             if (cc.overrideLevel == depth) cc.overrideLevel = cc.overrideColour = 0;
             return r;
         }
-        if (sub > 7) return 0;
-        const std::int32_t* w = dataWords(header, length);
-        if (!w || length < 10) return 0;
-        return SSR_ssr_DrawShape(sub, w, length);
+        return SSR_symbol_Draw(h, header, dataWords(header, length), length, SSR_ssr_LogicalColor(colour));
     }
     case 2003: {
         ++DISPCTX.instanceDepth;
@@ -481,6 +498,7 @@ int SSR_ssr_DispatchElement(const std::int32_t h[2], std::int32_t header[20], in
         // to the part-styled drawers.
         std::unique_ptr<std::int32_t, decltype(&std::free)> partList(nullptr, &std::free);
         bool refused = false;
+        PartBreaks parts;
         if ((header[9] & kPartHeader) && type != 1) {
             const int n = C_parts_gethdnum(h);
             if (n > 0) {
@@ -488,6 +506,7 @@ int SSR_ssr_DispatchElement(const std::int32_t h[2], std::int32_t header[20], in
                 partList.reset(static_cast<std::int32_t*>(C_subcore_malloc(4L * (words > 0 ? words : 1))));
                 if (!partList) refused = true;
                 else C_parts_gethdinf(h, partList.get(), words);
+                parts = PartBreaks{n, partList.get(), words > 0 ? words : 0};
                 std::int32_t style = 0;
                 if (!SSR_ssr_PartHeaderStyle(h, 1, &style)) style = C_parts_gethdsty(h[0]);
                 c.partStyle[0] = header[1];
@@ -501,7 +520,7 @@ int SSR_ssr_DispatchElement(const std::int32_t h[2], std::int32_t header[20], in
         if (displayList(type)) c.drawMode = drawMode;
         if (!refused)
             result = (displayList(type) && c.outputMode == omode::pick) ? 0
-                                                                        : drawByType(h, header, length, colour < 0 ? 0 : colour);
+                                                                        : drawByType(h, header, length, colour < 0 ? 0 : colour, parts);
     }
     c.drawMode = drawMode;
     return result;

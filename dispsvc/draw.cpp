@@ -7,10 +7,10 @@
 #include "dispsvc/arc.h"
 #include "dispsvc/lsr.h"
 #include "dispsvc/misc.h"
-#include "dispsvc/pending.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/seg.h"
 #include "dispsvc/sval.h"
+#include "dispsvc/term.h"
 #include "platform/kv410lib.h"
 #include "platform/kv410u01.h"
 #include "platform/kv410u02.h"
@@ -28,11 +28,6 @@ void generalPoint(const double l[5], double t, double out[2]) {
 }
 
 bool outsideKind(int k) { return k == 2 || k == 10 || k == 12 || k == 18 || k == 32; }
-
-int rewrite(int k) {
-    if (!DISPSET.sw[5]) return k;
-    return k == 1 || k == 7 ? 31 : k == 2 ? 32 : k;
-}
 
 }  // namespace
 
@@ -80,9 +75,13 @@ int SSR_ssr_DrawLinePayload(const double l[5]) {
 int SSR_ssr_DrawLine(double l[5]) {
     DisplayContext& c = DISPCTX;
     const SharedBlocks& blk = KV_u02_Blocks();
+    // A stub's terminators keep their size on the display: their shapes are
+    // scaled from the drawing's units to the display's millimetres.
+    double shapeScale = 1.0;
     if (l[4] < l[3] - 0.5) {
         if (c.outputMode == omode::plot) return 0;
         l[4] = l[3] + 10 * c.vs.mmUnits;
+        if (blk.UNITS.upi != 0.0) shapeScale = c.vs.mmUnits * 25.4 / blk.UNITS.upi;
     }
     double a = l[3], b = l[4];
     if (c.lineType == 25) {
@@ -96,10 +95,11 @@ int SSR_ssr_DrawLine(double l[5]) {
     SSR_ssr_LinePoint(l, a, p1);
     SSR_ssr_LinePoint(l, b, p2);
     const double d = blk.MDFIL.plotOffset;
+    int result = 0;   // what the terminators showed
     for (int end = 0; end < 2; ++end) {
         int& kind = c.terminator[end];
         if (kind == 0) continue;
-        kind = rewrite(kind);
+        kind = SSR_ssr_RewriteTerminator(kind);
         double origin[2];
         if (end == 0) {
             if (c.outputMode == omode::plot) {
@@ -114,8 +114,14 @@ int SSR_ssr_DrawLine(double l[5]) {
             }
             SSR_ssr_LinePoint(l, b, origin);
         }
-        const double dir[2] = {end == 0 ? l[1] : -l[1], end == 0 ? -l[0] : l[0]};
-        if (SSR_ssr_DrawTerminator(kind, origin, dir, 0.0) == 1 && c.outputMode == omode::pick) return 1;
+        double dir[4] = {end == 0 ? l[1] : -l[1], end == 0 ? -l[0] : l[0], 0.0, 0.0};
+        double shape[4];
+        SSR_ssr_TerminatorShape(kind, shape);
+        for (double& v : shape) v *= shapeScale;
+        if (SSR_ssr_DrawTerminator(kind, origin, dir, shape) == 1) {
+            if (c.outputMode == omode::pick) return 1;
+            result = 1;
+        }
         double size = 0.0;
         SSR_misc_SizeByCode(kind, c.ownerType, &size);
         if (end == 0) {
@@ -135,17 +141,17 @@ int SSR_ssr_DrawLine(double l[5]) {
             const double after[5] = {l[0], l[1], l[2], l[4], b};
             const int r1 = SSR_ssr_DrawLinePayload(before);
             const int r2 = SSR_ssr_DrawLinePayload(after);
-            return r1 | r2;
+            return result | r1 | r2;
         }
         if (so) SSR_ssr_LinePoint(l, l[3], p2);
         else if (eo) SSR_ssr_LinePoint(l, l[4], p1);
-        else return 0;
+        else return result;
     }
     if (c.outputMode == omode::pick) {
         const double ab[2] = {a, b};
         return SSR_ssr_LinePickTest(l, ab);
     }
-    return SSR_ssr_OutputStyledSegment(p1, p2);
+    return result | SSR_ssr_OutputStyledSegment(p1, p2);
 }
 
 int SSR_ssr_GridPoint(const std::int32_t n[2], const std::int32_t ij[2], const double o[2], double* xs, double* ys,

@@ -78,8 +78,14 @@ void narrow(const double r[4], double cx, double cy, double rad, Quadrant q[4]) 
 }
 
 int collect(const Quadrant q[4], double a, double b, double pieces[5][2]) {
-    while (a < 0.0) { a += 2 * kPi; b += 2 * kPi; }
-    while (a > 2 * kPi) { a -= 2 * kPi; b -= 2 * kPi; }
+    // Whole turns come off at once: an angle of 1e20 would take 1e19 turns.
+    if (!(a >= 0.0 && a <= 2 * kPi)) {
+        const double turns = std::floor(a / (2 * kPi));
+        a -= turns * 2 * kPi;
+        b -= turns * 2 * kPi;
+        if (a < 0.0) { a += 2 * kPi; b += 2 * kPi; }
+        if (a > 2 * kPi) { a -= 2 * kPi; b -= 2 * kPi; }
+    }
     int n = 0;
     auto pass = [&](double lo0, double hi0, double shift) {
         for (int i = 0; i < 4; ++i) {
@@ -107,6 +113,10 @@ int collect(const Quadrant q[4], double a, double b, double pieces[5][2]) {
 }  // namespace
 
 int SSR_misc_ClipSegment(const double r[4], double p1[2], double p2[2]) {
+    // A point that is not finite lies nowhere: the segment is outside, so
+    // no back end is handed a value it cannot round.
+    if (!std::isfinite(p1[0]) || !std::isfinite(p1[1]) || !std::isfinite(p2[0]) || !std::isfinite(p2[1]))
+        return kClipOutside;
     int c1 = outcode(r, p1), c2 = outcode(r, p2);
     bool moved = false;
     // Each pass moves one end onto an edge; four passes reach any corner.

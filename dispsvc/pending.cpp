@@ -28,14 +28,9 @@ void SSR_ssr_DrawCentreLines(int count, const double* s) {
     }
 }
 
-int SSR_ssr_DrawCircle(double data[5]) { return SSR_ssr_OutputArc(data); }
-int SSR_ssr_DrawType(int, const double*, int) { return 0; }
-int SSR_ssr_DrawConicBySubtype(int, const std::int32_t*, const std::int32_t*, int) { return 0; }
-int SSR_ssr_DrawSpline(const std::int32_t*) { return 0; }
 int SSR_ssr_DrawRaster(const std::int32_t*, int, int) { return 0; }
-int SSR_ssr_DrawShape(int, const std::int32_t*, int) { return 0; }
 int SSR_ssr_DrawTextNote(const std::int32_t*, int, int) { return 0; }
-int SSR_ssr_DrawTerminator(int, const double*, const double*, double) { return 0; }
-int SSR_ssr_DrawSymbolTag(const std::int32_t*, int, int) { return 0; }
+int SSR_ssr_DrawTextNote(int, const char*, const double*, double) { return 0; }
+int SSR_ssr_LayoutNote(const std::int32_t*, int) { return 0; }
 int SSR_ssr_DrawInstanceFill(const std::int32_t*, int, int) { return 0; }
 int SSR_pick_Traverse(const std::int32_t*) { return 0; }

@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "dispsvc/circle.h"
+#include "dispsvc/conic.h"
 #include "dispsvc/dispatch.h"
 #include "dispsvc/draw.h"
+#include "dispsvc/label.h"
 #include "dispsvc/lsr.h"
 #include "dispsvc/pending.h"
 #include "dispsvc/seg.h"
@@ -229,7 +232,10 @@ int SSR_ssr_DrawComposite(const std::int32_t h[2], const double T[5], const std:
         const std::int32_t v[2] = {h[0], entry[0]};
         ok = entry[0] != 0 && entry[1] >= 0 && entry[2] > 0 && C_mgqry_ptrchk(v) == 0;
     }
-    if (!ok) return SSR_ssr_DrawSymbolTag(h, entry[1], entry[2]);
+    if (!ok) {
+        const std::int32_t numbers[2] = {entry[1], entry[2]};
+        return SSR_ssr_DrawSymbolTag(h, numbers);
+    }
     const std::int32_t v[2] = {h[0], entry[0]};
     ++DISPCTX.instanceDepth;
     ++DISPCTX.compositeDepth;
@@ -240,7 +246,18 @@ int SSR_ssr_DrawComposite(const std::int32_t h[2], const double T[5], const std:
 }
 
 int SSR_ssr_DrawPartInstance(const std::int32_t h[2], const std::int32_t header[20]) {
-    if (header[4] != 0 || C_meqry_getnbxb(h) != 0) return 0;   // part labels come with later work
+    if (header[4] != 0 || C_meqry_getnbxb(h) != 0) {
+        // Shown as a label: a diamond with the reference index, else, for a
+        // library part, a star with its library name or a crossed circle.
+        const int mode = DISPCTX.outputMode;
+        if (C_mgqry_getpshob(h) != 0 || (mode == omode::pick && DISPCTX.pick.option != 0)) return 0;
+        if (mode == omode::stacked) return 0;
+        KvRefIndex ref{};
+        if (C_parts_gtrefidx(h, &ref) == 0) return SSR_ssr_DrawPartRefLabel(h);
+        if (header[4] == 0) return 0;
+        char name[8];
+        return C_parts_gtlibnam(h, name) == 0 ? SSR_ssr_DrawLibraryPartLabel(h) : SSR_ssr_DrawPartIdLabel(h);
+    }
     const std::int32_t V[2] = {h[0], C_meqry_getpahdr(h)};
     if (V[1] == 0 || SSR_view_Active(V)) return 0;
     DisplayContext& c = DISPCTX;
@@ -320,12 +337,25 @@ int SSR_ssr_DrawContourSegments(const std::int32_t h[2], int position) {
             size = 12;
         } else if (type == 15) {
             std::int32_t n = 0;
-            if (C_mgqry_retrve_l(h, 1, pos + 1, &n) != 0 || n < 1) break;
+            if (C_mgqry_retrve_l(h, 1, pos + 1, &n) != 0 || n < 1 || n > end - pos) break;
+            // The conic's data follow its count word: n - 1 words.
+            const int kind = w & 0xffff;
+            std::vector<std::int32_t> data(static_cast<std::size_t>(n - 1));
+            static ConicData conic;
+            if (kind <= conicsub::single && n > 1 && C_mgqry_retrve_l(h, n - 1, pos + 2, data.data()) == 0 &&
+                SSR_conic_Read(h[0], kind, data.data(), n - 1, conic))
+                any |= SSR_ssr_DrawConicBySubtype(kind, conic.baseKind, conic.head, conic.list.data(), conic.length) == 1;
             size = n + 2;
         } else if (type == 21) {
             double v = 0.0;
             if (C_mgqry_retrve(h, 1, pos + 2, &v) != 0 || !(v >= 0.0) || v > 1e6) break;
             size = static_cast<int>(v) * 4 + 4;
+            std::vector<std::int32_t> data(static_cast<std::size_t>(size - 2));
+            int n = 0;
+            static std::vector<double> points;
+            if (C_mgqry_retrve_l(h, size - 2, pos + 2, data.data()) == 0 &&
+                SSR_circle_ReadType21(data.data(), size - 2, n, points))
+                any |= SSR_ssr_DrawType21(n, points.data()) == 1;
         } else {
             break;   // a segment of another type has no length to step over
         }

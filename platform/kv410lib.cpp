@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,15 @@ std::vector<std::string>& lines() {
 
 const char kFont[] = "stroke font";
 
+KvPartsAnswers& parts() {
+    static KvPartsAnswers a;
+    return a;
+}
+
 }  // namespace
+
+void KV_lib_SetParts(const KvPartsAnswers& answers) { parts() = answers; }
+void KV_lib_ResetParts() { parts() = KvPartsAnswers{}; }
 
 void* KVBASDBG_Instance(void) {
     static std::vector<std::string> s;
@@ -55,9 +64,41 @@ int C_parts_cntptr(int, std::int32_t* contour) {
 }
 int C_parts_gtelctsh(void) { return 0; }
 void C_parts_shocntal(void) {}
-int C_parts_gethdnum(const std::int32_t*) { return 0; }
-int C_parts_adsublen(const std::int32_t*, int, int) { return 0; }
-int C_parts_gethdinf(const std::int32_t*, std::int32_t*, int) { return 0; }
-int C_parts_gethdsty(int) { return 0; }
-int C_parts_gethdls(const std::int32_t*, int) { return 0; }
+int C_parts_gethdnum(const std::int32_t*) { return parts().headerCount; }
+int C_parts_adsublen(const std::int32_t*, int, int) { return static_cast<int>(parts().headerList.size()); }
+int C_parts_gethdinf(const std::int32_t*, std::int32_t* out, int n) {
+    const auto& l = parts().headerList;
+    const int k = std::min(n, static_cast<int>(l.size()));
+    for (int i = 0; i < k; ++i) out[i] = l[static_cast<std::size_t>(i)];
+    return 0;
+}
+int C_parts_gethdsty(int) { return parts().modelStyle; }
+int C_parts_gethdls(const std::int32_t*, int) { return parts().headerStyle; }
 int C_parts_gtcontsh(void) { return 0; }
+int C_parts_gtrefidx(const std::int32_t*, KvRefIndex* out) {
+    if (!parts().hasRefIndex) return 1;
+    *out = parts().refIndex;
+    return 0;
+}
+int C_parts_gtlibnam(const std::int32_t*, char name[8]) {
+    if (!parts().hasLibraryName) return 1;
+    std::memcpy(name, parts().libraryName, 8);
+    return 0;
+}
+int C_parts_gtpartid(int, const std::int32_t*, KvPartId* id) {
+    if (!parts().hasPartId) return 1;
+    const std::string& s = parts().partId;
+    id->length = static_cast<std::int32_t>(std::min(s.size(), sizeof id->text));
+    std::memcpy(id->text, s.data(), static_cast<std::size_t>(id->length));
+    return 0;
+}
+int C_parts_flatid(int, const KvPartId* id, char* out, int capacity, std::int32_t* length) {
+    if (!id || id->length <= 0) {
+        *length = 0;
+        return 1;
+    }
+    const int n = std::min<int>(id->length, static_cast<int>(sizeof id->text));
+    std::memcpy(out, id->text, static_cast<std::size_t>(std::max(0, std::min(n, capacity))));
+    *length = n;
+    return 0;
+}

@@ -3,11 +3,14 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/kv410u02.h"
@@ -22,6 +25,8 @@ struct Element {
     double width = 0.0;
     std::vector<std::pair<int, int>> members;
     std::map<int, std::vector<std::int32_t>> records;
+    bool labelled = false;
+    std::optional<KvSplineData> spline;
 };
 
 struct Model {
@@ -190,6 +195,12 @@ std::vector<std::int32_t> KV_u01_Data(int m, int n) {
     return {first, first + e->length};
 }
 void KV_u01_SetGroup(const std::vector<std::pair<int, int>>& handles) { store().group = handles; }
+void KV_u01_SetSpline(int m, int n, const KvSplineData& d) {
+    if (Element* e = element(m, n)) e->spline = d;
+}
+void KV_u01_SetLabelled(int m, int n, bool on) {
+    if (Element* e = element(m, n)) e->labelled = on;
+}
 
 // ---- Walks ----
 
@@ -235,12 +246,13 @@ void C_mgqry_nexte(const std::int32_t prev[2], std::int32_t next[2]) {
 
 // ---- Models ----
 
-void C_mltmi_micrnt(int m) {
+int C_mltmi_micrnt(int m) {
     note("C_mltmi_micrnt", m);
-    if (!model(m)) return;
+    if (!model(m)) return 1;
     store().current = m;
     KV_u02_Blocks().MD.currentModel = m;
     pointArea(m);
+    return 0;
 }
 void C_mltmi_mistrv(int op) { note("C_mltmi_mistrv", op); }
 void C_mltmi_mitrve(int op, const std::int32_t m[2]) { note("C_mltmi_mitrve", op, m[0]); }
@@ -520,7 +532,10 @@ void C_meqry_vuid(int, char code[2], const std::int32_t view[2]) {
 void C_mgqry_getmcurp(std::int32_t h[2]) { h[0] = store().current; h[1] = 0; }
 int C_meqry_getpahdr(const std::int32_t h[2]) { Element* e = element(h); return e ? e->header[19] : 0; }
 int C_mgqry_getpshob(const std::int32_t*) { return 0; }
-int C_meqry_getnbxb(const std::int32_t*) { return 0; }
+int C_meqry_getnbxb(const std::int32_t h[2]) {
+    Element* e = element(h);
+    return e && e->labelled ? 1 : 0;
+}
 void C_bnd_bndbrtgp(int a, int b) { note("C_bnd_bndbrtgp", a, b); }
 
 namespace {
@@ -556,4 +571,134 @@ void C_intsc_ptxln(const double p[2], const double l[3], double out[2]) {
     const double d = l[0] * p[0] + l[1] * p[1] - l[2];
     out[0] = p[0] - d * l[0];
     out[1] = p[1] - d * l[1];
+}
+
+int C_geom_crlcr(const double c1[3], const double c2[3], const double nearPoint[2], double line[5]) {
+    // A line n.x = c with |n| = 1 touches circle i when n.Ci - c = si ri
+    // (si = +1 or -1): then n.(C2 - C1) = s2 r2 - s1 r1 = q, and n is found
+    // from its part along the centre line (q / D) and across it (+ or -).
+    const double dx = c2[0] - c1[0], dy = c2[1] - c1[1];
+    const double D = std::hypot(dx, dy);
+    if (!(D > 0.0) || !std::isfinite(D)) return 1;
+    const double ux = dx / D, uy = dy / D;
+    double best = -1.0;
+    for (const double s2 : {1.0, -1.0}) {
+        const double q = s2 * c2[2] - c1[2];
+        const double along = q / D;
+        if (std::fabs(along) > 1.0) continue;
+        const double across = std::sqrt(1.0 - along * along);
+        for (const double h : {across, -across}) {
+            const double nx = along * ux - h * uy, ny = along * uy + h * ux;
+            const double c = nx * c1[0] + ny * c1[1] - c1[2];
+            const double a[2] = {c1[0] - c1[2] * nx, c1[1] - c1[2] * ny};
+            const double b[2] = {c2[0] - s2 * c2[2] * nx, c2[1] - s2 * c2[2] * ny};
+            const double mx = (a[0] + b[0]) / 2 - nearPoint[0], my = (a[1] + b[1]) / 2 - nearPoint[1];
+            const double d = std::hypot(mx, my);
+            if (best >= 0.0 && d >= best) continue;
+            best = d;
+            // The parameter of a point along the direction (ny, -nx).
+            const double ta = a[0] * ny - a[1] * nx, tb = b[0] * ny - b[1] * nx;
+            line[0] = nx;
+            line[1] = ny;
+            line[2] = c;
+            line[3] = std::min(ta, tb);
+            line[4] = std::max(ta, tb);
+        }
+    }
+    return best >= 0.0 ? 0 : 1;
+}
+
+// ---- Splines ----
+
+int C_meqry_brkotdat(const std::int32_t h[2], int capacity, double* points, std::int32_t* n, std::int32_t* counts,
+                     double* amplitudes, std::int32_t* extra) {
+    note("C_meqry_brkotdat", h[0], h[1]);
+    Element* e = element(h);
+    if (!e || !e->spline) return 1;
+    const KvSplineData& d = *e->spline;
+    const int have = static_cast<int>(d.points.size() / 2);
+    *n = have;
+    if (extra) *extra = 0;
+    for (int i = 0; i < have && i < capacity; ++i) {
+        points[2 * i] = d.points[static_cast<std::size_t>(2 * i)];
+        points[2 * i + 1] = d.points[static_cast<std::size_t>(2 * i + 1)];
+    }
+    for (int i = 0; i + 1 < capacity && i + 1 < have; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        counts[i] = k < d.counts.size() ? d.counts[k] : 1;
+        amplitudes[i] = k < d.amplitudes.size() ? d.amplitudes[k] : 0.0;
+    }
+    return 0;
+}
+
+void C_fksp1_dspl3d(int mode, int n, int, const double* p, double*, double*, double*, double* t, double* f,
+                    std::int32_t* status) {
+    if (mode != 2 || n < 2 || !p || !t || !f) {
+        *status = 1;
+        return;
+    }
+    auto unit = [](double x, double y, double out[2]) {
+        const double l = std::hypot(x, y);
+        out[0] = l > 0.0 ? x / l : 0.0;
+        out[1] = l > 0.0 ? y / l : 0.0;
+    };
+    for (int k = 1; k + 1 < n; ++k) unit(p[2 * k + 2] - p[2 * k - 2], p[2 * k + 3] - p[2 * k - 1], t + 2 * k);
+    double first[2], last[2];
+    unit(p[2] - p[0], p[3] - p[1], first);
+    unit(p[2 * n - 2] - p[2 * n - 4], p[2 * n - 1] - p[2 * n - 3], last);
+    if (n == 2) {
+        t[0] = t[2] = first[0];
+        t[1] = t[3] = first[1];
+    } else {
+        // The end tangents mirror their neighbour's about the end chord.
+        const double* t1 = t + 2;
+        const double* tm = t + 2 * (n - 2);
+        unit(2 * first[0] * (first[0] * t1[0] + first[1] * t1[1]) - t1[0],
+             2 * first[1] * (first[0] * t1[0] + first[1] * t1[1]) - t1[1], t);
+        unit(2 * last[0] * (last[0] * tm[0] + last[1] * tm[1]) - tm[0],
+             2 * last[1] * (last[0] * tm[0] + last[1] * tm[1]) - tm[1], t + 2 * (n - 1));
+    }
+    for (int i = 1; i < n; ++i) f[i - 1] = std::hypot(p[2 * i] - p[2 * i - 2], p[2 * i + 1] - p[2 * i - 1]);
+    *status = 0;
+}
+
+void C_splin_blnbay(const double b[12], double piece[8]) {
+    for (int xy = 0; xy < 2; ++xy) {
+        const double p0 = b[xy], d0 = b[2 + xy], d1 = b[8 + xy], p1 = b[10 + xy];
+        piece[xy] = 2 * (p0 - p1) + d0 + d1;
+        piece[2 + xy] = 3 * (p1 - p0) - 2 * d0 - d1;
+        piece[4 + xy] = d0;
+        piece[6 + xy] = p0;
+    }
+}
+
+void C_splin_baypt(double t, const double c[8], int, int, double p[2], double v[2]) {
+    for (int xy = 0; xy < 2; ++xy) {
+        p[xy] = ((c[xy] * t + c[2 + xy]) * t + c[4 + xy]) * t + c[6 + xy];
+        v[xy] = (3 * c[xy] * t + 2 * c[2 + xy]) * t + c[4 + xy];
+    }
+}
+
+// ---- Texts ----
+
+void C_func1_kjchng(int mode, char* text, std::int32_t* length, int capacity) {
+    if (mode != 2 || !text || !length || *length <= 0) return;
+    const int chars = std::min(*length, capacity / 2);
+    for (int i = chars - 1; i >= 0; --i) {
+        text[2 * i + 1] = text[i];
+        text[2 * i] = 0;
+    }
+    *length = 2 * (chars > 0 ? chars : 0);
+}
+
+void C_func1_i2chr(int value, char out[12]) {
+    char buf[16];
+    const int n = std::snprintf(buf, sizeof buf, "%d", value);
+    for (int i = 0; i < 12; ++i) out[i] = i < n ? buf[i] : ' ';
+}
+
+int C_func1_lstchr(const char* text, int n) {
+    for (int i = n; i > 0; --i)
+        if (text[i - 1] != ' ' && text[i - 1] != 0) return i;
+    return 0;
 }

@@ -68,7 +68,8 @@ void C_mgoper_activdp(int kind, const std::int32_t view[2]);
 // The next element of the active view after prev ({0, 0} starts); number 0 ends.
 void C_mgqry_nexte(const std::int32_t prev[2], std::int32_t next[2]);
 // ---- Models ----
-void C_mltmi_micrnt(int model);
+// Makes a model current: 0, or 1 for a model the store does not hold.
+int C_mltmi_micrnt(int model);
 void C_mltmi_mistrv(int op);
 void C_mltmi_mitrve(int op, const std::int32_t model[2]);
 void C_mltmi_mitrvs(int a, int b, int c);
@@ -120,6 +121,7 @@ void C_meqry_vuid(int mode, char code[2], const std::int32_t view[2]);
 void C_mgqry_getmcurp(std::int32_t h[2]);
 int C_meqry_getpahdr(const std::int32_t h[2]);
 int C_mgqry_getpshob(const std::int32_t h[2]);
+// Non-zero when a part reference asks to be shown as a label (KV_u01_SetLabelled).
 int C_meqry_getnbxb(const std::int32_t h[2]);
 void C_bnd_bndbrtgp(int a, int b);
 void C_group_nxttmp(const std::int32_t prev[2], std::int32_t next[2]);
@@ -131,9 +133,56 @@ double C_func1_atanx(double s, double c);
 int C_geom_ptlpt(const double p1[2], const double p2[2], double line[3]);
 // The foot of a point on a line {nx, ny, c}.
 void C_intsc_ptxln(const double p[2], const double line[3], double out[2]);
+// The common tangent of two circles {cx, cy, r} whose stretch between its two
+// touching points lies nearest to a point, as a line payload {nx, ny, c, t0,
+// t1} running between the touching points (t0 <= t1); 0, or 1 when the
+// circles have no common tangent (one inside the other, or the same centre).
+int C_geom_crlcr(const double c1[3], const double c2[3], const double nearPoint[2], double line[5]);
+
+// ---- Splines ----
+// What the host registered for a spline element (KV_u01_SetSpline): the true
+// point count n, and of it at most `capacity` points {x, y}, capacity - 1
+// span sample counts and amplitudes, written into the caller's tables; one
+// more output (the registered flag word). 0, or 1 when the element has none.
+int C_meqry_brkotdat(const std::int32_t h[2], int capacity, double* points, std::int32_t* n,
+                     std::int32_t* counts, double* amplitudes, std::int32_t* extra);
+// Tangents of a chain of n points (mode 2): a unit tangent {x, y} per point
+// (interior points along the chord of their neighbours, the ends mirrored
+// about their first or last chord) and a length factor per span (its chord
+// length). The three outputs after the points are not used and may be null.
+// Status 0, or 1 for fewer than 2 points or another mode.
+void C_fksp1_dspl3d(int mode, int n, int flag, const double* points, double* unused1, double* unused2,
+                    double* unused3, double* tangents, double* factors, std::int32_t* status);
+// A span block {P0, D0, (1, 0), (1, 0), D1, P1} as a cubic Hermite piece: the
+// coefficients {x, y} of t^3, t^2, t and 1 (8 reals).
+void C_splin_blnbay(const double block[12], double piece[8]);
+// The point p and the derivative v of a piece at t; the two words are not read.
+void C_splin_baypt(double t, const double piece[8], int word1, int word2, double p[2], double v[2]);
+
+// ---- Texts ----
+// Mode 2 turns single-byte text into the double-byte code set in place: each
+// byte becomes the pair {0, byte}; the length doubles. Only as many
+// characters as `capacity` bytes take are turned (the rest are cut).
+void C_func1_kjchng(int mode, char* text, std::int32_t* length, int capacity);
+// A number as decimal characters from the first of 12 bytes, blanks after.
+void C_func1_i2chr(int value, char out[12]);
+// The position (1-based) of the last character of the first n bytes that is
+// neither blank nor NUL; 0 when there is none.
+int C_func1_lstchr(const char* text, int n);
 
 void* KV410U01_Instance(void);
 }
 
 // Test groups: elements that C_group_nxttmp and C_mgqry_lst2nx walk.
 void KV_u01_SetGroup(const std::vector<std::pair<int, int>>& handles);
+
+// The break-out data of a spline element: its points {x, y}, then per span a
+// sample count and an amplitude.
+struct KvSplineData {
+    std::vector<double> points;
+    std::vector<std::int32_t> counts;
+    std::vector<double> amplitudes;
+};
+void KV_u01_SetSpline(int model, int number, const KvSplineData& data);
+// Marks a part reference as shown by a label (C_meqry_getnbxb answers 1).
+void KV_u01_SetLabelled(int model, int number, bool on);

@@ -16,6 +16,8 @@ KV_AT(BlockUNITS, fifth, 32);
 KV_AT(BlockATNDT, hitFraction, 136);
 KV_AT(BlockKVPF2, word18, 72);
 KV_AT(BlockKVPF2, word152, 152);
+KV_AT(BlockKVPF2, labelScale, 264);
+KV_AT(BlockKVPF2, textSize, 272);
 KV_AT(BlockSRTXT2, shear, 8);
 static_assert(sizeof(BlockSRTXT2) == 16);
 KV_AT(BlockMDFIL, textMode, 888);

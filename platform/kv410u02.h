@@ -60,13 +60,14 @@ struct BlockKVPF2 {              // plot and label options
     double minPlotWidth;         // +0 minimum plot line width, mm (position ours)
     std::int32_t monitorWord;    // +8 monitor word (19 = device millimetres as reported) (position ours)
     std::int32_t pad0;
-    double labelScale;           // +16 (position ours)
-    double textSize;             // +24 (position ours)
-    std::uint8_t pad1[40];
+    std::uint8_t pad1[56];
     std::int32_t word18;         // +72 word 18: extra label spacing
     std::uint8_t pad2[76];
     std::int32_t word152;        // +152 single-circle dots when 0
     std::int32_t pad3;
+    std::uint8_t pad4[104];
+    double labelScale;           // +264 part label scale, 0 none
+    double textSize;             // +272 part label text size, 0 derived
 };
 
 struct BlockKVPF3 {              // nesting options

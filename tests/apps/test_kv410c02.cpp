@@ -310,3 +310,66 @@ TEST_F(Kv410c02Test, ADrawingIsCarriedOverAndRedrawnIntoTheWindows) {
     EXPECT_TRUE(has(t1, "224: 120 60 120 280"));
     EXPECT_TRUE(has(t2, "224: 20 50 180 50"));
 }
+
+TEST_F(Kv410c02Test, CurvesPointListsAndLineEndsAreCarried) {
+    MS_model_ResetTable();
+    MS_tol_Reset();
+    DEFAULTS.upi = 1.0f;
+    std::uint16_t row = 0;
+    ASSERT_EQ(MS_model_AddRow(kWorkModelNumber, 1, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row), 0);
+    MS_model_Select(row);
+    MS_model_InitFixedElements(0, 1);
+    auto store = [](std::int16_t type, std::int16_t subtype, std::int16_t start, std::int16_t end, std::vector<float> reals) {
+        std::vector<std::uint32_t> d;
+        for (float r : reals) d.push_back(std::bit_cast<std::uint32_t>(r));
+        std::int16_t spec[8] = {type, subtype, 1, 0, 0, 0, start, end};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(d.size()), d.data(), serial, h, st);
+        ASSERT_EQ(st, 0) << type;
+    };
+    store(3, 0, 1, 2, {50, 37.5f, 10, 0, 3});                   // an arc with arrowheads at both ends
+    store(21, 0, 0, 0, {3, 10, 10, 20, 15, 30, 10});            // a point list of 3
+    std::vector<float> ellipse = {1, 0, 4, 1};
+    for (int k = 0; k < 4; ++k) ellipse.insert(ellipse.end(), {float(10 * k), 5, 1, 1, 1, -0.5f, 1, 0.5f, 1, 1});
+    ellipse.insert(ellipse.end(), {0, 5, 0});
+    store(15, 1, 0, 0, ellipse);
+    store(15, 2, 0, 0, {1, 0, 1, 1, 2, 0});                     // an offset curve: left behind
+    KV_u01_Reset();
+    HostCarryCounts counts;
+    ASSERT_EQ(KVH_host_CarryModel(1, &counts), 0);
+    EXPECT_EQ(counts.circles, 1);
+    EXPECT_EQ(counts.polylines, 1);
+    EXPECT_EQ(counts.curves, 1);
+    EXPECT_GE(counts.skipped, 1);
+    // The box: the arc's square, the point list and the chain's points.
+    EXPECT_EQ(counts.box[0], 0);
+    EXPECT_EQ(counts.box[1], 5);
+    EXPECT_EQ(counts.box[2], 60);
+    EXPECT_EQ(counts.box[3], 47.5);
+    std::map<int, int> types;
+    for (int n = 1;; ++n) {
+        const std::int32_t h[2] = {1, n};
+        std::int32_t header[20], len = 0;
+        if (C_mgqry_rtrvhd(h, header, &len) != 0) break;
+        ++types[header[0]];
+        if (header[0] == 3) {
+            EXPECT_EQ(header[6], 1);
+            EXPECT_EQ(header[7], 2);
+        }
+        if (header[0] == 21) {
+            std::vector<double> r(static_cast<std::size_t>(len / 2));
+            const auto words = KV_u01_Data(1, n);
+            std::memcpy(r.data(), words.data(), r.size() * sizeof(double));
+            EXPECT_EQ(r, (std::vector<double>{3, 10, 10, 20, 15, 30, 10}));
+        }
+        if (header[0] == 15) {
+            EXPECT_EQ(header[1], 1);
+            EXPECT_EQ(len, 2 * static_cast<int>(ellipse.size()));
+        }
+    }
+    EXPECT_EQ(types[3], 1);
+    EXPECT_EQ(types[21], 1);
+    EXPECT_EQ(types[15], 1);
+}

@@ -41,7 +41,8 @@ std::vector<std::uint8_t> bytes(const std::string& f) {
 }
 
 // Record codes "class code" by the framing; "?" where a record is misframed.
-std::vector<std::string> records(const std::vector<std::uint8_t>& b) {
+// With sizes, each code is followed by its payload's byte count.
+std::vector<std::string> records(const std::vector<std::uint8_t>& b, bool sizes = false) {
     std::vector<std::string> out;
     std::size_t at = 0;
     while (at < b.size()) {
@@ -55,7 +56,7 @@ std::vector<std::string> records(const std::vector<std::uint8_t>& b) {
             n = 8;
         }
         if (payload + n > b.size()) return out.push_back("?"), out;
-        out.push_back(std::string{char(b[at + 1]), char(b[at + 2])});
+        out.push_back(std::string{char(b[at + 1]), char(b[at + 2])} + (sizes ? " " + std::to_string(n) : ""));
         at = payload + n;
     }
     return out;
@@ -104,6 +105,22 @@ TEST(KvhostPlot, PlotsTheDrawingTheDemoStored) {
     for (const std::string& c : recs) EXPECT_NE(c, "?");
     EXPECT_EQ(recs.front(), "@V");
     EXPECT_EQ(recs.back(), "@E");
+    // The whole drawing is plotted: its circles and its arc as circle
+    // records, its ellipse as one polyline of many points, its polyline of
+    // three positions as one of three points (4 bytes a point).
+    int circles = 0, many = 0, three = 0;
+    for (const std::string& rec : records(bytes(f), true)) {
+        if (rec.rfind("$A ", 0) == 0) ++circles;
+        if (rec.rfind("$D ", 0) == 0) {
+            const int n = std::stoi(rec.substr(3)) / 4;
+            many += n > 20;
+            three += n == 3;
+        }
+    }
+    EXPECT_GE(circles, 4);
+    EXPECT_EQ(many, 1);
+    EXPECT_EQ(three, 1);
+    EXPECT_NE(r.out.find("curves 1, polylines 1"), std::string::npos) << r.out;
     // A file that is no drawing is refused.
     const HostRun bad = run("plot " + f + " " + dir.file("x.ofi"));
     EXPECT_EQ(bad.status, 1) << bad.out;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "dispsvc/scnt.h"
 #include "dispsvc/ssr.h"
 #include "dispsvc/sval.h"
+#include "dispsvc/tess.h"
 #include "dispsvc/view.h"
 #include "ofi/ofi.h"
 #include "platform/kv410c01.h"
@@ -40,6 +42,8 @@ public:
         SSR_scnt_Reset();
         SSR_lsr_Reset();
         SSR_buf_Reset();
+        SSR_tess_Reset();
+        KV_lib_ResetParts();
         SSR_dispatch_Reset();
         SSR_view_Reset();
         SSR_ssr_Reset();
@@ -69,6 +73,39 @@ public:
         for (const std::string& l : UI_dsp_Log())
             if (l.rfind(word + " ", 0) == 0 || l == word) out.push_back(l);
         return out;
+    }
+
+    // The device segments drawn so far (the segment buffer flushed first),
+    // each {x1, y1, x2, y2}.
+    static std::vector<std::vector<int>> segments() {
+        SSR_lsr_FlushLine();
+        std::vector<std::vector<int>> out;
+        for (const std::string& l : UI_dsp_Log()) {
+            if (l.rfind("segments ", 0) != 0) continue;
+            std::istringstream in(l.substr(9));
+            int n = 0;
+            in >> n;
+            for (int i = 0; i < n; ++i) {
+                std::vector<int> s(4);
+                in >> s[0] >> s[1] >> s[2] >> s[3];
+                out.push_back(s);
+            }
+        }
+        return out;
+    }
+
+    // The recorded plot-file writes of one name, in order.
+    static std::vector<OfiCall> ofiCalls(const std::string& name) {
+        std::vector<OfiCall> out;
+        for (const OfiCall& c : OFI_rec_Calls())
+            if (c.name == name) out.push_back(c);
+        return out;
+    }
+
+    // Plot output through the fixture's viewport, its writes recorded.
+    static void plotMode() {
+        SSR_ssr_SetDrawParm(0, omode::plot, 0);
+        OFI_rec_Clear();
     }
 
     // One outside element in model 1, owned by view element `view`.

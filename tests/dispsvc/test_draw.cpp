@@ -1,31 +1,8 @@
 // Points, lines and grids.
-#include <sstream>
-
 #include "dispsvc/draw.h"
 #include "tests/dispsvc/fixture.h"
 
 using DrawTest = DispsvcTest;
-
-namespace {
-
-std::vector<std::vector<int>> segments() {
-    SSR_lsr_FlushLine();
-    std::vector<std::vector<int>> out;
-    for (const std::string& l : UI_dsp_Log()) {
-        if (l.rfind("segments ", 0) != 0) continue;
-        std::istringstream in(l.substr(9));
-        int n = 0;
-        in >> n;
-        for (int i = 0; i < n; ++i) {
-            std::vector<int> s(4);
-            in >> s[0] >> s[1] >> s[2] >> s[3];
-            out.push_back(s);
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 TEST_F(DrawTest, AxisParallelLinesHaveExactEnds) {
     const double vertical[5] = {0, 1, 5, 2, 7};
@@ -76,14 +53,23 @@ TEST_F(DrawTest, GapLinesDrawOnlyTheTailsBeyondOutsideTerminators) {
     DISPCTX.terminator[0] = DISPCTX.terminator[1] = 2;
     double l[5] = {0, 1, 37.5, 40, 60};
     SSR_ssr_DrawLine(l);
-    EXPECT_EQ(segments(), (std::vector<std::vector<int>>{{148, 150, 160, 150}, {240, 150, 252, 150}}));
+    // The open arrowheads outside both ends (3 mm by 1 mm), then the tails.
+    EXPECT_EQ(segments(), (std::vector<std::vector<int>>{{160, 150, 148, 154},
+                                                         {160, 150, 148, 146},
+                                                         {240, 150, 252, 146},
+                                                         {240, 150, 252, 154},
+                                                         {148, 150, 160, 150},
+                                                         {240, 150, 252, 150}}));
     EXPECT_EQ(DISPCTX.lineType, 19);
     UI_dsp_ClearLog();
     DISPCTX.lineType = 28;
-    DISPCTX.terminator[0] = DISPCTX.terminator[1] = 1;   // neither outside: nothing
+    DISPCTX.terminator[0] = DISPCTX.terminator[1] = 1;   // neither outside: the arrowheads alone
     double m[5] = {0, 1, 37.5, 40, 60};
-    EXPECT_EQ(SSR_ssr_DrawLine(m), 0);
-    EXPECT_TRUE(segments().empty());
+    EXPECT_EQ(SSR_ssr_DrawLine(m), 1);
+    EXPECT_EQ(segments(), (std::vector<std::vector<int>>{{160, 150, 172, 146},
+                                                         {160, 150, 172, 154},
+                                                         {240, 150, 228, 154},
+                                                         {240, 150, 228, 146}}));
 }
 
 TEST_F(DrawTest, PointsJustOutsideTheClipRectangleAreDrawn) {

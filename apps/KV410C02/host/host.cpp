@@ -1,7 +1,9 @@
 // apps/KV410C02/host/host.cpp — the program's store to the outside store.
 #include "apps/KV410C02/host/host.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +27,8 @@ void header(const std::int16_t rec[kAttributeWords], std::int32_t out[20]) {
     out[3] = rec[3];
     out[4] = rec[4];
     out[5] = rec[5] == 127 ? 0 : rec[5];
+    out[6] = rec[6];   // line-end kinds at the start and the end
+    out[7] = rec[7];
     out[8] = kHostViewElement;
 }
 
@@ -50,6 +54,35 @@ bool gridRecord(const std::vector<std::uint32_t>& d, std::vector<std::int32_t>& 
     return true;
 }
 
+void extend(double box[4], double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    box[0] = std::min(box[0], x);
+    box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], x);
+    box[3] = std::max(box[3], y);
+}
+
+// The box of one element's widened reals: a point, the ends of a line, the
+// square round a circle, the points of a point list, and of a conic curve
+// its segments' start and end points.
+void extendBy(double box[4], int type, int subtype, const std::vector<double>& r) {
+    const auto n = r.size();
+    if (type == 1 && n >= 2) {
+        extend(box, r[0], r[1]);
+    } else if (type == 2 && n >= 5) {
+        for (const double t : {r[3], r[4]}) extend(box, r[2] * r[0] + t * r[1], r[2] * r[1] - t * r[0]);
+    } else if (type == 3 && n >= 5) {
+        extend(box, r[0] - r[2], r[1] - r[2]);
+        extend(box, r[0] + r[2], r[1] + r[2]);
+    } else if (type == 21) {
+        for (std::size_t i = 1; i + 1 < n; i += 2) extend(box, r[i], r[i + 1]);
+    } else if (type == etype::conic && subtype == 3) {
+        for (std::size_t i = 4; i + 1 < n; i += 2) extend(box, r[i], r[i + 1]);
+    } else if (type == etype::conic) {
+        for (std::size_t i = 4; i + 1 < n; i += 10) extend(box, r[i], r[i + 1]);
+    }
+}
+
 }  // namespace
 
 int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
@@ -71,7 +104,10 @@ int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
         MS_attr_GetAttributes(h, rec, len);
         if (len <= 0) continue;
         const int type = rec[0];
-        if (type != 1 && type != 2 && type != 3 && type != 2004) {
+        // Offset curves name their base curve by its number in the program's
+        // store, which the outside store does not keep: they stay behind.
+        const bool curve = type == etype::conic && rec[1] != 2;
+        if (type != 1 && type != 2 && type != 3 && type != 21 && !curve && type != 2004) {
             ++c.skipped;
             continue;
         }
@@ -81,7 +117,8 @@ int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
         header(rec, head);
         head[8] = view;
         std::vector<std::int32_t> out;
-        const int reals = type == 1 ? 2 : 5;
+        // Curves and point lists are reals throughout.
+        const int reals = type == 1 ? 2 : type == 2 || type == 3 ? 5 : len;
         if (type == 2004) {
             if (!gridRecord(d, out)) { ++c.skipped; continue; }
             // The grid belongs to no view: it is drawn on its own.
@@ -93,9 +130,12 @@ int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
             continue;
         }
         if (len < reals) { ++c.skipped; continue; }
-        for (int i = 0; i < reals; ++i) KV_u01_PutReal(out, real(d[static_cast<std::size_t>(i)]));
+        std::vector<double> widened;
+        for (int i = 0; i < reals; ++i) widened.push_back(real(d[static_cast<std::size_t>(i)]));
+        for (const double v : widened) KV_u01_PutReal(out, v);
+        extendBy(c.box, type, rec[1], widened);
         KV_u01_AddElement(model, head, out.data(), static_cast<int>(out.size()));
-        (type == 1 ? c.points : type == 2 ? c.lines : c.circles) += 1;
+        (type == 1 ? c.points : type == 2 ? c.lines : type == 3 ? c.circles : type == 21 ? c.polylines : c.curves) += 1;
     }
     return 0;
 }

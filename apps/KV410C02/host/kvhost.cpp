@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cstdio>
@@ -104,6 +105,19 @@ int loadDrawing(const std::string& path) {
     return r;
 }
 
+// A stored drawing is plotted whole: the plot area is its box and a tenth
+// more, at a scale that keeps the larger side within 500 plot millimetres
+// (the plot file's coordinates reach about 30,000 plot steps of 0.02 mm).
+void fitPlot(const double box[4], double plot[11]) {
+    if (!(box[0] <= box[2] && box[1] <= box[3])) return;
+    const double w = std::max(1.0, (box[2] - box[0]) * 1.1), h = std::max(1.0, (box[3] - box[1]) * 1.1);
+    plot[0] = (box[0] + box[2]) / 2;
+    plot[1] = (box[1] + box[3]) / 2;
+    plot[2] = std::min(1.0, 500.0 / std::max(w, h));
+    plot[5] = h;
+    plot[6] = w;
+}
+
 std::string words(int r) {
     if (r == 0) return "the plot file was written";
     if (r == 1) return "the traversal could not be set up, or the schedule is damaged; nothing was written";
@@ -145,7 +159,8 @@ int main(int argc, char** argv) {
     // The drawing, carried over and registered.
     std::string name = id;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(id, ec)) {
+    const bool stored = std::filesystem::is_regular_file(id, ec);
+    if (stored) {
         const int r = loadDrawing(id);
         if (r != 0) {
             std::fprintf(stderr, "kvhost: %s is not a drawing that can be read (%d)\n", id.c_str(), r);
@@ -166,7 +181,8 @@ int main(int argc, char** argv) {
     KvDrawing d;
     d.id = key;
     d.model = 1;
-    const double plot[11] = {50, 37.5, 1, 0, 1, 75, 100, 0, 0, 0, 0};   // centre, scale 1, 100 x 75 mm
+    double plot[11] = {50, 37.5, 1, 0, 1, 75, 100, 0, 0, 0, 0};   // centre, scale 1, 100 x 75 mm
+    if (stored) fitPlot(counts.box, plot);
     std::memcpy(d.plot, plot, sizeof plot);
     KV_drm_Register(d);
     C_mltmi_miactv(1);
@@ -204,8 +220,8 @@ int main(int argc, char** argv) {
     lsrInit();
     sysInit(0);
     const int r = make();
-    std::printf("kvhost: plot of %s (lines %d, circles %d, points %d): %s\n", key.c_str(), counts.lines,
-                counts.circles, counts.points, words(r).c_str());
+    std::printf("kvhost: plot of %s (lines %d, circles %d, curves %d, polylines %d, points %d): %s\n", key.c_str(),
+                counts.lines, counts.circles, counts.curves, counts.polylines, counts.points, words(r).c_str());
     if (r == 0) std::printf("kvhost: wrote %s; control file %s\n", file.c_str(), std::getenv("KV410F02_CTLFILE"));
     return r == 0 ? 0 : 1;
 }
