@@ -10,8 +10,8 @@
 #include "dispsvc/circle.h"
 #include "dispsvc/conic.h"
 #include "dispsvc/draw.h"
-#include "dispsvc/sval.h"
 #include "dispsvc/services.h"
+#include "dispsvc/sval.h"
 #include "platform/kv410u02.h"
 
 namespace {

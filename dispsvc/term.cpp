@@ -9,8 +9,8 @@
 #include "dispsvc/pending.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/seg.h"
-#include "dispsvc/sval.h"
 #include "dispsvc/services.h"
+#include "dispsvc/sval.h"
 #include "platform/kv410u01.h"
 #include "platform/kv410u02.h"
 
