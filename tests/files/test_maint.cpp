@@ -243,13 +243,15 @@ TEST_F(Packing, PackThenUnpackElsewhereGivesTheSameFiles) {
     DWF_fs_CountDrawingFiles(a, count);
     ASSERT_EQ(count, 3);
     const int in = streamOf("in", packed);
+    const mode_t mask = ::umask(027);  // a group shares the directory
     ASSERT_EQ(DWF_file_UnpackDrawing(count, in, target()), 0);
+    ::umask(mask);
     EXPECT_EQ(slurp(drive_ / "copy" / "000005"), drawing);
     EXPECT_EQ(slurp(drive_ / "copy" / "000005#p2"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(slurp(drive_ / "copy" / "000005#p10"), (std::vector<std::uint8_t>{4}));
     struct stat st {};
     ASSERT_EQ(::stat((drive_ / "copy" / "000005").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the mode the umask gives";
     // A file of the drawing's name that no head can name packs nothing.
     spit(drive_ / "demo" / "000001r01", {9});
     const int out = stream("refused");
