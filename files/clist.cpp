@@ -152,6 +152,19 @@ bool reserveAt(const DirectoryLocator& where, ListChange& c, int index, std::int
             if (!used[n]) number = static_cast<std::int16_t>(n);
     }
     if (number < 0) return false;
+    // Another number than the record kept: the free record that keeps the
+    // number taken keeps the record's instead, so that no free record names
+    // a folder in use.
+    if (!isFree(r) || r[2] != number) {
+        for (int i = 0; i < c.records && i < kScanRecords; ++i) {
+            std::uint8_t u[8];
+            if (i == index || !DWF_fs_ReadAt(c.fd(), recordAt(i), u, 8) || !isFree(u) || u[2] != number) continue;
+            std::uint8_t w[8];
+            if (isFree(r)) freeRecord(r[2], w);
+            else std::memcpy(w, kFiller, 8);
+            if (!DWF_fs_WriteAt(c.fd(), recordAt(i), w, 8)) return false;
+        }
+    }
     std::uint8_t w[8] = {0xAA, 0xAA};
     nameOf(where, reinterpret_cast<char*>(w + 2));
     return DWF_fs_WriteAt(c.fd(), recordAt(index), w, 8);
