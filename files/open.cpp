@@ -626,8 +626,9 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     const int committed = written == 0 ? file.Commit() : PF_FILE_CANNOT_WRITE;
     if (committed != PF_FILE_OK) {
         file.Abort();
-        // A new drawing's name was free: the image files written for it go too.
-        if (isNew) DWF_file_RemoveParts(entry);
+        // A new drawing's name was free: the image files written for it go
+        // too, unless a file of the name has come since (they are then not ours).
+        if (isNew && committed != PF_FILE_EXISTS) DWF_file_RemoveParts(entry);
         forgetNew();
         return finish(committed == PF_FILE_EXISTS ? kStatusNameTaken : 49);
     }
