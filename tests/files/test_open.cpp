@@ -522,6 +522,8 @@ TEST_F(Open, StoresKeepModesAndNewFilesFollowTheUmask) {
     const fs::path dir = drive_ / "demo";
     EXPECT_EQ(modeOf(dir), 0775u);
     for (const char* name : {"000001", "parts.dir", "parts.dix", "kvdirs.lst"}) EXPECT_EQ(modeOf(dir / name), 0664u) << name;
+    ASSERT_EQ(storeAgain(e), 0);
+    EXPECT_EQ(modeOf(dir / "000001"), 0664u) << "a 0664 drawing is 0664 after a store";
     ::chmod((dir / "000001").c_str(), 0640);
     ASSERT_EQ(storeAgain(e), 0);
     EXPECT_EQ(modeOf(dir / "000001"), 0640u);
