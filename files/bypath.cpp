@@ -20,6 +20,7 @@
 #include "files/fs.h"
 #include "files/img.h"
 #include "files/lib.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "session/start.h"
 #include "store/blk.h"
@@ -169,14 +170,11 @@ std::int16_t DWF_file_SaveToPath(const char* path, int flags) {
     std::string native;
     if (!path || PF_path_ToNative(path, native) != 0) return 33;
 
-    // Everything goes to a temporary file beside the path, renamed over it
-    // only when complete: a failure leaves the path as it was.
-    const std::size_t slash = native.rfind('/');
-    std::string pattern = (slash == std::string::npos ? std::string(".") : native.substr(0, slash)) + "/.kvsave-XXXXXX";
-    std::vector<char> temp(pattern.begin(), pattern.end());
-    temp.push_back('\0');
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return 33;
+    // Everything goes to a replacement beside the path, put in place only
+    // when complete: a failure leaves the path as it was.
+    PF_Replacement file;
+    if (file.Begin(native) != PF_FILE_OK) return 33;
+    const int fd = file.fd();
     bool ok = true;
     std::uint8_t head[kLibraryHeadBytes];
     const int old = exists && !(flags & 4) ? DWF_fs_OpenNative(path, 0) : -1;
@@ -185,10 +183,13 @@ std::int16_t DWF_file_SaveToPath(const char* path, int flags) {
         ::close(old);
     }
     if (old < 0 || !ok || !DWF_fs_ReadAt(fd, 0, head, sizeof head)) {
-        ::ftruncate(fd, 0);
+        ok = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
         libraryHead(head, 0, (flags & 4) ? 1 : 2);
-        ok = DWF_fs_WriteAt(fd, 0, head, sizeof head);
+        ok = ok && DWF_fs_WriteAt(fd, 0, head, sizeof head);
     }
+    // The entry count is a 16-bit word: a library that holds 65,535 entries
+    // takes no more (the count would wrap and hide them all).
+    if (le::u16(head) == 0xFFFF) return kStatusLibraryFull;
     std::uint8_t entryHead[kLibraryEntryHeadBytes] = {};
     std::memcpy(entryHead + 6, entry, kDrawingEntryBytes);
     const std::uint16_t count = static_cast<std::uint16_t>(le::u16(head) + 1);
@@ -223,12 +224,6 @@ std::int16_t DWF_file_SaveToPath(const char* path, int flags) {
         DWF_img_Free(false);
         ok = ok && DWF_fs_WriteAt(fd, entryAt, entryHead, sizeof entryHead);
     }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.data(), native.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.data());
-        return 49;
-    }
+    if (!ok || file.Commit() != PF_FILE_OK) return 49;
     return 0;
 }

@@ -12,8 +12,10 @@
 
 #include "common/le.h"
 #include "files/fs.h"
+#include "platform/file.h"
 #include "defaults/status.h"
 #include "files/dir.h"
+#include "files/file.h"
 #include "files/lib.h"
 #include "files/verswap.h"
 
@@ -606,68 +608,48 @@ void DWF_chk_SaveChecked(const char* path, CheckContext& ctx, std::int16_t check
     if (!path || (ctx.image.version != -100 && ctx.image.version != -101)) return;
     std::vector<std::uint8_t> out;
     DWF_chk_StoreImage(ctx, out);
-    const std::string target(path);
-    const std::size_t slash = target.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string(".") : target.substr(0, slash)) + "/.kvcheck-XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return;
-    bool ok = DWF_fs_WriteAt(fd, 0, out.data(), out.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(name.data(), path) == 0) {
-        status = 0;
-        return;
-    }
-    ::unlink(name.data());
+    // The checked image replaces the file whole, keeping its mode.
+    if (PF_file_Replace(path, std::string(reinterpret_cast<const char*>(out.data()), out.size())) == PF_FILE_OK) status = 0;
 }
 
 namespace {
 
 // Appends a member head and its bytes to a library, creating the library
-// (with its file head when fileHead) when missing. Any failed write cuts an
-// existing library back to its old length and removes a new one.
+// (with its file head when fileHead) when missing. The library is changed
+// through a replacement (platform/file.h): a failed or interrupted append
+// leaves it as it was, and a new one is not made.
 std::int16_t appendTo(const char* path, const std::uint8_t* memberHeader, std::size_t headBytes, const std::uint8_t* image,
                       std::size_t length, const std::vector<std::uint8_t>& tail, bool fileHead) {
     if (!path || !*path || !memberHeader || (!image && length > 0) || length > 0xffffffffu) return -111;
-    bool created = false;
-    int fd = ::open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) return -111;
-        created = true;
-        if (fileHead) {
-            std::uint8_t head[kLibraryHeadBytes] = {};
-            std::memcpy(head + 2, kLibraryMarker, sizeof kLibraryMarker - 1);
-            if (!DWF_fs_WriteAt(fd, 0, head, sizeof head)) {
-                ::close(fd);
-                ::unlink(path);
-                return -1;
-            }
-        }
+    PF_Replacement change;
+    struct stat st {};
+    const bool exists = ::lstat(path, &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return -111;
+    if (exists ? DWF_fs_BeginChange(path, change) != 0 : change.Begin(path, PF_REPLACE_NEW) != PF_FILE_OK) return -111;
+    const int fd = change.fd();
+    if (!exists && fileHead) {
+        std::uint8_t head[kLibraryHeadBytes] = {};
+        std::memcpy(head + 2, kLibraryMarker, sizeof kLibraryMarker - 1);
+        if (!DWF_fs_WriteAt(fd, 0, head, sizeof head)) return -1;
     }
     const off_t old = static_cast<off_t>(fileSize(fd));
     std::vector<std::uint8_t> member(memberHeader, memberHeader + headBytes);
     le::store<std::uint32_t>(member.data(), static_cast<std::uint32_t>(length));
     std::uint8_t count[2] = {};
+    if (fileHead) {
+        // The count is a 16-bit word: the 65,536th member is refused, not
+        // counted as none.
+        if (!DWF_fs_ReadAt(fd, 0, count, 2)) return -1;
+        if (le::u16(count) == 0xFFFF) return kStatusLibraryFull;
+    }
     bool ok = old >= (fileHead ? kLibraryHeadBytes : 0) && DWF_fs_WriteAt(fd, old, member.data(), headBytes) &&
               DWF_fs_WriteAt(fd, old + static_cast<off_t>(headBytes), image, length) &&
               DWF_fs_WriteAt(fd, old + static_cast<off_t>(headBytes + length), tail.data(), tail.size());
     if (ok && fileHead) {
-        ok = DWF_fs_ReadAt(fd, 0, count, 2);
         le::store<std::uint16_t>(count, static_cast<std::uint16_t>(le::u16(count) + 1));
-        ok = ok && DWF_fs_WriteAt(fd, 0, count, 2);
+        ok = DWF_fs_WriteAt(fd, 0, count, 2);
     }
-    ok = ::fsync(fd) == 0 && ok;
-    if (!ok) {
-        // The count, written last, is then unchanged.
-        if (!created && old >= 0 && ::ftruncate(fd, old) != 0) errno = EIO;
-        ::close(fd);
-        if (created) ::unlink(path);
-        return -1;
-    }
-    return ::close(fd) == 0 ? 0 : -1;
+    return ok && change.Commit() == PF_FILE_OK ? 0 : -1;
 }
 
 }  // namespace

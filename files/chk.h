@@ -120,8 +120,10 @@ void DWF_chk_LoadForCheck(const char* path, CheckContext& ctx, std::int16_t& sta
 // member is appended to ctx.outputLibrary instead. status 0 or -1.
 void DWF_chk_SaveChecked(const char* path, CheckContext& ctx, std::int16_t checkStatus, std::int16_t& status);
 // Appends one member (a 256-byte member header, then the image) to the
-// library at path, creating it when missing; a failed write cuts an existing
-// library back to its old length and removes a new one. 0, -1, -111.
+// library at path, creating it when missing, through a replacement of the
+// whole library: a failed write leaves an existing library as it was and
+// makes no new one. 0, -1, -111; 64 (kStatusLibraryFull) the library counts
+// 65,535 members already.
 // The parts that followed the member in the library it came from are
 // written after the image (the head's part count says how many).
 std::int16_t DWF_chk_AppendMember(const char* path, const std::uint8_t memberHeader[256], const std::uint8_t* image,

@@ -595,7 +595,7 @@ std::int16_t DWF_cmd_MessageForStatus(std::int16_t status) {
         {10, 37},  {56, 38},  {-121, 38}, {5, 41},  {7, 43},   {13, 47},  {34, 49},  {30, 50},  {11, 51},
         {21, 51},  {49, 51},  {-130, 51}, {33, 52}, {57, 72},  {58, 72},  {22, 75},  {29, 77},  {14, 80},
         {15, 80},  {35, 82},  {6, 83},   {27, 83},  {-134, 92}, {60, 95}, {16, 100}, {31, 311}, {32, 312},
-        {28, 317},
+        {28, 317},  {61, 53},  {62, 54},  {63, 55},  {64, 56},
     };
     for (const Pair& p : kMap)
         if (p.status == status) return p.message;
@@ -668,9 +668,11 @@ void DWF_cmd_StartupDrawing(std::int16_t& status, std::int16_t startCode) {
     makeCurrent(entry);
     // The session holds its empty work drawing already: it counts as made.
     g_modeWord = 1;
-    // A recovered session replays its journal from the main loop: the
-    // directory it worked in comes back with its state, so nothing is asked.
-    M.state = SES_sess_Replaying ? -1 : startCode == DWF_START_NAMED ? 109 : 0;
+    // A recovered session is asked as the interrupted one was: the journal's
+    // first record is the answer it gave here (the drawing directory), and
+    // the replay types it in again, so the work that follows goes into the
+    // drawings of that directory.
+    M.state = startCode == DWF_START_NAMED ? 109 : 0;
     M.status = 0;
     while (M.state != -1) {
         if (M.state == 109) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/le.h"
+#include "defaults/status.h"
+#include "files/file.h"
 #include "files/fs.h"
 #include "files/rec.h"
 #include "platform/path.h"
@@ -53,7 +55,7 @@ std::int16_t DWF_dfile_Open(const DirectoryLocator& where, int& fd, int mode, Di
     if (file.empty()) return kCannotOpen;
     const std::int16_t access = DWF_fs_CheckAccess(file.c_str(), mode == 2 ? kAccessWrite : kAccessRead);
     if (access != 0) return access;
-    fd = DWF_fs_OpenNative(file.c_str(), mode == 2 ? 1 : 0);
+    fd = DWF_fs_OpenNative(file.c_str(), 0);
     if (fd < 0) return kCannotOpen;
     std::uint8_t raw[14];
     if (!DWF_fs_ReadAt(fd, 0, raw, sizeof raw)) {
@@ -63,6 +65,26 @@ std::int16_t DWF_dfile_Open(const DirectoryLocator& where, int& fd, int mode, Di
     }
     decodeHeader(raw, header);
     return 0;
+}
+
+std::int16_t DWF_dfile_BeginChange(const DirectoryLocator& where, DirectoryFileChange& change) {
+    std::string file, companion, native;
+    DWF_path_DirectoryFiles(where, file, companion);
+    if (file.empty()) return kCannotOpen;
+    const std::int16_t access = DWF_fs_CheckAccess(file.c_str(), kAccessWrite);
+    if (access != 0) return access;
+    if (PF_path_ToNative(file, native) != 0 || DWF_fs_BeginChange(native, change.replacement) != 0) return kCannotOpen;
+    std::uint8_t raw[14];
+    if (!DWF_fs_ReadAt(change.fd(), 0, raw, sizeof raw)) {
+        change.replacement.Abort();
+        return kCannotOpen;
+    }
+    decodeHeader(raw, change.header);
+    return 0;
+}
+
+std::int16_t DWF_dfile_Commit(DirectoryFileChange& change) {
+    return change.replacement.Commit() == PF_FILE_OK ? 0 : 1;
 }
 
 bool DWF_dfile_WriteHeader(int fd, const DirectoryFileHeader& header) {
@@ -100,23 +122,58 @@ bool DWF_dfile_SlotFromImage(const std::uint8_t* image, std::int64_t size, int s
     return true;
 }
 
+namespace {
+
+// Reports a slot passed over because a file carries its name.
+void reportTaken(const std::uint8_t entry[kDrawingEntryBytes], int slot) {
+    std::string file, companion, drawing;
+    DWF_path_DirectoryFiles(DWF_path_LocatorOf(entry), file, companion);
+    DWF_path_FormatDrawingPath(entry, drawing);
+    kvdtrdv_status_printf("The directory file %s offers slot %d, but the file %s of that name exists: it is left "
+                          "as it is and another slot is taken.\n",
+                          file.c_str(), slot, drawing.c_str());
+}
+
+}  // namespace
+
 std::int16_t DWF_dfile_Insert(int fd, DirectoryFileHeader& header, std::uint8_t entry[kDrawingEntryBytes]) {
     const std::uint16_t t = header.tail;
     std::uint16_t s = 0, nextFree = 0;
-    const bool reuse = header.freeHead != 0;
-    if (reuse) {
-        s = header.freeHead;
-        std::uint16_t a = 0;
-        std::uint8_t record[kRecordBytes];
-        if (!DWF_dfile_ReadSlot(fd, s, a, nextFree, record)) return 1;
-    } else {
-        if (!validSlot(header.nextNew)) return 1;
-        s = header.nextNew;
+    bool reuse = false;
+    char name[7];
+    // The header may lag behind the files of the directory (a list or
+    // directory file restored from an older copy, a crash of an older
+    // program): a slot is taken only when no file carries its name.
+    for (int tries = 0; s == 0; ++tries) {
+        if (tries >= kMaxSlots) return 1;
+        std::uint16_t candidate = 0;
+        if (header.freeHead != 0) {
+            candidate = header.freeHead;
+            std::uint16_t a = 0;
+            std::uint8_t record[kRecordBytes];
+            if (!DWF_dfile_ReadSlot(fd, candidate, a, nextFree, record)) return 1;
+        } else {
+            if (!validSlot(header.nextNew)) return 1;
+            candidate = header.nextNew;
+        }
+        DWF_rec_FormatFileName(header.folder, candidate, name);
+        dwent::setText(entry, kEntryFileNameOffset, kEntryFileNameChars, name);
+        if (!DWF_file_NameTaken(entry)) {
+            s = candidate;
+            reuse = header.freeHead != 0;
+            break;
+        }
+        reportTaken(entry, candidate);
+        if (header.freeHead != 0) {
+            // The slot leaves the free chain and is never offered again.
+            header.freeHead = nextFree;
+            if (nextFree == 0) header.freeTail = 0;
+            else if (!setLink(fd, nextFree, 0, 0)) return 1;
+        } else {
+            header.nextNew = static_cast<std::uint16_t>(candidate + 1);
+        }
     }
     if (t != 0 && !setLink(fd, t, 0, s)) return 1;
-    char name[7];
-    DWF_rec_FormatFileName(header.folder, s, name);
-    dwent::setText(entry, kEntryFileNameOffset, kEntryFileNameChars, name);
     std::uint8_t record[kRecordBytes];
     std::memset(record, ' ', sizeof record);
     DWF_rec_EntryToSlot(entry, 1, record);
@@ -179,25 +236,21 @@ std::int16_t DWF_dfile_Create(const DirectoryLocator& where, int folder) {
     DWF_path_DirectoryFiles(where, file, companion);
     if (file.empty() || PF_path_ToNative(file, fileNative) != 0 || PF_path_ToNative(companion, companionNative) != 0)
         return kCannotOpen;
-    const int fd = ::open(fileNative.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return kCannotOpen;
     DirectoryFileHeader h;
     h.folder = static_cast<std::uint16_t>(folder);
     std::uint8_t first[14 + 34];
     encodeHeader(h, first);
     std::memcpy(first + 14, kCreateBlock, 34);
-    bool ok = DWF_fs_WriteAt(fd, 0, first, sizeof first);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
+    const int made = PF_file_Replace(fileNative, std::string(reinterpret_cast<const char*>(first), sizeof first), PF_REPLACE_NEW);
+    if (made != PF_FILE_OK) return made == PF_FILE_CANNOT_WRITE ? 1 : kCannotOpen;
     // The companion file holds nothing the drawing files read; it is made so
     // that the pair always exists together.
-    const int c = ok ? ::open(companionNative.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
-    if (c >= 0) ::close(c);
-    if (!ok || c < 0) {
+    const int c = ::open(companionNative.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (c < 0) {
         ::unlink(fileNative.c_str());
-        if (c >= 0) ::unlink(companionNative.c_str());
         return 1;
     }
+    ::close(c);
     return 0;
 }
 
@@ -218,9 +271,10 @@ std::int16_t DWF_dfile_WriteTable(const DirectoryLocator& where, const std::uint
         used[static_cast<std::size_t>(slot)] = 1;
         slots.push_back(slot);
     }
-    int fd = -1;
-    DirectoryFileHeader h;
-    if (DWF_dfile_Open(where, fd, 2, h) != 0) return 1;
+    DirectoryFileChange change;
+    if (DWF_dfile_BeginChange(where, change) != 0) return 1;
+    const int fd = change.fd();
+    DirectoryFileHeader& h = change.header;
     bool ok = true;
     int highest = 0;
     std::uint8_t record[kRecordBytes];
@@ -261,6 +315,5 @@ std::int16_t DWF_dfile_WriteTable(const DirectoryLocator& where, const std::uint
         previous = i;
     }
     ok = ok && DWF_dfile_WriteHeader(fd, h);
-    ok = ::close(fd) == 0 && ok;
-    return ok ? 0 : 1;
+    return ok && DWF_dfile_Commit(change) == 0 ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include "files/id.h"
 #include "files/rec.h"
 #include "files/text.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "store/cp.h"
 
@@ -287,7 +288,8 @@ std::int16_t DWF_dir_CreateDirectory(const DirectoryLocator& where) {
     DWF_path_DirectoryPath(where, dir);
     if (!nativeOf(dir, n)) return 1;
     bool made = false;
-    if (::mkdir(n.c_str(), 0700) == 0) made = true;
+    // With the mode the umask gives: a drawing directory may be shared by a group.
+    if (::mkdir(n.c_str(), 0777) == 0) made = true;
     else if (errno != EEXIST || DWF_fs_IsNotDirectory(dir.c_str()) != 0) return 1;
     DWF_path_FolderListPath(where, list);
     bool madeList = false;
@@ -308,6 +310,9 @@ std::int16_t DWF_dir_CreateDirectory(const DirectoryLocator& where) {
 
 std::int16_t DWF_dir_CreateDirectoryFile(const DirectoryLocator& where) {
     if (!DWF_text_IsBareName(where.dirFile, 6)) return 1;
+    // The new folder's number comes from the list: a damaged list is mended
+    // from the directory files first, or nothing is made.
+    if (DWF_clist_Check(where) == 2) return 2;
     if (DWF_clist_HasName(where) == 0) return 1;
     std::int16_t count = 0, number = 0;
     if (DWF_clist_Update(where, 1, count, number) != 0) return 1;
@@ -321,9 +326,10 @@ std::int16_t DWF_dir_CreateDirectoryFile(const DirectoryLocator& where) {
 std::int16_t DWF_dir_UpdateRecord(std::uint8_t entry[kDrawingEntryBytes], int mode, std::int16_t& count) {
     count = 0;
     const DirectoryLocator where = DWF_path_LocatorOf(entry);
-    int fd = -1;
-    DirectoryFileHeader h;
-    if (DWF_dfile_Open(where, fd, 2, h) != 0) return kCannotOpen;
+    DirectoryFileChange change;
+    if (DWF_dfile_BeginChange(where, change) != 0) return kCannotOpen;
+    const int fd = change.fd();
+    DirectoryFileHeader& h = change.header;
     int slot = 0;
     const bool found = DWF_dfile_Find(entry, fd, h, slot) == 0;
     std::int16_t result = 1;
@@ -351,9 +357,8 @@ std::int16_t DWF_dir_UpdateRecord(std::uint8_t entry[kDrawingEntryBytes], int mo
     } else if (!found && mode == 1 && h.count < kMaxSlots - 1) {
         result = DWF_dfile_Insert(fd, h, entry);
     }
-    if (result == 0 && ::fsync(fd) != 0) result = 1;
+    if (result == 0 && DWF_dfile_Commit(change) != 0) result = 1;
     count = static_cast<std::int16_t>(h.count);
-    ::close(fd);
     return result;
 }
 
@@ -372,7 +377,7 @@ std::int16_t DWF_dir_RemoveDirectory(const DirectoryLocator& where) {
     std::vector<std::string> names;
     while (dirent* e = ::readdir(dp)) {
         const std::string name = e->d_name;
-        const bool ours = name == "kvdirs.lst" || name == "kvdraft.lck" ||
+        const bool ours = name == "kvdirs.lst" || name == "kvdraft.lck" || name.starts_with(PF_TEMP_PREFIX) ||
                           (name.size() > 4 && (name.ends_with(".dir") || name.ends_with(".dix"))) ||
                           (name.size() >= 6 && std::all_of(name.begin(), name.begin() + 6, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }));
         if (ours) names.push_back(name);

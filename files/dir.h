@@ -74,11 +74,13 @@ std::int16_t DWF_dir_SelectEntry(const std::uint8_t entry[kDrawingEntryBytes], c
 // 0, 5 no directory, 7 no directory file, 16 drive not ready, 22 read-only.
 std::int16_t DWF_dir_CheckDirectory(const DirectoryLocator& where);
 // Makes the drawing directory (and its folder list) when missing and the
-// directory file of a non-blank name: 0; 1; -120. Only what it made goes
+// directory file of a non-blank name, with the modes the umask gives: 0; 1;
+// -120. Only what it made goes
 // again on failure, and the directory only when empty.
 std::int16_t DWF_dir_CreateDirectory(const DirectoryLocator& where);
 // Lists the folder and makes its directory file: 0; 1 (listed already, or a
-// failure: the name is taken out again).
+// failure: the name is taken out again); 2 the folder list file is damaged
+// beyond repair (DWF_clist_Check), nothing is made.
 std::int16_t DWF_dir_CreateDirectoryFile(const DirectoryLocator& where);
 // mode 1 enters the entry (rewrites its record, or appends one: the entry
 // gets its file name), mode 2 removes it: 0; 1; -105; -133; -134; an access

@@ -20,6 +20,11 @@
 #include "files/path.h"
 
 // --- Status codes ----------------------------------------------------------
+// Statuses of the drawing files beyond those of opening and storing:
+inline constexpr std::int16_t kStatusLockNotWritable = 61;  // the directory's lock file cannot be made or written
+inline constexpr std::int16_t kStatusListDamaged = 62;      // the folder list file is damaged beyond repair
+inline constexpr std::int16_t kStatusNameTaken = 63;        // a file of a new drawing's name exists
+inline constexpr std::int16_t kStatusLibraryFull = 64;      // a library file holds the most entries it can count
 inline constexpr std::int16_t kVersionBlockBytes = 8;
 inline constexpr std::int16_t kCountsBytes = 16;
 inline constexpr std::uint16_t kOpenModelWithOMark = 1000;
@@ -38,7 +43,11 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
 // Stores the current drawing under the entry. replace 1 allows replacing
 // and making missing directories; options bit 0 compacts first, bit 1
 // stamps the store date. The file is written beside the old one and renamed
-// over it: until then nothing stored before changes.
+// over it (platform/file.h: synced, its mode kept): until then nothing stored
+// before changes. A new drawing's file never replaces a file of its name
+// (63); a damaged folder list that cannot be mended refuses the store (62);
+// a lock file that cannot be written is 61. Temporary files left by killed
+// stores are removed once the lock is held.
 std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::uint8_t entry[kDrawingEntryBytes]);
 std::int16_t DWF_file_LoadIntoModel(std::uint16_t model, std::uint16_t role, std::uint8_t entry[kDrawingEntryBytes],
                                     std::uint16_t& row);
@@ -76,17 +85,31 @@ std::int16_t DWF_file_LoadByPath(const char* path, int index, const char* text, 
                                  std::uint16_t role);
 std::int16_t DWF_file_LoadFile(const char* path, int index, std::uint16_t model, std::uint16_t role);
 // flags: 1 clean-up first, 4 replace an existing file, 8 append; an existing
-// path is accepted only with 4 and 8 together.
+// path is accepted only with 4 and 8 together. 0; 13 the path exists; 57 it
+// is not writable; 33 no file can be made; 49 writing failed (the path is
+// as it was); 64 the library already counts 65,535 entries.
 std::int16_t DWF_file_SaveToPath(const char* path, int flags);
 
 // --- Maintenance of stored drawings -------------------------------------------
+// True when a file of the entry's file name lies in its drawing directory:
+// the drawing file or one of its parts (the name followed by anything).
+bool DWF_file_NameTaken(const std::uint8_t entry[kDrawingEntryBytes]);
 std::int16_t DWF_file_ReserveForOwner(std::uint8_t entry[kDrawingEntryBytes], const char owner[8], const char newOwner[8]);
 std::int16_t DWF_file_Release(std::uint8_t entry[kDrawingEntryBytes], const char owner[8]);
 std::int16_t DWF_file_ReserveChecked(std::uint8_t entry[kDrawingEntryBytes], const char owner[8], const char* newOwner);
+// Changes the drawing's identifier under the directory's lock, taken for the
+// test that the new identifier is free and the writes: 0; 2 not found; -103
+// the drawing's header or record cannot be written (nothing changed); -133,
+// -134 its state; -136 the identifier is taken; -137 the directory file
+// cannot be changed; 28 the lock cannot be taken.
 std::int16_t DWF_file_ChangeIdentifier(std::uint8_t entry[kDrawingEntryBytes], const char newId[20]);
+// The same by state, under one lock (28 when it cannot be taken).
 std::int16_t DWF_file_ChangeIdentifierChecked(std::uint8_t entry[kDrawingEntryBytes], const char newId[20], const char owner[8]);
 std::int16_t DWF_file_SetMarks(std::uint8_t entry[kDrawingEntryBytes], const std::uint8_t marks[kDrawingEntryBytes]);
 std::int16_t DWF_file_DeleteDrawing(std::uint8_t entry[kDrawingEntryBytes], int report);
+// With lock set, the directory's lock is taken before the drawing's state is
+// checked and held until it is deleted (28 when it cannot be taken); a
+// reservation is released only under it.
 std::int16_t DWF_file_DeleteChecked(std::uint8_t entry[kDrawingEntryBytes], const char owner[8], int lock);
 std::int16_t DWF_fs_CountDrawingFiles(const std::uint8_t entry[kDrawingEntryBytes], std::int32_t& count);
 void DWF_file_DrawingSize(const std::uint8_t entry[kDrawingEntryBytes], std::int64_t& sum);

@@ -12,9 +12,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/uifrm.h"
 
@@ -213,7 +215,8 @@ std::int16_t DWF_fs_CopyFile(const char* source, const char* target, int keepExi
     } else if (!native(target, t)) {
         result = -111;
     } else {
-        const int out = ::open(t.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // A copy is a new file: the mode the umask gives, as every file made.
+        const int out = ::open(t.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (out < 0) {
             result = -111;
         } else {
@@ -264,6 +267,26 @@ bool DWF_fs_WriteAt(int fd, std::int64_t offset, const void* buffer, std::size_t
     return true;
 }
 
+std::int16_t DWF_fs_BeginChange(const std::string& native, PF_Replacement& change) {
+    const int in = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return kCannotOpen;
+    bool ok = change.Begin(native) == PF_FILE_OK;
+    std::vector<char> buffer(32768);
+    while (ok) {
+        const ssize_t r = ::read(in, buffer.data(), buffer.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) ok = false;
+        if (r <= 0) break;
+        ok = change.Write(buffer.data(), static_cast<std::size_t>(r));
+    }
+    ::close(in);
+    if (!ok) {
+        change.Abort();
+        return kCannotOpen;
+    }
+    return 0;
+}
+
 std::int16_t DWF_fs_PeekHeaderOffsetFd(int fd) {
     char head[4] = {};
     if (!DWF_fs_ReadAt(fd, 0, head, sizeof head)) return 0;
@@ -310,10 +333,69 @@ std::int16_t DWF_fs_CheckLockFile(std::int16_t handle) {
 
 namespace {
 
-// One try: 0 taken (fd), 1 held by another, -1 the file cannot be used.
-int tryLock(const std::string& lockNative, int& fd) {
-    fd = ::open(lockNative.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
+// Whether an open-file-description or process lock is held on the file of
+// this device and inode, from the kernel's table of locks: for a lock file
+// this session may not even read.
+bool heldInKernel(dev_t dev, ino_t ino) {
+    std::FILE* f = std::fopen("/proc/locks", "re");
+    if (!f) return true;  // cannot tell: taken as held, nothing is removed
+    char line[256];
+    bool held = false;
+    while (!held && std::fgets(line, sizeof line, f)) {
+        // "1: OFDLCK ADVISORY WRITE -1 08:02:131079 0 EOF": the device
+        // (major and minor in hex) and the inode are the field with two colons.
+        char* save = nullptr;
+        for (char* t = ::strtok_r(line, " \t\n", &save); t; t = ::strtok_r(nullptr, " \t\n", &save)) {
+            if (std::count(t, t + std::strlen(t), ':') != 2) continue;
+            unsigned maj = 0, min = 0;
+            unsigned long long inode = 0;
+            if (std::sscanf(t, "%x:%x:%llu", &maj, &min, &inode) == 3)
+                held = maj == major(dev) && min == minor(dev) && inode == static_cast<unsigned long long>(ino);
+            break;
+        }
+    }
+    std::fclose(f);
+    return held;
+}
+
+// A lock file this session may not open for writing (made by another user
+// with a mode that leaves the group out, or made read-only): it is stale when
+// no process holds a lock on it, and then removed so that a new one can be
+// made. 2 removed, 1 held (or its state cannot be known), -1 it cannot be
+// removed.
+int takeOverUnopenable(const std::string& lockNative) {
+    struct stat st {};
+    if (::lstat(lockNative.c_str(), &st) != 0) return errno == ENOENT ? 2 : -1;
+    if (!S_ISREG(st.st_mode)) return -1;
+    bool held = true;
+    const int fd = ::open(lockNative.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        held = ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
+        ::close(fd);
+    } else {
+        held = heldInKernel(st.st_dev, st.st_ino);
+    }
+    if (held) return 1;
+    return ::unlink(lockNative.c_str()) == 0 || errno == ENOENT ? 2 : -1;
+}
+
+// One try: 0 taken (fd; made says whether this try created the file), 1 held
+// by another session, 2 a stale file was removed (try again at once), -1 the
+// lock file cannot be made or opened.
+int tryLock(const std::string& lockNative, int& fd, bool& made) {
+    made = false;
+    fd = ::open(lockNative.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        // Made with the mode the umask gives, so that a directory a group
+        // shares can be locked by each of its members.
+        fd = ::open(lockNative.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) made = true;
+        else if (errno == EEXIST) return 2;  // another session made it just now
+    }
+    if (fd < 0) return errno == EACCES || errno == EPERM ? takeOverUnopenable(lockNative) : -1;
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -330,7 +412,7 @@ int tryLock(const std::string& lockNative, int& fd) {
         held.st_dev != named.st_dev || !S_ISREG(named.st_mode)) {
         ::close(fd);
         fd = -1;
-        return 1;
+        return 2;
     }
     return 0;
 }
@@ -366,17 +448,34 @@ std::int16_t DWF_fs_LockDirectory(const DirectoryLocator& where, std::int16_t& h
     if (testWritable && DWF_fs_DirectoryWritable(dir.c_str()) == 0) return 0;
     DWF_path_LockPath(where, lock);
     if (lock.empty() || !native(lock.c_str(), lockNative)) return 1;
+    // A lock file that cannot be made or written (a full drive, a directory
+    // whose permissions refuse it) is no lock held by another session: it is
+    // said at once, without waiting. A session that only reads needs no lock
+    // where it could not write anything.
+    auto cannotWrite = [&] { return testWritable ? std::int16_t{0} : kLockNotWritable; };
     for (int attempt = 0; attempt < 4; ++attempt) {
         int fd = -1;
-        if (tryLock(lockNative, fd) == 0) {
+        bool made = false;
+        const int tried = tryLock(lockNative, fd, made);
+        if (tried == -1) return cannotWrite();
+        if (tried == 2) continue;  // a stale or vanished file: at once again
+        if (tried == 0) {
             if (fd > SHRT_MAX) {
                 ::close(fd);
+                if (made) ::unlink(lockNative.c_str());
                 return 1;
             }
             handle = static_cast<std::int16_t>(fd);
+            if (DWF_fs_CheckLockFile(handle) != 0) {
+                // The file made by this attempt goes while it is still held.
+                if (made) ::unlink(lockNative.c_str());
+                ::close(fd);
+                handle = -1;
+                return cannotWrite();
+            }
             dev_t dev{};
             ino_t ino{};
-            if (DWF_fs_CheckLockFile(handle) == 0 && directoryId(where, dev, ino)) {
+            if (directoryId(where, dev, ino)) {
                 g_held.push_back({fd, dev, ino});
                 return 0;
             }

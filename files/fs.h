@@ -16,6 +16,8 @@
 
 #include "files/path.h"
 
+class PF_Replacement;
+
 // Access modes and status codes.
 inline constexpr int kAccessExists = 0, kAccessWrite = 2, kAccessRead = 4;
 inline constexpr std::int16_t kNotFound = -102, kNotWritable = -103, kNotReadable = -104, kCannotOpen = -105,
@@ -71,6 +73,12 @@ void DWF_fs_CloseNative(int fd);
 bool DWF_fs_ReadAt(int fd, std::int64_t offset, void* buffer, std::size_t n);
 bool DWF_fs_WriteAt(int fd, std::int64_t offset, const void* buffer, std::size_t n);
 
+// Starts the change of a kept file through a replacement (platform/file.h):
+// the file's bytes are copied into the replacement, changed there through its
+// descriptor and put in place by its Commit. 0; -105 when the file cannot be
+// read or the replacement not begun.
+std::int16_t DWF_fs_BeginChange(const std::string& native, PF_Replacement& change);
+
 // The header offset of a drawing file: 8 when its first bytes hold the
 // version marker "ver" (upper-cased), else 0. The position is restored.
 std::int16_t DWF_fs_PeekHeaderOffsetFd(int fd);
@@ -79,10 +87,18 @@ void DWF_fs_PeekHeaderOffset(int fd, std::int16_t& offset);
 // --- Lock files ------------------------------------------------------------
 // The lock of a drawing directory is an open-file-description write lock on
 // the file kvdraft.lck in it, taken without waiting; a lock file that no
-// session holds is stale and taken at once. The file keeps the local time
-// text of the last taking. 4 tries 2 seconds apart.
+// session holds is stale and taken at once, also one this session may not
+// open (another user's, in a directory a group shares: it is removed once no
+// process holds a lock on it). A new lock file gets the mode the umask gives.
+// The file keeps the local time text of the last taking. 4 tries 2 seconds
+// apart.
 //   0 taken (handle >= 0), or 0 with handle -1 when the directory cannot be
-//   written and the writable test was asked; 1 not taken; -102 no directory.
+//   written and the writable test was asked (also when the lock file cannot
+//   be made or written: a session that only reads needs no lock there);
+//   1 held by another session; kLockNotWritable the lock file cannot be made
+//   or written (a full drive, permissions), said at once, the file made by
+//   the attempt removed again; -102 no directory.
+inline constexpr std::int16_t kLockNotWritable = 2;
 std::int16_t DWF_fs_LockDirectory(const DirectoryLocator& where, std::int16_t& handle, int testWritable);
 std::int16_t DWF_fs_LockDirectoryAt(const DirectoryLocator& where, std::int16_t& handle, int testWritable);
 std::int16_t DWF_fs_LockDirectoryOf(const std::uint8_t* entry, std::int16_t& handle, int testWritable);

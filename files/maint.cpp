@@ -22,6 +22,7 @@
 #include "files/fs.h"
 #include "files/rec.h"
 #include "files/text.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "store/cp.h"
 
@@ -48,44 +49,58 @@ std::vector<std::string> drawingFiles(const std::uint8_t* entry, bool withDrawin
     return out;
 }
 
+}  // namespace
+
+bool DWF_file_NameTaken(const std::uint8_t entry[kDrawingEntryBytes]) { return !drawingFiles(entry, true).empty(); }
+
+namespace {
+
 bool upperEqual(const char* a, const char* b) {
     for (int i = 0; i < 8; ++i)
         if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
     return true;
 }
 
+// A drawing file changed in a few header bytes goes through a replacement
+// as a whole, as every drawing file is written: a crash leaves the old file
+// or the changed one, and its mode stays.
+struct DrawingChange {
+    PF_Replacement replacement;
+    int fd() const { return replacement.fd(); }
+};
+
+std::int16_t beginDrawingChange(const char* path, DrawingChange& change) {
+    std::string native;
+    if (!path || DWF_fs_CheckAccess(path, kAccessWrite) != 0 || PF_path_ToNative(path, native) != 0) return kCannotOpen;
+    return DWF_fs_BeginChange(native, change.replacement);
+}
+
 std::int16_t writeOwner(const std::uint8_t* entry, const char owner[8]) {
     std::string path;
     DWF_path_FormatDrawingPath(entry, path);
-    if (DWF_fs_CheckAccess(path.c_str(), kAccessWrite) != 0) return 1;
-    const int fd = DWF_fs_OpenNative(path.c_str(), 1);
-    if (fd < 0) return 1;
-    const int o = DWF_fs_PeekHeaderOffsetFd(fd);
+    DrawingChange change;
+    if (beginDrawingChange(path.c_str(), change) != 0) return 1;
+    const int o = DWF_fs_PeekHeaderOffsetFd(change.fd());
     char text[8];
     DWF_fmt_PackName(std::string(owner, strnlen(owner, 8)).c_str(), text);
     std::int16_t error = 0;
     DWF_cp_Convert(0, o == 8 ? 0 : 5, text, 8, error);
-    const bool ok = DWF_fs_WriteAt(fd, o + hdr::kOwner, text, 8) && ::fsync(fd) == 0;
-    ::close(fd);
-    return ok ? 0 : 1;
+    const bool ok = DWF_fs_WriteAt(change.fd(), o + hdr::kOwner, text, 8);
+    return ok && change.replacement.Commit() == PF_FILE_OK ? 0 : 1;
 }
 
 // Rewrites the drawing's record from the entry.
 std::int16_t rewriteRecord(const std::uint8_t* entry) {
     const DirectoryLocator where = DWF_path_LocatorOf(entry);
-    int fd = -1;
-    DirectoryFileHeader h;
-    if (DWF_dfile_Open(where, fd, 2, h) != 0) return 1;
+    DirectoryFileChange change;
+    if (DWF_dfile_BeginChange(where, change) != 0) return 1;
     int slot = 0;
-    std::int16_t result = 2;
     std::uint16_t a = 0, b = 0;
     std::uint8_t record[kRecordBytes];
-    if (DWF_dfile_Find(entry, fd, h, slot) == 0 && DWF_dfile_ReadSlot(fd, slot, a, b, record)) {
-        DWF_rec_EntryToSlot(entry, 1, record);
-        result = DWF_dfile_WriteSlot(fd, slot, a, b, record) && ::fsync(fd) == 0 ? 0 : 1;
-    }
-    ::close(fd);
-    return result;
+    if (DWF_dfile_Find(entry, change.fd(), change.header, slot) != 0 || !DWF_dfile_ReadSlot(change.fd(), slot, a, b, record))
+        return 2;
+    DWF_rec_EntryToSlot(entry, 1, record);
+    return DWF_dfile_WriteSlot(change.fd(), slot, a, b, record) && DWF_dfile_Commit(change) == 0 ? 0 : 1;
 }
 
 std::int16_t headerAndRecord(std::uint8_t* entry) {
@@ -98,9 +113,9 @@ std::int16_t headerAndRecord(std::uint8_t* entry) {
 }  // namespace
 
 std::int16_t DWF_file_WriteHeaderFields(const char* path, const std::uint8_t entry[kDrawingEntryBytes]) {
-    if (DWF_fs_CheckAccess(path, kAccessWrite) != 0) return kCannotOpen;
-    const int fd = DWF_fs_OpenNative(path, 1);
-    if (fd < 0) return kCannotOpen;
+    DrawingChange change;
+    if (beginDrawingChange(path, change) != 0) return kCannotOpen;
+    const int fd = change.fd();
     const int o = DWF_fs_PeekHeaderOffsetFd(fd);
     char field[9] = "        ";
     const int n = dwent::textLength(entry, kEntryDirFileOffset, kEntryDirFileChars);
@@ -111,10 +126,8 @@ std::int16_t DWF_file_WriteHeaderFields(const char* path, const std::uint8_t ent
     std::uint8_t piece[kIdentityBytes];
     DWF_fs_ReadAt(fd, o + hdr::kIdentity, piece, sizeof piece);
     DWF_rec_EntryToHeader(entry, o == 8 ? 1 : 0, piece);
-    const bool ok = DWF_fs_WriteAt(fd, o + hdr::kDirFileName, field, 8) && DWF_fs_WriteAt(fd, o + hdr::kIdentity, piece, 30) &&
-                    ::fsync(fd) == 0;
-    ::close(fd);
-    return ok ? 0 : 1;
+    const bool ok = DWF_fs_WriteAt(fd, o + hdr::kDirFileName, field, 8) && DWF_fs_WriteAt(fd, o + hdr::kIdentity, piece, 30);
+    return ok && change.replacement.Commit() == PF_FILE_OK ? 0 : 1;
 }
 
 std::int16_t DWF_file_Release(std::uint8_t entry[kDrawingEntryBytes], const char owner[8]) {
@@ -162,52 +175,80 @@ std::int16_t DWF_file_ReserveChecked(std::uint8_t entry[kDrawingEntryBytes], con
     return status;
 }
 
-std::int16_t DWF_file_ChangeIdentifier(std::uint8_t entry[kDrawingEntryBytes], const char newId[20]) {
+namespace {
+
+// The identifier change itself, under the caller's lock.
+std::int16_t changeIdentifier(std::uint8_t entry[kDrawingEntryBytes], const char newId[20]) {
     const std::int16_t state = DWF_rec_CheckState(entry, 2);
     if (state != 0) return state;
     const DirectoryLocator where = DWF_path_LocatorOf(entry);
-    int fd = -1;
-    DirectoryFileHeader h;
-    if (DWF_dfile_Open(where, fd, 2, h) != 0) return -137;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    DirectoryFileChange change;
+    if (DWF_dfile_BeginChange(where, change) != 0) return -137;
+    const int fd = change.fd();
     int slot = 0, other = 0;
-    if (DWF_dfile_Find(entry, fd, h, slot) != 0) return 2;
+    if (DWF_dfile_Find(entry, fd, change.header, slot) != 0) return 2;
     std::uint16_t a = 0, b = 0;
     std::uint8_t old[kRecordBytes];
     if (!DWF_dfile_ReadSlot(fd, slot, a, b, old)) return 2;
     std::uint8_t renamed[kDrawingEntryBytes];
     std::memcpy(renamed, entry, sizeof renamed);
     std::memcpy(renamed + kEntryIdentifierOffset, newId, 20);
-    if (DWF_dfile_Find(renamed, fd, h, other) == 0) return -136;
+    if (DWF_dfile_Find(renamed, fd, change.header, other) == 0) return -136;
     std::uint8_t record[kRecordBytes];
     std::memcpy(record, old, sizeof record);
     DWF_rec_EntryToSlot(renamed, 1, record);
     if (!DWF_dfile_WriteSlot(fd, slot, a, b, record)) return -103;
+    // The drawing's header first, then the record: a header that cannot be
+    // written leaves the directory file untouched; a record that cannot be
+    // put in place takes the header back.
     std::string path;
     DWF_path_FormatDrawingPath(renamed, path);
-    if (DWF_file_WriteHeaderFields(path.c_str(), renamed) != 0) {
-        DWF_dfile_WriteSlot(fd, slot, a, b, old);
+    if (DWF_file_WriteHeaderFields(path.c_str(), renamed) != 0) return -103;
+    if (DWF_dfile_Commit(change) != 0) {
+        DWF_file_WriteHeaderFields(path.c_str(), entry);
         return -103;
     }
-    ::fsync(fd);
     std::memcpy(entry, renamed, kDrawingEntryBytes);
     return 0;
+}
+
+struct DirectoryLock {
+    DirectoryLocator where;
+    std::int16_t handle = -1;
+    std::int16_t taken = 1;
+    explicit DirectoryLock(const std::uint8_t* entry) : where(DWF_path_LocatorOf(entry)) {
+        taken = DWF_fs_LockDirectory(where, handle, 0);
+    }
+    ~DirectoryLock() {
+        if (taken == 0) DWF_fs_UnlockDirectory(where, handle);
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+};
+
+}  // namespace
+
+std::int16_t DWF_file_ChangeIdentifier(std::uint8_t entry[kDrawingEntryBytes], const char newId[20]) {
+    // One lock from the test that the identifier is free to the write: two
+    // sessions cannot both take it.
+    const DirectoryLock lock(entry);
+    if (lock.taken != 0) return 28;
+    return changeIdentifier(entry, newId);
 }
 
 std::int16_t DWF_file_ChangeIdentifierChecked(std::uint8_t entry[kDrawingEntryBytes], const char newId[20], const char owner[8]) {
     const std::int16_t state = dwent::word(entry, kEntryStateOffset);
     if (state == 3) return 17;
+    const DirectoryLock lock(entry);
+    if (lock.taken != 0) return 28;
     if (state == 2) {
         if (DWF_file_Release(entry, owner) != 0) return 18;
-        std::int16_t s = DWF_file_ChangeIdentifier(entry, newId);
+        std::int16_t s = changeIdentifier(entry, newId);
         if (s == -136) s = 13;
         DWF_file_ReserveForOwner(entry, owner, owner);
         return s;
     }
-    const std::int16_t s = DWF_file_ChangeIdentifier(entry, newId);
+    const std::int16_t s = changeIdentifier(entry, newId);
     return s == -136 ? 13 : s;
 }
 
@@ -236,20 +277,26 @@ std::int16_t DWF_file_DeleteDrawing(std::uint8_t entry[kDrawingEntryBytes], int 
 
 std::int16_t DWF_file_DeleteChecked(std::uint8_t entry[kDrawingEntryBytes], const char owner[8], int lock) {
     if (DWF_dir_CheckDirectory(DWF_path_LocatorOf(entry)) == 22) return 22;
+    // With the lock option the lock comes before the checks: the state read
+    // and the reservation released stay true until the drawing is gone.
+    std::int16_t handle = -1;
+    const DirectoryLocator where = DWF_path_LocatorOf(entry);
+    if (lock && DWF_fs_LockDirectory(where, handle, 0) != 0) return 28;
+    auto finish = [&](std::int16_t code) {
+        if (lock) DWF_fs_UnlockDirectory(where, handle);
+        return code;
+    };
     const std::int16_t s = DWF_file_CheckDrawing(entry);
-    if (s == 2) return 10;
-    if (s == 8 || s == 17 || s == 57 || s == 58 || s == 10) return s;
+    if (s == 2) return finish(10);
+    if (s == 8 || s == 17 || s == 57 || s == 58 || s == 10) return finish(s);
     if (s == 18) {
         char stored[8];
-        if (DWF_head_ReadOwner(entry, stored) != 0 || !upperEqual(stored, owner) || DWF_file_Release(entry, owner) != 0) return 18;
+        if (DWF_head_ReadOwner(entry, stored) != 0 || !upperEqual(stored, owner) || DWF_file_Release(entry, owner) != 0)
+            return finish(18);
     } else if (s != 13) {
-        return s == -103 ? 8 : 14;
+        return finish(s == -103 ? 8 : 14);
     }
-    std::int16_t handle = -1;
-    if (lock && DWF_fs_LockDirectoryOf(entry, handle, 0) != 0) return 28;
-    const std::int16_t d = DWF_file_DeleteDrawing(entry, 0);
-    if (lock) DWF_fs_UnlockDirectoryOf(entry, handle);
-    return d;
+    return finish(DWF_file_DeleteDrawing(entry, 0));
 }
 
 std::int16_t DWF_fs_CountDrawingFiles(const std::uint8_t entry[kDrawingEntryBytes], std::int32_t& count) {
@@ -427,7 +474,7 @@ std::int16_t DWF_file_UnpackDrawing(std::int32_t count, int source, const std::u
         if (::fstat(source, &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && static_cast<off_t>(length) > st.st_size - at)
             return fail();
         const std::string name = partName(native, le::u16(head + packhead::kPart));
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) return fail();
         made.push_back(name);
         bool ok = copyExactly(source, fd, length);

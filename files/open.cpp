@@ -25,6 +25,8 @@
 #include "files/text.h"
 #include "files/upg.h"
 #include "files/ver.h"
+#include "files/clist.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "session/sess.h"
 #include "session/macro.h"
@@ -51,7 +53,7 @@ bool writeBytes(int fd, const void* p, std::size_t n) {
         errno = EIO;
         return false;
     }
-    return DWF_fs_WriteAt(fd, -1, p, n);
+    return PF_file_WriteAll(fd, p, n);
 }
 
 bool writePieces(int fd, const std::uint8_t* p, std::size_t n) {
@@ -455,26 +457,23 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
 
 namespace {
 
-// The temporary file of a store: a hidden name in the drawing directory that
-// matches no drawing's pattern.
-int makeTemporary(const std::string& drawingNative, std::string& tempNative) {
-    const std::size_t slash = drawingNative.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : drawingNative.substr(0, slash);
-    std::vector<char> name(dir.begin(), dir.end());
-    for (const char c : std::string("/.kvstore-XXXXXX")) name.push_back(c);
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd >= 0) tempNative = name.data();
-    return fd;
-}
+// The status of a lock that could not be taken.
+std::int16_t lockFailure(std::int16_t taken) { return taken == kLockNotWritable ? kStatusLockNotWritable : 28; }
 
-void syncDirectoryOf(const std::string& native) {
-    const std::size_t slash = native.rfind('/');
-    const int d = ::open(slash == std::string::npos ? "." : native.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) {
-        ::fsync(d);
-        ::close(d);
+// Removes what killed stores left in the directory: temporary files of
+// replacements that are not newer than the lock just taken (no other store
+// can run while it is held).
+void removeStaleTemporaries(const DirectoryLocator& where, std::int16_t lock) {
+    struct stat held {};
+    std::string dir, native;
+    DWF_path_DirectoryPath(where, dir);
+    if (lock < 0 || ::fstat(lock, &held) != 0 || dir.empty() || PF_path_ToNative(dir, native) != 0) return;
+    std::timespec after = held.st_mtim;
+    if (++after.tv_nsec >= 1000000000L) {
+        after.tv_nsec = 0;
+        ++after.tv_sec;
     }
+    PF_file_RemoveStaleTemporaries(native, after);
 }
 
 }  // namespace
@@ -500,9 +499,10 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
             if (DWF_dir_CreateDirectory(where) != 0) return 27;
         } else if (status == 7) {
             std::int16_t lock = -1;
-            if (DWF_fs_LockDirectoryAt(where, lock, 0) != 0) return 28;
+            if (const std::int16_t taken = DWF_fs_LockDirectoryAt(where, lock, 0); taken != 0) return lockFailure(taken);
             const std::int16_t made = DWF_dir_CreateDirectoryFile(where);
             DWF_fs_UnlockDirectoryAt(where, lock);
+            if (made == 2) return kStatusListDamaged;
             if (made != 0) return 27;
         }
         status = 0;
@@ -510,11 +510,15 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     // One lock for the whole store: what was checked stays true until the
     // drawing is written.
     std::int16_t lock = -1;
-    if (DWF_fs_LockDirectoryAt(where, lock, 0) != 0) return 28;
+    if (const std::int16_t taken = DWF_fs_LockDirectoryAt(where, lock, 0); taken != 0) return lockFailure(taken);
     auto finish = [&](std::int16_t code) {
         DWF_fs_UnlockDirectoryAt(where, lock);
         return code;
     };
+    removeStaleTemporaries(where, lock);
+    // The folder list gives new folders their numbers and names the
+    // directory files: a damaged one is mended from them, or nothing is stored.
+    if (DWF_clist_Check(where) == 2) return finish(kStatusListDamaged);
     for (int i = 0; i < kIdChars; ++i) id[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(id[i])));
     id[kIdChars] = '\0';
 
@@ -571,6 +575,13 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
         if (entered == 2 || entered == -133) return finish(8);
         if (entered == kNotWritable) return finish(57);
         if (entered != 0 && entered != -134) return finish(15);
+        // The slot was chosen among names no file carries; should a file of
+        // the name have come since, nothing is stored over it.
+        if (DWF_file_NameTaken(entry)) {
+            std::int16_t left = 0;
+            DWF_dir_UpdateRecord(entry, 2, left);
+            return finish(kStatusNameTaken);
+        }
     } else {
         std::string path;
         DWF_path_FormatDrawingPath(entry, path);
@@ -584,23 +595,23 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
         }
     };
 
-    std::string path, native, temp;
+    std::string path, native;
     DWF_path_FormatDrawingPath(entry, path);
     if (path.empty() || PF_path_ToNative(path, native) != 0) {
         forgetNew();
         return finish(33);
     }
-    const int fd = makeTemporary(native, temp);
-    if (fd < 0) {
+    // A new drawing's file never replaces a file that exists.
+    PF_Replacement file;
+    const int begun = file.Begin(native, isNew ? PF_REPLACE_NEW : 0);
+    if (begun != PF_FILE_OK) {
         forgetNew();
-        return finish(33);
+        return finish(begun == PF_FILE_EXISTS ? kStatusNameTaken : 33);
     }
     DWF_head_PrepareForStore(entry, storeOwner);
     if (options & 2) DWF_head_StampStoreDate();
     std::memcpy(DWF_head_StateBlock() + hdr::kContent, content, sizeof content);
-    std::int16_t written = DWF_file_SizeForWrite(fd);
-    if (written == 0 && ::fsync(fd) != 0) written = -1;
-    if (::close(fd) != 0) written = -1;
+    std::int16_t written = DWF_file_SizeForWrite(file.fd());
     if (written == 0) {
         // The image data files of the raster elements are named after the
         // drawing being stored, and are written before the drawing replaces
@@ -612,13 +623,15 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
         if (MS_model_ProcessExternalFiles(3, 0, imageFailed) != 0 && imageFailed) written = -1;
         DWF_cur_SetEntry(before);
     }
-    if (written == 0 && ::rename(temp.c_str(), native.c_str()) != 0) written = -1;
-    if (written != 0) {
-        ::unlink(temp.c_str());
+    const int committed = written == 0 ? file.Commit() : PF_FILE_CANNOT_WRITE;
+    if (committed != PF_FILE_OK) {
+        file.Abort();
+        // A new drawing's name was free: the image files written for it go
+        // too, unless a file of the name has come since (they are then not ours).
+        if (isNew && committed != PF_FILE_EXISTS) DWF_file_RemoveParts(entry);
         forgetNew();
-        return finish(49);
+        return finish(committed == PF_FILE_EXISTS ? kStatusNameTaken : 49);
     }
-    syncDirectoryOf(native);
     // The drawing's other files go now that it is in place: the parts of a
     // packed drawing and the data files of images it no longer holds. The
     // data files of its raster images, written above, stay.

@@ -191,14 +191,36 @@ std::int16_t HX_bin_LoadImage(const std::vector<std::uint8_t>& image, std::uint1
     const std::int32_t H = le::load<std::int32_t>(&image[268]);
     const std::int32_t limit = le::load<std::int32_t>(&image[272]);
     if (limit < 1 || limit > N) return 1;
+    // The target model stays, set aside under the spare number, until the
+    // new one is known to fit; a model that cannot be made gives it back.
+    const int oldRow = MS_model_FindRow(model);
+    const std::uint16_t oldRole = MS_model_GetKind(oldRow);
+    bool aside = false;
+    if (oldRow != 0) {
+        if (MS_model_FindRow(kSpareModel) == 0) {
+            MS_model_Row(oldRow)->number = kSpareModel;
+            aside = true;
+        } else if (MS_model_Delete(model) != 0) {
+            return 1;
+        }
+    }
+    auto giveBack = [&] {
+        if (MS_model_FindRow(model) != 0) MS_model_Delete(model);
+        if (!aside) return std::int16_t{1};
+        MS_model_Row(oldRow)->number = model;
+        MS_model_SetRole(model, oldRole, 0);
+        MS_model_Select(oldRow);
+        MS_model_ViewStateSlots(2, oldRow);
+        return std::int16_t{1};
+    };
     std::uint16_t row = 0;
-    if (MS_model_Delete(model) != 0 && MS_model_FindRow(model) != 0) return 1;
     if (MS_model_AddRow(model, role, 0, 0, static_cast<std::uint32_t>(8 * N), static_cast<std::uint32_t>(H), 0, row) !=
             0 ||
         MS_model_Select(row) != 0)
-        return 1;
+        return giveBack();
     MS_model_InitFixedElements(0, 1);
-    if (8 * static_cast<std::int64_t>(N - 1) > CURMODEL.dirSize || H - 1 > CURMODEL.heapSize) return 1;
+    if (8 * static_cast<std::int64_t>(N - 1) > CURMODEL.dirSize || H - 1 > CURMODEL.heapSize) return giveBack();
+    if (aside) MS_model_Delete(kSpareModel);
     const std::size_t dirBytes = 32u * static_cast<std::size_t>(N - 1);
     std::memcpy(CURMODEL.dirBase, &image[280], dirBytes);
     std::memcpy(CURMODEL.heapBase, &image[280 + dirBytes], 4u * static_cast<std::size_t>(H - 1));

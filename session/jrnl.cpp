@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -20,6 +23,8 @@
 #include "session/macro.h"
 #include "session/sess.h"
 #include "session/services.h"
+#include "store/drawing.h"
+#include "store/services.h"
 #include "store/text.h"
 #include "toolkit/key.h"
 
@@ -169,6 +174,28 @@ Read ReadExact(std::uint8_t* p, std::size_t n) {
     return Read::ok;
 }
 
+// The drawing the session works in, as the operator names it:
+// "drawing ID in D:DIR,NAME", or the unnamed work drawing.
+std::string CurrentDrawingText() {
+    std::uint8_t e[kDrawingEntryBytes] = {};
+    MS_services().currentEntry(e);
+    auto field = [&](int offset, int width) {
+        std::string t;
+        for (int i = 0; i < width && e[offset + i] != 0; ++i) t += static_cast<char>(e[offset + i]);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    std::string where;
+    if (e[kEntryDriveOffset] != 0 && e[kEntryDriveOffset] != ' ') {
+        where += static_cast<char>(e[kEntryDriveOffset]);
+        where += ':';
+    }
+    where += field(kEntryDirectoryOffset, kEntryDirectoryChars) + "," + field(kEntryDirFileOffset, kEntryDirFileChars);
+    for (char& c : where) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string id = field(kEntryIdentifierOffset, kEntryIdentifierChars);
+    return id.empty() ? "the unnamed work drawing of " + where : "drawing " + id + " of " + where;
+}
+
 // The end of the replayed journal: the session goes on recording into the
 // same file, after its last whole record. A record cut short by the
 // interruption (cut >= 0: where it starts) is cut off, so that the records
@@ -176,6 +203,9 @@ Read ReadExact(std::uint8_t* p, std::size_t n) {
 void EndReplay(off_t cut = -1) {
     JOURNAL.recording = 1;
     SES_sess_Replaying = 0;
+    kvdtrdv_status_printf("The interrupted session is replayed to the end of its journal %s: its work goes on "
+                          "in %s.\n",
+                          JOURNAL.path.c_str(), CurrentDrawingText().c_str());
     if (JOURNAL.fd >= 0) {
         if (cut >= 0 && ::ftruncate(JOURNAL.fd, cut) != 0)
             kvdtrdv_status_printf("Input journal %s: a damaged last record cannot be cut off (%s)\n",
@@ -189,7 +219,23 @@ void EndReplay(off_t cut = -1) {
 
 // --- Recording ----------------------------------------------------------------------
 
+namespace {
+
+// The test seam of the kill-and-recover tests: a live key event of the
+// named key ends the process as a crash would, every record before it in
+// the file.
+void KillAtTestKey(const RawEvent* raw) {
+    if (!raw || raw->kind != RAW_KEY || SES_sess_Replaying) return;
+    const char* key = std::getenv("KVDRAFT_TEST_KILL_KEY");
+    if (!key || !*key || std::strcmp(raw->key, key) != 0) return;
+    SES_jrnl_WritePending();
+    ::kill(::getpid(), SIGKILL);
+}
+
+}  // namespace
+
 void SES_jrnl_Record(const RawEvent* raw, const std::int16_t& eventWord) {
+    KillAtTestKey(raw);
     ++JOURNAL.records;
     JOURNAL.lastEventWord = eventWord;
     if (raw) {
@@ -385,6 +431,41 @@ void SES_jrnl_ReadEvent(std::int16_t& count, std::int16_t& code, std::int32_t& v
 
 // --- Files ----------------------------------------------------------------------------
 
+namespace {
+
+std::string EndedMarkPath() {
+    std::string p;
+    std::int16_t length = 0;
+    SES_services().workFilePath(kJournalEndedName, p, length);
+    return length > 0 ? p : std::string();
+}
+
+void RemoveEndedMark() {
+    const std::string p = EndedMarkPath();
+    if (!p.empty()) ::unlink(p.c_str());
+}
+
+}  // namespace
+
+std::int32_t SES_jrnl_Ended() {
+    const std::string p = EndedMarkPath();
+    struct stat st {};
+    return !p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
+void SES_jrnl_MarkEnded() {
+    std::string path;
+    Status status = 0;
+    const int fd = OpenInWorkDirectory(kJournalEndedName, O_WRONLY | O_CREAT, path, status);
+    if (fd < 0) {
+        kvdtrdv_status_printf("The mark that the session ended cannot be written in the work directory (status %d); "
+                              "the next start recovers its journal.\n",
+                              static_cast<int>(status));
+        return;
+    }
+    ::close(fd);
+}
+
 void SES_jrnl_Create(Status& status) {
     SES_jrnl_Close();
     std::string path;
@@ -406,6 +487,9 @@ void SES_jrnl_Create(Status& status) {
     JOURNAL.pending = 0;
     JOURNAL.held = 0;
     status = 0;
+    // A session runs in this journal now: should it not end, the journal is
+    // a session to recover.
+    RemoveEndedMark();
 }
 
 std::int32_t SES_jrnl_Exists() {
@@ -453,6 +537,7 @@ void SES_jrnl_Close() {
 
 void SES_jrnl_Remove() {
     SES_jrnl_Close();
+    RemoveEndedMark();
     for (const char* name : {kJournalName, kJournalFallbackName}) {
         std::string p;
         std::int16_t length = 0;

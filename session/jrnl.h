@@ -53,6 +53,10 @@ inline constexpr const char* kJournalName = "kvjrnl.dat";
 inline constexpr const char* kJournalFallbackName = "kvjrnl2.dat";
 // The journal copy file when the layer names one of at most three characters.
 inline constexpr const char* kJournalCopyName = "kvjrnlcp.txt";
+// Left beside the journal by a session that ended, where the work directory
+// keeps its work files (a configured one): a journal without it is a session
+// that did not end, and is recovered.
+inline constexpr const char* kJournalEndedName = "kvjrnl.end";
 
 // The journal's state, one global block owned by this module.
 struct JournalState {
@@ -91,8 +95,9 @@ void SES_jrnl_WritePending();
 // type byte and count says how the input loop reads it (0 a replayed raw
 // event of that class, -1 nothing to read, -2 a bad record). Function keys
 // set the event word to 5 and commands to 6. At the end of the file the
-// replay flag is cleared, recording goes on, and a command recording that
-// was being played back is skipped to its end.
+// replay flag is cleared, recording goes on, a command recording that was
+// being played back is skipped to its end, and the status window says into
+// which drawing the session was recovered.
 void SES_jrnl_ReadEvent(std::int16_t& count, std::int16_t& code, std::int32_t& value,
                         std::int16_t& eventWord);
 // While recording: a type-3 record with the text (at most 512 bytes), at once.
@@ -106,12 +111,17 @@ void SES_jrnl_ResetState();
 
 // Creates (truncates) the journal owner-only, without following a symbolic
 // link; on failure under its name the fallback name is taken. Sets the
-// recording flag and clears the pending record. 0; 5 no usable work
+// recording flag and clears the pending record, and takes away the mark of
+// an ended session (only once the new journal is there). 0; 5 no usable work
 // directory; else minus the system error number minus 1000.
 void SES_jrnl_Create(Status& status);
 // 1 when a journal exists in the work directory (left by a session that did
-// not end).
+// not end, or kept by one that did).
 std::int32_t SES_jrnl_Exists();
+// 1 when the session that wrote the journal ended (its end left the mark).
+std::int32_t SES_jrnl_Ended();
+// Leaves the mark that the session ended (SES_jrnl_Create takes it away).
+void SES_jrnl_MarkEnded();
 // Opens the existing journal for reading and writing from its start, sets
 // the replay flag and clears the recording flag. Status 0; 2 no journal.
 void SES_jrnl_OpenReplay(Status& status);
@@ -119,7 +129,7 @@ void SES_jrnl_OpenReplay(Status& status);
 void SES_jrnl_Sync();
 // Writes the pending record and closes the journal and its copy file.
 void SES_jrnl_Close();
-// Deletes the journal (closed first).
+// Deletes the journal (closed first) and the mark of an ended session.
 void SES_jrnl_Remove();
 // Opens the journal copy file once when the layer names one: a name longer
 // than three characters as it stands, else kJournalCopyName in the work
@@ -130,5 +140,9 @@ void SES_jrnl_SetRecording(std::int16_t on);
 
 // Tests: closes the files and empties the block (the replay flag is left).
 void SES_jrnl_Reset();
+// Tests: when the setting KVDRAFT_TEST_KILL_KEY names a key, a key event of
+// that name makes the journal write every record before it and the process
+// kill itself with SIGKILL, as a crash at that point would (the kill-and-
+// recover tests pick their point in the event script this way).
 // Tests: the clock the copy file's stamps are taken from (null: the system's).
 void SES_jrnl_SetClock(std::time_t (*now)());

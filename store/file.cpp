@@ -14,6 +14,7 @@
 
 #include "defaults/record.h"
 #include "defaults/status.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "store/blk.h"
 #include "store/cont.h"
@@ -285,9 +286,15 @@ void MS_file_LoadImageData(const ElementHandle& h, Status& status) {
         if (h.model < kImageModelRows) IMAGENUMBERS.used[h.model + kImageModelRows * n] = 1;
         int error = 0;
         const char* reason = "";
+        // The length the drawing stored for its image is what the file must
+        // hold: the check below reads it before the block replaces it.
+        std::uint32_t stored = 0;
+        MS_elem_ReadData(h, 1, kImageSizeDword, &stored);
         const std::int16_t block = readImageFile(path, error, reason);
         if (block >= 0) {
-            MS_file_AttachImageBlock(h, block, MS_blk_Size(block));
+            const std::int32_t size = MS_blk_Size(block);
+            const std::int32_t length = stored != 0 ? static_cast<std::int32_t>(stored) : size;
+            MS_file_AttachImageBlock(h, block, length);
             Status st = 0;
             MS_pack_UnpackImageRows(h, st);
             if (st == 0) {
@@ -295,7 +302,8 @@ void MS_file_LoadImageData(const ElementHandle& h, Status& status) {
                 return;
             }
             freeImageBlock(block);
-            kvdtrdv_status_printf("STORE: image data %s cannot be unpacked\n", path.c_str());
+            kvdtrdv_status_printf("STORE: image data %s is damaged: it holds %d bytes, the drawing's image %u\n",
+                                  path.c_str(), static_cast<int>(size), static_cast<unsigned>(stored));
             break;
         }
         // The images of a drawing stored elsewhere may carry numbers that
@@ -325,35 +333,22 @@ std::int16_t MS_file_SaveImageData(const ElementHandle& h, std::int16_t handle, 
                               static_cast<int>(handle), static_cast<int>(size));
         return 1;
     }
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    PF_Replacement file;
+    if (file.Begin(path) != PF_FILE_OK) {
         kvdtrdv_status_printf("STORE: image data %s cannot be written: %s\n", path.c_str(), std::strerror(errno));
         return 1;
     }
     bool ok = true;
-    {
-        FileCloser closer(fd);
-        char piece[kImagePiece];
-        for (std::int32_t at = 0; ok && at < size;) {
-            const auto n = std::min(kImagePiece, size - at);
-            ok = MS_blk_ReadBytes(handle, at, piece, static_cast<std::int16_t>(n)) == 0;
-            for (std::int32_t done = 0; ok && done < n;) {
-                const ssize_t w = ::write(fd, piece + done, static_cast<std::size_t>(n - done));
-                if (w < 0 && errno == EINTR) continue;
-                ok = w > 0;
-                done += static_cast<std::int32_t>(std::max<ssize_t>(w, 0));
-            }
-            at += n;
-        }
-        ok = ok && ::fsync(fd) == 0;
-        ok = ::close(closer.release()) == 0 && ok;
+    char piece[kImagePiece];
+    for (std::int32_t at = 0; ok && at < size;) {
+        const auto n = std::min(kImagePiece, size - at);
+        ok = MS_blk_ReadBytes(handle, at, piece, static_cast<std::int16_t>(n)) == 0 &&
+             file.Write(piece, static_cast<std::size_t>(n));
+        at += n;
     }
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        kvdtrdv_status_printf("STORE: image data %s cannot be written: %s\n", path.c_str(), std::strerror(e));
+    const int e = ok ? 0 : errno;
+    if (!ok || file.Commit() != PF_FILE_OK) {
+        kvdtrdv_status_printf("STORE: image data %s cannot be written: %s\n", path.c_str(), std::strerror(e ? e : errno));
         return 1;
     }
     return 0;

@@ -100,17 +100,19 @@ void MS_file_AttachImageBlock(const ElementHandle& h, std::int16_t block, std::i
 int MS_file_FreeImageBlocks(int row, int number);
 
 // Loads the image data file of a raster element into a new memory block,
-// in pieces of 1024 bytes: the element's image block = the block, dword 13
-// = its size; the number is marked used in the element's row. A missing file
+// in pieces of 1024 bytes: the element's image block = the block; the
+// number is marked used in the element's row. The file must hold exactly the
+// image length the drawing stored (dword 13; a length of 0 takes the file's
+// size): a file cut short or run on is damaged and refused with a line naming
+// it, as a missing one is. A missing file
 // renumbers the images of the current container and is tried once more,
 // unless the number is "01" already. Status 0; 2 not a raster element;
 // 1 any other failure (a diagnostic line; no block kept, handle -1, size 0).
 void MS_file_LoadImageData(const ElementHandle& h, Status& status);
 
 // Writes size bytes of memory block handle to the element's image data file,
-// in pieces of 1024 bytes. The data goes to a temporary file beside it that
-// replaces the file only when complete, so a failed save leaves the old file
-// as it was. 0; 1 on any failure (a diagnostic line).
+// in pieces of 1024 bytes, through a replacement (platform/file.h): a failed
+// save leaves the old file as it was, and the file keeps its mode. 0; 1 on any failure (a diagnostic line).
 std::int16_t MS_file_SaveImageData(const ElementHandle& h, std::int16_t handle, std::int32_t size);
 
 // Gives the raster elements of the current container the numbers "01", "02",

@@ -83,5 +83,8 @@ void MS_pack_UnpackImageRows(const ElementHandle& h, Status& status) {
     std::uint32_t d[2] = {};
     MS_elem_ReadData(h, 2, kRasterBlockDword, d);
     const std::int16_t block = MS_file_ImageBlockOf(d[0]);
-    status = MS_blk_Size(block) > 0 && static_cast<std::int32_t>(d[1]) <= MS_blk_Size(block) ? 0 : 2;
+    // The rows are the whole block: an image whose stored length differs
+    // from the data it was given (a data file cut short or run on) is
+    // damaged, and unpacking it would read rows that are not there.
+    status = MS_blk_Size(block) > 0 && static_cast<std::int32_t>(d[1]) == MS_blk_Size(block) ? 0 : 2;
 }

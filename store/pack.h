@@ -32,5 +32,6 @@ void MS_pack_LineStyleWord(int unpack, std::uint32_t& dword, std::int16_t& value
 // Makes the pixel rows of a raster element's loaded image data ready for
 // use. The rows stay in the memory block as they were read: they are decoded
 // row by row where they are drawn. Status 0; 2 for an element without a
-// loaded block.
+// loaded block, or whose stored image length (payload dword 13) is not the
+// size of the data loaded.
 void MS_pack_UnpackImageRows(const ElementHandle& h, Status& status);

@@ -15,6 +15,7 @@
 #include "files/file.h"
 #include "files/head.h"
 #include "files/path.h"
+#include "platform/file.h"
 #include "platform/gwl.h"
 #include "session/cfg.h"
 #include "session/input.h"
@@ -188,16 +189,12 @@ void SES_sess_SaveState() {
         const std::string path = workPath(name);
         if (path.empty()) break;
         if (failed.empty()) failed = path;
-        std::int16_t handle = 0, status = 0;
-        DWF_file_Create(path.c_str(), 0, handle, status);
-        if (status != 0) continue;
-        std::int32_t count = 0;
-        DWF_file_WriteBytes(handle, bytes, kStateBytes, count, status);
-        std::int16_t closed = 0;
-        DWF_file_Close(handle, closed);
-        if (status != 0 || count != kStateBytes) {
-            // A half-written state file would be read back as settings.
-            ::unlink(path.c_str());
+        // Replaced whole, owner-only: a half-written state file would be read
+        // back as settings, and a failed write leaves the old one.
+        const int written =
+            PF_file_Replace(path, std::string(reinterpret_cast<const char*>(bytes), kStateBytes), PF_REPLACE_OWNER_ONLY);
+        if (written == PF_FILE_CANNOT_OPEN) continue;
+        if (written != PF_FILE_OK) {
             failed = path;
             break;
         }
@@ -264,12 +261,16 @@ std::int16_t SES_sess_Start(std::int16_t& status) {
     // A journal left behind is a session that did not end, with or without
     // its state file (a crash between the two writes, or a state file that
     // could not be written): it is recovered, without the settings when the
-    // state file is missing.
+    // state file is missing. A configured work directory keeps the journal of
+    // a session that ended too; that session left the mark that it ended, and
+    // only its journal is started afresh. A journal without the mark is
+    // recovered there as anywhere: it is never overwritten unseen.
     const bool found = SES_jrnl_Exists() != 0;
+    const bool ended = found && SES_jrnl_Ended() != 0;
     const bool stateFound = found && stateFileExists();
-    std::int16_t code = found ? DWF_START_INTERRUPTED : DWF_START_PLAIN;
+    std::int16_t code = found && !ended ? DWF_START_INTERRUPTED : DWF_START_PLAIN;
     if (STARTOPT.startupDrawing) code = DWF_START_NAMED;
-    else if (DWF_path_HasEnvironmentDir() && found) code = DWF_START_CONFIGURED;
+    else if (DWF_path_HasEnvironmentDir() && found && ended) code = DWF_START_CONFIGURED;
     SESSION.startCode = code;
 
     DSP_busy_Create();
@@ -322,6 +323,8 @@ void SES_sess_End() {
     if (DWF_path_NoEnvironmentDir()) {
         SES_jrnl_Remove();
         removeStateFiles();
+    } else {
+        SES_jrnl_MarkEnded();  // the work files stay, as a session that ended
     }
     GW_main_Finish();
 }

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -26,6 +29,60 @@
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
+
+// Another session holding a drawing directory's lock: a child process that
+// takes it and keeps it until it is released (it then ends as a session
+// does) or killed (as a crashed one, leaving its lock file behind).
+class LockHolder {
+public:
+    explicit LockHolder(const DirectoryLocator& where) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::int16_t handle = -1;
+            const char taken = DWF_fs_LockDirectoryAt(where, handle, 0) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &taken, 1);
+            char go = 0;
+            (void)!::read(release[0], &go, 1);
+            DWF_fs_UnlockDirectoryAt(where, handle);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char taken = 0;
+        held_ = pid_ > 0 && ::read(ready[0], &taken, 1) == 1 && taken == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { Release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool held() const { return held_; }
+    void Release() {
+        if (release_ >= 0) {
+            (void)!::write(release_, "x", 1);
+            ::close(release_);
+            release_ = -1;
+        }
+        wait();
+    }
+    void Kill() {
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+        wait();
+    }
+
+private:
+    void wait() {
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+    }
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
 
 inline int g_lockWaits = 0;
 inline long long fixedClock() { return 1773480413LL; }

@@ -134,6 +134,14 @@ TEST_F(CheckImageTest, AppendedMembersCountAndAFailedAppendLeavesNoLibrary) {
     EXPECT_EQ(bytes.size(), 28 + 2 * (256 + image.size()));
     EXPECT_EQ(le::u32(bytes.data() + 28), image.size());
     EXPECT_EQ(DWF_chk_AppendMember((tmp_.path() / "none" / "x.lib").c_str(), head, image.data(), image.size()), -111);
+    // The count is 16 bits: a library that counts 65,535 members takes no
+    // more, and stays as it was (the count would have wrapped to 0).
+    auto full = bytes;
+    le::store<std::uint16_t>(full.data(), 0xFFFF);
+    spit(lib, full);
+    EXPECT_EQ(DWF_chk_AppendMember(lib.c_str(), head, image.data(), image.size()), kStatusLibraryFull);
+    EXPECT_EQ(slurp(lib), full);
+    EXPECT_EQ(DWF_cmd_MessageForStatus(kStatusLibraryFull), 56);
 }
 
 

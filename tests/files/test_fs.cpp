@@ -1,7 +1,12 @@
 // Drive readiness: fixed drives, removable and CD-ROM drives whose medium may
 // be missing (the operator asked to retry or cancel), and the write test of
-// drives A and B.
+// drives A and B. Directory locks between sessions: held, left by a session
+// that was killed, in a directory a group shares, on a full drive.
 #include "files/fs.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include "platform/uifrm.h"
 #include "tests/files/fixture.h"
 
@@ -82,6 +87,85 @@ TEST_F(DriveTest, TheWriteTestOfDriveALeavesNoFile) {
     fs::permissions(a, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(DWF_fs_CheckWritable(0), 1);
     fs::permissions(a, fs::perms::owner_all);
+}
+
+// --- Locks between sessions -----------------------------------------------------
+
+using LockTest = DrawingFilesTest;
+
+// A lock held by another session's process makes every try fail; once that
+// process is killed, its lock file is left, but the lock with it is gone and
+// the next session takes it at once. A new lock file gets the mode the umask
+// gives, so that every member of a group sharing the directory can lock it.
+TEST_F(LockTest, AKilledSessionsLockIsTakenOverAtOnce) {
+    const DirectoryLocator where = locatorOf("demo", "parts");
+    ASSERT_EQ(DWF_dir_CreateDirectory(where), 0);
+    const fs::path lock = drive_ / "demo" / "kvdraft.lck";
+    const mode_t mask = ::umask(002);
+    LockHolder other(where);
+    ::umask(mask);
+    ASSERT_TRUE(other.held());
+    struct stat st {};
+    ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+    std::int16_t handle = -1;
+    EXPECT_EQ(DWF_fs_LockDirectoryAt(where, handle, 0), 1);
+    EXPECT_EQ(g_lockWaits, 3);
+    other.Kill();
+    ASSERT_TRUE(fs::exists(lock)) << "a killed session leaves its lock file";
+    g_lockWaits = 0;
+    ASSERT_EQ(DWF_fs_LockDirectoryAt(where, handle, 0), 0);
+    EXPECT_EQ(g_lockWaits, 0);
+    DWF_fs_UnlockDirectoryAt(where, handle);
+    EXPECT_FALSE(fs::exists(lock));
+}
+
+// A lock file this session may not open for writing (another user's, made
+// where the group may not write it): while a process holds it the directory
+// stays locked; once none does, it is removed and a new one taken.
+TEST_F(LockTest, ALockFileThatCannotBeOpenedIsTakenOverOnceItsOwnerIsGone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens any file for writing";
+    const DirectoryLocator where = locatorOf("demo", "parts");
+    ASSERT_EQ(DWF_dir_CreateDirectory(where), 0);
+    const fs::path lock = drive_ / "demo" / "kvdraft.lck";
+    LockHolder other(where);
+    ASSERT_TRUE(other.held());
+    ::chmod(lock.c_str(), 0444);
+    std::int16_t handle = -1;
+    EXPECT_EQ(DWF_fs_LockDirectoryAt(where, handle, 0), 1) << "held: not taken";
+    EXPECT_TRUE(fs::exists(lock));
+    other.Kill();
+    g_lockWaits = 0;
+    ASSERT_EQ(DWF_fs_LockDirectoryAt(where, handle, 0), 0);
+    EXPECT_EQ(g_lockWaits, 0);
+    struct stat now {};
+    ASSERT_EQ(::stat(lock.c_str(), &now), 0);
+    EXPECT_NE(now.st_mode & 0200, 0u) << "a lock file of this session's own, made anew";
+    DWF_fs_UnlockDirectoryAt(where, handle);
+}
+
+// On a full drive (a file-size limit in a child process) the lock file cannot
+// be written: a session that would write is told so at once, one that only
+// reads needs no lock, and the lock file made by the attempt goes again.
+TEST_F(LockTest, ALockFileThatCannotBeWrittenIsSaidAtOnce) {
+    const DirectoryLocator where = locatorOf("demo", "parts");
+    ASSERT_EQ(DWF_dir_CreateDirectory(where), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0, 0};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(250);
+        std::int16_t write = -1, read = -1;
+        const std::int16_t forWriting = DWF_fs_LockDirectoryAt(where, write, 0);
+        const std::int16_t forReading = DWF_fs_LockDirectoryAt(where, read, 1);
+        const bool ok = forWriting == kLockNotWritable && write == -1 && forReading == 0 && read == -1 && g_lockWaits == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(drive_ / "demo" / "kvdraft.lck"));
 }
 
 }  // namespace

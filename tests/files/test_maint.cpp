@@ -61,6 +61,36 @@ TEST_F(Maintenance, RenamingOntoAnExistingIdentifierChangesNothing) {
     EXPECT_EQ(std::string(file.begin() + 8 + 24, file.begin() + 8 + 44), third) << "the header follows";
 }
 
+// The identifier change and the checked delete work under the directory's
+// lock: while another session holds it they change nothing (a reservation is
+// not released either), and then they go ahead.
+TEST_F(Maintenance, IdentifierChangesAndCheckedDeletesWaitForTheLock) {
+    std::uint8_t a[kDrawingEntryBytes], b[kDrawingEntryBytes];
+    entryOf(a, "demo", "parts", "FIRST");
+    entryOf(b, "demo", "parts", "SECOND");
+    ASSERT_EQ(newAndStore(a), 0);
+    ASSERT_EQ(newAndStore(b), 0);
+    ASSERT_EQ(DWF_file_ReserveChecked(b, "        ", "smith"), 0);
+    const auto before = snapshot();
+    {
+        LockHolder other(locatorOf("demo", "parts"));
+        ASSERT_TRUE(other.held());
+        char third[21] = "THIRD               ";
+        EXPECT_EQ(DWF_file_ChangeIdentifier(a, third), 28);
+        EXPECT_EQ(DWF_file_ChangeIdentifierChecked(a, third, "        "), 28);
+        EXPECT_EQ(DWF_file_DeleteChecked(b, "SMITH   ", 1), 28);
+        auto now = snapshot();
+        std::erase_if(now, [](const auto& f) { return f.first.ends_with("kvdraft.lck"); });
+        EXPECT_EQ(now, before) << "nothing changed, the reservation kept";
+    }
+    char third[21] = "THIRD               ";
+    EXPECT_EQ(DWF_file_ChangeIdentifier(a, third), 0);
+    EXPECT_EQ(DWF_file_DeleteChecked(b, "SMITH   ", 1), 0);
+    std::uint8_t found[kDrawingEntryBytes];
+    EXPECT_EQ(DWF_dir_FindDrawing(locatorOf("demo", "parts"), third, found), 0);
+    EXPECT_EQ(DWF_dir_FindDrawing(locatorOf("demo", "parts"), "SECOND              ", found), 2);
+}
+
 TEST_F(Maintenance, DeletingTheLastDrawingRemovesItsDirectoryButNotTheDrive) {
     std::uint8_t a[kDrawingEntryBytes];
     entryOf(a, "demo", "parts", "ONLY");
@@ -243,13 +273,15 @@ TEST_F(Packing, PackThenUnpackElsewhereGivesTheSameFiles) {
     DWF_fs_CountDrawingFiles(a, count);
     ASSERT_EQ(count, 3);
     const int in = streamOf("in", packed);
+    const mode_t mask = ::umask(027);  // a group shares the directory
     ASSERT_EQ(DWF_file_UnpackDrawing(count, in, target()), 0);
+    ::umask(mask);
     EXPECT_EQ(slurp(drive_ / "copy" / "000005"), drawing);
     EXPECT_EQ(slurp(drive_ / "copy" / "000005#p2"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(slurp(drive_ / "copy" / "000005#p10"), (std::vector<std::uint8_t>{4}));
     struct stat st {};
     ASSERT_EQ(::stat((drive_ / "copy" / "000005").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the mode the umask gives";
     // A file of the drawing's name that no head can name packs nothing.
     spit(drive_ / "demo" / "000001r01", {9});
     const int out = stream("refused");

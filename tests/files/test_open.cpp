@@ -1,15 +1,22 @@
 // Storing, opening and reading drawings: the stored bytes against a fixture,
 // the round trip, refusals that change nothing, a store that fails at any
 // write, and damaged drawing files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
 #include "common/le.h"
+#include "defaults/status.h"
 #include "files/dfile.h"
+#include "platform/file.h"
 #include "store/blk.h"
 #include "store/attr.h"
 #include "store/cont.h"
@@ -379,3 +386,230 @@ TEST_F(Open, DamagedDrawingFilesAreRefusedWithTheirStatus) {
 }
 
 }  // namespace
+
+// --- Stores that are killed, full drives, modes, leftovers ------------------------
+
+namespace {
+
+// Runs body in a child process and gives its exit status (as waitpid has it).
+template <class Body>
+int inChild(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
+long g_killAt = 0;
+long g_stepsSeen = 0;
+
+std::int16_t storeAgain(const std::uint8_t* e) {
+    std::uint8_t probe[kDrawingEntryBytes];
+    std::memcpy(probe, e, sizeof probe);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    return DWF_file_OpenStore(1, 2, owner, probe);
+}
+
+bool leftovers(const fs::path& dir) {
+    for (const auto& f : fs::directory_iterator(dir)) {
+        const std::string name = f.path().filename().string();
+        if (name.rfind(PF_TEMP_PREFIX, 0) == 0 || name == "kvdraft.lck") return true;
+    }
+    return false;
+}
+
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+}
+
+}  // namespace
+
+// A large store killed at 20 points between its first and its last step
+// leaves the old drawing or the new one whole; the next store takes over the
+// dead session's lock, removes what the killed one left and leaves nothing
+// of its own.
+TEST_F(Open, AStoreKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    Status st = 0;
+    for (int i = 0; i < 3000; ++i) storeLine(static_cast<float>(i), st);
+    ASSERT_EQ(st, 0);
+    const fs::path drawing = drive_ / "demo" / "000001";
+    const auto before = snapshot();
+    const auto oldBytes = slurp(drawing);
+    PF_file_SetStepHook([](long step) { g_stepsSeen = step; });
+    ASSERT_EQ(storeAgain(e), 0);
+    PF_file_SetStepHook(nullptr);
+    const long steps = g_stepsSeen;
+    ASSERT_GT(steps, 20);
+    const auto newBytes = slurp(drawing);
+    ASSERT_NE(newBytes, oldBytes);
+    for (int k = 0; k < 20; ++k) {
+        g_killAt = 1 + k * (steps - 1) / 19;
+        SCOPED_TRACE(g_killAt);
+        for (const auto& [path, bytes] : before) spit(path, bytes);
+        const int status = inChild([&] {
+            PF_file_SetStepHook([](long step) {
+                if (step == g_killAt) ::kill(::getpid(), SIGKILL);
+            });
+            return storeAgain(e) == 0 ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        const auto now = slurp(drawing);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << "a drawing of " << now.size() << " bytes";
+        g_lockWaits = 0;
+        ASSERT_EQ(storeAgain(e), 0);
+        EXPECT_EQ(g_lockWaits, 0) << "the dead session's lock is taken at once";
+        EXPECT_EQ(slurp(drawing), newBytes);
+        EXPECT_FALSE(leftovers(drive_ / "demo"));
+    }
+}
+
+// A full drive (a file-size limit in a child process, no root needed):
+// opening a drawing, which only reads, works at once; a store is refused
+// with the write error of the lock file, or of the drawing once the lock
+// could be written; nothing is left behind and nothing changes.
+TEST_F(Open, AFullDriveOpensAndRefusesTheStoreWithNothingLeft) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    Status st = 0;
+    for (int i = 0; i < 3000; ++i) storeLine(static_cast<float>(i), st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(storeAgain(e), 0);
+    ASSERT_GT(fs::file_size(drive_ / "demo" / "000001"), 8192u);
+    const auto before = snapshot();
+    struct Case {
+        rlim_t limit;
+        std::int16_t store;
+        std::int16_t message;
+    };
+    const Case cases[] = {{0, kStatusLockNotWritable, 53}, {8192, 49, 51}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const int status = inChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.limit, c.limit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 250;
+            g_lockWaits = 0;
+            std::uint8_t probe[kDrawingEntryBytes];
+            std::memcpy(probe, e, sizeof probe);
+            char owner[8];
+            std::memset(owner, ' ', 8);
+            if (DWF_file_OpenDrawing(probe, owner, kWorkModelNumber, 1, 3) != 0 || g_lockWaits != 0) return 251;
+            return static_cast<int>(storeAgain(e));
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.store);
+        EXPECT_EQ(DWF_cmd_MessageForStatus(c.store), c.message);
+        EXPECT_EQ(snapshot(), before) << "no lock file, no temporary file, the drawing as it was";
+    }
+}
+
+// Modes: a new drawing, its directory file, the folder list and the
+// directory get what the umask gives (a directory a group shares stays
+// shared); a drawing whose mode was changed keeps it through every store.
+TEST_F(Open, StoresKeepModesAndNewFilesFollowTheUmask) {
+    const mode_t mask = ::umask(002);
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    ::umask(022);
+    const fs::path dir = drive_ / "demo";
+    EXPECT_EQ(modeOf(dir), 0775u);
+    for (const char* name : {"000001", "parts.dir", "parts.dix", "kvdirs.lst"}) EXPECT_EQ(modeOf(dir / name), 0664u) << name;
+    ASSERT_EQ(storeAgain(e), 0);
+    EXPECT_EQ(modeOf(dir / "000001"), 0664u) << "a 0664 drawing is 0664 after a store";
+    ::chmod((dir / "000001").c_str(), 0640);
+    ASSERT_EQ(storeAgain(e), 0);
+    EXPECT_EQ(modeOf(dir / "000001"), 0640u);
+    std::uint8_t second[kDrawingEntryBytes];
+    entryOf(second, "demo", "parts", "SECOND");
+    ASSERT_EQ(newAndStore(second), 0);
+    EXPECT_EQ(modeOf(dir / "000002"), 0644u);
+    EXPECT_EQ(modeOf(dir / "parts.dir"), 0664u) << "the directory file keeps its mode";
+    ::umask(mask);
+}
+
+// The temporary files a killed store left are removed at the next store into
+// the directory: only names of that pattern, and only those older than the
+// lock.
+TEST_F(Open, TheNextStoreRemovesWhatAKilledStoreLeft) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    const fs::path dir = drive_ / "demo";
+    spit(dir / ".kvstore-ABCD1234", {1});
+    spit(dir / ".kvstore-LATER123", {2});
+    spit(dir / "kvstore-ABCD1234", {3});
+    spit(dir / ".kvstore-AB", {4});
+    const std::timespec later[2] = {{::time(nullptr) + 3600, 0}, {::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / ".kvstore-LATER123").c_str(), later, 0), 0);
+    ASSERT_EQ(storeAgain(e), 0);
+    EXPECT_FALSE(fs::exists(dir / ".kvstore-ABCD1234"));
+    EXPECT_TRUE(fs::exists(dir / ".kvstore-LATER123")) << "newer than the lock";
+    EXPECT_TRUE(fs::exists(dir / "kvstore-ABCD1234"));
+    EXPECT_TRUE(fs::exists(dir / ".kvstore-AB"));
+}
+
+// An image data file cut short, or run on, does not match the image length
+// the drawing stored: the open is refused with a line naming the file, as
+// for a missing one, the drawing that was open stays, and nothing is written
+// over the damaged file.
+TEST_F(Open, ADamagedImageDataFileRefusesTheOpen) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "RASTER");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    std::vector<std::uint8_t> image(3000);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    const std::int16_t block = MS_blk_Allocate(3000);
+    ASSERT_GE(block, 0);
+    ASSERT_EQ(MS_blk_WriteBytesLong(block, 0, image.data(), 3000), 0);
+    std::uint8_t p[56] = {};
+    p[40] = '1';  // image number "01"
+    p[41] = '0';
+    le::store<std::uint16_t>(p + 50, static_cast<std::uint16_t>(block));
+    le::store<std::uint32_t>(p + 52, 3000);
+    std::uint32_t data[14];
+    std::memcpy(data, p, sizeof p);
+    std::int16_t spec[8] = {2005, 0, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 9;
+    MS_elem_StoreElement(spec, 14, data, serial, h, st);
+    ASSERT_EQ(st, 0);
+    IMAGEBLOCKS.owner[block] = {h.model, h.number};
+    ASSERT_EQ(storeAgain(e), 0);
+    const fs::path file = drive_ / "demo" / "000001r01";
+    ASSERT_EQ(slurp(file), image);
+    std::uint8_t other[kDrawingEntryBytes];
+    entryOf(other, "demo", "parts", "OTHER");
+    ASSERT_EQ(newAndStore(other), 0);
+    for (const std::size_t length : {std::size_t{1}, std::size_t{1024}, std::size_t{2999}, std::size_t{3001}}) {
+        SCOPED_TRACE(length);
+        auto damaged = image;
+        damaged.resize(length, 0x55);
+        spit(file, damaged);
+        kvdtrdv_status_reset();
+        std::uint8_t again[kDrawingEntryBytes];
+        entryOf(again, "demo", "parts", "RASTER");
+        char owner[8];
+        std::memset(owner, ' ', 8);
+        EXPECT_EQ(DWF_file_OpenDrawing(again, owner, kWorkModelNumber, 1, 3), 12);
+        EXPECT_EQ(std::memcmp(CURDRAWING + kEntryIdentifierOffset, "OTHER", 5), 0) << "the open drawing stays";
+        EXPECT_NE(kvdtrdv_status_view().text.find("image data " + file.string() + " is damaged"), std::string::npos)
+            << kvdtrdv_status_view().text;
+        ASSERT_EQ(storeAgain(other), 0);
+        EXPECT_EQ(slurp(file), damaged) << "nothing is stored over it";
+    }
+    spit(file, image);
+    std::uint8_t whole[kDrawingEntryBytes];
+    entryOf(whole, "demo", "parts", "RASTER");
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    EXPECT_EQ(DWF_file_OpenDrawing(whole, owner, kWorkModelNumber, 1, 3), 0) << "the whole file opens";
+}

@@ -11,6 +11,7 @@
 #include "common/le.h"
 #include "files/verconv.h"
 #include "hostx/bin.h"
+#include "files/file.h"
 #include "files/head.h"
 #include "store/elem.h"
 #include "store/model.h"
@@ -185,6 +186,36 @@ TEST_F(LibraryForm, PackedImageLoadsBack) {
               std::vector<std::uint8_t>(image.begin() + 264, image.end()));
     image.resize(image.size() - 4);
     EXPECT_EQ(HX_bin_LoadImage(image, 77, 2, entry), 1) << "a short image";
+}
+
+// The import's target model stays until the new one has its place: when no
+// model can be made for the image (here: the model table is full and nothing
+// may be purged), the import is refused and the target keeps its drawing.
+TEST_F(LibraryForm, ATargetModelStaysWhenTheNewOneCannotBeMade) {
+    std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+    const std::uint32_t xy[2] = {0x3F800000u, 0x40000000u};
+    std::uint16_t serial = 0;
+    ElementHandle point{};
+    Status st = 0;
+    MS_elem_StoreElement(spec, 2, xy, serial, point, st);
+    ASSERT_EQ(st, 0);
+    std::vector<std::uint8_t> image;
+    ASSERT_EQ(HX_bin_PackImage(image), 0);
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    ASSERT_EQ(HX_bin_LoadImage(image, 77, 2, entry), 0);
+    const int target = MS_model_FindRow(77);
+    ASSERT_NE(target, 0);
+    for (std::uint16_t n = 100; n < 100 + kModelTableSize; ++n) {
+        std::uint16_t row = 0;
+        if (MS_model_AddRow(n, 2, 0, 0, 64, 64, 0, row) != 0) break;
+    }
+    EXPECT_EQ(HX_bin_LoadImage(image, 77, 2, entry), 1);
+    EXPECT_EQ(MS_model_FindRow(77), target);
+    EXPECT_EQ(MS_model_FindRow(kSpareModel), 0);
+    ASSERT_EQ(MS_model_Select(target), 0);
+    std::uint32_t got[2] = {};
+    MS_elem_ReadData({static_cast<std::uint16_t>(target), point.number}, 2, 0, got);
+    EXPECT_EQ(got[1], xy[1]) << "the target model keeps its drawing";
 }
 
 }  // namespace

@@ -183,18 +183,22 @@ TEST_F(SessionTest, MessageLineEchoPrintsEachChange) {
 TEST_F(SessionTest, StartCodeFollowsTheWorkFilesFound) {
     struct Case {
         const char* what;
-        bool configured, journal, state, startupDrawing;
+        bool configured, journal, state, ended, startupDrawing;
         std::int16_t code;
-        bool replaying;
+        bool recovered;
     };
     const Case cases[] = {
-        {"none", true, false, false, false, DWF_START_PLAIN, false},
-        {"journal only", false, true, false, false, DWF_START_INTERRUPTED, true},
-        {"state only", false, false, true, false, DWF_START_PLAIN, false},
-        {"both, per-user directory", false, true, true, false, DWF_START_INTERRUPTED, true},
-        {"both, configured directory", true, true, true, false, DWF_START_CONFIGURED, false},
-        {"start-up drawing", true, false, false, true, DWF_START_NAMED, false},
-        {"start-up drawing suppresses recovery", false, true, true, true, DWF_START_NAMED, false},
+        {"none", true, false, false, false, false, DWF_START_PLAIN, false},
+        {"journal only", false, true, false, false, false, DWF_START_INTERRUPTED, true},
+        {"state only", false, false, true, false, false, DWF_START_PLAIN, false},
+        {"both, per-user directory", false, true, true, false, false, DWF_START_INTERRUPTED, true},
+        // A configured directory keeps the work files of a session that
+        // ended, which says so; a journal without that mark is a session that
+        // did not end, recovered as anywhere else.
+        {"both, configured directory, ended", true, true, true, true, false, DWF_START_CONFIGURED, false},
+        {"both, configured directory, not ended", true, true, true, false, false, DWF_START_INTERRUPTED, true},
+        {"start-up drawing", true, false, false, false, true, DWF_START_NAMED, false},
+        {"start-up drawing suppresses recovery", false, true, true, false, true, DWF_START_NAMED, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,21 +208,31 @@ TEST_F(SessionTest, StartCodeFollowsTheWorkFilesFound) {
         fs::remove_all(dir_ / "state", ec);
         Configure(c.configured);
         MakeWorkFiles(c.journal, c.state);
+        if (c.ended) writeBytes(work_ / kJournalEndedName, {});
         if (c.startupDrawing) {
             std::vector<std::string> args{"kvdraft", "-n=PART", "-q=REV1"};
             std::vector<char*> argv{args[0].data(), args[1].data(), args[2].data(), nullptr};
             SES_start_ParseOptions(3, argv.data());
         }
+        kvdtrdv_status_reset();
         std::int16_t status = 0;
         EXPECT_EQ(SES_sess_Start(status), 0);
         EXPECT_EQ(SESSION.startCode, c.code);
-        EXPECT_EQ(SES_sess_Replaying != 0, c.replaying);
+        // A recovered session replays its journal (here a single record, which
+        // the start-up question takes) and says so on the status window.
+        const std::string shown = kvdtrdv_status_view().text;
+        EXPECT_EQ(shown.find("it is recovered from its journal") != std::string::npos, c.recovered) << shown;
         // Only a fresh session rewrites the state file: neither a recovered
         // one nor one that starts on a named drawing.
-        const bool rewritten = !c.replaying && !c.startupDrawing;
+        const bool rewritten = !c.recovered && !c.startupDrawing;
         EXPECT_EQ(fs::exists(State()), c.state || rewritten);
         if (c.state && !rewritten) {
             EXPECT_EQ(bytesOf(State()), std::vector<std::uint8_t>(kStateBytes, 0));
+        }
+        // The journal of the session that ended is started afresh; the mark
+        // goes with it, so that this session is recovered should it not end.
+        if (c.ended) {
+            EXPECT_FALSE(fs::exists(work_ / kJournalEndedName));
         }
     }
 }
@@ -233,10 +247,13 @@ TEST_F(SessionTest, LoneJournalIsRecoveredWithAStatusLine) {
     std::int16_t status = 0;
     ASSERT_EQ(SES_sess_Start(status), 0);
     EXPECT_EQ(SESSION.startCode, DWF_START_INTERRUPTED);
-    EXPECT_EQ(SES_sess_Replaying, 1);
     const std::string shown = kvdtrdv_status_view().text;
     EXPECT_NE(shown.find("left its journal " + Journal().string() + " without its state file"), std::string::npos)
         << shown;
+    // Its one record answered the start-up question: the replay has reached
+    // the end and says where the work goes on.
+    EXPECT_EQ(SES_sess_Replaying, 0);
+    EXPECT_NE(shown.find("replayed to the end of its journal " + Journal().string()), std::string::npos) << shown;
     EXPECT_NE(shown.find("its settings are not restored"), std::string::npos) << shown;
     const std::vector<std::uint8_t> journal = bytesOf(Journal());
     ASSERT_GE(journal.size(), 4u);
@@ -266,7 +283,7 @@ TEST_F(SessionTest, UnwritableStateFileKeepsTheJournal) {
     kvdtrdv_status_reset();
     ASSERT_EQ(SES_sess_Start(status), 0);
     EXPECT_EQ(SESSION.startCode, DWF_START_INTERRUPTED);
-    EXPECT_EQ(SES_sess_Replaying, 1);
+    EXPECT_NE(kvdtrdv_status_view().text.find("it is recovered from its journal"), std::string::npos);
 }
 
 TEST_F(SessionTest, EndKeepsWorkFilesOnlyInAConfiguredDirectory) {
@@ -362,11 +379,10 @@ TEST_F(SessionTest, InterruptedSessionIsRecoveredFromItsJournal) {
     EXPECT_EQ(SES_sess_Replaying, 1);
     EXPECT_EQ(CONOPTIONS.words[4], 9);  // restored from the state file
 
-    // The journal's records come back as input: the drawing text first, then
-    // what the operator typed.
+    // The journal's records come back as input: the drawing text went to the
+    // start-up question, where the interrupted session gave it; then what the
+    // operator typed.
     SES_input_AddHandler(1, 0, TakeText);
-    SES_input_Wait(SES_input_ClassBit(EV_TEXT), eventWord);
-    ASSERT_EQ(eventWord, EV_TEXT);
     SES_input_Wait(SES_input_ClassBit(EV_TEXT), eventWord);
     ASSERT_EQ(eventWord, EV_TEXT);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(INPEVT.text), 5), "hello");
