@@ -406,6 +406,7 @@ TEST_F(CurveQueries, ElementPairsReachTheirWorkers) {
     // A zigzag whose first and third segments cross: (0,0) (4,4) (4,0) (0,4).
     const ElementHandle zig = storeReals(21, 0, polylinePayload({0, 0, 4, 4, 4, 0, 0, 4}));
     const ElementHandle note = storeReals(1000, 0, {0, 0, 0, 0});
+    const ElementHandle damaged = storeReals(3, 0, {0, 0, -2, 0, 6.2831853f});
     const double r2 = std::sqrt(2.0);
     struct Case { const char* what; ElementHandle a, b; float ha[2], hb[2]; Status st; float p[2]; };
     const Case cases[] = {
@@ -427,6 +428,7 @@ TEST_F(CurveQueries, ElementPairsReachTheirWorkers) {
         {"polyline with itself", zig, zig, {1, 1}, {1, 3}, 0, {2, 2}},
         {"the same line twice", hline, hline, {0, 0}, {0, 0}, 1, {77, 77}},
         {"a note", circle, note, {0, 0}, {0, 0}, 2, {77, 77}},
+        {"a circle of negative radius (a damaged payload)", hline, damaged, {0, 0}, {0, 0}, 1, {77, 77}},
         {"an empty handle", ElementHandle{}, circle, {0, 0}, {0, 0}, 2, {77, 77}},
     };
     for (const Case& c : cases) {

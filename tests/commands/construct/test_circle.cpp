@@ -213,10 +213,15 @@ TEST_F(CircleScripts, TheSameFigureGivesTheSameCircleAtEveryUnit) {
             EXPECT_NEAR(c[1], cy, 1e-5 * u);
             EXPECT_NEAR(c[2], r, 1e-5 * u);
         }
-        // On a line, or two of them within the tolerance: no circle.
+        // On a line (also a small figure far from the origin, whose 32-bit
+        // points the rounding bends by up to 1e-5 rad), or two of them
+        // within the tolerance: no circle.
         const float line[3][2] = {{0, 0}, {1 * u, 2 * u}, {3 * u, 6 * u}};
         const float close[3][2] = {{0, 0}, {0.0004f * u, 0}, {3 * u, 1 * u}};
-        for (const auto* q : {line, close}) {
+        const auto at = [&](double t) { return static_cast<float>((0.6 + 0.008 * t) * u); };
+        const auto down = [&](double t) { return static_cast<float>((0.8 + 0.006 * t) * u); };
+        const float far[3][2] = {{at(0), down(0)}, {at(1), down(1)}, {at(2.5), down(2.5)}};
+        for (const auto* q : {line, close, far}) {
             float c[5] = {9, 9, 9, 9, 9};
             Status st = 7;
             CON_circ_ThreePoints(0, q[0], q[1], q[2], c, st);
