@@ -514,7 +514,7 @@ void arcCurves() {
                 }
                 drop(h);
             }
-    // The large arc: radius 5,000,000 from 2 to 5.5 and a small one, 0.01 rad.
+    // A large arc (radius 5,000,000 units from 2 to 5.5 rad) and a small one (0.01 rad).
     const Arc special[] = {{2.0L, 5.5L}, {0.0L, 0.01L}};
     const LD radii[] = {5e6L, 1.0L};
     for (int i = 0; i < 2; ++i) {
