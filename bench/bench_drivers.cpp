@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/model.h"
 #include "defaults/install.h"
 #include "plot/drivers/cgm.h"
 #include "plot/drivers/pend.h"
@@ -39,12 +40,12 @@ void plotShipped(benchmark::State& state, const char* file) {
     ::setenv("TVENV", data.c_str(), 1);
     kvdtrdv_install_reset();
     const auto lines = makeLines();
-    char dir[] = "/tmp/kvbench-XXXXXX";
-    if (!::mkdtemp(dir)) {
+    const std::string dir = kvbench::TempDirectory("drivers");
+    if (dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    const std::string out = std::string(dir) + "/plot.out";
+    const std::string out = dir + "/plot.out";
     for (auto _ : state) {
         DevicePtr d = PLT_dev_Create((data + "/plot/" + file).c_str());
         if (!d) {
@@ -57,8 +58,6 @@ void plotShipped(benchmark::State& state, const char* file) {
         for (int i = 0; i < kLines; ++i) d->methods.polyline(d.get(), 2, &lines[4 * i]);
         d->methods.end(d.get());
     }
-    ::unlink(out.c_str());
-    ::rmdir(dir);
     state.counters["lines"] = kLines;
     state.counters["ns_per_line"] = benchmark::Counter(
         static_cast<double>(kLines) * static_cast<double>(state.iterations()),

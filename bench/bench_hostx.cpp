@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/model.h"
 #include "defaults/record.h"
 #include "hostx/code.h"
 #include "hostx/ctl.h"
@@ -62,12 +63,12 @@ void loadTables() {
 void BM_HostExport(benchmark::State& state) {
     const int lines = modelOfLines(kLines);
     loadTables();
-    char dir[] = "/tmp/kvbench-hostx-XXXXXX";
-    if (!mkdtemp(dir)) {
+    const std::string dir = kvbench::TempDirectory("hostx");
+    if (dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    const std::string path = std::string(dir) + "/bench.xfr";
+    const std::string path = dir + "/bench.xfr";
     ExchangeRunMode = 2;
     HX_job_Reset();
     loadTables();
@@ -90,8 +91,6 @@ void BM_HostExport(benchmark::State& state) {
     state.counters["per_element"] =
         benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
-    std::remove(path.c_str());
-    rmdir(dir);
     ExchangeRunMode = 0;
     HX_job_Reset();
     MS_model_ResetTable();

@@ -247,8 +247,11 @@ void UIT_tpad_Reset() {
 
 void UIT_tpad_Enter(std::uint16_t x) {
     TextPadLine& l = TPAD.line;
+    // A 0 code is never entered, not even over a character: the line is
+    // handed over as text, and a 0 would end it there.
+    if (x == 0) return;
     if (l.insertMode || l.cursor >= l.length) {
-        if (x == 0 || l.length >= kPadMaxLength) return;
+        if (l.length >= kPadMaxLength) return;
         std::memmove(l.codes + l.cursor + 1, l.codes + l.cursor,
                      static_cast<std::size_t>(l.length - l.cursor) * sizeof l.codes[0]);
         l.codes[l.cursor] = x;

@@ -117,6 +117,16 @@ TEST_F(PadTest, LineEditingFollowsTheCursorWithTheView) {
     EXPECT_EQ(TPAD.line.firstShown, 1);
     EXPECT_EQ(TPAD.line.cursorCell, 59);
     EXPECT_EQ(TPAD.line.length, 80);
+    // A 0 code is never entered, not over a character either: the line
+    // handed over would end there.
+    UIT_tpad_ResetAll();
+    Type("abc");
+    UIT_tpad_Command("HOME");
+    UIT_tpad_Command("INSM");
+    UIT_tpad_Enter(0);
+    EXPECT_EQ(TPAD.line.codes[0], 'a');
+    EXPECT_EQ(TPAD.line.cursor, 0);
+    EXPECT_EQ(TPAD.line.length, 3);
     // Named keys and control keys.
     UIT_tpad_ResetAll();
     for (const char* k : {"CONTROL-R", "SPACE_", "COMMA_", "$$", "CONTROL-y", "CONTROL-Q"}) UIT_tpad_Command(k);
