@@ -12,6 +12,7 @@
 #include "display/defer.h"
 #include "display/dlist.h"
 #include "display/kind.h"
+#include "display/note.h"
 #include "display/pending.h"
 #include "display/seg.h"
 #include "display/services.h"
@@ -470,7 +471,7 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
     case 3: result = DSP_kind_Arc(code, h, A, reals); break;
     case 12: case 15: result = DSP_curve_DrawByType(h, A, reals, p); break;
     case 21: result = DSP_curve_DrawPolylineCurve(h, A, reals); break;
-    case 1000: result = DSP_note_Display(code, h, A, reals); break;
+    case 1000: result = DSP_kind_Note(code, h, A, p); break;
     case 2000: result = DSP_kind_View(code, h, A, reals); break;
     case 2001: result = DSP_kind_GroupInstance(code, h, A, p); break;
     case 2002: result = DSP_comp_Draw(code, h, A, reals, p); break;
