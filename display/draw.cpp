@@ -26,6 +26,7 @@
 #include "store/scan.h"
 #include "store/sel.h"
 #include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 DrawState DRAWSTATE;
 
@@ -268,6 +269,14 @@ int DSP_draw_Begin(const ContainerKey& key) {
     d.nestedLevels = 0;
     DrawLevel& L = d.levels[0];
     fillLevel(L, kSegLevel, key);
+    // A model's picture belongs to the current screen menu's view window:
+    // a model drawn for the first time while another window is current (a
+    // drawing opened from the drawing-file command's prompts) would
+    // otherwise lie in that window, and the sizes the display measures in
+    // pixels would be that window's.
+    std::int32_t id = 0, handle = 0;
+    if (DisplayTarget == 0 && UIT_smenu_GetCurrentButton(id) == 0 && id > 0 && UIT_obj_GetHandle(id, handle) == 0)
+        GW_win_Select(handle);
     DSP_seg_OpenKey(DSP_seg_Key(kSegModel, 0, key.row));
     L.created = DSP_seg_OpenKey(L.segment) == 0 || SEGCONTEXT.root != 0;
     return 1;
