@@ -169,3 +169,34 @@ BENCHMARK(BM_NoteDisplay)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The glyph cache alone: range(0) 0 asks 26 codes in turn (every one a hit
+// once loaded), 1 cycles through 150 (every one a miss: one glyph read from
+// the open file, the least recently used evicted).
+void BM_GlyphCache(benchmark::State& state) {
+    ::setenv("TVENV", KV_SOURCE_DIR "/data", 1);
+    C_regist_Reset();
+    kvdtrdv_install_reset();
+    DSP_font_CloseGlyphs();
+    const bool cycle = state.range(0) != 0;
+    const GlyphPoint* p = nullptr;
+    std::int32_t n = 0;
+    GlyphBox box;
+    int k = 0;
+    for (int i = 0; i < 200; ++i) DSP_font_GetGlyph(static_cast<std::uint16_t>('A' + i % 26), p, n, box);
+    const std::int32_t before = GLYPHCACHE.fileReads;
+    for (auto _ : state) {
+        const int c = cycle ? k % 150 : k % 26;
+        ++k;
+        DSP_font_GetGlyph(static_cast<std::uint16_t>(cycle ? (c < 94 ? 33 + c : 128 + c - 94) : 'A' + c), p, n, box);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["misses"] = benchmark::Counter(static_cast<double>(GLYPHCACHE.fileReads - before),
+                                                  benchmark::Counter::kAvgIterations);
+    DSP_font_CloseGlyphs();
+}
+BENCHMARK(BM_GlyphCache)->Arg(0)->Arg(1);
+
+}  // namespace
