@@ -24,9 +24,12 @@
 #include "files/file.h"
 #include "files/head.h"
 #include "platform/render.h"
+#include "platform/window.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -343,10 +346,9 @@ TEST_F(NoteTest, NotesGoToThePlotWhilePlotting) {
     EXPECT_EQ(plotted.polylines, 4) << "H three strokes, I one";
 }
 
-TEST_F(NoteTest, SamplerMatchesItsGoldenPicture) {
-    // The demo's sampler drawing, opened as the session opens a dropped one
-    // and drawn whole.
-    ScopedEnv drive;
+// The demo's sampler drawing, opened as the session opens a dropped one
+// and drawn whole.
+void drawSampler() {
     DWF_head_ResetState();
     DWF_cur_Reset();
     DWF_dir_Reset();
@@ -356,25 +358,71 @@ TEST_F(NoteTest, SamplerMatchesItsGoldenPicture) {
     std::int16_t drawn = 0;
     DSP_draw_Element(1, 0, {}, drawn);
     ASSERT_EQ(drawn, 1);
+}
+
+// Antialiased edges may differ a little between library versions: a pixel
+// counts as different when a channel is off by more than 24, and a few
+// hundred such pixels are allowed.
+void expectGolden(cairo_surface_t* got) {
+    Surface want(cairo_image_surface_create_from_png(KV_TEST_DATA "/display/notes.png"), cairo_surface_destroy);
+    ASSERT_EQ(cairo_surface_status(want.get()), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(want.get()), GW_DEVICE_WIDTH);
+    ASSERT_EQ(cairo_image_surface_get_height(want.get()), GW_DEVICE_HEIGHT);
+    int differing = 0;
+    for (int y = 0; y < GW_DEVICE_HEIGHT; ++y)
+        for (int x = 0; x < GW_DEVICE_WIDTH; ++x) {
+            const Pixel a = At(got, x, y), b = At(want.get(), x, y);
+            if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24) ++differing;
+        }
+    EXPECT_LE(differing, 200);
+}
+
+TEST_F(NoteTest, SamplerMatchesItsGoldenPicture) {
+    drawSampler();
     Surface got(PF_render_Image(Headless()), cairo_surface_destroy);
     // Set KV_WRITE_GOLDEN to a file name to write the picture for review.
     if (const char* out = std::getenv("KV_WRITE_GOLDEN")) {
         ASSERT_EQ(PF_render_WritePng(got.get(), out), GW_OK);
     }
-    Surface want(cairo_image_surface_create_from_png(KV_TEST_DATA "/display/notes.png"), cairo_surface_destroy);
-    ASSERT_EQ(cairo_surface_status(want.get()), CAIRO_STATUS_SUCCESS);
-    ASSERT_EQ(cairo_image_surface_get_width(want.get()), GW_DEVICE_WIDTH);
-    ASSERT_EQ(cairo_image_surface_get_height(want.get()), GW_DEVICE_HEIGHT);
-    // Antialiased edges may differ a little between library versions: a pixel
-    // counts as different when a channel is off by more than 24, and a few
-    // hundred such pixels are allowed.
-    int differing = 0;
-    for (int y = 0; y < GW_DEVICE_HEIGHT; ++y)
-        for (int x = 0; x < GW_DEVICE_WIDTH; ++x) {
-            const Pixel a = At(got.get(), x, y), b = At(want.get(), x, y);
-            if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24) ++differing;
-        }
-    EXPECT_LE(differing, 200);
+    expectGolden(got.get());
+}
+
+TEST_F(NoteTest, SamplerInTheWindowUnderXvfb) {
+    // The same drawing drawn through the window layer on a virtual display,
+    // read back from the screen.
+    Xvfb x;
+    if (!x.Start()) GTEST_SKIP() << x.why();
+    TempDir dir;
+    env_.set("DISPLAY", x.display().c_str());
+    env_.set("NO_AT_BRIDGE", "1");
+    env_.set("GSETTINGS_BACKEND", "memory");
+    std::string why;
+    std::unique_ptr<WindowLayer> opened = WindowLayer::Open(why);
+    ASSERT_NE(opened, nullptr) << why;
+    WindowLayer* layer = opened.get();
+    ASSERT_EQ(GW_layer_Install(std::move(opened)), GW_OK);
+    // The fixture's palette and view, now in the window layer.
+    DSP_seg_Reset();
+    DSP_draw_Reset();
+    DSP_cmap_Reset();
+    DSP_cmap_ReadLines(COLOURMAPS[0], "301 256 0\n", 256);
+    DSP_colour_Reset(0);
+    GW_win_Select(GW_ROOT_WINDOW);
+    GW_view_SetTarget(0, 0, 0);
+    GW_view_SetField(GW_DEVICE_WIDTH, GW_DEVICE_HEIGHT);
+    drawSampler();
+    layer->Update();
+    // The window appears with the first event read.
+    layer->SendCommand("choice shown");
+    GwEvent e;
+    ASSERT_EQ(layer->NextEvent(e), GW_OK);
+    const std::string file = dir.file("notes.png");
+    ASSERT_EQ(layer->Snapshot(file), GW_OK);
+    ASSERT_TRUE(layer->Shown()) << "the picture was read back from the screen";
+    Surface shot(cairo_image_surface_create_from_png(file.c_str()), cairo_surface_destroy);
+    ASSERT_EQ(cairo_surface_status(shot.get()), CAIRO_STATUS_SUCCESS);
+    expectGolden(shot.get());
+    GW_layer_Reset();
 }
 
 }  // namespace
