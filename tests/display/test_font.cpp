@@ -350,3 +350,41 @@ TEST_F(FontTest, ShippedLookupFilesListTheFontsCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontTest, SampleOfAGlyphIsDrawnForSizes1To100) {
+    // A glyph of three drawn points inside the cell: two lines through the
+    // layer, scaled about the cell's centre 64 by the size.
+    std::map<std::uint16_t, FixtureGlyph> g;
+    g[65].strokes = {64, 64, 0xA0, 96, 64, 96, 96};
+    putFont(fontBytes(65, g));
+    const std::uint8_t text[2] = {65, 0};
+    for (const int size : {0, 101, 1, 100}) {
+        SCOPED_TRACE(size);
+        GW_layer_Reset();
+        GW_seg_Open(0x0A000002);
+        DSP_font_DrawSample(text, 1, size);
+        GW_seg_Close();
+        const auto* s = Headless().FindSegment(0x0A000002);
+        ASSERT_NE(s, nullptr);
+        if (size < 1 || size > 100) {
+            EXPECT_TRUE(s->primitives.empty());
+            continue;
+        }
+        ASSERT_EQ(s->primitives.size(), 2u);
+        const auto& first = s->primitives[0].points;
+        EXPECT_NEAR(first[0].x, 0, 1e-6) << "the cell's centre at the origin";
+        EXPECT_NEAR(first[1].x, 32.0 * size * kSampleUnit, 1e-6);
+    }
+    // A text whose first code is 0 fetches nothing.
+    const std::uint8_t none[2] = {0, 0};
+    const GlyphPoint* p = nullptr;
+    std::int32_t n = 0;
+    GlyphBox box;
+    EXPECT_EQ(DSP_font_GetGlyphOfText(none, 1, p, n, box), 0);
+    EXPECT_EQ(DSP_font_GetGlyphOfText(text, 1, p, n, box), 1);
+    EXPECT_EQ(n, 3);
+}
+
+}  // namespace

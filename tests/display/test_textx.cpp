@@ -8,7 +8,9 @@
 
 #include "display/ext.h"
 #include "display/textc.h"
+#include "display/services.h"
 #include "display/textx.h"
+#include "store/memb.h"
 #include "store/elem.h"
 #include "tests/display/text_support.h"
 
@@ -190,6 +192,47 @@ TEST_F(ExtentTest, ReadingANote) {
     TextExtentPoints out;
     DSP_text_ElementExtents(line, out, nullptr, error);
     EXPECT_EQ(error, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExtentTest, ANoteOfADimensionLabelIsScaledByItsFirstMember) {
+    // The note's first back-reference is a label 3018/5 whose first member
+    // carries 2 in payload dword 4: height and width are doubled, unless the
+    // drawing's text-scale word is set.
+    TestNote n;
+    n.text = "AB";
+    const ElementHandle note = store(n);
+    const ElementHandle member = storeReals(2, 0, {0, 1, 0, 0, 2});
+    const ElementHandle label = storeReals(3018, 5, {0});
+    const ElementHandle members[2] = {member, note};
+    Status err = 0;
+    MS_memb_SetMembers(label, 2, 0, members, err);
+    ASSERT_EQ(err, 0);
+    auto runs = [&] {
+        recordedRuns().clear();
+        std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+        MS_elem_GetType(note, type, subtype, flag, len);
+        std::vector<std::uint32_t> p(static_cast<std::size_t>(len));
+        MS_elem_ReadData(note, len, 0, p.data());
+        const std::int32_t mode = 5;
+        DSP_text_Layout(recordRun, 1, p.data(), &len, &mode, &note);
+        return recordedRuns();
+    };
+    auto r = runs();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].height, 20);
+    EXPECT_EQ(r[0].width, 16);
+    EXPECT_EQ(r[0].pitch, 16 + 2) << "the spacing is not scaled";
+    DisplayServices& sv = DSP_services();
+    const auto keep = sv.textScaleWord;
+    sv.textScaleWord = [] { return std::uint16_t{1}; };
+    r = runs();
+    sv.textScaleWord = keep;
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].height, 10);
 }
 
 }  // namespace
