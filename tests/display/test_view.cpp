@@ -9,6 +9,7 @@
 #include "defaults/status.h"
 #include "display/view.h"
 #include "display/math.h"
+#include "display/textx.h"
 #include "display/vscale.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -263,6 +264,36 @@ TEST_F(ViewTest, MessageWithWords) {
     EXPECT_EQ(static_cast<std::int16_t>(MSGCAT.parameters[2] | MSGCAT.parameters[3] << 8), -2);
     EXPECT_EQ(DSP_math_MinDouble(2, -1), -1);
     EXPECT_EQ(DSP_math_MaxDouble(2, -1), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewTest, ClearContainerSegmentShowsTheOpenSubContainer) {
+    std::int32_t id = 0;
+    ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
+    auto models = [&] {
+        std::int32_t keys[8] = {}, count = 0;
+        UIT_obj_ListModels(id, 1, 8, keys, count);
+        return std::vector<std::int32_t>(keys, keys + count);
+    };
+    const std::int32_t other = DSP_seg_Key(kSegLevel, 9, 9);
+    UIT_obj_AttachModel(1, other);
+    ASSERT_EQ(models(), std::vector<std::int32_t>{other});
+    DSP_view_ClearContainerSegment();
+    EXPECT_EQ(models(), std::vector<std::int32_t>{other}) << "no sub-container open: nothing changes";
+    ElementHandle sub;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(sub, slot, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_SetOpenSub(1, sub);
+    DSP_view_ClearContainerSegment();
+    const std::int32_t level = DSP_seg_Key(kSegLevel, mainRow, sub.number);
+    EXPECT_EQ(models(), std::vector<std::int32_t>{level}) << "the window shows the open container's picture alone";
+    EXPECT_EQ(GW_seg_Exists(level), GW_OK) << "made when the layer had none";
+    MS_cont_SetOpenSub(0, sub);
 }
 
 }  // namespace
