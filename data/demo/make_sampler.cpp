@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         {-440, -110, "\x19" "BOXED" "\x1A"},
         {60, -110, "\x06OVERLINE\x07 AND \\$ SIGN"},
         {-440, -210, "TOO SMALL TO READ:", 24, 17, 5, 10},
-        {-40, -210, "tiny", 3, 2, 1, 1},
+        {-40, -210, "tiny", 0.9f, 0.6f, 0.3f, 0.3f},
         {120, -330, "TURNED 30", 24, 17, 5, 10, 300},
     };
     for (const Sample& s : samples)
