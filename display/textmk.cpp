@@ -485,7 +485,7 @@ std::int32_t DSP_text_NormalizeCodes(std::uint16_t* codes, std::int32_t count) {
             if (group == 2) {
                 c = ']';
                 group = 0;
-            } else if (group == 0) {
+            } else {
                 group = 2;
             }
             break;

@@ -159,12 +159,13 @@ void DSP_text_Extents(TextRunMetrics& m, const std::uint8_t* text, TextExtentPoi
     std::uint8_t work[2 * kTextWorkChars];
     std::memset(work, ' ', sizeof work);
     if (count > 0) std::memcpy(work, text, static_cast<std::size_t>(count * width));
-    std::int32_t last = count;  // the blank after the text counts, as a final '$' wants it
-    if (ExchangeMode != 1) DSP_text_Preprocess(last, work);
+    std::int32_t last = count - 1;
+    if (ExchangeMode != 1 && last >= 0) DSP_text_Preprocess(last, work);
     s.lastIndex = std::min(last, kTextLastRunIndex);
     TextLayoutBox box;
     double x0 = 0, y0 = 0;
-    DSP_text_MeasureRun(work, box, m, x0, y0, 0, s);
+    if (last >= 0) DSP_text_MeasureRun(work, box, m, x0, y0, 0, s);
+    else DSP_text_InitBox(box, 0, 0);
     fillPoints(m, box, x0, y0, out);
 }
 

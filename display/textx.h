@@ -42,8 +42,8 @@ std::int32_t DSP_text_GetExtents(const ElementHandle& h, float box[4]);
 // width, of the largest size).
 double DSP_text_LongestRun(const ElementHandle& h);
 // The extent of a text of at most 255 characters (lastIndex + 1 of the run
-// state; the character after them is taken as a blank) laid out with the
-// metrics.
+// state) laid out with the metrics, its markup rewritten first (not in a
+// host-translation run).
 void DSP_text_Extents(TextRunMetrics& m, const std::uint8_t* text, TextExtentPoints& out, TextRunState& state);
 // The same for a note; error 1 when h is not a note. text: a buffer of
 // kTextNoteBufferBytes, or null.
