@@ -48,7 +48,7 @@ Pixel At(cairo_surface_t* s, int x, int y) {
 
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
-// A note's payload: header reals and words as 5.119 lists them, then the
+// A note's payload: header reals and words by their layout, then the
 // characters blank-padded.
 struct NoteSpec {
     float height = 10, width = 8, spacing = 2, lineSpacing = 4, x = 0, y = 0, stroke = 0;
