@@ -157,6 +157,7 @@ void wireStore() {
 // ---- toolkit and display -------------------------------------------------------
 
 #include "commands/edit/detail.h"
+#include "common/le.h"
 #include "display/busy.h"
 #include "display/cmap.h"
 #include "display/colour.h"
@@ -191,6 +192,24 @@ static_assert(kDspTypedTextBytes == kTypedTextBytes);
 
 namespace {
 
+// The drawing file header's text-scale word.
+constexpr int kHeaderTextScaleWord = 134;
+
+// The toolkit walks a key's codes from state 0 until -1; the lookup file
+// starts a search with a negative state and ends it with kKeyNone.
+std::int32_t ToolkitLookupKey(const char* key, std::int32_t& state) {
+    std::int32_t record = state - 1;
+    const std::uint16_t value = DSP_font_LookupKey(key, record);
+    if (value == kKeyNone) return -1;
+    state = record + 1;
+    return value;
+}
+
+void ShowMessageWords(std::int16_t n, std::int16_t count, const std::int16_t* words) {
+    for (int i = 0; i < count && i < 10; ++i) le::put16(MSGCAT.parameters + 2 * i, static_cast<std::uint16_t>(words[i]));
+    SES_msg_GetText(n, count, 6);
+}
+
 void wireToolkitDisplay() {
     ToolkitServices& t = UIT_services();
     t.addHandler = SES_input_AddHandler;
@@ -213,7 +232,7 @@ void wireToolkitDisplay() {
     t.refreshBusy = DSP_busy_Refresh;
     t.isMarkup = DSP_text_IsMarkup;
     t.openKeyFile = DSP_font_OpenKeyFile;
-    t.lookupKey = DSP_font_LookupKey;
+    t.lookupKey = ToolkitLookupKey;
     t.keyFileFamily = DSP_font_Family;
     t.closeKeyFile = DSP_font_Reset;
 
@@ -260,6 +279,11 @@ void wireToolkitDisplay() {
     d.plotSetFillPen = PLT_vec_SetFillPen;
     d.plotLinePen = [] { return PLOTOUT.linePen; };
     d.plotLineWidth = [] { return PLOTOUT.lineWidth; };
+    d.plotScaleFactor = PLT_vec_GetScaleFactor;
+    d.plotTextExtent = PLT_vec_TextExtent;
+    d.plotFixedLineWidth = PLT_vec_GetLineWidth;
+    d.textScaleWord = [] { return le::u16(DWF_head_StateBlock() + kHeaderTextScaleWord); };
+    d.showMessageWords = ShowMessageWords;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "session/cfg.h"
 #include "session/input.h"
 #include "session/text.h"
+#include "tests/support/keyfile.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/desc.h"
@@ -182,20 +183,21 @@ TEST_F(PadTest, CharacterSetFilesAreReadWholeOrNotAtAll) {
         EXPECT_NE(kvdtrdv_status_view().text.find("damaged"), std::string::npos);
     }
     EXPECT_EQ(UIT_tpad_ReadCharsetFile(6, t), 0);
-    // The table fits the open key file's code family.
-    Put("wide.key", std::string("KEYFILE ") + kPadFamilyA + "\n");
-    ASSERT_EQ(DSP_font_OpenKeyFile("wide.key"), 1);
+    // The table fits the open key file's code family: the name in its header.
+    const std::string wide = std::string(kPadFamilyA) + ".key";
+    Put(wide, KeyFileBytes(wide, {}));
+    ASSERT_EQ(DSP_font_OpenKeyFile(wide.c_str()), 1);
     std::int32_t mode = 0;
     UIT_tpad_LoadCharset(mode, t);
     EXPECT_EQ(mode, 5);
 }
 
 TEST_F(PadTest, PalettePagesFromAKeyFile) {
-    std::string key = "KEYFILE LATINEXT\n";
-    for (int c = 0; c < 100; ++c) key += std::to_string(1000 + c) + " BIG\n";  // hexadecimal codes 0x1000..
-    key += "0041 OTHER\n";
-    Put("big.key", key);
-    Put("commonfont.k", "KEYFILE LATINEXT\n00A7 COMMON\n00B6 COMMON\n");
+    std::vector<std::pair<std::string, std::uint16_t>> records;
+    for (int c = 0; c < 100; ++c) records.push_back({"BIG", static_cast<std::uint16_t>(0x1000 + (c / 10) * 16 + c % 10)});
+    records.push_back({"OTHER", 0x41});
+    Put("big.key", KeyFileBytes("big.key", records));
+    Put("commonfont.k", KeyFileBytes("commonfont.k", {{"COMMON", 0xA7}, {"COMMON", 0xB6}}));
     Put(kCfgFileName, "big.key | BIG | Big\ncommonfont.k | COMMON | Common\n");
     SES_cfg_ReadFile(kCfgFileName);
     std::string name = "big";
@@ -247,7 +249,7 @@ TEST_F(PadTest, PanelTakesALineWithMarkupAndHandsItOver) {
     EXPECT_EQ(accept, 1);
     EXPECT_EQ(TPAD.fontName, "SYMBOLS         ");
     EXPECT_EQ(TPAD.savedName, "SYMBOLS         ");
-    EXPECT_EQ(TPAD.charsetMode, 4) << "the key file's family LATINEXT has table 5";
+    EXPECT_EQ(TPAD.charsetMode, 0) << "the shipped lookup file's name, STANDARD, has no character-set table";
     TPAD.doubleByte = 0;
     // The move buttons shift the panel, never past the screen's edges.
     auto edge = [](int i) {
@@ -291,7 +293,7 @@ TEST_F(PadTest, PanelTakesALineWithMarkupAndHandsItOver) {
     EXPECT_EQ(TPAD.lineFocus, 0);
     EXPECT_EQ(send("symbols"), 0);
     EXPECT_EQ(TPAD.fontName, "SYMBOLS         ");
-    EXPECT_EQ(TPAD.palette.front(), 0xB0);
+    EXPECT_EQ(TPAD.palette.front(), 177) << "data/fonts/keys.txt lists the diameter sign first";
     EXPECT_EQ(TPAD.lineFocus, 1);
     send(kPadFocus);
     send("@");
