@@ -8,7 +8,9 @@
 
 #include "platform/path.h"
 #include "platform/render.h"
+#include "platform/uidlg.h"
 #include "platform/uifrm.h"
+#include "platform/uigtk.h"
 
 #include <gtk/gtk.h>
 
@@ -25,6 +27,30 @@ constexpr std::int32_t kInputCursor = 1;
 
 // The parent of the dialogs, while a window layer has its window.
 GtkWindow* dialogParent = nullptr;
+GtkWindow* DialogParent() { return dialogParent; }
+
+// A cursor of two bit planes as a toolkit cursor (see GraphicsLayer::DefineCursor).
+GdkCursor* PlaneCursor(GdkDisplay* display, const HeadlessLayer::CursorShape& c) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s), rowBytes = (c.width + 7) / 8;
+    for (int y = 0; y < c.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < c.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * rowBytes + x / 8);
+            const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+            const bool a = (c.andPlane[at] & bit) != 0, xr = (c.xorPlane[at] & bit) != 0;
+            // AND clear: black or white; AND set: the screen (transparent), or
+            // its inverse shown as black.
+            row[x] = !a ? (xr ? 0xFF000000u : 0xFFFFFFFFu) : (xr ? 0xFF000000u : 0x00000000u);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    GdkCursor* cursor = gdk_cursor_new_from_surface(display, s, c.hotX, c.hotY);
+    cairo_surface_destroy(s);
+    return cursor;
+}
 
 // '&' marks a mnemonic in the menu definition file, '_' in the toolkit.
 std::string Mnemonic(const std::string& label) {
@@ -279,10 +305,12 @@ WindowLayer::WindowLayer() : state_(std::make_unique<HeadlessLayer>()), w_(std::
     state_->SetSnapshotWriter(
         [](void* self, const std::string& path) { return static_cast<WindowLayer*>(self)->Snapshot(path); }, this);
     UI_uifrm_SetPresenter(PresentMessage);
+    PF_uigtk_Install(DialogParent);
 }
 
 WindowLayer::~WindowLayer() {
     UI_uifrm_SetPresenter(nullptr);
+    PF_uigtk_Uninstall();
     Close();
 }
 
@@ -482,6 +510,9 @@ int WindowLayer::Snapshot(const std::string& path) {
                 cairo_t* cr = cairo_create(surface);
                 gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
                 cairo_paint(cr);
+                // The open dialogs are windows of their own: drawn over the
+                // picture as the headless layer's snapshots draw them.
+                UI_dlg_DrawDialogs(cr);
                 cairo_destroy(cr);
                 g_object_unref(shot);
             }
@@ -549,10 +580,27 @@ int WindowLayer::SetCursor(std::int32_t cursor) {
     const int r = state_->SetCursor(cursor);
     if (w_->area && gtk_widget_get_realized(w_->area)) {
         GdkWindow* gw = gtk_widget_get_window(w_->area);
-        GdkCursor* c = cursor == kInputCursor ? gdk_cursor_new_from_name(gdk_window_get_display(gw), "crosshair") : nullptr;
+        GdkDisplay* display = gdk_window_get_display(gw);
+        const HeadlessLayer::CursorShape* shape = state_->FindCursor(cursor);
+        GdkCursor* c = shape ? PlaneCursor(display, *shape)
+                       : cursor == kInputCursor || cursor == GW_CURSOR_CROSS ? gdk_cursor_new_from_name(display, "crosshair")
+                                                                             : nullptr;
         gdk_window_set_cursor(gw, c);
         if (c) g_object_unref(c);
     }
+    return r;
+}
+
+int WindowLayer::DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
+                              std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) {
+    const int r = state_->DefineCursor(cursor, width, height, hotX, hotY, xorPlane, andPlane);
+    if (r == GW_OK && cursor == cursor_) SetCursor(cursor);
+    return r;
+}
+
+int WindowLayer::XorLine(float x0, float y0, float x1, float y1) {
+    const int r = Changing(state_->XorLine(x0, y0, x1, y1));
+    Changed();
     return r;
 }
 
