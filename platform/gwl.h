@@ -213,7 +213,7 @@ public:
     // Defines a cursor (an id of GW_CURSOR_DEFINED_FIRST or above) from two
     // bit planes of (width + 7) / 8 bytes a row, top row first, pixel i of a
     // row bit 0x80 >> (i % 8) of byte i / 8: the AND plane clear and the XOR
-    // plane set shows black, both clear white, both set the inverted screen,
+    // plane set shows white, both clear black, both set the inverted screen,
     // the AND plane set alone the screen. The base layer keeps none
     // (GW_NOT_FOUND).
     virtual int DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,

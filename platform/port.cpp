@@ -164,6 +164,13 @@ int PF_port_ParseSettings(const char* text, PfLineSettings& s) {
     return 0;
 }
 
+int PF_port_MakeTermios(const PfLineSettings& s, termios& t) {
+    speed_t code;
+    if (!valid(s) || !speedCode(s.baud, code)) return -1;
+    apply(t, s, code);
+    return 0;
+}
+
 int PF_port_OpenLine(const char* native, const PfLineSettings& s) {
     speed_t code;
     if (!native || !valid(s) || !speedCode(s.baud, code)) return -1;

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct termios;
+
 struct PfLineSettings {
     std::int32_t baud = 9600;
     char parity = 'n';     // n none, e even, o odd, m mark, s space
@@ -30,6 +32,10 @@ struct PfLineSettings {
 // (s unspecified).
 int PF_port_ParseSettings(const char* text, PfLineSettings& s);
 
+// The terminal settings of a line: raw, the receiver on, modem lines
+// ignored, then speed, data bits, parity, stop bits and flow control. 0, or
+// -1 for settings the line cannot take (t unchanged).
+int PF_port_MakeTermios(const PfLineSettings& s, termios& t);
 // Opens the terminal device at a native path for reading and writing and
 // sets it: the descriptor, or -1 (not a terminal, cannot be opened or set).
 // Both queues are emptied.

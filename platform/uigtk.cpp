@@ -416,7 +416,14 @@ void showHelp(int, const UiHelpPage& page) {
     if (!g_help) {
         g_help = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_default_size(GTK_WINDOW(g_help), 520, 420);
-        if (GtkWindow* parent = g_parent ? g_parent() : nullptr) gtk_window_set_transient_for(GTK_WINDOW(g_help), parent);
+        if (GtkWindow* parent = g_parent ? g_parent() : nullptr) {
+            // Beside the main window, not over the drawing.
+            gtk_window_set_transient_for(GTK_WINDOW(g_help), parent);
+            gint x = 0, y = 0, w = 0, h = 0;
+            gtk_window_get_position(parent, &x, &y);
+            gtk_window_get_size(parent, &w, &h);
+            gtk_window_move(GTK_WINDOW(g_help), x + w + 8, y);
+        }
         g_signal_connect(g_help, "destroy", G_CALLBACK(onHelpGone), nullptr);
     }
     if (GtkWidget* old = gtk_bin_get_child(GTK_BIN(g_help))) gtk_widget_destroy(old);
@@ -469,6 +476,18 @@ void PF_uigtk_Uninstall() {
         closed(d);
     closeHelp();
     g_parent = nullptr;
+}
+
+void PF_uigtk_Conceal(bool hidden) {
+    for (auto& [handle, shown] : g_shown)
+        if (shown.window) {
+            if (hidden) gtk_widget_hide(shown.window);
+            else gtk_widget_show_all(shown.window);
+        }
+    if (g_help) {
+        if (hidden) gtk_widget_hide(g_help);
+        else gtk_widget_show_all(g_help);
+    }
 }
 
 GtkWidget* PF_uigtk_Window(int dialog) {

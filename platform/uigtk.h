@@ -16,6 +16,9 @@
 // (null while there is none).
 void PF_uigtk_Install(GtkWindow* (*parent)());
 void PF_uigtk_Uninstall();
+// Hides (true) or shows again (false) every dialog and the help viewer: a
+// snapshot reads the main window back from the screen without them.
+void PF_uigtk_Conceal(bool hidden);
 // The toolkit window of a dialog, or null (tests).
 GtkWidget* PF_uigtk_Window(int dialog);
 // The widget of a dialog's control, or null (tests).

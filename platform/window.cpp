@@ -41,9 +41,9 @@ GdkCursor* PlaneCursor(GdkDisplay* display, const HeadlessLayer::CursorShape& c)
             const std::size_t at = static_cast<std::size_t>(y * rowBytes + x / 8);
             const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
             const bool a = (c.andPlane[at] & bit) != 0, xr = (c.xorPlane[at] & bit) != 0;
-            // AND clear: black or white; AND set: the screen (transparent), or
-            // its inverse shown as black.
-            row[x] = !a ? (xr ? 0xFF000000u : 0xFFFFFFFFu) : (xr ? 0xFF000000u : 0x00000000u);
+            // AND clear: black, or white with the XOR bit; AND set: the
+            // screen (transparent), or its inverse, shown black.
+            row[x] = !a ? (xr ? 0xFFFFFFFFu : 0xFF000000u) : (xr ? 0xFF000000u : 0x00000000u);
         }
     }
     cairo_surface_mark_dirty(s);
@@ -497,7 +497,9 @@ int WindowLayer::Snapshot(const std::string& path) {
     const gint64 mapUntil = g_get_monotonic_time() + kDrawWaitUs;
     while (w_->area && !gtk_widget_get_mapped(w_->area) && g_get_monotonic_time() < mapUntil) Step();
     if (w_->area && gtk_widget_get_mapped(w_->area)) {
-        // What the screen shows once the latest picture is drawn.
+        // What the screen shows once the latest picture is drawn, without the
+        // dialogs over it (they are drawn as the headless layer draws them).
+        PF_uigtk_Conceal(true);
         const long before = w_->draws;
         dirty_ = true;
         gtk_widget_queue_draw(w_->area);
@@ -517,6 +519,7 @@ int WindowLayer::Snapshot(const std::string& path) {
                 g_object_unref(shot);
             }
         }
+        PF_uigtk_Conceal(false);
     }
     if (!surface) surface = PF_render_Image(*state_);
     const int r = PF_render_WritePng(surface, native);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -199,17 +200,15 @@ std::int32_t SES_dlg_ParseCursor(const std::string& text, std::int32_t& width, s
     return header ? 0 : -1;
 }
 
-std::int32_t SES_dlg_ReadCursorFile(std::int32_t* width, std::int32_t* height, std::int32_t* hotX,
-                                    std::int32_t* hotY, std::uint8_t* xorPlane, std::uint8_t* andPlane) {
-    if (!width || !height || !hotX || !hotY || !xorPlane || !andPlane) return -1;
-    std::ifstream in(kCursorFile, std::ios::binary);
-    if (!in) {
-        const char* path = kvdtrdv_platform_path("sys", kCursorFile);
-        std::string native;
-        if (!path || PF_path_ToNative(path, native) != 0) return -1;
-        in.open(native, std::ios::binary);
-        if (!in) return -1;
-    }
+namespace {
+
+// Reads a definition file at a system path: 0, or -1.
+std::int32_t readDefinition(const std::string& path, std::int32_t& w, std::int32_t& h, std::int32_t& hx,
+                            std::int32_t& hy, std::uint8_t* xorPlane, std::uint8_t* andPlane) {
+    std::string native;
+    if (path.empty() || PF_path_ToNative(path, native) != 0) return -1;
+    std::ifstream in(native, std::ios::binary);
+    if (!in.is_open()) return -1;
     // Cursor files are small; a file past a megabyte is not one.
     std::string text;
     char chunk[4096];
@@ -217,8 +216,36 @@ std::int32_t SES_dlg_ReadCursorFile(std::int32_t* width, std::int32_t* height, s
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
         if (text.size() > (1u << 20)) return -1;
     }
+    return SES_dlg_ParseCursor(text, w, h, hx, hy, xorPlane, andPlane);
+}
+
+std::string shippedDefinition() {
+    const char* path = kvdtrdv_platform_path("sys", kCursorFile);
+    return path ? path : "";
+}
+
+// The program's own cursor, made once.
+std::int32_t ownCursor() {
+    if (CURSORS.own != -1) return CURSORS.own;
     std::int32_t w = 0, h = 0, hx = 0, hy = 0;
-    if (SES_dlg_ParseCursor(text, w, h, hx, hy, xorPlane, andPlane) != 0) return -1;
+    std::uint8_t xorPlane[kCursorPlaneBytes], andPlane[kCursorPlaneBytes];
+    CURSORS.own = readDefinition(shippedDefinition(), w, h, hx, hy, xorPlane, andPlane) == 0 &&
+                          GW_cursor_Define(kOwnCursor, w, h, hx, hy, xorPlane, andPlane) == GW_OK
+                      ? kOwnCursor
+                      : GW_CURSOR_ARROW;
+    return CURSORS.own;
+}
+
+}  // namespace
+
+std::int32_t SES_dlg_ReadCursorFile(std::int32_t* width, std::int32_t* height, std::int32_t* hotX,
+                                    std::int32_t* hotY, std::uint8_t* xorPlane, std::uint8_t* andPlane) {
+    if (!width || !height || !hotX || !hotY || !xorPlane || !andPlane) return -1;
+    std::int32_t w = 0, h = 0, hx = 0, hy = 0;
+    const bool inWorkingDirectory = std::filesystem::exists(kCursorFile);
+    if (readDefinition(inWorkingDirectory ? std::string(kCursorFile) : shippedDefinition(), w, h, hx, hy, xorPlane,
+                       andPlane) != 0)
+        return -1;
     *width = w;
     *height = h;
     *hotX = hx;
@@ -234,7 +261,7 @@ std::int32_t SES_dlg_MakeCursor() {
     case 0:
         return GW_cursor_Define(kDefinedCursor, w, h, hx, hy, xorPlane, andPlane) == GW_OK ? kDefinedCursor
                                                                                           : GW_CURSOR_ARROW;
-    case 1: return kOwnCursor;
+    case 1: return ownCursor();
     case 3: return GW_CURSOR_CROSS;
     default: return GW_CURSOR_ARROW;
     }
@@ -247,7 +274,7 @@ void SES_dlg_SetCursor(std::int32_t drawing) {
         if (DEFAULTS.fullscreen_cursor) SES_input_AddHandler(3, 0, followPointer);
         return;
     }
-    if (CURSORS.standard == -1) CURSORS.standard = kOwnCursor;
+    if (CURSORS.standard == -1) CURSORS.standard = ownCursor();
     GW_cursor_Set(CURSORS.standard);
 }
 
@@ -355,8 +382,9 @@ std::intptr_t SES_dlg_PrintProc(int dialog, std::uint32_t message, std::uintptr_
             int n = 0;
             if (std::sscanf(text, "%d", &n) == 1 && n >= 1 && n <= 999) p.copies = n;
             else UI_uiapi_MessageBox(dialog, kPrintTitle, kBadCopiesText, UI_BUTTONS_OK);
+            const std::int32_t a = UI_dlg_GetCheck(dialog, kPrintSecond) ? 1 : 0;
             UI_dlg_End(dialog, 0);
-            SES_dlg_StartPrint(2, p.copies, UI_dlg_GetCheck(dialog, kPrintSecond) ? 1 : 0, p.box);
+            SES_dlg_StartPrint(2, p.copies, a, p.box);
             break;
         }
         case UI_IDCANCEL: UI_dlg_End(dialog, UI_IDCANCEL); break;

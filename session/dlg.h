@@ -63,16 +63,18 @@ inline constexpr int kCursorPlaneBytes = 1024;
 struct CursorCache {
     std::int32_t drawing = -1;   // the drawing cursor, -1 not made yet
     std::int32_t standard = -1;  // the standard cursor
+    std::int32_t own = -1;       // the program's own cursor
 };
 extern CursorCache CURSORS;
-// The program's own cursor: the layer's standard pointer.
-inline constexpr std::int32_t kOwnCursor = 0;
-// The cursor made from the definition file.
+// The cursor made from the definition file as found (the working directory
+// first), and the program's own cursor: the definition shipped in the
+// installation's platform directory (the arrow when it cannot be read).
 inline constexpr std::int32_t kDefinedCursor = 0x10000;
+inline constexpr std::int32_t kOwnCursor = 0x10001;
 
 // 1: the drawing cursor becomes the main window's cursor (made at first use);
 // with the defaults' fullscreen_cursor a cross-hair then follows the pointer.
-// 0: the standard cursor.
+// 0: the standard cursor, the program's own.
 void SES_dlg_SetCursor(std::int32_t drawing);
 // The drawing cursor: from the definition by the defaults' cursor_style (0 the
 // definition, 1 the program's own cursor, 3 the system cross, else the

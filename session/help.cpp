@@ -41,12 +41,12 @@ bool number(const std::string& word, std::int32_t& v) {
 
 // Reads and parses a help file: false (the status window told) when it is
 // missing or damaged.
-bool load(const std::string& path, HelpFile& file) {
+bool load(const char* name, const std::string& path, HelpFile& file) {
     std::string native;
     std::ifstream in;
     if (!path.empty() && PF_path_ToNative(path, native) == 0) in.open(native, std::ios::binary);
-    if (!in) {
-        kvdtrdv_status_printf("The help file %s cannot be opened.\n", path.c_str());
+    if (!in.is_open()) {
+        kvdtrdv_status_printf("The help file %s cannot be opened.\n", path.empty() ? name : path.c_str());
         return false;
     }
     std::string text;
@@ -78,7 +78,7 @@ void navigate(std::int32_t context);
 void show(const char* name, std::int32_t context) {
     const std::string path = SES_help_Path(name);
     HelpFile file;
-    if (!load(path, file)) return;
+    if (!load(name, path, file)) return;
     const HelpTopic* t = topicOf(file, context);
     if (!t) t = topicOf(file, 0);
     if (!t) return;

@@ -159,6 +159,10 @@ int SES_dlg_DrawPictureBytes(cairo_t* cr, int left, int top, int right, int bott
         cairo_translate(cr, left, top);
         cairo_scale(cr, static_cast<double>(rw) / bw, static_cast<double>(rh) / bh);
         cairo_set_source_surface(cr, s, 0, 0);
+        // Pixels are repeated or dropped, never blended (nor with what lies
+        // outside the picture).
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     } else {
         cairo_set_source_surface(cr, s, left + std::max(0, (rw - bw) / 2), top + std::max(0, (rh - bh) / 2));
     }
