@@ -173,7 +173,7 @@ void apply(int handle, const UiStep& s) {
 bool work(int handle) {
     bool any = false;
     UiStep* s = nullptr;
-    while (UI_dlg_IsOpen(handle) && !find(handle)->ended && peek(s)) {
+    while (UI_dlg_IsOpen(handle) && !UI_dlg_Ended(handle) && peek(s)) {
         const UiStep step = *s;
         layer().steps.pop_front();
         apply(handle, step);
@@ -341,11 +341,11 @@ int UI_dlg_Run(int resource, int number, int owner, UiDialogProc proc, std::intp
     if (UI_dlg_IsOpen(handle) && layer().front && layer().front->opened) layer().front->opened(handle);
     if (UI_dlg_IsOpen(handle)) UI_dlg_Send(handle, UI_WM_PAINT, 0, 0);
     const bool stepped = work(handle);
-    if (UI_dlg_IsOpen(handle) && !find(handle)->ended) {
+    if (UI_dlg_IsOpen(handle) && !UI_dlg_Ended(handle)) {
         // Without steps the person at the screen works a shown dialog; the
         // scripted operator cancels what its steps left open.
         if (!stepped && layer().front && layer().front->runModal) layer().front->runModal(handle);
-        if (UI_dlg_IsOpen(handle) && !find(handle)->ended) UI_oper_Cancel(handle);
+        if (UI_dlg_IsOpen(handle) && !UI_dlg_Ended(handle)) UI_oper_Cancel(handle);
     }
     Dialog* d = find(handle);
     if (!d) return UI_IDCANCEL;
@@ -369,7 +369,7 @@ int UI_dlg_Open(int resource, int number, int owner, UiDialogProc proc, std::int
     UI_dlg_Send(handle, UI_WM_INITDIALOG, 0, param);
     if (UI_dlg_IsOpen(handle) && layer().front && layer().front->opened) layer().front->opened(handle);
     if (UI_dlg_IsOpen(handle)) UI_dlg_Send(handle, UI_WM_PAINT, 0, 0);
-    if (UI_dlg_IsOpen(handle)) say("dialog " + find(handle)->title + ": open");
+    if (const Dialog* d = find(handle)) say("dialog " + d->title + ": open");
     return UI_dlg_IsOpen(handle) ? handle : 0;
 }
 
@@ -805,8 +805,9 @@ void UI_oper_Tick(int n) {
 
 void UI_oper_Press(int handle, int id) {
     Item* i = item(handle, id);
-    if (!i || !i->enabled) return;
-    find(handle)->pressed = id;
+    Dialog* d = find(handle);
+    if (!i || !d || !i->enabled) return;
+    d->pressed = id;
     UI_dlg_Send(handle, UI_WM_COMMAND, static_cast<std::uintptr_t>(id), 0);
 }
 
@@ -815,8 +816,9 @@ void UI_oper_Check(int handle, int id, int checked) {
     if (!i || !i->enabled) return;
     if (i->def.kind == UiControlKind::radio) {
         // The radio buttons of a dialog are one group.
-        for (Item& other : find(handle)->items)
-            if (other.def.kind == UiControlKind::radio) other.checked = false;
+        if (Dialog* d = find(handle))
+            for (Item& other : d->items)
+                if (other.def.kind == UiControlKind::radio) other.checked = false;
         i->checked = true;
     } else {
         i->checked = checked != 0;

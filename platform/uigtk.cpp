@@ -6,6 +6,7 @@
 
 #include "platform/uidlg.h"
 #include "platform/uifrm.h"
+#include "platform/uitext.h"
 
 #include <cstring>
 #include <map>
@@ -456,6 +457,64 @@ void closeHelp() {
     g_help = nullptr;
 }
 
+// The status window: one read-only text window, beside the main window.
+GtkWidget* g_status = nullptr;
+GtkTextBuffer* g_statusText = nullptr;
+
+void onStatusGone(GtkWidget*, gpointer) {
+    g_status = nullptr;
+    g_statusText = nullptr;
+}
+
+std::string withoutReturns(const char* p, std::size_t n) {
+    std::string out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != '\r') out += p[i];
+    return out;
+}
+
+void presentStatus(const UiTextWindow& w) {
+    if (!w.open) {
+        if (g_status) gtk_widget_hide(g_status);
+        return;
+    }
+    const bool fresh = g_status == nullptr;
+    if (fresh) {
+        g_status = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(g_status), w.width, w.height);
+        gtk_window_set_focus_on_map(GTK_WINDOW(g_status), FALSE);
+        if (GtkWindow* parent = g_parent ? g_parent() : nullptr) {
+            gint x = 0, y = 0, pw = 0, ph = 0;
+            gtk_window_get_position(parent, &x, &y);
+            gtk_window_get_size(parent, &pw, &ph);
+            gtk_window_move(GTK_WINDOW(g_status), x, y + ph + 8);
+        } else {
+            gtk_window_move(GTK_WINDOW(g_status), w.x, w.y);
+        }
+        GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
+        GtkWidget* view = gtk_text_view_new();
+        gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
+        gtk_text_view_set_monospace(GTK_TEXT_VIEW(view), TRUE);
+        gtk_container_add(GTK_CONTAINER(scroll), view);
+        gtk_container_add(GTK_CONTAINER(g_status), scroll);
+        g_statusText = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+        g_signal_connect(g_status, "destroy", G_CALLBACK(onStatusGone), nullptr);
+        g_signal_connect(g_status, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+    }
+    gtk_window_set_title(GTK_WINDOW(g_status), w.caption.c_str());
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(g_statusText, &end);
+    if (fresh && w.text) {
+        const std::string all = withoutReturns(w.text->data(), w.text->size());
+        gtk_text_buffer_insert(g_statusText, &end, all.c_str(), static_cast<gint>(all.size()));
+    } else if (w.appended && w.appendedLength) {
+        const std::string more = withoutReturns(w.appended, w.appendedLength);
+        gtk_text_buffer_insert(g_statusText, &end, more.c_str(), static_cast<gint>(more.size()));
+    }
+    gtk_widget_show_all(g_status);
+}
+
 const UiDialogFrontEnd kFrontEnd = {opened,        update,     closed,     runModal, waitTimer,
                                     timersChanged, chooseFile, chooseItem, showHelp, closeHelp};
 
@@ -464,6 +523,7 @@ const UiDialogFrontEnd kFrontEnd = {opened,        update,     closed,     runMo
 void PF_uigtk_Install(GtkWindow* (*parent)()) {
     g_parent = parent;
     UI_dlg_SetFrontEnd(&kFrontEnd);
+    UI_text_SetPresenter(presentStatus);
 }
 
 void PF_uigtk_Uninstall() {
@@ -475,19 +535,29 @@ void PF_uigtk_Uninstall() {
          }())
         closed(d);
     closeHelp();
+    UI_text_SetPresenter(nullptr);
+    if (g_status) gtk_widget_destroy(g_status);
     g_parent = nullptr;
 }
 
 void PF_uigtk_Conceal(bool hidden) {
-    for (auto& [handle, shown] : g_shown)
-        if (shown.window) {
-            if (hidden) gtk_widget_hide(shown.window);
-            else gtk_widget_show_all(shown.window);
+    // Only the windows shown when they were hidden come back.
+    static std::vector<GtkWidget*> concealed;
+    if (!hidden) {
+        for (GtkWidget* w : concealed) {
+            gtk_widget_show(w);
+            g_object_unref(w);
         }
-    if (g_help) {
-        if (hidden) gtk_widget_hide(g_help);
-        else gtk_widget_show_all(g_help);
+        concealed.clear();
+        return;
     }
+    std::vector<GtkWidget*> all = {g_help, g_status};
+    for (auto& [handle, shown] : g_shown) all.push_back(shown.window);
+    for (GtkWidget* w : all)
+        if (w && gtk_widget_get_visible(w)) {
+            gtk_widget_hide(w);
+            concealed.push_back(GTK_WIDGET(g_object_ref(w)));
+        }
 }
 
 GtkWidget* PF_uigtk_Window(int dialog) {
