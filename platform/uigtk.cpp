@@ -281,11 +281,10 @@ void timersChanged(int dialog);
 void opened(int dialog) {
     const UiDialogView v = UI_oper_Dialog(dialog);
     Shown& s = g_shown[dialog];
-    s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    s.window = gtk_dialog_new();
     GtkWindow* win = GTK_WINDOW(s.window);
     gtk_window_set_title(win, v.title.c_str());
     gtk_window_set_resizable(win, FALSE);
-    gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_DIALOG);
     if (GtkWindow* parent = g_parent ? g_parent() : nullptr) {
         gtk_window_set_transient_for(win, parent);
         gtk_window_set_destroy_with_parent(win, TRUE);
@@ -300,7 +299,7 @@ void opened(int dialog) {
         gtk_fixed_put(GTK_FIXED(fixed), w, c.x, c.y);
         s.controls[c.id] = w;
     }
-    gtk_container_add(GTK_CONTAINER(s.window), fixed);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(s.window))), fixed, TRUE, TRUE, 0);
     Ref* r = ref(dialog, 0);
     g_signal_connect(s.window, "delete-event", G_CALLBACK(onDelete), r);
     g_signal_connect(s.window, "key-press-event", G_CALLBACK(onKey), r);

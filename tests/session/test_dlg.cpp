@@ -2,6 +2,7 @@
 
 #include "common/le.h"
 #include "defaults/record.h"
+#include "defaults/status.h"
 #include "platform/gdi.h"
 #include "platform/gwl.h"
 #include "platform/headless.h"
@@ -464,6 +465,31 @@ TEST(PasteSettings, StartValuesByOffset) {
     word(108, 1);
     EXPECT_EQ(std::vector<std::uint8_t>(s.bytes, s.bytes + kPasteSettingsBytes), expected);
     EXPECT_EQ(sizeof(PasteSettings), 4212u);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged template file is named on the status window, once, and no dialog
+// opens.
+TEST(DialogFile, ADamagedFileIsNamedOnceAndNothingOpens) {
+    TempDir root;
+    ScopedEnv env;
+    env.set("TVENV", root.str().c_str());
+    std::filesystem::create_directories(root.path() / "sysWIN");
+    std::ofstream(root.path() / "sysWIN" / kDialogFile) << "dialog 10 100 100 Print\nbutton 1 90 0 20 20 OK\n";
+    SES_dlg_Reset();
+    UI_uifrm_Reset();
+    kvdtrdv_status_reset();
+    EXPECT_EQ(SES_dlg_Resource(), -1);
+    const std::string text = kvdtrdv_status_view().text;
+    EXPECT_NE(text.find("kvdlg.uir cannot be read (2: control 1 does not lie inside its dialog)"), std::string::npos)
+        << text;
+    SES_dlg_OpenShortPrint();
+    EXPECT_TRUE(UI_oper_OpenDialogs().empty());
+    EXPECT_EQ(kvdtrdv_status_view().text, text) << "told once";
+    SES_dlg_Reset();
 }
 
 }  // namespace
