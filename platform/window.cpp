@@ -14,6 +14,7 @@
 
 #include <gtk/gtk.h>
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -133,11 +134,18 @@ struct WindowLayer::Widgets {
     std::vector<std::pair<std::int32_t, GtkWidget*>> items;  // menu entries by command id
     cairo_surface_t* picture = nullptr;  // the last rendered picture
     long draws = 0;  // completed redraws of the drawing area
-    ~Widgets() {
+    std::map<std::int32_t, GdkCursor*> cursors;  // the pointers made, by cursor
+    std::int32_t shownCursor = -1;               // the pointer the area has
+    ~Widgets() { Release(); }
+    void Release() {
         if (picture) cairo_surface_destroy(picture);
+        for (auto& [id, c] : cursors)
+            if (c) g_object_unref(c);
+        picture = nullptr;
+        cursors.clear();
     }
     void Forget() {
-        if (picture) cairo_surface_destroy(picture);
+        Release();
         *this = Widgets{};
     }
 };
@@ -581,15 +589,22 @@ void WindowLayer::Finish() {
 int WindowLayer::SetCursor(std::int32_t cursor) {
     cursor_ = cursor;
     const int r = state_->SetCursor(cursor);
-    if (w_->area && gtk_widget_get_realized(w_->area)) {
+    // The session sets its cursor at every pass: the pointer is made once
+    // and set again only when it changes.
+    if (w_->area && gtk_widget_get_realized(w_->area) && cursor != w_->shownCursor) {
         GdkWindow* gw = gtk_widget_get_window(w_->area);
         GdkDisplay* display = gdk_window_get_display(gw);
-        const HeadlessLayer::CursorShape* shape = state_->FindCursor(cursor);
-        GdkCursor* c = shape ? PlaneCursor(display, *shape)
-                       : cursor == kInputCursor || cursor == GW_CURSOR_CROSS ? gdk_cursor_new_from_name(display, "crosshair")
-                                                                             : nullptr;
-        gdk_window_set_cursor(gw, c);
-        if (c) g_object_unref(c);
+        auto it = w_->cursors.find(cursor);
+        if (it == w_->cursors.end()) {
+            const HeadlessLayer::CursorShape* shape = state_->FindCursor(cursor);
+            GdkCursor* c = shape ? PlaneCursor(display, *shape)
+                           : cursor == kInputCursor || cursor == GW_CURSOR_CROSS
+                               ? gdk_cursor_new_from_name(display, "crosshair")
+                               : nullptr;
+            it = w_->cursors.emplace(cursor, c).first;
+        }
+        gdk_window_set_cursor(gw, it->second);
+        w_->shownCursor = cursor;
     }
     return r;
 }
@@ -597,7 +612,15 @@ int WindowLayer::SetCursor(std::int32_t cursor) {
 int WindowLayer::DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
                               std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) {
     const int r = state_->DefineCursor(cursor, width, height, hotX, hotY, xorPlane, andPlane);
-    if (r == GW_OK && cursor == cursor_) SetCursor(cursor);
+    if (r == GW_OK) {
+        // A cursor defined again is made again.
+        if (auto it = w_->cursors.find(cursor); it != w_->cursors.end()) {
+            if (it->second) g_object_unref(it->second);
+            w_->cursors.erase(it);
+        }
+        if (cursor == w_->shownCursor) w_->shownCursor = -1;
+        if (cursor == cursor_) SetCursor(cursor);
+    }
     return r;
 }
 
