@@ -33,6 +33,7 @@
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/model.h"
+#include "session/stat.h"
 #include "session/sys.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
@@ -496,6 +497,12 @@ int PLT_job_RunSpooler(const char* directory, int seconds, int polls) {
     ::sigaction(SIGINT, &sa, &oldInt);
     ::sigaction(SIGTERM, &sa, &oldTerm);
     kvdtrdv_status_printf("Spooling plot list files from %s every %d seconds.\n", directory, seconds);
+    // The status dialog shows the spooler's progress; closing it stops the spooler.
+    char line[320];
+    SES_stat_Open();
+    std::snprintf(line, sizeof line, "Spooling plot list files every %d seconds.\n", seconds);
+    SES_stat_Update(0, line);
+    SES_stat_Update(10, directory);
     // Files that failed: skipped until their modification time changes.
     std::vector<std::pair<std::string, std::int64_t>> failed;
     int plotted = 0;
@@ -504,6 +511,7 @@ int PLT_job_RunSpooler(const char* directory, int seconds, int polls) {
         PLT_dev_ListFiles(directory, "*.plt", 1, names);
         std::string next;
         std::int64_t mtime = 0;
+        int remove = 1;
         for (const std::string& n : names) {
             std::int64_t t = 0;
             if (!ownFile(n, t)) continue;
@@ -514,18 +522,32 @@ int PLT_job_RunSpooler(const char* directory, int seconds, int polls) {
             mtime = t;
             break;
         }
+        // A file the operator chose in the dialog, plotted and kept.
+        StatResult chosen;
+        if (next.empty() && SES_stat_TakeResult(chosen) == 1 && chosen.file && *chosen.file) {
+            next = chosen.file;
+            remove = 0;
+        }
         if (next.empty()) {
-            SES_sys_DelaySeconds(seconds);
+            if (SES_stat_Wait(seconds) != 0) break;
             continue;
         }
         ++plotted;
         kvdtrdv_status_printf("Plot %d: %s\n", plotted, next.c_str());
-        const int r = PLT_job_PlotFile(next.c_str(), 1);
+        std::snprintf(line, sizeof line, "%d", plotted);
+        SES_stat_Update(9, line);
+        std::snprintf(line, sizeof line, "Plot %d: %.280s\n", plotted, next.c_str());
+        SES_stat_Update(0, line);
+        SES_stat_Update(12, "Working");
+        SES_stat_Update(11, next.c_str());
+        const int r = PLT_job_PlotFile(next.c_str(), remove);
+        SES_stat_Update(12, "Idle");
         if (r != 0) {
             std::erase_if(failed, [&](const auto& f) { return f.first == next; });
             failed.emplace_back(next, mtime);
         }
     }
+    SES_stat_Close();
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGTERM, &oldTerm, nullptr);
     return 0;

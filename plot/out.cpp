@@ -148,8 +148,13 @@ int PLT_out_WriteRaw(OutputDevice* d, int handle, const void* data, int n, std::
     if (n <= 0) return n;
     std::size_t done = 0;
     if (d && d->portHandle != -1) {
-        const int w = SES_port_Write(d->portHandle, data, static_cast<std::size_t>(n));
-        done = w > 0 ? static_cast<std::size_t>(w) : 0;
+        // The port takes at most one block of its buffer a call.
+        const char* p = static_cast<const char*>(data);
+        while (done < static_cast<std::size_t>(n)) {
+            const std::size_t piece = std::min<std::size_t>(static_cast<std::size_t>(n) - done, kPortBufferBytes);
+            if (SES_port_Write(d->portHandle, p + done, piece) < 0) break;
+            done += piece;
+        }
     } else if (handle >= 0) {
         const char* p = static_cast<const char*>(data);
         while (done < static_cast<std::size_t>(n)) {

@@ -2,8 +2,9 @@
 # Builds the release configuration and runs a drafting session on the bundled
 # event script data/scripts/demo.evs, headless (no display is needed). The
 # message lines are printed as the session shows them; the session's journal
-# and state file, and the demo's picture of the screen demo.png, are left in
-# build/release/work (or in $KVDRAFT_WORKDIR when it is set). Then the drawing the demo
+# and state file, the demo's pictures of the screen demo.png and about.png and its
+# printed pages kvprint0.wmf, kvprint1.wmf, are left in build/release/work (or in
+# $KVDRAFT_WORKDIR when it is set). Then the drawing the demo
 # stored is plotted to demo.ofi there, its control-file line in kvplot.ctl.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,8 @@ repo="$PWD"
 export KVDRIVE_D="${KVDRIVE_D:-$PWD/build/release/drawings}"
 mkdir -p "$KVDRIVE_D"
 status=0
+# The printer numbers its pages from the first free name: start from none.
+rm -f "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
 # The script's snapshot line names a file relative to the working directory.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" --layer headless --events "$repo/data/scripts/demo.evs") || status=$?
 echo "kvdraft exited with code $status; journal, state file and the picture demo.png in $KVDRAFT_WORKDIR:"
@@ -24,6 +27,10 @@ ls -l "$KVDRAFT_WORKDIR"
 if [ -f "$KVDRAFT_WORKDIR/demo.png" ]; then
   echo "The screen as the demo left it: $KVDRAFT_WORKDIR/demo.png"
 fi
+if [ -f "$KVDRAFT_WORKDIR/about.png" ]; then
+  echo "The information dialog the demo opened: $KVDRAFT_WORKDIR/about.png"
+fi
+echo "The demo's printed pages (one per copy):" "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
 echo "drawing files on drive D ($KVDRIVE_D):"
 ls -lR "$KVDRIVE_D"
 # The control files name their log and transfer files relative to the

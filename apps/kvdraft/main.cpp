@@ -18,6 +18,7 @@
 #include "platform/gwl.h"
 #include "platform/headless.h"
 #include "platform/regist.h"
+#include "platform/uidlg.h"
 #include "platform/window.h"
 #include "session/boot.h"
 #include "session/loop/menu.h"
@@ -293,8 +294,10 @@ int main(int argc, char** argv) {
         if (!attachEvents(headless, platform.events)) return 1;
     }
     // The operator reads the message lines here: without a screen, and until
-    // the session draws message areas of its own in the window.
+    // the session draws message areas of its own in the window; each dialog's
+    // title and answer too.
     SES_msg_SetEcho(stdout);
+    UI_dlg_SetEcho(stdout);
 
     SES_sess_RunMainLoop();
     return 0;
