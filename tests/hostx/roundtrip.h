@@ -156,6 +156,13 @@ protected:
         EXPECT_EQ(status, 0);
         return EXCHCTL.drawing_status;
     }
+    // A fresh work model for the next drawing.
+    void freshModel() {
+        MS_model_ResetTable();
+        DSP_colour_Reset(0);
+        workRow = addFreshModel(kWorkModelNumber);
+        ASSERT_NE(workRow, 0);
+    }
     std::vector<std::uint32_t> body(const std::string& name) {
         auto b = bodies(dir_.file(name));
         return b.empty() ? std::vector<std::uint32_t>{} : b[0];

@@ -3,6 +3,9 @@
 
 #include "store/cont.h"
 #include "store/scan.h"
+#include "store/hatch.h"
+#include "store/sec.h"
+#include "store/size.h"
 
 namespace {
 
@@ -39,6 +42,9 @@ void expectSame(const std::vector<rt::Record>& first, const std::vector<rt::Reco
 }
 
 TEST_F(RoundTrip, BasicElementsComeBackRecordForRecord) {
+  for (int release : {1920, 2110}) {
+    SCOPED_TRACE(release);
+    freshModel();
     store(1, 0, 7, {1, 2});
     store(1, 0, 0, {3, 4});
     store(2, 0, 8, {0, 1, 0, 0, 10});
@@ -52,8 +58,7 @@ TEST_F(RoundTrip, BasicElementsComeBackRecordForRecord) {
     store(2002, 4, 1, {1, 2, 0.6f, 0.8f, 3, 0});
     store(2002, 3, 0, {1, 2, 0.6f, 0.8f, 4, 0});
     DSP_colour_SaveDrawingColours();
-    for (int release : {1920, 2110}) {
-        SCOPED_TRACE(release);
+    {
         ASSERT_EQ(exportTo("a.xfr", release), 0);
         const auto first = rt::records(body("a.xfr"));
         ASSERT_EQ(importFrom("a.xfr"), 0);
@@ -61,6 +66,82 @@ TEST_F(RoundTrip, BasicElementsComeBackRecordForRecord) {
         const auto second = rt::records(body("b.xfr"));
         expectSame(first, second);
     }
+  }
+}
+
+// A segmented curve of two smooth segments, and one with keyed weights.
+TEST_F(RoundTrip, CurvesComeBack) {
+  for (int release : {1920, 2110}) {
+    SCOPED_TRACE(release);
+    freshModel();
+    // Segment: P0, T0, ratios 1 0, reserved 0 0, T1; then P1 ... final point, 0.
+    store(15, 0, 0, {1, 0, 2, 1, 0, 0, 4, 0, 1, 0, 0, 0, 4, 0, 4, 0, 4, 0, 1, 0, 0, 0, 4, 4, 8, 4, 0});
+    const ElementHandle keyed =
+        store(15, 0, 2, {1, 0.25f, 1, 0.75f, 0, 0, 3, 3, 1, 0, 0, 0, 3, -3, 6, 0, 0});
+    const std::uint32_t w[3] = {rt::bits(2.0f), rt::bits(7.0f), rt::bits(9.0f)};
+    ASSERT_EQ(MS_elem_SetSecondaryEntry(keyed, 0, 1501, 3, w), 0);
+    store(15, 3, 1, {3, 1, 2, 3, 0, 0, 1, 1, 2, 0});
+    DSP_colour_SaveDrawingColours();
+    {
+        ASSERT_EQ(exportTo("a.xfr", release), 0);
+        const auto first = rt::records(body("a.xfr"));
+        ASSERT_EQ(importFrom("a.xfr"), 0);
+        ASSERT_EQ(exportTo("b.xfr", release), 0);
+        expectSame(first, rt::records(body("b.xfr")));
+    }
+  }
+}
+
+// A hatched fill of two nested squares and a solid fill: the boundaries
+// and the pattern part come back; the enclosing circle is rebuilt through
+// the corners of the box (words 1-4 of the record are not compared).
+TEST_F(RoundTrip, FillsComeBack) {
+  for (int release : {1920, 2110}) {
+    SCOPED_TRACE(release);
+    freshModel();
+    ElementHandle pattern{};
+    Status err = 0;
+    MS_hatch_StoreBuiltinPattern(1, pattern, err);
+    ASSERT_EQ(err, 0);
+    MS_hatch_RegisterPattern(1, pattern, err);
+    ASSERT_EQ(err, 0);
+    FILLSETTINGS.angle = 0.5f;
+    FILLSETTINGS.scaleX = 2.0f;
+    const float outer[8] = {0, 0, 10, 0, 10, 10, 0, 10};
+    const float inner[8] = {2, 2, 8, 2, 8, 8, 2, 8};
+    ElementHandle fill{};
+    MS_hatch_AddBoundaryLoop(1, 4, 1, outer, fill, err);
+    ASSERT_EQ(err, 0);
+    MS_hatch_AddBoundaryLoop(2, 4, 1, inner, fill, err);
+    ASSERT_EQ(err, 0);
+    ElementHandle solid{};
+    MS_hatch_AddBoundaryLoop(1, 4, 17, inner, solid, err);
+    ASSERT_EQ(err, 0);
+    // A solid fill carries its colour in the record (colour 1 when it has none).
+    std::int16_t rec[kAttributeWords] = {}, len = 0;
+    MS_attr_GetAttributes(solid, rec, len);
+    rec[5] = 3;
+    MS_attr_PackDirectoryEntry(solid, rec);
+    DSP_colour_SaveDrawingColours();
+    {
+        // Below 2100 the solid fill is refused: a warning of the drawing.
+        const std::int16_t expected = release < 2100 ? 1 : 0;
+        ASSERT_EQ(exportTo("a.xfr", release), expected);
+        auto first = rt::records(body("a.xfr"));
+        ASSERT_EQ(importFrom("a.xfr"), 0);
+        ASSERT_EQ(exportTo("b.xfr", release), 0);
+        auto second = rt::records(body("b.xfr"));
+        int fills = 0;
+        for (auto* rs : {&first, &second})
+            for (auto& r : *rs)
+                if (r.kind() == 10 && r.words.size() > 13 && (r.words[1] & 0xFFFF) == 205) {
+                    std::fill(r.words.begin() + 2, r.words.begin() + 6, 0u);
+                    ++fills;
+                }
+        EXPECT_EQ(fills, release >= 2100 ? 4 : 2) << dump(first);
+        expectSame(first, second);
+    }
+  }
 }
 
 }  // namespace
