@@ -2,6 +2,7 @@
 #include "tests/hostx/roundtrip.h"
 
 #include "store/cont.h"
+#include "store/note.h"
 #include "store/scan.h"
 #include "store/hatch.h"
 #include "store/sec.h"
@@ -141,6 +142,41 @@ TEST_F(RoundTrip, FillsComeBack) {
         EXPECT_EQ(fills, release >= 2100 ? 4 : 2) << dump(first);
         expectSame(first, second);
     }
+  }
+}
+
+// Labels: a leader (its text on the elbow's height), a box, a circle and a
+// horizontal span, at 2020 (the span as a kind-8 record) and 2110 (a
+// labelled line).
+TEST_F(RoundTrip, LabelsComeBack) {
+  for (int release : {2020, 2110}) {
+    SCOPED_TRACE(release);
+    freshModel();
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[1] = rt::bits(1.5f);
+    style[2] = rt::bits(0.5f);
+    style[3] = rt::bits(3.0f);
+    style[4] = rt::bits(2.0f);
+    auto label = [&](std::int16_t sub, std::vector<float> pts, const char* text) {
+        std::int16_t ts[2] = {3018, sub};
+        pts.resize(6, 0.0f);
+        ElementHandle h{};
+        Status err = 0;
+        MS_note_StoreLabel(0, ts, pts.data(), style, static_cast<int>(std::strlen(text)),
+                           reinterpret_cast<const std::uint8_t*>(text), h, err);
+        EXPECT_EQ(err, 0) << sub;
+        return h;
+    };
+    label(1, {0, 0, 10, 5, 12, 5}, "LEAD");
+    label(3, {20, 20}, "BOX");
+    label(2, {40, 40, 4}, "C");
+    label(4, {0, -20, 30, -20, 15, -20}, "SPAN");
+    DSP_colour_SaveDrawingColours();
+    ASSERT_EQ(exportTo("a.xfr", release), 0);
+    auto first = rt::records(body("a.xfr"));
+    ASSERT_EQ(importFrom("a.xfr"), 0);
+    ASSERT_EQ(exportTo("b.xfr", release), 0);
+    expectSame(first, rt::records(body("b.xfr")));
   }
 }
 
