@@ -100,8 +100,18 @@ void HX_exp_WriteTrailerRecords(const HxElement& e, std::int16_t& status);
 void HX_exp_WriteCurve(const HxElement& e, std::int16_t& status);
 // Notes (type 1000): the short form (class 3) when shortForm is 0, else the long.
 void HX_exp_WriteNote(const HxElement& e, int shortForm, std::int16_t& status);
+// The host's form and kind of a dimension type and subtype: status 0; 2 a
+// subtype without a form of its own; 1 not a dimension type.
+void HX_exp_DimensionForm(std::int16_t type, std::int16_t subtype, std::int16_t& form, std::int16_t& kind,
+                          std::int16_t& status);
 // Dimensions: head, part records and end record, all or nothing.
 void HX_exp_WriteDimension(const HxElement& e, std::int16_t& status);
+// The value text of a compact dimension for the host: the note's text with
+// its marks translated (zero characters, the delimiters of the numeric part,
+// are left out), then the flag byte (bits 0, 1 hidden extension lines, bit 4
+// a negative value) and the count byte. words: 30 host words, n in use.
+void HX_exp_CompactValueText(std::int16_t subtype, const std::uint8_t* text, int length, bool wide, bool firstHidden,
+                             bool secondHidden, bool negative, int count, std::uint32_t words[30], int& n);
 // Dimensions in the compact form (kind 13).
 void HX_exp_WriteCompactDimension(const HxElement& e, std::int16_t& status);
 // Labels (type 3018) by subtype.
