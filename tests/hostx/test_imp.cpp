@@ -1,7 +1,9 @@
 // The import of transfer files: drawings exported here and read back.
 #include "tests/hostx/roundtrip.h"
 
+#include "store/ann.h"
 #include "store/cont.h"
+#include "store/memb.h"
 #include "store/note.h"
 #include "store/scan.h"
 #include "store/hatch.h"
@@ -178,6 +180,100 @@ TEST_F(RoundTrip, LabelsComeBack) {
     ASSERT_EQ(exportTo("b.xfr", release), 0);
     expectSame(first, rt::records(body("b.xfr")));
   }
+}
+
+// A dimension of the store: a value member, lines by role and a note.
+ElementHandle dimension(RoundTrip& t, std::int16_t type, std::int16_t sub, float value,
+                        const std::vector<ElementHandle>& members) {
+    ElementHandle dim{};
+    std::uint16_t serial = 0;
+    Status err = 0;
+    MS_elem_StoreEmptyElement(type, sub, 5, serial, dim, err);
+    EXPECT_EQ(err, 0);
+    const std::uint32_t v[4] = {rt::bits(value), 0, 0, 0};
+    MS_ann_StoreValueMember(dim, 4, 0, v, err);
+    EXPECT_EQ(err, 0);
+    MS_memb_SetMembers(dim, static_cast<int>(members.size()), 1, members.data(), err);
+    EXPECT_EQ(err, 0);
+    (void)t;
+    return dim;
+}
+
+ElementHandle note(float x, float y, const char* text) {
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[1] = rt::bits(1.5f);
+    style[2] = rt::bits(0.5f);
+    style[3] = rt::bits(3.0f);
+    style[4] = rt::bits(2.0f);
+    const float pos[2] = {x, y};
+    ElementHandle h{};
+    Status err = 0;
+    MS_note_StoreNote(1, pos, style, static_cast<int>(std::strlen(text)), reinterpret_cast<const std::uint8_t*>(text), h,
+                      err);
+    EXPECT_EQ(err, 0);
+    return h;
+}
+
+// A linear dimension (3015 subtype 1) with its dimension line, two
+// extension lines and its value note, in the part-record form.
+TEST_F(RoundTrip, DimensionsWithPartRecordsComeBack) {
+  for (int release : {1920, 2110}) {
+    SCOPED_TRACE(release);
+    freshModel();
+    const ElementHandle d = store(2, 1, 0, {0, 1, 10, 0, 40});   // y = 10 from x 0 to 40
+    const ElementHandle e1 = store(2, 2, 0, {1, 0, 0, -10, 0});  // x = 0 from y 0 to 10
+    const ElementHandle e2 = store(2, 3, 0, {1, 0, 40, -10, 0}); // x = 40
+    std::int16_t rec[kAttributeWords] = {}, len = 0;
+    MS_attr_GetAttributes(d, rec, len);
+    rec[6] = 1, rec[7] = 1;
+    MS_attr_PackDirectoryEntry(d, rec);
+    const ElementHandle n = note(18, 10, "40");
+    dimension(*this, 3015, 1, 40.0f, {d, e1, e2, n});
+    DSP_colour_SaveDrawingColours();
+    ASSERT_EQ(exportTo("a.xfr", release), 0);
+    auto first = rt::records(body("a.xfr"));
+    ASSERT_EQ(importFrom("a.xfr"), 0);
+    ASSERT_EQ(exportTo("b.xfr", release), 0);
+    expectSame(first, rt::records(body("b.xfr")));
+  }
+}
+
+std::string words(const rt::Record& r) {
+    std::string t;
+    for (auto w : r.words) {
+        char b[12];
+        std::snprintf(b, sizeof b, " %08X", w);
+        t += b;
+    }
+    return t;
+}
+
+// A linear dimension of type 3016 in the compact form (release 1920).
+TEST_F(RoundTrip, CompactDimensionsComeBack) {
+    // Extension lines from the measured points (0, 0) and (40, 0) up to the line.
+    const ElementHandle d = store(2, 1, 0, {0, 1, 10, 0, 40});
+    const ElementHandle e1 = store(2, 2, 0, {-1, 0, 0, 0, 10});
+    const ElementHandle e2 = store(2, 3, 0, {-1, 0, -40, 0, 10});
+    const ElementHandle n = note(18, 10, "40");
+    dimension(*this, 3016, 2, 40.0f, {d, e1, e2, n});
+    DSP_colour_SaveDrawingColours();
+    ASSERT_EQ(exportTo("a.xfr", 1920), 0);
+    auto first = rt::records(body("a.xfr"));
+    ASSERT_EQ(importFrom("a.xfr"), 0);
+    ASSERT_EQ(exportTo("b.xfr", 1920), 0);
+    auto second = rt::records(body("b.xfr"));
+    // Class 0: the normal, the two measured points, the text point, then "40"
+    // in host code with the flag and count bytes 0.
+    const std::vector<std::uint32_t> expected = {0x8D00000Au, 0, 0x41100000u, 0, 0, 0x42280000u, 0,
+                                                 0x42120000u, 0x41A00000u, 0xF4F00000u};
+    int compact = 0;
+    for (const auto& r : second)
+        if (r.kind() == 13) {
+            ++compact;
+            EXPECT_EQ(r.words, expected) << words(r);
+        }
+    EXPECT_EQ(compact, 1);
+    expectSame(first, second);
 }
 
 }  // namespace
