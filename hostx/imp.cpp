@@ -285,8 +285,10 @@ std::int16_t readRecord(int pass, std::int32_t& position, const HostRecordHeader
         break;
     }
     case 7:
-        if (head.cls == 4 && pass == 0) s.needPass2 = true;
-        if (head.cls == 4 && (pass == 0 || pass == 2)) HX_imp_ReadGroupList(pass, position, len, head.view, st);
+        // Numbered items are made in pass 1, where their records stand, so
+        // they keep their place among the elements; they are filled after
+        // the passes.
+        if (head.cls == 4 && (pass == 0 || pass == 1)) HX_imp_ReadGroupList(pass == 0 ? 0 : 2, position, len, head.view, st);
         break;
     case 8:
         if (pass == 1) HX_imp_ReadAnnotation(position, len, rq, st);
@@ -312,7 +314,9 @@ std::int16_t readRecord(int pass, std::int32_t& position, const HostRecordHeader
         break;
     case 15:
         if (pass == 0 && head.cls == 5) HX_imp_CollectProperty(position, len, head.view);
-        else if (pass != 0 && s.lastElement > 0) {
+        // Attribute records go to the element made from the record before
+        // them, once: pass 2 makes no elements.
+        else if (pass == 1 && s.lastElement > 0) {
             if (head.cls == 3 && s.lastStyled == s.lastElement) break;
             if (head.cls == 3) s.lastStyled = s.lastElement;
             HX_imp_ReadAttributeRecord(position, len, head.cls, head.view, s.lastElement, st);

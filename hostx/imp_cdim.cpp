@@ -147,10 +147,19 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
     HX_imp_ParseDimensionText(sub, host.data(), textWords, dt);
     const float tp[2] = {V[static_cast<std::size_t>(cls == 6 ? 7 : k.converted - 2)],
                          V[static_cast<std::size_t>(cls == 6 ? 8 : k.converted - 1)]};
-    const std::int16_t ts[2] = {1000, static_cast<std::int16_t>(dt.wide ? kNoteWideSubtypeB : 3)};
-    const float pts[6] = {tp[0], tp[1], 0, 0, 0, 0};
-    HX_imp_StoreNoteText(1, ts, pts, ws, static_cast<std::int32_t>(dt.text.size()), dt.text.data(), b.slots[4], status);
-    if (status != 0) return;
+    {
+        const std::int16_t keep = NoteSubtypeWord;
+        NoteSubtypeWord = static_cast<std::int16_t>(dt.wide ? kNoteWideSubtypeB : 3);
+        std::vector<std::uint8_t> t = dt.text;
+        if (t.empty()) t.push_back(' ');
+        Status ns = 0;
+        MS_note_StoreNote(1, tp, ws.style, static_cast<int>(t.size() / (dt.wide ? 2 : 1)), t.data(), b.slots[4], ns);
+        NoteSubtypeWord = keep;
+        if (ns != 0) {
+            status = kHxFatal;
+            return;
+        }
+    }
     float edges[4][5];
     const float margin = std::bit_cast<float>(ws.style[1]) - std::bit_cast<float>(ws.style[2]);
     HX_imp_TextFrame(b.slots[4], edges, margin);
@@ -433,5 +442,10 @@ void HX_imp_ReadCompactDimension(std::int32_t position, std::int32_t length, con
         return;
     }
     HX_imp_SetAnnotationFlag(dim, request.w[2]);
+    // Marked with its form: it is written in the compact form again.
+    std::int16_t rec[10] = {}, len = 0;
+    MS_attr_GetAttributes10(dim, rec, len);
+    rec[7] = 1;
+    MS_attr_SetElementAttributes(dim, rec);
     HX_rec_MarkElement(position, dim.number);
 }

@@ -506,6 +506,7 @@ void HX_imp_ReadCurveRecord(std::int32_t position, const ImportRequest& request,
     ImportRequest rq = request;
     rq.w[0] = 15;
     rq.w[1] = 2;
+    rq.w[3] = 0;  // class 7 names the record a part; the part takes no style from it
     ElementHandle h{};
     HX_imp_StoreElement(rq, 6, d, h, status);
     if (status != 0) return;

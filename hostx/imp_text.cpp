@@ -342,7 +342,7 @@ namespace {
 
 // The kind-8 notes: the text from payload word `from`, at most `words` words.
 void kind8Note(std::int32_t position, std::int32_t length, const ImportRequest& request, int from, int words,
-               TextWorkspace& ws, int mode, bool longForm, std::int16_t& status) {
+               TextWorkspace& ws, int mode, bool longForm, bool shortForm, std::int16_t& status) {
     std::vector<std::uint8_t> text;
     std::int16_t wide = 0;
     const int limit = longForm ? kMaxTextWords : kMaxTextWords + 1;
@@ -355,8 +355,9 @@ void kind8Note(std::int32_t position, std::int32_t length, const ImportRequest& 
     ElementHandle note{};
     HX_imp_StoreNoteText(mode, ts, pt, ws, n, text.data(), note, status);
     if (status != 0) return;
-    if (longForm) {
-        // A note read from the long form keeps that form when it is written again.
+    if (shortForm) {
+        // A note read from the short form is marked with its form (attribute
+        // word 7), which writes it in the short form again.
         std::int16_t rec[10] = {}, len = 0;
         MS_attr_GetAttributes10(note, rec, len);
         rec[7] = 1;
@@ -376,7 +377,7 @@ void HX_imp_ReadNoteRecord(std::int32_t position, std::int32_t length, const Imp
     TextWorkspace ws;
     HX_imp_ChooseTextSize(HX_rec_GetReal(position, 0), ws);
     ws.style[5] = request.w[3] == 2 ? 900 : 0;
-    kind8Note(position, length, request, 4, length - 5, ws, 0, false, status);
+    kind8Note(position, length, request, 4, length - 5, ws, 0, false, false, status);
 }
 
 void HX_imp_ReadNoteStyled(std::int32_t position, std::int32_t length, const ImportRequest& request,
@@ -386,7 +387,7 @@ void HX_imp_ReadNoteStyled(std::int32_t position, std::int32_t length, const Imp
     TextWorkspace ws;
     HX_imp_ChooseTextSize(HX_rec_GetReal(position, 0), ws);
     HX_imp_TakeStyleWord(HX_rec_Payload(position, 1), ws);
-    kind8Note(position, length, request, 4, length - 5, ws, 0, false, status);
+    kind8Note(position, length, request, 4, length - 5, ws, 0, false, true, status);
 }
 
 void HX_imp_ReadNoteSized(std::int32_t position, std::int32_t length, const ImportRequest& request,
@@ -404,7 +405,7 @@ void HX_imp_ReadNoteSized(std::int32_t position, std::int32_t length, const Impo
     const std::uint32_t w5 = HX_rec_Payload(position, 5);
     ws.style[12] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(w5 >> 16)));
     ws.style[13] = (w5 >> 8) & 0xFF;
-    kind8Note(position, length, request, 9, length - 10, ws, 1, true, status);
+    kind8Note(position, length, request, 9, length - 10, ws, 1, true, false, status);
 }
 
 void HX_imp_ReadSpanText(std::int32_t position, std::int32_t length, const ImportRequest& request,

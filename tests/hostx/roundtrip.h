@@ -82,6 +82,22 @@ inline std::vector<Record> records(const std::vector<std::uint32_t>& body) {
     return out;
 }
 
+// The records of a body, one line each (for a failing comparison).
+inline std::string dump(const std::vector<Record>& rs) {
+    std::string s;
+    char line[64];
+    for (const auto& r : rs) {
+        std::snprintf(line, sizeof line, "@%zu k%d c%d len %zu:", r.at, r.kind(), r.cls(), r.words.size());
+        s += line;
+        for (std::size_t i = 0; i < r.words.size() && i < 12; ++i) {
+            std::snprintf(line, sizeof line, " %08X", r.words[i]);
+            s += line;
+        }
+        s += "\n";
+    }
+    return s;
+}
+
 class RoundTrip : public StoreTest {
 protected:
     void SetUp() override {

@@ -14,21 +14,7 @@ namespace {
 
 using rt::RoundTrip;
 
-// Dumps a body's records (for a failing comparison).
-std::string dump(const std::vector<rt::Record>& rs) {
-    std::string s;
-    char line[64];
-    for (const auto& r : rs) {
-        std::snprintf(line, sizeof line, "@%zu k%d c%d len %zu:", r.at, r.kind(), r.cls(), r.words.size());
-        s += line;
-        for (std::size_t i = 0; i < r.words.size() && i < 12; ++i) {
-            std::snprintf(line, sizeof line, " %08X", r.words[i]);
-            s += line;
-        }
-        s += "\n";
-    }
-    return s;
-}
+using rt::dump;
 
 // Reals agree within this relative tolerance; every other word exactly.
 constexpr double kTolerance = 1e-5;
