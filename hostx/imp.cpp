@@ -247,9 +247,13 @@ HxListEntry listEntryOf(const std::uint8_t* entry) {
 }
 
 // Fails the member on a fatal status: rollback, the record's position booked.
+// The message names the member and the record (its body word).
 void failMember(const char* text) {
     IMPSTATE.result = std::max<std::int16_t>(IMPSTATE.result, 2);
-    HX_msg_Print(kSevBoth, 1025, text);
+    char line[200];
+    std::snprintf(line, sizeof line, "Member %.20s, record at body word %d: %s", IMPSTATE.log.target,
+                  static_cast<int>(IMPSTATE.position - 33), text);
+    HX_msg_Print(kSevBoth, 1025, line);
     MS_cont_CommitOrRollback(0);
     IMPSTATE.log.state = mstate::records;
     IMPSTATE.log.number = IMPSTATE.position;
@@ -478,8 +482,8 @@ void HX_imp_ReadDrawing(std::int16_t& status) {
             std::int16_t ss = 0;
             HX_imp_ReadStructure(ss);
             if (ss != 0) {
-                IMPSTATE.result = 2;
-                HX_msg_Print(kSevBoth, 1025, "The drawing structure of the member cannot be built.");
+                IMPSTATE.position = 33;
+                failMember("the drawing structure (view counts and table) cannot be built.");
                 IMPSTATE.log.state = mstate::structure;
                 goto finished;
             }
@@ -498,8 +502,8 @@ void HX_imp_ReadDrawing(std::int16_t& status) {
             if (pass == 1) {
                 std::int16_t ps = 0;
                 HX_imp_StorePendingProperties(ps);
-                if (ps == kHxFatal) {
-                    failMember("A property record of the member cannot be stored.");
+                if (HX_imp_FailsMember(ps)) {
+                    failMember("a property record cannot be stored; the member is not imported.");
                     goto finished;
                 }
             }
@@ -532,10 +536,17 @@ void HX_imp_ReadDrawing(std::int16_t& status) {
                     IMPSTATE.previousKind = head.kind;
                     continue;
                 }
+                // A record that runs past the body (its last word is the end
+                // position) is damaged.
+                if (head.length < 1 || p + head.length - 1 > RECWALK.end) {
+                    failMember("the record runs past the body; the member is not imported.");
+                    goto finished;
+                }
                 std::int32_t at = p;
                 const std::int16_t st = readRecord(pass, at, head, restartForm);
-                if (st == kHxFatal) {
-                    failMember("A record of the member cannot be stored; the member is not imported.");
+                if (HX_imp_FailsMember(st)) {
+                    failMember(st == kHxDamaged ? "the record is damaged; the member is not imported."
+                                                : "the record cannot be stored; the member is not imported.");
                     goto finished;
                 }
                 if (st != 0) IMPSTATE.result = std::max<std::int16_t>(IMPSTATE.result, 1);
@@ -560,8 +571,9 @@ void HX_imp_ReadDrawing(std::int16_t& status) {
         if (IMPSTATE.groupsToResolve && IMPSTATE.nameList != 0) {
             std::int16_t gs = 0;
             HX_imp_ResolveGroups(gs);
-            if (gs == kHxFatal) {
-                failMember("A group list of the member cannot be resolved.");
+            if (HX_imp_FailsMember(gs)) {
+                failMember(gs == kHxDamaged ? "a group list is damaged; the member is not imported."
+                                            : "a group list cannot be resolved; the member is not imported.");
                 goto finished;
             }
         }

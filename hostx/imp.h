@@ -26,6 +26,10 @@
 // The status a reader returns when the member cannot go on: the member fails
 // (message 1025, rollback), the run goes on with the next member.
 inline constexpr std::int16_t kHxFatal = 9999;
+// The status of a reader that finds its record damaged (a count, offset or
+// reference past the record, the body or a table): the member fails too.
+inline constexpr std::int16_t kHxDamaged = 9998;
+inline bool HX_imp_FailsMember(std::int16_t status) { return status == kHxFatal || status == kHxDamaged; }
 
 // Member states of the log record.
 namespace mstate {

@@ -409,9 +409,8 @@ void HX_imp_ReadCompactDimension(std::int32_t position, std::int32_t length, con
     }
     HX_rec_GetWords(position, words, 0, raw.data());
     const Class& k = kClasses[cls];
-    if (words < k.converted) {
-        status = 1;
-        HX_msg_Print(kSevBoth, 1013, "A compact dimension record is too short.");
+    if (words < k.converted + (cls == 5 ? 1 : 0)) {
+        status = kHxDamaged;  // shorter than the values of its class
         return;
     }
     for (int i = 0; i < k.converted; ++i) V[static_cast<std::size_t>(i)] = HX_real_FromHost(raw[static_cast<std::size_t>(i)]);
@@ -419,7 +418,11 @@ void HX_imp_ReadCompactDimension(std::int32_t position, std::int32_t length, con
     if (cls == 6) {
         // The curve: word 4 a reference to its segmented-curve record, read before.
         const std::int32_t cp = HX_rec_ToPosition(static_cast<std::uint16_t>(raw[4] & 0xFFFF));
-        const std::uint16_t curve = HX_rec_IsRecord(cp) ? HX_rec_MarkedElement(cp) : 0;
+        if (!HX_rec_IsRecord(cp)) {
+            status = kHxDamaged;
+            return;
+        }
+        const std::uint16_t curve = HX_rec_MarkedElement(cp);
         if (curve == 0) {
             status = 1;
             HX_msg_Print(kSevBoth, 1013, "A curve dimension names no curve.");
@@ -438,7 +441,7 @@ void HX_imp_ReadCompactDimension(std::int32_t position, std::int32_t length, con
     ElementHandle dim{};
     buildDimension(cls, V, lastValue, raw, words, dim, status);
     if (status != 0) {
-        if (status != kHxFatal) HX_msg_Print(kSevBoth, 1013, "A compact dimension cannot be built.");
+        if (!HX_imp_FailsMember(status)) HX_msg_Print(kSevBoth, 1013, "A compact dimension cannot be built.");
         return;
     }
     HX_imp_SetAnnotationFlag(dim, request.w[2]);

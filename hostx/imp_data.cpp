@@ -57,10 +57,18 @@ void HX_imp_ReadDrawingData(int pass, std::int32_t position, std::int32_t length
     if ((pass == 0) != early) return;
     switch (code) {
     case 3: {
-        const int n = std::min<int>(static_cast<int>((w0 >> 16) & 0xFF), 18);
-        for (int r = 0; r < n && r + 1 < words; ++r) {
+        // At most 18 styles, each named by an offset inside the record.
+        const int n = static_cast<int>((w0 >> 16) & 0xFF);
+        if (n > 18 || n + 1 > words) {
+            status = kHxDamaged;
+            return;
+        }
+        for (int r = 0; r < n; ++r) {
             const int off = static_cast<int>(HX_rec_Payload(position, r + 1) & 0xFFFF);
-            if (off < 1 || off >= words) continue;
+            if (off < 1 || off >= words) {
+                status = kHxDamaged;
+                return;
+            }
             s.lineStyles[r] = static_cast<std::int16_t>((HX_rec_Payload(position, off) >> 16) & 0xFF);
         }
         return;
@@ -107,9 +115,7 @@ void HX_imp_ReadDrawingData(int pass, std::int32_t position, std::int32_t length
         const int nx = u - 8, ny = length - u;
         // Spacing counts of a damaged record are refused before they are read.
         if (nx < 0 || ny < 0 || nx + ny > kGridMaxSpacings || 7 + nx + ny > words) {
-            HX_msg_Print(kSevBoth, 1018, "a grid record whose spacing counts pass the record");
-            HX_imp_Warn(9);
-            status = 1;
+            status = kHxDamaged;
             return;
         }
         GridHeader gh;
@@ -161,8 +167,8 @@ void HX_imp_ReadDisplayData(std::int32_t position, std::int32_t length, const Im
         std::int32_t holder = position;
         if (d == 1) {
             holder = HX_rec_ToPosition(static_cast<std::uint16_t>(HX_rec_Payload(position, 5) & 0xFFFF));
-            if (!HX_rec_IsRecord(holder)) {
-                status = 1;
+            if (!HX_rec_IsRecord(holder) || HX_rec_DecodeHeader(holder).length < 7) {
+                status = kHxDamaged;
                 return;
             }
             d = HX_rec_DecodeHeader(holder).length - 7;
@@ -245,7 +251,11 @@ void HX_imp_ReadDisplayData(std::int32_t position, std::int32_t length, const Im
                                             static_cast<int>((w9 >> 16) & 0xF) * kViewColourScale);
             break;
         }
-        if ((HX_rec_Payload(position, 6) & 0xFFFF) > 200 || listPosition < 1 || listPosition > 200) return;
+        if ((HX_rec_Payload(position, 6) & 0xFFFF) > 200) return;
+        if (listPosition < 1 || listPosition > 200) {
+            status = kHxDamaged;  // the list holds 200 places
+            return;
+        }
         ++s.orderCount;
         s.order[listPosition - 1] = static_cast<std::uint16_t>(s.orderCount);
         status = DSP_dlist_StoreEntry(s.orderCount, flag, static_cast<std::int16_t>(listPosition),
@@ -276,9 +286,13 @@ void HX_imp_ReadFill(std::int32_t position, std::int32_t length, const ImportReq
     const int words = length - 1;
     const std::uint32_t w0 = HX_rec_Payload(position, 0);
     const int b = static_cast<int>(w0 >> 24);
-    if (((w0 >> 16) & 0xFF) == 0 || b < 3 || b + 8 > words) {
+    if (((w0 >> 16) & 0xFF) == 0) {
         HX_msg_Print(kSevBoth, 1018, "an area fill of a form not taken over");
         status = 1;
+        return;
+    }
+    if (b < 3 || b + 8 > words) {
+        status = kHxDamaged;  // its parts pass the record
         return;
     }
     float circle[3];
@@ -320,15 +334,18 @@ void HX_imp_ReadFill(std::int32_t position, std::int32_t length, const ImportReq
     int at = b + 8;
     for (int i = 0; i < n; ++i) {
         if (at >= words) {
-            HX_msg_Print(kSevBoth, 1018, "an area fill whose boundaries pass the record");
-            status = 1;
+            status = kHxDamaged;  // the boundaries pass the record
             return;
         }
         const int t = static_cast<int>(HX_rec_Payload(position, at) & 0xFFFF);
         const int p = (t - 1) / 2;
-        if (p > kMaxBoundaryPoints || t < 3 || at + t > words) {
+        if (p > kMaxBoundaryPoints) {
             HX_msg_Print(kSevBoth, 1018, "an area fill boundary of too many points");
             status = 1;
+            return;
+        }
+        if (t < 3 || at + t > words) {
+            status = kHxDamaged;
             return;
         }
         Boundary bd;

@@ -493,9 +493,13 @@ void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const Imp
     std::int32_t at = position + (offset > 0 ? offset : HX_rec_DecodeHeader(position).length - (length & 0xFF) + 8);
     if (offset <= 0) at = position + 8;
     for (int guard = 0; guard < 256 && status == 0; ++guard) {
-        if (at >= RECWALK.end || !HX_rec_IsRecord(at)) break;
+        // The parts lie inside the member; a dimension without its end record is damaged.
+        if (at >= RECWALK.end || !HX_rec_IsRecord(at) || HX_rec_DecodeHeader(at).length <= 0 ||
+            at + HX_rec_DecodeHeader(at).length - 1 > RECWALK.end) {
+            status = kHxDamaged;
+            return;
+        }
         const HostRecordHeader ph = HX_rec_DecodeHeader(at);
-        if (ph.length <= 0) break;
         const std::int16_t code = ph.view;
         if (code == 60) break;
         PartRequest pr;
@@ -517,7 +521,7 @@ void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const Imp
         s.valueOnly = false;
         at += ph.length;
     }
-    if (status == kHxFatal) return;
+    if (HX_imp_FailsMember(status)) return;
     if (s.tolText) {
         s.dimClass = 6;
         std::int16_t rec[10] = {}, len = 0;
@@ -542,7 +546,7 @@ void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const Imp
             status = 1;
         }
     }
-    if (status != 0 && status != kHxFatal) {
+    if (status != 0 && !HX_imp_FailsMember(status)) {
         static constexpr const char* kByType[] = {"A dimension of type 3015 cannot be read whole.",
                                                   "A dimension of type 3016 cannot be read whole.",
                                                   "A dimension of type 3019 cannot be read whole.",

@@ -241,7 +241,7 @@ void HX_imp_ReadPartReference(std::int32_t position, const ImportRequest& reques
         ElementHandle label{};
         std::int16_t ls = 0;
         HX_imp_StoreReferenceLabel(position, h, second, label, ls);
-        if (ls == kHxFatal) {
+        if (HX_imp_FailsMember(ls)) {
             status = ls;
             return;
         }
@@ -406,7 +406,7 @@ void HX_imp_ReadSegmentCurve(std::int32_t position, std::int32_t length, const I
     h = ElementHandle{};
     const int n = (length - 10) / 5;
     if (n < 1 || n > kMaxSegments) {
-        status = 1;
+        status = kHxDamaged;
         return;
     }
     std::vector<float> d(static_cast<std::size_t>(10 * n + 7), 0.0f);
@@ -475,7 +475,7 @@ void HX_imp_ReadCurveRecord(std::int32_t position, const ImportRequest& request,
     const std::int32_t base = HX_rec_ToPosition(static_cast<std::uint16_t>(HX_rec_Payload(position, 4) & 0xFFFF));
     const float p = HX_rec_GetReal(position, 5);
     if (!HX_rec_IsRecord(base) || base == position) {
-        status = 1;
+        status = kHxDamaged;  // a reference outside the member's records
         return;
     }
     const HostRecordHeader bh = HX_rec_DecodeHeader(base);

@@ -53,10 +53,16 @@ void HX_imp_ReadGroupList(int pass, std::int32_t position, std::int32_t length, 
     const std::int16_t number = static_cast<std::int16_t>(w0 >> 16);
     if (pass == 0) {
         if (code == 0 && number == 0 && length >= 4 && s.nameList == 0) {
-            s.nameList = position;
             const int n = static_cast<std::int16_t>(w1 >> 16), g = static_cast<std::int16_t>(w1 & 0xFFFF);
-            s.nameCount = static_cast<std::int16_t>(std::clamp(n, 0, 2 * (length - 3)));
-            s.nameOffset = static_cast<std::int16_t>(std::clamp((std::max(n, 0) + std::max(g, 0) + 1) / 2 + 2, 0, 32767));
+            // Its references and the offset of its names must lie in the record.
+            const int offset = (n + g + 1) / 2 + 2;
+            if (n < 0 || g < 0 || n > 2 * kListEntries || offset > length - 1) {
+                status = kHxDamaged;
+                return;
+            }
+            s.nameList = position;
+            s.nameCount = static_cast<std::int16_t>(n);
+            s.nameOffset = static_cast<std::int16_t>(offset);
         }
         return;
     }
@@ -129,11 +135,11 @@ void HX_imp_FindItemName(std::int16_t number, char name[20]) {
     if (s.nameList == 0) return;
     const HostRecordHeader h = HX_rec_DecodeHeader(s.nameList);
     int at = s.nameOffset;
-    for (int e = 0; e < s.nameCount && e < kListEntries; ++e) {
+    for (int e = 0; e < s.nameCount && e < 2 * kListEntries; ++e) {
         if (at < 0 || at > h.length - 2) return;
         const std::uint32_t w = HX_rec_Payload(s.nameList, at);
         const int length = static_cast<int>(w & 0xFFFF);
-        if (length < 1) return;  // an entry of no length would hold the walk
+        if (length < 1 || at + length > h.length - 1) return;  // an entry of no length, or past the record
         if (static_cast<std::int16_t>(w >> 16) == number) {
             const int words = std::min({length - 1, 5, h.length - 2 - at});
             std::uint8_t host[20];
@@ -191,7 +197,11 @@ void HX_imp_FillNumberedItem(std::int32_t position, const ElementHandle& item, s
     status = 0;
     const HostRecordHeader h = HX_rec_DecodeHeader(position);
     const int n = static_cast<std::int16_t>(HX_rec_Payload(position, 1) >> 16);
-    for (int i = 1; i <= n && i <= 2 * kListEntries; ++i) {
+    if (n < 0 || n > 2 * (h.length - 3) || n > 2 * kListEntries) {
+        status = kHxDamaged;
+        return;
+    }
+    for (int i = 1; i <= n; ++i) {
         const std::uint16_t r = reference(position, i);
         if (r == 0) {
             message1013("A numbered item names no record: it keeps the members found so far.");
@@ -206,7 +216,11 @@ void HX_imp_FillNumberedItem(std::int32_t position, const ElementHandle& item, s
             if ((w & 0xFFFF) != 0) add.push_back(current(static_cast<std::uint16_t>(w & 0xFFFF)));
         } else if ((w >> 16) == kHxMultiMarker) {
             const HostRecordHeader ph = HX_rec_DecodeHeader(p);
-            const int k = std::min<int>(static_cast<int>(w & 0xFFFF), 2 * (ph.length - 2));
+            const int k = static_cast<int>(w & 0xFFFF);
+            if (k > 2 * (ph.length - 2) || k > kListEntries) {
+                status = kHxDamaged;
+                return;
+            }
             for (int j = 0; j < k; ++j) {
                 const std::uint32_t v = HX_rec_Payload(p, 1 + j / 2);
                 const std::uint16_t e = static_cast<std::uint16_t>(j % 2 == 0 ? v >> 16 : v & 0xFFFF);
@@ -325,7 +339,11 @@ void HX_imp_ReadAttributeRecord(std::int32_t position, std::int32_t length, std:
         bool setSize = false;
         if (rec[0] == 1000) {
             const HostRecordHeader nh = HX_rec_DecodeHeader(s.noteSizeRecord);
-            if (s.noteSizeRecord != 0 && b3 != 0 && b3 <= nh.length - 2) {
+            if (s.noteSizeRecord != 0 && b3 != 0 && b3 > nh.length - 2) {
+                status = kHxDamaged;  // an offset past the note-size record
+                return;
+            }
+            if (s.noteSizeRecord != 0 && b3 != 0) {
                 rec[4] = 100;
                 sizeValue = HX_rec_GetReal(s.noteSizeRecord, b3);
                 setSize = true;
@@ -343,7 +361,10 @@ void HX_imp_ReadAttributeRecord(std::int32_t position, std::int32_t length, std:
                 status = kHxFatal;
                 return;
             }
-            MS_elem_AdjustSizeUse(b3, 1);
+            if (MS_heap_ReadWord(8) != 0 && MS_elem_AdjustSizeUse(b3, 1) < 0) {
+                status = kHxDamaged;  // an index past the size table
+                return;
+            }
         }
         if (b4 >= 1 && b4 <= 18) {
             const int v = s.lineStyles[b4 - 1];

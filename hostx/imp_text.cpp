@@ -335,7 +335,7 @@ void HX_imp_ReadAnnotation(std::int32_t position, std::int32_t length, const Imp
     }
     default: status = 1; return;
     }
-    if (status != 0 && status != kHxFatal && status != 10) HX_msg_Print(kSevBoth, 1013, text);
+    if (status != 0 && !HX_imp_FailsMember(status) && status != 10) HX_msg_Print(kSevBoth, 1013, text);
 }
 
 namespace {

@@ -92,8 +92,8 @@ struct HostRecordHeader {
     std::int16_t view = 0;     // bits 16-22; above 64 stands for value - 128
     std::int32_t length = 0;   // bits 0-15, header included
 };
-// The walk bounds: the first record position and the end position (a
-// record starting at or after it is not visited).
+// The walk bounds: the first record position and the end position, the
+// body's last record word (a record starting at or after it is not visited).
 struct RecordWalk {
     std::int32_t first = 0;
     std::int32_t end = 0;
