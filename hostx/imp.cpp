@@ -511,6 +511,20 @@ void HX_imp_ReadDrawing(std::int16_t& status) {
             IMPSTATE.lastElement = 0;
             IMPSTATE.lastStyled = 0;
             IMPSTATE.previousKind = 0;
+            // Every record, of any kind, lies in the body: one of no length
+            // before its end, or one running past it, is damaged.
+            if (pass == 0) {
+                for (std::int32_t q = RECWALK.first; q <= RECWALK.end;) {
+                    const std::int32_t len = HX_rec_DecodeHeader(q).length;
+                    if (len <= 0 || q + len - 1 > RECWALK.end) {
+                        IMPSTATE.position = q;
+                        failMember(len <= 0 ? "a record of no length stands before the end of the body."
+                                            : "the record runs past the body; the member is not imported.");
+                        goto finished;
+                    }
+                    q += len;
+                }
+            }
             for (std::int32_t p = HX_rec_Next(0); p != 0; p = HX_rec_Next(p)) {
                 const HostRecordHeader head = HX_rec_DecodeHeader(p);
                 IMPSTATE.position = p;

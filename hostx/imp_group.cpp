@@ -209,7 +209,11 @@ void HX_imp_FillNumberedItem(std::int32_t position, const ElementHandle& item, s
             break;
         }
         const std::int32_t p = HX_rec_ToPosition(r);
-        if (p <= RECWALK.first || !HX_rec_IsRecord(p) || p == position) continue;
+        if (p == position || !HX_rec_IsRecord(p)) {
+            status = kHxDamaged;  // an item naming itself, or a record outside the member
+            return;
+        }
+        if (p <= RECWALK.first) continue;
         const std::uint32_t w = HX_rec_Payload(p, 0);
         std::vector<ElementHandle> add;
         if ((w >> 16) == kHxElementMarker) {

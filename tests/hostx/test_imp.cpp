@@ -2,7 +2,12 @@
 #include "tests/hostx/roundtrip.h"
 
 #include "store/ann.h"
+#include <functional>
+
 #include "store/cont.h"
+#include "store/curve.h"
+#include "store/grid.h"
+#include "store/item.h"
 #include "store/memb.h"
 #include "store/note.h"
 #include "store/scan.h"
@@ -260,6 +265,177 @@ TEST_F(RoundTrip, CompactDimensionsComeBack) {
         }
     EXPECT_EQ(compact, 1);
     expectSame(first, second);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged members: each bound of the reader, cut and empty records and
+// self-references. The transfer file holds the damaged member PLAN and an
+// intact member GOOD after it: PLAN fails with message 1025 naming it and
+// the record, GOOD is imported.
+class Damage : public RoundTrip {
+protected:
+    void SetUp() override {
+        RoundTrip::SetUp();
+        const ElementHandle a = store(1, 0, 0, {1, 2});
+        const ElementHandle b = store(1, 0, 0, {3, 4});
+        const ElementHandle item = [&] {
+            ElementHandle h{};
+            std::uint16_t serial = 0;
+            Status err = 0;
+            MS_elem_StoreEmptyElement(3012, 0, 4, serial, h, err);
+            const ElementHandle m[2] = {a, b};
+            MS_memb_SetMembers(h, 2, 0, m, err);
+            return h;
+        }();
+        ASSERT_EQ(MS_item_SetNumber(item, 1), 0);
+        Status err = 0;
+        MS_item_SetName(item, "PUMP", err);
+        store(2, 0, 112, {0, 1, 5, 0, 10});
+        const ElementHandle base =
+            store(15, 0, 0, {1, 0, 2, 1, 0, 0, 4, 0, 1, 0, 0, 0, 4, 0, 4, 0, 4, 0, 1, 0, 0, 0, 4, 4, 8, 4, 0});
+        const ElementHandle part = store(15, 2, 0, {1, 0.25f, 2, 0.5f, 0, std::bit_cast<float>(std::uint32_t{base.number})});
+        MS_curve_AddDependent(part, err);
+        const float square[8] = {0, 0, 10, 0, 10, 10, 0, 10};
+        ElementHandle fill{};
+        MS_hatch_AddBoundaryLoop(1, 4, 1, square, fill, err);
+        GridHeader gh;
+        const std::int16_t gw[9] = {1, 2, 3, 2, 1, 4, 5, 6, 7};
+        std::memcpy(gh.words, gw, sizeof gw);
+        const float go[2] = {1, 2}, xs[2] = {1, 2}, ys[1] = {3};
+        ElementHandle g{};
+        MS_grid_Write(0, gh, go, xs, ys, g, err);
+        DSP_colour_SaveDrawingColours();
+        // Two members: PLAN, then GOOD.
+        HostReleaseLevel = 2110;
+        std::snprintf(EXCHCTL.transfer_file, sizeof EXCHCTL.transfer_file, "%s", dir_.file("two.xfr").c_str());
+        int error = 0;
+        HX_exp_Prepare(error);
+        int first = 1;
+        std::int16_t status = 0;
+        for (const char* id : {"PLAN", "GOOD"}) {
+            HxListEntry e;
+            std::strcpy(e.id, id);
+            std::strcpy(e.field, "SHEETS");
+            HX_exp_WriteDrawing(first, std::strcmp(id, "GOOD") == 0, e, error, status);
+            ASSERT_EQ(status, 0);
+        }
+        std::ifstream in(dir_.file("two.xfr"), std::ios::binary);
+        image_.assign(std::istreambuf_iterator<char>(in), {});
+        records_ = rt::records(rt::bodies(dir_.file("two.xfr"))[0]);
+    }
+public:
+    void setWord(std::vector<std::uint8_t>& img, std::size_t k, std::uint32_t v) const {
+        const std::size_t at = 128 + 4 * k;
+        for (int b = 0; b < 4; ++b) img[at + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(v >> (24 - 8 * b));
+    }
+    const rt::Record* find(int kind, int cls = -1, std::uint32_t code = 0xFFFFFFFFu) const {
+        for (const auto& r : records_)
+            if (r.kind() == kind && (cls < 0 || r.cls() == cls) &&
+                (code == 0xFFFFFFFFu || (r.words.size() > 1 && (r.words[1] & 0xFFFF) == code)))
+                return &r;
+        return nullptr;
+    }
+    std::vector<std::uint8_t> image_;
+    std::vector<rt::Record> records_;
+};
+
+TEST_F(Damage, EachBoundFailsTheMemberAndTheRunGoesOn) {
+    struct Case {
+        const char* what;
+        std::function<void(Damage&, std::vector<std::uint8_t>&)> damage;
+    };
+    const Case cases[] = {
+        {"P past the members' levels", [](Damage& d, auto& img) { d.setWord(img, 2, HX_real_ToHost(1000.0f)); }},
+        {"N negative", [](Damage& d, auto& img) { d.setWord(img, 3, HX_real_ToHost(5.0f)); }},
+        {"a view reference past the body", [](Damage& d, auto& img) { d.setWord(img, 5, 0xFFFFu); }},
+        {"the last record's length past the body",
+         [](Damage& d, auto& img) {
+             const rt::Record& r = d.records_.back();  // the release record
+             d.setWord(img, r.at, r.words[0] + 40);
+         }},
+        {"an element record's length past the body",
+         [](Damage& d, auto& img) {
+             const rt::Record* r = d.find(2);
+             d.setWord(img, r->at, r->words[0] + 4000);
+         }},
+        {"a record of no length",
+         [](Damage& d, auto& img) { d.setWord(img, d.records_[3].at, d.records_[3].words[0] & 0xFFFF0000u); }},
+        {"the style table's count past 18",
+         [](Damage& d, auto& img) {
+             const rt::Record* r = d.find(9, -1, 3);
+             d.setWord(img, r->at + 1, (r->words[1] & 0xFF00FFFFu) | 19u << 16);
+         }},
+        {"a style offset past its record",
+         [](Damage& d, auto& img) {
+             const rt::Record* r = d.find(9, -1, 3);
+             d.setWord(img, r->at + 2, (r->words[2] & 0xFFFF0000u) | 0x0100u);
+         }},
+        {"the grid's counts past its record",
+         [](Damage& d, auto& img) {
+             const rt::Record* r = d.find(9, -1, 205);
+             d.setWord(img, r->at + 2, (r->words[2] & 0xFFFF0000u) | 60u);
+         }},
+        {"the name list's count past its record",
+         [](Damage& d, auto& img) {
+             const rt::Record* r = d.find(7, 4, 0);
+             d.setWord(img, r->at + 2, 0x00C80000u | (r->words[2] & 0xFFFFu));
+         }},
+        {"an item naming itself",
+         [](Damage& d, auto& img) {
+             const rt::Record* item = nullptr;
+             for (const auto& r : d.records_)
+                 if (r.kind() == 7 && r.cls() == 4 && (r.words[1] >> 16) == 1) item = &r;
+             const std::uint32_t self = static_cast<std::uint32_t>(item->at - (d.records_.front().at - 128));
+             d.setWord(img, item->at + 3, self << 16 | (item->words[3] & 0xFFFFu));
+         }},
+        {"a curve part naming itself",
+         [](Damage& d, auto& img) {
+             const rt::Record* part = d.find(12, 7);
+             const std::uint32_t self = static_cast<std::uint32_t>(part->at - (d.records_.front().at - 128));
+             d.setWord(img, part->at + 5, self);
+         }},
+        {"a fill's boundary count past its record",
+         [](Damage& d, auto& img) {
+             const rt::Record* fill = d.find(10, -1, 205);
+             d.setWord(img, fill->at + 7, (fill->words[7] & 0xFFFFFF00u) | 5u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> img = image_;
+        c.damage(*this, img);
+        std::ofstream(dir_.file("bad.xfr"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(img.data()), static_cast<std::streamsize>(img.size()));
+        std::FILE* log = std::fopen(dir_.file("bad.log").c_str(), "w");
+        EXCHCTL.log = log;
+        EXPECT_EQ(importFrom("bad.xfr"), 2);
+        EXCHCTL.log = nullptr;
+        std::fclose(log);
+        std::ifstream in(dir_.file("bad.log"));
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(text.find("Member PLAN"), std::string::npos) << text;
+        EXPECT_NE(text.find("record at body word"), std::string::npos) << text;
+        // GOOD, the member after it, is the drawing the run kept.
+        char name[20];
+        Status err = 1;
+        ElementHandle item{};
+        std::int16_t number = 1;
+        MS_item_NumberOp(kItemFind, item, number, err);
+        ASSERT_EQ(err, 0) << "the member after the damaged one is imported";
+        MS_item_GetName(item, name, err);
+        EXPECT_EQ(std::string(name, 4), "PUMP");
+    }
+}
+
+// A file cut inside a member's body ends the run: message 15, nothing kept.
+TEST_F(Damage, CutBodyEndsTheRun) {
+    std::vector<std::uint8_t> img(image_.begin(), image_.begin() + 400);
+    std::ofstream(dir_.file("cut.xfr"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(img.data()), static_cast<std::streamsize>(img.size()));
+    EXPECT_EQ(importFrom("cut.xfr"), 3);
 }
 
 }  // namespace
