@@ -133,14 +133,16 @@ void HX_exp_WriteNote(const HxElement& e, int shortForm, std::int16_t& status) {
     }
     char digits[16];
     const int L = std::snprintf(digits, sizeof digits, "%d,%d", static_cast<int>(count), place);
+    if (L < 3 || L > 7) return;
     std::uint8_t hd[16];
     std::memset(hd, kHostBlank, sizeof hd);
     std::int32_t dl = 0;
     HX_code_ConvertText(1, 0, HostReleaseLevel, L, reinterpret_cast<const std::uint8_t*>(digits), dl, hd, 16, twoByte);
     const int words = (L + 3) / 4 + 1;
-    std::vector<std::uint32_t> w(static_cast<std::size_t>(words), 0);
-    w[0] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(code)) << 16 | 1u << 8 | static_cast<std::uint32_t>(L);
-    for (int i = 1; i < words; ++i) w[static_cast<std::size_t>(i)] = textWord(hd + 4 * (i - 1));
+    std::uint32_t w[3] = {static_cast<std::uint32_t>(static_cast<std::uint16_t>(code)) << 16 | 1u << 8 |
+                              static_cast<std::uint32_t>(L),
+                          0, 0};
+    for (int i = 1; i < words; ++i) w[i] = textWord(hd + 4 * (i - 1));
     std::int32_t npos = 0;
-    HX_rec_PutWords({0, 5, 15, static_cast<std::int16_t>(-view)}, words, w.data(), npos, status);
+    HX_rec_PutWords({0, 5, 15, static_cast<std::int16_t>(-view)}, words, w, npos, status);
 }
