@@ -563,7 +563,7 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
         std::uint32_t d8 = 0;
         MS_elem_ReadData(h, 1, 8, &d8);
         if (std::bit_cast<float>(d8) > 0) e.attr[4] = 100;
-        HX_exp_WriteNote(e, e.attr[7] != 0 && EXCHCTL.note_form > 0 ? 0 : 1, status);
+        HX_exp_WriteNote(e, e.attr[7] != 0 && EXCHCTL.note_form != 0 ? 0 : 1, status);
         break;
     }
     case 2000: writeView(e, status); break;
@@ -575,7 +575,7 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     case 3015: HX_exp_WriteDimension(e, status); break;
     case 3016:
         if (longForms && e.subtype() != 12) {
-            if (e.attr[7] != 0 && EXCHCTL.note_form > 0) HX_exp_WriteCompactDimension(e, status);
+            if (e.attr[7] != 0 && EXCHCTL.note_form != 0) HX_exp_WriteCompactDimension(e, status);
             else HX_exp_WriteDimension(e, status);
         } else if (e.subtype() == 11) {
             refuse("dimension of a form this host release cannot take", 2, status);

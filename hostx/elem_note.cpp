@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hostx/code.h"
 #include "hostx/ctl.h"
@@ -70,8 +71,17 @@ void HX_exp_WriteNote(const HxElement& e, int shortForm, std::int16_t& status) {
     }
     const bool wide = e.subtype() == kNoteWideSubtypeA || e.subtype() == kNoteWideSubtypeB;
     const int bytes = wide ? 2 : 1;
+    // The reader hands back at most kNoteMaxChars characters; the workspace
+    // holds them all (the conversion stops where the record's words end).
+    std::vector<std::uint8_t> chars(text, text + std::max(0, count * bytes));
+    if (NOTEWORKSPACE.note.model == e.h.model && NOTEWORKSPACE.note.number == e.h.number &&
+        NOTEWORKSPACE.bytes == bytes && NOTEWORKSPACE.chars.size() > chars.size() &&
+        NOTEWORKSPACE.chars.size() / static_cast<std::size_t>(bytes) <= 32767) {
+        chars = NOTEWORKSPACE.chars;
+        count = static_cast<std::int16_t>(chars.size() / static_cast<std::size_t>(bytes));
+    }
     bool blank = true;
-    for (int i = 0; i < count * bytes; i += bytes) blank = blank && text[i] == ' ';
+    for (int i = 0; i < count * bytes; i += bytes) blank = blank && chars[static_cast<std::size_t>(i)] == ' ';
     if (count < 1 || blank) {
         status = kHxNoLength;
         return;
@@ -86,7 +96,8 @@ void HX_exp_WriteNote(const HxElement& e, int shortForm, std::int16_t& status) {
     std::memset(host, kHostBlank, sizeof host);
     std::int32_t hostLen = 0;
     std::int16_t twoByte = 0;
-    HX_code_ConvertText(1, wide ? 1 : 0, HostReleaseLevel, count, text, hostLen, host, 4 * kMaxTextWords, twoByte);
+    HX_code_ConvertText(1, wide ? 1 : 0, HostReleaseLevel, count, chars.data(), hostLen, host, 4 * kMaxTextWords,
+                        twoByte);
     const int n = std::min(kMaxTextWords, (hostLen + 3) / 4);
     const float H = std::bit_cast<float>(style[4]), W = std::bit_cast<float>(style[1]),
                 Sh = std::bit_cast<float>(style[2]), Sv = std::bit_cast<float>(style[3]);

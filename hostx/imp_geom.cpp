@@ -342,7 +342,9 @@ void HX_imp_ReadLine(std::int32_t position, std::int32_t length, const ImportReq
 
 void HX_imp_CorrectArc(float a[5]) {
     double r = a[2], a0 = a[3], a1 = a[4];
-    if ((a1 - a0) * r < kMinArcLength) {
+    // Too short an arc that runs forward is lengthened; one whose end angle
+    // lies below its start crosses 0 and is brought into range below.
+    if (a1 >= a0 && (a1 - a0) * r < kMinArcLength) {
         if (r < kMinRadius) r = 1.0e-4;
         a1 = a0 + kMinArcLength / r;
     }

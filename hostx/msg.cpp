@@ -217,7 +217,7 @@ void HX_job_PrintSettings() {
         valueLine("Record limit", c.record_limit);
         valueLine("Export flag", c.flag_b[0] == '1' ? "set" : "clear");
         valueLine("Expand overlays", c.expand == 1 ? "yes" : "no");
-        valueLine("Note form", c.note_form == 1 ? "long" : "short");
+        valueLine("Note form", c.note_form == 1 ? "short where marked" : "long");
     }
     HX_msg_Print(kSevLog, 1004, nullptr);
 }

@@ -155,10 +155,11 @@ protected:
         ASSERT_EQ(err, 0);
         MS_ref_AddLinks(p1, 1, 0, &prop, err);
         ASSERT_EQ(err, 0);
-        // Notes in both forms: the long form for notes marked with their form.
+        // Notes in both forms: the first in the long form, the second,
+        // marked with its form (attribute word 7), in the short form.
         note(60, 60, "SHORT NOTE", false);
-        const ElementHandle longNote = note(60, 70, "LONG NOTE", true);
-        attributes(longNote, 7, 1);
+        const ElementHandle marked = note(60, 70, "LONG NOTE", true);
+        attributes(marked, 7, 1);
         // Dimensions: a compact one (the compact form at 2110 for a dimension
         // marked with its form), then one with part records. A compact
         // dimension takes the type of the dimension read before it: it
