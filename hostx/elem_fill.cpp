@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 // Chords of arcs: the chord value (base - curve quality) x factor, the
 // quality raised to the least one; the point tolerance; span limits and the
 // radius factor of the chord count.
@@ -32,10 +31,10 @@ constexpr double kRadiusFactor = 8.0;
 constexpr int kMaxChords = 256;
 constexpr int kSolidPoints = 132;
 constexpr std::uint16_t kSolidKind = 17;
-// Hatch lines: tolerances, the most points and index entries, crossings and
-// segments, and the window within which a family counts as crossing the
-// reference direction.
-constexpr double kHatchPointTolerance = 1.0e-4;
+// Hatch lines: the most points and index numbers, crossings and segments,
+// and the window within which a family counts as crossing the reference
+// direction. The hatch takes the boundary points the fill writes, cleaned
+// with the fill's point tolerance.
 constexpr int kHatchPoints = 4096;
 constexpr int kHatchIndex = 512;
 constexpr int kCrossings = 128;
@@ -301,6 +300,9 @@ int lineLimit(int kind) {
     }
 }
 
+int hatchLines(int kind, const std::vector<Family>& fams, double x0, double y0, double alpha, double s1, double s2,
+               const std::vector<Polyline>& boundaries, std::vector<std::uint32_t>& out);
+
 // The hatch data: one group per sub-line of each family. Groups are closed
 // whole: a generation that stops keeps the groups before.
 int writeHatchData(int kind, double x0, double y0, double alpha, double s1, double s2,
@@ -308,6 +310,23 @@ int writeHatchData(int kind, double x0, double y0, double alpha, double s1, doub
     std::vector<Family> fams;
     double patternAngle = 0;
     if (!readPattern(static_cast<std::uint16_t>(kind), fams, patternAngle)) return 0;
+    // The index list holds, for each boundary, its count and its point
+    // numbers: the boundaries that pass its room are left out.
+    std::vector<Polyline> taken;
+    std::size_t numbers = 0;
+    for (const Polyline& b : boundaries) {
+        if (numbers + 1 + b.size() > static_cast<std::size_t>(kHatchIndex)) {
+            HX_msg_Print(kSevBoth, 1018, "hatch boundaries past the room of the index list; the first ones are hatched");
+            break;
+        }
+        numbers += 1 + b.size();
+        taken.push_back(b);
+    }
+    return hatchLines(kind, fams, x0, y0, alpha, s1, s2, taken, out);
+}
+
+int hatchLines(int kind, const std::vector<Family>& fams, double x0, double y0, double alpha, double s1, double s2,
+               const std::vector<Polyline>& boundaries, std::vector<std::uint32_t>& out) {
     std::size_t points = 0;
     for (const Polyline& b : boundaries) points += b.size();
     if (points < 3 || points > static_cast<std::size_t>(kHatchPoints)) return 0;

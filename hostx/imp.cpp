@@ -44,7 +44,6 @@ ReadingSide READING;
 
 // The identifier of the log record while a member is being decided.
 constexpr char kUndecided[21] = "(member not read)   ";
-constexpr char kSkippedText[21] = "(run stopped)       ";
 // The owner text handed to the store: none.
 constexpr char kImportOwner[9] = "        ";
 

@@ -351,7 +351,7 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
         if (lineOf(A1, E1, l) && (status = storeHalf(2, 4, ends, 0, l, b.slots[5])) != 0) return;
         if (lineOf(A2, E2, l) && (status = storeHalf(2, 5, ends, 0, l, b.slots[6])) != 0) return;
         const ElementHandle curve{b.slots[0].model, static_cast<std::uint16_t>(curveWord & 0xFFFF)};
-        value = INQ_geom_CurveLength(curve, static_cast<std::int16_t>(V[0]), V[1], static_cast<std::int16_t>(V[2]), V[3]) /
+        value = INQ_geom_CurveLength(curve, HX_real_Truncate(V[0]), V[1], HX_real_Truncate(V[2]), V[3]) /
                 scale;
         valueRecord = {0, 0, bitsOf(V[0]), bitsOf(V[1]), bitsOf(V[2]), bitsOf(V[3]), bitsOf(V[6])};
         break;
@@ -435,8 +435,8 @@ void HX_imp_ReadCompactDimension(std::int32_t position, std::int32_t length, con
             const float w = HX_rec_GetReal(cp, 5 * s + 3);
             return w != 0 ? w : 1.0f;
         };
-        V[1] /= weight(static_cast<int>(V[0]));
-        V[3] /= weight(static_cast<int>(V[2]));
+        V[1] /= weight(HX_real_Truncate(V[0]));
+        V[3] /= weight(HX_real_Truncate(V[2]));
     }
     ElementHandle dim{};
     buildDimension(cls, V, lastValue, raw, words, dim, status);

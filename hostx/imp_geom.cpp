@@ -414,7 +414,7 @@ void HX_imp_ReadSegmentCurve(std::int32_t position, std::int32_t length, const I
     std::vector<float> d(static_cast<std::size_t>(10 * n + 7), 0.0f);
     auto head = reals(position, 6);
     float r1 = head[1], r3 = head[3];
-    const int s0 = static_cast<int>(head[0]), s1 = static_cast<int>(head[2]);
+    const int s0 = HX_real_Truncate(head[0]), s1 = HX_real_Truncate(head[2]);
     d[4] = head[4];
     d[5] = head[5];
     for (int i = 1; i <= n; ++i) {
@@ -473,7 +473,7 @@ void HX_imp_ReadCurveRecord(std::int32_t position, const ImportRequest& request,
     }
     if (head.length < 7) return;
     auto r = reals(position, 4);
-    const int s0 = static_cast<int>(r[0]), s1 = static_cast<int>(r[2]);
+    const int s0 = HX_real_Truncate(r[0]), s1 = HX_real_Truncate(r[2]);
     const std::int32_t base = HX_rec_ToPosition(static_cast<std::uint16_t>(HX_rec_Payload(position, 4) & 0xFFFF));
     const float p = HX_rec_GetReal(position, 5);
     if (!HX_rec_IsRecord(base) || base == position) {

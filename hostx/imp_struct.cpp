@@ -32,10 +32,7 @@ constexpr char kDefaultViewName[2] = {' ', ' '};
 constexpr int kMaxLevels = 89;
 constexpr int kMaxPropertyWords = 1024;
 
-std::int16_t truncated(float f) {
-    if (!(std::fabs(f) < 32768.0f)) return f > 0 ? 32767 : -32768;
-    return static_cast<std::int16_t>(f);
-}
+std::int16_t truncated(float f) { return HX_real_Truncate(f); }
 
 ElementHandle current(std::uint16_t n) { return {static_cast<std::uint16_t>(MS_model_GetCurrentRow()), n}; }
 

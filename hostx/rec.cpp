@@ -293,3 +293,10 @@ bool HX_rec_IsRecord(std::int32_t position) {
     const HostRecordHeader h = HX_rec_DecodeHeader(position);
     return h.length > 0 && position + h.length - 1 <= bufferWords();
 }
+
+std::int16_t HX_real_Truncate(float f) {
+    if (std::isnan(f)) return 0;
+    if (f >= 32767.0f) return 32767;
+    if (f <= -32768.0f) return -32768;
+    return static_cast<std::int16_t>(f);
+}

@@ -76,6 +76,9 @@ float HX_real_FromHost(std::uint32_t w);
 // Double-precision host reals: only the high-order word is read (the low
 // word adds nothing the 32-bit float could hold).
 float HX_real_FromHostDouble(std::uint32_t high, std::uint32_t low);
+// A real read as a whole number (segment numbers, counts): truncated toward
+// zero and held within the 16-bit range; not-a-number gives 0.
+std::int16_t HX_real_Truncate(float f);
 
 // --- Reading a member back (the import) -------------------------------------------
 // The import reads a member into RECBUF: words 1..5 the file header, 6..32

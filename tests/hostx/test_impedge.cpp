@@ -204,6 +204,17 @@ TEST_F(ImportEdges, OnlyTheFirstOfTwoStyleRecordsInARowIsTaken) {
     EXPECT_EQ(lines[0].attr[5], 7);
 }
 
+TEST_F(ImportEdges, SegmentNumbersPastTheWordRangeAreHeldAtItsEnd) {
+    // One segment; the head's first segment number far past any segment.
+    std::vector<std::uint32_t> w = {header(0, 12, 15), host(1e15), host(0.5), host(1), host(0.5)};
+    for (int i = 0; i < 10; ++i) w.push_back(host(1));
+    EXPECT_EQ(importWith(w), 0);
+    const auto c = made(15);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].real(0), 32767.0f);
+    EXPECT_EQ(c[0].real(2), 1.0f);
+}
+
 // --- Display data --------------------------------------------------------------------
 
 TEST_F(ImportEdges, Code49OfLength7IsACurveOfTwoPoints) {
