@@ -428,8 +428,11 @@ void writeSegmented(const HxElement& e, std::int16_t& status) {
     };
     const float h4[4] = {head[0], static_cast<float>(head[1] * weightOf(head[0])), head[2],
                          static_cast<float>(head[3] * weightOf(head[2]))};
-    k.v.insert(k.v.begin(), h4, h4 + 4);
-    k.v.push_back(partCountReal(e.h, e.len));
+    std::vector<float> knots(h4, h4 + 4);
+    knots.reserve(4 + k.v.size() + 1);
+    for (float x : k.v) knots.push_back(x);
+    knots.push_back(partCountReal(e.h, e.len));
+    k.v = std::move(knots);
     const std::int16_t cls = (e.style() == 8 || (e.style() >= 101 && e.style() <= 218)) ? 0 : e.style();
     std::int32_t pos = 0;
     putKnots(e, cls, k, pos, status);
