@@ -1,6 +1,7 @@
 #include "hostx/imp.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -18,6 +19,8 @@
 #include "hostx/job.h"
 #include "hostx/msg.h"
 #include "hostx/rec.h"
+#include "platform/path.h"
+#include "platform/uifrm.h"
 #include "session/start.h"
 #include "store/attr.h"
 #include "store/cont.h"
@@ -390,6 +393,18 @@ void reportStore(std::int16_t s) {
 
 }  // namespace
 
+void HX_imp_AskVolume(const char* drive, int& answer) {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive && drive[0] ? drive[0] : 'C')));
+    if (PF_drive_Type(letter) != PF_DRIVE_REMOVABLE) {
+        answer = 2;
+        return;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "The drive %c: is full. Insert another medium into drive %c: and retry, or cancel.",
+                  letter, letter);
+    answer = UI_uiapi_MessageBox(0, "", text, UI_BUTTONS_RETRY_CANCEL) == UI_BUTTON_RETRY ? 1 : 0;
+}
+
 void HX_imp_ReadDrawing(std::int16_t& status) {
     status = 0;
     const std::string native = HX_file_NativePath(EXCHCTL.transfer_file);
@@ -647,8 +662,21 @@ void HX_imp_ReadDrawing(std::int16_t& status) {
             IMPSTATE.result = 2;
         } else {
             std::int16_t s = storeDrawing(entry, state3);
-            if (s == 49 || s == 56) {
+            // A full drive: with the Y/N flag set the operator may put in
+            // another medium and the store is tried again.
+            int answer = 0;
+            while (s == 49 || s == 56) {
                 HX_msg_Print(kSevBoth, 9, EXCHCTL.drive);
+                if (!IMPOPTIONS.askVolume) break;
+                HX_imp_AskVolume(EXCHCTL.drive, answer);
+                if (answer != 1) break;
+                s = storeDrawing(entry, state3);
+            }
+            if (answer == 2) {
+                IMPSTATE.log.state = mstate::volume;
+                IMPSTATE.result = 3;
+                status = 1;
+            } else if (s == 49 || s == 56) {
                 noFurtherStore = true;
                 IMPSTATE.log.state = mstate::volume;
                 IMPSTATE.result = 2;

@@ -132,6 +132,9 @@ struct ImportRequest {
 // Imports the members of the control file's transfer file; status 0 at a
 // normal end, 1 when the run was stopped by a fault.
 void HX_imp_ReadDrawing(std::int16_t& status);
+// A full drive during the store: answer 2 when the drive (the settings' drive
+// field) is not removable; else the operator's Retry (1) or Cancel (0).
+void HX_imp_AskVolume(const char* drive, int& answer);
 // Clears the per-member state (the drawing-level values of a new member).
 void HX_imp_ClearMember();
 // Reads the next member the run takes into the record buffer: status 0, 9

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/uifrm.h"
 #include "store/ann.h"
 #include "store/heap.h"
 #include "store/memb.h"
 #include "store/note.h"
 #include "store/sec.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -428,6 +430,35 @@ TEST(ImportTerminators, CodesOfTheHost) {
     const std::pair<std::int16_t, std::int16_t> rows[] = {{131, 3}, {129, 1}, {1, 1}, {2, 2}, {4, 0},
                                                           {16, 0}, {20, 0}, {31, 31}, {32, 32}, {40, 0}};
     for (const auto& [code, mapped] : rows) EXPECT_EQ(HX_imp_MapTerminator(code), mapped) << code;
+}
+
+}  // namespace
+
+
+namespace {
+
+// --- The volume question of a full drive ----------------------------------------------
+
+TEST(AskVolume, FixedDrivesAnswer2RemovableOnesAskRetryOrCancel) {
+    TempDir dir;
+    ScopedEnv env;
+    env.set("KVDRIVE_E", dir.str().c_str());
+    env.set("KVDRIVE_TYPE_E", "removable");
+    env.set("KVDRIVE_F", dir.str().c_str());
+    int answer = -1;
+    HX_imp_AskVolume("F", answer);
+    EXPECT_EQ(answer, 2);
+    UI_oper_Forget();
+    UI_oper_Answer(UI_BUTTON_RETRY);
+    HX_imp_AskVolume("e", answer);
+    EXPECT_EQ(answer, 1);
+    UI_oper_Answer(UI_BUTTON_CANCEL);
+    HX_imp_AskVolume("E", answer);
+    EXPECT_EQ(answer, 0);
+    // No answer given: the question is cancelled.
+    HX_imp_AskVolume("E", answer);
+    EXPECT_EQ(answer, 0);
+    UI_oper_Forget();
 }
 
 }  // namespace
