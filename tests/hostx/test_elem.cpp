@@ -8,6 +8,7 @@
 
 #include "defaults/record.h"
 #include "store/ann.h"
+#include "store/cont.h"
 #include "store/hatch.h"
 #include "store/memb.h"
 #include "store/note.h"
@@ -145,6 +146,42 @@ TEST_F(Writers, NoteOfBlanksWritesNothing) {
     note(10, 20, "   ");
     const auto rs = exported(2110);
     EXPECT_TRUE(having(rs, [](const rt::Record& r) { return r.kind() == 8; }).empty());
+}
+
+TEST_F(Writers, NumberedNoteGivesItsLengthAndPlace) {
+    // The list's owner: a named container of subtype 1.
+    ElementHandle named{};
+    std::int16_t slot = 0;
+    Status err = 0;
+    MS_elem_CreateNamedContainer(named, slot, err);
+    ASSERT_EQ(err, 0);
+    attributes(named, 1, 1);
+    NoteSubtypeWord = 4;
+    const ElementHandle notes[3] = {note(0, 0, "A"), note(0, 5, "BB"), note(0, 10, "123456789012")};
+    NoteSubtypeWord = 0;
+    ElementHandle list{};
+    std::uint16_t serial = 0;
+    MS_elem_StoreEmptyElement(3011, 2, 4, serial, list, err);
+    ASSERT_EQ(err, 0);
+    MS_memb_SetMembers(list, 3, 0, notes, err);
+    ASSERT_EQ(err, 0);
+    attributes(list, 8, static_cast<std::int16_t>(named.number));
+    MS_cont_SetOpenSub(0, named);
+    HxListEntry code;
+    std::snprintf(code.id, sizeof code.id, "NNOTE007");
+    EXCHCTL.list.push_back(code);
+    const auto rs = exported(2110);
+    EXCHCTL.list.clear();
+    // Of view number -1: the container's place in the named-container list.
+    const auto places = having(rs, [](const rt::Record& r) {
+        return r.kind() == 15 && r.cls() == 5 && ((r.words[0] >> 16) & 0xFF) == 0x7F;
+    });
+    ASSERT_EQ(places.size(), 3u) << rt::dump(rs);
+    const rt::Record& third = *places[2];
+    ASSERT_EQ(third.words.size(), 3u) << words(third);
+    EXPECT_EQ(third.words[1], 0x00070104u);  // code 7, 1, L = 4
+    EXPECT_EQ(third.words[2], 0xF1F26BF3u);  // "12,3" in host code
+    EXPECT_EQ(places[0]->words[1] & 0xFFFF, 0x0103u);  // "1,1"
 }
 
 // --- Dimensions with part records -----------------------------------------------
@@ -288,6 +325,19 @@ TEST_F(Writers, NegativeValueSetsFlagBit4AndIsWrittenAsItsMagnitude) {
     const auto c = having(rs, [](const rt::Record& r) { return r.kind() == 13; });
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0]->words.back(), 0xF4F01000u) << words(*c[0]);
+}
+
+TEST_F(Writers, CompactValueTextIsCutToTheRoomOfItsWords) {
+    std::uint32_t w[30];
+    int n = 0;
+    HostReleaseLevel = 1920;
+    const std::string text(200, '7');
+    HX_exp_CompactValueText(2, reinterpret_cast<const std::uint8_t*>(text.data()), 200, false, false, false, true, 5,
+                            w, n);
+    EXPECT_EQ(n, 30);
+    // 118 characters, then the flag byte and the count byte.
+    EXPECT_EQ(w[28], 0xF7F7F7F7u);
+    EXPECT_EQ(w[29], 0xF7F71005u);
 }
 
 TEST_F(Writers, CompactRadiusDimensionHasFiveValues) {
