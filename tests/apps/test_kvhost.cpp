@@ -104,6 +104,16 @@ TEST(KvhostPlot, PlotsTheDrawingTheDemoStored) {
     for (const std::string& c : recs) EXPECT_NE(c, "?");
     EXPECT_EQ(recs.front(), "@V");
     EXPECT_EQ(recs.back(), "@E");
+    // The plot area is the drawing's extents: every carried line and circle
+    // is in the plot file (the demo's drawing reaches hundreds of units out).
+    int lines = -1, circles = -1;
+    const std::size_t at = r.out.find("(lines ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "(lines %d, circles %d", &lines, &circles), 2) << r.out;
+    int drawn = 0;
+    for (const std::string& c : recs) drawn += c == "$D" || c == "$A";
+    EXPECT_GE(lines + circles, 8);
+    EXPECT_EQ(drawn, lines + circles);
     // A file that is no drawing is refused.
     const HostRun bad = run("plot " + f + " " + dir.file("x.ofi"));
     EXPECT_EQ(bad.status, 1) << bad.out;

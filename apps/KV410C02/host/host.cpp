@@ -1,7 +1,9 @@
 // apps/KV410C02/host/host.cpp — the program's store to the outside store.
 #include "apps/KV410C02/host/host.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -98,4 +100,43 @@ int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
         (type == 1 ? c.points : type == 2 ? c.lines : c.circles) += 1;
     }
     return 0;
+}
+
+bool KVH_host_Extents(double box[4]) {
+    const std::uint16_t row = CURMODEL.currentRow;
+    if (row == 0) return false;
+    float unit = 1;
+    MS_model_GetScale(unit);
+    const double far = 10000.0 * std::max(1.0, static_cast<double>(unit)) * 0.999;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    const auto take = [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    };
+    const int limit = CURMODEL.header.elementLimit;
+    for (int n = 1; n < limit; ++n) {
+        const ElementHandle h{row, static_cast<std::uint16_t>(n)};
+        std::int16_t rec[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(h, rec, len);
+        const int type = rec[0];
+        if (len <= 0 || (type != 1 && type != 2 && type != 3) || rec[5] == 127) continue;
+        std::vector<std::uint32_t> d(static_cast<std::size_t>(len));
+        MS_elem_ReadData(h, len, 0, d.data());
+        if (type == 1 && len >= 2) {
+            take(real(d[0]), real(d[1]));
+        } else if (type == 2 && len >= 5) {
+            // (nx, ny, c, t0, t1): the point c n plus t along (ny, -nx).
+            const double nx = real(d[0]), ny = real(d[1]), c = real(d[2]), t0 = real(d[3]), t1 = real(d[4]);
+            if (!(std::fabs(t0) < far) || !(std::fabs(t1) < far)) continue;
+            for (const double t : {t0, t1}) take(c * nx + t * ny, c * ny - t * nx);
+        } else if (type == 3 && len >= 5) {
+            const double cx = real(d[0]), cy = real(d[1]), r = std::fabs(real(d[2]));
+            take(cx - r, cy - r);
+            take(cx + r, cy + r);
+        }
+    }
+    if (!(x0 <= x1) || !(y0 <= y1)) return false;
+    box[0] = x0, box[1] = y0, box[2] = x1, box[3] = y1;
+    return true;
 }

@@ -15,3 +15,10 @@ struct HostCarryCounts {
 // Carries the current model of the store into outside model `model` (added
 // when new; its elements are appended). 0, or 1 when no model is selected.
 int KVH_host_CarryModel(int model, HostCarryCounts* counts);
+
+// The extent box of the current model's points, lines and circles in model
+// units (x min, y min, x max, y max), as a plot frames the drawing: lines
+// drawn far on both sides (construction lines, whose ends lie 10,000 drawing
+// units or more out) leave no extent, as they cross any sheet. False when
+// nothing has an extent.
+bool KVH_host_Extents(double box[4]);

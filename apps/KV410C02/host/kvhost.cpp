@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cstdio>
@@ -164,7 +165,16 @@ int main(int argc, char** argv) {
     KvDrawing d;
     d.id = key;
     d.model = 1;
-    const double plot[11] = {50, 37.5, 1, 0, 1, 75, 100, 0, 0, 0, 0};   // centre, scale 1, 100 x 75 mm
+    // The plot area: the drawing's extents and a twentieth on each side
+    // (a drawing of no extent keeps 100 x 75 around (50, 37.5)).
+    double plot[11] = {50, 37.5, 1, 0, 1, 75, 100, 0, 0, 0, 0};   // centre, scale, angle, note scale, height, width
+    if (double box[4]; KVH_host_Extents(box)) {
+        const double w = box[2] - box[0], h = box[3] - box[1], side = std::max({w, h, 1.0});
+        plot[0] = (box[0] + box[2]) / 2;
+        plot[1] = (box[1] + box[3]) / 2;
+        plot[5] = std::max(h, side / 100) * 1.1;
+        plot[6] = std::max(w, side / 100) * 1.1;
+    }
     std::memcpy(d.plot, plot, sizeof plot);
     KV_drm_Register(d);
     C_mltmi_miactv(1);
