@@ -642,9 +642,12 @@ int PLT_dev_ApplyCatalogue(OutputDevice* d, GivenFlags& given, const std::vector
                 if (!t.next()) break;
                 inside = t.raw == *d->variant;
             } else if (inside && t.upper == kTypeSection) {
+                // The variant's section names its type; a type section that
+                // follows it (the next device type's) is not part of it.
                 if (!t.next()) break;
                 d->deviceType = t.upper;
                 given.statement[2] = 1;
+                break;
             }
         }
     }

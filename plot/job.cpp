@@ -12,6 +12,7 @@
 
 #include "defaults/install.h"
 #include "defaults/status.h"
+#include "display/colour.h"
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/ext.h"
@@ -183,6 +184,9 @@ PlotSettings frameOf(OutputDevice& d, const PlotSettings& sheet, const PlotDrawi
     if (PLT_job_ComputeFrame(d, 0, s, unit) != 0) {
         PlotSettings fit = s;
         if (PLT_job_FitOverlays(entry, fit) == 0) {
+            // The extents frame the drawing; what the sheet itself asks for
+            // (its scale, say) stays.
+            fit = PLT_set_Merge(fit, sheet);
             s = fit;
             framed = fit;
             PLT_job_ComputeFrame(d, 0, s, unit);
@@ -257,6 +261,7 @@ int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, doub
     double x0 = settings.xOrigin - w, y0 = settings.yOrigin;
     double angle = settings.rotation;
     const double scale = settings.scale > 0 && !d.ignoreScale ? settings.scale : 1.0;
+    const double sheetScale = settings.scale > 0 && std::isfinite(settings.scale) ? settings.scale : 1.0;
     if (mode == 2 || (found && formatDue)) {
         // The plotter's plotting area, for the format drawing unscaled.
         const double f = mode == 2 ? factor : factor / scale;
@@ -267,15 +272,41 @@ int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, doub
         if (mode == 2) angle = 0;
     }
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return -1;
-    // Each frame starts from the plain placement: computing it again gives the same.
+    // Each frame starts from the plain placement: computing it again gives
+    // the same. A device that is not fitted to the paper plots the drawing at
+    // its scale: a drawing unit is 1 / model scale inches (the model scale is
+    // drawing units per inch) times the sheet's scale.
     if (mode == 0) {
-        PLOTOUT.outputScale = 1;
+        PLOTOUT.outputScale = d.fitToPaper ? 1.0f : static_cast<float>(sheetScale / modelScale);
         PLOTOUT.xOffset = PLOTOUT.yOffset = 0;
     }
-    // Margins (left, bottom, right, top) in drawing units.
-    const double ml = d.margins[0] * modelScale, mb = d.margins[1] * modelScale;
-    const double W = w + ml + d.margins[2] * modelScale, H = h + mb + d.margins[3] * modelScale;
+    // Margins (left, bottom, right, top) are inches on the paper. A fitted
+    // plot fills the paper inside them; a plot at its scale has them in
+    // drawing units at that scale.
     const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+    if (d.fitToPaper) {
+        const bool turned = d.orientation == 1 || d.orientation == 3;
+        float& along = turned ? d.paperHeight : d.paperWidth;
+        float& across = turned ? d.paperWidth : d.paperHeight;
+        const float savedAlong = along, savedAcross = across;
+        const float mx = d.margins[0] + d.margins[2], my = d.margins[1] + d.margins[3];
+        const bool inside = mx >= 0 && my >= 0 && along - mx > 0 && across - my > 0;
+        if (inside) along -= mx, across -= my;
+        const int r = PLT_job_SetScale(d, mode, static_cast<float>(w * c + h * s), static_cast<float>(w * s + h * c));
+        along = savedAlong, across = savedAcross;
+        if (r != 0) return r;
+        if (mode == 0) {
+            d.areaWidth = along;
+            d.areaHeight = across;
+        }
+        const double k = PLT_vec_OutputScale();
+        PLOTOUT.xOffset += static_cast<float>((inside ? d.margins[0] : 0) - x0 * k);
+        PLOTOUT.yOffset += static_cast<float>((inside ? d.margins[1] : 0) - y0 * k);
+        return 0;
+    }
+    const double perInch = modelScale / sheetScale;
+    const double ml = d.margins[0] * perInch, mb = d.margins[1] * perInch;
+    const double W = w + ml + d.margins[2] * perInch, H = h + mb + d.margins[3] * perInch;
     const int r = PLT_job_SetScale(d, mode, static_cast<float>(W * c + H * s), static_cast<float>(W * s + H * c));
     if (r != 0) return r;
     // The area's lower left corner goes where the margins end (the rotation
@@ -344,6 +375,7 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
         MS_model_GetScale(unit);
         PLOTOUT.fixedLineWidth = unit > 0 && std::isfinite(unit) ? 1.0f / unit : 1.0f;
         if (o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
+        PLT_dev_LoadDrawingColours(d.get());
     }
     show(jobFile, "Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName));
     show(jobFile, "Description " + d->description.value_or(""));
@@ -381,6 +413,12 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
                     continue;
                 }
                 if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
+                if (e.role == 0) {
+                    // The sheet is drawn in the base drawing's colours (its
+                    // overlays take them too).
+                    DSP_colour_LoadDrawingColours();
+                    PLT_dev_LoadDrawingColours(d.get());
+                }
                 PlotSettings sheet;
                 if (e.role == 0)
                     sheet = o.listPlot ? PLT_job_FrameListPlot(*d, e, o.view) : frameOf(*d, list[i].settings, e);

@@ -187,7 +187,11 @@ bool PLT_job_SheetArea(const OutputDevice& d, const PlotSettings& settings, doub
         a.width = (plotter.xMax - plotter.xMin) * f;
         a.height = (plotter.yMax - plotter.yMin) * f;
     }
-    for (int i = 0; i < 4; ++i) a.margins[i] = d.margins[static_cast<std::size_t>(i)] * modelScale;
+    // A fitted plot keeps its margins on the paper, outside the area; one at
+    // its scale has them in drawing units at that scale.
+    const double sheetScale = settings.scale > 0 && std::isfinite(settings.scale) ? settings.scale : 1.0;
+    for (int i = 0; i < 4; ++i)
+        a.margins[i] = d.fitToPaper ? 0.0 : d.margins[static_cast<std::size_t>(i)] * modelScale / sheetScale;
     a.rotation = settings.rotation;
     return a.width > 0 && a.height > 0 && std::isfinite(a.width) && std::isfinite(a.height);
 }

@@ -175,6 +175,8 @@ void PLT_cgm_WriteHeader() {
     CGMSTATE.headerWritten = 1;
     OutputDevice* d = CGMSTATE.device;
     const int count = std::clamp(d->colourCount, 0, 256);
+    // A plot on white paper has a white background unless the device says otherwise.
+    const ColourEntry paper = PLT_dev_PaperColour(*d);
     const auto vw = static_cast<std::int32_t>(CGMSTATE.vdcWidth);
     const auto vh = static_cast<std::int32_t>(CGMSTATE.vdcHeight);
     char picture[32];
@@ -193,9 +195,8 @@ void PLT_cgm_WriteHeader() {
         }
         s += "COLRMODE INDEXED;\nLINEWIDTHMODE ABS;\nEDGEWIDTHMODE ABS;\n";
         s += "VDCEXT (0,0) " + point(vw, vh) + ";\n";
-        s += "BACKCOLR " + std::to_string(octet(d->background.red)) + " " +
-             std::to_string(octet(d->background.green)) + " " +
-             std::to_string(octet(d->background.blue)) + ";\nBEGPICBODY;\nCLIP ON;\n";
+        s += "BACKCOLR " + std::to_string(octet(paper.red)) + " " + std::to_string(octet(paper.green)) + " " +
+             std::to_string(octet(paper.blue)) + ";\nBEGPICBODY;\nCLIP ON;\n";
         s += "COLRTABLE 1";
         for (int i = 0; i < count; ++i) {
             s += (i % 5 == 0) ? "\n " : " ";
@@ -240,8 +241,7 @@ void PLT_cgm_WriteHeader() {
     element(2, 2, one16(0));
     element(2, 3, one16(0));
     element(2, 5, one16(0));
-    element(2, 7, Bytes{octet(d->background.red), octet(d->background.green),
-                        octet(d->background.blue)});
+    element(2, 7, Bytes{octet(paper.red), octet(paper.green), octet(paper.blue)});
     element(0, 4, Bytes{});
     element(3, 6, one16(1));
     element(3, 1, one16(CGMSTATE.wideVdc ? 32 : 16));

@@ -1,6 +1,9 @@
 // plot/drivers/lib.cpp — records for a driver library loaded at run time.
 #include "plot/drivers/lib.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -230,6 +233,13 @@ int PLT_lib_End(OutputDevice* device) {
     if (!device) return -1;
     std::uint8_t r[8] = {};
     send(libop::end, 8, r);
+    // Without a library nothing wrote the output whose name was reserved: the
+    // empty file goes again.
+    if (!LIBSTATE.entry && device->outputFileName && !device->outputFileName->empty()) {
+        struct stat st {};
+        if (::lstat(device->outputFileName->c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+            ::unlink(device->outputFileName->c_str());
+    }
     PLT_out_RunPostCommand(device);
     PLT_lib_Unload();
     LIBSTATE.coloursSent = false;

@@ -73,7 +73,7 @@ void outOfMemory() {
 const RasterFormatEntry& currentFormat() { return RASFORMATS[RASFRAME.formatIndex]; }
 
 void removeOutput(OutputDevice* device) {
-    if (!!device->outputFileName || device->outputFileName->empty()) ::unlink(device->outputFileName.value_or("").c_str());
+    if (device->outputFileName && !device->outputFileName->empty()) ::unlink(device->outputFileName->c_str());
 }
 
 // One-pixel line; the error sums belong to the caller so that parallel
@@ -212,11 +212,13 @@ int PLT_ras_Plot(OutputDevice* device, float x, float y, int op) {
             }
             int best = 0;
             int bestDistance = 29403;
+            // The paper: the device's background, white unless it gives one.
+            const ColourEntry paper = PLT_dev_PaperColour(*device);
             for (int i = 0; i < n; ++i) {
                 const ColourEntry& c = device->colourTable[i];
-                const int dr = c.red - device->background.red;
-                const int dg = c.green - device->background.green;
-                const int db = c.blue - device->background.blue;
+                const int dr = c.red - paper.red;
+                const int dg = c.green - paper.green;
+                const int db = c.blue - paper.blue;
                 const int d = dr * dr + dg * dg + db * db;
                 if (d < bestDistance) { bestDistance = d; best = i; }
             }
@@ -637,14 +639,16 @@ void PLT_ras_PcxRunLength(const std::uint8_t* row, std::int32_t n,
 
 void PLT_ras_WritePcx(std::FILE* s, std::int32_t w, std::int32_t h, const ColourEntry* colours,
                       std::int32_t count, std::int32_t bits, std::uint8_t* const* rows,
-                      std::int32_t, std::int32_t, std::int32_t, std::int32_t* status) {
+                      std::int32_t xres, std::int32_t yres, std::int32_t, std::int32_t* status) {
     *status = 0;
     if (!s) { *status = 1; return; }
     ColourEntry table[256] = {};
     for (int i = 0; i < 256; ++i) table[i] = colours[i];
     if (bits == 1) {
-        table[0] = ColourEntry{0, 0, 0, 0};
-        table[1] = ColourEntry{99, 99, 99, 0};
+        // A set bit is ink, black on white paper, as the frame has it; the
+        // common readers take a set bit of a one-plane 1-bit image as black.
+        table[0] = ColourEntry{99, 99, 99, 0};
+        table[1] = ColourEntry{0, 0, 0, 0};
         count = 2;
     }
     std::vector<std::uint8_t> b = {10, 5, 1, static_cast<std::uint8_t>(bits)};
@@ -652,8 +656,9 @@ void PLT_ras_WritePcx(std::FILE* s, std::int32_t w, std::int32_t h, const Colour
     put16(b, 0);
     put16(b, static_cast<std::uint32_t>(w - 1));
     put16(b, static_cast<std::uint32_t>(h - 1));
-    put16(b, static_cast<std::uint32_t>(w));
-    put16(b, static_cast<std::uint32_t>(h));
+    // The resolution in dots per inch (readers take these two fields as such).
+    put16(b, static_cast<std::uint32_t>(std::clamp(xres, 0, 65535)));
+    put16(b, static_cast<std::uint32_t>(std::clamp(yres, 0, 65535)));
     for (int i = 0; i < 16; ++i) {
         const bool used = i < std::min(count, 16);
         b.push_back(used ? scale99(table[i].red) : 0);
@@ -664,6 +669,7 @@ void PLT_ras_WritePcx(std::FILE* s, std::int32_t w, std::int32_t h, const Colour
     b.push_back(1);
     const std::int32_t bpl = w * bits / 8;
     put16(b, static_cast<std::uint32_t>(bpl));
+    put16(b, 1);  // the palette holds colours (not grey levels)
     b.resize(128, 0);
     bool ok = writeAll(s, b);
     std::vector<std::uint8_t> line;

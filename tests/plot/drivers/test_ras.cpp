@@ -267,13 +267,17 @@ TEST_F(Raster, PcxHeaderAndRows) {
     d->methods.end(d.get());
     const Bytes f = readFile(out);
     ASSERT_GE(f.size(), 128u);
-    const Bytes head = {10, 5, 1, 1, 0, 0, 0, 0, 31, 0, 39, 0, 32, 0, 40, 0,
-                        0, 0, 0, 255, 255, 255};
+    // Version 5, run-length coded, 1 bit; the window 0..31 x 0..39; 100 dots
+    // per inch each way; palette entry 0 white (the paper), 1 black (ink).
+    const Bytes head = {10, 5, 1, 1, 0, 0, 0, 0, 31, 0, 39, 0, 100, 0, 100, 0,
+                        255, 255, 255, 0, 0, 0};
     EXPECT_EQ(Bytes(f.begin(), f.begin() + 22), head);
     EXPECT_EQ(f[64], 0);
-    EXPECT_EQ(f[65], 1);
-    EXPECT_EQ(f[66], 4);
+    EXPECT_EQ(f[65], 1);  // one plane
+    EXPECT_EQ(f[66], 4);  // bytes per line
     EXPECT_EQ(f[67], 0);
+    EXPECT_EQ(f[68], 1);  // the palette holds colours
+    EXPECT_EQ(f[69], 0);
     // Row 0 blank (4 zero bytes: one run), row 1 0x7F 0x80 0 0.
     const Bytes rows = {0xC4, 0, 0x7F, 0x80, 0xC2, 0};
     EXPECT_EQ(Bytes(f.begin() + 128, f.begin() + 134), rows);
