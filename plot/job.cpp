@@ -320,6 +320,7 @@ int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, doub
 int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
                    const JobOptions& o, int& copies) {
     std::string jobFile;
+    PLT_out_StartJob();
     DevicePtr d = createDevice(request, o, list[first].entry);
     PLT_job_Create(jobFile, d && d->description ? d->description->c_str() : request.deviceName.c_str(), 0,
                    request.jobText.c_str());
@@ -347,6 +348,16 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
             copies = std::max(1, start.copies);
         }
     }
+    // A run makes at most the device's copies (999 when it names none).
+    if (o.copyIndex == 0) {
+        const int most = d->maxCopies > 0 ? std::min(d->maxCopies, kMostCopies) : kMostCopies;
+        if (copies > most) {
+            PLT_msg_Print(-1, ("The list asks for " + std::to_string(copies) + " copies; the device makes at most " +
+                               std::to_string(most) + ".")
+                                  .c_str());
+            copies = most;
+        }
+    }
     if (o.display) PLT_dev_InstallDisplay(d.get());
     PLT_vec_Reset();
     PLT_dev_SetCurrent(d.get());
@@ -363,7 +374,8 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     d->jobText = request.jobText.c_str();
     d->overlayCount = static_cast<std::int32_t>(last - first - 1);
     g_showDevice = !o.listPlot && !o.display && !o.draw && o.displayMode == 0 ? d.get() : nullptr;
-    if (d->methods.begin) d->methods.begin(d.get());
+    // A device whose output cannot be opened draws nothing: the job has failed.
+    bool failed = d->methods.begin && d->methods.begin(d.get()) != 0;
     if (g_extents) {
         // Measured, not plotted: primitives only widen the extent box.
         measurePaper(*d, g_extents);
@@ -380,7 +392,6 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     show(jobFile, "Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName));
     show(jobFile, "Description " + d->description.value_or(""));
     show(jobFile, "Copy " + std::to_string(o.copyIndex + 1) + " of " + std::to_string(copies));
-    bool failed = false;
     // While stored drawings are drawn the display list is off and the two
     // overlay colour-code words are the device's, so that the code pen
     // colours overlays as the device says; the user's words come back after.
@@ -399,7 +410,7 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
         DISPLIST.colourByOverlay = static_cast<std::int16_t>(d->overlaySwitch1 != 0);
         DISPLIST.ownColours = static_cast<std::int16_t>(d->overlaySwitch2 != 0);
     }
-    for (int pass = 0; pass < PLOTOUT.passCount && !PLOTOUT.stopped; ++pass) {
+    for (int pass = 0; !failed && pass < PLOTOUT.passCount && !PLOTOUT.stopped; ++pass) {
         PLOTOUT.currentPass = pass;
         if (o.draw) {
             // The display layer draws what it shows through the plot output.
@@ -435,12 +446,18 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     }
     if (d->postCommand) copies = 1;  // the command makes the copies
     show(jobFile, "End of plot");
-    if (d->methods.end) d->methods.end(d.get());
+    // The job failed when the driver's end, the output (opened, written whole,
+    // closed) or the post-processing command failed.
+    if (d->methods.end && d->methods.end(d.get()) != 0) failed = true;
     if (d->output) {
         PLT_out_CloseFile(d.get(), d->output);
         d->output = nullptr;
     }
-    PLT_out_RunPostCommand(d.get());
+    // The file drivers run the post-processing command at their end; the
+    // others get it here, once.
+    if (PLT_out_JobOutput().postRuns == 0) PLT_out_RunPostCommand(d.get());
+    if (PLT_out_JobOutput().failures > 0 || d->writeErrorReported) failed = true;
+    if (failed && !PLOTOUT.stopped) show(jobFile, "The plot failed.");
     PLT_job_WriteStatus(jobFile, PLOTOUT.stopped ? "Cancelled" : failed ? "Failed" : "Plotted");
     const int result = failed || PLOTOUT.stopped ? 1 : 0;
     g_showDevice = nullptr;
@@ -492,11 +509,22 @@ int PLT_job_PlotFile(const char* name, int remove) {
     }
     int result = PLT_job_PlotDrawing(0, request, list);
     if (result == 0 && g_failedJob) result = 1;
-    if (remove) {
-        result = std::remove(name) == 0 ? 0 : -1;
-        if (result == -1) std::fprintf(stderr, "The plot list file %s cannot be removed.\n", name);
+    if (!remove) return result;
+    if (result != 0) {
+        // A list whose plot failed is kept, aside under a name the spool
+        // pattern does not take, for the operator to look at.
+        const std::string aside = std::string(name) + kFailedListSuffix;
+        if (std::rename(name, aside.c_str()) == 0)
+            std::fprintf(stderr, "The plot of %s failed; the list is kept as %s.\n", name, aside.c_str());
+        else
+            std::fprintf(stderr, "The plot of %s failed; the list is kept.\n", name);
+        return result;
     }
-    return result;
+    if (std::remove(name) != 0) {
+        std::fprintf(stderr, "The plot list file %s cannot be removed.\n", name);
+        return -1;
+    }
+    return 0;
 }
 
 void PLT_job_StopSpooler() { g_stop = 1; }

@@ -51,7 +51,91 @@ int handleOf(const OutputDevice* d, std::FILE* stream) {
     return stream ? ::fileno(stream) : -1;
 }
 
+// The output of a plot is written to a temporary file of its own beside its
+// name and renamed over the name when it is complete, so that an output
+// that fails half-way leaves no half file under its name (and an older file
+// of that name as it was). The temporary file is made new (mkstemp), so no
+// link planted at a name is ever written through; a link at the name itself
+// is replaced, not followed.
+struct Pending {
+    std::string target, temp;
+};
+std::vector<std::pair<std::FILE*, Pending>> g_pending;
+// Names this process created empty to reserve them (numbered outputs): a
+// failed output takes its reservation away again.
+std::vector<std::string> g_reserved;
+PlotJobOutput g_job;
+
+int openReplacement(const std::string& target, std::string& temp) {
+    struct stat st {};
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    const std::size_t slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    temp = dir + "/." + base + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return -1;
+    mode_t mode;
+    if (exists && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+bool takeReservation(const std::string& name) {
+    const auto it = std::find(g_reserved.begin(), g_reserved.end(), name);
+    if (it == g_reserved.end()) return false;
+    g_reserved.erase(it);
+    return true;
+}
+
+// Commits (renames) or drops a temporary output; a dropped one also takes
+// back the empty file that reserved its name.
+bool finishReplacement(const std::string& temp, const std::string& target, bool ok) {
+    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) {
+        takeReservation(target);
+        return true;
+    }
+    ::unlink(temp.c_str());
+    if (takeReservation(target)) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(target.c_str());
+    }
+    return false;
+}
+
 }  // namespace
+
+void PLT_out_StartJob() { g_job = PlotJobOutput{}; }
+const PlotJobOutput& PLT_out_JobOutput() { return g_job; }
+void PLT_out_Failed() { ++g_job.failures; }
+
+int PLT_out_CreateReplacement(const char* name, std::string& temp) {
+    temp.clear();
+    if (!name || !*name) return -1;
+    return openReplacement(name, temp);
+}
+
+void PLT_out_DropReservation(const char* name) {
+    if (!name || !takeReservation(name)) return;
+    struct stat st {};
+    if (::lstat(name, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(name);
+}
+
+int PLT_out_FinishReplacement(const std::string& temp, const char* name, bool ok) {
+    if (temp.empty() || !name) return -1;
+    return finishReplacement(temp, name, ok) ? 0 : -1;
+}
 
 int PLT_out_DecodeControl(const char* s, void (*emit)(void*, std::uint8_t), void* context) {
     if (!s) return -1;
@@ -115,8 +199,16 @@ std::FILE* PLT_out_OpenStream(OutputDevice* d, const char* name, const char* mod
             return nullptr;
         }
     } else {
-        stream = std::fopen(n.c_str(), mode ? mode : "wb");
-        if (!stream) return nullptr;
+        std::string temp;
+        const int fd = openReplacement(n, temp);
+        if (fd < 0) return nullptr;
+        stream = ::fdopen(fd, mode ? mode : "wb");
+        if (!stream) {
+            ::close(fd);
+            finishReplacement(temp, n, false);
+            return nullptr;
+        }
+        g_pending.emplace_back(stream, Pending{n, temp});
     }
     if (d) PLT_out_SendControlString(d, stream, 0);
     return stream;
@@ -132,6 +224,16 @@ int PLT_out_CloseFile(OutputDevice* d, std::FILE* stream) {
         } else {
             result = std::fclose(stream);
         }
+        // A file output is complete now: renamed over its name, unless it
+        // could not be written whole.
+        const auto it = std::find_if(g_pending.begin(), g_pending.end(), [&](const auto& p) { return p.first == stream; });
+        if (it != g_pending.end()) {
+            const Pending p = it->second;
+            g_pending.erase(it);
+            const bool whole = result == 0 && !(d && d->writeErrorReported);
+            if (!finishReplacement(p.temp, p.target, whole) && result == 0) result = -1;
+        }
+        if (result != 0) ++g_job.failures;
         if (d) {
             d->portHandle = -1;
             if (result != 0 && !d->writeErrorReported) {
@@ -162,6 +264,7 @@ int PLT_out_WriteRaw(OutputDevice* d, int handle, const void* data, int n, std::
         }
     }
     if (done < static_cast<std::size_t>(n) && !errorReported) {
+        ++g_job.failures;
         errorReported = 1;
         PLT_msg_Print(1, (std::to_string(done) + " of " + std::to_string(n) + " bytes").c_str());
     }
@@ -228,15 +331,25 @@ int PLT_out_RunPostCommand(OutputDevice* d) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) return rc;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return errno;
+    ++g_job.postRuns;
+    const int result = [&] {
+        pid_t pid = -1;
+        const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+        if (rc != 0) return rc;
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) return errno;
+        }
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }();
+    if (result != 0) {
+        // The output did not get where the command takes it: the job failed.
+        ++g_job.failures;
+        g_job.postResult = result;
+        PLT_msg_Print(-1, ("The post-processing command " + args[0] + " failed (" + std::to_string(result) + ").").c_str());
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return result;
 }
 
 int PLT_out_ResetDeviceState(OutputDevice* d) {
@@ -254,6 +367,7 @@ int PLT_out_OpenNamed(OutputDevice* d, const char* name, const char* mode) {
     if (!d || !name) return -1;
     d->output = PLT_out_OpenStream(d, name, mode);
     if (!d->output) {
+        ++g_job.failures;
         PLT_msg_Print(1000, name);
         return -1;
     }
@@ -278,6 +392,7 @@ int PLT_out_OpenFile(OutputDevice* d, const char* defaultBase, const char* mode,
             if (fd >= 0) {
                 ::close(fd);
                 d->outputFileName = name;
+                g_reserved.push_back(name);
                 found = true;
             } else if (errno != EEXIST) {
                 d->outputFileName = name;  // the open below reports why it cannot be used
@@ -285,6 +400,7 @@ int PLT_out_OpenFile(OutputDevice* d, const char* defaultBase, const char* mode,
             }
         }
         if (!found) {
+            ++g_job.failures;
             PLT_msg_Print(1001, std::to_string(kNumberedNames).c_str());
             return -1;
         }

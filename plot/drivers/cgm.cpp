@@ -167,7 +167,9 @@ int PLT_cgm_Begin(OutputDevice* device) {
     CGMSTATE.vdcHeight = device->paperHeight * device->deviceScale;
     CGMSTATE.wideVdc = CGMSTATE.vdcWidth > 32767 || CGMSTATE.vdcHeight > 32767;
     CGMSTATE.wideIndex = device->colourCount > 255;
-    return 0;
+    // The set-up goes on without an output (the primitives write nothing);
+    // the begin tells the job that this plot has failed.
+    return device->output ? 0 : -1;
 }
 
 void PLT_cgm_WriteHeader() {

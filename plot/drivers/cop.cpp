@@ -174,7 +174,7 @@ int PLT_cop_Begin(OutputDevice* d) {
         COPSTATE.scaled = true;
     }
     PLT_out_ResetDeviceState(d);
-    if (!d->output) return 0;
+    if (!d->output) return -1;  // no output: the plot has failed
     if (blankControl(d->startControl)) {
         PLT_out_Printf(d, d->output, kStart, 27, 27, 27);
         put(d, kStart2);

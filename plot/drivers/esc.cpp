@@ -128,7 +128,7 @@ int PLT_esc_Begin(OutputDevice* d) {
     PLT_out_OpenFile(d, kOutputBase, "wb", kExtension);
     PLT_out_ResetDeviceState(d);
     ESCSTATE.jobHeader = false;
-    if (!d->output) return 0;
+    if (!d->output) return -1;  // no output: the plot has failed
     if (blankControl(d->startControl)) {
         if (d->variant.value_or("").rfind(kPaperVariant, 0) == 0)
             PLT_out_Printf(d, d->output, kPaper, 27, 27, static_cast<int>(d->paperWidth), 27,

@@ -32,8 +32,6 @@ constexpr float kScreenWidthMm = 325.12f, kScreenHeightMm = 260.096f;
 constexpr int kScreenWidthPx = 1280, kScreenHeightPx = 1024, kScreenPens = 256;
 // Rounding of the raster placement.
 constexpr float kRasterRound = 0.5f;
-// The map mode of device pixels.
-constexpr int kGdiMapText = 1;
 
 GdiOutputState* state() { return GDISTATE.get(); }
 
@@ -317,7 +315,9 @@ namespace {
 // the records lays them out on the whole page, unstretched, and shows the
 // plot on its paper.
 void startPage(GdiOutputState& s) {
-    PF_gdi_SetMapMode(s.dc, s.kind == gdikind::metafile ? kGdiMapAnisotropic : kGdiMapText);
+    // (A printer page of this platform is a picture-record file as well: it
+    // gets the same frame, in its printer pixels.)
+    PF_gdi_SetMapMode(s.dc, kGdiMapAnisotropic);
     PF_gdi_SetWindowOrg(s.dc, 0, 0);
     const int w = static_cast<int>(s.horzRes), h = static_cast<int>(s.vertRes);
     PF_gdi_SetWindowExt(s.dc, w, h);
@@ -526,5 +526,7 @@ int PLT_gdi_EndPage(OutputDevice* d) {
         s->cancelDialog = 0;
     }
     s->jobStarted = 0;
-    return 0;
+    // A page the spooler did not take is a failed job (a cancel by the
+    // operator is reported as such by the job's abort flag, not here).
+    return s->kind == gdikind::printer && s->status < 1 && s->status != kGdiStatusUserAbort ? -1 : 0;
 }

@@ -1,9 +1,6 @@
 // plot/drivers/lib.cpp — records for a driver library loaded at run time.
 #include "plot/drivers/lib.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -235,11 +232,7 @@ int PLT_lib_End(OutputDevice* device) {
     send(libop::end, 8, r);
     // Without a library nothing wrote the output whose name was reserved: the
     // empty file goes again.
-    if (!LIBSTATE.entry && device->outputFileName && !device->outputFileName->empty()) {
-        struct stat st {};
-        if (::lstat(device->outputFileName->c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
-            ::unlink(device->outputFileName->c_str());
-    }
+    if (!LIBSTATE.entry && device->outputFileName) PLT_out_DropReservation(device->outputFileName->c_str());
     PLT_out_RunPostCommand(device);
     PLT_lib_Unload();
     LIBSTATE.coloursSent = false;

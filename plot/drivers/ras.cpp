@@ -72,8 +72,9 @@ void outOfMemory() {
 
 const RasterFormatEntry& currentFormat() { return RASFORMATS[RASFRAME.formatIndex]; }
 
+// A failed plot leaves no file under its name; an older file of the name stays.
 void removeOutput(OutputDevice* device) {
-    if (device->outputFileName && !device->outputFileName->empty()) ::unlink(device->outputFileName->c_str());
+    if (device->outputFileName) PLT_out_DropReservation(device->outputFileName->c_str());
 }
 
 // One-pixel line; the error sums belong to the caller so that parallel
@@ -472,14 +473,12 @@ int PLT_ras_CreateFrame(OutputDevice* device) {
     }
     f.compression = device->tiffCompression;
 
-    // The name is reserved now; the file is written at the end.
+    // The name is made now (a numbered name is reserved); the file is written
+    // at the end, in place of an older one only when it is complete.
     const int pen = device->currentPen;
-    const std::int32_t delay = device->closeDelay;
-    if (PLT_out_OpenFile(device, kOutputBase, "wb", fmt.extension) == 0) {
-        device->closeDelay = 0;
-        PLT_out_CloseFile(device, device->output);
-        device->output = nullptr;
-        device->closeDelay = delay;
+    if (PLT_out_OpenFile(device, kOutputBase, nullptr, fmt.extension) != 0) {
+        f.failed = true;
+        return -1;
     }
     PLT_out_ResetDeviceState(device);
     device->currentPen = pen;
@@ -815,17 +814,27 @@ void PLT_ras_WriteTiff(std::FILE* s, std::int32_t w, std::int32_t h, const Colou
         device->output = nullptr;
     }
     *status = 1;
-    // The file is opened here without following a link at its name.
-    const int fd = ::open(device->outputFileName.value_or("").c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The file is written as every plot output is: to a temporary file of its
+    // own, renamed over the name when it is complete.
+    const std::string name = device->outputFileName.value_or("");
+    std::string temp;
+    const int fd = PLT_out_CreateReplacement(name.c_str(), temp);
     if (fd < 0) return;
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    if (!opts) { ::close(fd); return; }
+    if (!opts) {
+        ::close(fd);
+        PLT_out_FinishReplacement(temp, name.c_str(), false);
+        return;
+    }
     TIFFOpenOptionsSetErrorHandlerExtR(opts, tiffError, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, tiffWarning, nullptr);
-    TIFF* tif = TIFFFdOpenExt(fd, device->outputFileName.value_or("").c_str(), "w", opts);
+    TIFF* tif = TIFFFdOpenExt(fd, name.c_str(), "w", opts);
     TIFFOpenOptionsFree(opts);
-    if (!tif) { ::close(fd); return; }
+    if (!tif) {
+        ::close(fd);
+        PLT_out_FinishReplacement(temp, name.c_str(), false);
+        return;
+    }
 
     const std::int32_t perStrip = startsWith(device->variant.value_or(""), kOneStrip) ? h : 32;
     const std::uint16_t fill = startsWith(device->variant.value_or(""), kMsbFirst) ? FILLORDER_MSB2LSB
@@ -886,5 +895,5 @@ void PLT_ras_WriteTiff(std::FILE* s, std::int32_t w, std::int32_t h, const Colou
     if (ok) ok = TIFFWriteDirectory(tif) == 1;
     TIFFClose(tif);
     device->output = nullptr;
-    if (ok) *status = 0;
+    if (PLT_out_FinishReplacement(temp, name.c_str(), ok) == 0) *status = 0;
 }

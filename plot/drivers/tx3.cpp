@@ -123,7 +123,7 @@ int PLT_tx3_Begin(OutputDevice* d) {
     const double s = steps(d);
     TX3STATE.scale = s > 0 ? kTx3PageUnits / s : 0;
     PLT_out_ResetDeviceState(d);
-    if (!d->output) return 0;
+    if (!d->output) return -1;  // no output: the plot has failed
     // The bounding box is in the page description's own units (points), as
     // its readers take it; the scale line below turns device steps into them.
     const int w = static_cast<int>(d->paperWidth * kTx3PageUnits), h = static_cast<int>(kTx3PageUnits * d->paperHeight);

@@ -211,7 +211,7 @@ TEST_F(GdiDriver, PrinterPagesAndCancel) {
     // The page's frame: device pixels over the whole page, painted white.
     const auto mode = ofKind(page, gdirec::setMapMode), ext = ofKind(page, gdirec::setWindowExt);
     ASSERT_EQ(mode.size(), 1u);
-    EXPECT_EQ(mode[0]->words, (std::vector<std::uint16_t>{1}));
+    EXPECT_EQ(mode[0]->words, (std::vector<std::uint16_t>{kGdiMapAnisotropic}));
     ASSERT_EQ(ext.size(), 1u);
     EXPECT_EQ(ext[0]->words, (std::vector<std::uint16_t>{3507, 2480}));
     ASSERT_EQ(ofKind(page, gdirec::polygon).size(), 1u);

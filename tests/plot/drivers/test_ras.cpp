@@ -3,6 +3,7 @@
 // TIFF library and an independent GIF decoder.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <cstdio>
@@ -433,7 +434,7 @@ TEST_F(Raster, TiffReadsBackTagsAndPixels) {
     }
 }
 
-TEST_F(Raster, TiffRefusesALinkAtTheOutputName) {
+TEST_F(Raster, TiffReplacesALinkAtTheOutputNameNeverItsTarget) {
     const std::string target = dir.file("target");
     {
         std::ofstream keep(target);
@@ -442,14 +443,20 @@ TEST_F(Raster, TiffRefusesALinkAtTheOutputName) {
     const std::string out = dir.file("link.tif");
     auto d = makeDevice("RASTIF", 100, 0.5f, 0.5f, 1, out);
     // The name is reserved before the frame is drawn; a link put there
-    // afterwards is not followed.
+    // afterwards is not followed: the finished file replaces the link.
     d->methods.begin(d.get());
     line(d.get(), 100, 1, 1, 20, 20);
     ::unlink(out.c_str());
     ASSERT_EQ(::symlink(target.c_str(), out.c_str()), 0);
-    EXPECT_EQ(d->methods.end(d.get()), 1);
+    EXPECT_EQ(d->methods.end(d.get()), 0);
     EXPECT_EQ(readFile(target), (Bytes{'k', 'e', 'e', 'p'}));
-    EXPECT_EQ(DRVMSGLOG, std::vector<int>{5002});
+    struct stat st {};
+    ASSERT_EQ(::lstat(out.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    const Bytes written = readFile(out);
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 2), (Bytes{0x49, 0x49}));  // "II": a TIFF file
+    EXPECT_TRUE(DRVMSGLOG.empty());
 }
 
 }  // namespace
