@@ -25,6 +25,7 @@
 #include "platform/path.h"
 #include "platform/regist.h"
 #include "plot/cat.h"
+#include "plot/layer.h"
 #include "plot/dev.h"
 #include "plot/msg.h"
 #include "plot/out.h"
@@ -598,6 +599,9 @@ int PLT_job_RunSpooler(const char* directory, int seconds, int polls) {
 }
 
 int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
+    // A batch plot shows nothing: the element display draws into the plot
+    // output only, on a layer that keeps no screen picture.
+    PLT_layer_InstallBatch();
     const char* prog = program ? program : "kvdraft";
     auto usage = [prog]() {
         std::printf("usage: %s -plt -l LISTFILE     plot a list file (-lr: remove it afterwards)\n", prog);
