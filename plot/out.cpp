@@ -172,6 +172,12 @@ int PLT_out_SendControlString(OutputDevice* d, std::FILE* stream, int which) {
     return PLT_out_DecodeControl(t->c_str(), emitToStream, &context);
 }
 
+namespace {
+void dropBuffer(std::FILE* stream);
+struct OutBuffer;
+OutBuffer& bufferOf(std::FILE* stream, OutputDevice* d);
+}  // namespace
+
 std::FILE* PLT_out_OpenStream(OutputDevice* d, const char* name, const char* mode) {
     if (d) d->writeErrorReported = 0;
     if (!name) return nullptr;
@@ -210,6 +216,8 @@ std::FILE* PLT_out_OpenStream(OutputDevice* d, const char* name, const char* mod
         }
         g_pending.emplace_back(stream, Pending{n, temp});
     }
+    dropBuffer(stream);  // a stream closed without the services: its address is new now
+    bufferOf(stream, d);
     if (d) PLT_out_SendControlString(d, stream, 0);
     return stream;
 }
@@ -218,6 +226,8 @@ int PLT_out_CloseFile(OutputDevice* d, std::FILE* stream) {
     int result = 0;
     if (stream) {
         if (d) PLT_out_SendControlString(d, stream, 1);
+        PLT_out_FlushOutput(stream);
+        dropBuffer(stream);
         if (d && d->portHandle != -1) {
             result = SES_port_Close(d->portHandle);
             std::fclose(stream);
@@ -271,14 +281,82 @@ int PLT_out_WriteRaw(OutputDevice* d, int handle, const void* data, int n, std::
     return n;
 }
 
+namespace {
+
+// Each output stream's bytes collect in one large buffer, written when it is
+// full and at the close (a plot is hundreds of thousands of small records;
+// one system call each cost a third of a metafile plot). The bytes are the
+// same. The device the stream was opened for is kept with it, so that a
+// writer given only the stream writes to the device's port too.
+constexpr std::size_t kBufferBytes = 256 * 1024;
+
+struct OutBuffer {
+    std::FILE* stream = nullptr;
+    OutputDevice* device = nullptr;
+    std::vector<std::uint8_t> bytes;
+};
+std::vector<OutBuffer> g_buffers;
+
+OutBuffer& bufferOf(std::FILE* stream, OutputDevice* d) {
+    for (OutBuffer& b : g_buffers)
+        if (b.stream == stream) {
+            if (d) b.device = d;
+            return b;
+        }
+    g_buffers.push_back(OutBuffer{stream, d, {}});
+    g_buffers.back().bytes.reserve(kBufferBytes);
+    return g_buffers.back();
+}
+
+void writeOut(OutBuffer& b, const void* data, std::size_t n) {
+    if (n == 0) return;
+    OutputDevice* d = b.device;
+    std::int32_t dummy = 0;
+    std::int32_t& flag = d ? d->writeErrorReported : dummy;
+    // Whatever went into the stream's own buffer goes first.
+    std::fflush(b.stream);
+    PLT_out_WriteRaw(d, handleOf(d, b.stream), data, static_cast<int>(n), flag);
+}
+
+void flushBuffer(OutBuffer& b) {
+    writeOut(b, b.bytes.data(), b.bytes.size());
+    b.bytes.clear();
+}
+
+void dropBuffer(std::FILE* stream) {
+    std::erase_if(g_buffers, [stream](const OutBuffer& b) { return b.stream == stream; });
+}
+
+}  // namespace
+
+void PLT_out_FlushOutput(std::FILE* stream) {
+    for (OutBuffer& b : g_buffers)
+        if (b.stream == stream) flushBuffer(b);
+}
+
+void PLT_out_ForgetStream(std::FILE* stream) {
+    PLT_out_FlushOutput(stream);
+    dropBuffer(stream);
+}
+
 int PLT_out_WriteBlock(OutputDevice* d, const void* data, std::size_t size, std::size_t count, std::FILE* stream) {
     if (!stream) return -1;
     const std::size_t n = size * count;
-    std::int32_t dummy = 0;
-    std::int32_t& flag = d ? d->writeErrorReported : dummy;
-    std::fflush(stream);
-    PLT_out_WriteRaw(d, handleOf(d, stream), data, static_cast<int>(n), flag);
+    OutBuffer& b = bufferOf(stream, d);
+    if (b.bytes.size() + n > kBufferBytes) flushBuffer(b);
+    if (n >= kBufferBytes) {
+        writeOut(b, data, n);
+    } else {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        b.bytes.insert(b.bytes.end(), p, p + n);
+    }
     return static_cast<int>(n);
+}
+
+bool PLT_out_WriteFailed(std::FILE* stream) {
+    for (const OutBuffer& b : g_buffers)
+        if (b.stream == stream) return b.device && b.device->writeErrorReported;
+    return false;
 }
 
 int PLT_out_WriteByte(OutputDevice* d, int byte, std::FILE* stream) {

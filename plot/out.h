@@ -23,7 +23,16 @@ std::FILE* PLT_out_OpenStream(OutputDevice* device, const char* name, const char
 // which 0 start string, 1 end string; -1 when absent or malformed.
 int PLT_out_SendControlString(OutputDevice* device, std::FILE* stream, int which);
 int PLT_out_CloseFile(OutputDevice* device, std::FILE* stream);
+// Writes go into the stream's buffer, written out when full and at the close.
 int PLT_out_WriteBlock(OutputDevice* device, const void* data, std::size_t size, std::size_t count, std::FILE* stream);
+// Writes out what the stream's buffer holds (before the stream is used
+// directly: positioned, read or written by the C library).
+void PLT_out_FlushOutput(std::FILE* stream);
+// Writes out and forgets a stream's buffer (before a stream the services did
+// not open is closed by its owner).
+void PLT_out_ForgetStream(std::FILE* stream);
+// Whether a write of the stream's device fell short (reported once a job).
+bool PLT_out_WriteFailed(std::FILE* stream);
 int PLT_out_WriteRaw(OutputDevice* device, int handle, const void* data, int n, std::int32_t& errorReported);
 int PLT_out_WriteByte(OutputDevice* device, int byte, std::FILE* stream);
 int PLT_out_Printf(OutputDevice* device, std::FILE* stream, const char* format, ...) __attribute__((format(printf, 3, 4)));

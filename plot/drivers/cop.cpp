@@ -196,7 +196,7 @@ int PLT_cop_Begin(OutputDevice* d) {
     }
     put(d, kSetupEnd);
     if (d->copiesSwitch && COPSTATE.frames > 0 && d->portHandle == -1) {
-        std::fflush(d->output);
+        PLT_out_FlushOutput(d->output);
         COPSTATE.bodyStart = std::ftell(d->output);
     }
     return 0;
@@ -319,11 +319,11 @@ int PLT_cop_End(OutputDevice* d) {
     std::FILE* temp = d->output;
     const float inches = COPSTATE.steps > 0 ? COPSTATE.largestX / COPSTATE.steps : 0;
     if (temp && inches > kCopFrameLength) {
-        std::fflush(temp);
+        PLT_out_FlushOutput(temp);
         const long p = std::ftell(temp);
         for (int i = 0; i < COPSTATE.frames; ++i) {
             put(d, kFrameAdvance);
-            std::fflush(temp);
+            PLT_out_FlushOutput(temp);
             PLT_cop_CopyBody(temp, p - COPSTATE.bodyStart, COPSTATE.bodyStart);  // failures are not reported
         }
         put(d, kFramesEnd);
@@ -333,6 +333,7 @@ int PLT_cop_End(OutputDevice* d) {
     else d->outputFileName.reset();
     d->output = nullptr;
     if (temp) {
+        PLT_out_ForgetStream(temp);
         std::fflush(temp);
         std::rewind(temp);
     }

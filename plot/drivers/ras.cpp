@@ -592,9 +592,13 @@ void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     put16(b, v >> 16);
 }
 
-bool writeAll(std::FILE* s, const std::vector<std::uint8_t>& b) {
-    return b.empty() || std::fwrite(b.data(), 1, b.size(), s) == b.size();
+// The writes go through the plot's output buffer; a failed one is sticky.
+bool writeBytes(std::FILE* s, const void* data, std::size_t n) {
+    PLT_out_WriteBlock(nullptr, data, 1, n, s);
+    return !PLT_out_WriteFailed(s);
 }
+
+bool writeAll(std::FILE* s, const std::vector<std::uint8_t>& b) { return writeBytes(s, b.data(), b.size()); }
 
 }  // namespace
 
@@ -610,8 +614,7 @@ void PLT_ras_WritePlanes(std::FILE* s, std::int32_t w, std::int32_t h, const Col
     put32(b, bits == 1 ? 1 : 4);
     bool ok = writeAll(s, b);
     const auto row = [&](std::int32_t r) {
-        ok = ok && std::fwrite(rows[r], 1, static_cast<std::size_t>(bpr), s) ==
-                       static_cast<std::size_t>(bpr);
+        ok = ok && writeBytes(s, rows[r], static_cast<std::size_t>(bpr));
     };
     if (bits == 1) {
         for (std::int32_t r = 0; r < h; ++r) row(r);
@@ -762,8 +765,7 @@ void PLT_ras_WriteBmp(std::FILE* s, std::int32_t w, std::int32_t h, const Colour
     }
     bool ok = writeAll(s, b);
     for (std::int32_t r = h - 1; r >= 0 && ok; --r)
-        ok = std::fwrite(rows[r], 1, static_cast<std::size_t>(len), s) ==
-             static_cast<std::size_t>(len);
+        ok = writeBytes(s, rows[r], static_cast<std::size_t>(len));
     if (!ok) *status = 1;
 }
 
