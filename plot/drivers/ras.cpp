@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "defaults/status.h"
 
@@ -77,8 +78,55 @@ void removeOutput(OutputDevice* device) {
     if (device->outputFileName) PLT_out_DropReservation(device->outputFileName->c_str());
 }
 
+// Whether pixels are plain bits or bytes of one row each (no halftone
+// patterns, no colour planes): then a run of pixels along a row is set as
+// whole bytes.
+bool plainPixels() {
+    const RasterFrame& f = RASFRAME;
+    return !f.failed && !f.fourPlanes && !f.halftone && (f.bits == 1 || f.bits == 8);
+}
+
+// Pixels xa..xb (either order) of device row y, as PLT_ras_SetPixel sets
+// them one by one: only 1 <= x < W and 1 <= y < H.
+void setRun(std::int32_t y, std::int64_t xa, std::int64_t xb, std::int32_t colour) {
+    RasterFrame& f = RASFRAME;
+    if (y < 1 || y >= f.height) return;
+    std::int64_t a = std::max<std::int64_t>(std::min(xa, xb), 1);
+    std::int64_t b = std::min<std::int64_t>(std::max(xa, xb), f.width - 1);
+    if (a > b) return;
+    const std::int32_t line = f.height - y;
+    if (!f.rows[line] && !PLT_ras_TouchRow(line)) return;
+    std::uint8_t* row = f.rows[line];
+    if (f.bits == 8) {
+        std::memset(row + a, clampColour(colour), static_cast<std::size_t>(b - a + 1));
+        return;
+    }
+    const std::int64_t first = a / 8, last = b / 8;
+    const std::uint8_t left = static_cast<std::uint8_t>(0xFF >> (a % 8));
+    const std::uint8_t right = static_cast<std::uint8_t>(0xFF << (7 - b % 8));
+    if (first == last) {
+        row[first] |= static_cast<std::uint8_t>(left & right);
+        return;
+    }
+    row[first] |= left;
+    if (last > first + 1) std::memset(row + first + 1, 0xFF, static_cast<std::size_t>(last - first - 1));
+    row[last] |= right;
+}
+
+// How many pixels a stretch has: stepping adds `side` to the sum `e`
+// (0 <= e < n) after each pixel and the other axis steps after the first
+// pixel that brings the sum to n; no more than `left`.
+std::int64_t stretch(std::int64_t e, std::int64_t side, std::int64_t n, std::int64_t left) {
+    if (side == 0) return left;
+    const std::int64_t t = (n - e + side - 1) / side;
+    return std::min(std::max<std::int64_t>(t, 1), left);
+}
+
 // One-pixel line; the error sums belong to the caller so that parallel
-// strokes of a wide line continue them.
+// strokes of a wide line continue them. The pixels are those of stepping one
+// pixel at a time (both sums grow by their side after each pixel; a sum that
+// reaches the longer side steps); on a plain frame a line that runs along x
+// sets each row's stretch at once.
 void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
               std::int32_t colour, std::int64_t& ex, std::int64_t& ey) {
     const std::int32_t sx = x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
@@ -86,6 +134,98 @@ void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
     const std::int64_t ax = std::llabs(std::int64_t{x1} - x0);
     const std::int64_t ay = std::llabs(std::int64_t{y1} - y0);
     const std::int64_t n = std::max(ax, ay);
+    if (n > 0 && ax >= ay && ey >= 0 && ey < n && plainPixels()) {
+        // Along x every pixel steps x (ex gains n and loses it again); y
+        // steps after the first pixel that brings ey to n: the pixels of a
+        // row are one stretch. A long stretch is found by one division and
+        // set as whole bytes; a short one pixel by pixel with the row held.
+        RasterFrame& f = RASFRAME;
+        const std::uint8_t value = static_cast<std::uint8_t>(clampColour(colour));
+        const std::int64_t width = f.width, height = f.height;
+        const bool bytes = f.bits == 8, longStretches = ay * 4 <= n;
+        std::uint8_t** rows = f.rows.data();
+        std::int64_t x = x0, y = y0, left = n + 1, e = ey;
+        while (left > 0) {
+            const bool inY = y >= 1 && y < height;
+            if (longStretches) {
+                const std::int64_t t = stretch(e, ay, n, left);
+                if (inY) setRun(static_cast<std::int32_t>(y), x, x + (t - 1) * sx, colour);
+                x += t * sx;
+                e += t * ay;
+                left -= t;
+            } else {
+                std::uint8_t* row = nullptr;
+                do {
+                    if (inY && x >= 1 && x < width) {
+                        if (!row) {
+                            const auto line = static_cast<std::int32_t>(height - y);
+                            if (!rows[line] && !PLT_ras_TouchRow(line)) {
+                                ey = e;
+                                return;
+                            }
+                            row = rows[line];
+                        }
+                        const auto ux = static_cast<std::uint64_t>(x);
+                        if (bytes) row[ux] = value;
+                        else row[ux >> 3] |= static_cast<std::uint8_t>(0x80U >> (ux & 7));
+                    }
+                    x += sx;
+                    e += ay;
+                    --left;
+                } while (e < n && left > 0);
+            }
+            if (e >= n) {
+                e -= n;
+                y += sy;
+            }
+        }
+        ey = e;
+        return;
+    }
+    if (n > 0 && ay > ax && ex >= 0 && ex < n && plainPixels()) {
+        // Along y every pixel steps y; x steps after the first pixel that
+        // brings ex to n: the pixels of one column are one stretch of rows,
+        // all set with one byte and bit. The frame's sizes and row table are
+        // held in locals: the pixel writes (bytes) could otherwise alias them.
+        RasterFrame& f = RASFRAME;
+        const std::uint8_t value = static_cast<std::uint8_t>(clampColour(colour));
+        const std::int64_t width = f.width, height = f.height;
+        const bool bytes = f.bits == 8;
+        std::uint8_t** rows = f.rows.data();
+        std::int64_t x = x0, y = y0, left = n + 1, e = ex;
+        while (left > 0) {
+            if (x >= 1 && x < width) {
+                const auto ux = static_cast<std::uint64_t>(x);
+                const std::uint64_t at = bytes ? ux : ux >> 3;
+                const auto bit = static_cast<std::uint8_t>(0x80U >> (ux & 7));
+                do {
+                    if (y >= 1 && y < height) {
+                        const auto line = static_cast<std::int32_t>(height - y);
+                        if (!rows[line] && !PLT_ras_TouchRow(line)) {
+                            ex = e;
+                            return;
+                        }
+                        if (bytes) rows[line][at] = value;
+                        else rows[line][at] |= bit;
+                    }
+                    y += sy;
+                    e += ax;
+                    --left;
+                } while (e < n && left > 0);
+            } else {
+                const std::int64_t t = stretch(e, ax, n, left);
+                y += t * sy;
+                e += t * ax;
+                left -= t;
+            }
+            if (e >= n) {
+                e -= n;
+                x += sx;
+            }
+        }
+        ex = e;
+        return;
+    }
     std::int32_t x = x0, y = y0;
     for (std::int64_t i = 0; i <= n; ++i) {
         PLT_ras_SetPixel(x, y, colour);
@@ -349,22 +489,69 @@ void PLT_ras_FillConvex(std::int32_t colour, int n, const std::int32_t* xs,
     if (n < 2) return;
     const std::int32_t lo = std::max(0, *std::min_element(ys, ys + n));
     const std::int32_t hi = std::min(RASFRAME.height, *std::max_element(ys, ys + n));
-    for (std::int32_t y = lo; y <= hi; ++y) {
-        bool any = false;
-        std::int64_t xmin = 0, xmax = 0;
-        for (int i = 0; i < n; ++i) {
-            const int a = i == 0 ? n - 1 : i - 1;
-            const std::int64_t ya = ys[a], yb = ys[i];
-            if (ya == yb) continue;
-            if (y < std::min(ya, yb) || y > std::max(ya, yb)) continue;
-            const std::int64_t x = xs[a] + (y - ya) * (std::int64_t{xs[i]} - xs[a]) / (yb - ya);
-            if (!any) { xmin = xmax = x; any = true; }
-            xmin = std::min(xmin, x);
-            xmax = std::max(xmax, x);
+    if (lo > hi) return;
+    // Each row's stretch runs between the least and the greatest x where the
+    // edges cross the row: x = xa + (y - ya) (xb - xa) / (yb - ya), the
+    // quotient cut toward zero. Along an edge that quotient is stepped row by
+    // row as a whole part and a remainder (no division a row).
+    thread_local std::vector<std::int64_t> least, most;
+    thread_local std::vector<char> crossed;
+    const std::size_t rows = static_cast<std::size_t>(hi - lo) + 1;
+    least.assign(rows, 0);
+    most.assign(rows, 0);
+    crossed.assign(rows, 0);
+    for (int i = 0; i < n; ++i) {
+        const int a = i == 0 ? n - 1 : i - 1;
+        const std::int64_t ya = ys[a], yb = ys[i];
+        if (ya == yb) continue;
+        const std::int64_t first = std::max<std::int64_t>(std::min(ya, yb), lo);
+        const std::int64_t last = std::min<std::int64_t>(std::max(ya, yb), hi);
+        if (first > last) continue;
+        const std::int64_t xa = xs[a], dx = std::int64_t{xs[i]} - xs[a];
+        // |y - ya| |dx| = q |dy| + r; x = xa + q when dx > 0, xa - q when not.
+        const std::int64_t span = std::llabs(yb - ya), across = std::llabs(dx);
+        const std::int64_t whole = across / span, part = across % span;
+        const std::int64_t sign = dx < 0 ? -1 : 1;
+        const bool away = yb > ya;  // |y - ya| grows with y
+        const std::int64_t k = std::llabs(first - ya);
+        std::int64_t q = k * across / span, r = k * across % span;
+        for (std::int64_t y = first; y <= last; ++y) {
+            const std::int64_t x = xa + sign * q;
+            const auto at = static_cast<std::size_t>(y - lo);
+            if (!crossed[at]) {
+                least[at] = most[at] = x;
+                crossed[at] = 1;
+            } else {
+                least[at] = std::min(least[at], x);
+                most[at] = std::max(most[at], x);
+            }
+            if (away) {
+                q += whole;
+                r += part;
+                if (r >= span) {
+                    r -= span;
+                    ++q;
+                }
+            } else {
+                q -= whole;
+                r -= part;
+                if (r < 0) {
+                    r += span;
+                    --q;
+                }
+            }
         }
-        if (!any) continue;
-        xmin = std::clamp<std::int64_t>(xmin, 0, RASFRAME.width);
-        xmax = std::clamp<std::int64_t>(xmax, 0, RASFRAME.width);
+    }
+    const bool plain = plainPixels();
+    for (std::int32_t y = lo; y <= hi; ++y) {
+        const auto at = static_cast<std::size_t>(y - lo);
+        if (!crossed[at]) continue;
+        const std::int64_t xmin = std::clamp<std::int64_t>(least[at], 0, RASFRAME.width);
+        const std::int64_t xmax = std::clamp<std::int64_t>(most[at], 0, RASFRAME.width);
+        if (plain) {
+            setRun(y, xmin, xmax, colour);
+            continue;
+        }
         std::int64_t ex = 0, ey = 0;
         stepLine(static_cast<std::int32_t>(xmin), y, static_cast<std::int32_t>(xmax), y, colour,
                  ex, ey);

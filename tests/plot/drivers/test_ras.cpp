@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -146,6 +148,97 @@ TEST_F(Raster, WideLinesCoverTheirWidth) {
     EXPECT_TRUE(pixelBit(40, 100 - 29));
     EXPECT_FALSE(pixelBit(40, 100 - 36));
     d->methods.end(d.get());
+}
+
+// Every touched row back to the background (untouched rows read as it).
+void clearFrame() {
+    for (auto& r : RASFRAME.rowStore) std::fill(r.begin(), r.end(), RASFRAME.background);
+}
+
+// The pixels of a line stepped one at a time: both sums grow by their side
+// after each pixel, a sum that reaches the longer side steps its axis.
+void stepOneByOne(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                  std::int32_t colour) {
+    const std::int32_t sx = x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
+    const std::int32_t sy = y1 > y0 ? 1 : (y1 < y0 ? -1 : 0);
+    const std::int64_t ax = std::llabs(std::int64_t{x1} - x0), ay = std::llabs(std::int64_t{y1} - y0);
+    const std::int64_t n = std::max(ax, ay);
+    std::int64_t ex = 0, ey = 0;
+    std::int32_t x = x0, y = y0;
+    for (std::int64_t i = 0; i <= n; ++i) {
+        PLT_ras_SetPixel(x, y, colour);
+        ex += ax;
+        ey += ay;
+        if (ex >= n) { ex -= n; x += sx; }
+        if (ey >= n) { ey -= n; y += sy; }
+    }
+}
+
+TEST_F(Raster, LinesAndSpansSetThePixelsOfSteppingOneByOne) {
+    // Bits and bytes, lines of every slope, partly or wholly off the frame.
+    for (const int depth : {1, 8}) {
+        SCOPED_TRACE(depth);
+        auto d = makeDevice("RASPCX", 100, 1.6f, 1.0f, depth, dir.file("a.pcx"));
+        d->methods.begin(d.get());
+        line(d.get(), 100, 5, 5, 6, 6);  // makes the frame
+        ASSERT_EQ(RASFRAME.bits, depth);
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](std::int32_t lo, std::int32_t hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+        };
+        for (int i = 0; i < 400; ++i) {
+            const std::int32_t x0 = next(-30, 200), y0 = next(-30, 130);
+            // Short and long lines, flat, steep, level and upright ones.
+            const std::int32_t reach = i % 3 == 0 ? 6 : 150;
+            std::int32_t x1 = x0 + next(-reach, reach), y1 = y0 + next(-reach, reach);
+            if (i % 11 == 0) y1 = y0;
+            if (i % 13 == 0) x1 = x0;
+            const std::int32_t colour = next(1, 200);
+            clearFrame();
+            PLT_ras_DrawLine(x0, y0, x1, y1, colour);
+            const auto drawn = frameRows();
+            clearFrame();
+            stepOneByOne(x0, y0, x1, y1, colour);
+            ASSERT_EQ(drawn, frameRows()) << x0 << "," << y0 << " to " << x1 << "," << y1;
+        }
+        // A filled band: each row between its edges' crossings, the x of a
+        // crossing cut toward zero.
+        for (int i = 0; i < 100; ++i) {
+            std::int32_t xs[5], ys[5];
+            for (int k = 0; k < 4; ++k) {
+                xs[k] = next(-20, 190);
+                ys[k] = next(-20, 120);
+            }
+            xs[4] = xs[0];
+            ys[4] = ys[0];
+            clearFrame();
+            PLT_ras_FillConvex(7, 5, xs, ys);
+            const auto drawn = frameRows();
+            clearFrame();
+            const std::int32_t lo = std::max(0, *std::min_element(ys, ys + 5));
+            const std::int32_t hi = std::min(RASFRAME.height, *std::max_element(ys, ys + 5));
+            for (std::int32_t y = lo; y <= hi; ++y) {
+                bool any = false;
+                std::int64_t least = 0, most = 0;
+                for (int k = 0; k < 5; ++k) {
+                    const int a = k == 0 ? 4 : k - 1;
+                    const std::int64_t ya = ys[a], yb = ys[k];
+                    if (ya == yb || y < std::min(ya, yb) || y > std::max(ya, yb)) continue;
+                    const std::int64_t x = xs[a] + (y - ya) * (std::int64_t{xs[k]} - xs[a]) / (yb - ya);
+                    least = any ? std::min(least, x) : x;
+                    most = any ? std::max(most, x) : x;
+                    any = true;
+                }
+                if (!any) continue;
+                least = std::clamp<std::int64_t>(least, 0, RASFRAME.width);
+                most = std::clamp<std::int64_t>(most, 0, RASFRAME.width);
+                for (std::int64_t x = least; x <= most; ++x) PLT_ras_SetPixel(static_cast<std::int32_t>(x), y, 7);
+            }
+            ASSERT_EQ(drawn, frameRows()) << i;
+        }
+        d->methods.end(d.get());
+    }
 }
 
 TEST_F(Raster, InversionCoversRowsNeverDrawn) {
