@@ -122,11 +122,140 @@ std::int64_t stretch(std::int64_t e, std::int64_t side, std::int64_t n, std::int
     return std::min(std::max<std::int64_t>(t, 1), left);
 }
 
+// Whether a line's numbers are small enough for stepping by whole stretches
+// (their products stay far inside 64 bits).
+bool nearFrame(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    constexpr std::int32_t kNear = 1 << 29;
+    for (const std::int32_t v : {x0, y0, x1, y1})
+        if (v <= -kNear || v >= kNear) return false;
+    return true;
+}
+
+// The pixels i of 0..n whose coordinate m0 + step i lies in 1 .. limit - 1.
+void majorRange(std::int64_t m0, std::int32_t step, std::int64_t limit, std::int64_t n, std::int64_t& lo,
+                std::int64_t& hi) {
+    if (step > 0) {
+        lo = 1 - m0;
+        hi = limit - 1 - m0;
+    } else {
+        lo = m0 - (limit - 1);
+        hi = m0 - 1;
+    }
+    lo = std::max<std::int64_t>(lo, 0);
+    hi = std::min(hi, n);
+}
+
+// The pixels i of 0..n whose coordinate m0 + step q(i), q(i) = (e0 + i
+// side) / n cut down, lies in 1 .. limit - 1 (side > 0, 0 <= e0 < n).
+void minorRange(std::int64_t m0, std::int32_t step, std::int64_t side, std::int64_t e0, std::int64_t limit,
+                std::int64_t n, std::int64_t& lo, std::int64_t& hi) {
+    std::int64_t qlo = 0, qhi = 0;
+    if (step > 0) {
+        qlo = 1 - m0;
+        qhi = limit - 1 - m0;
+    } else {
+        qlo = m0 - (limit - 1);
+        qhi = m0 - 1;
+    }
+    if (qhi < 0) {
+        lo = 0;
+        hi = -1;
+        return;
+    }
+    // q(i) >= qlo: e0 + i side >= qlo n; q(i) <= qhi: e0 + i side < (qhi + 1) n.
+    lo = qlo <= 0 ? 0 : (qlo * n - e0 + side - 1) / side;
+    hi = std::min(((qhi + 1) * n - e0 - 1) / side, n);
+}
+
+// A line stepped along its longer axis (n steps of one pixel; the other
+// axis steps after the pixel whose sum, growing by `side`, reaches n) on a
+// plain frame: only the pixels inside the frame are visited, found by
+// division beforehand. `upright` says the longer axis is y (then m is y and
+// o is x). Returns the sum after the last pixel.
+std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32_t so, std::int64_t side,
+                       std::int64_t n, std::int64_t e0, std::int32_t colour, bool upright) {
+    RasterFrame& f = RASFRAME;
+    const std::int64_t after = (e0 + (n + 1) * side) % n;
+    const std::int64_t mLimit = upright ? f.height : f.width, oLimit = upright ? f.width : f.height;
+    std::int64_t lo = 0, hi = 0, olo = 0, ohi = n;
+    majorRange(m0, sm, mLimit, n, lo, hi);
+    if (side > 0) {
+        minorRange(o0, so, side, e0, oLimit, n, olo, ohi);
+    } else if (o0 < 1 || o0 > oLimit - 1) {
+        olo = 0;
+        ohi = -1;
+    }
+    lo = std::max(lo, olo);
+    hi = std::min(hi, ohi);
+    if (lo > hi) return after;
+    const std::int64_t sum = e0 + lo * side;
+    std::int64_t e = sum % n, m = m0 + sm * lo, o = o0 + so * (sum / n), count = hi - lo + 1;
+    const std::uint8_t value = static_cast<std::uint8_t>(clampColour(colour));
+    const bool bytes = f.bits == 8;
+    const std::int64_t height = f.height;
+    std::uint8_t** rows = f.rows.data();
+    const auto row = [&](std::int64_t y) -> std::uint8_t* {
+        const auto line = static_cast<std::int32_t>(height - y);
+        if (!rows[line] && !PLT_ras_TouchRow(line)) return nullptr;
+        return rows[line];
+    };
+    if (!upright) {
+        // Along x: the pixels of a row are one stretch; a long stretch is
+        // found by one division and set as whole bytes.
+        const bool longStretches = side * 4 <= n;
+        while (count > 0) {
+            std::uint8_t* r = row(o);
+            if (!r) return after;
+            if (longStretches) {
+                const std::int64_t t = stretch(e, side, n, count);
+                setRun(static_cast<std::int32_t>(o), m, m + (t - 1) * sm, colour);
+                m += t * sm;
+                e += t * side;
+                count -= t;
+            } else {
+                do {
+                    const auto ux = static_cast<std::uint64_t>(m);
+                    if (bytes) r[ux] = value;
+                    else r[ux >> 3] |= static_cast<std::uint8_t>(0x80U >> (ux & 7));
+                    m += sm;
+                    e += side;
+                    --count;
+                } while (e < n && count > 0);
+            }
+            if (e >= n) {
+                e -= n;
+                o += so;
+            }
+        }
+        return after;
+    }
+    // Along y: one pixel a row; the pixels of a column share their byte and bit.
+    while (count > 0) {
+        const auto ux = static_cast<std::uint64_t>(o);
+        const std::uint64_t at = bytes ? ux : ux >> 3;
+        const auto bit = static_cast<std::uint8_t>(0x80U >> (ux & 7));
+        do {
+            std::uint8_t* r = row(m);
+            if (!r) return after;
+            if (bytes) r[at] = value;
+            else r[at] |= bit;
+            m += sm;
+            e += side;
+            --count;
+        } while (e < n && count > 0);
+        if (e >= n) {
+            e -= n;
+            o += so;
+        }
+    }
+    return after;
+}
+
 // One-pixel line; the error sums belong to the caller so that parallel
 // strokes of a wide line continue them. The pixels are those of stepping one
 // pixel at a time (both sums grow by their side after each pixel; a sum that
-// reaches the longer side steps); on a plain frame a line that runs along x
-// sets each row's stretch at once.
+// reaches the longer side steps); on a plain frame only the pixels inside
+// the frame are visited, and a long stretch along a row is set at once.
 void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
               std::int32_t colour, std::int64_t& ex, std::int64_t& ey) {
     const std::int32_t sx = x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
@@ -134,96 +263,9 @@ void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
     const std::int64_t ax = std::llabs(std::int64_t{x1} - x0);
     const std::int64_t ay = std::llabs(std::int64_t{y1} - y0);
     const std::int64_t n = std::max(ax, ay);
-    if (n > 0 && ax >= ay && ey >= 0 && ey < n && plainPixels()) {
-        // Along x every pixel steps x (ex gains n and loses it again); y
-        // steps after the first pixel that brings ey to n: the pixels of a
-        // row are one stretch. A long stretch is found by one division and
-        // set as whole bytes; a short one pixel by pixel with the row held.
-        RasterFrame& f = RASFRAME;
-        const std::uint8_t value = static_cast<std::uint8_t>(clampColour(colour));
-        const std::int64_t width = f.width, height = f.height;
-        const bool bytes = f.bits == 8, longStretches = ay * 4 <= n;
-        std::uint8_t** rows = f.rows.data();
-        std::int64_t x = x0, y = y0, left = n + 1, e = ey;
-        while (left > 0) {
-            const bool inY = y >= 1 && y < height;
-            if (longStretches) {
-                const std::int64_t t = stretch(e, ay, n, left);
-                if (inY) setRun(static_cast<std::int32_t>(y), x, x + (t - 1) * sx, colour);
-                x += t * sx;
-                e += t * ay;
-                left -= t;
-            } else {
-                std::uint8_t* row = nullptr;
-                do {
-                    if (inY && x >= 1 && x < width) {
-                        if (!row) {
-                            const auto line = static_cast<std::int32_t>(height - y);
-                            if (!rows[line] && !PLT_ras_TouchRow(line)) {
-                                ey = e;
-                                return;
-                            }
-                            row = rows[line];
-                        }
-                        const auto ux = static_cast<std::uint64_t>(x);
-                        if (bytes) row[ux] = value;
-                        else row[ux >> 3] |= static_cast<std::uint8_t>(0x80U >> (ux & 7));
-                    }
-                    x += sx;
-                    e += ay;
-                    --left;
-                } while (e < n && left > 0);
-            }
-            if (e >= n) {
-                e -= n;
-                y += sy;
-            }
-        }
-        ey = e;
-        return;
-    }
-    if (n > 0 && ay > ax && ex >= 0 && ex < n && plainPixels()) {
-        // Along y every pixel steps y; x steps after the first pixel that
-        // brings ex to n: the pixels of one column are one stretch of rows,
-        // all set with one byte and bit. The frame's sizes and row table are
-        // held in locals: the pixel writes (bytes) could otherwise alias them.
-        RasterFrame& f = RASFRAME;
-        const std::uint8_t value = static_cast<std::uint8_t>(clampColour(colour));
-        const std::int64_t width = f.width, height = f.height;
-        const bool bytes = f.bits == 8;
-        std::uint8_t** rows = f.rows.data();
-        std::int64_t x = x0, y = y0, left = n + 1, e = ex;
-        while (left > 0) {
-            if (x >= 1 && x < width) {
-                const auto ux = static_cast<std::uint64_t>(x);
-                const std::uint64_t at = bytes ? ux : ux >> 3;
-                const auto bit = static_cast<std::uint8_t>(0x80U >> (ux & 7));
-                do {
-                    if (y >= 1 && y < height) {
-                        const auto line = static_cast<std::int32_t>(height - y);
-                        if (!rows[line] && !PLT_ras_TouchRow(line)) {
-                            ex = e;
-                            return;
-                        }
-                        if (bytes) rows[line][at] = value;
-                        else rows[line][at] |= bit;
-                    }
-                    y += sy;
-                    e += ax;
-                    --left;
-                } while (e < n && left > 0);
-            } else {
-                const std::int64_t t = stretch(e, ax, n, left);
-                y += t * sy;
-                e += t * ax;
-                left -= t;
-            }
-            if (e >= n) {
-                e -= n;
-                x += sx;
-            }
-        }
-        ex = e;
+    if (n > 0 && ex >= 0 && ex < n && ey >= 0 && ey < n && nearFrame(x0, y0, x1, y1) && plainPixels()) {
+        if (ax >= ay) ey = stepAlong(x0, y0, sx, sy, ay, n, ey, colour, false);
+        else ex = stepAlong(y0, x0, sy, sx, ax, n, ex, colour, true);
         return;
     }
     std::int32_t x = x0, y = y0;

@@ -188,9 +188,12 @@ TEST_F(Raster, LinesAndSpansSetThePixelsOfSteppingOneByOne) {
             return lo + static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
         };
         for (int i = 0; i < 400; ++i) {
-            const std::int32_t x0 = next(-30, 200), y0 = next(-30, 130);
-            // Short and long lines, flat, steep, level and upright ones.
-            const std::int32_t reach = i % 3 == 0 ? 6 : 150;
+            // Short and long lines, flat, steep, level and upright ones,
+            // some from far outside the frame.
+            const bool far = i % 5 == 0;
+            const std::int32_t x0 = far ? next(-3000, 3000) : next(-30, 200);
+            const std::int32_t y0 = far ? next(-3000, 3000) : next(-30, 130);
+            const std::int32_t reach = far ? 4000 : i % 3 == 0 ? 6 : 150;
             std::int32_t x1 = x0 + next(-reach, reach), y1 = y0 + next(-reach, reach);
             if (i % 11 == 0) y1 = y0;
             if (i % 13 == 0) x1 = x0;
