@@ -310,12 +310,13 @@ bool farLine(const ElementHandle& h) {
     std::int16_t A[kAttributeWords] = {};
     std::int16_t len = 0;
     MS_attr_GetAttributes(h, A, len);
-    if (A[0] != 2) return false;
-    const std::vector<std::uint32_t> words = DSP_draw_ReadPayload(h, len);
-    if (words.size() < 5) return false;
+    if (A[0] != 2 || len < 5) return false;
+    // The line's two ends along it: words 3 and 4 of its data.
+    std::uint32_t words[2] = {};
+    if (MS_elem_ReadData(h, 2, 3, words) != 0) return false;
     float t0 = 0, t1 = 0;
-    std::memcpy(&t0, &words[3], sizeof t0);
-    std::memcpy(&t1, &words[4], sizeof t1);
+    std::memcpy(&t0, &words[0], sizeof t0);
+    std::memcpy(&t1, &words[1], sizeof t1);
     float unit = 1;
     MS_model_GetScale(unit);
     const double far = kFarLineLength * std::max(1.0, static_cast<double>(unit)) * 0.999;

@@ -71,7 +71,10 @@ void text(const std::string& s) {
 // One element: header word(s), the parameters, a padding octet after each
 // partition of odd length.
 void element(int cls, int id, const Bytes& p) {
-    Bytes out;
+    // One buffer for every element (no allocation an element once it has
+    // grown to the largest).
+    static Bytes out;
+    out.clear();
     const std::int32_t total = static_cast<std::int32_t>(p.size());
     const std::int32_t head = cls * 4096 + id * 32;
     if (total <= 30) {
@@ -279,7 +282,8 @@ int PLT_cgm_WritePolyline(OutputDevice* device, int n, const float* points) {
     PLT_cgm_WriteHeader();
     attributes(device, true);
     if (n <= 0 || !points) return 0;
-    std::vector<std::int32_t> xy(2 * static_cast<std::size_t>(n));
+    static std::vector<std::int32_t> xy;
+    xy.resize(2 * static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         xy[2 * i] = PLT_out_ToDevice(device, 0, points[2 * i], points[2 * i + 1]);
         xy[2 * i + 1] = PLT_out_ToDevice(device, 1, points[2 * i], points[2 * i + 1]);
@@ -298,7 +302,8 @@ int PLT_cgm_WritePolyline(OutputDevice* device, int n, const float* points) {
     int start = 0;
     while (true) {
         const int end = std::min(n, start + (start == 0 ? 1024 : 1025));
-        Bytes p;
+        static Bytes p;
+        p.clear();
         for (int i = start; i < end; ++i) {
             putVdc(p, xy[2 * i]);
             putVdc(p, xy[2 * i + 1]);
