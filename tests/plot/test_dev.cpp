@@ -248,6 +248,40 @@ TEST(PlotOutput, AFileAppearsUnderItsNameOnlyWhenComplete) {
     EXPECT_EQ(files, 3u);  // plot.out, target, link.out
 }
 
+TEST(PlotOutput, BufferedWritesKeepTheirOrderAndReachTheFileAtTheClose) {
+    TempDir dir;
+    const std::string name = dir.file("plot.out");
+    DevicePtr d = PLT_dev_Create(nullptr);
+    std::FILE* s = PLT_out_OpenStream(d.get(), name.c_str(), "wb");
+    ASSERT_NE(s, nullptr);
+    // Small records, formatted text and single bytes, a block larger than
+    // the buffer between them, and a write the C library makes itself after
+    // the buffer is written out.
+    std::string expected;
+    for (int i = 0; i < 50000; ++i) {
+        const std::string r = std::to_string(i) + ";";
+        PLT_out_WriteBlock(d.get(), r.data(), 1, r.size(), s);
+        expected += r;
+        if (i == 20000) {
+            const std::string big(600000, 'b');
+            PLT_out_WriteBlock(d.get(), big.data(), 1, big.size(), s);
+            expected += big;
+        }
+    }
+    PLT_out_Printf(d.get(), s, "P%d", 7);
+    PLT_out_WriteByte(d.get(), 'z', s);
+    expected += "P7z";
+    PLT_out_FlushOutput(s);
+    std::fputs("C", s);
+    expected += "C";
+    EXPECT_FALSE(PLT_out_WriteFailed(s));
+    EXPECT_EQ(PLT_out_CloseFile(d.get(), s), 0);
+    std::ifstream in(name, std::ios::binary);
+    const std::string got{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
 struct Recorder {
     static inline std::vector<std::vector<float>> runs;
     static int record(OutputDevice*, int n, const float* p) {
