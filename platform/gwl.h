@@ -208,6 +208,18 @@ public:
                           const std::uint8_t* pens);
     // The current window's size in device pixels as the text "width,height".
     virtual int GetWindowSizeText(std::string& text);
+
+    // --- Toolkit windows: lists, scroll bars, pane frames ---
+    // The width of one character cell and the height of a line of text in the
+    // renderer's face, in the units of the current window (2 across its width
+    // and its height). The base layer derives them from the extent of one
+    // character and the window's size.
+    virtual int TextMetrics(float& charWidth, float& textHeight);
+    // GW_OK when the window exists and is shown, GW_NOT_FOUND otherwise.
+    virtual int WindowShown(std::int32_t handle);
+    // GW_OK when the segment is open (on the stack of open segments),
+    // GW_NOT_FOUND otherwise. The base layer keeps no stack: GW_NOT_FOUND.
+    virtual int SegmentOpen(std::int32_t key);
 };
 
 // The current layer. Install replaces it (null installs a fresh headless
@@ -296,3 +308,8 @@ int GW_query_PhysicalSize(float& width, float& height);
 int GW_draw_Arc3(GwPoint start, GwPoint middle, GwPoint end);
 int GW_draw_ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows, const std::uint8_t* pens);
 int GW_win_GetSizeText(std::string& text);
+
+// Toolkit windows (see GraphicsLayer).
+int GW_draw_TextMetrics(float& charWidth, float& textHeight);
+int GW_win_IsShown(std::int32_t handle);
+int GW_seg_IsOpen(std::int32_t key);

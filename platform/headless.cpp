@@ -192,15 +192,16 @@ void HeadlessLayer::Finish() {
 int HeadlessLayer::SelectWindow(std::int32_t handle) {
     Record("select_window " + Hex(handle));
     if (handle == 0) return GW_BAD_ARG;
-    // A window selected for the first time while the root window was selected
-    // by its handle is made inside the root window (the drawing area and its
-    // view windows); taken by its name, the root stands for the screen, and
-    // every other window is placed on the screen directly.
+    // A window selected for the first time is made inside the window selected
+    // before it (the drawing area's view windows inside the root window, a
+    // pane's client inside the pane, a form's list inside the form); after
+    // the root was taken by its name, which stands for the screen, it is
+    // placed on the screen directly.
     const std::int32_t before = current_;
     const bool made = windows_.find(handle) == windows_.end();
     current_ = handle;
     Window& w = Current();
-    if (made && !rootByName_ && before == GW_ROOT_WINDOW && handle != GW_ROOT_WINDOW) {
+    if (made && !rootByName_ && before != handle && (before == GW_ROOT_WINDOW || windows_.count(before) != 0)) {
         w.parent = before;
         Place(handle);
     }
@@ -617,7 +618,13 @@ int HeadlessLayer::NextEvent(GwEvent& event) {
             if (r != GW_OK && diag) *diag << "kvdraft: the snapshot " << item.snapshot << " cannot be written\n";
             continue;
         }
-        if (item.click != 0) {
+        if (item.hover) {
+            std::vector<GwEvent> events = HoverEvents(item.event.x, item.event.y);
+            Record("hover " + Num(item.event.x) + " " + Num(item.event.y) + " -> " + std::to_string(events.size()));
+            if (events.empty()) continue;
+            item = GwInputItem{};
+            item.event = std::move(events.front());
+        } else if (item.click != 0) {
             // A click becomes its events now; the first is delivered, the
             // others go first in the queue, in order.
             std::vector<GwEvent> events = ClickEvents(item.event.x, item.event.y, item.click);
@@ -696,8 +703,9 @@ int HeadlessLayer::SendCommand(std::string_view command) {
     commands_.emplace_back(command);
     // A windowed layer answers a menu choice and a dropped file with the
     // special events "choice" and "drop" once it has acted on them; here that
-    // is at once, so the event comes next.
-    for (const char* name : {"choice", "drop"}) {
+    // is at once, so the event comes next. "wake" asks for the special event
+    // of that name (the toolkit's lists send it after a pick).
+    for (const char* name : {"choice", "drop", "wake"}) {
         const std::string_view word(name);
         if (command == word || (command.size() > word.size() && command.substr(0, word.size()) == word &&
                                 command[word.size()] == ' ')) {
@@ -769,13 +777,19 @@ int HeadlessLayer::ConvertPoint(GwSpace from, GwSpace to, const std::array<float
 
 namespace {
 
-// A window the renderer leaves out: its last "visibility=" option says off.
-bool Hidden(const Window& w) {
-    constexpr std::string_view kKey = "visibility=";
+// The value of the last option of a window that starts with key ("" none).
+std::string LastOption(const Window& w, std::string_view key) {
     for (auto it = w.options.rbegin(); it != w.options.rend(); ++it)
-        if (it->compare(0, kKey.size(), kKey) == 0) return it->substr(kKey.size()) == "off";
-    return false;
+        if (it->compare(0, key.size(), key) == 0) return it->substr(key.size());
+    return {};
 }
+
+// A window the renderer leaves out: its last "visibility=" option says off.
+bool Hidden(const Window& w) { return LastOption(w, "visibility=") == "off"; }
+
+// Most words of a pointer path in a select event: the session keeps 124
+// bytes of select data.
+constexpr std::size_t kSelectWordsMax = 31;
 
 constexpr std::int32_t kPickButton = 1;      // left
 constexpr std::int32_t kNoDataButton = 2;    // middle
@@ -840,17 +854,104 @@ std::vector<GwEvent> HeadlessLayer::ClickEvents(float x, float y, std::int32_t b
         return {LocatorEvent(x, y, 'v', 2), LocatorEvent(x, y, '^', 2)};
     }
     const std::int32_t value = button == kPickButton ? 1 : many ? 4 : 2;
+    GwEvent select = PointerSelect(*w, x, y, 'v', value, static_cast<float>(wx), static_cast<float>(wy), world);
+    return {std::move(select), LocatorEvent(x, y, '^', value)};
+}
+
+// The path of what a pointer at (x, y) hits in a window: the segment drawn
+// last among those holding a primitive under the point, with the segments it
+// lies in, innermost first, and the window's handle; the handle alone when
+// nothing is hit.
+GwPath HeadlessLayer::PathAt(const Window& w, float x, float y) const {
+    std::vector<GwPath> paths;
+    CollectHits(w.handle, w, x, y, paths);
+    for (const auto& [include, key] : w.includes) CollectHits(key, w, x, y, paths);
+    const GwPath* last = nullptr;
+    std::uint64_t order = 0;
+    for (const GwPath& p : paths) {
+        auto it = segments_.find(p.front());
+        const std::uint64_t seq = it == segments_.end() ? 0 : it->second.sequence;
+        if (!last || seq >= order) {
+            last = &p;
+            order = seq;
+        }
+    }
+    if (!last) return {w.handle};
+    return *last;
+}
+
+bool HeadlessLayer::TakesPositions(const Window& w) {
+    return LastOption(w, "position=") != "off";
+}
+
+bool HeadlessLayer::Hovers(const Window& w) { return LastOption(w, "hover=") == "on"; }
+
+GwEvent HeadlessLayer::PointerSelect(const Window& w, float x, float y, char button, std::int32_t value, float wx,
+                                     float wy, const std::array<double, 3>& world) const {
     GwEvent select;
     select.eventClass = GW_CLASS_SELECT;
     select.x = x;
     select.y = y;
-    select.button = 'v';
+    select.button = button;
     select.value = value;
-    select.device = {static_cast<float>(wx), static_cast<float>(wy), 0, static_cast<float>(world[0]),
-                     static_cast<float>(world[1]), static_cast<float>(world[2])};
-    const auto word = static_cast<std::uint32_t>(handle);
-    for (int b = 0; b < 4; ++b) select.data.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
-    return {std::move(select), LocatorEvent(x, y, '^', value)};
+    GwPath path = PathAt(w, x, y);
+    if (TakesPositions(w)) {
+        select.device = {wx, wy, 0, static_cast<float>(world[0]), static_cast<float>(world[1]),
+                         static_cast<float>(world[2])};
+    } else {
+        // A window that takes no positions names the part hit directly in it.
+        select.device = {-1, -1, -1, -1, -1, -1};
+        const std::int32_t part = path.size() >= 2 ? path[path.size() - 2] : 0;
+        path = {part, w.handle};
+    }
+    if (path.size() > kSelectWordsMax) path.erase(path.begin() + static_cast<std::ptrdiff_t>(kSelectWordsMax) - 1, path.end() - 1);
+    for (std::int32_t v : path) {
+        const auto word = static_cast<std::uint32_t>(v);
+        for (int b = 0; b < 4; ++b) select.data.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
+    }
+    return select;
+}
+
+std::vector<GwEvent> HeadlessLayer::HoverEvents(float x, float y) const {
+    const std::int32_t handle = WindowAt(x, y);
+    const Window* w = handle ? FindWindow(handle) : nullptr;
+    if (!w || !Hovers(*w)) return {};
+    double wx = 0, wy = 0;
+    std::array<double, 3> world{};
+    if (!DeviceToWindow(*w, x, y, wx, wy)) return {};
+    WindowToWorld(*w, wx, wy, world);
+    const auto fits = [](double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); };
+    if (!fits(wx) || !fits(wy) || !std::all_of(world.begin(), world.end(), fits)) return {};
+    return {PointerSelect(*w, x, y, 'O', 0, static_cast<float>(wx), static_cast<float>(wy), world)};
+}
+
+void HeadlessLayer::QueueHover(float x, float y) {
+    GwInputItem item;
+    item.event.x = x;
+    item.event.y = y;
+    item.hover = true;
+    queue_.push_back(std::move(item));
+}
+
+int HeadlessLayer::TextMetrics(float& charWidth, float& textHeight) {
+    Record("text_metrics");
+    charWidth = textHeight = 0;
+    const auto& e = Current().placed;
+    const float w = std::fabs(e[1] - e[0]) / 2 * GW_DEVICE_WIDTH;
+    const float h = std::fabs(e[3] - e[2]) / 2 * GW_DEVICE_HEIGHT;
+    if (!(w > 0 && h > 0)) return GW_BAD_ARG;
+    charWidth = PF_render_TextWidth("M") / w * 2;
+    textHeight = PF_render_TextHeight() / h * 2;
+    return GW_OK;
+}
+
+int HeadlessLayer::WindowShown(std::int32_t handle) {
+    const Window* w = FindWindow(handle);
+    return w && !Hidden(*w) ? GW_OK : GW_NOT_FOUND;
+}
+
+int HeadlessLayer::SegmentOpen(std::int32_t key) {
+    return std::find(open_.begin(), open_.end(), key) != open_.end() ? GW_OK : GW_NOT_FOUND;
 }
 
 bool HeadlessLayer::WorldToDevice(const Window& w, double x, double y, double& dx, double& dy) {

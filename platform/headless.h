@@ -142,6 +142,9 @@ public:
     int ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
                   const std::uint8_t* pens) override;
     int GetPhysicalSize(float& width, float& height) override;
+    int TextMetrics(float& charWidth, float& textHeight) override;
+    int WindowShown(std::int32_t handle) override;
+    int SegmentOpen(std::int32_t key) override;
     // The pen a primitive of the segment is shown in: the innermost segment
     // pen on its way to the window, else the primitive's own.
     std::int32_t ShownPen(std::int32_t key, const Primitive& p) const;
@@ -178,7 +181,23 @@ public:
     // select data the window's handle as one little-endian word. Another
     // button, or a point outside every window, gives the plain locator
     // release 'v' with the button as value.
+    //
+    // The select data is the pointer's path: in a window that takes
+    // positions, the segment hit (the one drawn last among those holding a
+    // primitive under the point), the segments it lies in, innermost first,
+    // and the window's handle (the handle alone when nothing is hit); in a
+    // window whose last "position=" option says off, the six values are -1
+    // and the data is the segment hit directly in the window (0 when none)
+    // and the window's handle. At most 31 words: the innermost are kept.
     std::vector<GwEvent> ClickEvents(float x, float y, std::int32_t button) const;
+    // The pointer over a window whose last "hover=" option says on: one select
+    // event 'O' (value 0) with the values and path of a click there; none over
+    // any other window.
+    std::vector<GwEvent> HoverEvents(float x, float y) const;
+    void QueueHover(float x, float y);
+    GwPath PathAt(const Window& w, float x, float y) const;
+    static bool TakesPositions(const Window& w);
+    static bool Hovers(const Window& w);
     // Queues a click, turned into its events when it is taken (so that they
     // follow the windows as they are then).
     void QueueClick(float x, float y, std::int32_t button);
@@ -249,6 +268,8 @@ private:
     void CollectHits(std::int32_t root, const Window& w, float x, float y,
                      std::vector<GwPath>& paths) const;
     bool Hit(const Window& w, const Primitive& p, float x, float y, std::int32_t key) const;
+    GwEvent PointerSelect(const Window& w, float x, float y, char button, std::int32_t value, float wx, float wy,
+                          const std::array<double, 3>& world) const;
     GwPoint Placed(std::int32_t key, GwPoint p) const;  // through the segment transforms
 
     std::vector<std::string> log_;

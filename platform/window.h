@@ -140,6 +140,9 @@ public:
     int Arc3(GwPoint start, GwPoint middle, GwPoint end) override;
     int ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
                   const std::uint8_t* pens) override;
+    int TextMetrics(float& charWidth, float& textHeight) override;
+    int WindowShown(std::int32_t handle) override;
+    int SegmentOpen(std::int32_t key) override;
 
     struct Widgets;  // the toolkit's objects (window.cpp)
 
@@ -161,6 +164,7 @@ private:
     GwMenuBar shownMenus_;
     bool menusShown_ = false;
     std::string typing_;
+    std::vector<std::uint8_t> hoverPath_;  // the path of the last hover event sent
     bool stateHasInput_ = false;  // the state's queue or script may hold input
     bool finished_ = false;
     bool created_ = false;   // the window was made (it is not made again)

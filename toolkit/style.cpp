@@ -113,7 +113,7 @@ void CopyCut(char* field, std::size_t chars, const std::string& text, const char
 
 static_assert(LengthsHold());
 
-std::int32_t UIT_style_Default(StyleBody* body) {
+std::int32_t UIT_style_Defaults(StyleBody* body) {
     if (!body) return -1;
     *body = StyleBody{};
     const float numbers[5] = {100, 10, 10, 10, 0.01f};
@@ -125,28 +125,35 @@ std::int32_t UIT_style_Default(StyleBody* body) {
     return 0;
 }
 
-PanelStyle* UIT_style_Append() {
+const StyleLook kStyleLookDefault{9 + kInterfacePenBase, 8 + kInterfacePenBase, 8 + kInterfacePenBase,
+                                  8 + kInterfacePenBase, 1 + kInterfacePenBase, 0.01f, 0};
+const StyleLook kPanelLook{11 + kInterfacePenBase, 12 + kInterfacePenBase, 9 + kInterfacePenBase,
+                           8 + kInterfacePenBase, 1 + kInterfacePenBase, 0.015f, 1};
+
+std::int32_t UIT_style_New(PanelStyle*& style) {
     try {
-        return &styles().emplace_back();
+        style = &styles().emplace_back();
+        return 0;
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        style = nullptr;
+        return -1;
     }
 }
 
-void UIT_style_ClearList() { styles().clear(); }
+void UIT_style_FreeAll() { styles().clear(); }
 
 std::int32_t UIT_style_Count() { return static_cast<std::int32_t>(styles().size()); }
 
 std::int32_t UIT_style_Find(const char* name, PanelStyle& style) {
-    const std::string key = upper(name).substr(0, kStyleNameChars);
+    const std::string_view key = name ? name : "";
     for (const PanelStyle& s : styles()) {
-        if (upper(s.name) == key) {
+        if (key == s.name) {
             style = s;
             return 0;
         }
     }
     style = PanelStyle{};
-    UIT_style_Default(&style.body);
+    UIT_style_Defaults(&style.body);
     return -1;
 }
 
@@ -226,7 +233,7 @@ std::int32_t UIT_desc_ReadStyles(const char* setNameIn) {
         if (UIT_desc_ReadStyleSetNames(count, names) == 0)
             for (std::int32_t i = 0; i < count; ++i) selected = selected || setName == names[i];
     }
-    UIT_style_ClearList();
+    UIT_style_FreeAll();
     if (UIT_desc_OpenFile(DESC_PLACE_PLATFORM, kStyleFileName, 0) != 0) return -1;
     UIT_desc_DefineBuiltins();
     bool inSection = false;  // inside the selected set's section
@@ -246,8 +253,9 @@ std::int32_t UIT_desc_ReadStyles(const char* setNameIn) {
         } else if (kw.upper == kStyleBegin) {
             if (!inStyle) {
                 inStyle = true;
-                style = counts ? UIT_style_Append() : nullptr;
-                if (style) UIT_style_Default(&style->body);
+                style = nullptr;
+                if (counts) UIT_style_New(style);
+                if (style) UIT_style_Defaults(&style->body);
             }
         } else if (kw.upper == kStyleEnd) {
             inStyle = false;
@@ -270,7 +278,7 @@ std::int32_t UIT_desc_ReadStyles(const char* setNameIn) {
 }
 
 void UIT_style_Reset() {
-    UIT_style_ClearList();
+    UIT_style_FreeAll();
     setNames().clear();
     setNamePointers().clear();
     added().clear();

@@ -123,7 +123,7 @@ void UIT_tpad_LoadCharset(std::int32_t& mode, CharacterSetTable& table);
 std::int32_t UIT_tpad_ReadCharsetFile(std::int32_t table, CharacterSetTable& out);
 // The operator's hit on a panel item (the font field, the table switch, help,
 // the palette pages and keys); -1 when the key is not one of them.
-std::int32_t UIT_tpad_HitItem(std::int32_t key);
+
 // Inserts (insert mode, or at the end) or overwrites one code.
 void UIT_tpad_Enter(std::uint16_t code);
 

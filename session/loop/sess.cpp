@@ -72,6 +72,7 @@ bool startGraphics() {
         }
         UIT_smenu_Switch(0);
         UIT_smenu_SelectItem(0);
+        SES_shell_StartLayout();  // the layout's button panel beside the drawing area
     }
     return true;
 }

@@ -37,10 +37,10 @@ TEST(CellList, PushAtHeadAndInsideRemoveAnyAndAll) {
     EXPECT_EQ(Values(list), (std::vector<int>{2, 3, 4}));
 
     g_released.clear();
-    EXPECT_EQ(UIT_cell_RemoveAll(list, Release), 0);
+    EXPECT_EQ(UIT_cell_Clear(list, Release), 0);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(g_released, (std::vector<int*>{&b, &c, &d}));  // first cell first
-    EXPECT_EQ(UIT_cell_RemoveAll(list, nullptr), 0);
+    EXPECT_EQ(UIT_cell_Clear(list, nullptr), 0);
 }
 
 // Tree entries: an ordering key and an identity.
@@ -63,7 +63,7 @@ std::int32_t Collect(void* node, void* out) {
 
 std::vector<int> InOrder(const IdTreeSlot& root) {
     std::vector<int> ids;
-    UIT_idtree_Walk(root.get(), Collect, &ids);
+    UIT_idtree_Visit(root.get(), Collect, &ids);
     return ids;
 }
 
@@ -80,7 +80,7 @@ TEST(IdTree, InsertKeepsOrderEqualKeysGoRightDuplicatesRefused) {
     IdTreeSlot* hit = UIT_idtree_Find(root, &items[3], Compare, SameId);
     ASSERT_NE(*hit, nullptr);
     EXPECT_EQ((*hit)->data, &items[3]);
-    UIT_idtree_Clear(root, nullptr);
+    UIT_idtree_FreeAll(root, nullptr);
 }
 
 TEST(IdTree, DeleteEveryShapeOfNodeKeepsTheRestOrdered) {
@@ -114,7 +114,7 @@ TEST(IdTree, DeleteEveryShapeOfNodeKeepsTheRestOrdered) {
                 EXPECT_NE(*UIT_idtree_Find(root, &it, Compare, SameId), nullptr);
             }
         }
-        UIT_idtree_Clear(root, nullptr);
+        UIT_idtree_FreeAll(root, nullptr);
     }
 }
 
@@ -123,7 +123,7 @@ TEST(IdTree, ClearReleasesChildrenBeforeParentsAndWalkStopsEarly) {
     IdTreeSlot root;
     for (auto& it : items) UIT_idtree_Insert(root, &it, Compare, SameId);
     std::int32_t seen = 0;
-    EXPECT_EQ(UIT_idtree_Walk(root.get(),
+    EXPECT_EQ(UIT_idtree_Visit(root.get(),
                               [](void* node, void* n) -> std::int32_t {
                                   ++*static_cast<std::int32_t*>(n);
                                   return static_cast<Item*>(node)->id == 1 ? 42 : 0;
@@ -132,7 +132,7 @@ TEST(IdTree, ClearReleasesChildrenBeforeParentsAndWalkStopsEarly) {
               42);
     EXPECT_EQ(seen, 2);  // 2, then 1 stops it
     g_released.clear();
-    UIT_idtree_Clear(root, [](void* p) { g_released.push_back(&static_cast<Item*>(p)->order); });
+    UIT_idtree_FreeAll(root, [](void* p) { g_released.push_back(&static_cast<Item*>(p)->order); });
     EXPECT_EQ(root, nullptr);
     EXPECT_EQ(g_released, (std::vector<int*>{&items[1].order, &items[2].order, &items[0].order}));
 }

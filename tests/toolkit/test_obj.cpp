@@ -102,7 +102,7 @@ TEST_F(ObjTest, DefaultsAndWindowHandle) {
     ASSERT_EQ(UIT_obj_Find(0x10203, r), 0);
     EXPECT_EQ(r->handle, 0x1000203);  // low 16 bits of the id
     EXPECT_EQ(r->draw, UIT_obj_DrawFrame);
-    EXPECT_EQ(r->destroy, UIT_obj_DefaultDestroy);
+    EXPECT_EQ(r->destroy, UIT_obj_Release);
     EXPECT_EQ(r->kind, 1);
     EXPECT_EQ(r->visible, 1);
     EXPECT_EQ(r->option16, 1);
@@ -364,10 +364,10 @@ TEST_F(ObjTest, AttachedModelsKeysListingAndRelease) {
     EXPECT_EQ(Layer().FindWindow(0x1000050)->includes.size(), 4u);
 
     const std::int32_t key = 2;
-    UIT_obj_NotifyModels(nullptr, 1, nullptr);
+    UIT_obj_NotifyKeys(nullptr, 1, nullptr);
     InterfaceObject* r = nullptr;
     ASSERT_EQ(UIT_obj_Find(80, r), 0);
-    UIT_obj_NotifyModels(r, 1, &key);
+    UIT_obj_NotifyKeys(r, 1, &key);
     EXPECT_EQ(g_events, (std::vector<std::int32_t>{1002}));
 
     g_events.clear();
