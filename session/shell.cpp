@@ -70,6 +70,7 @@ bool MakePanel(std::int32_t id, const char* file, const float r[4], std::unique_
         return false;
     }
     UIT_obj_Redraw(id);
+    UIT_panel_Show(panel.get(), 1);  // the list windows of its list items
     Listen();
     return true;
 }
@@ -82,6 +83,15 @@ void DropPanel(std::int32_t id, std::unique_ptr<Panel>& panel) {
 
 // A triggered button of a panel: its entry, or another description.
 std::int32_t Hit(Panel* panel, std::int32_t object, const PanelItem& item, std::int16_t* eventWord) {
+    if (item.kind == ITEM_LIST) {
+        // A row picked in a list of commands: its code runs as an entry.
+        char text[kPanelValueChars + 1] = {};
+        std::int32_t code = 0;
+        if (UIT_panel_GetChoice(panel, item.key, text, sizeof text, &code) >= 0 && SHELL.runEntry)
+            SHELL.runEntry(kEntryInternal, code, text, eventWord);
+        if (panel == panels.movable.get()) SES_shell_ShowMovablePanel(0);
+        return 0;
+    }
     const ButtonExt* b = std::get_if<ButtonExt>(&item.ext);
     if (!b) return 0;
     if (b->firstCode == kEntrySubmenu && b->secondCode == kLoadDescriptionCode) {
@@ -103,6 +113,7 @@ void SES_shell_ShowMovablePanel(std::int32_t on) {
     SHELL.panelShown = on ? 1 : 0;
     if (!on) {
         if (Object(kMovablePanelObject)) {
+            UIT_panel_Show(panels.movable.get(), 0);
             const ObjectAttribute hide = UIT_obj_AttrByte(objattr::visible, 0);
             UIT_obj_SetAttributes(kMovablePanelObject, 1, &hide);
         }
@@ -130,6 +141,7 @@ void SES_shell_ShowMovablePanel(std::int32_t on) {
                                      UIT_obj_AttrByte(objattr::visible, 1)};
     UIT_obj_SetAttributes(kMovablePanelObject, 2, attrs);
     UIT_obj_Redraw(kMovablePanelObject);
+    UIT_panel_Show(panels.movable.get(), 1);
 }
 
 std::int32_t SES_shell_PanelEvent(RawEvent* raw, std::int16_t* eventWord) {
@@ -148,7 +160,8 @@ std::int32_t SES_shell_PanelEvent(RawEvent* raw, std::int16_t* eventWord) {
         PanelItem* item = nullptr;
         const std::int32_t r = UIT_panel_FilterEvent(raw, o.panel, item);
         if (r < 0) continue;
-        if (r == 1 && item && item->hitCode == hit::triggered) return Hit(o.panel, o.object, *item, eventWord);
+        if (r == 1 && item && (item->hitCode == hit::triggered || item->hitCode == hit::picked))
+            return Hit(o.panel, o.object, *item, eventWord);
         return 0;
     }
     return -1;

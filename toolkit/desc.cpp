@@ -15,6 +15,7 @@
 #include "defaults/status.h"
 #include "platform/gwl.h"
 #include "platform/path.h"
+#include "toolkit/pane.h"
 #include "toolkit/panel.h"
 #include "toolkit/services.h"
 #include "toolkit/style.h"
@@ -527,10 +528,15 @@ std::int32_t UIT_desc_CreateForm(const char* name, std::int32_t parent, ObjRecor
     list[n] = ObjectAttribute{};
     list[n].code = objattr::drawFn;
     list[n++].record = draw;
-    // Pane attribute: the pane code reads the close callback from its fourth
-    // word; a pointer does not fit a word here, so the form keeps it by id.
+    // The pane's menu: its close row runs the form's close callback, which
+    // the form keeps by id.
+    static const PaneMenu kFormMenu{0, nullptr, nullptr, [](std::int32_t, std::int16_t*, std::int32_t client) {
+                                        const DescCloseFn closeForm = UIT_desc_FormCloseFn(client);
+                                        return closeForm ? closeForm(0) : 0;
+                                    }};
     list[n] = ObjectAttribute{};
-    list[n++].code = 25;
+    list[n].code = objattr::paneMenu;
+    list[n++].paneMenu = &kFormMenu;
     if (flags & kHasTitle) {
         list[n] = ObjectAttribute{};
         list[n].code = objattr::title;

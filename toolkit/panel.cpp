@@ -647,7 +647,10 @@ std::int32_t UIT_panel_RemoveChoice(Panel* panel, std::int32_t key, std::int32_t
         UIT_choice_FreeList(c->first);
         c->count = 0;
         // An open list keeps one empty row.
-        if (c->listWindow > 0) UIT_list_SetRowCount(c->listWindow, 0);
+        if (c->listWindow > 0) {
+            UIT_list_SetRowCount(c->listWindow, 1);
+            UIT_list_Scroll(c->listWindow, LIST_REDRAW, 0);
+        }
         return 0;
     }
     std::unique_ptr<PanelChoice>* slot = &c->first;

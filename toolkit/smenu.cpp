@@ -400,6 +400,8 @@ std::int32_t UIT_smenu_Layout(std::int32_t layoutKind) {
     SMENU.layout = LayoutIndex(layoutKind);
     if (Object(OBJ_DRAWING_AREA)) {
         GiveAreaRect(SMENU.layouts[SMENU.layout].rect);
+        // The windows keep one model unit a pixel across and up in the new area.
+        UIT_smenu_FitAspect();
         SMENU.framePending = 1;
     }
     UIT_smenu_PaintMarker(1);

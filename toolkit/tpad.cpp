@@ -589,6 +589,8 @@ std::int32_t UIT_tpad_Hide(std::int32_t flag) {
     return 0;
 }
 
+Panel* UIT_tpad_GetPanel() { return panel.get(); }
+
 void UIT_tpad_ResetAll() {
     UIT_panel_Free(panel);
     TPAD = {};

@@ -129,3 +129,7 @@ void UIT_tpad_Enter(std::uint16_t code);
 
 // Forgets the panel and its line (tests).
 void UIT_tpad_ResetAll();
+// The panel of the shown form (its items take the pointer through the panel
+// filter), null while none is made.
+struct Panel;
+Panel* UIT_tpad_GetPanel();

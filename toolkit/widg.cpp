@@ -651,8 +651,9 @@ ItemPtr UIT_widg_Numeric(StyleBody& s, float x0, float y0, float x1, float y1, f
         GW_seg_Close();
         return nullptr;
     }
-    // A field whose first text or step has a fraction shows reals.
-    const bool real = item->text.find('.') != std::string::npos || std::trunc(step) != step;
+    // A field whose first text has a fraction shows reals; an integer field
+    // steps by whole units.
+    const bool real = item->text.find('.') != std::string::npos;
     ext.formatKind = real ? 1 : 0;
     std::snprintf(ext.format, sizeof ext.format, "%s", real ? "%g" : "%d");
     const float whole = real ? step : std::trunc(step);
