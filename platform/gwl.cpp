@@ -334,6 +334,7 @@ int GraphicsLayer::TextMetrics(float& charWidth, float& textHeight) {
 }
 int GraphicsLayer::WindowShown(std::int32_t) { return GW_NOT_FOUND; }
 int GraphicsLayer::SegmentOpen(std::int32_t) { return GW_NOT_FOUND; }
+int GraphicsLayer::NestWindow(std::int32_t) { return GW_NOT_FOUND; }
 
 int GW_draw_TextMetrics(float& charWidth, float& textHeight) {
     charWidth = textHeight = 0;
@@ -341,5 +342,8 @@ int GW_draw_TextMetrics(float& charWidth, float& textHeight) {
 }
 int GW_win_IsShown(std::int32_t handle) {
     return Guarded([&](GraphicsLayer& l) { return l.WindowShown(handle); });
+}
+int GW_win_Nest(std::int32_t parent) {
+    return Guarded([&](GraphicsLayer& l) { return l.NestWindow(parent); });
 }
 int GW_seg_IsOpen(std::int32_t key) { return Guarded([&](GraphicsLayer& l) { return l.SegmentOpen(key); }); }

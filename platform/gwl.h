@@ -217,6 +217,11 @@ public:
     virtual int TextMetrics(float& charWidth, float& textHeight);
     // GW_OK when the window exists and is shown, GW_NOT_FOUND otherwise.
     virtual int WindowShown(std::int32_t handle);
+    // Puts the current window inside the window parent: its extent then
+    // counts in the parent's units and it moves with it (0: on the screen).
+    // GW_NOT_FOUND for an unknown parent, GW_BAD_ARG for a parent inside it.
+    // The base layer keeps no windows: GW_NOT_FOUND.
+    virtual int NestWindow(std::int32_t parent);
     // GW_OK when the segment is open (on the stack of open segments),
     // GW_NOT_FOUND otherwise. The base layer keeps no stack: GW_NOT_FOUND.
     virtual int SegmentOpen(std::int32_t key);
@@ -312,4 +317,5 @@ int GW_win_GetSizeText(std::string& text);
 // Toolkit windows (see GraphicsLayer).
 int GW_draw_TextMetrics(float& charWidth, float& textHeight);
 int GW_win_IsShown(std::int32_t handle);
+int GW_win_Nest(std::int32_t parent);
 int GW_seg_IsOpen(std::int32_t key);

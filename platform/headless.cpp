@@ -192,16 +192,16 @@ void HeadlessLayer::Finish() {
 int HeadlessLayer::SelectWindow(std::int32_t handle) {
     Record("select_window " + Hex(handle));
     if (handle == 0) return GW_BAD_ARG;
-    // A window selected for the first time is made inside the window selected
-    // before it (the drawing area's view windows inside the root window, a
-    // pane's client inside the pane, a form's list inside the form); after
-    // the root was taken by its name, which stands for the screen, it is
-    // placed on the screen directly.
+    // A window selected for the first time while the root window was selected
+    // by its handle is made inside the root window (the drawing area and its
+    // view windows); taken by its name, the root stands for the screen, and
+    // every other window is placed on the screen directly (NestWindow puts
+    // it inside another).
     const std::int32_t before = current_;
     const bool made = windows_.find(handle) == windows_.end();
     current_ = handle;
     Window& w = Current();
-    if (made && !rootByName_ && before != handle && (before == GW_ROOT_WINDOW || windows_.count(before) != 0)) {
+    if (made && !rootByName_ && before == GW_ROOT_WINDOW && handle != GW_ROOT_WINDOW) {
         w.parent = before;
         Place(handle);
     }
@@ -942,6 +942,20 @@ int HeadlessLayer::TextMetrics(float& charWidth, float& textHeight) {
     if (!(w > 0 && h > 0)) return GW_BAD_ARG;
     charWidth = PF_render_TextWidth("M") / w * 2;
     textHeight = PF_render_TextHeight() / h * 2;
+    return GW_OK;
+}
+
+int HeadlessLayer::NestWindow(std::int32_t parent) {
+    Record("nest_window " + Hex(current_) + " in " + Hex(parent));
+    if (parent != 0 && !FindWindow(parent)) return GW_NOT_FOUND;
+    // A window never lies inside itself or inside one of its own.
+    for (std::int32_t up = parent; up != 0;) {
+        if (up == current_) return GW_BAD_ARG;
+        const Window* w = FindWindow(up);
+        up = w ? w->parent : 0;
+    }
+    Current().parent = parent;
+    Place(current_);
     return GW_OK;
 }
 

@@ -144,6 +144,7 @@ public:
     int GetPhysicalSize(float& width, float& height) override;
     int TextMetrics(float& charWidth, float& textHeight) override;
     int WindowShown(std::int32_t handle) override;
+    int NestWindow(std::int32_t parent) override;
     int SegmentOpen(std::int32_t key) override;
     // The pen a primitive of the segment is shown in: the innermost segment
     // pen on its way to the window, else the primitive's own.

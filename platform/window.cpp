@@ -658,6 +658,7 @@ int WindowLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, s
 int WindowLayer::TextMetrics(float& charWidth, float& textHeight) { return state_->TextMetrics(charWidth, textHeight); }
 int WindowLayer::WindowShown(std::int32_t handle) { return state_->WindowShown(handle); }
 int WindowLayer::SegmentOpen(std::int32_t key) { return state_->SegmentOpen(key); }
+int WindowLayer::NestWindow(std::int32_t parent) { return Changing(state_->NestWindow(parent)); }
 
 #if defined(__SANITIZE_ADDRESS__)
 // The libraries under the toolkit (font configuration, the message bus of the

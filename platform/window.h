@@ -142,6 +142,7 @@ public:
                   const std::uint8_t* pens) override;
     int TextMetrics(float& charWidth, float& textHeight) override;
     int WindowShown(std::int32_t handle) override;
+    int NestWindow(std::int32_t parent) override;
     int SegmentOpen(std::int32_t key) override;
 
     struct Widgets;  // the toolkit's objects (window.cpp)

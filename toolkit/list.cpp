@@ -475,9 +475,11 @@ std::int32_t UIT_list_DrawPage(std::int32_t id, std::int32_t top, std::int32_t r
         l.currentPage = top / l.rowsPerPage + 1;
         DrawIndicator(l);
     }
-    // The highlight starts on the page's first position.
+    // The highlight starts on the page's first position, and the cursor keys
+    // go on from there (not from a row of the page shown before).
     Unhighlight(l);
     if (l.selectable[0]) Highlight(l, 0);
+    l.currentRow = top;
     GW_draw_Update();
     return 0;
 }

@@ -739,6 +739,9 @@ std::int32_t UIT_obj_Create(std::int32_t id, std::int32_t parent, std::int32_t k
     InterfaceObject rec;
     rec.id = id;
     UIT_obj_Defaults(rec, kind);
+    // The object's window lies inside its parent's, so that it moves with it
+    // and the pointer finds the innermost one.
+    if (parent != 0 && parentRec->handle != GW_ROOT_WINDOW) GW_win_Nest(parentRec->handle);
     std::int32_t redraw = 0;
     std::int32_t resort = 0;
     UIT_obj_ApplyAttributes(rec, 1, redraw, resort, count, list);

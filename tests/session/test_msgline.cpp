@@ -325,7 +325,7 @@ TEST_F(MessageLines, StyleColoursAreUsed) {
     PanelStyle* s = nullptr;
     UIT_style_New(s);
     ASSERT_NE(s, nullptr);
-    std::strcpy(s->name, "prompt");
+    std::strcpy(s->name, "PROMPT");  // as the style file keeps it: upper-cased
     UIT_style_Defaults(&s->body);
     s->body.colours[0] = 40;
     s->body.colours[2] = 41;
