@@ -398,10 +398,10 @@ std::int32_t UIT_list_Layout(std::int32_t id) {
     }
     l.rowsShown = rows;
     DrawTitle(l);
-    if (l.barStyle == LIST_BAR_SCROLL)
-        UIT_vbar_SetPosition(id, l.top, l.rowsPerPage, l.rowCount);
-    else
-        UIT_list_DrawPage(id, l.top, l.rowsPerPage);
+    // The page is drawn anew: the bar draws it through its callback only
+    // when its range or value changed.
+    UIT_list_DrawPage(id, l.top, l.rowsPerPage);
+    if (l.barStyle == LIST_BAR_SCROLL) UIT_vbar_SetPosition(id, l.top, l.rowsPerPage, l.rowCount);
     l.highlighted = 0;
     std::int32_t ignored = 0;
     UIT_list_PickRow(l, l.rowHandles[0], ignored);

@@ -346,6 +346,8 @@ std::int32_t UIT_panel_Show(Panel* panel, std::int32_t on) {
                                                c->row ? c->row : UIT_panel_ListRowText, LIST_BAR_SCROLL);
         if (r != 0) continue;
         c->listWindow = id;
+        // Its rows are the item's choices from now on: the first page again.
+        UIT_list_Scroll(id, LIST_REDRAW, 0);
         if (c->title) UIT_list_SetTitle(id, c->title->c_str());
     }
     GW_draw_Update();
