@@ -138,6 +138,7 @@ void HeadlessLayer::Record(std::string line) {
 
 HeadlessLayer::Window& HeadlessLayer::Current() {
     Window& w = windows_[current_];
+    if (w.handle == 0) w.made = nextWindow_++;
     w.handle = current_;
     // Primitives drawn with no segment open belong to the window's own segment.
     if (segments_.find(current_) == segments_.end()) {
@@ -472,6 +473,7 @@ int HeadlessLayer::EchoOpen(std::int32_t window) {
     Record("echo_open " + Hex(window));
     if (window == 0) return GW_BAD_ARG;
     Window& w = windows_[window];
+    if (w.handle == 0) w.made = nextWindow_++;
     w.handle = window;
     echoWindow_ = window;
     echoText_.clear();
@@ -787,6 +789,10 @@ std::string LastOption(const Window& w, std::string_view key) {
 // A window the renderer leaves out: its last "visibility=" option says off.
 bool Hidden(const Window& w) { return LastOption(w, "visibility=") == "off"; }
 
+// A see-through window (the look "option15=on"): neither its background nor
+// its frame is drawn, and the pointer reaches it only where its drawing lies.
+bool SeeThrough(const Window& w) { return LastOption(w, "option15=") == "on"; }
+
 // Most words of a pointer path in a select event: the session keeps 124
 // bytes of select data.
 constexpr std::size_t kSelectWordsMax = 31;
@@ -807,26 +813,49 @@ GwEvent LocatorEvent(float x, float y, char button, std::int32_t value) {
 
 }  // namespace
 
-std::int32_t HeadlessLayer::WindowAt(float x, float y) const {
-    std::int32_t best = 0;
-    std::size_t bestDepth = 0;
+std::vector<std::int32_t> HeadlessLayer::WindowOrder() const {
+    // Children by parent, each list in the order they were made; a window
+    // whose parent is gone counts as one of the screen's.
+    std::map<std::int32_t, std::vector<std::int32_t>> children;
     for (const auto& [handle, w] : windows_) {
+        const bool nested = w.parent != 0 && w.parent != handle && windows_.count(w.parent) != 0;
+        children[nested ? w.parent : 0].push_back(handle);
+    }
+    for (auto& [parent, list] : children)
+        std::sort(list.begin(), list.end(),
+                  [&](std::int32_t a, std::int32_t b) { return windows_.at(a).made < windows_.at(b).made; });
+    std::vector<std::int32_t> order;
+    order.reserve(windows_.size());
+    std::set<std::int32_t> seen;  // a parent loop is cut where it closes
+    std::vector<std::int32_t> stack;
+    const auto push = [&](std::int32_t parent) {
+        auto it = children.find(parent);
+        if (it != children.end()) stack.insert(stack.end(), it->second.rbegin(), it->second.rend());
+    };
+    push(0);
+    while (!stack.empty()) {
+        const std::int32_t h = stack.back();
+        stack.pop_back();
+        if (!seen.insert(h).second) continue;
+        order.push_back(h);
+        push(h);
+    }
+    return order;
+}
+
+std::int32_t HeadlessLayer::WindowAt(float x, float y) const {
+    // The topmost window under the point: the last in stacking order.
+    std::int32_t best = 0;
+    for (const std::int32_t handle : WindowOrder()) {
+        const Window& w = windows_.at(handle);
         if (Hidden(w)) continue;
         const auto& e = w.placed;
         if (!(e[1] != e[0] && e[3] != e[2])) continue;
         double x0, y0, x1, y1;
         WindowBox(w, x0, y0, x1, y1);
         if (x < x0 || x > x1 || y < y0 || y > y1) continue;
-        std::size_t depth = 0;
-        for (const Window* up = &w; up->parent != 0 && depth <= windows_.size(); ++depth) {
-            up = FindWindow(up->parent);
-            if (!up) break;
-        }
-        // Windows are drawn in handle order: a later one of equal depth lies on top.
-        if (best == 0 || depth >= bestDepth) {
-            best = handle;
-            bestDepth = depth;
-        }
+        if (SeeThrough(w) && PathAt(w, x, y).size() < 2) continue;
+        best = handle;
     }
     return best;
 }

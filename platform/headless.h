@@ -48,6 +48,7 @@ public:
         std::int32_t handle = 0;
         std::array<float, 4> extent{-1, 1, -1, 1};  // x0, x1, y0, y1, in the parent window's units
         std::int32_t parent = 0;                    // the window it was made in (0: the screen)
+        std::uint64_t made = 0;                     // when it was made: later ones stack higher
         std::array<float, 4> placed{-1, 1, -1, 1};  // the extent on the screen, through the parents
         View view;
         std::vector<std::string> options;            // option texts in the order given
@@ -246,6 +247,12 @@ public:
     std::array<float, 4> ReadyExtent() const { return ready_; }  // screen units x0, x1, y0, y1
     // The retained picture, for the renderer.
     const std::map<std::int32_t, Window>& Windows() const { return windows_; }
+    // The window handles in stacking order, lowest first: the screen's own
+    // windows in the order they were made, each followed at once by the
+    // windows inside it (in the order they were made, and theirs after each
+    // of them), so that a window lies above its parent and everything inside
+    // a window lies above an earlier sibling and all it holds.
+    std::vector<std::int32_t> WindowOrder() const;
     // The segment keys in drawing order (a fresh list): creation order,
     // stably sorted by the rank of the nearest ranked segment at or above each.
     std::vector<std::int32_t> SegmentOrder() const;
@@ -279,6 +286,7 @@ private:
     std::map<std::int32_t, Segment> segments_;
     std::map<std::uint64_t, std::int32_t> segmentOrder_;  // creation number -> key, for stable pick order
     std::uint64_t nextSequence_ = 1;
+    std::uint64_t nextWindow_ = 1;            // creation number of the next window
     std::vector<std::int32_t> open_;          // open segments, innermost last
     std::int32_t current_ = GW_ROOT_WINDOW;
     std::int32_t nextInclude_ = 1;

@@ -2,7 +2,7 @@
 # Builds the release configuration and runs a drafting session on the bundled
 # event script data/scripts/demo.evs, headless (no display is needed). The
 # message lines are printed as the session shows them; the session's journal
-# and state file, and the demo's picture of the screen demo.png, are left in
+# and state file, and the demo's pictures of the screen toolkit.png and demo.png, are left in
 # build/release/work (or in $KVDRAFT_WORKDIR when it is set). Then the drawing the demo
 # stored is plotted to demo.ofi there, its control-file line in kvplot.ctl.
 set -euo pipefail

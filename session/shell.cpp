@@ -203,6 +203,9 @@ void SES_shell_StartLayout() {
     const char placement = DEFAULTS.fkb_sidebar_placement;
     if (placement == 2 || SES_shell_CheckLayoutFiles() != 1) return;
     SES_shell_SetLayout(placement == 1 || placement == 3 || placement == 4 ? placement : 0);
+    // What the start-up draws next without a window of its own (the busy
+    // picture) goes to the root window, under the others, as without the panel.
+    GW_win_SelectByName(GW_ROOT_NAME);
 }
 
 std::int32_t SES_shell_MovablePanelShown() { return SHELL.panelShown; }

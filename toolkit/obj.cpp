@@ -25,6 +25,7 @@
 #include "toolkit/smenu.h"
 #include "toolkit/tab.h"
 #include "toolkit/sbar.h"
+#include "toolkit/style.h"
 #include "toolkit/vbar.h"
 
 namespace {
@@ -108,7 +109,7 @@ void LayerField(const InterfaceObject& rec) {
 }
 
 // The interface pen of colour c (0..15) of the colour table.
-std::int32_t InterfacePen(std::int32_t c) { return c + 125; }
+std::int32_t InterfacePen(std::int32_t c) { return UIT_style_InterfacePen(c); }
 
 // Plot line width that get of code 21 reports while drawing goes to the plot
 // device; the plot layer that owns the flag is not built, so never.

@@ -47,8 +47,15 @@ PaneFrame* ById(std::int32_t id) {
 
 PaneFrame* ByMenu(std::int32_t listId) {
     Ensure();
+    if (listId < 0) return nullptr;
     for (PaneFrame& p : g_panes)
-        if (p.client >= 0 && p.menuList == listId && listId >= 0) return &p;
+        if (p.client >= 0 && p.menuList == listId) return &p;
+    // While the menu is being made (it asks for its rows to size itself) the
+    // pane does not know its id yet: the menu lies in the pane's object.
+    InterfaceObject* parent = nullptr;
+    if (UIT_obj_FindParent(listId, parent) != 0 || !parent) return nullptr;
+    for (PaneFrame& p : g_panes)
+        if (p.client >= 0 && p.menuList < 0 && p.ownId == parent->id) return &p;
     return nullptr;
 }
 

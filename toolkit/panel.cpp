@@ -258,7 +258,7 @@ std::unique_ptr<Panel> UIT_panel_New() {
         return nullptr;
     }
     UIT_style_Defaults(&panel->style);
-    panel->look = kPanelLook;
+    panel->look = UIT_style_PanelLook();
     PanelStyle named;
     if (UIT_style_Find(kDefaultStyle, named) == 0) panel->style = named.body;
     panel->pen = panel->style.colours[0];

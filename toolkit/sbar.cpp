@@ -15,6 +15,7 @@
 #include "toolkit/obj.h"
 #include "toolkit/pane.h"
 #include "toolkit/services.h"
+#include "toolkit/style.h"
 #include "toolkit/vbar.h"
 
 namespace {
@@ -54,9 +55,7 @@ InputHandler HandlerOf(BarFamily f);
 std::int32_t Key(const ScrollBar& b, std::int32_t part) { return kSegmentKind << 24 | b.ownId << 8 | part; }
 
 std::int32_t Pen(int colour) {
-    std::int32_t pen = -1;
-    if (UIT_services().interfacePen(colour, pen) < 0 || pen < 0) pen = colour + 125;
-    return pen;
+    return UIT_style_InterfacePen(colour);
 }
 
 bool InUse(const ScrollBar& b) { return b.window >= 0; }

@@ -85,6 +85,8 @@ std::int32_t noLayoutExtents(float extents[4]) {
 std::int32_t noInterfacePen(int, std::int32_t&) { return -1; }
 std::int16_t noColour(std::int32_t, int) { return -1; }
 std::int32_t noPen(int) { return -1; }
+std::int32_t noColourMap() { return 0; }
+std::int32_t noColourAdded(int, int, int) { return -1; }
 std::int16_t noBackground() { return 0; }
 void noBusyWindow(std::int32_t) {}
 std::int16_t noMarkup(std::int32_t) { return 0; }
@@ -126,6 +128,8 @@ ToolkitServices& UIT_services() {
         .interfacePen = noInterfacePen,
         .setColour = noColour,
         .penOf = noPen,
+        .colourMapLoaded = noColourMap,
+        .findOrAddColour = noColourAdded,
         .backgroundColour = noBackground,
         .refreshBusy = noBusyWindow,
         .isMarkup = noMarkup,

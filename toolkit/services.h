@@ -83,6 +83,12 @@ struct ToolkitServices {
     std::int16_t (*setColour)(std::int32_t gc, int colour);
     // The palette entry of a colour number in the current colour map; -1 outside.
     std::int32_t (*penOf)(int colour);
+    // 1 while the screen's colour map is loaded (its palette entries are the
+    // layer's pens), else 0.
+    std::int32_t (*colourMapLoaded)();
+    // The palette entry nearest to the colour r, g, b (0..255 each), added to
+    // the colour map when it has room and none is near enough; -1 without one.
+    std::int32_t (*findOrAddColour)(int r, int g, int b);
     // The colour number of the colour table's background colour.
     std::int16_t (*backgroundColour)();
     // Redraws the busy window.

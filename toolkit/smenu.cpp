@@ -18,6 +18,7 @@
 #include "toolkit/pane.h"
 #include "toolkit/pick.h"
 #include "toolkit/services.h"
+#include "toolkit/style.h"
 
 namespace {
 ScreenMenuState FreshState();
@@ -42,8 +43,8 @@ constexpr float kCustomPriority = 0.3f;
 constexpr float kExtraPriority = 0.1f;
 constexpr const char* kExtraTitle = "Auxiliary view";
 constexpr std::int32_t kModelBatch = 20;
-// Interface colour c is pen c + 125.
-constexpr std::int32_t InterfacePen(std::int32_t c) { return c + 125; }
+// The layer pen of interface colour c.
+std::int32_t InterfacePen(std::int32_t c) { return UIT_style_InterfacePen(c); }
 // Marker segments: top byte 3 keeps them apart from windows (1) and elements (4).
 constexpr std::int32_t kMarkerKind = 0x3000000;
 

@@ -13,6 +13,7 @@
 #include "defaults/status.h"
 #include "toolkit/desc.h"
 #include "toolkit/menu.h"
+#include "toolkit/services.h"
 
 namespace {
 
@@ -63,11 +64,10 @@ std::string upper(const char* s) {
     return out;
 }
 
-// --- colour maps, until the element display keeps them ---------------------------
-// Pens are palette entries one to one while no device colour map is loaded.
-std::int32_t PenOf(std::int32_t pen) { return pen >= 0 && pen <= 255 ? pen : -1; }
-// Colours added by RGB take the palette entries after the 141 of the colour
-// table; when those run out the nearest added colour is given.
+// --- colour maps -----------------------------------------------------------------
+// Without the screen's colour map, colours added by RGB take the palette
+// entries after the 141 of the colour table; when those run out the nearest
+// added colour is given.
 struct Rgb {
     int r, g, b;
 };
@@ -77,6 +77,10 @@ std::vector<Rgb>& added() {
 }
 constexpr std::int32_t kFirstFreeEntry = 141;
 std::int32_t FindOrAdd(int r, int g, int b) {
+    if (UIT_services().colourMapLoaded()) {
+        const std::int32_t entry = UIT_services().findOrAddColour(r, g, b);
+        if (entry >= 0) return entry;
+    }
     auto& list = added();
     std::int32_t best = -1;
     long bestDistance = 0;
@@ -119,16 +123,34 @@ std::int32_t UIT_style_Defaults(StyleBody* body) {
     const float numbers[5] = {100, 10, 10, 10, 0.01f};
     std::memcpy(body->numbers, numbers, sizeof numbers);
     for (int i = 0; i < kStyleColourSlots; ++i)
-        body->colours[i] = kDefaultColours[i] ? kDefaultColours[i] + kInterfacePenBase : 0;
+        body->colours[i] = kDefaultColours[i] ? UIT_style_InterfacePen(kDefaultColours[i]) : 0;
     std::memcpy(body->text, kDefaultText, std::strlen(kDefaultText));
-    body->colour17 = kDefaultColour17 + kInterfacePenBase;
+    body->colour17 = UIT_style_InterfacePen(kDefaultColour17);
     return 0;
 }
 
-const StyleLook kStyleLookDefault{9 + kInterfacePenBase, 8 + kInterfacePenBase, 8 + kInterfacePenBase,
-                                  8 + kInterfacePenBase, 1 + kInterfacePenBase, 0.01f, 0};
-const StyleLook kPanelLook{11 + kInterfacePenBase, 12 + kInterfacePenBase, 9 + kInterfacePenBase,
-                           8 + kInterfacePenBase, 1 + kInterfacePenBase, 0.015f, 1};
+std::int32_t UIT_style_ColourPen(std::int32_t n) {
+    if (n < 0 || n > 255) return -1;
+    if (!UIT_services().colourMapLoaded()) return n;
+    const std::int32_t entry = UIT_services().penOf(n);
+    return entry >= 0 ? entry : n;
+}
+
+std::int32_t UIT_style_InterfacePen(std::int32_t c) {
+    std::int32_t pen = -1;
+    if (UIT_services().interfacePen(c, pen) < 0 || pen < 0) pen = c >= 0 && c < 16 ? c + kInterfacePenBase : -1;
+    return pen < 0 ? -1 : UIT_style_ColourPen(pen);
+}
+
+StyleLook UIT_style_LookDefault() {
+    const auto pen = UIT_style_InterfacePen;
+    return StyleLook{pen(9), pen(8), pen(8), pen(8), pen(1), 0.01f, 0};
+}
+
+StyleLook UIT_style_PanelLook() {
+    const auto pen = UIT_style_InterfacePen;
+    return StyleLook{pen(11), pen(12), pen(9), pen(8), pen(1), 0.015f, 1};
+}
 
 std::int32_t UIT_style_New(PanelStyle*& style) {
     try {
@@ -163,7 +185,7 @@ std::int32_t UIT_style_ParseColour(const char* word) {
         std::int32_t colour = 0;
         for (int i = 0; i < kStyleColourNameCount; ++i)
             if (w == kStyleColourNames[i]) colour = i;
-        return PenOf(colour + kInterfacePenBase);
+        return UIT_style_ColourPen(colour + kInterfacePenBase);
     }
     if (w.size() >= 10 && w[0] == 'C' &&
         std::all_of(w.begin() + 1, w.begin() + 10, [](char c) { return c >= '0' && c <= '9'; })) {

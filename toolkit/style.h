@@ -64,8 +64,8 @@ void UIT_style_FreeAll();
 std::int32_t UIT_style_Find(const char* name, PanelStyle& style);
 
 // Further look values that panels draw with beside a style's body: seven
-// words, 28 bytes. A style's own block holds kStyleLookDefault; a new panel
-// takes kPanelLook in its place (toolkit/panel.h). Kept apart from the body,
+// words, 28 bytes. A style's own block holds UIT_style_LookDefault(); a new
+// panel takes UIT_style_PanelLook() in its place (toolkit/panel.h). Kept apart from the body,
 // whose text they must never overlay.
 struct StyleLook {
     std::int32_t focusPen = 0;     // frame of the edit field in progress
@@ -77,10 +77,18 @@ struct StyleLook {
     std::int32_t flags = 0;        // bit 1: draw hint frames
 };
 static_assert(sizeof(StyleLook) == 28);
-extern const StyleLook kStyleLookDefault;
-extern const StyleLook kPanelLook;
+// The look blocks of a style and of a new panel, with the pens of the
+// current colour map.
+StyleLook UIT_style_LookDefault();
+StyleLook UIT_style_PanelLook();
 // The number of styles in the list.
 std::int32_t UIT_style_Count();
+// The layer pen of colour number n (interface colour c is number c + 125):
+// its palette entry while the screen's colour map is loaded, else n itself
+// (pens and colour numbers one to one); -1 outside 0..255.
+std::int32_t UIT_style_ColourPen(std::int32_t n);
+// The layer pen of interface colour c (0..15).
+std::int32_t UIT_style_InterfacePen(std::int32_t c);
 
 // One attribute keyword of the style file and what it sets.
 enum class StyleValue { text, value, number, colour };

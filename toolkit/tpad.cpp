@@ -149,26 +149,15 @@ std::int32_t ChooseFont(std::int32_t row, std::int16_t*, std::int32_t) {
     return 0;
 }
 
-// The font list stands beside the panel: to its right when there is room,
-// else to its left, in the screen's space.
+// The font list stands in the panel's window, over the right of its palette.
 void OpenFontList() {
     if (TPAD.fontList >= 0) return;
     const std::int32_t count = UIT_services().textConfig().numbered;
-    InterfaceObject* rec = nullptr;
-    if (count < 1 || TPAD.window < 0 || UIT_obj_Find(TPAD.window, rec) != 0) return;
-    const float* m = rec->mapped;
-    constexpr float kWidth = 0.5f, kGap = 0.02f;
-    float rect[4] = {m[2] + kGap, m[1], std::min(m[2] + kGap + kWidth, 1.0f), m[3]};
-    if (rect[2] - rect[0] < kWidth / 2) {
-        rect[0] = std::max(m[0] - kGap - kWidth, -1.0f);
-        rect[2] = m[0] - kGap;
-    }
-    if (!(rect[2] > rect[0] && rect[3] > rect[1])) return;
+    if (count < 1 || TPAD.window < 0) return;
+    const float rect[4] = {0.4f, -0.65f, 0.95f, 0.94f};
     std::int32_t list = -1;
-    if (UIT_list_Create(list, OBJ_ROOT, LIST_KIND_WINDOW, rect, count, ChooseFont, FontRow, LIST_BAR_SCROLL) == 0) {
+    if (UIT_list_Create(list, TPAD.window, LIST_KIND_WINDOW, rect, count, ChooseFont, FontRow, LIST_BAR_NONE) == 0)
         TPAD.fontList = list;
-        UIT_list_SetTitle(list, "Fonts");
-    }
 }
 
 void CloseFontList() {

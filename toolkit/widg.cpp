@@ -8,6 +8,7 @@
 #include "toolkit/bmp.h"
 #include "toolkit/desc.h"
 #include "toolkit/obj.h"
+#include "toolkit/style.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ WidgState& W() {
     return state;
 }
 
-constexpr std::int32_t kInterfacePenBase = 125;
 
 // Colour slots of the style body (c1..c16 are colours[0..15]).
 enum Slot {
@@ -34,7 +34,7 @@ enum Slot {
 };
 
 std::int32_t Pen(const StyleBody& s, Slot slot) { return s.colours[slot]; }
-std::int32_t InterfacePen(std::int32_t c) { return c + kInterfacePenBase; }
+std::int32_t InterfacePen(std::int32_t c) { return UIT_style_InterfacePen(c); }
 
 float U(float v) { return UIT_desc_ToUnit(v); }
 

@@ -67,6 +67,8 @@ void wireToolkitDisplay() {
     t.interfacePen = DSP_colour_InterfacePen;
     t.setColour = DSP_cmap_SetColour;
     t.penOf = DSP_cmap_PenOf;
+    t.colourMapLoaded = [] { return COLOURMAPS[0].loaded ? 1 : 0; };
+    t.findOrAddColour = [](int r, int g, int b) { return DSP_cmap_FindOrAdd(r, g, b, nullptr, nullptr, nullptr); };
     t.backgroundColour = [] { return COLOURTABLE.background; };
     t.refreshBusy = DSP_busy_Refresh;
     t.isMarkup = DSP_text_IsMarkup;

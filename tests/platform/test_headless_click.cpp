@@ -6,6 +6,7 @@
 #include "platform/evscript.h"
 #include "platform/headless.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -252,6 +253,50 @@ TEST_F(HeadlessClickTest, TextMetricsShownWindowsOpenSegmentsAndNesting) {
     EXPECT_EQ(layer.FindWindow(0x1000222)->placed, (std::array<float, 4>{-1, -0.5f, 0, 0.5f}));
     EXPECT_EQ(layer.NestWindow(0x1000222), GW_BAD_ARG) << "not inside one of its own";
     EXPECT_EQ(layer.NestWindow(0x1000998), GW_NOT_FOUND);
+}
+
+// Windows stack as they are drawn: a window above its parent, and a later
+// window of the screen, with everything in it, above an earlier one and all
+// that the earlier one holds, however deep or high its handles. Clicks go to
+// the one on top.
+TEST_F(HeadlessClickTest, AWindowsContentsStackWithIt) {
+    HeadlessLayer l;
+    constexpr std::int32_t kArea = 0x1000001, kInArea = 0x10001f6, kPane = 0x1000082, kInPane = 0x100c350;
+    const auto make = [&](std::int32_t h, float x0, float x1, float y0, float y1, std::int32_t parent) {
+        l.SelectWindowByName(GW_ROOT_NAME);
+        l.SelectWindow(h);
+        l.SetExtent(x0, x1, y0, y1);
+        if (parent) {
+            ASSERT_EQ(l.NestWindow(parent), GW_OK);
+        }
+    };
+    make(kArea, -1, 0, -1, 1, 0);         // the screen's left half
+    make(kInArea, -1, 1, -1, 1, kArea);   // all of it
+    make(kPane, -0.5f, 0.5f, -1, 0, 0);   // the bottom middle, over the area's right half
+    make(kInPane, -1, 0, -1, 1, kPane);   // the pane's left half
+    const std::vector<std::int32_t> order = l.WindowOrder();
+    const auto at = [&](std::int32_t h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
+    EXPECT_LT(at(kArea), at(kInArea));
+    EXPECT_LT(at(kInArea), at(kPane)) << "the later sibling's subtree lies above the earlier one's";
+    EXPECT_LT(at(kPane), at(kInPane));
+    struct Case {
+        float x, y;
+        std::int32_t window;
+    };
+    // Device x 0..512 the area; the pane x 256..768, y 384..768, its inner window x 256..512.
+    const Case cases[] = {{100, 100, kInArea}, {100, 600, kInArea}, {300, 600, kInPane}, {450, 700, kInPane},
+                          {600, 600, kPane},   {900, 100, 0}};
+    for (const Case& c : cases) EXPECT_EQ(l.WindowAt(c.x, c.y), c.window) << c.x << "," << c.y;
+    // Made later, a window lies higher than its siblings whatever its handle:
+    // a menu in the pane over its inner window, a window of the screen over the pane.
+    constexpr std::int32_t kMenu = 0x1000041, kLate = 0x1000003;
+    make(kMenu, -1, -0.5f, 0, 1, kPane);  // the pane's top left quarter
+    make(kLate, 0.25f, 1, -1, -0.5f, 0);  // device x 640..1024, y 576..768
+    EXPECT_EQ(l.WindowAt(300, 400), kMenu);
+    EXPECT_EQ(l.WindowAt(300, 600), kInPane);
+    EXPECT_EQ(l.WindowAt(700, 700), kLate);
+    EXPECT_EQ(l.WindowAt(700, 500), kPane);
+    EXPECT_EQ(l.WindowOrder().back(), kLate);
 }
 
 }  // namespace

@@ -200,6 +200,12 @@ TEST_F(PaneTest, TheMenuHoldsTheOwnersRowsAndFiveMore) {
     ListWindow* l = nullptr;
     ASSERT_EQ(UIT_list_Find(p.menuList, l), 0);
     EXPECT_EQ(l->rowCount, 8);
+    // Opened at the corner of the client area, it takes the size of its rows:
+    // eight of them stand taller than the flat widening of an empty one.
+    const InterfaceObject* shown = Object(p.menuList);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(shown->rect[3] - shown->rect[1], 0.2f);
+    EXPECT_GT(shown->rect[2] - shown->rect[0], 0.1f);
     EXPECT_EQ(UIT_services().owner(), p.menuList);
     const char* text = nullptr;
     ListRowAttributes a;

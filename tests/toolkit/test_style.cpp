@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "common/le.h"
+#include "display/cmap.h"
 #include "defaults/status.h"
 #include "platform/gwl.h"
 #include "toolkit/desc.h"
@@ -70,6 +71,33 @@ TEST_F(StyleTest, DefaultBodyAsBytes) {
     EXPECT_EQ(bytes[84 + 98], 'x');
     EXPECT_EQ(bytes[84 + 99], 0);
     EXPECT_EQ(le::u32(bytes + 184), 0xFFFFFFFFu);
+}
+
+// Once the screen's colour map is loaded, the pens are its palette entries:
+// the defaults, the U-words and the toolkit's interface pens go through the
+// map, a C-word takes the map's nearest entry.
+TEST_F(StyleTest, PensAreTheLoadedColourMapsEntries) {
+    const ColourMap saved = COLOURMAPS[0];
+    ColourMap& m = COLOURMAPS[0];
+    m = ColourMap{};
+    m.loaded = 1;
+    m.count = 12;
+    for (int i = 0; i < 256; ++i) m.map[i] = static_cast<std::uint8_t>(255 - i);
+    m.entries[1][0] = m.entries[1][1] = m.entries[1][2] = 255;
+    StyleBody body;
+    UIT_style_Defaults(&body);
+    EXPECT_EQ(body.colours[0], 255 - 127) << "interface colour 2";
+    EXPECT_EQ(body.colours[4], 255 - 136) << "interface colour 11";
+    EXPECT_EQ(body.colours[6], 0) << "no default";
+    EXPECT_EQ(body.colour17, 255 - 126);
+    EXPECT_EQ(UIT_style_ParseColour("UI_TITLE"), 255 - 137);
+    EXPECT_EQ(UIT_style_InterfacePen(8), 255 - 133);
+    EXPECT_EQ(UIT_style_InterfacePen(16), -1);
+    EXPECT_EQ(UIT_style_ParseColour("C250250250"), 1) << "the nearest entry of a map without room";
+    EXPECT_EQ(UIT_style_PanelLook().focusPen, 255 - 136);
+    m.loaded = 0;
+    EXPECT_EQ(UIT_style_InterfacePen(8), 133) << "without the map, pens are the colour numbers";
+    COLOURMAPS[0] = saved;
 }
 
 TEST_F(StyleTest, ColourWords) {

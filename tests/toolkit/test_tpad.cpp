@@ -250,11 +250,14 @@ TEST_F(PadTest, PanelTakesALineWithMarkupAndHandsItOver) {
     EXPECT_EQ(SES_text_SessionActive(), 1);
     EXPECT_EQ(TPAD.fontName, "STANDARD        ");
     EXPECT_FALSE(TPAD.palette.empty()) << "the palette's font is filled at the opening";
-    // The font list beside it: the numbered fonts, the current one marked.
+    // The font list in the panel's window: the numbered fonts, the current one marked.
     ListWindow* list = nullptr;
     ASSERT_EQ(UIT_list_Find(TPAD.fontList, list), 0);
     EXPECT_EQ(list->rowCount, 2);
-    EXPECT_EQ(list->barStyle, LIST_BAR_SCROLL);
+    EXPECT_EQ(list->barStyle, LIST_BAR_NONE);
+    InterfaceObject* parent = nullptr;
+    ASSERT_EQ(UIT_obj_FindParent(list->id, parent), 0);
+    EXPECT_EQ(parent->id, TPAD.window);
     const char* row = nullptr;
     ListRowAttributes attributes;
     ASSERT_EQ(list->row(0, row, attributes, list->id), 0);
