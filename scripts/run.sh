@@ -19,8 +19,11 @@ mkdir -p "$KVDRIVE_D"
 status=0
 # The script's snapshot line names a file relative to the working directory.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" --layer headless --events "$repo/data/scripts/demo.evs") || status=$?
-echo "kvdraft exited with code $status; journal, state file and the picture demo.png in $KVDRAFT_WORKDIR:"
+echo "kvdraft exited with code $status; journal, state file and the pictures toolkit.png and demo.png in $KVDRAFT_WORKDIR:"
 ls -l "$KVDRAFT_WORKDIR"
+if [ -f "$KVDRAFT_WORKDIR/toolkit.png" ]; then
+  echo "The screen with the pane, the movable button panel and its list: $KVDRAFT_WORKDIR/toolkit.png"
+fi
 if [ -f "$KVDRAFT_WORKDIR/demo.png" ]; then
   echo "The screen as the demo left it: $KVDRAFT_WORKDIR/demo.png"
 fi
