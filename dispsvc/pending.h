@@ -6,14 +6,8 @@
 
 #include <cstdint>
 
-// Fills and wide lines.
-int SSR_ssr_FillPolygon(int words, const std::int32_t* path);
-void SSR_ssr_WideSegment(const double p1[2], const double p2[2], int width);
-void SSR_ssr_WideArc(const double arc[5], int width);
-void SSR_ssr_SegmentEndCaps(const double p1[2], const double p2[2], int flags, double width, int capStyle);
-void SSR_ssr_ArcEndCaps(const double arc[5], int flags, double width, int capStyle);
-// The centre segments of wide quadrilaterals, drawn thin (x1, y1, x2, y2 each).
-void SSR_ssr_DrawCentreLines(int count, const double* segments);
+#include "dispsvc/fill.h"
+
 // Rasters, notes, instance fills.
 int SSR_ssr_DrawRaster(const std::int32_t* data, int words, int colour);
 // The note of a note element: its record and length in words, its show word.
