@@ -35,6 +35,7 @@ struct Model {
     int view = 0, viewKind = 1, grid = 0;
     std::map<int, int> headers;      // type -> element number
     std::map<int, int> attributes;
+    std::map<int, int> patterns;     // pattern kind -> definition element
 };
 
 struct Store {
@@ -553,7 +554,21 @@ void walkList(const std::int32_t prev[2], std::int32_t next[2]) {
 
 void C_group_nxttmp(const std::int32_t prev[2], std::int32_t next[2]) { walkList(prev, next); }
 void C_mgqry_lst2nx(const std::int32_t prev[2], std::int32_t next[2]) { walkList(prev, next); }
-int C_meqry_gptptr(int, std::int32_t h[2]) { h[1] = 0; return 1; }
+int C_meqry_gptptr(int kind, std::int32_t h[2]) {
+    Store& s = store();
+    Model* mo = model(s.current);
+    h[0] = s.current;
+    h[1] = 0;
+    if (!mo) return 1;
+    const auto it = mo->patterns.find(kind);
+    if (it == mo->patterns.end()) return 1;
+    h[1] = it->second;
+    return 0;
+}
+
+void KV_u01_SetPattern(int m, int kind, int number) {
+    if (Model* mo = model(m)) mo->patterns[kind] = number;
+}
 int C_cptxt_brktxt(const std::int32_t*) { return 0; }
 double C_func1_atanx(double s, double c) { return std::atan2(s, c); }
 

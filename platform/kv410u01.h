@@ -45,6 +45,8 @@ void KV_u01_SetView(int model, int view, int kind);
 void KV_u01_SetGrid(int model, int number);
 // A header element of a type (3100 colour header, 3004 symbol table).
 void KV_u01_SetModelHeader(int model, int type, int number);
+// The definition element of a hatch pattern kind (C_meqry_gptptr).
+void KV_u01_SetPattern(int model, int kind, int number);
 // Explicit width of width code 100 (model units) and the axis scale.
 void KV_u01_SetWidth(int model, int number, double width);
 void KV_u01_SetAttribute(int model, int attribute, int value);
@@ -126,6 +128,7 @@ int C_meqry_getnbxb(const std::int32_t h[2]);
 void C_bnd_bndbrtgp(int a, int b);
 void C_group_nxttmp(const std::int32_t prev[2], std::int32_t next[2]);
 void C_mgqry_lst2nx(const std::int32_t prev[2], std::int32_t next[2]);
+// The definition element of a pattern kind in the current model: 0, or 1 for none.
 int C_meqry_gptptr(int kind, std::int32_t h[2]);
 int C_cptxt_brktxt(const std::int32_t h[2]);
 double C_func1_atanx(double s, double c);
