@@ -717,3 +717,14 @@ int C_func1_lstchr(const char* text, int n) {
         if (text[i - 1] != ' ' && text[i - 1] != 0) return i;
     return 0;
 }
+
+void C_func2_zmovec(int mode, const char* in, int n, char* out) {
+    for (int i = 0; i < n; ++i) {
+        if (mode == 1) {
+            out[2 * i] = 0;
+            out[2 * i + 1] = in[i];
+        } else if (mode == 2) {
+            out[i] = in[2 * i + 1];
+        }
+    }
+}

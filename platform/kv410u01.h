@@ -173,6 +173,9 @@ void C_func1_i2chr(int value, char out[12]);
 // neither blank nor NUL; 0 when there is none.
 int C_func1_lstchr(const char* text, int n);
 
+// Mode 1 widens n single-byte characters into two-byte codes {0, byte}
+// (2n bytes out); mode 2 narrows n two-byte codes to their second bytes.
+void C_func2_zmovec(int mode, const char* in, int n, char* out);
 void* KV410U01_Instance(void);
 }
 
