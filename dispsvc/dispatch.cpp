@@ -153,7 +153,7 @@ int drawByType(const std::int32_t h[2], std::int32_t header[20], int length, int
         const std::int32_t* w = dataWords(header, length);
         if (w && !(mode == omode::plot && sub == 4)) {
             NLS_strk_setcode(sub, header[6]);
-            r = SSR_ssr_DrawTextNote(w, length, header[2]);
+            r = SSR_ssr_LayoutNote(w, length);
             NLS_strk_setdflt();
         }
         DISPSET.sw[2] = saved;

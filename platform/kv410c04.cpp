@@ -130,8 +130,8 @@ KvFontRecord& record() {
     static KvFontRecord r = [] {
         KvFontRecord f{};
         f.fullFont = 1;
-        // A glyph 4 grid units wide fills the character width; 6 the height.
-        const double cell[8] = {0.25, 1.0 / 6.0, 0.0, 0.0, 0.25, 1.0 / 6.0, 0.0, 0.0};
+        // Stroke points are fractions of the cell: the factors are 1.
+        const double cell[8] = {1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0};
         std::memcpy(f.cell, cell, sizeof cell);
         return f;
     }();
@@ -170,8 +170,8 @@ int NLS_strk_GetStrokeData(int code, double* points, int capacity) {
     walk(glyphOf(code), [&](int x, int y, bool pen) {
         if (n >= capacity) return;
         double* q = points + 4 * n++;
-        q[0] = x;
-        q[1] = y;
+        q[0] = x / static_cast<double>(kAsciiGridX);
+        q[1] = y / static_cast<double>(kAsciiGridY);
         q[2] = 0.0;
         q[3] = pen ? 1.0 : 0.0;
     });
@@ -186,8 +186,8 @@ int NLS_strk_GetStrokeGeotol(int code, double* points, int capacity) {
         if (n >= capacity) return;
         double* q = points + 3 * n++;
         q[0] = pen ? 1.0 : 0.0;
-        q[1] = x;
-        q[2] = y;
+        q[1] = x / static_cast<double>(kAsciiGridX);
+        q[2] = y / static_cast<double>(kAsciiGridY);
     });
     return n;
 }

@@ -20,6 +20,11 @@ struct KvFontRecord {
 };
 static_assert(offsetof(KvFontRecord, cell) == 288);
 
+// The grid of the glyphs: the simple stroke table's steps across and up
+// one character cell.
+inline constexpr int kAsciiGridX = 4;
+inline constexpr int kAsciiGridY = 6;
+
 // The first code of the tolerance symbols (six consecutive two-byte codes).
 inline constexpr int kToleranceFirst = 0xEB40;
 inline constexpr int kToleranceSymbols = 6;
@@ -31,9 +36,9 @@ const void* KV_c04_FontRecord();
 
 extern "C" {
 // Stroke points of a character, at most `capacity`: {x, y, 0, pen} each in
-// grid units (pen 0 lifts the pen before the point); the count.
+// fractions of the cell (pen 0 lifts the pen before the point); the count.
 int NLS_strk_GetStrokeData(int code, double* points, int capacity);
-// Stroke points of a tolerance symbol, at most `capacity`: {pen, x, y}.
+// Stroke points of a tolerance symbol, at most `capacity`: {pen, x, y} in fractions of the cell.
 int NLS_strk_GetStrokeGeotol(int code, double* points, int capacity);
 // The simple stroke table: pairs {dx, dy} of grid steps from the previous
 // point (the first from the cell origin); {0, 0} lifts the pen before the

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -48,6 +49,8 @@ struct Store {
     bool recording = true;
     std::vector<std::string> calls;
     std::vector<std::pair<int, int>> group;
+    std::map<std::int32_t, std::array<std::int32_t, 6>> textStyles;
+    std::map<std::int32_t, std::array<std::int32_t, 2>> slants;
 };
 
 Store& store() {
@@ -727,4 +730,31 @@ void C_func2_zmovec(int mode, const char* in, int n, char* out) {
             out[i] = in[2 * i + 1];
         }
     }
+}
+
+void KV_u01_SetTextStyle(std::int32_t key, const std::int32_t st[6]) {
+    std::array<std::int32_t, 6> a{};
+    std::copy(st, st + 6, a.begin());
+    store().textStyles[key] = a;
+}
+
+void KV_u01_SetSlant(std::int32_t key, const std::int32_t sl[2]) { store().slants[key] = {sl[0], sl[1]}; }
+
+int C_meqry_txtp2(std::int32_t key, std::int32_t out[6]) {
+    const auto& m = store().textStyles;
+    const auto it = m.find(key);
+    std::fill(out, out + 6, 0);
+    if (it == m.end()) return 1;
+    std::copy(it->second.begin(), it->second.end(), out);
+    return 0;
+}
+
+int C_meqry_txtp6(std::int32_t key, std::int32_t out[2]) {
+    const auto& m = store().slants;
+    const auto it = m.find(key);
+    out[0] = out[1] = 0;
+    if (it == m.end()) return 1;
+    out[0] = it->second[0];
+    out[1] = it->second[1];
+    return 0;
 }

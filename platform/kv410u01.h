@@ -45,6 +45,9 @@ void KV_u01_SetView(int model, int view, int kind);
 void KV_u01_SetGrid(int model, int number);
 // A header element of a type (3100 colour header, 3004 symbol table).
 void KV_u01_SetModelHeader(int model, int type, int number);
+// Text style and slant records by key (C_meqry_txtp2, C_meqry_txtp6).
+void KV_u01_SetTextStyle(std::int32_t key, const std::int32_t style[6]);
+void KV_u01_SetSlant(std::int32_t key, const std::int32_t slant[2]);
 // The definition element of a hatch pattern kind (C_meqry_gptptr).
 void KV_u01_SetPattern(int model, int kind, int number);
 // Explicit width of width code 100 (model units) and the axis scale.
@@ -163,6 +166,12 @@ void C_splin_blnbay(const double block[12], double piece[8]);
 void C_splin_baypt(double t, const double piece[8], int word1, int word2, double p[2], double v[2]);
 
 // ---- Texts ----
+// The text style record of a key: {angle in tenths of a degree, size mode,
+// angle mode, justification, horizontal and vertical alignment}; 0, or 1
+// (all 0) for a key without a record.
+int C_meqry_txtp2(std::int32_t key, std::int32_t out[6]);
+// The slant record of a key: {slant in tenths of a degree, fixed count}.
+int C_meqry_txtp6(std::int32_t key, std::int32_t out[2]);
 // Mode 2 turns single-byte text into the double-byte code set in place: each
 // byte becomes the pair {0, byte}; the length doubles. Only as many
 // characters as `capacity` bytes take are turned (the rest are cut).

@@ -94,7 +94,7 @@ struct BlockDECPSP {             // narrowed decimal points
     double decimalWidth;         // +8 width of a decimal point as a fraction of the pitch
 };
 
-struct BlockIUEKV { std::int32_t blockHeightFlag; };
+struct BlockIUEKV { std::int32_t word[40]; };     // words 0 and 38: note block heights
 struct BlockMIMG1 { std::int32_t word[4]; };            // word 1 (+4) part picking
 
 struct BlockUTSPL {              // point list of a type-21 element
