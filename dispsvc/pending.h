@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "dispsvc/fill.h"
+#include "dispsvc/ifill.h"
 #include "dispsvc/note.h"
 
 // Rasters, notes, instance fills.
 int SSR_ssr_DrawRaster(const std::int32_t* data, int words, int colour);
-int SSR_ssr_DrawInstanceFill(const std::int32_t h[2], int fillStyle, int colour);
 // Pick tests of a line and of a view.
 int SSR_pick_Traverse(const std::int32_t view[2]);
