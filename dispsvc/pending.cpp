@@ -6,5 +6,4 @@
 #include "dispsvc/services.h"
 #include "dispsvc/sval.h"
 
-int SSR_ssr_DrawRaster(const std::int32_t*, int, int) { return 0; }
 int SSR_pick_Traverse(const std::int32_t*) { return 0; }

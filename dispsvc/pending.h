@@ -9,8 +9,7 @@
 #include "dispsvc/fill.h"
 #include "dispsvc/ifill.h"
 #include "dispsvc/note.h"
+#include "dispsvc/raster.h"
 
-// Rasters, notes, instance fills.
-int SSR_ssr_DrawRaster(const std::int32_t* data, int words, int colour);
 // Pick tests of a line and of a view.
 int SSR_pick_Traverse(const std::int32_t view[2]);
