@@ -6,4 +6,3 @@
 #include "dispsvc/services.h"
 #include "dispsvc/sval.h"
 
-int SSR_pick_Traverse(const std::int32_t*) { return 0; }

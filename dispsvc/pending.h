@@ -10,6 +10,3 @@
 #include "dispsvc/ifill.h"
 #include "dispsvc/note.h"
 #include "dispsvc/raster.h"
-
-// Pick tests of a line and of a view.
-int SSR_pick_Traverse(const std::int32_t view[2]);

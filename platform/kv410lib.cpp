@@ -102,3 +102,5 @@ int C_parts_flatid(int, const KvPartId* id, char* out, int capacity, std::int32_
     *length = n;
     return 0;
 }
+
+int C_parts_gtpckelm(void) { return 0; }

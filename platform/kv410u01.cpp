@@ -758,3 +758,10 @@ int C_meqry_txtp6(std::int32_t key, std::int32_t out[2]) {
     out[1] = it->second[1];
     return 0;
 }
+
+void C_mgqry_bnexte(const std::int32_t prev[2], std::int32_t next[2]) { C_mgqry_nexte(prev, next); }
+
+void C_mgqry_getpar(const std::int32_t h[2], int, int, std::int32_t parent[2]) {
+    parent[0] = h[0];
+    parent[1] = 0;
+}

@@ -72,6 +72,11 @@ void C_mgoper_activv(const std::int32_t view[2]);
 void C_mgoper_activdp(int kind, const std::int32_t view[2]);
 // The next element of the active view after prev ({0, 0} starts); number 0 ends.
 void C_mgqry_nexte(const std::int32_t prev[2], std::int32_t next[2]);
+// The next top-level element of the active view (as C_mgqry_nexte: the
+// chains of elements are followed by their header word 18).
+void C_mgqry_bnexte(const std::int32_t prev[2], std::int32_t next[2]);
+// The parent of an element (number 0: none; the stand-in keeps no parents).
+void C_mgqry_getpar(const std::int32_t h[2], int a, int b, std::int32_t parent[2]);
 // ---- Models ----
 // Makes a model current: 0, or 1 for a model the store does not hold.
 int C_mltmi_micrnt(int model);
