@@ -1,5 +1,8 @@
 // The device layer: batches, colours, canvases.
+#include <filesystem>
+
 #include "tests/dispsvc/fixture.h"
+#include "tests/support/temp_dir.h"
 
 using LsrTest = DispsvcTest;
 
@@ -48,14 +51,22 @@ TEST_F(LsrTest, MarkersBatchAt4095) {
 }
 
 TEST_F(LsrTest, FileCanvasNamesThatDoNotFitAreRefused) {
+    TempDir dir("kvlsr");
     const std::int32_t rec[6] = {100, 50, 0, 0, 0, 0};
-    const std::string fits(255, 'a'), tooLong(256, 'a');
+    const std::string base = dir.str() + "/";
+    const std::string fits = base + std::string(255 - base.size() - 4, 'a') + ".png", tooLong = fits + "x";
+    ASSERT_EQ(fits.size(), 255u);
     EXPECT_EQ(SSR_lsr_OpenCanvas(4, rec, tooLong.c_str()), -1);
     EXPECT_EQ(SSR_lsr_QueryAttributePacket(), DEVLAYER.standing);
     EXPECT_EQ(SSR_lsr_OpenCanvas(4, rec, fits.c_str()), 0);
     EXPECT_NE(SSR_lsr_QueryAttributePacket(), DEVLAYER.standing);
     EXPECT_EQ(SSR_lsr_CloseCanvas(), 0);
     EXPECT_EQ(SSR_lsr_QueryAttributePacket(), DEVLAYER.standing);
+    // The file canvas became a picture of its size, and no temporary is left.
+    EXPECT_TRUE(std::filesystem::exists(fits));
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
 }
 
 TEST_F(LsrTest, ClearingFillsTheCanvasInTheBackgroundColour) {
