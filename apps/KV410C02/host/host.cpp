@@ -83,6 +83,39 @@ void extendBy(double box[4], int type, int subtype, const std::vector<double>& r
     }
 }
 
+// A note of the program's store as the outside note record: height, text
+// style key (the note's angle), position, width, gap, line gap, weight 0 and
+// the text. The height is the registered one, else that of the width.
+std::vector<std::int32_t> noteRecord(const std::vector<std::uint32_t>& d, int number, double box[4]) {
+    std::vector<std::int32_t> out;
+    if (d.size() < 10) return out;
+    const double x = real(d[2]), y = real(d[3]), w = real(d[4]), gap = real(d[6]), lineGap = real(d[7]);
+    double h = real(d[8]);
+    if (!(h > 0.0)) h = w * 7.0 / 4.0;
+    if (!(h > 0.0) || !std::isfinite(x) || !std::isfinite(y)) return out;
+    const std::int32_t key = 1000 + number;
+    const std::int32_t style[6] = {static_cast<std::int16_t>(d[1] & 0xffff), 0, 0, 0, 0, 0};
+    KV_u01_SetTextStyle(key, style);
+    KV_u01_PutReal(out, h);
+    out.push_back(key);
+    KV_u01_PutReal(out, x);
+    KV_u01_PutReal(out, y);
+    KV_u01_PutReal(out, w > 0.0 ? w : h * 4.0 / 7.0);
+    out.push_back(0);
+    KV_u01_PutReal(out, gap);
+    KV_u01_PutReal(out, lineGap);
+    KV_u01_PutReal(out, 0.0);
+    out.insert(out.end(), d.begin() + 9, d.end());
+    // The block stands on its reference point and grows upwards by its lines.
+    const std::size_t chars = (d.size() - 9) * 4;
+    int lines = 1;
+    for (std::size_t i = 9; i < d.size(); ++i)
+        for (int k = 0; k < 4; ++k) lines += ((d[i] >> (8 * k)) & 0xff) == '$';
+    extend(box, x, y - h * 0.5);
+    extend(box, x + static_cast<double>(chars) * (w + gap), y + lines * (h + lineGap));
+    return out;
+}
+
 }  // namespace
 
 int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
@@ -107,7 +140,7 @@ int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
         // Offset curves name their base curve by its number in the program's
         // store, which the outside store does not keep: they stay behind.
         const bool curve = type == etype::conic && rec[1] != 2;
-        if (type != 1 && type != 2 && type != 3 && type != 21 && !curve && type != 2004) {
+        if (type != 1 && type != 2 && type != 3 && type != 21 && !curve && type != 2004 && type != 1000) {
             ++c.skipped;
             continue;
         }
@@ -127,6 +160,13 @@ int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
             const int number = KV_u01_AddElement(model, head, out.data(), static_cast<int>(out.size()));
             if (h == grid || grid.number == 0) KV_u01_SetGrid(model, number);
             ++c.grids;
+            continue;
+        }
+        if (type == 1000) {
+            out = noteRecord(d, n, c.box);
+            if (out.empty()) { ++c.skipped; continue; }
+            KV_u01_AddElement(model, head, out.data(), static_cast<int>(out.size()));
+            ++c.notes;
             continue;
         }
         if (len < reals) { ++c.skipped; continue; }
