@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "dispsvc/scnt.h"
 #include "dispsvc/seg.h"
@@ -268,15 +269,107 @@ int SSR_ssr_DrawHatchSegments(const double line[5], int count, const double* t) 
     return r;
 }
 
+namespace {
+
+// The boundary elements of one loop, sorted by the lowest offset c of the
+// family's lines that can reach them: a line meets only the elements whose
+// offset range holds its own c. Lines come in rising c, so the table is
+// walked once per family.
+struct LoopTable {
+    struct Entry {
+        double lo, hi;
+        int position;
+    };
+    std::vector<Entry> entries;
+    std::size_t next = 0;
+    std::vector<int> active;
+    bool bad = false;    // an element of another kind, or the loop does not fit
+};
+
+bool buildTable(const FillPayload& p, int loop, double a, double b, LoopTable& t) {
+    int n = 0, pos = 0;
+    if (SSR_ssr_FindLoop(p, loop, &n, &pos) != 0) return false;
+    for (int e = 0; e < n; ++e) {
+        const int at = pos;
+        int kind = 0, dir = 0;
+        double r[5];
+        if (SSR_ssr_NextBoundaryElement(p, &pos, &kind, &dir, r) != 0) return false;
+        double lo, hi;
+        if (kind == 2) {
+            double p0[2], p1[2];
+            pointOf(r, r[3], p0);
+            pointOf(r, r[4], p1);
+            const double c0 = a * p0[0] + b * p0[1], c1 = a * p1[0] + b * p1[1];
+            lo = std::min(c0, c1);
+            hi = std::max(c0, c1);
+        } else {
+            const double c = a * r[0] + b * r[1], rad = std::fabs(r[2]);
+            lo = c - rad;
+            hi = c + rad;
+        }
+        if (!(lo <= hi)) {
+            // An element without a usable range is looked at by every line.
+            lo = -1e300;
+            hi = 1e300;
+        }
+        const double slack = 1e-9 * (1.0 + std::max(std::fabs(lo), std::fabs(hi)));
+        t.entries.push_back({lo - slack, hi + slack, at});
+    }
+    std::sort(t.entries.begin(), t.entries.end(), [](const LoopTable::Entry& x, const LoopTable::Entry& y) {
+        return x.lo < y.lo;
+    });
+    return true;
+}
+
+// The crossings of a line with the elements of one loop the table puts
+// across it; -1 when the list would exceed its 199.
+int tableCrossings(const FillPayload& p, LoopTable& tb, const double line[5], int* count, double* t) {
+    const double c = line[2], a = line[0], b = line[1];
+    while (tb.next < tb.entries.size() && tb.entries[tb.next].lo <= c) tb.active.push_back(static_cast<int>(tb.next++));
+    std::size_t kept = 0;
+    for (const int k : tb.active) {
+        const LoopTable::Entry& e = tb.entries[static_cast<std::size_t>(k)];
+        if (e.hi < c) continue;
+        tb.active[kept++] = k;
+        int pos = e.position, kind = 0, dir = 0;
+        double r[5];
+        SSR_ssr_NextBoundaryElement(p, &pos, &kind, &dir, r);
+        double q1[2], q2[2];
+        auto add = [&](const double q[2]) {
+            if (*count >= kHatchCrossings) return false;
+            t[(*count)++] = b * q[0] - a * q[1];
+            return true;
+        };
+        if (kind == 2) {
+            if (C_intsc_lnxln2(line, r, q1) == 0 && !add(q1)) return -1;
+            continue;
+        }
+        const int st = C_intsc_lnxcr3(line, r, q1, q2);
+        if ((st == 0 || st == -1) && !add(q1)) return -1;
+        if ((st == 0 || st == -2) && !add(q2)) return -1;
+    }
+    tb.active.resize(kept);
+    return 0;
+}
+
+}  // namespace
+
 int SSR_ssr_DrawHatchFamily(const FillPayload& p, int loops, int count, int first, double line[5],
                             const double step[2]) {
     if (loops <= 0) return 0;
     int r = 0;
     double t[kHatchCrossings];
+    // With lines in rising c the loops' tables answer the crossings; a loop
+    // the tables cannot hold goes the long way, element by element.
+    std::vector<LoopTable> tables(static_cast<std::size_t>(loops));
+    bool tabled = step[0] > 0.0;
+    for (int j = 1; j <= loops && tabled; ++j) tabled = buildTable(p, j, line[0], line[1], tables[static_cast<std::size_t>(j - 1)]);
     for (int i = 0; i <= count; ++i) {
         int n = 0;
         for (int j = 1; j <= loops; ++j) {
-            if (SSR_ssr_HatchLineCrossings(p, j, line, &n, t) != 0) return r;
+            const int rc = tabled ? tableCrossings(p, tables[static_cast<std::size_t>(j - 1)], line, &n, t)
+                                  : SSR_ssr_HatchLineCrossings(p, j, line, &n, t);
+            if (rc != 0) return r;
             if (n == 1) n = 0;
         }
         DISPCTX.dashOrigin = (first + static_cast<double>(i)) * step[1];

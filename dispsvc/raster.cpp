@@ -334,6 +334,9 @@ int SSR_ssr_DrawRaster(const std::int32_t* payload, int words, int colour) {
         pic.palette = p + kRasterHeaderBytes;
         pic.data = p + rowsStart;
         pic.dataBytes = static_cast<std::int32_t>(std::clamp<std::int64_t>(dataBytes, 0, bytes - rowsStart));
+        // The record carries six bytes after the header of a 1-bit image as
+        // its palette: a payload without them is not written.
+        if (bits == 1 && bytes < kRasterHeaderBytes + 6) return 1;
         SSR_services().drawPicture(&pic);
         return 1;
     }
