@@ -7,7 +7,7 @@
 
 #include "dispsvc/dash.h"
 #include "dispsvc/misc.h"
-#include "dispsvc/pending.h"
+#include "dispsvc/fill.h"
 #include "dispsvc/services.h"
 #include "dispsvc/sval.h"
 #include "platform/kv410u02.h"

@@ -8,7 +8,7 @@
 
 #include "common/le.h"
 #include "dispsvc/arc.h"
-#include "dispsvc/pending.h"
+#include "dispsvc/note.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/seg.h"
 #include "dispsvc/sval.h"

@@ -13,7 +13,7 @@
 #include "dispsvc/draw.h"
 #include "dispsvc/label.h"
 #include "dispsvc/lsr.h"
-#include "dispsvc/pending.h"
+#include "dispsvc/ifill.h"
 #include "dispsvc/pick.h"
 #include "dispsvc/seg.h"
 #include "dispsvc/services.h"

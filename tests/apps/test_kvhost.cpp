@@ -77,9 +77,16 @@ TEST(KvhostPlot, WritesAFramedPlotFileAndItsControlLine) {
     for (const std::string& c : recs) EXPECT_NE(c, "?");
     EXPECT_EQ(recs.front(), "@V");
     EXPECT_EQ(recs.back(), "@E");
-    int drawn = 0;
-    for (const std::string& c : recs) drawn += c == "$D" || c == "$A";
-    EXPECT_EQ(drawn, 3);   // two lines and the circle
+    int drawn = 0, circles = 0, notes = 0;
+    for (const std::string& c : recs) {
+        drawn += c == "$D" || c == "$A";
+        circles += c == "$A";
+        notes += c == "$S";
+    }
+    // Two lines and the circle, and the note's strokes inside its bound.
+    EXPECT_EQ(circles, 1);
+    EXPECT_GT(drawn, 3);
+    EXPECT_EQ(notes, 2);
     const auto ctl = bytes(dir.file("kvplot.ctl"));
     EXPECT_EQ(std::string(ctl.begin(), ctl.end()), f + "/  1/001\n");
 }
@@ -130,7 +137,7 @@ TEST(KvhostPlot, PlotsTheDrawingTheDemoStored) {
 
 TEST(KvhostPlot, BadCommandLinesAndUnwritablePlacesFail) {
     TempDir dir("kvhost");
-    for (const char* args : {"", "plot", "plot demo", "draw demo x.ofi", "plot ABCDEFGHIJKLMNOPQRSTU x.ofi"}) {
+    for (const char* args : {"", "plot", "plot demo", "draw demo", "paint demo x.ofi", "plot ABCDEFGHIJKLMNOPQRSTU x.ofi"}) {
         const HostRun r = run(args);
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_NE(r.out.find("usage"), std::string::npos) << args;
