@@ -171,3 +171,25 @@ TEST_F(RasterTest, BoxesPastTheCanvasAreCut) {
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(l[0].rfind("image 0 0 ", 0), 0u) << l[0];
 }
+
+TEST_F(RasterTest, PolarityZeroSwapsForegroundAndBackground) {
+    const std::int32_t white[3] = {255, 255, 255}, red[3] = {255, 0, 0};
+    CLM_mltcl_SetColorMap(124, white);
+    CLM_mltcl_SetColorMap(5, red);
+    SSR_lsr_OpenDrawingCanvas();
+    // One row of 8 pixels, the left four set: 32 device units wide at (184..216, 148..152).
+    for (const int polarity : {1, 0}) {
+        SCOPED_TRACE(polarity);
+        const auto img = image(1, 8, 1, polarity, 0, {0xF0});
+        ASSERT_EQ(SSR_ssr_DrawRaster(img.data(), static_cast<int>(img.size()), 5), 1);
+        std::int32_t left[3], right[3];
+        ASSERT_EQ(UI_dsp_AreaPixel(11, 188, 150, left), 0);
+        ASSERT_EQ(UI_dsp_AreaPixel(11, 212, 150, right), 0);
+        // Set bits in the element colour and clear ones in the background, or
+        // the other way round with polarity 0.
+        const std::int32_t* set = polarity ? red : white;
+        const std::int32_t* clear = polarity ? white : red;
+        EXPECT_EQ(std::vector<int>(left, left + 3), std::vector<int>(set, set + 3));
+        EXPECT_EQ(std::vector<int>(right, right + 3), std::vector<int>(clear, clear + 3));
+    }
+}
