@@ -207,3 +207,15 @@ TEST_F(NoteTest, FullFontOffDrawsDoubleByteNotesAsBoxes) {
     EXPECT_EQ(segments().size(), 4u);   // the run's outline
     KV_c04_SetFullFont(true);
 }
+
+TEST_F(NoteTest, TextExtentOfAText) {
+    // Unit sizes: a pitch of 2, the widest of two lines three characters: 3 x 2 - 1.
+    char text[514] = "AB$CDE";
+    std::int32_t extent = -1, lines = -1;
+    EXPECT_EQ(SSR_ssr_TextXY(1, 0, text, &extent, &lines), 0);
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(extent, static_cast<int>(5 * 0.5 + 0.9));
+    char empty[514] = {};
+    EXPECT_EQ(SSR_ssr_TextXY(1, 0, empty, &extent, &lines), 0);
+    EXPECT_EQ(lines, 0);
+}
