@@ -259,17 +259,20 @@ int UI_uidsp_DrawDSSegments(int area, int packet, int count, const std::int32_t*
     d.counts.segments += count;
     ++d.counts.calls;
     if (cairo_t* cr = pen(area, packet)) {
+        // Segments as lines, then segments of no length as single pixels (a
+        // fill would take the lines' path with it).
         for (int i = 0; i < count; ++i) {
             const std::int32_t* q = p + 4 * i;
-            if (q[0] == q[2] && q[1] == q[3]) {
-                cairo_rectangle(cr, q[0], q[1], 1, 1);
-                cairo_fill(cr);
-                continue;
-            }
+            if (q[0] == q[2] && q[1] == q[3]) continue;
             cairo_move_to(cr, q[0] + 0.5, q[1] + 0.5);
             cairo_line_to(cr, q[2] + 0.5, q[3] + 0.5);
         }
         cairo_stroke(cr);
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t* q = p + 4 * i;
+            if (q[0] == q[2] && q[1] == q[3]) cairo_rectangle(cr, q[0], q[1], 1, 1);
+        }
+        cairo_fill(cr);
         cairo_destroy(cr);
     }
     if (!d.logging) return 0;

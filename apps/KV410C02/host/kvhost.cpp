@@ -36,6 +36,7 @@
 #include "platform/kv410u01.h"
 #include "platform/kv410u02.h"
 #include "store/elem.h"
+#include "store/hatch.h"
 #include "store/model.h"
 #include "store/tol.h"
 
@@ -102,6 +103,17 @@ bool buildDrawing() {
         note.push_back(w);
     }
     store(1000, 2, {}, note);
+    // Two area fills: a square hatched at 45 degrees and a solid triangle.
+    {
+        const float square[10] = {62, 42, 88, 42, 88, 58, 62, 58, 62, 42};
+        const float triangle[8] = {64, 62, 80, 62, 72, 72, 64, 62};
+        ElementHandle h;
+        Status err = 0;
+        MS_hatch_AddBoundaryLoop(1, 5, 1, square, h, err);
+        ok = ok && err == 0;
+        MS_hatch_AddBoundaryLoop(1, 4, 17, triangle, h, err);
+        ok = ok && err == 0;
+    }
     const std::vector<std::uint32_t> grid = {1u | (8u << 16), 0, std::bit_cast<std::uint32_t>(0.0f),
                                              std::bit_cast<std::uint32_t>(0.0f), 0, 0};
     store(2004, 0, {10, 10, 0}, grid);
@@ -163,6 +175,8 @@ int draw(void* lib, const HostCarryCounts& counts, const std::string& file) {
     auto colours = entry<int (*)(int)>(lib, "CLM_mltcl_GetModelColor");
     auto rgb = entry<int (*)(int, const std::int32_t*)>(lib, "SSR_lsr_SetRGBValue");
     auto background = entry<int (*)(const std::int32_t*)>(lib, "CLM_mltcl_SetBackGround");
+    auto patterns = entry<int (*)(int)>(lib, "SSR_scnt_ShowPattern");
+    if (patterns) patterns(1);
     if (!setWindow || !viewport || !clip || !toDevice || !colours || !rgb || !background) {
         std::fprintf(stderr, "kvhost: the library lacks the window entry points\n");
         return 1;
