@@ -87,3 +87,23 @@ TEST_F(LsrTest, CloseFailuresWriteTheirDebugLine) {
     ASSERT_EQ(DLM_debug_Lines().size(), 1u);
     EXPECT_EQ(DLM_debug_Lines()[0], "32 CLDWGCVS: UI_uidsp_CloseDrawingCanvas Error\n");
 }
+
+TEST_F(LsrTest, BatchesOfSegmentsReachTheAreasPicture) {
+    // A line and a segment of no length in one batch: both are in the picture.
+    const std::int32_t white[3] = {255, 255, 255};
+    SSR_lsr_SetRGBValue(124, white);
+    SSR_lsr_OpenDrawingCanvas();
+    SSR_lsr_ClearDrawingWindow();
+    SSR_lsr_SetColor(0);
+    const std::int32_t a[2] = {10, 20}, b[2] = {60, 20}, dot[2] = {30, 40};
+    SSR_lsr_DrawLine(a, b);
+    SSR_lsr_DrawLine(dot, dot);
+    SSR_lsr_CloseDrawingCanvas();
+    std::int32_t on[3], at[3], off[3];
+    ASSERT_EQ(UI_dsp_AreaPixel(11, 35, 20, on), 0);
+    ASSERT_EQ(UI_dsp_AreaPixel(11, 30, 40, at), 0);
+    ASSERT_EQ(UI_dsp_AreaPixel(11, 35, 30, off), 0);
+    EXPECT_EQ(std::vector<int>(on, on + 3), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(std::vector<int>(at, at + 3), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(std::vector<int>(off, off + 3), (std::vector<int>{255, 255, 255}));
+}
