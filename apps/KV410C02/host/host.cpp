@@ -178,7 +178,7 @@ std::vector<std::int32_t> fillPayload(const std::vector<std::uint32_t>& d, int& 
         std::vector<std::pair<double, double>> pts;
         for (int i = 0; i < n; ++i)
             pts.push_back({real(d[at + 2 + 2 * static_cast<std::size_t>(i)]), real(d[at + 3 + 2 * static_cast<std::size_t>(i)])});
-        if (pts.front() == pts.back()) pts.pop_back();
+        if (pts.size() > 1 && pts[0] == pts[pts.size() - 1]) pts.pop_back();
         const std::size_t head = out.size();
         out.push_back(0);
         int elements = 0;
