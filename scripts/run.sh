@@ -75,7 +75,13 @@ plot=0
 if [ "$plot" -eq 0 ]; then
   echo "The demo's plot file: $KVDRAFT_WORKDIR/demo.ofi; control file: $(cat "$KVDRAFT_WORKDIR/kvplot.ctl" | tail -n 1)"
 fi
+# The same drawing drawn by the library into a picture: one window over it,
+# written through a file canvas.
+draw=0
+"$repo/build/release/bin/kvhost" draw "${stored:-DEMO}" "$KVDRAFT_WORKDIR/demo-dispsvc.png" || draw=$?
+[ "$draw" -eq 0 ] && echo "The demo's picture: $KVDRAFT_WORKDIR/demo-dispsvc.png"
 [ "$status" -ne 0 ] && exit "$status"
 [ "$hxt" -ne 0 ] && exit "$hxt"
 [ "$plt" -ne 0 ] && exit "$plt"
+[ "$draw" -ne 0 ] && exit "$draw"
 exit "$plot"
