@@ -314,6 +314,9 @@ int SSR_ssr_DrawRaster(const std::int32_t* payload, int words, int colour) {
         if (SSR_misc_ClipSegment(dc.vs.clip, da, db) != kClipOutside) visible = 1;
     }
     if (!visible && sides != 0 && sides != 4) return 0;
+    // A picture far off the device still blits through its clipped box; the
+    // box is held to a range whose corners and sizes fit a device integer.
+    for (double& v : box) v = std::clamp(v, -1e9, 1e9);
     const int mode = dc.outputMode;
     if (mode == omode::pick) return 1;
     if (mode == omode::plot) {
