@@ -16,6 +16,8 @@
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/ext.h"
+#include "display/style.h"
+#include "display/text.h"
 #include "display/win.h"
 #include "files/file.h"
 #include "files/dir.h"
@@ -31,7 +33,9 @@
 #include "plot/out.h"
 #include "plot/ovl.h"
 #include "plot/vec.h"
+#include "session/boot.h"
 #include "session/port.h"
+#include "session/start.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/model.h"
@@ -664,10 +668,29 @@ int PLT_job_RunSpooler(const char* directory, int seconds, int polls) {
     return 0;
 }
 
-int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
+int PLT_job_InitBatch() {
     // A batch plot shows nothing: the element display draws into the plot
     // output only, on a layer that keeps no screen picture.
     PLT_layer_InstallBatch();
+    DSP_text_SetMarkupChars();
+    // The drawing store and the other subsystems start as an interactive start does.
+    SES_boot_InitGlobals();
+    SES_start_SetGlobalDefaults();
+    const int r = SES_boot_InitState();
+    SES_boot_InitDefaultText();
+    return r == 0 ? 0 : -1;
+}
+
+int PLT_job_InitWindow() {
+    char title[40];
+    std::snprintf(title, sizeof title, "plot_window_title Plot %d", kBatchWindowNumber);
+    GW_cmd_Send(title);
+    UIT_obj_InitRoot(-1, -1, 1, 1);
+    DSP_draw_DefineLineStyles();
+    return 0;
+}
+
+int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
     const char* prog = program ? program : "kvdraft";
     auto usage = [prog]() {
         std::printf("usage: %s -plt -l LISTFILE     plot a list file (-lr: remove it afterwards)\n", prog);
@@ -688,6 +711,8 @@ int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
         kvdtrdv_status_printf("%s\n", SES_sys_FormatVersionText(args[0], nullptr));
         return 0;
     }
+    if (PLT_job_InitBatch() != 0) return 1;
+    PLT_job_InitWindow();
     if (low.rfind("-spo", 0) == 0) {
         std::string dir;
         if (const char* s = C_regist_GetKey("KVDRAFT_PLOT_SPOOL")) dir = s;

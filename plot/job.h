@@ -175,6 +175,15 @@ int PLT_job_CreateWindowObject();
 int PLT_job_EndRun();
 // What draws the plot of an interactive start (the display's redraw by default).
 void PLT_job_SetInteractiveDraw(void (*draw)());
+// The start-up of a batch run: the batch graphics layer, the text markup
+// characters, the globals, the drawing store's start-up state and the
+// default text, as an interactive start sets them. 0, or -1 when the store
+// cannot start.
+int PLT_job_InitBatch();
+// The batch run's plot window: its title (number 64), the root of the
+// interface objects over (-1, -1) .. (1, 1), the line styles. 0.
+inline constexpr int kBatchWindowNumber = 64;
+int PLT_job_InitWindow();
 // The exit status of the batch run: 0 plotted, 1 usage, an unreadable list or a failed job.
 int PLT_job_RunBatch(int count, const char* program, const char* const* arguments);
 

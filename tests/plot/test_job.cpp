@@ -13,6 +13,10 @@
 
 #include "defaults/install.h"
 #include "defaults/record.h"
+#include "display/style.h"
+#include "display/text.h"
+#include "session/start.h"
+#include "toolkit/obj.h"
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
@@ -691,3 +695,31 @@ TEST_F(StoredPlot, TheOwnerPlotsWithoutBeingAsked) {
     PLT_job_SetOwnerPrompt(nullptr);
     EXPECT_EQ(g_prompts, 0);
 }
+
+namespace {
+
+// A batch run starts what an interactive start would: the markup characters
+// of notes, the drafting defaults and the line styles (without them every
+// dashed line of a batch plot came out solid).
+TEST(PlotBatchStart, MarkupDefaultsAndLineStyles) {
+    std::fill(std::begin(MarkupCharTable), std::end(MarkupCharTable), std::uint16_t{0});
+    DASHTABLE.entries.clear();
+    DRAFTSET.noteLinePitch = 0;
+    EXPECT_EQ(PLT_job_InitBatch(), 0);
+    EXPECT_EQ(MarkupCharTable[0], '[');
+    EXPECT_FLOAT_EQ(DRAFTSET.noteLinePitch, 0.5f);
+    EXPECT_EQ(PLT_job_InitWindow(), 0);
+    const DashPattern* dashed = DSP_draw_FindPattern(1);
+    ASSERT_NE(dashed, nullptr);
+    ASSERT_EQ(dashed->elements.size(), 2u);
+    EXPECT_FLOAT_EQ(dashed->elements[0].length, 0.15f);
+    InterfaceObject* root = nullptr;
+    EXPECT_EQ(UIT_obj_Find(OBJ_ROOT, root), 0);
+    EXPECT_NE(root, nullptr);
+    // The plot window object is made once.
+    EXPECT_EQ(PLT_job_CreateWindowObject(), 0);
+    EXPECT_EQ(PLT_job_CreateWindowObject(), OBJ_E_EXISTS);
+    UIT_obj_Destroy(kPlotWindowObject);
+}
+
+}  // namespace
