@@ -102,7 +102,9 @@ double EDT_curve_Curvature(const double d1[2], const double d2[2], double offset
 
 void EDT_curve_ScaleAxis(int n, double& lo, double& hi, double& step, bool centre) {
     if (n < 1) n = 1;
-    if (!std::isfinite(lo) || !std::isfinite(hi)) lo = hi = 0.0;
+    // A range that is not finite, or too wide to measure, is widened like a
+    // degenerate one.
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo)) lo = hi = 0.0;
     if (lo > hi) std::swap(lo, hi);
     if (std::fabs(hi - lo) < kAxisDegenerate * std::max({1.0, std::fabs(lo), std::fabs(hi)})) {
         if (hi == 0.0) {
@@ -114,7 +116,7 @@ void EDT_curve_ScaleAxis(int n, double& lo, double& hi, double& step, bool centr
         }
     }
     const double x = std::log10((hi - lo) / n);
-    int e = static_cast<int>(std::floor(x));
+    int e = static_cast<int>(std::clamp(std::floor(x), -300.0, 300.0));
     int m = 1;
     if (x != 0.0) {
         const double f = x - e;
