@@ -93,7 +93,7 @@ int payloadLength(const ElementHandle& h) { return pl::info(h).len; }
 
 }  // namespace
 
-bool EDT_cedit_Begin(CurveEditState& s, const ElementHandle& h) {
+bool EDT_cedit_Begin(CurveEditState& s, ElementHandle h) {
     EDT_cedit_End(s);
     if (!soundCurve(h)) {
         Show(kMsgDamaged);

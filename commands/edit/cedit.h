@@ -53,7 +53,8 @@ inline constexpr std::uint16_t kCurveSubRecordB = 1501;
 // whole, an explicit size taken off meanwhile) and it is marked. false (the
 // curve is not edited; a message says why) when its payload is no sound
 // curve of subtype 0 or 4: counts, spans and reals checked against it.
-bool EDT_cedit_Begin(CurveEditState& s, const ElementHandle& h);
+// h is taken by value: it may name the state's own current curve.
+bool EDT_cedit_Begin(CurveEditState& s, ElementHandle h);
 // Ends the editing: a pending change becomes final, size and range come
 // back (the range only when nothing was changed), the mark goes.
 void EDT_cedit_End(CurveEditState& s);

@@ -354,7 +354,7 @@ bool showMarkers(CurveEditState& s, Markers m) {
 
 // (Re)starts the editing of h with the operation's markers: false when h
 // cannot be edited (the editing of the curve before it goes on).
-bool beginOn(CurveEditState& s, const ElementHandle& h, Markers m, bool& markerFailure) {
+bool beginOn(CurveEditState& s, ElementHandle h, Markers m, bool& markerFailure) {
     const ElementHandle before = s.current;
     EDT_cedit_ClearMarkers(s);
     if (!EDT_cedit_Begin(s, h)) {
@@ -370,7 +370,20 @@ bool beginOn(CurveEditState& s, const ElementHandle& h, Markers m, bool& markerF
     return true;
 }
 
+// After a change, the next other event confirms it.
+void confirm(CurveEditState& s) {
+    if (s.splitFlag == 1) {
+        // A split kept: both pieces stay.
+        s.splitFlag = 0;
+        s.second = {};
+    }
+    if (s.previous.number != 0 || s.splitFlag != 0) EDT_cedit_DiscardOld(s);
+}
+
+// The end of an operation: a key or a command selection confirms a change
+// as any other event does (a split shown stays split).
 void finish(CurveEditState& s, std::int16_t& status, std::int16_t cls) {
+    confirm(s);
     EDT_cedit_ClearMarkers(s);
     EDT_cedit_End(s);
     status = cls;
@@ -414,16 +427,6 @@ CurvePick curvePick(CurveEditState& s, const Located& l, int own, Markers m, boo
     }
     if (own < 0 || l.subtype != own) return CurvePick::leave;
     return beginOn(s, l.h, m, markerFailure) ? CurvePick::restarted : CurvePick::stay;
-}
-
-// After a change, the next other event confirms it.
-void confirm(CurveEditState& s) {
-    if (s.splitFlag == 1) {
-        // A split kept: both pieces stay.
-        s.splitFlag = 0;
-        s.second = {};
-    }
-    if (s.previous.number != 0 || s.splitFlag != 0) EDT_cedit_DiscardOld(s);
 }
 
 // A point from the event: an indicated point, view or composite, a screen

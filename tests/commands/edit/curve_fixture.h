@@ -36,7 +36,8 @@ inline std::uint16_t g_row = 0;
 
 // Texts stand for every input class: "!nd" no data, "!cmd" a command
 // selection, "!fk G N" function key N of group G, "!pick X Y" a position,
-// "!loc N X Y" element N located at (X, Y); any other text is typed.
+// "!loc N X Y" element N located at (X, Y), "!mark K X Y" the editing's
+// marker K, "!cur X Y" the curve being edited; any other text is typed.
 inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
     const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
@@ -55,6 +56,17 @@ inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
         std::sscanf(t.c_str() + 6, "%f %f", &p[0], &p[1]);
         UIT_loc_SetEvent(0, ElementHandle{}, p, none);
         *eventWord = EV_PICK;
+    } else if (t.rfind("!mark ", 0) == 0 || t.rfind("!cur ", 0) == 0) {
+        const bool marker = t[1] == 'm';
+        int k = 0;
+        float p[3] = {};
+        if (marker) std::sscanf(t.c_str() + 6, "%d %f %f", &k, &p[0], &p[1]);
+        else std::sscanf(t.c_str() + 5, "%f %f", &p[0], &p[1]);
+        ElementHandle h = CEDIT.current;
+        if (marker) h = k >= 1 && k <= static_cast<int>(CEDIT.markers.size()) ? CEDIT.markers[static_cast<std::size_t>(k - 1)]
+                                                                            : ElementHandle{};
+        UIT_loc_SetEvent(0, h, p, none);
+        *eventWord = EV_LOCATOR;
     } else if (t.rfind("!loc ", 0) == 0) {
         int n = 0;
         float p[3] = {};
@@ -206,6 +218,12 @@ protected:
     }
 
     bool Shown(const std::string& what) { return Echoed().find(what) != std::string::npos; }
+    int CountShown(const std::string& what) {
+        const std::string all = Echoed();
+        int n = 0;
+        for (std::size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
+        return n;
+    }
     std::string Echoed() {
         std::fflush(echo_);
         std::rewind(echo_);
