@@ -24,10 +24,10 @@ void EDT_curve_ResetState() {
 
 namespace {
 
-// The marker length as a part of the window scale.
-constexpr double kMarkerFraction = 0.05;
-// Without a window: this many drawing units.
-constexpr double kMarkerFallback = 20.0;
+// The marker length in units of the window's scale (a window shows one
+// model unit a pixel at scale 1), and without a window in drawing units.
+constexpr double kMarkerScales = 40.0;
+constexpr double kMarkerFallback = 40.0;
 
 struct V {
     double x = 0, y = 0;
@@ -226,6 +226,6 @@ double EDT_curve_MarkerLength() {
     double w = 0, hgt = 0, scale = 0, centre[2] = {};
     MS_view_GetWindowScale(w, hgt, scale, centre);
     const double unit = DrawingScale > 0.0f ? DrawingScale : 1.0;
-    const double length = unit * scale * kMarkerFraction;
+    const double length = unit * scale * kMarkerScales;
     return std::isfinite(length) && length > 0.0 ? length : unit * kMarkerFallback;
 }

@@ -94,7 +94,7 @@ void EDT_curve_SolveTangents(int dim, int n, int endCondition, const double* poi
 void EDT_curve_StoreConstruction(const std::int16_t* spec, int n, const double* points, const double* tangents,
                                  const double* lengths, ElementHandle& h, Status& err);
 // The length of temporary tangent markers: the drawing unit times the scale
-// of the current window (a fixed fraction of it).
+// of the current window times a fixed factor (40: forty pixels at scale 1).
 double EDT_curve_MarkerLength();
 
 // --- Conics (normal angles a0, a1 of the tangent lines at P0 and P1) ----------

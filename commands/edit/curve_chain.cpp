@@ -35,8 +35,9 @@ constexpr std::int16_t kMsgSide = 52;
 constexpr std::int16_t kMsgNoCrossing = 53;
 constexpr std::int16_t kMsgDistance = 54;
 
-// The end marker's radius as a part of the window scale, and without a window.
-constexpr double kMarkerRadiusFraction = 0.01;
+// The end marker's radius in units of the window's scale, and without a
+// window in drawing units.
+constexpr double kMarkerRadiusFraction = 4.0;
 constexpr double kMarkerRadiusFallback = 4.0;
 
 struct ChainState {

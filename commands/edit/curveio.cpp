@@ -52,7 +52,8 @@ void ShowInt(std::int16_t n, int value) {
 
 void ShowReals(std::int16_t n, int count, const double* values) {
     // Plain decimals: the catalogue's real format shows values below 1 as
-    // 0.0, which would hide a shape value or a small angle.
+    // 0.0, which would hide a shape value or a small angle. Each slot is
+    // blank-padded, so that text after the field is shown too.
     constexpr int kSlot = 21;
     constexpr int kMax = 10;
     char fields[kSlot * kMax];
@@ -63,7 +64,6 @@ void ShowReals(std::int16_t n, int count, const double* values) {
         const int len = std::snprintf(text, sizeof text, "%.6g", values[i]);
         const int k = std::clamp(len, 0, kSlot - 1);
         std::memcpy(fields + kSlot * i, text, static_cast<std::size_t>(k));
-        fields[kSlot * i + k] = '\0';
     }
     MS_msg_ShowMessageStrings(n, static_cast<std::int16_t>(c), fields);
 }
