@@ -4,6 +4,8 @@
 
 #include <numbers>
 
+#include "commands/edit/view.h"
+#include "store/elem.h"
 #include "store/model.h"
 
 using namespace curvetest;
@@ -301,6 +303,48 @@ TEST_F(CurveCommand, ConicTakesBackItsLastStep) {
     EvalSpan(conics[0].reals, 1, 0.5, p, d);
     EXPECT_NEAR(p[1], 0.5, 1e-5);
     EXPECT_TRUE(Elements({1, 2}).empty());
+}
+
+// --- Option 6: the curvature graph ------------------------------------------------------
+
+TEST_F(CurveCommand, TheGraphIsBuiltInTheOverviewModelAndGoesWithIt) {
+    const ElementHandle curve = StoreCurve({0, 0, 10, 5, 20, 0, 30, 5});
+    const ElementHandle line = Store(2, 0, {0, 1, 0, -5, 5});
+    const ElementHandle pointForm = Store(12, 0, {0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1});
+    STOREDEFAULTS.style = 3;
+    const auto before = Elements({}).size();
+    // Built directly: the overview model holds the graph while it is open.
+    bool open = false;
+    ASSERT_EQ(EDT_curve_GraphInOverview(curve, open), 1);
+    EXPECT_TRUE(open);
+    const int overview = MS_model_FindRow(kOverviewModelNumber);
+    ASSERT_NE(overview, 0);
+    EXPECT_EQ(MS_model_GetWorkRow(), static_cast<int>(g_row)) << "the work model is the work model again";
+    int circles = 0, fitted = 0;
+    for (std::uint16_t n = 1; n < 2000; ++n) {
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType({static_cast<std::uint16_t>(overview), n}, type, sub, flag, len);
+        circles += type == 2002 && sub == 5;
+        fitted += type == 15 && sub == 0;
+    }
+    // Three spans of at most 12 samples, and the first: 37 samples a graph.
+    EXPECT_EQ(circles, 2 * 37) << "a circle at every sample of both graphs";
+    EXPECT_EQ(fitted, 2) << "a curve through the samples of each graph";
+    std::uint16_t work = kWorkModelNumber, row = 0;
+    EDT_view_OverviewClose(work, row);
+    EXPECT_EQ(MS_model_FindRow(kOverviewModelNumber), 0);
+    // Through the option: a line is refused, a curve of type 12 has no
+    // spans, the curve is graphed; the end closes everything.
+    RunOption(EDT_curve_ShowGraph, {Loc(line, 0, 0), Loc(pointForm, 0, 0), Loc(curve, 10, 5), "!cmd"});
+    EXPECT_TRUE(Shown("This option does not take that curve"));
+    EXPECT_TRUE(Shown("no spans that can be graphed"));
+    EXPECT_TRUE(OVERVIEWCURVE == curve);
+    EXPECT_EQ(OVERVIEWWINDOW.open, 0);
+    EXPECT_GE(OVERVIEWWINDOW.opened, 2);
+    EXPECT_EQ(MS_model_FindRow(kOverviewModelNumber), 0);
+    EXPECT_EQ(MS_model_GetWorkRow(), static_cast<int>(g_row));
+    EXPECT_EQ(Elements({}).size(), before) << "nothing was added to the work drawing";
+    EXPECT_EQ(STOREDEFAULTS.style, 3) << "the style for new elements is kept";
 }
 
 }  // namespace
