@@ -59,7 +59,13 @@ void memberHeader(std::int32_t w, const char* id, const char* field, std::uint32
     putText(w, id, std::strlen(id), 20);
     putText(w + 5, field, std::strlen(field), 8);
     HX_rec_PutWord(w + 7, words & 0xFFFF);
-    putText(w + 8, "", 0, 72);
+    // The drawing's description: its text, directory file, store time and date.
+    char description[kDescriptionRecordBytes];
+    DWF_head_GetDescription(description);
+    // A drawing whose header was never given a description holds zeros there;
+    // the host's text fields are blank-padded.
+    std::replace(description, description + sizeof description, '\0', ' ');
+    putText(w + 8, description, sizeof description, 72);
     HX_rec_PutWord(w + 26, static_cast<std::uint16_t>(kind));
 }
 }  // namespace

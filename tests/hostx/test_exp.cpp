@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "display/dlist.h"
+#include "files/cur.h"
+#include "files/head.h"
 #include "hostx/bin.h"
 #include "hostx/code.h"
 #include "hostx/elem.h"
@@ -203,6 +205,37 @@ TEST_F(Export, RecordAtTheCapacityFitsOneWordMoreDoesNot) {
     EXPECT_EQ(exportDrawing(), 0);
     store(1, 0, 0, {1, 2});
     EXPECT_EQ(exportDrawing(), 2);  // message 1023, the drawing fails
+}
+
+TEST_F(Export, MemberHeaderCarriesTheDrawingsDescription) {
+    // The description record of the drawing's header: its text (57
+    // characters), the directory file (6), the store time (4) and date (5).
+    char record[kDescriptionRecordBytes];
+    std::memset(record, ' ', sizeof record);
+    std::memcpy(record, "BRKT", 4);
+    std::memcpy(record + 63, "1234", 4);
+    std::memcpy(record + 67, "26361", 5);
+    DWF_head_SetDescription(record);
+    dwent::setText(CURDRAWING, kEntryDirFileOffset, kEntryDirFileChars, "PARTS");
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    std::ifstream in(dir_.file("out.xfr"), std::ios::binary);
+    const std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GE(b.size(), 20u + 108u + 108u);
+    // In host code: "BRKT", blanks to character 57, "PARTS" and a blank,
+    // "1234", "26361"; the same in the closing record.
+    std::vector<std::uint8_t> want(72, 0x40);
+    const std::uint8_t text[] = {0xC2, 0xD9, 0xD2, 0xE3};
+    std::copy(std::begin(text), std::end(text), want.begin());
+    const std::uint8_t field[] = {0xD7, 0xC1, 0xD9, 0xE3, 0xE2};
+    std::copy(std::begin(field), std::end(field), want.begin() + 57);
+    const std::uint8_t stamp[] = {0xF1, 0xF2, 0xF3, 0xF4, 0xF2, 0xF6, 0xF3, 0xF6, 0xF1};
+    std::copy(std::begin(stamp), std::end(stamp), want.begin() + 63);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 20 + 32, b.begin() + 20 + 104), want);
+    const std::size_t closing = b.size() - 108;
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + static_cast<std::ptrdiff_t>(closing) + 32,
+                                        b.begin() + static_cast<std::ptrdiff_t>(closing) + 104),
+              want);
 }
 
 TEST(MemberLayout, TooManyLevels) {
