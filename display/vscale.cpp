@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/math.h"
 #include "display/services.h"
 #include "display/view.h"
 #include "store/cont.h"
+#include "store/dmath.h"
 #include "store/geom.h"
 #include "store/msg.h"
 #include "toolkit/obj.h"

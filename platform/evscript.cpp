@@ -4,6 +4,7 @@
 // GW_SCRIPT_LINE_MAX characters of memory.
 #include "platform/evscript.h"
 
+#include "platform/uidlg.h"
 #include "platform/uifrm.h"
 
 #include <charconv>
@@ -243,6 +244,18 @@ int GW_evscript_ParseLine(std::string_view line, GwInputItem& item, std::string&
             error = "bad answer " + Quoted(w) + " (one of yes no ok cancel retry)";
             return GW_BAD_ARG;
         }
+        return GW_OK;
+    }
+    if (keyword == "dialog") {
+        // The words are checked now; the step goes to the dialog layer as text.
+        const std::string words(SkipBlanks(rest));
+        UiStep step;
+        std::string why;
+        if (UI_dlg_ParseStep(words, step, why) != 0) {
+            error = why;
+            return GW_BAD_ARG;
+        }
+        item.dialogStep = words;
         return GW_OK;
     }
     if (keyword == "click") {

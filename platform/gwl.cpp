@@ -319,3 +319,19 @@ int GW_win_GetSizeText(std::string& text) {
     text.clear();
     return Guarded([&](GraphicsLayer& l) { return l.GetWindowSizeText(text); });
 }
+
+int GraphicsLayer::DefineCursor(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                const std::uint8_t*, const std::uint8_t*) {
+    return GW_NOT_FOUND;
+}
+
+int GraphicsLayer::XorLine(float, float, float, float) { return GW_NOT_FOUND; }
+
+int GW_cursor_Define(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
+                     std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) {
+    return Guarded([&](GraphicsLayer& l) { return l.DefineCursor(cursor, width, height, hotX, hotY, xorPlane, andPlane); });
+}
+
+int GW_draw_XorLine(float x0, float y0, float x1, float y1) {
+    return Guarded([&](GraphicsLayer& l) { return l.XorLine(x0, y0, x1, y1); });
+}

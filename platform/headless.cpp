@@ -9,6 +9,7 @@
 
 #include "platform/path.h"
 #include "platform/render.h"
+#include "platform/uidlg.h"
 #include "platform/uifrm.h"
 
 #include <algorithm>
@@ -124,7 +125,38 @@ HeadlessLayer::HeadlessLayer() {
     Current();
 }
 
-HeadlessLayer::~HeadlessLayer() = default;
+HeadlessLayer::~HeadlessLayer() {
+    if (UI_dlg_StepSourceContext() == this) UI_dlg_SetStepSource(nullptr, nullptr);
+}
+
+bool HeadlessLayer::DialogSteps(void* self, UiStep& step) {
+    auto* l = static_cast<HeadlessLayer*>(self);
+    GwInputItem item;
+    while (!l->finished_ && l->NextItem(item)) {
+        if (!item.dialogStep.empty()) {
+            std::string why;
+            l->Record("dialog " + item.dialogStep);
+            if (UI_dlg_ParseStep(item.dialogStep, step, why) == 0) return true;
+            continue;
+        }
+        if (item.answer != 0) {
+            UI_oper_Answer(item.answer);
+            l->Record("answer " + std::to_string(item.answer));
+            continue;
+        }
+        if (!item.snapshot.empty()) {
+            const int r = l->snapshotWriter_ ? l->snapshotWriter_(l->snapshotContext_, item.snapshot) : l->Snapshot(item.snapshot);
+            l->Record("snapshot " + item.snapshot + " -> " + std::to_string(r));
+            std::ostream* diag = l->scriptDiagSet_ ? l->scriptDiag_ : &std::cerr;
+            if (r != GW_OK && diag) *diag << "kvdraft: the snapshot " << item.snapshot << " cannot be written\n";
+            continue;
+        }
+        // Not for the dialog: it stays first in line for the session.
+        l->queue_.push_front(std::move(item));
+        return false;
+    }
+    return false;
+}
 
 void HeadlessLayer::Record(std::string line) {
     // A session of hours must not grow the log for ever: past twice the
@@ -502,6 +534,36 @@ int HeadlessLayer::EchoClose() {
     return GW_OK;
 }
 
+int HeadlessLayer::DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
+                                std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) {
+    Record("define_cursor " + std::to_string(cursor) + " " + std::to_string(width) + " " + std::to_string(height) + " " +
+           std::to_string(hotX) + " " + std::to_string(hotY));
+    if (cursor < GW_CURSOR_DEFINED_FIRST || width < 1 || height < 1 || width > GW_CURSOR_SIDE_MAX ||
+        height > GW_CURSOR_SIDE_MAX || hotX < 0 || hotY < 0 || hotX >= width || hotY >= height || !xorPlane || !andPlane)
+        return GW_BAD_ARG;
+    const std::size_t bytes = static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>(height);
+    CursorShape c{width, height, hotX, hotY, std::vector<std::uint8_t>(xorPlane, xorPlane + bytes),
+                  std::vector<std::uint8_t>(andPlane, andPlane + bytes)};
+    cursors_[cursor] = std::move(c);
+    return GW_OK;
+}
+
+const HeadlessLayer::CursorShape* HeadlessLayer::FindCursor(std::int32_t cursor) const {
+    auto it = cursors_.find(cursor);
+    return it == cursors_.end() ? nullptr : &it->second;
+}
+
+int HeadlessLayer::XorLine(float x0, float y0, float x1, float y1) {
+    Record("xor_line " + Num(x0) + " " + Num(y0) + " " + Num(x1) + " " + Num(y1));
+    if (!Finite({x0, y0, x1, y1})) return GW_BAD_ARG;
+    const std::array<float, 4> line{x0, y0, x1, y1};
+    auto it = std::find(xorLines_.begin(), xorLines_.end(), line);
+    if (it != xorLines_.end()) xorLines_.erase(it);
+    else if (xorLines_.size() < kXorLinesMax) xorLines_.push_back(line);
+    else return GW_REFUSED;
+    return GW_OK;
+}
+
 int HeadlessLayer::SetCursor(std::int32_t cursor) {
     Record("cursor " + std::to_string(cursor));
     cursor_ = cursor;
@@ -564,6 +626,8 @@ int HeadlessLayer::AttachScriptFile(const std::string& path) {
 
 void HeadlessLayer::AttachScript(std::unique_ptr<EventScript> script) {
     script_ = std::move(script);
+    // While a dialog is open its steps come from the script.
+    if (script_) UI_dlg_SetStepSource(DialogSteps, this);
     if (script_ && scriptDiagSet_) script_->SetDiagnostics(scriptDiag_);
 }
 
@@ -630,6 +694,13 @@ int HeadlessLayer::NextEvent(GwEvent& event) {
             }
             item = GwInputItem{};
             item.event = std::move(events.front());
+        } else if (!item.dialogStep.empty()) {
+            // The scripted operator's step in the next dialog that opens.
+            UiStep step;
+            std::string why;
+            if (UI_dlg_ParseStep(item.dialogStep, step, why) == 0) UI_oper_Step(step);
+            Record("dialog " + item.dialogStep);
+            continue;
         } else if (item.answer != 0) {
             // The scripted operator answers the next question a dialog asks.
             UI_oper_Answer(item.answer);

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+struct UiStep;
+
 inline constexpr float GW_DEVICE_WIDTH = 1024;
 inline constexpr float GW_DEVICE_HEIGHT = 768;
 inline constexpr float GW_CELL_WIDTH = 8;
@@ -142,6 +144,18 @@ public:
     int ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
                   const std::uint8_t* pens) override;
     int GetPhysicalSize(float& width, float& height) override;
+    // Cursors are kept by id (sides 1..GW_CURSOR_SIDE_MAX); cross-hair lines
+    // are kept in the order drawn, a second identical line removing the first.
+    int DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
+                     std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) override;
+    int XorLine(float x0, float y0, float x1, float y1) override;
+    struct CursorShape {
+        std::int32_t width = 0, height = 0, hotX = 0, hotY = 0;
+        std::vector<std::uint8_t> xorPlane, andPlane;
+    };
+    const CursorShape* FindCursor(std::int32_t cursor) const;
+    const std::vector<std::array<float, 4>>& XorLines() const { return xorLines_; }
+    static constexpr std::size_t kXorLinesMax = 1024;  // more lines at once are refused
     // The pen a primitive of the segment is shown in: the innermost segment
     // pen on its way to the window, else the primitive's own.
     std::int32_t ShownPen(std::int32_t key, const Primitive& p) const;
@@ -237,6 +251,8 @@ public:
     std::array<float, 2> LocatorPosition() const { return locator_; }
 
 private:
+    // The event script's next dialog steps, for the dialog layer.
+    static bool DialogSteps(void* self, UiStep& step);
     void Record(std::string line);
     Window& Current();
     // Recomputes where a window and the windows made in it lie on the screen.
@@ -283,6 +299,8 @@ private:
     std::int32_t echoCursor_ = 0;
     std::array<float, 2> locator_{0, 0};
     std::deque<GwInputItem> queue_;
+    std::map<std::int32_t, CursorShape> cursors_;
+    std::vector<std::array<float, 4>> xorLines_;
     std::unique_ptr<EventScript> script_;
     std::ostream* scriptDiag_ = nullptr;
     bool scriptDiagSet_ = false;

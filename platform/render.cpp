@@ -8,6 +8,7 @@
 #include "platform/render.h"
 
 #include "platform/file.h"
+#include "platform/uidlg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,7 +364,24 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
     }
 }
 
+// The cross-hair lines, in difference mode: drawn twice they cancel.
+void DrawXorLines(cairo_t* cr, const HeadlessLayer& state) {
+    if (state.XorLines().empty()) return;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    for (const auto& l : state.XorLines()) {
+        cairo_move_to(cr, Px(l[0]), Px(l[1]));
+        cairo_line_to(cr, Px(l[2]), Px(l[3]));
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
 }  // namespace
+
+void PF_render_Text(cairo_t* cr, double x, double baseline, std::string_view text) { Glyphs(cr, x, baseline, text); }
 
 float PF_render_TextWidth(std::string_view text) { return static_cast<float>(text.size()) * GW_CELL_WIDTH; }
 float PF_render_TextHeight() { return GW_CELL_HEIGHT; }
@@ -393,6 +411,7 @@ void PF_render_Draw(cairo_t* cr, const HeadlessLayer& state, const PF_RenderOver
         if (Visible(w)) DrawWindow(cr, state, w);
     DrawEcho(cr, state, overlay);
     DrawReady(cr, state);
+    DrawXorLines(cr, state);
     cairo_restore(cr);
 }
 
@@ -401,6 +420,7 @@ cairo_surface_t* PF_render_Image(const HeadlessLayer& state, const PF_RenderOver
                                                           static_cast<int>(GW_DEVICE_HEIGHT));
     cairo_t* cr = cairo_create(surface);
     PF_render_Draw(cr, state, overlay);
+    UI_dlg_DrawDialogs(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     return surface;

@@ -2,6 +2,8 @@
 // program's routines. One function per folder that has a services header.
 #include "apps/kvdraft/wire.h"
 
+#include <cstring>
+
 // ---- store ---------------------------------------------------------------------
 
 #include <algorithm>
@@ -220,7 +222,7 @@ void wireToolkitDisplay() {
     t.recordEvent = SES_jrnl_Record;
     t.textSession = SES_text_Session;
     t.textSessionActive = SES_text_SessionActive;
-    t.showHelp = SES_help_Show;
+    t.showHelp = [](std::int32_t operation) { return SES_help_Show(operation); };
     t.findFontNumber = SES_cfg_FindNumber;
     t.findFontKey = SES_cfg_FindByKey;
     t.textConfig = []() -> const TextConfig& { return TEXTCFG; };
@@ -294,13 +296,47 @@ void wireToolkitDisplay() {
 #include "commands/construct/opt.h"
 #include "commands/construct/rec.h"
 #include "files/path.h"
+#include "files/fs.h"
+#include "plot/job.h"
+#include "plot/trace.h"
 #include "raster/dump.h"
+#include "session/dlg.h"
 #include "session/loop/cmd.h"
 #include "session/services.h"
+
+static_assert(kSessionEntryBytes == kDrawingEntryBytes && kSessionEntryIdOffset == kEntryIdentifierOffset &&
+              kSessionEntryIdChars == kEntryIdentifierChars);
 
 namespace {
 
 void SessionSetConstructGridSpacing(float spacing) { CONOPTIONS.gridSpacing = spacing; }
+
+// A text field of a drawing entry into a plot entry's field (terminated).
+void entryText(const std::uint8_t* entry, int offset, int width, char* out) {
+    const int n = dwent::textLength(entry, offset, width);
+    std::memcpy(out, entry + offset, static_cast<std::size_t>(n));
+    out[n] = '\0';
+}
+
+// The print dialogs' plot: the current drawing on the built-in device of the mode.
+std::int32_t SessionStartPlot(const PrintRequest& request, const std::uint8_t entry[kSessionEntryBytes],
+                              const std::int32_t options[3]) {
+    PlotRequest r;
+    r.deviceName.assign(request.outputName, strnlen(request.outputName, sizeof request.outputName));
+    r.jobText.assign(request.secondText, strnlen(request.secondText, sizeof request.secondText));
+    r.copies = request.copies;
+    PlotDrawingEntry e;
+    e.drive = static_cast<char>(entry[kEntryDriveOffset]);
+    entryText(entry, kEntryDirectoryOffset, kEntryDirectoryChars, e.directory);
+    entryText(entry, kEntryDirFileOffset, kEntryDirFileChars, e.field);
+    std::memcpy(e.id, entry + kEntryIdentifierOffset, kEntryIdentifierChars);
+    e.id[kEntryIdentifierChars] = '\0';
+    PlotOptions o;
+    o.mode = options[0];
+    o.objectOne = options[1];
+    o.topLevel = options[2];
+    return PLT_job_StartInteractive(r, nullptr, e, &o);
+}
 
 void wireSession() {
     SessionServices& s = SES_services();
@@ -311,6 +347,11 @@ void wireSession() {
     s.recordKeyword = CON_rec_Keyword;
     s.resetConstructOptions = CON_opt_ResetWords;
     s.setConstructGridSpacing = SessionSetConstructGridSpacing;
+    s.traceOpen = PLT_trace_Open;
+    s.traceFile = [] { return PLTTRACE; };
+    s.currentEntry = DWF_cur_GetEntry;
+    s.checkAccess = [](const char* path, std::int32_t mode) -> std::int32_t { return DWF_fs_CheckAccess(path, mode); };
+    s.startPlot = SessionStartPlot;
 }
 
 }  // namespace

@@ -247,5 +247,15 @@ void ANN_dim_BuildTextLeader(const ElementHandle& dim, const float record[6], st
 void ANN_dim_TextExtents(const ElementHandle& note, float& w, float& h, float position[2], float& H, float& p,
                          float& q, float& r);
 
+// --- Host exchange ------------------------------------------------------------------------
+// A dimension the host import stored whole (its members in place): its
+// geometry rebuilt around the text where it stands (ANN_dim_Rebuild mode 1 at
+// the note's position), and its value text composed again and spliced into
+// its note (ANN_dim_BracketText 3, ANN_dim_ComposeText, ANN_dim_BracketText
+// 4). mode, a and b are the caller's and not read.
+void ANN_dim_RegenerateGeometry(std::int16_t mode, const ElementHandle& dim, Status& status);
+void ANN_dim_RegenerateText(std::int16_t mode, const ElementHandle& dim, std::int16_t a, std::int16_t b,
+                            Status& status);
+
 // Forgets DIMTEXT and DIMCHAIN (tests).
 void ANN_dim_Reset();

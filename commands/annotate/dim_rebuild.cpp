@@ -475,3 +475,42 @@ void ANN_dim_SlantExtensionLines(std::int16_t op, const ElementHandle& dim, cons
     if (status != 0) return;
     dimx::writeValue(dim, 1, 1, &angle);
 }
+
+void ANN_dim_RegenerateGeometry(std::int16_t mode, const ElementHandle& dim, Status& status) {
+    (void)mode;
+    status = 0;
+    MS_ann_CollectMembers(dim);
+    float point[2] = {0, 0}, old[2] = {0, 0};
+    if (!dimx::reals(DIMMEMBERS.slots[4], 2, 2, point)) {
+        status = 9;
+        return;
+    }
+    ANN_dim_Rebuild(1, dim, point, old, status);
+}
+
+void ANN_dim_RegenerateText(std::int16_t mode, const ElementHandle& dim, std::int16_t a, std::int16_t b,
+                            Status& status) {
+    (void)mode, (void)a, (void)b;
+    status = 0;
+    const dimx::Info d = dimx::info(dim);
+    if (MS_elem_IsTypeInClass(3, d.type) == 0) {
+        status = 2;
+        return;
+    }
+    const dimx::KindOfDimension kindOf(d.type);
+    MS_ann_CollectMembers(dim);
+    const ElementHandle note = DIMMEMBERS.slots[4];
+    float v[1] = {};
+    dimx::value(dim, 1, v);
+    if (note.number == 0 || dimx::valueLength(dim) < 1 || !std::isfinite(v[0])) {
+        status = 9;
+        return;
+    }
+    // The limits form keeps its value negated.
+    const float value = std::fabs(v[0]);
+    ANN_dim_BracketText(3, note);
+    char text[kDimTextChars];
+    std::int16_t n = 0;
+    ANN_dim_ComposeText(d.subtype, value, text, n);
+    ANN_dim_BracketText(4, note);
+}

@@ -204,20 +204,27 @@ TEST_F(KvdraftWindow, DemoSnapshotOfTheWindowEqualsTheHeadlessOne) {
     ASSERT_EQ(WaitExit(Kvdraft("window", {"--layer", "window", "--events", demo}, true)), 0)
         << Slurp(dir_.path() / "window/err.txt");
     EXPECT_NE(Slurp(dir_.path() / "window/out.txt").find("Session started."), std::string::npos);
-    const Shot a(dir_.path() / "headless/demo.png"), b(dir_.path() / "window/demo.png");
-    ASSERT_TRUE(a.ok());
-    ASSERT_TRUE(b.ok());
-    int differing = 0;
-    for (int y = 0; y < 768; ++y)
-        for (int x = 0; x < 1024; ++x) {
-            const std::uint32_t p = a.at(x, y), q = b.at(x, y);
-            for (int shift : {0, 8, 16})
-                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 24) {
-                    ++differing;
-                    break;
-                }
-        }
-    EXPECT_LE(differing, 200);
+    // The screen at the end, and the information dialog open over it.
+    for (const char* name : {"demo.png", "about.png"}) {
+        SCOPED_TRACE(name);
+        const Shot a(dir_.path() / "headless" / name), b(dir_.path() / "window" / name);
+        ASSERT_TRUE(a.ok());
+        ASSERT_TRUE(b.ok());
+        int differing = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const std::uint32_t p = a.at(x, y), q = b.at(x, y);
+                for (int shift : {0, 8, 16})
+                    if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 24) {
+                        ++differing;
+                        break;
+                    }
+            }
+        EXPECT_LE(differing, 200);
+    }
+    // The About dialog shows its title bar in both.
+    const Shot about(dir_.path() / "window/about.png");
+    EXPECT_EQ(about.at(300, 205), Shot(dir_.path() / "headless/about.png").at(300, 205));
 }
 
 TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
