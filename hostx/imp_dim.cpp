@@ -540,8 +540,8 @@ void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const Imp
             DimensionQuiet = 1;
             DIMSETTINGS.kind = s.dimClass;
             Status rs = 0;
-            float at[2] = {point[0], point[1]}, old[2] = {};
-            ANN_dim_Rebuild(1, dim, at, old, rs);
+            float textAt[2] = {point[0], point[1]}, old[2] = {};
+            ANN_dim_Rebuild(1, dim, textAt, old, rs);
             DimensionQuiet = quiet;
             DIMSETTINGS.kind = kind;
         } else {

@@ -13,6 +13,7 @@
 #include "commands/annotate/geom.h"
 #include "store/adim.h"
 #include "store/ann.h"
+#include "store/cont.h"
 #include "store/dim.h"
 #include "store/elem.h"
 #include "store/geom.h"

@@ -206,7 +206,7 @@ void splitCurve(const ElementHandle& dim, const float corners[8], Status& status
             Status st = 1;
             MS_geom_IntersectLineCurve(1, line, S[0], hint, p, tangent, span, t, st);
             if (st != 0 || !std::isfinite(t)) continue;
-            const double pos = double{span} + t;
+            const double pos = static_cast<double>(span) + t;
             if (std::fabs(pos - posA) < best1) {
                 best1 = std::fabs(pos - posA);
                 q1[0] = span, q1[1] = t;
