@@ -119,7 +119,9 @@ void ANN_dim_StoreTextNote(std::int16_t op, std::int16_t style, const float text
         const std::int16_t subtype = NoteSubtypeWord;
         NoteSubtypeWord = 3;
         note = ElementHandle{};
-        MS_note_StoreNote(1, pos, ws, n, reinterpret_cast<const std::uint8_t*>(chars), note, status);
+        // Stored with its height registered, so that the note keeps it and
+        // its text box has one.
+        MS_note_StoreNote(5, pos, ws, n, reinterpret_cast<const std::uint8_t*>(chars), note, status);
         NoteSubtypeWord = subtype;
         if (status != 0) {
             status = status::noRoom;

@@ -145,8 +145,10 @@ void ANN_dim_ReadDefinition(const ElementHandle& dim, std::int16_t& type, std::i
         status = 9;
         return;
     }
-    MS_ann_UpdateValueText(0, dim);
-    if (MS_dim_SubtypeClass5(1, type, style) != 2) MS_ann_CollectMembers(dim);
+    // The value record keeps the measured range the build stored; the
+    // store's regeneration of it (MS_ann_UpdateValueText) would take the
+    // first part of a split dimension line for the whole.
+    MS_ann_CollectMembers(dim);
     const std::int16_t c1 = MS_dim_SubtypeClass1(1, type, style), c2 = MS_dim_SubtypeClass2(1, type, style),
                        c3 = MS_dim_SubtypeClass3(1, type, style);
     if (!intact(dim, style, c1, c2, c3)) {

@@ -36,6 +36,11 @@ struct Member {
     std::vector<float> reals;
 };
 
+inline void setField(DimTextField& f, const char* s) {
+    f = DimBlankField();
+    for (std::size_t i = 0; s[i] && i < f.size(); ++i) f[i] = s[i];
+}
+
 // The settings every test starts from.
 inline void plainSettings() {
     ANN_dim_ResetState();
@@ -86,6 +91,9 @@ protected:
         return dim;
     }
 
+  public:
+    static Member member_(const ElementHandle& h) { return member(h); }
+  protected:
     static Member member(const ElementHandle& h) {
         Member m;
         m.h = h;
