@@ -72,7 +72,8 @@ bool readable(const ElementHandle& h) {
     if (h.number == 0) return true;
     const dimx::Info e = dimx::info(h);
     float v[5];
-    if (e.type == etype::line || e.type == etype::circle) return dimx::reals(h, 0, 5, v);
+    if (e.type == etype::line) return dimx::reals(h, 0, 5, v);
+    if (e.type == etype::circle) return dimx::arc(h, v);
     if (e.type == etype::conic && e.subtype == 2) {
         if (!dimx::reals(h, 0, 5, v) || e.len < 6) return false;
         std::uint32_t d5 = 0;
