@@ -113,7 +113,8 @@ std::int16_t ANN_dim_StoreMemberGeometry(std::int16_t op, std::int16_t subtype, 
 // Slot 1 (subtype 6) of dim: an arc from five reals (arc dimensions), a line
 // of five reals (styles 25, 26), else the line through two points, run on
 // under the text by its width (not for text placed outside, class 1 of 3). A
-// new element joins dim's members.
+// new element joins dim's members. geometry holds five reals in every case
+// (a dimension read from a damaged file may take a line for an arc).
 void ANN_dim_StoreExtension(const ElementHandle& dim, const float* geometry, Status& status);
 // op 1 stores the dimension element of type and style with the occupied
 // slots as members and its value record (the value negated in the limits

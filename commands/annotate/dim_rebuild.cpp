@@ -468,7 +468,7 @@ void ANN_dim_SlantExtensionLines(std::int16_t op, const ElementHandle& dim, cons
             if (d > 0) {
                 float nearer[2];
                 ANN_geom_NearerOf(X[0], X[1], T, nearer);
-                const float g[4] = {nearer[0], nearer[1], T[0], T[1]};
+                const float g[5] = {nearer[0], nearer[1], T[0], T[1], 0};
                 Status st = 0;
                 ANN_dim_StoreExtension(dim, g, st);
                 if (st != 0) status = st;

@@ -310,7 +310,7 @@ void ANN_dim_ExtendToText(std::int16_t op, const ElementHandle& dim, Status& sta
     }
     float nearer[2];
     ANN_geom_NearerOf(E0, E1, T, nearer);
-    const float g[4] = {nearer[0], nearer[1], T[0], T[1]};
+    const float g[5] = {nearer[0], nearer[1], T[0], T[1], 0};
     ANN_dim_StoreExtension(dim, g, status);
 }
 
