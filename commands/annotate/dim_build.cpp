@@ -124,6 +124,8 @@ void ANN_dim_StoreTextNote(std::int16_t op, std::int16_t style, const float text
         MS_note_StoreNote(5, pos, ws, n, reinterpret_cast<const std::uint8_t*>(chars), note, status);
         NoteSubtypeWord = subtype;
         if (status != 0) {
+            // A note stored whose height could not be registered goes again.
+            dimx::deleteElement(note);
             status = status::noRoom;
             note = ElementHandle{};
         }

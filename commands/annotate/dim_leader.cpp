@@ -97,10 +97,7 @@ void ANN_dim_BuildTextLeader(const ElementHandle& dim, const float record[6], st
             if (!dimx::write(slot, 0, 5, lines[k])) status = 9;
         } else {
             dimx::storeLine(static_cast<std::int16_t>(4 + k), lines[k], 0, 0, k == 0 ? 1 : 0, 0, slot, status);
-            if (status == 0) {
-                dimx::addMember(dim, slot, status);
-                if (status != 0) dimx::remove(slot);
-            }
+            if (status == 0) dimx::addMember(dim, slot, status);
         }
         if (status != 0) return;
     }

@@ -131,12 +131,17 @@ double offsetUnit() {
     return double{DrawingScale} * scale;
 }
 
-void addMember(const ElementHandle& dim, const ElementHandle& h, Status& status) {
+void addMember(const ElementHandle& dim, ElementHandle& h, Status& status) {
     status = 0;
     if (dim.number == 0 || h.number == 0) return;
     const ElementHandle list[2] = {h, ElementHandle{}};
     // Behind every member there is: a position past the count appends.
     MS_memb_SetMembers(dim, 1, 32767, list, status);
+    if (status != 0) {
+        deleteElement(h);
+        h = ElementHandle{};
+        status = status::noRoom;
+    }
 }
 
 void storeLine(std::int16_t subtype, const float l[5], std::int16_t style, std::int16_t colour, std::int16_t w6,
@@ -155,13 +160,6 @@ void storeLine(std::int16_t subtype, const float l[5], std::int16_t style, std::
         h = ElementHandle{};
         if (status != status::noRoom) status = status::noRoom;
     }
-}
-
-void remove(ElementHandle& h) {
-    if (h.number == 0) return;
-    Status st = 0;
-    MS_elem_DeleteElement(h, st);
-    h = ElementHandle{};
 }
 
 bool lineThrough(const float* p1, const float* p2, float l[5]) {

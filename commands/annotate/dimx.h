@@ -62,13 +62,12 @@ void draw(const ElementHandle& dim);
 double offsetUnit();
 
 // Adds h to dim's members (behind the others); nothing for an empty dim.
-void addMember(const ElementHandle& dim, const ElementHandle& h, Status& status);
+// An element that cannot be added is deleted and h emptied (status 100).
+void addMember(const ElementHandle& dim, ElementHandle& h, Status& status);
 // Stores a new line of five reals with the request {2, subtype, visible,
 // style, 0, colour, word 6, word 7}.
 void storeLine(std::int16_t subtype, const float l[5], std::int16_t style, std::int16_t colour, std::int16_t w6,
                std::int16_t w7, ElementHandle& h, Status& status);
-// Deletes a stored element (not a member of anything yet).
-void remove(ElementHandle& h);
 // A curve copy (type 15 subtype 2).
 bool isPiece(const ElementHandle& h);
 // Deletes an element (a curve copy with its spline data).

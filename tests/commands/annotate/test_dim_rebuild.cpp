@@ -209,6 +209,22 @@ TEST_F(DimRebuild, TextMovedOutsideSwitchesTheStyleAndBack) {
     EXPECT_NEAR(p[0], 50, 1e-4);
 }
 
+TEST_F(DimRebuild, ATextOutsideGetsAPieceOfLineToIt) {
+    const ElementHandle dim = build(1, linear(5, 5));
+    ASSERT_EQ(rebuild(dim, 20, 5), 0);
+    const Member piece = slot(dim, 1);
+    EXPECT_EQ(piece.subtype, 6);
+    float tw = 0, th = 0, pos[2], H = 0, p = 0, q = 0, r = 0;
+    ANN_dim_TextExtents(DIMMEMBERS.slots[4], tw, th, pos, H, p, q, r);
+    const std::vector<float> e = ends(piece.reals);
+    EXPECT_NEAR(e[0], 10, 1e-3) << "from the nearer end";
+    EXPECT_NEAR(e[2], 20 + tw, 1e-3) << "to the text and on under it";
+    EXPECT_EQ(members(dim).size(), 6u);
+    ASSERT_EQ(rebuild(dim, 4, 5), 0);
+    EXPECT_EQ(slot(dim, 1).type, 0) << "a text between the ends needs none";
+    EXPECT_EQ(members(dim).size(), 5u);
+}
+
 TEST_F(DimRebuild, SlantedExtensionLines) {
     const ElementHandle dim = build(1, linear(5, 5));
     const Snapshot square = snapshot(dim);

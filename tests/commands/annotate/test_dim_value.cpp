@@ -4,7 +4,10 @@
 // operator has added to.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "commands/annotate/dim.h"
@@ -12,6 +15,20 @@
 #include "store/adim.h"
 #include "store/tol.h"
 #include "tests/commands/annotate/dim_fixture.h"
+
+// Every allocation of the program is counted, so that a test can say that
+// the value text takes none.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -132,6 +149,22 @@ TEST(DimensionText, ValuesSettingsAndStylesToTheCharacter) {
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(text.find('$') != std::string::npos, c.text.find('$') != std::string::npos);
     }
+    plainSettings();
+}
+
+TEST(DimensionText, FormattingAllocatesNothing) {
+    plainSettings();
+    DIMSETTINGS.dualUnit = 1;
+    DIMSETTINGS.primaryTolMode = 1;
+    setText(DIMSETTINGS.primaryTolText2, "H7");
+    char out[kDimTextChars];
+    std::int16_t n = 0;
+    const long before = g_allocations.load();
+    for (int i = 0; i < 100; ++i) {
+        ANN_dim_ComposeText(1, 1.5f * static_cast<float>(i), out, n);
+        ANN_dim_ComposeText(7, 0.37f * static_cast<float>(i), out, n);
+    }
+    EXPECT_EQ(g_allocations.load(), before);
     plainSettings();
 }
 
