@@ -147,7 +147,8 @@ void BM_DimRebuildQuiet(benchmark::State& state) {
     perUnit(state, "per_dim", n);
 }
 
-// Curves: nine elements a dimension, so 7,000 fit one model.
+// Curves: each dimension measures a curve of its own (eleven elements with
+// the curve and its dependents list, so 5,000 fit one model).
 void BM_DimCurve(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     int failed = 0;
@@ -155,21 +156,33 @@ void BM_DimCurve(benchmark::State& state) {
         state.PauseTiming();
         kvbench::FreshWorkModel();
         settings();
-        ElementHandle curve;
-        Status st = 0;
-        const float arc[8] = {0, 0, 10, 0, 0, 10, 0, 1.5707963f};
-        CON_geom_StoreCurve(arc, curve, st);
-        std::int16_t count = 0, first = 0, last = 0;
-        float t0 = 0, t1 = 0, closure = 0;
-        MS_geom_GetSplineInfo(curve, count, first, t0, last, t1, closure);
+        struct Measured {
+            std::uint16_t number;
+            float words[4];
+        };
+        std::vector<Measured> curves;
+        curves.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const float cx = static_cast<float>(40 * (i % 100)), cy = static_cast<float>(40 * (i / 100));
+            const float arc[8] = {cx, cy, 10, 0, 0, 10, 0, 1.5707963f};
+            ElementHandle curve;
+            Status st = 0;
+            CON_geom_StoreCurve(arc, curve, st);
+            std::int16_t count = 0, first = 0, last = 0;
+            float t0 = 0, t1 = 0, closure = 0;
+            MS_geom_GetSplineInfo(curve, count, first, t0, last, t1, closure);
+            curves.push_back({curve.number, {static_cast<float>(first), t0, static_cast<float>(last), t1}});
+        }
         state.ResumeTiming();
         for (int i = 0; i < n; ++i) {
-            const float r = 12.0f + static_cast<float>(i % 50) * 0.1f;
+            const float cx = static_cast<float>(40 * (i % 100)), cy = static_cast<float>(40 * (i / 100));
             DimensionDefinition d;
-            const float w[] = {r * 0.7071f, r * 0.7071f, 15, static_cast<float>(first), t0, static_cast<float>(last),
-                               t1, static_cast<float>(curve.number)};
+            const Measured& c = curves[static_cast<std::size_t>(i)];
+            const float w[] = {cx + 9.9f, cy + 9.9f, 15, c.words[0], c.words[1], c.words[2], c.words[3],
+                               static_cast<float>(c.number)};
             std::memcpy(d.w, w, sizeof w);
             ElementHandle dim;
+            Status st = 0;
             ANN_dim_BuildCurveDimension(1, dim, d, st);
             failed += st != 0;
         }
@@ -221,5 +234,5 @@ void groups(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_DimBuild)->Apply(groups)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DimRebuildQuiet)->Apply(groups)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DimCurve)->Arg(700)->Arg(7000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DimCurve)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DimComposeText)->DenseRange(0, 4);
