@@ -208,7 +208,6 @@ void ANN_dim_StoreDimension(std::int16_t op, std::int16_t type, std::int16_t sty
 void ANN_dim_TerminatorCodes(std::int16_t op, const ElementHandle& dim, std::int16_t style, std::int16_t& first,
                              std::int16_t& second, Status& status) {
     status = 0;
-    (void)dim;
     if (op == 1) {
         const std::int16_t e = DIMSETTINGS.endCondition;
         if (style == 5 || style == 9 || style == 10) first = 0, second = e;
@@ -217,7 +216,12 @@ void ANN_dim_TerminatorCodes(std::int16_t op, const ElementHandle& dim, std::int
         return;
     }
     const ElementHandle* S = DIMMEMBERS.slots;
-    const std::int16_t c1 = dimx::class1(style), c2 = dimx::class2(style), c3 = dimx::class3(style);
+    // The members are still laid out for the style the dimension has: a
+    // rebuild that switches a linear style between text inside and outside
+    // reads them by that style, not by the one it builds.
+    const std::int16_t stored = dimx::info(dim).subtype;
+    const std::int16_t laidOut = stored >= 1 && stored <= 30 ? stored : style;
+    const std::int16_t c1 = dimx::class1(laidOut), c2 = dimx::class2(laidOut), c3 = dimx::class3(laidOut);
     const std::int16_t A5 = dimx::attr(S[0], 5), A6 = dimx::attr(S[0], 6), A7 = dimx::attr(S[0], 7);
     const std::int16_t B5 = dimx::attr(S[1], 5), B6 = dimx::attr(S[1], 6), B7 = dimx::attr(S[1], 7);
     if (c1 == 6) {

@@ -73,6 +73,8 @@ protected:
             SCOPED_TRACE(i);
             EXPECT_EQ(a.m[i].type, b.m[i].type);
             EXPECT_EQ(a.m[i].subtype, b.m[i].subtype);
+            // The text-box marker and the terminator codes come back too.
+            for (const int k : {5, 6, 7}) EXPECT_EQ(a.m[i].attr[k], b.m[i].attr[k]) << "attribute word " << k;
             ASSERT_EQ(a.m[i].reals.size(), b.m[i].reals.size());
             // Geometry members compare as reals; the note's and the value
             // record's words (characters, packed style words) as they are.
@@ -123,6 +125,11 @@ TEST_F(DimRebuild, EveryStyleGivesItsMembersAgain) {
         EXPECT_FLOAT_EQ(back.w[0], p[0]);
         EXPECT_FLOAT_EQ(back.w[1], p[1]);
         DIMSETTINGS.kind = 2;  // a rebuild keeps the dimension's own type
+        EXPECT_EQ(rebuild(dim, p[0], p[1], s.mode), 0);
+        expectSame(before, snapshot(dim), 2e-3);
+        // Moved well away (linear texts of type 3020 out past an extension
+        // line) and back again: nothing is lost on the way.
+        EXPECT_EQ(rebuild(dim, p[0] + 60, p[1] + 2, s.mode), 0);
         EXPECT_EQ(rebuild(dim, p[0], p[1], s.mode), 0);
         expectSame(before, snapshot(dim), 2e-3);
     }
@@ -192,6 +199,9 @@ TEST_F(DimRebuild, TextMovedOutsideSwitchesTheStyleAndBack) {
     const std::vector<float> b = ends(second.reals);
     EXPECT_NEAR(b[0], 80, 1e-3) << "from the dimension line's end";
     EXPECT_NEAR(b[2], 112.2f, 1e-3) << "to the edge of the text box";
+    const Member line = slot(dim, 0);
+    EXPECT_EQ(line.attr[6], 1) << "the dimension line keeps both arrows";
+    EXPECT_EQ(line.attr[7], 1);
     // Back between the extension lines.
     ASSERT_EQ(rebuild(dim, 40, 5), 0);
     MS_elem_GetType(dim, t, s, f, len);
@@ -200,6 +210,10 @@ TEST_F(DimRebuild, TextMovedOutsideSwitchesTheStyleAndBack) {
     const std::vector<float> a = ends(slot(dim, 0).reals);
     EXPECT_NEAR(a[0], 0, 1e-3);
     EXPECT_NEAR(a[2], 32.2f, 1e-3);
+    EXPECT_EQ(slot(dim, 0).attr[6], 1) << "one arrow on each part again";
+    EXPECT_EQ(slot(dim, 0).attr[7], 0);
+    EXPECT_EQ(slot(dim, 1).attr[6], 0);
+    EXPECT_EQ(slot(dim, 1).attr[7], 1);
     // Outside, but level with the range: the text moves onto the line.
     ASSERT_EQ(rebuild(dim, 50, 30), 0);
     MS_elem_GetType(dim, t, s, f, len);
