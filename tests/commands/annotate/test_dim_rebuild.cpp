@@ -59,6 +59,15 @@ protected:
             {"leader to a circle", 5, 25, {40, 20, 10, 0, full, 0, 0, 10, 0, 0, 0, 0}},
             {"diameter leader", 5, 26, {40, 20, 20, 0, full, 0, 0, 10, 0, 0, 0, 0}},
             {"leader with shoulder", 5, 27, {30, 10, 1, 0, 0, 0, 1, 0, 0, 0}},
+            // The same groups where the text splits the dimension line or arc
+            // (types 3020 and 3021), or stands level.
+            {"angle split", 6, 7, {30, 30, 90, 10, 0, 0, 10, q, 0, 0, 0}},
+            {"arc length split", 6, 8, {30, 30, 0, 10, 0, 0, 10, 0, 0}},
+            {"radius split", 5, 5, {30, 10, 20, 0, full, 0, 0, 20}, 2},
+            {"perpendicular, level text", 5, 11, {20, 30, 30, 0, 0, 1, 0}},
+            {"aligned split", 5, 4, {0, 0, 50, 0, 0, 30, 40}},
+            {"leader to a circle of 3021", 6, 25, {40, 20, 10, 0, full, 0, 0, 10, 0, 0, 0, 0}},
+            {"projected, level text", 5, 9, {40, 0, 5, 10, 5, 0, 0, 1, 0}},
         };
     }
 
