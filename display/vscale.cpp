@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/math.h"
+#include "store/dmath.h"
 #include "display/services.h"
 #include "display/view.h"
 #include "store/cont.h"

@@ -8,7 +8,7 @@
 #include "commands/edit/detail.h"
 #include "defaults/status.h"
 #include "display/view.h"
-#include "display/math.h"
+#include "store/dmath.h"
 #include "display/textx.h"
 #include "display/vscale.h"
 #include "session/input.h"
