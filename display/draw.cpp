@@ -11,9 +11,11 @@
 #include "display/curve.h"
 #include "display/defer.h"
 #include "display/dlist.h"
+#include "display/fill.h"
+#include "display/grid.h"
 #include "display/kind.h"
 #include "display/note.h"
-#include "display/pending.h"
+#include "display/raster.h"
 #include "display/seg.h"
 #include "display/services.h"
 #include "display/win.h"
@@ -484,9 +486,9 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
     case 2000: result = DSP_kind_View(code, h, A, reals); break;
     case 2001: result = DSP_kind_GroupInstance(code, h, A, p); break;
     case 2002: result = DSP_comp_Draw(code, h, A, reals, p); break;
-    case 2004: result = DSP_grid_Display(code, h, A, reals); break;
-    case 2005: result = DSP_raster_Display(code, h, A, reals); break;
-    case 2110: result = DSP_fill_Display(code, h, A, reals); break;
+    case 2004: result = DSP_grid_Draw(code, h, A, p); break;
+    case 2005: result = DSP_kind_Raster(code, h, A, p); break;
+    case 2110: result = DSP_fill_Draw(code, h, A, p); break;
     default: break;
     }
     GW_seg_Close();

@@ -31,6 +31,7 @@ struct PrimitiveRecord {
     std::int32_t segment = 0;
     std::int32_t colourByElement = 0;
     std::vector<float> payload;    // the element's payload reals, for the routines that need them
+    std::vector<std::uint32_t> words;  // the same payload as dwords, where words and bytes are read
 };
 
 // The line-weight state of the primitive being drawn (world units).
