@@ -297,14 +297,21 @@ int DSP_draw_End() {
     return 1;
 }
 
-int DSP_draw_PushLevel(int segmentKind, const ContainerKey& key) {
+int DSP_draw_PushLevel(int segmentKind, const ContainerKey& key, std::int32_t within) {
     auto& d = DRAWSTATE;
     if (d.depth < 0 || d.depth >= kMaxLevelDepth) return 0;
-    DSP_seg_CloseAttributes();
     ++d.depth;
     ++d.nestedLevels;
     DrawLevel& L = d.levels[d.depth];
     fillLevel(L, segmentKind, key);
+    if (within != 0) L.segment = DSP_seg_AttributeKey(within, segmentKind, key.row, key.sub);
+    // The attribute segments of the walk around stay open: the level lies
+    // inside the segment open now, and its members open their own.
+    L.context = SEGCONTEXT;
+    SEGCONTEXT.open = 0;
+    SEGCONTEXT.owner = SEGCONTEXT.colour = SEGCONTEXT.kind = 0;
+    SEGCONTEXT.pen = SEGCONTEXT.kindType = SEGCONTEXT.kindKind = -1;
+    SEGCONTEXT.within = L.segment;
     L.created = DSP_seg_OpenKey(L.segment) == 0;
     return 1;
 }
@@ -314,7 +321,9 @@ int DSP_draw_PopLevel() {
     if (d.depth <= 0) return 0;
     DSP_seg_CloseAttributes();
     GW_seg_Close();
-    restoreLevel(d.levels[d.depth]);
+    DrawLevel& L = d.levels[d.depth];
+    restoreLevel(L);
+    SEGCONTEXT = L.context;
     --d.depth;
     --d.nestedLevels;
     return 1;

@@ -175,6 +175,7 @@ bool DSP_hatch_ReadPattern(int p, const std::vector<std::uint32_t>& d, std::vect
                 if (fam.dashCount > 0 && !(period > 0)) fam.usable = 0;
             }
             // A negative spacing counts by its size; none at all is the least.
+            if (!isFinite(spacing)) fam.usable = 0;
             spacing = std::fabs(spacing);
             if (!(spacing > 0)) spacing = kLeastSpacing;
             fam.spacing = static_cast<float>(spacing);

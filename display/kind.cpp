@@ -198,6 +198,7 @@ int DSP_kind_Faces(PrimitiveRecord& r, const std::vector<std::int32_t>& faces) {
     if (frame.plot) {
         world.reserve(3 * r.points.size());
         for (const auto& q : r.points) world.insert(world.end(), {q.x, q.y, q.z});
+        DSP_prim_PlaceForPlot(world);
     }
     std::vector<DspPoint> device(r.points.size());
     for (std::size_t i = 0; i < r.points.size(); ++i) {
@@ -266,7 +267,7 @@ int DSP_kind_GroupInstance(int code, const ElementHandle& h, const std::int16_t*
     // the refused push refuses the instance.
     ContainerKey top;
     DSP_draw_CurrentLevelKey(top);
-    if (!DSP_draw_PushLevel(7, {top.row, static_cast<std::int16_t>(group)})) return 0;
+    if (!DSP_draw_PushLevel(7, {top.row, static_cast<std::int16_t>(group)}, key)) return 0;
     // Notes read the picture's transform: their mirror turn and text scale.
     const float placed[6] = {m[0], m[1], m[4], m[5], m[12], m[13]};
     const NotePicture outer = DSP_note_EnterPicture(placed);

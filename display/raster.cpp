@@ -122,8 +122,8 @@ void emit(const DeviceFrame& f, const Output& o, const Colours& c, std::int32_t 
     const double bottom = top + static_cast<double>(n) * o.cellY;
     const double left = o.x0, right = o.x0 + static_cast<double>(o.W) * o.cellX;
     double lx, ly, ux, uy;
-    DSP_win_Apply(f.inv, left, std::min(top, bottom), lx, ly);
-    DSP_win_Apply(f.inv, right, std::max(top, bottom), ux, uy);
+    DSP_win_Apply(f.drawing, left, std::min(top, bottom), lx, ly);
+    DSP_win_Apply(f.drawing, right, std::max(top, bottom), ux, uy);
     const float lower[2] = {static_cast<float>(std::min(lx, ux)), static_cast<float>(std::min(ly, uy))};
     const float upper[2] = {static_cast<float>(std::max(lx, ux)), static_cast<float>(std::max(ly, uy))};
     // A 1-bit image plots only its element-coloured pixels.

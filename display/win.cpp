@@ -199,6 +199,6 @@ DeviceFrame DSP_win_DeviceFrame() {
     f.m[4] = w[0] * p[4] + w[2] * p[5] + w[4];
     f.m[5] = w[1] * p[4] + w[3] * p[5] + w[5];
     f.perWorld = std::sqrt(std::fabs(f.m[0] * f.m[3] - f.m[1] * f.m[2]));
-    f.valid = DSP_win_InvertFrame(f.m, f.inv) && f.perWorld > 0 ? 1 : 0;
+    f.valid = DSP_win_InvertFrame(f.m, f.inv) && DSP_win_InvertFrame(w, f.drawing) && f.perWorld > 0 ? 1 : 0;
     return f;
 }

@@ -42,6 +42,9 @@ struct DeviceFrame {
     // way back.
     double m[6] = {1, 0, 0, 1, 0, 0};
     double inv[6] = {1, 0, 0, 1, 0, 0};
+    // device -> the drawing (the window's world), a group instance's picture
+    // transform not undone: where the plot device's raster bands are placed.
+    double drawing[6] = {1, 0, 0, 1, 0, 0};
     double clip[4] = {-1e9, -1e9, 1e9, 1e9};  // device box the output may reach: x min, y min, x max, y max
     double perInch = 96;            // device units per inch of the device
     double perWorld = 1;            // device units per world unit (the square root of |det m|)
