@@ -29,8 +29,9 @@ constexpr double kDensityFactor = 4.0;
 constexpr double GRID_F_SNAP = 0.5;
 // The window the markers are walked over, in half sizes of the shown one.
 constexpr double kWindowFactor = 1.0;
-// The most markers one drawing places.
-constexpr std::int64_t kMostMarkers = 4000000;
+// The most markers one drawing places (a screen of lattice points at the
+// least density holds about 12,000).
+constexpr std::int64_t kMostMarkers = 100000;
 
 float realOf(std::uint32_t w) { return std::bit_cast<float>(w); }
 
@@ -39,6 +40,7 @@ double gridSize() { return std::isfinite(DEFAULTS.grid_size) ? DEFAULTS.grid_siz
 struct MarkerRun {
     DeviceFrame frame;
     std::int64_t drawn = 0;
+    std::int64_t visited = 0;  // lattice points looked at
 };
 
 // The positions of one direction's lines from start to end, stepping
@@ -221,9 +223,9 @@ int DSP_grid_DrawMarkers(const GridLattice& L, const GridRange& g, void* user) {
                 GW_draw_Marker(static_cast<float>(x), static_cast<float>(y));
                 ++run->drawn;
             }
-            return run->drawn < kMostMarkers;
+            return run->drawn < kMostMarkers && ++run->visited < 4 * kMostMarkers;
         });
-        return run->drawn < kMostMarkers;
+        return run->drawn < kMostMarkers && run->visited < 4 * kMostMarkers;
     });
     return run->drawn > 0 ? 1 : 0;
 }

@@ -41,8 +41,10 @@ constexpr double kMillimetresPerInch = 25.4;
 // A dash period shorter than this many device units cannot be told from a
 // solid line: the family's lines are drawn solid.
 constexpr double kLeastDashPeriod = 1.0;
-// The most lines one family draws over one fill.
+// The most lines one family draws over one fill, and the most segments one
+// fill hands on (a screen holds far fewer that can be told apart).
 constexpr std::int64_t kMostLines = 1000000;
+constexpr std::int64_t kMostSegments = 2000000;
 // The margin around the clip box that the loops are clipped to, in clip
 // box sizes: lines stay exact inside the box and no coordinate overflows.
 constexpr double kClipMargin = 1.0;
@@ -374,8 +376,9 @@ struct FamilyRun {
 };
 
 void output(FamilyRun& run, double x0, double y, double x1) {
-    if (!(x1 > x0)) return;
     auto& H = HATCHSTATE;
+    if (!(x1 > x0) || H.budget <= 0) return;
+    --H.budget;
     // Back by the family's turn, from the turned frame into device units.
     const double ax = run.c * x0 - run.s * y, ay = run.s * x0 + run.c * y;
     const double bx = run.c * x1 - run.s * y, by = run.s * x1 + run.c * y;
@@ -410,7 +413,7 @@ void lineSegments(FamilyRun& run, const std::vector<double>& x, std::int64_t k, 
     double pos = x0 + std::floor((from - x0) / run.period) * run.period;
     const double end = x.back();
     std::size_t pair = 0, d = 0;
-    while (pos < end && pair < pairs) {
+    while (pos < end && pair < pairs && HATCHSTATE.budget > 0) {
         const double len = run.dashes[d];
         const double a = pos, b = pos + len;
         if (run.family->dashes[d].drawn && len > 0) {
@@ -488,6 +491,7 @@ int DSP_hatch_Fill(const PrimitiveRecord& r, int p, int follow, double originX, 
     }
     if (!isFinite(sx) || !isFinite(sy) || sx == 0 || sy == 0) return 0;
     int drawn = 0;
+    H.budget = kMostSegments;
     std::vector<HatchEdge> edges;
     std::vector<std::size_t> active;
     for (const auto& f : fams) {
@@ -550,7 +554,7 @@ int DSP_hatch_Fill(const PrimitiveRecord& r, int p, int follow, double originX, 
         std::size_t next = 0;
         active.clear();
         // 7-9. Line by line: the crossing list follows the edges.
-        for (std::int64_t i = 0; i < n; ++i) {
+        for (std::int64_t i = 0; i < n && H.budget > 0; ++i) {
             const std::int64_t k = static_cast<std::int64_t>(kd) + i;
             const double y = base + static_cast<double>(k) * run.spacing;
             DSP_hatch_Crossings(edges, next, active, y, H.crossings);
