@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "store/dmath.h"
 #include "display/services.h"
 #include "display/view.h"
 #include "store/cont.h"
+#include "store/dmath.h"
 #include "store/geom.h"
 #include "store/msg.h"
 #include "toolkit/obj.h"
