@@ -3,20 +3,38 @@
 // pattern, origin, angle and scales.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
 #include "display/fill.h"
+#include "display/font.h"
 #include "display/hatch.h"
 #include "display/prim.h"
+#include "display/raster.h"
 #include "display/services.h"
+#include "files/cmd.h"
+#include "files/cur.h"
+#include "files/dir.h"
+#include "files/file.h"
+#include "files/head.h"
+#include "platform/render.h"
+#include "platform/window.h"
 #include "store/geom.h"
 #include "store/hatch.h"
 #include "store/size.h"
+#include "store/file.h"
 #include "tests/display/fixture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -310,6 +328,116 @@ TEST_F(FillTest, FacesOffOrNoLoopsDrawNothing) {
     EXPECT_TRUE(primitivesOf(h).empty());
     DISPLAYSWITCHES.fills = 1;
     EXPECT_EQ(DSP_fill_Draw(0, h, nullptr, {1u | 1u << 16}), 0) << "a record without loops";
+}
+
+// The demo's fill sampler (data/demo/fills.kvd), opened as the session opens
+// a dropped drawing and drawn whole: fills of HATCH, GRID, BRICK, DASHES
+// (with a hole), HERRNG and FILL, a group with its outline filled, an image
+// turned 30 degrees, and their names.
+class FillSamplerTest : public FillTest {
+protected:
+    void SetUp() override {
+        FillTest::SetUp();
+        env_.set("TVENV", KV_SOURCE_DIR "/data");  // the stroke font of the names
+        DSP_font_CloseGlyphs();
+        DSP_raster_Reset();
+        MS_file_ResetImageBlocks();
+    }
+    void TearDown() override {
+        MS_file_FreeImageBlocks(MS_model_GetWorkRow(), 0);
+        DSP_font_CloseGlyphs();
+        FillTest::TearDown();
+    }
+    static void drawSampler() {
+        DWF_head_ResetState();
+        DWF_cur_Reset();
+        DWF_dir_Reset();
+        DWF_cmd_Reset();
+        ASSERT_EQ(DWF_file_LoadByPath(KV_SOURCE_DIR "/data/demo/fills.kvd", 0, nullptr, 0, kWorkModelNumber, 1), 0);
+        MS_model_SelectWork();
+        std::int16_t drawn = 0;
+        DSP_draw_Element(1, 0, {}, drawn);
+        ASSERT_EQ(drawn, 1);
+    }
+    ScopedEnv env_;
+};
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+struct Pixel {
+    int r, g, b;
+};
+Pixel At(cairo_surface_t* s, int x, int y) {
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    std::uint32_t v;
+    std::memcpy(&v, row + 4 * x, 4);
+    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
+}
+
+// Antialiased edges may differ a little between library versions: a pixel
+// counts as different when a channel is off by more than 24, and a few
+// hundred such pixels are allowed.
+void expectGolden(cairo_surface_t* got) {
+    Surface want(cairo_image_surface_create_from_png(KV_TEST_DATA "/display/fills.png"), cairo_surface_destroy);
+    ASSERT_EQ(cairo_surface_status(want.get()), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(want.get()), GW_DEVICE_WIDTH);
+    ASSERT_EQ(cairo_image_surface_get_height(want.get()), GW_DEVICE_HEIGHT);
+    int differing = 0;
+    for (int y = 0; y < GW_DEVICE_HEIGHT; ++y)
+        for (int x = 0; x < GW_DEVICE_WIDTH; ++x) {
+            const Pixel a = At(got, x, y), b = At(want.get(), x, y);
+            if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24) ++differing;
+        }
+    EXPECT_LE(differing, 200);
+}
+
+TEST_F(FillSamplerTest, MatchesItsGoldenPicture) {
+    drawSampler();
+    // The image came with the drawing and shows its pixels, turned.
+    EXPECT_EQ(RASTERSTATE.placeholder, 0);
+    EXPECT_GT(RASTERSTATE.pixels, 64 * 64);
+    Surface got(PF_render_Image(Headless()), cairo_surface_destroy);
+    // Set KV_WRITE_GOLDEN to a file name to write the picture for review.
+    if (const char* out = std::getenv("KV_WRITE_GOLDEN")) {
+        ASSERT_EQ(PF_render_WritePng(got.get(), out), GW_OK);
+    }
+    expectGolden(got.get());
+}
+
+TEST_F(FillSamplerTest, InTheWindowUnderXvfb) {
+    // The same drawing drawn through the window layer on a virtual display,
+    // read back from the screen.
+    Xvfb x;
+    if (!x.Start()) GTEST_SKIP() << x.why();
+    TempDir dir;
+    env_.set("DISPLAY", x.display().c_str());
+    env_.set("NO_AT_BRIDGE", "1");
+    env_.set("GSETTINGS_BACKEND", "memory");
+    std::string why;
+    std::unique_ptr<WindowLayer> opened = WindowLayer::Open(why);
+    ASSERT_NE(opened, nullptr) << why;
+    WindowLayer* layer = opened.get();
+    ASSERT_EQ(GW_layer_Install(std::move(opened)), GW_OK);
+    DSP_seg_Reset();
+    DSP_draw_Reset();
+    DSP_cmap_Reset();
+    DSP_cmap_ReadLines(COLOURMAPS[0], "301 256 0\n", 256);
+    DSP_colour_Reset(0);
+    GW_win_Select(GW_ROOT_WINDOW);
+    GW_view_SetTarget(0, 0, 0);
+    GW_view_SetField(GW_DEVICE_WIDTH, GW_DEVICE_HEIGHT);
+    drawSampler();
+    layer->Update();
+    // The window appears with the first event read.
+    layer->SendCommand("choice shown");
+    GwEvent e;
+    ASSERT_EQ(layer->NextEvent(e), GW_OK);
+    const std::string file = dir.file("fills.png");
+    ASSERT_EQ(layer->Snapshot(file), GW_OK);
+    ASSERT_TRUE(layer->Shown()) << "the picture was read back from the screen";
+    Surface shot(cairo_image_surface_create_from_png(file.c_str()), cairo_surface_destroy);
+    ASSERT_EQ(cairo_surface_status(shot.get()), CAIRO_STATUS_SUCCESS);
+    expectGolden(shot.get());
+    GW_layer_Reset();
 }
 
 }  // namespace
