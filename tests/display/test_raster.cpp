@@ -146,7 +146,7 @@ protected:
 };
 
 
-TEST_F(RasterTest, AnImageIsResampledIntoTheDeviceBoxAsTheTextSays) {
+TEST_F(RasterTest, AnImageIsResampledIntoItsDeviceBox) {
     // An 8 x 8 image in a box of 16 device units: 17 output pixels a side,
     // px = 16 / 7 device units an image pixel, output column j showing
     // image column trunc(j / px).
