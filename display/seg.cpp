@@ -119,7 +119,9 @@ void DSP_seg_OrderKindSegments(std::int32_t key) {
 }
 
 std::int32_t DSP_seg_ElementKey(const ElementHandle& h, std::int32_t& key) {
-    key = DSP_seg_Key(kSegElement, h.model, h.number);
+    // A member drawn inside a group instance has a picture per instance.
+    key = SEGCONTEXT.within ? DSP_seg_AttributeKey(SEGCONTEXT.within, kSegMember, h.model, h.number)
+                            : DSP_seg_Key(kSegElement, h.model, h.number);
     return key;
 }
 
@@ -157,8 +159,12 @@ void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
         }
         return;
     }
-    const std::int32_t owner = c.pictureGroup ? DSP_seg_Key(kSegGroup, 0, c.pictureGroup)
-                                              : DSP_seg_Key(kSegContainer, h.model, static_cast<std::uint16_t>(A[8]));
+    // Inside a nested level (a group instance's picture) the owner segment
+    // is the level's own: another instance of the group has one of its own.
+    const std::int32_t owner =
+        c.pictureGroup ? DSP_seg_Key(kSegGroup, 0, c.pictureGroup)
+        : c.within     ? DSP_seg_AttributeKey(c.within, kSegContainer, h.model, static_cast<std::uint16_t>(A[8]))
+                       : DSP_seg_Key(kSegContainer, h.model, static_cast<std::uint16_t>(A[8]));
     bool reopened = false;
     if (!c.open || owner != c.owner) {
         DSP_seg_CloseAttributes();

@@ -1093,6 +1093,9 @@ bool HeadlessLayer::PenColour(std::int32_t pen, std::array<float, 3>& rgb) const
 }
 
 bool HeadlessLayer::Hit(const Window& w, const Primitive& p, float x, float y, std::int32_t key) const {
+    const double a = GW_PICK_APERTURE;
+    if (p.kind == PrimitiveKind::image)
+        return x >= p.x - a && x <= p.x + p.width + a && y >= p.y - a && y <= p.y + p.rows + a;
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool first = true;
     for (const auto& pt0 : p.points) {
@@ -1113,7 +1116,6 @@ bool HeadlessLayer::Hit(const Window& w, const Primitive& p, float x, float y, s
         x1 += static_cast<double>(p.text.size()) * GW_CELL_WIDTH;
         y0 -= GW_CELL_HEIGHT;
     }
-    const double a = GW_PICK_APERTURE;
     return x >= x0 - a && x <= x1 + a && y >= y0 - a && y <= y1 + a;
 }
 
@@ -1284,7 +1286,15 @@ int HeadlessLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width,
                        " " + std::to_string(rows);
     for (std::int32_t i = 0; i < width && i < 16; ++i) line += " " + std::to_string(pens[i]);
     Record(std::move(line));
-    return GW_OK;
+    if (width <= 0 || rows <= 0 || !pens || std::int64_t{width} * rows > kImageLimit) return GW_BAD_ARG;
+    Primitive p;
+    p.kind = PrimitiveKind::image;
+    p.x = x;
+    p.y = y;
+    p.width = width;
+    p.rows = rows;
+    p.pens.assign(pens, pens + static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+    return AddPrimitive(std::move(p));
 }
 
 int HeadlessLayer::GetPhysicalSize(float& width, float& height) {

@@ -58,13 +58,19 @@ public:
         int updates = 0;
         int refreshes = 0;
     };
-    enum class PrimitiveKind { polyline, text, marker, polygon };
+    enum class PrimitiveKind { polyline, text, marker, polygon, image };
     struct Primitive {
         PrimitiveKind kind = PrimitiveKind::polyline;
-        std::vector<GwPoint> points;  // world coordinates; one point for text and marker
+        std::vector<GwPoint> points;  // world coordinates; one point for text and marker; none for an image
         std::string text;
         std::int32_t pen = 0;
+        // An image: rows of pen numbers, width bytes a row, row 0 on top, its
+        // top left corner at device pixel (x, y) of the screen.
+        std::int32_t x = 0, y = 0, width = 0, rows = 0;
+        std::vector<std::uint8_t> pens;
     };
+    // The most bytes one image primitive keeps.
+    static constexpr std::int64_t kImageLimit = std::int64_t{64} << 20;
     struct Segment {
         std::int32_t key = 0;
         std::int32_t parent = 0;  // enclosing segment, or the window it was opened in
@@ -141,7 +147,8 @@ public:
     int SetSegmentRank(std::int32_t key, std::int32_t rank) override;
     int Polygon(const std::vector<GwPoint>& points) override;
     int Arc3(GwPoint start, GwPoint middle, GwPoint end) override;
-    // Recorded with the first row's pens; nothing is kept for the picture.
+    // Recorded with the first row's pens and kept in the open segment (else
+    // the current window's) as an image primitive; GW_BAD_ARG above kImageLimit.
     int ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
                   const std::uint8_t* pens) override;
     int GetPhysicalSize(float& width, float& height) override;

@@ -726,7 +726,7 @@ int WindowLayer::GetPhysicalSize(float& width, float& height) { return state_->G
 int WindowLayer::Arc3(GwPoint start, GwPoint middle, GwPoint end) { return Changing(state_->Arc3(start, middle, end)); }
 int WindowLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
                            const std::uint8_t* pens) {
-    return state_->ImageRows(x, y, width, rows, pens);
+    return Changing(state_->ImageRows(x, y, width, rows, pens));
 }
 
 int WindowLayer::TextMetrics(float& charWidth, float& textHeight) { return state_->TextMetrics(charWidth, textHeight); }

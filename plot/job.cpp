@@ -130,9 +130,14 @@ std::int32_t controlMode(const OutputDevice& d, const JobOptions& o) {
 void drawModel() {
     const std::int32_t saved = DisplayTarget;
     DisplayTarget = 1;
+    // Fills and faces are plotted whether or not a screen was started (the
+    // session's graphics start turns them on; a batch run never starts one).
+    const std::int32_t fills = DISPLAYSWITCHES.fills;
+    DISPLAYSWITCHES.fills = 1;
     ElementHandle h{};
     std::int16_t drawn = 0;
     DSP_draw_Element(1, 0, h, drawn);
+    DISPLAYSWITCHES.fills = fills;
     DisplayTarget = saved;
 }
 

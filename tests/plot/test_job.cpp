@@ -34,6 +34,8 @@
 #include "session/port.h"
 #include "tests/support/scoped_env.h"
 #include "store/elem.h"
+#include "store/hatch.h"
+#include "store/size.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -441,7 +443,9 @@ protected:
     // Each line is its unit normal (nx, ny), its distance c and its two ends
     // t0, t1 along (ny, -nx).
     // On drive; an owner name (up to 8 characters) reserves it for that owner.
-    void storeFrame(char drive = 'D', const char* ownerName = "") {
+    // hatched: an area fill of the box (-80, -30) .. (80, 30) too, hatched
+    // with HATCH (45 degrees) at 80 times its size, 10 units between lines.
+    void storeFrame(char drive = 'D', const char* ownerName = "", bool hatched = false) {
         kvdtrdv_record_Reset();
         DEFAULTS.dim_standard = 1;
         DEFAULTS.view_convention = 3;
@@ -477,6 +481,20 @@ protected:
             Status st = 0;
             MS_elem_StoreElement(spec, 5, reinterpret_cast<const std::uint32_t*>(l), serial, h, st);
             ASSERT_EQ(st, 0);
+        }
+        if (hatched) {
+            ElementHandle pattern, fill;
+            Status err = 9;
+            MS_hatch_StoreBuiltinPattern(1, pattern, err);
+            ASSERT_EQ(err, 0);
+            MS_hatch_RegisterPattern(1, pattern, err);
+            ASSERT_EQ(err, 0);
+            MS_hatch_Reset();
+            FILLSETTINGS.scaleX = FILLSETTINGS.scaleY = 80;
+            const float box[8] = {-80, -30, 80, -30, 80, 30, -80, 30};
+            MS_hatch_AddBoundaryLoop(1, 4, 1, box, fill, err);
+            MS_hatch_Reset();
+            ASSERT_EQ(err, 0);
         }
         char owner[8];
         std::memset(owner, ' ', 8);
@@ -539,6 +557,32 @@ TEST_F(StoredPlot, ADrawingWithoutPlotSettingsIsFittedToThePaper) {
     ASSERT_EQ(segments.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i)
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(segments[i][k], want[i][k], 1) << "segment " << i << " value " << k;
+}
+
+TEST_F(StoredPlot, ABatchPlotDrawsTheAreaFills) {
+    // No screen is started in a batch run: the fill is hatched all the same.
+    // The box (-80, -30) .. (80, 30) lands at (400, 900) .. (3600, 2100)
+    // steps (see above); its hatch lines run at 45 degrees inside it, about
+    // (160 + 60) / sqrt 2 / 10 = 15 of them.
+    device("frame.dev", "::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
+                        "::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n");
+    storeFrame('D', "", true);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(plot("frame.dev"), 0);
+    int diagonal = 0;
+    for (const auto& line : metafilePolylines(slurp(out() / "0.cgm")))
+        for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+            const auto a = line[k], b = line[k + 1];
+            const int dx = b.first - a.first, dy = b.second - a.second;
+            if (std::abs(dx) < 10 || std::abs(std::abs(dx) - std::abs(dy)) > 2) continue;
+            ++diagonal;
+            for (const auto& q : {a, b}) {
+                EXPECT_TRUE(q.first >= 399 && q.first <= 3601 && q.second >= 899 && q.second <= 2101)
+                    << q.first << ", " << q.second;
+            }
+        }
+    EXPECT_GE(diagonal, 12);
+    EXPECT_LE(diagonal, 18);
 }
 
 TEST_F(StoredPlot, ADeviceNotFittedPlotsTheDrawingAtTheSheetsScaleCutAtTheSheet) {
