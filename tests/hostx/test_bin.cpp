@@ -10,6 +10,7 @@
 
 #include "common/le.h"
 #include "files/verconv.h"
+#include "files/wr.h"
 #include "hostx/bin.h"
 #include "files/file.h"
 #include "files/head.h"
@@ -64,7 +65,7 @@ TEST_F(BinaryTransferOfAModel, PackedImageOfANewModel) {
     std::vector<std::uint8_t> img;
     ASSERT_EQ(HX_bin_PackImage(img), 0);
     ASSERT_EQ(img.size(), 244u + 4 * (8 * 9 + 67));
-    EXPECT_EQ(std::string(img.begin(), img.begin() + 8), std::string("img \0\0\0\0", 8));
+    EXPECT_EQ(std::string(img.begin(), img.begin() + 8), std::string("ver \3\0\3\0", 8));
     EXPECT_EQ(le::load<std::int32_t>(&img[264]), 9);
     EXPECT_EQ(le::load<std::int32_t>(&img[268]), 67);
     EXPECT_EQ(le::load<std::int32_t>(&img[272]), 9);
@@ -78,10 +79,10 @@ TEST_F(BinaryTransferOfAModel, PackedImageOfANewModel) {
     EXPECT_EQ(HX_bin_CheckImage(img), 0);
 }
 
-TEST_F(BinaryTransferOfAModel, ConversionRefusesBothWays) {
+TEST_F(BinaryTransferOfAModel, WithoutALibraryNothingIsWritten) {
     HxListEntry e;
     HxDrawingSwitch = 1;
-    EXPECT_EQ(HX_bin_TransferDrawing(1, e, 1, 1), kDwfNotBuilt);
+    EXPECT_EQ(HX_bin_TransferDrawing(1, e, 1, 1), kWrCannotOpen);
     EXPECT_EQ(HX_bin_TransferDrawing(2, e, 1, 1), kHxBadLibrary) << "no library file named";
     HxDrawingSwitch = 0;
     HX_bin_ResetLibrary();
@@ -125,14 +126,15 @@ protected:
 };
 
 // The member is found by its identifier and read; the conversion refuses
-// and the store keeps its model. A name the library lacks gives -1.
+// a member too short for a host image and the store keeps its model. A
+// name the library lacks gives -1.
 TEST_F(LibraryForm, MemberFoundThenTheConversionRefuses) {
     HxDrawingSwitch = 1;
     HxDrawingSwitchPath = write(hostLibrary("PLAN"));
     const std::uint16_t limit = CURMODEL.header.elementLimit;
     HxListEntry e;
     std::strcpy(e.id, "PLAN");
-    EXPECT_EQ(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1), kDwfNotBuilt);
+    EXPECT_EQ(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1), kConvRefused);
     EXPECT_NE(MS_model_FindRow(kWorkModelNumber), 0);
     EXPECT_EQ(CURMODEL.header.elementLimit, limit);
     std::strcpy(e.id, "OTHER");
@@ -140,7 +142,7 @@ TEST_F(LibraryForm, MemberFoundThenTheConversionRefuses) {
     // Read once per process: the file going away changes nothing.
     std::filesystem::remove(HxDrawingSwitchPath);
     std::strcpy(e.id, "PLAN");
-    EXPECT_EQ(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1), kDwfNotBuilt);
+    EXPECT_EQ(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1), kConvRefused);
 }
 
 TEST_F(LibraryForm, DamagedLibraryIsRefused) {
