@@ -241,6 +241,12 @@ std::uint32_t grid(const SourceRecord& s, NeutralEntryRecord& e, std::uint32_t w
     return 47;
 }
 
+// A byte text is padded with blanks to its last dword.
+void padText(std::uint8_t* text, int bytes, int subtype) {
+    if (subtype != 0 && subtype != 3 && subtype != 4) return;
+    for (int i = bytes; i % 4 != 0; ++i) text[i] = ' ';
+}
+
 std::uint32_t note(const SourceRecord& s, NeutralEntryRecord& e, std::uint32_t w, std::uint32_t el) {
     const bool with1010 = (e.type & 0x3fff) == 1010;
     std::uint8_t text[kNoteTextBytes + 2] = {};
@@ -260,6 +266,7 @@ std::uint32_t note(const SourceRecord& s, NeutralEntryRecord& e, std::uint32_t w
         le::store<std::uint32_t>(t + 44, vrec::u32(s, 24));
         for (std::uint32_t i = 0; i < 3; ++i) vrec::putf64(t + 48 + 8 * i, vrec::f32(s, 28 + 4 * i));
         std::memcpy(t + at, text, static_cast<std::size_t>(bytes));
+        padText(t + at, bytes, e.subtype);
         e.attrA = 5;
         return len;
     }
@@ -279,6 +286,7 @@ std::uint32_t note(const SourceRecord& s, NeutralEntryRecord& e, std::uint32_t w
     le::store<std::uint32_t>(t + 24, vrec::u32(s, 44));
     for (std::uint32_t i = 0; i < 3; ++i) putf32(t + 28 + 4 * i, vrec::f64(s, 48 + 8 * i));
     std::memcpy(t + 40, text, static_cast<std::size_t>(bytes));
+    padText(t + 40, bytes, e.subtype);
     return len;
 }
 
@@ -376,10 +384,12 @@ std::uint32_t memberList(const SourceRecord& s, NeutralEntryRecord& e, std::uint
         std::vector<std::uint32_t> numbers;
         numbers.reserve(c);
         for (std::uint32_t i = 0; i < c; ++i) {
-            const std::uint32_t m = map(from, vrec::u16(s, 6 + 2 * i));
+            const std::uint32_t number = vrec::u16(s, 6 + 2 * i), m = map(from, number);
             // Members of element 3's list marked for the host's own list go
             // to the trailer's list instead, the list closing up behind them.
-            if (type == 3003 && m != 0 && targetEntry(m).attrA == 1) {
+            // The mark is read from the source: the member's own record may
+            // have been converted already, which clears it.
+            if (type == 3003 && m != 0 && sourceEntry(number).attrA == 1) {
                 VERCONV.moved.push_back(m);
                 continue;
             }
@@ -457,7 +467,7 @@ std::uint32_t container(const SourceRecord& s, NeutralEntryRecord& e, std::uint3
             e.type = static_cast<std::uint16_t>((e.type & ~0x3fffu) | 3410u);
             e.attrA = 0;
         }
-        const std::uint32_t len = host ? 34 : type == 3005 ? 31 : 30;
+        const std::uint32_t len = host ? 33 : type == 3005 ? 31 : 30;
         const std::uint32_t words = 2 * (s.length - 1);
         const bool second = type == 3007 && !host && e.attrC != 0;
         std::uint8_t* t = begin(w, len, el);
@@ -488,7 +498,9 @@ std::uint32_t container(const SourceRecord& s, NeutralEntryRecord& e, std::uint3
         e.type = static_cast<std::uint16_t>((e.type & ~0x3fffu) | 3007u);
         e.attrA = 1;
     }
-    const std::uint32_t len = host ? 17 : 15;
+    // A named container has 15 dwords, 17 with subtype 10 or 11: only those
+    // keep the host's two further numbers.
+    const std::uint32_t len = host && (e.subtype == 10 || e.subtype == 11) ? 17 : 15;
     std::uint8_t* t = begin(w, len, el);
     for (std::uint32_t j = 0; j < 2 * (len - 1); ++j) {
         const std::uint32_t v = 8 + 4 * j + 4 <= 4 * s.length ? vrec::u32(s, 8 + 4 * j) : 0;

@@ -379,7 +379,8 @@ std::uint32_t hatch(const SourceRecord& s, std::uint8_t* t) {
         ++params;
         paramDwords += out;
     }
-    put32(totalsAt, (paramDwords & 0xffffu) | (params << 16));
+    // The work-station totals count their own dword, the host's do not.
+    put32(totalsAt, ((paramDwords + (host ? 0 : 1)) & 0xffffu) | (params << 16));
     const std::uint32_t familyCount = sp < L ? vrec::u16(s, 4 * sp + 2) : 0;
     const std::uint32_t familiesAt = tp;
     ++sp;
@@ -402,7 +403,7 @@ std::uint32_t hatch(const SourceRecord& s, std::uint8_t* t) {
         ++families;
         familyDwords += out;
     }
-    put32(familiesAt, (familyDwords & 0xffffu) | (families << 16));
+    put32(familiesAt, ((familyDwords + (host ? 0 : 1)) & 0xffffu) | (families << 16));
     return tp;
 }
 

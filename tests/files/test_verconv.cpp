@@ -1,31 +1,324 @@
-// Whole drawing images converted between the work-station and host versions.
+// Whole drawing images converted between the work-station version -100 and
+// the host version -102: a drawing per kind of record, made by the store's
+// own writers, goes to the host form and back; what comes back is the
+// drawing as checked, but for what a rule of the conversion changes (stated
+// per case), and a second round changes nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "commands/edit/pack.h"
 #include "files/repair.h"
 #include "files/verconv.h"
+#include "files/verelem.h"
+#include "store/cont.h"
+#include "store/hatch.h"
+#include "store/memb.h"
+#include "store/prop.h"
+#include "store/ref.h"
+#include "store/sec.h"
+#include "store/size.h"
 #include "tests/files/conv_fixture.h"
 
 namespace {
 
-class VersionConversionTest : public DrawingFilesTest {};
+using conv::Reals;
+using conv::Store;
 
-TEST_F(VersionConversionTest, Smoke) {
-    conv::Store(2, 0, conv::Reals({0, 1, 2.5f, 0, 1}));
-    conv::Store(1, 0, conv::Reals({3, 4}));
-    const std::vector<std::uint8_t> image = conv::PackWorkModel();
-    std::vector<std::uint8_t> host, back;
-    std::int32_t hostBytes = 0, backBytes = 0;
-    ASSERT_EQ(DWF_ver_Convert(2, -100, image, -102, host, hostBytes), 0);
-    ASSERT_EQ(DWF_ver_Convert(2, -102, host, -100, back, backBytes), 0);
-    std::vector<std::uint8_t> expected = image;
-    ASSERT_EQ(DWF_chk_RunCheck(expected), 0);
-    EXPECT_EQ(back.size(), expected.size());
-    for (std::size_t i = 0; i < std::min(back.size(), expected.size()); ++i)
-        if (back[i] != expected[i]) ADD_FAILURE() << "byte " << i << ": " << int(back[i]) << " != " << int(expected[i]);
+std::uint32_t pack(std::uint16_t low, std::uint16_t high) { return low | (std::uint32_t{high} << 16); }
+
+// The parts of a note record before its text: position, style reals and the
+// two style dwords.
+std::vector<std::uint32_t> noteHead() {
+    std::vector<std::uint32_t> p = Reals({1.5f});
+    p.push_back(pack(3, 7));
+    for (const float f : {2.0f, 0.25f, 0.5f}) p.push_back(conv::bits(f));
+    p.push_back(pack(1, 0x200));
+    for (const float f : {3.0f, 4.0f, 0.0f}) p.push_back(conv::bits(f));
+    return p;
+}
+std::vector<std::uint32_t> withText(std::vector<std::uint32_t> p, const std::vector<std::uint8_t>& text) {
+    std::vector<std::uint8_t> t = text;
+    while (t.size() % 4) t.push_back(' ');
+    for (std::size_t i = 0; i < t.size(); i += 4) p.push_back(le::u32(t.data() + i));
+    return p;
+}
+
+struct RoundTrip {
+    std::vector<std::uint8_t> checked, host, back, hostAgain, again;
+    std::int16_t toHost = -9, toLocal = -9, toHostAgain = -9, toLocalAgain = -9;
+    ConversionExtra extraBack, extraAgain;
+};
+
+RoundTrip convert(const std::vector<std::uint8_t>& source, ConversionExtra* extra = nullptr) {
+    RoundTrip r;
+    r.checked = source;
+    EXPECT_EQ(DWF_chk_RunCheck(r.checked), 0);
+    r.checked = conv::Compacted(r.checked);
+    std::int32_t n = 0;
+    r.toHost = DWF_ver_Convert(2, -100, source, -102, r.host, n, extra);
+    r.toLocal = DWF_ver_Convert(2, -102, r.host, -100, r.back, n, &r.extraBack);
+    r.back.resize(static_cast<std::size_t>(n));
+    r.toHostAgain = DWF_ver_Convert(2, -100, r.back, -102, r.hostAgain, n, nullptr);
+    r.toLocalAgain = DWF_ver_Convert(2, -102, r.hostAgain, -100, r.again, n, &r.extraAgain);
+    return r;
+}
+
+// What one kind of record needs and what its round trip changes.
+struct Made {
+    std::uint16_t a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0;
+};
+struct Row {
+    const char* name;
+    std::function<void(Made&)> build;
+    std::function<void(conv::Drawing&, const Made&)> changes;
+};
+
+void noChange(conv::Drawing&, const Made&) {}
+
+class VersionConversionTest : public DrawingFilesTest {
+protected:
+    void SetUp() override {
+        DrawingFilesTest::SetUp();
+        DWF_ver_ResetBlocks();
+    }
+    void TearDown() override {
+        DWF_ver_ResetBlocks();
+        DrawingFilesTest::TearDown();
+    }
+};
+
+std::uint8_t* entryOf(std::uint16_t e) { return CURMODEL.dirBase + 32u * (e - 1u); }
+
+const Row kRows[] = {
+    {"reals",
+     [](Made& m) {
+         m.a = Store(1, 0, Reals({3, 4}));
+         m.b = Store(2, 0, Reals({0, 1, 2.5f, 0, 1}));
+         m.c = Store(3, 0, Reals({1, 2, 3, 0, 6.25f}));
+         m.d = Store(25, 0, Reals({1, 2, 3, 4, 5, 6}));
+         m.e = Store(21, 0, Reals({3, 0, 0, 1, 0, 1, 1}));  // three points
+         m.f = Store(15, 3, Reals({1, 2, 3, 4}));
+         for (const std::int16_t s : {2, 5, 6, 7}) Store(2002, s, Reals({1, 2, 3, 4, 5}));
+     },
+     noChange},
+    {"reals with a tail of two words",
+     [](Made& m) {
+         m.a = Store(2, 0, Reals({0, 1, 2.5f, 0, 1}));
+         ElementHandle named{};
+         std::int16_t slot = 0;
+         Status st = 0;
+         MS_elem_CreateNamedContainer(named, slot, st);
+         EXPECT_EQ(st, 0);
+         MS_cont_SetOpenSub(0, named);
+         m.h = named.number;
+         auto tail = [&](std::int16_t type, std::int16_t sub, std::vector<float> reals, std::uint16_t w1, std::uint16_t w2) {
+             std::vector<std::uint32_t> p;
+             for (const float f : reals) p.push_back(conv::bits(f));
+             p.push_back(pack(w1, w2));
+             return Store(type, sub, p);
+         };
+         m.b = tail(15, 0, {0.5f, 1.5f, 2.5f}, 7, m.a);
+         m.c = tail(15, 2, {0.5f, 1.5f, 2.5f, 3.5f, 4.5f}, m.b, 9);  // one word: the second is not carried
+         m.d = tail(2001, 3, {1, 2, 1, 0, 1}, 4, m.h);   // a 2003 in the host form
+         m.e = tail(2002, 1, {1, 2, 1, 0, 1}, 4, 6);
+         m.f = tail(2002, 4, {1, 2, 1, 0, 1}, 4, 6);     // one word
+         m.g = tail(15, 4, {0.5f, 1.5f, 2.5f}, 7, m.a);
+     },
+     [](conv::Drawing& d, const Made& m) {
+         for (const std::uint16_t e : {m.c, m.f}) {
+             std::vector<std::uint8_t>& r = d.main(e);
+             if (r.size() >= 4) le::store<std::uint16_t>(r.data() + r.size() - 2, 0);
+         }
+     }},
+    {"grid",
+     [](Made& m) {
+         std::vector<std::uint32_t> p = {pack(1, 8), 0x12345678u, conv::bits(1.5f), conv::bits(-2.5f), pack(0xffff, 2), pack(3, 0xfffc)};
+         for (int i = 0; i < 40; ++i) p.push_back(conv::bits(static_cast<float>(i) * 0.125f));
+         m.a = Store(2004, 0, p);
+     },
+     [](conv::Drawing& d, const Made& m) { le::store<std::uint16_t>(d.entry(m.a).data() + 8, 0); }},
+    {"notes",
+     [](Made& m) {
+         // A byte text with an escape, a control pair and trailing blanks; a
+         // text of double-byte units; a word text without a character past 255.
+         m.a = Store(1000, 0, withText(noteHead(), {'A', 'B', '\\', '!', 'C', 23, 21, 'D', ' ', ' ', ' '}));
+         m.b = Store(1000, 12, withText(noteHead(), {'A', 0, 'B', 0, 0x40, 0x81}));
+         m.c = Store(1000, 10, withText(noteHead(), {0, 'X', 0, 'Y', 0, ' '}));
+         m.d = Store(1010, 0, withText(noteHead(), {'T', 'A', 'G'}));
+     },
+     [](conv::Drawing& d, const Made& m) {
+         // The host's attribute A stays; '!' after a backslash comes back as
+         // the character it stands for behind a backslash; a padded word
+         // text keeps its blank unit; a word text of single-byte characters
+         // is a byte text.
+         for (const std::uint16_t e : {m.a, m.b, m.c, m.d}) d.entry(e)[7] = 5;
+         std::vector<std::uint8_t>& a = d.main(m.a);
+         a.resize(40);
+         for (const int c : std::initializer_list<int>{'A', 'B', '\\', 26, 'C', 23, 21, 'D'}) a.push_back(static_cast<std::uint8_t>(c));
+         le::store<std::uint16_t>(a.data(), static_cast<std::uint16_t>(a.size() / 4));
+         std::vector<std::uint8_t>& b = d.main(m.b);
+         b.resize(40);
+         for (const int c : std::initializer_list<int>{'A', 0, 'B', 0, 0x40, 0x81, 0x00, 0x20}) b.push_back(static_cast<std::uint8_t>(c));
+         std::vector<std::uint8_t>& c = d.main(m.c);
+         c.resize(40);
+         for (const int x : std::initializer_list<int>{'X', 'Y', ' ', ' '}) c.push_back(static_cast<std::uint8_t>(x));
+         le::store<std::uint16_t>(c.data(), static_cast<std::uint16_t>(c.size() / 4));
+         d.entry(m.c)[1] = static_cast<std::uint8_t>(d.entry(m.c)[1] & 0xe0);
+     }},
+    {"structure of a new drawing", [](Made&) {}, noChange},
+    {"member lists, value records and properties",
+     [](Made& m) {
+         m.a = Store(2, 0, Reals({0, 1, 2.5f, 0, 1}));
+         m.b = Store(3009, 0, {pack(1, 2), 0x01020304u});  // a numbered item's value: copied
+         m.c = Store(3012, 0, {0}, 3);
+         const int row = CURMODEL.currentRow;
+         Status st = 0;
+         const ElementHandle items[] = {{static_cast<std::uint16_t>(row), m.b}, {static_cast<std::uint16_t>(row), m.a}};
+         MS_memb_SetMembers({static_cast<std::uint16_t>(row), m.c}, 2, 0, items, st);
+         EXPECT_EQ(st, 0);
+         m.d = Store(3009, 0, Reals({12.5f}));  // a dimension's value: reals
+         m.e = Store(3015, 0, {0});
+         const ElementHandle dim[] = {{static_cast<std::uint16_t>(row), m.d}, {static_cast<std::uint16_t>(row), m.a}};
+         MS_memb_SetMembers({static_cast<std::uint16_t>(row), m.e}, 2, 0, dim, st);
+         EXPECT_EQ(st, 0);
+         std::uint16_t serial = 0;
+         ElementHandle prop{};
+         MS_elem_StoreTextElement(3008, 17, "A PROPERTY TEXT", 15, 1, serial, prop, st);
+         EXPECT_EQ(st, 0);
+         m.f = prop.number;
+         const ElementHandle line{static_cast<std::uint16_t>(row), m.a};
+         MS_ref_AddLinks(line, 1, 0, &prop, st);
+         EXPECT_EQ(st, 0);
+     },
+     [](conv::Drawing& d, const Made& m) {
+         // The numbered item's value record is marked as copied.
+         d.entry(m.b)[1] = static_cast<std::uint8_t>((d.entry(m.b)[1] & 0xe0) | 1);
+     }},
+    {"named containers",
+     [](Made& m) {
+         ElementHandle h{};
+         std::int16_t slot = 0;
+         Status st = 0;
+         MS_elem_CreateNamedContainer(h, slot, st);
+         EXPECT_EQ(st, 0);
+         m.a = h.number;
+         MS_elem_CreateNamedContainer(h, slot, st);
+         EXPECT_EQ(st, 0);
+         m.b = h.number;
+         MS_cont_SetOpenSub(0, h);
+         entryOf(m.a)[7] = 1;  // attribute A: the host keeps it in its own list
+         entryOf(m.b)[5] = 9;  // attribute C: the host keeps the entry's words aside
+         entryOf(m.b)[4] = 4;
+     },
+     [](conv::Drawing& d, const Made& m) {
+         // A container of the host's own list comes back last in element 3's
+         // list, and in the longer record of the host's own containers.
+         std::vector<std::uint8_t>& list = d.main(3);
+         const std::uint16_t count = le::u16(list.data() + 4);
+         std::vector<std::uint16_t> members;
+         for (int i = 0; i < count; ++i) members.push_back(le::u16(list.data() + 6 + 2 * i));
+         std::erase(members, m.a);
+         members.push_back(m.a);
+         for (int i = 0; i < count; ++i) le::store<std::uint16_t>(list.data() + 6 + 2 * i, members[static_cast<std::size_t>(i)]);
+     }},
+    {"colour record",
+     [](Made& m) {
+         std::vector<std::uint32_t> p(131, 0);
+         p[0] = pack(0x1234, 0x5678);
+         for (int i = 1; i <= 5; ++i) p[static_cast<std::size_t>(i)] = 0x01010101u * static_cast<std::uint32_t>(i);
+         for (int i = 0; i < 125; ++i) p[6 + static_cast<std::size_t>(i)] = 0x00102030u + (static_cast<std::uint32_t>(i) << 24);
+         p[6 + 123] = 0;  // colour 123 unset
+         ElementHandle h{};
+         Status st = 0;
+         MS_model_StoreColourRecord(131, p.data(), h, st);
+         EXPECT_EQ(st, 0);
+         m.a = h.number;
+     },
+     [](conv::Drawing& d, const Made& m) {
+         // The second word, the fourth and fifth dwords are not carried; an
+         // unset colour 123 is white.
+         std::vector<std::uint8_t>& r = d.main(m.a);
+         le::store<std::uint16_t>(r.data() + 6, 0);
+         le::store<std::uint32_t>(r.data() + 16, 0);
+         le::store<std::uint32_t>(r.data() + 20, 0);
+         le::store<std::uint32_t>(r.data() + 4 * (7 + 123), 0x64646400u);
+     }},
+    {"pattern, hatch and size tables",
+     [](Made& m) {
+         ElementHandle h{};
+         Status st = 0;
+         for (const int kind : {1, 5, 12, 17}) {
+             MS_hatch_StoreBuiltinPattern(kind, h, st);
+             EXPECT_EQ(st, 0);
+         }
+         m.a = h.number;
+         m.b = Store(3110, 0, {pack(h.number, 2), pack(7, 0)});
+         const std::uint32_t sizes[] = {conv::bits(2.5f), 3, conv::bits(3.5f), 1};
+         EXPECT_EQ(MS_elem_WriteSizeTable(2, sizes), 0);
+     },
+     noChange},
+    {"area fills",
+     [](Made& m) {
+         const float square[] = {0, 0, 10, 0, 10, 10, 0, 10, 0, 0};
+         const float open[] = {2, 2, 4, 2, 4, 4};
+         ElementHandle h{};
+         Status st = 0;
+         MS_hatch_AddBoundaryLoop(1, 5, 3, square, h, st);
+         EXPECT_EQ(st, 0);
+         MS_hatch_AddBoundaryLoop(2, 3, 3, open, h, st);
+         EXPECT_EQ(st, 0);
+         m.a = h.number;
+         std::vector<std::uint32_t> arc = {pack(3, 1)};
+         for (const float f : {5.0f, 5.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f}) arc.push_back(conv::bits(f));
+         arc.push_back(pack(7, 1));
+         arc.push_back(pack(1, 3));
+         for (const float f : {5.0f, 5.0f, 2.0f, 0.0f, 6.25f}) arc.push_back(conv::bits(f));
+         m.b = Store(2110, 0, arc);
+     },
+     [](conv::Drawing& d, const Made& m) {
+         // The value 0 becomes 1; the radius is the distance from the centre
+         // of the pieces' box to its corner.
+         for (const std::uint16_t e : {m.a, m.b}) d.entry(e)[0] = static_cast<std::uint8_t>((d.entry(e)[0] & 0x80) | 1);
+         le::store<std::uint32_t>(d.main(m.a).data() + 16, conv::bits(static_cast<float>(std::hypot(5.0, 5.0))));
+         le::store<std::uint32_t>(d.main(m.b).data() + 16, conv::bits(static_cast<float>(std::hypot(2.0, 2.0))));
+     }},
+    {"secondary records",
+     [](Made& m) {
+         m.a = Store(2, 0, Reals({0, 1, 2.5f, 0, 1}));
+         const ElementHandle h{static_cast<std::uint16_t>(CURMODEL.currentRow), m.a};
+         EXPECT_EQ(MS_elem_SetSecondaryValue(h, 205, 2.5f), 0);
+         const std::uint32_t size[2] = {0x11, 0x22};
+         EXPECT_EQ(MS_elem_SetSecondaryEntry(h, 0, 5002, 2, size), 0);
+     },
+     noChange},
+};
+
+TEST_F(VersionConversionTest, EveryKindOfRecordComesBackAsTheRuleSays) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        MS_model_ResetTable();
+        ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+        DWF_head_ResetState();
+        std::memcpy(DWF_head_StateBlock() + hdr::kIdentifier, "ROUND TRIP          ", 20);
+        Made made;
+        row.build(made);
+        const RoundTrip r = convert(conv::PackWorkModel());
+        ASSERT_EQ(r.toHost, 0);
+        ASSERT_EQ(r.toLocal, 0);
+        conv::Drawing want = conv::Parse(r.checked), got = conv::Parse(r.back);
+        ASSERT_GT(want.n, 1u);
+        row.changes(want, made);
+        EXPECT_EQ(conv::Differences(want, got), "");
+        EXPECT_EQ(r.toHostAgain, 0);
+        EXPECT_EQ(r.toLocalAgain, 0);
+        EXPECT_EQ(r.back, r.again) << "a second round changes the work-station form";
+        EXPECT_EQ(conv::Differences(conv::Parse(r.back), conv::Parse(r.again)), "");
+    }
 }
 
 }  // namespace
