@@ -57,6 +57,8 @@ void toHost(const std::uint8_t* h, std::uint8_t* b) {
     char name[9] = {};
     upToNul(reinterpret_cast<std::uint8_t*>(name), 0, h, 2, 8);
     DWF_text_CutAtDoubleZero(name);
+    const std::size_t kept = strnlen(name, 8);
+    std::memset(name + kept, 0, 8 - kept);
     std::memcpy(b, name, 8);
     copy(b, 8, h, 10, 8);
     nulToBlank(b, 8, 8);
