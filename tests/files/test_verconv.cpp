@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,43 @@ TEST_F(VersionConversionTest, EveryKindOfRecordComesBackAsTheRuleSays) {
         EXPECT_EQ(r.back, r.again) << "a second round changes the work-station form";
         EXPECT_EQ(conv::Differences(conv::Parse(r.back), conv::Parse(r.again)), "");
     }
+}
+
+// The fixture's images: "work" or "host".
+std::vector<std::uint8_t> fixture(const std::string& which) {
+    std::ifstream in(std::string(KV_TEST_DATA) + "/host_small.hex");
+    std::vector<std::uint8_t> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        std::string name, offset, byte;
+        s >> name >> offset;
+        if (name != which) continue;
+        EXPECT_EQ(std::stoul(offset), out.size());
+        while (s >> byte) out.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+    }
+    return out;
+}
+
+TEST_F(VersionConversionTest, ASmallDrawingHasTheHostLayoutOfTheTables) {
+    const std::vector<std::uint8_t> work = fixture("work"), host = fixture("host");
+    ASSERT_EQ(work.size(), 932u);
+    ASSERT_EQ(host.size(), 1772u);
+    std::vector<std::uint8_t> out;
+    std::int32_t n = 0;
+    ASSERT_EQ(DWF_ver_Convert(2, -100, work, -102, out, n), 0);
+    EXPECT_EQ(n, 1772);
+    ASSERT_EQ(out.size(), host.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i] != host[i]) ADD_FAILURE() << "host byte " << i << ": " << int(out[i]) << ", laid out " << int(host[i]);
+    // Back: the elements as they were, the trailer's two gone.
+    std::vector<std::uint8_t> back;
+    ASSERT_EQ(DWF_ver_Convert(2, -102, host, -100, back, n), 0);
+    conv::Drawing want = conv::Parse(work), got = conv::Parse(back);
+    for (std::uint32_t e = 1; e < want.n; ++e) std::memset(want.entry(e).data() + 10, 0, 2);
+    want.entry(10)[7] = 5;  // the note keeps the host's attribute
+    EXPECT_EQ(conv::Differences(want, got), "");
 }
 
 }  // namespace
