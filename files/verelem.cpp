@@ -18,7 +18,7 @@ constexpr std::uint32_t kMax16 = 0xffff;
 // Scale values the root's scale is snapped to, in the order they are tried,
 // and how near it must lie.
 constexpr double kScaleSnaps[] = {25.4, 2.54, 0.0254, 1.0, 1.0 / 12.0};
-constexpr double kScaleTolerance = 1e-5;
+constexpr double kScaleTolerance = 1e-4;
 
 bool toHost(int to) { return to == kVersionHost; }
 std::uint32_t map(int from, std::uint32_t v) { return DWF_ver_MapElementNumber(from, v); }

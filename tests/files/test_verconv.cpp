@@ -5,6 +5,7 @@
 // per case), and a second round changes nothing.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "store/sec.h"
 #include "store/size.h"
 #include "tests/files/conv_fixture.h"
+#include "tests/files/image_builder.h"
 
 namespace {
 
@@ -361,3 +363,201 @@ TEST_F(VersionConversionTest, ASmallDrawingHasTheHostLayoutOfTheTables) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint32_t be32(const std::uint8_t* p) { return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]; }
+void putBe32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+double beDouble(const std::uint8_t* p) { return std::bit_cast<double>(std::uint64_t{be32(p)} << 32 | be32(p + 4)); }
+
+struct HostView {
+    const std::vector<std::uint8_t>& b;
+    std::uint32_t limit() const { return be32(b.data() + 8); }
+    const std::uint8_t* entry(std::uint32_t p) const { return b.data() + 424 + 4 * (p - 1); }
+    std::uint16_t type(std::uint32_t p) const { return static_cast<std::uint16_t>(entry(p)[2] << 8 | entry(p)[3]); }
+    const std::uint8_t* record(std::uint32_t pos) const { return b.data() + 424 + 4 * (limit() - 1) + 4 * (pos - 1); }
+    const std::uint8_t* main(std::uint32_t p) const { return record(be32(entry(p) + 28)); }
+};
+
+TEST_F(VersionConversionTest, TheHostFormKeepsItsOwnRules) {
+    // The root's units 5 and a scale near 25.4; a tag and a marker that
+    // follow the scale; an instance of subtype 3; a container of the host's
+    // own list.
+    std::uint8_t* root = CURMODEL.heapBase + 4 * (le::u32(CURMODEL.dirBase + 12) - 1);
+    le::store<std::uint16_t>(root + 16, 0x0205);
+    const float scale = 25.40005f;
+    le::putf32(root + 20, scale);
+    const std::uint16_t tag = Store(2002, 2, Reals({1, 2, 3, 4, 50.8002f}));
+    const std::uint16_t marker = Store(2002, 3, {conv::bits(1), conv::bits(2), conv::bits(1), conv::bits(0), conv::bits(50.8002f), pack(4, 0)});
+    ElementHandle named{};
+    std::int16_t slot = 0;
+    Status st = 0;
+    MS_elem_CreateNamedContainer(named, slot, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_SetOpenSub(0, named);
+    CURMODEL.dirBase[32 * (named.number - 1) + 7] = 1;
+    const std::uint16_t instance = Store(2001, 3, {conv::bits(1), conv::bits(2), conv::bits(1), conv::bits(0), conv::bits(1), pack(4, named.number)});
+    std::vector<std::uint8_t> host;
+    std::int32_t n = 0;
+    ASSERT_EQ(DWF_ver_Convert(2, -100, conv::PackWorkModel(), -102, host, n), 0);
+    const HostView h{host};
+    const std::uint8_t* r = h.main(1);
+    EXPECT_EQ(r[8] << 8 | r[9], 0x0206) << "units 5 become 6";
+    EXPECT_EQ(beDouble(r + 12), 25.4) << "the scale snaps";
+    EXPECT_EQ(beDouble(h.main(12 * tag - 11) + 8 + 8 * 4), static_cast<double>(50.8002f) / static_cast<double>(scale))
+        << "the raw scale divides the tag's fifth real";
+    EXPECT_EQ(beDouble(h.main(12 * marker - 11) + 8 + 8 * 4), static_cast<double>(50.8002f) / static_cast<double>(scale));
+    EXPECT_EQ(h.type(12 * instance - 11), 2003);
+    EXPECT_EQ(h.type(12 * named.number - 11), 3410);
+    // The container left element 3's list for the trailer's 3400 list,
+    // which the root names at byte 144, the settings at 132.
+    const std::uint8_t* list = h.main(12 * 3 - 11);
+    EXPECT_EQ(be32(list + 8), 0u);
+    const std::uint32_t moved = be32(r + 144), settings = be32(r + 132);
+    ASSERT_EQ(h.type(moved), 3400);
+    EXPECT_EQ(h.type(settings), 3300);
+    const std::uint8_t* trailer = h.main(moved);
+    EXPECT_EQ(be32(trailer), 4u);
+    EXPECT_EQ(be32(trailer + 8), 1u);
+    EXPECT_EQ(be32(trailer + 12), 12u * named.number - 11);
+    // Back: units 5, the instance a 2001, the container in element 3's list
+    // again, the scale narrowed.
+    std::vector<std::uint8_t> back;
+    ASSERT_EQ(DWF_ver_Convert(2, -102, host, -100, back, n), 0);
+    conv::Drawing d = conv::Parse(back);
+    EXPECT_EQ(le::u16(d.main(1).data() + 16), 0x0205);
+    EXPECT_EQ(le::f32(d.main(1).data() + 20), 25.4f);
+    EXPECT_EQ(le::u16(d.entry(instance).data() + 2), 2001);
+    EXPECT_EQ(le::u16(d.main(3).data() + 4), 1);
+    EXPECT_EQ(le::u16(d.main(3).data() + 6), named.number);
+}
+
+// A host image whose trailer element has its type in the first half of its
+// entry's first dword is read as that type.
+TEST_F(VersionConversionTest, ATrailerTypeInTheFirstHalfIsRead) {
+    std::vector<std::uint8_t> host;
+    std::int32_t n = 0;
+    ASSERT_EQ(DWF_ver_Convert(2, -100, conv::PackWorkModel(), -102, host, n), 0);
+    const HostView h{host};
+    const std::uint32_t settings = be32(h.main(1) + 132);
+    std::uint8_t* e = host.data() + 424 + 4 * (settings - 1);
+    ASSERT_EQ(be32(e), 3300u);
+    putBe32(e, 3300u << 16);
+    std::vector<std::uint8_t> back;
+    ASSERT_EQ(DWF_ver_Convert(2, -102, host, -100, back, n), 0);
+    EXPECT_EQ(le::u32(back.data() + 264), le::u32(conv::PackWorkModel().data() + 264)) << "both trailer elements dropped";
+}
+
+// The work model in the older layout: no marker, 16-bit counts, 24-byte
+// entries, and directory positions (6n - 5) wherever a record or an entry
+// names an element.
+std::vector<std::uint8_t> olderImage() {
+    const std::uint32_t n = CURMODEL.header.elementLimit, m = CURMODEL.header.heapTop;
+    auto pos = [](std::uint32_t k) { return k == 0 ? 0u : 6 * k - 5; };
+    std::vector<std::uint8_t> data(CURMODEL.heapBase, CURMODEL.heapBase + 4 * (m - 1));
+    std::vector<std::uint8_t> dir(24 * (n - 1), 0);
+    auto half = [&](std::uint32_t dword, int which) {
+        std::uint8_t* p = data.data() + 4 * (dword - 1) + 2 * which;
+        le::store<std::uint16_t>(p, static_cast<std::uint16_t>(pos(le::u16(p))));
+    };
+    for (std::uint32_t k = 1; k < n; ++k) {
+        const std::uint8_t* e = CURMODEL.dirBase + 32 * (k - 1);
+        std::uint8_t* c = dir.data() + 24 * (k - 1);
+        const std::uint32_t record = le::u32(e + 12);
+        if (record == 0) {
+            le::store<std::uint16_t>(c + 2, static_cast<std::uint16_t>(pos(le::u16(e + 2))));
+            continue;
+        }
+        std::memcpy(c, e, 8);
+        const std::uint16_t type = le::u16(e + 2) & 0x3fff;
+        le::store<std::uint16_t>(c + 8, static_cast<std::uint16_t>(pos(le::u16(e + 8))));
+        le::store<std::uint16_t>(c + 10, static_cast<std::uint16_t>(le::u32(e + 16)));
+        le::store<std::uint16_t>(c + 12, le::u16(e + 10));
+        le::store<std::uint16_t>(c + 14, static_cast<std::uint16_t>(record));
+        le::store<std::uint16_t>(c + 16, static_cast<std::uint16_t>(k == 1 ? pos(le::u32(e + 24)) : le::u32(e + 24)));
+        le::store<std::uint16_t>(c + 18, static_cast<std::uint16_t>(k == 1 ? pos(le::u32(e + 28)) : le::u32(e + 28)));
+        le::store<std::uint16_t>(c + 20, static_cast<std::uint16_t>(k == 1 ? le::u16(e + 20) : pos(le::u16(e + 20))));
+        le::store<std::uint16_t>(c + 22, static_cast<std::uint16_t>(k == 1 ? le::u16(e + 22) : pos(le::u16(e + 22))));
+        half(record, 1);  // the record's header names its element
+        const std::uint32_t length = le::u16(CURMODEL.heapBase + 4 * (record - 1));
+        if (k == 1 || type == 3001) {
+            for (std::uint32_t d = 1; d <= 3; ++d) half(record + d, 0), half(record + d, 1);
+        } else if (type == 3002) {
+            for (std::uint32_t d = 1; d < length; ++d) half(record + d, 1);
+        } else if (type == 3003) {
+            for (std::uint32_t d = 1; d < length; ++d) {
+                if (d != 1) half(record + d, 0);
+                half(record + d, 1);
+            }
+        } else if (type == 3004) {
+            for (std::uint32_t d = 1; d < length; d += 2) half(record + d, 0);
+        } else if (type == 3005) {
+            for (std::uint32_t d = 1; d <= 14; ++d) {
+                half(record + d, 0);
+                if (d != 14) half(record + d, 1);
+            }
+        }
+    }
+    ImageBuilder b;
+    std::memcpy(b.header, DWF_head_StateBlock(), 256);
+    b.dir = dir;
+    for (std::size_t i = 0; i < data.size(); i += 4) b.data.push_back(le::u32(data.data() + i));
+    b.counts[0] = pos(n);
+    b.counts[1] = m;
+    b.counts[2] = pos(CURMODEL.header.nextFree);
+    b.counts[3] = CURMODEL.serial;
+    return b.bytes();
+}
+
+TEST_F(VersionConversionTest, AnOlderImageIsWidenedFirst) {
+    // A colour record of codes in the older layout: words 0-10, then the
+    // words at bytes 26 (12), 28 (0), 30, 32 and 34 (5).
+    const std::uint32_t codes[] = {pack(1, 2), pack(4, 8), pack(16, 32), pack(63, 0), 0, pack(0, 12), pack(0, 40), pack(41, 5), 0};
+    ElementHandle h{};
+    Status st = 0;
+    MS_model_StoreColourRecord(9, codes, h, st);
+    ASSERT_EQ(st, 0);
+    const std::vector<std::uint8_t> image = olderImage();
+    const std::vector<std::uint8_t> before = image;
+    std::vector<std::uint8_t> host;
+    std::int32_t n = 0;
+    ASSERT_EQ(DWF_ver_Convert(2, -100, image, -102, host, n), 0);
+    EXPECT_EQ(image, before) << "the caller's image stays as given";
+    EXPECT_TRUE(VERCONV.widened);
+    // The same drawing in the current layout gives the same host elements
+    // (but the colour record: a record of codes holds no colour list there).
+    std::vector<std::uint8_t> current;
+    ASSERT_EQ(DWF_ver_Convert(2, -100, conv::PackWorkModel(), -102, current, n), 0);
+    const HostView hv{host}, cv{current};
+    for (std::uint32_t p = 1; p < 12 * 8; p += 12) {
+        EXPECT_EQ(hv.type(p), cv.type(p)) << p;
+        EXPECT_EQ(be32(hv.main(p)), be32(cv.main(p))) << p;
+    }
+    const std::uint32_t c = 12 * h.number - 11;
+    ASSERT_EQ(hv.type(c), 3100);
+    const std::uint8_t* list = hv.record(be32(hv.entry(c) + 24));
+    EXPECT_EQ(be32(list), 130u);
+    // Colour i of the list is built-in entry 5 + i (red, green, blue): 6-16
+    // take the codes of words 0-10, 126-129 those of the words at 26, 28, 34
+    // and 30 (the one at 30 takes the one at 26); 122 and 124 then change
+    // places.
+    auto colour = [&](int i) { return std::vector<std::uint8_t>(list + 20 + 4 * i, list + 24 + 4 * i); };
+    EXPECT_EQ(colour(1), (std::vector<std::uint8_t>{0, 0, 66, 0})) << "code 1";
+    EXPECT_EQ(colour(2), (std::vector<std::uint8_t>{0, 66, 0, 0})) << "code 2";
+    EXPECT_EQ(colour(4), (std::vector<std::uint8_t>{0, 0, 33, 0})) << "code 8";
+    EXPECT_EQ(colour(121), (std::vector<std::uint8_t>{66, 0, 33, 0})) << "code 12";
+    EXPECT_EQ(colour(122), (std::vector<std::uint8_t>{66, 0, 33, 0})) << "the word at 30, exchanged";
+    EXPECT_EQ(colour(123), (std::vector<std::uint8_t>{66, 0, 66, 0})) << "code 5";
+    EXPECT_EQ(colour(124), (std::vector<std::uint8_t>{0, 0, 0, 0})) << "the word at 28, exchanged";
+    // A drawing that must not be opened is refused.
+    std::vector<std::uint8_t> closed = image;
+    closed[168] = 0x80;
+    EXPECT_NE(DWF_ver_Convert(2, -100, closed, -102, host, n), 0);
+    EXPECT_TRUE(host.empty());
+    EXPECT_EQ(n, 0);
+}
+
+}  // namespace
+
