@@ -25,6 +25,7 @@
 #include "store/ref.h"
 #include "store/sec.h"
 #include "store/size.h"
+#include "defaults/status.h"
 #include "tests/files/conv_fixture.h"
 #include "tests/files/image_builder.h"
 
@@ -561,3 +562,113 @@ TEST_F(VersionConversionTest, AnOlderImageIsWidenedFirst) {
 
 }  // namespace
 
+
+namespace {
+
+// The current-model globals a conversion points at images, as the caller had them.
+struct ModelGlobals {
+    std::uint8_t* dirBase;
+    std::int32_t dirSize;
+    std::uint8_t* heapBase;
+    std::int32_t heapSize;
+    std::uint32_t heapTop;
+    std::uint16_t nextFree, elementLimit, container, view, fileVersion2;
+    bool operator==(const ModelGlobals&) const = default;
+};
+ModelGlobals globals() {
+    const ModelHeader& h = CURMODEL.header;
+    return {CURMODEL.dirBase, CURMODEL.dirSize, CURMODEL.heapBase, CURMODEL.heapSize, h.heapTop, h.nextFree,
+            h.elementLimit, h.container, h.view, h.fileVersion2};
+}
+
+TEST_F(VersionConversionTest, FailuresLeaveNoTargetAndTheCallersStateAsItWas) {
+    Store(2, 0, Reals({0, 1, 2.5f, 0, 1}));
+    CURMODEL.header.fileVersion2 = 2;
+    const std::vector<std::uint8_t> work = conv::PackWorkModel();
+    std::vector<std::uint8_t> host;
+    std::int32_t n = 0;
+    ASSERT_EQ(DWF_ver_Convert(2, -100, work, -102, host, n), 0);
+    std::vector<std::uint8_t> tooMany = host;
+    putBe32(tooMany.data() + 8, 12 * 65535 + 1);
+    std::vector<std::uint8_t> shortHost = host;
+    shortHost.resize(shortHost.size() - 4);
+    std::vector<std::uint8_t> closed = work;
+    closed[8 + 168] = 0x80;
+    struct Case {
+        const char* what;
+        int from, to;
+        std::vector<std::uint8_t> image;
+        std::int16_t status;
+    };
+    const Case cases[] = {
+        {"the same version", -100, -100, work, 1},
+        {"an unknown version", -103, -100, host, 1},
+        {"an empty work-station image", -100, -102, {}, 2},
+        {"a drawing that must not be opened", -100, -102, closed, 2},
+        {"a host image cut short", -102, -100, shortHost, 1},
+        {"a host image of more entries than a drawing holds", -102, -100, tooMany, 1},
+        {"a host image without its header", -102, -100, std::vector<std::uint8_t>(host.begin(), host.begin() + 400), 1},
+    };
+    std::memcpy(DWF_head_StateBlock() + hdr::kIdentifier, "THE CALLER'S DRAWING", 20);
+    const std::vector<std::uint8_t> header(DWF_head_StateBlock(), DWF_head_StateBlock() + 256);
+    const ModelGlobals before = globals();
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> given = c.image;
+        std::vector<std::uint8_t> out = {1, 2, 3};
+        std::int32_t size = 77;
+        ConversionExtra extra;
+        extra.count = 5;
+        EXPECT_EQ(DWF_ver_Convert(2, c.from, c.image, c.to, out, size, &extra), c.status) << c.what;
+        EXPECT_TRUE(out.empty()) << c.what;
+        EXPECT_EQ(size, 0) << c.what;
+        EXPECT_EQ(extra.count, 0) << c.what;
+        EXPECT_EQ(c.image, given) << c.what;
+        EXPECT_TRUE(globals() == before) << c.what;
+        EXPECT_EQ(std::vector<std::uint8_t>(DWF_head_StateBlock(), DWF_head_StateBlock() + 256), header) << c.what;
+    }
+    EXPECT_NE(kvdtrdv_status_view().text.find("65535 entries"), std::string::npos);
+    // A conversion that succeeds gives them back as well.
+    std::vector<std::uint8_t> back;
+    ASSERT_EQ(DWF_ver_Convert(2, -102, host, -100, back, n), 0);
+    ASSERT_EQ(DWF_ver_Convert(3, -100, back, -102, host, n), 0);
+    EXPECT_TRUE(globals() == before);
+    EXPECT_EQ(std::vector<std::uint8_t>(DWF_head_StateBlock(), DWF_head_StateBlock() + 256), header);
+}
+
+// Images cut short or with bytes changed: every conversion gives a status,
+// and what converts converts back.
+TEST_F(VersionConversionTest, DamagedImagesGiveAStatus) {
+    Store(2, 0, Reals({0, 1, 2.5f, 0, 1}));
+    Store(1000, 0, withText(noteHead(), {'A', '\\', '!', 23, 21}));
+    const float square[] = {0, 0, 10, 0, 10, 10, 0, 0};
+    ElementHandle fill{};
+    Status st = 0;
+    MS_hatch_AddBoundaryLoop(1, 4, 3, square, fill, st);
+    const std::vector<std::uint8_t> work = conv::PackWorkModel();
+    std::vector<std::uint8_t> host;
+    std::int32_t n = 0;
+    ASSERT_EQ(DWF_ver_Convert(2, -100, work, -102, host, n), 0);
+    std::uint32_t seed = 2026;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    int converted[2] = {0, 0};
+    for (int round = 0; round < 400; ++round) {
+        const int from = round % 2 == 0 ? -100 : -102;
+        std::vector<std::uint8_t> image = from == -100 ? work : host;
+        if (round % 5 == 0) image.resize(next() % image.size());
+        // Changes past the header, where the counts and entries stand.
+        const std::size_t first = from == -100 ? 264 : 0;
+        for (int i = 0; i < 1 + round % 6 && image.size() > first; ++i)
+            image[first + next() % (image.size() - first)] = static_cast<std::uint8_t>(next() >> 11);
+        std::vector<std::uint8_t> out, again;
+        const std::int16_t s = DWF_ver_Convert(2, from, image, from == -100 ? -102 : -100, out, n);
+        EXPECT_TRUE(s == 0 || s == 1 || s == 2) << s;
+        if (s != 0 || out.empty()) continue;
+        ++converted[from == -100 ? 0 : 1];
+        out.resize(static_cast<std::size_t>(n));
+        EXPECT_EQ(DWF_ver_Convert(2, from == -100 ? -102 : -100, out, from, again, n), 0) << "round " << round;
+    }
+    EXPECT_GT(converted[0], 0);
+    EXPECT_GT(converted[1], 0);
+}
+
+}  // namespace
