@@ -337,6 +337,10 @@ std::int16_t run(int mode, int from, const std::vector<std::uint8_t>& image, int
     directoryPass(source, target);
     dataPass(source, target);
     settleEntries(target);
+    // Without its root, container directory, named-container list,
+    // container table or first container a drawing cannot be used.
+    for (std::uint32_t k = 1; k <= 5; ++k)
+        if (k <= entriesOf(to, target) && (DWF_ver_DoneBits(indexOf(to, k)) & kDropped)) return kConvFailed;
     dropPass(target);
     if (to == kVersionLocal) {
         compact(target);

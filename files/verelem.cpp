@@ -379,8 +379,8 @@ std::uint32_t memberList(const SourceRecord& s, NeutralEntryRecord& e, std::uint
     const int from = VERCONV.from;
     const std::uint16_t type = e.type & 0x3fff;
     if (toHost(VERCONV.to)) {
-        const std::uint32_t c = vrec::u16(s, 4);
-        if (2 * (s.length - 1) < c + 1) return kNotCarried;
+        // A count past the record carries the members the record holds.
+        const std::uint32_t c = std::min<std::uint32_t>(vrec::u16(s, 4), 2 * (s.length - 1) - 1);
         std::vector<std::uint32_t> numbers;
         numbers.reserve(c);
         for (std::uint32_t i = 0; i < c; ++i) {
@@ -407,8 +407,7 @@ std::uint32_t memberList(const SourceRecord& s, NeutralEntryRecord& e, std::uint
         return len;
     }
     if (s.length < 3) return kNotCarried;
-    const std::uint32_t c = vrec::u32(s, 8);
-    if (c > s.length - 3) return kNotCarried;
+    const std::uint32_t c = std::min<std::uint32_t>(vrec::u32(s, 8), s.length - 3);
     std::vector<std::uint32_t> numbers;
     numbers.reserve(c);
     for (std::uint32_t i = 0; i < c; ++i) numbers.push_back(map(from, vrec::u32(s, 12 + 4 * i)));
