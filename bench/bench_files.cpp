@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "bench/model.h"
 #include "commands/edit/pack.h"
 #include "defaults/record.h"
 #include "files/cur.h"
@@ -39,8 +40,8 @@ struct Drawing {
 void setUpDrive() {
     static bool done = false;
     if (done) return;
-    char dir[] = "/tmp/kvbench-XXXXXX";
-    if (::mkdtemp(dir)) ::setenv("KVDRIVE_D", dir, 1);
+    const std::string dir = kvbench::TempDirectory("files");
+    if (!dir.empty()) ::setenv("KVDRIVE_D", dir.c_str(), 1);
     PF_drive_Reset();
     done = true;
 }

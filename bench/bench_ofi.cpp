@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/model.h"
 #include "dispsvc/lsr.h"
 #include "dispsvc/scnt.h"
 #include "ofi/job.h"
@@ -25,12 +26,11 @@ namespace {
 void BM_OfiPlotLines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool block = state.range(1) != 0;
-    char pattern[] = "/tmp/kvbench-ofi-XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    const std::string dir = kvbench::TempDirectory("ofi");
+    if (dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    const std::string dir = pattern;
     if (block) ::setenv("KV410F02_BLOCKDIR", dir.c_str(), 1);
     else ::unsetenv("KV410F02_BLOCKDIR");
     ::setenv("KV410F02_CTLFILE", (dir + "/plot.ctl").c_str(), 1);
@@ -85,7 +85,6 @@ void BM_OfiPlotLines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
-    std::filesystem::remove_all(dir);
     ::unsetenv("KV410F02_BLOCKDIR");
     ::unsetenv("KV410F02_CTLFILE");
 }

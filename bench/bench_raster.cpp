@@ -31,9 +31,8 @@ using namespace rastertest;
 struct Files {
     std::string dir, tiff, gif, jpeg;
     Files() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        dir = pattern;
+        dir = kvbench::TempDirectory("raster");
+        if (dir.empty()) std::abort();
         tiff = dir + "/a0.tif";
         gif = dir + "/photo.gif";
         jpeg = dir + "/photo.jpg";

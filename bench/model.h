@@ -1,8 +1,14 @@
 // bench/model.h — what the benchmarks share: a fresh model table with the work
-// model (default capacities) selected and its fixed elements written.
+// model (default capacities) selected and its fixed elements written, and
+// fresh temporary directories removed when the program ends.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <string>
+
+#include "tests/support/temp_dir.h"
 
 #include "defaults/record.h"
 #include "store/model.h"
@@ -23,6 +29,20 @@ inline int FreshWorkModel() {
     MS_model_Select(row);
     MS_model_InitFixedElements(0, 1);
     return row;
+}
+
+// A fresh directory "kvbench-<tag>-XXXXXX" under the temporary directory,
+// removed with everything in it when the program ends (also after a run
+// that skipped with an error).
+// An empty text when no directory could be made.
+inline std::string TempDirectory(const std::string& tag) {
+    static std::deque<TempDir> made;
+    try {
+        made.emplace_back("kvbench-" + tag);
+    } catch (const std::exception&) {
+        return {};
+    }
+    return made.back().str();
 }
 
 }  // namespace kvbench

@@ -40,7 +40,9 @@ struct RawEvent {
     std::int16_t kind = RAW_NONE;     // RAW_*
     float x = 0;                      // device position (device events)
     float y = 0;
-    std::int32_t textKind = 0;        // text: 1 single-byte, 5 file name, 6 two-byte
+    std::int32_t textKind = 0;        // text: 1 single-byte (typed code page), 5 single-byte
+                                      // in code page 0 (the text-input panel's line, a
+                                      // dropped file's name), 6 two-byte
     float device[6] = {};             // select: six device values; window: the two
                                       // scanned cell values in device[0] and device[1]
     char key[kRawKeyBytes + 1] = {};  // key: the key string, zero-terminated
@@ -80,7 +82,8 @@ struct InputEvent {
     std::int16_t subtype = 0;      // 14 class 1: its subtype
     float x = 0;                   // 16 classes 1, 2, 8: the point, model coordinates
     float y = 0;                   // 20
-    std::int32_t textKind = 0;     // 24 class 3: 1 single-byte, 6 two-byte; class 8: 5
+    std::int32_t textKind = 0;     // 24 class 3: 1 single-byte (typed code page), 5 single-
+                                   //    byte in code page 0, 6 two-byte; class 8: 5
     std::int32_t textLength = 0;   // 28 characters including the appended blank
     std::uint8_t text[kEventTextBytes] = {};  // 32 the text, a blank and a terminator
 };

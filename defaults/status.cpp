@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/regist.h"
+#include "platform/uitext.h"
 
 namespace {
 
@@ -154,12 +155,29 @@ void formatInto(char (&buf)[kFormatSize], const char* format, va_list ap) {
     if (n < 0) buf[0] = '\0';
 }
 
+// A window layer that shows real windows shows the status window too.
+void present(const char* appended, std::size_t n) {
+    const auto& v = state().view;
+    UiTextWindow w;
+    w.open = v.open;
+    w.caption = v.caption;
+    w.x = v.x;
+    w.y = v.y;
+    w.width = v.width;
+    w.height = v.height;
+    w.text = &v.text;
+    w.appended = appended;
+    w.appendedLength = n;
+    UI_text_Show(w);
+}
+
 }  // namespace
 
 int kvdtrdv_status_window(int show, const char* text) {
     auto& s = state();
     if (show == 0) {
         s.view.open = false;
+        present(nullptr, 0);
         return 0;
     }
     if (!s.view.open) openWindow();
@@ -180,12 +198,14 @@ int kvdtrdv_status_window(int show, const char* text) {
         std::size_t need = text[i] == '\n' ? 2 : 1;
         if (used + need > kBlockSize) {
             appendBlock(work, used);
+            present(work, used);
             used = 0;
         }
         if (text[i] == '\n') work[used++] = '\r';
         work[used++] = text[i];
     }
     appendBlock(work, used);
+    present(work, used);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "display/defer.h"
 #include "display/dlist.h"
 #include "display/kind.h"
+#include "display/note.h"
 #include "display/pending.h"
 #include "display/seg.h"
 #include "display/services.h"
@@ -25,6 +26,7 @@
 #include "store/scan.h"
 #include "store/sel.h"
 #include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 DrawState DRAWSTATE;
 
@@ -267,6 +269,14 @@ int DSP_draw_Begin(const ContainerKey& key) {
     d.nestedLevels = 0;
     DrawLevel& L = d.levels[0];
     fillLevel(L, kSegLevel, key);
+    // A model's picture belongs to the current screen menu's view window:
+    // a model drawn for the first time while another window is current (a
+    // drawing opened from the drawing-file command's prompts) would
+    // otherwise lie in that window, and the sizes the display measures in
+    // pixels would be that window's.
+    std::int32_t id = 0, handle = 0;
+    if (DisplayTarget == 0 && UIT_smenu_GetCurrentButton(id) == 0 && id > 0 && UIT_obj_GetHandle(id, handle) == 0)
+        GW_win_Select(handle);
     DSP_seg_OpenKey(DSP_seg_Key(kSegModel, 0, key.row));
     L.created = DSP_seg_OpenKey(L.segment) == 0 || SEGCONTEXT.root != 0;
     return 1;
@@ -470,7 +480,7 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
     case 3: result = DSP_kind_Arc(code, h, A, reals); break;
     case 12: case 15: result = DSP_curve_DrawByType(h, A, reals, p); break;
     case 21: result = DSP_curve_DrawPolylineCurve(h, A, reals); break;
-    case 1000: result = DSP_note_Display(code, h, A, reals); break;
+    case 1000: result = DSP_kind_Note(code, h, A, p); break;
     case 2000: result = DSP_kind_View(code, h, A, reals); break;
     case 2001: result = DSP_kind_GroupInstance(code, h, A, p); break;
     case 2002: result = DSP_comp_Draw(code, h, A, reals, p); break;

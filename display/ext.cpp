@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/draw.h"
+#include "display/textx.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -139,6 +140,16 @@ void DSP_ext_AddElement(ExtentWalker& w, const float* m, const ElementHandle& h,
         if (p.size() >= 2) DSP_ext_AddPoint(m, p.data(), box);
         break;
     case 2: addLine(m, p, box); break;
+    case 1000: {
+        // The corners of the note's text extents, when it has any.
+        float b[4];
+        if (DSP_text_GetExtents(h, b)) {
+            const float lo[2] = {b[0], b[1]}, hi[2] = {b[2], b[3]};
+            DSP_ext_AddPoint(m, lo, box);
+            DSP_ext_AddPoint(m, hi, box);
+        }
+        break;
+    }
     case 3:
         if (p.size() >= 5) DSP_ext_AddArcPoints(m, p.data(), box);
         break;

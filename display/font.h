@@ -1,31 +1,104 @@
-// display/font.h — the stroke-font key files, as far as the text-input panel
-// reads them: which codes of a font carry a given 16-character key, and the
-// code family the file declares. One key file is open at a time.
+// display/font.h — the stroke font and the keyed lookup files.
 //
-// A key file is a text file under "<installation root>/fonts/". Its first
-// line is the header "KEYFILE <family>" (the family up to 8 characters, kept
-// blank-padded); every further line is "<code> <key>": the code in
-// hexadecimal (up to four digits) and the key (up to 16 characters, the rest
-// of the line, compared blank-padded). Blank lines and lines starting with
-// '#' are skipped; a line that does not parse is skipped too.
+// The stroke-font file "fonts\kvstroke.fnt" under the installation directory
+// (little-endian): u16 N, the highest code with an entry; N + 1 u32 offsets
+// of the glyphs of codes 0..N, relative to the glyph area at 6 + 4 N, all
+// bits set for no glyph; each glyph a u16 length L (these two bytes
+// included) and L - 2 stroke bytes. A stroke byte with bit 7 set is a
+// command: bit 5 the pen (1 drawing), bit 4 the mode (1 relative); any other
+// byte starts a point of two bytes, x then y: absolute (x 0..127, y 0..255)
+// or relative (7-bit values, bit 6 set negative). Glyph units: a cell of 128
+// across and up, the origin on the baseline.
+//
+// Glyphs are loaded on demand into a cache of 100 slots over one block of
+// 8,000 bytes, the least recently used evicted first; the block stays
+// compact. A code without a glyph, a damaged glyph and a missing file give
+// the built-in fallback glyph. Loading never allocates: the slots, the block
+// and the decode buffer are fixed.
+//
+// A keyed lookup file is a file of 19-byte records: record 0 the header
+// (bytes 2-9 the file's own base name, upper case, blank-padded), then
+// sorted records of a 16-byte key, a back-step byte (records back to the
+// first of the same key) and a u16 value. One file is open at a time.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-inline constexpr int kFontKeyChars = 16;
-inline constexpr int kFontFamilyChars = 8;
-inline constexpr const char* kFontDirectory = "fonts";
+#include "display/textc.h"
 
-// Opens the key file of that name (a bare file name under the fonts
-// directory; names with '/', '\' or ".." are refused) and reads its header:
-// 1 when opened, 0 otherwise (the previous file stays closed).
+inline constexpr int kFontFamilyChars = kKeyFileNameChars;
+
+// --- Glyphs --------------------------------------------------------------------------
+
+struct GlyphPoint {
+    std::int16_t x = 0, y = 0, pen = 0;  // pen 1: draw to the point, 0: move to it
+};
+struct GlyphBox {
+    std::int16_t xmin = 32767, ymin = 32767, xmax = -32767, ymax = -32767;
+};
+
+// One cache slot: the code, where its stroke bytes lie in the block, the next
+// slot of its chain (-1 the end), the byte count.
+struct GlyphSlot {
+    std::uint16_t code = 0;
+    std::uint16_t offset = 0;
+    std::int16_t next = -1;
+    std::uint16_t bytes = 0;
+};
+
+struct GlyphCache {
+    std::uint8_t opened = 0;    // the first request opened (or tried) the file
+    std::uint8_t unusable = 0;  // no file or no block: the fallback for every code
+    std::uint16_t highest = 0;  // N
+    long fileSize = 0;
+    std::int16_t block = -1;    // memory block of kGlyphBlockBytes
+    std::int32_t used = 0;      // bytes in use in the block
+    std::int16_t leastRecent = -1, mostRecent = -1, freeHead = -1;
+    GlyphSlot slots[kGlyphSlots];
+    std::int32_t fileReads = 0;  // glyph reads from the file (the cache's effect can be seen)
+    // The decode buffer of one glyph.
+    std::uint8_t strokes[kGlyphBlockBytes] = {};
+    GlyphPoint points[kGlyphMaxPoints];
+    std::int32_t count = 0;
+    GlyphBox box;
+};
+extern GlyphCache GLYPHCACHE;
+
+// The glyph of a code: points and their count, and the glyph box. Always 1.
+// The points stay valid until the next request.
+std::int32_t DSP_font_GetGlyph(std::uint16_t code, const GlyphPoint*& points, std::int32_t& count, GlyphBox& box);
+// Decodes n stroke bytes into points (at most kGlyphMaxPoints) and their box.
+void DSP_font_DecodeGlyph(const std::uint8_t* strokes, std::int32_t n, GlyphPoint* points, std::int32_t& count,
+                          GlyphBox& box);
+// Evicts the least recently used glyph.
+void DSP_font_EvictGlyph();
+// The glyph of a text's first code (kind 1 a byte, else a 16-bit word):
+// 0 when that code is 0 (nothing fetched), else 1.
+std::int32_t DSP_font_GetGlyphOfText(const std::uint8_t* text, int kind, const GlyphPoint*& points,
+                                     std::int32_t& count, GlyphBox& box);
+// Draws the glyph of the text's first code as a sample of size 1..100 in the
+// current window, centred on the origin.
+void DSP_font_DrawSample(const std::uint8_t* text, int kind, int size);
+// Closes the font file and frees the block: the next request opens it again.
+void DSP_font_CloseGlyphs();
+// The built-in fallback glyph's stroke bytes.
+const std::uint8_t* DSP_font_FallbackStrokes(std::int32_t& n);
+
+// --- Keyed lookup files ----------------------------------------------------------------
+
+// Opens the lookup file of that name in the fonts directory (a bare file
+// name: '/', '\' and ".." are refused) and checks that its header carries
+// its own name: 1 valid, 0 not. A file that cannot be opened leaves the open
+// one as it was.
 std::int16_t DSP_font_OpenKeyFile(const char* name);
-// The next code (from entry state on; state 0 starts) whose key equals the
-// 16 characters of key; state moves past it. -1 when there is none.
-std::int32_t DSP_font_LookupKey(const char* key, std::int32_t& state);
-// The code family of the open key file, 8 characters blank-padded ("" when
-// none is open).
+// The value of the first record of key (16 bytes, compared up to a zero
+// byte) in a new search (state < 0), or of the next record with that key
+// (state the record returned last); state becomes the record returned.
+// kKeyNone when there is no (further) record.
+std::uint16_t DSP_font_LookupKey(const char* key, std::int32_t& state);
+// The name from the open file's header, kFontFamilyChars characters ("" when
+// no valid file is open).
 std::string DSP_font_Family();
-// Closes the open key file (tests).
+// Closes the open lookup file.
 void DSP_font_Reset();

@@ -6,6 +6,7 @@
 
 #include "defaults/record.h"
 #include "display/draw.h"
+#include "display/note.h"
 #include "display/prim.h"
 #include "display/seg.h"
 #include "display/style.h"
@@ -216,8 +217,12 @@ int DSP_kind_GroupInstance(int code, const ElementHandle& h, const std::int16_t*
     ContainerKey top;
     DSP_draw_CurrentLevelKey(top);
     if (!DSP_draw_PushLevel(7, {top.row, static_cast<std::int16_t>(group)})) return 0;
+    // Notes read the picture's transform: their mirror turn and text scale.
+    const float placed[6] = {m[0], m[1], m[4], m[5], m[12], m[13]};
+    const NotePicture outer = DSP_note_EnterPicture(placed);
     std::int16_t drawn = 0;
     DSP_draw_WalkElements(1, 0, {}, drawn, 0);
+    DSP_note_LeavePicture(outer);
     DSP_draw_PopLevel();
     (void)code;
     return 1;
@@ -291,6 +296,7 @@ int DSP_pick_Element(const ElementHandle& h, double x, double y, double tol) {
     case 2: return DSP_pick_Line(p, x, y, tol);
     case 3: return DSP_pick_Arc(p, x, y, tol);
     case 993: return DSP_pick_Marker(p, x, y, tol);
+    case 1000: return DSP_note_PickElement(h, x, y);
     case 2000: {
         const double u = unit() * 40 * DSP_win_WorldPerPixel();
         return DSP_pick_View(p, x, y, tol, kViewL1 * u, kViewL1 * 0.6 * u);

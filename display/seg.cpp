@@ -313,6 +313,7 @@ void DSP_cb_EndRegistration() {
 }
 
 void DSP_cb_GetInCallback(std::int32_t& v) { v = KINDS.inCallback; }
+void DSP_cb_SetInCallback(std::int32_t v) { KINDS.inCallback = v ? 1 : 0; }
 void DSP_cb_ClearDrawnFlag() { KINDS.drawn = 0; }
 void DSP_cb_GetDrawnFlag(std::int32_t& v) { v = KINDS.drawn; }
 

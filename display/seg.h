@@ -93,6 +93,9 @@ void DSP_cb_EndRegistration();
 // Fills a primitive record for element h with attributes A.
 void DSP_cb_Prepare(const ElementHandle& h, const std::int16_t* A, int kind, struct PrimitiveRecord& r);
 void DSP_cb_GetInCallback(std::int32_t& v);
+// The display runs the output steps the layer would call back for: 1 while
+// it does, 0 while it fills a picture.
+void DSP_cb_SetInCallback(std::int32_t v);
 void DSP_cb_ClearDrawnFlag();
 void DSP_cb_GetDrawnFlag(std::int32_t& v);
 // The elements hit at a device point of the current window: the layer names

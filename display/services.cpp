@@ -1,6 +1,7 @@
 // display/services.cpp — the display's services table and the defaults it
 // starts with: no input (every wait ends at once), messages dropped, no
-// drawing found, chosen or loaded, no current detail, and nothing plotted.
+// drawing found, chosen or loaded, no current detail, nothing plotted, and
+// notes in the drawing's own scale.
 #include "display/services.h"
 
 #include <cstring>
@@ -66,6 +67,18 @@ void fillPenKept(int) {}
 int firstPen() { return 1; }
 float unitWidth() { return 1.0f; }
 
+double unitScale() { return 1.0; }
+int noTextSize(float, float, float& out) {
+    out = 0;
+    return -1;
+}
+int noFixedWidth(float& width) {
+    width = 0;
+    return -1;
+}
+std::uint16_t textKeepsScale() { return 0; }
+void wordsDropped(std::int16_t, std::int16_t, const std::int16_t*) {}
+
 }  // namespace
 
 DisplayServices& DSP_services() {
@@ -109,6 +122,11 @@ DisplayServices& DSP_services() {
         .plotSetFillPen = fillPenKept,
         .plotLinePen = firstPen,
         .plotLineWidth = unitWidth,
+        .plotScaleFactor = unitScale,
+        .plotTextExtent = noTextSize,
+        .plotFixedLineWidth = noFixedWidth,
+        .textScaleWord = textKeepsScale,
+        .showMessageWords = wordsDropped,
     };
     return services;
 }

@@ -110,6 +110,20 @@ struct DisplayServices {
     void (*plotSetFillPen)(int pen);
     int (*plotLinePen)();
     float (*plotLineWidth)();
+
+    // --- the text of notes ---
+    // The plot's drawing scale factor for text (1 when none is kept).
+    double (*plotScaleFactor)();
+    // The plot device's text-size check of a note height in the drawing
+    // unit: 0 with the device's height in out, -1 when the device has none.
+    int (*plotTextExtent)(float height, float unit, float& out);
+    // The plot's fixed line width: 0 with it, -1 when it is 0.
+    int (*plotFixedLineWidth)(float& width);
+    // The drawing's text-scale word (the 16-bit word at byte 134 of the
+    // drawing file header): 0 when text keeps the drawing's scale.
+    std::uint16_t (*textScaleWord)();
+    // Shows message n of the current section with count 16-bit parameters.
+    void (*showMessageWords)(std::int16_t n, std::int16_t count, const std::int16_t* words);
 };
 
 DisplayServices& DSP_services();

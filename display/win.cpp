@@ -11,6 +11,7 @@
 #include "display/colour.h"
 #include "display/draw.h"
 #include "display/style.h"
+#include "display/text.h"
 #include "platform/gwl.h"
 #include "store/sel.h"
 #include "toolkit/echo.h"
@@ -120,6 +121,7 @@ void DSP_win_StartGraphics(std::int16_t& status) {
     status = 0;
     DSP_win_Open();
     DSP_colour_Reset(0);
+    DSP_text_SetMarkupChars();
     // The input devices are set up by the session start itself, after the
     // state of an interrupted session is restored.
     DSP_draw_InitLineStyles();

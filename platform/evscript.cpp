@@ -4,6 +4,7 @@
 // GW_SCRIPT_LINE_MAX characters of memory.
 #include "platform/evscript.h"
 
+#include "platform/uidlg.h"
 #include "platform/uifrm.h"
 
 #include <charconv>
@@ -245,6 +246,18 @@ int GW_evscript_ParseLine(std::string_view line, GwInputItem& item, std::string&
         }
         return GW_OK;
     }
+    if (keyword == "dialog") {
+        // The words are checked now; the step goes to the dialog layer as text.
+        const std::string words(SkipBlanks(rest));
+        UiStep step;
+        std::string why;
+        if (UI_dlg_ParseStep(words, step, why) != 0) {
+            error = why;
+            return GW_BAD_ARG;
+        }
+        item.dialogStep = words;
+        return GW_OK;
+    }
     if (keyword == "click") {
         const auto t = Tokens(rest);
         if (!CountIs(t, 2, 3, "click X Y [BUTTON]", error)) return GW_BAD_ARG;
@@ -255,6 +268,16 @@ int GW_evscript_ParseLine(std::string_view line, GwInputItem& item, std::string&
             return GW_BAD_ARG;
         }
         item.click = static_cast<std::int32_t>(button);
+        return GW_OK;
+    }
+    if (keyword == "hover") {
+        const auto t = Tokens(rest);
+        if (!CountIs(t, 2, 2, "hover X Y", error)) return GW_BAD_ARG;
+        if (!ParseReal(t[0], item.event.x, error) || !ParseReal(t[1], item.event.y, error)) {
+            item = GwInputItem{};
+            return GW_BAD_ARG;
+        }
+        item.hover = true;
         return GW_OK;
     }
     GwMessage message;

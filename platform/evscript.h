@@ -19,11 +19,18 @@
 //                         next question a dialog asks)
 //   snapshot FILE        (rest of the line: what the screen shows, written as
 //                         a PNG file)
+//   dialog STEP          (a step of the operator in the open or the next
+//                         dialog: type ID TEXT, check ID 0|1, press ID,
+//                         choose NAME (a file or a list entry), ticks N; see
+//                         platform/uidlg.h)
 //   click X Y [BUTTON]   (a mouse click at device point X, Y; BUTTON 1 left,
 //                         the default, 2 middle, 3 right: the layer sends what
 //                         a release of that button over the screen sends, the
 //                         select data and window values computed from the
 //                         windows as they are when the line is reached)
+//   hover X Y            (the pointer comes to rest at X, Y: over a window
+//                         that asks for it the layer sends a select 'O' with
+//                         the path there; over others nothing)
 //
 // X, Y and D1..D6 are reals, device coordinates for X and Y; BUTTON is one of
 // ^ v * O; VALUE, W, H and N are integers; each WORD is a 32-bit integer
@@ -58,6 +65,11 @@ struct GwInputItem {
     // A mouse click (1 left, 2 middle, 3 right) at event.x, event.y; 0 = not
     // a click. The layer turns it into its events when the item is taken.
     std::int32_t click = 0;
+    // A dialog step's words (platform/uidlg.h); "" = not a dialog step.
+    std::string dialogStep;
+    // The pointer resting at event.x, event.y (a hover over a window that
+    // asks for it); the layer turns it into its event when the item is taken.
+    bool hover = false;
 };
 
 // Longest script line accepted; longer lines are reported and skipped.

@@ -248,6 +248,42 @@ int PF_gdi_DefaultPrinter(char* out, int size) {
     return static_cast<int>(std::strlen(out));
 }
 
+namespace {
+std::string g_chosenPrinter;
+
+bool printerLine(const std::string& line) {
+    const std::size_t a = line.find(',');
+    return a != std::string::npos && a > 0 && line.find(',', a + 1) != std::string::npos;
+}
+}  // namespace
+
+void PF_gdi_Printers(std::vector<std::string>& printers) {
+    printers.clear();
+    char line[256];
+    PF_gdi_DefaultPrinter(line, sizeof line);
+    if (printerLine(line)) printers.emplace_back(line);
+    const char* more = C_regist_GetKey("KVDRAFT_PRINTERS");
+    const std::string list = more ? more : "";
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t semi = list.find(';', start);
+        const std::string entry = list.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+        if (printerLine(entry) && std::find(printers.begin(), printers.end(), entry) == printers.end())
+            printers.push_back(entry);
+        if (semi == std::string::npos) break;
+        start = semi + 1;
+    }
+}
+
+void PF_gdi_SetPrinter(const std::string& printer) { g_chosenPrinter = printerLine(printer) ? printer : ""; }
+
+std::string PF_gdi_CurrentPrinter() {
+    if (!g_chosenPrinter.empty()) return g_chosenPrinter;
+    char line[256];
+    PF_gdi_DefaultPrinter(line, sizeof line);
+    return line;
+}
+
 GdiHandle PF_gdi_GetScreenDC() {
     if (layer().screen.widthPx <= 0) return 0;
     const GdiHandle h = layer().next++;
@@ -295,10 +331,9 @@ int PF_gdi_GetDeviceCaps(GdiHandle h, GdiCap cap) {
 }
 
 int PF_gdi_PrintDialog(GdiPrintSetup& setup) {
-    if (!setup.haveNames) {
-        char line[65];
-        PF_gdi_DefaultPrinter(line, sizeof line);
-        const std::string l = line;
+    {
+        // The printer in use, as the last print set-up chose it.
+        const std::string l = PF_gdi_CurrentPrinter().substr(0, 64);
         const std::size_t a = l.find(','), b = a == std::string::npos ? a : l.find(',', a + 1);
         if (b == std::string::npos) return 0;
         setup.device = l.substr(0, a);
@@ -612,4 +647,7 @@ void PF_gdi_SetScreen(double widthMm, double heightMm, int widthPx, int heightPx
     layer().screen = Screen{widthMm, heightMm, widthPx, heightPx, pens};
 }
 
-void PF_gdi_Reset() { layer() = Layer{}; }
+void PF_gdi_Reset() {
+    layer() = Layer{};
+    g_chosenPrinter.clear();
+}

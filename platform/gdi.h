@@ -86,6 +86,14 @@ GdiHandle PF_gdi_CreatePrinterDC(const std::string& driver, const std::string& d
 // "device,driver,port" of the default printer (setting KVDRAFT_PRINTER,
 // default "Printer,kvprint,FILE:"), cut to size - 1 characters.
 int PF_gdi_DefaultPrinter(char* out, int size);
+// The printers that can be chosen, each "device,driver,port": the default
+// printer, then those the setting KVDRAFT_PRINTERS names (entries separated
+// by ';'; one without two commas is left out).
+void PF_gdi_Printers(std::vector<std::string>& printers);
+// The printer chosen for the prints that follow ("" forgets the choice), and
+// the one in use: the chosen, else the default printer.
+void PF_gdi_SetPrinter(const std::string& printer);
+std::string PF_gdi_CurrentPrinter();
 // The screen's context, or 0 when there is no screen (this layer has none
 // unless one is set with PF_gdi_SetScreen).
 GdiHandle PF_gdi_GetScreenDC();
@@ -93,8 +101,9 @@ int PF_gdi_ReleaseDC(GdiHandle dc);
 int PF_gdi_DeleteDC(GdiHandle dc);
 int PF_gdi_GetDeviceCaps(GdiHandle dc, GdiCap cap);
 
-// ---- the print dialog: asks the dialog layer which printer; 1 chosen (its
-// context in setup.dc), 0 cancelled or unanswered ----
+// ---- the print dialog: asks the dialog layer whether to print on the
+// printer in use; 1 yes (its context in setup.dc, its names in setup), 0
+// cancelled or unanswered ----
 int PF_gdi_PrintDialog(GdiPrintSetup& setup);
 
 // ---- drawing, recorded ----

@@ -208,7 +208,45 @@ public:
                           const std::uint8_t* pens);
     // The current window's size in device pixels as the text "width,height".
     virtual int GetWindowSizeText(std::string& text);
+
+    // --- Cursors and the cross-hair overlay ---
+    // Defines a cursor (an id of GW_CURSOR_DEFINED_FIRST or above) from two
+    // bit planes of (width + 7) / 8 bytes a row, top row first, pixel i of a
+    // row bit 0x80 >> (i % 8) of byte i / 8: the AND plane clear and the XOR
+    // plane set shows white, both clear black, both set the inverted screen,
+    // the AND plane set alone the screen. The base layer keeps none
+    // (GW_NOT_FOUND).
+    virtual int DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
+                             std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane);
+    // Draws a line of device pixels from (x0, y0) to (x1, y1) over the whole
+    // screen in difference mode; drawing the same line again removes it. The
+    // base layer draws none (GW_NOT_FOUND).
+    virtual int XorLine(float x0, float y0, float x1, float y1);
+
+    // --- Toolkit windows: lists, scroll bars, pane frames ---
+    // The width of one character cell and the height of a line of text in the
+    // renderer's face, in the units of the current window (2 across its width
+    // and its height). The base layer derives them from the extent of one
+    // character and the window's size.
+    virtual int TextMetrics(float& charWidth, float& textHeight);
+    // GW_OK when the window exists and is shown, GW_NOT_FOUND otherwise.
+    virtual int WindowShown(std::int32_t handle);
+    // Puts the current window inside the window parent: its extent then
+    // counts in the parent's units and it moves with it (0: on the screen).
+    // GW_NOT_FOUND for an unknown parent, GW_BAD_ARG for a parent inside it.
+    // The base layer keeps no windows: GW_NOT_FOUND.
+    virtual int NestWindow(std::int32_t parent);
+    // GW_OK when the segment is open (on the stack of open segments),
+    // GW_NOT_FOUND otherwise. The base layer keeps no stack: GW_NOT_FOUND.
+    virtual int SegmentOpen(std::int32_t key);
 };
+
+// Cursors of GW_cursor_Set: 0 the standard cursor, 1 the input cursor, the
+// system arrow and cross, and the cursors a caller defined.
+inline constexpr std::int32_t GW_CURSOR_ARROW = 32512;
+inline constexpr std::int32_t GW_CURSOR_CROSS = 32515;
+inline constexpr std::int32_t GW_CURSOR_DEFINED_FIRST = 0x10000;
+inline constexpr std::int32_t GW_CURSOR_SIDE_MAX = 128;
 
 // The current layer. Install replaces it (null installs a fresh headless
 // layer); it is refused with GW_REFUSED while the layer is delivering events
@@ -296,3 +334,14 @@ int GW_query_PhysicalSize(float& width, float& height);
 int GW_draw_Arc3(GwPoint start, GwPoint middle, GwPoint end);
 int GW_draw_ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows, const std::uint8_t* pens);
 int GW_win_GetSizeText(std::string& text);
+
+// Cursors and the cross-hair overlay (see GraphicsLayer).
+int GW_cursor_Define(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
+                     std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane);
+int GW_draw_XorLine(float x0, float y0, float x1, float y1);
+
+// Toolkit windows (see GraphicsLayer).
+int GW_draw_TextMetrics(float& charWidth, float& textHeight);
+int GW_win_IsShown(std::int32_t handle);
+int GW_win_Nest(std::int32_t parent);
+int GW_seg_IsOpen(std::int32_t key);

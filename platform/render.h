@@ -31,6 +31,10 @@ struct PF_RenderOverlay {
 // Draws the whole screen of GW_DEVICE_WIDTH x GW_DEVICE_HEIGHT pixels.
 void PF_render_Draw(cairo_t* cr, const HeadlessLayer& state, const PF_RenderOverlay* overlay = nullptr);
 
+// Draws text in the face, its cells' bottom edge on the baseline, in the
+// current source colour.
+void PF_render_Text(cairo_t* cr, double x, double baseline, std::string_view text);
+
 // Width and height in pixels that text takes when drawn.
 float PF_render_TextWidth(std::string_view text);
 float PF_render_TextHeight();
@@ -40,7 +44,8 @@ float PF_render_TextHeight();
 // modulo 16).
 std::array<float, 3> PF_render_PenColour(const HeadlessLayer& state, std::int32_t pen);
 
-// Renders the screen into a new image surface (ARGB32); the caller destroys it.
+// Renders the screen into a new image surface (ARGB32), with the open dialogs
+// of the dialog layer over it (platform/uidlg.h); the caller destroys it.
 cairo_surface_t* PF_render_Image(const HeadlessLayer& state, const PF_RenderOverlay* overlay = nullptr);
 
 // Writes a surface as a PNG file at a native path, replacing the file as a

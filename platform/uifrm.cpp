@@ -32,6 +32,7 @@ struct Resource {
     std::string path;
     std::map<int, std::string> strings;
     std::vector<WindowDef> windows;
+    std::vector<UiDialogTemplate> dialogs;
 };
 
 struct Control {
@@ -61,6 +62,7 @@ struct UiSession {
     std::deque<int> answers;
     std::vector<UiShownMessage> messages;
     UiMessagePresenter presenter = nullptr;
+    std::string loadError;
 };
 
 UiSession& session() {
@@ -108,34 +110,115 @@ std::vector<std::string> splitItems(const std::string& s) {
     return items;
 }
 
-bool parseResource(std::istream& in, Resource& r) {
+bool controlKind(const std::string& word, UiControlKind& kind) {
+    static const std::pair<const char*, UiControlKind> kKinds[] = {
+        {"button", UiControlKind::button}, {"default", UiControlKind::defaultButton},
+        {"edit", UiControlKind::edit},     {"field", UiControlKind::field},
+        {"log", UiControlKind::log},       {"check", UiControlKind::check},
+        {"radio", UiControlKind::radio},   {"label", UiControlKind::label},
+        {"spin", UiControlKind::spin},     {"canvas", UiControlKind::canvas},
+    };
+    for (const auto& [name, k] : kKinds)
+        if (word == name) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+// A control line of a dialog: "<id> <x> <y> <w> <h> [text]" after the kind.
+bool parseControl(std::istringstream& words, UiControlKind kind, UiDialogTemplate& d, std::string& why) {
+    UiControlTemplate c;
+    c.kind = kind;
+    if (!(words >> c.id >> c.x >> c.y >> c.width >> c.height)) {
+        why = "a control needs an id, x, y, width and height";
+        return false;
+    }
+    std::getline(words >> std::ws, c.text);
+    if (c.id < 1 || c.id > 65535) {
+        why = "control id " + std::to_string(c.id) + " is outside 1..65535";
+        return false;
+    }
+    for (const UiControlTemplate& other : d.controls)
+        if (other.id == c.id) {
+            why = "control id " + std::to_string(c.id) + " is used twice";
+            return false;
+        }
+    if (c.x < 0 || c.y < 0 || c.width < 1 || c.height < 1 || c.x > d.width - c.width || c.y > d.height - c.height) {
+        why = "control " + std::to_string(c.id) + " does not lie inside its dialog";
+        return false;
+    }
+    if (c.text.size() > static_cast<std::size_t>(UI_TEMPLATE_TEXT_MAX)) {
+        why = "the text of control " + std::to_string(c.id) + " is longer than 255 characters";
+        return false;
+    }
+    if (d.controls.size() >= static_cast<std::size_t>(UI_TEMPLATE_CONTROLS_MAX)) {
+        why = "a dialog holds at most 200 controls";
+        return false;
+    }
+    d.controls.push_back(std::move(c));
+    return true;
+}
+
+bool parseResource(std::istream& in, Resource& r, std::string& error) {
     std::string line;
+    int number = 0;
+    // Which kind of entry the control lines below belong to.
+    enum class Owner { none, window, dialog } owner = Owner::none;
+    auto fail = [&](const std::string& why) {
+        error = std::to_string(number) + ": " + why;
+        return false;
+    };
     while (std::getline(in, line)) {
+        ++number;
+        if (line.size() > static_cast<std::size_t>(UI_RESOURCE_LINE_MAX)) return fail("the line is longer than 1,024 characters");
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         std::string kind;
+        words >> kind;
+        UiControlKind ck;
+        if (kind == "dialog") {
+            UiDialogTemplate d;
+            if (!(words >> d.number >> d.width >> d.height)) return fail("a dialog needs a number, a width and a height");
+            if (d.width < 1 || d.height < 1 || d.width > UI_TEMPLATE_SIDE_MAX || d.height > UI_TEMPLATE_SIDE_MAX)
+                return fail("a dialog's sides are 1..2048 pixels");
+            for (const UiDialogTemplate& other : r.dialogs)
+                if (other.number == d.number) return fail("dialog " + std::to_string(d.number) + " is defined twice");
+            std::getline(words >> std::ws, d.title);
+            if (d.title.size() > static_cast<std::size_t>(UI_TEMPLATE_TEXT_MAX)) return fail("the dialog title is longer than 255 characters");
+            r.dialogs.push_back(std::move(d));
+            owner = Owner::dialog;
+            continue;
+        }
+        if (controlKind(kind, ck)) {
+            if (owner != Owner::dialog) return fail("a " + kind + " control stands outside a dialog");
+            std::string why;
+            if (!parseControl(words, ck, r.dialogs.back(), why)) return fail(why);
+            continue;
+        }
         int id = 0;
-        if (!(words >> kind >> id)) return false;
+        if (!(words >> id)) return fail("\"" + kind + "\" needs a number");
         std::string rest;
         std::getline(words >> std::ws, rest);
         if (kind == "string") {
             r.strings[id] = rest;
         } else if (kind == "window") {
             r.windows.push_back({id, rest, {}});
-        } else if (r.windows.empty()) {
-            return false;
-        } else if (kind == "text") {
-            r.windows.back().controls.push_back({id, Kind::text, {}});
-        } else if (kind == "toggle") {
-            r.windows.back().controls.push_back({id, Kind::toggle, {}});
-        } else if (kind == "list") {
-            r.windows.back().controls.push_back({id, Kind::list, splitItems(rest)});
+            owner = Owner::window;
+        } else if (kind == "text" || kind == "toggle" || kind == "list") {
+            if (owner != Owner::window) return fail("a " + kind + " control stands outside a window");
+            const Kind k = kind == "text" ? Kind::text : kind == "toggle" ? Kind::toggle : Kind::list;
+            r.windows.back().controls.push_back({id, k, k == Kind::list ? splitItems(rest) : std::vector<std::string>{}});
         } else {
-            return false;
+            return fail("unknown entry \"" + kind + "\"");
         }
     }
-    return !r.windows.empty();
+    if (r.windows.empty() && r.dialogs.empty()) {
+        error = "the file holds no window and no dialog";
+        return false;
+    }
+    return true;
 }
 
 int defaultAnswer(int buttons) {
@@ -155,11 +238,19 @@ int UI_uiapi_LoadResourceFile(const char* path) {
     for (const auto& [id, r] : s.resources)
         if (r.path == path) return id;
     std::string native;
-    if (PF_path_ToNative(path, native) != 0) return -1;
+    if (PF_path_ToNative(path, native) != 0) {
+        s.loadError = "the path cannot be mapped";
+        return -1;
+    }
     std::ifstream in(native);
     Resource r;
     r.path = path;
-    if (!in || !parseResource(in, r)) return -1;
+    if (!in) {
+        s.loadError = "the file cannot be read";
+        return -1;
+    }
+    if (!parseResource(in, r, s.loadError)) return -1;
+    s.loadError.clear();
     int id = s.nextResource++;
     s.resources[id] = std::move(r);
     ++s.loads;
@@ -347,3 +438,21 @@ void UI_oper_Forget() {
 int UI_oper_ResourceLoads() { return session().loads; }
 
 void UI_uifrm_Reset() { session() = UiSession{}; }
+
+const UiDialogTemplate* UI_uifrm_FindDialog(int resource, int number) {
+    auto& rs = session().resources;
+    auto r = rs.find(resource);
+    if (r == rs.end()) return nullptr;
+    for (const UiDialogTemplate& d : r->second.dialogs)
+        if (d.number == number) return &d;
+    return nullptr;
+}
+
+std::string UI_uifrm_LoadError() { return session().loadError; }
+
+int UI_uifrm_CheckResource(const std::string& text, std::string& why) {
+    std::istringstream in(text);
+    Resource r;
+    why.clear();
+    return parseResource(in, r, why) ? 0 : -1;
+}

@@ -13,7 +13,19 @@
 //   window <number> <title>     a window; the controls below belong to it
 //   text <id> | toggle <id>     a text field, a toggle
 //   list <id> [item|item|...]   a list with its entries
-// Ids are ints; object 0 of a window is the window itself.
+//   dialog <number> <width> <height> <title>
+//                               a dialog template (platform/uidlg.h); the
+//                               controls below belong to it, each
+//   <kind> <id> <x> <y> <width> <height> [text]
+//                               with kind one of button, default (the default
+//                               button), edit, field (a read-only text box),
+//                               log (a multi-line read-only text), check,
+//                               radio, label, spin (up and down arrows) or
+//                               canvas (a drawing control)
+// Ids are ints; object 0 of a window is the window itself. In a dialog, sizes
+// and places are pixels; ids are 1..65535 and unique; every control lies
+// inside its dialog; texts hold at most 255 characters; lines at most 1,024.
+// A file that breaks one of these rules is refused as a whole.
 #pragma once
 
 #include <string>
@@ -81,6 +93,34 @@ void UI_uifrm_SetPresenter(UiMessagePresenter presenter);
 // The layer's instance for this process (see above); not for callers.
 void* UI_uifrm_Instance(void);
 }
+
+// ---- Dialog templates ----
+
+enum class UiControlKind { button, defaultButton, edit, field, log, check, radio, label, spin, canvas };
+struct UiControlTemplate {
+    int id = 0;
+    UiControlKind kind = UiControlKind::label;
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string text;
+};
+struct UiDialogTemplate {
+    int number = 0;
+    int width = 0, height = 0;
+    std::string title;
+    std::vector<UiControlTemplate> controls;
+};
+inline constexpr int UI_TEMPLATE_SIDE_MAX = 2048;
+inline constexpr int UI_TEMPLATE_CONTROLS_MAX = 200;
+inline constexpr int UI_TEMPLATE_TEXT_MAX = 255;
+inline constexpr int UI_RESOURCE_LINE_MAX = 1024;
+
+// The dialog template of that number in a loaded resource, or null.
+const UiDialogTemplate* UI_uifrm_FindDialog(int resource, int number);
+// Why the last UI_uiapi_LoadResourceFile gave -1 ("LINE: reason", or a file
+// that cannot be read); "" after one that loaded.
+std::string UI_uifrm_LoadError();
+// Checks a resource text as a file of it is checked: 0, or -1 with the reason.
+int UI_uifrm_CheckResource(const std::string& text, std::string& why);
 
 // ---- The scripted operator and what it sees (tests, journal replay) ----
 

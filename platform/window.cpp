@@ -8,10 +8,13 @@
 
 #include "platform/path.h"
 #include "platform/render.h"
+#include "platform/uidlg.h"
 #include "platform/uifrm.h"
+#include "platform/uigtk.h"
 
 #include <gtk/gtk.h>
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -25,6 +28,30 @@ constexpr std::int32_t kInputCursor = 1;
 
 // The parent of the dialogs, while a window layer has its window.
 GtkWindow* dialogParent = nullptr;
+GtkWindow* DialogParent() { return dialogParent; }
+
+// A cursor of two bit planes as a toolkit cursor (see GraphicsLayer::DefineCursor).
+GdkCursor* PlaneCursor(GdkDisplay* display, const HeadlessLayer::CursorShape& c) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s), rowBytes = (c.width + 7) / 8;
+    for (int y = 0; y < c.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < c.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * rowBytes + x / 8);
+            const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+            const bool a = (c.andPlane[at] & bit) != 0, xr = (c.xorPlane[at] & bit) != 0;
+            // AND clear: black, or white with the XOR bit; AND set: the
+            // screen (transparent), or its inverse, shown black.
+            row[x] = !a ? (xr ? 0xFFFFFFFFu : 0xFF000000u) : (xr ? 0xFF000000u : 0x00000000u);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    GdkCursor* cursor = gdk_cursor_new_from_surface(display, s, c.hotX, c.hotY);
+    cairo_surface_destroy(s);
+    return cursor;
+}
 
 // '&' marks a mnemonic in the menu definition file, '_' in the toolkit.
 std::string Mnemonic(const std::string& label) {
@@ -107,11 +134,18 @@ struct WindowLayer::Widgets {
     std::vector<std::pair<std::int32_t, GtkWidget*>> items;  // menu entries by command id
     cairo_surface_t* picture = nullptr;  // the last rendered picture
     long draws = 0;  // completed redraws of the drawing area
-    ~Widgets() {
+    std::map<std::int32_t, GdkCursor*> cursors;  // the pointers made, by cursor
+    std::int32_t shownCursor = -1;               // the pointer the area has
+    ~Widgets() { Release(); }
+    void Release() {
         if (picture) cairo_surface_destroy(picture);
+        for (auto& [id, c] : cursors)
+            if (c) g_object_unref(c);
+        picture = nullptr;
+        cursors.clear();
     }
     void Forget() {
-        if (picture) cairo_surface_destroy(picture);
+        Release();
         *this = Widgets{};
     }
 };
@@ -167,7 +201,18 @@ struct WindowSignals {
     }
 
     static gboolean Motion(GtkWidget*, GdkEventMotion* e, gpointer p) {
-        L(p).Take(Locator(e->x, e->y, '*', 0));
+        WindowLayer& l = L(p);
+        l.Take(Locator(e->x, e->y, '*', 0));
+        // Over a window that asks for it the pointer also names what it is
+        // over, once each time that changes.
+        std::vector<GwEvent> hover = l.state_->HoverEvents(static_cast<float>(e->x), static_cast<float>(e->y));
+        std::vector<std::uint8_t> path = hover.empty() ? std::vector<std::uint8_t>{} : hover.front().data;
+        if (path != l.hoverPath_ && !hover.empty()) {
+            GwInputItem item;
+            item.event = std::move(hover.front());
+            l.Take(std::move(item));
+        }
+        l.hoverPath_ = std::move(path);
         return TRUE;
     }
 
@@ -279,10 +324,12 @@ WindowLayer::WindowLayer() : state_(std::make_unique<HeadlessLayer>()), w_(std::
     state_->SetSnapshotWriter(
         [](void* self, const std::string& path) { return static_cast<WindowLayer*>(self)->Snapshot(path); }, this);
     UI_uifrm_SetPresenter(PresentMessage);
+    PF_uigtk_Install(DialogParent);
 }
 
 WindowLayer::~WindowLayer() {
     UI_uifrm_SetPresenter(nullptr);
+    PF_uigtk_Uninstall();
     Close();
 }
 
@@ -469,7 +516,9 @@ int WindowLayer::Snapshot(const std::string& path) {
     const gint64 mapUntil = g_get_monotonic_time() + kDrawWaitUs;
     while (w_->area && !gtk_widget_get_mapped(w_->area) && g_get_monotonic_time() < mapUntil) Step();
     if (w_->area && gtk_widget_get_mapped(w_->area)) {
-        // What the screen shows once the latest picture is drawn.
+        // What the screen shows once the latest picture is drawn, without the
+        // dialogs over it (they are drawn as the headless layer draws them).
+        PF_uigtk_Conceal(true);
         const long before = w_->draws;
         dirty_ = true;
         gtk_widget_queue_draw(w_->area);
@@ -482,10 +531,14 @@ int WindowLayer::Snapshot(const std::string& path) {
                 cairo_t* cr = cairo_create(surface);
                 gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
                 cairo_paint(cr);
+                // The open dialogs are windows of their own: drawn over the
+                // picture as the headless layer's snapshots draw them.
+                UI_dlg_DrawDialogs(cr);
                 cairo_destroy(cr);
                 g_object_unref(shot);
             }
         }
+        PF_uigtk_Conceal(false);
     }
     if (!surface) surface = PF_render_Image(*state_);
     const int r = PF_render_WritePng(surface, native);
@@ -547,12 +600,44 @@ void WindowLayer::Finish() {
 int WindowLayer::SetCursor(std::int32_t cursor) {
     cursor_ = cursor;
     const int r = state_->SetCursor(cursor);
-    if (w_->area && gtk_widget_get_realized(w_->area)) {
+    // The session sets its cursor at every pass: the pointer is made once
+    // and set again only when it changes.
+    if (w_->area && gtk_widget_get_realized(w_->area) && cursor != w_->shownCursor) {
         GdkWindow* gw = gtk_widget_get_window(w_->area);
-        GdkCursor* c = cursor == kInputCursor ? gdk_cursor_new_from_name(gdk_window_get_display(gw), "crosshair") : nullptr;
-        gdk_window_set_cursor(gw, c);
-        if (c) g_object_unref(c);
+        GdkDisplay* display = gdk_window_get_display(gw);
+        auto it = w_->cursors.find(cursor);
+        if (it == w_->cursors.end()) {
+            const HeadlessLayer::CursorShape* shape = state_->FindCursor(cursor);
+            GdkCursor* c = shape ? PlaneCursor(display, *shape)
+                           : cursor == kInputCursor || cursor == GW_CURSOR_CROSS
+                               ? gdk_cursor_new_from_name(display, "crosshair")
+                               : nullptr;
+            it = w_->cursors.emplace(cursor, c).first;
+        }
+        gdk_window_set_cursor(gw, it->second);
+        w_->shownCursor = cursor;
     }
+    return r;
+}
+
+int WindowLayer::DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
+                              std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) {
+    const int r = state_->DefineCursor(cursor, width, height, hotX, hotY, xorPlane, andPlane);
+    if (r == GW_OK) {
+        // A cursor defined again is made again.
+        if (auto it = w_->cursors.find(cursor); it != w_->cursors.end()) {
+            if (it->second) g_object_unref(it->second);
+            w_->cursors.erase(it);
+        }
+        if (cursor == w_->shownCursor) w_->shownCursor = -1;
+        if (cursor == cursor_) SetCursor(cursor);
+    }
+    return r;
+}
+
+int WindowLayer::XorLine(float x0, float y0, float x1, float y1) {
+    const int r = Changing(state_->XorLine(x0, y0, x1, y1));
+    Changed();
     return r;
 }
 
@@ -643,6 +728,11 @@ int WindowLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, s
                            const std::uint8_t* pens) {
     return state_->ImageRows(x, y, width, rows, pens);
 }
+
+int WindowLayer::TextMetrics(float& charWidth, float& textHeight) { return state_->TextMetrics(charWidth, textHeight); }
+int WindowLayer::WindowShown(std::int32_t handle) { return state_->WindowShown(handle); }
+int WindowLayer::SegmentOpen(std::int32_t key) { return state_->SegmentOpen(key); }
+int WindowLayer::NestWindow(std::int32_t parent) { return Changing(state_->NestWindow(parent)); }
 
 #if defined(__SANITIZE_ADDRESS__)
 // The libraries under the toolkit (font configuration, the message bus of the

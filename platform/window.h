@@ -12,8 +12,8 @@
 // text becomes a string event when Enter or another key or a click ends it;
 // menu entries become command messages, a file dropped on the drawing area a
 // drop message, and a request to close the window the close message, whose
-// hook asks the closing question. Message boxes of the dialog layer are real
-// dialogs while this layer is installed.
+// hook asks the closing question. Message boxes and the dialogs of the dialog
+// layer (platform/uidlg.h) are real dialogs while this layer is installed.
 //
 // NextEvent runs the toolkit until an event is there: the session's reader
 // takes "no input" as the end of the session, so it returns GW_NO_INPUT only
@@ -140,6 +140,15 @@ public:
     int Arc3(GwPoint start, GwPoint middle, GwPoint end) override;
     int ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
                   const std::uint8_t* pens) override;
+    // Cursors defined here become the drawing area's pointer when set; the
+    // system cross is the crosshair pointer, the arrow the default one.
+    int DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
+                     std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) override;
+    int XorLine(float x0, float y0, float x1, float y1) override;
+    int TextMetrics(float& charWidth, float& textHeight) override;
+    int WindowShown(std::int32_t handle) override;
+    int NestWindow(std::int32_t parent) override;
+    int SegmentOpen(std::int32_t key) override;
 
     struct Widgets;  // the toolkit's objects (window.cpp)
 
@@ -161,6 +170,7 @@ private:
     GwMenuBar shownMenus_;
     bool menusShown_ = false;
     std::string typing_;
+    std::vector<std::uint8_t> hoverPath_;  // the path of the last hover event sent
     bool stateHasInput_ = false;  // the state's queue or script may hold input
     bool finished_ = false;
     bool created_ = false;   // the window was made (it is not made again)

@@ -1,7 +1,6 @@
 #include "session/num.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,17 +15,10 @@
 
 namespace {
 
+void TypeBack(const char* text) { UIT_text_Type(static_cast<std::int32_t>(std::strlen(text)), text); }
+
 constexpr int kRecorderScanChars = 80;
 constexpr double kAngleRounding = 0.5 / 3600.0;
-
-float ToReal32(double v) {
-    if (!(v == v)) return 0.0f;
-    if (v > FLT_MAX) return FLT_MAX;
-    if (v < -FLT_MAX) return -FLT_MAX;
-    return static_cast<float>(v);
-}
-
-void TypeBack(const char* text) { UIT_text_Type(static_cast<std::int32_t>(std::strlen(text)), text); }
 
 // Sets the event's text to s (single bytes).
 void SetEventText(const std::string& s) {
@@ -34,6 +26,19 @@ void SetEventText(const std::string& s) {
     std::memcpy(INPEVT.text, s.data(), n);
     INPEVT.text[n] = '\0';
     INPEVT.textLength = static_cast<std::int32_t>(n);
+}
+
+// A value the drawing cannot hold: not a number, infinite, a quotient by
+// zero (the evaluator's 1e99) or beyond the drawing's range.
+bool OutOfRange(double v) { return !std::isfinite(v) || std::fabs(v) > kDrawingRange; }
+
+// Replaces an out-of-range value by the range message, typed again for the
+// operator to correct, as every bad value is.
+void RefuseValue(float& value, std::int16_t& status) {
+    value = 0;
+    status = -2;
+    SetEventText(kNumRangeText);
+    TypeBack(kNumRangeText);
 }
 
 // The value reader of the command recorder: named values "NAME=text" are
@@ -126,6 +131,7 @@ void SES_num_NextValue(float& value, std::int16_t& status) {
     }
     if (InputMode != 0) {
         RecorderValue(value, status);
+        if (status == 0 && OutOfRange(value)) RefuseValue(value, status);
         return;
     }
     auto* text = reinterpret_cast<char*>(INPEVT.text);
@@ -134,7 +140,8 @@ void SES_num_NextValue(float& value, std::int16_t& status) {
     double v = 0;
     SES_expr_Evaluate(text, length, DrawingScale, v, status);
     INPEVT.textLength = length;
-    value = ToReal32(v);
+    if (status == 0 && OutOfRange(v)) return RefuseValue(value, status);
+    value = static_cast<float>(v);
     if (status == -2) UIT_text_Type(length, text);
 }
 

@@ -18,7 +18,12 @@ inline constexpr double kAngleLimit = 360000.0;
 // The program's angle unit: radians per degree.
 inline constexpr double kAngleFactor = 3.14159265358979323846 / 180.0;
 
-// The next value; a value beyond the 32-bit real range gives its largest magnitude.
+// The text typed back in place of a value the drawing cannot hold.
+inline constexpr const char* kNumRangeText = "*** value out of range";
+
+// The next value. A value that is not finite, a quotient by zero or beyond
+// the drawing's range (kDrawingRange) is refused like any bad value: status
+// -2, the text kNumRangeText typed again for the operator to correct, value 0.
 void SES_num_NextValue(float& value, std::int16_t& status);
 // Up to n values: empty fields count as zeros, the end right after an empty
 // field counts one more zero, a text with no value counts one zero. end is 1

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "platform/gwl.h"
+#include "session/dlg.h"
 #include "session/macro.h"
 #include "store/elem.h"
 #include "store/model.h"
@@ -19,8 +20,6 @@ PointSelectOptions PICKOPTIONS;
 
 namespace {
 
-constexpr std::int32_t kInputCursor = 1;
-constexpr std::int32_t kStandardCursor = 0;
 constexpr std::int16_t kGridType = 2004;
 constexpr std::int16_t kNoPosition = 1000;
 constexpr std::int16_t kFirstCode = 1001;
@@ -240,10 +239,10 @@ void SES_pick_ClampLineCode(std::int16_t& code) {
 
 void SES_pick_ResetOptions() { PICKOPTIONS = {}; }
 
-void SES_pick_SetInputCursor() { GW_cursor_Set(kInputCursor); }
+void SES_pick_SetInputCursor() { SES_dlg_SetCursor(1); }
 
 void SES_pick_SetCursorMode() {
-    GW_cursor_Set(kStandardCursor);
+    SES_dlg_SetCursor(0);
     if (readyDrawn) return;
     readyDrawn = true;
     GW_ready_Show(0.87f, 0.97f, -0.5f, 0.9f);

@@ -1,15 +1,27 @@
 // session/services.h — what the session's services ask of the program around
 // them: the command table of the main loop, the screen dump of the raster
-// files, the work directory of the drawing files, and the construction
-// commands' recording lines and option words. Set once at start-up
+// files, the work directory of the drawing files, the construction
+// commands' recording lines and option words, the plotting's trace file and
+// interactive plot, the current drawing's entry and the access check of the
+// drawing files, and the paste dialog of the raster images. Set once at start-up
 // (apps/kvdraft/wire.cpp); each entry has a default that does nothing
 // harmful, so the session's services run without the program.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "common/types.h"
+#include "platform/uidlg.h"
+
+// The drawing entry of the drawing files: 50 bytes, its identifier of 20
+// characters at offset 20.
+inline constexpr int kSessionEntryBytes = 50;
+inline constexpr int kSessionEntryIdOffset = 20;
+inline constexpr int kSessionEntryIdChars = 20;
+
+struct PrintRequest;
 
 struct SessionServices {
     // Makes the command of a function number current, as a command selection
@@ -35,6 +47,23 @@ struct SessionServices {
     void (*resetConstructOptions)();
     // The construction grid's spacing follows the drafting settings.
     void (*setConstructGridSpacing)(float spacing);
+    // The plotting's trace-file service: mode 1 opens a new trace file (0, or
+    // non-zero when it cannot be made), mode 2 closes and removes it.
+    std::int32_t (*traceOpen)(std::int32_t mode);
+    // The trace file while one is open, else null.
+    std::FILE* (*traceFile)();
+    // The current drawing's entry.
+    void (*currentEntry)(std::uint8_t entry[kSessionEntryBytes]);
+    // Whether a path (a system path) can be accessed in mode 0 (it exists), 2
+    // (written) or 4 (read): 0, or a negative code.
+    std::int32_t (*checkAccess)(const char* path, std::int32_t mode);
+    // Plots the current drawing (its entry) on the current output device, once
+    // per copy, with the options {mode, option A, option B}: 0, or the
+    // set-up's error code.
+    std::int32_t (*startPlot)(const PrintRequest& request, const std::uint8_t entry[kSessionEntryBytes],
+                              const std::int32_t options[3]);
+    // The paste dialog's procedure (null: there is none yet).
+    UiDialogProc pasteDialog;
 };
 
 SessionServices& SES_services();

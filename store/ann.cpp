@@ -12,6 +12,7 @@
 #include "store/elem.h"
 #include "store/elem_copy.h"
 #include "store/geom.h"
+#include "store/math.h"
 #include "store/memb.h"
 #include "store/model.h"
 #include "store/note.h"
@@ -31,7 +32,6 @@ void MS_ann_ResetMembers() { DIMMEMBERS = DimensionMemberTable{}; }
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
 
 bool annotation(const pl::Info& e) { return MS_memb_IsListType(e.type) && e.type != etype::numberedItem; }
 

@@ -11,6 +11,7 @@
 #include "store/ccx.h"
 #include "store/elem.h"
 #include "store/geom.h"
+#include "store/math.h"
 #include "store/tol.h"
 #include "store/vec.h"
 
@@ -20,58 +21,75 @@ void CON_geom_Reset() { CurveRangeSetting = 0; }
 
 // --- Lines and circles ------------------------------------------------------------------------
 
-void CON_geom_LineCircleNear(const float* line, const float* circle, const float* hint, float* point,
-                             Status& status) {
-    const double nx = line[0], ny = line[1], cx = circle[0], cy = circle[1], r = circle[2];
-    const double e = nx * cx + ny * cy - line[2];
-    const double tol = DistanceTolerance;
-    if (std::fabs(std::fabs(e) - r) <= tol) {
-        point[0] = static_cast<float>(cx - e * nx);
-        point[1] = static_cast<float>(cy - e * ny);
-        status = 0;
-        return;
-    }
-    if (!(std::fabs(e) - r <= 0)) {
+void CON_geom_LineCircleNearD(const double* line, const double* circle, const double* hint, double* point,
+                              Status& status) {
+    double p[2][2];
+    std::int16_t count = 2;
+    MS_geom_IntersectLineCircleD(line, circle, p[0], p[1], count);
+    if (count == 2) {
         status = 1;
         return;
     }
-    double l = std::sqrt(r * r - e * e);
-    if (ny * (hint[0] - cx) >= nx * (hint[1] - cy)) l = -l;
-    point[0] = static_cast<float>(cx - nx * e - ny * l);
-    point[1] = static_cast<float>(cy + nx * l - ny * e);
+    // The crossing on the hint's side of the foot along the line.
+    const double along = line[1] * (hint[0] - circle[0]) - line[0] * (hint[1] - circle[1]);
+    const int k = count == 0 && along >= 0 ? 1 : 0;
+    point[0] = p[k][0];
+    point[1] = p[k][1];
+    status = 0;
+}
+
+void CON_geom_LineCircleNear(const float* line, const float* circle, const float* hint, float* point,
+                             Status& status) {
+    const double l[3] = {line[0], line[1], line[2]}, c[3] = {circle[0], circle[1], circle[2]};
+    const double h[2] = {hint[0], hint[1]};
+    double p[2];
+    CON_geom_LineCircleNearD(l, c, h, p, status);
+    if (status != 0) return;
+    point[0] = static_cast<float>(p[0]);
+    point[1] = static_cast<float>(p[1]);
+}
+
+void CON_geom_CircleCircleNearD(const double* c1, const double* c2, const double* hint, double* point,
+                                Status& status) {
+    status = 1;
+    const double x1 = c1[0], y1 = c1[1], r1 = c1[2], x2 = c2[0], y2 = c2[1], r2 = c2[2];
+    if (!(r1 >= 0) || !(r2 >= 0)) return;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double g = std::hypot(dx, dy);
+    const double tol = DistanceTolerance;
+    if (!(g >= tol) || !std::isfinite(g)) return;
+    // u: the distance from c1 along the centre line to the chord of the crossings.
+    const double u = (g + (r1 - r2) * (r1 + r2) / g) / 2;
+    const double d = r1 - std::fabs(u);
+    // Circles within the tolerance of touching (at least the rounding of the
+    // stored reals) touch at the point on the line of their centres.
+    const double band = std::max(tol, kRoundingBand * std::max({r1, r2, std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)}));
+    if (!(d >= -band)) return;
+    double w = d > band ? std::sqrt(d * (r1 + std::fabs(u))) : 0.0;
+    if (dy * (hint[0] - x1) > dx * (hint[1] - y1)) w = -w;
+    point[0] = x1 + (u * dx - w * dy) / g;
+    point[1] = y1 + (u * dy + w * dx) / g;
     status = 0;
 }
 
 void CON_geom_CircleCircleNear(const float* c1, const float* c2, const float* hint, float* point,
                                Status& status) {
-    const double x1 = c1[0], y1 = c1[1], r1 = c1[2], x2 = c2[0], y2 = c2[1], r2 = c2[2];
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double g = std::sqrt(dx * dx + dy * dy);
-    const double tol = DistanceTolerance;
-    if (!(g >= tol)) {
-        status = 1;
-        return;
-    }
-    const double u = (g * g + r1 * r1 - r2 * r2) / (2.0 * g);
-    const double d = r1 - std::fabs(u);
-    if (!(d >= -tol)) {
-        status = 1;
-        return;
-    }
-    double w = 0;
-    if (d >= tol) {
-        w = std::sqrt(std::fmax(0.0, r1 * r1 - u * u));
-        if (dy * (hint[0] - x1) > dx * (hint[1] - y1)) w = -w;
-    }
-    point[0] = static_cast<float>(x1 + (u * dx - w * dy) / g);
-    point[1] = static_cast<float>(y1 + (u * dy + w * dx) / g);
-    status = 0;
+    const double a[3] = {c1[0], c1[1], c1[2]}, b[3] = {c2[0], c2[1], c2[2]}, h[2] = {hint[0], hint[1]};
+    double p[2];
+    CON_geom_CircleCircleNearD(a, b, h, p, status);
+    if (status != 0) return;
+    point[0] = static_cast<float>(p[0]);
+    point[1] = static_cast<float>(p[1]);
 }
 
 void CON_geom_CircleNearPoints(const float* a, const float* circle, const float* b, float* nearPoint,
                                float* farPoint, Status& status) {
     const double tol = DistanceTolerance;
     const double cx = circle[0], cy = circle[1], r = circle[2];
+    if (!(r >= 0)) {
+        status = 1;
+        return;
+    }
     double ax = a[0], ay = a[1];
     double d = std::hypot(ax - cx, ay - cy);
     if (!(d > tol)) {
@@ -83,8 +101,9 @@ void CON_geom_CircleNearPoints(const float* a, const float* circle, const float*
             return;
         }
     }
-    float p1[2] = {static_cast<float>(cx + r / d * (ax - cx)), static_cast<float>(cy + r / d * (ay - cy))};
-    float p2[2] = {static_cast<float>(2.0 * cx - p1[0]), static_cast<float>(2.0 * cy - p1[1])};
+    const double ux = (ax - cx) / d, uy = (ay - cy) / d;
+    float p1[2] = {static_cast<float>(cx + r * ux), static_cast<float>(cy + r * uy)};
+    float p2[2] = {static_cast<float>(cx - r * ux), static_cast<float>(cy - r * uy)};
     std::int16_t which = 1;
     MS_geom_NearerPoint(p1, p2, b, which);
     if (which == 2) {
@@ -320,17 +339,24 @@ void EllipsePoint(const float* d, double a, double* p) {
     p[1] = d[1] + std::cos(a) * d[3] + std::sin(a) * d[5];
 }
 
-// Locates p on curve h: its segment and parameter; false when it cannot.
-bool Locate(const ElementHandle& h, const float* p, std::int16_t& segment, float& t) {
-    float q[2], tan[2];
-    std::int16_t span = 0;
-    float tt = 0;
-    Status st = 1;
-    MS_geom_NearestPointOnCurve(p, h, p, q, tan, span, tt, st);
-    if (st != 0 || span < 1) return false;
-    segment = span;
-    t = tt;
-    return true;
+constexpr double kQuarter = std::numbers::pi / 2;
+
+// The place of the eccentric angle a on the four quarters: segment (from 1)
+// and parameter. A quarter from b to b + pi/2 is the rational form whose
+// parameter t runs with the tangent of the half angle from its middle:
+// tan((a - b - pi/4) / 2) = (2t - 1) tan(pi/8). An end on a quarter's
+// boundary is placed at the end of the quarter before it (2 pi at the end of
+// the fourth), a start at the start of the quarter after it.
+void ArcPlace(double a, bool end, std::int16_t& segment, float& t) {
+    a = std::fmod(a, kTwoPi);
+    if (a < 0) a += kTwoPi;
+    if (end && a == 0) a = kTwoPi;
+    double q = end ? std::ceil(a / kQuarter) - 1 : std::floor(a / kQuarter);
+    q = std::clamp(q, 0.0, 3.0);
+    const double phi = a - q * kQuarter - kQuarter / 2;
+    const double tt = 0.5 + std::tan(phi / 2) / (2 * std::tan(kQuarter / 4));
+    segment = static_cast<std::int16_t>(q + 1);
+    t = static_cast<float>(std::clamp(tt, 0.0, 1.0));
 }
 
 }  // namespace
@@ -346,7 +372,6 @@ void CON_geom_StoreCurve(const float* def, ElementHandle& h, Status& status) {
             status = 1;
             return;
         }
-    constexpr double kQuarter = std::numbers::pi / 2;
     const double half = std::cos(kQuarter / 2);
     const double toK = 1.0 / (half * half);
     const double m = 2.0 * (half - 1.0);
@@ -367,6 +392,44 @@ void CON_geom_StoreCurve(const float* def, ElementHandle& h, Status& status) {
         }
     }
     pay[46] = 0;
+    if (!std::all_of(pay, pay + kCurvePayloadReals, [](float v) { return std::isfinite(v); })) {
+        h = ElementHandle{};
+        status = 1;
+        return;
+    }
+    // The range. The ends are placed from their angles, exactly: a search for
+    // the points on the stored curve finds them only within the tolerance.
+    // An arc is closed when its ends meet within the tolerance and it is not
+    // a small arc whose ends lie that close (a1 - a0 below half a turn), and
+    // when it sweeps a full turn within the rounding of its 32-bit angles
+    // (2 pi as a 32-bit real lies 1.7e-7 beyond 2 pi: far from the origin
+    // that is more than the tolerance).
+    double a[2], b[2];
+    EllipsePoint(def, def[6], a);
+    EllipsePoint(def, def[7], b);
+    const double gap = std::hypot(a[0] - b[0], a[1] - b[1]);
+    const double sweep = std::fabs(double{def[7]} - def[6]);
+    const bool closed = (gap <= DistanceTolerance && !(sweep > 0 && sweep < std::numbers::pi)) ||
+                        std::fabs(sweep - kTwoPi) <= kRoundingBand * kTwoPi;
+    std::int16_t s0 = 1, s1 = 4;
+    float t0 = 0, t1 = 1;
+    ArcPlace(def[6], false, s0, t0);
+    if (!closed) {
+        ArcPlace(def[7], true, s1, t1);
+        const float head[4] = {static_cast<float>(s0), t0, static_cast<float>(s1), t1};
+        std::copy(head, head + 4, pay);
+    } else if (CurveRangeSetting != 0 && !(s0 == 1 && t0 <= kArcParameterEpsilon)) {
+        // The end just before the start.
+        pay[0] = s0;
+        pay[1] = t0;
+        if (t0 < kArcParameterEpsilon) {
+            pay[2] = static_cast<float>(s0 - 1);
+            pay[3] = 0.999999f;
+        } else {
+            pay[2] = s0;
+            pay[3] = t0 - kArcParameterEpsilon;
+        }
+    }
     std::uint32_t data[kCurvePayloadReals];
     std::memcpy(data, pay, sizeof data);
     std::int16_t spec[8] = {etype::conic, 1, 1, 0, 0, 0, 0, 0};
@@ -379,42 +442,6 @@ void CON_geom_StoreCurve(const float* def, ElementHandle& h, Status& status) {
         status = st;
         return;
     }
-    double a[2], b[2];
-    EllipsePoint(def, def[6], a);
-    EllipsePoint(def, def[7], b);
-    const float start[2] = {static_cast<float>(a[0]), static_cast<float>(a[1])};
-    const float end[2] = {static_cast<float>(b[0]), static_cast<float>(b[1])};
-    const double dx = a[0] - b[0], dy = a[1] - b[1];
-    float head[4] = {1, 0, 4, 1};
-    std::int16_t s0 = 1, s1 = 4;
-    float t0 = 0, t1 = 1;
-    if (dx * dx + dy * dy > DistanceTolerance) {
-        if (Locate(stored, start, s0, t0)) {
-            head[0] = s0;
-            head[1] = t0;
-        }
-        if (Locate(stored, end, s1, t1)) {
-            head[2] = s1;
-            head[3] = t1;
-        }
-    } else if (CurveRangeSetting != 0) {
-        const bool hasStart = Locate(stored, start, s0, t0), hasEnd = Locate(stored, end, s1, t1);
-        const auto atVeryStart = [](std::int16_t s, float t) { return s == 1 && t <= kArcParameterEpsilon; };
-        if (hasStart && hasEnd && !atVeryStart(s0, t0) && !atVeryStart(s1, t1)) {
-            head[0] = s0;
-            head[1] = t0;
-            if (t0 < kArcParameterEpsilon) {
-                head[2] = static_cast<float>(s0 - 1);
-                head[3] = 0.999999f;
-            } else {
-                head[2] = s0;
-                head[3] = t0 - kArcParameterEpsilon;
-            }
-        }
-    }
-    MS_elem_WriteData(stored, 4, 0, head);
-    const float zero = 0;
-    MS_elem_WriteData(stored, 1, 46, &zero);
     h = stored;
     status = 0;
 }

@@ -13,14 +13,22 @@
 
 #include "common/types.h"
 
-// The line-circle crossing on the hint's side along the line; a touching
-// line gives the foot of the centre.
+// The line-circle crossing on the hint's side along the line
+// (MS_geom_IntersectLineCircle); a touching line gives the foot of the
+// centre.
 void CON_geom_LineCircleNear(const float* line, const float* circle, const float* hint, float* point,
                              Status& status);
-// The circle-circle crossing on the hint's side; touching circles give the
-// touching point; concentric or apart: 1.
+// The circle-circle crossing on the hint's side; touching circles (within
+// DistanceTolerance of touching, or within the rounding of the stored reals
+// where that is larger) give the point on the line of the centres;
+// concentric or apart, or a negative radius: 1.
 void CON_geom_CircleCircleNear(const float* c1, const float* c2, const float* hint, float* point,
                                Status& status);
+// The same two in doubles.
+void CON_geom_LineCircleNearD(const double* line, const double* circle, const double* hint, double* point,
+                              Status& status);
+void CON_geom_CircleCircleNearD(const double* c1, const double* c2, const double* hint, double* point,
+                                Status& status);
 // The circle's points on the line through its centre and a (b when a lies
 // on the centre), near = the one nearer b; 1 when both lie on the centre.
 void CON_geom_CircleNearPoints(const float* a, const float* circle, const float* b, float* nearPoint,
@@ -52,7 +60,9 @@ void CON_geom_Reset();
 
 // Stores the elliptic arc {cx, cy, ux, uy, vx, vy, a0, a1} (C + cos a u +
 // sin a v) as a type-15 subtype-1 curve of four rational quarters (47
-// payload reals); an open arc gets the range of its ends. status is the
-// store's, or 1 for a definition that is not finite (h empty on failure).
+// payload reals); an open arc gets the range of its ends, placed exactly
+// from their angles. The arc is closed when its ends meet within
+// DistanceTolerance and |a1 - a0| is 0 or at least half a turn. status is
+// the store's, or 1 for a definition that is not finite (h empty on failure).
 inline constexpr int kCurvePayloadReals = 47;
 void CON_geom_StoreCurve(const float* definition, ElementHandle& h, Status& status);

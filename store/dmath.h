@@ -3,3 +3,5 @@
 
 // The larger of a and b.
 double DSP_math_MaxDouble(double a, double b);
+// The smaller of a and b.
+double DSP_math_MinDouble(double a, double b);

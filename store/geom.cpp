@@ -40,15 +40,22 @@ void MS_geom_LineFromPoints(const float* p1, const float* p2, float* line, Statu
     err = 1;
     const double x1 = p1[0], y1 = p1[1], x2 = p2[0], y2 = p2[1];
     const double dx = x2 - x1, dy = y2 - y1;
-    const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
-    if (!(d > kLeastLineLength)) {
-        const float v[5] = {1.0f, 0.0f, p1[0], -p1[1], -p2[1]};
-        std::memcpy(line, v, sizeof v);
+    // In doubles: the length of a line between far-apart 32-bit points may
+    // lie beyond the 32-bit range, and its normal would vanish.
+    const double d = std::hypot(dx, dy);
+    const float fallback[5] = {1.0f, 0.0f, p1[0], -p1[1], -p2[1]};
+    if (!(d > kLeastLineLength) || !std::isfinite(d)) {
+        std::memcpy(line, fallback, sizeof fallback);
         return;
     }
     const double nx = -dy / d, ny = dx / d;
     const float v[5] = {static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(ny * y1 + nx * x1),
                         static_cast<float>(ny * x1 - nx * y1), static_cast<float>(ny * x2 - nx * y2)};
+    // A line whose values do not all fit the 32-bit range is no usable line.
+    if (!pl::finite(v, 5) || (v[0] == 0.0f && v[1] == 0.0f)) {
+        std::memcpy(line, fallback, sizeof fallback);
+        return;
+    }
     std::memcpy(line, v, sizeof v);
     if (d > kShortestLine) err = 0;
 }
@@ -322,7 +329,7 @@ void MS_geom_TrimBezier(double t0, double t1, const float* segment, float* ctrl)
     if (u > 0.0) MS_geom_InterpolateCurve(ctrl, u, tmp, ctrl);
 }
 
-void MS_geom_EvalCubic(double t, const float* c, double offset, float* point, float* tangent) {
+bool ms::geom::evalCubic(double t, const float* c, double offset, double* point, double* tangent) {
     double p[3], d1[3], d2[3];
     for (int k = 0; k < 3; ++k) {
         const double a = c[k], b = c[3 + k], cc = c[6 + k], d = c[9 + k];
@@ -333,7 +340,7 @@ void MS_geom_EvalCubic(double t, const float* c, double offset, float* point, fl
     double x = p[0], y = p[1], tx = d1[0], ty = d1[1], xx = d2[0], yy = d2[1];
     if (c[5] != 0.0f) {
         const double w = p[2];
-        if (!(std::fabs(w) >= kLeastWeight)) return;
+        if (!(std::fabs(w) >= kLeastWeight)) return false;
         x = p[0] / w;
         y = p[1] / w;
         tx = (d1[0] - x * d1[2]) / w;
@@ -349,8 +356,20 @@ void MS_geom_EvalCubic(double t, const float* c, double offset, float* point, fl
         tx *= k;
         ty *= k;
     }
-    point[0] = static_cast<float>(x);
-    point[1] = static_cast<float>(y);
-    tangent[0] = static_cast<float>(tx);
-    tangent[1] = static_cast<float>(ty);
+    point[0] = x;
+    point[1] = y;
+    tangent[0] = tx;
+    tangent[1] = ty;
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(tx) && std::isfinite(ty);
+}
+
+void MS_geom_EvalCubic(double t, const float* c, double offset, float* point, float* tangent) {
+    double p[2] = {NAN, NAN}, d[2] = {NAN, NAN};
+    ms::geom::evalCubic(t, c, offset, p, d);
+    // A rational segment whose weight vanishes at t leaves both untouched.
+    if (std::isnan(p[0]) && std::isnan(d[0])) return;
+    point[0] = static_cast<float>(p[0]);
+    point[1] = static_cast<float>(p[1]);
+    tangent[0] = static_cast<float>(d[0]);
+    tangent[1] = static_cast<float>(d[1]);
 }

@@ -34,8 +34,10 @@ inline constexpr std::int16_t label = 3018;
 void MS_geom_InterpolateCurve(const float ctrl[12], double t, float first[12], float second[12]);
 
 // --- Lines ---------------------------------------------------------------------
-// The line through p1 and p2; err 0, or 1 for a line not longer than
-// kShortestLine (points that coincide give {1, 0, x1, -y1, -y2}).
+// The line through p1 and p2, computed in doubles; err 0, or 1 for a line
+// not longer than kShortestLine and for one whose values do not fit 32-bit
+// reals (points that coincide, and such far-apart points, give the vertical
+// line {1, 0, x1, -y1, -y2}).
 void MS_geom_LineFromPoints(const float* p1, const float* p2, float* line, Status& err);
 // out = p - (n . p - c) n.
 void MS_geom_ProjectPointOnLine(const float* p, const float* line, float* out);
@@ -100,12 +102,23 @@ void MS_geom_EvalCubic(double t, const float* coef, double offset, float* point,
 
 // --- Intersections, nearest points and length ---------------------------------------------------
 // Status words: 0 found, 1 no solution, 2 element types not handled.
+// The crossing of two lines; 1 when they are parallel (MS_tol_Parallel) or
+// meet beyond the 32-bit range.
 void MS_geom_IntersectLines(const float* line1, const float* line2, float* point, Status& status);
-// The angle in [0, pi/2] between two undirected directions.
+// The same in doubles: lines {nx, ny, c}.
+void MS_geom_IntersectLinesD(const double* line1, const double* line2, double* point, Status& status);
+// The angle in [0, pi/2] between two undirected directions; pi/2 exactly
+// when they are perpendicular within AngleTolerance.
 void MS_geom_AngleBetweenLines(const float* da, const float* db, float& angle);
-// count 0 two points, 1 tangent (p1 = p2 = the foot), 2 none.
+// count 0 two points, 1 tangent (p1 = p2 = the foot of the centre), 2 none.
+// The line touches when its distance from the centre lies within
+// DistanceTolerance of the radius, or within the rounding of the stored
+// reals (kRoundingBand) where that is larger; a circle of negative radius
+// has no point.
 void MS_geom_IntersectLineCircle(const float* line, const float* circle, float* p1, float* p2,
                                  std::int16_t& count);
+void MS_geom_IntersectLineCircleD(const double* line, const double* circle, double* p1, double* p2,
+                                  std::int16_t& count);
 // The point P(t), t in [t0, t1], of one segment where the tangent is
 // perpendicular to ref - P (false position with the Illinois step).
 void MS_geom_FootOnSegment(const float* ref, const float* segment, double t0, double t1, const float& offset,
@@ -118,10 +131,18 @@ inline constexpr int kCandidateReals = 6;
 void MS_geom_SpanCandidatePoints(const float* ref, const ElementHandle& h, std::int16_t first,
                                  std::int16_t count, double tStart, double tEnd, const float& offset,
                                  std::int16_t max, std::int16_t& n, float* candidates, Status& status);
-// Of the feet from ref on curve h, the one nearest hint; status 1 with
-// point = ref when there is none.
+// The point of curve h nearest ref that lies on the element: of the feet
+// from ref within the curve's range (first segment and parameter to last;
+// past the curve's end when the end comes before the start), the one
+// nearest hint (ties keep the earlier); an end of the range takes part too
+// when it is nearer to ref than every such foot (the foot falls outside the
+// element). status 1 with point = ref when there is none.
 void MS_geom_NearestPointOnCurve(const float* ref, const ElementHandle& h, const float* hint, float* point,
                                  float* tangent, std::int16_t& span, float& t, Status& status);
+// The same over the whole carrier: of the feet from ref on every span from
+// 0 to 1, whatever the curve's range, the one nearest hint.
+void MS_geom_NearestPointOnCarrier(const float* ref, const ElementHandle& h, const float* hint, float* point,
+                                   float* tangent, std::int16_t& span, float& t, Status& status);
 // The crossing of the line with curve h nearest hint; mode 1 keeps only
 // crossings within the line's [t0, t1].
 void MS_geom_IntersectLineCurve(std::int16_t mode, const float* line, const ElementHandle& h, const float* hint,
@@ -138,7 +159,10 @@ void MS_geom_PolylineOp(std::int16_t mode, const ElementHandle& h, const float* 
                         float* line, Status& status);
 
 // --- Element transformation ---------------------------------------------------------------------
-// Placements here are {tx, ty, cos, sin, scale} in doubles.
+// Placements here are {tx, ty, cos, sin, scale} in doubles. A negative
+// ratio of the scales is a half turn with the positive ratio (radii and
+// spacings stay positive, lines keep their start below their end); a scale
+// of 0 on either side changes nothing.
 void MS_geom_TransformElement(const double* from, const double* to, const ElementHandle& h);
 void MS_geom_TransformArc(const double* from, const double* to, double* arc);
 void MS_geom_TransformLine(const double* from, const double* to, double* line);

@@ -1,7 +1,9 @@
 // Intersections, nearest points on curves and the length of a segment.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "store/ccurve.h"
 #include "store/cgeom.h"
@@ -16,52 +18,80 @@
 namespace pl = ms::payload;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = kTwoPi / 2;
 constexpr float kHalfPi = 1.5707964f;
 }  // namespace
 
-void MS_geom_IntersectLines(const float* l1, const float* l2, float* point, Status& status) {
-    const double det = double{l1[0]} * l2[1] - double{l2[0]} * l1[1];
-    if (!(std::fabs(det) >= DistanceTolerance)) {
-        status = 1;
-        return;
-    }
-    point[0] = static_cast<float>((double{l2[1]} * l1[2] - double{l1[1]} * l2[2]) / det);
-    point[1] = static_cast<float>((double{l1[0]} * l2[2] - double{l2[0]} * l1[2]) / det);
+void MS_geom_IntersectLinesD(const double* l1, const double* l2, double* point, Status& status) {
+    status = 1;
+    if (MS_tol_Parallel(l1[0], l1[1], l2[0], l2[1])) return;
+    const double det = l1[0] * l2[1] - l2[0] * l1[1];
+    const double x = (l2[1] * l1[2] - l1[1] * l2[2]) / det, y = (l1[0] * l2[2] - l2[0] * l1[2]) / det;
+    // Beyond the 32-bit range the crossing cannot be stored.
+    if (!(std::fabs(x) <= FLT_MAX) || !(std::fabs(y) <= FLT_MAX)) return;
+    point[0] = x;
+    point[1] = y;
     status = 0;
 }
 
+void MS_geom_IntersectLines(const float* l1, const float* l2, float* point, Status& status) {
+    const double a[3] = {l1[0], l1[1], l1[2]}, b[3] = {l2[0], l2[1], l2[2]};
+    double p[2];
+    MS_geom_IntersectLinesD(a, b, p, status);
+    if (status != 0) return;
+    point[0] = static_cast<float>(p[0]);
+    point[1] = static_cast<float>(p[1]);
+}
+
 void MS_geom_AngleBetweenLines(const float* da, const float* db, float& angle) {
-    const double dot = MS_vec_Dot2(da, db);
-    if (!(std::fabs(dot) > DistanceTolerance)) {
+    // Perpendicular: da parallel to db turned by a quarter.
+    if (MS_tol_Parallel(da[0], da[1], -double{db[1]}, db[0])) {
         angle = kHalfPi;
         return;
     }
-    const double a = std::fabs(std::atan2(MS_vec_Cross2(da, db), dot));
+    const double a = std::fabs(std::atan2(MS_vec_Cross2(da, db), MS_vec_Dot2(da, db)));
     angle = static_cast<float>(std::min(a, kPi - a));
+}
+
+void MS_geom_IntersectLineCircleD(const double* line, const double* circle, double* p1, double* p2,
+                                  std::int16_t& count) {
+    const double nx = line[0], ny = line[1], cx = circle[0], cy = circle[1], r = circle[2];
+    count = 2;
+    if (!(r >= 0)) return;
+    const double e = nx * cx + ny * cy - line[2];
+    const double fx = cx - nx * e, fy = cy - ny * e;
+    // A line within the tolerance of the circle touches it: its touching
+    // point is the foot. The band is at least the rounding of the stored
+    // reals, so a tangent far from the origin is still one.
+    const double band = std::max(double{DistanceTolerance},
+                                 kRoundingBand * std::max({r, std::fabs(cx), std::fabs(cy), std::fabs(line[2])}));
+    const double ae = std::fabs(e);
+    if (ae > r + band) return;
+    if (std::fabs(ae - r) <= band) {
+        p1[0] = p2[0] = fx;
+        p1[1] = p2[1] = fy;
+        count = 1;
+        return;
+    }
+    // The half chord, without the cancellation of r^2 - e^2.
+    const double h = std::sqrt((r - ae) * (r + ae));
+    p1[0] = fx - h * ny;
+    p1[1] = fy + h * nx;
+    p2[0] = fx + h * ny;
+    p2[1] = fy - h * nx;
+    count = 0;
 }
 
 void MS_geom_IntersectLineCircle(const float* line, const float* circle, float* p1, float* p2,
                                  std::int16_t& count) {
-    const double nx = line[0], ny = line[1], cx = circle[0], cy = circle[1], r = circle[2];
-    const double e = nx * cx + ny * cy - line[2];
-    const double fx = cx - nx * e, fy = cy - ny * e;
-    if (std::fabs(std::fabs(e) - r) <= DistanceTolerance) {
-        p1[0] = p2[0] = static_cast<float>(fx);
-        p1[1] = p2[1] = static_cast<float>(fy);
-        count = 1;
-        return;
-    }
-    if (std::fabs(e) < r) {
-        const double h = std::sqrt(r * r - e * e);
-        p1[0] = static_cast<float>(fx - h * ny);
-        p1[1] = static_cast<float>(fy + h * nx);
-        p2[0] = static_cast<float>(fx + h * ny);
-        p2[1] = static_cast<float>(fy - h * nx);
-        count = 0;
-        return;
-    }
-    count = 2;
+    const double l[3] = {line[0], line[1], line[2]}, c[3] = {circle[0], circle[1], circle[2]};
+    double a[2], b[2];
+    MS_geom_IntersectLineCircleD(l, c, a, b, count);
+    if (count == 2) return;
+    p1[0] = static_cast<float>(a[0]);
+    p1[1] = static_cast<float>(a[1]);
+    p2[0] = static_cast<float>(b[0]);
+    p2[1] = static_cast<float>(b[1]);
 }
 
 // --- Feet of perpendiculars ------------------------------------------------------------
@@ -69,34 +99,36 @@ void MS_geom_IntersectLineCircle(const float* line, const float* circle, float* 
 namespace {
 
 struct Foot {
-    float p[2] = {0, 0};
-    float u[2] = {0, 0};  // unit tangent
-    double f = 0;         // u . unit(ref - p)
-    double dist = 0;      // |ref - p|
+    double p[2] = {0, 0};
+    double u[2] = {0, 0};  // unit tangent
+    double f = 0;          // u . unit(ref - p)
+    double dist = 0;       // |ref - p|
     bool ok = false;
 };
 
+// The segment point at t in doubles: far from the origin the rounding of a
+// 32-bit point would be larger than the steps of the search.
 Foot footAt(const float* ref, const float* coef, double t, double offset) {
     Foot r;
-    float tan[2] = {NAN, NAN};
-    r.p[0] = r.p[1] = NAN;
-    MS_geom_EvalCubic(t, coef, offset, r.p, tan);
-    if (!pl::finite(r.p, 2) || !pl::finite(tan, 2)) return r;
-    float len = 0;
-    MS_vec_Normalize2(tan, r.u, len);
-    const float d[2] = {static_cast<float>(double{ref[0]} - r.p[0]), static_cast<float>(double{ref[1]} - r.p[1])};
-    float du[2];
-    float dl = 0;
-    MS_vec_Normalize2(d, du, dl);
-    r.dist = dl;
-    r.f = MS_vec_Dot2(r.u, du);
+    double tan[2];
+    if (!ms::geom::evalCubic(t, coef, offset, r.p, tan)) return r;
+    const double len = std::hypot(tan[0], tan[1]);
+    if (len > 0) {
+        r.u[0] = tan[0] / len;
+        r.u[1] = tan[1] / len;
+    }
+    const double dx = ref[0] - r.p[0], dy = ref[1] - r.p[1];
+    r.dist = std::hypot(dx, dy);
+    r.f = r.dist > 0 ? (r.u[0] * dx + r.u[1] * dy) / r.dist : 0.0;
     r.ok = true;
     return r;
 }
 
 void answer(const Foot& f, double t, float* point, float* tangent, float& tOut, Status& status) {
-    MS_vec_Copy2(f.p, point);
-    MS_vec_Copy2(f.u, tangent);
+    point[0] = static_cast<float>(f.p[0]);
+    point[1] = static_cast<float>(f.p[1]);
+    tangent[0] = static_cast<float>(f.u[0]);
+    tangent[1] = static_cast<float>(f.u[1]);
     tOut = static_cast<float>(t);
     status = 0;
 }
@@ -197,47 +229,53 @@ void MS_geom_SpanCandidatePoints(const float* ref, const ElementHandle& h, std::
     }
 }
 
-void MS_geom_NearestPointOnCurve(const float* ref, const ElementHandle& h, const float* hint, float* point,
-                                 float* tangent, std::int16_t& span, float& t, Status& status) {
-    std::int16_t spans = 0, f = 0, l = 0;
-    float a = 0, b = 0, closure = 0;
-    MS_geom_GetSplineInfo(h, spans, f, a, l, b, closure);
-    const float offset = curveOffset(h);
-    float cands[kMaxCandidates * kCandidateReals];
-    float best[kCandidateReals];
+namespace {
+
+// The candidate nearest hint so far (a later one replaces it only when
+// strictly nearer).
+struct Nearest {
+    float c[kCandidateReals] = {};
     bool have = false;
-    int first = 1;
-    double tStart = 0;
-    // Each pass starts at the last candidate of the one before, which lies
-    // further on; the number of passes is bounded by the feet a curve can have.
+    double refSq = INFINITY;  // the least squared distance of any foot from ref
+    void offer(const float* cand, const float* hint) {
+        if (have) {
+            const double bx = double{c[0]} - hint[0], by = double{c[1]} - hint[1];
+            const double cx = double{cand[0]} - hint[0], cy = double{cand[1]} - hint[1];
+            if (!(cx * cx + cy * cy < bx * bx + by * by)) return;
+        }
+        std::memcpy(c, cand, sizeof c);
+        have = true;
+    }
+};
+
+// The feet from ref on the spans from (first, tStart) to (last, tEnd), first
+// <= last, collected in passes of at most kMaxCandidates: each pass starts at
+// the last candidate of the one before, which lies further on.
+void footSearch(const float* ref, const ElementHandle& h, const float* hint, std::int16_t spans, float offset,
+                int first, double tStart, int last, double tEnd, Nearest& best) {
+    float cands[kMaxCandidates * kCandidateReals];
     const int maxPasses = spans * kSpanPieces + 1;
-    for (int pass = 0; pass < maxPasses && spans > 0; ++pass) {
+    for (int pass = 0; pass < maxPasses && first <= last; ++pass) {
         std::int16_t n = 0;
         Status full = 0;
-        MS_geom_SpanCandidatePoints(ref, h, static_cast<std::int16_t>(first), static_cast<std::int16_t>(spans - first + 1),
-                                    tStart, 1.0, offset, kMaxCandidates, n, cands, full);
+        MS_geom_SpanCandidatePoints(ref, h, static_cast<std::int16_t>(first), static_cast<std::int16_t>(last - first + 1),
+                                    tStart, tEnd, offset, kMaxCandidates, n, cands, full);
         if (n == 0) break;
         // Span numbers relative to the pass in an exchange run.
         if (ExchangeMode != 0)
             for (int i = 0; i < n; ++i) cands[kCandidateReals * i + 4] += static_cast<float>(first - 1);
+        for (int i = 0; i < n; ++i) {
+            const float* q = cands + kCandidateReals * i;
+            const double dx = double{q[0]} - ref[0], dy = double{q[1]} - ref[1];
+            best.refSq = std::min(best.refSq, dx * dx + dy * dy);
+        }
         int pick = 0;
         for (int i = 1; i < n; ++i) {
             std::int16_t which = 1;
             MS_geom_NearerPoint(cands + kCandidateReals * pick, cands + kCandidateReals * i, hint, which);
             if (which == 2) pick = i;
         }
-        const float* c = cands + kCandidateReals * pick;
-        std::int16_t which = 1;
-        if (have) MS_geom_NearerPoint(best, c, hint, which);
-        // A later pass replaces the best only when strictly nearer.
-        if (!have || (which == 2 && [&] {
-                const double bx = double{best[0]} - hint[0], by = double{best[1]} - hint[1];
-                const double cx = double{c[0]} - hint[0], cy = double{c[1]} - hint[1];
-                return cx * cx + cy * cy < bx * bx + by * by;
-            }())) {
-            std::memcpy(best, c, sizeof best);
-            have = true;
-        }
+        best.offer(cands + kCandidateReals * pick, hint);
         if (full == 0) break;
         const float* lastC = cands + kCandidateReals * (n - 1);
         const int nextFirst = MS_math_RoundHalfAway(lastC[4]);
@@ -246,16 +284,84 @@ void MS_geom_NearestPointOnCurve(const float* ref, const ElementHandle& h, const
         first = nextFirst;
         tStart = nextT;
     }
-    if (!have) {
+}
+
+// The point and unit tangent of span s at t as a candidate; false when the
+// span cannot be read.
+bool spanPoint(const ElementHandle& h, int s, double t, float offset, const float* ref, float* cand) {
+    float seg[12], coef[12];
+    if (!ms::geom::segment(h, s, seg)) return false;
+    MS_geom_CurveToCubic(seg, coef);
+    const Foot f = footAt(ref, coef, t, offset);
+    if (!f.ok) return false;
+    cand[0] = static_cast<float>(f.p[0]);
+    cand[1] = static_cast<float>(f.p[1]);
+    cand[2] = static_cast<float>(f.u[0]);
+    cand[3] = static_cast<float>(f.u[1]);
+    cand[4] = static_cast<float>(s);
+    cand[5] = static_cast<float>(t);
+    return true;
+}
+
+void answerNearest(const Nearest& best, const float* ref, float* point, float* tangent, std::int16_t& span, float& t,
+                   Status& status) {
+    if (!best.have) {
         MS_vec_Copy2(ref, point);
         status = 1;
         return;
     }
-    MS_vec_Copy2(best, point);
-    MS_vec_Copy2(best + 2, tangent);
-    span = static_cast<std::int16_t>(MS_math_RoundHalfAway(best[4]));
-    t = best[5];
+    MS_vec_Copy2(best.c, point);
+    MS_vec_Copy2(best.c + 2, tangent);
+    span = static_cast<std::int16_t>(MS_math_RoundHalfAway(best.c[4]));
+    t = best.c[5];
     status = 0;
+}
+
+}  // namespace
+
+void MS_geom_NearestPointOnCurve(const float* ref, const ElementHandle& h, const float* hint, float* point,
+                                 float* tangent, std::int16_t& span, float& t, Status& status) {
+    std::int16_t spans = 0, first = 0, last = 0;
+    float t0 = 0, t1 = 0, closure = 0;
+    MS_geom_GetSplineInfo(h, spans, first, t0, last, t1, closure);
+    const float offset = curveOffset(h);
+    Nearest best;
+    if (spans > 0) {
+        // A range the curve does not hold is taken as the whole curve.
+        if (first < 1 || first > spans || last < 1 || last > spans || !(t0 >= 0 && t0 <= 1) || !(t1 >= 0 && t1 <= 1)) {
+            first = 1;
+            t0 = 0;
+            last = spans;
+            t1 = 1;
+        }
+        // The range runs past the curve's end when its end comes before its start.
+        if (last > first || (last == first && t1 >= t0)) {
+            footSearch(ref, h, hint, spans, offset, first, t0, last, t1, best);
+        } else {
+            footSearch(ref, h, hint, spans, offset, first, t0, spans, 1.0, best);
+            footSearch(ref, h, hint, spans, offset, 1, 0.0, last, t1, best);
+        }
+        // An end of the range is the nearest point of the element when no foot
+        // on it is as near to ref (a foot outside the range does not count).
+        const double feet = best.refSq;
+        float end[kCandidateReals];
+        for (const auto& [seg, at] : {std::pair<int, double>{first, t0}, std::pair<int, double>{last, t1}}) {
+            if (!spanPoint(h, seg, at, offset, ref, end)) continue;
+            const double dx = double{end[0]} - ref[0], dy = double{end[1]} - ref[1];
+            if (dx * dx + dy * dy < feet) best.offer(end, hint);
+        }
+    }
+    answerNearest(best, ref, point, tangent, span, t, status);
+}
+
+void MS_geom_NearestPointOnCarrier(const float* ref, const ElementHandle& h, const float* hint, float* point,
+                                   float* tangent, std::int16_t& span, float& t, Status& status) {
+    std::int16_t spans = 0, first = 0, last = 0;
+    float t0 = 0, t1 = 0, closure = 0;
+    MS_geom_GetSplineInfo(h, spans, first, t0, last, t1, closure);
+    Nearest best;
+    if (spans > 0) footSearch(ref, h, hint, spans, curveOffset(h), 1, 0.0, spans, 1.0, best);
+    answerNearest(best, ref, point, tangent, span, t, status);
 }
 
 void MS_geom_IntersectLineCurve(std::int16_t mode, const float* line, const ElementHandle& h, const float* hint,
@@ -417,8 +523,8 @@ void MS_geom_IntersectElements(const ElementHandle& h1, const ElementHandle& h2,
     }
     float va[5] = {}, vb[5] = {};
     const int na = c1 == 0 ? 2 : 5, nb = c2 == 0 ? 2 : 5;
-    const bool readA = c1 >= 7 || pl::read(a, e1.len, 0, na, va);
-    const bool readB = c2 >= 7 || pl::read(b, e2.len, 0, nb, vb);
+    const bool readA = c1 >= 7 || pl::readShape(a, na, va);
+    const bool readB = c2 >= 7 || pl::readShape(b, nb, vb);
     if (!readA || !readB) {
         status = 1;
         return;

@@ -18,25 +18,34 @@ namespace pl = ms::payload;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
+constexpr double kPi = kTwoPi / 2;
+// A change of scale within this ratio of 1 keeps a placement's scale as it
+// stands (a ratio, the same at every drawing unit).
+constexpr double kScaleKeep = 1e-6;
 
-// What moving from one placement into another does: the scale ratio (1 when
-// the from-scale is 0, which is not divided by) and the rotation difference.
+// What moving from one placement into another does: the scale ratio and
+// the rotation difference. A negative ratio is a half turn with the
+// positive ratio (points map through it as they are: -1 times a vector is
+// that vector turned by pi). A scale of 0 or one that is not finite on
+// either side maps nothing: the change is refused.
 struct Change {
     const double* from;
     const double* to;
     double r;
     double d;
     bool rotates;
+    bool ok;
 };
 
 Change changeOf(const double* from, const double* to) {
-    Change c{from, to, 1.0, 0.0, false};
-    if (from[4] != 0) c.r = to[4] / from[4];
-    if (!std::isfinite(c.r)) c.r = 1.0;
+    Change c{from, to, 1.0, 0.0, false, false};
+    if (!(from[4] != 0) || !(to[4] != 0) || !std::isfinite(from[4]) || !std::isfinite(to[4])) return c;
+    c.r = to[4] / from[4];
+    if (!std::isfinite(c.r) || c.r == 0) return c;
     c.d = std::atan2(to[3], to[2]) - std::atan2(from[3], from[2]);
-    c.rotates = std::fabs(c.d) > kAngleTolerance;
+    if (c.r < 0) c.d += kPi;
+    c.rotates = std::fabs(std::remainder(c.d, kTwoPi)) > kAngleTolerance;
+    c.ok = true;
     return c;
 }
 
@@ -75,8 +84,13 @@ void transformPlacement(const Change& c, const ElementHandle& h, int len, int of
     if (!readD(h, len, off, 4 + scales, v)) return;
     mapPoint(c, v);
     turn(c, v + 2);
-    if (std::fabs(c.r - 1.0) > DistanceTolerance)
-        for (int i = 0; i < scales; ++i) v[4 + i] *= c.r;
+    // A negative ratio turns the direction by the half turn as well.
+    if (c.r < 0) {
+        v[2] = -v[2];
+        v[3] = -v[3];
+    }
+    if (std::fabs(std::fabs(c.r) - 1.0) > kScaleKeep)
+        for (int i = 0; i < scales; ++i) v[4 + i] *= std::fabs(c.r);
     writeD(h, len, off, 4 + scales, v);
 }
 
@@ -107,7 +121,7 @@ void transformCurve(const Change& c, const ElementHandle& h, const pl::Info& e) 
     if (e.subtype == 2) {
         double off = 0;
         if (!readD(h, e.len, 4, 1, &off)) return;
-        off *= c.r;
+        off *= std::fabs(c.r);
         writeD(h, e.len, 4, 1, &off);
         return;
     }
@@ -153,9 +167,9 @@ void transformAreaFill(const Change& c, const ElementHandle& h, int len) {
     if (!readD(h, len, 1, 8, v)) return;
     // Dwords 1-8: reference point, spacings (3, 7, 8), pattern angle (6, degrees).
     mapPoint(c, v);
-    v[2] *= c.r;
-    v[6] *= c.r;
-    v[7] *= c.r;
+    v[2] *= std::fabs(c.r);
+    v[6] *= std::fabs(c.r);
+    v[7] *= std::fabs(c.r);
     v[5] = std::fmod(v[5] + c.d * 180.0 / kPi, 360.0);
     if (v[5] < 0) v[5] += 360.0;
     writeD(h, len, 1, 8, v);
@@ -206,8 +220,9 @@ void transformNote(const Change& c, const ElementHandle& h, int len) {
 
 void MS_geom_TransformArc(const double* from, const double* to, double* arc) {
     const Change c = changeOf(from, to);
+    if (!c.ok) return;
     mapPoint(c, arc);
-    arc[2] *= c.r;
+    arc[2] *= std::fabs(c.r);
     if (c.rotates) {
         arc[3] += c.d;
         arc[4] += c.d;
@@ -216,6 +231,7 @@ void MS_geom_TransformArc(const double* from, const double* to, double* arc) {
 
 void MS_geom_TransformLine(const double* from, const double* to, double* line) {
     const Change c = changeOf(from, to);
+    if (!c.ok) return;
     double n[2] = {line[0], line[1]};
     double f[2] = {line[2] * n[0], line[2] * n[1]};
     double s[2] = {f[0] + line[3] * n[1], f[1] - line[3] * n[0]};
@@ -225,6 +241,12 @@ void MS_geom_TransformLine(const double* from, const double* to, double* line) {
     mapPoint(c, e);
     if (c.rotates) {
         turn(c, n);
+        // The half turn of a negative ratio: the line keeps its sense, so
+        // its start stays below its end.
+        if (c.r < 0) {
+            n[0] = -n[0];
+            n[1] = -n[1];
+        }
         const double len = std::hypot(n[0], n[1]);
         if (len > 0) {
             n[0] /= len;
@@ -242,6 +264,7 @@ void MS_geom_TransformElement(const double* from, const double* to, const Elemen
     const pl::Info e = pl::info(h);
     if (e.type == 0) return;
     const Change c = changeOf(from, to);
+    if (!c.ok) return;
     switch (e.type) {
     case etype::point: mapPairs(c, h, e.len, 0, 1); return;
     case etype::line: transformLineAt(c, h, e.len); return;

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
+
+// A full turn in radians, for every angle range of the geometry.
+inline constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // x rounded half away from zero, as a real.
 double MS_math_RoundToInt(double x);

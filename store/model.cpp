@@ -137,10 +137,7 @@ std::int16_t findLoaded(Cache& cache, std::uint16_t firstNumber, bool detail, in
         number = r.number;
         row = static_cast<std::uint16_t>(MS_model_FindRow(r.number));
         MS_model_Select(row);
-        if (detail) {
-            DrawingScale = r.unit;
-            DistanceTolerance = r.unit * kDistanceFactor;
-        }
+        if (detail) MS_tol_SetScale(r.unit);
         return 0;
     }
     if (mode == 1) return 1;
@@ -175,8 +172,7 @@ std::int16_t findLoaded(Cache& cache, std::uint16_t firstNumber, bool detail, in
     row = r.row;
     if (detail) {
         MS_model_GetScale(r.unit);
-        DrawingScale = r.unit;
-        DistanceTolerance = r.unit * kDistanceFactor;
+        MS_tol_SetScale(r.unit);
     }
     return 0;
 }
@@ -879,11 +875,16 @@ void MS_model_SaveSessionState(int op) {
         return;
     }
     std::int32_t pos = 0;
+    const float before = DrawingScale;
     for (const auto& b : blocks)
         if (b.bytes > 0) MS_model_CopyStateBlock(op, pos, b.address, b.bytes);
     if (op == 2) {
         MS_blk_Free(sessionBlock);
         sessionBlock = -1;
+        // The tolerances that follow the drawing unit follow the restored one.
+        const float restored = DrawingScale;
+        DrawingScale = before;
+        MS_tol_SetScale(restored);
     }
 }
 

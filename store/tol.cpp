@@ -4,9 +4,10 @@
 
 float DrawingScale = 1.0f;
 float DistanceTolerance = kDistanceFactor;
-float SquaredDistanceTolerance = 1e-6f;
+float SquaredDistanceTolerance = kDistanceFactor * kDistanceFactor;
+float AngleTolerance = kAngleStart;
 float ParameterTolerance = 1e-4f;
-float TurningTolerance = kDistanceFactor * kTurningFactor;
+float TurningTolerance = kTurningStart;
 std::int16_t PreciseIntersection = 1;
 GeometryToleranceRecord GeometryTolerances;
 
@@ -16,20 +17,33 @@ const bool kInitialised = (MS_tol_SetTolerances(1e-3, 1e-4, 1e-3), true);
 }  // namespace
 
 void MS_tol_SetScale(float scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0f;
+    const double change = DrawingScale > 0 ? static_cast<double>(scale) / DrawingScale : 1.0;
     DrawingScale = scale;
     DistanceTolerance = scale * kDistanceFactor;
-    TurningTolerance = DistanceTolerance * kTurningFactor;
+    SquaredDistanceTolerance = DistanceTolerance * DistanceTolerance;
+    const GeometryToleranceRecord g = GeometryTolerances;
+    MS_tol_SetTolerances(g.length * change, g.angle, g.third);
 }
 
 void MS_tol_Reset() {
     DrawingScale = 1.0f;
     DistanceTolerance = kDistanceFactor;
-    SquaredDistanceTolerance = 1e-6f;
+    SquaredDistanceTolerance = kDistanceFactor * kDistanceFactor;
+    AngleTolerance = kAngleStart;
     ParameterTolerance = 1e-4f;
-    TurningTolerance = kDistanceFactor * kTurningFactor;
+    TurningTolerance = kTurningStart;
     PreciseIntersection = 1;
     (void)kInitialised;
     MS_tol_SetTolerances(1e-3, 1e-4, 1e-3);
+}
+
+bool MS_tol_Parallel(double ax, double ay, double bx, double by) {
+    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (!(la > 0) || !(lb > 0) || !std::isfinite(la) || !std::isfinite(lb)) return true;
+    // Each unit vector on its own: the product of the lengths may overflow.
+    const double cross = (ax / la) * (by / lb) - (ay / la) * (bx / lb);
+    return std::fabs(cross) <= std::sin(static_cast<double>(AngleTolerance));
 }
 
 std::int16_t MS_tol_SetTolerances(double length, double angle, double third) {

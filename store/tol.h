@@ -7,31 +7,56 @@
 
 // The drawing unit of the current drawing or model; 1.0 at start.
 extern float DrawingScale;
-// DrawingScale times kDistanceFactor: every coincidence, parallelism and
-// zero-length test.
+// DrawingScale times kDistanceFactor: every coincidence and zero-length
+// test (a length; parallelism is an angle, AngleTolerance).
 extern float DistanceTolerance;
-// The duplicate-point tests of the curve queries.
+// DistanceTolerance squared: the duplicate-point tests of the curve queries.
 extern float SquaredDistanceTolerance;
+// Two directions within this angle (radians) of each other, or of opposite
+// senses, are parallel: a fixed angle, the same at every drawing unit.
+extern float AngleTolerance;
 // Tolerance on curve span parameters.
 extern float ParameterTolerance;
 // The tangent-turning tolerance of the line-curve crossing and the tangent
-// root search of the construction helpers (a model setting beside
-// DistanceTolerance; scales with it).
+// root search of the construction helpers: a sine, so the same at every
+// drawing unit (a model setting beside DistanceTolerance).
 extern float TurningTolerance;
 // Non-zero: line-curve crossings iterate to the root (and retry past a
 // turning point); 0: five steps and the foot of the last point.
 extern std::int16_t PreciseIntersection;
 
 inline constexpr float kDistanceFactor = 0.001f;
-// TurningTolerance relative to DistanceTolerance.
-inline constexpr float kTurningFactor = 1.0f;
+inline constexpr float kTurningStart = 0.001f;
+inline constexpr float kAngleStart = 1e-6f;
 
-// Sets DrawingScale and DistanceTolerance (and TurningTolerance) together.
+// Sets DrawingScale and everything measured in its lengths together:
+// DistanceTolerance, SquaredDistanceTolerance and the length tolerance of the
+// geometric record (its L times the change of scale; its angle and third
+// value stay). A scale that is not a positive finite number is taken as 1.
 void MS_tol_SetScale(float scale);
-// Start values: scale 1.0, distance 0.001, squared distance 1e-6, parameter
-// 1e-4, turning 0.001, precise intersections on, and the geometric record
-// from MS_tol_SetTolerances(1e-3, 1e-4, 1e-3).
+// Start values: scale 1.0, distance 0.001, squared distance 1e-6, angle
+// 1e-6, parameter 1e-4, turning 0.001, precise intersections on, and the
+// geometric record from MS_tol_SetTolerances(1e-3, 1e-4, 1e-3).
 void MS_tol_Reset();
+
+// True when the directions a and b make an angle within AngleTolerance of
+// 0 or pi: |a x b| <= sin(AngleTolerance) |a| |b|. A direction of length 0
+// (or one that is not finite) is parallel to every other. The one test of
+// parallelism of the store and of the construction kernel.
+bool MS_tol_Parallel(double ax, double ay, double bx, double by);
+
+// The rounding of a figure stored in 32-bit reals, relative to its largest
+// magnitude (8 units in the last place): where it exceeds DistanceTolerance
+// (far from the origin) a touching line or circle is recognised within it.
+inline constexpr double kRoundingBand = 1.0 / (1 << 21);
+
+// The rounding of one 32-bit coordinate relative to its magnitude (two
+// units in the last place).
+inline constexpr double kPointRounding = 1.0 / (1 << 23);
+
+// The largest coordinate magnitude a drawing holds: its square is still a
+// finite 32-bit real, so distances between its points can be formed.
+inline constexpr double kDrawingRange = 1e18;
 
 // --- The geometric tolerance record -------------------------------------------
 struct GeometryToleranceRecord {

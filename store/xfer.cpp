@@ -143,28 +143,46 @@ bool seek(Stream& s, Pair p) {
     return true;
 }
 
-void readEntry(std::uint32_t entry[8]) {
+// Reads the next A entry. A position past the page's last entry moves on to
+// the next page; when there is none (or the position lies outside the page)
+// the stream holds no further entry: false, entry zeroed, nothing read.
+bool readEntry(std::uint32_t entry[8]) {
     Stream& s = buffer->a;
     if (s.position > kLastEntryPosition) MS_xfer_PageIO(2, 1);
+    if (s.position < 1 || s.position > kLastEntryPosition) {
+        std::fill_n(entry, 8, 0u);
+        return false;
+    }
     std::copy_n(s.staging.begin() + (s.position - 1), 8, entry);
     s.position = static_cast<std::int16_t>(s.position + 8);
+    return true;
 }
 
-std::uint32_t peekRecordHeader() {
+// The next B record's header, moving on to the next page at a page's end;
+// false (head 0) when the stream holds no further dword there.
+bool peekRecordHeader(std::uint32_t& head) {
     Stream& s = buffer->b;
     if (s.position > kTransferPageDwords) MS_xfer_PageIO(2, 2);
-    return s.staging[static_cast<std::size_t>(s.position - 1)];
+    head = 0;
+    if (s.position < 1 || s.position > kTransferPageDwords) return false;
+    head = s.staging[static_cast<std::size_t>(s.position - 1)];
+    return true;
 }
 
-// The next B record's marker (its header's high word).
-std::int16_t nextMarker() { return static_cast<std::int16_t>(peekRecordHeader() >> 16); }
+// The next B record's marker (its header's high word); 0 when there is none.
+std::int16_t nextMarker() {
+    std::uint32_t head = 0;
+    peekRecordHeader(head);
+    return static_cast<std::int16_t>(head >> 16);
+}
 
 Pair lastReadB;            // position of the B record read last
 std::int16_t lastMarker = 0;  // its marker: the source element number of a data record
 
 // Reads the next B record, header included, into work.
 bool readRecord() {
-    const std::uint32_t head = peekRecordHeader();
+    std::uint32_t head = 0;
+    if (!peekRecordHeader(head)) return false;
     lastReadB = positionOf(buffer->b);
     lastMarker = static_cast<std::int16_t>(head >> 16);
     const int n = static_cast<int>(head & 0xffff);
@@ -613,9 +631,9 @@ void MS_xfer_NextDirectoryEntry(std::int16_t pa[2], std::int16_t pb[2], std::int
     if (buffer->a.position > kLastEntryPosition) MS_xfer_PageIO(2, 1);
     const Pair at = positionOf(buffer->a);
     std::uint32_t entry[8];
-    readEntry(entry);
+    std::uint32_t head = 0;
+    if (!readEntry(entry) || !peekRecordHeader(head)) return end();
     lastRead = at;
-    const std::uint32_t head = peekRecordHeader();
     pa[0] = at.page;
     pa[1] = at.position;
     pb[0] = buffer->b.page;
@@ -1475,7 +1493,7 @@ bool MS_xfer_LoadDetailDrawing(std::int16_t detail, std::int16_t sheet, std::uin
     MS_model_GetCurrentDrawingIds(a, b);
     const std::int16_t loaded =
         MS_model_FindLoadedDetail(2, static_cast<char>(entry[kEntryDriveOffset]), f4, f6, name, number, row);
-    DrawingScale = scale;
+    MS_tol_SetScale(scale);
     DistanceTolerance = tolerance;
     SquaredDistanceTolerance = squared;
     MS_model_SetCurrentDrawingIds(a, b);

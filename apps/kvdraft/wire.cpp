@@ -2,6 +2,8 @@
 // program's routines. One function per folder that has a services header.
 #include "apps/kvdraft/wire.h"
 
+#include <cstring>
+
 // ---- store ---------------------------------------------------------------------
 
 #include <algorithm>
@@ -157,6 +159,7 @@ void wireStore() {
 // ---- toolkit and display -------------------------------------------------------
 
 #include "commands/edit/detail.h"
+#include "common/le.h"
 #include "display/busy.h"
 #include "display/cmap.h"
 #include "display/colour.h"
@@ -179,6 +182,7 @@ void wireStore() {
 #include "session/msg.h"
 #include "session/num.h"
 #include "session/start.h"
+#include "session/shell.h"
 #include "session/text.h"
 #include "toolkit/services.h"
 
@@ -191,6 +195,24 @@ static_assert(kDspTypedTextBytes == kTypedTextBytes);
 
 namespace {
 
+// The drawing file header's text-scale word.
+constexpr int kHeaderTextScaleWord = 134;
+
+// The toolkit walks a key's codes from state 0 until -1; the lookup file
+// starts a search with a negative state and ends it with kKeyNone.
+std::int32_t ToolkitLookupKey(const char* key, std::int32_t& state) {
+    std::int32_t record = state - 1;
+    const std::uint16_t value = DSP_font_LookupKey(key, record);
+    if (value == kKeyNone) return -1;
+    state = record + 1;
+    return value;
+}
+
+void ShowMessageWords(std::int16_t n, std::int16_t count, const std::int16_t* words) {
+    for (int i = 0; i < count && i < 10; ++i) le::put16(MSGCAT.parameters + 2 * i, static_cast<std::uint16_t>(words[i]));
+    SES_msg_GetText(n, count, 6);
+}
+
 void wireToolkitDisplay() {
     ToolkitServices& t = UIT_services();
     t.addHandler = SES_input_AddHandler;
@@ -201,21 +223,39 @@ void wireToolkitDisplay() {
     t.recordEvent = SES_jrnl_Record;
     t.textSession = SES_text_Session;
     t.textSessionActive = SES_text_SessionActive;
-    t.showHelp = SES_help_Show;
+    t.showHelp = [](std::int32_t operation) { return SES_help_Show(operation); };
     t.findFontNumber = SES_cfg_FindNumber;
     t.findFontKey = SES_cfg_FindByKey;
     t.textConfig = []() -> const TextConfig& { return TEXTCFG; };
     t.runMode = [] { return RunMode; };
+    t.layoutExtents = SES_shell_GetLayoutExtents;
     t.interfacePen = DSP_colour_InterfacePen;
     t.setColour = DSP_cmap_SetColour;
     t.penOf = DSP_cmap_PenOf;
+    t.colourMapLoaded = [] { return COLOURMAPS[0].loaded ? 1 : 0; };
+    t.findOrAddColour = [](int r, int g, int b) { return DSP_cmap_FindOrAdd(r, g, b, nullptr, nullptr, nullptr); };
     t.backgroundColour = [] { return COLOURTABLE.background; };
     t.refreshBusy = DSP_busy_Refresh;
     t.isMarkup = DSP_text_IsMarkup;
     t.openKeyFile = DSP_font_OpenKeyFile;
-    t.lookupKey = DSP_font_LookupKey;
+    t.lookupKey = ToolkitLookupKey;
     t.keyFileFamily = DSP_font_Family;
     t.closeKeyFile = DSP_font_Reset;
+    t.removeHandler = SES_input_RemoveHandler;
+    t.setOwner = SES_input_SetOwner;
+    t.releaseOwner = SES_input_ReleaseOwner;
+    t.owner = SES_input_GetOwner;
+    t.enableDevices = SES_input_EnableDevices;
+    t.endTextEcho = SES_input_EndTextEcho;
+    t.startTextEcho = SES_input_StartTextEcho;
+    t.setEchoTarget = SES_input_SetEchoTarget;
+    t.echoField = [] {
+        std::int32_t window = 0, text = 0, value = 0;
+        return SES_input_GetEchoTarget(window, text, value) == 0 ? window : 0;
+    };
+    t.clearEchoBuffer = SES_input_ClearEchoBuffer;
+    t.copyEchoBuffer = SES_input_CopyEchoBuffer;
+    t.echoChanged = SES_input_EchoChanged;
 
     DisplayServices& d = DSP_services();
     d.addListener = SES_input_AddListener;
@@ -260,6 +300,11 @@ void wireToolkitDisplay() {
     d.plotSetFillPen = PLT_vec_SetFillPen;
     d.plotLinePen = [] { return PLOTOUT.linePen; };
     d.plotLineWidth = [] { return PLOTOUT.lineWidth; };
+    d.plotScaleFactor = PLT_vec_GetScaleFactor;
+    d.plotTextExtent = PLT_vec_TextExtent;
+    d.plotFixedLineWidth = PLT_vec_GetLineWidth;
+    d.textScaleWord = [] { return le::u16(DWF_head_StateBlock() + kHeaderTextScaleWord); };
+    d.showMessageWords = ShowMessageWords;
 }
 
 }  // namespace
@@ -270,13 +315,48 @@ void wireToolkitDisplay() {
 #include "commands/construct/opt.h"
 #include "commands/construct/rec.h"
 #include "files/path.h"
+#include "files/fs.h"
+#include "plot/job.h"
+#include "plot/trace.h"
 #include "raster/dump.h"
+#include "session/dlg.h"
 #include "session/loop/cmd.h"
+#include "session/loop/menu.h"
 #include "session/services.h"
+
+static_assert(kSessionEntryBytes == kDrawingEntryBytes && kSessionEntryIdOffset == kEntryIdentifierOffset &&
+              kSessionEntryIdChars == kEntryIdentifierChars);
 
 namespace {
 
 void SessionSetConstructGridSpacing(float spacing) { CONOPTIONS.gridSpacing = spacing; }
+
+// A text field of a drawing entry into a plot entry's field (terminated).
+void entryText(const std::uint8_t* entry, int offset, int width, char* out) {
+    const int n = dwent::textLength(entry, offset, width);
+    std::memcpy(out, entry + offset, static_cast<std::size_t>(n));
+    out[n] = '\0';
+}
+
+// The print dialogs' plot: the current drawing on the built-in device of the mode.
+std::int32_t SessionStartPlot(const PrintRequest& request, const std::uint8_t entry[kSessionEntryBytes],
+                              const std::int32_t options[3]) {
+    PlotRequest r;
+    r.deviceName.assign(request.outputName, strnlen(request.outputName, sizeof request.outputName));
+    r.jobText.assign(request.secondText, strnlen(request.secondText, sizeof request.secondText));
+    r.copies = request.copies;
+    PlotDrawingEntry e;
+    e.drive = static_cast<char>(entry[kEntryDriveOffset]);
+    entryText(entry, kEntryDirectoryOffset, kEntryDirectoryChars, e.directory);
+    entryText(entry, kEntryDirFileOffset, kEntryDirFileChars, e.field);
+    std::memcpy(e.id, entry + kEntryIdentifierOffset, kEntryIdentifierChars);
+    e.id[kEntryIdentifierChars] = '\0';
+    PlotOptions o;
+    o.mode = options[0];
+    o.objectOne = options[1];
+    o.topLevel = options[2];
+    return PLT_job_StartInteractive(r, nullptr, e, &o);
+}
 
 void wireSession() {
     SessionServices& s = SES_services();
@@ -287,6 +367,17 @@ void wireSession() {
     s.recordKeyword = CON_rec_Keyword;
     s.resetConstructOptions = CON_opt_ResetWords;
     s.setConstructGridSpacing = SessionSetConstructGridSpacing;
+    s.traceOpen = PLT_trace_Open;
+    s.traceFile = [] { return PLTTRACE; };
+    s.currentEntry = DWF_cur_GetEntry;
+    s.checkAccess = [](const char* path, std::int32_t mode) -> std::int32_t { return DWF_fs_CheckAccess(path, mode); };
+    s.startPlot = SessionStartPlot;
+    // The button panels run their buttons' entries as the menu bar does.
+    SHELL.runEntry = [](std::int32_t type, std::int32_t code, const char* text, std::int16_t* eventWord) {
+        std::int32_t selected = 0;
+        std::int16_t local = 0;
+        SES_menu_RunEntry(type, code, text, selected, eventWord ? *eventWord : local);
+    };
 }
 
 }  // namespace

@@ -16,12 +16,15 @@
 #include "store/geom.h"
 #include "store/grid.h"
 #include "store/input.h"
+#include "store/math.h"
+#include "store/payload.h"
 #include "store/tol.h"
 #include "store/vec.h"
 
+namespace pl = ms::payload;
+
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr float kFullTurn = static_cast<float>(kTwoPi);
 
 constexpr std::int16_t kMsgRadiusShown = 7, kMsgPosition = 11;
@@ -64,17 +67,7 @@ void OrderThrough(double a, double b, double m, float* circle) {
     circle[4] = static_cast<float>(b);
 }
 
-bool ReadReals(const ElementHandle& h, int n, float* out) {
-    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
-    MS_elem_GetType(h, type, sub, flag, len);
-    if (len < n) return false;
-    std::uint32_t w[8] = {};
-    MS_elem_ReadData(h, n, 0, w);
-    std::memcpy(out, w, static_cast<std::size_t>(n) * 4);
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(out[i])) return false;
-    return true;
-}
+bool ReadReals(const ElementHandle& h, int n, float* out) { return pl::readShape(h, n, out); }
 
 // A temporary element, never shown: the store's status.
 Status StoreTemp(std::int16_t type, std::int16_t n, const float* reals, ElementHandle& h) {
@@ -150,32 +143,113 @@ void Redraw(const ElementHandle& h, bool erase) {
 void CON_circ_ThreePoints(std::int16_t arcMode, const float* p1, const float* p2, const float* p3, float* circle,
                           Status& status) {
     status = kCircNone;
-    float u[2], v[2], lu = 0, lv = 0;
-    const float d12[2] = {p2[0] - p1[0], p2[1] - p1[1]}, d13[2] = {p3[0] - p1[0], p3[1] - p1[1]};
-    MS_vec_Normalize2(d12, u, lu);
-    MS_vec_Normalize2(d13, v, lv);
-    if (!(lu >= DistanceTolerance) || !(lv >= DistanceTolerance)) return;
-    const float m12[2] = {(p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2}, m13[2] = {(p1[0] + p3[0]) / 2, (p1[1] + p3[1]) / 2};
-    const float b1[5] = {u[0], u[1], u[0] * m12[0] + u[1] * m12[1], -10000, 10000};
-    const float b2[5] = {v[0], v[1], v[0] * m13[0] + v[1] * m13[1], -10000, 10000};
-    float c[2];
-    Status st = 1;
-    MS_geom_IntersectLines(b1, b2, c, st);
-    if (st != 0 || !std::isfinite(c[0]) || !std::isfinite(c[1])) return;
-    circle[0] = c[0];
-    circle[1] = c[1];
-    circle[2] = static_cast<float>(MS_geom_Distance(c, p1));
-    if (arcMode) {
-        const double a0 = Turn(AngleAt(c, p1));
-        double a1 = Turn(AngleAt(c, p2));
-        if (a1 < a0) a1 += kTwoPi;
-        circle[3] = static_cast<float>(a0);
-        circle[4] = static_cast<float>(a1);
-    } else {
-        Full(circle);
+    const float* p[3] = {p1, p2, p3};
+    // Any two points within the tolerance of each other give no circle.
+    const double tol = DistanceTolerance;
+    double side[3];
+    for (int i = 0; i < 3; ++i) {
+        const float* a = p[(i + 1) % 3];
+        const float* b = p[(i + 2) % 3];
+        side[i] = std::hypot(double{b[0]} - a[0], double{b[1]} - a[1]);
+        if (!(side[i] >= tol) || !std::isfinite(side[i])) return;
     }
+    // The centre in doubles from the point opposite the longest side: its
+    // angle is the largest of the three, at least 60 degrees, so the two
+    // perpendicular bisectors through it cross as steeply as they can, and
+    // only three points on a line make them parallel.
+    const int k = side[0] >= side[1] && side[0] >= side[2] ? 0 : side[1] >= side[2] ? 1 : 2;
+    const float* a = p[k];
+    const float* b = p[(k + 1) % 3];
+    const float* c = p[(k + 2) % 3];
+    const double bx = double{b[0]} - a[0], by = double{b[1]} - a[1];
+    const double cx = double{c[0]} - a[0], cy = double{c[1]} - a[1];
+    if (MS_tol_Parallel(bx, by, cx, cy)) return;
+    // Nor when the bend at the vertex is within what the rounding of the
+    // points' 32-bit coordinates can make of three points on a line (a
+    // small figure far from the origin), whatever the unit.
+    double far = 0;
+    for (const float* q : p) far = std::max({far, std::fabs(double{q[0]}), std::fabs(double{q[1]})});
+    const double shortest = std::min({side[0], side[1], side[2]});
+    const double sine = std::fabs(bx * cy - by * cx) / (std::hypot(bx, by) * std::hypot(cx, cy));
+    if (sine <= kPointRounding * far / shortest) return;
+    const double d = 2 * (bx * cy - by * cx);
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+    const double centre[2] = {a[0] + ux, a[1] + uy};
+    const double r = std::hypot(ux, uy);
+    float out[5] = {static_cast<float>(centre[0]), static_cast<float>(centre[1]), static_cast<float>(r), 0, kFullTurn};
+    if (!pl::finite(out, 3)) return;
+    if (arcMode) {
+        // From the first point to the second, the way round through the third.
+        const auto angle = [&](const float* q) { return std::atan2(q[1] - centre[1], q[0] - centre[0]); };
+        OrderThrough(angle(p1), angle(p2), angle(p3), out);
+    }
+    std::copy(out, out + 5, circle);
     status = kCircBuilt;
 }
+
+namespace {
+
+bool IsLineOrCircle(std::int16_t kind) { return kind == etype::line || kind == etype::circle; }
+
+// The parallel at distance r of a point, line or circle condition on the
+// side of `side`, in doubles: kind 2 a line {nx, ny, c}, 3 a circle {cx, cy,
+// R}. False when the element cannot be read or a circle would shrink to
+// nothing on that side.
+bool ParallelOf(const CircleCondition& c, const float* side, double r, int& kind, double* v) {
+    if (IsPoint(c.kind)) {
+        kind = 3;
+        v[0] = c.point[0];
+        v[1] = c.point[1];
+        v[2] = r;
+        return true;
+    }
+    float e[5];
+    if (!ReadReals(c.h, 5, e)) return false;
+    if (pl::info(c.h).type == etype::line) {
+        const double at = double{e[0]} * side[0] + double{e[1]} * side[1];
+        kind = 2;
+        v[0] = e[0];
+        v[1] = e[1];
+        v[2] = e[2] + (at < e[2] ? -r : r);
+        return true;
+    }
+    const double at = std::hypot(double{side[0]} - e[0], double{side[1]} - e[1]);
+    kind = 3;
+    v[0] = e[0];
+    v[1] = e[1];
+    v[2] = e[2] + (at < e[2] ? -r : r);
+    return v[2] > DistanceTolerance;
+}
+
+// The centre of radius r touching or through two point, line or circle
+// conditions, computed in doubles from the stored reals; false when there
+// is none.
+bool CentreOf(const CircleConditions& k, double r, const float* hint, float* centre) {
+    int kind[2] = {};
+    double v[2][3];
+    for (int i = 0; i < 2; ++i) {
+        const CircleCondition& c = k.c[i];
+        // A point on the element itself tells no side: the other
+        // condition's point is tried first then.
+        const float* sides[2] = {c.point, k.c[1 - i].point};
+        if (!IsPoint(c.kind) && OnElement(c.h, c.point)) std::swap(sides[0], sides[1]);
+        if (!ParallelOf(c, sides[0], r, kind[i], v[i]) && !ParallelOf(c, sides[1], r, kind[i], v[i])) return false;
+    }
+    const double h[2] = {hint[0], hint[1]};
+    double x[2];
+    Status st = 1;
+    if (kind[0] == 2 && kind[1] == 2) MS_geom_IntersectLinesD(v[0], v[1], x, st);
+    else if (kind[0] == 2) CON_geom_LineCircleNearD(v[0], v[1], h, x, st);
+    else if (kind[1] == 2) CON_geom_LineCircleNearD(v[1], v[0], h, x, st);
+    else CON_geom_CircleCircleNearD(v[0], v[1], h, x, st);
+    if (st != 0) return false;
+    centre[0] = static_cast<float>(x[0]);
+    centre[1] = static_cast<float>(x[1]);
+    return pl::finite(centre, 2);
+}
+
+}  // namespace
 
 void CON_circ_WithRadius(std::int16_t arcMode, CircleConditions& k, float r, float* circle, std::int16_t& stored,
                          Status& status) {
@@ -185,36 +259,43 @@ void CON_circ_WithRadius(std::int16_t arcMode, CircleConditions& k, float r, flo
         Delete(temp[1]);
         status = st;
     };
-    for (int i = 0; i < 2; ++i) {
-        const CircleCondition& c = k.c[i];
-        if (IsPoint(c.kind)) {
-            const float tc[5] = {c.point[0], c.point[1], r, 0, kFullTurn};
-            if (StoreTemp(r != 0 ? etype::circle : etype::point, r != 0 ? 5 : 2, tc, temp[i]) != 0)
-                return done(kCircNoRoom);
-            continue;
-        }
-        // An element touched: its parallel at distance r on the side of its
-        // point (or of the other condition's point).
-        Status st = 1;
-        // A point on the element itself tells no side: the other
-        // condition's point is tried first then.
-        const float* sides[2] = {c.point, k.c[1 - i].point};
-        if (OnElement(c.h, c.point)) std::swap(sides[0], sides[1]);
-        for (const float* side : sides) {
-            const float pts[4] = {side[0], side[1], c.point[0], c.point[1]};
-            float d = r;
-            CON_geom_OffsetElement(0, 0, c.h, ElementHandle{}, pts, d, temp[i], st);
-            if (st == 0 || st == 3) break;
-        }
-        if (st == 3) return done(kCircNoRoom);
-        if (st != 0) return done(kCircImpossible);
-    }
     const float* hint = k.keyed ? k.work : k.c[0].point;
     float x[2];
     Status st = 1;
-    if (r != 0 || !IsPoint(k.c[1].kind)) {
-        MS_geom_IntersectElements(temp[0], temp[1], hint, hint, x, st);
-        if (st != 0) return done(kCircImpossible);
+    const auto simple = [](const CircleCondition& c) { return IsPoint(c.kind) || IsLineOrCircle(c.kind); };
+    if (r != 0 && simple(k.c[0]) && simple(k.c[1])) {
+        // Points, lines and circles: the parallels crossed in doubles.
+        if (!CentreOf(k, std::fabs(double{r}), hint, x)) return done(kCircImpossible);
+    } else {
+        // Curves and polylines (and radius 0): through temporary elements.
+        for (int i = 0; i < 2; ++i) {
+            const CircleCondition& c = k.c[i];
+            if (IsPoint(c.kind)) {
+                const float tc[5] = {c.point[0], c.point[1], r, 0, kFullTurn};
+                if (StoreTemp(r != 0 ? etype::circle : etype::point, r != 0 ? 5 : 2, tc, temp[i]) != 0)
+                    return done(kCircNoRoom);
+                continue;
+            }
+            // An element touched: its parallel at distance r on the side of its
+            // point (or of the other condition's point).
+            Status os = 1;
+            // A point on the element itself tells no side: the other
+            // condition's point is tried first then.
+            const float* sides[2] = {c.point, k.c[1 - i].point};
+            if (OnElement(c.h, c.point)) std::swap(sides[0], sides[1]);
+            for (const float* side : sides) {
+                const float pts[4] = {side[0], side[1], c.point[0], c.point[1]};
+                float d = r;
+                CON_geom_OffsetElement(0, 0, c.h, ElementHandle{}, pts, d, temp[i], os);
+                if (os == 0 || os == 3) break;
+            }
+            if (os == 3) return done(kCircNoRoom);
+            if (os != 0) return done(kCircImpossible);
+        }
+        if (r != 0 || !IsPoint(k.c[1].kind)) {
+            MS_geom_IntersectElements(temp[0], temp[1], hint, hint, x, st);
+            if (st != 0) return done(kCircImpossible);
+        }
     }
     float out[5];
     if (r != 0) {
@@ -452,8 +533,7 @@ void CON_circ_BetweenParallels(CircleConditions& k, float* circle, Status& statu
         status = kCircImpossible;
         return;
     }
-    const double cross = double{l1[0]} * l2[1] - double{l1[1]} * l2[0];
-    if (std::fabs(cross) > DrawingScale * kParallelFactor) {
+    if (!MS_tol_Parallel(l1[0], l1[1], l2[0], l2[1])) {
         CON_circ_ThirdCondition(k, circle, status);
         return;
     }

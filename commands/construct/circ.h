@@ -43,7 +43,10 @@ void CON_circ_WithRadius(std::int16_t arcMode, CircleConditions& k, float r, flo
 // The circle touching or through the three conditions, by iteration.
 void CON_circ_Tangent(std::int16_t arcMode, CircleConditions& k, float* circle, std::int16_t& stored,
                       Status& status);
-// The circle through three points; arc mode: from the first to the second.
+// The circle through three points, computed in doubles; status 1 when two
+// of them lie within DistanceTolerance of each other or all three on a line
+// (MS_tol_Parallel). Arc mode: from the first point to the second, the way
+// round that passes through the third.
 void CON_circ_ThreePoints(std::int16_t arcMode, const float* p1, const float* p2, const float* p3, float* circle,
                           Status& status);
 // The operator sets the start and end angles of the stored arc h.
@@ -51,9 +54,6 @@ void CON_circ_ArcAngles(const ElementHandle& h, const float* centre, Status& sta
 
 // The smallest radius: the drawing unit times this.
 inline constexpr float kSmallestRadiusFactor = 0.001f;
-// Two lines whose normals' cross product is at most the drawing unit times
-// this are parallel.
-inline constexpr float kParallelFactor = 1e-5f;
 // End angles closer than this (radians) make a full turn.
 inline constexpr float kEqualAngle = 1e-5f;
 // Rounds of the tangent iteration, and the first ones that measure from the centre.

@@ -18,7 +18,9 @@
 #include "store/geom.h"
 #include "store/grid.h"
 #include "store/input.h"
+#include "store/math.h"
 #include "store/msg.h"
+#include "store/payload.h"
 #include "store/scan.h"
 #include "store/tol.h"
 #include "store/vec.h"
@@ -27,9 +29,10 @@ CircleBlock CONCIRCLE;
 
 void CON_circle_Reset() { CONCIRCLE = {}; }
 
+namespace pl = ms::payload;
+
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr float kFullTurn = static_cast<float>(kTwoPi);
 
 constexpr std::int16_t kMenuOption = 1, kMenuArc = 2, kMenuSub = 3;
@@ -50,17 +53,7 @@ void ClearPrompts() {
     SES_msg_ClearLine(3);
 }
 
-bool ReadReals(const ElementHandle& h, int n, float* out) {
-    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
-    MS_elem_GetType(h, type, sub, flag, len);
-    if (len < n || n > 8) return false;
-    std::uint32_t w[8] = {};
-    MS_elem_ReadData(h, n, 0, w);
-    std::memcpy(out, w, static_cast<std::size_t>(n) * 4);
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(out[i])) return false;
-    return true;
-}
+bool ReadReals(const ElementHandle& h, int n, float* out) { return pl::readShape(h, n, out); }
 
 std::int16_t SubtypeOf(const ElementHandle& h) {
     std::int16_t type = 0, sub = 0, flag = 0, len = 0;

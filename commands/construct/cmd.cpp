@@ -73,26 +73,30 @@ void CON_cmd_SelectGraphics() {
     GW_win_SelectByName(GW_ROOT_NAME);
 }
 
+std::int16_t CON_cmd_AcceptLoop(std::int16_t msg, bool& hidden) {
+    const ElementHandle all{};
+    SES_msg_Show(msg);
+    hidden = false;
+    for (;;) {
+        const std::int16_t cls = CON_cmd_Wait(kAcceptMask);
+        ClearPrompts();
+        if (cls != EV_NODATA) return cls;
+        DSP_draw_ShowHide(hidden ? 1 : 2, all);
+        hidden = !hidden;
+    }
+}
+
 std::int16_t CON_cmd_AcceptStep(std::int16_t msg) {
     std::int16_t drawn = 0;
     const ElementHandle all{};
     CON_cmd_SelectGraphics();
     DSP_draw_Element(3, 0, all, drawn);
     if (!drawn) return 0;
-    SES_msg_Show(msg);
     bool hidden = false;
-    for (;;) {
-        const std::int16_t cls = CON_cmd_Wait(kAcceptMask);
-        ClearPrompts();
-        if (cls == EV_NODATA) {
-            DSP_draw_ShowHide(hidden ? 1 : 2, all);
-            hidden = !hidden;
-            continue;
-        }
-        if (hidden) DSP_draw_ShowHide(3, all);
-        MS_cont_CommitOrRollback(1);
-        return cls;
-    }
+    const std::int16_t cls = CON_cmd_AcceptLoop(msg, hidden);
+    if (hidden) DSP_draw_ShowHide(3, all);
+    MS_cont_CommitOrRollback(1);
+    return cls;
 }
 
 std::int16_t CON_cmd_StoreFailure(std::int16_t msg) {
@@ -104,7 +108,7 @@ std::int16_t CON_cmd_StoreFailure(std::int16_t msg) {
 Status CON_cmd_StoreReals(std::int16_t* spec, std::int16_t n, const float* reals, ElementHandle& h) {
     std::uint32_t data[16] = {};
     const int count = std::clamp<int>(n, 0, 16);
-    std::copy(reals, reals + count, reinterpret_cast<float*>(data));
+    if (count > 0) std::memcpy(data, reals, static_cast<std::size_t>(count) * sizeof(float));
     std::uint16_t serial = 0;
     Status status = 0;
     MS_elem_StoreElement(spec, static_cast<std::int16_t>(count), data, serial, h, status);

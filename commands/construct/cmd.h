@@ -30,6 +30,11 @@ void CON_cmd_SelectGraphics();
 // Waits with mask; the event class (INPEVT.cls), SES_EVENT_ENDED at input end.
 std::int16_t CON_cmd_Wait(std::uint16_t mask);
 
+// The accept loop: shows message msg and waits; a no-data event hides and
+// shows the pending elements in turn. The class of the first other event is
+// returned, hidden tells whether the elements are hidden then.
+std::int16_t CON_cmd_AcceptLoop(std::int16_t msg, bool& hidden);
+
 // The accept step: draws the pending elements; when something was drawn it
 // shows message msg and waits: a no-data event hides and shows them in turn,
 // any other event accepts (hidden ones are deleted, the container is

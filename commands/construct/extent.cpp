@@ -8,6 +8,7 @@
 
 #include "store/elem.h"
 #include "store/geom.h"
+#include "store/math.h"
 #include "store/tol.h"
 #include "store/view.h"
 #include "toolkit/obj.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 // The box runs over the whole window about its centre.
 constexpr float kBoxLow = -0.5f;
 constexpr float kBoxHigh = 0.5f;

@@ -12,14 +12,16 @@
 #include "store/elem_copy.h"
 #include "store/geom.h"
 #include "store/input.h"
+#include "store/math.h"
 #include "store/memb.h"
+#include "store/payload.h"
 #include "store/ref.h"
 #include "store/tol.h"
 #include "store/vec.h"
 
-namespace {
+namespace pl = ms::payload;
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+namespace {
 
 struct Elem {
     std::int16_t type = 0, subtype = 0, len = 0;
@@ -33,31 +35,14 @@ Elem InfoOf(const ElementHandle& h) {
     return e;
 }
 
-// n payload reals from dword off; false (out untouched) when the payload
-// does not hold them or one is not finite.
-bool Reals(const ElementHandle& h, int len, int off, int n, float* out) {
-    if (off < 0 || n < 0 || off + n > len) return false;
-    std::vector<std::uint32_t> w(static_cast<std::size_t>(n));
-    if (n > 0) MS_elem_ReadData(h, n, off, w.data());
-    std::vector<float> f(static_cast<std::size_t>(n));
-    if (n > 0) std::memcpy(f.data(), w.data(), static_cast<std::size_t>(n) * 4);
-    for (float v : f)
-        if (!std::isfinite(v)) return false;
-    std::copy(f.begin(), f.end(), out);
-    return true;
-}
+// n payload reals from dword off, all finite (store/payload.h).
+bool Reals(const ElementHandle& h, int, int off, int n, float* out) { return pl::readFinite(h, off, n, out); }
 
 // The number of points of a point chain: payload real 0 truncated, bounded
 // by the pairs the payload holds after it; none for a real that is not finite.
 int ChainPoints(const ElementHandle& h, int len) {
-    std::uint32_t w = 0;
     if (len < 1) return 0;
-    MS_elem_ReadData(h, 1, 0, &w);
-    float c = 0;
-    std::memcpy(&c, &w, sizeof c);
-    if (!(c >= 0.0f) || !std::isfinite(c)) return 0;
-    const int room = (len - 1) / 2;
-    return c >= static_cast<float>(room) ? room : static_cast<int>(c);
+    return pl::count(pl::realAt(h, 0), (len - 1) / 2);
 }
 
 void PointOfLine(const float* l, double t, float* p) {
@@ -87,7 +72,7 @@ bool Within(const float* p, const float* q, double e) {
 void CON_geom_LineLineParams(std::int16_t mode, const float* l1, const float* l2, float* point, Status& status) {
     const double tol = DistanceTolerance;
     const double det = double{l1[0]} * l2[1] - double{l2[0]} * l1[1];
-    if (std::fabs(det) >= kParallelDet) {
+    if (!MS_tol_Parallel(l1[0], l1[1], l2[0], l2[1])) {
         const float p[2] = {static_cast<float>((double{l2[1]} * l1[2] - double{l1[1]} * l2[2]) / det),
                             static_cast<float>((double{l1[0]} * l2[2] - double{l2[0]} * l1[2]) / det)};
         if (mode > 0) {
@@ -152,7 +137,8 @@ void CON_geom_SegmentArcIntersect(const float* segment, const float* arc, float*
     const auto counts = [&](const float* p) {
         return OnSegment(segment, p) && AngleWithin(std::atan2(double{p[1]} - arc[1], double{p[0]} - arc[0]), arc);
     };
-    const bool first = counts(a), second = counts(b);
+    // A touching line meets the arc once: its one point is not counted twice.
+    const bool first = counts(a), second = count == 0 && counts(b);
     if (first) MS_vec_Copy2(a, p1);
     if (second) MS_vec_Copy2(b, p2);
     status = first && second ? 0 : first ? -1 : second ? -2 : 2;
@@ -291,7 +277,7 @@ Picked Classify(ElementHandle h, const float* pick) {
             p.kind = kLine;
         }
     } else if (e.type == etype::circle) {
-        if (Reals(h, e.len, 0, 5, p.v)) p.kind = kCircle;
+        if (pl::readShape(h, 5, p.v)) p.kind = kCircle;
     } else if (e.type == etype::conic) {
         p.kind = kCurve;
     } else if (e.type == etype::polyline) {

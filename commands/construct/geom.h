@@ -15,8 +15,6 @@
 #include "store/cgeom.h"
 
 // --- Fixed constants --------------------------------------------------------------
-// |det| of two unit normals below this: the lines are parallel.
-inline constexpr double kParallelDet = 1e-6;
 // Points within DistanceTolerance times this (each coordinate) coincide.
 inline constexpr double kCoincideFactor = 2.0;
 // A later tangent point replaces the best one when its squared distance to
@@ -25,13 +23,14 @@ inline constexpr double kNormalMargin = 1e-9;
 
 // --- Lines, segments and arcs ------------------------------------------------------
 // The crossing of two lines; mode > 0 keeps it only within both parameter
-// ranges widened by DistanceTolerance. Parallel: segments (mode > 0) that
+// ranges widened by DistanceTolerance. Parallel (MS_tol_Parallel): segments (mode > 0) that
 // touch end to end give the touching end of the first; coinciding lines
 // (mode <= 0) the end of the first nearer the second's start.
 void CON_geom_LineLineParams(std::int16_t mode, const float* l1, const float* l2, float* point, Status& status);
 // The crossings of a segment's line with an arc's circle that lie within
 // both (angles also a turn up or down): 0 both (p1, p2), -1 only the first
-// (p1), -2 only the second (p2), 2 none.
+// (p1), -2 only the second (p2), 2 none. A touching line has one crossing
+// (-1 or 2), never two at the same point.
 void CON_geom_SegmentArcIntersect(const float* segment, const float* arc, float* p1, float* p2, Status& status);
 // The crossing of two segments within both parameter ranges (no tolerance);
 // 1 parallel (collinear too) or outside.

@@ -157,220 +157,269 @@ bool SetExtent(Grid& g, const float* placement) {
     return true;
 }
 
+// The dialogue of one run: the grid, the container's placement, the state
+// word and the status to end with.
+struct GridRun {
+    Grid g;
+    float placement[5] = {};
+    int state = kOrigin;
+    std::int16_t status = 0;
+};
+
+enum class Step { carryOn, leave };
+
+// Start: the model's grid, or a new one of one default step per direction
+// (room for it reserved first); false when there is no room.
+bool StartGrid(GridRun& r) {
+    CON_cmd_ReadPlacement(r.placement);
+    Grid& g = r.g;
+    Status err = 0;
+    MS_grid_Access(1, g.h, g.header, g.origin, g.xs, g.ys, err);
+    if (err == 0) {
+        g.isNew = false;
+        g.kind = Count(g, 0) > 1 || Count(g, 1) > 1 ? 2 : 1;
+        return true;
+    }
+    Status room = 0;
+    MS_heap_ReserveSpace(1, kGridPayload + 1, room);
+    if (room != 0) return false;
+    g = Grid{};
+    const float step = DEFAULTS.grid_spacing > 0 ? DEFAULTS.grid_spacing : 1.0f;
+    g.xs[0] = g.ys[0] = step;
+    Count(g, 0) = Count(g, 1) = 1;
+    g.header.words[0] = 1;
+    g.header.words[2] = 1;
+    return true;
+}
+
+// The prompt of the state; the mask of its wait.
+std::uint16_t Prompt(const GridRun& r) {
+    const Grid& g = r.g;
+    switch (r.state) {
+    case kOrigin: SES_msg_Show(kMsgOrigin); CON_cmd_ShowReals(kMsgOriginIs, 2, g.origin); return 0x7e00;
+    case kOriginY: SES_msg_Show(kMsgOriginY); CON_cmd_ShowReals(kMsgXIs, 1, g.origin); return 0x1e00;
+    case kRegular: {
+        SES_msg_Show(kMsgSteps);
+        const float steps[2] = {g.xs[0], g.ys[0]};
+        CON_cmd_ShowReals(kMsgStepsAre, 2, steps);
+        return 0x1e00;
+    }
+    case kXList: SES_msg_Show(kMsgXList); return 0x1e00;
+    case kYList: SES_msg_Show(kMsgYList); return 0x1e00;
+    case kFirst: SES_msg_Show(kMsgFirstCorner); return 0x7e00;
+    case kFirstY:
+    case kSecondY: SES_msg_Show(kMsgCornerY); return 0x1600;
+    // The second corner takes no data too (it switches lines mode on).
+    case kSecond: SES_msg_Show(r.g.linesMode ? kMsgLinesCorner : kMsgSecondCorner); return 0x7e00;
+    default: return 0x7e00;
+    }
+}
+
+// Rewrites the grid's header (its attributes) with the shown flag as given.
+void RewriteHeader(Grid& g) {
+    Status err = 0;
+    MS_grid_Access(2, g.h, g.header, g.origin, g.xs, g.ys, err);
+}
+
+// A key of the option's menus: the display mode, the kind, the action
+// menu, or leaving the option (status 0).
+Step TakeKey(GridRun& r) {
+    Grid& g = r.g;
+    std::int16_t group = 0, number = 0;
+    SES_input_GetLastKey(group, number);
+    const bool action = group >= 1 && group <= 4;
+    if (group == kMenuLeave) {
+        SES_msg_Erase(0);
+        r.status = 0;
+        return Step::leave;
+    }
+    if (group == kMenuKind && (number == 1 || number == 2)) {
+        g.kind = number;
+        if (r.state >= kXList) r.state = kRegular;
+        SES_msg_SetHighlight(kMenuKind, number);
+    } else if (group == kMenuDisplay && !g.isNew && number >= 1) {
+        g.header.words[1] = static_cast<std::int16_t>(number - 1);
+        const std::int16_t shown = g.header.words[0];
+        g.header.words[0] = 1;
+        RewriteHeader(g);
+        g.header.words[0] = shown;
+        SES_msg_SetHighlight(kMenuDisplay, number);
+    } else if (action && number == 1) {
+        r.state = kOrigin;
+        ShowMenus(g);
+    } else if (action && number == 4 && !g.isNew) {
+        std::int16_t drawn = 0;
+        if (g.header.words[0]) DSP_draw_Element(5, 1, g.h, drawn);
+        g.header.words[0] = static_cast<std::int16_t>(!g.header.words[0]);
+        RewriteHeader(g);
+        if (g.header.words[0]) {
+            CON_cmd_SelectGraphics();
+            DSP_draw_Element(5, 0, g.h, drawn);
+        }
+        ShowMenus(g);
+    } else if (action && (number == 2 || number == 3) && !g.isNew) {
+        // Reviewing and resetting the grid are not built yet.
+        SES_msg_Show(kMsgNotAvailable);
+    } else {
+        ShowMenus(g);
+    }
+    return Step::carryOn;
+}
+
+int AfterOrigin(const Grid& g) { return g.kind == 2 ? kXList : kRegular; }
+
+// State 2: the origin (a position, a point element or typed values).
+void TakeOrigin(GridRun& r, std::int16_t cls) {
+    Grid& g = r.g;
+    if (cls == EV_PICK || cls == EV_LOCATOR) {
+        if (PickedPoint(cls, r.placement, g.origin)) r.state = AfterOrigin(g);
+    } else if (cls == EV_TEXT) {
+        float v[2] = {};
+        const std::int16_t n = CON_cmd_ReadReals(2, v);
+        if (n >= 1) g.origin[0] = v[0];
+        if (n == 2) g.origin[1] = v[1];
+        if (n >= 1) r.state = n == 1 ? kOriginY : AfterOrigin(g);
+    } else if (cls == EV_NODATA) {
+        r.state = AfterOrigin(g);
+    }
+}
+
+// State 3: the origin's y.
+void TakeOriginY(GridRun& r, std::int16_t cls) {
+    if (cls == EV_TEXT) {
+        float v[1] = {};
+        if (CON_cmd_ReadReals(1, v) == 0) return;
+        r.g.origin[1] = v[0];
+    }
+    if (cls == EV_TEXT || cls == EV_NODATA) r.state = AfterOrigin(r.g);
+}
+
+// State 4: one regular step per direction (one value for both).
+void TakeRegular(GridRun& r, std::int16_t cls) {
+    Grid& g = r.g;
+    if (cls == EV_TEXT) {
+        float v[2] = {};
+        const std::int16_t n = ReadSteps(2, v);
+        if (n == 0) return;
+        g.xs[0] = v[0];
+        g.ys[0] = n == 2 ? v[1] : v[0];
+        Count(g, 0) = Count(g, 1) = 1;
+        r.state = kFirst;
+    } else if (cls == EV_NODATA) {
+        r.state = kFirst;
+    }
+}
+
+// States 5 and 6: the irregular lists; no data for the y list copies the x list.
+void TakeList(GridRun& r, std::int16_t cls) {
+    Grid& g = r.g;
+    const int axis = r.state == kXList ? 0 : 1;
+    if (cls == EV_TEXT) {
+        float list[kMaxSteps] = {};
+        const std::int16_t n = ReadSteps(kMaxSteps, list);
+        if (n == 0) return;
+        std::copy(list, list + n, axis == 0 ? g.xs : g.ys);
+        Count(g, axis) = n;
+    } else if (cls == EV_NODATA && axis == 1) {
+        std::copy(g.xs, g.xs + Count(g, 0), g.ys);
+        Count(g, 1) = Count(g, 0);
+    } else if (cls != EV_NODATA) {
+        return;
+    }
+    const float shown[2] = {static_cast<float>(Count(g, 0)), static_cast<float>(Count(g, 1))};
+    CON_cmd_ShowReals(axis == 0 ? kMsgXCount : kMsgCounts, static_cast<std::int16_t>(axis + 1), shown);
+    r.state = axis == 0 ? kYList : kFirst;
+}
+
+// A write of the grid or its lines that failed: message 7 and the wait for
+// a key or a command.
+Step Failed(GridRun& r) {
+    r.status = CON_cmd_StoreFailure(kMsgNoRoom) == 0 ? 0 : 1;
+    return Step::leave;
+}
+
+// After the second corner: the extent (and the lines), the grid stored.
+Step Extent(GridRun& r) {
+    if (!SetExtent(r.g, r.placement) || !StoreGrid(r.g)) return Failed(r);
+    r.state = kFirst;
+    return Step::carryOn;
+}
+
+// States 7 and 9: a corner of the extent. No data at the first stores the
+// grid as it stands; at the second it switches lines mode on.
+Step TakeCorner(GridRun& r, std::int16_t cls) {
+    Grid& g = r.g;
+    const int k = r.state == kFirst ? 0 : 1;
+    if (cls == EV_PICK || cls == EV_LOCATOR) {
+        if (!PickedPoint(cls, r.placement, g.corner[k])) return Step::carryOn;
+    } else if (cls == EV_TEXT) {
+        float v[2] = {};
+        const std::int16_t n = CON_cmd_ReadReals(2, v);
+        if (n == 0) return Step::carryOn;
+        g.corner[k][0] = v[0];
+        if (n == 1) {
+            r.state = k == 0 ? kFirstY : kSecondY;
+            return Step::carryOn;
+        }
+        g.corner[k][1] = v[1];
+        CON_cmd_ShowReals(kMsgCornerIs, 2, g.corner[k]);
+    } else if (cls == EV_NODATA) {
+        if (k == 1) g.linesMode = true;
+        else if (!StoreGrid(g)) return Failed(r);
+        return Step::carryOn;
+    } else {
+        return Step::carryOn;
+    }
+    if (k == 1) return Extent(r);
+    r.state = kSecond;
+    return Step::carryOn;
+}
+
+// States 8 and 10: a corner's y.
+Step TakeCornerY(GridRun& r, std::int16_t cls) {
+    if (cls != EV_TEXT) return Step::carryOn;
+    float v[1] = {};
+    if (CON_cmd_ReadReals(1, v) == 0) return Step::carryOn;
+    const int k = r.state == kFirstY ? 0 : 1;
+    r.g.corner[k][1] = v[0];
+    if (k == 1) return Extent(r);
+    r.state = kSecond;
+    return Step::carryOn;
+}
+
 }  // namespace
 
 void CON_grid_Define(std::int16_t& status) {
-    float placement[5] = {};
-    CON_cmd_ReadPlacement(placement);
-    Grid g;
-    Status err = 0;
-    MS_grid_Access(1, g.h, g.header, g.origin, g.xs, g.ys, err);
-    if (err != 0) {
-        Status room = 0;
-        MS_heap_ReserveSpace(1, kGridPayload + 1, room);
-        if (room != 0) {
-            CON_cmd_StoreFailure(kMsgNoRoom);
-            status = 1;
-            return;
-        }
-        g = Grid{};
-        const float step = DEFAULTS.grid_spacing > 0 ? DEFAULTS.grid_spacing : 1.0f;
-        g.xs[0] = g.ys[0] = step;
-        Count(g, 0) = Count(g, 1) = 1;
-        g.header.words[0] = 1;
-        g.header.words[2] = 1;
-    } else {
-        g.isNew = false;
-        g.kind = Count(g, 0) > 1 || Count(g, 1) > 1 ? 2 : 1;
+    GridRun r;
+    if (!StartGrid(r)) {
+        CON_cmd_StoreFailure(kMsgNoRoom);
+        status = 1;
+        return;
     }
-    int state = kOrigin;
-    ShowMenus(g);
-    for (;;) {
-        std::uint16_t mask = 0x7e00;
-        switch (state) {
-        case kOrigin: SES_msg_Show(kMsgOrigin); CON_cmd_ShowReals(kMsgOriginIs, 2, g.origin); break;
-        case kOriginY: SES_msg_Show(kMsgOriginY); CON_cmd_ShowReals(kMsgXIs, 1, g.origin); mask = 0x1e00; break;
-        case kRegular: {
-            SES_msg_Show(kMsgSteps);
-            const float steps[2] = {g.xs[0], g.ys[0]};
-            CON_cmd_ShowReals(kMsgStepsAre, 2, steps);
-            mask = 0x1e00;
-            break;
-        }
-        case kXList: SES_msg_Show(kMsgXList); mask = 0x1e00; break;
-        case kYList: SES_msg_Show(kMsgYList); mask = 0x1e00; break;
-        case kFirst: SES_msg_Show(kMsgFirstCorner); break;
-        case kFirstY:
-        case kSecondY: SES_msg_Show(kMsgCornerY); mask = 0x1600; break;
-        // The second corner takes no data too (it switches lines mode on).
-        case kSecond: SES_msg_Show(g.linesMode ? kMsgLinesCorner : kMsgSecondCorner); mask = 0x7e00; break;
-        default: break;
-        }
-        const std::int16_t cls = CON_cmd_Wait(mask);
+    ShowMenus(r.g);
+    for (Step s = Step::carryOn; s == Step::carryOn;) {
+        const std::int16_t cls = CON_cmd_Wait(Prompt(r));
         ClearPrompts();
         if (cls == kConEnded || cls == EV_COMMAND) {
-            status = 1;
-            return;
+            r.status = 1;
+            break;
         }
         if (cls == EV_FKEY) {
-            std::int16_t group = 0, number = 0;
-            SES_input_GetLastKey(group, number);
-            if (group == kMenuLeave) {
-                SES_msg_Erase(0);
-                status = 0;
-                return;
-            }
-            if (group == kMenuKind && (number == 1 || number == 2)) {
-                g.kind = number;
-                if (state >= kXList) state = kRegular;
-                SES_msg_SetHighlight(kMenuKind, number);
-            } else if (group == kMenuDisplay && !g.isNew && number >= 1) {
-                g.header.words[1] = static_cast<std::int16_t>(number - 1);
-                const std::int16_t shown = g.header.words[0];
-                g.header.words[0] = 1;
-                MS_grid_Access(2, g.h, g.header, g.origin, g.xs, g.ys, err);
-                g.header.words[0] = shown;
-                SES_msg_SetHighlight(kMenuDisplay, number);
-            } else if (group >= 1 && group <= 4 && number == 1) {
-                state = kOrigin;
-                ShowMenus(g);
-            } else if (group >= 1 && group <= 4 && number == 4 && !g.isNew) {
-                std::int16_t drawn = 0;
-                if (g.header.words[0]) DSP_draw_Element(5, 1, g.h, drawn);
-                g.header.words[0] = static_cast<std::int16_t>(!g.header.words[0]);
-                MS_grid_Access(2, g.h, g.header, g.origin, g.xs, g.ys, err);
-                if (g.header.words[0]) {
-                    CON_cmd_SelectGraphics();
-                    DSP_draw_Element(5, 0, g.h, drawn);
-                }
-                ShowMenus(g);
-            } else if (group >= 1 && group <= 4 && (number == 2 || number == 3) && !g.isNew) {
-                // Reviewing and resetting the grid are not built yet.
-                SES_msg_Show(kMsgNotAvailable);
-            } else {
-                ShowMenus(g);
-            }
+            s = TakeKey(r);
             continue;
         }
-        const int afterOrigin = g.kind == 2 ? kXList : kRegular;
-        switch (state) {
-        case kOrigin:
-            if (cls == EV_PICK || cls == EV_LOCATOR) {
-                if (PickedPoint(cls, placement, g.origin)) state = afterOrigin;
-            } else if (cls == EV_TEXT) {
-                float v[2] = {};
-                const std::int16_t n = CON_cmd_ReadReals(2, v);
-                if (n >= 1) g.origin[0] = v[0];
-                if (n == 2) g.origin[1] = v[1];
-                if (n >= 1) state = n == 1 ? kOriginY : afterOrigin;
-            } else if (cls == EV_NODATA) {
-                state = afterOrigin;
-            }
-            break;
-        case kOriginY:
-            if (cls == EV_TEXT) {
-                float v[1] = {};
-                if (CON_cmd_ReadReals(1, v) == 0) break;
-                g.origin[1] = v[0];
-            }
-            if (cls == EV_TEXT || cls == EV_NODATA) state = afterOrigin;
-            break;
-        case kRegular:
-            if (cls == EV_TEXT) {
-                float v[2] = {};
-                const std::int16_t n = ReadSteps(2, v);
-                if (n == 0) break;
-                g.xs[0] = v[0];
-                g.ys[0] = n == 2 ? v[1] : v[0];
-                Count(g, 0) = Count(g, 1) = 1;
-                state = kFirst;
-            } else if (cls == EV_NODATA) {
-                state = kFirst;
-            }
-            break;
+        switch (r.state) {
+        case kOrigin: TakeOrigin(r, cls); break;
+        case kOriginY: TakeOriginY(r, cls); break;
+        case kRegular: TakeRegular(r, cls); break;
         case kXList:
-        case kYList: {
-            const int axis = state == kXList ? 0 : 1;
-            float list[kMaxSteps] = {};
-            if (cls == EV_TEXT) {
-                const std::int16_t n = ReadSteps(kMaxSteps, list);
-                if (n == 0) break;
-                // The x list is followed by the y list in the store's array.
-                float* xs = g.xs;
-                float* ys = g.ys;
-                std::copy(list, list + n, axis == 0 ? xs : ys);
-                Count(g, axis) = n;
-            } else if (cls == EV_NODATA && axis == 1) {
-                std::copy(g.xs, g.xs + Count(g, 0), g.ys);
-                Count(g, 1) = Count(g, 0);
-            } else if (cls != EV_NODATA) {
-                break;
-            }
-            const std::int16_t counts[2] = {Count(g, 0), Count(g, 1)};
-            float shown[2] = {static_cast<float>(counts[0]), static_cast<float>(counts[1])};
-            CON_cmd_ShowReals(axis == 0 ? kMsgXCount : kMsgCounts, static_cast<std::int16_t>(axis + 1), shown);
-            state = axis == 0 ? kYList : kFirst;
-            break;
-        }
+        case kYList: TakeList(r, cls); break;
         case kFirst:
-        case kSecond: {
-            const int k = state == kFirst ? 0 : 1;
-            if (cls == EV_PICK || cls == EV_LOCATOR) {
-                if (!PickedPoint(cls, placement, g.corner[k])) break;
-            } else if (cls == EV_TEXT) {
-                float v[2] = {};
-                const std::int16_t n = CON_cmd_ReadReals(2, v);
-                if (n == 0) break;
-                g.corner[k][0] = v[0];
-                if (n == 1) {
-                    state = k == 0 ? kFirstY : kSecondY;
-                    break;
-                }
-                g.corner[k][1] = v[1];
-                CON_cmd_ShowReals(kMsgCornerIs, 2, g.corner[k]);
-            } else if (cls == EV_NODATA) {
-                if (k == 0) {
-                    if (!StoreGrid(g)) {
-                        status = CON_cmd_StoreFailure(kMsgNoRoom) == 0 ? 0 : 1;
-                        return;
-                    }
-                } else {
-                    g.linesMode = true;
-                }
-                break;
-            } else {
-                break;
-            }
-            if (k == 0) {
-                state = kSecond;
-                break;
-            }
-            if (!SetExtent(g, placement) || !StoreGrid(g)) {
-                status = CON_cmd_StoreFailure(kMsgNoRoom) == 0 ? 0 : 1;
-                return;
-            }
-            state = kFirst;
-            break;
-        }
+        case kSecond: s = TakeCorner(r, cls); break;
         case kFirstY:
-        case kSecondY: {
-            if (cls != EV_TEXT) break;
-            float v[1] = {};
-            if (CON_cmd_ReadReals(1, v) == 0) break;
-            const int k = state == kFirstY ? 0 : 1;
-            g.corner[k][1] = v[0];
-            if (k == 0) {
-                state = kSecond;
-            } else {
-                if (!SetExtent(g, placement) || !StoreGrid(g)) {
-                    status = CON_cmd_StoreFailure(kMsgNoRoom) == 0 ? 0 : 1;
-                    return;
-                }
-                state = kFirst;
-            }
-            break;
-        }
-        default: state = kOrigin; break;
+        case kSecondY: s = TakeCornerY(r, cls); break;
+        default: r.state = kOrigin; break;
         }
     }
+    status = r.status;
 }

@@ -25,6 +25,7 @@
 #include "store/memb.h"
 #include "store/model.h"
 #include "store/msg.h"
+#include "store/payload.h"
 #include "store/scan.h"
 #include "store/tol.h"
 #include "store/view.h"
@@ -32,6 +33,8 @@
 LineBlock CONLINE;
 
 void CON_line_Reset() { CONLINE = {}; }
+
+namespace pl = ms::payload;
 
 namespace {
 
@@ -70,13 +73,7 @@ void ClearPrompts() {
     SES_msg_ClearLine(3);
 }
 
-float PayloadReal(const ElementHandle& h, int index) {
-    std::uint32_t w = 0;
-    MS_elem_ReadData(h, 1, index, &w);
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+float PayloadReal(const ElementHandle& h, int index) { return pl::realAt(h, index); }
 
 std::int16_t LeaveStatus(std::int16_t cls) { return cls == EV_FKEY ? 0 : 1; }
 
@@ -182,8 +179,8 @@ int ElementPoint(const ElementHandle& dim, const std::int16_t* dt, const Element
         return at(0);
     }
     if (t[0] == etype::circle && !member) {
+        if (!pl::readShape(h, 3, base.circle)) return 1;
         base.kind = Base::round;
-        for (int i = 0; i < 3; ++i) base.circle[i] = PayloadReal(h, i);
         return 0;
     }
     if (t[0] == etype::conic && t[1] != 3 && !member) {
@@ -343,27 +340,25 @@ float Offset(const float* n, const Base& b) {
     return c + (side < 0 ? -b.circle[2] : b.circle[2]);
 }
 
-// The accept step of a line: no data hides and shows the pending elements;
-// any other event deletes the hidden ones, commits, and is handed back.
-std::int16_t AcceptLine(std::int16_t msg) {
-    std::int16_t drawn = 0;
-    const ElementHandle all{};
-    CON_cmd_SelectGraphics();
-    DSP_draw_Element(3, 0, all, drawn);
-    SES_msg_Show(msg);
-    bool hidden = false;
-    for (;;) {
-        const std::int16_t cls = CON_cmd_Wait(kAcceptMask);
-        ClearPrompts();
-        if (cls == EV_NODATA) {
-            DSP_draw_ShowHide(hidden ? 1 : 2, all);
-            hidden = !hidden;
-            continue;
-        }
-        if (hidden) DSP_draw_ShowHide(3, all);
-        MS_cont_CommitOrRollback(1);
-        return cls;
+// The line of a picked line-like element: a line, the segment of a
+// polyline nearest the pick, a composite of subtype 7 or a label of subtype
+// 1 or 4 (the line through its ends). False for other types; st 0 when the
+// line was found.
+bool LineOfElement(const ElementHandle& h, const std::int16_t* t, const float* pick, float* l, Status& st) {
+    st = 1;
+    if (t[0] == etype::line) {
+        if (pl::readShape(h, 5, l)) st = 0;
+    } else if (t[0] == etype::polyline) {
+        std::int16_t seg = 0;
+        MS_geom_PolylineOp(1, h, pick, seg, l, st);
+    } else if ((t[0] == etype::composite && t[1] == 7) || (t[0] == etype::label && (t[1] == 1 || t[1] == 4))) {
+        float s[2] = {}, e[2] = {}, ts[2] = {}, te[2] = {};
+        MS_geom_GetEndGeometry(h, s, e, ts, te, st);
+        if (st == 0) MS_geom_LineFromPoints(s, e, l, st);
+    } else {
+        return false;
     }
+    return true;
 }
 
 bool Ends(std::int16_t cls) { return cls == kConEnded || cls == EV_COMMAND || cls == EV_FKEY; }
@@ -435,7 +430,8 @@ void RunLineOption(std::int16_t sub, std::int16_t prompt, std::int16_t accept, i
             MS_cont_CommitOrRollback(0);
             continue;
         }
-        const std::int16_t next = AcceptLine(accept);
+        const std::int16_t next = CON_cmd_AcceptStep(accept);
+        if (next == 0) MS_cont_CommitOrRollback(1);
         if (Ends(next)) {
             status = LeaveStatus(next);
             return;
@@ -461,17 +457,8 @@ Prepared Reference(std::int16_t mode, const Base& base, float* n) {
         float l[5] = {};
         Status st = 1;
         bool lineLike = true;
-        if (lt[0] == etype::line) {
-            l[0] = PayloadReal(located, 0);
-            l[1] = PayloadReal(located, 1);
-            st = 0;
-        } else if (lt[0] == 21) {
-            std::int16_t seg = 0;
-            MS_geom_PolylineOp(1, located, pick, seg, l, st);
-        } else if ((lt[0] == etype::composite && lt[1] == 7) || (lt[0] == 3018 && (lt[1] == 1 || lt[1] == 4))) {
-            float s[2] = {}, e[2] = {}, ts[2] = {}, te[2] = {};
-            MS_geom_GetEndGeometry(located, s, e, ts, te, st);
-            if (st == 0) MS_geom_LineFromPoints(s, e, l, st);
+        if (LineOfElement(located, lt, pick, l, st)) {
+            // The line's own normal.
         } else if (lt[0] == etype::conic) {
             float p[2] = {}, tan[2] = {}, tt = 0;
             std::int16_t span = 0;
@@ -486,8 +473,9 @@ Prepared Reference(std::int16_t mode, const Base& base, float* n) {
             }
             lineLike = false;
         } else if (lt[0] == etype::circle) {
-            const float centre[2] = {PayloadReal(located, 0), PayloadReal(located, 1)};
-            const float refCircle[3] = {centre[0], centre[1], PayloadReal(located, 2)};
+            float refCircle[3] = {};
+            if (!pl::readShape(located, 3, refCircle)) continue;
+            const float centre[2] = {refCircle[0], refCircle[1]};
             SES_msg_Show(kMsgCircleRef);
             for (;;) {
                 const std::int16_t c2 = CON_cmd_Wait(kCircleRefMask);
@@ -572,21 +560,10 @@ Prepared AngleStep(const float* placement, float& angle) {
         MS_input_ResolveLocator(h, t, located, lt, pick);
         if (located.number == 0) continue;
         MS_msg_ShowElementType(located);
+        // Only line-like elements give an angle: a curve has none of its own.
         float l[5] = {};
         Status st = 1;
-        if (lt[0] == etype::line) {
-            l[0] = PayloadReal(located, 0);
-            l[1] = PayloadReal(located, 1);
-            st = 0;
-        } else if (lt[0] == 21) {
-            std::int16_t seg = 0;
-            MS_geom_PolylineOp(1, located, pick, seg, l, st);
-        } else if ((lt[0] == etype::composite && lt[1] == 7) || (lt[0] == 3018 && (lt[1] == 1 || lt[1] == 4))) {
-            float s[2] = {}, e[2] = {}, ts[2] = {}, te[2] = {};
-            MS_geom_GetEndGeometry(located, s, e, ts, te, st);
-            if (st == 0) MS_geom_LineFromPoints(s, e, l, st);
-        }
-        if (st != 0) continue;
+        if (!LineOfElement(located, lt, pick, l, st) || st != 0) continue;
         float local[2] = {};
         MS_geom_RotatePoint(2, placement, l, local);
         angle = std::atan2(-local[0], local[1]);
@@ -905,7 +882,12 @@ void CON_line_ThroughTwoPoints(std::int16_t mode, std::int16_t& status) {
                     if (!MarkPoint(second, placement, kMsgSecond, markers[1])) return leave(StoreFailed());
                 }
             }
-            if (ThroughTwoInputs(first, second, line)) break;
+            // A line kept between its two points must have a length (nearly
+            // internally touching circles give a tangent whose touching
+            // points almost meet).
+            if (ThroughTwoInputs(first, second, line) &&
+                (mode == 2 || std::fabs(double{line[4]} - line[3]) > kShortestLine))
+                break;
             DeleteElement(markers[1]);
             SES_msg_Show(kMsgNoLine);
         }
@@ -934,19 +916,10 @@ void CON_line_ThroughTwoPoints(std::int16_t mode, std::int16_t& status) {
             if (!StoreMarker(second.q, placement, kMsgSecond, markers[1])) return leave(StoreFailed());
         }
         // The accept step: no data hides and shows the line with its markers.
-        SES_msg_Show(kMsgAccept);
-        const ElementHandle all{};
         bool hidden = false;
-        std::int16_t cls = 0;
-        for (;;) {
-            cls = CON_cmd_Wait(kAcceptMask);
-            ClearPrompts();
-            if (cls != EV_NODATA) break;
-            DSP_draw_ShowHide(hidden ? 1 : 2, all);
-            hidden = !hidden;
-        }
+        const std::int16_t cls = CON_cmd_AcceptLoop(kMsgAccept, hidden);
         if (hidden) {
-            DSP_draw_ShowHide(3, all);
+            DSP_draw_ShowHide(3, ElementHandle{});
             markers[0] = markers[1] = {};
         }
         if (Ends(cls)) {

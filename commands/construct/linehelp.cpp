@@ -16,7 +16,10 @@
 #include "store/input.h"
 #include "store/memb.h"
 #include "store/msg.h"
+#include "store/payload.h"
 #include "store/tol.h"
+
+namespace pl = ms::payload;
 
 namespace {
 
@@ -33,13 +36,7 @@ constexpr int kFalsePositionSteps = 20;
 constexpr int kSamples = 16;
 constexpr float kNoBest = 9999999.0f;
 
-float Real(const ElementHandle& h, int i) {
-    std::uint32_t w = 0;
-    MS_elem_ReadData(h, 1, i, &w);
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+float Real(const ElementHandle& h, int i) { return pl::realAt(h, i); }
 
 double Dist2(const float* a, const float* b) {
     const double dx = double{a[0]} - b[0], dy = double{a[1]} - b[1];
@@ -173,12 +170,12 @@ std::int16_t LengthPoint(const float* line, float* q) {
     case 2001: return project(0);
     case etype::line: {
         float other[5] = {};
-        for (int i = 0; i < 5; ++i) other[i] = Real(located, i);
+        if (!pl::readShape(located, 5, other)) return kLengthRefused;
         return crossLine(other);
     }
     case etype::circle: {
         float c[5] = {};
-        for (int i = 0; i < 5; ++i) c[i] = Real(located, i);
+        if (!pl::readShape(located, 5, c)) return kLengthRefused;
         CON_geom_LineCircleNear(line, c, pick, q, st);
         return st == 0 ? std::int16_t{0} : kLengthTooShort;
     }
@@ -322,17 +319,17 @@ void CON_line_TangentTwoCircles(const float* c1, const float* c2, const float* h
     status = 1;
     const double x1 = c1[0], y1 = c1[1], x2 = c2[0], y2 = c2[1];
     double r1 = c1[2], r2 = c2[2];
+    if (!(r1 >= 0) || !(r2 >= 0)) return;
     if (std::fabs(r2) > DistanceTolerance && (h2[0] - x2) * (y1 - y2) >= (h2[1] - y2) * (x1 - x2)) r2 = -r2;
     if (std::fabs(r1) > DistanceTolerance && (h1[0] - x1) * (y2 - y1) <= (h1[1] - y1) * (x2 - x1)) r1 = -r1;
     const double dx = x2 - x1, dy = y2 - y1, d2 = dx * dx + dy * dy, dr = r2 - r1;
     if (!(d2 > 0) || !(d2 - dr * dr > 0)) return;
     const double hh = std::sqrt(d2 - dr * dr);
     const double nx = (dx * dr - dy * hh) / d2, ny = (dx * hh + dy * dr) / d2;
-    line[0] = static_cast<float>(nx);
-    line[1] = static_cast<float>(ny);
-    line[2] = static_cast<float>(nx * x1 + ny * y1 - r1);
-    line[3] = static_cast<float>(ny * x1 - nx * y1);
-    line[4] = static_cast<float>(ny * x2 - nx * y2);
+    const float out[5] = {static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nx * x1 + ny * y1 - r1),
+                          static_cast<float>(ny * x1 - nx * y1), static_cast<float>(ny * x2 - nx * y2)};
+    if (!pl::finite(out, 5)) return;
+    std::copy(out, out + 5, line);
     status = 0;
 }
 
@@ -557,29 +554,30 @@ void CON_line_TangentTwoElements(const ElementHandle& e1, const ElementHandle& e
         std::swap(ha, hb);
         std::swap(k1, k2);
     }
+    // A point is a circle of radius 0; a damaged payload (a value that is
+    // not a number, a negative radius) is no circle.
     auto circleOf = [](const ElementHandle& h, int k, float* c) {
-        c[0] = Real(h, 0);
-        c[1] = Real(h, 1);
-        c[2] = k == 1 ? Real(h, 2) : 0.0f;
+        float v[3] = {};
+        if (!pl::readShape(h, k == 1 ? 3 : 2, v)) return false;
+        c[0] = v[0];
+        c[1] = v[1];
+        c[2] = k == 1 ? v[2] : 0.0f;
+        return true;
     };
     float ca[3] = {}, cb[3] = {};
     Status st = 1;
     switch (k1 + k2) {
     case 0:
-        circleOf(*a, 0, ca);
-        circleOf(*b, 0, cb);
-        MS_geom_LineFromPoints(ca, cb, line, st);
+        if (circleOf(*a, 0, ca) && circleOf(*b, 0, cb)) MS_geom_LineFromPoints(ca, cb, line, st);
         break;
     case 1:
     case 2:
-        circleOf(*a, k1, ca);
-        circleOf(*b, k2, cb);
-        CON_line_TangentTwoCircles(ca, cb, k1 == 0 ? ca : ha, hb, line, st);
+        if (circleOf(*a, k1, ca) && circleOf(*b, k2, cb))
+            CON_line_TangentTwoCircles(ca, cb, k1 == 0 ? ca : ha, hb, line, st);
         break;
     case 3:
     case 4:
-        circleOf(*a, k1, ca);
-        CON_line_TangentCircleCurve(ca, *b, k1 == 0 ? ca : ha, hb, line, st);
+        if (circleOf(*a, k1, ca)) CON_line_TangentCircleCurve(ca, *b, k1 == 0 ? ca : ha, hb, line, st);
         break;
     case 6: CON_line_TangentTwoCurves(*a, ha, 1, *b, hb, 1, line, st); break;
     default: break;

@@ -21,12 +21,15 @@
 #include "store/math.h"
 #include "store/model.h"
 #include "store/msg.h"
+#include "store/payload.h"
 #include "store/scan.h"
 #include "store/tol.h"
 
 PolylineCommandState CONPOLY;
 
 void CON_poly_Reset() { CONPOLY = {}; }
+
+namespace pl = ms::payload;
 
 namespace {
 
@@ -46,13 +49,7 @@ constexpr std::int16_t kMenuMode = 3;
 // its irregular grid line numbers.
 void Cell(const float* p, std::int16_t* cell);
 
-float Real(const ElementHandle& h, int i) {
-    std::uint32_t w = 0;
-    MS_elem_ReadData(h, 1, i, &w);
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+float Real(const ElementHandle& h, int i) { return pl::realAt(h, i); }
 
 // The points of a polyline, their count bounded by the payload; none for a
 // count that is not a finite number.
@@ -312,7 +309,7 @@ bool StoreVertexMarkers(Run& r) {
     const std::vector<float> pts = ReadPoints(r.current);
     for (std::size_t i = 0; i + 1 < pts.size(); i += 2) {
         ElementHandle m;
-        const std::vector<float> c = {pts[i], pts[i + 1], radius, 0, static_cast<float>(2 * std::numbers::pi)};
+        const std::vector<float> c = {pts[i], pts[i + 1], radius, 0, static_cast<float>(kTwoPi)};
         if (StoreReals(etype::composite, kMarkerSubtype, c, m) != 0) {
             DeleteVertexMarkers(r);
             SES_msg_Show(kMsgNoRoom);
@@ -554,405 +551,448 @@ void CON_poly_CopyAttributes(const ElementHandle& source, const ElementHandle& t
     MS_attr_SetElementAttributes(target, t);
 }
 
+namespace {
+
+// What a state of the drawing worker hands back: carry on with r.state, or
+// end the worker (r.status set).
+enum class Step { carryOn, leave };
+
+// No room for a new element: message 28, then only a command is taken.
+Step NoRoom(Run& r) {
+    SES_msg_Show(kMsgNoRoom);
+    CON_cmd_Wait(0x200);
+    r.status = EV_COMMAND;
+    return Step::leave;
+}
+
+// Rewrites the last point of the current polyline, compacts and redraws it.
+void WriteLast(Run& r, const float* p) {
+    Erase(r.current);
+    MS_elem_WriteData(r.current, 2, pl::info(r.current).len - 2, p);
+    CON_poly_Compact(r.current);
+    Redraw(r.current);
+}
+
+// State 1: the snapping steps (not asked on the model's irregular grid).
+Step StepsState(Run& r) {
+    if (r.current.number) MS_elem_SetMarkFlag(3, r.current);
+    EraseAndDelete(r.startMarker);
+    if (Irregular()) {
+        SES_msg_Show(kMsgIrregular);
+        r.state = 2;
+        return Step::carryOn;
+    }
+    SES_msg_Show(kMsgSteps);
+    CON_cmd_ShowReals(kMsgStepsShown, 2, CONPOLY.steps);
+    const std::int16_t cls = Wait(r, 0x1e00);
+    if (cls == -1) return Step::leave;
+    if (cls == EV_NODATA) {
+        CONPOLY.startFlag = 1;
+        r.state = 2;
+    } else if (cls == EV_TEXT) {
+        float v[2] = {};
+        const std::int16_t n = CON_cmd_ReadReals(2, v);
+        if (n == 0) return Step::carryOn;
+        SES_msg_Show(kMsgStepsRead);
+        if (n == 1) v[1] = v[0];
+        if (!(v[0] > 0) && !(v[1] > 0)) {
+            SES_msg_Show(kMsgStepsAbove);
+            return Step::carryOn;
+        }
+        CONPOLY.steps[0] = CONPOLY.savedSteps[0] = v[0];
+        CONPOLY.steps[1] = CONPOLY.savedSteps[1] = v[1];
+        CON_cmd_ShowReals(kMsgStepsShown, 2, CONPOLY.steps);
+        CONPOLY.startFlag = 1;
+        r.state = 2;
+    }
+    return Step::carryOn;
+}
+
+// State 2: the first point of a new polyline, with its start marker.
+Step StartState(Run& r) {
+    if (CONPOLY.option == 2 && !r.picked) {
+        r.state = 7;
+        return Step::carryOn;
+    }
+    MS_cont_CommitOrRollback(1);
+    SES_msg_ClearLine(2);
+    if (r.picked) MS_scan_SetClasses(1, 0, 0, 0, 0, 0, 0, 0, 0);
+    SES_msg_Show(r.picked ? kMsgFirstAfterPick : kMsgFirst);
+    const std::int16_t cls = Wait(r, 0x7e00);
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
+    if (cls == -1) return Step::leave;
+    float p[2] = {};
+    if (cls == EV_LOCATOR) {
+        std::int16_t t[2] = {};
+        float pick[2] = {};
+        const ElementHandle h = Located(t, pick);
+        if (h.number == 0 || t[0] != etype::point) return Step::carryOn;
+        p[0] = Real(h, 0);
+        p[1] = Real(h, 1);
+    } else if (cls == EV_PICK) {
+        SES_msg_Show(kMsgPosition);
+        KeyedPoint(p);
+    } else {
+        if (cls == EV_NODATA && r.picked) {
+            r.picked = false;
+            r.state = r.continuing ? 10 : 5;
+        }
+        return Step::carryOn;
+    }
+    if (r.current.number) {
+        MS_elem_SetMarkFlag(3, r.current);
+        Draw(r.current);
+    }
+    r.picked = false;
+    r.continuing = false;
+    r.p0[0] = p[0];
+    r.p0[1] = p[1];
+    if (StoreReals(etype::point, 0, {p[0], p[1]}, r.startMarker) != 0 || StorePolyline({p[0], p[1]}, r.current) != 0) {
+        EraseAndDelete(r.startMarker);
+        r.current = {};
+        return NoRoom(r);
+    }
+    Draw(r.startMarker);
+    MS_elem_SetMarkFlag(4, r.startMarker);
+    MS_elem_SetMarkFlag(2, r.current);
+    r.state = 3;
+    return Step::carryOn;
+}
+
+// State 4: a keyed offset moves the start point.
+Step StartOffset(Run& r) {
+    float off[2] = {};
+    const int got = ReadOffset(r, off);
+    if (got == -1) return Step::leave;
+    if (got == 0) return Step::carryOn;
+    MS_elem_SetMarkFlag(3, r.startMarker);
+    Erase(r.startMarker);
+    CON_poly_OffsetPoint(r.p0, off);
+    MS_elem_WriteData(r.startMarker, 2, 0, r.p0);
+    MS_elem_WriteData(r.current, 2, 1, r.p0);
+    Draw(r.startMarker);
+    MS_elem_SetMarkFlag(4, r.startMarker);
+    Redraw(r.current);
+    return Step::carryOn;
+}
+
+// State 3: the second point (a picked point, a keyed position, an offset,
+// or the tail join at a vertex marker).
+Step SecondPointState(Run& r) {
+    SES_msg_Show(kMsgSecond);
+    const std::int16_t cls = Wait(r, 0x7e00);
+    if (cls == -1) return Step::leave;
+    if (cls == EV_TEXT) return StartOffset(r);
+    if (cls == EV_PICK) {
+        SES_msg_ClearLine(3);
+        SES_msg_Show(kMsgSecondPos);
+        float p[2] = {};
+        KeyedPoint(p);
+        if (Same(p, r.p0) || !Append(r.current, p)) {
+            SES_msg_Show(kMsgRefused);
+            return Step::carryOn;
+        }
+        EraseAndDelete(r.startMarker);
+        Redraw(r.current);
+        r.state = 5;
+        return Step::carryOn;
+    }
+    if (cls != EV_LOCATOR) return Step::carryOn;
+    std::int16_t t[2] = {};
+    float pick[2] = {};
+    const ElementHandle h = Located(t, pick);
+    if (h.number == 0) return Step::carryOn;
+    if (IsVertexMarker(t)) {
+        const int next = TailJoin(r, h);
+        if (next) r.state = next;
+        return Step::carryOn;
+    }
+    if (t[0] != etype::point) return Step::carryOn;
+    const float p[2] = {Real(h, 0), Real(h, 1)};
+    const int added = AddPoint(r.current, p);
+    if (added == 1) {
+        SES_msg_Show(kMsgRefused);
+        return Step::carryOn;
+    }
+    if (added == 2) {
+        EraseAndDelete(r.current);
+        return NoRoom(r);
+    }
+    EraseAndDelete(r.startMarker);
+    Redraw(r.current);
+    if (CONPOLY.mode == 2) {
+        r.state = 5;
+    } else {
+        r.picked = true;
+        r.state = 2;
+    }
+    return Step::carryOn;
+}
+
+// A picked line or polyline segment crossed with the last segment gives the
+// new last point (in snap mode one step back towards the point before it in
+// each axis whose grid cell the crossing left).
+void LastPointToCrossing(Run& r, const ElementHandle& h, const std::int16_t* t, const float* pick,
+                         const std::vector<float>& pts) {
+    float picked[5] = {}, own[5] = {}, p[2] = {};
+    Status st = 1;
+    std::int16_t seg = 0;
+    if (t[0] == etype::line) {
+        if (pl::readShape(h, 5, picked)) st = 0;
+    } else if (t[0] == kPolyline) {
+        MS_geom_PolylineOp(1, h, pick, seg, picked, st);
+    }
+    if (st == 0 && pts.size() >= 4) MS_geom_PolylineOp(5, r.current, pick, seg, own, st);
+    else st = 1;
+    if (st == 0) MS_geom_IntersectLines(own, picked, p, st);
+    if (st != 0) {
+        SES_msg_Show(kMsgRefused);
+        return;
+    }
+    if (CONPOLY.mode == 1) {
+        const float* prev = &pts[pts.size() - 4];
+        std::int16_t cp[2] = {}, cq[2] = {};
+        Cell(p, cp);
+        Cell(prev, cq);
+        float off[2] = {};
+        for (int k = 0; k < 2; ++k)
+            if (cp[k] != cq[k]) off[k] = cp[k] > cq[k] ? -1.0f : 1.0f;
+        CON_poly_SnapPoint(p);
+        if (off[0] != 0 || off[1] != 0) CON_poly_OffsetPoint(p, off);
+    }
+    WriteLast(r, p);
+}
+
+// A picked element in the next-point state.
+Step NextPicked(Run& r, const std::vector<float>& pts) {
+    std::int16_t t[2] = {};
+    float pick[2] = {};
+    const ElementHandle h = Located(t, pick);
+    if (h.number == 0) return Step::carryOn;
+    if (IsVertexMarker(t) && (r.tailMarker.number || r.continuing)) {
+        const int next = TailJoin(r, h);
+        if (next) r.state = next;
+        return Step::carryOn;
+    }
+    if (t[0] == etype::point) {
+        const float p[2] = {Real(h, 0), Real(h, 1)};
+        const int added = AddPoint(r.current, p);
+        if (added != 0) {
+            SES_msg_Show(added == 1 ? kMsgRefused : kMsgNoRoom);
+            return Step::carryOn;
+        }
+        Redraw(r.current);
+        if (CONPOLY.mode == 1) {
+            r.picked = true;
+            r.state = r.continuing ? 10 : 2;
+        }
+        return Step::carryOn;
+    }
+    if (t[0] == etype::line || t[0] == kPolyline || IsVertexMarker(t)) LastPointToCrossing(r, h, t, pick, pts);
+    return Step::carryOn;
+}
+
+// No data in the next-point state: the last point goes; with one point
+// left drawing starts again there.
+void RemoveLastPoint(Run& r) {
+    Erase(r.current);
+    RemoveLast(r.current);
+    Redraw(r.current);
+    const std::vector<float> left = ReadPoints(r.current);
+    if (left.size() > 2) return;
+    r.p0[0] = left.empty() ? 0 : left[0];
+    r.p0[1] = left.empty() ? 0 : left[1];
+    if (StoreReals(etype::point, 0, {r.p0[0], r.p0[1]}, r.startMarker) == 0) {
+        Draw(r.startMarker);
+        MS_elem_SetMarkFlag(4, r.startMarker);
+    }
+    r.state = 3;
+}
+
+// State 5: the next point (state 6: a keyed offset of the last point).
+Step NextPointState(Run& r) {
+    SES_msg_Show(kMsgNext);
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 0, 0, 0);
+    const std::int16_t cls = Wait(r, 0x7e00);
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
+    if (cls == -1) return Step::leave;
+    const std::vector<float> pts = ReadPoints(r.current);
+    if (pts.size() < 2) {
+        r.state = 2;
+        return Step::carryOn;
+    }
+    const float last[2] = {pts[pts.size() - 2], pts[pts.size() - 1]};
+    if (cls == EV_LOCATOR) return NextPicked(r, pts);
+    if (cls == EV_PICK) {
+        SES_msg_Show(kMsgNextPos);
+        float p[2] = {};
+        KeyedPoint(p);
+        if (Same(p, last) || !Append(r.current, p)) {
+            SES_msg_Show(kMsgRefused);
+            return Step::carryOn;
+        }
+        CON_poly_Compact(r.current);
+        Redraw(r.current);
+        if (r.continuing && CONPOLY.mode == 1) r.state = 10;
+    } else if (cls == EV_TEXT) {
+        float off[2] = {};
+        const int got = ReadOffset(r, off);
+        if (got == -1) return Step::leave;
+        if (got == 0 || (off[0] == 0 && off[1] == 0)) return Step::carryOn;
+        float p[2] = {last[0], last[1]};
+        CON_poly_OffsetPoint(p, off);
+        WriteLast(r, p);
+        if (ReadPoints(r.current).size() <= 2) r.state = 2;
+    } else if (cls == EV_NODATA) {
+        RemoveLastPoint(r);
+    }
+    return Step::carryOn;
+}
+
+// State 8: the first vertex of a section to redraw, or a keyed position to
+// continue at the nearer end.
+Step FirstVertexState(Run& r) {
+    SES_msg_Show(kMsgFirstVertex);
+    MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 0);
+    const std::int16_t cls = Wait(r, 0x6600);
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
+    if (cls == -1) return Step::leave;
+    if (cls == EV_LOCATOR) {
+        std::int16_t t[2] = {};
+        float pick[2] = {};
+        const ElementHandle h = Located(t, pick);
+        if (!IsVertexMarker(t)) return Step::carryOn;
+        std::int16_t i1 = 0;
+        Status st = 0;
+        CON_poly_FindVertex(h, r.current, i1, st);
+        if (st != 0) {
+            SES_msg_Show(kMsgNoVertex);
+            return Step::carryOn;
+        }
+        r.firstVertex = i1;
+        r.state = 9;
+    } else if (cls == EV_PICK) {
+        SES_msg_Show(kMsgContinue);
+        float p[2] = {};
+        MS_grid_SnapLocatorPoint(p);
+        const std::vector<float> pts = ReadPoints(r.current);
+        if (pts.size() >= 4) {
+            const float* a = &pts[0];
+            const float* b = &pts[pts.size() - 2];
+            const double da = (a[0] - p[0]) * (a[0] - p[0]) + (a[1] - p[1]) * (a[1] - p[1]);
+            const double db = (b[0] - p[0]) * (b[0] - p[0]) + (b[1] - p[1]) * (b[1] - p[1]);
+            if (da < db) CON_poly_Reverse(r.current);
+        }
+        r.continuing = true;
+        DeleteVertexMarkers(r);
+        Redraw(r.current);
+        r.state = 5;
+    }
+    return Step::carryOn;
+}
+
+// Splits the source polyline at vertices i1 < i2: the points i2..n become
+// the tail (with a marker at i2), the points 1..i1 the current polyline;
+// the source is hidden until the section is joined back.
+Step SplitAt(Run& r, std::int16_t i1, std::int16_t i2, const std::vector<float>& pts) {
+    float unit = 1;
+    MS_model_GetScale(unit);
+    const float radius = (unit > 0 ? unit : 1.0f) * kPolyMarkerFactor;
+    const float* v2 = &pts[static_cast<std::size_t>(2 * (i2 - 1))];
+    ElementHandle tailMarker, tail, head;
+    const std::vector<float> tailPts(pts.begin() + 2 * (i2 - 1), pts.end());
+    const std::vector<float> headPts(pts.begin(), pts.begin() + 2 * i1);
+    if (StoreReals(etype::composite, kMarkerSubtype, {v2[0], v2[1], radius, 0, static_cast<float>(kTwoPi)},
+                   tailMarker) != 0 ||
+        StorePolyline(tailPts, tail) != 0 || StorePolyline(headPts, head) != 0) {
+        EraseAndDelete(tailMarker);
+        EraseAndDelete(tail);
+        EraseAndDelete(head);
+        return NoRoom(r);
+    }
+    std::int16_t attr[10] = {}, len = 0;
+    MS_elem_SetMarkFlag(3, r.current);
+    Erase(r.current);
+    MS_attr_GetAttributes10(r.current, attr, len);
+    attr[2] = 0;
+    MS_attr_SetElementAttributes(r.current, attr);
+    CON_poly_CopyAttributes(r.current, tail);
+    CON_poly_CopyAttributes(r.current, head);
+    r.source = r.current;
+    r.tail = tail;
+    r.tailMarker = tailMarker;
+    r.current = head;
+    Draw(tail);
+    Draw(tailMarker);
+    Redraw(head);
+    r.state = 5;
+    return Step::carryOn;
+}
+
+// State 9: the second vertex; picked in reverse order, the polyline is
+// reversed first so the section between them is the one redrawn.
+Step SecondVertexState(Run& r) {
+    SES_msg_Show(kMsgSecondVertex);
+    MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 0);
+    const std::int16_t cls = Wait(r, 0x4600);
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
+    if (cls == -1) return Step::leave;
+    if (cls != EV_LOCATOR) return Step::carryOn;
+    std::int16_t t[2] = {};
+    float pick[2] = {};
+    const ElementHandle h = Located(t, pick);
+    if (!IsVertexMarker(t)) return Step::carryOn;
+    std::int16_t i1 = r.firstVertex;
+    std::int16_t i2 = 0;
+    Status st = 0;
+    CON_poly_FindVertex(h, r.current, i2, st);
+    if (st != 0) {
+        SES_msg_Show(kMsgNoVertex);
+        return Step::carryOn;
+    }
+    if (i2 == i1) {
+        SES_msg_Show(kMsgSameVertex);
+        return Step::carryOn;
+    }
+    std::vector<float> pts = ReadPoints(r.current);
+    const auto n = static_cast<std::int16_t>(pts.size() / 2);
+    if (i2 < i1) {
+        CON_poly_Reverse(r.current);
+        pts = ReadPoints(r.current);
+        i1 = static_cast<std::int16_t>(n - i1 + 1);
+        i2 = static_cast<std::int16_t>(n - i2 + 1);
+    }
+    DeleteVertexMarkers(r);
+    return SplitAt(r, i1, i2, pts);
+}
+
+}  // namespace
+
 void CON_poly_DrawWorker(std::int16_t& status) {
     Run r;
-    auto leave = [&] {
-        Finish(r);
-        status = r.status;
-    };
     CONPOLY.startFlag = CONPOLY.mode == 2 ? 1 : 0;
     if (CONPOLY.option == 2) r.state = 7;
     else if (CONPOLY.startFlag == 0 && !Irregular()) r.state = 1;
     else r.state = 2;
-    for (;;) {
+    for (Step s = Step::carryOn; s == Step::carryOn;) {
         switch (r.state) {
-        case 1: {  // steps
-            if (r.current.number) MS_elem_SetMarkFlag(3, r.current);
-            EraseAndDelete(r.startMarker);
-            if (Irregular()) {
-                SES_msg_Show(kMsgIrregular);
-                r.state = 2;
-                break;
-            }
-            SES_msg_Show(kMsgSteps);
-            CON_cmd_ShowReals(kMsgStepsShown, 2, CONPOLY.steps);
-            const std::int16_t cls = Wait(r, 0x1e00);
-            if (cls == -1) return leave();
-            if (cls == EV_NODATA) {
-                CONPOLY.startFlag = 1;
-                r.state = 2;
-            } else if (cls == EV_TEXT) {
-                float v[2] = {};
-                const std::int16_t n = CON_cmd_ReadReals(2, v);
-                if (n == 0) break;
-                SES_msg_Show(kMsgStepsRead);
-                if (n == 1) v[1] = v[0];
-                if (!(v[0] > 0) && !(v[1] > 0)) {
-                    SES_msg_Show(kMsgStepsAbove);
-                    break;
-                }
-                CONPOLY.steps[0] = CONPOLY.savedSteps[0] = v[0];
-                CONPOLY.steps[1] = CONPOLY.savedSteps[1] = v[1];
-                CON_cmd_ShowReals(kMsgStepsShown, 2, CONPOLY.steps);
-                CONPOLY.startFlag = 1;
-                r.state = 2;
-            }
+        case 1: s = StepsState(r); break;
+        case 2: s = StartState(r); break;
+        case 3: s = SecondPointState(r); break;
+        case 5: s = NextPointState(r); break;
+        case 7:
+        case 10: {
+            const int next = r.state == 7 ? PickPolyline(r, kMsgPickPolyline, 0x4600, false)
+                                          : PickPolyline(r, kMsgContinuingPick, 0x4e00, true);
+            if (next == -1) s = Step::leave;
+            else r.state = next;
             break;
         }
-        case 2: {  // start
-            if (CONPOLY.option == 2 && !r.picked) {
-                r.state = 7;
-                break;
-            }
-            MS_cont_CommitOrRollback(1);
-            SES_msg_ClearLine(2);
-            if (r.picked) MS_scan_SetClasses(1, 0, 0, 0, 0, 0, 0, 0, 0);
-            SES_msg_Show(r.picked ? kMsgFirstAfterPick : kMsgFirst);
-            const std::int16_t cls = Wait(r, 0x7e00);
-            MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
-            if (cls == -1) return leave();
-            float p[2] = {};
-            if (cls == EV_LOCATOR) {
-                std::int16_t t[2] = {};
-                float pick[2] = {};
-                const ElementHandle h = Located(t, pick);
-                if (h.number == 0 || t[0] != etype::point) break;
-                p[0] = Real(h, 0);
-                p[1] = Real(h, 1);
-            } else if (cls == EV_PICK) {
-                SES_msg_Show(kMsgPosition);
-                KeyedPoint(p);
-            } else if (cls == EV_NODATA && r.picked) {
-                r.picked = false;
-                r.state = r.continuing ? 10 : 5;
-                break;
-            } else {
-                break;
-            }
-            // A new polyline at the start point.
-            if (r.current.number) {
-                MS_elem_SetMarkFlag(3, r.current);
-                Draw(r.current);
-            }
-            r.picked = false;
-            r.continuing = false;
-            r.p0[0] = p[0];
-            r.p0[1] = p[1];
-            if (StoreReals(etype::point, 0, {p[0], p[1]}, r.startMarker) != 0 ||
-                StorePolyline({p[0], p[1]}, r.current) != 0) {
-                SES_msg_Show(kMsgNoRoom);
-                EraseAndDelete(r.startMarker);
-                r.current = {};
-                CON_cmd_Wait(0x200);
-                r.status = EV_COMMAND;
-                return leave();
-            }
-            Draw(r.startMarker);
-            MS_elem_SetMarkFlag(4, r.startMarker);
-            MS_elem_SetMarkFlag(2, r.current);
-            r.state = 3;
-            break;
-        }
-        case 3: {  // second point
-            SES_msg_Show(kMsgSecond);
-            const std::int16_t cls = Wait(r, 0x7e00);
-            if (cls == -1) return leave();
-            if (cls == EV_LOCATOR) {
-                std::int16_t t[2] = {};
-                float pick[2] = {};
-                const ElementHandle h = Located(t, pick);
-                if (h.number == 0) break;
-                if (IsVertexMarker(t)) {
-                    const int next = TailJoin(r, h);
-                    if (next) r.state = next;
-                    break;
-                }
-                if (t[0] != etype::point) break;
-                const float p[2] = {Real(h, 0), Real(h, 1)};
-                const int added = AddPoint(r.current, p);
-                if (added == 1) {
-                    SES_msg_Show(kMsgRefused);
-                    break;
-                }
-                if (added == 2) {
-                    SES_msg_Show(kMsgNoRoom);
-                    EraseAndDelete(r.current);
-                    CON_cmd_Wait(0x200);
-                    r.status = EV_COMMAND;
-                    return leave();
-                }
-                EraseAndDelete(r.startMarker);
-                Redraw(r.current);
-                if (CONPOLY.mode == 2) {
-                    r.state = 5;
-                } else {
-                    r.picked = true;
-                    r.state = 2;
-                }
-            } else if (cls == EV_PICK) {
-                SES_msg_ClearLine(3);
-                SES_msg_Show(kMsgSecondPos);
-                float p[2] = {};
-                KeyedPoint(p);
-                if (Same(p, r.p0) || !Append(r.current, p)) {
-                    SES_msg_Show(kMsgRefused);
-                    break;
-                }
-                EraseAndDelete(r.startMarker);
-                Redraw(r.current);
-                r.state = 5;
-            } else if (cls == EV_TEXT) {
-                float off[2] = {};
-                const int got = ReadOffset(r, off);
-                if (got == -1) return leave();
-                if (got == 0) break;
-                MS_elem_SetMarkFlag(3, r.startMarker);
-                Erase(r.startMarker);
-                CON_poly_OffsetPoint(r.p0, off);
-                MS_elem_WriteData(r.startMarker, 2, 0, r.p0);
-                MS_elem_WriteData(r.current, 2, 1, r.p0);
-                Draw(r.startMarker);
-                MS_elem_SetMarkFlag(4, r.startMarker);
-                Redraw(r.current);
-            }
-            break;
-        }
-        case 5: {  // next point
-            SES_msg_Show(kMsgNext);
-            MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 0, 0, 0);
-            const std::int16_t cls = Wait(r, 0x7e00);
-            MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
-            if (cls == -1) return leave();
-            std::vector<float> pts = ReadPoints(r.current);
-            if (pts.size() < 2) {
-                r.state = 2;
-                break;
-            }
-            float* last = &pts[pts.size() - 2];
-            if (cls == EV_LOCATOR) {
-                std::int16_t t[2] = {};
-                float pick[2] = {};
-                const ElementHandle h = Located(t, pick);
-                if (h.number == 0) break;
-                if (IsVertexMarker(t) && (r.tailMarker.number || r.continuing)) {
-                    const int next = TailJoin(r, h);
-                    if (next) r.state = next;
-                    break;
-                }
-                if (t[0] == etype::point) {
-                    const float p[2] = {Real(h, 0), Real(h, 1)};
-                    const int added = AddPoint(r.current, p);
-                    if (added != 0) {
-                        SES_msg_Show(added == 1 ? kMsgRefused : kMsgNoRoom);
-                        break;
-                    }
-                    Redraw(r.current);
-                    if (CONPOLY.mode == 1) {
-                        r.picked = true;
-                        r.state = r.continuing ? 10 : 2;
-                    }
-                    break;
-                }
-                if (t[0] != etype::line && t[0] != kPolyline && !IsVertexMarker(t)) break;
-                // The last segment's line met by the picked line moves the last point.
-                float picked[5] = {}, own[5] = {}, p[2] = {};
-                Status st = 0;
-                std::int16_t seg = 0;
-                if (t[0] == etype::line) {
-                    for (int i = 0; i < 5; ++i) picked[i] = Real(h, i);
-                } else if (t[0] == kPolyline) {
-                    MS_geom_PolylineOp(1, h, pick, seg, picked, st);
-                } else {
-                    st = 1;
-                }
-                if (st == 0 && pts.size() >= 4) MS_geom_PolylineOp(5, r.current, pick, seg, own, st);
-                else st = 1;
-                if (st == 0) MS_geom_IntersectLines(own, picked, p, st);
-                if (st != 0) {
-                    SES_msg_Show(kMsgRefused);
-                    break;
-                }
-                if (CONPOLY.mode == 1) {
-                    const float* prev = &pts[pts.size() - 4];
-                    std::int16_t cp[2] = {}, cq[2] = {};
-                    Cell(p, cp);
-                    Cell(prev, cq);
-                    float off[2] = {};
-                    for (int k = 0; k < 2; ++k)
-                        if (cp[k] != cq[k]) off[k] = cp[k] > cq[k] ? -1.0f : 1.0f;
-                    CON_poly_SnapPoint(p);
-                    if (off[0] != 0 || off[1] != 0) CON_poly_OffsetPoint(p, off);
-                }
-                Erase(r.current);
-                std::int16_t type = 0, sub = 0, flag = 0, len = 0;
-                MS_elem_GetType(r.current, type, sub, flag, len);
-                MS_elem_WriteData(r.current, 2, len - 2, p);
-                CON_poly_Compact(r.current);
-                Redraw(r.current);
-            } else if (cls == EV_PICK) {
-                SES_msg_Show(kMsgNextPos);
-                float p[2] = {};
-                KeyedPoint(p);
-                if (Same(p, last) || !Append(r.current, p)) {
-                    SES_msg_Show(kMsgRefused);
-                    break;
-                }
-                CON_poly_Compact(r.current);
-                Redraw(r.current);
-                if (r.continuing && CONPOLY.mode == 1) r.state = 10;
-            } else if (cls == EV_TEXT) {
-                float off[2] = {};
-                const int got = ReadOffset(r, off);
-                if (got == -1) return leave();
-                if (got == 0 || (off[0] == 0 && off[1] == 0)) break;
-                float p[2] = {last[0], last[1]};
-                CON_poly_OffsetPoint(p, off);
-                Erase(r.current);
-                std::int16_t type = 0, sub = 0, flag = 0, len = 0;
-                MS_elem_GetType(r.current, type, sub, flag, len);
-                MS_elem_WriteData(r.current, 2, len - 2, p);
-                CON_poly_Compact(r.current);
-                Redraw(r.current);
-                if (ReadPoints(r.current).size() <= 2) r.state = 2;
-            } else if (cls == EV_NODATA) {
-                Erase(r.current);
-                RemoveLast(r.current);
-                Redraw(r.current);
-                const std::vector<float> left = ReadPoints(r.current);
-                if (left.size() <= 2) {
-                    // One point left: drawing starts again there.
-                    r.p0[0] = left.empty() ? 0 : left[0];
-                    r.p0[1] = left.empty() ? 0 : left[1];
-                    if (StoreReals(etype::point, 0, {r.p0[0], r.p0[1]}, r.startMarker) == 0) {
-                        Draw(r.startMarker);
-                        MS_elem_SetMarkFlag(4, r.startMarker);
-                    }
-                    r.state = 3;
-                }
-            }
-            break;
-        }
-        case 7: {  // pick a polyline
-            const int next = PickPolyline(r, kMsgPickPolyline, 0x4600, false);
-            if (next == -1) return leave();
-            r.state = next;
-            break;
-        }
-        case 10: {  // continuing pick
-            const int next = PickPolyline(r, kMsgContinuingPick, 0x4e00, true);
-            if (next == -1) return leave();
-            r.state = next;
-            break;
-        }
-        case 8: {  // first vertex
-            SES_msg_Show(kMsgFirstVertex);
-            MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 0);
-            const std::int16_t cls = Wait(r, 0x6600);
-            MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
-            if (cls == -1) return leave();
-            if (cls == EV_LOCATOR) {
-                std::int16_t t[2] = {};
-                float pick[2] = {};
-                const ElementHandle h = Located(t, pick);
-                if (!IsVertexMarker(t)) break;
-                std::int16_t i1 = 0;
-                Status st = 0;
-                CON_poly_FindVertex(h, r.current, i1, st);
-                if (st != 0) {
-                    SES_msg_Show(kMsgNoVertex);
-                    break;
-                }
-                r.firstVertex = i1;
-                r.state = 9;
-            } else if (cls == EV_PICK) {
-                SES_msg_Show(kMsgContinue);
-                float p[2] = {};
-                MS_grid_SnapLocatorPoint(p);
-                const std::vector<float> pts = ReadPoints(r.current);
-                if (pts.size() >= 4) {
-                    const float* a = &pts[0];
-                    const float* b = &pts[pts.size() - 2];
-                    const double da = (a[0] - p[0]) * (a[0] - p[0]) + (a[1] - p[1]) * (a[1] - p[1]);
-                    const double db = (b[0] - p[0]) * (b[0] - p[0]) + (b[1] - p[1]) * (b[1] - p[1]);
-                    if (da < db) CON_poly_Reverse(r.current);
-                }
-                r.continuing = true;
-                DeleteVertexMarkers(r);
-                Redraw(r.current);
-                r.state = 5;
-            }
-            break;
-        }
-        case 9: {  // second vertex
-            SES_msg_Show(kMsgSecondVertex);
-            MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 0);
-            const std::int16_t cls = Wait(r, 0x4600);
-            MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
-            if (cls == -1) return leave();
-            if (cls != EV_LOCATOR) break;
-            std::int16_t t[2] = {};
-            float pick[2] = {};
-            const ElementHandle h = Located(t, pick);
-            if (!IsVertexMarker(t)) break;
-            std::int16_t i1 = r.firstVertex;
-            std::int16_t i2 = 0;
-            Status st = 0;
-            CON_poly_FindVertex(h, r.current, i2, st);
-            if (st != 0) {
-                SES_msg_Show(kMsgNoVertex);
-                break;
-            }
-            if (i2 == i1) {
-                SES_msg_Show(kMsgSameVertex);
-                break;
-            }
-            std::vector<float> pts = ReadPoints(r.current);
-            const auto n = static_cast<std::int16_t>(pts.size() / 2);
-            if (i2 < i1) {
-                CON_poly_Reverse(r.current);
-                pts = ReadPoints(r.current);
-                i1 = static_cast<std::int16_t>(n - i1 + 1);
-                i2 = static_cast<std::int16_t>(n - i2 + 1);
-            }
-            DeleteVertexMarkers(r);
-            float unit = 1;
-            MS_model_GetScale(unit);
-            const float radius = (unit > 0 ? unit : 1.0f) * kPolyMarkerFactor;
-            const float* v2 = &pts[static_cast<std::size_t>(2 * (i2 - 1))];
-            ElementHandle tailMarker, tail, head;
-            const std::vector<float> tailPts(pts.begin() + 2 * (i2 - 1), pts.end());
-            const std::vector<float> headPts(pts.begin(), pts.begin() + 2 * i1);
-            if (StoreReals(etype::composite, kMarkerSubtype,
-                           {v2[0], v2[1], radius, 0, static_cast<float>(2 * std::numbers::pi)}, tailMarker) != 0 ||
-                StorePolyline(tailPts, tail) != 0 || StorePolyline(headPts, head) != 0) {
-                SES_msg_Show(kMsgNoRoom);
-                EraseAndDelete(tailMarker);
-                EraseAndDelete(tail);
-                EraseAndDelete(head);
-                CON_cmd_Wait(0x200);
-                r.status = EV_COMMAND;
-                return leave();
-            }
-            // The source is hidden until the section is joined or the worker ends.
-            std::int16_t attr[10] = {}, len = 0;
-            MS_elem_SetMarkFlag(3, r.current);
-            Erase(r.current);
-            MS_attr_GetAttributes10(r.current, attr, len);
-            attr[2] = 0;
-            MS_attr_SetElementAttributes(r.current, attr);
-            CON_poly_CopyAttributes(r.current, tail);
-            CON_poly_CopyAttributes(r.current, head);
-            r.source = r.current;
-            r.tail = tail;
-            r.tailMarker = tailMarker;
-            r.current = head;
-            Draw(tail);
-            Draw(tailMarker);
-            Redraw(head);
-            r.state = 5;
-            break;
-        }
+        case 8: s = FirstVertexState(r); break;
+        case 9: s = SecondVertexState(r); break;
         default: r.state = 2; break;
         }
     }
+    Finish(r);
+    status = r.status;
 }

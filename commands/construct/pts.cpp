@@ -14,6 +14,7 @@
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/geom.h"
+#include "store/math.h"
 #include "store/memb.h"
 #include "store/grid.h"
 #include "store/input.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 // Two angles closer than this (radians) are the same.
 constexpr double kAngleTolerance = 1e-5;
 // A stretch of more than this many turns of an arc is cut to one.

@@ -6,12 +6,12 @@
 #include "session/model.h"
 #include "store/elem.h"
 #include "store/geom.h"
+#include "store/math.h"
 #include "store/tol.h"
 #include "store/vec.h"
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 // Angles and tangent-radius products below this count as 0.
 constexpr double kPerpendicular = 1e-6;
 // The axis search: its first tolerance, the widening at steps 30 and 60,

@@ -3,6 +3,9 @@
 #include "commands/inquire/panel.h"
 #include "platform/gwl.h"
 #include "session/cmd.h"
+#include "session/dlg.h"
+#include "session/help.h"
+#include "session/info.h"
 #include "session/loop/cmd.h"
 #include "session/shell.h"
 #include "session/text.h"
@@ -20,7 +23,16 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
     // before the session ends.
     case ACT_CLOSE: GW_main_Post(GW_MSG_CLOSE, 0, 0); break;
     case ACT_INQUIRY_PANEL: INQ_panel_Open(); break;
-    // Forms, panels, dialogs and help of later issues.
+    case ACT_INFORMATION: SES_dlg_OpenInfo(); break;
+    case ACT_HELP_CONTEXT: SES_help_Show(kHelpContext); break;
+    case ACT_HELP_CONTENTS: SES_help_Show(kHelpContents); break;
+    case ACT_HELP_FILE_A: SES_help_Show(kHelpFile2); break;
+    case ACT_HELP_FILE_B: SES_help_Show(kHelpFile1); break;
+    case ACT_PRINT: SES_dlg_OpenPrint(); break;
+    case ACT_PRINT_SETUP: SES_dlg_PrintSetup(SES_dlg_MainWindow()); break;
+    case ACT_SHORT_PRINT: SES_dlg_OpenShortPrint(); break;
+    // Forms and panels of later issues; the paste dialog comes with the
+    // raster operations.
     case ACT_KEY_BAR:
     case ACT_ROOT_VIEW:
     case ACT_AUX_WINDOW:
@@ -28,14 +40,6 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
     case ACT_SETTINGS_FORM:
     case ACT_DEFAULTS_FORM:
     case ACT_COLOUR_PANEL:
-    case ACT_INFORMATION:
-    case ACT_HELP_CONTEXT:
-    case ACT_HELP_CONTENTS:
-    case ACT_HELP_FILE_A:
-    case ACT_HELP_FILE_B:
-    case ACT_PRINT:
-    case ACT_PRINT_SETUP:
-    case ACT_SHORT_PRINT:
     case ACT_PASTE: SES_cmd_ActionNotAvailable(code); break;
     default: break;
     }

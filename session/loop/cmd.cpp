@@ -2,6 +2,7 @@
 
 #include "commands/construct/cmd.h"
 #include "files/cmd.h"
+#include "session/help.h"
 #include "session/input.h"
 #include "session/jrnl.h"
 #include "session/loop/act.h"
@@ -117,6 +118,7 @@ std::int32_t SES_cmd_Run(std::int32_t code, std::int32_t run, std::int16_t& stat
     if (selected) *selected = 0;
     CMDSTATE.record = rec;
     CMDSTATE.help = rec->help;
+    SES_help_Show(kHelpSetContext, rec->help);
     if (!rec->command) return 0;
     if (rec->code == CMD_DRAWING_FILE) {
         rec->command(status, 2);

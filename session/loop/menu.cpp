@@ -22,24 +22,17 @@
 #include "session/macro.h"
 #include "session/msg.h"
 #include "session/shell.h"
+#include "session/help.h"
 #include "session/start.h"
 
 MenuState MENUBAR;
 
 namespace {
 
-// Help files whose existence enables the help entries.
-constexpr const char* kHelpMain = "kvdraft.hlp";
-constexpr const char* kHelpMainModeName = "kvmode.hlp";  // the named session mode
-constexpr const char* kHelpFile1 = "kvguide.hlp";        // action 164
-constexpr const char* kHelpFile2 = "kvnews.hlp";         // action 163
-
 constexpr const char* kEditorExitLabel = "Exit";
 constexpr const char* kEditorInfoLabel = "About";
 
 bool Runnable(std::int32_t kind) { return kind >= MENU_INTERNAL && kind <= MENU_PROGRAM; }
-
-bool HelpExists(const char* name) { return kvdtrdv_help_path(nullptr, name) != nullptr; }
 
 bool InstalledFileExists(const char* name) {
     const char* path = kvdtrdv_install_path(name);
@@ -295,11 +288,12 @@ void SES_menu_SetActionState(std::int32_t mode, std::int32_t code, std::int32_t 
     if (mode == 0 || mode == 1) {
         for (std::int32_t c : {ACT_PRINT, ACT_PRINT_SETUP, ACT_SHORT_PRINT, ACT_PASTE}) SetByCode(c, 1);
         SetByCode(ACT_INQUIRY_PANEL, InstalledFileExists(INQ_PANEL_FILE) ? 1 : 0);
-        const bool main = HelpExists(RunMode == 2 ? kHelpMainModeName : kHelpMain);
-        SetByCode(ACT_HELP_CONTEXT, main ? 1 : 0);
-        SetByCode(ACT_HELP_CONTENTS, main ? 1 : 0);
-        SetByCode(ACT_HELP_FILE_A, HelpExists(kHelpFile2) ? 1 : 0);
-        SetByCode(ACT_HELP_FILE_B, HelpExists(kHelpFile1) ? 1 : 0);
+        // The help entries by whether their help files exist.
+        const std::int32_t main = SES_help_Show(kHelpHasMain);
+        SetByCode(ACT_HELP_CONTEXT, main);
+        SetByCode(ACT_HELP_CONTENTS, main);
+        SetByCode(ACT_HELP_FILE_A, SES_help_Show(kHelpHasFile2));
+        SetByCode(ACT_HELP_FILE_B, SES_help_Show(kHelpHasFile1));
         SetByCode(101, 0);
     }
     SyncBar();

@@ -162,6 +162,20 @@ TEST_F(KvdraftRun, DemoScriptBuildsItsDrawing) {
     EXPECT_NE(r.out.find("line 1: Drawing stored.", built), std::string::npos) << r.out;
 }
 
+// The demonstration opens About (its picture written while the dialog is
+// open) and prints its drawing in two copies: two printer pages.
+TEST_F(KvdraftRun, DemoScriptShowsAboutAndPrintsTwoCopies) {
+    const RunResult r = Exec({"--events", KV_SOURCE_DIR "/data/scripts/demo.evs"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("help kvdraft help: Contents\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("dialog About kvdraft: Close\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("dialog Print: OK\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(dir_ / "about.png"));
+    EXPECT_TRUE(fs::exists(dir_ / "kvprint0.wmf"));
+    EXPECT_TRUE(fs::exists(dir_ / "kvprint1.wmf"));
+    EXPECT_FALSE(fs::exists(dir_ / "kvprint2.wmf")) << "two copies, one page each";
+}
+
 TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
     const fs::path unended = Script("create\nstring 7\n");  // never ends the session
     fs::create_directories(dir_ / "emptyroot");

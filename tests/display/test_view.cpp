@@ -7,11 +7,13 @@
 
 #include "commands/edit/detail.h"
 #include "defaults/status.h"
+#include "display/textx.h"
 #include "display/view.h"
 #include "display/vscale.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/cont.h"
+#include "store/dmath.h"
 #include "store/view.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
@@ -227,6 +229,71 @@ TEST_F(ViewTest, SummaryRedrawsAndReportsByMode) {
         EXPECT_EQ(MSGCAT.shownNumber, c.message) << c.mode;
         EXPECT_NE(Headless().FindSegment(elementKey(line)), nullptr) << "drawn again, mode " << c.mode;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewTest, ShowPointCentresTheWindowOnIt) {
+    // The point's x and y each with its message, the window centred on it:
+    // with no sub-container open the container's placement maps it to the
+    // model (the main model's container has none of its own: unchanged).
+    const float p[2] = {12.5f, -3};
+    MSGCAT.shown = 0;
+    DSP_view_ShowPoint(p);
+    EXPECT_EQ(MSGCAT.shown, 2);
+    EXPECT_EQ(MSGCAT.shownNumber, kViewPointYMessage);
+    EXPECT_EQ(MSGCAT.shownKind, 2) << "32-bit reals";
+    float y = 0;
+    std::memcpy(&y, MSGCAT.parameters, 4);
+    EXPECT_EQ(y, -3);
+    InterfaceObject* w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FLOAT_EQ(w->target[0], 12.5f);
+    EXPECT_FLOAT_EQ(w->target[1], -3);
+}
+
+TEST_F(ViewTest, MessageWithWords) {
+    const std::int16_t words[12] = {7, -2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    DSP_msg_ShowWords(88, 2, words);
+    EXPECT_EQ(MSGCAT.shownNumber, 88);
+    EXPECT_EQ(MSGCAT.shownKind, 6);
+    EXPECT_EQ(MSGCAT.shownCount, 2);
+    EXPECT_EQ(MSGCAT.parameters[0] | MSGCAT.parameters[1] << 8, 7);
+    EXPECT_EQ(static_cast<std::int16_t>(MSGCAT.parameters[2] | MSGCAT.parameters[3] << 8), -2);
+    EXPECT_EQ(DSP_math_MinDouble(2, -1), -1);
+    EXPECT_EQ(DSP_math_MaxDouble(2, -1), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewTest, ClearContainerSegmentShowsTheOpenSubContainer) {
+    std::int32_t id = 0;
+    ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
+    auto models = [&] {
+        std::int32_t keys[8] = {}, count = 0;
+        UIT_obj_ListModels(id, 1, 8, keys, count);
+        return std::vector<std::int32_t>(keys, keys + count);
+    };
+    const std::int32_t other = DSP_seg_Key(kSegLevel, 9, 9);
+    UIT_obj_AttachModel(1, other);
+    ASSERT_EQ(models(), std::vector<std::int32_t>{other});
+    DSP_view_ClearContainerSegment();
+    EXPECT_EQ(models(), std::vector<std::int32_t>{other}) << "no sub-container open: nothing changes";
+    ElementHandle sub;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(sub, slot, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_SetOpenSub(1, sub);
+    DSP_view_ClearContainerSegment();
+    const std::int32_t level = DSP_seg_Key(kSegLevel, mainRow, sub.number);
+    EXPECT_EQ(models(), std::vector<std::int32_t>{level}) << "the window shows the open container's picture alone";
+    EXPECT_EQ(GW_seg_Exists(level), GW_OK) << "made when the layer had none";
+    MS_cont_SetOpenSub(0, sub);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Turning big-endian host drawing images to machine order and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -70,17 +71,32 @@ TEST(HostByteOrder, BothDirectionsMatchTheHandLaidImages) {
     EXPECT_EQ(a.data, big.data);
 }
 
+// Turning only reorders the bytes of each area: whatever the damage, an
+// area keeps its size and the same bytes (no byte from outside it comes in,
+// none is changed).
 TEST(HostByteOrder, DamagedImagesStayInsideTheirAreas) {
     const Areas big = readFixture("big");
+    ASSERT_FALSE(big.dir.empty());
+    ASSERT_FALSE(big.data.empty());
     std::uint32_t seed = 5;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto sorted = [](std::vector<std::uint8_t> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
     for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
         Areas a = big;
         for (int i = 0; i < 1 + round % 8; ++i) {
             auto& v = next() % 3 == 0 ? a.dir : a.data;
             v[next() % v.size()] = static_cast<std::uint8_t>(next() >> 13);
         }
+        const Areas damaged = a;
         turn(a, 1 + round % 2);
+        ASSERT_EQ(a.dir.size(), damaged.dir.size());
+        ASSERT_EQ(a.data.size(), damaged.data.size());
+        EXPECT_EQ(sorted(a.dir), sorted(damaged.dir));
+        EXPECT_EQ(sorted(a.data), sorted(damaged.data));
     }
 }
 

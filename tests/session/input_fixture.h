@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "raster/dump.h"
 #include "session/cmd.h"
+#include "session/dlg.h"
 #include "session/input.h"
 #include "session/jrnl.h"
 #include "session/macro.h"
@@ -82,6 +83,7 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GW_layer_Reset();
+        SES_dlg_Reset();
         SES_input_Reset();
         SES_input_SetClock(nullptr);
         SES_jrnl_ResetState();

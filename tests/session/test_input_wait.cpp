@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "defaults/install.h"
+#include "session/dlg.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "tests/store/fixture.h"
@@ -364,7 +365,7 @@ TEST_F(InputTest, PassEndsEchoAndEmptiesText) {
     EXPECT_EQ(SES_input_GetTextPending(), 1);
     char copy[kEchoBytes + 1];
     EXPECT_EQ(SES_input_CopyEchoBuffer(copy), 1);
-    EXPECT_EQ(Layer().Cursor(), 0) << "cursor switched back after the pass";
+    EXPECT_EQ(Layer().Cursor(), CURSORS.standard) << "cursor switched back after the pass";
     EXPECT_EQ(BUSY.created, 1);
 }
 

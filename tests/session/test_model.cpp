@@ -135,6 +135,44 @@ TEST_F(SlotTest, SwitchingToAnotherSlot) {
     EXPECT_EQ(DISPLAYSLOTS.lastRow, -1);
 }
 
+// A detail of slot 1 (entry 5 of its detail list) shown through the
+// switch: its model becomes the work model; showing it again does nothing;
+// an entry without a model fails and changes nothing; a locked view keeps
+// the model shown.
+TEST_F(SlotTest, ShowingADetailAndTheFailures) {
+    const int detail = addFreshModel(1005, 2);
+    ASSERT_NE(detail, 0);
+    const int work = workRow;
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    SES_model_SetSlot(1, kWorkModelNumber, static_cast<std::int16_t>(work));
+    setDetail(5, 1005, static_cast<std::int16_t>(detail));
+    setDetail(9, 1009, static_cast<std::int16_t>(work));
+    ASSERT_EQ(MS_model_Select(detail), 0);
+    ASSERT_EQ(MS_model_ViewStateSlots(1, detail), 0);
+    ASSERT_EQ(MS_model_SelectWork(), 0);
+
+    EXPECT_EQ(SES_model_ShowDetail(1004), 1) << "no model in entry 4";
+    EXPECT_EQ(MS_model_GetWorkRow(), work);
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, -1);
+
+    ASSERT_EQ(SES_model_ShowDetail(1005), 0);
+    EXPECT_EQ(MS_model_GetWorkRow(), detail);
+    EXPECT_EQ(DISPLAYSLOTS.lastRow, detail);
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, 1005);
+    EXPECT_FLOAT_EQ(le::f32(SLOTDISPLAY.scale), 1.0f) << "the shown model's scale";
+    EXPECT_EQ(SES_model_ShowDetail(1005), 0) << "shown already";
+    EXPECT_EQ(MS_model_GetWorkRow(), detail);
+
+    // A locked view: another model is not shown.
+    DISPLAYSLOTS.viewLock[0] = 1;
+    DISPLAYSLOTS.viewLock[1] = 1;
+    EXPECT_EQ(SES_model_Switch(2, 1009), 0);
+    EXPECT_EQ(MS_model_GetWorkRow(), detail);
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, 1005);
+    DISPLAYSLOTS.viewLock[0] = DISPLAYSLOTS.viewLock[1] = 0;
+    EXPECT_EQ(SES_model_Switch(3, 7), 1) << "neither a slot nor a detail";
+}
+
 TEST(SlotAngles, PairsAreNormalised) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {

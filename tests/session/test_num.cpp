@@ -162,11 +162,45 @@ TEST_F(NumTest, ListReadersCountFieldsAndClampIntegers) {
         EXPECT_EQ(end, 0);
         for (int i = 0; i < c.count; ++i) EXPECT_EQ(v[i], c.v[i]);
     }
-    Type("10/0");
-    float big = 0;
-    std::int16_t status = 0;
-    SES_num_NextValue(big, status);
-    EXPECT_EQ(big, FLT_MAX);  // 1e99 held at the largest 32-bit real
+    // Values the drawing cannot hold are refused like any bad value: the
+    // range message typed back for the operator to correct, nothing reaches
+    // the command.
+    struct Bad { const char* text; };
+    const Bad bad[] = {{"10/0"}, {"1/0,0"}, {"-1/0"}, {"0-2/0"}, {"1e19"}, {"-1e30"}, {"1e17*1e17"}};
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.text);
+        Type(b.text);
+        float big = 7;
+        std::int16_t status = 0;
+        SES_num_NextValue(big, status);
+        EXPECT_EQ(status, -2);
+        EXPECT_EQ(big, 0.0f);
+        EXPECT_STREQ(TYPEDTEXT.text, kNumRangeText);
+        Type(b.text);
+        float v[2] = {9, 9};
+        std::int16_t n = 0, stop = 0;
+        SES_num_ReadReals(2, n, v, stop);
+        EXPECT_EQ(stop, 1);
+        EXPECT_EQ(n, 0);
+    }
+    // The same while the recorder reads the values (its evaluator knows no
+    // exponents: 1e21 written out).
+    InputMode = 1;
+    Type("1000000000000000000000");
+    float recorded = 7;
+    std::int16_t rs = 0;
+    SES_num_NextValue(recorded, rs);
+    EXPECT_EQ(rs, -2);
+    EXPECT_EQ(recorded, 0.0f);
+    InputMode = 0;
+    // The largest magnitudes within the range are taken as they are.
+    Type("1e18, -1e18");
+    float edge[2] = {};
+    std::int16_t en = 0, es = 0;
+    SES_num_ReadReals(2, en, edge, es);
+    EXPECT_EQ(en, 2);
+    EXPECT_FLOAT_EQ(edge[0], 1e18f);
+    EXPECT_FLOAT_EQ(edge[1], -1e18f);
 
     Type("40000, -2.7, -99999");
     std::int16_t iv[3] = {}, count = 0, end = 0;

@@ -10,6 +10,7 @@
 #include "store/ref.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -204,10 +205,11 @@ TEST_F(AttrTest, MemberAndBackReferenceHandles) {
     MS_memb_ReadMemberHandles(dim, 3, 1, out);
     EXPECT_EQ(out[0], m2);
     EXPECT_EQ(out[1], (ElementHandle{dim.model, 0}));  // an empty member word
-    ExchangeMode = 1;
-    MS_memb_ReadMemberHandles(dim, 3, 1, out);
-    EXPECT_EQ(out[1], ElementHandle{});
-    ExchangeMode = 0;
+    {
+        const ScopedValue<std::int16_t> exchange(ExchangeMode, 1);
+        MS_memb_ReadMemberHandles(dim, 3, 1, out);
+        EXPECT_EQ(out[1], ElementHandle{});
+    }
     MS_memb_ReadMemberHandles(m1, 2, 0, out);  // no member list
     EXPECT_EQ(out[0], ElementHandle{});
 

@@ -9,6 +9,7 @@
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 #include "tests/store/program.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -482,7 +483,7 @@ TEST_F(ElemTest, WorkCountersResetByGroup) {
 TEST_F(ElemTest, TextDefaultsResetToTheBuiltIns) {
     ANN_text_ResetDefaults();
     DEFAULTS.upi = 25.4f;
-    MS_tol_SetScale(50.8f);
+    const ScopedDrawingUnit unit(50.8f);
     MS_elem_ResetTextDefaults(2);
     EXPECT_EQ(TEXTDEFAULTS.flag1, 0) << "only mode 1 resets";
     MS_elem_ResetTextDefaults(1);
@@ -492,10 +493,11 @@ TEST_F(ElemTest, TextDefaultsResetToTheBuiltIns) {
     EXPECT_FLOAT_EQ(TEXTDEFAULTS.textScale, 2.0f);
     const std::string session(TEXTDEFAULTS.name, sizeof TEXTDEFAULTS.name);
     TEXTDEFAULTS.words[3] = 9;
-    ExchangeMode = 1;
-    MS_tol_SetScale(1.0f);
-    MS_elem_ResetTextDefaults(1);
-    ExchangeMode = 0;
+    {
+        const ScopedValue<std::int16_t> exchange(ExchangeMode, 1);
+        MS_tol_SetScale(1.0f);
+        MS_elem_ResetTextDefaults(1);
+    }
     EXPECT_EQ(TEXTDEFAULTS.words[3], 0);
     EXPECT_NE(std::string(TEXTDEFAULTS.name, sizeof TEXTDEFAULTS.name), session) << "the exchange run's name";
     EXPECT_FLOAT_EQ(TEXTDEFAULTS.textScale, 2.0f) << "an exchange run keeps the text scale";

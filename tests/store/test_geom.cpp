@@ -9,6 +9,7 @@
 #include "store/tol.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ TEST(GeomLines, LinesFromTwoPoints) {
         {{3, 4}, {3, 4}, {1, 0, 3, -4, -4}, 1},
         // Longer than the least length, not above 1e-5: computed, err 1.
         {{0, 0}, {5e-6f, 0}, {0, 1, 0, 0, 5e-6f}, 1},
+        // Ends near the edge of the 32-bit range: along x the line is sound;
+        // on the diagonal its end parameters (4.2e38) do not fit, and its
+        // length would overflow a 32-bit real: refused.
+        {{-3e38f, 0}, {3e38f, 0}, {0, 1, 0, -3e38f, 3e38f}, 0},
+        {{-3e38f, -3e38f}, {3e38f, 3e38f}, {1, 0, -3e38f, 3e38f, -3e38f}, 1},
     };
     for (const Case& c : cases) {
         float line[5];
@@ -58,6 +64,41 @@ TEST(GeomLines, LinesFromTwoPoints) {
     MS_geom_ProjectPointOnLine(p, line, foot);
     EXPECT_FLOAT_EQ(foot[0], 7);
     EXPECT_FLOAT_EQ(foot[1], 2);
+}
+
+TEST(Tolerances, LengthsFollowTheDrawingUnitAnglesDoNot) {
+    for (const float u : {1.0f, 25.4f, 1000.0f}) {
+        SCOPED_TRACE(u);
+        const ScopedDrawingUnit unit(u);
+        EXPECT_FLOAT_EQ(DistanceTolerance, 0.001f * u);
+        EXPECT_FLOAT_EQ(SquaredDistanceTolerance, 1e-6f * u * u);
+        EXPECT_NEAR(GeometryTolerances.length, 0.001 * u, 1e-9 * u);
+        EXPECT_NEAR(GeometryTolerances.pointSq, 1e-8 * u * u, 1e-14 * u * u);
+        EXPECT_DOUBLE_EQ(GeometryTolerances.angle, 1e-4);
+        EXPECT_FLOAT_EQ(AngleTolerance, 1e-6f);
+        EXPECT_FLOAT_EQ(TurningTolerance, 0.001f);
+    }
+    EXPECT_FLOAT_EQ(DistanceTolerance, 0.001f) << "put back";
+    // Two units set one after the other give the second unit's values.
+    {
+        const ScopedDrawingUnit unit(25.4f);
+        MS_tol_SetScale(1000.0f);
+        EXPECT_NEAR(GeometryTolerances.length, 1.0, 1e-6);
+    }
+    MS_tol_SetScale(0.0f);
+    EXPECT_FLOAT_EQ(DrawingScale, 1.0f) << "a unit that is not positive is taken as 1";
+    MS_tol_Reset();
+    // Parallel: within the angle tolerance of either sense, whatever the lengths.
+    struct Case { double ax, ay, bx, by; bool parallel; };
+    const Case cases[] = {
+        {1, 0, 1, 0, true},           {1, 0, -3, 0, true},          {1, 0, 1, 5e-7, true},
+        {1, 0, 1, 2e-6, false},       {1e30, 0, 1e30, 1e23, true},  {1e-30, 0, 0, 1e-30, false},
+        {2, 0, 0, 0, true},           {1, 0, NAN, 1, true},         {0.6, 0.8, -0.8, 0.6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ax << " " << c.ay << " / " << c.bx << " " << c.by);
+        EXPECT_EQ(MS_tol_Parallel(c.ax, c.ay, c.bx, c.by), c.parallel);
+    }
 }
 
 TEST(GeomPlacement, ModesAndRoundTrips) {

@@ -12,6 +12,7 @@
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 #include "tests/store/geom_elements.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -174,6 +175,77 @@ TEST_F(Transform, Normalisation) {
         EXPECT_EQ(err, c.err);
         const std::vector<float> got = payloadOf(h);
         for (std::size_t i = 0; i < c.out.size(); ++i) EXPECT_NEAR(got[i], c.out[i], 1e-5) << i;
+    }
+}
+
+// A negative scale is a half turn with the positive scale: a circle keeps a
+// positive radius and turns its angles by pi, a line keeps its start below
+// its end, a placement's scale stays positive; a scale of 0 on either side
+// changes nothing. Expected values from the mapping x -> t + k R x.
+TEST_F(Transform, NegativeAndZeroScales) {
+    const double from[5] = {0, 0, 1, 0, 1};
+    for (const double k : {-1.0, -2.0, 0.0}) {
+        for (const double turn : {0.0, 0.7}) {
+            SCOPED_TRACE(testing::Message() << "scale " << k << " turn " << turn);
+            const double c = std::cos(turn), s = std::sin(turn);
+            const double to[5] = {5, -3, c, s, k};
+            const auto map = [&](double x, double y, double* out) {
+                out[0] = 5 + k * (x * c - y * s);
+                out[1] = -3 + k * (y * c + x * s);
+            };
+            double arc[5] = {1, 2, 1.5, 0.5, 2.0};
+            MS_geom_TransformArc(from, to, arc);
+            double line[5] = {0, 1, 1, -2, 3};  // y = 1 from x = -2 to 3
+            MS_geom_TransformLine(from, to, line);
+            if (k == 0) {
+                EXPECT_EQ(arc[0], 1);
+                EXPECT_EQ(arc[2], 1.5);
+                EXPECT_EQ(line[2], 1);
+                EXPECT_EQ(line[3], -2);
+                continue;
+            }
+            double centre[2];
+            map(1, 2, centre);
+            EXPECT_NEAR(arc[0], centre[0], 1e-12);
+            EXPECT_NEAR(arc[1], centre[1], 1e-12);
+            EXPECT_NEAR(arc[2], 1.5 * std::fabs(k), 1e-12);
+            EXPECT_NEAR(std::remainder(arc[3] - (0.5 + turn + kPi), 2 * kPi), 0, 1e-12);
+            EXPECT_NEAR(std::remainder(arc[4] - (2.0 + turn + kPi), 2 * kPi), 0, 1e-12);
+            double start[2], end[2];
+            map(-2, 1, start);
+            map(3, 1, end);
+            EXPECT_LT(line[3], line[4]);
+            EXPECT_NEAR(line[2] * line[0] + line[3] * line[1], start[0], 1e-12);
+            EXPECT_NEAR(line[2] * line[1] - line[3] * line[0], start[1], 1e-12);
+            EXPECT_NEAR(line[2] * line[0] + line[4] * line[1], end[0], 1e-12);
+            EXPECT_NEAR(line[2] * line[1] - line[4] * line[0], end[1], 1e-12);
+        }
+    }
+    // A stored circle and a group instance through the element transform.
+    const double half[5] = {0, 0, 1, 0, -2};
+    const ElementHandle circle = storeReals(3, 0, {1, 2, 1.5f, 0.5f, 2.0f});
+    MS_geom_TransformElement(from, half, circle);
+    const std::vector<float> got = payloadOf(circle);
+    EXPECT_FLOAT_EQ(got[0], -2);
+    EXPECT_FLOAT_EQ(got[1], -4);
+    EXPECT_FLOAT_EQ(got[2], 3);
+    EXPECT_NEAR(got[3], 0.5 + kPi, 1e-5);
+    EXPECT_NEAR(got[4], 2.0 + kPi, 1e-5);
+    const double none[5] = {0, 0, 1, 0, 0};
+    MS_geom_TransformElement(from, none, circle);
+    EXPECT_EQ(payloadOf(circle), got) << "a scale of 0 maps nothing";
+}
+
+// A change of scale is a ratio, the same at every drawing unit: scaling a
+// placement by 1.5 changes its scale at unit 1000 as at unit 1.
+TEST_F(Transform, PlacementScalesFollowTheRatioAtEveryUnit) {
+    for (const float u : {1.0f, 1000.0f}) {
+        SCOPED_TRACE(u);
+        const ScopedDrawingUnit unit(u);
+        const ElementHandle inst = storeReals(2001, 0, {0, 0, 1, 0, 2});
+        const double from[5] = {0, 0, 1, 0, 1}, to[5] = {0, 0, 1, 0, 1.5};
+        MS_geom_TransformElement(from, to, inst);
+        EXPECT_FLOAT_EQ(payloadOf(inst)[4], 3.0f);
     }
 }
 

@@ -692,6 +692,29 @@ TEST_F(XferTest, DetailReferencesAndTheirAnchorLabel) {
     EXPECT_FLOAT_EQ(pos[0], 12);
 }
 
+// A stream that ends before its collection does (the second page of the
+// entries lost): the reading stops at the end of the first page instead of
+// reading past it, and what was read is stored whole.
+TEST_F(XferTest, AStreamThatEndsShortStopsTheReading) {
+    sourceLines(200, 0);
+    Status err = 9;
+    MS_xfer_Begin(1, err);
+    collect(5);
+    MS_xfer_FlushBuffers(1, err);
+    ASSERT_EQ(err, 0);
+    const TransferStreamState a = MS_xfer_StreamState(1);
+    ASSERT_GE(a.pages, 2);
+    ASSERT_GE(MS_blk_Resize(a.block, kTransferPageBytes), 0);  // only the first page is left
+    MS_xfer_Begin(2, err);
+    ASSERT_EQ(err, 0);
+    MS_model_Select(workRow);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 1, err);
+    const std::vector<float> got = linesOf(workRow, 5);
+    EXPECT_LT(got.size(), 200u);
+    EXPECT_GT(got.size(), 100u);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], static_cast<float>(i)) << i;
+}
+
 // A page lost while collecting fails the end of the collection, even when
 // the stream could be written again by then.
 TEST_F(XferTest, ALostPageFailsTheFlush) {

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,40 @@ inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
         *eventWord = EV_TEXT;
     }
     return 0;
+}
+
+// A full turn as the circles' end angle is stored.
+inline constexpr float kFullCircle = static_cast<float>(2 * std::numbers::pi);
+
+// Stores an element of type with the reals given in the current container
+// and commits it (one the commands can pick).
+inline ElementHandle StoreCommitted(std::int16_t type, std::vector<float> reals) {
+    std::int16_t spec[8] = {type, 0, 1, 0, 0, 0, 0, 0};
+    ElementHandle h;
+    EXPECT_EQ(CON_cmd_StoreReals(spec, static_cast<std::int16_t>(reals.size()), reals.data(), h), 0);
+    MS_cont_CommitOrRollback(1);
+    return h;
+}
+
+// The element number as the queued events name it.
+inline std::string Num(const ElementHandle& h) { return std::to_string(h.number); }
+
+// The reals of a stored element: exactly those given, or (leading) at least
+// those given first.
+inline void ExpectReals(const std::vector<float>& got, const std::vector<float>& want, const std::string& what,
+                        float eps = 1e-4f, bool leading = false) {
+    if (leading) ASSERT_GE(got.size(), want.size()) << what;
+    else ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], eps) << what << " real " << i;
+}
+
+// A line through a and b (a unit normal to the left of a -> b), its range
+// ascending.
+inline std::vector<float> LineThrough(float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay, l = std::hypot(dx, dy);
+    const float nx = -dy / l, ny = dx / l;
+    const float ta = ny * ax - nx * ay, tb = ny * bx - nx * by;
+    return {nx, ny, nx * ax + ny * ay, std::min(ta, tb), std::max(ta, tb)};
 }
 
 struct Stored {

@@ -7,35 +7,11 @@
 
 #include "commands/construct/circ.h"
 #include "store/model.h"
+#include "tests/support/scoped_value.h"
 
 using namespace contest;
 
 namespace {
-
-constexpr float kTwoPi = static_cast<float>(2 * std::numbers::pi);
-
-ElementHandle Committed(std::int16_t type, std::vector<float> reals) {
-    std::int16_t spec[8] = {type, 0, 1, 0, 0, 0, 0, 0};
-    ElementHandle h;
-    EXPECT_EQ(CON_cmd_StoreReals(spec, static_cast<std::int16_t>(reals.size()), reals.data(), h), 0);
-    MS_cont_CommitOrRollback(1);
-    return h;
-}
-
-std::string Num(const ElementHandle& h) { return std::to_string(h.number); }
-
-void Near(const std::vector<float>& got, const std::vector<float>& want, const std::string& what, float eps = 1e-4f) {
-    ASSERT_GE(got.size(), want.size()) << what;
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], eps) << what << " real " << i;
-}
-
-// A line through a and b (a unit normal to the left of a -> b).
-std::vector<float> Line(float ax, float ay, float bx, float by) {
-    const float dx = bx - ax, dy = by - ay, l = std::hypot(dx, dy);
-    const float nx = -dy / l, ny = dx / l;
-    const float ta = ny * ax - nx * ay, tb = ny * bx - nx * by;
-    return {nx, ny, nx * ax + ny * ay, std::min(ta, tb), std::max(ta, tb)};
-}
 
 class CircleScripts : public CommandTest {
 protected:
@@ -56,7 +32,7 @@ TEST_F(CircleScripts, ThreeValuesAtScaleTwo) {
     EXPECT_EQ(Run({"1,2,5", "!cmd"}), 1);
     const auto c = Elements({3});
     ASSERT_EQ(c.size(), 1u);
-    Near(c[0].reals, {2, 4, 10, 0, kTwoPi}, "model radius 10 at (2, 4)");
+    ExpectReals(c[0].reals, {2, 4, 10, 0, kFullCircle}, "model radius 10 at (2, 4)", 1e-4f, true);
     EXPECT_FLOAT_EQ(CONCIRCLE.lastRadius, 5);
 }
 
@@ -70,22 +46,22 @@ TEST_F(CircleScripts, APickedCircleChangesItsRadius) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ElementHandle circle = Committed(3, {1, 1, 3, 0, kTwoPi});
+        const ElementHandle circle = StoreCommitted(3, {1, 1, 3, 0, kFullCircle});
         std::vector<std::string> events = {"!loc " + Num(circle) + " 4 1"};
         events.insert(events.end(), c.events.begin(), c.events.end());
         Run(events);
         const auto all = Elements({3});
         ASSERT_EQ(all.size(), 1u) << "no new circle";
-        Near(all[0].reals, {1, 1, c.r, 0, kTwoPi}, c.what);
+        ExpectReals(all[0].reals, {1, 1, c.r, 0, kFullCircle}, c.what, 1e-4f, true);
         Status st = 0;
         MS_elem_DeleteElement(circle, st);
     }
     // A positive value makes a new circle about the picked one's centre.
-    const ElementHandle circle = Committed(3, {1, 1, 3, 0, kTwoPi});
+    const ElementHandle circle = StoreCommitted(3, {1, 1, 3, 0, kFullCircle});
     Run({"!loc " + Num(circle) + " 4 1", "2", "!cmd"});
     const auto all = Elements({3});
     ASSERT_EQ(all.size(), 2u);
-    Near(all[1].reals, {1, 1, 2, 0, kTwoPi}, "concentric");
+    ExpectReals(all[1].reals, {1, 1, 2, 0, kFullCircle}, "concentric", 1e-4f, true);
 }
 
 TEST_F(CircleScripts, ArcsTakeTheirEndAngles) {
@@ -94,7 +70,7 @@ TEST_F(CircleScripts, ArcsTakeTheirEndAngles) {
     const Case cases[] = {
         {"the side of a position: clockwise", {"90", "!pick 5 0", "45"}, 45 * deg, 90 * deg},
         {"typed start and end", {"30", "120"}, 30 * deg, 120 * deg},
-        {"an end equal to the start: a full turn", {"30", "30"}, 30 * deg, 30 * deg + kTwoPi},
+        {"an end equal to the start: a full turn", {"30", "30"}, 30 * deg, 30 * deg + kFullCircle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,7 +82,7 @@ TEST_F(CircleScripts, ArcsTakeTheirEndAngles) {
         EXPECT_EQ(CONCIRCLE.arcMode, 1);
         const auto all = Elements({3});
         ASSERT_EQ(all.size(), 1u);
-        Near(all[0].reals, {0, 0, 5, c.a0, c.a1}, c.what);
+        ExpectReals(all[0].reals, {0, 0, 5, c.a0, c.a1}, c.what, 1e-4f, true);
         Status st = 0;
         MS_elem_DeleteElement({g_row, all[0].number}, st);
     }
@@ -114,11 +90,11 @@ TEST_F(CircleScripts, ArcsTakeTheirEndAngles) {
     Run({"0,0,2", "!nd", "!nd", "!cmd"});
     const auto all = Elements({3});
     ASSERT_EQ(all.size(), 1u);
-    Near(all[0].reals, {0, 0, 2, 30 * deg, 30 * deg + kTwoPi}, "last angles");
+    ExpectReals(all[0].reals, {0, 0, 2, 30 * deg, 30 * deg + kFullCircle}, "last angles", 1e-4f, true);
 }
 
 TEST_F(CircleScripts, EllipsesFromAPickedCircleAndTypedValues) {
-    const ElementHandle circle = Committed(3, {1, 1, 3, 0, kTwoPi});
+    const ElementHandle circle = StoreCommitted(3, {1, 1, 3, 0, kFullCircle});
     const std::string C = Num(circle);
     const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
     struct Case { const char* what; std::vector<std::string> values; float u[2], v[2]; };
@@ -138,8 +114,8 @@ TEST_F(CircleScripts, EllipsesFromAPickedCircleAndTypedValues) {
         ASSERT_EQ(curves.size(), 1u);
         ASSERT_EQ(curves[0].reals.size(), 47u);
         // The first quarter starts at the centre plus u, the second at the centre plus v.
-        Near({curves[0].reals[4], curves[0].reals[5]}, {1 + c.u[0], 1 + c.u[1]}, "C + u");
-        Near({curves[0].reals[14], curves[0].reals[15]}, {1 + c.v[0], 1 + c.v[1]}, "C + v");
+        ExpectReals({curves[0].reals[4], curves[0].reals[5]}, {1 + c.u[0], 1 + c.u[1]}, "C + u", 1e-4f, true);
+        ExpectReals({curves[0].reals[14], curves[0].reals[15]}, {1 + c.v[0], 1 + c.v[1]}, "C + v", 1e-4f, true);
         EXPECT_TRUE(Elements({1}).empty()) << "no centre marker left";
         Status st = 0;
         MS_elem_DeleteElement({g_row, curves[0].number}, st);
@@ -148,7 +124,7 @@ TEST_F(CircleScripts, EllipsesFromAPickedCircleAndTypedValues) {
     Run({"!fk 1 2", "0,0", "!nd", "4", "1", "0", "!cmd"});
     const auto curves = Elements({15});
     ASSERT_EQ(curves.size(), 1u);
-    Near({curves[0].reals[4], curves[0].reals[5]}, {4, 0}, "typed");
+    ExpectReals({curves[0].reals[4], curves[0].reals[5]}, {4, 0}, "typed", 1e-4f, true);
     EXPECT_TRUE(Elements({1}).empty());
 }
 
@@ -169,8 +145,8 @@ TEST_F(CircleScripts, CirclesFromConditions) {
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(c[i], t.c[i], 1e-4);
     }
     // Touching three lines: the inscribed circle of (0, 0), (4, 0), (0, 4).
-    const ElementHandle bottom = Committed(2, Line(0, 0, 4, 0)), left = Committed(2, Line(0, 4, 0, 0));
-    const ElementHandle slope = Committed(2, Line(4, 0, 0, 4));
+    const ElementHandle bottom = StoreCommitted(2, LineThrough(0, 0, 4, 0)), left = StoreCommitted(2, LineThrough(0, 4, 0, 0));
+    const ElementHandle slope = StoreCommitted(2, LineThrough(4, 0, 0, 4));
     CircleConditions k;
     k.c[0] = {2, bottom, {2, 0}};
     k.c[1] = {2, left, {0, 2}};
@@ -183,10 +159,10 @@ TEST_F(CircleScripts, CirclesFromConditions) {
     CON_circ_Tangent(0, k, c, stored, st);
     ASSERT_EQ(st, 0);
     const float r = (8 - 4 * std::sqrt(2.0f)) / 2;
-    Near({c[0], c[1], c[2]}, {r, r, r}, "incircle", 1e-3f);
+    ExpectReals({c[0], c[1], c[2]}, {r, r, r}, "incircle", 1e-3f, true);
     // A radius through a point and touching a line: the centre on the
     // point's side of the line.
-    const ElementHandle high = Committed(2, Line(-10, 5, 10, 5));
+    const ElementHandle high = StoreCommitted(2, LineThrough(-10, 5, 10, 5));
     CircleConditions w;
     w.c[0] = {0, ElementHandle{}, {0, 0}};
     w.c[1] = {2, high, {0, 5}};
@@ -198,18 +174,124 @@ TEST_F(CircleScripts, CirclesFromConditions) {
     // Radius 0: centred on the point, touching the line.
     CON_circ_WithRadius(0, w, 0, c, stored, st);
     ASSERT_EQ(st, 0);
-    Near({c[0], c[1], c[2]}, {0, 0, 5}, "centred");
+    ExpectReals({c[0], c[1], c[2]}, {0, 0, 5}, "centred", 1e-4f, true);
     EXPECT_TRUE(Elements({1}).empty()) << "no temporary left";
     EXPECT_EQ(Elements({2, 3}).size(), 4u) << "no temporary left";
     // Between parallels, through a keyed point: centred halfway.
-    const ElementHandle top = Committed(2, Line(10, 4, -10, 4));
+    const ElementHandle top = StoreCommitted(2, LineThrough(10, 4, -10, 4));
     CircleConditions p;
     p.c[0] = {2, bottom, {1, 0}};
     p.c[1] = {2, top, {1, 4}};
     Queue({"!pick 3 1"});
     CON_circ_BetweenParallels(p, c, st);
     ASSERT_EQ(st, 0);
-    Near({c[0], c[1], c[2]}, {3, 2, 2}, "between parallels");
+    ExpectReals({c[0], c[1], c[2]}, {3, 2, 2}, "between parallels", 1e-4f, true);
+}
+
+// The same figures at drawing units 1, 25.4 and 1000, every length scaled
+// by the unit: the circle of the construction, scaled.
+TEST_F(CircleScripts, TheSameFigureGivesTheSameCircleAtEveryUnit) {
+    const double kPi = std::numbers::pi;
+    for (const float u : {1.0f, 25.4f, 1000.0f}) {
+        SCOPED_TRACE(testing::Message() << "unit " << u);
+        const ScopedDrawingUnit unit(u);
+        // Three points of the circle about (2, -1) of radius 5.
+        const double cx = 2.0 * u, cy = -1.0 * u, r = 5.0 * u;
+        const auto on = [&](double a, float* p) {
+            p[0] = static_cast<float>(cx + r * std::cos(a));
+            p[1] = static_cast<float>(cy + r * std::sin(a));
+        };
+        const double triples[][3] = {{0.2, 2.3, 4.4}, {0.1, 1.0, 3.0}, {5.9, 0.5, 2.5}, {1.0, 1.2, 1.4}};
+        for (const auto& t : triples) {
+            float p[3][2];
+            for (int i = 0; i < 3; ++i) on(t[i], p[i]);
+            float c[5] = {};
+            Status st = 9;
+            CON_circ_ThreePoints(0, p[0], p[1], p[2], c, st);
+            ASSERT_EQ(st, 0);
+            EXPECT_NEAR(c[0], cx, 1e-5 * u);
+            EXPECT_NEAR(c[1], cy, 1e-5 * u);
+            EXPECT_NEAR(c[2], r, 1e-5 * u);
+        }
+        // On a line (also a small figure far from the origin, whose 32-bit
+        // points the rounding bends by up to 1e-5 rad), or two of them
+        // within the tolerance: no circle.
+        const float line[3][2] = {{0, 0}, {1 * u, 2 * u}, {3 * u, 6 * u}};
+        const float close[3][2] = {{0, 0}, {0.0004f * u, 0}, {3 * u, 1 * u}};
+        const auto at = [&](double t) { return static_cast<float>((0.6 + 0.008 * t) * u); };
+        const auto down = [&](double t) { return static_cast<float>((0.8 + 0.006 * t) * u); };
+        const float far[3][2] = {{at(0), down(0)}, {at(1), down(1)}, {at(2.5), down(2.5)}};
+        for (const auto* q : {line, close, far}) {
+            float c[5] = {9, 9, 9, 9, 9};
+            Status st = 7;
+            CON_circ_ThreePoints(0, q[0], q[1], q[2], c, st);
+            EXPECT_EQ(st, 1);
+            EXPECT_EQ(c[0], 9);
+        }
+        // An arc through three points, given in every order, runs from the
+        // first to the second the way round that passes the third.
+        const double angles[3] = {0.3, 2.0, 4.0};
+        const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        for (const auto& o : orders) {
+            SCOPED_TRACE(testing::Message() << "order " << o[0] << o[1] << o[2]);
+            float p[3][2];
+            for (int i = 0; i < 3; ++i) on(angles[o[i]], p[i]);
+            float c[5] = {};
+            Status st = 9;
+            CON_circ_ThreePoints(1, p[0], p[1], p[2], c, st);
+            ASSERT_EQ(st, 0);
+            const auto turn = [&](double a) { return std::remainder(a, 2 * kPi); };
+            const double a1 = angles[o[0]], a2 = angles[o[1]], a3 = angles[o[2]];
+            // The ends are the first two points, in one order or the other.
+            const bool forward = std::fabs(turn(c[3] - a1)) < 1e-5;
+            EXPECT_NEAR(turn(c[3] - (forward ? a1 : a2)), 0, 1e-5);
+            EXPECT_NEAR(turn(c[4] - (forward ? a2 : a1)), 0, 1e-5);
+            // The third lies between them, counter-clockwise.
+            const double span = c[4] - c[3];
+            double to3 = std::fmod(a3 - c[3], 2 * kPi);
+            if (to3 < 0) to3 += 2 * kPi;
+            EXPECT_GT(span, 0);
+            EXPECT_LT(to3, span);
+        }
+        // (1, 0), (-1, 0), (0, -1): the lower half, from (-1, 0) to (1, 0).
+        const float a[2] = {u, 0}, b[2] = {-u, 0}, m[2] = {0, -u};
+        float c[5] = {};
+        Status st = 9;
+        CON_circ_ThreePoints(1, a, b, m, c, st);
+        ASSERT_EQ(st, 0);
+        EXPECT_NEAR(c[3], kPi, 1e-5);
+        EXPECT_NEAR(c[4], 2 * kPi, 1e-5);
+        // A radius of half a unit touching two lines that cross at the origin
+        // at 60 degrees: centred on the bisector, a unit from the crossing.
+        const ElementHandle low = StoreCommitted(2, LineThrough(-10 * u, 0, 10 * u, 0));
+        const float s60 = static_cast<float>(std::sin(kPi / 3)), c60 = 0.5f;
+        const ElementHandle steep = StoreCommitted(2, LineThrough(-10 * u * c60, -10 * u * s60, 10 * u * c60, 10 * u * s60));
+        CircleConditions k;
+        k.c[0] = {2, low, {2 * u, 0.1f * u}};
+        k.c[1] = {2, steep, {1.5f * u, 1.0f * u}};
+        std::int16_t stored = 0;
+        CON_circ_WithRadius(0, k, 0.5f * u, c, stored, st);
+        ASSERT_EQ(st, 0);
+        EXPECT_NEAR(c[0], std::cos(kPi / 6) * u, 1e-5 * u);
+        EXPECT_NEAR(c[1], 0.5 * u, 1e-5 * u);
+        EXPECT_NEAR(c[2], 0.5 * u, 1e-6 * u);
+        for (const ElementHandle& h : {low, steep}) {
+            Status ds = 0;
+            MS_elem_DeleteElement(h, ds);
+        }
+    }
+    // Three points close together on a large circle, the angle at the first
+    // small: the circle through the points as 32-bit reals, computed exactly
+    // by hand in rational arithmetic.
+    MS_tol_Reset();
+    const float p1[2] = {113.305f, 187.5095f}, p2[2] = {113.1854f, 187.5761f}, p3[2] = {111.3461f, 188.5868f};
+    float c[5] = {};
+    Status st = 9;
+    CON_circ_ThreePoints(0, p1, p2, p3, c, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_NEAR(c[0], 15.5171055, 2e-4);
+    EXPECT_NEAR(c[1], 12.0174082, 2e-4);
+    EXPECT_NEAR(c[2], 200.8978567, 2e-4);
 }
 
 // Another command's listener, ahead of the construction's, that takes every
@@ -238,8 +320,8 @@ TEST_F(CircleScripts, NoDataTypedAfterAnotherCommandsTextListener) {
 }
 
 TEST_F(CircleScripts, TangentCirclesFromPickedLines) {
-    const ElementHandle axis = Committed(2, Line(-10, 0, 10, 0)), upright = Committed(2, Line(0, -10, 0, 10));
-    const ElementHandle high = Committed(2, Line(-10, 4, 10, 4));
+    const ElementHandle axis = StoreCommitted(2, LineThrough(-10, 0, 10, 0)), upright = StoreCommitted(2, LineThrough(0, -10, 0, 10));
+    const ElementHandle high = StoreCommitted(2, LineThrough(-10, 4, 10, 4));
     const std::string A = Num(axis), U = Num(upright), H = Num(high);
     struct Case { const char* what; std::vector<std::string> events; std::vector<float> circle; };
     const Case cases[] = {
@@ -255,7 +337,7 @@ TEST_F(CircleScripts, TangentCirclesFromPickedLines) {
         Run(events);
         const auto all = Elements({3});
         ASSERT_EQ(all.size(), 1u);
-        Near(all[0].reals, c.circle, c.what, 1e-3f);
+        ExpectReals(all[0].reals, c.circle, c.what, 1e-3f, true);
         Status st = 0;
         MS_elem_DeleteElement({g_row, all[0].number}, st);
     }

@@ -14,23 +14,6 @@ using namespace contest;
 
 namespace {
 
-constexpr float kTwoPi = static_cast<float>(2 * std::numbers::pi);
-
-ElementHandle StoreCommitted(std::int16_t type, std::vector<float> reals) {
-    std::int16_t spec[8] = {type, 0, 1, 0, 0, 0, 0, 0};
-    ElementHandle h;
-    EXPECT_EQ(CON_cmd_StoreReals(spec, static_cast<std::int16_t>(reals.size()), reals.data(), h), 0);
-    MS_cont_CommitOrRollback(1);
-    return h;
-}
-
-std::string Num(const ElementHandle& h) { return std::to_string(h.number); }
-
-void ExpectReals(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << what << " real " << i;
-}
-
 class PointCommand : public CommandTest {};
 
 TEST_F(PointCommand, ScriptsStoreTheirPoints) {
@@ -40,7 +23,7 @@ TEST_F(PointCommand, ScriptsStoreTheirPoints) {
     const ElementHandle along = StoreCommitted(2, {0, 1, 0, 0, 10});
     const ElementHandle upright = StoreCommitted(2, {1, 0, 3, -5, 5});
     const ElementHandle parallel = StoreCommitted(2, {0, 1, 2, 0, 10});
-    const ElementHandle circle = StoreCommitted(3, {5, 5, 2, 0, kTwoPi});
+    const ElementHandle circle = StoreCommitted(3, {5, 5, 2, 0, kFullCircle});
     const std::string L = Num(along), V = Num(upright), P = Num(parallel), C = Num(circle);
     struct Case {
         const char* what;
@@ -55,6 +38,10 @@ TEST_F(PointCommand, ScriptsStoreTheirPoints) {
         {"a circle and no data: its centre", {"!loc " + C + " 5 7", "!nd", "!cmd"}, {{5, 5}}},
         {"two crossing lines", {"!loc " + L + " 1 0", "!loc " + V + " 3 1", "!cmd"}, {{3, 0}}},
         {"two parallel lines", {"!loc " + L + " 1 0", "!loc " + P + " 1 2", "!cmd"}, {}},
+        // A value the drawing cannot hold is refused on the prompt line.
+        {"a quotient by zero", {"1/0,0", "!cmd"}, {}},
+        {"beyond the drawing's range", {"1e19,0", "!cmd"}, {}},
+        {"far, but within it", {"1e17,0", "!cmd"}, {{1e17f, 0}}},
         {"a line and a typed y", {"!loc " + V + " 3 1", "5", "!cmd"}, {{3, 5}}},
         {"a typed x and a line", {"3", "!loc " + L + " 1 0", "!cmd"}, {{3, 0}}},
         {"a typed x and no data", {"3", "!nd", "!cmd"}, {}},
@@ -116,8 +103,10 @@ TEST_F(PointCommand, FrameLinesFollowThePlacement) {
 class LineCommand : public CommandTest {};
 
 TEST_F(LineCommand, ScriptsStoreTheirLines) {
-    const ElementHandle circle = StoreCommitted(3, {0, 0, 2, 0, kTwoPi});
-    const std::string C = Num(circle);
+    const ElementHandle circle = StoreCommitted(3, {0, 0, 2, 0, kFullCircle});
+    const ElementHandle inner = StoreCommitted(3, {0, 0, 0.002f, 0, kFullCircle});
+    const ElementHandle touching = StoreCommitted(3, {0.0010000001f, 0, 0.001f, 0, kFullCircle});
+    const std::string C = Num(circle), A = Num(inner), B = Num(touching);
     struct Case {
         const char* what;
         std::int16_t words[3];  // option, sub-option, option-6 sub-option as stored
@@ -143,6 +132,10 @@ TEST_F(LineCommand, ScriptsStoreTheirLines) {
         {"option 7 hands over to command 3, whose option 7 comes back to option 1", {7, 2, 1},
          {"!fk 1 7", "5", "!cmd"}, {0, 1, 5, -10000, 10000}},
         {"a function key before the second point", {6, 2, 1}, {"!pick 0 0", "!fk 9 1", "!cmd"}, {}},
+        // The tangent of two circles that nearly touch inside: its touching
+        // points lie 5.7e-7 apart, no line to keep between them.
+        {"a tangent too short to keep", {6, 1, 1}, {"!loc " + A + " 0.0019 -0.0005", "!loc " + B + " 0.0019 -0.0005", "!cmd"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,8 +162,8 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
     // circles of radius 1 at (0, 20) and (10, 20).
     const ElementHandle along = StoreCommitted(2, {0, 1, 0, 0, 10});
     const ElementHandle point = StoreCommitted(1, {3, 5});
-    const ElementHandle left = StoreCommitted(3, {0, 20, 1, 0, kTwoPi});
-    const ElementHandle right = StoreCommitted(3, {10, 20, 1, 0, kTwoPi});
+    const ElementHandle left = StoreCommitted(3, {0, 20, 1, 0, kFullCircle});
+    const ElementHandle right = StoreCommitted(3, {10, 20, 1, 0, kFullCircle});
     // A label (3018, subtype 2) whose first member is the point.
     std::int16_t labelSpec[8] = {3018, 2, 1, 0, 0, 0, 0, 0};
     ElementHandle label;
@@ -302,7 +295,7 @@ TEST_F(LineCommand, TangentsToACurve) {
 
 TEST_F(LineCommand, PicksAreRefinedOntoTheirElement) {
     const ElementHandle line = StoreCommitted(2, {0, 1, 2, 0, 10});      // y = 2, x from 0 to 10
-    const ElementHandle circle = StoreCommitted(3, {0, 0, 5, 0, kTwoPi});
+    const ElementHandle circle = StoreCommitted(3, {0, 0, 5, 0, kFullCircle});
     const ElementHandle poly = StoreCommitted(21, {3, 0, 0, 4, 0, 4, 4});
     const ElementHandle note = StoreCommitted(1000, {0, 0, 1, 1});
     struct Case {
@@ -382,15 +375,16 @@ TEST_F(CircleCommand, ScriptsStoreTheirCircles) {
         std::vector<std::vector<float>> circles;
     };
     const Case cases[] = {
-        {"centre and radius typed at once", {"1,2,3", "!cmd"}, {{1, 2, 3, 0, kTwoPi}}},
-        {"centre, then radius", {"1,2", "3", "!cmd"}, {{1, 2, 3, 0, kTwoPi}}},
-        {"x, y, radius one by one", {"1", "2", "3", "!cmd"}, {{1, 2, 3, 0, kTwoPi}}},
-        {"two positions", {"!pick 1 2", "!pick 4 6", "!cmd"}, {{1, 2, 5, 0, kTwoPi}}},
-        {"centred on a picked point", {"!loc " + P + " 1 1", "2", "!cmd"}, {{1, 1, 2, 0, kTwoPi}}},
+        {"centre and radius typed at once", {"1,2,3", "!cmd"}, {{1, 2, 3, 0, kFullCircle}}},
+        {"centre, then radius", {"1,2", "3", "!cmd"}, {{1, 2, 3, 0, kFullCircle}}},
+        {"x, y, radius one by one", {"1", "2", "3", "!cmd"}, {{1, 2, 3, 0, kFullCircle}}},
+        {"two positions", {"!pick 1 2", "!pick 4 6", "!cmd"}, {{1, 2, 5, 0, kFullCircle}}},
+        {"centred on a picked point", {"!loc " + P + " 1 1", "2", "!cmd"}, {{1, 1, 2, 0, kFullCircle}}},
         {"no data repeats the last radius", {"0,0,2", "5,5", "!nd", "!cmd"},
-         {{0, 0, 2, 0, kTwoPi}, {5, 5, 2, 0, kTwoPi}}},
+         {{0, 0, 2, 0, kFullCircle}, {5, 5, 2, 0, kFullCircle}}},
         {"hidden at acceptance", {"1,2,3", "!nd", "!cmd"}, {}},
         {"a zero radius is refused", {"1,2,0", "!cmd"}, {}},
+        {"a radius of 1/0 is refused", {"0,0,1/0", "!cmd"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

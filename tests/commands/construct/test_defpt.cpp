@@ -16,7 +16,6 @@ using namespace contest;
 
 namespace {
 
-constexpr float kTwoPi = static_cast<float>(2 * std::numbers::pi);
 
 using Points = std::vector<std::vector<float>>;
 
@@ -70,8 +69,8 @@ protected:
 TEST_F(DefiningPoints, EachTypeGivesItsPoints) {
     const ElementHandle line = storeReals(2, 0, {0, 1, 0, 0, 10});
     const ElementHandle shortLine = storeReals(2, 0, {0, 1, 3, 1, 1.00001f});
-    const ElementHandle circle = storeReals(3, 0, {5, 5, 2, 0, kTwoPi});
-    const ElementHandle arc = storeReals(3, 0, {0, 0, 1, 0, kTwoPi / 4});
+    const ElementHandle circle = storeReals(3, 0, {5, 5, 2, 0, kFullCircle});
+    const ElementHandle arc = storeReals(3, 0, {0, 0, 1, 0, kFullCircle / 4});
     const ElementHandle poly = storeReals(21, 0, polylinePayload({0, 0, 4, 0, 4, 3}));
     // Two joined straight spans (0,0)-(2,0)-(2,2).
     const ElementHandle curve =
@@ -106,7 +105,7 @@ TEST_F(DefiningPoints, EachTypeGivesItsPoints) {
 TEST_F(DefiningPoints, SelectionIsHandledInOneStepAndCleared) {
     const ElementHandle a = storeReals(2, 0, {0, 1, 0, 0, 10});
     const ElementHandle b = storeReals(1, 0, {3, 3});
-    const ElementHandle c = storeReals(3, 0, {0, 0, 1, 0, kTwoPi});
+    const ElementHandle c = storeReals(3, 0, {0, 0, 1, 0, kFullCircle});
     MS_cont_CommitOrRollback(1);
     for (const auto& h : {a, b, c}) ASSERT_EQ(MS_sel_AddElement(h), 0);
     Queue({"!fk 7 3", "!nd", "!cmd"});

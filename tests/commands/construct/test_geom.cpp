@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "commands/inquire/geom.h"
 #include "store/ccurve.h"
 #include "store/celem.h"
 #include "store/cgeom.h"
@@ -21,6 +22,7 @@
 #include "store/elem.h"
 #include "tests/store/fixture.h"
 #include "tests/store/geom_elements.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -268,6 +270,8 @@ TEST(ConstructGeom, SegmentsAndArcs) {
     LineThrough(0, -5, 0, 1, 0, 10, upright);
     float halfRight[5];
     LineThrough(0, 0, 1, 0, 0, 5, halfRight);  // from (0, 0) to (5, 0)
+    float touching[5];
+    LineThrough(-5, 2, 1, 0, 0, 10, touching);  // y = 2 from (-5, 2) to (5, 2)
     const float pi = static_cast<float>(kPi);
     struct Case { const char* what; const float* seg; float arc[5]; Status st; float p1[2], p2[2]; };
     const Case cases[] = {
@@ -278,6 +282,8 @@ TEST(ConstructGeom, SegmentsAndArcs) {
         {"across 2 pi", upright, {0, 0, 2, 3 * pi / 2 - 0.1f, 3 * pi / 2 + 0.1f}, -1, {0, -2}, {9, 9}},
         {"an arc the line misses", upright, {0, 0, 2, 0.1f, 1.4f}, 2, {9, 9}, {9, 9}},
         {"a circle the line misses", xAxis, {0, 5, 2, 0, 2 * pi}, 2, {9, 9}, {9, 9}},
+        // A line touching the circle meets it once, not twice at one point.
+        {"a touching line", touching, {0, 0, 2, 0, 2 * pi}, -1, {0, 2}, {9, 9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -553,6 +559,36 @@ TEST_F(ConstructElements, DistancesToCurvesAndMirroredChains) {
     EXPECT_EQ(Payload(result), back);
 }
 
+// The length of an arc stored as a curve over its range: its radius times
+// its angle, at every unit, for small, large and nearly closed arcs.
+TEST_F(ConstructElements, ArcLengthsAtEveryUnit) {
+    struct Arc { const char* what; double r, a0, a1; };
+    const Arc arcs[] = {
+        {"a quarter", 1, 0, kPi / 2},
+        {"a small arc, 0.01 rad", 1, 0, 0.01},
+        {"all but 0.01 rad", 1, 0.3, 0.3 + 2 * kPi - 0.01},
+        {"radius 5,000,000 from 2 to 5.5 rad", 5e6, 2, 5.5},
+        {"past the turn", 3, 5, 7},
+    };
+    for (const float u : {1.0f, 25.4f, 1000.0f}) {
+        const ScopedDrawingUnit unit(u);
+        for (const Arc& a : arcs) {
+            SCOPED_TRACE(testing::Message() << a.what << " at unit " << u);
+            const float rec[5] = {static_cast<float>(4 * u), static_cast<float>(-u), static_cast<float>(a.r * u),
+                                  static_cast<float>(a.a0), static_cast<float>(a.a1)};
+            ElementHandle h;
+            Status st = 9;
+            CON_geom_StoreCurveFromRecord(rec, h, st);
+            ASSERT_EQ(st, 0);
+            std::int16_t n = 0, first = 0, last = 0;
+            float t0 = 0, t1 = 0, closure = 0;
+            MS_geom_GetSplineInfo(h, n, first, t0, last, t1, closure);
+            const double want = double{rec[2]} * (double{rec[4]} - rec[3]);
+            EXPECT_NEAR(INQ_geom_CurveLength(h, first, t0, last, t1), want, 1e-5 * want);
+        }
+    }
+}
+
 TEST_F(ConstructElements, ClosedArcsWithTheRangeSetting) {
     const float full[5] = {0, 0, 5, 0, static_cast<float>(2 * kPi)};
     const float turned[5] = {0, 0, 5, 1.0f, static_cast<float>(1.0 + 2 * kPi)};
@@ -564,7 +600,7 @@ TEST_F(ConstructElements, ClosedArcsWithTheRangeSetting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CurveRangeSetting = c.setting;
+        const ScopedValue<std::int16_t> setting(CurveRangeSetting, c.setting);
         ElementHandle h;
         Status st = 9;
         CON_geom_StoreCurveFromRecord(c.arc, h, st);
@@ -573,7 +609,7 @@ TEST_F(ConstructElements, ClosedArcsWithTheRangeSetting) {
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(p[static_cast<std::size_t>(i)], c.head[i], 1e-5) << i;
     }
     // Closed from 1 rad with the setting: the end just before the start.
-    CurveRangeSetting = 1;
+    const ScopedValue<std::int16_t> setting(CurveRangeSetting, 1);
     ElementHandle h;
     Status st = 9;
     CON_geom_StoreCurveFromRecord(turned, h, st);
@@ -582,7 +618,6 @@ TEST_F(ConstructElements, ClosedArcsWithTheRangeSetting) {
     EXPECT_GT(p[1], 0.5f);
     EXPECT_EQ(p[2], 1);
     EXPECT_NEAR(p[3], p[1] - kArcParameterEpsilon, 1e-7);
-    CON_geom_Reset();
 }
 
 }  // namespace

@@ -6,36 +6,43 @@
 
 #include "commands/construct/linehelp.h"
 #include "store/tol.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
 TEST(LineHelp, TangentsOfTwoCirclesFollowTheHints) {
-    MS_tol_Reset();
-    // Equal circles of radius 1 at (0, 0) and (10, 0): hints on the same
-    // side give the outer tangents, on opposite sides the inner ones.
-    const float c1[3] = {0, 0, 1}, c2[3] = {10, 0, 1};
-    const float s = std::sqrt(96.0f) / 10;  // the inner tangents' ny
-    struct Case {
-        const char* what;
-        float h1[2], h2[2];
-        float line[5];
-    };
-    const Case cases[] = {
-        {"both above: y = 1", {0, 1}, {10, 1}, {0, 1, 1, 0, 10}},
-        {"both below: y = -1", {0, -1}, {10, -1}, {0, 1, -1, 0, 10}},
-        {"above the first, below the second", {0, 1}, {10, -1}, {0.2f, s, 1, 0 * s, 10 * s}},
-        {"below the first, above the second", {0, -1}, {10, 1}, {-0.2f, s, -1, 0, 10 * s}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        float line[5] = {};
-        Status st = 1;
-        CON_line_TangentTwoCircles(c1, c2, c.h1, c.h2, line, st);
-        ASSERT_EQ(st, 0);
-        for (int i = 0; i < 5; ++i) EXPECT_NEAR(line[i], c.line[i], 1e-5) << i;
-        // The line touches both circles: each centre lies at distance r.
-        EXPECT_NEAR(std::fabs(line[0] * c1[0] + line[1] * c1[1] - line[2]), 1, 1e-5);
-        EXPECT_NEAR(std::fabs(line[0] * c2[0] + line[1] * c2[1] - line[2]), 1, 1e-5);
+    for (const float u : {1.0f, 25.4f, 1000.0f}) {
+        SCOPED_TRACE(testing::Message() << "unit " << u);
+        const ScopedDrawingUnit unit(u);
+        // Equal circles of radius 1 at (0, 0) and (10, 0), every length times
+        // the unit: hints on the same side give the outer tangents, on opposite
+        // sides the inner ones.
+        const float c1[3] = {0, 0, u}, c2[3] = {10 * u, 0, u};
+        const float s = std::sqrt(96.0f) / 10;  // the inner tangents' ny
+        struct Case {
+            const char* what;
+            float h1[2], h2[2];
+            float line[5];
+        };
+        const Case cases[] = {
+            {"both above: y = 1", {0, 1}, {10, 1}, {0, 1, 1, 0, 10}},
+            {"both below: y = -1", {0, -1}, {10, -1}, {0, 1, -1, 0, 10}},
+            {"above the first, below the second", {0, 1}, {10, -1}, {0.2f, s, 1, 0 * s, 10 * s}},
+            {"below the first, above the second", {0, -1}, {10, 1}, {-0.2f, s, -1, 0, 10 * s}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const float h1[2] = {c.h1[0] * u, c.h1[1] * u}, h2[2] = {c.h2[0] * u, c.h2[1] * u};
+            float line[5] = {};
+            Status st = 1;
+            CON_line_TangentTwoCircles(c1, c2, h1, h2, line, st);
+            ASSERT_EQ(st, 0);
+            // The normal is the same at every unit; offset and ends scale.
+            for (int i = 0; i < 5; ++i) EXPECT_NEAR(line[i], c.line[i] * (i < 2 ? 1 : u), 1e-5 * (i < 2 ? 1 : u)) << i;
+            // The line touches both circles: each centre lies at distance r.
+            EXPECT_NEAR(std::fabs(line[0] * c1[0] + line[1] * c1[1] - line[2]), u, 1e-5 * u);
+            EXPECT_NEAR(std::fabs(line[0] * c2[0] + line[1] * c2[1] - line[2]), u, 1e-5 * u);
+        }
     }
 }
 
@@ -49,6 +56,8 @@ TEST(LineHelp, NestedAndConcentricCirclesHaveNoTangent) {
         {"a circle inside another", {0, 0, 5}, {1, 0, 1}},
         {"concentric", {0, 0, 5}, {0, 0, 1}},
         {"a point inside a circle", {0, 0, 5}, {1, 1, 0}},
+        {"a negative radius (a damaged payload)", {0, 0, -1}, {10, 0, 1}},
+        {"a negative radius as the second", {0, 0, 1}, {10, 0, -1}},
     };
     const float h[2] = {0, 100};
     for (const Case& c : cases) {

@@ -8,6 +8,9 @@
 
 #include "files/cur.h"
 #include "raster/drop.h"
+#include "platform/uidlg.h"
+#include "session/dlg.h"
+#include "session/info.h"
 #include "session/loop/act.h"
 #include "store/elem.h"
 #include "store/file.h"
@@ -129,8 +132,19 @@ TEST_F(ShellTest, MenuCommandInTheDefaultsEditor) {
     RunMode = 1;
     Hook(GW_MSG_CREATE);
     GW_main_SetHook(SES_shell_MessageHook);
+    // The information entry runs the information dialog (from the shipped
+    // templates): the operator shows its system page and closes it.
+    std::filesystem::create_directories(dir_ / "sysWIN");
+    std::filesystem::copy_file(KV_SOURCE_DIR "/data/sysWIN/kvdlg.uir", dir_ / "sysWIN" / "kvdlg.uir");
+    SES_dlg_Reset();
+    UI_dlg_Reset();
+    UI_oper_Step({UiStep::Kind::press, kInfoSystemButton, 0, ""});
+    UI_oper_Step({UiStep::Kind::press, kInfoCloseButton, 0, ""});
     Hook(GW_MSG_COMMAND, SES_ID_INFORMATION);
-    EXPECT_TRUE(NotAvailableShown());
+    EXPECT_FALSE(NotAvailableShown());
+    EXPECT_EQ(INFODLG.page, 2);
+    EXPECT_TRUE(UI_oper_OpenDialogs().empty());
+    SES_dlg_Reset();
     UI_oper_Answer(UI_BUTTON_YES);
     Hook(GW_MSG_COMMAND, SES_ID_EXIT);
     WaitForCommand();
