@@ -33,6 +33,9 @@ constexpr std::uint32_t kHostHeader = 424, kHostDescriptive = 20, kHostFreeHead 
 // Element numbers of a work-station image are 16-bit: its directory holds at
 // most this many entries.
 constexpr std::uint32_t kMostEntries = 65534;
+// A host image of a full drawing holds two more: its settings and
+// moved-member elements, which a work-station image does not carry.
+constexpr std::uint32_t kMostHostEntries = kMostEntries + 2;
 constexpr std::uint8_t kDropped = 0x10;
 
 std::unique_ptr<CurrentModel> g_savedModel;
@@ -272,6 +275,37 @@ void dropPass(ConversionImage& t) {
     }
 }
 
+// A work-station target whose entries pass the most a drawing holds (a
+// full drawing's host trailer took the last two numbers) ends at its last
+// used entry, with its free entries chained anew in ascending order: false
+// when the used entries alone pass the most.
+bool fitEntries(ConversionImage& t) {
+    if (t.entryLimit <= kMostEntries + 1) return true;
+    NeutralEntryRecord e;
+    while (t.entryLimit > 1) {
+        DWF_ver_UnpackEntry(kVersionLocal, t.entryLimit - 1, t.dir, e);
+        if (e.record != 0) break;
+        --t.entryLimit;
+    }
+    if (t.entryLimit > kMostEntries + 1) {
+        kvdtrdv_status_printf("The host drawing holds %u entries; a drawing holds at most %u: not converted.",
+                              t.entryLimit - 1, kMostEntries);
+        return false;
+    }
+    std::uint32_t next = t.entryLimit;
+    for (std::uint32_t k = t.entryLimit - 1; k >= 1; --k) {
+        DWF_ver_UnpackEntry(kVersionLocal, k, t.dir, e);
+        if (e.record != 0) continue;
+        NeutralEntryRecord freed;
+        freed.next = next;
+        DWF_ver_PackEntry(kVersionLocal, k, t.dir, freed);
+        next = k;
+    }
+    t.freeHead = next;
+    t.dir.resize(32u * (t.entryLimit - 1u));
+    return true;
+}
+
 void reportLosses() {
     if (VERCONV.losses.empty() && VERCONV.cutLoops == 0 && VERCONV.cutTexts == 0) return;
     std::string line = "Version conversion " + std::to_string(VERCONV.from) + " to " + std::to_string(VERCONV.to) + ":";
@@ -343,6 +377,7 @@ std::int16_t run(int mode, int from, const std::vector<std::uint8_t>& image, int
         if (k <= entriesOf(to, target) && (DWF_ver_DoneBits(indexOf(to, k)) & kDropped)) return kConvFailed;
     dropPass(target);
     if (to == kVersionLocal) {
+        if (!fitEntries(target)) return kConvRefused;
         compact(target);
         DWF_ver_ConvertHeader(2);
     } else {
@@ -385,8 +420,9 @@ std::uint32_t DWF_ver_MapElementNumber(int from, std::int64_t number) {
     }
     if (from == kVersionHost) {
         const std::int64_t e = (number - 1) / 12 + 1;
-        // No work-station element has a larger number.
-        return e <= 0xffff ? static_cast<std::uint32_t>(e) : 0;
+        // No work-station element has a larger number; the two past the
+        // most a drawing holds can only be a host trailer's, never carried.
+        return e <= kMostHostEntries ? static_cast<std::uint32_t>(e) : 0;
     }
     return static_cast<std::uint32_t>(number);
 }
@@ -464,7 +500,7 @@ std::int16_t DWF_ver_OpenSource(int version, const std::vector<std::uint8_t>& im
     if (version != kVersionHost) return 0;
     if (size < kHostHeader) return kConvRefused;
     const std::uint32_t n = be32(&image[8]), m = be32(&image[12]), k = be32(&image[kHostFreeHead]);
-    if (n >= 1 && (n - 1) / 12 > kMostEntries) {
+    if (n >= 1 && (n - 1) / 12 > kMostHostEntries) {
         kvdtrdv_status_printf("The host drawing holds %u entries; a drawing holds at most %u: not converted.", (n - 1) / 12,
                               kMostEntries);
         return kConvRefused;

@@ -589,7 +589,7 @@ TEST_F(VersionConversionTest, FailuresLeaveNoTargetAndTheCallersStateAsItWas) {
     std::int32_t n = 0;
     ASSERT_EQ(DWF_ver_Convert(2, -100, work, -102, host, n), 0);
     std::vector<std::uint8_t> tooMany = host;
-    putBe32(tooMany.data() + 8, 12 * 65535 + 1);
+    putBe32(tooMany.data() + 8, 12 * 65537 + 1);
     std::vector<std::uint8_t> shortHost = host;
     shortHost.resize(shortHost.size() - 4);
     std::vector<std::uint8_t> closed = work;
@@ -626,7 +626,7 @@ TEST_F(VersionConversionTest, FailuresLeaveNoTargetAndTheCallersStateAsItWas) {
         EXPECT_TRUE(globals() == before) << c.what;
         EXPECT_EQ(std::vector<std::uint8_t>(DWF_head_StateBlock(), DWF_head_StateBlock() + 256), header) << c.what;
     }
-    EXPECT_NE(kvdtrdv_status_view().text.find("65535 entries"), std::string::npos);
+    EXPECT_NE(kvdtrdv_status_view().text.find("65537 entries"), std::string::npos);
     // A conversion that succeeds gives them back as well.
     std::vector<std::uint8_t> back;
     ASSERT_EQ(DWF_ver_Convert(2, -102, host, -100, back, n), 0);
@@ -669,6 +669,25 @@ TEST_F(VersionConversionTest, DamagedImagesGiveAStatus) {
     }
     EXPECT_GT(converted[0], 0);
     EXPECT_GT(converted[1], 0);
+}
+
+// A drawing that uses every element number below the limit: its host form
+// holds two more entries (the trailer's), and it comes back whole.
+TEST_F(VersionConversionTest, AFullDrawingComesBackFromTheHostForm) {
+    while (CURMODEL.header.elementLimit < 65535 || CURMODEL.header.nextFree != CURMODEL.header.elementLimit)
+        if (Store(2, 0, Reals({0, 1, 2.5f, 0, 1})) == 0) break;
+    ASSERT_EQ(CURMODEL.header.elementLimit, 65535);
+    const std::vector<std::uint8_t> work = conv::PackWorkModel();
+    std::vector<std::uint8_t> host, back;
+    std::int32_t n = 0;
+    ASSERT_EQ(DWF_ver_Convert(2, -100, work, -102, host, n), 0);
+    EXPECT_EQ((be32(host.data() + 8) - 1) / 12, 65536u);
+    ASSERT_EQ(DWF_ver_Convert(2, -102, host, -100, back, n), 0);
+    back.resize(static_cast<std::size_t>(n));
+    std::vector<std::uint8_t> checked = work;
+    ASSERT_EQ(DWF_chk_RunCheck(checked), 0);
+    const std::string diff = conv::Differences(conv::Parse(conv::Compacted(checked)), conv::Parse(back));
+    EXPECT_TRUE(diff.empty()) << diff.substr(0, 2000);
 }
 
 }  // namespace
