@@ -380,7 +380,7 @@ std::uint32_t memberList(const SourceRecord& s, NeutralEntryRecord& e, std::uint
     const std::uint16_t type = e.type & 0x3fff;
     if (toHost(VERCONV.to)) {
         // A count past the record carries the members the record holds.
-        const std::uint32_t c = std::min<std::uint32_t>(vrec::u16(s, 4), 2 * (s.length - 1) - 1);
+        const std::uint32_t c = std::min<std::uint32_t>(vrec::u16(s, 4), s.length >= 2 ? 2 * s.length - 3 : 0);
         std::vector<std::uint32_t> numbers;
         numbers.reserve(c);
         for (std::uint32_t i = 0; i < c; ++i) {
