@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/le.h"
+#include "files/cur.h"
 #include "files/file.h"
 #include "files/dir.h"
 #include "files/head.h"
@@ -292,5 +293,10 @@ std::int16_t HX_bin_TransferDrawing(int mode, const HxListEntry& entry, std::uin
     if (c != 0) return c;
     if (out.empty()) return 1;
     std::uint8_t stored[kDrawingEntryBytes] = {};
-    return HX_bin_LoadImage(out, model, role, stored);
+    const std::int16_t loaded = HX_bin_LoadImage(out, model, role, stored);
+    if (loaded != 0) return loaded;
+    // The current drawing is the library's member, as an opened drawing is
+    // its file's: the export's description names its directory file.
+    DWF_cur_SetEntry(lib.entries[at].data());
+    return 0;
 }

@@ -274,9 +274,10 @@ TEST_F(HxtRun, DamagedTransferFileExitsFourChangingNoDrawing) {
     EXPECT_EQ(slurp(stored), before) << "the stored drawing of that identifier is untouched";
 }
 
-// The drawing the demo session stores, as the bytes of its file, with its
-// creation and store stamps set to 2026-03-14 09:26 (day 73): the rest of
-// the file does not change from one run to the next.
+// The drawing the demo session stores on drive D under dir/drawings, as the
+// bytes of its file, with its creation and store stamps set to 2026-03-14
+// 09:26 (day 73) in the file too: the rest of the file does not change from
+// one run to the next.
 std::vector<std::uint8_t> demoDrawing(const fs::path& dir) {
     const fs::path drawings = dir / "drawings", work = dir / "work";
     fs::create_directories(drawings);
@@ -289,11 +290,13 @@ std::vector<std::uint8_t> demoDrawing(const fs::path& dir) {
                                 "/data/scripts/demo.evs >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     std::vector<std::uint8_t> image;
+    fs::path stored;
     for (const auto& e : fs::recursive_directory_iterator(drawings)) {
         const std::string n = e.path().filename().string();
         if (!e.is_regular_file() || n.empty() || n[0] < '0' || n[0] > '9') continue;
         const std::string bytes = slurp(e.path());
         image.assign(bytes.begin(), bytes.end());
+        stored = e.path();
     }
     if (image.size() < 280) return {};
     auto put = [&](int at, const char* text) { std::memcpy(&image[8 + at], text, std::strlen(text)); };
@@ -301,6 +304,8 @@ std::vector<std::uint8_t> demoDrawing(const fs::path& dir) {
     put(hdr::kCreateDate, "26073 ");
     put(hdr::kStoreDate, "26073 ");
     put(hdr::kStoreTime, "0926");
+    std::ofstream(stored, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                  static_cast<std::streamsize>(image.size()));
     return image;
 }
 
@@ -338,8 +343,19 @@ TEST_F(HxtRun, ShippedHostLibraryIsTheDemoDrawingConverted) {
 }
 
 // The shipped control file with the shipped library: the member is
-// converted back, loaded and exported as the transfer file's one member.
+// converted back, loaded and exported as the transfer file's one member,
+// byte for byte the export of the drawing the demo stores.
 TEST_F(HxtRun, ExportsTheMemberOfTheShippedHostLibrary) {
+    ASSERT_FALSE(demoDrawing(tmp_.path()).empty()) << "the demo stored no drawing";
+    std::string direct = slurp(KV_SOURCE_DIR "/data/hostx/library.ctl");
+    const std::string library = "%DRIVE C\n%DIRECTORY LIBR PARTS";
+    const std::size_t where = direct.find(library);
+    ASSERT_NE(where, std::string::npos);
+    direct.replace(where, library.size(), "%DRIVE D\n%DIRECTORY DEMO PARTS");
+    write("direct.ctl", direct);
+    ASSERT_EQ(Exec("direct.ctl", (tmp_.path() / "drawings").string()), 0) << slurp(tmp_.path() / "library.log");
+    const std::string stored = slurp(tmp_.path() / "library.xfr");
+    fs::remove(tmp_.path() / "library.xfr");
     const int code = Exec(KV_SOURCE_DIR "/data/hostx/library.ctl", "/nonexistent/drive-d",
                           "-xfer=" KV_SOURCE_DIR "/data/hostx/demo.lib");
     const std::string log = slurp(tmp_.path() / "library.log");
@@ -349,6 +365,7 @@ TEST_F(HxtRun, ExportsTheMemberOfTheShippedHostLibrary) {
     ASSERT_EQ(HX_file_ListMembers((tmp_.path() / "library.xfr").c_str(), "????????????????????", 10, members), 0);
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0].id, "BRACKET         A   ");
+    EXPECT_TRUE(slurp(tmp_.path() / "library.xfr") == stored) << "the library's member exports as the stored drawing";
     // A name the library does not hold fails that drawing.
     std::string other = slurp(KV_SOURCE_DIR "/data/hostx/library.ctl");
     const std::size_t at = other.find("BRACKET         A");
