@@ -50,6 +50,11 @@ cat "$KVDRAFT_WORKDIR/list.log" 2>/dev/null || true
 # (directory file PARTS), where the plots below find it beside the original.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/import.ctl") || hxt=$?
 echo "kvdraft -hxt import.ctl exited with code $hxt; log $KVDRAFT_WORKDIR/import.log, drawing in $KVDRIVE_D/impt"
+# The library form: the member of the shipped host library data/hostx/demo.lib (the
+# demo's drawing in the host version, made by the version conversion) is converted
+# back and exported to library.xfr, its log library.log.
+(cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/library.ctl" "-xfer=$repo/data/hostx/demo.lib") || hxt=$?
+echo "kvdraft -hxt library.ctl -xfer=demo.lib exited with code $hxt; transfer file $KVDRAFT_WORKDIR/library.xfr, log $KVDRAFT_WORKDIR/library.log"
 # The batch plotting run plots the stored demo drawing to a TIFF image and a CGM
 # metafile (the list files name drive D, DEMO, PARTS, BRACKET,A and the device);
 # the plot files land in the work directory, the job files and logs in its plot/.

@@ -438,6 +438,8 @@ void wireSession() {
 #include "commands/inquire/list.h"
 #include "commands/inquire/math.h"
 #include "files/services.h"
+#include "hostx/code.h"
+#include "hostx/names.h"
 #include "ofi/ofi.h"
 #include "plot/drivers/drivers.h"
 #include "plot/services.h"
@@ -446,12 +448,29 @@ void wireSession() {
 
 namespace {
 
+// The drawing header conversion looks a drawing name up in the host
+// exchange's name list (by name, mode 2).
+std::int16_t FilesLookupName(const char name[20], std::int32_t& number) {
+    std::string text(name, 20), field;
+    std::int32_t found = 0;
+    std::int16_t status = 3;
+    HX_names_Lookup(2, text, found, field, status);
+    if (status == 0) number = found;
+    return status;
+}
+
+// A blank for a marked lead byte while the option is set: the two-byte
+// conversion is off.
+void FilesSetBlankOption(std::int16_t value) { HxTwoByteConversion = value == 0; }
+
 void wireUpper() {
     FilesServices& files = DWF_services();
     files.starting = SES_sess_Starting;
     files.saveState = SES_sess_SaveState;
     files.listCommand = INQ_list_Command;
     files.setPlotScaleFactor = PLT_vec_SetScaleFactor;
+    files.lookupName = FilesLookupName;
+    files.setBlankOption = FilesSetBlankOption;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 

@@ -126,6 +126,7 @@ TEST_F(CheckImageTest, AppendedMembersCountAndAFailedAppendLeavesNoLibrary) {
     const fs::path lib = tmp_.path() / "members.lib";
     std::uint8_t head[256];
     std::memset(head, ' ', sizeof head);
+    le::store<std::uint16_t>(head + 4, 0);  // no parts follow the member
     const auto image = olderWithLargeCounts().bytes();
     ASSERT_EQ(DWF_chk_AppendMember(lib.c_str(), head, image.data(), image.size()), 0);
     ASSERT_EQ(DWF_chk_AppendMember(lib.c_str(), head, image.data(), image.size()), 0);
@@ -134,14 +135,18 @@ TEST_F(CheckImageTest, AppendedMembersCountAndAFailedAppendLeavesNoLibrary) {
     EXPECT_EQ(bytes.size(), 28 + 2 * (256 + image.size()));
     EXPECT_EQ(le::u32(bytes.data() + 28), image.size());
     EXPECT_EQ(DWF_chk_AppendMember((tmp_.path() / "none" / "x.lib").c_str(), head, image.data(), image.size()), -111);
-    // The count is 16 bits: a library that counts 65,535 members takes no
-    // more, and stays as it was (the count would have wrapped to 0).
+    // A library index reads 10,000 members: a library that counts as many
+    // takes no more, and stays as it was.
     auto full = bytes;
-    le::store<std::uint16_t>(full.data(), 0xFFFF);
+    le::store<std::uint16_t>(full.data(), 10000);
     spit(lib, full);
     EXPECT_EQ(DWF_chk_AppendMember(lib.c_str(), head, image.data(), image.size()), kStatusLibraryFull);
     EXPECT_EQ(slurp(lib), full);
     EXPECT_EQ(DWF_cmd_MessageForStatus(kStatusLibraryFull), 56);
+    // A file that is no library of members is never appended to.
+    spit(lib, image);
+    EXPECT_EQ(DWF_chk_AppendMember(lib.c_str(), head, image.data(), image.size()), 1);
+    EXPECT_EQ(slurp(lib), image);
 }
 
 
