@@ -75,7 +75,7 @@ void RAS_scan_FillPolygon(std::int32_t n, const std::int32_t* xy, const std::int
     x1 = std::min(x1, clip[2]);
     y0 = std::max(y0, clip[1]);
     y1 = std::min(y1, clip[3]);
-    const bool alongRows = !(x1 - x0 > y1 - y0);
+    const bool alongRows = y1 - y0 < x1 - x0;  // less high than wide
     const std::int32_t first = alongRows ? y0 : x0, last = alongRows ? y1 : x1;
     const std::int32_t lo = alongRows ? x0 : y0, hi = alongRows ? x1 : y1;
     std::vector<ScanEdge> edges;

@@ -1,11 +1,12 @@
 // raster/scan.h — scan conversion of a polygon of integer vertices by the
 // even-odd rule: the spans inside it, line by line, handed to a callback.
-// Lines are columns (spans run in y) when the polygon's clipped box is wider
-// than high, rows (spans run in x) otherwise. A line takes the edges whose
-// lower end lies on or before it and whose upper end after it, and a span
-// runs from the truncated first crossing to the truncated second. An edge list is kept from line to line: each edge's crossing
-// moves by its inverse slope, edges end at their upper end and begin at the
-// vertices that lie on the new line.
+// Lines are rows (spans run in x) when the polygon's clipped box is less
+// high than wide, columns (spans run in y) otherwise. A line takes the edges
+// whose lower end lies on or before it and whose upper end after it, and a
+// span runs from the truncated first crossing to the truncated second. An
+// edge list is kept from line to line: each edge's crossing moves by its
+// inverse slope, edges end at their upper end and begin at the vertices that
+// lie on the new line.
 #pragma once
 
 #include <cstdint>
