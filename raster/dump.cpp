@@ -132,7 +132,9 @@ void RAS_dump_ParseOptions(const std::string& text, DumpOptions& o) {
 }
 
 std::string RAS_dump_BaseName(const std::string& name) {
-    const std::size_t dot = name.find(kSeparator);
+    // The '.' of the file's own name: a directory may hold one too.
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.find(kSeparator, slash == std::string::npos ? 0 : slash + 1);
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 

@@ -10,8 +10,8 @@
 // rgb (24 bits), grey (black is zero), negative (grey written as white is
 // zero) or palette (256 colours, the default); three characters of each key
 // and word count. The layer setting "dump_name", else KVDRAFT_DUMP_NAME: the
-// base name of the pictures the layer writes. A base name ends at its first
-// '.'; the files are <base><n>.tif (or .png) for n = 0, 1, ... 9999, each
+// base name of the pictures the layer writes. A base name ends at the first
+// '.' of its file name; the files are <base><n>.tif (or .png) for n = 0, 1, ... 9999, each
 // made new: a name that exists, or is made meanwhile, is never written.
 #pragma once
 
@@ -28,7 +28,8 @@ inline constexpr std::int32_t kDumpNumbers = 10000;
 
 // Reads the option text into the options (what it does not name stays).
 void RAS_dump_ParseOptions(const std::string& text, DumpOptions& options);
-// The base of a numbered name: the name up to its first '.'.
+// The base of a numbered name: the name up to the first '.' of its last
+// part (the directories before it are kept whole).
 std::string RAS_dump_BaseName(const std::string& name);
 
 // Dumps the named picture: 0 after a dump; -1 when neither setting is there,

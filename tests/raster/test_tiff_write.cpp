@@ -15,6 +15,7 @@
 #include "raster/cmd.h"
 #include "raster/tiff.h"
 #include "tests/raster/elem_fixture.h"
+#include "tests/raster/outside_tools.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -101,6 +102,8 @@ TEST_F(TiffWriteTest, TheCommandsOptionsAndTheSenseOfOneBitImages) {
         EXPECT_EQ(r.rowsPerStrip, 32u);
         EXPECT_EQ(r.strips, 3u) << "70 rows in strips of 32: 32, 32 and 6";
         EXPECT_EQ(r.scanlines, rows);
+        EXPECT_EQ(outside::TiffinfoComplaint(file), "");
+        EXPECT_TRUE(outside::IdentifyShows(file, "TIFF 40x70")) << outside::Identify(file);
     }
 }
 
@@ -124,6 +127,8 @@ TEST_F(TiffWriteTest, EightBitImagesWithTheirColourMap) {
     EXPECT_EQ(r.red[0], 65535);
     EXPECT_EQ(r.red[1], 32896);
     EXPECT_EQ(r.scanlines, rows);
+    EXPECT_EQ(outside::TiffinfoComplaint(file), "");
+    EXPECT_TRUE(outside::IdentifyShows(file, "TIFF 6x2")) << outside::Identify(file);
 }
 
 TEST_F(TiffWriteTest, CompressionsByCodeAndEveryRowEncoding) {
