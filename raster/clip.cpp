@@ -48,7 +48,7 @@ constexpr std::int32_t kDibHeaderMin = 40;
 // The byte offsets of the record's fields.
 namespace off {
 constexpr int window = 0, instance = 4, bars = 8, fill = 24, source = 28, typeText = 32, select = 36;
-constexpr int xScale = 40, yScale = 44, x = 48, y = 52, xExtent = 56, yExtent = 60, reserved64 = 64;
+constexpr int xScale = 40, yScale = 44, x = 48, y = 52, xExtent = 56, yExtent = 60, windowY = 64;
 constexpr int pen = 68, brush = 80, text = 92, penDrawn = 104, brushFilled = 108, pending = 112, reserved116 = 116;
 }  // namespace off
 
@@ -204,7 +204,7 @@ void RAS_clip_DecodeState(const std::uint8_t* b, ClipboardPasteState& s) {
     s.y = le::f32(b + off::y);
     s.xExtent = le::f32(b + off::xExtent);
     s.yExtent = le::f32(b + off::yExtent);
-    s.reserved64 = le::f32(b + off::reserved64);
+    s.windowY = le::f32(b + off::windowY);
     for (int i = 0; i < 3; ++i) {
         s.pen[i] = std::clamp(le::s32(b + off::pen + 4 * i), 0, 255);
         s.brush[i] = std::clamp(le::s32(b + off::brush + 4 * i), 0, 255);
@@ -232,7 +232,7 @@ void RAS_clip_EncodeState(const ClipboardPasteState& s, std::uint8_t* b) {
     le::putf32(b + off::y, s.y);
     le::putf32(b + off::xExtent, s.xExtent);
     le::putf32(b + off::yExtent, s.yExtent);
-    le::putf32(b + off::reserved64, s.reserved64);
+    le::putf32(b + off::windowY, s.windowY);
     for (int i = 0; i < 3; ++i) {
         put(off::pen + 4 * i, s.pen[i]);
         put(off::brush + 4 * i, s.brush[i]);

@@ -58,7 +58,7 @@ struct ClipboardPasteState {
     float xScale = 1, yScale = 1;      //  40, 44 fields 1015, 1016
     float x = 0, y = 0;                //  48, 52 fields 1001, 1009
     float xExtent = 1, yExtent = 1;    //  56, 60 the window extents
-    float reserved64 = 1;              //  64
+    float windowY = 1;                 //  64 the window's own y extent, before the raise
     std::int32_t pen[3] = {255, 255, 255};    //  68
     std::int32_t brush[3] = {255, 255, 255};  //  80
     std::int32_t text[3] = {255, 255, 255};   //  92

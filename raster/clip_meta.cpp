@@ -88,7 +88,7 @@ void RAS_clip_MapPoint(std::int32_t x, std::int32_t y, float& X, float& Y) {
     const double ex = s.xExtent, ey = s.yExtent;
     const double ax = std::fabs(ex) > 0 ? std::fabs(ex) : 1, ay = std::fabs(ey) > 0 ? std::fabs(ey) : 1;
     const double xp = ex >= 0 ? x : ex - x;
-    const double yp = ey >= 0 ? ey - y : y;
+    const double yp = ey >= 0 ? static_cast<double>(s.windowY) - y : y;
     X = static_cast<float>(xp * s.xScale / ax + s.x);
     Y = static_cast<float>(yp * s.yScale / ay + s.y);
 }
@@ -121,6 +121,10 @@ std::int32_t RAS_clip_MetaRecord(std::intptr_t, void*, const MetaRecord* record,
         if (!need(2)) break;
         float ex = static_cast<float>(r.s(1)), ey = static_cast<float>(r.s(0));
         if (ex == 0 && ey == 0) break;  // an extent of nothing maps nothing
+        // The picture's own height turns y upwards; the larger extent scales
+        // both axes, so that the picture keeps its shape with its lower
+        // left corner at the placement point.
+        s.windowY = ey;
         if (std::fabs(ey) < std::fabs(ex)) ey = std::copysign(std::fabs(ex), ey);
         else ex = std::copysign(std::fabs(ey), ex);
         s.xExtent = ex;
