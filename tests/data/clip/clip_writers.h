@@ -42,13 +42,17 @@ public:
     Wmf& extent(int x, int y) { return record(0x020C, {y, x}); }
     Wmf& moveTo(int x, int y) { return record(0x0214, {y, x}); }
     Wmf& lineTo(int x, int y) { return record(0x0213, {y, x}); }
-    // style 0 solid, 5 null; colour 0x00BBGGRR.
+    // A pen or a brush is created and selected (each in an object slot of
+    // its own, which the header counts). Pen style 0 solid, 5 null; colour
+    // 0x00BBGGRR.
     Wmf& pen(int style, std::uint32_t colour) {
-        return record(0x02FA, {style, 1, 0, static_cast<int>(colour & 0xFFFF), static_cast<int>(colour >> 16)});
+        record(0x02FA, {style, 1, 0, static_cast<int>(colour & 0xFFFF), static_cast<int>(colour >> 16)});
+        return record(0x012D, {objects_++});
     }
-    // style 0 solid, 1 hollow.
+    // Brush style 0 solid, 1 hollow.
     Wmf& brush(int style, std::uint32_t colour) {
-        return record(0x02FC, {style, static_cast<int>(colour & 0xFFFF), static_cast<int>(colour >> 16), 0});
+        record(0x02FC, {style, static_cast<int>(colour & 0xFFFF), static_cast<int>(colour >> 16), 0});
+        return record(0x012D, {objects_++});
     }
     Wmf& textColour(std::uint32_t colour) {
         return record(0x0209, {static_cast<int>(colour & 0xFFFF), static_cast<int>(colour >> 16)});
@@ -115,7 +119,7 @@ public:
         put16(out, 9);  // header words
         put16(out, 0x0300);
         put32(out, static_cast<std::uint32_t>((18 + body.size()) / 2));
-        put16(out, 0);  // objects
+        put16(out, static_cast<std::uint32_t>(objects_));
         put32(out, largest);
         put16(out, 0);
         out.insert(out.end(), body.begin(), body.end());
@@ -129,6 +133,7 @@ private:
         std::uint32_t size = 0;
     };
     std::vector<Rec> records_;
+    int objects_ = 0;
 };
 
 // A device-independent bitmap of pixel values (rows top first, one value a
