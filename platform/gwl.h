@@ -237,6 +237,22 @@ public:
     // when the size is not the picture's. The base layer renders nothing
     // (GW_NOT_FOUND).
     virtual int RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb);
+    // --- Toolkit windows: lists, scroll bars, pane frames ---
+    // The width of one character cell and the height of a line of text in the
+    // renderer's face, in the units of the current window (2 across its width
+    // and its height). The base layer derives them from the extent of one
+    // character and the window's size.
+    virtual int TextMetrics(float& charWidth, float& textHeight);
+    // GW_OK when the window exists and is shown, GW_NOT_FOUND otherwise.
+    virtual int WindowShown(std::int32_t handle);
+    // Puts the current window inside the window parent: its extent then
+    // counts in the parent's units and it moves with it (0: on the screen).
+    // GW_NOT_FOUND for an unknown parent, GW_BAD_ARG for a parent inside it.
+    // The base layer keeps no windows: GW_NOT_FOUND.
+    virtual int NestWindow(std::int32_t parent);
+    // GW_OK when the segment is open (on the stack of open segments),
+    // GW_NOT_FOUND otherwise. The base layer keeps no stack: GW_NOT_FOUND.
+    virtual int SegmentOpen(std::int32_t key);
 };
 
 // The name of the main picture: the whole screen the main window shows.
@@ -345,3 +361,8 @@ int GW_draw_XorLine(float x0, float y0, float x1, float y1);
 int GW_event_TakeText(std::string_view text);
 int GW_pict_GetSizeText(std::string_view picture, std::string& text);
 int GW_pict_Render(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb);
+// Toolkit windows (see GraphicsLayer).
+int GW_draw_TextMetrics(float& charWidth, float& textHeight);
+int GW_win_IsShown(std::int32_t handle);
+int GW_win_Nest(std::int32_t parent);
+int GW_seg_IsOpen(std::int32_t key);

@@ -149,6 +149,10 @@ public:
     int TakePendingText(std::string_view text) override;
     int GetPictureSizeText(std::string_view picture, std::string& text) override;
     int RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) override;
+    int TextMetrics(float& charWidth, float& textHeight) override;
+    int WindowShown(std::int32_t handle) override;
+    int NestWindow(std::int32_t parent) override;
+    int SegmentOpen(std::int32_t key) override;
 
     struct Widgets;  // the toolkit's objects (window.cpp)
 
@@ -170,6 +174,7 @@ private:
     GwMenuBar shownMenus_;
     bool menusShown_ = false;
     std::string typing_;
+    std::vector<std::uint8_t> hoverPath_;  // the path of the last hover event sent
     bool stateHasInput_ = false;  // the state's queue or script may hold input
     bool finished_ = false;
     bool created_ = false;   // the window was made (it is not made again)

@@ -2,7 +2,7 @@
 # Builds the release configuration and runs a drafting session on the bundled
 # event script data/scripts/demo.evs, headless (no display is needed). The
 # message lines are printed as the session shows them; the session's journal
-# and state file, the demo's pictures of the screen demo.png and about.png and its
+# and state file, the demo's pictures of the screen toolkit.png, demo.png and about.png and its
 # printed pages kvprint0.wmf, kvprint1.wmf, are left in build/release/work (or in
 # $KVDRAFT_WORKDIR when it is set). Then the drawing the demo
 # stored is plotted to demo.ofi there, its control-file line in kvplot.ctl. The host
@@ -24,8 +24,11 @@ status=0
 rm -f "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
 # The script's snapshot line names a file relative to the working directory.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" --layer headless --events "$repo/data/scripts/demo.evs") || status=$?
-echo "kvdraft exited with code $status; journal, state file and the picture demo.png in $KVDRAFT_WORKDIR:"
+echo "kvdraft exited with code $status; journal, state file and the pictures toolkit.png and demo.png in $KVDRAFT_WORKDIR:"
 ls -l "$KVDRAFT_WORKDIR"
+if [ -f "$KVDRAFT_WORKDIR/toolkit.png" ]; then
+  echo "The screen with the pane, the movable button panel and its list: $KVDRAFT_WORKDIR/toolkit.png"
+fi
 if [ -f "$KVDRAFT_WORKDIR/demo.png" ]; then
   echo "The screen as the demo left it: $KVDRAFT_WORKDIR/demo.png"
 fi
@@ -72,7 +75,13 @@ plot=0
 if [ "$plot" -eq 0 ]; then
   echo "The demo's plot file: $KVDRAFT_WORKDIR/demo.ofi; control file: $(cat "$KVDRAFT_WORKDIR/kvplot.ctl" | tail -n 1)"
 fi
+# The same drawing drawn by the library into a picture: one window over it,
+# written through a file canvas.
+draw=0
+"$repo/build/release/bin/kvhost" draw "${stored:-DEMO}" "$KVDRAFT_WORKDIR/demo-dispsvc.png" || draw=$?
+[ "$draw" -eq 0 ] && echo "The demo's picture: $KVDRAFT_WORKDIR/demo-dispsvc.png"
 [ "$status" -ne 0 ] && exit "$status"
 [ "$hxt" -ne 0 ] && exit "$hxt"
 [ "$plt" -ne 0 ] && exit "$plt"
+[ "$draw" -ne 0 ] && exit "$draw"
 exit "$plot"

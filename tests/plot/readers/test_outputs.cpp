@@ -1,9 +1,11 @@
-// The bytes of every shipped device's plot of the demo's drawing (stored by
-// data/scripts/demo.evs, as scripts/run.sh does) do not change with work on
-// the plot's speed: each output's SHA-256 digest and size equal those of
-// tests/data/plot/demo-outputs.txt, made from the outputs before the buffered
-// output and the raster spans. (A change that means to change a plot's bytes
-// writes the list again: KV_PLOT_OUTPUTS_WRITE=<file> when running this test.)
+// The bytes of every shipped device's plot of the demo's drawing do not change
+// with work on the plot's speed: each output's SHA-256 digest and size equal
+// those of tests/data/plot/demo-outputs.txt, made from the outputs before the
+// buffered output and the raster spans. The drawing is the one the demo
+// stores (data/scripts/demo.evs), kept as it was stored in
+// tests/data/plot/demo-drawing/, so that the demo may grow without moving
+// this test. (A change that means to change a plot's bytes writes the list
+// again: KV_PLOT_OUTPUTS_WRITE=<file> when running this test.)
 #include <gtest/gtest.h>
 
 #include <map>
@@ -30,14 +32,10 @@ TEST(PlotOutputs, EveryShippedDevicesBytesOfTheDemoDrawingAreAsBefore) {
     ASSERT_TRUE(have("sha256sum"));
     TempDir dir("kvoutputs");
     const fs::path base = dir.path();
-    // The demo stores D:DEMO,PARTS BRACKET,A (its dropped image is named from
-    // the work directory through the build tree).
-    for (const char* d : {"d", "jobs", "log", "pages", "home"}) fs::create_directories(base / d);
-    fs::create_directories(base / "session");
-    const Result demo = shell((base / "session").string(), plotEnv(base) + " " KVDRAFT_PATH
-                                                             " --layer headless --events " KV_SOURCE_DIR
-                                                             "/data/scripts/demo.evs >/dev/null");
-    ASSERT_EQ(demo.status, 0) << demo.out;
+    // The demo's drawing directory: D:DEMO,PARTS with BRACKET,A.
+    for (const char* d : {"d/demo", "jobs", "log", "pages", "home"}) fs::create_directories(base / d);
+    for (const auto& e : fs::directory_iterator(KV_TEST_DATA "/plot/demo-drawing"))
+        if (e.path().extension() != ".md") fs::copy_file(e.path(), base / "d" / "demo" / e.path().filename());
 
     std::vector<std::string> lines;
     std::vector<std::string> devices;
