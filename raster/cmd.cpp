@@ -11,6 +11,7 @@
 #include "defaults/install.h"
 #include "display/draw.h"
 #include "platform/regist.h"
+#include "platform/uidlg.h"
 #include "raster/drop.h"
 #include "raster/image.h"
 #include "raster/tiff.h"
@@ -45,9 +46,8 @@ constexpr const char* kFilterNames[kRasterFilters] = {
     "JPEG files"};
 constexpr const char* kFilterPatterns[kRasterFilters] = {
     "*.tif;*.gif;*.pcx;*.bmp;*.xwd;*.ras;*.jpg", "*.tif", "*.gif", "*.pcx", "*.bmp", "*.xwd", "*.ras", "*.jpg"};
-constexpr int kOutputFilters = 2;
-constexpr const char* kOutputNames[kOutputFilters] = {"TIFF files", "All files"};
-constexpr const char* kOutputPatterns[kOutputFilters] = {"*.tif;*.tiff", "*.*"};
+constexpr const char* kOutputTitle = "Write the raster image as a TIFF file";
+constexpr const char* kOutputFilter = "TIFF files (*.tif;*.tiff)|*.tif;*.tiff|All files|*";
 constexpr const char* kDefaultInvertKeyword = "bits";
 constexpr std::size_t kInvertKeywordChars = 4;
 
@@ -61,8 +61,8 @@ constexpr std::int16_t kMenuDone = 3, kMenuOptions = 4, kMenuTurn = 5, kMenuKeep
 // Input masks.
 constexpr std::uint16_t kMaskMenu = 0x1e00;    // text, no data, function key, command
 constexpr std::uint16_t kMaskPlace = 0x6200;   // locator, pick, command
-constexpr std::uint16_t kMaskPick = 0x4600;    // locator, function key, command
-constexpr std::uint16_t kMaskInvert = 0x5600;  // locator, text, function key, command
+constexpr std::uint16_t kMaskPick = 0x6600;    // locator, pick, function key, command
+constexpr std::uint16_t kMaskInvert = 0x7600;  // locator, pick, text, function key, command
 constexpr std::uint16_t kMaskTurn = 0x0600;    // function key, command
 constexpr std::uint16_t kMaskCommand = 0x0200;
 
@@ -96,17 +96,29 @@ void draw(int kind, int op, const ElementHandle& h) {
     DSP_draw_Element(kind, op, h, drawn);
 }
 
-// The element the current locator event names, shown by its type; a handle
-// of a raster element, or {0, 0}.
-ElementHandle pickedRaster() {
-    ElementHandle h, picked;
-    std::int16_t type[2] = {}, pickedType[2] = {};
-    float point[2] = {};
-    MS_input_ResolveLocator(h, type, picked, pickedType, point);
-    if (picked.number == 0) return {};
-    MS_msg_ShowElementType(picked);
-    return pickedType[0] == etype::raster ? picked : ElementHandle{};
+// The raster image the current event picks: a locator event's element when
+// it is one (shown by its type); an indicated position (a pick event) or a
+// locator event that names no element picks the raster image whose extent
+// holds the point, since an image's pixels are no pick target of their own.
+// {0, 0} when there is none.
+ElementHandle pickedRaster(std::int16_t cls) {
+    float point[2] = {INPEVT.x, INPEVT.y};
+    if (cls == EV_LOCATOR) {
+        ElementHandle h, picked;
+        std::int16_t type[2] = {}, pickedType[2] = {};
+        MS_input_ResolveLocator(h, type, picked, pickedType, point);
+        if (picked.number != 0) {
+            MS_msg_ShowElementType(picked);
+            return pickedType[0] == etype::raster ? picked : ElementHandle{};
+        }
+    }
+    ElementHandle under;
+    RAS_cmd_FindRasterAt(under, point);
+    if (under.number != 0) MS_msg_ShowElementType(under);
+    return under;
 }
+
+bool picks(std::int16_t cls) { return cls == EV_LOCATOR || cls == EV_PICK; }
 
 std::string invertKeyword() {
     const char* v = C_regist_GetKey("KVDRAFT_RASTER_INVERT");
@@ -175,8 +187,8 @@ Next scale() {
         SES_msg_Show(kMsgPick);
         const std::int16_t cls = wait(kMaskPick);
         if (cls == EV_FKEY) return Next::key;
-        if (cls != EV_LOCATOR) return Next::leave;
-        const ElementHandle h = pickedRaster();
+        if (!picks(cls)) return Next::leave;
+        const ElementHandle h = pickedRaster(cls);
         if (h.number == 0) continue;
         for (;;) {
             SES_msg_ClearLine(2);
@@ -232,8 +244,8 @@ Next negative() {
             prompt = false;
             continue;
         }
-        if (cls != EV_LOCATOR) return Next::leave;
-        const ElementHandle h = pickedRaster();
+        if (!picks(cls)) return Next::leave;
+        const ElementHandle h = pickedRaster(cls);
         if (h.number == 0) return Next::menu;
         draw(5, 1, h);
         if (RASCMD.invertBits) {
@@ -260,8 +272,8 @@ Next turn() {
         SES_msg_Show(kMsgPick);
         const std::int16_t cls = wait(kMaskPick);
         if (cls == EV_FKEY) return Next::key;
-        if (cls != EV_LOCATOR) return Next::leave;
-        const ElementHandle h = pickedRaster();
+        if (!picks(cls)) return Next::leave;
+        const ElementHandle h = pickedRaster(cls);
         if (h.number == 0) return Next::menu;
         SES_msg_ClearLine(2);
         SES_msg_Show(kMsgTurning);
@@ -318,8 +330,8 @@ Next output() {
             SES_msg_ShowOnLine(kMenuKeep, RASCMD.keepOrDelete);
             return Next::key;
         }
-        if (cls != EV_LOCATOR) return Next::leave;
-        const ElementHandle h = pickedRaster();
+        if (!picks(cls)) return Next::leave;
+        const ElementHandle h = pickedRaster(cls);
         if (h.number == 0) return Next::menu;
         std::string file;
         if (RAS_cmd_ChooseOutput(file) != 0 || file.empty()) continue;
@@ -476,12 +488,13 @@ std::int32_t RAS_cmd_ChooseFile(std::string& name) {
 }
 
 std::int32_t RAS_cmd_ChooseOutput(std::string& name) {
-    FileChooserState state;
-    std::string result;
-    const std::string dir = tiffDirectory();
-    const std::int32_t r =
-        UIT_fsel_ChooseFile(dir.c_str(), kOutputNames, kOutputPatterns, kOutputPatterns[0], kOutputFilters, 0, state, result);
-    if (r != 0) return r;
-    name = result;
+    // The platform's file chooser (the toolkit's chooser does not choose yet);
+    // a name without a directory lands in the TIFF directory.
+    char chosen[4096] = {};
+    if (UI_dlg_ChooseFile(UI_MAIN_WINDOW, kOutputTitle, kOutputFilter, chosen, sizeof chosen) != 1 || !*chosen)
+        return 1;
+    std::string file = chosen;
+    if (file.find('/') == std::string::npos) file = tiffDirectory() + "/" + file;
+    name = file;
     return 0;
 }

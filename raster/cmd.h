@@ -71,8 +71,9 @@ std::string RAS_cmd_ImageDirectory(const std::string& kept, char drive);
 // Lets the operator choose a raster file: 0 with the chosen name in name;
 // non-zero (name unchanged) when the choice was cancelled.
 std::int32_t RAS_cmd_ChooseFile(std::string& name);
-// The TIFF output file of option 6, from the TIFF directory: 0 with the
-// name, non-zero when cancelled.
+// The TIFF output file of option 6, chosen in the platform's file chooser
+// (a name without a directory lies in the TIFF directory): 0 with the name,
+// non-zero when cancelled.
 std::int32_t RAS_cmd_ChooseOutput(std::string& name);
 
 // ---- turning, mirroring, inverting ----

@@ -163,7 +163,10 @@ bool oppositeCorner(const float first[2], float second[2], std::int16_t& cls) {
         UIT_area_DrawCursor(1);
         const std::int32_t r = UIT_area_EchoAtPoint(window, start, box);
         UIT_area_DrawCursor(0);
-        const float corner[2] = {box[2], box[3]};
+        // The box comes back ordered: the opposite corner is the edge of
+        // each axis that the drag moved away from the first corner.
+        const float corner[2] = {std::fabs(box[0] - start[0]) > std::fabs(box[2] - start[0]) ? box[0] : box[2],
+                                 std::fabs(box[1] - start[1]) > std::fabs(box[3] - start[1]) ? box[1] : box[3]};
         if (r == 0 && toModel(window, corner, second)) return true;
     }
     cls = wait(kMaskCorner);

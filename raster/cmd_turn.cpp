@@ -129,6 +129,11 @@ std::int32_t RAS_cmd_Rotate(const ElementHandle& h, std::int32_t progress, std::
             return -1;
         }
         for (std::int64_t c = 0; c < im.width; ++c) {
+            // A 1-bit scan is mostly clear: a clear byte sets nothing.
+            if (depth == 1 && (c & 7) == 0 && row[static_cast<std::size_t>(c >> 3)] == 0) {
+                c += 7;
+                continue;
+            }
             std::int64_t dc = 0, dr = 0;
             place.at(c, r, dc, dr);
             if (depth == 8) {
