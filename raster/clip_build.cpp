@@ -116,7 +116,16 @@ Status RAS_clip_StoreText(std::int32_t red, std::int32_t green, std::int32_t blu
 
 Status RAS_clip_StoreFill(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t filled,
                           std::int32_t loop, std::int32_t n, const float* points) {
-    if (!CLIPPASTE.fillShapes) return RAS_clip_StorePolyline(red, green, blue, CLIPPASTE.penDrawn, n, points);
+    if (!CLIPPASTE.fillShapes) {
+        // The outline of a closed shape: its first point again at the end
+        // when the shape does not repeat it itself.
+        if (n < 2 || !points || (points[0] == points[2 * n - 2] && points[1] == points[2 * n - 1]))
+            return RAS_clip_StorePolyline(red, green, blue, CLIPPASTE.penDrawn, n, points);
+        std::vector<float> closed(points, points + 2 * n);
+        closed.push_back(points[0]);
+        closed.push_back(points[1]);
+        return RAS_clip_StorePolyline(red, green, blue, CLIPPASTE.penDrawn, n + 1, closed.data());
+    }
     if (!filled || n < 1 || !points) return 0;
     if (PASTERUN.checkOnly) return 0;
     ElementHandle h;

@@ -115,6 +115,11 @@ TEST_F(MetafileTest, PensBrushesAndFillsDecideWhatIsStored) {
             EXPECT_EQ(es[1].points.size(), 10u);
             EXPECT_EQ(es[2].points.size(), 4u) << "then the path";
         }
+        if (std::string(c.what).rfind("a hollow brush with fills off", 0) == 0 && es.size() == 1) {
+            ASSERT_EQ(es[0].points.size(), 8u) << "the outline is closed";
+            EXPECT_EQ(es[0].points[6], es[0].points[0]);
+            EXPECT_EQ(es[0].points[7], es[0].points[1]);
+        }
         if (std::string(c.what).rfind("a text", 0) == 0 && es.size() == 1) {
             EXPECT_EQ(es[0].text, "Hi");
         }

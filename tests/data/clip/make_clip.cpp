@@ -94,18 +94,19 @@ int main(int argc, char** argv) {
     ok &= write(dir + "/damaged-end.wmf", Wmf().extent(10, 10).bytes(false, false));
     ok &= write(dir + "/damaged-blit.wmf", Wmf().blit(Bytes(dib8.begin(), dib8.begin() + 30)).bytes());
 
-    // The demo's picture: a frame, a wheel of spokes, a filled triangle and a
-    // caption, on a window of 1000 x 1000.
+    // The demo's picture (a hollow brush: fills off, a rectangle is outlined in
+    // the brush colour): a white frame, a red wheel of spokes, a yellow
+    // triangle and a white caption, on a window of 1000 x 1000.
     Wmf d;
-    d.extent(1000, 1000).pen(0, 0x000000).brush(1, 0).rectangle(0, 0, 1000, 1000);
+    d.extent(1000, 1000).pen(0, 0xFFFFFF).brush(1, 0xFFFFFF).rectangle(0, 0, 1000, 1000);
     d.pen(0, 0x0000C0).ellipse(200, 150, 800, 750);
     for (int k = 0; k < 12; ++k) {
         static const int dx[12] = {300, 260, 150, 0, -150, -260, -300, -260, -150, 0, 150, 260};
         static const int dy[12] = {0, 150, 260, 300, 260, 150, 0, -150, -260, -300, -260, -150};
         d.moveTo(500, 450).lineTo(500 + dx[k], 450 + dy[k]);
     }
-    d.brush(0, 0x00A000).polygon({420, 850, 580, 850, 500, 780});
-    d.textColour(0x000000).textOut(60, 960, "Pasted metafile");
+    d.pen(0, 0x00C0C0).brush(0, 0x00C0C0).polygon({420, 850, 580, 850, 500, 780});
+    d.textColour(0xFFFFFF).textOut(60, 960, "Pasted metafile");
     ok &= write(demo + "/demo.wmf", d.bytes(true));
     return ok ? 0 : 1;
 }
