@@ -163,12 +163,14 @@ void initDialog(int dialog) {
     UI_dlg_SetCheck(dialog, kPasteSelect, s.selectPasted);
     UI_dlg_SetCheck(dialog, kPasteFillShapes, s.fillShapes);
     for (int bar : {kPasteXSpin, kPasteYSpin, kPasteXScaleSpin, kPasteYScaleSpin}) UI_dlg_SetSpin(dialog, bar, 1, 20000, 10000);
-    for (int item : {kPasteX, kPasteY, kPasteXScale, kPasteYScale}) showNumber(dialog, item, *fieldOf(item));
+    for (int item : {kPasteX, kPasteY, kPasteXScale, kPasteYScale})
+        if (const float* v = fieldOf(item)) showNumber(dialog, item, *v);
     SES_dlg_CenterWindow(dialog, UI_dlg_Owner(dialog));
 }
 
 void paste(int dialog) {
-    for (int item : {kPasteX, kPasteY, kPasteXScale, kPasteYScale}) readNumber(dialog, item, *fieldOf(item));
+    for (int item : {kPasteX, kPasteY, kPasteXScale, kPasteYScale})
+        if (float* v = fieldOf(item)) readNumber(dialog, item, *v);
     CLIPPASTE.fillShapes = UI_dlg_GetCheck(dialog, kPasteFillShapes);
     PF_clip_Open(CLIPPASTE.mainWindow);
     switch (CLIPPASTE.source) {
