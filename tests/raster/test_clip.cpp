@@ -111,6 +111,13 @@ TEST_F(PasteTest, BitmapsOfEveryDepthAndRowOrderArePastedPixelForPixel) {
         {"4 bits, padded rows", Dib(3, 3, 4, grey16, four), four, 8},
         {"4 bits, top first, image size 0", Dib(3, -3, 4, grey16, four, 0), four, 8},
         {"8 bits, 3 pixels in rows of 4 bytes", Dib(3, 2, 8, grey256, eight), eight, 8},
+        {"8 bits, 300 colours used: the first 256 are the palette",
+         Dib(3, 2, 8, [&] {
+             std::vector<std::uint32_t> t = grey256;
+             t.resize(300, 0xFF0000);
+             return t;
+         }(), eight, -1, 300),
+         eight, 8},
         {"8 bits, image size 0, 201 colours used", Dib(3, 2, 8, std::vector<std::uint32_t>(grey256.begin(), grey256.begin() + 201), eight, 0, 201),
          eight, 8},
     };
@@ -215,6 +222,16 @@ TEST_F(PasteTest, BitmapsThatLieAboutTheirSizesMakeNothing) {
         EXPECT_TRUE(Elements().empty());
     }
     EXPECT_EQ(rasterelem::UsedBlocks(), blocks) << "no block left behind";
+}
+
+TEST_F(PasteTest, ABitmapWithoutAFreeImageNumberLeavesNothingBehind) {
+    char digits[2];
+    for (int i = 0; i < 99; ++i) ASSERT_EQ(MS_file_AllocateImageNumber(workRow, digits), 0);
+    const int blocks = rasterelem::UsedBlocks();
+    const Bytes dib = Dib(2, 1, 8, std::vector<std::uint32_t>(256, 0), {{1, 2}});
+    EXPECT_EQ(RAS_clip_DibToElement(dib.data(), dib.size(), kDibOnClipboard), 1);
+    EXPECT_TRUE(Elements().empty()) << "the element without a number is deleted";
+    EXPECT_EQ(rasterelem::UsedBlocks(), blocks) << "and its block freed";
 }
 
 TEST_F(PasteTest, APolylineOf450PointsIsThreeJoinedPieces) {
