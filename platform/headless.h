@@ -157,6 +157,13 @@ public:
     int DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
                      std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) override;
     int XorLine(float x0, float y0, float x1, float y1) override;
+    // The next queued item, or the script's next line read ahead into the
+    // queue: a string event equal to text is taken.
+    int TakePendingText(std::string_view text) override;
+    // The main picture, GW_MAIN_PICTURE, is the screen: 1024 x 768 pixels,
+    // rendered as a snapshot shows it (dialogs included).
+    int GetPictureSizeText(std::string_view picture, std::string& text) override;
+    int RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) override;
     struct CursorShape {
         std::int32_t width = 0, height = 0, hotX = 0, hotY = 0;
         std::vector<std::uint8_t> xorPlane, andPlane;
@@ -295,6 +302,8 @@ private:
     int AddPrimitive(Primitive p);
     void EraseSubtree(std::int32_t key);
     bool NextItem(GwInputItem& item);
+    // A clipboard line of the script: our own clipboard takes its text or file.
+    void TakeClip(const GwInputItem& item);
     void Deliver(GwMessage& message);
     void CollectHits(std::int32_t root, const Window& w, float x, float y,
                      std::vector<GwPath>& paths) const;

@@ -480,8 +480,8 @@ cairo_surface_t* PF_render_Image(const HeadlessLayer& state, const PF_RenderOver
     return surface;
 }
 
-int PF_render_WritePng(cairo_surface_t* surface, const std::string& native) {
+int PF_render_WritePng(cairo_surface_t* surface, const std::string& native, int flags) {
     std::string bytes;
     if (cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes) != CAIRO_STATUS_SUCCESS) return GW_REFUSED;
-    return PF_file_Replace(native, bytes) == PF_FILE_OK ? GW_OK : GW_REFUSED;
+    return PF_file_Replace(native, bytes, flags) == PF_FILE_OK ? GW_OK : GW_REFUSED;
 }

@@ -22,6 +22,10 @@ mkdir -p "$KVDRIVE_D"
 status=0
 # The printer numbers its pages from the first free name: start from none.
 rm -f "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
+# The f8 key dumps the window as kvdump0.tif (palette); the raster command writes
+# bracket-turned.tif into the TIFF directory (the work directory). Start from none.
+export KVDRAFT_DUMP_OPTIONS="${KVDRAFT_DUMP_OPTIONS:-type palette}"
+rm -f "$KVDRAFT_WORKDIR"/kvdump[0-9]*.tif "$KVDRAFT_WORKDIR"/bracket-turned.tif
 # The script's snapshot line names a file relative to the working directory.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" --layer headless --events "$repo/data/scripts/demo.evs") || status=$?
 echo "kvdraft exited with code $status; journal, state file and the pictures toolkit.png and demo.png in $KVDRAFT_WORKDIR:"
@@ -36,6 +40,7 @@ if [ -f "$KVDRAFT_WORKDIR/about.png" ]; then
   echo "The information dialog the demo opened: $KVDRAFT_WORKDIR/about.png"
 fi
 echo "The demo's printed pages (one per copy):" "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
+echo "The raster command's TIFF output and the window dump (f8):" "$KVDRAFT_WORKDIR"/bracket-turned.tif "$KVDRAFT_WORKDIR"/kvdump[0-9]*.tif
 echo "drawing files on drive D ($KVDRIVE_D):"
 ls -lR "$KVDRIVE_D"
 # The control files name their log and transfer files relative to the

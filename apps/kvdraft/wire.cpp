@@ -367,6 +367,8 @@ void wireToolkitDisplay() {
 #include "files/fs.h"
 #include "plot/job.h"
 #include "plot/trace.h"
+#include "platform/clip.h"
+#include "raster/clip.h"
 #include "raster/dump.h"
 #include "session/dlg.h"
 #include "session/loop/cmd.h"
@@ -411,6 +413,8 @@ void wireSession() {
     SessionServices& s = SES_services();
     s.selectCommand = SES_cmd_Select;
     s.dumpRequest = RAS_dump_Request;
+    s.pasteDialog = RAS_clip_PasteDialog;
+    PF_clip_SetImageReducer(RAS_clip_ReduceImage);
     s.workFilePath = DWF_path_WorkFilePath;
     s.writeChecked = CON_file_WriteChecked;
     s.recordKeyword = CON_rec_Keyword;

@@ -3,6 +3,7 @@
 #include "commands/construct/cmd.h"
 #include "commands/edit/cmd.h"
 #include "files/cmd.h"
+#include "raster/cmd.h"
 #include "session/help.h"
 #include "session/input.h"
 #include "session/jrnl.h"
@@ -37,6 +38,8 @@ const CommandRecord kTable[] = {
     Command(4, 4, CON_cmd_RunF4),
     // The curves: through points, conics, editing, point chains, conversion, graph.
     Command(5, 5, EDT_cmd_RunF5),
+    // Raster images: placing, scaling, turning, regions, TIFF output.
+    Command(kRasterCommand, kRasterCommand, RAS_cmd_Raster),
     // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.
     CommandRecord{1, CMD_MODE_TOGGLE, kModeToggleHelp, kDisplayControlFunction, SES_cmd_NotAvailable, nullptr},
     Command(CMD_OPEN_DROPPED, CMD_OPEN_DROPPED, SES_cmd_NotAvailable),
