@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "commands/construct/circle.h"
+#include "commands/construct/corner.h"
 #include "commands/construct/line.h"
 #include "commands/construct/point.h"
 #include "display/draw.h"
@@ -208,4 +209,8 @@ void CON_cmd_RunF2(std::int16_t& status, std::int32_t) {
 void CON_cmd_RunF4(std::int16_t& status, std::int32_t) {
     CON_cmd_EnableInput();
     CON_cmd_F4Circles(status);
+}
+void CON_cmd_RunF8(std::int16_t& status, std::int32_t) {
+    CON_cmd_EnableInput();
+    CON_cmd_F8Corners(status);
 }
