@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "commands/construct/circle.h"
+#include "commands/construct/contour.h"
 #include "commands/construct/corner.h"
 #include "commands/construct/line.h"
 #include "commands/construct/point.h"
@@ -213,4 +214,8 @@ void CON_cmd_RunF4(std::int16_t& status, std::int32_t) {
 void CON_cmd_RunF8(std::int16_t& status, std::int32_t) {
     CON_cmd_EnableInput();
     CON_cmd_F8Corners(status);
+}
+void CON_cmd_RunF9(std::int16_t& status, std::int32_t) {
+    CON_cmd_EnableInput();
+    CON_cmd_F9OffsetContours(status);
 }

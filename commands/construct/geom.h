@@ -105,6 +105,10 @@ inline constexpr std::int16_t kOffsetSideQuiet = 6;  // lines and circles: as 0,
 void CON_geom_OffsetElement(std::int16_t trueCopy, std::int16_t mode, const ElementHandle& source,
                             const ElementHandle& target, const float* points, float& distance, ElementHandle& copy,
                             Status& status);
+// What a copy takes over from its source: the property records, the
+// explicit attribute value and the explicit size. 1 when a value could not
+// be read or set (the copy stays as it is), else 0.
+Status CON_geom_CarryValues(const ElementHandle& source, const ElementHandle& copy);
 // The segment (from 1) of a chain of count points {x1, y1, ...} nearest q and
 // its line: the distance from the segment's line, or from its nearer end
 // beyond the segment when that is larger; ties keep the first. Repeated

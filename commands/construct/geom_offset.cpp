@@ -93,10 +93,9 @@ Status Store(const ElementHandle& source, std::int16_t type, std::int16_t subtyp
     return kDone;
 }
 
-// What a copy takes over from its source: the property records, the
-// explicit attribute value and the explicit size. 1 when a value could not
-// be read or set (the copy stays).
-Status CarryOver(const ElementHandle& source, const ElementHandle& copy) {
+}  // namespace
+
+Status CON_geom_CarryValues(const ElementHandle& source, const ElementHandle& copy) {
     Status err = 0;
     MS_ref_CopyLinkList(source, copy, err);
     std::int16_t code = 0, sizeCode = 0, index = 0, entry = 0;
@@ -107,6 +106,8 @@ Status CarryOver(const ElementHandle& source, const ElementHandle& copy) {
     if (sizeCode == 100 && MS_elem_SetSizeValue(copy, sizeCode, size, entry) != 0) return kCannot;
     return kDone;
 }
+
+namespace {
 
 // The distance D from the element's value own and the point's value at.
 double DistanceFor(const Request& r, double own, double at, float given, bool lineOrCircle) {
@@ -506,7 +507,7 @@ void CON_geom_OffsetElement(std::int16_t trueCopy, std::int16_t mode, const Elem
         status = st;
         return;
     }
-    status = CarryOver(source, copy);
+    status = CON_geom_CarryValues(source, copy);
 }
 
 // --- Point chains -----------------------------------------------------------------------------

@@ -1,0 +1,246 @@
+// Command 9: chains offset with their corners closed, the worker's copies on
+// queued events (distance and count, both sides, the placement scale, refused
+// values), and the chain built by picks and by following free ends.
+#include "tests/commands/construct/cmd_fixture.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "commands/construct/chain.h"
+#include "commands/construct/contour.h"
+#include "commands/construct/geom.h"
+#include "store/model.h"
+#include "store/payload.h"
+#include "store/scan.h"
+#include "store/tol.h"
+
+using namespace contest;
+namespace pl = ms::payload;
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+class Contours : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        CON_contour_Reset();
+        CON_chain_ResetOffset();
+    }
+    void TearDown() override {
+        MS_tol_Reset();
+        CommandTest::TearDown();
+    }
+    static std::int16_t Run(const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t status = 0;
+        CON_cmd_F9OffsetContours(status);
+        return status;
+    }
+    static void SetPlacement(std::vector<float> p) { MS_elem_WriteData({g_row, CURMODEL.header.view}, 5, 0, p.data()); }
+    static std::vector<float> Reals(std::uint16_t n) { return pl::all({g_row, n}); }
+    // The two end points of a line or arc.
+    static std::vector<float> Ends(std::uint16_t n) {
+        const std::vector<float> v = Reals(n);
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType({g_row, n}, type, sub, flag, len);
+        if (type == 2)
+            return {v[2] * v[0] + v[3] * v[1], v[2] * v[1] - v[3] * v[0], v[2] * v[0] + v[4] * v[1],
+                    v[2] * v[1] - v[4] * v[0]};
+        return {v[0] + v[2] * std::cos(v[3]), v[1] + v[2] * std::sin(v[3]), v[0] + v[2] * std::cos(v[4]),
+                v[1] + v[2] * std::sin(v[4])};
+    }
+    static Status Offset(const std::vector<ElementHandle>& chain, std::int16_t mode, float& d,
+                         std::vector<std::uint16_t>& copies, std::vector<float> p = {0, 0}) {
+        std::vector<std::uint16_t> numbers;
+        for (const ElementHandle& h : chain) numbers.push_back(h.number);
+        copies.assign(chain.size(), 0);
+        const float pts[4] = {p[0], p[1], p[0], p[1]};
+        Status st = 9;
+        CON_contour_OffsetChain(0, mode, numbers.data(), static_cast<int>(numbers.size()), ElementHandle{}, pts, d,
+                                copies.data(), st);
+        return st;
+    }
+    // Whether each corner point is an end of the copies on both sides of it.
+    static void ExpectCorners(const std::vector<std::uint16_t>& copies, const std::vector<std::vector<float>>& corners) {
+        ASSERT_EQ(copies.size(), corners.size());
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            const std::vector<float>& c = corners[i];
+            for (std::size_t k : {i, (i + copies.size() - 1) % copies.size()}) {
+                const std::vector<float> e = Ends(copies[k]);
+                const bool atStart = std::hypot(e[0] - c[0], e[1] - c[1]) < 1e-3f;
+                const bool atEnd = std::hypot(e[2] - c[0], e[3] - c[1]) < 1e-3f;
+                EXPECT_TRUE(atStart || atEnd) << "copy " << k << " at corner " << i << " (" << c[0] << ", " << c[1]
+                                              << ")";
+            }
+        }
+    }
+};
+
+TEST_F(Contours, AClosedContourOfFourLinesMeetsAtFourCorners) {
+    struct Case {
+        const char* what;
+        bool reversed;  // the right and top edges drawn the other way round
+        float d;
+        std::vector<std::vector<float>> corners;
+    };
+    const Case cases[] = {
+        {"inwards, all drawn round", false, 2, {{2, 2}, {18, 2}, {18, 8}, {2, 8}}},
+        {"outwards by 5", false, -5, {{-5, -5}, {25, -5}, {25, 15}, {-5, 15}}},
+        {"edges drawn either way", true, 2, {{2, 2}, {18, 2}, {18, 8}, {2, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle bottom = StoreCommitted(2, LineThrough(0, 0, 20, 0));
+        const ElementHandle right = StoreCommitted(2, c.reversed ? LineThrough(20, 10, 20, 0) : LineThrough(20, 0, 20, 10));
+        const ElementHandle top = StoreCommitted(2, c.reversed ? LineThrough(0, 10, 20, 10) : LineThrough(20, 10, 0, 10));
+        const ElementHandle left = StoreCommitted(2, LineThrough(0, 10, 0, 0));
+        float d = c.d;
+        std::vector<std::uint16_t> copies;
+        ASSERT_EQ(Offset({bottom, right, top, left}, kOffsetGiven, d, copies), 0);
+        // Corner i is where copy i - 1 ends and copy i starts.
+        ExpectCorners(copies, {c.corners[0], c.corners[1], c.corners[2], c.corners[3]});
+        for (std::uint16_t n : copies) {
+            const std::vector<float> v = Reals(n);
+            EXPECT_LT(v[3], v[4]) << "ranges ascend";
+        }
+        MS_cont_CommitOrRollback(0);
+        for (const ElementHandle& h : {bottom, right, top, left}) {
+            Status st = 0;
+            MS_elem_DeleteElement(h, st);
+        }
+    }
+}
+
+TEST_F(Contours, ALineAndATangentArc) {
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    const ElementHandle arc = StoreCommitted(3, {10, 5, 5, -kPi / 2, 0});
+    float d = 1;
+    std::vector<std::uint16_t> copies;
+    ASSERT_EQ(Offset({line, arc}, kOffsetGiven, d, copies), 0);
+    ExpectReals(Reals(copies[0]), {0, 1, 1, 0, 10}, "the line moved up");
+    const std::vector<float> a = Reals(copies[1]);
+    ExpectReals({a[0], a[1], a[2]}, {10, 5, 4}, "the arc on the same side: inwards");
+    ExpectReals(Ends(copies[1]), {10, 1, 14, 5}, "from where the line's copy ends");
+    // Through a point: the distance is given back.
+    float through = 0;
+    ASSERT_EQ(Offset({line, arc}, kOffsetThrough, through, copies, {5, -2}), 0);
+    EXPECT_NEAR(through, -2, 1e-5);
+    ExpectReals(Reals(copies[1]), {10, 5, 7, 1.5f * kPi, 2 * kPi}, "the arc outwards, its angles normalised");
+    // An arc whose copy would have no radius is refused with nothing stored.
+    float far = 6;
+    const auto before = Elements({2, 3}).size();
+    EXPECT_EQ(Offset({line, arc}, kOffsetGiven, far, copies), 2);
+    EXPECT_EQ(Elements({2, 3}).size(), before);
+}
+
+TEST_F(Contours, BrokenChainsAndParallelLines) {
+    // Two lines going straight on: the copies take the joint's parameter.
+    const ElementHandle a = StoreCommitted(2, LineThrough(0, 0, 5, 0));
+    const ElementHandle b = StoreCommitted(2, LineThrough(5, 0, 12, 0));
+    float d = 3;
+    std::vector<std::uint16_t> copies;
+    ASSERT_EQ(Offset({a, b}, kOffsetGiven, d, copies), 0);
+    ExpectReals(Reals(copies[0]), {0, 1, 3, 0, 5}, "first");
+    ExpectReals(Reals(copies[1]), {0, 1, 3, 5, 12}, "second");
+    // A gap: each piece takes its side from P.
+    const ElementHandle c = StoreCommitted(2, LineThrough(20, 0, 30, 0));
+    float side = 3;
+    ASSERT_EQ(Offset({a, c}, kOffsetSide, side, copies, {25, -1}), 0);
+    ExpectReals(Reals(copies[0]), {0, 1, -3, 0, 5}, "below, as P");
+    ExpectReals(Reals(copies[1]), {0, 1, -3, 20, 30}, "and the next piece too");
+}
+
+TEST_F(Contours, CopiesAtMultiplesOfTheDistanceOnOneOrBothSides) {
+    SetPlacement({0, 0, 1, 0, 2});
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<float> cs;
+    };
+    const Case cases[] = {
+        {"one side, N = 3, D = 2 at scale 2", {"!loc " + Num(line) + " 5 0", "!pick 5 3", "2,3", "!cmd"}, {4, 8, 12}},
+        {"the side below", {"!loc " + Num(line) + " 5 0", "!pick 5 -3", "2,3", "!cmd"}, {-4, -8, -12}},
+        {"both sides", {"!fk 3 2", "!loc " + Num(line) + " 5 0", "2,3", "!cmd"}, {4, -4, 8, -8, 12, -12}},
+        {"no data repeats the last values", {"!loc " + Num(line) + " 5 0", "!pick 5 3", "!nd", "!cmd"}, {4, 8, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run(c.events);
+        const auto lines = Elements({2});
+        ASSERT_EQ(lines.size(), c.cs.size() + 1);
+        // Freed numbers are taken again: the copies are compared as a set.
+        std::vector<float> got, want = c.cs;
+        for (const auto& l : lines)
+            if (l.number != line.number) got.push_back(l.reals[2]);
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        ExpectReals(got, want, "the copies' offsets");
+        for (const auto& l : lines) {
+            if (l.number == line.number) continue;
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, l.number}, st);
+        }
+    }
+    EXPECT_FLOAT_EQ(CONCONTOUR.distance, 2);
+    EXPECT_EQ(CONCONTOUR.count, 3);
+}
+
+TEST_F(Contours, RefusedCountsAndTheAcceptStep) {
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    Run({"!loc " + Num(line) + " 5 0", "!pick 5 3", "2,0", "2,100", "-1", "!cmd"});
+    EXPECT_TRUE(Shown("a count below 1"));
+    EXPECT_TRUE(Shown("at most 99"));
+    EXPECT_EQ(Elements({2}).size(), 1u) << "no copy";
+    // No data in the accept step hides the copies, a second shows them; a
+    // command then keeps what is shown; hidden copies are rolled back.
+    Run({"!loc " + Num(line) + " 5 0", "!pick 5 3", "1,1", "!nd", "!nd", "!cmd"});
+    EXPECT_EQ(Elements({2}).size(), 2u);
+    Run({"!loc " + Num(line) + " 5 0", "!pick 5 3", "1,1", "!nd", "!cmd"});
+    EXPECT_EQ(Elements({2}).size(), 2u) << "the hidden copy went";
+}
+
+TEST_F(Contours, FollowingTheChainFromItsFreeEnd) {
+    // A staircase of 120 joined lines, then one beyond a gap.
+    std::vector<ElementHandle> steps;
+    float x = 0, y = 0;
+    for (int i = 0; i < 120; ++i) {
+        const float nx = i % 2 == 0 ? x + 1 : x, ny = i % 2 == 0 ? y : y + 1;
+        steps.push_back(StoreCommitted(2, LineThrough(x, y, nx, ny)));
+        x = nx;
+        y = ny;
+    }
+    MS_scan_SetClasses(2, 3, 5, 7, 0, 0, 0, 0, 0);
+    OffsetChain& c = CONOFFSETCHAIN;
+    c.count = 0;
+    c.firstFlag = 1;
+    c.numbers[c.count++] = steps[0].number;
+    MS_elem_SetMarkFlag(2, steps[0]);
+    const float freeEnd[2] = {1, 0};
+    EXPECT_EQ(CON_chain_FollowFrom(freeEnd), 99);
+    EXPECT_EQ(c.count, kOffsetChainLimit) << "following stops at 100";
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(c.numbers[i], steps[static_cast<std::size_t>(i)].number);
+    CON_chain_MarkAll(1, c.numbers, c.count);
+    // The chain dialogue: the first line picked, a position near its start
+    // follows from its end, up to the gap.
+    for (int i = 10; i < 120; ++i) {
+        Status st = 0;
+        MS_elem_DeleteElement(steps[static_cast<std::size_t>(i)], st);
+    }
+    const ElementHandle beyond = StoreCommitted(2, LineThrough(5.5f, 5, 9, 5));
+    (void)beyond;
+    Run({"!fk 2 2", "!loc " + Num(steps[0]) + " 0.5 0", "!pick 0 0", "!cmd"});
+    EXPECT_EQ(c.count, 10) << "up to the gap";
+    EXPECT_TRUE(Shown("No further element"));
+    // An element of another drawing is not taken into the chain.
+    ElementHandle other;
+    const int row = addModel(7, [&] { other = storeReals(2, 0, LineThrough(1, 0, 1, 1)); });
+    MS_model_Select(mainRow);
+    Run({"!fk 2 2", "!loc " + Num(steps[0]) + " 0.5 0",
+         "!locm " + std::to_string(row) + " " + Num(other) + " 1 0.5", "!cmd"});
+    EXPECT_EQ(c.count, 1) << "only the first line";
+}
+
+}  // namespace
