@@ -158,6 +158,8 @@ void wireStore() {
 
 // ---- toolkit and display -------------------------------------------------------
 
+#include "commands/annotate/edit.h"
+#include "commands/construct/services.h"
 #include "commands/edit/detail.h"
 #include "common/le.h"
 #include "display/busy.h"
@@ -369,6 +371,8 @@ void wireSession() {
 namespace {
 
 void wireUpper() {
+    CON_services().mirrorElement = ANN_edit_MirrorElement;
+
     FilesServices& files = DWF_services();
     files.starting = SES_sess_Starting;
     files.saveState = SES_sess_SaveState;

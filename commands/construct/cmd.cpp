@@ -11,6 +11,7 @@
 #include "commands/construct/corner.h"
 #include "commands/construct/line.h"
 #include "commands/construct/point.h"
+#include "commands/construct/trim.h"
 #include "display/draw.h"
 #include "platform/gwl.h"
 #include "session/cmd.h"
@@ -218,4 +219,8 @@ void CON_cmd_RunF8(std::int16_t& status, std::int32_t) {
 void CON_cmd_RunF9(std::int16_t& status, std::int32_t) {
     CON_cmd_EnableInput();
     CON_cmd_F9OffsetContours(status);
+}
+void CON_cmd_RunF7(std::int16_t& status, std::int32_t) {
+    CON_cmd_EnableInput();
+    CON_cmd_F7Trim(status);
 }

@@ -30,10 +30,14 @@ constexpr CommandRecord Action(std::int32_t code, ActionRoutine routine = SES_ac
 
 const CommandRecord kTable[] = {
     Command(CMD_DRAWING_FILE, CMD_DRAWING_FILE, DWF_cmd_DrawingFileCommand),
-    // The construction commands: points and lines, lines, circles.
+    // The construction commands: points and lines, lines, circles, cut at
+    // intersections, corners, offset contours.
     Command(1, 1, CON_cmd_RunF1),
     Command(2, 2, CON_cmd_RunF2),
     Command(4, 4, CON_cmd_RunF4),
+    Command(7, 7, CON_cmd_RunF7),
+    Command(8, 8, CON_cmd_RunF8),
+    Command(9, 9, CON_cmd_RunF9),
     // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.
     CommandRecord{1, CMD_MODE_TOGGLE, kModeToggleHelp, kDisplayControlFunction, SES_cmd_NotAvailable, nullptr},
     Command(CMD_OPEN_DROPPED, CMD_OPEN_DROPPED, SES_cmd_NotAvailable),
