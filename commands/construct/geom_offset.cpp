@@ -328,6 +328,16 @@ Status OffsetCurve(const Request& r, const ElementHandle& source, const pl::Info
     } else if (e.subtype != 0 && e.subtype != 1 && e.subtype != 4) {
         return kCannot;
     }
+    // The range of the curve must name segments its base holds.
+    {
+        std::int16_t spans = 0, first = 0, last = 0;
+        float t0 = 0, t1 = 0, closure = 0;
+        MS_geom_GetSplineInfo(source, spans, first, t0, last, t1, closure);
+        float head[kCurveHeader];
+        if (spans < 1 || !pl::readFinite(source, 0, kCurveHeader, head)) return kCannot;
+        for (const float span : {head[0], head[2]})
+            if (!(std::trunc(span) >= 1 && std::trunc(span) <= spans)) return kCannot;
+    }
     double d = distance;
     if (r.mode == kOffsetThrough || r.mode == kOffsetSide) {
         float f[2], tan[2], t = 0;

@@ -9,10 +9,12 @@
 #include "commands/construct/chain.h"
 #include "commands/construct/contour.h"
 #include "commands/construct/geom.h"
+#include "session/macro.h"
 #include "store/model.h"
 #include "store/payload.h"
 #include "store/scan.h"
 #include "store/tol.h"
+#include "tests/support/temp_dir.h"
 
 using namespace contest;
 namespace pl = ms::payload;
@@ -29,6 +31,7 @@ protected:
         CON_chain_ResetOffset();
     }
     void TearDown() override {
+        SES_macro_Reset();
         MS_tol_Reset();
         CommandTest::TearDown();
     }
@@ -241,6 +244,71 @@ TEST_F(Contours, FollowingTheChainFromItsFreeEnd) {
     Run({"!fk 2 2", "!loc " + Num(steps[0]) + " 0.5 0",
          "!locm " + std::to_string(row) + " " + Num(other) + " 1 0.5", "!cmd"});
     EXPECT_EQ(c.count, 1) << "only the first line";
+}
+
+// A press released in the drawing area as the layer sends it, and as a
+// playback sends a recorded pick: taken as a pick of that position.
+std::int32_t Released(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_DEVICE || raw->subKind != SUB_SELECT_RELEASE) return -1;
+    const float p[3] = {raw->x, raw->y, 0}, none[3] = {};
+    UIT_loc_SetEvent(0, ElementHandle{}, p, none);
+    *eventWord = EV_PICK;
+    return 0;
+}
+
+GwEvent Release(float x, float y) {
+    GwEvent e;
+    e.eventClass = GW_CLASS_SELECT;
+    e.button = 'v';
+    e.value = 2;
+    e.x = x;
+    e.y = y;
+    e.data = {0, 0, 0, 1};
+    return e;
+}
+
+TEST_F(Contours, ARecordedRunWithASideChoicePlaysBackTheSame) {
+    SES_input_AddListener(Released);
+    TempDir dir;
+    const std::string file = (dir.path() / "kvrec.rec").string();
+    // One run: the line is made after the first event, so that the recorded
+    // pick of it names it again on playback; the events are queued only
+    // while recording (a playback gives them back).
+    const auto run = [](bool record) {
+        if (record) Queue({"go"});
+        std::int16_t word = 0;
+        SES_input_Wait(0x1000, word);
+        const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+        if (record) {
+            Queue({"!loc " + Num(line) + " 5 0"});
+            Headless().QueueEvent(Release(5, -3));
+            Queue({"3", "!cmd"});
+        }
+        std::int16_t status = 0;
+        CON_cmd_F9OffsetContours(status);
+        std::vector<float> copy;
+        for (const auto& s : Elements({2})) {
+            Status st = 0;
+            if (s.number != line.number) copy = s.reals;
+            MS_elem_DeleteElement({g_row, s.number}, st);
+        }
+        MS_cont_CommitOrRollback(1);
+        return copy;
+    };
+    Status st = 9;
+    SES_macro_CreateFile(file, st);
+    ASSERT_EQ(st, 0);
+    SES_macro_Control(1);
+    ASSERT_EQ(InputMode, 1);
+    const std::vector<float> recorded = run(true);
+    SES_macro_Control(3);
+    ExpectReals(recorded, {0, 1, -3, 0, 10}, "the copy below the line, on the side picked");
+    CON_contour_Reset();
+    SES_macro_SetFile(file, st);
+    ASSERT_EQ(st, 0);
+    SES_macro_Control(-3);
+    ASSERT_LT(InputMode, 0);
+    EXPECT_EQ(run(false), recorded) << "the same copy from the recording";
 }
 
 }  // namespace

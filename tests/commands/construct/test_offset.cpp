@@ -262,6 +262,11 @@ TEST_F(Offset, DamagedPolylinesAndCurvesStoreNothing) {
         {"offset curve naming no curve", etype::conic, 2, {1, 0, 1, 1, 2, wordBits(3999)}},
         {"offset curve cut short", etype::conic, 2, {1, 0, 1, 1}},
         {"curve of an unknown subtype", etype::conic, 9, {1, 0, 1, 1, 0, 0}},
+        {"curve whose range names a segment it does not hold", etype::conic, 0, [] {
+             std::vector<float> p = curvePayload({{0, 0, 1, 0, 1, 0, 1, 0}});
+             p[2] = 5;  // the last segment of one
+             return p;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
