@@ -124,6 +124,16 @@ bool ShapeOf(const CornerElement& e, Shape& s) {
         s.kind = etype::line;
         return true;
     }
+    if (e.labelled && e.carrierFlag == 0) {
+        // Its carrier line, read from the pieces.
+        ElementHandle m[2];
+        MS_memb_ReadMemberHandles(e.h, 2, 0, m);
+        double end[5];
+        if (!ReadD(m[0], 5, s.v) || !ReadD(m[1], 5, end)) return false;
+        s.v[4] = end[4];
+        s.kind = etype::line;
+        return true;
+    }
     if (e.type == etype::line || e.type == etype::circle) {
         s.kind = e.type;
         return ReadD(s.h, 5, s.v);

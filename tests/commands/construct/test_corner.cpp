@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "commands/construct/corner.h"
+#include "store/memb.h"
 #include "store/payload.h"
 #include "store/tol.h"
 
@@ -143,6 +144,25 @@ TEST_F(Corners, RefusedPairsAndRelimitsThatLeaveNothing) {
     Run({Loc(a, 10, 0), Loc(up, 0, 10), "1e39", "!cmd"});
     EXPECT_FLOAT_EQ(CONCORNER.radius, 2);
     EXPECT_EQ(Bits(a), before);
+}
+
+TEST_F(Corners, ALabelledLineIsRelimitedThroughItsCarrier) {
+    // Pieces [0, 4] and [6, 10] of the line y = 0, the label's note between them.
+    const ElementHandle start = StoreCommitted(2, {0, 1, 0, 0, 4});
+    const ElementHandle end = StoreCommitted(2, {0, 1, 0, 6, 10});
+    const ElementHandle note = StoreCommitted(1000, {1, 0, 5, 0.5f, 1, 0, 0, 0, 0, 0});
+    std::uint16_t serial = 0;
+    ElementHandle label;
+    Status st = 0;
+    MS_elem_StoreEmptyElement(3018, 4, 3, serial, label, st);
+    const ElementHandle m[3] = {start, end, note};
+    MS_memb_SetMembers(label, 3, 0, m, st);
+    MS_cont_CommitOrRollback(1);
+    const ElementHandle up = StoreCommitted(2, LineThrough(12, -5, 12, 5));
+    Run({Loc(start, 2, 0), Loc(up, 12, 2), "0", Pick(1, 1), "!cmd"});
+    ExpectReals(Reals(start), {0, 1, 0, 0, 4}, "the start piece stays");
+    ExpectReals(Reals(end), {0, 1, 0, 6, 12}, "the end piece reaches the other line");
+    EXPECT_EQ(Elements({2}).size(), 3u) << "no carrier line left";
 }
 
 TEST_F(Corners, ALineAndACircle) {
