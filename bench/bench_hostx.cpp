@@ -1,7 +1,9 @@
 // Host exchange benchmarks: exporting a drawing of lines that fill the
-// largest record buffer into a transfer file, and converting text into host
-// code and back. "per_element" is in seconds; bytes/s counts the member
-// written or the text converted.
+// largest record buffer into a transfer file, importing that file into a
+// fresh store, the round trip of a drawing of mixed elements (import of its
+// transfer file and export of what was imported), and converting text into
+// host code and back. "per_element" is in seconds; bytes/s counts the member
+// written or read, or the text converted.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,18 +11,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "bench/model.h"
 #include "defaults/record.h"
+#include "display/colour.h"
 #include "hostx/code.h"
 #include "hostx/ctl.h"
 #include "hostx/exp.h"
 #include "hostx/file.h"
+#include "hostx/imp.h"
 #include "hostx/job.h"
 #include "store/elem.h"
 #include "store/model.h"
+#include "store/note.h"
 #include "store/tol.h"
 
 namespace {
@@ -28,16 +34,23 @@ namespace {
 // The first records take 102 words and a line 6: this many fill 65535 words.
 constexpr int kLines = (65535 - 128 - 102 - 8) / 6;
 
-int modelOfLines(int lines) {
+// An empty work model, the only one in the table.
+bool freshModel() {
     MS_model_ResetTable();
     MS_tol_Reset();
     DEFAULTS.dim_standard = 1;
     DEFAULTS.view_convention = 3;
     DEFAULTS.upi = 1.0f;
     std::uint16_t row = 0;
-    if (MS_model_AddRow(kWorkModelNumber, 1, 0, 0, 8u * 70000, 8u * 70000, 0, row) != 0) return 0;
+    if (MS_model_AddRow(kWorkModelNumber, 1, 0, 0, 8u * 70000, 8u * 70000, 0, row) != 0) return false;
     MS_model_Select(row);
     MS_model_InitFixedElements(0, 1);
+    DSP_colour_Reset(0);
+    return true;
+}
+
+int modelOfLines(int lines) {
+    if (!freshModel()) return 0;
     const float p[5] = {0.0f, 1.0f, 2.5f, 0.0f, 10.0f};
     std::uint32_t data[5];
     for (int i = 0; i < 5; ++i) data[i] = std::bit_cast<std::uint32_t>(p[i]);
@@ -96,6 +109,176 @@ void BM_HostExport(benchmark::State& state) {
     MS_model_ResetTable();
 }
 BENCHMARK(BM_HostExport)->Unit(benchmark::kMillisecond);
+
+// The export's settings: a plain transfer file at path, release 2110.
+void exportSettings(const std::string& path) {
+    ExchangeRunMode = 2;
+    HX_job_Reset();
+    loadTables();
+    EXCHCTL.card_image = -1;
+    std::snprintf(EXCHCTL.transfer_file, sizeof EXCHCTL.transfer_file, "%s", path.c_str());
+    std::snprintf(EXCHCTL.record_limit, sizeof EXCHCTL.record_limit, "65535");
+    HostReleaseLevel = 2110;
+}
+
+// The import leaves the release level it read (0 for the records this export
+// writes): each export names its own.
+std::int16_t exportTo(const std::string& path) {
+    HostReleaseLevel = 2110;
+    std::snprintf(EXCHCTL.transfer_file, sizeof EXCHCTL.transfer_file, "%s", path.c_str());
+    HxListEntry e;
+    std::snprintf(e.id, sizeof e.id, "BENCH");
+    std::int16_t status = 0;
+    int error = 0, first = 1;
+    HX_exp_Prepare(error);
+    HX_exp_WriteDrawing(first, 1, e, error, status);
+    return error != 0 ? 1 : status;
+}
+
+// Reads the first member of path into the store (the import that keeps its
+// drawing in the store: nothing is written to a drawing directory).
+std::int16_t importFrom(const std::string& path) {
+    std::snprintf(EXCHCTL.transfer_file, sizeof EXCHCTL.transfer_file, "%s", path.c_str());
+    EXCHCTL.mode = 1;
+    EXCHCTL.drawing_status = 0;
+    EXCHCTL.import_option_a = 1;
+    HX_imp_TakeOptions();
+    std::int16_t status = 0;
+    HX_imp_ReadDrawing(status);
+    EXCHCTL.mode = 0;
+    return status != 0 ? status : EXCHCTL.drawing_status;
+}
+
+long fileBytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    const long n = std::ftell(f);
+    std::fclose(f);
+    return n;
+}
+
+// The export's file of lines, imported into a fresh store each time.
+void BM_HostImport(benchmark::State& state) {
+    char dir[] = "/tmp/kvbench-hostx-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string path = std::string(dir) + "/lines.xfr";
+    const int lines = modelOfLines(kLines);
+    exportSettings(path);
+    if (exportTo(path) != 0) state.SkipWithError("the export did not go through");
+    const long bytes = fileBytes(path);
+    std::int16_t result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();  // the empty store is not the import's work
+        const bool fresh = freshModel();
+        state.ResumeTiming();
+        if (!fresh) break;
+        result = importFrom(path);
+    }
+    if (result != 0) state.SkipWithError("the import did not go through");
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["lines"] = lines;
+    state.counters["per_element"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+    std::remove(path.c_str());
+    rmdir(dir);
+    ExchangeRunMode = 0;
+    HX_job_Reset();
+    MS_model_ResetTable();
+}
+BENCHMARK(BM_HostImport)->Unit(benchmark::kMillisecond);
+
+// A drawing of groups of ten: a point, four lines, two arcs, a circle, a
+// curve through three points and a note of 12 characters; then the
+// drawing's colours, which every imported drawing holds.
+int modelOfMixedElements(int groups) {
+    if (!freshModel()) return 0;
+    auto put = [](std::int16_t type, std::int16_t sub, std::initializer_list<float> values) {
+        std::uint32_t data[16];
+        int n = 0;
+        for (float v : values) data[n++] = std::bit_cast<std::uint32_t>(v);
+        std::int16_t spec[8] = {type, sub, 0, 1, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(n), data, serial, h, st);
+        return st == 0;
+    };
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[1] = std::bit_cast<std::uint32_t>(1.5f);
+    style[2] = std::bit_cast<std::uint32_t>(0.5f);
+    style[3] = std::bit_cast<std::uint32_t>(3.0f);
+    style[4] = std::bit_cast<std::uint32_t>(2.0f);
+    int elements = 0;
+    for (int g = 0; g < groups; ++g) {
+        const float x = static_cast<float>(g % 100) * 20.0f, y = static_cast<float>(g / 100) * 20.0f;
+        bool ok = put(1, 0, {x, y});
+        ok = ok && put(2, 0, {0, 1, x, y, 10});
+        ok = ok && put(2, 0, {1, 0, x, y, 10});
+        ok = ok && put(2, 0, {0.6f, 0.8f, x + 1, y, 5});
+        ok = ok && put(2, 0, {0.8f, -0.6f, x, y + 1, 5});
+        ok = ok && put(3, 0, {x + 5, y + 5, 3, 0, 1.5f});
+        ok = ok && put(3, 0, {x + 5, y + 5, 4, 1, 2.5f});
+        ok = ok && put(2002, 5, {x + 10, y + 10, 2, 0, 6.2831855f});
+        ok = ok && put(21, 0, {3, x, y, x + 1, y + 2, x + 3, y + 1});
+        if (!ok) break;
+        const float pos[2] = {x, y + 15};
+        ElementHandle h{};
+        Status err = 0;
+        MS_note_StoreNote(1, pos, style, 12, reinterpret_cast<const std::uint8_t*>("NOTE TEXT 12"), h, err);
+        if (err != 0) break;
+        elements += 10;
+    }
+    // The drawing's colours, which every imported drawing holds.
+    DSP_colour_SaveDrawingColours();
+    return elements;
+}
+
+// Import of the mixed drawing's transfer file into a fresh store and export
+// of the imported drawing: the round trip's cost per element.
+void BM_HostRoundTrip(benchmark::State& state) {
+    char dir[] = "/tmp/kvbench-hostx-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string first = std::string(dir) + "/mixed.xfr", second = std::string(dir) + "/again.xfr";
+    const int elements = modelOfMixedElements(static_cast<int>(state.range(0)));
+    exportSettings(first);
+    if (exportTo(first) != 0) state.SkipWithError("the export did not go through");
+    const long bytes = fileBytes(first);
+    std::int16_t result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();  // the empty store is not the import's work
+        const bool fresh = freshModel();
+        state.ResumeTiming();
+        if (!fresh) break;
+        result = importFrom(first);
+        if (result != 0) break;
+        result = exportTo(second);
+        if (result != 0) break;
+    }
+    if (result != 0) state.SkipWithError("the round trip did not go through");
+    if (fileBytes(second) != bytes) state.SkipWithError("the second export differs in length");
+    state.SetItemsProcessed(state.iterations() * elements);
+    state.SetBytesProcessed(state.iterations() * 2 * bytes);
+    state.counters["elements"] = elements;
+    state.counters["per_element"] =
+        benchmark::Counter(static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+    rmdir(dir);
+    ExchangeRunMode = 0;
+    HX_job_Reset();
+    MS_model_ResetTable();
+}
+BENCHMARK(BM_HostRoundTrip)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_HostCodeConversion(benchmark::State& state) {
     loadTables();

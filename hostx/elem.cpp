@@ -9,6 +9,7 @@
 #include "commands/edit/detail.h"
 #include "defaults/record.h"
 #include "hostx/code.h"
+#include "hostx/ctl.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
 #include "hostx/rec.h"
@@ -30,35 +31,39 @@ constexpr std::uint16_t kSecondaryMeasureKey = 5006;  // the measures the host k
 }  // namespace
 std::vector<std::int16_t> StyleTable;
 
-namespace {
+HxElement HX_exp_ReadElement(const ElementHandle& h) {
+    HxElement e;
+    e.h = h;
+    MS_attr_GetAttributes(h, e.attr, e.len);
+    return e;
+}
 
-constexpr int kMaxPayload = 65535;
-
-struct Element {
-    ElementHandle h;
-    std::int16_t attr[kAttributeWords] = {};
-    std::int16_t len = 0;
-    std::int16_t type() const { return attr[0]; }
-    std::int16_t subtype() const { return attr[1]; }
-    std::int16_t style() const { return attr[3]; }
-    std::int16_t changed() const { return attr[2] == 1 ? 1 : 0; }
-};
-
-HostRecordKey key(const Element& e, std::int16_t cls, std::int16_t kind) {
+HostRecordKey HX_exp_Key(const HxElement& e, std::int16_t cls, std::int16_t kind) {
     return {e.changed(), cls, kind, HXEXP.level};
 }
 
-std::vector<float> reals(const Element& e, int n) {
-    std::vector<std::uint32_t> d(static_cast<std::size_t>(n), 0);
-    if (n > 0) MS_elem_ReadData(e.h, n, 0, d.data());
+std::vector<float> HX_exp_ReadReals(const ElementHandle& h, int n, int offset) {
+    std::vector<std::uint32_t> d(static_cast<std::size_t>(std::max(n, 0)), 0);
+    if (n > 0) MS_elem_ReadData(h, n, offset, d.data());
     std::vector<float> f(d.size());
     for (std::size_t i = 0; i < d.size(); ++i) std::memcpy(&f[i], &d[i], 4);
     return f;
 }
 
-void remember(const Element& e, std::int32_t position) {
-    if (e.h.number < HXEXP.positions.size()) HXEXP.positions[e.h.number] = static_cast<std::uint16_t>(position);
+void HX_exp_RememberPosition(const ElementHandle& h, std::int32_t position) {
+    if (h.number < HXEXP.positions.size()) HXEXP.positions[h.number] = static_cast<std::uint16_t>(position);
 }
+
+namespace {
+
+constexpr int kMaxPayload = 65535;
+using Element = HxElement;
+
+HostRecordKey key(const Element& e, std::int16_t cls, std::int16_t kind) { return HX_exp_Key(e, cls, kind); }
+
+std::vector<float> reals(const Element& e, int n) { return HX_exp_ReadReals(e.h, n); }
+
+void remember(const Element& e, std::int32_t position) { HX_exp_RememberPosition(e.h, position); }
 
 void put(const Element& e, const HostRecordKey& k, const std::vector<float>& v, std::int16_t& st, bool store = true) {
     std::int32_t pos = 0;
@@ -78,12 +83,15 @@ void writePoint(const Element& e, std::int16_t& st) {
     if (e.subtype() == 1 && HXEXP.level < 0) HXEXP.placementRecord = pos;
 }
 
-void writeLine(const Element& e, std::int16_t& st) {
+void writeLine(const Element& e, std::int16_t& st, std::int32_t& position) {
+    position = 0;
     auto p = reals(e, 5);
     const float nx = p[0], ny = p[1], c = p[2], t0 = p[3], t1 = p[4];
     if (e.style() == 8) {
         if (std::fabs(t0 - t1) < kHxMinLineLength) { st = kHxNoLength; return; }
-        put(e, key(e, 0, 14), {nx, ny, c * nx + t0 * ny, c * ny - t0 * nx, t1 - t0}, st);
+        const std::vector<float> v = {nx, ny, c * nx + t0 * ny, c * ny - t0 * nx, t1 - t0};
+        HX_rec_PutReals(key(e, 0, 14), 5, v.data(), position, st);
+        if (st == 0) remember(e, position);
         return;
     }
     if (e.subtype() != 2 && e.subtype() != 3 && std::fabs(t0 - t1) < kHxMinLineLength) {
@@ -107,10 +115,16 @@ void writeLine(const Element& e, std::int16_t& st) {
         else if (e.attr[7] == 5) p[4] += d;
         else if (e.attr[7] == 6) p[4] -= d;
     }
-    put(e, key(e, classOfStyle(e.style()), 2), p, st);
+    HX_rec_PutReals(key(e, classOfStyle(e.style()), 2), 5, p.data(), position, st);
+    if (st == 0) remember(e, position);
 }
 
-void writeArc(const Element& e, std::int16_t& st) { put(e, key(e, HX_exp_StyleForRecord(e.style()), 3), reals(e, 5), st); }
+void writeArc(const Element& e, std::int16_t& st, std::int32_t& position) {
+    position = 0;
+    const auto v = reals(e, 5);
+    HX_rec_PutReals(key(e, HX_exp_StyleForRecord(e.style()), 3), 5, v.data(), position, st);
+    if (st == 0) remember(e, position);
+}
 
 void writePointCurve(const Element& e, std::int16_t& st, const char*& refuse) {
     if (e.len < 1) { refuse = "curve through points"; return; }
@@ -158,6 +172,23 @@ void writeView(const Element& e, std::int16_t& st) {
     remember(e, pos);
 }
 
+// The place (from 1) of a named container in the root's list, as the
+// negative levels number them; 0 when it is not listed.
+std::int16_t listedPlace(std::uint16_t container) {
+    if (container == 0) return 0;
+    ElementHandle cur{}, next{};
+    std::int16_t pos = 0;
+    MS_elem_NextListedContainer(cur, next, pos);
+    const std::uint16_t first = next.number;
+    for (std::int16_t place = 1; next.number != 0 && place < 256; ++place) {
+        if (next.number == container) return place;
+        cur = next;
+        MS_elem_NextListedContainer(cur, next, pos);
+        if (next.number == first) break;
+    }
+    return 0;
+}
+
 void writeInstance(const Element& e, std::int16_t& st) {
     std::vector<std::uint32_t> d(6, 0);
     MS_elem_ReadData(e.h, 6, 0, d.data());
@@ -168,12 +199,12 @@ void writeInstance(const Element& e, std::int16_t& st) {
     if (st != 0) return;
     std::int16_t index = 0, pair[2] = {};
     EDT_detail_FindNumber(e.h, index, pair);
+    if (index == 0) index = listedPlace(static_cast<std::uint16_t>(d[5] >> 16));
     std::int32_t pos = 0;
     HX_rec_PutWords({0, static_cast<std::int16_t>(2 * std::abs(e.style())), 15, static_cast<std::int16_t>(-index)}, 0,
                     nullptr, pos, st);
 }
 
-void styleRecord(const Element& e, std::int16_t& st);
 
 // A part reference: the instance record and a detail record of view number
 // 64 naming the part and second number of its container-table row.
@@ -221,7 +252,7 @@ void writeSegment(const Element& e, std::int16_t& st) {
         if (st != 0) return;
         if (e.style() != 0 || e.attr[4] != 0 || e.attr[5] != 0) {
             std::int16_t s2 = 0;
-            styleRecord(e, s2);
+            HX_exp_WriteStyleRecord(e, s2);
             if (s2 == kHxBufferFull) { st = s2; return; }
             if (e.style() != 0) HXEXP.flags.style = 1;
             if (e.attr[4] != 0) HXEXP.flags.size = 1;
@@ -311,7 +342,9 @@ void writeComposite(const Element& e, std::int16_t& st) {
     }
 }
 
-void styleRecord(const Element& e, std::int16_t& st) {
+}  // namespace
+
+void HX_exp_WriteStyleRecord(const HxElement& e, std::int16_t& st) {
     std::uint8_t styleIndex = 0, sizeIndex = 0, sizeKind = 0;
     const std::int16_t s = e.style();
     bool explicitValue = false;
@@ -338,11 +371,21 @@ void styleRecord(const Element& e, std::int16_t& st) {
     if (z >= 1 && z <= 12) {
         sizeKind = 2;
         sizeIndex = static_cast<std::uint8_t>(z + 239);
+    } else if (z > 0 && e.type() == 1000) {
+        // A note's size is its entry of the size table.
+        std::int16_t code = 0, index = 0, entry = 0;
+        float size = 0.0f;
+        if (MS_elem_GetSizeValue(e.h, code, index, entry, size) != 0 || index < 1 || index > 255) {
+            st = 1;
+            return;
+        }
+        sizeIndex = static_cast<std::uint8_t>(index);
+        sizeKind = 128;
     } else if (z > 0) {
-        // Notes and labels are not exported yet; any other element keeps its
+        // Labels keep no size of their own; any other element keeps its
         // size in entry 5002 of the secondary record.
         std::uint32_t size = 0;
-        if (e.type() == 1000 || e.type() == 3018 || MS_elem_ReadSecondaryEntry(e.h, 5002, size) != 0) {
+        if (e.type() == 3018 || MS_elem_ReadSecondaryEntry(e.h, kKeySizeIndex, size) != 0) {
             st = 1;
             return;
         }
@@ -356,15 +399,7 @@ void styleRecord(const Element& e, std::int16_t& st) {
     HX_rec_PutWords({0, 3, 15, 0}, explicitValue ? 2 : 1, w, pos, st);
 }
 
-struct Refusal {
-    std::int16_t type;
-    const char* name;
-    int counter;
-};
-// The element kinds whose writers are not built, with their counters.
-constexpr Refusal kNotBuilt[] = {{15, "curve", 6},     {1000, "note", 7},        {2110, "area fill", 8},
-                                 {3015, "dimension", 9}, {3016, "dimension", 2}, {3018, "label", 10},
-                                 {3019, "dimension", 3}, {3020, "dimension", 4}, {3021, "dimension", 5}};
+namespace {
 
 // The transform of a level: nothing on view number 0 while it is the
 // identity a new model holds; word 0 {the container's name in host code,
@@ -491,7 +526,7 @@ void HX_exp_WritePropertyRecord(const ElementHandle& h, std::int16_t& status) {
         w.push_back(HX_real_ToHostWord(f));
     }
     std::int32_t pos = 0;
-    HX_rec_PutWords({0, 1, 15, HXEXP.level}, static_cast<int>(w.size()), w.data(), pos, status);
+    HX_rec_PutWords({0, 5, 15, HXEXP.level}, static_cast<int>(w.size()), w.data(), pos, status);
 }
 
 std::int16_t HX_exp_StyleForRecord(std::int16_t style) {
@@ -503,28 +538,64 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     Element e;
     e.h = h;
     MS_attr_GetAttributes(h, e.attr, e.len);
+    // An element of a dimension or label is written with it (a note of a
+    // numbered-note list is written on its own, with its place in the list).
+    {
+        ElementHandle owner{};
+        std::int16_t ownerType[2] = {};
+        if (MS_ref_GetFirstDimension(h, owner, ownerType) == 1 && !(ownerType[0] == 3011 && ownerType[1] == 2))
+            return;
+    }
     const char* refuseName = nullptr;
+    std::int32_t pos = 0;
+    const bool longForms = release >= 2100;
     switch (e.type()) {
     case 1: writePoint(e, status); break;
-    case 2: writeLine(e, status); break;
-    case 3: writeArc(e, status); break;
+    case 2: writeLine(e, status, pos); break;
+    case 3: writeArc(e, status, pos); break;
+    case 15:
+        // A curve writes its own trailer records.
+        if (e.subtype() != 2) HX_exp_WriteCurve(e, status);
+        return;
     case 21: writePointCurve(e, status, refuseName); break;
     case 25: writeSpline(e, status); break;
+    case 1000: {
+        std::uint32_t d8 = 0;
+        MS_elem_ReadData(h, 1, 8, &d8);
+        if (std::bit_cast<float>(d8) > 0) e.attr[4] = 100;
+        HX_exp_WriteNote(e, e.attr[7] != 0 && EXCHCTL.note_form != 0 ? 0 : 1, status);
+        break;
+    }
     case 2000: writeView(e, status); break;
     case 2001: writeInstance(e, status); break;
     case 2002: writeComposite(e, status); break;
+    case 2110: HX_exp_WriteFill(e, release, status); break;
     case 3006: writeViewMatrix(e, status); break;
     case 3012: writeNumberedItem(e, status, refuseName); break;
-    case 15:
-        if (e.subtype() == 2) return;
-        [[fallthrough]];
-    default:
-        for (const auto& r : kNotBuilt)
-            if (r.type == e.type()) {
-                refuse(r.name, r.counter, status);
-                return;
-            }
-        return;  // any other type writes nothing
+    case 3015: HX_exp_WriteDimension(e, status); break;
+    case 3016:
+        if (longForms && e.subtype() != 12) {
+            if (e.attr[7] != 0 && EXCHCTL.note_form != 0) HX_exp_WriteCompactDimension(e, status);
+            else HX_exp_WriteDimension(e, status);
+        } else if (e.subtype() == 11) {
+            refuse("dimension of a form this host release cannot take", 2, status);
+            return;
+        } else {
+            HX_exp_WriteCompactDimension(e, status);
+        }
+        break;
+    case 3018: HX_exp_WriteLabel(e, status); break;
+    case 3019:
+    case 3020:
+    case 3021:
+        if (!longForms) {
+            refuse("dimension of a kind this host release cannot take", e.type() - 3016, status);
+            return;
+        }
+        if (e.subtype() == 12) HX_exp_WriteCompactDimension(e, status);
+        else HX_exp_WriteDimension(e, status);
+        break;
+    default: return;  // any other type writes nothing
     }
     if (refuseName) {
         refuse(refuseName, e.type() == 3012 ? 11 : 13, status);
@@ -534,7 +605,10 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     bool flag = false;
     if (e.attr[4] > 0) {
         flag = true;
-        if (e.attr[4] == 100) HXEXP.flags.size = 1;
+        if (e.attr[4] == 100) {
+            if (e.type() == 1000) HXEXP.flags.noteSize = 1;
+            else HXEXP.flags.size = 1;
+        }
     }
     if ((e.style() >= 101 && e.style() <= 118) || (e.style() >= 201 && e.style() <= 218)) {
         HXEXP.flags.style = 1;
@@ -546,7 +620,7 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     }
     if (flag) {
         std::int16_t st = 0;
-        styleRecord(e, st);
+        HX_exp_WriteStyleRecord(e, st);
         if (st == kHxBufferFull) {  // the buffer-full status still ends the drawing
             status = st;
             return;
@@ -554,6 +628,32 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     }
     HX_exp_WriteLinkedProperties(h, status);
     if (status == 0) HX_exp_WritePropertyRecord(h, status);
+}
+
+void HX_exp_WriteLine(const HxElement& e, std::int16_t& status, std::int32_t& position) {
+    status = 0;
+    writeLine(e, status, position);
+}
+
+void HX_exp_WriteArc(const HxElement& e, std::int16_t& status, std::int32_t& position) {
+    status = 0;
+    writeArc(e, status, position);
+}
+
+void HX_exp_WriteTrailerRecords(const HxElement& e, std::int16_t& status) {
+    status = 0;
+    if (e.style() != 0 || e.attr[4] != 0 || e.attr[5] != 0) {
+        std::int16_t st = 0;
+        HX_exp_WriteStyleRecord(e, st);
+        if (st == kHxBufferFull) {
+            status = st;
+            return;
+        }
+        if (e.style() != 0) HXEXP.flags.style = 1;
+        if (e.attr[4] != 0) HXEXP.flags.size = 1;
+        if (e.attr[5] != 0) HXEXP.flags.byte5 = 1;
+    }
+    HX_exp_WriteLinkedProperties(e.h, status);
 }
 
 int HX_exp_CountItemEntries(const ElementHandle& member) {

@@ -1,14 +1,18 @@
 // hostx/elem.h — host element records: the dispatch from element types to
-// their writers, the writers of points, lines, arcs, curves through points,
-// splines, views, instances, composites and numbered items, and the style
-// record behind an element. The writers of curves, notes, dimensions, labels
-// and fills are not built: their elements are refused with message 1018.
+// their writers and the writers themselves: points, lines, arcs, curves
+// through points, splines, views, instances, composites and numbered items
+// (elem.cpp), curves (elem_curve.cpp), notes (elem_note.cpp), dimensions
+// with part records (elem_dim.cpp), compact dimensions (elem_cdim.cpp),
+// labels (elem_label.cpp) and area fills (elem_fill.cpp), and the style and
+// property records behind an element.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "common/types.h"
+#include "hostx/rec.h"
+#include "store/attr.h"
 
 struct ElementTableFlags {
     std::int16_t style = 0, size = 0, noteSize = 0, byte5 = 0;
@@ -61,3 +65,56 @@ int HX_exp_CountItemEntries(const ElementHandle& member);
 inline constexpr float kHxLineLengthFactor = 1.0f;
 inline constexpr float kHxSegmentThreshold = 1.0f;
 inline constexpr float kHxSegmentExtension = 0.5f;
+
+// An element as the writers see it: handle, attribute record, payload length.
+struct HxElement {
+    ElementHandle h;
+    std::int16_t attr[kAttributeWords] = {};
+    std::int16_t len = 0;
+    std::int16_t type() const { return attr[0]; }
+    std::int16_t subtype() const { return attr[1]; }
+    std::int16_t style() const { return attr[3]; }
+    std::int16_t changed() const { return attr[2] == 1 ? 1 : 0; }
+};
+HxElement HX_exp_ReadElement(const ElementHandle& h);
+// {changed flag of the element, cls, kind, the current level}.
+HostRecordKey HX_exp_Key(const HxElement& e, std::int16_t cls, std::int16_t kind);
+// n payload reals from dword offset (zeros past the payload).
+std::vector<float> HX_exp_ReadReals(const ElementHandle& h, int n, int offset = 0);
+// ElementRecordPositions: the element's record.
+void HX_exp_RememberPosition(const ElementHandle& h, std::int32_t position);
+
+// The line and arc writers (kind 2 or 14, kind 3); position := the record
+// written (0 when none).
+void HX_exp_WriteLine(const HxElement& e, std::int16_t& status, std::int32_t& position);
+void HX_exp_WriteArc(const HxElement& e, std::int16_t& status, std::int32_t& position);
+// The style record of an element (status 1: it cannot be described).
+void HX_exp_WriteStyleRecord(const HxElement& e, std::int16_t& status);
+// The trailer of a curve or part: the style record when style, size or
+// attribute byte 5 is set (the flags raised without range tests), then the
+// linked property records.
+void HX_exp_WriteTrailerRecords(const HxElement& e, std::int16_t& status);
+
+// Curves (type 15): by subtype, 1 conic, 2 nothing, 3 through points, 4
+// re-sampled, 0 and 5 on segmented.
+void HX_exp_WriteCurve(const HxElement& e, std::int16_t& status);
+// Notes (type 1000): the short form (class 3) when shortForm is 0, else the long.
+void HX_exp_WriteNote(const HxElement& e, int shortForm, std::int16_t& status);
+// The host's form and kind of a dimension type and subtype: status 0; 2 a
+// subtype without a form of its own; 1 not a dimension type.
+void HX_exp_DimensionForm(std::int16_t type, std::int16_t subtype, std::int16_t& form, std::int16_t& kind,
+                          std::int16_t& status);
+// Dimensions: head, part records and end record, all or nothing.
+void HX_exp_WriteDimension(const HxElement& e, std::int16_t& status);
+// The value text of a compact dimension for the host: the note's text with
+// its marks translated (zero characters, the delimiters of the numeric part,
+// are left out), then the flag byte (bits 0, 1 hidden extension lines, bit 4
+// a negative value) and the count byte. words: 30 host words, n in use.
+void HX_exp_CompactValueText(std::int16_t subtype, const std::uint8_t* text, int length, bool wide, bool firstHidden,
+                             bool secondHidden, bool negative, int count, std::uint32_t words[30], int& n);
+// Dimensions in the compact form (kind 13).
+void HX_exp_WriteCompactDimension(const HxElement& e, std::int16_t& status);
+// Labels (type 3018) by subtype.
+void HX_exp_WriteLabel(const HxElement& e, std::int16_t& status);
+// Area fills (type 2110).
+void HX_exp_WriteFill(const HxElement& e, int release, std::int16_t& status);

@@ -14,6 +14,7 @@
 #include "hostx/code.h"
 #include "hostx/elem.h"
 #include "hostx/file.h"
+#include "hostx/fixed.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
 #include "hostx/rec.h"
@@ -39,7 +40,6 @@
 ExportRun HXRUN;
 
 namespace {
-constexpr float kLevelConstant = 1.0f;
 // The accepted range of the fourth value of a view slot (its scale).
 constexpr float kViewSlotLow = 1.0e-6f, kViewSlotHigh = 1.0e6f;
 constexpr int kMaxLevels = 89;  // B = 90 - P - N must stay a word of the buffer
@@ -59,7 +59,13 @@ void memberHeader(std::int32_t w, const char* id, const char* field, std::uint32
     putText(w, id, std::strlen(id), 20);
     putText(w + 5, field, std::strlen(field), 8);
     HX_rec_PutWord(w + 7, words & 0xFFFF);
-    putText(w + 8, "", 0, 72);
+    // The drawing's description: its text, directory file, store time and date.
+    char description[kDescriptionRecordBytes];
+    DWF_head_GetDescription(description);
+    // A drawing whose header was never given a description holds zeros there;
+    // the host's text fields are blank-padded.
+    std::replace(description, description + sizeof description, '\0', ' ');
+    putText(w + 8, description, sizeof description, 72);
     HX_rec_PutWord(w + 26, static_cast<std::uint16_t>(kind));
 }
 }  // namespace
@@ -138,9 +144,9 @@ void HX_exp_WriteMemberLayout(const std::vector<std::uint32_t>& levels, const st
     memberHeader(base + 5, entry.id, entry.field, bodyWords, kind);
     const std::int32_t t = base + 32;  // the level table
     HX_rec_PutWord(t, HX_real_ToHostWord(static_cast<float>(E + 1 - 128)));
-    HX_rec_PutWord(t + 1, HX_real_ToHostWord(kLevelConstant));
+    HX_rec_PutWord(t + 1, HX_real_ToHostWord(hxfix::kCheckCount));
     HX_rec_PutWord(t + 2, HX_real_ToHostWord(static_cast<float>(P)));
-    HX_rec_PutWord(t + 3, HX_real_ToHostWord(static_cast<float>(-N - 1)));
+    HX_rec_PutWord(t + 3, HX_real_ToHostWord(static_cast<float>(-N - hxfix::kCountOffset)));
     HX_rec_PutWord(t + 4, 0);
     for (int i = 0; i < P; ++i) HX_rec_PutWord(t + 5 + i, levels[static_cast<std::size_t>(i)]);
     HX_rec_PutWord(t + 5 + P, 0);
@@ -396,6 +402,9 @@ void writeLevels(std::vector<std::uint32_t>& levels, std::int16_t& st) {
             writeChains(st, 0, [](std::int16_t type) { return type != 2000 && type != 3006; });
         }
         if (st != kHxBufferFull) HX_exp_CompleteItemRecords(firstItem);
+        // Level 0 writes no view record of its own: its placement is the
+        // first record of the body, which the level table names for it.
+        if (i == 0) HXEXP.viewRecord = kHxRecordsStart;
         levels.push_back(static_cast<std::uint32_t>(HXEXP.matrixRecord & 0xFFFF) << 16 |
                          static_cast<std::uint32_t>(HXEXP.viewRecord & 0xFFFF));
     }
@@ -437,10 +446,37 @@ void closingRecords(std::int16_t& st) {
 }
 }  // namespace
 
+void HX_exp_RememberSheet() {
+    namespace f = hxfix::frame;
+    SheetValues& sv = HXRUN.sheet;
+    sv = SheetValues{};
+    const std::uint8_t* hd = DWF_head_StateBlock();
+    if (le::u16(hd + f::kPresent) != 1) return;
+    sv.size = le::f32(hd + f::kSize);
+    sv.angle = le::f32(hd + f::kAngle);
+    sv.corner[0] = le::f32(hd + f::kOriginX);
+    sv.corner[1] = le::f32(hd + f::kOriginY);
+    sv.lengths[0] = le::f32(hd + f::kLength1);
+    sv.lengths[1] = le::f32(hd + f::kLength2);
+    std::memcpy(sv.format, hd + f::kFormatName, 20);
+    for (char& c : sv.format)
+        if (c == 0) c = ' ';
+    sv.formatNumber = std::memcmp(sv.format, kHxNoFormat, 8) == 0 ? 0 : le::s16(hd + f::kFormatNumber);
+    sv.subNumber = le::s16(hd + f::kSecondNumber);
+    // The drawing's text height is kept on the model root (key 5010).
+    std::uint32_t v = 0;
+    const ElementHandle root{static_cast<std::uint16_t>(MS_model_GetCurrentRow()), 1};
+    if (MS_elem_ReadSecondaryEntry(root, 5010, v) == 0) sv.textHeight = std::bit_cast<float>(v);
+}
+
 void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16_t& status) {
     status = 0;
     kind = entry.state == 2 ? 2 : 0;
-    if (ExchangeRunMode != 1) return;
+    HXRUN.sheet = SheetValues{};
+    if (ExchangeRunMode != 1) {
+        HX_exp_RememberSheet();
+        return;
+    }
     std::uint8_t stored[kDrawingEntryBytes] = {};
     std::int16_t s = 0;
     if (HxDrawingSwitch != 0) {
@@ -475,7 +511,11 @@ void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16
     }
     if (s != 0) {
         if (s == 12) HX_msg_Print(kSevBoth, 999, entry.id);
-        else if (s == 18) HX_msg_Print(kSevBoth, 1013, entry.id);
+        else if (s == 18) {
+            char text[80];
+            std::snprintf(text, sizeof text, "The drawing %.20s is reserved for an owner.", entry.id);
+            HX_msg_Print(kSevBoth, 1013, text);
+        }
         else if (s == 28) HX_msg_Print(kSevBoth, 7, nullptr);
         else HX_msg_Print(kSevBoth, 26, &entry);
         status = kHxLayoutStatus;
@@ -492,6 +532,7 @@ void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16
         HX_msg_Print(kSevBoth, 1022, nullptr);
         status = kHxLayoutStatus;
     }
+    HX_exp_RememberSheet();
 }
 
 void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& error, std::int16_t& status) {
@@ -561,7 +602,10 @@ void HX_exp_WriteDrawing(int& first, int last, const HxListEntry& entry, int& er
                 if (st != 0) status = 1;
                 std::int32_t base = 0, end = 0;
                 std::int16_t ls = 0;
-                HX_exp_WriteMemberLayout(levels, negative, entry, kind, base, end, ls);
+                // The member's kind: 2 for a reserved or state-3 drawing, plus 1 with a sheet frame.
+                const std::int16_t memberKind =
+                    static_cast<std::int16_t>((kind != 0 ? 2 : 0) + (HXRUN.sheet.size > 0 ? 1 : 0));
+                HX_exp_WriteMemberLayout(levels, negative, entry, memberKind, base, end, ls);
                 if (ls != 0) {
                     status = 2;
                 } else {
@@ -705,8 +749,7 @@ void HX_exp_WriteSheetRecord(std::int16_t& status) {
     char text[8];
     std::memcpy(text, sv.format, 8);
     std::int16_t number = sv.formatNumber;
-    std::string name(sv.format, 8), field;
-    name.resize(20, ' ');
+    std::string name(sv.format, 20), field;
     std::int32_t listed = 0;
     std::int16_t ns = 0;
     HX_names_Lookup(2, name, listed, field, ns);
@@ -807,7 +850,7 @@ void HX_exp_WriteItemTable(std::int16_t& status) {
     const int payload = 6 * n + half + 2;
     std::vector<std::uint32_t> zero(static_cast<std::size_t>(payload), 0);
     std::int32_t pos = 0;
-    HX_rec_PutWords({0, 0, kHxItemTableKind, 0}, payload, zero.data(), pos, status);
+    HX_rec_PutWords({0, kHxItemTableClass, kHxItemTableKind, 0}, payload, zero.data(), pos, status);
     if (status != 0) return;
     int used = 0;
     auto placeEntry = [&](int e, std::int32_t record) {

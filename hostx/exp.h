@@ -21,13 +21,17 @@ inline constexpr const char* kHxMemberPrefix = "KVX.";
 // when the drawing has none.
 struct SheetValues {
     float corner[2] = {}, size = 0, angle = 0, lengths[2] = {}, textHeight = 0;
-    char format[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    char format[20] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     std::int16_t formatNumber = 0, subNumber = 0;
 };
-// Fixed keys and values of the drawing-level records.
-inline constexpr std::int16_t kHxColourRecordKind = 11;
-inline constexpr std::int16_t kHxStyleTableKind = 12;
-inline constexpr std::int16_t kHxItemTableKind = 13;
+// Fixed keys and values of the drawing-level records: the colour record and
+// the style table are drawing data (kind 9, told apart by their codes 5 and
+// 3), the item table is the name list of the group lists (kind 7 class 4,
+// code 0 and number 0), as the import reads them.
+inline constexpr std::int16_t kHxColourRecordKind = 9;
+inline constexpr std::int16_t kHxStyleTableKind = 9;
+inline constexpr std::int16_t kHxItemTableKind = 7;
+inline constexpr std::int16_t kHxItemTableClass = 4;
 inline constexpr std::uint32_t kHxNoPlacementWord = 0;  // a negative level without placement point
 inline constexpr char kHxNoFormat[9] = "NONE    ";     // the format name of format number 0
 inline constexpr float kHxMinTextHeight = 0.01f;
@@ -50,6 +54,9 @@ void HX_exp_Prepare(int& error);
 // from its directory. kind: 2 reserved for an owner, 1 state 3, else 0.
 // status 0, or 1014 after the message of the failure.
 void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16_t& status);
+// The sheet frame of the current drawing's header (as the import writes it)
+// into HXRUN.sheet; size 0 when the header has none.
+void HX_exp_RememberSheet();
 // One record of 11 words for each entry of the current model's stored
 // display list (at most 200). status 0, the buffer-full status, or 1 when
 // an entry cannot be read.

@@ -11,11 +11,18 @@
 #include "hostx/ctl.h"
 #include "hostx/exp.h"
 #include "hostx/file.h"
+#include "hostx/imp.h"
 #include "hostx/msg.h"
 #include "hostx/rec.h"
 #include "hostx/unit.h"
+#include "display/colour.h"
+#include "files/file.h"
+#include "files/head.h"
 #include "session/boot.h"
 #include "session/start.h"
+#include "store/cont.h"
+#include "store/model.h"
+#include "store/tol.h"
 
 std::int16_t ExchangeRunMode = 0;
 std::int16_t HostReleaseLevel = 0;
@@ -29,13 +36,54 @@ int exportCount = 0, exportHigh = 0;
 void HX_job_Startup() {}
 
 int HX_job_PrepareStore(int mode) {
-    if (mode != 1) return 0;
-    // The batch run starts the drawing store as an interactive start does.
-    SES_boot_InitGlobals();
-    SES_start_SetGlobalDefaults();
-    if (SES_boot_InitState() != 0) return 1;
-    SES_boot_InitDefaultText();
+    if (mode == 1) {
+        // The batch run starts the drawing store as an interactive start does.
+        SES_boot_InitGlobals();
+        SES_start_SetGlobalDefaults();
+        if (SES_boot_InitState() != 0) return 1;
+        SES_boot_InitDefaultText();
+        return 0;
+    }
+    if (mode != 2 && mode != 4) return 0;
+    // A new drawing for an import: the default colours, the import's scale,
+    // an empty model (model 1; a list drawing of the restart form too).
+    DSP_colour_Reset(0);
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    dwent::clear(entry);
+    if (DWF_file_NewDrawing(entry, kWorkModelNumber, 1) != 0) return 1;
+    MS_tol_SetScale(IMPOPTIONS.scale);
+    MS_model_SetScale(IMPOPTIONS.scale);
+    std::int16_t applied = 0;
+    SES_start_ApplySettings(2, &applied);
+    Status ts = 0;
+    MS_model_LoadContainerTable(1, ts);
     return 0;
+}
+
+void HX_imp_TakeOptions() {
+    ImportOptions o;
+    o.hostTextSizes = EXCHCTL.import_option_a != 0;
+    o.restartTest = EXCHCTL.import_option_b == 0;
+    o.numbering = (EXCHCTL.import_option_c & 1) != 0;
+    o.separateNote = (EXCHCTL.import_option_c & 2) != 0;
+    o.replace = EXCHCTL.flag_a[0] == '1';
+    o.askVolume = EXCHCTL.flag_b[0] == 'Y' || EXCHCTL.flag_b[0] == 'y';
+    double scale = 0;
+    if (std::sscanf(EXCHCTL.scale_text, "%lf", &scale) == 1 && scale > 0 && scale < 1e6) o.scale = static_cast<float>(scale);
+    // The default text size: the drafting settings, or the control file's
+    // four sizes (height, then width, gap and line gap measured from it).
+    if (EXCHCTL.text_size_from_settings == 0) {
+        double t[4] = {};
+        bool ok = true;
+        for (int i = 0; i < 4; ++i) ok = ok && std::sscanf(EXCHCTL.text_size[i], "%lf", &t[i]) == 1;
+        if (ok && t[0] > 0) {
+            o.textSize[0] = static_cast<float>(t[0]);
+            o.textSize[1] = static_cast<float>(t[1] / t[0]);
+            o.textSize[2] = static_cast<float>((t[2] - t[1]) / t[0]);
+            o.textSize[3] = static_cast<float>((t[3] - t[0]) / t[0]);
+        }
+    }
+    IMPOPTIONS = o;
 }
 
 void HX_job_Reset() {
@@ -136,9 +184,16 @@ int HX_job_Loop(std::int32_t& count) {
     }
     HX_msg_Print(kSevConsole, 1009, nullptr);
     if (kind == 1) {
-        for (const HxListEntry& e : EXCHCTL.list) {
-            HX_msg_Print(kSevBoth, 1006, &e);
-            HX_msg_Print(kSevBoth, 1025, "The import of drawings is not built yet.");
+        const std::string native = HX_file_NativePath(EXCHCTL.transfer_file);
+        TransferReader probe;
+        if (native.empty() || HX_file_Load(native, probe) != 0) {
+            HX_msg_Print(kSevBoth, 4, EXCHCTL.transfer_file);
+            result = 1;
+        } else {
+            HX_imp_TakeOptions();
+            std::int16_t status = 0;
+            HX_imp_ReadDrawing(status);
+            if (status != 0) result = 1;
         }
     } else {
         int error = 0;

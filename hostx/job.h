@@ -1,7 +1,6 @@
 // hostx/job.h — the exchange job: reads a control file, opens the log and
-// exports the listed drawings into a host transfer file, or lists a transfer
-// file's members (mode 99). Import modes are checked; their reading is not
-// built yet and each drawing reports that.
+// exports the listed drawings into a host transfer file (modes 4, 5),
+// imports its members as drawings (modes 1-3), or lists them (mode 99).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +14,9 @@ extern std::int16_t HostReleaseLevel;
 // Result 0, 4 or a negative code (see hostx/README.md).
 std::int16_t HX_job_Run(int argc, char** argv);
 void HX_job_Startup();
-// Prepares the drawing store; mode 1 the start of the batch run. 0, or 1
-// when the store cannot be made.
+// Prepares the drawing store: mode 1 the start of the batch run, 2 a new
+// drawing for an import (4 the same for a list drawing). 0, or 1 when the
+// store or the drawing cannot be made.
 int HX_job_PrepareStore(int mode);
 // 0 when the run went through, 1 when it stopped.
 int HX_job_Loop(std::int32_t& count);
@@ -29,5 +29,7 @@ void HX_text_CopyPadded(char* destination, const char* source, int n);
 int HX_text_ComparePadded(const char* a, const char* b);
 // err 1 when index is outside 1..10000; else counts it.
 void HX_log_CountMember(int kind, int index, int& err);
+// The import's options from the control file (IMPOPTIONS).
+void HX_imp_TakeOptions();
 // Resets the run's state for tests.
 void HX_job_Reset();

@@ -32,7 +32,7 @@ constexpr MessageText kMessages[] = {
     {6, Kind::argument, "The control file %s cannot be opened.", nullptr},
     {7, Kind::twoLines, "The drawing is locked by another user.", "It is left out of this run."},
     {8, Kind::twoLines, "The run cannot go on.", "The drawings after this one are left out."},
-    {9, Kind::argument, "Bad value: %s", nullptr},
+    {9, Kind::argument, "The drive %s is full or not ready.", nullptr},
     {10, Kind::fixed, "The code tables cannot be loaded.", nullptr},
     {11, Kind::fixed, "The record buffer is full.", nullptr},
     {12, Kind::fixed, "No control file was named.", nullptr},
@@ -72,7 +72,7 @@ constexpr MessageText kMessages[] = {
     {1009, Kind::fixed, "Translation started.", nullptr},
     {1010, Kind::fixed, "Loading the code tables.", nullptr},
     {1011, Kind::argument, "%s", nullptr},
-    {1013, Kind::argument, "The drawing %s was stored by a newer release.", nullptr},
+    {1013, Kind::argument, "%s", nullptr},
     {1014, Kind::argument, "%s", nullptr},
     {1015, Kind::argument, "%s", nullptr},
     {1016, Kind::argument, "%s", nullptr},
@@ -217,7 +217,7 @@ void HX_job_PrintSettings() {
         valueLine("Record limit", c.record_limit);
         valueLine("Export flag", c.flag_b[0] == '1' ? "set" : "clear");
         valueLine("Expand overlays", c.expand == 1 ? "yes" : "no");
-        valueLine("Note form", c.note_form == 1 ? "long" : "short");
+        valueLine("Note form", c.note_form == 1 ? "short where marked" : "long");
     }
     HX_msg_Print(kSevLog, 1004, nullptr);
 }

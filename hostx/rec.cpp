@@ -10,8 +10,9 @@
 RecordBuffer RECBUF;
 
 namespace {
-// Header template of coded records: class 1, kind 15, view 0.
-constexpr std::uint32_t kCodedTemplate = 0x1F000000u;
+// Header template of coded records: class 5, kind 15, view 0 (the class of
+// the records the import reads with their codes).
+constexpr std::uint32_t kCodedTemplate = 0x5F000000u;
 }  // namespace
 
 int HX_rec_AllocBuffer(std::int32_t capacity) {
@@ -149,8 +150,153 @@ std::uint32_t HX_real_ToHostWord(float f) { return HX_real_CheckRange(f) != 0 ? 
 
 float HX_real_FromHost(std::uint32_t w) {
     const std::uint32_t fraction = w & 0xFFFFFFu;
-    if (fraction == 0) return 0.0f;
-    const int e = static_cast<int>((w >> 24) & 0x7F) - 64;
-    const double v = std::ldexp(static_cast<double>(fraction), 4 * e - 24);
-    return static_cast<float>((w & 0x80000000u) ? -v : v);
+    const std::uint32_t exponent = (w >> 24) & 0x7F;
+    if (fraction == 0 || exponent == 0) return 0.0f;
+    const int e = static_cast<int>(exponent) - 64;
+    float v = 0.0f;
+    if (e > 32) v = std::bit_cast<float>(0x7F7FFFFDu);
+    else if (e < -32) v = std::bit_cast<float>(0x00800005u);
+    // A fraction of 24 bits times a power of 16 is exact in a double.
+    else v = static_cast<float>(std::ldexp(static_cast<double>(fraction), 4 * e - 24));
+    if (w & 0x80000000u) v = -v;
+    return std::fabs(v) > kHxRealHigh ? 0.0f : v;
+}
+
+float HX_real_FromHostDouble(std::uint32_t high, std::uint32_t) { return HX_real_FromHost(high); }
+
+RecordWalk RECWALK;
+
+namespace {
+std::int32_t bufferWords() { return static_cast<std::int32_t>(RECBUF.bytes.size() / 4); }
+}  // namespace
+
+HostRecordHeader HX_rec_DecodeHeader(std::int32_t position) {
+    const std::uint32_t w = HX_rec_GetWord(position);
+    HostRecordHeader h;
+    h.changed = static_cast<std::int16_t>(w >> 31);
+    h.cls = static_cast<std::int16_t>((w >> 28) & 7);
+    h.kind = static_cast<std::int16_t>((w >> 24) & 15);
+    h.flag = static_cast<std::int16_t>((w >> 23) & 1);
+    const int v = static_cast<int>((w >> 16) & 0x7F);
+    h.view = static_cast<std::int16_t>(v > 64 ? v - 128 : v);
+    h.length = static_cast<std::int32_t>(w & 0xFFFF);
+    return h;
+}
+
+void HX_rec_Walk(int mode, std::int32_t position, std::int32_t& next, std::int16_t& kind, std::int16_t& cls) {
+    next = 0;
+    kind = 0;
+    cls = 0;
+    std::int32_t at = position;
+    // Each step moves forward by a length of at least 1: the walk ends.
+    for (;;) {
+        const HostRecordHeader h = HX_rec_DecodeHeader(at);
+        if (h.length <= 0) return;
+        const std::int32_t n = at + h.length;
+        if (n >= RECWALK.end || n > bufferWords()) return;
+        const HostRecordHeader g = HX_rec_DecodeHeader(n);
+        if (g.kind == 0 || (mode == 1 && g.kind == 15)) {
+            at = n;
+            continue;
+        }
+        next = n;
+        kind = g.kind;
+        cls = g.cls;
+        return;
+    }
+}
+
+std::int32_t HX_rec_Next(std::int32_t position) {
+    if (position == 0) {
+        if (RECWALK.first <= 0 || RECWALK.first >= RECWALK.end) return 0;
+        // The first record counts whatever its kind; a kind-0 record is passed over.
+        if (HX_rec_DecodeHeader(RECWALK.first).kind != 0) return RECWALK.first;
+        position = RECWALK.first;
+    }
+    std::int32_t next = 0;
+    std::int16_t kind = 0, cls = 0;
+    HX_rec_Walk(2, position, next, kind, cls);
+    return next;
+}
+
+std::uint16_t HX_rec_GetPart(std::uint32_t word, int size, int which) {
+    if (size == 2) return static_cast<std::uint16_t>(which == 1 ? word & 0xFFFF : word >> 16);
+    if (which < 1 || which > 4) return 0;
+    return static_cast<std::uint16_t>((word >> (8 * (which - 1))) & 0xFF);
+}
+
+std::uint32_t HX_rec_Payload(std::int32_t position, int k) {
+    if (position <= 0 || k < 0) return 0;
+    return HX_rec_GetWord(position + 1 + k);
+}
+
+void HX_rec_GetWords(std::int32_t position, int n, int offset, std::uint32_t* out) {
+    for (int i = 0; i < n; ++i) out[i] = HX_rec_Payload(position, offset + i);
+}
+
+namespace {
+// The continuation of a record: a kind-15 class-5 record of code -3 among the
+// kind-15 records that follow it.
+std::int32_t continuation(std::int32_t position) {
+    std::int32_t at = position;
+    for (int guard = 0; guard < 65536; ++guard) {
+        const HostRecordHeader h = HX_rec_DecodeHeader(at);
+        if (h.length <= 0) return 0;
+        const std::int32_t n = at + h.length;
+        if (n >= RECWALK.end || n > bufferWords()) return 0;
+        const HostRecordHeader g = HX_rec_DecodeHeader(n);
+        if (g.kind == 0) {
+            at = n;
+            continue;
+        }
+        if (g.kind != 15) return 0;
+        if (g.cls == 5 && static_cast<std::int16_t>(HX_rec_Payload(n, 0) >> 16) == -3) return n;
+        at = n;
+    }
+    return 0;
+}
+}  // namespace
+
+void HX_rec_GetReals(std::int32_t position, int n, int offset, float* out) {
+    const std::int32_t low = n > 0 ? continuation(position) : 0;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t hi = HX_rec_Payload(position, offset + i);
+        out[i] = low != 0 ? HX_real_FromHostDouble(hi, HX_rec_Payload(low, offset + i + 1)) : HX_real_FromHost(hi);
+    }
+}
+
+float HX_rec_GetReal(std::int32_t position, int k) { return HX_real_FromHost(HX_rec_Payload(position, k)); }
+
+void HX_rec_GetCode(std::int32_t position, std::int16_t& code, std::uint8_t& byte2, std::uint8_t& byte1) {
+    const std::uint32_t w = HX_rec_Payload(position, 0);
+    code = static_cast<std::int16_t>(w >> 16);
+    byte2 = static_cast<std::uint8_t>(w >> 8);
+    byte1 = static_cast<std::uint8_t>(w);
+}
+
+std::int32_t HX_rec_ToPosition(std::uint16_t reference) {
+    if (reference == 0) return 0;
+    return static_cast<std::int32_t>(reference) + RECWALK.first - kHxRecordsStart;
+}
+
+void HX_rec_MarkElement(std::int32_t position, std::uint16_t number) {
+    if (position > 0) HX_rec_PutWord(position + 1, std::uint32_t{kHxElementMarker} << 16 | number);
+}
+
+std::uint16_t HX_rec_MarkedElement(std::int32_t position) {
+    const std::uint32_t w = HX_rec_Payload(position, 0);
+    return (w >> 16) == kHxElementMarker ? static_cast<std::uint16_t>(w & 0xFFFF) : 0;
+}
+
+bool HX_rec_IsRecord(std::int32_t position) {
+    if (position < RECWALK.first || position >= RECWALK.end || position < 1) return false;
+    const HostRecordHeader h = HX_rec_DecodeHeader(position);
+    return h.length > 0 && position + h.length - 1 <= bufferWords();
+}
+
+std::int16_t HX_real_Truncate(float f) {
+    if (std::isnan(f)) return 0;
+    if (f >= 32767.0f) return 32767;
+    if (f <= -32768.0f) return -32768;
+    return static_cast<std::int16_t>(f);
 }

@@ -68,5 +68,74 @@ std::uint32_t HX_real_ToHost(float f);
 int HX_real_CheckRange(float f);
 // The word written for a real: its host real, or 0 when refused.
 std::uint32_t HX_real_ToHostWord(float f);
-// The float of a host real (for reading records back); 0 for 0.
+// The float of a host real: 0 when the exponent byte or the fraction is 0;
+// an exponent past 16^32 gives the largest float pattern 0x7f7ffffd, one
+// below 16^-32 the pattern 0x00800005; a magnitude above kHxRealHigh (the
+// export's own limit, so every real it writes comes back) becomes 0.
 float HX_real_FromHost(std::uint32_t w);
+// Double-precision host reals: only the high-order word is read (the low
+// word adds nothing the 32-bit float could hold).
+float HX_real_FromHostDouble(std::uint32_t high, std::uint32_t low);
+// A real read as a whole number (segment numbers, counts): truncated toward
+// zero and held within the 16-bit range; not-a-number gives 0.
+std::int16_t HX_real_Truncate(float f);
+
+// --- Reading a member back (the import) -------------------------------------------
+// The import reads a member into RECBUF: words 1..5 the file header, 6..32
+// the member header, the body from word 33. Records are read between the
+// walk bounds of the member (RECWALK); every accessor is bounded by the
+// buffer and reads 0 past it.
+
+// A decoded record header word.
+struct HostRecordHeader {
+    std::int16_t changed = 0;  // bit 31
+    std::int16_t cls = 0;      // bits 28-30
+    std::int16_t kind = 0;     // bits 24-27
+    std::int16_t flag = 0;     // bit 23
+    std::int16_t view = 0;     // bits 16-22; above 64 stands for value - 128
+    std::int32_t length = 0;   // bits 0-15, header included
+};
+// The walk bounds: the first record position and the end position, the
+// body's last record word (a record starting at or after it is not visited).
+struct RecordWalk {
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+};
+extern RecordWalk RECWALK;
+
+// The element marker a reader leaves in payload word 0 of a record it made
+// an element from: 0x7fff in the first 16 bits, the element number in the
+// others; the multi-element marker 0x8001 and a count (free-form
+// annotations, the element numbers in the words after it).
+inline constexpr std::uint16_t kHxElementMarker = 0x7FFF;
+inline constexpr std::uint16_t kHxMultiMarker = 0x8001;
+
+HostRecordHeader HX_rec_DecodeHeader(std::int32_t position);
+// mode 1 passes over kind 0 and kind 15, any other mode over kind 0 only:
+// the next record after position, its kind and class; next 0 and kind 0 at
+// the end (the end position, or a length of 0).
+void HX_rec_Walk(int mode, std::int32_t position, std::int32_t& next, std::int16_t& kind, std::int16_t& cls);
+// Position 0 gives the first record; else the next record of non-zero kind.
+std::int32_t HX_rec_Next(std::int32_t position);
+// size 2: a 16-bit half (which 1 the low half, else the high); size 1: a byte
+// (which 1..4 from the least significant).
+std::uint16_t HX_rec_GetPart(std::uint32_t word, int size, int which);
+// Payload words offset .. offset + n - 1 of the record at position.
+void HX_rec_GetWords(std::int32_t position, int n, int offset, std::uint32_t* out);
+std::uint32_t HX_rec_Payload(std::int32_t position, int k);
+// The same as floats, from a double-precision continuation record (kind 15
+// class 5 code -3) when one follows before a record of another kind.
+void HX_rec_GetReals(std::int32_t position, int n, int offset, float* out);
+float HX_rec_GetReal(std::int32_t position, int k);
+// Of payload word 0: the high half (signed), byte 2 and byte 1.
+void HX_rec_GetCode(std::int32_t position, std::int16_t& code, std::uint8_t& byte2, std::uint8_t& byte1);
+// The position a 16-bit record reference names (0 stays 0).
+std::int32_t HX_rec_ToPosition(std::uint16_t reference);
+// Marks the record at position with the element number (the multi-element
+// marker is written by its reader).
+void HX_rec_MarkElement(std::int32_t position, std::uint16_t number);
+// The element number of a marked record, 0 when it carries no element marker.
+std::uint16_t HX_rec_MarkedElement(std::int32_t position);
+// 1 when position lies strictly between the first record position and the
+// end position, and the record's length keeps it inside the buffer.
+bool HX_rec_IsRecord(std::int32_t position);

@@ -270,6 +270,16 @@ int GW_evscript_ParseLine(std::string_view line, GwInputItem& item, std::string&
         item.click = static_cast<std::int32_t>(button);
         return GW_OK;
     }
+    if (keyword == "hover") {
+        const auto t = Tokens(rest);
+        if (!CountIs(t, 2, 2, "hover X Y", error)) return GW_BAD_ARG;
+        if (!ParseReal(t[0], item.event.x, error) || !ParseReal(t[1], item.event.y, error)) {
+            item = GwInputItem{};
+            return GW_BAD_ARG;
+        }
+        item.hover = true;
+        return GW_OK;
+    }
     GwMessage message;
     const int m = ParseMessage(keyword, rest, message, error);
     if (m == GW_OK) {

@@ -28,6 +28,9 @@
 //                         a release of that button over the screen sends, the
 //                         select data and window values computed from the
 //                         windows as they are when the line is reached)
+//   hover X Y            (the pointer comes to rest at X, Y: over a window
+//                         that asks for it the layer sends a select 'O' with
+//                         the path there; over others nothing)
 //
 // X, Y and D1..D6 are reals, device coordinates for X and Y; BUTTON is one of
 // ^ v * O; VALUE, W, H and N are integers; each WORD is a 32-bit integer
@@ -64,6 +67,9 @@ struct GwInputItem {
     std::int32_t click = 0;
     // A dialog step's words (platform/uidlg.h); "" = not a dialog step.
     std::string dialogStep;
+    // The pointer resting at event.x, event.y (a hover over a window that
+    // asks for it); the layer turns it into its event when the item is taken.
+    bool hover = false;
 };
 
 // Longest script line accepted; longer lines are reported and skipped.

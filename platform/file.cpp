@@ -94,13 +94,16 @@ int PF_Replacement::Begin(const std::string& native, int flags) {
     if (native.empty()) return PF_FILE_CANNOT_OPEN;
     fs::path target(native);
     struct stat link {};
-    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    const bool isLink = ::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (isLink && !(flags & PF_REPLACE_LINK_ITSELF)) {
         std::error_code ec;
         target = fs::weakly_canonical(target, ec);
         if (ec) return PF_FILE_CANNOT_OPEN;
     }
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // A link replaced itself is a name taken, but no file whose mode is kept.
+    const bool exists = isLink && (flags & PF_REPLACE_LINK_ITSELF) ? false : ::stat(target.c_str(), &existing) == 0;
+    if (isLink && (flags & PF_REPLACE_LINK_ITSELF) && (flags & PF_REPLACE_NEW)) return PF_FILE_EXISTS;
     if (exists && S_ISDIR(existing.st_mode)) return PF_FILE_CANNOT_OPEN;
     if (exists && (flags & PF_REPLACE_NEW)) return PF_FILE_EXISTS;
     target_ = target.string();

@@ -24,6 +24,10 @@ inline constexpr int PF_FILE_EXISTS = 3;        // a new file was asked for and 
 // Flags of a replacement.
 inline constexpr int PF_REPLACE_NEW = 1;         // the file must not exist: an existing one is never replaced
 inline constexpr int PF_REPLACE_OWNER_ONLY = 2;  // a new file is made owner-only (0600) whatever the umask
+// A symbolic link at the name is itself replaced by the new file and the file
+// it names is left alone (outputs written into directories others can write:
+// a link planted at an output's name never redirects the output).
+inline constexpr int PF_REPLACE_LINK_ITSELF = 4;
 
 // The name every temporary file of a replacement starts with.
 inline constexpr const char* PF_TEMP_PREFIX = ".kvstore-";

@@ -335,3 +335,31 @@ int GW_cursor_Define(std::int32_t cursor, std::int32_t width, std::int32_t heigh
 int GW_draw_XorLine(float x0, float y0, float x1, float y1) {
     return Guarded([&](GraphicsLayer& l) { return l.XorLine(x0, y0, x1, y1); });
 }
+
+// --- Toolkit windows -------------------------------------------------------
+
+int GraphicsLayer::TextMetrics(float& charWidth, float& textHeight) {
+    charWidth = textHeight = 0;
+    float tw = 0, th = 0, ww = 0, wh = 0;
+    if (const int r = TextExtent("M", tw, th); r != GW_OK) return r;
+    if (const int r = GetWindowSize(ww, wh); r != GW_OK) return r;
+    if (!(ww > 0 && wh > 0)) return GW_BAD_ARG;
+    charWidth = tw / ww * 2;
+    textHeight = th / wh * 2;
+    return GW_OK;
+}
+int GraphicsLayer::WindowShown(std::int32_t) { return GW_NOT_FOUND; }
+int GraphicsLayer::SegmentOpen(std::int32_t) { return GW_NOT_FOUND; }
+int GraphicsLayer::NestWindow(std::int32_t) { return GW_NOT_FOUND; }
+
+int GW_draw_TextMetrics(float& charWidth, float& textHeight) {
+    charWidth = textHeight = 0;
+    return Guarded([&](GraphicsLayer& l) { return l.TextMetrics(charWidth, textHeight); });
+}
+int GW_win_IsShown(std::int32_t handle) {
+    return Guarded([&](GraphicsLayer& l) { return l.WindowShown(handle); });
+}
+int GW_win_Nest(std::int32_t parent) {
+    return Guarded([&](GraphicsLayer& l) { return l.NestWindow(parent); });
+}
+int GW_seg_IsOpen(std::int32_t key) { return Guarded([&](GraphicsLayer& l) { return l.SegmentOpen(key); }); }

@@ -222,6 +222,23 @@ public:
     // screen in difference mode; drawing the same line again removes it. The
     // base layer draws none (GW_NOT_FOUND).
     virtual int XorLine(float x0, float y0, float x1, float y1);
+
+    // --- Toolkit windows: lists, scroll bars, pane frames ---
+    // The width of one character cell and the height of a line of text in the
+    // renderer's face, in the units of the current window (2 across its width
+    // and its height). The base layer derives them from the extent of one
+    // character and the window's size.
+    virtual int TextMetrics(float& charWidth, float& textHeight);
+    // GW_OK when the window exists and is shown, GW_NOT_FOUND otherwise.
+    virtual int WindowShown(std::int32_t handle);
+    // Puts the current window inside the window parent: its extent then
+    // counts in the parent's units and it moves with it (0: on the screen).
+    // GW_NOT_FOUND for an unknown parent, GW_BAD_ARG for a parent inside it.
+    // The base layer keeps no windows: GW_NOT_FOUND.
+    virtual int NestWindow(std::int32_t parent);
+    // GW_OK when the segment is open (on the stack of open segments),
+    // GW_NOT_FOUND otherwise. The base layer keeps no stack: GW_NOT_FOUND.
+    virtual int SegmentOpen(std::int32_t key);
 };
 
 // Cursors of GW_cursor_Set: 0 the standard cursor, 1 the input cursor, the
@@ -322,3 +339,9 @@ int GW_win_GetSizeText(std::string& text);
 int GW_cursor_Define(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
                      std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane);
 int GW_draw_XorLine(float x0, float y0, float x1, float y1);
+
+// Toolkit windows (see GraphicsLayer).
+int GW_draw_TextMetrics(float& charWidth, float& textHeight);
+int GW_win_IsShown(std::int32_t handle);
+int GW_win_Nest(std::int32_t parent);
+int GW_seg_IsOpen(std::int32_t key);

@@ -170,6 +170,7 @@ void HeadlessLayer::Record(std::string line) {
 
 HeadlessLayer::Window& HeadlessLayer::Current() {
     Window& w = windows_[current_];
+    if (w.handle == 0) w.made = nextWindow_++;
     w.handle = current_;
     // Primitives drawn with no segment open belong to the window's own segment.
     if (segments_.find(current_) == segments_.end()) {
@@ -227,7 +228,8 @@ int HeadlessLayer::SelectWindow(std::int32_t handle) {
     // A window selected for the first time while the root window was selected
     // by its handle is made inside the root window (the drawing area and its
     // view windows); taken by its name, the root stands for the screen, and
-    // every other window is placed on the screen directly.
+    // every other window is placed on the screen directly (NestWindow puts
+    // it inside another).
     const std::int32_t before = current_;
     const bool made = windows_.find(handle) == windows_.end();
     current_ = handle;
@@ -503,6 +505,7 @@ int HeadlessLayer::EchoOpen(std::int32_t window) {
     Record("echo_open " + Hex(window));
     if (window == 0) return GW_BAD_ARG;
     Window& w = windows_[window];
+    if (w.handle == 0) w.made = nextWindow_++;
     w.handle = window;
     echoWindow_ = window;
     echoText_.clear();
@@ -681,7 +684,13 @@ int HeadlessLayer::NextEvent(GwEvent& event) {
             if (r != GW_OK && diag) *diag << "kvdraft: the snapshot " << item.snapshot << " cannot be written\n";
             continue;
         }
-        if (item.click != 0) {
+        if (item.hover) {
+            std::vector<GwEvent> events = HoverEvents(item.event.x, item.event.y);
+            Record("hover " + Num(item.event.x) + " " + Num(item.event.y) + " -> " + std::to_string(events.size()));
+            if (events.empty()) continue;
+            item = GwInputItem{};
+            item.event = std::move(events.front());
+        } else if (item.click != 0) {
             // A click becomes its events now; the first is delivered, the
             // others go first in the queue, in order.
             std::vector<GwEvent> events = ClickEvents(item.event.x, item.event.y, item.click);
@@ -767,8 +776,9 @@ int HeadlessLayer::SendCommand(std::string_view command) {
     commands_.emplace_back(command);
     // A windowed layer answers a menu choice and a dropped file with the
     // special events "choice" and "drop" once it has acted on them; here that
-    // is at once, so the event comes next.
-    for (const char* name : {"choice", "drop"}) {
+    // is at once, so the event comes next. "wake" asks for the special event
+    // of that name (the toolkit's lists send it after a pick).
+    for (const char* name : {"choice", "drop", "wake"}) {
         const std::string_view word(name);
         if (command == word || (command.size() > word.size() && command.substr(0, word.size()) == word &&
                                 command[word.size()] == ' ')) {
@@ -840,13 +850,23 @@ int HeadlessLayer::ConvertPoint(GwSpace from, GwSpace to, const std::array<float
 
 namespace {
 
-// A window the renderer leaves out: its last "visibility=" option says off.
-bool Hidden(const Window& w) {
-    constexpr std::string_view kKey = "visibility=";
+// The value of the last option of a window that starts with key ("" none).
+std::string LastOption(const Window& w, std::string_view key) {
     for (auto it = w.options.rbegin(); it != w.options.rend(); ++it)
-        if (it->compare(0, kKey.size(), kKey) == 0) return it->substr(kKey.size()) == "off";
-    return false;
+        if (it->compare(0, key.size(), key) == 0) return it->substr(key.size());
+    return {};
 }
+
+// A window the renderer leaves out: its last "visibility=" option says off.
+bool Hidden(const Window& w) { return LastOption(w, "visibility=") == "off"; }
+
+// A see-through window (the look "option15=on"): neither its background nor
+// its frame is drawn, and the pointer reaches it only where its drawing lies.
+bool SeeThrough(const Window& w) { return LastOption(w, "option15=") == "on"; }
+
+// Most words of a pointer path in a select event: the session keeps 124
+// bytes of select data.
+constexpr std::size_t kSelectWordsMax = 31;
 
 constexpr std::int32_t kPickButton = 1;      // left
 constexpr std::int32_t kNoDataButton = 2;    // middle
@@ -864,26 +884,49 @@ GwEvent LocatorEvent(float x, float y, char button, std::int32_t value) {
 
 }  // namespace
 
-std::int32_t HeadlessLayer::WindowAt(float x, float y) const {
-    std::int32_t best = 0;
-    std::size_t bestDepth = 0;
+std::vector<std::int32_t> HeadlessLayer::WindowOrder() const {
+    // Children by parent, each list in the order they were made; a window
+    // whose parent is gone counts as one of the screen's.
+    std::map<std::int32_t, std::vector<std::int32_t>> children;
     for (const auto& [handle, w] : windows_) {
+        const bool nested = w.parent != 0 && w.parent != handle && windows_.count(w.parent) != 0;
+        children[nested ? w.parent : 0].push_back(handle);
+    }
+    for (auto& [parent, list] : children)
+        std::sort(list.begin(), list.end(),
+                  [&](std::int32_t a, std::int32_t b) { return windows_.at(a).made < windows_.at(b).made; });
+    std::vector<std::int32_t> order;
+    order.reserve(windows_.size());
+    std::set<std::int32_t> seen;  // a parent loop is cut where it closes
+    std::vector<std::int32_t> stack;
+    const auto push = [&](std::int32_t parent) {
+        auto it = children.find(parent);
+        if (it != children.end()) stack.insert(stack.end(), it->second.rbegin(), it->second.rend());
+    };
+    push(0);
+    while (!stack.empty()) {
+        const std::int32_t h = stack.back();
+        stack.pop_back();
+        if (!seen.insert(h).second) continue;
+        order.push_back(h);
+        push(h);
+    }
+    return order;
+}
+
+std::int32_t HeadlessLayer::WindowAt(float x, float y) const {
+    // The topmost window under the point: the last in stacking order.
+    std::int32_t best = 0;
+    for (const std::int32_t handle : WindowOrder()) {
+        const Window& w = windows_.at(handle);
         if (Hidden(w)) continue;
         const auto& e = w.placed;
         if (!(e[1] != e[0] && e[3] != e[2])) continue;
         double x0, y0, x1, y1;
         WindowBox(w, x0, y0, x1, y1);
         if (x < x0 || x > x1 || y < y0 || y > y1) continue;
-        std::size_t depth = 0;
-        for (const Window* up = &w; up->parent != 0 && depth <= windows_.size(); ++depth) {
-            up = FindWindow(up->parent);
-            if (!up) break;
-        }
-        // Windows are drawn in handle order: a later one of equal depth lies on top.
-        if (best == 0 || depth >= bestDepth) {
-            best = handle;
-            bestDepth = depth;
-        }
+        if (SeeThrough(w) && PathAt(w, x, y).size() < 2) continue;
+        best = handle;
     }
     return best;
 }
@@ -911,17 +954,118 @@ std::vector<GwEvent> HeadlessLayer::ClickEvents(float x, float y, std::int32_t b
         return {LocatorEvent(x, y, 'v', 2), LocatorEvent(x, y, '^', 2)};
     }
     const std::int32_t value = button == kPickButton ? 1 : many ? 4 : 2;
+    GwEvent select = PointerSelect(*w, x, y, 'v', value, static_cast<float>(wx), static_cast<float>(wy), world);
+    return {std::move(select), LocatorEvent(x, y, '^', value)};
+}
+
+// The path of what a pointer at (x, y) hits in a window: the segment drawn
+// last among those holding a primitive under the point, with the segments it
+// lies in, innermost first, and the window's handle; the handle alone when
+// nothing is hit.
+GwPath HeadlessLayer::PathAt(const Window& w, float x, float y) const {
+    std::vector<GwPath> paths;
+    CollectHits(w.handle, w, x, y, paths);
+    for (const auto& [include, key] : w.includes) CollectHits(key, w, x, y, paths);
+    const GwPath* last = nullptr;
+    std::uint64_t order = 0;
+    for (const GwPath& p : paths) {
+        auto it = segments_.find(p.front());
+        const std::uint64_t seq = it == segments_.end() ? 0 : it->second.sequence;
+        if (!last || seq >= order) {
+            last = &p;
+            order = seq;
+        }
+    }
+    if (!last) return {w.handle};
+    return *last;
+}
+
+bool HeadlessLayer::TakesPositions(const Window& w) {
+    return LastOption(w, "position=") != "off";
+}
+
+bool HeadlessLayer::Hovers(const Window& w) { return LastOption(w, "hover=") == "on"; }
+
+GwEvent HeadlessLayer::PointerSelect(const Window& w, float x, float y, char button, std::int32_t value, float wx,
+                                     float wy, const std::array<double, 3>& world) const {
     GwEvent select;
     select.eventClass = GW_CLASS_SELECT;
     select.x = x;
     select.y = y;
-    select.button = 'v';
+    select.button = button;
     select.value = value;
-    select.device = {static_cast<float>(wx), static_cast<float>(wy), 0, static_cast<float>(world[0]),
-                     static_cast<float>(world[1]), static_cast<float>(world[2])};
-    const auto word = static_cast<std::uint32_t>(handle);
-    for (int b = 0; b < 4; ++b) select.data.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
-    return {std::move(select), LocatorEvent(x, y, '^', value)};
+    GwPath path = PathAt(w, x, y);
+    if (TakesPositions(w)) {
+        select.device = {wx, wy, 0, static_cast<float>(world[0]), static_cast<float>(world[1]),
+                         static_cast<float>(world[2])};
+    } else {
+        // A window that takes no positions names the part hit directly in it.
+        select.device = {-1, -1, -1, -1, -1, -1};
+        const std::int32_t part = path.size() >= 2 ? path[path.size() - 2] : 0;
+        path = {part, w.handle};
+    }
+    if (path.size() > kSelectWordsMax) path.erase(path.begin() + static_cast<std::ptrdiff_t>(kSelectWordsMax) - 1, path.end() - 1);
+    for (std::int32_t v : path) {
+        const auto word = static_cast<std::uint32_t>(v);
+        for (int b = 0; b < 4; ++b) select.data.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
+    }
+    return select;
+}
+
+std::vector<GwEvent> HeadlessLayer::HoverEvents(float x, float y) const {
+    const std::int32_t handle = WindowAt(x, y);
+    const Window* w = handle ? FindWindow(handle) : nullptr;
+    if (!w || !Hovers(*w)) return {};
+    double wx = 0, wy = 0;
+    std::array<double, 3> world{};
+    if (!DeviceToWindow(*w, x, y, wx, wy)) return {};
+    WindowToWorld(*w, wx, wy, world);
+    const auto fits = [](double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); };
+    if (!fits(wx) || !fits(wy) || !std::all_of(world.begin(), world.end(), fits)) return {};
+    return {PointerSelect(*w, x, y, 'O', 0, static_cast<float>(wx), static_cast<float>(wy), world)};
+}
+
+void HeadlessLayer::QueueHover(float x, float y) {
+    GwInputItem item;
+    item.event.x = x;
+    item.event.y = y;
+    item.hover = true;
+    queue_.push_back(std::move(item));
+}
+
+int HeadlessLayer::TextMetrics(float& charWidth, float& textHeight) {
+    Record("text_metrics");
+    charWidth = textHeight = 0;
+    const auto& e = Current().placed;
+    const float w = std::fabs(e[1] - e[0]) / 2 * GW_DEVICE_WIDTH;
+    const float h = std::fabs(e[3] - e[2]) / 2 * GW_DEVICE_HEIGHT;
+    if (!(w > 0 && h > 0)) return GW_BAD_ARG;
+    charWidth = PF_render_TextWidth("M") / w * 2;
+    textHeight = PF_render_TextHeight() / h * 2;
+    return GW_OK;
+}
+
+int HeadlessLayer::NestWindow(std::int32_t parent) {
+    Record("nest_window " + Hex(current_) + " in " + Hex(parent));
+    if (parent != 0 && !FindWindow(parent)) return GW_NOT_FOUND;
+    // A window never lies inside itself or inside one of its own.
+    for (std::int32_t up = parent; up != 0;) {
+        if (up == current_) return GW_BAD_ARG;
+        const Window* w = FindWindow(up);
+        up = w ? w->parent : 0;
+    }
+    Current().parent = parent;
+    Place(current_);
+    return GW_OK;
+}
+
+int HeadlessLayer::WindowShown(std::int32_t handle) {
+    const Window* w = FindWindow(handle);
+    return w && !Hidden(*w) ? GW_OK : GW_NOT_FOUND;
+}
+
+int HeadlessLayer::SegmentOpen(std::int32_t key) {
+    return std::find(open_.begin(), open_.end(), key) != open_.end() ? GW_OK : GW_NOT_FOUND;
 }
 
 bool HeadlessLayer::WorldToDevice(const Window& w, double x, double y, double& dx, double& dy) {

@@ -50,6 +50,7 @@ public:
         std::int32_t handle = 0;
         std::array<float, 4> extent{-1, 1, -1, 1};  // x0, x1, y0, y1, in the parent window's units
         std::int32_t parent = 0;                    // the window it was made in (0: the screen)
+        std::uint64_t made = 0;                     // when it was made: later ones stack higher
         std::array<float, 4> placed{-1, 1, -1, 1};  // the extent on the screen, through the parents
         View view;
         std::vector<std::string> options;            // option texts in the order given
@@ -156,6 +157,10 @@ public:
     const CursorShape* FindCursor(std::int32_t cursor) const;
     const std::vector<std::array<float, 4>>& XorLines() const { return xorLines_; }
     static constexpr std::size_t kXorLinesMax = 1024;  // more lines at once are refused
+    int TextMetrics(float& charWidth, float& textHeight) override;
+    int WindowShown(std::int32_t handle) override;
+    int NestWindow(std::int32_t parent) override;
+    int SegmentOpen(std::int32_t key) override;
     // The pen a primitive of the segment is shown in: the innermost segment
     // pen on its way to the window, else the primitive's own.
     std::int32_t ShownPen(std::int32_t key, const Primitive& p) const;
@@ -192,7 +197,23 @@ public:
     // select data the window's handle as one little-endian word. Another
     // button, or a point outside every window, gives the plain locator
     // release 'v' with the button as value.
+    //
+    // The select data is the pointer's path: in a window that takes
+    // positions, the segment hit (the one drawn last among those holding a
+    // primitive under the point), the segments it lies in, innermost first,
+    // and the window's handle (the handle alone when nothing is hit); in a
+    // window whose last "position=" option says off, the six values are -1
+    // and the data is the segment hit directly in the window (0 when none)
+    // and the window's handle. At most 31 words: the innermost are kept.
     std::vector<GwEvent> ClickEvents(float x, float y, std::int32_t button) const;
+    // The pointer over a window whose last "hover=" option says on: one select
+    // event 'O' (value 0) with the values and path of a click there; none over
+    // any other window.
+    std::vector<GwEvent> HoverEvents(float x, float y) const;
+    void QueueHover(float x, float y);
+    GwPath PathAt(const Window& w, float x, float y) const;
+    static bool TakesPositions(const Window& w);
+    static bool Hovers(const Window& w);
     // Queues a click, turned into its events when it is taken (so that they
     // follow the windows as they are then).
     void QueueClick(float x, float y, std::int32_t button);
@@ -240,6 +261,12 @@ public:
     std::array<float, 4> ReadyExtent() const { return ready_; }  // screen units x0, x1, y0, y1
     // The retained picture, for the renderer.
     const std::map<std::int32_t, Window>& Windows() const { return windows_; }
+    // The window handles in stacking order, lowest first: the screen's own
+    // windows in the order they were made, each followed at once by the
+    // windows inside it (in the order they were made, and theirs after each
+    // of them), so that a window lies above its parent and everything inside
+    // a window lies above an earlier sibling and all it holds.
+    std::vector<std::int32_t> WindowOrder() const;
     // The segment keys in drawing order (a fresh list): creation order,
     // stably sorted by the rank of the nearest ranked segment at or above each.
     std::vector<std::int32_t> SegmentOrder() const;
@@ -265,6 +292,8 @@ private:
     void CollectHits(std::int32_t root, const Window& w, float x, float y,
                      std::vector<GwPath>& paths) const;
     bool Hit(const Window& w, const Primitive& p, float x, float y, std::int32_t key) const;
+    GwEvent PointerSelect(const Window& w, float x, float y, char button, std::int32_t value, float wx, float wy,
+                          const std::array<double, 3>& world) const;
     GwPoint Placed(std::int32_t key, GwPoint p) const;  // through the segment transforms
 
     std::vector<std::string> log_;
@@ -273,6 +302,7 @@ private:
     std::map<std::int32_t, Segment> segments_;
     std::map<std::uint64_t, std::int32_t> segmentOrder_;  // creation number -> key, for stable pick order
     std::uint64_t nextSequence_ = 1;
+    std::uint64_t nextWindow_ = 1;            // creation number of the next window
     std::vector<std::int32_t> open_;          // open segments, innermost last
     std::int32_t current_ = GW_ROOT_WINDOW;
     std::int32_t nextInclude_ = 1;

@@ -1,7 +1,7 @@
 // platform/render.cpp — drawing the retained picture with Cairo.
 //
 // Order of drawing: the screen's background, then each visible window in
-// handle order (the root window first): its frame when it does not cover the
+// stacking order (the root window first, a window after its parent): its frame when it does not cover the
 // whole screen, then, clipped to it, the primitives of its segments and of the
 // segments included in it, in creation order; then the echo text with its
 // cursor and the ready symbol on top.
@@ -275,7 +275,11 @@ void DrawWindow(cairo_t* cr, const HeadlessLayer& state, const Window& w) {
     HeadlessLayer::WindowBox(w, x0, y0, x1, y1);
     if (!(x1 > x0 && y1 > y0)) return;
     cairo_save(cr);
-    if (!CoversScreen(x0, y0, x1, y1)) {
+    // A see-through window (the look option15=on) shows only its drawing.
+    if (Option(w, "option15") == "on") {
+        cairo_rectangle(cr, std::floor(x0), std::floor(y0), std::ceil(x1) - std::floor(x0), std::ceil(y1) - std::floor(y0));
+        cairo_clip(cr);
+    } else if (!CoversScreen(x0, y0, x1, y1)) {
         const double fx0 = std::floor(x0), fy0 = std::floor(y0);
         const double fw = std::ceil(x1) - fx0, fh = std::ceil(y1) - fy0;
         // A window that names its background pen is filled with it.
@@ -407,8 +411,8 @@ void PF_render_Draw(cairo_t* cr, const HeadlessLayer& state, const PF_RenderOver
     // its end points included.
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    for (const auto& [handle, w] : state.Windows())
-        if (Visible(w)) DrawWindow(cr, state, w);
+    for (const std::int32_t handle : state.WindowOrder())
+        if (const Window& w = state.Windows().at(handle); Visible(w)) DrawWindow(cr, state, w);
     DrawEcho(cr, state, overlay);
     DrawReady(cr, state);
     DrawXorLines(cr, state);

@@ -201,7 +201,18 @@ struct WindowSignals {
     }
 
     static gboolean Motion(GtkWidget*, GdkEventMotion* e, gpointer p) {
-        L(p).Take(Locator(e->x, e->y, '*', 0));
+        WindowLayer& l = L(p);
+        l.Take(Locator(e->x, e->y, '*', 0));
+        // Over a window that asks for it the pointer also names what it is
+        // over, once each time that changes.
+        std::vector<GwEvent> hover = l.state_->HoverEvents(static_cast<float>(e->x), static_cast<float>(e->y));
+        std::vector<std::uint8_t> path = hover.empty() ? std::vector<std::uint8_t>{} : hover.front().data;
+        if (path != l.hoverPath_ && !hover.empty()) {
+            GwInputItem item;
+            item.event = std::move(hover.front());
+            l.Take(std::move(item));
+        }
+        l.hoverPath_ = std::move(path);
         return TRUE;
     }
 
@@ -717,6 +728,11 @@ int WindowLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, s
                            const std::uint8_t* pens) {
     return state_->ImageRows(x, y, width, rows, pens);
 }
+
+int WindowLayer::TextMetrics(float& charWidth, float& textHeight) { return state_->TextMetrics(charWidth, textHeight); }
+int WindowLayer::WindowShown(std::int32_t handle) { return state_->WindowShown(handle); }
+int WindowLayer::SegmentOpen(std::int32_t key) { return state_->SegmentOpen(key); }
+int WindowLayer::NestWindow(std::int32_t parent) { return Changing(state_->NestWindow(parent)); }
 
 #if defined(__SANITIZE_ADDRESS__)
 // The libraries under the toolkit (font configuration, the message bus of the

@@ -145,6 +145,10 @@ public:
     int DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
                      std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) override;
     int XorLine(float x0, float y0, float x1, float y1) override;
+    int TextMetrics(float& charWidth, float& textHeight) override;
+    int WindowShown(std::int32_t handle) override;
+    int NestWindow(std::int32_t parent) override;
+    int SegmentOpen(std::int32_t key) override;
 
     struct Widgets;  // the toolkit's objects (window.cpp)
 
@@ -166,6 +170,7 @@ private:
     GwMenuBar shownMenus_;
     bool menusShown_ = false;
     std::string typing_;
+    std::vector<std::uint8_t> hoverPath_;  // the path of the last hover event sent
     bool stateHasInput_ = false;  // the state's queue or script may hold input
     bool finished_ = false;
     bool created_ = false;   // the window was made (it is not made again)

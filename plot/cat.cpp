@@ -1,5 +1,7 @@
 #include "plot/cat.h"
 
+#include <cmath>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,7 +89,7 @@ int parse(int& count, std::vector<PlotterEntry>& entries) {
             if (kind != 2 && next()) e.name = tok;
             if (kind != 2 && next()) e.value1 = value;
             if (kind != 2 && next()) e.value2 = value;
-            entries.push_back(e);
+            if (std::isfinite(e.value1) && std::isfinite(e.value2)) entries.push_back(e);
             haveToken = kind == 2 || kind == -999 ? next() : next();
             continue;
         }
@@ -103,7 +105,7 @@ int parse(int& count, std::vector<PlotterEntry>& entries) {
         };
         field([&] { e.name = tok; });
         field([&] {
-            e.number = static_cast<std::int32_t>(value > 2e9 ? 2e9 : value < -2e9 ? -2e9 : value);
+            e.number = static_cast<std::int32_t>(std::isnan(value) ? 0 : value > 2e9 ? 2e9 : value < -2e9 ? -2e9 : value);
             e.formatFlag = value > 0;
         });
         bool w = false, h = false;
@@ -122,7 +124,11 @@ int parse(int& count, std::vector<PlotterEntry>& entries) {
         field([&] { e.xMax = value; });
         field([&] { e.yMin = value; });
         field([&] { e.yMax = value; });
-        entries.push_back(e);
+        // A plotter whose paper or area is no finite number is refused: every
+        // frame computed from it would be.
+        const bool finite = std::isfinite(e.width) && std::isfinite(e.height) && std::isfinite(e.xMin) &&
+                            std::isfinite(e.xMax) && std::isfinite(e.yMin) && std::isfinite(e.yMax);
+        if (finite) entries.push_back(e);
         haveToken = next();
     }
     count = static_cast<int>(entries.size());

@@ -243,27 +243,40 @@ int PLT_def_Arc(OutputDevice* d, float* arc, int flag) {
 
 int PLT_def_Polyline(OutputDevice* d, int n, const float* points) {
     if (!d || !points || n < 2) return -1;
-    std::vector<float> run;
-    run.reserve(2 * static_cast<std::size_t>(n + 1));
+    // A run holds at most n points; a short line's run is kept on the stack.
+    constexpr std::size_t kShort = 32;
+    float shortRun[2 * kShort];
+    std::vector<float> longRun;
+    float* run = shortRun;
+    if (static_cast<std::size_t>(n) > kShort) {
+        longRun.resize(2 * static_cast<std::size_t>(n));
+        run = longRun.data();
+    }
+    std::size_t size = 0;
+    const auto put = [&](float x, float y) {
+        run[size++] = x;
+        run[size++] = y;
+    };
     float prevX = -999, prevY = -999;
     auto flush = [&]() {
-        if (run.size() >= 4 && d->methods.devicePolyline)
-            d->methods.devicePolyline(d, static_cast<int>(run.size() / 2), run.data());
-        run.clear();
+        if (size >= 4 && d->methods.devicePolyline)
+            d->methods.devicePolyline(d, static_cast<int>(size / 2), run);
+        size = 0;
     };
     for (int i = 0; i + 1 < n; ++i) {
         float p0[2] = {points[2 * i], points[2 * i + 1]};
         float p1[2] = {points[2 * i + 2], points[2 * i + 3]};
         if (!PLT_out_ClipSegment(d, p0, p1)) continue;
-        if (!run.empty() && same(p0[0], p0[1], prevX, prevY)) {
-            run.insert(run.end(), {p1[0], p1[1]});
+        if (size > 0 && same(p0[0], p0[1], prevX, prevY)) {
+            put(p1[0], p1[1]);
             prevX = p1[0], prevY = p1[1];
-        } else if (!run.empty() && same(p1[0], p1[1], prevX, prevY)) {
-            run.insert(run.end(), {p0[0], p0[1]});
+        } else if (size > 0 && same(p1[0], p1[1], prevX, prevY)) {
+            put(p0[0], p0[1]);
             prevX = p0[0], prevY = p0[1];
         } else {
             flush();
-            run.insert(run.end(), {p0[0], p0[1], p1[0], p1[1]});
+            put(p0[0], p0[1]);
+            put(p1[0], p1[1]);
             prevX = p1[0], prevY = p1[1];
         }
     }

@@ -1,9 +1,12 @@
 #include "plot/dev.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "defaults/install.h"
+#include "display/colour.h"
 #include "platform/path.h"
 #include "plot/drv.h"
 #include "plot/def.h"
@@ -218,5 +221,45 @@ int PLT_dev_SetColours(int first, const char* palette, int count, const float fr
     };
     for (int i = 0; i < count; ++i)
         d->methods.setColour(d, first + i, byte(fractions[i][0]), byte(fractions[i][1]), byte(fractions[i][2]));
+    return 0;
+}
+
+ColourEntry PLT_dev_PaperColour(const OutputDevice& d) {
+    if (d.background.flag) return ColourEntry{d.background.red, d.background.green, d.background.blue, 1};
+    return ColourEntry{99, 99, 99, 0};
+}
+
+int PLT_dev_LoadDrawingColours(OutputDevice* d) {
+    if (!d || !d->methods.setColour) return d ? 0 : -1;
+    const int count = std::clamp(d->colourCount, 0, 256);
+    const ColourEntry paper = PLT_dev_PaperColour(*d);
+    const auto byte = [](float f) { return f <= 0 ? 0 : f >= 1 ? 255 : static_cast<int>(f * 255.0f + 0.5f); };
+    // Components 0..255 of a table entry (black beyond the table).
+    const auto rgbOf = [&](int entry, int out[3]) {
+        for (int k = 0; k < 3; ++k)
+            out[k] = entry >= 0 && entry < kUserColours + kSpecialColours ? byte(COLOURTABLE.rgb[entry][k]) : 0;
+    };
+    int ink[3];
+    rgbOf(COLOURTABLE.drawing, ink);
+    {
+        // Near the paper's colour (each component within a fifth of the
+        // range): the opposite of the paper, black or white.
+        const int p[3] = {paper.red * 255 / 99, paper.green * 255 / 99, paper.blue * 255 / 99};
+        bool near = true;
+        for (int k = 0; k < 3; ++k) near = near && std::abs(ink[k] - p[k]) <= 51;
+        if (near) {
+            const bool light = p[0] + p[1] + p[2] > 3 * 127;
+            ink[0] = ink[1] = ink[2] = light ? 0 : 255;
+        }
+    }
+    const int catchAll = d->colourCountDefined >= 1 && d->colourCountDefined <= count ? d->colourCountDefined : count;
+    for (int n = 1; n <= count; ++n) {
+        int c[3];
+        if (n == COLOURTABLE.drawing + 1 || (n == catchAll && count <= COLOURTABLE.drawing))
+            std::copy(ink, ink + 3, c);
+        else
+            rgbOf(n - 1, c);
+        d->methods.setColour(d, n, c[0], c[1], c[2]);
+    }
     return 0;
 }

@@ -174,6 +174,19 @@ int PLT_dev_LineWidthMode(int width);
 // Sets count palette entries from first on from fractions.
 int PLT_dev_SetColours(int first, const char* palette, int count, const float fractions[][3]);
 
+// The colour of the paper a plot is drawn on: the device's BACKGROUND when
+// it gives one, else white.
+ColourEntry PLT_dev_PaperColour(const OutputDevice& device);
+// Loads the device's colours from the drawing colours (the session's colour
+// table, which a loaded drawing's colour record sets) through the device's
+// set-colour method: a plot's pen is the drawing colour number plus 1, so
+// colour n of the device is drawing colour n - 1. The colour that takes every
+// pen beyond the device's colours (the defined colour count) is the drawing
+// colour, the one most elements are drawn in; drawn on paper of (nearly) its
+// own colour it takes the opposite one (white lines of the screen's dark
+// background are black on white paper). 0; -1 without a device.
+int PLT_dev_LoadDrawingColours(OutputDevice* device);
+
 // ---- device-definition files (plot/devfile.cpp) ----
 
 // Names of the shipped companion files under the installation root.

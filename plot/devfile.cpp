@@ -1,6 +1,7 @@
 // The device-definition file reader and writer, the colour-name file and the
 // device catalogue; all three share one tokenizer.
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,16 @@
 #include "defaults/status.h"
 #include "platform/path.h"
 #include "plot/dev.h"
+
+namespace {
+
+// Bounds of what a device file may say: the magnitude of any number, the
+// device steps per inch, and the largest device coordinate of the paper.
+constexpr double kDeviceNumberLimit = 1.0e6;
+constexpr double kDeviceStepLimit = 100000.0;
+constexpr double kDeviceCoordinateLimit = 1.0e9;
+
+}  // namespace
 
 namespace {
 
@@ -136,7 +147,11 @@ void PLT_dev_NextToken(const char* path, std::string& upper, std::string& raw, i
             code = p < t.size() ? enderCode(t[p++]) : -999;
             length = static_cast<int>(raw.size());
             upper = upperOf(raw);
+            // Numbers are read bounded: one that is not finite is no number,
+            // and none is larger than a device can use.
             number = std::strtod(raw.c_str(), nullptr);
+            if (!std::isfinite(number)) number = 0;
+            number = std::clamp(number, -kDeviceNumberLimit, kDeviceNumberLimit);
             return;
         } else {
             ++p;
@@ -642,9 +657,12 @@ int PLT_dev_ApplyCatalogue(OutputDevice* d, GivenFlags& given, const std::vector
                 if (!t.next()) break;
                 inside = t.raw == *d->variant;
             } else if (inside && t.upper == kTypeSection) {
+                // The variant's section names its type; a type section that
+                // follows it (the next device type's) is not part of it.
                 if (!t.next()) break;
                 d->deviceType = t.upper;
                 given.statement[2] = 1;
+                break;
             }
         }
     }
@@ -737,6 +755,15 @@ int PLT_dev_ReadDefinition(OutputDevice* d) {
     d->areaWidth = d->paperWidth;
     d->areaHeight = d->paperHeight;
     d->colourCount = d->colourKind == 2 && d->colourMode == 0 ? 256 : d->colourCountDefined;
+    // A device whose steps or paper no plot can address (every device
+    // coordinate is a 32-bit step count) is refused.
+    const double steps = static_cast<double>(d->unitFactor) * d->secondUnitFactor * d->resolutionFactor;
+    const double side = std::max(std::fabs(static_cast<double>(d->paperWidth)), std::fabs(static_cast<double>(d->paperHeight)));
+    if (!(steps > 0) || steps > kDeviceStepLimit || !(side * steps < kDeviceCoordinateLimit)) {
+        kvdtrdv_status_printf("The device %s has steps or a paper no plot can address.\n",
+                              d->definitionPath ? d->definitionPath->c_str() : "");
+        return -1;
+    }
     if (g[29] && d->outputDirectory) {
         std::string v = *d->outputDirectory;
         std::string cut = v;

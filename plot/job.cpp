@@ -12,6 +12,7 @@
 
 #include "defaults/install.h"
 #include "defaults/status.h"
+#include "display/colour.h"
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/ext.h"
@@ -24,6 +25,7 @@
 #include "platform/path.h"
 #include "platform/regist.h"
 #include "plot/cat.h"
+#include "plot/layer.h"
 #include "plot/dev.h"
 #include "plot/msg.h"
 #include "plot/out.h"
@@ -184,6 +186,9 @@ PlotSettings frameOf(OutputDevice& d, const PlotSettings& sheet, const PlotDrawi
     if (PLT_job_ComputeFrame(d, 0, s, unit) != 0) {
         PlotSettings fit = s;
         if (PLT_job_FitOverlays(entry, fit) == 0) {
+            // The extents frame the drawing; what the sheet itself asks for
+            // (its scale, say) stays.
+            fit = PLT_set_Merge(fit, sheet);
             s = fit;
             framed = fit;
             PLT_job_ComputeFrame(d, 0, s, unit);
@@ -258,6 +263,7 @@ int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, doub
     double x0 = settings.xOrigin - w, y0 = settings.yOrigin;
     double angle = settings.rotation;
     const double scale = settings.scale > 0 && !d.ignoreScale ? settings.scale : 1.0;
+    const double sheetScale = settings.scale > 0 && std::isfinite(settings.scale) ? settings.scale : 1.0;
     if (mode == 2 || (found && formatDue)) {
         // The plotter's plotting area, for the format drawing unscaled.
         const double f = mode == 2 ? factor : factor / scale;
@@ -268,15 +274,41 @@ int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, doub
         if (mode == 2) angle = 0;
     }
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return -1;
-    // Each frame starts from the plain placement: computing it again gives the same.
+    // Each frame starts from the plain placement: computing it again gives
+    // the same. A device that is not fitted to the paper plots the drawing at
+    // its scale: a drawing unit is 1 / model scale inches (the model scale is
+    // drawing units per inch) times the sheet's scale.
     if (mode == 0) {
-        PLOTOUT.outputScale = 1;
+        PLOTOUT.outputScale = d.fitToPaper ? 1.0f : static_cast<float>(sheetScale / modelScale);
         PLOTOUT.xOffset = PLOTOUT.yOffset = 0;
     }
-    // Margins (left, bottom, right, top) in drawing units.
-    const double ml = d.margins[0] * modelScale, mb = d.margins[1] * modelScale;
-    const double W = w + ml + d.margins[2] * modelScale, H = h + mb + d.margins[3] * modelScale;
+    // Margins (left, bottom, right, top) are inches on the paper. A fitted
+    // plot fills the paper inside them; a plot at its scale has them in
+    // drawing units at that scale.
     const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+    if (d.fitToPaper) {
+        const bool turned = d.orientation == 1 || d.orientation == 3;
+        float& along = turned ? d.paperHeight : d.paperWidth;
+        float& across = turned ? d.paperWidth : d.paperHeight;
+        const float savedAlong = along, savedAcross = across;
+        const float mx = d.margins[0] + d.margins[2], my = d.margins[1] + d.margins[3];
+        const bool inside = mx >= 0 && my >= 0 && along - mx > 0 && across - my > 0;
+        if (inside) along -= mx, across -= my;
+        const int r = PLT_job_SetScale(d, mode, static_cast<float>(w * c + h * s), static_cast<float>(w * s + h * c));
+        along = savedAlong, across = savedAcross;
+        if (r != 0) return r;
+        if (mode == 0) {
+            d.areaWidth = along;
+            d.areaHeight = across;
+        }
+        const double k = PLT_vec_OutputScale();
+        PLOTOUT.xOffset += static_cast<float>((inside ? d.margins[0] : 0) - x0 * k);
+        PLOTOUT.yOffset += static_cast<float>((inside ? d.margins[1] : 0) - y0 * k);
+        return 0;
+    }
+    const double perInch = modelScale / sheetScale;
+    const double ml = d.margins[0] * perInch, mb = d.margins[1] * perInch;
+    const double W = w + ml + d.margins[2] * perInch, H = h + mb + d.margins[3] * perInch;
     const int r = PLT_job_SetScale(d, mode, static_cast<float>(W * c + H * s), static_cast<float>(W * s + H * c));
     if (r != 0) return r;
     // The area's lower left corner goes where the margins end (the rotation
@@ -290,6 +322,7 @@ int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, doub
 int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
                    const JobOptions& o, int& copies) {
     std::string jobFile;
+    PLT_out_StartJob();
     DevicePtr d = createDevice(request, o, list[first].entry);
     PLT_job_Create(jobFile, d && d->description ? d->description->c_str() : request.deviceName.c_str(), 0,
                    request.jobText.c_str());
@@ -317,6 +350,16 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
             copies = std::max(1, start.copies);
         }
     }
+    // A run makes at most the device's copies (999 when it names none).
+    if (o.copyIndex == 0) {
+        const int most = d->maxCopies > 0 ? std::min(d->maxCopies, kMostCopies) : kMostCopies;
+        if (copies > most) {
+            PLT_msg_Print(-1, ("The list asks for " + std::to_string(copies) + " copies; the device makes at most " +
+                               std::to_string(most) + ".")
+                                  .c_str());
+            copies = most;
+        }
+    }
     if (o.display) PLT_dev_InstallDisplay(d.get());
     PLT_vec_Reset();
     PLT_dev_SetCurrent(d.get());
@@ -333,7 +376,8 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     d->jobText = request.jobText.c_str();
     d->overlayCount = static_cast<std::int32_t>(last - first - 1);
     g_showDevice = !o.listPlot && !o.display && !o.draw && o.displayMode == 0 ? d.get() : nullptr;
-    if (d->methods.begin) d->methods.begin(d.get());
+    // A device whose output cannot be opened draws nothing: the job has failed.
+    bool failed = d->methods.begin && d->methods.begin(d.get()) != 0;
     if (g_extents) {
         // Measured, not plotted: primitives only widen the extent box.
         measurePaper(*d, g_extents);
@@ -345,11 +389,11 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
         MS_model_GetScale(unit);
         PLOTOUT.fixedLineWidth = unit > 0 && std::isfinite(unit) ? 1.0f / unit : 1.0f;
         if (o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
+        PLT_dev_LoadDrawingColours(d.get());
     }
     show(jobFile, "Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName));
     show(jobFile, "Description " + d->description.value_or(""));
     show(jobFile, "Copy " + std::to_string(o.copyIndex + 1) + " of " + std::to_string(copies));
-    bool failed = false;
     // While stored drawings are drawn the display list is off and the two
     // overlay colour-code words are the device's, so that the code pen
     // colours overlays as the device says; the user's words come back after.
@@ -368,7 +412,7 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
         DISPLIST.colourByOverlay = static_cast<std::int16_t>(d->overlaySwitch1 != 0);
         DISPLIST.ownColours = static_cast<std::int16_t>(d->overlaySwitch2 != 0);
     }
-    for (int pass = 0; pass < PLOTOUT.passCount && !PLOTOUT.stopped; ++pass) {
+    for (int pass = 0; !failed && pass < PLOTOUT.passCount && !PLOTOUT.stopped; ++pass) {
         PLOTOUT.currentPass = pass;
         if (o.draw) {
             // The display layer draws what it shows through the plot output.
@@ -382,6 +426,12 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
                     continue;
                 }
                 if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
+                if (e.role == 0) {
+                    // The sheet is drawn in the base drawing's colours (its
+                    // overlays take them too).
+                    DSP_colour_LoadDrawingColours();
+                    PLT_dev_LoadDrawingColours(d.get());
+                }
                 PlotSettings sheet;
                 if (e.role == 0)
                     sheet = o.listPlot ? PLT_job_FrameListPlot(*d, e, o.view) : frameOf(*d, list[i].settings, e);
@@ -398,12 +448,18 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     }
     if (d->postCommand) copies = 1;  // the command makes the copies
     show(jobFile, "End of plot");
-    if (d->methods.end) d->methods.end(d.get());
+    // The job failed when the driver's end, the output (opened, written whole,
+    // closed) or the post-processing command failed.
+    if (d->methods.end && d->methods.end(d.get()) != 0) failed = true;
     if (d->output) {
         PLT_out_CloseFile(d.get(), d->output);
         d->output = nullptr;
     }
-    PLT_out_RunPostCommand(d.get());
+    // The file drivers run the post-processing command at their end; the
+    // others get it here, once.
+    if (PLT_out_JobOutput().postRuns == 0) PLT_out_RunPostCommand(d.get());
+    if (PLT_out_JobOutput().failures > 0 || d->writeErrorReported) failed = true;
+    if (failed && !PLOTOUT.stopped) show(jobFile, "The plot failed.");
     PLT_job_WriteStatus(jobFile, PLOTOUT.stopped ? "Cancelled" : failed ? "Failed" : "Plotted");
     const int result = failed || PLOTOUT.stopped ? 1 : 0;
     g_showDevice = nullptr;
@@ -455,11 +511,22 @@ int PLT_job_PlotFile(const char* name, int remove) {
     }
     int result = PLT_job_PlotDrawing(0, request, list);
     if (result == 0 && g_failedJob) result = 1;
-    if (remove) {
-        result = std::remove(name) == 0 ? 0 : -1;
-        if (result == -1) std::fprintf(stderr, "The plot list file %s cannot be removed.\n", name);
+    if (!remove) return result;
+    if (result != 0) {
+        // A list whose plot failed is kept, aside under a name the spool
+        // pattern does not take, for the operator to look at.
+        const std::string aside = std::string(name) + kFailedListSuffix;
+        if (std::rename(name, aside.c_str()) == 0)
+            std::fprintf(stderr, "The plot of %s failed; the list is kept as %s.\n", name, aside.c_str());
+        else
+            std::fprintf(stderr, "The plot of %s failed; the list is kept.\n", name);
+        return result;
     }
-    return result;
+    if (std::remove(name) != 0) {
+        std::fprintf(stderr, "The plot list file %s cannot be removed.\n", name);
+        return -1;
+    }
+    return 0;
 }
 
 void PLT_job_StopSpooler() { g_stop = 1; }
@@ -554,6 +621,9 @@ int PLT_job_RunSpooler(const char* directory, int seconds, int polls) {
 }
 
 int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
+    // A batch plot shows nothing: the element display draws into the plot
+    // output only, on a layer that keeps no screen picture.
+    PLT_layer_InstallBatch();
     const char* prog = program ? program : "kvdraft";
     auto usage = [prog]() {
         std::printf("usage: %s -plt -l LISTFILE     plot a list file (-lr: remove it afterwards)\n", prog);

@@ -42,6 +42,8 @@ struct JobOptions {
 // directory, and the output naming of its plots: a drawing path holding the
 // marker is the output's name with the marker replaced.
 inline constexpr const char* kListPlotDevice = "listplot.dev";
+// The most copies a run makes of a sheet (a device's maximum copies lower it).
+inline constexpr int kMostCopies = 999;
 inline constexpr const char* kListPlotMarker = ":\\plin\\";
 inline constexpr const char* kListPlotReplacement = ":\\plou\\";
 
@@ -75,8 +77,10 @@ int PLT_job_ComputeFrame(OutputDevice& device, int mode, PlotSettings& settings,
 
 // 0, or -1 when a job cannot be set up (the rest of the list is not plotted).
 int PLT_job_PlotDrawing(int interactive, const PlotRequest& request, std::vector<PlotListNode>& list);
-// 0 or the plot result; -2 when the list file cannot be read; with remove,
-// the result of removing the file (0 removed, -1 not).
+// 0 plotted, 1 a plot failed, -2 when the list file cannot be read. With
+// remove, a list that plotted is removed (-1 when it cannot be) and one whose
+// plot failed is kept under its name with kFailedListSuffix after it.
+inline constexpr const char* kFailedListSuffix = ".failed";
 int PLT_job_PlotFile(const char* name, int remove);
 // Polls directory every seconds until a stop is asked (SIGINT, SIGTERM or
 // PLT_job_StopSpooler); plots the first list file not yet failed. At most

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,20 +120,27 @@ int PLT_dev_ReadListFile(const char* path, PlotRequest& request, std::vector<Plo
         std::string low = raw;
         for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!raw.empty() && raw[0] == '#') {
-            const double value = std::strtod(raw.size() > 6 ? raw.c_str() + 6 : "", nullptr);
-            if (low.rfind("#tpfs", 0) == 0) current.formatSwitch = static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0)), current.flags |= 0x040;
+            // A value that is no finite number (nan, inf) sets nothing.
+            double value = std::strtod(raw.size() > 6 ? raw.c_str() + 6 : "", nullptr);
+            const bool finite = std::isfinite(value) && std::fabs(value) < 1e30;
+            if (!finite) value = 0;
+            if (finite && low.rfind("#tpfs", 0) == 0) current.formatSwitch = static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0)), current.flags |= 0x040;
             else if (low.rfind("#tpfn", 0) == 0) {
                 std::snprintf(current.plotterName, sizeof current.plotterName, "%.19s", textFrom(raw, 6).c_str());
                 current.flags |= 0x080;
-            } else if (low.rfind("#tpns", 0) == 0) current.auxFactor = static_cast<float>(value), current.flags |= 0x100;
-            else if (low.rfind("#tpa", 0) == 0) current.rotation = static_cast<float>(value), current.flags |= 0x001;
-            else if (low.rfind("#tpx", 0) == 0) current.xOrigin = static_cast<float>(value), current.flags |= 0x002;
-            else if (low.rfind("#tpy", 0) == 0) current.yOrigin = static_cast<float>(value), current.flags |= 0x004;
-            else if (low.rfind("#tps", 0) == 0) current.scale = static_cast<float>(value), current.flags |= 0x008;
-            else if (low.rfind("#tpw", 0) == 0) current.width = static_cast<float>(value), current.flags |= 0x010;
-            else if (low.rfind("#tph", 0) == 0) current.height = static_cast<float>(value), current.flags |= 0x020;
+            } else if (finite && low.rfind("#tpns", 0) == 0) current.auxFactor = static_cast<float>(value), current.flags |= 0x100;
+            else if (finite && low.rfind("#tpa", 0) == 0) current.rotation = static_cast<float>(value), current.flags |= 0x001;
+            else if (finite && low.rfind("#tpx", 0) == 0) current.xOrigin = static_cast<float>(value), current.flags |= 0x002;
+            else if (finite && low.rfind("#tpy", 0) == 0) current.yOrigin = static_cast<float>(value), current.flags |= 0x004;
+            else if (finite && low.rfind("#tps", 0) == 0) current.scale = static_cast<float>(value), current.flags |= 0x008;
+            else if (finite && low.rfind("#tpw", 0) == 0) current.width = static_cast<float>(value), current.flags |= 0x010;
+            else if (finite && low.rfind("#tph", 0) == 0) current.height = static_cast<float>(value), current.flags |= 0x020;
             else if (low.rfind("#p", 0) == 0) request.deviceName = textFrom(raw, 2);
-            else if (low.rfind("#c", 0) == 0) request.copies = std::atoi(raw.c_str() + 2);
+            else if (low.rfind("#c", 0) == 0) {
+                // Read bounded (the job lowers it to what the device makes).
+                const long n = std::strtol(raw.c_str() + 2, nullptr, 10);
+                request.copies = static_cast<std::int32_t>(std::clamp(n, 0L, 1000000L));
+            }
             else if (low.rfind("#d", 0) == 0) request.jobText = textFrom(raw, 2);
             return;
         }

@@ -8,6 +8,8 @@
 #include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/file.h"
 #include "plot/dev.h"
 #include "plot/msg.h"
 #include "session/port.h"
@@ -51,7 +54,98 @@ int handleOf(const OutputDevice* d, std::FILE* stream) {
     return stream ? ::fileno(stream) : -1;
 }
 
+// The output of a plot is written as every kept file of the program is, to a
+// temporary file of its own beside its name that is renamed over the name
+// when it is complete (platform/file.h), so that an output that fails
+// half-way leaves no half file under its name (and an older file of that name
+// as it was). Nothing planted at a name is written through: a symbolic link at
+// an output's name is itself replaced, the file it names left alone.
+// The open replacements, by the key their writer holds: the stream of a file
+// output, or the temporary name handed out for a writer with a descriptor of
+// its own (the TIFF writer).
+struct Pending {
+    std::FILE* stream = nullptr;
+    std::string key;
+    std::unique_ptr<PF_Replacement> replacement;
+};
+std::vector<Pending> g_pending;
+// Names this process created empty to reserve them (numbered outputs): a
+// failed output takes its reservation away again.
+std::vector<std::string> g_reserved;
+PlotJobOutput g_job;
+
+// Begins the replacement of the target; the descriptor returned is the
+// caller's own (a duplicate), the replacement keeps its own to commit with.
+int openReplacement(const std::string& target, std::unique_ptr<PF_Replacement>& r) {
+    r = std::make_unique<PF_Replacement>();
+    if (r->Begin(target, PF_REPLACE_LINK_ITSELF) != PF_FILE_OK) {
+        r.reset();
+        return -1;
+    }
+    const int fd = ::fcntl(r->fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) r.reset();
+    return fd;
+}
+
+bool takeReservation(const std::string& name) {
+    const auto it = std::find(g_reserved.begin(), g_reserved.end(), name);
+    if (it == g_reserved.end()) return false;
+    g_reserved.erase(it);
+    return true;
+}
+
+// Commits or drops a replacement; a dropped one also takes back the empty
+// file that reserved its name.
+bool finishReplacement(std::unique_ptr<PF_Replacement> r, const std::string& target, bool ok) {
+    if (ok && r && r->Commit() == PF_FILE_OK) {
+        takeReservation(target);
+        return true;
+    }
+    if (r) r->Abort();
+    if (takeReservation(target)) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(target.c_str());
+    }
+    return false;
+}
+
+std::unique_ptr<PF_Replacement> takePending(const std::function<bool(const Pending&)>& match) {
+    const auto it = std::find_if(g_pending.begin(), g_pending.end(), match);
+    if (it == g_pending.end()) return nullptr;
+    std::unique_ptr<PF_Replacement> r = std::move(it->replacement);
+    g_pending.erase(it);
+    return r;
+}
+
 }  // namespace
+
+void PLT_out_StartJob() { g_job = PlotJobOutput{}; }
+const PlotJobOutput& PLT_out_JobOutput() { return g_job; }
+void PLT_out_Failed() { ++g_job.failures; }
+
+int PLT_out_CreateReplacement(const char* name, std::string& temp) {
+    temp.clear();
+    if (!name || !*name) return -1;
+    std::unique_ptr<PF_Replacement> r;
+    const int fd = openReplacement(name, r);
+    if (fd < 0) return -1;
+    temp = r->target() + "#" + std::to_string(fd);
+    g_pending.push_back(Pending{nullptr, temp, std::move(r)});
+    return fd;
+}
+
+void PLT_out_DropReservation(const char* name) {
+    if (!name || !takeReservation(name)) return;
+    struct stat st {};
+    if (::lstat(name, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(name);
+}
+
+int PLT_out_FinishReplacement(const std::string& temp, const char* name, bool ok) {
+    if (temp.empty() || !name) return -1;
+    std::unique_ptr<PF_Replacement> r = takePending([&](const Pending& p) { return !p.stream && p.key == temp; });
+    if (!r) return -1;
+    return finishReplacement(std::move(r), name, ok) ? 0 : -1;
+}
 
 int PLT_out_DecodeControl(const char* s, void (*emit)(void*, std::uint8_t), void* context) {
     if (!s) return -1;
@@ -88,6 +182,12 @@ int PLT_out_SendControlString(OutputDevice* d, std::FILE* stream, int which) {
     return PLT_out_DecodeControl(t->c_str(), emitToStream, &context);
 }
 
+namespace {
+void dropBuffer(std::FILE* stream);
+struct OutBuffer;
+OutBuffer& bufferOf(std::FILE* stream, OutputDevice* d);
+}  // namespace
+
 std::FILE* PLT_out_OpenStream(OutputDevice* d, const char* name, const char* mode) {
     if (d) d->writeErrorReported = 0;
     if (!name) return nullptr;
@@ -115,9 +215,19 @@ std::FILE* PLT_out_OpenStream(OutputDevice* d, const char* name, const char* mod
             return nullptr;
         }
     } else {
-        stream = std::fopen(n.c_str(), mode ? mode : "wb");
-        if (!stream) return nullptr;
+        std::unique_ptr<PF_Replacement> r;
+        const int fd = openReplacement(n, r);
+        if (fd < 0) return nullptr;
+        stream = ::fdopen(fd, mode ? mode : "wb");
+        if (!stream) {
+            ::close(fd);
+            finishReplacement(std::move(r), n, false);
+            return nullptr;
+        }
+        g_pending.push_back(Pending{stream, n, std::move(r)});
     }
+    dropBuffer(stream);  // a stream closed without the services: its address is new now
+    bufferOf(stream, d);
     if (d) PLT_out_SendControlString(d, stream, 0);
     return stream;
 }
@@ -126,12 +236,27 @@ int PLT_out_CloseFile(OutputDevice* d, std::FILE* stream) {
     int result = 0;
     if (stream) {
         if (d) PLT_out_SendControlString(d, stream, 1);
+        PLT_out_FlushOutput(stream);
+        dropBuffer(stream);
         if (d && d->portHandle != -1) {
             result = SES_port_Close(d->portHandle);
             std::fclose(stream);
         } else {
             result = std::fclose(stream);
         }
+        // A file output is complete now: renamed over its name, unless it
+        // could not be written whole.
+        std::string target;
+        std::unique_ptr<PF_Replacement> r = takePending([&](const Pending& p) {
+            if (p.stream != stream) return false;
+            target = p.key;
+            return true;
+        });
+        if (r) {
+            const bool whole = result == 0 && !(d && d->writeErrorReported);
+            if (!finishReplacement(std::move(r), target, whole) && result == 0) result = -1;
+        }
+        if (result != 0) ++g_job.failures;
         if (d) {
             d->portHandle = -1;
             if (result != 0 && !d->writeErrorReported) {
@@ -167,20 +292,89 @@ int PLT_out_WriteRaw(OutputDevice* d, int handle, const void* data, int n, std::
         }
     }
     if (done < static_cast<std::size_t>(n) && !errorReported) {
+        ++g_job.failures;
         errorReported = 1;
         PLT_msg_Print(1, (std::to_string(done) + " of " + std::to_string(n) + " bytes").c_str());
     }
     return n;
 }
 
+namespace {
+
+// Each output stream's bytes collect in one large buffer, written when it is
+// full and at the close (a plot is hundreds of thousands of small records;
+// one system call each cost a third of a metafile plot). The bytes are the
+// same. The device the stream was opened for is kept with it, so that a
+// writer given only the stream writes to the device's port too.
+constexpr std::size_t kBufferBytes = 256 * 1024;
+
+struct OutBuffer {
+    std::FILE* stream = nullptr;
+    OutputDevice* device = nullptr;
+    std::vector<std::uint8_t> bytes;
+};
+std::vector<OutBuffer> g_buffers;
+
+OutBuffer& bufferOf(std::FILE* stream, OutputDevice* d) {
+    for (OutBuffer& b : g_buffers)
+        if (b.stream == stream) {
+            if (d) b.device = d;
+            return b;
+        }
+    g_buffers.push_back(OutBuffer{stream, d, {}});
+    g_buffers.back().bytes.reserve(kBufferBytes);
+    return g_buffers.back();
+}
+
+void writeOut(OutBuffer& b, const void* data, std::size_t n) {
+    if (n == 0) return;
+    OutputDevice* d = b.device;
+    std::int32_t dummy = 0;
+    std::int32_t& flag = d ? d->writeErrorReported : dummy;
+    // Whatever went into the stream's own buffer goes first.
+    std::fflush(b.stream);
+    PLT_out_WriteRaw(d, handleOf(d, b.stream), data, static_cast<int>(n), flag);
+}
+
+void flushBuffer(OutBuffer& b) {
+    writeOut(b, b.bytes.data(), b.bytes.size());
+    b.bytes.clear();
+}
+
+void dropBuffer(std::FILE* stream) {
+    std::erase_if(g_buffers, [stream](const OutBuffer& b) { return b.stream == stream; });
+}
+
+}  // namespace
+
+void PLT_out_FlushOutput(std::FILE* stream) {
+    for (OutBuffer& b : g_buffers)
+        if (b.stream == stream) flushBuffer(b);
+}
+
+void PLT_out_ForgetStream(std::FILE* stream) {
+    PLT_out_FlushOutput(stream);
+    dropBuffer(stream);
+}
+
 int PLT_out_WriteBlock(OutputDevice* d, const void* data, std::size_t size, std::size_t count, std::FILE* stream) {
     if (!stream) return -1;
     const std::size_t n = size * count;
-    std::int32_t dummy = 0;
-    std::int32_t& flag = d ? d->writeErrorReported : dummy;
-    std::fflush(stream);
-    PLT_out_WriteRaw(d, handleOf(d, stream), data, static_cast<int>(n), flag);
+    OutBuffer& b = bufferOf(stream, d);
+    if (b.bytes.size() + n > kBufferBytes) flushBuffer(b);
+    if (n >= kBufferBytes) {
+        writeOut(b, data, n);
+    } else {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        b.bytes.insert(b.bytes.end(), p, p + n);
+    }
     return static_cast<int>(n);
+}
+
+bool PLT_out_WriteFailed(std::FILE* stream) {
+    for (const OutBuffer& b : g_buffers)
+        if (b.stream == stream) return b.device && b.device->writeErrorReported;
+    return false;
 }
 
 int PLT_out_WriteByte(OutputDevice* d, int byte, std::FILE* stream) {
@@ -233,15 +427,25 @@ int PLT_out_RunPostCommand(OutputDevice* d) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) return rc;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return errno;
+    ++g_job.postRuns;
+    const int result = [&] {
+        pid_t pid = -1;
+        const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+        if (rc != 0) return rc;
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) return errno;
+        }
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }();
+    if (result != 0) {
+        // The output did not get where the command takes it: the job failed.
+        ++g_job.failures;
+        g_job.postResult = result;
+        PLT_msg_Print(-1, ("The post-processing command " + args[0] + " failed (" + std::to_string(result) + ").").c_str());
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return result;
 }
 
 int PLT_out_ResetDeviceState(OutputDevice* d) {
@@ -259,6 +463,7 @@ int PLT_out_OpenNamed(OutputDevice* d, const char* name, const char* mode) {
     if (!d || !name) return -1;
     d->output = PLT_out_OpenStream(d, name, mode);
     if (!d->output) {
+        ++g_job.failures;
         PLT_msg_Print(1000, name);
         return -1;
     }
@@ -283,6 +488,7 @@ int PLT_out_OpenFile(OutputDevice* d, const char* defaultBase, const char* mode,
             if (fd >= 0) {
                 ::close(fd);
                 d->outputFileName = name;
+                g_reserved.push_back(name);
                 found = true;
             } else if (errno != EEXIST) {
                 d->outputFileName = name;  // the open below reports why it cannot be used
@@ -290,6 +496,7 @@ int PLT_out_OpenFile(OutputDevice* d, const char* defaultBase, const char* mode,
             }
         }
         if (!found) {
+            ++g_job.failures;
             PLT_msg_Print(1001, std::to_string(kNumberedNames).c_str());
             return -1;
         }

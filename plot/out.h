@@ -10,15 +10,29 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 struct OutputDevice;
 
+// A file output goes to a temporary file beside its name that closing
+// renames over the name when it was written whole (a failed output leaves
+// no half file, and takes back the empty file that reserved a numbered
+// name). No link is ever written through.
 std::FILE* PLT_out_OpenStream(OutputDevice* device, const char* name, const char* mode);
 // which 0 start string, 1 end string; -1 when absent or malformed.
 int PLT_out_SendControlString(OutputDevice* device, std::FILE* stream, int which);
 int PLT_out_CloseFile(OutputDevice* device, std::FILE* stream);
+// Writes go into the stream's buffer, written out when full and at the close.
 int PLT_out_WriteBlock(OutputDevice* device, const void* data, std::size_t size, std::size_t count, std::FILE* stream);
+// Writes out what the stream's buffer holds (before the stream is used
+// directly: positioned, read or written by the C library).
+void PLT_out_FlushOutput(std::FILE* stream);
+// Writes out and forgets a stream's buffer (before a stream the services did
+// not open is closed by its owner).
+void PLT_out_ForgetStream(std::FILE* stream);
+// Whether a write of the stream's device fell short (reported once a job).
+bool PLT_out_WriteFailed(std::FILE* stream);
 int PLT_out_WriteRaw(OutputDevice* device, int handle, const void* data, int n, std::int32_t& errorReported);
 int PLT_out_WriteByte(OutputDevice* device, int byte, std::FILE* stream);
 int PLT_out_Printf(OutputDevice* device, std::FILE* stream, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -30,6 +44,28 @@ int PLT_out_OpenFile(OutputDevice* device, const char* defaultBase, const char* 
 int PLT_out_OpenNamed(OutputDevice* device, const char* name, const char* mode);
 int PLT_out_ToDevice(const OutputDevice* device, int axis, float x, float y);
 int PLT_out_ClipSegment(const OutputDevice* device, float* p0, float* p1);
+
+// What became of the outputs of the running job: failures (an output that
+// could not be opened, named, written whole or closed, a post-processing
+// command that failed) and how often the post-processing command ran. The
+// job resets it at its start.
+struct PlotJobOutput {
+    int failures = 0;
+    int postRuns = 0;
+    int postResult = 0;
+};
+void PLT_out_StartJob();
+const PlotJobOutput& PLT_out_JobOutput();
+// Counts a failure of an output that a writer of its own found.
+void PLT_out_Failed();
+// For a writer that opens its output by name itself: a temporary file beside
+// name (its descriptor, -1 on failure), and its end, renamed over name when
+// ok (0), else removed (-1).
+int PLT_out_CreateReplacement(const char* name, std::string& temp);
+int PLT_out_FinishReplacement(const std::string& temp, const char* name, bool ok);
+// An output that will not be written: the empty file that reserved its
+// numbered name goes again (any other file of that name stays as it was).
+void PLT_out_DropReservation(const char* name);
 
 // Sends the bytes of a control string through emit; -1 when malformed.
 int PLT_out_DecodeControl(const char* text, void (*emit)(void* context, std::uint8_t byte), void* context);

@@ -187,7 +187,11 @@ bool PLT_job_SheetArea(const OutputDevice& d, const PlotSettings& settings, doub
         a.width = (plotter.xMax - plotter.xMin) * f;
         a.height = (plotter.yMax - plotter.yMin) * f;
     }
-    for (int i = 0; i < 4; ++i) a.margins[i] = d.margins[static_cast<std::size_t>(i)] * modelScale;
+    // A fitted plot keeps its margins on the paper, outside the area; one at
+    // its scale has them in drawing units at that scale.
+    const double sheetScale = settings.scale > 0 && std::isfinite(settings.scale) ? settings.scale : 1.0;
+    for (int i = 0; i < 4; ++i)
+        a.margins[i] = d.fitToPaper ? 0.0 : d.margins[static_cast<std::size_t>(i)] * modelScale / sheetScale;
     a.rotation = settings.rotation;
     return a.width > 0 && a.height > 0 && std::isfinite(a.width) && std::isfinite(a.height);
 }
@@ -306,12 +310,13 @@ bool farLine(const ElementHandle& h) {
     std::int16_t A[kAttributeWords] = {};
     std::int16_t len = 0;
     MS_attr_GetAttributes(h, A, len);
-    if (A[0] != 2) return false;
-    const std::vector<std::uint32_t> words = DSP_draw_ReadPayload(h, len);
-    if (words.size() < 5) return false;
+    if (A[0] != 2 || len < 5) return false;
+    // The line's two ends along it: words 3 and 4 of its data.
+    std::uint32_t words[2] = {};
+    if (MS_elem_ReadData(h, 2, 3, words) != 0) return false;
     float t0 = 0, t1 = 0;
-    std::memcpy(&t0, &words[3], sizeof t0);
-    std::memcpy(&t1, &words[4], sizeof t1);
+    std::memcpy(&t0, &words[0], sizeof t0);
+    std::memcpy(&t1, &words[1], sizeof t1);
     float unit = 1;
     MS_model_GetScale(unit);
     const double far = kFarLineLength * std::max(1.0, static_cast<double>(unit)) * 0.999;

@@ -121,7 +121,7 @@ int PLT_rpt_WriteDetails(int a, const PlotSettings* s, int b, int c) {
 
 int PLT_rpt_Close() {
     if (!g_report) return -1;
-    std::fclose(g_report);
+    PLT_out_CloseFile(nullptr, g_report);
     g_report = nullptr;
     return 0;
 }

@@ -91,8 +91,16 @@ void sendBox(OutputDevice* d, const float* box) {
 bool clipToFrame(const OutputDevice* d, float* b) {
     if (!d || !(d->areaWidth > 0) || !(d->areaHeight > 0)) return true;
     const float x0 = d->paperOriginX, y0 = d->paperOriginY;
+    // The frame ends at the sheet's edges too: a drawing plotted at its own
+    // scale may be larger than the paper (the paper along the plot's x and y,
+    // as a quarter turn lays it).
+    const bool turned = d->orientation == 1 || d->orientation == 3;
+    const float px = turned ? d->paperHeight : d->paperWidth, py = turned ? d->paperWidth : d->paperHeight;
+    float x1 = x0 + d->areaWidth, y1 = y0 + d->areaHeight;
+    if (px > 0) x1 = std::min(x1, px);
+    if (py > 0) y1 = std::min(y1, py);
     b[0] = std::max(b[0], x0), b[1] = std::max(b[1], y0);
-    b[2] = std::min(b[2], x0 + d->areaWidth), b[3] = std::min(b[3], y0 + d->areaHeight);
+    b[2] = std::min(b[2], x1), b[3] = std::min(b[3], y1);
     return b[0] <= b[2] && b[1] <= b[3];
 }
 

@@ -6,8 +6,13 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libtiff-dev libjpeg-dev clang libclang-rt-dev libgif-dev
           libgtk-3-dev libcairo2-dev libx11-dev
           xvfb xdotool  # these two for the window layer's tests
-          libtiff-tools imagemagick  # tiffinfo and identify: the plotted TIFF checked by outside readers
-          netpbm libjpeg-turbo-progs)  # with tiffcp and convert: the outside image corpus of the raster readers
+          # The outside readers of the plot outputs (tests/plot/readers): tiffinfo, ImageMagick
+          # and netpbm for the raster files, Ghostscript for the page description, hp2xx for
+          # the pen-plotter languages, wmf2gd and LibreOffice (Draw, and Impress for the
+          # metafile import) for the pictures and the binary metafile.
+          libtiff-tools imagemagick netpbm ghostscript hp2xx libwmf-bin
+          libreoffice-draw libreoffice-impress
+          libjpeg-turbo-progs)  # cjpeg, with tiffcp and convert: the outside image corpus of the raster readers
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,10 +2,12 @@
 # Builds the release configuration and runs a drafting session on the bundled
 # event script data/scripts/demo.evs, headless (no display is needed). The
 # message lines are printed as the session shows them; the session's journal
-# and state file, the demo's pictures of the screen demo.png and about.png and its
+# and state file, the demo's pictures of the screen toolkit.png, demo.png and about.png and its
 # printed pages kvprint0.wmf, kvprint1.wmf, are left in build/release/work (or in
 # $KVDRAFT_WORKDIR when it is set). Then the drawing the demo
-# stored is plotted to demo.ofi there, its control-file line in kvplot.ctl.
+# stored is plotted to demo.ofi there, its control-file line in kvplot.ctl. The host
+# exchange exports that drawing to demo.xfr and imports it again into directory IMPT of
+# drive D; both are plotted to metafiles side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -22,8 +24,11 @@ status=0
 rm -f "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
 # The script's snapshot line names a file relative to the working directory.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" --layer headless --events "$repo/data/scripts/demo.evs") || status=$?
-echo "kvdraft exited with code $status; journal, state file and the picture demo.png in $KVDRAFT_WORKDIR:"
+echo "kvdraft exited with code $status; journal, state file and the pictures toolkit.png and demo.png in $KVDRAFT_WORKDIR:"
 ls -l "$KVDRAFT_WORKDIR"
+if [ -f "$KVDRAFT_WORKDIR/toolkit.png" ]; then
+  echo "The screen with the pane, the movable button panel and its list: $KVDRAFT_WORKDIR/toolkit.png"
+fi
 if [ -f "$KVDRAFT_WORKDIR/demo.png" ]; then
   echo "The screen as the demo left it: $KVDRAFT_WORKDIR/demo.png"
 fi
@@ -38,17 +43,13 @@ ls -lR "$KVDRIVE_D"
 hxt=0
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/export.ctl") || hxt=$?
 echo "kvdraft -hxt export.ctl exited with code $hxt; transfer file $KVDRAFT_WORKDIR/demo.xfr, log $KVDRAFT_WORKDIR/export.log"
-# Exit status 4 also means a drawing was translated with warnings: the log names
-# each element the transfer file could not take (the demo's ellipse, a
-# rational curve, has no host writer yet). Only a drawing that failed fails the demo.
-if [ "$hxt" -eq 4 ] && grep -q "Drawing translated with warnings" "$KVDRAFT_WORKDIR/export.log" \
-   && ! grep -q "Drawing not translated\|not found" "$KVDRAFT_WORKDIR/export.log"; then
-  echo "(translated with warnings:"; grep "Element not translated" "$KVDRAFT_WORKDIR/export.log" | sort | uniq -c; echo ")"
-  hxt=0
-fi
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/list.ctl") || hxt=$?
 echo "the members of demo.xfr, from $KVDRAFT_WORKDIR/list.log:"
 cat "$KVDRAFT_WORKDIR/list.log" 2>/dev/null || true
+# The import reads demo.xfr back into a second drawing directory of drive D, IMPT
+# (directory file PARTS), where the plots below find it beside the original.
+(cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/import.ctl") || hxt=$?
+echo "kvdraft -hxt import.ctl exited with code $hxt; log $KVDRAFT_WORKDIR/import.log, drawing in $KVDRIVE_D/impt"
 # The batch plotting run plots the stored demo drawing to a TIFF image and a CGM
 # metafile (the list files name drive D, DEMO, PARTS, BRACKET,A and the device);
 # the plot files land in the work directory, the job files and logs in its plot/.
@@ -60,8 +61,10 @@ for list in demo-tiff.plt demo-cgm.plt; do
   (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -plt -l "$repo/data/plot/$list") || plt=$?
 done
 # Plotting by selection: every drawing of drive D, DEMO, PARTS, each to a metafile
-# through the list-plot device.
+# through the list-plot device; then the drawing the import made in IMPT, PARTS, to
+# the next metafile beside it.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -plt -s "drD didemo fiparts") || plt=$?
+(cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -plt -s "drD diimpt fiparts") || plt=$?
 echo "kvdraft -plt exited with code $plt; plot files:" "$KVDRAFT_WORKDIR"/kvplot[0-9]*.tif "$KVDRAFT_WORKDIR"/kvplot[0-9]*.cgm
 # The plot host plots the drawing the demo stored on drive D (its own demo drawing when
 # there is none) through lib/KV410C02.so into an OFI plot file, with its line in the
@@ -72,7 +75,13 @@ plot=0
 if [ "$plot" -eq 0 ]; then
   echo "The demo's plot file: $KVDRAFT_WORKDIR/demo.ofi; control file: $(cat "$KVDRAFT_WORKDIR/kvplot.ctl" | tail -n 1)"
 fi
+# The same drawing drawn by the library into a picture: one window over it,
+# written through a file canvas.
+draw=0
+"$repo/build/release/bin/kvhost" draw "${stored:-DEMO}" "$KVDRAFT_WORKDIR/demo-dispsvc.png" || draw=$?
+[ "$draw" -eq 0 ] && echo "The demo's picture: $KVDRAFT_WORKDIR/demo-dispsvc.png"
 [ "$status" -ne 0 ] && exit "$status"
 [ "$hxt" -ne 0 ] && exit "$hxt"
 [ "$plt" -ne 0 ] && exit "$plt"
+[ "$draw" -ne 0 ] && exit "$draw"
 exit "$plot"

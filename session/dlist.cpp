@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "common/le.h"
 #include "display/dlist.h"
@@ -39,7 +40,9 @@ void putNumber3(char* row, int column, int v) {
 }
 }  // namespace
 
-std::int32_t SES_dlist_RowText(std::int32_t row, char* text, ListRowCell& cell) {
+std::int32_t SES_dlist_RowText(std::int32_t row, const char*& shown, ListRowAttributes& attributes, std::int32_t) {
+    static char text[kDlistRowChars + 1];
+    shown = nullptr;
     if (row < 0 || row >= DISPLIST.used || row >= kDisplayListRows) return -1;
     std::memset(text, ' ', kDlistRowChars);
     text[kDlistRowChars] = '\0';
@@ -61,15 +64,15 @@ std::int32_t SES_dlist_RowText(std::int32_t row, char* text, ListRowCell& cell) 
         putNumber3(text, 58, colour);
     }
     text[60] = '\0';
-    cell.first = 0;
-    cell.second = 1;
-    cell.value = colour - 1;
+    shown = text;
+    attributes.marked = 0;
+    attributes.selectable = 1;
+    attributes.colour = colour - 1;
     return 0;
 }
 
-std::int32_t SES_dlist_ChooseRow(std::int32_t row, std::int32_t& accept) {
-    DLISTWIN.chosenRow = row;
-    accept = 1;
+std::int32_t SES_dlist_ChooseRow(std::int32_t row, std::int16_t*, std::int32_t) {
+    if (row < kListPointerOver) DLISTWIN.chosenRow = row;
     return 0;
 }
 
@@ -106,7 +109,7 @@ void Open() {
     HideScreenMenu();
     std::int32_t page = 1;
     if (DLISTWIN.open) {
-        page = UIT_list_Scroll(DLISTWIN.listId, LIST_PAGE_COUNT, 0);
+        page = UIT_list_Scroll(DLISTWIN.listId, LIST_CURRENT_PAGE, 0);
         CloseList();
     }
     std::int32_t id = -1;
@@ -148,7 +151,8 @@ void SES_dlist_Window(std::int16_t op) {
 std::int32_t SES_dlist_RefreshWindow() {
     if (!DLISTWIN.open) return 0;
     if (const std::int32_t e = UIT_list_SetRowCount(DLISTWIN.listId, DISPLIST.used)) return e;
-    return UIT_list_Scroll(DLISTWIN.listId, LIST_TO_PAGE, -1);
+    // A page past the last one shows the last.
+    return UIT_list_Scroll(DLISTWIN.listId, LIST_TO_PAGE, std::numeric_limits<std::int32_t>::max());
 }
 
 void SES_dlist_Reset() { DLISTWIN = DisplayListWindow{}; }

@@ -21,11 +21,13 @@ struct DisplayListWindow {
 extern DisplayListWindow DLISTWIN;
 
 // Row callback: -1 for a row at or after the display list's entry count;
-// else text (at least 81 bytes) holds the row's columns 1..60, zero-ended, and
-// the cell the entry's colour; 0.
-std::int32_t SES_dlist_RowText(std::int32_t row, char* text, ListRowCell& cell);
-// Selection callback: records the chosen row and accepts it (accept = 1).
-std::int32_t SES_dlist_ChooseRow(std::int32_t row, std::int32_t& accept);
+// else text points at the row's columns 1..60 (valid until the next call) and
+// the attributes make it selectable in the entry's colour; 0.
+std::int32_t SES_dlist_RowText(std::int32_t row, const char*& text, ListRowAttributes& attributes,
+                               std::int32_t listId);
+// Selection callback: records the chosen row (rows the pointer only passes
+// over are not choices).
+std::int32_t SES_dlist_ChooseRow(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
 
 // Operations of SES_dlist_Window.
 inline constexpr std::int16_t DLIST_OPEN = 0;      // open, or reopen on the page shown before

@@ -8,6 +8,7 @@
 struct DimensionState {
     std::int16_t standard = 2;   // current dimension standard, 1..6
     std::int16_t unitClass = 7;  // unit class of the drawing unit, 1..8
+    std::int16_t quiet = 0;      // non-zero: rebuilds show no message and draw nothing
 };
 
 extern DimensionState DIMSTATE;

@@ -100,7 +100,7 @@ void MS_elem_StoreTextElement(std::int16_t type, std::int16_t key, const char* t
     std::vector<std::uint32_t> payload(static_cast<std::size_t>(1 + textDwords), 0);
     std::vector<char> padded(static_cast<std::size_t>(4 * textDwords), ' ');
     if (chars > 0) std::memcpy(padded.data(), text, static_cast<std::size_t>(chars));
-    std::memcpy(payload.data() + 1, padded.data(), padded.size());
+    if (!padded.empty()) std::memcpy(payload.data() + 1, padded.data(), padded.size());
     payload[0] = static_cast<std::uint16_t>(key) |
                  (static_cast<std::uint32_t>(chars | (chars > 0 ? 0x100 : 0)) << 16);
     const int listDwords = std::max(2, (std::max<int>(n, 0) + 4) / 2);

@@ -27,10 +27,22 @@ std::int32_t UIT_cell_Remove(CellList& list, ListCell* cell, CellRelease release
     return 0;
 }
 
-std::int32_t UIT_cell_RemoveAll(CellList& list, CellRelease release) {
+std::int32_t UIT_cell_Clear(CellList& list, CellRelease release) {
     while (list) {
         const std::int32_t r = UIT_cell_Remove(list, list.get(), release);
         if (r != 0) return r;
+    }
+    return 0;
+}
+
+std::int32_t UIT_cell_Find(ListCell* first, CellTest test, void* user, ListCell** found) {
+    if (found) *found = nullptr;
+    if (test == nullptr) return 0;
+    for (ListCell* c = first; c; c = c->next.get()) {
+        if (const std::int32_t r = test(c->data, user)) {
+            if (found) *found = c;
+            return r;
+        }
     }
     return 0;
 }

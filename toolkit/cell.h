@@ -25,4 +25,10 @@ std::int32_t UIT_cell_Push(CellList& list, void* data);
 std::int32_t UIT_cell_Remove(CellList& list, ListCell* cell, CellRelease release);
 
 // Removes every cell, first cell first. Returns 0 or the first failure.
-std::int32_t UIT_cell_RemoveAll(CellList& list, CellRelease release);
+std::int32_t UIT_cell_Clear(CellList& list, CellRelease release);
+
+// Calls test(data, user) for each cell from first on until it answers
+// non-zero; returns that answer and stores its cell in found (when given).
+// 0 when the end is reached or first or test is null (found then null).
+using CellTest = std::int32_t (*)(void* data, void* user);
+std::int32_t UIT_cell_Find(ListCell* first, CellTest test, void* user, ListCell** found);

@@ -15,6 +15,7 @@
 #include "defaults/status.h"
 #include "platform/gwl.h"
 #include "platform/path.h"
+#include "toolkit/pane.h"
 #include "toolkit/panel.h"
 #include "toolkit/services.h"
 #include "toolkit/style.h"
@@ -527,10 +528,15 @@ std::int32_t UIT_desc_CreateForm(const char* name, std::int32_t parent, ObjRecor
     list[n] = ObjectAttribute{};
     list[n].code = objattr::drawFn;
     list[n++].record = draw;
-    // Pane attribute: the pane code reads the close callback from its fourth
-    // word; a pointer does not fit a word here, so the form keeps it by id.
+    // The pane's menu: its close row runs the form's close callback, which
+    // the form keeps by id.
+    static const PaneMenu kFormMenu{0, nullptr, nullptr, [](std::int32_t, std::int16_t*, std::int32_t client) {
+                                        const DescCloseFn closeForm = UIT_desc_FormCloseFn(client);
+                                        return closeForm ? closeForm(0) : 0;
+                                    }};
     list[n] = ObjectAttribute{};
-    list[n++].code = 25;
+    list[n].code = objattr::paneMenu;
+    list[n++].paneMenu = &kFormMenu;
     if (flags & kHasTitle) {
         list[n] = ObjectAttribute{};
         list[n].code = objattr::title;
@@ -591,6 +597,8 @@ constexpr const char* kChoiceEntry = "CHOICE_OPTION";
 constexpr const char* kLinks = "FIELD_LINKAGE";
 // The entry option word that switches the option on.
 constexpr const char* kEntryOptionOn = "ON";
+// The share of a pop-up choice's rectangle its label takes.
+constexpr float kCycleLabelShare = 0.4f;
 
 // Segment keys of named frames: one key per name, for the whole session.
 std::int32_t FrameSegment(const std::string& name) {
@@ -760,7 +768,7 @@ struct PanelReader {
         } else if (k == kEntryOption) {
             const std::int32_t key = UIT_desc_Value(Arg());
             const DescToken word = Arg();
-            if (Applies()) UIT_panel_SetEntryOption(panel, key, word.upper.compare(0, 2, kEntryOptionOn) == 0);
+            if (Applies()) UIT_panel_SetPlainEcho(panel, key, word.upper.compare(0, 2, kEntryOptionOn) == 0);
         } else if (k == kPush || k == kPicture) {
             const Rect r = ArgRect();
             const DescToken text = Arg();
@@ -786,15 +794,20 @@ struct PanelReader {
             const Rect r = ArgRect();
             const std::int32_t ignored = UIT_desc_Value(Arg());
             const std::int32_t key = UIT_desc_Value(Arg());
-            if (Applies()) Add(UIT_widg_ListBox(Style(), r.v[0], r.v[1], r.v[2], r.v[3], ignored, key));
+            if (Applies()) Add(UIT_panel_NewList(Style(), r.v[0], r.v[1], r.v[2], r.v[3], ignored, key));
         } else if (k == kCycle) {
             const Rect r = ArgRect();
             const DescToken t1 = Arg(), t2 = Arg();
             const std::int32_t flag = UIT_desc_Value(Arg());
             const std::int32_t key = UIT_desc_Value(Arg());
-            if (Applies())
-                Add(UIT_widg_CycleChoice(Style(), r.v[0], r.v[1], r.v[2], r.v[3], t1.written.c_str(),
-                                         t2.written.c_str(), flag, key));
+            // The label (first text) takes the left part of the rectangle when
+            // there is one; the field the rest; the second text is the field's.
+            if (Applies()) {
+                const float x0 = std::min(r.v[0], r.v[2]), x1 = std::max(r.v[0], r.v[2]);
+                const float fieldX = t1.written.empty() ? x0 : x0 + (x1 - x0) * kCycleLabelShare;
+                Add(UIT_panel_NewCycle(Style(), x0, std::min(r.v[1], r.v[3]), fieldX, x1 - fieldX,
+                                       t1.written.c_str(), t2.written.c_str(), flag, key));
+            }
         } else if (k == kTitled) {
             const Rect r = ArgRect();
             const std::int32_t alignment = UIT_desc_Value(Arg());
@@ -807,12 +820,15 @@ struct PanelReader {
             const std::int32_t value = UIT_desc_Value(Arg());
             const std::int32_t value2 = UIT_desc_Value(Arg());
             const DescToken text = Arg();
+            // The statement's first value is the choice's mark, its second the value.
             if (Applies()) UIT_panel_AddChoice(panel, key, value, value2, text.written.c_str());
         } else if (k == kLinks) {
             const std::int32_t key = UIT_desc_Value(Arg());
             const std::int32_t next = UIT_desc_Value(Arg());
             const std::int32_t other = UIT_desc_Value(Arg());
-            if (Applies()) UIT_panel_LinkItems(panel, key, next, other);
+            // The statement names the next field first; the panel takes the
+            // previous one first.
+            if (Applies()) UIT_panel_SetLinks(panel, key, other, next);
         } else {
             return false;
         }
@@ -849,8 +865,13 @@ std::int32_t UIT_desc_CreatePanel(const char* name, std::unique_ptr<Panel>& pane
     GW_win_Select(window);
     panel = UIT_panel_New();
     if (!panel) return -1;
-    // The panel area of a form's window is the window itself.
-    panel->area = window;
+    // The panel's window reports the pointer over its items (for hints).
+    GW_win_SetOptions("hover=on");
+    panel->window = window;
+    try {
+        panel->name = name ? name : "";
+    } catch (const std::bad_alloc&) {
+    }
     const std::int32_t r = UIT_desc_ReadPanel(name, panel.get(), variant);
     panel->formId = formId;
     panel->window = window;

@@ -43,17 +43,17 @@ void UIT_idtree_Delete(IdTreeSlot& slot, IdTreeRelease release) {
     if (release) release(gone);
 }
 
-void UIT_idtree_Clear(IdTreeSlot& root, IdTreeRelease release) {
+void UIT_idtree_FreeAll(IdTreeSlot& root, IdTreeRelease release) {
     if (!root) return;
-    UIT_idtree_Clear(root->left, release);
-    UIT_idtree_Clear(root->right, release);
+    UIT_idtree_FreeAll(root->left, release);
+    UIT_idtree_FreeAll(root->right, release);
     if (release) release(root->data);
     root.reset();
 }
 
-std::int32_t UIT_idtree_Walk(const IdTreeNode* root, IdTreeVisit fn, void* data) {
+std::int32_t UIT_idtree_Visit(const IdTreeNode* root, IdTreeVisit fn, void* data) {
     if (root == nullptr) return 0;
-    if (const std::int32_t r = UIT_idtree_Walk(root->left.get(), fn, data)) return r;
+    if (const std::int32_t r = UIT_idtree_Visit(root->left.get(), fn, data)) return r;
     if (const std::int32_t r = fn(root->data, data)) return r;
-    return UIT_idtree_Walk(root->right.get(), fn, data);
+    return UIT_idtree_Visit(root->right.get(), fn, data);
 }

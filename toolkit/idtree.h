@@ -40,8 +40,8 @@ std::int32_t UIT_idtree_Insert(IdTreeSlot& root, void* data, IdTreeCompare compa
 void UIT_idtree_Delete(IdTreeSlot& slot, IdTreeRelease release);
 
 // Frees every node, children before parents, calling release(data) when given.
-void UIT_idtree_Clear(IdTreeSlot& root, IdTreeRelease release);
+void UIT_idtree_FreeAll(IdTreeSlot& root, IdTreeRelease release);
 
 // In-order walk (left, node, right) calling fn(node data, data); stops at and
 // returns the first non-zero result, else 0.
-std::int32_t UIT_idtree_Walk(const IdTreeNode* root, IdTreeVisit fn, void* data);
+std::int32_t UIT_idtree_Visit(const IdTreeNode* root, IdTreeVisit fn, void* data);

@@ -19,12 +19,13 @@
 
 #include "defaults/status.h"
 #include "platform/gwl.h"
-#include "toolkit/hbar.h"
 #include "toolkit/idtree.h"
 #include "toolkit/list.h"
 #include "toolkit/pane.h"
 #include "toolkit/smenu.h"
 #include "toolkit/tab.h"
+#include "toolkit/sbar.h"
+#include "toolkit/style.h"
 #include "toolkit/vbar.h"
 
 namespace {
@@ -108,7 +109,7 @@ void LayerField(const InterfaceObject& rec) {
 }
 
 // The interface pen of colour c (0..15) of the colour table.
-std::int32_t InterfacePen(std::int32_t c) { return c + 125; }
+std::int32_t InterfacePen(std::int32_t c) { return UIT_style_InterfacePen(c); }
 
 // Plot line width that get of code 21 reports while drawing goes to the plot
 // device; the plot layer that owns the flag is not built, so never.
@@ -277,16 +278,16 @@ void ApplyRect(InterfaceObject& rec, bool creating, const ObjectAttribute& a) {
     if (creating) {
         const std::uint8_t fixed = target.fixedField;
         target.fixedField = 1;
-        UIT_obj_SetRect(target, r);
+        UIT_obj_SetRectangle(target, r);
         target.fixedField = fixed;
         return;
     }
     const float oldW = target.rect[2] - target.rect[0];
     const float oldH = target.rect[3] - target.rect[1];
-    UIT_obj_SetRect(target, r);
+    UIT_obj_SetRectangle(target, r);
     std::int32_t changed = std::fabs(oldW - (r[2] - r[0])) > kSizeTolerance ||
                            std::fabs(oldH - (r[3] - r[1])) > kSizeTolerance;
-    UIT_obj_Visit(target.id, UIT_obj_AfterResize, &changed);
+    UIT_obj_Visit(target.id, UIT_obj_Relayout, &changed);
 }
 
 // --- attached models --------------------------------------------------------------
@@ -431,7 +432,7 @@ std::int32_t DumpOne(InterfaceObject* rec, void*) {
 
 }  // namespace
 
-InterfaceObject::~InterfaceObject() { UIT_cell_RemoveAll(models, DeleteEntry); }
+InterfaceObject::~InterfaceObject() { UIT_cell_Clear(models, DeleteEntry); }
 
 ObjectAttribute UIT_obj_AttrFloats(std::int32_t code, float a, float b, float c, float d) {
     ObjectAttribute r;
@@ -458,12 +459,12 @@ float UIT_obj_AttrFloat(const ObjectAttribute& a, int i) {
 
 void UIT_obj_Defaults(InterfaceObject& rec, std::int32_t kind) {
     const std::int32_t id = rec.id;
-    UIT_cell_RemoveAll(rec.models, DeleteEntry);
+    UIT_cell_Clear(rec.models, DeleteEntry);
     rec = InterfaceObject{};
     rec.id = id;
     rec.handle = kPlatformBase + (id & 0xFFFF);
     rec.draw = UIT_obj_DrawFrame;
-    rec.destroy = UIT_obj_DefaultDestroy;
+    rec.destroy = UIT_obj_Release;
     rec.kind = static_cast<std::uint8_t>(kind);
     LayerCreateWindow(rec.handle);
 }
@@ -483,7 +484,7 @@ std::int32_t UIT_obj_DrawFrame(InterfaceObject* rec) {
     return 0;
 }
 
-void UIT_obj_NotifyModels(InterfaceObject* rec, std::int32_t event, const std::int32_t* key) {
+void UIT_obj_NotifyKeys(InterfaceObject* rec, std::int32_t event, const std::int32_t* key) {
     if (rec == nullptr || rec->model == nullptr) return;
     for (ListCell* c = rec->models.get(); c; c = c->next.get()) {
         if (key == nullptr) {
@@ -495,15 +496,27 @@ void UIT_obj_NotifyModels(InterfaceObject* rec, std::int32_t event, const std::i
     }
 }
 
-std::int32_t UIT_obj_DefaultDestroy(InterfaceObject* rec) {
+void UIT_obj_FreeKey(void* key) { DeleteEntry(key); }
+
+std::int32_t UIT_obj_NotifyShown(InterfaceObject* rec, void*) {
+    if (rec && rec->visible) UIT_obj_NotifyKeys(rec, OBJ_MODEL_INPUT_ON, nullptr);
+    return 0;
+}
+
+std::int32_t UIT_obj_NotifyHidden(InterfaceObject* rec, void*) {
+    if (rec && rec->visible) UIT_obj_NotifyKeys(rec, OBJ_MODEL_INPUT_OFF, nullptr);
+    return 0;
+}
+
+std::int32_t UIT_obj_Release(InterfaceObject* rec) {
     if (rec == nullptr) return 0;
-    UIT_obj_NotifyModels(rec, OBJ_MODEL_DESTROY, nullptr);
-    UIT_cell_RemoveAll(rec->models, DeleteEntry);
+    UIT_obj_NotifyKeys(rec, OBJ_MODEL_DESTROY, nullptr);
+    UIT_cell_Clear(rec->models, DeleteEntry);
     if (!rec->noPlatform) GW_win_Release(rec->handle);
     return 0;
 }
 
-std::int32_t UIT_obj_PropagateVisible(InterfaceObject* rec, void* flagByte) {
+std::int32_t UIT_obj_SetVisible(InterfaceObject* rec, void* flagByte) {
     const std::uint8_t on = *static_cast<const std::uint8_t*>(flagByte);
     auto tell = [on](std::int32_t handle) {
         GW_win_Select(handle);
@@ -517,12 +530,19 @@ std::int32_t UIT_obj_PropagateVisible(InterfaceObject* rec, void* flagByte) {
         p->visible = on;
         tell(p->handle);
     }
-    if (const std::int32_t h = UIT_hbar_Of(rec->id); h >= 0) tell(kPlatformBase + (h & 0xFFFF));
-    if (const std::int32_t v = UIT_vbar_Of(rec->id); v >= 0) tell(kPlatformBase + (v & 0xFFFF));
+    // The window's scroll bars are objects beside it: they follow it.
+    std::int32_t own = 0;
+    for (int family = 0; family < 2; ++family) {
+        const std::int32_t r = family == 0 ? UIT_sbar_GetOwnId(rec->id, own) : UIT_vbar_GetOwnId(rec->id, own);
+        InterfaceObject* b = nullptr;
+        if (r != 0 || own == rec->id || UIT_obj_Find(own, b) != 0) continue;
+        b->visible = on;
+        tell(b->handle);
+    }
     return 0;
 }
 
-std::int32_t UIT_obj_SetRect(InterfaceObject& rec, const float r[4]) {
+std::int32_t UIT_obj_SetRectangle(InterfaceObject& rec, const float r[4]) {
     if (!rec.fixedField) {
         const float oldW = rec.rect[2] - rec.rect[0];
         const float oldH = rec.rect[3] - rec.rect[1];
@@ -538,13 +558,13 @@ std::int32_t UIT_obj_SetRect(InterfaceObject& rec, const float r[4]) {
     return 0;
 }
 
-std::int32_t UIT_obj_AfterResize(InterfaceObject* rec, void* changed) {
+std::int32_t UIT_obj_Relayout(InterfaceObject* rec, void* changed) {
     UIT_obj_UpdateMapping(rec->id);
     if (*static_cast<const std::int32_t*>(changed) != 0 && rec->resize) rec->resize(rec->id);
     return 0;
 }
 
-void UIT_obj_ApplyShading(InterfaceObject& rec) {
+void UIT_obj_DrawHighlight(InterfaceObject& rec) {
     if (rec.noPlatform || rec.kind != 1) return;
     LayerSelect(rec);
     if (rec.visible && rec.option14) {
@@ -590,7 +610,7 @@ std::int32_t UIT_obj_ApplyAttributes(InterfaceObject& rec, std::int32_t creating
                 GW_win_SetOptions(VisibilityText(rec.visible));
             } else {
                 std::uint8_t flag = Byte(a);
-                UIT_obj_Visit(rec.id, UIT_obj_PropagateVisible, &flag);
+                UIT_obj_Visit(rec.id, UIT_obj_SetVisible, &flag);
                 window.selected = false;
             }
             if (Byte(a) == 1) redraw = 1;
@@ -634,11 +654,11 @@ std::int32_t UIT_obj_ApplyAttributes(InterfaceObject& rec, std::int32_t creating
             break;
         case objattr::option13:
             rec.option13 = Byte(a);
-            UIT_obj_ApplyShading(rec);
+            UIT_obj_DrawHighlight(rec);
             break;
         case objattr::shading:
             rec.option14 = Byte(a);
-            UIT_obj_ApplyShading(rec);
+            UIT_obj_DrawHighlight(rec);
             break;
         case objattr::option15:
             rec.option15 = Byte(a);
@@ -720,6 +740,9 @@ std::int32_t UIT_obj_Create(std::int32_t id, std::int32_t parent, std::int32_t k
     InterfaceObject rec;
     rec.id = id;
     UIT_obj_Defaults(rec, kind);
+    // The object's window lies inside its parent's, so that it moves with it
+    // and the pointer finds the innermost one.
+    if (parent != 0 && parentRec->handle != GW_ROOT_WINDOW) GW_win_Nest(parentRec->handle);
     std::int32_t redraw = 0;
     std::int32_t resort = 0;
     UIT_obj_ApplyAttributes(rec, 1, redraw, resort, count, list);
@@ -816,13 +839,13 @@ std::int32_t UIT_obj_Destroy(std::int32_t id) {
     std::int32_t paneObject = -1;
     std::int32_t r = 0;
     if (id != 0 && UIT_pane_FindByOwner(id, paneObject) == 0) {
-        r = UIT_pane_Destroy(id);
+        r = UIT_pane_Destroy(paneObject);
     } else {
         r = UIT_list_Free(id);
         if (r == OBJ_E_UNKNOWN) r = UIT_obj_Remove(id);
     }
     if (r != 0) return OBJ_E_DESTROY;
-    UIT_hbar_Detach(id);
+    UIT_sbar_Detach(id);
     UIT_vbar_Detach(id);
     return 0;
 }
@@ -1055,7 +1078,7 @@ std::int32_t UIT_obj_Remove(std::int32_t id) {
         IndexDelete(child);
         RemoveSubtree(child);
     }
-    UIT_idtree_Clear(G.index, nullptr);
+    UIT_idtree_FreeAll(G.index, nullptr);
     G.root.reset();
     return 0;
 }
@@ -1076,7 +1099,7 @@ std::int32_t UIT_obj_Visit(std::int32_t id, ObjVisitFn fn, void* data) {
         if (!G.root) return 0;
         G.visitFn = fn;
         IndexWalk w{CallVisitSlot, data};
-        UIT_idtree_Walk(G.index.get(), WalkIndexEntry, &w);
+        UIT_idtree_Visit(G.index.get(), WalkIndexEntry, &w);
         return 0;
     }
     ObjNode* n = FindNode(id);

@@ -97,6 +97,7 @@ struct ObjectAttribute {
     ObjModelFn model = nullptr;     // code 3
     ObjResizeFn resize = nullptr;   // code 18
     const char* text = nullptr;     // code 24
+    const struct PaneMenu* paneMenu = nullptr;  // code 25 (toolkit/pane.h)
 };
 
 // Attribute codes.
@@ -105,7 +106,8 @@ inline constexpr std::int32_t priority = 1, rect = 2, modelFn = 3, drawFn = 4, d
                               visible = 6, displayMode = 7, position = 8, target = 9, up = 10,
                               field = 11, projection = 12, option13 = 13, shading = 14,
                               option15 = 15, option16 = 16, mapped = 17, resizeFn = 18,
-                              fixedField = 20, zoom = 21, centre = 22, rotation = 23, title = 24;
+                              fixedField = 20, zoom = 21, centre = 22, rotation = 23, title = 24,
+                              paneMenu = 25;
 }
 
 // Building and reading attribute values.
@@ -157,12 +159,24 @@ std::int32_t UIT_obj_ListModels(std::int32_t id, std::int32_t restart, std::int3
 // --- Services of the record (also used as callbacks) -------------------------
 void UIT_obj_Defaults(InterfaceObject& record, std::int32_t kind);
 std::int32_t UIT_obj_DrawFrame(InterfaceObject* record);
-std::int32_t UIT_obj_DefaultDestroy(InterfaceObject* record);
-void UIT_obj_NotifyModels(InterfaceObject* record, std::int32_t event, const std::int32_t* key);
-std::int32_t UIT_obj_PropagateVisible(InterfaceObject* record, void* flagByte);
-std::int32_t UIT_obj_SetRect(InterfaceObject& record, const float rect[4]);
-std::int32_t UIT_obj_AfterResize(InterfaceObject* record, void* changed);
-void UIT_obj_ApplyShading(InterfaceObject& record);
+// The default release callback: tells every attached key OBJ_MODEL_DESTROY,
+// frees the keys and releases the layer's window.
+std::int32_t UIT_obj_Release(InterfaceObject* record);
+// Calls the record's key callback for each attached key in chain order; with
+// a key, only for the first record of that model id.
+void UIT_obj_NotifyKeys(InterfaceObject* record, std::int32_t event, const std::int32_t* key);
+// Visit functions: a visible object tells its keys that input is on (shown)
+// or off (hidden).
+std::int32_t UIT_obj_NotifyShown(InterfaceObject* record, void* unused);
+std::int32_t UIT_obj_NotifyHidden(InterfaceObject* record, void* unused);
+// Releases one attached key record (an AttachedModel).
+void UIT_obj_FreeKey(void* key);
+// Applied over a subtree when attribute 6 changes: stores the visible byte and
+// shows or hides the layer's window, the object's pane and its scroll bars.
+std::int32_t UIT_obj_SetVisible(InterfaceObject* record, void* flagByte);
+std::int32_t UIT_obj_SetRectangle(InterfaceObject& record, const float rect[4]);
+std::int32_t UIT_obj_Relayout(InterfaceObject* record, void* changed);
+void UIT_obj_DrawHighlight(InterfaceObject& record);
 
 // --- Hierarchy and index ------------------------------------------------------
 

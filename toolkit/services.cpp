@@ -21,6 +21,51 @@ void ownRawEvent(RawEvent*& raw) {
 std::int32_t noEcho(std::int32_t, std::int32_t, const char*) { return -1; }
 std::int32_t buttonsNotGiven() { return 0; }
 void notRecorded(const RawEvent*, const std::int16_t&) {}
+std::int32_t notRegistered(InputHandler) { return 2; }
+// Without the session exclusive input is kept here, so that the toolkit's
+// pop-ups still close when it is released.
+struct OwnOwner {
+    std::int32_t id = -1;
+    OwnerRelease release = nullptr;
+};
+OwnOwner& ownOwner() {
+    static OwnOwner o;
+    return o;
+}
+std::int32_t releaseOwnOwner() {
+    OwnOwner& o = ownOwner();
+    const OwnOwner was = o;
+    o = OwnOwner{};
+    if (was.id >= 0 && was.release) was.release(was.id);
+    return 0;
+}
+std::int32_t setOwnOwner(std::int32_t id, OwnerRelease release) {
+    if (ownOwner().id == id && id >= 0) return 0;
+    releaseOwnOwner();
+    if (id >= 0) ownOwner() = {id, release};
+    return 0;
+}
+std::int32_t ownOwnerId() { return ownOwner().id; }
+void devicesAlwaysOn(std::int32_t) {}
+
+// Without the session the echo is only a field word and an empty buffer.
+std::int32_t& ownEchoField() {
+    static std::int32_t field = 0;
+    return field;
+}
+std::int32_t endOwnEcho(std::int32_t) { return 0; }
+std::int32_t startOwnEcho() { return 0; }
+std::int32_t setOwnEcho(std::int32_t field, std::int32_t, std::int32_t) {
+    ownEchoField() = field;
+    return 0;
+}
+std::int32_t ownEchoFieldNow() { return ownEchoField(); }
+std::int32_t clearOwnBuffer(std::int32_t) { return 0; }
+std::int32_t copyOwnBuffer(char* destination) {
+    if (destination) destination[0] = '\0';
+    return 1;
+}
+std::int32_t ownEchoUnchanged() { return 0; }
 
 void noTextSession(std::int32_t, const void*, std::int32_t, std::int32_t) {}
 std::int32_t textSessionIdle() { return 0; }
@@ -32,10 +77,16 @@ const TextConfig& emptyTextConfig() {
     return none;
 }
 std::uint8_t interactiveSession() { return 0; }
+std::int32_t noLayoutExtents(float extents[4]) {
+    if (extents) extents[0] = extents[1] = extents[2] = extents[3] = 0;
+    return -1;
+}
 
 std::int32_t noInterfacePen(int, std::int32_t&) { return -1; }
 std::int16_t noColour(std::int32_t, int) { return -1; }
 std::int32_t noPen(int) { return -1; }
+std::int32_t noColourMap() { return 0; }
+std::int32_t noColourAdded(int, int, int) { return -1; }
 std::int16_t noBackground() { return 0; }
 void noBusyWindow(std::int32_t) {}
 std::int16_t noMarkup(std::int32_t) { return 0; }
@@ -54,6 +105,18 @@ ToolkitServices& UIT_services() {
         .echoTyped = noEcho,
         .mouseButtons = buttonsNotGiven,
         .recordEvent = notRecorded,
+        .removeHandler = notRegistered,
+        .setOwner = setOwnOwner,
+        .releaseOwner = releaseOwnOwner,
+        .owner = ownOwnerId,
+        .enableDevices = devicesAlwaysOn,
+        .endTextEcho = endOwnEcho,
+        .startTextEcho = startOwnEcho,
+        .setEchoTarget = setOwnEcho,
+        .echoField = ownEchoFieldNow,
+        .clearEchoBuffer = clearOwnBuffer,
+        .copyEchoBuffer = copyOwnBuffer,
+        .echoChanged = ownEchoUnchanged,
         .textSession = noTextSession,
         .textSessionActive = textSessionIdle,
         .showHelp = noHelp,
@@ -61,9 +124,12 @@ ToolkitServices& UIT_services() {
         .findFontKey = noFontKeyed,
         .textConfig = emptyTextConfig,
         .runMode = interactiveSession,
+        .layoutExtents = noLayoutExtents,
         .interfacePen = noInterfacePen,
         .setColour = noColour,
         .penOf = noPen,
+        .colourMapLoaded = noColourMap,
+        .findOrAddColour = noColourAdded,
         .backgroundColour = noBackground,
         .refreshBusy = noBusyWindow,
         .isMarkup = noMarkup,

@@ -29,6 +29,33 @@ struct ToolkitServices {
     std::int32_t (*mouseButtons)();
     // A raw event into the session journal.
     void (*recordEvent)(const RawEvent* raw, const std::int16_t& eventWord);
+    // Removes a handler wherever it is registered (2 when nowhere).
+    std::int32_t (*removeHandler)(InputHandler handler);
+    // Exclusive input: given to an id with a release callback (called with the
+    // id when ownership ends), released, and the owner's id (-1 none).
+    std::int32_t (*setOwner)(std::int32_t id, OwnerRelease release);
+    std::int32_t (*releaseOwner)();
+    std::int32_t (*owner)();
+    // Suspends (0) or resumes (1) graphic input.
+    void (*enableDevices)(std::int32_t on);
+
+    // --- the typed-text echo (one for the whole system) ---
+    // End it (0, saving its state) or restart the saved one (1).
+    std::int32_t (*endTextEcho)(std::int32_t restart);
+    // Restores the saved target and state and clears the buffer.
+    std::int32_t (*startTextEcho)();
+    // Moves the echo into an edit field (window or field handle, text object,
+    // value), saving a running echo first.
+    std::int32_t (*setEchoTarget)(std::int32_t field, std::int32_t textObject, std::int32_t value);
+    // The field the echo shows in now (0 none).
+    std::int32_t (*echoField)();
+    // Clears the 512-byte typed-text buffer and stores the plain-echo flag.
+    std::int32_t (*clearEchoBuffer)(std::int32_t plain);
+    // Copies the buffer and a terminator into a buffer of at least 513 bytes;
+    // length + 1.
+    std::int32_t (*copyEchoBuffer)(char* destination);
+    // 1 when the echo is active and changed since it started.
+    std::int32_t (*echoChanged)();
 
     // --- the session's typed text, help, text configuration and run mode ---
     // Hands typed text (single- or double-byte) to the typed-text session.
@@ -44,6 +71,10 @@ struct ToolkitServices {
     const TextConfig& (*textConfig)();
     // The run mode: 0 interactive session, 1 defaults editor, 2 named session.
     std::uint8_t (*runMode)();
+    // The main window's layout extents (left, bottom, right, top in the
+    // screen's -1..1), from the shell's layout description: 0, or non-zero
+    // when there are none.
+    std::int32_t (*layoutExtents)(float extents[4]);
 
     // --- the element display ---
     // The pen of interface colour c (0..15); -1 outside.
@@ -52,6 +83,12 @@ struct ToolkitServices {
     std::int16_t (*setColour)(std::int32_t gc, int colour);
     // The palette entry of a colour number in the current colour map; -1 outside.
     std::int32_t (*penOf)(int colour);
+    // 1 while the screen's colour map is loaded (its palette entries are the
+    // layer's pens), else 0.
+    std::int32_t (*colourMapLoaded)();
+    // The palette entry nearest to the colour r, g, b (0..255 each), added to
+    // the colour map when it has room and none is near enough; -1 without one.
+    std::int32_t (*findOrAddColour)(int r, int g, int b);
     // The colour number of the colour table's background colour.
     std::int16_t (*backgroundColour)();
     // Redraws the busy window.

@@ -15,8 +15,10 @@
 #include "toolkit/area.h"
 #include "toolkit/echo.h"
 #include "toolkit/loc.h"
+#include "toolkit/pane.h"
 #include "toolkit/pick.h"
 #include "toolkit/services.h"
+#include "toolkit/style.h"
 
 namespace {
 ScreenMenuState FreshState();
@@ -41,8 +43,8 @@ constexpr float kCustomPriority = 0.3f;
 constexpr float kExtraPriority = 0.1f;
 constexpr const char* kExtraTitle = "Auxiliary view";
 constexpr std::int32_t kModelBatch = 20;
-// Interface colour c is pen c + 125.
-constexpr std::int32_t InterfacePen(std::int32_t c) { return c + 125; }
+// The layer pen of interface colour c.
+std::int32_t InterfacePen(std::int32_t c) { return UIT_style_InterfacePen(c); }
 // Marker segments: top byte 3 keeps them apart from windows (1) and elements (4).
 constexpr std::int32_t kMarkerKind = 0x3000000;
 
@@ -80,12 +82,8 @@ DragState g_drag;
 // --- neighbours not built yet -----------------------------------------------------
 
 // The main window's layout extents (left, bottom, right, top) come from the
-// shell's layout description, which is not read yet: unknown (-1), and the
-// layouts keep their start edges.
-std::int32_t LayoutExtents(float extents[4]) {
-    std::fill(extents, extents + 4, 0.0f);
-    return -1;
-}
+// shell's layout description; without them the layouts keep their start edges.
+std::int32_t LayoutExtents(float extents[4]) { return UIT_services().layoutExtents(extents); }
 // Attaching the shown overlays' segments to the windows belongs to the
 // display list; until it is built the shown windows are only refreshed.
 void RefreshToolkitWindows() { UIT_obj_RefreshVisible(OBJ_DRAWING_AREA); }
@@ -132,14 +130,17 @@ std::int32_t LayoutIndex(std::int32_t kind) {
     }
 }
 
-void RecomputeOuterEdges() {
+// The layouts' edges beside their button panels, w in from the edge they
+// share with the panel: the screen's side for layouts 0 and 1, the message
+// area's top and the key bar's bottom for layouts 2 and 3.
+void RecomputeOuterEdges(const float keyBar[4], const float messages[4]) {
     float e[4];
     if (LayoutExtents(e) != 0) return;
-    const float w = e[2] - e[0];
+    const float w = std::clamp(e[2] - e[0], 0.0f, 1.0f);
     SMENU.layouts[0].rect[0] = w - kMarginLeftRight;
     SMENU.layouts[1].rect[2] = kMarginLeftRight - w;
-    SMENU.layouts[2].rect[1] = w - kMarginBottom;
-    SMENU.layouts[3].rect[3] = kMarginTop - w;
+    SMENU.layouts[2].rect[1] = messages[3] + w * kMarginBottom;
+    SMENU.layouts[3].rect[3] = keyBar[1] - w * kMarginTop;
 }
 
 ObjectAttribute RectAttr(const float r[4]) { return UIT_obj_AttrFloats(objattr::rect, r[0], r[1], r[2], r[3]); }
@@ -256,7 +257,10 @@ std::int32_t UIT_smenu_IsCustomItem(std::int32_t n) { return n > 100; }
 // --- Building and layout --------------------------------------------------------------
 
 std::int32_t UIT_smenu_Create(std::int32_t layoutKind) {
-    RecomputeOuterEdges();
+    float keyBar[4], messages[4];
+    UIT_area_GetKeyBarRect(keyBar);
+    UIT_area_GetMessageRect(messages);
+    RecomputeOuterEdges(keyBar, messages);
     SMENU.layout = LayoutIndex(layoutKind);
     float r[4];
     std::copy(SMENU.layouts[SMENU.layout].rect, SMENU.layouts[SMENU.layout].rect + 4, r);
@@ -353,17 +357,23 @@ std::int32_t UIT_smenu_AddButton(ScreenMenu* menu, ScreenMenuItem* item, double 
                                           UIT_obj_AttrByte(objattr::visible, 0),
                                           UIT_obj_AttrFloats(objattr::priority, priority),
                                           UIT_obj_AttrByte(objattr::fixedField, windowItem ? 0 : 1)};
+    // Item 8's window lives in a pane frame with a title, handles and a menu
+    // whose close row hides the item.
+    static const PaneMenu kExtraMenu{0, nullptr, nullptr,
+                                     [](std::int32_t, std::int16_t*, std::int32_t) { return UIT_smenu_OnItem8Close(); }};
     if (extra) {
-        // Item 8's window belongs in a scrolled pane whose close box hides the
-        // item (UIT_smenu_OnItem8Close); panes are not built yet, so it is a
-        // plain titled window.
         ObjectAttribute title;
         title.code = objattr::title;
         title.text = kExtraTitle;
         attrs.push_back(title);
+        ObjectAttribute menuRecord;
+        menuRecord.code = objattr::paneMenu;
+        menuRecord.paneMenu = &kExtraMenu;
+        attrs.push_back(menuRecord);
     }
     const std::int32_t kind = menu->number == 2 || menu->number == 3 ? 1 : 0;
-    if (UIT_obj_Create(id, OBJ_DRAWING_AREA, kind, static_cast<std::int32_t>(attrs.size()), attrs.data(), 0) != 0)
+    if (UIT_obj_Create(id, OBJ_DRAWING_AREA, kind, static_cast<std::int32_t>(attrs.size()), attrs.data(),
+                       extra ? PANE_TITLE | PANE_RESIZABLE : 0) != 0)
         return -5;
     if (windowItem) FitField(id);
     if (windowItem && !extra) {
@@ -380,7 +390,6 @@ std::int32_t UIT_smenu_AddButton(ScreenMenu* menu, ScreenMenuItem* item, double 
 }
 
 std::int32_t UIT_smenu_Layout(std::int32_t layoutKind) {
-    RecomputeOuterEdges();
     float keyBar[4], messages[4];
     UIT_area_GetKeyBarRect(keyBar);
     UIT_area_GetMessageRect(messages);
@@ -388,9 +397,12 @@ std::int32_t UIT_smenu_Layout(std::int32_t layoutKind) {
         SMENU.layouts[i].rect[3] = keyBar[1];
         SMENU.layouts[i].rect[1] = messages[3];
     }
+    RecomputeOuterEdges(keyBar, messages);
     SMENU.layout = LayoutIndex(layoutKind);
     if (Object(OBJ_DRAWING_AREA)) {
         GiveAreaRect(SMENU.layouts[SMENU.layout].rect);
+        // The windows keep one model unit a pixel across and up in the new area.
+        UIT_smenu_FitAspect();
         SMENU.framePending = 1;
     }
     UIT_smenu_PaintMarker(1);
@@ -967,6 +979,24 @@ std::int32_t UIT_smenu_MoveSplit(std::int32_t menu, std::int32_t number, float x
     item->split[0] = x;
     item->split[1] = y;
     UIT_smenu_PaintMarker(1);
+    return 0;
+}
+
+std::int32_t UIT_smenu_GetPanelRect(std::int32_t layoutKind, float rect[4]) {
+    if (!rect || layoutKind < 0 || layoutKind > 4 || layoutKind == 2) return -1;
+    float keyBar[4], messages[4];
+    UIT_area_GetKeyBarRect(keyBar);
+    UIT_area_GetMessageRect(messages);
+    const float* a = SMENU.layouts[LayoutIndex(layoutKind)].rect;
+    float r[4] = {a[0], a[1], a[2], a[3]};
+    switch (layoutKind) {
+    case 0: r[0] = -1, r[2] = a[0]; break;
+    case 1: r[0] = a[2], r[2] = 1; break;
+    case 3: r[1] = a[3], r[3] = keyBar[1]; break;
+    default: r[1] = messages[3], r[3] = a[1]; break;
+    }
+    if (!(r[2] > r[0] && r[3] > r[1])) return -1;
+    std::copy(r, r + 4, rect);
     return 0;
 }
 

@@ -227,3 +227,7 @@ void UIT_smenu_OnSplitDrag(float x, float y);
 std::int32_t UIT_smenu_MoveSplit(std::int32_t menu, std::int32_t number, float x, float y);
 // Close callback of item 8's window: hides item 8.
 std::int32_t UIT_smenu_OnItem8Close();
+// The strip the layout of a kind leaves beside the drawing area for its
+// button panel (0 left, 1 right, 3 top, 4 bottom): 0, or -1 for kind 2, an
+// unknown kind or no strip.
+std::int32_t UIT_smenu_GetPanelRect(std::int32_t layoutKind, float rect[4]);

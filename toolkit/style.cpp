@@ -13,6 +13,7 @@
 #include "defaults/status.h"
 #include "toolkit/desc.h"
 #include "toolkit/menu.h"
+#include "toolkit/services.h"
 
 namespace {
 
@@ -63,11 +64,10 @@ std::string upper(const char* s) {
     return out;
 }
 
-// --- colour maps, until the element display keeps them ---------------------------
-// Pens are palette entries one to one while no device colour map is loaded.
-std::int32_t PenOf(std::int32_t pen) { return pen >= 0 && pen <= 255 ? pen : -1; }
-// Colours added by RGB take the palette entries after the 141 of the colour
-// table; when those run out the nearest added colour is given.
+// --- colour maps -----------------------------------------------------------------
+// Without the screen's colour map, colours added by RGB take the palette
+// entries after the 141 of the colour table; when those run out the nearest
+// added colour is given.
 struct Rgb {
     int r, g, b;
 };
@@ -77,6 +77,10 @@ std::vector<Rgb>& added() {
 }
 constexpr std::int32_t kFirstFreeEntry = 141;
 std::int32_t FindOrAdd(int r, int g, int b) {
+    if (UIT_services().colourMapLoaded()) {
+        const std::int32_t entry = UIT_services().findOrAddColour(r, g, b);
+        if (entry >= 0) return entry;
+    }
     auto& list = added();
     std::int32_t best = -1;
     long bestDistance = 0;
@@ -113,40 +117,65 @@ void CopyCut(char* field, std::size_t chars, const std::string& text, const char
 
 static_assert(LengthsHold());
 
-std::int32_t UIT_style_Default(StyleBody* body) {
+std::int32_t UIT_style_Defaults(StyleBody* body) {
     if (!body) return -1;
     *body = StyleBody{};
     const float numbers[5] = {100, 10, 10, 10, 0.01f};
     std::memcpy(body->numbers, numbers, sizeof numbers);
     for (int i = 0; i < kStyleColourSlots; ++i)
-        body->colours[i] = kDefaultColours[i] ? kDefaultColours[i] + kInterfacePenBase : 0;
+        body->colours[i] = kDefaultColours[i] ? UIT_style_InterfacePen(kDefaultColours[i]) : 0;
     std::memcpy(body->text, kDefaultText, std::strlen(kDefaultText));
-    body->colour17 = kDefaultColour17 + kInterfacePenBase;
+    body->colour17 = UIT_style_InterfacePen(kDefaultColour17);
     return 0;
 }
 
-PanelStyle* UIT_style_Append() {
+std::int32_t UIT_style_ColourPen(std::int32_t n) {
+    if (n < 0 || n > 255) return -1;
+    if (!UIT_services().colourMapLoaded()) return n;
+    const std::int32_t entry = UIT_services().penOf(n);
+    return entry >= 0 ? entry : n;
+}
+
+std::int32_t UIT_style_InterfacePen(std::int32_t c) {
+    std::int32_t pen = -1;
+    if (UIT_services().interfacePen(c, pen) < 0 || pen < 0) pen = c >= 0 && c < 16 ? c + kInterfacePenBase : -1;
+    return pen < 0 ? -1 : UIT_style_ColourPen(pen);
+}
+
+StyleLook UIT_style_LookDefault() {
+    const auto pen = UIT_style_InterfacePen;
+    return StyleLook{pen(9), pen(8), pen(8), pen(8), pen(1), 0.01f, 0};
+}
+
+StyleLook UIT_style_PanelLook() {
+    const auto pen = UIT_style_InterfacePen;
+    return StyleLook{pen(11), pen(12), pen(9), pen(8), pen(1), 0.015f, 1};
+}
+
+std::int32_t UIT_style_New(PanelStyle*& style) {
     try {
-        return &styles().emplace_back();
+        style = &styles().emplace_back();
+        return 0;
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        style = nullptr;
+        return -1;
     }
 }
 
-void UIT_style_ClearList() { styles().clear(); }
+void UIT_style_FreeAll() { styles().clear(); }
 
 std::int32_t UIT_style_Count() { return static_cast<std::int32_t>(styles().size()); }
 
 std::int32_t UIT_style_Find(const char* name, PanelStyle& style) {
-    const std::string key = upper(name).substr(0, kStyleNameChars);
+    const std::string_view key = name ? name : "";
     for (const PanelStyle& s : styles()) {
-        if (upper(s.name) == key) {
+        if (key == s.name) {
             style = s;
             return 0;
         }
     }
     style = PanelStyle{};
-    UIT_style_Default(&style.body);
+    UIT_style_Defaults(&style.body);
     return -1;
 }
 
@@ -156,7 +185,7 @@ std::int32_t UIT_style_ParseColour(const char* word) {
         std::int32_t colour = 0;
         for (int i = 0; i < kStyleColourNameCount; ++i)
             if (w == kStyleColourNames[i]) colour = i;
-        return PenOf(colour + kInterfacePenBase);
+        return UIT_style_ColourPen(colour + kInterfacePenBase);
     }
     if (w.size() >= 10 && w[0] == 'C' &&
         std::all_of(w.begin() + 1, w.begin() + 10, [](char c) { return c >= '0' && c <= '9'; })) {
@@ -226,7 +255,7 @@ std::int32_t UIT_desc_ReadStyles(const char* setNameIn) {
         if (UIT_desc_ReadStyleSetNames(count, names) == 0)
             for (std::int32_t i = 0; i < count; ++i) selected = selected || setName == names[i];
     }
-    UIT_style_ClearList();
+    UIT_style_FreeAll();
     if (UIT_desc_OpenFile(DESC_PLACE_PLATFORM, kStyleFileName, 0) != 0) return -1;
     UIT_desc_DefineBuiltins();
     bool inSection = false;  // inside the selected set's section
@@ -246,8 +275,9 @@ std::int32_t UIT_desc_ReadStyles(const char* setNameIn) {
         } else if (kw.upper == kStyleBegin) {
             if (!inStyle) {
                 inStyle = true;
-                style = counts ? UIT_style_Append() : nullptr;
-                if (style) UIT_style_Default(&style->body);
+                style = nullptr;
+                if (counts) UIT_style_New(style);
+                if (style) UIT_style_Defaults(&style->body);
             }
         } else if (kw.upper == kStyleEnd) {
             inStyle = false;
@@ -270,7 +300,7 @@ std::int32_t UIT_desc_ReadStyles(const char* setNameIn) {
 }
 
 void UIT_style_Reset() {
-    UIT_style_ClearList();
+    UIT_style_FreeAll();
     setNames().clear();
     setNamePointers().clear();
     added().clear();

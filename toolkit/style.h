@@ -51,17 +51,44 @@ struct PanelStyle {
 static_assert(offsetof(PanelStyle, body) == 32 && sizeof(PanelStyle) == 224);
 
 // Fills a body with the defaults; -1 for null, else 0.
-std::int32_t UIT_style_Default(StyleBody* body);
-// Appends a zeroed style at the end of the list and returns it (valid until
-// the list is cleared); null when memory runs out.
-PanelStyle* UIT_style_Append();
+std::int32_t UIT_style_Defaults(StyleBody* body);
+// Appends a zeroed style at the end of the list and hands it out in style
+// (valid until the list is freed): 0, or -1 when memory runs out (the list is
+// unchanged, style null).
+std::int32_t UIT_style_New(PanelStyle*& style);
 // Empties the list of named styles.
-void UIT_style_ClearList();
-// Copies the style named name (compared upper-cased) into style: 0; an
-// unknown name gives -1 and the default style (name empty).
+void UIT_style_FreeAll();
+// Copies the first style whose name equals name exactly (case counts; the
+// style file stores its names upper-cased) into style: 0; an unknown name
+// gives -1 and the default style (name empty).
 std::int32_t UIT_style_Find(const char* name, PanelStyle& style);
+
+// Further look values that panels draw with beside a style's body: seven
+// words, 28 bytes. A style's own block holds UIT_style_LookDefault(); a new
+// panel takes UIT_style_PanelLook() in its place (toolkit/panel.h). Kept apart from the body,
+// whose text they must never overlay.
+struct StyleLook {
+    std::int32_t focusPen = 0;     // frame of the edit field in progress
+    std::int32_t hintPen = 0;      // frame of an item that has a hint
+    std::int32_t sunkenPen = 0;    // face of an item drawn pressed
+    std::int32_t greyedPen = 0;    // text of a disabled item
+    std::int32_t markPen = 0;      // marks of toggles, radios and pop-up buttons
+    float focusWidth = 0;          // how far the focus frame lies outside the field
+    std::int32_t flags = 0;        // bit 1: draw hint frames
+};
+static_assert(sizeof(StyleLook) == 28);
+// The look blocks of a style and of a new panel, with the pens of the
+// current colour map.
+StyleLook UIT_style_LookDefault();
+StyleLook UIT_style_PanelLook();
 // The number of styles in the list.
 std::int32_t UIT_style_Count();
+// The layer pen of colour number n (interface colour c is number c + 125):
+// its palette entry while the screen's colour map is loaded, else n itself
+// (pens and colour numbers one to one); -1 outside 0..255.
+std::int32_t UIT_style_ColourPen(std::int32_t n);
+// The layer pen of interface colour c (0..15).
+std::int32_t UIT_style_InterfacePen(std::int32_t c);
 
 // One attribute keyword of the style file and what it sets.
 enum class StyleValue { text, value, number, colour };

@@ -105,3 +105,14 @@ void UIT_text_Reset() {
     TYPEDTEXT = {};
     highOption = -1;
 }
+
+std::int32_t UIT_text_EqualNoCase(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return -1;
+    const std::size_t n = std::strlen(a);
+    if (std::strlen(b) != n) return -1;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    // Compared from the last character backwards.
+    for (std::size_t i = n; i-- > 0;)
+        if (lower(a[i]) != lower(b[i])) return -1;
+    return 0;
+}

@@ -28,5 +28,9 @@ void UIT_text_TypeMode(std::int32_t length, const void* text, std::int32_t mode)
 // 1 when the character must go through the typed-text session.
 std::int16_t UIT_text_NeedsLayout(std::uint8_t c);
 
+// 0 when the two texts have the same length and are equal with A-Z taken as
+// a-z (two empty texts are equal), -1 otherwise (also for a null text).
+std::int32_t UIT_text_EqualNoCase(const char* a, const char* b);
+
 // Empties the buffer and forgets the high-character option (tests).
 void UIT_text_Reset();

@@ -123,22 +123,23 @@ std::uint16_t Translate(unsigned char c, std::int32_t textKind) {
 
 // The font list: the numbered entries of the text configuration file, the
 // current font marked.
-std::int32_t FontRow(std::int32_t row, char* text, ListRowCell& cell) {
+std::int32_t FontRow(std::int32_t row, const char*& text, ListRowAttributes& a, std::int32_t) {
+    static char shown[kListTitleChars + 1];
+    text = nullptr;
     const TextConfigEntry* e = UIT_services().findFontNumber(row);
     if (!e) return -1;
-    std::snprintf(text, kListRowBytes, "%s", e->displayName);
-    cell = ListRowCell{};
-    cell.first = e->number == TPAD.fontNumber ? 1 : 0;
-    cell.value = e->number;
+    std::snprintf(shown, sizeof shown, "%s", e->displayName);
+    text = shown;
+    a.marked = e->number == TPAD.fontNumber ? 1 : 0;
+    a.selectable = 1;
     return 0;
 }
 
 // Choosing a font in the list (only while the line goes over as 16-bit text).
-std::int32_t ChooseFont(std::int32_t row, std::int32_t& accept) {
-    accept = 0;
+std::int32_t ChooseFont(std::int32_t row, std::int16_t*, std::int32_t) {
+    if (row >= kListPointerOver) return 0;
     const TextConfigEntry* e = UIT_services().findFontNumber(row);
     if (!e || !TPAD.doubleByte) return 0;
-    accept = 1;
     TPAD.fontNumber = TPAD.savedNumber = e->number;
     TPAD.fontName = TPAD.savedName = Key(*e);
     std::string name = TPAD.fontName;
@@ -148,13 +149,15 @@ std::int32_t ChooseFont(std::int32_t row, std::int32_t& accept) {
     return 0;
 }
 
+// The font list stands in the panel's window, over the right of its palette.
 void OpenFontList() {
     if (TPAD.fontList >= 0) return;
+    const std::int32_t count = UIT_services().textConfig().numbered;
+    if (count < 1 || TPAD.window < 0) return;
+    const float rect[4] = {0.4f, -0.65f, 0.95f, 0.94f};
     std::int32_t list = -1;
-    if (UIT_list_Open(UIT_services().textConfig().numbered, ChooseFont, FontRow, list) == 0) {
+    if (UIT_list_Create(list, TPAD.window, LIST_KIND_WINDOW, rect, count, ChooseFont, FontRow, LIST_BAR_NONE) == 0)
         TPAD.fontList = list;
-        UIT_list_SetTitle(list, "Fonts");
-    }
 }
 
 void CloseFontList() {
@@ -337,6 +340,13 @@ std::int32_t UIT_tpad_Command(const char* text) {
 
 std::int32_t UIT_tpad_Event(RawEvent* raw, std::int16_t* eventWord) {
     if (!raw || !TPAD.shown) return -1;
+    if ((raw->kind == RAW_DEVICE || raw->kind == RAW_SPECIAL5) && panel) {
+        // The panel's items: a button triggered by a press and its release.
+        PanelItem* item = nullptr;
+        const std::int32_t r = UIT_panel_FilterEvent(raw, panel.get(), item);
+        if (r == 1 && item) HitItem(item->key);
+        return r >= 0 ? 0 : -1;
+    }
     if (raw->kind != RAW_TEXT) return -1;
     const char* text = raw->text;
     if (!TPAD.lineFocus) {
@@ -548,10 +558,8 @@ std::int32_t UIT_tpad_Draw(std::int32_t id) {
         PanelItem* keys = UIT_panel_FindItem(panel.get(), PAD_ITEM_KEYFILE);
         if (keys) keys->text = TPAD.keyFile.empty() ? kNoKeyFile : TPAD.keyFile;
         auto drop = [](std::int32_t key) {
-            auto& items = panel->items;
-            items.erase(std::remove_if(items.begin(), items.end(),
-                                       [key](const std::unique_ptr<PanelItem>& it) { return it && it->key == key; }),
-                        items.end());
+            while (UIT_panel_DeleteItem(panel.get(), key) == 0) {
+            }
         };
         if (TPAD.compact) {
             drop(PAD_ITEM_MOVE_DOWN);
@@ -573,7 +581,7 @@ std::int32_t UIT_tpad_Hide(std::int32_t flag) {
     return 0;
 }
 
-std::int32_t UIT_tpad_HitItem(std::int32_t key) { return HitItem(key); }
+Panel* UIT_tpad_GetPanel() { return panel.get(); }
 
 void UIT_tpad_ResetAll() {
     UIT_panel_Free(panel);

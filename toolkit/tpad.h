@@ -121,12 +121,13 @@ void UIT_tpad_LoadCharset(std::int32_t& mode, CharacterSetTable& table);
 // file, a token that is not four hexadecimal digits or fewer than 95 tokens
 // (the table is then left as it was, with a status-window line for a bad file).
 std::int32_t UIT_tpad_ReadCharsetFile(std::int32_t table, CharacterSetTable& out);
-// The operator's hit on a panel item (the font field, the table switch, help,
-// the palette pages and keys); -1 when the key is not one of them.
-std::int32_t UIT_tpad_HitItem(std::int32_t key);
 // Inserts (insert mode, or at the end) or overwrites one code; a 0 code is
 // never entered.
 void UIT_tpad_Enter(std::uint16_t code);
 
 // Forgets the panel and its line (tests).
 void UIT_tpad_ResetAll();
+// The panel of the shown form (its items take the pointer through the panel
+// filter), null while none is made.
+struct Panel;
+Panel* UIT_tpad_GetPanel();

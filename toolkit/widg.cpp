@@ -8,6 +8,7 @@
 #include "toolkit/bmp.h"
 #include "toolkit/desc.h"
 #include "toolkit/obj.h"
+#include "toolkit/style.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ WidgState& W() {
     return state;
 }
 
-constexpr std::int32_t kInterfacePenBase = 125;
 
 // Colour slots of the style body (c1..c16 are colours[0..15]).
 enum Slot {
@@ -34,7 +34,7 @@ enum Slot {
 };
 
 std::int32_t Pen(const StyleBody& s, Slot slot) { return s.colours[slot]; }
-std::int32_t InterfacePen(std::int32_t c) { return c + kInterfacePenBase; }
+std::int32_t InterfacePen(std::int32_t c) { return UIT_style_InterfacePen(c); }
 
 float U(float v) { return UIT_desc_ToUnit(v); }
 
@@ -67,6 +67,9 @@ void Text(std::int32_t pen, float x, float y, const std::string& text) {
 
 std::string Str(const char* s) { return s ? s : ""; }
 
+// The pen of text drawn greyed: the style's greyed slot, else interface colour 8.
+std::int32_t GreyPen(const StyleBody& s) { return Pen(s, kGreyed) != 0 ? Pen(s, kGreyed) : InterfacePen(8); }
+
 // A new item of kind with its own picture segment, left open for the
 // constructor's drawing; null when memory runs out.
 ItemPtr Begin(std::int32_t kind, std::int32_t key, std::int32_t state, float x0, float y0, float x1, float y1) {
@@ -84,6 +87,7 @@ ItemPtr Begin(std::int32_t kind, std::int32_t key, std::int32_t state, float x0,
     item->rect[2] = U(std::max(x0, x1));
     item->rect[3] = U(std::max(y0, y1));
     item->segment = OpenPart();
+    item->area = item->segment;
     return item;
 }
 
@@ -103,8 +107,10 @@ void PointLabel(const StyleBody& s, PanelItem& item, float x, float y, const cha
     float w = 0, h = 0;
     UIT_widg_SetLabel(s, &item, text, x + 4, y, 0, w, h);
     item.text = Str(text);
-    const PlacedText& placed = W().placed;
-    item.textHandle = item.label ? item.label : placed.handle;
+    item.labelString = item.text;
+    item.textHandle = item.label;
+    item.textAt[0] = item.labelAt[0];
+    item.textAt[1] = item.labelAt[1];
 }
 
 // Indicator of toggles, check boxes and choices: a small button frame.
@@ -230,9 +236,13 @@ std::int32_t UIT_widg_SetLabel(const StyleBody& s, PanelItem* item, const char* 
             drawText = (option & 2) != 0;
         }
     }
+    item->labelAt[0] = U(x);
+    item->labelAt[1] = U(y);
+    item->labelString = text;
     if (drawText && !text.empty()) {
         item->label = OpenPart();
-        Text(item->greyed ? Pen(s, kGreyed) : Pen(s, kText), U(x), U(y), text);
+        item->labelText = item->label;
+        Text(item->disabled ? GreyPen(s) : Pen(s, kText), U(x), U(y), text);
         GW_seg_Close();
         if (!item->hasPicture) UIT_widg_TextExtent(text, width, height);
     }
@@ -280,18 +290,70 @@ ItemPtr UIT_widg_Label(StyleBody& s, float x, float y, const char* text, std::in
     float w = 0, h = 0;
     UIT_widg_SetLabel(s, item.get(), text, x, y, 0, w, h);
     item->text = Str(text);
+    item->textHandle = item->label;
+    item->textAt[0] = item->labelAt[0];
+    item->textAt[1] = item->labelAt[1];
+    item->textPen = Pen(s, kText);
     return End(std::move(item));
 }
+
+namespace {
+
+// An entry field's box and, inside it, its text: field and text object.
+void EntryBox(const StyleBody& s, PanelItem& item, float x0, float y0, float x1, float y1) {
+    item.field = OpenPart();
+    Draw(Pen(s, kEntryFace), Box(x0, y0, x1, y1));
+    item.textHandle = OpenPart();
+    item.textIn = item.field;
+    item.textPen = Pen(s, kEntryText);
+    item.textAt[0] = x0;
+    item.textAt[1] = y0;
+    Text(item.textPen, x0, y0, item.text);
+    GW_seg_Close();
+    GW_seg_Close();
+}
+
+// The inner mark of a radio button: shown while it is on.
+void RadioMark(const StyleBody& s, PanelItem& item) {
+    GW_seg_Delete(item.field);
+    GW_seg_Open(item.segment);
+    GW_seg_Open(item.field);
+    if (item.state) {
+        const float cx = (item.rect[0] + item.rect[2]) / 2, cy = (item.rect[1] + item.rect[3]) / 2;
+        const float r = (item.rect[2] - item.rect[0]) / 4;
+        GW_draw_SelectPen(Pen(s, kMark) != 0 ? Pen(s, kMark) : Pen(s, kText));
+        GW_draw_Polygon({{cx - r, cy}, {cx, cy + r}, {cx + r, cy}, {cx, cy - r}});
+    }
+    GW_seg_Close();
+    GW_seg_Close();
+}
+
+// The mark of a switch: a tick while it is on.
+void SwitchMark(const StyleBody& s, PanelItem& item) {
+    if (item.mark == 0) return;
+    GW_seg_Delete(item.mark);
+    GW_seg_Open(item.segment);
+    GW_seg_Open(item.mark);
+    if (item.state) {
+        const float* r = item.rect;
+        const float w = r[2] - r[0], h = r[3] - r[1];
+        Draw(Pen(s, kMark) != 0 ? Pen(s, kMark) : Pen(s, kText),
+             {{r[0] + 0.2f * w, r[1] + 0.5f * h}, {r[0] + 0.45f * w, r[1] + 0.2f * h}, {r[0] + 0.8f * w, r[1] + 0.8f * h}});
+    }
+    GW_seg_Close();
+    GW_seg_Close();
+}
+
+}  // namespace
 
 ItemPtr UIT_widg_Entry(StyleBody& s, float x0, float y0, float x1, float y1, const char* text, std::int32_t key) {
     ItemPtr item = Begin(ITEM_ENTRY, key, 0, x0, y0, x1, y1);
     if (!item) return nullptr;
     item->entry = 1;
+    item->plainEcho = 1;
     item->text = Str(text);
-    item->second = OpenPart();
-    Draw(Pen(s, kEntryFace), Box(item->rect[0], item->rect[1], item->rect[2], item->rect[3]));
-    Text(Pen(s, kEntryText), item->rect[0], item->rect[1], item->text);
-    GW_seg_Close();
+    EntryBox(s, *item, item->rect[0], item->rect[1], item->rect[2], item->rect[3]);
+    item->second = item->field;
     return End(std::move(item));
 }
 
@@ -303,6 +365,10 @@ ItemPtr UIT_widg_Button(StyleBody& s, float x0, float y0, float x1, float y1, co
     float w = 0, h = 0;
     UIT_widg_SetLabel(s, item.get(), text, std::min(x0, x1) + 1, std::min(y0, y1) + 1, 0, w, h);
     item->text = Str(text);
+    item->textHandle = item->label;
+    item->textAt[0] = item->labelAt[0];
+    item->textAt[1] = item->labelAt[1];
+    item->textPen = Pen(s, kText);
     try {
         item->ext = ButtonExt{};
     } catch (const std::bad_alloc&) {
@@ -352,16 +418,23 @@ ItemPtr UIT_widg_BoxButton(StyleBody& s, PanelItem* box, const char* label, cons
     item->kind = ITEM_BUTTON;
     item->key = key;
     item->state = static_cast<std::uint8_t>(state ? 1 : 0);
-    item->greyed = state ? 0 : 1;
+    // A greyed button starts as its enabling would leave it: drawn flat.
+    item->disabled = state ? 0 : 1;
+    item->sunken = item->disabled;
     item->rect[0] = x0, item->rect[1] = y0, item->rect[2] = x1, item->rect[3] = y1;
     GW_seg_Open(grid->segment);
     item->segment = OpenPart();
+    item->area = item->segment;
     item->body = UIT_widg_Build(s, FRAME_BUTTON, 0, x0, y0, x1, y1, 0, 0, 0).handle;
     // The label sits in the lower left of the cell; the picture buffer names a
     // picture when the option word allows it.
     const char* shown = picture && *picture && (UIT_desc_Option() & 1) ? picture : label;
     float w = 0, h = 0;
     UIT_widg_SetLabel(s, item.get(), shown, (x0 + 1) * 50 + 1, (y0 + 1) * 50 + 1, grid->count + 1, w, h);
+    item->textHandle = item->label;
+    item->textAt[0] = item->labelAt[0];
+    item->textAt[1] = item->labelAt[1];
+    item->textPen = Pen(s, kText);
     GW_seg_Close();
     GW_seg_Close();
     ++grid->count;
@@ -380,20 +453,30 @@ ItemPtr UIT_widg_Radio(StyleBody& s, float x, float y, const char* text, std::in
             GW_seg_Close();
             return nullptr;
         }
+        if (state) group->member = item.get();
     }
     const float cx = U(x + 1.5f), cy = U(y + 1.5f), r = 1.5f * 0.02f;  // 1.5 description units
+    item->mark = OpenPart();
     Draw(Pen(s, kShade), {{cx - r, cy}, {cx, cy + r}, {cx + r, cy}, {cx, cy - r}, {cx - r, cy}});
+    GW_seg_Close();
+    item->field = OpenPart();
     if (state) GW_draw_Marker(cx, cy);
+    GW_seg_Close();
     PointLabel(s, *item, x, y, text);
+    item->textPen = Pen(s, kText);
     return End(std::move(item));
 }
 
 ItemPtr UIT_widg_Toggle(StyleBody& s, float x, float y, const char* text, std::int32_t key, std::int32_t state) {
-    return PointItem(s, ITEM_TOGGLE, x, y, text, key, state);
+    ItemPtr item = PointItem(s, ITEM_TOGGLE, x, y, text, key, state);
+    if (item) item->textPen = Pen(s, kText);
+    return item;
 }
 
 ItemPtr UIT_widg_Check(StyleBody& s, float x, float y, const char* text, std::int32_t key, std::int32_t state) {
-    return PointItem(s, ITEM_CHECK, x, y, text, key, state);
+    ItemPtr item = PointItem(s, ITEM_CHECK, x, y, text, key, state);
+    if (item) item->textPen = Pen(s, kText);
+    return item;
 }
 
 ItemPtr UIT_widg_Choice(StyleBody& s, float x, float y, float value, const char* text1, const char* text2,
@@ -401,11 +484,17 @@ ItemPtr UIT_widg_Choice(StyleBody& s, float x, float y, float value, const char*
     ItemPtr item = PointItem(s, ITEM_CHOICE, x, y, text1, key, state);
     if (!item) return nullptr;
     item->value = static_cast<std::int32_t>(value);
+    item->textPen = Pen(s, kText);
     try {
         item->extra = Str(text3);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+    GW_seg_Open(item->segment);
+    item->mark = OpenPart();
+    GW_seg_Close();
+    GW_seg_Close();
+    SwitchMark(s, *item);
     if (text2 && *text2) {
         GW_seg_Open(item->segment);
         item->second = UIT_widg_PlaceText(s, x + 24, y, text2).handle;
@@ -419,6 +508,7 @@ ItemPtr UIT_widg_LabelledEntry(StyleBody& s, float x, float y, float width, std:
     ItemPtr item = Begin(ITEM_LABELLED_ENTRY, key, 0, x, y, x + width, y + 4);
     if (!item) return nullptr;
     item->entry = 1;
+    item->plainEcho = 1;
     float w = 0, h = 0;
     UIT_widg_SetLabel(s, item.get(), label, x, y, 0, w, h);
     try {
@@ -431,11 +521,8 @@ ItemPtr UIT_widg_LabelledEntry(StyleBody& s, float x, float y, float width, std:
     }
     // The field starts after the label and runs to the item's width.
     const float fx0 = std::min(item->rect[0] + w, item->rect[2]);
-    item->second = OpenPart();
-    Draw(Pen(s, kEntryFace), Box(fx0, item->rect[1], item->rect[2], item->rect[3]));
-    Text(Pen(s, kEntryText), fx0, item->rect[1], item->text);
-    item->textHandle = item->second;
-    GW_seg_Close();
+    EntryBox(s, *item, fx0, item->rect[1], item->rect[2], item->rect[3]);
+    item->second = item->field;
     return End(std::move(item));
 }
 
@@ -477,6 +564,11 @@ ItemPtr UIT_widg_Text(StyleBody& s, float x0, float y0, float x1, float y1, std:
     if (!item) return nullptr;
     Frame(s, *item, FRAME_BUTTON, 1, x0, y0, x1, y1);
     item->label = OpenPart();  // the text object that programs write into
+    item->labelText = item->label;
+    item->textHandle = item->label;
+    item->labelAt[0] = item->textAt[0] = item->rect[0] + 0.01f;
+    item->labelAt[1] = item->textAt[1] = item->rect[1] + 0.01f;
+    item->textPen = Pen(s, kText);
     GW_seg_Close();
     return End(std::move(item));
 }
@@ -533,10 +625,15 @@ ItemPtr UIT_widg_PictureButton(StyleBody& s, float x0, float y0, float x1, float
     ItemPtr item = Begin(ITEM_PICTURE_BUTTON, key, state, x0, y0, x1, y1);
     if (!item) return nullptr;
     item->group = group;
+    if (group && state) group->member = item.get();
     item->text = Str(label);
     Frame(s, *item, FRAME_TITLE_BAR, state, x0, y0, x1, y1);
     float w = 0, h = 0;
     UIT_widg_SetLabel(s, item.get(), label, std::min(x0, x1) + 1, std::min(y0, y1) + 1, 0, w, h);
+    item->textHandle = item->label;
+    item->textAt[0] = item->labelAt[0];
+    item->textAt[1] = item->labelAt[1];
+    item->textPen = Pen(s, kText);
     return End(std::move(item));
 }
 
@@ -546,68 +643,169 @@ ItemPtr UIT_widg_Numeric(StyleBody& s, float x0, float y0, float x1, float y1, f
     ItemPtr item = Begin(ITEM_NUMERIC, key, 0, x0, y0, x1, y1);
     if (!item) return nullptr;
     item->entry = 1;
-    NumericExt ext;
+    item->plainEcho = 1;
+    NumberLimits ext;
     try {
-        ext.value = value;
-        ext.step = step == 0 ? 1.0f : step;
-        ext.lower = lower;
-        ext.upper = upper;
-        ext.arrowSwitch = arrowSwitch;
-        ext.unit = Str(unit);
         item->text = Str(text);
     } catch (const std::bad_alloc&) {
         GW_seg_Close();
         return nullptr;
     }
+    // A field whose first text has a fraction shows reals; an integer field
+    // steps by whole units.
+    const bool real = item->text.find('.') != std::string::npos;
+    ext.formatKind = real ? 1 : 0;
+    std::snprintf(ext.format, sizeof ext.format, "%s", real ? "%g" : "%d");
+    const float whole = real ? step : std::trunc(step);
+    ext.step = whole == 0 ? 1.0f : whole;
+    ext.minimum = lower;
+    ext.maximum = upper;
+    (void)value;
     Frame(s, *item, FRAME_BUTTON, 1, x0, y0, x1, y1);
     const float* r = item->rect;
+    // The field (its area): the typed value; the arrows lie outside it.
+    EntryBox(s, *item, r[0], r[1], r[2], r[3]);
+    item->area = item->field;
     if (arrowSwitch == 0) {
         // Spin arrows in a box as high as the field beside its right edge.
         const float size = r[3] - r[1];
         const float ax = r[2] + size / 2, ay = (r[1] + r[3]) / 2, h = size / 2;
-        ext.arrows = {ax - 0.7f * h, ay + 0.1f * h, ax, ay + 0.7f * h, ax + 0.7f * h, ay + 0.1f * h,
-                      ax - 0.7f * h, ay - 0.1f * h, ax, ay - 0.7f * h, ax + 0.7f * h, ay - 0.1f * h};
-        item->second = OpenPart();
-        for (int a = 0; a < 2; ++a) {
-            const float* p = &ext.arrows[static_cast<std::size_t>(a) * 6];
-            Draw(Pen(s, kShade), {{p[0], p[1]}, {p[2], p[3]}, {p[4], p[5]}, {p[0], p[1]}});
-        }
+        ext.up = OpenPart();
+        Draw(Pen(s, kShade), {{ax - 0.7f * h, ay + 0.1f * h}, {ax, ay + 0.7f * h}, {ax + 0.7f * h, ay + 0.1f * h},
+                              {ax - 0.7f * h, ay + 0.1f * h}});
         GW_seg_Close();
+        ext.down = OpenPart();
+        Draw(Pen(s, kShade), {{ax - 0.7f * h, ay - 0.1f * h}, {ax, ay - 0.7f * h}, {ax + 0.7f * h, ay - 0.1f * h},
+                              {ax - 0.7f * h, ay - 0.1f * h}});
+        GW_seg_Close();
+        item->second = ext.up;
     }
     const float left = std::min(x0, x1), right = std::max(x0, x1), bottom = std::min(y0, y1);
-    if (label && *label) item->label = UIT_widg_PlaceText(s, left, bottom + 1, label).handle;
-    item->textHandle = UIT_widg_PlaceText(s, left + 1, bottom + 1, item->text.c_str()).handle;
-    if (!ext.unit.empty()) UIT_widg_PlaceText(s, right + (arrowSwitch == 0 ? 6 : 1), bottom + 1, ext.unit.c_str());
+    if (label && *label) {
+        item->label = UIT_widg_PlaceText(s, left, bottom + 1, label).handle;
+        item->labelText = item->label;
+        item->labelString = label;
+    }
+    if (unit && *unit) UIT_widg_PlaceText(s, right + (arrowSwitch == 0 ? 6 : 1), bottom + 1, unit);
     item->ext = std::move(ext);
     return End(std::move(item));
 }
 
-ItemPtr UIT_widg_ListBox(StyleBody& s, float x0, float y0, float x1, float y1, std::int32_t, std::int32_t key) {
+std::unique_ptr<PanelItem> UIT_panel_NewList(const StyleBody& s, float x0, float y0, float x1, float y1, std::int32_t,
+                                             std::int32_t key) {
     ItemPtr item = Begin(ITEM_LIST, key, 0, x0, y0, x1, y1);
     if (!item) return nullptr;
-    ListExt ext;
-    std::copy(item->rect, item->rect + 4, ext.rect);
-    item->ext = ext;
-    Frame(s, *item, FRAME_BUTTON, 1, x0, y0, x1, y1);
+    ChoiceList ext;
+    ext.listWindow = 0;
+    item->ext = std::move(ext);
+    // The frame and the area are one object, the rectangle widened by the
+    // style's margin.
+    const float m = s.numbers[4];
+    const float* r = item->rect;
+    item->body = OpenPart();
+    Draw(Pen(s, kShade), Box(r[0] - m, r[1] - m, r[2] + m, r[3] + m));
+    GW_seg_Close();
     return End(std::move(item));
 }
 
-ItemPtr UIT_widg_CycleChoice(StyleBody& s, float x0, float y0, float x1, float y1, const char* text1,
-                             const char* text2, std::int32_t flag, std::int32_t key) {
-    ItemPtr item = Begin(ITEM_CYCLE, key, 0, x0, y0, x1, y1);
+std::unique_ptr<PanelItem> UIT_panel_NewCycle(const StyleBody& s, float labelX, float y, float fieldX,
+                                              float fieldWidth, const char* label, const char* initial,
+                                              std::int32_t editable, std::int32_t key) {
+    constexpr float kHeight = 6;  // description units
+    ItemPtr item = Begin(ITEM_CYCLE, key, 0, fieldX, y, fieldX + fieldWidth, y + kHeight);
     if (!item) return nullptr;
+    item->plainEcho = 1;
     try {
-        item->ext = CycleExt{Str(text1), Str(text2), flag};
-        item->text = Str(text1);
+        item->text = Str(initial);
+        ChoiceList ext;
+        ext.listWindow = -1;
+        item->ext = std::move(ext);
     } catch (const std::bad_alloc&) {
         GW_seg_Close();
         return nullptr;
     }
-    Frame(s, *item, FRAME_BUTTON, 0, x0, y0, x1, y1);
-    float w = 0, h = 0;
-    UIT_widg_SetLabel(s, item.get(), text1, std::min(x0, x1) + 1, std::min(y0, y1) + 1, 0, w, h);
-    if (text2 && *text2) item->second = UIT_widg_PlaceText(s, std::max(x0, x1) + 1, std::min(y0, y1) + 1, text2).handle;
+    if (label && *label) {
+        float w = 0, h = 0;
+        UIT_widg_SetLabel(s, item.get(), label, labelX, y + 1, 0, w, h);
+    }
+    const float* r = item->rect;
+    Frame(s, *item, FRAME_BUTTON, 0, fieldX, y, fieldX + fieldWidth, y + kHeight);
+    // The field is the item's area; editable, it is also its edit field.
+    item->area = OpenPart();
+    item->textHandle = OpenPart();
+    item->textIn = item->area;
+    item->textPen = Pen(s, kEntryText);
+    item->textAt[0] = r[0] + 0.01f;
+    item->textAt[1] = r[1] + 0.01f;
+    Text(item->textPen, item->textAt[0], item->textAt[1], item->text);
+    GW_seg_Close();
+    if (editable) {
+        item->field = item->area;
+    } else {
+        // The pointer mark: a small bar at the field's right end.
+        item->mark = OpenPart();
+        const float h = r[3] - r[1];
+        Draw(Pen(s, kShade), {{r[2] - 0.3f * h, r[1] + 0.2f * h}, {r[2] - 0.3f * h, r[3] - 0.2f * h}});
+        GW_seg_Close();
+    }
+    GW_seg_Close();
+    // The pop-up button beside the field: the down-arrow outline of eight
+    // points in its own -1..1 space.
+    const float h = r[3] - r[1], bx = r[2] + h / 2, by = (r[1] + r[3]) / 2, half = h / 2;
+    static constexpr float kArrow[8][2] = {{-0.1f, 0.6f}, {0.1f, 0.6f}, {0.1f, -0.1f}, {0.5f, -0.1f},
+                                           {0, -0.6f},    {-0.5f, -0.1f}, {-0.1f, -0.1f}, {-0.1f, 0.6f}};
+    std::vector<GwPoint> arrow;
+    for (const auto& p : kArrow) arrow.push_back({bx + p[0] * half, by + p[1] * half});
+    std::get<ChoiceList>(item->ext).button = OpenPart();
+    Draw(Pen(s, kButtonShade), Box(bx - half, by - half, bx + half, by + half));
+    Draw(Pen(s, kText), arrow);
+    GW_seg_Close();
     return End(std::move(item));
+}
+
+// --- looks ------------------------------------------------------------------------------------
+
+void UIT_widg_ShowText(const StyleBody& s, PanelItem& item, bool label) {
+    const std::int32_t seg = label ? (item.labelText != 0 ? item.labelText : item.label) : item.textHandle;
+    if (seg == 0 || item.segment == 0) return;
+    const bool sameAsLabel = seg == item.label;
+    const float* at = label || sameAsLabel ? item.labelAt : item.textAt;
+    const std::string& text = label ? item.labelString : item.text;
+    const std::int32_t pen = item.disabled ? GreyPen(s) : (label || item.textPen == 0 ? Pen(s, kText) : item.textPen);
+    GW_seg_Delete(seg);
+    GW_seg_Open(item.segment);
+    const bool nested = !label && item.textIn != 0 && item.textIn != item.segment;
+    if (nested) GW_seg_Open(item.textIn);
+    GW_seg_Open(seg);
+    Text(pen, at[0], at[1], text);
+    GW_seg_Close();
+    if (nested) GW_seg_Close();
+    GW_seg_Close();
+    GW_draw_Update();
+}
+
+void UIT_widg_DrawState(const StyleBody& s, PanelItem& item) {
+    switch (item.kind) {
+    case ITEM_RADIO: RadioMark(s, item); break;
+    case ITEM_TOGGLE:
+    case ITEM_CHECK:
+        if (item.body != 0) GW_seg_Delete(item.body);
+        GW_seg_Open(item.segment);
+        item.body = UIT_widg_Build(s, FRAME_BUTTON, item.state, item.rect[0], item.rect[1], item.rect[2],
+                                   item.rect[3], 0, 0, 0)
+                        .handle;
+        GW_seg_Close();
+        break;
+    case ITEM_CHOICE: SwitchMark(s, item); break;
+    case ITEM_PICTURE_BUTTON: UIT_widg_SetLook(s, &item, item.state); break;
+    default: break;
+    }
+    GW_draw_Update();
+}
+
+void UIT_widg_DrawSunken(PanelItem& item) {
+    const std::int32_t target = item.body != 0 ? item.body : item.segment;
+    if (target != 0) GW_seg_SetPen(target, item.sunken ? InterfacePen(8) : -1);
 }
 
 void UIT_widg_Reset() { W() = WidgState{}; }

@@ -4,7 +4,10 @@
 // bevelled frame in the pens of the panel's style, the label text or picture,
 // and the decoration of its kind. Every item gets a picture segment of its own
 // (PanelItem::segment), with nested segments for its frame, label and second
-// text, so that it can be redrawn or removed alone.
+// text, so that it can be redrawn or removed alone. The picture is the item's
+// frame handle and, for most kinds, its area (what a pointer event on it
+// names); a numeric field's and a pop-up choice's area is the field alone,
+// so that their arrows and pop-up button are named apart.
 //
 // Coordinates are description units, 0..100 across the panel, y up; they
 // become the panel's -1..1 space as v * 0.01 * 2 - 1 (UIT_desc_ToUnit).
@@ -126,10 +129,17 @@ ItemPtr UIT_widg_PictureButton(StyleBody& style, float x0, float y0, float x1, f
 ItemPtr UIT_widg_Numeric(StyleBody& style, float x0, float y0, float x1, float y1, float value, float step,
                          float lower, float upper, const char* label, const char* text, const char* unit,
                          std::int32_t arrowSwitch, std::int32_t key);
-ItemPtr UIT_widg_ListBox(StyleBody& style, float x0, float y0, float x1, float y1, std::int32_t ignored,
-                         std::int32_t key);
-ItemPtr UIT_widg_CycleChoice(StyleBody& style, float x0, float y0, float x1, float y1, const char* text1,
-                             const char* text2, std::int32_t flag, std::int32_t key);
+// (Lists and pop-up choices: UIT_panel_NewList and UIT_panel_NewCycle of
+// toolkit/panel.h, built here with the other constructors.)
+
+// --- looks --------------------------------------------------------------------
+// Draws the item's text object (label false) or label (true) again with the
+// text the item holds, in the current window.
+void UIT_widg_ShowText(const StyleBody& style, PanelItem& item, bool label);
+// Draws the on or off look of a toggle, check box, switch or radio button.
+void UIT_widg_DrawState(const StyleBody& style, PanelItem& item);
+// Draws the item pressed (sunken) or raised.
+void UIT_widg_DrawSunken(PanelItem& item);
 
 // Forgets the segment counter and the static records (tests).
 void UIT_widg_Reset();

@@ -1,8 +1,10 @@
 // apps/kvdraft/main.cpp — entry point of the drafting program: the start-up
 // sequence, the run modes, and the options of this platform (the graphics and
 // window layer to run on, the event script that drives it).
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -66,8 +68,10 @@ const char* const kUsage =
     "  -plt -spool DIR [SECONDS]  plot every *.plt list file arriving in DIR until\n"
     "                   interrupted (SIGINT, SIGTERM: after the current file)\n"
     "  -plt -v          version line\n"
-    "  -hxt CONTROLFILE host translation: exports drawings into a host transfer file\n"
-    "                   or lists one, as the control file says (see data/hostx);\n"
+    "  -hxt CONTROLFILE host translation, as the control file says (see data/hostx):\n"
+    "                   exports drawings into a host transfer file (modes 4, 5),\n"
+    "                   imports its members as drawings (modes 1-3, each member\n"
+    "                   logged) or lists them (mode 99);\n"
     "                   -hxt CONTROLFILE -xfer=LIBRARY reads the drawings from a\n"
     "                   library file of host members instead\n"
     "\n"
@@ -151,6 +155,23 @@ bool displayAvailable() {
     return false;
 }
 
+// A batch run (plot lists and selections, host translation) shows nothing on
+// the screen and needs no window; the plot spooler does, for its status dialog.
+bool runsWithoutScreen(int n, char** args) {
+    if (n < 1 || !args[1]) return false;
+    std::string mode = args[1];
+    for (char& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (mode.size() != 4 || (mode[0] != '-' && mode[0] != '/')) return false;
+    if (mode.substr(1) == "hxt") return true;
+    if (mode.substr(1) != "plt") return false;
+    for (int i = 2; i < n && args[i]; ++i) {
+        const char* a = args[i];
+        if (*a == '-' || *a == '/') ++a;
+        if (std::strcmp(a, "spool") == 0) return false;
+    }
+    return true;
+}
+
 // The session's menu bar as the window layer shows it, with the entries'
 // states as the session sets them when a menu opens.
 GwMenuBar sessionMenus() {
@@ -217,8 +238,10 @@ int main(int argc, char** argv) {
     int n = static_cast<int>(rest.size()) - 1;
     char** args = rest.data();
 
-    const std::string layer = !platform.layer.empty() ? platform.layer
-                              : displayAvailable() && platform.events.empty() ? "window" : "headless";
+    const std::string layer = !platform.layer.empty()            ? platform.layer
+                              : runsWithoutScreen(n, rest.data()) ? "headless"
+                              : displayAvailable() && platform.events.empty() ? "window"
+                                                                              : "headless";
     WindowLayer* window = nullptr;
     if (layer == "window") {
         std::string why;

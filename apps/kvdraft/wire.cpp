@@ -184,6 +184,7 @@ void wireStore() {
 #include "session/msg.h"
 #include "session/num.h"
 #include "session/start.h"
+#include "session/shell.h"
 #include "session/text.h"
 #include "toolkit/services.h"
 
@@ -229,9 +230,12 @@ void wireToolkitDisplay() {
     t.findFontKey = SES_cfg_FindByKey;
     t.textConfig = []() -> const TextConfig& { return TEXTCFG; };
     t.runMode = [] { return RunMode; };
+    t.layoutExtents = SES_shell_GetLayoutExtents;
     t.interfacePen = DSP_colour_InterfacePen;
     t.setColour = DSP_cmap_SetColour;
     t.penOf = DSP_cmap_PenOf;
+    t.colourMapLoaded = [] { return COLOURMAPS[0].loaded ? 1 : 0; };
+    t.findOrAddColour = [](int r, int g, int b) { return DSP_cmap_FindOrAdd(r, g, b, nullptr, nullptr, nullptr); };
     t.backgroundColour = [] { return COLOURTABLE.background; };
     t.refreshBusy = DSP_busy_Refresh;
     t.isMarkup = DSP_text_IsMarkup;
@@ -239,6 +243,21 @@ void wireToolkitDisplay() {
     t.lookupKey = ToolkitLookupKey;
     t.keyFileFamily = DSP_font_Family;
     t.closeKeyFile = DSP_font_Reset;
+    t.removeHandler = SES_input_RemoveHandler;
+    t.setOwner = SES_input_SetOwner;
+    t.releaseOwner = SES_input_ReleaseOwner;
+    t.owner = SES_input_GetOwner;
+    t.enableDevices = SES_input_EnableDevices;
+    t.endTextEcho = SES_input_EndTextEcho;
+    t.startTextEcho = SES_input_StartTextEcho;
+    t.setEchoTarget = SES_input_SetEchoTarget;
+    t.echoField = [] {
+        std::int32_t window = 0, text = 0, value = 0;
+        return SES_input_GetEchoTarget(window, text, value) == 0 ? window : 0;
+    };
+    t.clearEchoBuffer = SES_input_ClearEchoBuffer;
+    t.copyEchoBuffer = SES_input_CopyEchoBuffer;
+    t.echoChanged = SES_input_EchoChanged;
 
     DisplayServices& d = DSP_services();
     d.addListener = SES_input_AddListener;
@@ -304,6 +323,7 @@ void wireToolkitDisplay() {
 #include "raster/dump.h"
 #include "session/dlg.h"
 #include "session/loop/cmd.h"
+#include "session/loop/menu.h"
 #include "session/services.h"
 
 static_assert(kSessionEntryBytes == kDrawingEntryBytes && kSessionEntryIdOffset == kEntryIdentifierOffset &&
@@ -354,6 +374,12 @@ void wireSession() {
     s.currentEntry = DWF_cur_GetEntry;
     s.checkAccess = [](const char* path, std::int32_t mode) -> std::int32_t { return DWF_fs_CheckAccess(path, mode); };
     s.startPlot = SessionStartPlot;
+    // The button panels run their buttons' entries as the menu bar does.
+    SHELL.runEntry = [](std::int32_t type, std::int32_t code, const char* text, std::int16_t* eventWord) {
+        std::int32_t selected = 0;
+        std::int16_t local = 0;
+        SES_menu_RunEntry(type, code, text, selected, eventWord ? *eventWord : local);
+    };
 }
 
 }  // namespace

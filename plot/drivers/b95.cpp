@@ -186,7 +186,7 @@ int PLT_b95_Begin(OutputDevice* device) {
         PLT_b95_EndRecord();
         PLT_b95_StartRecord();
     }
-    return 0;
+    return device->output ? 0 : -1;  // no output: the plot has failed
 }
 
 int PLT_b95_DevicePolyline(OutputDevice* device, int n, const float* points) {

@@ -71,7 +71,10 @@ void text(const std::string& s) {
 // One element: header word(s), the parameters, a padding octet after each
 // partition of odd length.
 void element(int cls, int id, const Bytes& p) {
-    Bytes out;
+    // One buffer for every element (no allocation an element once it has
+    // grown to the largest).
+    static Bytes out;
+    out.clear();
     const std::int32_t total = static_cast<std::int32_t>(p.size());
     const std::int32_t head = cls * 4096 + id * 32;
     if (total <= 30) {
@@ -167,7 +170,9 @@ int PLT_cgm_Begin(OutputDevice* device) {
     CGMSTATE.vdcHeight = device->paperHeight * device->deviceScale;
     CGMSTATE.wideVdc = CGMSTATE.vdcWidth > 32767 || CGMSTATE.vdcHeight > 32767;
     CGMSTATE.wideIndex = device->colourCount > 255;
-    return 0;
+    // The set-up goes on without an output (the primitives write nothing);
+    // the begin tells the job that this plot has failed.
+    return device->output ? 0 : -1;
 }
 
 void PLT_cgm_WriteHeader() {
@@ -175,6 +180,8 @@ void PLT_cgm_WriteHeader() {
     CGMSTATE.headerWritten = 1;
     OutputDevice* d = CGMSTATE.device;
     const int count = std::clamp(d->colourCount, 0, 256);
+    // A plot on white paper has a white background unless the device says otherwise.
+    const ColourEntry paper = PLT_dev_PaperColour(*d);
     const auto vw = static_cast<std::int32_t>(CGMSTATE.vdcWidth);
     const auto vh = static_cast<std::int32_t>(CGMSTATE.vdcHeight);
     char picture[32];
@@ -193,9 +200,8 @@ void PLT_cgm_WriteHeader() {
         }
         s += "COLRMODE INDEXED;\nLINEWIDTHMODE ABS;\nEDGEWIDTHMODE ABS;\n";
         s += "VDCEXT (0,0) " + point(vw, vh) + ";\n";
-        s += "BACKCOLR " + std::to_string(octet(d->background.red)) + " " +
-             std::to_string(octet(d->background.green)) + " " +
-             std::to_string(octet(d->background.blue)) + ";\nBEGPICBODY;\nCLIP ON;\n";
+        s += "BACKCOLR " + std::to_string(octet(paper.red)) + " " + std::to_string(octet(paper.green)) + " " +
+             std::to_string(octet(paper.blue)) + ";\nBEGPICBODY;\nCLIP ON;\n";
         s += "COLRTABLE 1";
         for (int i = 0; i < count; ++i) {
             s += (i % 5 == 0) ? "\n " : " ";
@@ -240,8 +246,7 @@ void PLT_cgm_WriteHeader() {
     element(2, 2, one16(0));
     element(2, 3, one16(0));
     element(2, 5, one16(0));
-    element(2, 7, Bytes{octet(d->background.red), octet(d->background.green),
-                        octet(d->background.blue)});
+    element(2, 7, Bytes{octet(paper.red), octet(paper.green), octet(paper.blue)});
     element(0, 4, Bytes{});
     element(3, 6, one16(1));
     element(3, 1, one16(CGMSTATE.wideVdc ? 32 : 16));
@@ -277,7 +282,8 @@ int PLT_cgm_WritePolyline(OutputDevice* device, int n, const float* points) {
     PLT_cgm_WriteHeader();
     attributes(device, true);
     if (n <= 0 || !points) return 0;
-    std::vector<std::int32_t> xy(2 * static_cast<std::size_t>(n));
+    static std::vector<std::int32_t> xy;
+    xy.resize(2 * static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         xy[2 * i] = PLT_out_ToDevice(device, 0, points[2 * i], points[2 * i + 1]);
         xy[2 * i + 1] = PLT_out_ToDevice(device, 1, points[2 * i], points[2 * i + 1]);
@@ -296,7 +302,8 @@ int PLT_cgm_WritePolyline(OutputDevice* device, int n, const float* points) {
     int start = 0;
     while (true) {
         const int end = std::min(n, start + (start == 0 ? 1024 : 1025));
-        Bytes p;
+        static Bytes p;
+        p.clear();
         for (int i = start; i < end; ++i) {
             putVdc(p, xy[2 * i]);
             putVdc(p, xy[2 * i + 1]);

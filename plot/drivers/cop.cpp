@@ -174,7 +174,7 @@ int PLT_cop_Begin(OutputDevice* d) {
         COPSTATE.scaled = true;
     }
     PLT_out_ResetDeviceState(d);
-    if (!d->output) return 0;
+    if (!d->output) return -1;  // no output: the plot has failed
     if (blankControl(d->startControl)) {
         PLT_out_Printf(d, d->output, kStart, 27, 27, 27);
         put(d, kStart2);
@@ -196,7 +196,7 @@ int PLT_cop_Begin(OutputDevice* d) {
     }
     put(d, kSetupEnd);
     if (d->copiesSwitch && COPSTATE.frames > 0 && d->portHandle == -1) {
-        std::fflush(d->output);
+        PLT_out_FlushOutput(d->output);
         COPSTATE.bodyStart = std::ftell(d->output);
     }
     return 0;
@@ -319,11 +319,11 @@ int PLT_cop_End(OutputDevice* d) {
     std::FILE* temp = d->output;
     const float inches = COPSTATE.steps > 0 ? COPSTATE.largestX / COPSTATE.steps : 0;
     if (temp && inches > kCopFrameLength) {
-        std::fflush(temp);
+        PLT_out_FlushOutput(temp);
         const long p = std::ftell(temp);
         for (int i = 0; i < COPSTATE.frames; ++i) {
             put(d, kFrameAdvance);
-            std::fflush(temp);
+            PLT_out_FlushOutput(temp);
             PLT_cop_CopyBody(temp, p - COPSTATE.bodyStart, COPSTATE.bodyStart);  // failures are not reported
         }
         put(d, kFramesEnd);
@@ -333,6 +333,7 @@ int PLT_cop_End(OutputDevice* d) {
     else d->outputFileName.reset();
     d->output = nullptr;
     if (temp) {
+        PLT_out_ForgetStream(temp);
         std::fflush(temp);
         std::rewind(temp);
     }

@@ -18,9 +18,9 @@ constexpr const char* kPaperVariant = "PAP";
 constexpr std::size_t kIdSkip = 12;
 
 constexpr const char* kPaper = "%cE%c&l%dW%c&l%dH";
-constexpr const char* kJobStart = "%c%%-12345X@PJL%c%c%c%%-12345X";
-constexpr const char* kJobName = "@JOB NAME=\"%s\"\r\n";
-constexpr const char* kPage = "@PAGE KIND=%d WIDTH=%d HEIGHT=%d\r\n";
+constexpr const char* kJobStart = "%c%%-12345X@PJL%c%c";
+constexpr const char* kJobName = "@PJL JOB NAME=\"%s\"\r\n";
+constexpr const char* kPage = "@PJL COMMENT PAGE KIND=%d WIDTH=%d HEIGHT=%d\r\n@PJL ENTER LANGUAGE=PCL\r\n";
 constexpr const char* kEnterLanguage = "%c%%1BIN;";
 constexpr const char* kColourSetup = "CR0,255,0,255,0,255;";
 constexpr const char* kSetupEnd = "PA;SP1;\n";
@@ -30,10 +30,11 @@ constexpr const char* kVelocity = "VS%d,%d;";
 constexpr const char* kPen = "SP%d;";
 constexpr const char* kWidth = "PW%.3f;";
 constexpr const char* kDefaultWidth = "PW;";
-constexpr const char* kPeStart = "PE7<";
+// The first pair of every encoded run is absolute ("=" before it).
+constexpr const char* kPeStart = "PE7<=";
 constexpr const char* kPePen = "PE7:";
 constexpr const char* kPeEnd = ";\n";
-constexpr const char* kAreaStart = "PE7<";
+constexpr const char* kAreaStart = "PE7<=";
 constexpr const char* kAreaBegin = ";PA;PU%d,%d;PM0;PE7";
 constexpr const char* kRingStart = ";PM1;PA;PU%d,%d;PE7";
 constexpr const char* kAreaEnd = ";PM2;FP;\n";
@@ -47,7 +48,10 @@ constexpr const char* kEndText = "PU;SP0;";
 constexpr const char* kEnd = "PA;PU%d,%d;\n";
 constexpr const char* kMediaCut = "PG1;";
 constexpr const char* kMediaAdvance = "PG;";
-constexpr const char* kJobEnd = "%c%%-12345X";
+// Back to the page language, then the job ends (the job language closes the
+// job it opened).
+constexpr const char* kJobEnd = "%c%%0A%c%%-12345X";
+constexpr const char* kJobEndHeader = "@PJL EOJ\r\n%c%%-12345X";
 
 bool blankControl(const Text& t) { return !t || t->empty() || *t == " "; }
 
@@ -123,15 +127,18 @@ int PLT_esc_Begin(OutputDevice* d) {
     const int hst = static_cast<int>(d->paperHeight * s);
     PLT_out_OpenFile(d, kOutputBase, "wb", kExtension);
     PLT_out_ResetDeviceState(d);
-    if (!d->output) return 0;
+    ESCSTATE.jobHeader = false;
+    if (!d->output) return -1;  // no output: the plot has failed
     if (blankControl(d->startControl)) {
         if (d->variant.value_or("").rfind(kPaperVariant, 0) == 0)
             PLT_out_Printf(d, d->output, kPaper, 27, 27, static_cast<int>(d->paperWidth), 27,
                            static_cast<int>(d->paperHeight));
-        PLT_out_Printf(d, d->output, kJobStart, 27, '\r', '\n', 27);
+        PLT_out_Printf(d, d->output, kJobStart, 27, '\r', '\n');
         PLT_out_Printf(d, d->output, kJobName, PLT_esc_JobName(d).c_str());
+        // A line of the job language: only inside the job it opened.
+        PLT_out_Printf(d, d->output, kPage, 3, wst, hst);
+        ESCSTATE.jobHeader = true;
     }
-    PLT_out_Printf(d, d->output, kPage, 3, wst, hst);
     PLT_out_Printf(d, d->output, kEnterLanguage, 27);
     if (d->deviceKind != 1 && d->colourCount > 2) put(d, kColourSetup);
     put(d, kSetupEnd);
@@ -309,7 +316,9 @@ int PLT_esc_End(OutputDevice* d) {
                        static_cast<int>(static_cast<std::int16_t>(static_cast<int>(d->paperWidth * s))));
         if (d->mediaCode == 1) put(d, kMediaCut);
         else if (d->mediaCode == 0) put(d, kMediaAdvance);
-        PLT_out_Printf(d, d->output, kJobEnd, 27);
+        PLT_out_Printf(d, d->output, kJobEnd, 27, 27);
+        if (ESCSTATE.jobHeader) PLT_out_Printf(d, d->output, kJobEndHeader, 27);
+        ESCSTATE.jobHeader = false;
         PLT_out_CloseFile(d, d->output);
         d->output = nullptr;
     }

@@ -12,6 +12,7 @@
 struct EscJobState {
     OutputDevice* device = nullptr;
     bool pensSent = false;  // per plot
+    bool jobHeader = false; // the plot opened a job of the printer's job language
     std::int32_t number = 0;  // the encoder's working number
     float lastWidth = 0;      // the last width written
 };

@@ -275,6 +275,15 @@ int PLT_gdi_BeginPage(OutputDevice* d) {
             s->vertRes = static_cast<float>(kScreenHeightPx);
             s->penCount = kScreenPens;
         }
+        // The picture is laid out on the device's own paper (an A4 picture
+        // device draws an upright A4 picture) at the screen's resolution.
+        if (d->paperWidth > 0 && d->paperHeight > 0 && s->horzSize > 0 && s->vertSize > 0) {
+            const float perMmX = s->horzRes / s->horzSize, perMmY = s->vertRes / s->vertSize;
+            s->horzSize = d->paperWidth * 25.4f;
+            s->vertSize = d->paperHeight * 25.4f;
+            s->horzRes = std::round(s->horzSize * perMmX);
+            s->vertRes = std::round(s->vertSize * perMmY);
+        }
         // The picture goes to the clipboard's file: the device's output name.
         if (s->clipboardFile.empty() && PLT_out_OpenFile(d, kOutputBase, nullptr, kPictureExtension) == 0)
             s->clipboardFile = d->outputFileName.value_or("");
@@ -299,16 +308,45 @@ int PLT_gdi_BeginPage(OutputDevice* d) {
     return 0;
 }
 
+namespace {
+
+// The page's frame (the map mode and the window in device pixels) and its
+// paper: the whole page filled in the paper's colour, so that a reader of
+// the records lays them out on the whole page, unstretched, and shows the
+// plot on its paper.
+void startPage(GdiOutputState& s) {
+    // (A printer page of this platform is a picture-record file as well: it
+    // gets the same frame, in its printer pixels.)
+    PF_gdi_SetMapMode(s.dc, kGdiMapAnisotropic);
+    PF_gdi_SetWindowOrg(s.dc, 0, 0);
+    const int w = static_cast<int>(s.horzRes), h = static_cast<int>(s.vertRes);
+    PF_gdi_SetWindowExt(s.dc, w, h);
+    if (!s.device || w <= 0 || h <= 0) return;
+    const ColourEntry paper = PLT_dev_PaperColour(*s.device);
+    const GdiColour c = PF_gdi_Rgb(paper.red * 255 / 99, paper.green * 255 / 99, paper.blue * 255 / 99);
+    selectNew(s, PF_gdi_CreatePen(kGdiPenNull, 1, c), PF_gdi_CreateSolidBrush(c));
+    const std::int32_t corners[10] = {0, 0, w, 0, w, h, 0, h, 0, 0};
+    PF_gdi_Polygon(s.dc, corners, 5);
+    s.linePenSelected = false;
+    s.device->lastColour = -1;
+}
+
+}  // namespace
+
 int PLT_gdi_StartJob() {
     GdiOutputState* s = state();
     if (!s) return -1;
     if (s->jobStarted) return 0;
     s->jobStarted = 1;
-    if (s->kind == gdikind::metafile) return 0;
+    if (s->kind == gdikind::metafile) {
+        startPage(*s);
+        return 0;
+    }
     s->cancelDialog = PF_gdi_CreateCancelDialog(s->owner, PLT_gdi_CancelDialogProc);
     s->status = PF_gdi_SetAbortProc(s->dc, PLT_gdi_AbortProc);
     s->status = PF_gdi_StartDoc(s->dc, kDocumentName);
     s->status = PF_gdi_StartPage(s->dc);
+    startPage(*s);
     return 0;
 }
 
@@ -488,5 +526,7 @@ int PLT_gdi_EndPage(OutputDevice* d) {
         s->cancelDialog = 0;
     }
     s->jobStarted = 0;
-    return 0;
+    // A page the spooler did not take is a failed job (a cancel by the
+    // operator is reported as such by the job's abort flag, not here).
+    return s->kind == gdikind::printer && s->status < 1 && s->status != kGdiStatusUserAbort ? -1 : 0;
 }

@@ -14,9 +14,13 @@ void put16(std::vector<std::uint8_t>& b, std::int32_t v) {
     b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-int writeAll(std::FILE* s, const std::vector<std::uint8_t>& b) {
-    return std::fwrite(b.data(), 1, b.size(), s) == b.size() ? 0 : -1;
+// The writes go through the plot's output buffer; a failed one is sticky.
+int writeBytes(std::FILE* s, const void* data, std::size_t n) {
+    PLT_out_WriteBlock(nullptr, data, 1, n, s);
+    return PLT_out_WriteFailed(s) ? -1 : 0;
 }
+
+int writeAll(std::FILE* s, const std::vector<std::uint8_t>& b) { return writeBytes(s, b.data(), b.size()); }
 
 std::uint8_t scale99(std::uint8_t c) { return static_cast<std::uint8_t>(std::min(99, +c) * 255 / 99); }
 
@@ -64,9 +68,7 @@ void PLT_gif_ResetTable(GifEncoderState& st, std::int32_t m) {
 void PLT_gif_FlushBlock(GifEncoderState& st, std::int32_t count) {
     if (count <= 0) return;
     const std::uint8_t len = static_cast<std::uint8_t>(count);
-    if (std::fwrite(&len, 1, 1, st.out) != 1 ||
-        std::fwrite(st.block, 1, static_cast<std::size_t>(count), st.out) !=
-            static_cast<std::size_t>(count))
+    if (writeBytes(st.out, &len, 1) != 0 || writeBytes(st.out, st.block, static_cast<std::size_t>(count)) != 0)
         st.writeFailed = true;
 }
 
@@ -94,7 +96,7 @@ int PLT_gif_Compress(GifEncoderState& st, std::int32_t w, std::int32_t h, std::i
         return -1;
     }
     const std::uint8_t mb = static_cast<std::uint8_t>(m);
-    if (std::fwrite(&mb, 1, 1, st.out) != 1) st.writeFailed = true;
+    if (writeBytes(st.out, &mb, 1) != 0) st.writeFailed = true;
     std::fill(std::begin(st.block), std::end(st.block), 0);
     st.bitCount = 0;
     PLT_gif_ResetTable(st, m);
@@ -148,7 +150,7 @@ int PLT_gif_Compress(GifEncoderState& st, std::int32_t w, std::int32_t h, std::i
     PLT_gif_PutCode(st, st.endCode);
     PLT_gif_FlushBlock(st, (st.bitCount + 7) / 8);
     const std::uint8_t zero = 0;
-    if (std::fwrite(&zero, 1, 1, st.out) != 1) st.writeFailed = true;
+    if (writeBytes(st.out, &zero, 1) != 0) st.writeFailed = true;
     return 0;
 }
 
@@ -174,5 +176,5 @@ void PLT_ras_WriteGif(std::FILE* s, std::int32_t w, std::int32_t h, const Colour
         *status = 1;
         return;
     }
-    if (std::fputc(';', s) == EOF) *status = 1;
+    if (writeBytes(s, ";", 1) != 0) *status = 1;
 }

@@ -230,6 +230,9 @@ int PLT_lib_End(OutputDevice* device) {
     if (!device) return -1;
     std::uint8_t r[8] = {};
     send(libop::end, 8, r);
+    // Without a library nothing wrote the output whose name was reserved: the
+    // empty file goes again.
+    if (!LIBSTATE.entry && device->outputFileName) PLT_out_DropReservation(device->outputFileName->c_str());
     PLT_out_RunPostCommand(device);
     PLT_lib_Unload();
     LIBSTATE.coloursSent = false;

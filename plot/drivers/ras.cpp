@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "defaults/status.h"
 
@@ -72,12 +73,189 @@ void outOfMemory() {
 
 const RasterFormatEntry& currentFormat() { return RASFORMATS[RASFRAME.formatIndex]; }
 
+// A failed plot leaves no file under its name; an older file of the name stays.
 void removeOutput(OutputDevice* device) {
-    if (!!device->outputFileName || device->outputFileName->empty()) ::unlink(device->outputFileName.value_or("").c_str());
+    if (device->outputFileName) PLT_out_DropReservation(device->outputFileName->c_str());
+}
+
+// Whether pixels are plain bits or bytes of one row each (no halftone
+// patterns, no colour planes): then a run of pixels along a row is set as
+// whole bytes.
+bool plainPixels() {
+    const RasterFrame& f = RASFRAME;
+    return !f.failed && !f.fourPlanes && !f.halftone && (f.bits == 1 || f.bits == 8);
+}
+
+// Pixels xa..xb (either order) of device row y, as PLT_ras_SetPixel sets
+// them one by one: only 1 <= x < W and 1 <= y < H.
+void setRun(std::int32_t y, std::int64_t xa, std::int64_t xb, std::int32_t colour) {
+    RasterFrame& f = RASFRAME;
+    if (y < 1 || y >= f.height) return;
+    std::int64_t a = std::max<std::int64_t>(std::min(xa, xb), 1);
+    std::int64_t b = std::min<std::int64_t>(std::max(xa, xb), f.width - 1);
+    if (a > b) return;
+    const std::int32_t line = f.height - y;
+    if (!f.rows[line] && !PLT_ras_TouchRow(line)) return;
+    std::uint8_t* row = f.rows[line];
+    if (f.bits == 8) {
+        std::memset(row + a, clampColour(colour), static_cast<std::size_t>(b - a + 1));
+        return;
+    }
+    const std::int64_t first = a / 8, last = b / 8;
+    const std::uint8_t left = static_cast<std::uint8_t>(0xFF >> (a % 8));
+    const std::uint8_t right = static_cast<std::uint8_t>(0xFF << (7 - b % 8));
+    if (first == last) {
+        row[first] |= static_cast<std::uint8_t>(left & right);
+        return;
+    }
+    row[first] |= left;
+    if (last > first + 1) std::memset(row + first + 1, 0xFF, static_cast<std::size_t>(last - first - 1));
+    row[last] |= right;
+}
+
+// How many pixels a stretch has: stepping adds `side` to the sum `e`
+// (0 <= e < n) after each pixel and the other axis steps after the first
+// pixel that brings the sum to n; no more than `left`.
+std::int64_t stretch(std::int64_t e, std::int64_t side, std::int64_t n, std::int64_t left) {
+    if (side == 0) return left;
+    const std::int64_t t = (n - e + side - 1) / side;
+    return std::min(std::max<std::int64_t>(t, 1), left);
+}
+
+// Whether a line's numbers are small enough for stepping by whole stretches
+// (their products stay far inside 64 bits).
+bool nearFrame(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    constexpr std::int32_t kNear = 1 << 29;
+    for (const std::int32_t v : {x0, y0, x1, y1})
+        if (v <= -kNear || v >= kNear) return false;
+    return true;
+}
+
+// The pixels i of 0..n whose coordinate m0 + step i lies in 1 .. limit - 1.
+void majorRange(std::int64_t m0, std::int32_t step, std::int64_t limit, std::int64_t n, std::int64_t& lo,
+                std::int64_t& hi) {
+    if (step > 0) {
+        lo = 1 - m0;
+        hi = limit - 1 - m0;
+    } else {
+        lo = m0 - (limit - 1);
+        hi = m0 - 1;
+    }
+    lo = std::max<std::int64_t>(lo, 0);
+    hi = std::min(hi, n);
+}
+
+// The pixels i of 0..n whose coordinate m0 + step q(i), q(i) = (e0 + i
+// side) / n cut down, lies in 1 .. limit - 1 (side > 0, 0 <= e0 < n).
+void minorRange(std::int64_t m0, std::int32_t step, std::int64_t side, std::int64_t e0, std::int64_t limit,
+                std::int64_t n, std::int64_t& lo, std::int64_t& hi) {
+    std::int64_t qlo = 0, qhi = 0;
+    if (step > 0) {
+        qlo = 1 - m0;
+        qhi = limit - 1 - m0;
+    } else {
+        qlo = m0 - (limit - 1);
+        qhi = m0 - 1;
+    }
+    if (qhi < 0) {
+        lo = 0;
+        hi = -1;
+        return;
+    }
+    // q(i) >= qlo: e0 + i side >= qlo n; q(i) <= qhi: e0 + i side < (qhi + 1) n.
+    lo = qlo <= 0 ? 0 : (qlo * n - e0 + side - 1) / side;
+    hi = std::min(((qhi + 1) * n - e0 - 1) / side, n);
+}
+
+// A line stepped along its longer axis (n steps of one pixel; the other
+// axis steps after the pixel whose sum, growing by `side`, reaches n) on a
+// plain frame: only the pixels inside the frame are visited, found by
+// division beforehand. `upright` says the longer axis is y (then m is y and
+// o is x). Returns the sum after the last pixel.
+std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32_t so, std::int64_t side,
+                       std::int64_t n, std::int64_t e0, std::int32_t colour, bool upright) {
+    RasterFrame& f = RASFRAME;
+    const std::int64_t after = (e0 + (n + 1) * side) % n;
+    const std::int64_t mLimit = upright ? f.height : f.width, oLimit = upright ? f.width : f.height;
+    std::int64_t lo = 0, hi = 0, olo = 0, ohi = n;
+    majorRange(m0, sm, mLimit, n, lo, hi);
+    if (side > 0) {
+        minorRange(o0, so, side, e0, oLimit, n, olo, ohi);
+    } else if (o0 < 1 || o0 > oLimit - 1) {
+        olo = 0;
+        ohi = -1;
+    }
+    lo = std::max(lo, olo);
+    hi = std::min(hi, ohi);
+    if (lo > hi) return after;
+    const std::int64_t sum = e0 + lo * side;
+    std::int64_t e = sum % n, m = m0 + sm * lo, o = o0 + so * (sum / n), count = hi - lo + 1;
+    const std::uint8_t value = static_cast<std::uint8_t>(clampColour(colour));
+    const bool bytes = f.bits == 8;
+    const std::int64_t height = f.height;
+    std::uint8_t** rows = f.rows.data();
+    const auto row = [&](std::int64_t y) -> std::uint8_t* {
+        const auto line = static_cast<std::int32_t>(height - y);
+        if (!rows[line] && !PLT_ras_TouchRow(line)) return nullptr;
+        return rows[line];
+    };
+    if (!upright) {
+        // Along x: the pixels of a row are one stretch; a long stretch is
+        // found by one division and set as whole bytes.
+        const bool longStretches = side * 4 <= n;
+        while (count > 0) {
+            std::uint8_t* r = row(o);
+            if (!r) return after;
+            if (longStretches) {
+                const std::int64_t t = stretch(e, side, n, count);
+                setRun(static_cast<std::int32_t>(o), m, m + (t - 1) * sm, colour);
+                m += t * sm;
+                e += t * side;
+                count -= t;
+            } else {
+                do {
+                    const auto ux = static_cast<std::uint64_t>(m);
+                    if (bytes) r[ux] = value;
+                    else r[ux >> 3] |= static_cast<std::uint8_t>(0x80U >> (ux & 7));
+                    m += sm;
+                    e += side;
+                    --count;
+                } while (e < n && count > 0);
+            }
+            if (e >= n) {
+                e -= n;
+                o += so;
+            }
+        }
+        return after;
+    }
+    // Along y: one pixel a row; the pixels of a column share their byte and bit.
+    while (count > 0) {
+        const auto ux = static_cast<std::uint64_t>(o);
+        const std::uint64_t at = bytes ? ux : ux >> 3;
+        const auto bit = static_cast<std::uint8_t>(0x80U >> (ux & 7));
+        do {
+            std::uint8_t* r = row(m);
+            if (!r) return after;
+            if (bytes) r[at] = value;
+            else r[at] |= bit;
+            m += sm;
+            e += side;
+            --count;
+        } while (e < n && count > 0);
+        if (e >= n) {
+            e -= n;
+            o += so;
+        }
+    }
+    return after;
 }
 
 // One-pixel line; the error sums belong to the caller so that parallel
-// strokes of a wide line continue them.
+// strokes of a wide line continue them. The pixels are those of stepping one
+// pixel at a time (both sums grow by their side after each pixel; a sum that
+// reaches the longer side steps); on a plain frame only the pixels inside
+// the frame are visited, and a long stretch along a row is set at once.
 void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
               std::int32_t colour, std::int64_t& ex, std::int64_t& ey) {
     const std::int32_t sx = x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
@@ -85,6 +263,11 @@ void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
     const std::int64_t ax = std::llabs(std::int64_t{x1} - x0);
     const std::int64_t ay = std::llabs(std::int64_t{y1} - y0);
     const std::int64_t n = std::max(ax, ay);
+    if (n > 0 && ex >= 0 && ex < n && ey >= 0 && ey < n && nearFrame(x0, y0, x1, y1) && plainPixels()) {
+        if (ax >= ay) ey = stepAlong(x0, y0, sx, sy, ay, n, ey, colour, false);
+        else ex = stepAlong(y0, x0, sy, sx, ax, n, ex, colour, true);
+        return;
+    }
     std::int32_t x = x0, y = y0;
     for (std::int64_t i = 0; i <= n; ++i) {
         PLT_ras_SetPixel(x, y, colour);
@@ -212,11 +395,13 @@ int PLT_ras_Plot(OutputDevice* device, float x, float y, int op) {
             }
             int best = 0;
             int bestDistance = 29403;
+            // The paper: the device's background, white unless it gives one.
+            const ColourEntry paper = PLT_dev_PaperColour(*device);
             for (int i = 0; i < n; ++i) {
                 const ColourEntry& c = device->colourTable[i];
-                const int dr = c.red - device->background.red;
-                const int dg = c.green - device->background.green;
-                const int db = c.blue - device->background.blue;
+                const int dr = c.red - paper.red;
+                const int dg = c.green - paper.green;
+                const int db = c.blue - paper.blue;
                 const int d = dr * dr + dg * dg + db * db;
                 if (d < bestDistance) { bestDistance = d; best = i; }
             }
@@ -346,22 +531,69 @@ void PLT_ras_FillConvex(std::int32_t colour, int n, const std::int32_t* xs,
     if (n < 2) return;
     const std::int32_t lo = std::max(0, *std::min_element(ys, ys + n));
     const std::int32_t hi = std::min(RASFRAME.height, *std::max_element(ys, ys + n));
-    for (std::int32_t y = lo; y <= hi; ++y) {
-        bool any = false;
-        std::int64_t xmin = 0, xmax = 0;
-        for (int i = 0; i < n; ++i) {
-            const int a = i == 0 ? n - 1 : i - 1;
-            const std::int64_t ya = ys[a], yb = ys[i];
-            if (ya == yb) continue;
-            if (y < std::min(ya, yb) || y > std::max(ya, yb)) continue;
-            const std::int64_t x = xs[a] + (y - ya) * (std::int64_t{xs[i]} - xs[a]) / (yb - ya);
-            if (!any) { xmin = xmax = x; any = true; }
-            xmin = std::min(xmin, x);
-            xmax = std::max(xmax, x);
+    if (lo > hi) return;
+    // Each row's stretch runs between the least and the greatest x where the
+    // edges cross the row: x = xa + (y - ya) (xb - xa) / (yb - ya), the
+    // quotient cut toward zero. Along an edge that quotient is stepped row by
+    // row as a whole part and a remainder (no division a row).
+    thread_local std::vector<std::int64_t> least, most;
+    thread_local std::vector<char> crossed;
+    const std::size_t rows = static_cast<std::size_t>(hi - lo) + 1;
+    least.assign(rows, 0);
+    most.assign(rows, 0);
+    crossed.assign(rows, 0);
+    for (int i = 0; i < n; ++i) {
+        const int a = i == 0 ? n - 1 : i - 1;
+        const std::int64_t ya = ys[a], yb = ys[i];
+        if (ya == yb) continue;
+        const std::int64_t first = std::max<std::int64_t>(std::min(ya, yb), lo);
+        const std::int64_t last = std::min<std::int64_t>(std::max(ya, yb), hi);
+        if (first > last) continue;
+        const std::int64_t xa = xs[a], dx = std::int64_t{xs[i]} - xs[a];
+        // |y - ya| |dx| = q |dy| + r; x = xa + q when dx > 0, xa - q when not.
+        const std::int64_t span = std::llabs(yb - ya), across = std::llabs(dx);
+        const std::int64_t whole = across / span, part = across % span;
+        const std::int64_t sign = dx < 0 ? -1 : 1;
+        const bool away = yb > ya;  // |y - ya| grows with y
+        const std::int64_t k = std::llabs(first - ya);
+        std::int64_t q = k * across / span, r = k * across % span;
+        for (std::int64_t y = first; y <= last; ++y) {
+            const std::int64_t x = xa + sign * q;
+            const auto at = static_cast<std::size_t>(y - lo);
+            if (!crossed[at]) {
+                least[at] = most[at] = x;
+                crossed[at] = 1;
+            } else {
+                least[at] = std::min(least[at], x);
+                most[at] = std::max(most[at], x);
+            }
+            if (away) {
+                q += whole;
+                r += part;
+                if (r >= span) {
+                    r -= span;
+                    ++q;
+                }
+            } else {
+                q -= whole;
+                r -= part;
+                if (r < 0) {
+                    r += span;
+                    --q;
+                }
+            }
         }
-        if (!any) continue;
-        xmin = std::clamp<std::int64_t>(xmin, 0, RASFRAME.width);
-        xmax = std::clamp<std::int64_t>(xmax, 0, RASFRAME.width);
+    }
+    const bool plain = plainPixels();
+    for (std::int32_t y = lo; y <= hi; ++y) {
+        const auto at = static_cast<std::size_t>(y - lo);
+        if (!crossed[at]) continue;
+        const std::int64_t xmin = std::clamp<std::int64_t>(least[at], 0, RASFRAME.width);
+        const std::int64_t xmax = std::clamp<std::int64_t>(most[at], 0, RASFRAME.width);
+        if (plain) {
+            setRun(y, xmin, xmax, colour);
+            continue;
+        }
         std::int64_t ex = 0, ey = 0;
         stepLine(static_cast<std::int32_t>(xmin), y, static_cast<std::int32_t>(xmax), y, colour,
                  ex, ey);
@@ -470,14 +702,12 @@ int PLT_ras_CreateFrame(OutputDevice* device) {
     }
     f.compression = device->tiffCompression;
 
-    // The name is reserved now; the file is written at the end.
+    // The name is made now (a numbered name is reserved); the file is written
+    // at the end, in place of an older one only when it is complete.
     const int pen = device->currentPen;
-    const std::int32_t delay = device->closeDelay;
-    if (PLT_out_OpenFile(device, kOutputBase, "wb", fmt.extension) == 0) {
-        device->closeDelay = 0;
-        PLT_out_CloseFile(device, device->output);
-        device->output = nullptr;
-        device->closeDelay = delay;
+    if (PLT_out_OpenFile(device, kOutputBase, nullptr, fmt.extension) != 0) {
+        f.failed = true;
+        return -1;
     }
     PLT_out_ResetDeviceState(device);
     device->currentPen = pen;
@@ -591,9 +821,13 @@ void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     put16(b, v >> 16);
 }
 
-bool writeAll(std::FILE* s, const std::vector<std::uint8_t>& b) {
-    return b.empty() || std::fwrite(b.data(), 1, b.size(), s) == b.size();
+// The writes go through the plot's output buffer; a failed one is sticky.
+bool writeBytes(std::FILE* s, const void* data, std::size_t n) {
+    PLT_out_WriteBlock(nullptr, data, 1, n, s);
+    return !PLT_out_WriteFailed(s);
 }
+
+bool writeAll(std::FILE* s, const std::vector<std::uint8_t>& b) { return writeBytes(s, b.data(), b.size()); }
 
 }  // namespace
 
@@ -609,8 +843,7 @@ void PLT_ras_WritePlanes(std::FILE* s, std::int32_t w, std::int32_t h, const Col
     put32(b, bits == 1 ? 1 : 4);
     bool ok = writeAll(s, b);
     const auto row = [&](std::int32_t r) {
-        ok = ok && std::fwrite(rows[r], 1, static_cast<std::size_t>(bpr), s) ==
-                       static_cast<std::size_t>(bpr);
+        ok = ok && writeBytes(s, rows[r], static_cast<std::size_t>(bpr));
     };
     if (bits == 1) {
         for (std::int32_t r = 0; r < h; ++r) row(r);
@@ -637,14 +870,16 @@ void PLT_ras_PcxRunLength(const std::uint8_t* row, std::int32_t n,
 
 void PLT_ras_WritePcx(std::FILE* s, std::int32_t w, std::int32_t h, const ColourEntry* colours,
                       std::int32_t count, std::int32_t bits, std::uint8_t* const* rows,
-                      std::int32_t, std::int32_t, std::int32_t, std::int32_t* status) {
+                      std::int32_t xres, std::int32_t yres, std::int32_t, std::int32_t* status) {
     *status = 0;
     if (!s) { *status = 1; return; }
     ColourEntry table[256] = {};
     for (int i = 0; i < 256; ++i) table[i] = colours[i];
     if (bits == 1) {
-        table[0] = ColourEntry{0, 0, 0, 0};
-        table[1] = ColourEntry{99, 99, 99, 0};
+        // A set bit is ink, black on white paper, as the frame has it; the
+        // common readers take a set bit of a one-plane 1-bit image as black.
+        table[0] = ColourEntry{99, 99, 99, 0};
+        table[1] = ColourEntry{0, 0, 0, 0};
         count = 2;
     }
     std::vector<std::uint8_t> b = {10, 5, 1, static_cast<std::uint8_t>(bits)};
@@ -652,8 +887,9 @@ void PLT_ras_WritePcx(std::FILE* s, std::int32_t w, std::int32_t h, const Colour
     put16(b, 0);
     put16(b, static_cast<std::uint32_t>(w - 1));
     put16(b, static_cast<std::uint32_t>(h - 1));
-    put16(b, static_cast<std::uint32_t>(w));
-    put16(b, static_cast<std::uint32_t>(h));
+    // The resolution in dots per inch (readers take these two fields as such).
+    put16(b, static_cast<std::uint32_t>(std::clamp(xres, 0, 65535)));
+    put16(b, static_cast<std::uint32_t>(std::clamp(yres, 0, 65535)));
     for (int i = 0; i < 16; ++i) {
         const bool used = i < std::min(count, 16);
         b.push_back(used ? scale99(table[i].red) : 0);
@@ -664,6 +900,7 @@ void PLT_ras_WritePcx(std::FILE* s, std::int32_t w, std::int32_t h, const Colour
     b.push_back(1);
     const std::int32_t bpl = w * bits / 8;
     put16(b, static_cast<std::uint32_t>(bpl));
+    put16(b, 1);  // the palette holds colours (not grey levels)
     b.resize(128, 0);
     bool ok = writeAll(s, b);
     std::vector<std::uint8_t> line;
@@ -757,8 +994,7 @@ void PLT_ras_WriteBmp(std::FILE* s, std::int32_t w, std::int32_t h, const Colour
     }
     bool ok = writeAll(s, b);
     for (std::int32_t r = h - 1; r >= 0 && ok; --r)
-        ok = std::fwrite(rows[r], 1, static_cast<std::size_t>(len), s) ==
-             static_cast<std::size_t>(len);
+        ok = writeBytes(s, rows[r], static_cast<std::size_t>(len));
     if (!ok) *status = 1;
 }
 
@@ -809,17 +1045,27 @@ void PLT_ras_WriteTiff(std::FILE* s, std::int32_t w, std::int32_t h, const Colou
         device->output = nullptr;
     }
     *status = 1;
-    // The file is opened here without following a link at its name.
-    const int fd = ::open(device->outputFileName.value_or("").c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The file is written as every plot output is: to a temporary file of its
+    // own, renamed over the name when it is complete.
+    const std::string name = device->outputFileName.value_or("");
+    std::string temp;
+    const int fd = PLT_out_CreateReplacement(name.c_str(), temp);
     if (fd < 0) return;
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    if (!opts) { ::close(fd); return; }
+    if (!opts) {
+        ::close(fd);
+        PLT_out_FinishReplacement(temp, name.c_str(), false);
+        return;
+    }
     TIFFOpenOptionsSetErrorHandlerExtR(opts, tiffError, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, tiffWarning, nullptr);
-    TIFF* tif = TIFFFdOpenExt(fd, device->outputFileName.value_or("").c_str(), "w", opts);
+    TIFF* tif = TIFFFdOpenExt(fd, name.c_str(), "w", opts);
     TIFFOpenOptionsFree(opts);
-    if (!tif) { ::close(fd); return; }
+    if (!tif) {
+        ::close(fd);
+        PLT_out_FinishReplacement(temp, name.c_str(), false);
+        return;
+    }
 
     const std::int32_t perStrip = startsWith(device->variant.value_or(""), kOneStrip) ? h : 32;
     const std::uint16_t fill = startsWith(device->variant.value_or(""), kMsbFirst) ? FILLORDER_MSB2LSB
@@ -880,5 +1126,5 @@ void PLT_ras_WriteTiff(std::FILE* s, std::int32_t w, std::int32_t h, const Colou
     if (ok) ok = TIFFWriteDirectory(tif) == 1;
     TIFFClose(tif);
     device->output = nullptr;
-    if (ok) *status = 0;
+    if (PLT_out_FinishReplacement(temp, name.c_str(), ok) == 0) *status = 0;
 }

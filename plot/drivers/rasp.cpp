@@ -19,9 +19,13 @@ constexpr std::uint8_t ESC = 27;
 // Variant prefix that resets the printer before the set-up.
 constexpr const char* kResetVariant = "RS";
 
-bool put(std::FILE* s, const std::vector<std::uint8_t>& b) {
-    return b.empty() || std::fwrite(b.data(), 1, b.size(), s) == b.size();
+// The writes go through the plot's output buffer; a failed one is sticky.
+bool putBytes(std::FILE* s, const void* data, std::size_t n) {
+    PLT_out_WriteBlock(nullptr, data, 1, n, s);
+    return !PLT_out_WriteFailed(s);
 }
+
+bool put(std::FILE* s, const std::vector<std::uint8_t>& b) { return putBytes(s, b.data(), b.size()); }
 
 }  // namespace
 
@@ -260,7 +264,7 @@ void PLT_ras_WritePcl(std::FILE* s, std::int32_t w, std::int32_t h, const Colour
             n = static_cast<std::int32_t>(packed.size());
         }
         pf(planes && r % 3 != 2 ? kPlane : kRow, ESC, n);
-        if (std::fwrite(data, 1, static_cast<std::size_t>(n), s) != static_cast<std::size_t>(n)) {
+        if (!putBytes(s, data, static_cast<std::size_t>(n))) {
             *status = 1;
             return;
         }

@@ -125,7 +125,7 @@ int PLT_tx1_Begin(OutputDevice* d) {
                           s.formatMode == 2 ? kFixedCode : kDecimalCode));
     d->secondUnitFactor = d->unitFactor > 0 ? kTx1Steps / d->unitFactor : kTx1Steps;
     PLT_out_ResetDeviceState(d);
-    return 0;
+    return d->output ? 0 : -1;  // no output: the plot has failed
 }
 
 int PLT_tx1_SelectPen(std::int32_t pen) {

@@ -49,7 +49,7 @@ int PLT_tx2_Begin(OutputDevice* d) {
     std::snprintf(d->driverName, sizeof d->driverName, "%s", kDescription);
     PLT_out_OpenFile(d, kOutputBase, "wb", kExtension);
     PLT_out_ResetDeviceState(d);
-    return 0;
+    return d->output ? 0 : -1;  // no output: the plot has failed
 }
 
 int PLT_tx2_Header(OutputDevice* d) {

@@ -24,8 +24,16 @@ constexpr const char* kBounding = "%%%%BoundingBox: 0 0 %d %d\n";
 constexpr const char* kAfterBounding[] = {"%%Pages: 1\n"};
 constexpr const char* kLandscape[] = {"%%Orientation: Landscape\n", "%%PageOrientation: Landscape\n"};
 constexpr const char* kPrologStart[] = {"%%EndComments\n", "%%BeginProlog\n"};
-constexpr const char* kDefinitions[] = {"m {moveto}",      "l {rlineto}",  "s {stroke}", "c {setrgbcolor}",
-                                        "w {setlinewidth}", "f {eofill}",  "a {arc}",    "n {newpath}"};
+// The cells of an image come as runs: two hexadecimal bytes each, the count
+// less one and the value. "runimage" (width height bits palette) reads them
+// from the file after it and paints the indexed image into the unit square.
+constexpr const char* kDefinitions[] = {
+    "m {moveto}",       "l {rlineto}", "s {stroke}", "c {setrgbcolor}",
+    "w {setlinewidth}", "f {eofill}",  "a {arc}",    "n {newpath}",
+    "rlepair 2 string def /rlebuf 256 string def /rlerun {currentfile rlepair readhexstring pop pop "
+    "rlebuf 0 rlepair 0 get 1 add getinterval dup 0 1 2 index length 1 sub {rlepair 1 get put dup} for pop}",
+    "runimage {setcolorspace /bpc exch def /ih exch def /iw exch def << /ImageType 1 /Width iw /Height ih "
+    "/BitsPerComponent bpc /Decode [0 255] /ImageMatrix [iw 0 0 ih neg 0 ih] /DataSource {rlerun} >> image}"};
 constexpr const char* kDefinition = "/%s bind def\n";
 constexpr const char* kPrologEnd = "%%EndProlog\n";
 constexpr const char* kTitleStart = "%%BeginSetup\n";
@@ -56,9 +64,10 @@ constexpr const char* kOrigin = "%d %d translate\n";
 constexpr const char* kTranslate = "%d %d translate\n";
 constexpr const char* kImageScale = "%d %d scale\n";
 constexpr const char* kImageSize = "%d %d 8\n";
-constexpr const char* kPalette = "[/Indexed /DeviceRGB %d <\n";
+constexpr const char* kPalette = "[/Indexed /DeviceRGB %d 1 sub <\n";
 constexpr const char* kPaletteEntry = "%02X%02X%02X";
-constexpr const char* kImageEnd = ">] runimage grestore\n";
+constexpr const char* kImageEnd = ">] runimage\n";
+constexpr const char* kImageClose = "grestore\n";
 constexpr int kDigitsPerLine = 72;
 
 bool startsWith(const Text& t, const char* code) { return t && t->rfind(code, 0) == 0; }
@@ -114,8 +123,10 @@ int PLT_tx3_Begin(OutputDevice* d) {
     const double s = steps(d);
     TX3STATE.scale = s > 0 ? kTx3PageUnits / s : 0;
     PLT_out_ResetDeviceState(d);
-    if (!d->output) return 0;
-    const int w = static_cast<int>(d->paperWidth * s), h = static_cast<int>(s * d->paperHeight);
+    if (!d->output) return -1;  // no output: the plot has failed
+    // The bounding box is in the page description's own units (points), as
+    // its readers take it; the scale line below turns device steps into them.
+    const int w = static_cast<int>(d->paperWidth * kTx3PageUnits), h = static_cast<int>(kTx3PageUnits * d->paperHeight);
     putAll(d, kHead);
     if (startsWith(d->variant, kCodeEncapsulated)) PLT_out_Printf(d, d->output, kLevelLine, 4);
     PLT_out_Printf(d, d->output, kBounding, w, h);
@@ -228,9 +239,11 @@ int PLT_tx3_DrawRaster(OutputDevice* d, const float* corner, int width, int heig
         PLT_out_Printf(d, d->output, kPaletteEntry, component(c.red), component(c.green), component(c.blue));
         put(d, (i + 1) % 10 == 0 || i == 255 ? "\n" : " ");
     }
+    // The runs follow the operator that reads them.
+    put(d, kImageEnd);
     const std::string runs = PLT_tx3_Runs(r.pixels);
     PLT_out_WriteBlock(d, runs.data(), 1, runs.size(), d->output);
-    put(d, kImageEnd);
+    put(d, kImageClose);
     return 0;
 }
 

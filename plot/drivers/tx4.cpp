@@ -57,7 +57,8 @@ int PLT_tx4_Begin(OutputDevice* d) {
     PLT_out_OpenFile(d, kOutputBase, "wb", kExtension);
     d->secondUnitFactor = d->unitFactor > 0 ? kTx4Steps / d->unitFactor : kTx4Steps;
     PLT_out_ResetDeviceState(d);
-    if (d->output) PLT_out_Printf(d, d->output, "%s", kStart);
+    if (!d->output) return -1;  // no output: the plot has failed
+    PLT_out_Printf(d, d->output, "%s", kStart);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "commands/construct/opt.h"
 #include "common/le.h"
+#include "defaults/record.h"
 #include "defaults/status.h"
 #include "display/busy.h"
 #include "display/win.h"
@@ -31,6 +32,7 @@
 #include "store/scan.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
+#include "toolkit/style.h"
 
 SessionState SESSION;
 
@@ -62,6 +64,9 @@ bool startGraphics() {
     // drawing is shown, picked and dropped on in them. A session started
     // again in one process keeps the ones it made; without them the drawing
     // is shown in the root window alone.
+    // The panel styles of the style set the defaults name: panels, lists,
+    // pane frames and the message lines take their look from them.
+    UIT_desc_ReadStyles(DEFAULTS.panel_style_rc_file);
     InterfaceObject* area = nullptr;
     if (UIT_obj_Find(OBJ_DRAWING_AREA, area) != 0) {
         std::int32_t layout = 0;
@@ -73,6 +78,7 @@ bool startGraphics() {
         }
         UIT_smenu_Switch(0);
         UIT_smenu_SelectItem(0);
+        SES_shell_StartLayout();  // the layout's button panel beside the drawing area
     }
     return true;
 }

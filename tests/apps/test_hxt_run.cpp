@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,9 @@
 #include "files/head.h"
 #include "hostx/file.h"
 #include "store/attr.h"
+#include "store/cont.h"
 #include "store/elem.h"
+#include "store/model.h"
 #include "tests/store/fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -182,6 +185,87 @@ TEST_F(HxtRun, BadControlFileExitsOneWritingNothing) {
     EXPECT_FALSE(fs::exists(tmp_.path() / "bad.log"));
     EXPECT_EQ(Exec("missing.ctl"), 1);
     EXPECT_NE(slurp(tmp_.path() / "stderr.txt").find("missing.ctl cannot be opened"), std::string::npos);
+}
+
+// The shipped import control file reads demo.xfr into D:IMPT,PARTS: exit 0,
+// each member logged, and the drawing opens with the points it was exported with.
+TEST_F(HxtRun, ImportsTheExportedDrawingWithTheShippedControlFile) {
+    const fs::path drive = tmp_.path() / "d";
+    fs::create_directories(drive);
+    storeBracket(drive);
+    if (HasFatalFailure()) return;
+    write("export.ctl",
+          "%RUNMODE 5\n%LOGFILE export.log\n%ECHOFLAG N\n%TRANSFER demo.xfr\n%RELEASE 21\n%RECLIMIT 32000\n"
+          "%EXPFLAG 1\n%EXPAND 0\n%CARD 2\n%NOTEFORM 1\n%DRIVE D\n%DIRECTORY DEMO PARTS\n"
+          "%DWGID: BRACKET         A\n");
+    ASSERT_EQ(Exec("export.ctl", drive.string()), 0) << slurp(tmp_.path() / "export.log");
+    EXPECT_EQ(Exec(KV_SOURCE_DIR "/data/hostx/import.ctl", drive.string()), 0) << slurp(tmp_.path() / "import.log");
+    const std::string log = slurp(tmp_.path() / "import.log");
+    EXPECT_NE(log.find("Drawing D:IMPT PARTS  BRACKET         A"), std::string::npos) << log;
+    EXPECT_NE(log.find("Drawing translated."), std::string::npos) << log;
+    // The drawing opens from IMPT,PARTS and holds the two points.
+    ScopedEnv env;
+    env.set("KVDRIVE_D", drive.c_str());
+    kvdtrdv_record_Reset();
+    MS_model_ResetTable();
+    MS_tol_Reset();
+    DWF_head_ResetState();
+    DWF_cur_Reset();
+    DWF_dir_Reset();
+    std::uint8_t e[kDrawingEntryBytes];
+    DirectoryLocator where;
+    where.drive[0] = 'D';
+    std::snprintf(where.directory, sizeof where.directory, "IMPT");
+    std::snprintf(where.dirFile, sizeof where.dirFile, "PARTS");
+    ASSERT_EQ(DWF_dir_FindDrawing(where, "BRACKET         A   ", e), 0);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    ASSERT_EQ(DWF_file_OpenDrawing(e, owner, kWorkModelNumber, 1, 0), 0);
+    std::vector<float> xs;
+    ElementHandle h{}, next{};
+    for (MS_cont_NextElement(h, next); next.number != 0; h = next, MS_cont_NextElement(h, next)) {
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(next, type, sub, flag, len);
+        if (type != 1) continue;
+        std::uint32_t d[2] = {};
+        MS_elem_ReadData(next, 2, 0, d);
+        xs.push_back(std::bit_cast<float>(d[0]));
+    }
+    EXPECT_EQ(xs, (std::vector<float>{1.0f, 3.0f}));
+    MS_model_ResetTable();
+    DWF_dir_Reset();
+}
+
+// A damaged member fails the run with exit 4, the message in the log, and
+// the drawing already stored under its identifier stays as it was.
+TEST_F(HxtRun, DamagedTransferFileExitsFourChangingNoDrawing) {
+    const fs::path drive = tmp_.path() / "d";
+    fs::create_directories(drive);
+    storeBracket(drive);
+    if (HasFatalFailure()) return;
+    write("export.ctl",
+          "%RUNMODE 5\n%LOGFILE export.log\n%ECHOFLAG N\n%TRANSFER demo.xfr\n%RELEASE 21\n%RECLIMIT 32000\n"
+          "%EXPFLAG 1\n%EXPAND 0\n%CARD 1\n%NOTEFORM 1\n%DRIVE D\n%DIRECTORY DEMO PARTS\n"
+          "%DWGID: BRACKET         A\n");
+    ASSERT_EQ(Exec("export.ctl", drive.string()), 0);
+    const fs::path stored = drive / "demo" / "000001";
+    const std::string before = slurp(stored);
+    ASSERT_FALSE(before.empty());
+    // The level table's count of levels P becomes 1000.
+    std::string file = slurp(tmp_.path() / "demo.xfr");
+    const std::size_t p = 20 + 108 + 8;
+    file[p] = static_cast<char>(0x43);
+    file[p + 1] = static_cast<char>(0x3E);
+    file[p + 2] = static_cast<char>(0x80);
+    file[p + 3] = 0;
+    write("demo.xfr", file);
+    write("import.ctl",
+          "%RUNMODE 1\n%LOGFILE import.log\n%ECHOFLAG Y\n%TRANSFER demo.xfr\n%DRIVE D\n%TODIR DEMO\n%TOFLD PARTS\n"
+          "%READFLAG 1\n%CHECKTEXT NONE\n%IMPSCALE 1.0\n%TSIZE1 3.5\n%TSIZE2 2.6\n%TSIZE3 3.5\n%TSIZE4 5.3\n");
+    EXPECT_EQ(Exec("import.ctl", drive.string()), 4);
+    const std::string log = slurp(tmp_.path() / "import.log");
+    EXPECT_NE(log.find("Member BRACKET         A"), std::string::npos) << log;
+    EXPECT_EQ(slurp(stored), before) << "the stored drawing of that identifier is untouched";
 }
 
 }  // namespace

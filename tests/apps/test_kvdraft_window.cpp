@@ -204,12 +204,14 @@ TEST_F(KvdraftWindow, DemoSnapshotOfTheWindowEqualsTheHeadlessOne) {
     ASSERT_EQ(WaitExit(Kvdraft("window", {"--layer", "window", "--events", demo}, true)), 0)
         << Slurp(dir_.path() / "window/err.txt");
     EXPECT_NE(Slurp(dir_.path() / "window/out.txt").find("Session started."), std::string::npos);
-    // The screen at the end, and the information dialog open over it.
-    for (const char* name : {"demo.png", "about.png"}) {
-        SCOPED_TRACE(name);
-        const Shot a(dir_.path() / "headless" / name), b(dir_.path() / "window" / name);
-        ASSERT_TRUE(a.ok());
-        ASSERT_TRUE(b.ok());
+    // toolkit.png: after the clicks on the pane's title bar, buttons and menu,
+    // the keypad key that shows the movable panel, the click on its list's
+    // scroll bar and the pointer over a row; demo.png: the built drawing;
+    // about.png: the information dialog open over it.
+    for (const char* picture : {"toolkit.png", "demo.png", "about.png"}) {
+        const Shot a(dir_.path() / "headless" / picture), b(dir_.path() / "window" / picture);
+        ASSERT_TRUE(a.ok()) << picture;
+        ASSERT_TRUE(b.ok()) << picture;
         int differing = 0;
         for (int y = 0; y < 768; ++y)
             for (int x = 0; x < 1024; ++x) {
@@ -220,7 +222,7 @@ TEST_F(KvdraftWindow, DemoSnapshotOfTheWindowEqualsTheHeadlessOne) {
                         break;
                     }
             }
-        EXPECT_LE(differing, 200);
+        EXPECT_LE(differing, 200) << picture;
     }
     // The About dialog shows its title bar in both.
     const Shot about(dir_.path() / "window/about.png");
@@ -286,7 +288,7 @@ TEST_F(KvdraftWindow, ALeftClickOnTheDrawingPicksTheElementUnderIt) {
     {
         std::ifstream demo(KV_SOURCE_DIR "/data/scripts/demo.evs");
         std::ofstream script(run / "points.evs");
-        for (std::string line; std::getline(demo, line) && line != "click 812 143";) script << line << "\n";
+        for (std::string line; std::getline(demo, line) && line != "click 751 143";) script << line << "\n";
         script << "snapshot ready.png\n";
     }
     const pid_t kv = Kvdraft("pick", {"--layer", "window", "--events", "points.evs"}, true);
@@ -298,7 +300,7 @@ TEST_F(KvdraftWindow, ALeftClickOnTheDrawingPicksTheElementUnderIt) {
     const Geometry g = GeometryOf(main);
     // The drawing area (1024 x 768) fills the window below its menu bar.
     const int top = g.y + g.h - 768;
-    Xdotool({"mousemove", std::to_string(g.x + 812), std::to_string(top + 143)});
+    Xdotool({"mousemove", std::to_string(g.x + 751), std::to_string(top + 143)});
     Xdotool({"click", "1"});
     EXPECT_TRUE(WaitFor([&] { return Slurp(run / "out.txt").find("Picked a") != std::string::npos; }))
         << Slurp(run / "out.txt");

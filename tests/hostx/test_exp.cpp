@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "display/dlist.h"
+#include "files/cur.h"
+#include "files/head.h"
 #include "hostx/bin.h"
 #include "hostx/code.h"
 #include "hostx/elem.h"
@@ -124,12 +126,12 @@ TEST_F(Export, MemberBodyByteForByte) {
             // changed flag set
             0x95000006u, H0, H0, H1, H0, H1,
             // coded record -29: four groups of 0, 0, 0, the bits of 9.0, twelve zeros
-            0x1F000042u, 0xFFE30440u};
+            0x5F000042u, 0xFFE30440u};
         for (int g = 0; g < 4; ++g) {
             records.insert(records.end(), {0, 0, 0, 0x41100000u});
             records.insert(records.end(), 12, 0);
         }
-        records.insert(records.end(), {0x1F00001Eu, 0xFFE4041Cu});
+        records.insert(records.end(), {0x5F00001Eu, 0xFFE4041Cu});
         records.insert(records.end(), 28, 0);
         // The elements are stored with word 2 of their attributes set: their
         // own records carry the changed bit, the style records do not.
@@ -148,16 +150,16 @@ TEST_F(Export, MemberBodyByteForByte) {
             C | 0x31000004u, H1, H2, Hm2,                  // composite circle class 3 kind 1
         };
         records.insert(records.end(), elements.begin(), elements.end());
-        // The style table (kind 12): {one style, 3}, {place 1, its second
+        // The style table (kind 9, code 3): {one style, 3}, {place 1, its second
         // word at payload word 3}, then {112, code 2, 2 words}, {12, 1} and
         // the dash length 12.0 as a host real.
-        records.insert(records.end(), {0x0C000006u, 0x00010003u, 0x00010003u, 0x00700202u, 0x000C0001u, 0x41C00000u});
+        records.insert(records.end(), {0x09000006u, 0x00010003u, 0x00010003u, 0x00700202u, 0x000C0001u, 0x41C00000u});
         if (release >= 2000)
             // release record: 8, the code, "V12." and "LVL1" in host code, blanks, scale, 8
             records.insert(records.end(), {8, 0xD4C5E5C2u, 0xE5F1F24Bu, 0xD3E5D3F1u, 0x40404040u, 0x40404040u, H1, 8});
         const std::uint32_t E = 128 + static_cast<std::uint32_t>(records.size());
         std::vector<std::uint32_t> expected = {
-            HX_real_ToHost(static_cast<float>(E + 1 - 128)), H1, H1, Hm1, 0, 0, 0};
+            HX_real_ToHost(static_cast<float>(E + 1 - 128)), H1, H1, Hm1, 0, 128, 0};
         expected.insert(expected.end(), records.begin(), records.end());
         expected.insert(expected.end(), {0, 0});
         const auto got = body();
@@ -203,6 +205,37 @@ TEST_F(Export, RecordAtTheCapacityFitsOneWordMoreDoesNot) {
     EXPECT_EQ(exportDrawing(), 0);
     store(1, 0, 0, {1, 2});
     EXPECT_EQ(exportDrawing(), 2);  // message 1023, the drawing fails
+}
+
+TEST_F(Export, MemberHeaderCarriesTheDrawingsDescription) {
+    // The description record of the drawing's header: its text (57
+    // characters), the directory file (6), the store time (4) and date (5).
+    char record[kDescriptionRecordBytes];
+    std::memset(record, ' ', sizeof record);
+    std::memcpy(record, "BRKT", 4);
+    std::memcpy(record + 63, "1234", 4);
+    std::memcpy(record + 67, "26361", 5);
+    DWF_head_SetDescription(record);
+    dwent::setText(CURDRAWING, kEntryDirFileOffset, kEntryDirFileChars, "PARTS");
+    HostReleaseLevel = 1920;
+    ASSERT_EQ(exportDrawing(), 0);
+    std::ifstream in(dir_.file("out.xfr"), std::ios::binary);
+    const std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GE(b.size(), 20u + 108u + 108u);
+    // In host code: "BRKT", blanks to character 57, "PARTS" and a blank,
+    // "1234", "26361"; the same in the closing record.
+    std::vector<std::uint8_t> want(72, 0x40);
+    const std::uint8_t text[] = {0xC2, 0xD9, 0xD2, 0xE3};
+    std::copy(std::begin(text), std::end(text), want.begin());
+    const std::uint8_t field[] = {0xD7, 0xC1, 0xD9, 0xE3, 0xE2};
+    std::copy(std::begin(field), std::end(field), want.begin() + 57);
+    const std::uint8_t stamp[] = {0xF1, 0xF2, 0xF3, 0xF4, 0xF2, 0xF6, 0xF3, 0xF6, 0xF1};
+    std::copy(std::begin(stamp), std::end(stamp), want.begin() + 63);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 20 + 32, b.begin() + 20 + 104), want);
+    const std::size_t closing = b.size() - 108;
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + static_cast<std::ptrdiff_t>(closing) + 32,
+                                        b.begin() + static_cast<std::ptrdiff_t>(closing) + 104),
+              want);
 }
 
 TEST(MemberLayout, TooManyLevels) {
@@ -318,7 +351,7 @@ TEST_F(Export, StyleRecordsOfExplicitStyles) {
     const auto w = body();
     // After the level table (7 words) and the first records (102 words): three
     // points, each followed by its style record of two words and the record
-    // of its secondary record (class 1, kind 15): the code word {-41, 0} and
+    // of its secondary record (class 5, kind 15): the code word {-41, 0} and
     // a host real for each measure.
     std::size_t at = 7 + 102;
     const std::uint32_t expectedIndex[3] = {1, 2, 2};
@@ -331,12 +364,12 @@ TEST_F(Export, StyleRecordsOfExplicitStyles) {
         EXPECT_EQ(w[at + 2], 0x41280000u);            // 2.5
         at += 3;
         if (i == 0) {
-            EXPECT_EQ(w[at], 0x1F000003u);
+            EXPECT_EQ(w[at], 0x5F000003u);
             EXPECT_EQ(w[at + 1], 0xFFD70000u);
             EXPECT_EQ(w[at + 2], 0x40800000u);  // 0.5
             at += 3;
         } else {
-            EXPECT_EQ(w[at], 0x1F000002u);
+            EXPECT_EQ(w[at], 0x5F000002u);
             EXPECT_EQ(w[at + 1], 0xFFD70000u);
             at += 2;
         }
@@ -426,9 +459,9 @@ TEST_F(Export, LevelsOfNamedContainersAndOfTheDirectory) {
         C | 0x15010006u, H10, 0x42140000u, H1, H0, H2,
         C | 0x01010003u, H3, H4};
     const std::uint32_t E = level1View + 6 + 3;
-    // Level table: P = 2, N = 1; level 0 {0, 0}; level 1 {matrix, view};
+    // Level table: P = 2, N = 1; level 0 {0, the first record}; level 1 {matrix, view};
     // a zero word; level -1 without placement point.
-    const std::vector<std::uint32_t> table = {HX_real_ToHost(static_cast<float>(E + 1 - 128)), H1, H2, Hm2, 0, 0,
+    const std::vector<std::uint32_t> table = {HX_real_ToHost(static_cast<float>(E + 1 - 128)), H1, H2, Hm2, 0, 128,
                                               level1Matrix << 16 | level1View, 0, 0};
     ASSERT_EQ(w.size(), table.size() + 102 + levels.size() + 2);
     EXPECT_EQ(std::vector<std::uint32_t>(w.begin(), w.begin() + 9), table);
@@ -480,9 +513,9 @@ TEST_F(Export, PartReferenceSegmentAndNumberedItem) {
         C | 0x12000006u, H1, H0, H0, H0, 0x41A80000u,  // the segment lengthened to 10.5 (kind 2 class 1)
         C | 0x1E000005u, H0, Hm1, H0, 0xC1A80000u,     // kind 14: direction (0, -1) from (0, -10.5)
         0x47000004u, 0x00010020u, 0x00020000u, 0x00E600E9u,  // 255 item 1, kind 32: two member slots
-        // item table (kind 13): 1 entry used, the item's position, entry 1
+        // item table (the name list of the group lists, kind 7 class 4): 1 entry used, the item's position, entry 1
         // {1, 6} and "PUMP" in host code
-        0x0D00000Au, 0, 0x00010001u, 0x00FF0000u, 0x00010006u, 0xD7E4D4D7u, 0x40404040u, 0x40404040u,
+        0x4700000Au, 0, 0x00010001u, 0x00FF0000u, 0x00010006u, 0xD7E4D4D7u, 0x40404040u, 0x40404040u,
         0x40404040u, 0x40404040u};
     ASSERT_GE(w.size(), 7 + 102 + expected.size());
     EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + 109, w.begin() + 109 + static_cast<long>(expected.size())),
@@ -558,7 +591,7 @@ TEST_F(DrawingRecords, GridSizeTableAndColours) {
     ASSERT_EQ(st, 0);
     const auto r = record();
     ASSERT_EQ(r.size(), 127u);
-    EXPECT_EQ(r[0], 0x0B00007Fu);
+    EXPECT_EQ(r[0], 0x0900007Fu);
     EXPECT_EQ(r[1], 0x01020005u) << "the low half of word 0 is 5";
     EXPECT_EQ(r[7], 0x07643200u);
     EXPECT_EQ(r[8], 0u);
@@ -735,9 +768,9 @@ TEST_F(Export, MemberListsOfColourLevelsBelow2000) {
     // (230..356), the points at 357 and 360, the item table at 363: 120
     // entries in 60 words, entry 1 the member list at 426.
     std::size_t at = 7 + 102;
-    EXPECT_EQ(w[at], 0x0B00007Fu);
+    EXPECT_EQ(w[at], 0x0900007Fu);
     at += 127 + 6;
-    std::vector<std::uint32_t> table = {0x0D00003Fu, 0, 0x00010077u, 426u << 16};
+    std::vector<std::uint32_t> table = {0x4700003Fu, 0, 0x00010077u, 426u << 16};
     table.resize(63, 0);
     EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + static_cast<long>(at), w.begin() + static_cast<long>(at) + 63),
               table);

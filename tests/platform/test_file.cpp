@@ -241,6 +241,18 @@ TEST_F(FileReplace, ALinkedFileIsReplacedWhereItLies) {
     EXPECT_EQ(readAll(real), "new");
 }
 
+TEST_F(FileReplace, ALinkAtAnOutputsNameIsReplacedItself) {
+    const fs::path victim = dir / "victim.txt";
+    { std::ofstream(victim) << "precious"; }
+    const fs::path out = dir / "plot.cgm";
+    fs::create_symlink(victim, out);
+    EXPECT_EQ(PF_file_Replace(out.string(), "plot", PF_REPLACE_LINK_ITSELF | PF_REPLACE_NEW), PF_FILE_EXISTS);
+    ASSERT_EQ(PF_file_Replace(out.string(), "plot", PF_REPLACE_LINK_ITSELF), PF_FILE_OK);
+    EXPECT_EQ(readAll(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(out));
+    EXPECT_EQ(readAll(out), "plot");
+}
+
 TEST_F(FileReplace, FailuresLeaveTheOldFile) {
     EXPECT_EQ(PF_file_Replace((dir / "missing" / "x.mnu").string(), "x"), PF_FILE_CANNOT_OPEN);
     EXPECT_EQ(PF_file_Replace(dir.string(), "x"), PF_FILE_CANNOT_OPEN);  // a directory

@@ -6,6 +6,7 @@
 #include "platform/evscript.h"
 #include "platform/headless.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -158,6 +159,144 @@ TEST_F(HeadlessClickTest, ScriptClicksFollowTheWindowsWhenTakenAndBadLinesAreRep
     bool logged = false;
     for (const std::string& line : layer.Log()) logged = logged || line == "click 640 288 1 -> 2";
     EXPECT_TRUE(logged);
+}
+
+// The pointer's path in the select data: segments innermost first and the
+// window; in a window that takes no positions, the part directly in it and
+// the window, with values of -1; the hover of a window that asks for it.
+std::vector<std::int32_t> Words(const std::vector<std::uint8_t>& data) {
+    std::vector<std::int32_t> out;
+    for (std::size_t i = 0; i + 4 <= data.size(); i += 4)
+        out.push_back(static_cast<std::int32_t>(data[i] | data[i + 1] << 8 | data[i + 2] << 16 |
+                                                static_cast<std::uint32_t>(data[i + 3]) << 24));
+    return out;
+}
+
+TEST_F(HeadlessClickTest, ThePointersPathNamesTheSegmentsHitInnermostFirst) {
+    // A part (0x51) holding a frame (0x52) holding a drawing (0x53) around
+    // world (100, 50), the view's centre (device 768, 192).
+    layer.SelectWindow(kView);
+    layer.OpenSegment(0x51);
+    layer.OpenSegment(0x52);
+    layer.OpenSegment(0x53);
+    layer.Polyline({{90, 40}, {110, 60}});
+    layer.CloseSegment();
+    layer.CloseSegment();
+    layer.CloseSegment();
+    struct Case {
+        const char* what;
+        const char* options;  // window options given first
+        float x, y;
+        std::vector<std::int32_t> path;
+        float device0;
+    };
+    const Case cases[] = {
+        {"on the drawing", "", 768, 192, {0x53, 0x52, 0x51, kView}, 0},
+        {"nothing hit", "", 520, 380, {kView}, -0.96875f},
+        {"no positions: the part", "position=off", 768, 192, {0x51, kView}, -1},
+        {"no positions, nothing hit", "position=off", 520, 380, {0, kView}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer.SelectWindow(kView);
+        layer.SetOptions(*c.options ? c.options : "position=on");
+        const std::vector<GwEvent> ev = layer.ClickEvents(c.x, c.y, 1);
+        ASSERT_EQ(ev.size(), 2u);
+        EXPECT_EQ(Words(ev[0].data), c.path);
+        EXPECT_NEAR(ev[0].device[0], c.device0, 1e-5);
+    }
+    // Only a window that asks for it reports the pointer resting over it.
+    layer.SelectWindow(kView);
+    EXPECT_TRUE(layer.HoverEvents(768, 192).empty());
+    layer.SetOptions("hover=on");
+    const std::vector<GwEvent> hover = layer.HoverEvents(768, 192);
+    ASSERT_EQ(hover.size(), 1u);
+    EXPECT_EQ(hover[0].eventClass, GW_CLASS_SELECT);
+    EXPECT_EQ(hover[0].button, 'O');
+    EXPECT_EQ(Words(hover[0].data), (std::vector<std::int32_t>{0x51, kView}));
+    // The script word.
+    std::istringstream in("hover 768 192\nhover 1\n");
+    std::ostringstream diag;
+    auto script = std::make_unique<EventScript>(in, "s");
+    script->SetDiagnostics(&diag);
+    layer.AttachScript(std::move(script));
+    GwEvent e;
+    ASSERT_EQ(layer.NextEvent(e), GW_OK);
+    EXPECT_EQ(e.button, 'O');
+    EXPECT_EQ(layer.NextEvent(e), GW_NO_INPUT);
+    EXPECT_NE(diag.str().find("s:2:"), std::string::npos) << diag.str();
+}
+
+TEST_F(HeadlessClickTest, TextMetricsShownWindowsOpenSegmentsAndNesting) {
+    float cw = 0, th = 0;
+    layer.SelectWindow(kView);  // 512 x 384 pixels
+    ASSERT_EQ(layer.TextMetrics(cw, th), GW_OK);
+    EXPECT_FLOAT_EQ(cw, GW_CELL_WIDTH / 512 * 2);
+    EXPECT_FLOAT_EQ(th, GW_CELL_HEIGHT / 384 * 2);
+    EXPECT_EQ(layer.WindowShown(kView), GW_OK);
+    layer.SetOptions("visibility=off");
+    EXPECT_EQ(layer.WindowShown(kView), GW_NOT_FOUND);
+    EXPECT_EQ(layer.WindowShown(0x1000999), GW_NOT_FOUND);
+    layer.OpenSegment(0x77);
+    EXPECT_EQ(layer.SegmentOpen(0x77), GW_OK);
+    layer.CloseSegment();
+    EXPECT_EQ(layer.SegmentOpen(0x77), GW_NOT_FOUND) << "it exists, but is closed";
+    // A window put inside another lies in its units and moves with it.
+    layer.SelectWindow(0x1000222);
+    layer.SetExtent(-1, 0, -1, 0);
+    ASSERT_EQ(layer.NestWindow(kView), GW_OK);
+    const auto* inner = layer.FindWindow(0x1000222);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->placed, (std::array<float, 4>{0, 0.5f, 0, 0.5f}));
+    layer.SelectWindow(kView);
+    layer.SetExtent(-1, 0, 0, 1);
+    EXPECT_EQ(layer.FindWindow(0x1000222)->placed, (std::array<float, 4>{-1, -0.5f, 0, 0.5f}));
+    EXPECT_EQ(layer.NestWindow(0x1000222), GW_BAD_ARG) << "not inside one of its own";
+    EXPECT_EQ(layer.NestWindow(0x1000998), GW_NOT_FOUND);
+}
+
+// Windows stack as they are drawn: a window above its parent, and a later
+// window of the screen, with everything in it, above an earlier one and all
+// that the earlier one holds, however deep or high its handles. Clicks go to
+// the one on top.
+TEST_F(HeadlessClickTest, AWindowsContentsStackWithIt) {
+    HeadlessLayer l;
+    constexpr std::int32_t kArea = 0x1000001, kInArea = 0x10001f6, kPane = 0x1000082, kInPane = 0x100c350;
+    const auto make = [&](std::int32_t h, float x0, float x1, float y0, float y1, std::int32_t parent) {
+        l.SelectWindowByName(GW_ROOT_NAME);
+        l.SelectWindow(h);
+        l.SetExtent(x0, x1, y0, y1);
+        if (parent) {
+            ASSERT_EQ(l.NestWindow(parent), GW_OK);
+        }
+    };
+    make(kArea, -1, 0, -1, 1, 0);         // the screen's left half
+    make(kInArea, -1, 1, -1, 1, kArea);   // all of it
+    make(kPane, -0.5f, 0.5f, -1, 0, 0);   // the bottom middle, over the area's right half
+    make(kInPane, -1, 0, -1, 1, kPane);   // the pane's left half
+    const std::vector<std::int32_t> order = l.WindowOrder();
+    const auto at = [&](std::int32_t h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
+    EXPECT_LT(at(kArea), at(kInArea));
+    EXPECT_LT(at(kInArea), at(kPane)) << "the later sibling's subtree lies above the earlier one's";
+    EXPECT_LT(at(kPane), at(kInPane));
+    struct Case {
+        float x, y;
+        std::int32_t window;
+    };
+    // Device x 0..512 the area; the pane x 256..768, y 384..768, its inner window x 256..512.
+    const Case cases[] = {{100, 100, kInArea}, {100, 600, kInArea}, {300, 600, kInPane}, {450, 700, kInPane},
+                          {600, 600, kPane},   {900, 100, 0}};
+    for (const Case& c : cases) EXPECT_EQ(l.WindowAt(c.x, c.y), c.window) << c.x << "," << c.y;
+    // Made later, a window lies higher than its siblings whatever its handle:
+    // a menu in the pane over its inner window, a window of the screen over the pane.
+    constexpr std::int32_t kMenu = 0x1000041, kLate = 0x1000003;
+    make(kMenu, -1, -0.5f, 0, 1, kPane);  // the pane's top left quarter
+    make(kLate, 0.25f, 1, -1, -0.5f, 0);  // device x 640..1024, y 576..768
+    EXPECT_EQ(l.WindowAt(300, 400), kMenu);
+    EXPECT_EQ(l.WindowAt(300, 600), kInPane);
+    EXPECT_EQ(l.WindowAt(700, 700), kLate);
+    EXPECT_EQ(l.WindowAt(700, 500), kPane);
+    EXPECT_EQ(l.WindowOrder().back(), kLate);
 }
 
 }  // namespace

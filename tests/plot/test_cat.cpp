@@ -35,6 +35,19 @@ TEST(PlotterCatalogue, CardsDefaultsAndUnits) {
     EXPECT_DOUBLE_EQ(e[3].value2, 2.5);
 }
 
+TEST(PlotterCatalogue, AnEntryWithANumberThatIsNoneIsRefused) {
+    // A paper, an area or a value that is no finite number gives no entry:
+    // every frame computed from it would be none.
+    for (const char* bad : {"PLOTTER BAD 1 nan 8.5\n", "PLOTTER BAD 1 11 inf\n", "PLOTTER BAD 1 11 8.5 I -nan 0 0 8\n",
+                            "SHEET BAD nan 2\n"}) {
+        int count = 0;
+        std::vector<PlotterEntry> e;
+        ASSERT_EQ(PLT_cat_LoadText(std::string(bad) + "PLOTTER GOOD 2 11 8.5\n", count, e), 0) << bad;
+        ASSERT_EQ(count, 1) << bad;
+        EXPECT_EQ(e[0].name, "GOOD") << bad;
+    }
+}
+
 TEST(PlotterCatalogue, LookupByNameThenNumber) {
     int count = 0;
     std::vector<PlotterEntry> e;

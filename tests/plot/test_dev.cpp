@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "defaults/install.h"
+#include "display/colour.h"
 #include "plot/def.h"
 #include "plot/dev.h"
 #include "plot/msg.h"
@@ -187,6 +188,98 @@ TEST(PlotDefaults, SetColourTable) {
         EXPECT_EQ(e.green, c.eg);
         EXPECT_EQ(e.blue, c.eb);
     }
+}
+
+TEST(PlotDefaults, DeviceColoursAreTheDrawingColoursOnWhitePaper) {
+    // Pen n is drawing colour n - 1: user colour 1 of the standard table is
+    // red (100, 0, 0) and user colour 0 white. Pens beyond the 16 colours take
+    // colour 16: the drawing colour, white on the screen, black on white paper.
+    DSP_colour_Reset(0);
+    DevicePtr d = PLT_dev_Create(nullptr);
+    d->colourCount = d->colourCountDefined = 16;
+    ASSERT_EQ(PLT_dev_LoadDrawingColours(d.get()), 0);
+    auto rgb = [&](int n) {
+        const ColourEntry& e = d->colourTable[static_cast<std::size_t>(n - 1)];
+        return std::vector<int>{e.red, e.green, e.blue};
+    };
+    EXPECT_EQ(rgb(1), (std::vector<int>{99, 99, 99}));
+    EXPECT_EQ(rgb(2), (std::vector<int>{99, 0, 0}));
+    EXPECT_EQ(rgb(16), (std::vector<int>{0, 0, 0}));
+    // On black paper the drawing colour stays white.
+    d->background = ColourEntry{0, 0, 0, 1};
+    PLT_dev_LoadDrawingColours(d.get());
+    EXPECT_EQ(rgb(16), (std::vector<int>{99, 99, 99}));
+    EXPECT_EQ(PLT_dev_LoadDrawingColours(nullptr), -1);
+}
+
+TEST(PlotOutput, AFileAppearsUnderItsNameOnlyWhenComplete) {
+    TempDir dir;
+    const std::string name = dir.file("plot.out");
+    std::ofstream(name) << "older";
+    const std::string target = dir.file("target");
+    std::ofstream(target) << "keep";
+    DevicePtr d = PLT_dev_Create(nullptr);
+    // Written whole: renamed over the older file when closed, not before.
+    std::FILE* s = PLT_out_OpenStream(d.get(), name.c_str(), "wb");
+    ASSERT_NE(s, nullptr);
+    PLT_out_WriteBlock(d.get(), "new", 1, 3, s);
+    std::ifstream before(name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "older");
+    EXPECT_EQ(PLT_out_CloseFile(d.get(), s), 0);
+    std::ifstream after(name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "new");
+    // A link at the name is replaced, never written through; an output that
+    // was not written whole leaves the name as it was and no temporary file.
+    const std::string link = dir.file("link.out");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    s = PLT_out_OpenStream(d.get(), link.c_str(), "wb");
+    ASSERT_NE(s, nullptr);
+    d->writeErrorReported = 1;  // a write fell short
+    EXPECT_NE(PLT_out_CloseFile(d.get(), s), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    s = PLT_out_OpenStream(d.get(), link.c_str(), "wb");
+    PLT_out_WriteBlock(d.get(), "x", 1, 1, s);
+    EXPECT_EQ(PLT_out_CloseFile(d.get(), s), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file() || e.is_symlink();
+    EXPECT_EQ(files, 3u);  // plot.out, target, link.out
+}
+
+TEST(PlotOutput, BufferedWritesKeepTheirOrderAndReachTheFileAtTheClose) {
+    TempDir dir;
+    const std::string name = dir.file("plot.out");
+    DevicePtr d = PLT_dev_Create(nullptr);
+    std::FILE* s = PLT_out_OpenStream(d.get(), name.c_str(), "wb");
+    ASSERT_NE(s, nullptr);
+    // Small records, formatted text and single bytes, a block larger than
+    // the buffer between them, and a write the C library makes itself after
+    // the buffer is written out.
+    std::string expected;
+    for (int i = 0; i < 50000; ++i) {
+        const std::string r = std::to_string(i) + ";";
+        PLT_out_WriteBlock(d.get(), r.data(), 1, r.size(), s);
+        expected += r;
+        if (i == 20000) {
+            const std::string big(600000, 'b');
+            PLT_out_WriteBlock(d.get(), big.data(), 1, big.size(), s);
+            expected += big;
+        }
+    }
+    PLT_out_Printf(d.get(), s, "P%d", 7);
+    PLT_out_WriteByte(d.get(), 'z', s);
+    expected += "P7z";
+    PLT_out_FlushOutput(s);
+    std::fputs("C", s);
+    expected += "C";
+    EXPECT_FALSE(PLT_out_WriteFailed(s));
+    EXPECT_EQ(PLT_out_CloseFile(d.get(), s), 0);
+    std::ifstream in(name, std::ios::binary);
+    const std::string got{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
 }
 
 struct Recorder {

@@ -460,6 +460,45 @@ TEST_F(StoredPlot, ADrawingWithoutPlotSettingsIsFittedToThePaper) {
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(segments[i][k], want[i][k], 1) << "segment " << i << " value " << k;
 }
 
+TEST_F(StoredPlot, ADeviceNotFittedPlotsTheDrawingAtTheSheetsScaleCutAtTheSheet) {
+    // The box's 200 x 100 drawing units at 1 unit per inch (the model's
+    // scale) and the sheet's scale 0.02 are 4 x 2 inches from the paper's
+    // corner; at 0.04 they are 8 x 4 inches, cut at the 4 x 3 inch paper on
+    // both axes.
+    device("frame.dev", "::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
+                        "::COLOURCOUNT = 16, D;\n::MARGINS = 0, 0, 0, 0;\n");
+    storeFrame();
+    if (HasFatalFailure()) return;
+    struct Case { const char* scale; std::vector<std::array<int, 4>> want; };
+    const Case cases[] = {
+        {"0.02", {{0, 0, 0, 2000}, {0, 0, 4000, 0}, {0, 1000, 4000, 1000}, {0, 2000, 4000, 2000}, {4000, 0, 4000, 2000}}},
+        {"0.04", {{0, 0, 0, 3000}, {0, 0, 4000, 0}, {0, 2000, 4000, 2000}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const std::string list = (dir_.path() / "scaled.plt").string();
+        std::ofstream(list) << "#pframe.dev\n#tps  " << c.scale << "\nD DEMO PARTS  FRAME           A    n\n";
+        const char* args[] = {"-plt", "-l", list.c_str()};
+        ASSERT_EQ(PLT_job_RunBatch(3, "kvdraft", args), 0);
+        const std::string file = slurp(out() / (std::to_string(n++) + ".cgm"));
+        std::vector<std::array<int, 4>> segments;
+        for (const auto& line : metafilePolylines(file))
+            for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+                auto a = line[k], b = line[k + 1];
+                if (b < a) std::swap(a, b);
+                EXPECT_TRUE(a.first >= 0 && a.first <= 4000 && b.first >= 0 && b.first <= 4000);
+                EXPECT_TRUE(a.second >= 0 && a.second <= 3000 && b.second >= 0 && b.second <= 3000);
+                if (std::abs(b.first - a.first) + std::abs(b.second - a.second) < 10) continue;
+                segments.push_back({a.first, a.second, b.first, b.second});
+            }
+        std::sort(segments.begin(), segments.end());
+        ASSERT_EQ(segments.size(), c.want.size());
+        for (std::size_t i = 0; i < c.want.size(); ++i)
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(segments[i][k], c.want[i][k], 1) << "segment " << i << " value " << k;
+    }
+}
+
 TEST_F(StoredPlot, PictureAndPrinterDevicesWriteTheirFiles) {
     // The shipped picture and printer devices, their output in out().
     for (const char* name : {"picture.dev", "printer.dev"}) {

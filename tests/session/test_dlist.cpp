@@ -4,6 +4,7 @@
 // the window.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "display/dlist.h"
@@ -67,7 +68,14 @@ protected:
         UIT_smenu_GetSelection(item, has8);
         return {item, has8};
     }
-    static const ListWindow* List() { return UIT_list_Find(DLISTWIN.listId); }
+    static const ListWindow* List() {
+        ListWindow* l = nullptr;
+        return UIT_list_Find(DLISTWIN.listId, l) == 0 ? l : nullptr;
+    }
+    static bool Open(std::int32_t id) {
+        ListWindow* l = nullptr;
+        return UIT_list_Find(id, l) == 0;
+    }
 };
 
 TEST_F(DisplayListWindowTest, OpeningHidesTheScreenMenuAndClosingBringsItBack) {
@@ -78,9 +86,9 @@ TEST_F(DisplayListWindowTest, OpeningHidesTheScreenMenuAndClosingBringsItBack) {
     SES_dlist_Window(DLIST_OPEN);
     ASSERT_EQ(DLISTWIN.open, 1);
     ASSERT_NE(List(), nullptr);
-    EXPECT_EQ(List()->rows, 45);
-    EXPECT_EQ(List()->page, 1);
-    EXPECT_EQ(List()->title.size(), 64u);
+    EXPECT_EQ(List()->rowCount, 45);
+    EXPECT_EQ(List()->currentPage, 1);
+    EXPECT_EQ(std::strlen(List()->title), 64u);
     EXPECT_EQ(Selection(), std::make_pair(-1, 0));
     EXPECT_EQ(DLISTWIN.rememberedItem, 3);
     EXPECT_EQ(DLISTWIN.rememberedSecond, 1);
@@ -89,22 +97,22 @@ TEST_F(DisplayListWindowTest, OpeningHidesTheScreenMenuAndClosingBringsItBack) {
 
     SES_dlist_Window(DLIST_NEXT_PAGE);
     SES_dlist_Window(DLIST_NEXT_PAGE);
-    EXPECT_EQ(List()->page, 3);
+    EXPECT_EQ(List()->currentPage, 3);
     SES_dlist_Window(DLIST_PREVIOUS_PAGE);
-    EXPECT_EQ(List()->page, 2);
+    EXPECT_EQ(List()->currentPage, 2);
 
-    // Reopening keeps what was remembered and shows the page the count names.
+    // Reopening keeps what was remembered and shows the page shown before.
     SES_dlist_Window(DLIST_OPEN);
     ASSERT_EQ(DLISTWIN.open, 1);
-    EXPECT_EQ(List()->page, 3);
+    EXPECT_EQ(List()->currentPage, 2);
     EXPECT_EQ(DLISTWIN.rememberedItem, 3);
-    EXPECT_EQ(UIT_list_Find(kListFirstId + 1), nullptr);  // the old window is gone
+    EXPECT_FALSE(Open(kListFirstId + 1));  // the old window is gone
 
     const std::int32_t id = DLISTWIN.listId;
     SES_dlist_Window(DLIST_CLOSE);
     EXPECT_EQ(DLISTWIN.open, 0);
     EXPECT_EQ(DLISTWIN.listId, -1);
-    EXPECT_EQ(UIT_list_Find(id), nullptr);
+    EXPECT_FALSE(Open(id));
     EXPECT_EQ(Selection(), std::make_pair(3, 1));
     EXPECT_EQ(DLISTWIN.rememberedItem, -1);
     EXPECT_EQ(MSGLINE.shownNumber[2], 0);  // the list's prompt is taken away
@@ -126,8 +134,8 @@ TEST_F(DisplayListWindowTest, RefreshFollowsTheEntryCountOntoTheLastPage) {
     EXPECT_EQ(Selection(), std::make_pair(-1, 0));
     Entries(41);
     EXPECT_EQ(SES_dlist_RefreshWindow(), 0);
-    EXPECT_EQ(List()->rows, 41);
-    EXPECT_EQ(List()->page, 3);
+    EXPECT_EQ(List()->rowCount, 41);
+    EXPECT_EQ(List()->currentPage, 3);
     SES_dlist_Window(DLIST_CLOSE);
     EXPECT_EQ(Selection(), std::make_pair(0, 0));
 }

@@ -50,22 +50,23 @@ TEST_F(DisplayListRows, RowsShowEachEntry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        char text[81];
-        ListRowCell cell;
-        ASSERT_EQ(SES_dlist_RowText(c.row, text, cell), 0);
+        const char* text = nullptr;
+        ListRowAttributes a;
+        ASSERT_EQ(SES_dlist_RowText(c.row, text, a, 64), 0);
+        ASSERT_NE(text, nullptr);
         EXPECT_EQ(std::string(text), c.text);
-        EXPECT_EQ(cell.first, 0);
-        EXPECT_EQ(cell.second, 1);
-        EXPECT_EQ(cell.value, c.cellValue);
+        EXPECT_EQ(a.marked, 0);
+        EXPECT_EQ(a.selectable, 1);
+        EXPECT_EQ(a.colour, c.cellValue);
     }
-    char text[81];
-    ListRowCell cell;
-    EXPECT_EQ(SES_dlist_RowText(3, text, cell), -1);  // past the entry count
-    EXPECT_EQ(SES_dlist_RowText(-1, text, cell), -1);
+    const char* text = nullptr;
+    ListRowAttributes a;
+    EXPECT_EQ(SES_dlist_RowText(3, text, a, 64), -1);  // past the entry count
+    EXPECT_EQ(SES_dlist_RowText(-1, text, a, 64), -1);
 
-    std::int32_t accept = 0;
-    SES_dlist_ChooseRow(2, accept);
-    EXPECT_EQ(accept, 1);
+    SES_dlist_ChooseRow(1000 + 1, nullptr, 64);
+    EXPECT_NE(DLISTWIN.chosenRow, 1) << "the pointer passing over is no choice";
+    SES_dlist_ChooseRow(2, nullptr, 64);
     EXPECT_EQ(DLISTWIN.chosenRow, 2);
 }
 

@@ -45,7 +45,7 @@ protected:
         write("sect8-l.msg", lines);
         write("common-l.msg", {{5, lineMsg(2, "/Common/")}});
         UIT_obj_Reset();
-        UIT_style_ClearList();
+        UIT_style_FreeAll();
         ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
         ASSERT_EQ(UIT_obj_Create(4, 0, 0, 0, nullptr, 0), 0);  // prompt area
         ASSERT_EQ(UIT_obj_Create(6, 0, 0, 0, nullptr, 0), 0);  // message area
@@ -322,10 +322,11 @@ TEST_F(MessageLines, PlainPromptKeepsTheSlashes) {
 }
 
 TEST_F(MessageLines, StyleColoursAreUsed) {
-    PanelStyle* s = UIT_style_Append();
+    PanelStyle* s = nullptr;
+    UIT_style_New(s);
     ASSERT_NE(s, nullptr);
-    std::strcpy(s->name, "prompt");
-    UIT_style_Default(&s->body);
+    std::strcpy(s->name, "PROMPT");  // as the style file keeps it: upper-cased
+    UIT_style_Defaults(&s->body);
     s->body.colours[0] = 40;
     s->body.colours[2] = 41;
     SES_msg_ShowOnLine(7, 1);

@@ -169,6 +169,21 @@ TEST_F(SecTest, PropertyRecordsAreSharedAndGoWithTheirLastElement) {
     checkModel("after the detaching");
 }
 
+TEST_F(SecTest, AnEmptyPropertyTextIsStoredAsItsKeyAlone) {
+    // A blank property record of a transfer file comes here with no text at all.
+    for (const char* text : {static_cast<const char*>(nullptr), ""}) {
+        const ElementHandle p = property(text, 0, 7);
+        std::int16_t key = 0, subkey = 9, len = 9, links = 0;
+        char out[kPropertyTextChars];
+        MS_prop_ReadProperty(p, key, subkey, out, len, links);
+        EXPECT_EQ(key, 7);
+        EXPECT_EQ(len, 0);
+        EXPECT_EQ(subkey, 0);
+        const auto pr = static_cast<std::int32_t>(MS_elem_RecordOffset(p.number));
+        EXPECT_EQ(MS_heap_ReadWord(record::lengthWord(pr)), 2) << "the header and the key dword";
+    }
+}
+
 TEST_F(SecTest, LinksAreCopiedIntoAnotherContainer) {
     const ElementHandle p = property("BOLT M6", 7);
     const ElementHandle a = storeOf(etype::line, 5);

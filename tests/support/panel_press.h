@@ -1,6 +1,8 @@
-// tests/support/panel_press.h — the raw event of the operator pressing a
+// tests/support/panel_press.h — the raw event of the operator clicking a
 // panel item: a select press at the item's centre whose select data names
-// the panel's window, as the graphics layer reports it.
+// the panel's window, as the graphics layer reports it, is offered to the
+// panel first (it presses the item); the release that completes the click is
+// handed back for the panel's owner to take.
 #pragma once
 
 #include <array>
@@ -28,6 +30,10 @@ inline bool PressPanelItem(const Panel& panel, std::int32_t key, RawEvent& raw) 
     raw.y = device[1];
     le::put32(raw.select, static_cast<std::uint32_t>(panel.window));
     raw.selectLength = 4;
+    PanelItem* pressed = nullptr;
+    RawEvent press = raw;
+    UIT_panel_FilterEvent(&press, const_cast<Panel*>(&panel), pressed);
+    raw.subKind = SUB_LOC_PRESS;  // the locator event that completes the click
     return true;
 }
 

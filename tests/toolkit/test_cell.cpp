@@ -37,10 +37,10 @@ TEST(CellList, PushAtHeadAndInsideRemoveAnyAndAll) {
     EXPECT_EQ(Values(list), (std::vector<int>{2, 3, 4}));
 
     g_released.clear();
-    EXPECT_EQ(UIT_cell_RemoveAll(list, Release), 0);
+    EXPECT_EQ(UIT_cell_Clear(list, Release), 0);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(g_released, (std::vector<int*>{&b, &c, &d}));  // first cell first
-    EXPECT_EQ(UIT_cell_RemoveAll(list, nullptr), 0);
+    EXPECT_EQ(UIT_cell_Clear(list, nullptr), 0);
 }
 
 // Tree entries: an ordering key and an identity.
@@ -63,7 +63,7 @@ std::int32_t Collect(void* node, void* out) {
 
 std::vector<int> InOrder(const IdTreeSlot& root) {
     std::vector<int> ids;
-    UIT_idtree_Walk(root.get(), Collect, &ids);
+    UIT_idtree_Visit(root.get(), Collect, &ids);
     return ids;
 }
 
@@ -80,7 +80,7 @@ TEST(IdTree, InsertKeepsOrderEqualKeysGoRightDuplicatesRefused) {
     IdTreeSlot* hit = UIT_idtree_Find(root, &items[3], Compare, SameId);
     ASSERT_NE(*hit, nullptr);
     EXPECT_EQ((*hit)->data, &items[3]);
-    UIT_idtree_Clear(root, nullptr);
+    UIT_idtree_FreeAll(root, nullptr);
 }
 
 TEST(IdTree, DeleteEveryShapeOfNodeKeepsTheRestOrdered) {
@@ -114,7 +114,7 @@ TEST(IdTree, DeleteEveryShapeOfNodeKeepsTheRestOrdered) {
                 EXPECT_NE(*UIT_idtree_Find(root, &it, Compare, SameId), nullptr);
             }
         }
-        UIT_idtree_Clear(root, nullptr);
+        UIT_idtree_FreeAll(root, nullptr);
     }
 }
 
@@ -123,7 +123,7 @@ TEST(IdTree, ClearReleasesChildrenBeforeParentsAndWalkStopsEarly) {
     IdTreeSlot root;
     for (auto& it : items) UIT_idtree_Insert(root, &it, Compare, SameId);
     std::int32_t seen = 0;
-    EXPECT_EQ(UIT_idtree_Walk(root.get(),
+    EXPECT_EQ(UIT_idtree_Visit(root.get(),
                               [](void* node, void* n) -> std::int32_t {
                                   ++*static_cast<std::int32_t*>(n);
                                   return static_cast<Item*>(node)->id == 1 ? 42 : 0;
@@ -132,9 +132,57 @@ TEST(IdTree, ClearReleasesChildrenBeforeParentsAndWalkStopsEarly) {
               42);
     EXPECT_EQ(seen, 2);  // 2, then 1 stops it
     g_released.clear();
-    UIT_idtree_Clear(root, [](void* p) { g_released.push_back(&static_cast<Item*>(p)->order); });
+    UIT_idtree_FreeAll(root, [](void* p) { g_released.push_back(&static_cast<Item*>(p)->order); });
     EXPECT_EQ(root, nullptr);
     EXPECT_EQ(g_released, (std::vector<int*>{&items[1].order, &items[2].order, &items[0].order}));
+}
+
+// The cases of the containers' description: ids 50, 30, 70, 20, 40; 30 (two
+// children) deleted, then the root 50, which takes 40 in its place; a middle
+// cell removed; an empty list and tree; and the cell search.
+std::int32_t ById(const void* a, const void* b) {
+    return static_cast<const Item*>(a)->id < static_cast<const Item*>(b)->id ? -1 : 1;
+}
+
+TEST(Containers, TheDescribedCasesInOneTable) {
+    Item items[] = {{0, 50}, {0, 30}, {0, 70}, {0, 20}, {0, 40}};
+    IdTreeSlot root;
+    EXPECT_EQ(UIT_idtree_Find(root, &items[0], ById, SameId), &root) << "an empty tree: the root link itself";
+    for (auto& it : items) ASSERT_EQ(UIT_idtree_Insert(root, &it, ById, SameId), 0);
+    struct Step {
+        int deleted;
+        std::vector<int> after;
+        int rootId;
+    };
+    const Step steps[] = {{30, {20, 40, 50, 70}, 50}, {50, {20, 40, 70}, 40}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.deleted);
+        Item probe{0, st.deleted};
+        UIT_idtree_Delete(*UIT_idtree_Find(root, &probe, ById, SameId), nullptr);
+        EXPECT_EQ(InOrder(root), st.after);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(static_cast<Item*>(root->data)->id, st.rootId);
+    }
+    UIT_idtree_FreeAll(root, nullptr);
+    EXPECT_EQ(UIT_idtree_Visit(nullptr, Collect, nullptr), 0);
+
+    int a = 1, b = 2, c = 3;
+    CellList list;
+    EXPECT_EQ(UIT_cell_Remove(list, nullptr, nullptr), -1) << "an empty list";
+    EXPECT_EQ(UIT_cell_Find(list.get(), [](void*, void*) -> std::int32_t { return 1; }, nullptr, nullptr), 0);
+    UIT_cell_Push(list, &c);
+    UIT_cell_Push(list, &b);
+    UIT_cell_Push(list, &a);  // 1 2 3
+    ListCell* found = nullptr;
+    const auto isTwo = [](void* d, void*) -> std::int32_t { return *static_cast<int*>(d) == 2 ? 7 : 0; };
+    EXPECT_EQ(UIT_cell_Find(list.get(), isTwo, nullptr, &found), 7);
+    ASSERT_EQ(found, list->next.get());
+    EXPECT_EQ(UIT_cell_Remove(list, found, nullptr), 0);  // the middle cell
+    EXPECT_EQ(Values(list), (std::vector<int>{1, 3}));
+    EXPECT_EQ(UIT_cell_Find(list.get(), isTwo, nullptr, &found), 0);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(UIT_cell_Find(list.get(), nullptr, nullptr, &found), 0);
+    UIT_cell_Clear(list, nullptr);
 }
 
 }  // namespace

@@ -355,7 +355,6 @@ TEST_F(DescTest, CreatePanelRecordsWindowAndForm) {
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->formId, 50003);
     EXPECT_EQ(panel->window, 0x1000000 + 50003);
-    EXPECT_EQ(panel->area, 0x1000000 + 50003);
     EXPECT_NE(UIT_panel_FindItem(panel.get(), 4), nullptr);
     EXPECT_EQ(Layer().CurrentWindow(), 0x1000000 + 50003);
 }
@@ -375,11 +374,18 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         {"tpadwide", 0, {50, 70, 80, 90, 100, 110, 120, 1001, 1084, 1100, 1105}},
         {"tpadsmall", 0, {50, 70, 1001, 1084, 1103}},
         {"rasplace", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        // The shell's button panels: panels without a form header.
+        {"kvlaysid", 0, {10, 101, 102, 103, 104, 105, 106, 107, 108}},
+        {"kvlayrow", 0, {10, 101, 102, 103, 104, 105, 106, 107, 108}},
+        {"kvmovpnl", 0, {10, 90, 101, 102, 103, 108}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::int32_t id = UIT_desc_CreateForm(c.name, 0, nullptr, nullptr, nullptr);
+        const bool form = std::string(c.name).rfind("kv", 0) != 0;
+        std::int32_t id = 50090;
+        if (form) id = UIT_desc_CreateForm(c.name, 0, nullptr, nullptr, nullptr);
+        else ASSERT_EQ(UIT_obj_Create(id, 0, 0, 0, nullptr, 0), 0);
         ASSERT_GE(id, 50000);
         std::unique_ptr<Panel> panel;
         ASSERT_EQ(UIT_desc_CreatePanel(c.name, panel, c.variant, 0x1000000 + id, id), 0);

@@ -1,9 +1,10 @@
-// Tests of the list windows: the rows of the shown page drawn through the row
-// callback, paging, the row count and title, the table of 32 windows and the
-// errors of unknown ids and bad arguments.
+// Tests of the list windows: the table of 32, rows per page, pop-up lists,
+// the scroll modes, the page indicator, the cursor keys across pages and
+// information rows, the pointer's button and the title's limit.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,21 +12,35 @@
 #include "platform/headless.h"
 #include "toolkit/list.h"
 #include "toolkit/obj.h"
+#include "toolkit/style.h"
 
 namespace {
 
-std::int32_t g_rowsAnswered = 0;  // rows the callback answers; later ones end the list
+// The rows the lists show: "row N"; information rows where the test says.
+struct Rows {
+    std::int32_t count = 0;
+    std::set<std::int32_t> info;
+    std::vector<std::int32_t> asked;  // rows the callback was asked for
+    std::vector<std::int32_t> chosen;
+    std::string text;
+} g;
 
-std::int32_t RowText(std::int32_t row, char* text, ListRowCell& cell) {
-    if (row >= g_rowsAnswered) return -1;
-    std::snprintf(text, kListRowBytes, "row %d", row);
-    cell.value = row;
+std::int32_t RowText(std::int32_t row, const char*& text, ListRowAttributes& a, std::int32_t) {
+    g.asked.push_back(row);
+    if (row < 0 || row >= g.count) return 1;
+    g.text = "row " + std::to_string(row);
+    text = g.text.c_str();
+    a.marked = 0;
+    a.selectable = g.info.count(row) ? 0 : 1;
     return 0;
 }
-
-std::int32_t Choose(std::int32_t, std::int32_t& accept) {
-    accept = 1;
+std::int32_t Choose(std::int32_t row, std::int16_t*, std::int32_t) {
+    g.chosen.push_back(row);
     return 0;
+}
+std::int32_t NoRows(std::int32_t, const char*& text, ListRowAttributes&, std::int32_t) {
+    text = nullptr;
+    return 1;
 }
 
 class ListTest : public ::testing::Test {
@@ -34,127 +49,200 @@ protected:
         GW_layer_Reset();
         UIT_obj_Reset();
         UIT_list_Reset();
-        g_rowsAnswered = 1000;
+        UIT_style_Reset();
+        g = Rows{};
         ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
     }
     void TearDown() override {
         UIT_list_Reset();
         UIT_obj_Reset();
     }
-    HeadlessLayer& Layer() { return static_cast<HeadlessLayer&>(GW_layer_Get()); }
-    // The texts drawn in the list's segment, title first when there is one.
-    std::vector<std::string> Drawn(std::int32_t id) {
-        std::vector<std::string> texts;
-        if (const auto* seg = Layer().FindSegment(0x50000000 | id))
-            for (const auto& p : seg->primitives) texts.push_back(p.text);
-        return texts;
-    }
-    std::int32_t Open(std::int32_t rows) {
+    static HeadlessLayer& Layer() { return static_cast<HeadlessLayer&>(GW_layer_Get()); }
+    // A list of rows over a window pixels high (the screen is 768 high).
+    static std::int32_t Make(std::int32_t rows, float pixels, std::uint8_t bar = LIST_BAR_INDICATOR,
+                             std::int32_t kind = LIST_KIND_WINDOW) {
+        g.count = rows;
+        const float r[4] = {-0.5f, 0.9f - pixels / 384, 0.5f, 0.9f};
         std::int32_t id = -1;
-        EXPECT_EQ(UIT_list_Open(rows, Choose, RowText, id), 0);
+        EXPECT_EQ(UIT_list_Create(id, 0, kind, r, rows, Choose, RowText, bar), 0);
         return id;
+    }
+    static ListWindow& List(std::int32_t id) {
+        ListWindow* l = nullptr;
+        EXPECT_EQ(UIT_list_Find(id, l), 0);
+        return *l;
+    }
+    // The text the page indicator shows.
+    static std::string Indicator(const ListWindow& l) {
+        const HeadlessLayer::Segment* s = Layer().FindSegment(l.indicator);
+        if (!s) return "";
+        for (const auto& p : s->primitives)
+            if (p.kind == HeadlessLayer::PrimitiveKind::text) return p.text;
+        return "";
+    }
+    // The position whose row is highlighted, -1 none.
+    static std::int32_t Highlighted(const ListWindow& l) {
+        for (std::int32_t i = 0; i < l.rowsShown; ++i)
+            if (l.rowHandles[i] == l.highlighted && l.highlighted != 0) return i;
+        return -1;
     }
 };
 
-TEST_F(ListTest, OpenShowsTheFirstPageAsAnObjectOfItsOwn) {
-    const std::int32_t id = Open(45);
-    EXPECT_EQ(id, kListFirstId);
-    InterfaceObject* rec = nullptr;
-    ASSERT_EQ(UIT_obj_Find(id, rec), 0);
-    const auto texts = Drawn(id);
-    ASSERT_EQ(texts.size(), static_cast<std::size_t>(kListPageRows));
-    EXPECT_EQ(texts.front(), "row 0");
-    EXPECT_EQ(texts.back(), "row 19");
-    EXPECT_EQ(UIT_list_Scroll(id, LIST_PAGE_COUNT, 0), 3);
-}
-
-TEST_F(ListTest, ScrollModesMoveBetweenPages) {
-    const std::int32_t id = Open(45);  // pages 1..3, the last with rows 40..44
-    struct Case {
-        std::int32_t mode, n;
-        std::int32_t page;
-        const char* firstRow;
-    };
-    const Case cases[] = {
-        {LIST_NEXT_PAGE, 0, 2, "row 20"},     {LIST_NEXT_PAGE, 0, 3, "row 40"},
-        {LIST_NEXT_PAGE, 0, 3, "row 40"},     // stays on the last page
-        {LIST_PREVIOUS_PAGE, 0, 2, "row 20"}, {LIST_TO_PAGE, 1, 1, "row 0"},
-        {LIST_PREVIOUS_PAGE, 0, 1, "row 0"},  // stays on the first
-        {LIST_TO_PAGE, -1, 3, "row 40"},      {LIST_TO_PAGE, 9, 3, "row 40"},
-        {LIST_TO_ROW, 25, 2, "row 20"},       {LIST_TO_ROW, 19, 1, "row 0"},
-        {LIST_REDRAW, 0, 1, "row 0"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.n));
-        EXPECT_EQ(UIT_list_Scroll(id, c.mode, c.n), 0);
-        EXPECT_EQ(UIT_list_Find(id)->page, c.page);
-        const auto texts = Drawn(id);
-        ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts.front(), c.firstRow);
-    }
-    EXPECT_EQ(Drawn(id).size(), static_cast<std::size_t>(kListPageRows));
-    ASSERT_EQ(UIT_list_Scroll(id, LIST_TO_PAGE, -1), 0);
-    EXPECT_EQ(Drawn(id).size(), 5u);
-    EXPECT_EQ(UIT_list_Scroll(id, 6, 0), -1);
-}
-
-TEST_F(ListTest, RowCountAndTitle) {
-    const std::int32_t id = Open(45);
-    ASSERT_EQ(UIT_list_Scroll(id, LIST_TO_PAGE, 3), 0);
-    ASSERT_EQ(UIT_list_SetRowCount(id, 25), 0);  // page 3 is gone: the last page is shown
-    EXPECT_EQ(UIT_list_Find(id)->page, 2);
-    EXPECT_EQ(UIT_list_Scroll(id, LIST_PAGE_COUNT, 0), 2);
-    ASSERT_EQ(UIT_list_SetRowCount(id, 0), 0);  // an empty list still has one page
-    EXPECT_EQ(UIT_list_Scroll(id, LIST_PAGE_COUNT, 0), 1);
-    EXPECT_TRUE(Drawn(id).empty());
-    EXPECT_EQ(UIT_list_SetRowCount(id, -1), -1);
-
-    ASSERT_EQ(UIT_list_SetRowCount(id, 30), 0);
-    g_rowsAnswered = 3;  // the callback ends the list before the row count does
-    ASSERT_EQ(UIT_list_SetTitle(id, "Title"), 0);
-    EXPECT_EQ(Drawn(id), (std::vector<std::string>{"Title", "row 0", "row 1", "row 2"}));
-
-    const std::string longest(kListTitleChars, 'T');
-    EXPECT_EQ(UIT_list_SetTitle(id, longest.c_str()), 0);
-    EXPECT_EQ(UIT_list_SetTitle(id, (longest + "T").c_str()), -1);
-    EXPECT_EQ(UIT_list_SetTitle(id, nullptr), -1);
-    EXPECT_EQ(UIT_list_Find(id)->title, longest);
-}
-
-TEST_F(ListTest, UnknownListsAndBadArguments) {
-    std::int32_t id = -1;
-    EXPECT_EQ(UIT_list_Open(-1, Choose, RowText, id), -1);
-    EXPECT_EQ(UIT_list_Open(3, Choose, nullptr, id), -1);
-    EXPECT_EQ(id, -1);
-    for (std::int32_t unknown : {0, 63, 64, 96}) {
-        SCOPED_TRACE(unknown);
-        EXPECT_EQ(UIT_list_Scroll(unknown, LIST_NEXT_PAGE, 0), -9);
-        EXPECT_EQ(UIT_list_SetRowCount(unknown, 1), -9);
-        EXPECT_EQ(UIT_list_SetTitle(unknown, "x"), -9);
-        EXPECT_EQ(UIT_list_Close(unknown), -9);
-        EXPECT_EQ(UIT_list_Free(unknown), -9);
-    }
-}
-
-TEST_F(ListTest, ThirtyTwoWindowsThenNone) {
-    // An object that already holds id 64 keeps it: the lists start at 65.
-    ASSERT_EQ(UIT_obj_Create(kListFirstId, 0, 0, 0, nullptr, 0), 0);
+TEST_F(ListTest, ThirtyTwoListsSlotsKeepTheirIdsAndAFreeOneIsTakenAgain) {
     std::vector<std::int32_t> ids;
-    for (int i = 0; i < kListWindows - 1; ++i) ids.push_back(Open(1));
-    EXPECT_EQ(ids.front(), kListFirstId + 1);
-    EXPECT_EQ(ids.back(), kListFirstId + kListWindows - 1);
+    for (int i = 0; i < kListWindows; ++i) ids.push_back(Make(5, 300));
+    for (int i = 0; i < kListWindows; ++i) EXPECT_EQ(ids[static_cast<std::size_t>(i)], kListFirstId + i);
     std::int32_t id = -1;
-    EXPECT_EQ(UIT_list_Open(1, Choose, RowText, id), -1);
+    const float r[4] = {-0.5f, 0, 0.5f, 0.9f};
+    EXPECT_EQ(UIT_list_Create(id, 0, LIST_KIND_WINDOW, r, 5, Choose, RowText, 0), OBJ_E_PARENT) << "the 33rd";
+    EXPECT_EQ(UIT_list_Free(70), 0);
+    ListWindow* gone = nullptr;
+    EXPECT_EQ(UIT_list_Find(70, gone), -1);
+    EXPECT_EQ(Make(5, 300), 70) << "the freed slot's own id";
+    EXPECT_EQ(UIT_list_Free(63), OBJ_E_UNKNOWN);
+    EXPECT_EQ(UIT_list_Find(96, gone), -1);
+    EXPECT_EQ(UIT_list_Create(id, 0, LIST_KIND_WINDOW, r, 5, nullptr, RowText, 0), OBJ_E_PARENT);
+    EXPECT_EQ(UIT_list_Open(0, Choose, RowText, id), -1);
+}
 
-    // Closing frees the slot and the object; destroying the object closes the list.
-    ASSERT_EQ(UIT_list_Close(ids[3]), 0);
-    InterfaceObject* rec = nullptr;
-    EXPECT_NE(UIT_obj_Find(ids[3], rec), 0);
-    EXPECT_EQ(UIT_list_Find(ids[3]), nullptr);
-    ASSERT_EQ(UIT_obj_Destroy(ids[4]), 0);
-    EXPECT_EQ(UIT_list_Find(ids[4]), nullptr);
-    EXPECT_EQ(Open(1), ids[3]);
-    EXPECT_EQ(Open(1), ids[4]);
+TEST_F(ListTest, PagesOfAtMostTwentyRowsAndPopupsOfAllTheirRows) {
+    const std::int32_t tall = Make(100, 740);
+    EXPECT_EQ(UIT_list_GetPageRows(tall), kListWindowPageRows) << "a window list never shows more than 20";
+    std::int32_t top = -1, shown = -1;
+    ASSERT_EQ(UIT_list_GetTop(tall, top, shown), 0);
+    EXPECT_EQ(std::make_pair(top, shown), std::make_pair(0, 20));
+    // Only the rows shown reach the callback.
+    EXPECT_LE(*std::max_element(g.asked.begin(), g.asked.end()), 20);
+
+    const float at[4] = {0, 0.5f, 0, 0.5f};  // a point: sized to its rows
+    std::int32_t id = -1;
+    g.count = 5;
+    ASSERT_EQ(UIT_list_Create(id, 0, LIST_KIND_POPUP, at, 5, Choose, RowText, LIST_BAR_NONE), 0);
+    EXPECT_EQ(UIT_list_GetPageRows(id), 5);
+    InterfaceObject* o = nullptr;
+    ASSERT_EQ(UIT_obj_Find(id, o), 0);
+    EXPECT_FLOAT_EQ(o->rect[0], 0);
+    EXPECT_FLOAT_EQ(o->rect[3], 0.5f);
+    EXPECT_LT(o->rect[1], 0.5f);
+    EXPECT_GT(o->rect[2], 0);
+    g.count = 65;
+    EXPECT_EQ(UIT_list_Create(id, 0, LIST_KIND_POPUP, at, 65, Choose, RowText, LIST_BAR_NONE), OBJ_E_PARENT);
+    EXPECT_EQ(UIT_obj_Find(kListFirstId + 2, o), -1) << "nothing is left of it";
+}
+
+TEST_F(ListTest, ScrollModesAndTheCurrentPageAfterRowsShrank) {
+    const std::int32_t id = Make(25, 270);
+    ListWindow& l = List(id);
+    ASSERT_EQ(l.rowsPerPage, 10);
+    struct Step {
+        std::int32_t mode, n;
+        std::int32_t top, page;
+    };
+    const Step steps[] = {
+        {LIST_NEXT_PAGE, 0, 10, 2},     {LIST_NEXT_PAGE, 0, 20, 3},
+        {LIST_NEXT_PAGE, 0, 20, 3},     // past the last row: nothing changes
+        {LIST_PREVIOUS_PAGE, 0, 10, 2}, {LIST_PREVIOUS_PAGE, 0, 0, 1},
+        {LIST_PREVIOUS_PAGE, 0, 0, 1},  {LIST_TO_PAGE, 3, 20, 3},
+        {LIST_TO_PAGE, 9, 20, 3},       // past the page count: the last page
+        {LIST_TO_PAGE, 0, 0, 1},        {LIST_TO_PAGE, 2, 10, 2},
+        {LIST_TO_PAGE, -1, 10, 2},      // the current page again
+        {LIST_REDRAW, 0, 10, 2},        {LIST_TO_TOP, 15, 15, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.mode) + " " + std::to_string(s.n));
+        EXPECT_EQ(UIT_list_Scroll(id, s.mode, s.n), 0);
+        EXPECT_EQ(l.top, s.top);
+        EXPECT_EQ(UIT_list_Scroll(id, LIST_CURRENT_PAGE, 0), s.page);
+    }
+    UIT_list_Scroll(id, LIST_TO_PAGE, 3);
+    g.count = 15;  // the rows shrank: page 3 starts past the last row
+    ASSERT_EQ(UIT_list_SetRowCount(id, 15), 0);
+    EXPECT_EQ(UIT_list_Scroll(id, LIST_TO_PAGE, -1), 0);
+    EXPECT_EQ(l.top, 10);
+    EXPECT_EQ(UIT_list_Scroll(id, LIST_CURRENT_PAGE, 0), 2);
+    EXPECT_EQ(UIT_list_Scroll(99, LIST_NEXT_PAGE, 0), OBJ_E_UNKNOWN);
+}
+
+TEST_F(ListTest, TheIndicatorCountsPagesFromOneAlsoAtOneRowAPage) {
+    const std::int32_t ten = Make(25, 270);
+    ListWindow& l = List(ten);
+    ASSERT_EQ(l.rowsPerPage, 10);
+    const char* texts[] = {"Page 1  >>", "Page 2  >>", "Page 3"};
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(l.currentPage, page);
+        EXPECT_EQ(l.pageCount, 3);
+        EXPECT_EQ(Indicator(l), texts[page - 1]);
+        UIT_list_Scroll(ten, LIST_NEXT_PAGE, 0);
+    }
+    // One row a page: the first page reads 1, and showing the current page
+    // again keeps its row.
+    const std::int32_t one = Make(3, 40);
+    ListWindow& o = List(one);
+    ASSERT_EQ(o.rowsPerPage, 1);
+    for (std::int32_t page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(o.currentPage, page);
+        UIT_list_Scroll(one, LIST_TO_PAGE, -1);
+        EXPECT_EQ(o.top, page - 1) << "no row skipped";
+        UIT_list_Scroll(one, LIST_NEXT_PAGE, 0);
+    }
+}
+
+TEST_F(ListTest, AnEmptyPageAndRowsOffThePage) {
+    std::int32_t id = -1;
+    const float r[4] = {-0.5f, 0, 0.5f, 0.9f};
+    ASSERT_EQ(UIT_list_Create(id, 0, LIST_KIND_WINDOW, r, 10, Choose, NoRows, LIST_BAR_INDICATOR), 0);
+    std::int32_t top = -1, shown = -1;
+    UIT_list_GetTop(id, top, shown);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(UIT_list_DrawRow(id, 50), 0) << "a row off the page is ignored";
+    EXPECT_EQ(UIT_list_DrawRow(99, 0), OBJ_E_UNKNOWN);
+}
+
+TEST_F(ListTest, CursorKeysCrossPagesAndStopAtInformationRowsAndEnds) {
+    g.info = {12};
+    const std::int32_t id = Make(25, 270);
+    ListWindow& l = List(id);
+    ASSERT_EQ(l.rowsPerPage, 10);
+    EXPECT_EQ(Highlighted(l), 0) << "the first row is highlighted";
+    // Down from the last row of page 1: page 2, its first row.
+    l.currentRow = 9;
+    EXPECT_EQ(UIT_list_MoveCursor(l, 10, 0, 1), 0);
+    EXPECT_EQ(l.top, 10);
+    EXPECT_EQ(l.currentRow, 10);
+    EXPECT_EQ(Highlighted(l), 0);
+    // Down to 11, then 12 is an information row: the highlight stays.
+    EXPECT_EQ(UIT_list_MoveCursor(l, 1, 0, 1), 0);
+    EXPECT_EQ(l.currentRow, 11);
+    UIT_list_MoveCursor(l, 2, 0, 1);
+    EXPECT_EQ(l.currentRow, 11);
+    // Up from the first row of page 2: page 1, its last row.
+    UIT_list_MoveCursor(l, 0, 0, 0);
+    UIT_list_MoveCursor(l, -1, 0, 0);
+    EXPECT_EQ(l.top, 0);
+    EXPECT_EQ(l.currentRow, 9);
+    // Up from row 0 of the first page, down from the last row: nothing moves.
+    UIT_list_Scroll(id, LIST_TO_PAGE, 1);
+    l.currentRow = 0;
+    UIT_list_MoveCursor(l, -1, 0, 0);
+    EXPECT_EQ(l.currentRow, 0);
+    UIT_list_Scroll(id, LIST_TO_PAGE, 3);
+    l.currentRow = 24;
+    UIT_list_MoveCursor(l, 5, 0, 1);
+    EXPECT_EQ(l.currentRow, 24);
+    EXPECT_EQ(l.top, 20);
+}
+
+TEST_F(ListTest, TitlesUpTo128Characters) {
+    const std::int32_t id = Make(5, 300);
+    const std::string t128(128, 't'), t129(129, 't');
+    EXPECT_EQ(UIT_list_SetTitle(id, t128.c_str()), 0);
+    EXPECT_EQ(std::strlen(List(id).title), 128u);
+    EXPECT_EQ(UIT_list_SetTitle(id, t129.c_str()), -1);
+    EXPECT_EQ(std::strlen(List(id).title), 128u) << "the old title stays";
+    EXPECT_EQ(UIT_list_SetTitle(id, nullptr), -1);
+    EXPECT_EQ(UIT_list_SetTitle(99, "x"), OBJ_E_UNKNOWN);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/headless.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -102,7 +105,7 @@ TEST_F(ObjTest, DefaultsAndWindowHandle) {
     ASSERT_EQ(UIT_obj_Find(0x10203, r), 0);
     EXPECT_EQ(r->handle, 0x1000203);  // low 16 bits of the id
     EXPECT_EQ(r->draw, UIT_obj_DrawFrame);
-    EXPECT_EQ(r->destroy, UIT_obj_DefaultDestroy);
+    EXPECT_EQ(r->destroy, UIT_obj_Release);
     EXPECT_EQ(r->kind, 1);
     EXPECT_EQ(r->visible, 1);
     EXPECT_EQ(r->option16, 1);
@@ -364,10 +367,10 @@ TEST_F(ObjTest, AttachedModelsKeysListingAndRelease) {
     EXPECT_EQ(Layer().FindWindow(0x1000050)->includes.size(), 4u);
 
     const std::int32_t key = 2;
-    UIT_obj_NotifyModels(nullptr, 1, nullptr);
+    UIT_obj_NotifyKeys(nullptr, 1, nullptr);
     InterfaceObject* r = nullptr;
     ASSERT_EQ(UIT_obj_Find(80, r), 0);
-    UIT_obj_NotifyModels(r, 1, &key);
+    UIT_obj_NotifyKeys(r, 1, &key);
     EXPECT_EQ(g_events, (std::vector<std::int32_t>{1002}));
 
     g_events.clear();
@@ -474,6 +477,75 @@ TEST(ObjNoArea, FindAtPointWithoutADrawingAreaFindsNothing) {
     float point[2] = {};
     EXPECT_EQ(UIT_obj_FindAtPoint(10, 10, window, point), -1);
     EXPECT_EQ(window, -1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::int32_t> g_keys;  // keys the key callback was called with
+
+// The defaults of a new object, the field through rectangle changes (kept,
+// following the size, and kept for a flat old rectangle), the key
+// notifications and the case-blind comparison.
+TEST_F(ObjTest, DefaultsFieldKeysAndCaseBlindTexts) {
+    ASSERT_EQ(UIT_obj_Create(40000, 0, 0, 0, nullptr, 0), 0);
+    InterfaceObject* r = nullptr;
+    ASSERT_EQ(UIT_obj_Find(40000, r), 0);
+    EXPECT_EQ(std::vector<float>(r->rect, r->rect + 4), (std::vector<float>{-1, -1, 1, 1}));
+    EXPECT_EQ(r->priority, 0);
+    EXPECT_EQ(r->visible, 1);
+    EXPECT_EQ(r->fixedField, 1);
+    EXPECT_EQ(r->draw, UIT_obj_DrawFrame);
+    EXPECT_EQ(r->destroy, UIT_obj_Release);
+    const ObjectAttribute half = UIT_obj_AttrFloats(objattr::rect, -1, -1, 0, 1);
+    ASSERT_EQ(UIT_obj_SetAttributes(40000, 1, &half), 0);
+    EXPECT_FLOAT_EQ(r->field[0], 2) << "the field is kept";
+
+    const ObjectAttribute loose = UIT_obj_AttrByte(objattr::fixedField, 0);
+    ASSERT_EQ(UIT_obj_SetAttributes(40000, 1, &loose), 0);
+    const ObjectAttribute quarter = UIT_obj_AttrFloats(objattr::rect, -1, -1, -0.5f, 1);
+    ASSERT_EQ(UIT_obj_SetAttributes(40000, 1, &quarter), 0);
+    EXPECT_FLOAT_EQ(r->field[0], 1) << "half the width, half the field";
+    EXPECT_FLOAT_EQ(r->field[1], 2);
+
+    InterfaceObject flat;
+    flat.fixedField = 0;
+    flat.rect[2] = flat.rect[0];  // no width: nothing to scale by
+    const float wide[4] = {-1, -1, 1, 1};
+    UIT_obj_SetRectangle(flat, wide);
+    EXPECT_FLOAT_EQ(flat.field[0], 2);
+    EXPECT_TRUE(std::isfinite(flat.field[0]));
+
+    // A model attached twice: a key names the first record only.
+    InterfaceObject keyed;
+    keyed.model = [](std::int32_t, AttachedModel* m) -> std::int32_t {
+        g_keys.push_back(m->include);
+        return 0;
+    };
+    for (std::int32_t include : {3, 2, 1}) {
+        auto m = std::make_unique<AttachedModel>(AttachedModel{7, include});
+        UIT_cell_Push(keyed.models, m.release());  // the record's cells free it
+    }
+    const std::int32_t seven = 7;
+    UIT_obj_NotifyKeys(&keyed, OBJ_MODEL_INPUT_ON, &seven);
+    EXPECT_EQ(g_keys, (std::vector<std::int32_t>{1}));
+    g_keys.clear();
+    UIT_obj_NotifyShown(&keyed, nullptr);
+    EXPECT_EQ(g_keys, (std::vector<std::int32_t>{1, 2, 3}));
+    keyed.visible = 0;
+    g_keys.clear();
+    UIT_obj_NotifyHidden(&keyed, nullptr);
+    EXPECT_TRUE(g_keys.empty()) << "a hidden object tells nothing";
+
+    struct Case {
+        const char* a;
+        const char* b;
+        std::int32_t equal;
+    };
+    const Case cases[] = {{"Line", "lINE", 0}, {"", "", 0}, {"abc", "abcd", -1}, {"abc", "abd", -1},
+                          {"A1_z", "a1_Z", 0}, {"\xc4", "\xe4", -1}, {nullptr, "", -1}};
+    for (const Case& c : cases) EXPECT_EQ(UIT_text_EqualNoCase(c.a, c.b), c.equal) << (c.a ? c.a : "null");
 }
 
 }  // namespace

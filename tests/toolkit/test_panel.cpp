@@ -1,21 +1,26 @@
-// Tests of the panel's item texts, field editing and event filter: buttons
-// and fields pressed where the layer draws them, typed text and the
-// completion key, and the events that are not the panel's.
+// Tests of panels and their items: numeric fields (steps, limits, texts that
+// are no numbers), choices by index and by value, hints, presses and
+// releases, pop-up choices and list picks handed to their own panel only,
+// the pending picks of a freed panel, the field walk, and the bounded value
+// copies.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/event.h"
+#include "common/le.h"
 #include "platform/gwl.h"
-#include "session/input.h"
-#include "tests/support/panel_press.h"
-#include "tests/support/temp_dir.h"
 #include "toolkit/desc.h"
+#include "toolkit/list.h"
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
+#include "toolkit/services.h"
+#include "toolkit/style.h"
 #include "toolkit/widg.h"
-
-#include <fstream>
 
 namespace {
 
@@ -24,117 +29,399 @@ protected:
     void SetUp() override {
         GW_layer_Reset();
         UIT_obj_Reset();
-        UIT_desc_Reset();
+        UIT_list_Reset();
+        UIT_panel_Reset();
         UIT_widg_Reset();
-        SES_input_Reset();
         ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
-        const std::string path = dir_.file("panel.uid");
-        std::ofstream(path) << "START_OF_FORM; FORM_EXTENT 10, 10, 90, 90; END_HEADER;\n"
-                               "FRAME_BEGINS \"p\", 0, 0, 100, 100;\n"
-                               "PUSH_BUTTON_ACTION 10, 10, 40, 20, \"Go\", OFF, 1;\n"
-                               "PUSH_BUTTON_ACTION 60, 10, 90, 20, \"Off\", OFF, 2;\n"
-                               "PLAIN_ENTRY_FIELD 10, 50, 90, 60, \"72\", 4;\n"
-                               "LABEL_WITH_ITEM_KEY 10, 80, \"\", 3;\n"
-                               "FRAME_END;\n";
-        id_ = UIT_desc_CreateForm(path.c_str(), 0, nullptr, nullptr, nullptr);
-        ASSERT_GE(id_, OBJ_FIRST_FORM);
-        ASSERT_EQ(UIT_desc_CreatePanel(path.c_str(), panel_, 0, GW_WINDOW_BASE + id_, id_), 0);
-        ASSERT_EQ(UIT_panel_EnableItem(panel_.get(), 2, 0), 0);
+        const ObjectAttribute r = UIT_obj_AttrFloats(objattr::rect, -0.8f, -0.8f, 0.8f, 0.8f);
+        ASSERT_EQ(UIT_obj_Create(kForm, 0, 0, 1, &r, 0), 0);
+        panel_ = New();
     }
     void TearDown() override {
         UIT_panel_Free(panel_);
+        UIT_panel_Free(other_);
+        UIT_panel_Reset();
+        UIT_list_Reset();
         UIT_obj_Reset();
-        UIT_desc_Reset();
-        SES_input_Reset();
-        GW_layer_Reset();
     }
-    std::int32_t Filter(RawEvent raw, std::int32_t& key) {
-        PanelItem* item = nullptr;
-        const std::int32_t r = UIT_panel_FilterEvent(&raw, panel_.get(), item);
-        key = item ? item->key : 0;
-        return r;
+    static std::unique_ptr<Panel> New() {
+        std::unique_ptr<Panel> p = UIT_panel_New();
+        p->formId = kForm;
+        p->window = GW_WINDOW_BASE + kForm;
+        GW_win_Select(p->window);
+        return p;
     }
-    RawEvent Press(std::int32_t key) {
-        RawEvent raw;
-        EXPECT_TRUE(PressPanelItem(*panel_, key, raw));
+    PanelItem* Add(Panel* p, std::unique_ptr<PanelItem> item) {
+        PanelItem* raw = item.get();
+        EXPECT_EQ(UIT_panel_AppendItem(p, std::move(item)), 0);
         return raw;
     }
-    TempDir dir_;
-    std::int32_t id_ = -1;
+    // A numeric field of limits and step, integer or real, showing text.
+    PanelItem* Numeric(std::int32_t key, float lower, float upper, float step, const char* text) {
+        return Add(panel_.get(), UIT_widg_Numeric(panel_->style, 10, 10, 30, 16, 0, step, lower, upper, "", text, "", 0,
+                                                  key));
+    }
+    // A device event of a sub-kind whose path names the handles given.
+    static RawEvent Device(std::int32_t sub, std::vector<std::int32_t> path, std::int32_t value = 1) {
+        RawEvent raw;
+        raw.kind = RAW_DEVICE;
+        raw.subKind = sub;
+        raw.value = value;
+        for (std::size_t i = 0; i < path.size(); ++i) le::put32(raw.select + 4 * i, static_cast<std::uint32_t>(path[i]));
+        raw.selectLength = static_cast<std::int32_t>(4 * path.size());
+        return raw;
+    }
+    static RawEvent Key(const char* name) {
+        RawEvent raw;
+        raw.kind = RAW_KEY;
+        std::strncpy(raw.key, name, kRawKeyBytes);
+        return raw;
+    }
+    static RawEvent Wake() {
+        RawEvent raw;
+        raw.kind = RAW_SPECIAL5;
+        return raw;
+    }
+    std::int32_t Filter(Panel* p, RawEvent raw, PanelItem** hitItem = nullptr) {
+        PanelItem* item = nullptr;
+        const std::int32_t r = UIT_panel_FilterEvent(&raw, p, item);
+        if (hitItem) *hitItem = item;
+        return r;
+    }
+    std::string Text(std::int32_t key) {
+        std::string t;
+        UIT_panel_GetItemValue(panel_.get(), key, t);
+        return t;
+    }
+    static constexpr std::int32_t kForm = 50001;
     std::unique_ptr<Panel> panel_;
+    std::unique_ptr<Panel> other_;
 };
 
-TEST_F(PanelTest, PressesTypingAndCompletion) {
-    std::int32_t key = -1;
-    EXPECT_EQ(Filter(Press(1), key), 1);
-    EXPECT_EQ(key, 1);
-    EXPECT_EQ(panel_->editKey, 0) << "a button starts no edit";
-    // Before an edit, typed text and the completion key are not the panel's.
-    EXPECT_EQ(Filter(TextEvent("300"), key), -1);
-    EXPECT_EQ(Filter(KeyEvent(kPanelCompletionKey), key), -1);
-
-    EXPECT_EQ(Filter(Press(4), key), 1);
-    EXPECT_EQ(key, 4);
-    EXPECT_EQ(panel_->editKey, 4) << "pressing a field edits it";
-    EXPECT_EQ(Filter(TextEvent("300"), key), 0);
-    EXPECT_EQ(key, 4);
-    EXPECT_EQ(Filter(TextEvent("250.5"), key), 0);  // the layer hands over a whole typed text
-    EXPECT_EQ(Filter(KeyEvent("tab"), key), -1);
-    EXPECT_EQ(Filter(KeyEvent("enterprise"), key), -1);
-    EXPECT_EQ(Filter(KeyEvent(kPanelCompletionKey), key), 1);
-    EXPECT_EQ(key, 4);
-    std::string value;
-    ASSERT_EQ(UIT_panel_GetItemValue(panel_.get(), 4, value), 0);
-    EXPECT_EQ(value, "250.5");
-
-    ASSERT_EQ(UIT_panel_EndEdit(panel_.get()), 0);
-    EXPECT_EQ(Filter(TextEvent("1"), key), -1) << "no edit in progress";
-    EXPECT_EQ(UIT_panel_EndEdit(nullptr), -1);
+TEST_F(PanelTest, NumericFieldsStepClampAndReadTextsThatAreNoNumbers) {
+    struct Case {
+        const char* what;
+        float lower, upper, step;
+        const char* shown;
+        std::int32_t arrow;  // 0 typed and completed, 1 up, 2 down
+        const char* after;
+        std::int32_t clamp;
+    };
+    const Case cases[] = {
+        {"up at the maximum", 0, 10, 1, "10", 1, "10", 1},
+        {"down at the minimum", 0, 10, 1, "0", 2, "0", -1},
+        {"typed 5 and completed", 0, 10, 1, "5", 0, "5", 0},
+        {"minimum over maximum", 5, 2, 1, "3", 0, "2", 1},
+        {"integer 2.7 stepped up", 0, 10, 1, "2.7", 1, "3", 0},
+        {"no number: the minimum", 1, 10, 1, "nan", 0, "1", -1},
+        {"an empty text", 1, 10, 1, "", 0, "1", -1},
+        {"infinite", 1, 10, 1, "inf", 0, "1", -1},
+    };
+    std::int32_t key = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelItem* item = Numeric(++key, c.lower, c.upper, c.step, "0");
+        // Integer formats: the description's text "0" has no fraction.
+        item->text = c.shown;
+        const NumberLimits& n = std::get<NumberLimits>(item->ext);
+        if (c.arrow == 0) {
+            panel_->editField = item->field;
+            EXPECT_EQ(Filter(panel_.get(), Key("enter")), 1);
+            EXPECT_EQ(item->hitCode, hit::nextField);
+        } else {
+            EXPECT_EQ(Filter(panel_.get(), Device(SUB_KEY, {c.arrow == 1 ? n.up : n.down, panel_->window})), 1);
+            EXPECT_EQ(item->hitCode, c.arrow == 1 ? hit::up : hit::down);
+        }
+        EXPECT_EQ(Text(key), c.after);
+        EXPECT_EQ(UIT_panel_GetClampState(panel_.get(), key), c.clamp);
+        EXPECT_EQ(n.pendingStep, 0);
+    }
+    EXPECT_EQ(UIT_panel_GetNumber(panel_.get(), 999), kPanelNoNumber);
+    EXPECT_EQ(UIT_panel_FormatNumber(panel_.get(), 999, 0, 1), -1);
+    EXPECT_EQ(UIT_panel_GetClampState(panel_.get(), 999), 0);
+    // GetNumber reads and clamps but shows nothing new.
+    PanelItem* f = Numeric(200, 0, 10, 1, "0");
+    f->text = "12";
+    EXPECT_FLOAT_EQ(UIT_panel_GetNumber(panel_.get(), 200), 10);
+    EXPECT_EQ(UIT_panel_GetClampState(panel_.get(), 200), 1);
+    EXPECT_EQ(Text(200), "12");
 }
 
-TEST_F(PanelTest, EventsThatAreNotThePanels) {
-    std::int32_t key = -1;
-    EXPECT_EQ(Filter(Press(2), key), -1) << "a greyed button";
-    EXPECT_EQ(key, 0);
-    RawEvent other = Press(1);
-    le::put32(other.select, static_cast<std::uint32_t>(GW_WINDOW_BASE + id_ + 1));
-    EXPECT_EQ(Filter(other, key), -1) << "the select data names another window";
-    RawEvent release = Press(1);
-    release.subKind = SUB_SELECT_RELEASE;
-    EXPECT_EQ(Filter(release, key), -1);
-    RawEvent beside = Press(1);
-    beside.x += 10000;
-    EXPECT_EQ(Filter(beside, key), -1) << "over no item";
-    RawEvent label = Press(3);
-    EXPECT_EQ(Filter(label, key), -1) << "an empty label draws nothing to press";
+TEST_F(PanelTest, ChoicesByIndexAndByValue) {
+    PanelItem* list = Add(panel_.get(), UIT_panel_NewList(panel_->style, 10, 10, 60, 60, 0, 5));
+    const auto values = [&] {
+        std::vector<std::int32_t> v;
+        for (PanelChoice* c = std::get<ChoiceList>(list->ext).first.get(); c; c = c->next.get()) v.push_back(c->value);
+        return v;
+    };
+    const auto fill = [&] {
+        UIT_panel_RemoveChoice(panel_.get(), 5, 1, 0);
+        const std::int32_t marks[] = {0, 0, 0}, vals[] = {10, 20, 30};
+        const char* texts[] = {"ten", "twenty", "thirty"};
+        UIT_panel_AddChoices(panel_.get(), 5, 3, marks, vals, texts);
+    };
+    struct Case {
+        const char* what;
+        std::int32_t op;  // 0 remove, 1 change
+        std::int32_t mode, n;
+        std::int32_t result;
+        std::vector<std::int32_t> after;
+    };
+    const Case cases[] = {
+        {"remove index 0", 0, 0, 0, 0, {20, 30}},
+        {"remove index 1", 0, 0, 1, 0, {10, 30}},
+        {"remove past the end", 0, 0, 3, 0, {10, 20, 30}},
+        {"remove value 30", 0, 2, 30, 0, {10, 20}},
+        {"remove value 40", 0, 2, 40, -1, {10, 20, 30}},
+        {"remove all", 0, 1, 0, 0, {}},
+        {"change the 0th: the first", 1, 0, 0, 0, {99, 20, 30}},
+        {"change the 1st: the first", 1, 0, 1, 0, {99, 20, 30}},
+        {"change value 20", 1, 1, 20, 0, {10, 99, 30}},
+        {"change value 40", 1, 1, 40, -1, {10, 20, 30}},
+        {"another mode", 1, 7, 1, 0, {10, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill();
+        const std::int32_t r = c.op == 0 ? UIT_panel_RemoveChoice(panel_.get(), 5, c.mode, c.n)
+                                         : UIT_panel_ChangeChoice(panel_.get(), 5, c.mode, c.n, "new", 1, 99);
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(values(), c.after);
+        EXPECT_EQ(std::get<ChoiceList>(list->ext).count, static_cast<std::int32_t>(c.after.size()));
+    }
+    fill();
+    EXPECT_EQ(UIT_panel_SelectChoice(panel_.get(), 5, 2), 0);
+    char text[4];
+    std::int32_t value = 0;
+    EXPECT_EQ(UIT_panel_GetChoice(panel_.get(), 5, text, sizeof text, &value), 2);
+    EXPECT_STREQ(text, "thi") << "cut to the buffer";
+    EXPECT_EQ(value, 30);
+    EXPECT_EQ(UIT_panel_GetChoice(panel_.get(), 5, nullptr, 0, nullptr), 2);
+    UIT_panel_SelectChoice(panel_.get(), 5, 7);
+    EXPECT_EQ(UIT_panel_GetChoice(panel_.get(), 5, text, sizeof text, &value), -1);
+    // An open list window follows the count; all removed leaves one empty row.
+    ASSERT_EQ(UIT_panel_Show(panel_.get(), 1), 0);
+    const std::int32_t window = std::get<ChoiceList>(list->ext).listWindow;
+    ListWindow* l = nullptr;
+    ASSERT_EQ(UIT_list_Find(window, l), 0);
+    EXPECT_EQ(l->rowCount, 3);
+    UIT_panel_AddChoice(panel_.get(), 5, 0, 40, "forty");
+    EXPECT_EQ(l->rowCount, 4);
+    UIT_panel_RemoveChoice(panel_.get(), 5, 1, 0);
+    EXPECT_EQ(l->rowCount, 1);
+    UIT_panel_Show(panel_.get(), 0);
+    EXPECT_EQ(std::get<ChoiceList>(list->ext).listWindow, -1);
+    EXPECT_EQ(UIT_list_Find(window, l), -1);
+}
+
+TEST_F(PanelTest, HintsFollowThePointerFromObjectToObject) {
+    PanelItem* a = Add(panel_.get(), UIT_widg_Button(panel_->style, 10, 10, 30, 20, "A", 1, 0));
+    PanelItem* b = Add(panel_.get(), UIT_widg_Button(panel_->style, 40, 10, 60, 20, "B", 2, 0));
+    Add(panel_.get(), UIT_widg_Label(panel_->style, 10, 90, "", 9));
+    ASSERT_EQ(UIT_panel_SetHint(panel_.get(), 1, "presses A"), 0);
+    const auto over = [&](std::int32_t object) { return Device(SUB_SELECT_OTHER, {object, panel_->window}); };
+    // Without a hint item nothing is written.
+    EXPECT_EQ(Filter(panel_.get(), over(a->area)), 0);
+    EXPECT_EQ(Text(9), "");
+    panel_->hintKey = 9;
+    panel_->lastHovered = 0;
+    struct Step {
+        std::int32_t object;
+        std::int32_t result;
+        const char* hint;
+    };
+    const Step steps[] = {{a->area, 0, "presses A"}, {b->area, 0, kHintNone}, {0x7777, -1, kHintOff}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(Filter(panel_.get(), over(s.object)), s.result);
+        EXPECT_EQ(Text(9), s.hint);
+    }
+    UIT_panel_SetItemText(panel_.get(), 9, "marked");
+    EXPECT_EQ(Filter(panel_.get(), over(0x7777)), -1);
+    EXPECT_EQ(Text(9), "marked") << "the same object again: not rewritten";
+    EXPECT_EQ(a->hitCode, hit::over);
+    UIT_panel_EnableItem(panel_.get(), 2, 0);
+    EXPECT_EQ(Filter(panel_.get(), over(b->area)), -1) << "a disabled item";
+}
+
+TEST_F(PanelTest, PressReleaseAndWhatTheyTrigger) {
+    PanelItem* button = Add(panel_.get(), UIT_widg_Button(panel_->style, 10, 10, 30, 20, "Go", 1, 0));
+    PanelItem* entry = Add(panel_.get(), UIT_widg_Entry(panel_->style, 10, 30, 60, 36, "72", 2));
+    PanelItem* toggle = Add(panel_.get(), UIT_widg_Toggle(panel_->style, 10, 50, "t", 3, 0));
+    RadioGroup* g = nullptr;
+    UIT_panel_NewGroup(panel_.get(), g);
+    PanelItem* r1 = Add(panel_.get(), UIT_widg_Radio(panel_->style, 10, 60, "one", 4, 1, g));
+    PanelItem* r2 = Add(panel_.get(), UIT_widg_Radio(panel_->style, 30, 60, "two", 5, 0, g));
+    const auto press = [&](const PanelItem* i) { return Device(SUB_PICK, {i->area, panel_->window}); };
+    const auto release = [&](const PanelItem* i) { return Device(SUB_LOC_PRESS, {i->area, panel_->window}); };
+
+    EXPECT_EQ(Filter(panel_.get(), release(button)), -1) << "a release without a press";
+    EXPECT_EQ(Filter(panel_.get(), release(entry)), -1);
+    EXPECT_EQ(panel_->editKey, 2) << "an entry field still starts editing";
+    PanelItem* hitItem = nullptr;
+    EXPECT_EQ(Filter(panel_.get(), press(button), &hitItem), 0);
+    EXPECT_EQ(hitItem, button);
+    EXPECT_EQ(button->hitCode, hit::pressed);
+    EXPECT_EQ(button->sunken, 1);
+    RawEvent up = release(button);
     PanelItem* item = nullptr;
-    EXPECT_EQ(UIT_panel_FilterEvent(nullptr, panel_.get(), item), -1);
-    RawEvent raw = Press(1);
-    EXPECT_EQ(UIT_panel_FilterEvent(&raw, nullptr, item), -1);
+    EXPECT_EQ(UIT_panel_FilterEvent(&up, panel_.get(), item), 1);
+    EXPECT_EQ(item, button);
+    EXPECT_EQ(button->hitCode, hit::triggered);
+    EXPECT_EQ(button->sunken, 0);
+    EXPECT_EQ(up.selectLength, 0) << "later handlers no longer see the item";
+
+    Filter(panel_.get(), press(toggle));
+    EXPECT_EQ(Filter(panel_.get(), release(toggle)), 1);
+    EXPECT_EQ(toggle->state, 1) << "a toggle inverts";
+    Filter(panel_.get(), press(r2));
+    Filter(panel_.get(), release(r2));
+    EXPECT_EQ(std::make_pair(r1->state, r2->state), std::make_pair(std::uint8_t{0}, std::uint8_t{1}));
+    EXPECT_EQ(g->member, r2);
+    EXPECT_EQ(UIT_panel_SetItemState(panel_.get(), 5, 1), 0);
+    EXPECT_EQ(r2->state, 1) << "already on: nothing changes";
+    EXPECT_EQ(UIT_panel_SetItemState(panel_.get(), 2, 1), 0);
+    EXPECT_EQ(entry->state, 0) << "an entry field has no state";
+    // Enabling with the state the item has flips nothing.
+    EXPECT_EQ(UIT_panel_EnableItem(panel_.get(), 1, 1), 0);
+    EXPECT_EQ(button->sunken, 0);
+    UIT_panel_EnableItem(panel_.get(), 1, 0);
+    EXPECT_EQ(button->sunken, 1);
+    EXPECT_EQ(Filter(panel_.get(), press(button)), -1) << "disabled";
+    // Events of other kinds, or for no panel.
+    EXPECT_EQ(Filter(panel_.get(), Device(SUB_LOC_MOVE, {button->area, panel_->window})), -1);
+    EXPECT_EQ(Filter(nullptr, press(button)), -1);
+    PanelItem* none = nullptr;
+    EXPECT_EQ(UIT_panel_FilterEvent(nullptr, panel_.get(), none), -1);
 }
 
-TEST_F(PanelTest, TextsHandlesAndEditing) {
-    EXPECT_EQ(UIT_panel_SetItemText(panel_.get(), 3, "photo.tif"), 0);
-    std::string text;
-    EXPECT_EQ(UIT_panel_GetItemValue(panel_.get(), 3, text), 0);
-    EXPECT_EQ(text, "photo.tif");
-    EXPECT_EQ(UIT_panel_GetItemValue(panel_.get(), 4, text), 0);
-    EXPECT_EQ(text, "72") << "a field nobody typed into gives its text";
-    EXPECT_EQ(UIT_panel_SetItemText(panel_.get(), 99, "x"), -1);
-    EXPECT_EQ(UIT_panel_SetItemText(panel_.get(), 3, nullptr), -1);
-    EXPECT_EQ(UIT_panel_GetItemValue(panel_.get(), 99, text), -1);
+TEST_F(PanelTest, APopupChoiceDeliversItsPickToItsOwnPanelOnly) {
+    PanelItem* cycle =
+        Add(panel_.get(), UIT_panel_NewCycle(panel_->style, 10, 40, 30, 30, "Kind", "first", 0, 7));
+    const std::int32_t marks[] = {0, 0}, vals[] = {1, 2};
+    const char* texts[] = {"first", "second"};
+    UIT_panel_AddChoices(panel_.get(), 7, 2, marks, vals, texts);
+    other_ = New();
+    // The press opens the pop-up; its release answers 0.
+    EXPECT_EQ(Filter(panel_.get(), Device(SUB_KEY, {cycle->area, panel_->window})), 0);
+    ChoiceList& c = std::get<ChoiceList>(cycle->ext);
+    ASSERT_GT(c.listWindow, 0);
+    EXPECT_EQ(UIT_services().owner(), c.listWindow) << "the pop-up holds exclusive input";
+    EXPECT_EQ(UIT_panel_OpenCyclePopup(panel_.get(), cycle), -1) << "already open";
+    EXPECT_EQ(Filter(panel_.get(), Device(SUB_LOC_PRESS, {cycle->area, panel_->window})), 0) << "never 1";
+    // The pick: the text changes, exclusive input ends and the pop-up closes.
+    const std::int32_t list = c.listWindow;
+    UIT_panel_CyclePick(1000 + 1, nullptr, list);
+    EXPECT_EQ(Text(7), "first") << "the pointer passing over is no pick";
+    UIT_panel_CyclePick(1, nullptr, list);
+    EXPECT_EQ(Text(7), "second");
+    EXPECT_EQ(c.listWindow, -1);
+    EXPECT_EQ(UIT_services().owner(), -1);
+    ListWindow* l = nullptr;
+    EXPECT_EQ(UIT_list_Find(list, l), -1);
+    // Another panel's filter leaves it pending; its own takes it as hit code 3.
+    EXPECT_EQ(Filter(other_.get(), Wake()), -1);
+    PanelItem* item = nullptr;
+    EXPECT_EQ(Filter(panel_.get(), Wake(), &item), 1);
+    EXPECT_EQ(item, cycle);
+    EXPECT_EQ(cycle->hitCode, hit::picked);
+    EXPECT_EQ(Filter(panel_.get(), Wake()), -1) << "taken once";
+    EXPECT_EQ(UIT_panel_GetChoice(panel_.get(), 7, nullptr, 0, nullptr), 1);
+    // No choices: no pop-up.
+    PanelItem* empty = Add(panel_.get(), UIT_panel_NewCycle(panel_->style, 10, 60, 30, 30, "", "", 0, 8));
+    EXPECT_EQ(UIT_panel_OpenCyclePopup(panel_.get(), empty), -1);
+}
 
-    EXPECT_NE(UIT_panel_GetItemHandle(panel_.get(), 1), 0);
-    EXPECT_NE(UIT_panel_GetItemHandle(panel_.get(), 1), UIT_panel_GetItemHandle(panel_.get(), 4));
-    EXPECT_EQ(UIT_panel_GetItemHandle(panel_.get(), 99), 0);
-    EXPECT_EQ(UIT_panel_GetItemHandle(nullptr, 1), 0);
+TEST_F(PanelTest, PendingPicksGoWithTheirPanelOrItem) {
+    PanelItem* list = Add(panel_.get(), UIT_panel_NewList(panel_->style, 10, 10, 60, 60, 0, 5));
+    UIT_panel_AddChoice(panel_.get(), 5, 0, 10, "ten");
+    UIT_panel_AddChoice(panel_.get(), 5, 0, 20, "twenty");
+    ASSERT_EQ(UIT_panel_Show(panel_.get(), 1), 0);
+    const std::int32_t window = std::get<ChoiceList>(list->ext).listWindow;
+    const char* text = nullptr;
+    ListRowAttributes a;
+    ASSERT_EQ(UIT_panel_ListRowText(1, text, a, window), 0);
+    EXPECT_STREQ(text, "twenty");
+    EXPECT_EQ(a.selectable, 1);
+    EXPECT_EQ(UIT_panel_ListRowText(2, text, a, window), -1);
+    other_ = New();
+    UIT_panel_ListPick(1, nullptr, window);
+    EXPECT_EQ(std::get<ChoiceList>(list->ext).selected, 1);
+    EXPECT_EQ(std::get<ChoiceList>(list->ext).first->next->mark, 1);
+    EXPECT_EQ(Filter(other_.get(), Wake()), -1) << "another panel leaves it pending";
+    PanelItem* item = nullptr;
+    EXPECT_EQ(Filter(panel_.get(), Wake(), &item), 1);
+    EXPECT_EQ(item, list);
+    EXPECT_EQ(list->hitCode, hit::picked);
+    // A pick pending when its panel is freed goes with the panel: the next
+    // wake of any panel reads nothing of it.
+    UIT_panel_ListPick(0, nullptr, window);
+    UIT_panel_Free(panel_);
+    EXPECT_EQ(Filter(other_.get(), Wake()), -1);
+    PanelItem* li = nullptr;
+    Panel* lp = nullptr;
+    PanelItem* ci = nullptr;
+    Panel* cp = nullptr;
+    UIT_panel_Pending(li, lp, ci, cp);
+    EXPECT_EQ(li, nullptr);
+    EXPECT_EQ(lp, nullptr);
+    ListWindow* l = nullptr;
+    EXPECT_EQ(UIT_list_Find(window, l), -1) << "the list window went with its item";
+    // And one pending on an item deleted from its panel.
+    panel_ = New();
+    Add(panel_.get(), UIT_panel_NewList(panel_->style, 10, 10, 60, 60, 0, 6));
+    UIT_panel_AddChoice(panel_.get(), 6, 0, 1, "one");
+    UIT_panel_Show(panel_.get(), 1);
+    const std::int32_t w2 = std::get<ChoiceList>(UIT_panel_FindItem(panel_.get(), 6)->ext).listWindow;
+    UIT_panel_ListPick(0, nullptr, w2);
+    EXPECT_EQ(UIT_panel_DeleteItem(panel_.get(), 6), 0);
+    EXPECT_EQ(Filter(panel_.get(), Wake()), -1);
+}
 
-    EXPECT_EQ(UIT_panel_EditItem(panel_.get(), 1), 0);
-    EXPECT_EQ(panel_->editKey, 0) << "a button is not edited";
-    EXPECT_EQ(UIT_panel_EditItem(panel_.get(), 4), 0);
-    EXPECT_EQ(panel_->editKey, 4);
-    EXPECT_EQ(UIT_panel_EditItem(panel_.get(), 99), -1);
-    EXPECT_EQ(panel_->editKey, 4);
+TEST_F(PanelTest, TheFieldWalkEndsInACycleOfDisabledFields) {
+    for (std::int32_t key : {1, 2, 3}) Add(panel_.get(), UIT_widg_Entry(panel_->style, 10, 10 * key, 60, 10 * key + 6, "", key));
+    // 1 -> 2 -> 3 -> 2: 2 and 3 disabled.
+    UIT_panel_SetLinks(panel_.get(), 1, 3, 2);
+    UIT_panel_SetLinks(panel_.get(), 2, 1, 3);
+    UIT_panel_SetLinks(panel_.get(), 3, 2, 2);
+    UIT_panel_EnableItem(panel_.get(), 2, 0);
+    UIT_panel_EnableItem(panel_.get(), 3, 0);
+    UIT_panel_EditItem(panel_.get(), 1);
+    UIT_panel_FindItem(panel_.get(), 1)->hitCode = hit::nextField;
+    UIT_panel_EditNext(panel_.get(), 1);  // must return
+    EXPECT_EQ(panel_->editKey, 1);
+    UIT_panel_EnableItem(panel_.get(), 3, 1);
+    UIT_panel_EditNext(panel_.get(), 1);
+    EXPECT_EQ(panel_->editKey, 3) << "past the disabled one to the next enabled";
+    UIT_panel_FindItem(panel_.get(), 3)->hitCode = hit::previousField;
+    UIT_panel_EnableItem(panel_.get(), 2, 1);
+    UIT_panel_EditNext(panel_.get(), 3);
+    EXPECT_EQ(panel_->editKey, 2);
+    UIT_panel_EditNext(panel_.get(), 99);
+    EXPECT_EQ(panel_->editKey, 2);
+}
+
+TEST_F(PanelTest, ValuesAreCopiedIntoTheirBuffersOnly) {
+    Add(panel_.get(), UIT_widg_Entry(panel_->style, 10, 10, 60, 16, "", 1));
+    const std::string long600(600, 'x');
+    UIT_panel_SetItemText(panel_.get(), 1, long600.c_str());
+    char small[8];
+    std::memset(small, '#', sizeof small);
+    EXPECT_EQ(UIT_panel_GetItemValue(panel_.get(), 1, small, sizeof small), 0);
+    EXPECT_STREQ(small, "xxxxxxx");
+    char big[kPanelValueChars + 20];
+    std::memset(big, '#', sizeof big);
+    EXPECT_EQ(UIT_panel_GetItemValue(panel_.get(), 1, big, sizeof big), 0);
+    EXPECT_EQ(std::strlen(big), kPanelValueChars) << "at most 512 characters";
+    EXPECT_EQ(UIT_panel_GetItemValue(panel_.get(), 1, small, 0), -1);
+    EXPECT_EQ(UIT_panel_GetItemValue(panel_.get(), 1, nullptr, 8), -1);
+    EXPECT_EQ(UIT_panel_GetItemValue(panel_.get(), 2, small, sizeof small), -1);
+    // Deleting the first item makes the second the head.
+    Add(panel_.get(), UIT_widg_Label(panel_->style, 1, 1, "second", 2));
+    EXPECT_EQ(UIT_panel_DeleteItem(panel_.get(), 1), 0);
+    ASSERT_FALSE(panel_->items.empty());
+    EXPECT_EQ(panel_->items.front()->key, 2);
+    EXPECT_EQ(UIT_panel_DeleteItem(panel_.get(), 1), -1);
+    EXPECT_EQ(UIT_panel_AppendItem(panel_.get(), nullptr), -1);
 }
 
 }  // namespace

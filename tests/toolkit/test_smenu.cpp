@@ -14,6 +14,8 @@
 #include "session/start.h"
 #include "store/model.h"
 #include "toolkit/obj.h"
+#include "toolkit/pane.h"
+#include "toolkit/services.h"
 #include "toolkit/smenu.h"
 
 namespace {
@@ -90,8 +92,15 @@ TEST_F(SmenuTest, BothMenusHoldTheNineItemsWithTheirWindows) {
             EXPECT_EQ(item.hasSplit, c.number >= 1 ? 1 : 0);
             for (std::int32_t w = 0; w < item.windowCount; ++w) {
                 const InterfaceObject& rec = Obj(item.windows[w]);
-                EXPECT_EQ(std::vector<float>(rec.rect, rec.rect + 4),
-                          std::vector<float>(c.rects[w].begin(), c.rects[w].end()));
+                // Item 8's window lies in a pane frame: the pane has the rectangle.
+                ObjectAttribute a;
+                a.code = objattr::rect;
+                ASSERT_EQ(UIT_obj_GetAttributes(item.windows[w], 1, &a), 0);
+                std::vector<float> shown;
+                for (int k = 0; k < 4; ++k) shown.push_back(UIT_obj_AttrFloat(a, k));
+                EXPECT_EQ(shown, std::vector<float>(c.rects[w].begin(), c.rects[w].end()));
+                std::int32_t pane = -1;
+                EXPECT_EQ(UIT_pane_FindByOwner(item.windows[w], pane) == 0, c.number == 8);
                 EXPECT_EQ(rec.visible, 0);
                 EXPECT_EQ(rec.fixedField, 0);
                 EXPECT_FLOAT_EQ(rec.priority, c.number == 8 ? 0.1f : 0.0f);
@@ -441,9 +450,20 @@ TEST_F(SmenuTest, MarkersAndFramesAreDrawnOnlyWhenTurnedOn) {
 
 TEST_F(SmenuTest, LayoutsFollowTheScreenAreas) {
     float r[4];
+    // The layout's button panel takes w from the right (the extents' first
+    // to third distance), when the shell has a layout.
+    float e[4] = {};
+    const float w = UIT_services().layoutExtents(e) == 0 ? e[2] - e[0] : 0;
+    const float right = 1 - w;
     ASSERT_EQ(UIT_smenu_Layout(1), 0);
     ASSERT_EQ(UIT_smenu_GetAreaRect(r), 0);
-    EXPECT_EQ(std::vector<float>(r, r + 4), (std::vector<float>{-1, -0.82f, 1, 0.9f}));
+    EXPECT_EQ(std::vector<float>(r, r + 4), (std::vector<float>{-1, -0.82f, right, 0.9f}));
+    float strip[4];
+    ASSERT_EQ(UIT_smenu_GetPanelRect(1, strip), w > 0 ? 0 : -1);
+    if (w > 0) {
+        EXPECT_EQ(std::vector<float>(strip, strip + 4), (std::vector<float>{right, -0.82f, 1, 0.9f}));
+    }
+    EXPECT_EQ(UIT_smenu_GetPanelRect(2, strip), -1) << "layout 2 has no panel";
     EXPECT_EQ(UIT_smenu_GetAreaRect(nullptr), -1);
 
     float ox0 = 0, oy1 = 0;
@@ -451,7 +471,7 @@ TEST_F(SmenuTest, LayoutsFollowTheScreenAreas) {
     EXPECT_EQ(ox0, -1.0f);
     EXPECT_EQ(oy1, 0.9f);
     EXPECT_EQ(std::vector<float>(Obj(OBJ_DRAWING_AREA).rect, Obj(OBJ_DRAWING_AREA).rect + 4),
-              (std::vector<float>{-0.5f, -0.82f, 1, 0.5f}));
+              (std::vector<float>{-0.5f, -0.82f, right, 0.5f}));
     ASSERT_EQ(UIT_smenu_GetAreaRect(r), 0);
     EXPECT_EQ(r[0], -1.0f);  // the layout keeps its edges
 

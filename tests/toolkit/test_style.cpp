@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "common/le.h"
+#include "display/cmap.h"
 #include "defaults/status.h"
 #include "platform/gwl.h"
 #include "toolkit/desc.h"
@@ -47,8 +48,8 @@ protected:
 // The widget constructors and the message lines address the body by offset.
 TEST_F(StyleTest, DefaultBodyAsBytes) {
     StyleBody body;
-    ASSERT_EQ(UIT_style_Default(&body), 0);
-    EXPECT_EQ(UIT_style_Default(nullptr), -1);
+    ASSERT_EQ(UIT_style_Defaults(&body), 0);
+    EXPECT_EQ(UIT_style_Defaults(nullptr), -1);
     std::uint8_t bytes[sizeof(StyleBody)];
     std::memcpy(bytes, &body, sizeof bytes);
     const float numbers[5] = {100, 10, 10, 10, 0.01f};
@@ -70,6 +71,33 @@ TEST_F(StyleTest, DefaultBodyAsBytes) {
     EXPECT_EQ(bytes[84 + 98], 'x');
     EXPECT_EQ(bytes[84 + 99], 0);
     EXPECT_EQ(le::u32(bytes + 184), 0xFFFFFFFFu);
+}
+
+// Once the screen's colour map is loaded, the pens are its palette entries:
+// the defaults, the U-words and the toolkit's interface pens go through the
+// map, a C-word takes the map's nearest entry.
+TEST_F(StyleTest, PensAreTheLoadedColourMapsEntries) {
+    const ColourMap saved = COLOURMAPS[0];
+    ColourMap& m = COLOURMAPS[0];
+    m = ColourMap{};
+    m.loaded = 1;
+    m.count = 12;
+    for (int i = 0; i < 256; ++i) m.map[i] = static_cast<std::uint8_t>(255 - i);
+    m.entries[1][0] = m.entries[1][1] = m.entries[1][2] = 255;
+    StyleBody body;
+    UIT_style_Defaults(&body);
+    EXPECT_EQ(body.colours[0], 255 - 127) << "interface colour 2";
+    EXPECT_EQ(body.colours[4], 255 - 136) << "interface colour 11";
+    EXPECT_EQ(body.colours[6], 0) << "no default";
+    EXPECT_EQ(body.colour17, 255 - 126);
+    EXPECT_EQ(UIT_style_ParseColour("UI_TITLE"), 255 - 137);
+    EXPECT_EQ(UIT_style_InterfacePen(8), 255 - 133);
+    EXPECT_EQ(UIT_style_InterfacePen(16), -1);
+    EXPECT_EQ(UIT_style_ParseColour("C250250250"), 1) << "the nearest entry of a map without room";
+    EXPECT_EQ(UIT_style_PanelLook().focusPen, 255 - 136);
+    m.loaded = 0;
+    EXPECT_EQ(UIT_style_InterfacePen(8), 133) << "without the map, pens are the colour numbers";
+    COLOURMAPS[0] = saved;
 }
 
 TEST_F(StyleTest, ColourWords) {
@@ -100,7 +128,8 @@ TEST_F(StyleTest, StyleFileWithAttributesAndLimits) {
     ASSERT_EQ(UIT_desc_ReadStyles(nullptr), 0);
     ASSERT_EQ(UIT_style_Count(), 2);
     PanelStyle s;
-    ASSERT_EQ(UIT_style_Find("Dialog", s), 0);
+    EXPECT_EQ(UIT_style_Find("Dialog", s), -1);  // case counts; the file upper-cases names
+    ASSERT_EQ(UIT_style_Find("DIALOG", s), 0);
     EXPECT_FLOAT_EQ(s.body.numbers[0], 150);
     EXPECT_FLOAT_EQ(s.body.numbers[4], 0.5f);
     EXPECT_EQ(s.body.colours[2], 128);
@@ -113,7 +142,7 @@ TEST_F(StyleTest, StyleFileWithAttributesAndLimits) {
 
     const std::size_t before = Diagnostics();
     (void)before;
-    ASSERT_EQ(UIT_style_Find(longName.c_str(), s), 0);  // found by its first 31 characters
+    ASSERT_EQ(UIT_style_Find(std::string(31, 'N').c_str(), s), 0);  // kept as its first 31 characters
     EXPECT_EQ(std::strlen(s.name), 31u);
     EXPECT_EQ(std::strlen(s.body.text), 99u);
     EXPECT_EQ(s.body.colours[15], 137);  // "purple" names no colour: default kept
@@ -122,6 +151,42 @@ TEST_F(StyleTest, StyleFileWithAttributesAndLimits) {
     EXPECT_EQ(UIT_style_Find("none", s), -1);
     EXPECT_STREQ(s.body.text, "standard");
     EXPECT_EQ(UIT_style_ReadAttribute(1, "NOT_AN_ATTRIBUTE", &s.body), -1);
+}
+
+// The list keeps reading order: a lookup takes the first of two equal names,
+// an unknown name (or any name after the list is freed) answers -1 with the
+// default body, and the copy handed out does not follow later changes.
+TEST_F(StyleTest, LookupTakesTheFirstOfEqualNamesAndDefaultsOtherwise) {
+    PanelStyle* first = nullptr;
+    PanelStyle* second = nullptr;
+    ASSERT_EQ(UIT_style_New(first), 0);
+    ASSERT_EQ(UIT_style_New(second), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name[0], 0);  // zeroed
+    EXPECT_EQ(first->body.numbers[0], 0);
+    std::strcpy(first->name, "LIST");
+    std::strcpy(second->name, "LIST");
+    first->body.colours[0] = 1;
+    second->body.colours[0] = 2;
+    PanelStyle s;
+    ASSERT_EQ(UIT_style_Find("LIST", s), 0);
+    EXPECT_EQ(s.body.colours[0], 1);
+    first->body.colours[0] = 5;
+    EXPECT_EQ(s.body.colours[0], 1);  // a copy
+
+    StyleBody defaults;
+    UIT_style_Defaults(&defaults);
+    for (const char* name : {"NOPE", "list", ""}) {
+        PanelStyle d;
+        EXPECT_EQ(UIT_style_Find(name, d), -1) << name;
+        EXPECT_EQ(std::memcmp(&d.body, &defaults, sizeof defaults), 0) << name;
+        EXPECT_EQ(d.name[0], 0);
+    }
+    UIT_style_FreeAll();
+    UIT_style_FreeAll();  // on an empty list: nothing
+    EXPECT_EQ(UIT_style_Count(), 0);
+    EXPECT_EQ(UIT_style_Find("LIST", s), -1);
+    EXPECT_EQ(std::memcmp(&s.body, &defaults, sizeof defaults), 0);
 }
 
 TEST_F(StyleTest, StyleSetsSelectTheirSection) {
@@ -136,7 +201,7 @@ TEST_F(StyleTest, StyleSetsSelectTheirSection) {
     PanelStyle s;
     ASSERT_EQ(UIT_desc_ReadStyles("dark"), 0);
     EXPECT_EQ(UIT_style_Count(), 1);
-    EXPECT_EQ(UIT_style_Find("b", s), 0);
+    EXPECT_EQ(UIT_style_Find("B", s), 0);
     ASSERT_EQ(UIT_desc_ReadStyles("unlisted"), 0);  // not listed: every style
     EXPECT_EQ(UIT_style_Count(), 3);
 
@@ -147,7 +212,7 @@ TEST_F(StyleTest, StyleSetsSelectTheirSection) {
     ASSERT_EQ(UIT_desc_ReadStyleSetNames(count, names), 0);
     ASSERT_EQ(UIT_desc_ReadStyles(names[0]), 0);
     EXPECT_EQ(UIT_style_Count(), 1);
-    EXPECT_EQ(UIT_style_Find("b", s), 0);
+    EXPECT_EQ(UIT_style_Find("B", s), 0);
 
     fs::remove(dir_ / "sysWIN" / kStyleFileName);
     EXPECT_EQ(UIT_desc_ReadStyles(nullptr), -1);

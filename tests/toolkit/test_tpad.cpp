@@ -19,7 +19,9 @@
 #include "tests/support/keyfile.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "common/le.h"
 #include "toolkit/desc.h"
+#include "toolkit/panel.h"
 #include "toolkit/list.h"
 #include "toolkit/obj.h"
 #include "toolkit/text.h"
@@ -59,6 +61,32 @@ protected:
     }
     static void Type(const std::string& s) {
         for (char c : s) UIT_tpad_Command(std::string(1, c).c_str());
+    }
+    // A click on an item of the panel: its press and release through the
+    // panel's event handler (the panel filter), as the layer reports them.
+    static std::int32_t Hit(std::int32_t key) {
+        Panel* p = UIT_tpad_GetPanel();
+        const PanelItem* item = UIT_panel_FindItem(p, key);
+        if (!item) return -1;
+        std::int32_t r = 0;
+        for (std::int32_t sub : {SUB_PICK, SUB_LOC_PRESS}) {
+            RawEvent raw;
+            raw.kind = RAW_DEVICE;
+            raw.subKind = sub;
+            raw.value = 1;
+            le::put32(raw.select, static_cast<std::uint32_t>(item->area));
+            le::put32(raw.select + 4, static_cast<std::uint32_t>(p->window));
+            raw.selectLength = 8;
+            std::int16_t word = 0;
+            r = UIT_tpad_Event(&raw, &word);
+        }
+        return r;
+    }
+    // The shipped form in the test's own installation.
+    void InstallForm() {
+        std::filesystem::create_directories(dir_.path() / "sysWIN" / "uid");
+        std::filesystem::copy_file(KV_SOURCE_DIR "/data/sysWIN/uid/tpadwide.uid",
+                                   dir_.path() / "sysWIN" / "uid" / "tpadwide.uid");
     }
     TempDir dir_;
     ScopedEnv env_;
@@ -200,6 +228,8 @@ TEST_F(PadTest, PalettePagesFromAKeyFile) {
     Put("commonfont.k", KeyFileBytes("commonfont.k", {{"COMMON", 0xA7}, {"COMMON", 0xB6}}));
     Put(kCfgFileName, "big.key | BIG | Big\ncommonfont.k | COMMON | Common\n");
     SES_cfg_ReadFile(kCfgFileName);
+    InstallForm();
+    ASSERT_EQ(UIT_tpad_Open(), 0);
     std::string name = "big";
     ASSERT_EQ(UIT_tpad_FillPalette(0, 1, name), 1);
     EXPECT_EQ(name, "BIG             ");
@@ -209,14 +239,14 @@ TEST_F(PadTest, PalettePagesFromAKeyFile) {
     EXPECT_EQ(TPAD.palette[99], 0x1099);
     EXPECT_EQ(TPAD.palette[100], 0);
     EXPECT_EQ(TPAD.palette[120], 0xA7);
-    TPAD.shown = 1;
-    EXPECT_EQ(UIT_tpad_HitItem(PAD_ITEM_PAGE_NEXT), 0);
+    ASSERT_EQ(TPAD.shown, 1);
+    EXPECT_EQ(Hit(PAD_ITEM_PAGE_NEXT), 0);
     EXPECT_EQ(TPAD.page, 2);
-    EXPECT_EQ(UIT_tpad_HitItem(PAD_ITEM_PAGE_NEXT), 0);
+    EXPECT_EQ(Hit(PAD_ITEM_PAGE_NEXT), 0);
     EXPECT_EQ(TPAD.page, 2) << "no page after the last";
-    UIT_tpad_HitItem(PAD_ITEM_FIRST_KEY);
+    Hit(PAD_ITEM_FIRST_KEY);
     EXPECT_EQ(TPAD.line.codes[0], 0x1084) << "key 1 of page 2 is code 85";
-    UIT_tpad_HitItem(PAD_ITEM_PAGE_BACK);
+    Hit(PAD_ITEM_PAGE_BACK);
     EXPECT_EQ(TPAD.page, 1);
     std::string unknown = "x";
     EXPECT_EQ(UIT_tpad_FillPalette(7, 1, unknown), 0);
@@ -232,21 +262,25 @@ TEST_F(PadTest, PanelTakesALineWithMarkupAndHandsItOver) {
     EXPECT_EQ(SES_text_SessionActive(), 1);
     EXPECT_EQ(TPAD.fontName, "STANDARD        ");
     EXPECT_FALSE(TPAD.palette.empty()) << "the palette's font is filled at the opening";
-    // The font list beside it: the numbered fonts, the current one marked.
-    const ListWindow* list = UIT_list_Find(TPAD.fontList);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->rows, 2);
-    char row[kListRowBytes] = {};
-    ListRowCell cell;
-    ASSERT_EQ(list->row(0, row, cell), 0);
+    // The font list in the panel's window: the numbered fonts, the current one marked.
+    ListWindow* list = nullptr;
+    ASSERT_EQ(UIT_list_Find(TPAD.fontList, list), 0);
+    EXPECT_EQ(list->rowCount, 2);
+    EXPECT_EQ(list->barStyle, LIST_BAR_NONE);
+    InterfaceObject* parent = nullptr;
+    ASSERT_EQ(UIT_obj_FindParent(list->id, parent), 0);
+    EXPECT_EQ(parent->id, TPAD.window);
+    const char* row = nullptr;
+    ListRowAttributes attributes;
+    ASSERT_EQ(list->row(0, row, attributes, list->id), 0);
     EXPECT_STREQ(row, "Standard");
-    EXPECT_EQ(cell.first, 1);
-    std::int32_t accept = 0;
-    list->choose(1, accept);
-    EXPECT_EQ(accept, 0) << "fonts are chosen in the list only in double-byte mode";
+    EXPECT_EQ(attributes.marked, 1);
+    list->select(1, nullptr, list->id);
+    EXPECT_EQ(TPAD.fontName, "STANDARD        ") << "fonts are chosen in the list only in double-byte mode";
     TPAD.doubleByte = 1;
-    list->choose(1, accept);
-    EXPECT_EQ(accept, 1);
+    list->select(1000 + 1, nullptr, list->id);
+    EXPECT_EQ(TPAD.fontName, "STANDARD        ") << "the pointer passing over is no choice";
+    list->select(1, nullptr, list->id);
     EXPECT_EQ(TPAD.fontName, "SYMBOLS         ");
     EXPECT_EQ(TPAD.savedName, "SYMBOLS         ");
     EXPECT_EQ(TPAD.charsetMode, 0) << "the shipped lookup file's name, STANDARD, has no character-set table";
@@ -259,11 +293,11 @@ TEST_F(PadTest, PanelTakesALineWithMarkupAndHandsItOver) {
         return UIT_obj_AttrFloat(a, i);
     };
     const float before = edge(3);
-    UIT_tpad_HitItem(PAD_ITEM_MOVE_UP);
+    Hit(PAD_ITEM_MOVE_UP);
     EXPECT_NEAR(edge(3), before + 0.1f, 1e-6);
-    for (int i = 0; i < 30; ++i) UIT_tpad_HitItem(PAD_ITEM_MOVE_UP);
+    for (int i = 0; i < 30; ++i) Hit(PAD_ITEM_MOVE_UP);
     EXPECT_NEAR(edge(3), 1.0f, 1e-6) << "the top edge stops at the screen's";
-    for (int i = 0; i < 30; ++i) UIT_tpad_HitItem(PAD_ITEM_MOVE_DOWN);
+    for (int i = 0; i < 30; ++i) Hit(PAD_ITEM_MOVE_DOWN);
     EXPECT_NEAR(edge(1), -1.0f, 1e-6) << "and the bottom edge at its bottom";
     EXPECT_GE(TPAD.fontList, 0) << "the font list is placed again";
     RawEvent raw;

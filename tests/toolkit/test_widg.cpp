@@ -86,32 +86,39 @@ TEST_F(WidgTest, EveryItemKindFromTheFixture) {
     EXPECT_EQ(Item(21)->text, "entry text");
     EXPECT_EQ(Item(71)->text, "abcd");  // cut to the field length
     EXPECT_EQ(Item(61)->value, 7);
-    ASSERT_EQ(Item(61)->choices.size(), 2u);
-    EXPECT_EQ(Item(61)->choices[1].text, "two");
-    EXPECT_EQ(Item(61)->choices[1].value2, 200);
     EXPECT_EQ(panel_->style.word, 77);  // the etched area's value
 
-    const auto* cycle = std::get_if<CycleExt>(&Item(151)->ext);
+    // Choices go to the items that hold them: a switch (61) holds none.
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(Item(61)->ext));
+    const auto* cycle = std::get_if<ChoiceList>(&Item(151)->ext);
     ASSERT_NE(cycle, nullptr);
-    EXPECT_EQ(cycle->text2, "next");
-    EXPECT_EQ(cycle->flag, 1);
-    EXPECT_NE(std::get_if<ListExt>(&Item(131)->ext), nullptr);
+    EXPECT_EQ(cycle->listWindow, -1);
+    EXPECT_NE(cycle->button, 0) << "a pop-up button beside the field";
+    EXPECT_EQ(Item(151)->text, "next") << "the second text is the field's";
+    EXPECT_EQ(Item(151)->labelString, "cycle");
+    EXPECT_EQ(Item(151)->field, Item(151)->area) << "flag 1: an edit field";
+    const auto* list = std::get_if<ChoiceList>(&Item(131)->ext);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->listWindow, 0);
 
-    const auto* numeric = std::get_if<NumericExt>(&Item(181)->ext);
+    const auto* numeric = std::get_if<NumberLimits>(&Item(181)->ext);
     ASSERT_NE(numeric, nullptr);
-    EXPECT_FLOAT_EQ(numeric->lower, 1);
-    EXPECT_FLOAT_EQ(numeric->upper, 50);
+    EXPECT_FLOAT_EQ(numeric->minimum, 1);
+    EXPECT_FLOAT_EQ(numeric->maximum, 50);
     EXPECT_FLOAT_EQ(numeric->step, 1.0f);  // step 0 in the file
-    EXPECT_FLOAT_EQ(numeric->value, 2.5f);
-    EXPECT_EQ(numeric->unit, "mm");
-    EXPECT_EQ(numeric->arrows.size(), 12u);
+    EXPECT_EQ(numeric->formatKind, 1) << "its text 2.5 is a real";
+    EXPECT_EQ(Item(181)->text, "2.5");
+    EXPECT_NE(numeric->up, 0);
+    EXPECT_NE(numeric->down, 0);
+    EXPECT_EQ(Item(181)->area, Item(181)->field) << "the arrows lie outside its area";
 
-    EXPECT_TRUE(Item(22)->hasHint);
-    EXPECT_EQ(Item(22)->hint, "pushes");
-    EXPECT_EQ(Item(21)->option, 1);
-    EXPECT_EQ(Item(71)->option, 0);
-    EXPECT_EQ(Item(21)->next, 71);
-    EXPECT_EQ(Item(21)->other, 181);
+    ASSERT_TRUE(Item(22)->hint.has_value());
+    EXPECT_EQ(*Item(22)->hint, "pushes");
+    EXPECT_EQ(Item(21)->plainEcho, 1) << "a word beginning ON echoes as typed";
+    EXPECT_EQ(Item(71)->plainEcho, 0) << "OFF masks the echo";
+    // FIELD_LINKAGE names the next field, then the other (the previous).
+    EXPECT_EQ(Item(21)->nextField, 71);
+    EXPECT_EQ(Item(21)->previousField, 181);
 }
 
 TEST_F(WidgTest, BoxButtonsTakeTheirCellsAndCodes) {
@@ -138,7 +145,7 @@ TEST_F(WidgTest, BoxButtonsTakeTheirCellsAndCodes) {
     EXPECT_EQ(ext->firstCode, 1);  // LIBRARY
     EXPECT_EQ(ext->command, "lib.cmd");
     EXPECT_EQ(ext->mask, 4);
-    EXPECT_EQ(c->greyed, 1);
+    EXPECT_EQ(c->disabled, 1);
     EXPECT_EQ(std::get<ButtonExt>(a->ext).secondCode, 12);
     EXPECT_EQ(d->extra, "fourth");
 
@@ -175,9 +182,10 @@ TEST_F(WidgTest, NumericStepOfZeroEitherSignIsOne) {
         SCOPED_TRACE(step);
         ItemPtr item = UIT_widg_Numeric(panel_->style, 0, 0, 20, 5, 1, step, 0, 10, "", "1", "", 1, 3);
         ASSERT_TRUE(item);
-        const auto& ext = std::get<NumericExt>(item->ext);
-        EXPECT_FLOAT_EQ(ext.step, step == 0 ? 1.0f : step);
-        EXPECT_TRUE(ext.arrows.empty());  // arrow switch 1
+        const auto& ext = std::get<NumberLimits>(item->ext);
+        // An integer field (its text "1") steps by whole units.
+        EXPECT_FLOAT_EQ(ext.step, step == 0 ? 1.0f : 2.0f);
+        EXPECT_EQ(ext.up, 0);  // arrow switch 1: no arrows
     }
 }
 
@@ -212,7 +220,7 @@ TEST_F(WidgTest, SetTogglesByMode) {
     UIT_panel_AppendItem(panel_.get(), UIT_widg_Toggle(s, 0, 0, "not a button", 20, 0));
     const auto greyed = [this] {
         std::vector<int> g;
-        for (std::int32_t key : {10, 11, 12, 13, 20}) g.push_back(Item(key)->greyed);
+        for (std::int32_t key : {10, 11, 12, 13, 20}) g.push_back(Item(key)->disabled);
         return g;
     };
     struct Case {
@@ -240,14 +248,15 @@ TEST_F(WidgTest, PanelServicesRefuseUnknownKeys) {
     EXPECT_EQ(UIT_panel_AppendItem(nullptr, UIT_widg_Label(panel_->style, 1, 1, "x", 6)), -1);
     EXPECT_EQ(UIT_panel_SetHint(panel_.get(), 9, "h"), -1);
     EXPECT_EQ(UIT_panel_SetHint(panel_.get(), 5, nullptr), -1);
-    EXPECT_EQ(UIT_panel_SetEntryOption(panel_.get(), 9, 1), -1);
-    EXPECT_EQ(UIT_panel_SetEntryOption(panel_.get(), 5, 1), 0);
-    EXPECT_EQ(Item(5)->option, 0);  // a label takes no entry option
-    EXPECT_EQ(UIT_panel_AddChoice(panel_.get(), 5, 1, 2, "x"), -1);  // a label takes no choices
-    EXPECT_EQ(UIT_panel_LinkItems(panel_.get(), 9, 1, 2), -1);
+    EXPECT_EQ(UIT_panel_SetPlainEcho(panel_.get(), 9, 1), -1);
+    EXPECT_EQ(UIT_panel_SetPlainEcho(panel_.get(), 5, 1), 0);
+    EXPECT_EQ(Item(5)->plainEcho, 0);  // a label takes no echo flag
+    EXPECT_EQ(UIT_panel_AddChoice(panel_.get(), 5, 1, 2, "x"), 0);  // a label takes no choices
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(Item(5)->ext));
+    EXPECT_EQ(UIT_panel_SetLinks(panel_.get(), 9, 1, 2), -1);
     EXPECT_EQ(UIT_panel_EnableItem(panel_.get(), 9, 1), -1);
     EXPECT_EQ(UIT_panel_EnableItem(panel_.get(), 5, 0), 0);
-    EXPECT_EQ(Item(5)->greyed, 1);
+    EXPECT_EQ(Item(5)->disabled, 1);
     const std::int32_t segment = Item(5)->segment;
     UIT_panel_Free(panel_);
     EXPECT_FALSE(panel_);
@@ -323,7 +332,7 @@ TEST_F(WidgTest, MenuEntriesAnswerLikeChoiceButtons) {
         std::vector<int> v;
         for (const auto& m : table->menus)
             for (const auto& e : m->entries) v.push_back(e->enabled);
-        for (std::int32_t key : {10, 11}) v.push_back(Item(key)->greyed ? 0 : 1);
+        for (std::int32_t key : {10, 11}) v.push_back(Item(key)->disabled ? 0 : 1);
         return v;
     };
     struct Case {

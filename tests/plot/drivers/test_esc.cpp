@@ -47,21 +47,23 @@ protected:
     DevicePtr device;
 };
 
-const std::string kHeader = "\x1b%-12345X@PJL\r\n\x1b%-12345X";
-const std::string kPage = "@PAGE KIND=3 WIDTH=1700 HEIGHT=2200\r\n\x1b%1BIN;PA;SP1;\n";
+const std::string kHeader = "\x1b%-12345X@PJL\r\n";
+const std::string kPage =
+    "@PJL COMMENT PAGE KIND=3 WIDTH=1700 HEIGHT=2200\r\n@PJL ENTER LANGUAGE=PCL\r\n\x1b%1BIN;PA;SP1;\n";
 const std::string kPens = "NP256;PC1,255,0,0;VS120,1;PC2,0,128,255;";
-const std::string kTrailer = "PU;SP0;PA;PU0,1700;\nPG;\x1b%-12345X";
+// Back to the page language, the end of the job the job language opened.
+const std::string kTrailer = "PU;SP0;PA;PU0,1700;\nPG;\x1b%0A\x1b%-12345X@PJL EOJ\r\n\x1b%-12345X";
 
 TEST_F(EscJob, HeaderPensOnceAndEncodedPolylines) {
     PlotDrawingKey key;
     std::strcpy(key.id, "ABCDEFGHIJKLA-1.B");
     device->jobNode = &key;
     device->methods.begin(device.get());
-    // (1,1) (2,1) inches: 200,200 absolute, then 200,0.
+    // (1,1) (2,1) inches: 200,200 absolute (the "=" flag), then 200,0.
     const float pts[4] = {1, 1, 2, 1};
     device->methods.devicePolyline(device.get(), 2, pts);
     device->methods.devicePolyline(device.get(), 2, pts);
-    EXPECT_EQ(finish(), kHeader + "@JOB NAME=\"A_1_B\"\r\n" + kPage + kPens + "SP1;PE7<OkOkOk_;\nPE7<OkOkOk_;\n" + kTrailer);
+    EXPECT_EQ(finish(), kHeader + "@PJL JOB NAME=\"A_1_B\"\r\n" + kPage + kPens + "SP1;PE7<=OkOkOk_;\nPE7<=OkOkOk_;\n" + kTrailer);
     // The next plot sends its pens again.
     device->methods.begin(device.get());
     device->methods.devicePolyline(device.get(), 2, pts);
@@ -77,11 +79,11 @@ TEST_F(EscJob, JobNameWithoutJobAndPaperVariant) {
     std::string name = dir.file("out.prn");
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    EXPECT_NE(out.find("@JOB NAME=\"" + name + "\""), std::string::npos);
+    EXPECT_NE(out.find("@PJL JOB NAME=\"" + name + "\""), std::string::npos);
     // A start control string replaces the header.
     device->startControl = "\\027E";
     device->methods.begin(device.get());
-    EXPECT_EQ(finish().find("@JOB"), std::string::npos);
+    EXPECT_EQ(finish().find("JOB NAME"), std::string::npos);
 }
 
 TEST_F(EscJob, WidthsAndDefaultWidth) {
@@ -109,7 +111,7 @@ TEST_F(EscJob, RasterRunsPerColour) {
                              "PE7:a<=Ok]w<__i_<c_a_;\n"
                              "PE7:c<=Ok]w<g_c_;\n"
                              "PW0.000;";
-    EXPECT_EQ(finish(), kHeader + "@JOB NAME=\"" + [&] {
+    EXPECT_EQ(finish(), kHeader + "@PJL JOB NAME=\"" + [&] {
                   std::string n = dir.file("out.prn");
                   for (char& c : n)
                       if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -117,9 +117,10 @@ protected:
 TEST_F(GdiDriver, PictureWithoutScreenAndPolylinePieces) {
     ASSERT_EQ(open(1), 0);
     ASSERT_EQ(device->methods.begin(device.get()), 0);
-    // No screen: 1280 x 1024 pixels over 325.12 x 260.096 mm, 100 pixels an inch.
-    EXPECT_FLOAT_EQ(device->paperWidth, 12.8f);
-    EXPECT_FLOAT_EQ(device->paperHeight, 10.24f);
+    // No screen: the screen's resolution (1280 x 1024 pixels over 325.12 x
+    // 260.096 mm, 100 pixels an inch) on the device's own letter paper.
+    EXPECT_FLOAT_EQ(device->paperWidth, 8.5f);
+    EXPECT_FLOAT_EQ(device->paperHeight, 11.0f);
     EXPECT_FLOAT_EQ(device->secondUnitFactor, 100.0f);
     std::vector<float> pts;
     for (int i = 0; i < 250; ++i) pts.insert(pts.end(), {0.01f * i + 0.005f, 1.005f});
@@ -128,20 +129,24 @@ TEST_F(GdiDriver, PictureWithoutScreenAndPolylinePieces) {
     const RecordFile f = finishPicture();
     EXPECT_TRUE(f.ended);
     EXPECT_TRUE(f.checksumOk);
-    EXPECT_EQ((std::vector<int>{f.bbox[0], f.bbox[1], f.bbox[2], f.bbox[3]}), (std::vector<int>{0, 0, 1280, 1024}));
+    EXPECT_EQ((std::vector<int>{f.bbox[0], f.bbox[1], f.bbox[2], f.bbox[3]}), (std::vector<int>{0, 0, 850, 1100}));
     EXPECT_EQ(f.inch, 100);
     const auto ext = ofKind(f, gdirec::setWindowExt);
-    ASSERT_EQ(ext.size(), 1u);
-    EXPECT_EQ(ext[0]->words, (std::vector<std::uint16_t>{1024, 1280}));
+    ASSERT_FALSE(ext.empty());
+    EXPECT_EQ(ext.back()->words, (std::vector<std::uint16_t>{1100, 850}));
+    // The page is painted in the paper's colour first: white, over the whole window.
+    const auto paper = ofKind(f, gdirec::polygon);
+    ASSERT_EQ(paper.size(), 1u);
+    EXPECT_EQ(paper[0]->words, (std::vector<std::uint16_t>{5, 0, 0, 850, 0, 850, 1100, 0, 1100, 0, 0}));
     const auto lines = ofKind(f, gdirec::polyline);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]->words[0], 100);
     EXPECT_EQ(lines[1]->words[0], 101);
     EXPECT_EQ(lines[2]->words[0], 51);
-    // The second piece starts where the first ended: point 99 at x 99, row 1024 - 100.
+    // The second piece starts where the first ended: point 99 at x 99, row 1100 - 100.
     EXPECT_EQ(lines[0]->words[1 + 2 * 99], 99);
     EXPECT_EQ(lines[1]->words[1], 99);
-    EXPECT_EQ(lines[1]->words[2], 924);
+    EXPECT_EQ(lines[1]->words[2], 1000);
     // The red pen of one pixel (the width makes less than one).
     const auto pens = ofKind(f, gdirec::createPen);
     ASSERT_GE(pens.size(), 3u);  // the begin's black pen, the stock null pen, the red one
@@ -169,13 +174,15 @@ TEST_F(GdiDriver, PolygonLimitAndLinePenAfterFill) {
     device->methods.fillArea(device.get(), 200, p200.data());
     device->methods.devicePolyline(device.get(), 2, line);
     const RecordFile f = finishPicture();
+    // The paper (5 points), then the one area filled natively.
     const auto polygons = ofKind(f, gdirec::polygon);
-    ASSERT_EQ(polygons.size(), 1u);
-    EXPECT_EQ(polygons[0]->words[0], 199);
+    ASSERT_EQ(polygons.size(), 2u);
+    EXPECT_EQ(polygons[0]->words[0], 5);
+    EXPECT_EQ(polygons[1]->words[0], 199);
     // After the native fill a solid pen is made again before the lines go on.
     std::size_t polygonAt = 0, penAfter = 0;
     for (std::size_t i = 0; i < f.records.size(); ++i) {
-        if (f.records[i].function == gdirec::polygon) polygonAt = i;
+        if (f.records[i].function == gdirec::polygon && f.records[i].words[0] == 199) polygonAt = i;
         if (polygonAt && !penAfter && f.records[i].function == gdirec::createPen && f.records[i].words[0] == kGdiPenSolid)
             penAfter = i;
     }
@@ -201,6 +208,13 @@ TEST_F(GdiDriver, PrinterPagesAndCancel) {
     EXPECT_TRUE(page.ended);
     EXPECT_EQ((std::vector<int>{page.bbox[2], page.bbox[3]}), (std::vector<int>{2480, 3507}));
     EXPECT_EQ(page.inch, 300);
+    // The page's frame: device pixels over the whole page, painted white.
+    const auto mode = ofKind(page, gdirec::setMapMode), ext = ofKind(page, gdirec::setWindowExt);
+    ASSERT_EQ(mode.size(), 1u);
+    EXPECT_EQ(mode[0]->words, (std::vector<std::uint16_t>{kGdiMapAnisotropic}));
+    ASSERT_EQ(ext.size(), 1u);
+    EXPECT_EQ(ext[0]->words, (std::vector<std::uint16_t>{3507, 2480}));
+    ASSERT_EQ(ofKind(page, gdirec::polygon).size(), 1u);
     const auto lines = ofKind(page, gdirec::polyline);
     ASSERT_EQ(lines.size(), 1u);
     // 2480 pixels over 210 mm: 299.96 steps an inch; rows count down from 3507.
@@ -256,9 +270,9 @@ TEST_F(GdiDriver, RasterImageAsOneBitmap) {
     ASSERT_EQ(dibs.size(), 1u);
     const auto& w = dibs[0]->words;
     // rop, usage, source 1 row x 3 from (0, 0), destination 50 x 11: 10 rows
-    // and a half, plus one; its top 1024 - (200 - 10 + 0.5) = 833 less 11.
+    // and a half, plus one; its top 1100 - (200 - 10 + 0.5) = 909 less 11.
     EXPECT_EQ((std::vector<std::uint16_t>(w.begin(), w.begin() + 11)),
-              (std::vector<std::uint16_t>{0x0020, 0x00CC, 0, 1, 3, 0, 0, 11, 50, 822, 100}));
+              (std::vector<std::uint16_t>{0x0020, 0x00CC, 0, 1, 3, 0, 0, 11, 50, 898, 100}));
     // 40-byte header: width 3, height 1, 24 bits; 8 colours; the row black, red, red.
     EXPECT_EQ(w[11], 40);
     EXPECT_EQ(w[13], 3);

@@ -3,8 +3,11 @@
 // TIFF library and an independent GIF decoder.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -147,6 +150,100 @@ TEST_F(Raster, WideLinesCoverTheirWidth) {
     d->methods.end(d.get());
 }
 
+// Every touched row back to the background (untouched rows read as it).
+void clearFrame() {
+    for (auto& r : RASFRAME.rowStore) std::fill(r.begin(), r.end(), RASFRAME.background);
+}
+
+// The pixels of a line stepped one at a time: both sums grow by their side
+// after each pixel, a sum that reaches the longer side steps its axis.
+void stepOneByOne(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                  std::int32_t colour) {
+    const std::int32_t sx = x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
+    const std::int32_t sy = y1 > y0 ? 1 : (y1 < y0 ? -1 : 0);
+    const std::int64_t ax = std::llabs(std::int64_t{x1} - x0), ay = std::llabs(std::int64_t{y1} - y0);
+    const std::int64_t n = std::max(ax, ay);
+    std::int64_t ex = 0, ey = 0;
+    std::int32_t x = x0, y = y0;
+    for (std::int64_t i = 0; i <= n; ++i) {
+        PLT_ras_SetPixel(x, y, colour);
+        ex += ax;
+        ey += ay;
+        if (ex >= n) { ex -= n; x += sx; }
+        if (ey >= n) { ey -= n; y += sy; }
+    }
+}
+
+TEST_F(Raster, LinesAndSpansSetThePixelsOfSteppingOneByOne) {
+    // Bits and bytes, lines of every slope, partly or wholly off the frame.
+    for (const int depth : {1, 8}) {
+        SCOPED_TRACE(depth);
+        auto d = makeDevice("RASPCX", 100, 1.6f, 1.0f, depth, dir.file("a.pcx"));
+        d->methods.begin(d.get());
+        line(d.get(), 100, 5, 5, 6, 6);  // makes the frame
+        ASSERT_EQ(RASFRAME.bits, depth);
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](std::int32_t lo, std::int32_t hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+        };
+        for (int i = 0; i < 400; ++i) {
+            // Short and long lines, flat, steep, level and upright ones,
+            // some from far outside the frame.
+            const bool far = i % 5 == 0;
+            const std::int32_t x0 = far ? next(-3000, 3000) : next(-30, 200);
+            const std::int32_t y0 = far ? next(-3000, 3000) : next(-30, 130);
+            const std::int32_t reach = far ? 4000 : i % 3 == 0 ? 6 : 150;
+            std::int32_t x1 = x0 + next(-reach, reach), y1 = y0 + next(-reach, reach);
+            if (i % 11 == 0) y1 = y0;
+            if (i % 13 == 0) x1 = x0;
+            const std::int32_t colour = next(1, 200);
+            clearFrame();
+            PLT_ras_DrawLine(x0, y0, x1, y1, colour);
+            const auto drawn = frameRows();
+            clearFrame();
+            stepOneByOne(x0, y0, x1, y1, colour);
+            ASSERT_EQ(drawn, frameRows()) << x0 << "," << y0 << " to " << x1 << "," << y1;
+        }
+        // A filled band: each row between its edges' crossings, the x of a
+        // crossing cut toward zero.
+        for (int i = 0; i < 100; ++i) {
+            std::int32_t xs[5], ys[5];
+            for (int k = 0; k < 4; ++k) {
+                xs[k] = next(-20, 190);
+                ys[k] = next(-20, 120);
+            }
+            xs[4] = xs[0];
+            ys[4] = ys[0];
+            clearFrame();
+            PLT_ras_FillConvex(7, 5, xs, ys);
+            const auto drawn = frameRows();
+            clearFrame();
+            const std::int32_t lo = std::max(0, *std::min_element(ys, ys + 5));
+            const std::int32_t hi = std::min(RASFRAME.height, *std::max_element(ys, ys + 5));
+            for (std::int32_t y = lo; y <= hi; ++y) {
+                bool any = false;
+                std::int64_t least = 0, most = 0;
+                for (int k = 0; k < 5; ++k) {
+                    const int a = k == 0 ? 4 : k - 1;
+                    const std::int64_t ya = ys[a], yb = ys[k];
+                    if (ya == yb || y < std::min(ya, yb) || y > std::max(ya, yb)) continue;
+                    const std::int64_t x = xs[a] + (y - ya) * (std::int64_t{xs[k]} - xs[a]) / (yb - ya);
+                    least = any ? std::min(least, x) : x;
+                    most = any ? std::max(most, x) : x;
+                    any = true;
+                }
+                if (!any) continue;
+                least = std::clamp<std::int64_t>(least, 0, RASFRAME.width);
+                most = std::clamp<std::int64_t>(most, 0, RASFRAME.width);
+                for (std::int64_t x = least; x <= most; ++x) PLT_ras_SetPixel(static_cast<std::int32_t>(x), y, 7);
+            }
+            ASSERT_EQ(drawn, frameRows()) << i;
+        }
+        d->methods.end(d.get());
+    }
+}
+
 TEST_F(Raster, InversionCoversRowsNeverDrawn) {
     const std::string out = dir.file("inv.pln");
     auto d = makeDevice("RASPLN", 100, 0.32f, 0.32f, 1, out);
@@ -267,13 +364,17 @@ TEST_F(Raster, PcxHeaderAndRows) {
     d->methods.end(d.get());
     const Bytes f = readFile(out);
     ASSERT_GE(f.size(), 128u);
-    const Bytes head = {10, 5, 1, 1, 0, 0, 0, 0, 31, 0, 39, 0, 32, 0, 40, 0,
-                        0, 0, 0, 255, 255, 255};
+    // Version 5, run-length coded, 1 bit; the window 0..31 x 0..39; 100 dots
+    // per inch each way; palette entry 0 white (the paper), 1 black (ink).
+    const Bytes head = {10, 5, 1, 1, 0, 0, 0, 0, 31, 0, 39, 0, 100, 0, 100, 0,
+                        255, 255, 255, 0, 0, 0};
     EXPECT_EQ(Bytes(f.begin(), f.begin() + 22), head);
     EXPECT_EQ(f[64], 0);
-    EXPECT_EQ(f[65], 1);
-    EXPECT_EQ(f[66], 4);
+    EXPECT_EQ(f[65], 1);  // one plane
+    EXPECT_EQ(f[66], 4);  // bytes per line
     EXPECT_EQ(f[67], 0);
+    EXPECT_EQ(f[68], 1);  // the palette holds colours
+    EXPECT_EQ(f[69], 0);
     // Row 0 blank (4 zero bytes: one run), row 1 0x7F 0x80 0 0.
     const Bytes rows = {0xC4, 0, 0x7F, 0x80, 0xC2, 0};
     EXPECT_EQ(Bytes(f.begin() + 128, f.begin() + 134), rows);
@@ -429,7 +530,7 @@ TEST_F(Raster, TiffReadsBackTagsAndPixels) {
     }
 }
 
-TEST_F(Raster, TiffRefusesALinkAtTheOutputName) {
+TEST_F(Raster, TiffReplacesALinkAtTheOutputNameNeverItsTarget) {
     const std::string target = dir.file("target");
     {
         std::ofstream keep(target);
@@ -438,14 +539,20 @@ TEST_F(Raster, TiffRefusesALinkAtTheOutputName) {
     const std::string out = dir.file("link.tif");
     auto d = makeDevice("RASTIF", 100, 0.5f, 0.5f, 1, out);
     // The name is reserved before the frame is drawn; a link put there
-    // afterwards is not followed.
+    // afterwards is not followed: the finished file replaces the link.
     d->methods.begin(d.get());
     line(d.get(), 100, 1, 1, 20, 20);
     ::unlink(out.c_str());
     ASSERT_EQ(::symlink(target.c_str(), out.c_str()), 0);
-    EXPECT_EQ(d->methods.end(d.get()), 1);
+    EXPECT_EQ(d->methods.end(d.get()), 0);
     EXPECT_EQ(readFile(target), (Bytes{'k', 'e', 'e', 'p'}));
-    EXPECT_EQ(DRVMSGLOG, std::vector<int>{5002});
+    struct stat st {};
+    ASSERT_EQ(::lstat(out.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    const Bytes written = readFile(out);
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 2), (Bytes{0x49, 0x49}));  // "II": a TIFF file
+    EXPECT_TRUE(DRVMSGLOG.empty());
 }
 
 }  // namespace

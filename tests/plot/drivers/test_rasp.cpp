@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plot/drivers/pend.h"
+#include "plot/out.h"
 #include "plot/drivers/ras.h"
 #include "raster/tiff.h"
 #include "tests/support/temp_dir.h"
@@ -33,7 +34,8 @@ Bytes run(RasterWriter writer, const TempDir& dir, int w, int h, const Frame& f,
     const std::string path = dir.file("out.bin");
     std::FILE* s = std::fopen(path.c_str(), "wb");
     writer(s, w, h, nullptr, 2, 1, f.rows.data(), res, res, comp, status);
-    std::fclose(s);
+    // Closed as the raster driver closes it: the output's buffer is written out first.
+    PLT_out_CloseFile(nullptr, s);
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
@@ -60,7 +62,7 @@ TEST(PrinterStreams, DotMatrixPrintsUpToTheLastInkedColumn) {
     // Other depths are refused.
     std::FILE* s = std::fopen(dir.file("x").c_str(), "wb");
     PLT_ras_WriteEscp(s, 64, 20, nullptr, 2, 4, f.rows.data(), 120, 120, 0, &status);
-    std::fclose(s);
+    PLT_out_CloseFile(nullptr, s);
     EXPECT_EQ(status, 2);
 }
 

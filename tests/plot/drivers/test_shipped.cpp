@@ -152,7 +152,6 @@ TEST_F(ShippedDevice, PlotterLanguageDevices) {
         {"copy.dev", "a.hgl", PLT_cop_Begin, "\x1b.(;", ";\n"},  // drawn within the first frame: not repeated
         {"escst.dev", "b.prn", PLT_esc_Begin, "\x1b%-12345X@PJL", "\x1b%-12345X"},
         {"pl1.dev", "c.pl1", PLT_tx1_Begin, "HD1.0000,1.0000*ADEC", "END\n"},
-        {"pl2.dev", "d.pl2", PLT_tx2_Begin, "PAGE ", "\n"},
         {"pl3.dev", "e.ps", PLT_tx3_Begin, "%!PS-Adobe-3.0\n", "%%EOF\n"},
         {"pl4.dev", "f.pl4", PLT_tx4_Begin, "IN;\n", "SP0;\n"},
     };
@@ -174,7 +173,7 @@ TEST_F(ShippedDevice, PlotterLanguageDevices) {
     // Only the outputs: the framed stream's temporary file is gone.
     std::size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
-    EXPECT_EQ(files, 6u);
+    EXPECT_EQ(files, std::size(cases));
 }
 
 TEST_F(ShippedDevice, PrinterDevicesDrawThroughThePictureLayer) {

@@ -134,7 +134,7 @@ TEST_F(TextDriver, Text3RunsAndArcs) {
     d->methods.arc(d.get(), quarter, 1);
     const std::string out = finish(d.get());
     EXPECT_EQ(out.rfind("%!PS-Adobe-3.0\n", 0), 0u);
-    EXPECT_NE(out.find("%%BoundingBox: 0 0 1700 2200\n"), std::string::npos);
+    EXPECT_NE(out.find("%%BoundingBox: 0 0 612 792\n"), std::string::npos);  // the letter page in points
     EXPECT_NE(out.find("0.360000 0.360000 scale\n"), std::string::npos);  // 72 / 200
     // Full circle: 0 to trunc(6.28318 x degrees) = 359; a quarter 0 to 90.
     EXPECT_NE(out.find("n 400 400 200 0 359 a s\nn 400 400 200 0 90 a s\n"), std::string::npos);
@@ -149,9 +149,10 @@ TEST_F(TextDriver, Text3RasterImage) {
     const int format[2] = {0, 0};
     d->methods.rasterImage(d.get(), corner, 4, 1, size, format, cells);
     const std::string out = finish(d.get());
-    EXPECT_NE(out.find("0 0 translate\n200 300 translate\n200 100 scale\n4 1 8\n[/Indexed /DeviceRGB 256 <\n"),
+    EXPECT_NE(out.find("0 0 translate\n200 300 translate\n200 100 scale\n4 1 8\n[/Indexed /DeviceRGB 256 1 sub <\n"),
               std::string::npos);
-    EXPECT_NE(out.find("\n02030004\n>] runimage grestore\n"), std::string::npos);
+    // The runs follow the operator that reads them.
+    EXPECT_NE(out.find(">] runimage\n02030004\ngrestore\n"), std::string::npos);
 }
 
 TEST_F(TextDriver, Text4SpeedsAndRelativeDraws) {

@@ -1,0 +1,126 @@
+// A plot that fails is reported as failed, as a user runs it: the exit status
+// of `kvdraft -plt`, the job file's status, the plot log, and no file left
+// under the output's name. One table of the ways a plot fails (and the runs
+// around them that must still plot).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/plot/readers/run.h"
+#include "tests/support/temp_dir.h"
+
+using namespace plotrun;
+
+namespace {
+
+// A device file: a binary metafile device fitted to A4, with extra statements.
+void device(const fs::path& file, const std::string& statements) {
+    std::ofstream(file) << "Failure table device.\n::BEGIN;\n::DEVICE_TITLE = \"Failure table\";\n::DEVICE_TYPE = CGM;\n"
+                           "::PAPER = A4;\n::STEPS = 1000;\n::COLOURCOUNT = 16, D;\n::SCALE = A;\n"
+                        << statements << "::END;\n";
+}
+
+// The status field of each job file (bytes 67 on of its first line).
+std::vector<std::string> jobStatuses(const fs::path& jobs) {
+    std::vector<std::string> out;
+    if (!fs::exists(jobs)) return out;
+    for (const auto& e : fs::directory_iterator(jobs)) {
+        const std::string first = slurp(e.path()).substr(0, slurp(e.path()).find('\n'));
+        std::string status = first.size() > 67 ? first.substr(67, 10) : "";
+        while (!status.empty() && status.back() == ' ') status.pop_back();
+        out.push_back(status);
+    }
+    return out;
+}
+
+// Every file whose name starts with prefix in dir (temporary files included).
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class PlotFailures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        base_ = std::make_unique<TempDir>("kvfailures");
+        stored_ = storeByScript(base_->path(), KV_TEST_DATA "/plot/readers.evs");
+    }
+    static void TearDownTestSuite() { base_.reset(); }
+    static std::unique_ptr<TempDir> base_;
+    static bool stored_;
+};
+std::unique_ptr<TempDir> PlotFailures::base_;
+bool PlotFailures::stored_ = false;
+
+TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
+    ASSERT_TRUE(stored_) << "the fixture drawing could not be stored";
+    const fs::path base = base_->path();
+    const std::string drawing = "D PLOT TEST   FIXTURE         A    n\n";
+    const std::string missing = "D PLOT TEST   NOSUCHDRAWING   A    n\n";
+    struct Case {
+        const char* name;
+        std::string statements;  // of the run's device
+        std::string list;        // the list's lines after "#p<device>"
+        std::string option;      // -l or -lr
+        std::string before;      // shell words before the program
+        int status;              // exit status
+        const char* jobStatus;   // the job file's status, "" when no job runs
+        const char* logged;      // a text the plot log or output holds
+        std::vector<std::string> left;  // the files left in the run's directory
+    };
+    const Case cases[] = {
+        {"plots", "", drawing, "-l", "", 0, "Plotted", "End of plot", {"kvplot0.cgm", "list.plt"}},
+        {"plots and the list goes", "", drawing, "-lr", "", 0, "Plotted", "End of plot", {"kvplot0.cgm"}},
+        {"a missing drawing keeps the list aside", "", missing, "-lr", "", 1, "", "not in the drawing catalogue",
+         {"list.plt.failed"}},
+        {"the output cannot be opened", "::OUTPUT = \"" + (base / "nowhere" / "x.cgm").string() + "\";\n", drawing,
+         "-l", "", 1, "Failed", "cannot be opened", {"list.plt"}},
+        {"a write fails half-way", "", drawing, "-l", "trap '' XFSZ; ulimit -f 4; ", 1, "Failed", "not fully written",
+         {"list.plt"}},
+        {"the post-processing command fails", "::POSTCMD = \"false\";\n", drawing, "-l", "", 1, "Failed",
+         "post-processing command false failed", {"kvplot0.cgm", "list.plt"}},
+        {"steps no plot can address", "::STEPS = 1e308;\n", drawing, "-l", "", 1, "", "cannot be created",
+         {"list.plt"}},
+        {"copies beyond the device's", "::MAXCOPIES = 2;\n", "#c 5000\n" + drawing, "-l", "", 0, "Plotted",
+         "at most 2", {"kvplot0.cgm", "kvplot1.cgm", "list.plt"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = base / ("case" + std::to_string(n++));
+        fs::create_directories(dir);
+        fs::remove_all(base / "jobs");
+        fs::remove_all(base / "log");
+        device(base / "failure.dev", c.statements);
+        std::ofstream(dir / "list.plt") << "#p" << (base / "failure.dev").string() << "\n" << c.list;
+        const Result r = shell(dir.string(), c.before + plotEnv(base) + " " KVDRAFT_PATH " -plt " + c.option + " list.plt");
+        EXPECT_EQ(r.status, c.status) << r.out;
+        const std::vector<std::string> statuses = jobStatuses(base / "jobs");
+        if (*c.jobStatus) {
+            ASSERT_FALSE(statuses.empty());
+            for (const std::string& s : statuses) EXPECT_EQ(s, c.jobStatus);
+        }
+        const std::string log = slurp(base / "log" / "plot.log") + r.out;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(filesIn(dir), c.left);
+    }
+}
+
+TEST_F(PlotFailures, ThePrinterThatCannotStartFailsTheRun) {
+    ASSERT_TRUE(stored_);
+    const fs::path base = base_->path(), dir = base / "printer";
+    fs::create_directories(dir);
+    fs::remove_all(base / "jobs");
+    std::ofstream(dir / "list.plt") << "#pprinter.dev\nD PLOT TEST   FIXTURE         A    n\n";
+    // A printer setting without driver and port: no printer can be opened.
+    const Result r = plotList(base, dir, "list.plt", "KVDRAFT_PRINTER=nonesuch ");
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::vector<std::string> statuses = jobStatuses(base / "jobs");
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0], "Failed");
+    EXPECT_TRUE(fs::is_empty(base / "pages"));
+}
+
+}  // namespace
