@@ -205,6 +205,21 @@ TEST_F(Contours, RefusedCountsAndTheAcceptStep) {
     EXPECT_EQ(Elements({2}).size(), 2u) << "the hidden copy went";
 }
 
+TEST_F(Contours, ATypedDistanceThatIsNotFiniteIsRefusedAndAskedAgain) {
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    for (const char* bad : {"1/0", "1e19,2", "2,1/0"}) {
+        SCOPED_TRACE(bad);
+        CON_contour_Reset();
+        Run({"!loc " + Num(line) + " 5 0", "!pick 5 3", bad, "2,1", "!cmd"});
+        const auto lines = Elements({2});
+        ASSERT_EQ(lines.size(), 2u) << "one copy, at the distance typed next";
+        ExpectReals(lines[1].reals, {0, 1, 2, 0, 10}, "2 above");
+        Status st = 0;
+        MS_elem_DeleteElement({g_row, lines[1].number}, st);
+        MS_cont_CommitOrRollback(1);
+    }
+}
+
 TEST_F(Contours, FollowingTheChainFromItsFreeEnd) {
     // A staircase of 120 joined lines, then one beyond a gap.
     std::vector<ElementHandle> steps;

@@ -119,6 +119,24 @@ TEST_F(Corners, NoDataInTheAcceptStepPutsEverythingBack) {
     ExpectReals({Reals(a)[3], Reals(a)[4]}, {5, 20}, "relimited again");
 }
 
+TEST_F(Corners, ATypedRadiusThatIsNotFiniteIsRefusedAndAskedAgain) {
+    for (const char* bad : {"1/0", "1e19", "1e30*1e30"}) {
+        SCOPED_TRACE(bad);
+        CON_corner_Reset();
+        const ElementHandle a = StoreCommitted(2, LineThrough(0, 0, 20, 0));
+        const ElementHandle b = StoreCommitted(2, LineThrough(0, 0, 0, 20));
+        Run({Loc(a, 10, 0), Loc(b, 0, 10), bad, "5", Pick(1, 1), "!cmd"});
+        const auto arcs = Elements({3});
+        ASSERT_EQ(arcs.size(), 1u) << "the radius typed next is taken";
+        ExpectReals(arcs[0].reals, {5, 5, 5, kPi, 1.5f * kPi}, "radius 5");
+        for (const auto& s : Elements({1, 2, 3})) {
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, s.number}, st);
+        }
+        MS_cont_CommitOrRollback(1);
+    }
+}
+
 TEST_F(Corners, RefusedPairsAndRelimitsThatLeaveNothing) {
     const ElementHandle a = StoreCommitted(2, LineThrough(0, 0, 20, 0));
     const ElementHandle b = StoreCommitted(2, LineThrough(0, 3, 20, 3));
