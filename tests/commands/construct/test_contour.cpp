@@ -220,6 +220,19 @@ TEST_F(Contours, ATypedDistanceThatIsNotFiniteIsRefusedAndAskedAgain) {
     }
 }
 
+TEST_F(Contours, ACopyPastTheCentreRollsBackTheRun) {
+    const ElementHandle circle = StoreCommitted(3, {0, 0, 10, 0, 2 * kPi});
+    // Inwards at 6 twice: the second copy would need radius -2.
+    Run({"!loc " + Num(circle) + " 10 0", "!pick 1 0", "6,2", "!cmd"});
+    EXPECT_TRUE(Shown("no copy there"));
+    EXPECT_EQ(Elements({3}).size(), 1u) << "the first copy rolled back too";
+    Run({"!loc " + Num(circle) + " 10 0", "!pick 1 0", "4,2", "!cmd"});
+    const auto circles = Elements({3});
+    ASSERT_EQ(circles.size(), 3u);
+    EXPECT_FLOAT_EQ(circles[1].reals[2], 6);
+    EXPECT_FLOAT_EQ(circles[2].reals[2], 2);
+}
+
 TEST_F(Contours, FollowingTheChainFromItsFreeEnd) {
     // A staircase of 120 joined lines, then one beyond a gap.
     std::vector<ElementHandle> steps;

@@ -198,6 +198,36 @@ TEST_F(Corners, ALineAndACircle) {
     EXPECT_NEAR(Reals(line)[3], cx, 1e-4) << "the line starts at the tangent point";
 }
 
+TEST_F(Corners, AnArcInsideACircleNeedsARadiusTheCircleLeavesRoomFor) {
+    // The line through the circle's centre, the corner inside the circle:
+    // radius 2 fits (its centre 3 from the circle's, 2 above the line);
+    // radius 8 would offset the circle inwards past its centre.
+    for (const bool fits : {true, false}) {
+        SCOPED_TRACE(fits ? "radius 2" : "radius 8");
+        CON_corner_Reset();
+        const ElementHandle line = StoreCommitted(2, LineThrough(-20, 10, 20, 10));
+        const ElementHandle circle = StoreCommitted(3, {0, 10, 5, 0, 2 * kPi});
+        const auto lineBefore = Bits(line), circleBefore = Bits(circle);
+        Run({Loc(line, 2, 10), Loc(circle, 0, 15), fits ? "2" : "8", Pick(1, 12), "!cmd"});
+        const auto arcs = Elements({3});
+        if (fits) {
+            ASSERT_EQ(arcs.size(), 2u);
+            ExpectReals({arcs[1].reals[0], arcs[1].reals[1], arcs[1].reals[2]}, {std::sqrt(5.0f), 12, 2}, "the arc");
+        } else {
+            EXPECT_TRUE(Shown("cannot be made"));
+            EXPECT_EQ(Bits(line), lineBefore);
+            EXPECT_EQ(Bits(circle), circleBefore);
+            EXPECT_EQ(arcs.size(), 1u) << "no arc";
+            EXPECT_TRUE(Elements({1}).empty()) << "no corner point";
+        }
+        for (const auto& s : Elements({1, 2, 3})) {
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, s.number}, st);
+        }
+        MS_cont_CommitOrRollback(1);
+    }
+}
+
 TEST_F(Corners, BevelsBetweenTwoLines) {
     const ElementHandle a = StoreCommitted(2, LineThrough(0, 0, 20, 0));
     const ElementHandle b = StoreCommitted(2, LineThrough(0, 0, 0, 20));
