@@ -153,6 +153,14 @@ TEST_F(Contours, BrokenChainsAndParallelLines) {
     ASSERT_EQ(Offset({a, c}, kOffsetSide, side, copies, {25, -1}), 0);
     ExpectReals(Reals(copies[0]), {0, 1, -3, 0, 5}, "below, as P");
     ExpectReals(Reals(copies[1]), {0, 1, -3, 20, 30}, "and the next piece too");
+    // Two arcs on one circle: their copies keep the joint's angle (a
+    // positive distance grows the first arc, as an arc's own offset does).
+    const ElementHandle q1 = StoreCommitted(3, {0, 0, 10, 0, kPi / 2});
+    const ElementHandle q2 = StoreCommitted(3, {0, 0, 10, kPi / 2, kPi});
+    float in = 2;
+    ASSERT_EQ(Offset({q1, q2}, kOffsetGiven, in, copies), 0);
+    ExpectReals(Reals(copies[0]), {0, 0, 12, 0, kPi / 2}, "first quarter");
+    ExpectReals(Reals(copies[1]), {0, 0, 12, kPi / 2, kPi}, "second quarter");
 }
 
 TEST_F(Contours, CopiesAtMultiplesOfTheDistanceOnOneOrBothSides) {
