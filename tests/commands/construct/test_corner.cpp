@@ -165,22 +165,37 @@ TEST_F(Corners, RefusedPairsAndRelimitsThatLeaveNothing) {
 }
 
 TEST_F(Corners, ALabelledLineIsRelimitedThroughItsCarrier) {
-    // Pieces [0, 4] and [6, 10] of the line y = 0, the label's note between them.
-    const ElementHandle start = StoreCommitted(2, {0, 1, 0, 0, 4});
-    const ElementHandle end = StoreCommitted(2, {0, 1, 0, 6, 10});
-    const ElementHandle note = StoreCommitted(1000, {1, 0, 5, 0.5f, 1, 0, 0, 0, 0, 0});
-    std::uint16_t serial = 0;
-    ElementHandle label;
-    Status st = 0;
-    MS_elem_StoreEmptyElement(3018, 4, 3, serial, label, st);
-    const ElementHandle m[3] = {start, end, note};
-    MS_memb_SetMembers(label, 3, 0, m, st);
-    MS_cont_CommitOrRollback(1);
+    // Pieces of the line y = 0 with the label's note between them.
+    const auto labelled = [](float t0, float t1, float t2, float t3, ElementHandle& start, ElementHandle& end) {
+        start = StoreCommitted(2, {0, 1, 0, t0, t1});
+        end = StoreCommitted(2, {0, 1, 0, t2, t3});
+        const ElementHandle note = StoreCommitted(1000, {1, 0, (t1 + t2) / 2, 0.5f, 1, 0, 0, 0, 0, 0});
+        std::uint16_t serial = 0;
+        ElementHandle label;
+        Status st = 0;
+        MS_elem_StoreEmptyElement(3018, 4, 3, serial, label, st);
+        const ElementHandle m[3] = {start, end, note};
+        MS_memb_SetMembers(label, 3, 0, m, st);
+        MS_cont_CommitOrRollback(1);
+    };
+    // A sharp corner: pieces [0, 4] and [6, 10] reach the line x = 12.
+    ElementHandle start, end;
+    labelled(0, 4, 6, 10, start, end);
     const ElementHandle up = StoreCommitted(2, LineThrough(12, -5, 12, 5));
     Run({Loc(start, 2, 0), Loc(up, 12, 2), "0", Pick(1, 1), "!cmd"});
     ExpectReals(Reals(start), {0, 1, 0, 0, 4}, "the start piece stays");
     ExpectReals(Reals(end), {0, 1, 0, 6, 12}, "the end piece reaches the other line");
     EXPECT_EQ(Elements({2}).size(), 3u) << "no carrier line left";
+    // A bevel of 10 at 45 degrees from the corner with x = 0: pieces [12, 14]
+    // and [16, 20] begin at the bevel's end (10, 0).
+    ElementHandle s2, e2;
+    labelled(12, 14, 16, 20, s2, e2);
+    const ElementHandle left = StoreCommitted(2, LineThrough(0, 0, 0, 20));
+    Run({"!fk 1 2", Loc(e2, 18, 0), Loc(left, 0, 15), "10", "45", Pick(2, 2), "!cmd"});
+    ExpectReals(Reals(s2), {0, 1, 0, 10, 14}, "the start piece begins at the bevel");
+    ExpectReals(Reals(e2), {0, 1, 0, 16, 20}, "the end piece stays");
+    ExpectReals({Reals(left)[3], Reals(left)[4]}, {10, 20}, "the other line");
+    EXPECT_EQ(Elements({2}).size(), 7u) << "the bevel and no carrier line";
 }
 
 TEST_F(Corners, ALineAndACircle) {
