@@ -196,6 +196,16 @@ TEST_F(Corners, ALabelledLineIsRelimitedThroughItsCarrier) {
     ExpectReals(Reals(e2), {0, 1, 0, 16, 20}, "the end piece stays");
     ExpectReals({Reals(left)[3], Reals(left)[4]}, {10, 20}, "the other line");
     EXPECT_EQ(Elements({2}).size(), 7u) << "the bevel and no carrier line";
+    // No data in the accept step gives both pieces back as they were.
+    ElementHandle s3, e3;
+    labelled(30, 34, 36, 40, s3, e3);
+    const ElementHandle far = StoreCommitted(2, LineThrough(45, -5, 45, 5));
+    const auto bs = Bits(s3), be = Bits(e3);
+    Run({Loc(s3, 32, 0), Loc(far, 45, 2), "0", Pick(1, 1), "!nd", "!cmd"});
+    EXPECT_TRUE(Shown("Taken back")) << "the corner was made and taken back";
+    EXPECT_EQ(Bits(s3), bs);
+    EXPECT_EQ(Bits(e3), be);
+    EXPECT_EQ(Elements({2}).size(), 10u) << "no carrier line left";
 }
 
 TEST_F(Corners, ALineAndACircle) {
