@@ -163,6 +163,43 @@ TEST_F(Contours, BrokenChainsAndParallelLines) {
     ExpectReals(Reals(copies[1]), {0, 0, 12, kPi / 2, kPi}, "second quarter");
 }
 
+TEST_F(Contours, EndsWithinTheToleranceJoinAtEveryDrawingUnit) {
+    for (const float unit : {1.0f, 25.4f, 1000.0f}) {
+        SCOPED_TRACE(unit);
+        MS_tol_SetScale(unit);
+        const float tol = DistanceTolerance;
+        struct Case {
+            const char* what;
+            float gap;
+            bool joined;
+        };
+        const Case cases[] = {
+            {"half the tolerance apart: one joint", tol / 2, true},
+            {"twice the tolerance apart: two pieces", 2 * tol, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            // Along x, then up from just past its end.
+            const float x = 10 * unit + c.gap;
+            const ElementHandle a = StoreCommitted(2, LineThrough(0, 0, 10 * unit, 0));
+            const ElementHandle b = StoreCommitted(2, LineThrough(x, 0, x, 10 * unit));
+            float d = unit;
+            std::vector<std::uint16_t> copies;
+            ASSERT_EQ(Offset({a, b}, kOffsetGiven, d, copies, {5 * unit, 5 * unit}), 0);
+            const std::vector<float> first = Reals(copies[0]);
+            EXPECT_NEAR(first[2], unit, 1e-4 * unit) << "the first copy above the line";
+            // Joined, the copy ends at the inner corner; apart, where its line ends.
+            EXPECT_NEAR(first[4], c.joined ? x - unit : 10 * unit, 1e-4 * unit);
+            MS_cont_CommitOrRollback(0);
+            for (const ElementHandle& h : {a, b}) {
+                Status st = 0;
+                MS_elem_DeleteElement(h, st);
+            }
+            MS_cont_CommitOrRollback(1);
+        }
+    }
+}
+
 TEST_F(Contours, CopiesAtMultiplesOfTheDistanceOnOneOrBothSides) {
     SetPlacement({0, 0, 1, 0, 2});
     const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
