@@ -98,9 +98,13 @@ RasterPicture SSR_ssr_RotateRaster(const RasterPicture& in, const double d[2], s
     const double xs[4] = {0, m00 * w, m00 * w + m01 * h, m01 * h}, ys[4] = {0, m10 * w, m10 * w + m11 * h, m11 * h};
     const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
     const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
-    const std::int64_t W = static_cast<std::int64_t>(std::fabs(x1 - x0)), H = static_cast<std::int64_t>(std::fabs(y1 - y0));
     RasterPicture out;
-    if (W <= 0 || H <= 0 || W > 1000000 || H > 1000000 || W * H > SSR_raster_Limit()) return out;
+    // A direction far from unit length (or not finite) would turn the picture
+    // into one larger than any limit: refused before its size becomes an integer.
+    const double fw = std::fabs(x1 - x0), fh = std::fabs(y1 - y0);
+    if (!(fw >= 1.0 && fh >= 1.0 && fw <= 1e6 && fh <= 1e6)) return out;
+    const std::int64_t W = static_cast<std::int64_t>(fw), H = static_cast<std::int64_t>(fh);
+    if (W * H > SSR_raster_Limit()) return out;
     turned.assign(static_cast<std::size_t>(W * H), background);
     for (std::int64_t Y = 0; Y < H; ++Y) {
         const double py = Y + 0.5 + y0;

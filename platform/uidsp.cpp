@@ -334,6 +334,8 @@ int UI_uidsp_DrawDSImage(int area, int packet, const UiCanvas* w, const UiImage*
     cairo_surface_flush(pic.get());
     unsigned char* data = cairo_image_surface_get_data(pic.get());
     const int stride = cairo_image_surface_get_stride(pic.get());
+    // Cairo makes no surface past its size limit (32767 a side): nothing is drawn.
+    if (!data) return -1;
     for (int y = 0; y < im->h; ++y)
         for (int x = 0; x < im->w; ++x) {
             std::int32_t rgb[3];

@@ -256,6 +256,13 @@ TEST_F(CheckImageTest, AHostMemberLoadsWithItsEntriesTurnedAndGoesOutAsItCame) {
     ASSERT_TRUE(DWF_chk_UnpackEntry(ctx.image, 3, e));
     EXPECT_EQ(e.record, 0u) << "entry 3 is empty";
     EXPECT_EQ(e.previous, 0x12345u) << "its next-free position";
+    // Every entry packed as it was unpacked leaves the image as it came: each
+    // field goes back to its own bytes (the type after the subtype byte).
+    for (std::uint32_t k = 1; k <= ctx.image.entries; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(DWF_chk_UnpackEntry(ctx.image, k, e) || e.record == 0);
+        DWF_chk_PackEntry(ctx.image, k, e);
+    }
     DWF_chk_SaveChecked(nullptr, ctx, 0, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(slurp(out), lib);
