@@ -1233,7 +1233,7 @@ void CON_corner_Bevel(std::int16_t& status) {
             const double q[2] = {qf[0], qf[1]};
             bool ok = CarrierIn(b.e[0]) == 0 && CarrierIn(b.e[1]) == 0;
             Shape s1, s2;
-            double b1[2], b2[2], c[2];
+            double b1[2] = {}, b2[2] = {}, c[2] = {};
             if (ok && (!ShapeOf(b.e[0], s1) || !ShapeOf(b.e[1], s2))) ok = false;
             if (ok && !BevelPoints(s1, s2, q, b.bevelLength * std::fabs(b.scale), b.bevelAngle, b1, b2, c)) {
                 CarriersDrop();
