@@ -386,7 +386,10 @@ void wireSession() {
 
 // ---- commands, drawing files, raster, plot, host exchange, display service ------
 
+#include "commands/edit/services.h"
+#include "commands/inquire/geom.h"
 #include "commands/inquire/list.h"
+#include "commands/inquire/math.h"
 #include "files/services.h"
 #include "ofi/ofi.h"
 #include "plot/drivers/drivers.h"
@@ -406,6 +409,10 @@ void wireUpper() {
     files.setPlotScaleFactor = PLT_vec_SetScaleFactor;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
+
+    EditServices& edit = EDT_services();
+    edit.invertMatrix = INQ_math_InvertMatrix;
+    edit.shoulderOfSpan = INQ_geom_ShoulderOfSpan;
 
     OFI_ofi_AttachRenderer();
 }

@@ -1,6 +1,7 @@
 #include "session/loop/cmd.h"
 
 #include "commands/construct/cmd.h"
+#include "commands/edit/cmd.h"
 #include "files/cmd.h"
 #include "session/help.h"
 #include "session/input.h"
@@ -30,11 +31,13 @@ constexpr CommandRecord Action(std::int32_t code, ActionRoutine routine = SES_ac
 
 const CommandRecord kTable[] = {
     Command(CMD_DRAWING_FILE, CMD_DRAWING_FILE, DWF_cmd_DrawingFileCommand),
-    // The construction commands: points and lines, lines, circles, cut at
-    // intersections, corners, offset contours.
+    // The construction commands: points and lines, lines, circles.
     Command(1, 1, CON_cmd_RunF1),
     Command(2, 2, CON_cmd_RunF2),
     Command(4, 4, CON_cmd_RunF4),
+    // The curves: through points, conics, editing, point chains, conversion, graph.
+    Command(5, 5, EDT_cmd_RunF5),
+    // Cut at intersections, corners, offset contours.
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
     Command(9, 9, CON_cmd_RunF9),

@@ -115,8 +115,9 @@ TEST(KvhostPlot, PlotsTheDrawingTheDemoStored) {
     EXPECT_EQ(recs.front(), "@V");
     EXPECT_EQ(recs.back(), "@E");
     // The whole drawing is plotted: its circles and its arc as circle
-    // records, its ellipse as one polyline of many points, its polyline of
-    // three positions as one of three points (4 bytes a point).
+    // records, its ellipse and its curve through four points as polylines of
+    // many points, its polyline of three positions as one of three points (4
+    // bytes a point).
     int circles = 0, many = 0, three = 0;
     for (const std::string& rec : records(bytes(f), true)) {
         if (rec.rfind("$A ", 0) == 0) ++circles;
@@ -127,9 +128,9 @@ TEST(KvhostPlot, PlotsTheDrawingTheDemoStored) {
         }
     }
     EXPECT_GE(circles, 4);
-    EXPECT_EQ(many, 1);
+    EXPECT_GE(many, 2);
     EXPECT_EQ(three, 1);
-    EXPECT_NE(r.out.find("curves 1, polylines 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("curves 3, polylines 1"), std::string::npos) << r.out;
     // A file that is no drawing is refused.
     const HostRun bad = run("plot " + f + " " + dir.file("x.ofi"));
     EXPECT_EQ(bad.status, 1) << bad.out;

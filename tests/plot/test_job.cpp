@@ -13,6 +13,10 @@
 
 #include "defaults/install.h"
 #include "defaults/record.h"
+#include "display/style.h"
+#include "display/text.h"
+#include "session/start.h"
+#include "toolkit/obj.h"
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
@@ -24,6 +28,7 @@
 #include "plot/list.h"
 #include "plot/msg.h"
 #include "plot/trace.h"
+#include "plot/vec.h"
 #include <pwd.h>
 #include <unistd.h>
 #include "session/port.h"
@@ -183,6 +188,82 @@ TEST_F(PlotRun, BatchCommandLine) {
     }
     EXPECT_EQ(loads, (std::vector<std::string>{"A                   ", "B                   ", "MISSING-ONE         "}));
     EXPECT_EQ(jobStatuses(), (std::vector<std::string>{"Plotted", "Plotted", "Failed "}));
+}
+
+// The steps of one job by hand: set-up shows the header lines in the job
+// file, a sheet whose base drawing cannot be loaded fails (message 3) while
+// a missing overlay only shows message 100, and the finish writes the status
+// and leaves no current device. A device that cannot be made sets nothing up.
+TEST_F(PlotRun, JobStepsSetUpPlotAndFinish) {
+    PlotRequest request;
+    request.deviceName = std::string(KV_SOURCE_DIR) + "/data/plot/default0.dev";
+    request.jobText = "steps";
+    std::vector<PlotListNode> list(3);
+    std::snprintf(list[0].entry.id, sizeof list[0].entry.id, "%s", "MISSING-BASE");
+    std::snprintf(list[1].entry.id, sizeof list[1].entry.id, "%s", "MISSING-OVER");
+    list[1].entry.role = 1;
+    std::snprintf(list[2].entry.id, sizeof list[2].entry.id, "%s", "NEXT");
+    JobOptions o;
+    int copies = 1;
+    PlotJob job;
+    PLT_msg_SetOutput(2);  // messages and lines to the job file only
+    ASSERT_EQ(PLT_job_Setup(job, request, o, copies, list, 0, 2), 0);
+    ASSERT_TRUE(job.device);
+    EXPECT_EQ(PLT_dev_Current(), job.device.get());
+    EXPECT_EQ(job.device->overlayCount, 1);
+    EXPECT_GE(PLT_vec_PointCapacity(), 128);
+    const std::string jobFile = job.jobFile;
+    PLT_job_ShowText("a line of the job");
+    PLT_job_PlotSheet(job, list, 0, 2, o);
+    EXPECT_TRUE(job.failed);
+    EXPECT_EQ(loads, (std::vector<std::string>{"MISSING-BASE", "MISSING-OVER"}));
+    EXPECT_EQ(PLT_job_Finish(job), 1);
+    EXPECT_EQ(PLT_dev_Current(), nullptr);
+    std::ifstream in(jobFile);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.substr(67, 6), "Failed");
+    for (const char* want : {"Device ", "Copy 1 of 1", "a line of the job", "MISSING-BASE", "MISSING-OVER", "End of plot"})
+        EXPECT_NE(text.find(want), std::string::npos) << want;
+    PLT_job_ShowText("after the job");  // no job: goes nowhere
+    std::ifstream again(jobFile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), text);
+
+    request.deviceName = dir_.path().string() + "/no-such.dev";
+    EXPECT_EQ(PLT_job_Setup(job, request, o, copies, list, 0, 1), -1);
+    EXPECT_FALSE(job.device);
+    EXPECT_EQ(PLT_dev_Current(), nullptr);
+}
+
+// A base drawing's settings are its header's block with the flagged fields
+// of the sheet's; an overlay's stay as given. The role word becomes the mode.
+TEST_F(PlotRun, LoadingWithSettingsMergesTheHeadersBlock) {
+    PlotSettings stored;
+    stored.scale = 4.0f;
+    stored.rotation = 0.5f;
+    std::uint8_t* header = DWF_head_StateBlock();
+    std::uint8_t saved[60];
+    std::memcpy(saved, header + kPlotSettingsHeaderOffset, 60);
+    PLT_set_Pack(stored, header + kPlotSettingsHeaderOffset);
+    PlotDrawingEntry e;
+    std::snprintf(e.id, sizeof e.id, "%s", "A");
+    PlotSettings sheet;
+    sheet.flags = 0x008;
+    sheet.scale = 2.0f;
+    sheet.rotation = 1.5f;
+    PlotSettings s = sheet;
+    EXPECT_EQ(PLT_job_LoadWithSettings(0, e, s, 0), 0);
+    EXPECT_FLOAT_EQ(s.scale, 2.0f) << "flagged: the sheet's";
+    EXPECT_FLOAT_EQ(s.rotation, 0.5f) << "not flagged: the header's";
+    EXPECT_EQ(e.role, 0);
+    s = sheet;
+    EXPECT_EQ(PLT_job_LoadWithSettings(1, e, s, 0), 0);
+    EXPECT_FLOAT_EQ(s.rotation, 1.5f);
+    EXPECT_EQ(e.role, 1);
+    std::snprintf(e.id, sizeof e.id, "%s", "MISSING");
+    s = sheet;
+    EXPECT_EQ(PLT_job_LoadWithSettings(0, e, s, 0), 10);
+    EXPECT_FLOAT_EQ(s.rotation, 1.5f) << "nothing merged from a drawing not loaded";
+    std::memcpy(header + kPlotSettingsHeaderOffset, saved, 60);
 }
 
 TEST_F(PlotRun, SpoolerSleepsWhenIdleAndSkipsFailedFiles) {
@@ -614,3 +695,31 @@ TEST_F(StoredPlot, TheOwnerPlotsWithoutBeingAsked) {
     PLT_job_SetOwnerPrompt(nullptr);
     EXPECT_EQ(g_prompts, 0);
 }
+
+namespace {
+
+// A batch run starts what an interactive start would: the markup characters
+// of notes, the drafting defaults and the line styles (without them every
+// dashed line of a batch plot came out solid).
+TEST(PlotBatchStart, MarkupDefaultsAndLineStyles) {
+    std::fill(std::begin(MarkupCharTable), std::end(MarkupCharTable), std::uint16_t{0});
+    DASHTABLE.entries.clear();
+    DRAFTSET.noteLinePitch = 0;
+    EXPECT_EQ(PLT_job_InitBatch(), 0);
+    EXPECT_EQ(MarkupCharTable[0], '[');
+    EXPECT_FLOAT_EQ(DRAFTSET.noteLinePitch, 0.5f);
+    EXPECT_EQ(PLT_job_InitWindow(), 0);
+    const DashPattern* dashed = DSP_draw_FindPattern(1);
+    ASSERT_NE(dashed, nullptr);
+    ASSERT_EQ(dashed->elements.size(), 2u);
+    EXPECT_FLOAT_EQ(dashed->elements[0].length, 0.15f);
+    InterfaceObject* root = nullptr;
+    EXPECT_EQ(UIT_obj_Find(OBJ_ROOT, root), 0);
+    EXPECT_NE(root, nullptr);
+    // The plot window object is made once.
+    EXPECT_EQ(PLT_job_CreateWindowObject(), 0);
+    EXPECT_EQ(PLT_job_CreateWindowObject(), OBJ_E_EXISTS);
+    UIT_obj_Destroy(kPlotWindowObject);
+}
+
+}  // namespace
