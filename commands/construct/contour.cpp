@@ -184,7 +184,7 @@ void Delete(ElementHandle h) {
     MS_elem_DeleteElement(h, st);
 }
 
-// Stores the copy of link l with its source's specification; labelled
+// Stores the copy of link l with its source's type, attributes and flags; labelled
 // lines become a new labelled line through the copy of their carrier.
 Status StoreCopy(const Link& l, ElementHandle& copy) {
     float f[5];
