@@ -471,8 +471,13 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
     for (std::size_t i = 0; i < p.size(); ++i) reals[i] = realOf(p[i]);
     std::int32_t key = 0;
     DSP_seg_ElementKey(h, key);
-    if (GW_seg_Exists(key) == GW_OK) GW_seg_Delete(key);  // a redraw replaces the old picture
-    GW_seg_Open(key);
+    // Plotting draws into the plot output only: the element's picture on the
+    // screen stays as it is.
+    const bool screen = DisplayTarget == 0;
+    if (screen) {
+        if (GW_seg_Exists(key) == GW_OK) GW_seg_Delete(key);  // a redraw replaces the old picture
+        GW_seg_Open(key);
+    }
     int result = 0;
     switch (type) {
     case 1: case 991: case 993: result = DSP_kind_Point(code, h, A, reals); break;
@@ -489,6 +494,7 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
     case 2110: result = DSP_fill_Display(code, h, A, reals); break;
     default: break;
     }
+    if (!screen) return result;
     GW_seg_Close();
     if (result == 0) {
         GW_seg_Delete(key);

@@ -144,6 +144,19 @@ void DSP_seg_CloseAttributes() {
 
 void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
     auto& c = SEGCONTEXT;
+    if (DisplayTarget == 1) {
+        // A plot draws into its output only: no segment of the screen is
+        // opened, and it takes the element's colour as its pen number
+        // (colours count from 1).
+        std::int32_t pen = 255, source = 0;
+        if (A[0] != 2005 || c.hiddenLines) DSP_draw_PictureColour(0, A[5], pen, source);
+        if (pen != 255) {
+            const DisplayServices& s = DSP_services();
+            s.plotSetLineAttribute(pen + 1, s.plotLineWidth());
+            s.plotSetFillPen(pen + 1);
+        }
+        return;
+    }
     const std::int32_t owner = c.pictureGroup ? DSP_seg_Key(kSegGroup, 0, c.pictureGroup)
                                               : DSP_seg_Key(kSegContainer, h.model, static_cast<std::uint16_t>(A[8]));
     bool reopened = false;
@@ -177,12 +190,6 @@ void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
         c.pen = pen;
         if (!existed && pen != 255) GW_seg_SetPen(c.colour, DSP_cmap_PenOf(pen));
         if (pen != 255) DSP_cmap_SetColour(0, pen);
-    }
-    // A plot takes the element's colour as its pen number (colours count from 1).
-    if (DisplayTarget == 1 && pen != 255) {
-        const DisplayServices& s = DSP_services();
-        s.plotSetLineAttribute(pen + 1, s.plotLineWidth());
-        s.plotSetFillPen(pen + 1);
     }
 }
 

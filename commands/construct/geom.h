@@ -27,14 +27,7 @@ inline constexpr double kNormalMargin = 1e-9;
 // touch end to end give the touching end of the first; coinciding lines
 // (mode <= 0) the end of the first nearer the second's start.
 void CON_geom_LineLineParams(std::int16_t mode, const float* l1, const float* l2, float* point, Status& status);
-// The crossings of a segment's line with an arc's circle that lie within
-// both (angles also a turn up or down): 0 both (p1, p2), -1 only the first
-// (p1), -2 only the second (p2), 2 none. A touching line has one crossing
-// (-1 or 2), never two at the same point.
-void CON_geom_SegmentArcIntersect(const float* segment, const float* arc, float* p1, float* p2, Status& status);
-// The crossing of two segments within both parameter ranges (no tolerance);
-// 1 parallel (collinear too) or outside.
-void CON_geom_SegmentIntersect(const float* s1, const float* s2, float* point, Status& status);
+// The crossings of segments with arcs and with segments are store/cgeom.h's.
 // Segment k (from 1) of a polyline (type 21): its ends and its direction
 // (both directions the same). 0 done; 1 element 0, k not a segment of the
 // points its payload holds, or the segment's line not readable.
