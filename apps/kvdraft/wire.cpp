@@ -160,6 +160,8 @@ void wireStore() {
 
 // ---- toolkit and display -------------------------------------------------------
 
+#include "commands/annotate/edit.h"
+#include "commands/construct/services.h"
 #include "commands/edit/detail.h"
 #include "common/le.h"
 #include "display/busy.h"
@@ -468,6 +470,8 @@ std::int16_t FilesLookupName(const char name[20], std::int32_t& number) {
 void FilesSetBlankOption(std::int16_t value) { HxTwoByteConversion = value == 0; }
 
 void wireUpper() {
+    CON_services().mirrorElement = ANN_edit_MirrorElement;
+
     FilesServices& files = DWF_services();
     files.starting = SES_sess_Starting;
     files.saveState = SES_sess_SaveState;

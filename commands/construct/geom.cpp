@@ -578,45 +578,8 @@ void CON_geom_MirrorElement(std::int16_t mode, const float* placement, const Ele
     status = st;
 }
 
-// --- Offsets ------------------------------------------------------------------------------------
+// --- Pending services --------------------------------------------------------------------------
 
-void CON_geom_OffsetElement(std::int16_t, std::int16_t mode, const ElementHandle& source, const ElementHandle&,
-                            const float* points, float& distance, ElementHandle& copy, Status& status) {
-    const Elem e = InfoOf(source);
-    float v[5];
-    if ((e.type != etype::line && e.type != etype::circle) || !Reals(source, e.len, 0, 5, v)) {
-        status = 1;
-        return;
-    }
-    const bool line = e.type == etype::line;
-    // The value of the element and of the point: c against n . P for a
-    // line, r against the distance from the centre for a circle.
-    const double own = v[2];
-    const double at = line ? double{v[0]} * points[0] + double{v[1]} * points[1]
-                           : std::hypot(double{points[0]} - v[0], double{points[1]} - v[1]);
-    double d = distance;
-    if (mode == 1) d = at - own;
-    else if ((mode == 0 || mode == 6) && at < own) d = -std::fabs(d);
-    else if (mode == 0 || mode == 6) d = std::fabs(d);
-    if (line) {
-        v[2] = static_cast<float>(v[2] + d);
-    } else {
-        if (!(v[2] + d > DistanceTolerance)) {
-            status = 2;
-            return;
-        }
-        v[2] = static_cast<float>(v[2] + d);
-    }
-    std::uint32_t data[5];
-    std::memcpy(data, v, sizeof data);
-    std::int16_t spec[8] = {e.type, 0, 1, 0, 0, 0, 0, 0};
-    std::uint16_t serial = 0;
-    Status st = 0;
-    MS_elem_StoreElement(spec, 5, data, serial, copy, st);
-    if (st != 0) {
-        status = 3;
-        return;
-    }
-    distance = static_cast<float>(d);
-    status = 0;
+std::int16_t CON_geom_ScaleConicToTouch(const ElementHandle&, const ElementHandle&, const float*, float*) {
+    return 1;
 }

@@ -38,6 +38,10 @@ const CommandRecord kTable[] = {
     Command(4, 4, CON_cmd_RunF4),
     // The curves: through points, conics, editing, point chains, conversion, graph.
     Command(5, 5, EDT_cmd_RunF5),
+    // Cut at intersections, corners, offset contours.
+    Command(7, 7, CON_cmd_RunF7),
+    Command(8, 8, CON_cmd_RunF8),
+    Command(9, 9, CON_cmd_RunF9),
     // Raster images: placing, scaling, turning, regions, TIFF output.
     Command(kRasterCommand, kRasterCommand, RAS_cmd_Raster),
     // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.
