@@ -275,6 +275,8 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
     const ElementHandle point = StoreCommitted(1, {3, 5});
     const ElementHandle left = StoreCommitted(3, {0, 20, 1, 0, kFullCircle});
     const ElementHandle right = StoreCommitted(3, {10, 20, 1, 0, kFullCircle});
+    // A polyline (0, 30), (4, 30), (4, 34): its first segment along x, its last along y.
+    const ElementHandle hook = StoreCommitted(21, {3, 0, 30, 4, 30, 4, 34});
     // A label (3018, subtype 2) whose first member is the point.
     std::int16_t labelSpec[8] = {3018, 2, 1, 0, 0, 0, 0, 0};
     ElementHandle label;
@@ -284,7 +286,7 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
     MS_elem_WriteDataWords(label, 2, 0, members, 0, written);
     ASSERT_EQ(written, 0);
     MS_cont_CommitOrRollback(1);
-    const std::string L = Num(along), P = Num(point), C1 = Num(left), C2 = Num(right), LB = Num(label);
+    const std::string L = Num(along), P = Num(point), C1 = Num(left), C2 = Num(right), LB = Num(label), H = Num(hook);
     const DefaultsRecord saved = DEFAULTS;
     DEFAULTS.gap_size = 0.1f;
     DEFAULTS.dim_overshoot_length = 0.5f;
@@ -299,6 +301,10 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
          {{0, 1, 3, 2 - 10000, 2 + 10000}}},
         {"perpendicular to a horizontal line: vertical through the base", {4, 2, 1},
          {"2,3", "!loc " + L + " 5 0", "!cmd"}, {{1, 0, 2, -3 - 10000, -3 + 10000}}},
+        {"parallel to a polyline's first segment", {3, 2, 1}, {"2,3", "!loc " + H + " 2 30", "!cmd"},
+         {{0, 1, 3, 2 - 10000, 2 + 10000}}},
+        {"perpendicular to a polyline's last segment", {4, 2, 1}, {"2,3", "!loc " + H + " 4 32", "!cmd"},
+         {{0, 1, 3, 2 - 10000, 2 + 10000}}},
         {"a point as reference: the line from the base to it", {3, 2, 1}, {"3,0", "!loc " + P + " 3 5", "!cmd"},
          {{-1, 0, -3, -10000, 10000}}},
         {"perpendicular to a circle, no data: along the line to its centre", {4, 2, 1},
