@@ -46,6 +46,7 @@ TEST_F(PointCommand, ScriptsStoreTheirPoints) {
         {"a position", {"!pick 3 4", "!cmd"}, {{3, 4}}},
         {"a line and no data: its ends", {"!loc " + L + " 1 0", "!nd", "!cmd"}, {{0, 0}, {10, 0}}, {"Picked a element"}},
         {"a circle and no data: its centre", {"!loc " + C + " 5 7", "!nd", "!cmd"}, {{5, 5}}, {"Picked a circle"}},
+        {"another circle's centre", {"!loc " + E + " 5 2", "!nd", "!cmd"}, {{5, 0}}},
         {"a polyline and no data: the ends of the segment picked", {"!loc " + PL + " 4.2 2", "!nd", "!cmd"},
          {{4, 0}, {4, 4}}, {"Picked a element"}},
         {"a polyline picked on its first segment", {"!loc " + PL + " 2 0.2", "!nd", "!cmd"}, {{0, 0}, {4, 0}}},
