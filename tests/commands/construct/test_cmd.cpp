@@ -251,6 +251,12 @@ TEST_F(LineCommand, TypedPointsAreInTheContainersFrame) {
         // model's (1, 1) and (-5, 9), 10 apart along (-0.6, 0.8).
         {"through two typed points", {1, 1, 0, 1, 2}, {6, 2, 1}, {"0,0,4,3", "!cmd"}, {-0.8f, -0.6f, -1.4f, 0.2f, 10.2f},
          {"From 0 ", "To 4 ", " 3 "}},
+        // Scale 2: the frame's (0, 5) is the model's (0, 10); a position 8
+        // away in the model is a length of 4 in the frame.
+        {"a length by a position, shown in the frame", {0, 0, 1, 0, 2}, {1, 1, 1}, {"0,5", "!pick 8 10", "!cmd"},
+         {0, 1, 10, 0, 8}, {"y 5 ", "Length 4 "}},
+        {"no data: the last length, times the scale", {0, 0, 1, 0, 2}, {1, 1, 1}, {"0,5", "!nd", "!pick 1 10", "!cmd"},
+         {0, 1, 10, 0, 8}, {"Length 4 "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
