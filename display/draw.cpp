@@ -7,6 +7,7 @@
 
 #include "common/le.h"
 #include "defaults/status.h"
+#include "display/cmap.h"
 #include "display/colour.h"
 #include "display/curve.h"
 #include "display/defer.h"
@@ -298,11 +299,20 @@ int DSP_draw_End() {
 int DSP_draw_PushLevel(int segmentKind, const ContainerKey& key) {
     auto& d = DRAWSTATE;
     if (d.depth < 0 || d.depth >= kMaxLevelDepth) return 0;
-    DSP_seg_CloseAttributes();
+    // The level is opened inside the picture open now (a group instance's,
+    // whose transform places the members), above the owner and colour
+    // segments of that picture: those stay open in the layer and are put
+    // aside, so that the members' attribute segments are their own.
+    const SegmentContext outer = SEGCONTEXT;
     ++d.depth;
     ++d.nestedLevels;
     DrawLevel& L = d.levels[d.depth];
     fillLevel(L, segmentKind, key);
+    L.outer = outer;
+    auto& c = SEGCONTEXT;
+    c.open = 0;
+    c.owner = c.colour = c.kind = 0;
+    c.pen = c.kindType = c.kindKind = -1;
     L.created = DSP_seg_OpenKey(L.segment) == 0;
     return 1;
 }
@@ -312,7 +322,19 @@ int DSP_draw_PopLevel() {
     if (d.depth <= 0) return 0;
     DSP_seg_CloseAttributes();
     GW_seg_Close();
-    restoreLevel(d.levels[d.depth]);
+    const DrawLevel& L = d.levels[d.depth];
+    restoreLevel(L);
+    // The attribute segments of the picture the level lay in are open again,
+    // and so is their pen.
+    auto& c = SEGCONTEXT;
+    c.open = L.outer.open;
+    c.owner = L.outer.owner;
+    c.colour = L.outer.colour;
+    c.kind = L.outer.kind;
+    c.pen = L.outer.pen;
+    c.kindType = L.outer.kindType;
+    c.kindKind = L.outer.kindKind;
+    if (c.open && c.pen >= 0 && c.pen != 255) DSP_cmap_SetColour(0, c.pen);
     --d.depth;
     --d.nestedLevels;
     return 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/types.h"
+#include "display/seg.h"
 #include "store/model.h"
 
 struct ContainerKey {
@@ -29,6 +30,7 @@ struct DrawLevel {
     std::uint16_t savedFlag = 0;
     std::uint16_t savedPosition = 1;
     std::int32_t created = 0;          // the level's segment did not exist before
+    SegmentContext outer;              // the attribute segments open around a nested level
 };
 
 struct DrawState {

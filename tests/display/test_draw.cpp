@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "store/cont.h"
+#include "store/grid.h"
 
 namespace {
 
@@ -284,6 +285,49 @@ TEST_F(DisplayTest, HiddenLinesGroupPicturesByKindInDrawingOrder) {
     const auto at = [&](std::int32_t key) { return std::find(order.begin(), order.end(), key) - order.begin(); };
     EXPECT_LT(at(elementKey(line2)), at(elementKey(point)));
     EXPECT_LT(at(elementKey(line)), at(elementKey(point)));
+}
+
+}  // namespace
+
+namespace {
+
+// The grid lies in no element chain: a draw of the container reaches it after
+// the walk and replaces an old picture of it, and erasing the container
+// element by element takes that picture away.
+TEST_F(DisplayTest, TheContainerWalkReachesTheGrid) {
+    MS_model_Select(mainRow);
+    storeReals(2, 0, lineXY(0, 0, 1, 0));
+    ElementHandle grid;
+    GridHeader header;
+    header.words[0] = 1;  // shown
+    header.words[3] = 1;
+    header.words[4] = 1;
+    const float origin[2] = {0, 0}, xs[1] = {1}, ys[1] = {1};
+    Status st = 9;
+    MS_grid_Write(0, header, origin, xs, ys, grid, st);
+    ASSERT_EQ(st, 0);
+    const std::int32_t key = elementKey(grid);
+    // An old picture of the grid: a diagonal no grid of unit spacings draws.
+    auto oldPicture = [&] {
+        GW_seg_Open(key);
+        GW_draw_Polyline({{0.25f, 0.5f}, {0.75f, 0.9f}});
+        GW_seg_Close();
+        ASSERT_NE(Headless().FindSegment(key), nullptr);
+    };
+    auto holdsOldPicture = [&] {
+        const auto* s = Headless().FindSegment(key);
+        if (!s) return false;
+        for (const auto& p : s->primitives)
+            if (p.points.size() == 2 && p.points[0].x == 0.25f && p.points[1].y == 0.9f) return true;
+        return false;
+    };
+    oldPicture();
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+    EXPECT_FALSE(holdsOldPicture());
+    oldPicture();
+    DSP_draw_Element(6, 1, {}, drawn);
+    EXPECT_EQ(Headless().FindSegment(key), nullptr);
 }
 
 }  // namespace
