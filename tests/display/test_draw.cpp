@@ -134,6 +134,34 @@ TEST_F(OverlayTest, EraseRemovesOneSegmentAndHighlightComesBack) {
     EXPECT_NE(Headless().FindSegment(elementKey(plains[1])), nullptr);
 }
 
+// The whole display: drawing it draws every shown overlay (and no hidden
+// one), erasing it leaves no element's picture.
+TEST_F(OverlayTest, TheWholeDisplayIsDrawnAndErased) {
+    ASSERT_EQ(DSP_dlist_SetShown(2, 0), 0);
+    std::int16_t drawn = 0;
+    DSP_draw_Element(0, 0, {}, drawn);
+    EXPECT_EQ(drawn, 1);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Headless().FindSegment(elementKey(owns[i])) != nullptr, i != 1);
+        EXPECT_EQ(Headless().FindSegment(elementKey(plains[i])) != nullptr, i != 1);
+    }
+    const auto line = primitivesOf(plains[2]);
+    ASSERT_EQ(line.size(), 1u);
+    ASSERT_EQ(line[0].points.size(), 2u);
+    EXPECT_NEAR(line[0].points[0].x, 0, 1e-5);
+    EXPECT_NEAR(line[0].points[0].y, 5, 1e-5);
+    EXPECT_NEAR(line[0].points[1].x, 10, 1e-5);
+    EXPECT_NEAR(line[0].points[1].y, 5, 1e-5);
+    drawn = 0;
+    DSP_draw_Element(0, 1, {}, drawn);
+    EXPECT_EQ(drawn, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Headless().FindSegment(elementKey(owns[i])), nullptr) << i;
+        EXPECT_EQ(Headless().FindSegment(elementKey(whites[i])), nullptr) << i;
+    }
+}
+
 TEST_F(OverlayTest, TreeHighlightRestoresTheOverlayColour) {
     DISPLIST.colourByOverlay = 1;
     drawAll();
@@ -164,6 +192,22 @@ TEST_F(DisplayTest, FiltersKeepElementsOutOfThePicture) {
     DSP_draw_Element(0, 1, {}, drawn);
     DSP_draw_Element(7, 0, {}, drawn);
     EXPECT_EQ(Headless().FindSegment(elementKey(ordinary)), nullptr);
+}
+
+// Without a display list the whole display is the current model's picture.
+TEST_F(DisplayTest, WithoutAListTheWholeDisplayIsTheCurrentModel) {
+    MS_model_Select(mainRow);
+    const ElementHandle a = storeReals(2, 0, lineXY(0, 0, 1, 0));
+    const ElementHandle b = storeReals(1, 0, {0.5f, 0.5f});
+    std::int16_t drawn = 0;
+    DSP_draw_Element(0, 0, {}, drawn);
+    EXPECT_EQ(drawn, 1);
+    ASSERT_EQ(primitivesOf(a).size(), 1u);
+    ASSERT_EQ(primitivesOf(b).size(), 1u);
+    EXPECT_EQ(primitivesOf(b)[0].kind, HeadlessLayer::PrimitiveKind::marker);
+    DSP_draw_Element(0, 1, {}, drawn);
+    EXPECT_EQ(Headless().FindSegment(elementKey(a)), nullptr);
+    EXPECT_EQ(Headless().FindSegment(elementKey(b)), nullptr);
 }
 
 TEST_F(DisplayTest, AContainerDropsAsAWholeAndPicksMissOffTheLine) {
