@@ -381,6 +381,35 @@ TEST_F(FigureTest, EachKindDrawsItsFigureInItsPen) {
              EXPECT_NEAR(p[0].points.back().x, 0, 1e-5);
              EXPECT_NEAR(p[0].points.back().y, 2, 1e-5);
          }},
+        // Length pi in font 3: ten repeats of a dash and a gap of equal
+        // length, the dashes half the length together, each on the circle.
+        {"dashed arc", 3, 0, {0, 0, 2, 0, quarter}, 13, 3, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 10u);
+             EXPECT_NEAR(p[0].points.front().x, 2, 1e-5);
+             EXPECT_NEAR(p[0].points.front().y, 0, 1e-5);
+             double dashes = 0;
+             for (const auto& d : p) {
+                 for (std::size_t i = 0; i < d.points.size(); ++i) {
+                     EXPECT_NEAR(std::hypot(d.points[i].x, d.points[i].y), 2, kChordTolerance);
+                     if (i > 0)
+                         dashes += std::hypot(d.points[i].x - d.points[i - 1].x, d.points[i].y - d.points[i - 1].y);
+                 }
+             }
+             EXPECT_NEAR(dashes, M_PI / 2, 0.01);
+         }},
+        // In class 5 each chord becomes a band 0.02 either side of it.
+        {"weighted arc", 3, 0, {0, 0, 2, 0, quarter}, 14, 0, 5,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_GE(p.size(), 2u);
+             for (const auto& band : p) {
+                 EXPECT_EQ(band.kind, Kind::polygon);
+                 for (const auto& q : band.points) {
+                     EXPECT_GE(std::hypot(q.x, q.y), 2 - 0.02 - kChordTolerance - 1e-5);
+                     EXPECT_LE(std::hypot(q.x, q.y), 2 + 0.02 + 1e-5);
+                 }
+             }
+         }},
         {"conic", 15, 0, parabola, 8, 0, 0,
          [&](const std::vector<Prim>& p) {
              ASSERT_EQ(p.size(), 1u);
