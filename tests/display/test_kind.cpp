@@ -327,6 +327,7 @@ TEST_F(FigureTest, EachKindDrawsItsFigureInItsPen) {
     const std::vector<float> parabola = curvePayload({{0, 0, 2, 2, 2, -2, 2, 0}});
     const float quarter = static_cast<float>(M_PI / 2);
 
+    ElementHandle current;  // the figure being checked
     struct Figure {
         const char* name;
         int type, subtype;
@@ -454,6 +455,12 @@ TEST_F(FigureTest, EachKindDrawsItsFigureInItsPen) {
              EXPECT_NEAR(b.y, 7, 1e-5);
              EXPECT_EQ(line.pen, pen(8));
              EXPECT_EQ(colourOf(member), pen(8));
+             // A highlight of the instance shows on its members, and goes.
+             std::int16_t done = 0;
+             DSP_draw_Element(5, 2, current, done);
+             EXPECT_EQ(Headless().ShownPen(elementKey(member), line), pen(COLOURTABLE.highlight));
+             DSP_draw_Element(5, 3, current, done);
+             EXPECT_EQ(Headless().ShownPen(elementKey(member), line), pen(8));
          }},
         {"composite outline", 2002, 6, {0, 0, 0, 1, 0, 1, 1, 0, 1}, 11, 0, 0,
          [&](const std::vector<Prim>& p) {
@@ -479,6 +486,7 @@ TEST_F(FigureTest, EachKindDrawsItsFigureInItsPen) {
         const auto* s = Headless().FindSegment(elementKey(h));
         ASSERT_NE(s, nullptr);
         const std::vector<Prim> drawn = s->primitives;
+        current = h;
         f.expect(drawn);
         EXPECT_EQ(colourOf(h), pen(f.colour - 1));
         for (const auto& p : drawn) EXPECT_EQ(p.pen, pen(f.colour - 1));
