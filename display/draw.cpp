@@ -7,6 +7,7 @@
 
 #include "common/le.h"
 #include "defaults/status.h"
+#include "display/cmap.h"
 #include "display/colour.h"
 #include "display/curve.h"
 #include "display/defer.h"
@@ -324,6 +325,8 @@ int DSP_draw_PopLevel() {
     DrawLevel& L = d.levels[d.depth];
     restoreLevel(L);
     SEGCONTEXT = L.context;
+    // The pen of the picture the level lay in is current again.
+    if (SEGCONTEXT.open && SEGCONTEXT.pen >= 0 && SEGCONTEXT.pen != 255) DSP_cmap_SetColour(0, SEGCONTEXT.pen);
     --d.depth;
     --d.nestedLevels;
     return 1;

@@ -199,6 +199,27 @@ void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
     }
 }
 
+namespace {
+// The members of a group or composite instance lie in colour segments of
+// their own inside the instance's picture, and their pens would hide the
+// picture's: a highlight gives them its pen, and taking it off gives each
+// colour segment back the pen it was made for.
+void recolourMembers(std::int32_t picture, int on, std::int32_t pen) {
+    std::vector<std::int32_t> todo = {picture}, children;
+    for (std::size_t visited = 0; !todo.empty() && visited < 100000; ++visited) {
+        const std::int32_t key = todo.back();
+        todo.pop_back();
+        GW_seg_Children(key, children);
+        for (std::int32_t c : children) {
+            int aux = 0, own = 0;
+            if ((static_cast<std::uint32_t>(c) >> 24) == kSegColour && DSP_seg_AttributeOf(c, aux, own))
+                GW_seg_SetPen(c, on ? DSP_cmap_PenOf(pen) : own == 255 ? -1 : DSP_cmap_PenOf(own));
+            todo.push_back(c);
+        }
+    }
+}
+}  // namespace
+
 int DSP_seg_Highlight(int on, const ElementHandle& h, const std::int16_t* A) {
     if (A[0] == 2004) return 0;
     const std::int32_t key = elementKey(h);
@@ -210,6 +231,7 @@ int DSP_seg_Highlight(int on, const ElementHandle& h, const std::int16_t* A) {
     if ((mark != 0) == (on != 0) && on) return 255;
     GW_seg_SetPen(key, DSP_cmap_PenOf(pen));
     GW_seg_SetMark(key, on ? 1 : 0);
+    if (A[0] == 2001 || (A[0] == 2002 && (A[1] == 0 || A[1] == 1))) recolourMembers(key, on, pen);
     GW_draw_Flush();
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "store/cont.h"
+#include "store/grid.h"
 
 namespace {
 
@@ -133,6 +134,34 @@ TEST_F(OverlayTest, EraseRemovesOneSegmentAndHighlightComesBack) {
     EXPECT_NE(Headless().FindSegment(elementKey(plains[1])), nullptr);
 }
 
+// The whole display: drawing it draws every shown overlay (and no hidden
+// one), erasing it leaves no element's picture.
+TEST_F(OverlayTest, TheWholeDisplayIsDrawnAndErased) {
+    ASSERT_EQ(DSP_dlist_SetShown(2, 0), 0);
+    std::int16_t drawn = 0;
+    DSP_draw_Element(0, 0, {}, drawn);
+    EXPECT_EQ(drawn, 1);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Headless().FindSegment(elementKey(owns[i])) != nullptr, i != 1);
+        EXPECT_EQ(Headless().FindSegment(elementKey(plains[i])) != nullptr, i != 1);
+    }
+    const auto line = primitivesOf(plains[2]);
+    ASSERT_EQ(line.size(), 1u);
+    ASSERT_EQ(line[0].points.size(), 2u);
+    EXPECT_NEAR(line[0].points[0].x, 0, 1e-5);
+    EXPECT_NEAR(line[0].points[0].y, 5, 1e-5);
+    EXPECT_NEAR(line[0].points[1].x, 10, 1e-5);
+    EXPECT_NEAR(line[0].points[1].y, 5, 1e-5);
+    drawn = 0;
+    DSP_draw_Element(0, 1, {}, drawn);
+    EXPECT_EQ(drawn, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Headless().FindSegment(elementKey(owns[i])), nullptr) << i;
+        EXPECT_EQ(Headless().FindSegment(elementKey(whites[i])), nullptr) << i;
+    }
+}
+
 TEST_F(OverlayTest, TreeHighlightRestoresTheOverlayColour) {
     DISPLIST.colourByOverlay = 1;
     drawAll();
@@ -163,6 +192,22 @@ TEST_F(DisplayTest, FiltersKeepElementsOutOfThePicture) {
     DSP_draw_Element(0, 1, {}, drawn);
     DSP_draw_Element(7, 0, {}, drawn);
     EXPECT_EQ(Headless().FindSegment(elementKey(ordinary)), nullptr);
+}
+
+// Without a display list the whole display is the current model's picture.
+TEST_F(DisplayTest, WithoutAListTheWholeDisplayIsTheCurrentModel) {
+    MS_model_Select(mainRow);
+    const ElementHandle a = storeReals(2, 0, lineXY(0, 0, 1, 0));
+    const ElementHandle b = storeReals(1, 0, {0.5f, 0.5f});
+    std::int16_t drawn = 0;
+    DSP_draw_Element(0, 0, {}, drawn);
+    EXPECT_EQ(drawn, 1);
+    ASSERT_EQ(primitivesOf(a).size(), 1u);
+    ASSERT_EQ(primitivesOf(b).size(), 1u);
+    EXPECT_EQ(primitivesOf(b)[0].kind, HeadlessLayer::PrimitiveKind::marker);
+    DSP_draw_Element(0, 1, {}, drawn);
+    EXPECT_EQ(Headless().FindSegment(elementKey(a)), nullptr);
+    EXPECT_EQ(Headless().FindSegment(elementKey(b)), nullptr);
 }
 
 TEST_F(DisplayTest, AContainerDropsAsAWholeAndPicksMissOffTheLine) {
@@ -310,6 +355,45 @@ TEST_F(OverlayTest, PlottingTheDrawingLeavesTheScreenPicture) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->pen, pen);
     EXPECT_EQ(s->primitives.size(), primitives);
+}
+
+// The grid lies in no element chain: a draw of the container reaches it after
+// the walk and replaces an old picture of it, and erasing the container
+// element by element takes that picture away.
+TEST_F(DisplayTest, TheContainerWalkReachesTheGrid) {
+    MS_model_Select(mainRow);
+    storeReals(2, 0, lineXY(0, 0, 1, 0));
+    ElementHandle grid;
+    GridHeader header;
+    header.words[0] = 1;  // shown
+    header.words[3] = 1;
+    header.words[4] = 1;
+    const float origin[2] = {0, 0}, xs[1] = {1}, ys[1] = {1};
+    Status st = 9;
+    MS_grid_Write(0, header, origin, xs, ys, grid, st);
+    ASSERT_EQ(st, 0);
+    const std::int32_t key = elementKey(grid);
+    // An old picture of the grid: a diagonal no grid of unit spacings draws.
+    auto oldPicture = [&] {
+        GW_seg_Open(key);
+        GW_draw_Polyline({{0.25f, 0.5f}, {0.75f, 0.9f}});
+        GW_seg_Close();
+        ASSERT_NE(Headless().FindSegment(key), nullptr);
+    };
+    auto holdsOldPicture = [&] {
+        const auto* s = Headless().FindSegment(key);
+        if (!s) return false;
+        for (const auto& p : s->primitives)
+            if (p.points.size() == 2 && p.points[0].x == 0.25f && p.points[1].y == 0.9f) return true;
+        return false;
+    };
+    oldPicture();
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+    EXPECT_FALSE(holdsOldPicture());
+    oldPicture();
+    DSP_draw_Element(6, 1, {}, drawn);
+    EXPECT_EQ(Headless().FindSegment(key), nullptr);
 }
 
 }  // namespace

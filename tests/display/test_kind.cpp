@@ -3,10 +3,12 @@
 #include "tests/display/fixture.h"
 
 #include <cmath>
+#include <functional>
 
 #include "display/ext.h"
 #include "display/services.h"
 #include "store/cont.h"
+#include "store/grid.h"
 
 namespace {
 
@@ -310,6 +312,297 @@ TEST_F(KindTest, CompositeMembersAreWalkedThroughTheContainerTable) {
     MS_cont_CommitOrRollback(1);
     EXPECT_FLOAT_EQ(extents(2).xmin, -50);
     ASSERT_NE(far.number, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One small figure for each kind of element, drawn alone at a drawing unit of
+// 2, and the primitives its picture must hold, worked out by hand. For every
+// figure with a picture: the pen is the one the element's colour word names,
+// a highlight changes the mark and nothing that is drawn, and an erase leaves
+// nothing on the screen.
+class FigureTest : public KindTest {
+protected:
+    using Prim = HeadlessLayer::Primitive;
+    using Kind = HeadlessLayer::PrimitiveKind;
+    static constexpr float kUnit = 2;
+    static constexpr double kChordTolerance = 0.003 * kUnit;  // the screen's chord height, in drawing units
+    void SetUp() override {
+        KindTest::SetUp();
+        MS_model_SetScale(kUnit);
+    }
+    void TearDown() override {
+        DISPLAYSWITCHES.lineWeights = 0;
+        KindTest::TearDown();
+    }
+    // Every primitive on the screen, the segment it lies in beside it.
+    static std::vector<std::pair<std::int32_t, Prim>> everything() {
+        std::vector<std::pair<std::int32_t, Prim>> out;
+        for (const auto key : Headless().SegmentOrder())
+            for (const auto& p : Headless().FindSegment(key)->primitives) out.emplace_back(key, p);
+        return out;
+    }
+    static void expectPoints(const Prim& p, const std::vector<GwPoint>& want, double tol = 1e-5) {
+        ASSERT_EQ(p.points.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(p.points[i].x, want[i].x, tol) << "point " << i;
+            EXPECT_NEAR(p.points[i].y, want[i].y, tol) << "point " << i;
+        }
+    }
+    // A chord-divided arc about (cx, cy) of radius r from angle a0 turning
+    // counter-clockwise by sweep: every point on the circle, the angle growing
+    // step by step, and no chord further from the circle than the tolerance.
+    static void expectArc(const Prim& p, double cx, double cy, double r, double a0, double sweep) {
+        ASSERT_GE(p.points.size(), 3u);
+        EXPECT_EQ(p.kind, Kind::polyline);
+        double turned = 0;
+        for (std::size_t i = 0; i < p.points.size(); ++i) {
+            const double dx = p.points[i].x - cx, dy = p.points[i].y - cy;
+            EXPECT_NEAR(std::hypot(dx, dy), r, 1e-5) << "point " << i;
+            if (i == 0) {
+                EXPECT_NEAR(std::atan2(dy, dx), a0, 1e-5);
+                continue;
+            }
+            const double px = p.points[i - 1].x - cx, py = p.points[i - 1].y - cy;
+            const double step = std::atan2(px * dy - py * dx, px * dx + py * dy);
+            EXPECT_GT(step, 0) << "point " << i;
+            turned += step;
+            // The chord's height over the circle: r (1 - cos(step / 2)).
+            EXPECT_LE(r * (1 - std::cos(step / 2)), kChordTolerance) << "chord " << i;
+        }
+        EXPECT_NEAR(turned, sweep, 1e-4);
+    }
+};
+
+TEST_F(FigureTest, EachKindDrawsItsFigureInItsPen) {
+    // The group for the instance: one line from (0, 0) to (1, 0) in colour 9.
+    ElementHandle group, member;
+    {
+        std::int16_t slot = 0;
+        Status st = 9;
+        MS_elem_CreateNamedContainer(group, slot, st);
+        ASSERT_EQ(st, 0);
+        member = storeReals(2, 0, lineXY(0, 0, 1, 0));
+        setAttr(member, 5, 9);
+        MS_cont_CommitOrRollback(1);
+        MS_cont_SetOpenSub(0, group);
+    }
+    // The grid: one spacing each way, shown.
+    ElementHandle grid;
+    {
+        GridHeader header;
+        header.words[0] = 1;
+        header.words[3] = 1;
+        header.words[4] = 1;
+        const float origin[2] = {0, 0}, xs[1] = {1}, ys[1] = {1};
+        Status st = 9;
+        MS_grid_Write(0, header, origin, xs, ys, grid, st);
+        ASSERT_EQ(st, 0);
+    }
+    // A Hermite span from (0, 0) to (2, 0) with end tangents (2, 2) and
+    // (2, -2): x = 2t, y = 2t (1 - t), so every point has y = x - x^2 / 2.
+    const std::vector<float> parabola = curvePayload({{0, 0, 2, 2, 2, -2, 2, 0}});
+    const float quarter = static_cast<float>(M_PI / 2);
+
+    ElementHandle current;  // the figure being checked
+    struct Figure {
+        const char* name;
+        int type, subtype;
+        std::vector<float> payload;
+        int colour;       // the element's colour word: pen colour - 1
+        int font = 0;     // line font
+        int weight = 0;   // line-weight class, drawn with line weights on
+        std::function<void(const std::vector<Prim>&)> expect;
+    };
+    const std::vector<Figure> figures = {
+        {"point", 1, 0, {0.5f, 0.25f}, 2, 0, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 1u);
+             EXPECT_EQ(p[0].kind, Kind::marker);
+             expectPoints(p[0], {{0.5f, 0.25f}});
+         }},
+        {"line", 2, 0, lineXY(0, 0, 3, 4), 3, 0, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 1u);
+             EXPECT_EQ(p[0].kind, Kind::polyline);
+             expectPoints(p[0], {{0, 0}, {3, 4}});
+         }},
+        // Font 3 dashes 0.15 and leaves gaps of 0.15: a length of 3 holds ten
+        // repeats exactly, the first dash at the start.
+        {"dashed line", 2, 0, lineXY(0, 0, 3, 0), 4, 3, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 10u);
+             for (int k = 0; k < 10; ++k) {
+                 SCOPED_TRACE(k);
+                 expectPoints(p[k], {{0.3f * k, 0}, {0.3f * k + 0.15f, 0}});
+             }
+         }},
+        // Class 5 is 0.02 wide at unit 1, 0.04 at unit 2: a band 0.02 either
+        // side of the line, with no caps.
+        {"weighted line", 2, 0, lineXY(0, 0, 2, 0), 5, 0, 5,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 1u);
+             EXPECT_EQ(p[0].kind, Kind::polygon);
+             expectPoints(p[0], {{0, 0.02f}, {2, 0.02f}, {2, -0.02f}, {0, -0.02f}});
+         }},
+        {"circle", 3, 0, {1, 1, 0.5f, 0, static_cast<float>(2 * M_PI)}, 6, 0, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 1u);
+             expectArc(p[0], 1, 1, 0.5, 0, 2 * M_PI);
+             EXPECT_NEAR(p[0].points.back().x, 1.5, 1e-5);  // closed at (1.5, 1)
+             EXPECT_NEAR(p[0].points.back().y, 1, 1e-5);
+         }},
+        {"arc", 3, 0, {0, 0, 2, 0, quarter}, 7, 0, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 1u);
+             expectArc(p[0], 0, 0, 2, 0, M_PI / 2);
+             EXPECT_NEAR(p[0].points.back().x, 0, 1e-5);
+             EXPECT_NEAR(p[0].points.back().y, 2, 1e-5);
+         }},
+        // Length pi in font 3: ten repeats of a dash and a gap of equal
+        // length, the dashes half the length together, each on the circle.
+        {"dashed arc", 3, 0, {0, 0, 2, 0, quarter}, 13, 3, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 10u);
+             EXPECT_NEAR(p[0].points.front().x, 2, 1e-5);
+             EXPECT_NEAR(p[0].points.front().y, 0, 1e-5);
+             double dashes = 0;
+             for (const auto& d : p) {
+                 for (std::size_t i = 0; i < d.points.size(); ++i) {
+                     EXPECT_NEAR(std::hypot(d.points[i].x, d.points[i].y), 2, kChordTolerance);
+                     if (i > 0)
+                         dashes += std::hypot(d.points[i].x - d.points[i - 1].x, d.points[i].y - d.points[i - 1].y);
+                 }
+             }
+             EXPECT_NEAR(dashes, M_PI / 2, 0.01);
+         }},
+        // In class 5 each chord becomes a band 0.02 either side of it.
+        {"weighted arc", 3, 0, {0, 0, 2, 0, quarter}, 14, 0, 5,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_GE(p.size(), 2u);
+             for (const auto& band : p) {
+                 EXPECT_EQ(band.kind, Kind::polygon);
+                 for (const auto& q : band.points) {
+                     EXPECT_GE(std::hypot(q.x, q.y), 2 - 0.02 - kChordTolerance - 1e-5);
+                     EXPECT_LE(std::hypot(q.x, q.y), 2 + 0.02 + 1e-5);
+                 }
+             }
+         }},
+        {"conic", 15, 0, parabola, 8, 0, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 1u);
+             ASSERT_GE(p[0].points.size(), 3u);
+             EXPECT_NEAR(p[0].points.front().x, 0, 1e-5);
+             EXPECT_NEAR(p[0].points.front().y, 0, 1e-5);
+             EXPECT_NEAR(p[0].points.back().x, 2, 1e-5);
+             EXPECT_NEAR(p[0].points.back().y, 0, 1e-5);
+             auto curve = [](double x) { return x - x * x / 2; };
+             for (std::size_t i = 0; i < p[0].points.size(); ++i) {
+                 const GwPoint q = p[0].points[i];
+                 EXPECT_NEAR(q.y, curve(q.x), 1e-5) << "point " << i;
+                 if (i == 0) continue;
+                 const GwPoint a = p[0].points[i - 1];
+                 EXPECT_GT(q.x, a.x) << "point " << i;
+                 const double mx = (a.x + q.x) / 2.0, my = (a.y + q.y) / 2.0;
+                 EXPECT_LE(std::fabs(curve(mx) - my), kChordTolerance) << "chord " << i;
+             }
+         }},
+        {"polyline", 21, 0, polylinePayload({0, 0, 1, 0, 1, 1}), 10, 0, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 1u);
+             EXPECT_EQ(p[0].kind, Kind::polyline);
+             expectPoints(p[0], {{0, 0}, {1, 0}, {1, 1}});
+         }},
+        // Placed at (10, 5), turned a quarter turn and doubled: the group's
+        // line from (0, 0) to (1, 0) is shown from (10, 5) to (10, 7), in the
+        // member's own colour.
+        {"group instance", 2001, 0, {10, 5, 0, 1, 2, wordBits(0, group.number)}, 4, 0, 0,
+         [&](const std::vector<Prim>& p) {
+             EXPECT_TRUE(p.empty());  // the instance's own picture holds no primitive
+             const auto* s = Headless().FindSegment(elementKey(member));
+             ASSERT_NE(s, nullptr);
+             ASSERT_EQ(s->primitives.size(), 1u);
+             const auto& line = s->primitives[0];
+             ASSERT_EQ(line.points.size(), 2u);
+             const GwPoint a = Headless().PlacedPoint(elementKey(member), line.points[0]);
+             const GwPoint b = Headless().PlacedPoint(elementKey(member), line.points[1]);
+             EXPECT_NEAR(a.x, 10, 1e-5);
+             EXPECT_NEAR(a.y, 5, 1e-5);
+             EXPECT_NEAR(b.x, 10, 1e-5);
+             EXPECT_NEAR(b.y, 7, 1e-5);
+             EXPECT_EQ(line.pen, pen(8));
+             EXPECT_EQ(colourOf(member), pen(8));
+             // A highlight of the instance shows on its members, and goes.
+             std::int16_t done = 0;
+             DSP_draw_Element(5, 2, current, done);
+             EXPECT_EQ(Headless().ShownPen(elementKey(member), line), pen(COLOURTABLE.highlight));
+             DSP_draw_Element(5, 3, current, done);
+             EXPECT_EQ(Headless().ShownPen(elementKey(member), line), pen(8));
+         }},
+        {"composite outline", 2002, 6, {0, 0, 0, 1, 0, 1, 1, 0, 1}, 11, 0, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 1u);
+             EXPECT_EQ(p[0].kind, Kind::polyline);
+             expectPoints(p[0], {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+         }},
+        {"composite line", 2002, 7, lineXY(0, 0, 0, 3), 12, 0, 0,
+         [&](const std::vector<Prim>& p) {
+             ASSERT_EQ(p.size(), 1u);
+             expectPoints(p[0], {{0, 0}, {0, 3}});
+         }},
+    };
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.name);
+        const ElementHandle h = storeReals(f.type, f.subtype, f.payload);
+        MS_cont_CommitOrRollback(1);
+        setAttr(h, 5, f.colour);
+        setAttr(h, 3, f.font);
+        setAttr(h, 4, f.weight);
+        DISPLAYSWITCHES.lineWeights = f.weight != 0;
+        drawOne(h);
+        const auto* s = Headless().FindSegment(elementKey(h));
+        ASSERT_NE(s, nullptr);
+        const std::vector<Prim> drawn = s->primitives;
+        current = h;
+        f.expect(drawn);
+        EXPECT_EQ(colourOf(h), pen(f.colour - 1));
+        for (const auto& p : drawn) EXPECT_EQ(p.pen, pen(f.colour - 1));
+        // Highlight: the mark and the highlight pen, the picture as it was.
+        const auto before = everything();
+        std::int16_t done = 0;
+        DSP_draw_Element(5, 2, h, done);
+        ASSERT_NE(Headless().FindSegment(elementKey(h)), nullptr);
+        EXPECT_EQ(Headless().FindSegment(elementKey(h))->mark, 1);
+        for (const auto& p : Headless().FindSegment(elementKey(h))->primitives)
+            EXPECT_EQ(Headless().ShownPen(elementKey(h), p), pen(COLOURTABLE.highlight));
+        auto same = [&] {
+            const auto now = everything();
+            ASSERT_EQ(now.size(), before.size());
+            for (std::size_t i = 0; i < now.size(); ++i) {
+                EXPECT_EQ(now[i].first, before[i].first);
+                EXPECT_EQ(now[i].second.pen, before[i].second.pen);
+                expectPoints(now[i].second, {before[i].second.points.begin(), before[i].second.points.end()}, 0);
+            }
+        };
+        same();
+        EXPECT_EQ(colourOf(h), pen(f.colour - 1));
+        DSP_draw_Element(5, 3, h, done);
+        EXPECT_EQ(Headless().FindSegment(elementKey(h))->mark, 0);
+        for (const auto& p : Headless().FindSegment(elementKey(h))->primitives)
+            EXPECT_EQ(Headless().ShownPen(elementKey(h), p), pen(f.colour - 1));
+        same();
+        // Erase: nothing of the figure is left on the screen.
+        DSP_draw_Element(5, 1, h, done);
+        EXPECT_EQ(Headless().FindSegment(elementKey(h)), nullptr);
+        EXPECT_TRUE(everything().empty());
+    }
+    // The grid's display draws nothing yet: the grid owns no picture.
+    SCOPED_TRACE("grid");
+    drawOne(grid);
+    EXPECT_EQ(Headless().FindSegment(elementKey(grid)), nullptr);
+    EXPECT_TRUE(everything().empty());
 }
 
 }  // namespace
