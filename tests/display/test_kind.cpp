@@ -389,7 +389,7 @@ TEST_F(FigureTest, EachKindDrawsItsFigureInItsPen) {
         MS_cont_CommitOrRollback(1);
         MS_cont_SetOpenSub(0, group);
     }
-    // The grid: one spacing each way, shown.
+    // The grid: one node each way at the origin, shown.
     ElementHandle grid;
     {
         GridHeader header;
@@ -521,25 +521,42 @@ TEST_F(FigureTest, EachKindDrawsItsFigureInItsPen) {
         {"group instance", 2001, 0, {10, 5, 0, 1, 2, wordBits(0, group.number)}, 4, 0, 0,
          [&](const std::vector<Prim>& p) {
              EXPECT_TRUE(p.empty());  // the instance's own picture holds no primitive
-             const auto* s = Headless().FindSegment(elementKey(member));
+             // The member's picture lies under the instance's: each instance
+             // has one of its own.
+             std::int32_t memberKey = 0;
+             const std::int32_t top = elementKey(current);
+             for (const auto key : Headless().SegmentOrder()) {
+                 bool under = false;
+                 for (std::int32_t at = key; at != 0 && !under;) {
+                     const auto* up = Headless().FindSegment(at);
+                     at = up ? up->parent : 0;
+                     under = at == top;
+                 }
+                 const auto* seg = Headless().FindSegment(key);
+                 if (under && seg && !seg->primitives.empty()) memberKey = key;
+             }
+             ASSERT_NE(memberKey, 0);
+             const auto* s = Headless().FindSegment(memberKey);
              ASSERT_NE(s, nullptr);
              ASSERT_EQ(s->primitives.size(), 1u);
              const auto& line = s->primitives[0];
              ASSERT_EQ(line.points.size(), 2u);
-             const GwPoint a = Headless().PlacedPoint(elementKey(member), line.points[0]);
-             const GwPoint b = Headless().PlacedPoint(elementKey(member), line.points[1]);
+             const GwPoint a = Headless().PlacedPoint(memberKey, line.points[0]);
+             const GwPoint b = Headless().PlacedPoint(memberKey, line.points[1]);
              EXPECT_NEAR(a.x, 10, 1e-5);
              EXPECT_NEAR(a.y, 5, 1e-5);
              EXPECT_NEAR(b.x, 10, 1e-5);
              EXPECT_NEAR(b.y, 7, 1e-5);
              EXPECT_EQ(line.pen, pen(8));
-             EXPECT_EQ(colourOf(member), pen(8));
+             const auto* colour = Headless().FindSegment(s->parent);
+             ASSERT_NE(colour, nullptr);
+             EXPECT_EQ(colour->pen, pen(8));
              // A highlight of the instance shows on its members, and goes.
              std::int16_t done = 0;
              DSP_draw_Element(5, 2, current, done);
-             EXPECT_EQ(Headless().ShownPen(elementKey(member), line), pen(COLOURTABLE.highlight));
+             EXPECT_EQ(Headless().ShownPen(memberKey, line), pen(COLOURTABLE.highlight));
              DSP_draw_Element(5, 3, current, done);
-             EXPECT_EQ(Headless().ShownPen(elementKey(member), line), pen(8));
+             EXPECT_EQ(Headless().ShownPen(memberKey, line), pen(8));
          }},
         {"composite outline", 2002, 6, {0, 0, 0, 1, 0, 1, 1, 0, 1}, 11, 0, 0,
          [&](const std::vector<Prim>& p) {
@@ -598,9 +615,17 @@ TEST_F(FigureTest, EachKindDrawsItsFigureInItsPen) {
         EXPECT_EQ(Headless().FindSegment(elementKey(h)), nullptr);
         EXPECT_TRUE(everything().empty());
     }
-    // The grid's display draws nothing yet: the grid owns no picture.
     SCOPED_TRACE("grid");
     drawOne(grid);
+    const auto* g = Headless().FindSegment(elementKey(grid));
+    ASSERT_NE(g, nullptr);
+    // One node each way from the origin: a single marker there; erasing the
+    // grid takes it away.
+    ASSERT_EQ(g->primitives.size(), 1u);
+    EXPECT_EQ(g->primitives[0].kind, Kind::marker);
+    expectPoints(g->primitives[0], {{0, 0}});
+    std::int16_t done = 0;
+    DSP_draw_Element(5, 1, grid, done);
     EXPECT_EQ(Headless().FindSegment(elementKey(grid)), nullptr);
     EXPECT_TRUE(everything().empty());
 }
