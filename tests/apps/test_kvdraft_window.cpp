@@ -242,10 +242,10 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
     ASSERT_FALSE(main.empty());
     const Geometry g = GeometryOf(main);
 
-    // View opens with its mnemonic; its second entry, Function keys, is
-    // clicked. No command of that menu is built yet, which the session says.
+    // File opens with its mnemonic; its second entry, Settings, is clicked.
+    // Its form is not built yet, which the session says.
     Xdotool({"mousemove", std::to_string(g.x + 500), std::to_string(g.y + 400)});
-    Xdotool({"key", "alt+v"});
+    Xdotool({"key", "alt+f"});
     std::string popup;
     ASSERT_TRUE(WaitFor([&] {
         std::istringstream in(Xdotool({"search", "--onlyvisible", "--name", ""}));
@@ -256,7 +256,7 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
         return !popup.empty();
     }));
     const Geometry p = GeometryOf(popup);
-    Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h * 3 / 8)});
+    Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h * 3 / 16)});
     Xdotool({"click", "1"});
     EXPECT_TRUE(WaitFor([&] { return Slurp(run / "out.txt").find("This command is not available yet.") != std::string::npos; }))
         << Slurp(run / "out.txt");
