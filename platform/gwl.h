@@ -380,7 +380,8 @@ class GwKeepWindow {
 public:
     GwKeepWindow() { kept_ = GW_win_GetSelected(handle_) == GW_OK; }
     ~GwKeepWindow() {
-        if (kept_) GW_win_Select(handle_);
+        std::int32_t now = 0;
+        if (kept_ && (GW_win_GetSelected(now) != GW_OK || now != handle_)) GW_win_Select(handle_);
     }
     GwKeepWindow(const GwKeepWindow&) = delete;
     GwKeepWindow& operator=(const GwKeepWindow&) = delete;

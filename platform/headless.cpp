@@ -1356,6 +1356,10 @@ int HeadlessLayer::UnreadEvent(const GwEvent& event) {
 }
 
 int HeadlessLayer::SelectedWindow(std::int32_t& handle) {
+    // A handle selected but never drawn in has no window yet: selecting it
+    // again would make one, so it is not named.
+    const auto it = windows_.find(current_);
+    if (it == windows_.end() || it->second.handle == 0) return GW_NOT_FOUND;
     handle = current_;
     return GW_OK;
 }

@@ -138,7 +138,8 @@ std::int32_t UIT_msgarea_Display(InterfaceObject* record) {
     GW_win_Select(record->handle);
     PanelStyle style;
     const std::int32_t found = UIT_style_Find(kStyle, style);
-    GW_win_SetOptions("background_pen=" + std::to_string(style.body.colours[0]));
+    // The lines are drawn in the style's first colour on the window's own
+    // background; the frame takes the second.
     GW_win_SetOptions("frame_pen=" + std::to_string(style.body.colours[1]));
     return found;
 }
