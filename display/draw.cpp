@@ -11,9 +11,11 @@
 #include "display/curve.h"
 #include "display/defer.h"
 #include "display/dlist.h"
+#include "display/fill.h"
+#include "display/grid.h"
 #include "display/kind.h"
 #include "display/note.h"
-#include "display/pending.h"
+#include "display/raster.h"
 #include "display/seg.h"
 #include "display/services.h"
 #include "display/win.h"
@@ -295,14 +297,21 @@ int DSP_draw_End() {
     return 1;
 }
 
-int DSP_draw_PushLevel(int segmentKind, const ContainerKey& key) {
+int DSP_draw_PushLevel(int segmentKind, const ContainerKey& key, std::int32_t within) {
     auto& d = DRAWSTATE;
     if (d.depth < 0 || d.depth >= kMaxLevelDepth) return 0;
-    DSP_seg_CloseAttributes();
     ++d.depth;
     ++d.nestedLevels;
     DrawLevel& L = d.levels[d.depth];
     fillLevel(L, segmentKind, key);
+    if (within != 0) L.segment = DSP_seg_AttributeKey(within, segmentKind, key.row, key.sub);
+    // The attribute segments of the walk around stay open: the level lies
+    // inside the segment open now, and its members open their own.
+    L.context = SEGCONTEXT;
+    SEGCONTEXT.open = 0;
+    SEGCONTEXT.owner = SEGCONTEXT.colour = SEGCONTEXT.kind = 0;
+    SEGCONTEXT.pen = SEGCONTEXT.kindType = SEGCONTEXT.kindKind = -1;
+    SEGCONTEXT.within = L.segment;
     L.created = DSP_seg_OpenKey(L.segment) == 0;
     return 1;
 }
@@ -312,7 +321,9 @@ int DSP_draw_PopLevel() {
     if (d.depth <= 0) return 0;
     DSP_seg_CloseAttributes();
     GW_seg_Close();
-    restoreLevel(d.levels[d.depth]);
+    DrawLevel& L = d.levels[d.depth];
+    restoreLevel(L);
+    SEGCONTEXT = L.context;
     --d.depth;
     --d.nestedLevels;
     return 1;
@@ -471,8 +482,13 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
     for (std::size_t i = 0; i < p.size(); ++i) reals[i] = realOf(p[i]);
     std::int32_t key = 0;
     DSP_seg_ElementKey(h, key);
-    if (GW_seg_Exists(key) == GW_OK) GW_seg_Delete(key);  // a redraw replaces the old picture
-    GW_seg_Open(key);
+    // Plotting draws into the plot output only: the element's picture on the
+    // screen stays as it is.
+    const bool screen = DisplayTarget == 0;
+    if (screen) {
+        if (GW_seg_Exists(key) == GW_OK) GW_seg_Delete(key);  // a redraw replaces the old picture
+        GW_seg_Open(key);
+    }
     int result = 0;
     switch (type) {
     case 1: case 991: case 993: result = DSP_kind_Point(code, h, A, reals); break;
@@ -484,11 +500,12 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
     case 2000: result = DSP_kind_View(code, h, A, reals); break;
     case 2001: result = DSP_kind_GroupInstance(code, h, A, p); break;
     case 2002: result = DSP_comp_Draw(code, h, A, reals, p); break;
-    case 2004: result = DSP_grid_Display(code, h, A, reals); break;
-    case 2005: result = DSP_raster_Display(code, h, A, reals); break;
-    case 2110: result = DSP_fill_Display(code, h, A, reals); break;
+    case 2004: result = DSP_grid_Draw(code, h, A, p); break;
+    case 2005: result = DSP_kind_Raster(code, h, A, p); break;
+    case 2110: result = DSP_fill_Draw(code, h, A, p); break;
     default: break;
     }
+    if (!screen) return result;
     GW_seg_Close();
     if (result == 0) {
         GW_seg_Delete(key);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/types.h"
+#include "display/seg.h"
 #include "store/model.h"
 
 struct ContainerKey {
@@ -29,6 +30,7 @@ struct DrawLevel {
     std::uint16_t savedFlag = 0;
     std::uint16_t savedPosition = 1;
     std::int32_t created = 0;          // the level's segment did not exist before
+    SegmentContext context;            // the walk's graphics context around a nested level
 };
 
 struct DrawState {
@@ -52,7 +54,12 @@ std::int16_t DSP_draw_Element(int kind, int op, const ElementHandle& h, std::int
 void DSP_draw_ElementInModel(int kind, int op, const ElementHandle& h, std::int16_t& drawn, int colour);
 int DSP_draw_Begin(const ContainerKey& key);
 int DSP_draw_End();
-int DSP_draw_PushLevel(int segmentKind, const ContainerKey& key);
+// A nested level in the segment open now (a group instance's own segment):
+// within non-zero, the level's segment is that segment's own (its key handed
+// out for it), so that two instances of one group never share a picture.
+// The members' graphics context starts afresh inside the level; PopLevel
+// gives the walk's context back.
+int DSP_draw_PushLevel(int segmentKind, const ContainerKey& key, std::int32_t within = 0);
 int DSP_draw_PopLevel();
 int DSP_draw_CurrentLevelKey(ContainerKey& key);
 void DSP_draw_LevelIsSub(std::int32_t& flag);

@@ -5,10 +5,15 @@
 #include <cstring>
 
 #include "defaults/record.h"
+#include "display/chain.h"
 #include "display/draw.h"
+#include "display/fill.h"
+#include "display/grid.h"
+#include "display/hatch.h"
 #include "display/note.h"
 #include "display/prim.h"
 #include "display/seg.h"
+#include "display/services.h"
 #include "display/style.h"
 #include "display/win.h"
 #include "platform/gwl.h"
@@ -182,6 +187,52 @@ void DSP_kind_LineSegment(PrimitiveRecord& r) {
     DSP_draw_DashedPolyline(r);
 }
 
+int DSP_kind_Faces(PrimitiveRecord& r, const std::vector<std::int32_t>& faces) {
+    if (!DISPLAYSWITCHES.fills || r.points.empty() || faces.empty()) return 0;
+    const DeviceFrame frame = DSP_win_DeviceFrame();
+    if (!frame.valid) return 0;
+    DSP_hatch_SetFrame(frame);
+    const auto count = static_cast<std::int32_t>(r.points.size());
+    const auto words = static_cast<std::int32_t>(faces.size());
+    std::vector<float> world;
+    if (frame.plot) {
+        world.reserve(3 * r.points.size());
+        for (const auto& q : r.points) world.insert(world.end(), {q.x, q.y, q.z});
+        DSP_prim_PlaceForPlot(world);
+    }
+    std::vector<DspPoint> device(r.points.size());
+    for (std::size_t i = 0; i < r.points.size(); ++i) {
+        double x, y;
+        DSP_win_Apply(frame.m, r.points[i].x, r.points[i].y, x, y);
+        device[i] = {static_cast<float>(x), static_cast<float>(y), 0};
+    }
+    if (r.type == etype::areaFill) {
+        const int pattern = r.words.empty() ? 0 : static_cast<std::int16_t>(r.words[0] & 0xFFFFu);
+        if (pattern == kHatchPatternFill) {
+            DSP_prim_SetFillColour(r);
+            if (frame.plot)
+                return DSP_services().plotFillPolygon(0, count, world.data()) == 0 ? 1 : 0;
+            return DSP_fill_Spans(r, count, device.data(), words, faces.data());
+        }
+        // The fill settings: origin, angle in degrees, the two scales.
+        auto setting = [&](std::size_t k, double otherwise) {
+            const std::size_t i = kFillSettingsDword + k;
+            return i < r.payload.size() ? static_cast<double>(r.payload[i]) : otherwise;
+        };
+        double ox, oy;
+        DSP_win_Apply(frame.m, setting(0, 0), setting(1, 0), ox, oy);
+        return DSP_hatch_Fill(r, pattern, 1, ox, oy, setting(2, 0) * M_PI / 180, setting(3, 1), setting(4, 1), count,
+                              device.data(), words, faces.data());
+    }
+    if (r.font == 1) {
+        DSP_prim_SetFillColour(r);
+        if (frame.plot)
+            return DSP_services().plotFillFaces(0, count, world.data(), words, faces.data()) == 0 ? 1 : 0;
+        return DSP_fill_Spans(r, count, device.data(), words, faces.data());
+    }
+    return DSP_hatch_Shade(r, r.font, count, device.data(), words, faces.data());
+}
+
 void DSP_kind_Marker(PrimitiveRecord& r) {
     if (r.type != 993) return;
     for (const auto& q : r.points) DSP_prim_OutMarker(q.x, q.y);
@@ -216,10 +267,19 @@ int DSP_kind_GroupInstance(int code, const ElementHandle& h, const std::int16_t*
     // the refused push refuses the instance.
     ContainerKey top;
     DSP_draw_CurrentLevelKey(top);
-    if (!DSP_draw_PushLevel(7, {top.row, static_cast<std::int16_t>(group)})) return 0;
+    if (!DSP_draw_PushLevel(7, {top.row, static_cast<std::int16_t>(group)}, key)) return 0;
     // Notes read the picture's transform: their mirror turn and text scale.
     const float placed[6] = {m[0], m[1], m[4], m[5], m[12], m[13]};
     const NotePicture outer = DSP_note_EnterPicture(placed);
+    // With faces on, an instance drawn in a line font shows its group's closed
+    // outlines filled (font 1) or shaded, under the group's own lines.
+    if (DISPLAYSWITCHES.fills && A[3] != 0) {
+        PrimitiveRecord faces;
+        DSP_cb_RegisterKind(h, A, 8, DSP_prim_Callback, 0);
+        DSP_cb_Prepare(h, A, 8, faces);
+        DSP_chain_FillContainer(faces);
+        DSP_cb_EndRegistration();
+    }
     std::int16_t drawn = 0;
     DSP_draw_WalkElements(1, 0, {}, drawn, 0);
     DSP_note_LeavePicture(outer);
@@ -297,6 +357,7 @@ int DSP_pick_Element(const ElementHandle& h, double x, double y, double tol) {
     case 3: return DSP_pick_Arc(p, x, y, tol);
     case 993: return DSP_pick_Marker(p, x, y, tol);
     case 1000: return DSP_note_PickElement(h, x, y);
+    case 2004: return DSP_grid_PickTest(h, x, y, tol);
     case 2000: {
         const double u = unit() * 40 * DSP_win_WorldPerPixel();
         return DSP_pick_View(p, x, y, tol, kViewL1 * u, kViewL1 * 0.6 * u);

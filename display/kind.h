@@ -23,6 +23,13 @@ int DSP_kind_GroupInstance(int code, const ElementHandle& h, const std::int16_t*
 void DSP_kind_LineSegment(PrimitiveRecord& r);
 void DSP_kind_Marker(PrimitiveRecord& r);
 void DSP_kind_ViewFrame(PrimitiveRecord& r);
+// The faces of an area fill or a group picture: the record's points (world)
+// with the face list (counts, then point indices; later counts negative).
+// Area fills (2110): pattern 17 filled solid, others hatched with the fill's
+// pattern, origin, angle and scales. Groups and composites (2001, 2002):
+// line font 1 filled face by face, other fonts shaded with the built-in
+// hatch of that kind. 1 when something was drawn; 0 with faces off.
+int DSP_kind_Faces(PrimitiveRecord& r, const std::vector<std::int32_t>& faces);
 
 // Pick tests in world coordinates with a world tolerance; 1 on a hit.
 int DSP_pick_Line(const std::vector<float>& p, double x, double y, double tol);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "defaults/record.h"
+#include "display/note.h"
 #include "display/prim.h"
 #include "display/services.h"
 #include "display/style.h"
@@ -129,7 +130,13 @@ void DSP_prim_DrawLineEnds(PrimitiveRecord& r, std::int32_t& drawLine) {
         };
         auto dot = [&] {
             if (DisplayTarget == 1) {
-                const float arc[5] = {P.x, P.y, static_cast<float>(R), 0, static_cast<float>(2 * M_PI)};
+                // A full circle: its centre placed, its radius scaled with a
+                // group instance's picture.
+                std::vector<float> c = {P.x, P.y, 0};
+                DSP_prim_PlaceForPlot(c);
+                const double* m = NOTEOUT.picture.m;
+                const double k = std::sqrt(std::fabs(m[0] * m[3] - m[1] * m[2]));
+                const float arc[5] = {c[0], c[1], static_cast<float>(R * k), 0, static_cast<float>(2 * M_PI)};
                 DSP_services().plotArc(0, arc, 0);
             } else {
                 DSP_prim_SetMarkerColour(r);

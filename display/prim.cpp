@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "defaults/record.h"
+#include "display/note.h"
 #include "display/services.h"
 #include "display/style.h"
 #include "display/win.h"
@@ -46,7 +47,8 @@ std::vector<float> flat(const std::vector<DspPoint>& p) {
 void outPolyline(const std::vector<DspPoint>& points) {
     if (points.size() < 2) return;
     if (plotting()) {
-        const auto f = flat(points);
+        auto f = flat(points);
+        DSP_prim_PlaceForPlot(f);
         DSP_services().plotPolyline(0, static_cast<int>(points.size()), f.data());
         return;
     }
@@ -65,13 +67,24 @@ bool inside(const DspPoint& p, const float* w) {
 void DSP_prim_OutPolygon(const std::vector<DspPoint>& points) {
     if (points.size() < 3) return;
     if (plotting()) {
-        const auto f = flat(points);
+        auto f = flat(points);
+        DSP_prim_PlaceForPlot(f);
         DSP_services().plotFillPolygon(0, static_cast<int>(points.size()), f.data());
         return;
     }
     std::vector<GwPoint> p;
     for (const auto& q : points) p.push_back({q.x, q.y});
     GW_draw_Polygon(p);
+}
+
+void DSP_prim_PlaceForPlot(std::vector<float>& xyz) {
+    const double* m = NOTEOUT.picture.m;
+    if (m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0) return;
+    for (std::size_t i = 0; i + 1 < xyz.size(); i += 3) {
+        const double x = xyz[i], y = xyz[i + 1];
+        xyz[i] = static_cast<float>(m[0] * x + m[2] * y + m[4]);
+        xyz[i + 1] = static_cast<float>(m[1] * x + m[3] * y + m[5]);
+    }
 }
 
 void DSP_prim_OutMarker(float x, float y) {

@@ -31,6 +31,7 @@ struct PrimitiveRecord {
     std::int32_t segment = 0;
     std::int32_t colourByElement = 0;
     std::vector<float> payload;    // the element's payload reals, for the routines that need them
+    std::vector<std::uint32_t> words;  // the same payload as dwords, where words and bytes are read
 };
 
 // The line-weight state of the primitive being drawn (world units).
@@ -66,6 +67,10 @@ int DSP_cb_ClipRejects(const float* rect, std::int32_t count, const DspPoint* po
 void DSP_prim_SetFillColour(const PrimitiveRecord& r);
 void DSP_prim_SetMarkerColour(const PrimitiveRecord& r);
 void DSP_prim_SetLineColour(const PrimitiveRecord& r);
+// Points of a group instance's picture (x, y, z triples) placed into the
+// drawing for the plot device, which has no segment transforms: the
+// picture's transform (display/note.h) applied in place.
+void DSP_prim_PlaceForPlot(std::vector<float>& xyz);
 // Output of finished pieces to the target (segment or plot device).
 void DSP_prim_OutPolygon(const std::vector<DspPoint>& points);
 void DSP_prim_OutMarker(float x, float y);

@@ -119,7 +119,9 @@ void DSP_seg_OrderKindSegments(std::int32_t key) {
 }
 
 std::int32_t DSP_seg_ElementKey(const ElementHandle& h, std::int32_t& key) {
-    key = DSP_seg_Key(kSegElement, h.model, h.number);
+    // A member drawn inside a group instance has a picture per instance.
+    key = SEGCONTEXT.within ? DSP_seg_AttributeKey(SEGCONTEXT.within, kSegMember, h.model, h.number)
+                            : DSP_seg_Key(kSegElement, h.model, h.number);
     return key;
 }
 
@@ -144,8 +146,25 @@ void DSP_seg_CloseAttributes() {
 
 void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
     auto& c = SEGCONTEXT;
-    const std::int32_t owner = c.pictureGroup ? DSP_seg_Key(kSegGroup, 0, c.pictureGroup)
-                                              : DSP_seg_Key(kSegContainer, h.model, static_cast<std::uint16_t>(A[8]));
+    if (DisplayTarget == 1) {
+        // A plot draws into its output only: no segment of the screen is
+        // opened, and it takes the element's colour as its pen number
+        // (colours count from 1).
+        std::int32_t pen = 255, source = 0;
+        if (A[0] != 2005 || c.hiddenLines) DSP_draw_PictureColour(0, A[5], pen, source);
+        if (pen != 255) {
+            const DisplayServices& s = DSP_services();
+            s.plotSetLineAttribute(pen + 1, s.plotLineWidth());
+            s.plotSetFillPen(pen + 1);
+        }
+        return;
+    }
+    // Inside a nested level (a group instance's picture) the owner segment
+    // is the level's own: another instance of the group has one of its own.
+    const std::int32_t owner =
+        c.pictureGroup ? DSP_seg_Key(kSegGroup, 0, c.pictureGroup)
+        : c.within     ? DSP_seg_AttributeKey(c.within, kSegContainer, h.model, static_cast<std::uint16_t>(A[8]))
+                       : DSP_seg_Key(kSegContainer, h.model, static_cast<std::uint16_t>(A[8]));
     bool reopened = false;
     if (!c.open || owner != c.owner) {
         DSP_seg_CloseAttributes();
@@ -177,12 +196,6 @@ void DSP_seg_SetContext(const ElementHandle& h, const std::int16_t* A) {
         c.pen = pen;
         if (!existed && pen != 255) GW_seg_SetPen(c.colour, DSP_cmap_PenOf(pen));
         if (pen != 255) DSP_cmap_SetColour(0, pen);
-    }
-    // A plot takes the element's colour as its pen number (colours count from 1).
-    if (DisplayTarget == 1 && pen != 255) {
-        const DisplayServices& s = DSP_services();
-        s.plotSetLineAttribute(pen + 1, s.plotLineWidth());
-        s.plotSetFillPen(pen + 1);
     }
 }
 

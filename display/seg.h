@@ -22,7 +22,7 @@ inline constexpr std::int32_t DSP_seg_Key(int kind, int aux, int id) {
                                      static_cast<std::uint32_t>(id & 0xffff));
 }
 inline constexpr int kSegClear = 1, kSegModel = 2, kSegContainer = 3, kSegElement = 4, kSegColour = 5,
-                     kSegKind = 6, kSegLevel = 8, kSegSymbol = 9, kSegGroup = 11;
+                     kSegKind = 6, kSegLevel = 8, kSegSymbol = 9, kSegGroup = 11, kSegMember = 12;
 
 // The context cache of the open attribute segments.
 struct SegmentContext {
@@ -37,6 +37,7 @@ struct SegmentContext {
     std::int32_t hiddenLines = 0;
     std::int32_t root = 0;        // segment root (toolkit object id), 0 none
     std::int32_t highlightedContainer = 0;
+    std::int32_t within = 0;      // the nested level's segment the context lies in (0: a model's level)
 };
 extern SegmentContext SEGCONTEXT;
 
@@ -48,6 +49,9 @@ struct PendingErasures {
 extern PendingErasures PENDINGERASE;
 
 void DSP_seg_Reset();
+// The key of an element's own segment: {number, row, 4}; inside a group
+// instance's level (SEGCONTEXT.within) one handed out for that level, of
+// kind 12, since the group's members are drawn once in every instance.
 std::int32_t DSP_seg_ElementKey(const ElementHandle& h, std::int32_t& key);
 std::int32_t DSP_seg_SymbolKey(int id);
 // Opens the segment of key: 1 when it existed, 0 when it was made.

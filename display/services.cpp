@@ -62,6 +62,8 @@ std::int32_t noOverlayPen() { return 0; }
 std::int32_t notAborted() { return 0; }
 int notPlotted(std::int32_t, int, const float*) { return 0; }
 int arcNotPlotted(std::int32_t, const float*, int) { return 0; }
+int facesNotPlotted(std::int32_t, int, const float*, int, const std::int32_t*) { return 0; }
+int imageNotPlotted(std::int32_t, const float*, const float*, int, int, const int*, const std::uint8_t*) { return 0; }
 void lineAttributeKept(int, float) {}
 void fillPenKept(int) {}
 int firstPen() { return 1; }
@@ -118,6 +120,8 @@ DisplayServices& DSP_services() {
         .plotPolyline = notPlotted,
         .plotFillPolygon = notPlotted,
         .plotArc = arcNotPlotted,
+        .plotFillFaces = facesNotPlotted,
+        .plotRasterImage = imageNotPlotted,
         .plotSetLineAttribute = lineAttributeKept,
         .plotSetFillPen = fillPenKept,
         .plotLinePen = firstPen,

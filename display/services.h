@@ -104,6 +104,14 @@ struct DisplayServices {
     int (*plotPolyline)(std::int32_t context, int count, const float* points);
     int (*plotFillPolygon)(std::int32_t context, int count, const float* points);
     int (*plotArc)(std::int32_t context, const float* arc, int flag);
+    // The faces of a face list filled: count x (x, y, z) points, the list's
+    // words (a count, then point indices; later counts negative for holes).
+    int (*plotFillFaces)(std::int32_t context, int count, const float* points, int words, const std::int32_t* faces);
+    // A band of a raster image: its lower-left and upper-right corners
+    // (drawing coordinates), columns and rows of one palette entry a pixel,
+    // row 0 on top; format {0 every pixel / 1 only pixels of value, value}.
+    int (*plotRasterImage)(std::int32_t context, const float* lowerLeft, const float* upperRight, int columns,
+                           int rows, const int* format, const std::uint8_t* pixels);
     // The line and fill attributes of the element being plotted, and the
     // present ones.
     void (*plotSetLineAttribute)(int pen, float width);

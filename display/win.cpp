@@ -1,6 +1,8 @@
 // display/win.cpp — the graphics window and its geometry.
 #include "display/win.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +12,11 @@
 #include "display/cmap.h"
 #include "display/colour.h"
 #include "display/draw.h"
+#include "display/note.h"
 #include "display/style.h"
 #include "display/text.h"
 #include "platform/gwl.h"
+#include "store/model.h"
 #include "store/sel.h"
 #include "toolkit/echo.h"
 
@@ -128,4 +132,73 @@ void DSP_win_StartGraphics(std::int16_t& status) {
     MS_sel_ClearSelection();
     DISPLAYSWITCHES.lineWeights = 1;
     DISPLAYSWITCHES.fills = 1;
+}
+
+bool DSP_win_InvertFrame(const double m[6], double inv[6]) {
+    const double det = m[0] * m[3] - m[1] * m[2];
+    if (!(std::fabs(det) > 1e-300) || !std::isfinite(det)) return false;
+    inv[0] = m[3] / det;
+    inv[1] = -m[1] / det;
+    inv[2] = -m[2] / det;
+    inv[3] = m[0] / det;
+    inv[4] = -(inv[0] * m[4] + inv[2] * m[5]);
+    inv[5] = -(inv[1] * m[4] + inv[3] * m[5]);
+    return std::isfinite(inv[4]) && std::isfinite(inv[5]);
+}
+
+DeviceFrame DSP_win_DeviceFrame() {
+    DeviceFrame f;
+    const double* p = NOTEOUT.picture.m;
+    double w[6] = {1, 0, 0, 1, 0, 0};
+    if (DisplayTarget == 1) {
+        float unit = 1;
+        MS_model_GetScale(unit);
+        const double k = kPlotDeviceUnitsPerInch / (unit > 0 && std::isfinite(unit) ? unit : 1.0);
+        w[0] = w[3] = k;
+        f.perInch = kPlotDeviceUnitsPerInch;
+        f.plot = 1;
+        // The plot output clips to its frame; the display keeps to a box that
+        // no drawing's extent reaches.
+        f.clip[0] = f.clip[1] = -1e9;
+        f.clip[2] = f.clip[3] = 1e9;
+    } else {
+        // Three points around the window's centre, a hundred pixels apart, give
+        // the layer's world-to-device map in full precision near the picture.
+        std::array<float, 3> c{}, o{}, ox{}, oy{};
+        if (GW_conv_Point(GwSpace::window, GwSpace::world, {0, 0, 0}, c) != GW_OK) return f;
+        const double s = 100 * DSP_win_WorldPerPixel();
+        const float cx = c[0], cy = c[1];
+        const float sx = static_cast<float>(cx + s), sy = static_cast<float>(cy + s);
+        if (GW_conv_Point(GwSpace::world, GwSpace::device, {cx, cy, 0}, o) != GW_OK ||
+            GW_conv_Point(GwSpace::world, GwSpace::device, {sx, cy, 0}, ox) != GW_OK ||
+            GW_conv_Point(GwSpace::world, GwSpace::device, {cx, sy, 0}, oy) != GW_OK)
+            return f;
+        const double dx = double{sx} - cx, dy = double{sy} - cy;
+        if (!(dx > 0) || !(dy > 0)) return f;
+        w[0] = (double{ox[0]} - o[0]) / dx;
+        w[1] = (double{ox[1]} - o[1]) / dx;
+        w[2] = (double{oy[0]} - o[0]) / dy;
+        w[3] = (double{oy[1]} - o[1]) / dy;
+        w[4] = o[0] - w[0] * cx - w[2] * cy;
+        w[5] = o[1] - w[1] * cx - w[3] * cy;
+        std::array<float, 3> a{}, b{};
+        if (GW_conv_Point(GwSpace::window, GwSpace::device, {-1, 1, 0}, a) != GW_OK ||
+            GW_conv_Point(GwSpace::window, GwSpace::device, {1, -1, 0}, b) != GW_OK)
+            return f;
+        f.clip[0] = std::min(a[0], b[0]);
+        f.clip[1] = std::min(a[1], b[1]);
+        f.clip[2] = std::max(a[0], b[0]);
+        f.clip[3] = std::max(a[1], b[1]);
+        f.perInch = WINGEOM.scaleX > 0 ? WINGEOM.scaleX : 96;
+    }
+    // device = W (P x): the picture's transform first.
+    f.m[0] = w[0] * p[0] + w[2] * p[1];
+    f.m[1] = w[1] * p[0] + w[3] * p[1];
+    f.m[2] = w[0] * p[2] + w[2] * p[3];
+    f.m[3] = w[1] * p[2] + w[3] * p[3];
+    f.m[4] = w[0] * p[4] + w[2] * p[5] + w[4];
+    f.m[5] = w[1] * p[4] + w[3] * p[5] + w[5];
+    f.perWorld = std::sqrt(std::fabs(f.m[0] * f.m[3] - f.m[1] * f.m[2]));
+    f.valid = DSP_win_InvertFrame(f.m, f.inv) && DSP_win_InvertFrame(w, f.drawing) && f.perWorld > 0 ? 1 : 0;
+    return f;
 }

@@ -9,7 +9,7 @@
 #include "dispsvc/dash.h"
 #include "dispsvc/lsr.h"
 #include "dispsvc/misc.h"
-#include "dispsvc/pending.h"
+#include "dispsvc/fill.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/services.h"
 #include "dispsvc/sval.h"

@@ -7,7 +7,7 @@
 
 #include "dispsvc/dash.h"
 #include "dispsvc/misc.h"
-#include "dispsvc/pending.h"
+#include "dispsvc/fill.h"
 #include "dispsvc/services.h"
 #include "dispsvc/sval.h"
 #include "platform/kv410u02.h"
@@ -32,7 +32,6 @@ struct OutlineBuffer {
     int cursor;
     std::int32_t c3[2], c4[2];
     bool joined;
-    std::vector<double> centre;   // centre segments of the held quadrilaterals
 };
 
 PolylineBuffer POLYBUF{};
@@ -310,7 +309,6 @@ int SSR_ssr_AddWideQuad(const double p1[2], const double p2[2], double width, in
     o.c3[0] = c3[0]; o.c3[1] = c3[1];
     o.c4[0] = c4[0]; o.c4[1] = c4[1];
     o.cursor += 12;
-    o.centre.insert(o.centre.end(), {p1[0], p1[1], p2[0], p2[1]});
     return 0;
 }
 
@@ -362,9 +360,7 @@ int SSR_ssr_FlushWideOutline(void) {
     int rc = 0;
     if (o.cursor > 0) {
         rc = SSR_ssr_FillWideOutline(o.cursor, o.words);
-        SSR_ssr_DrawCentreLines(static_cast<int>(o.centre.size() / 4), o.centre.data());
     }
     o.cursor = 0;
-    o.centre.clear();
     return rc;
 }

@@ -13,10 +13,12 @@
 #include "dispsvc/circle.h"
 #include "dispsvc/conic.h"
 #include "dispsvc/draw.h"
+#include "dispsvc/hatch.h"
 #include "dispsvc/lsr.h"
 #include "dispsvc/misc.h"
 #include "dispsvc/mltcl.h"
-#include "dispsvc/pending.h"
+#include "dispsvc/note.h"
+#include "dispsvc/raster.h"
 #include "dispsvc/pstyle.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/services.h"
@@ -152,7 +154,7 @@ int drawByType(const std::int32_t h[2], std::int32_t header[20], int length, int
         const std::int32_t* w = dataWords(header, length);
         if (w && !(mode == omode::plot && sub == 4)) {
             NLS_strk_setcode(sub, header[6]);
-            r = SSR_ssr_DrawTextNote(w, length, header[2]);
+            r = SSR_ssr_LayoutNote(w, length);
             NLS_strk_setdflt();
         }
         DISPSET.sw[2] = saved;
@@ -251,7 +253,8 @@ int drawByType(const std::int32_t h[2], std::int32_t header[20], int length, int
         std::vector<std::int32_t> defData(static_cast<std::size_t>(C_mgqry_getdleng(def)));
         if (!defData.empty() && C_mgqry_retrve_l(def, static_cast<int>(defData.size()), 0, defData.data()) != 0)
             return 0;
-        return SSR_ssr_DrawHatch(defData.data(), w);
+        return SSR_ssr_DrawHatch(HatchDefinition{defData.data(), static_cast<int>(defData.size())},
+                                 FillPayload{w, length});
     }
     case 3130: {
         const int n = KV_u02_Blocks().PARTSC2.contourNumber;
@@ -445,11 +448,6 @@ int SSR_ssr_ClearNoteSwitch(const std::int32_t owner[2]) {
     if (C_mgqry_ptrchk(owner) != 0 || C_cptxt_brktxt(owner) != 0) return 0;
     DISPSET.sw[2] = 0;
     return 1;
-}
-
-int SSR_ssr_DrawHatch(const std::int32_t*, const std::int32_t*) {
-    if (!DISPSET.showPattern) return 0;
-    return 0;   // the hatch families are drawn by later work (see README)
 }
 
 int SSR_ssr_DispatchElement(const std::int32_t h[2], std::int32_t header[20], int length) {

@@ -25,6 +25,5 @@ int SSR_ssr_LoadElementAttributes(const std::int32_t h[2], std::int32_t header[2
 int SSR_ssr_SelectColor(const std::int32_t header[20], int compositeLevel, int instanceLevel);
 int SSR_ssr_ColorByPriority(int colour, int kind, int view);
 int SSR_ssr_PartHeaderStyle(const std::int32_t h[2], int n, std::int32_t* style);
-int SSR_ssr_DrawHatch(const std::int32_t* definition, const std::int32_t* fill);
 int SSR_ssr_ClearNoteSwitch(const std::int32_t owner[2]);
 int SSR_ssr_MapLineStyle(int code);

@@ -8,7 +8,7 @@
 
 #include "common/le.h"
 #include "dispsvc/arc.h"
-#include "dispsvc/pending.h"
+#include "dispsvc/note.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/seg.h"
 #include "dispsvc/sval.h"
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
-constexpr int kNoteHeaderBytes = 64;
 // The longest flat identifier read; the labels cut it far shorter.
 constexpr int kFlatIdBytes = 1024;
 // The tag text a note record of the tag takes (the library label's room).

@@ -38,16 +38,8 @@ constexpr std::uint8_t kOrder[256] = {
 void forgetColours() { DEVLAYER.deviceColour = DEVLAYER.lineColour = DEVLAYER.pointColour = -1; }
 
 // Display canvas (kind 5) and file canvas (kind 6) parameters.
-struct DisplayCanvasParms {
-    std::int32_t subKind, zero, w, h;
-    std::uint8_t flag, r, g, b;
-};
-struct FileCanvasParms {
-    std::int32_t subKind;
-    char name[256];
-    std::int32_t w, h;
-    std::uint8_t flag, r, g, b;
-};
+using DisplayCanvasParms = UiDisplayCanvasParms;
+using FileCanvasParms = UiFileCanvasParms;
 
 int openOnArea() {
     UiCanvas c{};

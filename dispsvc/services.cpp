@@ -12,11 +12,21 @@ int noColour(int) { return 1; }
 int noLineStyle(int) { return 1; }
 int noNewLineStyle(int, int) { return 1; }
 int noBoundInfo(int, int, int) { return 1; }
+int noFill(int, const std::int32_t*) { return 1; }
+int noBound(int, int) { return 1; }
+int noTextAttr(const double*) { return 1; }
+int noAngle(double) { return 1; }
+int noText(const double*, int, const char*) { return 1; }
+int noBoxLine(const double*) { return 1; }
+int noPicture(const DispsvcPicture*) { return 1; }
+int noKeyword(std::int32_t*, char*) { return 0; }
 
 }  // namespace
 
 DispsvcServices& SSR_services() {
-    static DispsvcServices s{noLine,      noDashLine,  noCircle,       noDashCircle,
-                             noColour,    noLineStyle, noNewLineStyle, noBoundInfo};
+    static DispsvcServices s{noLine,     noDashLine, noCircle,  noDashCircle, noColour, noLineStyle,
+                             noNewLineStyle, noBoundInfo, noFill, noBound,  noTextAttr, noAngle,
+                             noAngle,    noText,     noText,    noBoxLine,    noAngle,  noPicture,
+                             noKeyword};
     return s;
 }

@@ -14,6 +14,8 @@
 #include "dispsvc/mltcl.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/sval.h"
+#include "dispsvc/markup.h"
+#include "dispsvc/note.h"
 #include "dispsvc/view.h"
 #include "platform/kv410c01.h"
 #include "platform/kv410lib.h"
@@ -410,13 +412,27 @@ int SSR_ssr_GetDisplayInfo(const std::int32_t header[20], const std::int32_t* da
     return result;
 }
 
-int SSR_ssr_TextXY(int widthKind, int, const char*, std::int32_t* extent, std::int32_t* lines) {
+int SSR_ssr_TextXY(int widthKind, int value, const char* text, std::int32_t* extent, std::int32_t* lines) {
     DISPCTX.textWidthKind = widthKind;
     DISPCTX.textClass = 0;
+    // The text up to its first zero (a pair of zeros in double-byte text), at most 514 bytes.
+    NoteText t;
+    t.bpc = widthKind == 2 ? 2 : 1;
+    t.codeSet = value;
+    std::size_t n = 0;
+    if (text) {
+        while (n + t.bpc <= 514 && !(text[n] == 0 && (t.bpc == 1 || text[n + 1] == 0))) n += t.bpc;
+        t.bytes.assign(text, n);
+    }
+    std::vector<NoteCell> cells;
+    std::vector<NoteRun> runs;
+    int count = 0;
+    const bool parsed = !t.bytes.empty() && SSR_ssr_ParseNote(t, cells, &count, runs);
     for (double& s : KV_u02_Blocks().SRNBX.charSize) s = 1.0;
-    // The note layout that measures the text comes with later work.
-    *lines = 0;
-    *extent = static_cast<std::int32_t>(0.0 * 0.5 + 0.9);
+    NoteMeasure m{};
+    if (parsed && count > 0) SSR_ssr_MeasureLines(count, 0, cells, runs, &m);
+    *lines = m.lines;
+    *extent = static_cast<std::int32_t>(m.width * 0.5 + 0.9);
     return 0;
 }
 

@@ -7,7 +7,7 @@
 
 #include "dispsvc/arc.h"
 #include "dispsvc/draw.h"
-#include "dispsvc/pending.h"
+#include "dispsvc/ifill.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/seg.h"
 #include "dispsvc/sval.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "dispsvc/arc.h"
-#include "dispsvc/pending.h"
+#include "dispsvc/fill.h"
 #include "dispsvc/scnt.h"
 #include "dispsvc/seg.h"
 #include "dispsvc/services.h"

@@ -13,7 +13,8 @@
 #include "dispsvc/draw.h"
 #include "dispsvc/label.h"
 #include "dispsvc/lsr.h"
-#include "dispsvc/pending.h"
+#include "dispsvc/ifill.h"
+#include "dispsvc/pick.h"
 #include "dispsvc/seg.h"
 #include "dispsvc/services.h"
 #include "dispsvc/ssr.h"
@@ -192,7 +193,7 @@ int SSR_ssr_DrawInstance(const double T[5], const std::int32_t I[4], const std::
     int r = 0;
     switch (mode) {
     case omode::screen: r = SSR_ssr_DrawView(V); break;
-    case omode::pick: r = SSR_pick_Traverse(V); break;
+    case omode::pick: r = SSR_pick_TestElement(V); break;
     case omode::plot:
         if (b.MDFIL.memberOutput != 1 && VIEWLEVELS.fillLevel && b.KVPF3.nestingWord) r = 1;
         else r = SSR_ssr_DrawView(V);
@@ -278,7 +279,7 @@ int SSR_ssr_DrawPartInstance(const std::int32_t h[2], const std::int32_t header[
         C_mgoper_sttrvs(classes, 1);
     }
     int r = 0;
-    if (mode == omode::pick) r = SSR_pick_Traverse(V);
+    if (mode == omode::pick) r = SSR_pick_TestElement(V);
     else if (mode == omode::stacked) r = SSR_ssr_StackedWalk(V);
     else r = SSR_ssr_DrawView(V);
     if (depth == 1) {

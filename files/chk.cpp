@@ -614,12 +614,14 @@ void DWF_chk_SaveChecked(const char* path, CheckContext& ctx, std::int16_t check
 
 namespace {
 
-// Appends a member head and its bytes to a library, creating the library
-// (with its file head when fileHead) when missing. The library is changed
-// through a replacement (platform/file.h): a failed or interrupted append
-// leaves it as it was, and a new one is not made.
+// Appends a member head and its bytes to a library of the version given,
+// creating the library (with its file head for -100) when missing. The
+// library is changed through a replacement (platform/file.h) that starts as
+// a kernel copy of it: a failed or interrupted append leaves it as it was,
+// and a new one is not made. A file that is not a library of that version,
+// or that holds as many members as an index reads, is refused.
 std::int16_t appendTo(const char* path, const std::uint8_t* memberHeader, std::size_t headBytes, const std::uint8_t* image,
-                      std::size_t length, const std::vector<std::uint8_t>& tail, bool fileHead) {
+                      std::size_t length, const std::vector<std::uint8_t>& tail, std::int16_t version) {
     if (!path || !*path || !memberHeader || (!image && length > 0) || length > 0xffffffffu) return -111;
     PF_Replacement change;
     struct stat st {};
@@ -627,27 +629,25 @@ std::int16_t appendTo(const char* path, const std::uint8_t* memberHeader, std::s
     if (exists && !S_ISREG(st.st_mode)) return -111;
     if (exists ? DWF_fs_BeginChange(path, change) != 0 : change.Begin(path, PF_REPLACE_NEW) != PF_FILE_OK) return -111;
     const int fd = change.fd();
-    if (!exists && fileHead) {
+    const bool fileHead = version == -100;
+    std::uint8_t count[2] = {};
+    if (exists) {
+        std::int16_t kind = 0;
+        if (DWF_lib_DetectVersion(fd, kind) != 0 || kind != version) return 1;
+        if (DWF_lib_CountMembers(fd, kind) >= kDirectoryLookupEntries) return kStatusLibraryFull;
+        if (fileHead && !DWF_fs_ReadAt(fd, 0, count, 2)) return -1;
+    } else if (fileHead) {
         std::uint8_t head[kLibraryHeadBytes] = {};
         std::memcpy(head + 2, kLibraryMarker, sizeof kLibraryMarker - 1);
-        if (!DWF_fs_WriteAt(fd, 0, head, sizeof head)) return -1;
+        if (!change.Write(head, sizeof head)) return -1;
     }
-    const off_t old = static_cast<off_t>(fileSize(fd));
+    if (::lseek(fd, 0, SEEK_END) < 0) return -1;
     std::vector<std::uint8_t> member(memberHeader, memberHeader + headBytes);
     le::store<std::uint32_t>(member.data(), static_cast<std::uint32_t>(length));
-    std::uint8_t count[2] = {};
-    if (fileHead) {
-        // The count is a 16-bit word: the 65,536th member is refused, not
-        // counted as none.
-        if (!DWF_fs_ReadAt(fd, 0, count, 2)) return -1;
-        if (le::u16(count) == 0xFFFF) return kStatusLibraryFull;
-    }
-    bool ok = old >= (fileHead ? kLibraryHeadBytes : 0) && DWF_fs_WriteAt(fd, old, member.data(), headBytes) &&
-              DWF_fs_WriteAt(fd, old + static_cast<off_t>(headBytes), image, length) &&
-              DWF_fs_WriteAt(fd, old + static_cast<off_t>(headBytes + length), tail.data(), tail.size());
+    bool ok = change.Write(member.data(), headBytes) && change.Write(image, length) && change.Write(tail.data(), tail.size());
     if (ok && fileHead) {
         le::store<std::uint16_t>(count, static_cast<std::uint16_t>(le::u16(count) + 1));
-        ok = DWF_fs_WriteAt(fd, 0, count, 2);
+        ok = ::lseek(fd, 0, SEEK_SET) == 0 && change.Write(count, 2);
     }
     return ok && change.Commit() == PF_FILE_OK ? 0 : -1;
 }
@@ -656,10 +656,10 @@ std::int16_t appendTo(const char* path, const std::uint8_t* memberHeader, std::s
 
 std::int16_t DWF_chk_AppendMember(const char* path, const std::uint8_t memberHeader[256], const std::uint8_t* image,
                                   std::size_t length, const std::vector<std::uint8_t>& parts) {
-    return appendTo(path, memberHeader, kLibraryEntryHeadBytes, image, length, parts, true);
+    return appendTo(path, memberHeader, kLibraryEntryHeadBytes, image, length, parts, -100);
 }
 
 std::int16_t DWF_chk_AppendHostMember(const char* path, const std::uint8_t memberHeader[128], const std::uint8_t* image,
                                       std::size_t length) {
-    return appendTo(path, memberHeader, kHostHeadBytes, image, length, {}, false);
+    return appendTo(path, memberHeader, kHostHeadBytes, image, length, {}, -102);
 }

@@ -120,15 +120,17 @@ void DWF_chk_LoadForCheck(const char* path, CheckContext& ctx, std::int16_t& sta
 // member is appended to ctx.outputLibrary instead. status 0 or -1.
 void DWF_chk_SaveChecked(const char* path, CheckContext& ctx, std::int16_t checkStatus, std::int16_t& status);
 // Appends one member (a 256-byte member header, then the image) to the
-// library at path, creating it when missing, through a replacement of the
-// whole library: a failed write leaves an existing library as it was and
-// makes no new one. 0, -1, -111; 64 (kStatusLibraryFull) the library counts
-// 65,535 members already.
+// -100 library at path, creating it when missing, through a replacement of
+// the whole library that starts as a kernel copy of it: a failed write
+// leaves an existing library as it was and makes no new one. 0; -1 a write
+// failed; -111 the file cannot be opened or made; 1 the file is not a -100
+// library; 64 (kStatusLibraryFull) it holds 10,000 members, as many as an
+// index reads.
 // The parts that followed the member in the library it came from are
 // written after the image (the head's part count says how many).
 std::int16_t DWF_chk_AppendMember(const char* path, const std::uint8_t memberHeader[256], const std::uint8_t* image,
                                   std::size_t length, const std::vector<std::uint8_t>& parts = {});
-// The same for a host library: a 128-byte member header (its first u32 the
-// image length), then the image; no file header and no count.
+// The same for a -102 host library: a 128-byte member header (its first u32
+// the image length), then the image; no file header and no count.
 std::int16_t DWF_chk_AppendHostMember(const char* path, const std::uint8_t memberHeader[128], const std::uint8_t* image,
                                       std::size_t length);

@@ -270,15 +270,8 @@ bool DWF_fs_WriteAt(int fd, std::int64_t offset, const void* buffer, std::size_t
 std::int16_t DWF_fs_BeginChange(const std::string& native, PF_Replacement& change) {
     const int in = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return kCannotOpen;
-    bool ok = change.Begin(native) == PF_FILE_OK;
-    std::vector<char> buffer(32768);
-    while (ok) {
-        const ssize_t r = ::read(in, buffer.data(), buffer.size());
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) ok = false;
-        if (r <= 0) break;
-        ok = change.Write(buffer.data(), static_cast<std::size_t>(r));
-    }
+    // The old bytes are copied in the kernel.
+    const bool ok = change.Begin(native) == PF_FILE_OK && PF_file_CopyAll(in, change.fd());
     ::close(in);
     if (!ok) {
         change.Abort();

@@ -146,6 +146,18 @@ void DWF_lib_CleanEntry(std::uint8_t* entry) {
     }
 }
 
+std::int32_t DWF_lib_CountMembers(int fd, std::int16_t version) {
+    const std::int64_t size = sizeOf(fd);
+    std::vector<std::int64_t> offsets;
+    if (version == -100) {
+        std::uint8_t head[2] = {};
+        return DWF_fs_ReadAt(fd, 0, head, 2) ? le::u16(head) : 0;
+    }
+    if (version == -101) walk101(fd, size, &offsets, kDirectoryLookupEntries + 1);
+    else if (version == -102 || version == -103) walkHost(fd, size, &offsets, kDirectoryLookupEntries + 1);
+    return static_cast<std::int32_t>(offsets.size());
+}
+
 std::int16_t DWF_lib_DetectVersion(int fd, std::int16_t& version) {
     const std::int64_t size = sizeOf(fd);
     if (size <= 0) return 1;

@@ -22,6 +22,9 @@ inline constexpr char kHostDirectory[] = "HOST";
 // The version of an open library file: 0 with -100 to -103 (the whole file
 // must be walked exactly), 1 when it is neither.
 std::int16_t DWF_lib_DetectVersion(int fd, std::int16_t& version);
+// The members of an open library of that version (-100: its file head's
+// count; the others: the members its walk finds).
+std::int32_t DWF_lib_CountMembers(int fd, std::int16_t version);
 // An entry read from a library file, made safe: texts terminated at their
 // widths, and the directory, directory-file name and file name emptied when
 // they are not bare names.

@@ -1,6 +1,7 @@
 // files/services.h — what the drawing files ask of the program above them:
 // the state of the session's main loop, the list mode of the inquiry
-// commands and the plot output's text scale. Set once at start-up
+// commands, the plot output's text scale, and two of the host exchange: its
+// name list and the blank option of its code conversion. Set once at start-up
 // (apps/kvdraft/wire.cpp); each entry has a default that does nothing
 // harmful, so the drawing files work without the program.
 #pragma once
@@ -16,5 +17,11 @@ struct FilesServices {
     void (*listCommand)(std::int16_t& result);
     // The text scale of the plot output, from the drawing just opened.
     void (*setPlotScaleFactor)(double factor);
+    // Looks the 20-character name up in the host exchange's name list: 0 with
+    // its number, 3 when the list or the name is missing (number unchanged).
+    std::int16_t (*lookupName)(const char name[20], std::int32_t& number);
+    // The host code conversion writes a blank for a character of its second
+    // class while the value is not 0.
+    void (*setBlankOption)(std::int16_t value);
 };
 FilesServices& DWF_services();

@@ -268,9 +268,11 @@ void swapElement(const Turner& t, std::uint16_t type, int sub, std::uint32_t s, 
         t.run(kDouble, s + 8, len - 8);
         return;
     case 2005:
-        t.run(kDword, s + 2, 10);
-        t.run(kWords, s + 12, 3);
-        t.run(kDword, s + 15, 1);
+        // Eight doubles, two dwords, the word pair of the two words, then the
+        // image bytes: the layout the conversion writes.
+        t.run(kDouble, s + 2, 16);
+        t.run(kDword, s + 18, 2);
+        t.run(kWords, s + 20, 1);
         return;
     case 2006:
         t.run(kDouble, s + 2, 8);
@@ -415,7 +417,7 @@ void DWF_ver_SwapImage(HostImage& im, int direction, std::uint32_t dirLimit, std
 
 void DWF_ver_SwapHeaderFields() {
     DWF_ver_SwapDwords(1, HOSTHEADER + 16);
-    DWF_ver_SwapDwords(2, HOSTSETTINGS);
-    DWF_ver_SwapDoubles(11, HOSTSETTINGS + 8);
-    DWF_ver_SwapDwords(2, HOSTSETTINGS + 136);
+    // The widened header words and reals of the descriptive block.
+    DWF_ver_SwapDwords(2, HOSTHEADER + 224);
+    DWF_ver_SwapDoubles(11, HOSTHEADER + 232);
 }

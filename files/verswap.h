@@ -35,6 +35,7 @@ void DWF_ver_SwapEntry(std::uint8_t* entry);
 // directory and data dword).
 void DWF_ver_SwapImage(HostImage& image, int direction, std::uint32_t dirLimit, std::uint32_t dataLimit);
 // The header fields kept outside the image, run after the image in both
-// directions: bytes 16-19 of HOSTHEADER as one value; of HOSTSETTINGS
-// dwords 0 and 1, the eleven doubles at bytes 8-95, dwords 34 and 35.
+// directions: of HOSTHEADER bytes 16-19 as one value, the two 32-bit words
+// at 224 and 228 and the eleven doubles at 232-319. HOSTSETTINGS is filled
+// and read in machine order only and is not turned.
 void DWF_ver_SwapHeaderFields();

@@ -6,11 +6,14 @@
 #include <memory>
 
 #include "common/le.h"
+#include "files/cur.h"
 #include "files/file.h"
 #include "files/dir.h"
 #include "files/head.h"
 #include "files/lib.h"
+#include "files/ver.h"
 #include "files/verconv.h"
+#include "files/wr.h"
 #include "hostx/msg.h"
 #include "store/cont.h"
 #include "store/model.h"
@@ -23,7 +26,7 @@ std::string HxDrawingSwitchPath;
 
 namespace {
 constexpr std::uint64_t kMemberHeader = 128;
-constexpr char kImageVersionText[5] = "img ";  // the version block of a packed image
+constexpr char kImageVersionText[5] = "ver ";  // the version block of a packed image
 // The store addresses at most this many directory entries and data words.
 constexpr std::int64_t kMaxEntries = 65535;
 constexpr std::int64_t kMaxDataWords = std::int64_t{1} << 26;
@@ -67,10 +70,11 @@ int HX_bin_PackImage(std::vector<std::uint8_t>& image) {
         return 1;
     image.assign(static_cast<std::size_t>(HX_bin_ImageBytes(N, H)), 0);
     std::memcpy(image.data(), kImageVersionText, 4);
+    le::store<std::uint32_t>(&image[4], DWF_ver_StampLevels());
     std::memcpy(&image[8], DWF_head_StateBlock(), kHeaderBytes);
     le::store<std::int32_t>(&image[264], static_cast<std::int32_t>(N));
     le::store<std::int32_t>(&image[268], static_cast<std::int32_t>(H));
-    le::store<std::int32_t>(&image[272], static_cast<std::int16_t>(CURMODEL.header.elementLimit));
+    le::store<std::int32_t>(&image[272], static_cast<std::int32_t>(CURMODEL.header.nextFree));
     const std::size_t dirBytes = 32u * static_cast<std::size_t>(N - 1);
     std::memcpy(&image[280], CURMODEL.dirBase, dirBytes);
     std::memcpy(&image[280 + dirBytes], CURMODEL.heapBase, 4u * static_cast<std::size_t>(H - 1));
@@ -189,8 +193,8 @@ std::int16_t HX_bin_LoadImage(const std::vector<std::uint8_t>& image, std::uint1
     if (HX_bin_CheckImage(image) != 0) return 1;
     const std::int32_t N = le::load<std::int32_t>(&image[264]);
     const std::int32_t H = le::load<std::int32_t>(&image[268]);
-    const std::int32_t limit = le::load<std::int32_t>(&image[272]);
-    if (limit < 1 || limit > N) return 1;
+    const std::int32_t freeHead = le::load<std::int32_t>(&image[272]);
+    if (freeHead < 1 || freeHead > N) return 1;
     // The target model stays, set aside under the spare number, until the
     // new one is known to fit; a model that cannot be made gives it back.
     const int oldRow = MS_model_FindRow(model);
@@ -225,7 +229,8 @@ std::int16_t HX_bin_LoadImage(const std::vector<std::uint8_t>& image, std::uint1
     std::memcpy(CURMODEL.dirBase, &image[280], dirBytes);
     std::memcpy(CURMODEL.heapBase, &image[280 + dirBytes], 4u * static_cast<std::size_t>(H - 1));
     ModelHeader& h = CURMODEL.header;
-    h.elementLimit = h.nextFree = static_cast<std::uint16_t>(limit);
+    h.elementLimit = static_cast<std::uint16_t>(N);
+    h.nextFree = static_cast<std::uint16_t>(freeHead);
     h.heapTop = static_cast<std::uint32_t>(H);
     h.subContainer = 0;
     MS_model_SwapHeader(1, row);
@@ -269,9 +274,9 @@ std::int16_t HX_bin_TransferDrawing(int mode, const HxListEntry& entry, std::uin
         const ModelHeader kept = CURMODEL.header;
         const std::int16_t s = DWF_ver_Convert(2, -100, image, -102, out, length);
         CURMODEL.header = kept;
-        if (s != 0 && s != 2) return s;
-        if (out.empty() && s != 2) return 0;
-        return DWF_wr_WriteRaw(HxDrawingSwitchPath.c_str(), s == 2 ? image : out);
+        if (s != 0) return s;
+        if (out.empty()) return 0;
+        return DWF_wr_WriteRaw(HxDrawingSwitchPath.c_str(), out);
     }
     Library& lib = library();
     const std::int16_t s = openLibrary(lib);
@@ -285,7 +290,13 @@ std::int16_t HX_bin_TransferDrawing(int mode, const HxListEntry& entry, std::uin
     // The store keeps its model until the conversion has given an image to
     // replace it with.
     const std::int16_t c = DWF_ver_Convert(2, -102, image, -100, out, length);
-    if (c != 0 && c != 2) return c;
+    if (c != 0) return c;
+    if (out.empty()) return 1;
     std::uint8_t stored[kDrawingEntryBytes] = {};
-    return HX_bin_LoadImage(c == 2 ? image : out, model, role, stored);
+    const std::int16_t loaded = HX_bin_LoadImage(out, model, role, stored);
+    if (loaded != 0) return loaded;
+    // The current drawing is the library's member, as an opened drawing is
+    // its file's: the export's description names its directory file.
+    DWF_cur_SetEntry(lib.entries[at].data());
+    return 0;
 }

@@ -30,9 +30,9 @@ int HX_bin_ReadLibraryMember(const std::vector<std::uint8_t>& library, std::uint
 // store's limits; 1 otherwise.
 int HX_bin_CheckImage(const std::vector<std::uint8_t>& image);
 // Packs the current model into a version -100 image: a version block
-// ("img " and 4 zeros), the 256-byte drawing header, N (the element limit),
-// H (the data words in use), the element limit again, 0, the directory
-// entries 1..N-1 and the data words 1..H-1. 0, or 1 when the model's counts
+// ("ver " and the model's version value), the 256-byte drawing header, N
+// (the element limit), H (the data words in use), the free-chain head, 0,
+// the directory entries 1..N-1 and the data words 1..H-1. 0, or 1 when the model's counts
 // pass its areas (image empty).
 int HX_bin_PackImage(std::vector<std::uint8_t>& image);
 // Replaces model `model` by the version -100 image: N directory entries and

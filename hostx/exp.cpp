@@ -491,9 +491,7 @@ void HX_exp_OpenDrawing(const HxListEntry& entry, std::int16_t& kind, std::int16
         }
         if (s != 0 && s != 12 && s != 18 && s != 28) {
             char text[120];
-            std::snprintf(text, sizeof text, "The binary transfer of %.20s failed (status %d)%s.", entry.id, s,
-                          HxDrawingSwitch == 1 && s == kDwfNotBuilt ? ": the version conversion is not available"
-                                                                    : "");
+            std::snprintf(text, sizeof text, "The binary transfer of %.20s failed (status %d).", entry.id, s);
             HX_msg_Print(kSevBoth, 1025, text);
             status = kHxLayoutStatus;
             return;

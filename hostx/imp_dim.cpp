@@ -536,13 +536,14 @@ void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const Imp
             std::uint32_t np[2] = {};
             MS_elem_ReadData(DIMMEMBERS.slots[4], 2, 2, np);
             const float point[2] = {std::bit_cast<float>(np[0]), std::bit_cast<float>(np[1])};
-            const std::int16_t quiet = DIMSTATE.quiet, kind = DIMSTATE.standard;
-            DIMSTATE.quiet = 1;
-            DIMSTATE.standard = s.dimClass;
+            const std::int16_t quiet = DimensionQuiet, kind = DIMSETTINGS.kind;
+            DimensionQuiet = 1;
+            DIMSETTINGS.kind = s.dimClass;
             Status rs = 0;
-            ANN_dim_Rebuild(1, dim, point, reinterpret_cast<const float*>(values), rs);
-            DIMSTATE.quiet = quiet;
-            DIMSTATE.standard = kind;
+            float textAt[2] = {point[0], point[1]}, old[2] = {};
+            ANN_dim_Rebuild(1, dim, textAt, old, rs);
+            DimensionQuiet = quiet;
+            DIMSETTINGS.kind = kind;
         } else {
             status = 1;
         }

@@ -9,6 +9,7 @@
 #include "dispsvc/seg.h"
 #include "dispsvc/services.h"
 #include "ofi/ofi.h"
+#include "ofi/sched.h"
 #include "platform/kv410c03.h"
 #include "platform/kv410lib.h"
 #include "platform/kv410sys.h"
@@ -481,6 +482,29 @@ int OFI_ofi_ConvertDBCSChar(int character, std::int16_t* out) {
     return row < 48 ? 0 : row < 95 ? 1 : row < 102 ? 2 : row < 115 ? 3 : 4;
 }
 
+namespace {
+
+// The renderer's picture record as the plot file's.
+int drawRasterPicture(const DispsvcPicture* d) {
+    if (!d) return 1;
+    OfiPicture p{};
+    p.word = d->word;
+    p.x = d->x;
+    p.y = d->y;
+    p.value1 = d->width;
+    p.value2 = d->rows;
+    p.real1 = d->xResolution;
+    p.real2 = d->yResolution;
+    p.field1 = d->field1;
+    p.paletteKind = d->bits;
+    p.palette = d->palette;
+    p.data = d->data;
+    p.dataBytes = d->dataBytes;
+    return OFI_ofi_DrawPicture(&p);
+}
+
+}  // namespace
+
 void OFI_ofi_AttachRenderer() {
     DispsvcServices& s = SSR_services();
     s.drawLine = OFI_ofi_DrawLine;
@@ -491,4 +515,15 @@ void OFI_ofi_AttachRenderer() {
     s.setLineStyle = OFI_ofi_SetLineStyle;
     s.setNewLineStyle = OFI_ofi_SetNewLineStyle;
     s.setBoundInfo = OFI_ofi_SetBoundInfo;
+    s.drawFill = OFI_ofi_DrawFill;
+    s.setBound = OFI_ofi_SetBound;
+    s.setTextAttr = OFI_ofi_SetTextAttr;
+    s.setTextSlant = OFI_ofi_SetTextSlant;
+    s.setTextAngle = OFI_ofi_SetTextAngle;
+    s.drawSBCSText = OFI_ofi_DrawSBCSText;
+    s.drawDBCSText = OFI_ofi_DrawDBCSText;
+    s.drawTextBoxLine = OFI_ofi_DrawTextBoxLine;
+    s.setLineWeight = OFI_ofi_SetLineWeight;
+    s.drawPicture = drawRasterPicture;
+    s.formatKeyword = OFI_ofi_fmtovplt;
 }

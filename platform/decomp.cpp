@@ -10,3 +10,6 @@ int PF_decomp_Expand(const std::uint8_t*, std::int32_t, std::int32_t, std::vecto
     out.clear();
     return 1;
 }
+
+void PF_decomp_EnterByteOrder(const void*) {}
+void PF_decomp_LeaveByteOrder(const void*) {}

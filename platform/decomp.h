@@ -1,6 +1,7 @@
 // platform/decomp.h — the decompression library of drawing images. This
 // layer has no compression: every image tests as not compressed, and expand
-// is never needed.
+// is never needed. Its two byte-order entry points, which the version
+// conversion calls around turning a host image (mode 3), do nothing.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +14,8 @@ int PF_decomp_Test(const std::uint8_t* buffer, std::int32_t length, std::int32_t
 // Expands a compressed image; this layer has none and answers 1.
 int PF_decomp_Expand(const std::uint8_t* buffer, std::int32_t length, std::int32_t parameter,
                      std::vector<std::uint8_t>& out);
+
+// Called before and after a host image is turned between byte orders, with
+// the image's description or header; no effect.
+void PF_decomp_EnterByteOrder(const void* description);
+void PF_decomp_LeaveByteOrder(const void* description);

@@ -246,6 +246,21 @@ int GW_evscript_ParseLine(std::string_view line, GwInputItem& item, std::string&
         }
         return GW_OK;
     }
+    if (keyword == "clip") {
+        // What our own clipboard holds from now on: a text, or a file's
+        // contents (the layer loads the file when it reaches the line).
+        std::string_view what = SkipBlanks(rest);
+        const std::string_view kind = TakeToken(what);
+        std::string_view data = SkipBlanks(what);
+        if (kind == "text" && !data.empty() && data[0] == '\\') data.remove_prefix(1);
+        if ((kind != "text" && kind != "file") || (kind == "file" && data.empty())) {
+            error = "expected: clip text TEXT, or clip file FILE";
+            return GW_BAD_ARG;
+        }
+        item.clip = std::string(kind);
+        item.clipData = std::string(data);
+        return GW_OK;
+    }
     if (keyword == "dialog") {
         // The words are checked now; the step goes to the dialog layer as text.
         const std::string words(SkipBlanks(rest));

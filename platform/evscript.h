@@ -23,6 +23,11 @@
 //                         dialog: type ID TEXT, check ID 0|1, press ID,
 //                         choose NAME (a file or a list entry), ticks N; see
 //                         platform/uidlg.h)
+//   clip text TEXT       (our own clipboard holds the text from now on: the
+//                         rest of the line, a leading '\' dropped)
+//   clip file FILE       (it holds the file: a BMP file as a device-
+//                         independent bitmap, a metafile as a metafile picture;
+//                         see platform/clip.h)
 //   click X Y [BUTTON]   (a mouse click at device point X, Y; BUTTON 1 left,
 //                         the default, 2 middle, 3 right: the layer sends what
 //                         a release of that button over the screen sends, the
@@ -67,6 +72,10 @@ struct GwInputItem {
     std::int32_t click = 0;
     // A dialog step's words (platform/uidlg.h); "" = not a dialog step.
     std::string dialogStep;
+    // What our own clipboard is to hold: "text" or "file" with its text or
+    // file name in clipData; "" = not a clipboard line.
+    std::string clip;
+    std::string clipData;
     // The pointer resting at event.x, event.y (a hover over a window that
     // asks for it); the layer turns it into its event when the item is taken.
     bool hover = false;

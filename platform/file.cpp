@@ -10,14 +10,23 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
 void (*g_hook)(long) = nullptr;
 long g_step = 0;
+bool (*g_fail)(long) = nullptr;
+long g_failStep = 0;
 
-void step() {
+// One step of a replacement: false when the test hook makes it fail.
+bool step() {
     if (g_hook) g_hook(++g_step);
+    if (g_fail && g_fail(++g_failStep)) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
 }
 
 constexpr std::size_t kRandomChars = 8;
@@ -72,7 +81,7 @@ std::string directoryOf(const std::string& path) {
 }  // namespace
 
 bool PF_file_WriteAll(int fd, const void* data, std::size_t n) {
-    step();
+    if (!step()) return false;
     const auto* p = static_cast<const char*>(data);
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
@@ -136,7 +145,10 @@ int PF_Replacement::Begin(const std::string& native, int flags) {
             return PF_FILE_CANNOT_OPEN;
         }
     }
-    step();
+    if (!step()) {
+        Abort();
+        return PF_FILE_CANNOT_OPEN;
+    }
     return PF_FILE_OK;
 }
 
@@ -144,15 +156,17 @@ bool PF_Replacement::Write(const void* data, std::size_t n) { return fd_ >= 0 &&
 
 int PF_Replacement::Commit() {
     if (fd_ < 0) return PF_FILE_CANNOT_WRITE;
-    step();
-    bool good = ::fsync(fd_) == 0;
+    bool good = step() && ::fsync(fd_) == 0;
     good = ::close(fd_) == 0 && good;
     fd_ = -1;
     if (!good) {
         Abort();
         return PF_FILE_CANNOT_WRITE;
     }
-    step();
+    if (!step()) {
+        Abort();
+        return PF_FILE_CANNOT_WRITE;
+    }
     int result = PF_FILE_OK;
     if (flags_ & PF_REPLACE_NEW) {
         const int e = renameNew(temp_, target_);
@@ -165,7 +179,7 @@ int PF_Replacement::Commit() {
         return result;
     }
     temp_.clear();
-    step();
+    (void)step();  // the file is in place: nothing fails from here
     syncDirectory(directoryOf(target_));
     return PF_FILE_OK;
 }
@@ -183,6 +197,35 @@ int PF_file_Replace(const std::string& native, const std::string& text, int flag
     if (begun != PF_FILE_OK) return begun;
     if (!r.Write(text.data(), text.size())) return PF_FILE_CANNOT_WRITE;
     return r.Commit();
+}
+
+bool PF_file_CopyAll(int from, int to) {
+    if (!step()) return false;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
+        if (n > 0) continue;
+        if (n == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF) return false;
+        break;
+    }
+    // File systems that cannot copy between these files: through a buffer.
+    std::vector<char> buffer(65536);
+    for (;;) {
+        const ssize_t r = ::read(from, buffer.data(), buffer.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) return true;
+        const char* p = buffer.data();
+        std::size_t left = static_cast<std::size_t>(r);
+        while (left > 0) {
+            const ssize_t w = ::write(to, p, left);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            p += w;
+            left -= static_cast<std::size_t>(w);
+        }
+    }
 }
 
 int PF_file_RemoveStaleTemporaries(const std::string& nativeDir, const std::timespec& before) {
@@ -206,4 +249,9 @@ int PF_file_RemoveStaleTemporaries(const std::string& nativeDir, const std::time
 void PF_file_SetStepHook(void (*hook)(long step)) {
     g_hook = hook;
     g_step = 0;
+}
+
+void PF_file_SetFailHook(bool (*hook)(long step)) {
+    g_fail = hook;
+    g_failStep = 0;
 }

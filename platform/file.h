@@ -72,6 +72,11 @@ int PF_file_Replace(const std::string& native, const std::string& text, int flag
 // through here.
 bool PF_file_WriteAll(int fd, const void* data, std::size_t n);
 
+// Appends everything that is left to read of fd `from` to fd `to`, the bytes
+// copied in the kernel where it can (else through a buffer): false on any
+// failure. A replacement that starts from a copy of its file uses it.
+bool PF_file_CopyAll(int from, int to);
+
 // Removes the temporary files of replacements in the directory that were
 // last changed before the given time (those left by a process killed during
 // a replacement). Only regular files of this user named with PF_TEMP_PREFIX
@@ -83,3 +88,8 @@ int PF_file_RemoveStaleTemporaries(const std::string& nativeDir, const std::time
 // was set (null clears it): a test picks the step at which a child process
 // is killed.
 void PF_file_SetStepHook(void (*hook)(long step));
+// Tests: a hook asked at the same points, with its own count from 1 since it
+// was set (null clears it): when it answers true that step fails as a full
+// drive would (a write, a copy, the flush, the rename), and the replacement
+// fails with it.
+void PF_file_SetFailHook(bool (*hook)(long step));

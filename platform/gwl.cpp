@@ -327,6 +327,23 @@ int GraphicsLayer::DefineCursor(std::int32_t, std::int32_t, std::int32_t, std::i
 
 int GraphicsLayer::XorLine(float, float, float, float) { return GW_NOT_FOUND; }
 
+int GraphicsLayer::TakePendingText(std::string_view) { return GW_NOT_FOUND; }
+int GraphicsLayer::GetPictureSizeText(std::string_view, std::string& text) {
+    text.clear();
+    return GW_NOT_FOUND;
+}
+int GraphicsLayer::RenderPicture(std::string_view, std::int32_t, std::int32_t, std::uint8_t*) { return GW_NOT_FOUND; }
+
+int GW_event_TakeText(std::string_view text) {
+    return Guarded([&](GraphicsLayer& l) { return l.TakePendingText(text); });
+}
+int GW_pict_GetSizeText(std::string_view picture, std::string& text) {
+    return Guarded([&](GraphicsLayer& l) { return l.GetPictureSizeText(picture, text); });
+}
+int GW_pict_Render(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) {
+    return Guarded([&](GraphicsLayer& l) { return l.RenderPicture(picture, width, height, rgb); });
+}
+
 int GW_cursor_Define(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
                      std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) {
     return Guarded([&](GraphicsLayer& l) { return l.DefineCursor(cursor, width, height, hotX, hotY, xorPlane, andPlane); });

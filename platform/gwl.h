@@ -223,6 +223,20 @@ public:
     // base layer draws none (GW_NOT_FOUND).
     virtual int XorLine(float x0, float y0, float x1, float y1);
 
+    // --- Pending input and pictures of the screen ---
+    // Looks at the input that is pending without waiting for any: when the
+    // next item is a string event whose text equals text, it is taken
+    // (GW_OK); otherwise everything stays queued (GW_NOT_FOUND). The base
+    // layer has none.
+    virtual int TakePendingText(std::string_view text);
+    // The size of a named picture in device pixels as "width,height" (the
+    // main picture is the whole screen). The base layer knows none.
+    virtual int GetPictureSizeText(std::string_view picture, std::string& text);
+    // Renders a named picture into a caller's buffer of width x height
+    // pixels, 3 bytes each (red, green, blue), rows top first: GW_BAD_ARG
+    // when the size is not the picture's. The base layer renders nothing
+    // (GW_NOT_FOUND).
+    virtual int RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb);
     // --- Toolkit windows: lists, scroll bars, pane frames ---
     // The width of one character cell and the height of a line of text in the
     // renderer's face, in the units of the current window (2 across its width
@@ -261,6 +275,9 @@ public:
     // the layer keeps no windows (the base layer).
     virtual int SelectedWindow(std::int32_t& handle);
 };
+
+// The name of the main picture: the whole screen the main window shows.
+inline constexpr const char* GW_MAIN_PICTURE = "screen";
 
 // Cursors of GW_cursor_Set: 0 the standard cursor, 1 the input cursor, the
 // system arrow and cross, and the cursors a caller defined.
@@ -361,6 +378,10 @@ int GW_cursor_Define(std::int32_t cursor, std::int32_t width, std::int32_t heigh
                      std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane);
 int GW_draw_XorLine(float x0, float y0, float x1, float y1);
 
+// Pending input and pictures of the screen (see GraphicsLayer).
+int GW_event_TakeText(std::string_view text);
+int GW_pict_GetSizeText(std::string_view picture, std::string& text);
+int GW_pict_Render(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb);
 // Toolkit windows (see GraphicsLayer).
 int GW_draw_TextMetrics(float& charWidth, float& textHeight);
 int GW_win_IsShown(std::int32_t handle);

@@ -7,6 +7,9 @@
 // creation order lists every parent before its children.
 #include "platform/headless.h"
 
+#include "platform/clip.h"
+#include "platform/file.h"
+
 #include "platform/path.h"
 #include "platform/render.h"
 #include "platform/uidlg.h"
@@ -142,6 +145,10 @@ bool HeadlessLayer::DialogSteps(void* self, UiStep& step) {
         if (item.answer != 0) {
             UI_oper_Answer(item.answer);
             l->Record("answer " + std::to_string(item.answer));
+            continue;
+        }
+        if (!item.clip.empty()) {
+            l->TakeClip(item);
             continue;
         }
         if (!item.snapshot.empty()) {
@@ -715,6 +722,9 @@ int HeadlessLayer::NextEvent(GwEvent& event) {
             UI_oper_Answer(item.answer);
             Record("answer " + std::to_string(item.answer));
             continue;
+        } else if (!item.clip.empty()) {
+            TakeClip(item);
+            continue;
         }
         event = std::move(item.event);
         std::string line = "event " + event.eventClass;
@@ -774,6 +784,17 @@ int HeadlessLayer::SetLocatorPosition(float x, float y) {
 int HeadlessLayer::SendCommand(std::string_view command) {
     Record("command " + std::string(command));
     commands_.emplace_back(command);
+    // A picture of the screen written under a name that must be new: the
+    // file is made only when the name is free (platform/README.md).
+    constexpr std::string_view kPictureWrite = "picture_write ";
+    if (command.size() > kPictureWrite.size() && command.substr(0, kPictureWrite.size()) == kPictureWrite) {
+        std::string native;
+        if (PF_path_ToNative(std::string(command.substr(kPictureWrite.size())), native) != 0) return GW_NOT_FOUND;
+        cairo_surface_t* surface = PF_render_Image(*this);
+        const int r = PF_render_WritePng(surface, native, PF_REPLACE_NEW | PF_REPLACE_LINK_ITSELF);
+        cairo_surface_destroy(surface);
+        return r;
+    }
     // A windowed layer answers a menu choice and a dropped file with the
     // special events "choice" and "drop" once it has acted on them; here that
     // is at once, so the event comes next. "wake" asks for the special event
@@ -1098,6 +1119,9 @@ bool HeadlessLayer::PenColour(std::int32_t pen, std::array<float, 3>& rgb) const
 }
 
 bool HeadlessLayer::Hit(const Window& w, const Primitive& p, float x, float y, std::int32_t key) const {
+    const double a = GW_PICK_APERTURE;
+    if (p.kind == PrimitiveKind::image)
+        return x >= p.x - a && x <= p.x + p.width + a && y >= p.y - a && y <= p.y + p.rows + a;
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool first = true;
     for (const auto& pt0 : p.points) {
@@ -1118,7 +1142,6 @@ bool HeadlessLayer::Hit(const Window& w, const Primitive& p, float x, float y, s
         x1 += static_cast<double>(p.text.size()) * GW_CELL_WIDTH;
         y0 -= GW_CELL_HEIGHT;
     }
-    const double a = GW_PICK_APERTURE;
     return x >= x0 - a && x <= x1 + a && y >= y0 - a && y <= y1 + a;
 }
 
@@ -1289,7 +1312,15 @@ int HeadlessLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width,
                        " " + std::to_string(rows);
     for (std::int32_t i = 0; i < width && i < 16; ++i) line += " " + std::to_string(pens[i]);
     Record(std::move(line));
-    return GW_OK;
+    if (width <= 0 || rows <= 0 || !pens || std::int64_t{width} * rows > kImageLimit) return GW_BAD_ARG;
+    Primitive p;
+    p.kind = PrimitiveKind::image;
+    p.x = x;
+    p.y = y;
+    p.width = width;
+    p.rows = rows;
+    p.pens.assign(pens, pens + static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+    return AddPrimitive(std::move(p));
 }
 
 int HeadlessLayer::GetPhysicalSize(float& width, float& height) {
@@ -1304,6 +1335,69 @@ int HeadlessLayer::GetPhysicalSize(float& width, float& height) {
 void HeadlessLayer::SetSnapshotWriter(SnapshotWriter writer, void* context) {
     snapshotWriter_ = writer;
     snapshotContext_ = context;
+}
+
+void HeadlessLayer::TakeClip(const GwInputItem& item) {
+    if (item.clip == "text") {
+        PF_clip_SetText(PF_clip_Utf8ToLatin1(item.clipData));
+        Record("clip text " + item.clipData);
+        return;
+    }
+    std::string why;
+    const int r = PF_clip_LoadFile(item.clipData, why);
+    Record("clip file " + item.clipData + " -> " + std::to_string(r));
+    std::ostream* diag = scriptDiagSet_ ? scriptDiag_ : &std::cerr;
+    if (r != 0 && diag) *diag << "kvdraft: " << item.clipData << " cannot go on the clipboard: " << why << "\n";
+}
+
+int HeadlessLayer::TakePendingText(std::string_view text) {
+    if (text.empty()) return GW_NOT_FOUND;
+    if (queue_.empty() && script_) {
+        GwInputItem item;
+        if (script_->Next(item) == GW_OK) queue_.push_back(std::move(item));
+    }
+    if (queue_.empty()) return GW_NOT_FOUND;
+    const GwInputItem& next = queue_.front();
+    const bool plain = !next.isMessage && next.answer == 0 && next.snapshot.empty() && next.click == 0 &&
+                       next.dialogStep.empty() && next.clip.empty();
+    if (!plain || next.event.eventClass != GW_CLASS_STRING || next.event.text != text) return GW_NOT_FOUND;
+    Record("take_text " + next.event.text);
+    queue_.pop_front();
+    return GW_OK;
+}
+
+int HeadlessLayer::GetPictureSizeText(std::string_view picture, std::string& text) {
+    text.clear();
+    if (picture != GW_MAIN_PICTURE) return GW_NOT_FOUND;
+    text = std::to_string(static_cast<int>(GW_DEVICE_WIDTH)) + "," + std::to_string(static_cast<int>(GW_DEVICE_HEIGHT));
+    return GW_OK;
+}
+
+int HeadlessLayer::RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) {
+    Record("render_picture " + std::string(picture) + " " + std::to_string(width) + " " + std::to_string(height));
+    if (picture != GW_MAIN_PICTURE) return GW_NOT_FOUND;
+    if (!rgb || width != static_cast<int>(GW_DEVICE_WIDTH) || height != static_cast<int>(GW_DEVICE_HEIGHT))
+        return GW_BAD_ARG;
+    cairo_surface_t* surface = PF_render_Image(*this);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return GW_REFUSED;
+    }
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::uint8_t* out = rgb + static_cast<std::ptrdiff_t>(y) * width * 3;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x];
+            out[3 * x] = static_cast<std::uint8_t>(p >> 16);
+            out[3 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+            out[3 * x + 2] = static_cast<std::uint8_t>(p);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return GW_OK;
 }
 
 int HeadlessLayer::Snapshot(const std::string& path) {

@@ -59,13 +59,19 @@ public:
         int updates = 0;
         int refreshes = 0;
     };
-    enum class PrimitiveKind { polyline, text, marker, polygon };
+    enum class PrimitiveKind { polyline, text, marker, polygon, image };
     struct Primitive {
         PrimitiveKind kind = PrimitiveKind::polyline;
-        std::vector<GwPoint> points;  // world coordinates; one point for text and marker
+        std::vector<GwPoint> points;  // world coordinates; one point for text and marker; none for an image
         std::string text;
         std::int32_t pen = 0;
+        // An image: rows of pen numbers, width bytes a row, row 0 on top, its
+        // top left corner at device pixel (x, y) of the screen.
+        std::int32_t x = 0, y = 0, width = 0, rows = 0;
+        std::vector<std::uint8_t> pens;
     };
+    // The most bytes one image primitive keeps.
+    static constexpr std::int64_t kImageLimit = std::int64_t{64} << 20;
     struct Segment {
         std::int32_t key = 0;
         std::int32_t parent = 0;  // enclosing segment, or the window it was opened in
@@ -142,7 +148,8 @@ public:
     int SetSegmentRank(std::int32_t key, std::int32_t rank) override;
     int Polygon(const std::vector<GwPoint>& points) override;
     int Arc3(GwPoint start, GwPoint middle, GwPoint end) override;
-    // Recorded with the first row's pens; nothing is kept for the picture.
+    // Recorded with the first row's pens and kept in the open segment (else
+    // the current window's) as an image primitive; GW_BAD_ARG above kImageLimit.
     int ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
                   const std::uint8_t* pens) override;
     int GetPhysicalSize(float& width, float& height) override;
@@ -151,6 +158,13 @@ public:
     int DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
                      std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) override;
     int XorLine(float x0, float y0, float x1, float y1) override;
+    // The next queued item, or the script's next line read ahead into the
+    // queue: a string event equal to text is taken.
+    int TakePendingText(std::string_view text) override;
+    // The main picture, GW_MAIN_PICTURE, is the screen: 1024 x 768 pixels,
+    // rendered as a snapshot shows it (dialogs included).
+    int GetPictureSizeText(std::string_view picture, std::string& text) override;
+    int RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) override;
     struct CursorShape {
         std::int32_t width = 0, height = 0, hotX = 0, hotY = 0;
         std::vector<std::uint8_t> xorPlane, andPlane;
@@ -306,6 +320,8 @@ private:
     int AddPrimitive(Primitive p);
     void EraseSubtree(std::int32_t key);
     bool NextItem(GwInputItem& item);
+    // A clipboard line of the script: our own clipboard takes its text or file.
+    void TakeClip(const GwInputItem& item);
     void Deliver(GwMessage& message);
     void CollectHits(std::int32_t root, const Window& w, float x, float y,
                      std::vector<GwPath>& paths) const;

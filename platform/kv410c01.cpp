@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,12 @@ struct Wm {
     Win win[4];
     std::set<int> exposed;
     std::map<std::pair<int, int>, int> names;
+    std::vector<int> models;
+    std::map<int, std::vector<int>> pages;
+    std::set<int> ignoring;
+    int infoModel = 0, infoWindow = 0;
+    bool infoSet = false;
+    std::vector<std::pair<int, int>> resized;
 };
 
 Wm& wm() {
@@ -56,6 +63,18 @@ void KV_c01_SetExpose(int window, bool pending) {
     else wm().exposed.erase(window);
 }
 void KV_c01_SetName(int nameId, int subId, int objectId) { wm().names[{nameId, subId}] = objectId; }
+void KV_c01_SetModels(const std::vector<int>& models) { wm().models = models; }
+void KV_c01_SetPages(int model, const std::vector<int>& pages) { wm().pages[model] = pages; }
+void KV_c01_SetIgnoreFlag(int window, bool on) {
+    if (on) wm().ignoring.insert(window);
+    else wm().ignoring.erase(window);
+}
+void KV_c01_SetModelInfo(int model, int window) {
+    wm().infoModel = model;
+    wm().infoWindow = window;
+    wm().infoSet = true;
+}
+const std::vector<std::pair<int, int>>& KV_c01_Resized() { return wm().resized; }
 
 int DWM_mwhs_QueryEnumidWin(std::int32_t windows[4]) {
     int n = 0;
@@ -71,8 +90,40 @@ int DWM_mwh_QueryWindowParms(int window, double parms[4]) {
     std::memcpy(parms, w->parms, sizeof w->parms);
     return 0;
 }
-int DWM_mwhs_QueryNumVudet(int) { return 0; }
-int DWM_mwhs_QueryEnumVudet(int, std::int32_t*, int) { return 0; }
+int DWM_mwhs_QueryNumVudet(int model) {
+    const auto it = wm().pages.find(model);
+    return it == wm().pages.end() ? 0 : static_cast<int>(it->second.size());
+}
+int DWM_mwhs_QueryEnumVudet(int model, std::int32_t* pages, int max) {
+    const auto it = wm().pages.find(model);
+    if (it == wm().pages.end()) return 0;
+    int n = 0;
+    for (const int p : it->second) {
+        if (n >= max) break;
+        pages[n++] = p;
+    }
+    return n;
+}
+int DWM_mwhs_QueryNumModel(void) { return static_cast<int>(wm().models.size()); }
+int DWM_mwhs_QueryEnumModel(std::int32_t* models, int max) {
+    int n = 0;
+    for (const int m : wm().models) {
+        if (n >= max) break;
+        models[n++] = m;
+    }
+    return n;
+}
+int DWM_mwh_Resize(int flag, int window) {
+    wm().resized.push_back({flag, window});
+    return 0;
+}
+int DWM_mwh_QueryModelInfo(KvModelInfo* info) {
+    if (!wm().infoSet) return -1;
+    info->model = wm().infoModel;
+    info->window = wm().infoWindow;
+    return 0;
+}
+int DWM_mwh_QueryIgnoreFlag(int window) { return wm().ignoring.count(window) ? 1 : 0; }
 int DLM_dwin_objectid(int window) {
     const Win* w = find(window);
     return w ? w->area : -1;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 void KV_c01_Reset();
 // Window index 0..3 of the current page: id (0 = none), drawing area, size,
@@ -13,6 +15,20 @@ void KV_c01_Reset();
 void KV_c01_SetWindow(int index, int window, int area, int w, int h, const double parms[4]);
 void KV_c01_SetExpose(int window, bool pending);
 void KV_c01_SetName(int nameId, int subId, int objectId);
+// The models open, the pages of a model, the windows whose control codes
+// are ignored, the model information {model, window} of the current window.
+void KV_c01_SetModels(const std::vector<int>& models);
+void KV_c01_SetPages(int model, const std::vector<int>& pages);
+void KV_c01_SetIgnoreFlag(int window, bool on);
+void KV_c01_SetModelInfo(int model, int window);
+// The resize requests made, {flag, window} each.
+const std::vector<std::pair<int, int>>& KV_c01_Resized();
+
+// The model information of the current window.
+struct KvModelInfo {
+    std::int32_t model;
+    std::int32_t window;
+};
 
 extern "C" {
 // The four window ids of the current page (0 where none); the number of windows.
@@ -27,5 +43,11 @@ int DLM_dwin_qexpose(int window);
 int DLM_dwin_query(int window, int what, std::int32_t out[2]);
 // 0 and the object id of a named window, non-zero when unknown.
 int DLM_ulib2_GetObjIDByWinName(int nameId, int subId, std::int32_t* objectId);
+int DWM_mwhs_QueryNumModel(void);
+int DWM_mwhs_QueryEnumModel(std::int32_t* models, int max);
+int DWM_mwh_Resize(int flag, int window);
+// 0 and the information, -1 when there is none.
+int DWM_mwh_QueryModelInfo(KvModelInfo* info);
+int DWM_mwh_QueryIgnoreFlag(int window);
 void* KV410C01_Instance(void);
 }

@@ -2,6 +2,8 @@
 // libraries.
 #include "platform/kv410lib.h"
 
+#include "platform/kv410c04.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -21,8 +23,6 @@ std::vector<std::string>& lines() {
     }();
     return *s;
 }
-
-const char kFont[] = "stroke font";
 
 KvPartsAnswers& parts() {
     static KvPartsAnswers a;
@@ -51,7 +51,7 @@ void DLM_debug_printf(int level, const char* format, ...) {
     lines().push_back(std::to_string(level) + " " + buf);
 }
 
-const void* NLS_strk_GetFontPointer(void) { return kFont; }
+const void* NLS_strk_GetFontPointer(void) { return KV_c04_FontRecord(); }
 int NLS_code_aspstxdm(int) { return 0; }
 void NLS_strk_setcode(int, int) {}
 void NLS_strk_setdflt(void) {}
@@ -102,3 +102,5 @@ int C_parts_flatid(int, const KvPartId* id, char* out, int capacity, std::int32_
     *length = n;
     return 0;
 }
+
+int C_parts_gtpckelm(void) { return 0; }

@@ -66,6 +66,8 @@ int C_parts_gethdinf(const std::int32_t* h, std::int32_t* out, int n);
 int C_parts_gethdsty(int model);
 int C_parts_gethdls(const std::int32_t* h, int n);
 int C_parts_gtcontsh(void);
+// Non-zero when parts may be picked as elements (0 here).
+int C_parts_gtpckelm(void);
 // The reference index of a part reference: 0, or 1 when it has none.
 int C_parts_gtrefidx(const std::int32_t* h, KvRefIndex* out);
 // The 8-character library name of a library part: 0, or 1 when it has none.

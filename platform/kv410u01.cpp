@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -35,6 +36,7 @@ struct Model {
     int view = 0, viewKind = 1, grid = 0;
     std::map<int, int> headers;      // type -> element number
     std::map<int, int> attributes;
+    std::map<int, int> patterns;     // pattern kind -> definition element
 };
 
 struct Store {
@@ -47,6 +49,8 @@ struct Store {
     bool recording = true;
     std::vector<std::string> calls;
     std::vector<std::pair<int, int>> group;
+    std::map<std::int32_t, std::array<std::int32_t, 6>> textStyles;
+    std::map<std::int32_t, std::array<std::int32_t, 2>> slants;
 };
 
 Store& store() {
@@ -553,7 +557,21 @@ void walkList(const std::int32_t prev[2], std::int32_t next[2]) {
 
 void C_group_nxttmp(const std::int32_t prev[2], std::int32_t next[2]) { walkList(prev, next); }
 void C_mgqry_lst2nx(const std::int32_t prev[2], std::int32_t next[2]) { walkList(prev, next); }
-int C_meqry_gptptr(int, std::int32_t h[2]) { h[1] = 0; return 1; }
+int C_meqry_gptptr(int kind, std::int32_t h[2]) {
+    Store& s = store();
+    Model* mo = model(s.current);
+    h[0] = s.current;
+    h[1] = 0;
+    if (!mo) return 1;
+    const auto it = mo->patterns.find(kind);
+    if (it == mo->patterns.end()) return 1;
+    h[1] = it->second;
+    return 0;
+}
+
+void KV_u01_SetPattern(int m, int kind, int number) {
+    if (Model* mo = model(m)) mo->patterns[kind] = number;
+}
 int C_cptxt_brktxt(const std::int32_t*) { return 0; }
 double C_func1_atanx(double s, double c) { return std::atan2(s, c); }
 
@@ -701,4 +719,49 @@ int C_func1_lstchr(const char* text, int n) {
     for (int i = n; i > 0; --i)
         if (text[i - 1] != ' ' && text[i - 1] != 0) return i;
     return 0;
+}
+
+void C_func2_zmovec(int mode, const char* in, int n, char* out) {
+    for (int i = 0; i < n; ++i) {
+        if (mode == 1) {
+            out[2 * i] = 0;
+            out[2 * i + 1] = in[i];
+        } else if (mode == 2) {
+            out[i] = in[2 * i + 1];
+        }
+    }
+}
+
+void KV_u01_SetTextStyle(std::int32_t key, const std::int32_t st[6]) {
+    std::array<std::int32_t, 6> a{};
+    std::copy(st, st + 6, a.begin());
+    store().textStyles[key] = a;
+}
+
+void KV_u01_SetSlant(std::int32_t key, const std::int32_t sl[2]) { store().slants[key] = {sl[0], sl[1]}; }
+
+int C_meqry_txtp2(std::int32_t key, std::int32_t out[6]) {
+    const auto& m = store().textStyles;
+    const auto it = m.find(key);
+    std::fill(out, out + 6, 0);
+    if (it == m.end()) return 1;
+    std::copy(it->second.begin(), it->second.end(), out);
+    return 0;
+}
+
+int C_meqry_txtp6(std::int32_t key, std::int32_t out[2]) {
+    const auto& m = store().slants;
+    const auto it = m.find(key);
+    out[0] = out[1] = 0;
+    if (it == m.end()) return 1;
+    out[0] = it->second[0];
+    out[1] = it->second[1];
+    return 0;
+}
+
+void C_mgqry_bnexte(const std::int32_t prev[2], std::int32_t next[2]) { C_mgqry_nexte(prev, next); }
+
+void C_mgqry_getpar(const std::int32_t h[2], int, int, std::int32_t parent[2]) {
+    parent[0] = h[0];
+    parent[1] = 0;
 }

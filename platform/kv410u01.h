@@ -45,6 +45,11 @@ void KV_u01_SetView(int model, int view, int kind);
 void KV_u01_SetGrid(int model, int number);
 // A header element of a type (3100 colour header, 3004 symbol table).
 void KV_u01_SetModelHeader(int model, int type, int number);
+// Text style and slant records by key (C_meqry_txtp2, C_meqry_txtp6).
+void KV_u01_SetTextStyle(std::int32_t key, const std::int32_t style[6]);
+void KV_u01_SetSlant(std::int32_t key, const std::int32_t slant[2]);
+// The definition element of a hatch pattern kind (C_meqry_gptptr).
+void KV_u01_SetPattern(int model, int kind, int number);
 // Explicit width of width code 100 (model units) and the axis scale.
 void KV_u01_SetWidth(int model, int number, double width);
 void KV_u01_SetAttribute(int model, int attribute, int value);
@@ -67,6 +72,11 @@ void C_mgoper_activv(const std::int32_t view[2]);
 void C_mgoper_activdp(int kind, const std::int32_t view[2]);
 // The next element of the active view after prev ({0, 0} starts); number 0 ends.
 void C_mgqry_nexte(const std::int32_t prev[2], std::int32_t next[2]);
+// The next top-level element of the active view (as C_mgqry_nexte: the
+// chains of elements are followed by their header word 18).
+void C_mgqry_bnexte(const std::int32_t prev[2], std::int32_t next[2]);
+// The parent of an element (number 0: none; the stand-in keeps no parents).
+void C_mgqry_getpar(const std::int32_t h[2], int a, int b, std::int32_t parent[2]);
 // ---- Models ----
 // Makes a model current: 0, or 1 for a model the store does not hold.
 int C_mltmi_micrnt(int model);
@@ -126,6 +136,7 @@ int C_meqry_getnbxb(const std::int32_t h[2]);
 void C_bnd_bndbrtgp(int a, int b);
 void C_group_nxttmp(const std::int32_t prev[2], std::int32_t next[2]);
 void C_mgqry_lst2nx(const std::int32_t prev[2], std::int32_t next[2]);
+// The definition element of a pattern kind in the current model: 0, or 1 for none.
 int C_meqry_gptptr(int kind, std::int32_t h[2]);
 int C_cptxt_brktxt(const std::int32_t h[2]);
 double C_func1_atanx(double s, double c);
@@ -160,6 +171,12 @@ void C_splin_blnbay(const double block[12], double piece[8]);
 void C_splin_baypt(double t, const double piece[8], int word1, int word2, double p[2], double v[2]);
 
 // ---- Texts ----
+// The text style record of a key: {angle in tenths of a degree, size mode,
+// angle mode, justification, horizontal and vertical alignment}; 0, or 1
+// (all 0) for a key without a record.
+int C_meqry_txtp2(std::int32_t key, std::int32_t out[6]);
+// The slant record of a key: {slant in tenths of a degree, fixed count}.
+int C_meqry_txtp6(std::int32_t key, std::int32_t out[2]);
 // Mode 2 turns single-byte text into the double-byte code set in place: each
 // byte becomes the pair {0, byte}; the length doubles. Only as many
 // characters as `capacity` bytes take are turned (the rest are cut).
@@ -170,6 +187,9 @@ void C_func1_i2chr(int value, char out[12]);
 // neither blank nor NUL; 0 when there is none.
 int C_func1_lstchr(const char* text, int n);
 
+// Mode 1 widens n single-byte characters into two-byte codes {0, byte}
+// (2n bytes out); mode 2 narrows n two-byte codes to their second bytes.
+void C_func2_zmovec(int mode, const char* in, int n, char* out);
 void* KV410U01_Instance(void);
 }
 

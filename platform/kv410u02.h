@@ -76,9 +76,11 @@ struct BlockKVPF3 {              // nesting options
 };
 
 struct BlockSRNBX {              // shared note metrics
-    double charSize[5];          // +0 the five character-size reals
-    double runFactor;            // +40 (position ours)
-    double frameSlots[32];       // +48 (position ours)
+    double charSize[5];          // +0 height, line gap, width, gap, current run factor
+    std::uint8_t pad0[120];
+    std::int32_t startSlot[10];  // +160 (words 40 + 2 kind + level) frame start cells, -1 none
+    double frameExtent[5][4];    // +200 per frame kind: half height at levels 0 and 1, then the
+                                 // length accumulators at levels 0 and 1 (position ours)
 };
 
 struct BlockSRTXT2 {             // four 32-bit words cleared before each note
@@ -87,11 +89,12 @@ struct BlockSRTXT2 {             // four 32-bit words cleared before each note
 };
 
 struct BlockDECPSP {             // narrowed decimal points
-    std::int32_t word[4];        // word 2 (+8) active
-    double decimalWidth;         // +16 (position ours)
+    std::int32_t enable;         // +0
+    std::int32_t active;         // +4 1 active, 2 this note narrows its decimal points
+    double decimalWidth;         // +8 width of a decimal point as a fraction of the pitch
 };
 
-struct BlockIUEKV { std::int32_t blockHeightFlag; };
+struct BlockIUEKV { std::int32_t word[40]; };     // words 0 and 38: note block heights
 struct BlockMIMG1 { std::int32_t word[4]; };            // word 1 (+4) part picking
 
 struct BlockUTSPL {              // point list of a type-21 element

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -247,6 +248,50 @@ void DrawMarker(cairo_t* cr, const Window& w, const Primitive& p) {
     cairo_stroke(cr);
 }
 
+// An image: its rows of pens as pixels at their device position. A pen set
+// on the image's own segment (a highlighted or erased element) colours the
+// whole image's box instead.
+void DrawImage(cairo_t* cr, const HeadlessLayer& state, const Primitive& p, std::int32_t segmentPen) {
+    if (p.width <= 0 || p.rows <= 0 || p.pens.size() < static_cast<std::size_t>(p.width) * p.rows) return;
+    if (segmentPen >= 0) {
+        SetColour(cr, PF_render_PenColour(state, segmentPen));
+        cairo_rectangle(cr, p.x, p.y, p.width, p.rows);
+        cairo_fill(cr);
+        return;
+    }
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.width, p.rows);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return;
+    }
+    // Each pen's colour once, as a device pixel value.
+    std::array<std::uint32_t, 256> colour{};
+    std::array<bool, 256> known{};
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int r = 0; r < p.rows; ++r) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(r) * stride);
+        const std::uint8_t* pens = p.pens.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(p.width);
+        for (int c = 0; c < p.width; ++c) {
+            const std::uint8_t v = pens[c];
+            if (!known[v]) {
+                const Rgb rgb = PF_render_PenColour(state, v);
+                auto byte = [](float f) { return static_cast<std::uint32_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
+                colour[v] = byte(rgb[0]) << 16 | byte(rgb[1]) << 8 | byte(rgb[2]);
+                known[v] = true;
+            }
+            row[c] = colour[v];
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_set_source_surface(cr, image, p.x, p.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, p.x, p.y, p.width, p.rows);
+    cairo_fill(cr);
+    cairo_surface_destroy(image);
+}
+
 void DrawPrimitive(cairo_t* cr, const HeadlessLayer& state, const Window& w, const Primitive& p) {
     SetColour(cr, PF_render_PenColour(state, p.pen));
     // One function per kind: a kind added to the layer gets its own here.
@@ -255,6 +300,7 @@ void DrawPrimitive(cairo_t* cr, const HeadlessLayer& state, const Window& w, con
     case HeadlessLayer::PrimitiveKind::text: DrawText(cr, w, p); break;
     case HeadlessLayer::PrimitiveKind::marker: DrawMarker(cr, w, p); break;
     case HeadlessLayer::PrimitiveKind::polygon: DrawPolygon(cr, w, p); break;
+    case HeadlessLayer::PrimitiveKind::image: break;  // DrawImage, with its segment's pen
     }
 }
 
@@ -300,6 +346,10 @@ void DrawWindow(cairo_t* cr, const HeadlessLayer& state, const Window& w) {
         if (!shown) continue;
         if (const Segment* s = state.FindSegment(key))
             for (const auto& p : s->primitives) {
+                if (p.kind == HeadlessLayer::PrimitiveKind::image) {
+                    DrawImage(cr, state, p, s->pen);
+                    continue;
+                }
                 // The segment pens and transforms of the element display apply.
                 Primitive placed = p;
                 placed.pen = state.ShownPen(key, p);
@@ -430,8 +480,8 @@ cairo_surface_t* PF_render_Image(const HeadlessLayer& state, const PF_RenderOver
     return surface;
 }
 
-int PF_render_WritePng(cairo_surface_t* surface, const std::string& native) {
+int PF_render_WritePng(cairo_surface_t* surface, const std::string& native, int flags) {
     std::string bytes;
     if (cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes) != CAIRO_STATUS_SUCCESS) return GW_REFUSED;
-    return PF_file_Replace(native, bytes) == PF_FILE_OK ? GW_OK : GW_REFUSED;
+    return PF_file_Replace(native, bytes, flags) == PF_FILE_OK ? GW_OK : GW_REFUSED;
 }

@@ -49,5 +49,6 @@ std::array<float, 3> PF_render_PenColour(const HeadlessLayer& state, std::int32_
 cairo_surface_t* PF_render_Image(const HeadlessLayer& state, const PF_RenderOverlay* overlay = nullptr);
 
 // Writes a surface as a PNG file at a native path, replacing the file as a
-// whole: 0, or GW_REFUSED when it cannot be encoded or written.
-int PF_render_WritePng(cairo_surface_t* surface, const std::string& native);
+// whole (flags of platform/file.h: PF_REPLACE_NEW never replaces a file):
+// 0, or GW_REFUSED when it cannot be encoded or written.
+int PF_render_WritePng(cairo_surface_t* surface, const std::string& native, int flags = 0);

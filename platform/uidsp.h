@@ -1,10 +1,13 @@
 // platform/uidsp.h — the drawing half of the outside display library: attribute
 // packets, canvases on drawing areas, batched segments and markers, arcs,
-// rectangles, texts and images, colours of a 256-colour device. Like the
-// headless graphics layer it draws nowhere: each call is logged as one line
-// (`segments 2 10 20 30 20 40 50 60 50`, `color 17`, ...) or, with logging
-// off, only counted. A canvas opens on any drawing area of 0 or more. One
-// instance serves the process (see platform/uifrm.h).
+// rectangles, texts and images, colours of a 256-colour device. It draws into
+// Cairo image surfaces: one for each drawing area (its window's picture) and
+// one for each display or file canvas packet; a file canvas is written as a
+// PNG file when it closes (through a temporary renamed over the name), and
+// pixels are read back from the surfaces. Each call is also logged as one
+// line (`segments 2 10 20 30 20 40 50 60 50`, `color 17`, ...) or, with
+// logging off, only counted. A canvas opens on any drawing area of 0 or
+// more. One instance serves the process (see platform/uifrm.h).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,18 @@
 #include <vector>
 
 struct UiCanvas { std::int32_t x, y; std::uint16_t w, h; };
+// The parameter records of display canvas (kind 5) and file canvas (kind 6)
+// packets: the colour bytes count only when the flag byte is set.
+struct UiDisplayCanvasParms {
+    std::int32_t subKind, zero, w, h;
+    std::uint8_t flag, r, g, b;
+};
+struct UiFileCanvasParms {
+    std::int32_t subKind;
+    char name[256];
+    std::int32_t w, h;
+    std::uint8_t flag, r, g, b;
+};
 struct UiImage { std::int32_t w, h, bits; const std::uint8_t* pixels; };
 
 // What the layer has been asked (tests and benchmarks).
@@ -33,6 +48,10 @@ const UiDspCounts& UI_dsp_Counts();
 void UI_dsp_SetArea(int area, int w, int h, bool opens = true);
 // Device information of a window: five values (pixels, mm, ...).
 void UI_dsp_SetDeviceInfo(const std::int32_t v[5]);
+// The RGB of a pixel of a drawing area's picture: 0, or -1 outside it.
+int UI_dsp_AreaPixel(int area, int x, int y, std::int32_t rgb[3]);
+// Writes a drawing area's picture as a PNG file: 0, or -1.
+int UI_dsp_WriteAreaPng(int area, const char* path);
 
 extern "C" {
 // Packet kinds 1 standing, 3 raster, 5 display canvas, 6 file canvas; the

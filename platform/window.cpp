@@ -6,6 +6,8 @@
 // of a dialog it asks for itself.
 #include "platform/window.h"
 
+#include "platform/clipgtk.h"
+
 #include "platform/path.h"
 #include "platform/render.h"
 #include "platform/uidlg.h"
@@ -325,11 +327,13 @@ WindowLayer::WindowLayer() : state_(std::make_unique<HeadlessLayer>()), w_(std::
         [](void* self, const std::string& path) { return static_cast<WindowLayer*>(self)->Snapshot(path); }, this);
     UI_uifrm_SetPresenter(PresentMessage);
     PF_uigtk_Install(DialogParent);
+    PF_clipgtk_Install();
 }
 
 WindowLayer::~WindowLayer() {
     UI_uifrm_SetPresenter(nullptr);
     PF_uigtk_Uninstall();
+    PF_clipgtk_Uninstall();
     Close();
 }
 
@@ -641,6 +645,19 @@ int WindowLayer::XorLine(float x0, float y0, float x1, float y1) {
     return r;
 }
 
+int WindowLayer::TakePendingText(std::string_view text) {
+    if (w_ && w_->window) RunPending();
+    return state_->TakePendingText(text);
+}
+
+int WindowLayer::GetPictureSizeText(std::string_view picture, std::string& text) {
+    return state_->GetPictureSizeText(picture, text);
+}
+
+int WindowLayer::RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) {
+    return state_->RenderPicture(picture, width, height, rgb);
+}
+
 int WindowLayer::SendCommand(std::string_view command) {
     const int r = state_->SendCommand(command);
     // A menu choice and a dropped file are answered with a special event.
@@ -726,7 +743,7 @@ int WindowLayer::GetPhysicalSize(float& width, float& height) { return state_->G
 int WindowLayer::Arc3(GwPoint start, GwPoint middle, GwPoint end) { return Changing(state_->Arc3(start, middle, end)); }
 int WindowLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,
                            const std::uint8_t* pens) {
-    return state_->ImageRows(x, y, width, rows, pens);
+    return Changing(state_->ImageRows(x, y, width, rows, pens));
 }
 
 int WindowLayer::TextMetrics(float& charWidth, float& textHeight) { return state_->TextMetrics(charWidth, textHeight); }

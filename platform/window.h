@@ -145,6 +145,10 @@ public:
     int DefineCursor(std::int32_t cursor, std::int32_t width, std::int32_t height, std::int32_t hotX,
                      std::int32_t hotY, const std::uint8_t* xorPlane, const std::uint8_t* andPlane) override;
     int XorLine(float x0, float y0, float x1, float y1) override;
+    // The cancel poll first lets the toolkit deliver what the person did.
+    int TakePendingText(std::string_view text) override;
+    int GetPictureSizeText(std::string_view picture, std::string& text) override;
+    int RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) override;
     int TextMetrics(float& charWidth, float& textHeight) override;
     int WindowShown(std::int32_t handle) override;
     int NestWindow(std::int32_t parent) override;

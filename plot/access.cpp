@@ -135,3 +135,9 @@ std::vector<std::string> PLT_job_TitleLines(const std::string& jobText, const st
     }
     return lines;
 }
+
+int PLT_job_DrawTitleBlock(const std::string& jobText, const std::vector<PlotListNode>& sheet,
+                           const OutputDevice& device) {
+    for (const std::string& t : PLT_job_TitleLines(jobText, sheet, device)) PLT_job_ShowText(("Title " + t).c_str());
+    return 0;
+}

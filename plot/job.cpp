@@ -16,6 +16,8 @@
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/ext.h"
+#include "display/style.h"
+#include "display/text.h"
 #include "display/win.h"
 #include "files/file.h"
 #include "files/dir.h"
@@ -31,7 +33,9 @@
 #include "plot/out.h"
 #include "plot/ovl.h"
 #include "plot/vec.h"
+#include "session/boot.h"
 #include "session/port.h"
+#include "session/start.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/model.h"
@@ -95,11 +99,10 @@ std::string entryName(const PlotDrawingEntry& e) {
 OutputDevice* g_showDevice = nullptr;
 int (*g_jobControl)(OutputDevice*, int, void*) = nullptr;
 
-void show(const std::string& jobFile, const std::string& text) {
-    PLT_job_AppendLine(jobFile, text.c_str());
-    if (g_showDevice && g_showDevice->methods.control)
-        g_showDevice->methods.control(g_showDevice, 3, const_cast<char*>(text.c_str()));
-}
+// The job file of the running job (empty between jobs).
+std::string g_jobFile;
+// The point room a job starts with.
+constexpr int kReservedPoints = 128;
 
 // Ends the control method's job of a run (the printer's document, the picture
 // handed to the clipboard): once, after the run's last job.
@@ -127,9 +130,14 @@ std::int32_t controlMode(const OutputDevice& d, const JobOptions& o) {
 void drawModel() {
     const std::int32_t saved = DisplayTarget;
     DisplayTarget = 1;
+    // Fills and faces are plotted whether or not a screen was started (the
+    // session's graphics start turns them on; a batch run never starts one).
+    const std::int32_t fills = DISPLAYSWITCHES.fills;
+    DISPLAYSWITCHES.fills = 1;
     ElementHandle h{};
     std::int16_t drawn = 0;
     DSP_draw_Element(1, 0, h, drawn);
+    DISPLAYSWITCHES.fills = fills;
     DisplayTarget = saved;
 }
 
@@ -172,14 +180,15 @@ DevicePtr createDevice(const PlotRequest& request, const JobOptions& o, const Pl
     return d;
 }
 
-// The frame of a loaded base drawing: the settings block of its header with
-// the sheet's own settings over it (by their flags), and the frame turned
+// The frame of a loaded base drawing from its merged settings (the settings
+// block of its header with the sheet's own settings over it, by their
+// flags), and the frame turned
 // by the settings' rotation. Settings that give no area (a drawing stored
 // without plot settings) frame the drawing's extents, so the whole drawing
 // lands on the paper.
-PlotSettings frameOf(OutputDevice& d, const PlotSettings& sheet, const PlotDrawingEntry& entry) {
-    const PlotSettings header = PLT_set_Unpack(DWF_head_StateBlock() + kPlotSettingsHeaderOffset);
-    PlotSettings s = PLT_set_Merge(header, sheet);
+PlotSettings frameOf(OutputDevice& d, const PlotSettings& merged, const PlotSettings& sheet,
+                     const PlotDrawingEntry& entry) {
+    PlotSettings s = merged;
     float unit = 1;
     MS_model_GetScale(unit);
     PlotSettings framed = s;
@@ -319,19 +328,25 @@ int PLT_job_ComputeFrame(OutputDevice& d, int mode, PlotSettings& settings, doub
     return 0;
 }
 
-int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
-                   const JobOptions& o, int& copies) {
-    std::string jobFile;
+int PLT_job_Setup(PlotJob& job, const PlotRequest& request, const JobOptions& o, int& copies,
+                  const std::vector<PlotListNode>& list, std::size_t first, std::size_t last) {
+    job = PlotJob{};
     PLT_out_StartJob();
-    DevicePtr d = createDevice(request, o, list[first].entry);
-    PLT_job_Create(jobFile, d && d->description ? d->description->c_str() : request.deviceName.c_str(), 0,
+    job.device = createDevice(request, o, list[first].entry);
+    DevicePtr& d = job.device;
+    PLT_job_Create(job.jobFile, d && d->description ? d->description->c_str() : request.deviceName.c_str(), 0,
                    request.jobText.c_str());
-    PLT_msg_SetJobFile(jobFile);
-    if (!d) {
+    PLT_msg_SetJobFile(job.jobFile);
+    g_jobFile = job.jobFile;
+    auto refuse = [&] {
         PLT_msg_Print(4, (o.listPlot ? std::string(kListPlotDevice) : request.deviceName).c_str());
+        if (d) PLT_job_WriteStatus(job.jobFile, "Failed");
         PLT_msg_SetJobFile("");
+        g_jobFile.clear();
+        if (d) PLT_dev_Destroy(job.device);
         return -1;
-    }
+    };
+    if (!d) return refuse();
     // A driver with a control method opens its job before the first copy; the
     // method may change the copies (the print dialog asks for them).
     if (d->methods.control) {
@@ -341,11 +356,8 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
             start.copies = copies;
             start.mode = controlMode(*d, o);
             if (d->methods.control(nullptr, 1, &start) != 0) {
-                PLT_msg_Print(4, (o.listPlot ? std::string(kListPlotDevice) : request.deviceName).c_str());
-                PLT_job_WriteStatus(jobFile, "Failed");
                 g_jobControl = nullptr;
-                PLT_msg_SetJobFile("");
-                return -1;
+                return refuse();
             }
             copies = std::max(1, start.copies);
         }
@@ -362,22 +374,22 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     }
     if (o.display) PLT_dev_InstallDisplay(d.get());
     PLT_vec_Reset();
+    PLT_vec_ReservePoints(kReservedPoints);
     PLT_dev_SetCurrent(d.get());
     PLT_out_ResetDeviceState(d.get());
-    PlotDrawingKey key;
     const PlotDrawingEntry& base = list[first].entry;
-    key.drive = base.drive;
-    std::memcpy(key.directory, base.directory, sizeof key.directory);
-    std::memcpy(key.field, base.field, sizeof key.field);
-    std::memcpy(key.id, base.id, sizeof key.id);
-    d->jobNode = &key;
+    job.key.drive = base.drive;
+    std::memcpy(job.key.directory, base.directory, sizeof job.key.directory);
+    std::memcpy(job.key.field, base.field, sizeof job.key.field);
+    std::memcpy(job.key.id, base.id, sizeof job.key.id);
+    d->jobNode = &job.key;
     d->jobCopies = copies;
-    d->jobFileName = jobFile.c_str();
+    d->jobFileName = job.jobFile.c_str();
     d->jobText = request.jobText.c_str();
     d->overlayCount = static_cast<std::int32_t>(last - first - 1);
     g_showDevice = !o.listPlot && !o.display && !o.draw && o.displayMode == 0 ? d.get() : nullptr;
     // A device whose output cannot be opened draws nothing: the job has failed.
-    bool failed = d->methods.begin && d->methods.begin(d.get()) != 0;
+    job.failed = d->methods.begin && d->methods.begin(d.get()) != 0;
     if (g_extents) {
         // Measured, not plotted: primitives only widen the extent box.
         measurePaper(*d, g_extents);
@@ -391,66 +403,70 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
         if (o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
         PLT_dev_LoadDrawingColours(d.get());
     }
-    show(jobFile, "Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName));
-    show(jobFile, "Description " + d->description.value_or(""));
-    show(jobFile, "Copy " + std::to_string(o.copyIndex + 1) + " of " + std::to_string(copies));
+    PLT_job_ShowText(("Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName)).c_str());
+    PLT_job_ShowText(("Description " + d->description.value_or("")).c_str());
+    PLT_job_ShowText(("Copy " + std::to_string(o.copyIndex + 1) + " of " + std::to_string(copies)).c_str());
+    return job.failed ? 1 : 0;
+}
+
+int PLT_job_LoadWithSettings(int mode, PlotDrawingEntry& entry, PlotSettings& settings, int) {
+    const int r = g_loader(entry);
+    if (r == 0 && mode == 0)
+        settings = PLT_set_Merge(PLT_set_Unpack(DWF_head_StateBlock() + kPlotSettingsHeaderOffset), settings);
+    entry.role = static_cast<std::int16_t>(mode);
+    return r;
+}
+
+int PLT_job_PlotSheet(PlotJob& job, const std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
+                      const JobOptions& o) {
+    OutputDevice& d = *job.device;
     // While stored drawings are drawn the display list is off and the two
     // overlay colour-code words are the device's, so that the code pen
     // colours overlays as the device says; the user's words come back after.
     struct ListWords {
         std::int16_t mode, byOverlay, own;
-        bool set;
         ~ListWords() {
-            if (!set) return;
             DISPLIST.mode = mode;
             DISPLIST.colourByOverlay = byOverlay;
             DISPLIST.ownColours = own;
         }
-    } listWords{DISPLIST.mode, DISPLIST.colourByOverlay, DISPLIST.ownColours, !o.draw};
-    if (listWords.set) {
-        DISPLIST.mode = 0;
-        DISPLIST.colourByOverlay = static_cast<std::int16_t>(d->overlaySwitch1 != 0);
-        DISPLIST.ownColours = static_cast<std::int16_t>(d->overlaySwitch2 != 0);
-    }
-    for (int pass = 0; !failed && pass < PLOTOUT.passCount && !PLOTOUT.stopped; ++pass) {
-        PLOTOUT.currentPass = pass;
-        if (o.draw) {
-            // The display layer draws what it shows through the plot output.
-            o.draw();
-        } else {
-            for (std::size_t i = first; i < last; ++i) {
-                const PlotDrawingEntry& e = list[i].entry;
-                if (g_loader(e) != 0) {
-                    if (pass == 0) PLT_msg_Print(e.role ? 100 : 3, entryName(e).c_str());
-                    failed = failed || e.role == 0;
-                    continue;
-                }
-                if (pass == 0) show(jobFile, (e.role ? "Overlay " : "Drawing ") + entryName(e));
-                if (e.role == 0) {
-                    // The sheet is drawn in the base drawing's colours (its
-                    // overlays take them too).
-                    DSP_colour_LoadDrawingColours();
-                    PLT_dev_LoadDrawingColours(d.get());
-                }
-                PlotSettings sheet;
-                if (e.role == 0)
-                    sheet = o.listPlot ? PLT_job_FrameListPlot(*d, e, o.view) : frameOf(*d, list[i].settings, e);
-                drawModel();
-                if (e.role == 0) PLT_job_PlotSheetExtras(e, sheet, o.listPlot, jobFile);
-            }
+    } listWords{DISPLIST.mode, DISPLIST.colourByOverlay, DISPLIST.ownColours};
+    DISPLIST.mode = 0;
+    DISPLIST.colourByOverlay = static_cast<std::int16_t>(d.overlaySwitch1 != 0);
+    DISPLIST.ownColours = static_cast<std::int16_t>(d.overlaySwitch2 != 0);
+    const bool firstPass = PLOTOUT.currentPass == 0;
+    for (std::size_t i = first; i < last; ++i) {
+        PlotDrawingEntry e = list[i].entry;
+        const std::int16_t role = e.role;
+        PlotSettings settings = list[i].settings;
+        if (PLT_job_LoadWithSettings(role, e, settings, 0) != 0) {
+            if (firstPass) PLT_job_ShowMessage(role ? 100 : 3, entryName(e).c_str());
+            job.failed = job.failed || role == 0;
+            continue;
         }
-        if (d->penSortMode == 2) PLT_vec_FlushSegments();
+        if (firstPass) PLT_job_ShowText(((role ? "Overlay " : "Drawing ") + entryName(e)).c_str());
+        if (role != 0) {
+            drawModel();
+            continue;
+        }
+        // The sheet is drawn in the base drawing's colours (its overlays take them too).
+        DSP_colour_LoadDrawingColours();
+        PLT_dev_LoadDrawingColours(&d);
+        PlotSettings sheet = o.listPlot ? PLT_job_FrameListPlot(d, e, o.view) : frameOf(d, settings, list[i].settings, e);
+        drawModel();
+        PLT_job_PlotSheetExtras(e, sheet, o.listPlot, job.jobFile);
     }
-    if (!o.draw) {
-        const std::vector<PlotListNode> sheet(list.begin() + static_cast<std::ptrdiff_t>(first),
-                                              list.begin() + static_cast<std::ptrdiff_t>(last));
-        for (const std::string& t : PLT_job_TitleLines(request.jobText, sheet, *d)) show(jobFile, "Title " + t);
-    }
-    if (d->postCommand) copies = 1;  // the command makes the copies
-    show(jobFile, "End of plot");
+    return 0;
+}
+
+int PLT_job_Finish(PlotJob& job) {
+    DevicePtr& d = job.device;
+    if (!d) return 1;
+    if (d->postCommand) job.copies = 1;  // the command makes the copies
+    PLT_job_ShowText("End of plot");
     // The job failed when the driver's end, the output (opened, written whole,
     // closed) or the post-processing command failed.
-    if (d->methods.end && d->methods.end(d.get()) != 0) failed = true;
+    if (d->methods.end && d->methods.end(d.get()) != 0) job.failed = true;
     if (d->output) {
         PLT_out_CloseFile(d.get(), d->output);
         d->output = nullptr;
@@ -458,15 +474,52 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
     // The file drivers run the post-processing command at their end; the
     // others get it here, once.
     if (PLT_out_JobOutput().postRuns == 0) PLT_out_RunPostCommand(d.get());
-    if (PLT_out_JobOutput().failures > 0 || d->writeErrorReported) failed = true;
-    if (failed && !PLOTOUT.stopped) show(jobFile, "The plot failed.");
-    PLT_job_WriteStatus(jobFile, PLOTOUT.stopped ? "Cancelled" : failed ? "Failed" : "Plotted");
-    const int result = failed || PLOTOUT.stopped ? 1 : 0;
+    if (PLT_out_JobOutput().failures > 0 || d->writeErrorReported) job.failed = true;
+    if (job.failed && !PLOTOUT.stopped) PLT_job_ShowText("The plot failed.");
+    PLT_job_WriteStatus(job.jobFile, PLOTOUT.stopped ? "Cancelled" : job.failed ? "Failed" : "Plotted");
+    const int result = job.failed || PLOTOUT.stopped ? 1 : 0;
     g_showDevice = nullptr;
     PLT_dev_SetCurrent(nullptr);
     PLT_dev_Destroy(d);
     PLT_msg_SetJobFile("");
+    g_jobFile.clear();
     return result;
+}
+
+int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
+                   const JobOptions& o, int& copies) {
+    PlotJob job;
+    if (PLT_job_Setup(job, request, o, copies, list, first, last) < 0) return -1;
+    job.copies = copies;
+    for (int pass = 0; !job.failed && pass < PLOTOUT.passCount && !PLOTOUT.stopped; ++pass) {
+        PLOTOUT.currentPass = pass;
+        // The display layer draws what it shows through the plot output, or
+        // each drawing of the sheet is loaded and drawn.
+        if (o.draw) o.draw();
+        else PLT_job_PlotSheet(job, list, first, last, o);
+        if (job.device->penSortMode == 2) PLT_vec_FlushSegments();
+    }
+    if (!o.draw) {
+        const std::vector<PlotListNode> sheet(list.begin() + static_cast<std::ptrdiff_t>(first),
+                                              list.begin() + static_cast<std::ptrdiff_t>(last));
+        PLT_job_DrawTitleBlock(request.jobText, sheet, *job.device);
+    }
+    const int result = PLT_job_Finish(job);
+    copies = job.copies;
+    return result;
+}
+
+void PLT_job_ShowText(const char* text) {
+    if (!text) return;
+    if (!g_jobFile.empty()) PLT_job_AppendLine(g_jobFile, text);
+    if (g_showDevice && g_showDevice->methods.control)
+        g_showDevice->methods.control(g_showDevice, 3, const_cast<char*>(text));
+}
+
+void PLT_job_ShowMessage(int number, const char* text) {
+    PLT_msg_Print(number, text);
+    if (text && g_showDevice && g_showDevice->methods.control)
+        g_showDevice->methods.control(g_showDevice, 3, const_cast<char*>(text));
 }
 
 int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNode>& list) {
@@ -620,10 +673,29 @@ int PLT_job_RunSpooler(const char* directory, int seconds, int polls) {
     return 0;
 }
 
-int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
+int PLT_job_InitBatch() {
     // A batch plot shows nothing: the element display draws into the plot
     // output only, on a layer that keeps no screen picture.
     PLT_layer_InstallBatch();
+    DSP_text_SetMarkupChars();
+    // The drawing store and the other subsystems start as an interactive start does.
+    SES_boot_InitGlobals();
+    SES_start_SetGlobalDefaults();
+    const int r = SES_boot_InitState();
+    SES_boot_InitDefaultText();
+    return r == 0 ? 0 : -1;
+}
+
+int PLT_job_InitWindow() {
+    char title[40];
+    std::snprintf(title, sizeof title, "plot_window_title Plot %d", kBatchWindowNumber);
+    GW_cmd_Send(title);
+    UIT_obj_InitRoot(-1, -1, 1, 1);
+    DSP_draw_DefineLineStyles();
+    return 0;
+}
+
+int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
     const char* prog = program ? program : "kvdraft";
     auto usage = [prog]() {
         std::printf("usage: %s -plt -l LISTFILE     plot a list file (-lr: remove it afterwards)\n", prog);
@@ -644,6 +716,8 @@ int PLT_job_RunBatch(int count, const char* program, const char* const* args) {
         kvdtrdv_status_printf("%s\n", SES_sys_FormatVersionText(args[0], nullptr));
         return 0;
     }
+    if (PLT_job_InitBatch() != 0) return 1;
+    PLT_job_InitWindow();
     if (low.rfind("-spo", 0) == 0) {
         std::string dir;
         if (const char* s = C_regist_GetKey("KVDRAFT_PLOT_SPOOL")) dir = s;
@@ -905,6 +979,10 @@ int PLT_job_OpenWindow(int mode) {
         PLOTWINDOW.unit = std::min(w, h);
     }
     if (mode != 0 && mode != 1) return 0;
+    return PLT_job_CreateWindowObject();
+}
+
+int PLT_job_CreateWindowObject() {
     InterfaceObject* existing = nullptr;
     if (UIT_obj_Find(kPlotWindowObject, existing) == 0 && existing) return OBJ_E_EXISTS;
     return UIT_obj_Create(kPlotWindowObject, OBJ_ROOT, 0, 0, nullptr, 0) == 0 ? 0 : OBJ_E_PARENT;

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "plot/dev.h"
 #include "plot/list.h"
+#include "plot/out.h"
 
 // The drawing entry of a list-file drawing: drive, directory, directory-file
 // name and identifier, the rest blank, for the drawing check and load.
@@ -58,6 +60,44 @@ void PLT_job_MeasureExtents(float* extents);
 
 int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
                    const JobOptions& options, int& copies);
+
+// The steps of a job. PLT_job_Setup creates the device (the request's, the
+// list-plot device, or a built-in default one), opens the job file and, for
+// copy 0, the control method's job (which may change copies; at most the
+// device's maximum copies are made); makes it the current device, starts its
+// output (begin) and shows the job's header lines. 0 set up; 1 the device's
+// output could not be begun (the job is still finished, as failed); -1 no
+// device or the control method refused (message 4; nothing to finish).
+// PLT_job_PlotSheet draws one pass of the sheet list[first, last): each
+// drawing loaded with its settings, the base drawing framed, its overlays and
+// format drawing after it; the display list is off and the overlay
+// colour-code words are the device's while it runs. PLT_job_Finish ends the
+// job: the end line, the driver's end, the output closed, the post-processing
+// command, the job status, the device destroyed; 0 plotted, 1 failed or
+// cancelled.
+struct PlotJob {
+    DevicePtr device;
+    std::string jobFile;
+    PlotDrawingKey key;  // the base drawing, as the device's job node
+    bool failed = false;
+    int copies = 1;      // 1 after a device with a post-processing command
+};
+int PLT_job_Setup(PlotJob& job, const PlotRequest& request, const JobOptions& options, int& copies,
+                  const std::vector<PlotListNode>& list, std::size_t first, std::size_t last);
+int PLT_job_PlotSheet(PlotJob& job, const std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
+                      const JobOptions& options);
+int PLT_job_Finish(PlotJob& job);
+// Loads a drawing of a sheet (the installed loader): 0 loaded. For a base
+// drawing (mode 0) settings become the 60-byte settings block of the loaded
+// drawing's header with each field the given settings flag taken from them.
+// The entry's role word becomes mode. keep is not used (each drawing is loaded
+// with the colours of its own colour record).
+int PLT_job_LoadWithSettings(int mode, PlotDrawingEntry& entry, PlotSettings& settings, int keep);
+// A line of the running job: appended to its job file and, on the batch
+// road, shown through the device's control method. PLT_job_ShowMessage does
+// the same with numbered message n (PLT_msg_Print) and its text.
+void PLT_job_ShowText(const char* text);
+void PLT_job_ShowMessage(int number, const char* text);
 
 // Fits a plotted area of width x height (absolute values) to the device's
 // paper: with the fit switch the output scale and centring offsets, with the
@@ -128,10 +168,22 @@ struct PlotWindowState {
 };
 extern PlotWindowState PLOTWINDOW;
 int PLT_job_OpenWindow(int mode);
+// The plot window object 55001 under the root of the interface objects:
+// 0 made; -8 when it exists; -6 when it cannot be made.
+int PLT_job_CreateWindowObject();
 // Ends a run: the object 55001 destroyed, the plot target put back. 0.
 int PLT_job_EndRun();
 // What draws the plot of an interactive start (the display's redraw by default).
 void PLT_job_SetInteractiveDraw(void (*draw)());
+// The start-up of a batch run: the batch graphics layer, the text markup
+// characters, the globals, the drawing store's start-up state and the
+// default text, as an interactive start sets them. 0, or -1 when the store
+// cannot start.
+int PLT_job_InitBatch();
+// The batch run's plot window: its title (number 64), the root of the
+// interface objects over (-1, -1) .. (1, 1), the line styles. 0.
+inline constexpr int kBatchWindowNumber = 64;
+int PLT_job_InitWindow();
 // The exit status of the batch run: 0 plotted, 1 usage, an unreadable list or a failed job.
 int PLT_job_RunBatch(int count, const char* program, const char* const* arguments);
 
@@ -162,3 +214,7 @@ void PLT_job_MonthDay(int year2, int dayOfYear, int& month, int& day);
 // The title-block lines the device's switches ask for.
 std::vector<std::string> PLT_job_TitleLines(const std::string& jobText, const std::vector<PlotListNode>& sheet,
                                             const struct OutputDevice& device);
+// The title block of a sheet: its lines (PLT_job_TitleLines) shown as job
+// lines after the sheet's drawings. 0.
+int PLT_job_DrawTitleBlock(const std::string& jobText, const std::vector<PlotListNode>& sheet,
+                           const struct OutputDevice& device);

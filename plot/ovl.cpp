@@ -11,6 +11,7 @@
 #include "display/colour.h"
 #include "display/draw.h"
 #include "display/ext.h"
+#include "display/style.h"
 #include "display/win.h"
 #include "files/cur.h"
 #include "files/dir.h"
@@ -131,9 +132,14 @@ int PLT_job_ReadOverlayTable(const PlotDrawingEntry& entry) {
 void PLT_job_DrawModel() {
     const std::int32_t saved = DisplayTarget;
     DisplayTarget = 1;
+    // Fills and faces are plotted whether or not a screen was started (the
+    // session's graphics start turns them on; a batch run never starts one).
+    const std::int32_t fills = DISPLAYSWITCHES.fills;
+    DISPLAYSWITCHES.fills = 1;
     ElementHandle h{};
     std::int16_t drawn = 0;
     DSP_draw_Element(1, 0, h, drawn);
+    DISPLAYSWITCHES.fills = fills;
     DisplayTarget = saved;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "common/le.h"
@@ -10,6 +11,7 @@
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "plot/dev.h"
+#include "plot/job.h"
 #include "plot/ovl.h"
 
 PlotOutputState PLOTOUT;
@@ -55,17 +57,10 @@ void toDevice(float fx, float fy, float& ox, float& oy) {
     }
 }
 
-// Widens the plot extent; 1 when only measuring.
-int trackExtent(float x, float y) {
-    float* e = PLOTOUT.extent;
-    e[0] = std::min(e[0], x), e[1] = std::max(e[1], x);
-    e[2] = std::min(e[2], y), e[3] = std::max(e[3], y);
-    return PLOTOUT.extentMode == 1;
-}
-
-// Transforms count 12-byte points into the point buffer (pairs); false when measuring.
+// Transforms count 12-byte points into the point buffer (pairs); false when
+// measuring or when the buffer cannot hold them.
 bool transform(int count, const float* points, std::size_t stride) {
-    g_points.resize(2 * static_cast<std::size_t>(count));
+    if (PLT_vec_ReservePoints(count) != 0) return false;
     float* b = PLOTOUT.elementBox;
     b[0] = b[1] = std::numeric_limits<float>::max();
     b[2] = b[3] = -std::numeric_limits<float>::max();
@@ -75,7 +70,7 @@ bool transform(int count, const float* points, std::size_t stride) {
         toDevice(points[stride * i], points[stride * i + 1], x, y);
         g_points[2 * i] = x, g_points[2 * i + 1] = y;
         b[0] = std::min(b[0], x), b[1] = std::min(b[1], y), b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
-        measuring = trackExtent(x, y);
+        measuring = PLT_vec_TrackExtent(x, y);
     }
     return !measuring;
 }
@@ -109,6 +104,28 @@ void selectPen(OutputDevice* d, int pen) {
 }
 
 }  // namespace
+
+int PLT_vec_TrackExtent(float x, float y) {
+    float* e = PLOTOUT.extent;
+    e[0] = std::min(e[0], x), e[1] = std::max(e[1], x);
+    e[2] = std::min(e[2], y), e[3] = std::max(e[3], y);
+    return PLOTOUT.extentMode == 1;
+}
+
+int PLT_vec_ReservePoints(int n) {
+    if (n <= static_cast<int>(g_points.size() / 2)) return 0;
+    std::vector<float>().swap(g_points);
+    try {
+        g_points.resize(2 * static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        g_points.clear();
+        PLT_job_ShowText(("No room for " + std::to_string(n) + " plot points.").c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int PLT_vec_PointCapacity() { return static_cast<int>(g_points.size() / 2); }
 
 void PLT_vec_Reset() {
     PLOTOUT = PlotOutputState{};
@@ -252,6 +269,71 @@ int PLT_vec_FillPolygon(std::int32_t, int count, const float* points) {
     return PLT_vec_FillArea(PLOTOUT.fillPen, count, points);
 }
 
+int PLT_vec_DrawFaces(int pen, int pointCount, const float* points, int n, const std::int32_t* indexes) {
+    if (stop() || !points || !indexes || n < 1 || pointCount < 1) return 0;
+    // First the room: each face brings its points and the one closing it.
+    // A list that runs past its end or names a point that is not there is
+    // refused whole.
+    std::size_t total = 0;
+    for (int i = 0; i < n;) {
+        const std::int32_t c = indexes[i++];
+        const std::int64_t m = c == std::numeric_limits<std::int32_t>::min() ? 0 : std::abs(std::int64_t{c});
+        if (m > n - i) return -1;
+        for (std::int64_t k = 0; k < m; ++k)
+            if (indexes[i + k] < 0 || indexes[i + k] >= pointCount) return -1;
+        if (m > 0) total += static_cast<std::size_t>(m) + 1;
+        i += static_cast<int>(m);
+    }
+    if (total < 3 || total > static_cast<std::size_t>(std::numeric_limits<int>::max())) return 0;
+    std::vector<float> faces;
+    faces.reserve(3 * total);
+    for (int i = 0; i < n;) {
+        const std::int32_t c = indexes[i++];
+        const int m = c == std::numeric_limits<std::int32_t>::min() ? 0 : std::abs(c);
+        if (m == 0) continue;
+        const float* first = points + 3 * static_cast<std::size_t>(indexes[i]);
+        const float* last = points + 3 * static_cast<std::size_t>(indexes[i + m - 1]);
+        for (int k = 0; k < m; ++k) {
+            const float* p = points + 3 * static_cast<std::size_t>(indexes[i + k]);
+            faces.insert(faces.end(), {p[0], p[1], p[2]});
+        }
+        if (last[0] != first[0] || last[1] != first[1]) faces.insert(faces.end(), {first[0], first[1], first[2]});
+        i += m;
+    }
+    return PLT_vec_FillArea(pen, static_cast<int>(faces.size() / 3), faces.data());
+}
+
+int PLT_vec_FillFaces(std::int32_t, int pointCount, const float* points, int n, const std::int32_t* indexes) {
+    PLT_trace_Record("fill_faces " + std::to_string(n));
+    return PLT_vec_DrawFaces(PLOTOUT.fillPen, pointCount, points, n, indexes);
+}
+
+int PLT_vec_DrawRaster(const float corner[2], const float opposite[2], int width, int height, const int format[2],
+                       const std::uint8_t* pixels) {
+    if (stop() || !corner || !opposite || !format || !pixels || width < 1 || height < 1) return 0;
+    if (PLOTOUT.currentPass != 0) return 0;  // an image is not a pen's: it goes out once
+    float a[2], b[2];
+    toDevice(corner[0], corner[1], a[0], a[1]);
+    toDevice(opposite[0], opposite[1], b[0], b[1]);
+    const float at[2] = {std::min(a[0], b[0]), std::min(a[1], b[1])};
+    const float size[2] = {std::fabs(b[0] - a[0]), std::fabs(b[1] - a[1])};
+    PLT_vec_TrackExtent(at[0], at[1]);
+    if (PLT_vec_TrackExtent(at[0] + size[0], at[1] + size[1])) return 0;
+    OutputDevice* d = dev();
+    if (!d) return 0;
+    float* box = PLOTOUT.elementBox;
+    box[0] = at[0], box[1] = at[1], box[2] = at[0] + size[0], box[3] = at[1] + size[1];
+    if (!clipToFrame(d, box)) return 0;
+    sendBox(d, box);
+    return d->methods.rasterImage ? d->methods.rasterImage(d, at, width, height, size, format, pixels) : 0;
+}
+
+int PLT_vec_RasterImage(std::int32_t, const float corner[2], const float opposite[2], int width, int height,
+                        const int format[2], const std::uint8_t* pixels) {
+    PLT_trace_Record("raster_image " + std::to_string(width) + "x" + std::to_string(height));
+    return PLT_vec_DrawRaster(corner, opposite, width, height, format, pixels);
+}
+
 int PLT_vec_DrawArc(int pen, float width, const float* arc) {
     if (stop() || !arc) return 0;
     float rec[12] = {};
@@ -269,8 +351,8 @@ int PLT_vec_DrawArc(int pen, float width, const float* arc) {
     }
     rec[11] = 0;
     const float r = std::fabs(rec[2]);
-    const int m1 = trackExtent(rec[0] - r, rec[1] - r);
-    const int m2 = trackExtent(rec[0] + r, rec[1] + r);
+    const int m1 = PLT_vec_TrackExtent(rec[0] - r, rec[1] - r);
+    const int m2 = PLT_vec_TrackExtent(rec[0] + r, rec[1] + r);
     if (m1 || m2) return 0;
     OutputDevice* d = dev();
     if (!d) return 0;

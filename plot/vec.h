@@ -85,6 +85,35 @@ int PLT_vec_DrawPolyline(int pen, float width, int n, const float* points);
 int PLT_vec_FillArea(int pen, int n, const float* points);
 int PLT_vec_DrawArc(int pen, float width, const float* arc);
 
+// Several faces filled as one area, in the pen given (PLT_vec_FillFaces: the
+// fill pen): points are pointCount x (x, y, z) 32-bit reals; the index list
+// of n words holds, for each face, a count c and |c| point indexes (0-based;
+// a count of 0 or the most negative integer brings no points). Each face is
+// closed by its first point unless its last point is that point already, and
+// all go to PLT_vec_FillArea as rings of one area. -1 (nothing drawn) when
+// the list runs past its end or names a point that is not there.
+int PLT_vec_DrawFaces(int pen, int pointCount, const float* points, int n, const std::int32_t* indexes);
+int PLT_vec_FillFaces(std::int32_t context, int pointCount, const float* points, int n,
+                      const std::int32_t* indexes);
+// A raster image of width x height pixels (rows one after the other, laid
+// out as the format pair says; raster image elements pass {8, 0}) between
+// two opposite corners (drawing units): in pass 0 only; the device gets the
+// element box and then the image at the lower left corner, with its size in
+// device units (raster image method). Nothing reaches the device while
+// measuring; the extent box grows by both corners.
+int PLT_vec_DrawRaster(const float corner[2], const float opposite[2], int width, int height, const int format[2],
+                       const std::uint8_t* pixels);
+int PLT_vec_RasterImage(std::int32_t context, const float corner[2], const float opposite[2], int width, int height,
+                        const int format[2], const std::uint8_t* pixels);
+
+// Widens the plot extent box by a device point; 1 in extent mode 1 (the
+// caller draws nothing), else 0.
+int PLT_vec_TrackExtent(float x, float y);
+// Makes room for n points in the point buffer, which only grows: 0, or -1
+// (a line shown, no room left) when it cannot be allocated.
+int PLT_vec_ReservePoints(int n);
+int PLT_vec_PointCapacity();
+
 // Collected segments of pen-sort mode 2.
 void PLT_vec_CollectSegment(float x0, float y0, float x1, float y1, int widthKey, int pen, const float* box);
 // Orders the collected segments into the greedy nearest-end tour from (0, 0);

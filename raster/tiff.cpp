@@ -26,6 +26,7 @@ constexpr char kFormatName[] = "TIFF image";
 struct Channel {
     bool memory = false;
     int fd = -1;
+    bool ownsFd = true;  // the close closes the descriptor
     std::uint8_t* start = nullptr;
     std::int64_t position = 0;    // offset of the position from the start
     std::int64_t dataLength = 0;  // valid bytes of the buffer
@@ -39,7 +40,7 @@ int closeProc(thandle_t h) {
     std::unique_ptr<Channel> c(channel(h));
     if (!c) return 0;
     if (c->lengthOut) *c->lengthOut = c->memory ? static_cast<std::int32_t>(c->dataLength) : 0;
-    if (!c->memory && c->fd >= 0) ::close(c->fd);
+    if (!c->memory && c->fd >= 0 && c->ownsFd) ::close(c->fd);
     return 0;
 }
 
@@ -69,7 +70,7 @@ TIFF* openChannel(std::unique_ptr<Channel> c, const char* name, const char* mode
     TIFF* t = TIFFClientOpen(name, libMode.c_str(), c.get(), RAS_tiff_ReadProc, RAS_tiff_WriteProc,
                              RAS_tiff_SeekProc, closeProc, RAS_tiff_SizeProc, mapProc, unmapProc);
     if (!t) {
-        if (!c->memory && c->fd >= 0) ::close(c->fd);
+        if (!c->memory && c->fd >= 0 && c->ownsFd) ::close(c->fd);
         return nullptr;
     }
     c.release();  // owned by the handle now: the close procedure frees it
@@ -203,6 +204,15 @@ TIFF* RAS_tiff_Open(void* target, const char* mode, std::int32_t size) {
 
 TIFF* RAS_tiff_OpenFile(const char* name, const char* mode) {
     return RAS_tiff_Open(const_cast<char*>(name), mode, 0);
+}
+
+TIFF* RAS_tiff_OpenDescriptor(int fd, const char* name, const char* mode) {
+    installHandlers();
+    if (fd < 0 || !mode || openFlags(mode) < 0) return nullptr;
+    auto c = std::make_unique<Channel>();
+    c->fd = fd;
+    c->ownsFd = false;
+    return openChannel(std::move(c), name ? name : kFormatName, mode);
 }
 
 void RAS_tiff_Close(TIFF* tif, std::int32_t* length) {

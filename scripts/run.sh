@@ -22,6 +22,10 @@ mkdir -p "$KVDRIVE_D"
 status=0
 # The printer numbers its pages from the first free name: start from none.
 rm -f "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
+# The f8 key dumps the window as kvdump0.tif (palette); the raster command writes
+# bracket-turned.tif into the TIFF directory (the work directory). Start from none.
+export KVDRAFT_DUMP_OPTIONS="${KVDRAFT_DUMP_OPTIONS:-type palette}"
+rm -f "$KVDRAFT_WORKDIR"/kvdump[0-9]*.tif "$KVDRAFT_WORKDIR"/bracket-turned.tif
 # The script's snapshot line names a file relative to the working directory.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" --layer headless --events "$repo/data/scripts/demo.evs") || status=$?
 echo "kvdraft exited with code $status; journal, state file and the pictures toolkit.png and demo.png in $KVDRAFT_WORKDIR:"
@@ -36,6 +40,7 @@ if [ -f "$KVDRAFT_WORKDIR/about.png" ]; then
   echo "The information dialog the demo opened: $KVDRAFT_WORKDIR/about.png"
 fi
 echo "The demo's printed pages (one per copy):" "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
+echo "The raster command's TIFF output and the window dump (f8):" "$KVDRAFT_WORKDIR"/bracket-turned.tif "$KVDRAFT_WORKDIR"/kvdump[0-9]*.tif
 echo "drawing files on drive D ($KVDRIVE_D):"
 ls -lR "$KVDRIVE_D"
 # The control files name their log and transfer files relative to the
@@ -50,6 +55,11 @@ cat "$KVDRAFT_WORKDIR/list.log" 2>/dev/null || true
 # (directory file PARTS), where the plots below find it beside the original.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/import.ctl") || hxt=$?
 echo "kvdraft -hxt import.ctl exited with code $hxt; log $KVDRAFT_WORKDIR/import.log, drawing in $KVDRIVE_D/impt"
+# The library form: the member of the shipped host library data/hostx/demo.lib (the
+# demo's drawing in the host version, made by the version conversion) is converted
+# back and exported to library.xfr, its log library.log.
+(cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" -hxt "$repo/data/hostx/library.ctl" "-xfer=$repo/data/hostx/demo.lib") || hxt=$?
+echo "kvdraft -hxt library.ctl -xfer=demo.lib exited with code $hxt; transfer file $KVDRAFT_WORKDIR/library.xfr, log $KVDRAFT_WORKDIR/library.log"
 # The batch plotting run plots the stored demo drawing to a TIFF image and a CGM
 # metafile (the list files name drive D, DEMO, PARTS, BRACKET,A and the device);
 # the plot files land in the work directory, the job files and logs in its plot/.
@@ -75,7 +85,13 @@ plot=0
 if [ "$plot" -eq 0 ]; then
   echo "The demo's plot file: $KVDRAFT_WORKDIR/demo.ofi; control file: $(cat "$KVDRAFT_WORKDIR/kvplot.ctl" | tail -n 1)"
 fi
+# The same drawing drawn by the library into a picture: one window over it,
+# written through a file canvas.
+draw=0
+"$repo/build/release/bin/kvhost" draw "${stored:-DEMO}" "$KVDRAFT_WORKDIR/demo-dispsvc.png" || draw=$?
+[ "$draw" -eq 0 ] && echo "The demo's picture: $KVDRAFT_WORKDIR/demo-dispsvc.png"
 [ "$status" -ne 0 ] && exit "$status"
 [ "$hxt" -ne 0 ] && exit "$hxt"
 [ "$plt" -ne 0 ] && exit "$plt"
+[ "$draw" -ne 0 ] && exit "$draw"
 exit "$plot"

@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "common/le.h"
+#include "defaults/record.h"
 #include "defaults/status.h"
 #include "platform/gwl.h"
 #include "platform/path.h"
@@ -25,10 +26,13 @@
 #include "session/msg.h"
 #include "session/pick.h"
 #include "session/services.h"
+#include "store/adim.h"
+#include "store/elem.h"
 #include "store/input.h"
 #include "store/io.h"
 #include "store/msg.h"
 #include "store/rec.h"
+#include "store/tol.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 
@@ -497,6 +501,9 @@ void SES_macro_Control(std::int16_t op) {
     }
     // The drafting state every recording starts and ends from.
     SES_pick_ResetOptions();
+    const float upi = DEFAULTS.upi != 0.0f ? DEFAULTS.upi : 1.0f;
+    ANN_dim_LoadSettings(kDimLoadRecorder, DEFAULTS, DrawingScale / upi);
+    MS_elem_ResetTextDefaults(1);
 }
 
 // --- Recording ----------------------------------------------------------------------------

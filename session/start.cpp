@@ -15,6 +15,8 @@
 #include "session/input.h"
 #include "session/macro.h"
 #include "session/services.h"
+#include "store/adim.h"
+#include "store/elem.h"
 #include "store/note.h"
 #include "store/rec.h"
 #include "store/text.h"
@@ -142,19 +144,20 @@ void builtInInches() {
     d.note_horizontal_spacing = s.noteWidth + s.noteHorizontalGap;
     d.note_vertical_spacing = s.noteHeight + s.noteVerticalGap;
     s.noteLineWidth = d.note_line_width = 0;
-    s.dimStandard = d.dim_standard = 2;
-    s.dimTextHeight = d.dim_text_height = 0.126f;
-    s.dimOvershoot = d.dim_overshoot_length = 0.09f;
-    s.dimTail = d.dim_tail_length = 0.25f;
-    s.flipTolerance = d.flip_tolerance = 0.39f;
-    s.gapSize = d.gap_size = 0.1f;
-    s.dimDotRadius = d.dim_dot_radius = 0.05f;
-    s.gapCode = d.gap_code = 5;
-    s.dimEndCond = d.dim_end_cond = 1;
-    s.dimLengthPrecision = d.dim_length_precision = 2;
-    s.dimLengthFormat = d.dim_length_format = 0;
-    s.dimAngleFormat = d.dim_angle_format = 3;
-    s.dimAnglePrecision = d.dim_angle_precision = static_cast<std::int16_t>(HostTranslation == 0 ? 3 : -3);
+    d.dim_standard = 2;
+    d.dim_text_height = 0.126f;
+    d.dim_overshoot_length = 0.09f;
+    d.dim_tail_length = 0.25f;
+    d.flip_tolerance = 0.39f;
+    d.gap_size = 0.1f;
+    d.dim_dot_radius = 0.05f;
+    d.gap_code = 5;
+    d.dim_end_cond = 1;
+    d.dim_length_precision = 2;
+    d.dim_length_format = 0;
+    d.dim_angle_format = 3;
+    d.dim_angle_precision = static_cast<std::int16_t>(HostTranslation == 0 ? 3 : -3);
+    ANN_dim_LoadSettings(kDimLoadStartup, d, 1.0f);
     s.dimBaseSpace = d.dim_base_space;
 }
 
@@ -178,22 +181,8 @@ void fromRecord() {
     s.noteHorizontalGap = horizontal - d.note_width;
     s.noteVerticalGap = vertical - d.note_height;
     s.noteLineWidth = d.note_line_width;
-    s.dimStandard = d.dim_standard;
-    s.dimTextHeight = d.dim_text_height;
-    s.dimOvershoot = d.dim_overshoot_length;
-    s.dimTail = d.dim_tail_length;
-    s.flipTolerance = d.flip_tolerance;
-    s.gapSize = d.gap_size;
-    s.dimDotRadius = d.dim_dot_radius;
+    ANN_dim_LoadSettings(kDimLoadStartup, d, 1.0f);
     s.dimBaseSpace = d.dim_base_space;
-    s.gapCode = d.gap_code;
-    s.dimEndCond = d.dim_end_cond;
-    s.dimLengthPrecision = d.dim_length_precision;
-    s.dimLengthFormat = d.dim_length_format;
-    s.dimAnglePrecision = d.dim_angle_precision;
-    s.dimAngleFormat = d.dim_angle_format;
-    s.dimLeadingZero = d.dim_leading_zero;
-    s.dimTrailingZero = d.dim_trailing_zero;
 }
 
 void loadNoteWorkspace() {
@@ -221,12 +210,8 @@ void SES_start_ApplySettings(std::int32_t kind, std::int16_t* status) {
         s.noteWidth = d.note_width * f;
         s.noteHorizontalGap = (d.note_horizontal_spacing - d.note_width) * f;
         s.noteVerticalGap = (d.note_vertical_spacing - d.note_height) * f;
-        s.dimTextHeight = d.dim_text_height * f;
-        s.dimOvershoot = d.dim_overshoot_length * f;
-        s.dimTail = d.dim_tail_length * f;
-        s.flipTolerance = d.flip_tolerance * f;
-        s.gapSize = d.gap_size * f;
-        s.dimDotRadius = d.dim_dot_radius * f;
+        // The dimension lengths follow the drawing's own unit.
+        ANN_dim_ScaleLengths(d, DrawingScale / upi);
         s.dimBaseSpace = d.dim_base_space * f;
         loadNoteWorkspace();
         if (status) *status = 0;
@@ -263,6 +248,7 @@ void SES_start_ApplySettings(std::int32_t kind, std::int16_t* status) {
     SES_services().resetConstructOptions();
     loadNoteWorkspace();
     MS_text_Reset();
+    MS_elem_ResetTextDefaults(1);
 }
 
 std::int32_t SES_start_AppliedCount() { return applied; }

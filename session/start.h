@@ -62,12 +62,9 @@ struct DraftingSettings {
     float noteHorizontalGap = 0, noteVerticalGap = 0;  // spacing minus size
     float noteLineWidth = 0;
     float noteLinePitch = 0;         // vertical gap plus height
-    std::int16_t dimStandard = 2;
-    float dimTextHeight = 0, dimOvershoot = 0, dimTail = 0, flipTolerance = 0, gapSize = 0, dimDotRadius = 0;
+    // The spacing of baseline dimension series; the other dimension settings
+    // are DIMSETTINGS (store/adim.h), filled here from the same record.
     float dimBaseSpace = 0;
-    std::int16_t gapCode = 5, dimEndCond = 1;
-    std::int16_t dimLengthPrecision = 2, dimLengthFormat = 0, dimAnglePrecision = 3, dimAngleFormat = 3;
-    std::int16_t dimLeadingZero = 0, dimTrailingZero = 0;
 };
 extern DraftingSettings DRAFTSET;
 
@@ -106,9 +103,11 @@ inline constexpr int OPT_VERSION = 16;
 void SES_start_SetDriveLetter();
 
 // Kinds 1 and 3: start values, the defaults file read into DEFAULTS, and the
-// record copied into DRAFTSET (built-in inch values when the read failed);
+// record copied into DRAFTSET and the dimension settings (built-in inch
+// values when the read failed; the dimension kind follows dim_standard);
 // status = the reader's result (0 read, -1 not). Other kinds rescale the
-// length settings by unit factor / upi; status 0.
+// length settings by unit factor / upi, the dimension lengths by drawing unit
+// / upi; status 0.
 void SES_start_ApplySettings(std::int32_t kind, std::int16_t* status);
 // Calls of SES_start_ApplySettings since the reset (tests).
 std::int32_t SES_start_AppliedCount();

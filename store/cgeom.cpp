@@ -82,6 +82,53 @@ void CON_geom_CircleCircleNear(const float* c1, const float* c2, const float* hi
     point[1] = static_cast<float>(p[1]);
 }
 
+namespace {
+
+double ParamOf(const float* l, const float* p) { return double{l[1]} * p[0] - double{l[0]} * p[1]; }
+
+bool AngleWithin(double a, const float* arc) {
+    for (const double k : {0.0, kTwoPi, -kTwoPi})
+        if (a + k >= arc[3] && a + k <= arc[4]) return true;
+    return false;
+}
+
+bool OnSegment(const float* s, const float* p) {
+    const double t = ParamOf(s, p);
+    return t >= s[3] && t <= s[4];
+}
+
+}  // namespace
+
+void CON_geom_SegmentArcIntersect(const float* segment, const float* arc, float* p1, float* p2, Status& status) {
+    float a[2], b[2];
+    std::int16_t count = 2;
+    MS_geom_IntersectLineCircle(segment, arc, a, b, count);
+    if (count == 2) {
+        status = 2;
+        return;
+    }
+    const auto counts = [&](const float* p) {
+        return OnSegment(segment, p) && AngleWithin(std::atan2(double{p[1]} - arc[1], double{p[0]} - arc[0]), arc);
+    };
+    // A touching line meets the arc once: its one point is not counted twice.
+    const bool first = counts(a), second = count == 0 && counts(b);
+    if (first) MS_vec_Copy2(a, p1);
+    if (second) MS_vec_Copy2(b, p2);
+    status = first && second ? 0 : first ? -1 : second ? -2 : 2;
+}
+
+void CON_geom_SegmentIntersect(const float* s1, const float* s2, float* point, Status& status) {
+    float p[2];
+    Status st = 1;
+    MS_geom_IntersectLines(s1, s2, p, st);
+    if (st != 0 || !OnSegment(s1, p) || !OnSegment(s2, p)) {
+        status = 1;
+        return;
+    }
+    MS_vec_Copy2(p, point);
+    status = 0;
+}
+
 void CON_geom_CircleNearPoints(const float* a, const float* circle, const float* b, float* nearPoint,
                                float* farPoint, Status& status) {
     const double tol = DistanceTolerance;

@@ -2,8 +2,10 @@
 // store's element intersections need: line-circle and circle-circle crossings
 // near a hint, the nearest points of a circle, the crossing of a line with a
 // cubic segment and its turning point, the crossing of two curve elements,
-// and the store of a circle, an arc or an elliptic arc as a curve element.
-// The construction commands use them too (commands/construct/geom.h). Lines
+// and the store of a circle, an arc or an elliptic arc as a curve element;
+// and the crossings of bounded lines with arcs and with each other, which the
+// construction commands, the dimensions and the host import share. The
+// construction commands use them all (commands/construct/geom.h). Lines
 // are {nx, ny, c, t0, t1}, circles {cx, cy, r, a0, a1}, cubic segments 12
 // coefficients (rows a, b, c, d of columns x, y, w). Status 0 found, 1 none;
 // outputs are untouched unless found.
@@ -29,6 +31,14 @@ void CON_geom_LineCircleNearD(const double* line, const double* circle, const do
                               Status& status);
 void CON_geom_CircleCircleNearD(const double* c1, const double* c2, const double* hint, double* point,
                                 Status& status);
+// The crossings of a segment's line with an arc's circle that lie within
+// both (angles also a turn up or down): 0 both (p1, p2), -1 only the first
+// (p1), -2 only the second (p2), 2 none. A touching line has one crossing
+// (-1 or 2), never two at the same point.
+void CON_geom_SegmentArcIntersect(const float* segment, const float* arc, float* p1, float* p2, Status& status);
+// The crossing of two segments within both parameter ranges (no tolerance);
+// 1 parallel (collinear too) or outside.
+void CON_geom_SegmentIntersect(const float* s1, const float* s2, float* point, Status& status);
 // The circle's points on the line through its centre and a (b when a lies
 // on the centre), near = the one nearer b; 1 when both lie on the centre.
 void CON_geom_CircleNearPoints(const float* a, const float* circle, const float* b, float* nearPoint,

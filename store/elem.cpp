@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "defaults/record.h"
+#include "store/adim.h"
 #include "store/atext.h"
 #include "store/cont.h"
 #include "store/dir.h"
@@ -170,6 +171,7 @@ void MS_elem_ResetTextDefaults(int mode) {
     if (mode != 1) return;
     const float unit = DEFAULTS.upi != 0.0f ? DEFAULTS.upi : 1.0f;
     ANN_text_LoadDefaults(ExchangeMode, DrawingScale / unit);
+    ANN_dim_ResetTextSettings(ExchangeMode != 0 ? 1 : 0);
 }
 
 void MS_elem_ResetStoreDefaults() {

@@ -44,7 +44,9 @@ void MS_elem_ResetWorkCounters(int mode);
 
 // Mode 1 loads the built-in text and annotation defaults (TEXTDEFAULTS);
 // outside an exchange run the text scale becomes the drawing unit over the
-// defaults record's (1 when that is 0). Other modes do nothing.
+// defaults record's (1 when that is 0). It also resets the dimension
+// settings that have a reset value and saves the record (DIMSAVED); an
+// exchange run takes the batch symbol table. Other modes do nothing.
 void MS_elem_ResetTextDefaults(int mode);
 
 // Status of the element removal when an element must stay (protected, a

@@ -165,8 +165,11 @@ void transformThreePoints(const Change& c, const ElementHandle& h, int len) {
 void transformAreaFill(const Change& c, const ElementHandle& h, int len) {
     double v[8];
     if (!readD(h, len, 1, 8, v)) return;
-    // Dwords 1-8: reference point, spacings (3, 7, 8), pattern angle (6, degrees).
+    // Dwords 1-8: the loops' bounding circle {centre, radius}, then the fill
+    // settings {hatch origin, angle in degrees, x and y scale}: the centre and
+    // the origin are mapped, the radius and the scales scaled, the angle turned.
     mapPoint(c, v);
+    mapPoint(c, v + 3);
     v[2] *= std::fabs(c.r);
     v[6] *= std::fabs(c.r);
     v[7] *= std::fabs(c.r);

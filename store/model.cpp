@@ -663,12 +663,12 @@ void MS_model_ReadUnits() {
     if (MS_model_Select(row) != 0) return;
     const std::uint16_t word6 = MS_heap_ReadWord(2 * 1 + 1 + 6);
     const int standard = word6 & 0xff;
-    DIMSTATE.standard = static_cast<std::int16_t>(standard >= 1 && standard <= 6 ? standard : 2);
+    DIMSETTINGS.kind = static_cast<std::int16_t>(standard >= 1 && standard <= 6 ? standard : 2);
     float unit = 0.0f;
     MS_model_GetScale(unit);
     if (unit != lastUnitSeen) {
         lastUnitSeen = unit;
-        std::int16_t& cls = DIMSTATE.unitClass;
+        std::int16_t& cls = DIMSETTINGS.primaryUnit;
         if (unit > 10.0f) cls = 1;          // millimetres
         else if (unit > 2.0f) cls = 2;      // centimetres
         else if (unit > 0.5f) {             // inches; the fractional-inch classes stay
@@ -898,6 +898,9 @@ void MS_model_RunInScratchModels(void (*fn)()) {
     const bool renumber = program.displayListMode() == 0 && inUse(work);
     if (renumber) rows[work].number = kFirstScratchModel;
     if (fn) fn();
+    // A function that ends in the middle of a dimension rebuild leaves no
+    // rebuild quiet behind it.
+    DimensionQuiet = 0;
     for (std::uint16_t n = kFirstScratchModel + 1; n <= kFirstScratchModel + 3; ++n) {
         if (MS_model_FindRow(n) != 0) MS_model_Delete(n);
     }

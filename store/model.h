@@ -157,6 +157,11 @@ void MS_model_GetCapacityDefaults(std::uint32_t& dirDwords, std::uint32_t& dataD
 std::int16_t MS_model_SplitCapacity(int code, std::int32_t& dirDwords, std::int32_t& dataDwords);
 
 // --- Units, scale, colour record, grid ---------------------------------------
+// The work model's root word 6 (the current model's while the display list
+// is off): its low byte is the dimension kind (DIMSETTINGS.kind; 2 outside
+// 1..6); a drawing unit other than the last one seen gives the primary unit
+// (DIMSETTINGS.primaryUnit) its class: 1 above 10, 2 above 2, 7 above 0.5
+// (6 and 8 stay), 4 above 0.05 (5 and 6 stay), else 3.
 void MS_model_ReadUnits();
 void MS_model_GetScale(float& unit);
 void MS_model_SetScale(const float& unit);
@@ -212,7 +217,7 @@ std::int16_t MS_model_CopyStateBlock(int op, std::int32_t& pos, void* block, std
 // message lines 1-3 cleared, the work model renumbered 6001 while the
 // display list is off; afterwards the scratch models and any model fn made
 // under the work number are deleted and the work model and its drawing
-// state are restored.
+// state are restored, and the quiet flag of dimension rebuilds is cleared.
 void MS_model_RunInScratchModels(void (*fn)());
 
 void MS_model_GetCurrentDrawingIds(std::uint16_t& a, std::uint16_t& b);

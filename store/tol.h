@@ -160,3 +160,47 @@ inline constexpr double kAngleSnap = 1e-6;
 // Stored references (a curve's piece element, a label's members) are
 // followed this deep; deeper or cyclic counts as damaged.
 inline constexpr int kReferenceDepth = 4;
+
+// --- The curve commands ------------------------------------------------------------
+// Curve fitting: a sine or cosine below this counts as 0 (a given tangent
+// at right angles to the chord, a seam on a straight stretch).
+inline constexpr double kFitAngle = 1e-6;
+// The shape value rho of a conic lies in [kRhoLow, kRhoHigh): inside (0, 1),
+// so that neither end weight (1 - rho) / 2 nor the middle weight rho / 2 is 0.
+inline constexpr double kRhoLow = 0.01;
+inline constexpr double kRhoHigh = 0.99;
+// A point lies inside the tangent triangle of a conic when it lies between
+// a vertex and the opposite side: the squared-distance ratio below this.
+inline constexpr double kConicInside = 1.0;
+// A tangent line touches between the ends when each crossing with an end
+// tangent lies on its segment within this factor of the segment's length.
+inline constexpr double kConicTouch = 1.0 + 1e-6;
+// The shoulder of a conic span: parameters within this of 1/2 are the
+// middle already; an apex nearer the chord midpoint than this part of the
+// chord is no apex.
+inline constexpr double kShoulderMiddle = 1e-6;
+inline constexpr double kShoulderApex = 1e-6;
+// Matrix inversion: a pivot below this part of the largest entry is singular.
+inline constexpr double kInvertSingular = 1e-12;
+// Curvature of a sampled curve: a speed below this is not divided by (the
+// divisor is kCurvatureDivisor); curvatures at or below kCurvatureTiny
+// count as 0; an offset curve's radius below kCurvatureCapRadius is capped
+// at +-kCurvatureCap (its reciprocal).
+inline constexpr double kCurvatureSpeed = 1e-12;
+inline constexpr double kCurvatureDivisor = 1e-15;
+inline constexpr double kCurvatureTiny = 1e-12;
+inline constexpr double kCurvatureCapRadius = 1e-4;
+inline constexpr double kCurvatureCap = 10000.0;
+// Axis rounding of the curvature graph: a range narrower than this is
+// widened; the fractional decade from which the first multiplier is 5 and
+// from which it is 2; the most rounds of step widening.
+inline constexpr double kAxisDegenerate = 1e-12;
+inline constexpr double kAxisFive = 0.69;
+inline constexpr double kAxisTwo = 0.30;
+inline constexpr int kAxisRounds = 64;
+// Sampling a curve for conversion: samples per unit of span parameter; a
+// span whose start weight is below the threshold has the derivatives of its
+// first and last sample scaled by the factor.
+inline constexpr double kConvertDensity = 10.0;
+inline constexpr double kConvertWeight = 0.1;
+inline constexpr double kConvertWeightFactor = 0.1;

@@ -76,8 +76,9 @@ std::unique_ptr<Buffer> buffer;
 std::vector<Collection> collections;
 std::vector<std::uint16_t> itemMap;  // empty: not allocated
 std::vector<std::pair<std::uint16_t, std::uint16_t>> curvePairs;
-std::vector<std::uint32_t> work;
+std::vector<std::uint32_t> work;  // the work array records are assembled in
 bool workAllocated = false;
+constexpr std::size_t kWorkArrayDwords = 1000;  // its size when first allocated
 
 // Where NextDirectoryEntry stands in the current collection.
 Pair lastRead;
@@ -110,28 +111,17 @@ bool ensureCapacity(Stream& s, int stream) {
 
 Pair positionOf(const Stream& s) { return {s.page, s.position}; }
 
-Pair writeEntry(const std::uint32_t entry[8]) {
-    Stream& s = buffer->a;
-    if (s.position > kLastEntryPosition) MS_xfer_PageIO(1, 1);
-    const Pair at = positionOf(s);
-    std::copy_n(entry, 8, s.staging.begin() + (s.position - 1));
-    s.position = static_cast<std::int16_t>(s.position + 8);
-    return at;
+// The collection being written or read, or null.
+Collection* currentCollection() {
+    if (!buffer || buffer->current < 1 || buffer->current >= static_cast<int>(collections.size())) return nullptr;
+    return &collections[static_cast<std::size_t>(buffer->current)];
 }
 
-Pair writeRecord(const std::uint32_t* src, int n) {
-    Stream& s = buffer->b;
-    if (s.position > kTransferPageDwords) MS_xfer_PageIO(1, 2);
-    const Pair at = positionOf(s);
-    while (n > 0) {
-        const int piece = std::min(n, kTransferPageDwords + 1 - s.position);
-        std::copy_n(src, piece, s.staging.begin() + (s.position - 1));
-        s.position = static_cast<std::int16_t>(s.position + piece);
-        src += piece;
-        n -= piece;
-        if (n > 0) MS_xfer_PageIO(1, 2);
-    }
-    return at;
+// Appends a directory entry at the position MS_xfer_MarkDirectoryPosition gave.
+void putEntry(const std::uint32_t entry[8]) {
+    Stream& s = buffer->a;
+    std::copy_n(entry, 8, s.staging.begin() + (s.position - 1));
+    s.position = static_cast<std::int16_t>(s.position + 8);
 }
 
 bool seek(Stream& s, Pair p) {
@@ -179,17 +169,20 @@ std::int16_t nextMarker() {
 Pair lastReadB;            // position of the B record read last
 std::int16_t lastMarker = 0;  // its marker: the source element number of a data record
 
-// Reads the next B record, header included, into work.
-bool readRecord() {
+// The next B record's header, noted as the record read last; its length in
+// dwords (header included), 0 when there is none.
+int takeRecordHeader() {
     std::uint32_t head = 0;
-    if (!peekRecordHeader(head)) return false;
+    if (!buffer || !peekRecordHeader(head)) return 0;
     lastReadB = positionOf(buffer->b);
     lastMarker = static_cast<std::int16_t>(head >> 16);
-    const int n = static_cast<int>(head & 0xffff);
-    if (n < 1) return false;
-    work.resize(static_cast<std::size_t>(n) + 100);
+    return static_cast<int>(head & 0xffff);
+}
+
+// Moves stream B on by n dwords, copying them to dst unless it is null;
+// false when the stream ends first.
+bool takeDwords(int n, std::uint32_t* dst) {
     Stream& s = buffer->b;
-    std::uint32_t* dst = work.data();
     for (int left = n; left > 0;) {
         if (s.position > kTransferPageDwords) {
             const std::int16_t before = s.page;
@@ -197,12 +190,24 @@ bool readRecord() {
             if (s.page == before) return false;
         }
         const int piece = std::min(left, kTransferPageDwords + 1 - s.position);
-        std::copy_n(s.staging.begin() + (s.position - 1), piece, dst);
+        if (dst) {
+            std::copy_n(s.staging.begin() + (s.position - 1), piece, dst);
+            dst += piece;
+        }
         s.position = static_cast<std::int16_t>(s.position + piece);
-        dst += piece;
         left -= piece;
     }
     return true;
+}
+
+// Reads the next B record, header included, into the work array.
+bool readRecord() {
+    std::uint32_t head = 0;
+    if (!buffer || !peekRecordHeader(head)) return false;
+    const auto n = static_cast<std::int32_t>(head & 0xffff);
+    if (n < 1 || MS_xfer_GrowWorkArray(n) != 0) return false;
+    std::int32_t got = 0;
+    return MS_xfer_ReadDataRecord(got, work.data(), static_cast<std::int32_t>(work.size())) == 0;
 }
 
 bool savable(int type, int subtype) {
@@ -651,12 +656,104 @@ void MS_xfer_NextDirectoryEntry(std::int16_t pa[2], std::int16_t pb[2], std::int
     len = static_cast<std::int16_t>((head & 0xffff) - 1);
 }
 
+// --- Stream steps and the work array ------------------------------------------------------
+
+void MS_xfer_MarkDirectoryPosition(std::int16_t pos[2]) {
+    pos[0] = pos[1] = 0;
+    Collection* c = currentCollection();
+    if (!c) return;
+    if (buffer->a.position > kLastEntryPosition) MS_xfer_PageIO(1, 1);
+    c->endA = positionOf(buffer->a);
+    pos[0] = c->endA.page;
+    pos[1] = c->endA.position;
+}
+
+int MS_xfer_WriteDataRecord(std::int32_t n, const std::uint32_t* src, std::int16_t pos[2]) {
+    pos[0] = pos[1] = 0;
+    Collection* c = currentCollection();
+    if (!c || n < 1 || !src) return 1;
+    Stream& s = buffer->b;
+    if (s.position > kTransferPageDwords) MS_xfer_PageIO(1, 2);
+    const Pair at = positionOf(s);
+    // A record may cross pages: the part that fits goes out with its page.
+    while (n > 0) {
+        const int piece = std::min<std::int32_t>(n, kTransferPageDwords + 1 - s.position);
+        std::copy_n(src, piece, s.staging.begin() + (s.position - 1));
+        s.position = static_cast<std::int16_t>(s.position + piece);
+        src += piece;
+        n -= piece;
+        if (n > 0) MS_xfer_PageIO(1, 2);
+    }
+    c->lastB = at;
+    pos[0] = at.page;
+    pos[1] = at.position;
+    return 0;
+}
+
+int MS_xfer_ReadDataRecord(std::int32_t& n, std::uint32_t* dst, std::int32_t capacity) {
+    n = 0;
+    std::uint32_t head = 0;
+    if (!buffer || !dst || !peekRecordHeader(head)) return 1;
+    const auto length = static_cast<std::int32_t>(head & 0xffff);
+    if (length < 1 || length > capacity) return 1;
+    takeRecordHeader();
+    if (!takeDwords(length, dst)) return 1;
+    n = length;
+    return 0;
+}
+
+int MS_xfer_SkipDataRecord() {
+    const int length = takeRecordHeader();
+    return length >= 1 && takeDwords(length, nullptr) ? 0 : 1;
+}
+
+void MS_xfer_SkipExtraRecords() {
+    const Collection* c = currentCollection();
+    if (!c) return;
+    for (int guard = 0; guard < 65536 && !(lastReadB == c->lastB); ++guard) {
+        const std::int16_t marker = nextMarker();
+        if (marker != kExtraSecondary && marker != kExtraProperty && marker != kExtraItems) return;
+        if (MS_xfer_SkipDataRecord() != 0) return;
+    }
+}
+
+int MS_xfer_AllocWorkArray() {
+    if (workAllocated) return 0;
+    try {
+        work.assign(kWorkArrayDwords, 0);
+    } catch (const std::bad_alloc&) {
+        work.clear();
+        return 0;
+    }
+    workAllocated = true;
+    return 1;
+}
+
+int MS_xfer_GrowWorkArray(std::int32_t n) {
+    if (n < 0) return 1;
+    if (workAllocated && work.size() >= static_cast<std::size_t>(n)) return 0;
+    try {
+        work.resize(std::max<std::size_t>(static_cast<std::size_t>(n) + 100, workAllocated ? 0 : kWorkArrayDwords));
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    workAllocated = true;
+    return 0;
+}
+
+void MS_xfer_FreeWorkArray() {
+    work.clear();
+    work.shrink_to_fit();
+    workAllocated = false;
+}
+
+std::size_t MS_xfer_WorkArrayDwords() { return workAllocated ? work.size() : 0; }
+
 // --- Extras, item numbers and curve pairs ------------------------------------------------
 
 namespace {
 
-constexpr std::uint16_t kKeyExplicitValue = 5001;
-constexpr std::uint16_t kKeySizeValue = 5002;
+constexpr std::uint16_t kKeySizeValue = kKeySizeIndex;
 
 bool usableItemNumber(int k) { return k >= 1 && k < kItemMapWords; }
 
@@ -668,7 +765,8 @@ void writeExtra(std::int16_t marker, const std::vector<std::uint32_t>& payload) 
     rec.push_back(static_cast<std::uint32_t>(payload.size() + 1) |
                   static_cast<std::uint32_t>(static_cast<std::uint16_t>(marker)) << 16);
     rec.insert(rec.end(), payload.begin(), payload.end());
-    collections[static_cast<std::size_t>(buffer->current)].lastB = writeRecord(rec.data(), static_cast<int>(rec.size()));
+    std::int16_t at[2] = {};
+    MS_xfer_WriteDataRecord(static_cast<std::int32_t>(rec.size()), rec.data(), at);
 }
 
 std::vector<std::uint32_t> payloadOf(const ElementHandle& h) {
@@ -763,7 +861,14 @@ bool recreateFirstEntry(const ElementHandle& h, std::size_t from, std::size_t to
                                      work.data() + from + 1) == 0;
 }
 
-void restoreSecondary(const ElementHandle& h, Status& err) {
+}  // namespace
+
+void MS_xfer_RestoreSecondary(const ElementHandle& h, [[maybe_unused]] const std::int16_t spec[8], Status& err) {
+    err = 0;
+    if (work.empty()) {
+        err = 1;
+        return;
+    }
     std::int16_t rec[kAttributeWords] = {}, alen = 0;
     MS_attr_GetAttributes(h, rec, alen);
     if (rec[3] > kExplicitValueCode) rec[3] = static_cast<std::int16_t>(rec[3] - 100);
@@ -787,6 +892,8 @@ void restoreSecondary(const ElementHandle& h, Status& err) {
         if (key == kKeySizeValue && MS_elem_SetSizeValue(h, code, value, 0) != 0) err = 1;
     }
 }
+
+namespace {
 
 void restoreProperty(const ElementHandle& h, Status& err) {
     const int n = static_cast<int>(work[0] & 0xffff) - 1;
@@ -827,14 +934,6 @@ void restoreItems(const ElementHandle& h, Status& err) {
             err = e;
             return;
         }
-    }
-}
-
-// Skips the extra records after a data record.
-void skipExtras() {
-    const Collection& c = collections[static_cast<std::size_t>(buffer->current)];
-    for (int guard = 0; guard < 65536 && !(lastReadB == c.lastB); ++guard) {
-        if (nextMarker() >= 0 || !readRecord()) return;
     }
 }
 
@@ -1023,7 +1122,7 @@ void MS_xfer_RestoreExtras(const ElementHandle& h, const std::int16_t spec[8], S
         if (marker != kExtraSecondary && marker != kExtraProperty && marker != kExtraItems) break;
         if (!readRecord()) break;
         Status e = 0;
-        if (marker == kExtraSecondary) restoreSecondary(h, e);
+        if (marker == kExtraSecondary) MS_xfer_RestoreSecondary(h, spec, e);
         else if (marker == kExtraProperty) restoreProperty(h, e);
         else restoreItems(h, e);
         if (e != 0) err = e;
@@ -1043,15 +1142,13 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
     err = 0;
     switch (mode) {
     case 0:
-        work.clear();
-        work.shrink_to_fit();
-        workAllocated = false;
+        MS_xfer_FreeWorkArray();
         return;
     case 1: {
         Status bad = 0;
         MS_elem_CheckHandle(h, bad);
-        if (bad != 0 || !buffer || buffer->current < 1 ||
-            buffer->current >= static_cast<int>(collections.size())) {
+        Collection* c = currentCollection();
+        if (bad != 0 || !c) {
             err = 1;
             return;
         }
@@ -1059,18 +1156,15 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
         MS_dir_ReadDwords(entry, 8 * h.number - 7, 8);
         const auto r = static_cast<std::int32_t>(MS_elem_RecordOffset(h.number));
         const int length = MS_heap_ReadWord(record::lengthWord(r));
-        work.resize(static_cast<std::size_t>(length) + 100);
+        if (length < 1 || MS_xfer_GrowWorkArray(length) != 0) {
+            err = 1;
+            return;
+        }
         MS_heap_ReadDwords(work.data(), r, length);
-        const Pair a = writeEntry(entry);
-        const Pair b = writeRecord(work.data(), length);
-        Collection& c = collections[static_cast<std::size_t>(buffer->current)];
-        c.endA = a;
-        c.endB = b;
-        c.lastB = b;
-        posA[0] = a.page;
-        posA[1] = a.position;
-        posB[0] = b.page;
-        posB[1] = b.position;
+        MS_xfer_MarkDirectoryPosition(posA);
+        putEntry(entry);
+        MS_xfer_WriteDataRecord(length, work.data(), posB);
+        c->endB = Pair{posB[0], posB[1]};
         len = static_cast<std::int16_t>(length - 1);
         return;
     }
@@ -1109,11 +1203,12 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
         // reach 65,535, past the map.
         const int k = 256 * static_cast<std::uint8_t>(spec[7]) + static_cast<std::uint8_t>(spec[3]);
         h = ElementHandle{};
-        if (!buffer || !readRecord()) {
+        std::uint32_t head = 0;
+        if (!buffer || !peekRecordHeader(head) || MS_xfer_SkipDataRecord() != 0) {
             err = 1;
             return;
         }
-        len = static_cast<std::int16_t>((work[0] & 0xffff) - 1);
+        len = static_cast<std::int16_t>((head & 0xffff) - 1);
         if (itemMap.empty()) itemMap.assign(kItemMapWords, 0);
         if (usableItemNumber(k) && itemMap[static_cast<std::size_t>(k)] == 0) {
             std::int16_t number = 0;
@@ -1121,26 +1216,26 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
         } else if (!usableItemNumber(k)) {
             err = 1;
         }
-        skipExtras();
+        MS_xfer_SkipExtraRecords();
         return;
     }
     case 7:
         err = 1;
         if (buffer) {
-            readRecord();
-            skipExtras();
+            MS_xfer_SkipDataRecord();
+            MS_xfer_SkipExtraRecords();
         }
         return;
     case 8: {
         if (!buffer) return;
-        readRecord();
+        MS_xfer_SkipDataRecord();
         const int k = 256 * static_cast<std::uint8_t>(spec[7]) + static_cast<std::uint8_t>(spec[3]);
         std::int16_t number = static_cast<std::int16_t>(k);
         ElementHandle item;
         MS_xfer_RenumberTable(5, item, number, err);
         if (err != 0 || !usableItemNumber(k)) {
             err = 1;
-            skipExtras();
+            MS_xfer_SkipExtraRecords();
             return;
         }
         h = item;
@@ -1149,11 +1244,7 @@ void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::
         return;
     }
     case 10:
-        if (!workAllocated) {
-            work.assign(1000, 0);
-            workAllocated = true;
-            err = 1;
-        }
+        err = static_cast<Status>(MS_xfer_AllocWorkArray());
         return;
     default: return;
     }

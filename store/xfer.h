@@ -62,6 +62,32 @@ void MS_xfer_PageIO(int op, int stream);
 // the new element in h.
 void MS_xfer_ElementStep(int mode, ElementHandle& h, std::int16_t posA[2], std::int16_t posB[2],
                          std::int16_t spec[8], std::int16_t& len, Status& err);
+// Stream steps of the element being saved or read back, on the current
+// collection. MarkDirectoryPosition records and returns where its directory
+// entry goes in stream A (a new page first past position 1017; {0, 0} without
+// a collection). WriteDataRecord appends n dwords to stream B, across pages
+// as they fall, and records and returns their start: 0, or 1 without a
+// collection or data. ReadDataRecord copies the next B record, header
+// included, into dst of capacity dwords (n its length): 0, or 1 when there is
+// none, it is longer than capacity or the stream ends inside it.
+// SkipDataRecord moves B past the next record (0, or 1 as for reading);
+// SkipExtraRecords past the secondary, property and item records that follow
+// it, up to another record or the collection's end.
+void MS_xfer_MarkDirectoryPosition(std::int16_t pos[2]);
+int MS_xfer_WriteDataRecord(std::int32_t n, const std::uint32_t* src, std::int16_t pos[2]);
+int MS_xfer_ReadDataRecord(std::int32_t& n, std::uint32_t* dst, std::int32_t capacity);
+int MS_xfer_SkipDataRecord();
+void MS_xfer_SkipExtraRecords();
+// The work array records are assembled in: AllocWorkArray gives it 1000
+// dwords when it has none (1 newly allocated, 0 when it existed or cannot be
+// allocated); GrowWorkArray makes n dwords fit (n + 100 when it must grow;
+// 0, or 1 when it cannot); FreeWorkArray releases it.
+int MS_xfer_AllocWorkArray();
+int MS_xfer_GrowWorkArray(std::int32_t n);
+void MS_xfer_FreeWorkArray();
+// The size of the work array in dwords (0 when it has none).
+std::size_t MS_xfer_WorkArrayDwords();
+
 // The next saved element of the current collection: its stream positions,
 // its attribute words and payload length; all 0 at the collection's end.
 // Start with pa[0] = 0.
@@ -145,6 +171,12 @@ void MS_xfer_PushNumberPair(int mode, const ElementHandle& oldH, ElementHandle& 
 // entries, property records, item memberships), re-linking h's detail
 // reference after each.
 void MS_xfer_RestoreExtras(const ElementHandle& h, const std::int16_t spec[8], Status& err);
+// Applies the secondary-entry record in the work array to h: h's attribute
+// code (above 200: less 100) and size code (100: 0) are reset so that the
+// saved explicit value (key 5001) and size value (key 5002) register anew;
+// a saved whole secondary record re-creates its first keyed entry. err 1 on
+// any failure or without a work array.
+void MS_xfer_RestoreSecondary(const ElementHandle& h, const std::int16_t spec[8], Status& err);
 
 // --- Detail copies ----------------------------------------------------------------
 // The anchor of a detail: the first annotation 3011 of subtype 2 in the

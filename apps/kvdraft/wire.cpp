@@ -7,6 +7,8 @@
 // ---- store ---------------------------------------------------------------------
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <span>
 
@@ -158,6 +160,8 @@ void wireStore() {
 
 // ---- toolkit and display -------------------------------------------------------
 
+#include "commands/annotate/edit.h"
+#include "commands/construct/services.h"
 #include "commands/edit/detail.h"
 #include "common/le.h"
 #include "display/busy.h"
@@ -209,6 +213,51 @@ std::int32_t ToolkitLookupKey(const char* key, std::int32_t& state) {
     if (value == kKeyNone) return -1;
     state = record + 1;
     return value;
+}
+
+// The faces of a face list as one area of closed rings (the fill output
+// closes a ring where a point repeats its ring's first point), holes
+// included.
+int PlotFillFaces(std::int32_t context, int count, const float* points, int words, const std::int32_t* faces) {
+    if (count <= 0 || !points || words <= 0 || !faces) return 0;
+    std::vector<float> rings;
+    for (int i = 0; i < words;) {
+        const int n = std::abs(faces[i++]);
+        if (n == 0 || n > words - i) break;
+        const std::size_t start = rings.size();
+        for (int k = 0; k < n; ++k, ++i) {
+            const std::int32_t at = faces[i];
+            if (at < 0 || at >= count) continue;
+            rings.insert(rings.end(), {points[3 * at], points[3 * at + 1], points[3 * at + 2]});
+        }
+        const std::size_t added = (rings.size() - start) / 3;
+        if (added >= 3 && (rings[start] != rings[rings.size() - 3] || rings[start + 1] != rings[rings.size() - 2]))
+            rings.insert(rings.end(), {rings[start], rings[start + 1], rings[start + 2]});
+    }
+    if (rings.size() < 9) return 0;
+    return PLT_vec_FillPolygon(context, static_cast<int>(rings.size() / 3), rings.data());
+}
+
+// A band of a raster image to the current plot device's image method: its
+// corners placed as every plotted point is (while the plot measures its
+// extent, the band's corners only count towards it).
+int PlotRasterImage(std::int32_t context, const float* lowerLeft, const float* upperRight, int columns, int rows,
+                    const int* format, const std::uint8_t* pixels) {
+    PLT_trace_Record("raster_image " + std::to_string(columns) + " " + std::to_string(rows));
+    if (!lowerLeft || !upperRight || columns <= 0 || rows <= 0 || !pixels) return 0;
+    if (PLOTOUT.extentMode == 1) {
+        const float corners[6] = {lowerLeft[0], lowerLeft[1], 0, upperRight[0], upperRight[1], 0};
+        return PLT_vec_Polyline(context, 2, corners);
+    }
+    OutputDevice* d = PLT_dev_Current();
+    if (!d || !d->methods.rasterImage || PLT_vec_PollAbort() != 0) return 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    PLT_vec_ToDevice(lowerLeft[0], lowerLeft[1], x0, y0);
+    PLT_vec_ToDevice(upperRight[0], upperRight[1], x1, y1);
+    const float corner[2] = {std::min(x0, x1), std::max(y0, y1)};
+    const float size[2] = {std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    if (!(size[0] > 0) || !(size[1] > 0)) return 0;
+    return d->methods.rasterImage(d, corner, columns, rows, size, format, pixels);
 }
 
 void ShowMessageWords(std::int16_t n, std::int16_t count, const std::int16_t* words) {
@@ -345,6 +394,8 @@ void wireToolkitDisplay() {
     d.plotPolyline = PLT_vec_Polyline;
     d.plotFillPolygon = PLT_vec_FillPolygon;
     d.plotArc = PLT_vec_Arc;
+    d.plotFillFaces = PlotFillFaces;
+    d.plotRasterImage = PlotRasterImage;
     d.plotSetLineAttribute = PLT_vec_SetLineAttribute;
     d.plotSetFillPen = PLT_vec_SetFillPen;
     d.plotLinePen = [] { return PLOTOUT.linePen; };
@@ -367,6 +418,8 @@ void wireToolkitDisplay() {
 #include "files/fs.h"
 #include "plot/job.h"
 #include "plot/trace.h"
+#include "platform/clip.h"
+#include "raster/clip.h"
 #include "raster/dump.h"
 #include "session/dlg.h"
 #include "session/loop/cmd.h"
@@ -411,6 +464,8 @@ void wireSession() {
     SessionServices& s = SES_services();
     s.selectCommand = SES_cmd_Select;
     s.dumpRequest = RAS_dump_Request;
+    s.pasteDialog = RAS_clip_PasteDialog;
+    PF_clip_SetImageReducer(RAS_clip_ReduceImage);
     s.workFilePath = DWF_path_WorkFilePath;
     s.writeChecked = CON_file_WriteChecked;
     s.recordKeyword = CON_rec_Keyword;
@@ -433,8 +488,13 @@ void wireSession() {
 
 // ---- commands, drawing files, raster, plot, host exchange, display service ------
 
+#include "commands/edit/services.h"
+#include "commands/inquire/geom.h"
 #include "commands/inquire/list.h"
+#include "commands/inquire/math.h"
 #include "files/services.h"
+#include "hostx/code.h"
+#include "hostx/names.h"
 #include "ofi/ofi.h"
 #include "plot/drivers/drivers.h"
 #include "plot/services.h"
@@ -443,14 +503,37 @@ void wireSession() {
 
 namespace {
 
+// The drawing header conversion looks a drawing name up in the host
+// exchange's name list (by name, mode 2).
+std::int16_t FilesLookupName(const char name[20], std::int32_t& number) {
+    std::string text(name, 20), field;
+    std::int32_t found = 0;
+    std::int16_t status = 3;
+    HX_names_Lookup(2, text, found, field, status);
+    if (status == 0) number = found;
+    return status;
+}
+
+// A blank for a marked lead byte while the option is set: the two-byte
+// conversion is off.
+void FilesSetBlankOption(std::int16_t value) { HxTwoByteConversion = value == 0; }
+
 void wireUpper() {
+    CON_services().mirrorElement = ANN_edit_MirrorElement;
+
     FilesServices& files = DWF_services();
     files.starting = SES_sess_Starting;
     files.saveState = SES_sess_SaveState;
     files.listCommand = INQ_list_Command;
     files.setPlotScaleFactor = PLT_vec_SetScaleFactor;
+    files.lookupName = FilesLookupName;
+    files.setBlankOption = FilesSetBlankOption;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
+
+    EditServices& edit = EDT_services();
+    edit.invertMatrix = INQ_math_InvertMatrix;
+    edit.shoulderOfSpan = INQ_geom_ShoulderOfSpan;
 
     OFI_ofi_AttachRenderer();
 }

@@ -1,23 +1,262 @@
-// commands/annotate/dim.h — the dimension texts the model store asks for
-// (through its services). The dimensioning state the store writes is in
-// store/adim.h.
+// commands/annotate/dim.h — dimensions: the definition record every
+// dimension is built from, the build and its builders by style group, the
+// value text, the read-back and rebuild, the split of the dimension line
+// around its text, terminators, text leaders and slanted extension lines.
+//
+// A dimension is an element of type 3015, 3016, 3019, 3020 or 3021 whose
+// subtype is its style (1-30) and whose payload is a member list: first its
+// value record (type 3009, n reals: the value, the oblique angle, then the
+// range, circle or curve positions its class keeps), then the members in
+// slot order (store/ann.h, DIMMEMBERS: 0 the dimension line or leader, 1 the
+// second part, 2 and 3 the extension lines, 4 the note, 5 and 6 the text
+// leader or the curve-end lines, 7 the shoulder). Lines are {nx, ny, c, t0,
+// t1}, arcs {cx, cy, r, a0, a1}; the point of parameter t of a line is
+// c n + t (ny, -nx). Text angles are in tenths of a degree.
+//
+// The settings are DIMSETTINGS (store/adim.h); while DimensionQuiet is set
+// (host exchange rebuilds) and in a non-interactive run (HostTranslation) no
+// message is shown, and while it is set nothing is drawn. Status words: 0
+// success, 1 a radius or line that cannot be made, 9 not possible for this
+// dimension (also a damaged one), 100 the store is full (or a style without
+// builder), 9000 an extension line that cannot be made.
 #pragma once
 
 #include <cstdint>
 
 #include "common/types.h"
 
-// Rebuilds the bracketed text of a dimension's note member (mode 1). The
-// dimension texts are not built yet: nothing is changed.
+// --- Records ------------------------------------------------------------------------
+// The definition record, 32-bit reals by word: 0-1 the text position T, 2 the
+// value, then by style: 1-3, 28-30 P1 (3-4), P2 (5-6), the dimension line's
+// normal (7-8), 28-30 a point on the dimension line (9-10); 4 P1, P2; 5, 6
+// (new) the measured arc's range (3-4) or (rebuild) the circumference point,
+// the centre (5-6), the radius (7); 7 points on the two lines (3-6), the
+// range (7-8), the vertex (9-10); 8 the arc's ends (3-6), its centre (7-8);
+// 9, 10 the measured point (3-4), the origin (5-6), the direction (7-8); 11,
+// 27 a point on the reference line (3-4), its direction (5-6), 27 the shoulder
+// positions (7 and 9); 12 the curve positions of the measured points (3-6:
+// segment, parameter, segment, parameter) and the measured curve (7: its
+// element number in the current model, as a real); 25, 26 the measured arc's
+// range (3-4), the centre (5-6), the radius (7), the side flag (8), the
+// leader corner (9-10) and its distance from T (11).
+inline constexpr int kDefinitionWords = 12;
+struct DimensionDefinition {
+    float w[kDefinitionWords] = {};
+};
+
+// The extra record a builder hands to the store of the dimension: five reals
+// (the circle of a leader to a circle, or word 4 the offset of a curve
+// dimension).
+inline constexpr int kExtraWords = 5;
+
+// The dimensioning command's series state: state 2 while it chains
+// dimensions, count the dimensions of the series made so far. Set by the
+// dimensioning command; the terminators read it.
+struct DimensionChain {
+    std::int16_t state = 0;
+    std::int16_t count = 0;
+};
+extern DimensionChain DIMCHAIN;
+
+// Dimension texts are built in buffers of this many characters.
+inline constexpr int kDimTextChars = 256;
+
+// The working set of a dimension text: the sections of the text composed
+// last (ANN_dim_ComposeText) or cut out of a note (ANN_dim_BracketText modes
+// 1 and 3), as 8-bit or 16-bit character codes.
+struct DimensionTextParts {
+    std::uint16_t primary[kDimTextChars] = {};     // the primary value section, delimiters included
+    std::int16_t primaryLength = 0;
+    std::uint16_t primaryTol[kDimTextChars] = {};  // the primary tolerance and suffix
+    std::int16_t primaryTolLength = 0;
+    std::uint16_t dual[kDimTextChars] = {};        // the dual value section
+    std::int16_t dualLength = 0;
+    std::uint16_t dualTol[kDimTextChars] = {};     // the dual tolerance and suffix
+    std::int16_t dualTolLength = 0;
+    std::int16_t prefixWidth = 0;   // width of the symbol prefix (the limits pad)
+    std::int16_t leadLength = 0;    // the operator's lead text before the first delimiter
+    std::int16_t oldPrimaryLength = 0;  // the cut primary section a rebuild replaces (mode 3)
+    std::uint16_t note[kDimTextChars] = {};  // the note's text as cut
+    std::int16_t noteLength = 0;
+    std::int16_t wide = 0;          // 1 when the note holds 16-bit characters
+};
+extern DimensionTextParts DIMTEXT;
+
+// {precision, form} of a value: form 0 decimal, 1 slash fraction, 2 compact
+// fraction (precision the denominator), 3 degrees, minutes and seconds, 4
+// decimal degrees.
+struct DimensionFormat {
+    std::int16_t precision = 0;
+    std::int16_t form = 0;
+};
+
+// --- Model and build ------------------------------------------------------------------
+// kind 1 -> 3016, 2 -> 3015, 3 and 4 -> 3019, 5 -> 3020, 6 -> 3021, else 3015.
+std::int16_t ANN_dim_KindToType(std::int16_t kind);
+// 3015 -> 2, 3016 -> 1, 3019 -> 3, 3020 -> 5, 3021 -> 6, else 0.
+std::int16_t ANN_dim_TypeToKind(std::int16_t type);
+
+// Builds a new dimension (op 1: dim receives it) or rebuilds dim from def and
+// DIMMEMBERS (op 9 puts the text at its default place again, other ops keep
+// def's text position). A new dimension takes the type of the current kind,
+// a rebuild keeps its own. Styles outside 1-30 and 12-24 (style 12 has its
+// own builder) give 100 with nothing stored; a failing new dimension leaves
+// no element behind. Messages 98 (status 100) and 99 (other failures).
+void ANN_dim_Build(std::int16_t op, std::int16_t type, std::int16_t style, DimensionDefinition& def,
+                   ElementHandle& dim, Status& status);
+// The member in slot: an arc {cx, cy, r, a0, a1} for styles 7 and 8, else
+// the line through the points {x1, y1, x2, y2}. An empty slot gets a new
+// element of the subtype; an occupied one is rewritten in place (its style
+// word 1, its colour word 0). Returns the status.
+std::int16_t ANN_dim_StoreMemberGeometry(std::int16_t op, std::int16_t subtype, std::int16_t style,
+                                         const float* geometry, ElementHandle& slot, Status& status);
+// Slot 1 (subtype 6) of dim: an arc from five reals (arc dimensions), a line
+// of five reals (styles 25, 26), else the line through two points, run on
+// under the text by its width (not for text placed outside, class 1 of 3). A
+// new element joins dim's members. geometry holds five reals in every case
+// (a dimension read from a damaged file may take a line for an arc).
+void ANN_dim_StoreExtension(const ElementHandle& dim, const float* geometry, Status& status);
+// op 1 stores the dimension element of type and style with the occupied
+// slots as members and its value record (the value negated in the limits
+// form, not for style 7); other ops bring the value record and subtype up to
+// date.
+void ANN_dim_StoreDimension(std::int16_t op, std::int16_t type, std::int16_t style, const float extra[kExtraWords],
+                            const float& value, ElementHandle& dim, Status& status);
+// The terminator codes of a build: from the end condition (op 1), else read
+// back from the members.
+void ANN_dim_TerminatorCodes(std::int16_t op, const ElementHandle& dim, std::int16_t style, std::int16_t& first,
+                             std::int16_t& second, Status& status);
+// Both codes turn into their outside forms when the dimension line is not
+// longer than the flip tolerance.
+void ANN_dim_FlipTerminators(std::int16_t op, const ElementHandle& dim, std::int16_t& first, std::int16_t& second,
+                             Status& status);
+// The ends of a line, arc or curve member (unchanged when it has none).
+void ANN_dim_ElementEnds(const ElementHandle& h, float start[2], float end[2]);
+// Erases one member from the display (not while quiet).
+void ANN_dim_EraseMember(const ElementHandle& h);
+// Erases, detaches and deletes the element in slot and empties the slot.
+void ANN_dim_DropMember(const ElementHandle& dim, ElementHandle& slot);
+void ANN_dim_DropSecondMember(const ElementHandle& dim);
+
+// --- Value text ------------------------------------------------------------------------
+// out holds kDimTextChars characters; nothing is written past them, and the
+// texts carry no terminator (length says how many characters).
+// The value of one section: a length (which 1 primary, 2 dual; nothing for a
+// negative value), with add added to it; in the primary or dual unit.
+void ANN_dim_FormatValue(std::int16_t which, double value, double add, DimensionFormat format, char* out,
+                         std::int16_t& length);
+// An angle in degrees.
+void ANN_dim_FormatAngle(const float& value, DimensionFormat format, char* out, std::int16_t& length);
+// One section: which 1 or 2 the primary or dual value (limits in tolerance
+// mode 2), -1 or -2 their tolerance text, 3 the angle; wrapped in the value
+// delimiters (code 255) unless a tolerance mode is 2. existing: the text the
+// section goes into (a framed value keeps the opener it already has).
+void ANN_dim_BuildValuePiece(std::int16_t which, const float& value, DimensionFormat format, char* out,
+                             std::int16_t& length, const std::uint16_t* existing, std::int16_t existingCount);
+// The primary (1) or dual (2) suffix up to its last non-blank character.
+void ANN_dim_AppendSuffix(std::int16_t which, char* out, std::int16_t& length);
+// The whole text of a dimension of the style (current kind) with the value;
+// the sections also go to DIMTEXT.
+void ANN_dim_ComposeText(std::int16_t style, const float& value, char* out, std::int16_t& length);
+// A dimension note's text: modes 1 and 3 cut it apart into DIMTEXT (3 keeps
+// the primary section's length for the rebuild), modes 2 and 4 rebuild it
+// from the sections composed last, keeping the lead text and a "[...]" group.
 void ANN_dim_BracketText(std::int16_t mode, const ElementHandle& note);
 
-// Rebuilds dimension dim from its stored definition, its text at point
-// (mode 1). The dimension geometry is not built yet: the dimension stays as
-// its members are, status 0.
-void ANN_dim_Rebuild(std::int16_t mode, const ElementHandle& dim, const float point[2], const float* old,
-                     Status& status);
-// Regenerates a dimension's geometry, or its text, from the members in
-// DIMMEMBERS. Not built yet: nothing changes, status 0.
+// --- Builders: lines, arcs and curves -------------------------------------------------
+// The note of a dimension from the text record {x, y, value, dx, dy}: new
+// (op 1, note receives it) or moved (its angle following the direction
+// unless the text is horizontal).
+void ANN_dim_StoreTextNote(std::int16_t op, std::int16_t style, const float text[5], ElementHandle& note,
+                           Status& status);
+// The text angle for a direction (the angle of (-dy, dx), never upside down)
+// and the alignment code 0 (900 < angle <= 2700 before the turn) or 4.
+void ANN_dim_TextAngle(const float direction[2], std::int16_t& angle, std::int16_t& alignment);
+// One extension line from P (pf 0-1) to F (2-3) run on by the overshoot:
+// new (op 1; 9000 when P and F coincide) or rewritten (never made for an
+// empty slot; kept one tolerance long when P and F coincide).
+void ANN_dim_ExtensionLine(std::int16_t op, std::int16_t subtype, const float pf[4], ElementHandle& slot,
+                           Status& status);
+// Both extension lines (subtypes 2 and 3); a new one that cannot be made is
+// tried once more with its F moved off P along vector (styles 7 and 8:
+// diagonally); 9000 when that fails too.
+void ANN_dim_ExtensionLines(std::int16_t op, std::int16_t style, const float p1[2], const float p2[2],
+                            const float f1[2], const float f2[2], const float vector[2], ElementHandle& slot2,
+                            ElementHandle& slot3, Status& status);
+void ANN_dim_BuildLinear(std::int16_t op, std::int16_t style, std::int16_t horizontal, const ElementHandle& dim,
+                         DimensionDefinition& def, Status& status);
+void ANN_dim_BuildAligned(std::int16_t op, std::int16_t style, std::int16_t horizontal, DimensionDefinition& def,
+                          Status& status);
+void ANN_dim_BuildRadial(std::int16_t op, std::int16_t style, std::int16_t horizontal, DimensionDefinition& def,
+                         Status& status);
+void ANN_dim_BuildAngular(std::int16_t op, std::int16_t style, std::int16_t horizontal, std::int16_t is3016,
+                          DimensionDefinition& def, Status& status);
+// Style 12 along a curve: op 1 new (dim receives it), 2 rebuild from the
+// members and the value record.
+void ANN_dim_BuildCurveDimension(std::int16_t op, ElementHandle& dim, DimensionDefinition& def, Status& status);
+
+// --- Builders: projections and leaders ---------------------------------------------------
+void ANN_dim_BuildProjected(std::int16_t op, std::int16_t style, std::int16_t horizontal, std::int16_t class1,
+                            DimensionDefinition& def, Status& status);
+void ANN_dim_BuildPerpendicular(std::int16_t op, std::int16_t style, std::int16_t horizontal,
+                                DimensionDefinition& def, Status& status);
+void ANN_dim_BuildCircleLeader(std::int16_t op, std::int16_t style, DimensionDefinition& def,
+                               float extra[kExtraWords], Status& status);
+void ANN_dim_BuildShoulderLeader(std::int16_t op, std::int16_t style, DimensionDefinition& def, Status& status);
+
+// --- Read-back, rebuild and the finishing steps ----------------------------------------
+// Reads dim back into def and DIMMEMBERS (type and style its own). status 9
+// for a damaged dimension: a member its style needs missing, a value record
+// shorter than its class keeps, a note payload under 9 dwords, a style
+// outside 1-30, a curve copy naming no live curve, a value that is not
+// finite; 2 for an element that is no dimension.
+void ANN_dim_ReadDefinition(const ElementHandle& dim, std::int16_t& type, std::int16_t& style,
+                            DimensionDefinition& def, Status& status);
+// Rebuilds dim with its text at point (mode 8: point receives the text
+// position and the text stays); old receives the text position it had. The
+// build op is 9 for mode 3, else mode + 1. A damaged dimension is left as it
+// is with status 9 (message 99).
+void ANN_dim_Rebuild(std::int16_t mode, const ElementHandle& dim, float point[2], float old[2], Status& status);
+// Splits the dimension line (or arc, or curve) around the text box.
+void ANN_dim_SplitAroundText(std::int16_t op, const ElementHandle& dim, Status& status);
+// The second part reaching a text placed outside the dimension line.
+void ANN_dim_ExtendToText(std::int16_t op, const ElementHandle& dim, Status& status);
+// Writes the terminator codes first and second onto the line members.
+void ANN_dim_ApplyTerminators(std::int16_t op, const ElementHandle& dim, std::int16_t first, std::int16_t second,
+                              Status& status);
+// The terminator of a leader to a circle.
+void ANN_dim_SetLeaderTerminator(std::int16_t op, const ElementHandle& dim, std::int16_t code, Status& status);
+// Slants the extension lines of a plain linear dimension by angle degrees
+// (-89 to kObliqueLimit; op 2 also puts the text at the middle);
+// outAngle receives the slant they had. 9 otherwise (while quiet the angle
+// is kept without a slant, status 0).
+void ANN_dim_SlantExtensionLines(std::int16_t op, const ElementHandle& dim, const float& angle, float& outAngle,
+                                 Status& status);
+// Text leaders, record {T (0-1), S (2-3), first and second angle (4-5,
+// radians)}: mode 1 places one (record words 2-3 hand in the two angles;
+// they receive S and words 4-5 the angles used), 2 removes it (the record
+// receives it), 3 builds one from the record, 4 drops it, 5 turns its second
+// segment over at the knee. 9 when the mode does not fit.
+void ANN_dim_TextLeader(std::int16_t mode, const ElementHandle& dim, float record[6], Status& status);
+// The two leader segments (slots 5 and 6); alignment receives 4 - the
+// alignment code of the second segment.
+void ANN_dim_BuildTextLeader(const ElementHandle& dim, const float record[6], std::int16_t& alignment,
+                             Status& status);
+// The text box of a note: half extents w and h, its position, character
+// height H and placement values p, q, r (all 0 for a note that cannot be
+// read).
+void ANN_dim_TextExtents(const ElementHandle& note, float& w, float& h, float position[2], float& H, float& p,
+                         float& q, float& r);
+
+// --- Host exchange ------------------------------------------------------------------------
+// A dimension the host import stored whole (its members in place): its
+// geometry rebuilt around the text where it stands (ANN_dim_Rebuild mode 1 at
+// the note's position), and its value text composed again and spliced into
+// its note (ANN_dim_BracketText 3, ANN_dim_ComposeText, ANN_dim_BracketText
+// 4). mode, a and b are the caller's and not read.
 void ANN_dim_RegenerateGeometry(std::int16_t mode, const ElementHandle& dim, Status& status);
 void ANN_dim_RegenerateText(std::int16_t mode, const ElementHandle& dim, std::int16_t a, std::int16_t b,
                             Status& status);
+
+// Forgets DIMTEXT and DIMCHAIN (tests).
+void ANN_dim_Reset();

@@ -710,3 +710,13 @@ void CON_circ_ArcAngles(const ElementHandle& h, const float* centre, Status& sta
     b.anglesSet = 1;
     status = kCircBuilt;
 }
+
+void CON_circ_StoreLike(ElementHandle& first, ElementHandle& second, const ElementHandle& element, const float* hint,
+                        float distance, Status& status) {
+    first = second = {};
+    status = 0;
+    const float points[4] = {hint[0], hint[1], hint[0], hint[1]};
+    CON_geom_OffsetElement(0, kOffsetSide, element, ElementHandle{}, points, distance, first, status);
+}
+
+void CON_circ_TangentArc(float*, float*, Status& status) { status = 1; }

@@ -59,3 +59,14 @@ inline constexpr float kEqualAngle = 1e-5f;
 // Rounds of the tangent iteration, and the first ones that measure from the centre.
 inline constexpr int kTangentRounds = 100;
 inline constexpr int kTangentCentreRounds = 50;
+
+// --- Services of command 8 -----------------------------------------------------------
+// The offset copy of element by distance towards hint, stored as a pending
+// element (CON_geom_OffsetElement, side mode): first = the copy, second
+// cleared; status that of the offset (1 or 2 impossible, 3 no store).
+void CON_circ_StoreLike(ElementHandle& first, ElementHandle& second, const ElementHandle& element, const float* hint,
+                        float distance, Status& status);
+// The arc tangent to command 8's two elements and through its third point or
+// touching its third line (CONCORNER), stored, with the two relimited
+// payloads. Pending: no arc is solved yet; status 1, nothing stored.
+void CON_circ_TangentArc(float* first, float* second, Status& status);

@@ -7,8 +7,11 @@
 #include <iterator>
 
 #include "commands/construct/circle.h"
+#include "commands/construct/contour.h"
+#include "commands/construct/corner.h"
 #include "commands/construct/line.h"
 #include "commands/construct/point.h"
+#include "commands/construct/trim.h"
 #include "display/draw.h"
 #include "platform/gwl.h"
 #include "session/cmd.h"
@@ -208,4 +211,16 @@ void CON_cmd_RunF2(std::int16_t& status, std::int32_t) {
 void CON_cmd_RunF4(std::int16_t& status, std::int32_t) {
     CON_cmd_EnableInput();
     CON_cmd_F4Circles(status);
+}
+void CON_cmd_RunF8(std::int16_t& status, std::int32_t) {
+    CON_cmd_EnableInput();
+    CON_cmd_F8Corners(status);
+}
+void CON_cmd_RunF9(std::int16_t& status, std::int32_t) {
+    CON_cmd_EnableInput();
+    CON_cmd_F9OffsetContours(status);
+}
+void CON_cmd_RunF7(std::int16_t& status, std::int32_t) {
+    CON_cmd_EnableInput();
+    CON_cmd_F7Trim(status);
 }

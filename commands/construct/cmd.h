@@ -1,5 +1,5 @@
 // commands/construct/cmd.h — the frame every construction command follows:
-// the command tops (commands 1 to 4), the accept step for new elements,
+// the command tops (commands 1 to 4 and the table's entries of 7 to 9), the accept step for new elements,
 // the store-failure wait and the shared stores of points and temporary
 // lines. A worker's status is 0 (back to the menu; the function key waits
 // in the last-key store) or 1 (leave the command).
@@ -9,7 +9,8 @@
 
 #include "common/types.h"
 
-// Command tops: each ends with status 1.
+// Command tops: each ends with status 1 (commands 7, 8 and 9: trim.h,
+// corner.h, contour.h).
 void CON_cmd_F1PointLine(std::int16_t& status);
 void CON_cmd_F2LineConstruct(std::int16_t& status);
 void CON_cmd_F3PointConstruct(std::int16_t& status);
@@ -19,6 +20,9 @@ void CON_cmd_F4Circles(std::int16_t& status);
 void CON_cmd_RunF1(std::int16_t& status, std::int32_t mode);
 void CON_cmd_RunF2(std::int16_t& status, std::int32_t mode);
 void CON_cmd_RunF4(std::int16_t& status, std::int32_t mode);
+void CON_cmd_RunF7(std::int16_t& status, std::int32_t mode);
+void CON_cmd_RunF8(std::int16_t& status, std::int32_t mode);
+void CON_cmd_RunF9(std::int16_t& status, std::int32_t mode);
 
 // Lets function-key select events (class 5) and the typed no-data answer
 // "!nd" (class 4) reach the commands.

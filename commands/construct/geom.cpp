@@ -111,51 +111,6 @@ void CON_geom_LineLineParams(std::int16_t mode, const float* l1, const float* l2
     status = 0;
 }
 
-namespace {
-
-bool AngleWithin(double a, const float* arc) {
-    for (const double k : {0.0, kTwoPi, -kTwoPi})
-        if (a + k >= arc[3] && a + k <= arc[4]) return true;
-    return false;
-}
-
-bool OnSegment(const float* s, const float* p) {
-    const double t = ParamOf(s, p);
-    return t >= s[3] && t <= s[4];
-}
-
-}  // namespace
-
-void CON_geom_SegmentArcIntersect(const float* segment, const float* arc, float* p1, float* p2, Status& status) {
-    float a[2], b[2];
-    std::int16_t count = 2;
-    MS_geom_IntersectLineCircle(segment, arc, a, b, count);
-    if (count == 2) {
-        status = 2;
-        return;
-    }
-    const auto counts = [&](const float* p) {
-        return OnSegment(segment, p) && AngleWithin(std::atan2(double{p[1]} - arc[1], double{p[0]} - arc[0]), arc);
-    };
-    // A touching line meets the arc once: its one point is not counted twice.
-    const bool first = counts(a), second = count == 0 && counts(b);
-    if (first) MS_vec_Copy2(a, p1);
-    if (second) MS_vec_Copy2(b, p2);
-    status = first && second ? 0 : first ? -1 : second ? -2 : 2;
-}
-
-void CON_geom_SegmentIntersect(const float* s1, const float* s2, float* point, Status& status) {
-    float p[2];
-    Status st = 1;
-    MS_geom_IntersectLines(s1, s2, p, st);
-    if (st != 0 || !OnSegment(s1, p) || !OnSegment(s2, p)) {
-        status = 1;
-        return;
-    }
-    MS_vec_Copy2(p, point);
-    status = 0;
-}
-
 std::int16_t CON_geom_PolylineSegmentEnds(const ElementHandle& h, std::int16_t k, float* start, float* end,
                                           float* startDirection, float* endDirection) {
     if (h.number == 0) return 1;
@@ -623,45 +578,8 @@ void CON_geom_MirrorElement(std::int16_t mode, const float* placement, const Ele
     status = st;
 }
 
-// --- Offsets ------------------------------------------------------------------------------------
+// --- Pending services --------------------------------------------------------------------------
 
-void CON_geom_OffsetElement(std::int16_t, std::int16_t mode, const ElementHandle& source, const ElementHandle&,
-                            const float* points, float& distance, ElementHandle& copy, Status& status) {
-    const Elem e = InfoOf(source);
-    float v[5];
-    if ((e.type != etype::line && e.type != etype::circle) || !Reals(source, e.len, 0, 5, v)) {
-        status = 1;
-        return;
-    }
-    const bool line = e.type == etype::line;
-    // The value of the element and of the point: c against n . P for a
-    // line, r against the distance from the centre for a circle.
-    const double own = v[2];
-    const double at = line ? double{v[0]} * points[0] + double{v[1]} * points[1]
-                           : std::hypot(double{points[0]} - v[0], double{points[1]} - v[1]);
-    double d = distance;
-    if (mode == 1) d = at - own;
-    else if ((mode == 0 || mode == 6) && at < own) d = -std::fabs(d);
-    else if (mode == 0 || mode == 6) d = std::fabs(d);
-    if (line) {
-        v[2] = static_cast<float>(v[2] + d);
-    } else {
-        if (!(v[2] + d > DistanceTolerance)) {
-            status = 2;
-            return;
-        }
-        v[2] = static_cast<float>(v[2] + d);
-    }
-    std::uint32_t data[5];
-    std::memcpy(data, v, sizeof data);
-    std::int16_t spec[8] = {e.type, 0, 1, 0, 0, 0, 0, 0};
-    std::uint16_t serial = 0;
-    Status st = 0;
-    MS_elem_StoreElement(spec, 5, data, serial, copy, st);
-    if (st != 0) {
-        status = 3;
-        return;
-    }
-    distance = static_cast<float>(d);
-    status = 0;
+std::int16_t CON_geom_ScaleConicToTouch(const ElementHandle&, const ElementHandle&, const float*, float*) {
+    return 1;
 }

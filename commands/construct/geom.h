@@ -27,14 +27,7 @@ inline constexpr double kNormalMargin = 1e-9;
 // touch end to end give the touching end of the first; coinciding lines
 // (mode <= 0) the end of the first nearer the second's start.
 void CON_geom_LineLineParams(std::int16_t mode, const float* l1, const float* l2, float* point, Status& status);
-// The crossings of a segment's line with an arc's circle that lie within
-// both (angles also a turn up or down): 0 both (p1, p2), -1 only the first
-// (p1), -2 only the second (p2), 2 none. A touching line has one crossing
-// (-1 or 2), never two at the same point.
-void CON_geom_SegmentArcIntersect(const float* segment, const float* arc, float* p1, float* p2, Status& status);
-// The crossing of two segments within both parameter ranges (no tolerance);
-// 1 parallel (collinear too) or outside.
-void CON_geom_SegmentIntersect(const float* s1, const float* s2, float* point, Status& status);
+// The crossings of segments with arcs and with segments are store/cgeom.h's.
 // Segment k (from 1) of a polyline (type 21): its ends and its direction
 // (both directions the same). 0 done; 1 element 0, k not a segment of the
 // points its payload holds, or the segment's line not readable.
@@ -79,12 +72,74 @@ void CON_geom_MirrorPoint(std::int16_t mode, const float* placement, const float
 void CON_geom_MirrorElement(std::int16_t mode, const float* placement, const ElementHandle& h,
                             ElementHandle& result, Status& status);
 
-// --- Services of other construction commands ----------------------------------------
-// The offset copy of a line or circle (other types: status 1, pending):
-// mode 1 through points[0..1] (distance given back), 0 and 6 the distance
-// negated when that point lies on the negative side, other modes the
-// distance as given. A positive distance moves a line along its normal and
-// grows a circle. status 0; 1 type; 2 the radius would vanish; 3 no store.
+// --- Offset copies (geom_offset.cpp) -------------------------------------------------
+// Modes of CON_geom_OffsetElement.
+inline constexpr std::int16_t kOffsetSide = 0;     // the given distance, its sign by the side of P
+inline constexpr std::int16_t kOffsetThrough = 1;  // through P: the distance is computed and given back
+inline constexpr std::int16_t kOffsetGiven = 3;    // the distance as given (any mode not named here)
+inline constexpr std::int16_t kOffsetSideQuiet = 6;  // lines and circles: as 0, the choice not recorded
+
+// The offset copy of an element, stored as a new pending element of the
+// current container with the source's attributes, property records,
+// explicit value and size value. A positive distance moves the copy to the
+// left of the element's direction (a line along its normal, a circle
+// outwards, a note along (-sin a, cos a), a curve and a chain of points to
+// the left of their tangent). points[0..1] is P (the through or side point),
+// points[2..3] Q (where the element was picked: the segment of a polyline or
+// point-list curve). The distance used is given back. Lines, circles, notes,
+// curves (15: point lists offset point by point, elliptic arcs as a new arc
+// with trueCopy, others as offset curves of subtype 2), polylines and
+// labelled lines (3018 subtype 4). Status 0 done; 1 the element cannot be
+// offset (type, damaged payload, no segment, a carried value failed: the
+// copy then stays); 2 the offset is impossible (a radius or semi-axis would
+// not stay above DistanceTolerance, no foot on the curve, the concave-side
+// limit, a chain doubling back); 3 a store failed. Nothing is left stored
+// unless the status is 0 or 1.
 void CON_geom_OffsetElement(std::int16_t trueCopy, std::int16_t mode, const ElementHandle& source,
                             const ElementHandle& target, const float* points, float& distance, ElementHandle& copy,
                             Status& status);
+// What a copy takes over from its source: the property records, the
+// explicit attribute value and the explicit size. 1 when a value could not
+// be read or set (the copy stays as it is), else 0.
+Status CON_geom_CarryValues(const ElementHandle& source, const ElementHandle& copy);
+// The segment (from 1) of a chain of count points {x1, y1, ...} nearest q and
+// its line: the distance from the segment's line, or from its nearer end
+// beyond the segment when that is larger; ties keep the first. Repeated
+// points make no segment. status 1 when there is none.
+void CON_geom_NearestListSegment(const float* points, const float* q, float* line, int count, std::int16_t& segment,
+                                 Status& status);
+// Offsets a chain of count points by distance to the left of each segment:
+// the ends move along their segment's normal, inner points to the crossing
+// of the two offset segments (going straight on: the point moved along the
+// normal); a repeated point takes its twin's vertex. in and out may be the
+// same array. 0 done; 1 fewer than two distinct points; 2 the chain doubles
+// back on itself or a vertex lies outside the drawing range.
+Status CON_geom_OffsetPointList(const float* in, float* out, double distance, int count);
+// One inner vertex: the segment p -> q offset by distance, crossed with the
+// previous offset line {nx, ny, c}, which then becomes this segment's line.
+// status 0; 2 the two segments double back (parallel, opposite senses).
+void CON_geom_OffsetVertex(double* previous, double distance, const double* p, const double* q, double* vertex,
+                           Status& status);
+
+// The local copy of a curve of another model that offset curves refer to,
+// remembered for the session: the source it was made for, the copy and the
+// copy's creation serial (a number that was freed and reused names another
+// element: its serial differs).
+struct OffsetBaseCache {
+    ElementHandle source;
+    ElementHandle copy;
+    std::uint16_t serial = 0;
+};
+extern OffsetBaseCache OFFSETBASE;
+void CON_geom_ResetOffsetBase();
+
+// An offset towards the concave side of a curve of subtype 4 is refused when
+// it exceeds this times the distance between the curve's ends.
+inline constexpr double kConcaveOffsetFactor = 0.5;
+
+// --- Services of the construction workers still to come -------------------------------
+// Scales the elliptic arc conic about its centre until it touches other
+// (near hint) and gives its definition {centre, u, v, s0, s1}. Pending: it
+// finds no scale and answers 1.
+std::int16_t CON_geom_ScaleConicToTouch(const ElementHandle& conic, const ElementHandle& other, const float* hint,
+                                        float* definition);

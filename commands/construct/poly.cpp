@@ -182,6 +182,12 @@ void RemoveLast(const ElementHandle& h) {
     WritePoints(h, pts);
 }
 
+// Cleans the polyline being drawn (repeated and collinear points go).
+void CleanCurrent(const Run& r) {
+    Status st = 0;
+    CON_poly_Clean(r.current, st);
+}
+
 void Redraw(const ElementHandle& h) {
     Erase(h);
     Draw(h);
@@ -198,7 +204,7 @@ void JoinTail(Run& r) {
     EraseAndDelete(r.tail);
     EraseAndDelete(r.source);
     EraseAndDelete(r.tailMarker);
-    CON_poly_Compact(r.current);
+    CleanCurrent(r);
     Draw(r.current);
 }
 
@@ -532,15 +538,58 @@ void CON_poly_FindVertex(const ElementHandle& marker, const ElementHandle& h, st
     status = 1;
 }
 
-void CON_poly_Compact(const ElementHandle& h) {
-    const std::vector<float> pts = ReadPoints(h);
-    std::vector<float> out;
-    for (std::size_t i = 0; i + 1 < pts.size(); i += 2) {
-        if (out.size() >= 2 && Same(&out[out.size() - 2], &pts[i])) continue;
-        out.push_back(pts[i]);
-        out.push_back(pts[i + 1]);
+int CON_poly_CleanPoints(float* points, int count) {
+    const double tol = DistanceTolerance;
+    const auto at = [points](int i) { return points + 2 * i; };
+    const auto coincide = [tol](const float* a, const float* b) {
+        return std::fabs(double{a[0]} - b[0]) <= tol && std::fabs(double{a[1]} - b[1]) <= tol;
+    };
+    int m = 0;
+    for (int i = 0; i < count; ++i) {
+        if (m > 0 && coincide(at(m - 1), at(i))) continue;
+        at(m)[0] = at(i)[0];
+        at(m)[1] = at(i)[1];
+        ++m;
     }
-    if (out.size() != pts.size()) WritePoints(h, out);
+    // A point on the way from the point kept before it to the next one adds
+    // nothing; one beyond either (the chain turns back there) is kept.
+    int k = m > 0 ? 1 : 0;
+    for (int j = 1; j < m; ++j) {
+        if (j + 1 < m) {
+            const float* a = at(k - 1);
+            const float* p = at(j);
+            const float* b = at(j + 1);
+            const double dx = double{b[0]} - a[0], dy = double{b[1]} - a[1], ll = dx * dx + dy * dy;
+            const double ex = double{p[0]} - a[0], ey = double{p[1]} - a[1];
+            const double u = ll > 0 ? (ex * dx + ey * dy) / ll : -1;
+            const double off = ll > 0 ? std::fabs(ex * dy - ey * dx) / std::sqrt(ll) : 0;
+            if (u >= 0 && u <= 1 && off <= tol) continue;
+        }
+        at(k)[0] = at(j)[0];
+        at(k)[1] = at(j)[1];
+        ++k;
+    }
+    return k;
+}
+
+void CON_poly_Clean(const ElementHandle& h, Status& status) {
+    const pl::Info e = pl::info(h);
+    float c = 0;
+    if (e.type != etype::polyline || !pl::read(h, e.len, 0, 1, &c) || !std::isfinite(c) || c < 1 ||
+        c != std::trunc(c) || c > static_cast<float>((e.len - 1) / 2)) {
+        status = 1;
+        return;
+    }
+    const int n = static_cast<int>(c);
+    std::vector<float> pts(2 * static_cast<std::size_t>(n));
+    pl::read(h, e.len, 1, 2 * n, pts.data());
+    if (!pl::finite(pts.data(), 2 * n)) {
+        status = 1;
+        return;
+    }
+    const int m = CON_poly_CleanPoints(pts.data(), n);
+    pts.resize(2 * static_cast<std::size_t>(m));
+    status = m == n && e.len == 1 + 2 * n ? 0 : WritePoints(h, pts);
 }
 
 void CON_poly_CopyAttributes(const ElementHandle& source, const ElementHandle& target) {
@@ -565,11 +614,11 @@ Step NoRoom(Run& r) {
     return Step::leave;
 }
 
-// Rewrites the last point of the current polyline, compacts and redraws it.
+// Rewrites the last point of the current polyline, cleans and redraws it.
 void WriteLast(Run& r, const float* p) {
     Erase(r.current);
     MS_elem_WriteData(r.current, 2, pl::info(r.current).len - 2, p);
-    CON_poly_Compact(r.current);
+    CleanCurrent(r);
     Redraw(r.current);
 }
 
@@ -831,7 +880,7 @@ Step NextPointState(Run& r) {
             SES_msg_Show(kMsgRefused);
             return Step::carryOn;
         }
-        CON_poly_Compact(r.current);
+        CleanCurrent(r);
         Redraw(r.current);
         if (r.continuing && CONPOLY.mode == 1) r.state = 10;
     } else if (cls == EV_TEXT) {

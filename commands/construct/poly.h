@@ -78,8 +78,16 @@ void CON_poly_Reverse(const ElementHandle& h);
 // The 1-based index of the first vertex within kPolyPointTolerance of the
 // marker's centre; status 1 when none is.
 void CON_poly_FindVertex(const ElementHandle& marker, const ElementHandle& h, std::int16_t& index, Status& status);
-// Drops repeated points (least behaviour of the polyline cleaning).
-void CON_poly_Compact(const ElementHandle& h);
+// Cleans polyline h: consecutive points that coincide (both coordinate
+// differences within DistanceTolerance) become one, then a point that lies
+// on the segment between the point kept before it and the next point
+// (within DistanceTolerance) is dropped; the points and their count are
+// written back and the payload shortened. status 0; 1 h names no polyline
+// or its count is not a whole number of points its payload holds (nothing
+// changes); 100 the rewrite failed.
+void CON_poly_Clean(const ElementHandle& h, Status& status);
+// The same on count points {x1, y1, ...} in place; the number of points left.
+int CON_poly_CleanPoints(float* points, int count);
 // Copies the drawing attributes (style, size, colour and the two
 // attribute bytes) of source to target.
 void CON_poly_CopyAttributes(const ElementHandle& source, const ElementHandle& target);

@@ -1,5 +1,7 @@
 #include "commands/inquire/file.h"
 
+#include "commands/inquire/dir.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -140,8 +142,8 @@ int INQ_file_EnsureMarkerFile(char* path, std::int16_t& length) {
     if (errno != ENOENT) return -1;
     const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
-    std::uint8_t block[32] = {};
-    std::memcpy(block + 2, "kvdraft marker", 14);
+    std::uint8_t block[kMarkerBlockBytes];
+    INQ_dir_MarkerBlock(block, 0);
     const bool ok = ::write(fd, block, sizeof block) == static_cast<ssize_t>(sizeof block);
     ::close(fd);
     return ok ? 0 : -1;

@@ -192,3 +192,53 @@ void INQ_geom_ArcParameters(const ElementHandle& h, double angles, float* out, S
     const double rest[9] = {ns, ne, phiS, phiE, psi, s[0], s[1], e[0], e[1]};
     for (int i = 0; i < 9; ++i) out[6 + i] = static_cast<float>(rest[i]);
 }
+
+void INQ_geom_ShoulderOfSpan(const double pos[8], const double der[8], double point[2], Status& status) {
+    status = 1;
+    for (int k : {0, 1, 3, 4, 5, 7})
+        if (!std::isfinite(pos[k]) || !std::isfinite(der[k])) return;
+    const double p0[2] = {pos[0], pos[1]}, p1[2] = {pos[4], pos[5]};
+    const double t0[2] = {der[0], der[1]}, t1[2] = {der[4], der[5]};
+    const double w0 = pos[3], w2 = pos[7], w1 = pos[3] + der[3] / 2.0;
+    const double m[2] = {(p0[0] + p1[0]) / 2.0, (p0[1] + p1[1]) / 2.0};
+    point[0] = m[0];
+    point[1] = m[1];
+    // The apex: P0 + a T0 = P1 + b T1.
+    if (MS_tol_Parallel(t0[0], t0[1], t1[0], t1[1])) return;
+    const double det = t1[1] * t0[0] - t0[1] * t1[0];
+    const double dx = p1[0] - p0[0], dy = p1[1] - p0[1];
+    const double a = (dx * t1[1] - dy * t1[0]) / det;
+    const double apex[2] = {p0[0] + a * t0[0], p0[1] + a * t0[1]};
+    const double ux = apex[0] - m[0], uy = apex[1] - m[1];
+    const double chord = std::hypot(dx, dy), reach = std::hypot(ux, uy);
+    if (!(reach > kShoulderApex * chord)) return;
+    // Across the line M + s u the apex term vanishes (A lies on it), and
+    // P0 - M = -(P1 - M): the crossing solves w0 (1 - t)^2 = w2 t^2, the
+    // quadratic (w2 - w0) t^2 + 2 w0 t - w0 = 0.
+    const double qa = w2 - w0, qb = 2.0 * w0, qc = -w0;
+    double t = 0.0;
+    if (std::fabs(qa) <= kShoulderMiddle * (std::fabs(w0) + std::fabs(w2))) {
+        if (qb == 0.0) return;
+        t = -qc / qb;
+    } else {
+        const double disc = qb * qb - 4.0 * qa * qc;
+        if (disc < 0.0) return;
+        // The root of the smaller magnitude from the stable form, the other
+        // from the product of the roots.
+        const double q = -0.5 * (qb + std::copysign(std::sqrt(disc), qb));
+        const double r1 = q / qa, r2 = q != 0.0 ? qc / q : r1;
+        if (r1 > 0.0 && r1 < 1.0) t = r1;
+        else if (r2 > 0.0 && r2 < 1.0) t = r2;
+        else return;
+    }
+    if (!(t > 0.0 && t < 1.0)) return;
+    const double b0 = w0 * (1 - t) * (1 - t), b1 = 2.0 * w1 * t * (1 - t), b2 = w2 * t * t;
+    const double w = b0 + b1 + b2;
+    if (!(std::fabs(w) >= kLeastWeight)) return;
+    const double x = (b0 * p0[0] + b1 * apex[0] + b2 * p1[0]) / w;
+    const double y = (b0 * p0[1] + b1 * apex[1] + b2 * p1[1]) / w;
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    point[0] = x;
+    point[1] = y;
+    status = std::fabs(t - 0.5) >= kShoulderMiddle ? 0 : 1;
+}

@@ -22,3 +22,13 @@ float INQ_geom_CurveLength(const ElementHandle& h, std::int16_t segA, double par
 // The parameters of an elliptic arc; with angles 0 only the centre and both
 // axes are written. status 0; 1 not a type-15 subtype-1 curve or no axis.
 void INQ_geom_ArcParameters(const ElementHandle& h, double angles, float* out, Status& status);
+
+// The shoulder of a conic span given by its end rows: pos = {P0, -, w0, P1,
+// -, w2} (points and end weights), der = {D0, -, w0', D1, -, w2'} (end
+// derivatives and weight derivatives, w0' = 2 (w1 - w0)). The span is the
+// rational quadratic over P0, the apex A of the end tangents and P1 with
+// weights w0, w1, w2; point = where it crosses the line from the chord
+// midpoint M through A. status 0; 1 when the tangents are parallel, A lies
+// at M, the crossing is no root in (0, 1), or it lies within
+// kShoulderMiddle of 1/2 (the span is symmetric already).
+void INQ_geom_ShoulderOfSpan(const double pos[8], const double der[8], double point[2], Status& status);

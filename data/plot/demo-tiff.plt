@@ -1,3 +1,4 @@
 #ptiff.dev
-#dThe demo drawing as a TIFF image
+#dThe demo drawing and the fill sampler as TIFF images
 D DEMO PARTS  BRACKET         A    n
+D DEMO PARTS  FILLS           A    n

@@ -34,16 +34,15 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
     case ACT_PRINT: SES_dlg_OpenPrint(); break;
     case ACT_PRINT_SETUP: SES_dlg_PrintSetup(SES_dlg_MainWindow()); break;
     case ACT_SHORT_PRINT: SES_dlg_OpenShortPrint(); break;
-    // Forms and panels of later issues; the paste dialog comes with the
-    // raster operations.
+    case ACT_PASTE: SES_dlg_OpenPaste(); break;
     case ACT_KEY_BAR: UIT_msgarea_Toggle(0, nullptr); break;
     case ACT_ROOT_VIEW: UIT_area_ResetRootView(0, nullptr); break;
     case ACT_AUX_WINDOW: UIT_view_ToggleAux(); break;
+    // Forms and panels of later issues.
     case ACT_PLOT_FORM:
     case ACT_SETTINGS_FORM:
     case ACT_DEFAULTS_FORM:
-    case ACT_COLOUR_PANEL:
-    case ACT_PASTE: SES_cmd_ActionNotAvailable(code); break;
+    case ACT_COLOUR_PANEL: SES_cmd_ActionNotAvailable(code); break;
     default: break;
     }
     SES_cmd_RestoreSaved();

@@ -1,7 +1,9 @@
 #include "session/loop/cmd.h"
 
 #include "commands/construct/cmd.h"
+#include "commands/edit/cmd.h"
 #include "files/cmd.h"
+#include "raster/cmd.h"
 #include "session/help.h"
 #include "session/input.h"
 #include "session/jrnl.h"
@@ -36,6 +38,14 @@ const CommandRecord kTable[] = {
     Command(1, 1, CON_cmd_RunF1),
     Command(2, 2, CON_cmd_RunF2),
     Command(4, 4, CON_cmd_RunF4),
+    // The curves: through points, conics, editing, point chains, conversion, graph.
+    Command(5, 5, EDT_cmd_RunF5),
+    // Cut at intersections, corners, offset contours.
+    Command(7, 7, CON_cmd_RunF7),
+    Command(8, 8, CON_cmd_RunF8),
+    Command(9, 9, CON_cmd_RunF9),
+    // Raster images: placing, scaling, turning, regions, TIFF output.
+    Command(kRasterCommand, kRasterCommand, RAS_cmd_Raster),
     // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.
     CommandRecord{1, CMD_MODE_TOGGLE, kModeToggleHelp, kDisplayControlFunction, SES_cmd_NotAvailable, nullptr},
     Command(CMD_OPEN_DROPPED, CMD_OPEN_DROPPED, SES_cmd_NotAvailable),

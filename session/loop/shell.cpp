@@ -8,6 +8,7 @@
 #include "defaults/status.h"
 #include "display/busy.h"
 #include "display/draw.h"
+#include "platform/clip.h"
 #include "files/cmd.h"
 #include "files/cur.h"
 #include "files/file.h"
@@ -133,8 +134,9 @@ std::int32_t OnCommand(std::int32_t id) {
 
 void OnMenuPopup() {
     if (!MENUBAR.table) return;
-    // No clipboard is read yet: nothing can be pasted.
-    const bool clipboardHasData = false;
+    // Paste is offered while the clipboard holds something it can paste.
+    const bool clipboardHasData = PF_clip_IsAvailable(PF_CLIP_TEXT) || PF_clip_IsAvailable(PF_CLIP_BITMAP) ||
+                                  PF_clip_IsAvailable(PF_CLIP_DIB) || PF_clip_IsAvailable(PF_CLIP_METAFILE);
     for (auto& p : MENUBAR.popups)
         for (auto& item : p.items) {
             if (item.kind == kEntrySubmenu || item.kind == kEntrySeparator) continue;

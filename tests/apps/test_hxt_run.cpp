@@ -1,12 +1,13 @@
 // The host-translation run of the built program: a listing of a transfer
 // file, an export of a drawing stored here and of one that is not stored,
-// and a bad control file.
+// a bad control file, and the export of the shipped host library's member.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,9 @@
 #include "files/dir.h"
 #include "files/file.h"
 #include "files/head.h"
+#include "files/lib.h"
+#include "files/verconv.h"
+#include "files/wr.h"
 #include "hostx/file.h"
 #include "store/attr.h"
 #include "store/cont.h"
@@ -40,8 +44,9 @@ std::string slurp(const fs::path& p) {
 
 class HxtRun : public ::testing::Test {
 protected:
-    // Runs "kvdraft -hxt control" in the scratch directory; the exit code.
-    int Exec(const std::string& control, const std::string& driveD = "/nonexistent/drive-d") {
+    // Runs "kvdraft -hxt control [option]" in the scratch directory; the exit code.
+    int Exec(const std::string& control, const std::string& driveD = "/nonexistent/drive-d",
+             const std::string& option = "") {
         const fs::path dir = tmp_.path();
         const pid_t pid = fork();
         if (pid == 0) {
@@ -56,7 +61,8 @@ protected:
             const std::string drive = "KVDRIVE_D=" + driveD;
             const char* envp[] = {home.c_str(), tv.c_str(), log.c_str(), "KVDRAFT_SETTINGS=/nonexistent/settings",
                                   drive.c_str(), "PATH=/usr/bin:/bin", nullptr};
-            const char* argv[] = {KVDRAFT_PATH, "-hxt", control.c_str(), nullptr};
+            const char* argv[] = {KVDRAFT_PATH, "-hxt", control.c_str(), option.empty() ? nullptr : option.c_str(),
+                                  nullptr};
             execve(KVDRAFT_PATH, const_cast<char* const*>(argv), const_cast<char* const*>(envp));
             _exit(127);
         }
@@ -266,6 +272,108 @@ TEST_F(HxtRun, DamagedTransferFileExitsFourChangingNoDrawing) {
     const std::string log = slurp(tmp_.path() / "import.log");
     EXPECT_NE(log.find("Member BRACKET         A"), std::string::npos) << log;
     EXPECT_EQ(slurp(stored), before) << "the stored drawing of that identifier is untouched";
+}
+
+// The drawing the demo session stores on drive D under dir/drawings, as the
+// bytes of its file, with its creation and store stamps set to 2026-03-14
+// 09:26 (day 73) in the file too: the rest of the file does not change from
+// one run to the next.
+std::vector<std::uint8_t> demoDrawing(const fs::path& dir) {
+    const fs::path drawings = dir / "drawings", work = dir / "work";
+    fs::create_directories(drawings);
+    fs::create_directories(work);
+    const std::string command = "cd " + work.string() + " && env HOME=" + (dir / "home").string() +
+                                " KVDRAFT_WORKDIR=" + work.string() +
+                                " KVDRAFT_SETTINGS=/nonexistent/settings KVDRAFT_STATUS_LOG=" +
+                                (dir / "status.log").string() + " TVENV=" KV_SOURCE_DIR "/data KVDRIVE_D=" +
+                                drawings.string() + " " KVDRAFT_PATH " --layer headless --events " KV_SOURCE_DIR
+                                "/data/scripts/demo.evs >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    std::vector<std::uint8_t> image;
+    fs::path stored;
+    for (const auto& e : fs::recursive_directory_iterator(drawings)) {
+        const std::string n = e.path().filename().string();
+        if (!e.is_regular_file() || n.empty() || n[0] < '0' || n[0] > '9') continue;
+        const std::string bytes = slurp(e.path());
+        image.assign(bytes.begin(), bytes.end());
+        stored = e.path();
+    }
+    if (image.size() < 280) return {};
+    auto put = [&](int at, const char* text) { std::memcpy(&image[8 + at], text, std::strlen(text)); };
+    put(hdr::kCreateTime, "0926");
+    put(hdr::kCreateDate, "26073 ");
+    put(hdr::kStoreDate, "26073 ");
+    put(hdr::kStoreTime, "0926");
+    std::ofstream(stored, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                  static_cast<std::streamsize>(image.size()));
+    return image;
+}
+
+// data/hostx/demo.lib is the demo's drawing converted to the host version
+// and written as the one member of a host library, byte for byte. Run
+// test_apps with KV_WRITE_DATA=1 to write it again after the converter or
+// the writer changed.
+TEST_F(HxtRun, ShippedHostLibraryIsTheDemoDrawingConverted) {
+    const std::vector<std::uint8_t> image = demoDrawing(tmp_.path());
+    ASSERT_FALSE(image.empty()) << "the demo stored no drawing";
+    // The member entry is made from the drawing's own header.
+    DWF_head_ResetState();
+    std::memcpy(DWF_head_StateBlock(), &image[8], kHeaderBytes);
+    DWF_wr_ResetMemberEntry();
+    DWF_ver_ResetBlocks();
+    std::vector<std::uint8_t> host;
+    std::int32_t length = 0;
+    ASSERT_EQ(DWF_ver_Convert(2, kVersionLocal, image, kVersionHost, host, length), 0);
+    const fs::path made = tmp_.path() / "demo.lib";
+    ASSERT_EQ(DWF_wr_WriteRaw(made.c_str(), host), 0);
+    const fs::path shipped = fs::path(KV_SOURCE_DIR) / "data" / "hostx" / "demo.lib";
+    if (std::getenv("KV_WRITE_DATA")) fs::copy_file(made, shipped, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(slurp(made) == slurp(shipped)) << "data/hostx/demo.lib differs from the converter's; run test_apps with KV_WRITE_DATA=1";
+    // The library indexes one host member: the demo's drawing.
+    std::int16_t table = 0, version = 0;
+    std::int32_t count = 0;
+    std::vector<std::int64_t> offsets;
+    ASSERT_EQ(DWF_lib_ReadIndex(shipped.c_str(), table, count, offsets, version), 0);
+    EXPECT_EQ(version, kVersionHost);
+    ASSERT_EQ(count, 1);
+    std::uint8_t entry[kDrawingEntryBytes];
+    DWF_dir_GetEntry(table, 0, entry);
+    DWF_dir_Free(table);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), 20), "BRACKET         A   ");
+}
+
+// The shipped control file with the shipped library: the member is
+// converted back, loaded and exported as the transfer file's one member,
+// byte for byte the export of the drawing the demo stores.
+TEST_F(HxtRun, ExportsTheMemberOfTheShippedHostLibrary) {
+    ASSERT_FALSE(demoDrawing(tmp_.path()).empty()) << "the demo stored no drawing";
+    std::string direct = slurp(KV_SOURCE_DIR "/data/hostx/library.ctl");
+    const std::string library = "%DRIVE C\n%DIRECTORY LIBR PARTS";
+    const std::size_t where = direct.find(library);
+    ASSERT_NE(where, std::string::npos);
+    direct.replace(where, library.size(), "%DRIVE D\n%DIRECTORY DEMO PARTS");
+    write("direct.ctl", direct);
+    ASSERT_EQ(Exec("direct.ctl", (tmp_.path() / "drawings").string()), 0) << slurp(tmp_.path() / "library.log");
+    const std::string stored = slurp(tmp_.path() / "library.xfr");
+    fs::remove(tmp_.path() / "library.xfr");
+    const int code = Exec(KV_SOURCE_DIR "/data/hostx/library.ctl", "/nonexistent/drive-d",
+                          "-xfer=" KV_SOURCE_DIR "/data/hostx/demo.lib");
+    const std::string log = slurp(tmp_.path() / "library.log");
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+    std::vector<HxMember> members;
+    ASSERT_EQ(HX_file_ListMembers((tmp_.path() / "library.xfr").c_str(), "????????????????????", 10, members), 0);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].id, "BRACKET         A   ");
+    EXPECT_TRUE(slurp(tmp_.path() / "library.xfr") == stored) << "the library's member exports as the stored drawing";
+    // A name the library does not hold fails that drawing.
+    std::string other = slurp(KV_SOURCE_DIR "/data/hostx/library.ctl");
+    const std::size_t at = other.find("BRACKET         A");
+    ASSERT_NE(at, std::string::npos);
+    write("other.ctl", other.replace(at, 17, "SHAFT           B").replace(other.find("library.log"), 11, "other.log"));
+    EXPECT_EQ(Exec("other.ctl", "/nonexistent/drive-d", "-xfer=" KV_SOURCE_DIR "/data/hostx/demo.lib"), 4);
+    const std::string otherLog = slurp(tmp_.path() / "other.log");
+    EXPECT_NE(otherLog.find("is not in the library file"), std::string::npos) << otherLog;
 }
 
 }  // namespace

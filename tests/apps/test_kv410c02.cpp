@@ -176,7 +176,7 @@ TEST_F(Kv410c02Test, ExportsExactlyItsMap) {
     // Internal operations, parsers, drawers and the stand-ins stay inside.
     for (const char* n : {"SSR_ssr_DispatchElement", "_Z23SSR_ssr_DispatchElementPKiPii", "_Z16SSR_ssr_DrawLinePd",
                           "_Z25CLM_mltcl_ParseColorTableiPci", "_Z24SSR_misc_ClipSegmentPKdPdS1_",
-                          "SSR_pick_QueryWindow", "_Z18SSR_scnt_DimExtrad", "C_mgqry_rtrvhd", "KV410U01_Instance",
+                          "_Z17SSR_pick_TraversePi", "_Z18SSR_scnt_DimExtrad", "C_mgqry_rtrvhd", "KV410U01_Instance",
                           "UI_uidsp_SetColor", "_Z16OFI_ofi_DrawLineiPKd", "DISPCTX"})
         EXPECT_EQ(::dlsym(library(), n), nullptr) << n;
 }

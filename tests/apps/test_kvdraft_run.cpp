@@ -162,6 +162,34 @@ TEST_F(KvdraftRun, DemoScriptBuildsItsDrawing) {
     EXPECT_NE(r.out.find("line 1: Drawing stored.", built), std::string::npos) << r.out;
 }
 
+// The demonstration's second drawing: its picks reach the elements (each
+// step's accept prompt comes in turn), it is stored beside the bracket, and
+// the bracket is the work drawing again afterwards.
+TEST_F(KvdraftRun, DemoScriptMakesCornersAndOffsetsInADrawingOfTheirOwn) {
+    const RunResult r = Exec({"--events", KV_SOURCE_DIR "/data/scripts/demo.evs"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const char* const steps[] = {
+        "line 3: Drawing D:DEMO,PARTS   CORNERS         ,A\n",
+        "line 2: Accept the corner: go on, or no data to take it back\n",
+        "line 2: Accept the bevel: go on, or no data to take it back\n",
+        "line 2: Chain: pick the next element, indicate the end to follow, or no data\n",
+        "line 3: Copies at 10          , count 1\n",
+        "line 3: Copies at 15          , count 2\n",
+        "line 2: Accept the corner: go on, or no data to take it back\n",
+        "line 1: Drawing stored.\n",
+        "line 1: Drawing opened.\n",
+    };
+    std::size_t at = 0;
+    for (const char* s : steps) {
+        at = r.out.find(s, at);
+        ASSERT_NE(at, std::string::npos) << s << r.out;
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "corners.png"));
+    const std::string corners = slurp(dir_ / "drawings" / "demo" / "000002");
+    ASSERT_GE(corners.size(), 8u + 24 + 20);
+    EXPECT_EQ(corners.substr(8 + 24, 20), "CORNERS         A   ");
+}
+
 // The demonstration opens About (its picture written while the dialog is
 // open) and prints its drawing in two copies: two printer pages.
 TEST_F(KvdraftRun, DemoScriptShowsAboutAndPrintsTwoCopies) {

@@ -309,3 +309,43 @@ TEST_F(KvdraftWindow, ALeftClickOnTheDrawingPicksTheElementUnderIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Edit > Paste on the window layer: the paste dialog is a GTK window over
+// the main window; the person's click on OK pastes the clipboard's text as a
+// note, which the stored drawing keeps.
+TEST_F(KvdraftWindow, AClickOnThePasteDialogsOkPastesTheClipboard) {
+    const fs::path run = dir_.path() / "paste";
+    fs::create_directories(run / "drawings");
+    std::ofstream(run / "paste.evs") << "create\nsize 1024 768\nstring D:DEMO,PARTS\n"
+                                        "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring PASTED,A\n"
+                                        "clip text Pasted by the person\ncommand 2500\n"
+                                        "command 2000\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x1703 0 0x1000004\n"
+                                        "snapshot stored.png\n";
+    std::map<std::string, std::string> env = Env("paste", true);
+    env["KVDRIVE_D"] = (run / "drawings").string();
+    std::vector<std::string> all{KVDRAFT_PATH, "--layer", "window", "--events", "paste.evs"};
+    const pid_t kv = Spawn(all, env, run, run / "out.txt", run / "err.txt");
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = WindowNamed("Paste")).empty() || !Running(kv); }))
+        << Slurp(run / "err.txt");
+    ASSERT_FALSE(dialog.empty()) << Slurp(run / "out.txt") << Slurp(run / "err.txt");
+    const Geometry d = GeometryOf(dialog);
+    // A click on OK, at its place in the dialog's template (268, 214, 76 x 26).
+    Xdotool({"mousemove", std::to_string(d.x + 268 + 38), std::to_string(d.y + 214 + 13)});
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(run / "stored.png") || !Running(kv); }))
+        << Slurp(run / "out.txt") << Slurp(run / "err.txt");
+    EXPECT_NE(Slurp(run / "out.txt").find("dialog Paste: OK"), std::string::npos) << Slurp(run / "out.txt");
+    std::string stored;
+    for (const auto& e : fs::recursive_directory_iterator(run / "drawings"))
+        if (e.is_regular_file()) stored += Slurp(e.path());
+    EXPECT_NE(stored.find("Pasted by the person"), std::string::npos) << "the note is in the stored drawing";
+    if (Running(kv)) {
+        ::kill(kv, SIGTERM);
+        WaitExit(kv);
+    }
+}
+
+}  // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,9 +77,16 @@ TEST(KvhostPlot, WritesAFramedPlotFileAndItsControlLine) {
     for (const std::string& c : recs) EXPECT_NE(c, "?");
     EXPECT_EQ(recs.front(), "@V");
     EXPECT_EQ(recs.back(), "@E");
-    int drawn = 0;
-    for (const std::string& c : recs) drawn += c == "$D" || c == "$A";
-    EXPECT_EQ(drawn, 3);   // two lines and the circle
+    int drawn = 0, circles = 0, notes = 0;
+    for (const std::string& c : recs) {
+        drawn += c == "$D" || c == "$A";
+        circles += c == "$A";
+        notes += c == "$S";
+    }
+    // Two lines and the circle, and the note's strokes inside its bound.
+    EXPECT_EQ(circles, 1);
+    EXPECT_GT(drawn, 3);
+    EXPECT_EQ(notes, 2);
     const auto ctl = bytes(dir.file("kvplot.ctl"));
     EXPECT_EQ(std::string(ctl.begin(), ctl.end()), f + "/  1/001\n");
 }
@@ -106,8 +115,9 @@ TEST(KvhostPlot, PlotsTheDrawingTheDemoStored) {
     EXPECT_EQ(recs.front(), "@V");
     EXPECT_EQ(recs.back(), "@E");
     // The whole drawing is plotted: its circles and its arc as circle
-    // records, its ellipse as one polyline of many points, its polyline of
-    // three positions as one of three points (4 bytes a point).
+    // records, its ellipse and its curve through four points as polylines of
+    // many points, its polyline of three positions as one of three points (4
+    // bytes a point).
     int circles = 0, many = 0, three = 0;
     for (const std::string& rec : records(bytes(f), true)) {
         if (rec.rfind("$A ", 0) == 0) ++circles;
@@ -118,9 +128,9 @@ TEST(KvhostPlot, PlotsTheDrawingTheDemoStored) {
         }
     }
     EXPECT_GE(circles, 4);
-    EXPECT_EQ(many, 1);
+    EXPECT_GE(many, 2);
     EXPECT_EQ(three, 1);
-    EXPECT_NE(r.out.find("curves 1, polylines 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("curves 3, polylines 1"), std::string::npos) << r.out;
     // A file that is no drawing is refused.
     const HostRun bad = run("plot " + f + " " + dir.file("x.ofi"));
     EXPECT_EQ(bad.status, 1) << bad.out;
@@ -128,7 +138,7 @@ TEST(KvhostPlot, PlotsTheDrawingTheDemoStored) {
 
 TEST(KvhostPlot, BadCommandLinesAndUnwritablePlacesFail) {
     TempDir dir("kvhost");
-    for (const char* args : {"", "plot", "plot demo", "draw demo x.ofi", "plot ABCDEFGHIJKLMNOPQRSTU x.ofi"}) {
+    for (const char* args : {"", "plot", "plot demo", "draw demo", "paint demo x.ofi", "plot ABCDEFGHIJKLMNOPQRSTU x.ofi"}) {
         const HostRun r = run(args);
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_NE(r.out.find("usage"), std::string::npos) << args;
@@ -136,4 +146,36 @@ TEST(KvhostPlot, BadCommandLinesAndUnwritablePlacesFail) {
     const HostRun r = run("plot demo " + dir.file("missing/demo.ofi"));
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("does not exist"), std::string::npos) << r.out;
+}
+
+// The host's demo drawing drawn into a picture (`kvhost draw`): compared with
+// the committed page, pixel by pixel; at most one pixel in 200 may differ (the
+// rounding of a stroke's end by a unit).
+TEST(KvHost, DrawWritesThePictureOfThePage) {
+    TempDir dir("kvhostdraw");
+    const std::string png = dir.file("page.png");
+    const HostRun r = run("draw DEMO " + png);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("notes 1"), std::string::npos) << r.out;
+    cairo_surface_t* got = cairo_image_surface_create_from_png(png.c_str());
+    cairo_surface_t* want = cairo_image_surface_create_from_png(KV_TEST_DATA "/dispsvc/page.png");
+    ASSERT_EQ(cairo_surface_status(got), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS);
+    const int w = cairo_image_surface_get_width(got), h = cairo_image_surface_get_height(got);
+    ASSERT_EQ(w, cairo_image_surface_get_width(want));
+    ASSERT_EQ(h, cairo_image_surface_get_height(want));
+    long differ = 0, ink = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(got) + y * cairo_image_surface_get_stride(got));
+        const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want));
+        for (int x = 0; x < w; ++x) {
+            differ += (a[x] & 0xffffff) != (b[x] & 0xffffff);
+            ink += (b[x] & 0xffffff) != 0xffffff;
+        }
+    }
+    EXPECT_GT(ink, 1000);   // the page holds lines, the circle and the note
+    EXPECT_LE(differ, static_cast<long>(w) * h / 200);
+    cairo_surface_destroy(got);
+    cairo_surface_destroy(want);
+    EXPECT_NE(run("draw").status, 0);
 }

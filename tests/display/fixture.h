@@ -1,6 +1,6 @@
-// tests/display/fixture.h — a store with the main model, a fresh headless
-// layer, the colour table reset over a palette in which every colour has an
-// entry of its own, and the display's state reset.
+// tests/display/fixture.h — the store's fixture (tests/store/fixture.h) with
+// a fresh headless layer, the colour table reset over a palette in which
+// every colour has an entry of its own, and the display's state reset.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,14 +29,12 @@
 
 inline HeadlessLayer& Headless() { return static_cast<HeadlessLayer&>(GW_layer_Get()); }
 
-class DisplayTest : public ::testing::Test {
+// The store's fixture (its model table, tolerances, defaults and the work
+// model, here the main model) with the display's state on top.
+class DisplayTest : public StoreTest {
 protected:
     void SetUp() override {
-        MS_model_ResetTable();
-        MS_tol_Reset();
-        DEFAULTS.dim_standard = 1;
-        DEFAULTS.upi = 1.0f;
-        DEFAULTS.max_model_size = 65535;
+        StoreTest::SetUp();
         DEFAULTS.gap_size = 0.1f;
         DEFAULTS.dim_tail_length = 0.2f;
         DEFAULTS.performance = 0;
@@ -55,12 +53,11 @@ protected:
         DSP_dlist_Init();
         DISPLIST.colourByOverlay = 0;
         DISPLIST.ownColours = 0;
-        mainRow = addFreshModel(kWorkModelNumber);
-        ASSERT_NE(mainRow, 0);
+        mainRow = workRow;
     }
     void TearDown() override {
         DSP_dlist_Init();
-        MS_model_ResetTable();
+        StoreTest::TearDown();
         GW_layer_Reset();
     }
 

@@ -287,3 +287,29 @@ TEST_F(DisplayTest, HiddenLinesGroupPicturesByKindInDrawingOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing into the plot output (a print of the drawing) leaves the screen's
+// picture as it was: every element keeps its segment, pen and contents.
+TEST_F(OverlayTest, PlottingTheDrawingLeavesTheScreenPicture) {
+    drawAll();
+    const std::size_t before = Headless().SegmentCount();
+    const auto* s = Headless().FindSegment(elementKey(owns[1]));
+    ASSERT_NE(s, nullptr);
+    const auto pen = s->pen;
+    const auto primitives = s->primitives.size();
+    ASSERT_GT(primitives, 0u);
+    DisplayTarget = 1;
+    drawAll();
+    DisplayTarget = 0;
+    EXPECT_EQ(Headless().SegmentCount(), before);
+    for (const ElementHandle& h : {owns[0], plains[1], whites[2]})
+        EXPECT_NE(Headless().FindSegment(elementKey(h)), nullptr) << h.number;
+    s = Headless().FindSegment(elementKey(owns[1]));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pen, pen);
+    EXPECT_EQ(s->primitives.size(), primitives);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "display/ext.h"
+#include "display/services.h"
 #include "store/cont.h"
 
 namespace {
@@ -183,6 +184,84 @@ TEST_F(KindTest, GroupInstancesArePlacedAndASelfContainingGroupEnds) {
         for (const auto& p : Headless().FindSegment(key)->primitives)
             marker = marker || (p.kind == HeadlessLayer::PrimitiveKind::marker && p.points[0].x == 1);
     EXPECT_TRUE(marker);
+}
+
+// The group's members lie inside each instance's own segment, placed by
+// it: two instances of one group show it twice, and a redraw replaces an
+// instance's picture instead of adding to it.
+TEST_F(KindTest, EachInstanceShowsItsGroupWhereItIsPlaced) {
+    ElementHandle group;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(group, slot, st);
+    ASSERT_EQ(st, 0);
+    storeReals(1, 0, {1, 1});
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, group);
+    const ElementHandle a = storeReals(2001, 0, {100, 0, 1, 0, 2, wordBits(0, group.number)});
+    const ElementHandle b = storeReals(2001, 0, {-50, 10, 1, 0, 1, wordBits(0, group.number)});
+    MS_cont_CommitOrRollback(1);
+    auto markersUnder = [](const ElementHandle& h) {
+        std::vector<GwPoint> placed;
+        const std::int32_t top = elementKey(h);
+        for (const auto key : Headless().SegmentOrder()) {
+            bool under = false;
+            for (std::int32_t at = key; at != 0 && !under;) {
+                under = at == top;
+                const auto* s = Headless().FindSegment(at);
+                at = s ? s->parent : 0;
+            }
+            if (!under) continue;
+            for (const auto& p : Headless().FindSegment(key)->primitives)
+                if (p.kind == HeadlessLayer::PrimitiveKind::marker)
+                    placed.push_back(Headless().PlacedPoint(key, p.points[0]));
+        }
+        return placed;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        drawOne(a);
+        drawOne(b);
+        const auto pa = markersUnder(a), pb = markersUnder(b);
+        ASSERT_EQ(pa.size(), 1u) << "pass " << pass;
+        ASSERT_EQ(pb.size(), 1u) << "pass " << pass;
+        EXPECT_FLOAT_EQ(pa[0].x, 102);
+        EXPECT_FLOAT_EQ(pa[0].y, 2);
+        EXPECT_FLOAT_EQ(pb[0].x, -49);
+        EXPECT_FLOAT_EQ(pb[0].y, 11);
+    }
+}
+
+// The plot device has no segment transforms: what a group instance's
+// picture holds is placed into the drawing as it is plotted.
+TEST_F(KindTest, APlottedInstanceIsPlaced) {
+    ElementHandle group;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(group, slot, st);
+    ASSERT_EQ(st, 0);
+    storeReals(2, 0, lineXY(0, 0, 10, 0));
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, group);
+    const ElementHandle instance = storeReals(2001, 0, {100, 5, 0, 1, 2, wordBits(0, group.number)});
+    MS_cont_CommitOrRollback(1);
+    static std::vector<float> plotted;
+    plotted.clear();
+    DisplayServices& sv = DSP_services();
+    const auto keep = sv.plotPolyline;
+    sv.plotPolyline = [](std::int32_t, int count, const float* p) {
+        plotted.insert(plotted.end(), p, p + 3 * count);
+        return 0;
+    };
+    DisplayTarget = 1;
+    drawOne(instance);
+    DisplayTarget = 0;
+    sv.plotPolyline = keep;
+    // Turned a quarter turn, scaled by 2, at (100, 5): (0, 0)-(10, 0) becomes (100, 5)-(100, 25).
+    ASSERT_EQ(plotted.size(), 6u);
+    EXPECT_NEAR(plotted[0], 100, 1e-4);
+    EXPECT_NEAR(plotted[1], 5, 1e-4);
+    EXPECT_NEAR(plotted[3], 100, 1e-4);
+    EXPECT_NEAR(plotted[4], 25, 1e-4);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // Polyline and curve buffers: runs cut by clipping, full buffers, plot records.
+#include <algorithm>
+#include <map>
+
 #include "tests/dispsvc/fixture.h"
 
 using BufTest = DispsvcTest;
@@ -102,9 +105,23 @@ TEST_F(BufTest, WideOutlinesBeyondTheBufferFillInJoinedPieces) {
         SSR_ssr_AddWideQuad(a, b, 4.0, 0);
     }
     SSR_ssr_FlushWideOutline();
-    SSR_lsr_FlushLine();
-    // Until filled outlines are drawn, each piece shows its centre line.
-    EXPECT_EQ(UI_dsp_Counts().segments, 1000);
+    // The pieces together cover the whole run, two units either side of it.
+    std::map<int, std::vector<std::pair<int, int>>> rows;
+    for (const auto& s : segments()) rows[s[1]].push_back({std::min(s[0], s[2]), std::max(s[0], s[2])});
+    for (int y = 98; y <= 101; ++y) {
+        SCOPED_TRACE(y);
+        auto& r = rows[y];
+        std::sort(r.begin(), r.end());
+        ASSERT_FALSE(r.empty());
+        int reach = r.front().first;
+        EXPECT_LE(reach, 10);
+        for (const auto& [l, h] : r) {
+            EXPECT_LE(l, reach + 1);
+            reach = std::max(reach, h);
+        }
+        EXPECT_GE(reach, 309);
+    }
+    EXPECT_TRUE(rows[97].empty() && rows[102].empty());
 }
 
 TEST_F(BufTest, QuadListChecks) {

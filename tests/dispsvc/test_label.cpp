@@ -87,8 +87,12 @@ TEST_F(LabelTest, ASymbolTagIsTwoNestedTriangles) {
     const int c = element(2002, {50, 37.5, 1, 0, 1});
     const std::int32_t h[2] = {1, c}, numbers[2] = {7, 123};
     EXPECT_EQ(SSR_ssr_DrawSymbolTag(h, numbers), 1);
-    EXPECT_EQ(segments(), (std::vector<std::vector<int>>{{190, 156, 210, 156}, {210, 156, 200, 138}, {200, 138, 190, 156},
-                                                         {180, 162, 220, 162}, {220, 162, 200, 126}, {200, 126, 180, 162}}));
+    // The two triangles first, then the strokes of the tag's text.
+    auto s = segments();
+    ASSERT_GT(s.size(), 6u);
+    s.resize(6);
+    EXPECT_EQ(s, (std::vector<std::vector<int>>{{190, 156, 210, 156}, {210, 156, 200, 138}, {200, 138, 190, 156},
+                                                {180, 162, 220, 162}, {220, 162, 200, 126}, {200, 126, 180, 162}}));
 }
 
 TEST_F(LabelTest, LabelSizes) {
@@ -175,7 +179,9 @@ TEST_F(LabelTest, APartReferenceGetsTheLabelItsIndexAndLibraryChoose) {
         a.hasLibraryName = c.library;
         KV_lib_SetParts(a);
         EXPECT_EQ(draw(r), c.segments + c.arcs > 0 ? 1 : 0);
-        EXPECT_EQ(segments().size(), c.segments);
+        // The marks, and the strokes of the label's text after them.
+        if (c.segments + c.arcs == 0) EXPECT_TRUE(segments().empty());
+        else EXPECT_GT(segments().size(), c.segments);
         EXPECT_EQ(logged("arc").size(), c.arcs);
     }
     // The diamond through P, P + (5, 7.5), P + (0, 15), P + (-5, 7.5).
@@ -187,8 +193,11 @@ TEST_F(LabelTest, APartReferenceGetsTheLabelItsIndexAndLibraryChoose) {
     a.hasRefIndex = true;
     KV_lib_SetParts(a);
     draw(r);
-    EXPECT_EQ(segments(), (std::vector<std::vector<int>>{{200, 150, 220, 120}, {220, 120, 200, 90},
-                                                         {200, 90, 180, 120}, {180, 120, 200, 150}}));
+    auto s = segments();
+    ASSERT_GE(s.size(), 4u);
+    s.resize(4);
+    EXPECT_EQ(s, (std::vector<std::vector<int>>{{200, 150, 220, 120}, {220, 120, 200, 90},
+                                                {200, 90, 180, 120}, {180, 120, 200, 150}}));
     // Not in the stacked redraw, and not in pick mode with the pick option.
     SSR_lsr_FlushLine();
     UI_dsp_ClearLog();

@@ -1,5 +1,8 @@
 // The device layer: batches, colours, canvases.
+#include <filesystem>
+
 #include "tests/dispsvc/fixture.h"
+#include "tests/support/temp_dir.h"
 
 using LsrTest = DispsvcTest;
 
@@ -48,14 +51,22 @@ TEST_F(LsrTest, MarkersBatchAt4095) {
 }
 
 TEST_F(LsrTest, FileCanvasNamesThatDoNotFitAreRefused) {
+    TempDir dir("kvlsr");
     const std::int32_t rec[6] = {100, 50, 0, 0, 0, 0};
-    const std::string fits(255, 'a'), tooLong(256, 'a');
+    const std::string base = dir.str() + "/";
+    const std::string fits = base + std::string(255 - base.size() - 4, 'a') + ".png", tooLong = fits + "x";
+    ASSERT_EQ(fits.size(), 255u);
     EXPECT_EQ(SSR_lsr_OpenCanvas(4, rec, tooLong.c_str()), -1);
     EXPECT_EQ(SSR_lsr_QueryAttributePacket(), DEVLAYER.standing);
     EXPECT_EQ(SSR_lsr_OpenCanvas(4, rec, fits.c_str()), 0);
     EXPECT_NE(SSR_lsr_QueryAttributePacket(), DEVLAYER.standing);
     EXPECT_EQ(SSR_lsr_CloseCanvas(), 0);
     EXPECT_EQ(SSR_lsr_QueryAttributePacket(), DEVLAYER.standing);
+    // The file canvas became a picture of its size, and no temporary is left.
+    EXPECT_TRUE(std::filesystem::exists(fits));
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
 }
 
 TEST_F(LsrTest, ClearingFillsTheCanvasInTheBackgroundColour) {
@@ -75,4 +86,24 @@ TEST_F(LsrTest, CloseFailuresWriteTheirDebugLine) {
     EXPECT_EQ(SSR_lsr_CloseDrawingCanvas(), -1);
     ASSERT_EQ(DLM_debug_Lines().size(), 1u);
     EXPECT_EQ(DLM_debug_Lines()[0], "32 CLDWGCVS: UI_uidsp_CloseDrawingCanvas Error\n");
+}
+
+TEST_F(LsrTest, BatchesOfSegmentsReachTheAreasPicture) {
+    // A line and a segment of no length in one batch: both are in the picture.
+    const std::int32_t white[3] = {255, 255, 255};
+    SSR_lsr_SetRGBValue(124, white);
+    SSR_lsr_OpenDrawingCanvas();
+    SSR_lsr_ClearDrawingWindow();
+    SSR_lsr_SetColor(0);
+    const std::int32_t a[2] = {10, 20}, b[2] = {60, 20}, dot[2] = {30, 40};
+    SSR_lsr_DrawLine(a, b);
+    SSR_lsr_DrawLine(dot, dot);
+    SSR_lsr_CloseDrawingCanvas();
+    std::int32_t on[3], at[3], off[3];
+    ASSERT_EQ(UI_dsp_AreaPixel(11, 35, 20, on), 0);
+    ASSERT_EQ(UI_dsp_AreaPixel(11, 30, 40, at), 0);
+    ASSERT_EQ(UI_dsp_AreaPixel(11, 35, 30, off), 0);
+    EXPECT_EQ(std::vector<int>(on, on + 3), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(std::vector<int>(at, at + 3), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(std::vector<int>(off, off + 3), (std::vector<int>{255, 255, 255}));
 }

@@ -149,3 +149,22 @@ TEST_F(BlockReading, DamagedOlderImagesStayInsideTheirAreas) {
 }
 
 }  // namespace
+
+// Widening a directory whose held area ends part-way into an entry: the
+// dwords past the widened entries, up to the end of that area, are cleared
+// (they held compact entries, which read as entries of the model otherwise).
+TEST_F(BlockReading, TheSpacePastWidenedEntriesIsCleared) {
+    ASSERT_NE(CURMODEL.dirBase, nullptr);
+    ASSERT_GE(CURMODEL.dirSize, 19);
+    std::memset(CURMODEL.dirBase, 0xab, 4u * 19u);
+    for (int k = 0; k < 2; ++k) {
+        std::uint8_t* c = CURMODEL.dirBase + 24 * k;
+        std::memset(c, 0, 24);
+        le::store<std::uint16_t>(c + 2, 2);   // a line, stored whole
+        le::store<std::uint16_t>(c + 14, 1);
+    }
+    CURMODEL.dirSize = 19;   // two widened entries (16 dwords) and 3 dwords more
+    DWF_file_ConvertDirectory(100, 0);
+    EXPECT_EQ(CURMODEL.header.elementLimit, 3);
+    for (int b = 64; b < 76; ++b) EXPECT_EQ(CURMODEL.dirBase[b], 0) << "directory byte " << b;
+}

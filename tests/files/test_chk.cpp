@@ -126,6 +126,7 @@ TEST_F(CheckImageTest, AppendedMembersCountAndAFailedAppendLeavesNoLibrary) {
     const fs::path lib = tmp_.path() / "members.lib";
     std::uint8_t head[256];
     std::memset(head, ' ', sizeof head);
+    le::store<std::uint16_t>(head + 4, 0);  // no parts follow the member
     const auto image = olderWithLargeCounts().bytes();
     ASSERT_EQ(DWF_chk_AppendMember(lib.c_str(), head, image.data(), image.size()), 0);
     ASSERT_EQ(DWF_chk_AppendMember(lib.c_str(), head, image.data(), image.size()), 0);
@@ -134,14 +135,18 @@ TEST_F(CheckImageTest, AppendedMembersCountAndAFailedAppendLeavesNoLibrary) {
     EXPECT_EQ(bytes.size(), 28 + 2 * (256 + image.size()));
     EXPECT_EQ(le::u32(bytes.data() + 28), image.size());
     EXPECT_EQ(DWF_chk_AppendMember((tmp_.path() / "none" / "x.lib").c_str(), head, image.data(), image.size()), -111);
-    // The count is 16 bits: a library that counts 65,535 members takes no
-    // more, and stays as it was (the count would have wrapped to 0).
+    // A library index reads 10,000 members: a library that counts as many
+    // takes no more, and stays as it was.
     auto full = bytes;
-    le::store<std::uint16_t>(full.data(), 0xFFFF);
+    le::store<std::uint16_t>(full.data(), 10000);
     spit(lib, full);
     EXPECT_EQ(DWF_chk_AppendMember(lib.c_str(), head, image.data(), image.size()), kStatusLibraryFull);
     EXPECT_EQ(slurp(lib), full);
     EXPECT_EQ(DWF_cmd_MessageForStatus(kStatusLibraryFull), 56);
+    // A file that is no library of members is never appended to.
+    spit(lib, image);
+    EXPECT_EQ(DWF_chk_AppendMember(lib.c_str(), head, image.data(), image.size()), 1);
+    EXPECT_EQ(slurp(lib), image);
 }
 
 
@@ -256,6 +261,13 @@ TEST_F(CheckImageTest, AHostMemberLoadsWithItsEntriesTurnedAndGoesOutAsItCame) {
     ASSERT_TRUE(DWF_chk_UnpackEntry(ctx.image, 3, e));
     EXPECT_EQ(e.record, 0u) << "entry 3 is empty";
     EXPECT_EQ(e.previous, 0x12345u) << "its next-free position";
+    // Every entry packed as it was unpacked leaves the image as it came: each
+    // field goes back to its own bytes (the type after the subtype byte).
+    for (std::uint32_t k = 1; k <= ctx.image.entries; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(DWF_chk_UnpackEntry(ctx.image, k, e) || e.record == 0);
+        DWF_chk_PackEntry(ctx.image, k, e);
+    }
     DWF_chk_SaveChecked(nullptr, ctx, 0, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(slurp(out), lib);

@@ -208,6 +208,27 @@ TEST_F(RepairTest, EachCorruptionIsRepaired) {
     }
 }
 
+// The root's grid reference stands while it names a grid whose record is a
+// record of the image; naming any other element, it is cleared.
+TEST_F(RepairTest, TheRootsGridReferenceMustNameAGrid) {
+    struct Case { const char* what; std::uint16_t type; bool kept; };
+    const Case cases[] = {{"a grid", 2004, true}, {"a view list", 3017, false}, {"a type next to the grid's", 2003, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sound s;
+        s.standardChains();
+        auto v = s.bytes();
+        le::store<std::uint16_t>(v.data() + entryByte(9, 2), c.type);
+        le::store<std::uint32_t>(v.data() + entryByte(9, 12), Sound::kFree);
+        le::store<std::uint32_t>(v.data() + dataByte(Sound::kFree, 10), B::pack(4, 9));
+        le::store<std::uint32_t>(v.data() + 8 + 256 + 8, 10);  // no free entry left
+        le::store<std::uint32_t>(v.data() + entryByte(1, 24), 9);
+        const Checked first = check(v);
+        ASSERT_EQ(first.status, 0);
+        EXPECT_EQ(dword(first.out, entryByte(1, 24)), c.kept ? 9u : 0u);
+    }
+}
+
 TEST_F(RepairTest, AListedContainerWithoutCompositesIsDroppedAndItsRowCleared) {
     // Entry 9 becomes a listed container (3099) owned by nobody, named by
     // row 1 of the table {9, detail 1, sheet 1, count 1}, with no composite.

@@ -152,18 +152,19 @@ TEST(HostByteOrder, HeaderFieldsOutsideTheImageAreTurned) {
     DWF_ver_ResetBlocks();
     const std::uint8_t d[4] = {1, 2, 3, 4}, r[4] = {4, 3, 2, 1};
     std::memcpy(HOSTHEADER + 16, d, 4);
-    std::memcpy(HOSTSETTINGS + 4, d, 4);
-    for (int i = 0; i < 8; ++i) HOSTSETTINGS[88 + i] = static_cast<std::uint8_t>(i);  // the eleventh double
-    std::memcpy(HOSTSETTINGS + 140, d, 4);
-    HOSTSETTINGS[100] = 9;  // a dword between the doubles and dword 34 stays
+    std::memcpy(HOSTHEADER + 228, d, 4);                                          // the second widened word
+    for (int i = 0; i < 8; ++i) HOSTHEADER[312 + i] = static_cast<std::uint8_t>(i);  // the last double
+    HOSTHEADER[320] = 'N';                                                        // the name after them stays
+    std::memcpy(HOSTSETTINGS + 4, d, 4);                                          // the settings are never turned
     DWF_ver_SwapHeaderFields();
     EXPECT_EQ(std::memcmp(HOSTHEADER + 16, r, 4), 0);
-    EXPECT_EQ(std::memcmp(HOSTSETTINGS + 4, r, 4), 0);
-    EXPECT_EQ(std::memcmp(HOSTSETTINGS + 140, r, 4), 0);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(HOSTSETTINGS[88 + i], 7 - i);
-    EXPECT_EQ(HOSTSETTINGS[100], 9);
+    EXPECT_EQ(std::memcmp(HOSTHEADER + 228, r, 4), 0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(HOSTHEADER[312 + i], 7 - i);
+    EXPECT_EQ(HOSTHEADER[320], 'N');
+    EXPECT_EQ(std::memcmp(HOSTSETTINGS + 4, d, 4), 0);
     DWF_ver_SwapHeaderFields();
     EXPECT_EQ(std::memcmp(HOSTHEADER + 16, d, 4), 0);
+    EXPECT_EQ(std::memcmp(HOSTHEADER + 228, d, 4), 0);
     DWF_ver_ResetBlocks();
 }
 

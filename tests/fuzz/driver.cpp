@@ -1,5 +1,7 @@
-// tests/fuzz/driver.cpp — runs a fuzz target without libFuzzer: over every file
-// of the corpus directories (or files) named on the command line, and over a
+// tests/fuzz/driver.cpp — runs a fuzz target without libFuzzer: the target
+// named first on the command line (every target of tests/fuzz is linked into
+// one program, each under its own entry name), over every file of the corpus
+// directories (or files) named after it, and over a
 // fixed, seeded set of mutations of each: cuts, flipped bytes, binary fields
 // set to 0 and to their maximum, and numbers in text set to 0 and to large
 // values. The set is the same on every run, so a failure repeats. When a
@@ -26,11 +28,14 @@
 #endif
 #endif
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "tests/fuzz/targets.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The target being run.
+FuzzEntry g_target = nullptr;
 
 // The input being run, for the death callback.
 const Bytes* g_current = nullptr;
@@ -86,7 +91,7 @@ std::size_t g_runs = 0;
 void Run(const Bytes& input, const std::string& name) {
     g_crashPath = "crash-" + name;
     g_current = &input;
-    LLVMFuzzerTestOneInput(input.empty() ? nullptr : input.data(), input.size());
+    g_target(input.empty() ? nullptr : input.data(), input.size());
     g_current = nullptr;
     ++g_runs;
 }
@@ -167,6 +172,18 @@ Bytes ReadAll(const std::filesystem::path& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fuzz_corpus TARGET CORPUS...\n");
+        return 1;
+    }
+    for (std::size_t i = 0; i < kFuzzTargetCount; ++i)
+        if (std::string(kFuzzTargets[i].name) == argv[1]) g_target = kFuzzTargets[i].entry;
+    if (!g_target) {
+        std::fprintf(stderr, "fuzz driver: no target named %s\n", argv[1]);
+        return 1;
+    }
+    --argc;
+    ++argv;
 #ifdef KV_FUZZ_DEATH_CALLBACK
     __sanitizer_set_death_callback(SaveCurrent);
 #endif

@@ -1,5 +1,6 @@
 // Binary drawing transfer: library members and image counts bounded by the
-// file, and the refusal of the conversion.
+// file, a member the conversion refuses, and a model sent to a host library
+// and brought back from it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "common/le.h"
 #include "files/verconv.h"
+#include "files/wr.h"
 #include "hostx/bin.h"
 #include "files/file.h"
 #include "files/head.h"
@@ -64,7 +66,7 @@ TEST_F(BinaryTransferOfAModel, PackedImageOfANewModel) {
     std::vector<std::uint8_t> img;
     ASSERT_EQ(HX_bin_PackImage(img), 0);
     ASSERT_EQ(img.size(), 244u + 4 * (8 * 9 + 67));
-    EXPECT_EQ(std::string(img.begin(), img.begin() + 8), std::string("img \0\0\0\0", 8));
+    EXPECT_EQ(std::string(img.begin(), img.begin() + 8), std::string("ver \3\0\3\0", 8));
     EXPECT_EQ(le::load<std::int32_t>(&img[264]), 9);
     EXPECT_EQ(le::load<std::int32_t>(&img[268]), 67);
     EXPECT_EQ(le::load<std::int32_t>(&img[272]), 9);
@@ -78,10 +80,10 @@ TEST_F(BinaryTransferOfAModel, PackedImageOfANewModel) {
     EXPECT_EQ(HX_bin_CheckImage(img), 0);
 }
 
-TEST_F(BinaryTransferOfAModel, ConversionRefusesBothWays) {
+TEST_F(BinaryTransferOfAModel, WithoutALibraryNothingIsWritten) {
     HxListEntry e;
     HxDrawingSwitch = 1;
-    EXPECT_EQ(HX_bin_TransferDrawing(1, e, 1, 1), kDwfNotBuilt);
+    EXPECT_EQ(HX_bin_TransferDrawing(1, e, 1, 1), kWrCannotOpen);
     EXPECT_EQ(HX_bin_TransferDrawing(2, e, 1, 1), kHxBadLibrary) << "no library file named";
     HxDrawingSwitch = 0;
     HX_bin_ResetLibrary();
@@ -125,14 +127,15 @@ protected:
 };
 
 // The member is found by its identifier and read; the conversion refuses
-// and the store keeps its model. A name the library lacks gives -1.
+// a member too short for a host image and the store keeps its model. A
+// name the library lacks gives -1.
 TEST_F(LibraryForm, MemberFoundThenTheConversionRefuses) {
     HxDrawingSwitch = 1;
     HxDrawingSwitchPath = write(hostLibrary("PLAN"));
     const std::uint16_t limit = CURMODEL.header.elementLimit;
     HxListEntry e;
     std::strcpy(e.id, "PLAN");
-    EXPECT_EQ(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1), kDwfNotBuilt);
+    EXPECT_EQ(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1), kConvRefused);
     EXPECT_NE(MS_model_FindRow(kWorkModelNumber), 0);
     EXPECT_EQ(CURMODEL.header.elementLimit, limit);
     std::strcpy(e.id, "OTHER");
@@ -140,7 +143,7 @@ TEST_F(LibraryForm, MemberFoundThenTheConversionRefuses) {
     // Read once per process: the file going away changes nothing.
     std::filesystem::remove(HxDrawingSwitchPath);
     std::strcpy(e.id, "PLAN");
-    EXPECT_EQ(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1), kDwfNotBuilt);
+    EXPECT_EQ(HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1), kConvRefused);
 }
 
 TEST_F(LibraryForm, DamagedLibraryIsRefused) {
@@ -153,6 +156,42 @@ TEST_F(LibraryForm, DamagedLibraryIsRefused) {
     const std::int16_t s = HX_bin_TransferDrawing(2, e, kWorkModelNumber, 1);
     EXPECT_EQ(s, kHxBadLibrary);
     EXPECT_NE(MS_model_FindRow(kWorkModelNumber), 0);
+}
+
+// The work model written as a host member (mode 1) and read back into
+// another model by its identifier (mode 2): the same elements and data.
+TEST_F(LibraryForm, AModelSentToAHostLibraryComesBack) {
+    std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+    const std::uint32_t line[5] = {0x00000000u, 0x3F800000u, 0x40200000u, 0x00000000u, 0x3F800000u};
+    std::uint16_t serial = 0;
+    ElementHandle h{};
+    Status st = 0;
+    MS_elem_StoreElement(spec, 5, line, serial, h, st);
+    ASSERT_EQ(st, 0);
+    std::memcpy(DWF_head_StateBlock() + hdr::kIdentifier, "SHAFT               ", 20);
+    std::vector<std::uint8_t> before;
+    ASSERT_EQ(HX_bin_PackImage(before), 0);
+    HxDrawingSwitch = 1;
+    HxDrawingSwitchPath = dir_.file("host.lib");
+    HxListEntry e;
+    std::strcpy(e.id, "SHAFT");
+    ASSERT_EQ(HX_bin_TransferDrawing(1, e, kWorkModelNumber, 1), 0);
+    ASSERT_EQ(HX_bin_TransferDrawing(1, e, kWorkModelNumber, 1), 0) << "a second member appends";
+    EXPECT_EQ(std::memcmp(DWF_head_StateBlock() + hdr::kIdentifier, "SHAFT", 5), 0);
+    ASSERT_EQ(HX_bin_TransferDrawing(2, e, 77, 2), 0);
+    EXPECT_EQ(MS_model_RowNumber(MS_model_GetCurrentRow()), 77);
+    std::vector<std::uint8_t> after;
+    ASSERT_EQ(HX_bin_PackImage(after), 0);
+    // Counts, directory and data as they were (the model was compact), but
+    // for the creation serials, which the host form does not carry.
+    const std::uint32_t n = le::u32(&before[264]);
+    for (std::uint32_t k = 1; k < n; ++k) le::store<std::uint16_t>(&before[280 + 32 * (k - 1) + 10], 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + 264, after.begin() + 276),
+              std::vector<std::uint8_t>(before.begin() + 264, before.begin() + 276));
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + 280, after.end()),
+              std::vector<std::uint8_t>(before.begin() + 280, before.end()));
+    std::strcpy(e.id, "OTHER");
+    EXPECT_EQ(HX_bin_TransferDrawing(2, e, 77, 2), -1);
 }
 
 // A packed image loaded into another model number gives the same store.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hostx/code.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -163,3 +164,23 @@ TEST(CodeTableText, MissingFileKeepsTheIdentity) {
 }
 
 }  // namespace
+
+// The loader takes each direction's table on its own flag (1 host to PC, 2 PC
+// to host) from the installation's hostx folder: an export (flag 2) must
+// convert through the PC-to-host table, an import (flag 1) through the other.
+TEST(CodeTableLoad, EachDirectionLoadsOnItsOwnFlag) {
+    ScopedEnv env;
+    env.set("TVENV", (std::string(KV_SOURCE_DIR) + "/data").c_str());
+    struct Case { int flags; std::uint16_t toHostA, toPcC1; };
+    const Case cases[] = {{1, 'A', 'A'}, {2, 0xC1, 0xC1}, {3, 0xC1, 'A'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        HX_code_FreeTables();
+        int err = -1;
+        HX_code_LoadTables(c.flags, err);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(HX_code_ToHostByte('A'), c.toHostA);
+        EXPECT_EQ(HX_code_ToPcByte(0xC1), c.toPcC1);
+    }
+    HX_code_FreeTables();
+}

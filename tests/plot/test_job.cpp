@@ -13,6 +13,10 @@
 
 #include "defaults/install.h"
 #include "defaults/record.h"
+#include "display/style.h"
+#include "display/text.h"
+#include "session/start.h"
+#include "toolkit/obj.h"
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
@@ -24,11 +28,14 @@
 #include "plot/list.h"
 #include "plot/msg.h"
 #include "plot/trace.h"
+#include "plot/vec.h"
 #include <pwd.h>
 #include <unistd.h>
 #include "session/port.h"
 #include "tests/support/scoped_env.h"
 #include "store/elem.h"
+#include "store/hatch.h"
+#include "store/size.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -183,6 +190,82 @@ TEST_F(PlotRun, BatchCommandLine) {
     }
     EXPECT_EQ(loads, (std::vector<std::string>{"A                   ", "B                   ", "MISSING-ONE         "}));
     EXPECT_EQ(jobStatuses(), (std::vector<std::string>{"Plotted", "Plotted", "Failed "}));
+}
+
+// The steps of one job by hand: set-up shows the header lines in the job
+// file, a sheet whose base drawing cannot be loaded fails (message 3) while
+// a missing overlay only shows message 100, and the finish writes the status
+// and leaves no current device. A device that cannot be made sets nothing up.
+TEST_F(PlotRun, JobStepsSetUpPlotAndFinish) {
+    PlotRequest request;
+    request.deviceName = std::string(KV_SOURCE_DIR) + "/data/plot/default0.dev";
+    request.jobText = "steps";
+    std::vector<PlotListNode> list(3);
+    std::snprintf(list[0].entry.id, sizeof list[0].entry.id, "%s", "MISSING-BASE");
+    std::snprintf(list[1].entry.id, sizeof list[1].entry.id, "%s", "MISSING-OVER");
+    list[1].entry.role = 1;
+    std::snprintf(list[2].entry.id, sizeof list[2].entry.id, "%s", "NEXT");
+    JobOptions o;
+    int copies = 1;
+    PlotJob job;
+    PLT_msg_SetOutput(2);  // messages and lines to the job file only
+    ASSERT_EQ(PLT_job_Setup(job, request, o, copies, list, 0, 2), 0);
+    ASSERT_TRUE(job.device);
+    EXPECT_EQ(PLT_dev_Current(), job.device.get());
+    EXPECT_EQ(job.device->overlayCount, 1);
+    EXPECT_GE(PLT_vec_PointCapacity(), 128);
+    const std::string jobFile = job.jobFile;
+    PLT_job_ShowText("a line of the job");
+    PLT_job_PlotSheet(job, list, 0, 2, o);
+    EXPECT_TRUE(job.failed);
+    EXPECT_EQ(loads, (std::vector<std::string>{"MISSING-BASE", "MISSING-OVER"}));
+    EXPECT_EQ(PLT_job_Finish(job), 1);
+    EXPECT_EQ(PLT_dev_Current(), nullptr);
+    std::ifstream in(jobFile);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.substr(67, 6), "Failed");
+    for (const char* want : {"Device ", "Copy 1 of 1", "a line of the job", "MISSING-BASE", "MISSING-OVER", "End of plot"})
+        EXPECT_NE(text.find(want), std::string::npos) << want;
+    PLT_job_ShowText("after the job");  // no job: goes nowhere
+    std::ifstream again(jobFile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), text);
+
+    request.deviceName = dir_.path().string() + "/no-such.dev";
+    EXPECT_EQ(PLT_job_Setup(job, request, o, copies, list, 0, 1), -1);
+    EXPECT_FALSE(job.device);
+    EXPECT_EQ(PLT_dev_Current(), nullptr);
+}
+
+// A base drawing's settings are its header's block with the flagged fields
+// of the sheet's; an overlay's stay as given. The role word becomes the mode.
+TEST_F(PlotRun, LoadingWithSettingsMergesTheHeadersBlock) {
+    PlotSettings stored;
+    stored.scale = 4.0f;
+    stored.rotation = 0.5f;
+    std::uint8_t* header = DWF_head_StateBlock();
+    std::uint8_t saved[60];
+    std::memcpy(saved, header + kPlotSettingsHeaderOffset, 60);
+    PLT_set_Pack(stored, header + kPlotSettingsHeaderOffset);
+    PlotDrawingEntry e;
+    std::snprintf(e.id, sizeof e.id, "%s", "A");
+    PlotSettings sheet;
+    sheet.flags = 0x008;
+    sheet.scale = 2.0f;
+    sheet.rotation = 1.5f;
+    PlotSettings s = sheet;
+    EXPECT_EQ(PLT_job_LoadWithSettings(0, e, s, 0), 0);
+    EXPECT_FLOAT_EQ(s.scale, 2.0f) << "flagged: the sheet's";
+    EXPECT_FLOAT_EQ(s.rotation, 0.5f) << "not flagged: the header's";
+    EXPECT_EQ(e.role, 0);
+    s = sheet;
+    EXPECT_EQ(PLT_job_LoadWithSettings(1, e, s, 0), 0);
+    EXPECT_FLOAT_EQ(s.rotation, 1.5f);
+    EXPECT_EQ(e.role, 1);
+    std::snprintf(e.id, sizeof e.id, "%s", "MISSING");
+    s = sheet;
+    EXPECT_EQ(PLT_job_LoadWithSettings(0, e, s, 0), 10);
+    EXPECT_FLOAT_EQ(s.rotation, 1.5f) << "nothing merged from a drawing not loaded";
+    std::memcpy(header + kPlotSettingsHeaderOffset, saved, 60);
 }
 
 TEST_F(PlotRun, SpoolerSleepsWhenIdleAndSkipsFailedFiles) {
@@ -360,7 +443,9 @@ protected:
     // Each line is its unit normal (nx, ny), its distance c and its two ends
     // t0, t1 along (ny, -nx).
     // On drive; an owner name (up to 8 characters) reserves it for that owner.
-    void storeFrame(char drive = 'D', const char* ownerName = "") {
+    // hatched: an area fill of the box (-80, -30) .. (80, 30) too, hatched
+    // with HATCH (45 degrees) at 80 times its size, 10 units between lines.
+    void storeFrame(char drive = 'D', const char* ownerName = "", bool hatched = false) {
         kvdtrdv_record_Reset();
         DEFAULTS.dim_standard = 1;
         DEFAULTS.view_convention = 3;
@@ -396,6 +481,20 @@ protected:
             Status st = 0;
             MS_elem_StoreElement(spec, 5, reinterpret_cast<const std::uint32_t*>(l), serial, h, st);
             ASSERT_EQ(st, 0);
+        }
+        if (hatched) {
+            ElementHandle pattern, fill;
+            Status err = 9;
+            MS_hatch_StoreBuiltinPattern(1, pattern, err);
+            ASSERT_EQ(err, 0);
+            MS_hatch_RegisterPattern(1, pattern, err);
+            ASSERT_EQ(err, 0);
+            MS_hatch_Reset();
+            FILLSETTINGS.scaleX = FILLSETTINGS.scaleY = 80;
+            const float box[8] = {-80, -30, 80, -30, 80, 30, -80, 30};
+            MS_hatch_AddBoundaryLoop(1, 4, 1, box, fill, err);
+            MS_hatch_Reset();
+            ASSERT_EQ(err, 0);
         }
         char owner[8];
         std::memset(owner, ' ', 8);
@@ -458,6 +557,32 @@ TEST_F(StoredPlot, ADrawingWithoutPlotSettingsIsFittedToThePaper) {
     ASSERT_EQ(segments.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i)
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(segments[i][k], want[i][k], 1) << "segment " << i << " value " << k;
+}
+
+TEST_F(StoredPlot, ABatchPlotDrawsTheAreaFills) {
+    // No screen is started in a batch run: the fill is hatched all the same.
+    // The box (-80, -30) .. (80, 30) lands at (400, 900) .. (3600, 2100)
+    // steps (see above); its hatch lines run at 45 degrees inside it, about
+    // (160 + 60) / sqrt 2 / 10 = 15 of them.
+    device("frame.dev", "::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
+                        "::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n");
+    storeFrame('D', "", true);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(plot("frame.dev"), 0);
+    int diagonal = 0;
+    for (const auto& line : metafilePolylines(slurp(out() / "0.cgm")))
+        for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+            const auto a = line[k], b = line[k + 1];
+            const int dx = b.first - a.first, dy = b.second - a.second;
+            if (std::abs(dx) < 10 || std::abs(std::abs(dx) - std::abs(dy)) > 2) continue;
+            ++diagonal;
+            for (const auto& q : {a, b}) {
+                EXPECT_TRUE(q.first >= 399 && q.first <= 3601 && q.second >= 899 && q.second <= 2101)
+                    << q.first << ", " << q.second;
+            }
+        }
+    EXPECT_GE(diagonal, 12);
+    EXPECT_LE(diagonal, 18);
 }
 
 TEST_F(StoredPlot, ADeviceNotFittedPlotsTheDrawingAtTheSheetsScaleCutAtTheSheet) {
@@ -614,3 +739,31 @@ TEST_F(StoredPlot, TheOwnerPlotsWithoutBeingAsked) {
     PLT_job_SetOwnerPrompt(nullptr);
     EXPECT_EQ(g_prompts, 0);
 }
+
+namespace {
+
+// A batch run starts what an interactive start would: the markup characters
+// of notes, the drafting defaults and the line styles (without them every
+// dashed line of a batch plot came out solid).
+TEST(PlotBatchStart, MarkupDefaultsAndLineStyles) {
+    std::fill(std::begin(MarkupCharTable), std::end(MarkupCharTable), std::uint16_t{0});
+    DASHTABLE.entries.clear();
+    DRAFTSET.noteLinePitch = 0;
+    EXPECT_EQ(PLT_job_InitBatch(), 0);
+    EXPECT_EQ(MarkupCharTable[0], '[');
+    EXPECT_FLOAT_EQ(DRAFTSET.noteLinePitch, 0.5f);
+    EXPECT_EQ(PLT_job_InitWindow(), 0);
+    const DashPattern* dashed = DSP_draw_FindPattern(1);
+    ASSERT_NE(dashed, nullptr);
+    ASSERT_EQ(dashed->elements.size(), 2u);
+    EXPECT_FLOAT_EQ(dashed->elements[0].length, 0.15f);
+    InterfaceObject* root = nullptr;
+    EXPECT_EQ(UIT_obj_Find(OBJ_ROOT, root), 0);
+    EXPECT_NE(root, nullptr);
+    // The plot window object is made once.
+    EXPECT_EQ(PLT_job_CreateWindowObject(), 0);
+    EXPECT_EQ(PLT_job_CreateWindowObject(), OBJ_E_EXISTS);
+    UIT_obj_Destroy(kPlotWindowObject);
+}
+
+}  // namespace

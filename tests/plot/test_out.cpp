@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "plot/dev.h"
 #include "plot/out.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -96,6 +100,40 @@ TEST_F(PlotClip, PolygonsAgainstTheWindow) {
             EXPECT_FLOAT_EQ(got[i].box.y1, c.expected[i].box.y1);
             EXPECT_EQ(got[i].points, c.expected[i].points);
         }
+    }
+}
+
+// On a window wider than high, each edge cuts along its own axis; a piece
+// cut down to three corners is a polygon still.
+TEST_F(PlotClip, EachEdgeCutsAlongItsOwnAxis) {
+    device_->clipWindow = {0, 0, 20, 10};
+    struct Case {
+        const char* what;
+        std::vector<float> points;
+        Piece expected;
+    };
+    const Case cases[] = {
+        {"over the right edge", closedRing({18, 5, 22, 3, 22, 7}), {2, {18, 4, 20, 6}, 4}},
+        {"over the top edge", closedRing({5, 8, 3, 12, 7, 12}), {2, {4, 8, 6, 10}, 4}},
+        {"over the left edge", closedRing({2, 5, -2, 3, -2, 7}), {2, {0, 4, 2, 6}, 4}},
+        {"over the bottom edge", closedRing({5, 2, 3, -2, 7, -2}), {2, {4, 0, 6, 2}, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int n = static_cast<int>(c.points.size() / 2);
+        std::vector<float> p = c.points;
+        p.resize(4 * static_cast<std::size_t>(n));
+        std::vector<int> counts(static_cast<std::size_t>(n) + 1, n);
+        int count = 1;
+        ASSERT_EQ(PLT_out_ClipPolygon(device_.get(), &count, counts.data(), p.data(), 2 * n), 0);
+        const auto got = pieces(count, counts.data(), p.data());
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_NEAR(got[0].area, c.expected.area, 1e-4);
+        EXPECT_FLOAT_EQ(got[0].box.x0, c.expected.box.x0);
+        EXPECT_FLOAT_EQ(got[0].box.y0, c.expected.box.y0);
+        EXPECT_FLOAT_EQ(got[0].box.x1, c.expected.box.x1);
+        EXPECT_FLOAT_EQ(got[0].box.y1, c.expected.box.y1);
+        EXPECT_EQ(got[0].points, c.expected.points);
     }
 }
 
@@ -193,3 +231,20 @@ TEST(PlotRaster, NearestNeighbourScaling) {
 }
 
 }  // namespace
+
+// A plot file opens with the device's start control string and closes with
+// its end string, around what the driver wrote.
+TEST(PlotStream, ControlStringsFrameTheOutput) {
+    TempDir dir;
+    DevicePtr d = PLT_dev_Create(nullptr);
+    d->startControl = "1B45";
+    d->endControl = "0C";
+    const std::string path = (dir.path() / "page.out").string();
+    std::FILE* s = PLT_out_OpenStream(d.get(), path.c_str(), "wb");
+    ASSERT_NE(s, nullptr);
+    PLT_out_WriteBlock(d.get(), "body", 1, 4, s);
+    ASSERT_EQ(PLT_out_CloseFile(d.get(), s), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string("\x1b" "Ebody\x0c"));
+}

@@ -247,6 +247,31 @@ TEST_F(PlotSheet, TheFormatDrawingFillsTheSheetsFrame) {
     DEFAULTS.plot_format_drive = 0;
 }
 
+// A sheet with a format drawing takes the plotting area at the plot's scale,
+// unless the device ignores scales; no scale (0) is scale 1.
+TEST_F(PlotSheet, TheFormatAreaTakesTheScaleUnlessTheDeviceIgnoresIt) {
+    DevicePtr d = PLT_dev_Create(nullptr);
+    auto area = [&](float scale, int ignore) {
+        PlotSettings s = formatSettings(0);
+        s.scale = scale;
+        d->ignoreScale = static_cast<decltype(d->ignoreScale)>(ignore);
+        PlotSheetArea a;
+        EXPECT_TRUE(PLT_job_SheetArea(*d, s, 1.0, a)) << scale << " " << ignore;
+        return a;
+    };
+    const PlotSheetArea one = area(1, 0);
+    ASSERT_GT(one.width, 1.0);
+    struct Case { float scale; int ignore; double ratio; };
+    const Case cases[] = {{2, 0, 0.5}, {2, 1, 1.0}, {0, 0, 1.0}, {0, 1, 1.0}, {0.5f, 1, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " ignored " << c.ignore);
+        const PlotSheetArea a = area(c.scale, c.ignore);
+        EXPECT_NEAR(a.width, one.width * c.ratio, 1e-9);
+        EXPECT_NEAR(a.height, one.height * c.ratio, 1e-9);
+        EXPECT_NEAR(a.x0 - 5, (one.x0 - 5) * c.ratio, 1e-9);
+    }
+}
+
 TEST_F(PlotSheet, AFormatDrawingFoundNowhereIsReported) {
     drawing("drw1/demo/BASE", 11, {0, 0, 4, 0});
     env_.set("KVDRAFT_PLOT_FORMAT_DIRECTORY", "frm2");

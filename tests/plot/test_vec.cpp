@@ -2,6 +2,7 @@
 // segments, measuring, arcs and abort; the element display's pens reaching it.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 
@@ -158,6 +159,85 @@ TEST_F(PlotVector, FilledPolygonRingsAndTheFillingFlag) {
     PLT_vec_FillPolygon(0, 9, p);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"pen 5", "fill 8 filling"}));
     EXPECT_EQ(device_->filling, 0);
+}
+
+// Faces go out as the rings of one area, each closed by its first point
+// unless it is closed already; a list that runs past its end or names a
+// point that is not there sends nothing.
+TEST_F(PlotVector, FacesFillAsOneArea) {
+    static std::vector<float> filled;
+    filled.clear();
+    device_->methods.fillArea = [](OutputDevice*, int n, const float* p) {
+        filled.assign(p, p + 2 * n);
+        return 0;
+    };
+    const float points[] = {0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0,      // a square, open
+                            10, 10, 0, 14, 10, 0, 12, 14, 0};        // a triangle
+    const std::int32_t list[] = {4, 0, 1, 2, 3, 0, -4, 4, 5, 6, 4, std::numeric_limits<std::int32_t>::min()};
+    PLT_vec_SetFillPen(7);
+    EXPECT_EQ(PLT_vec_FillFaces(0, 7, points, 12, list), 0);
+    EXPECT_EQ(filled, (std::vector<float>{0, 0, 4, 0, 4, 4, 0, 4, 0, 0, 10, 10, 14, 10, 12, 14, 10, 10}));
+    EXPECT_EQ(device_->currentPen, 7);
+
+    struct Case {
+        std::vector<std::int32_t> list;
+        const char* what;
+    };
+    const Case bad[] = {{{3, 0, 1, 7}, "point 7 of 7"},
+                        {{3, 0, -1, 2}, "a negative index"},
+                        {{4, 0, 1, 2}, "a count past the list's end"},
+                        {{-5, 0, 1, 2}, "a negative count past the end"}};
+    for (const Case& c : bad) {
+        filled.clear();
+        EXPECT_EQ(PLT_vec_FillFaces(0, 7, points, static_cast<int>(c.list.size()), c.list.data()), -1) << c.what;
+        EXPECT_TRUE(filled.empty()) << c.what;
+    }
+}
+
+// A raster image goes out once (pass 0) at its lower left corner, with its
+// size in device units; while measuring only the extent grows.
+TEST_F(PlotVector, ARasterImageGoesOutOnceAtItsLowerCorner) {
+    static std::vector<std::string> images;
+    images.clear();
+    device_->methods.rasterImage = [](OutputDevice*, const float* at, int w, int h, const float* size, const int* format,
+                                      const std::uint8_t* pixels) {
+        images.push_back(std::to_string(static_cast<int>(at[0])) + "," + std::to_string(static_cast<int>(at[1])) + " " +
+                         std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(static_cast<int>(size[0])) +
+                         "," + std::to_string(static_cast<int>(size[1])) + " " + std::to_string(format[0]) + "/" +
+                         std::to_string(format[1]) + " " + std::to_string(pixels[5]));
+        return 0;
+    };
+    const std::uint8_t pixels[6] = {0, 1, 2, 3, 4, 5};
+    const int format[2] = {8, 0};
+    const float upper[2] = {30, 20}, lower[2] = {10, 5};
+    PLOTOUT.xScale = PLOTOUT.yScale = 2;
+    EXPECT_EQ(PLT_vec_RasterImage(0, upper, lower, 3, 2, format, pixels), 0);
+    EXPECT_EQ(images, (std::vector<std::string>{"20,10 3x2 40,30 8/0 5"}));
+    PLOTOUT.currentPass = 1;
+    PLT_vec_RasterImage(0, lower, upper, 3, 2, format, pixels);
+    EXPECT_EQ(images.size(), 1u) << "not again in a later pass";
+    PLOTOUT.currentPass = 0;
+    PLOTOUT.extentMode = 1;
+    const float far[2] = {100, 100};
+    PLT_vec_RasterImage(0, lower, far, 3, 2, format, pixels);
+    EXPECT_EQ(images.size(), 1u) << "measured, not sent";
+    EXPECT_FLOAT_EQ(PLOTOUT.extent[1], 200);
+    EXPECT_FLOAT_EQ(PLOTOUT.extent[2], 10);
+}
+
+// The point buffer only grows, and a primitive longer than it grows it.
+TEST_F(PlotVector, ThePointBufferGrowsOnly) {
+    EXPECT_EQ(PLT_vec_ReservePoints(128), 0);
+    EXPECT_EQ(PLT_vec_PointCapacity(), 128);
+    EXPECT_EQ(PLT_vec_ReservePoints(5), 0);
+    EXPECT_EQ(PLT_vec_PointCapacity(), 128);
+    std::vector<float> p;
+    for (int i = 0; i < 300; ++i) p.insert(p.end(), {static_cast<float>(i), 0, 0});
+    PLT_vec_SetLineAttribute(1, 1.0f);
+    PLT_vec_Polyline(0, 300, p.data());
+    EXPECT_EQ(PLT_vec_PointCapacity(), 300);
+    ASSERT_FALSE(g_calls.empty());
+    EXPECT_EQ(g_calls.back().substr(0, 16), "line 300 0,0 1,0");
 }
 
 TEST_F(PlotVector, AnAbortStopsEveryLaterPrimitive) {

@@ -64,6 +64,7 @@ TEST(TiffRead, DescriptorAndPalette) {
         }
         EXPECT_EQ(std::strncmp(r.d.formatName, "TIFF", 4), 0);
         EXPECT_FLOAT_EQ(r.d.xResolution, c.xres);
+        EXPECT_FLOAT_EQ(r.d.yResolution, c.xres) << "the same resolution down";
         EXPECT_EQ(r.d.paletteCount, 1 << c.bits);
         EXPECT_EQ(r.d.red[0], c.first);
         EXPECT_EQ(r.d.red[1], c.second);

@@ -399,7 +399,7 @@ TEST_F(Printing, WithoutADrawingAMessageAndNoDialog) {
     EXPECT_EQ(SES_dlg_OpenPaste(), -1);
     EXPECT_EQ(UI_oper_Messages().size(), 2u);
     g_noDrawing = false;
-    EXPECT_EQ(SES_dlg_OpenPaste(), -1) << "no paste dialog yet";
+    EXPECT_EQ(SES_dlg_OpenPaste(), 0) << "with a drawing the paste dialog opens";
 }
 
 TEST_F(Printing, TheShortDialogPrintsOneCopy) {

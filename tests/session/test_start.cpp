@@ -21,6 +21,7 @@
 #include "session/macro.h"
 #include "session/start.h"
 #include "session/sys.h"
+#include "store/adim.h"
 #include "store/tol.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/scoped_env.h"
@@ -42,12 +43,14 @@ protected:
         kvdtrdv_status_reset();
         kvdtrdv_builtin_defaults(&DEFAULTS);
         SES_start_Reset();
+        ANN_dim_ResetState();
         SES_boot_Reset();
         CON_opt_Reset();
     }
     void TearDown() override {
         fs::current_path(old_);
         SES_start_Reset();
+        ANN_dim_ResetState();
     }
 
     // Parses the arguments after a program name.
@@ -247,7 +250,11 @@ TEST_F(StartTest, ApplySettingsWithoutDefaultsFileTakesInches) {
     EXPECT_FLOAT_EQ(DRAFTSET.noteHeight, 0.1640625f);
     EXPECT_FLOAT_EQ(DRAFTSET.noteVerticalGap, 0.08203125f);
     EXPECT_FLOAT_EQ(DRAFTSET.noteLinePitch, 0.1640625f + 0.08203125f);
-    EXPECT_EQ(DRAFTSET.dimAnglePrecision, 3);
+    EXPECT_EQ(DIMSETTINGS.anglePrecision, 3);
+    EXPECT_EQ(DIMSETTINGS.kind, 2);
+    EXPECT_FLOAT_EQ(DIMSETTINGS.textHeight, 0.126f);
+    EXPECT_FLOAT_EQ(DIMSETTINGS.flipTolerance, 0.39f);
+    EXPECT_EQ(DIMSETTINGS.endCondition, 1);
     EXPECT_EQ(DRAFTSET.detailLimit, 999);
     EXPECT_EQ(DEFAULTS.mainframe_compat, 0);  // a start value before the read
     EXPECT_FLOAT_EQ(DEFAULTS.dim_base_space, 0.31496f);
@@ -258,7 +265,8 @@ TEST_F(StartTest, ApplySettingsWithoutDefaultsFileTakesInches) {
     SES_start_Reset();
     HostTranslation = 1;
     SES_start_ApplySettings(1, &status);
-    EXPECT_EQ(DRAFTSET.dimAnglePrecision, -3);  // the host translation's precision
+    EXPECT_EQ(DIMSETTINGS.anglePrecision, -3);  // the host translation's precision
+    EXPECT_EQ(DIMSETTINGS.startAnglePrecision, -3);
 }
 
 TEST_F(StartTest, ApplySettingsCopiesTheDefaultsFile) {
@@ -271,18 +279,29 @@ TEST_F(StartTest, ApplySettingsCopiesTheDefaultsFile) {
     EXPECT_FLOAT_EQ(DRAFTSET.unitFactor, 25.4f);
     EXPECT_FLOAT_EQ(DRAFTSET.gridSpacing, 10.0f);
     EXPECT_EQ(DRAFTSET.detailLimit, 64);
-    EXPECT_EQ(DRAFTSET.dimStandard, 3);
+    EXPECT_EQ(DIMSETTINGS.kind, 3) << "the start-up sets the dimension kind";
     // A horizontal spacing of 0 is unset: the height stands in for it.
     EXPECT_FLOAT_EQ(DRAFTSET.noteHorizontalGap, 4.0f - 3.0f);
     EXPECT_FLOAT_EQ(DRAFTSET.noteVerticalGap, 2.5f);
     EXPECT_FLOAT_EQ(DRAFTSET.noteLinePitch, 6.5f);
 
-    // Another kind rescales by unit factor / upi.
+    // The text defaults' reset saved the dimension settings as they came.
+    EXPECT_FLOAT_EQ(DIMSAVED.textHeight, DEFAULTS.dim_text_height);
+    DIMSETTINGS.symbolIndex = 5;
+    DIMSETTINGS.lengthPrecision = 4;
+
+    // Another kind rescales by unit factor / upi, the dimension lengths by
+    // the drawing unit / upi, and leaves the other dimension settings.
     DRAFTSET.unitFactor = 1.0f;
+    MS_tol_SetScale(2.54f);
     SES_start_ApplySettings(2, &status);
+    MS_tol_Reset();
     EXPECT_EQ(status, 0);
     EXPECT_FLOAT_EQ(DRAFTSET.gridSpacing, 10.0f / 25.4f);
     EXPECT_FLOAT_EQ(DRAFTSET.noteHeight, 4.0f / 25.4f);
+    EXPECT_FLOAT_EQ(DIMSETTINGS.textHeight, DEFAULTS.dim_text_height * 0.1f);
+    EXPECT_EQ(DIMSETTINGS.symbolIndex, 5);
+    EXPECT_EQ(DIMSETTINGS.lengthPrecision, 4);
     EXPECT_EQ(SES_start_AppliedCount(), 2);
 }
 

@@ -83,8 +83,8 @@ TEST_F(ModelTest, RootFollowsTheDefaults) {
     MS_model_GetScale(unit);
     EXPECT_FLOAT_EQ(unit, 25.4f);
     MS_model_ReadUnits();
-    EXPECT_EQ(DIMSTATE.standard, 4);
-    EXPECT_EQ(DIMSTATE.unitClass, 1);
+    EXPECT_EQ(DIMSETTINGS.kind, 4);
+    EXPECT_EQ(DIMSETTINGS.primaryUnit, 1);
 }
 
 TEST_F(ModelTest, SelectSwapsHeadersAndRepointsTheAccessors) {
@@ -263,14 +263,14 @@ TEST_F(ModelTest, UnitClasses) {
         SCOPED_TRACE(c.unit);
         MS_model_SetScale(1000.0f);  // a unit different from the last one seen
         MS_model_ReadUnits();
-        DIMSTATE.unitClass = c.before;
+        DIMSETTINGS.primaryUnit = c.before;
         MS_model_SetScale(c.unit);
         MS_model_ReadUnits();
-        EXPECT_EQ(DIMSTATE.unitClass, c.after);
+        EXPECT_EQ(DIMSETTINGS.primaryUnit, c.after);
     }
     MS_heap_WriteWord(rootWord(6), 9);  // a standard outside 1..6
     MS_model_ReadUnits();
-    EXPECT_EQ(DIMSTATE.standard, 2);
+    EXPECT_EQ(DIMSETTINGS.kind, 2);
 }
 
 TEST_F(ModelTest, SavedDrawingStatesFollowTheRow) {

@@ -715,6 +715,108 @@ TEST_F(XferTest, AStreamThatEndsShortStopsTheReading) {
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], static_cast<float>(i)) << i;
 }
 
+// The stream steps by themselves: data records written across stream B's
+// page edge read back whole, a record longer than the reader's room is
+// refused without moving the stream, the extra records after a record are
+// skipped up to the next data record, and the stream's end reads nothing.
+TEST_F(XferTest, DataRecordsWriteSkipAndReadBack) {
+    std::int16_t pos[2] = {9, 9};
+    MS_xfer_MarkDirectoryPosition(pos);
+    EXPECT_EQ(pos[0], 0) << "no collection";
+    const std::uint32_t one = 1;
+    EXPECT_EQ(MS_xfer_WriteDataRecord(1, &one, pos), 1);
+
+    Status err = 9;
+    MS_xfer_Begin(0, err);
+    ASSERT_EQ(err, 0);
+    std::int16_t k = 0;
+    MS_xfer_Control(1, k);
+    MS_xfer_MarkDirectoryPosition(pos);
+    EXPECT_EQ(pos[0], 1);
+    EXPECT_EQ(pos[1], 1);
+
+    auto record = [](int length, std::int16_t marker, std::uint32_t first) {
+        std::vector<std::uint32_t> r(static_cast<std::size_t>(length));
+        r[0] = static_cast<std::uint32_t>(length) | std::uint32_t{static_cast<std::uint16_t>(marker)} << 16;
+        for (int i = 1; i < length; ++i) r[static_cast<std::size_t>(i)] = first + static_cast<std::uint32_t>(i);
+        return r;
+    };
+    const std::vector<std::vector<std::uint32_t>> records = {
+        record(1009, 7, 100), record(30, 8, 5000),  // the second starts at 1010: 15 + 15 dwords
+        record(3, -4, 0), record(2, -2, 0),         // extras of the second
+        record(4, 9, 70)};
+    const std::int16_t starts[][2] = {{1, 1}, {1, 1010}, {2, 16}, {2, 19}, {2, 21}};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ASSERT_EQ(MS_xfer_WriteDataRecord(static_cast<std::int32_t>(records[i].size()), records[i].data(), pos), 0);
+        EXPECT_EQ(pos[0], starts[i][0]) << i;
+        EXPECT_EQ(pos[1], starts[i][1]) << i;
+    }
+    MS_xfer_FlushBuffers(1, err);
+    ASSERT_EQ(err, 0);
+
+    MS_xfer_Begin(2, err);
+    ASSERT_EQ(err, 0);
+    k = 0;
+    MS_xfer_Control(2, k);
+    ASSERT_EQ(k, 1);
+    std::vector<std::uint32_t> got(2000, 0xdead);
+    std::int32_t n = -1;
+    ASSERT_EQ(MS_xfer_ReadDataRecord(n, got.data(), 2000), 0);
+    EXPECT_EQ(std::vector<std::uint32_t>(got.begin(), got.begin() + n), records[0]);
+    EXPECT_EQ(MS_xfer_ReadDataRecord(n, got.data(), 29), 1) << "30 dwords do not fit in 29";
+    EXPECT_EQ(n, 0);
+    ASSERT_EQ(MS_xfer_ReadDataRecord(n, got.data(), 30), 0) << "the refused record is still next";
+    EXPECT_EQ(std::vector<std::uint32_t>(got.begin(), got.begin() + n), records[1]);
+    MS_xfer_SkipExtraRecords();
+    ASSERT_EQ(MS_xfer_ReadDataRecord(n, got.data(), 2000), 0);
+    EXPECT_EQ(std::vector<std::uint32_t>(got.begin(), got.begin() + n), records[4]) << "both extras skipped";
+    EXPECT_EQ(MS_xfer_ReadDataRecord(n, got.data(), 2000), 1) << "the stream's end";
+    EXPECT_EQ(MS_xfer_SkipDataRecord(), 1);
+
+    // Skipping: the first record and its length go past as a whole.
+    MS_xfer_Begin(2, err);
+    k = 0;
+    MS_xfer_Control(2, k);
+    EXPECT_EQ(MS_xfer_SkipDataRecord(), 0);
+    EXPECT_EQ(MS_xfer_SkipDataRecord(), 0);
+    ASSERT_EQ(MS_xfer_ReadDataRecord(n, got.data(), 2000), 0);
+    EXPECT_EQ(std::vector<std::uint32_t>(got.begin(), got.begin() + n), records[2]);
+    MS_xfer_FlushBuffers(2, err);
+}
+
+// The work array: 1000 dwords at first, grown to n + 100 only when n does
+// not fit, freed by the element step's mode 0; mode 10 says whether it was
+// newly allocated.
+TEST_F(XferTest, TheWorkArrayGrowsOnlyWhenNeeded) {
+    EXPECT_EQ(MS_xfer_WorkArrayDwords(), 0u);
+    EXPECT_EQ(MS_xfer_AllocWorkArray(), 1);
+    EXPECT_EQ(MS_xfer_WorkArrayDwords(), 1000u);
+    EXPECT_EQ(MS_xfer_AllocWorkArray(), 0) << "it exists";
+    EXPECT_EQ(MS_xfer_GrowWorkArray(1000), 0);
+    EXPECT_EQ(MS_xfer_WorkArrayDwords(), 1000u);
+    EXPECT_EQ(MS_xfer_GrowWorkArray(1500), 0);
+    EXPECT_EQ(MS_xfer_WorkArrayDwords(), 1600u);
+    EXPECT_EQ(MS_xfer_GrowWorkArray(-1), 1);
+    MS_xfer_FreeWorkArray();
+    EXPECT_EQ(MS_xfer_WorkArrayDwords(), 0u);
+    EXPECT_EQ(MS_xfer_GrowWorkArray(10), 0);
+    EXPECT_EQ(MS_xfer_WorkArrayDwords(), 1000u) << "a first allocation is never below 1000";
+
+    ElementHandle h;
+    std::int16_t posA[2] = {}, posB[2] = {}, spec[8] = {}, len = 0;
+    Status err = 9;
+    MS_xfer_ElementStep(0, h, posA, posB, spec, len, err);
+    EXPECT_EQ(MS_xfer_WorkArrayDwords(), 0u);
+    MS_xfer_ElementStep(10, h, posA, posB, spec, len, err);
+    EXPECT_EQ(err, 1);
+    MS_xfer_ElementStep(10, h, posA, posB, spec, len, err);
+    EXPECT_EQ(err, 0);
+
+    MS_xfer_FreeWorkArray();
+    MS_xfer_RestoreSecondary(h, spec, err);
+    EXPECT_EQ(err, 1) << "no record to apply";
+}
+
 // A page lost while collecting fails the end of the collection, even when
 // the stream could be written again by then.
 TEST_F(XferTest, ALostPageFailsTheFlush) {

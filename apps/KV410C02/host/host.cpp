@@ -11,6 +11,7 @@
 #include "platform/kv410u01.h"
 #include "store/attr.h"
 #include "store/elem.h"
+#include "store/hatch.h"
 #include "store/model.h"
 
 namespace {
@@ -83,6 +84,122 @@ void extendBy(double box[4], int type, int subtype, const std::vector<double>& r
     }
 }
 
+// A note of the program's store as the outside note record: height, text
+// style key (the note's angle), position, width, gap, line gap, weight 0 and
+// the text. The height is the registered one, else that of the width.
+std::vector<std::int32_t> noteRecord(const std::vector<std::uint32_t>& d, int number, double box[4]) {
+    std::vector<std::int32_t> out;
+    if (d.size() < 10) return out;
+    const double x = real(d[2]), y = real(d[3]), w = real(d[4]), gap = real(d[6]), lineGap = real(d[7]);
+    double h = real(d[8]);
+    if (!(h > 0.0)) h = w * 7.0 / 4.0;
+    if (!(h > 0.0) || !std::isfinite(x) || !std::isfinite(y)) return out;
+    const std::int32_t key = 1000 + number;
+    const std::int32_t style[6] = {static_cast<std::int16_t>(d[1] & 0xffff), 0, 0, 0, 0, 0};
+    KV_u01_SetTextStyle(key, style);
+    KV_u01_PutReal(out, h);
+    out.push_back(key);
+    KV_u01_PutReal(out, x);
+    KV_u01_PutReal(out, y);
+    KV_u01_PutReal(out, w > 0.0 ? w : h * 4.0 / 7.0);
+    out.push_back(0);
+    KV_u01_PutReal(out, gap);
+    KV_u01_PutReal(out, lineGap);
+    KV_u01_PutReal(out, 0.0);
+    out.insert(out.end(), d.begin() + 9, d.end());
+    // The block stands on its reference point and grows upwards by its lines.
+    const std::size_t chars = (d.size() - 9) * 4;
+    int lines = 1;
+    for (std::size_t i = 9; i < d.size(); ++i)
+        for (int k = 0; k < 4; ++k) lines += ((d[i] >> (8 * k)) & 0xff) == '$';
+    extend(box, x, y - h * 0.5);
+    extend(box, x + static_cast<double>(chars) * (w + gap), y + lines * (h + lineGap));
+    return out;
+}
+
+void putReal(std::vector<std::int32_t>& w, double v) { KV_u01_PutReal(w, v); }
+
+// A built-in pattern of the program's store (32-bit reals, dword sections)
+// as the outside definition: word 4 {parameter block length, count}, each
+// parameter {3, role} and its value as a 64-bit real, the family count, and
+// each family {length, dash count}, a word, its base line {a, b, c}, then
+// the spacing, or the dash offset, spacing, shift and one dash pair.
+std::vector<std::int32_t> patternDefinition(int kind) {
+    const std::vector<std::uint32_t> d = MS_hatch_BuiltinDefinition(kind);
+    std::vector<std::int32_t> out;
+    if (d.size() < 4) return out;
+    std::size_t at = 3;
+    const int params = static_cast<int>(d[at] >> 16);
+    out = {0, 0, 0, 0, (1 + 3 * params) | (params << 16)};
+    ++at;
+    for (int i = 0; i < params && at + 4 <= d.size(); ++i, at += 4) {
+        out.push_back(3 | static_cast<std::int32_t>((d[at] >> 16) << 16));
+        putReal(out, real(d[at + 1]));
+    }
+    if (at >= d.size()) return {};
+    const int families = static_cast<int>(d[at] >> 16);
+    out.push_back(families << 16);
+    ++at;
+    for (int f = 0; f < families && at < d.size(); ++f) {
+        const int kindOf = static_cast<int>(d[at] >> 16), reals = kindOf == 1 ? 5 : 9;
+        if (at + 1 + reals > d.size()) return {};
+        float v[9] = {};
+        for (int i = 0; i < reals; ++i) v[i] = std::bit_cast<float>(d[at + 1 + static_cast<std::size_t>(i)]);
+        const int k = kindOf == 1 ? 1 : 2;
+        out.push_back((k == 1 ? 10 : 18) | (k << 16));
+        out.push_back(0);
+        for (const float x : {v[1], v[2], v[3]}) putReal(out, x);
+        if (k == 1) {
+            putReal(out, v[4]);
+        } else {
+            for (const float x : {v[4], v[5], v[6], v[7], v[8]}) putReal(out, x);
+        }
+        at += 1 + static_cast<std::size_t>(reals);
+    }
+    return out;
+}
+
+// An area fill of the program's store as the outside fill payload: kind and
+// loop count, the bounding circle, the settings as 64-bit reals, and each
+// boundary loop of n points as n line elements (closed back to its first).
+std::vector<std::int32_t> fillPayload(const std::vector<std::uint32_t>& d, int& kind, double box[4]) {
+    std::vector<std::int32_t> out;
+    if (d.size() < 9) return out;
+    kind = static_cast<std::int16_t>(d[0] & 0xffff);
+    const int loops = static_cast<int>(d[0] >> 16);
+    out.push_back((kind & 0xffff) | (loops << 16));
+    // Centre, radius, reference x and y, angle, scales: eight reals from word 1.
+    for (const int i : {1, 2, 3, 4, 5, 6, 7, 8}) putReal(out, real(d[static_cast<std::size_t>(i)]));
+    std::size_t at = 9;
+    for (int l = 0; l < loops; ++l) {
+        if (at + 2 > d.size()) return {};
+        const int len = static_cast<int>(d[at] & 0xffff), n = static_cast<int>(d[at + 1] & 0xffff);
+        if (len < 2 || at + static_cast<std::size_t>(len) > d.size() || 2 + 2 * n > len || n < 2) return {};
+        std::vector<std::pair<double, double>> pts;
+        for (int i = 0; i < n; ++i)
+            pts.push_back({real(d[at + 2 + 2 * static_cast<std::size_t>(i)]), real(d[at + 3 + 2 * static_cast<std::size_t>(i)])});
+        if (pts.size() > 1 && pts[0] == pts[pts.size() - 1]) pts.pop_back();
+        const std::size_t head = out.size();
+        out.push_back(0);
+        int elements = 0;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const auto [x1, y1] = pts[i];
+            const auto [x2, y2] = pts[(i + 1) % pts.size()];
+            const double len2 = std::hypot(x2 - x1, y2 - y1);
+            if (!(len2 > 0)) continue;
+            const double dx = (x2 - x1) / len2, dy = (y2 - y1) / len2;
+            out.push_back(2 << 16);
+            for (const double v : {-dy, dx, -dy * x1 + dx * y1, dx * x1 + dy * y1, dx * x2 + dy * y2}) putReal(out, v);
+            out.push_back(0);
+            ++elements;
+            extend(box, x1, y1);
+        }
+        out[head] = static_cast<std::int32_t>(out.size() - head) | (elements << 16);
+        at += static_cast<std::size_t>(len);
+    }
+    return out;
+}
+
 }  // namespace
 
 int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
@@ -107,7 +224,7 @@ int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
         // Offset curves name their base curve by its number in the program's
         // store, which the outside store does not keep: they stay behind.
         const bool curve = type == etype::conic && rec[1] != 2;
-        if (type != 1 && type != 2 && type != 3 && type != 21 && !curve && type != 2004) {
+        if (type != 1 && type != 2 && type != 3 && type != 21 && !curve && type != 2004 && type != 1000 && type != 2110) {
             ++c.skipped;
             continue;
         }
@@ -127,6 +244,30 @@ int KVH_host_CarryModel(int model, HostCarryCounts* counts) {
             const int number = KV_u01_AddElement(model, head, out.data(), static_cast<int>(out.size()));
             if (h == grid || grid.number == 0) KV_u01_SetGrid(model, number);
             ++c.grids;
+            continue;
+        }
+        if (type == 2110) {
+            int kind = 0;
+            out = fillPayload(d, kind, c.box);
+            if (out.empty()) { ++c.skipped; continue; }
+            std::int32_t def[2] = {model, 0};
+            C_mltmi_micrnt(model);
+            if (C_meqry_gptptr(kind, def) != 0) {
+                const std::vector<std::int32_t> pd = patternDefinition(kind);
+                if (!pd.empty()) {
+                    const std::int32_t ph[20] = {kPatternElement};
+                    KV_u01_SetPattern(model, kind, KV_u01_AddElement(model, ph, pd.data(), static_cast<int>(pd.size())));
+                }
+            }
+            KV_u01_AddElement(model, head, out.data(), static_cast<int>(out.size()));
+            ++c.fills;
+            continue;
+        }
+        if (type == 1000) {
+            out = noteRecord(d, n, c.box);
+            if (out.empty()) { ++c.skipped; continue; }
+            KV_u01_AddElement(model, head, out.data(), static_cast<int>(out.size()));
+            ++c.notes;
             continue;
         }
         if (len < reals) { ++c.skipped; continue; }

@@ -11,6 +11,7 @@ inline constexpr int kHostViewElement = 1;
 
 struct HostCarryCounts {
     int points = 0, lines = 0, circles = 0, curves = 0, polylines = 0, grids = 0, skipped = 0;
+    int notes = 0, fills = 0, images = 0;
     // The box {xmin, ymin, xmax, ymax} of what was carried (the grid aside);
     // xmin > xmax while nothing was.
     double box[4] = {1e300, 1e300, -1e300, -1e300};

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <cctype>
 #include <cstdio>
@@ -29,17 +30,20 @@
 #include "defaults/record.h"
 #include "files/file.h"
 #include "files/fs.h"
+#include "platform/kv410c01.h"
 #include "platform/kv410drm.h"
+#include "platform/uidsp.h"
 #include "platform/kv410u01.h"
 #include "platform/kv410u02.h"
 #include "store/elem.h"
+#include "store/hatch.h"
 #include "store/model.h"
 #include "store/tol.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: kvhost plot DRAWING FILE\n");
+    std::fprintf(stderr, "usage: kvhost plot DRAWING FILE\n       kvhost draw DRAWING FILE.png\n");
     return 1;
 }
 
@@ -86,6 +90,30 @@ bool buildDrawing() {
     store(3, 4, {50, 37.5f, 10, 0, 6.2831853f});
     store(1, 5, {55, 30});
     store(1, 5, {45, 30});
+    // A note: style 0 and angle 0, position, width, style 12/13, gap, line
+    // gap, height, then the characters.
+    std::vector<std::uint32_t> note = {0, 0, std::bit_cast<std::uint32_t>(12.0f), std::bit_cast<std::uint32_t>(62.0f),
+                                       std::bit_cast<std::uint32_t>(3.0f), 0, std::bit_cast<std::uint32_t>(1.0f),
+                                       std::bit_cast<std::uint32_t>(2.5f), std::bit_cast<std::uint32_t>(5.0f)};
+    std::string text = "KVHOST DEMO$Notes 1:1";
+    text.resize((text.size() + 3) / 4 * 4, ' ');
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, text.data() + i, 4);
+        note.push_back(w);
+    }
+    store(1000, 2, {}, note);
+    // Two area fills: a square hatched at 45 degrees and a solid triangle.
+    {
+        const float square[10] = {62, 42, 88, 42, 88, 58, 62, 58, 62, 42};
+        const float triangle[8] = {64, 62, 80, 62, 72, 72, 64, 62};
+        ElementHandle h;
+        Status err = 0;
+        MS_hatch_AddBoundaryLoop(1, 5, 1, square, h, err);
+        ok = ok && err == 0;
+        MS_hatch_AddBoundaryLoop(1, 4, 17, triangle, h, err);
+        ok = ok && err == 0;
+    }
     const std::vector<std::uint32_t> grid = {1u | (8u << 16), 0, std::bit_cast<std::uint32_t>(0.0f),
                                              std::bit_cast<std::uint32_t>(0.0f), 0, 0};
     store(2004, 0, {10, 10, 0}, grid);
@@ -136,9 +164,77 @@ std::string words(int r) {
 
 }  // namespace
 
+// The drawing's page drawn into a picture: one window over the box of what
+// was carried (a tenth more), about 1200 pixels across, written by the
+// library's clipboard output through a file canvas.
+int draw(void* lib, const HostCarryCounts& counts, const std::string& file) {
+    auto setWindow = entry<int (*)(int, int, int, const double*)>(lib, "SSR_mlsr_SetWindowInfo");
+    auto viewport = entry<int (*)(int)>(lib, "SSR_sval_ViewportWindow");
+    auto clip = entry<int (*)(const double*, const double*, int, int, const char*)>(lib, "SSR_mlsr_WriteClipboard");
+    auto toDevice = entry<double* (*)(double*)>(lib, "SSR_misc_ConvertPapDev");
+    auto colours = entry<int (*)(int)>(lib, "CLM_mltcl_GetModelColor");
+    auto rgb = entry<int (*)(int, const std::int32_t*)>(lib, "SSR_lsr_SetRGBValue");
+    auto background = entry<int (*)(const std::int32_t*)>(lib, "CLM_mltcl_SetBackGround");
+    auto patterns = entry<int (*)(int)>(lib, "SSR_scnt_ShowPattern");
+    if (patterns) patterns(1);
+    if (!setWindow || !viewport || !clip || !toDevice || !colours || !rgb || !background) {
+        std::fprintf(stderr, "kvhost: the library lacks the window entry points\n");
+        return 1;
+    }
+    const double* box = counts.box;
+    double lo[2] = {box[0], box[1]}, hi[2] = {box[2], box[3]};
+    if (!(lo[0] <= hi[0] && lo[1] <= hi[1])) {
+        lo[0] = 0; lo[1] = 0; hi[0] = 100; hi[1] = 75;
+    }
+    const double mx = std::max(1.0, (hi[0] - lo[0]) * 0.05), my = std::max(1.0, (hi[1] - lo[1]) * 0.05);
+    lo[0] -= mx; lo[1] -= my; hi[0] += mx; hi[1] += my;
+    const int window = 501, area = 11;
+    double parms[4] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, 0.0, 1.0};
+    auto install = [&](int w, int h) {
+        UI_dsp_SetArea(area, w, h);
+        KV_c01_SetWindow(0, window, area, w, h, parms);
+        KV_c01_SetModelInfo(1, window);
+        setWindow(1, 1, window, parms);
+        viewport(1);
+    };
+    // Every carried element is shown in the window (its display bit set).
+    for (int n = 1; n < 1000000; ++n) {
+        const std::int32_t h[2] = {1, n};
+        if (C_mgqry_ptrchk(h) != 0) break;
+        KV_u01_SetDisplayBit(1, n, 1, 1);
+    }
+    install(1200, 900);
+    double a[2] = {lo[0], lo[1]}, b[2] = {hi[0], hi[1]};
+    toDevice(a);
+    toDevice(b);
+    const double across = std::max(std::fabs(b[0] - a[0]), std::fabs(b[1] - a[1]));
+    if (across > 0) parms[3] *= across / 1200.0;
+    install(1200, 1200);
+    colours(1);
+    // The host's colours: a white sheet, model colours from a short list of
+    // the device's own, black for the default colour.
+    static const std::int32_t list[8][3] = {{0, 0, 0},     {255, 0, 0},   {0, 145, 0},  {0, 0, 255},
+                                            {219, 0, 171}, {0, 145, 171}, {145, 74, 0}, {110, 110, 84}};
+    for (int c = 0; c < 120; ++c) rgb(c, list[c % 8]);
+    const std::int32_t black[3] = {0, 0, 0}, white[3] = {255, 255, 255}, blue[3] = {0, 0, 255};
+    rgb(120, black);
+    rgb(121, blue);
+    rgb(124, white);
+    background(white);
+    if (clip(lo, hi, 4, 0, file.c_str()) != 0 || !std::filesystem::exists(file)) {
+        std::fprintf(stderr, "kvhost: %s could not be written\n", file.c_str());
+        return 1;
+    }
+    std::printf("kvhost: drew lines %d, circles %d, curves %d, polylines %d, points %d, notes %d, fills %d, images %d into %s\n",
+                counts.lines, counts.circles, counts.curves, counts.polylines, counts.points, counts.notes, counts.fills,
+                counts.images, file.c_str());
+    return 0;
+}
+
 int main(int argc, char** argv) {
     KVD_wire_Services();
-    if (argc != 4 || std::strcmp(argv[1], "plot") != 0) return usage();
+    if (argc != 4 || (std::strcmp(argv[1], "plot") != 0 && std::strcmp(argv[1], "draw") != 0)) return usage();
+    const bool drawing = std::strcmp(argv[1], "draw") == 0;
     const std::string id = argv[2], file = argv[3];
     if (id.empty() || file.empty()) return usage();
 
@@ -186,6 +282,11 @@ int main(int argc, char** argv) {
     std::memcpy(d.plot, plot, sizeof plot);
     KV_drm_Register(d);
     C_mltmi_miactv(1);
+    if (drawing) {
+        lsrInit();
+        sysInit(0);
+        return draw(lib, counts, file);
+    }
 
     // One plotter and one schedule entry.
     SharedBlocks& b = KV_u02_Blocks();

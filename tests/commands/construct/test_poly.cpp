@@ -95,6 +95,17 @@ TEST_F(Polyline, DrawingScripts) {
     EXPECT_TRUE(Shown("above zero"));
 }
 
+// Picked point elements as the first, the second and a later point: each
+// vertex takes both coordinates of its point.
+TEST_F(Polyline, PickedPointElementsGiveTheirBothCoordinates) {
+    const ElementHandle a = StoreCommitted(1, {2, 5}), b = StoreCommitted(1, {7, 3}), c = StoreCommitted(1, {4, 8});
+    EXPECT_EQ(Run(2, 1, {"!loc " + Num(a) + " 2 5", "!loc " + Num(b) + " 7 3", "!loc " + Num(c) + " 4 8", "!cmd"}),
+              EV_COMMAND);
+    const auto polys = Elements({21});
+    ASSERT_EQ(polys.size(), 1u);
+    ExpectReals(polys[0].reals, {3, 2, 5, 7, 3, 4, 8}, "the polyline");
+}
+
 TEST_F(Polyline, AFunctionKeyOfTheModeMenuResumesAndAnotherOptionEnds) {
     // Free mode, first point, then the mode menu's snap row (steps 1, 1 by
     // default): the next position snaps; option 4 ends the worker.

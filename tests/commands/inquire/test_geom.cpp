@@ -83,3 +83,42 @@ TEST_F(InquiryGeom, ArcParametersOfCirclesAndEllipses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shoulder of a conic span from its end rows: the crossing with the
+// line from the chord midpoint to the apex, at the t where w0 (1 - t)^2 =
+// w2 t^2.
+TEST(ShoulderOfSpan, TheCrossingWithTheLineFromTheMidpointToTheApex) {
+    // P0 (0, 0), P1 (2, 0), apex (1, 1); weights w0 = 1/9, w1 = 1/4, w2 = 4/9:
+    // t = 1/3 and the point (w0 (1-t)^2 P0 + 2 w1 t (1-t) A + w2 t^2 P1) / W.
+    const double w0 = 1.0 / 9, w1 = 0.25, w2 = 4.0 / 9;
+    const double pos[8] = {0, 0, 0, w0, 2, 0, 0, w2};
+    const double der[8] = {2 * w1 / w0, 2 * w1 / w0, 0, 2 * (w1 - w0), 2 * w1 / w2, -2 * w1 / w2, 0, 2 * (w2 - w1)};
+    double p[2] = {};
+    Status st = 9;
+    INQ_geom_ShoulderOfSpan(pos, der, p, st);
+    EXPECT_EQ(st, 0);
+    const double t = 1.0 / 3, b0 = w0 * (1 - t) * (1 - t), b1 = 2 * w1 * t * (1 - t), b2 = w2 * t * t;
+    const double w = b0 + b1 + b2;
+    EXPECT_NEAR(p[0], (b1 * 1 + b2 * 2) / w, 1e-12);
+    EXPECT_NEAR(p[1], b1 / w, 1e-12);
+    EXPECT_NEAR(p[0], 1.0, 1e-12) << "on the line x = 1 through M and the apex";
+    // Equal end weights: the shoulder is the middle already.
+    const double even[8] = {0, 0, 0, 0.25, 2, 0, 0, 0.25};
+    const double evenDer[8] = {2, 2, 0, 0, 2, -2, 0, 0};
+    INQ_geom_ShoulderOfSpan(even, evenDer, p, st);
+    EXPECT_EQ(st, 1);
+    EXPECT_NEAR(p[0], 1.0, 1e-12);
+    EXPECT_NEAR(p[1], 0.5, 1e-12);
+    // Parallel end tangents: no apex.
+    const double parallel[8] = {0, 1, 0, 0, 0, 1, 0, 0};
+    INQ_geom_ShoulderOfSpan(pos, parallel, p, st);
+    EXPECT_EQ(st, 1);
+    // End weights of opposite signs: no crossing.
+    const double mixed[8] = {0, 0, 0, -0.2, 2, 0, 0, 0.4};
+    INQ_geom_ShoulderOfSpan(mixed, der, p, st);
+    EXPECT_EQ(st, 1);
+}
+
+}  // namespace

@@ -123,6 +123,22 @@ TEST_F(Base95Stream, RecordsNeverPass114) {
     EXPECT_GT(total, 199u * 4);
 }
 
+// A long move goes out as its repeated step, each repeat written once: three
+// steps of 23333 and one of 1 to reach 70000.
+TEST_F(Base95Stream, ALongMoveWritesEachRepeatOnce) {
+    device->methods.begin(device.get());
+    B95STATE.penX = B95STATE.penY = 0;
+    const std::int32_t before = B95STATE.recordLength;
+    const float to[2] = {70000, 0};
+    PLT_b95_MoveTo(1, to);
+    EXPECT_EQ(B95STATE.penX, 70000);
+    EXPECT_EQ(B95STATE.recordLength - before, 3 * 4 + 2);
+    const std::string out = finish();
+    const std::string step{static_cast<char>('A' + 7 * 6 + 3), 34, 87, 90};
+    EXPECT_NE(out.find(step + step + step + std::string{static_cast<char>('A' + 7 * 4 + 3), 33}), std::string::npos);
+    EXPECT_EQ(out.find(step + step + step + step), std::string::npos);
+}
+
 TEST_F(Base95Stream, MonochromePensByWidthClassAndFillOff) {
     device->colourCount = 2;
     device->lineWidth = 0.01f;

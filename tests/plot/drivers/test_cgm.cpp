@@ -273,6 +273,24 @@ TEST_F(Cgm, WidePrecisionsOnlyWhereNeeded) {
     EXPECT_TRUE(line);
 }
 
+// A filled area cut to the window by one edge is written as the one ring
+// that is left: the triangle's tip beyond x = 1 inch is cut off at 100, where
+// its sides cross at y = 0.505 -+ 0.4 x 0.495 (30.7 and 70.3, truncated).
+TEST_F(Cgm, AnAreaCutToOneRingIsWritten) {
+    device->variant = "TX";
+    device->methods.begin(device.get());
+    device->clipping = 1;
+    device->clipWindow = {0, 0, 1, 1};
+    const float tri[8] = {0.505f, 0.505f, 1.505f, 0.105f, 1.505f, 0.905f, 0.505f, 0.505f};
+    device->methods.fillArea(device.get(), 4, tri);
+    const Bytes f = finish();
+    const std::string s(f.begin(), f.end());
+    const std::size_t at = s.find("POLYGONSET");
+    ASSERT_NE(at, std::string::npos);
+    const std::string set = s.substr(at, s.find(';', at) - at);
+    EXPECT_EQ(set, "POLYGONSET (100,70) INVIS (50,50) INVIS (100,30) INVIS (100,70) INVIS");
+}
+
 TEST_F(Cgm, ClearTextVariants) {
     struct Case { const char* variant; const char* scaling; };
     const Case cases[] = {{"TX", "SCALEMODE METRIC"}, {"TXTA", "SCALEMODE ABSTRACT"}};

@@ -70,6 +70,20 @@ TEST_F(EscJob, HeaderPensOnceAndEncodedPolylines) {
     EXPECT_NE(finish().find(kPens), std::string::npos);
 }
 
+// A filled area starts with its first point absolute, both coordinates, then
+// moves there in the page language and runs its sides relative to it.
+TEST_F(EscJob, AFilledAreaStartsAtItsFirstPoint) {
+    device->nativeFill = 1;
+    device->methods.begin(device.get());
+    const float tri[8] = {1, 1, 2, 1, 2, 2, 1, 1};  // 200 steps an inch
+    device->methods.fillArea(device.get(), 4, tri);
+    const auto E = [](int n) { return PLT_esc_Encode(n); };
+    const std::string area = "PE7<=" + E(200) + E(200) + ";PA;PU200,200;PM0;PE7" + E(200) + E(0) + E(0) + E(200) +
+                             E(-200) + E(-200) + ";PM2;FP;\n";
+    const std::string out = finish();
+    EXPECT_NE(out.find(area), std::string::npos) << out;
+}
+
 TEST_F(EscJob, JobNameWithoutJobAndPaperVariant) {
     device->variant = "PAPER";
     device->outputFileName = dir.file("out.prn");

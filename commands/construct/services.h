@@ -1,0 +1,19 @@
+// commands/construct/services.h — what the construction commands ask of the
+// program around them: the annotation commands' mirror of an element, which
+// lies beside this folder. Set once at start-up (apps/kvdraft/wire.cpp);
+// each entry has a default that does nothing harmful.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+struct ConstructServices {
+    // Mirrors element h about a mirror axis (seven reals: the placement
+    // {tx, ty, cos, sin, scale} of the axis, its angle and a scaled angle):
+    // copy 0 in place, 1 as a copy (result). Status 0 done; the default
+    // mirrors nothing and answers 1.
+    void (*mirrorElement)(std::int16_t copy, const float* axis, const ElementHandle& h, ElementHandle& result,
+                          Status& status);
+};
+ConstructServices& CON_services();

@@ -1,0 +1,41 @@
+// commands/construct/trim.h — command 7, cut at intersections: elements cut
+// back or extended to a cutting element or a position (option 1), divided in
+// two, interrupted or shortened at a boundary (option 2), given back their
+// full extent (option 3). The geometry is the cut workers'; the dialogues
+// here pick the elements, call them and answer their statuses.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+// The command's words, kept while the session runs.
+struct TrimBlock {
+    std::int16_t selection = 0;       // the selection held an element when the command started
+    std::int16_t clearSelection = 0;  // the options worked on the selection: cleared at the end
+    float gap = 0;                    // the gap of option 2's second row
+    float offset = 0;                 // the offset of its third row
+    std::int16_t repeat = 0;          // option 1 cuts each element at the remembered cutting element
+    ElementHandle cutting;            // option 1's remembered cutting element
+    float cutPoint[2] = {};           // and point
+    ElementHandle dimension;          // a dimension whose member line is cut
+};
+extern TrimBlock CONTRIM;
+void CON_trim_Reset();
+
+// The options; status: the class of each input event, 5 (a function key is
+// waiting) or 6 (a command) when they return.
+void CON_trim_Relimit(std::int16_t& status);
+void CON_trim_DivideOrGap(std::int16_t& status);
+void CON_trim_FullExtent(std::int16_t& status);
+
+// The top of command 7; ends with status 1.
+void CON_cmd_F7Trim(std::int16_t& status);
+
+// The cut worker: mode 1 cuts element at the point of it nearest reference,
+// 2 at its crossing with boundary nearest reference, 3 and 4 the same for
+// every selected element, 5 keeps the other part, 6 and 10 put back the
+// extent from before the last change; side (0 on the first call: chosen by
+// the pick) says which end moves. Pending: nothing is cut yet; status 1.
+void CON_trim_Worker(std::int16_t mode, ElementHandle& element, const ElementHandle& boundary, const float* reference,
+                     std::int16_t& side, const float* pick, Status& status);

@@ -1,0 +1,13 @@
+#include "commands/edit/services.h"
+
+EditServices EDT_services_Defaults() {
+    EditServices s;
+    s.invertMatrix = [](double*, int, Status& status) { status = 1; };
+    s.shoulderOfSpan = [](const double*, const double*, double*, Status& status) { status = 1; };
+    return s;
+}
+
+EditServices& EDT_services() {
+    static EditServices services = EDT_services_Defaults();
+    return services;
+}

@@ -1,0 +1,22 @@
+// commands/edit/services.h — what the curve commands ask of the program
+// around them: the matrix inversion and the conic shoulder point of the
+// inquiry commands, which stand above this folder. Set once at start-up
+// (apps/kvdraft/wire.cpp); the defaults report failure (the matrix is
+// singular, there is no shoulder), so a conic then cannot be solved and
+// says so, and nothing is written.
+#pragma once
+
+#include "common/types.h"
+
+struct EditServices {
+    // Inverts the n x n matrix a (columns one after the other) in place;
+    // status 1 when it is singular (a is then left as it was).
+    void (*invertMatrix)(double* a, int n, Status& status);
+    // The shoulder of a conic span from its end rows {P0, -, w0, P1, -, w2}
+    // and {D0, -, w0', D1, -, w2'}: status 0 with the point, 1 none.
+    void (*shoulderOfSpan)(const double pos[8], const double der[8], double point[2], Status& status);
+};
+
+EditServices& EDT_services();
+// The defaults (tests put them back with this).
+EditServices EDT_services_Defaults();
