@@ -7,8 +7,6 @@
 #include "common/textcfg.h"
 #include "common/types.h"
 
-#include <cstring>
-
 namespace {
 
 std::int32_t noHandler(std::int32_t, std::int32_t, InputHandler) { return 1; }
@@ -107,60 +105,10 @@ std::int32_t noInternalCommand(std::int32_t, std::int16_t*) { return 0; }
 void noToggle() {}
 void noKeyCall(std::int32_t) {}
 std::int32_t noHelpValue(std::int32_t, std::int32_t) { return 0; }
-std::int16_t noDrawing(int, int, const ElementHandle&, std::int16_t&) { return 0; }
 std::int32_t noHighlight(const ElementHandle&, int) { return 0; }
-std::int32_t noExtents(std::int16_t, float box[4]) {
-    if (box) box[0] = box[1] = box[2] = box[3] = 0;
-    return -1;
-}
-void noGeometry(float scale[2], float pixel[2]) {
-    scale[0] = scale[1] = 0;
-    pixel[0] = pixel[1] = 0;
-}
-void noGeometryRead() {}
-void noRedrawSwitch(std::int32_t) {}
 void noPickCursor(std::int32_t mode, std::int32_t& picture, const float*) {
     if (mode == 0) picture = 0;
 }
-void nothingShown() {}
-std::int32_t noPlotter(const char*, std::int32_t, PreviewPlotter&) { return -1; }
-void noMessage(std::int16_t) {}
-void noLineMessage(std::int16_t, std::int16_t) {}
-void noMessageText(std::int16_t, const char*) {}
-void noCursor() {}
-std::int32_t& ownPending() {
-    static std::int32_t pending = 0;
-    return pending;
-}
-std::int32_t ownTextPending() { return ownPending(); }
-void setOwnTextPending(std::int32_t v) { ownPending() = v; }
-std::int32_t noEchoState(std::int32_t& cursor, std::int32_t& value, std::int32_t& length, char* text) {
-    cursor = value = length = 0;
-    if (text) text[0] = '\0';
-    return -1;
-}
-std::int32_t noEchoText(std::int32_t, std::int32_t, std::int32_t, const char* text) { return text ? -1 : 0; }
-std::int32_t noEchoReset() { return -1; }
-void noTypedReset() {}
-TypedTextState noTypedText() { return {}; }
-std::int32_t settingsOn() { return 1; }
-void noSettings(std::int32_t) {}
-std::int32_t noSelection(std::int32_t) { return 0; }
-void noUnit(float) {}
-std::int16_t* ownSwitch(std::int32_t which) {
-    static std::int16_t switches[2] = {};
-    return which == 0 || which == 1 ? &switches[which] : nullptr;
-}
-std::int32_t noItemFlag() { return 0; }
-std::int32_t noItemList(char[10][82]) { return 1; }
-void noItemRows(std::int32_t, const char[10][9]) {}
-void noItemPanel() {}
-const LineTypeTable* noLineTypes() { return nullptr; }
-void noFieldHandler(std::int32_t, std::int32_t) {}
-void noMenuRow() {}
-void noSheetPage(std::int32_t) {}
-void noSheetCheck(std::int32_t, float, float) {}
-SheetSizes noSheetSizes() { return {}; }
 std::int32_t noSerial(const char*) { return -1; }
 std::int32_t noRead(std::int32_t, void*, std::int32_t) { return -1; }
 std::int32_t noWrite(std::int32_t, const void*, std::int32_t) { return -1; }
@@ -216,44 +164,8 @@ ToolkitServices& UIT_services() {
         .toggleTypedText = noToggle,
         .setKeyCall = noKeyCall,
         .help = noHelpValue,
-        .drawElement = noDrawing,
         .highlightTree = noHighlight,
-        .containerExtents = noExtents,
-        .windowGeometry = noGeometry,
-        .readGeometry = noGeometryRead,
-        .setRedrawOnRequest = noRedrawSwitch,
         .showPickCursor = noPickCursor,
-        .showScale = nothingShown,
-        .redrawAll = nothingShown,
-        .findPlotter = noPlotter,
-        .showMessage = noMessage,
-        .showOnLine = noLineMessage,
-        .clearLine = noMessage,
-        .showMessageText = noMessageText,
-        .setCursorMode = noCursor,
-        .setInputCursor = noCursor,
-        .textPending = ownTextPending,
-        .setTextPending = setOwnTextPending,
-        .echoState = noEchoState,
-        .setEchoText = noEchoText,
-        .echoReset = noEchoReset,
-        .resetTypedText = noTypedReset,
-        .typedText = noTypedText,
-        .settingsOption = settingsOn,
-        .applySettings = noSettings,
-        .selectListedDrawing = noSelection,
-        .setDrawingUnit = noUnit,
-        .displaySwitch = ownSwitch,
-        .itemListFlag = noItemFlag,
-        .itemListReadHeader = noItemList,
-        .itemListRowText = noItemRows,
-        .itemListRunPanel = noItemPanel,
-        .lineTypes = noLineTypes,
-        .sheetFieldHandler = noFieldHandler,
-        .sheetShowMenuRow = noMenuRow,
-        .sheetShowPage = noSheetPage,
-        .sheetCheckValue = noSheetCheck,
-        .sheetSizes = noSheetSizes,
         .openSerial = noSerial,
         .readPort = noRead,
         .writePortOnce = noWrite,

@@ -29,53 +29,6 @@ struct MessageLinesView {
     std::int16_t* attribute = nullptr;
 };
 
-// A plotter of the plotter catalogue as the plot frame preview reads it.
-struct PreviewPlotter {
-    double unitFactor = 1;           // the plotter's units per inch
-    double paperWidth = 0, paperHeight = 0;
-    double margins[4] = {};          // x min, x max, y min, y max of the printable area
-    bool hasMargins = false;
-};
-
-// The line-type table of the sheet set-up command: per line type 1..6 the
-// lengths of its patterns (n per pattern), the number of patterns, the
-// 4-character pattern names, the current pattern of each type, the selected
-// type, and the numbered field's 13 steps with their two tables.
-struct LineTypeTable {
-    const float* lengths[6] = {};
-    std::int16_t perPattern[6] = {};
-    std::int16_t patterns[6] = {};
-    const char (*names[6])[5] = {};
-    std::int16_t* current = nullptr;   // 6 entries, the current pattern of each type
-    std::int16_t* selected = nullptr;  // the selected type 1..6
-    std::int16_t* step = nullptr;      // the command's step 1..13
-    const std::int32_t* stepTables[2] = {};  // 14 entries each, indexed 1..13
-};
-
-// The sheet set-up command's sizes that the size palette marks and sets.
-struct SheetSizes {
-    float* current = nullptr;         // the current size (its bits other than the sign 0: none set)
-    float* reference = nullptr;       // the reference size
-    float* second = nullptr;          // a second marked size
-    std::int16_t* referenceFlag = nullptr;
-    std::int16_t* mode = nullptr;     // 100: reference mode
-    float tolerance = 1e-4f;          // a size within this of a standard size is that size
-};
-
-// The typed-text session's state that the typed-text slots keep.
-struct TypedTextState {
-    bool running = false;           // a typed-text session with the text-input panel runs
-    std::uint8_t* text = nullptr;   // 512 bytes
-    std::int32_t* length = nullptr; // characters
-    std::int32_t* page = nullptr;   // first shown character
-    std::int32_t* charset = nullptr;
-    std::int32_t* formFlag = nullptr;  // 0: converted to 8-bit codes when saved
-    std::int32_t* value = nullptr;
-    std::int32_t* panelOpen = nullptr;
-    std::uint8_t* keyLabels = nullptr; // 17 bytes
-    std::int32_t* keyLabelWords = nullptr;  // 2 words
-};
-
 struct ToolkitServices {
     // --- the session's input ---
     // Registers an input handler of a kind (2 pushes a modal one).
@@ -184,67 +137,11 @@ struct ToolkitServices {
     // 12 push a context, 13 pop it).
     std::int32_t (*help)(std::int32_t mode, std::int32_t value);
 
-    // --- the element display around the toolkit's windows ---
-    // Draw kind, operation and handle as the display's driver takes them.
-    std::int16_t (*drawElement)(int kind, int op, const ElementHandle& h, std::int16_t& drawn);
+    // --- the element display under pointer highlighting ---
     // Highlights (1) or plain-draws (0) an element with its tree; 1 when changed.
     std::int32_t (*highlightTree)(const ElementHandle& h, int on);
-    // The extents {x min, y min, x max, y max} of the current container's
-    // elements for a model value; -1 when there are none.
-    std::int32_t (*containerExtents)(std::int16_t modelValue, float box[4]);
-    // The graphics window's device scale (pixels per inch) and pixel sizes.
-    void (*windowGeometry)(float scale[2], float pixel[2]);
-    // Reads the graphics window's geometry again.
-    void (*readGeometry)();
-    // The redraw-on-request switch of the display.
-    void (*setRedrawOnRequest)(std::int32_t on);
     // The pick-position marker: mode 0 removes it, 1 draws it at the point.
     void (*showPickCursor)(std::int32_t mode, std::int32_t& picture, const float point[2]);
-    // The scale shown and the whole display redrawn (after the units form).
-    void (*showScale)();
-    void (*redrawAll)();
-    // The plotter of a name and number in the plotter catalogue: 0 found.
-    std::int32_t (*findPlotter)(const char* name, std::int32_t number, PreviewPlotter& plotter);
-
-    // --- the session's messages and input around the toolkit's forms ---
-    void (*showMessage)(std::int16_t n);
-    void (*showOnLine)(std::int16_t n, std::int16_t piece);
-    void (*clearLine)(std::int16_t line);
-    void (*showMessageText)(std::int16_t n, const char* text);
-    void (*setCursorMode)();
-    void (*setInputCursor)();
-    // The typed-text pending flag, the echo's state and the session's state.
-    std::int32_t (*textPending)();
-    void (*setTextPending)(std::int32_t value);
-    std::int32_t (*echoState)(std::int32_t& cursor, std::int32_t& value, std::int32_t& length, char* text);
-    std::int32_t (*setEchoText)(std::int32_t cursor, std::int32_t value, std::int32_t length, const char* text);
-    std::int32_t (*echoReset)();
-    void (*resetTypedText)();
-    TypedTextState (*typedText)();
-    // The settings option of the session (1: the drawing units form may open).
-    std::int32_t (*settingsOption)();
-    // Applies the settings record to the drafting globals (kind 2 after the units form).
-    void (*applySettings)(std::int32_t kind);
-    // The drawing selection of the display list around a change of units.
-    std::int32_t (*selectListedDrawing)(std::int32_t code);
-    // The drafting globals the units form sets: the drawing unit with its
-    // distance tolerance, and the two overlay-colour switches of the display list.
-    void (*setDrawingUnit)(float unit);
-    std::int16_t* (*displaySwitch)(std::int32_t which);  // 0 own colours, 1 colour by overlay
-
-    // --- the annotation and sheet commands around the option palettes ---
-    std::int32_t (*itemListFlag)();
-    // The next block of ten 82-character lines of the item-list file: 0 read,
-    // 2 the file is inconsistent, another value at the end.
-    std::int32_t (*itemListReadHeader)(char lines[10][82]);
-    void (*itemListRowText)(std::int32_t page, const char names[10][9]);
-    void (*itemListRunPanel)();
-    const LineTypeTable* (*lineTypes)();
-    void (*sheetFieldHandler)(std::int32_t field, std::int32_t value);
-    void (*sheetShowMenuRow)();
-    void (*sheetShowPage)(std::int32_t page);
-    void (*sheetCheckValue)(std::int32_t kind, float value, float size);
-    SheetSizes (*sheetSizes)();
 
     // --- the session's serial ports (the function-key box) ---
     // Opens the named serial port ("COM1".."COM9"): a handle, or -1.
