@@ -351,6 +351,8 @@ bool LineOfElement(const ElementHandle& h, const std::int16_t* t, const float* p
     } else if (t[0] == etype::polyline) {
         std::int16_t seg = 0;
         MS_geom_PolylineOp(1, h, pick, seg, l, st);
+        // Status 1 only says the segment is the first or the last one.
+        if (st == 1) st = 0;
     } else if ((t[0] == etype::composite && t[1] == 7) || (t[0] == etype::label && (t[1] == 1 || t[1] == 4))) {
         float s[2] = {}, e[2] = {}, ts[2] = {}, te[2] = {};
         MS_geom_GetEndGeometry(h, s, e, ts, te, st);

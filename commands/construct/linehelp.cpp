@@ -189,7 +189,8 @@ std::int16_t LengthPoint(const float* line, float* q) {
         float other[5] = {};
         std::int16_t seg = 0;
         MS_geom_PolylineOp(1, located, pick, seg, other, st);
-        if (st != 0) return kLengthTooShort;
+        // Status 1 only says the segment is the first or the last one.
+        if (st == 2) return kLengthTooShort;
         return crossLine(other);
     }
     case 1000: return project(2);

@@ -154,7 +154,8 @@ Next DefiningPoints(const ElementHandle& h, const std::int16_t* t, const float* 
             float line[5] = {};
             Status st = 0;
             MS_geom_PolylineOp(1, h, pick, segment, line, st);
-            if (st != 0) return {};
+            // Status 1 only says the segment is the first or the last one.
+            if (st == 2) return {};
             std::int16_t spec[8] = {2, 0, 0, 0, 0, 0, 0, 0};
             if (CON_cmd_StoreReals(spec, 5, line, temp) != 0) return {0, CON_cmd_StoreFailure(kMsgNoRoom)};
             ends = temp;

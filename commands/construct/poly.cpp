@@ -789,10 +789,16 @@ void LastPointToCrossing(Run& r, const ElementHandle& h, const std::int16_t* t, 
     if (t[0] == etype::line) {
         if (pl::readShape(h, 5, picked)) st = 0;
     } else if (t[0] == kPolyline) {
+        // Status 1 only says the segment is the first or the last one.
         MS_geom_PolylineOp(1, h, pick, seg, picked, st);
+        if (st == 1) st = 0;
     }
-    if (st == 0 && pts.size() >= 4) MS_geom_PolylineOp(5, r.current, pick, seg, own, st);
-    else st = 1;
+    if (st == 0 && pts.size() >= 4) {
+        MS_geom_PolylineOp(5, r.current, pick, seg, own, st);
+        if (st == 1) st = 0;
+    } else {
+        st = 1;
+    }
     if (st == 0) MS_geom_IntersectLines(own, picked, p, st);
     if (st != 0) {
         SES_msg_Show(kMsgRefused);

@@ -194,6 +194,18 @@ protected:
         std::fseek(echo_, 0, SEEK_END);
         return all;
     }
+    // Every text shown on the message lines since the echo held `from`
+    // characters (Echoed().size() before the events). The fields of a line
+    // are padded apart; here each run of spaces counts as one and every line
+    // ends in a space, so "Centre 1 2 " is the centre (1, 2) and not (1, 25).
+    void ExpectShownSince(std::size_t from, const std::vector<std::string>& texts) {
+        std::string echoed;
+        for (const char ch : Echoed().substr(from)) {
+            if (ch == '\n') echoed += ' ';
+            if (ch != ' ' || echoed.empty() || echoed.back() != ' ') echoed += ch;
+        }
+        for (const auto& t : texts) EXPECT_NE(echoed.find(t), std::string::npos) << "'" << t << "' in\n" << echoed;
+    }
     std::FILE* echo_ = nullptr;
 };
 

@@ -36,6 +36,39 @@ TEST_F(CircleScripts, ThreeValuesAtScaleTwo) {
     EXPECT_FLOAT_EQ(CONCIRCLE.lastRadius, 5);
 }
 
+TEST_F(CircleScripts, TheFrameMovesTurnsAndScalesWhatIsTyped) {
+    // Moved by (1, 1), a quarter turn, scale 2: the frame's (x, y) is the
+    // model's (1 - 2y, 1 + 2x). Centre and radius are shown in the frame.
+    SetPlacement({1, 1, 0, 1, 2});
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<float> circle;
+        std::vector<std::string> shown;
+        float lastRadius;
+    };
+    const Case cases[] = {
+        {"centre and radius typed", {"1,2,3", "!cmd"}, {-3, 3, 6, 0, kFullCircle}, {"Centre 1 2 ", "Radius 3 "}, 3},
+        {"a typed point on the circle, (1, 3) in the model", {"1,2", "1,0", "!cmd"}, {-3, 3, 4, 0, kFullCircle},
+         {"Radius 2 "}, 2},
+        {"a position is a model point", {"1,2", "!pick -3 8", "!cmd"}, {-3, 3, 5, 0, kFullCircle}, {"Radius 2.5 "}, 2.5f},
+        {"no data: the last radius times the scale", {"0,0", "!nd", "!cmd"}, {1, 1, 5, 0, kFullCircle},
+         {"Centre 0 0 ", "Radius 2.5 "}, 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = Echoed().size();
+        EXPECT_EQ(Run(c.events), 1);
+        ExpectShownSince(before, c.shown);
+        const auto all = Elements({3});
+        ASSERT_EQ(all.size(), 1u);
+        ExpectReals(all[0].reals, c.circle, c.what);
+        EXPECT_FLOAT_EQ(CONCIRCLE.lastRadius, c.lastRadius);
+        Status st = 0;
+        MS_elem_DeleteElement({g_row, all[0].number}, st);
+    }
+}
+
 TEST_F(CircleScripts, APickedCircleChangesItsRadius) {
     struct Case { const char* what; std::vector<std::string> events; float r; };
     const Case cases[] = {
@@ -95,32 +128,68 @@ TEST_F(CircleScripts, ArcsTakeTheirEndAngles) {
 
 TEST_F(CircleScripts, EllipsesFromAPickedCircleAndTypedValues) {
     const ElementHandle circle = StoreCommitted(3, {1, 1, 3, 0, kFullCircle});
-    const std::string C = Num(circle);
+    // A line from (0, 0) to (6, 8): its midpoint (3, 4), half its length 5,
+    // its direction (0.6, 0.8).
+    const ElementHandle slope = StoreCommitted(2, LineThrough(0, 0, 6, 8));
+    const std::string C = Num(circle), L = Num(slope);
     const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
-    struct Case { const char* what; std::vector<std::string> values; float u[2], v[2]; };
+    const float h = static_cast<float>(std::sqrt(0.5));
+    // The ellipse {centre, u, v}: its quarters start at C + u, C + v, C - u
+    // and C - v (counter-clockwise), and the last ends at C + u again.
+    struct Case {
+        const char* what;
+        std::vector<float> placement;
+        std::vector<std::string> events;  // after option 2 by its key
+        float c[2], u[2], v[2];
+        std::vector<std::string> shown;
+    };
     const Case cases[] = {
-        {"equal semi-axes and angle 0", {"!nd", "!nd", "!nd"}, {3, 0}, {0, 3}},
-        {"typed semi-axes and angle", {"5", "2", "30"},
+        {"a picked circle: equal semi-axes and angle 0", {0, 0, 1, 0, 1}, {"!loc " + C + " 4 1", "!nd", "!nd", "!nd"},
+         {1, 1}, {3, 0}, {0, 3}, {"a 3 ", "b 3 "}},
+        {"a picked circle, typed semi-axes and angle", {0, 0, 1, 0, 1}, {"!loc " + C + " 4 1", "5", "2", "30"}, {1, 1},
          {static_cast<float>(5 * c30), static_cast<float>(5 * s30)},
-         {static_cast<float>(-2 * s30), static_cast<float>(2 * c30)}},
+         {static_cast<float>(-2 * s30), static_cast<float>(2 * c30)}, {"a 5 ", "b 2 "}},
+        {"a picked line: its midpoint, half its length and its direction", {0, 0, 1, 0, 1},
+         {"!loc " + L + " 3 4", "!nd", "2", "!nd"}, {3, 4}, {3, 4}, {-1.6f, 1.2f}, {"a 5 "}},
+        {"a typed centre, the first semi-axis and its direction by a position", {0, 0, 1, 0, 1},
+         {"0,0", "!nd", "!pick 0 3", "1", "!nd"}, {0, 0}, {0, 3}, {-1, 0}, {"a 3 ", "b 1 "}},
+        {"the angle of a picked line", {0, 0, 1, 0, 1}, {"2,1", "!nd", "4", "1", "!loc " + L + " 3 4"}, {2, 1},
+         {2.4f, 3.2f}, {-0.8f, 0.6f}, {}},
+        {"the angle of a position from the centre", {0, 0, 1, 0, 1}, {"0,0", "!nd", "2", "1", "!pick -1 1"}, {0, 0},
+         {-2 * h, 2 * h}, {-h, -h}, {}},
+        // Moved by (1, 1), a quarter turn, scale 2: the frame's (1, 0) is the
+        // model's (1, 3), its angle 0 the model's 90 degrees.
+        {"typed values in a turned and scaled frame", {1, 1, 0, 1, 2}, {"1,0", "!nd", "2", "1", "0"}, {1, 3}, {0, 4},
+         {-2, 0}, {"a 2 ", "b 1 "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> events = {"!fk 1 2", "!loc " + C + " 4 1"};
-        events.insert(events.end(), c.values.begin(), c.values.end());
+        SetPlacement(c.placement);
+        const std::size_t before = Echoed().size();
+        std::vector<std::string> events = {"!fk 1 2"};
+        events.insert(events.end(), c.events.begin(), c.events.end());
         events.push_back("!cmd");
         Run(events);
+        ExpectShownSince(before, c.shown);
         const auto curves = Elements({15});
         ASSERT_EQ(curves.size(), 1u);
-        ASSERT_EQ(curves[0].reals.size(), 47u);
-        // The first quarter starts at the centre plus u, the second at the centre plus v.
-        ExpectReals({curves[0].reals[4], curves[0].reals[5]}, {1 + c.u[0], 1 + c.u[1]}, "C + u", 1e-4f, true);
-        ExpectReals({curves[0].reals[14], curves[0].reals[15]}, {1 + c.v[0], 1 + c.v[1]}, "C + v", 1e-4f, true);
+        const auto& r = curves[0].reals;
+        ASSERT_EQ(r.size(), 47u);
+        EXPECT_EQ(r[2], 4) << "four quarters";
+        const float starts[5][2] = {{c.c[0] + c.u[0], c.c[1] + c.u[1]},
+                                    {c.c[0] + c.v[0], c.c[1] + c.v[1]},
+                                    {c.c[0] - c.u[0], c.c[1] - c.u[1]},
+                                    {c.c[0] - c.v[0], c.c[1] - c.v[1]},
+                                    {c.c[0] + c.u[0], c.c[1] + c.u[1]}};
+        for (int k = 0; k < 5; ++k)
+            ExpectReals({r[4 + 10 * k], r[5 + 10 * k]}, {starts[k][0], starts[k][1]},
+                        "quarter " + std::to_string(k + 1), 1e-4f);
         EXPECT_TRUE(Elements({1}).empty()) << "no centre marker left";
         Status st = 0;
         MS_elem_DeleteElement({g_row, curves[0].number}, st);
     }
     // An ellipse from a typed centre: the marker is gone afterwards.
+    SetPlacement({0, 0, 1, 0, 1});
     Run({"!fk 1 2", "0,0", "!nd", "4", "1", "0", "!cmd"});
     const auto curves = Elements({15});
     ASSERT_EQ(curves.size(), 1u);
@@ -313,6 +382,7 @@ TEST_F(CircleScripts, NoDataTypedAfterAnotherCommandsTextListener) {
         const auto all = Elements({3});
         EXPECT_EQ(all.size(), c.circles) << c.events.size() << " events: hidden at the end is deleted";
         for (const auto& e : all) {
+            ExpectReals(e.reals, {1, 2, 3, 0, kFullCircle}, "shown again");
             Status st = 0;
             MS_elem_DeleteElement({g_row, e.number}, st);
         }
@@ -337,7 +407,9 @@ TEST_F(CircleScripts, TangentCirclesFromPickedLines) {
         Run(events);
         const auto all = Elements({3});
         ASSERT_EQ(all.size(), 1u);
-        ExpectReals(all[0].reals, c.circle, c.what, 1e-3f, true);
+        std::vector<float> full = c.circle;
+        full.insert(full.end(), {0, kFullCircle});
+        ExpectReals(all[0].reals, full, c.what, 1e-3f);
         Status st = 0;
         MS_elem_DeleteElement({g_row, all[0].number}, st);
     }

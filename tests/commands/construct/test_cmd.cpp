@@ -5,6 +5,7 @@
 
 #include "commands/construct/pick.h"
 #include "defaults/record.h"
+#include "store/model.h"
 
 #include <cmath>
 #include <algorithm>
@@ -24,18 +25,43 @@ TEST_F(PointCommand, ScriptsStoreTheirPoints) {
     const ElementHandle upright = StoreCommitted(2, {1, 0, 3, -5, 5});
     const ElementHandle parallel = StoreCommitted(2, {0, 1, 2, 0, 10});
     const ElementHandle circle = StoreCommitted(3, {5, 5, 2, 0, kFullCircle});
+    // A circle of radius 2 at (8, 5), crossing the first at x = 6.5, y = 5 -+
+    // sqrt(4 - 1.5^2); one at (5, 0) crossing y = 0 at x = 3 and 7, x = 5 at
+    // y = -+2; a polyline (0, 0), (4, 0), (4, 4), (0, 4).
+    const ElementHandle beside = StoreCommitted(3, {8, 5, 2, 0, kFullCircle});
+    const ElementHandle low = StoreCommitted(3, {5, 0, 2, 0, kFullCircle});
+    const ElementHandle poly = StoreCommitted(21, {4, 0, 0, 4, 0, 4, 4, 0, 4});
     const std::string L = Num(along), V = Num(upright), P = Num(parallel), C = Num(circle);
+    const std::string D = Num(beside), E = Num(low), PL = Num(poly);
+    const float chord = std::sqrt(4 - 1.5f * 1.5f);
     struct Case {
         const char* what;
         std::vector<std::string> events;
         std::vector<std::vector<float>> points;
+        std::vector<std::string> shown = {};  // texts of the message lines
     };
     const Case cases[] = {
-        {"two typed values", {"10,20", "!cmd"}, {{10, 20}}},
-        {"one value then another", {"10", "20", "!cmd"}, {{10, 20}}},
+        {"two typed values", {"10,20", "!cmd"}, {{10, 20}}, {"Point at x 10", "y 20"}},
+        {"one value then another", {"10", "20", "!cmd"}, {{10, 20}}, {"Point at x 10", "y 20"}},
         {"a position", {"!pick 3 4", "!cmd"}, {{3, 4}}},
-        {"a line and no data: its ends", {"!loc " + L + " 1 0", "!nd", "!cmd"}, {{0, 0}, {10, 0}}},
-        {"a circle and no data: its centre", {"!loc " + C + " 5 7", "!nd", "!cmd"}, {{5, 5}}},
+        {"a line and no data: its ends", {"!loc " + L + " 1 0", "!nd", "!cmd"}, {{0, 0}, {10, 0}}, {"Picked a element"}},
+        {"a circle and no data: its centre", {"!loc " + C + " 5 7", "!nd", "!cmd"}, {{5, 5}}, {"Picked a circle"}},
+        {"another circle's centre", {"!loc " + E + " 5 2", "!nd", "!cmd"}, {{5, 0}}},
+        {"a polyline and no data: the ends of the segment picked", {"!loc " + PL + " 4.2 2", "!nd", "!cmd"},
+         {{4, 0}, {4, 4}}, {"Picked a element"}},
+        {"a polyline picked on its first segment", {"!loc " + PL + " 2 0.2", "!nd", "!cmd"}, {{0, 0}, {4, 0}}},
+        {"a polyline picked on its last segment", {"!loc " + PL + " 2 4.2", "!nd", "!cmd"}, {{4, 4}, {0, 4}}},
+        {"a circle and a line: the crossing on the side of the picks", {"!loc " + E + " 7 0.5", "!loc " + L + " 6.5 0", "!cmd"},
+         {{7, 0}}},
+        {"a circle and a line: the other crossing", {"!loc " + E + " 3 -0.5", "!loc " + L + " 3.5 0", "!cmd"}, {{3, 0}}},
+        {"two circles: the crossing above", {"!loc " + C + " 6.5 6.2", "!loc " + D + " 6.5 6.2", "!cmd"},
+         {{6.5f, 5 + chord}}},
+        {"two circles: the crossing below", {"!loc " + C + " 6.5 3.8", "!loc " + D + " 6.5 3.8", "!cmd"},
+         {{6.5f, 5 - chord}}},
+        {"a circle and a typed y: the crossing nearer the pick", {"!loc " + C + " 7 5.5", "5", "!cmd"}, {{7, 5}}},
+        {"a circle and a typed y picked on the left", {"!loc " + C + " 3 4.5", "5", "!cmd"}, {{3, 5}}},
+        {"a typed x and a circle", {"5", "!loc " + E + " 6 1.9", "!cmd"}, {{5, 2}}},
+        {"a typed x and a circle picked below", {"5", "!loc " + E + " 4 -1.9", "!cmd"}, {{5, -2}}},
         {"two crossing lines", {"!loc " + L + " 1 0", "!loc " + V + " 3 1", "!cmd"}, {{3, 0}}},
         {"two parallel lines", {"!loc " + L + " 1 0", "!loc " + P + " 1 2", "!cmd"}, {}},
         // A value the drawing cannot hold is refused on the prompt line.
@@ -52,14 +78,20 @@ TEST_F(PointCommand, ScriptsStoreTheirPoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::size_t before = Echoed().size();
         Queue(c.events);
         std::int16_t status = 0;
         CON_cmd_F1PointLine(status);
         EXPECT_EQ(status, 1);
-        const auto pts = Elements({1});
-        ASSERT_EQ(pts.size(), c.points.size());
+        ExpectShownSince(before, c.shown);
+        // Numbers are reused, so the points are compared in the order of their coordinates.
+        auto pts = Elements({1});
+        std::sort(pts.begin(), pts.end(), [](const Stored& a, const Stored& b) { return a.reals < b.reals; });
+        auto want = c.points;
+        std::sort(want.begin(), want.end());
+        ASSERT_EQ(pts.size(), want.size());
         for (std::size_t i = 0; i < pts.size(); ++i) {
-            ExpectReals(pts[i].reals, c.points[i], c.what);
+            ExpectReals(pts[i].reals, want[i], c.what);
             EXPECT_EQ(pts[i].flag, 1);
         }
         // No temporary line survives, and the picked elements are untouched.
@@ -98,6 +130,46 @@ TEST_F(PointCommand, FrameLinesFollowThePlacement) {
     const float moved[5] = {1, 1, 1, 0, 1};
     ASSERT_EQ(CON_point_StoreFrameLine(1, 3, moved, h), 0);
     ExpectReals(Elements({2})[1].reals, {1, 0, 4, 0, 1}, "x = 3");
+}
+
+// The container's view placement (x, y, cos, sin, scale).
+void SetPlacement(std::vector<float> p) { MS_elem_WriteData({g_row, CURMODEL.header.view}, 5, 0, p.data()); }
+
+TEST_F(PointCommand, TypedValuesAreInTheContainersFrame) {
+    // The frame moved by (1, 1), turned a quarter turn and scaled 2: its
+    // point (x, y) is the model point (1 - 2y, 1 + 2x); its line y = 2 is
+    // the model's x = -3, its line x = 1 the model's y = 3.
+    SetPlacement({1, 1, 0, 1, 2});
+    const ElementHandle ground = StoreCommitted(2, LineThrough(-10, 0, 10, 0));
+    const ElementHandle upright = StoreCommitted(2, LineThrough(5, -10, 5, 10));
+    const std::string G = Num(ground), U = Num(upright);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<float> point;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"two typed values", {"1,2", "!cmd"}, {-3, 3}, {"Point at x 1 ", "y 2 "}},
+        {"one value then another", {"1", "2", "!cmd"}, {-3, 3}, {"Point at x 1 ", "y 2 "}},
+        {"a line and a typed y", {"!loc " + G + " 0 0", "2", "!cmd"}, {-3, 0}, {}},
+        {"a typed x and a line", {"1", "!loc " + U + " 5 0", "!cmd"}, {5, 3}, {}},
+        {"a position is a model point", {"!pick 3 4", "!cmd"}, {3, 4}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = Echoed().size();
+        Queue(c.events);
+        std::int16_t status = 0;
+        CON_cmd_F1PointLine(status);
+        ExpectShownSince(before, c.shown);
+        const auto pts = Elements({1});
+        ASSERT_EQ(pts.size(), 1u);
+        ExpectReals(pts[0].reals, c.point, c.what);
+        Status st = 0;
+        MS_elem_DeleteElement({g_row, pts[0].number}, st);
+        EXPECT_EQ(Elements({2}).size(), 2u) << "no frame line is left";
+    }
 }
 
 class LineCommand : public CommandTest {};
@@ -157,6 +229,52 @@ TEST_F(LineCommand, ScriptsStoreTheirLines) {
     }
 }
 
+TEST_F(LineCommand, TypedPointsAreInTheContainersFrame) {
+    struct Case {
+        const char* what;
+        std::vector<float> placement;
+        std::int16_t words[3];
+        std::vector<std::string> events;
+        std::vector<float> line;
+        std::vector<std::string> shown;  // in the frame
+    };
+    const float c30 = std::sqrt(3.0f) / 2;
+    const Case cases[] = {
+        // Turned 30 degrees about (1, 1): the frame's (0, 5) is the model's
+        // (1 - 2.5, 1 + 5 c30), and the frame's x axis runs along (c30, 0.5);
+        // the normal (-0.5, c30) gives c = 5 + n . (1, 1), the base's
+        // parameter c30 (-1.5) + 0.5 (1 + 5 c30) = 0.5 + c30.
+        {"along the frame's x from a point, a typed length on the side of a position", {1, 1, c30, 0.5f, 1},
+         {1, 1, 1}, {"0,5", "4", "!pick -0.6 5.8", "!cmd"}, {-0.5f, c30, 4.5f + c30, 0.5f + c30, 4.5f + c30},
+         {"y 5 ", "Length 4 "}},
+        // Moved by (1, 1), a quarter turn, scale 2: (0, 0) and (4, 3) are the
+        // model's (1, 1) and (-5, 9), 10 apart along (-0.6, 0.8).
+        {"through two typed points", {1, 1, 0, 1, 2}, {6, 2, 1}, {"0,0,4,3", "!cmd"}, {-0.8f, -0.6f, -1.4f, 0.2f, 10.2f},
+         {"From 0 ", "To 4 ", " 3 "}},
+        // Scale 2: the frame's (0, 5) is the model's (0, 10); a position 8
+        // away in the model is a length of 4 in the frame.
+        {"a length by a position, shown in the frame", {0, 0, 1, 0, 2}, {1, 1, 1}, {"0,5", "!pick 8 10", "!cmd"},
+         {0, 1, 10, 0, 8}, {"y 5 ", "Length 4 "}},
+        {"no data: the last length, times the scale", {0, 0, 1, 0, 2}, {1, 1, 1}, {"0,5", "!nd", "!pick 1 10", "!cmd"},
+         {0, 1, 10, 0, 8}, {"Length 4 "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetPlacement(c.placement);
+        const std::size_t before = Echoed().size();
+        std::copy(c.words, c.words + 3, CONOPTIONS.words + 3);
+        Queue(c.events);
+        std::int16_t status = 0;
+        CON_cmd_F2LineConstruct(status);
+        ExpectShownSince(before, c.shown);
+        const auto lines = Elements({2});
+        ASSERT_EQ(lines.size(), 1u);
+        ExpectReals(lines[0].reals, c.line, c.what);
+        Status st = 0;
+        MS_elem_DeleteElement({g_row, lines[0].number}, st);
+    }
+}
+
 TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
     // A horizontal line y = 0 from x = 0 to 10, a point at (3, 5), and two
     // circles of radius 1 at (0, 20) and (10, 20).
@@ -164,6 +282,8 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
     const ElementHandle point = StoreCommitted(1, {3, 5});
     const ElementHandle left = StoreCommitted(3, {0, 20, 1, 0, kFullCircle});
     const ElementHandle right = StoreCommitted(3, {10, 20, 1, 0, kFullCircle});
+    // A polyline (0, 30), (4, 30), (4, 34): its first segment along x, its last along y.
+    const ElementHandle hook = StoreCommitted(21, {3, 0, 30, 4, 30, 4, 34});
     // A label (3018, subtype 2) whose first member is the point.
     std::int16_t labelSpec[8] = {3018, 2, 1, 0, 0, 0, 0, 0};
     ElementHandle label;
@@ -173,7 +293,7 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
     MS_elem_WriteDataWords(label, 2, 0, members, 0, written);
     ASSERT_EQ(written, 0);
     MS_cont_CommitOrRollback(1);
-    const std::string L = Num(along), P = Num(point), C1 = Num(left), C2 = Num(right), LB = Num(label);
+    const std::string L = Num(along), P = Num(point), C1 = Num(left), C2 = Num(right), LB = Num(label), H = Num(hook);
     const DefaultsRecord saved = DEFAULTS;
     DEFAULTS.gap_size = 0.1f;
     DEFAULTS.dim_overshoot_length = 0.5f;
@@ -188,6 +308,10 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
          {{0, 1, 3, 2 - 10000, 2 + 10000}}},
         {"perpendicular to a horizontal line: vertical through the base", {4, 2, 1},
          {"2,3", "!loc " + L + " 5 0", "!cmd"}, {{1, 0, 2, -3 - 10000, -3 + 10000}}},
+        {"parallel to a polyline's first segment", {3, 2, 1}, {"2,3", "!loc " + H + " 2 30", "!cmd"},
+         {{0, 1, 3, 2 - 10000, 2 + 10000}}},
+        {"perpendicular to a polyline's last segment", {4, 2, 1}, {"2,3", "!loc " + H + " 4 32", "!cmd"},
+         {{0, 1, 3, 2 - 10000, 2 + 10000}}},
         {"a point as reference: the line from the base to it", {3, 2, 1}, {"3,0", "!loc " + P + " 3 5", "!cmd"},
          {{-1, 0, -3, -10000, 10000}}},
         {"perpendicular to a circle, no data: along the line to its centre", {4, 2, 1},
@@ -202,6 +326,10 @@ TEST_F(LineCommand, ReferencesAnglesExtensionsAndChains) {
         {"centred on the base, as long as twice the distance to a picked point", {1, 3, 1},
          {"0,5", "!loc " + P + " 3 5", "!cmd"}, {{0, 1, 5, -3, 3}}},
         {"a length by a position beyond the base", {1, 1, 1}, {"0,5", "!pick 4 9", "!cmd"}, {{0, 1, 5, 0, 4}}},
+        {"a length to a polyline's last segment", {1, 1, 1}, {"0,32", "!loc " + H + " 4 32.5", "!cmd"},
+         {{0, 1, 32, 0, 4}}},
+        {"a length to a polyline's first segment", {2, 1, 1}, {"2,0", "!loc " + H + " 2 30", "!cmd"},
+         {{1, 0, 2, -30, 0}}},
         {"extension line: the gap at both ends", {6, 2, 3}, {"0,0", "10,0", "!cmd"}, {{0, 1, 0, 0.1f, 9.9f}}},
         {"extension line: a position near the end moves it one gap", {6, 2, 3}, {"0,0", "10,0", "!pick 9 0", "!cmd"},
          {{0, 1, 0, 0.1f, 9.8f}}},
@@ -368,18 +496,24 @@ class CircleCommand : public CommandTest {};
 
 TEST_F(CircleCommand, ScriptsStoreTheirCircles) {
     const ElementHandle point = StoreCommitted(1, {1, 1});
-    const std::string P = Num(point);
+    const ElementHandle low = StoreCommitted(2, LineThrough(-10, -1, 10, -1));  // y = -1
+    const std::string P = Num(point), L = Num(low);
     struct Case {
         const char* what;
         std::vector<std::string> events;
         std::vector<std::vector<float>> circles;
+        std::vector<std::string> shown = {};  // texts of the message lines
     };
     const Case cases[] = {
-        {"centre and radius typed at once", {"1,2,3", "!cmd"}, {{1, 2, 3, 0, kFullCircle}}},
+        {"centre and radius typed at once", {"1,2,3", "!cmd"}, {{1, 2, 3, 0, kFullCircle}}, {"Centre 1 2 ", "Radius 3 "}},
         {"centre, then radius", {"1,2", "3", "!cmd"}, {{1, 2, 3, 0, kFullCircle}}},
         {"x, y, radius one by one", {"1", "2", "3", "!cmd"}, {{1, 2, 3, 0, kFullCircle}}},
-        {"two positions", {"!pick 1 2", "!pick 4 6", "!cmd"}, {{1, 2, 5, 0, kFullCircle}}},
+        {"two positions", {"!pick 1 2", "!pick 4 6", "!cmd"}, {{1, 2, 5, 0, kFullCircle}}, {"Radius 5 "}},
         {"centred on a picked point", {"!loc " + P + " 1 1", "2", "!cmd"}, {{1, 1, 2, 0, kFullCircle}}},
+        {"a centre and a typed point on the circle", {"1,2", "4,6", "!cmd"}, {{1, 2, 5, 0, kFullCircle}}, {"Radius 5 "}},
+        {"a centre and a picked point on the circle", {"1,4", "!loc " + P + " 1 1", "!cmd"}, {{1, 4, 3, 0, kFullCircle}}},
+        {"a centre and a line it touches", {"2,3", "!loc " + L + " 0 -1", "!cmd"}, {{2, 3, 4, 0, kFullCircle}},
+         {"Radius 4 "}},
         {"no data repeats the last radius", {"0,0,2", "5,5", "!nd", "!cmd"},
          {{0, 0, 2, 0, kFullCircle}, {5, 5, 2, 0, kFullCircle}}},
         {"hidden at acceptance", {"1,2,3", "!nd", "!cmd"}, {}},
@@ -388,14 +522,20 @@ TEST_F(CircleCommand, ScriptsStoreTheirCircles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::size_t before = Echoed().size();
         Queue(c.events);
         std::int16_t status = 0;
         CON_cmd_F4Circles(status);
         EXPECT_EQ(status, 1);
-        const auto circles = Elements({3});
-        ASSERT_EQ(circles.size(), c.circles.size());
+        ExpectShownSince(before, c.shown);
+        // Numbers are reused, so the circles are compared in the order of their payloads.
+        auto circles = Elements({3});
+        std::sort(circles.begin(), circles.end(), [](const Stored& a, const Stored& b) { return a.reals < b.reals; });
+        auto want = c.circles;
+        std::sort(want.begin(), want.end());
+        ASSERT_EQ(circles.size(), want.size());
         for (std::size_t i = 0; i < circles.size(); ++i) {
-            ExpectReals(circles[i].reals, c.circles[i], c.what);
+            ExpectReals(circles[i].reals, want[i], c.what);
             Status st = 0;
             MS_elem_DeleteElement({g_row, circles[i].number}, st);
         }

@@ -126,10 +126,22 @@ TEST_F(DefiningPoints, AcceptStepHidesAndShows) {
     const ElementHandle line = storeReals(2, 0, {0, 1, 0, 0, 10});
     MS_cont_CommitOrRollback(1);
     const std::string L = "!loc " + std::to_string(line.number) + " 1 0";
-    EXPECT_EQ(Run({L, "!nd"}).size(), 0u) << "hidden when the command comes";
-    EXPECT_EQ(Run({L, "!nd", "!nd"}).size(), 2u) << "shown again";
-    EXPECT_EQ(Run({L, "!nd", L}).size(), 2u) << "a new pick deletes the hidden ones and adds its own";
-    EXPECT_EQ(Run({L, "!fk 7 1"}).size(), 2u) << "a function key keeps them";
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        Points points;
+    };
+    const Case cases[] = {
+        {"hidden when the command comes", {L, "!nd"}, {}},
+        {"shown again", {L, "!nd", "!nd"}, {{0, 0}, {10, 0}}},
+        {"a new pick deletes the hidden ones and adds its own", {L, "!nd", L}, {{0, 0}, {10, 0}}},
+        {"a function key keeps them", {L, "!fk 7 1"}, {{0, 0}, {10, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Stored> asStored;
+        for (const auto& p : Run(c.events)) asStored.push_back(Stored{0, 1, 1, p});
+        ExpectPoints(asStored, c.points, c.what);
+    }
 }
 
 TEST_F(DefiningPoints, InstancesCopyTheirDetailsPoints) {

@@ -106,6 +106,40 @@ TEST_F(Polyline, PickedPointElementsGiveTheirBothCoordinates) {
     ExpectReals(polys[0].reals, {3, 2, 5, 7, 3, 4, 8}, "the polyline");
 }
 
+// A picked line or polyline segment moves the last point to where the last
+// segment, as a line, crosses it.
+TEST_F(Polyline, APickedLineMovesTheLastPointToTheCrossing) {
+    const ElementHandle upright = StoreCommitted(2, LineThrough(2, -5, 2, 5));  // x = 2
+    // A polyline (3, -5), (3, 1), (-5, 1): its first segment on x = 3, its last on y = 1.
+    const ElementHandle hook = Store({3, -5, 3, 1, -5, 1});
+    struct Case {
+        const char* what;
+        std::string pick;
+        std::vector<float> payload;
+    };
+    const Case cases[] = {
+        {"a line", "!loc " + Num(upright) + " 2 1", {2, 0, 0, 2, 0}},
+        {"a polyline's first segment", "!loc " + Num(hook) + " 3 0", {2, 0, 0, 3, 0}},
+        {"a polyline's last segment, along the last one of the drawing", "!loc " + Num(hook) + " 0 1.1",
+         {2, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The last segment runs from (0, 0) to (5, 0), or up x = 0 for the third.
+        const std::string second = c.payload[3] == 0 ? "!pick 0 5" : "!pick 5 0";
+        EXPECT_EQ(Run(2, 1, {"!pick 0 0", second, c.pick, "!cmd"}), EV_COMMAND);
+        std::vector<float> got;
+        for (const auto& s : Elements({21}))
+            if (s.number != hook.number) got = s.reals;
+        ExpectReals(got, c.payload, c.what);
+        for (const auto& s : Elements({21})) {
+            if (s.number == hook.number) continue;
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, s.number}, st);
+        }
+    }
+}
+
 TEST_F(Polyline, AFunctionKeyOfTheModeMenuResumesAndAnotherOptionEnds) {
     // Free mode, first point, then the mode menu's snap row (steps 1, 1 by
     // default): the next position snaps; option 4 ends the worker.
