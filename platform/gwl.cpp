@@ -380,3 +380,25 @@ int GW_win_Nest(std::int32_t parent) {
     return Guarded([&](GraphicsLayer& l) { return l.NestWindow(parent); });
 }
 int GW_seg_IsOpen(std::int32_t key) { return Guarded([&](GraphicsLayer& l) { return l.SegmentOpen(key); }); }
+
+// --- Saved screen area, pointer queries and input ----------------------------
+
+int GraphicsLayer::SaveArea(std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return GW_NOT_FOUND; }
+int GraphicsLayer::RestoreArea() { return GW_NOT_FOUND; }
+int GraphicsLayer::SelectEventAt(float, float, GwEvent&) { return GW_NOT_FOUND; }
+int GraphicsLayer::UnreadEvent(const GwEvent&) { return GW_NOT_FOUND; }
+
+int GW_area_Save(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    return Guarded([&](GraphicsLayer& l) { return l.SaveArea(x, y, width, height); });
+}
+int GW_area_Restore() { return Guarded([&](GraphicsLayer& l) { return l.RestoreArea(); }); }
+int GW_pick_SelectEvent(float x, float y, GwEvent& select) {
+    select = GwEvent{};
+    return Guarded([&](GraphicsLayer& l) { return l.SelectEventAt(x, y, select); });
+}
+int GW_event_Unread(const GwEvent& event) { return Guarded([&](GraphicsLayer& l) { return l.UnreadEvent(event); }); }
+int GraphicsLayer::SelectedWindow(std::int32_t&) { return GW_NOT_FOUND; }
+int GW_win_GetSelected(std::int32_t& handle) {
+    handle = 0;
+    return Guarded([&](GraphicsLayer& l) { return l.SelectedWindow(handle); });
+}

@@ -253,6 +253,27 @@ public:
     // GW_OK when the segment is open (on the stack of open segments),
     // GW_NOT_FOUND otherwise. The base layer keeps no stack: GW_NOT_FOUND.
     virtual int SegmentOpen(std::int32_t key);
+
+    // --- Saved screen area, pointer queries and input of the toolkit ---
+    // Keeps the rectangle of the screen (device pixels: left, top, width,
+    // height) that a pop-up is about to cover; RestoreArea shows that part of
+    // the screen again as it was kept and forgets it. A layer that keeps its
+    // picture as retained state keeps the rectangle and, on restore, draws
+    // that part again from its state. GW_NOT_FOUND when the layer has no
+    // screen (the base layer), or nothing is kept (restore).
+    virtual int SaveArea(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    virtual int RestoreArea();
+    // The select event that a left-button click at the device point would
+    // give (its six values and its pick path, platform/README.md), without
+    // taking or queueing any input. GW_NOT_FOUND when no window is there
+    // (the base layer: always).
+    virtual int SelectEventAt(float x, float y, GwEvent& select);
+    // Puts an event back in front of the input: the next NextEvent delivers
+    // it. The base layer keeps none: GW_NOT_FOUND.
+    virtual int UnreadEvent(const GwEvent& event);
+    // The handle of the window that drawing goes to now. GW_NOT_FOUND when
+    // the layer keeps no windows (the base layer).
+    virtual int SelectedWindow(std::int32_t& handle);
 };
 
 // The name of the main picture: the whole screen the main window shows.
@@ -366,3 +387,27 @@ int GW_draw_TextMetrics(float& charWidth, float& textHeight);
 int GW_win_IsShown(std::int32_t handle);
 int GW_win_Nest(std::int32_t parent);
 int GW_seg_IsOpen(std::int32_t key);
+
+// Saved screen area, pointer queries and input (see GraphicsLayer).
+int GW_area_Save(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+int GW_area_Restore();
+int GW_pick_SelectEvent(float x, float y, GwEvent& select);
+int GW_event_Unread(const GwEvent& event);
+int GW_win_GetSelected(std::int32_t& handle);
+
+// Keeps the selected window while a piece of code draws into another one and
+// selects it again at the end of the scope.
+class GwKeepWindow {
+public:
+    GwKeepWindow() { kept_ = GW_win_GetSelected(handle_) == GW_OK; }
+    ~GwKeepWindow() {
+        std::int32_t now = 0;
+        if (kept_ && (GW_win_GetSelected(now) != GW_OK || now != handle_)) GW_win_Select(handle_);
+    }
+    GwKeepWindow(const GwKeepWindow&) = delete;
+    GwKeepWindow& operator=(const GwKeepWindow&) = delete;
+
+private:
+    std::int32_t handle_ = 0;
+    bool kept_ = false;
+};

@@ -1002,7 +1002,8 @@ GwPath HeadlessLayer::PathAt(const Window& w, float x, float y) const {
 }
 
 bool HeadlessLayer::TakesPositions(const Window& w) {
-    return LastOption(w, "position=") != "off";
+    const std::string o = LastOption(w, "position=");
+    return o != "off" && o != "keys";
 }
 
 bool HeadlessLayer::Hovers(const Window& w) { return LastOption(w, "hover=") == "on"; }
@@ -1019,6 +1020,10 @@ GwEvent HeadlessLayer::PointerSelect(const Window& w, float x, float y, char but
     if (TakesPositions(w)) {
         select.device = {wx, wy, 0, static_cast<float>(world[0]), static_cast<float>(world[1]),
                          static_cast<float>(world[2])};
+    } else if (LastOption(w, "position=") == "keys") {
+        // A window of keys names the key hit and the segment that holds it.
+        select.device = {-1, -1, -1, -1, -1, -1};
+        if (path.size() >= 2) path = {path.front(), path[path.size() - 2], w.handle};
     } else {
         // A window that takes no positions names the part hit directly in it.
         select.device = {-1, -1, -1, -1, -1, -1};
@@ -1402,4 +1407,53 @@ int HeadlessLayer::Snapshot(const std::string& path) {
     const int r = PF_render_WritePng(surface, native);
     cairo_surface_destroy(surface);
     return r;
+}
+
+// --- Saved screen area, pointer queries and input ------------------------------
+
+int HeadlessLayer::SaveArea(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    Record("save_area " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+           std::to_string(height));
+    if (width < 1 || height < 1) return GW_BAD_ARG;
+    savedArea_ = std::array<std::int32_t, 4>{x, y, width, height};
+    return GW_OK;
+}
+
+int HeadlessLayer::RestoreArea() {
+    if (!savedArea_) {
+        Record("restore_area none");
+        return GW_NOT_FOUND;
+    }
+    const auto& a = *savedArea_;
+    Record("restore_area " + std::to_string(a[0]) + " " + std::to_string(a[1]) + " " + std::to_string(a[2]) + " " +
+           std::to_string(a[3]));
+    savedArea_.reset();
+    return GW_OK;
+}
+
+int HeadlessLayer::SelectEventAt(float x, float y, GwEvent& select) {
+    Record("select_event_at " + Num(x) + " " + Num(y));
+    const std::int32_t handle = WindowAt(x, y);
+    if (handle == 0) return GW_NOT_FOUND;
+    std::vector<GwEvent> events = ClickEvents(x, y, 1);
+    if (events.empty() || events.front().eventClass != GW_CLASS_SELECT) return GW_NOT_FOUND;
+    select = std::move(events.front());
+    return GW_OK;
+}
+
+int HeadlessLayer::UnreadEvent(const GwEvent& event) {
+    Record("unread " + event.eventClass);
+    GwInputItem item;
+    item.event = event;
+    queue_.push_front(std::move(item));
+    return GW_OK;
+}
+
+int HeadlessLayer::SelectedWindow(std::int32_t& handle) {
+    // A handle selected but never drawn in has no window yet: selecting it
+    // again would make one, so it is not named.
+    const auto it = windows_.find(current_);
+    if (it == windows_.end() || it->second.handle == 0) return GW_NOT_FOUND;
+    handle = current_;
+    return GW_OK;
 }

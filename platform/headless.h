@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,18 @@ public:
     int WindowShown(std::int32_t handle) override;
     int NestWindow(std::int32_t parent) override;
     int SegmentOpen(std::int32_t key) override;
+    // The saved area is kept as its rectangle: the picture is the retained
+    // state, so restoring it shows that part drawn from the state again.
+    int SaveArea(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    int RestoreArea() override;
+    // The select of a left click at the point (ClickEvents' first event), or
+    // GW_NOT_FOUND outside every window.
+    int SelectEventAt(float x, float y, GwEvent& select) override;
+    // The event goes first in the queue.
+    int UnreadEvent(const GwEvent& event) override;
+    int SelectedWindow(std::int32_t& handle) override;
+    // The rectangle kept by SaveArea (x, y, width, height), or null.
+    const std::array<std::int32_t, 4>* SavedArea() const { return savedArea_ ? &*savedArea_ : nullptr; }
     // The pen a primitive of the segment is shown in: the innermost segment
     // pen on its way to the window, else the primitive's own.
     std::int32_t ShownPen(std::int32_t key, const Primitive& p) const;
@@ -218,7 +231,12 @@ public:
     // and the window's handle (the handle alone when nothing is hit); in a
     // window whose last "position=" option says off, the six values are -1
     // and the data is the segment hit directly in the window (0 when none)
-    // and the window's handle. At most 31 words: the innermost are kept.
+    // and the window's handle. In a window whose last "position=" option
+    // says keys (the function-key and prompt areas), the six values are -1
+    // and the data is three words: the segment hit (innermost), the segment
+    // directly in the window that holds it, and the window's handle; the
+    // handle alone when nothing is hit. At most 31 words: the innermost are
+    // kept.
     std::vector<GwEvent> ClickEvents(float x, float y, std::int32_t button) const;
     // The pointer over a window whose last "hover=" option says on: one select
     // event 'O' (value 0) with the values and path of a click there; none over
@@ -347,6 +365,7 @@ private:
     std::deque<GwInputItem> queue_;
     std::map<std::int32_t, CursorShape> cursors_;
     std::vector<std::array<float, 4>> xorLines_;
+    std::optional<std::array<std::int32_t, 4>> savedArea_;
     std::unique_ptr<EventScript> script_;
     std::ostream* scriptDiag_ = nullptr;
     bool scriptDiagSet_ = false;

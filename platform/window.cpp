@@ -749,7 +749,18 @@ int WindowLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, s
 int WindowLayer::TextMetrics(float& charWidth, float& textHeight) { return state_->TextMetrics(charWidth, textHeight); }
 int WindowLayer::WindowShown(std::int32_t handle) { return state_->WindowShown(handle); }
 int WindowLayer::SegmentOpen(std::int32_t key) { return state_->SegmentOpen(key); }
+int WindowLayer::SelectedWindow(std::int32_t& handle) { return state_->SelectedWindow(handle); }
 int WindowLayer::NestWindow(std::int32_t parent) { return Changing(state_->NestWindow(parent)); }
+int WindowLayer::SaveArea(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    return state_->SaveArea(x, y, width, height);
+}
+int WindowLayer::RestoreArea() { return Changing(state_->RestoreArea()); }
+int WindowLayer::SelectEventAt(float x, float y, GwEvent& select) { return state_->SelectEventAt(x, y, select); }
+int WindowLayer::UnreadEvent(const GwEvent& event) {
+    const int r = state_->UnreadEvent(event);
+    if (r == GW_OK) stateHasInput_ = true;
+    return r;
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 // The libraries under the toolkit (font configuration, the message bus of the

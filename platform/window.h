@@ -153,6 +153,13 @@ public:
     int WindowShown(std::int32_t handle) override;
     int NestWindow(std::int32_t parent) override;
     int SegmentOpen(std::int32_t key) override;
+    // The saved area and the pointer's select are the picture state's; a
+    // restore draws the screen again from it.
+    int SaveArea(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    int RestoreArea() override;
+    int SelectEventAt(float x, float y, GwEvent& select) override;
+    int UnreadEvent(const GwEvent& event) override;
+    int SelectedWindow(std::int32_t& handle) override;
 
     struct Widgets;  // the toolkit's objects (window.cpp)
 

@@ -25,6 +25,7 @@
 #include "session/start.h"
 #include "session/text.h"
 #include "store/elem.h"
+#include "toolkit/hilite.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 #include "toolkit/smenu.h"
@@ -269,7 +270,20 @@ bool ReadLocator(const GwEvent& ev, std::int32_t code, std::int32_t value, std::
     RAWEVT.subKind = -1;
     switch (ev.button) {
     case '^': RAWEVT.subKind = SUB_LOC_PRESS; break;
-    case '*': RAWEVT.subKind = SUB_LOC_MOVE; break;
+    case '*':
+        // The pointer moving with no button held: with highlighting on, what
+        // lies under it lights, and a click on it comes back as one pick.
+        if (HILITE.on && v == 0) {
+            std::int16_t cls = 0;
+            if (UIT_hilite_HandleEvent(&RAWEVT, &cls) == 1) {
+                eventWord = cls;
+                return true;
+            }
+            RAWEVT.kind = RAW_NONE;
+            return false;
+        }
+        RAWEVT.subKind = SUB_LOC_MOVE;
+        break;
     case 'v':
         FeedDoubleClick(v);
         if (b > 2 && v == 2) RAWEVT.subKind = SUB_LOC_SECOND;

@@ -20,7 +20,9 @@
 #include "session/macro.h"
 #include "store/cp.h"
 #include "store/text.h"
+#include "toolkit/msgarea.h"
 #include "toolkit/obj.h"
+#include "toolkit/prompt.h"
 #include "toolkit/style.h"
 
 MessageCatalogue MSGCAT;
@@ -412,7 +414,11 @@ struct LineLayout {
 LineLayout g_layout[kMessageLines];
 int g_promptMode = kMessagePromptColoured;
 
+// Selecting an area's window for a message keeps the window that was
+// selected before and selects it again when the message is drawn: the
+// display goes on drawing where it was.
 struct Area {
+    GwKeepWindow keep;
     float width = 0;      // pixels
     float charWidth = 0;  // pixels
 };
@@ -431,8 +437,21 @@ bool selectArea(std::int32_t id, Area& area) {
 }
 
 float windowX(const Area& area, float px) { return -1 + 2 * px / area.width; }
-float fieldRowY(int line) { return line == 4 ? -0.5f : 0.6f - 0.6f * static_cast<float>(line - 1); }
-float promptRowY(int line) { return line == 4 ? -0.5f : 0.4f; }
+// Where a line's text stands: lines 1..3 where the message area places them
+// (false when the area shows no such line), line 4 in the prompt area's
+// first row; the line messages in the prompt area's second row.
+bool fieldRowY(int line, float& y) {
+    if (line == 4) {
+        if (UIT_prompt_RowY(1, y) != 0) y = -0.5f;
+        return true;
+    }
+    return UIT_msgarea_LineY(line, y) == 0;
+}
+float promptRowY(int line) {
+    float y = 0;
+    if (UIT_prompt_RowY(2, y) == 0) return y;
+    return line == 4 ? -0.5f : 0.4f;
+}
 
 // Playback that shows nothing on the message lines.
 bool quiet() { return InputMode == -4 || InputMode == -5; }
@@ -685,14 +704,41 @@ void SES_msg_GetText(const std::int16_t& n, std::int16_t count, std::int16_t kin
     const float x = static_cast<float>(start - 1) * area.charWidth;
     const int fit = static_cast<int>((area.width - x) / area.charWidth);
     if (fit <= 0) return;
+    float y = 0;
+    if (!fieldRowY(line, y)) return;
     std::string out = toLayerPage(MSGLINE.drawnText);
     if (static_cast<int>(out.size()) > fit) out.resize(static_cast<std::size_t>(fit));
     GW_seg_Open(fieldLineKey(line));
     GW_seg_Open(key);
     DSP_cmap_SetPen(0, stylePen(kMessageStyle, kFieldTextColour));
-    GW_draw_Text(windowX(area, x), fieldRowY(line), out);
+    GW_draw_Text(windowX(area, x), y, out);
     GW_seg_Close();
     GW_seg_Close();
+}
+
+void SES_msg_RedrawLines() {
+    if (quiet()) return;
+    for (int line = 1; line <= kMessageLines; ++line) {
+        Area area;
+        if (!selectArea(line == 4 ? kPromptArea : kMessageArea, area)) continue;
+        GW_seg_Delete(fieldLineKey(line));
+        float y = 0;
+        if (!fieldRowY(line, y)) continue;
+        std::string text = MSGLINE.fieldText[line - 1];
+        const std::size_t end = text.find_last_not_of(' ');
+        text.resize(end == std::string::npos ? 0 : end + 1);
+        if (text.empty()) continue;
+        const int fit = static_cast<int>(area.width / area.charWidth);
+        std::string out = toLayerPage(text);
+        if (static_cast<int>(out.size()) > fit) out.resize(static_cast<std::size_t>(std::max(fit, 0)));
+        // The whole line as one piece: the pieces are drawn again as they change.
+        GW_seg_Open(fieldLineKey(line));
+        GW_seg_Open(fieldPieceKey(line, 0, 0));
+        DSP_cmap_SetPen(0, stylePen(kMessageStyle, kFieldTextColour));
+        GW_draw_Text(-1, y, out);
+        GW_seg_Close();
+        GW_seg_Close();
+    }
 }
 
 void SES_msg_ClearLine(std::int16_t line) {

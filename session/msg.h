@@ -143,6 +143,9 @@ void SES_msg_SetExitHook(MessageExitHook hook);
 void SES_msg_Show(std::int16_t n);
 // Field message n with count parameters of kind from MSGCAT.parameters.
 void SES_msg_GetText(const std::int16_t& n, std::int16_t count, std::int16_t kind);
+// Draws the field texts of lines 1..4 again where the areas place them now
+// (after the message area was laid out anew or its texts were restored).
+void SES_msg_RedrawLines();
 // Blanks the field text of line 1..4 and deletes its drawing; other lines: nothing.
 void SES_msg_ClearLine(std::int16_t line);
 // Deletes the drawn piece of field message n; the field text stays.

@@ -12,6 +12,8 @@
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
 #include "toolkit/smenu.h"
+#include "toolkit/area.h"
+#include "toolkit/msgarea.h"
 
 #include <algorithm>
 #include <memory>
@@ -229,6 +231,8 @@ std::int32_t SES_shell_TakeDroppedFile(std::int32_t mode, float point[2], char* 
 void SES_shell_SetLayout(std::int32_t kind) {
     if (kind < 0 || kind > 4) return;
     SHELL.layout = kind;
+    UIT_msgarea_Relayout(kind);
+    UIT_area_RelayoutPrompt(kind);
     UIT_smenu_Layout(kind);
     if (kind == 2) {
         DropPanel(kLayoutPanelObject, panels.layout);

@@ -124,6 +124,12 @@ void copyText(char* field, std::size_t size, const char* text) {
 void builtInInches() {
     DraftingSettings& s = DRAFTSET;
     DefaultsRecord& d = DEFAULTS;
+    // The screen areas show what the built-in defaults show: the message
+    // lines and the standard keys.
+    DefaultsRecord builtIn{};
+    kvdtrdv_builtin_defaults(&builtIn);
+    d.message_line_mask = builtIn.message_line_mask;
+    d.command_bar_mask = builtIn.command_bar_mask;
     s.unitFactor = d.upi = 1.0f;
     s.rectangleWidth = d.rectangle_width = 0.394f;
     s.rectangleHeight = d.rectangle_height = 0.197f;

@@ -1,7 +1,7 @@
+// toolkit/key.cpp — the last function key.
 #include "toolkit/key.h"
 
-#include "common/event.h"
-#include "common/le.h"
+#include "toolkit/prompt.h"
 
 namespace {
 std::int16_t lastGroup = 0;
@@ -18,16 +18,6 @@ void UIT_key_SetLast(std::int16_t group, std::int16_t number) {
     lastNumber = number;
 }
 
-std::int32_t UIT_key_HandleEvent(RawEvent* raw, std::int16_t* eventWord) {
-    if (!raw || raw->kind != RAW_DEVICE || raw->subKind != SUB_KEY || raw->selectLength < 12)
-        return -1;
-    const std::uint32_t code = le::u32(raw->select);
-    const std::uint32_t flag = le::u32(raw->select + 8);
-    if ((flag & 0xFFFFu) != 4 || (flag >> 24) != 1) return -1;
-    UIT_key_SetLast(static_cast<std::int16_t>(code >> 8),
-                    static_cast<std::int16_t>(code & 0xFF));
-    if (eventWord) *eventWord = EV_FKEY;
-    return 0;
-}
+std::int32_t UIT_key_HandleEvent(RawEvent* raw, std::int16_t* eventWord) { return UIT_prompt_KeyInput(raw, eventWord); }
 
 void UIT_key_Reset() { lastGroup = lastNumber = 0; }

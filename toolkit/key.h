@@ -1,18 +1,17 @@
-// toolkit/key.h — function keys: the last key pressed and the handler that
-// turns a function-key select event into an event of class 5. The key bars
-// themselves are not built yet.
+// toolkit/key.h — the last function key: what the prompt area's key input
+// stored, read when an event of class 5 is converted and written when keys
+// are replayed from the journal or a recording.
 #pragma once
 
 #include <cstdint>
 
 struct RawEvent;
 
-// The last function key: group = key code >> 8, number = key code & 0xFF.
+// group = key code >> 8, number = key code & 0xFF (16-bit values).
 void UIT_key_GetLast(std::int16_t& group, std::int16_t& number);
 void UIT_key_SetLast(std::int16_t group, std::int16_t number);
-// Input listener: takes a select event of sub-kind 4 whose select data holds
-// the key code at byte 0 and a flag word with low 16 bits 4 and high byte 1 at
-// byte 8, stores the key and names class 5. 0 when taken, -1 otherwise.
+// The prompt area's key listener under the name that commands register
+// (toolkit/prompt.h, UIT_prompt_KeyInput).
 std::int32_t UIT_key_HandleEvent(RawEvent* raw, std::int16_t* eventWord);
 
 void UIT_key_Reset();

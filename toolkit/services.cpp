@@ -5,6 +5,7 @@
 #include "toolkit/services.h"
 
 #include "common/textcfg.h"
+#include "common/types.h"
 
 namespace {
 
@@ -95,6 +96,24 @@ std::int32_t noKeyCode(const char*, std::int32_t&) { return -1; }
 std::string noFamily() { return {}; }
 void nothingToClose() {}
 
+MessageLinesView noMessageLines() { return {}; }
+void nothingToRedraw() {}
+// Without the session a key word is its code; a segment (top bits set) names none.
+std::int32_t plainKeyCode(std::int32_t word) { return (word & 0x70000000) == 0 ? word : -1; }
+const char* noLabel(std::int32_t) { return nullptr; }
+std::int32_t noInternalCommand(std::int32_t, std::int16_t*) { return 0; }
+void noToggle() {}
+void noKeyCall(std::int32_t) {}
+std::int32_t noHelpValue(std::int32_t, std::int32_t) { return 0; }
+std::int32_t noHighlight(const ElementHandle&, int) { return 0; }
+void noPickCursor(std::int32_t mode, std::int32_t& picture, const float*) {
+    if (mode == 0) picture = 0;
+}
+std::int32_t noSerial(const char*) { return -1; }
+std::int32_t noRead(std::int32_t, void*, std::int32_t) { return -1; }
+std::int32_t noWrite(std::int32_t, const void*, std::int32_t) { return -1; }
+void noClose(std::int32_t) {}
+
 }  // namespace
 
 ToolkitServices& UIT_services() {
@@ -137,6 +156,20 @@ ToolkitServices& UIT_services() {
         .lookupKey = noKeyCode,
         .keyFileFamily = noFamily,
         .closeKeyFile = nothingToClose,
+        .messageLines = noMessageLines,
+        .redrawMessageLines = nothingToRedraw,
+        .promptKeyCode = plainKeyCode,
+        .keyLabel = noLabel,
+        .internalCommand = noInternalCommand,
+        .toggleTypedText = noToggle,
+        .setKeyCall = noKeyCall,
+        .help = noHelpValue,
+        .highlightTree = noHighlight,
+        .showPickCursor = noPickCursor,
+        .openSerial = noSerial,
+        .readPort = noRead,
+        .writePortOnce = noWrite,
+        .closePort = noClose,
     };
     return services;
 }

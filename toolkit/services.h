@@ -13,6 +13,21 @@
 
 struct TextConfigEntry;  // common/textcfg.h
 struct TextConfig;
+struct ElementHandle;    // common/types.h
+
+// The session's four message lines as the screen areas save and restore
+// them: the field texts (100 characters and a terminator each), the four
+// 24-byte state rows, the three state words (where lines 1..3 end in the
+// prompt area) and the per-line number, length and attribute words. Null
+// members: the program keeps no lines.
+struct MessageLinesView {
+    char (*text)[101] = nullptr;
+    std::int32_t (*rows)[6] = nullptr;
+    float* words = nullptr;
+    std::int16_t* number = nullptr;
+    std::int16_t* length = nullptr;
+    std::int16_t* attribute = nullptr;
+};
 
 struct ToolkitServices {
     // --- the session's input ---
@@ -102,6 +117,38 @@ struct ToolkitServices {
     std::int32_t (*lookupKey)(const char* key, std::int32_t& state);
     std::string (*keyFileFamily)();
     void (*closeKeyFile)();
+
+    // --- the screen areas: message lines, keys, help ---
+    MessageLinesView (*messageLines)();
+    // Draws the field texts of the message lines again.
+    void (*redrawMessageLines)();
+    // The key code of a word of a key press on the prompt area: a prompt
+    // piece's segment gives its pick code (message * 256 + piece), a plain
+    // code (below 2^28) itself, any other segment -1.
+    std::int32_t (*promptKeyCode)(std::int32_t word);
+    // The label of key code c (the label file's record c); null when none.
+    const char* (*keyLabel)(std::int32_t code);
+    // The standard keys' functions: the internal commands (key 1), the
+    // typed-text entry (key 4); the key-call flag around a key's callback.
+    std::int32_t (*internalCommand)(std::int32_t code, std::int16_t* eventWord);
+    void (*toggleTypedText)();
+    void (*setKeyCall)(std::int32_t on);
+    // Help with a value (modes of the session's help: 1 the current context,
+    // 12 push a context, 13 pop it).
+    std::int32_t (*help)(std::int32_t mode, std::int32_t value);
+
+    // --- the element display under pointer highlighting ---
+    // Highlights (1) or plain-draws (0) an element with its tree; 1 when changed.
+    std::int32_t (*highlightTree)(const ElementHandle& h, int on);
+    // The pick-position marker: mode 0 removes it, 1 draws it at the point.
+    void (*showPickCursor)(std::int32_t mode, std::int32_t& picture, const float point[2]);
+
+    // --- the session's serial ports (the function-key box) ---
+    // Opens the named serial port ("COM1".."COM9"): a handle, or -1.
+    std::int32_t (*openSerial)(const char* name);
+    std::int32_t (*readPort)(std::int32_t handle, void* buffer, std::int32_t count);
+    std::int32_t (*writePortOnce)(std::int32_t handle, const void* bytes, std::int32_t count);
+    void (*closePort)(std::int32_t handle);
 };
 
 ToolkitServices& UIT_services();

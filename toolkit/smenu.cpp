@@ -14,6 +14,7 @@
 #include "store/model.h"
 #include "toolkit/area.h"
 #include "toolkit/echo.h"
+#include "toolkit/keyarea.h"
 #include "toolkit/loc.h"
 #include "toolkit/pane.h"
 #include "toolkit/pick.h"
@@ -258,10 +259,11 @@ std::int32_t UIT_smenu_IsCustomItem(std::int32_t n) { return n > 100; }
 
 std::int32_t UIT_smenu_Create(std::int32_t layoutKind) {
     float keyBar[4], messages[4];
-    UIT_area_GetKeyBarRect(keyBar);
-    UIT_area_GetMessageRect(messages);
+    UIT_area_GetPromptRect(keyBar);
+    UIT_keyarea_GetRect(messages);
     RecomputeOuterEdges(keyBar, messages);
     SMENU.layout = LayoutIndex(layoutKind);
+    SMENU.layoutKind = layoutKind;
     float r[4];
     std::copy(SMENU.layouts[SMENU.layout].rect, SMENU.layouts[SMENU.layout].rect + 4, r);
     UIT_area_Reserve(r);
@@ -391,14 +393,15 @@ std::int32_t UIT_smenu_AddButton(ScreenMenu* menu, ScreenMenuItem* item, double 
 
 std::int32_t UIT_smenu_Layout(std::int32_t layoutKind) {
     float keyBar[4], messages[4];
-    UIT_area_GetKeyBarRect(keyBar);
-    UIT_area_GetMessageRect(messages);
+    UIT_area_GetPromptRect(keyBar);
+    UIT_keyarea_GetRect(messages);
     for (int i = 0; i < 5; ++i) {
         SMENU.layouts[i].rect[3] = keyBar[1];
         SMENU.layouts[i].rect[1] = messages[3];
     }
     RecomputeOuterEdges(keyBar, messages);
     SMENU.layout = LayoutIndex(layoutKind);
+    SMENU.layoutKind = layoutKind;
     if (Object(OBJ_DRAWING_AREA)) {
         GiveAreaRect(SMENU.layouts[SMENU.layout].rect);
         // The windows keep one model unit a pixel across and up in the new area.
@@ -409,6 +412,8 @@ std::int32_t UIT_smenu_Layout(std::int32_t layoutKind) {
     // The text-input panel places itself beside the area once it is built.
     return 0;
 }
+
+std::int32_t UIT_smenu_Relayout() { return UIT_smenu_Layout(SMENU.layoutKind); }
 
 std::int32_t UIT_smenu_GetAreaRect(float rect[4]) {
     if (!rect || SMENU.layout < 0) return -1;
@@ -985,8 +990,8 @@ std::int32_t UIT_smenu_MoveSplit(std::int32_t menu, std::int32_t number, float x
 std::int32_t UIT_smenu_GetPanelRect(std::int32_t layoutKind, float rect[4]) {
     if (!rect || layoutKind < 0 || layoutKind > 4 || layoutKind == 2) return -1;
     float keyBar[4], messages[4];
-    UIT_area_GetKeyBarRect(keyBar);
-    UIT_area_GetMessageRect(messages);
+    UIT_area_GetPromptRect(keyBar);
+    UIT_keyarea_GetRect(messages);
     const float* a = SMENU.layouts[LayoutIndex(layoutKind)].rect;
     float r[4] = {a[0], a[1], a[2], a[3]};
     switch (layoutKind) {

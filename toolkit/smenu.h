@@ -69,6 +69,7 @@ struct ScreenMenuState {
     std::int32_t nextId = kSmenuFirstId; // id counter of frames and windows
     SmenuLayout layouts[kSmenuLayouts];  // kinds 0, 1, 4, 3, others; the defaults editor's
     std::int32_t layout = -1;            // index of the current layout, -1 none chosen
+    std::int32_t layoutKind = 2;         // the kind it was chosen for
     std::uint8_t markerPainting = 0;
     std::uint8_t frameHighlight = 0;
     std::uint8_t framePending = 0;       // the split handle's frame is to be repainted
@@ -112,6 +113,9 @@ std::int32_t UIT_smenu_AddButton(ScreenMenu* menu, ScreenMenuItem* item, double 
 // Chooses the layout of the kind with its top edge at the key bar and its
 // bottom edge at the message area, and gives it to the drawing area.
 std::int32_t UIT_smenu_Layout(std::int32_t layoutKind);
+// Lays the current layout out again (after a screen area changed its size):
+// UIT_smenu_Layout with the kind last chosen.
+std::int32_t UIT_smenu_Relayout();
 // The current layout's rectangle; -1 for null or no layout chosen.
 std::int32_t UIT_smenu_GetAreaRect(float rect[4]);
 // Replaces the drawing area's edges for flag bits 1 (x0), 2 (y0), 4 (x1), 8

@@ -189,6 +189,9 @@ void wireStore() {
 #include "session/shell.h"
 #include "session/text.h"
 #include "toolkit/services.h"
+#include "commands/inquire/file.h"
+#include "session/loop/cmd.h"
+#include "session/port.h"
 
 // The layouts the two folders name on their side of the seam.
 static_assert(kKeyFileFamilyChars == kFontFamilyChars);
@@ -262,7 +265,53 @@ void ShowMessageWords(std::int16_t n, std::int16_t count, const std::int16_t* wo
     SES_msg_GetText(n, count, 6);
 }
 
+// The key label file is part of the installation: without it the session
+// cannot label its keys and ends.
+const char* KeyLabel(std::int32_t code) {
+    const char* label = INQ_sys_ReadKeyLabel(code);
+    if (!label && !INQ_sys_KeyLabelsOpen()) SES_msg_ExitProgram(1);
+    return label;
+}
+
+void wireToolkitAreas() {
+    ToolkitServices& t = UIT_services();
+    t.messageLines = [] {
+        MessageLinesView v;
+        v.text = MSGLINE.fieldText;
+        v.rows = MSGLINE.rows;
+        v.words = MSGLINE.rightEnd;
+        v.number = MSGLINE.shownNumber;
+        v.length = MSGLINE.shownLength;
+        v.attribute = MSGLINE.highlighted;
+        return v;
+    };
+    t.redrawMessageLines = SES_msg_RedrawLines;
+    t.promptKeyCode = [](std::int32_t word) {
+        const std::int32_t piece = SES_msg_PieceCode(word);
+        if (piece >= 0) return piece;
+        return (word & 0x70000000) == 0 ? word : -1;
+    };
+    t.keyLabel = KeyLabel;
+    t.internalCommand = [](std::int32_t code, std::int16_t* eventWord) {
+        SES_cmd_Dispatch(code, eventWord);
+        return 0;
+    };
+    t.toggleTypedText = SES_text_Toggle;
+    t.help = [](std::int32_t mode, std::int32_t value) { return SES_help_Show(mode, value); };
+    t.highlightTree = [](const ElementHandle& h, int on) { return static_cast<std::int32_t>(DSP_draw_ElementTree(h, on)); };
+    t.openSerial = [](const char* name) { return static_cast<std::int32_t>(SES_port_OpenSerial(name)); };
+    t.readPort = [](std::int32_t handle, void* buffer, std::int32_t count) {
+        return static_cast<std::int32_t>(SES_port_Read(handle, buffer, static_cast<std::size_t>(std::max(count, 0))));
+    };
+    t.writePortOnce = [](std::int32_t handle, const void* bytes, std::int32_t count) {
+        return static_cast<std::int32_t>(
+            SES_port_WriteOnce(handle, bytes, static_cast<std::size_t>(std::max(count, 0))));
+    };
+    t.closePort = [](std::int32_t handle) { SES_port_CloseHandle(handle); };
+}
+
 void wireToolkitDisplay() {
+    wireToolkitAreas();
     ToolkitServices& t = UIT_services();
     t.addHandler = SES_input_AddHandler;
     t.addListener = SES_input_AddListener;

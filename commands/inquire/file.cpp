@@ -111,6 +111,8 @@ void INQ_sys_ResetKeyLabels() {
     g_labels = nullptr;
 }
 
+bool INQ_sys_KeyLabelsOpen() { return g_labels != nullptr; }
+
 const char* INQ_sys_ReadKeyLabel(int key) {
     if (!g_labels) {
         const char* p = kvdtrdv_platform_path("sys", kLabelFile);
@@ -119,7 +121,7 @@ const char* INQ_sys_ReadKeyLabel(int key) {
         if (!g_labels) {
             kvdtrdv_status_printf("The function-key label file %s cannot be read\n", p ? p : kLabelFile);
             kvdtrdv_status_printf("while looking for the label of key %d;\n", key);
-            kvdtrdv_status_printf("the keys are shown without labels.\n");
+            kvdtrdv_status_printf("the keys cannot be labelled.\n");
             return nullptr;
         }
     }

@@ -31,5 +31,7 @@ void INQ_list_MakeFileName(int kind, std::int16_t& length, const char* typedName
 // reported on the status window (and null returned).
 const char* INQ_sys_ReadKeyLabel(int key);
 void INQ_sys_ResetKeyLabels();
+// True once the label file has been opened by INQ_sys_ReadKeyLabel.
+bool INQ_sys_KeyLabelsOpen();
 // 0 when the marker file exists or was made (owner-only), -1 otherwise.
 int INQ_file_EnsureMarkerFile(char* path, std::int16_t& length);

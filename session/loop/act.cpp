@@ -9,7 +9,10 @@
 #include "session/loop/cmd.h"
 #include "session/shell.h"
 #include "session/text.h"
+#include "toolkit/area.h"
+#include "toolkit/msgarea.h"
 #include "toolkit/tpad.h"
+#include "toolkit/view.h"
 
 std::int32_t SES_act_Dispatch(std::int32_t code) {
     switch (code) {
@@ -32,10 +35,10 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
     case ACT_PRINT_SETUP: SES_dlg_PrintSetup(SES_dlg_MainWindow()); break;
     case ACT_SHORT_PRINT: SES_dlg_OpenShortPrint(); break;
     case ACT_PASTE: SES_dlg_OpenPaste(); break;
+    case ACT_KEY_BAR: UIT_msgarea_Toggle(0, nullptr); break;
+    case ACT_ROOT_VIEW: UIT_area_ResetRootView(0, nullptr); break;
+    case ACT_AUX_WINDOW: UIT_view_ToggleAux(); break;
     // Forms and panels of later issues.
-    case ACT_KEY_BAR:
-    case ACT_ROOT_VIEW:
-    case ACT_AUX_WINDOW:
     case ACT_PLOT_FORM:
     case ACT_SETTINGS_FORM:
     case ACT_DEFAULTS_FORM:

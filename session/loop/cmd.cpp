@@ -13,6 +13,8 @@
 #include "session/shell.h"
 #include "session/start.h"
 #include "session/text.h"
+#include "toolkit/hilite.h"
+#include "toolkit/view.h"
 
 namespace {
 
@@ -225,4 +227,7 @@ void SES_cmd_Dispatch(std::int32_t, std::int16_t* eventWord) {
 void SES_cmd_EnableInteractive() {
     CMDSTATE.interactive = 1;
     SES_menu_SetAllState(RunMode == 2 ? 4 : 2);
+    // Pointer highlighting and the screen-menu pad may be used from now on.
+    UIT_hilite_Enable(1);
+    UIT_view_SetAuxMode(1);
 }

@@ -30,6 +30,10 @@
 #include "store/cont.h"
 #include "store/model.h"
 #include "store/scan.h"
+#include "toolkit/area.h"
+#include "toolkit/fkey.h"
+#include "toolkit/keyarea.h"
+#include "toolkit/msgarea.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
 #include "toolkit/style.h"
@@ -71,6 +75,11 @@ bool startGraphics() {
     if (UIT_obj_Find(OBJ_DRAWING_AREA, area) != 0) {
         std::int32_t layout = 0;
         SES_shell_GetLayout(layout);
+        // The message area, the function-key area and the prompt area around
+        // the drawing area; the drawing area fits between them.
+        UIT_msgarea_Create(layout);
+        UIT_keyarea_Create(DEFAULTS.fkb_sidebar_placement);
+        UIT_area_CreatePrompt(layout);
         if (const std::int32_t e = UIT_smenu_Create(layout); e != 0) {
             kvdtrdv_status_printf("The screen menus cannot be made (%d): the drawing is shown in the main window.\n",
                                   static_cast<int>(e));
@@ -263,6 +272,9 @@ std::int16_t SES_sess_Start(std::int16_t& status) {
     SES_jrnl_SetRecording(0);
     SES_sess_Replaying = 0;
     SES_msg_Show(kMsgSessionStarted);
+    // The standard keys of command_bar_mask on bar 0, labelled from the key
+    // label file (its absence ends the session, after the message files').
+    UIT_fkey_Rebuild(1);
 
     // A journal left behind is a session that did not end, with or without
     // its state file (a crash between the two writes, or a state file that

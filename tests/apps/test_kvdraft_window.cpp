@@ -243,7 +243,8 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
     const Geometry g = GeometryOf(main);
 
     // View opens with its mnemonic; its second entry, Function keys, is
-    // clicked. No command of that menu is built yet, which the session says.
+    // clicked: it shows and hides the message area, and the session never
+    // says that it is not available (checked once the session has ended).
     Xdotool({"mousemove", std::to_string(g.x + 500), std::to_string(g.y + 400)});
     Xdotool({"key", "alt+v"});
     std::string popup;
@@ -258,8 +259,6 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
     const Geometry p = GeometryOf(popup);
     Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h * 3 / 8)});
     Xdotool({"click", "1"});
-    EXPECT_TRUE(WaitFor([&] { return Slurp(run / "out.txt").find("This command is not available yet.") != std::string::npos; }))
-        << Slurp(run / "out.txt");
 
     // Typed text reaches the session as a value when Enter ends it.
     Xdotool({"mousemove", std::to_string(g.x + 500), std::to_string(g.y + 400)});
@@ -277,6 +276,8 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
     Xdotool({"key", "Return"});
     EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
     EXPECT_NE(Slurp(run / "work" / "kvjrnl.dat").find("12.5"), std::string::npos) << "the typed value is journaled";
+    EXPECT_EQ(Slurp(run / "out.txt").find("This command is not available yet."), std::string::npos)
+        << Slurp(run / "out.txt");
 }
 
 // The person at the screen picks with the mouse: the demo runs up to its

@@ -130,6 +130,9 @@ TEST_F(MessageLines, PickOnAPieceGivesItsCode) {
     const float dx = (p->points[0].x + 1) / 2 * 1024 + 4;
     const float dy = (1 - p->points[0].y) / 2 * 768 - 8;
     std::vector<GwPath> paths;
+    // Drawing a message leaves the window that was selected before it
+    // selected: the pick looks in the prompt area's window.
+    GW_win_Select(0x1000004);
     GW_pick_AtPoint(dx, dy, paths);
     std::vector<std::int32_t> codes;
     for (const auto& path : paths)

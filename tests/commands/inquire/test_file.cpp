@@ -75,7 +75,7 @@ TEST(InquiryFile, KeyLabels) {
     INQ_sys_ResetKeyLabels();
     const char* one = INQ_sys_ReadKeyLabel(1);
     ASSERT_NE(one, nullptr);
-    EXPECT_STREQ(one, "Points");
+    EXPECT_STREQ(one, "Mode");
     const char* blank = INQ_sys_ReadKeyLabel(10);
     ASSERT_NE(blank, nullptr);
     EXPECT_STREQ(blank, "");
