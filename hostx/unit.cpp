@@ -5,7 +5,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "hostx/msg.h"
 
 std::array<IoUnit, kUnitCount> UNITTABLE;
 
