@@ -95,7 +95,7 @@ protected:
 
 TEST_F(RasterRun, EachOptionReachedByItsKeyWorksOnTheDroppedImage) {
     const std::string turned = (dir_ / "turned.tif").string(), inverted = (dir_ / "inverted.tif").string();
-    const std::string script = Start() + "command 2403\n" +
+    const std::string script = Start() + "command 2407\n" +
                                // Turn: indicated inside the image, a quarter turn; Done.
                                Key(4, 5) + "click 600 300 3\n" + Key(5, 1) + Key(3, 1) +
                                // TIFF: written as turned.tif, the image kept.
