@@ -73,7 +73,9 @@ void put(const Element& e, const HostRecordKey& k, const std::vector<float>& v, 
 
 std::int16_t classOfStyle(std::int16_t s) { return (s >= 101 && s <= 218) ? 0 : s; }
 
-void writePoint(const Element& e, std::int16_t& st) {
+}  // namespace
+
+void HX_exp_WritePoint(const HxElement& e, std::int16_t& st) {
     std::int16_t cls = e.subtype() == 2 ? 1 : e.subtype() == 1 ? 2 : (e.style() == 7 ? 7 : 0);
     std::int32_t pos = 0;
     HX_rec_PutReals(key(e, cls, 1), 2, reals(e, 2).data(), pos, st);
@@ -83,7 +85,8 @@ void writePoint(const Element& e, std::int16_t& st) {
     if (e.subtype() == 1 && HXEXP.level < 0) HXEXP.placementRecord = pos;
 }
 
-void writeLine(const Element& e, std::int16_t& st, std::int32_t& position) {
+void HX_exp_WriteLine(const HxElement& e, std::int16_t& st, std::int32_t& position) {
+    st = 0;
     position = 0;
     auto p = reals(e, 5);
     const float nx = p[0], ny = p[1], c = p[2], t0 = p[3], t1 = p[4];
@@ -119,14 +122,15 @@ void writeLine(const Element& e, std::int16_t& st, std::int32_t& position) {
     if (st == 0) remember(e, position);
 }
 
-void writeArc(const Element& e, std::int16_t& st, std::int32_t& position) {
+void HX_exp_WriteArc(const HxElement& e, std::int16_t& st, std::int32_t& position) {
+    st = 0;
     position = 0;
     const auto v = reals(e, 5);
     HX_rec_PutReals(key(e, HX_exp_StyleForRecord(e.style()), 3), 5, v.data(), position, st);
     if (st == 0) remember(e, position);
 }
 
-void writePointCurve(const Element& e, std::int16_t& st, const char*& refuse) {
+void HX_exp_WritePointCurve(const HxElement& e, std::int16_t& st, const char*& refuse) {
     if (e.len < 1) { refuse = "curve through points"; return; }
     auto p = reals(e, e.len);
     const float nf = p[0];
@@ -146,7 +150,7 @@ void writePointCurve(const Element& e, std::int16_t& st, const char*& refuse) {
     remember(e, pos);
 }
 
-void writeSpline(const Element& e, std::int16_t& st) {
+void HX_exp_WriteSpline(const HxElement& e, std::int16_t& st) {
     std::int32_t pos = 0;
     auto p = reals(e, e.len);
     HX_rec_PutReals(key(e, e.style(), 10), static_cast<int>(p.size()), p.data(), pos, st);
@@ -159,7 +163,7 @@ void writeSpline(const Element& e, std::int16_t& st) {
 // The view of the level's own container writes nothing on view number 0
 // (level 0 is the model's own placement); any other view is written as
 // class 0.
-void writeView(const Element& e, std::int16_t& st) {
+void HX_exp_WriteView(const HxElement& e, std::int16_t& st) {
     ElementHandle own{};
     if (HXEXP.container.number != 0) MS_cont_GetViewElement(HXEXP.container, own);
     const bool current = own.number != 0 && own.number == e.h.number;
@@ -171,6 +175,8 @@ void writeView(const Element& e, std::int16_t& st) {
     if (current) HXEXP.viewRecord = pos;
     remember(e, pos);
 }
+
+namespace {
 
 // The place (from 1) of a named container in the root's list, as the
 // negative levels number them; 0 when it is not listed.
@@ -189,7 +195,9 @@ std::int16_t listedPlace(std::uint16_t container) {
     return 0;
 }
 
-void writeInstance(const Element& e, std::int16_t& st) {
+}  // namespace
+
+void HX_exp_WriteGroupInstance(const HxElement& e, std::int16_t& st) {
     std::vector<std::uint32_t> d(6, 0);
     MS_elem_ReadData(e.h, 6, 0, d.data());
     float f[5];
@@ -208,7 +216,7 @@ void writeInstance(const Element& e, std::int16_t& st) {
 
 // A part reference: the instance record and a detail record of view number
 // 64 naming the part and second number of its container-table row.
-void writePartReference(const Element& e, std::int16_t& st) {
+void HX_exp_WritePartReference(const HxElement& e, std::int16_t& st) {
     std::vector<std::uint32_t> d(6, 0);
     MS_elem_ReadData(e.h, std::min<int>(6, e.len), 0, d.data());
     const int row = static_cast<std::int16_t>(d[5] >> 16);
@@ -231,7 +239,7 @@ void writePartReference(const Element& e, std::int16_t& st) {
 
 // A composite segment: a long one is written as a lengthened line with its
 // trailer; always the direction record from the point reached.
-void writeSegment(const Element& e, std::int16_t& st) {
+void HX_exp_WriteCompositeSegment(const HxElement& e, std::int16_t& st) {
     auto q = reals(e, 5);
     const float nx = q[0], ny = q[1], c = q[2], t0 = q[3], t1 = q[4];
     float p0[2] = {c * nx + t0 * ny, c * ny - t0 * nx};
@@ -271,7 +279,7 @@ void writeSegment(const Element& e, std::int16_t& st) {
 // A numbered item: a record of zeros with room for its reference slots,
 // word 0 {number, kind code} and word 1 {slots of members, back-references};
 // the positions are filled in after the level.
-void writeNumberedItem(const Element& e, std::int16_t& st, const char*& refuse) {
+void HX_exp_WriteNumberedItem(const HxElement& e, std::int16_t& st, const char*& refuse) {
     std::int16_t number = MS_item_GetNumber(e.h);
     if (number > 9999) { refuse = "numbered item"; return; }
     if (number < 0) number = 0;
@@ -303,46 +311,57 @@ void writeNumberedItem(const Element& e, std::int16_t& st, const char*& refuse) 
     HXEXP.items.push_back({number, pos, e.h});
 }
 
-void writeComposite(const Element& e, std::int16_t& st) {
+void HX_exp_WriteCompositeLine(const HxElement& e, std::int16_t& st) {
+    const auto q = reals(e, std::max<int>(e.len, 5));
+    const float a = q[4] * kHxLineLengthFactor;
+    put(e, key(e, 5, 1), {q[0], q[1], q[2] * a, q[3] * a}, st);
+}
+
+// A composite arc whose payload word 10 is 1 runs the other way: its start
+// moves to the far end and its direction turns.
+void HX_exp_WriteCompositeArc(const HxElement& e, std::int16_t& st) {
     auto q = reals(e, std::max<int>(e.len, 5));
-    const std::int16_t s = e.style();
+    std::vector<std::uint32_t> d(11, 0);
+    MS_elem_ReadData(e.h, std::min<int>(11, e.len), 0, d.data());
+    if (d[10] == 1) {
+        q[0] += q[2] * q[4];
+        q[1] += q[3] * q[4];
+        q[2] = -q[2];
+        q[3] = -q[3];
+    }
+    if (e.style() != 1) q[4] = -q[4];
+    put(e, key(e, 4, 1), {q[0], q[1], q[2], q[3], q[4]}, st);
+}
+
+void HX_exp_WriteCompositeCircle(const HxElement& e, std::int16_t& st) {
+    const auto q = reals(e, std::max<int>(e.len, 5));
+    put(e, key(e, 3, 1), {q[0], q[1], e.style() != 1 ? -q[2] : q[2]}, st);
+}
+
+// Three corners P1, P2, P3 (payload reals 1 to 6) give the centre and the
+// two half sides.
+void HX_exp_WriteCompositeRectangle(const HxElement& e, std::int16_t& st) {
+    auto q = reals(e, std::max<int>(e.len, 5));
+    if (q.size() < 7) q.resize(7, 0.0f);
+    const float cx = (q[1] + q[5]) / 2, cy = (q[2] + q[6]) / 2;
+    const float h1 = std::hypot(q[3] - q[1], q[4] - q[2]) / 2;
+    float h2 = std::hypot(q[5] - q[3], q[6] - q[4]) / 2;
+    if (e.style() != 1) h2 = -h2;
+    put(e, key(e, 3, 1), {cx, cy, h2, h1}, st);
+}
+
+void HX_exp_WriteComposite(const HxElement& e, std::int16_t& st) {
     switch (e.subtype()) {
-    case 3: {
-        const float a = q[4];
-        put(e, key(e, 5, 1), {q[0], q[1], q[2] * a, q[3] * a}, st);
-        break;
-    }
-    case 4: {
-        std::vector<std::uint32_t> d(11, 0);
-        MS_elem_ReadData(e.h, std::min<int>(11, e.len), 0, d.data());
-        if (d[10] == 1) {
-            q[0] += q[2] * q[4];
-            q[1] += q[3] * q[4];
-            q[2] = -q[2];
-            q[3] = -q[3];
-        }
-        if (s != 1) q[4] = -q[4];
-        put(e, key(e, 4, 1), {q[0], q[1], q[2], q[3], q[4]}, st);
-        break;
-    }
-    case 5: put(e, key(e, 3, 1), {q[0], q[1], s != 1 ? -q[2] : q[2]}, st); break;
-    case 6: {
-        if (q.size() < 7) q.resize(7, 0.0f);
-        const float cx = (q[1] + q[5]) / 2, cy = (q[2] + q[6]) / 2;
-        const float h1 = std::hypot(q[3] - q[1], q[4] - q[2]) / 2;
-        float h2 = std::hypot(q[5] - q[3], q[6] - q[4]) / 2;
-        if (s != 1) h2 = -h2;
-        put(e, key(e, 3, 1), {cx, cy, h2, h1}, st);
-        break;
-    }
     case 0:
-    case 1: writePartReference(e, st); break;
-    case 7: writeSegment(e, st); break;
+    case 1: HX_exp_WritePartReference(e, st); break;
+    case 3: HX_exp_WriteCompositeLine(e, st); break;
+    case 4: HX_exp_WriteCompositeArc(e, st); break;
+    case 5: HX_exp_WriteCompositeCircle(e, st); break;
+    case 6: HX_exp_WriteCompositeRectangle(e, st); break;
+    case 7: HX_exp_WriteCompositeSegment(e, st); break;
     default: break;  // 2 and above 7 write nothing
     }
 }
-
-}  // namespace
 
 void HX_exp_WriteStyleRecord(const HxElement& e, std::int16_t& st) {
     std::uint8_t styleIndex = 0, sizeIndex = 0, sizeKind = 0;
@@ -399,12 +418,10 @@ void HX_exp_WriteStyleRecord(const HxElement& e, std::int16_t& st) {
     HX_rec_PutWords({0, 3, 15, 0}, explicitValue ? 2 : 1, w, pos, st);
 }
 
-namespace {
-
 // The transform of a level: nothing on view number 0 while it is the
 // identity a new model holds; word 0 {the container's name in host code,
 // its view index}.
-void writeViewMatrix(const Element& e, std::int16_t& st) {
+void HX_exp_WriteViewMatrix(const HxElement& e, std::int16_t& st) {
     auto m = reals(e, 12);
     static constexpr float kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     if (HXEXP.level == 0 && std::equal(m.begin(), m.end(), kIdentity)) return;
@@ -426,6 +443,8 @@ void writeViewMatrix(const Element& e, std::int16_t& st) {
     HXEXP.matrixRecord = pos;
     remember(e, pos);
 }
+
+namespace {
 
 void refuse(const char* name, int counter, std::int16_t& st) {
     HX_msg_Print(kSevBoth, 1018, name);
@@ -550,15 +569,15 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     std::int32_t pos = 0;
     const bool longForms = release >= 2100;
     switch (e.type()) {
-    case 1: writePoint(e, status); break;
-    case 2: writeLine(e, status, pos); break;
-    case 3: writeArc(e, status, pos); break;
+    case 1: HX_exp_WritePoint(e, status); break;
+    case 2: HX_exp_WriteLine(e, status, pos); break;
+    case 3: HX_exp_WriteArc(e, status, pos); break;
     case 15:
         // A curve writes its own trailer records.
         if (e.subtype() != 2) HX_exp_WriteCurve(e, status);
         return;
-    case 21: writePointCurve(e, status, refuseName); break;
-    case 25: writeSpline(e, status); break;
+    case 21: HX_exp_WritePointCurve(e, status, refuseName); break;
+    case 25: HX_exp_WriteSpline(e, status); break;
     case 1000: {
         std::uint32_t d8 = 0;
         MS_elem_ReadData(h, 1, 8, &d8);
@@ -566,12 +585,12 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
         HX_exp_WriteNote(e, e.attr[7] != 0 && EXCHCTL.note_form != 0 ? 0 : 1, status);
         break;
     }
-    case 2000: writeView(e, status); break;
-    case 2001: writeInstance(e, status); break;
-    case 2002: writeComposite(e, status); break;
+    case 2000: HX_exp_WriteView(e, status); break;
+    case 2001: HX_exp_WriteGroupInstance(e, status); break;
+    case 2002: HX_exp_WriteComposite(e, status); break;
     case 2110: HX_exp_WriteFill(e, release, status); break;
-    case 3006: writeViewMatrix(e, status); break;
-    case 3012: writeNumberedItem(e, status, refuseName); break;
+    case 3006: HX_exp_WriteViewMatrix(e, status); break;
+    case 3012: HX_exp_WriteNumberedItem(e, status, refuseName); break;
     case 3015: HX_exp_WriteDimension(e, status); break;
     case 3016:
         if (longForms && e.subtype() != 12) {
@@ -628,16 +647,6 @@ void HX_exp_WriteElement(const ElementHandle& h, int release, std::int16_t& stat
     }
     HX_exp_WriteLinkedProperties(h, status);
     if (status == 0) HX_exp_WritePropertyRecord(h, status);
-}
-
-void HX_exp_WriteLine(const HxElement& e, std::int16_t& status, std::int32_t& position) {
-    status = 0;
-    writeLine(e, status, position);
-}
-
-void HX_exp_WriteArc(const HxElement& e, std::int16_t& status, std::int32_t& position) {
-    status = 0;
-    writeArc(e, status, position);
 }
 
 void HX_exp_WriteTrailerRecords(const HxElement& e, std::int16_t& status) {

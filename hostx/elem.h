@@ -84,10 +84,52 @@ std::vector<float> HX_exp_ReadReals(const ElementHandle& h, int n, int offset = 
 // ElementRecordPositions: the element's record.
 void HX_exp_RememberPosition(const ElementHandle& h, std::int32_t position);
 
-// The line and arc writers (kind 2 or 14, kind 3); position := the record
-// written (0 when none).
+// The writers of the simple element types, called by HX_exp_WriteElement.
+// status 0 written or nothing to write; kHxNoLength a line of no length
+// (nothing written); the buffer-full status of a record write. Each stores
+// the position of the record it wrote in ElementRecordPositions.
+// Points (type 1): kind 1, class 1 for subtype 2, 2 for subtype 1, else 7
+// for style 7 and 0 for the others.
+void HX_exp_WritePoint(const HxElement& e, std::int16_t& status);
+// Lines (type 2): kind 2, or kind 14 for style 8; arcs and circles (type 3):
+// kind 3. position := the record written (0 when none).
 void HX_exp_WriteLine(const HxElement& e, std::int16_t& status, std::int32_t& position);
 void HX_exp_WriteArc(const HxElement& e, std::int16_t& status, std::int32_t& position);
+// Curves through points (type 21): kind 10, code 49; splines (type 25):
+// kind 10, code 100. refused names what was refused (a point count the
+// payload does not hold); nothing is written then.
+void HX_exp_WritePointCurve(const HxElement& e, std::int16_t& status, const char*& refused);
+void HX_exp_WriteSpline(const HxElement& e, std::int16_t& status);
+// Views (type 2000): kind 5, class 1 for the view of the current level
+// (nothing on view number 0), class 0 for any other.
+void HX_exp_WriteView(const HxElement& e, std::int16_t& status);
+// Group and detail instances (type 2001): kind 1 class 6 and a kind-15
+// detail record naming the detail.
+void HX_exp_WriteGroupInstance(const HxElement& e, std::int16_t& status);
+// Composites (type 2002) by subtype: 0, 1 part references, 3 lines, 4 arcs,
+// 5 circles, 6 rectangles, 7 segments; 2 and above 7 write nothing.
+void HX_exp_WriteComposite(const HxElement& e, std::int16_t& status);
+// Kind 1 class 6 and the detail record of view number 64 {part number,
+// second number} of the composite's container-table row; nothing for a row
+// outside the table.
+void HX_exp_WritePartReference(const HxElement& e, std::int16_t& status);
+// Kind 1: class 5 {point, direction times length}; class 4 {point,
+// direction, signed length}; class 3 {centre, signed radius}; class 3
+// {centre, signed half width, half height}.
+void HX_exp_WriteCompositeLine(const HxElement& e, std::int16_t& status);
+void HX_exp_WriteCompositeArc(const HxElement& e, std::int16_t& status);
+void HX_exp_WriteCompositeCircle(const HxElement& e, std::int16_t& status);
+void HX_exp_WriteCompositeRectangle(const HxElement& e, std::int16_t& status);
+// A long segment as a lengthened line (kind 2 class 1) with its trailer,
+// then always kind 14 class 1 {direction, point reached}.
+void HX_exp_WriteCompositeSegment(const HxElement& e, std::int16_t& status);
+// View transforms (type 3006): kind 6 class 1, nothing for the identity on
+// view number 0; word 0 {the view's name in host code, its view index}.
+void HX_exp_WriteViewMatrix(const HxElement& e, std::int16_t& status);
+// Numbered items (type 3012): kind 7 class 4, zeros with room for the
+// reference slots (filled after the level); an item number above 9999 is
+// refused (refused set, nothing written).
+void HX_exp_WriteNumberedItem(const HxElement& e, std::int16_t& status, const char*& refused);
 // The style record of an element (status 1: it cannot be described).
 void HX_exp_WriteStyleRecord(const HxElement& e, std::int16_t& status);
 // The trailer of a curve or part: the style record when style, size or

@@ -60,6 +60,27 @@ int HX_job_PrepareStore(int mode) {
     return 0;
 }
 
+bool HX_text_ReadReal(const char* text, double& value) {
+    double v = 0;
+    if (!text || std::sscanf(text, "%lf", &v) != 1) return false;
+    value = v;
+    return true;
+}
+
+void HX_job_ReadTextSize(float size[4]) {
+    // The control file's four sizes: the height, then the width, gap and line
+    // gap measured from it. With the settings as source the size stays.
+    if (EXCHCTL.text_size_from_settings != 0) return;
+    double t[4] = {};
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) ok = ok && HX_text_ReadReal(EXCHCTL.text_size[i], t[i]);
+    if (!ok || !(t[0] > 0)) return;
+    size[0] = static_cast<float>(t[0]);
+    size[1] = static_cast<float>(t[1] / t[0]);
+    size[2] = static_cast<float>((t[2] - t[1]) / t[0]);
+    size[3] = static_cast<float>((t[3] - t[0]) / t[0]);
+}
+
 void HX_imp_TakeOptions() {
     ImportOptions o;
     o.hostTextSizes = EXCHCTL.import_option_a != 0;
@@ -69,21 +90,15 @@ void HX_imp_TakeOptions() {
     o.replace = EXCHCTL.flag_a[0] == '1';
     o.askVolume = EXCHCTL.flag_b[0] == 'Y' || EXCHCTL.flag_b[0] == 'y';
     double scale = 0;
-    if (std::sscanf(EXCHCTL.scale_text, "%lf", &scale) == 1 && scale > 0 && scale < 1e6) o.scale = static_cast<float>(scale);
-    // The default text size: the drafting settings, or the control file's
-    // four sizes (height, then width, gap and line gap measured from it).
-    if (EXCHCTL.text_size_from_settings == 0) {
-        double t[4] = {};
-        bool ok = true;
-        for (int i = 0; i < 4; ++i) ok = ok && std::sscanf(EXCHCTL.text_size[i], "%lf", &t[i]) == 1;
-        if (ok && t[0] > 0) {
-            o.textSize[0] = static_cast<float>(t[0]);
-            o.textSize[1] = static_cast<float>(t[1] / t[0]);
-            o.textSize[2] = static_cast<float>((t[2] - t[1]) / t[0]);
-            o.textSize[3] = static_cast<float>((t[3] - t[0]) / t[0]);
-        }
-    }
+    if (HX_text_ReadReal(EXCHCTL.scale_text, scale) && scale > 0 && scale < 1e6) o.scale = static_cast<float>(scale);
+    HX_job_ReadTextSize(o.textSize);
     IMPOPTIONS = o;
+}
+
+void HX_job_ResetTables(int mode) {
+    if (mode != 1) return;  // the log keeps no member rows to clear (mode 2)
+    EXCHCTL.drawing_status = 0;
+    exportCount = exportHigh = 0;
 }
 
 void HX_job_Reset() {
@@ -93,7 +108,7 @@ void HX_job_Reset() {
     EXCHCTL.import_option_c = 0;
     EXCHCTL.list.clear();
     HostReleaseLevel = 0;
-    exportCount = exportHigh = 0;
+    HX_job_ResetTables(1);
     HX_code_FreeTables();
     HX_exp_DropFile();
 }
@@ -163,7 +178,7 @@ int HX_job_Loop(std::int32_t& count) {
     HX_unit_Init();  // the standard units of the run
     selectRelease();
     if (ExchangeRunMode == 1 && HX_job_PrepareStore(1) != 0) return 1;
-    EXCHCTL.drawing_status = 0;
+    HX_job_ResetTables(1);
     int kind = 0;
     if (EXCHCTL.mode >= 1 && EXCHCTL.mode <= 3) kind = 1;
     else if (EXCHCTL.mode == 4 || EXCHCTL.mode == 5) kind = 2;

@@ -26,6 +26,17 @@ int HX_job_ExitStatus(std::int16_t result);
 // Drops the transfer file when it exists and is empty.
 void HX_job_RemoveEmptyTransferFile();
 void HX_text_CopyPadded(char* destination, const char* source, int n);
+// The text read as a decimal real: true with value set, false (value kept)
+// when the text holds no number.
+bool HX_text_ReadReal(const char* text, double& value);
+// The default text size of the import: height, then width, gap and line gap
+// as fractions of it. With the control file as source (%TSIZESRC 0) its four
+// sizes T1..T4 give T1, T2 / T1, (T3 - T2) / T1 and (T4 - T1) / T1; size is
+// kept otherwise, and when a size is no number or T1 is not positive.
+void HX_job_ReadTextSize(float size[4]);
+// mode 1: the drawing status of the run and the member counters cleared
+// (their limit is 10000).
+void HX_job_ResetTables(int mode);
 int HX_text_ComparePadded(const char* a, const char* b);
 // err 1 when index is outside 1..10000; else counts it.
 void HX_log_CountMember(int kind, int index, int& err);

@@ -252,10 +252,3 @@ int HX_log_Close(std::FILE*& stream) {
     }
     return 0;
 }
-
-void HX_sys_FatalMessage(const char* text) { std::fprintf(stderr, "kvdraft host exchange: %s\n", text ? text : ""); }
-
-void HX_sys_FatalExit(const char* text) {
-    HX_sys_FatalMessage(text);
-    std::exit(1);
-}

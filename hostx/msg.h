@@ -24,5 +24,3 @@ void HX_job_PrintSettings();
 void HX_log_PrintResult(std::int16_t status);
 // 0, or 1 after message 1025 twice when closing fails.
 int HX_log_Close(std::FILE*& stream);
-void HX_sys_FatalMessage(const char* text);
-[[noreturn]] void HX_sys_FatalExit(const char* text);

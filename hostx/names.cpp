@@ -2,10 +2,13 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "common/le.h"
+#include "common/types.h"
 #include "defaults/install.h"
 #include "files/head.h"
 #include "files/path.h"
@@ -19,7 +22,6 @@ std::string upper(std::string s) {
 }
 constexpr std::size_t kNameLine = 254;
 constexpr std::size_t kMaxIndexNames = 200;
-constexpr std::size_t kMaxIndexFileBytes = std::size_t{1} << 30;  // no drawing file is larger
 }  // namespace
 
 int HX_names_ParseLine(const std::string& raw, std::string& name, std::int32_t& number, std::string& field) {
@@ -52,17 +54,22 @@ std::string HX_names_Path() {
     return native;
 }
 
-void HX_names_LookupText(const std::string& text, int mode, std::string& name, std::int32_t& number,
-                         std::string& field, std::int16_t& status) {
+namespace {
+
+// The name list being read, from HX_names_Open to HX_names_Close.
+std::unique_ptr<std::istream> nameList;
+
+// The first name line with the number (mode 1) or the name (mode 2) on the
+// open name list.
+void searchNameList(int mode, std::string& name, std::int32_t& number, std::string& field, std::int16_t& status) {
     status = 3;
     if (mode == 1) name = std::string(20, ' ');
     std::string wanted = upper(name);
     wanted.resize(20, ' ');
-    std::istringstream in(text);
-    std::string line, n, f;
+    std::string n, f;
     std::int32_t k = 0;
-    while (std::getline(in, line)) {
-        if (HX_names_ParseLine(line, n, k, f) != 1) continue;
+    for (int r = HX_names_ReadLine(n, k, f); r != 3; r = HX_names_ReadLine(n, k, f)) {
+        if (r != 1) continue;
         if (mode == 1 && k == number) {
             name = n;
             status = 0;
@@ -77,67 +84,131 @@ void HX_names_LookupText(const std::string& text, int mode, std::string& name, s
     }
 }
 
+}  // namespace
+
+int HX_names_Open() {
+    HX_names_Close();
+    auto in = std::make_unique<std::ifstream>(HX_names_Path(), std::ios::binary);
+    if (!*in) return 1;
+    nameList = std::move(in);
+    return 0;
+}
+
+int HX_names_ReadLine(std::string& name, std::int32_t& number, std::string& field) {
+    std::string line;
+    if (!nameList || !std::getline(*nameList, line)) return 3;
+    return HX_names_ParseLine(line, name, number, field);
+}
+
+void HX_names_Close() { nameList.reset(); }
+
+void HX_names_LookupText(const std::string& text, int mode, std::string& name, std::int32_t& number,
+                         std::string& field, std::int16_t& status) {
+    nameList = std::make_unique<std::istringstream>(text);
+    searchNameList(mode, name, number, field, status);
+    HX_names_Close();
+}
+
 void HX_names_Lookup(int mode, std::string& name, std::int32_t& number, std::string& field, std::int16_t& status) {
-    std::ifstream in(HX_names_Path(), std::ios::binary);
-    if (!in) {
+    if (HX_names_Open() != 0) {
         status = 3;
         return;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    HX_names_LookupText(all.str(), mode, name, number, field, status);
+    searchNameList(mode, name, number, field, status);
+    HX_names_Close();
 }
 
-int HX_idx_ReadNamesFromImage(const std::vector<std::uint8_t>& img, std::vector<std::string>& names) {
-    names.clear();
-    const std::size_t size = img.size();
-    // The drawing files write the version block "ver " first, then the
-    // header, four 32-bit counts (the element limit first) and the element
-    // directory of 32-byte entries (type at byte 2, 32-bit record at 12).
-    const bool marker = size >= 4 && img[0] == 'v' && img[1] == 'e' && img[2] == 'r' && img[3] == ' ';
-    const std::size_t offset = marker ? 264 : 256;
-    const std::size_t header = marker ? 16 : 8;
-    if (size < offset + header) return 1;
-    std::size_t tableBytes = 0, entryBytes = 0, typeAt = 0;
-    if (marker) {
-        const std::uint32_t m = le::load<std::uint32_t>(&img[offset]);
+namespace {
+
+bool readAt(std::istream& in, std::uint64_t at, void* to, std::size_t n) {
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(at));
+    return in && in.read(static_cast<char*>(to), static_cast<std::streamsize>(n)) &&
+           in.gcount() == static_cast<std::streamsize>(n);
+}
+
+// The drawing files write the version block "ver " first, then the header,
+// four 32-bit counts (the element limit first) and the element directory
+// of 32-byte entries (type at byte 2, 32-bit record at 12); the plain form
+// has a 16-bit table length and 24-byte entries (record word at 14).
+int readIndexHeader(std::istream& in, DrawingIndex& ix) {
+    ix = DrawingIndex{};
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (end < 0) return 1;
+    ix.size = static_cast<std::uint64_t>(end);
+    std::uint8_t mark[4] = {};
+    ix.marker = ix.size >= 4 && readAt(in, 0, mark, 4) && std::memcmp(mark, "ver ", 4) == 0;
+    ix.offset = ix.marker ? 264 : 256;
+    const std::uint64_t header = ix.marker ? 16 : 8;
+    if (ix.size < ix.offset + header || !readAt(in, ix.offset, ix.header, header)) return 1;
+    if (ix.marker) {
+        const std::uint32_t m = le::load<std::uint32_t>(ix.header);
         if (m < 1) return 1;
-        tableBytes = 32ull * (m - 1);
-        entryBytes = 32;
-        typeAt = 2;
+        ix.tableBytes = 32ull * (m - 1);
+        ix.entryBytes = 32;
     } else {
-        const std::uint16_t n = le::load<std::uint16_t>(&img[offset]);
+        const std::uint16_t n = le::load<std::uint16_t>(ix.header);
         if (n < 1) return 1;  // a table length 0 would give a negative size
-        tableBytes = 4ull * n - 4;
-        entryBytes = 24;
-        typeAt = 2;
+        ix.tableBytes = 4ull * n - 4;
+        ix.entryBytes = 24;
     }
-    const std::size_t table = offset + header;
-    if (tableBytes > size - table) return 1;
-    std::size_t position = 0;
-    bool found = false;
-    for (std::size_t e = 0; e + entryBytes <= tableBytes; e += entryBytes) {
-        const std::uint8_t* p = &img[table + e];
-        if (le::load<std::int16_t>(p + typeAt) == 3200) {
-            position = marker ? le::load<std::uint32_t>(p + 12) : le::load<std::uint16_t>(p + 14);
-            found = true;
-            break;
-        }
+    ix.table = ix.offset + header;
+    if (ix.tableBytes > ix.size - ix.table) return 1;
+    ix.base = ix.table + ix.tableBytes;
+    return 0;
+}
+
+}  // namespace
+
+int HX_idx_OpenIndex(const std::string& path, std::ifstream& file, DrawingIndex& index) {
+    file.close();
+    file.open(path, std::ios::binary);
+    if (!file) return 1;
+    return readIndexHeader(file, index);
+}
+
+int HX_idx_FindEntry(std::int16_t type, std::istream& file, const DrawingIndex& index, std::uint32_t& position) {
+    position = 0;
+    std::uint8_t entry[32] = {};
+    for (std::uint64_t e = 0; e + index.entryBytes <= index.tableBytes; e += index.entryBytes) {
+        if (!readAt(file, index.table + e, entry, index.entryBytes)) return 1;
+        if (le::load<std::int16_t>(entry + 2) != type) continue;
+        position = index.marker ? le::load<std::uint32_t>(entry + 12) : le::load<std::uint16_t>(entry + 14);
+        return 0;
     }
-    if (!found || position < 1 || position > size / 4) return 1;
-    const std::size_t base = table + tableBytes;
-    const std::size_t at = base + 4 * (position - 1);
-    if (at + 2 > size) return 1;
-    const std::uint16_t words = le::load<std::uint16_t>(&img[at]);
-    if (words < 1 || at + 4ull * words > size) return 1;
+    return 1;
+}
+
+int HX_idx_ReadNames(std::istream& file, std::uint32_t position, const DrawingIndex& index,
+                     std::vector<std::string>& names) {
+    names.clear();
+    if (position < 1 || position > index.size / 4) return 1;
+    const std::uint64_t at = index.base + 4ull * (position - 1);
+    std::uint8_t length[2] = {};
+    if (at + 2 > index.size || !readAt(file, at, length, 2)) return 1;
+    const std::uint16_t words = le::load<std::uint16_t>(length);
+    if (words < 1 || at + 4ull * words > index.size) return 1;
+    std::vector<std::uint8_t> record(4ull * words);
+    if (!readAt(file, at, record.data(), record.size())) return 1;
     std::size_t count = (words - 1) / 8;
     if (count > kMaxIndexNames) count = kMaxIndexNames;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t nameAt = at + 16 + 32 * i;
-        if (nameAt + 20 > at + 4ull * words) break;
-        names.emplace_back(reinterpret_cast<const char*>(&img[nameAt]), 20);
+        const std::size_t nameAt = 16 + 32 * i;
+        if (nameAt + 20 > record.size()) break;
+        names.emplace_back(reinterpret_cast<const char*>(&record[nameAt]), 20);
     }
     return 0;
+}
+
+int HX_idx_ReadNamesFromImage(const std::vector<std::uint8_t>& image, std::vector<std::string>& names) {
+    names.clear();
+    std::istringstream in(std::string(image.begin(), image.end()));
+    DrawingIndex index;
+    std::uint32_t position = 0;
+    if (readIndexHeader(in, index) != 0 || HX_idx_FindEntry(etype::displayList, in, index, position) != 0) return 1;
+    return HX_idx_ReadNames(in, position, index, names);
 }
 
 int HX_idx_FindNames(const std::uint8_t entry[kDrawingEntryBytes], std::vector<std::string>& names) {
@@ -146,15 +217,12 @@ int HX_idx_FindNames(const std::uint8_t entry[kDrawingEntryBytes], std::vector<s
     std::string path, native;
     DWF_path_FormatDrawingPath(entry, path);
     if (path.empty() || PF_path_ToNative(path, native) != 0) return 1;
-    std::ifstream in(native, std::ios::binary);
-    if (!in) return 1;
-    std::vector<std::uint8_t> image;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        if (image.size() + static_cast<std::size_t>(in.gcount()) > kMaxIndexFileBytes) return 1;
-        image.insert(image.end(), chunk, chunk + in.gcount());
-    }
-    if (HX_idx_ReadNamesFromImage(image, names) != 0) return 1;
+    std::ifstream file;
+    DrawingIndex index;
+    std::uint32_t position = 0;
+    if (HX_idx_OpenIndex(native, file, index) != 0 || HX_idx_FindEntry(etype::displayList, file, index, position) != 0 ||
+        HX_idx_ReadNames(file, position, index, names) != 0)
+        return 1;
     for (std::string& n : names) {
         std::int16_t err = 0;
         DWF_cp_Convert(0, DWF_cp_SystemPage(), n.data(), static_cast<std::int32_t>(n.size()), err);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "hostx/msg.h"
 
 std::array<IoUnit, kUnitCount> UNITTABLE;
 
@@ -13,6 +12,8 @@ namespace {
 
 bool unitsStarted = false;
 constexpr int kFormattedRecord = 256;
+constexpr int kEditNumberLimit = 1000;  // a count or width beyond any record
+constexpr const char* kFatalPrefix = "kvdraft host exchange: ";
 
 bool keyword(const char* v, const char* k) { return v && strcasecmp(v, k) == 0; }
 
@@ -21,22 +22,40 @@ void detach(IoUnit& u) {
     u = IoUnit{};
 }
 
-// The next data edit descriptor of the format text; literal texts, X and /
-// on the way are applied to the record. false at the format's end.
-struct Edit {
-    char letter = 0;
-    int width = 0;
-    int decimals = -1;
-};
+}  // namespace
 
-bool nextEdit(IoUnit& u, Edit& e, bool& fault) {
+bool HX_unit_ParseEdit(const std::string& f, std::size_t& i, UnitEdit& e) {
+    e = UnitEdit{};
+    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) {
+        e.repeat = e.repeat * 10 + (f[i++] - '0');
+        if (e.repeat > kEditNumberLimit) return false;
+    }
+    if (i >= f.size()) return false;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(f[i])));
+    if (std::strchr("AIFEGDL", letter) == nullptr) return false;
+    ++i;
+    e.letter = letter;
+    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) e.width = e.width * 10 + (f[i++] - '0');
+    if (i < f.size() && f[i] == '.') {
+        ++i;
+        e.decimals = 0;
+        while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
+            e.decimals = e.decimals * 10 + (f[i++] - '0');
+    }
+    if (std::strchr("FEGD", letter) && e.decimals < 0) return false;
+    if (e.width > 20 && letter != 'A') e.width = 20;
+    return true;
+}
+
+bool HX_unit_NextEdit(int unit, UnitEdit& e, bool& fault) {
+    IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
     const std::string& f = u.format;
     std::size_t& i = u.formatAt;
     while (i < f.size()) {
         const char c = f[i];
         if (c == ' ' || c == ',' || c == '(') { ++i; continue; }
         if (c == ')') return false;
-        if (c == '/') { HX_unit_WriteRecord(static_cast<int>(&u - UNITTABLE.data())); ++i; continue; }
+        if (c == '/') { HX_unit_WriteRecord(unit); ++i; continue; }
         if (c == '\'') {
             ++i;
             while (i < f.size()) {
@@ -46,36 +65,30 @@ bool nextEdit(IoUnit& u, Edit& e, bool& fault) {
             }
             continue;
         }
+        // A count before X is its number of blanks; before a letter of data
+        // it is the descriptor's repeat count.
+        const std::size_t start = i;
         int n = 0;
         bool number = false;
         while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) {
             n = n * 10 + (f[i++] - '0');
             number = true;
-            if (n > 1000) { fault = true; return false; }
+            if (n > kEditNumberLimit) { fault = true; return false; }
         }
         if (i >= f.size()) { fault = true; return false; }
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(f[i])));
-        if (letter == 'X') {
+        if (std::toupper(static_cast<unsigned char>(f[i])) == 'X') {
             u.record.append(static_cast<std::size_t>(number ? n : 1), ' ');
             ++i;
             continue;
         }
-        if (std::strchr("AIFEGDL", letter) == nullptr) { fault = true; return false; }
-        ++i;
-        e = Edit{letter, 0, -1};
-        while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) e.width = e.width * 10 + (f[i++] - '0');
-        if (i < f.size() && f[i] == '.') {
-            ++i;
-            e.decimals = 0;
-            while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
-                e.decimals = e.decimals * 10 + (f[i++] - '0');
-        }
-        if (std::strchr("FEGD", letter) && e.decimals < 0) { fault = true; return false; }
-        if (e.width > 20 && letter != 'A') e.width = 20;
+        i = start;
+        if (!HX_unit_ParseEdit(f, i, e)) { fault = true; return false; }
         return true;
     }
     return false;
 }
+
+namespace {
 
 void putField(IoUnit& u, const std::string& text, int width) {
     if (width <= 0) { u.record += text; return; }
@@ -125,19 +138,8 @@ int HX_unit_Open(int unit, const char* name, const char* status, const char* for
     if (u.open && u.name == file) return 1;
     if (u.open && HX_unit_Close(unit, "KEEP") != 1) return -1;
     u = IoUnit{};
-    u.name = file;
-    std::uint32_t flags = 0;
-    if (!form || !*form) {
-    } else if (keyword(form, "UNFORMATTED")) flags |= unitflag::unformatted;
-    else if (!keyword(form, "FORMATTED")) { u.error = 6; return -1; }
-    if (access && *access) {
-        if (keyword(access, "DIRECT")) {
-            flags |= unitflag::direct;
-            if (recordLength < 1) { u.error = 7; return -1; }
-            if (!form || !*form) flags |= unitflag::unformatted;
-        } else if (!keyword(access, "SEQUENTIAL")) { u.error = 8; return -1; }
-    }
-    const bool binary = flags & unitflag::unformatted;
+    if (HX_unit_Attach(unit, file.c_str(), form, access, recordLength) != 1) return -1;
+    const bool binary = u.flags & unitflag::unformatted;
     std::FILE* f = nullptr;
     if (keyword(status, "OLD")) {
         u.kind = 0;
@@ -159,12 +161,36 @@ int HX_unit_Open(int unit, const char* name, const char* status, const char* for
     } else {
         u.error = 5;
     }
-    if (!f) return -1;
+    if (!f) {
+        u.flags = 0;
+        u.recordLength = 0;
+        return -1;
+    }
     u.stream = f;
     u.owned = true;
     u.open = true;
+    return 1;
+}
+
+int HX_unit_Attach(int unit, const char* name, const char* form, const char* access, std::int32_t recordLength) {
+    if (!HX_unit_InRange(unit) || unit == kUnitInternal) return -1;
+    IoUnit& u = UNITTABLE[static_cast<std::size_t>(unit)];
+    u.name = name ? name : "";
+    std::uint32_t flags = 0;
+    if (!form || !*form) {
+    } else if (keyword(form, "UNFORMATTED")) flags |= unitflag::unformatted;
+    else if (!keyword(form, "FORMATTED")) { u.error = 6; return -1; }
+    if (access && *access) {
+        if (keyword(access, "DIRECT")) {
+            flags |= unitflag::direct;
+            if (recordLength < 1) { u.error = 7; return -1; }
+            if (!form || !*form) flags |= unitflag::unformatted;
+        } else if (!keyword(access, "SEQUENTIAL")) { u.error = 8; return -1; }
+    }
+    const bool binary = flags & unitflag::unformatted;
     u.flags = flags;
     u.recordLength = (flags & unitflag::direct) ? recordLength : binary ? 1 : kFormattedRecord;
+    u.record.clear();
     return 1;
 }
 
@@ -193,7 +219,7 @@ void HX_unit_CloseAll() {
     for (int i = 0; i < kUnitInternal; ++i)
         if (UNITTABLE[static_cast<std::size_t>(i)].open && UNITTABLE[static_cast<std::size_t>(i)].owned &&
             HX_unit_Close(i, "KEEP") != 1)
-            HX_sys_FatalMessage("a unit could not be closed");
+            HX_unit_Warn("a unit could not be closed");
 }
 
 int HX_unit_SetFormat(int unit, const char* format) {
@@ -202,7 +228,7 @@ int HX_unit_SetFormat(int unit, const char* format) {
     while (*format == ' ') ++format;
     // "*" is the list-directed format of sequential transfers.
     const bool listed = format[0] == '*' && std::strspn(format + 1, " ") == std::strlen(format + 1);
-    if (*format != '(' && !listed) HX_sys_FatalExit("a format text must begin with '(' or be '*'");
+    if (*format != '(' && !listed) HX_unit_Fatal("a format text must begin with '(' or be '*'");
     u.format = listed ? "*" : format;
     u.formatAt = 0;
     return 1;
@@ -275,7 +301,7 @@ bool seekRecord(IoUnit& u, std::int32_t record) {
 int HX_unit_BeginWrite(int unit, const char* format) {
     IoUnit* u = transferUnit(unit, false);
     if (!u) return -1;
-    if (u->flags & unitflag::unformatted) HX_sys_FatalExit("formatted output on an unformatted unit");
+    if (u->flags & unitflag::unformatted) HX_unit_Fatal("formatted output on an unformatted unit");
     u->record.clear();
     return HX_unit_SetFormat(unit, format);
 }
@@ -313,7 +339,7 @@ int HX_unit_ReadRecord(int unit) {
 int HX_unit_BeginRead(int unit, const char* format) {
     IoUnit* u = transferUnit(unit, false);
     if (!u) return -1;
-    if (u->flags & unitflag::unformatted) HX_sys_FatalExit("formatted input on an unformatted unit");
+    if (u->flags & unitflag::unformatted) HX_unit_Fatal("formatted input on an unformatted unit");
     if (HX_unit_SetFormat(unit, format) != 1) return -1;
     return HX_unit_ReadRecord(unit);
 }
@@ -382,8 +408,8 @@ int HX_unit_Printf(int unit, const char* cformat, ...) {
     for (const char* p = cformat; *p; ++p) {
         if (*p == ' ' || *p == '\t') continue;
         if (*p == '\n') {
-            Edit rest;
-            while (!listed && nextEdit(u, rest, fault)) {}
+            UnitEdit rest;
+            while (!listed && HX_unit_NextEdit(unit, rest, fault)) {}
             if (unit != kUnitInternal) HX_unit_WriteRecord(unit);
             continue;
         }
@@ -391,11 +417,12 @@ int HX_unit_Printf(int unit, const char* cformat, ...) {
         ++p;
         while (*p == 'l' || *p == 'h' || *p == 'L') ++p;
         if (!*p) break;
-        Edit e;
+        UnitEdit e;
         if (listed) {
             u.record += ' ';
-            e = Edit{*p == 'f' || *p == 'g' ? 'G' : 'A', 0, -1};
-        } else if (!nextEdit(u, e, fault)) {
+            e = UnitEdit{};
+            e.letter = *p == 'f' || *p == 'g' ? 'G' : 'A';
+        } else if (!HX_unit_NextEdit(unit, e, fault)) {
             break;
         }
         char buf[64];
@@ -433,6 +460,25 @@ int HX_unit_Printf(int unit, const char* cformat, ...) {
         }
     }
     va_end(ap);
-    if (fault) HX_sys_FatalExit("a format text holds an edit descriptor this unit cannot read");
+    if (fault) HX_unit_FatalAppend(u.format.c_str());
     return converted;
+}
+
+void HX_unit_Warn(const char* text) { std::fprintf(stderr, "%s%s\n", kFatalPrefix, text ? text : ""); }
+
+void HX_unit_Fatal(const char* text) {
+    HX_unit_Warn(text);
+    std::exit(1);
+}
+
+void HX_unit_FatalAppend(const char* text) {
+    const std::string message = std::string("a format text this unit cannot read: ") +
+                                (text ? text : "");
+    HX_unit_Fatal(message.c_str());
+}
+
+const char* HX_unit_FindFormat(int key, const UnitFormat* table) {
+    for (const UnitFormat* f = table; f && f->key != 0; ++f)
+        if (f->key == key) return f->text;
+    HX_unit_Fatal(("no format text for key " + std::to_string(key)).c_str());
 }

@@ -35,6 +35,13 @@ struct IoUnit {
 extern std::array<IoUnit, kUnitCount> UNITTABLE;
 
 void HX_unit_Init();
+// Stores the name and takes the form keyword ("FORMATTED", "UNFORMATTED")
+// and access keyword ("SEQUENTIAL", "DIRECT"; direct access without a form
+// is unformatted) into the unit's flags and record length (the given length
+// for direct access, else 256 formatted or 1 unformatted). 1, or -1 with
+// error 6 (form), 7 (direct access without a positive length) or 8
+// (access). HX_unit_Open attaches before it opens the file.
+int HX_unit_Attach(int unit, const char* name, const char* form, const char* access, std::int32_t recordLength);
 // Closes every unit and forgets the standard ones (for tests).
 void HX_unit_Reset();
 // status "OLD", "NEW", "SCRATCH", "UNKNOWN" (or empty); form "FORMATTED" or
@@ -78,3 +85,37 @@ void HX_unit_Inquire(int unit, UnitQuery query, std::string& out);
 bool HX_unit_IsValid(int unit);
 bool HX_unit_InRange(int unit);
 int HX_unit_FindByName(const char* name);
+
+// A data edit descriptor of a format text: repeat count, letter (A, I, F,
+// E, G, D or L), width (at most 20 but for A) and decimal count (-1 none).
+struct UnitEdit {
+    int repeat = 0;
+    char letter = 0;
+    int width = 0;
+    int decimals = -1;
+};
+// Reads [repeat] letter [width [. decimals]] at position at of format and
+// moves at past it. false for a letter of no data edit descriptor, a count
+// past 1000, or D, E, F or G without a decimal count.
+bool HX_unit_ParseEdit(const std::string& format, std::size_t& at, UnitEdit& edit);
+// Advances through the unit's format text to its next data edit descriptor,
+// applying what lies on the way to the record: quoted texts, nX blanks and
+// '/' (the record is written). false at the end of the format (a ')'), with
+// fault set when the format text cannot be read.
+bool HX_unit_NextEdit(int unit, UnitEdit& edit, bool& fault);
+
+// "kvdraft host exchange: TEXT" on standard error; Fatal then ends the
+// process with exit code 1, FatalAppend after "a format text this unit
+// cannot read: ".
+void HX_unit_Warn(const char* text);
+[[noreturn]] void HX_unit_Fatal(const char* text);
+[[noreturn]] void HX_unit_FatalAppend(const char* text);
+
+// A table of format texts by key, ended by key 0.
+struct UnitFormat {
+    int key;
+    const char* text;
+};
+// The format text of key; a key not in the table ends the process
+// (HX_unit_Fatal).
+const char* HX_unit_FindFormat(int key, const UnitFormat* table);

@@ -2,6 +2,7 @@
 // the record limit and the line limit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -156,6 +157,36 @@ TEST_F(ControlFile, SomeOptionsOutliveTheRun) {
     EXPECT_EQ(EXCHCTL.note_form, -1);
     EXPECT_EQ(EXCHCTL.card_image, -1);
     EXPECT_EQ(EXCHCTL.field_defaulted, 1);
+}
+
+// Reals of the control file's texts, and the default text size from the
+// four sizes: height, then width, gap and line gap measured from it.
+TEST_F(ControlFile, RealsAndTextSizes) {
+    struct Real { const char* text; bool ok; double value; };
+    const Real reals[] = {{"2.5", true, 2.5}, {" -1e2", true, -100}, {"0.75mm", true, 0.75},
+                          {"", false, 9}, {"mm", false, 9}, {nullptr, false, 9}};
+    for (const Real& r : reals) {
+        SCOPED_TRACE(r.text ? r.text : "(none)");
+        double v = 9;
+        EXPECT_EQ(HX_text_ReadReal(r.text, v), r.ok);
+        EXPECT_DOUBLE_EQ(v, r.value);
+    }
+    struct Size { int source; const char* t[4]; float expected[4]; };
+    const Size sizes[] = {
+        {0, {"4", "3", "4", "10"}, {4.0f, 0.75f, 0.25f, 1.5f}},
+        {0, {"2", "1", "1.5", "5"}, {2.0f, 0.5f, 0.25f, 1.5f}},
+        {0, {"0", "1", "2", "3"}, {9, 9, 9, 9}},      // no height: kept
+        {0, {"4", "x", "4", "10"}, {9, 9, 9, 9}},     // a size that is no number
+        {1, {"4", "3", "4", "10"}, {9, 9, 9, 9}},     // from the settings: kept
+    };
+    for (const Size& c : sizes) {
+        SCOPED_TRACE(std::string(c.t[0]) + " " + c.t[1] + " " + c.t[2] + " " + c.t[3]);
+        EXCHCTL.text_size_from_settings = static_cast<std::int16_t>(c.source);
+        for (int i = 0; i < 4; ++i) std::snprintf(EXCHCTL.text_size[i], sizeof EXCHCTL.text_size[i], "%s", c.t[i]);
+        float size[4] = {9, 9, 9, 9};
+        HX_job_ReadTextSize(size);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(size[i], c.expected[i]) << i;
+    }
 }
 
 }  // namespace

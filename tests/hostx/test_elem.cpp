@@ -4,6 +4,7 @@
 #include "tests/hostx/roundtrip.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 #include "defaults/record.h"
@@ -391,6 +392,45 @@ TEST_F(Spans, SpanAt2110IsALabelledLineWithWord7Holding19) {
 }
 
 // --- Curves -----------------------------------------------------------------------
+
+// The simple writers at their edges, each element written alone: the kind
+// and class of its first record and the reals it carries.
+TEST_F(Writers, SimpleElementsAtTheirEdges) {
+    struct Case { const char* what; std::int16_t type, subtype, style; std::vector<float> payload;
+                  int kind, cls; std::vector<float> reals; };
+    const Case cases[] = {
+        {"point of style 7", 1, 0, 7, {3, 4}, 1, 7, {3, 4}},
+        {"point of style 5", 1, 0, 5, {3, 4}, 1, 0, {3, 4}},
+        {"point of subtype 2", 1, 2, 7, {3, 4}, 1, 1, {3, 4}},
+        {"line of style 8: normal, start, length", 2, 0, 8, {0, 1, 0, 0, 10}, 14, 0, {0, 1, 0, 0, 10}},
+        {"line of style 3", 2, 0, 3, {0, 1, 2, 1, 10}, 2, 3, {0, 1, 2, 1, 10}},
+        {"arc of style 8 as class 0", 3, 0, 8, {1, 2, 3, 0, 1.5f}, 3, 0, {1, 2, 3, 0, 1.5f}},
+        {"composite circle of style 0", 2002, 5, 0, {1, 2, 2, 0, 0}, 1, 3, {1, 2, -2}},
+        {"composite circle of style 1", 2002, 5, 1, {1, 2, 2, 0, 0}, 1, 3, {1, 2, 2}},
+        {"composite line", 2002, 3, 0, {1, 2, 0.6f, 0.8f, 5}, 1, 5, {1, 2, 3, 4}},
+        {"composite arc reversed", 2002, 4, 1, {1, 2, 0.6f, 0.8f, 5, 0, 0, 0, 0, 0, std::bit_cast<float>(std::uint32_t{1})}, 1, 4,
+         {4, 6, -0.6f, -0.8f, 5}},
+        {"composite rectangle of style 0", 2002, 6, 0, {0, 0, 0, 0, 2, 6, 2}, 1, 3, {3, 1, -3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle h = store(c.type, c.subtype, c.style, c.payload);
+        std::int32_t next = 0;
+        ASSERT_EQ(writeAlone(h, 2110, 1000, next), 0);
+        ASSERT_GT(next, kHxRecordsStart + static_cast<std::int32_t>(c.reals.size()));
+        const std::uint32_t header = HX_rec_GetWord(kHxRecordsStart);
+        EXPECT_EQ((header >> 24) & 15, static_cast<std::uint32_t>(c.kind));
+        EXPECT_EQ((header >> 28) & 7, static_cast<std::uint32_t>(c.cls));
+        for (std::size_t i = 0; i < c.reals.size(); ++i)
+            EXPECT_EQ(HX_rec_GetWord(kHxRecordsStart + 1 + static_cast<std::int32_t>(i)), host(c.reals[i])) << i;
+    }
+    // A line of no length and a composite of subtype 2 write nothing.
+    std::int32_t next = 0;
+    EXPECT_EQ(writeAlone(store(2, 0, 8, {0, 1, 0, 4, 4}), 2110, 1000, next), kHxNoLength);
+    EXPECT_EQ(next, kHxRecordsStart);
+    EXPECT_EQ(writeAlone(store(2002, 2, 0, {1, 2, 3, 4, 5}), 2110, 1000, next), 0);
+    EXPECT_EQ(next, kHxRecordsStart);
+}
 
 TEST_F(Writers, ThroughPointsCurveSecondRealAndLength) {
     store(15, 3, 1, {3, 1, 1000, 3, 0, 0, 1, 1, 2, 0});

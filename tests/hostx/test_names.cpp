@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,51 @@ TEST(NameList, Lookups) {
     HX_names_LookupText(text, 1, name, number, field, status);
     EXPECT_EQ(status, 3);
     EXPECT_EQ(name, std::string(20, ' '));
+}
+
+// The name list file of the setting, read line by line and looked up; a
+// list that cannot be opened reads as no list.
+TEST(NameList, FileReadLineByLine) {
+    TempDir tmp;
+    ScopedEnv env;
+    const std::string path = (tmp.path() / "names.lst").string();
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("title line\r\nA4 FORMAT           /A4SHEET /1/\r\nA3 FORMAT           /A3SHEET /2/", f);
+        std::fclose(f);
+    }
+    env.set("KVDRAFT_NAMELIST", path.c_str());
+    ASSERT_EQ(HX_names_Open(), 0);
+    std::string name, field;
+    std::int32_t number = 0;
+    EXPECT_EQ(HX_names_ReadLine(name, number, field), 2);
+    EXPECT_EQ(HX_names_ReadLine(name, number, field), 1);
+    EXPECT_EQ(name, "A4 FORMAT           ");
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(HX_names_ReadLine(name, number, field), 1) << "a last line without its line end";
+    EXPECT_EQ(field, "A3SHEET ");
+    EXPECT_EQ(HX_names_ReadLine(name, number, field), 3);
+    HX_names_Close();
+    EXPECT_EQ(HX_names_ReadLine(name, number, field), 3) << "closed";
+
+    std::int16_t status = -1;
+    name = "A3 Format";
+    HX_names_Lookup(2, name, number, field, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(number, 2);
+    number = 1;
+    HX_names_Lookup(1, name, number, field, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(name, "A4 FORMAT           ");
+    EXPECT_EQ(HX_names_ReadLine(name, number, field), 3) << "a lookup closes the list";
+
+    env.set("KVDRAFT_NAMELIST", (tmp.path() / "none.lst").string().c_str());
+    EXPECT_EQ(HX_names_Open(), 1);
+    number = 1;
+    name = "kept";
+    HX_names_Lookup(1, name, number, field, status);
+    EXPECT_EQ(status, 3);
 }
 
 // A plain-form index: header at 256 with table length n, one 24-byte entry
@@ -136,6 +182,42 @@ TEST(IndexNames, FromADrawingFileOfTheDrawingFiles) {
     auto noList = drawingFile();
     le::store<std::int16_t>(&noList[312 + 2], 3001);
     EXPECT_EQ(HX_idx_ReadNamesFromImage(noList, names), 1);
+}
+
+// The index read from a drawing file in its three steps: the header, the
+// entry of a type, the names of its record.
+TEST(IndexNames, OpenFindAndReadOnAFile) {
+    TempDir tmp;
+    struct Case { const char* what; std::vector<std::uint8_t> image; bool marker; std::uint32_t position; std::size_t names; };
+    const Case cases[] = {
+        {"marker form", drawingFile(), true, 2, 2},
+        {"plain form", indexImage(7, 17, 68), false, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (tmp.path() / "dwg").string();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.image.data(), 1, c.image.size(), f);
+        std::fclose(f);
+        std::ifstream file;
+        DrawingIndex index;
+        ASSERT_EQ(HX_idx_OpenIndex(path, file, index), 0);
+        EXPECT_EQ(index.marker, c.marker);
+        EXPECT_EQ(index.offset, c.marker ? 264u : 256u);
+        std::uint32_t position = 0;
+        ASSERT_EQ(HX_idx_FindEntry(3200, file, index, position), 0);
+        EXPECT_EQ(position, c.position);
+        EXPECT_EQ(HX_idx_FindEntry(2000, file, index, position), 1) << "a type the table lacks";
+        std::vector<std::string> names;
+        ASSERT_EQ(HX_idx_ReadNames(file, c.position, index, names), 0);
+        EXPECT_EQ(names.size(), c.names);
+        EXPECT_EQ(HX_idx_ReadNames(file, 1000, index, names), 1) << "a record past the file";
+        EXPECT_TRUE(names.empty());
+    }
+    std::ifstream file;
+    DrawingIndex index;
+    EXPECT_EQ(HX_idx_OpenIndex((tmp.path() / "missing").string(), file, index), 1);
 }
 
 TEST(IndexNames, TheListGrowsByTheOverlaysOfAStoredDrawing) {

@@ -135,3 +135,95 @@ TEST_F(Units, ListDirectedFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Data edit descriptors: what each letter takes, and the descriptors that
+// cannot be read.
+TEST(UnitEdits, ParseEditTable) {
+    struct Case { const char* text; bool ok; int repeat; char letter; int width; int decimals; std::size_t end; };
+    const Case cases[] = {
+        {"I4", true, 0, 'I', 4, -1, 2},         {"3F8.2)", true, 3, 'F', 8, 2, 5},
+        {"a", true, 0, 'A', 0, -1, 1},          {"A40", true, 0, 'A', 40, -1, 3},
+        {"E30.6", true, 0, 'E', 20, 6, 5},      {"G12.4,", true, 0, 'G', 12, 4, 5},
+        {"L2", true, 0, 'L', 2, -1, 2},         {"F8", false, 0, 0, 0, 0, 0},
+        {"D10", false, 0, 0, 0, 0, 0},          {"Q4", false, 0, 0, 0, 0, 0},
+        {"1001I4", false, 0, 0, 0, 0, 0},       {"12", false, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::size_t at = 0;
+        UnitEdit e;
+        ASSERT_EQ(HX_unit_ParseEdit(c.text, at, e), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(e.repeat, c.repeat);
+        EXPECT_EQ(e.letter, c.letter);
+        EXPECT_EQ(e.width, c.width);
+        EXPECT_EQ(e.decimals, c.decimals);
+        EXPECT_EQ(at, c.end);
+    }
+}
+
+// The walk to the next data descriptor writes texts and blanks on the way,
+// stops at ')', and reports a descriptor it cannot read.
+TEST_F(Units, NextEditAppliesTextsAndBlanks) {
+    UNITTABLE[kUnitInternal].record.clear();
+    ASSERT_EQ(HX_unit_SetFormat(kUnitInternal, "('A''B', 2X, I3, 'Z')"), 1);
+    UnitEdit e;
+    bool fault = false;
+    ASSERT_TRUE(HX_unit_NextEdit(kUnitInternal, e, fault));
+    EXPECT_EQ(e.letter, 'I');
+    EXPECT_EQ(e.width, 3);
+    EXPECT_EQ(UNITTABLE[kUnitInternal].record, "A'B  ");
+    EXPECT_FALSE(HX_unit_NextEdit(kUnitInternal, e, fault));
+    EXPECT_FALSE(fault);
+    EXPECT_EQ(UNITTABLE[kUnitInternal].record, "A'B  Z");
+    ASSERT_EQ(HX_unit_SetFormat(kUnitInternal, "(F8)"), 1);
+    EXPECT_FALSE(HX_unit_NextEdit(kUnitInternal, e, fault));
+    EXPECT_TRUE(fault) << "F without a decimal count";
+}
+
+// Attaching sets flags and record length from the keywords, or an error.
+TEST_F(Units, AttachKeywords) {
+    struct Case { const char* form; const char* access; std::int32_t length; int result; int error; std::uint32_t flags; std::int32_t recordLength; };
+    const Case cases[] = {
+        {"FORMATTED", "SEQUENTIAL", 0, 1, 0, 0, 256},
+        {"unformatted", "", 0, 1, 0, unitflag::unformatted, 1},
+        {"", "DIRECT", 16, 1, 0, unitflag::direct | unitflag::unformatted, 16},
+        {"FORMATTED", "direct", 16, 1, 0, unitflag::direct, 16},
+        {"PRINTED", "", 0, -1, 6, 0, 0},
+        {"FORMATTED", "DIRECT", 0, -1, 7, 0, 0},
+        {"FORMATTED", "RANDOM", 0, -1, 8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + "/" + c.access);
+        UNITTABLE[20] = IoUnit{};
+        EXPECT_EQ(HX_unit_Attach(20, "x.dat", c.form, c.access, c.length), c.result);
+        EXPECT_EQ(UNITTABLE[20].error, c.error);
+        EXPECT_EQ(UNITTABLE[20].name, "x.dat");
+        if (c.result != 1) continue;
+        EXPECT_EQ(UNITTABLE[20].flags, c.flags);
+        EXPECT_EQ(UNITTABLE[20].recordLength, c.recordLength);
+    }
+    EXPECT_EQ(HX_unit_Attach(kUnitInternal, "x", "", "", 0), -1) << "the internal unit has no file";
+    EXPECT_EQ(HX_unit_Attach(51, "x", "", "", 0), -1);
+}
+
+// Format texts by key; a missing key and an unreadable format end the
+// process with exit code 1 and say why on standard error.
+TEST(UnitFatal, FindFormatAndFatalExits) {
+    static const UnitFormat table[] = {{10, "(I4)"}, {20, "(A8, F8.2)"}, {0, nullptr}};
+    EXPECT_STREQ(HX_unit_FindFormat(20, table), "(A8, F8.2)");
+    EXPECT_STREQ(HX_unit_FindFormat(10, table), "(I4)");
+    EXPECT_EXIT(HX_unit_FindFormat(30, table), ::testing::ExitedWithCode(1), "kvdraft host exchange: .*30");
+    EXPECT_EXIT(HX_unit_FatalAppend("(Q4)"), ::testing::ExitedWithCode(1), "cannot read: \\(Q4\\)");
+    EXPECT_EXIT(
+        {
+            HX_unit_Init();
+            HX_unit_SetFormat(kUnitInternal, "(F8)");
+            HX_unit_Printf(kUnitInternal, "%f", 1.0);
+        },
+        ::testing::ExitedWithCode(1), "cannot read: \\(F8\\)");
+}
+
+}  // namespace
