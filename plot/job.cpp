@@ -39,6 +39,7 @@
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/model.h"
+#include "store/view.h"
 #include "session/stat.h"
 #include "session/sys.h"
 #include "toolkit/obj.h"
@@ -400,7 +401,24 @@ int PLT_job_Setup(PlotJob& job, const PlotRequest& request, const JobOptions& o,
         float unit = 1;
         MS_model_GetScale(unit);
         PLOTOUT.fixedLineWidth = unit > 0 && std::isfinite(unit) ? 1.0f / unit : 1.0f;
-        if (o.displayMode == 0) PLT_job_SetScale(*d, 0, o.width, o.height);
+        // The plotted area (what the view window shows) is framed on the
+        // paper as a sheet's area is: fitted inside the margins with its
+        // proportions kept, or at the drawing's scale from the margins.
+        if (o.width > 0 && o.height > 0) {
+            PlotSettings area;
+            area.xOrigin = o.x + o.width;  // a frame's origin is its lower right corner
+            area.yOrigin = o.y;
+            area.width = o.width;
+            area.height = o.height;
+            if (PLT_job_ComputeFrame(*d, 0, area, unit) == 0) {
+                float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                PLT_vec_ToDevice(o.x, o.y, x0, y0);
+                PLT_vec_ToDevice(o.x + o.width, o.y + o.height, x1, y1);
+                PLOTOUT.windowBox[0] = std::min(x0, x1), PLOTOUT.windowBox[1] = std::min(y0, y1);
+                PLOTOUT.windowBox[2] = std::max(x0, x1), PLOTOUT.windowBox[3] = std::max(y0, y1);
+                PLOTOUT.windowCut = 1;
+            }
+        }
         PLT_dev_LoadDrawingColours(d.get());
     }
     PLT_job_ShowText(("Device " + (o.listPlot ? std::string(kListPlotDevice) : request.deviceName)).c_str());
@@ -940,7 +958,6 @@ namespace {
 constexpr const char* kReservedIdPrefix = "*CURRENT DRAWING";   // 16 characters
 constexpr const char* kConfiguredId = "SCREEN PLOT ";           // 12 characters
 constexpr const char* kReservedPlotter = "SCREEN      ";         // 12 characters
-constexpr float kWindowUnit = 0.01f;                           // inches per window pixel
 
 PlotOptions g_options;
 void (*g_interactiveDraw)() = nullptr;
@@ -1040,12 +1057,22 @@ int PLT_job_StartInteractive(const PlotRequest& request, const PlotSettings* set
         PlotDisplayMode = 0;
         return opened;
     }
-    const long w = PLOTWINDOW.width, h = PLOTWINDOW.height;
     JobOptions o;
     o.displayMode = PlotDisplayMode == 1 ? 0 : PlotDisplayMode;
     o.draw = drawShown;
-    o.width = static_cast<float>(w) * kWindowUnit;
-    o.height = static_cast<float>(h) * kWindowUnit;
+    // The plotted area: what the view window shows, its field about its
+    // centre in drawing units (the element display hands the plot drawing
+    // coordinates, not window pixels).
+    double w = 0, h = 0, zoom = 0, centre[2] = {0, 0};
+    MS_view_GetWindowScale(w, h, zoom, centre);
+    w = std::fabs(w), h = std::fabs(h);
+    if (w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && std::isfinite(centre[0]) &&
+        std::isfinite(centre[1])) {
+        o.x = static_cast<float>(centre[0] - w / 2);
+        o.y = static_cast<float>(centre[1] - h / 2);
+        o.width = static_cast<float>(w);
+        o.height = static_cast<float>(h);
+    }
     // The plot windows the display layer plots.
     UIT_obj_Visit(OBJ_ROOT, selectVisit, nullptr);
     int copies = request.copies > 0 ? request.copies : 1;

@@ -28,15 +28,16 @@ struct OutputDevice;
 // How one job runs: the copy index, the list-plot device (plotting by
 // selection), the display driver over the device's methods, the
 // display-layer plot mode (2 and 3: the built-in default devices 0 and 1),
-// the plotted area the scale fits to the paper (0: none), and, for a plot of
-// what the display layer shows, the function that draws it (else each drawing
-// of the sheet is loaded and drawn).
+// the plotted area of a plot of what the display shows (drawing units: its
+// lower left corner and size, framed on the paper as a sheet's area; width 0:
+// none), and, for a plot of what the display layer shows, the function that
+// draws it (else each drawing of the sheet is loaded and drawn).
 struct JobOptions {
     int copyIndex = 0;
     bool listPlot = false;
     bool display = false;
     int displayMode = 0;
-    float width = 0, height = 0;
+    float x = 0, y = 0, width = 0, height = 0;
     void (*draw)() = nullptr;
     int view = 0;  // a list plot's view record (0 none)
 };
@@ -147,8 +148,10 @@ struct PlotOptions {
 };
 // Plots what the display layer shows on the request's device, copies times
 // (once with a post-processing command): the display hands every primitive
-// to the plot output while the plot runs. 0, or -1 when the first job cannot
-// be set up.
+// to the plot output while the plot runs. What the view window shows (the
+// window of the current screen-menu button: its field about its centre) is
+// framed on the paper as a sheet's area is. 0, or -1 when the first job
+// cannot be set up.
 int PLT_job_StartInteractive(const PlotRequest& request, const PlotSettings* settings, const PlotDrawingEntry& entry,
                              const PlotOptions* options);
 // Which interface objects are plotted: the top-level ones, else object 1,

@@ -84,6 +84,12 @@ void sendBox(OutputDevice* d, const float* box) {
 // sheet, such as a line drawn far on both sides, is clipped at the sheet's
 // edges. False when the element lies wholly outside the frame.
 bool clipToFrame(const OutputDevice* d, float* b) {
+    if (PLOTOUT.windowCut) {
+        const float* w = PLOTOUT.windowBox;
+        b[0] = std::max(b[0], w[0]), b[1] = std::max(b[1], w[1]);
+        b[2] = std::min(b[2], w[2]), b[3] = std::min(b[3], w[3]);
+        if (!(b[0] <= b[2] && b[1] <= b[3])) return false;
+    }
     if (!d || !(d->areaWidth > 0) || !(d->areaHeight > 0)) return true;
     const float x0 = d->paperOriginX, y0 = d->paperOriginY;
     // The frame ends at the sheet's edges too: a drawing plotted at its own

@@ -43,6 +43,11 @@ struct PlotOutputState {
     int turned = 0;
     double turnCos = 1, turnSin = 0;
     double turnPivot[2] = {0, 0}, turnShift[2] = {0, 0};
+    // A plot of what the view window shows is cut at the window's edges on
+    // the paper as the screen cuts it: the device box (x min, y min, x max,
+    // y max) when windowCut is set.
+    int windowCut = 0;
+    float windowBox[4] = {0, 0, 0, 0};
 };
 extern PlotOutputState PLOTOUT;
 void PLT_vec_Reset();

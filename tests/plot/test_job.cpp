@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -35,6 +36,7 @@
 #include "tests/support/scoped_env.h"
 #include "store/elem.h"
 #include "store/hatch.h"
+#include "store/services.h"
 #include "store/size.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
@@ -676,6 +678,128 @@ TEST_F(StoredPlot, PictureAndPrinterDevicesWriteTheirFiles) {
 }
 
 }  // namespace
+
+// A print of the screen: what the view window shows, framed on the paper as a
+// sheet's area is. The work model holds the box (-100, -50) .. (100, 50) and
+// lines far on both sides along y = 0 and x = 0; the view window shows 400 x 200
+// units about (50, 0), that is x -150 .. 250 and y -100 .. 100. Fitted into a
+// paper of W x H steps inside its margins at s = min(W' / 400, H' / 200) steps
+// a unit (W', H' the paper less the margins) and centred there, the box lands
+// 50 s .. 250 s right of the window's left edge and 100 s high about the
+// window's middle; the far lines cross the window 150 s from its left edge
+// and at its middle, cut at its edges as the screen cuts them.
+TEST_F(StoredPlot, APrintOfTheScreenFramesTheViewWindowOnThePaper) {
+    device("frame.dev", "::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
+                        "::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n");
+    fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / "plot" / "default0.dev", install() / "plot" / "default0.dev");
+    ASSERT_EQ(PLT_job_InitBatch(), 0);
+    PLT_job_InitWindow();
+    DEFAULTS.upi = 1.0f;
+    MS_model_ResetTable();
+    ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+    const float lines[][5] = {
+        {0, 1, -50, -100, 100}, {0, 1, 50, -100, 100}, {1, 0, -100, -50, 50}, {1, 0, 100, -50, 50},
+        {0, 1, 0, -10000, 10000}, {1, 0, 0, -10000, 10000},
+    };
+    for (const auto& l : lines) {
+        std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, 5, reinterpret_cast<const std::uint32_t*>(l), serial, h, st);
+        ASSERT_EQ(st, 0);
+    }
+    struct Restore {
+        StoreServices saved = MS_services();
+        ~Restore() { MS_services() = saved; }
+    } restore;
+    MS_services().windowView = [](double& zoom, double field[2], double centre[2]) -> std::int32_t {
+        zoom = 2;  // the field shown is the field times the zoom
+        field[0] = 200, field[1] = 100;
+        centre[0] = 50, centre[1] = 0;
+        return 0;
+    };
+    // The segments of a picture page (placeable metafile, y downwards): its polylines.
+    auto pagePolylines = [](const std::string& s) {
+        std::vector<std::vector<std::pair<int, int>>> out;
+        auto u16 = [&](std::size_t i) {
+            return static_cast<unsigned>(static_cast<std::uint8_t>(s[i]) | static_cast<std::uint8_t>(s[i + 1]) << 8);
+        };
+        for (std::size_t i = 22 + 18; i + 6 <= s.size();) {
+            const std::size_t words = u16(i) | static_cast<std::size_t>(u16(i + 2)) << 16;
+            if (words < 3 || i + 2 * words > s.size()) break;
+            if (u16(i + 4) == 0x0325) {
+                std::vector<std::pair<int, int>> points;
+                for (unsigned k = 0; k < u16(i + 6) && 8 + 4 * k + 4 <= 2 * words; ++k)
+                    points.emplace_back(static_cast<std::int16_t>(u16(i + 8 + 4 * k)),
+                                        static_cast<std::int16_t>(u16(i + 10 + 4 * k)));
+                out.push_back(points);
+            }
+            i += 2 * words;
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        const char* device;
+        std::int32_t mode;     // 1 the request's device, 2 the built-in print device
+        const char* output;
+        int width, height;     // the paper in steps
+        double perInch;        // steps an inch
+        double margins[4];     // left, bottom, right, top (inches)
+        bool downwards;        // the page's y runs downwards
+    };
+    const Case cases[] = {
+        {"the request's metafile device", "frame.dev", 1, "out/0.cgm", 4000, 3000, 1000, {0, 0, 0, 0}, false},
+        // A4 at 300 steps an inch, the device's own margins: 0.15 inch left
+        // and below, 1 mm right and above.
+        {"the print device's page", "", 2, "page0.wmf", 2480, 3507, 300, {0.15, 0.15, 0.03937, 0.03937}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlotRequest r;
+        r.deviceName = c.device;
+        PlotDrawingEntry e;
+        e.drive = 'D';
+        std::memcpy(e.id, "*CURRENT DRAWING    ", 20);
+        PlotOptions o;
+        o.mode = c.mode;
+        ASSERT_EQ(PLT_job_StartInteractive(r, nullptr, e, &o), 0);
+        const std::string file = slurp(dir_.path() / c.output);
+        ASSERT_FALSE(file.empty());
+        const double ml = c.margins[0] * c.perInch, mb = c.margins[1] * c.perInch;
+        const double w = c.width - ml - c.margins[2] * c.perInch, h = c.height - mb - c.margins[3] * c.perInch;
+        const double k = std::min(w / 400, h / 200);
+        const double left = ml + (w - 400 * k) / 2, middle = mb + h / 2;
+        const int x0 = static_cast<int>(std::lround(left + 50 * k)), x1 = static_cast<int>(std::lround(left + 250 * k));
+        const int y0 = static_cast<int>(std::lround(middle - 50 * k)), y1 = static_cast<int>(std::lround(middle + 50 * k));
+        const int ym = static_cast<int>(std::lround(middle)), xm = static_cast<int>(std::lround(left + 150 * k));
+        const int wx0 = static_cast<int>(std::lround(left)), wx1 = static_cast<int>(std::lround(left + 400 * k));
+        const int wy0 = static_cast<int>(std::lround(middle - 100 * k)), wy1 = static_cast<int>(std::lround(middle + 100 * k));
+        std::vector<std::array<int, 4>> want = {
+            {x0, y0, x0, y1}, {x0, y0, x1, y0}, {x0, y1, x1, y1}, {x1, y0, x1, y1},
+            {wx0, ym, wx1, ym}, {xm, wy0, xm, wy1},
+        };
+        std::sort(want.begin(), want.end());
+        std::vector<std::array<int, 4>> segments;
+        for (const auto& line : c.downwards ? pagePolylines(file) : metafilePolylines(file))
+            for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+                auto a = line[i], b = line[i + 1];
+                if (c.downwards) a.second = c.height - a.second, b.second = c.height - b.second;
+                if (b < a) std::swap(a, b);
+                for (const auto& q : {a, b}) {
+                    EXPECT_TRUE(q.first >= 0 && q.first <= c.width && q.second >= 0 && q.second <= c.height)
+                        << q.first << ", " << q.second;
+                }
+                if (std::abs(b.first - a.first) + std::abs(b.second - a.second) < 10) continue;  // the origin mark
+                segments.push_back({a.first, a.second, b.first, b.second});
+            }
+        std::sort(segments.begin(), segments.end());
+        EXPECT_EQ(segments.size(), want.size());
+        for (std::size_t i = 0; i < want.size() && segments.size() == want.size(); ++i)
+            for (int v = 0; v < 4; ++v) EXPECT_NEAR(segments[i][v], want[i][v], 2) << "segment " << i << " value " << v;
+    }
+}
 
 TEST_F(StoredPlot, AListedDrawingOfAnotherDriveLoadsThroughItsLetter) {
     device("frame.dev", "::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
