@@ -45,6 +45,7 @@ constexpr double kLeastDashPeriod = 1.0;
 // fill hands on (a screen holds far fewer that can be told apart).
 constexpr std::int64_t kMostLines = 1000000;
 constexpr std::int64_t kMostSegments = 2000000;
+constexpr std::int64_t kMostDashSteps = 20000000;  // drawn dashes and gaps of one fill
 // The margin around the clip box that the loops are clipped to, in clip
 // box sizes: lines stay exact inside the box and no coordinate overflows.
 constexpr double kClipMargin = 1.0;
@@ -410,12 +411,17 @@ void lineSegments(FamilyRun& run, const std::vector<double>& x, std::int64_t k, 
     if (run.herringbone) m = run.family->index % 2 == 0 ? k % 4 : (k + 1) % 4;
     const double x0 = run.ox + run.start + static_cast<double>(m) * run.shift;
     const double from = std::max(x[0], left);
-    double pos = x0 + std::floor((from - x0) / run.period) * run.period;
     const double end = x.back();
+    // Dashes far finer than the line is long (more steps than a whole fill
+    // may draw, or too short to move along it at all) are not walked: the
+    // line shows nothing, as for any family past the density guard.
+    if (!((end - from) / run.period <= static_cast<double>(kMostSegments))) return;
+    double pos = x0 + std::floor((from - x0) / run.period) * run.period;
     std::size_t pair = 0, d = 0;
-    while (pos < end && pair < pairs && HATCHSTATE.budget > 0) {
+    while (pos < end && pair < pairs && HATCHSTATE.budget > 0 && HATCHSTATE.steps-- > 0) {
         const double len = run.dashes[d];
         const double a = pos, b = pos + len;
+        if (len > 0 && !(b > pos)) return;
         if (run.family->dashes[d].drawn && len > 0) {
             // The dash against every pair it meets.
             std::size_t q = pair;
@@ -492,6 +498,7 @@ int DSP_hatch_Fill(const PrimitiveRecord& r, int p, int follow, double originX, 
     if (!isFinite(sx) || !isFinite(sy) || sx == 0 || sy == 0) return 0;
     int drawn = 0;
     H.budget = kMostSegments;
+    H.steps = kMostDashSteps;
     std::vector<HatchEdge> edges;
     std::vector<std::size_t> active;
     for (const auto& f : fams) {

@@ -65,6 +65,7 @@ struct HatchState {
     std::int64_t lines = 0;                   // hatch lines walked (read by measurements)
     std::int64_t segments = 0;                // segments handed on
     std::int64_t budget = 0;                  // segments the fill being drawn may still hand on
+    std::int64_t steps = 0;                   // dash steps the fill being drawn may still walk
     std::vector<double> crossings;            // the crossing list, kept for its room
 };
 extern HatchState HATCHSTATE;

@@ -24,6 +24,8 @@ for bin in build/fuzz/bin/fuzz_*; do
   name="${bin##*/fuzz_}"
   [ -n "$only" ] && [ "$only" != "$name" ] && continue
   corpus="tests/fuzz/corpus/$name"
+  # The clipboard's targets run over the clipboard files, as under CTest.
+  case "$name" in wmf|clip_dib) corpus="tests/data/clip" ;; esac
   if [ ! -d "$corpus" ]; then
     echo "fuzz_$name: no seed corpus in $corpus" >&2
     status=1

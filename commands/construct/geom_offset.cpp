@@ -226,7 +226,8 @@ bool ChainDistance(const Request& r, const std::vector<float>& pts, int count, f
 Status OffsetPolyline(const Request& r, const ElementHandle& source, const pl::Info& e, float& distance,
                       ElementHandle& copy) {
     const std::vector<float> all = pl::all(source);
-    if (all.empty() || !std::isfinite(all[0]) || all[0] != std::trunc(all[0]) || all[0] > 32767.0f) return kCannot;
+    if (all.empty() || !std::isfinite(all[0]) || all[0] != std::trunc(all[0]) || all[0] < 0 || all[0] > 32767.0f)
+        return kCannot;
     const int n = static_cast<int>(all[0]);
     std::vector<float> pts;
     if (!ChainOf(all, 1, n, pts)) return kCannot;

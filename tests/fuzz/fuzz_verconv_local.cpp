@@ -42,7 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (host.empty()) return 0;
     ConversionExtra raster;
-    if (DWF_ver_Convert(2, -102, host, -100, back, n, &raster) != 0) kvfuzz::Fail("the host form does not convert back");
+    // A host form whose drawing fails the check on the way back is refused
+    // (status 2, no target): a refusal, never a broken drawing.
+    const std::int16_t b = DWF_ver_Convert(2, -102, host, -100, back, n, &raster);
+    if (b == kConvFailed) {
+        if (!back.empty() || n != 0) kvfuzz::Fail("a failed conversion back left a target");
+        return 0;
+    }
+    if (b != 0) kvfuzz::Fail("the host form does not convert back");
     const std::size_t length = static_cast<std::size_t>(n);
     if (length > back.size()) kvfuzz::Fail("the length passes the image");
     raster.block.assign(back.begin() + static_cast<long>(length), back.end());
