@@ -54,6 +54,17 @@ int emit(const ElementHandle& h, const std::int16_t* A, bool viaCallback, int ty
     return 1;
 }
 
+// The placement {x, y, cos, sin, scale, mirror} of a placed symbol becomes
+// the transform of the element's segment: the symbol is drawn in its own
+// units.
+void setSymbolPlacement(const ElementHandle& h, const float* placement) {
+    float m[16];
+    MS_mat_FromPlacement(placement, m);
+    std::int32_t key = 0;
+    DSP_seg_ElementKey(h, key);
+    GW_seg_SetTransform(key, {m[0], m[1], m[4], m[5], m[12], m[13]});
+}
+
 std::int32_t toInt(double v, std::int32_t lo, std::int32_t hi) {
     if (!std::isfinite(v)) return lo - 1;
     v = std::trunc(v);
@@ -228,21 +239,26 @@ int DSP_curve_DrawPolylineCurve(const ElementHandle& h, const std::int16_t* A, c
     return 1;
 }
 
-int DSP_curve_DrawByType(const ElementHandle& h, const std::int16_t* A, const std::vector<float>& reals,
-                         const std::vector<std::uint32_t>& words) {
+int DSP_curve_DrawThroughPoints(const ElementHandle& h, const std::int16_t* A, const std::vector<float>& reals) {
+    if (reals.size() < 6) return 1;
+    CurveRun run;
+    run.n = static_cast<std::int32_t>((reals.size() - 6) / 2);
+    run.first = toInt(reals[0], 1, std::max(run.n - 1, 1));
+    run.t0 = reals[1];
+    run.last = toInt(reals[2], 1, std::max(run.n - 1, 1));
+    run.t1 = reals[3];
+    run.pieces = reals.data() + 4;
+    if (run.n < 2 || run.first < 1 || run.last < 1 || run.first >= run.n || run.last >= run.n) return 1;
+    DSP_curve_LinearPieces({0, 1, 0, 0.001f}, run);
+    emit(h, A, needsCallback(A, false), A[0]);
+    return 1;
+}
+
+int DSP_curve_DrawCurve(const ElementHandle& h, const std::int16_t* A, const std::vector<float>& reals,
+                        const std::vector<std::uint32_t>& words) {
     const int subtype = A[1];
     CurveRun run;
-    if (subtype == 3) {
-        if (reals.size() < 6) return 1;
-        run.n = static_cast<std::int32_t>((reals.size() - 6) / 2);
-        run.first = toInt(reals[0], 1, std::max(run.n - 1, 1));
-        run.t0 = reals[1];
-        run.last = toInt(reals[2], 1, std::max(run.n - 1, 1));
-        run.t1 = reals[3];
-        run.pieces = reals.data() + 4;
-        if (run.n < 2 || run.first < 1 || run.last < 1 || run.first >= run.n || run.last >= run.n) return 1;
-        DSP_curve_LinearPieces({0, 1, 0, 0.001f}, run);
-    } else if (subtype == 0 || subtype == 1 || subtype == 4) {
+    if (subtype == 0 || subtype == 1 || subtype == 4) {
         if (!DSP_curve_RunOf(reals, subtype, run)) return 1;
         DSP_curve_Pieces({0, 1, 0, 0}, run);
     } else if (subtype == 2) {
@@ -296,43 +312,50 @@ std::int32_t DSP_curve_AddElementPoints(const PointOptions& o, const ElementHand
     }
 }
 
+int DSP_comp_DrawPolygon4(const ElementHandle& h, const std::int16_t* A, const float* points) {
+    for (int i = 0; i < 4; ++i) DSP_pbuf_AddXY(points[2 * i], points[2 * i + 1]);
+    emit(h, A, DisplayTarget == 1 && A[3] != 0, 2002);
+    return 1;
+}
+
+void DSP_comp_DrawCross(const ElementHandle& h, const std::int16_t*, const float* placement) {
+    setSymbolPlacement(h, placement);
+    GW_draw_Polyline({{-0.019f, 0}, {0.019f, 0}});
+    GW_draw_Polyline({{0, -0.019f}, {0, 0.019f}});
+}
+
+void DSP_comp_DrawTriangle(const ElementHandle& h, const std::int16_t*, const float* placement) {
+    setSymbolPlacement(h, placement);
+    GW_draw_Polyline({{-0.02f, -0.0115f}, {0.02f, -0.0115f}, {0, 0.023f}, {-0.02f, -0.0115f}});
+}
+
+void DSP_comp_DrawArcSymbol(const ElementHandle& h, const std::int16_t* A, const float* placement) {
+    // The symbol is drawn at twice its placed scale, never mirrored.
+    const float pl[6] = {placement[0], placement[1], placement[2], placement[3], placement[4] * 2, 0};
+    setSymbolPlacement(h, pl);
+    static constexpr float kArcs[3][5] = {{0, 0, 0.01f, 0, 3.1416f}, {0, 0, 0.02f, 0, 3.1416f},
+                                          {0, 0, 0.03f, 0, 6.2832f}};
+    for (int i = 0; i < 3; ++i) {
+        DSP_pbuf_AddArc({i < 2 ? 10 : 20, 1, 0, 0}, kArcs[i]);
+        emit(h, A, false, 2002);
+    }
+}
+
 int DSP_comp_Draw(int code, const ElementHandle& h, const std::int16_t* A, const std::vector<float>& reals,
                   const std::vector<std::uint32_t>& words) {
     switch (A[1]) {
     case 0: case 1: return DSP_kind_GroupInstance(code, h, A, words);
     case 5: return DSP_kind_Arc(code, h, A, reals);
     case 7: return DSP_kind_Line(code, h, A, reals);
-    case 6: {
+    case 6:
         if (reals.size() < 9) return 1;
-        for (int i = 0; i < 4; ++i) DSP_pbuf_AddXY(reals[1 + 2 * i], reals[2 + 2 * i]);
-        emit(h, A, DisplayTarget == 1 && A[3] != 0, 2002);
-        return 1;
-    }
+        return DSP_comp_DrawPolygon4(h, A, reals.data() + 1);
     case 2: case 3: case 4: {
         if (reals.size() < 5) return 1;
-        float pl[6] = {reals[0], reals[1], reals[2], reals[3], reals[4], reals.size() > 5 ? reals[5] : 0};
-        if (A[1] == 2) {
-            pl[4] *= 2;
-            pl[5] = 0;
-        }
-        float m[16];
-        MS_mat_FromPlacement(pl, m);
-        std::int32_t key = 0;
-        DSP_seg_ElementKey(h, key);
-        GW_seg_SetTransform(key, {m[0], m[1], m[4], m[5], m[12], m[13]});
-        if (A[1] == 3) {
-            GW_draw_Polyline({{-0.019f, 0}, {0.019f, 0}});
-            GW_draw_Polyline({{0, -0.019f}, {0, 0.019f}});
-        } else if (A[1] == 4) {
-            GW_draw_Polyline({{-0.02f, -0.0115f}, {0.02f, -0.0115f}, {0, 0.023f}, {-0.02f, -0.0115f}});
-        } else {
-            static constexpr float kArcs[3][5] = {{0, 0, 0.01f, 0, 3.1416f}, {0, 0, 0.02f, 0, 3.1416f},
-                                                  {0, 0, 0.03f, 0, 6.2832f}};
-            for (int i = 0; i < 3; ++i) {
-                DSP_pbuf_AddArc({i < 2 ? 10 : 20, 1, 0, 0}, kArcs[i]);
-                emit(h, A, false, 2002);
-            }
-        }
+        const float pl[6] = {reals[0], reals[1], reals[2], reals[3], reals[4], reals.size() > 5 ? reals[5] : 0};
+        if (A[1] == 3) DSP_comp_DrawCross(h, A, pl);
+        else if (A[1] == 4) DSP_comp_DrawTriangle(h, A, pl);
+        else DSP_comp_DrawArcSymbol(h, A, pl);
         return 1;
     }
     default: return 0;

@@ -19,11 +19,25 @@ struct CurveRun {
     double offset = 0;
 };
 
-int DSP_curve_DrawByType(const ElementHandle& h, const std::int16_t* A, const std::vector<float>& reals,
-                         const std::vector<std::uint32_t>& words);
+// Types 12 and 15 of subtypes 0, 1, 2 (an offset of the base curve payload
+// word 12 names) and 4; 0 for other subtypes, else 1.
+int DSP_curve_DrawCurve(const ElementHandle& h, const std::int16_t* A, const std::vector<float>& reals,
+                        const std::vector<std::uint32_t>& words);
+// Type 15 subtype 3: straight pieces through the points; 1.
+int DSP_curve_DrawThroughPoints(const ElementHandle& h, const std::int16_t* A, const std::vector<float>& reals);
 int DSP_curve_DrawPolylineCurve(const ElementHandle& h, const std::int16_t* A, const std::vector<float>& reals);
+// Type 2002 by subtype; 0 for a subtype it does not know.
 int DSP_comp_Draw(int code, const ElementHandle& h, const std::int16_t* A, const std::vector<float>& reals,
                   const std::vector<std::uint32_t>& words);
+// The composite symbols, drawn into the element's open segment. The placed
+// ones take the placement {x, y, cos, sin, scale, mirror} as the segment's
+// transform and draw in symbol units: the cross two strokes of 0.038, the
+// triangle a closed outline, the arc symbol three arcs (two half circles and
+// a circle) at twice the placed scale, unmirrored.
+int DSP_comp_DrawPolygon4(const ElementHandle& h, const std::int16_t* A, const float* points);
+void DSP_comp_DrawCross(const ElementHandle& h, const std::int16_t* A, const float* placement);
+void DSP_comp_DrawTriangle(const ElementHandle& h, const std::int16_t* A, const float* placement);
+void DSP_comp_DrawArcSymbol(const ElementHandle& h, const std::int16_t* A, const float* placement);
 
 // Curve points into the point buffer.
 std::int32_t DSP_curve_AddElementPoints(const PointOptions& o, const ElementHandle& h);

@@ -497,7 +497,9 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
     case 1: case 991: case 993: result = DSP_kind_Point(code, h, A, reals); break;
     case 2: result = DSP_kind_Line(code, h, A, reals); break;
     case 3: result = DSP_kind_Arc(code, h, A, reals); break;
-    case 12: case 15: result = DSP_curve_DrawByType(h, A, reals, p); break;
+    case 12: case 15:
+        result = A[1] == 3 ? DSP_curve_DrawThroughPoints(h, A, reals) : DSP_curve_DrawCurve(h, A, reals, p);
+        break;
     case 21: result = DSP_curve_DrawPolylineCurve(h, A, reals); break;
     case 1000: result = DSP_kind_Note(code, h, A, p); break;
     case 2000: result = DSP_kind_View(code, h, A, reals); break;

@@ -44,7 +44,28 @@ void addXY(const float* m, double x, double y, ExtentBox& box) {
     DSP_ext_AddPoint(m, p, box);
 }
 
-void addLine(const float* m, const std::vector<float>& p, ExtentBox& box) {
+}  // namespace
+
+void DSP_ext_AddPoint(const float* m, const float* p, ExtentBox& box) {
+    float q[2];
+    MS_mat_TransformPoint2(p, m, q);
+    if (!std::isfinite(q[0]) || !std::isfinite(q[1])) return;
+    if (q[0] > box.xmax) box.xmax = q[0];
+    if (q[1] > box.ymax) box.ymax = q[1];
+    if (q[0] < box.xmin) box.xmin = q[0];
+    if (q[1] < box.ymin) box.ymin = q[1];
+}
+
+void DSP_ext_AddArcPoints(const float* m, const float* a, ExtentBox& box) {
+    if (!(std::fabs(a[3]) <= kArcLimit) || !(std::fabs(a[4]) <= kArcLimit)) return;
+    const double d = ((a[4] + kArcOffset) - (a[3] + kArcOffset)) * kArcStep;
+    for (int k = 0; k <= 8; ++k) {
+        const double t = a[3] + k * d;
+        addXY(m, a[0] + a[2] * std::cos(t), a[1] + a[2] * std::sin(t), box);
+    }
+}
+
+void DSP_ext_AddLine(const float* m, const std::vector<float>& p, ExtentBox& box) {
     if (p.size() < 5) return;
     const double nx = p[0], ny = p[1], c = p[2], t0 = p[3], t1 = p[4];
     const double s = DrawingScale > 0 ? DrawingScale : 1;
@@ -69,8 +90,8 @@ void addLine(const float* m, const std::vector<float>& p, ExtentBox& box) {
     }
 }
 
-void addMembers(ExtentWalker& w, const float* m, const ElementHandle& h, const std::vector<std::uint32_t>& p,
-                ExtentBox& box) {
+void DSP_ext_AddMembers(ExtentWalker& w, const float* m, const ElementHandle& h, const std::vector<std::uint32_t>& p,
+                        ExtentBox& box) {
     if (p.empty() || w.depth >= kMaxDepth) return;
     // The member count is bounded by the payload it is stored in.
     const std::size_t n = std::min<std::size_t>(half(p, 0), p.size() * 2 - 1);
@@ -82,10 +103,8 @@ void addMembers(ExtentWalker& w, const float* m, const ElementHandle& h, const s
     --w.depth;
 }
 
-// Walks the member container with the placement applied (group instances
-// and composites).
-void walkContainer(ExtentWalker& w, const float* m, const float* placement, std::uint16_t container,
-                   ExtentBox& box) {
+void DSP_ext_AddInstance(ExtentWalker& w, const float* m, const float* placement, std::uint16_t container,
+                         ExtentBox& box) {
     if (container == 0 || w.depth >= kMaxDepth) return;
     float pm[16], mm[16];
     MS_mat_FromPlacement(placement, pm);
@@ -106,24 +125,160 @@ void walkContainer(ExtentWalker& w, const float* m, const float* placement, std:
     MS_scan_PutState(classes, flag, pos);
 }
 
-}  // namespace
-
-void DSP_ext_AddPoint(const float* m, const float* p, ExtentBox& box) {
-    float q[2];
-    MS_mat_TransformPoint2(p, m, q);
-    if (!std::isfinite(q[0]) || !std::isfinite(q[1])) return;
-    if (q[0] > box.xmax) box.xmax = q[0];
-    if (q[1] > box.ymax) box.ymax = q[1];
-    if (q[0] < box.xmin) box.xmin = q[0];
-    if (q[1] < box.ymin) box.ymin = q[1];
+void DSP_ext_AddPointElement(const float* m, const std::vector<float>& p, ExtentBox& box) {
+    if (p.size() >= 2) DSP_ext_AddPoint(m, p.data(), box);
 }
 
-void DSP_ext_AddArcPoints(const float* m, const float* a, ExtentBox& box) {
-    if (!(std::fabs(a[3]) <= kArcLimit) || !(std::fabs(a[4]) <= kArcLimit)) return;
-    const double d = ((a[4] + kArcOffset) - (a[3] + kArcOffset)) * kArcStep;
-    for (int k = 0; k <= 8; ++k) {
-        const double t = a[3] + k * d;
-        addXY(m, a[0] + a[2] * std::cos(t), a[1] + a[2] * std::sin(t), box);
+void DSP_ext_AddArc(const float* m, const std::vector<float>& p, ExtentBox& box) {
+    if (p.size() >= 5) DSP_ext_AddArcPoints(m, p.data(), box);
+}
+
+void DSP_ext_AddNote(const float* m, const ElementHandle& h, ExtentBox& box) {
+    float b[4];
+    if (DSP_text_GetExtents(h, b)) {
+        const float lo[2] = {b[0], b[1]}, hi[2] = {b[2], b[3]};
+        DSP_ext_AddPoint(m, lo, box);
+        DSP_ext_AddPoint(m, hi, box);
+    }
+}
+
+void DSP_ext_AddCurve(const float* m, const ElementHandle& h, int subtype, const std::vector<float>& p,
+                      ExtentBox& box) {
+    std::int16_t n = 0, first = 0, last = 0;
+    float t0 = 0, t1 = 0, closure = 0;
+    MS_geom_GetSplineInfo(h, n, first, t0, last, t1, closure);
+    if (n <= 0) return;
+    if (subtype == 3) {
+        const std::size_t points = p.size() >= 6 ? (p.size() - 6) / 2 : 0;
+        for (int i = std::max<int>(first, 0); i <= last + 1 && static_cast<std::size_t>(i) < points; ++i)
+            addXY(m, p[2 * i + 2], p[2 * i + 3], box);
+        return;
+    }
+    auto addSeg = [&](int i) {
+        float seg[12] = {};
+        MS_geom_GetSegment(h, static_cast<std::int16_t>(i), seg);
+        float ctrl[12];
+        MS_geom_SegmentToBezier(seg, ctrl);
+        for (int k = 0; k < 4; ++k) {
+            const float wgt = ctrl[3 * k + 2] != 0 ? ctrl[3 * k + 2] : 1;
+            addXY(m, ctrl[3 * k] / wgt, ctrl[3 * k + 1] / wgt, box);
+        }
+    };
+    const int a = std::max<int>(first, 1), b = std::min<int>(last, n);
+    if (last < first) {
+        for (int i = a; i <= n; ++i) addSeg(i);
+        for (int i = 1; i <= b; ++i) addSeg(i);
+    } else {
+        for (int i = a; i <= b; ++i) addSeg(i);
+    }
+}
+
+void DSP_ext_AddPolyline(const float* m, const std::vector<float>& p, ExtentBox& box) {
+    if (p.empty() || !std::isfinite(p[0]) || p[0] < 1) return;
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::min<double>(p[0], 1e6)),
+                                                (p.size() - 1) / 2);
+    for (std::size_t k = 1; k <= n; ++k) addXY(m, p[2 * k - 1], p[2 * k], box);
+}
+
+void DSP_ext_AddComposite(ExtentWalker& w, const float* m, const ElementHandle& h, int subtype,
+                          const std::vector<std::uint32_t>& words, const std::vector<float>& p, ExtentBox& box) {
+    switch (subtype) {
+    case 5: DSP_ext_AddArc(m, p, box); break;
+    case 6: {
+        const std::size_t n = std::min<std::size_t>(4, p.size() >= 1 ? (p.size() - 1) / 2 : 0);
+        for (std::size_t k = 1; k <= n; ++k) addXY(m, p[2 * k - 1], p[2 * k], box);
+        break;
+    }
+    case 7: DSP_ext_AddLine(m, p, box); break;
+    case 2: case 3: case 4: {
+        if (p.size() < 5) break;
+        float pl[6] = {p[0], p[1], p[2], p[3], p[4], 0};
+        if (subtype != 2 && p.size() >= 6) pl[5] = p[5];
+        float pm[16], mm[16];
+        MS_mat_FromPlacement(pl, pm);
+        MS_mat_Multiply(pm, m, mm);
+        if (subtype == 2) {
+            static constexpr float kArcs[3][5] = {{0, 0, 0.02f, 0, 3.1416f}, {0, 0, 0.04f, 0, 3.1416f},
+                                                  {0, 0, 0.06f, 0, 6.2832f}};
+            for (const auto& a : kArcs) DSP_ext_AddArcPoints(mm, a, box);
+        } else if (subtype == 3) {
+            for (const auto& q : {std::pair{-0.019, 0.0}, {0.019, 0.0}, {0.0, -0.019}, {0.0, 0.019}})
+                addXY(mm, q.first, q.second, box);
+        } else {
+            for (const auto& q : {std::pair{-0.02, -0.0115}, {0.02, -0.0115}, {0.0, 0.023}})
+                addXY(mm, q.first, q.second, box);
+        }
+        break;
+    }
+    case 0: case 1: {
+        if (p.size() < 6) break;
+        float pl[6];
+        std::memcpy(pl, p.data(), sizeof pl);
+        const std::uint16_t row = half(words, 11);
+        if (row == 0) break;
+        // Row w of the model's container table: words 4w - 4 .. 4w - 1 of
+        // the table element that element 1's payload word 2 names.
+        std::uint16_t first[3] = {};
+        MS_elem_ReadWords({h.model, 1}, 3, 0, first);
+        std::int16_t tableLen = 0;
+        std::int16_t TA[kAttributeWords] = {};
+        const ElementHandle table{h.model, first[2]};
+        if (table.number != 0) MS_attr_GetAttributes(table, TA, tableLen);
+        const std::vector<std::uint32_t> t =
+            table.number != 0 ? DSP_draw_ReadPayload(table, tableLen) : std::vector<std::uint32_t>{};
+        if (t.size() < 2u * row) {
+            addXY(m, p[0], p[1], box);
+            break;
+        }
+        const auto container = static_cast<std::uint16_t>(t[2u * row - 2] & 0xffff);
+        const auto count = static_cast<std::int16_t>(t[2u * row - 2] >> 16);
+        const auto third = static_cast<std::int16_t>(t[2u * row - 1] & 0xffff);
+        if (container == 0) break;
+        if (count < 0 || third <= 0) {
+            addXY(m, p[0], p[1], box);
+            break;
+        }
+        DSP_ext_AddInstance(w, m, pl, container, box);
+        break;
+    }
+    default: break;
+    }
+}
+
+void DSP_ext_AddRaster(const float* m, const std::vector<std::uint32_t>& words, const std::vector<float>& p,
+                       ExtentBox& box) {
+    if (p.size() < 10) return;
+    const double s = DrawingScale > 0 ? DrawingScale : 1;
+    const double rx = p[8], ry = p[9];
+    // Stored resolutions of 0 (or not numbers) would divide the corners away.
+    if (!(rx > 0) || !(ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) return;
+    std::int32_t hp, wp;
+    std::memcpy(&hp, &words[6], 4);
+    std::memcpy(&wp, &words[7], 4);
+    const double dx = wp / (rx * kRasterUnit) * s * p[4], dy = hp / (ry * kRasterUnit) * s * p[5];
+    addXY(m, p[0] - dx, p[1] - dy, box);
+    addXY(m, p[0] + dx, p[1] + dy, box);
+}
+
+void DSP_ext_AddAreaFill(const float* m, const std::vector<std::uint32_t>& words, const std::vector<float>& p,
+                         ExtentBox& box) {
+    const std::size_t contours = half(words, 1);
+    std::size_t at = 9;
+    for (std::size_t c = 0; c < contours && at < words.size(); ++c) {
+        const std::size_t L = words[at] & 0xffff;
+        const std::size_t end = std::min(words.size(), at + L);
+        std::size_t pos = at + 1;
+        while (pos < end) {
+            const std::size_t cnt = words[pos] & 0xffff, kind = words[pos] >> 16;
+            ++pos;
+            const std::size_t size = kind == 1 ? 2 : kind == 3 ? 5 : 0;
+            if (size == 0) break;
+            for (std::size_t i = 0; i < cnt && pos + size <= end; ++i, pos += size) {
+                if (kind == 1) DSP_ext_AddPoint(m, &p[pos], box);
+                else DSP_ext_AddArcPoints(m, &p[pos], box);
+            }
+        }
+        at = std::max(end, at + 1);
     }
 }
 
@@ -136,173 +291,27 @@ void DSP_ext_AddElement(ExtentWalker& w, const float* m, const ElementHandle& h,
     const std::vector<std::uint32_t> words = DSP_draw_ReadPayload(h, len);
     const std::vector<float> p = realsOf(words);
     switch (A[0]) {
-    case 1: case 2000:
-        if (p.size() >= 2) DSP_ext_AddPoint(m, p.data(), box);
-        break;
-    case 2: addLine(m, p, box); break;
-    case 1000: {
-        // The corners of the note's text extents, when it has any.
-        float b[4];
-        if (DSP_text_GetExtents(h, b)) {
-            const float lo[2] = {b[0], b[1]}, hi[2] = {b[2], b[3]};
-            DSP_ext_AddPoint(m, lo, box);
-            DSP_ext_AddPoint(m, hi, box);
-        }
-        break;
-    }
-    case 3:
-        if (p.size() >= 5) DSP_ext_AddArcPoints(m, p.data(), box);
-        break;
-    case 12: case 15: {
-        std::int16_t n = 0, first = 0, last = 0;
-        float t0 = 0, t1 = 0, closure = 0;
-        MS_geom_GetSplineInfo(h, n, first, t0, last, t1, closure);
-        if (n <= 0) break;
-        if (A[1] == 3) {
-            const std::size_t points = p.size() >= 6 ? (p.size() - 6) / 2 : 0;
-            for (int i = std::max<int>(first, 0); i <= last + 1 && static_cast<std::size_t>(i) < points; ++i)
-                addXY(m, p[2 * i + 2], p[2 * i + 3], box);
-            break;
-        }
-        auto addSeg = [&](int i) {
-            float seg[12] = {};
-            MS_geom_GetSegment(h, static_cast<std::int16_t>(i), seg);
-            float ctrl[12];
-            MS_geom_SegmentToBezier(seg, ctrl);
-            for (int k = 0; k < 4; ++k) {
-                const float wgt = ctrl[3 * k + 2] != 0 ? ctrl[3 * k + 2] : 1;
-                addXY(m, ctrl[3 * k] / wgt, ctrl[3 * k + 1] / wgt, box);
-            }
-        };
-        const int a = std::max<int>(first, 1), b = std::min<int>(last, n);
-        if (last < first) {
-            for (int i = a; i <= n; ++i) addSeg(i);
-            for (int i = 1; i <= b; ++i) addSeg(i);
-        } else {
-            for (int i = a; i <= b; ++i) addSeg(i);
-        }
-        break;
-    }
-    case 21: {
-        if (p.empty() || !std::isfinite(p[0]) || p[0] < 1) break;
-        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::min<double>(p[0], 1e6)),
-                                                    (p.size() - 1) / 2);
-        for (std::size_t k = 1; k <= n; ++k) addXY(m, p[2 * k - 1], p[2 * k], box);
-        break;
-    }
+    case 1: case 2000: DSP_ext_AddPointElement(m, p, box); break;
+    case 2: DSP_ext_AddLine(m, p, box); break;
+    case 1000: DSP_ext_AddNote(m, h, box); break;
+    case 3: DSP_ext_AddArc(m, p, box); break;
+    case 12: case 15: DSP_ext_AddCurve(m, h, A[1], p, box); break;
+    case 21: DSP_ext_AddPolyline(m, p, box); break;
     case 2001: {
         if (p.size() < 6) break;
         float pl[6];
         std::memcpy(pl, p.data(), sizeof pl);
-        walkContainer(w, m, pl, half(words, 11), box);
+        DSP_ext_AddInstance(w, m, pl, half(words, 11), box);
         break;
     }
-    case 2002: {
-        switch (A[1]) {
-        case 5:
-            if (p.size() >= 5) DSP_ext_AddArcPoints(m, p.data(), box);
-            break;
-        case 6: {
-            const std::size_t n = std::min<std::size_t>(4, p.size() >= 1 ? (p.size() - 1) / 2 : 0);
-            for (std::size_t k = 1; k <= n; ++k) addXY(m, p[2 * k - 1], p[2 * k], box);
-            break;
-        }
-        case 7: addLine(m, p, box); break;
-        case 2: case 3: case 4: {
-            if (p.size() < 5) break;
-            float pl[6] = {p[0], p[1], p[2], p[3], p[4], 0};
-            if (A[1] != 2 && p.size() >= 6) pl[5] = p[5];
-            float pm[16], mm[16];
-            MS_mat_FromPlacement(pl, pm);
-            MS_mat_Multiply(pm, m, mm);
-            if (A[1] == 2) {
-                static constexpr float kArcs[3][5] = {{0, 0, 0.02f, 0, 3.1416f}, {0, 0, 0.04f, 0, 3.1416f},
-                                                      {0, 0, 0.06f, 0, 6.2832f}};
-                for (const auto& a : kArcs) DSP_ext_AddArcPoints(mm, a, box);
-            } else if (A[1] == 3) {
-                for (const auto& q : {std::pair{-0.019, 0.0}, {0.019, 0.0}, {0.0, -0.019}, {0.0, 0.019}})
-                    addXY(mm, q.first, q.second, box);
-            } else {
-                for (const auto& q : {std::pair{-0.02, -0.0115}, {0.02, -0.0115}, {0.0, 0.023}})
-                    addXY(mm, q.first, q.second, box);
-            }
-            break;
-        }
-        case 0: case 1: {
-            if (p.size() < 6) break;
-            float pl[6];
-            std::memcpy(pl, p.data(), sizeof pl);
-            const std::uint16_t row = half(words, 11);
-            if (row == 0) break;
-            // Row w of the model's container table: words 4w - 4 .. 4w - 1 of
-            // the table element that element 1's payload word 2 names.
-            std::uint16_t first[3] = {};
-            MS_elem_ReadWords({h.model, 1}, 3, 0, first);
-            std::int16_t tableLen = 0;
-            std::int16_t TA[kAttributeWords] = {};
-            const ElementHandle table{h.model, first[2]};
-            if (table.number != 0) MS_attr_GetAttributes(table, TA, tableLen);
-            const std::vector<std::uint32_t> t =
-                table.number != 0 ? DSP_draw_ReadPayload(table, tableLen) : std::vector<std::uint32_t>{};
-            if (t.size() < 2u * row) {
-                addXY(m, p[0], p[1], box);
-                break;
-            }
-            const auto container = static_cast<std::uint16_t>(t[2u * row - 2] & 0xffff);
-            const auto count = static_cast<std::int16_t>(t[2u * row - 2] >> 16);
-            const auto third = static_cast<std::int16_t>(t[2u * row - 1] & 0xffff);
-            if (container == 0) break;
-            if (count < 0 || third <= 0) {
-                addXY(m, p[0], p[1], box);
-                break;
-            }
-            walkContainer(w, m, pl, container, box);
-            break;
-        }
-        default: break;
-        }
-        break;
-    }
-    case 2005: {
-        if (p.size() < 10) break;
-        const double s = DrawingScale > 0 ? DrawingScale : 1;
-        const double rx = p[8], ry = p[9];
-        // Stored resolutions of 0 (or not numbers) would divide the corners away.
-        if (!(rx > 0) || !(ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) break;
-        std::int32_t hp, wp;
-        std::memcpy(&hp, &words[6], 4);
-        std::memcpy(&wp, &words[7], 4);
-        const double dx = wp / (rx * kRasterUnit) * s * p[4], dy = hp / (ry * kRasterUnit) * s * p[5];
-        addXY(m, p[0] - dx, p[1] - dy, box);
-        addXY(m, p[0] + dx, p[1] + dy, box);
-        break;
-    }
-    case 2110: {
-        const std::size_t contours = half(words, 1);
-        std::size_t at = 9;
-        for (std::size_t c = 0; c < contours && at < words.size(); ++c) {
-            const std::size_t L = words[at] & 0xffff;
-            const std::size_t end = std::min(words.size(), at + L);
-            std::size_t pos = at + 1;
-            while (pos < end) {
-                const std::size_t cnt = words[pos] & 0xffff, kind = words[pos] >> 16;
-                ++pos;
-                const std::size_t size = kind == 1 ? 2 : kind == 3 ? 5 : 0;
-                if (size == 0) break;
-                for (std::size_t i = 0; i < cnt && pos + size <= end; ++i, pos += size) {
-                    if (kind == 1) DSP_ext_AddPoint(m, &p[pos], box);
-                    else DSP_ext_AddArcPoints(m, &p[pos], box);
-                }
-            }
-            at = std::max(end, at + 1);
-        }
-        break;
-    }
+    case 2002: DSP_ext_AddComposite(w, m, h, A[1], words, p, box); break;
+    case 2005: DSP_ext_AddRaster(m, words, p, box); break;
+    case 2110: DSP_ext_AddAreaFill(m, words, p, box); break;
     case 3012: case 3018:
-        if (w.noItems != 1) addMembers(w, m, h, words, box);
+        if (w.noItems != 1) DSP_ext_AddMembers(w, m, h, words, box);
         break;
     case 3015: case 3016: case 3019: case 3020: case 3021:
-        if (w.noDimensions != 1) addMembers(w, m, h, words, box);
+        if (w.noDimensions != 1) DSP_ext_AddMembers(w, m, h, words, box);
         break;
     default: break;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/types.h"
 
@@ -29,3 +30,34 @@ void DSP_ext_WalkExtents(ExtentWalker& w, const float* m, ExtentBox& box);
 void DSP_ext_AddElement(ExtentWalker& w, const float* m, const ElementHandle& h, ExtentBox& box);
 void DSP_ext_AddPoint(const float* m, const float* p, ExtentBox& box);
 void DSP_ext_AddArcPoints(const float* m, const float* arc, ExtentBox& box);
+
+// The rules by element type, called by DSP_ext_AddElement with the payload
+// as words and as reals; each adds nothing when the payload is too short.
+void DSP_ext_AddPointElement(const float* m, const std::vector<float>& p, ExtentBox& box);
+// Both ends inside the scale-dependent window, else the foot of the
+// perpendicular from the origin or the box's centre.
+void DSP_ext_AddLine(const float* m, const std::vector<float>& p, ExtentBox& box);
+void DSP_ext_AddArc(const float* m, const std::vector<float>& p, ExtentBox& box);
+// Types 12 and 15: control points of the segments (curves through points:
+// the points themselves).
+void DSP_ext_AddCurve(const float* m, const ElementHandle& h, int subtype, const std::vector<float>& p,
+                      ExtentBox& box);
+// Type 21: the count in real 0, then that many points.
+void DSP_ext_AddPolyline(const float* m, const std::vector<float>& p, ExtentBox& box);
+void DSP_ext_AddNote(const float* m, const ElementHandle& h, ExtentBox& box);
+// Type 2002 by subtype: the standard shapes under their placement, or the
+// container its container-table row names.
+void DSP_ext_AddComposite(ExtentWalker& w, const float* m, const ElementHandle& h, int subtype,
+                          const std::vector<std::uint32_t>& words, const std::vector<float>& p, ExtentBox& box);
+// Walks the member container with the placement {x, y, cos, sin, scale,
+// mirror} applied, in the container's own scan state (group instances and
+// composites); nothing for container 0.
+void DSP_ext_AddInstance(ExtentWalker& w, const float* m, const float* placement, std::uint16_t container,
+                         ExtentBox& box);
+// Annotation members: half 0 the count, halves 1..n the member numbers.
+void DSP_ext_AddMembers(ExtentWalker& w, const float* m, const ElementHandle& h, const std::vector<std::uint32_t>& p,
+                        ExtentBox& box);
+void DSP_ext_AddAreaFill(const float* m, const std::vector<std::uint32_t>& words, const std::vector<float>& p,
+                         ExtentBox& box);
+void DSP_ext_AddRaster(const float* m, const std::vector<std::uint32_t>& words, const std::vector<float>& p,
+                       ExtentBox& box);

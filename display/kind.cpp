@@ -2,6 +2,7 @@
 #include "display/kind.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "defaults/record.h"
@@ -18,6 +19,7 @@
 #include "display/win.h"
 #include "platform/gwl.h"
 #include "store/attr.h"
+#include "store/cont.h"
 #include "store/elem.h"
 #include "store/mat.h"
 #include "store/model.h"
@@ -34,6 +36,11 @@ constexpr double kFullTurn = 1e-5;     // a1 = a0 + 2 pi within this is a full c
 constexpr double kViewL1 = 0.5, kViewL2 = 0.3;  // view strokes, drawing units at window scale 1
 constexpr double kViewStart = 0.1;     // a pick on the first tenth of a stroke misses
 constexpr double kMarkerRing = 0.05;   // drawing units
+// The reference tag of a composite, in pixels: the outer triangle's half
+// width, its depth below and height above the placement point, the inner
+// triangle's share of it, and where the two numbers start.
+constexpr double kTagHalfWidth = 8, kTagBelow = 5, kTagAbove = 9, kTagInner = 0.5;
+constexpr double kTagTextX = 11, kTagTextHeight = 6, kTagTextGap = 2;
 
 double unit() {
     float u = 1;
@@ -58,6 +65,27 @@ void callback(const ElementHandle& h, const std::int16_t* A, int kind, std::vect
     r.payload = payload;
     DSP_prim_Callback(r);
     DSP_cb_EndRegistration();
+}
+
+// The group an instance (type 2001) names in payload half 11, or the
+// container of the container-table entry a composite names there; 0 when
+// there is none. rest receives the entry's other three words.
+std::uint16_t groupOf(const std::int16_t* A, const std::vector<std::uint32_t>& p, std::int16_t rest[3]) {
+    rest[0] = rest[1] = rest[2] = 0;
+    if (p.size() < 6) return 0;
+    const std::uint16_t named = static_cast<std::uint16_t>(p[5] >> 16);
+    if (named == 0 || A[0] == 2001) return named;
+    std::uint16_t container = 0;
+    return MS_cont_ReadTableEntry(named, container, rest) ? container : 0;
+}
+
+// 1 when the element's group is not in its model.
+bool groupMissing(const ElementHandle& h, std::uint16_t group) {
+    if (group == 0) return true;
+    std::int16_t GA[kAttributeWords] = {};
+    std::int16_t glen = 0;
+    MS_attr_GetAttributes({h.model, group}, GA, glen);
+    return GA[0] == 0;
 }
 
 double norm2pi(double a) {
@@ -238,18 +266,74 @@ void DSP_kind_Marker(PrimitiveRecord& r) {
     for (const auto& q : r.points) DSP_prim_OutMarker(q.x, q.y);
 }
 
+void DSP_kind_Composite(PrimitiveRecord& r) {
+    if (r.payload.size() < 6 || r.words.size() < 6) return;
+    const double x = r.payload[0], y = r.payload[1];
+    const double px = DSP_win_WorldPerPixel();
+    if (!std::isfinite(x) || !std::isfinite(y) || !(px > 0) || !std::isfinite(px)) return;
+    std::vector<DspPoint> both;
+    for (const double k : {1.0, kTagInner}) {
+        const double a = kTagHalfWidth * px * k, b = kTagBelow * px * k, c = kTagAbove * px * k;
+        const std::vector<DspPoint> tri = {{static_cast<float>(x - a), static_cast<float>(y - b), 0},
+                                           {static_cast<float>(x + a), static_cast<float>(y - b), 0},
+                                           {static_cast<float>(x), static_cast<float>(y + c), 0},
+                                           {static_cast<float>(x - a), static_cast<float>(y - b), 0}};
+        DSP_prim_ClipPolyline(r, tri);
+        both.insert(both.end(), tri.begin(), tri.end());
+    }
+    // With faces on, the ring between the triangles is filled (line font 1)
+    // or shaded with the built-in hatch of the font.
+    if (DISPLAYSWITCHES.fills && r.font != 0) {
+        PrimitiveRecord f = r;
+        f.points = both;
+        DSP_kind_Faces(f, {4, 0, 1, 2, 3, -4, 4, 5, 6, 7});
+    }
+    // The two words after the entry's container number, one above the other
+    // to the right of the tag.
+    std::uint16_t container = 0;
+    std::int16_t rest[3] = {};
+    if (!MS_cont_ReadTableEntry(static_cast<std::uint16_t>(r.words[5] >> 16), container, rest)) return;
+    const double h = kTagTextHeight * px, w = 0.7 * h, pitch = 0.9 * h;
+    const NoteMatrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 2; ++i) {
+        char text[8];
+        const int n = std::snprintf(text, sizeof text, "%d", static_cast<int>(rest[i]));
+        if (n <= 0) continue;
+        const double ty = y + (i == 0 ? kTagTextGap * px : -(kTagTextGap * px + h));
+        DSP_note_StrokeRun(r, reinterpret_cast<const std::uint8_t*>(text), n, 1, x + kTagTextX * px, ty, w, h, pitch,
+                           0, 1, 0, 0, identity, 0);
+    }
+}
+
+int DSP_pick_CompositeTag(const std::vector<float>& p, double x, double y) {
+    if (p.size() < 2) return 0;
+    const double px = DSP_win_WorldPerPixel();
+    const double ox = p[0], oy = p[1];
+    return x >= ox - kTagHalfWidth * px && x <= ox + kTagHalfWidth * px && y >= oy - kTagBelow * px &&
+                   y <= oy + kTagAbove * px
+               ? 1
+               : 0;
+}
+
 int DSP_kind_GroupInstance(int code, const ElementHandle& h, const std::int16_t* A,
                            const std::vector<std::uint32_t>& p) {
-    if (p.size() < 6) return 0;
-    const std::uint16_t group = static_cast<std::uint16_t>(p[5] >> 16);
-    if (group == 0) return 0;
-    std::int16_t GA[kAttributeWords] = {};
-    std::int16_t glen = 0;
-    MS_attr_GetAttributes({h.model, group}, GA, glen);
-    const bool missing = GA[0] == 0;
-    if (missing) {
-        // Nothing is drawn, but the element still owns its (empty) picture.
+    if (p.size() < 6 || (p[5] >> 16) == 0) return 0;
+    // A group instance names its group; a composite an entry of the model's
+    // container table, whose container is the group.
+    std::int16_t rest[3];
+    const std::uint16_t group = groupOf(A, p, rest);
+    if (groupMissing(h, group)) {
+        // The element still owns its picture: empty for an instance, the
+        // reference tag for a composite.
         DSP_cb_RegisterKind(h, A, 7, DSP_prim_Callback, 0);
+        if (A[0] == 2002) {
+            PrimitiveRecord r;
+            DSP_cb_Prepare(h, A, 7, r);
+            r.words = p;
+            r.payload.resize(p.size());
+            for (std::size_t i = 0; i < p.size(); ++i) std::memcpy(&r.payload[i], &p[i], sizeof(float));
+            DSP_kind_Composite(r);
+        }
         DSP_cb_EndRegistration();
         return 1;
     }
@@ -362,7 +446,15 @@ int DSP_pick_Element(const ElementHandle& h, double x, double y, double tol) {
         const double u = unit() * 40 * DSP_win_WorldPerPixel();
         return DSP_pick_View(p, x, y, tol, kViewL1 * u, kViewL1 * 0.6 * u);
     }
-    case 2001: case 2002: return 1;  // the layer's box of the instance's picture stands for its faces
+    case 2001: case 2002: {
+        // A composite whose group is missing shows its tag; otherwise the
+        // layer's box of the picture stands for its faces.
+        std::int16_t rest[3];
+        if (A[0] == 2002 && (A[1] == 0 || A[1] == 1) && MS_model_GetCurrentRow() != h.model) MS_model_Select(h.model);
+        if (A[0] == 2002 && (A[1] == 0 || A[1] == 1) && groupMissing(h, groupOf(A, w, rest)))
+            return DSP_pick_CompositeTag(p, x, y);
+        return 1;
+    }
     default: return 0;
     }
 }

@@ -30,6 +30,12 @@ void DSP_kind_ViewFrame(PrimitiveRecord& r);
 // line font 1 filled face by face, other fonts shaded with the built-in
 // hatch of that kind. 1 when something was drawn; 0 with faces off.
 int DSP_kind_Faces(PrimitiveRecord& r, const std::vector<std::int32_t>& faces);
+// The reference tag of a composite (record payload: its placement, half 11
+// its container-table entry) whose group is missing: two nested triangles
+// round the placement point, the same size on the screen at every zoom,
+// filled or shaded with faces on, and the entry's two words after its
+// container number as numbers beside them.
+void DSP_kind_Composite(PrimitiveRecord& r);
 
 // Pick tests in world coordinates with a world tolerance; 1 on a hit.
 int DSP_pick_Line(const std::vector<float>& p, double x, double y, double tol);
@@ -39,6 +45,9 @@ int DSP_pick_Marker(const std::vector<float>& p, double x, double y, double tol)
 // to (x - L2 sin, y + L2 cos), the first turned a quarter turn.
 int DSP_pick_View(const std::vector<float>& p, double x, double y, double tol, double L1, double L2);
 int DSP_pick_ViewStroke(double x0, double y0, double x1, double y1, double x, double y, double tol);
+// 1 when (x, y) lies in the box of a composite's reference tag round its
+// placement point (payload reals 0 and 1), bounds included.
+int DSP_pick_CompositeTag(const std::vector<float>& p, double x, double y);
 // A point-in-faces test: the crossings of the positive x axis from the pick.
 int DSP_pick_Faces(const std::vector<std::vector<float>>& faces, double x, double y);
 // Runs the pick test of h's type (types without a test never hit).

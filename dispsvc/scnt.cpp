@@ -40,27 +40,40 @@ int SSR_scnt_Attribute(int mode) {
 }
 int SSR_qcnt_Attribute(void) { return DISPSET.xorAttribute ? 5 : 0; }
 
-#define KV_FLAG(Name, field)                                  \
-    int SSR_scnt_##Name(int on) { DISPSET.field = flag(on); return 0; } \
-    int SSR_qcnt_##Name(void) { return DISPSET.field; }
-KV_FLAG(LineWeight, lineWeight)
-KV_FLAG(PartsColor, partsColour)
-KV_FLAG(DittoColor, dittoColour)
-KV_FLAG(UserSymColor, userSymColour)
-KV_FLAG(ShowPoint, showPoint)
-KV_FLAG(ShowGrid, showGrid)
-KV_FLAG(ShowLine, showLine)
-KV_FLAG(ShowMultiLine, showMultiLine)
-KV_FLAG(ShowCircle, showCircle)
-KV_FLAG(ShowSpline, showSpline)
-KV_FLAG(ShowPattern, showPattern)
-KV_FLAG(ShowStruct, showStruct)
-KV_FLAG(ShowFill, showFill)
-KV_FLAG(ShowWidth, showWidth)
-KV_FLAG(ToleranceWeight, toleranceWeight)
-KV_FLAG(IgnoreControlCode, ignoreControlCode)
-KV_FLAG(ShowCRLF, showCRLF)
-#undef KV_FLAG
+int SSR_scnt_LineWeight(int on) { DISPSET.lineWeight = flag(on); return 0; }
+int SSR_qcnt_LineWeight(void) { return DISPSET.lineWeight; }
+int SSR_scnt_PartsColor(int on) { DISPSET.partsColour = flag(on); return 0; }
+int SSR_qcnt_PartsColor(void) { return DISPSET.partsColour; }
+int SSR_scnt_DittoColor(int on) { DISPSET.dittoColour = flag(on); return 0; }
+int SSR_qcnt_DittoColor(void) { return DISPSET.dittoColour; }
+int SSR_scnt_UserSymColor(int on) { DISPSET.userSymColour = flag(on); return 0; }
+int SSR_qcnt_UserSymColor(void) { return DISPSET.userSymColour; }
+int SSR_scnt_ShowPoint(int on) { DISPSET.showPoint = flag(on); return 0; }
+int SSR_qcnt_ShowPoint(void) { return DISPSET.showPoint; }
+int SSR_scnt_ShowGrid(int on) { DISPSET.showGrid = flag(on); return 0; }
+int SSR_qcnt_ShowGrid(void) { return DISPSET.showGrid; }
+int SSR_scnt_ShowLine(int on) { DISPSET.showLine = flag(on); return 0; }
+int SSR_qcnt_ShowLine(void) { return DISPSET.showLine; }
+int SSR_scnt_ShowMultiLine(int on) { DISPSET.showMultiLine = flag(on); return 0; }
+int SSR_qcnt_ShowMultiLine(void) { return DISPSET.showMultiLine; }
+int SSR_scnt_ShowCircle(int on) { DISPSET.showCircle = flag(on); return 0; }
+int SSR_qcnt_ShowCircle(void) { return DISPSET.showCircle; }
+int SSR_scnt_ShowSpline(int on) { DISPSET.showSpline = flag(on); return 0; }
+int SSR_qcnt_ShowSpline(void) { return DISPSET.showSpline; }
+int SSR_scnt_ShowPattern(int on) { DISPSET.showPattern = flag(on); return 0; }
+int SSR_qcnt_ShowPattern(void) { return DISPSET.showPattern; }
+int SSR_scnt_ShowStruct(int on) { DISPSET.showStruct = flag(on); return 0; }
+int SSR_qcnt_ShowStruct(void) { return DISPSET.showStruct; }
+int SSR_scnt_ShowFill(int on) { DISPSET.showFill = flag(on); return 0; }
+int SSR_qcnt_ShowFill(void) { return DISPSET.showFill; }
+int SSR_scnt_ShowWidth(int on) { DISPSET.showWidth = flag(on); return 0; }
+int SSR_qcnt_ShowWidth(void) { return DISPSET.showWidth; }
+int SSR_scnt_ToleranceWeight(int on) { DISPSET.toleranceWeight = flag(on); return 0; }
+int SSR_qcnt_ToleranceWeight(void) { return DISPSET.toleranceWeight; }
+int SSR_scnt_IgnoreControlCode(int on) { DISPSET.ignoreControlCode = flag(on); return 0; }
+int SSR_qcnt_IgnoreControlCode(void) { return DISPSET.ignoreControlCode; }
+int SSR_scnt_ShowCRLF(int on) { DISPSET.showCRLF = flag(on); return 0; }
+int SSR_qcnt_ShowCRLF(void) { return DISPSET.showCRLF; }
 
 int SSR_scnt_ShowNote(int m) { DISPSET.showNote = m >= 1 && m <= 4 ? m : 0; return 0; }
 int SSR_qcnt_ShowNote(void) { return DISPSET.showNote; }

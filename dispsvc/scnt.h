@@ -59,25 +59,41 @@ double SSR_qcnt_DimExtra(void);
 extern "C" {
 int SSR_scnt_Attribute(int mode);
 int SSR_qcnt_Attribute(void);
-#define KV_SETTING_FLAG(Name) int SSR_scnt_##Name(int on); int SSR_qcnt_##Name(void);
-KV_SETTING_FLAG(LineWeight)
-KV_SETTING_FLAG(PartsColor)
-KV_SETTING_FLAG(DittoColor)
-KV_SETTING_FLAG(UserSymColor)
-KV_SETTING_FLAG(ShowPoint)
-KV_SETTING_FLAG(ShowGrid)
-KV_SETTING_FLAG(ShowLine)
-KV_SETTING_FLAG(ShowMultiLine)
-KV_SETTING_FLAG(ShowCircle)
-KV_SETTING_FLAG(ShowSpline)
-KV_SETTING_FLAG(ShowPattern)
-KV_SETTING_FLAG(ShowStruct)
-KV_SETTING_FLAG(ShowFill)
-KV_SETTING_FLAG(ShowWidth)
-KV_SETTING_FLAG(ToleranceWeight)
-KV_SETTING_FLAG(IgnoreControlCode)
-KV_SETTING_FLAG(ShowCRLF)
-#undef KV_SETTING_FLAG
+// The flags: any non-zero argument stores 1.
+int SSR_scnt_LineWeight(int on);
+int SSR_qcnt_LineWeight(void);
+int SSR_scnt_PartsColor(int on);
+int SSR_qcnt_PartsColor(void);
+int SSR_scnt_DittoColor(int on);
+int SSR_qcnt_DittoColor(void);
+int SSR_scnt_UserSymColor(int on);
+int SSR_qcnt_UserSymColor(void);
+int SSR_scnt_ShowPoint(int on);
+int SSR_qcnt_ShowPoint(void);
+int SSR_scnt_ShowGrid(int on);
+int SSR_qcnt_ShowGrid(void);
+int SSR_scnt_ShowLine(int on);
+int SSR_qcnt_ShowLine(void);
+int SSR_scnt_ShowMultiLine(int on);
+int SSR_qcnt_ShowMultiLine(void);
+int SSR_scnt_ShowCircle(int on);
+int SSR_qcnt_ShowCircle(void);
+int SSR_scnt_ShowSpline(int on);
+int SSR_qcnt_ShowSpline(void);
+int SSR_scnt_ShowPattern(int on);
+int SSR_qcnt_ShowPattern(void);
+int SSR_scnt_ShowStruct(int on);
+int SSR_qcnt_ShowStruct(void);
+int SSR_scnt_ShowFill(int on);
+int SSR_qcnt_ShowFill(void);
+int SSR_scnt_ShowWidth(int on);
+int SSR_qcnt_ShowWidth(void);
+int SSR_scnt_ToleranceWeight(int on);
+int SSR_qcnt_ToleranceWeight(void);
+int SSR_scnt_IgnoreControlCode(int on);
+int SSR_qcnt_IgnoreControlCode(void);
+int SSR_scnt_ShowCRLF(int on);
+int SSR_qcnt_ShowCRLF(void);
 int SSR_scnt_ShowNote(int mode);
 int SSR_qcnt_ShowNote(void);
 int SSR_scnt_ShowContour(std::intptr_t v);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "display/ext.h"
+#include "display/kind.h"
 #include "display/services.h"
 #include "store/cont.h"
 #include "store/grid.h"
@@ -312,6 +313,167 @@ TEST_F(KindTest, CompositeMembersAreWalkedThroughTheContainerTable) {
     MS_cont_CommitOrRollback(1);
     EXPECT_FLOAT_EQ(extents(2).xmin, -50);
     ASSERT_NE(far.number, 0);
+}
+
+// A composite with members is drawn from the container its container-table
+// row names, under its placement. One whose group is missing (its row beyond
+// the table, or naming no element) shows its reference tag instead: two
+// closed triangles, one inside the other, round the placement point, with
+// the row's two words after the container as numbers when the row exists;
+// a pick inside the tag hits it, one well outside misses.
+TEST_F(KindTest, CompositeMembersAreDrawnFromTheirTableRow) {
+    ElementHandle group;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(group, slot, st);
+    ASSERT_EQ(st, 0);
+    storeReals(1, 0, {1, 1});
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, group);
+    std::uint16_t first[3] = {};
+    MS_elem_ReadWords({static_cast<std::uint16_t>(mainRow), 1}, 3, 0, first);
+    const ElementHandle table{static_cast<std::uint16_t>(mainRow), first[2]};
+    ASSERT_NE(table.number, 0);
+    const std::uint16_t row[4] = {group.number, 1, 1, 0};
+    MS_elem_WriteDataWords(table, 4, 0, row, 0, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle comp = storeReals(2002, 0, {100, 0, 1, 0, 2, wordBits(0, 1)});
+    const ElementHandle beyond = storeReals(2002, 1, {-50, 0, 1, 0, 1, wordBits(0, 200)});
+    MS_cont_CommitOrRollback(1);
+    // Every primitive under the element's segment, placed in the world.
+    auto placedUnder = [](std::int32_t top) {
+        std::vector<GwPoint> out;
+        for (const auto key : Headless().SegmentOrder()) {
+            bool under = key == top;
+            for (std::int32_t at = key; at != 0 && !under;) {
+                const auto* up = Headless().FindSegment(at);
+                at = up ? up->parent : 0;
+                under = at == top;
+            }
+            const auto* seg = Headless().FindSegment(key);
+            if (!under || !seg) continue;
+            for (const auto& pr : seg->primitives)
+                for (const auto& pt : pr.points) out.push_back(Headless().PlacedPoint(key, pt));
+        }
+        return out;
+    };
+    drawOne(comp);
+    const auto drawn = placedUnder(elementKey(comp));
+    ASSERT_EQ(drawn.size(), 1u);  // the member point (1, 1), scaled by 2 and moved by 100
+    EXPECT_NEAR(drawn[0].x, 102, 1e-4);
+    EXPECT_NEAR(drawn[0].y, 2, 1e-4);
+
+    // The two triangles of a tag, nested, closed and round (x, y); how many
+    // primitives the tag has.
+    auto expectTag = [&](const ElementHandle& h, double x, double y) {
+        const auto* seg = Headless().FindSegment(elementKey(h));
+        EXPECT_NE(seg, nullptr);
+        if (!seg) return std::size_t{0};
+        const auto& prims = seg->primitives;
+        EXPECT_GE(prims.size(), 2u);
+        if (prims.size() < 2) return prims.size();
+        double width[2] = {};
+        for (int t = 0; t < 2; ++t) {
+            const auto& pts = prims[t].points;
+            EXPECT_EQ(pts.size(), 4u);
+            if (pts.size() != 4) return prims.size();
+            EXPECT_FLOAT_EQ(pts[0].x, pts[3].x);
+            EXPECT_FLOAT_EQ(pts[0].y, pts[3].y);
+            double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+            for (const auto& q : pts) {
+                x0 = std::min<double>(x0, q.x);
+                x1 = std::max<double>(x1, q.x);
+                y0 = std::min<double>(y0, q.y);
+                y1 = std::max<double>(y1, q.y);
+            }
+            EXPECT_LT(x0, x);
+            EXPECT_GT(x1, x);
+            EXPECT_LT(y0, y);
+            EXPECT_GT(y1, y);
+            EXPECT_NEAR((x0 + x1) / 2, x, 1e-3);
+            width[t] = x1 - x0;
+        }
+        EXPECT_LT(width[1], width[0]);
+        EXPECT_EQ(DSP_pick_Element(h, x, y, 0), 1);
+        EXPECT_EQ(DSP_pick_Element(h, x + 3 * width[0], y, 0), 0);
+        return prims.size();
+    };
+    drawOne(beyond);
+    EXPECT_EQ(placedUnder(elementKey(beyond)).size(), 8u);  // the tag's points, no member
+    EXPECT_EQ(expectTag(beyond, -50, 0), 2u);  // no row: no numbers
+
+    const std::uint16_t missingRow[4] = {4000, 7, 12, 0};
+    MS_elem_WriteDataWords(table, 4, 0, missingRow, 0, st);
+    ASSERT_EQ(st, 0);
+    drawOne(comp);
+    EXPECT_GT(expectTag(comp, 100, 0), 2u);  // the strokes of 7 and 12 beside the tag
+}
+
+// The placed composite symbols: the cross is two strokes of 0.019 symbol
+// units either side of the placement point; every symbol's picture fills
+// exactly the extents box the extents give it (turned, scaled and, where the
+// symbol follows it, mirrored alike); an unknown subtype leaves no picture.
+TEST_F(KindTest, PlacedSymbolsDrawWhereTheirExtentsSay) {
+    const ElementHandle cross = storeReals(2002, 3, {10, 5, 1, 0, 100, wordBits(0)});
+    MS_cont_CommitOrRollback(1);
+    drawOne(cross);
+    const auto cp = primitivesOf(cross);
+    ASSERT_EQ(cp.size(), 2u);
+    const std::int32_t crossKey = elementKey(cross);
+    const GwPoint want[2][2] = {{{8.1f, 5}, {11.9f, 5}}, {{10, 3.1f}, {10, 6.9f}}};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(cp[i].points.size(), 2u);
+        for (int k = 0; k < 2; ++k) {
+            const GwPoint q = Headless().PlacedPoint(crossKey, cp[i].points[k]);
+            EXPECT_NEAR(q.x, want[i][k].x, 1e-4) << i << k;
+            EXPECT_NEAR(q.y, want[i][k].y, 1e-4) << i << k;
+        }
+    }
+
+    struct Case {
+        const char* name;
+        int subtype;
+        float cos, sin;
+        std::uint16_t mirror;
+    };
+    // The arc symbol unturned: its chords and the extents' nine points per arc
+    // both pass through the circle's four axis points.
+    const Case cases[] = {
+        {"cross turned and mirrored", 3, 0.6f, 0.8f, 1},
+        {"triangle turned", 4, 0.6f, 0.8f, 0},
+        {"triangle turned and mirrored", 4, 0.6f, 0.8f, 1},
+        {"arc symbol", 2, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementHandle h = storeReals(2002, c.subtype, {-20, 30, c.cos, c.sin, 50, wordBits(c.mirror)});
+        MS_cont_CommitOrRollback(1);
+        drawOne(h);
+        const auto prims = primitivesOf(h);
+        ASSERT_FALSE(prims.empty());
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const auto& pr : prims)
+            for (const auto& pt : pr.points) {
+                const GwPoint q = Headless().PlacedPoint(elementKey(h), pt);
+                x0 = std::min<double>(x0, q.x);
+                y0 = std::min<double>(y0, q.y);
+                x1 = std::max<double>(x1, q.x);
+                y1 = std::max<double>(y1, q.y);
+            }
+        // The extents of the hidden elements: this one alone.
+        setAttr(h, 2, 0);
+        const ExtentBox box = extents(0);
+        setAttr(h, 2, 1);
+        EXPECT_NEAR(x0, box.xmin, 1e-3);
+        EXPECT_NEAR(y0, box.ymin, 1e-3);
+        EXPECT_NEAR(x1, box.xmax, 1e-3);
+        EXPECT_NEAR(y1, box.ymax, 1e-3);
+    }
+
+    const ElementHandle unknown = storeReals(2002, 8, {0, 0, 1, 0, 1, wordBits(0)});
+    MS_cont_CommitOrRollback(1);
+    drawOne(unknown);
+    EXPECT_EQ(Headless().FindSegment(elementKey(unknown)), nullptr);
 }
 
 }  // namespace

@@ -46,6 +46,44 @@ TEST_F(ScntTest, SettersKeepTheirRanges) {
     EXPECT_EQ(SSR_qcnt_LineArc(), 0);
 }
 
+// Each flag lives in its own field of the settings record: setting one with
+// any non-zero value stores 1 there and leaves every other flag as it was.
+TEST_F(ScntTest, EachFlagSetsItsOwnField) {
+    const struct { const char* name; int (*set)(int); int (*get)(void); const std::int32_t* field; } flags[] = {
+        {"LineWeight", SSR_scnt_LineWeight, SSR_qcnt_LineWeight, &DISPSET.lineWeight},
+        {"PartsColor", SSR_scnt_PartsColor, SSR_qcnt_PartsColor, &DISPSET.partsColour},
+        {"DittoColor", SSR_scnt_DittoColor, SSR_qcnt_DittoColor, &DISPSET.dittoColour},
+        {"UserSymColor", SSR_scnt_UserSymColor, SSR_qcnt_UserSymColor, &DISPSET.userSymColour},
+        {"ShowPoint", SSR_scnt_ShowPoint, SSR_qcnt_ShowPoint, &DISPSET.showPoint},
+        {"ShowGrid", SSR_scnt_ShowGrid, SSR_qcnt_ShowGrid, &DISPSET.showGrid},
+        {"ShowLine", SSR_scnt_ShowLine, SSR_qcnt_ShowLine, &DISPSET.showLine},
+        {"ShowMultiLine", SSR_scnt_ShowMultiLine, SSR_qcnt_ShowMultiLine, &DISPSET.showMultiLine},
+        {"ShowCircle", SSR_scnt_ShowCircle, SSR_qcnt_ShowCircle, &DISPSET.showCircle},
+        {"ShowSpline", SSR_scnt_ShowSpline, SSR_qcnt_ShowSpline, &DISPSET.showSpline},
+        {"ShowPattern", SSR_scnt_ShowPattern, SSR_qcnt_ShowPattern, &DISPSET.showPattern},
+        {"ShowStruct", SSR_scnt_ShowStruct, SSR_qcnt_ShowStruct, &DISPSET.showStruct},
+        {"ShowFill", SSR_scnt_ShowFill, SSR_qcnt_ShowFill, &DISPSET.showFill},
+        {"ShowWidth", SSR_scnt_ShowWidth, SSR_qcnt_ShowWidth, &DISPSET.showWidth},
+        {"ToleranceWeight", SSR_scnt_ToleranceWeight, SSR_qcnt_ToleranceWeight, &DISPSET.toleranceWeight},
+        {"IgnoreControlCode", SSR_scnt_IgnoreControlCode, SSR_qcnt_IgnoreControlCode, &DISPSET.ignoreControlCode},
+        {"ShowCRLF", SSR_scnt_ShowCRLF, SSR_qcnt_ShowCRLF, &DISPSET.showCRLF},
+    };
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.name);
+        SSR_scnt_Reset();
+        EXPECT_EQ(f.set(-7), 0);
+        EXPECT_EQ(*f.field, 1);
+        EXPECT_EQ(f.get(), 1);
+        for (const auto& other : flags) {
+            if (other.field != f.field) {
+                EXPECT_EQ(other.get(), 0) << other.name;
+            }
+        }
+        f.set(0);
+        EXPECT_EQ(f.get(), 0);
+    }
+}
+
 TEST_F(ScntTest, SwitchesBeyondTwentyAreStoredButNotAnswered) {
     SSR_scnt_Rcssr(22, 1);
     EXPECT_EQ(DISPSET.sw[22], 1);
