@@ -135,8 +135,10 @@ void showDrawingLine(const std::uint8_t* entry) {
     SES_msg_GetText(kMsgDrawingLine, 3, 3);
 }
 
-void showPrompts(const std::uint8_t* entry) {
-    const StateRow& r = rowOf(M.state);
+// Brings the shown menu and its highlighted row in line with the state's
+// row: shown again only when its number changes, highlighted again when its
+// row does; a row of -1 leaves the highlight as it is; menu 0 erases it.
+void DWF_cmd_UpdateMenus(const StateRow& r) {
     if (r.menus[0] == 0 && M.shownMenu != 0) {
         SES_msg_Erase(M.shownMenu);
         M.shownMenu = 0;
@@ -146,6 +148,13 @@ void showPrompts(const std::uint8_t* entry) {
         M.shownMenu = r.menus[0];
         M.shownRow = r.rows[0];
     }
+}
+
+// The menus, then line 2 (when its message changed) and line 3 of the
+// current state.
+void DWF_cmd_ShowPrompts(const std::uint8_t* entry) {
+    const StateRow& r = rowOf(M.state);
+    DWF_cmd_UpdateMenus(r);
     if (r.line2 != M.shownLine2) {
         SES_msg_ClearLine(2);
         if (r.line2) SES_msg_Show(r.line2);
@@ -177,7 +186,9 @@ std::int32_t commandInput(RawEvent* raw, std::int16_t* eventWord) {
     return -1;
 }
 
-Event wait(std::uint16_t mask) {
+// Waits for an input of the mask's classes: a typed text without its
+// trailing blanks, a function key with its group and number.
+Event DWF_cmd_WaitInput(std::uint16_t mask) {
     SES_input_AddListener(commandInput);  // kept once however often it is added
     std::int16_t word = 0;
     SES_input_Wait(mask, word);
@@ -279,7 +290,8 @@ void storeCurrent() {
     M.status = status;
 }
 
-void listMenu(const Event& e) {
+// The function keys shared by the states.
+void DWF_cmd_ListSelectMenu(const Event& e) {
     if (e.group != kMenu) {
         M.state = 2;
         return;
@@ -320,7 +332,13 @@ void endRequest() {
     }
 }
 
-void chooseDirectory(const Event& e) {
+// States 4 and 6: the drawing directory; a typed locator becomes the
+// current entry's drive, directory and directory file.
+void DWF_cmd_ChooseDirectory(const Event& e) {
+    if (e.cls == EV_COMMAND) endRequest();
+    else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
+    else if (e.cls == EV_NODATA) M.state = 2;  // the catalogue list shows nothing yet
+    if (e.cls != EV_TEXT) return;
     std::uint8_t entry[kDrawingEntryBytes];
     current(entry);
     DirectoryLocator where = DWF_path_LocatorOf(entry);
@@ -338,7 +356,36 @@ void chooseDirectory(const Event& e) {
     else setPending(check);
 }
 
-void newDrawing(const Event& e) {
+// States 2 and 3: a drawing opened by its typed identifier (state 3 takes
+// the owner text of a reserved drawing first).
+void DWF_cmd_OpenByIdentifier(const Event& e) {
+    if (e.cls == EV_COMMAND) endRequest();
+    else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
+    else if (e.cls == EV_NODATA) {
+        std::uint8_t copy[kDrawingEntryBytes];
+        current(copy);
+        std::int16_t loaded = 0;
+        const std::int16_t s = DWF_cat_ManageCommand(14, copy, loaded);
+        makeCurrent(copy);
+        if (s != 0) setPending(s);
+        else if (loaded) g_modeWord = 1;
+    } else if (e.cls == EV_TEXT) {
+        if (M.state == 3) {
+            const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
+            if (s != 0) setPending(s);
+            else openTyped(e.text, false);
+        } else {
+            openTyped(e.text, true);
+        }
+    }
+}
+
+// State 7: a new drawing under the identifier typed on top of the current
+// one.
+void DWF_cmd_NewByIdentifier(const Event& e) {
+    if (e.cls == EV_COMMAND) endRequest();
+    else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
+    if (e.cls != EV_TEXT) return;
     std::uint8_t entry[kDrawingEntryBytes];
     current(entry);
     char id[kIdChars + 1];
@@ -366,44 +413,15 @@ void newDrawing(const Event& e) {
 void dispatch(const Event& e) {
     switch (M.state) {
     case 2:
-    case 3:
-        if (e.cls == EV_COMMAND) endRequest();
-        else if (e.cls == EV_FKEY) listMenu(e);
-        else if (e.cls == EV_NODATA) {
-            std::uint8_t copy[kDrawingEntryBytes];
-            current(copy);
-            std::int16_t loaded = 0;
-            const std::int16_t s = DWF_cat_ManageCommand(14, copy, loaded);
-            makeCurrent(copy);
-            if (s != 0) setPending(s);
-            else if (loaded) g_modeWord = 1;
-        } else if (e.cls == EV_TEXT) {
-            if (M.state == 3) {
-                const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
-                if (s != 0) setPending(s);
-                else openTyped(e.text, false);
-            } else {
-                openTyped(e.text, true);
-            }
-        }
-        break;
+    case 3: DWF_cmd_OpenByIdentifier(e); break;
     case 4:
-    case 6:
-        if (e.cls == EV_COMMAND) endRequest();
-        else if (e.cls == EV_FKEY) listMenu(e);
-        else if (e.cls == EV_NODATA) M.state = 2;  // the catalogue list shows nothing yet
-        else if (e.cls == EV_TEXT) chooseDirectory(e);
-        break;
-    case 7:
-        if (e.cls == EV_COMMAND) endRequest();
-        else if (e.cls == EV_FKEY) listMenu(e);
-        else if (e.cls == EV_TEXT) newDrawing(e);
-        break;
+    case 6: DWF_cmd_ChooseDirectory(e); break;
+    case 7: DWF_cmd_NewByIdentifier(e); break;
     case 8:
         if (e.cls == EV_COMMAND) {
             M.status = 2;
             M.state = -1;
-        } else if (e.cls == EV_FKEY) listMenu(e);
+        } else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
         else if (e.cls == EV_NODATA) {
             DWF_cont_ShowPlacementPoint(0);
             M.state = 2;
@@ -413,7 +431,7 @@ void dispatch(const Event& e) {
         if (e.cls == EV_COMMAND) {
             M.status = 2;
             M.state = -1;
-        } else if (e.cls == EV_FKEY) listMenu(e);
+        } else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
         else if (e.cls == EV_NODATA) {
             M.state = -1;
             M.status = 1;
@@ -421,7 +439,7 @@ void dispatch(const Event& e) {
         break;
     case 111:
         if (e.cls == EV_COMMAND) endRequest();
-        else if (e.cls == EV_FKEY) listMenu(e);
+        else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
         else if (e.cls == EV_TEXT) {
             if (e.text.size() == 1 && std::isalpha(static_cast<unsigned char>(e.text[0]))) {
                 std::uint8_t entry[kDrawingEntryBytes];
@@ -440,7 +458,7 @@ void dispatch(const Event& e) {
 }
 
 // States that run a sub-command before the prompts (the store dialogue).
-void runSubCommands() {
+void DWF_cmd_RunSubCommands() {
     while (M.state == 9 || M.state == 13 || M.state == 106 || (M.state >= 97 && M.state <= 100)) {
         if (M.state == 9 || M.state >= 97) storeCurrent();
         SES_msg_ClearLine(2);
@@ -468,7 +486,7 @@ char driveOf(char setting) {
 }
 
 // Start-up state 0: a typed locator for the start entry.
-void startupDirectory(const Event& e, std::uint8_t* entry) {
+void DWF_cmd_StartupDirectory(const Event& e, std::uint8_t* entry) {
     if (e.cls == EV_FKEY) {
         M.status = e.key == 1 ? 1 : 2;
         M.state = -1;
@@ -497,7 +515,7 @@ void startupDirectory(const Event& e, std::uint8_t* entry) {
 
 // Start-up from the options: the library file named, else the directory
 // and directory file the options name. 0 with the state -1, else the state 0.
-std::int16_t startupFromArguments(std::uint8_t* entry) {
+std::int16_t DWF_cmd_StartupFromArguments(std::uint8_t* entry) {
     if (!STARTOPT.libraryPath.empty()) {
         const std::int16_t s = DWF_file_LoadByPath(STARTOPT.libraryPath.c_str(), 0, nullptr, 0, kWorkModelNumber, 1);
         M.state = s == 0 ? -1 : 0;
@@ -632,12 +650,12 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
         MS_view_RefreshWorkModel();
     }
     while (M.state != -1) {
-        runSubCommands();
+        DWF_cmd_RunSubCommands();
         std::uint8_t entry[kDrawingEntryBytes];
         current(entry);
-        showPrompts(entry);
+        DWF_cmd_ShowPrompts(entry);
         showPending();
-        const Event e = wait(rowOf(M.state).mask);
+        const Event e = DWF_cmd_WaitInput(rowOf(M.state).mask);
         if (e.cls == SES_EVENT_ENDED) {
             M.state = -1;
             break;
@@ -676,13 +694,13 @@ void DWF_cmd_StartupDrawing(std::int16_t& status, std::int16_t startCode) {
     M.status = 0;
     while (M.state != -1) {
         if (M.state == 109) {
-            status = startupFromArguments(entry);
+            status = DWF_cmd_StartupFromArguments(entry);
             continue;
         }
-        showPrompts(entry);
-        const Event e = wait(rowOf(M.state).mask);
+        DWF_cmd_ShowPrompts(entry);
+        const Event e = DWF_cmd_WaitInput(rowOf(M.state).mask);
         if (e.cls == SES_EVENT_ENDED) break;
-        startupDirectory(e, entry);
+        DWF_cmd_StartupDirectory(e, entry);
         current(entry);
     }
     if (M.status) status = M.status;

@@ -271,8 +271,7 @@ std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t rol
     const std::uint32_t dirDwords = std::max({8u * entries, compact ? limit : 0u, dirDefault}),
                         dataDwords = std::max(words, dataDefault);
     std::uint16_t newRow = 0;
-    if (MS_model_AddRow(model, role, 0, 0, dirDwords, dataDwords, 0, newRow) != 0 || MS_model_Select(newRow) != 0)
-        return refuse(-1);
+    if (MS_model_OpenFromFile(model, role, dirDwords, dataDwords, newRow) != 0) return refuse(-1);
     MS_model_InitFixedElements(0, 0);
     std::memcpy(h + hdr::kKeptText, h + hdr::kOrigin, 6);
     CURMODEL.header.elementLimit = static_cast<std::uint16_t>(limit);
@@ -423,11 +422,10 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
     if (model == kWorkModelNumber) aside.take();
     else MS_model_Delete(model);
     std::uint16_t row = 0;
-    const std::int16_t added = MS_model_AddRow(model, role, 0, 0, dir, data, 0, row);
-    if (added != 0 || MS_model_Select(row) != 0) {
-        if (added == 0) MS_model_Delete(model);
+    const std::int16_t opened = MS_model_OpenFromFile(model, role, dir, data, row);
+    if (opened != 0) {
         aside.restore();
-        return added == 100 ? 19 : 20;
+        return opened == 100 ? 19 : 20;
     }
     aside.drop();
     MS_model_InitFixedElements(0, 1);

@@ -218,9 +218,7 @@ std::int16_t HX_bin_LoadImage(const std::vector<std::uint8_t>& image, std::uint1
         return std::int16_t{1};
     };
     std::uint16_t row = 0;
-    if (MS_model_AddRow(model, role, 0, 0, static_cast<std::uint32_t>(8 * N), static_cast<std::uint32_t>(H), 0, row) !=
-            0 ||
-        MS_model_Select(row) != 0)
+    if (MS_model_OpenFromFile(model, role, static_cast<std::uint32_t>(8 * N), static_cast<std::uint32_t>(H), row) != 0)
         return giveBack();
     MS_model_InitFixedElements(0, 1);
     if (8 * static_cast<std::int64_t>(N - 1) > CURMODEL.dirSize || H - 1 > CURMODEL.heapSize) return giveBack();

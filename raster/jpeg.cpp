@@ -25,13 +25,13 @@ struct ErrorManager {
     std::jmp_buf back;
 };
 
-void errorExit(j_common_ptr cinfo) {
+void RAS_jpeg_ErrorExit(j_common_ptr cinfo) {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);  // formatted and dropped
     std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->back, 1);
 }
 
-void outputMessage(j_common_ptr cinfo) {
+void RAS_jpeg_TraceMessage(j_common_ptr cinfo) {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
 }
@@ -58,6 +58,53 @@ struct Decoded {
 
 enum DecodeResult { kDecoded = 0, kFailed = -1, kTooLarge = -2 };
 
+// What the library is to deliver, chosen from the file's colour space: grey
+// for a grey file, else RGB; the library's own colour quantisation is not
+// asked for.
+void RAS_jpeg_SelectMethods(jpeg_decompress_struct& cinfo, Decoded& out) {
+    const int grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    // The library makes no RGB of ink: CMYK (and YCCK, which it turns into
+    // CMYK) comes out as CMYK and is turned into RGB row by row.
+    const int ink = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : ink ? JCS_CMYK : JCS_RGB;
+    cinfo.quantize_colors = FALSE;
+    out.grey = grey;
+    out.ink = ink;
+}
+
+// The size from the decoder and, unless only the description is read, the
+// pixel buffer of width x height x 1 (grey) or 3 bytes. kDecoded (no buffer
+// for a describe-only read), kTooLarge past the pixel limit or for an empty
+// image, kFailed without memory.
+int RAS_jpeg_OutputInit(const jpeg_decompress_struct& cinfo, int readPixels, Decoded& out, unsigned char*& buffer) {
+    buffer = nullptr;
+    out.width = cinfo.image_width;
+    out.height = cinfo.image_height;
+    if (!readPixels) return kDecoded;
+    const std::uint64_t components = out.grey ? 1 : 3;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(out.width) * out.height * components;
+    if (bytes == 0 || !RAS_drv_WithinLimit(static_cast<std::int64_t>(bytes))) return kTooLarge;
+    buffer = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(bytes)));
+    return buffer ? kDecoded : kFailed;
+}
+
+// Decodes the rows into the pixel buffer, top first: grey and RGB rows as
+// they come, ink rows through inkRow turned into RGB. A row the library
+// cannot give ends the rows.
+void RAS_jpeg_PutPixelRows(jpeg_decompress_struct& cinfo, const Decoded& out, unsigned char* pixels,
+                           unsigned char* inkRow) {
+    const std::size_t stride = static_cast<std::size_t>(out.width) * (out.grey ? 1 : 3);
+    // Files with an Adobe marker store ink inverted (0 is full ink), as the
+    // library's documentation says of the files such writers make.
+    const int inverted = cinfo.saw_Adobe_marker;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        unsigned char* dst = pixels + static_cast<std::size_t>(cinfo.output_scanline) * stride;
+        JSAMPROW row = out.ink ? inkRow : dst;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+        if (out.ink) inkToRgb(inkRow, dst, out.width, inverted);
+    }
+}
+
 // Decodes the open file. readPixels 0 stops after the header. Plain C only.
 int decode(std::FILE* f, int readPixels, Decoded* out) {
     jpeg_decompress_struct cinfo;
@@ -65,8 +112,8 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     unsigned char* volatile pixels = nullptr;
     out->pixels = nullptr;
     cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
-    err.pub.output_message = outputMessage;
+    err.pub.error_exit = RAS_jpeg_ErrorExit;
+    err.pub.output_message = RAS_jpeg_TraceMessage;
     unsigned char* volatile inkRow = nullptr;
     if (setjmp(err.back)) {
         std::free(inkRow);
@@ -77,33 +124,17 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, f);
     jpeg_read_header(&cinfo, TRUE);
-    const int grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    // The library makes no RGB of ink: CMYK (and YCCK, which it turns into
-    // CMYK) comes out as CMYK and is turned into RGB below.
-    const int ink = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = grey ? JCS_GRAYSCALE : ink ? JCS_CMYK : JCS_RGB;
-    cinfo.quantize_colors = FALSE;
-    out->grey = grey;
-    out->ink = ink;
-    out->width = cinfo.image_width;
-    out->height = cinfo.image_height;
-    if (!readPixels) {
+    RAS_jpeg_SelectMethods(cinfo, *out);
+    unsigned char* buffer = nullptr;
+    const int init = RAS_jpeg_OutputInit(cinfo, readPixels, *out, buffer);
+    pixels = buffer;
+    if (init != kDecoded || !pixels) {
         jpeg_destroy_decompress(&cinfo);
-        return kDecoded;
+        return init;
     }
+    const int grey = out->grey, ink = out->ink;
     const std::uint64_t components = grey ? 1 : 3;
-    const std::uint64_t bytes = static_cast<std::uint64_t>(out->width) * out->height * components;
-    if (bytes == 0 || !RAS_drv_WithinLimit(static_cast<std::int64_t>(bytes))) {
-        jpeg_destroy_decompress(&cinfo);
-        return kTooLarge;
-    }
-    pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(bytes)));
-    if (!pixels) {
-        jpeg_destroy_decompress(&cinfo);
-        return kFailed;
-    }
     jpeg_start_decompress(&cinfo);
-    const std::size_t stride = static_cast<std::size_t>(out->width) * components;
     const std::uint64_t produced = ink ? 4 : components;
     inkRow =
         ink ? static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(out->width) * 4)) : nullptr;
@@ -114,15 +145,7 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
         jpeg_destroy_decompress(&cinfo);
         return kFailed;
     }
-    // Files with an Adobe marker store ink inverted (0 is full ink), as the
-    // library's documentation says of the files such writers make.
-    const int inverted = cinfo.saw_Adobe_marker;
-    while (cinfo.output_scanline < cinfo.output_height) {
-        unsigned char* dst = pixels + static_cast<std::size_t>(cinfo.output_scanline) * stride;
-        JSAMPROW row = ink ? inkRow : dst;
-        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-        if (ink) inkToRgb(inkRow, dst, out->width, inverted);
-    }
+    RAS_jpeg_PutPixelRows(cinfo, *out, pixels, inkRow);
     std::free(inkRow);
     inkRow = nullptr;
     jpeg_finish_decompress(&cinfo);

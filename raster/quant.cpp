@@ -82,69 +82,124 @@ struct MedianCut {
             for (c[o2] = b.min[o2]; c[o2] <= b.max[o2]; ++c[o2]) sum += cellAt(c);
         return sum;
     }
-
-    void shrink(QuantBox& b) {
-        for (int a = 0; a < 3; ++a) {
-            int lo = b.min[a], hi = b.max[a];
-            while (lo <= hi && slice(b, a, lo) == 0) ++lo;
-            while (hi >= lo && slice(b, a, hi) == 0) --hi;
-            if (lo <= hi) {
-                b.min[a] = lo;
-                b.max[a] = hi;
-            }
-        }
-    }
-
-    int largest() {
-        int best = -1;
-        std::int64_t most = -1;
-        for (int b = usedHead; b >= 0; b = boxes[static_cast<std::size_t>(b)].next) {
-            const QuantBox& x = boxes[static_cast<std::size_t>(b)];
-            const bool splittable = x.min[0] < x.max[0] || x.min[1] < x.max[1] || x.min[2] < x.max[2];
-            if (splittable && x.pixels > most) {
-                most = x.pixels;
-                best = b;
-            }
-        }
-        return best;
-    }
-
-    void split(int which) {
-        QuantBox& old = boxes[static_cast<std::size_t>(which)];
-        const int er = old.max[0] - old.min[0], eg = old.max[1] - old.min[1], eb = old.max[2] - old.min[2];
-        int axis = 0;
-        if (er < eg || er < eb) axis = eg < eb ? 2 : 1;
-        const std::int64_t half = old.pixels / 2;
-        std::int64_t running = 0, below = 0;
-        int i = old.min[axis];
-        for (; i <= old.max[axis]; ++i) {
-            const std::int64_t s = slice(old, axis, i);
-            if (running + s >= half) {
-                if (i == old.min[axis]) {
-                    below = s;
-                    ++i;
-                } else {
-                    below = running;
-                }
-                break;
-            }
-            running += s;
-        }
-        if (i > old.max[axis]) i = old.max[axis];  // not reached: the box holds its own pixels
-        const int nb = takeFree();
-        QuantBox& lower = boxes[static_cast<std::size_t>(nb)];
-        QuantBox& upper = boxes[static_cast<std::size_t>(which)];
-        std::copy(std::begin(upper.min), std::end(upper.min), lower.min);
-        std::copy(std::begin(upper.max), std::end(upper.max), lower.max);
-        lower.max[axis] = i - 1;
-        lower.pixels = below;
-        upper.min[axis] = i;
-        upper.pixels -= below;
-        shrink(lower);
-        shrink(upper);
-    }
-
 };
+
+// Counts the pixels into the histogram (and the colour sums of each cell)
+// and widens the first box, the only used one, to every cell met.
+void RAS_quant_Histogram(MedianCut& m, const std::uint8_t* pixels, std::int64_t n) {
+    std::fill(m.histogram.begin(), m.histogram.end(), 0);
+    std::fill(m.sums.begin(), m.sums.end(), 0);
+    QuantBox& b0 = m.boxes[static_cast<std::size_t>(m.usedHead)];
+    std::fill(std::begin(b0.min), std::end(b0.min), kCells - 1);
+    std::fill(std::begin(b0.max), std::end(b0.max), 0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::uint8_t* p = pixels + 3 * i;
+        const int c[3] = {p[0] >> 3, p[1] >> 3, p[2] >> 3};
+        const std::size_t k = MedianCut::at(c[0], c[1], c[2]);
+        ++m.histogram[k];
+        for (int a = 0; a < 3; ++a) {
+            m.sums[3 * k + static_cast<std::size_t>(a)] += p[a];
+            b0.min[a] = std::min(b0.min[a], c[a]);
+            b0.max[a] = std::max(b0.max[a], c[a]);
+        }
+    }
+    b0.pixels = n;
+}
+
+// Raises each minimum and lowers each maximum to the first and last slice
+// that holds a counted cell, red, then green, then blue.
+void RAS_quant_ShrinkBox(MedianCut& m, QuantBox& b) {
+    for (int a = 0; a < 3; ++a) {
+        int lo = b.min[a], hi = b.max[a];
+        while (lo <= hi && m.slice(b, a, lo) == 0) ++lo;
+        while (hi >= lo && m.slice(b, a, hi) == 0) --hi;
+        if (lo <= hi) {
+            b.min[a] = lo;
+            b.max[a] = hi;
+        }
+    }
+}
+
+// The used box of the most pixels that can still be split (newest first; a
+// later box wins only with strictly more), or -1.
+int RAS_quant_LargestBox(const MedianCut& m) {
+    int best = -1;
+    std::int64_t most = -1;
+    for (int b = m.usedHead; b >= 0; b = m.boxes[static_cast<std::size_t>(b)].next) {
+        const QuantBox& x = m.boxes[static_cast<std::size_t>(b)];
+        const bool splittable = x.min[0] < x.max[0] || x.min[1] < x.max[1] || x.min[2] < x.max[2];
+        if (splittable && x.pixels > most) {
+            most = x.pixels;
+            best = b;
+        }
+    }
+    return best;
+}
+
+// Splits box which at the median slice of its longest axis: a box from the
+// free list takes the slices below it, the old box keeps the rest.
+void RAS_quant_SplitBox(MedianCut& m, int which) {
+    QuantBox& old = m.boxes[static_cast<std::size_t>(which)];
+    const int er = old.max[0] - old.min[0], eg = old.max[1] - old.min[1], eb = old.max[2] - old.min[2];
+    int axis = 0;
+    if (er < eg || er < eb) axis = eg < eb ? 2 : 1;
+    const std::int64_t half = old.pixels / 2;
+    std::int64_t running = 0, below = 0;
+    int i = old.min[axis];
+    for (; i <= old.max[axis]; ++i) {
+        const std::int64_t s = m.slice(old, axis, i);
+        if (running + s >= half) {
+            if (i == old.min[axis]) {
+                below = s;
+                ++i;
+            } else {
+                below = running;
+            }
+            break;
+        }
+        running += s;
+    }
+    if (i > old.max[axis]) i = old.max[axis];  // not reached: the box holds its own pixels
+    const int nb = m.takeFree();
+    QuantBox& lower = m.boxes[static_cast<std::size_t>(nb)];
+    QuantBox& upper = m.boxes[static_cast<std::size_t>(which)];
+    std::copy(std::begin(upper.min), std::end(upper.min), lower.min);
+    std::copy(std::begin(upper.max), std::end(upper.max), lower.max);
+    lower.max[axis] = i - 1;
+    lower.pixels = below;
+    upper.min[axis] = i;
+    upper.pixels -= below;
+    RAS_quant_ShrinkBox(m, lower);
+    RAS_quant_ShrinkBox(m, upper);
+}
+
+// Gives every counted cell the palette index of its box, walking the used
+// boxes from the head; box k's entry k is the mean colour of its pixels,
+// made in the same walk. The boxes part the counted cells between them.
+// The number of entries.
+int RAS_quant_MapCells(MedianCut& m, std::vector<std::uint8_t>& index, std::uint8_t red[256],
+                       std::uint8_t green[256], std::uint8_t blue[256]) {
+    index.assign(m.histogram.size(), 0);
+    int k = 0;
+    for (int b = m.usedHead; b >= 0; b = m.boxes[static_cast<std::size_t>(b)].next, ++k) {
+        const QuantBox& x = m.boxes[static_cast<std::size_t>(b)];
+        std::int64_t sum[3] = {0, 0, 0}, pixelsIn = 0;
+        for (int r = x.min[0]; r <= x.max[0]; ++r)
+            for (int g = x.min[1]; g <= x.max[1]; ++g)
+                for (int bl = x.min[2]; bl <= x.max[2]; ++bl) {
+                    const std::size_t c = MedianCut::at(r, g, bl);
+                    if (m.histogram[c] == 0) continue;
+                    pixelsIn += m.histogram[c];
+                    for (int a = 0; a < 3; ++a) sum[a] += m.sums[3 * c + static_cast<std::size_t>(a)];
+                    index[c] = static_cast<std::uint8_t>(k);
+                }
+        const std::int64_t d = pixelsIn > 0 ? pixelsIn : 1;
+        red[k] = static_cast<std::uint8_t>((sum[0] + d / 2) / d);
+        green[k] = static_cast<std::uint8_t>((sum[1] + d / 2) / d);
+        blue[k] = static_cast<std::uint8_t>((sum[2] + d / 2) / d);
+    }
+    return k;
+}
 
 }  // namespace
 
@@ -242,48 +297,15 @@ std::int32_t RAS_quant_MedianCut(const std::uint8_t* pixels, std::int32_t width,
     }
     for (std::size_t i = 0; i < m.boxes.size(); ++i) m.boxes[i].next = i + 1 < m.boxes.size() ? static_cast<int>(i + 1) : -1;
     m.freeHead = 0;
-    const int first = m.takeFree();
-    QuantBox& b0 = m.boxes[static_cast<std::size_t>(first)];
-    std::fill(std::begin(b0.min), std::end(b0.min), kCells - 1);
-    std::fill(std::begin(b0.max), std::end(b0.max), 0);
-    for (std::int64_t i = 0; i < n; ++i) {
-        const std::uint8_t* p = pixels + 3 * i;
-        const int c[3] = {p[0] >> 3, p[1] >> 3, p[2] >> 3};
-        const std::size_t k = MedianCut::at(c[0], c[1], c[2]);
-        ++m.histogram[k];
-        for (int a = 0; a < 3; ++a) {
-            m.sums[3 * k + static_cast<std::size_t>(a)] += p[a];
-            b0.min[a] = std::min(b0.min[a], c[a]);
-            b0.max[a] = std::max(b0.max[a], c[a]);
-        }
-    }
-    b0.pixels = n;
+    m.takeFree();
+    RAS_quant_Histogram(m, pixels, n);
     while (m.freeHead >= 0) {
-        const int b = m.largest();
+        const int b = RAS_quant_LargestBox(m);
         if (b < 0) break;
-        m.split(b);
+        RAS_quant_SplitBox(m, b);
     }
-    // Each entry is the mean colour of the pixels of its box, and every cell
-    // of the box maps to it: the boxes part the occupied cells between them.
-    std::vector<std::uint8_t> index(m.histogram.size(), 0);
-    int k = 0;
-    for (int b = m.usedHead; b >= 0; b = m.boxes[static_cast<std::size_t>(b)].next, ++k) {
-        const QuantBox& x = m.boxes[static_cast<std::size_t>(b)];
-        std::int64_t sum[3] = {0, 0, 0}, pixelsIn = 0;
-        for (int r = x.min[0]; r <= x.max[0]; ++r)
-            for (int g = x.min[1]; g <= x.max[1]; ++g)
-                for (int bl = x.min[2]; bl <= x.max[2]; ++bl) {
-                    const std::size_t c = MedianCut::at(r, g, bl);
-                    if (m.histogram[c] == 0) continue;
-                    pixelsIn += m.histogram[c];
-                    for (int a = 0; a < 3; ++a) sum[a] += m.sums[3 * c + static_cast<std::size_t>(a)];
-                    index[c] = static_cast<std::uint8_t>(k);
-                }
-        const std::int64_t d = pixelsIn > 0 ? pixelsIn : 1;
-        red[k] = static_cast<std::uint8_t>((sum[0] + d / 2) / d);
-        green[k] = static_cast<std::uint8_t>((sum[1] + d / 2) / d);
-        blue[k] = static_cast<std::uint8_t>((sum[2] + d / 2) / d);
-    }
+    std::vector<std::uint8_t> index;
+    const int k = RAS_quant_MapCells(m, index, red, green, blue);
     for (std::int64_t i = 0; i < n; ++i) {
         const std::uint8_t* p = pixels + 3 * i;
         out[i] = index[MedianCut::at(p[0] >> 3, p[1] >> 3, p[2] >> 3)];

@@ -943,14 +943,27 @@ void MS_model_CloseScratchModel(std::uint16_t model) {
     std::memset(ScratchModelName, ' ', sizeof ScratchModelName);
 }
 
+std::int16_t MS_model_OpenFromFile(std::uint16_t number, std::uint16_t role, std::uint32_t dirDwords,
+                                   std::uint32_t dataDwords, std::uint16_t& row) {
+    row = 0;
+    std::uint16_t made = 0;
+    const std::int16_t added = MS_model_AddRow(number, role, 0, 0, dirDwords, dataDwords, 0, made);
+    if (added != 0) return added;
+    if (const std::int16_t selected = MS_model_Select(made); selected != 0) {
+        MS_model_Delete(number);
+        return selected;
+    }
+    row = made;
+    return 0;
+}
+
 std::int16_t MS_model_CreateEmpty(int row, std::uint16_t number, std::uint16_t role, std::uint32_t dirDwords,
                                   std::uint32_t dataDwords, std::uint16_t& rowOut) {
     rowOut = 0;
     if (const ModelTableRow* old = MS_model_Row(row); old != nullptr && old->number != 0)
         MS_model_Delete(old->number);
     std::uint16_t made = 0;
-    if (MS_model_AddRow(number, role, 0, 0, dirDwords, dataDwords, 0, made) != 0) return -1;
-    if (MS_model_Select(made) != 0) return -1;
+    if (MS_model_OpenFromFile(number, role, dirDwords, dataDwords, made) != 0) return -1;
     // A new drawing: no identification, no counters, created now, scale 1.
     std::uint8_t* h = MS_services().drawingState();
     std::memset(h + hdr::kDirFileName, ' ', 8);

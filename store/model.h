@@ -132,6 +132,12 @@ std::int16_t MS_model_SetRole(std::uint16_t number, std::uint16_t role, int);
 // it was. Otherwise the model is gone (1 still when its store block could not
 // be released).
 std::int16_t MS_model_Delete(std::uint16_t number);
+// Opens a new, empty model `number` with the role and area sizes of
+// MS_model_AddRow and selects it: 0 with row = the new row; AddRow's status
+// (1, 100) when it cannot be added; the select's status when it cannot be
+// selected, the new model then deleted again.
+std::int16_t MS_model_OpenFromFile(std::uint16_t number, std::uint16_t role, std::uint32_t dirDwords,
+                                   std::uint32_t dataDwords, std::uint16_t& row);
 // Replaces the model in `row` (when there is one) by a new, empty model
 // `number` with the role and area sizes of MS_model_AddRow, for a new
 // drawing: the drawing header's identification and counters cleared, its

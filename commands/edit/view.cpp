@@ -19,7 +19,7 @@ std::int16_t EDT_view_OverviewOpen(std::uint16_t& workModel, std::uint16_t& row)
     std::uint32_t dir = 0, data = 0;
     MS_model_GetCapacityDefaults(dir, data);
     std::uint16_t made = 0;
-    if (MS_model_AddRow(kOverviewModelNumber, 1, 0, 0, dir, data, 0, made) != 0 || MS_model_Select(made) != 0) {
+    if (MS_model_OpenFromFile(kOverviewModelNumber, 1, dir, data, made) != 0) {
         MS_model_Delete(kOverviewModelNumber);
         if (workModel != 0) MS_model_SetRole(workModel, 1, 0);
         return -1;

@@ -136,4 +136,50 @@ TEST(ColourReduction, MedianCutEntriesAreTheMeansOfTheirPixels) {
     EXPECT_EQ(std::count(out.begin(), out.begin() + 40, out[0]), 40);
 }
 
+TEST(ColourReduction, MedianCutSplitsAtTheMedianSliceOfTheLongestAxis) {
+    // Each box is cut along its longest axis at the first slice whose running
+    // count reaches half its pixels (one further when that is its first
+    // slice); the new box holds the slices below and heads the list, so it
+    // takes the lower entry. Entries are the means of their boxes' pixels.
+    struct Run {
+        std::uint32_t colour;
+        int pixels;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Run> runs;
+        std::int32_t wanted;
+        std::vector<std::uint32_t> palette;  // entries 0, 1, ...
+        std::vector<int> entryOfRun;
+    };
+    const Case cases[] = {
+        {"half reached in the first slice: the cut is after it",
+         {{0x000000, 6}, {0x500000, 3}, {0xF80000, 3}}, 2, {0x000000, 0xA40000}, {0, 1, 1}},
+        {"the box that can still be cut is cut next, the new one ahead of the older ones",
+         {{0x000000, 2}, {0x500000, 5}, {0xF80000, 5}, {0xF80028, 1}}, 3, {0x500000, 0x000000, 0xF80007}, {1, 0, 2, 2}},
+        {"green is the longest axis",
+         {{0x000000, 1}, {0x00F800, 1}, {0x008000, 1}}, 2, {0x000000, 0x00BC00}, {0, 1, 1}},
+        {"blue is the longest axis, green longer than red",
+         {{0x000000, 2}, {0x0010F8, 1}, {0x081080, 1}}, 2, {0x000000, 0x0410BC}, {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint32_t> colours;
+        for (const Run& r : c.runs) colours.insert(colours.end(), static_cast<std::size_t>(r.pixels), r.colour);
+        const Bytes px = rgbOf(colours);
+        Palette p;
+        Bytes out;
+        ASSERT_EQ(RAS_img_Quantize(px.data(), static_cast<std::int32_t>(colours.size()), 1, p.r, p.g, p.b, c.wanted,
+                                   out, kQuantMedianCut),
+                  0);
+        for (std::size_t k = 0; k < c.palette.size(); ++k)
+            EXPECT_EQ(static_cast<std::uint32_t>(p.r[k]) << 16 | static_cast<std::uint32_t>(p.g[k]) << 8 | p.b[k],
+                      c.palette[k])
+                << "entry " << k;
+        std::size_t i = 0;
+        for (std::size_t r = 0; r < c.runs.size(); ++r)
+            for (int n = 0; n < c.runs[r].pixels; ++n, ++i) EXPECT_EQ(out[i], c.entryOfRun[r]) << "run " << r;
+    }
+}
+
 }  // namespace

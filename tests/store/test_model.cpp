@@ -173,6 +173,29 @@ TEST_F(ModelTest, AFullTableWithoutCachedModelsHasNoRoom) {
     EXPECT_EQ(MS_model_FindRow(150), 0);
 }
 
+TEST_F(ModelTest, OpenFromFileSelectsTheNewModelAndChangesNothingWhenRefused) {
+    std::uint16_t row = 0;
+    ASSERT_EQ(MS_model_OpenFromFile(10, 2, 1024, 2048, row), 0);
+    ASSERT_NE(row, 0);
+    EXPECT_EQ(MS_model_FindRow(10), row);
+    EXPECT_EQ(MS_model_GetCurrentRow(), row);
+    EXPECT_EQ(CURMODEL.dirSize, 1024);
+    EXPECT_EQ(CURMODEL.heapSize, 2048);
+
+    // A number in use and a full table are refused with the table's status;
+    // the model opened before stays the current one.
+    std::uint16_t again = 7;
+    EXPECT_EQ(MS_model_OpenFromFile(10, 2, 64, 64, again), 1);
+    EXPECT_EQ(again, 0);
+    for (int i = 3; i <= kModelTableSize; ++i)
+        ASSERT_EQ(MS_model_AddRow(static_cast<std::uint16_t>(100 + i), 2, 0, 0, 8, 8, 0, again), 0) << i;
+    ASSERT_EQ(MS_model_Select(row), 0);
+    EXPECT_EQ(MS_model_OpenFromFile(999, 2, 8, 8, again), 100);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(MS_model_FindRow(999), 0);
+    EXPECT_EQ(MS_model_GetCurrentRow(), row);
+}
+
 TEST_F(ModelTest, PromotingACachedModelDemotesTheWorkModel) {
     std::uint16_t row = 0;
     ASSERT_EQ(MS_model_AddRow(4000, 3, 0, 0, 64, 64, 0, row), 0);
