@@ -12,10 +12,12 @@
 # plot of one line, and the peer's wall time over kvdraft's for the same kind
 # of output (LibreCAD's PDF beside the CGM, Ghostscript's TIFF beside the TIFF).
 #
-#   bash bench/plot_vs_peers.sh [--runs N] [--sizes "N ..."] [--kvdraft PATH] [--no-build]
+#   bash bench/plot_vs_peers.sh [--runs N] [--sizes "N ..."] [--kvdraft PATH] [--bin DIR] [--no-build]
 #
 # --kvdraft measures another build's kvdraft (the figures before a change);
-# the drawings are made by this tree's kv_plot_drawing either way. The peers:
+# the drawings are made by this tree's kv_plot_drawing either way. --bin
+# takes kvdraft and kv_plot_drawing from another build's bin directory (the
+# release build's, build/release/bin) and builds nothing. The peers:
 # `apt-get install librecad ghostscript`. Nothing here is a test: the figures
 # are for bench/README.md.
 set -euo pipefail
@@ -24,14 +26,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=5
 sizes="1024 4096 16384 65526"
 kvdraft=""
+bin=""
 build=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --runs) runs=$2; shift 2 ;;
         --sizes) sizes=$2; shift 2 ;;
         --kvdraft) kvdraft=$2; shift 2 ;;
+        --bin) bin=$(cd "$2" && pwd); build=0; shift 2 ;;
         --no-build) build=0; shift ;;
-        *) echo "usage: $0 [--runs N] [--sizes \"N ...\"] [--kvdraft PATH] [--no-build]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--runs N] [--sizes \"N ...\"] [--kvdraft PATH] [--bin DIR] [--no-build]" >&2; exit 2 ;;
     esac
 done
 
@@ -42,7 +46,7 @@ fi
 if [ "$build" = 1 ]; then
     (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench --target kvdraft kv_plot_drawing >/dev/null)
 fi
-bin="$root/build/bench/bin"
+[ -n "$bin" ] || bin="$root/build/bench/bin"
 [ -n "$kvdraft" ] || kvdraft="$bin/kvdraft"
 maker="$bin/kv_plot_drawing"
 for p in "$kvdraft" "$maker"; do

@@ -7,6 +7,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -240,6 +241,80 @@ TEST_F(Raster, LinesAndSpansSetThePixelsOfSteppingOneByOne) {
             }
             ASSERT_EQ(drawn, frameRows()) << i;
         }
+        d->methods.end(d.get());
+    }
+}
+
+// The strokes of a wide line drawn one by one: `width` parallel strokes
+// starting across the line (a quarter turn from it), the first half the
+// width out from the centre line, each next one pixel further back, the
+// start cut toward zero; each stroke's sums go on from the stroke before.
+void strokesOneByOne(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, int width,
+                     std::int32_t colour) {
+    double a = std::atan2(static_cast<double>(y1) - y0, static_cast<double>(x1) - x0);
+    if (a < 0) a += 2 * M_PI;
+    a += M_PI / 2;
+    const double c = std::cos(a), s = std::sin(a);
+    double sx = x0 + width * c * 0.5, sy = y0 + width * s * 0.5;
+    std::int64_t ex = 0, ey = 0;
+    for (int i = 0; i < width; ++i) {
+        const auto ix = static_cast<std::int32_t>(sx), iy = static_cast<std::int32_t>(sy);
+        const std::int32_t jx = ix + (x1 - x0), jy = iy + (y1 - y0);
+        const std::int32_t stx = jx > ix ? 1 : (jx < ix ? -1 : 0), sty = jy > iy ? 1 : (jy < iy ? -1 : 0);
+        const std::int64_t ax = std::llabs(std::int64_t{jx} - ix), ay = std::llabs(std::int64_t{jy} - iy);
+        const std::int64_t n = std::max(ax, ay);
+        std::int32_t x = ix, y = iy;
+        for (std::int64_t k = 0; k <= n; ++k) {
+            PLT_ras_SetPixel(x, y, colour);
+            ex += ax;
+            ey += ay;
+            if (ex >= n) { ex -= n; x += stx; }
+            if (ey >= n) { ey -= n; y += sty; }
+        }
+        sx -= c;
+        sy -= s;
+    }
+}
+
+TEST_F(Raster, WideStrokedLinesSetThePixelsOfTheirStrokesOneByOne) {
+    // Two-pixel lines of every slope, and level and upright lines 3 to 12
+    // pixels wide, near, across and far off the frame's edges.
+    for (const int depth : {1, 8}) {
+        SCOPED_TRACE(depth);
+        auto d = makeDevice("RASPCX", 100, 1.6f, 1.0f, depth, dir.file("a.pcx"));
+        d->methods.begin(d.get());
+        line(d.get(), 100, 5, 5, 6, 6);  // makes the frame
+        ASSERT_EQ(RASFRAME.bits, depth);
+        std::uint32_t seed = 4711;
+        const auto next = [&seed](std::int32_t lo, std::int32_t hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+        };
+        for (int i = 0; i < 600; ++i) {
+            const bool far = i % 7 == 0;
+            const std::int32_t x0 = far ? next(-3000, 3000) : next(-10, 170);
+            const std::int32_t y0 = far ? next(-3000, 3000) : next(-10, 110);
+            const std::int32_t reach = far ? 4000 : i % 3 == 0 ? 5 : 150;
+            std::int32_t x1 = x0 + next(-reach, reach), y1 = y0 + next(-reach, reach);
+            int width = 2;
+            if (i % 4 == 1) {
+                y1 = y0;
+                width = next(2, 12);
+            } else if (i % 4 == 2) {
+                x1 = x0;
+                width = next(2, 12);
+            }
+            if (x1 == x0 && y1 == y0) continue;
+            const std::int32_t colour = next(1, 200);
+            RASFRAME.lineWidth = width;
+            clearFrame();
+            PLT_ras_DrawLine(x0, y0, x1, y1, colour);
+            const auto drawn = frameRows();
+            clearFrame();
+            strokesOneByOne(x0, y0, x1, y1, width, colour);
+            ASSERT_EQ(drawn, frameRows()) << x0 << "," << y0 << " to " << x1 << "," << y1 << " width " << width;
+        }
+        RASFRAME.lineWidth = 0;
         d->methods.end(d.get());
     }
 }
