@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "commands/construct/break.h"
+#include "commands/construct/gap.h"
 #include "commands/construct/restore.h"
 #include "commands/construct/trim.h"
 #include "store/cgeom.h"
@@ -328,6 +329,88 @@ TEST_F(Cut, TheCommandCutsBreaksAndRestores) {
     const std::vector<float> after = Range(other);
     EXPECT_GT(after[0], 50);
     EXPECT_NEAR(after[1], 100, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// Row 2: a line [0, 100] along x broken where a boundary crosses it, a gap
+// of the typed value on each side; the line keeps the part before.
+TEST_F(Cut, ALineIsBrokenAtABoundaryWithTheGapOnEachSide) {
+    const ElementHandle vertical = StoreCommitted(2, LineThrough(40, -5, 40, 5));
+    const ElementHandle point = StoreCommitted(1, {60, 7});
+    const ElementHandle circle = StoreCommitted(3, {50, 0, 10, 0, kFullCircle});
+    const ElementHandle nearStart = StoreCommitted(2, LineThrough(1, -5, 1, 5));
+    struct Case {
+        const char* what;
+        ElementHandle boundary;
+        float unit;
+        Status status;
+        std::vector<float> line, piece;
+    };
+    const Case cases[] = {
+        {"a crossing line", vertical, 1, 0, {0, 38}, {42, 100}},
+        {"a point: the foot of its perpendicular", point, 1, 0, {0, 58}, {62, 100}},
+        {"a circle: both crossings", circle, 1, 0, {0, 38}, {62, 100}},
+        {"a circle at drawing unit 25.4", circle, 25.4f, 0, {0, 38}, {62, 100}},
+        {"a gap past the start", nearStart, 1, 1, {0, 100}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_tol_SetScale(c.unit);
+        CONTRIM.gap = 2;
+        const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 100, 0));
+        ElementHandle piece;
+        Status st = -7;
+        CON_gap_BreakEntry(1, line, c.boundary, piece, st);
+        EXPECT_EQ(st, c.status);
+        ExpectReals(Range(line), c.line, "line");
+        if (c.status != 0) {
+            EXPECT_EQ(piece.number, 0);
+            continue;
+        }
+        ASSERT_NE(piece.number, 0);
+        ExpectReals(Range(piece), c.piece, "piece");
+        CON_gap_BreakEntry(2, line, c.boundary, piece, st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(piece.number, 0);
+        ExpectReals(Range(line), {0, 100}, "undone");
+    }
+}
+
+// Row 3: the part of the line inside a circle of radius 10 about (50, 0),
+// each moved end the offset inside (a negative one outside).
+TEST_F(Cut, ALineIsTrimmedToTheInsideOfACircle) {
+    const ElementHandle circle = StoreCommitted(3, {50, 0, 10, 0, kFullCircle});
+    struct Case {
+        const char* what;
+        float from, offset;
+        std::vector<float> want;
+    };
+    const Case cases[] = {
+        {"both ends moved", 0, 1, {41, 59}},
+        {"a negative offset runs past the circle", 0, -1, {39, 61}},
+        {"the start inside stays without offset", 50, 1, {50, 59}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CONTRIM.offset = c.offset;
+        const ElementHandle line = StoreCommitted(2, LineThrough(c.from, 0, 100, 0));
+        Status st = -7;
+        CON_gap_TrimEntry(1, line, circle, st);
+        EXPECT_EQ(st, 0);
+        ExpectReals(Range(line), c.want, "trimmed");
+        CON_gap_TrimEntry(2, line, circle, st);
+        ExpectReals(Range(line), {c.from, 100}, "undone");
+        CON_gap_TrimEntry(2, line, circle, st);
+        ExpectReals(Range(line), c.want, "redone");
+    }
+    const ElementHandle away = StoreCommitted(2, LineThrough(0, 30, 100, 30));
+    Status st = -7;
+    CON_gap_TrimEntry(1, away, circle, st);
+    EXPECT_EQ(st, 1);
+    ExpectReals(Range(away), {0, 100}, "no crossing: unchanged");
 }
 
 }  // namespace
