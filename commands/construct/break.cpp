@@ -1,10 +1,13 @@
 #include "commands/construct/break.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "commands/construct/cmd.h"
 #include "commands/construct/extent.h"
+#include "commands/construct/pts.h"
+#include "commands/construct/restore.h"
 #include "commands/construct/trim.h"
 #include "display/draw.h"
 #include "store/cont.h"
@@ -34,6 +37,9 @@ struct BreakState {
     float whole[2] = {};
     float first[2] = {}, second[2] = {};  // element's and copy's ranges
     std::int16_t type = 0;
+    // A curve's: the unbroken range and the pieces' ranges, {first segment,
+    // start, last segment, end} each.
+    float wholeCurve[4] = {}, firstCurve[4] = {}, secondCurve[4] = {};
 };
 BreakState g_break;
 
@@ -119,8 +125,59 @@ Status Ranges(std::int16_t mode, const ElementHandle& h, const float* position, 
     return 0;
 }
 
+bool Before(float sa, float ta, float sb, float tb) { return sa < sb || (sa == sb && ta < tb); }
+
+void WriteCurve(const ElementHandle& h, const float* r) {
+    std::int16_t n = 0, f = 0, l = 0;
+    float s0 = 0, s1 = 0, extra = 0;
+    MS_geom_GetSplineInfo(h, n, f, s0, l, s1, extra);
+    CON_trim_WriteCurveRange(h, static_cast<std::int16_t>(r[0]), r[1], static_cast<std::int16_t>(r[2]), r[3], extra);
+}
+
+// A curve: the element keeps its range up to the gap's length before the
+// position's nearest point, the copy the rest from that point.
+Status BreakCurve(std::int16_t mode, const ElementHandle& h, ElementHandle& copy, const float* position) {
+    const pl::Info e = pl::info(h);
+    if (e.subtype == 2) return 1;  // a curve through another's piece is not copied
+    std::int16_t n = 0, f = 0, l = 0;
+    float s0 = 0, s1 = 0, extra = 0;
+    MS_geom_GetSplineInfo(h, n, f, s0, l, s1, extra);
+    if (n <= 0) return 1;
+    float whole[4] = {static_cast<float>(f), s0, static_cast<float>(l), s1};
+    if (mode == 2) std::copy(g_break.wholeCurve, g_break.wholeCurve + 4, whole);
+    float p[2] = {}, tan[2] = {};
+    std::int16_t k = 0, b = 0;
+    float t = 0, u = 0;
+    Status st = 0;
+    MS_geom_NearestPointOnCarrier(position, h, position, p, tan, k, t, st);
+    if (st != 0) return 1;
+    CON_pts_PositionAtLength(-1, h, k, static_cast<float>(GapHalfWidth()), t, e.subtype == 1 ? 1 : 0, b, u, st);
+    if (st != 0) return 1;
+    if (!Before(whole[0], whole[1], b, u) || !Before(k, t, whole[2], whole[3]) || !Before(b, u, k, t)) return 1;
+    if (mode != 2) {
+        const Status c = Copy(h, copy);
+        if (c != 0) return c;
+        std::copy(whole, whole + 4, g_break.wholeCurve);
+        g_break.element = h;
+        g_break.type = e.type;
+    }
+    const float el[4] = {whole[0], whole[1], static_cast<float>(b), u};
+    const float cp[4] = {static_cast<float>(k), t, whole[2], whole[3]};
+    Draw(1, h);
+    if (mode == 2) Draw(1, copy);
+    WriteCurve(h, el);
+    WriteCurve(copy, cp);
+    Draw(0, h);
+    Draw(0, copy);
+    return 0;
+}
+
 Status Break(std::int16_t mode, const ElementHandle& h, ElementHandle& copy, const float* position) {
     const pl::Info e = pl::info(h);
+    if (e.type == etype::conic && mode != 3) {
+        if (mode == 2 && (copy.number == 0 || !(g_break.element == h))) return 1;
+        return BreakCurve(mode, h, copy, position);
+    }
     if (e.type != etype::line && e.type != etype::circle) return 1;
     if (mode == 2 && (copy.number == 0 || !(g_break.element == h))) return 1;
     const float whole[2] = {g_break.whole[0], g_break.whole[1]};
@@ -156,6 +213,35 @@ Status Break(std::int16_t mode, const ElementHandle& h, ElementHandle& copy, con
 Status UndoRedo(const ElementHandle& h, ElementHandle& copy) {
     if (!(g_break.element == h)) return 1;
     const pl::Info e = pl::info(h);
+    if (e.type == etype::conic) {
+        std::int16_t n = 0, f = 0, l = 0;
+        float s0 = 0, s1 = 0, extra = 0;
+        if (copy.number != 0) {
+            MS_geom_GetSplineInfo(h, n, f, s0, l, s1, extra);
+            const float a[4] = {static_cast<float>(f), s0, static_cast<float>(l), s1};
+            MS_geom_GetSplineInfo(copy, n, f, s0, l, s1, extra);
+            const float b[4] = {static_cast<float>(f), s0, static_cast<float>(l), s1};
+            std::copy(a, a + 4, g_break.firstCurve);
+            std::copy(b, b + 4, g_break.secondCurve);
+            Draw(1, h);
+            Draw(1, copy);
+            WriteCurve(h, g_break.wholeCurve);
+            MS_cont_CommitOrRollback(1);
+            Status st = 0;
+            MS_elem_DeleteElement(copy, st);
+            copy = {};
+            Draw(0, h);
+            return 0;
+        }
+        const Status c = Copy(h, copy);
+        if (c != 0) return c;
+        Draw(1, h);
+        WriteCurve(h, g_break.firstCurve);
+        WriteCurve(copy, g_break.secondCurve);
+        Draw(0, h);
+        Draw(0, copy);
+        return 0;
+    }
     if (e.type != etype::line && e.type != etype::circle) return 1;
     if (copy.number != 0) {
         if (!pl::readFinite(h, 3, 2, g_break.first) || !pl::readFinite(copy, 3, 2, g_break.second)) return 1;

@@ -414,3 +414,39 @@ TEST_F(Cut, ALineIsTrimmedToTheInsideOfACircle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quarter of the circle of radius 10 as a curve broken at 45 degrees: the
+// copy runs from the position's point (the middle of the one segment) to
+// the end, the curve from its start to a gap before it; undone, the curve
+// has its range back.
+TEST_F(Cut, ACurveIsBrokenBeforeThePositionAndMadeWholeAgain) {
+    const float quarter[8] = {0, 0, 10, 0, 0, 10, 0, kPi / 2};
+    ElementHandle curve;
+    Status st = 0;
+    CON_geom_StoreCurve(quarter, curve, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    const std::vector<float> before = pl::all(curve);
+    const float c = 10 * std::cos(kPi / 4);
+    const float at[2] = {c, c};
+    ElementHandle copy;
+    CON_break_AtPosition(curve, 1, curve, copy, at, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_NE(copy.number, 0);
+    const std::vector<float> a = pl::all(curve), b = pl::all(copy);
+    EXPECT_EQ(a[0], before[0]);
+    EXPECT_EQ(a[1], before[1]);
+    EXPECT_EQ(b[0], 1.0f);
+    EXPECT_NEAR(b[1], 0.5f, 1e-3f);
+    EXPECT_EQ(b[2], before[2]);
+    EXPECT_EQ(b[3], before[3]);
+    EXPECT_TRUE(a[2] < b[0] || (a[2] == b[0] && a[3] < b[1])) << "a gap before the position";
+    CON_break_AtPosition(curve, 4, curve, copy, at, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(copy.number, 0);
+    ExpectReals(pl::all(curve), before, "whole again", 0);
+}
+
+}  // namespace
