@@ -450,3 +450,31 @@ TEST_F(Cut, ACurveIsBrokenBeforeThePositionAndMadeWholeAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A polyline as the cutting element of the line [0, 10] along x: a crossing
+// within a segment wins over one on the extension of the first segment,
+// which counts when nothing else crosses.
+TEST_F(Cut, APolylineCutsWithinItsSegmentsOrOnTheExtensionOfItsFirst) {
+    struct Case {
+        const char* what;
+        std::vector<float> polyline;
+        float want;
+    };
+    const Case cases[] = {
+        {"only the first segment's extension", {3, 3, 2, 3, 5, 8, 5}, 3},
+        {"a crossing within a later segment wins", {4, 3, 2, 3, 5, 6, 5, 6, -5}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CON_trim_Reset();
+        ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+        const ElementHandle poly = StoreCommitted(21, c.polyline);
+        std::int16_t side = 2;
+        ASSERT_EQ(Trim(2, line, poly, 2, 0, side), 0);
+        ExpectReals(Range(line), {0, c.want}, c.what);
+    }
+}
+
+}  // namespace
