@@ -38,7 +38,14 @@ struct Pos {
     float t = 0;
 };
 bool Before(const Pos& a, const Pos& b) { return a.seg < b.seg || (a.seg == b.seg && a.t < b.t); }
-bool Same(const Pos& a, const Pos& b) { return a.seg == b.seg && a.t == b.t; }
+// The same place: on one segment within the parameter tolerance, or either
+// side of the joint of two segments.
+bool Same(const Pos& a, const Pos& b) {
+    const Pos& lo = Before(a, b) ? a : b;
+    const Pos& hi = Before(a, b) ? b : a;
+    if (lo.seg == hi.seg) return hi.t - lo.t <= ParameterTolerance;
+    return hi.seg == lo.seg + 1 && lo.t >= 1.0f - ParameterTolerance && hi.t <= ParameterTolerance;
+}
 
 // A temporary element of type (a point: 2 reals, a line: 5).
 struct Temp {

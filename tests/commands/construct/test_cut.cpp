@@ -478,3 +478,42 @@ TEST_F(Cut, APolylineCutsWithinItsSegmentsOrOnTheExtensionOfItsFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// An elliptic-arc curve (four quarters) cut at its own start with its end
+// moving would have no length: it gets the range of all four quarters,
+// with the collapse flag or without.
+TEST_F(Cut, AnArcCurveCutToNoLengthGetsItsFullRange) {
+    const float quarter[8] = {0, 0, 10, 0, 0, 10, 0, kPi / 2};
+    for (const std::int16_t collapse : {0, 1}) {
+        SCOPED_TRACE(collapse);
+        CON_trim_Reset();
+        CONCUT.collapse = collapse;
+        ElementHandle curve;
+        Status st = 0;
+        CON_geom_StoreCurve(quarter, curve, st);
+        ASSERT_EQ(st, 0);
+        MS_cont_CommitOrRollback(1);
+        const std::vector<float> before = pl::all(curve);
+        std::int16_t side = 2;
+        ASSERT_EQ(before[2], 2.0f) << "a quarter ends at the joint of the first two";
+        EXPECT_EQ(Trim(1, curve, ElementHandle{}, 10, 0, side), 0);
+        const std::vector<float> v = pl::all(curve);
+        ExpectReals({v[0], v[1], v[2], v[3]}, {1, 0, 4, 1}, "full range", 0);
+    }
+}
+
+// Stored angles far from the first turn are brought into order at once.
+TEST_F(Cut, AnArcWithHugeAnglesBreaksInBoundedTime) {
+    ElementHandle arc = StoreCommitted(3, {0, 0, 50, 1e20f, 1e20f});
+    ElementHandle copy;
+    const float at[2] = {0, 50};
+    Status st = -7;
+    CON_break_AtPosition(arc, 1, arc, copy, at, st);
+    ASSERT_EQ(st, 0);
+    for (const float a : Range(arc)) EXPECT_TRUE(std::isfinite(a) && std::fabs(a) < 20);
+    for (const float a : Range(copy)) EXPECT_TRUE(std::isfinite(a) && std::fabs(a) < 20);
+}
+
+}  // namespace
