@@ -28,11 +28,11 @@ namespace pl = ms::payload;
 
 TrimBlock CONTRIM;
 
-void CON_trim_Reset() { CONTRIM = {}; }
+CutCommandState CONCUT;
 
-void CON_trim_Worker(std::int16_t, ElementHandle&, const ElementHandle&, const float*, std::int16_t&, const float*,
-                     Status& status) {
-    status = 1;
+void CON_trim_Reset() {
+    CONTRIM = {};
+    CONCUT = {};
 }
 
 namespace {

@@ -23,6 +23,24 @@ struct TrimBlock {
 extern TrimBlock CONTRIM;
 void CON_trim_Reset();
 
+// What the cut workers keep of the element they changed last, so that the
+// kept side can be swapped and the change taken back.
+struct CutCommandState {
+    float savedStart = 0, savedEnd = 0;  // line t0/t1, arc a0/a1, curve parameters before the change
+    float flip = 0;                      // the parameter a swap of the kept side goes back to
+    std::int16_t savedFirst = 0, savedLast = 0;  // curve segments before the change
+    std::int16_t flipSegment = 0;
+    std::int16_t single = 0;     // a single picked element is cut: the saved fields are written
+    std::int16_t selection = 0;  // the cut goes through the selection list
+    std::int16_t flipTaken = 0;  // the flip parameter is set for the current element
+    std::int16_t collapse = 0;   // a curve cut to no length gets its full range back
+    std::int16_t chain = 0;      // the element cut last is the next cut's boundary
+    float cutPoint[2] = {};
+    float savedPoint[2] = {};    // polyline: the end point the cut moved
+    ElementHandle saved;         // the element the saved fields belong to
+};
+extern CutCommandState CONCUT;
+
 // The options; status: the class of each input event, 5 (a function key is
 // waiting) or 6 (a command) when they return.
 void CON_trim_Relimit(std::int16_t& status);
@@ -36,6 +54,7 @@ void CON_cmd_F7Trim(std::int16_t& status);
 // 2 at its crossing with boundary nearest reference, 3 and 4 the same for
 // every selected element, 5 keeps the other part, 6 and 10 put back the
 // extent from before the last change; side (0 on the first call: chosen by
-// the pick) says which end moves. Pending: nothing is cut yet; status 1.
+// the pick) says which end moves. Lines, arcs, curves and polylines are
+// cut; status 0 done, 1 no cut point, 2 not for this element or mode.
 void CON_trim_Worker(std::int16_t mode, ElementHandle& element, const ElementHandle& boundary, const float* reference,
                      std::int16_t& side, const float* pick, Status& status);

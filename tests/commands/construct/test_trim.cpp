@@ -1,7 +1,6 @@
-// Command 7 on queued events. The cut, divide, gap and full-extent workers
-// are still to come and refuse every change, so these dialogues show what
-// the command asks and answers: the menus, the refusals and the messages of
-// a worker that changed nothing, with every element left as it was.
+// Command 7 on queued events: what the command asks and answers, the menus,
+// the refusals and the messages of a worker that changed nothing, with
+// every element left as it was.
 #include "tests/commands/construct/cmd_fixture.h"
 
 #include "commands/construct/trim.h"
@@ -47,12 +46,13 @@ TEST_F(Trim, AWorkerThatChangesNothingIsAnsweredWithItsMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {"a cut at a position on the line, then no data", {"!loc " + Num(line) + " 4 0", "!nd", "!cmd"},
-         "The element was not changed"},
+        {"a cut at a position on the line, then no data takes it back", {"!loc " + Num(line) + " 4 0", "!nd", "!cmd"},
+         nullptr},
         {"a note cannot be cut", {"!loc " + Num(note) + " 5 5", "!cmd"}, "This element cannot be cut"},
         {"a polyline keeps its extent", {"!fk 1 3", "!loc " + Num(poly) + " 1 3", "!cmd"},
          "This element cannot be cut"},
-        {"divide", {"!fk 1 2", "!loc " + Num(line) + " 4 0", "!cmd"}, "This element cannot be changed so"},
+        {"divide with the gap past the line's start", {"!fk 1 2", "!loc " + Num(line) + " 0.1 0", "!cmd"},
+         "This element cannot be changed so"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,7 +61,9 @@ TEST_F(Trim, AWorkerThatChangesNothingIsAnsweredWithItsMessage) {
         echo_ = std::tmpfile();
         SES_msg_SetEcho(echo_);
         EXPECT_EQ(Run(c.events), 1);
-        EXPECT_TRUE(Shown(c.message)) << Echoed();
+        if (c.message) {
+            EXPECT_TRUE(Shown(c.message)) << Echoed();
+        }
         EXPECT_EQ(pl::all(line), before) << "unchanged";
     }
 }
