@@ -25,7 +25,7 @@ struct CurveEditState {
     // curves of the list (read within its record) whose word 10 names it.
     std::vector<std::uint16_t> dependents;
     std::vector<float> savedRanges;   // 4 reals a dependent: its saved CurveHeader
-    std::int16_t attributes[10] = {};  // the curve's first 10 attribute words (the spec of new versions)
+    std::int16_t attributes[10] = {};  // the curve's first 10 attribute words, stored with each new version
     std::int16_t length = 0;          // payload dwords
     double shapeValue = 0.5;          // rho of a conic
     std::int16_t spanCount = 0;

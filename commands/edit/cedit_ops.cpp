@@ -64,7 +64,7 @@ void refreshCounts(CurveEditState& s) {
     s.pointCount = static_cast<std::int16_t>(s.spanCount + 1);
 }
 
-// The spec of a new version: the curve's attribute words, shown.
+// The store words of a new version: the curve's attribute words, shown.
 void versionSpec(const CurveEditState& s, std::int16_t spec[8]) {
     std::copy(s.attributes, s.attributes + 8, spec);
     spec[2] = 1;

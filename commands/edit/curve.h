@@ -86,7 +86,7 @@ void EDT_curve_EditDispatch(const ElementHandle& h, std::int16_t group, std::int
 void EDT_curve_SolveTangents(int dim, int n, int endCondition, const double* points, double* work1, double* work2,
                              double* work3, double* tangents, double* lengths, Status& err);
 // Stores a curve through n points (2..kCurveMaxPoints) in the layout above
-// from the spec (its type 15 and subtype), header {1.0, 0.0, n - 1, 1.0},
+// from the store words given (its type 15 and subtype), header {1.0, 0.0, n - 1, 1.0},
 // span i {points[i], lengths[i] tangents[i], {1, 0, 1, 0}, lengths[i]
 // tangents[i + 1], points[i + 1]}, DependentList kNoDependents. err 0; 1
 // when it cannot be stored or a value does not fit a 32-bit real (nothing

@@ -38,7 +38,7 @@ inline constexpr std::int16_t kMsgKeyOnly = 36;
 
 // The slot of the store defaults the options set aside around their stores.
 inline constexpr int kAsideKind = 9;
-// Word 7 of the spec of tangent lines and end markers.
+// Word 7 of the store words of tangent lines and end markers.
 inline constexpr std::int16_t kMarkerLineWord = 80;
 
 // Waits with mask: the class of the event (INPEVT.cls). Input that has
