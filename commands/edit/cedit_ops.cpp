@@ -475,6 +475,29 @@ struct Frame {
     bool fitFailed = false;
 };
 
+// What the event a point operation waited for does: a key or a command
+// finishes the operation (leave); no data takes the last change back, its
+// point markers shown again (undone), or does nothing without one (again);
+// any other event keeps the change (kept), the caller goes on with it.
+enum class Answer { leave, again, undone, kept };
+
+Answer pointAnswer(CurveEditState& s, Frame& f, std::int16_t cls, std::int16_t& status) {
+    SES_msg_ClearLine(3);
+    if (cls == EV_FKEY || cls == EV_COMMAND) {
+        finish(s, status, cls);
+        return Answer::leave;
+    }
+    if (cls == EV_NODATA) {
+        if (!f.changed) return Answer::again;
+        EDT_cedit_Undo(s);
+        f.markerFailure = EDT_cedit_ShowPointMarkers(s) == 0;
+        return Answer::undone;
+    }
+    confirm(s);
+    f.changed = false;
+    return Answer::kept;
+}
+
 }  // namespace
 
 void EDT_cedit_InsertPoint(CurveEditState& s, std::int16_t& status) {
@@ -506,20 +529,9 @@ void EDT_cedit_InsertPoint(CurveEditState& s, std::int16_t& status) {
         }
         f.fitFailed = false;
         cls = Wait(mask);
-        SES_msg_ClearLine(3);
-        if (cls == EV_FKEY || cls == EV_COMMAND) {
-            finish(s, status, cls);
-            return;
-        }
-        if (cls == EV_NODATA) {
-            if (f.changed) {
-                EDT_cedit_Undo(s);
-                f.markerFailure = EDT_cedit_ShowPointMarkers(s) == 0;
-            }
-            continue;
-        }
-        confirm(s);
-        f.changed = false;
+        const Answer a = pointAnswer(s, f, cls, status);
+        if (a == Answer::leave) return;
+        if (a != Answer::kept) continue;
         double q[2];
         if (cls == EV_LOCATOR) {
             const Located l = Locate();
@@ -603,20 +615,9 @@ void EDT_cedit_DeletePoint(CurveEditState& s, std::int16_t& status) {
         }
         f.fitFailed = false;
         const std::int16_t cls = Wait(mask);
-        SES_msg_ClearLine(3);
-        if (cls == EV_FKEY || cls == EV_COMMAND) {
-            finish(s, status, cls);
-            return;
-        }
-        if (cls == EV_NODATA) {
-            if (f.changed) {
-                EDT_cedit_Undo(s);
-                f.markerFailure = EDT_cedit_ShowPointMarkers(s) == 0;
-            }
-            continue;
-        }
-        confirm(s);
-        f.changed = false;
+        const Answer a = pointAnswer(s, f, cls, status);
+        if (a == Answer::leave) return;
+        if (a != Answer::kept) continue;
         if (cls != EV_LOCATOR) continue;
         const Located l = Locate();
         const int marker = EDT_cedit_FindMarker(s, l.h);
@@ -657,21 +658,10 @@ void EDT_cedit_MovePoint(CurveEditState& s, std::int16_t& status) {
         }
         f.fitFailed = false;
         const std::int16_t cls = Wait(mask);
-        SES_msg_ClearLine(3);
-        if (cls == EV_FKEY || cls == EV_COMMAND) {
-            finish(s, status, cls);
-            return;
-        }
-        if (cls == EV_NODATA) {
-            if (f.changed) {
-                EDT_cedit_Undo(s);
-                f.markerFailure = EDT_cedit_ShowPointMarkers(s) == 0;
-                EDT_cedit_HighlightMarker(s, selected);
-            }
-            continue;
-        }
-        confirm(s);
-        f.changed = false;
+        const Answer a = pointAnswer(s, f, cls, status);
+        if (a == Answer::leave) return;
+        if (a == Answer::undone) EDT_cedit_HighlightMarker(s, selected);
+        if (a != Answer::kept) continue;
         if (cls == EV_LOCATOR) {
             const Located l = Locate();
             const int marker = EDT_cedit_FindMarker(s, l.h);
@@ -720,20 +710,9 @@ void EDT_cedit_Split(CurveEditState& s, std::int16_t& status) {
             Show(kMsgMarker);
         }
         const std::int16_t cls = Wait(mask);
-        SES_msg_ClearLine(3);
-        if (cls == EV_FKEY || cls == EV_COMMAND) {
-            finish(s, status, cls);
-            return;
-        }
-        if (cls == EV_NODATA) {
-            if (f.changed) {
-                EDT_cedit_Undo(s);
-                f.markerFailure = EDT_cedit_ShowPointMarkers(s) == 0;
-            }
-            continue;
-        }
-        confirm(s);
-        f.changed = false;
+        const Answer a = pointAnswer(s, f, cls, status);
+        if (a == Answer::leave) return;
+        if (a != Answer::kept) continue;
         if (cls != EV_LOCATOR) continue;
         const Located l = Locate();
         const int marker = EDT_cedit_FindMarker(s, l.h);
