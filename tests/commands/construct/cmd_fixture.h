@@ -27,6 +27,7 @@
 #include "store/cont.h"
 #include "store/elem.h"
 #include "tests/display/fixture.h"
+#include "tests/support/event_words.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 
@@ -34,43 +35,12 @@ namespace contest {
 
 inline std::uint16_t g_row = 0;
 
-// Text events stand for every input class: "!nd" no data, "!cmd" a command
-// selection, "!fk G N" function key N of group G, "!pick X Y" a position,
-// "!loc N X Y" element N located at (X, Y), "!locm R N X Y" element N of
-// the model in row R; any other text is typed text.
+// Text events stand for every input class (tests/support/event_words.h);
+// any other text is typed text.
 inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
     const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
-    const float none[3] = {};
-    if (t == "!nd") {
-        *eventWord = EV_NODATA;
-    } else if (t == "!cmd") {
-        *eventWord = EV_COMMAND;
-    } else if (t.rfind("!fk ", 0) == 0) {
-        int g = 0, n = 0;
-        std::sscanf(t.c_str() + 4, "%d %d", &g, &n);
-        UIT_key_SetLast(static_cast<std::int16_t>(g), static_cast<std::int16_t>(n));
-        *eventWord = EV_FKEY;
-    } else if (t.rfind("!pick ", 0) == 0) {
-        float p[3] = {};
-        std::sscanf(t.c_str() + 6, "%f %f", &p[0], &p[1]);
-        UIT_loc_SetEvent(0, ElementHandle{}, p, none);
-        *eventWord = EV_PICK;
-    } else if (t.rfind("!locm ", 0) == 0) {
-        int row = 0, n = 0;
-        float p[3] = {};
-        std::sscanf(t.c_str() + 6, "%d %d %f %f", &row, &n, &p[0], &p[1]);
-        UIT_loc_SetEvent(0, ElementHandle{static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(n)}, p, none);
-        *eventWord = EV_LOCATOR;
-    } else if (t.rfind("!loc ", 0) == 0) {
-        int n = 0;
-        float p[3] = {};
-        std::sscanf(t.c_str() + 5, "%d %f %f", &n, &p[0], &p[1]);
-        UIT_loc_SetEvent(0, ElementHandle{g_row, static_cast<std::uint16_t>(n)}, p, none);
-        *eventWord = EV_LOCATOR;
-    } else {
-        *eventWord = EV_TEXT;
-    }
+    if (!TakeEventWord(t, g_row, eventWord)) *eventWord = EV_TEXT;
     return 0;
 }
 

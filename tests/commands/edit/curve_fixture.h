@@ -27,6 +27,7 @@
 #include "store/elem.h"
 #include "store/tol.h"
 #include "tests/display/fixture.h"
+#include "tests/support/event_words.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 
@@ -34,30 +35,16 @@ namespace curvetest {
 
 inline std::uint16_t g_row = 0;
 
-// Texts stand for every input class: "!nd" no data, "!cmd" a command
-// selection, "!fk G N" function key N of group G, "!pick X Y" a position,
-// "!loc N X Y" element N located at (X, Y), "!mark K X Y" the editing's
-// marker K, "!cur X Y" the curve being edited; any other text is typed.
+// Texts stand for every input class (tests/support/event_words.h), and
+// "!mark K X Y" the editing's marker K, "!cur X Y" the curve being edited,
+// located at (X, Y); any other text is typed.
 inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
     const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
-    const float none[3] = {};
-    if (t == "!nd") {
-        *eventWord = EV_NODATA;
-    } else if (t == "!cmd") {
-        *eventWord = EV_COMMAND;
-    } else if (t.rfind("!fk ", 0) == 0) {
-        int g = 0, n = 0;
-        std::sscanf(t.c_str() + 4, "%d %d", &g, &n);
-        UIT_key_SetLast(static_cast<std::int16_t>(g), static_cast<std::int16_t>(n));
-        *eventWord = EV_FKEY;
-    } else if (t.rfind("!pick ", 0) == 0) {
-        float p[3] = {};
-        std::sscanf(t.c_str() + 6, "%f %f", &p[0], &p[1]);
-        UIT_loc_SetEvent(0, ElementHandle{}, p, none);
-        *eventWord = EV_PICK;
-    } else if (t.rfind("!mark ", 0) == 0 || t.rfind("!cur ", 0) == 0) {
+    if (TakeEventWord(t, g_row, eventWord)) return 0;
+    if (t.rfind("!mark ", 0) == 0 || t.rfind("!cur ", 0) == 0) {
         const bool marker = t[1] == 'm';
+        const float none[3] = {};
         int k = 0;
         float p[3] = {};
         if (marker) std::sscanf(t.c_str() + 6, "%d %f %f", &k, &p[0], &p[1]);
@@ -66,12 +53,6 @@ inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
         if (marker) h = k >= 1 && k <= static_cast<int>(CEDIT.markers.size()) ? CEDIT.markers[static_cast<std::size_t>(k - 1)]
                                                                             : ElementHandle{};
         UIT_loc_SetEvent(0, h, p, none);
-        *eventWord = EV_LOCATOR;
-    } else if (t.rfind("!loc ", 0) == 0) {
-        int n = 0;
-        float p[3] = {};
-        std::sscanf(t.c_str() + 5, "%d %f %f", &n, &p[0], &p[1]);
-        UIT_loc_SetEvent(0, ElementHandle{g_row, static_cast<std::uint16_t>(n)}, p, none);
         *eventWord = EV_LOCATOR;
     } else {
         *eventWord = EV_TEXT;
