@@ -2,6 +2,7 @@
 #include "files/upg.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "common/le.h"
 #include "defaults/install.h"
 #include "files/head.h"
+#include "files/verswap.h"
 #include "platform/path.h"
 #include "session/sess.h"
 #include "session/msg.h"
@@ -52,7 +54,8 @@ int subOf(const std::uint8_t* e) { return e[1] & 0x1f; }
 bool isByteNote(int sub) { return sub == 0 || sub == 3 || sub == 4; }
 
 // The input characters of a note: bytes, or units reduced to their code
-// (the high byte when the low byte is 0; units of subtype 12 swapped first).
+// (the high byte when the low byte is 0). For the writers a unit of a
+// subtype-12 note is swapped first and a unit below 256 reads as a blank.
 std::vector<std::uint16_t> inputOf(const std::uint8_t* e, std::uint32_t length, bool forWriter) {
     const int sub = subOf(e);
     std::vector<std::uint16_t> in;
@@ -71,7 +74,7 @@ std::vector<std::uint16_t> inputOf(const std::uint8_t* e, std::uint32_t length, 
     while (last >= 0 && (le::u16(text + 2 * last) == 0x0020 || le::u16(text + 2 * last) == 0x2020)) --last;
     for (int i = 0; i <= last; ++i) {
         std::uint16_t u = le::u16(text + 2 * i);
-        if (forWriter && sub == 12) u = static_cast<std::uint16_t>((u >> 8) | (u << 8));
+        if (forWriter && sub == 12) DWF_ver_Swap16(&u, &u);
         if (forWriter && u < 256) u = kBlank;
         else if ((u & 0xff) == 0) u = u >> 8;
         in.push_back(u);
@@ -79,11 +82,82 @@ std::vector<std::uint16_t> inputOf(const std::uint8_t* e, std::uint32_t length, 
     return in;
 }
 
+// 2 when any character of the note maps above 255 (it needs 16-bit output), else 1.
+std::int16_t classify(const ElementHandle& h, std::uint32_t length) {
+    const std::uint8_t* e = liveEntry(h.number);
+    if (!e) return 1;
+    for (const std::uint16_t c : inputOf(e, length, false)) {
+        int esc = 0;
+        if (DWF_upg_MapChar(c, 0, esc) > 255) return 2;
+    }
+    return 1;
+}
+
+// Maps the note's characters into a 256-place output of blanks, each with
+// the previous input character as its previous code; returns the places used.
+// With keepDouble the double-byte units of a subtype-12 note pass unmapped.
+template <class Code>
+int buildText(const std::vector<std::uint16_t>& in, std::array<Code, kOutChars>& out, bool keepDouble) {
+    out.fill(static_cast<Code>(kBlank));
+    int k = 0;
+    std::uint16_t previous = 0;
+    for (std::size_t i = 0; i < in.size() && k < kOutChars; ++i) {
+        const std::uint16_t c = in[i];
+        if (keepDouble && c >= 0x4141 && c <= 0xfefe) {
+            out[static_cast<std::size_t>(k++)] = static_cast<Code>(c);
+        } else {
+            int esc = 0;
+            const std::uint16_t m = DWF_upg_MapChar(c, previous, esc);
+            if constexpr (sizeof(Code) == 1) k = DWF_upg_EscapeByte(out, k, static_cast<std::uint8_t>(m), esc);
+            else k = DWF_upg_EscapeWide(out, k, m, esc);
+        }
+        previous = c;
+    }
+    return k;
+}
+
+// Writes k output codes as the note's new text from payload word 18 and
+// gives the note its new subtype; the note stays as it was when the store
+// has no room.
+template <class Code>
+std::int16_t storeText(const ElementHandle& h, const std::array<Code, kOutChars>& out, int k, int newSub) {
+    if (k == 0) return 0;
+    constexpr bool wide = sizeof(Code) == 2;
+    Status st = 0;
+    MS_heap_ReserveSpace(1, wide ? (k - 1) / 2 + 11 : (k - 1) / 4 + 11, st);
+    if (st != 0) return st;
+    std::vector<std::uint8_t> bytes;
+    int words = 0;
+    if constexpr (!wide) {
+        words = (k - 1) / 4 * 2 + 2;
+        bytes.assign(static_cast<std::size_t>(2 * words), kBlank);
+        std::copy(out.begin(), out.begin() + k, bytes.begin());
+    } else {
+        words = (k - 1) / 2 * 2 + 2;
+        bytes.assign(static_cast<std::size_t>(2 * words), 0);
+        for (int i = 0; i < words; ++i) {
+            // A character below 256 sits in the high byte; a subtype-12 note
+            // stores every unit the other way round, double-byte ones too, so
+            // that they read back as they were.
+            const std::uint16_t c = out[static_cast<std::size_t>(i)];
+            std::uint16_t u = c > 255 ? c : static_cast<std::uint16_t>(c << 8);
+            if (newSub == 12) DWF_ver_Swap16(&u, &u);
+            le::store<std::uint16_t>(bytes.data() + 2 * i, u);
+        }
+    }
+    MS_elem_WriteDataWords(h, words, 18, bytes.data(), 1, st);
+    if (st != 0) return st;
+    if (std::uint8_t* again = liveEntry(h.number)) again[1] = static_cast<std::uint8_t>((again[1] & 0xe0) | (newSub & 0x1f));
+    return 0;
+}
+
 }  // namespace
 
 void DWF_upg_SetTable(std::vector<std::uint16_t> table) { g_table = std::move(table); }
 
 std::uint16_t DWF_upg_TableLookup(std::uint16_t c) { return c < g_table.size() ? g_table[c] : c; }
+
+bool DWF_upg_IsPrintable(std::uint16_t c) { return c >= 32; }
 
 bool DWF_upg_IsTableChar(std::uint16_t c) {
     return (c >= 12 && c <= 15) || (c >= 24 && c <= 27) || c == 92 || c == 93 || c >= 126;
@@ -116,77 +190,80 @@ std::uint16_t DWF_upg_MapChar(std::uint16_t c, std::uint16_t previous, int& esca
         if (c == 24 || c == 26 || c == 93) escape = 2;
         return DWF_upg_TableLookup(c);
     }
-    if (c >= 32) return c;
+    if (DWF_upg_IsPrintable(c)) return c;
     return DWF_upg_MapControl(c, previous, escape);
 }
 
-int DWF_upg_Escape(std::vector<std::uint16_t>& out, int k, std::uint16_t code, int escape) {
+namespace {
+// Escape 1 moves the code back over the previous one and puts the escape
+// lead in its place; escape 2 puts a backslash before the code, unless the
+// output is already at its last place.
+template <class Code>
+int applyEscape(std::array<Code, kOutChars>& out, int k, Code code, int escape) {
     out[static_cast<std::size_t>(k)] = code;
     if (escape == 1 && k >= 1) {
         out[static_cast<std::size_t>(k - 1)] = code;
-        out[static_cast<std::size_t>(k)] = kEscapeLead;
+        out[static_cast<std::size_t>(k)] = static_cast<Code>(kEscapeLead);
     } else if (escape == 2 && k <= kOutChars - 2) {
         out[static_cast<std::size_t>(k + 1)] = code;
-        out[static_cast<std::size_t>(k)] = kBackslash;
+        out[static_cast<std::size_t>(k)] = static_cast<Code>(kBackslash);
         return k + 2;
     }
     return k + 1;
 }
+}  // namespace
+
+int DWF_upg_EscapeByte(std::array<std::uint8_t, 256>& out, int k, std::uint8_t code, int escape) {
+    return applyEscape(out, k, code, escape);
+}
+int DWF_upg_EscapeWide(std::array<std::uint16_t, 256>& out, int k, std::uint16_t code, int escape) {
+    return applyEscape(out, k, code, escape);
+}
+
+std::int16_t DWF_upg_ClassifyByteText(const ElementHandle& h, std::uint32_t length) { return classify(h, length); }
+std::int16_t DWF_upg_ClassifyWideText(const ElementHandle& h, std::uint32_t length) { return classify(h, length); }
+
+std::int16_t DWF_upg_ByteToByte(const ElementHandle& h, std::uint32_t length) {
+    const std::uint8_t* e = liveEntry(h.number);
+    if (!e) return 0;
+    std::array<std::uint8_t, kOutChars> out{};
+    const int k = buildText(inputOf(e, length, true), out, false);
+    return storeText(h, out, k, subOf(e));
+}
+
+std::int16_t DWF_upg_ByteToWide(const ElementHandle& h, std::uint32_t length) {
+    const std::uint8_t* e = liveEntry(h.number);
+    if (!e) return 0;
+    const int sub = subOf(e);
+    std::array<std::uint16_t, kOutChars> out{};
+    const int k = buildText(inputOf(e, length, true), out, false);
+    return storeText(h, out, k, sub == 0 ? 12 : sub == 3 ? 13 : sub);
+}
+
+std::int16_t DWF_upg_WideToByte(const ElementHandle& h, std::uint32_t length) {
+    const std::uint8_t* e = liveEntry(h.number);
+    if (!e) return 0;
+    const int sub = subOf(e);
+    std::array<std::uint8_t, kOutChars> out{};
+    const int k = buildText(inputOf(e, length, true), out, false);
+    return storeText(h, out, k, sub == 10 || sub == 12 ? 0 : sub == 11 ? 3 : sub);
+}
+
+std::int16_t DWF_upg_WideToWide(const ElementHandle& h, std::uint32_t length) {
+    const std::uint8_t* e = liveEntry(h.number);
+    if (!e) return 0;
+    const int sub = subOf(e);
+    std::array<std::uint16_t, kOutChars> out{};
+    const int k = buildText(inputOf(e, length, true), out, sub == 12);
+    return storeText(h, out, k, sub == 12 ? 12 : sub + 2);
+}
 
 std::int16_t DWF_upg_ConvertNoteText(const ElementHandle& h, std::uint32_t length) {
-    std::uint8_t* e = liveEntry(h.number);
+    const std::uint8_t* e = liveEntry(h.number);
     if (!e || length <= 9) return 0;
-    const int sub = subOf(e);
-    const bool byteIn = isByteNote(sub);
-    // Classify: wide output when any mapped code is above 255.
-    bool wide = false;
-    for (const std::uint16_t c : inputOf(e, length, false)) {
-        int esc = 0;
-        if (DWF_upg_MapChar(c, 0, esc) > 255) wide = true;
-    }
-    std::vector<std::uint16_t> in = inputOf(e, length, true), out(kOutChars, kBlank);
-    int k = 0;
-    std::uint16_t previous = 0;
-    const bool keepDouble = !byteIn && wide && sub == 12;
-    for (std::size_t i = 0; i < in.size() && k < kOutChars; ++i) {
-        const std::uint16_t c = in[i];
-        if (keepDouble && c >= 0x4141 && c <= 0xfefe) {
-            out[static_cast<std::size_t>(k++)] = c;
-        } else {
-            int esc = 0;
-            const std::uint16_t m = DWF_upg_MapChar(c, previous, esc);
-            k = DWF_upg_Escape(out, k, m, esc);
-        }
-        previous = c;
-    }
-    if (k == 0) return 0;
-    Status st = 0;
-    MS_heap_ReserveSpace(1, wide ? (k - 1) / 2 + 11 : (k - 1) / 4 + 11, st);
-    if (st != 0) return st;
-    int newSub = sub;
-    if (byteIn && wide) newSub = sub == 0 ? 12 : sub == 3 ? 13 : sub;
-    else if (!byteIn && !wide) newSub = sub == 10 || sub == 12 ? 0 : sub == 11 ? 3 : sub;
-    else if (!byteIn && wide && sub != 12) newSub = sub + 2;
-    std::vector<std::uint8_t> bytes;
-    int words = 0;
-    if (!wide) {
-        words = (k - 1) / 4 * 2 + 2;
-        bytes.assign(static_cast<std::size_t>(2 * words), kBlank);
-        for (int i = 0; i < k; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(out[static_cast<std::size_t>(i)]);
-    } else {
-        words = (k - 1) / 2 * 2 + 2;
-        bytes.assign(static_cast<std::size_t>(2 * words), 0);
-        for (int i = 0; i < words; ++i) {
-            const std::uint16_t c = i < k ? out[static_cast<std::size_t>(i)] : kBlank;
-            std::uint16_t u = c > 255 ? c : static_cast<std::uint16_t>(c << 8);
-            if (newSub == 12 && !(c >= 0x4141 && c <= 0xfefe)) u = static_cast<std::uint16_t>((u >> 8) | (u << 8));
-            le::store<std::uint16_t>(bytes.data() + 2 * i, u);
-        }
-    }
-    MS_elem_WriteDataWords(h, words, 18, bytes.data(), 1, st);
-    if (st != 0) return st;
-    if (std::uint8_t* again = liveEntry(h.number)) again[1] = static_cast<std::uint8_t>((again[1] & 0xe0) | (newSub & 0x1f));
-    return 0;
+    if (isByteNote(subOf(e)))
+        return DWF_upg_ClassifyByteText(h, length) == 2 ? DWF_upg_ByteToWide(h, length) : DWF_upg_ByteToByte(h, length);
+    return DWF_upg_ClassifyWideText(h, length) == 2 ? DWF_upg_WideToWide(h, length) : DWF_upg_WideToByte(h, length);
 }
 
 void DWF_upg_RescaleFill(const ElementHandle& h) {
@@ -214,11 +291,27 @@ void DWF_upg_RescaleFill(const ElementHandle& h) {
     MS_elem_WriteData(h, 2, 7, values);
 }
 
-std::int16_t DWF_upg_NeedsUpgrade() {
-    for (std::uint32_t k = 2; k < CURMODEL.header.elementLimit; ++k)
-        if (const std::uint8_t* e = liveEntry(k); e && typeOf(e) == 1000 && (subOf(e) == 10 || subOf(e) == 11)) return 1;
+// Every live element of the drawing lies in exactly one directory entry,
+// whichever container holds it, so one walk of the directory reaches every
+// note and fill the container scans would.
+std::int16_t DWF_upg_ScanContainer(int mode) {
+    const std::uint32_t limit = CURMODEL.header.elementLimit;
+    for (std::uint32_t k = 2; k < limit; ++k) {
+        const std::uint8_t* e = liveEntry(k);
+        if (!e) continue;
+        const int type = typeOf(e), sub = subOf(e);
+        if (mode == 0) {
+            if (type == 1000 && (sub == 10 || sub == 11)) return 1;
+            continue;
+        }
+        const ElementHandle h{CURMODEL.currentRow, static_cast<std::uint16_t>(k)};
+        if (type == 1000) DWF_upg_ConvertNoteText(h, payloadOf(e));
+        else if (type == 2110 && sub == 0) DWF_upg_RescaleFill(h);
+    }
     return 0;
 }
+
+std::int16_t DWF_upg_NeedsUpgrade() { return DWF_upg_ScanContainer(0); }
 
 void DWF_file_UpgradeElements(std::uint8_t* origin) {
     if (!origin || !CURMODEL.dirBase) return;
@@ -237,15 +330,6 @@ void DWF_file_UpgradeElements(std::uint8_t* origin) {
     if (!quiet()) SES_msg_Show(kUpgradeMessage);
     std::memset(origin, 0, 6);
     std::memset(DWF_head_StateBlock() + hdr::kKeptText, 0, 6);
-    // Every live note and fill, whichever container holds it: the directory
-    // holds them all.
-    const std::uint32_t limit = CURMODEL.header.elementLimit;
-    for (std::uint32_t k = 2; k < limit; ++k) {
-        const std::uint8_t* e = liveEntry(k);
-        if (!e) continue;
-        const ElementHandle h{CURMODEL.currentRow, static_cast<std::uint16_t>(k)};
-        if (typeOf(e) == 1000) DWF_upg_ConvertNoteText(h, payloadOf(e));
-        else if (typeOf(e) == 2110 && subOf(e) == 0) DWF_upg_RescaleFill(h);
-    }
+    DWF_upg_ScanContainer(1);
     DWF_upg_SetTable({});
 }

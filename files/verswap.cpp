@@ -22,24 +22,11 @@ struct Turner {
     }
     // n dwords of a kind from d, clipped to the record.
     void run(Kind kind, std::uint32_t d, std::int64_t n) const {
-        if (n <= 0 || d >= end) return;
-        std::uint32_t count = static_cast<std::uint32_t>(std::min<std::int64_t>(n, end - d));
-        if (kind == kDouble) count &= ~1u;
-        for (std::uint32_t i = 0; i < count;) {
-            std::uint8_t* p = at(d + i);
-            if (!p) return;
-            if (kind == kWords) {
-                DWF_ver_SwapWords(2, p);
-                ++i;
-            } else if (kind == kDword) {
-                DWF_ver_SwapDwords(1, p);
-                ++i;
-            } else {
-                if (!at(d + i + 1)) return;
-                DWF_ver_SwapDoubles(1, p);
-                i += 2;
-            }
-        }
+        if (n <= 0 || d < 1 || d >= end || d >= dataLimit) return;
+        const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::int64_t>(n, std::min(end, dataLimit) - d));
+        if (kind == kWords) DWF_ver_SwapDataWordPairs(im, count, d);
+        else if (kind == kDword) DWF_ver_SwapDataDwords(im, count, d);
+        else DWF_ver_SwapDataDoubles(im, count, d);
     }
     // Turns one unit at d and gives the dword there in machine order: read
     // after the turn going to machine order, before it going back.
@@ -375,6 +362,42 @@ void DWF_ver_SwapDoubles(std::size_t n, void* a) {
 
 void DWF_ver_SwapEntry(std::uint8_t* entry) { swapEntry(entry); }
 
+namespace {
+// The n dwords from first that lie inside the data area, or null.
+std::uint8_t* dataRun(HostImage& im, std::uint32_t& n, std::uint32_t first) {
+    if (first < 1 || first > im.dataDwords || n == 0) return nullptr;
+    n = std::min(n, im.dataDwords - first + 1);
+    return im.data + 4u * (first - 1u);
+}
+}  // namespace
+
+void DWF_ver_SwapDataWordPairs(HostImage& im, std::uint32_t n, std::uint32_t first) {
+    if (std::uint8_t* p = dataRun(im, n, first)) DWF_ver_SwapWords(2u * n, p);
+}
+void DWF_ver_SwapDataDwords(HostImage& im, std::uint32_t n, std::uint32_t first) {
+    if (std::uint8_t* p = dataRun(im, n, first)) DWF_ver_SwapDwords(n, p);
+}
+void DWF_ver_SwapDataDoubles(HostImage& im, std::uint32_t n, std::uint32_t first) {
+    if (std::uint8_t* p = dataRun(im, n, first)) DWF_ver_SwapDoubles(n / 2, p);
+}
+
+void DWF_ver_SwapSecondary(HostImage& im, int direction, std::uint32_t length, std::uint32_t first,
+                           std::uint32_t dirLimit, std::uint32_t dataLimit) {
+    dataLimit = std::min<std::uint32_t>(dataLimit, im.dataDwords + 1);
+    if (first < 1 || first >= dataLimit || length > dataLimit - first) return;
+    const Turner t{im, dataLimit, first + length, direction};
+    const std::uint8_t* e = entryAt(im, t.u32(first + 1), dirLimit);
+    if (e) swapSecondary(t, first, typeOf(e));
+}
+
+void DWF_ver_SwapElement(HostImage& im, int direction, const ElementKind& kind, const std::uint8_t* entry,
+                         std::uint32_t length, std::uint32_t first, std::uint32_t dirLimit, std::uint32_t dataLimit) {
+    dataLimit = std::min<std::uint32_t>(dataLimit, im.dataDwords + 1);
+    if (!entry || first < 1 || first >= dataLimit || length > dataLimit - first) return;
+    const Turner t{im, dataLimit, first + length, direction};
+    swapElement(t, kind.type, kind.subtype, first, length, im, entry, dirLimit);
+}
+
 void DWF_ver_SwapImage(HostImage& im, int direction, std::uint32_t dirLimit, std::uint32_t dataLimit) {
     if (direction != 1 && direction != 2) return;
     dataLimit = std::min<std::uint32_t>(dataLimit, im.dataDwords + 1);
@@ -402,9 +425,9 @@ void DWF_ver_SwapImage(HostImage& im, int direction, std::uint32_t dirLimit, std
                 if (headerPass) {
                     if (i == rd32(e + 32)) t.run(kDword, i + 2, static_cast<std::int64_t>(length) - 2);
                 } else if (i == rd32(e + 24)) {
-                    swapSecondary(t, i, typeOf(e));
+                    DWF_ver_SwapSecondary(im, direction, length, i, dirLimit, dataLimit);
                 } else if (i == rd32(e + 28)) {
-                    swapElement(t, typeOf(e), subOf(e), i, length, im, e, dirLimit);
+                    DWF_ver_SwapElement(im, direction, ElementKind{typeOf(e), subOf(e)}, e, length, i, dirLimit, dataLimit);
                 } else if (i == rd32(e + 36)) {
                     t.run(kDword, i + 2, static_cast<std::int64_t>(length) - 2);
                 }

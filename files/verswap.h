@@ -31,6 +31,27 @@ void DWF_ver_SwapDoubles(std::size_t n, void* address);
 // dword 7 zero) turns its first dword as one value.
 void DWF_ver_SwapEntry(std::uint8_t* entry);
 
+// n data dwords of the image from dword first, in place, as 16-bit word
+// pairs, 32-bit values or 64-bit reals (n counts dwords: whole reals only);
+// what lies outside the data area is left alone.
+void DWF_ver_SwapDataWordPairs(HostImage& image, std::uint32_t n, std::uint32_t first);
+void DWF_ver_SwapDataDwords(HostImage& image, std::uint32_t n, std::uint32_t first);
+void DWF_ver_SwapDataDoubles(HostImage& image, std::uint32_t n, std::uint32_t first);
+
+// One record of length dwords (with its two header dwords) at data dword
+// first: a secondary record, whose element's type is read from the
+// directory through the record's header, or an element's own record of the
+// given kind with its directory entry. The header and the directory must be
+// in machine order; the limits are those of the image walk.
+struct ElementKind {
+    std::uint16_t type = 0;
+    int subtype = 0;
+};
+void DWF_ver_SwapSecondary(HostImage& image, int direction, std::uint32_t length, std::uint32_t first,
+                           std::uint32_t dirLimit, std::uint32_t dataLimit);
+void DWF_ver_SwapElement(HostImage& image, int direction, const ElementKind& kind, const std::uint8_t* entry,
+                         std::uint32_t length, std::uint32_t first, std::uint32_t dirLimit, std::uint32_t dataLimit);
+
 // The whole image in place (dirLimit, dataLimit: one past the last
 // directory and data dword).
 void DWF_ver_SwapImage(HostImage& image, int direction, std::uint32_t dirLimit, std::uint32_t dataLimit);

@@ -86,6 +86,28 @@ TEST_F(Upgrade, EscapesAndConversionsOfNotes) {
     EXPECT_EQ(length, 1u + 9u + 64u) << "256 one-byte characters";
 }
 
+TEST_F(Upgrade, SixteenBitNotesStaySixteenBitAndKeepTheirDoubleByteCharacters) {
+    std::vector<std::uint16_t> table(256);
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint16_t>(i);
+    table[200] = 0x0152;
+    DWF_upg_SetTable(table);
+    // A subtype-10 note with a character mapped above 255 is raised to 12,
+    // whose units are stored the other way round.
+    const ElementHandle a = note(10, {0, 'A', 0, 200});
+    ASSERT_EQ(DWF_upg_ClassifyWideText(a, 10), 2);
+    ASSERT_EQ(DWF_upg_ConvertNoteText(a, 10), 0);
+    EXPECT_EQ(subOf(a), 12);
+    const std::uint8_t a12[] = {'A', 0, 0x01, 0x52};
+    EXPECT_EQ(std::vector<std::uint8_t>(textOf(a), textOf(a) + 4), std::vector<std::uint8_t>(a12, a12 + 4));
+    // A subtype-12 note keeps its double-byte unit as stored, beside a
+    // one-byte character.
+    const std::uint8_t stored[] = {0x42, 0x43, 'A', 0};
+    const ElementHandle b = note(12, std::vector<std::uint8_t>(stored, stored + 4));
+    ASSERT_EQ(DWF_upg_ConvertNoteText(b, 10), 0);
+    EXPECT_EQ(subOf(b), 12);
+    EXPECT_EQ(std::vector<std::uint8_t>(textOf(b), textOf(b) + 4), std::vector<std::uint8_t>(stored, stored + 4));
+}
+
 TEST_F(Upgrade, TheOriginCodeDecidesAndIsClearedOnce) {
     std::uint8_t* origin = DWF_head_StateBlock() + hdr::kOrigin;
     const ElementHandle n = note(10, {0, 'X'});

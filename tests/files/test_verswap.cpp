@@ -169,3 +169,34 @@ TEST(HostByteOrder, HeaderFieldsOutsideTheImageAreTurned) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data runs turn whole fields inside the data area only: a run past its
+// end is cut there, a double never straddles the end, dword 0 is no dword.
+TEST(HostByteOrder, DataRunsStayInsideTheDataArea) {
+    struct Case {
+        int kind;  // 1 word pairs, 2 dwords, 3 doubles
+        std::uint32_t n, first;
+        std::vector<std::uint8_t> expect;
+    };
+    const std::vector<std::uint8_t> start = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const Case cases[] = {
+        {1, 1, 2, {1, 2, 3, 4, 6, 5, 8, 7, 9, 10, 11, 12}},
+        {2, 9, 2, {1, 2, 3, 4, 8, 7, 6, 5, 12, 11, 10, 9}},
+        {3, 3, 1, {8, 7, 6, 5, 4, 3, 2, 1, 9, 10, 11, 12}},
+        {3, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {2, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {1, 1, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> data = start;
+        HostImage im{nullptr, 0, data.data(), 3};
+        if (c.kind == 1) DWF_ver_SwapDataWordPairs(im, c.n, c.first);
+        else if (c.kind == 2) DWF_ver_SwapDataDwords(im, c.n, c.first);
+        else DWF_ver_SwapDataDoubles(im, c.n, c.first);
+        EXPECT_EQ(data, c.expect) << "kind " << c.kind << " n " << c.n << " from " << c.first;
+    }
+}
+
+}  // namespace
