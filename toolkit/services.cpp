@@ -113,6 +113,10 @@ std::int32_t noSerial(const char*) { return -1; }
 std::int32_t noRead(std::int32_t, void*, std::int32_t) { return -1; }
 std::int32_t noWrite(std::int32_t, const void*, std::int32_t) { return -1; }
 void noClose(std::int32_t) {}
+std::int16_t* noSwitch(int) { return nullptr; }
+void noDrawingUnit(float) {}
+void noSettings(std::int32_t) {}
+void nothingShown() {}
 
 }  // namespace
 
@@ -170,6 +174,11 @@ ToolkitServices& UIT_services() {
         .readPort = noRead,
         .writePortOnce = noWrite,
         .closePort = noClose,
+        .unitsSwitch = noSwitch,
+        .setDrawingUnit = noDrawingUnit,
+        .applySettings = noSettings,
+        .showScale = nothingShown,
+        .redrawAll = nothingShown,
     };
     return services;
 }

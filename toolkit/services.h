@@ -149,6 +149,19 @@ struct ToolkitServices {
     std::int32_t (*readPort)(std::int32_t handle, void* buffer, std::int32_t count);
     std::int32_t (*writePortOnce)(std::int32_t handle, const void* bytes, std::int32_t count);
     void (*closePort)(std::int32_t handle);
+
+    // --- the drawing units form ---
+    // The five display switches the form edits, 0..4: three of the drafting
+    // settings, the display list's own-colours and colour-by-overlay
+    // switches; null when the program keeps none.
+    std::int16_t* (*unitsSwitch)(int index);
+    // The drawing unit of the drafting settings.
+    void (*setDrawingUnit)(float unit);
+    // Applies the settings record again (kind 2: after the units changed).
+    void (*applySettings)(std::int32_t kind);
+    // Shows the view's scale, and redraws the whole display.
+    void (*showScale)();
+    void (*redrawAll)();
 };
 
 ToolkitServices& UIT_services();

@@ -308,6 +308,20 @@ void wireToolkitAreas() {
             SES_port_WriteOnce(handle, bytes, static_cast<std::size_t>(std::max(count, 0))));
     };
     t.closePort = [](std::int32_t handle) { SES_port_CloseHandle(handle); };
+    t.unitsSwitch = [](int index) -> std::int16_t* {
+        switch (index) {
+        case 0: return &DRAFTSET.unitsSwitches[0];
+        case 1: return &DISPLIST.ownColours;
+        case 2: return &DRAFTSET.unitsSwitches[1];
+        case 3: return &DISPLIST.colourByOverlay;
+        case 4: return &DRAFTSET.unitsSwitches[2];
+        default: return nullptr;
+        }
+    };
+    t.setDrawingUnit = [](float unit) { DRAFTSET.unitFactor = unit; };
+    t.applySettings = [](std::int32_t kind) { SES_start_ApplySettings(kind, nullptr); };
+    t.showScale = DSP_view_ShowScale;
+    t.redrawAll = DSP_view_RedrawAll;
 }
 
 void wireToolkitDisplay() {
