@@ -117,6 +117,7 @@ std::int16_t* noSwitch(int) { return nullptr; }
 void noDrawingUnit(float) {}
 void noSettings(std::int32_t) {}
 void nothingShown() {}
+std::int32_t noLineType(int, LineTypeRecord&) { return -1; }
 
 }  // namespace
 
@@ -179,6 +180,7 @@ ToolkitServices& UIT_services() {
         .applySettings = noSettings,
         .showScale = nothingShown,
         .redrawAll = nothingShown,
+        .lineType = noLineType,
     };
     return services;
 }

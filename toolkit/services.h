@@ -14,6 +14,7 @@
 struct TextConfigEntry;  // common/textcfg.h
 struct TextConfig;
 struct ElementHandle;    // common/types.h
+struct LineTypeRecord;   // toolkit/pal.h
 
 // The session's four message lines as the screen areas save and restore
 // them: the field texts (100 characters and a terminator each), the four
@@ -162,6 +163,11 @@ struct ToolkitServices {
     // Shows the view's scale, and redraws the whole display.
     void (*showScale)();
     void (*redrawAll)();
+
+    // --- the line-type samples ---
+    // The sheet set-up command's record of line type 1..6: 0, or -1 when
+    // there is none.
+    std::int32_t (*lineType)(int type, LineTypeRecord& record);
 };
 
 ToolkitServices& UIT_services();

@@ -13,6 +13,7 @@
 #include <span>
 
 #include "commands/annotate/dim.h"
+#include "commands/edit/ltype.h"
 #include "commands/edit/view.h"
 #include "common/le.h"
 #include "display/colour.h"
@@ -322,6 +323,12 @@ void wireToolkitAreas() {
     t.applySettings = [](std::int32_t kind) { SES_start_ApplySettings(kind, nullptr); };
     t.showScale = DSP_view_ShowScale;
     t.redrawAll = DSP_view_RedrawAll;
+    t.lineType = [](int type, LineTypeRecord& record) -> std::int32_t {
+        const LineTypeRecord* r = EDT_sheet_LineType(type);
+        if (!r) return -1;
+        record = *r;
+        return 0;
+    };
 }
 
 void wireToolkitDisplay() {
