@@ -117,6 +117,12 @@ std::int16_t* noSwitch(int) { return nullptr; }
 void noDrawingUnit(float) {}
 void noSettings(std::int32_t) {}
 void nothingShown() {}
+std::int32_t notPending() { return 0; }
+void noPending(std::int32_t) {}
+std::int32_t noEchoState(std::int32_t&, std::int32_t&, std::int32_t&, char*) { return -1; }
+std::int32_t noEchoText(std::int32_t, std::int32_t, std::int32_t, const char*) { return -1; }
+std::int32_t noEchoReset() { return 0; }
+void noTypedText() {}
 std::int32_t noLineType(int, LineTypeRecord&) { return -1; }
 
 }  // namespace
@@ -141,6 +147,12 @@ ToolkitServices& UIT_services() {
         .clearEchoBuffer = clearOwnBuffer,
         .copyEchoBuffer = copyOwnBuffer,
         .echoChanged = ownEchoUnchanged,
+        .getTextPending = notPending,
+        .setTextPending = noPending,
+        .getEchoState = noEchoState,
+        .setEchoText = noEchoText,
+        .echoReset = noEchoReset,
+        .resetTypedText = noTypedText,
         .textSession = noTextSession,
         .textSessionActive = textSessionIdle,
         .showHelp = noHelp,

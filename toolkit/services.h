@@ -72,6 +72,15 @@ struct ToolkitServices {
     std::int32_t (*copyEchoBuffer)(char* destination);
     // 1 when the echo is active and changed since it started.
     std::int32_t (*echoChanged)();
+    // The typed-text-pending flag, the echo's state (text receives at most
+    // 512 bytes and a terminator; -1 while no echo is active), setting it,
+    // showing it again, and ending the echo and session with the text emptied.
+    std::int32_t (*getTextPending)();
+    void (*setTextPending)(std::int32_t v);
+    std::int32_t (*getEchoState)(std::int32_t& cursor, std::int32_t& value, std::int32_t& length, char* text);
+    std::int32_t (*setEchoText)(std::int32_t cursor, std::int32_t value, std::int32_t length, const char* text);
+    std::int32_t (*echoReset)();
+    void (*resetTypedText)();
 
     // --- the session's typed text, help, text configuration and run mode ---
     // Hands typed text (single- or double-byte) to the typed-text session.

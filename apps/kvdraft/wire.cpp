@@ -375,6 +375,12 @@ void wireToolkitDisplay() {
     t.clearEchoBuffer = SES_input_ClearEchoBuffer;
     t.copyEchoBuffer = SES_input_CopyEchoBuffer;
     t.echoChanged = SES_input_EchoChanged;
+    t.getTextPending = SES_input_GetTextPending;
+    t.setTextPending = SES_input_SetTextPending;
+    t.getEchoState = SES_input_GetEchoState;
+    t.setEchoText = SES_input_SetEchoText;
+    t.echoReset = SES_input_EchoReset;
+    t.resetTypedText = SES_input_ResetTypedText;
 
     DisplayServices& d = DSP_services();
     d.addListener = SES_input_AddListener;
