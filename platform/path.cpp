@@ -170,6 +170,33 @@ std::string PF_drive_Directory(char letter) {
 
 char PF_drive_Current() { return table().current; }
 
+int PF_path_FromNative(const std::string& native, std::string& system) {
+    if (native.empty() || native[0] != '/') return 2;
+    std::string path = native;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    int best = -1;
+    std::size_t bestLength = 0;
+    for (int k = 0; k < 26; ++k) {
+        std::string d = table().directory[k];
+        if (d.empty()) continue;
+        while (d.size() > 1 && d.back() == '/') d.pop_back();
+        const bool inside = path == d || (path.compare(0, d.size(), d) == 0 &&
+                                          (d == "/" || (path.size() > d.size() && path[d.size()] == '/')));
+        if (inside && (best < 0 || d.size() > bestLength)) {
+            best = k;
+            bestLength = d.size();
+        }
+    }
+    if (best < 0) return 1;
+    std::string rest = path.size() > bestLength ? path.substr(bestLength) : std::string();
+    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    if (rest.find('\\') != std::string::npos) return 1;
+    for (char& c : rest)
+        if (c == '/') c = '\\';
+    system = std::string(1, static_cast<char>('A' + best)) + ":\\" + rest;
+    return 0;
+}
+
 int PF_drive_Type(char letter) {
     if (!isLetter(letter)) return PF_DRIVE_FIXED;
     return table().type[upperLetter(letter) - 'A'];

@@ -28,6 +28,12 @@ inline constexpr std::size_t kPathMax = 4096;
 // directory; 2 the path is empty or longer than kPathMax.
 int PF_path_ToNative(const std::string& path, std::string& native);
 
+// The system path of an absolute native path: the drive whose directory holds
+// it (the longest such directory), "X:\" and the rest with '\' separators.
+// 0 success; 1 no drive holds it, or a component holds a '\' (a system path
+// could not name it); 2 the path is not absolute.
+int PF_path_FromNative(const std::string& native, std::string& system);
+
 // The directory of a drive letter (either case), or "" when it has none.
 std::string PF_drive_Directory(char letter);
 

@@ -8,6 +8,7 @@
 #include "platform/uifrm.h"
 #include "platform/uitext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -367,7 +368,13 @@ int chooseFile(int, const char* title, const char* filter, char* buffer, int siz
     if (bar != std::string::npos) {
         GtkFileFilter* ff = gtk_file_filter_new();
         gtk_file_filter_set_name(ff, f.substr(0, bar).c_str());
-        gtk_file_filter_add_pattern(ff, f.substr(bar + 1).c_str());
+        // The patterns are ';'-separated ("*.tif;*.tiff") and end at the next '|'.
+        const std::string patterns = f.substr(bar + 1, f.find('|', bar + 1) - bar - 1);
+        for (std::size_t at = 0; at <= patterns.size();) {
+            const std::size_t end = std::min(patterns.find(';', at), patterns.size());
+            if (end > at) gtk_file_filter_add_pattern(ff, patterns.substr(at, end - at).c_str());
+            at = end + 1;
+        }
         gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), ff);
     }
     if (buffer[0]) gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(d), buffer);

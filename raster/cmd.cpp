@@ -476,14 +476,14 @@ std::int32_t RAS_cmd_ChooseFile(std::string& name) {
     if (RASCHOICE.directory.empty()) RASCHOICE.directory = kInitialDirectory;
     if (RASCHOICE.pattern.empty()) RASCHOICE.pattern = kFilterPatterns[0];
     RASCHOICE.directory = RAS_cmd_ImageDirectory(RASCHOICE.directory, DRIVE.letter);
-    FileChooserState state;
+    FileListing listing;
     std::string result;
     const std::int32_t r = UIT_fsel_ChooseFile(RASCHOICE.directory.c_str(), kFilterNames, kFilterPatterns,
-                                               RASCHOICE.pattern.c_str(), kRasterFilters, 0, state, result);
+                                               RASCHOICE.pattern.c_str(), kRasterFilters, nullptr, &listing, &result);
     if (r != 0) return r;
     name = result;
-    RASCHOICE.directory = state.directory;
-    RASCHOICE.pattern = state.pattern;
+    RASCHOICE.directory = listing.directory;
+    RASCHOICE.pattern = listing.pattern;
     return 0;
 }
 

@@ -65,6 +65,9 @@ struct DraftingSettings {
     // The spacing of baseline dimension series; the other dimension settings
     // are DIMSETTINGS (store/adim.h), filled here from the same record.
     float dimBaseSpace = 0;
+    // The drafting settings' three display switches of the drawing units
+    // form (its keys 30, 50 and 70); kept for the commands that will read them.
+    std::int16_t unitsSwitches[3] = {0, 0, 1};
 };
 extern DraftingSettings DRAFTSET;
 

@@ -1,20 +1,74 @@
-// toolkit/fsel.h — the file chooser. Not built yet: every choice answers
-// "cancelled" and leaves the result name and the chooser state as they were.
+// toolkit/fsel.h — file and drive selection. UIT_fsel_ChooseFile lets the
+// operator choose a file through the dialog layer's file chooser (the
+// system's dialog in a window; headless, an event-script answer, else
+// cancel) and hands back its system path ("X:\dir\name") and the listing's
+// directory and pattern. Paths are system paths on the drives of the drive
+// table (platform/path); nothing here changes the process's directory.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// What the chooser keeps between calls: the directory and the chosen pattern.
-struct FileChooserState {
-    std::string directory;
+// Texts of the program's data.
+inline constexpr int kFselText = 256;          // directory, name and pattern fields (255 characters)
+inline constexpr int kFselPathMax = 511;       // a directory made absolute
+inline constexpr const char* kFselSelf = ".";
+inline constexpr const char* kFselParent = "..";
+
+// What a choice hands back (a copy): the directory shown, the name chosen,
+// the pattern in use, the lists of the directory.
+struct FileListing {
+    std::string directory;  // absolute system path, at most 255 characters
+    std::string fileName;
+    std::int32_t fileCount = 0;
+    std::int32_t driveCount = 0;
+    std::int32_t filterCount = 0;
+    std::int32_t directoryCount = 0;  // with the two fixed entries
     std::string pattern;
+    std::vector<std::string> files;
+    std::array<std::array<char, 2>, 26> drives{};  // {kind letter, drive letter}: F floppy, H hard disk
+    const char* const* filterNames = nullptr;     // the caller's
+    const char* const* filterPatterns = nullptr;
+    std::vector<std::string> directories;
+    std::int8_t sort = 0;  // 1 sorts both lists
 };
 
-// (directory, filter names, filter patterns, current filter, filter count,
-// modeless flag, state, &result name): 0 when a file was chosen (result
-// filled, state updated), non-zero when cancelled (always, for now).
+// The outcome of a modeless choice: (chosen 1 or 0, the listing, the path).
+using FileChosenFn = void (*)(std::int32_t chosen, const FileListing& listing, const std::string& path);
+
+// 0 chosen, -1 cancelled or refused. With both result places and no
+// callback the dialog layer's chooser is used, opened in the directory made
+// absolute and showing the last filter whose pattern is the initial one
+// (else the first); name receives the chosen file's system path, listing its
+// directory and the filter's pattern. A chosen file that no drive holds, or
+// whose path does not fit the fields, is refused with a status-window line.
+// The toolkit's own selection form (a callback, or no result places) is not
+// built yet: -1.
 std::int32_t UIT_fsel_ChooseFile(const char* directory, const char* const* filterNames,
-                                 const char* const* filterPatterns, const char* currentFilter,
-                                 std::int32_t filterCount, std::int32_t modeless, FileChooserState& state,
-                                 std::string& result);
+                                 const char* const* filterPatterns, const char* initialPattern,
+                                 std::int32_t filterCount, FileChosenFn callback, FileListing* listing,
+                                 std::string* name);
+// The last choice's status: 0 chosen, -1 cancelled.
+std::int32_t UIT_fsel_LastStatus();
+
+// The absolute system form of a directory (trailing blanks and one trailing
+// backslash dropped, except from a drive root), or the current drive's root
+// when it is no directory; at most size - 1 characters. Null for a null
+// buffer or a size below 2.
+char* UIT_fsel_FullPath(const char* path, char* buffer, std::size_t size);
+// 0 when the path names an existing directory, else -1.
+std::int32_t UIT_fsel_IsDirectory(const char* path);
+// The files of the directory matching the pattern, in lower case (sorted
+// with the sort flag), in one pass: their count, or -1 when there are none.
+std::int32_t UIT_fsel_ListFiles(FileListing& listing);
+// The self and parent entries and the subdirectories (not those starting
+// with '.'), in lower case: their count.
+std::int32_t UIT_fsel_ListDirs(FileListing& listing);
+// The drive table from the drive letters that have a directory: 0.
+std::int32_t UIT_fsel_ListDrives(FileListing& listing);
+std::int32_t UIT_fsel_FreeLists(FileListing* listing);
+// Sorts in unsigned byte order.
+void UIT_fsel_SortNames(std::vector<std::string>& names);
+bool UIT_fsel_CompareNames(const std::string& a, const std::string& b);

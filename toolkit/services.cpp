@@ -113,6 +113,17 @@ std::int32_t noSerial(const char*) { return -1; }
 std::int32_t noRead(std::int32_t, void*, std::int32_t) { return -1; }
 std::int32_t noWrite(std::int32_t, const void*, std::int32_t) { return -1; }
 void noClose(std::int32_t) {}
+std::int16_t* noSwitch(int) { return nullptr; }
+void noDrawingUnit(float) {}
+void noSettings(std::int32_t) {}
+void nothingShown() {}
+std::int32_t notPending() { return 0; }
+void noPending(std::int32_t) {}
+std::int32_t noEchoState(std::int32_t&, std::int32_t&, std::int32_t&, char*) { return -1; }
+std::int32_t noEchoText(std::int32_t, std::int32_t, std::int32_t, const char*) { return -1; }
+std::int32_t noEchoReset() { return 0; }
+void noTypedText() {}
+std::int32_t noLineType(int, LineTypeRecord&) { return -1; }
 
 }  // namespace
 
@@ -136,6 +147,12 @@ ToolkitServices& UIT_services() {
         .clearEchoBuffer = clearOwnBuffer,
         .copyEchoBuffer = copyOwnBuffer,
         .echoChanged = ownEchoUnchanged,
+        .getTextPending = notPending,
+        .setTextPending = noPending,
+        .getEchoState = noEchoState,
+        .setEchoText = noEchoText,
+        .echoReset = noEchoReset,
+        .resetTypedText = noTypedText,
         .textSession = noTextSession,
         .textSessionActive = textSessionIdle,
         .showHelp = noHelp,
@@ -170,6 +187,12 @@ ToolkitServices& UIT_services() {
         .readPort = noRead,
         .writePortOnce = noWrite,
         .closePort = noClose,
+        .unitsSwitch = noSwitch,
+        .setDrawingUnit = noDrawingUnit,
+        .applySettings = noSettings,
+        .showScale = nothingShown,
+        .redrawAll = nothingShown,
+        .lineType = noLineType,
     };
     return services;
 }

@@ -14,6 +14,7 @@
 struct TextConfigEntry;  // common/textcfg.h
 struct TextConfig;
 struct ElementHandle;    // common/types.h
+struct LineTypeRecord;   // toolkit/pal.h
 
 // The session's four message lines as the screen areas save and restore
 // them: the field texts (100 characters and a terminator each), the four
@@ -71,6 +72,15 @@ struct ToolkitServices {
     std::int32_t (*copyEchoBuffer)(char* destination);
     // 1 when the echo is active and changed since it started.
     std::int32_t (*echoChanged)();
+    // The typed-text-pending flag, the echo's state (text receives at most
+    // 512 bytes and a terminator; -1 while no echo is active), setting it,
+    // showing it again, and ending the echo and session with the text emptied.
+    std::int32_t (*getTextPending)();
+    void (*setTextPending)(std::int32_t v);
+    std::int32_t (*getEchoState)(std::int32_t& cursor, std::int32_t& value, std::int32_t& length, char* text);
+    std::int32_t (*setEchoText)(std::int32_t cursor, std::int32_t value, std::int32_t length, const char* text);
+    std::int32_t (*echoReset)();
+    void (*resetTypedText)();
 
     // --- the session's typed text, help, text configuration and run mode ---
     // Hands typed text (single- or double-byte) to the typed-text session.
@@ -149,6 +159,24 @@ struct ToolkitServices {
     std::int32_t (*readPort)(std::int32_t handle, void* buffer, std::int32_t count);
     std::int32_t (*writePortOnce)(std::int32_t handle, const void* bytes, std::int32_t count);
     void (*closePort)(std::int32_t handle);
+
+    // --- the drawing units form ---
+    // The five display switches the form edits, 0..4: three of the drafting
+    // settings, the display list's own-colours and colour-by-overlay
+    // switches; null when the program keeps none.
+    std::int16_t* (*unitsSwitch)(int index);
+    // The drawing unit of the drafting settings.
+    void (*setDrawingUnit)(float unit);
+    // Applies the settings record again (kind 2: after the units changed).
+    void (*applySettings)(std::int32_t kind);
+    // Shows the view's scale, and redraws the whole display.
+    void (*showScale)();
+    void (*redrawAll)();
+
+    // --- the line-type samples ---
+    // The sheet set-up command's record of line type 1..6: 0, or -1 when
+    // there is none.
+    std::int32_t (*lineType)(int type, LineTypeRecord& record);
 };
 
 ToolkitServices& UIT_services();

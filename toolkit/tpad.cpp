@@ -167,10 +167,7 @@ void CloseFontList() {
 
 std::int32_t HitItem(std::int32_t key) {
     switch (key) {
-    case PAD_ITEM_CHARSET:
-        if (TPAD.charsetMode) TPAD.charsetMode = 0;
-        else UIT_tpad_LoadCharset(TPAD.charsetMode, TPAD.charset);
-        return 0;
+    case PAD_ITEM_CHARSET: UIT_tpad_SwitchCharset(); return 0;
     case PAD_ITEM_SWITCH: TPAD.displaySwitch = !TPAD.displaySwitch; return 0;
     case PAD_ITEM_HELP: UIT_services().showHelp(15); return 0;
     case PAD_ITEM_MOVE_DOWN:
@@ -587,4 +584,19 @@ void UIT_tpad_ResetAll() {
     UIT_panel_Free(panel);
     TPAD = {};
     UIT_services().closeKeyFile();
+}
+
+void UIT_tpad_SwitchCharset() {
+    if (TPAD.charsetMode) TPAD.charsetMode = 0;
+    else UIT_tpad_LoadCharset(TPAD.charsetMode, TPAD.charset);
+}
+
+void UIT_tpad_RestoreKeyLabels(std::int32_t font, std::int32_t page, const char state[kPadKeyLabelBytes]) {
+    // The state is the font name the keys were labelled from (16 characters
+    // and a terminator); the words its number and the page shown.
+    std::string name(state, strnlen(state, kPadKeyLabelBytes));
+    TPAD.fontNumber = font;
+    UIT_tpad_FillPalette(font, 1, name);
+    if (page >= 2) UIT_tpad_FillPalette(font, page, name);
+    TPAD.fontName = name;
 }

@@ -102,6 +102,7 @@ struct TextPadState {
     std::int32_t openWithSession = 1;
     std::int32_t handedOver = 0;   // lines handed over since the reset
     std::array<std::uint16_t, kPadCells> cells{};  // the codes the cells show, 0 empty
+    std::int32_t value = 0;        // the typed-text session's value word
 };
 extern TextPadState TPAD;
 
@@ -124,6 +125,14 @@ std::int32_t UIT_tpad_ReadCharsetFile(std::int32_t table, CharacterSetTable& out
 // Inserts (insert mode, or at the end) or overwrites one code; a 0 code is
 // never entered.
 void UIT_tpad_Enter(std::uint16_t code);
+
+// Switches the character set: off when one is on, else the table of the
+// current font's code family.
+void UIT_tpad_SwitchCharset();
+// Labels the keys again from a saved key-label state (the font name, 16
+// characters and a terminator) with its font number and page.
+inline constexpr int kPadKeyLabelBytes = 17;
+void UIT_tpad_RestoreKeyLabels(std::int32_t font, std::int32_t page, const char state[kPadKeyLabelBytes]);
 
 // Forgets the panel and its line (tests).
 void UIT_tpad_ResetAll();

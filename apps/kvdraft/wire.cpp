@@ -13,6 +13,7 @@
 #include <span>
 
 #include "commands/annotate/dim.h"
+#include "commands/edit/ltype.h"
 #include "commands/edit/view.h"
 #include "common/le.h"
 #include "display/colour.h"
@@ -308,6 +309,26 @@ void wireToolkitAreas() {
             SES_port_WriteOnce(handle, bytes, static_cast<std::size_t>(std::max(count, 0))));
     };
     t.closePort = [](std::int32_t handle) { SES_port_CloseHandle(handle); };
+    t.unitsSwitch = [](int index) -> std::int16_t* {
+        switch (index) {
+        case 0: return &DRAFTSET.unitsSwitches[0];
+        case 1: return &DISPLIST.ownColours;
+        case 2: return &DRAFTSET.unitsSwitches[1];
+        case 3: return &DISPLIST.colourByOverlay;
+        case 4: return &DRAFTSET.unitsSwitches[2];
+        default: return nullptr;
+        }
+    };
+    t.setDrawingUnit = [](float unit) { DRAFTSET.unitFactor = unit; };
+    t.applySettings = [](std::int32_t kind) { SES_start_ApplySettings(kind, nullptr); };
+    t.showScale = DSP_view_ShowScale;
+    t.redrawAll = DSP_view_RedrawAll;
+    t.lineType = [](int type, LineTypeRecord& record) -> std::int32_t {
+        const LineTypeRecord* r = EDT_sheet_LineType(type);
+        if (!r) return -1;
+        record = *r;
+        return 0;
+    };
 }
 
 void wireToolkitDisplay() {
@@ -354,6 +375,12 @@ void wireToolkitDisplay() {
     t.clearEchoBuffer = SES_input_ClearEchoBuffer;
     t.copyEchoBuffer = SES_input_CopyEchoBuffer;
     t.echoChanged = SES_input_EchoChanged;
+    t.getTextPending = SES_input_GetTextPending;
+    t.setTextPending = SES_input_SetTextPending;
+    t.getEchoState = SES_input_GetEchoState;
+    t.setEchoText = SES_input_SetEchoText;
+    t.echoReset = SES_input_EchoReset;
+    t.resetTypedText = SES_input_ResetTypedText;
 
     DisplayServices& d = DSP_services();
     d.addListener = SES_input_AddListener;

@@ -10,6 +10,7 @@
 #include "session/shell.h"
 #include "session/text.h"
 #include "toolkit/area.h"
+#include "toolkit/form_units.h"
 #include "toolkit/msgarea.h"
 #include "toolkit/tpad.h"
 #include "toolkit/view.h"
@@ -39,8 +40,10 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
     case ACT_ROOT_VIEW: UIT_area_ResetRootView(0, nullptr); break;
     case ACT_AUX_WINDOW: UIT_view_ToggleAux(); break;
     // Forms and panels of later issues.
-    case ACT_PLOT_FORM:
     case ACT_SETTINGS_FORM:
+        UIT_form_OpenSettings();
+        break;
+    case ACT_PLOT_FORM:
     case ACT_DEFAULTS_FORM:
     case ACT_COLOUR_PANEL: SES_cmd_ActionNotAvailable(code); break;
     default: break;

@@ -173,3 +173,34 @@ TEST_F(PathMapping, NameWrittenInCapitalsIsFoundInSmallLettersAndNameEndsAtZero)
 }
 
 }  // namespace
+
+namespace {
+
+// Native paths back to system paths: the drive with the longest directory
+// holding the path, on whole components only.
+TEST_F(DriveTable, NativePathsOnTheirDrives) {
+    env_.set("KVDRIVE_D", "/data/ab");
+    env_.set("KVDRIVE_E", "/data/ab/deep/");
+    env_.set("KVDRIVE_Z", "");
+    PF_drive_Reset();
+    struct Case {
+        const char* native;
+        int status;
+        const char* system;
+    };
+    const Case cases[] = {
+        {"/data/ab", 0, "D:\\"},           {"/data/ab/x/y.tif", 0, "D:\\x\\y.tif"},
+        {"/data/ab/deep/f", 0, "E:\\f"},   {"/data/ab/deep", 0, "E:\\"},
+        {"/data/abc/f", 1, ""},            {"/data/ab/a\\b", 1, ""},
+        {"relative/f", 2, ""},             {"", 2, ""},
+    };
+    for (const Case& c : cases) {
+        std::string system;
+        EXPECT_EQ(PF_path_FromNative(c.native, system), c.status) << c.native;
+        if (c.status == 0) {
+            EXPECT_EQ(system, c.system) << c.native;
+        }
+    }
+}
+
+}  // namespace

@@ -378,11 +378,13 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         {"kvlaysid", 0, {10, 101, 102, 103, 104, 105, 106, 107, 108}},
         {"kvlayrow", 0, {10, 101, 102, 103, 104, 105, 106, 107, 108}},
         {"kvmovpnl", 0, {10, 90, 101, 102, 103, 108}},
+        {"kvunits", 0, {0, 1, 2, 3, 4, 5, 6, 10, 20, 21, 22, 23, 24, 30, 40, 50, 60, 70, 80, 81, 82, 83}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool form = std::string(c.name).rfind("kv", 0) != 0;
+        const std::string name = c.name;
+        const bool form = name.rfind("kvlay", 0) != 0 && name != "kvmovpnl";
         std::int32_t id = 50090;
         if (form) id = UIT_desc_CreateForm(c.name, 0, nullptr, nullptr, nullptr);
         else ASSERT_EQ(UIT_obj_Create(id, 0, 0, 0, nullptr, 0), 0);
