@@ -1,6 +1,7 @@
 #include "commands/inquire/area.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -16,6 +17,8 @@ RegionRecord REGION;
 std::int16_t INQCHORDLIMIT = 720;
 
 namespace {
+
+VertexSink g_sink = INQ_area_CombineSections;
 
 constexpr double kPi = std::numbers::pi;
 // A width above the distance tolerance times this makes a strip.
@@ -108,7 +111,7 @@ void Feed(double x, double y) {
     REGION.vertex[0] = static_cast<float>(x);
     REGION.vertex[1] = static_cast<float>(y);
     REGION.n = kVertexFeed;
-    INQ_area_CombineSections();
+    g_sink();
 }
 
 double Dist2(const float* a, const float* b) {
@@ -210,8 +213,11 @@ void AddSection() {
 
 }  // namespace
 
+void INQ_area_SetVertexSink(VertexSink sink) { g_sink = sink ? sink : INQ_area_CombineSections; }
+
 void INQ_area_Reset() {
     REGION = RegionRecord{};
+    g_sink = INQ_area_CombineSections;
     INQCHORDLIMIT = 720;
 }
 

@@ -106,5 +106,10 @@ void INQ_area_WalkLine(const ElementHandle& h, const float* placement);
 // copy = |factor|, n = 3 and one more combine step. False when no valid
 // result came out (REGION.n = -1).
 bool INQ_area_WalkBoundary(const float* placement);
+// Where the walks send each point they feed (REGION.vertex with n = 0):
+// the section step INQ_area_CombineSections, or another step (the body
+// integration); nullptr restores the section step.
+using VertexSink = void (*)();
+void INQ_area_SetVertexSink(VertexSink sink);
 // Clears the vertex accumulator (not the composite totals).
 void INQ_area_ClearAccumulator();
