@@ -519,6 +519,8 @@ void wireSession() {
 #include "commands/inquire/geom.h"
 #include "commands/inquire/list.h"
 #include "commands/inquire/math.h"
+#include "commands/inquire/services.h"
+#include "commands/construct/geom.h"
 #include "files/services.h"
 #include "hostx/code.h"
 #include "hostx/names.h"
@@ -547,6 +549,10 @@ void FilesSetBlankOption(std::int16_t value) { HxTwoByteConversion = value == 0;
 
 void wireUpper() {
     CON_services().mirrorElement = ANN_edit_MirrorElement;
+
+    InquireServices& inquire = INQ_services();
+    inquire.elementDistance = CON_geom_ElementDistance;
+    inquire.curveNormalAt = CON_geom_CurveNormalAt;
 
     FilesServices& files = DWF_services();
     files.starting = SES_sess_Starting;

@@ -1,6 +1,7 @@
 #include "commands/inquire/geom.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "session/model.h"
@@ -107,6 +108,32 @@ bool AxisPoint(const float* coef, const double* c, double* point) {
 }
 
 double Small(double a) { return std::fabs(a) < kPerpendicular ? 0 : a; }
+
+// A normal part of the second derivative shorter than this (relative to
+// the first derivative's length squared) counts as a straight curve.
+constexpr double kStraightness = 1e-9;
+
+// First and second derivative at t of a segment's cubic coefficients
+// {a, b, c, d} per axis x, y, w (coef[3k + axis]); a rational segment is
+// divided by its weight with the quotient rule.
+bool Derivatives(const float* coef, double t, double d1[2], double d2[2]) {
+    const double p = coef[5], q = coef[8], r = coef[11];
+    const bool rational = p != 0 || q != 0;
+    const double w = rational ? (p * t + q) * t + r : 1.0;
+    const double w1 = rational ? 2 * p * t + q : 0.0, w2 = rational ? 2 * p : 0.0;
+    if (!(std::fabs(w) > 1e-12)) return false;
+    for (int k = 0; k < 2; ++k) {
+        const double a = coef[k], b = coef[3 + k], c = coef[6 + k], d = coef[9 + k];
+        const double x = ((a * t + b) * t + c) * t + d;
+        const double x1 = (3 * a * t + 2 * b) * t + c, x2 = 6 * a * t + 2 * b;
+        // (x / w)' and (x / w)''.
+        const double f1 = (x1 * w - x * w1) / (w * w);
+        const double f2 = (x2 - 2 * w1 * f1 - w2 * x / w) / w;
+        d1[k] = f1;
+        d2[k] = f2;
+    }
+    return std::isfinite(d1[0]) && std::isfinite(d1[1]) && std::isfinite(d2[0]) && std::isfinite(d2[1]);
+}
 
 }  // namespace
 
@@ -241,4 +268,60 @@ void INQ_geom_ShoulderOfSpan(const double pos[8], const double der[8], double po
     point[0] = x;
     point[1] = y;
     status = std::fabs(t - 0.5) >= kShoulderMiddle ? 0 : 1;
+}
+
+void INQ_geom_CurveMeasure(const ElementHandle& h, std::int16_t segment, double t, const float* ref,
+                           const float*, const float*, float& radius, Status& status) {
+    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, sub, flag, len);
+    ElementHandle base = h;
+    double offset = 0;
+    if (type == 15 && sub == 2) {
+        // The offset curve's segments are its base's; the radius is measured
+        // on the base at the foot of the reference point.
+        float point[2] = {}, tangent[2] = {}, tf = 0, off = 0;
+        std::int16_t span = 0;
+        Status st = 0;
+        MS_geom_NearestPointOnCurve(ref, h, ref, point, tangent, span, tf, st);
+        if (st != 0) {
+            status = st;
+            return;
+        }
+        // Payload dword 4 of an offset curve holds its offset distance.
+        std::uint32_t raw = 0;
+        if (MS_elem_ReadData(h, 1, 4, &raw) == 0) std::memcpy(&off, &raw, sizeof off);
+        if (std::isfinite(off)) offset = off;
+    } else if (type != 15 && type != 16) {
+        status = 1;
+        return;
+    }
+    float seg[12], coef[12];
+    double d1[2], d2[2];
+    if (!SegmentOf(base, segment, seg)) {
+        status = 1;
+        return;
+    }
+    MS_geom_CurveToCubic(seg, coef);
+    if (!Derivatives(coef, t, d1, d2)) {
+        status = 1;
+        return;
+    }
+    const double s2 = d1[0] * d1[0] + d1[1] * d1[1];
+    if (!(s2 > 0)) {
+        status = 1;
+        return;
+    }
+    const double along = (d1[0] * d2[0] + d1[1] * d2[1]) / s2;
+    const double nx = d2[0] - d1[0] * along, ny = d2[1] - d1[1] * along;
+    const double nlen = std::hypot(nx, ny);
+    if (nlen < kStraightness * s2) {
+        status = 1;
+        return;
+    }
+    // A positive offset lies to the left of the tangent: towards the centre
+    // of curvature when the curve turns left, away from it otherwise.
+    const double turnsLeft = d1[0] * d2[1] - d1[1] * d2[0];
+    const double r = s2 / nlen + (turnsLeft > 0 ? -offset : offset);
+    radius = static_cast<float>(r);
+    status = 0;
 }

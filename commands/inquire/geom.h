@@ -32,3 +32,13 @@ void INQ_geom_ArcParameters(const ElementHandle& h, double angles, float* out, S
 // at M, the crossing is no root in (0, 1), or it lies within
 // kShoulderMiddle of 1/2 (the span is symmetric already).
 void INQ_geom_ShoulderOfSpan(const double pos[8], const double der[8], double point[2], Status& status);
+
+// The radius of curvature of curve h (type 15, 16) at parameter t of
+// segment (from 1). For an offset curve (subtype 2) the base curve's radius
+// at the foot of ref is taken and the offset added on the side away from
+// the centre of curvature (subtracted towards it). onCurve and located are
+// the positions of the pick (kept for the callers' record). status 0 radius
+// written; 1 the curve is straight there (or the segment cannot be read);
+// an offset curve passes on the status of the foot's search.
+void INQ_geom_CurveMeasure(const ElementHandle& h, std::int16_t segment, double t, const float* ref,
+                           const float* onCurve, const float* located, float& radius, Status& status);

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "common/types.h"
 
 // The panel's description file, looked for under the installation root; the
 // menu entry of the panel is enabled only while it exists.
@@ -11,3 +15,46 @@ inline constexpr const char* INQ_PANEL_FILE = "inquire.pnl";
 
 // Opens the element inquiry panel (action 107).
 void INQ_panel_Open();
+
+// --- One payload word as the panel's third column shows it --------------------
+// The interpretation of payload word index of an element whose attribute
+// record is attr (word 0 type, word 1 subtype) and whose payload holds
+// length words: a real, a number, its halves "low high", its four bytes in
+// memory order as signed numbers, or (type 3002) its two low bytes as
+// signed numbers and its high half; the boundaries of a fill (type 2110)
+// are walked from word 9. Texts are at most kDwordTextBytes with the end.
+inline constexpr int kDwordTextBytes = 48;
+// true and text written when the type interprets its words and index lies
+// inside the payload; false, text untouched, otherwise.
+bool INQ_panel_FormatDword(const std::int16_t* attr, int index, const std::uint32_t* payload, int length,
+                           char* text);
+// Reads text back into payload word index by the same rule: true when the
+// word was written; false (the word untouched) for a text that does not
+// read as that shape, a value out of its range or not finite, an index
+// outside the payload, or a type without an interpretation.
+bool INQ_panel_ParseDword(const std::int16_t* attr, int index, std::uint32_t* payload, int length,
+                          const char* text);
+
+// --- Element listings ----------------------------------------------------------
+// Every line goes through the defaults' log printer, so that a listing to
+// the standard output stream is shown in the status window.
+
+// Nested listings (members, links, a composite's container) stop at this
+// depth, and an element already being listed on the path is not listed
+// again beneath itself: a self-member or a member cycle ends at once.
+inline constexpr int kListingDepth = 12;
+
+// The listing of element h (attr its attribute record, payload its length
+// words) at depth, members and links listed beneath it; a handle with a 0
+// word lists the whole model (the handle's row, or the current model's).
+void INQ_panel_FormatElement(std::FILE* stream, const ElementHandle& h, const std::int16_t* attr,
+                             const std::uint32_t* payload, int length, int depth);
+// The secondary record at data dword offset of the current model, and the
+// link list record there, each listed word by word (the links in full).
+void INQ_panel_ListSecondary(std::int32_t offset, std::FILE* stream, int depth);
+void INQ_panel_ListLinks(std::int32_t offset, std::FILE* stream, std::uint16_t row, int depth);
+// The name of an attribute byte value (attribute words 6 and 7).
+void INQ_panel_PrintAttrName(std::FILE* stream, int value);
+void INQ_panel_Indent(std::FILE* stream, int depth);
+// h's attribute record and payload; false when h has no entry.
+bool INQ_panel_LoadElement(const ElementHandle& h, std::int16_t* attr, std::vector<std::uint32_t>& payload);

@@ -2,6 +2,7 @@
 
 #include "commands/construct/cmd.h"
 #include "commands/edit/cmd.h"
+#include "commands/inquire/fn16.h"
 #include "files/cmd.h"
 #include "raster/cmd.h"
 #include "session/help.h"
@@ -44,6 +45,8 @@ const CommandRecord kTable[] = {
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
     Command(9, 9, CON_cmd_RunF9),
+    // The inquiry commands: the geometry inquiry.
+    Command(16, 16, INQ_fn16_Command),
     // Raster images: placing, scaling, turning, regions, TIFF output.
     Command(kRasterCommand, kRasterCommand, RAS_cmd_Raster),
     // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.

@@ -122,3 +122,43 @@ TEST(ShoulderOfSpan, TheCrossingWithTheLineFromTheMidpointToTheApex) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InquiryGeom, RadiusOfCurvature) {
+    // A circle of radius 2 has it everywhere; an ellipse of semi-axes 4
+    // and 2 has b^2/a = 1 at the end of its long axis (where its first
+    // segment starts) and a^2/b = 8 at the end of its short one.
+    const float circle[8] = {0, 0, 2, 0, 0, 2, 0, static_cast<float>(2 * kPi)};
+    const float ellipse[8] = {1, 1, 4, 0, 0, 2, 0, static_cast<float>(2 * kPi)};
+    const ElementHandle c = Curve(circle), e = Curve(ellipse);
+    const float ref[2] = {0, 0};
+    struct Case { const char* what; ElementHandle h; std::int16_t seg; double t; double radius; };
+    const Case cases[] = {
+        {"circle, inside a quarter", c, 1, 0.3, 2},
+        {"circle, another quarter", c, 3, 0.9, 2},
+        {"ellipse, end of the long axis", e, 1, 0, 1},
+        {"ellipse, end of the short axis", e, 2, 0, 8},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        float r = 0;
+        Status st = 9;
+        INQ_geom_CurveMeasure(k.h, k.seg, k.t, ref, ref, ref, r, st);
+        EXPECT_EQ(st, 0);
+        EXPECT_NEAR(r, k.radius, 1e-3 * k.radius);
+    }
+    // A straight piece (a type-16 chain from (0, 0) to (4, 3)) and an
+    // element that is no curve: status 1, the radius left alone.
+    const ElementHandle straight = storeReals(16, 0, {1, 0, 1, 1, 0, 0, 4, 3});
+    const ElementHandle line = storeReals(2, 0, {0, 1, 0, 0, 5});
+    for (const ElementHandle& h : {straight, line}) {
+        float r = -7;
+        Status st = 9;
+        INQ_geom_CurveMeasure(h, 1, 0.5, ref, ref, ref, r, st);
+        EXPECT_EQ(st, 1);
+        EXPECT_EQ(r, -7);
+    }
+}
+
+}  // namespace

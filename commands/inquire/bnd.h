@@ -1,0 +1,40 @@
+// commands/inquire/bnd.h — the geometry of the boundary collection: where
+// two boundary elements meet, the crossings of two arcs, relimiting a copy
+// between two points, and the checks and list of the copies that form a
+// boundary in REGION (commands/inquire/area.h).
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+// The point where e1 and e2 meet, nearest hint where there is a choice.
+// Pairs of points, lines and arcs: status 0 a point of a choice (a side
+// point decides), -1 two lines' crossing, 1 a touching point, -2 the only
+// crossing that lies on both, 2 they do not meet (also the same element
+// twice, and pairs with a curve or polyline, whose rules are not built).
+void INQ_geom_MeetPoint(std::int16_t mode, const ElementHandle& e1, const ElementHandle& e2, const float* hint,
+                        float* point, Status& status);
+// The crossings of two arcs {cx, cy, r, a0, a1}: status 0 both points lie
+// on both arcs; -1 only the first (written to p1); -2 only the second
+// (written to p2); 1 they touch (p1); 2 no point on both, or concentric.
+void INQ_geom_ArcArcIntersect(const float* arc1, const float* arc2, float* p1, float* p2, Status& status);
+// Relimits a line (through from and to) or an arc (count > 0; between the
+// angles of from and to, the sweep that holds side) and redraws it. error
+// 0 done; 1 not done (other types, coincident points, a damaged element).
+void INQ_geom_RelimitByPoints(std::int16_t count, const ElementHandle& h, const float* from, const float* to,
+                              const float* side, Status& error);
+// The element's ends and whether they coincide (a closed element).
+void INQ_geom_EndsCoincide(const ElementHandle& h, float* start, float* end, std::int16_t& closed);
+// error 0 when h may join the boundary: a line, an arc, or (mode not 0) a
+// curve, not already a copy or a source of the list; type = its type.
+void INQ_bnd_CheckElement(std::int16_t mode, const ElementHandle& h, std::int16_t& type, Status& error);
+// Appends h as the next copy (source beside it). false when the list is
+// full: it holds kBoundaryMax entries and a pick stops one short of that so
+// that a close still has its entry.
+bool INQ_bnd_AppendCopy(const ElementHandle& h, const ElementHandle& source);
+// 0 when either element is a curve (type 15), else 1.
+void INQ_bnd_EitherIsCurve(const ElementHandle& e1, const ElementHandle& e2, std::int16_t& result);
+
+// The most copies a pick may add: one entry stays for the closing line.
+inline constexpr int kBoundaryPickMax = 998;

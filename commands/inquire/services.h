@@ -1,0 +1,23 @@
+// commands/inquire/services.h — what the inquiry commands ask of the
+// construction commands, which lie above this folder: the distance between
+// two picked elements and the point of a curve running along a direction.
+// Set once at start-up (apps/kvdraft/wire.cpp); each default answers
+// "not found" so that a read-out shows its failure message.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+struct InquireServices {
+    // Shortest distance between e1 and e2 picked at pick1, pick2: status 0
+    // with the end points; 1 crossing lines (value = the angle, p1 the
+    // crossing); 3 not measurable (the default).
+    void (*elementDistance)(const ElementHandle& e1, const ElementHandle& e2, const float* pick1,
+                            const float* pick2, float& value, float* p1, float* p2, Status& status);
+    // The point of curve h whose tangent runs along direction, nearest hint,
+    // with its segment (from 1) and parameter: status 0; 1 none (the default).
+    void (*curveNormalAt)(const float* direction, const ElementHandle& h, const float* hint, float* point,
+                          std::int16_t& segment, float& parameter, Status& status);
+};
+InquireServices& INQ_services();
