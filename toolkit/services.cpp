@@ -124,6 +124,9 @@ std::int32_t noEchoText(std::int32_t, std::int32_t, std::int32_t, const char*) {
 std::int32_t noEchoReset() { return 0; }
 void noTypedText() {}
 std::int32_t noLineType(int, LineTypeRecord&) { return -1; }
+void noElementDrawn(int, int, const ElementHandle&) {}
+std::int32_t noExtents(std::int16_t, float*) { return -1; }
+
 
 }  // namespace
 
@@ -192,6 +195,8 @@ ToolkitServices& UIT_services() {
         .applySettings = noSettings,
         .showScale = nothingShown,
         .redrawAll = nothingShown,
+        .drawElement = noElementDrawn,
+        .containerExtents = noExtents,
         .lineType = noLineType,
     };
     return services;

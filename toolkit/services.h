@@ -173,6 +173,14 @@ struct ToolkitServices {
     void (*showScale)();
     void (*redrawAll)();
 
+    // --- model view windows ---
+    // The element display into the selected window (kind 0 the whole
+    // display, 1 the current container, 5 one element; op 0 draw, 1 erase).
+    void (*drawElement)(int kind, int op, const ElementHandle& h);
+    // The box (x0, y0, x1, y1) of the current container's elements walked
+    // with the model value as key: 0, or -1 when there is nothing to fit.
+    std::int32_t (*containerExtents)(std::int16_t modelValue, float box[4]);
+
     // --- the line-type samples ---
     // The sheet set-up command's record of line type 1..6: 0, or -1 when
     // there is none.

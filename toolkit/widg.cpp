@@ -1,6 +1,7 @@
 #include "toolkit/widg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -226,11 +227,21 @@ std::int32_t UIT_widg_SetLabel(const StyleBody& s, PanelItem* item, const char* 
     }
     bool drawText = true;
     if (!picture.empty()) {
-        std::int32_t w = 0, h = 0, images[2] = {};
-        if (UIT_bmp_Read(picture.c_str(), Pen(s, kText), Pen(s, kBackground), w, h, images) == 0) {
+        std::int32_t w = 0, h = 0;
+        std::vector<std::uint8_t> image;
+        if (UIT_bmp_Read(picture.c_str(), Pen(s, kBackground), Pen(s, kText), w, h, image) == 0) {
+            // The picture's lower left corner at the label's place: the normal
+            // image, or the greyed copy for a disabled item.
             item->hasPicture = true;
-            item->picture[0] = images[0];
-            item->picture[1] = images[1];
+            item->picture[1] = OpenPart();
+            const std::array<float, 3> at{U(x), U(y), 0};
+            std::array<float, 3> device{};
+            if (GW_conv_Point(GwSpace::world, GwSpace::device, at, device) == GW_OK) {
+                const std::size_t first = item->disabled ? static_cast<std::size_t>(h + 1) * static_cast<std::size_t>(w) : 0;
+                GW_draw_ImageRows(static_cast<std::int32_t>(device[0]), static_cast<std::int32_t>(device[1]) - h, w, h,
+                                  image.data() + first);
+            }
+            GW_seg_Close();
             width = static_cast<float>(w);
             height = static_cast<float>(h);
             drawText = (option & 2) != 0;

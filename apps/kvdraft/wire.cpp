@@ -323,6 +323,22 @@ void wireToolkitAreas() {
     t.applySettings = [](std::int32_t kind) { SES_start_ApplySettings(kind, nullptr); };
     t.showScale = DSP_view_ShowScale;
     t.redrawAll = DSP_view_RedrawAll;
+    t.drawElement = [](int kind, int op, const ElementHandle& h) {
+        std::int16_t drawn = 0;
+        DSP_draw_Element(kind, op, h, drawn);
+    };
+    t.containerExtents = [](std::int16_t modelValue, float box[4]) -> std::int32_t {
+        ExtentWalker walker;
+        walker.modelRow = modelValue;
+        ExtentBox b;
+        DSP_ext_ElementExtents(walker, b);
+        if (!(b.xmax >= b.xmin && b.ymax >= b.ymin)) return -1;
+        box[0] = b.xmin;
+        box[1] = b.ymin;
+        box[2] = b.xmax;
+        box[3] = b.ymax;
+        return 0;
+    };
     t.lineType = [](int type, LineTypeRecord& record) -> std::int32_t {
         const LineTypeRecord* r = EDT_sheet_LineType(type);
         if (!r) return -1;
