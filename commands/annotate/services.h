@@ -9,6 +9,8 @@
 #include "common/types.h"
 
 struct AnnotateServices {
+    using Fn = void(std::int16_t mode, const float* placement, const ElementHandle& h, ElementHandle& result,
+                    Status& status);
     // Mirrors element h about the placement {tx, ty, cos, sin, scale} whose
     // x axis is the mirror line: mode 0 in place, 1 as a copy (result),
     // -2 and -1 the same for a member of an annotation. The default mirrors
