@@ -1,6 +1,8 @@
 #include "commands/annotate/edit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "commands/annotate/dim.h"
@@ -14,6 +16,7 @@
 #include "store/memb.h"
 #include "store/note.h"
 #include "store/ref.h"
+#include "store/textm.h"
 
 namespace {
 
@@ -23,6 +26,12 @@ constexpr std::int16_t kCurve = 15;
 // A label of subtype 4 runs between its points 1 and 2; a run this close to
 // vertical is read by its y instead of its x.
 constexpr double kVerticalRun = 1e-4;
+// A mirrored text direction whose dot product with the text's own direction
+// (or with the x axis) falls below this points the other way.
+constexpr double kTextTurned = 0.0;
+// A leader label's text that would run right to left starts this many gaps
+// further right (with one line spacing) than its mirrored end.
+constexpr double kTextShiftGaps = 1.0;
 // Members of a dimension walked at most (a damaged member list ends there).
 constexpr int kMaxMembers = 512;
 
@@ -72,6 +81,17 @@ void SwapSlots(int a, int b, std::int16_t subA, std::int16_t subB) {
     if (s[b].number != 0) dimx::setAttr(s[b], 1, subB);
 }
 
+std::uint8_t* TextBuffer(std::vector<std::uint8_t>& v) {
+    v.assign(2 * kNoteMaxChars + 2, 0);
+    return v.data();
+}
+
+float StyleReal(std::uint32_t w) {
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+
 // A label between points 1 and 2 keeps its text reading left to right: when
 // the mirror turned its run round, the points change places and point 3
 // keeps its place against the new point 1.
@@ -80,9 +100,9 @@ void TurnLabelRound(const ElementHandle& label, Status& status) {
     float rec[6] = {};
     std::uint32_t style[kNoteStyleValues] = {};
     std::int16_t nchars = 0;
-    std::vector<std::uint8_t> text(1024);
+    std::vector<std::uint8_t> text;
     Status st = 0;
-    MS_note_GetTextInfo(1, label, typesub, rec, style, nchars, text.data(), st);
+    MS_note_GetTextInfo(1, label, typesub, rec, style, nchars, TextBuffer(text), st);
     if (st != 0 || nchars < 0 || nchars > 256) return;
     const double dx = double{rec[2]} - rec[0], dy = double{rec[3]} - rec[1];
     const double v = std::fabs(dx) < kVerticalRun ? dy : dx;
@@ -94,6 +114,48 @@ void TurnLabelRound(const ElementHandle& label, Status& status) {
     rec[3] = p1[1];
     rec[4] = rec[0] + (p1[0] - p3[0]);
     rec[5] = rec[1] + (p1[1] - p3[1]);
+    Status err = 0;
+    MS_note_UpdateLabel(1, label, typesub, rec, style, nchars, text.data(), err);
+    if (err != 0) status = err;
+}
+
+// The new text origin of a leader label (3018 subtype 1): its baseline
+// mirrored, taken from the end that keeps the text reading left to right.
+bool LeaderTextOrigin(const ElementHandle& label, const float* axis, float origin[2]) {
+    std::int16_t typesub[2] = {};
+    float rec[6] = {};
+    std::uint32_t style[kNoteStyleValues] = {};
+    std::int16_t nchars = 0;
+    std::vector<std::uint8_t> text;
+    Status st = 0;
+    MS_note_GetTextInfo(0, label, typesub, rec, style, nchars, TextBuffer(text), st);
+    if (st != 0) return false;
+    float box[4];
+    if (ANN_note_TextBaseline(rec + 4, style, nchars, text.data(), box) != 1) return false;
+    float p[2], q[2];
+    ANN_services().mirrorPoint(1, axis, box, p);
+    ANN_services().mirrorPoint(1, axis, box + 2, q);
+    const double dx = double{q[0]} - p[0], dy = double{q[1]} - p[1];
+    const bool left = dx < kTextTurned;
+    if (dx * (double{box[2]} - box[0]) + dy * (double{box[3]} - box[1]) < kTextTurned) std::swap(p, q);
+    if (left) p[0] = static_cast<float>(p[0] + StyleReal(style[2]) * kTextShiftGaps + StyleReal(style[3]));
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
+    origin[0] = p[0];
+    origin[1] = p[1];
+    return true;
+}
+
+void SetLeaderTextOrigin(const ElementHandle& label, const float origin[2], Status& status) {
+    std::int16_t typesub[2] = {};
+    float rec[6] = {};
+    std::uint32_t style[kNoteStyleValues] = {};
+    std::int16_t nchars = 0;
+    std::vector<std::uint8_t> text;
+    Status st = 0;
+    MS_note_GetTextInfo(0, label, typesub, rec, style, nchars, TextBuffer(text), st);
+    if (st != 0) return;
+    rec[4] = origin[0];
+    rec[5] = origin[1];
     Status err = 0;
     MS_note_UpdateLabel(1, label, typesub, rec, style, nchars, text.data(), err);
     if (err != 0) status = err;
@@ -140,6 +202,8 @@ void ANN_edit_MirrorDimension(std::int16_t copy, const float* axis, const Elemen
     const dimx::Info d = dimx::info(dim);
     const Case c = CaseOf(d, dim);
     const KindFor kind(c != Case::none, d.type);
+    float origin[2] = {};
+    const bool leader = d.type == kLabel && d.subtype == 1 && LeaderTextOrigin(dim, axis, origin);
 
     ElementHandle target = dim;
     if (copy != 0) {
@@ -195,7 +259,25 @@ void ANN_edit_MirrorDimension(std::int16_t copy, const float* axis, const Elemen
     }
     if (status != 0) return;
 
-    if (d.type == kLabel && d.subtype == 4) TurnLabelRound(target, status);
+    if (leader) SetLeaderTextOrigin(target, origin, status);
+    else if (d.type == kLabel && d.subtype == 4) TurnLabelRound(target, status);
     else if (c == Case::regenerate) MS_ann_UpdateValueText(1, target);
     else if (c == Case::rebuild) Rebuild(target, d.subtype, status);
+}
+
+std::int16_t ANN_note_TextBaseline(const float origin[2], const std::uint32_t* style, std::int16_t length,
+                                   const std::uint8_t* text, float box[4]) {
+    if (length < 1 || text == nullptr) return 0;
+    TextRunStyle ts;
+    ts.charWidth = StyleReal(style[1]);
+    ts.gap = StyleReal(style[2]);
+    ts.height = StyleReal(style[4]);
+    double extents[4] = {};
+    int run = 0;
+    DSP_text_Extents(ts, text, std::min<int>(length, kNoteMaxChars), 1, extents, run);
+    box[0] = origin[0];
+    box[1] = origin[1];
+    box[2] = static_cast<float>(origin[0] + extents[2]);
+    box[3] = origin[1];
+    return 1;
 }

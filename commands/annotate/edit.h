@@ -31,3 +31,10 @@ void ANN_edit_MirrorElement(std::int16_t copy, const float* axis, const ElementH
 // 0 done; 100 a copy could not be stored; else the member mirror's status.
 void ANN_edit_MirrorDimension(std::int16_t copy, const float* axis, const ElementHandle& dim, ElementHandle& result,
                               Status& status);
+
+// The baseline of a text laid out from origin with a note's style values
+// (14, as the store keeps them): 1 with box = {origin, origin + (width, 0)}
+// for a text of at least one character (at most 256 are measured); 0 for an
+// empty text (box untouched).
+std::int16_t ANN_note_TextBaseline(const float origin[2], const std::uint32_t* style, std::int16_t length,
+                                   const std::uint8_t* text, float box[4]);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "commands/annotate/services.h"
 #include "store/elem.h"
@@ -165,6 +166,44 @@ TEST_F(MirrorAnnotations, ACopyClosesUpWhereACurvePieceHasNoCopy) {
     std::uint16_t after = 9;
     MS_elem_ReadWords(piece, 1, 11, &after);
     EXPECT_EQ(after, 0);
+}
+
+// Labels: a leader label's text keeps reading left to right (its origin
+// moves to the mirrored end of its baseline, one gap and a line spacing on);
+// a span's points change places when the mirror turned it round.
+TEST_F(MirrorAnnotations, LabelsKeepReadingLeftToRight) {
+    constexpr float kYAxis[kMirrorAxisReals] = {0, 0, 0, 1, 1, static_cast<float>(std::numbers::pi / 2), 0};
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[1] = dimtest::bits(1.5f), style[2] = dimtest::bits(0.5f), style[3] = dimtest::bits(3.0f);
+    style[4] = dimtest::bits(2.0f);
+    const auto* text = reinterpret_cast<const std::uint8_t*>("ABCD");
+
+    float box[4] = {9, 9, 9, 9};
+    const float origin[2] = {10, 1};
+    EXPECT_EQ(ANN_note_TextBaseline(origin, style, 0, text, box), 0) << "an empty text has no baseline";
+    EXPECT_EQ(box[0], 9);
+    ASSERT_EQ(ANN_note_TextBaseline(origin, style, 4, text, box), 1);
+    expectNear({box[0], box[1], box[2], box[3]}, {10, 1, 18, 1}, "four characters of pitch 2");
+
+    std::int16_t ts[2] = {3018, 1};
+    const float pts[6] = {0, 5, 8, 2, 10, 0};
+    ElementHandle label;
+    Status err = 9;
+    MS_note_StoreLabel(0, ts, pts, style, 4, text, label, err);
+    ASSERT_EQ(err, 0);
+    ElementHandle result;
+    Status st = 9;
+    ANN_edit_MirrorElement(0, kYAxis, label, result, st);
+    ASSERT_EQ(st, 0);
+    std::int16_t typesub[2] = {};
+    float rec[6] = {};
+    std::uint32_t got[kNoteStyleValues] = {};
+    std::int16_t n = 0;
+    std::uint8_t chars[2 * kNoteMaxChars + 2] = {};
+    MS_note_GetTextInfo(0, label, typesub, rec, got, n, chars, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_NEAR(rec[4], -18 + 0.5 + 3, 1e-4) << "the text starts at the far end of its mirrored run";
+    EXPECT_NEAR(rec[5], 0, 1e-4);
 }
 
 }  // namespace
