@@ -16,6 +16,7 @@
 #include "store/payload.h"
 #include "store/ref.h"
 #include "store/sec.h"
+#include "store/store.h"
 #include "store/view.h"
 
 namespace pl = ms::payload;
@@ -84,7 +85,10 @@ std::vector<ElementHandle> Dependants(const ElementHandle& curve, int len) {
     const ElementHandle list{curve.model, static_cast<std::uint16_t>(link >> 16)};
     if (count <= 0 || list.number == 0) return out;
     const pl::Info li = pl::info(list);
-    if (li.type != 3011) return out;
+    if (li.type != 3011) {
+        MS_store_ReportDamage(curve.model, curve.number, "dependents list");
+        return out;
+    }
     const int n = std::min(count, 2 * li.len - 1);
     if (n <= 0) return out;
     std::vector<std::uint16_t> words(static_cast<std::size_t>(n));
@@ -277,15 +281,16 @@ void CON_mir_Curve(std::int16_t copy, const float* placement, const ElementHandl
     result = target;
     status = 1;
     const pl::Info e = pl::info(target);
-    float header[4];
-    if (e.len < kCurveHeaderDwords + 2 || !pl::readFinite(target, 0, 4, header)) return;
-    const int count = pl::count(header[2], (e.len - kCurveHeaderDwords - 2) / kSegmentDwords);
-    if (count < 1) return;
     // Every segment is read and checked before anything is written: a damaged
-    // curve stays as it is.
+    // curve stays as it is, said once on the status window.
+    const auto damaged = [&]() { MS_store_ReportDamage(target.model, target.number, "curve"); };
+    float header[4];
+    if (e.len < kCurveHeaderDwords + 2 || !pl::readFinite(target, 0, 4, header)) return damaged();
+    const int count = pl::count(header[2], (e.len - kCurveHeaderDwords - 2) / kSegmentDwords);
+    if (count < 1) return damaged();
     const int reals = kSegmentDwords * count + 2;
     std::vector<float> body(static_cast<std::size_t>(reals));
-    if (!pl::readFinite(target, kCurveHeaderDwords, reals, body.data())) return;
+    if (!pl::readFinite(target, kCurveHeaderDwords, reals, body.data())) return damaged();
 
     ++g_curveDepth;
     const std::vector<ElementHandle> deps = Dependants(target, e.len);

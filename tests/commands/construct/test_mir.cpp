@@ -15,6 +15,7 @@
 #include "store/attr.h"
 #include "store/curve.h"
 #include "store/elem.h"
+#include "store/memb.h"
 #include "tests/display/fixture.h"
 #include "tests/store/geom_elements.h"
 
@@ -236,6 +237,26 @@ TEST_F(CurveMirrors, DamagedCurvesStayAsTheyAre) {
     CON_mir_Curve(0, kXAxis, h, r, st);
     EXPECT_EQ(st, 0) << "a count past the payload mirrors the segments it holds";
     ExpectReals(Reals(h), {1, 0, 40, 1, 0, -1}, "");
+}
+
+// A damaged drawing whose dimension on an offset curve holds the base curve
+// itself as a member: mirroring the curve mirrors the dimension, which
+// mirrors the curve again... The chain stops at a fixed depth with status 1
+// instead of running the stack out.
+TEST_F(CurveMirrors, ACurveAndItsDimensionNamingEachOtherStop) {
+    const ElementHandle curve = Curve();
+    const ElementHandle offset = Offset(curve, 1);
+    std::uint16_t serial = 0;
+    ElementHandle dim;
+    Status st = 9;
+    MS_elem_StoreEmptyElement(3015, 12, 6, serial, dim, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle members[3] = {offset, curve, ElementHandle{}};
+    MS_memb_SetMembers(dim, 2, 0, members, st);
+    ASSERT_EQ(st, 0);
+    ElementHandle r;
+    CON_mir_Curve(0, kXAxis, curve, r, st);
+    EXPECT_EQ(st, 1);
 }
 
 }  // namespace
