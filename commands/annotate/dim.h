@@ -341,3 +341,24 @@ void ANN_dim_FormatPrecision(std::int16_t width, const std::int16_t pair[2], std
 void ANN_dim_GetPlacement(float placement[5]);
 void ANN_dim_PlacementScale(float& scale);
 float ANN_dim_PointDistance(const float p[2], const float q[2]);
+
+// --- Part changes of a dimension (dim_change.cpp) ----------------------------------------------
+// Changes one part of dim (its members by slot, collected here), erasing it
+// first and drawing it again: 1 the extension line nearer point shown or
+// hidden (attribute word 5 between 0 and 127); 2 its attribute word 6
+// becomes aux[0] (the old value to aux[1]); 3 the terminator of the end
+// nearer point (fixed ends for some styles) becomes aux[0] (old to aux[1]);
+// 5 the extension lines slanted by point[0] degrees (the old slant to
+// aux[1], rounded); 7 both terminators between their inside and outside
+// forms; 8 the text height becomes point[0] (the old one to point[1]); 9 the
+// first end of the dimension line moved to the foot of point on it; 10 the
+// text to the middle of the dimension line or arc. Status 0 done; 9 refused
+// (another code, a part the dimension does not have, a degenerate line);
+// else the status of the rebuild.
+void ANN_dim_ChangePart(std::int16_t code, const ElementHandle& dim, float point[2], std::int16_t aux[2],
+                        Status& status);
+// Draws dim with its members.
+void ANN_dim_Redraw(const ElementHandle& dim);
+// The inside and outside forms of a terminator code exchanged (1-2, 9-10,
+// 11-12, 17-18; others stay).
+std::int16_t ANN_dim_FlipTerminatorForm(std::int16_t code);
