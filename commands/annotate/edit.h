@@ -38,3 +38,20 @@ void ANN_edit_MirrorDimension(std::int16_t copy, const float* axis, const Elemen
 // empty text (box untouched).
 std::int16_t ANN_note_TextBaseline(const float origin[2], const std::uint32_t* style, std::int16_t length,
                                    const std::uint8_t* text, float box[4]);
+
+// --- Non-uniform scale and stretch (edit_scale.cpp) --------------------------------------------
+// A point (mode 1) or direction (3; 2 keeping its former length, or giving
+// (former length, 0) when the scaled one is too short to turn) scaled by
+// factors {sx, sy} in the edit frame {tx, ty, cos, sin, scale}.
+void ANN_edit_ScalePoint(std::int16_t mode, const float factors[2], const float frame[5], const float in[2],
+                         float out[2]);
+// Scales element h by factors in frame: a note's position (and, in a span
+// label, its text angle), a line's ends, a curve's segments (the offsets of
+// the curves on it by the root of |sx sy|, on the other side when sx sy is
+// negative, as a mirror turns them), a polyline's and a point's points.
+// Status 0 done; 1 a type not scaled here or a damaged payload (unchanged).
+void ANN_edit_ScaleElement(const float factors[2], const float frame[5], const ElementHandle& h, Status& status);
+// The end (1 start, 2 end) of a line moved from placement `from` to `to`;
+// a line left degenerate keeps its geometry with that end's parameter the
+// other end's.
+void ANN_edit_StretchLine(const ElementHandle& line, std::int16_t end, const double from[5], const double to[5]);
