@@ -200,6 +200,10 @@ void ANN_edit_MirrorDimension(std::int16_t copy, const float* axis, const Elemen
     status = 0;
     result = dim;
     const dimx::Info d = dimx::info(dim);
+    if (d.type == 0 || d.len <= 0) {
+        status = 1;  // no live annotation
+        return;
+    }
     const Case c = CaseOf(d, dim);
     const KindFor kind(c != Case::none, d.type);
     float origin[2] = {};
