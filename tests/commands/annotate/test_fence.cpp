@@ -1,0 +1,126 @@
+// The fence polygon as stored (its 46 dwords as bytes after a reset), the
+// rectangle, dropping vertices, and the walk of the fence's end list past
+// elements that are gone.
+#include "commands/annotate/fence.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+#include "store/elem.h"
+#include "store/sel.h"
+#include "tests/display/fixture.h"
+#include "tests/store/geom_elements.h"
+
+namespace {
+
+class Fence : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        ANN_fence_ResetState();
+        MS_sel_ClearCandidateList();
+        // The fence element as the fence option stores it: an auxiliary
+        // curve of subtype 3, changed flag 1.
+        std::int16_t spec[8] = {-15, 3, 1, 0, 0, 0, 0, 0};
+        std::vector<std::uint32_t> zeros(kFencePolygonReals, 0);
+        std::uint16_t serial = 0;
+        Status st = 9;
+        MS_elem_StoreElementQuiet(spec, kFencePolygonReals, zeros.data(), serial, FENCE.element, st);
+        ASSERT_EQ(st, 0);
+    }
+    void TearDown() override {
+        ANN_fence_ResetState();
+        MS_sel_ClearCandidateList();
+        DisplayTest::TearDown();
+    }
+    static std::vector<std::uint32_t> Stored() {
+        std::vector<std::uint32_t> w(kFencePolygonReals);
+        MS_elem_ReadData(FENCE.element, kFencePolygonReals, 0, w.data());
+        return w;
+    }
+    static std::vector<float> Slot(int k) { return {FENCE.polygon[2 * k + 2], FENCE.polygon[2 * k + 3]}; }
+};
+
+TEST_F(Fence, TheResetPolygonAsBytes) {
+    FENCE.count = 7;
+    ANN_fence_Reset();
+    EXPECT_EQ(FENCE.count, 0);
+    EXPECT_EQ(Stored(), std::vector<std::uint32_t>(kFencePolygonReals, 0)) << "the reset writes nothing";
+    ANN_fence_Write();
+    std::vector<std::uint32_t> want = {0x3F800000u, 0, 0x3F800000u, 0};
+    want.resize(kFencePolygonReals, 0x462D9C00u);  // 11111.0 in every slot
+    EXPECT_EQ(Stored(), want);
+}
+
+TEST_F(Fence, ARectangleAndDroppingItsVertices) {
+    ANN_fence_Reset();
+    std::int16_t status = 0;
+    const float x[2] = {0, 4}, y[2] = {1, 3};
+    ANN_fence_SetRectangle(status, x, y);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(FENCE.count, 5);
+    EXPECT_EQ(FENCE.closed, 1);
+    const std::vector<std::vector<float>> corners = {{0, 1}, {0, 3}, {4, 3}, {4, 1}, {0, 1}};
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(Slot(k), corners[static_cast<std::size_t>(k - 1)]) << "vertex " << k;
+    EXPECT_EQ(Slot(6), (std::vector<float>{kFenceEmptySlot, kFenceEmptySlot}));
+    std::vector<std::uint32_t> s = Stored();
+    EXPECT_EQ(s[2], std::bit_cast<std::uint32_t>(4.0f));
+    EXPECT_EQ(s[3], std::bit_cast<std::uint32_t>(1.0f));
+    EXPECT_EQ(s[4 + 4], std::bit_cast<std::uint32_t>(4.0f)) << "written: vertex 3's x";
+
+    ANN_fence_RemoveLastPoint();
+    EXPECT_EQ(FENCE.count, 4);
+    EXPECT_EQ(FENCE.closed, 0);
+    EXPECT_EQ(FENCE.polygon[2], 3.0f);
+    EXPECT_EQ(FENCE.polygon[3], 1.0f);
+    EXPECT_EQ(Slot(5), (std::vector<float>{0, 1})) << "the dropped vertex keeps its coordinates";
+    ANN_fence_RemoveLastPoint();
+    ANN_fence_RemoveLastPoint();
+    EXPECT_EQ(FENCE.count, 2);
+    EXPECT_EQ(Slot(4), (std::vector<float>{kFenceEmptySlot, kFenceEmptySlot})) << "the slot behind the count";
+    EXPECT_EQ(FENCE.polygon[2], 1.0f);
+    EXPECT_EQ(FENCE.polygon[3], 1.0f);
+    ANN_fence_RemoveLastPoint();
+    EXPECT_EQ(FENCE.count, 1);
+    EXPECT_EQ(FENCE.polygon[2], 1.0f);
+    EXPECT_EQ(FENCE.polygon[3], 0.0f);
+    EXPECT_EQ(Stored()[3], 0u) << "written back";
+    ANN_fence_RemoveLastPoint();
+    ANN_fence_RemoveLastPoint();
+    EXPECT_EQ(FENCE.count, 0) << "nothing below no vertex";
+}
+
+TEST_F(Fence, TheEndListWalkPassesOverElementsThatAreGone) {
+    const ElementHandle a = storeReals(2, 0, {0, 1, 0, 0, 1});
+    const ElementHandle gone = storeReals(2, 0, {0, 1, 1, 0, 1});
+    const ElementHandle b = storeReals(21, 0, {2, 0, 0, 1, 1});
+    FenceSelection& f = FENCESELECTION;
+    f.entries[0] = {a, 2};
+    f.entries[1] = {gone, 1};
+    f.entries[2] = {b, 1};
+    f.entries[3] = {b, 2};
+    f.count = 4;
+    Status st = 9;
+    MS_elem_DeleteElement(gone, st);
+    ASSERT_EQ(st, 0);
+    f.position = 0;
+    struct Entry { std::uint16_t number; std::int16_t end; };
+    const Entry want[] = {{a.number, 2}, {b.number, 1}, {b.number, 2}, {0, kFenceListEnd}};
+    for (const Entry& w : want) {
+        ElementHandle h{9, 9};
+        std::int16_t end = 0;
+        ANN_fence_NextSelected(h, end);
+        EXPECT_EQ(h.number, w.number);
+        EXPECT_EQ(end, w.end);
+    }
+    ANN_fence_StepBack();
+    ElementHandle h;
+    std::int16_t end = 0;
+    ANN_fence_NextSelected(h, end);
+    EXPECT_EQ(h.number, b.number) << "the entry returned last comes again";
+    EXPECT_EQ(end, 2);
+}
+
+}  // namespace
