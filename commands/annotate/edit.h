@@ -55,3 +55,9 @@ void ANN_edit_ScaleElement(const float factors[2], const float frame[5], const E
 // a line left degenerate keeps its geometry with that end's parameter the
 // other end's.
 void ANN_edit_StretchLine(const ElementHandle& line, std::int16_t end, const double from[5], const double to[5]);
+// This and the following entries of the fence's end list that name the
+// same polyline: each vertex (payload reals 2i - 1 and 2i) moved from `from`
+// to `to`; the list is then stepped back, so that the caller's next read
+// gives the next element. index receives the last vertex moved.
+void ANN_edit_StretchPolyline(const ElementHandle& polyline, std::int16_t& index, const double from[5],
+                              const double to[5]);

@@ -8,6 +8,7 @@
 
 #include "commands/annotate/dimx.h"
 #include "commands/annotate/edit.h"
+#include "commands/annotate/fence.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/ref.h"
@@ -195,4 +196,30 @@ void ANN_edit_StretchLine(const ElementHandle& line, std::int16_t end, const dou
         return;
     }
     dimx::write(line, 0, 5, out);
+}
+
+void ANN_edit_StretchPolyline(const ElementHandle& polyline, std::int16_t& index, const double from[5],
+                              const double to[5]) {
+    const dimx::Info e = dimx::info(polyline);
+    float c = 0;
+    const int vertices = dimx::reals(polyline, 0, 1, &c) && c >= 1 ? std::min<int>(static_cast<int>(c), (e.len - 1) / 2) : 0;
+    for (;;) {
+        if (index >= 1 && index <= vertices) {
+            float v[2];
+            if (dimx::reals(polyline, 2 * index - 1, 2, v)) {
+                double p[2] = {v[0], v[1]};
+                MS_geom_ChangePlacementD(from, to, p);
+                const float q[2] = {static_cast<float>(p[0]), static_cast<float>(p[1])};
+                dimx::write(polyline, 2 * index - 1, 2, q);
+            }
+        }
+        ElementHandle next;
+        std::int16_t end = 0;
+        ANN_fence_NextSelected(next, end);
+        if (!(next == polyline) || end == kFenceListEnd) {
+            if (end != kFenceListEnd) ANN_fence_StepBack();
+            return;
+        }
+        index = end;
+    }
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "display/draw.h"
+#include "store/cont.h"
 #include "store/elem.h"
+#include "store/geom.h"
+#include "store/memb.h"
 #include "store/sel.h"
 
 FenceState FENCE;
@@ -91,4 +94,27 @@ void ANN_fence_NextSelected(ElementHandle& element, std::int16_t& end) {
 
 void ANN_fence_StepBack() {
     if (FENCESELECTION.position > 0) --FENCESELECTION.position;
+}
+
+void ANN_dim_MeasuredPoints(const ElementHandle& dim, float p1[2], float p2[2], Status& status) {
+    status = 0;
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(dim, type, subtype, flag, len);
+    if (len <= 0 || MS_elem_IsTypeInClass(3, type) == 0) return;
+    const std::int16_t second = subtype == 9 || subtype == 10 ? 1 : 3;
+    for (int i = 0; i < 512; ++i) {
+        ElementHandle m[1];
+        MS_memb_ReadMemberHandles(dim, 1, i, m);
+        if (m[0].number == 0) break;
+        std::int16_t mt = 0, ms = 0, mf = 0, ml = 0;
+        MS_elem_GetType(m[0], mt, ms, mf, ml);
+        if (mt != 2 || (ms != 2 && ms != second)) continue;
+        float s[2], e[2], ts[2], te[2];
+        Status st = 1;
+        MS_geom_GetEndGeometry(m[0], s, e, ts, te, st);
+        if (st != 0) continue;
+        float* out = ms == 2 ? p1 : p2;
+        out[0] = s[0];
+        out[1] = s[1];
+    }
 }

@@ -58,3 +58,8 @@ inline constexpr std::int16_t kFenceListEnd = -9999;
 void ANN_fence_NextSelected(ElementHandle& element, std::int16_t& end);
 // The read position one entry back (the entry returned last comes again).
 void ANN_fence_StepBack();
+// The measured points of a dimension of class 3: p1 the start of its line
+// of subtype 2, p2 the start of its line of subtype 3 (of subtype 1 for
+// dimension styles 9 and 10); a point without its line is left as it is,
+// and nothing is set for other elements. status is always 0.
+void ANN_dim_MeasuredPoints(const ElementHandle& dim, float p1[2], float p2[2], Status& status);

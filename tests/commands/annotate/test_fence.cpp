@@ -8,8 +8,12 @@
 #include <bit>
 #include <vector>
 
+#include "commands/annotate/dim.h"
+#include "commands/annotate/edit.h"
+#include "store/adim.h"
 #include "store/elem.h"
 #include "store/sel.h"
+#include "tests/commands/annotate/dim_fixture.h"
 #include "tests/display/fixture.h"
 #include "tests/store/geom_elements.h"
 
@@ -121,6 +125,58 @@ TEST_F(Fence, TheEndListWalkPassesOverElementsThatAreGone) {
     ANN_fence_NextSelected(h, end);
     EXPECT_EQ(h.number, b.number) << "the entry returned last comes again";
     EXPECT_EQ(end, 2);
+}
+
+// A polyline's listed vertices move together; the walk then goes on with
+// the next element.
+TEST_F(Fence, APolylinesListedVerticesStretchTogether) {
+    const ElementHandle poly = storeReals(21, 0, {3, 0, 0, 1, 1, 2, 0});
+    const ElementHandle line = storeReals(2, 0, {0, 1, 0, 0, 1});
+    FenceSelection& f = FENCESELECTION;
+    f.entries[0] = {poly, 1};
+    f.entries[1] = {poly, 3};
+    f.entries[2] = {line, 2};
+    f.count = 3;
+    f.position = 0;
+    ElementHandle h;
+    std::int16_t index = 0;
+    ANN_fence_NextSelected(h, index);
+    ASSERT_EQ(h.number, poly.number);
+    const double from[5] = {0, 0, 1, 0, 1}, to[5] = {5, 0, 1, 0, 1};
+    ANN_edit_StretchPolyline(poly, index, from, to);
+    EXPECT_EQ(index, 3);
+    std::vector<std::uint32_t> w(7);
+    MS_elem_ReadData(poly, 7, 0, w.data());
+    const std::vector<float> want = {3, 5, 0, 1, 1, 7, 0};
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(std::bit_cast<float>(w[i]), want[i]) << i;
+    std::int16_t end = 0;
+    ANN_fence_NextSelected(h, end);
+    EXPECT_EQ(h.number, line.number) << "the next element follows";
+    EXPECT_EQ(end, 2);
+}
+
+// A linear dimension measures from the starts of its extension lines.
+TEST_F(Fence, TheMeasuredPointsOfADimension) {
+    dimtest::plainSettings();
+    DimensionDefinition d = dimtest::linear(5, 5);
+    ElementHandle dim;
+    Status st = 9;
+    ANN_dim_Build(1, ANN_dim_KindToType(DIMSETTINGS.kind), 1, d, dim, st);
+    ASSERT_EQ(st, 0);
+    float p1[2] = {9, 9}, p2[2] = {9, 9};
+    st = 9;
+    ANN_dim_MeasuredPoints(dim, p1, p2, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_NEAR(p1[0], 0, 1e-5);
+    EXPECT_NEAR(p1[1], 0, 1e-5);
+    EXPECT_NEAR(p2[0], 10, 1e-5);
+    EXPECT_NEAR(p2[1], 0, 1e-5);
+    const ElementHandle plain = storeReals(2, 0, {0, 1, 0, 0, 1});
+    float q[2] = {9, 9};
+    ANN_dim_MeasuredPoints(plain, q, q, st);
+    EXPECT_EQ(q[0], 9) << "nothing for another element";
+    ANN_dim_ResetState();
+    ANN_dim_Reset();
 }
 
 }  // namespace
