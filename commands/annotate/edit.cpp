@@ -10,6 +10,7 @@
 #include "commands/annotate/services.h"
 #include "store/adim.h"
 #include "store/ann.h"
+#include "display/draw.h"
 #include "store/cont.h"
 #include "store/dim.h"
 #include "store/elem.h"
@@ -284,4 +285,21 @@ std::int16_t ANN_note_TextBaseline(const float origin[2], const std::uint32_t* s
     box[2] = static_cast<float>(origin[0] + extents[2]);
     box[3] = origin[1];
     return 1;
+}
+
+void ANN_edit_ApplyToList(std::int16_t visible) {
+    ElementHandle h;
+    for (int guard = 0; guard < 65536; ++guard) {
+        ElementHandle next;
+        if (MS_cont_NextPendingElement(h, next) != 0 || next.number == 0) return;
+        std::int16_t drawn = 0;
+        if (visible == 0) {
+            DSP_draw_Element(5, 1, next, drawn);
+            dimx::setAttr(next, 2, 0);
+        } else {
+            dimx::setAttr(next, 2, 1);
+            DSP_draw_Element(5, 0, next, drawn);
+        }
+        h = next;
+    }
 }

@@ -61,3 +61,8 @@ void ANN_edit_StretchLine(const ElementHandle& line, std::int16_t end, const dou
 // gives the next element. index receives the last vertex moved.
 void ANN_edit_StretchPolyline(const ElementHandle& polyline, std::int16_t& index, const double from[5],
                               const double to[5]);
+
+// Every pending (not yet committed) element of the current container
+// hidden (visible 0: erased, attribute word 2 set to 0) or shown again (1:
+// attribute word 2 set to 1, drawn).
+void ANN_edit_ApplyToList(std::int16_t visible);

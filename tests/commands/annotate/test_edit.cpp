@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "commands/annotate/services.h"
+#include "store/cont.h"
 #include "store/elem.h"
 #include "store/elem_copy.h"
 #include "store/memb.h"
@@ -204,6 +205,23 @@ TEST_F(MirrorAnnotations, LabelsKeepReadingLeftToRight) {
     ASSERT_EQ(err, 0);
     EXPECT_NEAR(rec[4], -18 + 0.5 + 3, 1e-4) << "the text starts at the far end of its mirrored run";
     EXPECT_NEAR(rec[5], 0, 1e-4);
+}
+
+// Mirrored copies stay pending until the option commits them: hiding and
+// showing them again works on exactly the pending elements.
+TEST_F(MirrorAnnotations, PendingElementsHiddenAndShownAgain) {
+    const ElementHandle kept = storeReals(2, 0, {0, 1, 0, 0, 1});
+    MS_cont_CommitOrRollback(1);
+    const ElementHandle a = storeReals(2, 0, {0, 1, 1, 0, 1});
+    const ElementHandle b = storeReals(3, 0, {0, 0, 1, 0, 1});
+    const auto visible = [](const ElementHandle& h) { return member_(h).attr[2]; };
+    ANN_edit_ApplyToList(0);
+    EXPECT_EQ(visible(a), 0);
+    EXPECT_EQ(visible(b), 0);
+    EXPECT_EQ(visible(kept), 1) << "a committed element stays shown";
+    ANN_edit_ApplyToList(1);
+    EXPECT_EQ(visible(a), 1);
+    EXPECT_EQ(visible(b), 1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "commands/annotate/edit.h"
+#include "commands/annotate/geom.h"
+#include "commands/annotate/text.h"
 #include "store/curve.h"
 #include "store/note.h"
 #include "tests/commands/annotate/dim_fixture.h"
@@ -112,6 +114,46 @@ TEST_F(EditScale, StretchingOneLineEnd) {
     EXPECT_EQ(r, (std::vector<float>{0, 1, 0, 0, 0}));
     ANN_edit_StretchLine(other, 3, from, right);
     EXPECT_EQ(member(other).reals, r) << "end 3 does nothing";
+}
+
+// The stretch's small helpers: projections on a direction, a segment's
+// parameter, negated reals and the 16-bit value delimiters.
+TEST_F(EditScale, StretchHelpers) {
+    struct Span { const char* what; float p[2], q[2], d[2]; std::int16_t status; float out[2]; };
+    const Span spans[] = {
+        {"along x", {1, 5}, {4, -2}, {1, 0}, 0, {1, 4}},
+        {"q before p", {4, 0}, {1, 0}, {1, 0}, -1, {4, 1}},
+        {"along the diagonal", {0, 0}, {2, 2}, {0.70710678f, 0.70710678f}, 0, {0, 2.8284271f}},
+        {"not a unit direction", {0, 0}, {1, 0}, {2, 0}, 1, {9, 9}},
+    };
+    for (const Span& c : spans) {
+        SCOPED_TRACE(c.what);
+        float out[2] = {9, 9};
+        std::int16_t st = 7;
+        ANN_geom_SpanOnDirection(c.p, c.q, c.d, out, st);
+        EXPECT_EQ(st, c.status);
+        EXPECT_NEAR(out[0], c.out[0], 1e-5);
+        EXPECT_NEAR(out[1], c.out[1], 1e-5);
+    }
+    const float a[2] = {0, 0}, b[2] = {4, 0}, p[2] = {1, 3};
+    float t = -1;
+    std::int16_t st = 7;
+    ANN_geom_SegmentParameter(a, b, p, t, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_FLOAT_EQ(t, 0.25f);
+    t = -1;
+    ANN_geom_SegmentParameter(a, a, p, t, st);
+    EXPECT_EQ(st, 1) << "a segment of no length";
+    EXPECT_EQ(t, -1);
+    float r[3] = {1, -2, 0};
+    ANN_geom_NegateReals(r, r, 3);
+    EXPECT_EQ(r[0], -1);
+    EXPECT_EQ(r[1], 2);
+    std::uint16_t codes[4] = {254, 65, 255, 254};
+    ANN_text_MarkDelimiters(codes, 3);
+    EXPECT_EQ(codes[0], 255);
+    EXPECT_EQ(codes[1], 65);
+    EXPECT_EQ(codes[3], 254) << "only the n codes";
 }
 
 }  // namespace
