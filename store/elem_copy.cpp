@@ -148,7 +148,7 @@ void MS_elem_DuplicateWithDefinitions(const ElementHandle& h, std::uint16_t& ser
     const std::uint16_t n = link & 0xFFFF, list = static_cast<std::uint16_t>(link >> 16);
     if (n == 0 || list == 0) return;
     std::vector<std::uint16_t> defs(n);
-    if (MS_elem_ReadWords({h.model, list}, n, 0, defs.data()) != 0) return;
+    if (MS_elem_ReadWords({h.model, list}, n, 1, defs.data()) != 0) return;  // word 0 is the count
     for (std::uint16_t d : defs) {
         ElementHandle copy;
         std::uint16_t s = 0;
@@ -175,7 +175,7 @@ void MS_elem_TransformWithDefiners(const double from[5], const double to[5], con
     const std::uint16_t n = link & 0xFFFF, list = static_cast<std::uint16_t>(link >> 16);
     if (n == 0 || list == 0) return;
     std::vector<std::uint16_t> defs(n);
-    if (MS_elem_ReadWords({h.model, list}, n, 0, defs.data()) != 0) return;
+    if (MS_elem_ReadWords({h.model, list}, n, 1, defs.data()) != 0) return;  // word 0 is the count
     for (std::uint16_t d : defs) MS_geom_TransformElement(from, to, {h.model, d});
 }
 

@@ -163,6 +163,8 @@ void wireStore() {
 
 #include "commands/annotate/edit.h"
 #include "commands/construct/services.h"
+#include "commands/annotate/services.h"
+#include "commands/construct/geom.h"
 #include "commands/edit/detail.h"
 #include "common/le.h"
 #include "display/busy.h"
@@ -565,6 +567,9 @@ void FilesSetBlankOption(std::int16_t value) { HxTwoByteConversion = value == 0;
 
 void wireUpper() {
     CON_services().mirrorElement = ANN_edit_MirrorElement;
+    CON_services().mirrorDimension = ANN_edit_MirrorDimension;
+    ANN_services().mirrorElement = CON_geom_MirrorElement;
+    ANN_services().mirrorPoint = CON_geom_MirrorPoint;
 
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;

@@ -260,3 +260,105 @@ void ANN_dim_RegenerateText(std::int16_t mode, const ElementHandle& dim, std::in
 
 // Forgets DIMTEXT and DIMCHAIN (tests).
 void ANN_dim_Reset();
+
+// --- Input of the dimensioning command (dim_input.cpp) ---------------------------------------
+// The kind words beside the current kind (DIMSETTINGS.kind): the kind the
+// operator was last told about and the kind last set through a kind event.
+struct DimensionKindWords {
+    std::int16_t announced = 2;
+    std::int16_t lastSet = 2;
+};
+extern DimensionKindWords DIMKIND;
+// The radius of the arc member of the angle or arc dimension indicated last
+// (ANN_dim_PickPoint), on which a new one is stacked.
+extern float PickedArcRadius;
+// Forgets DIMKIND and PickedArcRadius (tests).
+void ANN_dim_ResetInput();
+
+// Kind events put into the event word before ANN_dim_WaitInput: save (the
+// announced and last-set kinds become the current one), set (current and
+// last-set become the mask argument), restore (both become the announced one).
+inline constexpr std::int16_t kDimKindSave = -9999;
+inline constexpr std::int16_t kDimKindSet = -7777;
+inline constexpr std::int16_t kDimKindRestore = -8888;
+// A kind event changes the kind words and returns. Otherwise, with room for
+// a dimension in the store, waits for an event of the mask (event receives
+// its class) and clears message lines 2 and 3; a kind changed while it
+// waited, by anything but a kind event, is announced (message 97 and the
+// kind's name) and ends the running option (event 6). Without room: message
+// 98 and a wait for a command selection only.
+void ANN_dim_WaitInput(std::uint16_t mask, std::int16_t& event);
+// The name message of a kind (0 for kind 4, which has none).
+std::int16_t ANN_dim_KindNameMessage(std::int16_t kind);
+// Resolves the current locator event: h, type the resolved element (a
+// dimension when the picked element belongs to one), located, locatedType
+// the element under the locator, point the point a dimension takes from it:
+// a point element's coordinates, a dimension's text position (the end of
+// its measured member for the classes that measure to an end), else the
+// event's point. Shows the resolved element's type.
+void ANN_dim_PickPoint(ElementHandle& h, std::int16_t type[2], ElementHandle& located, std::int16_t locatedType[2],
+                       float point[2]);
+// The dimension's line or arc of subtype 1 and its note ({0, 0} when none;
+// a later match replaces an earlier one).
+void ANN_dim_FindMembers(const ElementHandle& dim, ElementHandle& line, ElementHandle& note);
+
+// Precision pairs {precision, format}. Formats: 0 length decimals (0-8), 1
+// slash fraction (1-10000), 2 compact fraction (1-10000), 3 degrees, minutes
+// and seconds (0-3), 4 angle decimals (0-8).
+// The typed text of the current event as count (1 or 2) precisions into the
+// length pair and (second value) the dual pair: status 0; -1 with message 97
+// when it holds no valid setting (the pairs keep their values); the number
+// reader's status when it reported.
+void ANN_dim_ReadPrecision(std::int16_t count, std::int16_t lengthPair[2], std::int16_t dualPair[2],
+                           Status& status);
+// The same for the angle pair (its first value only).
+void ANN_dim_ReadAnglePrecision(std::int16_t count, std::int16_t anglePair[2], Status& status);
+// The separator of the two values of a typed precision pair.
+inline constexpr char kPrecisionSeparator = ',';
+// Takes the format marks off a typed precision text (length characters of
+// text, both changed in place): '\' 2 and '/' 1 for lengths, '-' 1 for
+// lengths and 3 for angles (kind 1 length, 2 angle; angles take only '-');
+// with count 2 a second value after kPrecisionSeparator, with its own mark.
+// format1, format2 start as 0 (lengths) or 4 (angles); found = the values the
+// text holds (0 for an empty text).
+void ANN_dim_SplitPrecisionText(std::int16_t count, std::int16_t kind, std::int32_t& length, std::uint8_t* text,
+                                std::int16_t& format1, std::int16_t& format2, std::int16_t& found);
+// status 0 when count values are valid for their formats, else -1.
+void ANN_dim_CheckPrecision(std::int16_t count, std::int16_t format1, std::int16_t value1, std::int16_t format2,
+                            std::int16_t value2, Status& status);
+// Message m with the pair as its one 20-character text parameter (count 1;
+// any other count shows nothing); buffer receives the parameter.
+void ANN_dim_ShowSetting(std::int16_t message, std::int16_t count, const std::int16_t pair[2], char buffer[20]);
+// The pair as text: the format's mark ('/' 1, '\' 2, either twice for a
+// width above 10, '-' 3) and the precision; length = its characters (out
+// holds at least 20).
+void ANN_dim_FormatPrecision(std::int16_t width, const std::int16_t pair[2], std::int16_t unused, char* out,
+                             std::int16_t& length);
+// The current container's placement {tx, ty, cos, sin, scale} (identity in
+// a sub-container) and its scale. A scale that is 0 or not a number (a
+// damaged drawing) counts as 1, said once on the status window with the
+// container's number.
+void ANN_dim_GetPlacement(float placement[5]);
+void ANN_dim_PlacementScale(float& scale);
+float ANN_dim_PointDistance(const float p[2], const float q[2]);
+
+// --- Part changes of a dimension (dim_change.cpp) ----------------------------------------------
+// Changes one part of dim (its members by slot, collected here), erasing it
+// first and drawing it again: 1 the extension line nearer point shown or
+// hidden (attribute word 5 between 0 and 127); 2 its attribute word 6
+// becomes aux[0] (the old value to aux[1]); 3 the terminator of the end
+// nearer point (fixed ends for some styles) becomes aux[0] (old to aux[1]);
+// 5 the extension lines slanted by point[0] degrees (the old slant to
+// aux[1], rounded); 7 both terminators between their inside and outside
+// forms; 8 the text height becomes point[0] (the old one to point[1]); 9 the
+// first end of the dimension line moved to the foot of point on it; 10 the
+// text to the middle of the dimension line or arc. Status 0 done; 9 refused
+// (another code, a part the dimension does not have, a degenerate line);
+// else the status of the rebuild.
+void ANN_dim_ChangePart(std::int16_t code, const ElementHandle& dim, float point[2], std::int16_t aux[2],
+                        Status& status);
+// Draws dim with its members.
+void ANN_dim_Redraw(const ElementHandle& dim);
+// The inside and outside forms of a terminator code exchanged (1-2, 9-10,
+// 11-12, 17-18; others stay).
+std::int16_t ANN_dim_FlipTerminatorForm(std::int16_t code);

@@ -53,3 +53,32 @@ void ANN_geom_NearerOf(const float p[2], const float q[2], const float r[2], flo
     out[0] = w[0];
     out[1] = w[1];
 }
+
+void ANN_geom_NegateReals(const float* src, float* dst, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = -src[i];
+}
+
+void ANN_geom_SpanOnDirection(const float p[2], const float q[2], const float d[2], float out[2],
+                              std::int16_t& status) {
+    const double dd = double{d[0]} * d[0] + double{d[1]} * d[1];
+    if (!(std::fabs(dd - 1.0) <= kUnitTolerance)) {
+        status = 1;
+        return;
+    }
+    const double a = double{p[0]} * d[0] + double{p[1]} * d[1];
+    const double b = double{q[0]} * d[0] + double{q[1]} * d[1];
+    out[0] = static_cast<float>(a);
+    out[1] = static_cast<float>(b);
+    status = b < a ? -1 : 0;
+}
+
+void ANN_geom_SegmentParameter(const float a[2], const float b[2], const float p[2], float& t, std::int16_t& status) {
+    const double dx = double{b[0]} - a[0], dy = double{b[1]} - a[1];
+    const double l2 = dx * dx + dy * dy;
+    if (!(std::sqrt(l2) >= kShortSegment)) {
+        status = 1;
+        return;
+    }
+    t = static_cast<float>(((double{p[0]} - a[0]) * dx + (double{p[1]} - a[1]) * dy) / l2);
+    status = 0;
+}

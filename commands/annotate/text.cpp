@@ -89,3 +89,8 @@ void ANN_text_AnchorPoint(const ElementHandle& note, float corners[8], float edg
         MS_geom_LineFromPoints(corners + 2 * from[e], corners + 2 * to[e], edges + 5 * e, err);
     }
 }
+
+void ANN_text_MarkDelimiters(std::uint16_t* codes, int n) {
+    for (int i = 0; i < n; ++i)
+        if (codes[i] == 254) codes[i] = 255;
+}

@@ -20,3 +20,6 @@ std::int16_t ANN_text_FirstNonBlank(const char* text);
 // {x, y} x 4 from the lower left anticlockwise, and its edges as lines in the
 // order bottom, right (downwards), top, left (downwards).
 void ANN_text_AnchorPoint(const ElementHandle& note, float corners[8], float edges[20], float centre[2]);
+// The value delimiters of a 16-bit text: each code 254 of the n codes
+// becomes 255 (the delimiter the value text is bracketed with).
+void ANN_text_MarkDelimiters(std::uint16_t* codes, int n);

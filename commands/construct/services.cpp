@@ -10,6 +10,6 @@ void notMirrored(std::int16_t, const float*, const ElementHandle&, ElementHandle
 }  // namespace
 
 ConstructServices& CON_services() {
-    static ConstructServices s{notMirrored};
+    static ConstructServices s{notMirrored, notMirrored};
     return s;
 }

@@ -15,5 +15,10 @@ struct ConstructServices {
     // mirrors nothing and answers 1.
     void (*mirrorElement)(std::int16_t copy, const float* axis, const ElementHandle& h, ElementHandle& result,
                           Status& status);
+    // Mirrors dimension h (a dimension of the annotation commands that
+    // depends on a mirrored curve) about the same axis, copy as above.
+    // The default mirrors nothing and answers 1.
+    void (*mirrorDimension)(std::int16_t copy, const float* axis, const ElementHandle& h, ElementHandle& result,
+                            Status& status);
 };
 ConstructServices& CON_services();

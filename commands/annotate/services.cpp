@@ -1,0 +1,20 @@
+#include "commands/annotate/services.h"
+
+namespace {
+
+void notMirrored(std::int16_t, const float*, const ElementHandle& h, ElementHandle& result, Status& status) {
+    result = h;
+    status = 1;
+}
+
+void samePoint(std::int16_t, const float*, const float* in, float* out) {
+    out[0] = in[0];
+    out[1] = in[1];
+}
+
+}  // namespace
+
+AnnotateServices& ANN_services() {
+    static AnnotateServices s{notMirrored, samePoint};
+    return s;
+}

@@ -1,0 +1,24 @@
+// commands/annotate/services.h — what the annotation commands ask of the
+// construction commands, which lie above this folder: the mirror of a
+// non-annotation element and of a point. Set once at start-up
+// (apps/kvdraft/wire.cpp); each entry has a default that does nothing harmful.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+struct AnnotateServices {
+    using Fn = void(std::int16_t mode, const float* placement, const ElementHandle& h, ElementHandle& result,
+                    Status& status);
+    // Mirrors element h about the placement {tx, ty, cos, sin, scale} whose
+    // x axis is the mirror line: mode 0 in place, 1 as a copy (result),
+    // -2 and -1 the same for a member of an annotation. The default mirrors
+    // nothing (result = h) and answers 1.
+    void (*mirrorElement)(std::int16_t mode, const float* placement, const ElementHandle& h, ElementHandle& result,
+                          Status& status);
+    // Mirrors a point (mode 1) or a direction (mode 2) through the same
+    // placement. The default hands the point back unchanged.
+    void (*mirrorPoint)(std::int16_t mode, const float* placement, const float* in, float* out);
+};
+AnnotateServices& ANN_services();
