@@ -11,6 +11,7 @@
 #include "display/busy.h"
 #include "display/draw.h"
 #include "files/cat.h"
+#include "toolkit/text.h"
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
@@ -722,6 +723,263 @@ void DWF_cmd_Reset() {
     g_promptMode = 0;
     std::memset(g_owner, ' ', sizeof g_owner);
     M = Machine{};
+    DWF_cmd_ResetPattern();
 }
 
-std::int16_t DWF_cmd_AskDrawing(std::int16_t, std::uint8_t*) { return 1; }
+
+// --- The identifier prompt ---------------------------------------------------
+
+namespace {
+
+// One row of the prompt's table, by mode: menus on lines 1 and 4, the
+// messages of lines 2 and 3, the input mask.
+struct AskRow {
+    std::int16_t menus[2];
+    std::int16_t line2, line3;
+    std::uint16_t mask;
+};
+constexpr std::int16_t kAskLine2 = 13;
+constexpr std::int16_t kMenuPage = 101, kMenuHostPage = 102, kMenuCancel = 103, kMenuDirectory = 104,
+                       kMenuDescriptions = 107;
+constexpr std::uint16_t kAskMask = kLocator | kText | kKey;
+constexpr AskRow kAskRows[6] = {
+    {{kMenuPage, kMenuDirectory}, kAskLine2, kMsgDrawingLine, kAskMask},
+    {{kMenuPage, kMenuDirectory}, kAskLine2, kMsgDrawingLine, kAskMask},
+    {{kMenuPage, kMenuDirectory}, kAskLine2, kMsgDrawingLine, kAskMask},
+    {{kMenuHostPage, kMenuCancel}, kAskLine2, kMsgDrawingLine, kAskMask},
+    {{kMenuHostPage, kMenuCancel}, kAskLine2, kMsgDrawingLine, kAskMask},
+    {{kMenuPage, kMenuDirectory}, kAskLine2, kMsgDrawingLine, kAskMask},
+};
+// The two texts of line 2, by the pattern flag.
+constexpr const char* kAskTypeTexts[2] = {"a page  ", "pattern "};
+constexpr std::int16_t kAskCancelled = 55;
+
+struct AskState {
+    std::uint8_t local[kDrawingEntryBytes] = {};
+    bool pattern = false;
+    std::int16_t pending = 0;
+    std::int16_t row = -1;
+    std::int16_t mode = 0;
+    std::int16_t status = 0;
+    std::int16_t shown[2] = {0, 0};
+    std::int16_t highlight = -1;
+};
+AskState A;
+// The pattern text of the prompt, kept for the session.
+char g_patternText[kPatternTextChars + 1] = {};
+
+void askPending(std::int16_t status) {
+    const std::int16_t m = DWF_cmd_MessageForStatus(status);
+    if (m != 0) A.pending = m;
+}
+
+// The pattern text composed into the local entry's identifier: 0 or -132.
+std::int16_t composePattern() {
+    char pattern[kIdChars + 1];
+    const std::int16_t s = DWF_id_ComposePattern(g_patternText, pattern);
+    if (s == 0) std::memcpy(A.local + kEntryIdentifierOffset, pattern, kIdChars);
+    return s;
+}
+
+std::int16_t select(int mode, void* value = nullptr) {
+    const std::int16_t s = DWF_cat_SelectDrawing(mode, value, A.local);
+    if (s != 0) askPending(s);
+    return s;
+}
+
+void askShowMenus(const AskRow& r) {
+    for (int i = 0; i < 2; ++i) {
+        if (r.menus[i] == A.shown[i]) continue;
+        if (A.shown[i]) SES_msg_Erase(A.shown[i]);
+        SES_msg_ShowOnLine(r.menus[i], 0);
+        A.shown[i] = r.menus[i];
+    }
+}
+
+void askEraseMenus() {
+    for (std::int16_t& m : A.shown) {
+        if (m) SES_msg_Erase(m);
+        m = 0;
+    }
+}
+
+// Function keys of the prompt, by group and number.
+void DWF_cmd_AskKey(const Event& e) {
+    switch (e.group) {
+    case kMenuPage:
+    case kMenuHostPage:
+        if (e.key == 1) select(catmode::kNextPage);
+        else if (e.key == 2) select(catmode::kPreviousPage);
+        else if (e.key == 3) {
+            A.pattern = !A.pattern;
+            if (composePattern() != 0) A.pending = 4;
+            select(catmode::kToggle);
+        }
+        break;
+    case kMenuCancel:
+        if (e.key == 1) {
+            A.status = kAskCancelled;
+            A.row = -1;
+        }
+        break;
+    case kMenuDirectory:
+        if (e.key == 1) {
+            askPending(DWF_cat_ListCommand(18, A.local));
+            select(catmode::kList);  // the directory list
+            askEraseMenus();
+            A.status = select(A.pattern ? catmode::kListFiltered : catmode::kList);
+        } else if (e.key == 2) {
+            A.status = kAskCancelled;
+            A.row = -1;
+        }
+        break;
+    case kMenuDescriptions:
+        if (e.key == 1) {
+            g_promptMode = g_promptMode ? 0 : 1;
+            SES_msg_SetHighlight(kMenuDescriptions, g_promptMode ? 1 : 0);
+            select(catmode::kRedraw);
+        } else if (e.key == 2) {
+            A.status = kAskCancelled;
+            A.row = -1;
+        }
+        break;
+    case 105:
+    case 106:
+    default:
+        A.status = 0;
+        A.row = -1;
+        break;
+    }
+}
+
+// A picked row of the list: the drawing is chosen.
+void DWF_cmd_AskPick(std::uint8_t* entry) {
+    A.pending = 0;
+    std::uint8_t picked[kDrawingEntryBytes];
+    if (DWF_cat_TakePicked(0, 0, picked) != 0) return;
+    if (A.mode == 3) std::memcpy(picked + kEntryDriveOffset, A.local + kEntryDriveOffset, kEntryIdentifierOffset - kEntryDriveOffset);
+    std::memcpy(A.local, picked, kDrawingEntryBytes);
+    std::memcpy(entry, A.local, kDrawingEntryBytes);
+    A.status = 0;
+    A.row = -1;
+}
+
+// Typed text: a pattern while the pattern flag is set, else a page number.
+void askTyped(const std::string& text) {
+    if (A.pattern) {
+        const std::size_t n = std::min<std::size_t>(text.size(), kPatternTextChars);
+        std::memset(g_patternText, 0, sizeof g_patternText);
+        std::memcpy(g_patternText, text.data(), n);
+        if (composePattern() != 0) A.pending = 4;
+        A.status = select(catmode::kFilter);
+        return;
+    }
+    char* end = nullptr;
+    const long page = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || (end && *end != '\0')) {
+        A.pending = 4;
+        return;
+    }
+    std::int16_t value = static_cast<std::int16_t>(std::clamp<long>(page, -1, 32767));
+    select(catmode::kToPage, &value);
+}
+
+void askEnd(std::int16_t saved) {
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    askEraseMenus();
+    DWF_cat_SelectDrawing(catmode::kClose, nullptr, A.local);
+    if (A.mode != 5) g_promptMode = saved;
+}
+
+}  // namespace
+
+std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes]) {
+    if (!entry) return 1;
+    A = AskState{};
+    A.mode = mode;
+    const std::int16_t saved = g_promptMode;
+    if (g_patternText[0] == '\0') DWF_id_WildFieldsText(g_patternText, sizeof g_patternText);
+    std::int16_t s = 0;
+    switch (mode) {
+    case 0:
+    case 1:
+    case 2:
+    case 5: {
+        std::memcpy(A.local, entry, kDrawingEntryBytes);
+        composePattern();
+        s = DWF_dir_CheckDirectory(DWF_path_LocatorOf(A.local));
+        if (s != 0 && s != 22) {
+            if (mode != 5) g_promptMode = saved;
+            return s;
+        }
+        if (mode != 5) g_promptMode = 1;
+        A.status = s = select(catmode::kList);
+        A.row = mode;
+        break;
+    }
+    case 3:
+        // The members of a host transfer file: no path reaches the prompt yet,
+        // so the listing answers as for a missing file.
+        g_promptMode = 0;
+        DWF_cur_GetEntry(A.local);
+        composePattern();
+        s = select(catmode::kHostMembers, const_cast<char*>(""));
+        if (s != 0) {
+            askEnd(saved);
+            return s;
+        }
+        A.row = mode;
+        break;
+    case 4:
+        g_promptMode = 0;
+        std::memcpy(A.local, entry, kDrawingEntryBytes);
+        s = select(catmode::kAdopted);
+        if (s != 0) {
+            askEnd(saved);
+            return s;
+        }
+        A.row = mode;
+        break;
+    default:
+        g_promptMode = 0;
+        A.row = -1;
+        break;
+    }
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    while (A.row != -1) {
+        const AskRow& r = kAskRows[std::clamp<int>(A.row, 0, 5)];
+        askShowMenus(r);
+        SES_msg_ClearLine(3);
+        showDrawingLine(A.local);
+        if (A.pending) {
+            SES_msg_Show(A.pending);
+            A.pending = 0;
+        }
+        if (A.pattern) {
+            UIT_text_Type(static_cast<std::int32_t>(std::strlen(g_patternText)), g_patternText);
+            SES_msg_SetHighlight(r.menus[0], 3);
+        } else {
+            SES_msg_SetHighlight(r.menus[0], 0);
+        }
+        putSlot(0, kAskTypeTexts[A.pattern ? 1 : 0]);
+        SES_msg_GetText(r.line2, 1, 3);
+        const Event e = DWF_cmd_WaitInput(r.mask);
+        if (e.cls == SES_EVENT_ENDED) {
+            A.status = kAskCancelled;
+            break;
+        }
+        if (e.cls == EV_FKEY) DWF_cmd_AskKey(e);
+        else if (e.cls == EV_TEXT) askTyped(e.text);
+        else if (e.cls == EV_LOCATOR) DWF_cmd_AskPick(entry);
+        if (A.pending) {
+            SES_msg_Show(A.pending);
+            A.pending = 0;
+        }
+    }
+    askEnd(saved);
+    return A.status;
+}
+
+void DWF_cmd_ResetPattern() { std::memset(g_patternText, 0, sizeof g_patternText); }

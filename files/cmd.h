@@ -56,7 +56,13 @@ std::int16_t DWF_cmd_LastStartCode();
 std::int32_t DWF_cmd_LastMode();
 void DWF_cmd_Reset();
 
-// Asks for a drawing through the catalogue prompt in a mode and puts the
-// chosen one into entry: 0 when a drawing was chosen. The catalogue lists
-// show nothing yet, so no drawing is chosen (1) and entry is kept.
+// The identifier prompt: the drawings of the entry's directory (modes 0, 1,
+// 2, 5; mode 5 keeps the prompt-mode word), of a host transfer file (3) or
+// of the table just handed to the list (4) shown in the catalogue list; the
+// operator pages, types a page number or, with the pattern key, a pattern,
+// and picks a row. 0 with the picked drawing in entry; 55 cancelled; a
+// failing directory check (not 22) or listing status at once. entry changes
+// only on 0.
 std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes]);
+// Forgets the prompt's pattern text (tests).
+void DWF_cmd_ResetPattern();
