@@ -38,6 +38,7 @@ namespace {
 
 constexpr std::uint16_t kLocator = 0x4000, kText = 0x1000, kNoData = 0x0800, kKey = 0x0400, kCommand = 0x0200;
 constexpr std::int16_t kMenu = 23;  // the command's menu (section 18, line messages)
+constexpr std::int16_t kDialogCancel = 30, kDialogMenu = 32;  // the open dialog's menus
 
 // One row of the state table: menus and their highlighted rows (-1 leaves
 // them as shown), the messages of lines 2 and 3, the input mask.
@@ -63,6 +64,13 @@ constexpr StateRow kStates[] = {
     {8, {kMenu, -1, -1, -1}, {0, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand | kLocator},
     {71, {kMenu, -1, -1, -1}, {9, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand},
     {111, {kMenu, -1, -1, -1}, {7, -1, -1, -1}, kAskDrive, kMsgDrawingLine, kText | kKey | kCommand},
+    // The open dialog: open, the owner text, new, the directory.
+    {88, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey},
+    {89, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey},
+    {90, {kDialogMenu, kDialogCancel, -1, -1}, {1, 0, -1, -1}, kAskNew, kMsgDrawingLine, kText | kKey},
+    {91, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey},
+    {92, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey},
+    {95, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey},
 };
 
 const StateRow& rowOf(std::int16_t state) {
@@ -77,6 +85,7 @@ struct Machine {
     std::int16_t state = -1;
     std::int16_t pending = 0;     // message of the last status, shown at the next cycle
     std::int16_t shownMenu = 0, shownRow = -1, shownLine2 = 0;
+    std::int16_t shownSecond = 0;  // the second menu (line 4), 0 none
     std::int16_t status = 0;
 };
 Machine M;
@@ -148,6 +157,12 @@ void DWF_cmd_UpdateMenus(const StateRow& r) {
         else SES_msg_SetHighlight(r.menus[0], r.rows[0]);
         M.shownMenu = r.menus[0];
         M.shownRow = r.rows[0];
+    }
+    const std::int16_t second = r.menus[1] > 0 ? r.menus[1] : 0;
+    if (second != M.shownSecond) {
+        if (M.shownSecond) SES_msg_Erase(M.shownSecond);
+        if (second) SES_msg_ShowOnLine(second, 0);
+        M.shownSecond = second;
     }
 }
 
@@ -293,6 +308,22 @@ void storeCurrent() {
 
 // The function keys shared by the states.
 void DWF_cmd_ListSelectMenu(const Event& e) {
+    if (e.group == kDialogCancel) {
+        if (M.state >= 88 && M.state <= 96) M.status = 3;
+        M.state = M.state >= 88 && M.state <= 96 ? -1 : 2;
+        return;
+    }
+    if (e.group == kDialogMenu) {
+        if (e.key == 1) M.state = 90;
+        else if (e.key == 2) M.state = 88;
+        else if (e.key == 3) {
+            M.state = 91;
+            M.shownMenu = 0;
+            M.shownRow = -1;
+            M.shownLine2 = 0;
+        }
+        return;
+    }
     if (e.group != kMenu) {
         M.state = 2;
         return;
@@ -411,6 +442,128 @@ void DWF_cmd_NewByIdentifier(const Event& e) {
     M.status = s;
 }
 
+// The open dialog works on its own entry, a copy of the current one taken
+// when the dialog starts and forgotten when it ends.
+std::uint8_t g_dialog[kDrawingEntryBytes] = {};
+
+void clearDisplayRecord() {
+    M.shownMenu = 0;
+    M.shownRow = -1;
+    M.shownLine2 = 0;
+}
+
+// The dialog's drawing opened: the typed identifier composed on top of the
+// dialog entry's (state 88), or the owner text just typed (state 89).
+void dialogOpen(const std::string& typed, bool composeFirst) {
+    std::uint8_t entry[kDrawingEntryBytes];
+    std::memcpy(entry, g_dialog, sizeof entry);
+    std::int16_t status = 0;
+    if (composeFirst) {
+        char id[kIdChars + 1];
+        status = compose(entry, typed, id);
+        if (status == 0) std::memcpy(entry + kEntryIdentifierOffset, id, kIdChars + 1);
+    }
+    if (status == 0) status = DWF_file_CheckDrawingOk(entry);
+    if (status == 0 || status == 18) status = DWF_file_OpenDrawing(entry, g_owner, kWorkModelNumber, 1, 3);
+    if (status == 0) {
+        std::memcpy(g_dialog, entry, sizeof entry);
+        makeCurrent(entry);
+        g_modeWord = 1;
+        DSP_busy_Close();
+        DSP_view_RedrawAll();
+        M.pending = kMsgOpened;
+        M.state = -1;
+    } else if (status == 21) {
+        M.state = -1;
+    } else if (status == 18) {
+        std::memcpy(g_dialog, entry, sizeof entry);
+        makeCurrent(entry);
+        status = M.state == 89 ? 23 : 0;
+        M.state = 89;
+    }
+    if (status != 0) setPending(status);
+    M.status = status;
+}
+
+// States 88 to 92 and 95: open a drawing, make a new one or change the
+// directory, on the dialog's own entry.
+void DWF_cmd_OpenDialog(const Event& e) {
+    if (e.cls == EV_FKEY) {
+        DWF_cmd_ListSelectMenu(e);
+        return;
+    }
+    if (e.cls == EV_NODATA) {
+        if (M.state == 91) {
+            setPending(DWF_cat_ListCommand(18, g_dialog));
+            DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(g_dialog));
+            M.state = 88;
+        } else {
+            std::int16_t loaded = 0;
+            const std::int16_t s = DWF_cat_ManageCommand(93, g_dialog, loaded);
+            setPending(s);
+            M.state = s == 0 && loaded ? -1 : 88;
+            if (M.state == -1) g_modeWord = 1;
+        }
+        makeCurrent(g_dialog);
+        clearDisplayRecord();
+        return;
+    }
+    if (e.cls != EV_TEXT) return;
+    switch (M.state) {
+    case 88:
+    case 95: dialogOpen(e.text, true); break;
+    case 89: {
+        const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
+        if (s != 0) setPending(s);
+        else dialogOpen(e.text, false);
+        break;
+    }
+    case 90: {
+        // Unlike state 7, an empty text keeps the dialog entry's identifier.
+        std::uint8_t entry[kDrawingEntryBytes];
+        std::memcpy(entry, g_dialog, sizeof entry);
+        char id[kIdChars + 1];
+        std::int16_t s = compose(entry, e.text, id);
+        if (s == 0) {
+            std::memcpy(entry + kEntryIdentifierOffset, id, kIdChars + 1);
+            dwent::setWord(entry, kEntryFrameMarkOffset, 0);
+            dwent::setWord(entry, kEntryOMarkOffset, 0);
+            dwent::setWord(entry, kEntryStateOffset, 1);
+            s = DWF_file_NewDrawing(entry, kWorkModelNumber, 1);
+        }
+        if (s == 0) {
+            std::memcpy(g_dialog, entry, sizeof entry);
+            makeCurrent(entry);
+            g_modeWord = 1;
+            DSP_busy_Close();
+            M.pending = kMsgStarted;
+            M.state = -1;
+        } else {
+            setPending(s);
+        }
+        M.status = s;
+        break;
+    }
+    default: {  // 91, 92: the directory
+        DirectoryLocator where = DWF_path_LocatorOf(g_dialog);
+        const std::int16_t s = DWF_cmd_ParseLocator(e.text.c_str(), where);
+        if (s != 0) {
+            setPending(s);
+            break;
+        }
+        std::memcpy(g_dialog + kEntryDriveOffset, &where, sizeof where);
+        DEFAULTS.drawing_drive = where.drive[0];
+        makeCurrent(g_dialog);
+        M.state = 88;
+        const std::int16_t check = DWF_dir_CheckDirectory(where);
+        if (check == 0) DWF_cmd_SetHeaderLocator(where);
+        else setPending(check);
+        break;
+    }
+    }
+    SES_msg_ClearLine(3);
+}
+
 void dispatch(const Event& e) {
     switch (M.state) {
     case 2:
@@ -418,6 +571,12 @@ void dispatch(const Event& e) {
     case 4:
     case 6: DWF_cmd_ChooseDirectory(e); break;
     case 7: DWF_cmd_NewByIdentifier(e); break;
+    case 88:
+    case 89:
+    case 90:
+    case 91:
+    case 92:
+    case 95: DWF_cmd_OpenDialog(e); break;
     case 8:
         if (e.cls == EV_COMMAND) {
             M.status = 2;
@@ -646,6 +805,7 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
     startSection();
     M.state = static_cast<std::int16_t>(mode == 3 || mode == 88 ? mode : 2);
     M.status = 0;
+    if (M.state == 88) DWF_cur_GetEntry(g_dialog);
     if (M.state == 2) {
         MS_msg_ShowMessagePlus100(23);
         MS_view_RefreshWorkModel();
@@ -666,6 +826,8 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
     }
     showPending();
     if (M.shownMenu) SES_msg_Erase(M.shownMenu);
+    if (M.shownSecond) SES_msg_Erase(M.shownSecond);
+    M.shownSecond = 0;
     SES_msg_ClearLine(2);
     status = M.status;
 }
