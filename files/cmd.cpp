@@ -51,6 +51,9 @@ struct StateRow {
 };
 
 // Messages of section 18 shown on line 2.
+constexpr std::int16_t kAskDirFile = 44, kAskFolder = 45, kAskDriveRow = 46;
+constexpr std::int16_t kBrowseMenu = kBrowseKeys, kDriveMenu = kDriveKeys;
+constexpr std::uint16_t kBrowseMask = 0x4000 | 0x1000 | 0x0800 | 0x0400;
 constexpr std::int16_t kAskOpen = 2, kAskNew = 6, kAskDirectory = 7, kAskOwner = 8, kReady = 11, kAskDrive = 12;
 
 constexpr StateRow kStates[] = {
@@ -64,6 +67,13 @@ constexpr StateRow kStates[] = {
     {8, {kMenu, -1, -1, -1}, {0, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand | kLocator},
     {71, {kMenu, -1, -1, -1}, {9, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand},
     {111, {kMenu, -1, -1, -1}, {7, -1, -1, -1}, kAskDrive, kMsgDrawingLine, kText | kKey | kCommand},
+    // The directory browser: directory files, drawing directories, drives,
+    // and the same two lists of the catalogue back end.
+    {18, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDirFile, kMsgDrawingLine, kBrowseMask},
+    {105, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskFolder, kMsgDrawingLine, kBrowseMask},
+    {117, {kDriveMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDriveRow, kMsgDrawingLine, kBrowseMask},
+    {34, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDirFile, kMsgDrawingLine, kBrowseMask},
+    {35, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskFolder, kMsgDrawingLine, kBrowseMask},
     // The open dialog: open, the owner text, new, the directory.
     {88, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey},
     {89, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey},
@@ -95,11 +105,7 @@ char g_owner[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 std::int16_t g_lastStartCode = -1;
 std::int32_t g_lastMode = -1;
 
-struct Event {
-    std::int32_t cls = 0;
-    std::string text;
-    std::int16_t group = 0, key = 0;
-};
+using Event = CommandEvent;
 
 void setPending(std::int16_t status) {
     const std::int16_t m = DWF_cmd_MessageForStatus(status);
@@ -168,8 +174,8 @@ void DWF_cmd_UpdateMenus(const StateRow& r) {
 
 // The menus, then line 2 (when its message changed) and line 3 of the
 // current state.
-void DWF_cmd_ShowPrompts(const std::uint8_t* entry) {
-    const StateRow& r = rowOf(M.state);
+void showPromptsOf(std::int16_t state, const std::uint8_t* entry) {
+    const StateRow& r = rowOf(state);
     DWF_cmd_UpdateMenus(r);
     if (r.line2 != M.shownLine2) {
         SES_msg_ClearLine(2);
@@ -178,6 +184,8 @@ void DWF_cmd_ShowPrompts(const std::uint8_t* entry) {
     }
     if (r.line3) showDrawingLine(entry);
 }
+
+void DWF_cmd_ShowPrompts(const std::uint8_t* entry) { showPromptsOf(M.state, entry); }
 
 // The command's own reader of its input, offered last (a listener): typed
 // text becomes a text event and a picked menu row (a select whose data holds
@@ -204,7 +212,9 @@ std::int32_t commandInput(RawEvent* raw, std::int16_t* eventWord) {
 
 // Waits for an input of the mask's classes: a typed text without its
 // trailing blanks, a function key with its group and number.
-Event DWF_cmd_WaitInput(std::uint16_t mask) {
+}  // namespace
+
+CommandEvent DWF_cmd_WaitInput(std::uint16_t mask) {
     SES_input_AddListener(commandInput);  // kept once however often it is added
     std::int16_t word = 0;
     SES_input_Wait(mask, word);
@@ -222,6 +232,8 @@ Event DWF_cmd_WaitInput(std::uint16_t mask) {
     }
     return e;
 }
+
+namespace {
 
 void current(std::uint8_t* e) { DWF_cur_GetEntry(e); }
 
@@ -369,7 +381,18 @@ void endRequest() {
 void DWF_cmd_ChooseDirectory(const Event& e) {
     if (e.cls == EV_COMMAND) endRequest();
     else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
-    else if (e.cls == EV_NODATA) M.state = 2;  // the catalogue list shows nothing yet
+    else if (e.cls == EV_NODATA) {
+        // The browser walks a copy of the current entry; whatever it ends
+        // with becomes current.
+        DSP_busy_Close();
+        std::uint8_t copy[kDrawingEntryBytes];
+        current(copy);
+        setPending(DWF_cat_ListCommand(18, copy));
+        makeCurrent(copy);
+        DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(copy));
+        DWF_cmd_ClearDisplayRecord();
+        M.state = 2;
+    }
     if (e.cls != EV_TEXT) return;
     std::uint8_t entry[kDrawingEntryBytes];
     current(entry);
@@ -653,7 +676,14 @@ void DWF_cmd_StartupDirectory(const Event& e, std::uint8_t* entry) {
         return;
     }
     if (e.cls == EV_NODATA) {
-        M.state = 0;  // the catalogue list shows nothing yet
+        // The browser from the drive's drawing directories: the start ends
+        // once it chose a directory file.
+        entry[kEntryDirectoryOffset] = ' ';
+        entry[kEntryDirFileOffset] = ' ';
+        DWF_cat_ListCommand(18, entry);
+        const auto set = [](std::uint8_t c) { return c != ' ' && c != '\0'; };
+        M.state = set(entry[kEntryDirectoryOffset]) && set(entry[kEntryDirFileOffset]) ? -1 : 0;
+        makeCurrent(entry);
         return;
     }
     if (e.cls != EV_TEXT) return;
@@ -870,6 +900,21 @@ void DWF_cmd_StartupDrawing(std::int16_t& status, std::int16_t startCode) {
     SES_msg_ClearLine(2);
 }
 
+void DWF_cmd_ShowStatePrompts(std::int16_t state, const std::uint8_t entry[kDrawingEntryBytes]) {
+    showPromptsOf(state, entry);
+}
+
+std::uint16_t DWF_cmd_StateMask(std::int16_t state) { return rowOf(state).mask; }
+
+void DWF_cmd_ClearDisplayRecord() {
+    if (M.shownMenu) SES_msg_Erase(M.shownMenu);
+    if (M.shownSecond) SES_msg_Erase(M.shownSecond);
+    M.shownMenu = 0;
+    M.shownSecond = 0;
+    M.shownRow = -1;
+    M.shownLine2 = 0;
+}
+
 std::int32_t DWF_cmd_GetState() { return g_modeWord; }
 void DWF_cmd_SetState(std::int32_t state) { g_modeWord = state; }
 std::int16_t DWF_cmd_GetPromptMode() { return g_promptMode; }
@@ -901,8 +946,10 @@ struct AskRow {
     std::uint16_t mask;
 };
 constexpr std::int16_t kAskLine2 = 13;
-constexpr std::int16_t kMenuPage = 101, kMenuHostPage = 102, kMenuCancel = 103, kMenuDirectory = 104,
-                       kMenuDescriptions = 107;
+// Line messages of section 18 (numbers above 100 are the common section's);
+// a picked row reports its menu's number as the key group.
+constexpr std::int16_t kMenuPage = 41, kMenuHostPage = 42, kMenuCancel = 43, kMenuDirectory = 44,
+                       kMenuDescriptions = 47;
 constexpr std::uint16_t kAskMask = kLocator | kText | kKey;
 constexpr AskRow kAskRows[6] = {
     {{kMenuPage, kMenuDirectory}, kAskLine2, kMsgDrawingLine, kAskMask},
@@ -1005,9 +1052,7 @@ void DWF_cmd_AskKey(const Event& e) {
             A.row = -1;
         }
         break;
-    case 105:
-    case 106:
-    default:
+    default:  // the browser's groups and any other
         A.status = 0;
         A.row = -1;
         break;

@@ -236,7 +236,7 @@ TEST_F(Catalogue, ThePromptCancelsAndRefusesAMissingDirectory) {
     std::uint8_t asked[kDrawingEntryBytes];
     std::memcpy(asked, e, sizeof asked);
     DWF_cmd_SetPromptMode(0);
-    Pick(104, 2);
+    Pick(44, 2);  // Cancel of the directory menu
     EXPECT_EQ(DWF_cmd_AskDrawing(1, asked), 55);
     EXPECT_EQ(std::memcmp(asked, e, sizeof asked), 0);
     EXPECT_EQ(DWF_cmd_GetPromptMode(), 0) << "the prompt-mode word is given back";
