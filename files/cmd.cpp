@@ -51,6 +51,8 @@ struct StateRow {
 };
 
 // Messages of section 18 shown on line 2.
+constexpr std::int16_t kAskStore = 57, kAskConfirmMake = 58, kAskConfirmOver = 59, kAskAfterFailure = 61,
+                       kAskDescription = 63;
 constexpr std::int16_t kAskDirFile = 44, kAskFolder = 45, kAskDriveRow = 46;
 constexpr std::int16_t kBrowseMenu = kBrowseKeys, kDriveMenu = kDriveKeys;
 constexpr std::uint16_t kBrowseMask = 0x4000 | 0x1000 | 0x0800 | 0x0400;
@@ -67,6 +69,15 @@ constexpr StateRow kStates[] = {
     {8, {kMenu, -1, -1, -1}, {0, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand | kLocator},
     {71, {kMenu, -1, -1, -1}, {9, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand},
     {111, {kMenu, -1, -1, -1}, {7, -1, -1, -1}, kAskDrive, kMsgDrawingLine, kText | kKey | kCommand},
+    // The store dialogue: the identifier, a missing directory or directory
+    // file, an existing drawing, the owner text, a failure; the description.
+    {9, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {10, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmMake, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {11, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmMake, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {12, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmOver, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {20, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey | kCommand},
+    {112, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskAfterFailure, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {106, {kMenu, -1, -1, -1}, {5, -1, -1, -1}, kAskDescription, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
     // The directory browser: directory files, drawing directories, drives,
     // and the same two lists of the catalogue back end.
     {18, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDirFile, kMsgDrawingLine, kBrowseMask},
@@ -254,20 +265,29 @@ std::int16_t compose(const std::uint8_t* entry, const std::string& typed, char i
     return s;
 }
 
-// After a drawing was opened or made the journal starts afresh from it: a
-// replay then begins with this drawing, not with what came before it. The
-// state file and a new journal are written, then a mark (the state table's
-// menu and row words) and the identifier's field text.
-void rebaseJournal(bool opened, const std::uint8_t* entry) {
+// After a drawing was opened, made or stored the journal starts afresh from
+// it: a replay then begins with this drawing, not with what came before it.
+// The state file and a new journal are written (the new journal replaces
+// the old one only once it is made), then a mark and the identifier's field
+// text.
+void rebaseJournalWith(std::int16_t markA, std::int16_t markB, const std::uint8_t* entry) {
     if (SES_sess_Replaying) return;
     SES_jrnl_Close();
-    if (DWF_path_NoEnvironmentDir()) SES_jrnl_Remove();
     DWF_services().saveState();
-    const StateRow& newRow = rowOf(7);
-    SES_jrnl_RecordMark(newRow.menus[0], opened ? rowOf(2).rows[0] : newRow.rows[0]);
+    if (!SES_jrnl_IsRecording()) {
+        kvdtrdv_status_printf("The input journal cannot be started afresh from this drawing: the journal before it is kept.\n");
+        return;
+    }
+    SES_jrnl_RecordMark(markA, markB);
     char fields[64];
     DWF_id_SplitFields(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), fields, sizeof fields);
     SES_jrnl_RecordText(fields, static_cast<std::int32_t>(std::strlen(fields)));
+}
+
+// The marks of an open and of a new drawing: the state table's words.
+void rebaseJournal(bool opened, const std::uint8_t* entry) {
+    const StateRow& newRow = rowOf(7);
+    rebaseJournalWith(newRow.menus[0], opened ? rowOf(2).rows[0] : newRow.rows[0], entry);
 }
 
 void openTyped(const std::string& typed, bool composeFirst) {
@@ -303,21 +323,6 @@ void openTyped(const std::string& typed, bool composeFirst) {
     SES_msg_ClearLine(3);
 }
 
-void storeCurrent() {
-    std::uint8_t entry[kDrawingEntryBytes];
-    current(entry);
-    char owner[8];
-    std::memcpy(owner, g_owner, 8);
-    const std::int16_t status = DWF_file_OpenStore(1, 2, owner, entry);
-    if (status == 0) {
-        makeCurrent(entry);
-        M.pending = kMsgStored;
-    } else {
-        setPending(status);
-    }
-    M.status = status;
-}
-
 // The function keys shared by the states.
 void DWF_cmd_ListSelectMenu(const Event& e) {
     if (e.group == kDialogCancel) {
@@ -348,7 +353,7 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
         else M.state = 9;
         break;
     case 4: M.state = 4; break;
-    case 5: M.state = g_modeWord ? 2 : 2; break;  // description editing is not built
+    case 5: M.state = 106; break;
     case 6: M.state = 2; break;                   // the plot menu is not built
     case 7: M.state = 111; break;
     case 8:
@@ -640,14 +645,173 @@ void dispatch(const Event& e) {
     }
 }
 
-// States that run a sub-command before the prompts (the store dialogue).
+// --- The store dialogue and the description -------------------------------
+
+constexpr int kDescriptionTextChars = 57;  // the description at the start of its record
+
+bool inStoreDialogue(std::int16_t state) {
+    return (state >= 9 && state <= 12) || state == 20 || state == 112;
+}
+
+void typeFields(const std::uint8_t* entry) {
+    char fields[64];
+    DWF_id_SplitFields(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), fields, sizeof fields);
+    UIT_text_Type(static_cast<std::int32_t>(std::strlen(fields)), fields);
+}
+
+// Stores the current drawing under an identifier the operator types,
+// asking when the directory or directory file is missing, the drawing
+// exists or has an owner. 0, or 2 when a command selection ended it.
+std::int16_t DWF_cmd_StoreDrawing() {
+    const std::int16_t started = M.state;
+    std::int16_t confirm = 0, result = 0;
+    bool stored = false;
+    std::uint8_t entry[kDrawingEntryBytes];
+    // The drawings of the display list are stored one by one from states 97
+    // to 104; without a display list the current drawing is stored.
+    if (!inStoreDialogue(M.state)) M.state = 9;
+    while (inStoreDialogue(M.state)) {
+        current(entry);
+        DWF_cmd_ShowPrompts(entry);
+        if (M.state != 20 && M.state != 112) typeFields(entry);
+        const Event e = DWF_cmd_WaitInput(rowOf(M.state).mask);
+        showPending();
+        if (e.cls == SES_EVENT_ENDED) {
+            M.state = 2;
+            break;
+        }
+        if (e.cls == EV_COMMAND) {
+            if (g_modeWord) {
+                result = 2;
+                M.state = 2;
+            }
+            continue;
+        }
+        if (e.cls == EV_FKEY) {
+            DWF_cmd_ListSelectMenu(e);
+            M.shownMenu = 0;
+            M.shownRow = -1;
+            M.shownLine2 = 0;
+            continue;
+        }
+        if (e.cls == EV_TEXT) {
+            if (M.state == 9 || M.state == 12) {
+                M.state = 9;
+                char id[kIdChars + 1];
+                const std::int16_t s = compose(entry, e.text, id);
+                if (s != 0) {
+                    setPending(s);
+                    M.state = 2;
+                    break;
+                }
+                std::memcpy(entry + kEntryIdentifierOffset, id, kIdChars + 1);
+                dwent::setWord(entry, kEntryStateOffset, 1);
+                std::memset(g_owner, ' ', sizeof g_owner);
+                char blank[8];
+                std::memset(blank, ' ', sizeof blank);
+                DWF_head_OwnerField(0, blank);
+                DWF_cur_SetEntry(entry);
+            } else if (M.state == 20) {
+                const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
+                if (s != 0) {
+                    setPending(s);
+                    continue;
+                }
+            }
+        } else if (e.cls != EV_NODATA) {
+            continue;
+        }
+        // A no-data entry (and a typed text after its step): the answer.
+        if (M.state == 9) confirm = 0;
+        else if (M.state == 10 || M.state == 11 || M.state == 12 || M.state == 20) confirm = 1;
+        else if (M.state == 112) {
+            M.state = started == 112 ? 9 : started;
+            if (!inStoreDialogue(M.state)) M.state = 9;
+            M.shownLine2 = 0;
+            continue;
+        }
+        char owner[8];
+        std::memcpy(owner, g_owner, sizeof owner);
+        const std::int16_t s = DWF_file_OpenStore(confirm, 3, owner, entry);
+        switch (s) {
+        case 0:
+            makeCurrent(entry);
+            if (M.state == 10 || M.state == 11) DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(entry));
+            stored = true;
+            M.pending = kMsgStored;
+            M.state = 2;
+            break;
+        case 5: M.state = 10; break;
+        case 7: M.state = 11; break;
+        case 13: M.state = 12; break;
+        case 18:
+            if (M.state == 20) setPending(23);
+            M.state = 20;
+            break;
+        case 27:
+        case 28:
+        case 33:
+        case 49:
+        case 56:
+        case 57: M.state = 112; break;
+        case 17: M.state = 2; break;  // a drawing released for reading is never stored over
+        default: break;
+        }
+        if (s != 0 && s != 18) setPending(s);
+        else if (s == 18 && M.pending == 0) setPending(s);
+        M.status = s;
+    }
+    if (stored) {
+        current(entry);
+        rebaseJournalWith(kMenu, 3, entry);  // the key that starts storing
+    }
+    return result;
+}
+
+// State 106: the description of the current drawing, typed over the one it
+// has (57 characters, blank-filled or cut).
+void DWF_cmd_EditDescription() {
+    M.pending = 0;
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    while (M.state == 106) {
+        std::uint8_t entry[kDrawingEntryBytes];
+        current(entry);
+        DWF_cmd_ShowPrompts(entry);
+        char record[kDescriptionRecordBytes];
+        DWF_head_GetDescription(record);
+        UIT_text_Type(kDescriptionTextChars, record);
+        const Event e = DWF_cmd_WaitInput(rowOf(106).mask);
+        showPending();
+        if (e.cls == SES_EVENT_ENDED || e.cls == EV_NODATA) M.state = 2;
+        else if (e.cls == EV_COMMAND) M.state = -1;
+        else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
+        else if (e.cls == EV_TEXT) {
+            DWF_head_GetDescription(record);
+            std::memset(record, ' ', kDescriptionTextChars);
+            std::memcpy(record, e.text.data(), std::min<std::size_t>(e.text.size(), kDescriptionTextChars));
+            DWF_head_SetDescription(record);
+        }
+    }
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+}
+
+// States that run a sub-command before the prompts: the store dialogue and
+// the description.
 void DWF_cmd_RunSubCommands() {
-    while (M.state == 9 || M.state == 13 || M.state == 106 || (M.state >= 97 && M.state <= 100)) {
-        if (M.state == 9 || M.state >= 97) storeCurrent();
+    while (M.state == 9 || M.state == 106 || (M.state >= 97 && M.state <= 100)) {
+        if (M.state == 106) {
+            DWF_cmd_EditDescription();
+        } else if (DWF_cmd_StoreDrawing() == 2) {
+            M.status = 2;
+            M.state = -1;
+        }
         SES_msg_ClearLine(2);
         SES_msg_ClearLine(3);
+        M.shownMenu = 0;
+        M.shownRow = -1;
         M.shownLine2 = 0;
-        M.state = 2;
     }
 }
 

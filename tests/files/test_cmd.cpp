@@ -51,6 +51,17 @@ protected:
             for (int b = 0; b < 4; ++b) e.data.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
         Layer().QueueEvent(e);
     }
+    // Enter with nothing typed: a text "." the test's own reader turns into
+    // a no-data input before the command's reader sees it.
+    static std::int32_t noDataReader(RawEvent* raw, std::int16_t* eventWord) {
+        if (raw->kind != RAW_TEXT || std::strcmp(raw->text, ".") != 0) return -1;
+        *eventWord = EV_NODATA;
+        return 0;
+    }
+    static void NoData() {
+        SES_input_AddListener(noDataReader);
+        Type(".");
+    }
     // The mouse moved over the screen.
     static void Move() {
         GwEvent e;
@@ -84,6 +95,8 @@ TEST_F(Command, DriveNewStoreAndOpenByTypedText) {
     Pick(1);        // New
     Type("bracket,a");
     Pick(3);        // Store
+    NoData();       // under the identifier it has
+    NoData();       // the directory is made
     Pick(2);        // Open
     Type("bracket,a");
     Type("nothing");
@@ -169,6 +182,44 @@ TEST_F(Command, TheOpenDialogOpensStartsAndCancels) {
     Run(88, &result);
     EXPECT_EQ(result, 3);
     EXPECT_EQ(std::memcmp(before, CURDRAWING, kDrawingEntryBytes), 0);
+}
+
+// The store dialogue: an identifier that exists is stored over only after
+// the operator confirms; the description is typed over, cut at 57.
+TEST_F(Command, StoringOverAnExistingDrawingAsksFirstAndTheDescriptionIsCut) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    const auto stored = slurp(drive_ / "demo" / "000001");
+    entryOf(e, "demo", "parts", "PLATE           A   ");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    DWF_cur_SetEntry(e);
+
+    Pick(5);  // Description
+    Type(std::string(80, 'x'));
+    NoData();
+    Pick(3);  // Store
+    Type("bracket");  // exists: asked
+    Pick(2);          // another key: not stored
+    std::string out = Run();
+    EXPECT_NE(out.find("A drawing with this identifier exists already."), std::string::npos) << out;
+    EXPECT_EQ(slurp(drive_ / "demo" / "000001"), stored) << "not stored over without the answer";
+    char record[kDescriptionRecordBytes];
+    DWF_head_GetDescription(record);
+    EXPECT_EQ(std::string(record, 57), std::string(57, 'X')) << "57 characters kept, upper-cased";
+
+    Pick(3);
+    Type("bracket");
+    NoData();  // confirmed
+    out = Run();
+    EXPECT_NE(out.find("line 1: Drawing stored."), std::string::npos) << out;
+    EXPECT_NE(slurp(drive_ / "demo" / "000001"), stored);
+    char text[59];
+    std::uint8_t over[kDrawingEntryBytes];
+    entryOf(over, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(DWF_file_CheckDrawingOk(over), 0);
+    ASSERT_EQ(DWF_head_ReadDescription(over, text), 0);
+    EXPECT_EQ(std::string(text, 57), std::string(57, 'X'));
 }
 
 }  // namespace
