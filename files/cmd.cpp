@@ -761,9 +761,12 @@ std::int16_t DWF_cmd_StoreDrawing() {
         else if (s == 18 && M.pending == 0) setPending(s);
         M.status = s;
     }
+    // A replay of the new journal starts by opening the stored drawing: what
+    // was stored is what the session worked on, and an open asks nothing
+    // (a replayed store would meet the drawing it stored and ask).
     if (stored) {
         current(entry);
-        rebaseJournalWith(kMenu, 3, entry);  // the key that starts storing
+        rebaseJournal(true, entry);
     }
     return result;
 }

@@ -197,3 +197,42 @@ void DWF_plot_SplitDegrees(double degrees, double parts[3]) {
     parts[1] = minutes;
     parts[2] = seconds;
 }
+
+int DWF_plot_JobTextLines(const char* text, std::size_t length) {
+    if (!text) return 0;
+    int lines = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        if (text[i] == '\n') {
+            ++lines;
+            start = i + 1;
+        }
+    return lines + (start < length ? 1 : 0);
+}
+
+int DWF_plot_JobTextRow(const char* text, std::size_t length, int n, char row[kJobTextRowBytes]) {
+    row[0] = '\0';
+    if (!text || n < 0) return -1;
+    std::size_t i = 0;
+    for (int line = 0; line < n; ++line) {
+        while (i < length && text[i] != '\n') ++i;
+        if (i >= length) return -1;
+        ++i;
+        // The control characters after a line feed belong to no line.
+        while (i < length && static_cast<unsigned char>(text[i]) < 0x20 && text[i] != '\n') ++i;
+    }
+    if (i >= length && n > 0) return -1;
+    if (i >= length && length == 0) return -1;
+    int out = 0;
+    constexpr int kCapacity = kJobTextRowBytes - 1;
+    for (; i < length && text[i] != '\n' && text[i] != '\r'; ++i) {
+        if (text[i] == '\t') {
+            for (int k = 0; kJobTextTab[k] && out < kCapacity; ++k) row[out++] = kJobTextTab[k];
+        } else if (out < kCapacity) {
+            row[out++] = text[i];
+        }
+        if (out >= kCapacity) break;
+    }
+    row[out] = '\0';
+    return out;
+}

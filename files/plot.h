@@ -5,6 +5,7 @@
 // record and its geometry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int kFrameHeaderOffset = 170;
@@ -81,3 +82,17 @@ int DWF_plot_FindCornerPairs(int count, const FrameLine* lines, const float poin
 // Whole degrees, minutes and seconds of an angle in degrees (the degrees
 // negative for a negative angle).
 void DWF_plot_SplitDegrees(double degrees, double parts[3]);
+
+// --- The text of a plot job, one row per line ----------------------------------
+inline constexpr int kJobTextRowBytes = 288;
+// What a tab shows as.
+inline constexpr char kJobTextTab[7] = "      ";
+
+// The number of lines of the text (lines end at a line feed; a last line
+// without one counts when it is not empty).
+int DWF_plot_JobTextLines(const char* text, std::size_t length);
+// Line n (from 0) into row: the control characters after the line feed
+// before it skipped, ended early by a carriage return, tabs shown as
+// kJobTextTab, cut at the row's capacity (287 characters and a terminator).
+// The row's length, or -1 when the text has no line n (row empty).
+int DWF_plot_JobTextRow(const char* text, std::size_t length, int n, char row[kJobTextRowBytes]);

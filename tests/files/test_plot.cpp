@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "files/plot.h"
 #include "tests/files/fixture.h"
@@ -116,6 +117,29 @@ TEST(PlotFrame, TwoFrameLinesInEitherOrder) {
     ASSERT_EQ(DWF_plot_FindCornerPairs(4, lines, at, pairs, 8), 2);
     EXPECT_EQ(pairs[0], 0);
     EXPECT_EQ(pairs[1], 1);
+}
+
+// Rows of a job's text: tabs shown as six blanks, a carriage return ends
+// the row, the controls after a line feed skipped (tabs too), a long line cut at the
+// row's buffer, no row past the last line.
+TEST(JobText, RowsOfTheText) {
+    const std::string text = std::string("A\tB\r\n\x01\x02second\n") + std::string(1000, 'x') + "\n" +
+                             "x" + std::string(100, '\t') + "\n\t\tlast";
+    EXPECT_EQ(DWF_plot_JobTextLines(text.data(), text.size()), 5);
+    struct Case { int n; int length; std::string row; };
+    const Case cases[] = {
+        {0, 8, "A      B"}, {1, 6, "second"}, {2, 287, std::string(287, 'x')}, {3, 287, "x" + std::string(286, ' ')},
+        {4, 4, "last"},     {5, -1, ""},      {-1, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        char row[kJobTextRowBytes];
+        EXPECT_EQ(DWF_plot_JobTextRow(text.data(), text.size(), c.n, row), c.length);
+        EXPECT_EQ(std::string(row), c.row);
+    }
+    char row[kJobTextRowBytes];
+    EXPECT_EQ(DWF_plot_JobTextLines("", 0), 0);
+    EXPECT_EQ(DWF_plot_JobTextRow("", 0, 0, row), -1) << "an empty text has no row";
 }
 
 // The frame goes into the header at 170-229, keeps the header's own bytes
