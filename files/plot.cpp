@@ -3,9 +3,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits.h>
+#include <string>
+#include <unistd.h>
 
 #include "common/le.h"
 #include "files/head.h"
+#include "files/services.h"
+#include "platform/regist.h"
 #include "store/geom.h"
 
 namespace {
@@ -235,4 +240,43 @@ int DWF_plot_JobTextRow(const char* text, std::size_t length, int n, char row[kJ
     }
     row[out] = '\0';
     return out;
+}
+
+namespace {
+
+bool runnable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
+
+// One argument of a command line: in double quotes, a quote doubled.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string DWF_plot_ReportProgram() {
+    if (const char* set = C_regist_GetKey(kReportProgramSetting); set && *set) return runnable(set) ? set : "";
+    char self[PATH_MAX + 1] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, PATH_MAX);
+    if (n <= 0) return "";
+    std::string dir(self, static_cast<std::size_t>(n));
+    dir.resize(dir.rfind('/') + 1);
+    for (const char* name : kReportProgramNames)
+        if (runnable(dir + name)) return dir + name;
+    return "";
+}
+
+std::int16_t DWF_plot_ProgramPresent() { return DWF_plot_ReportProgram().empty() ? 0 : 1; }
+
+std::int16_t DWF_plot_StartProgram(const char* reportPath) {
+    const std::string program = DWF_plot_ReportProgram();
+    if (program.empty() || !reportPath || !*reportPath) return kReportNotStarted;
+    // The paths as they are (a file system that tells case apart), each one
+    // argument whatever blanks or quotes it holds.
+    const std::string line = quoted(program) + " " + quoted(reportPath);
+    return DWF_services().startProgram(line.c_str()) == 0 ? 0 : kReportNotStarted;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr int kFrameHeaderOffset = 170;
 inline constexpr int kFrameBytes = 60;
@@ -96,3 +97,19 @@ int DWF_plot_JobTextLines(const char* text, std::size_t length);
 // kJobTextTab, cut at the row's capacity (287 characters and a terminator).
 // The row's length, or -1 when the text has no line n (row empty).
 int DWF_plot_JobTextRow(const char* text, std::size_t length, int n, char row[kJobTextRowBytes]);
+
+// --- The plot report program ------------------------------------------------------
+// The setting that names the program, and the names it is looked for under
+// in the program's own directory when the setting is not there.
+inline constexpr const char* kReportProgramSetting = "KVDRAFT_PLOT_REPORT";
+inline constexpr const char* kReportProgramNames[2] = {"kvplotrep", "kvreport"};
+inline constexpr std::int16_t kReportNotStarted = 53;
+
+// The report program's path: the setting's, else one of the two names in
+// the directory of the running program, when that file can be run; "" none.
+std::string DWF_plot_ReportProgram();
+std::int16_t DWF_plot_ProgramPresent();
+// Starts the program detached on the report, its arguments exactly (the
+// program, the report path) and no shell between: 0; 53 it could not be
+// started (the report file is kept).
+std::int16_t DWF_plot_StartProgram(const char* reportPath);

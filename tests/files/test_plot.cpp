@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 
 #include "files/plot.h"
+#include "files/services.h"
+#include "platform/regist.h"
+#include "session/loop/menu.h"
 #include "tests/files/fixture.h"
 
 namespace {
@@ -174,6 +179,43 @@ TEST_F(DrawingFilesTest, AFrameIsStoredAndReopenedTheSame) {
     std::uint8_t listed[kDrawingEntryBytes];
     ASSERT_EQ(DWF_dir_FindDrawing(locatorOf("demo", "parts"), "FRAMED              ", listed), 0);
     EXPECT_EQ(dwent::word(listed, kEntryFrameMarkOffset), 1) << "the entry carries the frame mark";
+}
+
+// The report program gets exactly two arguments, the program and the
+// report path, whatever blanks and quotes the path holds, with no shell
+// between; one that cannot be started is 53 and the report stays.
+TEST_F(DrawingFilesTest, TheReportProgramGetsItsPathAndTheReportOnly) {
+    const fs::path program = tmp_.path() / "kvplotrep";
+    const fs::path seen = tmp_.path() / "seen.txt";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$0\" \"$@\" > '" << seen.string() << ".part'\nmv '"
+                           << seen.string() << ".part' '" << seen.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    const fs::path report = tmp_.path() / "my \"plot\" report;$(x).txt";
+    std::ofstream(report) << "report\n";
+    FilesServices saved = DWF_services();
+    DWF_services().startProgram = SES_menu_StartProgram;
+    C_regist_Reset();
+    env_.set(kReportProgramSetting, program.c_str());
+    EXPECT_EQ(DWF_plot_ProgramPresent(), 1);
+    ASSERT_EQ(DWF_plot_StartProgram(report.c_str()), 0);
+    for (int i = 0; i < 500 && !fs::exists(seen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(seen)) << "the program did not run";
+    std::ifstream in(seen);
+    std::string count, arg0, arg1;
+    std::getline(in, count);
+    std::getline(in, arg0);
+    std::getline(in, arg1);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(arg0, program.string());
+    EXPECT_EQ(arg1, report.string());
+
+    env_.set(kReportProgramSetting, (tmp_.path() / "nothing").c_str());
+    C_regist_Reset();
+    EXPECT_EQ(DWF_plot_ProgramPresent(), 0);
+    EXPECT_EQ(DWF_plot_StartProgram(report.c_str()), kReportNotStarted);
+    EXPECT_TRUE(fs::exists(report)) << "the report is kept";
+    DWF_services() = saved;
+    C_regist_Reset();
 }
 
 }  // namespace
