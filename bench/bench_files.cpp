@@ -16,6 +16,7 @@
 #include "bench/model.h"
 #include "commands/edit/pack.h"
 #include "defaults/record.h"
+#include "files/cat.h"
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
@@ -107,6 +108,19 @@ void BM_OpenDrawing(benchmark::State& state) {
         std::memcpy(e, d.entry, sizeof e);
         if (DWF_file_OpenDrawing(e, owner, kWorkModelNumber, 1, 3) != 0) state.SkipWithError("open failed");
     }
+    state.SetBytesProcessed(state.iterations() * d.bytes);
+}
+
+// A listed drawing copied into a second directory file over the copy made
+// before (written beside it and renamed over it, its record rewritten).
+void BM_CopyDrawing(benchmark::State& state) {
+    Drawing d = makeDrawing(static_cast<int>(state.range(0)));
+    std::uint8_t target[kDrawingEntryBytes];
+    std::memcpy(target, d.entry, sizeof target);
+    dwent::setText(target, kEntryDirFileOffset, 6, "copies");
+    DWF_dir_CreateDirectoryFile(DWF_path_LocatorOf(target));
+    for (auto _ : state)
+        if (DWF_cat_CopyDrawing(d.entry, target) != 0) state.SkipWithError("copy failed");
     state.SetBytesProcessed(state.iterations() * d.bytes);
 }
 
@@ -202,6 +216,7 @@ void BM_MemoryCopyOfTheHostImage(benchmark::State& state) {
 // 65,534 lines fill the element numbers below the limit of 65,535.
 BENCHMARK(BM_StoreDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryCopyOfTheSameBytes)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckImage)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckModel)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);

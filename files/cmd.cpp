@@ -11,6 +11,7 @@
 #include "display/busy.h"
 #include "display/draw.h"
 #include "files/cat.h"
+#include "toolkit/text.h"
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
@@ -37,6 +38,7 @@ namespace {
 
 constexpr std::uint16_t kLocator = 0x4000, kText = 0x1000, kNoData = 0x0800, kKey = 0x0400, kCommand = 0x0200;
 constexpr std::int16_t kMenu = 23;  // the command's menu (section 18, line messages)
+constexpr std::int16_t kDialogCancel = 30, kDialogMenu = 32;  // the open dialog's menus
 
 // One row of the state table: menus and their highlighted rows (-1 leaves
 // them as shown), the messages of lines 2 and 3, the input mask.
@@ -49,6 +51,11 @@ struct StateRow {
 };
 
 // Messages of section 18 shown on line 2.
+constexpr std::int16_t kAskStore = 57, kAskConfirmMake = 58, kAskConfirmOver = 59, kAskAfterFailure = 61,
+                       kAskDescription = 63;
+constexpr std::int16_t kAskDirFile = 44, kAskFolder = 45, kAskDriveRow = 46;
+constexpr std::int16_t kBrowseMenu = kBrowseKeys, kDriveMenu = kDriveKeys;
+constexpr std::uint16_t kBrowseMask = 0x4000 | 0x1000 | 0x0800 | 0x0400;
 constexpr std::int16_t kAskOpen = 2, kAskNew = 6, kAskDirectory = 7, kAskOwner = 8, kReady = 11, kAskDrive = 12;
 
 constexpr StateRow kStates[] = {
@@ -62,6 +69,29 @@ constexpr StateRow kStates[] = {
     {8, {kMenu, -1, -1, -1}, {0, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand | kLocator},
     {71, {kMenu, -1, -1, -1}, {9, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand},
     {111, {kMenu, -1, -1, -1}, {7, -1, -1, -1}, kAskDrive, kMsgDrawingLine, kText | kKey | kCommand},
+    // The store dialogue: the identifier, a missing directory or directory
+    // file, an existing drawing, the owner text, a failure; the description.
+    {9, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {10, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmMake, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {11, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmMake, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {12, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmOver, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {20, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey | kCommand},
+    {112, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskAfterFailure, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {106, {kMenu, -1, -1, -1}, {5, -1, -1, -1}, kAskDescription, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    // The directory browser: directory files, drawing directories, drives,
+    // and the same two lists of the catalogue back end.
+    {18, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDirFile, kMsgDrawingLine, kBrowseMask},
+    {105, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskFolder, kMsgDrawingLine, kBrowseMask},
+    {117, {kDriveMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDriveRow, kMsgDrawingLine, kBrowseMask},
+    {34, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDirFile, kMsgDrawingLine, kBrowseMask},
+    {35, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskFolder, kMsgDrawingLine, kBrowseMask},
+    // The open dialog: open, the owner text, new, the directory.
+    {88, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey},
+    {89, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey},
+    {90, {kDialogMenu, kDialogCancel, -1, -1}, {1, 0, -1, -1}, kAskNew, kMsgDrawingLine, kText | kKey},
+    {91, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey},
+    {92, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey},
+    {95, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey},
 };
 
 const StateRow& rowOf(std::int16_t state) {
@@ -76,6 +106,7 @@ struct Machine {
     std::int16_t state = -1;
     std::int16_t pending = 0;     // message of the last status, shown at the next cycle
     std::int16_t shownMenu = 0, shownRow = -1, shownLine2 = 0;
+    std::int16_t shownSecond = 0;  // the second menu (line 4), 0 none
     std::int16_t status = 0;
 };
 Machine M;
@@ -85,11 +116,7 @@ char g_owner[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 std::int16_t g_lastStartCode = -1;
 std::int32_t g_lastMode = -1;
 
-struct Event {
-    std::int32_t cls = 0;
-    std::string text;
-    std::int16_t group = 0, key = 0;
-};
+using Event = CommandEvent;
 
 void setPending(std::int16_t status) {
     const std::int16_t m = DWF_cmd_MessageForStatus(status);
@@ -148,12 +175,18 @@ void DWF_cmd_UpdateMenus(const StateRow& r) {
         M.shownMenu = r.menus[0];
         M.shownRow = r.rows[0];
     }
+    const std::int16_t second = r.menus[1] > 0 ? r.menus[1] : 0;
+    if (second != M.shownSecond) {
+        if (M.shownSecond) SES_msg_Erase(M.shownSecond);
+        if (second) SES_msg_ShowOnLine(second, 0);
+        M.shownSecond = second;
+    }
 }
 
 // The menus, then line 2 (when its message changed) and line 3 of the
 // current state.
-void DWF_cmd_ShowPrompts(const std::uint8_t* entry) {
-    const StateRow& r = rowOf(M.state);
+void showPromptsOf(std::int16_t state, const std::uint8_t* entry) {
+    const StateRow& r = rowOf(state);
     DWF_cmd_UpdateMenus(r);
     if (r.line2 != M.shownLine2) {
         SES_msg_ClearLine(2);
@@ -162,6 +195,8 @@ void DWF_cmd_ShowPrompts(const std::uint8_t* entry) {
     }
     if (r.line3) showDrawingLine(entry);
 }
+
+void DWF_cmd_ShowPrompts(const std::uint8_t* entry) { showPromptsOf(M.state, entry); }
 
 // The command's own reader of its input, offered last (a listener): typed
 // text becomes a text event and a picked menu row (a select whose data holds
@@ -188,7 +223,9 @@ std::int32_t commandInput(RawEvent* raw, std::int16_t* eventWord) {
 
 // Waits for an input of the mask's classes: a typed text without its
 // trailing blanks, a function key with its group and number.
-Event DWF_cmd_WaitInput(std::uint16_t mask) {
+}  // namespace
+
+CommandEvent DWF_cmd_WaitInput(std::uint16_t mask) {
     SES_input_AddListener(commandInput);  // kept once however often it is added
     std::int16_t word = 0;
     SES_input_Wait(mask, word);
@@ -206,6 +243,8 @@ Event DWF_cmd_WaitInput(std::uint16_t mask) {
     }
     return e;
 }
+
+namespace {
 
 void current(std::uint8_t* e) { DWF_cur_GetEntry(e); }
 
@@ -226,20 +265,29 @@ std::int16_t compose(const std::uint8_t* entry, const std::string& typed, char i
     return s;
 }
 
-// After a drawing was opened or made the journal starts afresh from it: a
-// replay then begins with this drawing, not with what came before it. The
-// state file and a new journal are written, then a mark (the state table's
-// menu and row words) and the identifier's field text.
-void rebaseJournal(bool opened, const std::uint8_t* entry) {
+// After a drawing was opened, made or stored the journal starts afresh from
+// it: a replay then begins with this drawing, not with what came before it.
+// The state file and a new journal are written (the new journal replaces
+// the old one only once it is made), then a mark and the identifier's field
+// text.
+void rebaseJournalWith(std::int16_t markA, std::int16_t markB, const std::uint8_t* entry) {
     if (SES_sess_Replaying) return;
     SES_jrnl_Close();
-    if (DWF_path_NoEnvironmentDir()) SES_jrnl_Remove();
     DWF_services().saveState();
-    const StateRow& newRow = rowOf(7);
-    SES_jrnl_RecordMark(newRow.menus[0], opened ? rowOf(2).rows[0] : newRow.rows[0]);
+    if (!SES_jrnl_IsRecording()) {
+        kvdtrdv_status_printf("The input journal cannot be started afresh from this drawing: the journal before it is kept.\n");
+        return;
+    }
+    SES_jrnl_RecordMark(markA, markB);
     char fields[64];
     DWF_id_SplitFields(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), fields, sizeof fields);
     SES_jrnl_RecordText(fields, static_cast<std::int32_t>(std::strlen(fields)));
+}
+
+// The marks of an open and of a new drawing: the state table's words.
+void rebaseJournal(bool opened, const std::uint8_t* entry) {
+    const StateRow& newRow = rowOf(7);
+    rebaseJournalWith(newRow.menus[0], opened ? rowOf(2).rows[0] : newRow.rows[0], entry);
 }
 
 void openTyped(const std::string& typed, bool composeFirst) {
@@ -275,23 +323,24 @@ void openTyped(const std::string& typed, bool composeFirst) {
     SES_msg_ClearLine(3);
 }
 
-void storeCurrent() {
-    std::uint8_t entry[kDrawingEntryBytes];
-    current(entry);
-    char owner[8];
-    std::memcpy(owner, g_owner, 8);
-    const std::int16_t status = DWF_file_OpenStore(1, 2, owner, entry);
-    if (status == 0) {
-        makeCurrent(entry);
-        M.pending = kMsgStored;
-    } else {
-        setPending(status);
-    }
-    M.status = status;
-}
-
 // The function keys shared by the states.
 void DWF_cmd_ListSelectMenu(const Event& e) {
+    if (e.group == kDialogCancel) {
+        if (M.state >= 88 && M.state <= 96) M.status = 3;
+        M.state = M.state >= 88 && M.state <= 96 ? -1 : 2;
+        return;
+    }
+    if (e.group == kDialogMenu) {
+        if (e.key == 1) M.state = 90;
+        else if (e.key == 2) M.state = 88;
+        else if (e.key == 3) {
+            M.state = 91;
+            M.shownMenu = 0;
+            M.shownRow = -1;
+            M.shownLine2 = 0;
+        }
+        return;
+    }
     if (e.group != kMenu) {
         M.state = 2;
         return;
@@ -304,7 +353,7 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
         else M.state = 9;
         break;
     case 4: M.state = 4; break;
-    case 5: M.state = g_modeWord ? 2 : 2; break;  // description editing is not built
+    case 5: M.state = 106; break;
     case 6: M.state = 2; break;                   // the plot menu is not built
     case 7: M.state = 111; break;
     case 8:
@@ -337,7 +386,18 @@ void endRequest() {
 void DWF_cmd_ChooseDirectory(const Event& e) {
     if (e.cls == EV_COMMAND) endRequest();
     else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
-    else if (e.cls == EV_NODATA) M.state = 2;  // the catalogue list shows nothing yet
+    else if (e.cls == EV_NODATA) {
+        // The browser walks a copy of the current entry; whatever it ends
+        // with becomes current.
+        DSP_busy_Close();
+        std::uint8_t copy[kDrawingEntryBytes];
+        current(copy);
+        setPending(DWF_cat_ListCommand(18, copy));
+        makeCurrent(copy);
+        DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(copy));
+        DWF_cmd_ClearDisplayRecord();
+        M.state = 2;
+    }
     if (e.cls != EV_TEXT) return;
     std::uint8_t entry[kDrawingEntryBytes];
     current(entry);
@@ -410,6 +470,128 @@ void DWF_cmd_NewByIdentifier(const Event& e) {
     M.status = s;
 }
 
+// The open dialog works on its own entry, a copy of the current one taken
+// when the dialog starts and forgotten when it ends.
+std::uint8_t g_dialog[kDrawingEntryBytes] = {};
+
+void clearDisplayRecord() {
+    M.shownMenu = 0;
+    M.shownRow = -1;
+    M.shownLine2 = 0;
+}
+
+// The dialog's drawing opened: the typed identifier composed on top of the
+// dialog entry's (state 88), or the owner text just typed (state 89).
+void dialogOpen(const std::string& typed, bool composeFirst) {
+    std::uint8_t entry[kDrawingEntryBytes];
+    std::memcpy(entry, g_dialog, sizeof entry);
+    std::int16_t status = 0;
+    if (composeFirst) {
+        char id[kIdChars + 1];
+        status = compose(entry, typed, id);
+        if (status == 0) std::memcpy(entry + kEntryIdentifierOffset, id, kIdChars + 1);
+    }
+    if (status == 0) status = DWF_file_CheckDrawingOk(entry);
+    if (status == 0 || status == 18) status = DWF_file_OpenDrawing(entry, g_owner, kWorkModelNumber, 1, 3);
+    if (status == 0) {
+        std::memcpy(g_dialog, entry, sizeof entry);
+        makeCurrent(entry);
+        g_modeWord = 1;
+        DSP_busy_Close();
+        DSP_view_RedrawAll();
+        M.pending = kMsgOpened;
+        M.state = -1;
+    } else if (status == 21) {
+        M.state = -1;
+    } else if (status == 18) {
+        std::memcpy(g_dialog, entry, sizeof entry);
+        makeCurrent(entry);
+        status = M.state == 89 ? 23 : 0;
+        M.state = 89;
+    }
+    if (status != 0) setPending(status);
+    M.status = status;
+}
+
+// States 88 to 92 and 95: open a drawing, make a new one or change the
+// directory, on the dialog's own entry.
+void DWF_cmd_OpenDialog(const Event& e) {
+    if (e.cls == EV_FKEY) {
+        DWF_cmd_ListSelectMenu(e);
+        return;
+    }
+    if (e.cls == EV_NODATA) {
+        if (M.state == 91) {
+            setPending(DWF_cat_ListCommand(18, g_dialog));
+            DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(g_dialog));
+            M.state = 88;
+        } else {
+            std::int16_t loaded = 0;
+            const std::int16_t s = DWF_cat_ManageCommand(93, g_dialog, loaded);
+            setPending(s);
+            M.state = s == 0 && loaded ? -1 : 88;
+            if (M.state == -1) g_modeWord = 1;
+        }
+        makeCurrent(g_dialog);
+        clearDisplayRecord();
+        return;
+    }
+    if (e.cls != EV_TEXT) return;
+    switch (M.state) {
+    case 88:
+    case 95: dialogOpen(e.text, true); break;
+    case 89: {
+        const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
+        if (s != 0) setPending(s);
+        else dialogOpen(e.text, false);
+        break;
+    }
+    case 90: {
+        // Unlike state 7, an empty text keeps the dialog entry's identifier.
+        std::uint8_t entry[kDrawingEntryBytes];
+        std::memcpy(entry, g_dialog, sizeof entry);
+        char id[kIdChars + 1];
+        std::int16_t s = compose(entry, e.text, id);
+        if (s == 0) {
+            std::memcpy(entry + kEntryIdentifierOffset, id, kIdChars + 1);
+            dwent::setWord(entry, kEntryFrameMarkOffset, 0);
+            dwent::setWord(entry, kEntryOMarkOffset, 0);
+            dwent::setWord(entry, kEntryStateOffset, 1);
+            s = DWF_file_NewDrawing(entry, kWorkModelNumber, 1);
+        }
+        if (s == 0) {
+            std::memcpy(g_dialog, entry, sizeof entry);
+            makeCurrent(entry);
+            g_modeWord = 1;
+            DSP_busy_Close();
+            M.pending = kMsgStarted;
+            M.state = -1;
+        } else {
+            setPending(s);
+        }
+        M.status = s;
+        break;
+    }
+    default: {  // 91, 92: the directory
+        DirectoryLocator where = DWF_path_LocatorOf(g_dialog);
+        const std::int16_t s = DWF_cmd_ParseLocator(e.text.c_str(), where);
+        if (s != 0) {
+            setPending(s);
+            break;
+        }
+        std::memcpy(g_dialog + kEntryDriveOffset, &where, sizeof where);
+        DEFAULTS.drawing_drive = where.drive[0];
+        makeCurrent(g_dialog);
+        M.state = 88;
+        const std::int16_t check = DWF_dir_CheckDirectory(where);
+        if (check == 0) DWF_cmd_SetHeaderLocator(where);
+        else setPending(check);
+        break;
+    }
+    }
+    SES_msg_ClearLine(3);
+}
+
 void dispatch(const Event& e) {
     switch (M.state) {
     case 2:
@@ -417,6 +599,12 @@ void dispatch(const Event& e) {
     case 4:
     case 6: DWF_cmd_ChooseDirectory(e); break;
     case 7: DWF_cmd_NewByIdentifier(e); break;
+    case 88:
+    case 89:
+    case 90:
+    case 91:
+    case 92:
+    case 95: DWF_cmd_OpenDialog(e); break;
     case 8:
         if (e.cls == EV_COMMAND) {
             M.status = 2;
@@ -457,14 +645,176 @@ void dispatch(const Event& e) {
     }
 }
 
-// States that run a sub-command before the prompts (the store dialogue).
+// --- The store dialogue and the description -------------------------------
+
+constexpr int kDescriptionTextChars = 57;  // the description at the start of its record
+
+bool inStoreDialogue(std::int16_t state) {
+    return (state >= 9 && state <= 12) || state == 20 || state == 112;
+}
+
+void typeFields(const std::uint8_t* entry) {
+    char fields[64];
+    DWF_id_SplitFields(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), fields, sizeof fields);
+    UIT_text_Type(static_cast<std::int32_t>(std::strlen(fields)), fields);
+}
+
+// Stores the current drawing under an identifier the operator types,
+// asking when the directory or directory file is missing, the drawing
+// exists or has an owner. 0, or 2 when a command selection ended it.
+std::int16_t DWF_cmd_StoreDrawing() {
+    const std::int16_t started = M.state;
+    std::int16_t confirm = 0, result = 0;
+    bool stored = false;
+    std::uint8_t entry[kDrawingEntryBytes];
+    // The drawings of the display list are stored one by one from states 97
+    // to 104; without a display list the current drawing is stored.
+    if (!inStoreDialogue(M.state)) M.state = 9;
+    while (inStoreDialogue(M.state)) {
+        current(entry);
+        DWF_cmd_ShowPrompts(entry);
+        if (M.state != 20 && M.state != 112) typeFields(entry);
+        const Event e = DWF_cmd_WaitInput(rowOf(M.state).mask);
+        showPending();
+        if (e.cls == SES_EVENT_ENDED) {
+            M.state = 2;
+            break;
+        }
+        if (e.cls == EV_COMMAND) {
+            if (g_modeWord) {
+                result = 2;
+                M.state = 2;
+            }
+            continue;
+        }
+        if (e.cls == EV_FKEY) {
+            DWF_cmd_ListSelectMenu(e);
+            M.shownMenu = 0;
+            M.shownRow = -1;
+            M.shownLine2 = 0;
+            continue;
+        }
+        if (e.cls == EV_TEXT) {
+            if (M.state == 9 || M.state == 12) {
+                M.state = 9;
+                char id[kIdChars + 1];
+                const std::int16_t s = compose(entry, e.text, id);
+                if (s != 0) {
+                    setPending(s);
+                    M.state = 2;
+                    break;
+                }
+                std::memcpy(entry + kEntryIdentifierOffset, id, kIdChars + 1);
+                dwent::setWord(entry, kEntryStateOffset, 1);
+                std::memset(g_owner, ' ', sizeof g_owner);
+                char blank[8];
+                std::memset(blank, ' ', sizeof blank);
+                DWF_head_OwnerField(0, blank);
+                DWF_cur_SetEntry(entry);
+            } else if (M.state == 20) {
+                const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
+                if (s != 0) {
+                    setPending(s);
+                    continue;
+                }
+            }
+        } else if (e.cls != EV_NODATA) {
+            continue;
+        }
+        // A no-data entry (and a typed text after its step): the answer.
+        if (M.state == 9) confirm = 0;
+        else if (M.state == 10 || M.state == 11 || M.state == 12 || M.state == 20) confirm = 1;
+        else if (M.state == 112) {
+            M.state = started == 112 ? 9 : started;
+            if (!inStoreDialogue(M.state)) M.state = 9;
+            M.shownLine2 = 0;
+            continue;
+        }
+        char owner[8];
+        std::memcpy(owner, g_owner, sizeof owner);
+        const std::int16_t s = DWF_file_OpenStore(confirm, 3, owner, entry);
+        switch (s) {
+        case 0:
+            makeCurrent(entry);
+            if (M.state == 10 || M.state == 11) DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(entry));
+            stored = true;
+            M.pending = kMsgStored;
+            M.state = 2;
+            break;
+        case 5: M.state = 10; break;
+        case 7: M.state = 11; break;
+        case 13: M.state = 12; break;
+        case 18:
+            if (M.state == 20) setPending(23);
+            M.state = 20;
+            break;
+        case 27:
+        case 28:
+        case 33:
+        case 49:
+        case 56:
+        case 57: M.state = 112; break;
+        case 17: M.state = 2; break;  // a drawing released for reading is never stored over
+        default: break;
+        }
+        if (s != 0 && s != 18) setPending(s);
+        else if (s == 18 && M.pending == 0) setPending(s);
+        M.status = s;
+    }
+    // A replay of the new journal starts by opening the stored drawing: what
+    // was stored is what the session worked on, and an open asks nothing
+    // (a replayed store would meet the drawing it stored and ask).
+    if (stored) {
+        current(entry);
+        rebaseJournal(true, entry);
+    }
+    return result;
+}
+
+// State 106: the description of the current drawing, typed over the one it
+// has (57 characters, blank-filled or cut).
+void DWF_cmd_EditDescription() {
+    M.pending = 0;
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    while (M.state == 106) {
+        std::uint8_t entry[kDrawingEntryBytes];
+        current(entry);
+        DWF_cmd_ShowPrompts(entry);
+        char record[kDescriptionRecordBytes];
+        DWF_head_GetDescription(record);
+        UIT_text_Type(kDescriptionTextChars, record);
+        const Event e = DWF_cmd_WaitInput(rowOf(106).mask);
+        showPending();
+        if (e.cls == SES_EVENT_ENDED || e.cls == EV_NODATA) M.state = 2;
+        else if (e.cls == EV_COMMAND) M.state = -1;
+        else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
+        else if (e.cls == EV_TEXT) {
+            DWF_head_GetDescription(record);
+            std::memset(record, ' ', kDescriptionTextChars);
+            std::memcpy(record, e.text.data(), std::min<std::size_t>(e.text.size(), kDescriptionTextChars));
+            DWF_head_SetDescription(record);
+        }
+    }
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+}
+
+// States that run a sub-command before the prompts: the store dialogue and
+// the description.
 void DWF_cmd_RunSubCommands() {
-    while (M.state == 9 || M.state == 13 || M.state == 106 || (M.state >= 97 && M.state <= 100)) {
-        if (M.state == 9 || M.state >= 97) storeCurrent();
+    while (M.state == 9 || M.state == 106 || (M.state >= 97 && M.state <= 100)) {
+        if (M.state == 106) {
+            DWF_cmd_EditDescription();
+        } else if (DWF_cmd_StoreDrawing() == 2) {
+            M.status = 2;
+            M.state = -1;
+        }
         SES_msg_ClearLine(2);
         SES_msg_ClearLine(3);
+        M.shownMenu = 0;
+        M.shownRow = -1;
         M.shownLine2 = 0;
-        M.state = 2;
     }
 }
 
@@ -493,7 +843,14 @@ void DWF_cmd_StartupDirectory(const Event& e, std::uint8_t* entry) {
         return;
     }
     if (e.cls == EV_NODATA) {
-        M.state = 0;  // the catalogue list shows nothing yet
+        // The browser from the drive's drawing directories: the start ends
+        // once it chose a directory file.
+        entry[kEntryDirectoryOffset] = ' ';
+        entry[kEntryDirFileOffset] = ' ';
+        DWF_cat_ListCommand(18, entry);
+        const auto set = [](std::uint8_t c) { return c != ' ' && c != '\0'; };
+        M.state = set(entry[kEntryDirectoryOffset]) && set(entry[kEntryDirFileOffset]) ? -1 : 0;
+        makeCurrent(entry);
         return;
     }
     if (e.cls != EV_TEXT) return;
@@ -645,6 +1002,7 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
     startSection();
     M.state = static_cast<std::int16_t>(mode == 3 || mode == 88 ? mode : 2);
     M.status = 0;
+    if (M.state == 88) DWF_cur_GetEntry(g_dialog);
     if (M.state == 2) {
         MS_msg_ShowMessagePlus100(23);
         MS_view_RefreshWorkModel();
@@ -665,6 +1023,8 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
     }
     showPending();
     if (M.shownMenu) SES_msg_Erase(M.shownMenu);
+    if (M.shownSecond) SES_msg_Erase(M.shownSecond);
+    M.shownSecond = 0;
     SES_msg_ClearLine(2);
     status = M.status;
 }
@@ -707,6 +1067,21 @@ void DWF_cmd_StartupDrawing(std::int16_t& status, std::int16_t startCode) {
     SES_msg_ClearLine(2);
 }
 
+void DWF_cmd_ShowStatePrompts(std::int16_t state, const std::uint8_t entry[kDrawingEntryBytes]) {
+    showPromptsOf(state, entry);
+}
+
+std::uint16_t DWF_cmd_StateMask(std::int16_t state) { return rowOf(state).mask; }
+
+void DWF_cmd_ClearDisplayRecord() {
+    if (M.shownMenu) SES_msg_Erase(M.shownMenu);
+    if (M.shownSecond) SES_msg_Erase(M.shownSecond);
+    M.shownMenu = 0;
+    M.shownSecond = 0;
+    M.shownRow = -1;
+    M.shownLine2 = 0;
+}
+
 std::int32_t DWF_cmd_GetState() { return g_modeWord; }
 void DWF_cmd_SetState(std::int32_t state) { g_modeWord = state; }
 std::int16_t DWF_cmd_GetPromptMode() { return g_promptMode; }
@@ -722,6 +1097,263 @@ void DWF_cmd_Reset() {
     g_promptMode = 0;
     std::memset(g_owner, ' ', sizeof g_owner);
     M = Machine{};
+    DWF_cmd_ResetPattern();
 }
 
-std::int16_t DWF_cmd_AskDrawing(std::int16_t, std::uint8_t*) { return 1; }
+
+// --- The identifier prompt ---------------------------------------------------
+
+namespace {
+
+// One row of the prompt's table, by mode: menus on lines 1 and 4, the
+// messages of lines 2 and 3, the input mask.
+struct AskRow {
+    std::int16_t menus[2];
+    std::int16_t line2, line3;
+    std::uint16_t mask;
+};
+constexpr std::int16_t kAskLine2 = 13;
+// Line messages of section 18 (numbers above 100 are the common section's);
+// a picked row reports its menu's number as the key group.
+constexpr std::int16_t kMenuPage = 41, kMenuHostPage = 42, kMenuCancel = 43, kMenuDirectory = 44,
+                       kMenuDescriptions = 47;
+constexpr std::uint16_t kAskMask = kLocator | kText | kKey;
+constexpr AskRow kAskRows[6] = {
+    {{kMenuPage, kMenuDirectory}, kAskLine2, kMsgDrawingLine, kAskMask},
+    {{kMenuPage, kMenuDirectory}, kAskLine2, kMsgDrawingLine, kAskMask},
+    {{kMenuPage, kMenuDirectory}, kAskLine2, kMsgDrawingLine, kAskMask},
+    {{kMenuHostPage, kMenuCancel}, kAskLine2, kMsgDrawingLine, kAskMask},
+    {{kMenuHostPage, kMenuCancel}, kAskLine2, kMsgDrawingLine, kAskMask},
+    {{kMenuPage, kMenuDirectory}, kAskLine2, kMsgDrawingLine, kAskMask},
+};
+// The two texts of line 2, by the pattern flag.
+constexpr const char* kAskTypeTexts[2] = {"a page  ", "pattern "};
+constexpr std::int16_t kAskCancelled = 55;
+
+struct AskState {
+    std::uint8_t local[kDrawingEntryBytes] = {};
+    bool pattern = false;
+    std::int16_t pending = 0;
+    std::int16_t row = -1;
+    std::int16_t mode = 0;
+    std::int16_t status = 0;
+    std::int16_t shown[2] = {0, 0};
+    std::int16_t highlight = -1;
+};
+AskState A;
+// The pattern text of the prompt, kept for the session.
+char g_patternText[kPatternTextChars + 1] = {};
+
+void askPending(std::int16_t status) {
+    const std::int16_t m = DWF_cmd_MessageForStatus(status);
+    if (m != 0) A.pending = m;
+}
+
+// The pattern text composed into the local entry's identifier: 0 or -132.
+std::int16_t composePattern() {
+    char pattern[kIdChars + 1];
+    const std::int16_t s = DWF_id_ComposePattern(g_patternText, pattern);
+    if (s == 0) std::memcpy(A.local + kEntryIdentifierOffset, pattern, kIdChars);
+    return s;
+}
+
+std::int16_t select(int mode, void* value = nullptr) {
+    const std::int16_t s = DWF_cat_SelectDrawing(mode, value, A.local);
+    if (s != 0) askPending(s);
+    return s;
+}
+
+void askShowMenus(const AskRow& r) {
+    for (int i = 0; i < 2; ++i) {
+        if (r.menus[i] == A.shown[i]) continue;
+        if (A.shown[i]) SES_msg_Erase(A.shown[i]);
+        SES_msg_ShowOnLine(r.menus[i], 0);
+        A.shown[i] = r.menus[i];
+    }
+}
+
+void askEraseMenus() {
+    for (std::int16_t& m : A.shown) {
+        if (m) SES_msg_Erase(m);
+        m = 0;
+    }
+}
+
+// Function keys of the prompt, by group and number.
+void DWF_cmd_AskKey(const Event& e) {
+    switch (e.group) {
+    case kMenuPage:
+    case kMenuHostPage:
+        if (e.key == 1) select(catmode::kNextPage);
+        else if (e.key == 2) select(catmode::kPreviousPage);
+        else if (e.key == 3) {
+            A.pattern = !A.pattern;
+            if (composePattern() != 0) A.pending = 4;
+            select(catmode::kToggle);
+        }
+        break;
+    case kMenuCancel:
+        if (e.key == 1) {
+            A.status = kAskCancelled;
+            A.row = -1;
+        }
+        break;
+    case kMenuDirectory:
+        if (e.key == 1) {
+            askPending(DWF_cat_ListCommand(18, A.local));
+            select(catmode::kList);  // the directory list
+            askEraseMenus();
+            A.status = select(A.pattern ? catmode::kListFiltered : catmode::kList);
+        } else if (e.key == 2) {
+            A.status = kAskCancelled;
+            A.row = -1;
+        }
+        break;
+    case kMenuDescriptions:
+        if (e.key == 1) {
+            g_promptMode = g_promptMode ? 0 : 1;
+            SES_msg_SetHighlight(kMenuDescriptions, g_promptMode ? 1 : 0);
+            select(catmode::kRedraw);
+        } else if (e.key == 2) {
+            A.status = kAskCancelled;
+            A.row = -1;
+        }
+        break;
+    default:  // the browser's groups and any other
+        A.status = 0;
+        A.row = -1;
+        break;
+    }
+}
+
+// A picked row of the list: the drawing is chosen.
+void DWF_cmd_AskPick(std::uint8_t* entry) {
+    A.pending = 0;
+    std::uint8_t picked[kDrawingEntryBytes];
+    if (DWF_cat_TakePicked(0, 0, picked) != 0) return;
+    if (A.mode == 3) std::memcpy(picked + kEntryDriveOffset, A.local + kEntryDriveOffset, kEntryIdentifierOffset - kEntryDriveOffset);
+    std::memcpy(A.local, picked, kDrawingEntryBytes);
+    std::memcpy(entry, A.local, kDrawingEntryBytes);
+    A.status = 0;
+    A.row = -1;
+}
+
+// Typed text: a pattern while the pattern flag is set, else a page number.
+void askTyped(const std::string& text) {
+    if (A.pattern) {
+        const std::size_t n = std::min<std::size_t>(text.size(), kPatternTextChars);
+        std::memset(g_patternText, 0, sizeof g_patternText);
+        std::memcpy(g_patternText, text.data(), n);
+        if (composePattern() != 0) A.pending = 4;
+        A.status = select(catmode::kFilter);
+        return;
+    }
+    char* end = nullptr;
+    const long page = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || (end && *end != '\0')) {
+        A.pending = 4;
+        return;
+    }
+    std::int16_t value = static_cast<std::int16_t>(std::clamp<long>(page, -1, 32767));
+    select(catmode::kToPage, &value);
+}
+
+void askEnd(std::int16_t saved) {
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    askEraseMenus();
+    DWF_cat_SelectDrawing(catmode::kClose, nullptr, A.local);
+    if (A.mode != 5) g_promptMode = saved;
+}
+
+}  // namespace
+
+std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes]) {
+    if (!entry) return 1;
+    A = AskState{};
+    A.mode = mode;
+    const std::int16_t saved = g_promptMode;
+    if (g_patternText[0] == '\0') DWF_id_WildFieldsText(g_patternText, sizeof g_patternText);
+    std::int16_t s = 0;
+    switch (mode) {
+    case 0:
+    case 1:
+    case 2:
+    case 5: {
+        std::memcpy(A.local, entry, kDrawingEntryBytes);
+        composePattern();
+        s = DWF_dir_CheckDirectory(DWF_path_LocatorOf(A.local));
+        if (s != 0 && s != 22) {
+            if (mode != 5) g_promptMode = saved;
+            return s;
+        }
+        if (mode != 5) g_promptMode = 1;
+        A.status = s = select(catmode::kList);
+        A.row = mode;
+        break;
+    }
+    case 3:
+        // The members of a host transfer file: no path reaches the prompt yet,
+        // so the listing answers as for a missing file.
+        g_promptMode = 0;
+        DWF_cur_GetEntry(A.local);
+        composePattern();
+        s = select(catmode::kHostMembers, const_cast<char*>(""));
+        if (s != 0) {
+            askEnd(saved);
+            return s;
+        }
+        A.row = mode;
+        break;
+    case 4:
+        g_promptMode = 0;
+        std::memcpy(A.local, entry, kDrawingEntryBytes);
+        s = select(catmode::kAdopted);
+        if (s != 0) {
+            askEnd(saved);
+            return s;
+        }
+        A.row = mode;
+        break;
+    default:
+        g_promptMode = 0;
+        A.row = -1;
+        break;
+    }
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    while (A.row != -1) {
+        const AskRow& r = kAskRows[std::clamp<int>(A.row, 0, 5)];
+        askShowMenus(r);
+        SES_msg_ClearLine(3);
+        showDrawingLine(A.local);
+        if (A.pending) {
+            SES_msg_Show(A.pending);
+            A.pending = 0;
+        }
+        if (A.pattern) {
+            UIT_text_Type(static_cast<std::int32_t>(std::strlen(g_patternText)), g_patternText);
+            SES_msg_SetHighlight(r.menus[0], 3);
+        } else {
+            SES_msg_SetHighlight(r.menus[0], 0);
+        }
+        putSlot(0, kAskTypeTexts[A.pattern ? 1 : 0]);
+        SES_msg_GetText(r.line2, 1, 3);
+        const Event e = DWF_cmd_WaitInput(r.mask);
+        if (e.cls == SES_EVENT_ENDED) {
+            A.status = kAskCancelled;
+            break;
+        }
+        if (e.cls == EV_FKEY) DWF_cmd_AskKey(e);
+        else if (e.cls == EV_TEXT) askTyped(e.text);
+        else if (e.cls == EV_LOCATOR) DWF_cmd_AskPick(entry);
+        if (A.pending) {
+            SES_msg_Show(A.pending);
+            A.pending = 0;
+        }
+    }
+    askEnd(saved);
+    return A.status;
+}
+
+void DWF_cmd_ResetPattern() { std::memset(g_patternText, 0, sizeof g_patternText); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "files/head.h"
 #include "files/path.h"
@@ -56,7 +57,31 @@ std::int16_t DWF_cmd_LastStartCode();
 std::int32_t DWF_cmd_LastMode();
 void DWF_cmd_Reset();
 
-// Asks for a drawing through the catalogue prompt in a mode and puts the
-// chosen one into entry: 0 when a drawing was chosen. The catalogue lists
-// show nothing yet, so no drawing is chosen (1) and entry is kept.
+// An input of the command's machines: its class (EV_*, or SES_EVENT_ENDED
+// when input ended), the typed text without its trailing blanks, a function
+// key's group and number.
+struct CommandEvent {
+    std::int32_t cls = 0;
+    std::string text;
+    std::int16_t group = 0, key = 0;
+};
+// Waits for an input of the mask's classes (0x4000 locator, 0x1000 typed
+// text, 0x800 no data, 0x400 function key, 0x200 command selection).
+CommandEvent DWF_cmd_WaitInput(std::uint16_t mask);
+// The prompts of a state of the command's table for the entry (its menus,
+// lines 2 and 3), and its input mask; the display record is the command's.
+void DWF_cmd_ShowStatePrompts(std::int16_t state, const std::uint8_t entry[kDrawingEntryBytes]);
+std::uint16_t DWF_cmd_StateMask(std::int16_t state);
+// Forgets the shown menus and line 2, so that the next prompts show afresh.
+void DWF_cmd_ClearDisplayRecord();
+
+// The identifier prompt: the drawings of the entry's directory (modes 0, 1,
+// 2, 5; mode 5 keeps the prompt-mode word), of a host transfer file (3) or
+// of the table just handed to the list (4) shown in the catalogue list; the
+// operator pages, types a page number or, with the pattern key, a pattern,
+// and picks a row. 0 with the picked drawing in entry; 55 cancelled; a
+// failing directory check (not 22) or listing status at once. entry changes
+// only on 0.
 std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes]);
+// Forgets the prompt's pattern text (tests).
+void DWF_cmd_ResetPattern();

@@ -30,32 +30,45 @@ using Entry = std::array<std::uint8_t, kDrawingEntryBytes>;
 struct Table {
     std::int32_t capacity = 0;
     std::vector<Entry> entries;
+    bool freed = false;  // freed below the last opened table: goes with it
 };
 
 std::vector<Table> tables;  // tables[k - 1] is table k
 
-bool isOpen(std::int16_t table) { return table >= 1 && table <= static_cast<int>(tables.size()); }
+bool isOpen(std::int16_t table) {
+    return table >= 1 && table <= static_cast<int>(tables.size()) && !tables[static_cast<std::size_t>(table - 1)].freed;
+}
 
 bool nativeOf(const std::string& system, std::string& out) { return !system.empty() && PF_path_ToNative(system, out) == 0; }
 
 }  // namespace
 
 std::int16_t DWF_dir_Alloc(std::int16_t& table, std::int32_t entries) {
-    if (tables.size() >= kDirectoryTables || entries < 1 || entries > kDirectoryLookupEntries) return kNoMemory;
+    if (tables.size() >= kDirectoryTables || entries < 1 || entries > kDirectoryTableMaxRows) return kNoMemory;
     tables.push_back(Table{entries, {}});
     table = static_cast<std::int16_t>(tables.size());
     return 0;
 }
 
 std::int16_t DWF_dir_Grow(std::int16_t table, std::int32_t entries) {
-    if (!isOpen(table) || entries < 1 || entries > kDirectoryLookupEntries) return kNoMemory;
+    if (!isOpen(table) || entries < 1 || entries > kDirectoryTableMaxRows) return kNoMemory;
     tables[static_cast<std::size_t>(table - 1)].capacity = std::max(entries, tables[static_cast<std::size_t>(table - 1)].capacity);
     return 0;
 }
 
-std::int16_t DWF_dir_Free(std::int16_t) {
+std::int16_t DWF_dir_Free(std::int16_t table) {
     if (tables.empty()) return kNoMemory;
+    const bool inRange = table >= 1 && table <= static_cast<int>(tables.size());
+    if (inRange && tables[static_cast<std::size_t>(table - 1)].freed) return 0;
+    if (inRange && table < static_cast<int>(tables.size())) {
+        Table& t = tables[static_cast<std::size_t>(table - 1)];
+        t.freed = true;
+        t.entries.clear();
+        t.entries.shrink_to_fit();
+        return 0;
+    }
     tables.pop_back();
+    while (!tables.empty() && tables.back().freed) tables.pop_back();
     return 0;
 }
 

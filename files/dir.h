@@ -11,13 +11,19 @@
 #include "files/path.h"
 
 inline constexpr int kDirectoryTables = 5;
+// The most rows a table holds (the catalogue list's largest capacity).
+inline constexpr std::int32_t kDirectoryTableMaxRows = 32000;
 
 // 0 with the table's number; -130 when five are open or entries is outside
-// 1..kDirectoryLookupEntries.
+// 1..kDirectoryTableMaxRows.
 std::int16_t DWF_dir_Alloc(std::int16_t& table, std::int32_t entries);
 // 0; -130 for a table above the counter or a size outside the limits.
 std::int16_t DWF_dir_Grow(std::int16_t table, std::int32_t entries);
-// Frees the last opened table: 0; -130 when none is open.
+// Frees the table: the last opened one goes at once (with any freed below
+// it); one below it is emptied and goes when the tables above it do, so a
+// table's number never changes while it is open; freeing it again does
+// nothing. A number past the tables frees the last opened one. 0; -130 when
+// none is open.
 std::int16_t DWF_dir_Free(std::int16_t table);
 // Entry i (0-based): 0; -130 outside the table (the entry is then blank).
 std::int16_t DWF_dir_GetEntry(std::int16_t table, std::int32_t i, std::uint8_t entry[kDrawingEntryBytes]);

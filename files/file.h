@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/types.h"
 #include "files/head.h"
@@ -120,6 +121,11 @@ std::int16_t DWF_file_RemoveParts(const std::uint8_t entry[kDrawingEntryBytes]);
 std::int16_t DWF_file_RemovePartsKeeping(const std::uint8_t entry[kDrawingEntryBytes],
                                          bool (*keep)(const std::string& suffix, void* data), void* data);
 std::int16_t DWF_file_WriteHeaderFields(const char* path, const std::uint8_t entry[kDrawingEntryBytes]);
+// The same fields written into an open drawing file: false when a write fails.
+bool DWF_file_StampHeaderFd(int fd, const std::uint8_t entry[kDrawingEntryBytes]);
+// The native paths of the drawing's files: its parts, and the drawing file
+// itself when withDrawing is set (only those that exist).
+std::vector<std::string> DWF_file_DrawingFiles(const std::uint8_t entry[kDrawingEntryBytes], bool withDrawing);
 
 // --- Packed drawings -------------------------------------------------------------
 // A packed stream holds every file of a drawing, each behind a 256-byte head

@@ -53,6 +53,10 @@ std::vector<std::string> drawingFiles(const std::uint8_t* entry, bool withDrawin
 
 bool DWF_file_NameTaken(const std::uint8_t entry[kDrawingEntryBytes]) { return !drawingFiles(entry, true).empty(); }
 
+std::vector<std::string> DWF_file_DrawingFiles(const std::uint8_t entry[kDrawingEntryBytes], bool withDrawing) {
+    return drawingFiles(entry, withDrawing);
+}
+
 namespace {
 
 bool upperEqual(const char* a, const char* b) {
@@ -115,7 +119,10 @@ std::int16_t headerAndRecord(std::uint8_t* entry) {
 std::int16_t DWF_file_WriteHeaderFields(const char* path, const std::uint8_t entry[kDrawingEntryBytes]) {
     DrawingChange change;
     if (beginDrawingChange(path, change) != 0) return kCannotOpen;
-    const int fd = change.fd();
+    return DWF_file_StampHeaderFd(change.fd(), entry) && change.replacement.Commit() == PF_FILE_OK ? 0 : 1;
+}
+
+bool DWF_file_StampHeaderFd(int fd, const std::uint8_t entry[kDrawingEntryBytes]) {
     const int o = DWF_fs_PeekHeaderOffsetFd(fd);
     char field[9] = "        ";
     const int n = dwent::textLength(entry, kEntryDirFileOffset, kEntryDirFileChars);
@@ -126,8 +133,7 @@ std::int16_t DWF_file_WriteHeaderFields(const char* path, const std::uint8_t ent
     std::uint8_t piece[kIdentityBytes];
     DWF_fs_ReadAt(fd, o + hdr::kIdentity, piece, sizeof piece);
     DWF_rec_EntryToHeader(entry, o == 8 ? 1 : 0, piece);
-    const bool ok = DWF_fs_WriteAt(fd, o + hdr::kDirFileName, field, 8) && DWF_fs_WriteAt(fd, o + hdr::kIdentity, piece, 30);
-    return ok && change.replacement.Commit() == PF_FILE_OK ? 0 : 1;
+    return DWF_fs_WriteAt(fd, o + hdr::kDirFileName, field, 8) && DWF_fs_WriteAt(fd, o + hdr::kIdentity, piece, 30);
 }
 
 std::int16_t DWF_file_Release(std::uint8_t entry[kDrawingEntryBytes], const char owner[8]) {

@@ -5,17 +5,19 @@ namespace {
 // Without the program no session runs: nothing is being started,
 // there is no state file to write, the list mode lists nothing and no plot
 // output takes the scale, no name list is there and no code conversion reads
-// the blank option.
+// the blank option; no program is started.
 std::int16_t notStarting() { return 0; }
 void noStateSaved() {}
 void nothingListed(std::int16_t& result) { result = 0; }
 void noPlotScale(double) {}
 std::int16_t noNameList(const char*, std::int32_t&) { return 3; }
 void noCodeConversion(std::int16_t) {}
+std::int32_t noProgramStarted(const char*) { return -1; }
 
 }  // namespace
 
 FilesServices& DWF_services() {
-    static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion};
+    static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
+                             noProgramStarted};
     return s;
 }

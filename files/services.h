@@ -23,5 +23,9 @@ struct FilesServices {
     // The host code conversion writes a blank for a character of its second
     // class while the value is not 0.
     void (*setBlankOption)(std::int16_t value);
+    // Starts a program detached and without a shell; the command line's
+    // arguments are separated by blanks, double quotes keep blanks inside one
+    // ("" a quote). 0 started, -1 not.
+    std::int32_t (*startProgram)(const char* commandLine);
 };
 FilesServices& DWF_services();

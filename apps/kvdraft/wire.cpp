@@ -582,6 +582,7 @@ void wireUpper() {
     files.setPlotScaleFactor = PLT_vec_SetScaleFactor;
     files.lookupName = FilesLookupName;
     files.setBlankOption = FilesSetBlankOption;
+    files.startProgram = SES_menu_StartProgram;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 

@@ -111,11 +111,13 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
     const std::string j = slurp(journal);
     ASSERT_GE(j.size(), 3u);
     EXPECT_EQ(j[0], 3);                               // the start drawing's text record
-    EXPECT_NE(j.find("ENTER_LINE"), std::string::npos);  // the text-input panel's typing too
+    // The text-input panel's typing came before the last store, which
+    // started the journal afresh from the stored drawing.
+    EXPECT_EQ(j.find("ENTER_LINE"), std::string::npos);
     // Tools > Sample library ran the installed library with the entry's words.
     EXPECT_NE(r.out.find("kvsample: called as kvsample with 4 arguments: hello from the menu\n"), std::string::npos)
         << r.out;
-    // The journal starts afresh from the drawing opened last: its locator
+    // The journal starts afresh from the drawing stored or opened last: its locator
     // text, a mark record (kind 10) and the identifier's field text.
     EXPECT_EQ(j.substr(3, 2), "D:");
     EXPECT_NE(j.find(std::string("\x0a\x17\x00", 3)), std::string::npos);

@@ -322,7 +322,7 @@ TEST_F(KvdraftWindow, AClickOnThePasteDialogsOkPastesTheClipboard) {
     std::ofstream(run / "paste.evs") << "create\nsize 1024 768\nstring D:DEMO,PARTS\n"
                                         "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring PASTED,A\n"
                                         "clip text Pasted by the person\ncommand 2500\n"
-                                        "command 2000\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x1703 0 0x1000004\n"
+                                        "command 2000\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x1703 0 0x1000004\nstring !nd\nstring !nd\n"
                                         "snapshot stored.png\n";
     std::map<std::string, std::string> env = Env("paste", true);
     env["KVDRIVE_D"] = (run / "drawings").string();

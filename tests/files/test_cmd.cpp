@@ -41,15 +41,26 @@ protected:
         Layer().QueueEvent(e);
     }
     // A picked row of menu 23: select data {group * 256 + row, 0, the key flag word}.
-    static void Pick(int row) {
+    static void Pick(int row, int group = 23) {
         GwEvent e;
         e.eventClass = GW_CLASS_SELECT;
         e.button = 'v';
         e.value = 1;
-        const std::uint32_t words[3] = {static_cast<std::uint32_t>(23 * 256 + row), 0, 0x1000004};
+        const std::uint32_t words[3] = {static_cast<std::uint32_t>(group * 256 + row), 0, 0x1000004};
         for (std::uint32_t w : words)
             for (int b = 0; b < 4; ++b) e.data.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
         Layer().QueueEvent(e);
+    }
+    // Enter with nothing typed: a text "." the test's own reader turns into
+    // a no-data input before the command's reader sees it.
+    static std::int32_t noDataReader(RawEvent* raw, std::int16_t* eventWord) {
+        if (raw->kind != RAW_TEXT || std::strcmp(raw->text, ".") != 0) return -1;
+        *eventWord = EV_NODATA;
+        return 0;
+    }
+    static void NoData() {
+        SES_input_AddListener(noDataReader);
+        Type(".");
     }
     // The mouse moved over the screen.
     static void Move() {
@@ -61,9 +72,10 @@ protected:
         Layer().QueueEvent(e);
     }
     // Runs the command until the queued input is used up; what the lines showed.
-    std::string Run() {
+    std::string Run(std::int32_t mode = 2, std::int16_t* result = nullptr) {
         std::int16_t status = 0;
-        DWF_cmd_DrawingFileCommand(status, 2);
+        DWF_cmd_DrawingFileCommand(status, mode);
+        if (result) *result = status;
         std::fflush(echo_);
         std::rewind(echo_);
         std::string out;
@@ -83,6 +95,8 @@ TEST_F(Command, DriveNewStoreAndOpenByTypedText) {
     Pick(1);        // New
     Type("bracket,a");
     Pick(3);        // Store
+    NoData();       // under the identifier it has
+    NoData();       // the directory is made
     Pick(2);        // Open
     Type("bracket,a");
     Type("nothing");
@@ -129,6 +143,83 @@ TEST_F(Command, AWrongOwnerTextTwiceIsRefused) {
     EXPECT_NE(out.find("line 2: The drawing is reserved: type its owner text."), std::string::npos) << out;
     EXPECT_NE(out.find("line 1: The owner text is wrong a second time"), std::string::npos) << out;
     EXPECT_NE(out.find("line 1: Drawing opened."), std::string::npos) << out;
+}
+
+// The open dialog (entered at state 88) works on its own entry: a typed
+// directory, a wrong identifier, then the drawing opened; a new drawing from
+// the dialog; the cancel key ends it with result 3 and keeps the entry.
+TEST_F(Command, TheOpenDialogOpensStartsAndCancels) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    std::uint8_t start[kDrawingEntryBytes];
+    entryOf(start, "othr", "misc", "");
+    DWF_cur_SetEntry(start);
+    DWF_cmd_SetState(0);
+
+    Pick(3, 32);  // Directory
+    Type("d:demo,parts");
+    Type("nothing");
+    Type("bracket,a");
+    std::int16_t result = -1;
+    std::string out = Run(88, &result);
+    EXPECT_NE(out.find("line 1: The drawing is not in the directory file"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 1: Drawing opened."), std::string::npos) << out;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(DWF_cmd_GetState(), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(CURDRAWING + kEntryDirectoryOffset)), "demo");
+
+    Pick(1, 32);  // New
+    Type("plate");
+    out = Run(88, &result);
+    EXPECT_NE(out.find("line 1: New drawing started."), std::string::npos) << out;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(CURDRAWING + kEntryIdentifierOffset), 20), "PLATE           A   ")
+        << "the new identifier is typed on top of the dialog entry's";
+
+    std::uint8_t before[kDrawingEntryBytes];
+    DWF_cur_GetEntry(before);
+    Pick(1, 30);  // Cancel
+    Run(88, &result);
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(std::memcmp(before, CURDRAWING, kDrawingEntryBytes), 0);
+}
+
+// The store dialogue: an identifier that exists is stored over only after
+// the operator confirms; the description is typed over, cut at 57.
+TEST_F(Command, StoringOverAnExistingDrawingAsksFirstAndTheDescriptionIsCut) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    const auto stored = slurp(drive_ / "demo" / "000001");
+    entryOf(e, "demo", "parts", "PLATE           A   ");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    DWF_cur_SetEntry(e);
+
+    Pick(5);  // Description
+    Type(std::string(80, 'x'));
+    NoData();
+    Pick(3);  // Store
+    Type("bracket");  // exists: asked
+    Pick(2);          // another key: not stored
+    std::string out = Run();
+    EXPECT_NE(out.find("A drawing with this identifier exists already."), std::string::npos) << out;
+    EXPECT_EQ(slurp(drive_ / "demo" / "000001"), stored) << "not stored over without the answer";
+    char record[kDescriptionRecordBytes];
+    DWF_head_GetDescription(record);
+    EXPECT_EQ(std::string(record, 57), std::string(57, 'X')) << "57 characters kept, upper-cased";
+
+    Pick(3);
+    Type("bracket");
+    NoData();  // confirmed
+    out = Run();
+    EXPECT_NE(out.find("line 1: Drawing stored."), std::string::npos) << out;
+    EXPECT_NE(slurp(drive_ / "demo" / "000001"), stored);
+    char text[59];
+    std::uint8_t over[kDrawingEntryBytes];
+    entryOf(over, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(DWF_file_CheckDrawingOk(over), 0);
+    ASSERT_EQ(DWF_head_ReadDescription(over, text), 0);
+    EXPECT_EQ(std::string(text, 57), std::string(57, 'X'));
 }
 
 }  // namespace

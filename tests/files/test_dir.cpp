@@ -31,7 +31,7 @@ TEST(DirectoryTables, FiveAtOnceFreedInReverseOrder) {
     for (int i = 0; i < kDirectoryTables; ++i) EXPECT_EQ(DWF_dir_Free(t[kDirectoryTables - 1 - i]), 0);
     EXPECT_EQ(DWF_dir_Free(1), -130) << "none open";
     EXPECT_EQ(DWF_dir_Alloc(sixth, 0), -130) << "no entries";
-    EXPECT_EQ(DWF_dir_Alloc(sixth, kDirectoryLookupEntries + 1), -130);
+    EXPECT_EQ(DWF_dir_Alloc(sixth, kDirectoryTableMaxRows + 1), -130);
 }
 
 using DirectoryFiles = DrawingFilesTest;

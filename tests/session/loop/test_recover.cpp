@@ -48,6 +48,8 @@ const char* const kOpen =
 const char* const kStoreAndEnd =
     "command 2000\n"
     "select 0 0 -1 -1 -1 0 0 0 v 1 0x1703 0 0x1000004\n"
+    "string !nd\n"
+    "string !nd\n"
     "answer yes\n"
     "close\n";
 
@@ -124,7 +126,7 @@ TEST_P(Recovery, AKilledSessionIsReplayedIntoItsDrawingAndStoresWhatItWouldHaveS
     const RunResult made = Exec("setup",
                           "create\nsize 1024 768\nstring D:DEMO,PARTS\n"
                           "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring PART,A\n"
-                          "select 0 0 -1 -1 -1 0 0 0 v 1 0x1703 0 0x1000004\nanswer yes\nclose\n",
+                          "select 0 0 -1 -1 -1 0 0 0 v 1 0x1703 0 0x1000004\nstring !nd\nstring !nd\nanswer yes\nclose\n",
                           setup, dir_ / "work-setup");
     ASSERT_TRUE(exitedWith(made, 0)) << made.out;
     ASSERT_TRUE(fs::exists(setup / "demo" / "000001"));
