@@ -165,3 +165,21 @@ double CON_geom_ScaleToLine(const float* conic, const float* line);
 // The scale at which the conic touches the circle {cx, cy, r}, the touching
 // point nearest hint; 0 when it never does.
 double CON_geom_ScaleToCircle(const float* conic, const float* circle, const float* hint);
+
+// --- The visible part of an arc ----------------------------------------------------------------
+// Chords per arc: the span over DistanceTolerance times the factor, plus
+// the rounding, within [min, max]; a chord angle below the small angle is
+// kArcChordLeast.
+inline constexpr double kArcChordFactor = 1000.0;
+inline constexpr double kArcChordRounding = 0.5;
+inline constexpr int kArcChordsMin = 10;
+inline constexpr int kArcChordsMax = 100;
+inline constexpr double kArcChordSmallAngle = 1e-5;
+inline constexpr double kArcChordLeast = 0.00002;
+// The start of the first visible chord and the end of the last one, as the
+// last test found them (kept when it found none).
+extern float VISIBLEARC[4];
+// The arc {cx, cy, r, a0, a1} walked in chords: visible 1 when a chord lies
+// in the graphics window (mode -1: every chord counts as visible), with the
+// visible part's ends in VISIBLEARC.
+void CON_geom_VisibleArcChords(const float* arc, std::int16_t& visible, std::int16_t mode);

@@ -1,4 +1,5 @@
-// Scaling a conic (a circle, an arc or an elliptic arc) about its centre
+// The visible part of an arc by its chords in the graphics window, and
+// scaling a conic (a circle, an arc or an elliptic arc) about its centre
 // until it passes through a point or touches a line, a circle, a polyline
 // segment or a curve's tangent: the scale in closed form where there is one,
 // and for circles by the touching parameter found on the conic.
@@ -6,6 +7,7 @@
 #include <cmath>
 
 #include "commands/construct/geom.h"
+#include "commands/edit/vis.h"
 #include "commands/inquire/geom.h"
 #include "store/elem.h"
 #include "store/geom.h"
@@ -220,4 +222,52 @@ std::int16_t CON_geom_ScaleConicToTouch(const ElementHandle& conicElement, const
     for (int i = 0; i < kConicRecordReals; ++i) definition[i] = c[i];
     for (int i = 2; i < 6; ++i) definition[i] = static_cast<float>(c[i] * s);
     return pl::finite(definition, kConicRecordReals) ? 0 : 1;
+}
+
+// --- The visible part of an arc ------------------------------------------------------------------
+
+float VISIBLEARC[4] = {};
+
+void CON_geom_VisibleArcChords(const float* arc, std::int16_t& visible, std::int16_t mode) {
+    visible = 0;
+    if (!pl::finite(arc, 5)) return;
+    double a0 = arc[3], a1 = arc[4];
+    // The span in (0, a turn]: an end not past the start is a turn further;
+    // a span more than a turn long loses whole turns at once.
+    double s = a1 - a0;
+    if (!(s > 0)) s = std::fmod(s, kTwoPi) + kTwoPi;
+    if (s > kTwoPi + kArcChordSmallAngle) s = std::fmod(s, kTwoPi);
+    if (!(s > 0)) s = kTwoPi;
+    a1 = a0 + s;
+    const double per = double{DistanceTolerance} * kArcChordFactor;
+    const double raw = per > 0 ? s / per + kArcChordRounding : kArcChordsMax;
+    const int n = static_cast<int>(std::clamp(raw, double{kArcChordsMin}, double{kArcChordsMax}));
+    double delta = s / n;
+    if (delta < kArcChordSmallAngle) delta = kArcChordLeast;
+    const double c = std::cos(delta), sn = std::sin(delta);
+    double rx = arc[2] * std::cos(a0), ry = arc[2] * std::sin(a0);
+    bool first = true;
+    for (int i = 1; i <= n; ++i) {
+        float p0[2] = {static_cast<float>(arc[0] + rx), static_cast<float>(arc[1] + ry)};
+        if (i == n) {
+            rx = arc[2] * std::cos(a1);
+            ry = arc[2] * std::sin(a1);
+        } else {
+            const double x = rx * c - ry * sn;
+            ry = rx * sn + ry * c;
+            rx = x;
+        }
+        float p1[2] = {static_cast<float>(arc[0] + rx), static_cast<float>(arc[1] + ry)};
+        Status st = 0;
+        if (mode != -1) EDT_geom_LineVisible(p0[0], p0[1], p1[0], p1[1], st);
+        if (st == 2) continue;
+        visible = 1;
+        if (first) {
+            VISIBLEARC[0] = p0[0];
+            VISIBLEARC[1] = p0[1];
+            first = false;
+        }
+        VISIBLEARC[2] = p1[0];
+        VISIBLEARC[3] = p1[1];
+    }
 }

@@ -70,3 +70,41 @@ TEST_F(ConicScale, ClosedFormsAndRefusalsAtEveryDrawingUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConicScale, TheVisiblePartOfAnArcWithoutTheWindowTest) {
+    struct Case {
+        const char* what;
+        float arc[5];
+        float from[2], to[2];
+    };
+    const float turn = 6.2831855f;
+    const Case cases[] = {
+        {"a full circle", {1, 2, 3, 0, turn}, {4, 2}, {4, 2}},
+        {"a half circle", {0, 0, 2, 0, turn / 2}, {2, 0}, {-2, 0}},
+        {"an end before its start goes a turn further", {0, 0, 2, turn / 4, 0}, {0, 2}, {2, 0}},
+        {"a tiny arc", {0, 0, 1000, 0, 1e-7f}, {1000, 0}, {1000, 1e-4f}},
+        {"a span of many turns", {0, 0, 1, 0, 1e20f}, {1, 0}, {NAN, NAN}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int16_t visible = 0;
+        CON_geom_VisibleArcChords(c.arc, visible, -1);
+        EXPECT_EQ(visible, 1);
+        EXPECT_NEAR(VISIBLEARC[0], c.from[0], 1e-4);
+        EXPECT_NEAR(VISIBLEARC[1], c.from[1], 1e-4);
+        if (std::isnan(c.to[0])) {
+            EXPECT_TRUE(std::isfinite(VISIBLEARC[2]) && std::isfinite(VISIBLEARC[3]));
+            continue;
+        }
+        EXPECT_NEAR(VISIBLEARC[2], c.to[0], 1e-4);
+        EXPECT_NEAR(VISIBLEARC[3], c.to[1], 1e-4);
+    }
+    const float bad[5] = {0, 0, 1, NAN, 1};
+    std::int16_t visible = 9;
+    CON_geom_VisibleArcChords(bad, visible, -1);
+    EXPECT_EQ(visible, 0);
+}
+
+}  // namespace
