@@ -600,8 +600,10 @@ std::int16_t CON_f4_Sub5() {
             }
             if (cls == EV_PICK) break;
         }
+        bool sameCentre = false;  // another face for the last ellipse
         for (;;) {
-            MS_grid_SnapLocatorPoint(at);
+            if (!sameCentre) MS_grid_SnapLocatorPoint(at);
+            sameCentre = false;
             float def[8];
             if (CON_axo_FaceEllipse(s.face, cube, Rotation(placement), def) != 0) {
                 SES_msg_Show(kMsgFailed);
@@ -639,7 +641,10 @@ std::int16_t CON_f4_Sub5() {
                 }
                 break;
             }
-            if (cls == 0) continue;  // redrawn for the new face at `at`
+            if (cls == 0) {
+                sameCentre = true;  // redrawn for the new face at the same centre
+                continue;
+            }
             if (hidden) {
                 Status ds = 0;
                 MS_elem_DeleteElement(last, ds);
