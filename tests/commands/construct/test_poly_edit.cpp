@@ -172,4 +172,15 @@ TEST_F(PolylineEdit, JoiningPolylinesEndToEnd) {
     EXPECT_TRUE(PointsOf(d).empty());
 }
 
+TEST_F(PolylineEdit, AStoreOfManyRealsKeepsThemAll) {
+    // 21 reals: a polyline of ten points stored through the commands' store.
+    std::vector<float> reals = {10};
+    for (int i = 0; i < 10; ++i) reals.insert(reals.end(), {static_cast<float>(i), static_cast<float>(i * i)});
+    const ElementHandle h = StoreCommitted(21, reals);
+    const auto all = Elements({21});
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].number, h.number);
+    EXPECT_EQ(all[0].reals, reals);
+}
+
 }  // namespace
