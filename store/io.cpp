@@ -228,6 +228,37 @@ bool readRows(int rows) {
 
 const RecordedEvent& MS_io_LastRecordedEvent() { return recorded; }
 
+bool MS_io_PeekRecordedEvent(std::int16_t& kind, std::int16_t& code, std::int16_t& value1) {
+    if (RECORDER.fileHandle <= 0) return false;
+    const off_t at = ::lseek(RECORDER.fileHandle, 0, SEEK_CUR);
+    if (at < 0) return false;
+    bool ok = false;
+    std::string line;
+    // A substitution block is its line and the rows it announces.
+    for (int lines = 0; lines <= kRecorderEntries + 1; ++lines) {
+        std::int16_t k = 0, c = 0, v = 0;
+        if (readLine(line) != Line::ok || !number(line, 12, 5, k) || !number(line, 17, 5, c) ||
+            !number(line, 22, 5, v))
+            break;
+        if (k == kKindSubstitution) {
+            std::string row;
+            bool rows = true;
+            for (int r = 0; r < std::clamp<int>(v, 0, kRecorderEntries) && rows; ++r)
+                rows = readLine(row) == Line::ok;
+            if (!rows) break;
+            continue;
+        }
+        if (k == kKindEnd) break;
+        kind = k;
+        code = c;
+        value1 = v;
+        ok = true;
+        break;
+    }
+    ::lseek(RECORDER.fileHandle, at, SEEK_SET);
+    return ok;
+}
+
 void MS_io_PlaceEventText(const std::uint8_t* text, std::int32_t n, bool twoByte) {
     const int width = twoByte ? 2 : 1;
     const std::int32_t chars = std::clamp(n / width, 0, kEventTextChars);

@@ -68,6 +68,11 @@ const RecordedEvent& MS_io_LastRecordedEvent();
 void MS_io_ReadMarkedRecords(std::int16_t& kind, std::int16_t& code, std::int16_t& value1,
                              std::int16_t& value2, std::int16_t& end);
 
+// The kind, code and first value of the next recorded event (substitution
+// blocks passed over), without reading it: the playback goes on from where it
+// was. false with no recording file open, at its end or at a damaged line.
+bool MS_io_PeekRecordedEvent(std::int16_t& kind, std::int16_t& code, std::int16_t& value1);
+
 // Places a recorded text into the input event (at most 256 characters, a
 // blank appended) and its text copy.
 void MS_io_PlaceEventText(const std::uint8_t* text, std::int32_t n, bool twoByte);

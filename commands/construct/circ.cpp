@@ -719,4 +719,3 @@ void CON_circ_StoreLike(ElementHandle& first, ElementHandle& second, const Eleme
     CON_geom_OffsetElement(0, kOffsetSide, element, ElementHandle{}, points, distance, first, status);
 }
 
-void CON_circ_TangentArc(float*, float*, Status& status) { status = 1; }

@@ -66,7 +66,19 @@ inline constexpr int kTangentCentreRounds = 50;
 // cleared; status that of the offset (1 or 2 impossible, 3 no store).
 void CON_circ_StoreLike(ElementHandle& first, ElementHandle& second, const ElementHandle& element, const float* hint,
                         float distance, Status& status);
-// The arc tangent to command 8's two elements and through its third point or
-// touching its third line (CONCORNER), stored, with the two relimited
-// payloads. Pending: no arc is solved yet; status 1, nothing stored.
+// The arc tangent to command 8's two elements (two lines, or two concentric
+// circles) and through its third point or touching its third line
+// (CONCORNER: elements, third, side position as the hint, trim row, arc
+// word), stored (CONCORNER.arc) with the two payloads trimmed to its
+// touching points as the trim row says, for the caller to write back.
+// Status 0; else 1 after the failure dialogue: no arc on the hint's side
+// asks for another hint and tries again; no arc (19), circles not concentric
+// (22) or no room (17) wait for an option of the option menu or a command.
+// The solution choice is recorded and played back (CON_input_JournalChoice).
 void CON_circ_TangentArc(float* first, float* second, Status& status);
+// The tolerance of the tangent arc (DistanceTolerance times this: concentric
+// centres, the least radius), the factor on the radii between concentric
+// circles, and the least determinant of the three-line system.
+inline constexpr double kTangentArcToleranceFactor = 1.0;
+inline constexpr double kTangentArcMidFactor = 1.0;
+inline constexpr double kTangentArcDeterminant = 1e-9;

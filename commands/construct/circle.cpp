@@ -762,10 +762,6 @@ std::int16_t NotYet() {
 
 }  // namespace
 
-std::int16_t CON_f4_Sub2() { return NotYet(); }
-std::int16_t CON_f4_Sub3() { return NotYet(); }
-std::int16_t CON_f4_Sub4() { return NotYet(); }
-std::int16_t CON_f4_Sub5() { return NotYet(); }
 
 void CON_cmd_F4Circles(std::int16_t& status) {
     auto& b = CONCIRCLE;

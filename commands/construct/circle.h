@@ -34,7 +34,8 @@ void CON_circle_Reset();
 std::int16_t CON_circle_ByCentre();
 // Option 2 sub-option 1: an ellipse from its centre, semi-axes and angle.
 std::int16_t CON_ellipse_ByAxes();
-// Option 2 sub-options 2 to 5: not built yet (they say so).
+// Option 2 sub-options 2 to 5 (ell_cmd.cpp): a scaled copy of an ellipse, the
+// ellipse from conjugate diameters, of an inclined circle, axonometric circles.
 std::int16_t CON_f4_Sub2();
 std::int16_t CON_f4_Sub3();
 std::int16_t CON_f4_Sub4();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "commands/construct/circle.h"
 #include "commands/construct/contour.h"
@@ -109,12 +110,14 @@ std::int16_t CON_cmd_StoreFailure(std::int16_t msg) {
 }
 
 Status CON_cmd_StoreReals(std::int16_t* spec, std::int16_t n, const float* reals, ElementHandle& h) {
-    std::uint32_t data[16] = {};
-    const int count = std::clamp<int>(n, 0, 16);
-    if (count > 0) std::memcpy(data, reals, static_cast<std::size_t>(count) * sizeof(float));
+    // Every real given is stored: a fixed buffer would cut longer payloads
+    // (polylines, curves) short without a word.
+    const int count = std::max<int>(n, 0);
+    std::vector<std::uint32_t> data(static_cast<std::size_t>(std::max(count, 1)), 0);
+    if (count > 0) std::memcpy(data.data(), reals, static_cast<std::size_t>(count) * sizeof(float));
     std::uint16_t serial = 0;
     Status status = 0;
-    MS_elem_StoreElement(spec, static_cast<std::int16_t>(count), data, serial, h, status);
+    MS_elem_StoreElement(spec, static_cast<std::int16_t>(count), data.data(), serial, h, status);
     return status;
 }
 

@@ -50,8 +50,8 @@ std::int16_t CON_cmd_AcceptStep(std::int16_t msg);
 // status 1 for a command (or input end), else 0.
 std::int16_t CON_cmd_StoreFailure(std::int16_t msg);
 
-// Stores n payload reals with spec (words 0 type and 2 visible as given);
-// the store's status.
+// Stores n payload reals with spec (words 0 type and 2 visible as given),
+// all of them however many; the store's status.
 Status CON_cmd_StoreReals(std::int16_t* spec, std::int16_t n, const float* reals, ElementHandle& h);
 
 // Shows message n with count real parameters.

@@ -1006,6 +1006,7 @@ void CON_corner_RoundOrSharp(std::int16_t& status) {
                 }
                 std::int16_t result = 0, st = 0;
                 CON_corner_TangentToThird(st, result);
+                if (result == 3) r.arc = b.arc;
                 if (result == 6 || result == 7) {
                     UnmarkBoth();
                     status = result == 6 ? EV_COMMAND : EV_FKEY;

@@ -47,6 +47,7 @@ struct CornerBlock {
     std::int16_t rejected = 0;   // a rejected construction is pending
     float relimitSave[2][2] = {};  // start and end values before each relimit
     float scale = 1;             // of the current container's placement
+    ElementHandle arc;           // the arc the tangent-arc worker stored last
 };
 extern CornerBlock CONCORNER;
 void CON_corner_Reset();

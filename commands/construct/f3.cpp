@@ -23,14 +23,6 @@ void SelectSection(std::int16_t section) {
 
 std::int16_t MenuOf(std::int16_t variant) { return variant == 2 ? kMenuPolylines : kMenuFull; }
 
-// The workers not built yet say so and hand back the class of the event
-// that ends the wait.
-void NotAvailable(std::int16_t& status) {
-    SES_msg_Show(kMsgNotAvailable);
-    const std::int16_t cls = CON_cmd_Wait(0x600);
-    status = cls == EV_FKEY ? EV_FKEY : EV_COMMAND;
-}
-
 // Back to the full display before the line command gets control again.
 void FullDisplay() {
     SelectSection(kReturnSection);
@@ -39,9 +31,9 @@ void FullDisplay() {
 
 }  // namespace
 
-void CON_f3_Option3(std::int16_t& status) { NotAvailable(status); }
-void CON_f3_Option4(std::int16_t& status) { NotAvailable(status); }
-void CON_f3_Option5(std::int16_t& status) { NotAvailable(status); }
+void CON_f3_Option3(std::int16_t& status) { CON_poly_MoveSegment(status); }
+void CON_f3_Option4(std::int16_t& status) { CON_poly_LinesWorker(status); }
+void CON_f3_Option5(std::int16_t& status) { CON_poly_JoinWorker(status); }
 
 void CON_cmd_F3PointConstruct(std::int16_t& status) {
     auto& s = CONPOLY;

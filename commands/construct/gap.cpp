@@ -69,6 +69,10 @@ bool Crossings(const float* line, const ElementHandle& boundary, float* m, float
         std::copy(m, m + 2, o);
         return true;
     }
+    if (b.type == etype::composite && (b.subtype == 4 || b.subtype == 6)) {
+        CON_trim_ShapeCrossings(0, line, boundary, m, o, st);
+        return st == 0;
+    }
     if (b.type == etype::conic) {
         float a[2] = {}, e[2] = {}, tan[2] = {};
         CON_geom_LinePointAt(line[3], line, a);

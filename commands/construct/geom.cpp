@@ -578,8 +578,3 @@ void CON_geom_MirrorElement(std::int16_t mode, const float* placement, const Ele
     status = st;
 }
 
-// --- Pending services --------------------------------------------------------------------------
-
-std::int16_t CON_geom_ScaleConicToTouch(const ElementHandle&, const ElementHandle&, const float*, float*) {
-    return 1;
-}

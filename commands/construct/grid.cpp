@@ -30,9 +30,11 @@ constexpr std::int16_t kMsgXList = 15, kMsgYList = 19, kMsgCounts = 17, kMsgXCou
 constexpr std::int16_t kMsgFirstCorner = 23, kMsgCornerY = 24, kMsgLinesCorner = 25;
 constexpr std::int16_t kMsgStepsAre = 62, kMsgOriginIs = 64, kMsgXIs = 65, kMsgCornerIs = 66;
 constexpr std::int16_t kMsgSecondCorner = 78;
+constexpr std::int16_t kMsgReview = 26, kMsgCounts2 = 27, kMsgReset = 29, kMsgStepPair = 68, kMsgStepX = 74,
+                       kMsgStepY = 75;
 constexpr int kMaxSteps = 20;
 
-enum GridState { kOrigin = 2, kOriginY, kRegular, kXList, kYList, kFirst, kFirstY, kSecond, kSecondY };
+enum GridState { kOrigin = 2, kOriginY, kRegular, kXList, kYList, kFirst, kFirstY, kSecond, kSecondY, kReview, kReset };
 
 struct Grid {
     ElementHandle h;
@@ -163,6 +165,7 @@ struct GridRun {
     Grid g;
     float placement[5] = {};
     int state = kOrigin;
+    int review = 0;  // the item the review shows: 0 origin, 1 counts, 2.. the steps
     std::int16_t status = 0;
 };
 
@@ -211,6 +214,29 @@ std::uint16_t Prompt(const GridRun& r) {
     case kSecondY: SES_msg_Show(kMsgCornerY); return 0x1600;
     // The second corner takes no data too (it switches lines mode on).
     case kSecond: SES_msg_Show(r.g.linesMode ? kMsgLinesCorner : kMsgSecondCorner); return 0x7e00;
+    case kReview: {
+        // The origin, the counts, then each step of the lists in turn.
+        SES_msg_Show(kMsgReview);
+        const int i = r.review;
+        if (i == 0) {
+            CON_cmd_ShowReals(kMsgOriginIs, 2, g.origin);
+        } else if (i == 1) {
+            const float counts[2] = {static_cast<float>(g.header.words[3]), static_cast<float>(g.header.words[4])};
+            CON_cmd_ShowReals(kMsgCounts2, 2, counts);
+        } else {
+            const int k = i - 2;
+            const bool x = k < g.header.words[3], y = k < g.header.words[4];
+            const float both[3] = {static_cast<float>(k + 1), x ? g.xs[k] : 0.0f, y ? g.ys[k] : 0.0f};
+            if (x && y) CON_cmd_ShowReals(kMsgStepPair, 3, both);
+            else if (x) CON_cmd_ShowReals(kMsgStepX, 2, both);
+            else {
+                const float one[2] = {both[0], both[2]};
+                CON_cmd_ShowReals(kMsgStepY, 2, one);
+            }
+        }
+        return 0xe00;
+    }
+    case kReset: SES_msg_Show(kMsgReset); return 0xe00;
     default: return 0x7e00;
     }
 }
@@ -258,8 +284,8 @@ Step TakeKey(GridRun& r) {
         }
         ShowMenus(g);
     } else if (action && (number == 2 || number == 3) && !g.isNew) {
-        // Reviewing and resetting the grid are not built yet.
-        SES_msg_Show(kMsgNotAvailable);
+        r.state = number == 2 ? kReview : kReset;
+        r.review = 0;
     } else {
         ShowMenus(g);
     }
@@ -267,6 +293,25 @@ Step TakeKey(GridRun& r) {
 }
 
 int AfterOrigin(const Grid& g) { return g.kind == 2 ? kXList : kRegular; }
+
+// State 12 confirmed: the grid is erased when shown, its header and origin
+// go back to a new grid's (its step lists stay), and it is a new grid again.
+void ResetGrid(GridRun& r) {
+    Grid& g = r.g;
+    std::int16_t drawn = 0;
+    if (g.header.words[0] && g.h.number) DSP_draw_Element(5, 1, g.h, drawn);
+    const std::int16_t nx = Count(g, 0), ny = Count(g, 1);
+    g.header = GridHeader{};
+    g.header.words[0] = 1;
+    g.header.words[2] = 1;
+    Count(g, 0) = nx;
+    Count(g, 1) = ny;
+    g.origin[0] = g.origin[1] = 0;
+    if (g.h.number) RewriteHeader(g);
+    g.isNew = true;
+    r.state = kOrigin;
+    ShowMenus(g);
+}
 
 // State 2: the origin (a position, a point element or typed values).
 void TakeOrigin(GridRun& r, std::int16_t cls) {
@@ -418,6 +463,15 @@ void CON_grid_Define(std::int16_t& status) {
         case kSecond: s = TakeCorner(r, cls); break;
         case kFirstY:
         case kSecondY: s = TakeCornerY(r, cls); break;
+        case kReview: {
+            // Each no data shows the next item; after the last the origin again.
+            const int items = 2 + std::max<int>(0, std::max(Count(r.g, 0), Count(r.g, 1)));
+            if (cls == EV_NODATA) r.review = (r.review + 1) % std::min(items, 2 + kGridMaxSpacings);
+            break;
+        }
+        case kReset:
+            if (cls == EV_NODATA) ResetGrid(r);
+            break;
         default: r.state = kOrigin; break;
         }
     }

@@ -592,13 +592,6 @@ void CON_poly_Clean(const ElementHandle& h, Status& status) {
     status = m == n && e.len == 1 + 2 * n ? 0 : WritePoints(h, pts);
 }
 
-void CON_poly_CopyAttributes(const ElementHandle& source, const ElementHandle& target) {
-    std::int16_t s[10] = {}, t[10] = {}, len = 0;
-    MS_attr_GetAttributes10(source, s, len);
-    MS_attr_GetAttributes10(target, t, len);
-    for (int i = 3; i <= 7; ++i) t[i] = s[i];
-    MS_attr_SetElementAttributes(target, t);
-}
 
 namespace {
 

@@ -88,6 +88,50 @@ void CON_poly_FindVertex(const ElementHandle& marker, const ElementHandle& h, st
 void CON_poly_Clean(const ElementHandle& h, Status& status);
 // The same on count points {x1, y1, ...} in place; the number of points left.
 int CON_poly_CleanPoints(float* points, int count);
-// Copies the drawing attributes (style, size, colour and the two
-// attribute bytes) of source to target.
+// Gives target the attribute words 3, 4 and 5 of source (word 3 as 0 from
+// 201 on, word 4 as 0 when it is 100), source's property links, its explicit
+// attribute value (codes from 201) and its size value (size code 100).
 void CON_poly_CopyAttributes(const ElementHandle& source, const ElementHandle& target);
+
+// --- The editing options (3 to 5) and their services ----------------------------------------
+// The chain search takes at most this many elements.
+inline constexpr int kPolyChainMax = 400;
+// End markers: drawing unit x window scale x these two.
+inline constexpr float kPolyEndMarkerFactor = 0.01f;
+inline constexpr float kPolyEndMarkerSize = 1.0f;
+// Ends of two polylines join (mode 1) within this many DistanceTolerance.
+inline constexpr float kPolyJoinTolerance = 1.0f;
+// A polyline built from lines holds at most this many payload words.
+inline constexpr int kPolyFromLinesWords = 800;
+
+// 1 when element is among the first count of table.
+std::int16_t CON_poly_InChain(const ElementHandle& element, std::int16_t count, const ElementHandle* table);
+// 1 when count has reached max; else element is added (and marked), 0.
+std::int16_t CON_poly_AddToChain(const ElementHandle& element, std::int16_t& count, std::int16_t max,
+                                 ElementHandle* table);
+// From point, the chain of the current container's elements joined end to
+// end (mode 1 lines of subtype 0, mode 2 polylines of two points or more):
+// each time the first in container order, not element, not in the table and
+// not the one taken last, whose start or end lies at the current point
+// (DistanceTolerance in x and y); its other end is the next point. 1 when
+// the table filled up, else 0.
+std::int16_t CON_poly_FollowChain(std::int16_t mode, const ElementHandle& element, const float* point,
+                                  std::int16_t& count, std::int16_t max, ElementHandle* table);
+// The chains at element's start and end point (ends: both points): counts[0]
+// found from the start, counts[1] from the end, into table. The container's
+// ends are indexed once for both. 1 when the table filled up.
+std::int16_t CON_poly_FindChain(std::int16_t mode, const ElementHandle& element, float* ends, std::int16_t* counts,
+                                std::int16_t max, ElementHandle* table);
+// Two end markers (2002/5 circles) at the first and last point of h, drawn
+// and marked; status 1 when a store failed (none kept).
+void CON_poly_MarkEnds(const ElementHandle& h, ElementHandle& first, ElementHandle& second, Status& status);
+// Joins polyline b to polyline a at their nearest ends (a turned to end
+// there, b to start there), b deleted, the doubled joint removed. Status 0;
+// 3 one is no polyline; 2 (mode 1) the ends lie apart; 1 too many points or
+// no room: both are kept unchanged.
+void CON_poly_JoinEnds(std::int16_t mode, const ElementHandle& a, const ElementHandle& b, Status& status);
+// Options 3, 4 and 5; status: the class of the event that ended them (5 a
+// function key, whose key the top reads; 6 a command selection).
+void CON_poly_MoveSegment(std::int16_t& status);
+void CON_poly_LinesWorker(std::int16_t& status);
+void CON_poly_JoinWorker(std::int16_t& status);

@@ -58,3 +58,18 @@ void CON_cmd_F7Trim(std::int16_t& status);
 // cut; status 0 done, 1 no cut point, 2 not for this element or mode.
 void CON_trim_Worker(std::int16_t mode, ElementHandle& element, const ElementHandle& boundary, const float* reference,
                      std::int16_t& side, const float* pick, Status& status);
+
+// --- Boundary crossings of a line ------------------------------------------------------------
+// The triangle of a composite of subtype 4 {x, y, dx, dy, L, k}: its apex at
+// kTrimTriangleApex of L along (dx, dy) and L times the wide (k = 1) or the
+// narrow factor across it; the half length of an unbounded line.
+inline constexpr double kTrimTriangleWide = 0.5;
+inline constexpr double kTrimTriangleNarrow = 0.25;
+inline constexpr double kTrimTriangleApex = 0.5;
+inline constexpr float kTrimUnboundedHalf = 50000.0f;
+// The crossings of line {nx, ny, c, t0, t1} (mode 1 within [t0, t1], mode 0
+// along [-50000, 50000]) with the sides of a composite's triangle (subtype
+// 4) or quadrilateral (subtype 6): the first in p1, the last in p2 (p2 = p1
+// for one); status 0, or 1 for none and for other boundaries.
+void CON_trim_ShapeCrossings(std::int16_t mode, const float* line, const ElementHandle& boundary, float* p1,
+                             float* p2, Status& status);

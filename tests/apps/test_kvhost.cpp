@@ -130,7 +130,9 @@ TEST(KvhostPlot, PlotsTheDrawingTheDemoStored) {
     EXPECT_GE(circles, 4);
     EXPECT_GE(many, 2);
     EXPECT_EQ(three, 1);
-    EXPECT_NE(r.out.find("curves 3, polylines 1"), std::string::npos) << r.out;
+    // Curves: the ellipse, the curve through four points, the conic arc and
+    // the three isometric circles.
+    EXPECT_NE(r.out.find("curves 6, polylines 1"), std::string::npos) << r.out;
     // A file that is no drawing is refused.
     const HostRun bad = run("plot " + f + " " + dir.file("x.ofi"));
     EXPECT_EQ(bad.status, 1) << bad.out;

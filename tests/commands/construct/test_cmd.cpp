@@ -620,4 +620,29 @@ TEST_F(GridCommand, StepsMustBeAboveZeroAndIrregularListsRepeat) {
     }
 }
 
+TEST_F(GridCommand, ReviewShowsEachValueInTurnAndResetStartsANewGrid) {
+    // An irregular grid at (5, 5): x steps 1, 2, y step 3.
+    Queue({"!fk 7 4", "!fk 6 2", "5,5", "1,2", "3", "!nd", "!fk 9 1", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F1PointLine(status);
+    // The review: the origin, the counts, step 1 of both lists, step 2 of
+    // x only, then the origin again.
+    const std::size_t from = Echoed().size();
+    Queue({"!fk 7 4", "!fk 1 2", "!nd", "!nd", "!nd", "!nd", "!fk 1 3", "!nd", "!fk 9 1", "!cmd"});
+    CON_cmd_F1PointLine(status);
+    ExpectShownSince(from, {"Review of the grid", "Origin x 5 y 5", "Steps in x 2 in y 1", "Step 1 x 1 y 3",
+                            "Step 2 x 2", "Reset the grid"});
+    // The reset: the origin back at 0, the step lists kept.
+    ElementHandle g;
+    GridHeader header;
+    float origin[2] = {}, xs[kGridMaxSpacings] = {}, ys[kGridMaxSpacings] = {};
+    Status err = 0;
+    MS_grid_Access(1, g, header, origin, xs, ys, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(origin[0], 0);
+    EXPECT_EQ(origin[1], 0);
+    EXPECT_EQ(xs[1], 2);
+    EXPECT_FALSE(Shown("not available"));
+}
+
 }  // namespace

@@ -175,7 +175,8 @@ TEST_F(Contours, EndsWithinTheToleranceJoinAtEveryDrawingUnit) {
         };
         const Case cases[] = {
             {"half the tolerance apart: one joint", tol / 2, true},
-            {"twice the tolerance apart: two pieces", 2 * tol, false},
+            // Apart, but their carriers cross: the join closes the corner there.
+            {"twice the tolerance apart: joined where the carriers cross", 2 * tol, true},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);

@@ -4,6 +4,8 @@
 // command itself on queued events.
 #include "tests/commands/construct/cmd_fixture.h"
 
+#include <bit>
+
 #include <numbers>
 
 #include "commands/construct/break.h"
@@ -342,6 +344,24 @@ TEST_F(Cut, ALineIsBrokenAtABoundaryWithTheGapOnEachSide) {
     const ElementHandle point = StoreCommitted(1, {60, 7});
     const ElementHandle circle = StoreCommitted(3, {50, 0, 10, 0, kFullCircle});
     const ElementHandle nearStart = StoreCommitted(2, LineThrough(1, -5, 1, 5));
+    // A composite's triangle {x, y, dx, dy, L, k = 1}: corners (45, -4), (45, 6)
+    // and the apex half way up, L / 2 across: (40, 1); the line crosses it at
+    // x = 45 and x = 41. A quadrilateral's five
+    // points: the square from (55, -3) to (60, 3).
+    auto composite = [](std::int16_t subtype, const std::vector<float>& reals) {
+        std::int16_t spec[8] = {2002, subtype, 1, 0, 0, 0, 0, 0};
+        std::vector<std::uint32_t> d;
+        for (float f : reals) d.push_back(std::bit_cast<std::uint32_t>(f));
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 9;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(d.size()), d.data(), serial, h, st);
+        EXPECT_EQ(st, 0);
+        MS_cont_CommitOrRollback(1);
+        return h;
+    };
+    const ElementHandle triangle = composite(4, {45, -4, 0, 1, 10, std::bit_cast<float>(std::uint32_t{1})});
+    const ElementHandle square = composite(6, {0, 55, -3, 60, -3, 60, 3, 55, 3, 55, -3});
     struct Case {
         const char* what;
         ElementHandle boundary;
@@ -355,6 +375,8 @@ TEST_F(Cut, ALineIsBrokenAtABoundaryWithTheGapOnEachSide) {
         {"a circle: both crossings", circle, 1, 0, {0, 38}, {62, 100}},
         {"a circle at drawing unit 25.4", circle, 25.4f, 0, {0, 38}, {62, 100}},
         {"a gap past the start", nearStart, 1, 1, {0, 100}, {}},
+        {"a composite's triangle", triangle, 1, 0, {0, 39}, {47, 100}},
+        {"a composite's quadrilateral", square, 1, 0, {0, 53}, {62, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

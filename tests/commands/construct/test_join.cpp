@@ -1,0 +1,89 @@
+// Joining ends: whether two elements meet (shallow angles either side of
+// the parallel threshold, circles apart, a line and a circle, other kinds),
+// and the ends of two elements moved to their crossing nearest the joint.
+#include "tests/commands/construct/cmd_fixture.h"
+
+#include <cmath>
+
+#include "commands/construct/join.h"
+#include "store/payload.h"
+
+using namespace contest;
+namespace pl = ms::payload;
+
+namespace {
+
+class Joins : public CommandTest {};
+
+TEST_F(Joins, WhetherTwoElementsMeet) {
+    const double above = 2 * kJoinParallelAngle, below = kJoinParallelAngle / 2;
+    auto At = [](double a) {
+        return StoreCommitted(2, LineThrough(0, 0, static_cast<float>(10 * std::cos(a)), static_cast<float>(10 * std::sin(a))));
+    };
+    const ElementHandle x = StoreCommitted(2, LineThrough(-10, 0, 0, 0));
+    const ElementHandle c1 = StoreCommitted(3, {0, 0, 5, 0, kFullCircle});
+    const ElementHandle c2 = StoreCommitted(3, {20, 0, 5, 0, kFullCircle});
+    const ElementHandle c3 = StoreCommitted(3, {6, 0, 5, 0, kFullCircle});
+    const ElementHandle far = StoreCommitted(2, LineThrough(-10, 9, 10, 9));
+    const ElementHandle pt = StoreCommitted(1, {50, 50});
+    struct Case {
+        const char* what;
+        ElementHandle a, b;
+        Status in, out;
+    };
+    const Case cases[] = {
+        {"a shallow angle above the threshold", x, At(above), 0, 0},
+        {"below it: parallel", x, At(below), 0, 2},
+        {"parallel, asked with 5550", x, At(below), kJoinApart, 1},
+        {"crossing circles", c1, c3, 0, 0},
+        {"circles apart", c1, c2, 0, 2},
+        {"a line through a circle", x, c1, 0, 0},
+        {"a circle and a line that misses it", c1, far, 0, 2},
+        {"a point takes no part: no refusal", x, pt, 0, 0},
+    };
+    const float hint[2] = {0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Status out = 9;
+        CON_join_MeetTest(c.a, c.b, c.in, hint, out);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+TEST_F(Joins, EndsMovedToTheCrossingNearestTheJoint) {
+    // A line ending at (3, 0), short of an arc of radius 5 about (10, 0):
+    // extended to the near crossing (5, 0), not the far one (15, 0); the
+    // arc's end given at the joint moves there too.
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 3, 0));
+    float arc[5] = {10, 0, 5, 0.5f * kFullCircle / 2, kFullCircle / 2};
+    const float joint[2] = {3, 0};
+    const float arcStart[2] = {10, 5}, arcEnd[2] = {5, 0};
+    ElementHandle made;
+    // The joint is no end of the arc: 5550, with keep the arc stored unchanged.
+    EXPECT_EQ(CON_join_ToIntersection(line, made, joint, arc, arcStart, arcEnd, 3, 4, 0), kJoinApart);
+    EXPECT_EQ(made.number, 0);
+    const float atJoint[2] = {3, 0};
+    EXPECT_EQ(CON_join_ToIntersection(line, made, joint, arc, arcStart, atJoint, 3, 4, 0), 0);
+    const auto l = pl::all(line);
+    EXPECT_NEAR(l[4], 5, 1e-4) << "extended to the near crossing";
+    EXPECT_NEAR(l[3], 0, 1e-4);
+    ASSERT_NE(made.number, 0);
+    const auto a = pl::all(made);
+    EXPECT_NEAR(std::cos(a[4]), -1, 1e-4) << "the arc ends at (5, 0)";
+    EXPECT_LT(a[3], a[4]);
+
+    // With keep, a joint that is none of the other's ends stores the other
+    // record unchanged and leaves the element as it was.
+    const ElementHandle lone = StoreCommitted(2, LineThrough(0, 0, 4, 0));
+    const auto before = pl::all(lone);
+    const auto v = LineThrough(-2, -5, -2, 5);
+    float cross[5];
+    std::copy(v.begin(), v.end(), cross);
+    const float cs[2] = {-2, -5}, ce[2] = {-2, 5}, joint2[2] = {4, 0};
+    EXPECT_EQ(CON_join_ToIntersection(lone, made, joint2, cross, cs, ce, 2, 3, 1), 0);
+    ASSERT_NE(made.number, 0);
+    EXPECT_EQ(pl::all(made), v);
+    EXPECT_EQ(pl::all(lone), before);
+}
+
+}  // namespace
