@@ -488,8 +488,11 @@ void wireSession() {
 
 // ---- commands, drawing files, raster, plot, host exchange, display service ------
 
+#include "commands/construct/geom.h"
 #include "commands/edit/services.h"
+#include "commands/edit/vis.h"
 #include "commands/inquire/geom.h"
+#include "commands/inquire/services.h"
 #include "commands/inquire/list.h"
 #include "commands/inquire/math.h"
 #include "files/services.h"
@@ -534,6 +537,9 @@ void wireUpper() {
     EditServices& edit = EDT_services();
     edit.invertMatrix = INQ_math_InvertMatrix;
     edit.shoulderOfSpan = INQ_geom_ShoulderOfSpan;
+    edit.circleVisible = INQ_geom_CircleVisible;
+    INQ_services().sampleInterval = CON_geom_VisibleArcChords;
+    UIT_services().inViewContainer = EDT_view_InContainer;
 
     OFI_ofi_AttachRenderer();
 }

@@ -143,3 +143,20 @@ inline constexpr double kConcaveOffsetFactor = 0.5;
 // finds no scale and answers 1.
 std::int16_t CON_geom_ScaleConicToTouch(const ElementHandle& conic, const ElementHandle& other, const float* hint,
                                         float* definition);
+
+// --- Visible part of an arc ----------------------------------------------------------
+// The chords of a visible-arc walk: n = s / (TurningTolerance x this) + 1/2,
+// held within [kArcChordsLeast, kArcChordsMost].
+inline constexpr double kArcChordFactor = 100.0;
+inline constexpr int kArcChordsLeast = 10;
+inline constexpr int kArcChordsMost = 100;
+// Spans and chord angles below this count as none; a chord angle below it
+// becomes kArcLeastChordAngle.
+inline constexpr double kArcSmallAngle = 1e-5;
+inline constexpr double kArcLeastChordAngle = 0.00002;
+// Walks arc {cx, cy, r, a0, a1} in chords and tests each against the
+// graphics window (EDT_geom_LineVisible); mode -1 counts every chord as
+// visible. visible = 1 when a chord is visible, with the start of the first
+// and the end of the last visible chord in VISIBLEPART (commands/edit/vis.h);
+// visible and VISIBLEPART are untouched when none is.
+void CON_geom_VisibleArcChords(const float* arc, Status& visible, int mode);

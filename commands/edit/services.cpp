@@ -4,6 +4,7 @@ EditServices EDT_services_Defaults() {
     EditServices s;
     s.invertMatrix = [](double*, int, Status& status) { status = 1; };
     s.shoulderOfSpan = [](const double*, const double*, double*, Status& status) { status = 1; };
+    s.circleVisible = [](const float*, Status&) {};
     return s;
 }
 
