@@ -412,6 +412,7 @@ void wireToolkitDisplay() {
 // ---- session -------------------------------------------------------------------
 
 #include "commands/construct/file.h"
+#include "commands/edit/comp.h"
 #include "commands/construct/opt.h"
 #include "commands/construct/rec.h"
 #include "files/path.h"
@@ -470,6 +471,7 @@ void wireSession() {
     s.writeChecked = CON_file_WriteChecked;
     s.recordKeyword = CON_rec_Keyword;
     s.resetConstructOptions = CON_opt_ResetWords;
+    s.setCompositeSizes = EDT_comp_SetStartSizes;
     s.setConstructGridSpacing = SessionSetConstructGridSpacing;
     s.traceOpen = PLT_trace_Open;
     s.traceFile = [] { return PLTTRACE; };

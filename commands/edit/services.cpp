@@ -5,6 +5,8 @@ EditServices EDT_services_Defaults() {
     s.invertMatrix = [](double*, int, Status& status) { status = 1; };
     s.shoulderOfSpan = [](const double*, const double*, double*, Status& status) { status = 1; };
     s.circleVisible = [](const float*, Status&) {};
+    s.highlightGroup = [](std::int16_t) {};
+    s.showOrRefresh = [](std::int16_t) {};
     return s;
 }
 

@@ -20,6 +20,10 @@ struct EditServices {
     // VISIBLEPART (commands/edit/vis.h). The default finds nothing: status
     // untouched.
     void (*circleVisible)(const float circle[5], Status& status);
+    // The annotation commands' highlight of the elements of a group (by its
+    // attribute) and their show-or-refresh operation; the defaults do nothing.
+    void (*highlightGroup)(std::int16_t attribute);
+    void (*showOrRefresh)(std::int16_t mode);
 };
 
 EditServices& EDT_services();

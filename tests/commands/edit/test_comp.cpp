@@ -1,0 +1,248 @@
+// Command 12 on queued events: the option menu and the marker options, their
+// payloads as bytes, taking back and changing markers, and refused input.
+#include "tests/commands/edit/curve_fixture.h"
+
+#include <numbers>
+
+#include "commands/edit/cmd.h"
+#include "commands/edit/comp.h"
+#include "commands/edit/mark.h"
+#include "defaults/record.h"
+#include "session/start.h"
+#include "store/elem.h"
+#include "store/model.h"
+
+using namespace curvetest;
+
+namespace {
+
+const std::string kLeave = "!fk 12 1";
+const std::string kNotBuilt = "This command is not available yet.";
+
+// "!setpl G N": the placement's scale word becomes 7, then function key N of
+// group G (so that a test sees whether the top reset the placement since).
+std::int32_t PlacementListener(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    if (t.rfind("!setpl ", 0) != 0) return -1;
+    int g = 0, n = 0;
+    std::sscanf(t.c_str() + 7, "%d %d", &g, &n);
+    COMPSTATE.placement[4] = 7;
+    UIT_key_SetLast(static_cast<std::int16_t>(g), static_cast<std::int16_t>(n));
+    *eventWord = EV_FKEY;
+    return 0;
+}
+
+class CompTest : public CurveTest {
+protected:
+    void SetUp() override {
+        CurveTest::SetUp();
+        SES_input_Reset();
+        SES_input_AddListener(PlacementListener);
+        SES_input_AddListener(Listener);
+        EDT_comp_SetStartSizes(0.4f, 0.2f, 0.3f, 0.05f);
+        EDT_comp_Reset();
+        std::int16_t old = 0;
+        SES_msg_SelectSection(12, old);
+    }
+    // Sets the placement {tx, ty, cos, sin, scale} of the current view.
+    void SetPlacement(const float pl[5]) {
+        const ElementHandle view{g_row, CURMODEL.header.view};
+        ASSERT_NE(view.number, 0);
+        MS_elem_WriteData(view, 5, 0, pl);
+    }
+    static std::vector<Stored> Markers(std::int16_t subtype) { return Elements({etype::composite}, subtype); }
+    static void ExpectReals(const Stored& s, const std::vector<float>& want) {
+        ASSERT_EQ(s.reals.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(s.reals[i], want[i], 1e-5) << "real " << i;
+    }
+};
+
+TEST_F(CompTest, TopChoosesOptionsByKeyNumberAndEndsOnlyOnACommand) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        int notBuilt;       // times an option that is not built was entered
+        int lengthMarkers;  // times option 3 started
+        int rectangles;     // times option 4 started
+    };
+    const Case cases[] = {
+        {"a command ends at once", {"!cmd"}, 1, 0, 0},
+        {"group 1 row 3, leave, back to option 2", {"!fk 1 3", kLeave, "!cmd"}, 2, 1, 0},
+        {"any group's key selects its row", {"!fk 7 4", kLeave, "!cmd"}, 2, 0, 1},
+        {"row 0 falls back to option 2", {"!fk 1 0", "!cmd"}, 2, 0, 0},
+        {"row 11 falls back to option 2", {"!fk 1 11", "!cmd"}, 2, 0, 0},
+        {"the option menu from inside option 3", {"!fk 1 3", "!fk 1 4", kLeave, "!cmd"}, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = CountShown(kNotBuilt), l0 = CountShown("Length markers"), r0 = CountShown("Rectangles");
+        Queue(c.events);
+        std::int16_t status = 0;
+        EDT_cmd_F12Composite(status);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(CountShown(kNotBuilt) - before, c.notBuilt);
+        EXPECT_EQ(CountShown("Length markers") - l0 >= 1, c.lengthMarkers >= 1);
+        EXPECT_EQ(CountShown("Rectangles") - r0 >= 1, c.rectangles >= 1);
+    }
+}
+
+TEST_F(CompTest, PlacementIsResetOnTheFirstChoiceOfRowOneInARunOnly) {
+    COMPSTATE.placement[4] = 5;
+    // Row 1 (reset: scale 1), its key sets 7 and chooses row 1 again (no
+    // reset), then a command.
+    Queue({"!fk 1 1", "!setpl 1 1", "!cmd"});
+    std::int16_t status = 0;
+    EDT_cmd_F12Composite(status);
+    EXPECT_FLOAT_EQ(COMPSTATE.placement[4], 7);
+    // A new run resets it again on its first row-1 choice.
+    Queue({"!fk 1 1", "!cmd"});
+    EDT_cmd_F12Composite(status);
+    EXPECT_FLOAT_EQ(COMPSTATE.placement[4], 1);
+}
+
+TEST_F(CompTest, KindOfPlacedElements) {
+    struct Case {
+        std::int16_t type, subtype, kind;
+    };
+    const Case cases[] = {
+        {2001, 0, 0}, {2002, 0, 1}, {2002, 1, 1}, {2002, 2, 9}, {2002, 3, 2}, {2002, 4, 2}, {2002, 5, 3},
+        {2002, 6, 3}, {2002, 7, 9}, {3018, 1, 9}, {3018, 2, 9}, {3018, 3, 9}, {3018, 4, 9}, {3018, 5, 4},
+        {2, 0, 9},    {1000, 0, 9},
+    };
+    for (const Case& c : cases) {
+        const ElementHandle h = Store(c.type, c.subtype, std::vector<float>(12, 0.0f));
+        EXPECT_EQ(EDT_comp_KindOf(h), c.kind) << c.type << "/" << c.subtype;
+    }
+    EXPECT_EQ(EDT_comp_KindOf(ElementHandle{}), 9);
+}
+
+TEST_F(CompTest, StartSizesFollowTheDefaults) {
+    // The built-in sizes in inches, at a drawing unit of 1.
+    SES_start_ApplySettings(1, nullptr);
+    EXPECT_NEAR(COMPSTATE.rectWidth, 0.394, 1e-6);
+    EXPECT_NEAR(COMPSTATE.rectHeight, 0.197, 1e-6);
+    EXPECT_NEAR(COMPSTATE.markerLength, 0.315, 1e-6);
+    EXPECT_NEAR(COMPSTATE.circleRadius, 0.039, 1e-6);
+}
+
+TEST_F(CompTest, MarkerPayloadsAsBytes) {
+    const float scale2[5] = {0, 0, 1, 0, 2};
+    SetPlacement(scale2);
+    // Length marker at (1, 2), direction 0 degrees, side towards +x, typed
+    // length -3: stored 3 x 2.
+    std::int16_t event = 0;
+    Queue({"!pick 1 2", "0", "!pick 5 2", "-3", kLeave});
+    EDT_mark_LengthMarkers(event);
+    EXPECT_EQ(event, 0);
+    auto length = Markers(4);
+    ASSERT_EQ(length.size(), 1u);
+    ExpectReals(length[0], {1, 2, 1, 0, 6, 0});
+    EXPECT_FLOAT_EQ(COMPSTATE.markerLength, 3);
+    // A side point behind the direction turns it round.
+    Queue({"!pick 0 0", "0", "!pick -5 0", "!nd", kLeave});
+    EDT_mark_LengthMarkers(event);
+    length = Markers(4);
+    ASSERT_EQ(length.size(), 2u);
+    ExpectReals(length[1], {0, 0, -1, 0, 6, 0});
+
+    // Rectangle from two picked corners: (x0,y0) (x0,y1) (x1,y1) (x1,y0) (x0,y0).
+    Queue({"!pick 1 1", "!pick 4 3", kLeave});
+    EDT_mark_Rectangles(event);
+    auto rect = Markers(6);
+    ASSERT_EQ(rect.size(), 1u);
+    ExpectReals(rect[0], {4, 1, 1, 1, 3, 4, 3, 4, 1, 1, 1});
+    EXPECT_FLOAT_EQ(COMPSTATE.rectWidth, 1.5f);  // shown in drawing units
+    EXPECT_FLOAT_EQ(COMPSTATE.rectHeight, 1.0f);
+
+    // Circle at (2, 2), typed radius 0.5: r = 1, a full turn.
+    Queue({"!pick 2 2", "0.5", kLeave});
+    EDT_mark_Circles(event);
+    auto circle = Markers(5);
+    ASSERT_EQ(circle.size(), 1u);
+    ExpectReals(circle[0], {2, 2, 1, 0, static_cast<float>(2 * std::numbers::pi)});
+
+    // Direction marker: 190 degrees is stored as -170; size by the drawing unit.
+    Queue({"!pick 3 3", "190", "!fk 12 1"});
+    EDT_mark_DirectionMarkers(event);
+    auto dir = Markers(3);
+    ASSERT_EQ(dir.size(), 1u);
+    const double a = -170.0 * std::numbers::pi / 180.0;
+    ExpectReals(dir[0], {3, 3, static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)),
+                         static_cast<float>(DrawingScale * kDirectionSizeFactor), 0});
+    EXPECT_EQ(COMPSTATE.angleDMS[0], -170);
+    EXPECT_NEAR(COMPSTATE.angle, a, 1e-6);
+}
+
+TEST_F(CompTest, RectangleAroundAnElementUsesItsMargins) {
+    // A line from (0, 0) to (10, 0): its box grows by the longer side times
+    // the box factor on every side.
+    const ElementHandle line = Store(2, 0, {0, 1, 0, 0, 10});
+    std::int16_t event = 0;
+    Queue({Loc(line, 5, 0), kLeave});
+    EDT_mark_Rectangles(event);
+    auto rect = Markers(6);
+    ASSERT_EQ(rect.size(), 1u);
+    const float m = static_cast<float>(10 * kBoxMarginFactor);
+    ExpectReals(rect[0], {4, -m, -m, -m, m, 10 + m, m, 10 + m, -m, -m, -m});
+}
+
+TEST_F(CompTest, NoDataTakesBackOnlyAMarkerTheOptionBuilt) {
+    std::int16_t event = 0;
+    // Build one, no data: it is deleted; no data again: mode 2.
+    Queue({"!pick 1 1", "0.5", "!nd", "!nd", kLeave});
+    EDT_mark_Circles(event);
+    EXPECT_TRUE(Markers(5).empty());
+    EXPECT_EQ(COMPSTATE.mode, 2);
+
+    // A committed circle changed in mode 2, then no data: it stays.
+    const ElementHandle kept = Store(2002, 5, {0, 0, 1, 0, 6.2831853f});
+    COMPSTATE.mode = 2;
+    Queue({"!nd", Loc(kept, 1, 0), "2", "!nd", kLeave});
+    // The first no data (with nothing built) switches to mode 2.
+    EDT_mark_Circles(event);
+    auto circles = Markers(5);
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_EQ(circles[0].number, kept.number);
+    EXPECT_FLOAT_EQ(circles[0].reals[2], 2);
+    EXPECT_TRUE(Shown("The marker was changed"));
+}
+
+TEST_F(CompTest, RefusedScalesValuesAndDamagedMarkers) {
+    std::int16_t event = 0;
+    // A zero radius, then a placement scale of 0: message 85, nothing stored.
+    Queue({"!pick 1 1", "0", kLeave});
+    EDT_mark_Circles(event);
+    EXPECT_TRUE(Markers(5).empty());
+    EXPECT_TRUE(Shown("That pick or value cannot be used"));
+    for (const float bad : {0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        const float pl[5] = {0, 0, 1, 0, bad};
+        SetPlacement(pl);
+        Queue({"!pick 1 1", "0.5", kLeave});
+        EDT_mark_Circles(event);
+        Queue({"!pick 1 1", "0", "!pick 5 1", "2", kLeave});
+        EDT_mark_LengthMarkers(event);
+        Queue({"!pick 1 1", "!pick 2 2", kLeave});
+        EDT_mark_Rectangles(event);
+    }
+    EXPECT_TRUE(Markers(5).empty());
+    EXPECT_TRUE(Markers(4).empty());
+    EXPECT_TRUE(Markers(6).empty());
+
+    // Equal corners are refused.
+    const float one[5] = {0, 0, 1, 0, 1};
+    SetPlacement(one);
+    Queue({"!pick 1 1", "!pick 1 1", kLeave});
+    EDT_mark_Rectangles(event);
+    EXPECT_TRUE(Markers(6).empty());
+
+    // A length marker whose payload is shorter than its kind's: not changed.
+    const ElementHandle shortMarker = Store(2002, 4, {1, 1, 1});
+    COMPSTATE.mode = 2;
+    Queue({"!nd", Loc(shortMarker, 1, 1), kLeave});
+    EDT_mark_LengthMarkers(event);
+    const Stored s = Read(shortMarker);
+    ExpectReals(s, {1, 1, 1});
+}
+
+}  // namespace
