@@ -35,7 +35,6 @@ void EDT_cmd_F12Option1(std::int16_t& event) { NotBuilt(event); }
 void EDT_cmd_F12Option2(std::int16_t& event, std::int16_t) { NotBuilt(event); }
 void EDT_cmd_F12Option7(std::int16_t& event) { NotBuilt(event); }
 void EDT_cmd_F12Option8(std::int16_t& event) { NotBuilt(event); }
-void EDT_cmd_F12Option9(std::int16_t& event) { NotBuilt(event); }
 void EDT_cmd_F12Option10(std::int16_t& event) { NotBuilt(event); }
 
 void EDT_cmd_F12Composite(std::int16_t& status) {

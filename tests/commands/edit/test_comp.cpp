@@ -11,6 +11,8 @@
 #include "session/start.h"
 #include "store/elem.h"
 #include "store/model.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 using namespace curvetest;
 
@@ -243,6 +245,79 @@ TEST_F(CompTest, RefusedScalesValuesAndDamagedMarkers) {
     EDT_mark_LengthMarkers(event);
     const Stored s = Read(shortMarker);
     ExpectReals(s, {1, 1, 1});
+}
+
+}  // namespace
+
+namespace {
+
+// Line breaks in a graphics window of x in [-10, 10], y in [-5, 5].
+class BreakTest : public CompTest {
+protected:
+    void SetUp() override {
+        CompTest::SetUp();
+        UIT_obj_Reset();
+        UIT_smenu_Reset();
+        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+        ASSERT_EQ(UIT_smenu_Create(0), 0);
+        ASSERT_EQ(UIT_smenu_SelectItem(0), 0);
+        std::int32_t id = 0;
+        ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
+        const ObjectAttribute list[3] = {UIT_obj_AttrFloats(objattr::centre, 0, 0, 0),
+                                         UIT_obj_AttrFloats(objattr::field, 20, 10),
+                                         UIT_obj_AttrFloats(objattr::zoom, 1)};
+        ASSERT_EQ(UIT_obj_SetAttributes(id, 3, list), 0);
+    }
+    void TearDown() override {
+        UIT_obj_Reset();
+        UIT_smenu_Reset();
+        CompTest::TearDown();
+    }
+};
+
+TEST_F(BreakTest, BreaksTheVisibleEndNearerTheFootAndMarksTheSide) {
+    const float length = static_cast<float>(DrawingScale * 0.25);
+    struct Case {
+        const char* what;
+        std::vector<float> line;
+        float at[2], side[2];
+        std::vector<float> broken, mark;
+    };
+    // The line (t, 0) for t in [0, 30]: its visible part ends at x = 10, so a
+    // break at x = 8 cuts the t1 side; at x = 2 the t0 side.
+    const Case cases[] = {
+        {"t1 side, mark upwards", {0, 1, 0, 0, 30}, {8, 1}, {5, 3}, {0, 1, 0, 0, 8}, {-1, 0, -8, 0, length}},
+        {"t0 side, mark downwards", {0, 1, 0, 0, 30}, {2, -1}, {5, -3}, {0, 1, 0, 2, 30}, {1, 0, 2, 0, length}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle line = Store(2, 0, c.line);
+        const Stored before = Read(line);
+        std::int16_t event = 0;
+        // A side point on the line is refused: the option waits for another.
+        Queue({Loc(line, 5, 0), Pick(c.at[0], c.at[1]), Pick(5, 0), Pick(c.side[0], c.side[1]), "!cmd"});
+        EDT_cmd_F12Option9(event);
+        EXPECT_EQ(event, EV_COMMAND);
+        ExpectReals(Read(line), c.broken);
+        auto marks = Markers(7);
+        ASSERT_EQ(marks.size(), 1u);
+        ExpectReals(marks[0], c.mark);
+        // The mark runs from the foot towards the side point.
+        const float* m = marks[0].reals.data();
+        const double far[2] = {m[2] * m[0] + m[4] * m[1], m[2] * m[1] - m[4] * m[0]};
+        EXPECT_GT((far[1] - 0) * (c.side[1] > 0 ? 1 : -1), 0);
+
+        // No data right after the break restores the line byte for byte.
+        Queue({Loc(line, 5, 0), Pick(c.at[0], c.at[1]), Pick(c.side[0], c.side[1]), "!nd", "!cmd"});
+        Status st = 0;
+        MS_elem_DeleteElement(ElementHandle{g_row, marks[0].number}, st);
+        const ElementHandle again = line;
+        MS_elem_WriteData(again, 5, 0, c.line.data());
+        EDT_cmd_F12Option9(event);
+        EXPECT_EQ(Read(line).words, before.words);
+        EXPECT_TRUE(Markers(7).empty());
+        MS_elem_DeleteElement(line, st);
+    }
 }
 
 }  // namespace
