@@ -490,6 +490,7 @@ void wireSession() {
 
 // ---- commands, drawing files, raster, plot, host exchange, display service ------
 
+#include "commands/annotate/sel.h"
 #include "commands/construct/geom.h"
 #include "commands/edit/services.h"
 #include "commands/edit/vis.h"
@@ -540,6 +541,10 @@ void wireUpper() {
     edit.invertMatrix = INQ_math_InvertMatrix;
     edit.shoulderOfSpan = INQ_geom_ShoulderOfSpan;
     edit.circleVisible = INQ_geom_CircleVisible;
+    edit.highlightGroup = ANN_sel_HighlightGroup;
+    edit.showOrRefresh = ANN_sel_ShowOrRefresh;
+    edit.askDrawing = DWF_cmd_AskDrawing;
+    edit.loadIntoModel = DWF_file_LoadIntoModel;
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;
     UIT_services().inViewContainer = EDT_view_InContainer;
 

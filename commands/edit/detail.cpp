@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "commands/edit/comp.h"
+#include "session/services.h"
+#include "store/drawing.h"
 #include "store/elem.h"
 
 std::int16_t EDT_detail_FindNumber(const ElementHandle& h, std::int16_t& index, std::int16_t pair[2]) {
@@ -25,4 +27,13 @@ void EDT_detail_ResetPlacement() {
     c.mirror = 0;
     c.angle = 0;
     c.scale = 1;
+}
+
+DetailSelection DETAILSEL;
+
+char EDT_detail_SelectionDrive() {
+    std::uint8_t entry[kSessionEntryBytes] = {};
+    SES_services().currentEntry(entry);
+    if (entry[kEntryDriveOffset] != 0) DETAILSEL.drive = static_cast<char>(entry[kEntryDriveOffset]);
+    return DETAILSEL.drive;
 }

@@ -26,3 +26,13 @@ void EDT_detail_ResetCurrent();
 // no rotation, scale 1, not mirrored). The detail commands that place
 // references are not built yet.
 void EDT_detail_ResetPlacement();
+
+// The detail selection of the detail commands, as far as the drawing
+// preview reads it: the drive of the drawings offered (the current
+// drawing's, EDT_detail_SelectionDrive).
+struct DetailSelection {
+    char drive = ' ';
+};
+extern DetailSelection DETAILSEL;
+// DETAILSEL.drive, taken from the current drawing's entry.
+char EDT_detail_SelectionDrive();

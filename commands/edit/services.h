@@ -6,6 +6,8 @@
 // says so, and nothing is written.
 #pragma once
 
+#include <cstdint>
+
 #include "common/types.h"
 
 struct EditServices {
@@ -24,6 +26,12 @@ struct EditServices {
     // attribute) and their show-or-refresh operation; the defaults do nothing.
     void (*highlightGroup)(std::int16_t attribute);
     void (*showOrRefresh)(std::int16_t mode);
+    // The drawing files: the catalogue prompt for a drawing (0 when one was
+    // chosen into entry), and the load of a stored drawing into a new model
+    // of the number (0 with row). The defaults choose nothing and load
+    // nothing (status 1).
+    std::int16_t (*askDrawing)(std::int16_t mode, std::uint8_t* entry);
+    std::int16_t (*loadIntoModel)(std::uint16_t model, std::uint16_t role, std::uint8_t* entry, std::uint16_t& row);
 };
 
 EditServices& EDT_services();
