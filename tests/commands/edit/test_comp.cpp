@@ -9,6 +9,7 @@
 #include "commands/edit/mark.h"
 #include "defaults/record.h"
 #include "session/start.h"
+#include "store/attr.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "toolkit/obj.h"
@@ -174,6 +175,59 @@ TEST_F(CompTest, MarkerPayloadsAsBytes) {
                          static_cast<float>(DrawingScale * kDirectionSizeFactor), 0});
     EXPECT_EQ(COMPSTATE.angleDMS[0], -170);
     EXPECT_NEAR(COMPSTATE.angle, a, 1e-6);
+}
+
+TEST_F(CompTest, DirectionsFromPickedElementsAndChangedMarkersKeepTheirOwn) {
+    const ElementHandle point = Store(1, 0, {3, 4});
+    const ElementHandle line = Store(2, 0, {0, 1, 0, -5, 5});     // along +x
+    const ElementHandle arc = Store(3, 0, {0, 5, 1, 0, 6.2831853f});
+    const ElementHandle note = Store(1000, 0, std::vector<float>(10, 1.0f));
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {"towards a point", {Loc(point, 3, 4)}, 0.6f, 0.8f},
+        {"along a line", {Loc(line, 1, 0)}, 1, 0},
+        {"across the radius of an arc", {Loc(arc, 0, 4)}, -1, 0},
+        {"a note is refused, then 90 degrees typed", {Loc(note, 0, 0), "90"}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> events = {"!pick 0 0"};
+        events.insert(events.end(), c.events.begin(), c.events.end());
+        events.push_back(kLeave);
+        Queue(events);
+        std::int16_t event = 0;
+        EDT_mark_DirectionMarkers(event);
+        const auto dir = Markers(3);
+        ASSERT_FALSE(dir.empty());
+        EXPECT_NEAR(dir.back().reals[2], c.dx, 1e-5);
+        EXPECT_NEAR(dir.back().reals[3], c.dy, 1e-5);
+    }
+    // A committed marker of attribute 3 and size 9 changed in mode 2 (no data,
+    // then the pick): its direction changes, its attribute and size stay.
+    std::int16_t spec[8] = {2002, 3, 1, 3, 0, 0, 0, 0};
+    const float reals[6] = {1, 1, 1, 0, 9, 0};
+    std::uint32_t raw[6];
+    std::memcpy(raw, reals, sizeof raw);
+    std::uint16_t serial = 0;
+    ElementHandle old;
+    Status st = 0;
+    MS_elem_StoreElement(spec, 6, raw, serial, old, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    Queue({"!nd", Loc(old, 1, 1), "90", kLeave});
+    std::int16_t event = 0;
+    EDT_mark_DirectionMarkers(event);
+    const Stored changed = Read(old);
+    ExpectReals(changed, {1, 1, 0, 1, 9, 0});
+    std::int16_t A[kAttributeWords] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes(old, A, len);
+    EXPECT_EQ(A[3], 3);
+    EXPECT_EQ(Markers(3).size(), 5u);  // the four new ones and the changed one
 }
 
 TEST_F(CompTest, RectangleAroundAnElementUsesItsMargins) {
