@@ -44,11 +44,13 @@ std::int32_t NativeAccess(const char* path, std::int32_t mode) {
 
 std::int32_t NoPlot(const PrintRequest&, const std::uint8_t*, const std::int32_t*) { return -1; }
 
+void NoCompositeSizes(float, float, float, float) {}
+
 }  // namespace
 
 SessionServices& SES_services() {
     static SessionServices services{NoCommand,   NoDump,      NoWorkFile, NoWrite,      NoKeyword, NoOptions,
                                     NoGridSpacing, NoTrace,   NoTraceFile, NoEntry,     NativeAccess, NoPlot,
-                                    nullptr};
+                                    nullptr,     NoCompositeSizes};
     return services;
 }

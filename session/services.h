@@ -64,6 +64,9 @@ struct SessionServices {
                               const std::int32_t options[3]);
     // The paste dialog's procedure (null: there is none yet).
     UiDialogProc pasteDialog;
+    // The start sizes of command 12's rectangles, length markers and circles
+    // (drawing units) follow the drafting settings.
+    void (*setCompositeSizes)(float rectWidth, float rectHeight, float markerLength, float circleRadius);
 };
 
 SessionServices& SES_services();

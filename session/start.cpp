@@ -213,6 +213,7 @@ void SES_start_ApplySettings(std::int32_t kind, std::int16_t* status) {
         // The dimension lengths follow the drawing's own unit.
         ANN_dim_ScaleLengths(d, DrawingScale / upi);
         s.dimBaseSpace = d.dim_base_space * f;
+        SES_services().setCompositeSizes(s.rectangleWidth, s.rectangleHeight, s.triangleWidth, s.dotRadius);
         loadNoteWorkspace();
         if (status) *status = 0;
         return;
@@ -246,6 +247,8 @@ void SES_start_ApplySettings(std::int32_t kind, std::int16_t* status) {
     else fromRecord();
 
     SES_services().resetConstructOptions();
+    SES_services().setCompositeSizes(DRAFTSET.rectangleWidth, DRAFTSET.rectangleHeight, DRAFTSET.triangleWidth,
+                                     DRAFTSET.dotRadius);
     loadNoteWorkspace();
     MS_text_Reset();
     MS_elem_ResetTextDefaults(1);

@@ -72,9 +72,9 @@ std::uint8_t PickWeight(const std::int16_t attributes[kAttributeWords]) {
     return type == etype::instance || type == etype::composite ? 3 : 128;
 }
 
-// Whether a pick in a view window lies in that view's container; the view
-// test of the detail commands is not built yet, so every element passes.
-bool InViewContainer(const ElementHandle&) { return true; }
+// Whether a pick in a view window lies in the current container of a shown
+// model (the edit commands' test, through the services).
+bool InViewContainer(const ElementHandle& h) { return UIT_services().inViewContainer(h) != 0; }
 
 // Adds the element to the picked items of the model switching; not built yet.
 void AddPickedItem(const ElementHandle&) {}

@@ -186,6 +186,7 @@ ToolkitServices& UIT_services() {
         .help = noHelpValue,
         .highlightTree = noHighlight,
         .showPickCursor = noPickCursor,
+        .inViewContainer = [](const ElementHandle&) -> std::int16_t { return 1; },
         .openSerial = noSerial,
         .readPort = noRead,
         .writePortOnce = noWrite,

@@ -152,6 +152,9 @@ struct ToolkitServices {
     std::int32_t (*highlightTree)(const ElementHandle& h, int on);
     // The pick-position marker: mode 0 removes it, 1 draws it at the point.
     void (*showPickCursor)(std::int32_t mode, std::int32_t& picture, const float point[2]);
+    // 1 when a picked element lies in the current container of a shown model
+    // (the pick of a view window keeps only those); the default keeps all.
+    std::int16_t (*inViewContainer)(const ElementHandle& h);
 
     // --- the session's serial ports (the function-key box) ---
     // Opens the named serial port ("COM1".."COM9"): a handle, or -1.

@@ -181,4 +181,28 @@ std::int32_t UIT_view_AuxInput(RawEvent* raw, std::int16_t*) {
     return 0;
 }
 
-void UIT_view_Reset() { AUXPAD = ScreenMenuPad{}; }
+void UIT_view_Reset() {
+    AUXPAD = ScreenMenuPad{};
+    OVERVIEW = OverviewView{};
+}
+
+OverviewView OVERVIEW;
+
+std::int32_t UIT_view_OpenOverview(std::int32_t& id) {
+    id = 0;
+    OVERVIEW.open = 1;
+    return 0;
+}
+
+std::int32_t UIT_view_ScaleOverview(float cx, float cy, float width, float height) {
+    OVERVIEW.centre[0] = cx;
+    OVERVIEW.centre[1] = cy;
+    OVERVIEW.size[0] = width;
+    OVERVIEW.size[1] = height;
+    return 0;
+}
+
+std::int32_t UIT_view_HideOverview() {
+    OVERVIEW.open = 0;
+    return 0;
+}

@@ -49,3 +49,19 @@ std::int32_t UIT_view_AuxDisplay();
 std::int32_t UIT_view_AuxInput(RawEvent* raw, std::int16_t* eventWord);
 
 void UIT_view_Reset();
+
+// --- The overview window -------------------------------------------------------------
+// The small window in which another drawing is previewed. Not built yet: it
+// draws nothing; these keep only whether it is open and the view it was
+// given, so that callers can open, scale and hide it as they will.
+struct OverviewView {
+    std::int16_t open = 0;
+    float centre[2] = {0, 0};
+    float size[2] = {0, 0};  // width, height
+};
+extern OverviewView OVERVIEW;
+// Opens the overview window: id = its object (0 while it is not built); 0.
+std::int32_t UIT_view_OpenOverview(std::int32_t& id);
+// The part of the previewed drawing the window shows: centre, width, height.
+std::int32_t UIT_view_ScaleOverview(float cx, float cy, float width, float height);
+std::int32_t UIT_view_HideOverview();

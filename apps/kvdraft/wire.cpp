@@ -457,6 +457,7 @@ void wireToolkitDisplay() {
 // ---- session -------------------------------------------------------------------
 
 #include "commands/construct/file.h"
+#include "commands/edit/comp.h"
 #include "commands/construct/opt.h"
 #include "commands/construct/rec.h"
 #include "files/path.h"
@@ -515,6 +516,7 @@ void wireSession() {
     s.writeChecked = CON_file_WriteChecked;
     s.recordKeyword = CON_rec_Keyword;
     s.resetConstructOptions = CON_opt_ResetWords;
+    s.setCompositeSizes = EDT_comp_SetStartSizes;
     s.setConstructGridSpacing = SessionSetConstructGridSpacing;
     s.traceOpen = PLT_trace_Open;
     s.traceFile = [] { return PLTTRACE; };
@@ -533,8 +535,12 @@ void wireSession() {
 
 // ---- commands, drawing files, raster, plot, host exchange, display service ------
 
+#include "commands/annotate/sel.h"
+#include "commands/construct/geom.h"
 #include "commands/edit/services.h"
+#include "commands/edit/vis.h"
 #include "commands/inquire/geom.h"
+#include "commands/inquire/services.h"
 #include "commands/inquire/list.h"
 #include "commands/inquire/math.h"
 #include "commands/inquire/services.h"
@@ -589,6 +595,13 @@ void wireUpper() {
     EditServices& edit = EDT_services();
     edit.invertMatrix = INQ_math_InvertMatrix;
     edit.shoulderOfSpan = INQ_geom_ShoulderOfSpan;
+    edit.circleVisible = INQ_geom_CircleVisible;
+    edit.highlightGroup = ANN_sel_HighlightGroup;
+    edit.showOrRefresh = ANN_sel_ShowOrRefresh;
+    edit.askDrawing = DWF_cmd_AskDrawing;
+    edit.loadIntoModel = DWF_file_LoadIntoModel;
+    INQ_services().sampleInterval = CON_geom_VisibleArcChords;
+    UIT_services().inViewContainer = EDT_view_InContainer;
 
     OFI_ofi_AttachRenderer();
 }

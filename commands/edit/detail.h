@@ -20,3 +20,19 @@ struct DetailState {
 };
 extern DetailState CURDETAIL;
 void EDT_detail_ResetCurrent();
+
+// The start of option 1 of command 12 once per run of the command: the
+// placement of the next detail reference becomes the identity (position 0,
+// no rotation, scale 1, not mirrored). The detail commands that place
+// references are not built yet.
+void EDT_detail_ResetPlacement();
+
+// The detail selection of the detail commands, as far as the drawing
+// preview reads it: the drive of the drawings offered (the current
+// drawing's, EDT_detail_SelectionDrive).
+struct DetailSelection {
+    char drive = ' ';
+};
+extern DetailSelection DETAILSEL;
+// DETAILSEL.drive, taken from the current drawing's entry.
+char EDT_detail_SelectionDrive();

@@ -4,6 +4,11 @@ EditServices EDT_services_Defaults() {
     EditServices s;
     s.invertMatrix = [](double*, int, Status& status) { status = 1; };
     s.shoulderOfSpan = [](const double*, const double*, double*, Status& status) { status = 1; };
+    s.circleVisible = [](const float*, Status&) {};
+    s.highlightGroup = [](std::int16_t) {};
+    s.showOrRefresh = [](std::int16_t) {};
+    s.askDrawing = [](std::int16_t, std::uint8_t*) -> std::int16_t { return 1; };
+    s.loadIntoModel = [](std::uint16_t, std::uint16_t, std::uint8_t*, std::uint16_t&) -> std::int16_t { return 1; };
     return s;
 }
 

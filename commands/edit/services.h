@@ -1,10 +1,12 @@
-// commands/edit/services.h — what the curve commands ask of the program
-// around them: the matrix inversion and the conic shoulder point of the
-// inquiry commands, which stand above this folder. Set once at start-up
+// commands/edit/services.h — what the edit commands ask of the program
+// around them: the matrix inversion, the conic shoulder point and the
+// circle's window test of the inquiry commands, which stand above this folder. Set once at start-up
 // (apps/kvdraft/wire.cpp); the defaults report failure (the matrix is
 // singular, there is no shoulder), so a conic then cannot be solved and
 // says so, and nothing is written.
 #pragma once
+
+#include <cstdint>
 
 #include "common/types.h"
 
@@ -15,6 +17,21 @@ struct EditServices {
     // The shoulder of a conic span from its end rows {P0, -, w0, P1, -, w2}
     // and {D0, -, w0', D1, -, w2'}: status 0 with the point, 1 none.
     void (*shoulderOfSpan)(const double pos[8], const double der[8], double point[2], Status& status);
+    // The visible part of the arc {cx, cy, r, a0, a1} in the graphics window
+    // (the inquiry commands' circle test): status 1 with the part in
+    // VISIBLEPART (commands/edit/vis.h). The default finds nothing: status
+    // untouched.
+    void (*circleVisible)(const float circle[5], Status& status);
+    // The annotation commands' highlight of the elements of a group (by its
+    // attribute) and their show-or-refresh operation; the defaults do nothing.
+    void (*highlightGroup)(std::int16_t attribute);
+    void (*showOrRefresh)(std::int16_t mode);
+    // The drawing files: the catalogue prompt for a drawing (0 when one was
+    // chosen into entry), and the load of a stored drawing into a new model
+    // of the number (0 with row). The defaults choose nothing and load
+    // nothing (status 1).
+    std::int16_t (*askDrawing)(std::int16_t mode, std::uint8_t* entry);
+    std::int16_t (*loadIntoModel)(std::uint16_t model, std::uint16_t role, std::uint8_t* entry, std::uint16_t& row);
 };
 
 EditServices& EDT_services();

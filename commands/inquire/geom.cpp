@@ -1,15 +1,20 @@
 #include "commands/inquire/geom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
+#include "commands/edit/vis.h"
+#include "commands/inquire/services.h"
 #include "session/model.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/math.h"
 #include "store/tol.h"
 #include "store/vec.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 namespace {
 
@@ -324,4 +329,64 @@ void INQ_geom_CurveMeasure(const ElementHandle& h, std::int16_t segment, double 
     const double r = s2 / nlen + (turnsLeft > 0 ? -offset : offset);
     radius = static_cast<float>(r);
     status = 0;
+}
+
+void INQ_geom_CircleVisible(const float* circle, Status& status) {
+    if (circle[2] == 0.0f) return;
+    status = 0;
+    std::int32_t id = -1;
+    if (UIT_smenu_GetCurrentButton(id) != 0 || id <= 0) return;
+    ObjectAttribute list[3];
+    list[0].code = objattr::centre;
+    list[1].code = objattr::field;
+    list[2].code = objattr::zoom;
+    if (UIT_obj_GetAttributes(id, 3, list) < 0) return;
+    const double wx = UIT_obj_AttrFloat(list[0], 0), wy = UIT_obj_AttrFloat(list[0], 1);
+    const double f = UIT_obj_AttrFloat(list[2], 0);
+    const double W = f * UIT_obj_AttrFloat(list[1], 0) * kCircleHalfExtent;
+    const double H = f * UIT_obj_AttrFloat(list[1], 1) * kCircleHalfExtent;
+    const double Rw = std::max(W, H);
+    const double cx = circle[0], cy = circle[1], r = std::fabs(double{circle[2]});
+    double a0 = circle[3], a1 = circle[4];
+    const double d = std::hypot(wx - cx, wy - cy);
+    // Inside: the arc's whole circle lies in the window (measured from the
+    // window's centre, wherever the window has been moved to).
+    bool inside = false;
+    if (d <= Rw + r && r <= d + Rw && a0 <= a1)
+        inside = cx - wx + r <= W && cx - wx - r >= -W && cy - wy + r <= H && cy - wy - r >= -H;
+    float work[5] = {circle[0], circle[1], circle[2], circle[3], circle[4]};
+    const int mode = inside ? -1 : 0;
+    if (a1 - a0 < Rw / r * kCircleSweepFactor || inside || d <= Rw) {
+        INQ_services().sampleInterval(work, status, mode);
+        return;
+    }
+    // Only the part of the arc that faces the window is walked: one or two
+    // intervals of the arc's range within [phi - delta, phi + delta].
+    constexpr double turn = 2.0 * std::numbers::pi;
+    if (a1 <= a0) a1 += turn;
+    const double phi = std::atan2(wy - cy, wx - cx);
+    const double delta = std::max(Rw / r, kCircleLeastHalfAngle);
+    float kept[2] = {0, 0};
+    bool first = false;
+    int pieces = 0;
+    for (int k = -1; k <= 2 && pieces < 2; ++k) {
+        const double lo = std::max(a0, phi - delta + k * turn), hi = std::min(a1, phi + delta + k * turn);
+        if (!(lo < hi)) continue;
+        work[3] = static_cast<float>(lo);
+        work[4] = static_cast<float>(hi);
+        Status seen = 0;
+        INQ_services().sampleInterval(work, seen, mode);
+        if (seen == 1) {
+            if (pieces == 0) {
+                first = true;
+                kept[0] = VISIBLEPART[0];
+                kept[1] = VISIBLEPART[1];
+            } else if (first) {
+                VISIBLEPART[0] = kept[0];
+                VISIBLEPART[1] = kept[1];
+            }
+            status = 1;
+        }
+        ++pieces;
+    }
 }

@@ -42,3 +42,16 @@ void INQ_geom_ShoulderOfSpan(const double pos[8], const double der[8], double po
 // an offset curve passes on the status of the foot's search.
 void INQ_geom_CurveMeasure(const ElementHandle& h, std::int16_t segment, double t, const float* ref,
                            const float* onCurve, const float* located, float& radius, Status& status);
+
+// The window test of an arc: the half-extent constant (the window's size
+// pair times its scale is its full width and height), the sweep factor
+// (arcs sweeping less than Rw / r times it are walked whole) and the least
+// half angle of the part facing the window.
+inline constexpr double kCircleHalfExtent = 0.5;
+inline constexpr double kCircleSweepFactor = 2.0;
+inline constexpr double kCircleLeastHalfAngle = 0.2;
+// The visible part of arc {cx, cy, r, a0, a1} in the graphics window of the
+// current screen-menu button: a radius of 0 leaves status untouched; else
+// status 0, then 1 when some of the arc is visible, with the part in
+// VISIBLEPART (commands/edit/vis.h).
+void INQ_geom_CircleVisible(const float* circle, Status& status);

@@ -15,9 +15,13 @@ void noNormal(const float*, const ElementHandle&, const float*, float*, std::int
     status = 1;
 }
 
+void noChords(const float*, Status&, int) {}
+
 }  // namespace
 
+InquireServices INQ_services_Defaults() { return InquireServices{noDistance, noNormal, noChords}; }
+
 InquireServices& INQ_services() {
-    static InquireServices s{noDistance, noNormal};
-    return s;
+    static InquireServices services = INQ_services_Defaults();
+    return services;
 }

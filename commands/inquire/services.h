@@ -1,8 +1,9 @@
 // commands/inquire/services.h — what the inquiry commands ask of the
 // construction commands, which lie above this folder: the distance between
-// two picked elements and the point of a curve running along a direction.
-// Set once at start-up (apps/kvdraft/wire.cpp); each default answers
-// "not found" so that a read-out shows its failure message.
+// two picked elements, the point of a curve running along a direction, and
+// the chord walk of an arc against the graphics window. Set once at start-up
+// (apps/kvdraft/wire.cpp); each default answers "not found" so that a
+// read-out shows its failure message and a window test finds no chord.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +20,12 @@ struct InquireServices {
     // with its segment (from 1) and parameter: status 0; 1 none (the default).
     void (*curveNormalAt)(const float* direction, const ElementHandle& h, const float* hint, float* point,
                           std::int16_t& segment, float& parameter, Status& status);
+    // Walks arc {cx, cy, r, a0, a1} in chords against the window (mode -1:
+    // every chord counts as visible): visible = 1 with the visible part in
+    // VISIBLEPART (commands/edit/vis.h); untouched when no chord is visible.
+    void (*sampleInterval)(const float* arc, Status& visible, int mode);
 };
+
 InquireServices& INQ_services();
+// The defaults (tests put them back with this).
+InquireServices INQ_services_Defaults();

@@ -41,6 +41,8 @@ const CommandRecord kTable[] = {
     Command(4, 4, CON_cmd_RunF4),
     // The curves: through points, conics, editing, point chains, conversion, graph.
     Command(5, 5, EDT_cmd_RunF5),
+    // Composite elements: details, labels, markers, line breaks.
+    Command(12, 12, EDT_cmd_RunF12),
     // Cut at intersections, corners, offset contours.
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "commands/construct/geom.h"
+#include "commands/edit/vis.h"
 #include "store/cgeom.h"
 #include "store/tol.h"
 #include "tests/support/scoped_value.h"
@@ -89,22 +90,22 @@ TEST_F(ConicScale, TheVisiblePartOfAnArcWithoutTheWindowTest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::int16_t visible = 0;
+        Status visible = 0;
         CON_geom_VisibleArcChords(c.arc, visible, -1);
         EXPECT_EQ(visible, 1);
-        EXPECT_NEAR(VISIBLEARC[0], c.from[0], 1e-4);
-        EXPECT_NEAR(VISIBLEARC[1], c.from[1], 1e-4);
+        EXPECT_NEAR(VISIBLEPART[0], c.from[0], 1e-4);
+        EXPECT_NEAR(VISIBLEPART[1], c.from[1], 1e-4);
         if (std::isnan(c.to[0])) {
-            EXPECT_TRUE(std::isfinite(VISIBLEARC[2]) && std::isfinite(VISIBLEARC[3]));
+            EXPECT_TRUE(std::isfinite(VISIBLEPART[2]) && std::isfinite(VISIBLEPART[3]));
             continue;
         }
-        EXPECT_NEAR(VISIBLEARC[2], c.to[0], 1e-4);
-        EXPECT_NEAR(VISIBLEARC[3], c.to[1], 1e-4);
+        EXPECT_NEAR(VISIBLEPART[2], c.to[0], 1e-4);
+        EXPECT_NEAR(VISIBLEPART[3], c.to[1], 1e-4);
     }
     const float bad[5] = {0, 0, 1, NAN, 1};
-    std::int16_t visible = 9;
+    Status visible = 0;
     CON_geom_VisibleArcChords(bad, visible, -1);
-    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(visible, 0) << "an arc that is not finite has no visible chord";
 }
 
 }  // namespace

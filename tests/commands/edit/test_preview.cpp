@@ -1,0 +1,168 @@
+// The drawing preview: the identifier prompt cancelled, a drawing that cannot
+// be loaded, and the overview's view of empty, tiny, large and unit-0
+// drawings; the scratch model never outlives the preview.
+#include "tests/commands/edit/curve_fixture.h"
+
+#include <cstring>
+#include <vector>
+
+#include "commands/edit/preview.h"
+#include "commands/edit/services.h"
+#include "store/drawing.h"
+#include "store/geom.h"
+#include "tests/display/text_support.h"
+#include "tests/store/geom_elements.h"
+#include "display/ext.h"
+#include "store/scan.h"
+#include "store/model.h"
+#include "toolkit/view.h"
+
+using namespace curvetest;
+
+namespace {
+
+// What the fake loader puts into the scratch model: notes of a height (and a
+// line, which the view does not fit: it fits the notes) and the drawing's
+// scale; status is its answer. box is the notes' box as the element display
+// measures it.
+struct Fake {
+    std::vector<float> notes;  // heights; note i at (10 i, 5 i)
+    float scale = 1;
+    std::int16_t status = 0;
+    int asked = 0;
+    ExtentBox box;
+};
+Fake g_fake;
+
+std::int16_t Ask(std::int16_t, std::uint8_t* entry) {
+    ++g_fake.asked;
+    std::memcpy(entry + kEntryIdentifierOffset, "BRACKET,A", 9);
+    return 0;
+}
+
+std::int16_t Load(std::uint16_t model, std::uint16_t, std::uint8_t*, std::uint16_t& row) {
+    if (g_fake.status != 0) return g_fake.status;
+    if (MS_model_AddRow(model, 1, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 19;
+    MS_model_Select(row);
+    MS_model_InitFixedElements(0, 0);
+    MS_model_SetScale(g_fake.scale);
+    storeReals(2, 0, {0, 1, -500, -500, 500});
+    for (std::size_t i = 0; i < g_fake.notes.size(); ++i) {
+        TestNote n;
+        n.height = g_fake.notes[i];
+        n.width = 0.8f * n.height;
+        n.spacing = 0.2f * n.height;
+        n.x = 10.0f * static_cast<float>(i);
+        n.y = 5.0f * static_cast<float>(i);
+        n.text = "AB";
+        const std::vector<std::uint32_t> p = notePayload(n);
+        std::int16_t spec[8] = {1000, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(p.size()), p.data(), serial, h, st);
+        EXPECT_EQ(st, 0);
+    }
+    MS_cont_CommitOrRollback(1);
+    MS_scan_PushPop(1);
+    MS_scan_SetClasses(5, 0, 0, 0, 0, 0, 0, 0, 1);
+    ExtentWalker w;
+    w.modelRow = static_cast<std::int16_t>(row);
+    DSP_ext_ElementExtents(w, g_fake.box);
+    MS_scan_PushPop(2);
+    return 0;
+}
+
+class PreviewTest : public CurveTest {
+protected:
+    void SetUp() override {
+        CurveTest::SetUp();
+        saved = EDT_services();
+        EDT_preview_Reset();
+        UIT_view_HideOverview();
+        g_fake = Fake{};
+        std::int16_t old = 0;
+        SES_msg_SelectSection(12, old);
+    }
+    void TearDown() override {
+        EDT_services() = saved;
+        CurveTest::TearDown();
+    }
+    void Fakes() {
+        EDT_services().askDrawing = Ask;
+        EDT_services().loadIntoModel = Load;
+    }
+    void ExpectBackAtWork() {
+        EXPECT_EQ(MS_model_FindRow(kPreviewModelNumber), 0) << "the scratch model is left";
+        EXPECT_EQ(MS_model_GetCurrentRow(), mainRow);
+        EXPECT_EQ(MS_model_GetWorkRow(), mainRow);
+    }
+    EditServices saved{};
+};
+
+TEST_F(PreviewTest, CancelledPromptPreviewsNothing) {
+    EDT_services() = EDT_services_Defaults();  // the prompt gives no identifier
+    EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
+    EXPECT_EQ(OVERVIEW.open, 0);
+    ExpectBackAtWork();
+}
+
+TEST_F(PreviewTest, ADrawingThatCannotBeLoadedLeavesNoScratchModel) {
+    Fakes();
+    g_fake.status = 10;
+    EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
+    EXPECT_EQ(g_fake.asked, 1);
+    EXPECT_EQ(PREVIEWSTATE.previewModel, 0);
+    EXPECT_EQ(PREVIEWSTATE.loadStatus, 10);
+    EXPECT_TRUE(Shown("The drawing cannot be shown: error 10"));
+    ExpectBackAtWork();
+}
+
+TEST_F(PreviewTest, ViewSizesAndCentres) {
+    Fakes();
+    struct Case {
+        const char* what;
+        std::vector<float> notes;
+        float scale;
+        bool limit;  // both sides shown at the size limit
+    };
+    const Case cases[] = {
+        {"no notes: the limit about the origin", {}, 1, true},
+        {"tiny", {0.001f}, 1, false},
+        {"at scale 2", {0.5f, 0.5f}, 2, false},
+        {"large: the limit", {40, 40, 40}, 1, true},
+        {"drawing unit 0: the limit about its box", {0.5f}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_fake = Fake{};
+        g_fake.notes = c.notes;
+        g_fake.scale = c.scale;
+        EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
+        ExpectBackAtWork();
+        // The box grows by a twentieth of its smaller side on every side; the
+        // view is centred on it, its sides divided by the drawing's scale.
+        const ExtentBox& b = g_fake.box;
+        double cx = 0, cy = 0, w = 6, h = 6;
+        if (!c.notes.empty()) {
+            const double bw = double{b.xmax} - b.xmin, bh = double{b.ymax} - b.ymin, m = 0.05 * std::min(bw, bh);
+            cx = b.xmin - m + 0.5 * (bw + 2 * m);
+            cy = b.ymin - m + 0.5 * (bh + 2 * m);
+            if (!c.limit) {
+                w = (bw + 2 * m) / c.scale;
+                h = (bh + 2 * m) / c.scale;
+                EXPECT_LT(w, 6);
+                EXPECT_LT(h, 6);
+            }
+        }
+        EXPECT_NEAR(PREVIEWSTATE.viewWidth, w, 1e-4);
+        EXPECT_NEAR(PREVIEWSTATE.viewHeight, h, 1e-4);
+        EXPECT_NEAR(PREVIEWSTATE.centreX, cx, 1e-3);
+        EXPECT_NEAR(PREVIEWSTATE.centreY, cy, 1e-3);
+        EXPECT_FLOAT_EQ(OVERVIEW.size[0], PREVIEWSTATE.viewWidth);
+        EXPECT_FLOAT_EQ(OVERVIEW.centre[1], PREVIEWSTATE.centreY);
+        UIT_view_HideOverview();
+    }
+}
+
+}  // namespace
