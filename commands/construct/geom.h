@@ -137,12 +137,34 @@ void CON_geom_ResetOffsetBase();
 // it exceeds this times the distance between the curve's ends.
 inline constexpr double kConcaveOffsetFactor = 0.5;
 
-// --- Services of the construction workers still to come -------------------------------
-// Scales the elliptic arc conic about its centre until it touches other
-// (near hint) and gives its definition {centre, u, v, s0, s1}. Pending: it
-// finds no scale and answers 1.
+// --- Scaling a conic to touch an element -------------------------------------------------------
+// The conic record: centre O, axes A1 and A2 (its point at angle t is
+// O + cos t A1 + sin t A2), then five further words kept as they are.
+inline constexpr int kConicRecordReals = 11;
+// Lengths at or below this are not divided by (a point on the centre, a line
+// through it); the halvings of the touching parameter of a circle.
+inline constexpr double kConicScaleThreshold = 1e-9;
+inline constexpr int kConicScaleRounds = 60;
+
+// Scales the conic of conic (a circle or arc, or an elliptic arc) about its
+// centre until it passes through other (a point, an instance's point, the
+// middle or first point of a composite) or touches it (a line, a circle
+// nearest hint, a polyline's segment nearest hint, a curve's tangent at its
+// point nearest hint, a composite's line); a labelled element stands for its
+// first member. definition = the scaled conic record; 0, or 1 when the
+// conic has no parameters, the kind is not handled or no scale was found.
 std::int16_t CON_geom_ScaleConicToTouch(const ElementHandle& conic, const ElementHandle& other, const float* hint,
                                         float* definition);
+// |Q - O| / |P - O|; 0 when |P - O| is not above the threshold.
+double CON_geom_DistanceRatio(const double* o, const double* p, const double* q);
+// The scale that takes the conic through point (0 for a point on the centre).
+double CON_geom_ScaleThroughPoint(const float* conic, const float* point);
+// The scale at which the conic touches the line {nx, ny, c} (any length of
+// n); 0 for a line through the centre.
+double CON_geom_ScaleToLine(const float* conic, const float* line);
+// The scale at which the conic touches the circle {cx, cy, r}, the touching
+// point nearest hint; 0 when it never does.
+double CON_geom_ScaleToCircle(const float* conic, const float* circle, const float* hint);
 
 // --- Visible part of an arc ----------------------------------------------------------
 // The chords of a visible-arc walk: n = s / (TurningTolerance x this) + 1/2,
