@@ -64,6 +64,11 @@ struct SessionServices {
                               const std::int32_t options[3]);
     // The paste dialog's procedure (null: there is none yet).
     UiDialogProc pasteDialog;
+    // The colour panel asks the sheet commands to show their status again
+    // after the current colour changed, and to redraw the work model (null:
+    // nothing to do).
+    void (*sheetShowStatus)() = nullptr;
+    void (*sheetRedrawAll)() = nullptr;
 };
 
 SessionServices& SES_services();

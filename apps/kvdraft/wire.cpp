@@ -13,6 +13,7 @@
 #include <span>
 
 #include "commands/annotate/dim.h"
+#include "commands/edit/sheet.h"
 #include "commands/edit/view.h"
 #include "common/le.h"
 #include "display/colour.h"
@@ -476,6 +477,8 @@ void wireSession() {
     s.currentEntry = DWF_cur_GetEntry;
     s.checkAccess = [](const char* path, std::int32_t mode) -> std::int32_t { return DWF_fs_CheckAccess(path, mode); };
     s.startPlot = SessionStartPlot;
+    s.sheetShowStatus = EDT_sheet_ShowStatus;
+    s.sheetRedrawAll = EDT_sheet_RedrawAll;
     // The button panels run their buttons' entries as the menu bar does.
     SHELL.runEntry = [](std::int32_t type, std::int32_t code, const char* text, std::int16_t* eventWord) {
         std::int32_t selected = 0;
