@@ -69,6 +69,9 @@ struct SessionServices {
     // nothing to do).
     void (*sheetShowStatus)() = nullptr;
     void (*sheetRedrawAll)() = nullptr;
+    // The overview window's entry asks the curve command to build its curve
+    // data into the current (new) container (null: nothing is built).
+    void (*overviewBuild)() = nullptr;
 };
 
 SessionServices& SES_services();

@@ -13,6 +13,7 @@
 #include <span>
 
 #include "commands/annotate/dim.h"
+#include "commands/edit/curve.h"
 #include "commands/edit/sheet.h"
 #include "commands/edit/view.h"
 #include "common/le.h"
@@ -479,6 +480,10 @@ void wireSession() {
     s.startPlot = SessionStartPlot;
     s.sheetShowStatus = EDT_sheet_ShowStatus;
     s.sheetRedrawAll = EDT_sheet_RedrawAll;
+    // The overview window's entry builds the graph of the curve last shown.
+    s.overviewBuild = [] {
+        if (OVERVIEWCURVE.number != 0) EDT_curve_Build(OVERVIEWCURVE, 1);
+    };
     // The button panels run their buttons' entries as the menu bar does.
     SHELL.runEntry = [](std::int32_t type, std::int32_t code, const char* text, std::int16_t* eventWord) {
         std::int32_t selected = 0;
