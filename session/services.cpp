@@ -49,6 +49,7 @@ std::int32_t NoPlot(const PrintRequest&, const std::uint8_t*, const std::int32_t
 SessionServices& SES_services() {
     static SessionServices services{NoCommand,   NoDump,      NoWorkFile, NoWrite,      NoKeyword, NoOptions,
                                     NoGridSpacing, NoTrace,   NoTraceFile, NoEntry,     NativeAccess, NoPlot,
-                                    nullptr,     nullptr,     nullptr,      nullptr};
+                                    nullptr,     nullptr,     nullptr,      nullptr,
+                                    nullptr};
     return services;
 }

@@ -72,6 +72,9 @@ struct SessionServices {
     // The overview window's entry asks the curve command to build its curve
     // data into the current (new) container (null: nothing is built).
     void (*overviewBuild)() = nullptr;
+    // Ends the session, as the end-of-session question's first button asks
+    // (null: nothing ends).
+    void (*endSession)() = nullptr;
 };
 
 SessionServices& SES_services();

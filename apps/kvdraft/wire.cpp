@@ -107,7 +107,7 @@ void wireStore() {
     s.clearMessageLine = SES_msg_ClearLine;
     s.showFieldMessage = SES_msg_GetText;
     s.messageParameters = storeWire::messageParameters;
-    s.showStatusArea = SES_area_Show;
+    s.showStatusArea = SES_area_ShowStatus;
     s.inputEvent = storeWire::inputEvent;
     s.inputTextCopy = storeWire::inputTextCopy;
     s.waitInput = SES_input_Wait;
@@ -426,6 +426,7 @@ void wireToolkitDisplay() {
 #include "session/dlg.h"
 #include "session/loop/cmd.h"
 #include "session/loop/menu.h"
+#include "session/loop/sess.h"
 #include "session/services.h"
 
 static_assert(kSessionEntryBytes == kDrawingEntryBytes && kSessionEntryIdOffset == kEntryIdentifierOffset &&
@@ -478,6 +479,7 @@ void wireSession() {
     s.currentEntry = DWF_cur_GetEntry;
     s.checkAccess = [](const char* path, std::int32_t mode) -> std::int32_t { return DWF_fs_CheckAccess(path, mode); };
     s.startPlot = SessionStartPlot;
+    s.endSession = SES_sess_End;
     s.sheetShowStatus = EDT_sheet_ShowStatus;
     s.sheetRedrawAll = EDT_sheet_RedrawAll;
     // The overview window's entry builds the graph of the curve last shown.

@@ -257,7 +257,8 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
         return !popup.empty();
     }));
     const Geometry p = GeometryOf(popup);
-    Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h * 3 / 8)});
+    // Six entries: the second one's middle lies a quarter of the way down.
+    Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h / 4)});
     Xdotool({"click", "1"});
 
     // Typed text reaches the session as a value when Enter ends it.

@@ -378,6 +378,10 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         {"kvlaysid", 0, {10, 101, 102, 103, 104, 105, 106, 107, 108}},
         {"kvlayrow", 0, {10, 101, 102, 103, 104, 105, 106, 107, 108}},
         {"kvmovpnl", 0, {10, 90, 101, 102, 103, 108}},
+        // The colour panel's buttons and the two control panels.
+        {"kvcolpnl", 0, {0, 1, 2}},
+        {"kvctlpn1", 0, {1, 2}},
+        {"kvctlpn2", 0, {1, 2}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
