@@ -39,6 +39,9 @@ fi
 if [ -f "$KVDRAFT_WORKDIR/about.png" ]; then
   echo "The information dialog the demo opened: $KVDRAFT_WORKDIR/about.png"
 fi
+if [ -f "$KVDRAFT_WORKDIR/colours.png" ]; then
+  echo "The colour panel with the colour the demo picked: $KVDRAFT_WORKDIR/colours.png"
+fi
 echo "The demo's printed pages (one per copy):" "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
 echo "The raster command's TIFF output and the window dump (f8):" "$KVDRAFT_WORKDIR"/bracket-turned.tif "$KVDRAFT_WORKDIR"/kvdump[0-9]*.tif
 echo "drawing files on drive D ($KVDRIVE_D):"

@@ -33,13 +33,13 @@ constexpr std::int32_t kPartRow = 1, kPartCell = 2, kPartRowMark = 3, kPartSelec
 std::int32_t Key(std::int32_t part, std::int32_t index) { return kSegmentKind << 24 | part << 16 | (index & 0xFFFF); }
 
 // Where the panel stands in the drawing area and where its parts stand in it.
-constexpr float kPanelRect[4] = {0.30f, -0.30f, 0.98f, 0.95f};
-constexpr float kSliderRects[3][4] = {{-0.70f, -0.36f, 0.70f, -0.24f},
-                                      {-0.70f, -0.54f, 0.70f, -0.42f},
-                                      {-0.70f, -0.72f, 0.70f, -0.60f}};
+constexpr float kPanelRect[4] = {0.05f, -0.60f, 0.98f, 0.97f};
+constexpr float kSliderRects[3][4] = {{-0.70f, -0.32f, 0.70f, -0.22f},
+                                      {-0.70f, -0.48f, 0.70f, -0.38f},
+                                      {-0.70f, -0.64f, 0.70f, -0.54f}};
 constexpr float kRowTop = 0.96f;     // top of row 1
-constexpr float kRowHeight = 0.075f;
-constexpr float kCellHeight = 0.062f;
+constexpr float kRowHeight = 0.085f;
+constexpr float kCellHeight = 0.072f;
 constexpr float kFirstCellX = 0.8125f;  // centre of a row's first cell, from the right
 constexpr float kCellStep = 0.17f;
 constexpr float kCellHalfWidth = 0.075f;
