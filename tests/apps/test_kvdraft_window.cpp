@@ -207,8 +207,9 @@ TEST_F(KvdraftWindow, DemoSnapshotOfTheWindowEqualsTheHeadlessOne) {
     // toolkit.png: after the clicks on the pane's title bar, buttons and menu,
     // the keypad key that shows the movable panel, the click on its list's
     // scroll bar and the pointer over a row; demo.png: the built drawing;
-    // about.png: the information dialog open over it.
-    for (const char* picture : {"toolkit.png", "demo.png", "about.png"}) {
+    // about.png: the information dialog open over it; colours.png: the colour
+    // panel after the click on a cell, which moved the selection and the sliders.
+    for (const char* picture : {"toolkit.png", "demo.png", "about.png", "colours.png"}) {
         const Shot a(dir_.path() / "headless" / picture), b(dir_.path() / "window" / picture);
         ASSERT_TRUE(a.ok()) << picture;
         ASSERT_TRUE(b.ok()) << picture;
