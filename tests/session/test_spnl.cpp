@@ -14,7 +14,9 @@
 #include "display/colour.h"
 #include "platform/gwl.h"
 #include "platform/headless.h"
+#include "session/cmd.h"
 #include "session/input.h"
+#include "session/services.h"
 #include "tests/support/panel_press.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/toolkit_input.h"
@@ -257,6 +259,65 @@ TEST_F(ColourPanelTest, AClickOnACellPicksItsColour) {
     ASSERT_TRUE(ToolkitInput::DevicePoint(handle, x, y, dx, dy));
     ToolkitInput::Click(dx, dy);
     EXPECT_EQ(COLOURWORDS.current, 84);
+}
+
+}  // namespace
+
+namespace {
+
+int g_redraws = 0, g_statuses = 0;
+
+// While the colour command runs, a pick tells the sheet commands; in colour
+// mode 3 the model is redrawn and the command's state word set, in mode 5
+// with the alternative colour on the picked colour becomes the alternative.
+TEST_F(ColourPanelTest, PicksDuringTheColourCommand) {
+    const SessionServices saved = SES_services();
+    g_redraws = g_statuses = 0;
+    SES_services().sheetRedrawAll = [] { ++g_redraws; };
+    SES_services().sheetShowStatus = [] { ++g_statuses; };
+    SES_cmd_Reset();
+    CMDSTATE.function = 5;
+    ASSERT_EQ(SES_spnl_Open(), 0);
+    struct Case {
+        std::int16_t mode, altSwitch, colour;
+        int redraws, statuses;
+        std::int16_t state, alt;
+    };
+    const Case cases[] = {
+        {3, 0, 20, 1, 1, 2, -1},   // mode 3: redraw, state 2
+        {5, 1, 30, 0, 1, 0, 30},   // mode 5 with the switch on: the alternative follows
+        {5, 0, 40, 0, 1, 0, -1},   // the switch off: nothing marked
+        {1, 1, 121, 0, 0, 0, -1},  // a special colour: only the sliders
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        g_redraws = g_statuses = 0;
+        COLOURWORDS.mode = c.mode;
+        COLOURWORDS.altSwitch = c.altSwitch;
+        COLOURWORDS.altColour = -1;
+        COLOURWORDS.commandState = 0;
+        EXPECT_EQ(Offer(Pick(c.colour)), 0);
+        EXPECT_EQ(g_redraws, c.redraws);
+        EXPECT_EQ(g_statuses, c.statuses);
+        EXPECT_EQ(COLOURWORDS.commandState, c.state);
+        EXPECT_EQ(COLOURWORDS.altColour, c.alt);
+        if (c.alt >= 0) {
+            EXPECT_EQ(COLOURPANEL.markedCell, SES_spnl_FindCell(c.alt)->handle);
+        }
+    }
+    // Hiding while the command runs clears the shown flag.
+    SES_spnl_Hide();
+    EXPECT_EQ(COLOURWORDS.panelShown, 0);
+    SES_cmd_Reset();
+    SES_services() = saved;
+}
+
+TEST_F(ColourPanelTest, NoFreeIdRefusesTheOpening) {
+    // Every form id in use: the panel cannot get a window.
+    for (std::int32_t id = OBJ_FIRST_FORM; id < OBJ_FORM_END; ++id) ASSERT_EQ(UIT_obj_Create(id, 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(SES_spnl_Open(), -6);
+    EXPECT_EQ(COLOURPANEL.windowId, -1);
+    EXPECT_EQ(COLOURWORDS.panelShown, 0);
 }
 
 }  // namespace
