@@ -50,6 +50,6 @@ SessionServices& SES_services() {
     static SessionServices services{NoCommand,   NoDump,      NoWorkFile, NoWrite,      NoKeyword, NoOptions,
                                     NoGridSpacing, NoTrace,   NoTraceFile, NoEntry,     NativeAccess, NoPlot,
                                     nullptr,     nullptr,     nullptr,      nullptr,
-                                    nullptr};
+                                    nullptr,     nullptr};
     return services;
 }

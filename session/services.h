@@ -75,6 +75,9 @@ struct SessionServices {
     // Ends the session, as the end-of-session question's first button asks
     // (null: nothing ends).
     void (*endSession)() = nullptr;
+    // Opens the plot set-up form (name or null, mode) from the defaults form
+    // (null: there is none).
+    std::int32_t (*plotForm)(const char* name, std::int32_t mode) = nullptr;
 };
 
 SessionServices& SES_services();

@@ -426,6 +426,7 @@ void wireToolkitDisplay() {
 #include "session/dlg.h"
 #include "session/loop/cmd.h"
 #include "session/loop/menu.h"
+#include "plot/form.h"
 #include "session/loop/sess.h"
 #include "session/services.h"
 
@@ -480,6 +481,10 @@ void wireSession() {
     s.checkAccess = [](const char* path, std::int32_t mode) -> std::int32_t { return DWF_fs_CheckAccess(path, mode); };
     s.startPlot = SessionStartPlot;
     s.endSession = SES_sess_End;
+    s.plotForm = [](const char* name, std::int32_t page) -> std::int32_t {
+        PLT_form_Open(name, page);
+        return 0;
+    };
     s.sheetShowStatus = EDT_sheet_ShowStatus;
     s.sheetRedrawAll = EDT_sheet_RedrawAll;
     // The overview window's entry builds the graph of the curve last shown.
