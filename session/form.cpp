@@ -119,17 +119,22 @@ void ReadNumber(std::int32_t key, Set set) {
     if (!item) return;
     // The completion of an entry clamps the shown value and notes whether it
     // was outside; a validation reads the shown text again.
+    // The completion of an entry shows the value held at its bounds and
+    // notes that it was outside; the refusal stands until the item is
+    // entered again with a value inside.
     std::int32_t clamp = UIT_panel_GetClampState(p, key);
     const float v = UIT_panel_GetNumber(p, key);
-    if (F.validating) clamp = UIT_panel_GetClampState(p, key) != 0 ? UIT_panel_GetClampState(p, key) : clamp;
+    if (F.validating) clamp = UIT_panel_GetClampState(p, key) != 0 || F.refused == key ? 1 : 0;
     if (v == kPanelNoNumber) return;
     if (clamp != 0) {
         F.pending = key;
+        F.refused = key;
         UIT_panel_SetClampState(p, key, 0);
         return;
     }
     set(v);
     if (F.pending == key) F.pending = 0;
+    if (F.refused == key) F.refused = 0;
     F.changed = true;
     EditNext(key);
 }
@@ -731,6 +736,7 @@ void UIT_form_OpenDefaults() {
     W = DEFAULTS;
     F.current = 0;
     F.pending = 0;
+    F.refused = 0;
     F.lastKind = 0;
     F.lastButtons = -1;
     F.greyed = 0;
@@ -877,7 +883,7 @@ std::int32_t UIT_form_CloseDefaults() {
     if (F.formId < 0) return 0;
     SES_help_Show(kHelpPop);
     UIT_form_DefaultsValidate();
-    F.pending = 0;
+    F.pending = F.refused = 0;
     if (!EditorMode()) UIT_panel_EndEdit(Page());
     SES_input_RemoveHandler(UIT_form_DefaultsEvent);
     if (F.current > 0 && F.pages[F.current].window >= 0) SetVisible(F.pages[F.current].window, 0);

@@ -46,6 +46,7 @@ struct DefaultsFormState {
     std::int32_t current = 0;            // the page shown, 0 none yet
     std::vector<std::int32_t> numbers;   // numeric and text entry items of the page (at most 15)
     std::int32_t pending = 0;            // a numeric item whose value was out of range
+    std::int32_t refused = 0;            // the item whose entry was refused, until entered again
     std::string shown;                   // the message line's text
     float previousFactor = 1;            // upi when the lengths were last scaled
     bool changed = false, unitsChanged = false, applied = false, validating = false, loading = false,

@@ -382,6 +382,9 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         {"kvcolpnl", 0, {0, 1, 2}},
         {"kvctlpn1", 0, {1, 2}},
         {"kvctlpn2", 0, {1, 2}},
+        // The system defaults form: its last page, the input test (variants 0..7 are the
+        // frame and the other pages).
+        {"kvdefrm", 9, {700, 701, 702, 703, 704, 705, 721, 754}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
