@@ -423,7 +423,8 @@ void FillDimensions() {
     SetToggle(W.gap_code == 4 ? 614 : W.gap_code == 5 ? 615 : 616, true);
     SetText(617, std::to_string(W.dim_length_precision));
     SetNumber(618, W.dim_angle_precision);
-    for (std::int32_t k = 619; k <= 625; ++k) SetNumber(k, *DimLength(k));
+    for (std::int32_t k = 619; k <= 625; ++k)
+        if (const float* f = DimLength(k)) SetNumber(k, *f);
     SetToggle(W.dim_length_format == 2 ? 627 : W.dim_length_format == 1 ? 628 : 626, true);
     SetToggle(W.dim_angle_format == 3 ? 630 : 629, true);
     SetToggle(631, W.dim_leading_zero != 0);
@@ -518,7 +519,8 @@ void StoreMarker(char* field, std::int32_t value) {
 void FillSizes() {
     F.numbers.clear();
     SetToggle(400, W.view_convention == 1);
-    for (std::int32_t k : {401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 412, 423, 430}) SetNumber(k, *SizeLength(k));
+    for (std::int32_t k : {401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 412, 423, 430})
+        if (const float* f = SizeLength(k)) SetNumber(k, *f);
     SetNumber(411, W.text_box_limit);
     SetToggle(413, W.box_display != 0);
     SelectValue(422, MarkerValue(W.point_type));
