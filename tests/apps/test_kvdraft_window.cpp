@@ -352,3 +352,21 @@ TEST_F(KvdraftWindow, AClickOnThePasteDialogsOkPastesTheClipboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// kvdraft -def in the real window: the script's clicks on the units page, its
+// mm button, Save and Close reach the form's items, and the user's defaults
+// file (under the run's HOME) says so.
+TEST_F(KvdraftWindow, TheDefaultsFormTakesClicksInTheWindow) {
+    const fs::path run = dir_.path() / "def";
+    fs::create_directories(run);
+    const pid_t kv = Kvdraft("def", {"--layer", "window", "--events", KV_SOURCE_DIR "/data/scripts/defaults.evs", "-def"},
+                             true);
+    EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
+    const std::string text = Slurp(run / "home" / ".config" / "kvdraft" / "kvdtr.sys");
+    EXPECT_NE(text.find("\nupi=25.400000\n"), std::string::npos) << text << Slurp(run / "err.txt");
+    EXPECT_TRUE(fs::exists(run / "defaults.png"));
+}
+
+}  // namespace
