@@ -24,6 +24,7 @@
 #include "session/start.h"
 #include "store/model.h"
 #include "toolkit/desc.h"
+#include "toolkit/fkey.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
 #include "toolkit/style.h"
@@ -902,7 +903,14 @@ std::int32_t UIT_form_CloseDefaults() {
         return 0;
     }
     DSP_view_ShowScale();
+    std::int32_t layout = 0;
+    SES_shell_GetLayout(layout);
     SES_shell_SetLayout(DEFAULTS.fkb_sidebar_placement);
+    // The view windows are laid out anew with another layout: the drawing is drawn in them again.
+    if (layout != DEFAULTS.fkb_sidebar_placement) DSP_view_RedrawAll();
+    // The standard keys follow a changed command_bar_mask; the bar is drawn again.
+    UIT_fkey_Rebuild(0);
+    UIT_fkey_DrawAll();
     return 0;
 }
 

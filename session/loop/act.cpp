@@ -4,7 +4,6 @@
 #include "platform/gwl.h"
 #include "session/cmd.h"
 #include "session/dlg.h"
-#include "session/form.h"
 #include "session/help.h"
 #include "session/info.h"
 #include "session/loop/cmd.h"
@@ -43,7 +42,7 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
     // Forms and panels of later issues.
     case ACT_PLOT_FORM:
     case ACT_SETTINGS_FORM:
-    case ACT_DEFAULTS_FORM: UIT_form_OpenDefaults(); break;
+    case ACT_DEFAULTS_FORM: SES_cmd_ActionNotAvailable(code); break;
     case ACT_COLOUR_PANEL: SES_spnl_Open(); break;
     default: break;
     }
