@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -123,9 +124,25 @@ std::string kvdtrdv_file_Text(const DefaultsRecord& record) {
     return text;
 }
 
+std::string kvdtrdv_user_defaults_path() {
+    std::string dir;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) dir = x;
+    else if (const char* h = std::getenv("HOME"); h && *h) dir = std::string(h) + "/.config";
+    else return {};
+    return dir + "/kvdraft/" + kFileName;
+}
+
 int kvdtrdv_find_file(int flag, char drive, char* path) {
     if (!path) return -1;
     if (flag != 0) return exists(path) ? 0 : -1;
+    // The user's own file first: the installation's copy is read-only for users.
+    if (const std::string user = kvdtrdv_user_defaults_path(); !user.empty() && user.size() < kPath) {
+        struct stat st {};
+        if (::stat(user.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            setPath(path, user);
+            return 0;
+        }
+    }
     setPath(path, kFileName);
     if (exists(path)) return 0;
     setPath(path, drivePath(drive, '/'));

@@ -1,7 +1,8 @@
 // defaults/file.h — the defaults file "kvdtr.sys": finding it, reading it into a
 // DefaultsRecord, writing a whole record back, reading and changing one key.
 //
-// The file is found in the current directory first, then as
+// The file is found as the user's own file first (kvdtrdv_user_defaults_path),
+// then in the current directory, then as
 // "<drive>:/kvhome/kvdtr.sys" on the drive of the installation. Paths are
 // system paths ("C:/kvhome/kvdtr.sys"), opened through PF_path_ToNative; path
 // buffers hold 256 bytes. The writer replaces the file whole through a
@@ -49,6 +50,11 @@ int kvdtrdv_read_key(char drive, const char* key, char* value, DefaultsRecord* r
 // unknown; otherwise the writer's result.
 int kvdtrdv_update_key(char drive, char* path, const char* key, const char* value);
 }
+
+// The user's own defaults file, read before the others and written by the
+// defaults form: $XDG_CONFIG_HOME/kvdraft/kvdtr.sys, else
+// $HOME/.config/kvdraft/kvdtr.sys; empty when neither setting is there.
+std::string kvdtrdv_user_defaults_path();
 
 // The whole text the writer puts into the file for record.
 std::string kvdtrdv_file_Text(const DefaultsRecord& record);

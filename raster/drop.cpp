@@ -518,7 +518,7 @@ std::int32_t RAS_drop_CloseDialog(std::int32_t) {
     return EV_NODATA;
 }
 
-std::int32_t RAS_drop_AreaCallback(std::int32_t, std::int16_t* result) {
+std::int32_t RAS_drop_AreaCallback(RawEvent*, std::int16_t* result, std::int32_t) {
     if (result) *result = EV_NODATA;
     return EV_NODATA;
 }

@@ -81,7 +81,7 @@ std::int32_t RAS_drop_FieldDone(RawEvent* raw, Panel* panel, std::int32_t next, 
 // 4 (no data), the class that ends the dialog's wait.
 std::int32_t RAS_drop_CloseDialog(std::int32_t word);
 // The message area's callback while it explains a failed description: 4.
-std::int32_t RAS_drop_AreaCallback(std::int32_t word, std::int16_t* result);
+std::int32_t RAS_drop_AreaCallback(RawEvent* event, std::int16_t* result, std::int32_t code);
 
 // The percentage of rows read, kept (and shown while a dialog is open).
 void RAS_drop_ShowProgress(std::int32_t row, std::int32_t rows);

@@ -18,6 +18,11 @@ mkdir -p "$KVDRAFT_WORKDIR"
 KVDRAFT_WORKDIR="$(cd "$KVDRAFT_WORKDIR" && pwd)"
 repo="$PWD"
 export KVDRIVE_D="${KVDRIVE_D:-$PWD/build/release/drawings}"
+# The user's own defaults file would be read before the shipped one: the demo
+# runs with an empty configuration directory of its own.
+export XDG_CONFIG_HOME="$KVDRAFT_WORKDIR/config-none"
+rm -rf "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_CONFIG_HOME"
 mkdir -p "$KVDRIVE_D"
 status=0
 # The printer numbers its pages from the first free name: start from none.
@@ -39,10 +44,23 @@ fi
 if [ -f "$KVDRAFT_WORKDIR/about.png" ]; then
   echo "The information dialog the demo opened: $KVDRAFT_WORKDIR/about.png"
 fi
+if [ -f "$KVDRAFT_WORKDIR/colours.png" ]; then
+  echo "The colour panel with the colour the demo picked: $KVDRAFT_WORKDIR/colours.png"
+fi
 echo "The demo's printed pages (one per copy):" "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
 echo "The raster command's TIFF output and the window dump (f8):" "$KVDRAFT_WORKDIR"/bracket-turned.tif "$KVDRAFT_WORKDIR"/kvdump[0-9]*.tif
 echo "drawing files on drive D ($KVDRIVE_D):"
 ls -lR "$KVDRIVE_D"
+# The system defaults form alone (kvdraft -def), with the user's defaults file in
+# the work directory: the script chooses mm on the units page, saves and closes.
+# Only this run sees that directory: the runs below keep the shipped defaults.
+config="$KVDRAFT_WORKDIR/config"
+rm -rf "$config"
+def=0
+(cd "$KVDRAFT_WORKDIR" && XDG_CONFIG_HOME="$config" "$repo/build/release/bin/kvdraft" --layer headless --events "$repo/data/scripts/defaults.evs" -def >/dev/null) || def=$?
+echo "kvdraft -def exited with code $def; the form as it was before the save: $KVDRAFT_WORKDIR/defaults.png; the user's defaults file $config/kvdraft/kvdtr.sys now says:"
+grep '^upi=' "$config/kvdraft/kvdtr.sys" || true
+[ "$def" -eq 0 ] || status=$def
 # The control files name their log and transfer files relative to the
 # working directory of the run.
 hxt=0

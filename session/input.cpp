@@ -423,8 +423,14 @@ void Offer(RawEvent* raw, std::int16_t& eventWord) {
         top(raw, &eventWord);
         return;
     }
-    for (int i = 0; i < reg.listenerCount && !consumed; ++i) {
-        InputHandler h = reg.listeners[static_cast<std::size_t>(i)];
+    // The listeners as they stand now: one that removes itself (a message
+    // area closed by the event) must not make the next one miss the event.
+    const auto listeners = reg.listeners;
+    const int count = reg.listenerCount;
+    for (int i = 0; i < count && !consumed; ++i) {
+        InputHandler h = listeners[static_cast<std::size_t>(i)];
+        const auto last = reg.listeners.begin() + reg.listenerCount;
+        if (std::find(reg.listeners.begin(), last, h) == last) continue;  // removed meanwhile
         if (h == reg.slot0 && reg.ownerActive) continue;
         consumed = h(raw, &eventWord) == 0;
     }

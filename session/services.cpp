@@ -51,6 +51,7 @@ void NoCompositeSizes(float, float, float, float) {}
 SessionServices& SES_services() {
     static SessionServices services{NoCommand,   NoDump,      NoWorkFile, NoWrite,      NoKeyword, NoOptions,
                                     NoGridSpacing, NoTrace,   NoTraceFile, NoEntry,     NativeAccess, NoPlot,
-                                    nullptr,     NoCompositeSizes};
+                                    nullptr,     NoCompositeSizes, nullptr, nullptr,
+                                    nullptr,     nullptr,     nullptr};
     return services;
 }

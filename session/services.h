@@ -67,6 +67,20 @@ struct SessionServices {
     // The start sizes of command 12's rectangles, length markers and circles
     // (drawing units) follow the drafting settings.
     void (*setCompositeSizes)(float rectWidth, float rectHeight, float markerLength, float circleRadius);
+    // The colour panel asks the sheet commands to show their status again
+    // after the current colour changed, and to redraw the work model (null:
+    // nothing to do).
+    void (*sheetShowStatus)() = nullptr;
+    void (*sheetRedrawAll)() = nullptr;
+    // The overview window's entry asks the curve command to build its curve
+    // data into the current (new) container (null: nothing is built).
+    void (*overviewBuild)() = nullptr;
+    // Ends the session, as the end-of-session question's first button asks
+    // (null: nothing ends).
+    void (*endSession)() = nullptr;
+    // Opens the plot set-up form (name or null, mode) from the defaults form
+    // (null: there is none).
+    std::int32_t (*plotForm)(const char* name, std::int32_t mode) = nullptr;
 };
 
 SessionServices& SES_services();

@@ -23,6 +23,7 @@
 #include "platform/uidlg.h"
 #include "platform/window.h"
 #include "session/boot.h"
+#include "session/form.h"
 #include "session/loop/menu.h"
 #include "session/loop/sess.h"
 #include "session/loop/shell.h"
@@ -60,7 +61,11 @@ const char* const kUsage =
     "\n"
 "Run mode (first argument; '-' or '/', then three letters, any case):\n"
     "  -ses             interactive session under its mode name\n"
-    "  -def             defaults editor (not available yet)\n"
+    "  -def             the system defaults form alone (the same form as File >\n"
+    "                   System defaults); saving writes the user's defaults file\n"
+    "                   $XDG_CONFIG_HOME/kvdraft/kvdtr.sys (else ~/.config/kvdraft),\n"
+    "                   closing the form ends the program with code 0, and so does\n"
+    "                   an event script that ends first, writing nothing\n"
     "  -plt -l FILE     batch plotting of a plot list file (-lr FILE: remove it after)\n"
     "  -plt -s TEXT     plot every drawing the selection text names, each to the\n"
     "                   list-plot device: \"drD didemo fi*\" (di* every directory,\n"
@@ -220,6 +225,31 @@ bool attachEvents(Layer* layer, const std::string& events) {
     return true;
 }
 
+// The defaults-editor run mode: the graphics window, the toolkit's root and
+// drawing area, the panel styles and the system defaults form alone. Closing
+// the form ends the program with code 0; so does the end of the event
+// script, with nothing written.
+int runDefaultsEditor(WindowLayer* window, const PlatformOptions& platform) {
+    if (!window && platform.events.empty() && platform.layer.empty()) {
+        std::fprintf(stderr,
+                     "kvdraft: no display to open the defaults form on (DISPLAY is not set) and no event script;\n"
+                     "run it on a desktop, or give one with --events FILE (see kvdraft --help)\n");
+        return 1;
+    }
+    if (window) {
+        if (!attachEvents(window, platform.events)) return 1;
+    } else if (auto* headless = dynamic_cast<HeadlessLayer*>(&GW_layer_Get())) {
+        if (!attachEvents(headless, platform.events)) return 1;
+    }
+    SES_msg_SetEcho(stdout);
+    UI_dlg_SetEcho(stdout);
+    if (UIT_form_RunDefaultsEditor() != 0) {
+        std::fprintf(stderr, "kvdraft: the system defaults form cannot be opened\n");
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,8 +308,7 @@ int main(int argc, char** argv) {
 
     switch (SES_start_SelectRunMode(n, args)) {
     case RunKey::defaultsEditor:
-        std::fprintf(stderr, "kvdraft: the defaults editor is not available in this build.\n");
-        return 1;
+        return runDefaultsEditor(window, platform);
     case RunKey::batchPlot:
         // Exit status 1 when the list could not be read or a job failed.
         return PLT_job_RunBatch(n, args[0], args + 1);

@@ -13,7 +13,9 @@
 #include <span>
 
 #include "commands/annotate/dim.h"
+#include "commands/edit/curve.h"
 #include "commands/edit/ltype.h"
+#include "commands/edit/sheet.h"
 #include "commands/edit/view.h"
 #include "common/le.h"
 #include "display/colour.h"
@@ -106,7 +108,7 @@ void wireStore() {
     s.clearMessageLine = SES_msg_ClearLine;
     s.showFieldMessage = SES_msg_GetText;
     s.messageParameters = storeWire::messageParameters;
-    s.showStatusArea = SES_area_Show;
+    s.showStatusArea = SES_area_ShowStatus;
     s.inputEvent = storeWire::inputEvent;
     s.inputTextCopy = storeWire::inputTextCopy;
     s.waitInput = SES_input_Wait;
@@ -470,6 +472,8 @@ void wireToolkitDisplay() {
 #include "session/dlg.h"
 #include "session/loop/cmd.h"
 #include "session/loop/menu.h"
+#include "plot/form.h"
+#include "session/loop/sess.h"
 #include "session/services.h"
 
 static_assert(kSessionEntryBytes == kDrawingEntryBytes && kSessionEntryIdOffset == kEntryIdentifierOffset &&
@@ -523,6 +527,17 @@ void wireSession() {
     s.currentEntry = DWF_cur_GetEntry;
     s.checkAccess = [](const char* path, std::int32_t mode) -> std::int32_t { return DWF_fs_CheckAccess(path, mode); };
     s.startPlot = SessionStartPlot;
+    s.endSession = SES_sess_End;
+    s.plotForm = [](const char* name, std::int32_t page) -> std::int32_t {
+        PLT_form_Open(name, page);
+        return 0;
+    };
+    s.sheetShowStatus = EDT_sheet_ShowStatus;
+    s.sheetRedrawAll = EDT_sheet_RedrawAll;
+    // The overview window's entry builds the graph of the curve last shown.
+    s.overviewBuild = [] {
+        if (OVERVIEWCURVE.number != 0) EDT_curve_Build(OVERVIEWCURVE, 1);
+    };
     // The button panels run their buttons' entries as the menu bar does.
     SHELL.runEntry = [](std::int32_t type, std::int32_t code, const char* text, std::int16_t* eventWord) {
         std::int32_t selected = 0;

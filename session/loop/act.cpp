@@ -8,6 +8,7 @@
 #include "session/info.h"
 #include "session/loop/cmd.h"
 #include "session/shell.h"
+#include "session/spnl.h"
 #include "session/text.h"
 #include "toolkit/area.h"
 #include "toolkit/form_units.h"
@@ -44,8 +45,8 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
         UIT_form_OpenSettings();
         break;
     case ACT_PLOT_FORM:
-    case ACT_DEFAULTS_FORM:
-    case ACT_COLOUR_PANEL: SES_cmd_ActionNotAvailable(code); break;
+    case ACT_DEFAULTS_FORM: SES_cmd_ActionNotAvailable(code); break;
+    case ACT_COLOUR_PANEL: SES_spnl_Open(); break;
     default: break;
     }
     SES_cmd_RestoreSaved();

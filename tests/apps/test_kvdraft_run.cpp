@@ -242,7 +242,8 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
          false},
         {"missing message files", {"--layer", "headless"}, {{"TVENV", (dir_ / "emptyroot").string()}}, "", 1, "",
          "Message file cannot be opened", false},
-        {"defaults editor not built", {"-def"}, {}, "", 1, "", "not available", false},
+        {"defaults editor without a screen or a script", {"-def"}, {}, "", 1, "", "no display to open the defaults form",
+         false},
         {"host translation without its control file", {"-hxt", "ctl"}, {}, "", 1, "", "control file ctl cannot be opened", false},
     };
     for (const Case& c : cases) {
@@ -258,6 +259,52 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
         EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
         EXPECT_EQ(fs::exists(dir_ / "work" / "kvjrnl.dat"), c.journal);
     }
+}
+
+// kvdraft -def: the system defaults form alone, driven by clicks on the
+// headless screen (the Units page at 65,203, its mm button at 240,178, Save
+// at 507,676, Close at 695,676). A save writes the user's file in
+// XDG_CONFIG_HOME and leaves the shipped one as it is; a script that ends
+// first writes nothing; the user's file is the one read; a directory that
+// cannot be made keeps the changes and says so.
+TEST_F(KvdraftRun, TheDefaultsEditorWritesTheUsersFile) {
+    const fs::path cfg = dir_ / "cfg", user = cfg / "kvdraft" / "kvdtr.sys";
+    env_["XDG_CONFIG_HOME"] = cfg.string();
+    const std::string shipped = slurp(KV_SOURCE_DIR "/data/kvdtr.sys");
+    const std::string choose = "click 65 203\nclick 240 178\n";
+    const std::string saveAndClose = choose + "click 507 676\nclick 695 676\n";
+
+    RunResult r = Exec({"--events", Script(choose).string(), "-def"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(user)) << "no save, nothing written";
+
+    r = Exec({"--events", Script(saveAndClose).string(), "-def"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string text = slurp(user);
+    EXPECT_NE(text.find("\nupi=25.400000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nplot_shift_x=0.000000\n"), std::string::npos) << text;
+    EXPECT_EQ(slurp(KV_SOURCE_DIR "/data/kvdtr.sys"), shipped) << "the shipped file is left alone";
+    struct stat st {};
+    ASSERT_EQ(::stat((cfg / "kvdraft").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // The user's file is read first: its grid spacing of 0.5 inch becomes 12.7 mm.
+    fs::remove(user);
+    std::ofstream(user) << "[kv_defaults]\nupi=1\ngrid_spacing=0.5\n";
+    r = Exec({"--events", Script(saveAndClose).string(), "-def"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    text = slurp(user);
+    EXPECT_NE(text.find("\ngrid_spacing=12.700000\n"), std::string::npos) << text;
+
+    // No directory for the user's file: a message, and the form stays with its changes.
+    const fs::path blocked = dir_ / "blocked";
+    fs::create_directories(blocked);
+    std::ofstream(blocked / "kvdraft") << "a file where the directory would be\n";
+    env_["XDG_CONFIG_HOME"] = blocked.string();
+    r = Exec({"--events", Script(saveAndClose + "snapshot kept.png\n").string(), "-def"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find((blocked / "kvdraft" / "kvdtr.sys").string()), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "kept.png")) << "the form was still open after the failed save";
 }
 
 // Damaged message files end the start-up as a missing one does: exit code 1

@@ -207,8 +207,9 @@ TEST_F(KvdraftWindow, DemoSnapshotOfTheWindowEqualsTheHeadlessOne) {
     // toolkit.png: after the clicks on the pane's title bar, buttons and menu,
     // the keypad key that shows the movable panel, the click on its list's
     // scroll bar and the pointer over a row; demo.png: the built drawing;
-    // about.png: the information dialog open over it.
-    for (const char* picture : {"toolkit.png", "demo.png", "about.png"}) {
+    // about.png: the information dialog open over it; colours.png: the colour
+    // panel after the click on a cell, which moved the selection and the sliders.
+    for (const char* picture : {"toolkit.png", "demo.png", "about.png", "colours.png"}) {
         const Shot a(dir_.path() / "headless" / picture), b(dir_.path() / "window" / picture);
         ASSERT_TRUE(a.ok()) << picture;
         ASSERT_TRUE(b.ok()) << picture;
@@ -257,7 +258,8 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
         return !popup.empty();
     }));
     const Geometry p = GeometryOf(popup);
-    Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h * 3 / 8)});
+    // Six entries: the second one's middle lies a quarter of the way down.
+    Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h / 4)});
     Xdotool({"click", "1"});
 
     // Typed text reaches the session as a value when Enter ends it.
@@ -347,6 +349,24 @@ TEST_F(KvdraftWindow, AClickOnThePasteDialogsOkPastesTheClipboard) {
         ::kill(kv, SIGTERM);
         WaitExit(kv);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// kvdraft -def in the real window: the script's clicks on the units page, its
+// mm button, Save and Close reach the form's items, and the user's defaults
+// file (under the run's HOME) says so.
+TEST_F(KvdraftWindow, TheDefaultsFormTakesClicksInTheWindow) {
+    const fs::path run = dir_.path() / "def";
+    fs::create_directories(run);
+    const pid_t kv = Kvdraft("def", {"--layer", "window", "--events", KV_SOURCE_DIR "/data/scripts/defaults.evs", "-def"},
+                             true);
+    EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
+    const std::string text = Slurp(run / "home" / ".config" / "kvdraft" / "kvdtr.sys");
+    EXPECT_NE(text.find("\nupi=25.400000\n"), std::string::npos) << text << Slurp(run / "err.txt");
+    EXPECT_TRUE(fs::exists(run / "defaults.png"));
 }
 
 }  // namespace

@@ -379,6 +379,13 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         {"kvlayrow", 0, {10, 101, 102, 103, 104, 105, 106, 107, 108}},
         {"kvmovpnl", 0, {10, 90, 101, 102, 103, 108}},
         {"kvunits", 0, {0, 1, 2, 3, 4, 5, 6, 10, 20, 21, 22, 23, 24, 30, 40, 50, 60, 70, 80, 81, 82, 83}},
+        // The colour panel's buttons and the two control panels.
+        {"kvcolpnl", 0, {0, 1, 2}},
+        {"kvctlpn1", 0, {1, 2}},
+        {"kvctlpn2", 0, {1, 2}},
+        // The system defaults form: its last page, the input test (variants 0..7 are the
+        // frame and the other pages).
+        {"kvdefrm", 9, {700, 701, 702, 703, 704, 705, 721, 754}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
