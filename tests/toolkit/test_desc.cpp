@@ -391,7 +391,8 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
-        const bool form = name.rfind("kvlay", 0) != 0 && name != "kvmovpnl";
+        // The kv... files are panels without a form header, but for the units form.
+        const bool form = name.rfind("kv", 0) != 0 || name == "kvunits";
         std::int32_t id = 50090;
         if (form) id = UIT_desc_CreateForm(c.name, 0, nullptr, nullptr, nullptr);
         else ASSERT_EQ(UIT_obj_Create(id, 0, 0, 0, nullptr, 0), 0);
