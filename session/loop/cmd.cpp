@@ -1,6 +1,7 @@
 #include "session/loop/cmd.h"
 
 #include "commands/construct/cmd.h"
+#include "commands/construct/views.h"
 #include "commands/edit/cmd.h"
 #include "files/cmd.h"
 #include "raster/cmd.h"
@@ -44,6 +45,8 @@ const CommandRecord kTable[] = {
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
     Command(9, 9, CON_cmd_RunF9),
+    // The orthographic views of a part.
+    Command(21, 21, CON_cmd_RunF21),
     // Raster images: placing, scaling, turning, regions, TIFF output.
     Command(kRasterCommand, kRasterCommand, RAS_cmd_Raster),
     // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.
