@@ -204,3 +204,11 @@ inline constexpr int kAxisRounds = 64;
 inline constexpr double kConvertDensity = 10.0;
 inline constexpr double kConvertWeight = 0.1;
 inline constexpr double kConvertWeightFactor = 0.1;
+
+// --- Views and view elements ---------------------------------------------------------
+// A view's scale lies within these: a typed scale below the lowest becomes
+// it, one above the highest becomes the highest.
+inline constexpr float kViewScaleLowest = 0.001f;
+inline constexpr float kViewScaleHighest = 1000.0f;
+// A side point on the positive side of a direction: the sign test's limit.
+inline constexpr double kViewSignLimit = 0.0;
