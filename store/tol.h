@@ -212,3 +212,10 @@ inline constexpr float kViewScaleLowest = 0.001f;
 inline constexpr float kViewScaleHighest = 1000.0f;
 // A side point on the positive side of a direction: the sign test's limit.
 inline constexpr double kViewSignLimit = 0.0;
+// Rescaling a view: the new scale over the old one stays at or above this.
+inline constexpr double kViewScaleRatioLowest = 1e-4;
+// Moving a view: a turn whose cosine or sine is this close to 1 in size
+// becomes an exact quarter turn; a graphics window turned further than
+// this (radians) takes no typed turn of the view.
+inline constexpr double kViewQuarterTurnSnap = 0.999999;
+inline constexpr double kViewWindowTurnLimit = 1e-6;

@@ -29,5 +29,3 @@ void NotBuilt(std::int16_t& status) {
 void CON_view_CreateMenu(std::int16_t& status) { NotBuilt(status); }
 void CON_proj_Lines(std::int16_t& status) { NotBuilt(status); }
 void CON_proj_ThroughReference(std::int16_t& status) { NotBuilt(status); }
-void CON_view_Move(std::int16_t& status) { NotBuilt(status); }
-void CON_view_Scale(std::int16_t& status) { NotBuilt(status); }

@@ -1,7 +1,6 @@
 // commands/construct/viewnew.h — command 21's options that are still to
 // come: creating views (option 1), projection lines and projection through
-// a reference view (options 5 and 6), moving and rescaling a view (options
-// 7 and 8). Each shows that it is not built yet and waits for a function
+// a reference view (options 5 and 6). Each shows that it is not built yet and waits for a function
 // key or a command; status = that event's class.
 #pragma once
 
@@ -10,5 +9,3 @@
 void CON_view_CreateMenu(std::int16_t& status);
 void CON_proj_Lines(std::int16_t& status);
 void CON_proj_ThroughReference(std::int16_t& status);
-void CON_view_Move(std::int16_t& status);
-void CON_view_Scale(std::int16_t& status);
