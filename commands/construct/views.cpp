@@ -9,6 +9,7 @@
 #include "commands/construct/cmd.h"
 #include "common/event.h"
 #include "commands/construct/viewnew.h"
+#include "commands/construct/viewcreate.h"
 #include "commands/construct/viewpos.h"
 #include "display/dlist.h"
 #include "display/draw.h"
@@ -31,23 +32,25 @@
 
 namespace pl = ms::payload;
 
-// The standard orientations are turning angles of the base axes (as typed
-// angles are): front the identity, top turned a quarter about x, side a
-// quarter about x then about z, the isometric view tilted by asin(1/sqrt 3)
-// after an eighth turn.
+// The standard orientations: the front view looks along -z with y up, the
+// top view down the y axis, the side view along x, the isometric view along
+// (-1, -1, -1) with z up; menu 4 turns them on the sheet by quarter turns.
 const ViewCommandData kViewData = {
     {'M', 'A'},
-    {'*', '*'},
+    {'Z', 'Z'},
     {'M', 'A'},
     '1',
     {0.0f, 0.0f, 0.0f},
     {0.0f, 0.0f, 0.0f},
     1.0f,
-    {1, 0, 0, 0, 1, 0, 0, 0, 1},
-    {{0.0f, 0.0f, 0.0f},
-     {static_cast<float>(std::numbers::pi / 2), 0.0f, 0.0f},
-     {static_cast<float>(std::numbers::pi / 2), 0.0f, static_cast<float>(-std::numbers::pi / 2)},
-     {0.6154797f, 0.0f, static_cast<float>(-std::numbers::pi / 4)}},
+    1.0f,
+    {{1, 0, 0, 0, 1, 0, 0, 0, 1},
+     {1, 0, 0, 0, 0, -1, 0, 1, 0},
+     {0, 1, 0, 0, 0, 1, 1, 0, 0},
+     {0.70710678f, -0.70710678f, 0, -0.40824829f, -0.40824829f, 0.81649658f, -0.57735027f, -0.57735027f,
+      -0.57735027f}},
+    {0.0f, static_cast<float>(std::numbers::pi / 2), static_cast<float>(std::numbers::pi),
+     static_cast<float>(3 * std::numbers::pi / 2)},
     {0.0f, 0.0f, 0.0f},
     {1, 3, 0, 0, 0, 0, 0, 0},
     {2, 3, 4, 0, 0, 0, 0, 0},
@@ -229,6 +232,14 @@ bool IsAnnotationRecord(std::int16_t type) { return type >= kFirstAnnotation && 
 }  // namespace
 
 void CON_view_Reset() { g_option = 0; }
+
+bool CON_view_AtLimit() {
+    std::int16_t n = 0, index = 0;
+    ElementHandle last;
+    Status st = 0;
+    MS_elem_GetRootContainer(n, index, last, st);
+    return n + std::max<int>(index, 0) >= kContainerLimit;
+}
 
 void CON_view_CountDerived(const ElementHandle& h, std::int16_t& count) {
     std::uint16_t v = 0;
@@ -597,11 +608,7 @@ void CON_cmd_F21Views(std::int16_t& status) {
         std::int16_t r = 0;
         switch (g_option) {
         case 1: {
-            std::int16_t n = 0, index = 0;
-            ElementHandle last;
-            Status st = 0;
-            MS_elem_GetRootContainer(n, index, last, st);
-            if (n + std::max<int>(index, 0) >= kContainerLimit) {
+            if (CON_view_AtLimit()) {
                 SES_msg_Show(kMsgTooMany);
                 r = WaitKeyOrCommand();
             } else {

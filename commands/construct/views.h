@@ -22,8 +22,9 @@ struct ViewCommandData {
     float angles[3];             // method 3's default turning angles (radians)
     float origin[3];             // method 3's default origin in space
     float scale;                 // the default scale of a new view
-    float axes[9];               // method 3's base axes x, y, z
-    float standard[4][3];        // standard orientations by menu 3 row: front, top, side, isometric (about z)
+    float standardScale;         // the default scale of a standard orientation
+    float axes[4][9];            // base axes x, y, z by menu 3's row: front, top, side, isometric
+    float turns[4];              // the turn about the depth axis by menu 4's row (radians)
     float secondStart[3];        // method 2's start of the second direction when the lines coincide
     std::int16_t classes5[8];    // option 5's scan classes (0 ends the list)
     std::int16_t classes6[8];    // option 6's scan classes
@@ -58,6 +59,10 @@ void CON_view_ClearProtection(const ElementHandle& h);
 // When the new principal's parent word names the old principal, the old
 // principal's derived count goes down by one (never below 0).
 void CON_view_ReleaseParent(const ElementHandle& oldPrincipal, const ElementHandle& newPrincipal);
+
+// Whether the drawing holds as many views as it can: the directory's count
+// and the last listed named-container slot reach the container limit.
+bool CON_view_AtLimit();
 
 // Resets the command's state (the option word) for tests.
 void CON_view_Reset();
