@@ -219,3 +219,6 @@ inline constexpr double kViewScaleRatioLowest = 1e-4;
 // this (radians) takes no typed turn of the view.
 inline constexpr double kViewQuarterTurnSnap = 0.999999;
 inline constexpr double kViewWindowTurnLimit = 1e-6;
+// Projection lines: their half length is this many drawing units (10000
+// for units up to 1).
+inline constexpr double kProjectionLineUnits = 10000.0;
