@@ -222,3 +222,6 @@ inline constexpr double kViewWindowTurnLimit = 1e-6;
 // Projection lines: their half length is this many drawing units (10000
 // for units up to 1).
 inline constexpr double kProjectionLineUnits = 10000.0;
+// A curve seen as a straight line: a chord shorter than this many distance
+// tolerances gives it no direction.
+inline constexpr double kStraightChordFactor = 10.0;
