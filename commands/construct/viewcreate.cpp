@@ -6,7 +6,7 @@
 
 #include "commands/construct/cmd.h"
 #include "commands/construct/frame.h"
-#include "commands/construct/viewnew.h"
+#include "commands/construct/proj.h"
 #include "commands/construct/views.h"
 #include "common/event.h"
 #include "display/draw.h"
@@ -554,6 +554,226 @@ void CON_view_CreateByAngles(std::int16_t& status) {
         return;
     }
     finish(EV_COMMAND);
+}
+
+namespace {
+
+constexpr std::int16_t kMsgFirstInput = 11, kMsgSecondLine = 38, kMsgOriginAgain = 39, kMsgNoFrame = 62;
+constexpr std::int16_t kMsgSecondPoint = 68, kMsgThirdPoint = 69;
+constexpr std::uint16_t kInputMask = 0x7600, kSecondLineMask = 0x4e00;
+
+// A point in space from the operator: the event of class cls first.
+// status 0 with model set, else the class that ended it (-1: ask again).
+std::int16_t SpacePoint(std::int16_t cls, float model[3]) {
+    if (cls == EV_FKEY || cls == EV_COMMAND || cls == EV_NODATA) return cls;
+    ElementHandle picked;
+    char name[2] = {' ', ' '};
+    float depth = 0, point[3];
+    std::int16_t st = 0, reading = 0;
+    CON_view_ReadPointInView(picked, cls, 0, depth, name, point, model, st, reading);
+    if (st == 0) return 0;
+    return st == EV_FKEY || st == EV_COMMAND ? st : -1;
+}
+
+// A picked line lifted into space at a depth asked for: its ends.
+std::int16_t LineInSpace(const ElementHandle& line, float start[3], float end[3]) {
+    float s[2], e[2], ts[2], te[2];
+    Status gs = 0;
+    MS_geom_GetEndGeometry(line, s, e, ts, te, gs);
+    if (gs != 0) return -1;
+    float placement[5];
+    MS_elem_GetViewPlacement(line, placement, 1);
+    float local[3] = {0, 0, 0};
+    MS_geom_TransformPoint(2, placement, s, local);
+    float depth = 0;
+    std::int16_t st = 0;
+    CON_view_AskDepth(line, depth, local, st);
+    if (st != 0) return st;
+    float t0[3], t1[3];
+    CON_view_EndGeometryInSpace(line, depth, start, end, t0, t1, st);
+    return st == 0 ? 0 : -1;
+}
+
+bool Unit(const float* a, const float* b, float out[3]) {
+    const double d[3] = {double{b[0]} - a[0], double{b[1]} - a[1], double{b[2]} - a[2]};
+    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(l >= DistanceTolerance) || !std::isfinite(l)) return false;
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(d[i] / l);
+    return true;
+}
+double Dist(const float* a, const float* b) {
+    return std::sqrt((double{a[0]} - b[0]) * (double{a[0]} - b[0]) + (double{a[1]} - b[1]) * (double{a[1]} - b[1]) +
+                     (double{a[2]} - b[2]) * (double{a[2]} - b[2]));
+}
+
+}  // namespace
+
+void CON_view_CreateFromLines(std::int16_t& status) {
+    const ElementHandle c = Current();
+    const ElementHandle cView = ViewOp(1);
+    const ElementHandle parent = Parent();
+    float cpl[5];
+    MS_elem_GetViewPlacement(c, cpl, 1);
+    auto restore = [&] {
+        MS_cont_SetCurrent(c);
+        ElementHandle v = cView;
+        if (v.number != 0) MS_cont_ViewOp(3, v);
+    };
+    for (int round = 0; round < kMaxPrompts; ++round) {
+        MS_scan_SetClasses(1, 2, 3, 4, 5, 0, 0, 0, 1);
+        float origin[3] = {}, f[3] = {}, d[3] = {};
+        SES_msg_Show(kMsgFirstInput);
+        std::int16_t cls = Wait(kInputMask);
+        ClearPrompts();
+        if (cls == EV_FKEY || cls == EV_COMMAND) {
+            restore();
+            status = cls;
+            return;
+        }
+        bool ok = false;
+        const Located first = cls == EV_LOCATOR ? Locate() : Located{};
+        if (cls == EV_LOCATOR && first.type[0] != etype::point) {
+            // Two lines: the frame's x along the first, its xy plane through the second.
+            if (first.type[0] != etype::line) continue;
+            float s1[3], e1[3], s2[3], e2[3];
+            std::int16_t st = LineInSpace(first.picked, s1, e1);
+            if (st > 0) {
+                restore();
+                status = st;
+                return;
+            }
+            if (st != 0 || !Unit(s1, e1, f)) continue;
+            SES_msg_Show(kMsgSecondLine);
+            const std::int16_t c2 = Wait(kSecondLineMask);
+            ClearPrompts();
+            if (c2 == EV_LOCATOR) {
+                const Located second = Locate();
+                if (second.type[0] != etype::line) continue;
+                st = LineInSpace(second.picked, s2, e2);
+                if (st > 0) {
+                    restore();
+                    status = st;
+                    return;
+                }
+                if (st != 0 || !Unit(s2, e2, d)) continue;
+            } else if (c2 == EV_NODATA) {
+                float m[12];
+                MS_view_GetTransform(first.picked, m);
+                std::copy_n(kViewData.secondStart, 3, s2);
+                for (int i = 0; i < 3; ++i) e2[i] = s2[i] + m[3 + i];
+                if (!Unit(s2, e2, d)) continue;
+            } else {
+                restore();
+                status = c2;
+                return;
+            }
+            std::int16_t near = 0;
+            CON_geom_NearestPoint3D(s1, s2, f, d, origin, near);
+            if (near != 0) {
+                SES_msg_Show(kMsgNoFrame);
+                float dd[3];
+                if (std::fabs(double{f[0]} * d[0] + double{f[1]} * d[1] + double{f[2]} * d[2]) >
+                        1.0 - DistanceTolerance &&
+                    Unit(s1, e2, dd))
+                    std::copy_n(dd, 3, d);
+                SES_msg_Show(kMsgOriginAgain);
+                const std::int16_t c3 = Wait(kInputMask);
+                ClearPrompts();
+                const std::int16_t r = SpacePoint(c3, origin);
+                if (r == EV_FKEY || r == EV_COMMAND) {
+                    restore();
+                    status = r;
+                    return;
+                }
+                if (r != 0) continue;
+            }
+            // Both directions point away from the origin.
+            if (Dist(s1, origin) > Dist(e1, origin))
+                for (float& v : f) v = -v;
+            if (c2 == EV_LOCATOR && Dist(s2, origin) > Dist(e2, origin))
+                for (float& v : d) v = -v;
+            ok = true;
+        } else {
+            // Three points in space.
+            std::int16_t r = SpacePoint(cls, origin);
+            if (r == EV_FKEY || r == EV_COMMAND) {
+                restore();
+                status = r;
+                return;
+            }
+            if (r != 0) continue;
+            float p2[3], p3[3];
+            SES_msg_Show(kMsgSecondPoint);
+            r = SpacePoint(Wait(kInputMask), p2);
+            if (r == 0) {
+                SES_msg_Show(kMsgThirdPoint);
+                r = SpacePoint(Wait(kInputMask), p3);
+            }
+            ClearPrompts();
+            if (r == EV_FKEY || r == EV_COMMAND) {
+                restore();
+                status = r;
+                return;
+            }
+            if (r != 0) continue;
+            for (int i = 0; i < 3; ++i) {
+                f[i] = p2[i] - origin[i];
+                d[i] = p3[i] - origin[i];
+            }
+            ok = true;
+        }
+        if (!ok) continue;
+        float frame[12];
+        std::int16_t fs = 0;
+        CON_view_FrameFromVectors(origin, f, d, frame, fs);
+        if (fs != 0) {
+            SES_msg_Show(kMsgNoFrame);
+            continue;
+        }
+        float world[2] = {}, local[2] = {};
+        std::int16_t pc = 0;
+        for (int guard = 0; guard < kMaxPrompts; ++guard) {
+            SES_msg_Show(kMsgPosition);
+            pc = Wait(kInputMask);
+            if (pc == EV_FKEY || pc == EV_COMMAND) break;
+            std::int16_t st = 0, err = 0, k = pc;
+            MS_input_ReadPoint(0, k, world, local, st, err);
+            if (st == 0 && err == 0 && pl::finite(world, 2)) {
+                pc = 0;
+                break;
+            }
+        }
+        if (pc != 0) {
+            restore();
+            status = pc;
+            return;
+        }
+        float scale = cpl[4];
+        char name[2] = {' ', ' '};
+        std::int16_t st = AskScale(scale, false);
+        if (st == 0) st = AskName(name, false);
+        if (st != 0) {
+            restore();
+            status = st;
+            return;
+        }
+        float cs[2] = {1, 0};
+        const double l = std::hypot(double{frame[0]}, double{frame[1]});
+        if (l >= DistanceTolerance) {
+            cs[0] = static_cast<float>(frame[0] / l);
+            cs[1] = static_cast<float>(frame[1] / l);
+        }
+        const float placement[5] = {world[0], world[1], cs[0], cs[1], scale};
+        if (Store(parent, name, frame, placement, status) != 0) {
+            restore();
+            return;
+        }
+        status = Confirm([](std::int16_t) { return true; });
+        restore();
+        return;
+    }
+    restore();
+    status = EV_COMMAND;
 }
 
 void CON_view_CreateMenu(std::int16_t& status) {

@@ -13,4 +13,5 @@ void CON_view_CreateMenu(std::int16_t& status);
 // The methods: status = the class of the event that ended them (0 after a
 // view was created and answered with no data).
 void CON_view_CreateFolded(std::int16_t& status);
+void CON_view_CreateFromLines(std::int16_t& status);
 void CON_view_CreateByAngles(std::int16_t& status);

@@ -26,5 +26,4 @@ void NotBuilt(std::int16_t& status) {
 
 }  // namespace
 
-void CON_view_CreateFromLines(std::int16_t& status) { NotBuilt(status); }
 void CON_proj_ThroughReference(std::int16_t& status) { NotBuilt(status); }

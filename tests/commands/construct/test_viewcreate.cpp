@@ -131,3 +131,56 @@ TEST_F(ViewCreation, FoldedViewsOpenTowardsThePositionOnEitherFoldSide) {
 
 }  // namespace
 }  // namespace contest
+
+namespace contest {
+namespace {
+
+class ViewFromLines : public ViewTest {
+protected:
+    static std::int16_t Run(const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t status = 0;
+        CON_cmd_F21Views(status);
+        return status;
+    }
+    static ElementHandle Named(const char* name) {
+        char n[2] = {name[0], name[1]};
+        ElementHandle h;
+        Status st = 0;
+        MS_model_Select(g_row);
+        MS_cont_FindByName(1, n, h, st);
+        return st == 0 ? h : ElementHandle{};
+    }
+};
+
+TEST_F(ViewFromLines, ThreePointsOrTwoLinesGiveTheFrame) {
+    MS_cont_SetCurrent(first);
+    // Three typed points: x along the first, the plane through the third.
+    EXPECT_EQ(Run({"!fk 1 1", "!fk 2 2", "0,0,0", "1,0,0", "0,0,-1", "200,0", "!nd", "p3", "!nd", "!cmd"}), 1);
+    const ElementHandle p3 = Named("P3");
+    ASSERT_NE(p3.number, 0);
+    const Frame a = MatrixOf(p3);
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(a[i], kTop[i], 1e-5f) << i;
+    EXPECT_EQ(CurrentContainer().number, first.number) << "the view it was made from is current again";
+
+    // Two lines of the front view at depth 0 (no data keeps it): they cross
+    // at the origin and span the front plane.
+    MS_cont_SetCurrent(first);
+    const ElementHandle l1 = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    const ElementHandle l2 = StoreCommitted(2, LineThrough(0, -5, 0, 5));
+    EXPECT_EQ(Run({"!fk 1 1", "!fk 2 2", "!loc " + Num(l1) + " 5 0", "!nd", "!loc " + Num(l2) + " 0 1", "!nd",
+                   "300,300", "!nd", "ll", "!nd", "!cmd"}),
+              1);
+    const ElementHandle ll = Named("LL");
+    ASSERT_NE(ll.number, 0);
+    const Frame b = MatrixOf(ll);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(std::fabs(b[i]), std::fabs(kFront[i]), 1e-5f) << i;
+    for (int i = 9; i < 12; ++i) EXPECT_NEAR(b[i], 0.0f, 1e-5f) << "origin " << i;
+    // Points along one line give no plane: message 62, asked again.
+    const std::size_t from = Echoed().size();
+    EXPECT_EQ(Run({"!fk 1 1", "!fk 2 2", "0,0,0", "1,0,0", "2,0,0", "!cmd"}), 1);
+    ExpectShownSince(from, {"Nothing can be built that way"});
+}
+
+}  // namespace
+}  // namespace contest
