@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/construct/proj.h"
+#include "store/tol.h"
 #include "tests/commands/construct/view_fixture.h"
 
 namespace contest {
@@ -139,6 +140,43 @@ TEST_F(ProjectionLines, SameDirectionRefusedAndHiddenLinesDropped) {
     EXPECT_EQ(Run({"!fk 1 5", "!loc " + Num(own) + " 1 1", "!loc " + Num(p) + " 4 100", "!nd", "!cmd", "!cmd"}), 1);
     ExpectShownSince(from, {"Nothing can be built that way"});
     EXPECT_TRUE(LinesOfFront().empty()) << "hidden at the accept step: dropped";
+}
+
+}  // namespace
+}  // namespace contest
+
+namespace contest {
+namespace {
+
+// The tolerance cases at three drawing units: lengths scale with the unit,
+// angles do not.
+TEST(ViewTolerances, DegenerateCasesAtEveryDrawingUnit) {
+    for (const float unit : {1.0f, 25.4f, 1000.0f}) {
+        MS_tol_SetScale(unit);
+        const float tol = DistanceTolerance;
+        const std::string at = "unit " + std::to_string(unit);
+        // A plane seen nearly edge-on gives no depth.
+        const float in[2] = {1, 1};
+        float out[2];
+        const float edge[4] = {1, 0, 0.5f * tol, 1}, tilted[4] = {1, 0, 10 * tol, 1};
+        EXPECT_EQ(CON_view_MapPoint(3, in, kFrontPl, kFront.data(), kTopPl, kTop.data(), edge, out), 1) << at;
+        EXPECT_EQ(CON_view_MapPoint(3, in, kFrontPl, kFront.data(), kTopPl, kTop.data(), tilted, out), 0) << at;
+        // Lines parallel within the angle tolerance have no nearest point;
+        // a thousandth of a radian apart they do, at any length.
+        const float p1[3] = {0, 0, 0}, p2[3] = {0, unit, 0}, d1[3] = {unit, 0, 0};
+        const float nearly[3] = {unit, 1e-7f * unit, 1e-7f * unit}, apart[3] = {unit, 0, 1e-3f * unit};
+        float q[3];
+        std::int16_t st = 0;
+        CON_geom_NearestPoint3D(p1, p2, d1, nearly, q, st);
+        EXPECT_EQ(st, 1) << at;
+        CON_geom_NearestPoint3D(p1, p2, d1, apart, q, st);
+        EXPECT_EQ(st, 0) << at;
+        // A chord below the distance tolerance counts as straight.
+        const float a[2] = {0, 0}, b[2] = {0.5f * tol, 0}, c[2] = {20 * tol, 0}, up[2] = {0, 1};
+        EXPECT_EQ(CON_proj_ChordAligned(a, b, up, up), 1) << at;
+        EXPECT_EQ(CON_proj_ChordAligned(a, c, up, up), 0) << at;
+    }
+    MS_tol_SetScale(1.0f);
 }
 
 }  // namespace
