@@ -225,3 +225,9 @@ inline constexpr double kProjectionLineUnits = 10000.0;
 // A curve seen as a straight line: a chord shorter than this many distance
 // tolerances gives it no direction.
 inline constexpr double kStraightChordFactor = 10.0;
+// Projection through a reference view: two views whose depth directions
+// have an absolute dot product above this look along nearly one direction
+// and do not fit; an image whose axes have an absolute cosine above the
+// second limit is a circle seen edge-on (a line).
+inline constexpr double kViewsFitLimit = 0.999;
+inline constexpr double kEdgeOnCosine = 0.9999;

@@ -8,8 +8,8 @@
 
 #include "commands/construct/cmd.h"
 #include "common/event.h"
-#include "commands/construct/viewnew.h"
 #include "commands/construct/proj.h"
+#include "commands/construct/projref.h"
 #include "commands/construct/viewcreate.h"
 #include "commands/construct/viewpos.h"
 #include "display/dlist.h"
