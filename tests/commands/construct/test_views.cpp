@@ -174,6 +174,20 @@ TEST_F(ViewsCommand, ContainerWordHelpers) {
     EXPECT_EQ(A[10], 0);
 }
 
+TEST_F(ViewsCommand, DeletingAViewNeverTakesADamagedCountBelowZero) {
+    const ElementHandle b = MakeView("VB", kTop, {50, 0, 1, 0, 1}, first);
+    ASSERT_EQ(Word(first, kContainerChildrenWord), 1);
+    // A drawing file's count of 0 beside a view that names it as its parent.
+    MS_model_Select(g_row);
+    MS_heap_WriteWord(record::payloadWord(static_cast<std::int32_t>(MS_elem_RecordOffset(first.number)),
+                                          kContainerChildrenWord),
+                      0);
+    Status st = 9;
+    MS_elem_DeleteElement(b, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(Word(first, kContainerChildrenWord), 0);
+}
+
 TEST_F(ViewsCommand, AnOpenNamedContainerWaitsForACommand) {
     ElementHandle named;
     std::int16_t slot = 0;
