@@ -94,5 +94,9 @@ void DSP_draw_SelectionIfAny();
 void DSP_draw_SelectionInAllModels();
 void DSP_draw_ContainerOfModel(const ElementHandle& h);
 void DSP_draw_CurrentContainer();
+// Clears the picture of container h: the current container's current view
+// element is erased, then h's own picture segment (owner-container key of
+// h's number in h's model row) is detached from the windows and deleted.
+void DSP_draw_RemoveContainerPicture(const ElementHandle& h);
 void DSP_view_RedrawAll();
 void DSP_view_SetBusyFlag(std::int32_t flag);

@@ -11,12 +11,14 @@
 #include "display/services.h"
 #include "display/style.h"
 #include "display/view.h"
+#include "platform/gwl.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "store/scan.h"
 #include "store/sel.h"
+#include "toolkit/obj.h"
 
 namespace {
 
@@ -176,6 +178,19 @@ void DSP_draw_CurrentContainer() {
     std::int16_t drawn = 0;
     DSP_draw_Element(1, 0, {}, drawn);
     MS_scan_PushPop(2);
+}
+
+void DSP_draw_RemoveContainerPicture(const ElementHandle& h) {
+    ElementHandle view{};
+    MS_cont_ViewOp(1, view);
+    std::int16_t drawn = 0;
+    if (view.number != 0) DSP_draw_Element(5, 1, view, drawn);
+    const std::int32_t key = DSP_seg_Key(kSegContainer, h.model, h.number);
+    if (h.number != 0 && GW_seg_Exists(key) == GW_OK) {
+        UIT_obj_DetachModel(1, key);
+        GW_seg_Delete(key);
+    }
+    GW_draw_Flush();
 }
 
 void DSP_view_RedrawAll() {

@@ -668,8 +668,10 @@ void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
         if (recordLength(cr) == 15) {
             const std::uint16_t up = MS_heap_ReadWord(record::payloadWord(static_cast<std::int32_t>(cr), 26));
             if (up != 0 && up < CURMODEL.header.elementLimit && recordLength(MS_elem_RecordOffset(up)) == 15) {
+                // A damaged count of 0 stays 0 rather than wrapping round.
                 const std::int32_t w = record::payloadWord(static_cast<std::int32_t>(MS_elem_RecordOffset(up)), 27);
-                MS_heap_WriteWord(w, static_cast<std::uint16_t>(MS_heap_ReadWord(w) - 1));
+                const std::uint16_t count = MS_heap_ReadWord(w);
+                if (count != 0) MS_heap_WriteWord(w, static_cast<std::uint16_t>(count - 1));
             }
         }
         MS_root_RemoveContainer(n);

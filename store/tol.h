@@ -204,3 +204,30 @@ inline constexpr int kAxisRounds = 64;
 inline constexpr double kConvertDensity = 10.0;
 inline constexpr double kConvertWeight = 0.1;
 inline constexpr double kConvertWeightFactor = 0.1;
+
+// --- Views and view elements ---------------------------------------------------------
+// A view's scale lies within these: a typed scale below the lowest becomes
+// it, one above the highest becomes the highest.
+inline constexpr float kViewScaleLowest = 0.001f;
+inline constexpr float kViewScaleHighest = 1000.0f;
+// A side point on the positive side of a direction: the sign test's limit.
+inline constexpr double kViewSignLimit = 0.0;
+// Rescaling a view: the new scale over the old one stays at or above this.
+inline constexpr double kViewScaleRatioLowest = 1e-4;
+// Moving a view: a turn whose cosine or sine is this close to 1 in size
+// becomes an exact quarter turn; a graphics window turned further than
+// this (radians) takes no typed turn of the view.
+inline constexpr double kViewQuarterTurnSnap = 0.999999;
+inline constexpr double kViewWindowTurnLimit = 1e-6;
+// Projection lines: their half length is this many drawing units (10000
+// for units up to 1).
+inline constexpr double kProjectionLineUnits = 10000.0;
+// A curve seen as a straight line: a chord shorter than this many distance
+// tolerances gives it no direction.
+inline constexpr double kStraightChordFactor = 10.0;
+// Projection through a reference view: two views whose depth directions
+// have an absolute dot product above this look along nearly one direction
+// and do not fit; an image whose axes have an absolute cosine above the
+// second limit is a circle seen edge-on (a line).
+inline constexpr double kViewsFitLimit = 0.999;
+inline constexpr double kEdgeOnCosine = 0.9999;

@@ -1,6 +1,8 @@
 #include "session/loop/cmd.h"
 
 #include "commands/construct/cmd.h"
+#include "commands/construct/viewel.h"
+#include "commands/construct/views.h"
 #include "commands/edit/cmd.h"
 #include "commands/inquire/fn16.h"
 #include "files/cmd.h"
@@ -49,6 +51,10 @@ const CommandRecord kTable[] = {
     Command(9, 9, CON_cmd_RunF9),
     // The inquiry commands: the geometry inquiry.
     Command(16, 16, INQ_fn16_Command),
+    // The orthographic views of a part.
+    Command(21, 21, CON_cmd_RunF21),
+    // The view elements: code 22 is the mode toggle's, function 22 is theirs.
+    Command(kViewElementsCode, 22, CON_cmd_RunF22),
     // Raster images: placing, scaling, turning, regions, TIFF output.
     Command(kRasterCommand, kRasterCommand, RAS_cmd_Raster),
     // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.

@@ -397,3 +397,31 @@ TEST_F(DisplayTest, TheContainerWalkReachesTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clearing a container's picture takes its segment and its elements' with
+// it, and leaves another container's picture.
+TEST_F(DisplayTest, RemoveContainerPictureDropsThatContainersSegmentOnly) {
+    MS_model_Select(mainRow);
+    const ElementHandle a = storeReals(2, 0, lineXY(0, 0, 1, 0));
+    const ElementHandle b = storeReals(2, 0, lineXY(0, 1, 1, 1));
+    std::int16_t A[kAttributeWords] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes(a, A, len);
+    const int ownerA = A[8], ownerB = ownerA + 1;
+    setAttr(b, 8, ownerB);
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+    ASSERT_NE(Headless().FindSegment(elementKey(a)), nullptr);
+    DSP_draw_RemoveContainerPicture({static_cast<std::uint16_t>(mainRow), static_cast<std::uint16_t>(ownerA)});
+    EXPECT_NE(GW_seg_Exists(DSP_seg_Key(kSegContainer, mainRow, ownerA)), GW_OK);
+    EXPECT_EQ(Headless().FindSegment(elementKey(a)), nullptr);
+    EXPECT_NE(Headless().FindSegment(elementKey(b)), nullptr);
+    // A container without a picture, and number 0, change nothing.
+    DSP_draw_RemoveContainerPicture({static_cast<std::uint16_t>(mainRow), static_cast<std::uint16_t>(ownerA)});
+    DSP_draw_RemoveContainerPicture({});
+    EXPECT_NE(Headless().FindSegment(elementKey(b)), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// tests/commands/construct/view_fixture.h — drawings of several views for the
+// view commands: views made with a frame and a placement, elements stored
+// into a view, and the container words and names read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "commands/construct/views.h"
+#include "store/attr.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "store/geom.h"
+#include "store/heap.h"
+#include "store/model.h"
+#include "store/root.h"
+#include "store/view.h"
+#include "tests/commands/construct/cmd_fixture.h"
+
+namespace contest {
+
+using Frame = std::array<float, 12>;
+inline constexpr Frame kFront = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+// Seen from above: x stays, the sheet's y is the model's -z, the depth runs along y.
+inline constexpr Frame kTop = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0};
+// Seen from the side: the sheet shows the model's y and z, the depth runs along x.
+inline constexpr Frame kSide = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0};
+
+class ViewTest : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        CON_view_Reset();
+        CON_cmd_EnableInput();
+        std::int16_t st = 0;
+        SES_msg_SelectSection(21, st);
+        first = {g_row, 5};
+    }
+
+    // A new view (current afterwards) derived from parent.
+    ElementHandle MakeView(const char* name, const Frame& frame, std::array<float, 5> placement,
+                           ElementHandle parent = {}) {
+        ElementHandle h;
+        Status err = 9;
+        MS_view_StoreViewRecords(parent, name, frame.data(), placement.data(), h, err);
+        EXPECT_EQ(err, 0);
+        MS_cont_CommitOrRollback(1);
+        return h;
+    }
+    static ElementHandle CurrentContainer() {
+        std::int16_t isSub = 0;
+        ElementHandle c;
+        MS_cont_GetCurrent(isSub, c);
+        return c;
+    }
+    static std::string NameOf(const ElementHandle& c) {
+        char name[2] = {' ', ' '};
+        ElementHandle h = c;
+        Status st = 0;
+        MS_cont_FindByName(2, name, h, st);
+        return st == 0 ? std::string(name, 2) : std::string();
+    }
+    static std::uint16_t Word(const ElementHandle& c, int k) {
+        MS_model_Select(c.model);
+        return MS_heap_ReadWord(record::payloadWord(static_cast<std::int32_t>(MS_elem_RecordOffset(c.number)), k));
+    }
+    static Frame MatrixOf(const ElementHandle& c) {
+        Frame f{};
+        MS_view_GetTransform(c, f.data());
+        return f;
+    }
+    static bool Live(const ElementHandle& h) {
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(h, type, sub, flag, len);
+        return type != 0;
+    }
+    static std::int16_t Visible(const ElementHandle& h) {
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(h, type, sub, flag, len);
+        return flag;
+    }
+    static void Protect(const ElementHandle& h) {
+        std::int16_t A[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(h, A, len);
+        A[10] = 1;
+        MS_attr_PackDirectoryEntry(h, A);
+    }
+
+    ElementHandle first;
+};
+
+}  // namespace contest
