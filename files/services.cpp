@@ -12,10 +12,12 @@ void nothingListed(std::int16_t& result) { result = 0; }
 void noPlotScale(double) {}
 std::int16_t noNameList(const char*, std::int32_t&) { return 3; }
 void noCodeConversion(std::int16_t) {}
+void noInteractiveInput() {}
 
 }  // namespace
 
 FilesServices& DWF_services() {
-    static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion};
+    static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
+                             noInteractiveInput};
     return s;
 }

@@ -23,5 +23,8 @@ struct FilesServices {
     // The host code conversion writes a blank for a character of its second
     // class while the value is not 0.
     void (*setBlankOption)(std::int16_t value);
+    // Turns the session's interactive input on once a drawing is open: the
+    // menu bar's entries, pointer highlighting, the screen-menu pad.
+    void (*enableInteractive)();
 };
 FilesServices& DWF_services();

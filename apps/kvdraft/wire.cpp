@@ -528,6 +528,7 @@ void wireUpper() {
     files.setPlotScaleFactor = PLT_vec_SetScaleFactor;
     files.lookupName = FilesLookupName;
     files.setBlankOption = FilesSetBlankOption;
+    files.enableInteractive = SES_cmd_EnableInteractive;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 
