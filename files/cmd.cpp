@@ -209,9 +209,12 @@ Event DWF_cmd_WaitInput(std::uint16_t mask) {
 
 void current(std::uint8_t* e) { DWF_cur_GetEntry(e); }
 
+// After a drawing was stored, opened or made: it is the current one and
+// holds nothing that is not stored.
 void makeCurrent(const std::uint8_t* e) {
     DWF_cur_SetEntry(e);
     DWF_head_SetFromEntry(e);
+    DWF_cur_ClearChanged();
 }
 
 // The identifier typed on top of the entry's: 0, or -131.
@@ -258,6 +261,7 @@ void openTyped(const std::string& typed, bool composeFirst) {
         makeCurrent(entry);
         g_modeWord = 1;
         DSP_busy_Close();
+        DWF_services().enableInteractive();
         rebaseJournal(true, entry);
         DSP_view_RedrawAll();
         M.pending = kMsgOpened;
@@ -275,18 +279,20 @@ void openTyped(const std::string& typed, bool composeFirst) {
     SES_msg_ClearLine(3);
 }
 
-void storeCurrent() {
+std::int16_t storeEntry() {
     std::uint8_t entry[kDrawingEntryBytes];
     current(entry);
     char owner[8];
     std::memcpy(owner, g_owner, 8);
     const std::int16_t status = DWF_file_OpenStore(1, 2, owner, entry);
-    if (status == 0) {
-        makeCurrent(entry);
-        M.pending = kMsgStored;
-    } else {
-        setPending(status);
-    }
+    if (status == 0) makeCurrent(entry);
+    return status;
+}
+
+void storeCurrent() {
+    const std::int16_t status = storeEntry();
+    if (status == 0) M.pending = kMsgStored;
+    else setPending(status);
     M.status = status;
 }
 
@@ -368,7 +374,10 @@ void DWF_cmd_OpenByIdentifier(const Event& e) {
         const std::int16_t s = DWF_cat_ManageCommand(14, copy, loaded);
         makeCurrent(copy);
         if (s != 0) setPending(s);
-        else if (loaded) g_modeWord = 1;
+        else if (loaded) {
+            g_modeWord = 1;
+            DWF_services().enableInteractive();
+        }
     } else if (e.cls == EV_TEXT) {
         if (M.state == 3) {
             const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
@@ -400,6 +409,7 @@ void DWF_cmd_NewByIdentifier(const Event& e) {
         DWF_cont_ShowPlacementPoint(1);
         rebaseJournal(false, entry);
         DSP_busy_Close();
+        DWF_services().enableInteractive();
         g_modeWord = 1;
         makeCurrent(entry);
         M.pending = kMsgStarted;
@@ -706,6 +716,8 @@ void DWF_cmd_StartupDrawing(std::int16_t& status, std::int16_t startCode) {
     if (M.status) status = M.status;
     SES_msg_ClearLine(2);
 }
+
+std::int16_t DWF_cmd_StoreCurrent() { return storeEntry(); }
 
 std::int32_t DWF_cmd_GetState() { return g_modeWord; }
 void DWF_cmd_SetState(std::int32_t state) { g_modeWord = state; }

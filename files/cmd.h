@@ -30,6 +30,10 @@ void DWF_cmd_StartupDrawing(std::int16_t& status, std::int16_t startCode);
 // last handler's status. Ends too when input ends.
 void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode);
 
+// Stores the current drawing under its entry, as the command's Store does:
+// 0, or the store's status (the drawing then stays unstored). Shows nothing.
+std::int16_t DWF_cmd_StoreCurrent();
+
 // The command mode word: 1 after a drawing was loaded or created.
 std::int32_t DWF_cmd_GetState();
 void DWF_cmd_SetState(std::int32_t state);

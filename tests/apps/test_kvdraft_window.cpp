@@ -132,6 +132,11 @@ protected:
                                                {"NO_AT_BRIDGE", "1"},
                                                {"GSETTINGS_BACKEND", "memory"}};
         if (window) env["DISPLAY"] = display_;
+        // Drive D, where the demo stores its drawings: a store that cannot
+        // be done would leave the closing question's store failing and
+        // waiting for a person.
+        fs::create_directories(dir_.path() / tag / "drawings");
+        env["KVDRIVE_D"] = (dir_.path() / tag / "drawings").string();
         return env;
     }
 
@@ -275,7 +280,11 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
     Xdotool({"mousemove", std::to_string(q.x + q.w / 2), std::to_string(q.y + 10)});
     Xdotool({"key", "Return"});
     EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
-    EXPECT_NE(Slurp(run / "work" / "kvjrnl.dat").find("12.5"), std::string::npos) << "the typed value is journaled";
+    // The typed value answered the start-up question; the clean end leaves
+    // no work files behind.
+    EXPECT_NE(Slurp(run / "out.txt").find("Drawing C:12.5,"), std::string::npos) << Slurp(run / "out.txt");
+    EXPECT_FALSE(fs::exists(run / "work" / "kvjrnl.dat"));
+    EXPECT_FALSE(fs::exists(run / "work" / "kvstate.dat"));
     EXPECT_EQ(Slurp(run / "out.txt").find("This command is not available yet."), std::string::npos)
         << Slurp(run / "out.txt");
 }
