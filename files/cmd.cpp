@@ -350,7 +350,7 @@ void DWF_cmd_ChooseDirectory(const Event& e) {
     DirectoryLocator where = DWF_path_LocatorOf(entry);
     const std::int16_t s = DWF_cmd_ParseLocator(e.text.c_str(), where);
     if (s != 0) {
-        setPending(s);
+        M.pending = DWF_cmd_MessageForLocator(s);
         return;
     }
     std::memcpy(entry + kEntryDriveOffset, &where, sizeof where);
@@ -510,7 +510,7 @@ void DWF_cmd_StartupDirectory(const Event& e, std::uint8_t* entry) {
     DirectoryLocator where = DWF_path_LocatorOf(entry);
     const std::int16_t s = DWF_cmd_ParseLocator(e.text.c_str(), where);
     if (s != 0) {
-        SES_msg_Show(DWF_cmd_MessageForStatus(s));
+        SES_msg_Show(DWF_cmd_MessageForLocator(s));
         M.state = 0;
         return;
     }
@@ -612,6 +612,14 @@ std::int16_t DWF_cmd_ParseLocator(const char* text, DirectoryLocator& where) {
     if (out.dirFile[0] == ' ') return 4;
     where = out;
     return 0;
+}
+
+std::int16_t DWF_cmd_MessageForLocator(std::int16_t status) {
+    switch (status) {
+    case 3: return kMsgLocatorDirectory;
+    case 4: return kMsgLocatorDirFile;
+    default: return kMsgLocatorForm;
+    }
 }
 
 std::int16_t DWF_cmd_MessageForStatus(std::int16_t status) {

@@ -43,6 +43,11 @@ void DWF_cmd_SetPromptMode(std::int16_t mode);
 // Reads a typed locator ("[d:]dir[,name]", 2..13 characters) into where:
 // 0; -132 its form; 3 a bad directory; 4 a bad name. where changes only on 0.
 std::int16_t DWF_cmd_ParseLocator(const char* text, DirectoryLocator& where);
+// The message that says what is wrong with a typed locator, by the status of
+// DWF_cmd_ParseLocator: the directory, the directory file or the form, each
+// with the limit it breaks.
+std::int16_t DWF_cmd_MessageForLocator(std::int16_t status);
+inline constexpr std::int16_t kMsgLocatorDirectory = 66, kMsgLocatorDirFile = 67, kMsgLocatorForm = 68;
 // The message of a status code (section 18; 0 none, 4 any code not listed).
 std::int16_t DWF_cmd_MessageForStatus(std::int16_t status);
 // Clears line 2 and shows first (when not 0), message 87 with the entry's
