@@ -289,6 +289,36 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
         << Slurp(run / "out.txt");
 }
 
+// Enter ends typed text without a key event of its own; a bare Enter is the
+// enter key. The test key KVDRAFT_TEST_KILL_KEY=enter kills the session at
+// the first enter key event it takes, so the session lives on through the
+// typed answer and dies at the bare Enter.
+TEST_F(KvdraftWindow, EnterConfirmsTypedTextWithoutAnEnterKeyOfItsOwn) {
+    const fs::path run = dir_.path() / "enter";
+    fs::create_directories(run);
+    std::ofstream(run / "ready.evs") << "snapshot ready.png\n";
+    std::map<std::string, std::string> env = Env("enter", true);
+    env["KVDRAFT_TEST_KILL_KEY"] = "enter";
+    const pid_t kv = Spawn({KVDRAFT_PATH, "--layer", "window", "--events", "ready.evs"}, env, run, run / "out.txt",
+                           run / "err.txt");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(run / "ready.png") || !Running(kv); })) << Slurp(run / "err.txt");
+    ASSERT_TRUE(Running(kv)) << Slurp(run / "err.txt");
+    const Geometry g = GeometryOf(WindowNamed("kvdraft"));
+    Xdotool({"mousemove", std::to_string(g.x + 500), std::to_string(g.y + 400)});
+    Xdotool({"type", "D:DEMO,PARTS"});
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return Slurp(run / "out.txt").find("Drawing D:DEMO,PARTS") != std::string::npos; }))
+        << Slurp(run / "out.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Running(kv)) << "the typed answer was followed by an enter key";
+    Xdotool({"key", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return !Running(kv); })) << "a bare Enter is the enter key";
+    if (Running(kv)) {
+        ::kill(kv, SIGKILL);
+        WaitExit(kv);
+    }
+}
+
 // The person at the screen picks with the mouse: the demo runs up to its
 // Construct > Points command, which asks for a position or an element; a left
 // click on the diagonal line (device 812, 143 of the drawing area) picks it.
