@@ -310,8 +310,13 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
         else M.state = 9;
         break;
     case 4: M.state = 4; break;
-    case 5: M.state = g_modeWord ? 2 : 2; break;  // description editing is not built
-    case 6: M.state = 2; break;                   // the plot menu is not built
+    // Description editing and the plot menu are not built: the pick says so
+    // (the common not-available message) instead of doing nothing unseen.
+    case 5:
+    case 6:
+        M.state = 2;
+        M.pending = kMsgNotBuilt;
+        break;
     case 7: M.state = 111; break;
     case 8:
         if (g_modeWord == 1) {
