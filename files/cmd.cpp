@@ -311,7 +311,7 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
         break;
     case 4: M.state = 4; break;
     // Description editing and the plot menu are not built: the pick says so
-    // (the common not-available message) instead of doing nothing unseen.
+    // instead of doing nothing unseen.
     case 5:
     case 6:
         M.state = 2;
