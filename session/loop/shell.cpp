@@ -12,6 +12,7 @@
 #include "files/cmd.h"
 #include "files/cur.h"
 #include "files/file.h"
+#include "files/id.h"
 #include "platform/gwl.h"
 #include "platform/uifrm.h"
 #include "raster/drop.h"
@@ -80,14 +81,20 @@ std::int32_t OnSize(std::int32_t wParam, std::intptr_t lParam) {
     return GW_NOT_HANDLED;
 }
 
-// The current drawing's identifier as the operator types it, trailing blanks
-// dropped ("" for the unnamed work drawing).
+// The current drawing's identifier as the operator types it, its fields
+// separated by commas without their padding ("USER,A"; "" for the unnamed
+// work drawing).
 std::string DrawingName() {
     std::uint8_t entry[kDrawingEntryBytes] = {};
     DWF_cur_GetEntry(entry);
-    const char* id = reinterpret_cast<const char*>(entry + kEntryIdentifierOffset);
-    std::string name(id, strnlen(id, kEntryIdentifierChars));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+    char id[kEntryIdentifierChars + 1] = {};
+    std::memcpy(id, entry + kEntryIdentifierOffset, kEntryIdentifierChars);
+    char fields[64] = {};
+    DWF_id_SplitFields(id, fields, sizeof fields);
+    std::string name;
+    for (const char* c = fields; *c; ++c)
+        if (*c != ' ') name += *c;
+    while (!name.empty() && name.back() == ',') name.pop_back();
     return name;
 }
 

@@ -88,7 +88,7 @@ TEST_F(ShellTest, CloseAndEndOfDesktopSessionAskFirst) {
 // store cannot succeed) and says why.
 TEST_F(ShellTest, CloseWithUnstoredWorkOffersToStore) {
     std::uint8_t entry[kDrawingEntryBytes] = {};
-    std::memcpy(entry + 20, "USER,A", 6);
+    std::memcpy(entry + 20, "USER            A   ", 20);  // its fields at full width
     struct Case {
         const char* what;
         bool changed;
