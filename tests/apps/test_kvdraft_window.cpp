@@ -439,7 +439,8 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     env["KVDRIVE_D"] = (run / "drawings").string();
     const pid_t kv = Spawn({KVDRAFT_PATH, "--layer", "window"}, env, run, run / "out.txt", run / "err.txt");
     std::size_t seen = 0;
-    // Waits until the session shows the text (after what was seen before).
+    // Waits until the session shows the text (after what was seen before),
+    // then as long as a person takes to read it: the window is drawn by then.
     auto shows = [&](const std::string& text) {
         const bool ok = WaitFor([&] {
             const std::string out = Slurp(run / "out.txt");
@@ -448,6 +449,7 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
             seen = at + text.size();
             return true;
         });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return ok && Running(kv);
     };
     ASSERT_TRUE(shows("line 2: Type the drawing directory")) << Slurp(run / "err.txt");
@@ -474,6 +476,7 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     constexpr int kRow = 28;
 
     type("D:DEMO,PARTS");
+    ASSERT_TRUE(shows("prompt 1: /New/Open/Store/")) << Slurp(run / "out.txt");
     ASSERT_TRUE(shows("line 3: Drawing D:DEMO,PARTS")) << Slurp(run / "out.txt");
     click(18, kRow, "1");  // New
     ASSERT_TRUE(shows("line 2: Type the identifier of the new drawing")) << Slurp(run / "out.txt");
@@ -504,7 +507,7 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     ASSERT_TRUE(shows("prompt 1: /New/Open/Store/Directory/Description/Plot/Drive/List/End/"));
     click(80, kRow, "1");
     ASSERT_TRUE(shows("line 1: Drawing stored.")) << Slurp(run / "out.txt");
-    click(45, kRow, "1");
+    click(45, kRow, "1");  // Open: the identifier typed next is opened
     type("USER,A");
     ASSERT_TRUE(shows("line 1: Drawing opened.")) << Slurp(run / "out.txt");
     // Plot says that its menu is not built yet.
