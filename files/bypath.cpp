@@ -93,6 +93,7 @@ std::int16_t DWF_file_LoadFile(const char* path, int index, std::uint16_t model,
     DWF_lib_CleanEntry(entry);
     DWF_cur_SetEntry(entry);
     DWF_head_SetFromEntry(entry);
+    DWF_cur_ClearChanged();
     const std::int16_t saved = MS_model_ViewStateSlots(1, row);
     if (saved != 0) return saved;
 

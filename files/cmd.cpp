@@ -248,9 +248,12 @@ namespace {
 
 void current(std::uint8_t* e) { DWF_cur_GetEntry(e); }
 
+// After a drawing was stored, opened or made: it is the current one and
+// holds nothing that is not stored.
 void makeCurrent(const std::uint8_t* e) {
     DWF_cur_SetEntry(e);
     DWF_head_SetFromEntry(e);
+    DWF_cur_ClearChanged();
 }
 
 // The identifier typed on top of the entry's: 0, or -131.
@@ -306,6 +309,7 @@ void openTyped(const std::string& typed, bool composeFirst) {
         makeCurrent(entry);
         g_modeWord = 1;
         DSP_busy_Close();
+        DWF_services().enableInteractive();
         rebaseJournal(true, entry);
         DSP_view_RedrawAll();
         M.pending = kMsgOpened;
@@ -321,6 +325,16 @@ void openTyped(const std::string& typed, bool composeFirst) {
     if (status != 0) setPending(status);
     M.status = status;
     SES_msg_ClearLine(3);
+}
+
+std::int16_t storeEntry() {
+    std::uint8_t entry[kDrawingEntryBytes];
+    current(entry);
+    char owner[8];
+    std::memcpy(owner, g_owner, 8);
+    const std::int16_t status = DWF_file_OpenStore(1, 2, owner, entry);
+    if (status == 0) makeCurrent(entry);
+    return status;
 }
 
 // The function keys shared by the states.
@@ -354,7 +368,11 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
         break;
     case 4: M.state = 4; break;
     case 5: M.state = 106; break;
-    case 6: M.state = 2; break;                   // the plot menu is not built
+    // The plot menu is not built: the pick says so instead of doing nothing unseen.
+    case 6:
+        M.state = 2;
+        M.pending = kMsgNotBuilt;
+        break;
     case 7: M.state = 111; break;
     case 8:
         if (g_modeWord == 1) {
@@ -404,7 +422,7 @@ void DWF_cmd_ChooseDirectory(const Event& e) {
     DirectoryLocator where = DWF_path_LocatorOf(entry);
     const std::int16_t s = DWF_cmd_ParseLocator(e.text.c_str(), where);
     if (s != 0) {
-        setPending(s);
+        M.pending = DWF_cmd_MessageForLocator(s);
         return;
     }
     std::memcpy(entry + kEntryDriveOffset, &where, sizeof where);
@@ -428,7 +446,10 @@ void DWF_cmd_OpenByIdentifier(const Event& e) {
         const std::int16_t s = DWF_cat_ManageCommand(14, copy, loaded);
         makeCurrent(copy);
         if (s != 0) setPending(s);
-        else if (loaded) g_modeWord = 1;
+        else if (loaded) {
+            g_modeWord = 1;
+            DWF_services().enableInteractive();
+        }
     } else if (e.cls == EV_TEXT) {
         if (M.state == 3) {
             const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
@@ -460,6 +481,7 @@ void DWF_cmd_NewByIdentifier(const Event& e) {
         DWF_cont_ShowPlacementPoint(1);
         rebaseJournal(false, entry);
         DSP_busy_Close();
+        DWF_services().enableInteractive();
         g_modeWord = 1;
         makeCurrent(entry);
         M.pending = kMsgStarted;
@@ -857,7 +879,7 @@ void DWF_cmd_StartupDirectory(const Event& e, std::uint8_t* entry) {
     DirectoryLocator where = DWF_path_LocatorOf(entry);
     const std::int16_t s = DWF_cmd_ParseLocator(e.text.c_str(), where);
     if (s != 0) {
-        SES_msg_Show(DWF_cmd_MessageForStatus(s));
+        SES_msg_Show(DWF_cmd_MessageForLocator(s));
         M.state = 0;
         return;
     }
@@ -959,6 +981,14 @@ std::int16_t DWF_cmd_ParseLocator(const char* text, DirectoryLocator& where) {
     if (out.dirFile[0] == ' ') return 4;
     where = out;
     return 0;
+}
+
+std::int16_t DWF_cmd_MessageForLocator(std::int16_t status) {
+    switch (status) {
+    case 3: return kMsgLocatorDirectory;
+    case 4: return kMsgLocatorDirFile;
+    default: return kMsgLocatorForm;
+    }
 }
 
 std::int16_t DWF_cmd_MessageForStatus(std::int16_t status) {
@@ -1081,6 +1111,8 @@ void DWF_cmd_ClearDisplayRecord() {
     M.shownRow = -1;
     M.shownLine2 = 0;
 }
+
+std::int16_t DWF_cmd_StoreCurrent() { return storeEntry(); }
 
 std::int32_t DWF_cmd_GetState() { return g_modeWord; }
 void DWF_cmd_SetState(std::int32_t state) { g_modeWord = state; }

@@ -31,6 +31,10 @@ void DWF_cmd_StartupDrawing(std::int16_t& status, std::int16_t startCode);
 // last handler's status. Ends too when input ends.
 void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode);
 
+// Stores the current drawing under its entry, as the command's Store does:
+// 0, or the store's status (the drawing then stays unstored). Shows nothing.
+std::int16_t DWF_cmd_StoreCurrent();
+
 // The command mode word: 1 after a drawing was loaded or created.
 std::int32_t DWF_cmd_GetState();
 void DWF_cmd_SetState(std::int32_t state);
@@ -40,6 +44,13 @@ void DWF_cmd_SetPromptMode(std::int16_t mode);
 // Reads a typed locator ("[d:]dir[,name]", 2..13 characters) into where:
 // 0; -132 its form; 3 a bad directory; 4 a bad name. where changes only on 0.
 std::int16_t DWF_cmd_ParseLocator(const char* text, DirectoryLocator& where);
+// The message that says what is wrong with a typed locator, by the status of
+// DWF_cmd_ParseLocator: the directory, the directory file or the form, each
+// with the limit it breaks.
+std::int16_t DWF_cmd_MessageForLocator(std::int16_t status);
+// The message of a choice not built yet ("not available yet"), line 1.
+inline constexpr std::int16_t kMsgNotBuilt = 69;
+inline constexpr std::int16_t kMsgLocatorDirectory = 66, kMsgLocatorDirFile = 67, kMsgLocatorForm = 68;
 // The message of a status code (section 18; 0 none, 4 any code not listed).
 std::int16_t DWF_cmd_MessageForStatus(std::int16_t status);
 // Clears line 2 and shows first (when not 0), message 87 with the entry's

@@ -13,11 +13,12 @@ void noPlotScale(double) {}
 std::int16_t noNameList(const char*, std::int32_t&) { return 3; }
 void noCodeConversion(std::int16_t) {}
 std::int32_t noProgramStarted(const char*) { return -1; }
+void noInteractiveInput() {}
 
 }  // namespace
 
 FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
-                             noProgramStarted};
+                             noProgramStarted, noInteractiveInput};
     return s;
 }

@@ -27,5 +27,8 @@ struct FilesServices {
     // arguments are separated by blanks, double quotes keep blanks inside one
     // ("" a quote). 0 started, -1 not.
     std::int32_t (*startProgram)(const char* commandLine);
+    // Turns the session's interactive input on once a drawing is open: the
+    // menu bar's entries, pointer highlighting, the screen-menu pad.
+    void (*enableInteractive)();
 };
 FilesServices& DWF_services();

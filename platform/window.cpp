@@ -481,6 +481,12 @@ void WindowLayer::OnKey(unsigned keyval, unsigned) {
         Changed();
         return;
     }
+    if ((keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter) && !typing_.empty()) {
+        // Enter confirms the typed text: the text is the input, no key of
+        // its own follows it (a bare Enter is the enter key).
+        EndTyping();
+        return;
+    }
     if (keyval == GDK_KEY_Escape && !typing_.empty()) {
         typing_.clear();
         Changing(0);

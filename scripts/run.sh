@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release configuration and runs a drafting session on the bundled
 # event script data/scripts/demo.evs, headless (no display is needed). The
-# message lines are printed as the session shows them; the session's journal
-# and state file, the demo's pictures of the screen toolkit.png, demo.png and about.png and its
+# message lines are printed as the session shows them (its clean end removes
+# its journal and state file); the demo's pictures of the screen toolkit.png, demo.png and about.png and its
 # printed pages kvprint0.wmf, kvprint1.wmf, are left in build/release/work (or in
 # $KVDRAFT_WORKDIR when it is set). Then the drawing the demo
 # stored is plotted to demo.ofi there, its control-file line in kvplot.ctl. The host
@@ -33,7 +33,7 @@ export KVDRAFT_DUMP_OPTIONS="${KVDRAFT_DUMP_OPTIONS:-type palette}"
 rm -f "$KVDRAFT_WORKDIR"/kvdump[0-9]*.tif "$KVDRAFT_WORKDIR"/bracket-turned.tif
 # The script's snapshot line names a file relative to the working directory.
 (cd "$KVDRAFT_WORKDIR" && "$repo/build/release/bin/kvdraft" --layer headless --events "$repo/data/scripts/demo.evs") || status=$?
-echo "kvdraft exited with code $status; journal, state file and the pictures toolkit.png and demo.png in $KVDRAFT_WORKDIR:"
+echo "kvdraft exited with code $status; the pictures toolkit.png and demo.png in $KVDRAFT_WORKDIR (the session's clean end removed its journal and state file):"
 ls -l "$KVDRAFT_WORKDIR"
 if [ -f "$KVDRAFT_WORKDIR/toolkit.png" ]; then
   echo "The screen with the pane, the movable button panel and its list: $KVDRAFT_WORKDIR/toolkit.png"

@@ -453,18 +453,7 @@ std::int32_t SES_jrnl_Ended() {
     return !p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
-void SES_jrnl_MarkEnded() {
-    std::string path;
-    Status status = 0;
-    const int fd = OpenInWorkDirectory(kJournalEndedName, O_WRONLY | O_CREAT, path, status);
-    if (fd < 0) {
-        kvdtrdv_status_printf("The mark that the session ended cannot be written in the work directory (status %d); "
-                              "the next start recovers its journal.\n",
-                              static_cast<int>(status));
-        return;
-    }
-    ::close(fd);
-}
+void SES_jrnl_RemoveEndedMark() { RemoveEndedMark(); }
 
 void SES_jrnl_Create(Status& status) {
     SES_jrnl_Close();

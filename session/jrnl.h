@@ -53,9 +53,10 @@ inline constexpr const char* kJournalName = "kvjrnl.dat";
 inline constexpr const char* kJournalFallbackName = "kvjrnl2.dat";
 // The journal copy file when the layer names one of at most three characters.
 inline constexpr const char* kJournalCopyName = "kvjrnlcp.txt";
-// Left beside the journal by a session that ended, where the work directory
-// keeps its work files (a configured one): a journal without it is a session
-// that did not end, and is recovered.
+// Left beside the journal by a session that ended, where earlier versions
+// kept a configured work directory's files after the end: a journal with it
+// is started afresh, one without it is a session that did not end, and is
+// recovered. A session end now removes its work files and this mark.
 inline constexpr const char* kJournalEndedName = "kvjrnl.end";
 
 // The journal's state, one global block owned by this module.
@@ -120,8 +121,8 @@ void SES_jrnl_Create(Status& status);
 std::int32_t SES_jrnl_Exists();
 // 1 when the session that wrote the journal ended (its end left the mark).
 std::int32_t SES_jrnl_Ended();
-// Leaves the mark that the session ended (SES_jrnl_Create takes it away).
-void SES_jrnl_MarkEnded();
+// Takes the mark away (the session end removes its work files and the mark).
+void SES_jrnl_RemoveEndedMark();
 // Opens the existing journal for reading and writing from its start, sets
 // the replay flag and clears the recording flag. Status 0; 2 no journal.
 void SES_jrnl_OpenReplay(Status& status);

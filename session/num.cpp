@@ -8,6 +8,7 @@
 #include "session/expr.h"
 #include "session/input.h"
 #include "session/macro.h"
+#include "store/msg.h"
 #include "store/rec.h"
 #include "store/text.h"
 #include "store/tol.h"
@@ -16,6 +17,17 @@
 namespace {
 
 void TypeBack(const char* text) { UIT_text_Type(static_cast<std::int32_t>(std::strlen(text)), text); }
+
+// A text that is no value is named on the message line, so that the person
+// sees why the prompt is asked again (the error text typed back goes to the
+// echo only).
+void ShowNotAValue(const std::string& typed) {
+    std::size_t first = typed.find_first_not_of(' ');
+    std::string shown = first == std::string::npos ? std::string() : typed.substr(first);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    if (shown.size() > kNumShownChars) shown.resize(kNumShownChars);
+    MS_msg_ShowMessageText(kMsgNotAValue, shown.c_str());
+}
 
 constexpr int kRecorderScanChars = 80;
 constexpr double kAngleRounding = 0.5 / 3600.0;
@@ -137,12 +149,16 @@ void SES_num_NextValue(float& value, std::int16_t& status) {
     auto* text = reinterpret_cast<char*>(INPEVT.text);
     text[std::min(INPEVT.textLength, kEventTextBytes - 1)] = '\0';
     std::int16_t length = static_cast<std::int16_t>(std::min(INPEVT.textLength, kEventTextBytes - 1));
+    const std::string typed(text, static_cast<std::size_t>(length));
     double v = 0;
     SES_expr_Evaluate(text, length, DrawingScale, v, status);
     INPEVT.textLength = length;
     if (status == 0 && OutOfRange(v)) return RefuseValue(value, status);
     value = static_cast<float>(v);
-    if (status == -2) UIT_text_Type(length, text);
+    if (status == -2) {
+        UIT_text_Type(length, text);
+        if (std::strcmp(text, kExprErrorText) == 0) ShowNotAValue(typed);
+    }
 }
 
 void SES_num_ReadReals(std::int16_t n, std::int16_t& count, float* values, std::int16_t& end) {

@@ -5,6 +5,7 @@
 // recorder's value reader, which keeps the recorder's named values up to date.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The text typed back when a 16-bit text cannot be read as numbers, and when
@@ -20,6 +21,10 @@ inline constexpr double kAngleFactor = 3.14159265358979323846 / 180.0;
 
 // The text typed back in place of a value the drawing cannot hold.
 inline constexpr const char* kNumRangeText = "*** value out of range";
+// The common message that names a typed text that is no value (its first
+// characters, at most kNumShownChars), on message line 1.
+inline constexpr std::int16_t kMsgNotAValue = 291;
+inline constexpr std::size_t kNumShownChars = 30;
 
 // The next value. A value that is not finite, a quotient by zero or beyond
 // the drawing's range (kDrawingRange) is refused like any bad value: status

@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kSlotHead = 0, kSlotTail = 1, kSlotCommitted = 2;
 
+// Commits that made elements lasting, since the process started.
+std::uint32_t g_commits = 0;
+
 std::int16_t typeOf(int n) { return static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(n))); }
 int subtypeOf(int n) { return MS_dir_ReadByte(dirent::firstByte(n) + 1) & 31; }
 
@@ -372,9 +375,16 @@ std::int16_t MS_cont_CommitOrRollbackOne(int mode) {
     }
     // After a rollback the chains end at what remained; an element that
     // stayed is committed with the rest.
-    for (int k = 1; k <= 8; ++k) MS_heap_WriteWord(chainWord(c, k, kSlotCommitted), chain(c, k, kSlotTail));
+    bool committed = false;
+    for (int k = 1; k <= 8; ++k) {
+        if (chain(c, k, kSlotCommitted) != chain(c, k, kSlotTail)) committed = true;
+        MS_heap_WriteWord(chainWord(c, k, kSlotCommitted), chain(c, k, kSlotTail));
+    }
+    if (committed && mode == 1) ++g_commits;
     return 0;
 }
+
+std::uint32_t MS_cont_CommitCount() { return g_commits; }
 
 std::int16_t MS_cont_CommitOrRollback(int mode) {
     if (MS_model_SelectWork() != 0) return 1;

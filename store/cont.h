@@ -86,6 +86,9 @@ std::int16_t MS_cont_NextPendingElement(const ElementHandle& h, ElementHandle& n
 // selected, else 0.
 std::int16_t MS_cont_CommitOrRollback(int mode);
 std::int16_t MS_cont_CommitOrRollbackOne(int mode);
+// How many commits (mode 1) have made pending elements lasting since the
+// process started: a count that changes whenever a model gained elements.
+std::uint32_t MS_cont_CommitCount();
 
 // --- Container table -----------------------------------------------------------------
 // Reads the container table of the current model into memory; modes 2 and 3

@@ -604,6 +604,7 @@ void wireUpper() {
     files.lookupName = FilesLookupName;
     files.setBlankOption = FilesSetBlankOption;
     files.startProgram = SES_menu_StartProgram;
+    files.enableInteractive = SES_cmd_EnableInteractive;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 

@@ -23,6 +23,8 @@
 #include "session/msg.h"
 #include "session/shell.h"
 #include "session/help.h"
+#include "session/input.h"
+#include "store/rec.h"
 #include "session/start.h"
 
 MenuState MENUBAR;
@@ -305,7 +307,30 @@ void SES_menu_EnableAction(std::int32_t code, std::int32_t on) {
 
 void SES_menu_SetAllState(std::int32_t state) {
     MENUBAR.state = state;
+    // The bar's entries follow the state by their flags, as the screen
+    // menus' items do: the interactive session (state 2, 4 in the named
+    // session mode) turns on every entry its run mode offers.
+    SES_menu_SetActionState(0, 0, state);
     SES_menu_SetActionState(2, CMD_NO_DATA, 1);
+}
+
+std::int32_t SES_menu_EntryRunnable(const MenuEntry& e) {
+    if (!Runnable(e.kind) || !e.enabled) return 0;
+    const bool playback = InputMode < 0 || InputMode == 3;
+    switch (e.kind) {
+    case MENU_INTERNAL: {
+        // An action runs inside any command; a command entry selects a
+        // command, which neither a wait that forbids it nor a play-back
+        // (whose recording selects its own commands) takes.
+        const CommandRecord* rec = SES_cmd_FindCode(e.value);
+        if (rec && rec->function == kActionFunction) return 1;
+        return SES_input_MenuSelectionOff() || playback ? 0 : 1;
+    }
+    case MENU_LIBRARY: return SES_input_MenuSelectionOff() || playback ? 0 : 1;
+    // A recording is not played back inside a recording or another play-back.
+    case MENU_RECORDING: return InputMode != 0 ? 0 : 1;
+    default: return 1;
+    }
 }
 
 std::int32_t SES_menu_GetState() { return MENUBAR.state; }

@@ -75,6 +75,12 @@ void SES_menu_EnableAction(std::int32_t code, std::int32_t on);
 // Applies a state to the screen menus and enables action 24.
 void SES_menu_SetAllState(std::int32_t state);
 std::int32_t SES_menu_GetState();
+// 1 when the entry can be picked now: it is enabled, and what it runs can
+// run in the current wait (a command entry not while the waiting command
+// forbids selecting another, nor during a play-back; a recording entry only
+// while nothing is recorded or played back). The bar greys the others when
+// a menu opens.
+std::int32_t SES_menu_EntryRunnable(const MenuEntry& e);
 
 // Runs an entry of type 0..3 (MENU_*): 0, or -1 for another type. selected
 // is 1 when a command was selected and the waiting command is to end.

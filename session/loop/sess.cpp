@@ -320,6 +320,9 @@ std::int16_t SES_sess_Start(std::int16_t& status) {
         mode = 3;
     }
     SESSION.mode = static_cast<std::int16_t>(mode);
+    // The session holds a drawing (its work drawing at least): the commands
+    // can run, and the menu bar offers them.
+    if (DWF_cmd_GetState()) SES_cmd_EnableInteractive();
 
     std::int16_t result = 0;
     DWF_cmd_DrawingFileCommand(result, mode);
@@ -332,20 +335,32 @@ std::int16_t SES_sess_Start(std::int16_t& status) {
     return 0;
 }
 
-void SES_sess_End() {
+namespace {
+
+// keepWork: the input ended without the session being ended (the window went
+// away, the event script ran out): the journal and the state file stay, as a
+// killed session's do, and the next start recovers the work from them.
+void endSession(bool keepWork) {
     if (!SESSION.running) return;
     SESSION.running = 0;
     SES_ext_FreeLibraries();
     UIT_obj_Destroy(0);
     SES_jrnl_Close();
-    if (DWF_path_NoEnvironmentDir()) {
+    if (!keepWork) {
+        // A session that ended leaves no work files, wherever they are kept:
+        // a journal found at the next start is then always one of a session
+        // that did not end, and is recovered. The mark an older end left
+        // goes too.
         SES_jrnl_Remove();
         removeStateFiles();
-    } else {
-        SES_jrnl_MarkEnded();  // the work files stay, as a session that ended
+        SES_jrnl_RemoveEndedMark();
     }
     GW_main_Finish();
 }
+
+}  // namespace
+
+void SES_sess_End() { endSession(false); }
 
 void SES_sess_RunMainLoop() {
     SESSION.loopFlag = 0;
@@ -372,7 +387,7 @@ void SES_sess_RunMainLoop() {
             if (!waitForCommand()) return;
         }
     }
-    SES_sess_End();
+    endSession(true);
 }
 
 void SES_sess_Reset() {

@@ -63,11 +63,14 @@ struct SessionState {
 extern SessionState SESSION;
 
 // Never returns while input comes; returns when the layer has no more input.
+// A session still running then is closed without removing its journal and
+// state file: nobody ended it, and the next start recovers its work.
 void SES_sess_RunMainLoop();
 // 0 to go on, 1 when the session must end at once; status 1 when the session
 // is ready for command steps.
 std::int16_t SES_sess_Start(std::int16_t& status);
-// Ends the session; the process goes on. Does nothing when none runs.
+// Ends the session and removes its work files (journal, state file); the
+// process goes on. Does nothing when none runs.
 void SES_sess_End();
 // Writes the session state file and starts a new journal (nothing while the
 // journal is replayed).

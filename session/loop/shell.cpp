@@ -12,9 +12,12 @@
 #include "files/cmd.h"
 #include "files/cur.h"
 #include "files/file.h"
+#include "files/id.h"
 #include "platform/gwl.h"
 #include "platform/uifrm.h"
 #include "raster/drop.h"
+#include "store/cont.h"
+#include "store/drawing.h"
 #include "store/model.h"
 #include "session/cmd.h"
 #include "session/input.h"
@@ -78,10 +81,72 @@ std::int32_t OnSize(std::int32_t wParam, std::intptr_t lParam) {
     return GW_NOT_HANDLED;
 }
 
+// The current drawing's identifier as the operator types it, its fields
+// separated by commas without their padding ("USER,A"; "" for the unnamed
+// work drawing).
+std::string DrawingName() {
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    DWF_cur_GetEntry(entry);
+    char id[kEntryIdentifierChars + 1] = {};
+    std::memcpy(id, entry + kEntryIdentifierOffset, kEntryIdentifierChars);
+    char fields[64] = {};
+    DWF_id_SplitFields(id, fields, sizeof fields);
+    std::string name;
+    for (const char* c = fields; *c; ++c)
+        if (*c != ' ') name += *c;
+    while (!name.empty() && name.back() == ',') name.pop_back();
+    return name;
+}
+
+// Elements committed since the drawing was stored, or made by the command
+// that waits and not committed yet.
+bool UnstoredWork() {
+    if (!DrawingOpen()) return false;
+    if (DWF_cur_Changed()) return true;
+    const int row = CURMODEL.currentRow;
+    bool pending = false;
+    if (MS_model_SelectWork() == 0) {
+        ElementHandle next;
+        MS_cont_NextPendingInContainer({}, next);
+        pending = next.number != 0;
+    }
+    if (row != 0) MS_model_Select(row);
+    return pending;
+}
+
+void EndSession() {
+    SES_sess_End();
+    GW_main_Finish();
+}
+
+// The closing question. With unstored work it says so: Yes stores the
+// drawing and ends (a failed store keeps the session, so nothing is lost
+// unasked), No ends without storing, Cancel goes on.
 std::int32_t OnClose() {
-    if (Ask(RunMode == 2 ? kShellCloseModeText : kShellCloseText)) {
-        SES_sess_End();
-        GW_main_Finish();
+    if (!UnstoredWork()) {
+        if (Ask(RunMode == 2 ? kShellCloseModeText : kShellCloseText)) EndSession();
+        return 0;
+    }
+    const std::string name = DrawingName();
+    if (name.empty()) {
+        // The unnamed work drawing cannot be stored under a name here.
+        if (Ask(kShellCloseUnnamedText)) EndSession();
+        return 0;
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, kShellCloseUnstoredFormat, name.c_str());
+    const int answer = UI_uiapi_MessageBox(GW_MAIN_WINDOW, kShellCloseTitle, text, UI_BUTTONS_YES_NO_CANCEL);
+    if (answer == UI_BUTTON_NO) {
+        EndSession();
+    } else if (answer == UI_BUTTON_YES) {
+        MS_cont_CommitOrRollback(1);  // what the waiting command made is kept
+        const std::int16_t status = DWF_cmd_StoreCurrent();
+        if (status == 0) {
+            EndSession();
+        } else {
+            std::snprintf(text, sizeof text, kShellStoreFailedFormat, name.c_str(), static_cast<int>(status));
+            UI_uiapi_MessageBox(GW_MAIN_WINDOW, kShellCloseTitle, text, UI_BUTTONS_OK);
+        }
     }
     return 0;
 }
@@ -143,7 +208,7 @@ void OnMenuPopup() {
             for (const auto& m : MENUBAR.table->menus)
                 for (const auto& e : m->entries) {
                     if (e->commandId != item.id) continue;
-                    item.enabled = e->enabled ? 1 : 0;
+                    item.enabled = SES_menu_EntryRunnable(*e) ? 1 : 0;
                     if (e->kind == MENU_INTERNAL && e->value == ACT_PASTE && !clipboardHasData) item.enabled = 0;
                 }
         }

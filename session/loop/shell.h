@@ -38,6 +38,16 @@ inline constexpr const char* kShellTitle = "Drafting";
 inline constexpr const char* kShellCloseTitle = "End the session";
 inline constexpr const char* kShellCloseText = "End the drafting session and close the window?";
 inline constexpr const char* kShellCloseModeText = "End this session mode and close the window?";
+// With unstored work (the drawing's identifier for %s): Yes stores and ends,
+// No ends without storing, Cancel goes on.
+inline constexpr const char* kShellCloseUnstoredFormat =
+    "The drawing %s has changes that are not stored.\nStore them and end the session?\n"
+    "(No ends the session without storing them.)";
+inline constexpr const char* kShellCloseUnnamedText =
+    "The unnamed work drawing has elements that are not stored; they are lost when the session ends.\n"
+    "End the session all the same?";
+inline constexpr const char* kShellStoreFailedFormat =
+    "The drawing %s cannot be stored (status %d): the session goes on, nothing is lost.";
 inline constexpr const char* kShellQueryEndText = "The drafting session is still open. End it?";
 
 // The message hook: 0 handled, 1 (GW_NOT_HANDLED) when the layer's own

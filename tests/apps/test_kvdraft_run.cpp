@@ -97,13 +97,26 @@ protected:
 };
 
 // The bundled demonstration of scripts/run.sh: the session starts, shows its
-// messages, takes its input and ends; the configured work directory keeps
-// the journal, owner-only, beginning with the start drawing's text record.
+// messages, takes its input and ends. Its clean end (the closing question
+// answered) leaves no work files in the configured work directory; the same
+// script cut before its close leaves the journal, owner-only, beginning with
+// the start drawing's text record.
 TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
-    const RunResult r = Exec({"--events", KV_SOURCE_DIR "/data/scripts/demo.evs"});
+    const RunResult ended = Exec({"--events", KV_SOURCE_DIR "/data/scripts/demo.evs"});
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    const fs::path journal = dir_ / "work" / "kvjrnl.dat";
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_FALSE(fs::exists(dir_ / "work" / "kvstate.dat"));
+
+    std::string script = slurp(KV_SOURCE_DIR "/data/scripts/demo.evs");
+    const std::size_t close = script.rfind("answer yes\nclose");
+    ASSERT_NE(close, std::string::npos);
+    script.resize(close);
+    fs::remove_all(dir_ / "drawings");  // the cut run makes the same drawings afresh
+    fs::create_directories(dir_ / "drawings");
+    const RunResult r = Exec({"--events", Script(script).string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("line 3: Session started.\n"), std::string::npos) << r.out;
-    const fs::path journal = dir_ / "work" / "kvjrnl.dat";
     ASSERT_TRUE(fs::exists(journal));
     struct stat st {};
     ASSERT_EQ(::lstat(journal.c_str(), &st), 0);
@@ -194,6 +207,34 @@ TEST_F(KvdraftRun, DemoScriptMakesCornersAndOffsetsInADrawingOfTheirOwn) {
 
 // The demonstration opens About (its picture written while the dialog is
 // open) and prints its drawing in two copies: two printer pages.
+// Lines drawn in a new drawing and not stored are not lost unasked: the
+// closing question offers to store them; Yes stores the drawing in the
+// drawing directory, No ends without it. Either way the clean end leaves no
+// work files.
+TEST_F(KvdraftRun, ClosingWithUnstoredLinesStoresThemOnYes) {
+    for (const char* answer : {"yes", "no"}) {
+        SCOPED_TRACE(answer);
+        std::error_code ec;
+        fs::remove_all(dir_ / "drawings", ec);
+        fs::create_directories(dir_ / "drawings");
+        const fs::path script = Script(
+            "create\nsize 1024 768\nstring D:DEMO,PARTS\n"
+            "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring USER,A\n"
+            "command 2401\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x106 0 0x1000004\n"
+            "string -100,-60,100,-60\nstring 100,-60,100,60\n"
+            "answer " + std::string(answer) + "\nclose\n");
+        const RunResult r = Exec({"--events", script.string()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("line 1: New drawing started."), std::string::npos) << r.out;
+        const fs::path stored = dir_ / "drawings" / "demo" / "000001";
+        EXPECT_EQ(fs::exists(stored), std::string(answer) == "yes");
+        if (fs::exists(stored)) {
+            EXPECT_EQ(slurp(stored).substr(8 + 24, 20), "USER            A   ");
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "work" / "kvjrnl.dat"));
+    }
+}
+
 TEST_F(KvdraftRun, DemoScriptShowsAboutAndPrintsTwoCopies) {
     const RunResult r = Exec({"--events", KV_SOURCE_DIR "/data/scripts/demo.evs"});
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -28,6 +28,7 @@
 
 // Last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #ifndef KVDRAFT_PATH
 #error "KVDRAFT_PATH must name the built kvdraft"
@@ -132,6 +133,11 @@ protected:
                                                {"NO_AT_BRIDGE", "1"},
                                                {"GSETTINGS_BACKEND", "memory"}};
         if (window) env["DISPLAY"] = display_;
+        // Drive D, where the demo stores its drawings: a store that cannot
+        // be done would leave the closing question's store failing and
+        // waiting for a person.
+        fs::create_directories(dir_.path() / tag / "drawings");
+        env["KVDRIVE_D"] = (dir_.path() / tag / "drawings").string();
         return env;
     }
 
@@ -277,9 +283,43 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
     Xdotool({"mousemove", std::to_string(q.x + q.w / 2), std::to_string(q.y + 10)});
     Xdotool({"key", "Return"});
     EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
-    EXPECT_NE(Slurp(run / "work" / "kvjrnl.dat").find("12.5"), std::string::npos) << "the typed value is journaled";
+    // The typed value answered the start-up question; the clean end leaves
+    // no work files behind.
+    EXPECT_NE(Slurp(run / "out.txt").find("Drawing C:12.5,"), std::string::npos) << Slurp(run / "out.txt");
+    EXPECT_FALSE(fs::exists(run / "work" / "kvjrnl.dat"));
+    EXPECT_FALSE(fs::exists(run / "work" / "kvstate.dat"));
     EXPECT_EQ(Slurp(run / "out.txt").find("This command is not available yet."), std::string::npos)
         << Slurp(run / "out.txt");
+}
+
+// Enter ends typed text without a key event of its own; a bare Enter is the
+// enter key. The test key KVDRAFT_TEST_KILL_KEY=enter kills the session at
+// the first enter key event it takes, so the session lives on through the
+// typed answer and dies at the bare Enter.
+TEST_F(KvdraftWindow, EnterConfirmsTypedTextWithoutAnEnterKeyOfItsOwn) {
+    const fs::path run = dir_.path() / "enter";
+    fs::create_directories(run);
+    std::ofstream(run / "ready.evs") << "snapshot ready.png\n";
+    std::map<std::string, std::string> env = Env("enter", true);
+    env["KVDRAFT_TEST_KILL_KEY"] = "enter";
+    const pid_t kv = Spawn({KVDRAFT_PATH, "--layer", "window", "--events", "ready.evs"}, env, run, run / "out.txt",
+                           run / "err.txt");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(run / "ready.png") || !Running(kv); })) << Slurp(run / "err.txt");
+    ASSERT_TRUE(Running(kv)) << Slurp(run / "err.txt");
+    const Geometry g = GeometryOf(WindowNamed("kvdraft"));
+    Xdotool({"mousemove", std::to_string(g.x + 500), std::to_string(g.y + 400)});
+    Xdotool({"type", "D:DEMO,PARTS"});
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return Slurp(run / "out.txt").find("Drawing D:DEMO,PARTS") != std::string::npos; }))
+        << Slurp(run / "out.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Running(kv)) << "the typed answer was followed by an enter key";
+    Xdotool({"key", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return !Running(kv); })) << "a bare Enter is the enter key";
+    if (Running(kv)) {
+        ::kill(kv, SIGKILL);
+        WaitExit(kv);
+    }
 }
 
 // The person at the screen picks with the mouse: the demo runs up to its
@@ -367,6 +407,175 @@ TEST_F(KvdraftWindow, TheDefaultsFormTakesClicksInTheWindow) {
     const std::string text = Slurp(run / "home" / ".config" / "kvdraft" / "kvdtr.sys");
     EXPECT_NE(text.find("\nupi=25.400000\n"), std::string::npos) << text << Slurp(run / "err.txt");
     EXPECT_TRUE(fs::exists(run / "defaults.png"));
+}
+
+// The drawing area of the main window as the X server shows it (the bottom
+// 1024 x 768 of the window, under the menu bar), written as a PNG.
+bool GrabDrawingArea(const std::string& display, const std::string& id, const fs::path& png) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    XWindowAttributes a{};
+    const Window w = std::stoul(id);
+    bool ok = XGetWindowAttributes(d, w, &a) != 0 && a.width >= 1024 && a.height >= 768;
+    XImage* image = ok ? XGetImage(d, w, 0, a.height - 768, 1024, 768, AllPlanes, ZPixmap) : nullptr;
+    if (image) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const std::uint32_t v = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+                std::memcpy(data + y * stride + 4 * x, &v, 4);
+            }
+        cairo_surface_mark_dirty(s);
+        ok = cairo_surface_write_to_png(s, png.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(s);
+        XDestroyImage(image);
+    } else {
+        ok = false;
+    }
+    XCloseDisplay(d);
+    return ok;
+}
+
+// A person works in the real window with the mouse and the keys only, no
+// event script: answers the start-up question, makes the drawing USER,A,
+// draws a line through two points indicated with the right button and a
+// circle from typed values, stores it from the drawing-file command's
+// option row, opens it again, draws one more line and closes the window:
+// the closing question says the line is not stored and Yes stores it. The
+// stored drawing is plotted as a TIFF image (the plot menu of the window is
+// not built yet: the plot runs from the command line). The window after the
+// opening is compared with tests/data/window/user.png (KV_WRITE_DATA=1
+// writes it again).
+TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
+    const fs::path run = dir_.path() / "user";
+    fs::create_directories(run / "drawings");
+    std::map<std::string, std::string> env = Env("user", true);
+    env["KVDRIVE_D"] = (run / "drawings").string();
+    const pid_t kv = Spawn({KVDRAFT_PATH, "--layer", "window"}, env, run, run / "out.txt", run / "err.txt");
+    std::size_t seen = 0;
+    // Waits until the session shows the text (after what was seen before),
+    // then as long as a person takes to read it: the window is drawn by then.
+    auto shows = [&](const std::string& text) {
+        const bool ok = WaitFor([&] {
+            const std::string out = Slurp(run / "out.txt");
+            const std::size_t at = out.find(text, seen);
+            if (at == std::string::npos) return !Running(kv);
+            seen = at + text.size();
+            return true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return ok && Running(kv);
+    };
+    ASSERT_TRUE(shows("line 2: Type the drawing directory")) << Slurp(run / "err.txt");
+    std::string main;
+    ASSERT_TRUE(WaitFor([&] { return !(main = WindowNamed("kvdraft")).empty(); }));
+    Geometry g;
+    ASSERT_TRUE(WaitFor([&] { return (g = GeometryOf(main)).h >= 768; }));
+    const int top = g.y + g.h - 768;  // the drawing area under the menu bar
+    auto at = [&](int x, int y) { Xdotool({"mousemove", std::to_string(g.x + x), std::to_string(top + y)}); };
+    // The session takes the pointer's moves before the click, as a person's
+    // hand gives it time to.
+    auto click = [&](int x, int y, const char* button) {
+        at(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdotool({"click", button});
+    };
+    auto type = [&](const std::string& text) {
+        at(600, 400);
+        Xdotool({"type", "--", text});
+        Xdotool({"key", "Return"});
+    };
+    auto key = [&](const char* k) { Xdotool({"key", k}); };
+    // The option row of a prompt lies at the top of the drawing area.
+    constexpr int kRow = 28;
+
+    type("D:DEMO,PARTS");
+    ASSERT_TRUE(shows("prompt 1: /New/Open/Store/")) << Slurp(run / "out.txt");
+    ASSERT_TRUE(shows("line 3: Drawing D:DEMO,PARTS")) << Slurp(run / "out.txt");
+    click(18, kRow, "1");  // New
+    ASSERT_TRUE(shows("line 2: Type the identifier of the new drawing")) << Slurp(run / "out.txt");
+    type("USER,A");
+    ASSERT_TRUE(shows("line 1: New drawing started.")) << Slurp(run / "out.txt");
+
+    // Construct > Lines by its mnemonics, option Two points, two positions.
+    key("alt+c");
+    key("l");
+    ASSERT_TRUE(shows("prompt 1: /Along x/Along y/Parallel/Perpendicular/At angle/Two points/Points/"));
+    click(382, kRow, "1");
+    ASSERT_TRUE(shows("line 2: First point")) << Slurp(run / "out.txt");
+    click(400, 275, "3");
+    ASSERT_TRUE(shows("line 2: Second point")) << Slurp(run / "out.txt");
+    click(700, 475, "3");
+    ASSERT_TRUE(shows("line 2: Accept the line")) << Slurp(run / "out.txt");
+
+    // Construct > Circles from typed values.
+    key("alt+c");
+    key("c");
+    ASSERT_TRUE(shows("line 2: Centre: type x, y [, radius]")) << Slurp(run / "out.txt");
+    type("200,150,20");
+    ASSERT_TRUE(shows("line 3: Centre 200          150                 Radius 20")) << Slurp(run / "out.txt");
+
+    // File > Drawing files: Store, then Open with the identifier typed.
+    key("alt+f");
+    key("d");
+    ASSERT_TRUE(shows("prompt 1: /New/Open/Store/Directory/Description/Plot/Drive/List/End/"));
+    click(80, kRow, "1");
+    ASSERT_TRUE(shows("line 1: Drawing stored.")) << Slurp(run / "out.txt");
+    click(45, kRow, "1");  // Open: the identifier typed next is opened
+    type("USER,A");
+    ASSERT_TRUE(shows("line 1: Drawing opened.")) << Slurp(run / "out.txt");
+    // Plot says that its menu is not built yet.
+    click(280, kRow, "1");
+    ASSERT_TRUE(shows("line 1: This choice is not available yet.")) << Slurp(run / "out.txt");
+
+    // The opened drawing in the window: the line, the circle, the option row
+    // and the message lines.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const fs::path shot = run / "user.png", reference = KV_TEST_DATA "/window/user.png";
+    ASSERT_TRUE(GrabDrawingArea(display_, main, shot));
+    if (std::getenv("KV_WRITE_DATA")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+    {
+        const Shot a(shot), b(reference);
+        ASSERT_TRUE(a.ok() && b.ok()) << reference;
+        int differing = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) differing += a.at(x, y) != b.at(x, y);
+        EXPECT_LE(differing, 200) << shot << " against " << reference;
+    }
+
+    // One more line, along x at a typed y, is not stored when the window is
+    // closed: the question says so and Yes (its default) stores it.
+    key("alt+c");
+    key("l");
+    ASSERT_TRUE(shows("prompt 1: /Along x/")) << Slurp(run / "out.txt");
+    click(30, kRow, "1");
+    ASSERT_TRUE(shows("line 2: Line along x")) << Slurp(run / "out.txt");
+    type("-80");
+    ASSERT_TRUE(shows("line 2: Accept the line")) << Slurp(run / "out.txt");
+    RequestClose(main);
+    std::string question;
+    ASSERT_TRUE(WaitFor([&] { return !(question = WindowNamed("End the session")).empty(); }));
+    const Geometry q = GeometryOf(question);
+    Xdotool({"mousemove", std::to_string(q.x + q.w / 2), std::to_string(q.y + 10)});
+    Xdotool({"key", "Return"});
+    EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
+    EXPECT_FALSE(fs::exists(run / "work" / "kvjrnl.dat")) << "a clean end leaves no journal";
+
+    // The stored drawing holds the three elements: plotted from the command
+    // line with the TIFF device.
+    const fs::path stored = run / "drawings" / "demo" / "000001";
+    ASSERT_TRUE(fs::exists(stored));
+    std::ofstream(run / "user.plt") << "#ptiff.dev\n#dThe drawing drawn in the window\n"
+                                       "D DEMO PARTS  USER            A    n\n";
+    env.erase("DISPLAY");
+    env["KVDRAFT_PLOT_JOBS"] = (run / "plot" / "jobs").string();
+    env["KVDRAFT_PLOT_LOG"] = (run / "plot").string();
+    const pid_t plot = Spawn({KVDRAFT_PATH, "-plt", "-l", (run / "user.plt").string()}, env, run,
+                             run / "plot-out.txt", run / "plot-err.txt");
+    EXPECT_EQ(WaitExit(plot), 0) << Slurp(run / "plot-err.txt");
+    EXPECT_TRUE(fs::exists(run / "kvplot0.tif")) << Slurp(run / "plot-out.txt") << Slurp(run / "plot-err.txt");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "session/loop/act.h"
+#include "store/rec.h"
+#include "toolkit/services.h"
 #include "tests/support/scoped_env.h"
 
 namespace shelltest {
@@ -246,6 +248,71 @@ TEST_F(ShellTest, ProgramsThatCannotStartAreReported) {
         EXPECT_EQ(SES_menu_StartProgram(c.line.c_str()), -1);
         EXPECT_NE(StatusText().find(c.status), std::string::npos) << StatusText();
     }
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// The shipped menu bar through a session's life: greyed but for the start-up
+// actions until the session holds a drawing; then every entry its run mode
+// offers (the named session mode leaves the drafting commands out); while a
+// recording plays back or the waiting command forbids another, the entries
+// that select a command are greyed when the menu opens, the actions are not.
+TEST_F(ShellTest, ShippedEntriesAreOfferedExactlyWhenTheyCanRun) {
+    env_.set("TVENV", KV_SOURCE_DIR "/data");
+    kvdtrdv_install_reset();
+    auto& runMode = UIT_services().runMode;
+    const auto savedRunMode = runMode;
+    runMode = [] { return RunMode; };
+    auto shown = [](const char* label) {
+        for (const auto& p : MENUBAR.popups)
+            for (const auto& item : p.items)
+                if (item.label == label) return item.enabled;
+        ADD_FAILURE() << "no entry " << label;
+        return -1;
+    };
+    const char* const labels[] = {"&Drawing files", "&Points", "&Lines", "&Circles", "&Sample library",
+                                  "&Layout", "&Reset view", "&Auxiliary window", "&Contents", "&Text input", "E&xit"};
+    struct Case {
+        const char* what;
+        std::int32_t runMode;
+        bool interactive;
+        std::int16_t inputMode;
+        bool menuSelectionOff;
+        int on[11];  // in the order of labels
+    };
+    const Case cases[] = {
+        {"start-up question", 0, false, 0, false, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}},
+        {"drawing open", 0, true, 0, false, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"recording", 0, true, 1, false, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"recording plays back", 0, true, -3, false, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}},
+        {"command forbids another", 0, true, 0, true, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}},
+        {"named session mode", 2, true, 0, false, {1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SES_menu_Reset();
+        RunMode = c.runMode;
+        ASSERT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 1);
+        if (c.interactive) SES_cmd_EnableInteractive();
+        InputMode = c.inputMode;
+        if (c.menuSelectionOff) {
+            // The menu opens during a wait that takes no command selection.
+            GW_main_SetHook(SES_shell_MessageHook);
+            Layer().QueueMessage(SES_MSG_MENU_POPUP, 0, 0);
+            std::int16_t eventWord = 0;
+            SES_input_Wait(SES_input_ClassBit(EV_TEXT), eventWord);
+        } else {
+            Hook(SES_MSG_MENU_POPUP);
+        }
+        for (std::size_t i = 0; i < std::size(labels); ++i) EXPECT_EQ(shown(labels[i]), c.on[i]) << labels[i];
+        InputMode = 0;
+    }
+    RunMode = 0;
+    runMode = savedRunMode;
 }
 
 }  // namespace

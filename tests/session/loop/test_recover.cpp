@@ -158,13 +158,15 @@ TEST_P(Recovery, AKilledSessionIsReplayedIntoItsDrawingAndStoresWhatItWouldHaveS
     EXPECT_NE(recovered.out.find("line 1: Drawing stored."), std::string::npos) << recovered.out;
 }
 
-// A session that ended leaves nothing to recover: the next one starts afresh
-// (its work directory keeps the files when configured, with the mark that
-// the session ended).
+// A session that ended (the closing question answered yes) leaves nothing
+// to recover: its work files are gone, in a configured work directory too,
+// and the next one starts afresh.
 TEST_P(Recovery, ASessionThatEndedIsNotReplayed) {
     const fs::path drive = dir_ / "drive", work = dir_ / "work";
-    const RunResult first = Exec("first", std::string(kOpen) + "close\n", drive, work);
+    const RunResult first = Exec("first", std::string(kOpen) + "answer yes\nclose\n", drive, work);
     ASSERT_TRUE(exitedWith(first, 0)) << first.out;
+    EXPECT_FALSE(fs::exists(work / "kvjrnl.dat"));
+    EXPECT_FALSE(fs::exists(work / "kvstate.dat"));
     const RunResult second = Exec("second", "create\nsize 1024 768\nstring D:DEMO,PARTS\nanswer yes\nclose\n", drive, work);
     ASSERT_TRUE(exitedWith(second, 0)) << second.out;
     EXPECT_EQ(slurp(dir_ / "second.status").find("recovered"), std::string::npos) << slurp(dir_ / "second.status");

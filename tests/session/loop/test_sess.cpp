@@ -286,7 +286,10 @@ TEST_F(SessionTest, UnwritableStateFileKeepsTheJournal) {
     EXPECT_NE(kvdtrdv_status_view().text.find("it is recovered from its journal"), std::string::npos);
 }
 
-TEST_F(SessionTest, EndKeepsWorkFilesOnlyInAConfiguredDirectory) {
+// A clean end removes the journal and the state file in a configured work
+// directory as in the per-user one, so the next start there begins afresh
+// with no recovery question.
+TEST_F(SessionTest, EndRemovesWorkFilesInEveryWorkDirectory) {
     for (const bool configured : {true, false}) {
         SCOPED_TRACE(configured ? "configured" : "per-user");
         ResetAll();
@@ -294,12 +297,21 @@ TEST_F(SessionTest, EndKeepsWorkFilesOnlyInAConfiguredDirectory) {
         std::int16_t status = 0;
         ASSERT_EQ(SES_sess_Start(status), 0);
         ASSERT_TRUE(fs::exists(Journal()));
+        ASSERT_TRUE(fs::exists(State()));
         SES_sess_End();
         EXPECT_EQ(SESSION.running, 0);
         EXPECT_TRUE(Layer().Finished());
-        EXPECT_EQ(fs::exists(Journal()), configured);
-        EXPECT_EQ(fs::exists(State()), configured);
+        EXPECT_FALSE(fs::exists(Journal()));
+        EXPECT_FALSE(fs::exists(State()));
+        EXPECT_FALSE(fs::exists(work_ / kJournalEndedName));
         SES_sess_End();  // a second end does nothing
+
+        ResetAll();
+        Configure(configured);
+        kvdtrdv_status_reset();
+        ASSERT_EQ(SES_sess_Start(status), 0);
+        EXPECT_EQ(SESSION.startCode, DWF_START_PLAIN);
+        EXPECT_EQ(kvdtrdv_status_view().text.find("recovered"), std::string::npos);
     }
 }
 
@@ -350,7 +362,8 @@ TEST_F(SessionTest, MainLoopEndsTheSessionWhenInputEnds) {
     SES_sess_RunMainLoop();  // no input at all: start, one step, end
     EXPECT_EQ(SESSION.running, 0);
     EXPECT_TRUE(Layer().Finished());
-    EXPECT_TRUE(fs::exists(Journal()));  // kept in the configured directory
+    // Nobody ended the session: its journal stays for the next start.
+    EXPECT_TRUE(fs::exists(Journal()));
     EXPECT_EQ(JOURNAL.fd, -1);
 }
 

@@ -82,6 +82,48 @@ TEST_F(ShellTest, CloseAndEndOfDesktopSessionAskFirst) {
     }
 }
 
+// With elements not stored the closing question says so and names the
+// drawing: No ends without storing, Cancel goes on, Yes stores first, and a
+// store that fails keeps the session (here the entry names no drive, so the
+// store cannot succeed) and says why.
+TEST_F(ShellTest, CloseWithUnstoredWorkOffersToStore) {
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    std::memcpy(entry + 20, "USER            A   ", 20);  // its fields at full width
+    struct Case {
+        const char* what;
+        bool changed;
+        int answer;
+        bool finished;
+        std::size_t messages;
+        const char* firstHas;
+    };
+    const Case cases[] = {
+        {"nothing unstored", false, UI_BUTTON_YES, true, 1, kShellCloseText},
+        {"unstored, No", true, UI_BUTTON_NO, true, 1, "USER,A has changes that are not stored"},
+        {"unstored, Cancel", true, UI_BUTTON_CANCEL, false, 1, "not stored"},
+        {"unstored, Yes, store fails", true, UI_BUTTON_YES, false, 2, "Store them and end the session?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GW_layer_Reset();
+        UI_uifrm_Reset();
+        DWF_cur_SetEntry(entry);
+        DWF_cur_ClearChanged();
+        if (c.changed) DWF_cur_NoteChanged();
+        UI_oper_Answer(c.answer);
+        EXPECT_EQ(Hook(GW_MSG_CLOSE), 0);
+        ASSERT_EQ(UI_oper_Messages().size(), c.messages);
+        EXPECT_NE(UI_oper_Messages()[0].text.find(c.firstHas), std::string::npos) << UI_oper_Messages()[0].text;
+        if (c.messages == 2) {
+            EXPECT_NE(UI_oper_Messages()[1].text.find("USER,A cannot be stored"), std::string::npos)
+                << UI_oper_Messages()[1].text;
+            EXPECT_EQ(DWF_cur_Changed(), 1) << "still unstored";
+        }
+        EXPECT_EQ(Layer().Finished(), c.finished);
+    }
+    DWF_cur_Reset();
+}
+
 TEST_F(ShellTest, ActionCloseAsksTheQuestionBeforeTheSessionEnds) {
     LoadMenus();
     GW_main_SetHook(SES_shell_MessageHook);
