@@ -522,6 +522,13 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     key("d");
     ASSERT_TRUE(shows("prompt 1: /New/Open/Store/Directory/Description/Plot/Drive/List/End/"));
     click(80, kRow, "1");
+    // The store asks for the identifier (no data keeps the drawing's own) and
+    // whether to make the drawing directory (no data makes it); with two mouse
+    // buttons no data is typed as !nd.
+    ASSERT_TRUE(shows("line 2: Type the identifier to store the drawing under")) << Slurp(run / "out.txt");
+    type("!nd");
+    ASSERT_TRUE(shows("line 2: Press Enter to make it and store the drawing")) << Slurp(run / "out.txt");
+    type("!nd");
     ASSERT_TRUE(shows("line 1: Drawing stored.")) << Slurp(run / "out.txt");
     click(45, kRow, "1");  // Open: the identifier typed next is opened
     type("USER,A");
