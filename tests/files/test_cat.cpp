@@ -11,54 +11,25 @@
 #include "platform/headless.h"
 #include "session/input.h"
 #include "session/msg.h"
-#include "tests/files/fixture.h"
+#include "tests/files/operator_fixture.h"
 #include "toolkit/obj.h"
 #include "toolkit/style.h"
 
 namespace {
 
-class Catalogue : public DrawingFilesTest {
+class Catalogue : public ListedInputTest {
 protected:
     void SetUp() override {
-        DrawingFilesTest::SetUp();
-        env_.set("TVENV", KV_SOURCE_DIR "/data");
-        env_.set("VELDMSG", nullptr);
+        ListedInputTest::SetUp();
         env_.set(kCatalogueRowsSettings[0], nullptr);
         env_.set(kCatalogueRowsSettings[1], nullptr);
-        GW_layer_Reset();
-        UIT_obj_Reset();
-        UIT_list_Reset();
-        UIT_style_Reset();
-        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
-        SES_input_Reset();
-        SES_msg_Reset();
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
         DWF_cat_ResetList();
     }
     void TearDown() override {
         DWF_cat_ResetList();
-        SES_msg_Reset();
-        SES_input_Reset();
-        UIT_list_Reset();
-        UIT_obj_Reset();
-        GW_layer_Reset();
-        if (echo_) std::fclose(echo_);
-        DrawingFilesTest::TearDown();
+        ListedInputTest::TearDown();
     }
-    static HeadlessLayer& Layer() { return dynamic_cast<HeadlessLayer&>(GW_layer_Get()); }
-    // A picked row of a menu: select data {group * 256 + row, 0, the key flag word}.
-    static void Pick(int group, int row) {
-        GwEvent e;
-        e.eventClass = GW_CLASS_SELECT;
-        e.button = 'v';
-        e.value = 1;
-        const std::uint32_t words[3] = {static_cast<std::uint32_t>(group * 256 + row), 0, 0x1000004};
-        for (std::uint32_t w : words)
-            for (int b = 0; b < 4; ++b) e.data.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
-        Layer().QueueEvent(e);
-    }
+    static void Pick(int group, int row) { PickRow(group, row); }
     // Hands n rows "ROW<i>" (plot-frame mark on every third) to the list as its full table.
     static void Adopt(int n) {
         std::int16_t table = -1;
@@ -82,7 +53,6 @@ protected:
         return p;
     }
     static std::int16_t toPage(std::int16_t p) { return DWF_cat_SelectDrawing(catmode::kToPage, &p, nullptr); }
-    std::FILE* echo_ = nullptr;
 };
 
 TEST_F(Catalogue, AFrameMarkShowsAsPAndComesBackInDirectoryFileForm) {

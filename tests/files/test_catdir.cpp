@@ -11,57 +11,23 @@
 #include "platform/headless.h"
 #include "session/input.h"
 #include "session/msg.h"
-#include "tests/files/fixture.h"
+#include "tests/files/operator_fixture.h"
 #include "toolkit/obj.h"
 #include "toolkit/style.h"
 
 namespace {
 
-class DirectoryBrowser : public DrawingFilesTest {
+class DirectoryBrowser : public ListedInputTest {
 protected:
     void SetUp() override {
-        DrawingFilesTest::SetUp();
-        env_.set("TVENV", KV_SOURCE_DIR "/data");
-        env_.set("VELDMSG", nullptr);
-        GW_layer_Reset();
-        UIT_obj_Reset();
-        UIT_list_Reset();
-        UIT_style_Reset();
-        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
-        SES_input_Reset();
-        SES_msg_Reset();
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
+        ListedInputTest::SetUp();
         DWF_cat_ResetDirectories();
     }
     void TearDown() override {
         DWF_cat_ResetDirectories();
-        SES_msg_Reset();
-        SES_input_Reset();
-        UIT_list_Reset();
-        UIT_obj_Reset();
-        GW_layer_Reset();
-        if (echo_) std::fclose(echo_);
-        DrawingFilesTest::TearDown();
+        ListedInputTest::TearDown();
     }
-    static HeadlessLayer& Layer() { return dynamic_cast<HeadlessLayer&>(GW_layer_Get()); }
-    static void Type(const std::string& text) {
-        GwEvent e;
-        e.eventClass = GW_CLASS_STRING;
-        e.text = text;
-        Layer().QueueEvent(e);
-    }
-    static void Pick(int group, int row) {
-        GwEvent e;
-        e.eventClass = GW_CLASS_SELECT;
-        e.button = 'v';
-        e.value = 1;
-        const std::uint32_t words[3] = {static_cast<std::uint32_t>(group * 256 + row), 0, 0x1000004};
-        for (std::uint32_t w : words)
-            for (int b = 0; b < 4; ++b) e.data.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
-        Layer().QueueEvent(e);
-    }
+    static void Pick(int group, int row) { PickRow(group, row); }
     void store(const char* dir, const char* dfile, const char* id) {
         std::uint8_t e[kDrawingEntryBytes];
         entryOf(e, dir, dfile, id);
@@ -73,7 +39,6 @@ protected:
         if (DWF_cat_DirectoryRowText(i, text, a, 0) != 0) return "<none>";
         return text;
     }
-    std::FILE* echo_ = nullptr;
 };
 
 TEST_F(DirectoryBrowser, ListingsAndWhatTheyAnswer) {

@@ -8,49 +8,18 @@
 #include "platform/headless.h"
 #include "session/input.h"
 #include "session/msg.h"
-#include "tests/files/fixture.h"
+#include "tests/files/operator_fixture.h"
 
 namespace {
 
-class Command : public DrawingFilesTest {
+class Command : public OperatorInputTest {
 protected:
     void SetUp() override {
-        DrawingFilesTest::SetUp();
-        env_.set("TVENV", KV_SOURCE_DIR "/data");
-        env_.set("VELDMSG", nullptr);
-        GW_layer_Reset();
-        SES_input_Reset();
-        SES_msg_Reset();
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
+        OperatorInputTest::SetUp();
         DWF_cmd_SetState(1);  // the session's empty work drawing
     }
-    void TearDown() override {
-        SES_msg_Reset();
-        SES_input_Reset();
-        GW_layer_Reset();
-        if (echo_) std::fclose(echo_);
-        DrawingFilesTest::TearDown();
-    }
-    static HeadlessLayer& Layer() { return dynamic_cast<HeadlessLayer&>(GW_layer_Get()); }
-    static void Type(const std::string& text) {
-        GwEvent e;
-        e.eventClass = GW_CLASS_STRING;
-        e.text = text;
-        Layer().QueueEvent(e);
-    }
-    // A picked row of menu 23: select data {group * 256 + row, 0, the key flag word}.
-    static void Pick(int row, int group = 23) {
-        GwEvent e;
-        e.eventClass = GW_CLASS_SELECT;
-        e.button = 'v';
-        e.value = 1;
-        const std::uint32_t words[3] = {static_cast<std::uint32_t>(group * 256 + row), 0, 0x1000004};
-        for (std::uint32_t w : words)
-            for (int b = 0; b < 4; ++b) e.data.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
-        Layer().QueueEvent(e);
-    }
+    // A picked row of menu 23 (or another group).
+    static void Pick(int row, int group = 23) { PickRow(group, row); }
     // Enter with nothing typed: a text "." the test's own reader turns into
     // a no-data input before the command's reader sees it.
     static std::int32_t noDataReader(RawEvent* raw, std::int16_t* eventWord) {
@@ -83,7 +52,6 @@ protected:
         while (std::fgets(buf, sizeof buf, echo_)) out += buf;
         return out;
     }
-    std::FILE* echo_ = nullptr;
 };
 
 TEST_F(Command, DriveNewStoreAndOpenByTypedText) {
