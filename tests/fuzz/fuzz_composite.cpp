@@ -22,24 +22,10 @@
 #include "tests/fuzz/support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        kvdtrdv_record_Reset();
-        return true;
-    }();
-    (void)ready;
     kvfuzz::Begin();
-    const std::string path = kvfuzz::WriteFile("drawing", data, size);
-    if (path.empty()) return 0;
-    MS_model_ResetTable();
-    DWF_head_ResetState();
     EDT_geom_ResetVisibility();
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return 0;
     std::uint16_t row = 0;
-    const std::int16_t status = DWF_file_ReadDrawing(fd, kWorkModelNumber, 1, row, 0);
-    ::close(fd);
-    if (status == 0) {
-        MS_model_SetRole(kWorkModelNumber, 1, 0);
+    if (kvfuzz::LoadWorkDrawing(data, size, row)) {
         const std::uint16_t limit = CURMODEL.header.elementLimit;
         for (std::uint16_t n = 1; n < limit; ++n) {
             const ElementHandle h{row, n};

@@ -37,23 +37,9 @@ constexpr int kElements = 2000;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        kvdtrdv_record_Reset();
-        return true;
-    }();
-    (void)ready;
     kvfuzz::Begin();
-    const std::string path = kvfuzz::WriteFile("drawing", data, size);
-    if (path.empty()) return 0;
-    MS_model_ResetTable();
-    DWF_head_ResetState();
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return 0;
     std::uint16_t row = 0;
-    const std::int16_t status = DWF_file_ReadDrawing(fd, kWorkModelNumber, 1, row, 0);
-    ::close(fd);
-    if (status == 0) {
-        MS_model_SetRole(kWorkModelNumber, 1, 0);
+    if (kvfuzz::LoadWorkDrawing(data, size, row)) {
         std::vector<ElementHandle> views;
         ElementHandle k{};
         const int n = std::min(MS_root_ContainerCount(), kViews);

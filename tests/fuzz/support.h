@@ -4,6 +4,7 @@
 // neither grows in memory nor floods the terminal.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,9 +14,13 @@
 #include <string>
 
 #include "defaults/install.h"
+#include "defaults/record.h"
 #include "defaults/status.h"
 #include "platform/path.h"
+#include "files/file.h"
+#include "files/head.h"
 #include "platform/regist.h"
+#include "store/model.h"
 #include "tests/support/temp_dir.h"
 
 namespace kvfuzz {
@@ -80,6 +85,27 @@ inline std::string ReadFile(const std::string& path) {
 [[noreturn]] inline void Fail(const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::abort();
+}
+
+// A fuzzed drawing file read into the work model, the model table and the
+// drawing header state emptied first: true, with its model row, when it loads.
+inline bool LoadWorkDrawing(const std::uint8_t* data, std::size_t size, std::uint16_t& row) {
+    static const bool ready = [] {
+        kvdtrdv_record_Reset();
+        return true;
+    }();
+    (void)ready;
+    const std::string path = WriteFile("drawing", data, size);
+    if (path.empty()) return false;
+    MS_model_ResetTable();
+    DWF_head_ResetState();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const std::int16_t status = DWF_file_ReadDrawing(fd, kWorkModelNumber, 1, row, 0);
+    ::close(fd);
+    if (status != 0) return false;
+    MS_model_SetRole(kWorkModelNumber, 1, 0);
+    return true;
 }
 
 }  // namespace kvfuzz
