@@ -68,9 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CON_join_MeetTest(a, b, 0, hint, meet);
     float def[kConicArcReals] = {};
     CON_geom_ScaleConicToTouch(a, b, hint, def);
-    float arc[5];
-    std::memcpy(arc, payload.data(), std::min<std::size_t>(n, 5) * 4);
-    std::int16_t visible = 0;
-    if (n >= 5) CON_geom_VisibleArcChords(arc, visible, -1);
+    if (n >= 5) {
+        float arc[5];
+        std::memcpy(arc, payload.data(), sizeof arc);
+        Status visible = 0;
+        CON_geom_VisibleArcChords(arc, visible, -1);
+    }
     return 0;
 }
