@@ -70,8 +70,8 @@ bool PickedForChange(std::int16_t subtype, int reals, bool workOnly, const Locat
     return true;
 }
 
-// Takes the picked marker's attributes into the spec (the chosen attribute
-// kept), writes them back and marks it.
+// Takes the picked marker's attributes into the element record the option
+// builds (the chosen attribute kept), writes them back and marks it.
 void TakeAttributes(const ElementHandle& h, bool rewrite) {
     CompState& c = COMPSTATE;
     std::int16_t rec[10] = {};
