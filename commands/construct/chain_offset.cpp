@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "commands/construct/chain.h"
 #include "commands/construct/cmd.h"
 #include "commands/construct/contour.h"
+#include "commands/construct/endindex.h"
 #include "commands/construct/label.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -115,51 +115,6 @@ struct End {
     std::uint8_t atStart;
 };
 
-struct CellKey {
-    std::int64_t x, y;
-    bool operator==(const CellKey& o) const { return x == o.x && y == o.y; }
-};
-struct CellHash {
-    std::size_t operator()(const CellKey& k) const {
-        return std::hash<std::int64_t>()(k.x * 73856093 ^ k.y * 19349663);
-    }
-};
-
-// The end points of the container's elements that may join the chain, by
-// cells of the coincidence tolerance: a point and the points it coincides
-// with lie in the same or in neighbouring cells.
-class EndIndex {
-public:
-    void Add(const End& e) { cells_[KeyOf(e.p, 0, 0)].push_back(e); }
-    // The first end in walk order that coincides with p and is not in the chain.
-    const End* Find(const float* p) const {
-        const End* best = nullptr;
-        for (int dx = -1; dx <= 1; ++dx) {
-            for (int dy = -1; dy <= 1; ++dy) {
-                const auto it = cells_.find(KeyOf(p, dx, dy));
-                if (it == cells_.end()) continue;
-                for (const End& e : it->second) {
-                    if (best && e.order >= best->order) continue;
-                    if (!Near(e.p, p) || InChain(e.number)) continue;
-                    best = &e;
-                }
-            }
-        }
-        return best;
-    }
-
-private:
-    static CellKey KeyOf(const float* p, int dx, int dy) {
-        const double cell = std::max<double>(DistanceTolerance, 1e-30);
-        const auto at = [cell](double v) {
-            const double c = std::floor(v / cell);
-            return static_cast<std::int64_t>(std::clamp(c, -4e18, 4e18));
-        };
-        return {at(p[0]) + dx, at(p[1]) + dy};
-    }
-    std::unordered_map<CellKey, std::vector<End>, CellHash> cells_;
-};
-
 // Whether element h may be followed: a line (not of subtype 9 or 10), a
 // circle or a labelled line with end geometry, not a member of another
 // annotation, with the flag word of the chain's first element.
@@ -192,7 +147,7 @@ void CON_chain_CopyNumbers(std::uint16_t* to, const std::uint16_t* from, int cou
 
 int CON_chain_FollowFrom(const float* end) {
     OffsetChain& c = CONOFFSETCHAIN;
-    EndIndex index;
+    EndIndex<End> index;
     const std::int64_t limit = MS_cont_WalkStepLimit();
     ElementHandle h{}, next{};
     std::uint32_t order = 0;
@@ -209,7 +164,7 @@ int CON_chain_FollowFrom(const float* end) {
     float at[2] = {end[0], end[1]};
     int added = 0;
     while (c.count < kOffsetChainLimit) {
-        const End* found = index.Find(at);
+        const End* found = index.Find(at, [&](const End& e) { return Near(e.p, at) && !InChain(e.number); });
         if (!found) break;
         const ElementHandle f{Row(), found->number};
         float s[2], e[2], ts[2], te[2];

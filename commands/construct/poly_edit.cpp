@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "commands/construct/cmd.h"
 #include "commands/construct/elem.h"
+#include "commands/construct/endindex.h"
 #include "commands/construct/f3.h"
 #include "commands/construct/poly.h"
 #include "display/draw.h"
@@ -181,46 +181,6 @@ struct End {
     bool atStart;
 };
 
-struct CellKey {
-    std::int64_t x, y;
-    bool operator==(const CellKey& o) const { return x == o.x && y == o.y; }
-};
-struct CellHash {
-    std::size_t operator()(const CellKey& k) const {
-        return std::hash<std::int64_t>()(k.x * 73856093 ^ k.y * 19349663);
-    }
-};
-
-class EndIndex {
-public:
-    void Add(const End& e) { cells_[KeyOf(e.p, 0, 0)].push_back(e); }
-    template <class Skip>
-    const End* Find(const float* p, Skip skip) const {
-        const End* best = nullptr;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy) {
-                const auto it = cells_.find(KeyOf(p, dx, dy));
-                if (it == cells_.end()) continue;
-                for (const End& e : it->second) {
-                    if (best && e.order >= best->order) continue;
-                    if (!Coincide(e.p, p) || skip(e.h)) continue;
-                    best = &e;
-                }
-            }
-        return best;
-    }
-
-private:
-    static CellKey KeyOf(const float* p, int dx, int dy) {
-        const double cell = std::max<double>(DistanceTolerance, 1e-30);
-        const auto at = [cell](double v) {
-            return static_cast<std::int64_t>(std::clamp(std::floor(v / cell), -4e18, 4e18));
-        };
-        return {at(p[0]) + dx, at(p[1]) + dy};
-    }
-    std::unordered_map<CellKey, std::vector<End>, CellHash> cells_;
-};
-
 bool Candidate(std::int16_t mode, const ElementHandle& h, float* s, float* e) {
     const pl::Info in = pl::info(h);
     if (mode == 1 && (in.type != etype::line || in.subtype != 0)) return false;
@@ -231,8 +191,8 @@ bool Candidate(std::int16_t mode, const ElementHandle& h, float* s, float* e) {
     return st == 0 && pl::finite(s, 2) && pl::finite(e, 2);
 }
 
-EndIndex IndexEnds(std::int16_t mode) {
-    EndIndex index;
+EndIndex<End> IndexEnds(std::int16_t mode) {
+    EndIndex<End> index;
     const std::int64_t limit = MS_cont_WalkStepLimit();
     ElementHandle h{}, next{};
     std::uint32_t order = 0;
@@ -249,14 +209,15 @@ EndIndex IndexEnds(std::int16_t mode) {
     return index;
 }
 
-std::int16_t Follow(const EndIndex& index, const ElementHandle& element, const float* point, std::int16_t& count,
+std::int16_t Follow(const EndIndex<End>& index, const ElementHandle& element, const float* point, std::int16_t& count,
                     std::int16_t max, ElementHandle* table, std::unordered_set<std::uint32_t>& in) {
     float at[2] = {point[0], point[1]};
     ElementHandle last = element;
     auto key = [](const ElementHandle& h) { return (std::uint32_t{h.model} << 16) | h.number; };
     for (;;) {
-        const End* found = index.Find(at, [&](const ElementHandle& h) {
-            return CON_elem_SameHandle(h, element) || CON_elem_SameHandle(h, last) || in.count(key(h)) != 0;
+        const End* found = index.Find(at, [&](const End& e) {
+            return Coincide(e.p, at) && !CON_elem_SameHandle(e.h, element) && !CON_elem_SameHandle(e.h, last) &&
+                   in.count(key(e.h)) == 0;
         });
         if (!found) return 0;
         if (CON_poly_AddToChain(found->h, count, max, table) != 0) return 1;
@@ -291,7 +252,7 @@ std::int16_t CON_poly_AddToChain(const ElementHandle& element, std::int16_t& cou
 
 std::int16_t CON_poly_FollowChain(std::int16_t mode, const ElementHandle& element, const float* point,
                                   std::int16_t& count, std::int16_t max, ElementHandle* table) {
-    const EndIndex index = IndexEnds(mode);
+    const EndIndex<End> index = IndexEnds(mode);
     std::unordered_set<std::uint32_t> in;
     for (int i = 0; i < count; ++i) in.insert((std::uint32_t{table[i].model} << 16) | table[i].number);
     return Follow(index, element, point, count, max, table, in);
@@ -305,7 +266,7 @@ std::int16_t CON_poly_FindChain(std::int16_t mode, const ElementHandle& element,
     MS_geom_GetEndGeometry(element, ends, ends + 2, ts, te, st);
     if (st != 0) return 0;
     // The ends are indexed once for both directions.
-    const EndIndex index = IndexEnds(mode);
+    const EndIndex<End> index = IndexEnds(mode);
     std::unordered_set<std::uint32_t> in;
     std::int16_t count = 0;
     std::int16_t r = Follow(index, element, ends, count, max, table, in);
