@@ -84,6 +84,23 @@ Located Locate() {
     return l;
 }
 
+// The line record {nx, ny, c, ...} of a picked line, or of the segment of a
+// picked polyline nearest the pick: true when there is one with finite values.
+bool PickedLine(const Located& l, float line[5]) {
+    Status st = 1;
+    if (l.type[0] == etype::line) {
+        std::int16_t s = 0;
+        CON_view_LineRecord(l.picked, line, s);
+        st = s;
+    } else if (l.type[0] == etype::polyline) {
+        std::int16_t seg = 0;
+        MS_geom_NearestPolylineSegment(l.picked, l.pos, seg, st);
+        if (st == 0) MS_geom_PolylineSegmentLine(l.picked, seg, line, st);
+        st = st == 2 ? 1 : 0;
+    }
+    return st == 0 && pl::finite(line, 3);
+}
+
 // The scale prompt: status 0 with scale set, else the class that ended it.
 std::int16_t AskScale(float& scale, bool limitDefault) {
     for (int guard = 0; guard < kMaxPrompts; ++guard) {
@@ -220,19 +237,7 @@ void CON_view_CreateFolded(std::int16_t& status) {
         SES_msg_ClearLine(2);
         float line[5];
         if (cls == EV_LOCATOR) {
-            const Located l = Locate();
-            Status st = 1;
-            if (l.type[0] == etype::line) {
-                std::int16_t s = 0;
-                CON_view_LineRecord(l.picked, line, s);
-                st = s;
-            } else if (l.type[0] == etype::polyline) {
-                std::int16_t seg = 0;
-                MS_geom_NearestPolylineSegment(l.picked, l.pos, seg, st);
-                if (st == 0) MS_geom_PolylineSegmentLine(l.picked, seg, line, st);
-                st = st == 2 ? 1 : 0;
-            }
-            if (st != 0 || !pl::finite(line, 3)) continue;
+            if (!PickedLine(Locate(), line)) continue;
             f[0] = line[0];
             f[1] = line[1];
             offset = line[2];
@@ -248,19 +253,7 @@ void CON_view_CreateFolded(std::int16_t& status) {
             status = c2;
             return;
         }
-        const Located l = Locate();
-        Status st = 1;
-        if (l.type[0] == etype::line) {
-            std::int16_t s = 0;
-            CON_view_LineRecord(l.picked, line, s);
-            st = s;
-        } else if (l.type[0] == etype::polyline) {
-            std::int16_t seg = 0;
-            MS_geom_NearestPolylineSegment(l.picked, l.pos, seg, st);
-            if (st == 0) MS_geom_PolylineSegmentLine(l.picked, seg, line, st);
-            st = st == 2 ? 1 : 0;
-        }
-        if (st != 0 || !pl::finite(line, 3)) continue;
+        if (!PickedLine(Locate(), line)) continue;
         f[0] = -double{line[1]};
         f[1] = line[0];
         if (std::fabs(line[0]) < kFoldSnap) f[0] = 1, f[1] = 0;
