@@ -29,7 +29,7 @@
 #include "store/model.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/xvfb.h"
+#include "tests/display/window_shot.h"
 
 namespace {
 
@@ -390,39 +390,12 @@ TEST_F(NoteTest, SamplerMatchesItsGoldenPicture) {
 TEST_F(NoteTest, SamplerInTheWindowUnderXvfb) {
     // The same drawing drawn through the window layer on a virtual display,
     // read back from the screen.
-    Xvfb x;
-    if (!x.Start()) GTEST_SKIP() << x.why();
-    TempDir dir;
-    env_.set("DISPLAY", x.display().c_str());
-    env_.set("NO_AT_BRIDGE", "1");
-    env_.set("GSETTINGS_BACKEND", "memory");
-    std::string why;
-    std::unique_ptr<WindowLayer> opened = WindowLayer::Open(why);
-    ASSERT_NE(opened, nullptr) << why;
-    WindowLayer* layer = opened.get();
-    ASSERT_EQ(GW_layer_Install(std::move(opened)), GW_OK);
-    // The fixture's palette and view, now in the window layer.
-    DSP_seg_Reset();
-    DSP_draw_Reset();
-    DSP_cmap_Reset();
-    DSP_cmap_ReadLines(COLOURMAPS[0], "301 256 0\n", 256);
-    DSP_colour_Reset(0);
-    GW_win_Select(GW_ROOT_WINDOW);
-    GW_view_SetTarget(0, 0, 0);
-    GW_view_SetField(GW_DEVICE_WIDTH, GW_DEVICE_HEIGHT);
-    drawSampler();
-    layer->Update();
-    // The window appears with the first event read.
-    layer->SendCommand("choice shown");
-    GwEvent e;
-    ASSERT_EQ(layer->NextEvent(e), GW_OK);
-    const std::string file = dir.file("notes.png");
-    ASSERT_EQ(layer->Snapshot(file), GW_OK);
-    ASSERT_TRUE(layer->Shown()) << "the picture was read back from the screen";
-    Surface shot(cairo_image_surface_create_from_png(file.c_str()), cairo_surface_destroy);
-    ASSERT_EQ(cairo_surface_status(shot.get()), CAIRO_STATUS_SUCCESS);
+    WindowShot shot(nullptr, cairo_surface_destroy);
+    std::string skip;
+    ShotInWindow(env_, [&] { drawSampler(); }, "notes.png", shot, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_FALSE(HasFatalFailure());
     expectGolden(shot.get());
-    GW_layer_Reset();
 }
 
 }  // namespace
