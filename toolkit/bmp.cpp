@@ -11,6 +11,7 @@
 #include "platform/gwl.h"
 #include "platform/path.h"
 #include "toolkit/area.h"
+#include "toolkit/fsel.h"
 #include "toolkit/services.h"
 
 namespace {
@@ -18,10 +19,6 @@ namespace {
 constexpr std::size_t kHeaderBytes = 54;  // file header and information header
 // A colour brighter than this (red + green + blue) is the background.
 constexpr int kWhiteSum = 760;
-
-bool bare(const std::string& s) {
-    return !s.empty() && s.find_first_of("\\/:") == std::string::npos && s.find("..") == std::string::npos;
-}
 
 // Pixels of one byte: 8 / bits per pixel of them, the highest bits first.
 template <class F>
@@ -144,7 +141,7 @@ std::int32_t UIT_bmp_Read(const char* name, std::int32_t background, std::int32_
                           std::int32_t& height, std::vector<std::uint8_t>& image) {
     image.clear();
     width = height = 0;
-    if (!name || !bare(name)) return -1;
+    if (!name || !UIT_fsel_IsBareName(name)) return -1;
     const std::string joined = std::string(kBitmapFolder) + "\\" + name;
     const char* path = kvdtrdv_platform_path("sys", joined.c_str());
     std::string native;

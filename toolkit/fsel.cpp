@@ -28,11 +28,6 @@ std::string lower(std::string s) {
 // The root of the current drive: the directory a path falls back to.
 std::string defaultDirectory() { return std::string(1, PF_drive_Current()) + ":\\"; }
 
-// A name or pattern that stays inside its directory: no separators, no drive, no "..".
-bool bare(const std::string& s) {
-    return !s.empty() && s.find_first_of("\\/:") == std::string::npos && s.find("..") == std::string::npos;
-}
-
 std::string join(const std::string& directory, const std::string& name) {
     if (!directory.empty() && directory.back() == '\\') return directory + name;
     return directory + "\\" + name;
@@ -48,6 +43,10 @@ std::string filterText(const char* s) {
 }  // namespace
 
 std::int32_t UIT_fsel_LastStatus() { return g_status; }
+
+bool UIT_fsel_IsBareName(const std::string& s) {
+    return !s.empty() && s.find_first_of("\\/:") == std::string::npos && s.find("..") == std::string::npos;
+}
 
 bool UIT_fsel_CompareNames(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -87,7 +86,7 @@ char* UIT_fsel_FullPath(const char* path, char* buffer, std::size_t size) {
 std::int32_t UIT_fsel_ListFiles(FileListing& listing) {
     listing.files.clear();
     listing.fileCount = 0;
-    if (!bare(listing.pattern)) return -1;
+    if (!UIT_fsel_IsBareName(listing.pattern)) return -1;
     const int h = PF_find_Open(join(listing.directory, listing.pattern).c_str());
     if (h < 0) return -1;
     PfFindEntry e;
@@ -182,7 +181,7 @@ std::int32_t UIT_fsel_ChooseFile(const char* directory, const char* const* filte
             kvdtrdv_status_printf("File selection: %s lies on no drive\n", chosen.c_str());
             return -1;
         }
-    } else if (bare(chosen)) {
+    } else if (UIT_fsel_IsBareName(chosen)) {
         path = join(dir, chosen);
     } else {
         kvdtrdv_status_printf("File selection: %s is not a file of the directory\n", chosen.c_str());

@@ -69,6 +69,9 @@ std::int32_t UIT_fsel_ListDirs(FileListing& listing);
 // The drive table from the drive letters that have a directory: 0.
 std::int32_t UIT_fsel_ListDrives(FileListing& listing);
 std::int32_t UIT_fsel_FreeLists(FileListing* listing);
+// A name or pattern that stays inside its directory: not empty, no
+// separators, no drive, no "..".
+bool UIT_fsel_IsBareName(const std::string& name);
 // Sorts in unsigned byte order.
 void UIT_fsel_SortNames(std::vector<std::string>& names);
 bool UIT_fsel_CompareNames(const std::string& a, const std::string& b);
