@@ -1,5 +1,4 @@
-// The visible part of an arc by its chords in the graphics window, and
-// scaling a conic (a circle, an arc or an elliptic arc) about its centre
+// Scaling a conic (a circle, an arc or an elliptic arc) about its centre
 // until it passes through a point or touches a line, a circle, a polyline
 // segment or a curve's tangent: the scale in closed form where there is one,
 // and for circles by the touching parameter found on the conic.
@@ -7,7 +6,6 @@
 #include <cmath>
 
 #include "commands/construct/geom.h"
-#include "commands/edit/vis.h"
 #include "commands/inquire/geom.h"
 #include "store/elem.h"
 #include "store/geom.h"
