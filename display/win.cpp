@@ -126,8 +126,8 @@ void DSP_win_StartGraphics(std::int16_t& status) {
     DSP_win_Open();
     DSP_colour_Reset(0);
     DSP_text_SetMarkupChars();
-    // The input devices are set up by the session start itself, after the
-    // state of an interrupted session is restored.
+    // The input devices are set up by the session's own graphics start, which
+    // calls this first.
     DSP_draw_InitLineStyles();
     MS_sel_ClearSelection();
     DISPLAYSWITCHES.lineWeights = 1;

@@ -325,6 +325,12 @@ std::unique_ptr<WindowLayer> WindowLayer::Open(std::string& why) {
 WindowLayer::WindowLayer() : state_(std::make_unique<HeadlessLayer>()), w_(std::make_unique<Widgets>()) {
     state_->SetSnapshotWriter(
         [](void* self, const std::string& path) { return static_cast<WindowLayer*>(self)->Snapshot(path); }, this);
+    // The pointer of a window is a mouse with three buttons (a display without
+    // a middle button emulates it): the middle button answers "no data". A
+    // setting put before the session reads them (an event script's) wins.
+    state_->PutSetting("pointer", "user");
+    state_->PutSetting("pointer_type", "mouse");
+    state_->PutSetting("pointer_buttons", "3");
     UI_uifrm_SetPresenter(PresentMessage);
     PF_uigtk_Install(DialogParent);
     PF_clipgtk_Install();

@@ -64,6 +64,9 @@ bool startGraphics() {
     std::int16_t status = 0;
     DSP_win_StartGraphics(status);
     if (status != 0) return false;
+    // The pointer's buttons, the event kinds and the keypad's serial line,
+    // from the layer's settings and the defaults.
+    SES_input_InitDevices();
     // The screen menus divide the drawing area into view windows; the
     // drawing is shown, picked and dropped on in them. A session started
     // again in one process keeps the ones it made; without them the drawing

@@ -523,11 +523,11 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     ASSERT_TRUE(shows("prompt 1: /New/Open/Store/Directory/Description/Plot/Drive/List/End/"));
     click(80, kRow, "1");
     // The store asks for the identifier (no data keeps the drawing's own) and
-    // whether to make the drawing directory (no data makes it); with two mouse
-    // buttons no data is typed as !nd.
+    // whether to make the drawing directory (no data makes it): the middle
+    // button answers no data, and so does the typed !nd.
     ASSERT_TRUE(shows("line 2: Type the identifier to store the drawing under")) << Slurp(run / "out.txt");
-    type("!nd");
-    ASSERT_TRUE(shows("line 2: Press Enter to make it and store the drawing")) << Slurp(run / "out.txt");
+    click(600, 400, "2");
+    ASSERT_TRUE(shows("line 2: No data makes it and stores the drawing")) << Slurp(run / "out.txt");
     type("!nd");
     ASSERT_TRUE(shows("line 1: Drawing stored.")) << Slurp(run / "out.txt");
     click(45, kRow, "1");  // Open: the identifier typed next is opened
@@ -551,6 +551,30 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
             for (int x = 0; x < 1024; ++x) differing += a.at(x, y) != b.at(x, y);
         EXPECT_LE(differing, 200) << shot << " against " << reference;
     }
+
+    // The key bar's Pad key shows the screen-menu pad and hides it again.
+    auto grab = [&](const char* name) {
+        const fs::path p = run / name;
+        EXPECT_TRUE(GrabDrawingArea(display_, main, p));
+        return p;
+    };
+    auto differing = [](const fs::path& x, const fs::path& y) {
+        const Shot a(x), b(y);
+        if (!a.ok() || !b.ok()) return -1;
+        int n = 0;
+        for (int yy = 0; yy < 768; ++yy)
+            for (int xx = 0; xx < 1024; ++xx) n += a.at(xx, yy) != b.at(xx, yy);
+        return n;
+    };
+    constexpr int kKeyRow = 710;  // the function-key bar under the drawing area
+    click(190, kKeyRow, "1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const fs::path padShown = grab("pad-shown.png");
+    click(190, kKeyRow, "1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const fs::path padHidden = grab("pad-hidden.png");
+    EXPECT_GT(differing(shot, padShown), 1000) << "the Pad key shows the pad: " << padShown;
+    EXPECT_LE(differing(shot, padHidden), 200) << "pressed again it hides it: " << padHidden;
 
     // One more line, along x at a typed y, is not stored when the window is
     // closed: the question says so and Yes (its default) stores it.
@@ -582,7 +606,21 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     const pid_t plot = Spawn({KVDRAFT_PATH, "-plt", "-l", (run / "user.plt").string()}, env, run,
                              run / "plot-out.txt", run / "plot-err.txt");
     EXPECT_EQ(WaitExit(plot), 0) << Slurp(run / "plot-err.txt");
-    EXPECT_TRUE(fs::exists(run / "kvplot0.tif")) << Slurp(run / "plot-out.txt") << Slurp(run / "plot-err.txt");
+    ASSERT_TRUE(fs::exists(run / "kvplot0.tif")) << Slurp(run / "plot-out.txt") << Slurp(run / "plot-err.txt");
+    // ImageMagick reads the plot: a white page with the lines and the circle
+    // in ink on it (a small share of the page, not none).
+    if (::access("/usr/bin/identify", X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    const pid_t identify = Spawn({"/usr/bin/identify", "-format", "%w %h %[fx:mean]", (run / "kvplot0.tif").string()},
+                                 env, run, run / "identify.txt", run / "identify-err.txt");
+    ASSERT_EQ(WaitExit(identify), 0) << Slurp(run / "identify-err.txt");
+    std::istringstream readout(Slurp(run / "identify.txt"));
+    long width = 0, height = 0;
+    double white = 0;
+    ASSERT_TRUE(readout >> width >> height >> white) << Slurp(run / "identify.txt");
+    EXPECT_GT(width, 1000);
+    EXPECT_GT(height, 500);
+    EXPECT_GT(white, 0.9) << "mostly paper";
+    EXPECT_LT(white, 0.99999) << "with the drawing's ink on it";
 }
 
 }  // namespace

@@ -159,6 +159,19 @@ TEST_F(SessionTest, FreshStartWritesOwnerOnlyWorkFiles) {
     std::fclose(echo);
 }
 
+// The start sets the input devices up from the layer's pointer settings: a
+// three-button mouse makes the middle button the no-data button.
+TEST_F(SessionTest, StartTakesThePointerSettingsOfTheLayer) {
+    GW_query_PutSetting("pointer", "user");
+    GW_query_PutSetting("pointer_type", "mouse");
+    GW_query_PutSetting("pointer_buttons", "3");
+    std::int16_t status = 0;
+    ASSERT_EQ(SES_sess_Start(status), 0);
+    std::string buttons;
+    ASSERT_EQ(GW_query_Setting("buttons", buttons), GW_OK);
+    EXPECT_EQ(buttons, "3");
+}
+
 // Without a screen the operator reads the message lines on the echo: each
 // change once, blanks cut, field lines and prompt lines apart.
 TEST_F(SessionTest, MessageLineEchoPrintsEachChange) {
@@ -369,9 +382,10 @@ TEST_F(SessionTest, MainLoopEndsTheSessionWhenInputEnds) {
 
 TEST_F(SessionTest, InterruptedSessionIsRecoveredFromItsJournal) {
     Configure(false);
-    CONOPTIONS.words[4] = 9;  // a setting of the interrupted session
     std::int16_t status = 0;
     ASSERT_EQ(SES_sess_Start(status), 0);
+    CONOPTIONS.words[4] = 9;  // a setting of the interrupted session, kept in its state file
+    SES_sess_SaveState();
     GwEvent typed;
     typed.eventClass = GW_CLASS_STRING;
     typed.text = "hello";
