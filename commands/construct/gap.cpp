@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "commands/construct/cmd.h"
 #include "commands/construct/extent.h"
@@ -13,6 +14,7 @@
 #include "store/elem.h"
 #include "store/elem_copy.h"
 #include "store/geom.h"
+#include "store/memb.h"
 #include "store/model.h"
 #include "store/payload.h"
 #include "store/sel.h"
@@ -24,6 +26,9 @@ namespace {
 
 // The boundary of the last break, for a break made again.
 ElementHandle g_lastBoundary;
+
+// How far along the carrier a trim looks for the second crossing of a curve.
+constexpr float kProbeDistance = 200000.0f;
 
 void Draw(int op, const ElementHandle& h) {
     std::int16_t drawn = 0;
@@ -42,9 +47,67 @@ double PlacementScaled(float value) {
 
 bool IsLine(const ElementHandle& h) { return pl::info(h).type == etype::line; }
 
+// The first member of a label (its payload word 1).
+ElementHandle FirstMember(const ElementHandle& label) {
+    ElementHandle m[1];
+    MS_memb_ReadMemberHandles(label, 1, 0, m);
+    return m[0];
+}
+
+// The crossings of the carrier line with the member lines of subtype 2 and
+// 3 of a dimension: the first in m, the second in o (o = m for one).
+bool DimensionCrossings(const float* line, const ElementHandle& dimension, float* m, float* o) {
+    std::int16_t type = 0, count = 0, refs = 0, firstLen = 0;
+    MS_memb_GetMemberCount(dimension, type, count, refs, firstLen);
+    if (count <= 0) return false;
+    std::vector<ElementHandle> members(static_cast<std::size_t>(count));
+    MS_memb_ReadMemberHandles(dimension, count, 0, members.data());
+    int found = 0;
+    for (const ElementHandle& e : members) {
+        const pl::Info i = pl::info(e);
+        if (e.number == 0 || i.type != etype::line || (i.subtype != 2 && i.subtype != 3)) continue;
+        float member[5] = {}, p[2] = {};
+        Status st = 1;
+        if (!pl::readShape(e, 5, member)) continue;
+        MS_geom_IntersectLines(line, member, p, st);
+        if (st != 0) continue;
+        std::copy(p, p + 2, found == 0 ? m : o);
+        if (++found == 2) break;
+    }
+    if (found == 1) std::copy(m, m + 2, o);
+    return found > 0;
+}
+
+// The crossings with the boundaries whose crossing routines give two
+// points: instances, details, the shapes of composites and labels,
+// dimensions. mode 1 the line between its ends, 0 its whole carrier. The
+// second entry tells whether the boundary is one of these.
+std::pair<bool, bool> ShapeLikeCrossings(std::int16_t mode, const ElementHandle& h, const float* line,
+                                         const ElementHandle& boundary, float* m, float* o) {
+    const pl::Info b = pl::info(boundary);
+    Status st = 1;
+    if (b.type == 2001) {
+        CON_trim_InstanceCrossings(mode, h, boundary, m, o, st);
+    } else if (b.type == etype::composite && (b.subtype == 0 || b.subtype == 1)) {
+        CON_trim_DetailLineCrossings(mode, h, boundary, m, o, st);
+    } else if ((b.type == etype::composite && (b.subtype == 4 || b.subtype == 6)) ||
+               (b.type == etype::label && (b.subtype == 2 || b.subtype == 3))) {
+        CON_trim_ShapeCrossings(0, line, boundary, m, o, st);
+    } else if (b.type == etype::label && b.subtype == 5) {
+        // The detail the label marks is its first member, met between the
+        // line's ends.
+        CON_trim_DetailLineCrossings(1, h, FirstMember(boundary), m, o, st);
+    } else if (MS_elem_IsTypeInClass(3, b.type) != 0) {
+        st = DimensionCrossings(line, boundary, m, o) ? 0 : 1;
+    } else {
+        return {false, false};
+    }
+    return {true, st == 0};
+}
+
 // The crossings of the boundary with the line (both ends when one): false
 // when there is none or the boundary is of a kind not handled.
-bool Crossings(const float* line, const ElementHandle& boundary, float* m, float* o) {
+bool Crossings(const ElementHandle& h, const float* line, const ElementHandle& boundary, float* m, float* o) {
     const pl::Info b = pl::info(boundary);
     Status st = 1;
     if (b.type == etype::circle || (b.type == etype::composite && b.subtype == 5)) {
@@ -69,24 +132,21 @@ bool Crossings(const float* line, const ElementHandle& boundary, float* m, float
         std::copy(m, m + 2, o);
         return true;
     }
-    if (b.type == etype::composite && (b.subtype == 4 || b.subtype == 6)) {
-        CON_trim_ShapeCrossings(0, line, boundary, m, o, st);
-        return st == 0;
-    }
     if (b.type == etype::conic) {
+        // The crossings within the line nearest each of its ends.
         float a[2] = {}, e[2] = {}, tan[2] = {};
         CON_geom_LinePointAt(line[3], line, a);
         CON_geom_LinePointAt(line[4], line, e);
         std::int16_t span = 0;
         float t = 0;
-        MS_geom_IntersectLineCurve(1, line, boundary, a, m, tan, span, t, st);
+        CON_trim_LineCurveCrossing(1, line, boundary, a, m, tan, span, t, st);
         if (st != 0) return false;
         Status s2 = 1;
-        MS_geom_IntersectLineCurve(1, line, boundary, e, o, tan, span, t, s2);
+        CON_trim_LineCurveCrossing(1, line, boundary, e, o, tan, span, t, s2);
         if (s2 != 0) std::copy(m, m + 2, o);
         return true;
     }
-    return false;
+    return ShapeLikeCrossings(1, h, line, boundary, m, o).second;
 }
 
 // Row 2 on one line: the line keeps the part before the gap, a new piece
@@ -96,7 +156,7 @@ Status BreakLine(const ElementHandle& h, const ElementHandle& boundary, ElementH
     float line[5] = {};
     if (!pl::readShape(h, 5, line)) return 1;
     float m[2] = {}, o[2] = {};
-    if (!Crossings(line, boundary, m, o)) return 1;
+    if (!Crossings(h, line, boundary, m, o)) return 1;
     double w = CON_geom_LineParameter(m, line), k = CON_geom_LineParameter(o, line);
     if (w > k) std::swap(w, k);
     const double g = PlacementScaled(CONTRIM.gap);
@@ -119,6 +179,47 @@ Status BreakLine(const ElementHandle& h, const ElementHandle& boundary, ElementH
     Draw(0, copy);
     piece = copy;
     return 0;
+}
+
+// Row 3's ends on a curve boundary: the crossings of the carrier nearest
+// each end when they differ; a single crossing inside the line is completed
+// by the crossing nearest a point far along the carrier (forward, then
+// back): the end on that side stays, the other moves to the crossing.
+bool CurveTrimEnds(const float* line, const ElementHandle& curve, float* u, float* v, bool& moveU, bool& moveV) {
+    const float carrier[5] = {line[0], line[1], line[2], -kTrimUnboundedHalf, kTrimUnboundedHalf};
+    const auto nearest = [&](const float* ref, float* p) {
+        float tan[2] = {}, t = 0;
+        std::int16_t span = 0;
+        Status st = 1;
+        CON_trim_LineCurveCrossing(0, carrier, curve, ref, p, tan, span, t, st);
+        return st == 0;
+    };
+    float p1[2] = {}, p2[2] = {};
+    const bool f1 = nearest(u, p1), f2 = nearest(v, p2);
+    if (!f1 && !f2) return false;
+    const double k1 = CON_geom_LineParameter(p1, line), k2 = CON_geom_LineParameter(p2, line);
+    if (f1 && f2 && std::fabs(k1 - k2) > DistanceTolerance) {
+        std::copy(p1, p1 + 2, u);
+        std::copy(p2, p2 + 2, v);
+        return true;
+    }
+    const float* x = f1 ? p1 : p2;
+    const double kx = f1 ? k1 : k2;
+    if (kx < line[3] || kx > line[4]) return false;
+    for (const float far : {kProbeDistance, -kProbeDistance}) {
+        float probe[2] = {}, y[2] = {};
+        CON_geom_LinePointAt(far, line, probe);
+        if (!nearest(probe, y)) continue;
+        const double ky = CON_geom_LineParameter(y, line);
+        if (!(std::fabs(ky - kx) > DistanceTolerance)) continue;
+        // The start is the end of the lower parameter: the end on the far
+        // crossing's side stays.
+        const bool startStays = ky < kx;
+        std::copy(x, x + 2, startStays ? v : u);
+        (startStays ? moveU : moveV) = false;
+        return true;
+    }
+    return false;
 }
 
 // Row 3 on one line: the part inside the boundary, each moved end the
@@ -157,18 +258,12 @@ Status TrimLine(const ElementHandle& h, const ElementHandle& boundary) {
             return 1;
         }
     } else if (b.type == etype::conic) {
-        float unbounded[5] = {line[0], line[1], line[2], -50000, 50000};
-        float tan[2] = {};
-        std::int16_t s1 = 0, s2 = 0;
-        float t1 = 0, t2 = 0, p1[2] = {}, p2[2] = {};
-        Status a = 1, c = 1;
-        MS_geom_IntersectLineCurve(0, unbounded, boundary, u, p1, tan, s1, t1, a);
-        MS_geom_IntersectLineCurve(0, unbounded, boundary, v, p2, tan, s2, t2, c);
-        if (a != 0 || c != 0 || MS_geom_Distance(p1, p2) <= DistanceTolerance) return 1;
-        std::copy(p1, p1 + 2, u);
-        std::copy(p2, p2 + 2, v);
+        if (!CurveTrimEnds(line, boundary, u, v, moveU, moveV)) return 1;
     } else {
-        return 1;
+        float m[2] = {}, o[2] = {};
+        if (!ShapeLikeCrossings(0, h, line, boundary, m, o).second) return 1;
+        std::copy(m, m + 2, u);
+        std::copy(o, o + 2, v);
     }
     double a = CON_geom_LineParameter(u, line), e = CON_geom_LineParameter(v, line);
     if (a > e) {

@@ -67,9 +67,63 @@ inline constexpr double kTrimTriangleWide = 0.5;
 inline constexpr double kTrimTriangleNarrow = 0.25;
 inline constexpr double kTrimTriangleApex = 0.5;
 inline constexpr float kTrimUnboundedHalf = 50000.0f;
+// The outline of a label of subtype 3: three template circles {cx, cy, r,
+// a0, a1} in the frame of the label's first member, whose payload holds the
+// placement {tx, ty, cos, sin, scale}; the scale is multiplied by
+// kTrimOutlineScale. The templates are the rounded corners of a triangle
+// about the origin, circle 1 at the top, 2 lower right, 3 lower left; the
+// straight sides join 1 at a0 to 2 at a1, 1 at a1 to 3 at a0, 3 at a1 to 2
+// at a0 (each tangent to both of its circles).
+inline constexpr double kTrimOutlineScale = 1.0;
+inline constexpr double kTrimOutlineTemplates[3][5] = {
+    {0.0, 1.0, 0.25, 0.52359877559829887, 2.6179938779914944},
+    {0.86602540378443865, -0.5, 0.25, 4.7123889803846897, 6.8067840827778852},
+    {-0.86602540378443865, -0.5, 0.25, 2.6179938779914944, 4.7123889803846897},
+};
+// A line along a straight side of the outline: normals parallel within
+// this (|n . n_side| above 1 minus it) and carriers within DistanceTolerance.
+inline constexpr double kTrimOutlineParallel = 1e-6;
 // The crossings of line {nx, ny, c, t0, t1} (mode 1 within [t0, t1], mode 0
-// along [-50000, 50000]) with the sides of a composite's triangle (subtype
-// 4) or quadrilateral (subtype 6): the first in p1, the last in p2 (p2 = p1
-// for one); status 0, or 1 for none and for other boundaries.
+// along [-50000, 50000]) with a boundary drawn as a shape: the sides of a
+// composite's triangle (subtype 4) or quadrilateral (subtype 6), the first
+// crossing in p1, the last in p2 (p2 = p1 for one); the circle of a label of
+// subtype 2 (the whole line); the outline of a label of subtype 3 (two
+// crossings, or a side the line runs along: its two ends). Status 0, or 1
+// for none, for fewer than two with an outline, and for other boundaries.
 void CON_trim_ShapeCrossings(std::int16_t mode, const float* line, const ElementHandle& boundary, float* p1,
                              float* p2, Status& status);
+// The outline of label (3018 subtype 3) as three arcs, then the three sides
+// as line records; false (record untouched) for another element or a
+// placement that is damaged or of no size.
+bool CON_trim_LabelOutline(const ElementHandle& label, float record[6][5]);
+
+// The crossing of line with curve (type 15) nearest reference, within the
+// curve's range (a range whose last segment comes before its first runs
+// across the seam of a closed curve); mode 1 keeps only crossings within the
+// line's [t0, t1]. point, tangent (second), segment and parameter of the
+// best; status 0, or 1 for none.
+void CON_trim_LineCurveCrossing(std::int16_t mode, const float* line, const ElementHandle& curve,
+                                const float* reference, float* point, float* second, std::int16_t& segment,
+                                float& parameter, Status& status);
+
+// Instances nest at most this deep (deeper ones are skipped), and a walk
+// enters at most this many instances: a drawing whose group holds an
+// instance of itself ends there.
+inline constexpr int kTrimInstanceDepth = 9;
+inline constexpr int kTrimInstanceLimit = 1000;
+// The two outermost crossings along line element (a line) of the elements a
+// boundary shows in its own frame: lines, arcs, curves, composites' triangles
+// and quadrilaterals, labels' circles. Mode 1 takes the line between its
+// ends, mode 0 its carrier over [-50000, 50000]. Status 0, or 1 for no
+// crossing and for a boundary that cannot be opened; p1 and p2 in the
+// world, ordered along the line.
+// The detail a composite of subtype 0 or 1 refers to (table row in its word
+// 11), between the given ends (world points, left unchanged):
+void CON_trim_DetailCrossings(std::int16_t mode, const ElementHandle& line, const float* end1, const float* end2,
+                              const ElementHandle& boundary, float* p1, float* p2, Status& status);
+// The same between the line element's ends:
+void CON_trim_DetailLineCrossings(std::int16_t mode, const ElementHandle& line, const ElementHandle& boundary,
+                                  float* p1, float* p2, Status& status);
+// A group or detail instance (2001) with the instances nested in it:
+void CON_trim_InstanceCrossings(std::int16_t mode, const ElementHandle& line, const ElementHandle& instance,
+                                float* p1, float* p2, Status& status);

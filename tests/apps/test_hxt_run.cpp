@@ -274,8 +274,8 @@ TEST_F(HxtRun, DamagedTransferFileExitsFourChangingNoDrawing) {
     EXPECT_EQ(slurp(stored), before) << "the stored drawing of that identifier is untouched";
 }
 
-// The drawing the demo session stores on drive D under dir/drawings, as the
-// bytes of its file, with its creation and store stamps set to 2026-03-14
+// The drawing the demo session builds and stores on drive D under
+// dir/drawings (BRACKET,A), as the bytes of its file, with its creation and store stamps set to 2026-03-14
 // 09:26 (day 73) in the file too: the rest of the file does not change from
 // one run to the next.
 std::vector<std::uint8_t> demoDrawing(const fs::path& dir) {
@@ -294,7 +294,9 @@ std::vector<std::uint8_t> demoDrawing(const fs::path& dir) {
     for (const auto& e : fs::recursive_directory_iterator(drawings)) {
         const std::string n = e.path().filename().string();
         if (!e.is_regular_file() || n.empty() || n[0] < '0' || n[0] > '9') continue;
+        // The demo stores other drawings too: its own is BRACKET,A.
         const std::string bytes = slurp(e.path());
+        if (bytes.size() < 8 + 24 + 20 || bytes.compare(8 + 24, 20, "BRACKET         A   ") != 0) continue;
         image.assign(bytes.begin(), bytes.end());
         stored = e.path();
     }

@@ -5,8 +5,12 @@
 
 #include <cmath>
 
+#include "commands/construct/input.h"
 #include "commands/construct/join.h"
+#include "session/macro.h"
+#include "store/io.h"
 #include "store/payload.h"
+#include "tests/support/temp_dir.h"
 
 using namespace contest;
 namespace pl = ms::payload;
@@ -84,6 +88,42 @@ TEST_F(Joins, EndsMovedToTheCrossingNearestTheJoint) {
     ASSERT_NE(made.number, 0);
     EXPECT_EQ(pl::all(made), v);
     EXPECT_EQ(pl::all(lone), before);
+}
+
+// The side decisions recorded (one negated, one kept, then a text) are
+// taken on playback whatever the comparison says; past them, at the text,
+// the comparison decides and the text is left for the waits.
+TEST_F(Joins, RecordedSignDecisionsArePlayedBack) {
+    TempDir tmp;
+    const std::string file = (tmp.path() / "signs.rec").string();
+    Status st = 9;
+    SES_macro_CreateFile(file, st);
+    ASSERT_EQ(st, 0);
+    SES_macro_Control(1);
+    ASSERT_EQ(InputMode, 1);
+    float negated = 5, kept = 5;
+    CON_input_JournalSign(1, 2, negated);
+    CON_input_JournalSign(2, 1, kept);
+    EXPECT_EQ(negated, -5);
+    EXPECT_EQ(kept, 5);
+    const std::uint8_t text[2] = {'o', 'k'};
+    SES_macro_RecordEvent(2, 13, 2, 0, text, 2, st);
+    SES_macro_Control(3);
+
+    SES_macro_SetFile(file, st);
+    ASSERT_EQ(st, 0);
+    SES_macro_Control(-3);
+    ASSERT_LT(InputMode, 0);
+    float first = 5, second = 5, third = 5;
+    CON_input_JournalSign(2, 1, first);
+    CON_input_JournalSign(1, 2, second);
+    EXPECT_EQ(first, -5) << "recorded negated";
+    EXPECT_EQ(second, 5) << "recorded kept";
+    CON_input_JournalSign(1, 2, third);
+    EXPECT_EQ(third, -5) << "no recorded decision: the comparison";
+    std::int16_t kind = 0, code = 0, v1 = 0;
+    ASSERT_TRUE(MS_io_PeekRecordedEvent(kind, code, v1));
+    EXPECT_EQ(kind, 2);
 }
 
 }  // namespace
