@@ -40,6 +40,7 @@ double drawingUnit() {
 
 std::vector<float> flat(const std::vector<DspPoint>& p) {
     std::vector<float> out;
+    out.reserve(3 * p.size());
     for (const auto& q : p) out.insert(out.end(), {q.x, q.y, q.z});
     return out;
 }

@@ -25,6 +25,9 @@ constexpr const char* kDefaultDeviceFile[2] = {"plot\\default0.dev", "plot\\defa
 }  // namespace
 
 void PLT_trace_Record(std::string line) {
+    // The list takes its whole room at once: grown by doubling it would pass
+    // the limit (to 16,384 lines) and hold the old and the new room together.
+    if (PLOTCALLS.capacity() < kPlotCallLimit) PLOTCALLS.reserve(kPlotCallLimit);
     if (PLOTCALLS.size() >= kPlotCallLimit) PLOTCALLS.erase(PLOTCALLS.begin(), PLOTCALLS.begin() + kPlotCallLimit / 2);
     PLOTCALLS.push_back(std::move(line));
 }

@@ -167,6 +167,59 @@ void minorRange(std::int64_t m0, std::int32_t step, std::int64_t side, std::int6
     hi = std::min(((qhi + 1) * n - e0 - 1) / side, n);
 }
 
+// One step of a line's sum: e grows by side; when it reaches n (e + fall >=
+// 0, fall = side - n) it drops by n and x moves by dx. Conditional moves, not
+// a branch: for lines near the diagonal the outcome is a coin toss that a
+// branch would guess wrong half the time.
+inline void stepSum(std::int64_t& e, std::int64_t& x, std::int64_t side, std::int64_t fall, std::int64_t dx) {
+#if defined(__x86_64__)
+    std::int64_t t = e;
+    std::int64_t moved = 0;
+    asm("add %[fall], %[t]\n\t"
+        "lea (%[e],%[side]), %[e]\n\t"
+        "lea (%[x],%[dx]), %[moved]\n\t"
+        "cmovns %[t], %[e]\n\t"
+        "cmovns %[moved], %[x]"
+        : [t] "+&r"(t), [e] "+&r"(e), [x] "+&r"(x), [moved] "=&r"(moved)
+        : [fall] "r"(fall), [side] "r"(side), [dx] "r"(dx)
+        : "cc");
+#else
+    const std::int64_t t = e + fall;
+    e = t >= 0 ? t : e + side;
+    x = t >= 0 ? x + dx : x;
+#endif
+}
+
+// Count pixels of a line one at a time from (m, o) with the sum e, the other
+// axis stepped by stepSum. `Upright` says m is y; `Bytes` says a pixel is a
+// byte. False when a row could not be made (the plot has failed).
+template <bool Upright, bool Bytes>
+bool walkPixels(std::uint8_t** rows, std::int64_t height, std::int64_t m, std::int64_t o, std::int64_t sm,
+                std::int64_t so, std::int64_t side, std::int64_t n, std::int64_t e, std::int64_t count,
+                std::uint8_t value) {
+    std::int64_t x = Upright ? o : m;
+    std::int64_t line = height - (Upright ? m : o);
+    const std::int64_t fall = side - n;
+    for (; count > 0; --count) {
+        std::uint8_t* r = rows[line];
+        if (!r) [[unlikely]] {
+            if (!PLT_ras_TouchRow(static_cast<std::int32_t>(line))) return false;
+            r = rows[line];
+        }
+        const auto ux = static_cast<std::uint64_t>(x);
+        if constexpr (Bytes) r[ux] = value;
+        else r[ux >> 3] |= static_cast<std::uint8_t>(0x80U >> (ux & 7));
+        if constexpr (Upright) {
+            stepSum(e, x, side, fall, so);
+            line -= sm;
+        } else {
+            stepSum(e, line, side, fall, -so);
+            x += sm;
+        }
+    }
+    return true;
+}
+
 // A line stepped along its longer axis (n steps of one pixel; the other
 // axis steps after the pixel whose sum, growing by `side`, reaches n) on a
 // plain frame: only the pixels inside the frame are visited, found by
@@ -199,29 +252,28 @@ std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::i
         if (!rows[line] && !PLT_ras_TouchRow(line)) return nullptr;
         return rows[line];
     };
+    // Stretches shorter than four pixels: one pixel at a time, no branch on
+    // the sum.
+    if (side * 4 > n) {
+        if (upright) {
+            if (bytes) walkPixels<true, true>(rows, height, m, o, sm, so, side, n, e, count, value);
+            else walkPixels<true, false>(rows, height, m, o, sm, so, side, n, e, count, value);
+        } else {
+            if (bytes) walkPixels<false, true>(rows, height, m, o, sm, so, side, n, e, count, value);
+            else walkPixels<false, false>(rows, height, m, o, sm, so, side, n, e, count, value);
+        }
+        return after;
+    }
     if (!upright) {
-        // Along x: the pixels of a row are one stretch; a long stretch is
-        // found by one division and set as whole bytes.
-        const bool longStretches = side * 4 <= n;
+        // Along x: each row's stretch is found by one division and set as
+        // whole bytes.
         while (count > 0) {
-            std::uint8_t* r = row(o);
-            if (!r) return after;
-            if (longStretches) {
-                const std::int64_t t = stretch(e, side, n, count);
-                setRun(static_cast<std::int32_t>(o), m, m + (t - 1) * sm, colour);
-                m += t * sm;
-                e += t * side;
-                count -= t;
-            } else {
-                do {
-                    const auto ux = static_cast<std::uint64_t>(m);
-                    if (bytes) r[ux] = value;
-                    else r[ux >> 3] |= static_cast<std::uint8_t>(0x80U >> (ux & 7));
-                    m += sm;
-                    e += side;
-                    --count;
-                } while (e < n && count > 0);
-            }
+            if (!row(o)) return after;
+            const std::int64_t t = stretch(e, side, n, count);
+            setRun(static_cast<std::int32_t>(o), m, m + (t - 1) * sm, colour);
+            m += t * sm;
+            e += t * side;
+            count -= t;
             if (e >= n) {
                 e -= n;
                 o += so;
@@ -229,7 +281,8 @@ std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::i
         }
         return after;
     }
-    // Along y: one pixel a row; the pixels of a column share their byte and bit.
+    // Along y: one pixel a row; the pixels of a column share their byte and
+    // bit, and the column's end is a branch guessed right most of the way.
     while (count > 0) {
         const auto ux = static_cast<std::uint64_t>(o);
         const std::uint64_t at = bytes ? ux : ux >> 3;

@@ -174,6 +174,22 @@ TEST(PlotDriver, SelectionByLeadingCharacters) {
     EXPECT_EQ(PLT_dev_Destroy(d), 0);
 }
 
+TEST(PlotCalls, RecordedCallsKeepTheNewestWithinTheirLimit) {
+    PLT_dev_Reset();
+    const std::size_t total = 2 * kPlotCallLimit + 7;
+    for (std::size_t i = 0; i < total; ++i) PLT_trace_Record("call " + std::to_string(i));
+    ASSERT_FALSE(PLOTCALLS.empty());
+    EXPECT_LE(PLOTCALLS.size(), kPlotCallLimit);
+    // Never more room than the limit: the list of a long plot does not grow past it.
+    EXPECT_LE(PLOTCALLS.capacity(), kPlotCallLimit);
+    // The kept lines are the newest, oldest first.
+    const std::size_t first = total - PLOTCALLS.size();
+    for (std::size_t i = 0; i < PLOTCALLS.size(); ++i)
+        ASSERT_EQ(PLOTCALLS[i], "call " + std::to_string(first + i)) << i;
+    PLT_dev_Reset();
+    EXPECT_TRUE(PLOTCALLS.empty());
+}
+
 TEST(PlotDefaults, SetColourTable) {
     struct Case { int bw, r, g, b, er, eg, eb; };
     const Case cases[] = {{2, 250, 250, 250, 0, 0, 0}, {0, 2, 2, 2, 0, 0, 0}, {1, 2, 2, 2, 99, 99, 99},

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plot/drivers/pend.h"
@@ -241,6 +242,39 @@ TEST_F(Raster, LinesAndSpansSetThePixelsOfSteppingOneByOne) {
             }
             ASSERT_EQ(drawn, frameRows()) << i;
         }
+        d->methods.end(d.get());
+    }
+}
+
+TEST_F(Raster, LinesAtTheStretchBoundsAndAcrossEveryEdgeSetThePixelsOfSteppingOneByOne) {
+    // Slopes where the walk changes its way (stretches of four pixels and
+    // just under, the diagonal and next to it, one-pixel steps), in all four
+    // directions, started inside the frame and across each of its edges.
+    struct Reach { std::int32_t dx, dy; };
+    const Reach reaches[] = {{40, 10}, {39, 10}, {41, 10}, {10, 40}, {10, 39}, {10, 41}, {30, 30}, {30, 29},
+                             {29, 30}, {1, 1},   {2, 1},   {1, 2},   {120, 1}, {1, 90},  {7, 0},   {0, 7}};
+    for (const int depth : {1, 8}) {
+        SCOPED_TRACE(depth);
+        auto d = makeDevice("RASPCX", 100, 1.6f, 1.0f, depth, dir.file("a.pcx"));
+        d->methods.begin(d.get());
+        line(d.get(), 100, 5, 5, 6, 6);  // makes the frame
+        const std::int32_t w = RASFRAME.width, h = RASFRAME.height;
+        // Inside, and so that the line leaves by the left, right, bottom
+        // and top edge (the frame's pixels are 1 .. W - 1 and 1 .. H - 1).
+        const std::pair<std::int32_t, std::int32_t> starts[] = {{60, 50}, {2, 50}, {w - 3, 50}, {60, 2}, {60, h - 3},
+                                                                 {0, 0},  {w, h}};
+        for (const auto& [x0, y0] : starts)
+            for (const Reach& r : reaches)
+                for (const int sx : {1, -1})
+                    for (const int sy : {1, -1}) {
+                        const std::int32_t x1 = x0 + sx * r.dx, y1 = y0 + sy * r.dy;
+                        clearFrame();
+                        PLT_ras_DrawLine(x0, y0, x1, y1, 9);
+                        const auto drawn = frameRows();
+                        clearFrame();
+                        stepOneByOne(x0, y0, x1, y1, 9);
+                        ASSERT_EQ(drawn, frameRows()) << x0 << "," << y0 << " to " << x1 << "," << y1;
+                    }
         d->methods.end(d.get());
     }
 }
