@@ -94,12 +94,9 @@ void NotBuilt(std::int16_t& event) {
 }  // namespace
 
 void ANN_dim_PlaceLinear(std::int16_t, std::int16_t& event) { NotBuilt(event); }
-void ANN_dim_PlacePoints(std::int16_t& event) { NotBuilt(event); }
-void ANN_dim_PlaceDistance(std::int16_t& event) { NotBuilt(event); }
 void ANN_dim_PlaceCircle(std::int16_t, std::int16_t& event) { NotBuilt(event); }
 void ANN_dim_PlaceAngle(std::int16_t& event) { NotBuilt(event); }
 void ANN_dim_PlaceArc(std::int16_t& event) { NotBuilt(event); }
-void ANN_dim_PlaceLength(std::int16_t& event) { NotBuilt(event); }
 void ANN_dim_Settings(std::int16_t& event) { NotBuilt(event); }
 
 void ANN_dim_ShowAll(std::int16_t mode, std::int16_t& event) {

@@ -22,7 +22,7 @@
 #include "store/elem.h"
 #include "store/heap.h"
 #include "store/sel.h"
-#include "tests/commands/annotate/dim_fixture.h"
+#include "tests/commands/annotate/dim_cmd_fixture.h"
 #include "tests/store/geom_elements.h"
 #include "tests/support/event_words.h"
 #include "toolkit/key.h"
@@ -30,96 +30,9 @@
 
 namespace {
 
+using dimcmd::DimCommand;
 using dimtest::linear;
 using dimtest::Member;
-
-std::uint16_t g_row = 0;
-
-std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
-    if (raw->kind != RAW_TEXT) return -1;
-    const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
-    if (!TakeEventWord(t, g_row, eventWord)) *eventWord = EV_TEXT;
-    return 0;
-}
-
-class DimCommand : public dimtest::DimTest {
-protected:
-    void SetUp() override {
-        dimtest::DimTest::SetUp();
-        g_row = static_cast<std::uint16_t>(mainRow);
-        GW_query_PutSetting("VELDMSG", std::string(KV_SOURCE_DIR) + "/data/sysWIN/veldmsg");
-        SES_msg_Reset();
-        Status st = 0;
-        SES_msg_SelectSection(15, st);
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
-        SES_input_Reset();
-        UIT_key_Reset();
-        UIT_loc_Reset();
-        MS_sel_Reset();
-        SES_input_AddListener(Listener);
-        ANN_dim_ResetInput();
-        std::int16_t gs = 0;
-        DSP_win_StartGraphics(gs);
-    }
-    void TearDown() override {
-        SES_input_Reset();
-        SES_msg_SetEcho(nullptr);
-        SES_msg_Reset();
-        if (echo_) std::fclose(echo_);
-        ANN_dim_ResetInput();
-        MS_sel_Reset();
-        dimtest::DimTest::TearDown();
-    }
-    static void Queue(const std::vector<std::string>& texts) {
-        for (const auto& t : texts) {
-            GwEvent e;
-            e.eventClass = GW_CLASS_STRING;
-            e.text = t;
-            Headless().QueueEvent(e);
-        }
-    }
-    std::string Echoed() {
-        std::fflush(echo_);
-        std::rewind(echo_);
-        std::string all;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, echo_)) all += buf;
-        std::fseek(echo_, 0, SEEK_END);
-        return all;
-    }
-    static int Count(const std::string& all, const std::string& what) {
-        int n = 0;
-        for (std::size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
-        return n;
-    }
-    static std::int16_t Command(const std::vector<std::string>& events) {
-        Queue(events);
-        std::int16_t status = 0;
-        ANN_cmd_F15Dimension(status);
-        return status;
-    }
-    // "!loc" on the dimension's note (its text position).
-    static std::string AtNote(const ElementHandle& dim) {
-        MS_ann_CollectMembers(dim);
-        const Member n = member(DIMMEMBERS.slots[4]);
-        char b[96];
-        std::snprintf(b, sizeof b, "!loc %u %.9g %.9g", n.h.number, n.reals[2], n.reals[3]);
-        return b;
-    }
-    static void Codes(const ElementHandle& dim, std::int16_t& a, std::int16_t& b) {
-        Status st = 9;
-        ANN_dim_TerminatorCodes(2, dim, 1, a, b, st);
-        ASSERT_EQ(st, 0);
-    }
-    static std::vector<float> NotePosition(const ElementHandle& dim) {
-        MS_ann_CollectMembers(dim);
-        const Member n = member(DIMMEMBERS.slots[4]);
-        return {n.reals[2], n.reals[3]};
-    }
-    std::FILE* echo_ = nullptr;
-};
 
 // --- The top and the option menu --------------------------------------------------------
 

@@ -1,0 +1,210 @@
+// The placement options of the dimensioning command on queued events, each
+// script run through the command's top and judged by the dimensions it
+// stored: their styles and values, with coinciding picks, lines taken whole
+// or as a direction, parallel and crossing lines, container scales, and
+// the modify, hidden and roll-back paths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "commands/annotate/dim.h"
+#include "session/msg.h"
+#include "store/adim.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "store/model.h"
+#include "store/tol.h"
+#include "tests/commands/annotate/dim_cmd_fixture.h"
+#include "tests/store/geom_elements.h"
+
+namespace {
+
+using dimcmd::DimCommand;
+
+class DimPlace : public DimCommand {
+protected:
+    // Runs option `option` from the command's top on the events (a command
+    // selection ends it); the dimensions stored, their styles and values.
+    struct Placed {
+        std::vector<std::int16_t> styles;
+        std::vector<float> values;
+        std::vector<ElementHandle> dims;
+    };
+    Placed Run(std::int16_t option, std::vector<std::string> events) {
+        DIMSETTINGS.currentOption = option;
+        events.push_back("!cmd");
+        EXPECT_EQ(Command(events), 1);
+        Placed p;
+        for (const ElementHandle& d : Dimensions()) {
+            p.dims.push_back(d);
+            p.styles.push_back(member(d).subtype);
+            p.values.push_back(ValueOf(d));
+        }
+        return p;
+    }
+    void Clear() {
+        MS_cont_CommitOrRollback(1);
+        for (const ElementHandle& d : Dimensions()) MS_memb_ApplyToComposite(d, 4);
+    }
+    static void SetScale(float scale) {
+        const ElementHandle view{static_cast<std::uint16_t>(CURMODEL.currentRow), CURMODEL.header.view};
+        MS_elem_WriteData(view, 1, 4, &scale);
+    }
+    // A line from (x0, y0) to (x1, y1) as its five reals.
+    static ElementHandle Line(double x0, double y0, double x1, double y1) {
+        const double dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy);
+        const double ny = dx / l, nx = -dy / l;
+        const double c = nx * x0 + ny * y0;
+        const double t0 = ny * x0 - nx * y0;
+        return storeReals(2, 0, {static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(c),
+                                 static_cast<float>(t0), static_cast<float>(t0 + l)});
+    }
+    static ElementHandle Point(float x, float y) { return storeReals(1, 0, {x, y}); }
+};
+
+// --- Option 3 ---------------------------------------------------------------------------------
+
+TEST_F(DimPlace, PointsAndLineEnds) {
+    const ElementHandle p1 = Point(0, 0), p2 = Point(30, 40), p3 = Point(5, 5), p4 = Point(25, 15);
+    const ElementHandle line = Line(0, 0, 40, 0);
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        float scale;
+        std::vector<float> values;  // of the dimensions stored, in order
+    };
+    const Case cases[] = {
+        {"two points", {Loc(p1, 0, 0), Loc(p2, 30, 40), "!pick 10 30"}, 1, {50}},
+        {"a placement scale of 2 halves the value", {Loc(p1, 0, 0), Loc(p2, 30, 40), "!pick 10 30"}, 2, {25}},
+        {"a line alone: its ends", {Loc(line, 20, 0), "!nd", "!pick 20 10"}, 1, {40}},
+        {"a line, then two points: measured along the line", {Loc(line, 20, 0), Loc(p3, 5, 5), Loc(p4, 25, 15),
+                                                              "!pick 15 25"}, 1, {20}},
+        {"a line and a free position: its ends at once", {Loc(line, 20, 0), "!pick 20 -10"}, 1, {40}},
+        {"a typed precision in the text state is no position", {Loc(p1, 0, 0), Loc(p2, 30, 40), "3", "!pick 10 30"},
+         1, {50}},
+        {"the second pick must be a point", {Loc(p1, 0, 0), Loc(line, 10, 0), Loc(p2, 30, 40), "!pick 10 30"}, 1,
+         {50}},
+        {"the next first point commits the last dimension", {Loc(p1, 0, 0), Loc(p2, 30, 40), "!pick 10 30",
+                                                             Loc(p3, 5, 5), Loc(p4, 25, 15), "!pick 15 20"}, 1,
+         {50, std::hypot(20.0f, 10.0f)}},
+        {"no data hides it, a first point then rolls it back", {Loc(p1, 0, 0), Loc(p2, 30, 40), "!pick 10 30", "!nd",
+                                                                Loc(p3, 5, 5), Loc(p4, 25, 15), "!pick 15 20"}, 1,
+         {std::hypot(20.0f, 10.0f)}},
+        {"no data twice hides and shows it again", {Loc(p1, 0, 0), Loc(p2, 30, 40), "!pick 10 30", "!nd", "!nd"}, 1,
+         {50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        SetScale(c.scale);
+        const Placed got = Run(3, c.events);
+        EXPECT_EQ(got.values.size(), c.values.size());
+        for (std::size_t i = 0; i < c.values.size() && i < got.values.size(); ++i) {
+            EXPECT_NEAR(got.values[i], c.values[i], 1e-4) << i;
+            EXPECT_EQ(got.styles[i], 3);
+        }
+        for (const ElementHandle& d : got.dims) EXPECT_EQ(member(d).attr[2], 1) << "shown";
+    }
+    SetScale(1);
+}
+
+TEST_F(DimPlace, CoincidingPointsAtEveryDrawingUnit) {
+    for (const float unit : {1.0f, 25.4f, 1000.0f}) {
+        SCOPED_TRACE(unit);
+        Clear();
+        MS_tol_SetScale(unit);
+        // Half a tolerance apart: one point; two tolerances apart: two.
+        const ElementHandle a = Point(0, 0), near = Point(0.0005f * unit, 0), far = Point(0.002f * unit, 0);
+        MS_cont_CommitOrRollback(1);
+        const std::size_t from = Echoed().size();
+        Placed got = Run(3, {Loc(a, 0, 0), Loc(near, 0, 0)});
+        EXPECT_TRUE(got.values.empty());
+        EXPECT_NE(Echoed().substr(from).find("Not possible with these picks"), std::string::npos);
+        got = Run(3, {Loc(a, 0, 0), Loc(far, 0, 0), "!pick 0 1"});
+        ASSERT_EQ(got.values.size(), 1u);
+        EXPECT_NEAR(got.values[0], 0.002f * unit, 1e-4f * unit);
+        MS_tol_Reset();
+    }
+}
+
+// --- Option 9 -----------------------------------------------------------------------------------
+
+TEST_F(DimPlace, LengthOfALine) {
+    const ElementHandle line = Line(0, 0, 10, 0), slanted = Line(0, 0, 30, 40);
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        const char* what;
+        std::int16_t kind;
+        float scale;
+        std::vector<std::string> events;
+        std::int16_t style;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {"span 10 at scale 2", 2, 2, {Loc(line, 5, 0), "!pick 5 3"}, 11, {5}},
+        {"the kind of type 3020 takes style 27", 5, 1, {Loc(line, 5, 0), "!pick 5 3"}, 27, {10}},
+        {"a plain line in the modify state starts the next", 2, 1,
+         {Loc(line, 5, 0), "!pick 5 3", Loc(slanted, 15, 20), "!pick 10 25"}, 11, {10, 50}},
+        {"hidden, then another line: rolled back", 2, 1,
+         {Loc(line, 5, 0), "!pick 5 3", "!nd", Loc(slanted, 15, 20), "!pick 10 25"}, 11, {50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        SetScale(c.scale);
+        DIMSETTINGS.kind = c.kind;
+        const Placed got = Run(9, c.events);
+        ASSERT_EQ(got.values.size(), c.values.size());
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            EXPECT_NEAR(got.values[i], c.values[i], 1e-4) << i;
+            EXPECT_EQ(got.styles[i], c.style);
+        }
+        DIMSETTINGS.kind = 2;
+    }
+    SetScale(1);
+}
+
+// --- Option 4 -----------------------------------------------------------------------------------
+
+TEST_F(DimPlace, DistanceBetweenElements) {
+    const ElementHandle bottom = Line(0, 0, 40, 0), top = Line(0, 10, 40, 10), diagonal = Line(0, 0, 40, 40);
+    const ElementHandle t = Point(20, 10), p = Point(0, 30);
+    const ElementHandle circle = storeReals(3, 0, {20, 30, 5, 0, static_cast<float>(2 * M_PI)});
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {"two parallel lines: their distance at the text", {Loc(bottom, 5, 0), Loc(top, 30, 10), "!pick 20 5"}, {10}},
+        {"crossing lines: along the perpendicular from the first through the text",
+         {Loc(bottom, 5, 0), Loc(diagonal, 30, 30), Loc(t, 20, 10)}, {20}},
+        {"a point and a circle", {Loc(p, 0, 30), Loc(circle, 15, 30), "!pick 8 35"}, {15}},
+        {"a dimension is no element to measure", {"DIM", Loc(bottom, 5, 0), Loc(top, 30, 10), "!pick 20 5"}, {10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        std::vector<std::string> events = c.events;
+        if (events[0] == "DIM") {
+            DimensionDefinition d = dimtest::linear(5, 50);
+            ElementHandle dim;
+            Status st = 0;
+            ANN_dim_Build(1, 3015, 1, d, dim, st);
+            MS_cont_CommitOrRollback(1);
+            events[0] = Loc(dim, 5, 50);
+        }
+        Placed got = Run(4, events);
+        std::vector<float> values;
+        for (std::size_t i = 0; i < got.dims.size(); ++i)
+            if (got.styles[i] == 4) values.push_back(got.values[i]);
+        ASSERT_EQ(values.size(), c.values.size());
+        for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(values[i], c.values[i], 1e-4) << i;
+    }
+}
+
+}  // namespace
