@@ -389,15 +389,25 @@ void ANN_dim_ChangePicked(std::int16_t& event);
 // current container with its members; then a wait for no data, a function
 // key or a command selection (event). Other modes do nothing.
 void ANN_dim_ShowAll(std::int16_t mode, std::int16_t& event);
-// The placement options and the settings option not built yet: the
-// session's message, then a wait for a function key or a command selection.
+// Options 1 and 2 (which 1 along the container's x axis, 2 along its y
+// axis): two points, a point and a line's end, two lines' ends or a line and
+// a circle, singly or in a series (menu 24: single, baseline at an offset,
+// chain, without extension lines); no data first: the line variant from a
+// point or the container's origin. Option 3: two points, or a line's ends
+// or its direction with two points. Option 4: the distance between two
+// points, lines, circles or curves. Option 9: the length of a line. Each
+// leaves in event the event that ended it.
 void ANN_dim_PlaceLinear(std::int16_t which, std::int16_t& event);
 void ANN_dim_PlacePoints(std::int16_t& event);
 void ANN_dim_PlaceDistance(std::int16_t& event);
+void ANN_dim_PlaceLength(std::int16_t& event);
+// The baseline offset of options 1 and 2 back to its start value (tests).
+void ANN_dim_ResetLinear();
+// The placement options and the settings option not built yet: the
+// session's message, then a wait for a function key or a command selection.
 void ANN_dim_PlaceCircle(std::int16_t which, std::int16_t& event);
 void ANN_dim_PlaceAngle(std::int16_t& event);
 void ANN_dim_PlaceArc(std::int16_t& event);
-void ANN_dim_PlaceLength(std::int16_t& event);
 void ANN_dim_Settings(std::int16_t& event);
 
 // --- The modify step (dim_modify.cpp) ----------------------------------------------------------

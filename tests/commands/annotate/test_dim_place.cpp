@@ -5,6 +5,7 @@
 // the modify, hidden and roll-back paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -205,6 +206,128 @@ TEST_F(DimPlace, DistanceBetweenElements) {
         ASSERT_EQ(values.size(), c.values.size());
         for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(values[i], c.values[i], 1e-4) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --- Options 1 and 2 --------------------------------------------------------------------------------
+
+class DimLinear : public DimPlace {
+protected:
+    void SetUp() override {
+        DimPlace::SetUp();
+        ANN_dim_ResetLinear();
+    }
+    void TearDown() override {
+        ANN_dim_ResetLinear();
+        DimPlace::TearDown();
+    }
+    static void SetRotation(float c, float s) {
+        const ElementHandle view{static_cast<std::uint16_t>(CURMODEL.currentRow), CURMODEL.header.view};
+        const float cs[2] = {c, s};
+        MS_elem_WriteData(view, 2, 2, cs);
+    }
+};
+
+TEST_F(DimLinear, SingleDimensionsAlongTheContainersAxes) {
+    const ElementHandle o = Point(0, 0), p = Point(30, 40), q = Point(5, 5), r = Point(20, 0);
+    const ElementHandle slanted = Line(0, 0, 30, 40), left = Line(0, 0, 0, 20), right = Line(25, 0, 25, 20);
+    const ElementHandle circle = storeReals(3, 0, {40, 10, 5, 0, static_cast<float>(2 * M_PI)});
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        const char* what;
+        std::int16_t option;
+        float cos, sin;
+        std::vector<std::string> events;
+        std::int16_t style;
+        float value;
+    };
+    const Case cases[] = {
+        {"option 1: along x", 1, 1, 0, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 15 50"}, 1, 30},
+        {"option 2: along y", 2, 1, 0, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 40 20"}, 2, 40},
+        {"option 1 in a container turned a quarter: along the container's x", 1, 0, 1,
+         {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 40 20"}, 1, 40},
+        {"option 2 in a container turned a quarter", 2, 0, 1, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 15 50"}, 2, 30},
+        {"a line across the extension lines: its ends", 1, 1, 0, {Loc(slanted, 15, 20), "!pick 15 50"}, 1, 30},
+        {"two lines along the extension lines: their ends nearer the text", 1, 1, 0,
+         {Loc(left, 0, 10), Loc(right, 25, 10), "!pick 10 30"}, 1, 25},
+        {"a point and a line along the extension lines", 1, 1, 0, {Loc(q, 5, 5), Loc(right, 25, 10), "!pick 10 30"},
+         1, 20},
+        {"a line and a circle: its extreme point across", 1, 1, 0,
+         {Loc(left, 0, 10), Loc(circle, 44, 10), "!pick 10 30"}, 1, 45},
+        {"the line variant from a point", 1, 1, 0, {"!nd", Loc(q, 5, 5), Loc(r, 20, 0), "!pick 10 -10", "!nd"}, 9,
+         15},
+        {"the line variant from the container's origin", 2, 1, 0, {"!nd", "!nd", Loc(p, 30, 40), "!pick 50 20", "!nd"},
+         10, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        SetRotation(c.cos, c.sin);
+        const Placed got = Run(c.option, c.events);
+        ASSERT_EQ(got.values.size(), 1u);
+        EXPECT_EQ(got.styles[0], c.style);
+        EXPECT_NEAR(got.values[0], c.value, 1e-4);
+    }
+    SetRotation(1, 0);
+}
+
+TEST_F(DimLinear, SeriesShareOrLeaveOutTheirExtensionLines) {
+    const ElementHandle o = Point(0, 0), q = Point(10, 0), r = Point(25, 0), s = Point(40, 0);
+    MS_cont_CommitOrRollback(1);
+    auto shown = [&](const ElementHandle& d, int i) { return slot(d, i).attr[5] != 127; };
+    // The dimensions of a series in the order they were made: their values grow.
+    auto series = [&](std::vector<std::string> events) {
+        Placed got = Run(1, std::move(events));
+        std::vector<std::size_t> order(got.dims.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return got.values[a] < got.values[b]; });
+        Placed sorted;
+        for (std::size_t i : order) {
+            sorted.dims.push_back(got.dims[i]);
+            sorted.values.push_back(got.values[i]);
+            sorted.styles.push_back(got.styles[i]);
+        }
+        return sorted;
+    };
+
+    // Chain: the second goes on from the first's second point; their shared
+    // extension line is drawn once.
+    Placed got = series({"!fk 24 3", Loc(o, 0, 0), Loc(q, 10, 0), "!pick 5 10", Loc(r, 25, 0)});
+    ASSERT_EQ(got.values.size(), 2u);
+    EXPECT_NEAR(got.values[0], 10, 1e-4);
+    EXPECT_NEAR(got.values[1], 15, 1e-4);
+    EXPECT_TRUE(shown(got.dims[0], 2));
+    EXPECT_FALSE(shown(got.dims[0], 3)) << "the shared line of the first";
+    EXPECT_TRUE(shown(got.dims[1], 2));
+    EXPECT_TRUE(shown(got.dims[1], 3));
+
+    // Stepping back: no data hides the last; the next point replaces it and
+    // the chain goes on from the first again.
+    Clear();
+    got = series({"!fk 24 3", Loc(o, 0, 0), Loc(q, 10, 0), "!pick 5 10", Loc(r, 25, 0), "!nd", Loc(s, 40, 0)});
+    ASSERT_EQ(got.values.size(), 2u);
+    EXPECT_NEAR(got.values[1], 30, 1e-4);
+
+    // Baseline at a typed offset: every dimension from the first point, the
+    // next text moved by the offset, the repeated extension line left out.
+    Clear();
+    got = series({"!fk 24 2", "6", Loc(o, 0, 0), Loc(q, 10, 0), "!pick 5 10", Loc(r, 25, 0)});
+    ASSERT_EQ(got.values.size(), 2u);
+    EXPECT_NEAR(got.values[0], 10, 1e-4);
+    EXPECT_NEAR(got.values[1], 25, 1e-4);
+    EXPECT_FALSE(shown(got.dims[1], 2));
+    EXPECT_TRUE(shown(got.dims[1], 3));
+    EXPECT_NEAR(NotePosition(got.dims[1])[1] - NotePosition(got.dims[0])[1], 6, 1e-3);
+
+    // Without extension lines.
+    Clear();
+    got = Run(1, {"!fk 24 4", Loc(o, 0, 0), Loc(q, 10, 0), "!pick 5 10"});
+    ASSERT_EQ(got.values.size(), 1u);
+    EXPECT_FALSE(shown(got.dims[0], 2));
+    EXPECT_FALSE(shown(got.dims[0], 3));
 }
 
 }  // namespace
