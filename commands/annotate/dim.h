@@ -403,11 +403,16 @@ void ANN_dim_PlaceDistance(std::int16_t& event);
 void ANN_dim_PlaceLength(std::int16_t& event);
 // The baseline offset of options 1 and 2 back to its start value (tests).
 void ANN_dim_ResetLinear();
-// The placement options and the settings option not built yet: the
-// session's message, then a wait for a function key or a command selection.
+// Options 5 (which 1, radius) and 6 (2, diameter) of a circle or arc;
+// option 7, the angle between two lines; option 8, the angle or length of an
+// arc (its ends or two points carried onto it; curves are not offered yet).
+// A text position indicated on an angle or arc dimension stacks the new one
+// at that dimension's arc radius from its vertex.
 void ANN_dim_PlaceCircle(std::int16_t which, std::int16_t& event);
 void ANN_dim_PlaceAngle(std::int16_t& event);
 void ANN_dim_PlaceArc(std::int16_t& event);
+// The settings option, not built yet: the session's message, then a wait
+// for a function key or a command selection.
 void ANN_dim_Settings(std::int16_t& event);
 
 // --- The modify step (dim_modify.cpp) ----------------------------------------------------------

@@ -93,9 +93,6 @@ void NotBuilt(std::int16_t& event) {
 
 }  // namespace
 
-void ANN_dim_PlaceCircle(std::int16_t, std::int16_t& event) { NotBuilt(event); }
-void ANN_dim_PlaceAngle(std::int16_t& event) { NotBuilt(event); }
-void ANN_dim_PlaceArc(std::int16_t& event) { NotBuilt(event); }
 void ANN_dim_Settings(std::int16_t& event) { NotBuilt(event); }
 
 void ANN_dim_ShowAll(std::int16_t mode, std::int16_t& event) {

@@ -331,3 +331,68 @@ TEST_F(DimLinear, SeriesShareOrLeaveOutTheirExtensionLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- Options 5 to 8 --------------------------------------------------------------------------------
+
+TEST_F(DimPlace, RadiusDiameterAngleAndArc) {
+    const float pi = static_cast<float>(M_PI);
+    const ElementHandle circle = storeReals(3, 0, {0, 0, 10, 0, 2 * pi});
+    const ElementHandle arc = storeReals(3, 0, {50, 0, 10, 0, pi / 2});
+    const ElementHandle along = Line(0, 0, 20, 0), up = Line(0, 0, 0, 20), again = Line(0, 0, 20, 0);
+    const ElementHandle above = Line(0, 10, 20, 10), slant = Line(0, 0, 20, 20);
+    const ElementHandle a = Point(60, 0), b = Point(50, 10);
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        const char* what;
+        std::int16_t option, kind;
+        float scale;
+        std::vector<std::string> events;
+        std::int16_t style;
+        float value;  // of the one dimension placed; below 0: none placed
+    };
+    const Case cases[] = {
+        {"radius 10 at scale 2", 5, 2, 2, {Loc(circle, 10, 0), "!pick 15 5"}, 5, 5},
+        {"diameter: twice the radius", 6, 2, 2, {Loc(circle, 10, 0), "!pick 15 5"}, 6, 10},
+        {"radius of the kind of type 3020: the leader style", 5, 5, 1, {Loc(circle, 10, 0), "!pick 15 5"}, 25, 10},
+        {"a right angle", 7, 2, 1, {Loc(along, 2, 0), Loc(up, 0, 2), "!pick 8 8"}, 7, 90},
+        {"coinciding lines place nothing", 7, 2, 1, {Loc(along, 2, 0), Loc(again, 5, 0), "!pick 8 8"}, 7, -1},
+        {"parallel lines: the full turn about the middle of their near ends", 7, 2, 1,
+         {Loc(along, 2, 0), Loc(above, 2, 10), "!pick 8 8"}, 7, 360},
+        {"an arc without points: its whole length", 8, 2, 1, {Loc(arc, 60, 0), "!nd", "!pick 60 10"}, 8,
+         5 * pi},
+        {"two points carried onto the arc", 8, 2, 1, {Loc(arc, 60, 0), Loc(a, 60, 0), Loc(b, 50, 10), "!pick 60 10"},
+         8, 5 * pi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        SetScale(c.scale);
+        DIMSETTINGS.kind = c.kind;
+        const std::size_t from = Echoed().size();
+        const Placed got = Run(c.option, c.events);
+        DIMSETTINGS.kind = 2;
+        if (c.value < 0) {
+            EXPECT_TRUE(got.values.empty());
+            EXPECT_NE(Echoed().substr(from).find("Not possible with these picks"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(got.values.size(), 1u);
+        EXPECT_EQ(got.styles[0], c.style);
+        EXPECT_NEAR(got.values[0], c.value, 1e-3);
+    }
+    SetScale(1);
+
+    // A text indicated on an angle dimension stacks the new one at its arc's radius.
+    Clear();
+    Placed got = Run(7, {Loc(along, 2, 0), Loc(up, 0, 2), "!pick 10 10"});
+    ASSERT_EQ(got.dims.size(), 1u);
+    const float radius = slot(got.dims[0], 0).reals[2];
+    EXPECT_NEAR(radius, std::hypot(10.0f, 10.0f), 1e-3);
+    got = Run(7, {Loc(along, 2, 0), Loc(slant, 2, 2), AtNote(got.dims[0])});
+    ASSERT_EQ(got.dims.size(), 2u);
+    for (const ElementHandle& d : got.dims) EXPECT_NEAR(slot(d, 0).reals[2], radius, 1e-3);
+}
+
+}  // namespace
