@@ -71,7 +71,10 @@ Status Place(std::int16_t style, DimensionDefinition& def, ElementHandle& dim) {
     if (st != 0) {
         dimx::failure(st);
         dim = ElementHandle{};
+        return st;
     }
+    // The build stores the members; the new dimension is drawn here.
+    dimx::draw(dim);
     return st;
 }
 
