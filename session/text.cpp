@@ -15,6 +15,7 @@
 #include "toolkit/tpad.h"
 
 TypedTextSession TYPEDSESSION;
+std::int16_t TypedTextMode = 0;
 
 namespace {
 

@@ -28,6 +28,9 @@ struct TypedTextSession {
     std::int32_t doubleByte = 0;  // the double-byte flag of the text the session started with
 };
 extern TypedTextSession TYPEDSESSION;
+// The mode the typed-text session is handed: the dimensioning command sets
+// it to 1 while it runs.
+extern std::int16_t TypedTextMode;
 
 // The event's text in code page 0 single bytes when possible, else as 16-bit
 // codes (2 bytes per character, TEXTSTATE.doubleByte set); at most 512

@@ -591,6 +591,7 @@ void wireUpper() {
     CON_services().mirrorDimension = ANN_edit_MirrorDimension;
     ANN_services().mirrorElement = CON_geom_MirrorElement;
     ANN_services().mirrorPoint = CON_geom_MirrorPoint;
+    ANN_services().elementDistance = CON_geom_ElementDistance;
 
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;

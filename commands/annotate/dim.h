@@ -362,3 +362,70 @@ void ANN_dim_Redraw(const ElementHandle& dim);
 // The inside and outside forms of a terminator code exchanged (1-2, 9-10,
 // 11-12, 17-18; others stay).
 std::int16_t ANN_dim_FlipTerminatorForm(std::int16_t code);
+
+// --- The dimensioning command (dim_cmd.cpp) ----------------------------------------------------
+// Command 15: saves the kind (the announced and last-set kinds become the
+// current one), works in the model of the display list's element 8 when a
+// display list is in use, sets TypedTextMode, selects message section 15,
+// pushes the chain-scan state, runs the option menu and pops the state
+// again. status is 1 on return.
+void ANN_cmd_F15Dimension(std::int16_t& status);
+// The same top in the form of the session's command table (the function
+// keys and picks reach it through the toolkit's listeners).
+void ANN_cmd_RunF15(std::int16_t& status, std::int32_t mode);
+// The option menu (message 1, rows 1-13): runs DIMSETTINGS.currentOption
+// until an option ends with a command selection. A function key makes its
+// row the next option, keeping a placement or change option (1-10) as the
+// previous one, to which the settings option (13) returns; no data after
+// option 11 or 12 runs the other of the two; any other value than 1-13
+// becomes 1.
+void ANN_dim_Menu();
+// Option 10: an indicated dimension goes to the modify step under its own
+// kind; no data with dimensions selected rebuilds each of them in place
+// (its text where it stands) and clears the selection. event receives the
+// class of the event that ended the option.
+void ANN_dim_ChangePicked(std::int16_t& event);
+// Options 11 (mode 1, show) and 12 (mode 0, hide): every dimension of the
+// current container with its members; then a wait for no data, a function
+// key or a command selection (event). Other modes do nothing.
+void ANN_dim_ShowAll(std::int16_t mode, std::int16_t& event);
+// Options 1 and 2 (which 1 along the container's x axis, 2 along its y
+// axis): two points, a point and a line's end, two lines' ends or a line and
+// a circle, singly or in a series (menu 24: single, baseline at an offset,
+// chain, without extension lines); no data first: the line variant from a
+// point or the container's origin. Option 3: two points, or a line's ends
+// or its direction with two points. Option 4: the distance between two
+// points, lines, circles or curves. Option 9: the length of a line. Each
+// leaves in event the event that ended it.
+void ANN_dim_PlaceLinear(std::int16_t which, std::int16_t& event);
+void ANN_dim_PlacePoints(std::int16_t& event);
+void ANN_dim_PlaceDistance(std::int16_t& event);
+void ANN_dim_PlaceLength(std::int16_t& event);
+// The baseline offset of options 1 and 2 back to its start value (tests).
+void ANN_dim_ResetLinear();
+// Options 5 (which 1, radius) and 6 (2, diameter) of a circle or arc;
+// option 7, the angle between two lines; option 8, the angle or length of an
+// arc (its ends or two points carried onto it; curves are not offered yet).
+// A text position indicated on an angle or arc dimension stacks the new one
+// at that dimension's arc radius from its vertex.
+void ANN_dim_PlaceCircle(std::int16_t which, std::int16_t& event);
+void ANN_dim_PlaceAngle(std::int16_t& event);
+void ANN_dim_PlaceArc(std::int16_t& event);
+// The settings option, not built yet: the session's message, then a wait
+// for a function key or a command selection.
+void ANN_dim_Settings(std::int16_t& event);
+
+// --- The modify step (dim_modify.cpp) ----------------------------------------------------------
+// The modify step of a dimension just placed (mode 1) or picked (mode 2;
+// higher modes leave the menus as they are). event holds on entry the
+// caller's message, shown in every pass, and receives the event that ended
+// the step: 1 something else indicated, 4 no data (then, unless mode 2, the
+// pending elements are hidden), 5 a key of the option's own menu or of
+// menu 19, 6 a command selection, 0 the pass ended by menu 19 after a
+// change. Within the step: a free position (and in mode 2 an indicated
+// point) moves the text there, the dimension indicated itself flips its
+// terminators, and the rows of menu 2 change its parts. Only while the
+// command's current option is 1-10; otherwise the dimension is unmarked
+// and the step returns. A picked dimension without note is erased with its
+// members.
+void ANN_dim_ModifyStep(std::int16_t mode, const ElementHandle& dim, std::int16_t& event);

@@ -12,9 +12,15 @@ void samePoint(std::int16_t, const float*, const float* in, float* out) {
     out[1] = in[1];
 }
 
+void noDistance(const ElementHandle&, const ElementHandle&, const float*, const float*, float& value, float*, float*,
+                Status& status) {
+    value = 0;
+    status = 3;
+}
+
 }  // namespace
 
 AnnotateServices& ANN_services() {
-    static AnnotateServices s{notMirrored, samePoint};
+    static AnnotateServices s{notMirrored, samePoint, noDistance};
     return s;
 }

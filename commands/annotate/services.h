@@ -1,6 +1,6 @@
 // commands/annotate/services.h — what the annotation commands ask of the
 // construction commands, which lie above this folder: the mirror of a
-// non-annotation element and of a point. Set once at start-up
+// non-annotation element and of a point, the distance between two elements. Set once at start-up
 // (apps/kvdraft/wire.cpp); each entry has a default that does nothing harmful.
 #pragma once
 
@@ -20,5 +20,10 @@ struct AnnotateServices {
     // Mirrors a point (mode 1) or a direction (mode 2) through the same
     // placement. The default hands the point back unchanged.
     void (*mirrorPoint)(std::int16_t mode, const float* placement, const float* in, float* out);
+    // The shortest distance between two picked elements and its end points
+    // (status 0); the picks are where they were indicated. The default
+    // answers 3 (a pair not handled).
+    void (*elementDistance)(const ElementHandle& e1, const ElementHandle& e2, const float* pick1, const float* pick2,
+                            float& value, float* p1, float* p2, Status& status);
 };
 AnnotateServices& ANN_services();

@@ -1,5 +1,6 @@
 #include "session/loop/cmd.h"
 
+#include "commands/annotate/dim.h"
 #include "commands/construct/cmd.h"
 #include "commands/construct/viewel.h"
 #include "commands/construct/views.h"
@@ -49,6 +50,8 @@ const CommandRecord kTable[] = {
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
     Command(9, 9, CON_cmd_RunF9),
+    // Dimensions: placing, changing, showing and hiding them.
+    Command(15, 15, ANN_cmd_RunF15),
     // The inquiry commands: the geometry inquiry.
     Command(16, 16, INQ_fn16_Command),
     // The orthographic views of a part.

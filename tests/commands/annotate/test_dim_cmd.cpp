@@ -1,0 +1,270 @@
+// The dimensioning command on queued events: the option menu with its keys
+// and the previous option, showing and hiding every dimension, the change
+// of picked and selected dimensions, and the modify step's passes and rows
+// on a horizontal linear dimension from (0, 0) to (10, 0) with its line at
+// y = 5.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands/annotate/dim.h"
+#include "platform/headless.h"
+#include "session/cmd.h"
+#include "session/input.h"
+#include "session/loop/cmd.h"
+#include "session/msg.h"
+#include "store/adim.h"
+#include "store/ann.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "store/heap.h"
+#include "store/sel.h"
+#include "tests/commands/annotate/dim_cmd_fixture.h"
+#include "tests/store/geom_elements.h"
+#include "tests/support/event_words.h"
+#include "toolkit/key.h"
+#include "toolkit/loc.h"
+
+namespace {
+
+using dimcmd::DimCommand;
+using dimtest::linear;
+using dimtest::Member;
+
+// --- The top and the option menu --------------------------------------------------------
+
+TEST_F(DimCommand, KeysChooseTheNextOptionAndTheSettingsReturnToThePreviousOne) {
+    struct Case {
+        const char* what;
+        std::int16_t start;
+        std::vector<std::string> events;
+        std::int16_t current, previous;
+    };
+    const Case cases[] = {
+        {"a key in a placement option keeps it as the previous one; leaving the settings returns to it", 3,
+         {"!fk 1 13", "!fk 1 9", "!cmd"}, 3, 3},
+        {"a key in option 11 or 12 does not replace the previous option", 5,
+         {"!fk 1 11", "!fk 1 13", "!fk 1 2", "!cmd"}, 5, 5},
+        {"a key in option 10 is remembered too", 10, {"!fk 1 7", "!cmd"}, 7, 10},
+        {"an option outside the menu runs option 1", 0, {"!cmd"}, 1, 1},
+        {"no data after option 11 runs option 12 and back", 11, {"!nd", "!nd", "!nd", "!cmd"}, 12, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DIMSETTINGS.currentOption = c.start;
+        DIMSETTINGS.previousOption = 1;
+        EXPECT_EQ(Command(c.events), 1);
+        EXPECT_EQ(DIMSETTINGS.currentOption, c.current);
+        EXPECT_EQ(DIMSETTINGS.previousOption, c.previous);
+    }
+    // The command is in the session's table under its number.
+    const CommandRecord* rec = SES_cmd_FindCode(15);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->function, 15);
+    EXPECT_NE(rec->command, nullptr);
+}
+
+TEST_F(DimCommand, ShowAndHideEveryDimension) {
+    // A drawing without dimensions: messages 12 and 30 in both options.
+    DIMSETTINGS.currentOption = 12;
+    Command({"!nd", "!cmd"});
+    const std::string empty = Echoed();
+    EXPECT_EQ(Count(empty, "No dimensions in this drawing"), 2) << empty;
+    EXPECT_EQ(Count(empty, "No data: the other of show and hide"), 2) << empty;
+
+    const ElementHandle a = build(1, linear(5, 5));
+    const ElementHandle b = build(1, linear(5, -5));
+    MS_cont_CommitOrRollback(1);
+    auto visible = [&](const ElementHandle& dim) {
+        int shown = member(dim).attr[2];
+        for (const Member& m : members(dim))
+            if (m.type != 0 && m.attr[2] != member(dim).attr[2]) shown = -1;  // members follow the dimension
+        return shown;
+    };
+    ASSERT_EQ(visible(a), 1);
+    std::int16_t ev = 0;
+    Queue({"!nd"});
+    ANN_dim_ShowAll(0, ev);
+    EXPECT_EQ(ev, EV_NODATA);
+    EXPECT_EQ(visible(a), 0);
+    EXPECT_EQ(visible(b), 0);
+    EXPECT_NE(Echoed().find("Every dimension here is hidden"), std::string::npos);
+    Queue({"!cmd"});
+    ANN_dim_ShowAll(1, ev);
+    EXPECT_EQ(ev, EV_COMMAND);
+    EXPECT_EQ(visible(a), 1);
+    EXPECT_EQ(visible(b), 1);
+    EXPECT_NE(Echoed().find("Every dimension here is shown"), std::string::npos);
+    ev = 17;
+    ANN_dim_ShowAll(2, ev);
+    EXPECT_EQ(ev, 17) << "another mode does nothing";
+    EXPECT_EQ(visible(a), 1);
+}
+
+// --- Option 10 ----------------------------------------------------------------------------
+
+TEST_F(DimCommand, ChangeWithoutSelectionWaitsAndSelectedDimensionsAreRebuiltInPlace) {
+    std::int16_t ev = 0;
+    Queue({"!nd", "!cmd"});
+    ANN_dim_ChangePicked(ev);
+    EXPECT_EQ(ev, EV_COMMAND);
+    EXPECT_EQ(Count(Echoed(), "Change: indicate a dimension"), 2) << "no data without a selection waits again";
+
+    // Two selected dimensions of two kinds, their notes moved up by 3; the
+    // rebuild puts each dimension around its text where it now stands.
+    const ElementHandle a = build(1, linear(5, 5));
+    DIMSETTINGS.kind = 1;
+    const ElementHandle b = build(1, linear(5, -5));
+    const ElementHandle wantA = build(1, linear(5, 8));
+    const ElementHandle wantB = build(1, linear(5, -2));
+    DIMSETTINGS.kind = 2;
+    for (const ElementHandle& d : {a, b}) {
+        MS_ann_CollectMembers(d);
+        std::vector<float> p = NotePosition(d);
+        const float moved[2] = {p[0], p[1] + 3};
+        MS_elem_WriteData(DIMMEMBERS.slots[4], 2, 2, moved);
+        MS_sel_AddElement(d);
+    }
+    ev = 0;
+    Queue({"!nd", "!cmd"});
+    ANN_dim_ChangePicked(ev);
+    EXPECT_EQ(ev, EV_COMMAND);
+    EXPECT_NE(Echoed().find("no data: regenerate the selected ones"), std::string::npos);
+    for (const auto& [got, want] : {std::pair{a, wantA}, std::pair{b, wantB}}) {
+        const Member g = slot(got, 0), w = slot(want, 0);
+        ASSERT_EQ(g.reals.size(), w.reals.size());
+        for (std::size_t i = 0; i < w.reals.size(); ++i) EXPECT_NEAR(g.reals[i], w.reals[i], 1e-4) << i;
+    }
+    EXPECT_EQ(member(b).type, 3016) << "under its own kind";
+    EXPECT_EQ(DIMSETTINGS.kind, 2) << "the kind in force before";
+    ElementHandle restart{}, first;
+    MS_sel_NextSelected(restart, first);
+    EXPECT_EQ(first.number, 0) << "the selection is cleared";
+}
+
+TEST_F(DimCommand, APickedDimensionGoesThroughTheModifyStepUnderItsKind) {
+    DIMSETTINGS.kind = 1;
+    const ElementHandle dim = build(1, linear(5, 5));
+    DIMSETTINGS.kind = 2;
+    DIMSETTINGS.currentOption = 10;
+    for (const int flips : {1, 2}) {
+        SCOPED_TRACE(flips);
+        std::int16_t a0 = 0, b0 = 0;
+        Codes(dim, a0, b0);
+        const std::int16_t wantA = flips == 1 ? ANN_dim_FlipTerminatorForm(a0) : a0;
+        const std::int16_t wantB = flips == 1 ? ANN_dim_FlipTerminatorForm(b0) : b0;
+        ASSERT_NE(wantA, flips == 1 ? a0 : 0) << "the arrows have two forms";
+        std::vector<std::string> events{AtNote(dim)};
+        for (int i = 0; i < flips; ++i) events.push_back(AtNote(dim));
+        events.insert(events.end(), {"!pick 3 9", "!cmd"});
+        Queue(events);
+        std::int16_t ev = 0;
+        ANN_dim_ChangePicked(ev);
+        EXPECT_EQ(ev, EV_COMMAND);
+        std::int16_t a = 0, b = 0;
+        Codes(dim, a, b);
+        EXPECT_EQ(a, wantA);
+        EXPECT_EQ(b, wantB);
+        EXPECT_EQ(NotePosition(dim), (std::vector<float>{3, 9})) << "a free position moves the text";
+        EXPECT_EQ(DIMSETTINGS.kind, 2) << "the kind announced before";
+        // Back to the first place for the next case.
+        float back[2] = {5, 5}, old[2] = {};
+        Status st = 0;
+        ANN_dim_Rebuild(1, dim, back, old, st);
+    }
+    EXPECT_NE(Echoed().find("Text: pick its place or a point"), std::string::npos);
+}
+
+// --- The modify step ------------------------------------------------------------------------
+
+TEST_F(DimCommand, ModifyStepPassesAndRows) {
+    DIMSETTINGS.currentOption = 3;
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::int16_t event;
+        bool (*check)(const ElementHandle& dim);
+    };
+    const Case cases[] = {
+        {"a free position moves the text; no data ends and hides the new dimension", {"!pick 4 12", "!nd"}, EV_NODATA,
+         [](const ElementHandle& d) {
+             return NotePosition(d) == std::vector<float>{4, 12} && member(d).attr[2] == 0;
+         }},
+        {"a key of menu 19 ends the step", {"!fk 19 1"}, EV_FKEY, nullptr},
+        {"a key of the option's own menu ends the step", {"!fk 5 1"}, EV_FKEY, nullptr},
+        {"another element indicated ends it with 1", {"OTHER"}, EV_LOCATOR, nullptr},
+        {"row 1 hides the extension line indicated", {"!fk 2 1", "!pick 0.2 2", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) { return slot(d, 2).attr[5] == 127 && slot(d, 3).attr[5] == 0; }},
+        {"row 2 gives it another gap code", {"!fk 2 2", "!pick 9.8 2", "3", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) { return slot(d, 3).attr[6] == 3; }},
+        {"row 3 gives the end indicated another terminator", {"!fk 2 3", "!pick 9 5", "4", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) {
+             std::int16_t a = 0, b = 0;
+             Status st = 9;
+             ANN_dim_TerminatorCodes(2, d, 1, a, b, st);
+             return st == 0 && a == 1 && b == 4;
+         }},
+        {"row 7 slants the extension lines", {"!fk 2 7", "30", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) { return std::fabs(slot(d, 2).reals[0]) < 0.99f; }},
+        {"row 8 sets the text height; a text that is no value asks again", {"!fk 2 8", "1/0", "3", "!cmd"},
+         EV_COMMAND, [](const ElementHandle& d) { return std::fabs(slot(d, 4).reals[0] - 3) < 1e-5f; }},
+        {"row 9 puts the text at the middle", {"!pick 2 5", "!fk 2 9", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) { return std::fabs(NotePosition(d)[0] - 5) < 1e-4f; }},
+        {"no data in a row's prompt goes back to the pass", {"!fk 2 1", "!nd", "!fk 19 1"}, EV_FKEY,
+         [](const ElementHandle& d) { return slot(d, 2).attr[5] == 0 && slot(d, 3).attr[5] == 0; }},
+    };
+    const ElementHandle other = storeReals(1, 0, {20, 20});
+    MS_cont_CommitOrRollback(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle dim = build(1, linear(5, 5));
+        std::vector<std::string> events = c.events;
+        for (auto& e : events)
+            if (e == "OTHER") e = "!loc " + std::to_string(other.number) + " 20 20";
+        Queue(events);
+        std::int16_t ev = 43;
+        ANN_dim_ModifyStep(1, dim, ev);
+        EXPECT_EQ(ev, c.event);
+        if (c.check) {
+            EXPECT_TRUE(c.check(dim));
+        }
+        MS_cont_CommitOrRollback(0);
+    }
+}
+
+TEST_F(DimCommand, ModifyStepRefusalsAndOptionsWithoutIt) {
+    // A dimension whose value is negative refuses rows 4 and 5.
+    const ElementHandle dim = build(1, linear(5, 5));
+    const float negative = -10;
+    MS_elem_WriteData(MS_ann_ValueMember(dim), 1, 0, &negative);
+    DIMSETTINGS.currentOption = 3;
+    Queue({"!fk 2 4", "!cmd"});
+    std::int16_t ev = 43;
+    ANN_dim_ModifyStep(1, dim, ev);
+    EXPECT_EQ(ev, EV_COMMAND);
+    EXPECT_NE(Echoed().find("Not for a dimension whose value is negative"), std::string::npos);
+
+    // Outside options 1-10 the step only unmarks the dimension.
+    DIMSETTINGS.currentOption = 11;
+    ev = 43;
+    ANN_dim_ModifyStep(1, dim, ev);
+    EXPECT_EQ(ev, 43);
+
+    // A picked dimension without note is erased with its members.
+    DIMSETTINGS.currentOption = 10;
+    const ElementHandle bare = build(1, linear(5, -5));
+    MS_ann_CollectMembers(bare);
+    Status st = 0;
+    MS_elem_DeleteElement(DIMMEMBERS.slots[4], st);
+    const ElementHandle line = DIMMEMBERS.slots[0];
+    Queue({"!cmd"});
+    ev = 17;
+    ANN_dim_ModifyStep(2, bare, ev);
+    EXPECT_EQ(ev, EV_COMMAND);
+    EXPECT_EQ(member(line).type, 0) << "its members are gone";
+}
+
+}  // namespace
