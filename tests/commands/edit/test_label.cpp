@@ -302,3 +302,36 @@ TEST_F(LabelTest, AddTextRefusesWhatIsNoLabelOfTheSubtype) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LabelTest, PickedLabelsGetANewText) {
+    RunTextLabels({Pick(0, 0), Pick(2, 1), "AB", Pick(4, 1), "!cmd"});
+    auto labels = Labels(1);
+    ASSERT_EQ(labels.size(), 1u);
+    const ElementHandle label{g_row, labels[0].number};
+    // Picked in a new run: the typed text and a shelf end rewrite its note.
+    RunTextLabels({Loc(label, 1, 0.5), "XYZ", Pick(5, 1), "!cmd"});
+    labels = Labels(1);
+    ASSERT_EQ(labels.size(), 1u);
+    std::vector<Stored> notes;
+    for (const Stored& s : Members(labels[0].number))
+        if (s.type == etype::note) notes.push_back(s);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(NoteText(notes[0]), "XYZ");
+    EXPECT_EQ(Elements({etype::note}).size(), 1u);
+
+    // An angled label picked in row 2 takes a typed text.
+    COMPSTATE.labelAngle = 0;
+    Run(EDT_cmd_F12Option10, {Pick(0, 5), Pick(4, 5), "!nd", "OLD", "!fk 11 2", "!cmd"});
+    auto angled = Labels(4);
+    ASSERT_EQ(angled.size(), 1u);
+    const ElementHandle a{g_row, angled[0].number};
+    Run(EDT_cmd_F12Option10, {"!fk 11 2", Loc(a, 2, 5), "NEW", "!cmd"});
+    std::string text;
+    for (const Stored& s : Members(angled[0].number))
+        if (s.type == etype::note) text = NoteText(s);
+    EXPECT_EQ(text, "NEW");
+}
+
+}  // namespace
