@@ -33,6 +33,7 @@
 #include "store/msg.h"
 #include "store/note.h"
 #include "store/payload.h"
+#include "store/ref.h"
 #include "store/scan.h"
 #include "store/sel.h"
 #include "store/text.h"
@@ -488,7 +489,6 @@ void EDT_cmd_F12Option2(std::int16_t& event, std::int16_t mode) {
     ElementHandle last{}, none{};
     bool haveEvent = false;
     auto finish = [&] {
-        if (last.number != 0) MS_memb_ApplyToComposite(last, 7);
         if (mode == 1) MS_cont_CommitOrRollback(1);
         SES_msg_Erase(kLineTakeBackLabel);
         EndLabelOption(previewed);
@@ -513,7 +513,6 @@ void EDT_cmd_F12Option2(std::int16_t& event, std::int16_t mode) {
             }
             SES_msg_ClearLine(3);
             Show(kMsgTextLabels);
-            if (last.number != 0) MS_memb_ApplyToComposite(last, 7);
             last = ElementHandle{};
             MS_cont_CommitOrRollback(1);
         }
@@ -756,6 +755,27 @@ Step TextAndLeaders(std::int16_t subtype, ElementHandle& label, ElementHandle& l
     }
 }
 
+// A picked circle or line that is a part of a balloon or text label stands
+// for that label (the pick finds the label's parts, not the label).
+Located OwningLabel(const Located& l) {
+    if (l.type != etype::circle && l.type != etype::line) return l;
+    ElementHandle refs[4];
+    MS_ref_ReadBackReferences(l.h, 4, 0, refs);
+    for (const ElementHandle& r : refs) {
+        if (r.number == 0) continue;
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(r, type, sub, flag, len);
+        if (type == kLabelType && (sub == kBalloon || (sub == kTextLabel && l.type == etype::line))) {
+            Located owner = l;
+            owner.h = r;
+            owner.type = type;
+            owner.subtype = sub;
+            return owner;
+        }
+    }
+    return l;
+}
+
 }  // namespace
 
 void EDT_cmd_F12Option7(std::int16_t& event) {
@@ -775,7 +795,7 @@ void EDT_cmd_F12Option7(std::int16_t& event) {
         Step s = Step::Next;
         bool radiusGiven = false;
         if (event == EV_LOCATOR) {
-            const Located l = Locate();
+            const Located l = OwningLabel(Locate());
             MS_msg_ShowElementType(l.h);
             float e[2] = {0, 0}, other[2] = {0, 0};
             bool attach = false;
