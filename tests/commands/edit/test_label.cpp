@@ -214,8 +214,12 @@ TEST_F(LabelTest, TagsKeepTwoCharactersAndLeadFromTheirCorner) {
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].type, etype::composite);
     EXPECT_EQ(m[0].subtype, 2);
-    EXPECT_NEAR(m[0].reals[0], 1, 1e-5);
-    EXPECT_NEAR(m[0].reals[1], 1, 1e-5);
+    // The mark {x, y, scale 1, angle 0, size} at the tag's point, as bytes.
+    ASSERT_EQ(m[0].words.size(), 5u);
+    EXPECT_EQ(m[0].words[0], 0x3F800000u);
+    EXPECT_EQ(m[0].words[1], 0x3F800000u);
+    EXPECT_EQ(m[0].words[2], 0x3F800000u);
+    EXPECT_EQ(m[0].words[3], 0x00000000u);
     EXPECT_EQ(NoteText(m[1]), "AB");
     // The leader starts right of and below the tag's point, towards (3, 0).
     const auto leaders = Labels(1);
@@ -332,6 +336,31 @@ TEST_F(LabelTest, PickedLabelsGetANewText) {
     for (const Stored& s : Members(angled[0].number))
         if (s.type == etype::note) text = NoteText(s);
     EXPECT_EQ(text, "NEW");
+}
+
+}  // namespace
+
+namespace {
+
+// The preview key of the label options asks the drawing files for a drawing
+// and the option goes on where it was.
+int g_asked = 0;
+std::int16_t CountingAsk(std::int16_t, std::uint8_t*) {
+    ++g_asked;
+    return 55;
+}
+
+TEST_F(LabelTest, PreviewKeyAsksForADrawingAndTheOptionGoesOn) {
+    const EditServices saved = EDT_services();
+    EDT_services().askDrawing = CountingAsk;
+    g_asked = 0;
+    RunTextLabels({"!fk 15 1", Pick(0, 0), Pick(2, 1), "!fk 15 1", "AB", Pick(4, 1), "!cmd"});
+    Run(EDT_cmd_F12Option8, {Pick(1, 1), "!fk 15 1", "Q", "!cmd"});
+    EDT_services() = saved;
+    EXPECT_EQ(g_asked, 3);
+    EXPECT_EQ(Labels(1).size(), 1u);
+    EXPECT_EQ(Labels(3).size(), 1u);
+    EXPECT_EQ(MSGCAT.section, 12) << "section 12 again after the preview";
 }
 
 }  // namespace
