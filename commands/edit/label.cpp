@@ -692,8 +692,6 @@ Status AddLeader(const float a[2], const float t[2], ElementHandle& leaders) {
 template <class StartFor>
 Step TextAndLeaders(std::int16_t subtype, ElementHandle& label, ElementHandle& leaders, std::int16_t& event,
                     bool& previewed, StartFor startFor) {
-    const float* none = nullptr;
-    (void)none;
     for (;;) {
         SES_msg_ClearLine(2);
         Show(kMsgTextOrLeader);
@@ -1133,8 +1131,8 @@ void EDT_cmd_F12Option10(std::int16_t& event) {
         unmark();
         SES_msg_Erase(kMenuAngled);
         SES_msg_Erase(kMenuAngledPreview);
+        // Option 10 hides the overview at every end.
         EndLabelOption(true);
-        (void)previewed;
     };
     for (;;) {
         unmark();
@@ -1250,7 +1248,6 @@ void EDT_cmd_F12Option10(std::int16_t& event) {
 
         // The text's position on the label's line.
         float q[2] = {0, 0};
-        bool centred = false;
         for (;;) {
             MS_scan_SetClasses(1, 0, 0, 0, 0, 0, 0, 0, 0);
             Show(haveEnd ? kMsgPositionKnown : kMsgPosition);
@@ -1258,7 +1255,6 @@ void EDT_cmd_F12Option10(std::int16_t& event) {
             if (event == EV_NODATA && haveEnd) {
                 q[0] = (start[0] + end[0]) / 2;
                 q[1] = (start[1] + end[1]) / 2;
-                centred = true;
                 break;
             }
             float p[2] = {0, 0};
@@ -1294,7 +1290,6 @@ void EDT_cmd_F12Option10(std::int16_t& event) {
         }
         if (event == EV_COMMAND) return finish();
         if (!haveEnd) continue;
-        (void)centred;
 
         // The text; a horizontal label drawn right to left is stored left to right.
         LabelText text;
