@@ -73,6 +73,8 @@ constexpr std::int16_t kShelfSubtype = 11;
 constexpr std::int16_t kDoubleByteKind = kNoteWideSubtypeA;
 // Pick, key, command; locator, pick, key, command (with no data).
 constexpr std::uint16_t kMask1_2_5_6 = 0x6600, kMask1_2_4_5_6 = 0x6E00;
+// Text, key, command (a second typed coordinate).
+constexpr std::uint16_t kMaskSecond = 0x1600;
 
 // A label text: characters (2 bytes each for the double-byte kind).
 struct LabelText {
@@ -192,6 +194,7 @@ Status AddNote(const ElementHandle& label, std::int16_t subtype, const float poi
 // balloon's or tag's leaders) back: erased, then the pending elements of
 // the container deleted.
 void TakeBack(ElementHandle& h, ElementHandle& leaders) {
+    if (h.number == 0 && leaders.number == 0) return;
     if (h.number != 0) Erase(h);
     if (leaders.number != 0) Erase(leaders);
     MS_cont_CommitOrRollback(0);
@@ -485,6 +488,9 @@ void EDT_cmd_F12Option2(std::int16_t& event, std::int16_t mode) {
     ScanScope scan;
     const int inherit = mode == 1 ? 1 : 0;
     bool previewed = false;
+    // What other options left pending is kept: no data takes back only what
+    // this option stored.
+    MS_cont_CommitOrRollback(1);
     Show(kMsgTextLabels);
     ElementHandle last{}, none{};
     bool haveEvent = false;
@@ -863,7 +869,7 @@ void EDT_cmd_F12Option7(std::int16_t& event) {
             if (end != 0 || count < 1) continue;
             if (count == 1) {
                 Show(kMsgSecond);
-                event = Wait(kMask4_5_6 | 0x1000);
+                event = Wait(kMaskSecond);
                 if (event != EV_TEXT) break;
                 float y = 0;
                 std::int16_t n2 = 0, e2 = 0;
@@ -917,6 +923,7 @@ void EDT_cmd_F12Option7(std::int16_t& event) {
 
 void EDT_cmd_F12Option8(std::int16_t& event) {
     bool previewed = false;
+    MS_cont_CommitOrRollback(1);
     TEXTSTATE.doubleByte = 0;
     MS_scan_SetClasses(1, 5, 2, 3, 4, 0, 0, 0, 0);
     const double unit = DrawingScale > 0 && std::isfinite(DrawingScale) ? DrawingScale : 1.0;

@@ -364,3 +364,24 @@ TEST_F(LabelTest, PreviewKeyAsksForADrawingAndTheOptionGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LabelTest, NoDataTakesBackNothingAnotherOptionLeftPending) {
+    // A break mark option 9 stored and left pending, then no data at once in
+    // the text labels and in the tags.
+    const std::vector<float> mark = {0, 1, 0, 0, 0.25f};
+    std::vector<std::uint32_t> raw;
+    for (float f : mark) raw.push_back(std::bit_cast<std::uint32_t>(f));
+    std::int16_t spec[8] = {etype::composite, 7, 1, 0, 0, 0, 0, 7};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 0;
+    MS_elem_StoreElement(spec, 5, raw.data(), serial, h, st);
+    ASSERT_EQ(st, 0);
+    RunTextLabels({"!nd", "!cmd"});
+    Run(EDT_cmd_F12Option8, {"!nd", "!cmd"});
+    EXPECT_EQ(Elements({etype::composite}, 7).size(), 1u);
+}
+
+}  // namespace
