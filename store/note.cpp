@@ -57,26 +57,22 @@ void MS_note_GetLabelParts(const ElementHandle& h, std::int16_t typesub[2], std:
         return;
     }
     if (typesub[0] != 3018) return;
-    std::int16_t type = 0, count = 0, refs = 0, firstlen = 0;
-    MS_memb_GetMemberCount(h, type, count, refs, firstlen);
-    ElementHandle m[10];
-    for (int start = 0; start < 32767; start += 10) {
-        MS_memb_ReadMemberHandles(h, 10, start, m);
-        bool any = false;
-        for (const ElementHandle& e : m) {
-            if (e.model == 0 && e.number == 0) continue;
-            any = true;
-            if (e.number == 0) continue;
-            std::int16_t t = 0, s = 0, f = 0, l = 0;
-            MS_elem_GetType(e, t, s, f, l);
-            if (t == etype::note && note.number == 0) {
-                note = e;
-                continue;
-            }
-            if (n < 2) others[n] = e;
-            ++n;
+    // The member list is read once, as far as the label's record can hold
+    // it: a damaged list of many empty places is then one pass, not one
+    // reading of the whole list for every ten places.
+    const int places = std::max(0, 2 * static_cast<int>(len) - 1);
+    std::vector<ElementHandle> m(static_cast<std::size_t>(places));
+    if (places > 0) MS_memb_ReadMemberHandles(h, places, 0, m.data());
+    for (const ElementHandle& e : m) {
+        if (e.number == 0) continue;
+        std::int16_t t = 0, s = 0, f = 0, l = 0;
+        MS_elem_GetType(e, t, s, f, l);
+        if (t == etype::note && note.number == 0) {
+            note = e;
+            continue;
         }
-        if (!any) break;
+        if (n < 2) others[n] = e;
+        ++n;
     }
     MS_model_Select(h.model);
     err = n == 2 && note.number == 0 ? 1 : 0;
