@@ -14,6 +14,7 @@
 #include "store/geom.h"
 #include "store/math.h"
 #include "store/pack.h"
+#include "store/payload.h"
 #include "store/ref.h"
 #include "store/text.h"
 #include "store/textm.h"
@@ -56,26 +57,22 @@ void MS_note_GetLabelParts(const ElementHandle& h, std::int16_t typesub[2], std:
         return;
     }
     if (typesub[0] != 3018) return;
-    std::int16_t type = 0, count = 0, refs = 0, firstlen = 0;
-    MS_memb_GetMemberCount(h, type, count, refs, firstlen);
-    ElementHandle m[10];
-    for (int start = 0; start < 32767; start += 10) {
-        MS_memb_ReadMemberHandles(h, 10, start, m);
-        bool any = false;
-        for (const ElementHandle& e : m) {
-            if (e.model == 0 && e.number == 0) continue;
-            any = true;
-            if (e.number == 0) continue;
-            std::int16_t t = 0, s = 0, f = 0, l = 0;
-            MS_elem_GetType(e, t, s, f, l);
-            if (t == etype::note && note.number == 0) {
-                note = e;
-                continue;
-            }
-            if (n < 2) others[n] = e;
-            ++n;
+    // The member list is read once, as far as the label's record can hold
+    // it: a damaged list of many empty places is then one pass, not one
+    // reading of the whole list for every ten places.
+    const int places = std::max(0, 2 * static_cast<int>(len) - 1);
+    std::vector<ElementHandle> m(static_cast<std::size_t>(places));
+    if (places > 0) MS_memb_ReadMemberHandles(h, places, 0, m.data());
+    for (const ElementHandle& e : m) {
+        if (e.number == 0) continue;
+        std::int16_t t = 0, s = 0, f = 0, l = 0;
+        MS_elem_GetType(e, t, s, f, l);
+        if (t == etype::note && note.number == 0) {
+            note = e;
+            continue;
         }
-        if (!any) break;
+        if (n < 2) others[n] = e;
+        ++n;
     }
     MS_model_Select(h.model);
     err = n == 2 && note.number == 0 ? 1 : 0;
@@ -260,28 +257,36 @@ std::int16_t MS_note_GetTextParts(int mode, const ElementHandle& h, std::int16_t
     const bool wantPos = (mode == 0 && !inAux) || mode == 1 || mode == 11;
     if (wantPos && rec) {
         std::fill(rec, rec + 6, 0.0f);
-        float s[2], e[2], t1[2], t2[2];
+        float s[2] = {0, 0}, e[2] = {0, 0}, t1[2], t2[2];
         Status gerr = 0;
+        // Members come from drawing files: one whose record does not hold
+        // the points read here makes the label unreadable (4) rather than
+        // giving points read past it.
         if (isNote) {
             rec[0] = wpos[0];
             rec[1] = wpos[1];
         } else if (sub == 1) {
             MS_geom_GetEndGeometry(others[0], s, e, t1, t2, gerr);
+            if (gerr != 0) return 4;
             rec[0] = s[0], rec[1] = s[1], rec[2] = e[0], rec[3] = e[1];
             rec[4] = wpos[0], rec[5] = wpos[1];
         } else if (sub == 2 || sub == 3) {
-            std::uint32_t d[3] = {};
-            MS_elem_ReadData(others[0], sub == 2 ? 3 : 2, 0, d);
-            for (int i = 0; i < (sub == 2 ? 3 : 2); ++i) rec[i] = realOf(d[i]);
+            const int k = sub == 2 ? 3 : 2;
+            float v[3] = {0, 0, 0};
+            if (!ms::payload::read(others[0], ms::payload::info(others[0]).len, 0, k, v)) return 4;
+            std::copy(v, v + k, rec);
         } else if (sub == 4) {
             std::int16_t t = 0, st = 0, f = 0, l = 0;
             if (n >= 2) {
                 MS_geom_GetEndGeometry(others[0], s, e, t1, t2, gerr);
+                if (gerr != 0) return 4;
                 rec[0] = s[0], rec[1] = s[1];
                 MS_geom_GetEndGeometry(others[1], s, e, t1, t2, gerr);
+                if (gerr != 0) return 4;
                 rec[2] = e[0], rec[3] = e[1];
             } else if (n == 1) {
                 MS_geom_GetEndGeometry(others[0], s, e, t1, t2, gerr);
+                if (gerr != 0) return 4;
                 MS_elem_GetType(others[0], t, st, f, l);
                 if (st == 9) rec[0] = s[0], rec[1] = s[1];
                 else rec[2] = e[0], rec[3] = e[1];

@@ -1,6 +1,6 @@
 // Command 12, composite elements (commands/edit/cmd.h): the option menu and
-// its workers; the options not built yet say so and wait for a key or
-// command.
+// its workers; option 1 (details) is not built yet: it says so and waits for
+// a key or command.
 #include "commands/edit/cmd.h"
 
 #include "commands/edit/comp.h"
@@ -32,10 +32,6 @@ void NotBuilt(std::int16_t& event) {
 }  // namespace
 
 void EDT_cmd_F12Option1(std::int16_t& event) { NotBuilt(event); }
-void EDT_cmd_F12Option2(std::int16_t& event, std::int16_t) { NotBuilt(event); }
-void EDT_cmd_F12Option7(std::int16_t& event) { NotBuilt(event); }
-void EDT_cmd_F12Option8(std::int16_t& event) { NotBuilt(event); }
-void EDT_cmd_F12Option10(std::int16_t& event) { NotBuilt(event); }
 
 void EDT_cmd_F12Composite(std::int16_t& status) {
     using namespace edtcomp;

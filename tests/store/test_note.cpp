@@ -366,3 +366,38 @@ TEST_F(NoteTest, AMarkLabelStoresItsMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NoteTest, LabelMembersAreReadWithinTheirRecords) {
+    // A balloon and a text label whose first member a damaged drawing left
+    // one dword long: their points cannot be read (4), none are made up.
+    struct Case {
+        std::int16_t subtype;
+        float points[6];
+    };
+    const Case cases[] = {{2, {5, 5, 1, 0, 0, 0}}, {1, {0, 0, 4, 4, 6, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        std::int16_t typesub[2] = {kLabelType, c.subtype};
+        ElementHandle h;
+        Status err = 9;
+        MS_note_StoreLabel(0, typesub, c.points, style, 1, reinterpret_cast<const std::uint8_t*>("A"), h, err);
+        ASSERT_EQ(err, 0);
+        std::int16_t n = 0, ts[2] = {};
+        ElementHandle others[2], note;
+        MS_note_GetLabelParts(h, ts, n, others, note, err);
+        ASSERT_GE(n, 1);
+        float rec[6] = {};
+        std::uint32_t rstyle[kNoteStyleValues] = {};
+        std::int16_t chars = 0;
+        ASSERT_EQ(MS_note_GetTextParts(1, h, ts, rec, rstyle, chars, nullptr), 0);
+        EXPECT_FLOAT_EQ(rec[0], c.points[0]);
+        const std::uint32_t one = real(1.0f);
+        MS_elem_ReplaceData(others[0], 1, &one, err);
+        ASSERT_EQ(err, 0);
+        EXPECT_EQ(MS_note_GetTextParts(1, h, ts, rec, rstyle, chars, nullptr), 4);
+    }
+}
+
+}  // namespace

@@ -65,7 +65,7 @@ TEST_F(CompTest, TopChoosesOptionsByKeyNumberAndEndsOnlyOnACommand) {
     struct Case {
         const char* what;
         std::vector<std::string> events;
-        int notBuilt;       // times an option that is not built was entered
+        int textLabels;     // times option 2 (the resting option) was entered
         int lengthMarkers;  // times option 3 started
         int rectangles;     // times option 4 started
     };
@@ -79,15 +79,22 @@ TEST_F(CompTest, TopChoosesOptionsByKeyNumberAndEndsOnlyOnACommand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int before = CountShown(kNotBuilt), l0 = CountShown("Length markers"), r0 = CountShown("Rectangles");
+        const int before = CountShown("line 2: Leader start"), l0 = CountShown("Length markers"),
+                  r0 = CountShown("Rectangles");
         Queue(c.events);
         std::int16_t status = 0;
         EDT_cmd_F12Composite(status);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(CountShown(kNotBuilt) - before, c.notBuilt);
+        EXPECT_EQ(CountShown("line 2: Leader start") - before, c.textLabels);
         EXPECT_EQ(CountShown("Length markers") - l0 >= 1, c.lengthMarkers >= 1);
         EXPECT_EQ(CountShown("Rectangles") - r0 >= 1, c.rectangles >= 1);
     }
+    // Row 1 (details) is not built: it says so and waits for a key or command.
+    const int before = CountShown(kNotBuilt);
+    Queue({"!fk 1 1", "!cmd"});
+    std::int16_t status = 0;
+    EDT_cmd_F12Composite(status);
+    EXPECT_EQ(CountShown(kNotBuilt) - before, 1);
 }
 
 TEST_F(CompTest, PlacementIsResetOnTheFirstChoiceOfRowOneInARunOnly) {
