@@ -126,6 +126,9 @@ void noTypedText() {}
 std::int32_t noLineType(int, LineTypeRecord&) { return -1; }
 void noElementDrawn(int, int, const ElementHandle&) {}
 std::int32_t noExtents(std::int16_t, float*) { return -1; }
+void noRedrawSwitch(std::int32_t) {}
+std::int32_t noPlotter(const char*, std::int16_t, PreviewPlotter&) { return -1; }
+float unitDrawingUnit() { return 1.0f; }
 
 
 }  // namespace
@@ -198,6 +201,9 @@ ToolkitServices& UIT_services() {
         .redrawAll = nothingShown,
         .drawElement = noElementDrawn,
         .containerExtents = noExtents,
+        .setRedrawOnRequest = noRedrawSwitch,
+        .findPlotter = noPlotter,
+        .drawingUnit = unitDrawingUnit,
         .lineType = noLineType,
     };
     return services;

@@ -15,6 +15,7 @@ struct TextConfigEntry;  // common/textcfg.h
 struct TextConfig;
 struct ElementHandle;    // common/types.h
 struct LineTypeRecord;   // toolkit/pal.h
+struct PreviewPlotter;   // toolkit/view.h
 
 // The session's four message lines as the screen areas save and restore
 // them: the field texts (100 characters and a terminator each), the four
@@ -183,6 +184,15 @@ struct ToolkitServices {
     // The box (x0, y0, x1, y1) of the current container's elements walked
     // with the model value as key: 0, or -1 when there is nothing to fit.
     std::int32_t (*containerExtents)(std::int16_t modelValue, float box[4]);
+
+    // --- the overview and the plot frame preview ---
+    // The element display's redraw-on-request switch (off while the overview
+    // is shown).
+    void (*setRedrawOnRequest)(std::int32_t on);
+    // The plotter catalogue's entry by name (and number): 0, or -1 when none.
+    std::int32_t (*findPlotter)(const char* name, std::int16_t number, PreviewPlotter& plotter);
+    // The drafting settings' drawing unit (drawing units per inch).
+    float (*drawingUnit)();
 
     // --- the line-type samples ---
     // The sheet set-up command's record of line type 1..6: 0, or -1 when

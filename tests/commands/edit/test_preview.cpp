@@ -15,6 +15,7 @@
 #include "display/ext.h"
 #include "store/scan.h"
 #include "store/model.h"
+#include "toolkit/obj.h"
 #include "toolkit/view.h"
 
 using namespace curvetest;
@@ -103,7 +104,9 @@ protected:
 TEST_F(PreviewTest, CancelledPromptPreviewsNothing) {
     EDT_services() = EDT_services_Defaults();  // the prompt gives no identifier
     EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
-    EXPECT_EQ(OVERVIEW.open, 0);
+    InterfaceObject* overview = nullptr;
+    EXPECT_TRUE(OVERVIEW.id < 0 || (UIT_obj_Find(OVERVIEW.id, overview) == 0 && overview->visible == 0))
+        << "the overview stays closed";
     ExpectBackAtWork();
 }
 
@@ -159,8 +162,10 @@ TEST_F(PreviewTest, ViewSizesAndCentres) {
         EXPECT_NEAR(PREVIEWSTATE.viewHeight, h, 1e-4);
         EXPECT_NEAR(PREVIEWSTATE.centreX, cx, 1e-3);
         EXPECT_NEAR(PREVIEWSTATE.centreY, cy, 1e-3);
-        EXPECT_FLOAT_EQ(OVERVIEW.size[0], PREVIEWSTATE.viewWidth);
-        EXPECT_FLOAT_EQ(OVERVIEW.centre[1], PREVIEWSTATE.centreY);
+        // The overview shows the larger side about the box's centre.
+        EXPECT_FLOAT_EQ(OVERVIEW.factor, std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight));
+        EXPECT_FLOAT_EQ(OVERVIEW.hOrigin, PREVIEWSTATE.centreX);
+        EXPECT_FLOAT_EQ(OVERVIEW.vOrigin, PREVIEWSTATE.centreY);
         UIT_view_HideOverview();
     }
 }
