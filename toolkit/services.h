@@ -16,6 +16,9 @@ struct TextConfig;
 struct ElementHandle;    // common/types.h
 struct LineTypeRecord;   // toolkit/pal.h
 struct PreviewPlotter;   // toolkit/view.h
+struct ItemListBlock;    // toolkit/pal.h
+struct ItemNamePage;
+struct SheetPaletteState;
 
 // The session's four message lines as the screen areas save and restore
 // them: the field texts (100 characters and a terminator each), the four
@@ -198,6 +201,29 @@ struct ToolkitServices {
     // The sheet set-up command's record of line type 1..6: 0, or -1 when
     // there is none.
     std::int32_t (*lineType)(int type, LineTypeRecord& record);
+
+    // --- the option palettes ---
+    // The numbered-item command: its item-list flag (1 while its list is
+    // open), the next block of its item-list file (0 a block, 2 the file is
+    // inconsistent, another value at the end), the page handed to its list,
+    // its item-list panel.
+    std::int16_t (*itemListFlag)();
+    std::int32_t (*readItemListBlock)(ItemListBlock& block);
+    void (*itemListPage)(std::int32_t pageNumber, const ItemNamePage& page);
+    void (*runItemListPanel)();
+    // The session: message n on its line (piece), the pick cursor's mode and
+    // the input cursor.
+    void (*showMessageOnLine)(std::int16_t n, std::int16_t piece);
+    void (*setCursorMode)();
+    void (*setInputCursor)();
+    // The sheet set-up command: its palette state (null when it keeps none),
+    // its field handler (field 2: the line type and step), its menu row, a
+    // page of its panel, the check of a size value.
+    SheetPaletteState* (*sheetState)();
+    void (*sheetFieldHandler)(std::int32_t field, std::int32_t value);
+    void (*sheetShowMenuRow)();
+    void (*sheetShowPage)(std::int32_t page);
+    void (*sheetCheckValue)(std::int32_t kind, float value, float size);
 };
 
 ToolkitServices& UIT_services();

@@ -233,6 +233,7 @@ const PaneMenu kOverviewMenu{0, nullptr, OverviewPicked, OverviewClosed};
 std::int32_t UIT_view_OpenOverview() {
     if (Overview()) {
         SetOverviewVisible(true);
+        UIT_obj_Redraw(OVERVIEW.id);
     } else {
         const float h = kOverviewHalfSide;
         ObjectAttribute title;

@@ -196,6 +196,7 @@ void wireStore() {
 #include "toolkit/services.h"
 #include "toolkit/view.h"
 #include "plot/cat.h"
+#include "commands/annotate/ilist.h"
 #include "commands/inquire/file.h"
 #include "session/loop/cmd.h"
 #include "session/port.h"
@@ -368,6 +369,18 @@ void wireToolkitAreas() {
         record = *r;
         return 0;
     };
+    t.itemListFlag = ANN_ilist_GetFlag;
+    t.readItemListBlock = ANN_ilist_ReadHeader;
+    t.itemListPage = ANN_ilist_RowText;
+    t.runItemListPanel = ANN_ilist_RunPanel;
+    t.showMessageOnLine = SES_msg_ShowOnLine;
+    t.setCursorMode = SES_pick_SetCursorMode;
+    t.setInputCursor = SES_pick_SetInputCursor;
+    t.sheetState = [] { return &SHEETPALETTE; };
+    t.sheetFieldHandler = EDT_sheet_FieldHandler;
+    t.sheetShowMenuRow = EDT_sheet_ShowMenuRow;
+    t.sheetShowPage = EDT_sheet_ShowPage;
+    t.sheetCheckValue = EDT_sheet_CheckValue;
 }
 
 void wireToolkitDisplay() {
