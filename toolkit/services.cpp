@@ -138,6 +138,9 @@ SheetPaletteState* noSheetState() { return nullptr; }
 void noFieldHandler(std::int32_t, std::int32_t) {}
 void noSheetPage(std::int32_t) {}
 void noSizeCheck(std::int32_t, float, float) {}
+// Without the session there is no input to wait for.
+void noWait(std::int16_t, std::int16_t& eventWord) { eventWord = SES_EVENT_ENDED; }
+std::int32_t noDoubleClick() { return 0; }
 
 
 }  // namespace
@@ -226,6 +229,8 @@ ToolkitServices& UIT_services() {
         .sheetShowMenuRow = noPanelRun,
         .sheetShowPage = noSheetPage,
         .sheetCheckValue = noSizeCheck,
+        .waitForClass = noWait,
+        .doubleClick = noDoubleClick,
     };
     return services;
 }

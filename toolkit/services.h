@@ -224,6 +224,13 @@ struct ToolkitServices {
     void (*sheetShowMenuRow)();
     void (*sheetShowPage)(std::int32_t page);
     void (*sheetCheckValue)(std::int32_t kind, float value, float size);
+
+    // --- the selection forms ---
+    // The session's wait for an event of the class (the event word it ends
+    // with: the class, or SES_EVENT_ENDED when input has ended).
+    void (*waitForClass)(std::int16_t cls, std::int16_t& eventWord);
+    // 1 when the last release was a double click.
+    std::int32_t (*doubleClick)();
 };
 
 ToolkitServices& UIT_services();

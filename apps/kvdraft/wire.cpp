@@ -381,6 +381,10 @@ void wireToolkitAreas() {
     t.sheetShowMenuRow = EDT_sheet_ShowMenuRow;
     t.sheetShowPage = EDT_sheet_ShowPage;
     t.sheetCheckValue = EDT_sheet_CheckValue;
+    t.waitForClass = [](std::int16_t cls, std::int16_t& eventWord) {
+        SES_input_Wait(SES_input_ClassBit(cls), eventWord);
+    };
+    t.doubleClick = SES_input_WasDoubleClick;
 }
 
 void wireToolkitDisplay() {
