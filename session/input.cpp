@@ -25,6 +25,7 @@
 #include "session/start.h"
 #include "session/text.h"
 #include "store/elem.h"
+#include "toolkit/fkb.h"
 #include "toolkit/hilite.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
@@ -958,11 +959,13 @@ void SES_input_InitDevices() {
     std::string port(DEFAULTS.fkb_port, strnlen(DEFAULTS.fkb_port, sizeof DEFAULTS.fkb_port));
     for (char& ch : port) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (port.rfind("no", 0) != 0) {
-        const std::int32_t r = UIT_tab_OpenPort(port.c_str());
-        if (r == 4)
-            kvdtrdv_status_printf("Tablet port %s: too many open files; the tablet is not used\n", port.c_str());
+        // The function-key box on its serial line.
+        const std::int16_t r = UIT_fkb_OpenPort(port.c_str());
+        if (r == 1)
+            kvdtrdv_status_printf("Function-key box: the port setting %s is not understood; the box is not used\n",
+                                  port.c_str());
         else if (r != 0)
-            kvdtrdv_status_printf("Tablet port %s cannot be opened (%d); the tablet is not used\n",
+            kvdtrdv_status_printf("Function-key box port %s cannot be opened (%d); the box is not used\n",
                                   port.c_str(), static_cast<int>(r));
     }
     if (dev.allKinds) SES_input_EnableKinds(0x4F);

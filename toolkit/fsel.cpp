@@ -43,6 +43,7 @@ std::string filterText(const char* s) {
 }  // namespace
 
 std::int32_t UIT_fsel_LastStatus() { return g_status; }
+void UIT_fsel_SetStatus(std::int32_t status) { g_status = status; }
 
 bool UIT_fsel_IsBareName(const std::string& s) {
     return !s.empty() && s.find_first_of("\\/:") == std::string::npos && s.find("..") == std::string::npos;
@@ -140,7 +141,9 @@ std::int32_t UIT_fsel_ChooseFile(const char* directory, const char* const* filte
                                  std::int32_t filterCount, FileChosenFn callback, FileListing* listing,
                                  std::string* name) {
     g_status = -1;
-    if (callback || !listing || !name) return -1;  // the toolkit's own form: not built
+    if (callback || !listing || !name)
+        return UIT_fsel_OpenForm(directory, filterNames, filterPatterns, initialPattern, filterCount, callback, listing,
+                                 name);
     char absolute[kFselPathMax + 1];
     UIT_fsel_FullPath(directory, absolute, sizeof absolute);
     std::string dir = absolute;

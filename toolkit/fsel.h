@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,14 +45,22 @@ using FileChosenFn = void (*)(std::int32_t chosen, const FileListing& listing, c
 // (else the first); name receives the chosen file's system path, listing its
 // directory and the filter's pattern. A chosen file that no drive holds, or
 // whose path does not fit the fields, is refused with a status-window line.
-// The toolkit's own selection form (a callback, or no result places) is not
-// built yet: -1.
+// With a callback, or with neither result place, the toolkit's own
+// selection form is used (below): with a callback the answer is 0 at once and
+// the callback reports; without one the call waits until the form closes and
+// answers the choice's status.
 std::int32_t UIT_fsel_ChooseFile(const char* directory, const char* const* filterNames,
                                  const char* const* filterPatterns, const char* initialPattern,
                                  std::int32_t filterCount, FileChosenFn callback, FileListing* listing,
                                  std::string* name);
 // The last choice's status: 0 chosen, -1 cancelled.
 std::int32_t UIT_fsel_LastStatus();
+void UIT_fsel_SetStatus(std::int32_t status);
+// The toolkit form path of UIT_fsel_ChooseFile.
+std::int32_t UIT_fsel_OpenForm(const char* directory, const char* const* filterNames,
+                               const char* const* filterPatterns, const char* initialPattern,
+                               std::int32_t filterCount, FileChosenFn callback, FileListing* listing,
+                               std::string* name);
 
 // The absolute system form of a directory (trailing blanks and one trailing
 // backslash dropped, except from a drive root), or the current drive's root
@@ -75,3 +84,70 @@ bool UIT_fsel_IsBareName(const std::string& name);
 // Sorts in unsigned byte order.
 void UIT_fsel_SortNames(std::vector<std::string>& names);
 bool UIT_fsel_CompareNames(const std::string& a, const std::string& b);
+
+// --- The toolkit's selection forms --------------------------------------------------------
+// The file form (description kvfsel): a name field, a filter choice, the
+// file list and the directory list, a directory field and a drive choice;
+// the drive form (description kvdrive): the list of drives. Picks, typed
+// names and patterns stay inside the directory shown; the process's
+// directory is never changed.
+
+struct InterfaceObject;
+struct Panel;
+struct RawEvent;
+struct ListRowAttributes;
+
+// Items of the file form (and OK, Cancel and the letter of the drive form).
+inline constexpr std::int32_t FSEL_KEY_OPEN = 0, FSEL_KEY_CANCEL = 1, FSEL_KEY_NAME = 2, FSEL_KEY_FILTER = 3,
+                              FSEL_KEY_DIRECTORY = 4, FSEL_KEY_DRIVE = 5, FSEL_KEY_DRIVE_LABEL = 8;
+// The rows a list without entries shows (ten characters each).
+inline constexpr const char* kFselNoFiles = "(no files)";
+inline constexpr const char* kFselNoDirectories = "(no dirs.)";
+
+// The outcome of a modeless drive choice: (chosen 1 or 0, the letter).
+using DriveChosenFn = void (*)(std::int32_t chosen, char letter);
+
+struct FileChooserState {
+    std::int32_t form = -1;
+    std::int32_t fileList = -1;   // the drive form's drive list
+    std::int32_t dirList = -1;
+    char letter = 0;              // the drive form's chosen letter
+    std::unique_ptr<Panel> panel;
+    FileListing listing;
+    std::string rowText;
+    FileChosenFn callback = nullptr;
+    DriveChosenFn driveCallback = nullptr;
+    // A waiting call's result places.
+    FileListing* listingOut = nullptr;
+    std::string* nameOut = nullptr;
+    char* letterOut = nullptr;
+    FileChooserState();
+    ~FileChooserState();
+};
+// The open file form's state and the open drive form's (null while closed).
+extern std::unique_ptr<FileChooserState> FILECHOOSER;
+extern std::unique_ptr<FileChooserState> DRIVECHOOSER;
+
+// The file form's callbacks: the form's display (panel, lists, fields), its
+// events (1 when not the form's), its close (EV_NODATA when a waiting call
+// is to end), and its lists' pick and row functions.
+std::int32_t UIT_fsel_Init(InterfaceObject* record);
+std::int32_t UIT_fsel_Event(RawEvent* raw, std::int16_t* classWord);
+std::int32_t UIT_fsel_Close(std::int32_t code);
+std::int32_t UIT_fsel_Pick(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+std::int32_t UIT_fsel_RowText(std::int32_t row, const char*& text, ListRowAttributes& attributes,
+                              std::int32_t listId);
+
+// Opens the drive form on letter: 0, or -1 when the form cannot be made.
+// Without a callback it waits and stores the chosen letter (the one given
+// when the operator cancels).
+std::int32_t UIT_fsel_ChooseDrive(char& letter, DriveChosenFn callback);
+std::int32_t UIT_fsel_DriveInit(InterfaceObject* record);
+std::int32_t UIT_fsel_DriveEvent(RawEvent* raw, std::int16_t* classWord);
+std::int32_t UIT_fsel_DriveClose(std::int32_t code);
+std::int32_t UIT_fsel_DrivePick(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+std::int32_t UIT_fsel_DriveRowText(std::int32_t row, const char*& text, ListRowAttributes& attributes,
+                                   std::int32_t listId);
+// The text of a drive table entry ({kind, letter}).
+std::string UIT_fsel_DriveText(const std::array<char, 2>& drive);
+void UIT_fsel_Reset();

@@ -126,6 +126,21 @@ void noTypedText() {}
 std::int32_t noLineType(int, LineTypeRecord&) { return -1; }
 void noElementDrawn(int, int, const ElementHandle&) {}
 std::int32_t noExtents(std::int16_t, float*) { return -1; }
+void noRedrawSwitch(std::int32_t) {}
+std::int32_t noPlotter(const char*, std::int16_t, PreviewPlotter&) { return -1; }
+float unitDrawingUnit() { return 1.0f; }
+std::int16_t noItemList() { return 0; }
+std::int32_t noItemBlock(ItemListBlock&) { return 1; }
+void noItemPage(std::int32_t, const ItemNamePage&) {}
+void noPanelRun() {}
+void noLineMessage(std::int16_t, std::int16_t) {}
+SheetPaletteState* noSheetState() { return nullptr; }
+void noFieldHandler(std::int32_t, std::int32_t) {}
+void noSheetPage(std::int32_t) {}
+void noSizeCheck(std::int32_t, float, float) {}
+// Without the session there is no input to wait for.
+void noWait(std::int16_t, std::int16_t& eventWord) { eventWord = SES_EVENT_ENDED; }
+std::int32_t noDoubleClick() { return 0; }
 
 
 }  // namespace
@@ -198,7 +213,24 @@ ToolkitServices& UIT_services() {
         .redrawAll = nothingShown,
         .drawElement = noElementDrawn,
         .containerExtents = noExtents,
+        .setRedrawOnRequest = noRedrawSwitch,
+        .findPlotter = noPlotter,
+        .drawingUnit = unitDrawingUnit,
         .lineType = noLineType,
+        .itemListFlag = noItemList,
+        .readItemListBlock = noItemBlock,
+        .itemListPage = noItemPage,
+        .runItemListPanel = noPanelRun,
+        .showMessageOnLine = noLineMessage,
+        .setCursorMode = noPanelRun,
+        .setInputCursor = noPanelRun,
+        .sheetState = noSheetState,
+        .sheetFieldHandler = noFieldHandler,
+        .sheetShowMenuRow = noPanelRun,
+        .sheetShowPage = noSheetPage,
+        .sheetCheckValue = noSizeCheck,
+        .waitForClass = noWait,
+        .doubleClick = noDoubleClick,
     };
     return services;
 }

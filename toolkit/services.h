@@ -15,6 +15,10 @@ struct TextConfigEntry;  // common/textcfg.h
 struct TextConfig;
 struct ElementHandle;    // common/types.h
 struct LineTypeRecord;   // toolkit/pal.h
+struct PreviewPlotter;   // toolkit/view.h
+struct ItemListBlock;    // toolkit/pal.h
+struct ItemNamePage;
+struct SheetPaletteState;
 
 // The session's four message lines as the screen areas save and restore
 // them: the field texts (100 characters and a terminator each), the four
@@ -184,10 +188,49 @@ struct ToolkitServices {
     // with the model value as key: 0, or -1 when there is nothing to fit.
     std::int32_t (*containerExtents)(std::int16_t modelValue, float box[4]);
 
+    // --- the overview and the plot frame preview ---
+    // The element display's redraw-on-request switch (off while the overview
+    // is shown).
+    void (*setRedrawOnRequest)(std::int32_t on);
+    // The plotter catalogue's entry by name (and number): 0, or -1 when none.
+    std::int32_t (*findPlotter)(const char* name, std::int16_t number, PreviewPlotter& plotter);
+    // The drafting settings' drawing unit (drawing units per inch).
+    float (*drawingUnit)();
+
     // --- the line-type samples ---
     // The sheet set-up command's record of line type 1..6: 0, or -1 when
     // there is none.
     std::int32_t (*lineType)(int type, LineTypeRecord& record);
+
+    // --- the option palettes ---
+    // The numbered-item command: its item-list flag (1 while its list is
+    // open), the next block of its item-list file (0 a block, 2 the file is
+    // inconsistent, another value at the end), the page handed to its list,
+    // its item-list panel.
+    std::int16_t (*itemListFlag)();
+    std::int32_t (*readItemListBlock)(ItemListBlock& block);
+    void (*itemListPage)(std::int32_t pageNumber, const ItemNamePage& page);
+    void (*runItemListPanel)();
+    // The session: message n on its line (piece), the pick cursor's mode and
+    // the input cursor.
+    void (*showMessageOnLine)(std::int16_t n, std::int16_t piece);
+    void (*setCursorMode)();
+    void (*setInputCursor)();
+    // The sheet set-up command: its palette state (null when it keeps none),
+    // its field handler (field 2: the line type and step), its menu row, a
+    // page of its panel, the check of a size value.
+    SheetPaletteState* (*sheetState)();
+    void (*sheetFieldHandler)(std::int32_t field, std::int32_t value);
+    void (*sheetShowMenuRow)();
+    void (*sheetShowPage)(std::int32_t page);
+    void (*sheetCheckValue)(std::int32_t kind, float value, float size);
+
+    // --- the selection forms ---
+    // The session's wait for an event of the class (the event word it ends
+    // with: the class, or SES_EVENT_ENDED when input has ended).
+    void (*waitForClass)(std::int16_t cls, std::int16_t& eventWord);
+    // 1 when the last release was a double click.
+    std::int32_t (*doubleClick)();
 };
 
 ToolkitServices& UIT_services();

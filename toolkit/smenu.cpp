@@ -470,6 +470,15 @@ std::int32_t UIT_smenu_ApplyScale() {
     return 0;
 }
 
+std::int32_t UIT_smenu_ApplyScaleIfChanged() {
+    if (!Current()) return 0;
+    float scale = 0;
+    MS_model_GetScale(scale);
+    if (!(scale > 0) || scale == SMENU.modelScale) return 0;
+    UIT_smenu_ApplyScale();
+    return 0;
+}
+
 std::int32_t UIT_smenu_ScaleButton(InterfaceObject* record, const float& scale) {
     float w = 0, h = 0;
     if (!record || !FieldOf(*record, scale, w, h)) return 0;

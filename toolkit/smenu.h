@@ -132,6 +132,10 @@ std::int32_t UIT_smenu_FitAspect();
 // of those is current) with it. -1, and nothing changes, when the scale is
 // not positive (no current model).
 std::int32_t UIT_smenu_ApplyScale();
+// UIT_smenu_ApplyScale only when the current model's scale differs from the
+// one applied last (SMENU.modelScale): 0 also when nothing changed or there
+// is no screen menu.
+std::int32_t UIT_smenu_ApplyScaleIfChanged();
 // Gives one window the field of its mapped size times the display-scale
 // factors and scale (the field FitAspect and new windows get uses
 // SMENU.modelScale); its zoom stays. 0 also when the field would not be

@@ -4,18 +4,12 @@
 
 namespace {
 std::int32_t menuShown = 0;
-constexpr std::int32_t kPortUnavailable = 2;
 }  // namespace
 
 std::int32_t UIT_tab_HandleEvent(RawEvent*, std::int16_t*) { return 0; }
 
 void UIT_tab_CellName(char* buffer) {
     if (buffer) buffer[0] = '\0';
-}
-
-std::int32_t UIT_tab_OpenPort(const char* setting) {
-    if (!setting || !*setting || std::strncmp(setting, "no", 2) == 0) return 0;
-    return kPortUnavailable;
 }
 
 void UIT_tab_Reset(std::int32_t code) {

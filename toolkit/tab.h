@@ -11,10 +11,6 @@ std::int32_t UIT_tab_HandleEvent(RawEvent* raw, std::int16_t* eventWord);
 // The name of the tablet menu cell of the last tablet key (empty while tablet
 // mode is off, which it always is yet); buffer holds at least 32 bytes.
 void UIT_tab_CellName(char* buffer);
-// Opens the tablet's serial port named by the setting; a setting beginning
-// with "no" (or an empty one) disables the tablet. 0, or 4 or another code on failure. No port
-// can be opened yet: a real port name gives 2.
-std::int32_t UIT_tab_OpenPort(const char* setting);
 // code -1 clears the shown-tablet-menu flag.
 void UIT_tab_Reset(std::int32_t code);
 std::int32_t UIT_tab_MenuShown();

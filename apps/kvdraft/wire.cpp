@@ -194,6 +194,9 @@ void wireStore() {
 #include "session/shell.h"
 #include "session/text.h"
 #include "toolkit/services.h"
+#include "toolkit/view.h"
+#include "plot/cat.h"
+#include "commands/annotate/ilist.h"
 #include "commands/inquire/file.h"
 #include "session/loop/cmd.h"
 #include "session/port.h"
@@ -343,12 +346,45 @@ void wireToolkitAreas() {
         box[3] = b.ymax;
         return 0;
     };
+    t.setRedrawOnRequest = DSP_view_SetBusyFlag;
+    t.findPlotter = [](const char* name, std::int16_t number, PreviewPlotter& p) -> std::int32_t {
+        int n = number;
+        PlotterEntry e;
+        if (PLT_cat_Find(name, n, e) != 0) return -1;
+        p.unit = e.unitFactor;
+        p.width = e.width;
+        p.height = e.height;
+        p.xMin = e.xMin;
+        p.xMax = e.xMax;
+        p.yMin = e.yMin;
+        p.yMax = e.yMax;
+        // The catalogue's printable area differs from the whole sheet: it has margins.
+        p.hasMargins = e.xMin != -e.width || e.xMax != 0 || e.yMin != 0 || e.yMax != e.height ? 1 : 0;
+        return 0;
+    };
+    t.drawingUnit = [] { return DRAFTSET.unitFactor; };
     t.lineType = [](int type, LineTypeRecord& record) -> std::int32_t {
         const LineTypeRecord* r = EDT_sheet_LineType(type);
         if (!r) return -1;
         record = *r;
         return 0;
     };
+    t.itemListFlag = ANN_ilist_GetFlag;
+    t.readItemListBlock = ANN_ilist_ReadHeader;
+    t.itemListPage = ANN_ilist_RowText;
+    t.runItemListPanel = ANN_ilist_RunPanel;
+    t.showMessageOnLine = SES_msg_ShowOnLine;
+    t.setCursorMode = SES_pick_SetCursorMode;
+    t.setInputCursor = SES_pick_SetInputCursor;
+    t.sheetState = [] { return &SHEETPALETTE; };
+    t.sheetFieldHandler = EDT_sheet_FieldHandler;
+    t.sheetShowMenuRow = EDT_sheet_ShowMenuRow;
+    t.sheetShowPage = EDT_sheet_ShowPage;
+    t.sheetCheckValue = EDT_sheet_CheckValue;
+    t.waitForClass = [](std::int16_t cls, std::int16_t& eventWord) {
+        SES_input_Wait(SES_input_ClassBit(cls), eventWord);
+    };
+    t.doubleClick = SES_input_WasDoubleClick;
 }
 
 void wireToolkitDisplay() {

@@ -11,6 +11,7 @@
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/ext.h"
+#include "platform/gwl.h"
 #include "store/cont.h"
 #include "store/drawing.h"
 #include "store/elem.h"
@@ -34,8 +35,8 @@ constexpr std::int16_t kMsgNotLoaded = 99;
 // The slot of the store defaults set aside while the preview loads.
 constexpr int kAsideColour = 5;
 
-// The overview window's object while a preview runs (0: not built, nothing
-// is drawn: the element display would draw into the graphics window).
+// The overview window's object while a preview runs (0: none could be made,
+// nothing is drawn: the element display would draw into the graphics window).
 std::int32_t g_window = 0;
 
 // The view of the overview window on the box {xmin, ymin, xmax, ymax}: the
@@ -87,7 +88,7 @@ std::int16_t EDT_preview_ShowDrawing() {
     const std::uint8_t first = entry[kEntryIdentifierOffset];
     if (first == 0 || first == ' ') return -1;
     if (status != 0) return status;
-    UIT_view_OpenOverview(g_window);
+    g_window = UIT_view_OpenOverview() == 0 && OVERVIEW.id > 0 ? OVERVIEW.id : 0;
     if (g_window > 0) UIT_obj_MarkActive(1, g_window);
     MS_elem_SuspendStoreDefaults(1, kAsideColour);
     EDT_preview_LoadAndDraw(entry);
@@ -129,11 +130,26 @@ void EDT_preview_LoadAndDraw(std::uint8_t* entry) {
     DSP_ext_ElementExtents(w, box);
     MS_scan_PushPop(2);
     FitView(box, s.previewScale);
-    UIT_view_ScaleOverview(s.centreX, s.centreY, s.viewWidth, s.viewHeight);
+    // The overview shows the larger of the two sides about the box's centre;
+    // the thumb of each bar stands for the view's side.
+    OVERVIEW.factor = std::max(s.viewWidth, s.viewHeight);
+    OVERVIEW.hStep = s.viewWidth / kOverviewBarVisible;
+    OVERVIEW.vStep = s.viewHeight / kOverviewBarVisible;
+    OVERVIEW.hOrigin = s.centreX;
+    OVERVIEW.vOrigin = s.centreY;
+    OVERVIEW.model = static_cast<std::int16_t>(row);
+    UIT_view_ScaleOverview();
     if (g_window > 0) {
+        // The element display draws into the overview's window, then goes on
+        // drawing where it was.
+        const GwKeepWindow keep;
+        std::int32_t handle = 0;
+        UIT_obj_GetHandle(g_window, handle);
+        GW_win_Select(handle);
         std::int16_t drawn = 0;
         DSP_draw_Element(1, 1, ElementHandle{}, drawn);
         EDT_preview_DrawFreeNotes();
+        GW_draw_Update();
     }
     backToWork();
 }

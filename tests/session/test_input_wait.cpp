@@ -12,6 +12,7 @@
 #include "session/dlg.h"
 #include "store/elem.h"
 #include "store/model.h"
+#include "toolkit/fkb.h"
 #include "tests/store/fixture.h"
 
 using namespace inputtest;
@@ -417,14 +418,29 @@ TEST_F(InputTest, DeviceSettings) {
     EXPECT_EQ(Layer().EnabledKinds(), 0x81u) << "kinds enabled before are disabled first";
 }
 
-TEST_F(InputTest, TabletPortThatCannotOpenIsReported) {
-    std::strcpy(DEFAULTS.fkb_port, "COM1");
-    SES_input_InitDevices();
-    EXPECT_NE(kvdtrdv_status_view().text.find("Tablet port com1"), std::string::npos);
-    kvdtrdv_status_reset();
-    std::strcpy(DEFAULTS.fkb_port, "NOFKB");
-    SES_input_InitDevices();
-    EXPECT_EQ(kvdtrdv_status_view().text.find("Tablet"), std::string::npos);
+TEST_F(InputTest, TheFunctionKeyBoxPortIsOpenedAtStartUpAndFailuresReported) {
+    struct Case {
+        const char* setting;
+        const char* line;        // the diagnostic, or null for none
+        std::int16_t state;      // the box's line state after start-up
+    };
+    const Case cases[] = {
+        {"COM1", "Function-key box port com1 cannot be opened (3)", FKB_PORT_FAILED},  // no device named
+        {"fast", "Function-key box: the port setting fast is not understood", FKB_NOT_UNDERSTOOD},
+        {"NOFKB", nullptr, FKB_NOT_SET_UP},  // "no...": not opened at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        UIT_fkb_Reset();
+        kvdtrdv_status_reset();
+        std::strcpy(DEFAULTS.fkb_port, c.setting);
+        SES_input_InitDevices();
+        const std::string text = kvdtrdv_status_view().text;
+        if (c.line) EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        else EXPECT_EQ(text.find("Function-key box"), std::string::npos) << text;
+        EXPECT_EQ(FKBOX.state, c.state);
+    }
+    UIT_fkb_Reset();
 }
 
 TEST_F(InputTest, EnableDevicesSwitchesTheCommandLayer) {

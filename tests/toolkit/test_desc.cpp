@@ -386,13 +386,19 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         // The system defaults form: its last page, the input test (variants 0..7 are the
         // frame and the other pages).
         {"kvdefrm", 9, {700, 701, 702, 703, 704, 705, 721, 754}},
+        // The option palettes' buttons, and the file and drive selection forms.
+        {"kvpal1", 0, {10, 11}},
+        {"kvpal2", 0, {10, 11, 12, 13}},
+        {"kvpal3", 0, {10, 11, 12}},
+        {"kvfsel", 0, {0, 1, 2, 3, 4, 5, 8}},
+        {"kvdrive", 0, {0, 1, 2}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
-        // The kv... files are panels without a form header, but for the units form.
-        const bool form = name.rfind("kv", 0) != 0 || name == "kvunits";
+        // The kv... files are panels without a form header, but for the units and selection forms.
+        const bool form = name.rfind("kv", 0) != 0 || name == "kvunits" || name == "kvfsel" || name == "kvdrive";
         std::int32_t id = 50090;
         if (form) id = UIT_desc_CreateForm(c.name, 0, nullptr, nullptr, nullptr);
         else ASSERT_EQ(UIT_obj_Create(id, 0, 0, 0, nullptr, 0), 0);

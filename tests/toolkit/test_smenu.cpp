@@ -524,5 +524,16 @@ TEST_F(SmenuTest, TheModelScaleScalesEveryWindowField) {
     const float field = Obj(before.front().id).field[0];
     ASSERT_EQ(UIT_smenu_FitAspect(), 0);
     EXPECT_FLOAT_EQ(Obj(before.front().id).field[0], field);
+    // Only a scale that changed is applied again: a field changed by hand stays
+    // while the scale is the one applied last, and follows a new scale.
+    const std::int32_t id = before.front().id;
+    const ObjectAttribute marked = UIT_obj_AttrFloats(objattr::field, 7, 7);
+    UIT_obj_SetAttributes(id, 1, &marked);
+    EXPECT_EQ(UIT_smenu_ApplyScaleIfChanged(), 0);
+    EXPECT_FLOAT_EQ(Obj(id).field[0], 7) << "the same scale: no window changed";
+    MS_model_SetScale(5.0f);
+    EXPECT_EQ(UIT_smenu_ApplyScaleIfChanged(), 0);
+    EXPECT_FLOAT_EQ(SMENU.modelScale, 5.0f);
+    EXPECT_FLOAT_EQ(Obj(id).field[0], before.front().field[0] * 5.0f);
     MS_model_ResetTable();
 }

@@ -3,7 +3,10 @@
 // drawings; the scratch model never outlives the preview.
 #include "tests/commands/edit/curve_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "commands/edit/preview.h"
@@ -15,6 +18,9 @@
 #include "display/ext.h"
 #include "store/scan.h"
 #include "store/model.h"
+#include "platform/gwl.h"
+#include "platform/headless.h"
+#include "toolkit/obj.h"
 #include "toolkit/view.h"
 
 using namespace curvetest;
@@ -103,7 +109,9 @@ protected:
 TEST_F(PreviewTest, CancelledPromptPreviewsNothing) {
     EDT_services() = EDT_services_Defaults();  // the prompt gives no identifier
     EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
-    EXPECT_EQ(OVERVIEW.open, 0);
+    InterfaceObject* overview = nullptr;
+    EXPECT_TRUE(OVERVIEW.id < 0 || (UIT_obj_Find(OVERVIEW.id, overview) == 0 && overview->visible == 0))
+        << "the overview stays closed";
     ExpectBackAtWork();
 }
 
@@ -159,10 +167,54 @@ TEST_F(PreviewTest, ViewSizesAndCentres) {
         EXPECT_NEAR(PREVIEWSTATE.viewHeight, h, 1e-4);
         EXPECT_NEAR(PREVIEWSTATE.centreX, cx, 1e-3);
         EXPECT_NEAR(PREVIEWSTATE.centreY, cy, 1e-3);
-        EXPECT_FLOAT_EQ(OVERVIEW.size[0], PREVIEWSTATE.viewWidth);
-        EXPECT_FLOAT_EQ(OVERVIEW.centre[1], PREVIEWSTATE.centreY);
+        // The overview shows the larger side about the box's centre.
+        EXPECT_FLOAT_EQ(OVERVIEW.factor, std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight));
+        EXPECT_FLOAT_EQ(OVERVIEW.hOrigin, PREVIEWSTATE.centreX);
+        EXPECT_FLOAT_EQ(OVERVIEW.vOrigin, PREVIEWSTATE.centreY);
         UIT_view_HideOverview();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With the toolkit's root window made, the overview is a window of its own
+// and the drawing's notes are drawn into it, not into the graphics window.
+TEST_F(PreviewTest, TheDrawingIsDrawnIntoTheOverviewWindow) {
+    Fakes();
+    GW_layer_Reset();
+    UIT_obj_Reset();
+    UIT_view_Reset();
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+    g_fake.notes = {2, 2};
+    EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
+    ExpectBackAtWork();
+    ASSERT_EQ(OVERVIEW.id, OBJ_OVERVIEW);
+    std::int32_t handle = 0;
+    ASSERT_EQ(UIT_obj_GetHandle(OBJ_OVERVIEW, handle), 0);
+    auto& layer = static_cast<HeadlessLayer&>(GW_layer_Get());
+    const HeadlessLayer::Window* window = layer.FindWindow(handle);
+    ASSERT_NE(window, nullptr);
+    // The view looks at the notes' box with the side the preview measured.
+    InterfaceObject* rec = nullptr;
+    ASSERT_EQ(UIT_obj_Find(OBJ_OVERVIEW, rec), 0);
+    EXPECT_FLOAT_EQ(rec->target[0], PREVIEWSTATE.centreX);
+    EXPECT_FLOAT_EQ(rec->target[1], PREVIEWSTATE.centreY);
+    EXPECT_FLOAT_EQ(rec->field[0], std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight));
+    // The layer's request log: a segment opened while the overview's window
+    // was the one selected.
+    char selected[32];
+    std::snprintf(selected, sizeof selected, "select_window 0x%x", static_cast<unsigned>(handle));
+    bool inOverview = false, drawnThere = false;
+    for (const std::string& line : layer.Log()) {
+        if (line.rfind("select_window", 0) == 0) inOverview = line == selected;
+        else if (inOverview && line.rfind("open_segment", 0) == 0) drawnThere = true;
+    }
+    UIT_view_HideOverview();
+    UIT_obj_Reset();
+    GW_layer_Reset();
+    EXPECT_TRUE(drawnThere) << "a segment of the element display lies in the overview's window";
 }
 
 }  // namespace
