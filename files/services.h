@@ -8,6 +8,17 @@
 
 #include <cstdint>
 
+// A plotter of the plotting subsystem's catalogue as the plot frame takes it:
+// its place on the plotter map, its paper (in its unit, unitFactor of which
+// make an inch), its name and number, whether it asks for a format drawing
+// and whether it is a sheet (kind 1) rather than a plotter.
+struct FilesPlotter {
+    double x = 0, y = 0, width = 0, height = 0, unitFactor = 1;
+    std::uint8_t format = 0, kind = 0;
+    char name[33] = {};
+    std::int32_t number = 0;
+};
+
 struct FilesServices {
     // Non-zero while the session is being started (the start-up drawing choice).
     std::int16_t (*starting)();
@@ -30,5 +41,9 @@ struct FilesServices {
     // Turns the session's interactive input on once a drawing is open: the
     // menu bar's entries, pointer highlighting, the screen-menu pad.
     void (*enableInteractive)();
+    // The plotter catalogue: its entry count (read again when reload is not
+    // 0), 0 with the count; an entry by index from 0, 0 when it is there.
+    std::int32_t (*plotterCount)(std::int32_t reload, std::int32_t& count);
+    std::int32_t (*plotterEntry)(std::int32_t index, FilesPlotter& plotter);
 };
 FilesServices& DWF_services();

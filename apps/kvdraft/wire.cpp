@@ -564,6 +564,7 @@ void wireSession() {
 #include "hostx/code.h"
 #include "hostx/names.h"
 #include "ofi/ofi.h"
+#include "plot/cat.h"
 #include "plot/drivers/drivers.h"
 #include "plot/services.h"
 #include "plot/vec.h"
@@ -586,6 +587,28 @@ std::int16_t FilesLookupName(const char name[20], std::int32_t& number) {
 // conversion is off.
 void FilesSetBlankOption(std::int16_t value) { HxTwoByteConversion = value == 0; }
 
+// The plot frame takes its plotters from the plotting subsystem's catalogue.
+std::int32_t FilesPlotterCount(std::int32_t reload, std::int32_t& count) {
+    int n = 0;
+    const int r = PLT_cat_Count(reload, n);
+    count = n;
+    return r;
+}
+std::int32_t FilesPlotterEntry(std::int32_t index, FilesPlotter& p) {
+    PlotterEntry e;
+    if (PLT_cat_GetEntry(index, e) != 0) return -1;
+    p.x = e.value1;
+    p.y = e.value2;
+    p.width = e.width;
+    p.height = e.height;
+    p.unitFactor = e.unitFactor;
+    p.format = e.formatFlag;
+    p.kind = e.kind;
+    std::snprintf(p.name, sizeof p.name, "%s", e.name.c_str());
+    p.number = e.number;
+    return 0;
+}
+
 void wireUpper() {
     CON_services().mirrorElement = ANN_edit_MirrorElement;
     CON_services().mirrorDimension = ANN_edit_MirrorDimension;
@@ -605,6 +628,8 @@ void wireUpper() {
     files.setBlankOption = FilesSetBlankOption;
     files.startProgram = SES_menu_StartProgram;
     files.enableInteractive = SES_cmd_EnableInteractive;
+    files.plotterCount = FilesPlotterCount;
+    files.plotterEntry = FilesPlotterEntry;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 
