@@ -7,10 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/types.h"
 #include "files/cmd.h"
+#include "files/services.h"
 #include "store/drawing.h"
+#include "toolkit/list.h"
 
 inline constexpr int kFrameHeaderOffset = 170;
 inline constexpr int kFrameBytes = 60;
@@ -127,9 +130,10 @@ inline constexpr std::int16_t kNotHere = 7, kCorner = 11, kHeight = 13, kWidth =
                               kAskStore = 34, kHeightDropsPlotter = 36, kWidthDropsPlotter = 37,
                               kEmptyWindow = 40, kRotation = 41, kPlotScale = 42, kFrameScale = 43,
                               kAskStoreEnd = 44, kAskClear = 45, kNoExtents = 56, kNotRightAngle = 57,
-                              kTooManyLines = 58;
+                              kTooManyLines = 58, kNotAdded = 48, kPlotting = 49, kMemberFirst = 50,
+                              kNoDevices = 52, kNotFinished = 53;
 inline constexpr std::int16_t kMenuPlot = 1, kMenuMethods = 2, kMenuForm = 3, kMenuClear = 4, kMenuMap = 6,
-                              kMenuCancel = 8, kMenuStore = 9;
+                              kMenuCancel = 8, kMenuStore = 9, kMenuCollect = 12;
 }  // namespace pmsg
 
 // The frame command's state: the working frame, the pending message (shown
@@ -194,3 +198,46 @@ std::int16_t DWF_plot_OpenPlotterMap();
 std::int16_t DWF_plot_TakePlotter(PlotFrame& f, std::int32_t index, float viewAngle);
 // Forgets the cached plotter count (tests).
 void DWF_plot_ResetPlotterCount();
+
+// --- The plot menu, the device list and the list plot (plotmenu.cpp) -----------
+// The plot list: the drawings collected (the first with the frame the frame
+// dialogue handed over), the main rows, the device and copies they are
+// plotted with, the pending message of the collecting loop, the plots made.
+struct PlotListState {
+    std::vector<FilesPlotDrawing> drawings;
+    std::int32_t mainRows = 0;
+    std::string device;
+    std::int32_t copies = 1;
+    std::string jobText;
+    std::int16_t pending = 0;
+    std::int32_t plotted = 0;
+};
+extern PlotListState PLOTLIST;
+void DWF_plot_ResetMenuState();
+
+// The plot menu (key group 1: 1 the plot frame, 2 a list plot, 3 the job
+// queue; 8/1 ends): 512 after a command selection, else 0; done 1 when the
+// frame was stored and finished. Allowed 0 refuses the frame (message 7).
+std::int16_t DWF_cmd_PlotMenu(std::int16_t allowed, std::uint8_t entry[kDrawingEntryBytes], std::int16_t& done);
+// Line 3: where the drawing is stored (drive, directory, directory file and
+// the identifier's fields); the device picked for the list plot.
+void DWF_cmd_ShowDrawingLocation(const std::uint8_t entry[kDrawingEntryBytes]);
+void DWF_cmd_ShowPlotDevice();
+// The device list: 0 with the picked definition file's path in name; 1 none
+// listed (message 52) or none picked. The pick is kept for later lists.
+std::int16_t DWF_plot_ChooseDevice(std::string& name);
+std::string DWF_plot_PickedDevice();
+std::int32_t DWF_plot_DeviceRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t listId);
+std::int32_t DWF_plot_DeviceRowPicked(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+// The list plot: a device, the options (no data takes them), the collecting
+// loop, the plot. 512 after a command selection, else 0.
+std::int16_t DWF_plot_ListPlot(const std::uint8_t entry[kDrawingEntryBytes]);
+// Drawings picked in the catalogue list of the entry's directory (function
+// keys 12: 1 plot, 3 clear and end; 15: pages; a typed page; no data plots).
+std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]);
+// Adds a drawing (a further member of the sheet before it when member): 0;
+// -1 a member with no sheet before it (message 50).
+std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], bool member);
+// Plots the list on its device and empties it: 0; 1 nothing listed or the
+// plot failed (message 53).
+std::int16_t DWF_plot_Finish();

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A plotter of the plotting subsystem's catalogue as the plot frame takes it:
 // its place on the plotter map, its paper (in its unit, unitFactor of which
@@ -17,6 +19,20 @@ struct FilesPlotter {
     std::uint8_t format = 0, kind = 0;
     char name[33] = {};
     std::int32_t number = 0;
+};
+
+// A device-definition file that can be chosen: its path and its description.
+struct FilesDevice {
+    std::string path, description;
+};
+// One drawing of a list plot: its drawing entry, whether it is a further
+// member of the sheet before it, and the plot frame it is plotted with (none:
+// its own header's).
+struct FilesPlotDrawing {
+    std::uint8_t entry[50] = {};
+    bool member = false;
+    bool withFrame = false;
+    std::uint8_t frame[60] = {};
 };
 
 struct FilesServices {
@@ -45,5 +61,12 @@ struct FilesServices {
     // 0), 0 with the count; an entry by index from 0, 0 when it is there.
     std::int32_t (*plotterCount)(std::int32_t reload, std::int32_t& count);
     std::int32_t (*plotterEntry)(std::int32_t index, FilesPlotter& plotter);
+    // The device-definition files the plotting subsystem offers: 0, -1 none.
+    std::int32_t (*listDevices)(std::vector<FilesDevice>& devices);
+    // Plots the drawings on the device of the definition file, copies times,
+    // the job text in the job's lines, with the session's state kept around
+    // the plot: 0 plotted, 1 a drawing failed, -1 no device.
+    std::int32_t (*plotDrawings)(const std::string& device, std::int32_t copies, const std::string& jobText,
+                                 const std::vector<FilesPlotDrawing>& drawings);
 };
 FilesServices& DWF_services();

@@ -566,6 +566,8 @@ void wireSession() {
 #include "ofi/ofi.h"
 #include "plot/cat.h"
 #include "plot/drivers/drivers.h"
+#include "plot/list.h"
+#include "plot/ovl.h"
 #include "plot/services.h"
 #include "plot/vec.h"
 #include "session/loop/sess.h"
@@ -609,6 +611,38 @@ std::int32_t FilesPlotterEntry(std::int32_t index, FilesPlotter& p) {
     return 0;
 }
 
+// The list plot's devices are the plotting subsystem's definition files, and
+// its drawings are plotted with the session's state kept around the plot.
+std::int32_t FilesListDevices(std::vector<FilesDevice>& devices) {
+    devices.clear();
+    std::vector<DefinitionPair> pairs;
+    if (PLT_dev_ListDefinitions(pairs) != 0) return -1;
+    for (const DefinitionPair& d : pairs) devices.push_back({d.path, d.description});
+    return devices.empty() ? -1 : 0;
+}
+std::int32_t FilesPlotDrawings(const std::string& device, std::int32_t copies, const std::string& jobText,
+                               const std::vector<FilesPlotDrawing>& drawings) {
+    PlotRequest request;
+    request.deviceName = device.substr(0, 255);
+    request.jobText = jobText.substr(0, 255);
+    request.copies = copies;
+    std::vector<PlotListNode> list;
+    for (const FilesPlotDrawing& d : drawings) {
+        PlotListNode n;
+        n.entry.role = d.member ? 1 : 0;
+        n.entry.drive = static_cast<char>(d.entry[kEntryDriveOffset]);
+        std::snprintf(n.entry.directory, sizeof n.entry.directory, "%.4s",
+                      reinterpret_cast<const char*>(d.entry + kEntryDirectoryOffset));
+        std::snprintf(n.entry.field, sizeof n.entry.field, "%.6s",
+                      reinterpret_cast<const char*>(d.entry + kEntryDirFileOffset));
+        std::memcpy(n.entry.id, d.entry + kEntryIdentifierOffset, kEntryIdentifierChars);
+        n.entry.id[kEntryIdentifierChars] = '\0';
+        if (d.withFrame) n.settings = PLT_set_Unpack(d.frame);
+        list.push_back(n);
+    }
+    return PLT_job_PlotCurrent(request, list, nullptr);
+}
+
 void wireUpper() {
     CON_services().mirrorElement = ANN_edit_MirrorElement;
     CON_services().mirrorDimension = ANN_edit_MirrorDimension;
@@ -630,6 +664,8 @@ void wireUpper() {
     files.enableInteractive = SES_cmd_EnableInteractive;
     files.plotterCount = FilesPlotterCount;
     files.plotterEntry = FilesPlotterEntry;
+    files.listDevices = FilesListDevices;
+    files.plotDrawings = FilesPlotDrawings;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 
