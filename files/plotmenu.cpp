@@ -3,6 +3,7 @@
 // device picked, the options taken, drawings collected from the catalogue
 // list (or the drawing the frame dialogue handed over), then plotted.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,8 +65,9 @@ void DWF_plot_ResetMenuState() {
 void DWF_cmd_ShowDrawingLocation(const std::uint8_t entry[kDrawingEntryBytes]) {
     SES_msg_ClearLine(3);
     char fields[5 * 21] = {};
-    const auto put = [&](int k, const std::string& t) {
-        std::snprintf(fields + 21 * k, 21, "%-20.20s", t.c_str());
+    const auto put = [&](int k, std::string t) {
+        for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::snprintf(fields + 21 * k, 21, "%.20s", t.c_str());
     };
     put(0, std::string(1, static_cast<char>(entry[kEntryDriveOffset] ? entry[kEntryDriveOffset] : ' ')));
     put(1, std::string(reinterpret_cast<const char*>(entry + kEntryDirectoryOffset),

@@ -535,8 +535,8 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     ASSERT_TRUE(shows("line 1: Drawing opened.")) << Slurp(run / "out.txt");
     // Plot shows the plot menu with where the drawing is stored.
     click(280, kRow, "1");
+    ASSERT_TRUE(shows("line 3: Drawing D:DEMO,PARTS  USER")) << Slurp(run / "out.txt");
     ASSERT_TRUE(shows("prompt 1: /Plot frame/Plot list/Job queue/")) << Slurp(run / "out.txt");
-    ASSERT_TRUE(shows("line 3: Drawing D:DEMO PARTS USER")) << Slurp(run / "out.txt");
 
     // The opened drawing in the window: the line, the circle, the option row
     // and the message lines.
