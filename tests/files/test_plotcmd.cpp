@@ -262,6 +262,10 @@ TEST_F(FrameCommand, FrameLines) {
 // again; a catalogue entry gives the frame its paper in drawing units, its
 // name and number.
 TEST_F(FrameCommand, PlotterFromTheCatalogue) {
+    DWF_services().plotterCount = [](std::int32_t, std::int32_t& count) -> std::int32_t {
+        count = 0;
+        return 0;
+    };
     Type("!fk 2 1");
     Type("!fk 8 1");
     const std::string out = Run();
