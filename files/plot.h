@@ -131,7 +131,7 @@ inline constexpr std::int16_t kNotHere = 7, kCorner = 11, kHeight = 13, kWidth =
                               kEmptyWindow = 40, kRotation = 41, kPlotScale = 42, kFrameScale = 43,
                               kAskStoreEnd = 44, kAskClear = 45, kNoExtents = 56, kNotRightAngle = 57,
                               kTooManyLines = 58, kNotAdded = 48, kPlotting = 49, kMemberFirst = 50,
-                              kNoDevices = 52, kNotFinished = 53;
+                              kNoDevices = 52, kNotFinished = 53, kJobsNotListed = 29;
 inline constexpr std::int16_t kMenuPlot = 1, kMenuMethods = 2, kMenuForm = 3, kMenuClear = 4, kMenuMap = 6,
                               kMenuCancel = 8, kMenuStore = 9, kMenuCollect = 12;
 }  // namespace pmsg
@@ -241,3 +241,18 @@ std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], b
 // Plots the list on its device and empties it: 0; 1 nothing listed or the
 // plot failed (message 53).
 std::int16_t DWF_plot_Finish();
+
+// The job queue (plot menu key 3): the jobs of the job directory in a list
+// (key group 13: 1, 2 pages, 3 choose jobs to cancel, 4 view a job; 14: 1 a
+// device's jobs, 2 all, 3 the user's own; 6: 1 list again, 2 end); in choose
+// mode picks mark jobs and no data cancels them (a job being plotted stays);
+// in view mode a pick shows the job's text. 512 after a command selection,
+// 1 when the jobs cannot be listed (message 29), else 0.
+std::int16_t DWF_plot_JobQueue();
+std::int16_t DWF_plot_ListJobs(std::int32_t page);
+std::int32_t DWF_plot_JobRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t listId);
+std::int32_t DWF_plot_JobRowPicked(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+const std::vector<FilesJob>& DWF_plot_ListedJobs();
+std::int16_t DWF_plot_JobQueueMode();
+const std::string& DWF_plot_ViewedJobText();
+void DWF_plot_ResetJobQueue();

@@ -24,6 +24,8 @@
 
 PlotListState PLOTLIST;
 
+void DWF_plot_ResetJobQueue();
+
 namespace {
 
 constexpr std::uint16_t kLoc = 0x4000, kText = 0x1000, kNoData = 0x800, kKey = 0x400, kCommand = 0x200;
@@ -57,6 +59,7 @@ std::string cut(const std::string& s, std::size_t from, std::size_t n) { return 
 
 void DWF_plot_ResetMenuState() {
     closeDevices();
+    DWF_plot_ResetJobQueue();
     g_devices.clear();
     g_pickedRow = -1;
     PLOTLIST = PlotListState{};
@@ -318,6 +321,183 @@ std::int16_t DWF_plot_ListPlot(const std::uint8_t entry[kDrawingEntryBytes]) {
     return result == 512 ? 512 : 0;
 }
 
+namespace {
+
+// The job queue: the jobs listed, the list window, the mode (3 choose jobs
+// to cancel, 4 view a job), the filter shown (1 device, 2 all, 3 own) with
+// its code and device, and the text of the job viewed with its window.
+struct JobQueue {
+    std::vector<FilesJob> jobs;
+    std::int32_t window = -1, textWindow = -1;
+    std::int16_t mode = 3, filter = 2, code = 0;
+    std::string device, text;
+    std::int16_t pending = 0;
+};
+JobQueue Q;
+char g_jobRow[kJobTextRowBytes] = {};
+
+constexpr std::int16_t kMenuQueuePages = 13, kMenuQueueFilter = 14, kMsgChoose = 80, kMsgView = 81;
+
+// The text window goes; the text is kept until another job is viewed.
+void closeJobText() {
+    if (Q.textWindow >= 0) UIT_list_Close(Q.textWindow);
+    Q.textWindow = -1;
+}
+
+}  // namespace
+
+std::int32_t DWF_plot_JobRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t) {
+    if (Q.jobs.empty()) {
+        if (row != 0) return -1;
+        text = "No plot jobs are waiting.";
+        flags.selectable = 0;
+        return 0;
+    }
+    if (row < 0 || row >= static_cast<std::int32_t>(Q.jobs.size())) return -1;
+    const FilesJob& j = Q.jobs[static_cast<std::size_t>(row)];
+    std::snprintf(g_jobRow, sizeof g_jobRow, "%.78s", j.head.c_str());
+    for (char* c = g_jobRow; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 0x20) *c = ' ';
+    text = g_jobRow;
+    flags.selectable = 1;
+    flags.marked = j.chosen ? 1 : 0;
+    return 0;
+}
+
+std::int32_t DWF_plot_JobTextRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t) {
+    if (DWF_plot_JobTextRow(Q.text.data(), Q.text.size(), row, g_jobRow) < 0) return -1;
+    text = g_jobRow;
+    flags.selectable = 0;
+    return 0;
+}
+
+std::int32_t DWF_plot_JobRowPicked(std::int32_t row, std::int16_t* classWord, std::int32_t) {
+    if (row >= kListPointerOver || row < 0 || row >= static_cast<std::int32_t>(Q.jobs.size())) return row;
+    if (Q.mode == 3) {
+        Q.jobs[static_cast<std::size_t>(row)].chosen = !Q.jobs[static_cast<std::size_t>(row)].chosen;
+        if (Q.window >= 0) UIT_list_DrawRow(Q.window, row);
+    } else {
+        // The job's text in a list of its own lines over the queue.
+        closeJobText();
+        Q.text.clear();
+        if (DWF_services().jobText(Q.jobs[static_cast<std::size_t>(row)].path, Q.text) != 0 && Q.text.empty())
+            Q.text = "The job file cannot be read.";
+        const int lines = std::max(1, DWF_plot_JobTextLines(Q.text.data(), Q.text.size()));
+        std::int32_t id = -1;
+        if (UIT_list_Open(lines, [](std::int32_t r, std::int16_t*, std::int32_t) { return r; }, DWF_plot_JobTextRowText,
+                          id) == 0)
+            Q.textWindow = id;
+    }
+    if (classWord) *classWord = EV_LOCATOR;
+    return row;
+}
+
+const std::vector<FilesJob>& DWF_plot_ListedJobs() { return Q.jobs; }
+std::int16_t DWF_plot_JobQueueMode() { return Q.mode; }
+const std::string& DWF_plot_ViewedJobText() { return Q.text; }
+
+std::int16_t DWF_plot_ListJobs(std::int32_t page) {
+    const std::int32_t n = DWF_services().listJobs(Q.device, Q.code, Q.jobs);
+    if (n < 0) {
+        Q.pending = pmsg::kJobsNotListed;
+        if (page != 0 && Q.window >= 0) {
+            UIT_list_Close(Q.window);
+            Q.window = -1;
+        }
+        return 1;
+    }
+    if (page != 0 && Q.window >= 0) {
+        UIT_list_SetRowCount(Q.window, std::max<std::int32_t>(1, static_cast<std::int32_t>(Q.jobs.size())));
+        UIT_list_Scroll(Q.window, LIST_TO_TOP, 0);
+    }
+    return 0;
+}
+
+std::int16_t DWF_plot_JobQueue() {
+    Q = JobQueue{};
+    if (DWF_plot_ListJobs(0) != 0) {
+        SES_msg_Show(Q.pending);
+        return 1;
+    }
+    std::int32_t id = -1;
+    if (UIT_list_Open(std::max<std::int32_t>(1, static_cast<std::int32_t>(Q.jobs.size())), DWF_plot_JobRowPicked,
+                      DWF_plot_JobRowText, id) == 0)
+        Q.window = id;
+    if (Q.window >= 0) UIT_list_SetTitle(Q.window, "Plot jobs");
+    std::int16_t result = 0;
+    for (;;) {
+        SES_msg_ShowOnLine(kMenuQueuePages, 0);
+        SES_msg_ShowOnLine(kMenuQueueFilter, 0);
+        SES_msg_ShowOnLine(pmsg::kMenuMap, 0);
+        SES_msg_SetHighlight(kMenuQueuePages, Q.mode);
+        SES_msg_SetHighlight(kMenuQueueFilter, Q.filter);
+        SES_msg_Show(Q.mode == 4 ? kMsgView : kMsgChoose);
+        DWF_cmd_ShowPlotDevice();
+        showPending(Q.pending);
+        const CommandEvent e = DWF_cmd_WaitInput(kLoc | kText | kNoData | kKey | kCommand);
+        if (ended(e)) {
+            result = 512;
+            break;
+        }
+        bool relist = false;
+        if (e.cls == EV_FKEY && e.group == kMenuQueuePages) {
+            if ((e.key == 1 || e.key == 2) && Q.window >= 0)
+                UIT_list_Scroll(Q.window, e.key == 1 ? LIST_NEXT_PAGE : LIST_PREVIOUS_PAGE, 0);
+            if (e.key == 3 || e.key == 4) {
+                Q.mode = e.key;
+                closeJobText();
+                relist = true;
+            }
+        } else if (e.cls == EV_FKEY && e.group == kMenuQueueFilter) {
+            if (e.key == 1) {
+                std::string device;
+                if (DWF_plot_ChooseDevice(device) == 0) {
+                    Q.filter = 1;
+                    Q.code = 2;
+                    Q.device = device;
+                }
+            } else if (e.key == 2) {
+                Q.filter = 2;
+                Q.code = 0;
+            } else if (e.key == 3) {
+                Q.filter = 3;
+                Q.code = 1;
+            }
+            if (e.key >= 1 && e.key <= 3 && DWF_plot_ListJobs(1) != 0) break;
+        } else if (e.cls == EV_FKEY && e.group == pmsg::kMenuMap) {
+            if (e.key == 2) break;
+            if (e.key == 1 && DWF_plot_ListJobs(1) != 0) break;
+        } else if (e.cls == EV_NODATA && Q.mode == 3) {
+            // Every chosen job is cancelled; one being plotted ('P') stays.
+            for (const FilesJob& j : Q.jobs)
+                if (j.chosen) DWF_services().cancelJob(j.path);
+            if (DWF_plot_ListJobs(1) != 0) {
+                result = 1;
+                break;
+            }
+        } else if (e.cls == EV_TEXT && Q.window >= 0) {
+            std::int16_t count = 0, end = 0;
+            float v = 0;
+            SES_num_ReadReals(1, count, &v, end);
+            const std::int32_t rows = UIT_list_GetPageRows(Q.window);
+            if (end == 0 && count == 1 && v >= 1 && rows > 0)
+                UIT_list_DrawPage(Q.window, (static_cast<std::int32_t>(v) - 1) * rows, rows);
+        }
+        if (relist) {
+            for (FilesJob& j : Q.jobs) j.chosen = false;
+            if (DWF_plot_ListJobs(1) != 0) break;
+        }
+    }
+    showPending(Q.pending);
+    SES_msg_Erase(kMenuQueuePages);
+    SES_msg_Erase(kMenuQueueFilter);
+    SES_msg_Erase(pmsg::kMenuMap);
+    closeJobText();
+    if (Q.window >= 0) UIT_list_Close(Q.window);
+    Q.window = -1;
+    return result;
+}
+
 std::int16_t DWF_cmd_PlotMenu(std::int16_t allowed, std::uint8_t entry[kDrawingEntryBytes], std::int16_t& done) {
     std::uint8_t e[kDrawingEntryBytes];
     std::memcpy(e, entry, kDrawingEntryBytes);
@@ -357,7 +537,7 @@ std::int16_t DWF_cmd_PlotMenu(std::int16_t allowed, std::uint8_t entry[kDrawingE
             PLOTFRAME.optionsFlag = 0;
             r = DWF_plot_ListPlot(e);
         } else if (ev.key == 3) {
-            pending = kMsgNotYet;
+            r = DWF_plot_JobQueue();
         }
         SES_input_EnableDevices(1);
         SES_msg_SelectSection(19, st);
@@ -372,4 +552,10 @@ std::int16_t DWF_cmd_PlotMenu(std::int16_t allowed, std::uint8_t entry[kDrawingE
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
     return result;
+}
+
+void DWF_plot_ResetJobQueue() {
+    closeJobText();
+    if (Q.window >= 0) UIT_list_Close(Q.window);
+    Q = JobQueue{};
 }

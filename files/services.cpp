@@ -6,7 +6,7 @@ namespace {
 // there is no state file to write, the list mode lists nothing and no plot
 // output takes the scale, no name list is there and no code conversion reads
 // the blank option; no program is started and no plotter is catalogued,
-// no device defined and nothing plotted.
+// no device defined, nothing plotted and no plot job listed.
 std::int16_t notStarting() { return 0; }
 void noStateSaved() {}
 void nothingListed(std::int16_t& result) { result = 0; }
@@ -24,6 +24,15 @@ std::int32_t noDevices(std::vector<FilesDevice>& devices) {
     devices.clear();
     return -1;
 }
+std::int32_t noJobs(const std::string&, std::int32_t, std::vector<FilesJob>& jobs) {
+    jobs.clear();
+    return -1;
+}
+std::int32_t noJobCancelled(const std::string&) { return -1; }
+std::int32_t noJobText(const std::string&, std::string& text) {
+    text.clear();
+    return -1;
+}
 std::int32_t noPlot(const std::string&, std::int32_t, const std::string&, const std::vector<FilesPlotDrawing>&) {
     return -1;
 }
@@ -32,6 +41,6 @@ std::int32_t noPlot(const std::string&, std::int32_t, const std::string&, const 
 
 FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
-                             noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot};
+                             noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText};
     return s;
 }

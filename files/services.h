@@ -35,6 +35,13 @@ struct FilesPlotDrawing {
     std::uint8_t frame[60] = {};
 };
 
+// A plot job waiting in the plotting subsystem's job directory: its job
+// file and the file's first 78 characters (owner, job name, status letter).
+struct FilesJob {
+    std::string path, head;
+    bool chosen = false;
+};
+
 struct FilesServices {
     // Non-zero while the session is being started (the start-up drawing choice).
     std::int16_t (*starting)();
@@ -68,5 +75,12 @@ struct FilesServices {
     // the plot: 0 plotted, 1 a drawing failed, -1 no device.
     std::int32_t (*plotDrawings)(const std::string& device, std::int32_t copies, const std::string& jobText,
                                  const std::vector<FilesPlotDrawing>& drawings);
+    // The plot jobs: code 0 all, 1 the user's own, 2 those of the named
+    // device; the count (0 with an empty directory), -1 none can be listed.
+    std::int32_t (*listJobs)(const std::string& device, std::int32_t code, std::vector<FilesJob>& jobs);
+    // Cancels a job: its file removed unless its status letter is 'P'. 0.
+    std::int32_t (*cancelJob)(const std::string& path);
+    // The text of a job file.
+    std::int32_t (*jobText)(const std::string& path, std::string& text);
 };
 FilesServices& DWF_services();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstddef>
+#include <unistd.h>
 #include <span>
 
 #include "commands/annotate/dim.h"
@@ -567,6 +568,7 @@ void wireSession() {
 #include "plot/cat.h"
 #include "plot/drivers/drivers.h"
 #include "plot/list.h"
+#include "plot/msg.h"
 #include "plot/ovl.h"
 #include "plot/services.h"
 #include "plot/vec.h"
@@ -643,6 +645,28 @@ std::int32_t FilesPlotDrawings(const std::string& device, std::int32_t copies, c
     return PLT_job_PlotCurrent(request, list, nullptr);
 }
 
+// The job queue lists, cancels and reads the plotting subsystem's job files:
+// code 1 the user's own (filter 1), 2 the named device's jobs (filter 2).
+std::int32_t FilesListJobs(const std::string& device, std::int32_t code, std::vector<FilesJob>& jobs) {
+    jobs.clear();
+    std::vector<JobListEntry> entries;
+    int count = 0;
+    const int filter = code == 1 ? 1 : code == 2 ? 2 : 0;
+    const int r = PLT_job_List(device.c_str(), filter, entries, count);
+    if (r < 0) {
+        // An empty or missing job directory: no jobs, not a failure.
+        return ::access(PLT_job_Directory().c_str(), F_OK) == 0 ? 0 : -1;
+    }
+    for (const JobListEntry& e : entries) jobs.push_back({e.path, e.head, false});
+    PLT_job_FreeList(entries, count);
+    return static_cast<std::int32_t>(jobs.size());
+}
+std::int32_t FilesCancelJob(const std::string& path) { return PLT_job_ReadStatus(1, path); }
+std::int32_t FilesJobText(const std::string& path, std::string& text) {
+    int lines = 0;
+    return PLT_job_ReadTextFile(path, text, lines);
+}
+
 void wireUpper() {
     CON_services().mirrorElement = ANN_edit_MirrorElement;
     CON_services().mirrorDimension = ANN_edit_MirrorDimension;
@@ -666,6 +690,9 @@ void wireUpper() {
     files.plotterEntry = FilesPlotterEntry;
     files.listDevices = FilesListDevices;
     files.plotDrawings = FilesPlotDrawings;
+    files.listJobs = FilesListJobs;
+    files.cancelJob = FilesCancelJob;
+    files.jobText = FilesJobText;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 

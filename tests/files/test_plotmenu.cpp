@@ -30,6 +30,10 @@ std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
         DWF_cat_RowPicked(0, eventWord, 0);
         return 0;
     }
+    if (t.rfind("!job ", 0) == 0) {  // row N of the job list clicked
+        DWF_plot_JobRowPicked(std::atoi(t.c_str() + 5), eventWord, 0);
+        return 0;
+    }
     if (t.rfind("!row ", 0) == 0) {
         DWF_plot_DeviceRowPicked(std::atoi(t.c_str() + 5), eventWord, 0);
         return 0;
@@ -200,6 +204,63 @@ TEST_F(PlotMenu, NoDeviceAndARefusedFrame) {
     while (std::fgets(buf, sizeof buf, echo_)) out += buf;
     EXPECT_NE(out.find("line 1: No plot device is defined."), std::string::npos) << out;
     EXPECT_NE(out.find("line 1: The plot frame cannot be made from here."), std::string::npos) << out;
+}
+
+// The job queue over a job directory of the test's own: an empty one shows
+// one row saying so; picks choose jobs and no data cancels them, except the
+// one being plotted ('P'); view mode clears the choice and a pick shows the
+// job's text, a tab as six blanks.
+TEST_F(PlotMenu, TheJobQueueCancelsChosenJobsAndShowsAJobsText) {
+    const fs::path jobs = tmp_.path() / "jobs";
+    fs::create_directories(jobs);
+    const char* none = nullptr;
+    ListRowAttributes flags;
+    Type("!fk 6 2");
+    ASSERT_EQ(DWF_plot_JobQueue(), 0);
+    EXPECT_TRUE(DWF_plot_ListedJobs().empty());
+    ASSERT_EQ(DWF_plot_JobRowText(0, none, flags, 0), 0);
+    EXPECT_STREQ(none, "No plot jobs are waiting.");
+
+    // A job file's first line: the user at 6, the job name at 14, the status
+    // letter at 67.
+    const auto job = [&](const char* name, char status, const char* more) {
+        std::string head(78, ' ');
+        head.replace(6, 5, "smith");
+        head.replace(14, 6, "DRAWNG");
+        head[67] = status;
+        std::ofstream(jobs / name) << head << "\n" << more;
+    };
+    job("job000001.plj", 'W', "waiting\n");
+    job("job000002.plj", 'P', "plotting\n");
+    job("job000003.plj", 'F', "done\tat last\n");
+    ASSERT_EQ(DWF_plot_ListJobs(0), 0);
+    ASSERT_EQ(DWF_plot_ListedJobs().size(), 3u);
+    // The rows as listed (directory order): pick every row, cancel.
+    for (int i = 0; i < 3; ++i) Type("!job " + std::to_string(i));
+    Type("!nd");
+    Type("!fk 13 4");  // view mode
+    Type("!fk 6 2");
+    std::int16_t result = -1;
+    result = DWF_plot_JobQueue();
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fs::exists(jobs / "job000001.plj"));
+    EXPECT_TRUE(fs::exists(jobs / "job000002.plj")) << "a job being plotted is kept";
+    EXPECT_FALSE(fs::exists(jobs / "job000003.plj"));
+
+    job("job000004.plj", 'F', "done\tat last\n");
+    Type("!fk 13 4");
+    Type("!job 0");
+    Type("!job 0");  // view mode: a pick never chooses
+    Type("!fk 6 2");
+    DWF_plot_JobQueue();
+    EXPECT_EQ(DWF_plot_JobQueueMode(), 4);
+    for (const FilesJob& j : DWF_plot_ListedJobs()) EXPECT_FALSE(j.chosen);
+    const std::string& text = DWF_plot_ViewedJobText();
+    char row[kJobTextRowBytes];
+    const int lines = DWF_plot_JobTextLines(text.data(), text.size());
+    ASSERT_EQ(lines, 1) << "the text after the job's first line: [" << text << "]";
+    DWF_plot_JobTextRow(text.data(), text.size(), 0, row);
+    EXPECT_TRUE(std::string(row) == "plotting" || std::string(row) == "done      at last") << row;
 }
 
 }  // namespace
