@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -132,6 +133,11 @@ TEST_F(PlotMenu, TheCurrentDrawingIsPlottedFromTheMenu) {
     std::string head(4, '\0');
     in.read(head.data(), 4);
     EXPECT_EQ(head, std::string("II*\0", 4));
+    // The program people open such a file with reads it, where it is installed.
+    if (::access("/usr/bin/tiffinfo", X_OK) == 0) {
+        const std::string command = "/usr/bin/tiffinfo '" + (tmp_.path() / "kvplot0.tif").string() + "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "tiffinfo does not read the plot";
+    }
     EXPECT_EQ(le::u16(DWF_head_StateBlock() + kFrameHeaderOffset), 0u) << "handed to the plot, not stored";
 }
 
