@@ -162,27 +162,60 @@ std::int16_t DWF_cat_CopyDrawing(const std::uint8_t source[kDrawingEntryBytes], 
     }
     std::vector<CopiedFile> copies;
     std::int16_t s = writeCopies(source, target, replacing, copies);
-    std::vector<std::string> placed;
     std::string to, toNative;
     DWF_path_FormatDrawingPath(target, to);
     PF_path_ToNative(to, toNative);
+    // Each old file the copy replaces is kept under a second name (a link,
+    // named as the drawing files' temporaries are) until every file is in
+    // place: a failure between two files puts the old ones back, so the old
+    // target never stands half replaced.
+    const std::size_t slash = toNative.rfind('/');
+    const std::string keptStem = toNative.substr(0, slash + 1) + PF_TEMP_PREFIX + "kept-" + toNative.substr(slash + 1);
+    struct Placed {
+        std::string path, kept;  // kept "" when no old file was there
+    };
+    std::vector<Placed> placed;
     for (CopiedFile& c : copies) {
         if (s != 0) break;
-        if (c.replacement->Commit() != PF_FILE_OK) s = kNotWritten;
-        else placed.push_back(toNative + c.suffix);
+        Placed p{toNative + c.suffix, ""};
+        if (replacing && ::access(p.path.c_str(), F_OK) == 0) {
+            p.kept = keptStem + c.suffix;
+            ::unlink(p.kept.c_str());
+            if (::link(p.path.c_str(), p.kept.c_str()) != 0) {
+                s = kNotWritten;
+                break;
+            }
+        }
+        if (c.replacement->Commit() != PF_FILE_OK) {
+            if (!p.kept.empty()) ::unlink(p.kept.c_str());
+            s = kNotWritten;
+            break;
+        }
+        placed.push_back(p);
     }
-    if (s == 0 && replacing) {
-        // The old target's parts the copy does not have go; its record
-        // takes the copy's marks.
-        for (const std::string& f : DWF_file_DrawingFiles(target, false))
-            if (std::find(placed.begin(), placed.end(), f) == placed.end()) ::unlink(f.c_str());
-        s = DWF_dir_UpdateRecord(target, 1, count);
-    }
-    if (s != 0 && !replacing) {
-        for (const std::string& f : placed) ::unlink(f.c_str());
-        std::uint8_t added[kDrawingEntryBytes];
-        std::memcpy(added, target, sizeof added);
-        DWF_dir_UpdateRecord(added, 2, count);
+    // An old target's record takes the copy's marks.
+    if (s == 0 && replacing) s = DWF_dir_UpdateRecord(target, 1, count);
+    if (s != 0) {
+        // Back as it was: the kept old files over the new ones, the files the
+        // copy added removed.
+        for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
+            if (!p->kept.empty()) ::rename(p->kept.c_str(), p->path.c_str());
+            else ::unlink(p->path.c_str());
+        }
+        if (!replacing) {
+            std::uint8_t added[kDrawingEntryBytes];
+            std::memcpy(added, target, sizeof added);
+            DWF_dir_UpdateRecord(added, 2, count);
+        }
+    } else {
+        for (const Placed& p : placed)
+            if (!p.kept.empty()) ::unlink(p.kept.c_str());
+        // The old target's parts the copy does not have go.
+        std::vector<std::string> paths;
+        for (const Placed& p : placed) paths.push_back(p.path);
+        if (replacing)
+            for (const std::string& f : DWF_file_DrawingFiles(target, false))
+                if (std::find(paths.begin(), paths.end(), f) == paths.end()) ::unlink(f.c_str());
     }
     return s;
 }

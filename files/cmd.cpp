@@ -18,6 +18,7 @@
 #include "files/fmt.h"
 #include "files/id.h"
 #include "files/path.h"
+#include "files/plot.h"
 #include "files/services.h"
 #include "files/text.h"
 #include "platform/path.h"
@@ -337,6 +338,9 @@ std::int16_t storeEntry() {
     return status;
 }
 
+void endRequest();
+void startSection();
+
 // The function keys shared by the states.
 void DWF_cmd_ListSelectMenu(const Event& e) {
     if (e.group == kDialogCancel) {
@@ -368,11 +372,19 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
         break;
     case 4: M.state = 4; break;
     case 5: M.state = 106; break;
-    // The plot menu is not built: the pick says so instead of doing nothing unseen.
-    case 6:
-        M.state = 2;
-        M.pending = kMsgNotBuilt;
+    case 6: {
+        // The plot menu runs in its own section; the command's prompts show
+        // afresh after it.
+        std::uint8_t entry[kDrawingEntryBytes];
+        current(entry);
+        std::int16_t done = 0;
+        const std::int16_t r = DWF_cmd_PlotMenu(1, entry, done);
+        startSection();
+        DWF_cmd_ClearDisplayRecord();
+        if (r == 512) endRequest();
+        else M.state = 2;
         break;
+    }
     case 7: M.state = 111; break;
     case 8:
         if (g_modeWord == 1) {

@@ -86,8 +86,8 @@ void DWF_plot_StoreFrame(const PlotFrame& f) {
 
 void DWF_plot_ClearFrame() {
     PlotFrame f;
-    DWF_plot_ResetFrame(f);
-    DWF_plot_SetWord(f, pframe::kPresent, 0);
+    std::memset(f.bytes + pframe::kName, ' ', pframe::kNameBytes);
+    DWF_plot_SetWord(f, pframe::kPlotter, kNoPlotter);
     DWF_plot_StoreFrame(f);
 }
 

@@ -1,13 +1,19 @@
 // files/plot.h — the plot frame of a drawing: the rectangle a plot shows,
 // kept in the header at offsets 170 to 229 (`PlotFrame`), and the ways of
 // making it from sizes, a window, the view, the extents or two frame lines.
-// The frame's menu and dialogue are not built yet; these are the frame's
-// record and its geometry.
+// The frame command with its method menu and value readers is plotcmd.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "common/types.h"
+#include "files/cmd.h"
+#include "files/services.h"
+#include "store/drawing.h"
+#include "toolkit/list.h"
 
 inline constexpr int kFrameHeaderOffset = 170;
 inline constexpr int kFrameBytes = 60;
@@ -49,7 +55,8 @@ void DWF_plot_SetPlotterName(PlotFrame& f, const char* name);
 
 // The current drawing's frame out of its header, and back: the header keeps
 // its own bytes at 172-173 and 190-193 (the older layout's counts), which no
-// frame method writes. A clear writes a reset frame with present 0.
+// frame method writes. A clear writes a frame of none: every value 0, the
+// name 20 blanks, plotter 99, present 0.
 void DWF_plot_LoadFrame(PlotFrame& f);
 void DWF_plot_StoreFrame(const PlotFrame& f);
 void DWF_plot_ClearFrame();
@@ -113,3 +120,139 @@ std::int16_t DWF_plot_ProgramPresent();
 // program, the report path) and no shell between: 0; 53 it could not be
 // started (the report file is kept).
 std::int16_t DWF_plot_StartProgram(const char* reportPath);
+
+// --- The plot frame command (plotcmd.cpp) -------------------------------------
+// Messages of section 19 the frame shows (field messages) and its menus (line
+// messages; a menu's number is its key group).
+namespace pmsg {
+inline constexpr std::int16_t kNotHere = 7, kCorner = 11, kHeight = 13, kWidth = 15, kFewLines = 20,
+                              kNotCandidate = 21, kNoPair = 22, kNotListed = 23, kNoPlotter = 26,
+                              kAskStore = 34, kHeightDropsPlotter = 36, kWidthDropsPlotter = 37,
+                              kEmptyWindow = 40, kRotation = 41, kPlotScale = 42, kFrameScale = 43,
+                              kAskStoreEnd = 44, kAskClear = 45, kNoExtents = 56, kNotRightAngle = 57,
+                              kTooManyLines = 58, kNotAdded = 48, kPlotting = 49, kMemberFirst = 50,
+                              kNoDevices = 52, kNotFinished = 53, kJobsNotListed = 29;
+inline constexpr std::int16_t kMenuPlot = 1, kMenuMethods = 2, kMenuForm = 3, kMenuClear = 4, kMenuMap = 6,
+                              kMenuCancel = 8, kMenuStore = 9, kMenuCollect = 12;
+}  // namespace pmsg
+
+// The frame command's state: the working frame, the pending message (shown
+// with the next prompt, cleared after the next input), the view whose angle
+// the methods read, the dialogue's form selection byte and the hand-over to
+// the list plot (the options-block flag, the frame and the current entry).
+struct PlotFrameState {
+    PlotFrame frame;
+    std::int16_t pending = 0;
+    std::int32_t view = -1;
+    std::int16_t formSelection = 0;
+    std::int16_t optionsFlag = 0;
+    PlotFrame optionBlock;
+    std::uint8_t optionEntry[kDrawingEntryBytes] = {};
+    bool ended = false;  // a command selection or the end of input was met
+};
+extern PlotFrameState PLOTFRAME;
+void DWF_plot_ResetFrameState();
+
+// The whole command: the frame out of the header; with none the method menu
+// (key group 2, keys 1-6); then the dialogue. 512 when a command selection
+// (or the cancel key in the menu) ended it, else the dialogue's result; done
+// 1 only when the frame was stored and the dialogue finished.
+std::int16_t DWF_plot_FrameCommand(std::int16_t& done);
+// The methods: 0 a frame was made, else the menu is shown again.
+std::int16_t DWF_plot_FrameByPlotter();
+std::int16_t DWF_plot_FrameBySizes();
+std::int16_t DWF_plot_FrameByLines();
+std::int16_t DWF_plot_FrameByWindow();
+std::int16_t DWF_plot_FrameFromViewCommand();
+std::int16_t DWF_plot_FrameFromExtents();
+// The two value readers; from form 1 when the dialogue asks. 0 taken (or
+// kept), 1 cancelled.
+std::int16_t DWF_plot_ReadPoint(int fromForm, CommandEvent& ev, float& x, float& y, float minimum, float maximum);
+std::int16_t DWF_plot_ReadValue(int fromForm, int step, CommandEvent& ev, float& value, float minimum, float maximum);
+// The angle of the view remembered by the menu (attribute 23), 0 without one.
+float DWF_plot_ViewAngle();
+// The frame lines of the models the extents walk: lines of style 7 shown on
+// screen, at most capacity; -1 when there are more.
+int DWF_plot_CollectFrameLines(FrameLine* lines, ElementHandle* handles, int capacity);
+
+// --- The frame dialogue and the plotter choice (plotdlg.cpp) --------------------
+// The name text of no plotter: a frame whose name begins otherwise has one.
+inline constexpr char kNoPlotterText[13] = "            ";
+bool DWF_plot_PlotterChosen(const PlotFrame& f);
+// The dialogue over the working frame: form actions (key group 3: 1 rotation,
+// 2 corner, 3 frame scale, 4 plot scale factor, 5 plotter, 6 height, 7
+// width), clear (group 4 key 1), store (group 9: 1 store, 2 store and end, 3
+// hand to the list plot, 4 end), each confirmed by no data. 512 after a
+// command selection, else 0; done 1 only when stored and finished.
+std::int16_t DWF_plot_FrameDialogue(std::int16_t& done);
+// Remembers the current view (the screen menu's current button).
+void DWF_plot_SaveViewState();
+// The plotter choice on the plotter map: 0 done, 1 cancelled or no plotter
+// (message 26). The map is not built: it cannot be made, so the choice ends
+// with 26.
+std::int16_t DWF_plot_ChoosePlotter();
+std::int16_t DWF_plot_OpenPlotterMap();
+// Catalogue entry index into the frame: rotation -viewAngle, height and
+// width the paper's in drawing units, its name (19 characters at most after
+// 20 blanks) and number. 0; 1 no such entry.
+std::int16_t DWF_plot_TakePlotter(PlotFrame& f, std::int32_t index, float viewAngle);
+// Forgets the cached plotter count (tests).
+void DWF_plot_ResetPlotterCount();
+
+// --- The plot menu, the device list and the list plot (plotmenu.cpp) -----------
+// The plot list: the drawings collected (the first with the frame the frame
+// dialogue handed over), the main rows, the device and copies they are
+// plotted with, the pending message of the collecting loop, the plots made.
+struct PlotListState {
+    std::vector<FilesPlotDrawing> drawings;
+    std::int32_t mainRows = 0;
+    std::string device;
+    std::int32_t copies = 1;
+    std::string jobText;
+    std::int16_t pending = 0;
+    std::int32_t plotted = 0;
+};
+extern PlotListState PLOTLIST;
+void DWF_plot_ResetMenuState();
+
+// The plot menu (key group 1: 1 the plot frame, 2 a list plot, 3 the job
+// queue; 8/1 ends): 512 after a command selection, else 0; done 1 when the
+// frame was stored and finished. Allowed 0 refuses the frame (message 7).
+std::int16_t DWF_cmd_PlotMenu(std::int16_t allowed, std::uint8_t entry[kDrawingEntryBytes], std::int16_t& done);
+// Line 3: where the drawing is stored (drive, directory, directory file and
+// the identifier's fields); the device picked for the list plot.
+void DWF_cmd_ShowDrawingLocation(const std::uint8_t entry[kDrawingEntryBytes]);
+void DWF_cmd_ShowPlotDevice();
+// The device list: 0 with the picked definition file's path in name; 1 none
+// listed (message 52) or none picked. The pick is kept for later lists.
+std::int16_t DWF_plot_ChooseDevice(std::string& name);
+std::string DWF_plot_PickedDevice();
+std::int32_t DWF_plot_DeviceRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t listId);
+std::int32_t DWF_plot_DeviceRowPicked(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+// The list plot: a device, the options (no data takes them), the collecting
+// loop, the plot. 512 after a command selection, else 0.
+std::int16_t DWF_plot_ListPlot(const std::uint8_t entry[kDrawingEntryBytes]);
+// Drawings picked in the catalogue list of the entry's directory (function
+// keys 12: 1 plot, 3 clear and end; 15: pages; a typed page; no data plots).
+std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]);
+// Adds a drawing (a further member of the sheet before it when member): 0;
+// -1 a member with no sheet before it (message 50).
+std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], bool member);
+// Plots the list on its device and empties it: 0; 1 nothing listed or the
+// plot failed (message 53).
+std::int16_t DWF_plot_Finish();
+
+// The job queue (plot menu key 3): the jobs of the job directory in a list
+// (key group 13: 1, 2 pages, 3 choose jobs to cancel, 4 view a job; 14: 1 a
+// device's jobs, 2 all, 3 the user's own; 6: 1 list again, 2 end); in choose
+// mode picks mark jobs and no data cancels them (a job being plotted stays);
+// in view mode a pick shows the job's text. 512 after a command selection,
+// 1 when the jobs cannot be listed (message 29), else 0.
+std::int16_t DWF_plot_JobQueue();
+std::int16_t DWF_plot_ListJobs(std::int32_t page);
+std::int32_t DWF_plot_JobRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t listId);
+std::int32_t DWF_plot_JobRowPicked(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+const std::vector<FilesJob>& DWF_plot_ListedJobs();
+std::int16_t DWF_plot_JobQueueMode();
+const std::string& DWF_plot_ViewedJobText();
+void DWF_plot_ResetJobQueue();

@@ -5,7 +5,8 @@ namespace {
 // Without the program no session runs: nothing is being started,
 // there is no state file to write, the list mode lists nothing and no plot
 // output takes the scale, no name list is there and no code conversion reads
-// the blank option; no program is started.
+// the blank option; no program is started and no plotter is catalogued,
+// no device defined, nothing plotted and no plot job listed.
 std::int16_t notStarting() { return 0; }
 void noStateSaved() {}
 void nothingListed(std::int16_t& result) { result = 0; }
@@ -14,11 +15,32 @@ std::int16_t noNameList(const char*, std::int32_t&) { return 3; }
 void noCodeConversion(std::int16_t) {}
 std::int32_t noProgramStarted(const char*) { return -1; }
 void noInteractiveInput() {}
+std::int32_t noPlotters(std::int32_t, std::int32_t& count) {
+    count = 0;
+    return 0;
+}
+std::int32_t noPlotter(std::int32_t, FilesPlotter&) { return -1; }
+std::int32_t noDevices(std::vector<FilesDevice>& devices) {
+    devices.clear();
+    return -1;
+}
+std::int32_t noJobs(const std::string&, std::int32_t, std::vector<FilesJob>& jobs) {
+    jobs.clear();
+    return -1;
+}
+std::int32_t noJobCancelled(const std::string&) { return -1; }
+std::int32_t noJobText(const std::string&, std::string& text) {
+    text.clear();
+    return -1;
+}
+std::int32_t noPlot(const std::string&, std::int32_t, const std::string&, const std::vector<FilesPlotDrawing>&) {
+    return -1;
+}
 
 }  // namespace
 
 FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
-                             noProgramStarted, noInteractiveInput};
+                             noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText};
     return s;
 }

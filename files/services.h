@@ -7,6 +7,40 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+// A plotter of the plotting subsystem's catalogue as the plot frame takes it:
+// its place on the plotter map, its paper (in its unit, unitFactor of which
+// make an inch), its name and number, whether it asks for a format drawing
+// and whether it is a sheet (kind 1) rather than a plotter.
+struct FilesPlotter {
+    double x = 0, y = 0, width = 0, height = 0, unitFactor = 1;
+    std::uint8_t format = 0, kind = 0;
+    char name[33] = {};
+    std::int32_t number = 0;
+};
+
+// A device-definition file that can be chosen: its path and its description.
+struct FilesDevice {
+    std::string path, description;
+};
+// One drawing of a list plot: its drawing entry, whether it is a further
+// member of the sheet before it, and the plot frame it is plotted with (none:
+// its own header's).
+struct FilesPlotDrawing {
+    std::uint8_t entry[50] = {};
+    bool member = false;
+    bool withFrame = false;
+    std::uint8_t frame[60] = {};
+};
+
+// A plot job waiting in the plotting subsystem's job directory: its job
+// file and the file's first 78 characters (owner, job name, status letter).
+struct FilesJob {
+    std::string path, head;
+    bool chosen = false;
+};
 
 struct FilesServices {
     // Non-zero while the session is being started (the start-up drawing choice).
@@ -30,5 +64,23 @@ struct FilesServices {
     // Turns the session's interactive input on once a drawing is open: the
     // menu bar's entries, pointer highlighting, the screen-menu pad.
     void (*enableInteractive)();
+    // The plotter catalogue: its entry count (read again when reload is not
+    // 0), 0 with the count; an entry by index from 0, 0 when it is there.
+    std::int32_t (*plotterCount)(std::int32_t reload, std::int32_t& count);
+    std::int32_t (*plotterEntry)(std::int32_t index, FilesPlotter& plotter);
+    // The device-definition files the plotting subsystem offers: 0, -1 none.
+    std::int32_t (*listDevices)(std::vector<FilesDevice>& devices);
+    // Plots the drawings on the device of the definition file, copies times,
+    // the job text in the job's lines, with the session's state kept around
+    // the plot: 0 plotted, 1 a drawing failed, -1 no device.
+    std::int32_t (*plotDrawings)(const std::string& device, std::int32_t copies, const std::string& jobText,
+                                 const std::vector<FilesPlotDrawing>& drawings);
+    // The plot jobs: code 0 all, 1 the user's own, 2 those of the named
+    // device; the count (0 with an empty directory), -1 none can be listed.
+    std::int32_t (*listJobs)(const std::string& device, std::int32_t code, std::vector<FilesJob>& jobs);
+    // Cancels a job: its file removed unless its status letter is 'P'. 0.
+    std::int32_t (*cancelJob)(const std::string& path);
+    // The text of a job file.
+    std::int32_t (*jobText)(const std::string& path, std::string& text);
 };
 FilesServices& DWF_services();

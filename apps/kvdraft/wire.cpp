@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstddef>
+#include <unistd.h>
 #include <span>
 
 #include "commands/annotate/dim.h"
@@ -600,7 +601,11 @@ void wireSession() {
 #include "hostx/code.h"
 #include "hostx/names.h"
 #include "ofi/ofi.h"
+#include "plot/cat.h"
 #include "plot/drivers/drivers.h"
+#include "plot/list.h"
+#include "plot/msg.h"
+#include "plot/ovl.h"
 #include "plot/services.h"
 #include "plot/vec.h"
 #include "session/loop/sess.h"
@@ -622,6 +627,82 @@ std::int16_t FilesLookupName(const char name[20], std::int32_t& number) {
 // conversion is off.
 void FilesSetBlankOption(std::int16_t value) { HxTwoByteConversion = value == 0; }
 
+// The plot frame takes its plotters from the plotting subsystem's catalogue.
+std::int32_t FilesPlotterCount(std::int32_t reload, std::int32_t& count) {
+    int n = 0;
+    const int r = PLT_cat_Count(reload, n);
+    count = n;
+    return r;
+}
+std::int32_t FilesPlotterEntry(std::int32_t index, FilesPlotter& p) {
+    PlotterEntry e;
+    if (PLT_cat_GetEntry(index, e) != 0) return -1;
+    p.x = e.value1;
+    p.y = e.value2;
+    p.width = e.width;
+    p.height = e.height;
+    p.unitFactor = e.unitFactor;
+    p.format = e.formatFlag;
+    p.kind = e.kind;
+    std::snprintf(p.name, sizeof p.name, "%s", e.name.c_str());
+    p.number = e.number;
+    return 0;
+}
+
+// The list plot's devices are the plotting subsystem's definition files, and
+// its drawings are plotted with the session's state kept around the plot.
+std::int32_t FilesListDevices(std::vector<FilesDevice>& devices) {
+    devices.clear();
+    std::vector<DefinitionPair> pairs;
+    if (PLT_dev_ListDefinitions(pairs) != 0) return -1;
+    for (const DefinitionPair& d : pairs) devices.push_back({d.path, d.description});
+    return devices.empty() ? -1 : 0;
+}
+std::int32_t FilesPlotDrawings(const std::string& device, std::int32_t copies, const std::string& jobText,
+                               const std::vector<FilesPlotDrawing>& drawings) {
+    PlotRequest request;
+    request.deviceName = device.substr(0, 255);
+    request.jobText = jobText.substr(0, 255);
+    request.copies = copies;
+    std::vector<PlotListNode> list;
+    for (const FilesPlotDrawing& d : drawings) {
+        PlotListNode n;
+        n.entry.role = d.member ? 1 : 0;
+        n.entry.drive = static_cast<char>(d.entry[kEntryDriveOffset]);
+        std::snprintf(n.entry.directory, sizeof n.entry.directory, "%.4s",
+                      reinterpret_cast<const char*>(d.entry + kEntryDirectoryOffset));
+        std::snprintf(n.entry.field, sizeof n.entry.field, "%.6s",
+                      reinterpret_cast<const char*>(d.entry + kEntryDirFileOffset));
+        std::memcpy(n.entry.id, d.entry + kEntryIdentifierOffset, kEntryIdentifierChars);
+        n.entry.id[kEntryIdentifierChars] = '\0';
+        if (d.withFrame) n.settings = PLT_set_Unpack(d.frame);
+        list.push_back(n);
+    }
+    return PLT_job_PlotCurrent(request, list, nullptr);
+}
+
+// The job queue lists, cancels and reads the plotting subsystem's job files:
+// code 1 the user's own (filter 1), 2 the named device's jobs (filter 2).
+std::int32_t FilesListJobs(const std::string& device, std::int32_t code, std::vector<FilesJob>& jobs) {
+    jobs.clear();
+    std::vector<JobListEntry> entries;
+    int count = 0;
+    const int filter = code == 1 ? 1 : code == 2 ? 2 : 0;
+    const int r = PLT_job_List(device.c_str(), filter, entries, count);
+    if (r < 0) {
+        // An empty or missing job directory: no jobs, not a failure.
+        return ::access(PLT_job_Directory().c_str(), F_OK) == 0 ? 0 : -1;
+    }
+    for (const JobListEntry& e : entries) jobs.push_back({e.path, e.head, false});
+    PLT_job_FreeList(entries, count);
+    return static_cast<std::int32_t>(jobs.size());
+}
+std::int32_t FilesCancelJob(const std::string& path) { return PLT_job_ReadStatus(1, path); }
+std::int32_t FilesJobText(const std::string& path, std::string& text) {
+    int lines = 0;
+    return PLT_job_ReadTextFile(path, text, lines);
+}
+
 void wireUpper() {
     CON_services().mirrorElement = ANN_edit_MirrorElement;
     CON_services().mirrorDimension = ANN_edit_MirrorDimension;
@@ -642,6 +723,13 @@ void wireUpper() {
     files.setBlankOption = FilesSetBlankOption;
     files.startProgram = SES_menu_StartProgram;
     files.enableInteractive = SES_cmd_EnableInteractive;
+    files.plotterCount = FilesPlotterCount;
+    files.plotterEntry = FilesPlotterEntry;
+    files.listDevices = FilesListDevices;
+    files.plotDrawings = FilesPlotDrawings;
+    files.listJobs = FilesListJobs;
+    files.cancelJob = FilesCancelJob;
+    files.jobText = FilesJobText;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 

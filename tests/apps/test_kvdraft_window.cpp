@@ -533,9 +533,10 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     click(45, kRow, "1");  // Open: the identifier typed next is opened
     type("USER,A");
     ASSERT_TRUE(shows("line 1: Drawing opened.")) << Slurp(run / "out.txt");
-    // Plot says that its menu is not built yet.
+    // Plot shows the plot menu with where the drawing is stored.
     click(280, kRow, "1");
-    ASSERT_TRUE(shows("line 1: This choice is not available yet.")) << Slurp(run / "out.txt");
+    ASSERT_TRUE(shows("line 3: Drawing D:DEMO,PARTS  USER")) << Slurp(run / "out.txt");
+    ASSERT_TRUE(shows("prompt 1: /Plot frame/Plot list/Job queue/")) << Slurp(run / "out.txt");
 
     // The opened drawing in the window: the line, the circle, the option row
     // and the message lines.

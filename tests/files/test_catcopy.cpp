@@ -3,11 +3,15 @@
 // old target as they were.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "files/cat.h"
+#include "files/path.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "tests/files/fixture.h"
 
 namespace {
@@ -104,8 +108,19 @@ TEST_F(CopyDrawings, AMoveOntoItselfThroughASecondLetterIsRefused) {
 // through: each failure leaves the files of the source and of the old target
 // byte for byte, the records as they were, and no temporary file.
 TEST_F(CopyDrawings, AFailureAtAnyStepLeavesSourceAndOldTargetAsTheyWere) {
-    struct Case { const char* name; bool existing; bool move; };
-    const Case cases[] = {{"copy to absent", false, false}, {"copy over existing", true, false}, {"move over existing", true, true}};
+    struct Case { const char* name; bool existing; bool move; bool parts; };
+    const Case cases[] = {{"copy to absent", false, false, false},
+                          {"copy over existing", true, false, false},
+                          {"move over existing", true, true, false},
+                          {"parts over parts", true, false, true},
+                          {"parts moved over parts", true, true, true}};
+    // Image files beside a drawing's file: its parts, copied with it.
+    const auto addPart = [](const std::uint8_t* e, const char* suffix, const char* bytes) {
+        std::string path, native;
+        DWF_path_FormatDrawingPath(e, path);
+        ASSERT_EQ(PF_path_ToNative(path, native), 0);
+        std::ofstream(native + suffix, std::ios::binary) << bytes;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(drive_);
@@ -114,6 +129,12 @@ TEST_F(CopyDrawings, AFailureAtAnyStepLeavesSourceAndOldTargetAsTheyWere) {
         store(src, "demo", "parts", "BRACKET");
         store(keep, "demo", "spare", "KEEP");
         if (c.existing) store(old, "demo", "spare", "BRACKET");
+        if (c.parts) {
+            addPart(src, "r01", "the source's first image");
+            addPart(src, "r02", "the source's second image");
+            addPart(old, "r01", "the old target's first image");
+            addPart(old, "r03", "the old target's third image");
+        }
         int failures = 0;
         for (g_failAt = 1; g_failAt < 200; ++g_failAt) {
             const auto files = drawingFiles();
@@ -136,7 +157,61 @@ TEST_F(CopyDrawings, AFailureAtAnyStepLeavesSourceAndOldTargetAsTheyWere) {
         EXPECT_GT(failures, 0) << "the hook reached the copy";
         EXPECT_LT(g_failAt, 200);
         EXPECT_EQ(ids("demo", "spare"), (std::set<std::string>{"BRACKET", "KEEP"}));
+        if (c.parts) {
+            // The copy's parts replaced the old target's, whose third is gone.
+            std::string path, native;
+            DWF_path_FormatDrawingPath(old, path);
+            ASSERT_EQ(PF_path_ToNative(path, native), 0);
+            std::ifstream first(native + "r01", std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text, "the source's first image");
+            EXPECT_TRUE(fs::exists(native + "r02"));
+            EXPECT_FALSE(fs::exists(native + "r03"));
+            EXPECT_FALSE(anyTemporary());
+        }
     }
+}
+
+// A drawing with parts: every step of the copy fails in turn, each from the
+// same start, also the renames after one file is already in place (the step
+// after a rename cannot fail, so the first success is not the last step):
+// a failure leaves the old target's files as they were.
+TEST_F(CopyDrawings, AFailedRenameBetweenTwoFilesPutsTheOldFilesBack) {
+    const auto addPart = [](const std::uint8_t* e, const char* suffix, const char* bytes) {
+        std::string path, native;
+        DWF_path_FormatDrawingPath(e, path);
+        ASSERT_EQ(PF_path_ToNative(path, native), 0);
+        std::ofstream(native + suffix, std::ios::binary) << bytes;
+    };
+    int laterFailures = 0;
+    bool succeeded = false;
+    for (g_failAt = 1; g_failAt < 40; ++g_failAt) {
+        fs::remove_all(drive_);
+        fs::create_directories(drive_);
+        std::uint8_t src[kDrawingEntryBytes], old[kDrawingEntryBytes];
+        store(src, "demo", "parts", "BRACKET");
+        store(old, "demo", "spare", "BRACKET");
+        addPart(src, "r01", "the source's first image");
+        addPart(src, "r02", "the source's second image");
+        addPart(old, "r01", "the old target's first image");
+        addPart(old, "r02", "the old target's second image");
+        const auto files = drawingFiles();
+        std::uint8_t tgt[kDrawingEntryBytes];
+        entryOf(tgt, "demo", "spare", "BRACKET");
+        PF_file_SetFailHook(failNth);
+        const std::int16_t s = DWF_cat_CopyDrawing(src, tgt);
+        PF_file_SetFailHook(nullptr);
+        SCOPED_TRACE(testing::Message() << "failing step " << g_failAt << " status " << s);
+        if (s == 0) {
+            succeeded = true;
+            continue;
+        }
+        if (succeeded) ++laterFailures;
+        EXPECT_EQ(drawingFiles(), files);
+        EXPECT_FALSE(anyTemporary());
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_GT(laterFailures, 0) << "a rename after the first file in place failed";
 }
 
 TEST_F(CopyDrawings, ASetRenameIsWholeOrNotAtAll) {

@@ -1,0 +1,295 @@
+// The plot frame command on queued input: the method menu, the corner and
+// value readers with their bounds, the window, frame-line and extents
+// methods, and the dialogue's store, clear, end and value changes.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "common/le.h"
+#include "files/head.h"
+#include "files/plot.h"
+#include "files/services.h"
+#include "store/elem.h"
+#include "tests/files/operator_fixture.h"
+#include "tests/support/event_words.h"
+
+namespace {
+
+std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    const std::string t(raw->text, static_cast<std::size_t>(std::max(0, raw->textLength)));
+    std::string trimmed = t.substr(0, t.find('\0'));
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    return TakeEventWord(trimmed, 0, eventWord) ? 0 : -1;
+}
+
+class FrameCommand : public OperatorInputTest {
+protected:
+    void SetUp() override {
+        OperatorInputTest::SetUp();
+        SES_input_AddListener(eventWords);
+        DWF_plot_ResetFrameState();
+        DWF_plot_ResetPlotterCount();
+        saved_ = DWF_services();
+        DWF_plot_ClearFrame();
+    }
+    void TearDown() override {
+        DWF_services() = saved_;
+        OperatorInputTest::TearDown();
+    }
+    // Runs the command on the queued input; what the lines showed.
+    std::string Run(std::int16_t* result = nullptr, std::int16_t* done = nullptr) {
+        std::fflush(echo_);
+        const long from = std::ftell(echo_);
+        std::int16_t d = 0;
+        const std::int16_t r = DWF_plot_FrameCommand(d);
+        if (result) *result = r;
+        if (done) *done = d;
+        std::fflush(echo_);
+        std::fseek(echo_, from, SEEK_SET);
+        std::string out;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, echo_)) out += buf;
+        std::fseek(echo_, 0, SEEK_END);
+        return out;
+    }
+    static float Header(int offset) { return le::f32(DWF_head_StateBlock() + kFrameHeaderOffset + offset); }
+    static std::int16_t HeaderWord(int offset) { return le::s16(DWF_head_StateBlock() + kFrameHeaderOffset + offset); }
+    // A line of style 7 (a frame line) or another style, from its normal,
+    // distance and two end parameters.
+    static ElementHandle Line(float nx, float ny, float c, float t1, float t2, std::int16_t style = 7) {
+        const float v[5] = {nx, ny, c, t1, t2};
+        std::uint32_t data[5];
+        std::memcpy(data, v, sizeof data);
+        std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 9;
+        MS_elem_StoreElement(spec, 5, data, serial, h, st);
+        EXPECT_EQ(st, 0);
+        MS_elem_AttrWords(2, h, 1, 3, &style);
+        return h;
+    }
+    static ElementHandle Point(float x, float y) {
+        const std::uint32_t xy[2] = {std::bit_cast<std::uint32_t>(x), std::bit_cast<std::uint32_t>(y)};
+        std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 9;
+        MS_elem_StoreElement(spec, 2, xy, serial, h, st);
+        EXPECT_EQ(st, 0);
+        return h;
+    }
+    FilesServices saved_;
+};
+
+// Corner and sizes: the corner's bounds are inclusive, text that is not two
+// numbers inside them is message 11, a height of 0 is message 13; the frame
+// is stored and the command finished on the dialogue's default question.
+TEST_F(FrameCommand, CornerAndSizesWithTheirBoundsThenStoreAndEnd) {
+    Type("!fk 2 2");
+    Type("10001,0");   // out of bounds
+    Type("abc");       // no numbers
+    Type("10000,-10000");
+    Type("0");         // height too small
+    Type("!nd");       // the reset height 0 is outside too
+    Type("50");
+    Type("80.5");
+    Type("!nd");       // store and end
+    std::int16_t result = -1, done = -1;
+    const std::string out = Run(&result, &done);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(done, 1);
+    const auto count = [&](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("line 1: Type two numbers from -10000 to 10000"), 2) << out;
+    EXPECT_EQ(count("line 1: The height is a number from 0.0001 to 10000"), 1) << "shown once, kept on the second " << out;
+    EXPECT_EQ(HeaderWord(pframe::kPresent), 1);
+    EXPECT_EQ(Header(pframe::kCornerX), 10000.0f);
+    EXPECT_EQ(Header(pframe::kCornerY), -10000.0f);
+    EXPECT_EQ(Header(pframe::kHeight), 50.0f);
+    EXPECT_EQ(Header(pframe::kWidth), 80.5f);
+    EXPECT_EQ(Header(pframe::kRotation), 0.0f);
+    EXPECT_EQ(HeaderWord(pframe::kPlotter), kNoPlotter);
+}
+
+// The end key in the menu and a command selection end the command with 512
+// and leave the header's frame as it was; a header frame already present
+// skips the menu, and ending the dialogue without a store keeps it too.
+TEST_F(FrameCommand, EndingWithoutAStoreKeepsTheHeader) {
+    std::uint8_t before[kFrameBytes];
+    std::memcpy(before, DWF_head_StateBlock() + kFrameHeaderOffset, kFrameBytes);
+    Type("!fk 8 1");
+    std::int16_t result = 0;
+    Run(&result);
+    EXPECT_EQ(result, 512);
+    Type("!cmd");
+    Run(&result);
+    EXPECT_EQ(result, 512);
+    EXPECT_EQ(std::memcmp(before, DWF_head_StateBlock() + kFrameHeaderOffset, kFrameBytes), 0);
+
+    PlotFrame f;
+    ASSERT_EQ(DWF_plot_FrameFromBox(f, 0, 0, 20, 10), 0);
+    DWF_plot_StoreFrame(f);
+    std::memcpy(before, DWF_head_StateBlock() + kFrameHeaderOffset, kFrameBytes);
+    Type("!fk 3 7");   // the width, straight in the dialogue
+    Type("35");
+    Type("!fk 9 4");   // end: nothing stored
+    std::int16_t done = -1;
+    const std::string out = Run(&result, &done);
+    EXPECT_EQ(out.find("choose how it is made"), std::string::npos) << "no menu: " << out;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(std::memcmp(before, DWF_head_StateBlock() + kFrameHeaderOffset, kFrameBytes), 0);
+}
+
+// Values from the dialogue: the rotation's bounds (360 taken, 361 message
+// 41), the same item asked again after a value until a key is given; store
+// (9/1) keeps the dialogue open, clear writes a frame of none.
+TEST_F(FrameCommand, DialogueValuesStoreAndClear) {
+    PlotFrame f;
+    ASSERT_EQ(DWF_plot_FrameFromBox(f, 0, 0, 20, 10), 0);
+    DWF_plot_StoreFrame(f);
+    Type("!fk 3 1");
+    Type("361");
+    Type("360");
+    Type("-90");      // asked again: taken again
+    Type("!fk 3 4");  // the plot scale factor
+    Type("2.5");
+    Type("!fk 9 1");
+    Type("!nd");      // stored, the dialogue goes on
+    Type("!fk 9 4");  // and ends
+    std::int16_t result = -1, done = -1;
+    std::string out = Run(&result, &done);
+    EXPECT_NE(out.find("line 1: The rotation is from -360 to 360 degrees"), std::string::npos) << out;
+    EXPECT_EQ(done, 0) << "stored, not finished";
+    EXPECT_NEAR(Header(pframe::kRotation), -M_PI / 2, 1e-6);
+    EXPECT_EQ(Header(pframe::kPlotScale), 2.5f);
+    EXPECT_EQ(Header(pframe::kWidth), 20.0f);
+
+    Type("!fk 4 1");
+    Type("!nd");
+    Run(&result, &done);
+    std::uint8_t none[kFrameBytes] = {};
+    std::memset(none + pframe::kName, ' ', pframe::kNameBytes);
+    none[pframe::kPlotter] = 99;
+    EXPECT_EQ(std::memcmp(DWF_head_StateBlock() + kFrameHeaderOffset + 24, none + 24, kFrameBytes - 24), 0);
+    EXPECT_EQ(HeaderWord(pframe::kPresent), 0);
+    EXPECT_EQ(Header(pframe::kCornerX), 0.0f);
+    Type("!fk 8 1");
+    out = Run(&result);
+    EXPECT_NE(out.find("choose how it is made"), std::string::npos) << "cleared: the menu again " << out;
+}
+
+// A window of one click asks for the second point; a second point to the
+// upper left keeps the first as the corner. A second click on the first
+// point is message 40 and the menu again.
+TEST_F(FrameCommand, WindowByTwoPoints) {
+    Type("!fk 2 4");
+    Type("!pick 10 10");
+    Type("!pick 10 15");  // no width: 40
+    Type("!fk 2 4");
+    Type("!pick 10 10");
+    Type("!pick -20 30");
+    Type("!nd");
+    std::int16_t done = 0;
+    const std::string out = Run(nullptr, &done);
+    EXPECT_NE(out.find("line 1: The window has no width or no height"), std::string::npos) << out;
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(Header(pframe::kCornerX), 10.0f);
+    EXPECT_EQ(Header(pframe::kCornerY), 10.0f);
+    EXPECT_EQ(Header(pframe::kWidth), 30.0f);
+    EXPECT_EQ(Header(pframe::kHeight), 20.0f);
+}
+
+// The extents of the drawing: the corner is the box's lower right.
+TEST_F(FrameCommand, ExtentsOfTheDrawing) {
+    std::int16_t result = 0;
+    Point(-5, -2);
+    Point(40, 12);
+    Type("!fk 2 6");
+    Type("!nd");
+    Run(&result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Header(pframe::kCornerX), 40.0f);
+    EXPECT_EQ(Header(pframe::kCornerY), -2.0f);
+    EXPECT_EQ(Header(pframe::kWidth), 45.0f);
+    EXPECT_EQ(Header(pframe::kHeight), 14.0f);
+}
+
+// Frame lines: one is too few (20); two are used at once, a line of another
+// style is not one; with three the operator picks the corner point.
+TEST_F(FrameCommand, FrameLines) {
+    Line(0, 1, 0, -100, 0);  // y = 0 from x = -100 to the corner (0, 0)
+    Line(0, 1, 30, -100, 0, 1);  // another style: not a frame line
+    Type("!fk 2 3");
+    Type("!fk 8 1");
+    std::string out = Run();
+    EXPECT_NE(out.find("line 1: The drawing has fewer than two frame lines"), std::string::npos) << out;
+
+    Line(1, 0, 0, 0, -50);  // x = 0 from the corner up to y = 50
+    Type("!fk 2 3");
+    Type("!nd");
+    Run();
+    EXPECT_EQ(Header(pframe::kCornerX), 0.0f);
+    EXPECT_EQ(Header(pframe::kCornerY), 0.0f);
+    EXPECT_NEAR(Header(pframe::kWidth), 100.0f, 1e-3);
+    EXPECT_NEAR(Header(pframe::kHeight), 50.0f, 1e-3);
+    EXPECT_NEAR(Header(pframe::kRotation), 0.0f, 1e-5);
+
+    // A third line meeting the first at (-100, 0): the corner is picked. The
+    // first line runs right from it and the other up: a frame turned by a
+    // quarter (the lines' lengths swap).
+    DWF_plot_ClearFrame();
+    Line(1, 0, -100, 0, -50);
+    const ElementHandle far = Point(-100, 0);
+    Type("!fk 2 3");
+    Type("!locm " + std::to_string(far.model) + " " + std::to_string(far.number) + " -100 0");
+    Type("!nd");
+    Run();
+    EXPECT_EQ(Header(pframe::kCornerX), -100.0f);
+    EXPECT_NEAR(Header(pframe::kWidth), 50.0f, 1e-3);
+    EXPECT_NEAR(Header(pframe::kHeight), 100.0f, 1e-3);
+    EXPECT_NEAR(Header(pframe::kRotation), -1.570795f, 1e-6);
+}
+
+// The plotter method with an empty catalogue is message 26 and the menu
+// again; a catalogue entry gives the frame its paper in drawing units, its
+// name and number.
+TEST_F(FrameCommand, PlotterFromTheCatalogue) {
+    DWF_services().plotterCount = [](std::int32_t, std::int32_t& count) -> std::int32_t {
+        count = 0;
+        return 0;
+    };
+    Type("!fk 2 1");
+    Type("!fk 8 1");
+    const std::string out = Run();
+    EXPECT_NE(out.find("line 1: No plotter can be chosen"), std::string::npos) << out;
+
+    DWF_services().plotterEntry = [](std::int32_t i, FilesPlotter& p) -> std::int32_t {
+        if (i != 0) return -1;
+        p.width = 420;
+        p.height = 297;
+        p.unitFactor = 25.4;
+        std::strcpy(p.name, "A PLOTTER OF TWENTY-FIVE");
+        p.number = 7;
+        return 0;
+    };
+    PlotFrame f;
+    DWF_plot_ResetFrame(f);
+    EXPECT_EQ(DWF_plot_TakePlotter(f, 1, 0), 1);
+    ASSERT_EQ(DWF_plot_TakePlotter(f, 0, 0.5f), 0);
+    EXPECT_EQ(DWF_plot_Real(f, pframe::kRotation), -0.5f);
+    EXPECT_NEAR(DWF_plot_Real(f, pframe::kWidth), 420 / 25.4, 1e-4);
+    EXPECT_NEAR(DWF_plot_Real(f, pframe::kHeight), 297 / 25.4, 1e-4);
+    EXPECT_EQ(DWF_plot_Word(f, pframe::kPlotter), 7);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(f.bytes + pframe::kName), 20), "A PLOTTER OF TWENTY ");
+    EXPECT_TRUE(DWF_plot_PlotterChosen(f));
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The plot menu of the drawing-file command on queued input: the current
+// drawing plotted with a picked device through its frame, a list plot of
+// drawings picked from the catalogue, the device list's end and refusals.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "common/le.h"
+#include "files/cat.h"
+#include "files/file.h"
+#include "files/plot.h"
+#include "files/services.h"
+#include "store/elem.h"
+#include "tests/files/operator_fixture.h"
+#include "tests/support/event_words.h"
+
+namespace {
+
+// "!row N" picks row N of the device list, as a click on it does.
+std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    std::string t(raw->text, static_cast<std::size_t>(std::max(0, raw->textLength)));
+    t = t.substr(0, t.find('\0'));
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (t == "!pickrow") {  // the first row of the catalogue list clicked
+        DWF_cat_RowPicked(0, eventWord, 0);
+        return 0;
+    }
+    if (t.rfind("!job ", 0) == 0) {  // row N of the job list clicked
+        DWF_plot_JobRowPicked(std::atoi(t.c_str() + 5), eventWord, 0);
+        return 0;
+    }
+    if (t.rfind("!row ", 0) == 0) {
+        DWF_plot_DeviceRowPicked(std::atoi(t.c_str() + 5), eventWord, 0);
+        return 0;
+    }
+    return TakeEventWord(t, 0, eventWord) ? 0 : -1;
+}
+
+class PlotMenu : public ListedInputTest {
+protected:
+    void SetUp() override {
+        ListedInputTest::SetUp();
+        SES_input_AddListener(eventWords);
+        DWF_plot_ResetFrameState();
+        DWF_plot_ResetMenuState();
+        saved_ = DWF_services();
+        env_.set("KVDRAFT_PLOT_JOBS", (tmp_.path() / "jobs").c_str());
+        env_.set("KVDRAFT_PLOT_LOG", (tmp_.path() / "log").c_str());
+        char here[4096];
+        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+        cwd_ = here;
+        ASSERT_EQ(::chdir(tmp_.path().c_str()), 0);
+        DWF_cmd_SetState(1);
+    }
+    void TearDown() override {
+        (void)!::chdir(cwd_.c_str());
+        DWF_plot_ResetMenuState();
+        DWF_services() = saved_;
+        ListedInputTest::TearDown();
+    }
+    // A stored drawing holding a line, made current.
+    void StoreDrawing(const char* id, std::uint8_t e[kDrawingEntryBytes]) {
+        entryOf(e, "demo", "parts", id);
+        ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+        const float v[5] = {0, 1, 0, -100, 0};
+        std::uint32_t data[5];
+        std::memcpy(data, v, sizeof data);
+        std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 9;
+        MS_elem_StoreElement(spec, 5, data, serial, h, st);
+        ASSERT_EQ(st, 0);
+        char owner[9] = "        ";
+        ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+        DWF_cur_SetEntry(e);
+    }
+    // The row of the shipped device file of that name in the device list.
+    static int DeviceRow(const char* name) {
+        std::vector<FilesDevice> devices;
+        if (DWF_services().listDevices(devices) != 0) return -1;
+        for (std::size_t i = 0; i < devices.size(); ++i)
+            if (fs::path(devices[i].path).filename() == name) return static_cast<int>(i);
+        return -1;
+    }
+    std::string Run(std::int16_t* status = nullptr) {
+        std::fflush(echo_);
+        const long from = std::ftell(echo_);
+        std::int16_t s = 0;
+        DWF_cmd_DrawingFileCommand(s, 2);
+        if (status) *status = s;
+        std::fflush(echo_);
+        std::fseek(echo_, from, SEEK_SET);
+        std::string out;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, echo_)) out += buf;
+        std::fseek(echo_, 0, SEEK_END);
+        return out;
+    }
+    FilesServices saved_;
+    std::string cwd_;
+};
+
+// Plot in the drawing-file command's menu, the frame from the extents, the
+// frame handed to the list plot, the TIFF device picked, options and list
+// taken: the current drawing's plot file is written.
+TEST_F(PlotMenu, TheCurrentDrawingIsPlottedFromTheMenu) {
+    std::uint8_t e[kDrawingEntryBytes];
+    StoreDrawing("PLOTME", e);
+    const int tiff = DeviceRow("tiff.dev");
+    ASSERT_GE(tiff, 0);
+    PickRow(23, 6);         // Plot
+    Type("!fk 1 1");        // the plot frame
+    Type("!fk 2 6");        // from the extents
+    Type("!fk 9 3");        // to the list plot
+    Type("!row " + std::to_string(tiff));
+    Type("!nd");            // the options
+    Type("!nd");            // plot the list
+    Type("!fk 8 1");        // end the plot menu
+    const std::string out = Run();
+    EXPECT_NE(out.find("line 3: Drawing D:DEMO,PARTS"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 1: The plot list is being plotted."), std::string::npos) << out;
+    EXPECT_EQ(out.find("could not be finished"), std::string::npos) << out;
+    EXPECT_EQ(PLOTLIST.plotted, 1);
+    std::ifstream in(tmp_.path() / "kvplot0.tif", std::ios::binary);
+    ASSERT_TRUE(in) << "no plot file";
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, std::string("II*\0", 4));
+    // The program people open such a file with reads it, where it is installed.
+    if (::access("/usr/bin/tiffinfo", X_OK) == 0) {
+        const std::string command = "/usr/bin/tiffinfo '" + (tmp_.path() / "kvplot0.tif").string() + "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "tiffinfo does not read the plot";
+    }
+    EXPECT_EQ(le::u16(DWF_head_StateBlock() + kFrameHeaderOffset), 0u) << "handed to the plot, not stored";
+}
+
+// A list plot of a drawing picked from the catalogue list; a member row
+// before any drawing is refused (50) and an empty list plots nothing.
+TEST_F(PlotMenu, AListOfPickedDrawingsIsPlotted) {
+    std::uint8_t e[kDrawingEntryBytes];
+    StoreDrawing("FIRST", e);
+    std::uint8_t member[kDrawingEntryBytes];
+    std::memcpy(member, e, sizeof member);
+    EXPECT_EQ(DWF_plot_AddDrawing(member, true), -1);
+    EXPECT_EQ(PLOTLIST.pending, pmsg::kMemberFirst);
+    EXPECT_EQ(DWF_plot_Finish(), 1) << "nothing listed";
+
+    const int tiff = DeviceRow("tiff.dev");
+    ASSERT_GE(tiff, 0);
+    std::vector<std::string> plotted;
+    static std::vector<std::string>* seen = nullptr;
+    seen = &plotted;
+    DWF_services().plotDrawings = [](const std::string& device, std::int32_t copies, const std::string&,
+                                     const std::vector<FilesPlotDrawing>& drawings) -> std::int32_t {
+        seen->push_back(fs::path(device).filename().string() + " " + std::to_string(copies));
+        for (const FilesPlotDrawing& d : drawings)
+            seen->push_back(std::string(reinterpret_cast<const char*>(d.entry + kEntryIdentifierOffset), 20) +
+                            (d.withFrame ? " framed" : ""));
+        return 0;
+    };
+    PickRow(23, 6);
+    Type("!fk 1 2");        // a list plot
+    Type("!row " + std::to_string(tiff));
+    Type("!nd");
+    Type("!nd");            // no data with an empty list: nothing plotted
+    Type("!fk 8 1");
+    Run();
+    EXPECT_TRUE(plotted.empty()) << plotted.front();
+
+    CATLIST.lastPicked = -1;
+    PickRow(23, 6);
+    Type("!fk 1 2");
+    Type("!row " + std::to_string(tiff));
+    Type("!nd");
+    // A row of the catalogue list picked: the list reports it as a locator.
+    Type("!pickrow");
+    Type("!fk 12 1");       // plot the list
+    Type("!fk 8 1");
+    Run();
+    ASSERT_EQ(plotted.size(), 2u);
+    EXPECT_EQ(plotted[0], "tiff.dev 1");
+    EXPECT_EQ(plotted[1], "FIRST               ");
+}
+
+// Without a device definition the list plot says so (52) and plots nothing;
+// the plot frame refused where it is not allowed is message 7.
+TEST_F(PlotMenu, NoDeviceAndARefusedFrame) {
+    DWF_services().listDevices = [](std::vector<FilesDevice>& d) -> std::int32_t {
+        d.clear();
+        return -1;
+    };
+    Type("!fk 1 2");
+    Type("!fk 1 1");
+    Type("!fk 8 1");
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "NONE");
+    std::int16_t done = 0;
+    EXPECT_EQ(DWF_cmd_PlotMenu(0, e, done), 0);
+    std::fflush(echo_);
+    std::rewind(echo_);
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, echo_)) out += buf;
+    EXPECT_NE(out.find("line 1: No plot device is defined."), std::string::npos) << out;
+    EXPECT_NE(out.find("line 1: The plot frame cannot be made from here."), std::string::npos) << out;
+}
+
+// The job queue over a job directory of the test's own: an empty one shows
+// one row saying so; picks choose jobs and no data cancels them, except the
+// one being plotted ('P'); view mode clears the choice and a pick shows the
+// job's text, a tab as six blanks.
+TEST_F(PlotMenu, TheJobQueueCancelsChosenJobsAndShowsAJobsText) {
+    const fs::path jobs = tmp_.path() / "jobs";
+    fs::create_directories(jobs);
+    const char* none = nullptr;
+    ListRowAttributes flags;
+    Type("!fk 6 2");
+    ASSERT_EQ(DWF_plot_JobQueue(), 0);
+    EXPECT_TRUE(DWF_plot_ListedJobs().empty());
+    ASSERT_EQ(DWF_plot_JobRowText(0, none, flags, 0), 0);
+    EXPECT_STREQ(none, "No plot jobs are waiting.");
+
+    // A job file's first line: the user at 6, the job name at 14, the status
+    // letter at 67.
+    const auto job = [&](const char* name, char status, const char* more) {
+        std::string head(78, ' ');
+        head.replace(6, 5, "smith");
+        head.replace(14, 6, "DRAWNG");
+        head[67] = status;
+        std::ofstream(jobs / name) << head << "\n" << more;
+    };
+    job("job000001.plj", 'W', "waiting\n");
+    job("job000002.plj", 'P', "plotting\n");
+    job("job000003.plj", 'F', "done\tat last\n");
+    ASSERT_EQ(DWF_plot_ListJobs(0), 0);
+    ASSERT_EQ(DWF_plot_ListedJobs().size(), 3u);
+    // The rows as listed (directory order): pick every row, cancel.
+    for (int i = 0; i < 3; ++i) Type("!job " + std::to_string(i));
+    Type("!nd");
+    Type("!fk 13 4");  // view mode
+    Type("!fk 6 2");
+    std::int16_t result = -1;
+    result = DWF_plot_JobQueue();
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fs::exists(jobs / "job000001.plj"));
+    EXPECT_TRUE(fs::exists(jobs / "job000002.plj")) << "a job being plotted is kept";
+    EXPECT_FALSE(fs::exists(jobs / "job000003.plj"));
+
+    job("job000004.plj", 'F', "done\tat last\n");
+    Type("!fk 13 4");
+    Type("!job 0");
+    Type("!job 0");  // view mode: a pick never chooses
+    Type("!fk 6 2");
+    DWF_plot_JobQueue();
+    EXPECT_EQ(DWF_plot_JobQueueMode(), 4);
+    for (const FilesJob& j : DWF_plot_ListedJobs()) EXPECT_FALSE(j.chosen);
+    const std::string& text = DWF_plot_ViewedJobText();
+    char row[kJobTextRowBytes];
+    const int lines = DWF_plot_JobTextLines(text.data(), text.size());
+    ASSERT_EQ(lines, 1) << "the text after the job's first line: [" << text << "]";
+    DWF_plot_JobTextRow(text.data(), text.size(), 0, row);
+    EXPECT_TRUE(std::string(row) == "plotting" || std::string(row) == "done      at last") << row;
+}
+
+}  // namespace
