@@ -958,7 +958,9 @@ void SES_input_InitDevices() {
 
     std::string port(DEFAULTS.fkb_port, strnlen(DEFAULTS.fkb_port, sizeof DEFAULTS.fkb_port));
     for (char& ch : port) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (port.rfind("no", 0) != 0) {
+    // No setting at all (defaults without the key) names no box either.
+    const bool blank = port.find_first_not_of(' ') == std::string::npos;
+    if (!blank && port.rfind("no", 0) != 0) {
         // The function-key box on its serial line.
         const std::int16_t r = UIT_fkb_OpenPort(port.c_str());
         if (r == 1)

@@ -428,6 +428,7 @@ TEST_F(InputTest, TheFunctionKeyBoxPortIsOpenedAtStartUpAndFailuresReported) {
         {"COM1", "Function-key box port com1 cannot be opened (3)", FKB_PORT_FAILED},  // no device named
         {"fast", "Function-key box: the port setting fast is not understood", FKB_NOT_UNDERSTOOD},
         {"NOFKB", nullptr, FKB_NOT_SET_UP},  // "no...": not opened at all
+        {"", nullptr, FKB_NOT_SET_UP},       // no setting: no box, no message
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
