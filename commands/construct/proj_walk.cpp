@@ -53,8 +53,13 @@ private:
 
 double Dot(const double a[2], const double b[2]) { return a[0] * b[0] + a[1] * b[1]; }
 bool Vanishes(const double t[2]) { return std::hypot(t[0], t[1]) < kWalkShortTangent; }
-// The turn test: a vanishing tangent on either side turns nothing.
-double Turn(const double a[2], const double b[2]) { return Vanishes(a) || Vanishes(b) ? 1.0 : Dot(a, b); }
+// The turn test from the last point's tangent a to b: when a vanishes the
+// next point is kept at once (it gives the walk a direction); a vanishing
+// b turns nothing.
+double Turn(const double a[2], const double b[2]) {
+    if (Vanishes(a)) return 0.0;
+    return Vanishes(b) ? 1.0 : Dot(a, b);
+}
 
 bool Store(ProjectedPiece& out, const Mapped& m) {
     if (out.count == kWalkMaxPoints) {
@@ -109,8 +114,8 @@ void Walk(Walker& w, const ElementHandle& e, const BandPiece& piece, ProjectedPi
         double base = u, h = step;
         bool reversal = false;
         double remembered = 0;
-        Mapped kept;
-        bool stored = false;
+        Mapped kept, accepted;
+        bool stored = false, haveAccepted = false;
         while (!stored) {
             if (w.spent()) return;
             const double un = std::min(base + h, segEnd(seg));
@@ -120,6 +125,10 @@ void Walk(Walker& w, const ElementHandle& e, const BandPiece& piece, ProjectedPi
                     stored = true, u = remembered, m = kept;
                 } else if (h > d) {
                     h *= kWalkBackFactor;
+                } else if (haveAccepted) {
+                    // The image ends here (the projection line leaves the
+                    // reference): keep the last point that mapped.
+                    stored = true, u = base, m = accepted;
                 } else {
                     // Past a parameter that does not map, with a full step.
                     base = un;
@@ -139,6 +148,8 @@ void Walk(Walker& w, const ElementHandle& e, const BandPiece& piece, ProjectedPi
                 }
                 base = un;
                 h = step;
+                accepted = q;
+                haveAccepted = true;
                 if (un >= segEnd(seg)) stored = true, u = un, m = q;
                 continue;
             }
