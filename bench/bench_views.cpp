@@ -75,9 +75,10 @@ void BM_ProjectPolylineThroughArc(benchmark::State& state) {
     std::int16_t isSub = 0;
     ElementHandle front;
     MS_cont_GetCurrent(isSub, front);
-    // A zigzag of n segments across the band -2 < y < 2 of the front view.
+    // A zigzag of n segments inside the band -2 < y < 2 of the front view,
+    // on one side of the half circle's top, so that every image bends.
     std::vector<float> poly = {static_cast<float>(n + 1)};
-    for (int i = 0; i <= n; ++i) poly.insert(poly.end(), {0.01f * i, i % 2 ? 1.5f : -1.5f});
+    for (int i = 0; i <= n; ++i) poly.insert(poly.end(), {1.0f * static_cast<float>(i), i % 2 ? 1.9f : 0.2f});
     std::vector<std::uint32_t> d(poly.size());
     std::memcpy(d.data(), poly.data(), d.size() * 4);
     std::int16_t spec[8] = {21, 0, 1, 0, 0, 0, 0, 0};
