@@ -62,6 +62,11 @@ double Turn(const double a[2], const double b[2]) {
 }
 
 bool Store(ProjectedPiece& out, const Mapped& m) {
+    // A point on the last one (the start of the next segment at its joint)
+    // adds nothing; the clean-up would end the list there.
+    if (out.count > 0 && std::hypot(m.p[0] - out.points[2 * out.count - 2], m.p[1] - out.points[2 * out.count - 1]) <
+                             DistanceTolerance)
+        return true;
     if (out.count == kWalkMaxPoints) {
         out.truncated = true;
         return false;

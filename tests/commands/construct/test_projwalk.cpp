@@ -211,6 +211,29 @@ TEST_F(Projection, APolylineHalfInTheBandKeepsItsPartsInside) {
     EXPECT_EQ(In(top, {etype::line, etype::conic, etype::point}).size(), 2u);
 }
 
+TEST_F(Projection, AWalkNeedingMoreThanItsPointsKeepsThoseFound) {
+    // A wave of many tight crests in the front view, inside the band of the
+    // side view's half circle: its image turns back and forth far more
+    // often than 200 points can follow.
+    MS_cont_SetCurrent(first);
+    std::vector<double> wave;
+    for (int i = 0; i < 40; ++i) wave.insert(wave.end(), {0.3 * i, i % 2 ? 1.2 : 0.4});
+    const ElementHandle curve = StoreFittedCurve(wave);
+    MS_cont_SetCurrent(side);
+    const ElementHandle ref = StoreCommitted(3, {0, 100, 2, 0, static_cast<float>(kPi)});
+    MS_cont_SetCurrent(top);
+    const std::size_t from = Echoed().size();
+    EXPECT_EQ(Run({"!fk 1 6", "!loc " + Num(ref) + " 0 102", "!loc " + Num(curve) + " 0 0.4", "!cmd"}), 1);
+    ExpectShownSince(from, {"Over 200 points"});
+    const auto curves = In(top, {etype::conic});
+    ASSERT_EQ(curves.size(), 1u);
+    std::int16_t n = 0, f = 0, l = 0;
+    float t0 = 0, t1 = 0, cl = 0;
+    MS_geom_GetSplineInfo({g_row, curves[0].number}, n, f, t0, l, t1, cl);
+    EXPECT_LE(n, kWalkMaxPoints - 1) << "spans between the points kept";
+    EXPECT_GT(n, 100);
+}
+
 TEST_F(Projection, CurveReferencesSplitAtTheirTurnsAndRefuseTooMany) {
     // Waves up the side view's sheet: seen along the projection (the front
     // view's depth runs up that sheet), their tangent turns at every crest.
