@@ -290,7 +290,7 @@ void CON_proj_SplitArcReference(const float arc[5], const float v[2]) {
         while (s < a0) s += kTurn;
         while (s >= a0 + kTurn) s -= kTurn;
         if (s - a0 > kPi) s -= kPi;
-        if (s > a0 + kSplitAngleTolerance && s < a1) add((s - a0) / span);
+        if (s > a0 + kSplitAngleTolerance && s < a1 - kSplitAngleTolerance) add((s - a0) / span);
         if (s + kPi < a1 - kSplitAngleTolerance && s + kPi > a0 + kSplitAngleTolerance) add((s + kPi - a0) / span);
     }
     add(1.0);

@@ -191,6 +191,16 @@ void CleanUp(ProjectedPiece& out) {
         const double dx = p[2 * b] - p[2 * a], dy = p[2 * b + 1] - p[2 * a + 1], l = std::hypot(dx, dy);
         if (l > 0) into[0] = dx / l, into[1] = dy / l;
     };
+    // The mapped tangents run one way or the other along the image: turn
+    // them all to run the way the walk went, as the curve through them needs.
+    for (int i = 0; i + 1 < n; ++i) {
+        const double cx = p[2 * i + 2] - p[2 * i], cy = p[2 * i + 3] - p[2 * i + 1];
+        const double along = t[2 * i] * cx + t[2 * i + 1] * cy;
+        if (Vanishes(t + 2 * i) || !(std::fabs(along) > 0)) continue;
+        if (along < 0)
+            for (int k = 0; k < 2 * n; ++k) t[k] = -t[k];
+        break;
+    }
     int straightChords = 0, reversalAt = -1;
     for (int i = 0; i + 1 < n; ++i) {
         if (Vanishes(t + 2 * i)) {

@@ -335,9 +335,10 @@ bool Band(const Context& c, int i, const float v[2], float lo[5], float hi[5]) {
 }
 
 // E through an arc or curve reference, piece by piece. 0 stored, 1 nothing
-// (message 62 to show), 2 refused with its message shown, 100 a store
-// failed; tooMany when a piece needed more points than it can hold.
-std::int16_t ConstructWalked(const Context& c, const ElementHandle& e, bool& tooMany) {
+// (message 62 to show), 100 a store failed; tooMany when a piece needed
+// more points than it can hold, gaveUp when a piece gave no point and the
+// rest of the element was left (message 62 too).
+std::int16_t ConstructWalked(const Context& c, const ElementHandle& e, bool& tooMany, bool& gaveUp) {
     const pl::Info info = pl::info(e);
     const std::int16_t refType = c.reference.number == 0 ? 0 : pl::info(c.reference).type;
     float v[2] = {1, 0};
@@ -380,7 +381,10 @@ std::int16_t ConstructWalked(const Context& c, const ElementHandle& e, bool& too
             const std::int16_t r = StorePiece(piece);
             if (r == 100) return 100;
             // A piece without a point gives up the rest of the element.
-            if (r != 0) return stored > 0 ? 0 : 1;
+            if (r != 0) {
+                gaveUp = stored > 0;
+                return stored > 0 ? 0 : 1;
+            }
             ++stored;
         }
     }
@@ -388,8 +392,8 @@ std::int16_t ConstructWalked(const Context& c, const ElementHandle& e, bool& too
 }
 
 // The image of E by the reference's kind: 0 stored, 1 nothing (message
-// 62), 2 refused (message shown), 100 a store failed.
-std::int16_t Construct(const Context& c, const ElementHandle& e, bool& tooMany) {
+// 62), 100 a store failed; tooMany and gaveUp as ConstructWalked's.
+std::int16_t Construct(const Context& c, const ElementHandle& e, bool& tooMany, bool& gaveUp) {
     const pl::Info info = pl::info(e);
     if (c.affine()) {
         if (info.type == etype::point || info.type == etype::line || info.type == etype::circle)
@@ -397,11 +401,11 @@ std::int16_t Construct(const Context& c, const ElementHandle& e, bool& tooMany) 
         if (info.type == etype::conic || info.type == etype::polyline) {
             const std::int16_t r = ConstructAffineCurve(c, e);
             if (r != 2) return r;
-            return ConstructWalked(c, e, tooMany);
+            return ConstructWalked(c, e, tooMany, gaveUp);
         }
         return 1;
     }
-    return ConstructWalked(c, e, tooMany);
+    return ConstructWalked(c, e, tooMany, gaveUp);
 }
 
 }  // namespace
@@ -518,9 +522,10 @@ void CON_proj_ThroughReference(std::int16_t& status) {
                 }
             }
             backToT();
-            bool tooMany = false;
-            const std::int16_t r = Construct(c, e, tooMany);
+            bool tooMany = false, gaveUp = false;
+            const std::int16_t r = Construct(c, e, tooMany, gaveUp);
             if (tooMany) SES_msg_Show(kMsgTooManyPoints);
+            if (gaveUp) SES_msg_Show(kMsgNotProjected);
             if (r == 100) {
                 MS_cont_CommitOrRollback(0);
                 SES_msg_Show(kMsgNoRoom);
