@@ -165,7 +165,7 @@ void CutStraight(int k, const double a[2], const double b[2], const float lo[5],
     if (Between(a, lo, hi) || Between(b, lo, hi)) AddPiece(pieces, k, 0, k, 1);
 }
 
-void CutArc(const float arc[5], const float lo[5], const float hi[5], std::vector<BandPiece>& pieces) {
+void CON_proj_ArcBandCrossings(const float arc[5], const float lo[5], const float hi[5], std::vector<BandPiece>& pieces) {
     const double cx = arc[0], cy = arc[1], r = arc[2], a0 = arc[3], span = double{arc[4]} - arc[3];
     if (!(span > 0) || !(r > 0)) return;
     std::vector<double> cuts = {0.0, 1.0};
@@ -191,7 +191,7 @@ void CutArc(const float arc[5], const float lo[5], const float hi[5], std::vecto
     }
 }
 
-void CutCurve(const ElementHandle& e, const Span& span, const float lo[5], const float hi[5],
+void CON_proj_CurveBandCrossings(const ElementHandle& e, const Span& span, const float lo[5], const float hi[5],
               std::vector<BandPiece>& pieces) {
     // Crossings as keys segment + parameter, the ends of the curve included.
     std::vector<double> keys = {span.first + span.t0, span.last + span.t1};
@@ -400,10 +400,10 @@ void CON_proj_CutByBand(bool keepWhole, const ElementHandle& e, const float a[5]
     if (keepWhole) return AddPiece(pieces, span.first, span.t0, span.last, span.t1);
     if (info.type == etype::circle) {
         float arc[5];
-        if (pl::readShape(e, 5, arc)) CutArc(arc, a, b, pieces);
+        if (pl::readShape(e, 5, arc)) CON_proj_ArcBandCrossings(arc, a, b, pieces);
         return;
     }
-    CutCurve(e, span, a, b, pieces);
+    CON_proj_CurveBandCrossings(e, span, a, b, pieces);
 }
 
 namespace {

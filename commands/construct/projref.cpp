@@ -192,7 +192,7 @@ std::int16_t ConstructAffine(const Context& c, const ElementHandle& e) {
 // of their tips); an image that has collapsed onto a line (a plane curve
 // seen edge-on) is stored as the line of its extent. A curve that is not
 // held in points and vectors (an offset curve) gives 2: it is walked.
-std::int16_t ConstructAffineCurve(const Context& c, const ElementHandle& e) {
+std::int16_t CON_proj_CurveThroughLine(const Context& c, const ElementHandle& e) {
     const pl::Info info = pl::info(e);
     std::vector<float> data = pl::all(e);
     if (static_cast<int>(data.size()) != info.len || info.len < 3) return 1;
@@ -399,7 +399,7 @@ std::int16_t Construct(const Context& c, const ElementHandle& e, bool& tooMany, 
         if (info.type == etype::point || info.type == etype::line || info.type == etype::circle)
             return ConstructAffine(c, e);
         if (info.type == etype::conic || info.type == etype::polyline) {
-            const std::int16_t r = ConstructAffineCurve(c, e);
+            const std::int16_t r = CON_proj_CurveThroughLine(c, e);
             if (r != 2) return r;
             return ConstructWalked(c, e, tooMany, gaveUp);
         }
