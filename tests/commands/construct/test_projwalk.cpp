@@ -267,6 +267,20 @@ TEST_F(Projection, CurveReferencesSplitAtTheirTurnsAndRefuseTooMany) {
     EXPECT_EQ(In(top, {etype::point}).size(), 1u);
 }
 
+TEST_F(Projection, AStraightReferenceAlongTheProjectionDoesNotFit) {
+    // The front view's depth runs up the side view's sheet: a vertical line
+    // there meets every projection line nowhere or everywhere.
+    MS_cont_SetCurrent(first);
+    const ElementHandle point = StoreCommitted(1, {2, 0.5f});
+    MS_cont_SetCurrent(side);
+    const ElementHandle upright = StoreCommitted(2, LineThrough(1, 90, 1, 110));
+    MS_cont_SetCurrent(top);
+    const std::size_t from = Echoed().size();
+    EXPECT_EQ(Run({"!fk 1 6", "!loc " + Num(upright) + " 1 100", "!loc " + Num(point) + " 2 0.5", "!cmd"}), 1);
+    ExpectShownSince(from, {"do not fit"});
+    EXPECT_TRUE(In(top, {etype::point}).empty());
+}
+
 TEST_F(Projection, CurvesAndPolylinesMapAffinelyAtADepthOrThroughALine) {
     MS_cont_SetCurrent(first);
     const ElementHandle poly = StoreCommitted(21, {3, 0, 0, 1, 2, 3, 1});
