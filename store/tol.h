@@ -231,3 +231,39 @@ inline constexpr double kStraightChordFactor = 10.0;
 // second limit is a circle seen edge-on (a line).
 inline constexpr double kViewsFitLimit = 0.999;
 inline constexpr double kEdgeOnCosine = 0.9999;
+// The walk through an arc or curve reference stores a point each time the
+// image's tangent has turned so far that its dot product with the tangent
+// at the last point is no longer above kViewsFitLimit (about 2.6 degrees).
+// Base steps of the walk in element parameter (lines and polylines, arcs
+// and curves), the small increment as a fraction of the step, and the
+// factors of a step forward after a failed mapping and of a step back
+// after a reversal or a failed look-ahead.
+inline constexpr double kWalkStepStraight = 0.075;
+inline constexpr double kWalkStepCurved = 0.05;
+inline constexpr double kWalkIncrementFactor = 0.05;
+inline constexpr double kWalkForwardFactor = 1.0;
+inline constexpr double kWalkBackFactor = 0.5;
+// Every mapping of one piece counts against this total, failed mappings
+// also against the second: the walk ends when either is spent.
+inline constexpr int kWalkMappings = 20000;
+inline constexpr int kWalkFailures = 5000;
+// A mapped tangent shorter than this is no direction (the clean-up takes
+// the chord); a line whose image has such a tangent is a point.
+inline constexpr double kWalkShortTangent = 1e-5;
+// The band of a reference piece is widened on each side by this many
+// distance tolerances (a line reference's band is not used: it keeps the
+// element whole).
+inline constexpr double kBandWidenFactor = 10.0;
+// Splitting a reference: an arc split within this angle (radians) of the
+// arc's ends is none; a span within it of a full turn is a full circle;
+// curve splits whose parameters differ by less than the tolerance (or by
+// 1 at a joint) repeat one another; the parameter step of the piece check.
+inline constexpr double kSplitAngleTolerance = 1e-4;
+// A straight reference whose normal is this close to across the projection
+// direction (absolute dot product below it) runs along the projection.
+inline constexpr double kReferenceParallelTolerance = 1e-6;
+inline constexpr double kSplitParameterTolerance = 1e-4;
+inline constexpr double kPieceCheckStep = 1e-3;
+// Crossings of a curve segment with a line, and turning points: the
+// segment is sampled at this many intervals and each sign change refined.
+inline constexpr int kCurveCrossingSamples = 16;

@@ -81,10 +81,9 @@ Located Locate() {
     return l;
 }
 
-// Every element of container c carried from placement from to to (doubles),
-// the container's picture cleared first and drawn once afterwards. Members
-// of annotations go with their annotation.
-void CarryContents(const ElementHandle& c, const ElementHandle& view, const float from[5], const float to[5]) {
+}  // namespace
+
+void CON_view_CarryContents(const ElementHandle& c, const ElementHandle& view, const float from[5], const float to[5]) {
     MS_cont_SetCurrent(c);
     ElementHandle v = view;
     if (v.number != 0) MS_cont_ViewOp(3, v);
@@ -112,6 +111,8 @@ void CarryContents(const ElementHandle& c, const ElementHandle& view, const floa
     }
     DSP_draw_CurrentContainer();
 }
+
+namespace {
 
 void WritePlacement(const ElementHandle& def, float p[5]) {
     const double n = std::hypot(double{p[2]}, double{p[3]});
@@ -181,7 +182,7 @@ void CON_view_Scale(std::int16_t& status) {
             continue;
         }
         Grid(grid, 1);
-        CarryContents(c, view, oldPl, newPl);
+        CON_view_CarryContents(c, view, oldPl, newPl);
         if (fixed) {
             // The origin moves with the contents: away from P by the ratio.
             const double ratio = double{newPl[4]} / oldPl[4];
@@ -331,7 +332,7 @@ void CON_view_Move(std::int16_t& status) {
         to[2] = static_cast<float>(to[2] / n);
         to[3] = static_cast<float>(to[3] / n);
         Grid(grid, 1);
-        CarryContents(c, view, from, to);
+        CON_view_CarryContents(c, view, from, to);
         // The view's origin went with its contents; its turn is the move's
         // own, so that a snapped or typed turn comes out exact.
         float now[5];

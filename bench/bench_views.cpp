@@ -1,0 +1,138 @@
+// The orthographic views: a view's contents rescaled as option 8 of the
+// views command carries them (n mixed elements: lines, arcs and elliptic-arc
+// curves in turn, rescaled by 2 and back, one carry per iteration; the
+// picture cleared and drawn once per carry), in seconds per element; and a
+// polyline of n segments in the front view projected through a half circle
+// of the side view into the top view (the reference split, every segment
+// cut by the band once and walked once), in seconds per segment.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "bench/model.h"
+#include "commands/construct/projref.h"
+#include "commands/construct/viewpos.h"
+#include "store/cgeom.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "store/view.h"
+
+namespace {
+
+int StoreMixed(int n) {
+    int stored = 0;
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(10 * (i % 256)), y = static_cast<float>(10 * (i / 256));
+        ElementHandle h;
+        Status st = 0;
+        std::uint16_t serial = 0;
+        if (i % 3 == 2) {
+            const float circle[5] = {x, y, 3, 0, 4.0f};
+            CON_geom_StoreCurveFromRecord(circle, h, st);
+        } else {
+            std::int16_t spec[8] = {static_cast<std::int16_t>(i % 3 == 1 ? 3 : 2), 0, 1, 0, 0, 0, 0, 0};
+            const float line[5] = {0, 1, y, x, x + 5};
+            const float arc[5] = {x, y, 2, 0, 1.5f};
+            std::uint32_t d[5];
+            std::memcpy(d, i % 3 == 1 ? arc : line, sizeof d);
+            MS_elem_StoreElement(spec, 5, d, serial, h, st);
+        }
+        if (st != 0) break;
+        ++stored;
+    }
+    MS_cont_CommitOrRollback(1);
+    return stored;
+}
+
+void BM_ViewRescale(benchmark::State& state) {
+    kvbench::FreshWorkModel();
+    std::int16_t isSub = 0;
+    ElementHandle c;
+    MS_cont_GetCurrent(isSub, c);
+    const int n = StoreMixed(static_cast<int>(state.range(0)));
+    if (n < state.range(0) / 2) {
+        state.SkipWithError("elements not stored");
+        return;
+    }
+    const float one[5] = {0, 0, 1, 0, 1}, two[5] = {0, 0, 1, 0, 2};
+    bool up = true;
+    for (auto _ : state) {
+        CON_view_CarryContents(c, {}, up ? one : two, up ? two : one);
+        up = !up;
+    }
+    state.counters["elements"] = n;
+    state.counters["per_element"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ViewRescale)->Arg(4096)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectPolylineThroughArc(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    kvbench::FreshWorkModel();
+    std::int16_t isSub = 0;
+    ElementHandle front;
+    MS_cont_GetCurrent(isSub, front);
+    // A zigzag of n segments inside the band -2 < y < 2 of the front view,
+    // on one side of the half circle's top, so that every image bends.
+    std::vector<float> poly = {static_cast<float>(n + 1)};
+    for (int i = 0; i <= n; ++i) poly.insert(poly.end(), {1.0f * static_cast<float>(i), i % 2 ? 1.9f : 0.2f});
+    std::vector<std::uint32_t> d(poly.size());
+    std::memcpy(d.data(), poly.data(), d.size() * 4);
+    std::int16_t spec[8] = {21, 0, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle e, side, top, ref;
+    Status st = 0;
+    MS_elem_StoreElement(spec, static_cast<std::int16_t>(d.size()), d.data(), serial, e, st);
+    MS_cont_CommitOrRollback(1);
+    const float kSide[12] = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}, kTop[12] = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0};
+    const float sidePl[5] = {0, 100, 1, 0, 1}, topPl[5] = {100, 0, 1, 0, 1};
+    MS_view_StoreViewRecords(front, "VS", kSide, sidePl, side, st);
+    MS_cont_CommitOrRollback(1);
+    const float half[5] = {0, 100, 2, 0, 3.14159265f};
+    std::int16_t aspec[8] = {3, 0, 1, 0, 0, 0, 0, 0};
+    std::uint32_t ad[5];
+    std::memcpy(ad, half, sizeof ad);
+    MS_elem_StoreElement(aspec, 5, ad, serial, ref, st);
+    MS_cont_CommitOrRollback(1);
+    MS_view_StoreViewRecords(front, "VT", kTop, topPl, top, st);
+    MS_cont_CommitOrRollback(1);
+    if (e.number == 0 || ref.number == 0 || top.number == 0) {
+        state.SkipWithError("drawing not made");
+        return;
+    }
+    ProjectionViews v;
+    MS_elem_GetViewPlacement(e, v.sPl, 1);
+    MS_view_GetTransform(e, v.sM);
+    MS_elem_GetViewPlacement(ref, v.fPl, 1);
+    MS_view_GetTransform(ref, v.fM);
+    std::memcpy(v.tPl, topPl, sizeof topPl);
+    std::memcpy(v.tM, kTop, sizeof kTop);
+    v.reference = ref;
+    // The projection runs up the side view's sheet; the band of the half
+    // circle is -2 < y < 2 in the front view.
+    const float up[2] = {0, 1};
+    const float lo[5] = {0, 1, -2.01f, -10000, 10000}, hi[5] = {0, 1, 2.01f, -10000, 10000};
+    std::vector<BandPiece> pieces;
+    long points = 0;
+    for (auto _ : state) {
+        CON_proj_SplitArcReference(half, up);
+        CON_proj_CutByBand(false, e, lo, hi, pieces);
+        points = 0;
+        for (const BandPiece& p : pieces) {
+            ProjectedPiece out;
+            CON_proj_WalkPiece(v, 0, e, p, out);
+            points += out.count;
+        }
+        benchmark::DoNotOptimize(points);
+    }
+    if (static_cast<int>(pieces.size()) != n) state.SkipWithError("pieces missed");
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["per_segment"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ProjectPolylineThroughArc)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
