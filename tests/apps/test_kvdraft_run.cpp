@@ -134,7 +134,7 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
     // text, a mark record (kind 10) and the identifier's field text.
     EXPECT_EQ(j.substr(3, 2), "D:");
     EXPECT_NE(j.find(std::string("\x0a\x17\x00", 3)), std::string::npos);
-    EXPECT_NE(j.find("ELLIPSES        ,A   "), std::string::npos);
+    EXPECT_NE(j.find("BRACKET         ,A   "), std::string::npos);
     // The drawing was made, stored in the drawing directory the start-up
     // took and opened again.
     for (const char* shown : {"line 1: New drawing started.", "line 1: Drawing stored.", "line 1: Drawing opened."})
