@@ -16,6 +16,7 @@
 #include "display/view.h"
 #include "display/win.h"
 #include "platform/gwl.h"
+#include "session/formcust.h"
 #include "session/help.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -45,7 +46,6 @@ constexpr const char* kBuiltinLoaded = "The built-in values are loaded: Save kee
 constexpr const char* kSavedTo = "Saved to %s";
 constexpr const char* kWriteFailed = "The defaults could not be written to %s: the changes are kept";
 constexpr const char* kTooLong = "The text is too long: at most %d characters";
-constexpr const char* kNotAvailable = "This is not available yet.";
 constexpr const char* kQuitKey = "escape";
 constexpr int kQuitKeyChars = 9;
 constexpr const char* kUnitNames[5] = {"inch", "feet", "mm", "cm", "meter"};
@@ -263,7 +263,7 @@ std::int32_t DisplayItem(std::int32_t key) {
     switch (key) {
     case 125: W.fkb_sidebar_format = static_cast<char>(ChoiceValue(key)); F.changed = true; break;
     case 126: W.fkb_sidebar_placement = static_cast<char>(ChoiceValue(key)); F.changed = true; break;
-    case 127: UIT_form_DefaultsMessage(kNotAvailable); break;  // the customisation sub-form is not built
+    case 127: UIT_form_OpenCustomize(F.formId, 1); break;
     case 130: ReadNumber(key, [](float v) { W.mousebuttons = static_cast<std::int32_t>(std::lround(v)); }); break;
     case 133: ReadNumber(key, [](float v) { W.selection_proximity = v; }); break;
     case 134: W.cursor_style = ChoiceValue(key); F.changed = true; break;
@@ -884,6 +884,7 @@ std::int32_t UIT_form_DefaultsCloseRequest(std::int32_t) {
 
 std::int32_t UIT_form_CloseDefaults() {
     if (F.formId < 0) return 0;
+    UIT_form_ResetCustomize();
     SES_help_Show(kHelpPop);
     UIT_form_DefaultsValidate();
     F.pending = F.refused = 0;
@@ -960,7 +961,8 @@ void UIT_form_ShowInputEvent(const RawEvent& raw) {
 }
 
 std::int32_t UIT_form_DefaultsEvent(RawEvent* raw, std::int16_t* result) {
-    if (raw == nullptr || F.formId < 0) return -1;
+    // While the customisation sub-form is open the form is hidden: its events are the sub-form's.
+    if (raw == nullptr || F.formId < 0 || CUSTOMFORM.formId >= 0) return -1;
     if (result) *result = 0;
     if (raw->kind == RAW_KEY && std::strncmp(raw->key, kQuitKey, kQuitKeyChars) == 0) {
         RestoreLive();

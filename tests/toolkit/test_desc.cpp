@@ -386,6 +386,10 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         // The system defaults form: its last page, the input test (variants 0..7 are the
         // frame and the other pages).
         {"kvdefrm", 9, {700, 701, 702, 703, 704, 705, 721, 754}},
+        // The customisation sub-form: its last page (0..2 are the frame and the other
+        // pages), and its command list.
+        {"kvcustfm", 3, {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 40, 41, 42}},
+        {"kvcmdlst", 0, {1, 2}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
