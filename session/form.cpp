@@ -891,13 +891,17 @@ std::int32_t UIT_form_CloseDefaults() {
     if (!EditorMode()) UIT_panel_EndEdit(Page());
     SES_input_RemoveHandler(UIT_form_DefaultsEvent);
     if (F.current > 0 && F.pages[F.current].window >= 0) SetVisible(F.pages[F.current].window, 0);
-    UIT_obj_Destroy(F.formId);
-    F.formId = -1;
+    // The panels go first, while their windows are there: freeing a panel
+    // selects its window, and a window selected after it was released is
+    // made anew, empty, over the whole drawing area (the view windows
+    // would stay covered by it).
     for (DefaultsPage& p : F.pages) {
         UIT_panel_Free(p.panel);
         p.window = -1;
     }
     UIT_panel_Free(F.frame);
+    UIT_obj_Destroy(F.formId);
+    F.formId = -1;
     F.current = 0;
     if (EditorMode()) {
         if (F.exit) F.exit(0);
