@@ -25,6 +25,7 @@
 #include "session/start.h"
 #include "store/model.h"
 #include "toolkit/desc.h"
+#include "toolkit/echo.h"
 #include "toolkit/fkey.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
@@ -850,6 +851,7 @@ std::int32_t UIT_form_DefaultsSave() {
     char m[400];
     std::snprintf(m, sizeof m, kSavedTo, path);
     UIT_form_DefaultsMessage(m);
+    UIT_area_UpdateCursorEcho();
     F.changed = false;
     return 0;
 }
@@ -871,6 +873,7 @@ std::int32_t UIT_form_DefaultsCloseRequest(std::int32_t) {
         MS_model_SetScale(DRAFTSET.unitFactor);
         MS_model_ReadUnits();
         if (units) UIT_smenu_ApplyScale();
+        if (performance) GW_cmd_Send(kPerformanceCommands[DEFAULTS.performance != 0 ? 1 : 0]);
         std::uint8_t entry[kSessionEntryBytes] = {};
         SES_services().currentEntry(entry);
         const char* id = reinterpret_cast<const char*>(entry + kSessionEntryIdOffset);
@@ -1012,9 +1015,15 @@ std::int32_t UIT_form_DefaultsEvent(RawEvent* raw, std::int16_t* result) {
     }
     if (F.current == 9 || F.current <= 0) return r;
     Panel* page = Page();
+    const bool hover = raw->kind == RAW_DEVICE && raw->subKind == SUB_SELECT_OTHER;
+    if (hover && page) UIT_panel_ClearHits(page);
     const std::int32_t pr = page ? UIT_panel_FilterEvent(raw, page, item) : -1;
     if (pr < 0) return pr;
     if (pr == 1 && item && kPages[F.current].item) kPages[F.current].item(item->key);
+    // The pointer over a page item: its hint shows in the frame's hint line.
+    if (hover && pr == 0)
+        if (const PanelItem* over = UIT_panel_HoveredItem(page))
+            UIT_panel_SetItemText(F.frame.get(), dfkey::hint, over->hint ? over->hint->c_str() : kHintNone);
     if (F.changed) UIT_panel_EnableItem(F.frame.get(), dfkey::close, 0);
     return 0;
 }

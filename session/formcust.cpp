@@ -1108,13 +1108,17 @@ std::int32_t UIT_form_CustomizeEvent(RawEvent* raw, std::int16_t* result) {
         return 0;
     }
     Panel* page = Page();
+    const bool hover = raw->kind == RAW_DEVICE && raw->subKind == SUB_SELECT_OTHER;
+    if (hover && page) UIT_panel_ClearHits(page);
     r = page ? UIT_panel_FilterEvent(raw, page, item) : -1;
     if (r >= 0) {
         if (r == 1 && item && kPages[C.current].item) {
             Message("");
             kPages[C.current].item(item->key);
-        } else if (r == 0 && item && item->hitCode == hit::over) {
-            UIT_panel_SetItemText(C.frame.get(), cfkey::hint, item->hint ? item->hint->c_str() : kDefaultHint);
+        } else if (hover && r == 0) {
+            // The pointer over a page item: its hint shows in the frame's hint line.
+            if (const PanelItem* over = UIT_panel_HoveredItem(page))
+                UIT_panel_SetItemText(C.frame.get(), cfkey::hint, over->hint ? over->hint->c_str() : kHintNone);
         }
         if (C.formId >= 0) EnableFrame();
         return 0;
