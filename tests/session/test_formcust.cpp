@@ -384,6 +384,31 @@ TEST_F(CustomizeFormTest, ADamagedOrUnwritableFileKeepsTheChanges) {
     EXPECT_EQ(CUSTOMFORM.paths[0], kept);
 }
 
+TEST_F(CustomizeFormTest, TheCommandListGivesAnInternalEntryItsCommand) {
+    static const DescCommandName names[] = {{"LINES", 2401}, {"CIRCLES", 2402}, {nullptr, 0}};
+    UIT_desc_SetCommandNames(names, 3);
+    Open();
+    Item(25);  // the first entry of File, an internal command
+    ASSERT_EQ(CUSTOMFORM.selected->kind, kEntryInternal);
+    Item(5);
+    ASSERT_GE(CUSTOMFORM.listForm, 0) << "the command list opens";
+    PanelItem* list = UIT_panel_FindItem(CUSTOMFORM.listPanel.get(), 1);
+    ASSERT_NE(list, nullptr);
+    const ChoiceList& rows = std::get<ChoiceList>(list->ext);
+    ASSERT_EQ(rows.count, 2) << "one line per named command, up to the first without a name";
+    EXPECT_EQ(rows.first->text.value().rfind("LINES", 0), 0u);
+    EXPECT_NE(rows.first->text.value().find("2401"), std::string::npos);
+    UIT_panel_ListPick(1, nullptr, rows.listWindow);
+    RawEvent wake;
+    wake.kind = RAW_SPECIAL5;
+    Offer(wake);
+    EXPECT_EQ(CUSTOMFORM.listForm, -1) << "choosing a line closes the list";
+    EXPECT_EQ(CUSTOMFORM.selected->command, "CIRCLES");
+    EXPECT_EQ(Shown(4), "CIRCLES");
+    EXPECT_TRUE(CUSTOMFORM.modified);
+    UIT_desc_SetCommandNames(nullptr, 0);
+}
+
 TEST_F(CustomizeFormTest, GridResizeKeepsCellsInPlace) {
     SettingsTable t;
     t.columns = 2;
