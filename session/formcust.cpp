@@ -13,6 +13,7 @@
 #include "defaults/install.h"
 #include "platform/gwl.h"
 #include "session/form.h"
+#include "session/help.h"
 #include "session/input.h"
 #include "toolkit/desc.h"
 #include "toolkit/fsel.h"
@@ -926,6 +927,7 @@ std::int32_t UIT_form_OpenCustomize(std::int32_t parent, std::int32_t first) {
     C.formId = UIT_desc_CreateForm(kCustomizeFormFile, OBJ_DRAWING_AREA, UIT_form_CustomizeInit,
                                    UIT_form_CloseCustomize, UIT_form_CustomizeEvent);
     if (C.formId < 0) return 0;
+    SES_help_Show(kHelpPush, kCustomizeHelpContext);
     if (parent >= 0) SetVisible(parent, 0);
     UIT_obj_Redraw(C.formId);
     if (C.frame && first != C.current) UIT_form_CustomizeSelectPage(first);
@@ -1008,6 +1010,7 @@ std::int32_t UIT_form_CloseCustomize(std::int32_t) {
         return 0;
     }
     CloseCommandList();
+    SES_help_Show(kHelpPop);
     for (std::string& p : C.paths) p.clear();
     UIT_desc_FreeMenuTable(&C.menu);
     for (auto& t : C.tables) UIT_desc_FreeTable(&t);

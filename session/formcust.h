@@ -24,7 +24,8 @@ struct RawEvent;
 
 inline constexpr const char* kCustomizeFormFile = "kvcustfm";
 inline constexpr const char* kCommandListFile = "kvcmdlst";
-inline constexpr int kCustomizePages = 4;  // entry 0 the frame, 1 menus, 2 and 3 the tables
+inline constexpr int kCustomizePages = 4;
+inline constexpr std::int32_t kCustomizeHelpContext = 26010;  // entry 0 the frame, 1 menus, 2 and 3 the tables
 // The two table files, in the message directory.
 inline constexpr const char* kCustomizeTableFiles[2] = {"kvpanel1.tab", "kvpanel2.tab"};
 // Submenus nested deeper are left out, as the menu bar leaves them out.
