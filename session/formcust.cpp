@@ -772,7 +772,9 @@ bool MakePage(std::int32_t n) {
     if (!area) return false;
     p.window = MakeWindow(C.formId, area->rect);
     if (p.window < 0) return false;
-    UIT_desc_CreatePanel(kCustomizeFormFile, p.panel, n, GW_WINDOW_BASE + p.window, C.formId);
+    // The page's window is the panel's object: the list windows of its list
+    // items are placed in it.
+    UIT_desc_CreatePanel(kCustomizeFormFile, p.panel, n, GW_WINDOW_BASE + p.window, p.window);
     if (!p.panel) return false;
     p.panel->hintKey = 0;
     return true;
