@@ -16,6 +16,7 @@
 #include "display/view.h"
 #include "display/win.h"
 #include "platform/gwl.h"
+#include "session/formcust.h"
 #include "session/help.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -24,6 +25,7 @@
 #include "session/start.h"
 #include "store/model.h"
 #include "toolkit/desc.h"
+#include "toolkit/echo.h"
 #include "toolkit/fkey.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
@@ -45,7 +47,6 @@ constexpr const char* kBuiltinLoaded = "The built-in values are loaded: Save kee
 constexpr const char* kSavedTo = "Saved to %s";
 constexpr const char* kWriteFailed = "The defaults could not be written to %s: the changes are kept";
 constexpr const char* kTooLong = "The text is too long: at most %d characters";
-constexpr const char* kNotAvailable = "This is not available yet.";
 constexpr const char* kQuitKey = "escape";
 constexpr int kQuitKeyChars = 9;
 constexpr const char* kUnitNames[5] = {"inch", "feet", "mm", "cm", "meter"};
@@ -263,7 +264,7 @@ std::int32_t DisplayItem(std::int32_t key) {
     switch (key) {
     case 125: W.fkb_sidebar_format = static_cast<char>(ChoiceValue(key)); F.changed = true; break;
     case 126: W.fkb_sidebar_placement = static_cast<char>(ChoiceValue(key)); F.changed = true; break;
-    case 127: UIT_form_DefaultsMessage(kNotAvailable); break;  // the customisation sub-form is not built
+    case 127: UIT_form_OpenCustomize(F.formId, 1); break;
     case 130: ReadNumber(key, [](float v) { W.mousebuttons = static_cast<std::int32_t>(std::lround(v)); }); break;
     case 133: ReadNumber(key, [](float v) { W.selection_proximity = v; }); break;
     case 134: W.cursor_style = ChoiceValue(key); F.changed = true; break;
@@ -850,6 +851,7 @@ std::int32_t UIT_form_DefaultsSave() {
     char m[400];
     std::snprintf(m, sizeof m, kSavedTo, path);
     UIT_form_DefaultsMessage(m);
+    UIT_area_UpdateCursorEcho();
     F.changed = false;
     return 0;
 }
@@ -871,6 +873,7 @@ std::int32_t UIT_form_DefaultsCloseRequest(std::int32_t) {
         MS_model_SetScale(DRAFTSET.unitFactor);
         MS_model_ReadUnits();
         if (units) UIT_smenu_ApplyScale();
+        if (performance) GW_cmd_Send(kPerformanceCommands[DEFAULTS.performance != 0 ? 1 : 0]);
         std::uint8_t entry[kSessionEntryBytes] = {};
         SES_services().currentEntry(entry);
         const char* id = reinterpret_cast<const char*>(entry + kSessionEntryIdOffset);
@@ -884,19 +887,24 @@ std::int32_t UIT_form_DefaultsCloseRequest(std::int32_t) {
 
 std::int32_t UIT_form_CloseDefaults() {
     if (F.formId < 0) return 0;
+    UIT_form_ResetCustomize();
     SES_help_Show(kHelpPop);
     UIT_form_DefaultsValidate();
     F.pending = F.refused = 0;
     if (!EditorMode()) UIT_panel_EndEdit(Page());
     SES_input_RemoveHandler(UIT_form_DefaultsEvent);
     if (F.current > 0 && F.pages[F.current].window >= 0) SetVisible(F.pages[F.current].window, 0);
-    UIT_obj_Destroy(F.formId);
-    F.formId = -1;
+    // The panels go first, while their windows are there: freeing a panel
+    // selects its window, and a window selected after it was released is
+    // made anew, empty, over the whole drawing area (the view windows
+    // would stay covered by it).
     for (DefaultsPage& p : F.pages) {
         UIT_panel_Free(p.panel);
         p.window = -1;
     }
     UIT_panel_Free(F.frame);
+    UIT_obj_Destroy(F.formId);
+    F.formId = -1;
     F.current = 0;
     if (EditorMode()) {
         if (F.exit) F.exit(0);
@@ -960,7 +968,8 @@ void UIT_form_ShowInputEvent(const RawEvent& raw) {
 }
 
 std::int32_t UIT_form_DefaultsEvent(RawEvent* raw, std::int16_t* result) {
-    if (raw == nullptr || F.formId < 0) return -1;
+    // While the customisation sub-form is open the form is hidden: its events are the sub-form's.
+    if (raw == nullptr || F.formId < 0 || CUSTOMFORM.formId >= 0) return -1;
     if (result) *result = 0;
     if (raw->kind == RAW_KEY && std::strncmp(raw->key, kQuitKey, kQuitKeyChars) == 0) {
         RestoreLive();
@@ -1006,9 +1015,15 @@ std::int32_t UIT_form_DefaultsEvent(RawEvent* raw, std::int16_t* result) {
     }
     if (F.current == 9 || F.current <= 0) return r;
     Panel* page = Page();
+    const bool hover = raw->kind == RAW_DEVICE && raw->subKind == SUB_SELECT_OTHER;
+    if (hover && page) UIT_panel_ClearHits(page);
     const std::int32_t pr = page ? UIT_panel_FilterEvent(raw, page, item) : -1;
     if (pr < 0) return pr;
     if (pr == 1 && item && kPages[F.current].item) kPages[F.current].item(item->key);
+    // The pointer over a page item: its hint shows in the frame's hint line.
+    if (hover && pr == 0)
+        if (const PanelItem* over = UIT_panel_HoveredItem(page))
+            UIT_panel_SetItemText(F.frame.get(), dfkey::hint, over->hint ? over->hint->c_str() : kHintNone);
     if (F.changed) UIT_panel_EnableItem(F.frame.get(), dfkey::close, 0);
     return 0;
 }

@@ -27,6 +27,8 @@ inline constexpr const char* kDefaultsFormFile = "kvdefrm";
 inline constexpr int kDefaultsPages = 10;
 inline constexpr int kDefaultsNumberItems = 15;
 inline constexpr std::int32_t kDefaultsHelpContext = 26000;
+// Handed to the graphics layer when a save changed `performance`: full and fast display.
+inline constexpr const char* kPerformanceCommands[2] = {"display_speed full", "display_speed fast"};
 
 // Frame item keys.
 namespace dfkey {

@@ -375,6 +375,11 @@ void UIT_desc_SetCommandNames(const DescCommandName* rows, std::int32_t count) {
     S().commandCount = rows ? std::max(count, 0) : 0;
 }
 
+std::int32_t UIT_desc_CommandNames(const DescCommandName*& rows) {
+    rows = S().commands;
+    return rows ? S().commandCount : 0;
+}
+
 std::int32_t UIT_desc_DefineBuiltins() {
     std::int32_t r = 0;
     for (std::int32_t i = 0; i < S().commandCount; ++i)

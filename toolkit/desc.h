@@ -110,6 +110,8 @@ struct DescCommandName {
 // The session's command layer hands its named rows over once; rows must stay
 // valid. Null or count 0 forgets them.
 void UIT_desc_SetCommandNames(const DescCommandName* rows, std::int32_t count);
+// The rows handed over (null when none) and their count.
+std::int32_t UIT_desc_CommandNames(const DescCommandName*& rows);
 
 // The fixed built-in names, in groups: entry and menu kinds 0..7, off/on,
 // title alignments 0..3, mark directions 0..3, no/yes, greyed/active and the

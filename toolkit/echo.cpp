@@ -302,3 +302,15 @@ std::int32_t UIT_echo_Crosshair(const void* event, std::int32_t mode) {
     e.crossDrawn = 1;
     return 0;
 }
+
+std::int32_t UIT_area_UpdateCursorEcho() {
+    auto& e = ECHO;
+    e.crossEnabled = DEFAULTS.fullscreen_cursor ? 1 : 0;
+    e.crossStarted = 1;
+    if (!e.crossEnabled && e.crossDrawn) {
+        GW_seg_Delete(kEchoSegment);
+        e.crossDrawn = 0;
+        GW_draw_Update();
+    }
+    return 0;
+}

@@ -38,3 +38,6 @@ std::int32_t UIT_echo_DragBox(std::int32_t window, const float* box, float* out)
 // the whole screen without limits. 0, or -1 for a null fn or unknown window.
 std::int32_t UIT_echo_Track(std::int32_t mode, std::int32_t window, EchoDragFn fn, float& x, float& y);
 std::int32_t UIT_echo_Crosshair(const void* event, std::int32_t mode);
+// Takes the defaults' fullscreen_cursor again as the cross-hair setting (after
+// the defaults were saved): a cross-hair shown goes when it is now off.
+std::int32_t UIT_area_UpdateCursorEcho();

@@ -171,9 +171,11 @@ std::int32_t UIT_form_SettingsClose(std::int32_t) {
     UIT_services().help(kHelpPop, 0);
     UIT_panel_EndEdit(panel());
     UIT_services().removeHandler(UIT_form_SettingsEvent);
+    // The panel goes while its window is there: freeing it selects the
+    // window, which, once released, would be made anew over the drawing area.
+    UIT_panel_Free(UNITSFORM.panel);
     UIT_obj_Destroy(UNITSFORM.window);
     UNITSFORM.window = -1;
-    UIT_panel_Free(UNITSFORM.panel);
     return EV_NODATA;
 }
 

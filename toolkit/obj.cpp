@@ -1097,16 +1097,27 @@ std::int32_t UIT_obj_Visit(std::int32_t id, ObjVisitFn fn, void* data) {
     if (fn == nullptr) return -1;
     if (id == 0) {
         if (!G.root) return 0;
+        const ObjVisitFn outer = G.visitFn;
+        const std::int32_t depth = G.depth;
         G.visitFn = fn;
         IndexWalk w{CallVisitSlot, data};
         UIT_idtree_Visit(G.index.get(), WalkIndexEntry, &w);
+        G.visitFn = outer;
+        G.depth = depth;
         return 0;
     }
     ObjNode* n = FindNode(id);
     if (n == nullptr) return -1;
+    // A visited object may start a visit of its own (a form drawn by the
+    // walk makes and lays out its windows): the outer walk's function and
+    // depth are kept for it.
+    const ObjVisitFn outer = G.visitFn;
+    const std::int32_t depth = G.depth;
     G.visitFn = fn;
     G.depth = 0;
     Walk(n, CallVisitSlot, data);
+    G.visitFn = outer;
+    G.depth = depth;
     return 0;
 }
 

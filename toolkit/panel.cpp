@@ -1256,3 +1256,15 @@ std::int32_t UIT_panel_SetToggles(Panel* panel, MenuTable* table, std::int32_t m
             }
     return matched;
 }
+
+PanelItem* UIT_panel_HoveredItem(Panel* panel) {
+    if (!panel) return nullptr;
+    for (const auto& it : panel->items)
+        if (it->hitCode == hit::over) return it.get();
+    return nullptr;
+}
+
+void UIT_panel_ClearHits(Panel* panel) {
+    if (!panel) return;
+    for (const auto& it : panel->items) it->hitCode = 0;
+}

@@ -288,6 +288,10 @@ std::int32_t UIT_panel_ResumeEcho(Panel* panel);
 // a disabled or hidden item. Typed text while a field is edited becomes the
 // field's text (answer 0).
 std::int32_t UIT_panel_FilterEvent(RawEvent* raw, Panel* panel, PanelItem*& item);
+// The item a pointer-over event found (hit code over), null when none; clear
+// the hit codes first so that an earlier event's does not count.
+PanelItem* UIT_panel_HoveredItem(Panel* panel);
+void UIT_panel_ClearHits(Panel* panel);
 
 // --- constructors of list and pop-up choice items (toolkit/widg.cpp) ------------------------
 // A list (13): its frame and area are one segment, the rectangle widened by

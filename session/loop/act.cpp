@@ -4,6 +4,7 @@
 #include "platform/gwl.h"
 #include "session/cmd.h"
 #include "session/dlg.h"
+#include "session/form.h"
 #include "session/help.h"
 #include "session/info.h"
 #include "session/loop/cmd.h"
@@ -44,8 +45,8 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
     case ACT_SETTINGS_FORM:
         UIT_form_OpenSettings();
         break;
-    case ACT_PLOT_FORM:
-    case ACT_DEFAULTS_FORM: SES_cmd_ActionNotAvailable(code); break;
+    case ACT_DEFAULTS_FORM: UIT_form_OpenDefaults(); break;
+    case ACT_PLOT_FORM: SES_cmd_ActionNotAvailable(code); break;
     case ACT_COLOUR_PANEL: SES_spnl_Open(); break;
     default: break;
     }

@@ -1,6 +1,7 @@
 // The built drafting program run as a user runs it: on an event script, with
 // its own home, work directory and status log; its exit code, what it prints
 // and the work files it leaves.
+#include <cairo.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,10 +9,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -346,6 +349,43 @@ TEST_F(KvdraftRun, TheDefaultsEditorWritesTheUsersFile) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find((blocked / "kvdraft" / "kvdtr.sys").string()), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(dir_ / "kept.png")) << "the form was still open after the failed save";
+}
+
+// File > System defaults in a session: the form opens over the drawing area
+// and, closed again, leaves the view windows showing the drawing as before
+// (the freed form once left an empty window over them).
+TEST_F(KvdraftRun, TheDefaultsFormInASessionLeavesTheDrawingShown) {
+    env_["XDG_CONFIG_HOME"] = (dir_ / "cfg").string();
+    const std::string draw =
+        "create\nsize 1024 768\nstring D:DEMO,PARTS\n"
+        "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring FORM,A\n"
+        "command 2401\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x106 0 0x1000004\n"
+        "string -100,-60,100,-60\nstring 100,-60,100,60\n";
+    // File > System defaults is entry 6 of the File menu; the quit key closes the form.
+    const RunResult r = Exec({"--events", Script(draw + "snapshot before.png\ncommand 2006\nsnapshot open.png\n"
+                                                        "key escape\nsnapshot after.png\n")
+                                              .string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+    const auto load = [](const fs::path& p) { return Surface(cairo_image_surface_create_from_png(p.c_str()), cairo_surface_destroy); };
+    const Surface before = load(dir_ / "before.png"), open = load(dir_ / "open.png"), after = load(dir_ / "after.png");
+    for (const Surface* s : {&before, &open, &after}) ASSERT_EQ(cairo_surface_status(s->get()), CAIRO_STATUS_SUCCESS);
+    const auto pixel = [](const Surface& s, int x, int y) {
+        const unsigned char* row = cairo_image_surface_get_data(s.get()) + y * cairo_image_surface_get_stride(s.get());
+        std::uint32_t v;
+        std::memcpy(&v, row + 4 * x, 4);
+        return v & 0xFFFFFF;
+    };
+    // The drawing area (right of the button panel, between the bar and the key bar).
+    int differ = 0, opened = 0;
+    for (int y = 45; y < 690; y += 3)
+        for (int x = 130; x < 1020; x += 3) {
+            differ += pixel(before, x, y) != pixel(after, x, y);
+            opened += pixel(before, x, y) != pixel(open, x, y);
+        }
+    EXPECT_GT(opened, 1000) << "the form was shown over the drawing area";
+    EXPECT_EQ(differ, 0) << "the drawing area after the form closed is the one before it opened";
+    EXPECT_NE(pixel(after, 673, 350), pixel(after, 600, 300)) << "the drawn line shows on its background";
 }
 
 // Damaged message files end the start-up as a missing one does: exit code 1

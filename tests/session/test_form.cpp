@@ -15,12 +15,14 @@
 #include "defaults/file.h"
 #include "defaults/record.h"
 #include "platform/gwl.h"
+#include "platform/headless.h"
 #include "session/input.h"
 #include "session/start.h"
 #include "tests/support/panel_press.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/desc.h"
+#include "toolkit/echo.h"
 #include "toolkit/obj.h"
 
 namespace fs = std::filesystem;
@@ -367,6 +369,61 @@ TEST_F(DefaultsFormTest, TheInputTestPageShowsRawEvents) {
         }
     }
     Frame(dfkey::quit);
+}
+
+TEST_F(DefaultsFormTest, ThePointerOverAPageItemShowsItsHint) {
+    Open();
+    Panel* page = UIT_form_PagePanel();
+    const PanelItem* item = UIT_panel_FindItem(page, 104);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->hint.has_value()) << "page items carry hints";
+    // The pointer over the item: a pointer-over event at its centre in the page's window.
+    GW_win_Select(page->window);
+    std::array<float, 3> device{};
+    ASSERT_EQ(GW_conv_Point(GwSpace::world, GwSpace::device,
+                            {(item->rect[0] + item->rect[2]) / 2, (item->rect[1] + item->rect[3]) / 2, 0}, device),
+              GW_OK);
+    RawEvent raw;
+    raw.kind = RAW_DEVICE;
+    raw.subKind = SUB_SELECT_OTHER;
+    raw.x = device[0];
+    raw.y = device[1];
+    le::put32(raw.select, static_cast<std::uint32_t>(page->window));
+    raw.selectLength = 4;
+    Offer(raw);
+    EXPECT_EQ(Shown(DEFAULTSFORM.frame.get(), dfkey::hint), *item->hint);
+    Frame(dfkey::quit);
+}
+
+TEST_F(DefaultsFormTest, ASaveInASessionTakesTheDisplaySettingsAtOnce) {
+    // A cross-hair setting saved off takes the cursor echo's cross-hair away;
+    // a changed `performance` hands its display command to the graphics
+    // layer when the form closes, once.
+    fileRecord_.fullscreen_cursor = 1;
+    fileRecord_.performance = 0;
+    char path[256];
+    std::snprintf(path, sizeof path, "%s", userFile().c_str());
+    ASSERT_EQ(kvdtrdv_write_defaults(1, 'C', path, &fileRecord_), 0);
+    ECHO.crossEnabled = 1;
+    auto& layer = static_cast<HeadlessLayer&>(GW_layer_Get());
+    Open();
+    Frame(2);
+    Item(135);
+    Item(140);
+    ASSERT_EQ(DEFAULTSWORK.fullscreen_cursor, 0);
+    ASSERT_EQ(DEFAULTSWORK.performance, 1);
+    Frame(dfkey::save);
+    ASSERT_FALSE(DEFAULTSFORM.changed) << DEFAULTSFORM.shown;
+    EXPECT_EQ(ECHO.crossEnabled, 0);
+    const std::size_t sent = layer.Commands().size();
+    Frame(dfkey::close);
+    ASSERT_EQ(DEFAULTSFORM.formId, -1);
+    ASSERT_EQ(layer.Commands().size(), sent + 1);
+    EXPECT_EQ(layer.Commands().back(), kPerformanceCommands[1]);
+    // Opened and closed again without a change: no command.
+    Open();
+    Frame(dfkey::close);
+    EXPECT_EQ(layer.Commands().size(), sent + 1);
 }
 
 }  // namespace

@@ -392,6 +392,10 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         {"kvpal3", 0, {10, 11, 12}},
         {"kvfsel", 0, {0, 1, 2, 3, 4, 5, 8}},
         {"kvdrive", 0, {0, 1, 2}},
+        // The customisation sub-form: its last page (0..2 are the frame and the other
+        // pages), and its command list.
+        {"kvcustfm", 3, {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 40, 41, 42}},
+        {"kvcmdlst", 0, {1, 2}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
