@@ -442,10 +442,9 @@ bool GrabDrawingArea(const std::string& display, const std::string& id, const fs
 // event script: answers the start-up question, makes the drawing USER,A,
 // draws a line through two points indicated with the right button and a
 // circle from typed values, stores it from the drawing-file command's
-// option row, opens it again, draws one more line and closes the window:
-// the closing question says the line is not stored and Yes stores it. The
-// stored drawing is plotted as a TIFF image (the plot menu of the window is
-// not built yet: the plot runs from the command line). The window after the
+// option row, opens it again, plots it with the TIFF device from the plot
+// menu, draws one more line and closes the window: the closing question
+// says the line is not stored and Yes stores it. The window after the
 // opening is compared with tests/data/window/user.png (KV_WRITE_DATA=1
 // writes it again).
 TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
@@ -453,6 +452,8 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     fs::create_directories(run / "drawings");
     std::map<std::string, std::string> env = Env("user", true);
     env["KVDRIVE_D"] = (run / "drawings").string();
+    env["KVDRAFT_PLOT_JOBS"] = (run / "plot" / "jobs").string();
+    env["KVDRAFT_PLOT_LOG"] = (run / "plot").string();
     const pid_t kv = Spawn({KVDRAFT_PATH, "--layer", "window"}, env, run, run / "out.txt", run / "err.txt");
     std::size_t seen = 0;
     // Waits until the session shows the text (after what was seen before),
@@ -577,6 +578,25 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     EXPECT_GT(differing(shot, padShown), 1000) << "the Pad key shows the pad: " << padShown;
     EXPECT_LE(differing(shot, padHidden), 200) << "pressed again it hides it: " << padHidden;
 
+    // The plot menu plots the drawing: Plot frame, from the Extents, on to the
+    // Plot list, the TIFF device picked from the device list, no data for the
+    // options and no data plots the list; End leaves the plot menu.
+    click(35, kRow, "1");
+    ASSERT_TRUE(shows("prompt 1: /Plotter/Corner and sizes/Frame lines/Window/View/Extents/")) << Slurp(run / "out.txt");
+    click(388, kRow, "1");
+    ASSERT_TRUE(shows("prompt 1: /Store/Store and end/Plot list/End/")) << Slurp(run / "out.txt");
+    click(185, kRow, "1");
+    ASSERT_TRUE(shows("line 2: Pick the plot device from the list.")) << Slurp(run / "out.txt");
+    click(282, 572, "1");  // row 17 of the device list
+    ASSERT_TRUE(shows("line 3: Device TIFF monochrome 200")) << Slurp(run / "out.txt");
+    click(600, 400, "2");
+    ASSERT_TRUE(shows("line 2: Plot list: 1 drawings.")) << Slurp(run / "out.txt");
+    click(600, 400, "2");
+    ASSERT_TRUE(shows("prompt 1: /Plot frame/Plot list/Job queue/")) << Slurp(run / "out.txt");
+    EXPECT_EQ(Slurp(run / "out.txt").find("could not be finished"), std::string::npos) << Slurp(run / "out.txt");
+    EXPECT_TRUE(fs::exists(run / "kvplot0.tif")) << Slurp(run / "out.txt");
+    click(1003, kRow, "1");  // End
+
     // One more line, along x at a typed y, is not stored when the window is
     // closed: the question says so and Yes (its default) stores it.
     key("alt+c");
@@ -595,19 +615,11 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
     EXPECT_FALSE(fs::exists(run / "work" / "kvjrnl.dat")) << "a clean end leaves no journal";
 
-    // The stored drawing holds the three elements: plotted from the command
-    // line with the TIFF device.
-    const fs::path stored = run / "drawings" / "demo" / "000001";
-    ASSERT_TRUE(fs::exists(stored));
-    std::ofstream(run / "user.plt") << "#ptiff.dev\n#dThe drawing drawn in the window\n"
-                                       "D DEMO PARTS  USER            A    n\n";
+    // The stored drawing, and the plot the plot menu made of it with the TIFF
+    // device.
+    ASSERT_TRUE(fs::exists(run / "drawings" / "demo" / "000001"));
+    ASSERT_TRUE(fs::exists(run / "kvplot0.tif"));
     env.erase("DISPLAY");
-    env["KVDRAFT_PLOT_JOBS"] = (run / "plot" / "jobs").string();
-    env["KVDRAFT_PLOT_LOG"] = (run / "plot").string();
-    const pid_t plot = Spawn({KVDRAFT_PATH, "-plt", "-l", (run / "user.plt").string()}, env, run,
-                             run / "plot-out.txt", run / "plot-err.txt");
-    EXPECT_EQ(WaitExit(plot), 0) << Slurp(run / "plot-err.txt");
-    ASSERT_TRUE(fs::exists(run / "kvplot0.tif")) << Slurp(run / "plot-out.txt") << Slurp(run / "plot-err.txt");
     // ImageMagick reads the plot: a white page with the lines and the circle
     // in ink on it (a small share of the page, not none).
     if (::access("/usr/bin/identify", X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
