@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -615,11 +616,29 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
     EXPECT_FALSE(fs::exists(run / "work" / "kvjrnl.dat")) << "a clean end leaves no journal";
 
-    // The stored drawing, and the plot the plot menu made of it with the TIFF
-    // device.
+    // The stored drawing holds the two lines and the circle: plotted again,
+    // from the command line, as a clear-text metafile, its straight lines are
+    // two-point LINE records and the circle one of many points.
     ASSERT_TRUE(fs::exists(run / "drawings" / "demo" / "000001"));
     ASSERT_TRUE(fs::exists(run / "kvplot0.tif"));
     env.erase("DISPLAY");
+    std::ofstream(run / "user.plt") << "#pcgmtext.dev\n#dThe drawing drawn in the window\n"
+                                       "D DEMO PARTS  USER            A    n\n";
+    const pid_t plot = Spawn({KVDRAFT_PATH, "-plt", "-l", (run / "user.plt").string()}, env, run,
+                             run / "plot-out.txt", run / "plot-err.txt");
+    EXPECT_EQ(WaitExit(plot), 0) << Slurp(run / "plot-err.txt");
+    {
+        const std::string cgm = Slurp(run / "kvplot0.cgm");
+        int straight = 0, round = 0;
+        for (std::size_t from = cgm.find("\nLINE ("); from != std::string::npos; from = cgm.find("\nLINE (", from + 1)) {
+            const std::string record = cgm.substr(from, cgm.find(';', from) - from);
+            const auto points = std::count(record.begin(), record.end(), '(');
+            straight += points == 2;
+            round += points > 16;
+        }
+        EXPECT_EQ(straight, 2) << cgm;
+        EXPECT_EQ(round, 1) << cgm;
+    }
     // ImageMagick reads the plot: a white page with the lines and the circle
     // in ink on it (a small share of the page, not none).
     if (::access("/usr/bin/identify", X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
