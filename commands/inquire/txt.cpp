@@ -101,8 +101,8 @@ bool INQ_txt_ReplaceHit(std::string& text, TextHit* hits, int count, int current
     for (int i = 0; i < count; ++i) {
         TextHit& h = hits[i];
         if (i == current || h.element != hit.element || h.position <= 0) continue;
-        if (h.position > pos && h.position < pos + foundLength) {
-            h.handled = 1;  // its text was part of the replaced one
+        if (h.position > pos - foundLength && h.position < pos + foundLength) {
+            h.handled = 1;  // its text overlapped the replaced one
         } else if (h.position >= pos + foundLength) {
             h.position = static_cast<std::int16_t>(h.position + change);
         }

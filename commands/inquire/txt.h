@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/types.h"
+
 // Longest note text searched and written back, and the longest texts typed.
 inline constexpr int kNoteTextMax = 255;
 inline constexpr int kSearchTextMax = 255;
@@ -56,3 +58,72 @@ void INQ_txt_SortHits(TextHit* hits, int count);
 // whose text overlapped the replaced one count as handled.
 bool INQ_txt_ReplaceHit(std::string& text, TextHit* hits, int count, int current, int foundLength,
                         const std::string& replacement);
+
+// --- The search over the current container's notes --------------------------------------
+
+// The property key that stands for none.
+inline constexpr std::int16_t kNoPropertyKey = -30000;
+// The note subtype the search reads (8-bit characters).
+inline constexpr std::int16_t kSearchedNoteSubtype = 1;
+// The most named containers the detail marking keeps.
+inline constexpr int kMarkedDefinitionsMax = 1000;
+
+// The state of one note search: reset when the search starts and when it ends.
+struct TextSearch {
+    std::string text;             // the significant search text, at most kSearchTextMax
+    std::string replacement;      // at most kReplaceTextMax
+    bool emptyReplacement = false;  // the replacement removes the found text
+    bool replacementSet = false;
+    std::int16_t propertyKey = kNoPropertyKey;
+    bool wholeWord = true;
+    bool propertyMode = false;
+    bool keyMode = false;
+    bool highlightAll = false;
+    bool found = false;
+    bool overflow = false;  // more hits than the table holds (the first kHitMax count)
+    std::int16_t step = 2;  // 2 search, 3 replace, 4 waiting for a pick, 5 replace the rest
+    TextHit hits[kHitMax] = {};
+    std::int16_t count = 0;    // hits in the table
+    std::int16_t handled = 0;  // of them handled
+    std::int16_t current = 0;  // 1-based, 0 none
+    std::int16_t menu = 7;
+    // Named containers holding a note with the text, directly or through instances.
+    std::int16_t markedCount = 0;
+    std::uint16_t marked[kMarkedDefinitionsMax] = {};
+};
+extern TextSearch TEXTSEARCH;
+void INQ_txt_ResetSearch();
+
+// The reference point of a hit element (false when its type has none or
+// its payload is too short for it).
+bool INQ_txt_HitPosition(const ElementHandle& h, float& x, float& y);
+// The text of a note of the searched subtype: its first kNoteTextMax
+// characters in text, the number it holds in stored (which may be more
+// when the drawing file was written elsewhere); false for anything else.
+bool INQ_txt_NoteText(const ElementHandle& h, std::string& text, int& stored);
+// Whether the current container holds a property record.
+bool INQ_txt_HasProperties();
+// Marks the named containers that show the search text: those with a note
+// that holds it, then, until nothing changes, those holding an instance of
+// a marked one.
+void INQ_txt_MarkDetails();
+// Rebuilds the hit table from the current container (notes, instances of
+// marked containers; property records' elements in property mode), sorted;
+// the first hit becomes current. Returns the number of hits.
+int INQ_txt_CollectHits();
+// INQ_txt_MarkDetails (not in property mode), then INQ_txt_CollectHits; no
+// hits for an empty search text outside key mode.
+int INQ_txt_Search();
+// Moves the current hit on to the next row not handled: false (current 0)
+// past the last one.
+bool INQ_txt_NextHit();
+// Replaces the search text in the current hit's note by the replacement
+// and rewrites the note: 0 done (the next unhandled hit becomes current);
+// 1 refused, the note unchanged (not a note hit, the text there is no
+// longer the search text, the result would pass kNoteTextMax characters);
+// otherwise the store's status (100 full), the note and the table unchanged.
+Status INQ_txt_ReplaceOne();
+// Replaces the current hit and every unhandled one after it, one after
+// another; a refused hit is passed over (handled). replaced and refused
+// count them; the store's status ends it (0 when all went through).
+Status INQ_txt_ReplaceRest(int& replaced, int& refused);
