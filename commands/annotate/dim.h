@@ -411,9 +411,49 @@ void ANN_dim_ResetLinear();
 void ANN_dim_PlaceCircle(std::int16_t which, std::int16_t& event);
 void ANN_dim_PlaceAngle(std::int16_t& event);
 void ANN_dim_PlaceArc(std::int16_t& event);
-// The settings option, not built yet: the session's message, then a wait
-// for a function key or a command selection.
+// Option 13, the settings: the settings menu (16: text height, end
+// condition, overshoot, symbol spacing, symbol, gap code), the dual
+// precision typed, and the cells of a sample of notes drawn in the temporary
+// window (dual unit, tolerance modes, values, texts, precisions). Text
+// height and overshoot go into the defaults record too. The sample's notes
+// are pending and rolled back at the end. event: 5 (the menu returns to the
+// previous option) or 6.
 void ANN_dim_Settings(std::int16_t& event);
+
+// A cell of the sample: side 0 the primary value, 1 the dual one; band 1-5
+// (0 no cell); its column and line; field kind 1 (changed when indicated),
+// 2 real, 3 text, 4 precision; the byte offset of its 16-character field in
+// the note's text.
+struct SettingsCell {
+    std::int16_t side = 0, band = 0, column = 0, line = 0, kind = 0, textOffset = 0;
+};
+inline constexpr int kSampleNotes = 40;
+struct SampleNote {
+    ElementHandle note{};
+    SettingsCell cell{};
+};
+// The sample while option 13 runs: its notes with their cells and the
+// temporary window's id (0 none); active while it exists.
+struct DimensionSettingsSample {
+    bool active = false;
+    std::int32_t window = 0;
+    std::int16_t count = 0;
+    SampleNote notes[kSampleNotes];
+};
+extern DimensionSettingsSample DIMSAMPLE;
+void ANN_dim_ResetSettingsSample();
+// op 1: builds the sample as pending notes of the current container, draws
+// it and marks the current values. Status 5 with message 98 when a note
+// cannot be stored (the notes stored stay pending).
+void ANN_dim_SettingsSample(std::int32_t window, std::int16_t op, Status& status);
+// op 1: the cell of an indicated sample note from its position (a note not
+// of the sample is no cell); a cell of bands 1 and 2 sets its value at once
+// and updates the marks and the lines shown. Returns the field kind (0 no
+// cell). op 2: stores the typed value (kind 2 value, 3 the 16 characters of
+// text, 4 the pair) into the setting and the cell's note; status 1 when the
+// cell or the value does not fit. op 3: forgets the cell.
+std::int16_t ANN_dim_SettingsPick(std::int16_t op, const ElementHandle& note, const char* text, float value,
+                                  const std::int16_t* pair, SettingsCell& cell, Status& status);
 
 // --- The modify step (dim_modify.cpp) ----------------------------------------------------------
 // The modify step of a dimension just placed (mode 1) or picked (mode 2;

@@ -83,17 +83,7 @@ void RegenerateSelected() {
     MS_sel_ClearSelection();
 }
 
-// An option whose workers are not built yet: the session's message and a
-// wait for a key (the menu takes its row as the next option) or a command.
-void NotBuilt(std::int16_t& event) {
-    SES_msg_Show(kMsgNotAvailable);
-    event = 0;
-    ANN_dim_WaitInput(kMaskKeyOrCommand, event);
-}
-
 }  // namespace
-
-void ANN_dim_Settings(std::int16_t& event) { NotBuilt(event); }
 
 void ANN_dim_ShowAll(std::int16_t mode, std::int16_t& event) {
     if (mode != 0 && mode != 1) return;
