@@ -500,7 +500,3 @@ void DWF_cat_AdoptTable(std::int16_t table, std::int32_t count) {
     CATLIST.fullCount = count;
 }
 
-std::int16_t DWF_cat_ManageCommand(int, std::uint8_t*, std::int16_t& loaded) {
-    loaded = 0;
-    return 0;
-}

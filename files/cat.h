@@ -12,8 +12,8 @@
 // low four bits with bits 0xF0 set when the drawing has a plot frame. Rows
 // handed back are in directory-file form again.
 //
-// The catalogue maintenance command is not built yet: it chooses and loads
-// nothing.
+// The catalogue maintenance command (catman.cpp) pages, filters, opens and
+// deletes the listed drawings.
 #pragma once
 
 #include <cstdint>
@@ -85,9 +85,44 @@ void DWF_cat_AdoptTable(std::int16_t table, std::int32_t count);
 // The shown count.
 std::int32_t DWF_cat_ShownCount();
 
-// The catalogue maintenance command in a mode: lists show nothing, so no
-// drawing is chosen or loaded (status 0, loaded 0).
-std::int16_t DWF_cat_ManageCommand(int mode, std::uint8_t entry[kDrawingEntryBytes], std::int16_t& loaded);
+// --- The catalogue maintenance command (catman.cpp) ---------------------------
+// A machine over its own state word: kind 14 or 93 works on the entry's
+// directory file (opening, deleting one drawing, a chosen subset, a range or
+// a drawing set), kind 33 on the drawings a back-end query found (taking,
+// deleting or renaming one there). The list's keys are two line menus of
+// section 18 reported as their key groups: the pages and the pattern (41,
+// line 1) and the work (kManageMenu or, for the back end, kManageBackEndMenu,
+// line 4).
+
+inline constexpr std::int16_t kManagePageMenu = 41, kManageMenu = 48, kManageBackEndMenu = 49;
+
+// What outlasts one run: the filter flag, the pattern text, the page and the
+// owner name; the rest is the run's.
+struct CatalogueManage {
+    std::int16_t state = 2;
+    std::int16_t kind = 14;
+    std::int16_t pending = 0;        // message shown at the next input; 0 none
+    std::int16_t mode = 0;           // selection mode asked for by the last event; 0 none
+    std::int16_t page = 1;           // the list page last shown, from 1
+    std::int16_t filter = 0;         // 1: the pattern text filters the list
+    std::int16_t checked = 0;        // the directory check's status at the start
+    std::int32_t pickedRow = -1;     // the shown row picked last; -1 none
+    std::int32_t rangeFirst = -1;    // the first row of a range
+    char pattern[kPatternTextChars + 1] = {};
+    char owner[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::uint8_t query[kDrawingEntryBytes] = {};   // what is listed; the pattern in its identifier
+    std::uint8_t picked[kDrawingEntryBytes] = {};  // the row taken last
+};
+extern CatalogueManage CATMANAGE;
+void DWF_cat_ResetManage();
+
+// Runs the command of the kind on the entry until it ends (state 2, 30 or
+// 88). When a drawing was opened (kinds 14, 93) or taken (33), entry holds
+// it and changed is set to 1; otherwise changed is not touched. 0; the
+// directory check's status (not 22, which only becomes the message shown
+// first) or the first listing's status; the status of a listing that failed
+// later.
+std::int16_t DWF_cat_ManageCommand(int kind, std::uint8_t entry[kDrawingEntryBytes], std::int16_t& changed);
 
 // --- The directory list and the browser (catdir.cpp) -------------------------
 // One list window of drives, drawing directories or directory-file names

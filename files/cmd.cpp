@@ -457,10 +457,15 @@ void DWF_cmd_OpenByIdentifier(const Event& e) {
         std::int16_t loaded = 0;
         const std::int16_t s = DWF_cat_ManageCommand(14, copy, loaded);
         makeCurrent(copy);
+        DWF_cmd_ClearDisplayRecord();  // the list's menus took lines 1 and 4
         if (s != 0) setPending(s);
         else if (loaded) {
             g_modeWord = 1;
+            DSP_busy_Close();
             DWF_services().enableInteractive();
+            rebaseJournal(true, copy);
+            DSP_view_RedrawAll();
+            M.pending = kMsgOpened;
         }
     } else if (e.cls == EV_TEXT) {
         if (M.state == 3) {
@@ -564,7 +569,12 @@ void DWF_cmd_OpenDialog(const Event& e) {
             const std::int16_t s = DWF_cat_ManageCommand(93, g_dialog, loaded);
             setPending(s);
             M.state = s == 0 && loaded ? -1 : 88;
-            if (M.state == -1) g_modeWord = 1;
+            if (M.state == -1) {
+                g_modeWord = 1;
+                DSP_busy_Close();
+                DSP_view_RedrawAll();
+                M.pending = kMsgOpened;
+            }
         }
         makeCurrent(g_dialog);
         clearDisplayRecord();
