@@ -573,8 +573,10 @@ void BuildPreview() {
         C.previewWindows[t] = -1;
     }
     if (!table || !area) return;
+    // A style file without the preview style draws the preview in the page's
+    // own style: the bare defaults draw white labels, unseen on the page.
     PanelStyle style{};
-    if (UIT_style_Find(kPreviewStyle, style) != 0) UIT_style_Defaults(&style.body);
+    if (UIT_style_Find(kPreviewStyle, style) != 0) style.body = page->style;
     const std::int32_t size = C.previewSize[t];
     const std::int32_t option = UIT_desc_Option();
     UIT_desc_SetOption(size == 1 ? 4 : size == 2 ? 6 : 2);

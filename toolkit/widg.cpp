@@ -799,14 +799,19 @@ void UIT_widg_DrawState(const StyleBody& s, PanelItem& item) {
     switch (item.kind) {
     case ITEM_RADIO: RadioMark(s, item); break;
     case ITEM_TOGGLE:
-    case ITEM_CHECK:
+    case ITEM_CHECK: {
+        // The indicator is drawn again over the item's whole box, as it was
+        // built: panel coordinates are taken inside by the bevel width, which
+        // is added back here so that on and off differ only in the look.
         if (item.body != 0) GW_seg_Delete(item.body);
         GW_seg_Open(item.segment);
-        item.body = UIT_widg_Build(s, FRAME_BUTTON, item.state, item.rect[0], item.rect[1], item.rect[2],
-                                   item.rect[3], 0, 0, 0)
+        const float b = s.numbers[4];
+        item.body = UIT_widg_Build(s, FRAME_BUTTON, item.state, item.rect[0] - b, item.rect[1] - b,
+                                   item.rect[2] + b, item.rect[3] + b, 0, 0, 0)
                         .handle;
         GW_seg_Close();
         break;
+    }
     case ITEM_CHOICE: SwitchMark(s, item); break;
     case ITEM_PICTURE_BUTTON: UIT_widg_SetLook(s, &item, item.state); break;
     default: break;

@@ -704,6 +704,10 @@ std::int32_t FilesJobText(const std::string& path, std::string& text) {
 }
 
 void wireUpper() {
+    // Menu entries, buttons and the customisation sub-form's command list
+    // name commands by the names of the command table.
+    SES_cmd_HandNames();
+
     CON_services().mirrorElement = ANN_edit_MirrorElement;
     CON_services().mirrorDimension = ANN_edit_MirrorDimension;
     ANN_services().mirrorElement = CON_geom_MirrorElement;

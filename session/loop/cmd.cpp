@@ -1,5 +1,7 @@
 #include "session/loop/cmd.h"
 
+#include <iterator>
+
 #include "commands/annotate/dim.h"
 #include "commands/construct/cmd.h"
 #include "commands/construct/viewel.h"
@@ -17,6 +19,7 @@
 #include "session/shell.h"
 #include "session/start.h"
 #include "session/text.h"
+#include "toolkit/desc.h"
 #include "toolkit/hilite.h"
 #include "toolkit/view.h"
 
@@ -74,6 +77,54 @@ const CommandRecord kTable[] = {
 };
 const CommandRecord* const kDefault = &kTable[0];
 
+// The name of every record of the table, by code: a menu entry or a button
+// whose command text is one of these names runs that record (the description
+// layer reads the name as the code), and the customisation sub-form lists
+// them. The names follow the menu texts of the commands.
+constexpr DescCommandName kNames[] = {
+    {"DRAWING_FILES", CMD_DRAWING_FILE},
+    {"POINTS", 1},
+    {"LINES", 2},
+    {"CIRCLES", 4},
+    {"CURVES", 5},
+    {"MARKERS_AND_LABELS", 12},
+    {"CUT", 7},
+    {"CORNERS", 8},
+    {"OFFSET_CONTOURS", 9},
+    {"DIMENSIONS", 15},
+    {"GEOMETRY", 16},
+    {"VIEWS", 21},
+    {"VIEW_ELEMENTS", kViewElementsCode},
+    {"RASTER_IMAGES", kRasterCommand},
+    {"MODE_TOGGLE", CMD_MODE_TOGGLE},
+    {"OPEN_DROPPED_DRAWING", CMD_OPEN_DROPPED},
+    {"NO_DATA", CMD_NO_DATA},
+    {"LAYOUT", ACT_LAYOUT},
+    {"FUNCTION_KEYS", ACT_KEY_BAR},
+    {"RESET_VIEW", ACT_ROOT_VIEW},
+    {"TEXT_INPUT", ACT_TYPED_TEXT},
+    {"AUXILIARY_WINDOW", ACT_AUX_WINDOW},
+    {"PLOT_SET_UP", ACT_PLOT_FORM},
+    {"EXIT", ACT_CLOSE},
+    {"SETTINGS", ACT_SETTINGS_FORM},
+    {"SYSTEM_DEFAULTS", ACT_DEFAULTS_FORM},
+    {"COLOURS", ACT_COLOUR_PANEL},
+    {"INQUIRY_PANEL", ACT_INQUIRY_PANEL},
+    {"ABOUT", ACT_INFORMATION},
+    {"HELP_FOR_COMMAND", ACT_HELP_CONTEXT},
+    {"HELP_CONTENTS", ACT_HELP_CONTENTS},
+    {"WHAT_IS_NEW", ACT_HELP_FILE_A},
+    {"SHORT_GUIDE", ACT_HELP_FILE_B},
+    {"PRINT", ACT_PRINT},
+    {"PRINT_SET_UP", ACT_PRINT_SETUP},
+    {"QUICK_PRINT", ACT_SHORT_PRINT},
+    {"PASTE", ACT_PASTE},
+    {nullptr, 0},
+};
+constexpr std::int32_t kNameCount = static_cast<std::int32_t>(std::size(kNames)) - 1;
+// One name for every record (the table's end record has none).
+static_assert(std::size(kNames) == std::size(kTable));
+
 void MakeCurrent(const CommandRecord* rec) {
     CMDSTATE.code = rec->code;
     CMDSTATE.function = rec->function;
@@ -92,6 +143,14 @@ void SetEvent(std::int16_t* eventWord, std::int16_t cls) {
 }  // namespace
 
 const CommandRecord* SES_cmd_Table() { return kTable; }
+
+const char* SES_cmd_NameOf(std::int32_t code) {
+    for (std::int32_t i = 0; i < kNameCount; ++i)
+        if (kNames[i].code == code) return kNames[i].name;
+    return nullptr;
+}
+
+void SES_cmd_HandNames() { UIT_desc_SetCommandNames(kNames, kNameCount); }
 
 const CommandRecord* SES_cmd_FindCode(std::int32_t code) {
     if (code == 0) return kDefault;

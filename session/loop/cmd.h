@@ -18,6 +18,13 @@
 
 // The table, ended by a record whose valid word is 0.
 const CommandRecord* SES_cmd_Table();
+// The name of the record of code (menu entries and buttons may name a command
+// by it), null when the table has no such record.
+const char* SES_cmd_NameOf(std::int32_t code);
+// Hands the names of all records, in table order, to the description layer,
+// which reads them as their codes and lists them in the customisation
+// sub-form's command list.
+void SES_cmd_HandNames();
 // The record of a code (0: the default record), null when none.
 const CommandRecord* SES_cmd_FindCode(std::int32_t code);
 // The record of a function number (0: the default record), null when none.

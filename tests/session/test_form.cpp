@@ -21,6 +21,7 @@
 #include "tests/support/panel_press.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toggle_look.h"
 #include "toolkit/desc.h"
 #include "toolkit/echo.h"
 #include "toolkit/obj.h"
@@ -426,4 +427,43 @@ TEST_F(DefaultsFormTest, ASaveInASessionTakesTheDisplaySettingsAtOnce) {
     EXPECT_EQ(layer.Commands().size(), sent + 1);
 }
 
+TEST_F(DefaultsFormTest, OnlyTheShownPagesToggleLooksMarked) {
+    // As the picture shows them: every page toggle spans its item's box,
+    // exactly the shown page's looks marked, the others alike.
+    const auto expectOnly = [](std::int32_t shown) {
+        const Panel& frame = *DEFAULTSFORM.frame;
+        const ToggleLook marked = LookOfToggle(frame, shown);
+        ASSERT_TRUE(marked.drawn);
+        std::vector<std::int32_t> unmarked;
+        for (std::int32_t k : {1, 2, 3, 4, 5, 6, 7, 9}) {
+            SCOPED_TRACE(k);
+            const ToggleLook look = LookOfToggle(frame, k);
+            ASSERT_TRUE(look.drawn);
+            const PanelItem* item = UIT_panel_FindItem(DEFAULTSFORM.frame.get(), k);
+            for (int i = 0; i < 4; ++i) EXPECT_NEAR(look.box[i], item->rect[i], 1e-5f);
+            EXPECT_EQ(item->state, k == shown ? 1 : 0);
+            if (k == shown) continue;
+            EXPECT_NE(look.pens, marked.pens);
+            if (unmarked.empty()) unmarked = look.pens;
+            EXPECT_EQ(look.pens, unmarked);
+        }
+    };
+    Open();
+    expectOnly(1);
+    for (std::int32_t page : {3, 9, 2, 3}) {
+        SCOPED_TRACE(page);
+        Frame(page);
+        ASSERT_EQ(DEFAULTSFORM.current, page);
+        expectOnly(page);
+    }
+    // A pending value keeps the page: its toggle stays the marked one.
+    Type(207, "12");
+    ASSERT_EQ(DEFAULTSFORM.pending, 207);
+    Frame(5);
+    ASSERT_EQ(DEFAULTSFORM.current, 3);
+    expectOnly(3);
+    Frame(dfkey::quit);
+}
+
 }  // namespace
+

@@ -15,14 +15,17 @@
 #include "defaults/install.h"
 #include "defaults/record.h"
 #include "platform/gwl.h"
+#include "platform/headless.h"
 #include "session/form.h"
 #include "session/input.h"
 #include "session/start.h"
 #include "tests/support/panel_press.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toggle_look.h"
 #include "toolkit/desc.h"
 #include "toolkit/obj.h"
+#include "toolkit/style.h"
 
 namespace fs = std::filesystem;
 
@@ -513,4 +516,85 @@ TEST_F(CustomizeFormTest, TheDefaultsFormOpensItAndIsHiddenMeanwhile) {
     UIT_form_ResetDefaults();
 }
 
+// The frame's page toggles as the picture shows them: every indicator spans
+// its item's box whether on or off, and exactly the shown page's looks marked.
+void ExpectOnlyShownPageMarked(const Panel& frame, std::initializer_list<std::int32_t> keys, std::int32_t shown) {
+    const ToggleLook marked = LookOfToggle(frame, shown);
+    ASSERT_TRUE(marked.drawn);
+    std::vector<std::int32_t> unmarked;
+    for (std::int32_t k : keys) {
+        SCOPED_TRACE(k);
+        const ToggleLook look = LookOfToggle(frame, k);
+        ASSERT_TRUE(look.drawn);
+        const PanelItem* item = UIT_panel_FindItem(const_cast<Panel*>(&frame), k);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(look.box[i], item->rect[i], 1e-5f) << "the indicator keeps its size";
+        EXPECT_EQ(item->state, k == shown ? 1 : 0);
+        if (k == shown) continue;
+        EXPECT_NE(look.pens, marked.pens) << "an unmarked toggle looks unlike the shown page's";
+        if (unmarked.empty()) unmarked = look.pens;
+        EXPECT_EQ(look.pens, unmarked) << "every other page's toggle looks alike";
+    }
+}
+
+TEST_F(CustomizeFormTest, OnlyTheShownPagesToggleLooksMarked) {
+    Open();
+    ExpectOnlyShownPageMarked(*CUSTOMFORM.frame, {1, 2, 3}, 1);
+    for (std::int32_t page : {2, 3, 1, 3}) {
+        SCOPED_TRACE(page);
+        Frame(page);
+        ASSERT_EQ(CUSTOMFORM.current, page);
+        ExpectOnlyShownPageMarked(*CUSTOMFORM.frame, {1, 2, 3}, page);
+    }
+    // A page change refused for unsaved changes keeps the shown page's mark.
+    Type(16, "Changed");
+    ASSERT_TRUE(CUSTOMFORM.modified);
+    Frame(1);
+    ASSERT_EQ(CUSTOMFORM.current, 3);
+    ExpectOnlyShownPageMarked(*CUSTOMFORM.frame, {1, 2, 3}, 3);
+}
+
+TEST_F(CustomizeFormTest, ThePreviewsDrawTheCellLabelsReadably) {
+    // With the shipped style file and with none: a cell's label is drawn as
+    // text in the preview, in the page's text pen, never in its background.
+    fs::copy_file(KV_SOURCE_DIR "/data/sysWIN/kvstyle.sty", root_.path() / "sysWIN" / "kvstyle.sty");
+    for (const bool styles : {true, false}) {
+        SCOPED_TRACE(styles ? "shipped style file" : "no style file");
+        UIT_style_FreeAll();
+        if (styles) {
+            ASSERT_EQ(UIT_desc_ReadStyles("standard"), 0);
+            PanelStyle preview;
+            ASSERT_EQ(UIT_style_Find("PREVIEW", preview), 0) << "the shipped file has the preview style";
+        }
+        Open();
+        const auto& layer = static_cast<const HeadlessLayer&>(GW_layer_Get());
+        for (std::int32_t page : {2, 3}) {
+            SCOPED_TRACE(page);
+            Frame(page);
+            const Panel* preview = CUSTOMFORM.previews[page - 2].get();
+            ASSERT_NE(preview, nullptr);
+            const StyleBody& pageStyle = UIT_form_CustomizePagePanel()->style;
+            int labels = 0;
+            for (const auto& item : preview->items) {
+                if (item->kind != ITEM_BUTTON || item->labelString.empty()) continue;
+                SCOPED_TRACE(item->labelString);
+                const HeadlessLayer::Segment* seg = layer.FindSegment(item->label);
+                ASSERT_NE(seg, nullptr) << "the label is drawn";
+                ASSERT_EQ(seg->primitives.size(), 1u);
+                const HeadlessLayer::Primitive& text = seg->primitives[0];
+                EXPECT_EQ(text.kind, HeadlessLayer::PrimitiveKind::text);
+                EXPECT_EQ(text.text, item->labelString);
+                const std::int32_t pen = layer.ShownPen(item->label, text);
+                EXPECT_NE(pen, pageStyle.colours[0]) << "not in the page's background";
+                EXPECT_EQ(pen, pageStyle.colours[1]) << "in the page's text pen";
+                ++labels;
+            }
+            EXPECT_EQ(labels, page == 2 ? 5 : 4) << "every labelled cell of the shipped tables";
+        }
+        Frame(cfkey::close);
+        ASSERT_EQ(CUSTOMFORM.formId, -1);
+    }
+    UIT_style_FreeAll();
+}
+
 }  // namespace
+

@@ -2,8 +2,17 @@
 // selection through the message hook, and the mode toggle.
 #include "tests/session/loop/test_shell_fixture.h"
 
+#include <cctype>
+#include <set>
+#include <variant>
+
+#include "session/form.h"
+#include "session/formcust.h"
 #include "session/loop/act.h"
 #include "session/loop/ext.h"
+#include "tests/support/panel_press.h"
+#include "toolkit/desc.h"
+#include "toolkit/menu.h"
 
 namespace shelltest {
 namespace {
@@ -213,5 +222,169 @@ TEST_F(ToggleTest, ChosenFromTheMenuWhileACommandWaits) {
     EXPECT_TRUE(Sent("choice 22"));
 }
 
+// The names of the command table: every record has one, as a word the
+// description files read as its code.
+class CommandNamesTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        UIT_desc_Reset();
+        SES_cmd_HandNames();
+    }
+    void TearDown() override {
+        UIT_form_ResetCustomize();
+        UIT_form_ResetDefaults();
+        UIT_desc_Reset();
+        ShellTest::TearDown();
+    }
+    static std::vector<const CommandRecord*> Records() {
+        std::vector<const CommandRecord*> out;
+        for (const CommandRecord* r = SES_cmd_Table(); r->valid; ++r) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(CommandNamesTest, EveryRecordHasOneNameThatReadsAsItsCode) {
+    const DescCommandName* rows = nullptr;
+    const std::int32_t n = UIT_desc_CommandNames(rows);
+    ASSERT_NE(rows, nullptr);
+    const std::vector<const CommandRecord*> records = Records();
+    ASSERT_EQ(n, static_cast<std::int32_t>(records.size())) << "one name a record";
+    std::set<std::string> builtins;
+    for (const char* w : kDescKindNames) builtins.insert(w);
+    for (const char* w : kDescStateNames) builtins.insert(w);
+    for (const char* w : kDescAlignNames) builtins.insert(w);
+    for (const char* w : kDescDirectionNames) builtins.insert(w);
+    for (const char* w : kDescAnswerNames) builtins.insert(w);
+    for (const char* w : kDescActiveNames) builtins.insert(w);
+    for (const char* w : kDescArrowNames) builtins.insert(w);
+    std::set<std::string> names;
+    std::string menu = "MENU_BAR;\nGROUP \"All\", INTERNAL, \"1\", 0, \"\";\n";
+    for (const CommandRecord* r : records) {
+        SCOPED_TRACE(r->code);
+        const char* name = SES_cmd_NameOf(r->code);
+        ASSERT_NE(name, nullptr);
+        const std::string w = name;
+        ASSERT_FALSE(w.empty());
+        // An upper-case word: the readers compare names upper-cased.
+        for (char c : w) EXPECT_TRUE(std::isupper(static_cast<unsigned char>(c)) || c == '_') << w;
+        EXPECT_EQ(builtins.count(w), 0u) << w << " would hide a word of the description files";
+        EXPECT_TRUE(names.insert(w).second) << w << " names two records";
+        menu += "ENTRY \"" + w + "\", INTERNAL, \"" + w + "\", 6, \"\";\n";
+    }
+    menu += "ENDGRP;\nEND_MENUS;\n";
+    // A menu file naming every command by its name reads as their codes.
+    const std::string path = (dir_ / "named.mnu").string();
+    std::ofstream(path) << menu;
+    const std::unique_ptr<MenuTable> table = UIT_desc_ReadMenuFile(path.c_str());
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->menus.size(), 1u);
+    ASSERT_EQ(table->menus[0]->entries.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(table->menus[0]->entries[i]->label);
+        EXPECT_EQ(table->menus[0]->entries[i]->value, records[i]->code);
+        EXPECT_EQ(table->menus[0]->entries[i]->command, table->menus[0]->entries[i]->label) << "the text kept";
+    }
+}
+
+TEST_F(CommandNamesTest, TheShippedMenusAndPanelsReadAsBeforeAndNameOnlyTableCommands) {
+    // The names hide no word of the shipped menu bar and button panels: with
+    // and without them handed over the files read to the same codes, and
+    // every internal entry of the menu bar names a record of the table.
+    const std::string files[] = {KV_SOURCE_DIR "/data/sysWIN/kvmenu.mnu"};
+    const std::unique_ptr<MenuTable> named = UIT_desc_ReadMenuFile(files[0].c_str());
+    UIT_desc_SetCommandNames(nullptr, 0);
+    const std::unique_ptr<MenuTable> bare = UIT_desc_ReadMenuFile(files[0].c_str());
+    ASSERT_TRUE(named && bare);
+    ASSERT_EQ(named->menus.size(), bare->menus.size());
+    int internal = 0;
+    for (std::size_t m = 0; m < named->menus.size(); ++m) {
+        ASSERT_EQ(named->menus[m]->value, bare->menus[m]->value);
+        ASSERT_EQ(named->menus[m]->entries.size(), bare->menus[m]->entries.size());
+        for (std::size_t e = 0; e < named->menus[m]->entries.size(); ++e) {
+            const MenuEntry& entry = *named->menus[m]->entries[e];
+            SCOPED_TRACE(entry.label);
+            EXPECT_EQ(entry.value, bare->menus[m]->entries[e]->value);
+            if (entry.kind != kEntryInternal) continue;
+            ++internal;
+            EXPECT_NE(SES_cmd_NameOf(entry.value), nullptr) << "a named record of the table";
+        }
+    }
+    EXPECT_GT(internal, 20);
+    for (const char* t : kCustomizeTableFiles) {
+        SCOPED_TRACE(t);
+        const std::string path = std::string(KV_SOURCE_DIR "/data/sysWIN/veldmsg/") + t;
+        SES_cmd_HandNames();
+        const std::unique_ptr<SettingsTable> a = UIT_desc_ReadSettingsPanel(path.c_str());
+        UIT_desc_SetCommandNames(nullptr, 0);
+        const std::unique_ptr<SettingsTable> b = UIT_desc_ReadSettingsPanel(path.c_str());
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->items.size(), b->items.size());
+        for (std::size_t i = 0; i < a->items.size(); ++i) EXPECT_EQ(a->items[i].value, b->items[i].value);
+    }
+}
+
+TEST_F(CommandNamesTest, TheCustomisationCommandListShowsEveryCommandOfTheTable) {
+    // The shipped descriptions and menu file in a scratch installation.
+    namespace fs = std::filesystem;
+    const fs::path data = KV_SOURCE_DIR "/data";
+    fs::create_directories(dir_ / "sysWIN" / "veldmsg");
+    fs::copy(data / "sysWIN" / "uid", dir_ / "sysWIN" / "uid", fs::copy_options::recursive);
+    fs::copy_file(data / "sysWIN" / "kvmenu.mnu", dir_ / "sysWIN" / "kvmenu.mnu");
+    Layer().SetInterfaceDirectory((dir_ / "sysWIN" / "uid").string());
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+    const ObjectAttribute full[] = {UIT_obj_AttrFloats(objattr::rect, -1, -1, 1, 1)};
+    ASSERT_EQ(UIT_obj_Create(OBJ_DRAWING_AREA, 0, 0, 1, full, 0), 0);
+    const std::string menuFile = (dir_ / "sysWIN" / "kvmenu.mnu").string();
+    CUSTOMFORM.paths[0] = menuFile;
+    ASSERT_EQ(UIT_form_OpenCustomize(-1, 1), 0);
+    ASSERT_GE(CUSTOMFORM.formId, 0);
+    const auto offer = [](RawEvent raw) {
+        std::int16_t word = 0;
+        UIT_form_CustomizeEvent(&raw, &word);
+    };
+    const auto press = [&](Panel* panel, std::int32_t key) {
+        RawEvent raw;
+        ASSERT_TRUE(PressPanelItem(*panel, key, raw)) << key;
+        offer(raw);
+    };
+    press(UIT_form_CustomizePagePanel(), 25);  // File's first entry, an internal command
+    ASSERT_NE(CUSTOMFORM.selected, nullptr);
+    ASSERT_EQ(CUSTOMFORM.selected->kind, kEntryInternal);
+    press(UIT_form_CustomizePagePanel(), 5);
+    ASSERT_GE(CUSTOMFORM.listForm, 0);
+    PanelItem* list = UIT_panel_FindItem(CUSTOMFORM.listPanel.get(), 1);
+    ASSERT_NE(list, nullptr);
+    const ChoiceList& rows = std::get<ChoiceList>(list->ext);
+    const std::vector<const CommandRecord*> records = Records();
+    ASSERT_EQ(rows.count, static_cast<std::int32_t>(records.size())) << "one line a record";
+    std::int32_t lines = 0, chosen = -1;
+    const std::string wanted = SES_cmd_NameOf(2);
+    for (const auto* row = rows.first.get(); row; row = row->next.get(), ++lines) {
+        const std::string text = row->text.value_or("");
+        SCOPED_TRACE(text);
+        ASSERT_LT(lines, static_cast<std::int32_t>(records.size()));
+        const CommandRecord* r = records[static_cast<std::size_t>(lines)];
+        EXPECT_EQ(text.rfind(SES_cmd_NameOf(r->code), 0), 0u) << "the name first";
+        EXPECT_NE(text.find(std::to_string(r->code)), std::string::npos) << "and the code";
+        if (r->code == 2) chosen = lines;
+    }
+    ASSERT_GE(chosen, 0);
+    // Choosing the lines command makes it the entry's command; written and
+    // read back, the entry runs code 2.
+    UIT_panel_ListPick(chosen, nullptr, rows.listWindow);
+    RawEvent wake;
+    wake.kind = RAW_SPECIAL5;
+    offer(wake);
+    ASSERT_EQ(CUSTOMFORM.selected->command, wanted);
+    press(CUSTOMFORM.frame.get(), cfkey::write);
+    ASSERT_FALSE(CUSTOMFORM.modified);
+    const std::unique_ptr<MenuTable> back = UIT_desc_ReadMenuFile(menuFile.c_str());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->menus[0]->entries[0]->command, wanted);
+    EXPECT_EQ(back->menus[0]->entries[0]->value, 2);
+}
+
 }  // namespace
 }  // namespace shelltest
+
