@@ -63,8 +63,9 @@ void EDT_detail_CopyElement(const double from[5], const double to[5], int apply_
 // Explodes instance h of the work model: h is erased and hidden (its shown
 // and mark flags cleared; it still counts its use), and every element of
 // its detail (chain classes 1 to 7) is copied into the instance's own
-// container from the identity to the instance's placement, pending and
-// drawn. err 0; 1 when h is no shown instance of the work model or names
+// container (made current when no detail is open; the caller restores its
+// own) from the identity to the instance's placement, pending and drawn.
+// What was pending in that container is committed first. err 0; 1 when h is no shown instance of the work model or names
 // no live detail; 100 the store is full: the copies made are rolled back
 // and h is shown again.
 void EDT_detail_ExplodeInstance(const ElementHandle& h, Status& err);
