@@ -597,6 +597,7 @@ void wireSession() {
 #include "commands/inquire/math.h"
 #include "commands/inquire/services.h"
 #include "commands/construct/geom.h"
+#include "commands/construct/elem.h"
 #include "files/services.h"
 #include "hostx/code.h"
 #include "hostx/names.h"
@@ -745,6 +746,8 @@ void wireUpper() {
     edit.showOrRefresh = ANN_sel_ShowOrRefresh;
     edit.askDrawing = DWF_cmd_AskDrawing;
     edit.loadIntoModel = DWF_file_LoadIntoModel;
+    edit.deleteContainerElements = CON_elem_DeleteContainerElements;
+    edit.detachMembers = CON_elem_DetachMembers;
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;
     UIT_services().inViewContainer = EDT_view_InContainer;
 

@@ -32,6 +32,12 @@ struct EditServices {
     // nothing (status 1).
     std::int16_t (*askDrawing)(std::int16_t mode, std::uint8_t* entry);
     std::int16_t (*loadIntoModel)(std::uint16_t model, std::uint16_t role, std::uint8_t* entry, std::uint16_t& row);
+    // The construction commands' deletion of every element of the current
+    // container on the chains of the scan state (refused elements stay), and
+    // the removal of every member of an element's member list. The defaults
+    // do nothing: a detail whose elements stay is not deleted.
+    void (*deleteContainerElements)();
+    void (*detachMembers)(const ElementHandle& h);
 };
 
 EditServices& EDT_services();
