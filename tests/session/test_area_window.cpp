@@ -1,0 +1,150 @@
+// The message area on a real display: a question of the area is answered by
+// a mouse click on its button in the window, as a person answers it.
+#include "session/area.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "display/busy.h"
+#include "platform/gwl.h"
+#include "platform/window.h"
+#include "session/input.h"
+#include "session/services.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/xvfb.h"
+#include "toolkit/desc.h"
+#include "toolkit/obj.h"
+#include "toolkit/services.h"
+
+namespace {
+
+GtkWidget* FindArea(GtkWidget* w) {
+    if (GTK_IS_DRAWING_AREA(w)) return w;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(w)) {
+        GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* k = kids; k && !found; k = k->next) found = FindArea(GTK_WIDGET(k->data));
+        g_list_free(kids);
+    }
+    return found;
+}
+
+GtkWidget* DrawingArea() {
+    GList* tops = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* t = tops; t && !found; t = t->next) found = FindArea(GTK_WIDGET(t->data));
+    g_list_free(tops);
+    return found;
+}
+
+// A mouse button event as the display sends it to the drawing area.
+void SendButton(GtkWidget* area, GdkEventType type, double x, double y) {
+    GdkEvent* ev = gdk_event_new(type);
+    ev->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
+    ev->button.send_event = TRUE;
+    ev->button.x = x;
+    ev->button.y = y;
+    ev->button.button = 1;
+    ev->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(area, ev);
+    gdk_event_free(ev);
+}
+
+// A function key pressed over the main window (f6: a key of no meaning here).
+void SendKey(GtkWidget* area, guint keyval) {
+    GtkWidget* top = gtk_widget_get_toplevel(area);
+    GdkEvent* ev = gdk_event_new(GDK_KEY_PRESS);
+    ev->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+    ev->key.send_event = TRUE;
+    ev->key.keyval = keyval;
+    ev->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(top, ev);
+    gdk_event_free(ev);
+}
+
+int g_keys = 0;
+
+// Ends the wait at the key that follows the click, whatever the click did.
+std::int32_t TakeKey(RawEvent* raw, std::int16_t* word) {
+    if (raw->kind != RAW_KEY) return -1;
+    ++g_keys;
+    *word = EV_NODATA;
+    return 0;
+}
+
+TEST(MessageAreaOnTheDisplay, AQuestionIsAnsweredByAClickOnItsButton) {
+    Xvfb x;
+    if (!x.Start()) GTEST_SKIP() << x.why();
+    ScopedEnv env;
+    env.set("DISPLAY", x.display().c_str());
+    env.set("NO_AT_BRIDGE", "1");
+    env.set("GSETTINGS_BACKEND", "memory");
+    env.set("TVENV", KV_SOURCE_DIR "/data");
+    std::string why;
+    std::unique_ptr<WindowLayer> opened = WindowLayer::Open(why);
+    ASSERT_NE(opened, nullptr) << why;
+    WindowLayer* layer = opened.get();
+    ASSERT_EQ(GW_layer_Install(std::move(opened)), GW_OK);
+
+    const ToolkitServices savedToolkit = UIT_services();
+    ToolkitServices& t = UIT_services();
+    t.addHandler = SES_input_AddHandler;
+    t.addListener = SES_input_AddListener;
+    t.getRawEvent = SES_input_GetRawEvent;
+    t.removeHandler = SES_input_RemoveHandler;
+    t.setOwner = SES_input_SetOwner;
+    t.releaseOwner = SES_input_ReleaseOwner;
+    t.owner = SES_input_GetOwner;
+    t.mouseButtons = SES_input_MouseButtons;
+    UIT_obj_Reset();
+    UIT_desc_Reset();
+    SES_input_Reset();
+    SES_area_Reset();
+    BUSY.closed = 1;  // no busy picture over the area's window
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+    const ObjectAttribute full[] = {UIT_obj_AttrFloats(objattr::rect, -1, -1, 1, 1)};
+    ASSERT_EQ(UIT_obj_Create(OBJ_DRAWING_AREA, 0, 0, 1, full, 0), 0);
+
+    ASSERT_EQ(SES_area_ShowMode("Replace the drawing?", 0), 0);
+    ASSERT_GE(AREAFORM.windowId, 0);
+    const PanelItem* ok = UIT_panel_FindItem(AREAFORM.panel.get(), 1);
+    ASSERT_NE(ok, nullptr);
+    GW_win_Select(AREAFORM.panel->window);
+    std::array<float, 3> device{};
+    ASSERT_EQ(GW_conv_Point(GwSpace::world, GwSpace::device,
+                            {(ok->rect[0] + ok->rect[2]) / 2, (ok->rect[1] + ok->rect[3]) / 2, 0}, device),
+              GW_OK);
+
+    // The window appears with the first event read.
+    layer->Update();
+    layer->SendCommand("choice shown");
+    GwEvent shown;
+    ASSERT_EQ(layer->NextEvent(shown), GW_OK);
+    GtkWidget* area = DrawingArea();
+    ASSERT_NE(area, nullptr);
+
+    SES_input_AddHandler(1, 0, TakeKey);  // offered before the listeners
+    SendButton(area, GDK_BUTTON_PRESS, device[0], device[1]);
+    SendButton(area, GDK_BUTTON_RELEASE, device[0], device[1]);
+    SendKey(area, GDK_KEY_F6);
+    std::int16_t word = 0;
+    SES_input_NextEvent(word);
+    EXPECT_EQ(g_keys, 1);
+    EXPECT_LT(AREAFORM.windowId, 0) << "the click closed the area";
+    EXPECT_EQ(SES_area_GetAnswer(), 1) << "its button's key is the answer";
+
+    SES_area_Reset();
+    SES_input_Reset();
+    UIT_desc_Reset();
+    UIT_obj_Reset();
+    UIT_services() = savedToolkit;
+    GW_layer_Reset();
+}
+
+}  // namespace
