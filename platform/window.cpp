@@ -13,6 +13,7 @@
 #include "platform/uidlg.h"
 #include "platform/uifrm.h"
 #include "platform/uigtk.h"
+#include "platform/winmod.h"
 
 #include <gtk/gtk.h>
 
@@ -774,13 +775,27 @@ int WindowLayer::UnreadEvent(const GwEvent& event) {
     return r;
 }
 
+// The window module's table (platform/winmod.h).
+namespace {
+
+WindowLayer& AsWindow(GraphicsLayer& layer) { return static_cast<WindowLayer&>(layer); }
+
+const PF_WindowModule kModule{
+    kPfWindowModuleVersion,
+    [](std::string& why) -> std::unique_ptr<GraphicsLayer> { return WindowLayer::Open(why); },
+    [](GraphicsLayer& layer, std::function<GwMenuBar()> source) { AsWindow(layer).SetMenuSource(std::move(source)); },
+    [](GraphicsLayer& layer, const std::string& path) { return AsWindow(layer).AttachScriptFile(path); },
+    [](GraphicsLayer& layer, std::unique_ptr<EventScript> script) { AsWindow(layer).AttachScript(std::move(script)); },
+    [](GraphicsLayer& layer, std::ostream* out) { AsWindow(layer).SetScriptDiagnostics(out); },
+};
+
+}  // namespace
+
+extern "C" const PF_WindowModule* PF_winmod_Entry() { return &kModule; }
+
 #if defined(__SANITIZE_ADDRESS__)
-// The libraries under the toolkit (font configuration, the message bus of the
-// accessibility bridge, the type system) keep their process-wide caches until
-// the process ends; the leak checker of sanitizer builds is told that they are
-// not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n";
-}
+// The toolkit's process-wide caches are not leaks of ours (platform/winmod.h);
+// a program loading the module gives the same suppressions itself.
+extern "C" const char* __lsan_default_suppressions() { return kPfToolkitLeakSuppressions; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

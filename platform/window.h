@@ -19,6 +19,9 @@
 // takes "no input" as the end of the session, so it returns GW_NO_INPUT only
 // once the layer is finished (or its window gone). An attached event script is
 // read before waiting for the person at the screen.
+//
+// The program does not link this layer: it loads it with the toolkit from the
+// window module when a window opens (platform/winmod.h).
 #pragma once
 
 #include "platform/evscript.h"

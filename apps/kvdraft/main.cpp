@@ -22,6 +22,7 @@
 #include "platform/regist.h"
 #include "platform/uidlg.h"
 #include "platform/window.h"
+#include "platform/winmod.h"
 #include "session/boot.h"
 #include "session/form.h"
 #include "session/loop/menu.h"
@@ -225,11 +226,49 @@ bool attachEvents(Layer* layer, const std::string& events) {
     return true;
 }
 
+// The window layer of the window module, with the module's calls that
+// attachEvents makes.
+struct ModuleWindow {
+    const PF_WindowModule* module = nullptr;
+    GraphicsLayer* layer = nullptr;
+    void SetScriptDiagnostics(std::ostream* out) { module->setScriptDiagnostics(*layer, out); }
+    void AttachScript(std::unique_ptr<EventScript> script) { module->attachScript(*layer, std::move(script)); }
+    int AttachScriptFile(const std::string& path) { return module->attachScriptFile(*layer, path); }
+};
+
+// The window module of this installation: <program directory>/../lib.
+std::string windowModulePath() {
+    const std::string dir = kvdtrdv_install_program_dir();
+    if (dir.empty()) return "kvwindow.so";
+    return (std::filesystem::path(dir).parent_path() / "lib" / "kvwindow.so").lexically_normal().string();
+}
+
+// Opens the session's main window through the window module; false, having
+// said why, when the module or the window cannot be had.
+bool openWindow(ModuleWindow& window) {
+    std::string why;
+    const std::string path = windowModulePath();
+    window.module = PF_winmod_Load(path, why);
+    if (!window.module) {
+        std::fprintf(stderr, "kvdraft: the window module %s cannot be loaded: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    std::unique_ptr<GraphicsLayer> opened = window.module->open(why);
+    if (!opened) {
+        std::fprintf(stderr, "kvdraft: the main window cannot be opened: %s\n", why.c_str());
+        return false;
+    }
+    window.layer = opened.get();
+    window.module->setMenuSource(*window.layer, sessionMenus);
+    GW_layer_Install(std::move(opened));
+    return true;
+}
+
 // The defaults-editor run mode: the graphics window, the toolkit's root and
 // drawing area, the panel styles and the system defaults form alone. Closing
 // the form ends the program with code 0; so does the end of the event
 // script, with nothing written.
-int runDefaultsEditor(WindowLayer* window, const PlatformOptions& platform) {
+int runDefaultsEditor(ModuleWindow* window, const PlatformOptions& platform) {
     if (!window && platform.events.empty() && platform.layer.empty()) {
         std::fprintf(stderr,
                      "kvdraft: no display to open the defaults form on (DISPLAY is not set) and no event script;\n"
@@ -272,17 +311,11 @@ int main(int argc, char** argv) {
                               : runsWithoutScreen(n, rest.data()) ? "headless"
                               : displayAvailable() && platform.events.empty() ? "window"
                                                                               : "headless";
-    WindowLayer* window = nullptr;
+    ModuleWindow opened;
+    ModuleWindow* window = nullptr;
     if (layer == "window") {
-        std::string why;
-        auto opened = WindowLayer::Open(why);
-        if (!opened) {
-            std::fprintf(stderr, "kvdraft: the main window cannot be opened: %s\n", why.c_str());
-            return 1;
-        }
-        window = opened.get();
-        window->SetMenuSource(sessionMenus);
-        GW_layer_Install(std::move(opened));
+        if (!openWindow(opened)) return 1;
+        window = &opened;
     }
 
     C_regist_Init(kSettingsText);
@@ -354,3 +387,11 @@ int main(int argc, char** argv) {
     SES_sess_RunMainLoop();
     return 0;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The window module's toolkit keeps process-wide caches until the program
+// ends (platform/winmod.h): not leaks of ours. The leak checker asks the
+// program, not the module loaded later, for its suppressions.
+extern "C" const char* __lsan_default_suppressions() { return kPfToolkitLeakSuppressions; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

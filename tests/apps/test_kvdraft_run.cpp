@@ -2,6 +2,7 @@
 // its own home, work directory and status log; its exit code, what it prints
 // and the work files it leaves.
 #include <cairo.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -33,6 +34,35 @@ std::string slurp(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The libraries an ELF program names as needed (its DT_NEEDED entries), read
+// from its dynamic section; empty when the file is not a 64-bit ELF file.
+std::vector<std::string> NeededLibraries(const fs::path& program) {
+    std::ifstream in(program, std::ios::binary);
+    auto readAt = [&in](std::uint64_t at, void* to, std::size_t size) {
+        in.seekg(static_cast<std::streamoff>(at));
+        return static_cast<bool>(in.read(static_cast<char*>(to), static_cast<std::streamsize>(size)));
+    };
+    Elf64_Ehdr eh{};
+    if (!readAt(0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64)
+        return {};
+    std::vector<Elf64_Shdr> sections(eh.e_shnum);
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        if (!readAt(eh.e_shoff + i * eh.e_shentsize, &sections[i], sizeof(Elf64_Shdr))) return {};
+    std::vector<std::string> needed;
+    for (const Elf64_Shdr& dynamic : sections) {
+        if (dynamic.sh_type != SHT_DYNAMIC || dynamic.sh_link >= sections.size()) continue;
+        const Elf64_Shdr& strings = sections[dynamic.sh_link];
+        std::string table(strings.sh_size, '\0');
+        if (!readAt(strings.sh_offset, table.data(), table.size())) return {};
+        for (std::uint64_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic.sh_size; at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn d{};
+            if (!readAt(dynamic.sh_offset + at, &d, sizeof d)) return {};
+            if (d.d_tag == DT_NEEDED && d.d_un.d_val < table.size()) needed.emplace_back(table.c_str() + d.d_un.d_val);
+        }
+    }
+    return needed;
+}
+
 struct RunResult {
     int exitCode = -1;
     std::string out, err;
@@ -55,14 +85,15 @@ protected:
 
     // Runs kvdraft with the arguments in the scratch directory, standard
     // input from stdinFile (or /dev/null).
-    RunResult Exec(const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null") {
+    RunResult Exec(const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null",
+                   const std::string& program = KVDRAFT_PATH) {
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
         std::vector<std::string> envText;
         for (const auto& [k, v] : env_) envText.push_back(k + "=" + v);
         std::vector<char*> envp;
         for (auto& e : envText) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> all{KVDRAFT_PATH};
+        std::vector<std::string> all{program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
@@ -303,6 +334,32 @@ TEST_F(KvdraftRun, ExitCodesOfCommandLinesAndStartUpFailures) {
         EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
         EXPECT_EQ(fs::exists(dir_ / "work" / "kvjrnl.dat"), c.journal);
     }
+}
+
+// The toolkit is the window module's, loaded when a window opens: the program
+// itself needs none of its libraries. An installation without the module says
+// which file it lacks when a window is asked for, and still runs headless.
+TEST_F(KvdraftRun, TheWindowModuleIsLoadedOnlyForAWindow) {
+    const std::vector<std::string> needed = NeededLibraries(KVDRAFT_PATH);
+    ASSERT_FALSE(needed.empty());
+    for (const std::string& library : needed)
+        for (const char* toolkit : {"libgtk-", "libgdk-", "libpango", "libatk"})
+            EXPECT_NE(library.rfind(toolkit, 0), 0u) << library;
+
+    const fs::path bin = dir_ / "bare" / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(KVDRAFT_PATH, bin / "kvdraft");
+    const std::string bare = (bin / "kvdraft").string();
+    const std::string module = (dir_ / "bare" / "lib" / "kvwindow.so").string();
+
+    const RunResult window = Exec({"--layer", "window"}, "/dev/null", bare);
+    EXPECT_EQ(window.exitCode, 1);
+    EXPECT_NE(window.err.find("the window module " + module + " cannot be loaded: "), std::string::npos) << window.err;
+    EXPECT_EQ(window.out.find("Session started."), std::string::npos) << window.out;
+
+    const RunResult headless = Exec({"--events", Script("create\nstring 7\n").string()}, "/dev/null", bare);
+    EXPECT_EQ(headless.exitCode, 0) << headless.err;
+    EXPECT_NE(headless.out.find("Session started."), std::string::npos) << headless.out;
 }
 
 // kvdraft -def: the system defaults form alone, driven by clicks on the
