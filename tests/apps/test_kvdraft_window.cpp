@@ -410,6 +410,38 @@ TEST_F(KvdraftWindow, TheDefaultsFormTakesClicksInTheWindow) {
     EXPECT_TRUE(fs::exists(run / "defaults.png"));
 }
 
+// A person edits the defaults in the window with the mouse and the keys only:
+// the Units page, a number typed into External models, Save and Close.
+TEST_F(KvdraftWindow, TheDefaultsFormTakesTypedTextFromThePerson) {
+    const fs::path run = dir_.path() / "deftyped";
+    fs::create_directories(run);
+    const pid_t kv = Kvdraft("deftyped", {"--layer", "window", "-def"}, true);
+    std::string main;
+    ASSERT_TRUE(WaitFor([&] { return !(main = WindowNamed("kvdraft")).empty() || !Running(kv); }));
+    ASSERT_TRUE(Running(kv)) << Slurp(run / "err.txt");
+    Geometry g;
+    ASSERT_TRUE(WaitFor([&] { return (g = GeometryOf(main)).h >= 768; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int top = g.y + g.h - 768;
+    auto click = [&](int x, int y) {
+        Xdotool({"mousemove", std::to_string(g.x + x), std::to_string(top + y)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdotool({"click", "1"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    };
+    click(65, 203);   // Units
+    click(480, 422);  // External models
+    for (int i = 0; i < 6; ++i) Xdotool({"key", "BackSpace"});
+    Xdotool({"type", "20000"});
+    Xdotool({"key", "Return"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(507, 676);  // Save
+    click(695, 676);  // Close
+    EXPECT_EQ(WaitExit(kv), 0) << Slurp(run / "err.txt");
+    const std::string text = Slurp(run / "home" / ".config" / "kvdraft" / "kvdtr.sys");
+    EXPECT_NE(text.find("\nmax_external_model_count=20000\n"), std::string::npos) << text << Slurp(run / "err.txt");
+}
+
 // The drawing area of the main window as the X server shows it (the bottom
 // 1024 x 768 of the window, under the menu bar), written as a PNG.
 bool GrabDrawingArea(const std::string& display, const std::string& id, const fs::path& png) {
