@@ -12,6 +12,7 @@
 #include "display/draw.h"
 #include "display/ext.h"
 #include "platform/gwl.h"
+#include "session/services.h"
 #include "store/cont.h"
 #include "store/drawing.h"
 #include "store/elem.h"
@@ -38,6 +39,13 @@ constexpr int kAsideColour = 5;
 // The overview window's object while a preview runs (0: none could be made,
 // nothing is drawn: the element display would draw into the graphics window).
 std::int32_t g_window = 0;
+
+// Drawing units per unit of the view's sides: the drawing's scale times the
+// scale factor (the factor alone for a scale that measures nothing).
+double PreviewUnit(double scale) {
+    const double f = scale * kPreviewScaleFactor;
+    return f > 0 && std::isfinite(f) ? f : kPreviewScaleFactor;
+}
 
 // The view of the overview window on the box {xmin, ymin, xmax, ymax}: the
 // box grown by its margin, its centre, its sides in the drawing's scale. A
@@ -82,8 +90,20 @@ bool FreeNoteOrLabel(const ElementHandle& h) {
 std::int16_t EDT_preview_ShowDrawing() {
     std::uint8_t entry[kDrawingEntryBytes] = {};
     entry[kEntryDriveOffset] = static_cast<std::uint8_t>(EDT_detail_SelectionDrive());
-    std::memcpy(entry + kEntryDirectoryOffset, kPreviewDirectory, 3);
-    std::memcpy(entry + kEntryDirFileOffset, kPreviewQualifier, 4);
+    // The list shows the drawings beside the current one; the fixed directory
+    // only when the current drawing has none. A fixed directory the drive does
+    // not hold would end the prompt before it lists anything, with no way to
+    // another directory.
+    std::uint8_t current[kSessionEntryBytes] = {};
+    SES_services().currentEntry(current);
+    const std::uint8_t dir0 = current[kEntryDirectoryOffset];
+    if (dir0 != 0 && dir0 != ' ') {
+        std::memcpy(entry + kEntryDirectoryOffset, current + kEntryDirectoryOffset,
+                    kEntryIdentifierOffset - kEntryDirectoryOffset);
+    } else {
+        std::memcpy(entry + kEntryDirectoryOffset, kPreviewDirectory, 3);
+        std::memcpy(entry + kEntryDirFileOffset, kPreviewQualifier, 4);
+    }
     const std::int16_t status = EDT_services().askDrawing(0, entry);
     const std::uint8_t first = entry[kEntryIdentifierOffset];
     if (first == 0 || first == ' ') return -1;
@@ -131,10 +151,12 @@ void EDT_preview_LoadAndDraw(std::uint8_t* entry) {
     MS_scan_PushPop(2);
     FitView(box, s.previewScale);
     // The overview shows the larger of the two sides about the box's centre;
-    // the thumb of each bar stands for the view's side.
-    OVERVIEW.factor = std::max(s.viewWidth, s.viewHeight);
-    OVERVIEW.hStep = s.viewWidth / kOverviewBarVisible;
-    OVERVIEW.vStep = s.viewHeight / kOverviewBarVisible;
+    // the thumb of each bar stands for the view's side. The window's field
+    // and steps are in drawing units: the view's sides times its unit.
+    const float unit = static_cast<float>(PreviewUnit(s.previewScale));
+    OVERVIEW.factor = std::max(s.viewWidth, s.viewHeight) * unit;
+    OVERVIEW.hStep = s.viewWidth * unit / kOverviewBarVisible;
+    OVERVIEW.vStep = s.viewHeight * unit / kOverviewBarVisible;
     OVERVIEW.hOrigin = s.centreX;
     OVERVIEW.vOrigin = s.centreY;
     OVERVIEW.model = static_cast<std::int16_t>(row);

@@ -11,6 +11,7 @@
 
 #include "commands/edit/preview.h"
 #include "commands/edit/services.h"
+#include "session/services.h"
 #include "store/drawing.h"
 #include "store/geom.h"
 #include "tests/display/text_support.h"
@@ -40,8 +41,10 @@ struct Fake {
 };
 Fake g_fake;
 
+std::uint8_t g_request[kDrawingEntryBytes];
 std::int16_t Ask(std::int16_t, std::uint8_t* entry) {
     ++g_fake.asked;
+    std::memcpy(g_request, entry, kDrawingEntryBytes);
     std::memcpy(entry + kEntryIdentifierOffset, "BRACKET,A", 9);
     return 0;
 }
@@ -138,7 +141,7 @@ TEST_F(PreviewTest, ViewSizesAndCentres) {
         {"no notes: the limit about the origin", {}, 1, true},
         {"tiny", {0.001f}, 1, false},
         {"at scale 2", {0.5f, 0.5f}, 2, false},
-        {"large: the limit", {40, 40, 40}, 1, true},
+        {"large: the limit", {4000, 4000, 4000}, 1, true},
         {"drawing unit 0: the limit about its box", {0.5f}, 0, true},
     };
     for (const Case& c : cases) {
@@ -157,8 +160,9 @@ TEST_F(PreviewTest, ViewSizesAndCentres) {
             cx = b.xmin - m + 0.5 * (bw + 2 * m);
             cy = b.ymin - m + 0.5 * (bh + 2 * m);
             if (!c.limit) {
-                w = (bw + 2 * m) / c.scale;
-                h = (bh + 2 * m) / c.scale;
+                // The view's unit: 200 drawing units at the drawing's scale.
+                w = (bw + 2 * m) / (200 * c.scale);
+                h = (bh + 2 * m) / (200 * c.scale);
                 EXPECT_LT(w, 6);
                 EXPECT_LT(h, 6);
             }
@@ -168,7 +172,10 @@ TEST_F(PreviewTest, ViewSizesAndCentres) {
         EXPECT_NEAR(PREVIEWSTATE.centreX, cx, 1e-3);
         EXPECT_NEAR(PREVIEWSTATE.centreY, cy, 1e-3);
         // The overview shows the larger side about the box's centre.
-        EXPECT_FLOAT_EQ(OVERVIEW.factor, std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight));
+        // The window's field is in drawing units (200 a unit of a drawing
+        // whose scale measures nothing).
+        const double unit = c.scale > 0 ? 200 * c.scale : 200;
+        EXPECT_FLOAT_EQ(OVERVIEW.factor, std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight) * unit);
         EXPECT_FLOAT_EQ(OVERVIEW.hOrigin, PREVIEWSTATE.centreX);
         EXPECT_FLOAT_EQ(OVERVIEW.vOrigin, PREVIEWSTATE.centreY);
         UIT_view_HideOverview();
@@ -201,7 +208,7 @@ TEST_F(PreviewTest, TheDrawingIsDrawnIntoTheOverviewWindow) {
     ASSERT_EQ(UIT_obj_Find(OBJ_OVERVIEW, rec), 0);
     EXPECT_FLOAT_EQ(rec->target[0], PREVIEWSTATE.centreX);
     EXPECT_FLOAT_EQ(rec->target[1], PREVIEWSTATE.centreY);
-    EXPECT_FLOAT_EQ(rec->field[0], std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight));
+    EXPECT_FLOAT_EQ(rec->field[0], std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight) * 200);
     // The layer's request log: a segment opened while the overview's window
     // was the one selected.
     char selected[32];
@@ -215,6 +222,44 @@ TEST_F(PreviewTest, TheDrawingIsDrawnIntoTheOverviewWindow) {
     UIT_obj_Reset();
     GW_layer_Reset();
     EXPECT_TRUE(drawnThere) << "a segment of the element display lies in the overview's window";
+}
+
+}  // namespace
+
+namespace {
+
+std::uint8_t g_current[kSessionEntryBytes];
+void CurrentEntry(std::uint8_t* entry) { std::memcpy(entry, g_current, kSessionEntryBytes); }
+
+// The list asked for is the current drawing's directory; the fixed one only
+// when the current drawing has none.
+TEST_F(PreviewTest, TheRequestListsTheCurrentDrawingsDirectory) {
+    Fakes();
+    const SessionServices keep = SES_services();
+    SES_services().currentEntry = CurrentEntry;
+    struct Case {
+        const char* what;
+        const char* directory;  // of the current drawing ("" none)
+        const char* dirFile;
+        const char* wantDirectory;
+        const char* wantDirFile;
+    };
+    const Case cases[] = {{"a current directory", "DEMO", "PARTS", "DEMO", "PARTS"},
+                          {"none: the fixed one", "", "", "DWG", "LIST"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(g_current, 0, sizeof g_current);
+        g_current[kEntryDriveOffset] = 'D';
+        std::memcpy(g_current + kEntryDirectoryOffset, c.directory, std::strlen(c.directory));
+        std::memcpy(g_current + kEntryDirFileOffset, c.dirFile, std::strlen(c.dirFile));
+        std::memset(g_request, 0xAA, sizeof g_request);
+        EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
+        EXPECT_EQ(g_request[kEntryDriveOffset], 'D');
+        EXPECT_STREQ(reinterpret_cast<const char*>(g_request + kEntryDirectoryOffset), c.wantDirectory);
+        EXPECT_STREQ(reinterpret_cast<const char*>(g_request + kEntryDirFileOffset), c.wantDirFile);
+        UIT_view_HideOverview();
+    }
+    SES_services() = keep;
 }
 
 }  // namespace
