@@ -11,6 +11,7 @@
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/ext.h"
+#include "display/seg.h"
 #include "platform/gwl.h"
 #include "session/services.h"
 #include "store/cont.h"
@@ -108,11 +109,17 @@ std::int16_t EDT_preview_ShowDrawing() {
     const std::uint8_t first = entry[kEntryIdentifierOffset];
     if (first == 0 || first == ' ') return -1;
     if (status != 0) return status;
+    // The element display's pictures go to the overview while it draws.
+    const std::int32_t root = SEGCONTEXT.root;
     g_window = UIT_view_OpenOverview() == 0 && OVERVIEW.id > 0 ? OVERVIEW.id : 0;
-    if (g_window > 0) UIT_obj_MarkActive(1, g_window);
+    if (g_window > 0) {
+        SEGCONTEXT.root = g_window;
+        UIT_obj_MarkActive(1, g_window);
+    }
     MS_elem_SuspendStoreDefaults(1, kAsideColour);
     EDT_preview_LoadAndDraw(entry);
     MS_elem_SuspendStoreDefaults(0, kAsideColour);
+    SEGCONTEXT.root = root;
     g_window = 0;
     return -1;
 }
@@ -162,14 +169,15 @@ void EDT_preview_LoadAndDraw(std::uint8_t* entry) {
     OVERVIEW.model = static_cast<std::int16_t>(row);
     UIT_view_ScaleOverview();
     if (g_window > 0) {
-        // The element display draws into the overview's window, then goes on
-        // drawing where it was.
+        // The element display draws (op 0: op 1 would erase) the current
+        // container into the overview's window, then goes on drawing where it
+        // was.
         const GwKeepWindow keep;
         std::int32_t handle = 0;
         UIT_obj_GetHandle(g_window, handle);
         GW_win_Select(handle);
         std::int16_t drawn = 0;
-        DSP_draw_Element(1, 1, ElementHandle{}, drawn);
+        DSP_draw_Element(1, 0, ElementHandle{}, drawn);
         EDT_preview_DrawFreeNotes();
         GW_draw_Update();
     }

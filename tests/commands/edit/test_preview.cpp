@@ -3,9 +3,12 @@
 // drawings; the scratch model never outlives the preview.
 #include "tests/commands/edit/curve_fixture.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "store/model.h"
 #include "platform/gwl.h"
 #include "platform/headless.h"
+#include "platform/render.h"
 #include "toolkit/obj.h"
 #include "toolkit/view.h"
 
@@ -36,6 +40,7 @@ struct Fake {
     std::vector<float> notes;  // heights; note i at (10 i, 5 i)
     float scale = 1;
     std::int16_t status = 0;
+    bool line = false;  // a line across the notes' box, from (0, 25) to (40, 0)
     int asked = 0;
     ExtentBox box;
 };
@@ -56,6 +61,7 @@ std::int16_t Load(std::uint16_t model, std::uint16_t, std::uint8_t*, std::uint16
     MS_model_InitFixedElements(0, 0);
     MS_model_SetScale(g_fake.scale);
     storeReals(2, 0, {0, 1, -500, -500, 500});
+    if (g_fake.line) storeReals(2, 0, lineXY(0, 25, 40, 0));
     for (std::size_t i = 0; i < g_fake.notes.size(); ++i) {
         TestNote n;
         n.height = g_fake.notes[i];
@@ -260,6 +266,66 @@ TEST_F(PreviewTest, TheRequestListsTheCurrentDrawingsDirectory) {
         UIT_view_HideOverview();
     }
     SES_services() = keep;
+}
+
+}  // namespace
+
+namespace {
+
+// The picture of the screen: inside the overview's window the previewed
+// drawing's notes and lines stand out from the window's background.
+int PixelsUnlikeTheBackground(const HeadlessLayer& layer, std::int32_t handle) {
+    const HeadlessLayer::Window* window = layer.FindWindow(handle);
+    if (!window) return -1;
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> image(PF_render_Image(layer),
+                                                                              cairo_surface_destroy);
+    cairo_surface_flush(image.get());
+    const int stride = cairo_image_surface_get_stride(image.get());
+    const unsigned char* data = cairo_image_surface_get_data(image.get());
+    const int width = cairo_image_surface_get_width(image.get()), height = cairo_image_surface_get_height(image.get());
+    double x0, y0, x1, y1;
+    HeadlessLayer::WindowBox(*window, x0, y0, x1, y1);
+    // The window's inside, clear of its frame line.
+    const int left = std::max(0, static_cast<int>(x0) + 3), right = std::min(width, static_cast<int>(x1) - 3);
+    const int top = std::max(0, static_cast<int>(y0) + 3), bottom = std::min(height, static_cast<int>(y1) - 3);
+    if (left >= right || top >= bottom) return -1;
+    auto pixel = [&](int x, int y) {
+        std::uint32_t v;
+        std::memcpy(&v, data + y * stride + 4 * x, 4);
+        return v & 0xFFFFFFu;
+    };
+    const std::uint32_t background = pixel(left, top);
+    int unlike = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) unlike += pixel(x, y) != background ? 1 : 0;
+    return unlike;
+}
+
+TEST_F(PreviewTest, ThePreviewedDrawingShowsInTheOverviewsPicture) {
+    Fakes();
+    GW_layer_Reset();
+    UIT_obj_Reset();
+    UIT_view_Reset();
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+    auto& layer = static_cast<HeadlessLayer&>(GW_layer_Get());
+    // Notes 20 units tall: their strokes are drawn inside the window.
+    g_fake.notes = {20, 20};
+    EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
+    ExpectBackAtWork();
+    std::int32_t handle = 0;
+    ASSERT_EQ(UIT_obj_GetHandle(OBJ_OVERVIEW, handle), 0);
+    const int notes = PixelsUnlikeTheBackground(layer, handle);
+    EXPECT_GT(notes, 50) << "the notes are not in the overview's picture";
+    UIT_view_HideOverview();
+    // A line across them, drawn with the drawing's container (not with the
+    // free notes): more of the window is drawn on.
+    g_fake.line = true;
+    EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
+    ExpectBackAtWork();
+    EXPECT_GT(PixelsUnlikeTheBackground(layer, handle), notes + 20) << "the line is not in the overview's picture";
+    UIT_view_HideOverview();
+    UIT_obj_Reset();
+    GW_layer_Reset();
 }
 
 }  // namespace
