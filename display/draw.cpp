@@ -277,9 +277,15 @@ int DSP_draw_Begin(const ContainerKey& key) {
     // drawing opened from the drawing-file command's prompts) would
     // otherwise lie in that window, and the sizes the display measures in
     // pixels would be that window's.
+    // A segment root set (a window that shows another model, such as the
+    // overview) takes the picture instead.
     std::int32_t id = 0, handle = 0;
-    if (DisplayTarget == 0 && UIT_smenu_GetCurrentButton(id) == 0 && id > 0 && UIT_obj_GetHandle(id, handle) == 0)
+    if (DisplayTarget == 0 && SEGCONTEXT.root > 0) {
+        if (UIT_obj_GetHandle(SEGCONTEXT.root, handle) == 0) GW_win_Select(handle);
+    } else if (DisplayTarget == 0 && UIT_smenu_GetCurrentButton(id) == 0 && id > 0 &&
+               UIT_obj_GetHandle(id, handle) == 0) {
         GW_win_Select(handle);
+    }
     DSP_seg_OpenKey(DSP_seg_Key(kSegModel, 0, key.row));
     L.created = DSP_seg_OpenKey(L.segment) == 0 || SEGCONTEXT.root != 0;
     return 1;
@@ -292,7 +298,7 @@ int DSP_draw_End() {
     DrawLevel& L = d.levels[0];
     GW_seg_Close();  // the level
     GW_seg_Close();  // the model
-    if (L.created && !L.isSub) UIT_obj_AttachModel(1, L.segment);
+    if (L.created && !L.isSub) UIT_obj_AttachModel(SEGCONTEXT.root > 0 ? SEGCONTEXT.root : 1, L.segment);
     restoreLevel(L);
     d.depth = -1;
     return 1;

@@ -257,6 +257,14 @@ std::int32_t UIT_view_OpenOverview() {
         UIT_sbar_Attach(OBJ_OVERVIEW, kOverviewBarVisible, kOverviewBarTotal, kOverviewFirstValue,
                         UIT_view_OverviewHScroll, nullptr);
         OVERVIEW.id = OBJ_OVERVIEW;
+        // The window shows a drawing: on the colour table's background, as the
+        // view windows do (the drawing colours are chosen for it).
+        if (InterfaceObject* rec = Overview()) {
+            const GwKeepWindow keep;
+            GW_win_Select(rec->handle);
+            const ToolkitServices& s = UIT_services();
+            GW_win_SetOptions("background_pen=" + std::to_string(s.penOf(s.backgroundColour())));
+        }
         UIT_obj_Redraw(OVERVIEW.id);
     }
     UIT_services().setRedrawOnRequest(0);

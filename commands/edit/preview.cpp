@@ -11,7 +11,9 @@
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/ext.h"
+#include "display/seg.h"
 #include "platform/gwl.h"
+#include "session/services.h"
 #include "store/cont.h"
 #include "store/drawing.h"
 #include "store/elem.h"
@@ -38,6 +40,13 @@ constexpr int kAsideColour = 5;
 // The overview window's object while a preview runs (0: none could be made,
 // nothing is drawn: the element display would draw into the graphics window).
 std::int32_t g_window = 0;
+
+// Drawing units per unit of the view's sides: the drawing's scale times the
+// scale factor (the factor alone for a scale that measures nothing).
+double PreviewUnit(double scale) {
+    const double f = scale * kPreviewScaleFactor;
+    return f > 0 && std::isfinite(f) ? f : kPreviewScaleFactor;
+}
 
 // The view of the overview window on the box {xmin, ymin, xmax, ymax}: the
 // box grown by its margin, its centre, its sides in the drawing's scale. A
@@ -82,17 +91,35 @@ bool FreeNoteOrLabel(const ElementHandle& h) {
 std::int16_t EDT_preview_ShowDrawing() {
     std::uint8_t entry[kDrawingEntryBytes] = {};
     entry[kEntryDriveOffset] = static_cast<std::uint8_t>(EDT_detail_SelectionDrive());
-    std::memcpy(entry + kEntryDirectoryOffset, kPreviewDirectory, 3);
-    std::memcpy(entry + kEntryDirFileOffset, kPreviewQualifier, 4);
+    // The list shows the drawings beside the current one; the fixed directory
+    // only when the current drawing has none. A fixed directory the drive does
+    // not hold would end the prompt before it lists anything, with no way to
+    // another directory.
+    std::uint8_t current[kSessionEntryBytes] = {};
+    SES_services().currentEntry(current);
+    const std::uint8_t dir0 = current[kEntryDirectoryOffset];
+    if (dir0 != 0 && dir0 != ' ') {
+        std::memcpy(entry + kEntryDirectoryOffset, current + kEntryDirectoryOffset,
+                    kEntryIdentifierOffset - kEntryDirectoryOffset);
+    } else {
+        std::memcpy(entry + kEntryDirectoryOffset, kPreviewDirectory, 3);
+        std::memcpy(entry + kEntryDirFileOffset, kPreviewQualifier, 4);
+    }
     const std::int16_t status = EDT_services().askDrawing(0, entry);
     const std::uint8_t first = entry[kEntryIdentifierOffset];
     if (first == 0 || first == ' ') return -1;
     if (status != 0) return status;
+    // The element display's pictures go to the overview while it draws.
+    const std::int32_t root = SEGCONTEXT.root;
     g_window = UIT_view_OpenOverview() == 0 && OVERVIEW.id > 0 ? OVERVIEW.id : 0;
-    if (g_window > 0) UIT_obj_MarkActive(1, g_window);
+    if (g_window > 0) {
+        SEGCONTEXT.root = g_window;
+        UIT_obj_MarkActive(1, g_window);
+    }
     MS_elem_SuspendStoreDefaults(1, kAsideColour);
     EDT_preview_LoadAndDraw(entry);
     MS_elem_SuspendStoreDefaults(0, kAsideColour);
+    SEGCONTEXT.root = root;
     g_window = 0;
     return -1;
 }
@@ -131,23 +158,26 @@ void EDT_preview_LoadAndDraw(std::uint8_t* entry) {
     MS_scan_PushPop(2);
     FitView(box, s.previewScale);
     // The overview shows the larger of the two sides about the box's centre;
-    // the thumb of each bar stands for the view's side.
-    OVERVIEW.factor = std::max(s.viewWidth, s.viewHeight);
-    OVERVIEW.hStep = s.viewWidth / kOverviewBarVisible;
-    OVERVIEW.vStep = s.viewHeight / kOverviewBarVisible;
+    // the thumb of each bar stands for the view's side. The window's field
+    // and steps are in drawing units: the view's sides times its unit.
+    const float unit = static_cast<float>(PreviewUnit(s.previewScale));
+    OVERVIEW.factor = std::max(s.viewWidth, s.viewHeight) * unit;
+    OVERVIEW.hStep = s.viewWidth * unit / kOverviewBarVisible;
+    OVERVIEW.vStep = s.viewHeight * unit / kOverviewBarVisible;
     OVERVIEW.hOrigin = s.centreX;
     OVERVIEW.vOrigin = s.centreY;
     OVERVIEW.model = static_cast<std::int16_t>(row);
     UIT_view_ScaleOverview();
     if (g_window > 0) {
-        // The element display draws into the overview's window, then goes on
-        // drawing where it was.
+        // The element display draws (op 0: op 1 would erase) the current
+        // container into the overview's window, then goes on drawing where it
+        // was.
         const GwKeepWindow keep;
         std::int32_t handle = 0;
         UIT_obj_GetHandle(g_window, handle);
         GW_win_Select(handle);
         std::int16_t drawn = 0;
-        DSP_draw_Element(1, 1, ElementHandle{}, drawn);
+        DSP_draw_Element(1, 0, ElementHandle{}, drawn);
         EDT_preview_DrawFreeNotes();
         GW_draw_Update();
     }

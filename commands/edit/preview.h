@@ -10,7 +10,8 @@
 
 // The number of the scratch model a previewed drawing is loaded into.
 inline constexpr std::uint16_t kPreviewModelNumber = 5001;
-// The request's default directory (3 characters) and qualifier (4).
+// The request's directory (3 characters) and qualifier (4) when the current
+// drawing has no directory of its own.
 inline constexpr char kPreviewDirectory[] = "DWG";
 inline constexpr char kPreviewQualifier[] = "LIST";
 // The fixed name of the free-notes container.
@@ -22,7 +23,7 @@ inline constexpr char kFreeNotesContainer[2] = {'N', 'T'};
 // at the limit.
 inline constexpr double kPreviewMargin = 0.05;
 inline constexpr double kPreviewCentre = 0.5;
-inline constexpr double kPreviewScaleFactor = 1.0;
+inline constexpr double kPreviewScaleFactor = 200.0;
 inline constexpr double kPreviewSizeLimit = 6.0;
 
 // The overview state shared with the overview window.

@@ -3,14 +3,18 @@
 // drawings; the scratch model never outlives the preview.
 #include "tests/commands/edit/curve_fixture.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "commands/edit/preview.h"
 #include "commands/edit/services.h"
+#include "session/services.h"
 #include "store/drawing.h"
 #include "store/geom.h"
 #include "tests/display/text_support.h"
@@ -20,6 +24,7 @@
 #include "store/model.h"
 #include "platform/gwl.h"
 #include "platform/headless.h"
+#include "platform/render.h"
 #include "toolkit/obj.h"
 #include "toolkit/view.h"
 
@@ -35,13 +40,16 @@ struct Fake {
     std::vector<float> notes;  // heights; note i at (10 i, 5 i)
     float scale = 1;
     std::int16_t status = 0;
+    bool line = false;  // a line across the notes' box, from (0, 25) to (40, 0)
     int asked = 0;
     ExtentBox box;
 };
 Fake g_fake;
 
+std::uint8_t g_request[kDrawingEntryBytes];
 std::int16_t Ask(std::int16_t, std::uint8_t* entry) {
     ++g_fake.asked;
+    std::memcpy(g_request, entry, kDrawingEntryBytes);
     std::memcpy(entry + kEntryIdentifierOffset, "BRACKET,A", 9);
     return 0;
 }
@@ -53,6 +61,7 @@ std::int16_t Load(std::uint16_t model, std::uint16_t, std::uint8_t*, std::uint16
     MS_model_InitFixedElements(0, 0);
     MS_model_SetScale(g_fake.scale);
     storeReals(2, 0, {0, 1, -500, -500, 500});
+    if (g_fake.line) storeReals(2, 0, lineXY(0, 25, 40, 0));
     for (std::size_t i = 0; i < g_fake.notes.size(); ++i) {
         TestNote n;
         n.height = g_fake.notes[i];
@@ -138,7 +147,7 @@ TEST_F(PreviewTest, ViewSizesAndCentres) {
         {"no notes: the limit about the origin", {}, 1, true},
         {"tiny", {0.001f}, 1, false},
         {"at scale 2", {0.5f, 0.5f}, 2, false},
-        {"large: the limit", {40, 40, 40}, 1, true},
+        {"large: the limit", {4000, 4000, 4000}, 1, true},
         {"drawing unit 0: the limit about its box", {0.5f}, 0, true},
     };
     for (const Case& c : cases) {
@@ -157,8 +166,9 @@ TEST_F(PreviewTest, ViewSizesAndCentres) {
             cx = b.xmin - m + 0.5 * (bw + 2 * m);
             cy = b.ymin - m + 0.5 * (bh + 2 * m);
             if (!c.limit) {
-                w = (bw + 2 * m) / c.scale;
-                h = (bh + 2 * m) / c.scale;
+                // The view's unit: 200 drawing units at the drawing's scale.
+                w = (bw + 2 * m) / (200 * c.scale);
+                h = (bh + 2 * m) / (200 * c.scale);
                 EXPECT_LT(w, 6);
                 EXPECT_LT(h, 6);
             }
@@ -168,7 +178,10 @@ TEST_F(PreviewTest, ViewSizesAndCentres) {
         EXPECT_NEAR(PREVIEWSTATE.centreX, cx, 1e-3);
         EXPECT_NEAR(PREVIEWSTATE.centreY, cy, 1e-3);
         // The overview shows the larger side about the box's centre.
-        EXPECT_FLOAT_EQ(OVERVIEW.factor, std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight));
+        // The window's field is in drawing units (200 a unit of a drawing
+        // whose scale measures nothing).
+        const double unit = c.scale > 0 ? 200 * c.scale : 200;
+        EXPECT_FLOAT_EQ(OVERVIEW.factor, std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight) * unit);
         EXPECT_FLOAT_EQ(OVERVIEW.hOrigin, PREVIEWSTATE.centreX);
         EXPECT_FLOAT_EQ(OVERVIEW.vOrigin, PREVIEWSTATE.centreY);
         UIT_view_HideOverview();
@@ -201,7 +214,7 @@ TEST_F(PreviewTest, TheDrawingIsDrawnIntoTheOverviewWindow) {
     ASSERT_EQ(UIT_obj_Find(OBJ_OVERVIEW, rec), 0);
     EXPECT_FLOAT_EQ(rec->target[0], PREVIEWSTATE.centreX);
     EXPECT_FLOAT_EQ(rec->target[1], PREVIEWSTATE.centreY);
-    EXPECT_FLOAT_EQ(rec->field[0], std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight));
+    EXPECT_FLOAT_EQ(rec->field[0], std::max(PREVIEWSTATE.viewWidth, PREVIEWSTATE.viewHeight) * 200);
     // The layer's request log: a segment opened while the overview's window
     // was the one selected.
     char selected[32];
@@ -215,6 +228,104 @@ TEST_F(PreviewTest, TheDrawingIsDrawnIntoTheOverviewWindow) {
     UIT_obj_Reset();
     GW_layer_Reset();
     EXPECT_TRUE(drawnThere) << "a segment of the element display lies in the overview's window";
+}
+
+}  // namespace
+
+namespace {
+
+std::uint8_t g_current[kSessionEntryBytes];
+void CurrentEntry(std::uint8_t* entry) { std::memcpy(entry, g_current, kSessionEntryBytes); }
+
+// The list asked for is the current drawing's directory; the fixed one only
+// when the current drawing has none.
+TEST_F(PreviewTest, TheRequestListsTheCurrentDrawingsDirectory) {
+    Fakes();
+    const SessionServices keep = SES_services();
+    SES_services().currentEntry = CurrentEntry;
+    struct Case {
+        const char* what;
+        const char* directory;  // of the current drawing ("" none)
+        const char* dirFile;
+        const char* wantDirectory;
+        const char* wantDirFile;
+    };
+    const Case cases[] = {{"a current directory", "DEMO", "PARTS", "DEMO", "PARTS"},
+                          {"none: the fixed one", "", "", "DWG", "LIST"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(g_current, 0, sizeof g_current);
+        g_current[kEntryDriveOffset] = 'D';
+        std::memcpy(g_current + kEntryDirectoryOffset, c.directory, std::strlen(c.directory));
+        std::memcpy(g_current + kEntryDirFileOffset, c.dirFile, std::strlen(c.dirFile));
+        std::memset(g_request, 0xAA, sizeof g_request);
+        EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
+        EXPECT_EQ(g_request[kEntryDriveOffset], 'D');
+        EXPECT_STREQ(reinterpret_cast<const char*>(g_request + kEntryDirectoryOffset), c.wantDirectory);
+        EXPECT_STREQ(reinterpret_cast<const char*>(g_request + kEntryDirFileOffset), c.wantDirFile);
+        UIT_view_HideOverview();
+    }
+    SES_services() = keep;
+}
+
+}  // namespace
+
+namespace {
+
+// The picture of the screen: inside the overview's window the previewed
+// drawing's notes and lines stand out from the window's background.
+int PixelsUnlikeTheBackground(const HeadlessLayer& layer, std::int32_t handle) {
+    const HeadlessLayer::Window* window = layer.FindWindow(handle);
+    if (!window) return -1;
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> image(PF_render_Image(layer),
+                                                                              cairo_surface_destroy);
+    cairo_surface_flush(image.get());
+    const int stride = cairo_image_surface_get_stride(image.get());
+    const unsigned char* data = cairo_image_surface_get_data(image.get());
+    const int width = cairo_image_surface_get_width(image.get()), height = cairo_image_surface_get_height(image.get());
+    double x0, y0, x1, y1;
+    HeadlessLayer::WindowBox(*window, x0, y0, x1, y1);
+    // The window's inside, clear of its frame line.
+    const int left = std::max(0, static_cast<int>(x0) + 3), right = std::min(width, static_cast<int>(x1) - 3);
+    const int top = std::max(0, static_cast<int>(y0) + 3), bottom = std::min(height, static_cast<int>(y1) - 3);
+    if (left >= right || top >= bottom) return -1;
+    auto pixel = [&](int x, int y) {
+        std::uint32_t v;
+        std::memcpy(&v, data + y * stride + 4 * x, 4);
+        return v & 0xFFFFFFu;
+    };
+    const std::uint32_t background = pixel(left, top);
+    int unlike = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) unlike += pixel(x, y) != background ? 1 : 0;
+    return unlike;
+}
+
+TEST_F(PreviewTest, ThePreviewedDrawingShowsInTheOverviewsPicture) {
+    Fakes();
+    GW_layer_Reset();
+    UIT_obj_Reset();
+    UIT_view_Reset();
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+    auto& layer = static_cast<HeadlessLayer&>(GW_layer_Get());
+    // Notes 20 units tall: their strokes are drawn inside the window.
+    g_fake.notes = {20, 20};
+    EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
+    ExpectBackAtWork();
+    std::int32_t handle = 0;
+    ASSERT_EQ(UIT_obj_GetHandle(OBJ_OVERVIEW, handle), 0);
+    const int notes = PixelsUnlikeTheBackground(layer, handle);
+    EXPECT_GT(notes, 50) << "the notes are not in the overview's picture";
+    UIT_view_HideOverview();
+    // A line across them, drawn with the drawing's container (not with the
+    // free notes): more of the window is drawn on.
+    g_fake.line = true;
+    EXPECT_EQ(EDT_preview_ShowDrawing(), -1);
+    ExpectBackAtWork();
+    EXPECT_GT(PixelsUnlikeTheBackground(layer, handle), notes + 20) << "the line is not in the overview's picture";
+    UIT_view_HideOverview();
+    UIT_obj_Reset();
+    GW_layer_Reset();
 }
 
 }  // namespace
