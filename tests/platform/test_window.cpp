@@ -1,6 +1,7 @@
 #include "platform/render.h"
 #include "platform/window.h"
 
+#include "tests/support/gtk_area.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
@@ -26,39 +27,8 @@ std::uint32_t At(cairo_surface_t* s, int x, int y) {
     return v & 0xFFFFFF;
 }
 
-// The layer's drawing area: the only drawing area of the toolkit's windows.
-GtkWidget* FindArea(GtkWidget* w) {
-    if (GTK_IS_DRAWING_AREA(w)) return w;
-    GtkWidget* found = nullptr;
-    if (GTK_IS_CONTAINER(w)) {
-        GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
-        for (GList* k = kids; k && !found; k = k->next) found = FindArea(GTK_WIDGET(k->data));
-        g_list_free(kids);
-    }
-    return found;
-}
-
-GtkWidget* DrawingArea() {
-    GList* tops = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* t = tops; t && !found; t = t->next) found = FindArea(GTK_WIDGET(t->data));
-    g_list_free(tops);
-    return found;
-}
-
-// A mouse button event as the display would send it to the drawing area.
-void SendButton(GtkWidget* area, GdkEventType type, double x, double y, guint button) {
-    GdkEvent* ev = gdk_event_new(type);
-    ev->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
-    ev->button.send_event = TRUE;
-    ev->button.x = x;
-    ev->button.y = y;
-    ev->button.button = button;
-    ev->button.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_event(area, ev);
-    gdk_event_free(ev);
-}
+using gtkarea::DrawingArea;
+using gtkarea::SendButton;
 
 // The window shows the state it keeps: a picture drawn through the layer,
 // read back from the screen, equals the renderer's picture of the same state.

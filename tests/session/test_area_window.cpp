@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "session/input.h"
 #include "session/services.h"
+#include "tests/support/gtk_area.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/xvfb.h"
 #include "toolkit/desc.h"
@@ -22,51 +23,8 @@
 
 namespace {
 
-GtkWidget* FindArea(GtkWidget* w) {
-    if (GTK_IS_DRAWING_AREA(w)) return w;
-    GtkWidget* found = nullptr;
-    if (GTK_IS_CONTAINER(w)) {
-        GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
-        for (GList* k = kids; k && !found; k = k->next) found = FindArea(GTK_WIDGET(k->data));
-        g_list_free(kids);
-    }
-    return found;
-}
-
-GtkWidget* DrawingArea() {
-    GList* tops = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* t = tops; t && !found; t = t->next) found = FindArea(GTK_WIDGET(t->data));
-    g_list_free(tops);
-    return found;
-}
-
-// A mouse button event as the display sends it to the drawing area.
-void SendButton(GtkWidget* area, GdkEventType type, double x, double y) {
-    GdkEvent* ev = gdk_event_new(type);
-    ev->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
-    ev->button.send_event = TRUE;
-    ev->button.x = x;
-    ev->button.y = y;
-    ev->button.button = 1;
-    ev->button.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_event(area, ev);
-    gdk_event_free(ev);
-}
-
-// A function key pressed over the main window (f6: a key of no meaning here).
-void SendKey(GtkWidget* area, guint keyval) {
-    GtkWidget* top = gtk_widget_get_toplevel(area);
-    GdkEvent* ev = gdk_event_new(GDK_KEY_PRESS);
-    ev->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
-    ev->key.send_event = TRUE;
-    ev->key.keyval = keyval;
-    ev->key.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_event(top, ev);
-    gdk_event_free(ev);
-}
+using gtkarea::DrawingArea;
+using gtkarea::SendKey;
 
 int g_keys = 0;
 
@@ -130,9 +88,9 @@ TEST(MessageAreaOnTheDisplay, AQuestionIsAnsweredByAClickOnItsButton) {
     ASSERT_NE(area, nullptr);
 
     SES_input_AddHandler(1, 0, TakeKey);  // offered before the listeners
-    SendButton(area, GDK_BUTTON_PRESS, device[0], device[1]);
-    SendButton(area, GDK_BUTTON_RELEASE, device[0], device[1]);
-    SendKey(area, GDK_KEY_F6);
+    gtkarea::SendButton(area, GDK_BUTTON_PRESS, device[0], device[1], 1);
+    gtkarea::SendButton(area, GDK_BUTTON_RELEASE, device[0], device[1], 1);
+    SendKey(area, GDK_KEY_F6);  // f6: a key of no meaning here
     std::int16_t word = 0;
     SES_input_NextEvent(word);
     EXPECT_EQ(g_keys, 1);

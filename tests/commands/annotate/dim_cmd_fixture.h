@@ -1,6 +1,6 @@
 // tests/commands/annotate/dim_cmd_fixture.h — the dimensioning command on
 // the headless display with the shipped message files: events are queued as
-// texts (tests/support/event_words.h; any other text is typed), what the
+// texts (tests/support/event_words.h, and "!kind K"; any other text is typed), what the
 // command shows is read back from the message echo, and the dimensions it
 // stored from the work model.
 #pragma once
@@ -30,9 +30,16 @@ using dimtest::Member;
 
 inline std::uint16_t g_row = 0;
 
+// "!kind K" changes the dimension kind behind the waiting command (as the
+// settings of another window would) and stands for a position.
 inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
     const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    if (t.rfind("!kind ", 0) == 0) {
+        DIMSETTINGS.kind = static_cast<std::int16_t>(std::stoi(t.substr(6)));
+        *eventWord = EV_PICK;
+        return 0;
+    }
     if (!TakeEventWord(t, g_row, eventWord)) *eventWord = EV_TEXT;
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "store/adim.h"
 #include "store/cont.h"
 #include "store/model.h"
+#include "tests/commands/annotate/dim_cmd_fixture.h"
 #include "tests/commands/annotate/dim_fixture.h"
 #include "tests/store/geom_elements.h"
 #include "tests/support/event_words.h"
@@ -24,65 +25,8 @@ namespace {
 
 using dimtest::linear;
 
-std::uint16_t g_row = 0;
-
-// "!kind K" changes the dimension kind behind the waiting command (as the
-// settings of another window would) and stands for a position.
-std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
-    if (raw->kind != RAW_TEXT) return -1;
-    const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
-    if (t.rfind("!kind ", 0) == 0) {
-        DIMSETTINGS.kind = static_cast<std::int16_t>(std::stoi(t.substr(6)));
-        *eventWord = EV_PICK;
-        return 0;
-    }
-    if (!TakeEventWord(t, g_row, eventWord)) *eventWord = EV_TEXT;
-    return 0;
-}
-
-class DimInput : public dimtest::DimTest {
+class DimInput : public dimcmd::DimCommand {
 protected:
-    void SetUp() override {
-        dimtest::DimTest::SetUp();
-        g_row = static_cast<std::uint16_t>(mainRow);
-        GW_query_PutSetting("VELDMSG", std::string(KV_SOURCE_DIR) + "/data/sysWIN/veldmsg");
-        SES_msg_Reset();
-        Status st = 0;
-        SES_msg_SelectSection(15, st);
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
-        SES_input_Reset();
-        SES_input_AddListener(Listener);
-        ANN_dim_ResetInput();
-        std::int16_t gs = 0;
-        DSP_win_StartGraphics(gs);
-    }
-    void TearDown() override {
-        SES_input_Reset();
-        SES_msg_SetEcho(nullptr);
-        SES_msg_Reset();
-        if (echo_) std::fclose(echo_);
-        ANN_dim_ResetInput();
-        dimtest::DimTest::TearDown();
-    }
-    static void Queue(const std::vector<std::string>& texts) {
-        for (const auto& t : texts) {
-            GwEvent e;
-            e.eventClass = GW_CLASS_STRING;
-            e.text = t;
-            Headless().QueueEvent(e);
-        }
-    }
-    std::string Echoed() {
-        std::fflush(echo_);
-        std::rewind(echo_);
-        std::string all;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, echo_)) all += buf;
-        std::fseek(echo_, 0, SEEK_END);
-        return all;
-    }
     // The current event's text as typed.
     static void Type(const char* text) {
         INPEVT = InputEvent{};
@@ -93,7 +37,6 @@ protected:
         INPEVT.text[n] = ' ';
         INPEVT.textLength = static_cast<std::int32_t>(n + 1);
     }
-    std::FILE* echo_ = nullptr;
 };
 
 TEST_F(DimInput, KindEventsChangeTheKindWordsWithoutWaiting) {
