@@ -31,6 +31,37 @@ void CON_poly_Reset() { CONPOLY = {}; }
 
 namespace pl = ms::payload;
 
+// --- Store and display helpers the editing workers share ------------------------
+
+Status CON_poly_StoreReals(std::int16_t type, std::int16_t subtype, const std::vector<float>& reals, ElementHandle& h) {
+    if (reals.size() > 32767) return 100;  // more than a payload holds
+    std::int16_t spec[8] = {type, subtype, 1, 0, 0, 0, 0, 0};
+    return CON_cmd_StoreReals(spec, static_cast<std::int16_t>(reals.size()), reals.data(), h);
+}
+
+Status CON_poly_Store(const std::vector<float>& points, ElementHandle& h) {
+    std::vector<float> payload = {static_cast<float>(points.size() / 2)};
+    payload.insert(payload.end(), points.begin(), points.end());
+    return CON_poly_StoreReals(etype::polyline, 0, payload, h);
+}
+
+void CON_poly_Draw(const ElementHandle& h, int op) {
+    if (h.number == 0) return;
+    std::int16_t d = 0;
+    CON_cmd_SelectGraphics();
+    DSP_draw_Element(5, op, h, d);
+}
+
+void CON_poly_Erase(const ElementHandle& h) { CON_poly_Draw(h, 1); }
+
+void CON_poly_EraseAndDelete(ElementHandle& h) {
+    if (h.number == 0) return;
+    CON_poly_Erase(h);
+    Status st = 0;
+    MS_elem_DeleteElement(h, st);
+    h = {};
+}
+
 namespace {
 
 constexpr std::int16_t kPolyline = 21;
@@ -79,40 +110,6 @@ Status WritePoints(const ElementHandle& h, const std::vector<float>& pts) {
     return st;
 }
 
-Status StoreReals(std::int16_t type, std::int16_t subtype, const std::vector<float>& reals, ElementHandle& h) {
-    std::int16_t spec[8] = {type, subtype, 1, 0, 0, 0, 0, 0};
-    std::uint16_t serial = 0;
-    Status st = 0;
-    std::vector<std::uint32_t> data(reals.size());
-    std::memcpy(data.data(), reals.data(), reals.size() * sizeof(float));
-    MS_elem_StoreElement(spec, static_cast<std::int16_t>(data.size()), data.data(), serial, h, st);
-    return st;
-}
-
-Status StorePolyline(const std::vector<float>& pts, ElementHandle& h) {
-    std::vector<float> payload;
-    payload.push_back(static_cast<float>(pts.size() / 2));
-    payload.insert(payload.end(), pts.begin(), pts.end());
-    return StoreReals(kPolyline, 0, payload, h);
-}
-
-void Draw(const ElementHandle& h, int op = 0) {
-    if (h.number == 0) return;
-    std::int16_t d = 0;
-    CON_cmd_SelectGraphics();
-    DSP_draw_Element(5, op, h, d);
-}
-
-void Erase(const ElementHandle& h) { Draw(h, 1); }
-
-void EraseAndDelete(ElementHandle& h) {
-    if (h.number == 0) return;
-    Erase(h);
-    Status st = 0;
-    MS_elem_DeleteElement(h, st);
-    h = {};
-}
-
 bool Same(const float* a, const float* b) {
     return std::fabs(a[0] - b[0]) <= kPolyPointTolerance && std::fabs(a[1] - b[1]) <= kPolyPointTolerance;
 }
@@ -136,7 +133,7 @@ struct Run {
 };
 
 void DeleteVertexMarkers(Run& r) {
-    for (auto& m : r.vertexMarkers) EraseAndDelete(m);
+    for (auto& m : r.vertexMarkers) CON_poly_EraseAndDelete(m);
     r.vertexMarkers.clear();
 }
 
@@ -189,8 +186,8 @@ void CleanCurrent(const Run& r) {
 }
 
 void Redraw(const ElementHandle& h) {
-    Erase(h);
-    Draw(h);
+    CON_poly_Erase(h);
+    CON_poly_Draw(h);
     MS_elem_SetMarkFlag(4, h);
 }
 
@@ -199,13 +196,13 @@ void Redraw(const ElementHandle& h) {
 void JoinTail(Run& r) {
     if (r.tail.number == 0) return;
     Status st = 0;
-    Erase(r.current);
+    CON_poly_Erase(r.current);
     CON_poly_JoinPoints(1, r.current, 0, r.tail, 0, st);
-    EraseAndDelete(r.tail);
-    EraseAndDelete(r.source);
-    EraseAndDelete(r.tailMarker);
+    CON_poly_EraseAndDelete(r.tail);
+    CON_poly_EraseAndDelete(r.source);
+    CON_poly_EraseAndDelete(r.tailMarker);
     CleanCurrent(r);
-    Draw(r.current);
+    CON_poly_Draw(r.current);
 }
 
 // The end of the worker.
@@ -213,13 +210,13 @@ void Finish(Run& r) {
     JoinTail(r);
     if (r.current.number != 0) {
         if (ReadPoints(r.current).size() <= 2) {
-            EraseAndDelete(r.current);
+            CON_poly_EraseAndDelete(r.current);
         } else {
             MS_elem_SetMarkFlag(3, r.current);
-            Draw(r.current);
+            CON_poly_Draw(r.current);
         }
     }
-    EraseAndDelete(r.startMarker);
+    CON_poly_EraseAndDelete(r.startMarker);
     DeleteVertexMarkers(r);
     MS_cont_CommitOrRollback(1);
     if (r.savedWork != 0) {
@@ -316,12 +313,12 @@ bool StoreVertexMarkers(Run& r) {
     for (std::size_t i = 0; i + 1 < pts.size(); i += 2) {
         ElementHandle m;
         const std::vector<float> c = {pts[i], pts[i + 1], radius, 0, static_cast<float>(kTwoPi)};
-        if (StoreReals(etype::composite, kMarkerSubtype, c, m) != 0) {
+        if (CON_poly_StoreReals(etype::composite, kMarkerSubtype, c, m) != 0) {
             DeleteVertexMarkers(r);
             SES_msg_Show(kMsgNoRoom);
             return false;
         }
-        Draw(m);
+        CON_poly_Draw(m);
         r.vertexMarkers.push_back(m);
     }
     return true;
@@ -367,7 +364,7 @@ int PickPolyline(Run& r, std::int16_t msg, std::uint16_t mask, bool noDataBack) 
         }
         if (r.current.number && !(r.current == h)) {
             MS_elem_SetMarkFlag(1, r.current);
-            if (ReadPoints(r.current).size() <= 2) EraseAndDelete(r.current);
+            if (ReadPoints(r.current).size() <= 2) CON_poly_EraseAndDelete(r.current);
         }
         r.current = h;
         MS_elem_SetMarkFlag(2, h);
@@ -609,7 +606,7 @@ Step NoRoom(Run& r) {
 
 // Rewrites the last point of the current polyline, cleans and redraws it.
 void WriteLast(Run& r, const float* p) {
-    Erase(r.current);
+    CON_poly_Erase(r.current);
     MS_elem_WriteData(r.current, 2, pl::info(r.current).len - 2, p);
     CleanCurrent(r);
     Redraw(r.current);
@@ -618,7 +615,7 @@ void WriteLast(Run& r, const float* p) {
 // State 1: the snapping steps (not asked on the model's irregular grid).
 Step StepsState(Run& r) {
     if (r.current.number) MS_elem_SetMarkFlag(3, r.current);
-    EraseAndDelete(r.startMarker);
+    CON_poly_EraseAndDelete(r.startMarker);
     if (Irregular()) {
         SES_msg_Show(kMsgIrregular);
         r.state = 2;
@@ -683,18 +680,18 @@ Step StartState(Run& r) {
     }
     if (r.current.number) {
         MS_elem_SetMarkFlag(3, r.current);
-        Draw(r.current);
+        CON_poly_Draw(r.current);
     }
     r.picked = false;
     r.continuing = false;
     r.p0[0] = p[0];
     r.p0[1] = p[1];
-    if (StoreReals(etype::point, 0, {p[0], p[1]}, r.startMarker) != 0 || StorePolyline({p[0], p[1]}, r.current) != 0) {
-        EraseAndDelete(r.startMarker);
+    if (CON_poly_StoreReals(etype::point, 0, {p[0], p[1]}, r.startMarker) != 0 || CON_poly_Store({p[0], p[1]}, r.current) != 0) {
+        CON_poly_EraseAndDelete(r.startMarker);
         r.current = {};
         return NoRoom(r);
     }
-    Draw(r.startMarker);
+    CON_poly_Draw(r.startMarker);
     MS_elem_SetMarkFlag(4, r.startMarker);
     MS_elem_SetMarkFlag(2, r.current);
     r.state = 3;
@@ -708,11 +705,11 @@ Step StartOffset(Run& r) {
     if (got == -1) return Step::leave;
     if (got == 0) return Step::carryOn;
     MS_elem_SetMarkFlag(3, r.startMarker);
-    Erase(r.startMarker);
+    CON_poly_Erase(r.startMarker);
     CON_poly_OffsetPoint(r.p0, off);
     MS_elem_WriteData(r.startMarker, 2, 0, r.p0);
     MS_elem_WriteData(r.current, 2, 1, r.p0);
-    Draw(r.startMarker);
+    CON_poly_Draw(r.startMarker);
     MS_elem_SetMarkFlag(4, r.startMarker);
     Redraw(r.current);
     return Step::carryOn;
@@ -734,7 +731,7 @@ Step SecondPointState(Run& r) {
             SES_msg_Show(kMsgRefused);
             return Step::carryOn;
         }
-        EraseAndDelete(r.startMarker);
+        CON_poly_EraseAndDelete(r.startMarker);
         Redraw(r.current);
         r.state = 5;
         return Step::carryOn;
@@ -757,10 +754,10 @@ Step SecondPointState(Run& r) {
         return Step::carryOn;
     }
     if (added == 2) {
-        EraseAndDelete(r.current);
+        CON_poly_EraseAndDelete(r.current);
         return NoRoom(r);
     }
-    EraseAndDelete(r.startMarker);
+    CON_poly_EraseAndDelete(r.startMarker);
     Redraw(r.current);
     if (CONPOLY.mode == 2) {
         r.state = 5;
@@ -843,15 +840,15 @@ Step NextPicked(Run& r, const std::vector<float>& pts) {
 // No data in the next-point state: the last point goes; with one point
 // left drawing starts again there.
 void RemoveLastPoint(Run& r) {
-    Erase(r.current);
+    CON_poly_Erase(r.current);
     RemoveLast(r.current);
     Redraw(r.current);
     const std::vector<float> left = ReadPoints(r.current);
     if (left.size() > 2) return;
     r.p0[0] = left.empty() ? 0 : left[0];
     r.p0[1] = left.empty() ? 0 : left[1];
-    if (StoreReals(etype::point, 0, {r.p0[0], r.p0[1]}, r.startMarker) == 0) {
-        Draw(r.startMarker);
+    if (CON_poly_StoreReals(etype::point, 0, {r.p0[0], r.p0[1]}, r.startMarker) == 0) {
+        CON_poly_Draw(r.startMarker);
         MS_elem_SetMarkFlag(4, r.startMarker);
     }
     r.state = 3;
@@ -950,17 +947,17 @@ Step SplitAt(Run& r, std::int16_t i1, std::int16_t i2, const std::vector<float>&
     ElementHandle tailMarker, tail, head;
     const std::vector<float> tailPts(pts.begin() + 2 * (i2 - 1), pts.end());
     const std::vector<float> headPts(pts.begin(), pts.begin() + 2 * i1);
-    if (StoreReals(etype::composite, kMarkerSubtype, {v2[0], v2[1], radius, 0, static_cast<float>(kTwoPi)},
+    if (CON_poly_StoreReals(etype::composite, kMarkerSubtype, {v2[0], v2[1], radius, 0, static_cast<float>(kTwoPi)},
                    tailMarker) != 0 ||
-        StorePolyline(tailPts, tail) != 0 || StorePolyline(headPts, head) != 0) {
-        EraseAndDelete(tailMarker);
-        EraseAndDelete(tail);
-        EraseAndDelete(head);
+        CON_poly_Store(tailPts, tail) != 0 || CON_poly_Store(headPts, head) != 0) {
+        CON_poly_EraseAndDelete(tailMarker);
+        CON_poly_EraseAndDelete(tail);
+        CON_poly_EraseAndDelete(head);
         return NoRoom(r);
     }
     std::int16_t attr[10] = {}, len = 0;
     MS_elem_SetMarkFlag(3, r.current);
-    Erase(r.current);
+    CON_poly_Erase(r.current);
     MS_attr_GetAttributes10(r.current, attr, len);
     attr[2] = 0;
     MS_attr_SetElementAttributes(r.current, attr);
@@ -970,8 +967,8 @@ Step SplitAt(Run& r, std::int16_t i1, std::int16_t i2, const std::vector<float>&
     r.tail = tail;
     r.tailMarker = tailMarker;
     r.current = head;
-    Draw(tail);
-    Draw(tailMarker);
+    CON_poly_Draw(tail);
+    CON_poly_Draw(tailMarker);
     Redraw(head);
     r.state = 5;
     return Step::carryOn;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/types.h"
 #include "store/grid.h"
@@ -20,6 +21,18 @@ inline constexpr float kPolyPointTolerance = 1e-4f;
 inline constexpr float kPolyMarkerFactor = 0.5f;
 // A keyed offset counts steps when each value lies this close to a whole number.
 inline constexpr float kPolyWholeTolerance = 1e-4f;
+
+// Stores an element of type and subtype with the payload reals; 100 when
+// they are more than a payload holds, else the store's status.
+Status CON_poly_StoreReals(std::int16_t type, std::int16_t subtype, const std::vector<float>& reals, ElementHandle& h);
+// Stores a polyline through the points {x1, y1, x2, y2, ...}.
+Status CON_poly_Store(const std::vector<float>& points, ElementHandle& h);
+// Draws (op 0) or erases (op 1) an element in the graphics window; nothing
+// for an empty handle.
+void CON_poly_Draw(const ElementHandle& h, int op = 0);
+void CON_poly_Erase(const ElementHandle& h);
+// Erases and deletes an element and clears its handle.
+void CON_poly_EraseAndDelete(ElementHandle& h);
 
 // The settings of command 3, kept between runs (the session's). The top
 // normalises them at each start (CON_poly_Prepare); the workers read them.

@@ -73,40 +73,6 @@ Status Rewrite(const ElementHandle& h, const std::vector<float>& pts) {
     return st;
 }
 
-Status Store(std::int16_t type, std::int16_t subtype, const std::vector<float>& reals, ElementHandle& h) {
-    if (reals.size() > 32767) return 100;
-    std::int16_t spec[8] = {type, subtype, 1, 0, 0, 0, 0, 0};
-    std::vector<std::uint32_t> data(reals.size());
-    std::memcpy(data.data(), reals.data(), reals.size() * sizeof(float));
-    std::uint16_t serial = 0;
-    Status st = 0;
-    MS_elem_StoreElement(spec, static_cast<std::int16_t>(data.size()), data.data(), serial, h, st);
-    return st;
-}
-
-Status StorePolyline(const std::vector<float>& pts, ElementHandle& h) {
-    std::vector<float> payload = {static_cast<float>(pts.size() / 2)};
-    payload.insert(payload.end(), pts.begin(), pts.end());
-    return Store(etype::polyline, 0, payload, h);
-}
-
-void Draw(const ElementHandle& h, int op = 0) {
-    if (h.number == 0) return;
-    std::int16_t d = 0;
-    CON_cmd_SelectGraphics();
-    DSP_draw_Element(5, op, h, d);
-}
-
-void Erase(const ElementHandle& h) { Draw(h, 1); }
-
-void EraseAndDelete(ElementHandle& h) {
-    if (h.number == 0) return;
-    Erase(h);
-    Status st = 0;
-    MS_elem_DeleteElement(h, st);
-    h = {};
-}
-
 bool Coincide(const float* a, const float* b) {
     return std::fabs(double{a[0]} - b[0]) <= DistanceTolerance && std::fabs(double{a[1]} - b[1]) <= DistanceTolerance;
 }
@@ -290,13 +256,13 @@ void CON_poly_MarkEnds(const ElementHandle& h, ElementHandle& first, ElementHand
     const float* ends[2] = {&pts[0], &pts[pts.size() - 2]};
     ElementHandle* out[2] = {&first, &second};
     for (int i = 0; i < 2; ++i) {
-        if (Store(etype::composite, kMarkerSubtype, {ends[i][0], ends[i][1], r, 0, static_cast<float>(kTwoPi)},
+        if (CON_poly_StoreReals(etype::composite, kMarkerSubtype, {ends[i][0], ends[i][1], r, 0, static_cast<float>(kTwoPi)},
                   *out[i]) != 0) {
-            EraseAndDelete(first);
-            EraseAndDelete(second);
+            CON_poly_EraseAndDelete(first);
+            CON_poly_EraseAndDelete(second);
             return;
         }
-        Draw(*out[i]);
+        CON_poly_Draw(*out[i]);
         MS_elem_SetMarkFlag(2, *out[i]);
     }
     status = 0;
@@ -358,10 +324,10 @@ void CON_poly_JoinEnds(std::int16_t mode, const ElementHandle& a, const ElementH
         return;
     }
     ElementHandle gone = b;
-    EraseAndDelete(gone);
-    Erase(a);
+    CON_poly_EraseAndDelete(gone);
+    CON_poly_Erase(a);
     Compact(a);
-    Draw(a);
+    CON_poly_Draw(a);
     status = 0;
 }
 
@@ -384,7 +350,7 @@ void CON_poly_MoveSegment(std::int16_t& status) {
         }
         if (h.number && !CON_elem_SameHandle(h, p)) MS_elem_SetMarkFlag(1, h);
         h = p;
-        Erase(h);
+        CON_poly_Erase(h);
         Compact(h);
         MS_elem_SetMarkFlag(2, h);
         Status st = 0;
@@ -400,7 +366,7 @@ void CON_poly_MoveSegment(std::int16_t& status) {
     };
     const auto finish = [&]() {
         if (h.number) {
-            if (Points(h).size() <= 2) EraseAndDelete(h);
+            if (Points(h).size() <= 2) CON_poly_EraseAndDelete(h);
             else MS_elem_SetMarkFlag(1, h);
         }
         MS_cont_CommitOrRollback(1);
@@ -495,7 +461,7 @@ void CON_poly_MoveSegment(std::int16_t& status) {
             continue;
         }
         for (auto& pt : out) CON_poly_SnapPoint(pt);
-        Erase(h);
+        CON_poly_Erase(h);
         pts[at] = out[0][0];
         pts[at + 1] = out[0][1];
         pts[at + 2] = out[1][0];
@@ -503,7 +469,7 @@ void CON_poly_MoveSegment(std::int16_t& status) {
         Rewrite(h, pts);
         Status s1 = 0;
         MS_geom_PolylineOp(3, h, pick, seg, lines[1], s1);
-        Draw(h);
+        CON_poly_Draw(h);
         MS_elem_SetMarkFlag(2, h);
         last[0] = d[0];
         last[1] = d[1];
@@ -541,10 +507,10 @@ Status TwoPoint(const ElementHandle& line, ElementHandle& poly, float* ends) {
     if (!pl::readShape(line, 5, v)) return 1;
     LinePoint(v, v[3], ends);
     LinePoint(v, v[4], ends + 2);
-    if (StorePolyline({ends[0], ends[1], ends[2], ends[3]}, poly) != 0) return 100;
+    if (CON_poly_Store({ends[0], ends[1], ends[2], ends[3]}, poly) != 0) return 100;
     CON_poly_CopyAttributes(line, poly);
-    Erase(line);
-    Draw(poly);
+    CON_poly_Erase(line);
+    CON_poly_Draw(poly);
     MS_elem_SetMarkFlag(2, poly);
     return 0;
 }
@@ -559,12 +525,12 @@ Status ToLines(ElementHandle& h) {
         MS_geom_LineFromPoints(&pts[2 * (i - 1)], &pts[2 * i], line, st);
         if (st != 0) continue;
         ElementHandle l;
-        if (Store(etype::line, 0, {line, line + 5}, l) != 0) return 100;
+        if (CON_poly_StoreReals(etype::line, 0, {line, line + 5}, l) != 0) return 100;
         CON_poly_CopyAttributes(h, l);
-        Draw(l);
+        CON_poly_Draw(l);
     }
     SES_msg_Show(n == 2 ? kMsgSegmentLine : kMsgLines);
-    EraseAndDelete(h);
+    CON_poly_EraseAndDelete(h);
     return 0;
 }
 
@@ -605,7 +571,7 @@ void CON_poly_LinesWorker(std::int16_t& status) {
             SES_msg_Show(kMsgTwoPoints);
             std::int16_t counts[2] = {};
             CON_poly_FindChain(1, e, ends, counts, kPolyChainMax, table.data());
-            EraseAndDelete(e);
+            CON_poly_EraseAndDelete(e);
             // A further line joins the last result at its nearest end.
             if (result.number) {
                 Status js = 0;
@@ -672,17 +638,17 @@ void CON_poly_LinesWorker(std::int16_t& status) {
             pts.insert(pts.end(), own.begin(), own.end());
             pts.insert(pts.end(), after.begin(), after.end());
             ElementHandle made;
-            if (StorePolyline(pts, made) != 0) {
+            if (CON_poly_Store(pts, made) != 0) {
                 Unmark(chain);
                 NoRoom(kMsgNoRoomLines, status);
                 break;
             }
             CON_poly_CopyAttributes(two, made);
-            for (ElementHandle c : chain) EraseAndDelete(c);
-            EraseAndDelete(two);
+            for (ElementHandle c : chain) CON_poly_EraseAndDelete(c);
+            CON_poly_EraseAndDelete(two);
             if (CON_elem_SameHandle(two, result)) result = {};
             Compact(made);
-            Draw(made);
+            CON_poly_Draw(made);
             MS_cont_CommitOrRollback(1);
             result = made;
             continue;
@@ -693,7 +659,7 @@ void CON_poly_LinesWorker(std::int16_t& status) {
         }
         result = {};
         // A polyline: the picked segment becomes a line, the rest stays.
-        Erase(e);
+        CON_poly_Erase(e);
         std::vector<float> pts = Points(e);
         const int n = static_cast<int>(pts.size() / 2);
         if (n < 3) {
@@ -708,39 +674,39 @@ void CON_poly_LinesWorker(std::int16_t& status) {
         Status st = 0;
         MS_geom_PolylineOp(1, e, pick, seg, line, st);
         if (st == 2 || seg < 1 || seg >= n) {
-            Draw(e);
+            CON_poly_Draw(e);
             continue;
         }
         ElementHandle l;
-        if (Store(etype::line, 0, {line, line + 5}, l) != 0) {
-            Draw(e);
+        if (CON_poly_StoreReals(etype::line, 0, {line, line + 5}, l) != 0) {
+            CON_poly_Draw(e);
             NoRoom(kMsgNoRoomLines, status);
             break;
         }
         CON_poly_CopyAttributes(e, l);
-        Draw(l);
+        CON_poly_Draw(l);
         std::vector<ElementHandle> pieces;
         if (seg == 1 || seg == n - 1) {
             // An end segment: the polyline loses that end point.
             if (seg == 1) pts.erase(pts.begin(), pts.begin() + 2);
             else pts.resize(pts.size() - 2);
             Rewrite(e, pts);
-            Draw(e);
+            CON_poly_Draw(e);
             MS_elem_SetMarkFlag(2, e);
             pieces.push_back(e);
         } else {
             ElementHandle a, b;
             const std::vector<float> head(pts.begin(), pts.begin() + 2 * seg), tail(pts.begin() + 2 * seg, pts.end());
-            if (StorePolyline(head, a) != 0 || StorePolyline(tail, b) != 0) {
-                EraseAndDelete(a);
-                Draw(e);
+            if (CON_poly_Store(head, a) != 0 || CON_poly_Store(tail, b) != 0) {
+                CON_poly_EraseAndDelete(a);
+                CON_poly_Draw(e);
                 NoRoom(kMsgNoRoomLines, status);
                 break;
             }
             for (ElementHandle* p : {&a, &b}) {
                 Compact(*p);
                 CON_poly_CopyAttributes(e, *p);
-                Draw(*p);
+                CON_poly_Draw(*p);
                 MS_elem_SetMarkFlag(2, *p);
                 pieces.push_back(*p);
             }
@@ -776,7 +742,7 @@ void CON_poly_JoinWorker(std::int16_t& status) {
     bool pending = false;
     const auto leave = [&]() {
         if (current.number) {
-            if (Points(current).empty()) EraseAndDelete(current);
+            if (Points(current).empty()) CON_poly_EraseAndDelete(current);
             else MS_elem_SetMarkFlag(1, current);
         }
         MS_cont_CommitOrRollback(1);
@@ -835,10 +801,10 @@ void CON_poly_JoinWorker(std::int16_t& status) {
                     continue;
                 }
                 ElementHandle gone = e;
-                EraseAndDelete(gone);
-                Erase(current);
+                CON_poly_EraseAndDelete(gone);
+                CON_poly_Erase(current);
                 Compact(current);
-                Draw(current);
+                CON_poly_Draw(current);
                 js = 0;
             }
             if (js == 1) {
@@ -873,9 +839,9 @@ void CON_poly_JoinWorker(std::int16_t& status) {
             if (js != 0) MS_elem_SetMarkFlag(1, c);
             if (js == 1) SES_msg_Show(kMsgTooMany);
         }
-        Erase(current);
+        CON_poly_Erase(current);
         Compact(current);
-        Draw(current);
+        CON_poly_Draw(current);
         MS_cont_CommitOrRollback(1);
         SES_msg_Show(kMsgJoinDone);
     }
