@@ -57,6 +57,20 @@ void ShowMarkerMenus() {
     SES_msg_ShowOnLine(kMenuLeave, 0);
 }
 
+// The start the length, rectangle and circle options share: row 2 of the
+// display menu, attribute 0, a new marker, the option's message and menus.
+void StartMarkerOption(std::int16_t message, std::int16_t boxPick) {
+    CompState& c = COMPSTATE;
+    c.displayRow = 2;
+    c.attribute = 0;
+    c.spec[3] = 0;
+    c.mode = 1;
+    c.boxPick = boxPick;
+    g_built = ElementHandle{};
+    Show(message);
+    ShowMarkerMenus();
+}
+
 // A marker of the option's kind picked for change: the kind, a writable
 // model (or the work model), a payload that holds the kind's layout with
 // finite values. Message 85 for a marker that is damaged.
@@ -335,17 +349,10 @@ void EDT_mark_GetDirection(std::uint16_t mask, std::int16_t& event, std::int16_t
 
 void EDT_mark_LengthMarkers(std::int16_t& event) {
     CompState& c = COMPSTATE;
-    c.boxPick = 0;
     c.sideFlag = 1;
-    c.displayRow = 2;
-    c.attribute = 0;
-    c.spec[3] = 0;
     c.angle = 0;
     std::fill(c.angleDMS, c.angleDMS + 3, std::int16_t{0});
-    c.mode = 1;
-    g_built = ElementHandle{};
-    Show(kMsgLengthMarkers);
-    ShowMarkerMenus();
+    StartMarkerOption(kMsgLengthMarkers, 0);
     std::int16_t again = 0;
     for (;;) {
         event = 0;
@@ -447,16 +454,9 @@ void EDT_mark_LengthMarkers(std::int16_t& event) {
 
 void EDT_mark_Rectangles(std::int16_t& event) {
     CompState& c = COMPSTATE;
-    c.displayRow = 2;
-    c.attribute = 0;
-    c.spec[3] = 0;
-    c.mode = 1;
-    c.boxPick = 1;
-    g_built = ElementHandle{};
     std::int16_t again = 0;
     MS_scan_SetClasses(1, 3, 5, 7, 0, 0, 0, 0, 0);
-    Show(kMsgRectangles);
-    ShowMarkerMenus();
+    StartMarkerOption(kMsgRectangles, 1);
     for (;;) {
         event = 0;
         double p[2] = {0, 0}, q[2] = {0, 0};
@@ -676,14 +676,7 @@ void EDT_mark_DirectionMarkers(std::int16_t& event) {
 
 void EDT_mark_Circles(std::int16_t& event) {
     CompState& c = COMPSTATE;
-    c.displayRow = 2;
-    c.attribute = 0;
-    c.spec[3] = 0;
-    c.boxPick = 0;
-    c.mode = 1;
-    g_built = ElementHandle{};
-    Show(kMsgCircles);
-    ShowMarkerMenus();
+    StartMarkerOption(kMsgCircles, 0);
     std::int16_t again = 0;
     for (;;) {
         event = 0;
