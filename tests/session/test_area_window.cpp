@@ -16,10 +16,10 @@
 #include "session/services.h"
 #include "tests/support/gtk_area.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/toolkit_input.h"
 #include "tests/support/xvfb.h"
 #include "toolkit/desc.h"
 #include "toolkit/obj.h"
-#include "toolkit/services.h"
 
 namespace {
 
@@ -50,19 +50,11 @@ TEST(MessageAreaOnTheDisplay, AQuestionIsAnsweredByAClickOnItsButton) {
     WindowLayer* layer = opened.get();
     ASSERT_EQ(GW_layer_Install(std::move(opened)), GW_OK);
 
-    const ToolkitServices savedToolkit = UIT_services();
-    ToolkitServices& t = UIT_services();
-    t.addHandler = SES_input_AddHandler;
-    t.addListener = SES_input_AddListener;
-    t.getRawEvent = SES_input_GetRawEvent;
-    t.removeHandler = SES_input_RemoveHandler;
-    t.setOwner = SES_input_SetOwner;
-    t.releaseOwner = SES_input_ReleaseOwner;
-    t.owner = SES_input_GetOwner;
-    t.mouseButtons = SES_input_MouseButtons;
+    // The toolkit's input services set to the session's input loop, as the
+    // program sets them (only the guard: its helpers queue in the headless layer).
+    ToolkitInput input;
     UIT_obj_Reset();
     UIT_desc_Reset();
-    SES_input_Reset();
     SES_area_Reset();
     BUSY.closed = 1;  // no busy picture over the area's window
     ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
@@ -98,10 +90,8 @@ TEST(MessageAreaOnTheDisplay, AQuestionIsAnsweredByAClickOnItsButton) {
     EXPECT_EQ(SES_area_GetAnswer(), 1) << "its button's key is the answer";
 
     SES_area_Reset();
-    SES_input_Reset();
     UIT_desc_Reset();
     UIT_obj_Reset();
-    UIT_services() = savedToolkit;
     GW_layer_Reset();
 }
 
