@@ -11,31 +11,7 @@
 namespace contest {
 namespace {
 
-class ThroughReference : public ViewTest {
-protected:
-    void SetUp() override {
-        ViewTest::SetUp();
-        side = MakeView("VS", kSide, {0, 100, 1, 0, 1}, first);
-        top = MakeView("VT", kTop, {100, 0, 1, 0, 1}, first);
-    }
-    static std::int16_t Run(const std::vector<std::string>& events) {
-        Queue(events);
-        std::int16_t status = 0;
-        CON_cmd_F21Views(status);
-        return status;
-    }
-    static std::vector<Stored> In(const ElementHandle& c, std::initializer_list<std::int16_t> types) {
-        std::vector<Stored> out;
-        for (const auto& s : Elements(types)) {
-            std::int16_t A[kAttributeWords] = {};
-            std::int16_t len = 0;
-            MS_attr_GetAttributes({g_row, s.number}, A, len);
-            if (A[8] == c.number) out.push_back(s);
-        }
-        return out;
-    }
-    ElementHandle side, top;
-};
+using ThroughReference = SideAndTopViews;
 
 TEST_F(ThroughReference, ALineAndAnEdgeOnCircleThroughAStraightReference) {
     // The space line (0, 0, 0)-(4, 2, 0): (0, 0)-(4, 2) in the front view,

@@ -49,30 +49,8 @@ TEST(ReferenceSplit, ArcsSplitWhereTheirTangentRunsAlongTheProjection) {
     EXPECT_EQ(REFPIECES.count, 1);
 }
 
-class Projection : public ViewTest {
+class Projection : public SideAndTopViews {
 protected:
-    void SetUp() override {
-        ViewTest::SetUp();
-        // The side view shows (y, z) 100 up, the top view (x, -z) 100 right.
-        side = MakeView("VS", kSide, {0, 100, 1, 0, 1}, first);
-        top = MakeView("VT", kTop, {100, 0, 1, 0, 1}, first);
-    }
-    static std::int16_t Run(const std::vector<std::string>& events) {
-        Queue(events);
-        std::int16_t status = 0;
-        CON_cmd_F21Views(status);
-        return status;
-    }
-    static std::vector<Stored> In(const ElementHandle& c, std::initializer_list<std::int16_t> types) {
-        std::vector<Stored> out;
-        for (const auto& s : Elements(types)) {
-            std::int16_t A[kAttributeWords] = {};
-            std::int16_t len = 0;
-            MS_attr_GetAttributes({g_row, s.number}, A, len);
-            if (A[8] == c.number) out.push_back(s);
-        }
-        return out;
-    }
     // Points along every segment of a stored curve.
     static std::vector<std::array<double, 2>> Samples(std::uint16_t number) {
         const ElementHandle h{g_row, number};
@@ -104,7 +82,6 @@ protected:
         MS_cont_CommitOrRollback(1);
         return h;
     }
-    ElementHandle side, top;
 };
 
 TEST_F(Projection, BandCutsKeepThePartsInsideAndSkipPolylineSegmentsOutside) {

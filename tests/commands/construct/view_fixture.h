@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "commands/construct/views.h"
 #include "store/attr.h"
@@ -91,6 +92,35 @@ protected:
     }
 
     ElementHandle first;
+};
+
+// A side view VS at (0, 100) and a top view VT at (100, 0) beside the principal
+// view (the side view shows (y, z) 100 up, the top view (x, -z) 100 right),
+// command 21 run on queued events, and the elements a view holds.
+class SideAndTopViews : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        side = MakeView("VS", kSide, {0, 100, 1, 0, 1}, first);
+        top = MakeView("VT", kTop, {100, 0, 1, 0, 1}, first);
+    }
+    static std::int16_t Run(const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t status = 0;
+        CON_cmd_F21Views(status);
+        return status;
+    }
+    static std::vector<Stored> In(const ElementHandle& c, std::initializer_list<std::int16_t> types) {
+        std::vector<Stored> out;
+        for (const auto& s : Elements(types)) {
+            std::int16_t A[kAttributeWords] = {};
+            std::int16_t len = 0;
+            MS_attr_GetAttributes({g_row, s.number}, A, len);
+            if (A[8] == c.number) out.push_back(s);
+        }
+        return out;
+    }
+    ElementHandle side, top;
 };
 
 }  // namespace contest
