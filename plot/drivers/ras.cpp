@@ -12,9 +12,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "defaults/status.h"
@@ -56,7 +60,10 @@ bool sixteenBitFormat(std::int32_t code) {
     return code == rasfmt::pcx || code == rasfmt::gif || code == rasfmt::ioca;
 }
 
+void dropLines();
+
 void freeFrame() {
+    dropLines();
     RASFRAME.rowStore.clear();
     RASFRAME.rowStore.shrink_to_fit();
     RASFRAME.rows.clear();
@@ -131,31 +138,31 @@ bool nearFrame(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y
     return true;
 }
 
-// The pixels i of 0..n whose coordinate m0 + step i lies in 1 .. limit - 1.
-void majorRange(std::int64_t m0, std::int32_t step, std::int64_t limit, std::int64_t n, std::int64_t& lo,
-                std::int64_t& hi) {
+// The pixels i of 0..n whose coordinate m0 + step i lies in first .. last.
+void majorRange(std::int64_t m0, std::int32_t step, std::int64_t first, std::int64_t last, std::int64_t n,
+                std::int64_t& lo, std::int64_t& hi) {
     if (step > 0) {
-        lo = 1 - m0;
-        hi = limit - 1 - m0;
+        lo = first - m0;
+        hi = last - m0;
     } else {
-        lo = m0 - (limit - 1);
-        hi = m0 - 1;
+        lo = m0 - last;
+        hi = m0 - first;
     }
     lo = std::max<std::int64_t>(lo, 0);
     hi = std::min(hi, n);
 }
 
 // The pixels i of 0..n whose coordinate m0 + step q(i), q(i) = (e0 + i
-// side) / n cut down, lies in 1 .. limit - 1 (side > 0, 0 <= e0 < n).
-void minorRange(std::int64_t m0, std::int32_t step, std::int64_t side, std::int64_t e0, std::int64_t limit,
-                std::int64_t n, std::int64_t& lo, std::int64_t& hi) {
+// side) / n cut down, lies in first .. last (side > 0, 0 <= e0 < n).
+void minorRange(std::int64_t m0, std::int32_t step, std::int64_t side, std::int64_t e0, std::int64_t first,
+                std::int64_t last, std::int64_t n, std::int64_t& lo, std::int64_t& hi) {
     std::int64_t qlo = 0, qhi = 0;
     if (step > 0) {
-        qlo = 1 - m0;
-        qhi = limit - 1 - m0;
+        qlo = first - m0;
+        qhi = last - m0;
     } else {
-        qlo = m0 - (limit - 1);
-        qhi = m0 - 1;
+        qlo = m0 - last;
+        qhi = m0 - first;
     }
     if (qhi < 0) {
         lo = 0;
@@ -220,27 +227,42 @@ bool walkPixels(std::uint8_t** rows, std::int64_t height, std::int64_t m, std::i
     return true;
 }
 
+// The sum a line's minor axis holds after its n + 1 pixels.
+std::int64_t sumAfter(std::int64_t e0, std::int64_t side, std::int64_t n) { return (e0 + (n + 1) * side) % n; }
+
 // A line stepped along its longer axis (n steps of one pixel; the other
 // axis steps after the pixel whose sum, growing by `side`, reaches n) on a
-// plain frame: only the pixels inside the frame are visited, found by
-// division beforehand. `upright` says the longer axis is y (then m is y and
-// o is x). Returns the sum after the last pixel.
-std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32_t so, std::int64_t side,
-                       std::int64_t n, std::int64_t e0, std::int32_t colour, bool upright) {
-    RasterFrame& f = RASFRAME;
-    const std::int64_t after = (e0 + (n + 1) * side) % n;
-    const std::int64_t mLimit = upright ? f.height : f.width, oLimit = upright ? f.width : f.height;
-    std::int64_t lo = 0, hi = 0, olo = 0, ohi = n;
-    majorRange(m0, sm, mLimit, n, lo, hi);
+// plain frame: only the pixels inside the frame and in device rows yFirst ..
+// yLast are visited, found by division beforehand. `upright` says the longer
+// axis is y (then m is y and o is x). Returns the sum after the last pixel.
+// The pixels lo .. hi of such a line that lie inside the frame and in device
+// rows yFirst .. yLast; false when there are none.
+bool visitedPixels(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32_t so, std::int64_t side,
+                   std::int64_t n, std::int64_t e0, bool upright, std::int64_t yFirst, std::int64_t yLast,
+                   std::int64_t& lo, std::int64_t& hi) {
+    const RasterFrame& f = RASFRAME;
+    const std::int64_t mFirst = upright ? yFirst : 1, mLast = upright ? yLast : f.width - 1;
+    const std::int64_t oFirst = upright ? 1 : yFirst, oLast = upright ? f.width - 1 : yLast;
+    std::int64_t olo = 0, ohi = n;
+    majorRange(m0, sm, mFirst, mLast, n, lo, hi);
     if (side > 0) {
-        minorRange(o0, so, side, e0, oLimit, n, olo, ohi);
-    } else if (o0 < 1 || o0 > oLimit - 1) {
+        minorRange(o0, so, side, e0, oFirst, oLast, n, olo, ohi);
+    } else if (o0 < oFirst || o0 > oLast) {
         olo = 0;
         ohi = -1;
     }
     lo = std::max(lo, olo);
     hi = std::min(hi, ohi);
-    if (lo > hi) return after;
+    return lo <= hi;
+}
+
+std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32_t so, std::int64_t side,
+                       std::int64_t n, std::int64_t e0, std::int32_t colour, bool upright, std::int64_t yFirst,
+                       std::int64_t yLast) {
+    RasterFrame& f = RASFRAME;
+    const std::int64_t after = sumAfter(e0, side, n);
+    std::int64_t lo = 0, hi = 0;
+    if (!visitedPixels(m0, o0, sm, so, side, n, e0, upright, yFirst, yLast, lo, hi)) return after;
     const std::int64_t sum = e0 + lo * side;
     std::int64_t e = sum % n, m = m0 + sm * lo, o = o0 + so * (sum / n), count = hi - lo + 1;
     const std::uint8_t value = static_cast<std::uint8_t>(clampColour(colour));
@@ -304,21 +326,254 @@ std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::i
     return after;
 }
 
+// A stroke of a line kept to be drawn with the others of its batch: its
+// ends, colour and the starting sum of its shorter axis (the longer one's
+// always starts at 0 on this path).
+struct Stroke {
+    std::int32_t x0, y0, x1, y1;
+    std::int32_t colour;
+    std::int64_t e;
+};
+
+// The device rows a stroke sets pixels in: yFirst .. yLast, every one of
+// them (the shorter axis moves at most one pixel a step); false when none.
+bool strokeRows(const Stroke& s, std::int64_t& yFirst, std::int64_t& yLast) {
+    const std::int32_t sx = s.x1 > s.x0 ? 1 : (s.x1 < s.x0 ? -1 : 0);
+    const std::int32_t sy = s.y1 > s.y0 ? 1 : (s.y1 < s.y0 ? -1 : 0);
+    const std::int64_t ax = std::llabs(std::int64_t{s.x1} - s.x0);
+    const std::int64_t ay = std::llabs(std::int64_t{s.y1} - s.y0);
+    const std::int64_t n = std::max(ax, ay);
+    const std::int64_t top = RASFRAME.height - 1;
+    std::int64_t lo = 0, hi = 0, a = 0, b = 0;
+    if (ax >= ay) {
+        if (!visitedPixels(s.x0, s.y0, sx, sy, ay, n, s.e, false, 1, top, lo, hi)) return false;
+        a = s.y0 + sy * ((s.e + lo * ay) / n);
+        b = s.y0 + sy * ((s.e + hi * ay) / n);
+    } else {
+        if (!visitedPixels(s.y0, s.x0, sy, sx, ax, n, s.e, true, 1, top, lo, hi)) return false;
+        a = s.y0 + sy * lo;
+        b = s.y0 + sy * hi;
+    }
+    yFirst = std::min(a, b);
+    yLast = std::max(a, b);
+    return true;
+}
+
+// One stroke on the plain frame, only in device rows yFirst .. yLast.
+void drawStroke(const Stroke& s, std::int64_t yFirst, std::int64_t yLast) {
+    const std::int32_t sx = s.x1 > s.x0 ? 1 : (s.x1 < s.x0 ? -1 : 0);
+    const std::int32_t sy = s.y1 > s.y0 ? 1 : (s.y1 < s.y0 ? -1 : 0);
+    const std::int64_t ax = std::llabs(std::int64_t{s.x1} - s.x0);
+    const std::int64_t ay = std::llabs(std::int64_t{s.y1} - s.y0);
+    const std::int64_t n = std::max(ax, ay);
+    if (ax >= ay) stepAlong(s.x0, s.y0, sx, sy, ay, n, s.e, s.colour, false, yFirst, yLast);
+    else stepAlong(s.y0, s.x0, sy, sx, ax, n, s.e, s.colour, true, yFirst, yLast);
+}
+
+// The lines of a plot are kept in batches and drawn together by a few
+// drawing threads while the plot goes on filling the next batch. The frame is
+// cut into bands of rows, one a thread: each pixel is set by one thread, in
+// the order the lines came, so the frame is the same as drawing the lines one
+// after the other. Anything else that writes or reads the frame first waits
+// for the batches to be drawn.
+struct LinePool {
+    std::mutex lock;
+    std::condition_variable wake, idle;
+    std::vector<std::thread> workers;
+    std::vector<Stroke> work;  // the batch being drawn
+    std::uint64_t round = 0;   // one more for each batch handed out
+    int busy = 0;              // threads still drawing this round
+    bool stop = false;
+    std::int64_t first = 1, rowsEach = 0, last = 0;
+
+    ~LinePool() { shut(); }
+
+    void run(int k) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            std::unique_lock<std::mutex> hold(lock);
+            wake.wait(hold, [&] { return stop || round != seen; });
+            if (stop) return;
+            seen = round;
+            const std::int64_t a = first + k * rowsEach;
+            const std::int64_t z = std::min(last, a + rowsEach - 1);
+            hold.unlock();
+            for (const Stroke& s : work) drawStroke(s, a, z);
+            hold.lock();
+            if (--busy == 0) idle.notify_all();
+        }
+    }
+
+    // Starts n threads; false (none kept) when the system gives none.
+    bool start(int n) {
+        try {
+            for (int k = 0; k < n; ++k) workers.emplace_back([this, k] { run(k); });
+        } catch (const std::system_error&) {
+            shut();
+            return false;
+        }
+        return true;
+    }
+
+    void wait() {
+        std::unique_lock<std::mutex> hold(lock);
+        idle.wait(hold, [&] { return busy == 0; });
+    }
+
+    // Hands a batch to the threads (the previous one drawn), taking its strokes.
+    void draw(std::vector<Stroke>& strokes, std::int64_t yFirst, std::int64_t yLast) {
+        wait();
+        std::lock_guard<std::mutex> hold(lock);
+        work.swap(strokes);
+        first = yFirst;
+        last = yLast;
+        const auto n = static_cast<std::int64_t>(workers.size());
+        rowsEach = (yLast - yFirst + n) / n;
+        busy = static_cast<int>(n);
+        ++round;
+        wake.notify_all();
+    }
+
+    void shut() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stop = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : workers) t.join();
+        workers.clear();
+        work.clear();
+        work.shrink_to_fit();
+        busy = 0;
+        stop = false;
+    }
+};
+
+struct LineBatch {
+    std::vector<Stroke> strokes;
+    std::int64_t pixels = 0;
+    int threads = 0;  // 0: as the machine allows
+    std::unique_ptr<LinePool> pool;
+    bool handedOut = false;  // the threads hold a batch not yet waited for
+};
+LineBatch LINEBATCH;
+
+// Strokes a batch holds before it is handed out (about 200 KB).
+constexpr std::size_t kBatchStrokes = 8192;
+// A batch of fewer pixels is drawn by the plot's own thread, unless threads
+// are already drawing: starting them would cost more than they save.
+constexpr std::int64_t kParallelPixels = std::int64_t{1} << 20;
+// Most threads a batch is drawn by: the frame's rows share the memory bus.
+constexpr int kMostThreads = 4;
+
+int poolThreads() {
+    if (LINEBATCH.threads > 0) return LINEBATCH.threads;
+    const unsigned hw = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp<unsigned>(hw, 1, kMostThreads));
+}
+
+// Every row a batch can reach is made before the batch is handed out, so
+// that no drawing thread makes a row (nor reports a failure) of its own.
+bool touchBatchRows() {
+    RasterFrame& f = RASFRAME;
+    thread_local std::vector<std::int32_t> starts;
+    starts.assign(static_cast<std::size_t>(f.height) + 1, 0);
+    for (const Stroke& s : LINEBATCH.strokes) {
+        std::int64_t a = 0, b = 0;
+        if (!strokeRows(s, a, b)) continue;
+        ++starts[static_cast<std::size_t>(a)];
+        --starts[static_cast<std::size_t>(b) + 1];
+    }
+    std::int32_t open = 0;
+    for (std::int32_t y = 1; y < f.height; ++y) {
+        open += starts[static_cast<std::size_t>(y)];
+        if (open > 0 && !PLT_ras_TouchRow(f.height - y)) return false;
+    }
+    return true;
+}
+
+// The drawing threads finish what they hold.
+void waitLines() {
+    LineBatch& b = LINEBATCH;
+    if (!b.handedOut) return;
+    b.pool->wait();
+    b.handedOut = false;
+}
+
+// Draws the batch or hands it to the drawing threads; empties it.
+void handOutLines() {
+    LineBatch& b = LINEBATCH;
+    if (b.strokes.empty()) return;
+    RasterFrame& f = RASFRAME;
+    if (!f.failed && plainPixels() && touchBatchRows()) {
+        const std::int64_t first = 1, last = f.height - 1;
+        if (!b.pool && (b.threads > 1 || (b.threads == 0 && b.pixels >= kParallelPixels)) &&
+            poolThreads() > 1 && last >= poolThreads()) {
+            b.pool = std::make_unique<LinePool>();
+            if (!b.pool->start(poolThreads())) b.pool.reset();
+        }
+        if (b.pool) {
+            b.pool->draw(b.strokes, first, last);
+            b.handedOut = true;
+        } else {
+            for (const Stroke& s : b.strokes) drawStroke(s, first, last);
+        }
+    }
+    b.strokes.clear();
+    b.pixels = 0;
+}
+
+// Every line so far is in the frame.
+void flushLines() {
+    handOutLines();
+    waitLines();
+}
+
+// Drops the batch and ends the drawing threads (the frame goes).
+void dropLines() {
+    LineBatch& b = LINEBATCH;
+    if (b.pool) b.pool->shut();
+    b.pool.reset();
+    b.handedOut = false;
+    b.strokes.clear();
+    b.strokes.shrink_to_fit();
+    b.pixels = 0;
+}
+
+void drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t colour,
+              bool defer);
+
 // One-pixel line; the error sums belong to the caller so that parallel
 // strokes of a wide line continue them. The pixels are those of stepping one
 // pixel at a time (both sums grow by their side after each pixel; a sum that
 // reaches the longer side steps); on a plain frame only the pixels inside
 // the frame are visited, and a long stretch along a row is set at once.
+// `defer` keeps such a line in the batch to be drawn with the others.
 void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-              std::int32_t colour, std::int64_t& ex, std::int64_t& ey) {
+              std::int32_t colour, std::int64_t& ex, std::int64_t& ey, bool defer = false) {
     const std::int32_t sx = x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
     const std::int32_t sy = y1 > y0 ? 1 : (y1 < y0 ? -1 : 0);
     const std::int64_t ax = std::llabs(std::int64_t{x1} - x0);
     const std::int64_t ay = std::llabs(std::int64_t{y1} - y0);
     const std::int64_t n = std::max(ax, ay);
     if (n > 0 && ex >= 0 && ex < n && ey >= 0 && ey < n && nearFrame(x0, y0, x1, y1) && plainPixels()) {
-        if (ax >= ay) ey = stepAlong(x0, y0, sx, sy, ay, n, ey, colour, false);
-        else ex = stepAlong(y0, x0, sy, sx, ax, n, ex, colour, true);
+        const bool flat = ax >= ay;
+        // Stepping by stretches reads only the shorter axis's sum (the
+        // longer one's grows by n a pixel and comes back to where it was).
+        if (defer) {
+            LineBatch& b = LINEBATCH;
+            if (b.strokes.capacity() < kBatchStrokes) b.strokes.reserve(kBatchStrokes);
+            b.strokes.push_back(Stroke{x0, y0, x1, y1, colour, flat ? ey : ex});
+            b.pixels += n + 1;
+            if (flat) ey = sumAfter(ey, ay, n);
+            else ex = sumAfter(ex, ax, n);
+            if (b.strokes.size() >= kBatchStrokes) handOutLines();
+            return;
+        }
+        flushLines();
+        const RasterFrame& f = RASFRAME;
+        if (flat) ey = stepAlong(x0, y0, sx, sy, ay, n, ey, colour, false, 1, f.height - 1);
+        else ex = stepAlong(y0, x0, sy, sx, ax, n, ex, colour, true, 1, f.height - 1);
         return;
     }
     std::int32_t x = x0, y = y0;
@@ -349,6 +604,8 @@ const RasterFormatEntry RASFORMATS[kRasterFormatCount] = {
 void PLT_ras_ResetFrame() {
     freeFrame();
     RASFRAME = RasterFrame{};
+    dropLines();
+    LINEBATCH.threads = 0;
 }
 
 int PLT_drv_InstallRaster(OutputDevice* device) {
@@ -480,7 +737,7 @@ int PLT_ras_Plot(OutputDevice* device, float x, float y, int op) {
             }
             device->lastWidth = static_cast<std::int32_t>(device->currentWidth);
         }
-        PLT_ras_DrawLine(RASFRAME.prevX, RASFRAME.prevY, dx, dy, device->currentPen - 1);
+        drawLine(RASFRAME.prevX, RASFRAME.prevY, dx, dy, device->currentPen - 1, true);
     }
     if (op == 999) PLT_ras_Finish(device);
     RASFRAME.prevX = dx;
@@ -489,6 +746,7 @@ int PLT_ras_Plot(OutputDevice* device, float x, float y, int op) {
 }
 
 void PLT_ras_SetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) {
+    flushLines();
     RasterFrame& f = RASFRAME;
     if (f.failed || x < 1 || x >= f.width || y < 1 || y >= f.height) return;
     const std::int32_t line = f.height - y;
@@ -548,12 +806,17 @@ double PLT_ras_Angle(double y, double x) {
     return a;
 }
 
-void PLT_ras_DrawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                      std::int32_t colour) {
+namespace {
+
+// A line of the pen's width: one stroke, parallel strokes across it, or a
+// filled quadrilateral for a slanted line three pixels wide or more.
+// `defer` lets the strokes wait in the batch.
+void drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t colour,
+              bool defer) {
     const std::int32_t width = RASFRAME.lineWidth;
     std::int64_t ex = 0, ey = 0;
     if (width < 2) {
-        stepLine(x0, y0, x1, y1, colour, ex, ey);
+        stepLine(x0, y0, x1, y1, colour, ex, ey, defer);
         return;
     }
     const double dxs = static_cast<double>(x1) - x0;
@@ -573,14 +836,27 @@ void PLT_ras_DrawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::in
     for (std::int32_t i = 0; i < width; ++i) {
         const auto ix = static_cast<std::int32_t>(sx);
         const auto iy = static_cast<std::int32_t>(sy);
-        stepLine(ix, iy, ix + (x1 - x0), iy + (y1 - y0), colour, ex, ey);
+        stepLine(ix, iy, ix + (x1 - x0), iy + (y1 - y0), colour, ex, ey, defer);
         sx -= cs;
         sy -= sn;
     }
 }
 
+}  // namespace
+
+void PLT_ras_DrawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                      std::int32_t colour) {
+    flushLines();
+    drawLine(x0, y0, x1, y1, colour, false);
+}
+
+void PLT_ras_FlushLines() { flushLines(); }
+
+void PLT_ras_SetLineThreads(int threads) { LINEBATCH.threads = std::max(threads, 0); }
+
 void PLT_ras_FillConvex(std::int32_t colour, int n, const std::int32_t* xs,
                         const std::int32_t* ys) {
+    flushLines();
     if (n < 2) return;
     const std::int32_t lo = std::max(0, *std::min_element(ys, ys + n));
     const std::int32_t hi = std::min(RASFRAME.height, *std::max_element(ys, ys + n));
@@ -806,6 +1082,7 @@ int PLT_ras_CreateFrame(OutputDevice* device) {
 
 int PLT_ras_Finish(OutputDevice* device) {
     if (!device) return -1;
+    flushLines();
     RasterFrame& f = RASFRAME;
     const RasterFormatEntry& fmt = currentFormat();
     if (f.failed) {

@@ -92,6 +92,13 @@ void PLT_ras_SetPixel(std::int32_t x, std::int32_t y, std::int32_t colour);
 bool PLT_ras_TouchRow(std::int32_t row);
 void PLT_ras_DrawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                       std::int32_t colour);
+// The lines a plot draws (op 2) wait in a batch and are drawn together, in
+// bands of rows on several threads; whatever else writes the frame, and the
+// finish, draws the batch first. FlushLines draws it now; SetLineThreads sets
+// how many threads draw a batch (0, the start: as the machine allows for a
+// large batch, else one; 1 or more: always that many).
+void PLT_ras_FlushLines();
+void PLT_ras_SetLineThreads(int threads);
 void PLT_ras_FillConvex(std::int32_t colour, int n, const std::int32_t* xs,
                         const std::int32_t* ys);
 double PLT_ras_Angle(double y, double x);

@@ -54,11 +54,18 @@ std::unique_ptr<OutputDevice> makeDevice(const std::string& type, float dpi, flo
     return d;
 }
 
-// A line between two device points (inches = steps / dpi).
-void line(OutputDevice* d, float dpi, int x0, int y0, int x1, int y1) {
+// A line between two device points (inches = steps / dpi), left in the
+// driver's batch of lines.
+void plotLine(OutputDevice* d, float dpi, int x0, int y0, int x1, int y1) {
     // Half a step in: the device point truncates to the integer meant.
     float pts[4] = {(x0 + 0.5f) / dpi, (y0 + 0.5f) / dpi, (x1 + 0.5f) / dpi, (y1 + 0.5f) / dpi};
     d->methods.devicePolyline(d, 2, pts);
+}
+
+// The same, drawn into the frame at once.
+void line(OutputDevice* d, float dpi, int x0, int y0, int x1, int y1) {
+    plotLine(d, dpi, x0, y0, x1, y1);
+    PLT_ras_FlushLines();
 }
 
 // The frame's rows as the writer will see them (untouched rows background).
@@ -351,6 +358,54 @@ TEST_F(Raster, WideStrokedLinesSetThePixelsOfTheirStrokesOneByOne) {
         RASFRAME.lineWidth = 0;
         d->methods.end(d.get());
     }
+}
+
+TEST_F(Raster, PlottedLinesDrawnInBatchesOnThreadsMatchDrawingThemOneAfterAnother) {
+    // A plot's lines wait in batches that threads draw band by band while the
+    // plot goes on; a slanted line three pixels wide is a filled shape, drawn
+    // in between. On 8 bits a later line's colour must win where lines cross,
+    // so the order across batches and fills counts as well as the pixels.
+    struct Drawn { std::int32_t x0, y0, x1, y1, width, colour; };
+    std::vector<Drawn> drawn;
+    std::uint32_t seed = 99;
+    const auto next = [&seed](std::int32_t lo, std::int32_t hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+    };
+    // Enough strokes for several batches (a batch holds 8,192).
+    for (int i = 0; i < 10000; ++i) {
+        const std::int32_t x0 = next(-20, 340), y0 = next(-20, 220);
+        const std::int32_t reach = i % 20 == 0 ? 300 : 40;
+        const std::int32_t x1 = x0 + next(-reach, reach), y1 = i % 9 == 0 ? y0 : y0 + next(-reach, reach);
+        if (x0 == x1 && y0 == y1) continue;
+        const std::int32_t width = i % 50 == 0 ? 3 : next(1, 2);
+        drawn.push_back({x0, y0, x1, y1, width, next(1, 200)});
+    }
+    // threads 0 draws the lines one by one (each flushed at once): the reference.
+    for (const int depth : {1, 8}) {
+        std::vector<Bytes> reference;
+        for (const int threads : {0, 1, 3, 4}) {
+            SCOPED_TRACE(::testing::Message() << "depth " << depth << " threads " << threads);
+            PLT_ras_ResetFrame();
+            PLT_ras_SetLineThreads(threads);
+            auto d = makeDevice("RASPCX", 100, 3.2f, 2.0f, depth, dir.file("a.pcx"));
+            d->methods.begin(d.get());
+            line(d.get(), 100, 5, 5, 6, 6);  // makes the frame
+            clearFrame();
+            for (const Drawn& l : drawn) {
+                RASFRAME.lineWidth = l.width;
+                d->currentPen = l.colour + 1;
+                if (threads == 0) line(d.get(), 100, l.x0, l.y0, l.x1, l.y1);
+                else plotLine(d.get(), 100, l.x0, l.y0, l.x1, l.y1);
+            }
+            PLT_ras_FlushLines();
+            if (threads == 0) reference = frameRows();
+            else EXPECT_TRUE(reference == frameRows());
+            RASFRAME.lineWidth = 0;
+            d->methods.end(d.get());
+        }
+    }
+    PLT_ras_SetLineThreads(0);
 }
 
 TEST_F(Raster, InversionCoversRowsNeverDrawn) {
