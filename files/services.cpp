@@ -37,10 +37,15 @@ std::int32_t noPlot(const std::string&, std::int32_t, const std::string&, const 
     return -1;
 }
 
+std::int32_t noHostMembers(const char*, std::int32_t, std::vector<FilesHostMember>& members) {
+    members.clear();
+    return -1;
+}
+
 }  // namespace
 
 FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
-                             noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText};
+                             noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText, noHostMembers};
     return s;
 }

@@ -42,6 +42,13 @@ struct FilesJob {
     bool chosen = false;
 };
 
+// A member of a host transfer file: its identifier (20 characters) and its
+// folder name.
+struct FilesHostMember {
+    char id[21] = {};
+    char field[7] = {};
+};
+
 struct FilesServices {
     // Non-zero while the session is being started (the start-up drawing choice).
     std::int16_t (*starting)();
@@ -82,5 +89,9 @@ struct FilesServices {
     std::int32_t (*cancelJob)(const std::string& path);
     // The text of a job file.
     std::int32_t (*jobText)(const std::string& path, std::string& text);
+    // The host exchange's member list of a transfer file, at most capacity
+    // members: 0; -1 no file, -3 the code tables cannot be read, another
+    // negative value a damaged file or more members than fit.
+    std::int32_t (*listHostMembers)(const char* path, std::int32_t capacity, std::vector<FilesHostMember>& members);
 };
 FilesServices& DWF_services();

@@ -600,6 +600,7 @@ void wireSession() {
 #include "commands/construct/elem.h"
 #include "files/services.h"
 #include "hostx/code.h"
+#include "hostx/file.h"
 #include "hostx/names.h"
 #include "ofi/ofi.h"
 #include "plot/cat.h"
@@ -704,6 +705,20 @@ std::int32_t FilesJobText(const std::string& path, std::string& text) {
     return PLT_job_ReadTextFile(path, text, lines);
 }
 
+// The catalogue's member list of a host transfer file: every member.
+std::int32_t FilesListHostMembers(const char* path, std::int32_t capacity, std::vector<FilesHostMember>& members) {
+    members.clear();
+    std::vector<HxMember> list;
+    const int r = HX_file_ListMembers(path, "????????????????????", static_cast<std::size_t>(std::max(capacity, 0)), list);
+    for (const HxMember& m : list) {
+        FilesHostMember f;
+        std::memcpy(f.id, m.id.data(), std::min<std::size_t>(m.id.size(), 20));
+        std::memcpy(f.field, m.field.data(), std::min<std::size_t>(m.field.size(), 6));
+        members.push_back(f);
+    }
+    return r;
+}
+
 void wireUpper() {
     // Menu entries, buttons and the customisation sub-form's command list
     // name commands by the names of the command table.
@@ -735,6 +750,7 @@ void wireUpper() {
     files.listJobs = FilesListJobs;
     files.cancelJob = FilesCancelJob;
     files.jobText = FilesJobText;
+    files.listHostMembers = FilesListHostMembers;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 
