@@ -43,7 +43,7 @@ void answer(int* bytes, char* buffer) {
     const int size = bytes ? *bytes : 0;
     const int n = std::min<int>(size, static_cast<int>(g_answer.size()));
     if (n > 0 && buffer) std::memcpy(buffer, g_answer.data(), static_cast<std::size_t>(n));
-    if (bytes) *bytes = g_claim >= 0 ? g_claim : n;
+    if (bytes) *bytes = g_claim != -1 ? g_claim : n;
 }
 
 int s0(int v) {
