@@ -23,30 +23,16 @@ inline std::string CatModule(const std::string& kind) {
     return std::string(KV_BINARY_DIR) + "/lib/catmods/kvcat_" + kind + ".so";
 }
 
-class CatModules : public ::testing::Test {
-protected:
-    void SetUp() override {
-        env_.set("KVDRAFT_CATALOGUE_LIBS", dir_.str().c_str());
-        env_.set("KVDRAFT_CATALOGUE", (dir_.path() / "tree").string().c_str());
-        DWF_bk_ResetLoader();
-        DWF_bk_ResetQueries();
-        DWF_xset_ResetSettings();
-        UI_oper_Forget();
-        if (auto* clear = fn<void (*)()>("catmod_Clear")) clear();
-    }
-    void TearDown() override {
-        DWF_bk_ResetLoader();
-        DWF_bk_ResetQueries();
-        DWF_xset_ResetSettings();
-        UI_oper_Forget();
-    }
-    // Back end n's module becomes a link to the module of the kind.
-    void Use(int n, const std::string& kind) {
-        const auto link = dir_.path() / ("kvcat" + std::to_string(n) + ".so");
-        std::error_code ec;
-        std::filesystem::remove(link, ec);
-        std::filesystem::create_symlink(CatModule(kind), link);
-    }
+// Back end n's module in the directory becomes a link to the module of the kind.
+inline void CatLink(const std::filesystem::path& dir, int n, const std::string& kind) {
+    const auto link = dir / ("kvcat" + std::to_string(n) + ".so");
+    std::error_code ec;
+    std::filesystem::remove(link, ec);
+    std::filesystem::create_symlink(CatModule(kind), link);
+}
+
+// The recording module's log and answers, by its own symbols.
+struct CatRec {
     template <typename F>
     static F fn(const char* name) {
         void* lib = ::dlopen(CatModule("rec").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -70,6 +56,27 @@ protected:
         return n;
     }
 
+};
+
+class CatModules : public ::testing::Test, public CatRec {
+protected:
+    void SetUp() override {
+        env_.set("KVDRAFT_CATALOGUE_LIBS", dir_.str().c_str());
+        env_.set("KVDRAFT_CATALOGUE", (dir_.path() / "tree").string().c_str());
+        DWF_bk_ResetLoader();
+        DWF_bk_ResetQueries();
+        DWF_xset_ResetSettings();
+        UI_oper_Forget();
+        if (auto* clear = fn<void (*)()>("catmod_Clear")) clear();
+    }
+    void TearDown() override {
+        DWF_bk_ResetLoader();
+        DWF_bk_ResetQueries();
+        DWF_xset_ResetSettings();
+        UI_oper_Forget();
+    }
+    // Back end n's module becomes a link to the module of the kind.
+    void Use(int n, const std::string& kind) { CatLink(dir_.path(), n, kind); }
     TempDir dir_{"kvcatmod"};
     ScopedEnv env_;
 };
