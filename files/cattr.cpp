@@ -13,6 +13,7 @@
 #include "files/bk.h"
 #include "files/bkw.h"
 #include "files/dir.h"
+#include "files/fs.h"
 #include "files/services.h"
 #include "platform/regist.h"
 
@@ -52,7 +53,10 @@ bool freshWorkFile(const std::string& path) {
     return true;
 }
 
-bool fitsControl(const std::string& path) { return !path.empty() && path.size() <= kXfrControlPathMax; }
+// A control file line takes a path of up to 79 characters without blanks.
+bool fitsControl(const std::string& path) {
+    return !path.empty() && path.size() <= kXfrControlPathMax && path.find_first_of(" \t") == std::string::npos;
+}
 
 // One write or store run: the control file written, the report made fresh,
 // the exchange run for one drawing; the control file deleted afterwards.
@@ -138,11 +142,17 @@ std::int16_t DWF_cat_StoreDrawing(ExchangeSettings& s, const std::uint8_t entry[
 
 std::int16_t DWF_cat_WriteDrawingToFile(const std::string& name, const std::uint8_t entry[kDrawingEntryBytes],
                                         TransferRecord& record) {
+    // The exchange writes a work file; only a good one replaces the named
+    // file, whose path is kept whole (blanks and length are no concern of
+    // the control file).
+    TransferRecord run{DWF_cat_WorkPath(kXfrWriteFile), DWF_cat_WorkPath(kXfrReport), record.storeVariant};
     record.transfer = name;
-    record.report = DWF_cat_WorkPath(kXfrReport);
+    record.report = run.report;
     ExchangeSettings s;
     DWF_bk_CopySettings(s);
-    const std::int16_t r = DWF_cat_WriteEntryControl(s, entry, record);
+    std::int16_t r = g_workDirectory.empty() ? kXfrControlFailed : DWF_cat_WriteEntryControl(s, entry, run);
+    if (r == 0 && DWF_fs_CopyFile(run.transfer.c_str(), name.c_str(), 0) != 0) r = kXfrTargetFailed;
+    ::unlink(run.transfer.c_str());
     if (r == kXfrControlFailed) return 20;
     return r == 0 ? 54 : r;
 }

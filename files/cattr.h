@@ -27,6 +27,9 @@ inline constexpr const char* kXfrWriteControl = "kvwrite.ctl";
 inline constexpr const char* kXfrStoreControl = "kvstore.ctl";
 inline constexpr const char* kXfrReport = "kvxfr.log";
 inline constexpr const char* kXfrStoreFile = "kvstore.xfr";
+inline constexpr const char* kXfrWriteFile = "kvwrite.xfr";
+// The written file could not be put at the name given.
+inline constexpr std::int16_t kXfrTargetFailed = 53;
 
 // The record handed between the command and the transfers: the transfer
 // file, the report file of the run, and whether a store may replace an
@@ -55,8 +58,10 @@ std::int16_t DWF_cat_WriteEntryControl(ExchangeSettings& s, const std::uint8_t e
 // -130 or the back end's status.
 std::int16_t DWF_cat_StoreDrawing(ExchangeSettings& s, const std::uint8_t entry[kDrawingEntryBytes],
                                   const TransferRecord& record);
-// The current drawing written to the named transfer file: 54 written, 20 no
-// control file, else the exchange's status (the record keeps the report).
+// The current drawing written to the named transfer file: the exchange
+// writes a work file, which then replaces the named file. 54 written, 20 no
+// control file, 53 the named file cannot be written, else the exchange's
+// status (the named file is then as it was; the record keeps the report).
 std::int16_t DWF_cat_WriteDrawingToFile(const std::string& name, const std::uint8_t entry[kDrawingEntryBytes],
                                         TransferRecord& record);
 // Forgets the work directory (tests).

@@ -82,10 +82,19 @@ TEST_F(Transfers, FailedWritesLeaveTheOldFileAndNoControlFile) {
     std::ofstream(out) << "the old transfer file";
     TransferRecord record;
     EXPECT_EQ(DWF_cat_WriteDrawingToFile(out, entry_, record), 20) << "no work directory set";
+    // A work directory whose paths a control file cannot take whole.
+    const fs::path deep = tmp_.path() / std::string(200, 'w');
+    env_.set("KVDRAFT_EXCHANGE_DIR", deep.c_str());
     ASSERT_EQ(DWF_cat_SetWorkDirectory(), 0);
+    EXPECT_EQ(DWF_cat_WriteDrawingToFile(out, entry_, record), 20);
+    EXPECT_EQ(Head(out, 100), "the old transfer file");
+    for (const auto& f : fs::directory_iterator(deep)) ADD_FAILURE() << "left in the work directory: " << f.path();
+    env_.set("KVDRAFT_EXCHANGE_DIR", work_.c_str());
+    ASSERT_EQ(DWF_cat_SetWorkDirectory(), 0);
+    // A long target name is kept whole.
     const std::string longName = (tmp_.path() / std::string(200, 'x')).string();
-    EXPECT_EQ(DWF_cat_WriteDrawingToFile(longName, entry_, record), 20);
-    EXPECT_FALSE(fs::exists(longName));
+    EXPECT_EQ(DWF_cat_WriteDrawingToFile(longName, entry_, record), 54);
+    EXPECT_TRUE(fs::exists(longName));
 
     DWF_services().runExchange = [](const std::string&, std::int16_t) { return std::int32_t{-5}; };
     EXPECT_EQ(DWF_cat_WriteDrawingToFile(out, entry_, record), kXfrExchangeFailed);
