@@ -490,7 +490,7 @@ void DWF_cat_ReportTransfer(std::int16_t c) {
         }
         if (e.cls == EV_NODATA) {
             C.state = C.state == 13 ? 5 : 0;
-        } else if (e.cls == EV_TEXT && !e.text.empty()) {
+        } else if (e.cls == EV_TEXT && !e.text.empty() && C.state >= 11 && C.state <= 13) {
             const std::string target = DWF_cat_AbsolutePath(e.text, C.workingDirectory);
             const std::string& source = C.state == 12 ? C.record.transfer : C.record.report;
             if (DWF_fs_CopyFile(source.c_str(), target.c_str(), 0) != 0) {
