@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
 
 #include "files/clist.h"
 #include "files/dfile.h"
@@ -138,12 +137,12 @@ std::int16_t DWF_rb_RemoveStrayFiles(const DirectoryLocator& where) {
 
 std::int16_t DWF_rb_AddDrawing(std::uint8_t entry[kDrawingEntryBytes], const std::string& foundName,
                                const std::string& path, std::vector<std::uint8_t>& table, std::int32_t& count,
-                               std::vector<std::string>& ids) {
+                               std::unordered_set<std::string>& ids) {
     DWF_log_Entry(entry, 1, 6, 0);
     char date[7] = {};
     if (DWF_head_ReadDate(entry, date) == 0) DWF_log_Line(date, 1);
     else logLine(" (no date)");
-    std::unordered_set<std::string> taken(ids.begin(), ids.end());
+    const std::unordered_set<std::string>& taken = ids;
     bool changed = false;
     if (blankId(entry)) {
         const std::string id = uniqueId(kRebuildBlankId, foundName, taken);
@@ -164,7 +163,7 @@ std::int16_t DWF_rb_AddDrawing(std::uint8_t entry[kDrawingEntryBytes], const std
     }
     if (changed && DWF_file_WriteHeaderFields(path.c_str(), entry) != 0)
         logLine("The header cannot be rewritten: " + path);
-    ids.push_back(idText(entry));
+    ids.insert(idText(entry));
     table.insert(table.end(), entry, entry + kDrawingEntryBytes);
     ++count;
     return 0;
@@ -244,20 +243,21 @@ std::int16_t DWF_rb_ConvertDirectory(const DirectoryLocator& where) {
         return done(1);
     }
     const std::string dir = directoryPath(where);
-    const std::vector<std::string> all = files(dir);
+    // The drawing files by group, in name order.
+    std::vector<std::string> groups[100];
+    for (const std::string& name : files(dir))
+        if (drawingFile(name.c_str())) groups[(name[0] - '0') * 10 + (name[1] - '0')].push_back(name);
     int converted = 0;
     for (char k = '0'; k <= '9'; ++k)
         for (char j = '0'; j <= '9'; ++j) {
             if (!writableDrive(where)) return done(-120);
-            std::vector<std::string> group;
-            for (const std::string& name : all)
-                if (drawingFile(name.c_str()) && name[0] == k && name[1] == j) group.push_back(name);
+            const std::vector<std::string>& group = groups[(k - '0') * 10 + (j - '0')];
             if (group.empty()) continue;
             std::string shown = dir + "\\" + k + j + "????";
             for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             logLine("Group " + shown);
             std::vector<std::uint8_t> table;
-            std::vector<std::string> ids;
+            std::unordered_set<std::string> ids;
             std::int32_t count = 0;
             for (const std::string& name : group) {
                 if (count >= kRebuildGroupRows) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "files/head.h"
@@ -41,10 +42,11 @@ std::int16_t DWF_rb_RemoveSmallFiles(const DirectoryLocator& where);
 std::int16_t DWF_rb_RemoveStrayFiles(const DirectoryLocator& where);
 // The drawing read from the found file into the group: a blank or repeated
 // identifier replaced, the file name taken from the found one, the header
-// rewritten when anything changed. ids holds the group's identifiers.
+// rewritten when anything changed. ids holds the group's identifiers (a
+// hash set: a group's repeats are found in linear time).
 std::int16_t DWF_rb_AddDrawing(std::uint8_t entry[kDrawingEntryBytes], const std::string& foundName,
                                const std::string& path, std::vector<std::uint8_t>& table, std::int32_t& count,
-                               std::vector<std::string>& ids);
+                               std::unordered_set<std::string>& ids);
 // The group's folder: the most frequent folder name of its drawings (the
 // first among equals) unless it is blank or listed already, else "FLDR" and
 // the two digits; every drawing is given it when more than one name was
