@@ -10,8 +10,18 @@
 #include "session/start.h"
 #include "tests/files/catmod_fixture.h"
 #include "tests/files/operator_fixture.h"
+#include "tests/support/event_words.h"
 
 namespace {
+
+// The "!" words stand for the input classes (tests/support/event_words.h).
+std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    std::string t(raw->text, static_cast<std::size_t>(std::max(0, raw->textLength)));
+    t = t.substr(0, t.find('\0'));
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return TakeEventWord(t, 0, eventWord) ? 0 : -1;
+}
 
 class CatalogueCommandTest : public OperatorInputTest, public CatRec {
 protected:
@@ -31,6 +41,7 @@ protected:
         DWF_bk_ResetLoader();
         DWF_bk_ResetQueries();
         DWF_xset_ResetSettings();
+        SES_input_AddListener(eventWords);
         savedRunMode_ = RunMode;
         RunMode = 0;
         std::int16_t section = 0;
@@ -207,6 +218,56 @@ TEST_F(CatalogueCommandTest, StoringInTheCatalogue) {
     EXPECT_EQ(CATCMD.status, catmsg::kNotBuilt);
 }
 
+// A failed transfer: a catalogue status from 39 to 52 in a catalogue state
+// becomes its message and a state to confirm; any other failure offers the
+// exchange's report, which a typed name keeps.
+TEST_F(CatalogueCommandTest, FailedTransfersAreReported) {
+    Type("!nd");
+    CATCMD.state = 1;
+    DWF_cat_ReportTransfer(43);
+    EXPECT_EQ(CATCMD.state, 0);
+    EXPECT_EQ(CATCMD.previous, 1);
+    EXPECT_NE(Echo().find("The drawing is not in the catalogue."), std::string::npos) << Echo();
+
+    const fs::path report = work_ / kXfrReport;
+    std::ofstream(report) << "the exchange's report\n";
+    CATCMD.record.report = report.string();
+    Type("kept.log");
+    CATCMD.state = 3;
+    DWF_cat_ReportTransfer(kXfrExchangeFailed);
+    EXPECT_EQ(CATCMD.state, 5);
+    EXPECT_EQ(slurp(files_ / "kept.log"), slurp(report));
+    // Confirmed without a name: the report is left where it is.
+    Type("!nd");
+    CATCMD.state = 0;
+    DWF_cat_ReportTransfer(46);
+    EXPECT_EQ(CATCMD.state, 0);
+}
+
+TEST_F(CatalogueCommandTest, ACommandSelectionEndsTheCommandAtOnce) {
+    std::ofstream(work_ / kXfrStoreFile) << "left over";
+    Type("!cmd");
+    EXPECT_EQ(DWF_cat_CommandLoop(0, entry_), 2);
+    EXPECT_EQ(CATCMD.state, -1);
+    EXPECT_FALSE(fs::exists(work_ / kXfrStoreFile)) << "the temporary files are deleted";
+    // Without a back end the catalogue states show no toggle menu.
+    DWF_bk_ResetLoader();
+    Type("!cmd");
+    std::int16_t status = 0;
+    DWF_cat_CommandEntry(status, 0);
+    EXPECT_EQ(CATCMD.available, 1) << "the shipped back end 1 says it is there";
+    EXPECT_EQ(CATCMD.rows[0].menus[3], catmenu::kChanged);
+    CatLink(mods_, 2, "noentry");
+    DWF_bk_ResetLoader();
+    std::strcpy(EXCHSET.host_name, "HOST");
+    EXCHSET.backend = 2;
+    Type("!cmd");
+    DWF_cat_CommandEntry(status, 0);
+    EXPECT_EQ(CATCMD.available, 0);
+    EXPECT_EQ(CATCMD.rows[0].menus[3], 0);
+    EXPECT_EQ(status, 2);
+}
+
 // A whole run on queued input: store, switch to transfer files, write one,
 // and leave by a command selection.
 TEST_F(CatalogueCommandTest, ARunStoresAndWrites) {
@@ -216,7 +277,7 @@ TEST_F(CatalogueCommandTest, ARunStoresAndWrites) {
     PickRow(catmenu::kStore, 2);
     GwEvent confirm;
     confirm.eventClass = GW_CLASS_STRING;
-    confirm.text = "";
+    confirm.text = "!nd";
     Layer().QueueEvent(confirm);
     PickRow(catmenu::kMain, 2);
     PickRow(catmenu::kFiles, 2);
