@@ -54,6 +54,10 @@ bool freshWorkFile(const std::string& path) {
 }
 
 // A control file line takes a path of up to 79 characters without blanks.
+bool isWorkFile(const std::string& path) {
+    return !g_workDirectory.empty() && path.rfind(g_workDirectory + "/", 0) == 0;
+}
+
 bool fitsControl(const std::string& path) {
     return !path.empty() && path.size() <= kXfrControlPathMax && path.find_first_of(" \t") == std::string::npos;
 }
@@ -72,10 +76,13 @@ std::int16_t run(const char* controlName, ExchangeSettings& s, const std::uint8_
     std::int16_t table = -1;
     if (DWF_dir_Alloc(table, 2) != 0) return kXfrNoMemory;
     std::int16_t status = 0;
+    // The work files are made first, owner-only: their writers replace them
+    // keeping that mode.
     if (DWF_dir_PutEntry(table, 0, entry) != 0) {
         status = kXfrNoMemory;
-    } else if (DWF_services().writeSendControl(control, record.transfer, record.report, s, entry) != 0 ||
-               !freshWorkFile(record.report)) {
+    } else if (!freshWorkFile(control) || !freshWorkFile(record.report) ||
+               (isWorkFile(record.transfer) && !freshWorkFile(record.transfer)) ||
+               DWF_services().writeSendControl(control, record.transfer, record.report, s, entry) != 0) {
         status = kXfrControlFailed;
     } else {
         const std::int32_t r = DWF_services().runExchange(control, 2);

@@ -162,7 +162,11 @@ TEST_F(Transfers, AStoreHandsTheWrittenFileToTheBackEnd) {
     ExchangeSettings s = EXCHSET;
     TransferRecord record{DWF_cat_WorkPath(kXfrStoreFile), DWF_cat_WorkPath(kXfrReport), 1};
     EXPECT_EQ(DWF_cat_StoreDrawing(s, entry_, record), 0);
-    EXPECT_TRUE(fs::exists(record.transfer));
+    ASSERT_TRUE(fs::exists(record.transfer));
+    struct stat st {};
+    ASSERT_EQ(::stat(record.transfer.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "work files are the user's alone";
+    EXPECT_GT(st.st_size, 128);
     EXPECT_NE(Log().find("import 7 'DEMO' 'PARTS' '" + record.transfer + "' 0\n"), std::string::npos) << Log();
     Set("ok", 0);
     Set("error", 5);
