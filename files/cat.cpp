@@ -10,6 +10,7 @@
 #include "common/event.h"
 #include "defaults/record.h"
 #include "files/bk.h"
+#include "files/bkw.h"
 #include "files/cmd.h"
 #include "files/dir.h"
 #include "files/fs.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr std::int16_t kNoTable = -130, kLockFailed = 28;
 constexpr const char* kListTitle = "Drawings";
 constexpr const char* kStateTexts[3] = {"        ", "reserved", "released"};  // other states, 2, 3
-
-BackEndQuery g_query;
 
 std::int16_t shownTable() { return CATLIST.subsetShown ? CATLIST.subset : CATLIST.full; }
 std::int32_t shownCount() { return CATLIST.subsetShown ? CATLIST.subsetCount : CATLIST.fullCount; }
@@ -154,10 +153,10 @@ std::int16_t fill(int mode, void* value, const std::uint8_t* entry) {
     std::int16_t status = 0;
     std::int32_t count = 0;
     if (mode == catmode::kQuery || mode == catmode::kQueryFiltered) {
-        DWF_bk_Close(g_query);
-        status = DWF_bk_QueryByPattern(g_query, entry, "", CATLIST.full, count);
-        DWF_bk_Finish(0);
-        if (status != 0) DWF_bk_LastStatus(status, nullptr, 0);
+        ExchangeSettings settings;
+        DWF_bk_CopySettings(settings);
+        status = DWF_bk_QueryByPattern(settings, entry, "", CATLIST.full, CATLIST.capacity, count);
+        DWF_bkw_MarkChanged(0);
         CATLIST.topRow = 0;
     } else if (mode == catmode::kHostMembers) {
         count = CATLIST.capacity;
@@ -275,7 +274,6 @@ void DWF_cat_ResetList() {
     closeWindow();
     freeFull();
     CATLIST = CatalogueList{};
-    DWF_bk_Close(g_query);
 }
 
 std::int32_t DWF_cat_ShownCount() { return shownCount(); }

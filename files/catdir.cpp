@@ -143,18 +143,17 @@ std::int16_t listDirFiles(const std::uint8_t* entry) {
     }
 }
 
-BackEndQuery g_query;
-
 // The back end's names: each buffer's rows are its capacity.
 std::int16_t listBackEnd(int mode, const std::uint8_t* entry) {
-    DWF_bk_Close(g_query);
     const bool files = mode == dirmode::kBackEndDirFiles;
     const int rowBytes = files ? kNameRow : kFolderRow;
     const std::int32_t capacity = files ? kDirListBackEndNames : kDirListFolders;
     std::vector<char> names(static_cast<std::size_t>(capacity * rowBytes), '\0');
     std::int32_t count = 0;
-    std::int16_t s = files ? DWF_bk_QueryDirectory(g_query, entry, names.data(), capacity, count)
-                           : DWF_bk_QueryDirectories(g_query, names.data(), capacity, count);
+    ExchangeSettings settings;
+    DWF_bk_CopySettings(settings);
+    std::int16_t s = files ? DWF_bk_QueryFolders(settings, entry, names.data(), capacity, count)
+                           : DWF_bk_QueryDirectories(settings, names.data(), capacity, count);
     count = std::clamp(count, 0, capacity);
     if (s == 0)
         for (std::int32_t i = 0; i < count; ++i) {
@@ -163,10 +162,8 @@ std::int16_t listBackEnd(int mode, const std::uint8_t* entry) {
             addRow(n, rowBytes);
             ++(files ? DIRLIST.nameCount : DIRLIST.directoryCount);
         }
-    if (s != 0 || listedCount() == 0) {
-        DWF_bk_LastStatus(s, nullptr, 0);
-        clearList();
-    }
+    if (s == 0 && listedCount() == 0) s = kBackEndNone;
+    if (s != 0) clearList();
     return s;
 }
 
@@ -199,7 +196,6 @@ void DWF_cat_ResetDirectories() {
     closeWindow();
     clearList();
     DIRLIST = DirectoryList{};
-    DWF_bk_Close(g_query);
 }
 
 std::int32_t DWF_cat_DirectoryListId() { return DIRLIST.window; }

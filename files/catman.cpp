@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/bk.h"
+#include "files/bkw.h"
 #include "files/cat.h"
 #include "files/cmd.h"
 #include "files/dir.h"
@@ -41,9 +42,6 @@ constexpr std::uint16_t kWorkModel = 1;
 constexpr std::uint16_t kPreviewModel = 2000;        // deleted once a drawing was opened
 constexpr std::int16_t kMsgNotAvailable = kMsgNotBuilt;
 constexpr std::int16_t kMarkBoth = kMarkHighlighted | kMarkChosen;
-// The settings handed to the back end's rename (copy) and delete operations.
-constexpr const char* kBackEndRename = "rename";
-constexpr const char* kBackEndDelete = "delete";
 
 // One row of the command's prompts: the work menu on line 4, the message
 // of line 2 (with the page-or-pattern text when it takes one), the mask.
@@ -335,13 +333,9 @@ void onPick(std::uint8_t* entry) {
     }
 }
 
-// The back end's own message for its last failure, then the marks cleared
-// and the list drawn again.
-void backEndFailed() {
-    std::int16_t status = 0;
-    char text[128] = {};
-    DWF_bk_LastStatus(status, text, sizeof text);
-    if (text[0]) SES_area_ShowMode(text, 0);
+// The back end's failure as the status to show, then the marks cleared and
+// the list drawn again.
+void backEndFailed(std::int16_t status) {
     setPending(status);
     DWF_cat_ClearMarks();
     C.mode = catmode::kRedraw;
@@ -359,12 +353,11 @@ std::int16_t toBackEnd(bool rename, const char* newId) {
         std::memcpy(renamed + kEntryIdentifierOffset, newId, kIdChars);
         s = DWF_dir_PutEntry(table, 1, renamed);
     }
-    BackEndQuery query;
+    ExchangeSettings settings;
+    DWF_bk_CopySettings(settings);
     if (s == 0)
-        s = rename ? DWF_bk_CopyEntries(query, C.query, kBackEndRename, table)
-                   : DWF_bk_DeleteEntries(query, C.query, kBackEndDelete, table);
+        s = rename ? DWF_bk_CopyEntries(settings, C.query, 2, table) : DWF_bk_DeleteEntries(settings, C.query, 1, table);
     DWF_dir_Free(table);
-    DWF_bk_Close(query);
     return s;
 }
 
@@ -384,11 +377,11 @@ void onText(const std::string& text, std::uint8_t* entry) {
             setPending(s);
             return;
         }
-        if (toBackEnd(true, id) != 0) {
-            backEndFailed();
+        if (const std::int16_t f = toBackEnd(true, id); f != 0) {
+            backEndFailed(f);
             return;
         }
-        DWF_bk_Finish(1);
+        DWF_bkw_MarkChanged(1);
         C.mode = static_cast<std::int16_t>(byFilter(catmode::kQueryFiltered, catmode::kQuery));
         C.state = 115;
         return;
@@ -463,10 +456,10 @@ void onNoData() {
         C.pickedRow = -1;
         break;
     case 114: {
-        if (toBackEnd(false, nullptr) != 0) {
-            backEndFailed();
+        if (const std::int16_t f = toBackEnd(false, nullptr); f != 0) {
+            backEndFailed(f);
         } else {
-            DWF_bk_Finish(1);
+            DWF_bkw_MarkChanged(1);
             C.mode = static_cast<std::int16_t>(byFilter(catmode::kQueryFiltered, catmode::kQuery));
         }
         C.pickedRow = -1;

@@ -37,10 +37,27 @@ std::int32_t noPlot(const std::string&, std::int32_t, const std::string&, const 
     return -1;
 }
 
+std::int32_t noHostMembers(const char*, std::int32_t, std::vector<FilesHostMember>& members) {
+    members.clear();
+    return -1;
+}
+
+// No host exchange: no control file is written and no run made; the
+// profile is nowhere.
+std::int32_t noSendControl(const std::string&, const std::string&, const std::string&, const ExchangeSettings&,
+                           const std::uint8_t*) {
+    return 1;
+}
+std::int32_t noExchange(const std::string&, std::int16_t) { return -1; }
+std::string noProfilePath() { return ""; }
+std::int32_t noProfileRead(ExchangeSettings&) { return 1; }
+std::int32_t noProfileWritten(const ExchangeSettings&) { return 1; }
+
 }  // namespace
 
 FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
-                             noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText};
+                             noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText, noHostMembers,
+                           noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten};
     return s;
 }

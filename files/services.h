@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "files/xset.h"
+
 // A plotter of the plotting subsystem's catalogue as the plot frame takes it:
 // its place on the plotter map, its paper (in its unit, unitFactor of which
 // make an inch), its name and number, whether it asks for a format drawing
@@ -40,6 +42,13 @@ struct FilesPlotDrawing {
 struct FilesJob {
     std::string path, head;
     bool chosen = false;
+};
+
+// A member of a host transfer file: its identifier (20 characters) and its
+// folder name.
+struct FilesHostMember {
+    char id[21] = {};
+    char field[7] = {};
 };
 
 struct FilesServices {
@@ -82,5 +91,24 @@ struct FilesServices {
     std::int32_t (*cancelJob)(const std::string& path);
     // The text of a job file.
     std::int32_t (*jobText)(const std::string& path, std::string& text);
+    // The host exchange's member list of a transfer file, at most capacity
+    // members: 0; -1 no file, -3 the code tables cannot be read, another
+    // negative value a damaged file or more members than fit.
+    std::int32_t (*listHostMembers)(const char* path, std::int32_t capacity, std::vector<FilesHostMember>& members);
+    // The host exchange's send-run control file: the drawing of the entry
+    // (50 bytes) written into the transfer file, the run's report into the
+    // report file. 0; 1 when the file cannot be written.
+    std::int32_t (*writeSendControl)(const std::string& control, const std::string& transfer, const std::string& report,
+                                     const ExchangeSettings& settings, const std::uint8_t* entry);
+    // Runs the host exchange on the control file with the exchange-call mode
+    // word (2 one drawing, 3 with overlays) and the code tables loaded; the
+    // mode word is 0 again afterwards. The exchange's result: 0, above 0 a
+    // warning, below 0 a failure.
+    std::int32_t (*runExchange)(const std::string& control, std::int16_t modeWord);
+    // The exchange profile: its path, and the settings read from it (0) or
+    // written to it (0; 1 when it cannot be written).
+    std::string (*profilePath)();
+    std::int32_t (*readProfile)(ExchangeSettings& settings);
+    std::int32_t (*writeProfile)(const ExchangeSettings& settings);
 };
 FilesServices& DWF_services();

@@ -6,26 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/xset.h"
 #include "hostx/ctl.h"
-
-struct ExchangeSettings {
-    char host_name[21] = {};
-    // Work texts of a transfer (one is the host password): kept in memory
-    // only, never written to the profile or a control file.
-    char work[8][21] = {};
-    std::int16_t list_flag = 0;
-    std::int16_t flag_1 = 0;
-    char short_text[6] = {};
-    std::int16_t choice_4 = 3;
-    std::int16_t flag_2 = 1, flag_3 = 0, flag_4 = 0;
-    char name_texts[4][9] = {};
-    std::int16_t flag_6 = 1, flag_7 = 0;
-    std::int16_t choice_6 = 0;
-    char choice_6_text[9] = {};
-    std::int32_t reserved_word = -1;
-    std::int16_t backend = 1;
-    std::int16_t flag_9 = 0, flag_8 = 1, flag_5 = 0, flag_10 = 0;
-};
 
 inline constexpr const char* kHxProfileSection = "[HOST EXCHANGE]";
 inline constexpr const char* kHxProfileFile = "hostx.pro";

@@ -24,6 +24,12 @@ export XDG_CONFIG_HOME="$KVDRAFT_WORKDIR/config-none"
 rm -rf "$XDG_CONFIG_HOME"
 mkdir -p "$XDG_CONFIG_HOME"
 mkdir -p "$KVDRIVE_D"
+# The catalogue of the demo's command 31 and the exchange's work files stay in
+# the work directory too, the catalogue emptied first (the demo stores its
+# drawing as a new entry).
+export KVDRAFT_CATALOGUE="${KVDRAFT_CATALOGUE:-$KVDRAFT_WORKDIR/catalogue}"
+export KVDRAFT_EXCHANGE_DIR="${KVDRAFT_EXCHANGE_DIR:-$KVDRAFT_WORKDIR/exchange}"
+rm -rf "$KVDRAFT_CATALOGUE" "$KVDRAFT_WORKDIR/demo31.tra"
 status=0
 # The printer numbers its pages from the first free name: start from none.
 rm -f "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
@@ -49,6 +55,8 @@ if [ -f "$KVDRAFT_WORKDIR/colours.png" ]; then
 fi
 echo "The demo's printed pages (one per copy):" "$KVDRAFT_WORKDIR"/kvprint[0-9]*.wmf
 echo "The raster command's TIFF output and the window dump (f8):" "$KVDRAFT_WORKDIR"/bracket-turned.tif "$KVDRAFT_WORKDIR"/kvdump[0-9]*.tif
+echo "Command 31 stored the drawing in the catalogue $KVDRAFT_CATALOGUE and wrote the transfer file $KVDRAFT_WORKDIR/demo31.tra (the exchange's report: $KVDRAFT_EXCHANGE_DIR/kvxfr.log):"
+find "$KVDRAFT_CATALOGUE" -type f 2>/dev/null || true
 echo "drawing files on drive D ($KVDRIVE_D):"
 ls -lR "$KVDRIVE_D"
 # The system defaults form alone (kvdraft -def), with the user's defaults file in

@@ -600,6 +600,8 @@ void wireSession() {
 #include "commands/construct/elem.h"
 #include "files/services.h"
 #include "hostx/code.h"
+#include "hostx/file.h"
+#include "hostx/prof.h"
 #include "hostx/names.h"
 #include "ofi/ofi.h"
 #include "plot/cat.h"
@@ -704,6 +706,54 @@ std::int32_t FilesJobText(const std::string& path, std::string& text) {
     return PLT_job_ReadTextFile(path, text, lines);
 }
 
+// The catalogue's member list of a host transfer file: every member.
+std::int32_t FilesListHostMembers(const char* path, std::int32_t capacity, std::vector<FilesHostMember>& members) {
+    members.clear();
+    std::vector<HxMember> list;
+    const int r = HX_file_ListMembers(path, "????????????????????", static_cast<std::size_t>(std::max(capacity, 0)), list);
+    for (const HxMember& m : list) {
+        FilesHostMember f;
+        std::memcpy(f.id, m.id.data(), std::min<std::size_t>(m.id.size(), 20));
+        std::memcpy(f.field, m.field.data(), std::min<std::size_t>(m.field.size(), 6));
+        members.push_back(f);
+    }
+    return r;
+}
+
+// The catalogue's send run: the one drawing of the entry, exported as the
+// work model holds it (the exchange-call mode word says so).
+std::int32_t FilesWriteSendControl(const std::string& control, const std::string& transfer, const std::string& report,
+                                   const ExchangeSettings& settings, const std::uint8_t* entry) {
+    HxListEntry e;
+    e.drive = static_cast<char>(entry[kEntryDriveOffset]);
+    std::memcpy(e.directory, entry + kEntryDirectoryOffset, 4);
+    std::memcpy(e.field, entry + kEntryDirFileOffset, 6);
+    std::memcpy(e.id, entry + kEntryIdentifierOffset, 20);
+    HxListEntry location = e;
+    location.field[0] = '\0';
+    return HX_ctl_WriteTransferControl(control, report, transfer, location, 1, settings, {e});
+}
+std::int32_t FilesRunExchange(const std::string& control, std::int16_t modeWord) {
+    ExchangeRunMode = modeWord;
+    int err = 0;
+    HX_code_LoadTables(3, err);
+    std::int32_t r = -1;
+    if (err == 0) {
+        std::string job = "kvxfr", path = control;
+        char* argv[] = {job.data(), path.data(), nullptr};
+        r = HX_job_Run(2, argv);
+    }
+    HX_code_FreeTables();
+    ExchangeRunMode = 0;
+    return r;
+}
+std::string FilesProfilePath() { return HX_prof_Path(); }
+std::int32_t FilesReadProfile(ExchangeSettings& s) {
+    HX_prof_Read(HX_prof_Path(), s);
+    return 0;
+}
+std::int32_t FilesWriteProfile(const ExchangeSettings& s) { return HX_prof_Write(HX_prof_Path(), s); }
+
 void wireUpper() {
     // Menu entries, buttons and the customisation sub-form's command list
     // name commands by the names of the command table.
@@ -735,6 +785,12 @@ void wireUpper() {
     files.listJobs = FilesListJobs;
     files.cancelJob = FilesCancelJob;
     files.jobText = FilesJobText;
+    files.listHostMembers = FilesListHostMembers;
+    files.writeSendControl = FilesWriteSendControl;
+    files.runExchange = FilesRunExchange;
+    files.profilePath = FilesProfilePath;
+    files.readProfile = FilesReadProfile;
+    files.writeProfile = FilesWriteProfile;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 

@@ -8,6 +8,7 @@
 #include "commands/construct/views.h"
 #include "commands/edit/cmd.h"
 #include "commands/inquire/fn16.h"
+#include "files/catcmd.h"
 #include "files/cmd.h"
 #include "raster/cmd.h"
 #include "session/help.h"
@@ -63,6 +64,8 @@ const CommandRecord kTable[] = {
     Command(kViewElementsCode, 22, CON_cmd_RunF22),
     // Raster images: placing, scaling, turning, regions, TIFF output.
     Command(kRasterCommand, kRasterCommand, RAS_cmd_Raster),
+    // The drawing catalogue and host transfer files.
+    Command(kCatalogueCommand, kCatalogueCommand, DWF_cat_CommandEntry),
     // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.
     CommandRecord{1, CMD_MODE_TOGGLE, kModeToggleHelp, kDisplayControlFunction, SES_cmd_NotAvailable, nullptr},
     Command(CMD_OPEN_DROPPED, CMD_OPEN_DROPPED, SES_cmd_NotAvailable),
@@ -96,6 +99,7 @@ constexpr DescCommandName kNames[] = {
     {"VIEWS", 21},
     {"VIEW_ELEMENTS", kViewElementsCode},
     {"RASTER_IMAGES", kRasterCommand},
+    {"CATALOGUE_AND_TRANSFER", kCatalogueCommand},
     {"MODE_TOGGLE", CMD_MODE_TOGGLE},
     {"OPEN_DROPPED_DRAWING", CMD_OPEN_DROPPED},
     {"NO_DATA", CMD_NO_DATA},

@@ -182,6 +182,34 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
     EXPECT_EQ(fs::file_size(dir_ / "work" / "kvstate.dat"), 92u);
 }
 
+// The demonstration's catalogue step, as a new user runs it (no setting):
+// command 31 stores the drawing in the per-user catalogue of back end 1 and
+// writes it to a transfer file in the working directory; the work directory
+// is the user's own and closed to others.
+TEST_F(KvdraftRun, DemoScriptStoresInTheCatalogueAndWritesATransferFile) {
+    const RunResult r = Exec({"--events", KV_SOURCE_DIR "/data/scripts/demo.evs"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("line 1: The drawing was stored in the catalogue.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("line 1: The drawing was written to the transfer file.\n"), std::string::npos) << r.out;
+    const fs::path written = dir_ / "demo31.tra";
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_GT(fs::file_size(written), 128u);
+    const fs::path folder = dir_ / "home" / ".local" / "share" / "kvdraft" / "catalogue" / "demo" / "parts";
+    ASSERT_TRUE(fs::exists(folder));
+    int entries = 0;
+    for (const auto& f : fs::directory_iterator(folder)) {
+        ++entries;
+        EXPECT_EQ(f.path().filename().string().rfind("BRACKET", 0), 0u) << f.path();
+    }
+    EXPECT_EQ(entries, 1);
+    const fs::path work = dir_ / "home" / ".local" / "state" / "kvdraft" / "exchange";
+    struct stat st {};
+    ASSERT_EQ(::lstat(work.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const auto& f : fs::directory_iterator(work))
+        EXPECT_EQ(f.path().extension(), ".log") << "only the report stays: " << f.path();
+}
+
 // The demonstration's drawing: its message lines echo the points, lines and
 // circles the construction commands built from the typed values.
 TEST_F(KvdraftRun, DemoScriptBuildsItsDrawing) {

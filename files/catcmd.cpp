@@ -1,0 +1,571 @@
+// files/catcmd.cpp — the catalogue and transfer command.
+#include "files/catcmd.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "common/event.h"
+#include "files/bk.h"
+#include "files/bkw.h"
+#include "files/cat.h"
+#include "files/cmd.h"
+#include "files/cur.h"
+#include "files/fs.h"
+#include "files/id.h"
+#include "files/path.h"
+#include "files/services.h"
+#include "session/msg.h"
+#include "session/start.h"
+#include "store/msg.h"
+#include "store/view.h"
+
+CatalogueCommand CATCMD;
+
+namespace {
+
+constexpr std::uint16_t kText = 0x1000, kNoData = 0x800, kKey = 0x400, kCommand = 0x200;
+constexpr std::uint16_t kAll = kText | kNoData | kKey | kCommand;
+constexpr std::int16_t kLeave = -1;
+
+// Line 2 and line 3 messages of the states.
+namespace line {
+constexpr std::int16_t kFetch = 2, kStoreNew = 3, kList = 5, kWriteName = 6, kOverwrite = 7, kReadName = 8,
+                       kStoreReplace = 9, kCatalogue = 10, kFile = 11, kDrawing = 12, kReport = 13, kKeepFile = 14,
+                       kGoOn = 15, kBackEndDetail = 16;
+}  // namespace line
+
+// The keywords typed in any state.
+constexpr const char* kOptionOn = "OPTION ON";         // 9
+constexpr const char* kOptionOff = "OPTION OFF";       // 10
+constexpr const char* kModeOn = "MODE SWITCH ON";      // 14
+constexpr const char* kModeOff = "MODE SWITCH OFF";    // 15
+constexpr const char* kLevel = "LEVEL QUERY";          // 11
+
+constexpr CatalogueStateRow catalogueRow(std::int16_t store, std::int16_t listed, std::int16_t line2) {
+    return {{catmenu::kMain, catmenu::kStore, catmenu::kList, catmenu::kChanged}, {1, store, listed, kLeave}, 0,
+            line2, line::kCatalogue, kAll};
+}
+constexpr CatalogueStateRow fileRow(std::int16_t chosen, std::int16_t line2, std::int16_t line3) {
+    return {{catmenu::kMain, catmenu::kFiles, 0, 0}, {2, chosen, kLeave, kLeave}, 0, line2, line3, kAll};
+}
+constexpr CatalogueStateRow reportRow(std::int16_t line2, std::int16_t line3) {
+    return {{kLeave, kLeave, 0, 0}, {kLeave, kLeave, kLeave, kLeave}, 0, line2, line3, kText | kNoData | kCommand};
+}
+
+// The 25 rows; states 8, 10, 14-19 and 24 belong to the store of a display
+// list, which is not built, and show the catalogue.
+constexpr CatalogueStateRow kRows[kCatStates] = {
+    catalogueRow(1, kLeave, line::kFetch),              // 0 fetch or list the catalogue
+    catalogueRow(2, kLeave, line::kStoreNew),           // 1 store as a new entry
+    catalogueRow(kLeave, 2, line::kList),               // 2 list a folder
+    fileRow(3, line::kWriteName, line::kDrawing),       // 3 write to the named file
+    catalogueRow(3, kLeave, line::kStoreReplace),       // 4 store replacing
+    fileRow(1, line::kReadName, line::kDrawing),        // 5 read a file
+    fileRow(2, line::kWriteName, line::kDrawing),       // 6 name a file to write
+    fileRow(2, line::kOverwrite, 0),                    // 7 the named file exists
+    catalogueRow(1, kLeave, line::kFetch),              // 8
+    fileRow(1, line::kReadName, line::kDrawing),        // 9 read the named file
+    catalogueRow(1, kLeave, line::kFetch),              // 10
+    reportRow(line::kReport, 0),                        // 11 a failed catalogue transfer's report
+    reportRow(line::kKeepFile, line::kFile),            // 12 keep the transfer file
+    reportRow(line::kReport, line::kFile),              // 13 a failed file transfer's report
+    catalogueRow(1, kLeave, line::kFetch),              // 14
+    catalogueRow(1, kLeave, line::kFetch),              // 15
+    catalogueRow(1, kLeave, line::kFetch),              // 16
+    catalogueRow(1, kLeave, line::kFetch),              // 17
+    catalogueRow(1, kLeave, line::kFetch),              // 18
+    catalogueRow(1, kLeave, line::kFetch),              // 19
+    reportRow(line::kGoOn, 0),                          // 20 a message to confirm
+    catalogueRow(kLeave, 1, line::kList),               // 21 list everything
+    fileRow(3, line::kOverwrite, line::kDrawing),       // 22 confirm writing over
+    fileRow(2, line::kOverwrite, line::kDrawing),       // 23 the named file exists still
+    catalogueRow(1, kLeave, line::kFetch),              // 24
+};
+
+CatalogueCommand& C = CATCMD;
+
+bool isCatalogueState(std::int16_t s) { return s == 0 || s == 1 || s == 2 || s == 4 || s == 21; }
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string text(const std::uint8_t* e, int offset, int width) {
+    const char* p = reinterpret_cast<const char*>(e + offset);
+    return std::string(p, strnlen(p, static_cast<std::size_t>(width)));
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+bool readable(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+// The rows of the catalogue states show the back end's toggle menu only
+// while a back end says it is there.
+void updateAvailability() {
+    C.available = static_cast<std::int16_t>(DWF_bkw_IsAvailable() != 0 ? 1 : 0);
+    for (int s = 0; s < kCatStates; ++s) {
+        C.rows[s] = kRows[s];
+        if (kRows[s].menus[3] == catmenu::kChanged && !C.available) C.rows[s].menus[3] = 0;
+    }
+}
+
+void clearShown() {
+    for (std::int16_t& w : C.shown) w = static_cast<std::int16_t>(-2);
+}
+
+// Line 3: the text cut into three fields of 20 characters.
+void showLine3(std::int16_t message, const std::string& t) {
+    char fields[3 * 21] = {};
+    for (int i = 0; i < 3; ++i) {
+        const std::string piece = t.size() > static_cast<std::size_t>(20 * i) ? t.substr(20 * static_cast<std::size_t>(i), 20) : "";
+        std::memcpy(fields + 21 * i, piece.data(), piece.size());
+    }
+    SES_msg_ClearLine(3);
+    MS_msg_ShowMessageStrings(message, 3, fields);
+}
+
+std::string splitId(const std::uint8_t* e) {
+    char id[21] = {};
+    std::memcpy(id, e + kEntryIdentifierOffset, 20);
+    char out[64] = {};
+    DWF_id_SplitFields(id, out, sizeof out);
+    std::string s = out;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string locationText(const std::uint8_t* e) {
+    return text(e, kEntryDirectoryOffset, 4) + "," + text(e, kEntryDirFileOffset, 6);
+}
+
+void setPending(std::int16_t s) { C.status = s; }
+
+// The result of a store or write: 46 tells of the control file, anything
+// else not 0 is reported with the exchange's report.
+void takeResult(std::int16_t r) {
+    if (r == kXfrControlFailed || r == catmsg::kNoControl) {
+        setPending(catmsg::kNoControl);
+    } else if (r != 0) {
+        DWF_cat_ReportTransfer(r);
+        C.status = 0;
+    }
+    clearShown();
+}
+
+void deleteTemporaries() {
+    ::unlink(DWF_cat_WorkPath(kXfrStoreFile).c_str());
+}
+
+// The current drawing stored in the catalogue at the command entry's
+// directory and folder under the identifier given.
+std::int16_t store(const char* id) {
+    std::uint8_t current[kDrawingEntryBytes];
+    DWF_cur_GetEntry(current);
+    std::uint8_t target[kDrawingEntryBytes];
+    std::memcpy(target, current, sizeof target);
+    target[kEntryDriveOffset] = C.entry[kEntryDriveOffset];
+    std::memcpy(target + kEntryDirectoryOffset, C.entry + kEntryDirectoryOffset, 5);
+    std::memcpy(target + kEntryDirFileOffset, C.entry + kEntryDirFileOffset, 7);
+    if (id) std::memcpy(target + kEntryIdentifierOffset, id, 20);
+    C.record.transfer = DWF_cat_WorkPath(kXfrStoreFile);
+    C.record.report = DWF_cat_WorkPath(kXfrReport);
+    ExchangeSettings s;
+    DWF_bk_CopySettings(s);
+    const std::int16_t r = DWF_cat_StoreDrawing(s, target, C.record);
+    ::unlink(C.record.transfer.c_str());
+    return r;
+}
+
+void storeAndReport(const char* id) {
+    const std::int16_t r = store(id);
+    if (r == 0) setPending(catmsg::kStored);
+    else takeResult(r);
+    C.state = 0;
+}
+
+// The current drawing written to the file name: 54 written.
+std::int16_t writeFile() {
+    std::uint8_t current[kDrawingEntryBytes];
+    DWF_cur_GetEntry(current);
+    return DWF_cat_WriteDrawingToFile(C.fileName, current, C.record);
+}
+
+void writeAndReport(bool over) {
+    const std::int16_t r = writeFile();
+    if (r == catmsg::kWritten) setPending(over ? catmsg::kWrittenOver : catmsg::kWritten);
+    else takeResult(r);
+    C.state = 5;
+}
+
+bool runModeRefuses() {
+    if (RunMode != 2) return false;
+    setPending(catmsg::kNotInMode);
+    return true;
+}
+
+void onMenu(std::int16_t m, std::int16_t r) {
+    const std::int16_t s = C.state;
+    if (m == catmenu::kStore || m == catmenu::kFiles) {
+        if (isCatalogueState(s)) {
+            if (!runModeRefuses()) {
+                if (r == 1) {
+                    C.state = 0;
+                } else if (r == 2) {
+                    C.state = 1;
+                    C.record.storeVariant = 1;
+                } else {
+                    C.state = 4;
+                    C.record.storeVariant = 0;
+                }
+            }
+        } else if (s == 3 || s == 5 || s == 6 || s == 7 || s == 9 || s == 10 || s == 22) {
+            if (r == 1) C.state = 5;
+            else if (!runModeRefuses()) C.state = r == 2 ? 6 : 3;
+        } else if (!runModeRefuses()) {
+            C.state = r == 1 ? 0 : 1;
+        }
+    } else if (m == catmenu::kMain) {
+        if (r == 1) {
+            C.state = s == 6 || s == 7 ? 1 : 0;
+        } else if (r == 2) {
+            C.state = s == 1 ? 6 : 5;
+        } else if (r == 3) {
+            // The exchange settings form is not built: the operator is told.
+            setPending(catmsg::kNoForm);
+        }
+        if (r == 2 || r == 3) {
+            SES_msg_ClearLine(2);
+            SES_msg_ClearLine(3);
+            clearShown();
+        }
+    } else if (m == catmenu::kList) {
+        C.state = r == 1 ? 21 : 2;
+    } else if (m == catmenu::kChanged) {
+        C.toggle = static_cast<std::int16_t>(C.toggle ? 0 : 1);
+        SES_msg_ShowOnLine(catmenu::kChanged, 0);
+        SES_msg_SetHighlight(catmenu::kChanged, C.toggle);
+        DWF_bkw_MarkChanged(C.toggle);
+    }
+    if (C.state == 5 && !C.fileName.empty()) {
+        setPending(!exists(C.fileName) ? catmsg::kNoFile : !readable(C.fileName) ? catmsg::kUnreadable : C.status);
+    } else if (C.state == 6 && !C.fileName.empty() && exists(C.fileName)) {
+        if (!writable(C.fileName)) setPending(catmsg::kUnwritable);
+        else C.state = 7;
+    }
+    if (C.state == 3 && !C.fileName.empty()) {
+        if (exists(C.fileName)) C.state = 22;
+        else writeAndReport(false);
+    }
+}
+
+void onNoData() {
+    switch (C.state) {
+    case 0:
+    case 9:
+        // Fetching and reading drawings into the work model wait for the
+        // import of the host exchange.
+        setPending(catmsg::kNotBuilt);
+        break;
+    case 1:
+    case 4: storeAndReport(nullptr); break;
+    case 2:
+    case 21: {
+        std::int16_t section = 0;
+        SES_msg_SelectSection(18, section);
+        const std::int16_t r = DWF_cat_ListCommand(C.state == 21 ? 35 : 34, C.entry);
+        SES_msg_SelectSection(kCatalogueCommand, section);
+        clearShown();
+        if (r != 0) setPending(catmsg::kBackEndError);
+        C.state = 0;
+        break;
+    }
+    case 3:
+    case 22:
+        // The file is written over only after the exchange has put the new
+        // one in place: a failed write keeps it.
+        if (C.fileName.empty()) {
+            setPending(catmsg::kBadName);
+            C.state = 6;
+        } else {
+            writeAndReport(true);
+        }
+        break;
+    case 5: setPending(catmsg::kNotBuilt); break;
+    case 7:
+        if (exists(C.fileName)) {
+            C.state = 23;
+            setPending(catmsg::kConfirmOverwrite);
+        } else {
+            writeAndReport(false);
+        }
+        break;
+    case 23: C.state = 6; break;
+    default: break;
+    }
+}
+
+bool keyword(const std::string& t) {
+    const std::string u = upper(t);
+    ExchangeSettings s;
+    DWF_bk_CopySettings(s);
+    if (u == kOptionOn || u == kOptionOff) {
+        setPending(DWF_bk_SwitchOption(s, u == kOptionOn ? 1 : 0) == 0 ? catmsg::kOptionSet : catmsg::kBackEndError);
+    } else if (u == kModeOn || u == kModeOff) {
+        DWF_bkw_SetMode(u == kModeOn ? 1 : 0);
+        setPending(catmsg::kOptionSet);
+    } else if (u == kLevel) {
+        if (DWF_bk_GetLevel(s, nullptr) == 0) EXCHSET.reserved_word = s.reserved_word;
+        else setPending(catmsg::kBackEndError);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A typed file name: leading blank clears it; trailing blanks are cut (a
+// name may hold blanks); 1 to 259 characters, made absolute.
+bool takeFileName(std::string t) {
+    if (!t.empty() && t[0] == ' ') {
+        C.fileName.clear();
+        C.state = 6;
+        return false;
+    }
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+    if (t.empty() || t.size() > kCatFileNameMax) {
+        C.fileName.clear();
+        setPending(catmsg::kBadName);
+        if (C.state != 5) C.state = 6;
+        return false;
+    }
+    C.fileName = DWF_cat_AbsolutePath(t, C.workingDirectory);
+    return true;
+}
+
+void onText(const std::string& t) {
+    if (keyword(t)) return;
+    const std::int16_t s = C.state;
+    if (s == 0 || s == 1 || s == 4) {
+        char prev[21] = {};
+        std::memcpy(prev, C.entry + kEntryIdentifierOffset, 20);
+        char id[260] = {};
+        std::memcpy(id, t.data(), std::min<std::size_t>(t.size(), sizeof id - 1));
+        if (DWF_id_Compose(prev, id) != 0) {
+            setPending(catmsg::kNoIdentifier);
+            return;
+        }
+        std::memcpy(C.entry + kEntryIdentifierOffset, id, 20);
+        C.entry[kEntryIdentifierOffset + 20] = 0;
+        if (s == 0) {
+            setPending(catmsg::kNotBuilt);
+            return;
+        }
+        const std::int16_t r = store(id);
+        if (r == 0) setPending(catmsg::kStored);
+        else takeResult(r);
+        C.state = 0;
+    } else if (s == 2 || s == 21) {
+        DirectoryLocator where;
+        const std::int16_t r = DWF_cmd_ParseLocator(t.c_str(), where);
+        if (r != 0) {
+            std::int16_t section = 0;
+            SES_msg_SelectSection(18, section);
+            SES_msg_Show(DWF_cmd_MessageForLocator(r));
+            SES_msg_SelectSection(kCatalogueCommand, section);
+            return;
+        }
+        if (where.drive[0]) C.entry[kEntryDriveOffset] = static_cast<std::uint8_t>(where.drive[0]);
+        std::memcpy(C.entry + kEntryDirectoryOffset, where.directory, sizeof where.directory);
+        std::memcpy(C.entry + kEntryDirFileOffset, where.dirFile, sizeof where.dirFile);
+        C.state = 0;
+    } else if (s == 3 || s == 6 || s == 7 || s == 22 || s == 23) {
+        if (!takeFileName(t)) return;
+        if (!exists(C.fileName)) {
+            writeAndReport(false);
+        } else if (!writable(C.fileName)) {
+            setPending(catmsg::kUnwritable);
+        } else {
+            C.state = s == 3 ? 22 : 7;
+        }
+    } else if (s == 5 || s == 9) {
+        if (!takeFileName(t)) return;
+        if (!exists(C.fileName)) setPending(catmsg::kNoFile);
+        else if (!readable(C.fileName)) setPending(catmsg::kUnreadable);
+        else C.state = 9;
+    }
+}
+
+}  // namespace
+
+void DWF_cat_OptionEvent(std::int16_t menu, std::int16_t row) { onMenu(menu, row); }
+void DWF_cat_ConfirmEvent() { onNoData(); }
+void DWF_cat_TextEvent(const std::string& typed) { onText(typed); }
+
+std::string DWF_cat_AbsolutePath(const std::string& name, const std::string& directory) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return name;
+    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return name;
+    if (directory.empty()) return name;
+    return directory + (directory.back() == '/' ? "" : "/") + name;
+}
+
+void DWF_cat_ShowState() {
+    if (C.state < 0 || C.state >= kCatStates) return;
+    const CatalogueStateRow& row = C.rows[C.state];
+    for (int i = 0; i < 4; ++i) {
+        const std::int16_t m = row.menus[i];
+        if (m != kLeave && m != C.shown[i]) {
+            if (C.shown[i] > 0) SES_msg_Erase(C.shown[i]);
+            if (m > 0) SES_msg_ShowOnLine(m, 0);
+            C.shown[i] = m;
+            C.shown[4 + i] = -2;
+        }
+        const std::int16_t h = row.highlights[i];
+        if (C.shown[i] > 0 && h != kLeave && h != C.shown[4 + i]) {
+            SES_msg_SetHighlight(C.shown[i], h);
+            C.shown[4 + i] = h;
+        }
+    }
+    if (row.line2 != C.shown[9]) {
+        SES_msg_ClearLine(2);
+        if (row.line2 > 0) SES_msg_Show(row.line2);
+        C.shown[9] = row.line2;
+    }
+    if (row.line3 != C.shown[10]) {
+        std::uint8_t current[kDrawingEntryBytes];
+        DWF_cur_GetEntry(current);
+        if (row.line3 == line::kCatalogue)
+            showLine3(row.line3, upper(std::string(EXCHSET.host_name, strnlen(EXCHSET.host_name, 20))) + " " +
+                                     locationText(C.entry) + " " + splitId(C.entry));
+        else if (row.line3 == line::kFile)
+            showLine3(row.line3, C.state == 12 ? C.record.transfer : C.record.report);
+        else if (row.line3 == line::kDrawing)
+            showLine3(row.line3, splitId(current) + (C.fileName.empty() ? "" : " " + C.fileName));
+        else
+            SES_msg_ClearLine(3);
+        C.shown[10] = row.line3;
+    }
+    if (C.status == catmsg::kBackEndError) {
+        std::int32_t detail = 0;
+        DWF_bk_LastStatus(nullptr, &detail);
+        showLine3(line::kBackEndDetail, locationText(C.entry) + " detail " + std::to_string(detail));
+        C.shown[10] = -2;
+    }
+}
+
+void DWF_cat_ReportTransfer(std::int16_t c) {
+    C.previous = C.state;
+    const bool catalogue = C.state == 0 || C.state == 1 || C.state == 4;
+    std::int16_t message = 0;
+    if (catalogue && c >= 39 && c <= 52 && c != 46 && c != 49) {
+        switch (c) {
+        case 39: message = 24; break;
+        case 40: message = 25; break;
+        case 41: message = 26; break;
+        case 42: message = 27; break;
+        case 43: message = 29; break;
+        case 44: message = 30; break;
+        case 51: message = 34; break;
+        default: message = catmsg::kBackEndError; break;
+        }
+        C.state = 20;
+    } else {
+        C.state = catalogue ? 11 : 13;
+    }
+    clearShown();
+    if (message) SES_msg_Show(message);
+    while (C.state != 0 && C.state != 5 && C.state != -1) {
+        DWF_cat_ShowState();
+        const CommandEvent e = DWF_cmd_WaitInput(C.rows[C.state].mask);
+        if (e.cls == EV_COMMAND || e.cls == SES_EVENT_ENDED) {
+            C.state = -1;
+            break;
+        }
+        if (e.cls == EV_NODATA) {
+            C.state = C.state == 13 ? 5 : 0;
+        } else if (e.cls == EV_TEXT && !e.text.empty() && C.state >= 11 && C.state <= 13) {
+            const std::string target = DWF_cat_AbsolutePath(e.text, C.workingDirectory);
+            const std::string& source = C.state == 12 ? C.record.transfer : C.record.report;
+            if (DWF_fs_CopyFile(source.c_str(), target.c_str(), 0) != 0) {
+                SES_msg_Show(catmsg::kUnwritable);
+            } else {
+                C.state = C.state == 11 ? 12 : C.state == 13 ? 5 : 0;
+            }
+        }
+    }
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    clearShown();
+}
+
+std::int16_t DWF_cat_CommandLoop(std::int16_t first, const std::uint8_t entry[kDrawingEntryBytes]) {
+    clearShown();
+    C.status = 0;
+    C.toggle = 0;
+    C.state = first;
+    if (text(C.entry, kEntryDirFileOffset, 6).empty()) {
+        std::memcpy(C.entry, entry, kDrawingEntryBytes);
+    } else {
+        std::memcpy(C.entry + kEntryIdentifierOffset, entry + kEntryIdentifierOffset, 21);
+    }
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    char cwd[4096] = {};
+    C.workingDirectory = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+    std::int16_t result = 0;
+    while (C.state != -1) {
+        DWF_cat_ShowState();
+        const CommandEvent e = DWF_cmd_WaitInput(C.rows[C.state].mask);
+        if (C.status != 0) {
+            SES_msg_Show(C.status);
+            C.status = 0;
+        }
+        if (e.cls == EV_COMMAND || e.cls == SES_EVENT_ENDED) {
+            result = e.cls == EV_COMMAND ? 2 : 0;
+            C.state = -1;
+        } else if (e.cls == EV_FKEY) {
+            onMenu(e.group, e.key);
+        } else if (e.cls == EV_NODATA) {
+            onNoData();
+        } else if (e.cls == EV_TEXT) {
+            onText(e.text);
+        }
+        if (C.status != 0 && C.state != -1) {
+            DWF_cat_ShowState();
+            SES_msg_Show(C.status);
+            C.status = 0;
+        }
+    }
+    deleteTemporaries();
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    return result;
+}
+
+void DWF_cat_CommandEntry(std::int16_t& status, std::int32_t) {
+    if (EXCHSET.host_name[0] == '\0') DWF_services().readProfile(EXCHSET);
+    if (EXCHSET.backend == 1 || EXCHSET.backend == 2) DWF_bk_Select(EXCHSET.backend);
+    DWF_bkw_MarkChanged(0);
+    updateAvailability();
+    DWF_bkw_SetMode(0);
+    std::uint8_t current[kDrawingEntryBytes];
+    DWF_cur_GetEntry(current);
+    std::int16_t section = 0;
+    SES_msg_SelectSection(kCatalogueCommand, section);
+    MS_view_RefreshWorkModel();
+    MS_msg_ShowMessagePlus100(catmsg::kEntry);
+    DWF_cat_SetWorkDirectory();
+    status = DWF_cat_CommandLoop(0, current);
+}
+
+void DWF_cat_ResetCommand() {
+    C = CatalogueCommand{};
+    for (int s = 0; s < kCatStates; ++s) C.rows[s] = kRows[s];
+}

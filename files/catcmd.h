@@ -1,0 +1,75 @@
+// files/catcmd.h — command 31, the catalogue and transfer command: the
+// current drawing stored in the catalogue of the current back end, the
+// catalogue listed, the drawing written to a host transfer file. A state
+// machine over a table of 25 rows (menus, messages, input mask); its
+// messages and menus are section 31's (data/sysWIN/veldmsg/sect31-*.msg).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "files/cattr.h"
+#include "files/head.h"
+
+inline constexpr std::int16_t kCatalogueCommand = 31;
+inline constexpr std::size_t kCatFileNameMax = 259;
+
+// Menus of section 31 (line messages, numbered as their key groups).
+namespace catmenu {
+inline constexpr std::int16_t kStore = 1;      // line 2: fetch, store new, store replacing
+inline constexpr std::int16_t kMain = 2;       // line 1: catalogue, transfer files, settings
+inline constexpr std::int16_t kList = 3;       // line 3: list everything, list a folder
+inline constexpr std::int16_t kChanged = 12;   // line 4: the back-end toggle
+inline constexpr std::int16_t kFiles = 13;     // line 2: read, name, write a transfer file
+}  // namespace catmenu
+
+// Statuses (messages of section 31) the command shows.
+namespace catmsg {
+inline constexpr std::int16_t kNoIdentifier = 4, kNoControl = 20, kBackEndError = 28;
+inline constexpr std::int16_t kNoFile = 50, kUnreadable = 51, kBadName = 52, kUnwritable = 53;
+inline constexpr std::int16_t kWritten = 54, kStored = 57, kConfirmOverwrite = 61, kWrittenOver = 62;
+inline constexpr std::int16_t kNotBuilt = 63, kNoForm = 64, kOptionSet = 65, kEntry = 6;
+inline constexpr std::int16_t kNotInMode = 147;
+}  // namespace catmsg
+
+struct CatalogueStateRow {
+    std::int16_t menus[4];
+    std::int16_t highlights[4];
+    std::int16_t unused;
+    std::int16_t line2;
+    std::int16_t line3;
+    std::uint16_t mask;
+};
+inline constexpr int kCatStates = 25;
+
+struct CatalogueCommand {
+    std::int16_t state = 0;   // -1 ends the command
+    std::int16_t status = 0;  // the message to show next
+    std::int16_t previous = 0;
+    std::uint8_t entry[kDrawingEntryBytes] = {};  // kept between runs
+    std::string fileName;                        // kept between runs
+    std::string workingDirectory;
+    std::int16_t toggle = 0;
+    std::int16_t available = 0;
+    TransferRecord record;
+    std::int16_t shown[12] = {};
+    CatalogueStateRow rows[kCatStates] = {};
+};
+extern CatalogueCommand CATCMD;
+
+// The command table's routine.
+void DWF_cat_CommandEntry(std::int16_t& status, std::int32_t mode);
+// The loop from the first state with the current entry: 2 when left by a
+// command selection, else 0.
+std::int16_t DWF_cat_CommandLoop(std::int16_t first, const std::uint8_t entry[kDrawingEntryBytes]);
+void DWF_cat_ShowState();
+// The command's answers to one input in the current state: a menu row, a
+// confirmation (no data), a typed text. They set the state and the status.
+void DWF_cat_OptionEvent(std::int16_t menu, std::int16_t row);
+void DWF_cat_ConfirmEvent();
+void DWF_cat_TextEvent(const std::string& typed);
+// The transfer's failure shown: a message, or its report offered to keep.
+void DWF_cat_ReportTransfer(std::int16_t status);
+// A name joined to the working directory unless it is absolute.
+std::string DWF_cat_AbsolutePath(const std::string& name, const std::string& directory);
+void DWF_cat_ResetCommand();

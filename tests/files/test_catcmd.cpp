@@ -1,0 +1,295 @@
+// The catalogue and transfer command: its answers to each input by state,
+// file names, and whole runs on queued input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "files/catcmd.h"
+#include "files/services.h"
+#include "session/start.h"
+#include "tests/files/catmod_fixture.h"
+#include "tests/files/operator_fixture.h"
+#include "tests/support/event_words.h"
+
+namespace {
+
+// The "!" words stand for the input classes (tests/support/event_words.h).
+std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    std::string t(raw->text, static_cast<std::size_t>(std::max(0, raw->textLength)));
+    t = t.substr(0, t.find('\0'));
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return TakeEventWord(t, 0, eventWord) ? 0 : -1;
+}
+
+class CatalogueCommandTest : public OperatorInputTest, public CatRec {
+protected:
+    void SetUp() override {
+        OperatorInputTest::SetUp();
+        work_ = tmp_.path() / "work";
+        mods_ = tmp_.path() / "mods";
+        files_ = tmp_.path() / "files";
+        fs::create_directory(mods_);
+        fs::create_directory(files_);
+        env_.set("KVDRAFT_EXCHANGE_DIR", work_.c_str());
+        env_.set("KVDRAFT_CATALOGUE_LIBS", mods_.c_str());
+        env_.set("KVDRAFT_CATALOGUE", (tmp_.path() / "tree").c_str());
+        CatLink(mods_, 1, "kvcat1");
+        DWF_cat_ResetTransfers();
+        DWF_cat_ResetCommand();
+        DWF_bk_ResetLoader();
+        DWF_bk_ResetQueries();
+        DWF_xset_ResetSettings();
+        SES_input_AddListener(eventWords);
+        savedRunMode_ = RunMode;
+        RunMode = 0;
+        std::int16_t section = 0;
+        SES_msg_SelectSection(kCatalogueCommand, section);
+        entryOf(entry_, "demo", "parts", "PLATE");
+        ASSERT_EQ(newAndStore(entry_), 0);
+        ASSERT_EQ(DWF_services().readProfile(EXCHSET), 0);
+        ASSERT_EQ(DWF_cat_SetWorkDirectory(), 0);
+        std::memcpy(CATCMD.entry, entry_, sizeof entry_);
+        CATCMD.workingDirectory = files_.string();
+    }
+    void TearDown() override {
+        RunMode = savedRunMode_;
+        DWF_cat_ResetCommand();
+        DWF_cat_ResetTransfers();
+        DWF_bk_ResetLoader();
+        DWF_bk_ResetQueries();
+        DWF_xset_ResetSettings();
+        OperatorInputTest::TearDown();
+    }
+    std::string Echo() {
+        std::rewind(echo_);
+        std::string out;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, echo_)) out += buf;
+        return out;
+    }
+
+    fs::path work_, mods_, files_;
+    std::uint8_t entry_[kDrawingEntryBytes];
+    std::uint8_t savedRunMode_ = 0;
+};
+
+// Menu rows by state, from the command's option rules.
+TEST_F(CatalogueCommandTest, MenuRowsMoveBetweenStates) {
+    struct Case {
+        std::int16_t state, menu, row;
+        std::uint8_t runMode;
+        std::int16_t toState, status;
+    };
+    const Case cases[] = {
+        {0, catmenu::kStore, 1, 0, 0, 0},
+        {0, catmenu::kStore, 2, 0, 1, 0},
+        {2, catmenu::kStore, 3, 0, 4, 0},
+        {1, catmenu::kStore, 2, 2, 1, catmsg::kNotInMode},
+        {4, catmenu::kStore, 1, 2, 4, catmsg::kNotInMode},
+        {5, catmenu::kFiles, 1, 0, 5, 0},
+        {5, catmenu::kFiles, 2, 0, 6, 0},
+        {6, catmenu::kFiles, 2, 2, 6, catmsg::kNotInMode},
+        {5, catmenu::kFiles, 1, 2, 5, 0},
+        {20, catmenu::kStore, 1, 0, 0, 0},
+        {20, catmenu::kStore, 2, 0, 1, 0},
+        {20, catmenu::kStore, 2, 2, 20, catmsg::kNotInMode},
+        {6, catmenu::kMain, 1, 0, 1, 0},
+        {3, catmenu::kMain, 1, 0, 0, 0},
+        {1, catmenu::kMain, 2, 0, 6, 0},
+        {0, catmenu::kMain, 2, 0, 5, 0},
+        {0, catmenu::kMain, 3, 0, 0, catmsg::kNoForm},
+        {0, catmenu::kList, 1, 0, 21, 0},
+        {0, catmenu::kList, 2, 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " menu " << c.menu << " row " << c.row << " mode "
+                                        << int(c.runMode));
+        CATCMD.state = c.state;
+        CATCMD.status = 0;
+        CATCMD.fileName.clear();
+        RunMode = c.runMode;
+        DWF_cat_OptionEvent(c.menu, c.row);
+        EXPECT_EQ(CATCMD.state, c.toState);
+        EXPECT_EQ(CATCMD.status, c.status);
+    }
+    CATCMD.state = 0;
+    DWF_cat_OptionEvent(catmenu::kStore, 2);
+    EXPECT_EQ(CATCMD.record.storeVariant, 1);
+    DWF_cat_OptionEvent(catmenu::kStore, 3);
+    EXPECT_EQ(CATCMD.record.storeVariant, 0);
+}
+
+// Typed file names: made absolute, trailing blanks cut but inner ones kept,
+// 1 to 259 characters; what exists and what can be written decide the state.
+TEST_F(CatalogueCommandTest, TypedFileNamesByState) {
+    const std::string there = (files_ / "there.tra").string();
+    std::ofstream(there) << "old";
+    const std::string locked = (files_ / "locked.tra").string();
+    std::ofstream(locked) << "old";
+    ::chmod(locked.c_str(), 0400);
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        std::int16_t state;
+        std::string text;
+        std::int16_t toState, status;
+        std::string file;
+    };
+    const std::string n259 = std::string(255, 'n') + ".tra";
+    const std::string n260 = std::string(256, 'n') + ".tra";
+    const Case cases[] = {
+        {3, "there.tra", 22, 0, there},
+        {6, "there.tra", 7, 0, there},
+        {7, "there.tra  ", 7, 0, there},
+        {5, "there.tra", 9, 0, there},
+        {5, "missing.tra", 5, catmsg::kNoFile, (files_ / "missing.tra").string()},
+        {5, "", 5, catmsg::kBadName, ""},
+        {6, n260, 6, catmsg::kBadName, ""},
+        {3, " anything", 6, 0, ""},
+        {5, n259, 5, catmsg::kNoFile, (files_ / n259).string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " '" << c.text.substr(0, 20) << "'");
+        CATCMD.state = c.state;
+        CATCMD.status = 0;
+        CATCMD.fileName = "before";
+        DWF_cat_TextEvent(c.text);
+        EXPECT_EQ(CATCMD.state, c.toState);
+        EXPECT_EQ(CATCMD.status, c.status);
+        EXPECT_EQ(CATCMD.fileName, c.file);
+    }
+    if (!root) {
+        CATCMD.state = 3;
+        CATCMD.status = 0;
+        DWF_cat_TextEvent("locked.tra");
+        EXPECT_EQ(CATCMD.status, catmsg::kUnwritable);
+        EXPECT_EQ(CATCMD.state, 3);
+    }
+}
+
+// A new name is written at once, blanks inside it kept; an existing one
+// asks first, and a confirmed write over it replaces it only once written.
+TEST_F(CatalogueCommandTest, WritingTransferFiles) {
+    CATCMD.state = 6;
+    DWF_cat_TextEvent("old plans.tra ");
+    const fs::path written = files_ / "old plans.tra";
+    EXPECT_TRUE(fs::exists(written));
+    EXPECT_FALSE(fs::exists(files_ / "old"));
+    EXPECT_EQ(CATCMD.state, 5);
+    EXPECT_EQ(CATCMD.status, catmsg::kWritten);
+    const auto first = slurp(written);
+
+    CATCMD.state = 3;
+    CATCMD.status = 0;
+    DWF_cat_TextEvent("old plans.tra");
+    EXPECT_EQ(CATCMD.state, 22) << "an existing file asks for confirmation";
+    DWF_cat_ConfirmEvent();
+    EXPECT_EQ(CATCMD.state, 5);
+    EXPECT_EQ(CATCMD.status, catmsg::kWrittenOver);
+    EXPECT_EQ(slurp(written), first);
+
+    // State 7 confirms once more (23), then goes back to naming (6).
+    CATCMD.state = 7;
+    DWF_cat_ConfirmEvent();
+    EXPECT_EQ(CATCMD.state, 23);
+    EXPECT_EQ(CATCMD.status, catmsg::kConfirmOverwrite);
+    DWF_cat_ConfirmEvent();
+    EXPECT_EQ(CATCMD.state, 6);
+}
+
+// Storing through the shipped back end: confirmed under the current
+// identifier, typed under a composed one.
+TEST_F(CatalogueCommandTest, StoringInTheCatalogue) {
+    ASSERT_EQ(DWF_bk_Select(1), 1);
+    CATCMD.state = 1;
+    DWF_cat_ConfirmEvent();
+    EXPECT_EQ(CATCMD.state, 0);
+    EXPECT_EQ(CATCMD.status, catmsg::kStored);
+    EXPECT_TRUE(fs::exists(tmp_.path() / "tree" / "demo" / "parts" / "PLATE.xfr"));
+    CATCMD.state = 4;
+    DWF_cat_TextEvent("BRACKET");
+    EXPECT_EQ(CATCMD.status, catmsg::kStored);
+    EXPECT_TRUE(fs::exists(tmp_.path() / "tree" / "demo" / "parts" / "BRACKET.xfr"));
+    EXPECT_FALSE(fs::exists(work_ / kXfrStoreFile)) << "the work transfer file is deleted";
+    // Fetching waits for the import.
+    CATCMD.state = 0;
+    DWF_cat_ConfirmEvent();
+    EXPECT_EQ(CATCMD.status, catmsg::kNotBuilt);
+}
+
+// A failed transfer: a catalogue status from 39 to 52 in a catalogue state
+// becomes its message and a state to confirm; any other failure offers the
+// exchange's report, which a typed name keeps.
+TEST_F(CatalogueCommandTest, FailedTransfersAreReported) {
+    Type("!nd");
+    CATCMD.state = 1;
+    DWF_cat_ReportTransfer(43);
+    EXPECT_EQ(CATCMD.state, 0);
+    EXPECT_EQ(CATCMD.previous, 1);
+    EXPECT_NE(Echo().find("The drawing is not in the catalogue."), std::string::npos) << Echo();
+
+    const fs::path report = work_ / kXfrReport;
+    std::ofstream(report) << "the exchange's report\n";
+    CATCMD.record.report = report.string();
+    Type("kept.log");
+    CATCMD.state = 3;
+    DWF_cat_ReportTransfer(kXfrExchangeFailed);
+    EXPECT_EQ(CATCMD.state, 5);
+    EXPECT_EQ(slurp(files_ / "kept.log"), slurp(report));
+    // Confirmed without a name: the report is left where it is.
+    Type("!nd");
+    CATCMD.state = 0;
+    DWF_cat_ReportTransfer(46);
+    EXPECT_EQ(CATCMD.state, 0);
+}
+
+TEST_F(CatalogueCommandTest, ACommandSelectionEndsTheCommandAtOnce) {
+    std::ofstream(work_ / kXfrStoreFile) << "left over";
+    Type("!cmd");
+    EXPECT_EQ(DWF_cat_CommandLoop(0, entry_), 2);
+    EXPECT_EQ(CATCMD.state, -1);
+    EXPECT_FALSE(fs::exists(work_ / kXfrStoreFile)) << "the temporary files are deleted";
+    // Without a back end the catalogue states show no toggle menu.
+    DWF_bk_ResetLoader();
+    Type("!cmd");
+    std::int16_t status = 0;
+    DWF_cat_CommandEntry(status, 0);
+    EXPECT_EQ(CATCMD.available, 1) << "the shipped back end 1 says it is there";
+    EXPECT_EQ(CATCMD.rows[0].menus[3], catmenu::kChanged);
+    CatLink(mods_, 2, "noentry");
+    DWF_bk_ResetLoader();
+    std::strcpy(EXCHSET.host_name, "HOST");
+    EXCHSET.backend = 2;
+    Type("!cmd");
+    DWF_cat_CommandEntry(status, 0);
+    EXPECT_EQ(CATCMD.available, 0);
+    EXPECT_EQ(CATCMD.rows[0].menus[3], 0);
+    EXPECT_EQ(status, 2);
+}
+
+// A whole run on queued input: store, switch to transfer files, write one,
+// and leave by a command selection.
+TEST_F(CatalogueCommandTest, ARunStoresAndWrites) {
+    CatLink(mods_, 1, "kvcat1");
+    EXCHSET.backend = 1;
+    ::chdir(files_.c_str());
+    PickRow(catmenu::kStore, 2);
+    GwEvent confirm;
+    confirm.eventClass = GW_CLASS_STRING;
+    confirm.text = "!nd";
+    Layer().QueueEvent(confirm);
+    PickRow(catmenu::kMain, 2);
+    PickRow(catmenu::kFiles, 2);
+    Type("run.tra");
+    std::int16_t status = -1;
+    DWF_cat_CommandEntry(status, 0);
+    ::chdir(KV_BINARY_DIR);
+    const std::string out = Echo();
+    EXPECT_TRUE(fs::exists(files_ / "run.tra")) << out;
+    EXPECT_TRUE(fs::exists(tmp_.path() / "tree" / "demo" / "parts" / "PLATE.xfr")) << out;
+    EXPECT_NE(out.find("The drawing was stored in the catalogue."), std::string::npos) << out;
+    EXPECT_NE(out.find("The drawing was written to the transfer file."), std::string::npos) << out;
+}
+
+}  // namespace
