@@ -405,7 +405,8 @@ void ANN_dim_PlaceLength(std::int16_t& event);
 void ANN_dim_ResetLinear();
 // Options 5 (which 1, radius) and 6 (2, diameter) of a circle or arc;
 // option 7, the angle between two lines; option 8, the angle or length of an
-// arc (its ends or two points carried onto it; curves are not offered yet).
+// arc (its ends or two points carried onto it) or the length of a curve
+// (whole, or between two points carried onto it).
 // A text position indicated on an angle or arc dimension stacks the new one
 // at that dimension's arc radius from its vertex.
 void ANN_dim_PlaceCircle(std::int16_t which, std::int16_t& event);
