@@ -171,9 +171,10 @@ struct Step {
         dimx::failure(last);
     }
 
-    // Typed text appended to the note.
+    // Typed text appended to the note (an empty text changes nothing).
     void AddText() {
         TakeTyped();
+        if (DIMTYPED.length <= 0) return;
         ANN_dim_ChangeText(2, dim, {}, {}, last);
         if (last == 0) ANN_dim_Redraw(dim);
         else if (last == 9) SES_msg_Show(kMessageTextFull);
