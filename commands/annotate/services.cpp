@@ -18,9 +18,16 @@ void noDistance(const ElementHandle&, const ElementHandle&, const float*, const 
     status = 3;
 }
 
+float noLength(const ElementHandle&, std::int16_t, double, std::int16_t, double) { return -1; }
+
+void noCopy(const ElementHandle&, ElementHandle& copy, Status& status) {
+    copy = ElementHandle{};
+    status = 1;
+}
+
 }  // namespace
 
 AnnotateServices& ANN_services() {
-    static AnnotateServices s{notMirrored, samePoint, noDistance};
+    static AnnotateServices s{notMirrored, samePoint, noDistance, noLength, noCopy};
     return s;
 }

@@ -267,6 +267,30 @@ TEST_F(KvdraftRun, DemoScriptMakesCornersAndOffsetsInADrawingOfTheirOwn) {
     EXPECT_EQ(corners.substr(8 + 24, 20), "CORNERS         A   ");
 }
 
+// The demonstration's dimensions, in a drawing of their own: a line's ends
+// (option 3) with its text changed in the modify step, and a circle's radius
+// (option 5); the drawing is stored and the bracket opened again.
+TEST_F(KvdraftRun, DemoScriptDimensionsALineAndACircle) {
+    const RunResult r = Exec({"--events", KV_SOURCE_DIR "/data/scripts/demo.evs"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const char* const steps[] = {
+        "line 3: Drawing D:DEMO,PARTS   DIMS            ,A\n",
+        "line 2: Line taken: a point, the text position, or no data for its ends\n",
+        "line 3: Distance placed; indicate the next first point\n",
+        "line 2: Text height: type it\n",
+        "line 3: Dimension placed; indicate another circle, or a point for the text\n",
+        "line 1: Drawing stored.\n",
+        "line 1: Drawing opened.\n",
+    };
+    std::size_t at = 0;
+    for (const char* s : steps) {
+        at = r.out.find(s, at);
+        ASSERT_NE(at, std::string::npos) << s << r.out;
+    }
+    EXPECT_EQ(r.out.find("The text is full"), std::string::npos) << "the typed text was added";
+    EXPECT_TRUE(fs::exists(dir_ / "dims.png"));
+}
+
 // The demonstration opens About (its picture written while the dialog is
 // open) and prints its drawing in two copies: two printer pages.
 // Lines drawn in a new drawing and not stored are not lost unasked: the
