@@ -14,6 +14,7 @@
 #include <span>
 
 #include "commands/annotate/dim.h"
+#include "commands/edit/cmd.h"
 #include "commands/edit/curve.h"
 #include "commands/edit/ltype.h"
 #include "commands/edit/sheet.h"
@@ -571,6 +572,12 @@ void wireSession() {
     };
     s.sheetShowStatus = EDT_sheet_ShowStatus;
     s.sheetRedrawAll = EDT_sheet_RedrawAll;
+    // A recording starts with command 6's line-type menu at its start values
+    // and no option to resume.
+    s.recorderStarted = [] {
+        EDT_ltype_Reset();
+        F6STATE.resume = 0;
+    };
     // The overview window's entry builds the graph of the curve last shown.
     s.overviewBuild = [] {
         if (OVERVIEWCURVE.number != 0) EDT_curve_Build(OVERVIEWCURVE, 1);

@@ -1,0 +1,9 @@
+#include "commands/edit/cmd.h"
+#include "commands/edit/curveio.h"
+#include "session/cmd.h"
+#include "session/msg.h"
+
+void EDT_cmd_F6Panels(std::int16_t& status) {
+    SES_msg_Show(kMsgNotAvailable);
+    status = edtcurve::Wait(edtcurve::kMask5_6);
+}
