@@ -30,6 +30,7 @@
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
+#include "files/id.h"
 #include "files/fs.h"
 #include "files/head.h"
 #include "files/path.h"
@@ -753,6 +754,8 @@ void wireUpper() {
     edit.showOrRefresh = ANN_sel_ShowOrRefresh;
     edit.askDrawing = DWF_cmd_AskDrawing;
     edit.loadIntoModel = DWF_file_LoadIntoModel;
+    edit.composeIdentifier = DWF_id_Compose;
+    edit.checkDrawing = DWF_file_CheckDrawingOk;
     edit.deleteContainerElements = CON_elem_DeleteContainerElements;
     edit.detachMembers = CON_elem_DetachMembers;
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "commands/edit/view.h"
 #include "session/pick.h"
 #include "store/rec.h"
 
@@ -20,7 +19,3 @@ ExclusionScan::ExclusionScan() : active_(InputMode != 0) {
     const int count = std::clamp<int>(CREATED.count, 0, kCreatedCapacity);
     for (int i = 0; i < count; ++i) made_[CREATED.rows[i].number] = true;
 }
-
-void EDT_sheet_ShowStatus() {}
-
-void EDT_sheet_RedrawAll() { EDT_view_RefreshAll(); }
