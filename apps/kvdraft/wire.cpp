@@ -16,6 +16,7 @@
 #include "commands/annotate/dim.h"
 #include "commands/edit/cmd.h"
 #include "commands/edit/curve.h"
+#include "commands/edit/lstyle.h"
 #include "commands/edit/ltype.h"
 #include "commands/edit/sheet.h"
 #include "commands/edit/view.h"
@@ -380,10 +381,11 @@ void wireToolkitAreas() {
     t.setCursorMode = SES_pick_SetCursorMode;
     t.setInputCursor = SES_pick_SetInputCursor;
     t.sheetState = [] { return &SHEETPALETTE; };
-    t.sheetFieldHandler = EDT_sheet_FieldHandler;
+    t.sheetFieldHandler = [](std::int32_t kind, std::int32_t) { EDT_sheet_FieldHandler(kind); };
     t.sheetShowMenuRow = EDT_sheet_ShowMenuRow;
     t.sheetShowPage = EDT_sheet_ShowPage;
-    t.sheetCheckValue = EDT_sheet_CheckValue;
+    // The size palette's check belongs to the widths option, not built yet.
+    t.sheetCheckValue = [](std::int32_t, float, float) {};
     t.waitForClass = [](std::int16_t cls, std::int16_t& eventWord) {
         SES_input_Wait(SES_input_ClassBit(cls), eventWord);
     };

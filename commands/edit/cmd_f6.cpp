@@ -1,6 +1,6 @@
 // Command 6, element appearance (commands/edit/cmd.h): the option menu and
-// its workers. Options 2 and 3 are not built yet: they say so and wait for a
-// key or command.
+// its workers. Option 3 is not built yet: it says so and waits for a key or
+// command.
 #include "commands/edit/cmd.h"
 
 #include "commands/edit/curveio.h"
@@ -39,7 +39,6 @@ void SelectSection() {
 
 }  // namespace
 
-void EDT_cmd_F26Fields(std::int16_t& status) { NotBuilt(status); }
 void EDT_cmd_F26Panels(std::int16_t& status) { NotBuilt(status); }
 
 void EDT_cmd_F6Appearance(std::int16_t& status) {

@@ -47,13 +47,9 @@ SheetPaletteState SHEETPALETTE = FreshPalette();
 
 void EDT_sheet_ResetPalette() { SHEETPALETTE = FreshPalette(); }
 
-void EDT_sheet_FieldHandler(std::int32_t, std::int32_t) {}
-
 void EDT_sheet_ShowMenuRow() {}
 
 void EDT_sheet_ShowPage(std::int32_t) {}
-
-void EDT_sheet_CheckValue(std::int32_t, float, float) {}
 
 // --- Line types of elements -----------------------------------------------------
 

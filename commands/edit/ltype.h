@@ -13,16 +13,15 @@
 // The record of line type 1..6 (with its patterns' names); null outside.
 const LineTypeRecord* EDT_sheet_LineType(int type);
 
-// What the option palettes read and write of the sheet set-up command: the
-// current pattern of each line type, the selected type, the numbered
-// field's step and its two tables, the sizes. Until the command is built it
-// keeps its starting values; its handlers below do nothing.
+// What the option palettes read and write of command 6: the current pattern
+// of each line type, the selected type and the numbered field's step (the
+// current style and width, commands/edit/lstyle.h) with its two tables,
+// and the sizes of the widths option. The widths option is not built yet:
+// its menu row and pages below show nothing.
 extern SheetPaletteState SHEETPALETTE;
 void EDT_sheet_ResetPalette();
-void EDT_sheet_FieldHandler(std::int32_t field, std::int32_t value);
 void EDT_sheet_ShowMenuRow();
 void EDT_sheet_ShowPage(std::int32_t page);
-void EDT_sheet_CheckValue(std::int32_t kind, float value, float size);
 
 // --- Line types of elements (option 1 of command 6) ----------------------------
 
