@@ -414,7 +414,12 @@ void ColourOption::Selection() {
 }
 
 std::int16_t ColourOption::Run() {
-    if (Current() == 0) Current() = 1;
+    // Words restored from a state file that name no colour start afresh.
+    if (Current() < 1 || Current() > kLastColour) Current() = 1;
+    if (COLOUROVERRIDE.mode != 0 && (COLOUROVERRIDE.mode != 1 || COLOUROVERRIDE.colour < 1 ||
+                                     COLOUROVERRIDE.colour > kLastColour))
+        SetNew(false, 1);
+    if (PanelShown() != 0 && PanelShown() != 1) PanelShown() = 0;
     ClearPrompts();
     SES_msg_Erase(0);
     ShowState() = 1;

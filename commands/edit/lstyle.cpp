@@ -495,6 +495,25 @@ std::int16_t EDT_lstyle_CodeOf(std::int16_t group, std::int16_t entry) {
     return group == kGroups ? std::int16_t{0} : static_cast<std::int16_t>(kGroupBase[group - 1] + entry);
 }
 
+void EDT_lstyle_CheckWords() {
+    // Words restored from a state file index the tables: one outside them
+    // takes its start value.
+    if (Group() < 1 || Group() > kGroups) Group() = 1;
+    for (int g = 1; g <= kGroups; ++g)
+        if (Entry(g) < 1 || Entry(g) > kGroupEntries[g - 1]) Entry(g) = 1;
+    if (WidthRow() < 1 || WidthRow() > kWidthRows) WidthRow() = 1;
+    auto width = [](std::int16_t& w, bool hundred) {
+        if (!(w >= 0 && w <= 12) && !(hundred && w == 100)) w = 0;
+    };
+    width(STYLEPAL.widthCode, true);
+    width(STYLEPAL.keptWidthCode, false);
+    width(STYLEPAL.newWidthCode, false);
+    if (STYLEPAL.styleCode != 0 && !Patterned(STYLEPAL.styleCode)) STYLEPAL.styleCode = 0;
+    if (STYLEPAL.newStyleCode != 0 && STYLEPAL.newStyleCode != -1 && !Patterned(STYLEPAL.newStyleCode))
+        STYLEPAL.newStyleCode = 0;
+    if (STYLEPAL.shown != 0 && STYLEPAL.shown != 1) STYLEPAL.shown = 0;
+}
+
 void EDT_lstyle_InitPalette() {
     if (Group() == 0) Group() = 1;
     for (int g = 1; g <= kGroups; ++g)
@@ -724,6 +743,7 @@ void EDT_lstyle_SyncPalette() {
 }
 
 void EDT_cmd_F26Fields(std::int16_t& status) {
+    EDT_lstyle_CheckWords();
     if (STYLEPAL.widthCode == 100) STYLEPAL.widthCode = STYLEPAL.keptWidthCode;
     std::int16_t old = 0;
     SES_msg_SelectSection(kSection26, old);

@@ -83,3 +83,6 @@ void EDT_lstyle_RedrawAll();
 void EDT_lstyle_SyncPalette();
 // Fills the palette's starting places where they are 0.
 void EDT_lstyle_InitPalette();
+// Puts every word of STYLEPAL and the palette's places that is outside its
+// table (after a restore from a state file) to its start value.
+void EDT_lstyle_CheckWords();

@@ -254,6 +254,9 @@ void EDT_ltype_ShowOnlyInModel(std::int16_t code) { ShowOnlyInContainer(SameStyl
 void EDT_ltype_ShowOnly(std::int16_t code) { EDT_ltype_ShowOnlyWith(SameStyle, code); }
 
 void EDT_ltype_Option(std::int16_t& status) {
+    // Words restored from a state file may name no pair: they start afresh.
+    if (EDT_ltype_CodeOf(LTYPEMENU.kind, LTYPEMENU.weight) != LTYPEMENU.chosen || LTYPEMENU.chosen < 0) EDT_ltype_Reset();
+    if (STOREDEFAULTS.defaultStyle > kLastCurrentCode) STOREDEFAULTS.defaultStyle = 0;
     ClearPrompts();
     SES_msg_Erase(0);
     SES_msg_ShowOnLine(kMenuKind, LTYPEMENU.kind);

@@ -6,6 +6,7 @@
 #include "commands/edit/lstyle.h"
 #include "store/sec.h"
 #include "store/size.h"
+#include "session/spnl.h"
 
 using namespace appeartest;
 
@@ -158,6 +159,41 @@ TEST_F(LineStyleTest, StyleCodesForNewElements) {
         EXPECT_EQ(EDT_lstyle_SetNewStyleCode(c.code), c.result) << c.code;
         EXPECT_EQ(STOREDEFAULTS.style, c.stored) << c.code;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Words restored from a state file that index no table entry start afresh
+// when the options start.
+TEST_F(LineStyleTest, WordsOutsideTheirTablesTakeTheirStartValues) {
+    SHEETPALETTE.selectedType = 9;
+    SHEETPALETTE.currentPattern[1] = 40;
+    SHEETPALETTE.step = -3;
+    STYLEPAL.widthCode = 77;
+    STYLEPAL.newStyleCode = 150;
+    EDT_lstyle_CheckWords();
+    EXPECT_EQ(SHEETPALETTE.selectedType, 1);
+    EXPECT_EQ(SHEETPALETTE.currentPattern[1], 1);
+    EXPECT_EQ(SHEETPALETTE.step, 1);
+    EXPECT_EQ(STYLEPAL.widthCode, 0);
+    EXPECT_EQ(STYLEPAL.newStyleCode, 0);
+    // The line-type menu and the colour words the same way.
+    LTYPEMENU = LineTypeMenu{3, 1, 5};
+    STOREDEFAULTS.defaultStyle = 200;
+    Run(EDT_ltype_Option, {"!cmd"});
+    EXPECT_EQ(LTYPEMENU.kind, 2);
+    EXPECT_EQ(LTYPEMENU.chosen, 3);
+    EXPECT_EQ(STOREDEFAULTS.defaultStyle, 0);
+    COLOURWORDS.current = 500;
+    COLOUROVERRIDE.mode = 1;
+    COLOUROVERRIDE.colour = 300;
+    Run(EDT_cmd_F6Panels, {"!cmd"});
+    EXPECT_EQ(COLOURWORDS.current, 1);
+    EXPECT_EQ(COLOUROVERRIDE.mode, 0);
+    COLOURWORDS = ColourWords{};
+    DSP_colour_ResetOverride();
 }
 
 }  // namespace
