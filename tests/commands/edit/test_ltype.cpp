@@ -55,6 +55,12 @@ TEST_F(LineTypeTest, ElementsTakeOnlyTheCodesThatSuitThem) {
     EXPECT_EQ(Style(arc), 3);
     EXPECT_EQ(Style(line), 8);
     EXPECT_TRUE(Shown("does not suit"));
+    // An area fill takes codes 0 to 2 only: 3 is refused, 1 (kind 1, weight 3) taken.
+    const ElementHandle fill = StoreWith(2110, 0, std::vector<float>(12, 0.0f), 0);
+    Run(EDT_ltype_Option, {"!fk 2 2", Loc(fill, 0, 0), "!cmd"});
+    EXPECT_EQ(Style(fill), 0);
+    Run(EDT_ltype_Option, {"!fk 2 1", "!fk 3 3", Loc(fill, 0, 0), "!cmd"});
+    EXPECT_EQ(Style(fill), 1);
 }
 
 TEST_F(LineTypeTest, AStandardWidthGoesAndAWidthByValueStays) {
