@@ -397,6 +397,7 @@ void ColourOption::Element(const ElementHandle& h, bool single) {
 }
 
 void ColourOption::Selection() {
+    changed_ = 0;
     ElementHandle restart, h;
     for (;;) {
         MS_sel_NextSelected(restart, h);

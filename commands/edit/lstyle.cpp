@@ -56,6 +56,11 @@ constexpr std::int16_t kMsgStartPick = 12, kMsgStartSelection = 13, kMsgStartPoi
 constexpr std::int16_t kMsgNoPattern = 16, kMsgTakePick = 17, kMsgUnreadable = 18, kMsgSecondPrompt = 19;
 constexpr std::int16_t kMsgNewOff = 20;
 
+// Locator, keyed point, no data, function key, command selection; the same
+// without no data.
+constexpr std::uint16_t kMaskPatternStart = 0x6E00;
+constexpr std::uint16_t kMaskTake = 0x6600;
+
 constexpr int kGroups = 6;
 constexpr std::int16_t kGroupBase[kGroups] = {100, 109, 106, 114, 116, 0};
 constexpr std::int16_t kGroupEntries[kGroups] = {6, 5, 3, 2, 2, 1};
@@ -211,7 +216,7 @@ std::int16_t TakeCodes(const ElementHandle& h, bool mustMatch) {
 std::int16_t TakeFromElement() {
     Show(kMsgTakePick);
     for (;;) {
-        const std::int16_t event = Wait(kMask1_2_3_5_6 & ~SES_input_ClassBit(EV_TEXT));
+        const std::int16_t event = Wait(kMaskTake);
         if (event == EV_PICK) {
             if (STYLEPAL.shown) continue;
             return event;
@@ -323,7 +328,7 @@ bool TakesPatternStart(const ElementHandle& h, bool shown) {
 std::int16_t PatternStart(bool& selection) {
     for (;;) {
         Show(selection ? kMsgStartSelection : kMsgStartPick);
-        std::int16_t event = Wait(kMask1_2_3_5_6 | SES_input_ClassBit(EV_NODATA));
+        std::int16_t event = Wait(kMaskPatternStart);
         std::vector<ElementHandle> targets;
         bool single = false;
         if (event == EV_LOCATOR) {
@@ -347,7 +352,7 @@ std::int16_t PatternStart(bool& selection) {
                 selection = false;
                 continue;
             }
-        } else if (event == EV_PICK || event == EV_NODATA || event == EV_TEXT) {
+        } else if (event == EV_PICK || event == EV_NODATA) {
             continue;
         } else {
             if (event == EV_FKEY) {
@@ -419,10 +424,6 @@ std::int16_t PatternStart(bool& selection) {
                         continue;
                     }
                     return event;
-                }
-                if (event == EV_NODATA) {
-                    done = true;
-                    continue;
                 }
                 return event;
             }
@@ -812,13 +813,10 @@ void EDT_cmd_F26Fields(std::int16_t& status) {
             LastKey(menu, row);
             if (menu != kMenuWorkers) break;
         }
-        if (result == EV_COMMAND || (result == EV_FKEY && menu != kMenuWorkers)) {
+        // A command ends the option; any other end of a worker (a key of
+        // another menu too) goes back to the option's prompt.
+        if (result == EV_COMMAND) {
             event = result;
-            if (result == EV_FKEY && (menu == kMenuPaletteHidden || menu == kMenuPaletteShown)) {
-                PaletteRows(menu, row);
-                SES_msg_SetHighlight(kMenuWorkers, 1);
-                continue;
-            }
             break;
         }
         SES_msg_SetHighlight(kMenuWorkers, 1);

@@ -179,8 +179,11 @@ void MakeCurrent() {
         return;
     }
     const std::int16_t style = STYLEPAL.newStyleCode;
-    if ((style >= 101 && style <= 118) || (style == -1 && STYLEPAL.newWidthCode >= 0 && STYLEPAL.newWidthCode <= 12))
+    if ((style >= 101 && style <= 118) || (style == -1 && STYLEPAL.newWidthCode >= 0 && STYLEPAL.newWidthCode <= 12)) {
         MS_elem_ResetWorkCounters(1);
+        STYLEPAL.newStyleCode = STYLEPAL.newWidthCode = 0;
+        STYLEPAL.newPending = 0;
+    }
     if (STOREDEFAULTS.sizeCode == 100) MS_elem_ResetWorkCounters(2);
     STOREDEFAULTS.defaultStyle = static_cast<std::uint8_t>(chosen);
     ShowName(chosen);

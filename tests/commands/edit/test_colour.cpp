@@ -61,9 +61,12 @@ TEST_F(ColourTest, AssignGivesTheCurrentColourAndNoDataTakesItBack) {
 TEST_F(ColourTest, OwnColourCountsElementsThatHadItAlready) {
     const ElementHandle a = Line(1, 0, 0, 5);
     const ElementHandle b = Line(2);
+    const ElementHandle single = Line(3, 0, 0, 6);
     MS_sel_AddElement(a);
     MS_sel_AddElement(b);
-    RunColours({"!fk 10 2", "!nd", "!cmd"});
+    // A single pick first: it is not counted with the selection.
+    RunColours({"!fk 10 2", Loc(single, 0, 3), "!fk 10 2", "!nd", "!cmd"});
+    EXPECT_EQ(Colour(single), 0);
     EXPECT_EQ(Colour(a), 0);
     EXPECT_EQ(Colour(b), 0);
     EXPECT_TRUE(Shown("2 elements got their own colour"));

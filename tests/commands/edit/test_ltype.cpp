@@ -165,3 +165,20 @@ TEST_F(LineTypeTest, OnlyElementsMadeDuringARecordingCountInScans) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineTypeTest, MakingALineTypeCurrentDropsThePatternedPairForNewElements) {
+    STYLEPAL.newStyleCode = 104;
+    STYLEPAL.newWidthCode = 3;
+    STOREDEFAULTS.style = 104;
+    STOREDEFAULTS.sizeCode = 3;
+    Run(EDT_ltype_Option, {"!fk 4 2", "!cmd"});
+    EXPECT_EQ(STYLEPAL.newStyleCode, 0);
+    EXPECT_EQ(STYLEPAL.newWidthCode, 0);
+    EXPECT_EQ(STOREDEFAULTS.style, 0);
+    EXPECT_EQ(STOREDEFAULTS.sizeCode, 0);
+    EXPECT_EQ(STOREDEFAULTS.defaultStyle, 3);
+}
+
+}  // namespace
