@@ -18,6 +18,7 @@
 #include "commands/edit/curve.h"
 #include "commands/edit/lstyle.h"
 #include "commands/edit/ltype.h"
+#include "commands/edit/width.h"
 #include "commands/edit/sheet.h"
 #include "commands/edit/view.h"
 #include "common/le.h"
@@ -384,7 +385,8 @@ void wireToolkitAreas() {
     t.sheetFieldHandler = [](std::int32_t kind, std::int32_t) { EDT_sheet_FieldHandler(kind); };
     t.sheetShowMenuRow = EDT_sheet_ShowMenuRow;
     t.sheetShowPage = EDT_sheet_ShowPage;
-    // The size palette's check belongs to the widths option, not built yet.
+    // The size palette's reference pick: the widths option compares against
+    // the value it keeps itself, nothing more is checked here.
     t.sheetCheckValue = [](std::int32_t, float, float) {};
     t.waitForClass = [](std::int16_t cls, std::int16_t& eventWord) {
         SES_input_Wait(SES_input_ClassBit(cls), eventWord);
@@ -580,6 +582,7 @@ void wireSession() {
     s.recorderStarted = [] {
         EDT_ltype_Reset();
         F6STATE.resume = 0;
+        RECWIDTHRESET = 1;
     };
     // The overview window's entry builds the graph of the curve last shown.
     s.overviewBuild = [] {

@@ -51,8 +51,8 @@ void EDT_cmd_ResetF6();
 // Option 2, line styles and width codes (commands/edit/lstyle.h): the class
 // of the event that ended it.
 void EDT_cmd_F26Fields(std::int16_t& status);
-// Option 3, widths by value, is not built yet: it says so and waits for a
-// key or command; the status is the class of that event.
+// Option 3, widths by value (commands/edit/width.h): the class of the event
+// that ended it.
 void EDT_cmd_F26Panels(std::int16_t& status);
 // Option 4, colours (commands/edit/colour.h): 6 after a command selection,
 // else 5.

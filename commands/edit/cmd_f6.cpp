@@ -1,6 +1,5 @@
 // Command 6, element appearance (commands/edit/cmd.h): the option menu and
-// its workers. Option 3 is not built yet: it says so and waits for a key or
-// command.
+// its workers.
 #include "commands/edit/cmd.h"
 
 #include "commands/edit/curveio.h"
@@ -8,7 +7,6 @@
 #include "commands/edit/ltype.h"
 #include "common/event.h"
 #include "display/colour.h"
-#include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/scan.h"
@@ -27,11 +25,6 @@ constexpr std::int16_t kMsgTitle = 1, kMsgChoose = 2, kMsgFewColours = 3;
 // The colour option needs a display of this many colours.
 constexpr std::int16_t kLeastColours = 16;
 
-void NotBuilt(std::int16_t& status) {
-    SES_msg_Show(kMsgNotAvailable);
-    status = edtcurve::Wait(edtcurve::kMask5_6);
-}
-
 void SelectSection() {
     std::int16_t old = 0;
     SES_msg_SelectSection(kSection6, old);
@@ -39,7 +32,6 @@ void SelectSection() {
 
 }  // namespace
 
-void EDT_cmd_F26Panels(std::int16_t& status) { NotBuilt(status); }
 
 void EDT_cmd_F6Appearance(std::int16_t& status) {
     std::uint16_t classes[8] = {}, flag = 0, position = 0;

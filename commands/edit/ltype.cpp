@@ -47,9 +47,7 @@ SheetPaletteState SHEETPALETTE = FreshPalette();
 
 void EDT_sheet_ResetPalette() { SHEETPALETTE = FreshPalette(); }
 
-void EDT_sheet_ShowMenuRow() {}
 
-void EDT_sheet_ShowPage(std::int32_t) {}
 
 // --- Line types of elements -----------------------------------------------------
 

@@ -16,12 +16,9 @@ const LineTypeRecord* EDT_sheet_LineType(int type);
 // What the option palettes read and write of command 6: the current pattern
 // of each line type, the selected type and the numbered field's step (the
 // current style and width, commands/edit/lstyle.h) with its two tables,
-// and the sizes of the widths option. The widths option is not built yet:
-// its menu row and pages below show nothing.
+// and the sizes of the widths option (commands/edit/width.h).
 extern SheetPaletteState SHEETPALETTE;
 void EDT_sheet_ResetPalette();
-void EDT_sheet_ShowMenuRow();
-void EDT_sheet_ShowPage(std::int32_t page);
 
 // --- Line types of elements (option 1 of command 6) ----------------------------
 

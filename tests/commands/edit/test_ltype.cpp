@@ -121,18 +121,23 @@ TEST_F(LineTypeTest, AKeyOfAnotherMenuEndsTheOptionWithStatus5) {
 }
 
 TEST_F(LineTypeTest, AnOptionLeftByACommandIsEnteredDirectlyNextTime) {
-    // Option 3 is left by a command: the next start enters it without a key.
+    // Option 3 is left by a command: the next start enters it without a key;
+    // a key of another menu then ends it and the option is forgotten.
     Run(EDT_cmd_F6Appearance, {"!fk 1 3", "!cmd"});
     EXPECT_EQ(F6STATE.resume, 3);
     for (std::int16_t line = 1; line <= 3; ++line) SES_msg_ClearLine(line);
-    const int before = CountShown("not available");
-    Run(EDT_cmd_F6Appearance, {"!fk 9 9", "!cmd"});
-    EXPECT_EQ(CountShown("not available"), before + 1);
+    const int before = CountShown("give it the current width");
+    Run(EDT_cmd_F6Appearance, {"!fk 12 1", "!cmd"});
+    EXPECT_GT(CountShown("give it the current width"), before);
     EXPECT_EQ(F6STATE.resume, 0);
-    // So is option 2, which then ends on a key of another menu.
+    // So is option 2.
     Run(EDT_cmd_F6Appearance, {"!fk 1 2", "!cmd"});
     EXPECT_EQ(F6STATE.resume, 2);
     Run(EDT_cmd_F6Appearance, {"!fk 9 9", "!cmd"});
+    EXPECT_EQ(F6STATE.resume, 0);
+    // Area fills are not built: they say so, and are never resumed.
+    Run(EDT_cmd_F6Appearance, {"!fk 1 5", "!cmd"});
+    EXPECT_TRUE(Shown("not available"));
     EXPECT_EQ(F6STATE.resume, 0);
     // Option 1 left by another menu's key goes back to the menu.
     const ElementHandle line = Line();
