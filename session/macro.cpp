@@ -400,6 +400,7 @@ void SES_macro_Control(std::int16_t op) {
         RECORDER.sequence = 0;
         RECORDER.savedHandle = RECORDER.fileHandle;
         SES_pick_ClearCreated();
+        if (SES_services().recorderStarted) SES_services().recorderStarted();
         Indicators(true, false);
         Status s = 0;
         SES_macro_RecordEvent(0, 0, 0, 0, nullptr, 0, s);
@@ -485,7 +486,10 @@ void SES_macro_Control(std::int16_t op) {
                 SES_macro_LoadIndex(s);
                 if (s != 0) return;
             }
-            if (RECORDER.step == 0) SES_pick_ClearCreated();
+            if (RECORDER.step == 0) {
+                SES_pick_ClearCreated();
+                if (SES_services().recorderStarted) SES_services().recorderStarted();
+            }
             DropFlaggedEntries();
             if (op == -6) {
                 InputMode = -3;

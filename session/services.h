@@ -81,6 +81,9 @@ struct SessionServices {
     // Opens the plot set-up form (name or null, mode) from the defaults form
     // (null: there is none).
     std::int32_t (*plotForm)(const char* name, std::int32_t mode) = nullptr;
+    // A recording or playback starts: the appearance command's menus go back
+    // to their start values (null: nothing to reset).
+    void (*recorderStarted)() = nullptr;
 };
 
 SessionServices& SES_services();

@@ -14,8 +14,11 @@
 #include <span>
 
 #include "commands/annotate/dim.h"
+#include "commands/edit/cmd.h"
 #include "commands/edit/curve.h"
+#include "commands/edit/lstyle.h"
 #include "commands/edit/ltype.h"
+#include "commands/edit/width.h"
 #include "commands/edit/sheet.h"
 #include "commands/edit/view.h"
 #include "common/le.h"
@@ -29,6 +32,7 @@
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
+#include "files/id.h"
 #include "files/fs.h"
 #include "files/head.h"
 #include "files/path.h"
@@ -378,10 +382,12 @@ void wireToolkitAreas() {
     t.setCursorMode = SES_pick_SetCursorMode;
     t.setInputCursor = SES_pick_SetInputCursor;
     t.sheetState = [] { return &SHEETPALETTE; };
-    t.sheetFieldHandler = EDT_sheet_FieldHandler;
+    t.sheetFieldHandler = [](std::int32_t kind, std::int32_t) { EDT_sheet_FieldHandler(kind); };
     t.sheetShowMenuRow = EDT_sheet_ShowMenuRow;
     t.sheetShowPage = EDT_sheet_ShowPage;
-    t.sheetCheckValue = EDT_sheet_CheckValue;
+    // The size palette's reference pick: the widths option compares against
+    // the value it keeps itself, nothing more is checked here.
+    t.sheetCheckValue = [](std::int32_t, float, float) {};
     t.waitForClass = [](std::int16_t cls, std::int16_t& eventWord) {
         SES_input_Wait(SES_input_ClassBit(cls), eventWord);
     };
@@ -571,6 +577,13 @@ void wireSession() {
     };
     s.sheetShowStatus = EDT_sheet_ShowStatus;
     s.sheetRedrawAll = EDT_sheet_RedrawAll;
+    // A recording starts with command 6's line-type menu at its start values
+    // and no option to resume.
+    s.recorderStarted = [] {
+        EDT_ltype_Reset();
+        F6STATE.resume = 0;
+        RECWIDTHRESET = 1;
+    };
     // The overview window's entry builds the graph of the curve last shown.
     s.overviewBuild = [] {
         if (OVERVIEWCURVE.number != 0) EDT_curve_Build(OVERVIEWCURVE, 1);
@@ -809,6 +822,8 @@ void wireUpper() {
     edit.showOrRefresh = ANN_sel_ShowOrRefresh;
     edit.askDrawing = DWF_cmd_AskDrawing;
     edit.loadIntoModel = DWF_file_LoadIntoModel;
+    edit.composeIdentifier = DWF_id_Compose;
+    edit.checkDrawing = DWF_file_CheckDrawingOk;
     edit.deleteContainerElements = CON_elem_DeleteContainerElements;
     edit.detachMembers = CON_elem_DetachMembers;
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;

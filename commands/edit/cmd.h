@@ -1,5 +1,5 @@
 // commands/edit/cmd.h — the tops of the commands of this folder: command 5,
-// curves, and command 12, composite elements.
+// curves, command 6, element appearance, and command 12, composite elements.
 #pragma once
 
 #include <cstdint>
@@ -31,3 +31,29 @@ void EDT_cmd_F12Option7(std::int16_t& event);
 void EDT_cmd_F12Option8(std::int16_t& event);
 void EDT_cmd_F12Option9(std::int16_t& event);
 void EDT_cmd_F12Option10(std::int16_t& event);
+
+// Command 6, element appearance: the option menu (rows 1..5: line types,
+// line styles and width codes, widths by value, colours, area fills). An
+// option left by a command selection is entered again directly when the
+// command starts next. *status is 1 at the end.
+void EDT_cmd_F6Appearance(std::int16_t& status);
+void EDT_cmd_RunF6(std::int16_t& status, std::int32_t mode);
+
+// The option command 6 runs (0 none, 1..4; kept across runs, cleared by the
+// command recorder) and the panel mode (2 while the colour option runs).
+struct AppearanceState {
+    std::int16_t resume = 0;
+    std::int16_t panelMode = 1;
+};
+extern AppearanceState F6STATE;
+void EDT_cmd_ResetF6();
+
+// Option 2, line styles and width codes (commands/edit/lstyle.h): the class
+// of the event that ended it.
+void EDT_cmd_F26Fields(std::int16_t& status);
+// Option 3, widths by value (commands/edit/width.h): the class of the event
+// that ended it.
+void EDT_cmd_F26Panels(std::int16_t& status);
+// Option 4, colours (commands/edit/colour.h): 6 after a command selection,
+// else 5.
+void EDT_cmd_F6Panels(std::int16_t& status);

@@ -9,6 +9,8 @@ EditServices EDT_services_Defaults() {
     s.showOrRefresh = [](std::int16_t) {};
     s.askDrawing = [](std::int16_t, std::uint8_t*) -> std::int16_t { return 1; };
     s.loadIntoModel = [](std::uint16_t, std::uint16_t, std::uint8_t*, std::uint16_t&) -> std::int16_t { return 1; };
+    s.composeIdentifier = [](const char*, char*) -> std::int16_t { return 1; };
+    s.checkDrawing = [](std::uint8_t*) -> std::int16_t { return 1; };
     s.deleteContainerElements = [] {};
     s.detachMembers = [](const ElementHandle&) {};
     return s;

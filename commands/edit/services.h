@@ -32,6 +32,11 @@ struct EditServices {
     // nothing (status 1).
     std::int16_t (*askDrawing)(std::int16_t mode, std::uint8_t* entry);
     std::int16_t (*loadIntoModel)(std::uint16_t model, std::uint16_t role, std::uint8_t* entry, std::uint16_t& row);
+    // A typed drawing identifier composed on top of the 20 characters of
+    // prev (0 with the 21 bytes of text), and the check of a drawing and its
+    // directory before it is loaded (0 usable). The defaults refuse (1).
+    std::int16_t (*composeIdentifier)(const char* prev, char* text);
+    std::int16_t (*checkDrawing)(std::uint8_t* entry);
     // The construction commands' deletion of every element of the current
     // container on the chains of the scan state (refused elements stay), and
     // the removal of every member of an element's member list. The defaults

@@ -50,6 +50,8 @@ const CommandRecord kTable[] = {
     Command(5, 5, EDT_cmd_RunF5),
     // Composite elements: details, labels, markers, line breaks.
     Command(12, 12, EDT_cmd_RunF12),
+    // Element appearance: line types, styles, widths, colours, area fills.
+    Command(6, 6, EDT_cmd_RunF6),
     // Cut at intersections, corners, offset contours.
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
@@ -91,6 +93,7 @@ constexpr DescCommandName kNames[] = {
     {"CIRCLES", 4},
     {"CURVES", 5},
     {"MARKERS_AND_LABELS", 12},
+    {"APPEARANCE", 6},
     {"CUT", 7},
     {"CORNERS", 8},
     {"OFFSET_CONTOURS", 9},

@@ -39,7 +39,7 @@ TEST_F(ShellTest, TableHoldsTheFixedCodesAndTheActions) {
     EXPECT_EQ(SES_cmd_FindFunction(0), SES_cmd_FindCode(CMD_DRAWING_FILE));
     EXPECT_EQ(SES_cmd_FindFunction(kDisplayControlFunction), SES_cmd_FindCode(CMD_MODE_TOGGLE));
     std::int16_t status = 0;
-    EXPECT_EQ(SES_cmd_Run(6, 1, status, nullptr, nullptr), -1);
+    EXPECT_EQ(SES_cmd_Run(3, 1, status, nullptr, nullptr), -1);
     EXPECT_EQ(SES_cmd_Run(101, 1, status, nullptr, nullptr), -1);
     EXPECT_EQ(SES_cmd_Select(77, nullptr), -1);
 }

@@ -1,0 +1,47 @@
+// commands/edit/width.h — line widths by value, option 3 of command 6
+// (EDT_cmd_F26Panels, commands/edit/cmd.h): lines, arcs, curves, notes and
+// type-21 elements get an explicit width registered in the work model's
+// standard width table (width code 100); the option keeps a current value,
+// edits the table, resets elements to width code 0, selects the elements of
+// a width, copies another drawing's table, compares widths and sets the
+// width of new elements. The current value and the one compared with are
+// the size palette's (SHEETPALETTE.currentSize, referenceSize).
+#pragma once
+
+#include <cstdint>
+
+struct WidthSet {
+    std::int16_t paletteShown = 0;  // 1 while the size palette is shown
+    std::int16_t forNewActive = 0;  // 1 while the width-for-new-elements worker runs
+    std::int16_t kind = 0;          // unit kind 0..2 of the current value
+    std::int16_t newSet = 0;        // 100 while an explicit width is set for new elements
+    std::int16_t newKind = 0, newIndex = 0;
+    float newValue = 0;
+};
+extern WidthSet WIDTHSET;
+// Set when a recording starts: the first use of the current value clears it.
+extern std::int16_t RECWIDTHRESET;
+void EDT_width_Reset();
+
+// The current value and the value compared with (the palette's words).
+float& EDT_width_Current();
+float& EDT_width_Compare();
+
+// Mode 1 from the located element, 2 a typed value already in the table, 3
+// a typed value added when new, 4 the next value of the table: 0, 1
+// failure, a negative palette position (mode 3 with the palette shown).
+std::int16_t EDT_width_SetCurrent(std::int16_t mode, float value);
+// 1-based index of the first entry within the width tolerance, 0 none.
+std::int16_t EDT_width_FindInTable(float value);
+// 0 removed, 2 not in the table, 3 still used, -1 no work model, 1 no table.
+std::int16_t EDT_width_RemoveFromTable(float value);
+// Unit kind 0 -> 1 -> 2 -> 0; page 1 and the kind's menu shown.
+void EDT_width_NextKind();
+void EDT_width_SyncPalette();
+// The menu of the current unit kind (the palette's pair while it is shown).
+void EDT_sheet_ShowMenuRow();
+// Page 1: the compare value and the current value; page 2: the width for
+// new elements.
+void EDT_sheet_ShowPage(std::int32_t page);
+void EDT_width_ShowOnly();
+void EDT_width_RedrawAll();

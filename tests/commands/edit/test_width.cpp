@@ -1,0 +1,170 @@
+// The widths-by-value option of command 6: typed values and their bounds,
+// stepping through the table, the table as stored after adding, editing
+// and removing values, applying a width with its take-back, line type 8,
+// copying another drawing's table, and the first use in a recording.
+#include "tests/commands/edit/appear_fixture.h"
+
+#include <cstring>
+
+#include "commands/edit/services.h"
+#include "commands/edit/width.h"
+#include "store/model.h"
+#include "store/size.h"
+
+using namespace appeartest;
+
+namespace {
+
+class WidthTest : public AppearTest {
+protected:
+    void SetUp() override {
+        AppearTest::SetUp();
+        EDT_width_Reset();
+        EDT_sheet_ResetPalette();
+        kept_ = EDT_services();
+        std::int16_t old = 0;
+        SES_msg_SelectSection(26, old);
+    }
+    void TearDown() override {
+        EDT_services() = kept_;
+        AppearTest::TearDown();
+    }
+    static std::int16_t RunWidths(const std::vector<std::string>& events) { return Run(EDT_cmd_F26Panels, events); }
+    // The stored table as {value, use count} pairs, without the free entries
+    // the table keeps at its end to grow into.
+    static std::vector<std::pair<float, std::uint32_t>> Table() {
+        std::int16_t n = 0;
+        std::uint32_t raw[2 * kSizeTableEntries] = {};
+        std::vector<std::pair<float, std::uint32_t>> out;
+        if (MS_elem_ReadSizeTable(n, raw) != 0) return out;
+        for (int i = 0; i < n; ++i) {
+            float v = 0;
+            std::memcpy(&v, &raw[2 * i], sizeof v);
+            out.emplace_back(v, raw[2 * i + 1]);
+        }
+        while (!out.empty() && out.back().first == 0.0f && out.back().second == 0) out.pop_back();
+        return out;
+    }
+    static void Add(std::initializer_list<float> values) {
+        for (float v : values) {
+            std::int16_t index = 0, uses = 0;
+            ASSERT_EQ(MS_elem_LookupSizeCode(v, index, uses), 0);
+        }
+    }
+    static float ValueOf(const ElementHandle& h) {
+        std::int16_t code = 0, index = 0, entry = 0;
+        float value = 0;
+        MS_elem_GetSizeValue(h, code, index, entry, value);
+        return value;
+    }
+    EditServices kept_{};
+};
+
+TEST_F(WidthTest, TypedValuesUpTo999AreAddedAndCurrent) {
+    RunWidths({"999", "1000", "0.5", "!cmd"});
+    const auto t = Table();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_FLOAT_EQ(t[0].first, 999);
+    EXPECT_FLOAT_EQ(t[1].first, 0.5f);
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.5f);
+}
+
+TEST_F(WidthTest, ZeroStepsToTheNextValueAndWrapsRound) {
+    Add({0.5f, 0.7f, 0.35f});
+    EDT_width_Current() = 0.7f;
+    RunWidths({"0", "!cmd"});
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.35f);
+    RunWidths({"0", "!cmd"});
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.5f);
+}
+
+TEST_F(WidthTest, TheTableAsStoredAfterEditingAndRemoving) {
+    Add({0.5f, 0.7f, 0.35f});
+    const ElementHandle line = Line(1);
+    ASSERT_EQ(MS_elem_SetSizeValue(line, 100, 0.7f, 0), 0);
+    // Edit: the current value 0.5 becomes 0.55.
+    EDT_width_Current() = 0.5f;
+    RunWidths({"!fk 5 3", "0.55", "!cmd"});
+    auto t = Table();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_FLOAT_EQ(t[0].first, 0.55f);
+    EXPECT_EQ(t[1].second, 1u);  // 0.7 is used by the line
+    // Removing a used value is refused; an unused one frees its entry and the
+    // next value becomes current.
+    EDT_width_Current() = 0.7f;
+    RunWidths({"!fk 5 3", "!nd", "!cmd"});
+    EXPECT_TRUE(Shown("Elements still use that width"));
+    EXPECT_FLOAT_EQ(Table()[1].first, 0.7f);
+    EDT_width_Current() = 0.55f;
+    RunWidths({"!fk 5 3", "!nd", "!cmd"});
+    t = Table();
+    EXPECT_EQ(t[0].first, 0.0f);
+    EXPECT_FLOAT_EQ(t[1].first, 0.7f);
+    EXPECT_FLOAT_EQ(t[2].first, 0.35f);
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.7f);
+}
+
+TEST_F(WidthTest, ApplyingAWidthIsTakenBackAndLineType8NeverGetsOne) {
+    Add({0.5f});
+    EDT_width_Current() = 0.5f;
+    const ElementHandle line = Line(1, 0, 4);
+    const ElementHandle construction = Line(2, 8);
+    RunWidths({Loc(line, 0, 1), Loc(construction, 0, 2), "!cmd"});
+    EXPECT_EQ(Width(line), 100);
+    EXPECT_FLOAT_EQ(ValueOf(line), 0.5f);
+    EXPECT_EQ(Width(construction), 0);
+    RunWidths({"!fk 5 2", Loc(line, 0, 1), "!cmd"});
+    EXPECT_EQ(Width(line), 0);
+    const ElementHandle arc = Arc();
+    RunWidths({Loc(arc, 2, 0), "!nd", "!cmd"});
+    EXPECT_EQ(Width(arc), 0);
+}
+
+TEST_F(WidthTest, AnotherDrawingsTableIsRefusedWhileUsedAndAFailedLoadChangesNothing) {
+    Add({0.5f});
+    const ElementHandle line = Line(1);
+    ASSERT_EQ(MS_elem_SetSizeValue(line, 100, 0.5f, 0), 0);
+    EDT_services().composeIdentifier = [](const char*, char* text) -> std::int16_t {
+        std::snprintf(text, 21, "%-20s", "OTHER");
+        return 0;
+    };
+    EDT_services().checkDrawing = [](std::uint8_t*) -> std::int16_t { return 0; };
+    EDT_services().loadIntoModel = [](std::uint16_t, std::uint16_t, std::uint8_t*, std::uint16_t&) -> std::int16_t {
+        return 1;
+    };
+    RunWidths({"!fk 5 5", "OTHER", "!cmd"});
+    EXPECT_TRUE(Shown("the table cannot be replaced"));
+    ASSERT_EQ(MS_elem_SetSizeValue(line, 0, 0, 0), 0);
+    const auto before = Table();
+    RunWidths({"!fk 5 5", "OTHER", "!cmd"});
+    EXPECT_TRUE(Shown("That drawing cannot be used"));
+    EXPECT_EQ(Table(), before);
+    EXPECT_EQ(MS_model_FindRow(5051), 0);
+}
+
+TEST_F(WidthTest, TheFirstUseInARecordingClearsTheCurrentValue) {
+    Add({0.5f});
+    EDT_width_Current() = 0.5f;
+    RECWIDTHRESET = 1;
+    InputMode = 1;
+    EDT_sheet_ShowPage(1);
+    InputMode = 0;
+    EXPECT_EQ(EDT_width_Current(), 0.0f);
+    EXPECT_EQ(RECWIDTHRESET, 0);
+    EXPECT_TRUE(Shown("starts afresh in a recording"));
+}
+
+TEST_F(WidthTest, NewElementsTakeTheCurrentWidth) {
+    Add({0.5f});
+    EDT_width_Current() = 0.5f;
+    RunWidths({"!fk 5 6", "!nd", "!cmd"});
+    EXPECT_EQ(WIDTHSET.newSet, 100);
+    const ElementHandle made = Line(3);
+    EXPECT_EQ(Width(made), 100);
+    EXPECT_FLOAT_EQ(ValueOf(made), 0.5f);
+    RunWidths({"!fk 5 6", "!nd", "!cmd"});
+    EXPECT_EQ(WIDTHSET.newSet, 0);
+    EXPECT_EQ(Width(Line(4)), 0);
+}
+
+}  // namespace
