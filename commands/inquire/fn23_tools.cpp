@@ -1,12 +1,13 @@
 // The further tools of command 23 (menu 24): junction markers where a
 // horizontal or vertical piece of the selection ends on another piece,
-// turning notes that read upside down or downwards, and the numbered-item
-// tool (not built yet, like the detail copy of item 2).
+// turning notes that read upside down or downwards, and numbered items
+// made groups (subtype 6). The detail copy of item 2 is not built yet.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #include "commands/inquire/fn23.h"
 #include "display/draw.h"
@@ -14,7 +15,11 @@
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/num.h"
+#include "store/attr.h"
 #include "store/cont.h"
+#include "store/input.h"
+#include "store/item.h"
+#include "store/memb.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "store/msg.h"
@@ -510,10 +515,161 @@ std::int16_t INQ_fn23_TurnNotesConfirm() {
     return 0;
 }
 
+namespace {
+
+enum : std::int16_t {
+    kMsgItemPrompt = 70,
+    kMsgNoItem = 71,
+    kMsgItemConfirm = 72,
+    kMsgItemNotFound = 73,
+    kMsgItemDone = 74,
+    kMsgItemWord = 75,
+};
+constexpr std::int16_t kItemType = 3012;
+constexpr std::int16_t kGroupSubtype = 6;
+// A typed item number starts with this character.
+constexpr char kItemNumberMarker = '#';
+// The words that confirm, blank-filled to eight characters.
+constexpr const char* kConfirmWords[2] = {"YES     ", "yes     "};
+
+std::string Typed() {
+    int n = std::clamp<int>(INPEVT.textLength, 0, kEventTextChars);
+    std::string t(reinterpret_cast<const char*>(INPEVT.text), static_cast<std::size_t>(n));
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+std::int16_t SubtypeOf(const ElementHandle& h) {
+    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, sub, flag, len);
+    return sub;
+}
+
+void SetSubtype(const ElementHandle& h, std::int16_t subtype) {
+    std::int16_t rec[10] = {}, len = 0;
+    MS_attr_GetAttributes10(h, rec, len);
+    if (len == 0) return;
+    rec[1] = subtype;
+    MS_attr_SetElementAttributes(h, rec);
+}
+
+// The numbered item a typed text names: "#n" by its number, else by name.
+ElementHandle TypedItem(const std::string& t) {
+    ElementHandle h;
+    if (t.size() >= 2 && t[0] == kItemNumberMarker &&
+        t.find_first_not_of("0123456789", 1) == std::string::npos && t.size() <= 6) {
+        std::int16_t number = static_cast<std::int16_t>(std::min(std::stoi(t.substr(1)), 32767));
+        Status err = 1;
+        MS_item_NumberOp(kItemFind, h, number, err);
+        return err == 0 ? h : ElementHandle{};
+    }
+    char name[kItemNameChars];
+    std::memset(name, ' ', sizeof name);
+    std::memcpy(name, t.data(), std::min<std::size_t>(t.size(), sizeof name));
+    MS_item_FindByName(name, h);
+    return h;
+}
+
+// The first numbered item in the back references of the element under the locator.
+ElementHandle PickedItem() {
+    ElementHandle h, picked;
+    std::int16_t type[2] = {}, pickedType[2] = {};
+    float p[2] = {};
+    MS_input_ResolveLocator(h, type, picked, pickedType, p);
+    if (h.number == 0) return {};
+    MS_msg_ShowElementType(h);
+    if (type[0] == kItemType) return h;
+    std::int16_t t = 0, count = 0, refs = 0, firstLen = 0;
+    MS_memb_GetMemberCount(h, t, count, refs, firstLen);
+    for (int i = 0; i < refs; ++i) {
+        ElementHandle r[1];
+        MS_ref_ReadBackReferences(h, 1, i, r);
+        if (r[0].number == 0) continue;
+        std::int16_t rt = 0, rs = 0, rf = 0, rl = 0;
+        MS_elem_GetType(r[0], rt, rs, rf, rl);
+        if (rt == kItemType) return r[0];
+    }
+    return {};
+}
+
+}  // namespace
+
 std::int16_t INQ_fn23_SetItemSubtype() {
-    // The numbered-item tool is not built yet.
-    SES_msg_Show(kMsgNotAvailable);
-    return 0;
+    SES_msg_ClearLine(2);
+    MS_scan_SetClasses(7, 0, 0, 0, 0, 0, 0, 0, 0);
+    ElementHandle item;
+    MS_elem_NextOfType(kItemType, ElementHandle{}, item);
+    MS_scan_Reset();
+    bool allItems = false;
+    for (bool chosen = false; !chosen;) {
+        SES_msg_Show(kMsgItemPrompt);
+        const std::int16_t cls = Wait({EV_LOCATOR, EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
+        SES_msg_ClearLine(3);
+        if (cls == EV_FKEY || cls == EV_COMMAND) return cls;
+        if (cls == EV_NODATA) {
+            allItems = true;
+            break;
+        }
+        const ElementHandle found = cls == EV_LOCATOR ? PickedItem() : cls == EV_TEXT ? TypedItem(Typed()) : ElementHandle{};
+        if (found.number == 0) {
+            SES_msg_Show(kMsgItemNotFound);
+            continue;
+        }
+        item = found;
+        MS_elem_SetMarkFlag(2, item);
+        chosen = true;
+    }
+    for (;;) {
+        SES_msg_Show(kMsgItemConfirm);
+        const std::int16_t cls = Wait({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
+        if (item.number == 0) {
+            SES_msg_Show(kMsgNoItem);
+            return 0;
+        }
+        MS_elem_SetMarkFlag(1, item);
+        if (cls == EV_FKEY || cls == EV_COMMAND) return cls;
+        if (cls == EV_TEXT) {
+            std::string word = Typed().substr(0, 8);
+            word.resize(8, ' ');
+            if (word != kConfirmWords[0] && word != kConfirmWords[1]) {
+                SES_msg_Show(kMsgItemWord);
+                continue;
+            }
+        }
+        break;
+    }
+    SetSubtype(item, kGroupSubtype);
+    MS_elem_SetMarkFlag(1, item);
+    if (!allItems) {
+        SES_msg_Show(kMsgItemDone);
+        return EV_FKEY;
+    }
+    // The following items: those of subtype 0 or 1 become groups too. An
+    // item that is no longer valid is passed over once.
+    ElementHandle at = item;
+    for (int guard = 0; guard < 65536; ++guard) {
+        ElementHandle next;
+        MS_elem_NextOfType(kItemType, at, next);
+        if (next.number == 0) return EV_FKEY;
+        Status err = 0;
+        MS_elem_CheckHandle(next, err);
+        if (err != 0) {
+            ElementHandle after;
+            MS_elem_NextOfType(kItemType, next, after);
+            MS_elem_CheckHandle(after, err);
+            if (after.number == 0 || err != 0) {
+                SES_msg_Show(kMsgItemDone);
+                return EV_FKEY;
+            }
+            next = after;
+        }
+        MS_elem_SetMarkFlag(2, next);
+        const std::int16_t sub = SubtypeOf(next);
+        if (sub == 0 || sub == 1) SetSubtype(next, kGroupSubtype);
+        MS_elem_SetMarkFlag(1, next);
+        at = next;
+    }
+    return EV_FKEY;
 }
 
 std::int16_t INQ_fn23_FurtherOptions() {

@@ -157,6 +157,9 @@ TEST_F(Fn23, JunctionMarkersWhereAnEndMeetsAPiece) {
         {"three ends", {{0, 0, 5, 0}, {5, 0, 10, 0}, {5, 0, 5, 10}}, {{5, 0}}},
         {"four ends", {{0, 0, 5, 0}, {5, 0, 10, 0}, {5, 0, 5, 10}, {5, -10, 5, 0}}, {{5, 0}}},
         {"apart", {{0, 0, 4, 0}, {6, -3, 6, 3}}, {}},
+        // Only the first line of a height is looked at for an upright end.
+        {"upright end on the first of two at a height", {{0, 0, 4, 0}, {6, 0, 10, 0}, {2, 0, 2, 5}}, {{2, 0}}},
+        {"upright end on the second of two at a height", {{0, 0, 4, 0}, {6, 0, 10, 0}, {8, 0, 8, 5}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,6 +209,36 @@ TEST_F(Fn23, JunctionMarkersKeepWhatStandsAndRefuseWithoutSelection) {
     const auto kept = AllOf({2002});
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_FLOAT_EQ(kept[0].reals[2], 2.0f) << "the typed radius";
+}
+
+TEST_F(Fn23, NumberedItemsBecomeGroups) {
+    // All-items mode from the first item: it becomes a group whatever its
+    // subtype, the following ones only from subtype 0 or 1.
+    std::vector<ElementHandle> items;
+    for (const std::int16_t sub : {2, 0, 3, 1}) {
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status err = 9;
+        MS_elem_StoreEmptyElement(3012, sub, 16, serial, h, err);
+        ASSERT_EQ(err, 0);
+        items.push_back(h);
+    }
+    MS_cont_CommitOrRollback(1);
+    const auto subtype = [](const ElementHandle& h) {
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(h, type, sub, flag, len);
+        return sub;
+    };
+    // An unknown name, then all items; a typed word that is no
+    // confirmation asks again.
+    const std::string shown =
+        Run({"!fk 1 2", "!fk 2 4", "!fk 24 4", "NOSUCH", "!nd", "maybe", "YES", "!fk 3 1", "!fk 3 1"});
+    EXPECT_NE(shown.find("No such numbered item"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Type YES"), std::string::npos) << shown;
+    EXPECT_EQ(subtype(items[0]), 6);
+    EXPECT_EQ(subtype(items[1]), 6);
+    EXPECT_EQ(subtype(items[2]), 3);
+    EXPECT_EQ(subtype(items[3]), 6);
 }
 
 TEST_F(Fn23, JunctionKeys) {
