@@ -45,6 +45,23 @@ void INQ_txt_ShowHit();
 void INQ_txt_ShowAllHits();
 // Every hit unmarked.
 void INQ_txt_HideHits();
+// The graphics window's view (centre and scale) kept while a search runs.
+struct SavedView {
+    double centre[2] = {};
+    double scale = 0;
+    bool saved = false;
+};
+// Saves the window's view into saved (unless it holds one) and fits the
+// view to box {xmin, ymin, xmax, ymax}, the scale kept within least..most.
+void INQ_view_SaveAndFit(SavedView& saved, const float box[4], double least, double most);
+// Puts a saved view back and forgets it.
+void INQ_view_Restore(SavedView& saved);
+// A hit's view box is its extents widened by the text height times these;
+// the markers of all hits have the text height times the view scale times
+// the last one as their radius.
+inline constexpr float kHitBoxWidthFactor = 4.0f;
+inline constexpr float kHitBoxHeightFactor = 2.0f;
+inline constexpr float kHitMarkerFactor = 0.01f;
 // The search menu number of the state: 7, 8 while all hits are shown, 2
 // less without the whole-word rule, 4 more in property mode.
 std::int16_t INQ_txt_MenuNumber();

@@ -1,10 +1,15 @@
 // The note text search dialogue of command 23: typed search and
 // replacement texts, the search menus, the hits shown one by one or all
 // at once (marked), replacing in one hit, the rest or all shown hits.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <cstring>
 #include <string>
 
 #include "commands/inquire/fn23.h"
 #include "commands/inquire/txt.h"
+#include "display/ext.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/num.h"
@@ -13,7 +18,13 @@
 #include "store/input.h"
 #include "store/model.h"
 #include "store/msg.h"
+#include "store/atext.h"
+#include "store/mat.h"
+#include "store/memb.h"
 #include "store/scan.h"
+#include "store/services.h"
+#include "store/tol.h"
+#include "store/view.h"
 
 namespace {
 
@@ -60,8 +71,51 @@ struct Dialogue {
     bool actionChanged = false;     // the operator chose another action than the first
     bool keyChecked = false;        // property mode: the key was confirmed
     std::uint16_t markedElement = 0;  // the hit shown marked one at a time
+    SavedView view;                  // the window's view before the search
+    // The marker group shown with all hits: the numbered item and its circles.
+    ElementHandle group;
+    std::uint16_t markers[kHitMax] = {};
+    int markerCount = 0;
 };
 Dialogue g_dlg;
+
+float TextHeight() {
+    const float h = TEXTDEFAULTS.slots[0].height;
+    return h > 0 && std::isfinite(h) ? h : 3.0f * DrawingScale;
+}
+
+// The extents of the hit rows' elements (all, or only row index), widened
+// by the text height; false when none has extents.
+bool HitBox(int index, float box[4]) {
+    ExtentWalker w;
+    w.modelRow = static_cast<std::int16_t>(MS_model_GetCurrentRow());
+    w.visibility = 2;
+    float m[16];
+    MS_mat_SetIdentity(m);
+    ExtentBox b;
+    for (int i = 0; i < TEXTSEARCH.count; ++i) {
+        if (index >= 0 && i != index) continue;
+        if (index < 0 && TEXTSEARCH.hits[i].handled) continue;
+        DSP_ext_AddElement(w, m, ElementHandle{static_cast<std::uint16_t>(w.modelRow), TEXTSEARCH.hits[i].element}, b);
+    }
+    if (!(b.xmin <= b.xmax) || !(b.ymin <= b.ymax)) return false;
+    const float th = TextHeight();
+    box[0] = b.xmin - th * kHitBoxWidthFactor;
+    box[1] = b.ymin - th * kHitBoxHeightFactor;
+    box[2] = b.xmax + th * kHitBoxWidthFactor;
+    box[3] = b.ymax + th * kHitBoxHeightFactor;
+    return std::isfinite(box[0]) && std::isfinite(box[1]) && std::isfinite(box[2]) && std::isfinite(box[3]);
+}
+
+// Deletes the marker group and its circles.
+void DropMarkers() {
+    Status st = 0;
+    if (g_dlg.group.number != 0) MS_elem_DeleteElement(g_dlg.group, st);
+    for (int i = 0; i < g_dlg.markerCount; ++i)
+        MS_elem_DeleteElement(ElementHandle{g_dlg.group.model, g_dlg.markers[i]}, st);
+    g_dlg.group = {};
+    g_dlg.markerCount = 0;
+}
 
 ElementHandle HitElement(int index) {
     return ElementHandle{static_cast<std::uint16_t>(MS_model_GetCurrentRow()), TEXTSEARCH.hits[index].element};
@@ -183,7 +237,36 @@ std::int16_t INQ_txt_MenuNumber() {
     return menu;
 }
 
+void INQ_view_SaveAndFit(SavedView& saved, const float box[4], double least, double most) {
+    double w = 0, h = 0, scale = 0, centre[2] = {0, 0};
+    MS_view_GetWindowScale(w, h, scale, centre);
+    if (!saved.saved) {
+        saved.centre[0] = centre[0];
+        saved.centre[1] = centre[1];
+        saved.scale = scale;
+        saved.saved = true;
+    }
+    if (!(scale > 0)) return;  // no graphics window to fit
+    MS_view_FitScale(box, w, h, scale);
+    scale = std::clamp(scale, least, most);
+    const float middle[2] = {static_cast<float>((double{box[0]} + box[2]) / 2),
+                             static_cast<float>((double{box[1]} + box[3]) / 2)};
+    MS_services().setViewCentre(middle);
+    MS_services().setViewScale(scale);
+}
+
+void INQ_view_Restore(SavedView& saved) {
+    if (!saved.saved) return;
+    if (saved.scale > 0) {
+        const float centre[2] = {static_cast<float>(saved.centre[0]), static_cast<float>(saved.centre[1])};
+        MS_services().setViewCentre(centre);
+        MS_services().setViewScale(saved.scale);
+    }
+    saved = {};
+}
+
 void INQ_txt_HideHits() {
+    DropMarkers();
     Unmark(g_dlg.markedElement);
     g_dlg.markedElement = 0;
     for (int i = 0; i < TEXTSEARCH.count; ++i) Unmark(TEXTSEARCH.hits[i].element);
@@ -199,6 +282,8 @@ void INQ_txt_ShowHit() {
     }
     const TextHit& hit = s.hits[s.current - 1];
     const ElementHandle h = HitElement(s.current - 1);
+    float box[4];
+    if (HitBox(s.current - 1, box)) INQ_view_SaveAndFit(g_dlg.view, box, 1.0, kViewScaleHighest);
     MS_elem_SetMarkFlag(2, h);
     g_dlg.markedElement = hit.element;
     SES_msg_Show(s.propertyMode ? kMsgPropertyHit : hit.position == 0 ? kMsgHitInDetail : kMsgHitInNote);
@@ -207,8 +292,36 @@ void INQ_txt_ShowHit() {
 void INQ_txt_ShowAllHits() {
     Unmark(g_dlg.markedElement);
     g_dlg.markedElement = 0;
-    for (int i = 0; i < TEXTSEARCH.count; ++i)
-        if (!TEXTSEARCH.hits[i].handled) MS_elem_SetMarkFlag(2, HitElement(i));
+    DropMarkers();
+    float box[4];
+    if (HitBox(-1, box)) INQ_view_SaveAndFit(g_dlg.view, box, 1.0, kViewScaleHighest);
+    double w = 0, h = 0, scale = 0, centre[2] = {0, 0};
+    MS_view_GetWindowScale(w, h, scale, centre);
+    const float radius = static_cast<float>(TextHeight() * (scale > 0 ? scale : 1.0) * kHitMarkerFactor);
+    ElementHandle circles[kHitMax];
+    for (int i = 0; i < TEXTSEARCH.count; ++i) {
+        const TextHit& hit = TEXTSEARCH.hits[i];
+        if (hit.handled) continue;
+        MS_elem_SetMarkFlag(2, HitElement(i));
+        // A circle at the hit's reference point, kept in the marker group.
+        const float c[5] = {hit.x, hit.y, radius, 0.0f, static_cast<float>(2 * std::numbers::pi)};
+        std::uint32_t data[5];
+        std::memcpy(data, c, sizeof data);
+        std::int16_t spec[8] = {2002, 5, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle made;
+        Status st = 0;
+        MS_elem_StoreElement(spec, 5, data, serial, made, st);
+        if (st != 0) break;
+        circles[g_dlg.markerCount] = made;
+        g_dlg.markers[g_dlg.markerCount++] = made.number;
+    }
+    if (g_dlg.markerCount == 0) return;
+    std::uint16_t serial = 0;
+    Status st = 0;
+    MS_elem_StoreEmptyElement(3012, 0, 16, serial, g_dlg.group, st);
+    if (st == 0) MS_memb_SetMembers(g_dlg.group, g_dlg.markerCount, 0, circles, st);
+    if (g_dlg.group.number == 0) g_dlg.group.model = circles[0].model;
 }
 
 void INQ_txt_ShowState() {
@@ -426,6 +539,7 @@ std::int16_t INQ_fn23_TextSearch() {
         result = INQ_txt_HandleEvent(cls);
     }
     INQ_txt_HideHits();
+    INQ_view_Restore(g_dlg.view);
     SES_msg_Erase(0);
     INQ_txt_ResetSearch();
     MS_scan_PushPop(2);

@@ -137,6 +137,20 @@ TEST_F(Fn23, SearchStepsThroughHitsAndAllAtOnce) {
         MS_elem_GetType(h, type, sub, flag, len);
         EXPECT_EQ(flag, 1) << "the marks go when the search ends";
     }
+    // All hits at once: each is marked and gets a circle at its reference
+    // point in one group; hiding them deletes the group and its circles.
+    TEXTSEARCH.text = "pin";
+    ASSERT_EQ(INQ_txt_Search(), 2);
+    INQ_txt_ShowAllHits();
+    auto circles = Markers();
+    std::sort(circles.begin(), circles.end());
+    const std::vector<std::pair<float, float>> at = {{0, 20}, {10, 10}};
+    EXPECT_EQ(circles, at);
+    EXPECT_EQ(AllOf({3012}).size(), 1u);
+    INQ_txt_HideHits();
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_TRUE(AllOf({3012}).empty());
+    INQ_txt_ResetSearch();
     // No property records: property mode is refused.
     EXPECT_NE(Run({"!fk 1 2", "!fk 2 3", "!fk 7 6", "!fk 13 1"}).find("no property records"), std::string::npos);
 }
