@@ -73,9 +73,9 @@ std::int16_t INQ_fn23_Options() {
             result = INQ_fn23_FurtherOptions();
             if (result == EV_FKEY) result = 0;
             break;
-        case kOptionOffset:
+        case kOptionOffset: result = INQ_fn23_OffsetOption(); break;
         case kOptionFence:
-            // The offset and fence options are not built yet.
+            // The fence option is not built yet.
             SES_msg_Show(kMsgNotAvailable);
             continue;
         default: continue;

@@ -66,6 +66,26 @@ inline constexpr float kHitMarkerFactor = 0.01f;
 // less without the whole-word rule, 4 more in property mode.
 std::int16_t INQ_txt_MenuNumber();
 
+// --- Offset option (option 1) -------------------------------------------------------
+// What the offset option keeps between its halves.
+struct OffsetState {
+    float R[2] = {};         // the reference point pointed offsets start from
+    ElementHandle reference;  // the temporary point shown at R
+    float D[2] = {};         // the offset in the container's axes
+    float E[2] = {};         // the same in the model's axes
+    float typed[2] = {};     // the values typed last
+    std::int16_t chosen = 0;       // elements chosen
+    std::int16_t layerChosen = 0;  // the offset layer accepted the choice
+    int changes = 0;               // offsets taken since the option started
+};
+extern OffsetState OFFSETSTATE;
+// Option 1: 0 (menu 13) or 6 (a command selection or a full store).
+std::int16_t INQ_fn23_OffsetOption();
+// The choice of the elements: the layer's result or the class that ended it.
+std::int16_t INQ_fn23_OffsetPick();
+// The offset input: 0 finished (the chosen elements moved), 5 or 6.
+std::int16_t INQ_fn23_OffsetInput();
+
 // --- Further tools (option 4, menu 24) ------------------------------------------------
 // Menu 24: 5 when menu 3 was chosen, 6 on a command selection.
 std::int16_t INQ_fn23_FurtherOptions();

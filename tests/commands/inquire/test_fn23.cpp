@@ -255,6 +255,36 @@ TEST_F(Fn23, NumberedItemsBecomeGroups) {
     EXPECT_EQ(subtype(items[3]), 6);
 }
 
+TEST_F(Fn23, OffsetMovesOrCopiesTheChosenElements) {
+    const auto ends = [](const Stored& s) {
+        // A line's start and end from its normal form {nx, ny, c, t0, t1}.
+        const float nx = s.reals[0], ny = s.reals[1], c = s.reals[2];
+        return std::vector<float>{c * nx + s.reals[3] * ny, c * ny - s.reals[3] * nx, c * nx + s.reals[4] * ny,
+                                  c * ny - s.reals[4] * nx};
+    };
+    // The selection is the choice; typed dx dy, Finish, no data: both lines
+    // are moved; the temporary reference point is gone afterwards.
+    Selected(0, 0, 10, 0);
+    Selected(0, 0, 0, 10);
+    Run({"!fk 1 2", "!fk 2 1", "5,3", "!fk 19 1", "!nd", "!fk 13 1", "!fk 3 1"});
+    auto lines = AllOf({2});
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectReals(ends(lines[0]), {5, 3, 15, 3}, "first line moved");
+    ExpectReals(ends(lines[1]), {5, 3, 5, 13}, "second line moved");
+    EXPECT_TRUE(AllOf({1}).empty());
+    // A picked line, one typed value and a no data (dx, dy kept 0), then
+    // the copy: the original stays, its copy lies 2 to the right.
+    DeleteAll();
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    const std::string shown = Run({"!fk 1 2", "!fk 2 1", "!loc " + Num(line) + " 1 0", "!fk 14 1", "2", "!nd",
+                                   "!fk 14 2", "!fk 13 1", "!fk 3 1"});
+    EXPECT_NE(shown.find("now dy, or no data"), std::string::npos) << shown;
+    lines = AllOf({2});
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectReals(ends(lines[0]), {0, 0, 10, 0}, "the original");
+    ExpectReals(ends(lines[1]), {2, 0, 12, 0}, "the copy");
+}
+
 TEST_F(Fn23, JunctionKeys) {
     EXPECT_EQ(INQ_fn23_QuantiseKey(12.9), 12);
     EXPECT_EQ(INQ_fn23_QuantiseKey(-12.9), -12);
