@@ -285,6 +285,18 @@ TEST_F(Fn23, OffsetMovesOrCopiesTheChosenElements) {
     ExpectReals(ends(lines[1]), {2, 0, 12, 0}, "the copy");
 }
 
+TEST_F(Fn23, JunctionRunStopsAtItsTableOfNewMarkers) {
+    // 250 uprights between two long level lines end on both: 500 junctions,
+    // of which the run's table of new markers takes 499 and says it is full.
+    Selected(-1, 0, 300, 0);
+    Selected(-1, 10, 300, 10);
+    for (int i = 0; i < 250; ++i) Selected(static_cast<float>(i), 0, static_cast<float>(i), 10);
+    std::int16_t id1 = 3, id2 = 1, count = 0;
+    EXPECT_EQ(INQ_fn23_PlaceJunctionMarkers(kJunctionCircleMarker, id1, id2, 0.1, count), 1);
+    EXPECT_EQ(count, kJunctionEntries);
+    EXPECT_EQ(Markers().size(), static_cast<std::size_t>(kJunctionEntries));
+}
+
 TEST_F(Fn23, JunctionKeys) {
     EXPECT_EQ(INQ_fn23_QuantiseKey(12.9), 12);
     EXPECT_EQ(INQ_fn23_QuantiseKey(-12.9), -12);
