@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "defaults/install.h"
+#include "platform/path.h"
 
 DrawingLists DRAWINGLISTS;
 
@@ -150,7 +151,9 @@ void INQ_fn23_ResetLists() { DRAWINGLISTS = DrawingLists{}; }
 std::string INQ_fn23_ListDirectory() {
     if (!DRAWINGLISTS.root.empty()) return DRAWINGLISTS.root;
     const char* base = kvdtrdv_install_path(kListDirectory);
-    return base ? std::string(base) : std::string(kListDirectory);
+    std::string native;
+    if (base && PF_path_ToNative(base, native) == 0) return native;
+    return std::string(kListDirectory);
 }
 
 bool INQ_fn23_ReadCatalogue(std::vector<CatalogueEntry>& out) {

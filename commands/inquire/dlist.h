@@ -23,7 +23,7 @@ inline constexpr int kListKeyChars = 16;
 inline constexpr int kListPageRows = 30;
 
 // The files under the installation root.
-inline constexpr const char* kListDirectory = "data/lists";
+inline constexpr const char* kListDirectory = "lists";
 inline constexpr const char* kCatalogueName = "kvlists.cat";
 inline constexpr const char* kIndexNameD = "kvlistd.idx";  // lists whose key begins with D
 inline constexpr const char* kIndexName = "kvlist.idx";

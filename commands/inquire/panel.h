@@ -1,22 +1,45 @@
 // commands/inquire/panel.h — the element inquiry panel: its state and edits
 // (one element's attributes and payload words, paged in a table, written
-// back on demand, listed to a file or the status window). The form itself
-// is not built yet: opening it tells the operator that it is not available.
+// back on demand, listed to a file or the status window), and the form
+// that shows them.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/types.h"
 
-// The panel's description file, looked for under the installation root; the
-// menu entry of the panel is enabled only while it exists.
-inline constexpr const char* INQ_PANEL_FILE = "inquire.pnl";
+// The form's and panel's description (data/sysWIN/uid), and the file under
+// the installation root whose presence enables the panel's menu entry.
+inline constexpr const char* kInquiryPanelForm = "kvinqpnl";
+inline constexpr const char* INQ_PANEL_FILE = "sysWIN/uid/kvinqpnl.uid";
 
-// Opens the element inquiry panel (action 107).
-void INQ_panel_Open();
+struct Panel;
+struct InterfaceObject;
+struct RawEvent;
+// The open form: its id (-1 while closed) and its panel.
+struct PanelFormState {
+    std::int32_t form = -1;
+    std::unique_ptr<Panel> panel;
+};
+extern PanelFormState INQPANELFORM;
+
+// Opens the element inquiry panel (action 107): -1 and nothing while the
+// drawing header's byte 48 is 0; else 0 (also when it is open already).
+std::int32_t INQ_panel_Open();
+// The toolkit's callbacks: building the panel and showing the state;
+// closing (the display redrawn, the panel and the payload copy freed); an
+// event: 0 a panel event handled, -1 one that is not the panel's.
+std::int32_t INQ_panel_Init(InterfaceObject* record);
+std::int32_t INQ_panel_Close(std::int32_t word);
+std::int32_t INQ_panel_Event(RawEvent* raw, std::int16_t* status);
+// The state in the panel's items (nothing while the handle has a 0 word).
+std::int32_t INQ_panel_Refresh();
+// The element under the locator becomes the inquired one.
+void INQ_panel_PickElement();
 
 // --- One payload word as the panel's third column shows it --------------------
 // The interpretation of payload word index of an element whose attribute
