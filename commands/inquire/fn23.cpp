@@ -1,5 +1,6 @@
 #include "commands/inquire/fn23.h"
 
+#include "commands/inquire/txt.h"
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -37,7 +38,10 @@ void ClearAll() {
 
 }  // namespace
 
-void INQ_fn23_Reset() {}
+void INQ_fn23_Reset() {
+    OFFSETSTATE = OffsetState{};
+    INQ_txt_ResetSearch();
+}
 
 std::int16_t INQ_fn23_Lists() {
     // The drawing lists are not built yet: the operator is told so and
