@@ -38,3 +38,41 @@ void INQ_bnd_EitherIsCurve(const ElementHandle& e1, const ElementHandle& e2, std
 
 // The most copies a pick may add: one entry stays for the closing line.
 inline constexpr int kBoundaryPickMax = 998;
+
+// --- The collection dialogue ------------------------------------------------------------
+// The points of one collection: where it started, the far end of the first
+// element, the last meeting point and the one before, the meeting point of
+// each copy with the next, and where the pending, the first and the last
+// accepted element were picked.
+struct BoundaryCollection {
+    float start[2] = {}, second[2] = {}, current[2] = {}, previous[2] = {};
+    float pendingLocated[2] = {}, firstLocated[2] = {}, lastLocated[2] = {};
+    std::int16_t startKind = 0;  // 0 none yet, 1 a point, 2 an end of a closed element
+    float meets[999][2] = {};
+    int meetCount = 0;
+};
+extern BoundaryCollection BOUNDARY;
+
+// Option 2's collection from the locator event that picked the first
+// element: mode 1 a closed region, 2 an open profile. status: 3 or 4 the
+// key that closed it, 1, 5 or 8 those keys, 10 abandoned or refused, 6 a
+// command selection. firstCall is cleared.
+void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int16_t& status);
+// Appends h's copy met with the copy before (status 5: followed end to end,
+// the meeting must be where the boundary stands); error 0, 1 refused, 100
+// store full.
+void INQ_bnd_AddElement(const ElementHandle& h, const float* hint, const float* located, Status& error,
+                        std::int16_t& status);
+// Deletes the last copy and gives the copy before its source's extent back.
+void INQ_bnd_UndoLast();
+// Closes the region: a single circle becomes a full turn; otherwise the
+// last copy meets the first (or the start point), else a closing line.
+void INQ_bnd_CloseRegion(std::int16_t startKind, Status& error);
+// The last copy of a profile runs on to its far end.
+void INQ_bnd_EndProfile();
+// The next element of the container joining the boundary's current point.
+void INQ_bnd_FindConnected(std::int16_t mode, ElementHandle& found, Status& error);
+// op 0 unmarks the copies, 2 marks them, 1 erases and deletes them.
+void INQ_bnd_ClearCopies(int op);
+// mode 0: the display shows only the copies; 1: the copies are deleted.
+void INQ_bnd_ShowOrClear(std::int16_t mode);

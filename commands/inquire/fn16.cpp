@@ -377,13 +377,14 @@ void INQ_fn16_Command(std::int16_t& status, std::int32_t) {
         SES_msg_Erase(0);
         SES_msg_ShowOnLine(isSub ? kMsgSubMenu : kMsgMenu, g_option);
         std::int16_t result = 0;
-        if (g_option == 2 || g_option == 3) {
-            // The region and body options are not built yet: the operator is
-            // told so and the element inquiry runs.
+        if (g_option == 3) {
+            // The body option is not built yet: the operator is told so and
+            // the element inquiry runs.
             SES_msg_Show(kMsgNotBuilt);
             g_option = 1;
         }
-        INQ_fn16_InquireElements(result);
+        if (g_option == 2) INQ_fn16_RegionProperties(result);
+        else INQ_fn16_InquireElements(result);
         if (result == EV_FKEY) {
             std::int16_t group = 0, number = 0;
             SES_input_GetLastKey(group, number);

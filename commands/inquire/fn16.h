@@ -25,3 +25,31 @@ void INQ_fn16_ShowDistance(const ElementHandle& current, const ElementHandle& pr
 
 // The option the top runs next (1 at entry).
 std::int16_t INQ_fn16_CurrentOption();
+
+// --- Option 2: plane regions -----------------------------------------------------------
+// The result table placed last: its notes, where it starts, the number of
+// decimals its values are written with (0..7) and the centroid marker.
+struct ResultTable {
+    ElementHandle notes[14];
+    int count = 0;
+    float origin[2] = {};
+    std::int16_t decimals = 3;
+    ElementHandle marker;
+};
+extern ResultTable RESULTTABLE;
+
+// Option 2: figures collected, measured and combined until a key of
+// another group (status 5) or a command selection (6) ends it.
+void INQ_fn16_RegionProperties(std::int16_t& status);
+// The results of the composite section, entered with the event that asked
+// for them: pages of messages, the result table, the placeholder notes.
+// status: the key number that ended it (1 new composite, 4 new figure, 5
+// totals, 8 done), 5 a key of another group or 6 a command selection.
+void INQ_fn16_ShowRegionResults(std::int16_t& status, std::int16_t cls);
+// The 14 results as notes from point down, then moved, laid out in three
+// columns, or discarded (key 5); committed at the end.
+void INQ_res_PlaceTable(std::int16_t& status, const float* point);
+void INQ_res_MoveTable(const float* from, const float* to);
+// Notes of subtype 0 reading "**", a placeholder label and fill characters
+// take the result of that label, written to their own length.
+void INQ_res_FillPlaceholders();

@@ -8,6 +8,7 @@
 #include "commands/construct/views.h"
 #include "commands/edit/cmd.h"
 #include "commands/inquire/fn16.h"
+#include "commands/inquire/fn23.h"
 #include "files/catcmd.h"
 #include "files/cmd.h"
 #include "raster/cmd.h"
@@ -70,7 +71,9 @@ const CommandRecord kTable[] = {
     Command(kCatalogueCommand, kCatalogueCommand, DWF_cat_CommandEntry),
     // The mode toggle's own routine is never called: SES_cmd_Run dispatches code 22.
     CommandRecord{1, CMD_MODE_TOGGLE, kModeToggleHelp, kDisplayControlFunction, SES_cmd_NotAvailable, nullptr},
-    Command(CMD_OPEN_DROPPED, CMD_OPEN_DROPPED, SES_cmd_NotAvailable),
+    // Drawing lists, note search and the further tools; a drawing dropped
+    // on the window while it runs opens as the work drawing.
+    Command(CMD_OPEN_DROPPED, CMD_OPEN_DROPPED, INQ_cmd_F23ListSearch),
     Action(CMD_NO_DATA, nullptr),  // with an event word it reports no data; else nothing
     // The shell actions have records of their own so that menu entries and
     // button panels reach the action dispatcher by code.

@@ -396,13 +396,17 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         // pages), and its command list.
         {"kvcustfm", 3, {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 40, 41, 42}},
         {"kvcmdlst", 0, {1, 2}},
+        // The element inquiry panel: its handle, attribute, table and button items.
+        {"kvinqpnl", 0, {1, 2, 3, 10, 17, 24, 25, 26, 101, 139, 1001, 1005, 1006}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
-        // The kv... files are panels without a form header, but for the units and selection forms.
-        const bool form = name.rfind("kv", 0) != 0 || name == "kvunits" || name == "kvfsel" || name == "kvdrive";
+        // The kv... files are panels without a form header, but for the units, selection and
+        // element inquiry forms.
+        const bool form = name.rfind("kv", 0) != 0 || name == "kvunits" || name == "kvfsel" || name == "kvdrive" ||
+                          name == "kvinqpnl";
         std::int32_t id = 50090;
         if (form) id = UIT_desc_CreateForm(c.name, 0, nullptr, nullptr, nullptr);
         else ASSERT_EQ(UIT_obj_Create(id, 0, 0, 0, nullptr, 0), 0);

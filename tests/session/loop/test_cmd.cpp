@@ -45,15 +45,16 @@ TEST_F(ShellTest, TableHoldsTheFixedCodesAndTheActions) {
 }
 
 TEST_F(ShellTest, StepRunsTheCurrentCommandAndOnlyCode18EndsTheSession) {
-    // Command 23 is not built: its step says so and waits for the next
-    // command selection, which here is the end of input.
+    // Command 23's step runs its top: it asks for a choice and ends on the
+    // next command selection, which here is the end of input.
     std::int16_t eventWord = 0;
     ASSERT_EQ(SES_cmd_Select(CMD_OPEN_DROPPED, &eventWord), 0);
     EXPECT_EQ(eventWord, EV_COMMAND);
     std::int16_t status = 7;
     EXPECT_EQ(SES_cmd_Step(status), 0);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(NotAvailableShown());
+    EXPECT_EQ(MSGCAT.section, 23);
+    EXPECT_EQ(MSGCAT.shownNumber, 1);
     EXPECT_EQ(CMDSTATE.record, SES_cmd_FindCode(CMD_OPEN_DROPPED));
     EXPECT_EQ(CMDSTATE.help, CMD_OPEN_DROPPED * 1000);
     EXPECT_EQ(JOURNAL.lastEventWord, EV_COMMAND);  // a command selection is journaled

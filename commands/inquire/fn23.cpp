@@ -1,0 +1,121 @@
+#include "commands/inquire/fn23.h"
+
+#include "commands/inquire/txt.h"
+#include "session/cmd.h"
+#include "session/input.h"
+#include "session/msg.h"
+#include "store/cont.h"
+#include "store/sel.h"
+
+namespace {
+
+enum : std::int16_t {
+    kMsgChoose = 1,
+    kMenuTop = 1,
+    kMenuOptions = 2,
+    kMenuBack = 3,
+};
+
+enum : std::int16_t { kOptionOffset = 1, kOptionFence = 2, kOptionSearch = 3, kOptionFurther = 4 };
+
+std::int16_t Wait(std::uint16_t mask) {
+    std::int16_t ev = 0;
+    SES_input_Wait(mask, ev);
+    return ev == SES_EVENT_ENDED ? EV_COMMAND : static_cast<std::int16_t>(INPEVT.cls);
+}
+
+constexpr std::uint16_t Mask(std::initializer_list<int> classes) {
+    std::uint16_t m = 0;
+    for (int c : classes) m = static_cast<std::uint16_t>(m | SES_input_ClassBit(c));
+    return m;
+}
+
+void ClearAll() {
+    SES_msg_Erase(0);
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+}
+
+}  // namespace
+
+void INQ_fn23_Reset() {
+    OFFSETSTATE = OffsetState{};
+    INQ_txt_ResetSearch();
+}
+
+std::int16_t INQ_fn23_Lists() {
+    // The drawing lists are not built yet: the operator is told so and
+    // chooses again (menu 1 or back).
+    ClearAll();
+    SES_msg_ShowOnLine(kMenuTop, 1);
+    SES_msg_ShowOnLine(kMenuBack, 0);
+    SES_msg_Show(kMsgNotAvailable);
+    for (;;) {
+        const std::int16_t cls = Wait(Mask({EV_FKEY, EV_COMMAND}));
+        if (cls == EV_FKEY || cls == EV_COMMAND) return cls;
+    }
+}
+
+std::int16_t INQ_fn23_Options() {
+    MS_cont_CommitOrRollback(1);
+    ClearAll();
+    SES_msg_Show(kMsgChoose);
+    SES_msg_ShowOnLine(kMenuOptions, 0);
+    SES_msg_ShowOnLine(kMenuBack, 0);
+    for (;;) {
+        const std::int16_t cls = Wait(Mask({EV_FKEY, EV_COMMAND}));
+        if (cls == EV_COMMAND) return EV_COMMAND;
+        if (cls != EV_FKEY) continue;
+        std::int16_t group = 0, item = 0;
+        SES_input_GetLastKey(group, item);
+        if (group != kMenuOptions) return EV_FKEY;  // the top reads the key
+        SES_msg_SetHighlight(kMenuOptions, item);
+        std::int16_t result = 0;
+        switch (item) {
+        case kOptionSearch: result = INQ_fn23_TextSearch(); break;
+        case kOptionFurther:
+            result = INQ_fn23_FurtherOptions();
+            if (result == EV_FKEY) result = 0;
+            break;
+        case kOptionOffset: result = INQ_fn23_OffsetOption(); break;
+        case kOptionFence:
+            // The fence option is not built yet.
+            SES_msg_Show(kMsgNotAvailable);
+            continue;
+        default: continue;
+        }
+        return result;
+    }
+}
+
+void INQ_cmd_F23ListSearch(std::int16_t& status, std::int32_t) {
+    std::int16_t st = 0;
+    SES_msg_SelectSection(kFn23Section, st);
+    std::int16_t branch = 0, event = 0;
+    for (;;) {
+        if (event == EV_COMMAND) {
+            MS_sel_ClearCandidateList();
+            ClearAll();
+            status = 1;
+            return;
+        }
+        if (event == EV_FKEY) {
+            std::int16_t group = 0, item = 0;
+            SES_input_GetLastKey(group, item);
+            if (group == kMenuTop && (item == 1 || item == 2)) branch = item;
+            else if (group == kMenuBack) branch = 0;
+        }
+        event = 0;
+        if (branch == 0) {
+            ClearAll();
+            SES_msg_ShowOnLine(kMenuTop, 0);
+            SES_msg_Show(kMsgChoose);
+            // Typed text is not asked for here and is passed over.
+            do event = Wait(Mask({EV_TEXT, EV_FKEY, EV_COMMAND}));
+            while (event == EV_TEXT);
+            continue;
+        }
+        SES_msg_ClearLine(3);
+        event = branch == 1 ? INQ_fn23_Lists() : INQ_fn23_Options();
+    }
+}

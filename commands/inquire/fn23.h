@@ -1,0 +1,140 @@
+// commands/inquire/fn23.h — command 23, the drawing-list search: its top
+// (lists or options), the options menu, the note text search dialogue over
+// the routines of txt.h, and the further tools of menu 24 (junction
+// markers, turning notes, numbered items of subtype 6).
+//
+// Menus are the line messages of section 23 and their function keys come
+// in the group of the menu's number: 1 the top, 2 the options, 3 back,
+// 4 search or replace, 5..12 the search menus, 13 the end of the search,
+// 24 the further tools.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+inline constexpr std::int16_t kFn23Section = 23;
+inline constexpr std::int16_t kFn23Command = 23;
+
+// The command top: lists or options until a command selection (status 1).
+void INQ_cmd_F23ListSearch(std::int16_t& status, std::int32_t mode);
+// The two branches of the top: the event class that ended them (5 a menu
+// choice, 6 a command selection, 0 done).
+std::int16_t INQ_fn23_Lists();
+std::int16_t INQ_fn23_Options();
+
+// --- Note text search (option 3) --------------------------------------------------------
+// Runs the search until the operator leaves: 6 when a command selection
+// ended it, else 0.
+std::int16_t INQ_fn23_TextSearch();
+// One event of the search (its class): 0 goes on, 5 menu 13 ended the
+// option, 6 a command selection.
+std::int16_t INQ_txt_HandleEvent(std::int16_t cls);
+// The state lines (search text, replacement, word rule, hits).
+void INQ_txt_ShowState();
+// Item of the current search menu.
+void INQ_txt_MenuChoice(std::int16_t item);
+// One event of the replace step: 0 goes on, 6 the store was full and the
+// command selection that followed ends the option.
+std::int16_t INQ_txt_ReplaceStep(std::int16_t cls);
+// Replaces every shown hit not yet handled: 0, or 6 as above.
+std::int16_t INQ_txt_ReplaceAllShown();
+// The current hit marked (the one before unmarked) with its message.
+void INQ_txt_ShowHit();
+// Every unhandled hit marked.
+void INQ_txt_ShowAllHits();
+// Every hit unmarked.
+void INQ_txt_HideHits();
+// The graphics window's view (centre and scale) kept while a search runs.
+struct SavedView {
+    double centre[2] = {};
+    double scale = 0;
+    bool saved = false;
+};
+// Saves the window's view into saved (unless it holds one) and fits the
+// view to box {xmin, ymin, xmax, ymax}, the scale kept within least..most.
+void INQ_view_SaveAndFit(SavedView& saved, const float box[4], double least, double most);
+// Puts a saved view back and forgets it.
+void INQ_view_Restore(SavedView& saved);
+// A hit's view box is its extents widened by the text height times these;
+// the markers of all hits have the text height times the view scale times
+// the last one as their radius.
+inline constexpr float kHitBoxWidthFactor = 4.0f;
+inline constexpr float kHitBoxHeightFactor = 2.0f;
+inline constexpr float kHitMarkerFactor = 0.01f;
+// The search menu number of the state: 7, 8 while all hits are shown, 2
+// less without the whole-word rule, 4 more in property mode.
+std::int16_t INQ_txt_MenuNumber();
+
+// --- Offset option (option 1) -------------------------------------------------------
+// What the offset option keeps between its halves.
+struct OffsetState {
+    float R[2] = {};         // the reference point pointed offsets start from
+    ElementHandle reference;  // the temporary point shown at R
+    float D[2] = {};         // the offset in the container's axes
+    float E[2] = {};         // the same in the model's axes
+    float typed[2] = {};     // the values typed last
+    std::int16_t chosen = 0;       // elements chosen
+    std::int16_t layerChosen = 0;  // the offset layer accepted the choice
+    int changes = 0;               // offsets taken since the option started
+};
+extern OffsetState OFFSETSTATE;
+// Option 1: 0 (menu 13) or 6 (a command selection or a full store).
+std::int16_t INQ_fn23_OffsetOption();
+// The choice of the elements: the layer's result or the class that ended it.
+std::int16_t INQ_fn23_OffsetPick();
+// The offset input: 0 finished (the chosen elements moved), 5 or 6.
+std::int16_t INQ_fn23_OffsetInput();
+
+// --- Further tools (option 4, menu 24) ------------------------------------------------
+// Menu 24: 5 when menu 3 was chosen, 6 on a command selection.
+std::int16_t INQ_fn23_FurtherOptions();
+// Item 24/1: 0, 5 or 6 (the event that ended it).
+std::int16_t INQ_fn23_JunctionMarkers();
+
+// Marker kinds of a junction run.
+inline constexpr std::int16_t kJunctionDetailMarker = 0;
+inline constexpr std::int16_t kJunctionCircleMarker = 5;
+// Slots of a key table (numbered 1..kJunctionSlots), the entries one holds,
+// the home slots keys hash into, and the corner list.
+inline constexpr int kJunctionSlots = 500;
+inline constexpr int kJunctionEntries = 499;
+inline constexpr int kJunctionHome = 497;
+inline constexpr int kJunctionCorners = 200;
+// Keys: trunc(kJunctionKeyScale * v + kJunctionKeyOffset) within the range,
+// else 0 (a key of 0 is stored as 1).
+inline constexpr double kJunctionKeyScale = 1.0;
+inline constexpr double kJunctionKeyOffset = 0.5;
+inline constexpr double kJunctionKeyLow = -32000.0;
+inline constexpr double kJunctionKeyHigh = 32000.0;
+// A typed radius below the drawing unit times this is ignored.
+inline constexpr float kJunctionLeastRadius = 0.01f;
+
+// One key table: slot 0 unused; key 0 marks an empty slot.
+struct JunctionKeyTable {
+    std::int32_t key[kJunctionSlots + 1] = {};
+    std::uint16_t element[kJunctionSlots + 1] = {};
+    std::int16_t piece[kJunctionSlots + 1] = {};  // 0 a line, else the payload word of the piece's first point
+    int count = 0;
+};
+
+// The 16-bit key of v (0 outside the range).
+std::int16_t INQ_fn23_QuantiseKey(double v);
+// Places markers (mode 0 detail references of id1/id2, 5 circles of radius
+// r) where a horizontal or vertical piece of the selection ends on another
+// piece: 0 done, 1 done but a table or the corner list was full, 2 the
+// detail is not available, else the store's status (100 full). count = the
+// markers stored and kept (pending in the current container).
+Status INQ_fn23_PlaceJunctionMarkers(std::int16_t mode, std::int16_t& id1, std::int16_t& id2, double r,
+                                     std::int16_t& count);
+// Item 24/3: 0 after turning, else the class of the event that declined it.
+std::int16_t INQ_fn23_TurnNotesConfirm();
+// Turns the notes of the current container that read upside down or downwards.
+void INQ_fn23_TurnNotes();
+// Turns one note when it qualifies: true when it was turned.
+bool INQ_fn23_TurnNote(const ElementHandle& h);
+// Item 24/4: 0, 5 or 6.
+std::int16_t INQ_fn23_SetItemSubtype();
+
+// Forgets the state kept between runs of the command (tests).
+void INQ_fn23_Reset();

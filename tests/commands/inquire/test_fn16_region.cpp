@@ -1,0 +1,130 @@
+// Option 2 of command 16 on queued events: boundaries picked or followed
+// end to end, closed and measured, holes subtracted, the results in pages
+// and as a table of notes, undoing copies, and the placeholder notes.
+#include <cmath>
+#include <numbers>
+
+#include "commands/inquire/area.h"
+#include "commands/inquire/bnd.h"
+#include "commands/inquire/fn16.h"
+#include "commands/inquire/show.h"
+#include "store/note.h"
+#include "tests/commands/construct/cmd_fixture.h"
+
+using namespace contest;
+
+namespace {
+
+class RegionOption : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        INQ_show_Reset();
+        INQ_area_Reset();
+        MS_note_Reset();
+        RESULTTABLE = ResultTable{};
+        // A rectangle 20 x 10 with its corner at the origin, side by side.
+        lines[0] = StoreCommitted(2, LineThrough(0, 0, 20, 0));
+        lines[1] = StoreCommitted(2, LineThrough(20, 0, 20, 10));
+        lines[2] = StoreCommitted(2, LineThrough(20, 10, 0, 10));
+        lines[3] = StoreCommitted(2, LineThrough(0, 10, 0, 0));
+    }
+    void TearDown() override {
+        MS_note_Reset();
+        CommandTest::TearDown();
+    }
+    // Command 16 from option 2 over the events, then a command selection.
+    std::string Run(std::vector<std::string> events) {
+        events.insert(events.begin(), "!fk 1 2");
+        events.push_back("!cmd");
+        Queue(events);
+        const std::size_t from = Echoed().size();
+        std::int16_t status = 0;
+        INQ_fn16_Command(status, 0);
+        EXPECT_EQ(status, 1);
+        std::string echoed;
+        for (const char ch : Echoed().substr(from)) {
+            if (ch == '\n') echoed += ' ';
+            if (ch != ' ' || echoed.empty() || echoed.back() != ' ') echoed += ch;
+        }
+        return echoed;
+    }
+    std::string Loc(int i, float x, float y) { return "!loc " + Num(lines[i]) + " " + std::to_string(x) + " " + std::to_string(y); }
+    static std::vector<std::string> NoteTexts() {
+        std::vector<std::string> out;
+        for (const Stored& s : AllOf({1000})) {
+            float pos[2];
+            std::uint32_t st[kNoteStyleValues];
+            std::int16_t len = 0;
+            std::uint8_t buf[2 * kNoteMaxChars];
+            Status err = 1;
+            MS_note_FormatText(pos, st, len, buf, ElementHandle{g_row, s.number}, err);
+            out.emplace_back(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
+        }
+        return out;
+    }
+    ElementHandle lines[4];
+};
+
+TEST_F(RegionOption, RectanglePickedClosedMeasuredAndTabled) {
+    // Four sides picked in order, the start at the first side's left end,
+    // closed with key 3, factor 1 (no data); key 6 shows the results, no
+    // data the next page, a pick places the table, key 8 leaves.
+    const std::string shown = Run({Loc(0, 10, 0), "!pick 0 0", Loc(1, 20, 5), Loc(2, 10, 10), Loc(3, 0, 5),
+                                   "!fk 3 3", "!nd", "!fk 3 6", "!nd", "!nd", "!pick 50 50", "!fk 3 8"});
+    EXPECT_FLOAT_EQ(REGION.result[kResArea], 200);
+    EXPECT_FLOAT_EQ(REGION.result[kResXc], 10);
+    EXPECT_FLOAT_EQ(REGION.result[kResYc], 5);
+    EXPECT_NEAR(REGION.result[kResJx], 20.0 * 20 * 20 * 10 / 12, 1e-2);  // b^3 h / 12 about the upright axis
+    EXPECT_NEAR(REGION.result[kResOutline], 60, 1e-4);
+    EXPECT_NE(shown.find("A 2.000E+2"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Jx 6.66"), std::string::npos) << shown;
+    // The copies are gone; the table's 14 notes and the centroid marker stay.
+    EXPECT_EQ(AllOf({2}).size(), 4u);
+    const auto notes = NoteTexts();
+    ASSERT_EQ(notes.size(), 14u);
+    for (const char* row : {"Area  = 200.00", "Xc    = 10.000", "Yc    = 5.0000", "Jxy   = 0.0000", "Outl. = 60.000"})
+        EXPECT_NE(std::find(notes.begin(), notes.end(), row), notes.end()) << row;
+    const auto points = AllOf({1});
+    ASSERT_EQ(points.size(), 1u);
+    ExpectReals(points[0].reals, {10, 5}, "centroid marker");
+}
+
+TEST_F(RegionOption, FollowedEndToEndWithAHoleSubtracted) {
+    // Key 2 follows the sides from the first one; a fourth key 2 finds
+    // nothing more (message); key 3 closes. No data at the result prompt
+    // starts the next figure: a circle of radius 2, subtracted with key 4.
+    const ElementHandle hole = StoreCommitted(3, {10, 5, 2, 0, kFullCircle});
+    const std::string shown = Run({Loc(0, 10, 0), "!pick 0 0", "!fk 3 2", "!fk 3 2", "!fk 3 2", "!fk 3 2",
+                                   "!fk 3 3", "!nd", "!nd", "!nd", "!loc " + Num(hole) + " 12 5", "!fk 3 4", "!nd",
+                                   "!fk 3 8"});
+    EXPECT_NE(shown.find("No element joins the boundary there"), std::string::npos) << shown;
+    EXPECT_NEAR(REGION.result[kResArea], 200 - 4 * std::numbers::pi, 1e-3);
+    EXPECT_NEAR(REGION.result[kResXc], 10, 1e-4);
+    EXPECT_NEAR(REGION.result[kResYc], 5, 1e-4);
+    EXPECT_EQ(AllOf({2}).size(), 4u) << "no copy is left behind";
+    EXPECT_EQ(AllOf({3}).size(), 1u);
+}
+
+TEST_F(RegionOption, NoDataUndoesCopiesAndPlaceholdersTakeTheirValues) {
+    // Two sides, then no data twice: both copies undone and a new figure
+    // begins; the rectangle then, with the placeholder fill (key 7) at the
+    // results.
+    std::uint32_t style[kNoteStyleValues] = {1, 0x40000000, 0x3f000000, 0x40800000, 0x40400000};
+    const float at[2] = {100, 100};
+    const std::string placeholder = "**AREA__****";
+    ElementHandle note;
+    Status err = 9;
+    MS_note_StoreNote(1, at, style, static_cast<int>(placeholder.size()),
+                      reinterpret_cast<const std::uint8_t*>(placeholder.data()), note, err);
+    ASSERT_EQ(err, 0);
+    MS_cont_CommitOrRollback(1);
+    Run({Loc(0, 10, 0), "!pick 0 0", Loc(1, 20, 5), "!nd", "!nd", Loc(0, 10, 0), "!pick 0 0", Loc(1, 20, 5),
+         Loc(2, 10, 10), Loc(3, 0, 5), "!fk 3 3", "!nd", "!fk 3 6", "!fk 3 7", "!fk 3 8"});
+    EXPECT_EQ(AllOf({2}).size(), 4u);
+    const auto notes = NoteTexts();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "200.00000000");
+}
+
+}  // namespace
