@@ -63,7 +63,9 @@ bool INQ_txt_ReplaceHit(std::string& text, TextHit* hits, int count, int current
 
 // The property key that stands for none.
 inline constexpr std::int16_t kNoPropertyKey = -30000;
-// The note subtype the search reads (8-bit characters).
+// The note subtypes the search reads: plain notes of 8-bit characters, as
+// the note command places them (0) and as older drawings hold them (1).
+inline constexpr std::int16_t kPlainNoteSubtype = 0;
 inline constexpr std::int16_t kSearchedNoteSubtype = 1;
 // The most named containers the detail marking keeps.
 inline constexpr int kMarkedDefinitionsMax = 1000;

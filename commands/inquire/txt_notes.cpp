@@ -152,7 +152,7 @@ bool INQ_txt_NoteText(const ElementHandle& h, std::string& text, int& stored) {
     text.clear();
     stored = 0;
     const Kind k = KindOf(h);
-    if (k.type != etype::note || k.subtype != kSearchedNoteSubtype) return false;
+    if (k.type != etype::note || (k.subtype != kSearchedNoteSubtype && k.subtype != kPlainNoteSubtype)) return false;
     float pos[2];
     std::uint32_t style[kNoteStyleValues];
     std::int16_t len = 0;

@@ -129,12 +129,21 @@ protected:
 };
 
 
+TEST_F(NoteSearchDrawing, PlainNotesAsTheNoteCommandPlacesThemAreSearched) {
+    // The note command stores subtype 0; older drawings hold plain notes as 1.
+    const ElementHandle placed = Note("PLAIN NOTE", 0, 10, 0);
+    const ElementHandle older = Note("OLDER NOTE", 0, 20, 1);
+    Note("FIELD NOTE", 0, 30, 4);
+    ASSERT_EQ(Search("NOTE"), 2);
+    EXPECT_EQ(Rows(), (std::vector<Row>{{older.number, 7}, {placed.number, 7}}));
+}
+
 TEST_F(NoteSearchDrawing, HitsInReadingOrderWithAndWithoutWholeWords) {
     const ElementHandle right = Note("AB CD", 30, 10);
     const ElementHandle high = Note("ABC", 0, 20);
     const ElementHandle middle = Note("xab", 5, 10);
     const ElementHandle left = Note("ab and AB", 0, 10);
-    Note("AB", 0, 30, 0);  // another note subtype: not searched
+    Note("AB", 0, 30, 4);  // a field note: not searched
     WideNote("AB", 0, 40);  // 16-bit characters: not searched
     ASSERT_EQ(Search("ab"), 3);
     EXPECT_EQ(Rows(), (std::vector<Row>{{left.number, 1}, {left.number, 8}, {right.number, 1}}));
