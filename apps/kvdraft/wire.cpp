@@ -168,6 +168,7 @@ void wireStore() {
 #include "commands/construct/services.h"
 #include "commands/annotate/services.h"
 #include "commands/construct/geom.h"
+#include "commands/construct/fence.h"
 #include "commands/edit/detail.h"
 #include "common/le.h"
 #include "display/busy.h"
@@ -714,6 +715,10 @@ void wireUpper() {
     ANN_services().mirrorElement = CON_geom_MirrorElement;
     ANN_services().mirrorPoint = CON_geom_MirrorPoint;
     ANN_services().elementDistance = CON_geom_ElementDistance;
+    ANN_services().fencePointInside = CON_fence_PointInside;
+    ANN_services().fenceAddSelected = CON_fence_AddSelected;
+    ANN_services().fenceRemoveSelected = CON_fence_RemoveSelected;
+    ANN_services().invertSelection = CON_sel_InvertSelection;
 
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;

@@ -18,9 +18,14 @@ void noDistance(const ElementHandle&, const ElementHandle&, const float*, const 
     status = 3;
 }
 
+void outside(const float (*)[2], double, double, std::int16_t& inside) { inside = 0; }
+void noEntry(const ElementHandle&, std::int16_t) {}
+void noRemoval(const ElementHandle&) {}
+void noInversion() {}
+
 }  // namespace
 
 AnnotateServices& ANN_services() {
-    static AnnotateServices s{notMirrored, samePoint, noDistance};
+    static AnnotateServices s{notMirrored, samePoint, noDistance, outside, noEntry, noRemoval, noInversion};
     return s;
 }

@@ -1,6 +1,7 @@
 // commands/annotate/services.h — what the annotation commands ask of the
 // construction commands, which lie above this folder: the mirror of a
-// non-annotation element and of a point, the distance between two elements. Set once at start-up
+// non-annotation element and of a point, the distance between two elements,
+// the fence's outline test and end list, the inversion of the selection. Set once at start-up
 // (apps/kvdraft/wire.cpp); each entry has a default that does nothing harmful.
 #pragma once
 
@@ -25,5 +26,17 @@ struct AnnotateServices {
     // answers 3 (a pair not handled).
     void (*elementDistance)(const ElementHandle& e1, const ElementHandle& e2, const float* pick1, const float* pick2,
                             float& value, float* p1, float* p2, Status& status);
+    // The fence selection's end list and outline: inside 1 when (x, y) lies
+    // inside the outline of 21 vertices (an x of 11111 ends it); the
+    // default answers 0.
+    void (*fencePointInside)(const float (*vertices)[2], double x, double y, std::int16_t& inside);
+    // Adds the entry {h, end} to the fence's end list, next to h's other
+    // entries; the default adds nothing.
+    void (*fenceAddSelected)(const ElementHandle& h, std::int16_t end);
+    // Removes every entry of h; the default removes nothing.
+    void (*fenceRemoveSelected)(const ElementHandle& h);
+    // Inverts the selection of the selectable elements of the current
+    // container; the default changes nothing.
+    void (*invertSelection)();
 };
 AnnotateServices& ANN_services();
