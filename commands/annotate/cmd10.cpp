@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "commands/annotate/edit.h"
 #include "commands/annotate/editx.h"
 #include "commands/annotate/fence.h"
 #include "commands/annotate/records.h"
@@ -94,7 +95,7 @@ void ANN_cmd_F10EditAnnotation(std::int16_t& status) {
             case 1: NotAvailable(status); break;
             case 2:
                 status = 0;
-                NotAvailable(status);
+                ANN_edit_SelectionTransform(status);
                 break;
             case 3:
                 status = 0;

@@ -66,3 +66,74 @@ void ANN_edit_StretchPolyline(const ElementHandle& polyline, std::int16_t& index
 // hidden (visible 0: erased, attribute word 2 set to 0) or shown again (1:
 // attribute word 2 set to 1, drawn).
 void ANN_edit_ApplyToList(std::int16_t visible);
+
+// --- Moving, rotating and scaling the selection (edit_move.cpp) ----------------------------
+// The state of option 2 of command 10, for the run of the option.
+struct EditTransformState {
+    float frame[5] = {0, 0, 1, 0, 1};  // the edit frame {tx, ty, cos, sin, scale}
+    float ref[2] = {};                 // the reference point, model coordinates
+    float refFrame[2] = {};            // its image in the frame
+    float offset[2] = {};              // the last move, model coordinates
+    float offsetFrame[2] = {};         // its components in the frame
+    float angle = 0;                   // radians
+    float factors[2] = {1, 1};         // x and y factors
+    float distance = 0;                // the last move along a line, model units
+    std::int16_t sw[4] = {};           // fence mode, selection alone, frame from the container, copy
+    std::int16_t statusMessage = 0;    // 40 + 8 sw0 + 4 sw1 + 2 sw2 + sw3
+    std::int16_t menuWord = 6;         // 6, or 5 once a transform is applied
+    std::int16_t row = 3;              // the row (3-5) that runs again after a plain entry
+    std::int16_t firstSelect = 1;      // the select row's first run adds connected chains
+};
+extern EditTransformState EDITSTATE;
+void ANN_edit_ResetTransformState();
+
+// Option 2: the rows reference point, select, move, rotate and scale with
+// the switches of the status menu; status the class of the event that ended it.
+void ANN_edit_SelectionTransform(std::int16_t& status);
+// mode 1 resets the switches (the frame from the container; selection
+// alone and copy off); mode 2 toggles the switch of row 1-4. The status
+// menu is shown again and the frame and markers follow.
+void ANN_edit_SetSwitches(std::int16_t mode, std::int16_t row);
+// The frame of the current screen-menu button's window (unchanged without one).
+void ANN_edit_ScreenMenuFrame(float frame[5]);
+// The reference point an element gives; status 0, 1 none, 5 a key, 6 a
+// command selection (a line asks for its end).
+void ANN_edit_ElementRefPoint(const ElementHandle& h, float point[2], Status& status);
+// Applies a move (1), rotation (2) or uniform scale (3) to the selection,
+// or to copies of it in copy mode; in fence mode the listed ends stretch.
+// status 0, 100 when the store is full (the selection is then dropped).
+void ANN_edit_ApplyTransform(std::int16_t mode, Status& status);
+void ANN_edit_AskRefPoint(std::int16_t& status);
+void ANN_edit_SelectToggle(std::int16_t& status);
+void ANN_edit_AskMove(std::int16_t& status);
+void ANN_edit_MoveAlongLine(const ElementHandle& line, std::int16_t& status);
+void ANN_edit_AskRotate(std::int16_t& status);
+void ANN_edit_AskScale(std::int16_t& status);
+// Erases and draws the current container again.
+void ANN_edit_RedrawContainer();
+// The copy takes its source's place in the selection.
+void ANN_edit_ReplaceSelected(const ElementHandle& source, const ElementHandle& copy);
+// status 1 when h is listed in the fence's end list.
+void ANN_edit_InFenceList(const ElementHandle& h, std::int16_t& status);
+
+// --- Stretch and non-uniform scale of the selection (edit_stretch.cpp) -----------------------
+// Every listed end of a selected element moved from `from` to `to` (the
+// element copied first when copy is 1). status 0; a failed copy's status.
+void ANN_edit_StretchFenceEnds(std::int16_t copy, const double from[5], const double to[5], Status& status);
+// One end of a leader label (3018 subtype 4) moved, its middle point kept
+// in proportion; status 0 done, else 1.
+void ANN_edit_StretchLabel(const ElementHandle& label, std::int16_t end, const double from[5], const double to[5],
+                           Status& status);
+// One measured end of a dimension; status 1 (nothing done) until built.
+void ANN_edit_StretchDimension(const ElementHandle& dim, std::int16_t end, const double* from, const double* to,
+                               Status& status);
+// The selection scaled by EDITSTATE's two factors about the reference point.
+void ANN_edit_ScaleNonUniform(Status& status);
+// A label's points (subtypes 1 and 4) or its members scaled.
+void ANN_edit_ScaleLabel(const float factors[2], const float frame[5], const ElementHandle& label, Status& status);
+// The selected circles as curves (not yet: they stay circles).
+void ANN_edit_CirclesToCurves(Status& status);
+// A copy of h where it stands (committed first; rolled back on failure).
+void ANN_edit_CopyAnnotation(const ElementHandle& h, ElementHandle& copy, Status& status);
+// op 0 erases, 1 highlights, 2 draws h.
+void ANN_edit_MarkElement(std::int16_t op, const ElementHandle& h);

@@ -1,0 +1,144 @@
+// Option 2 of command 10 on queued events: the status message of the
+// switches, moves typed and copied, a fence-mode move of listed ends, a
+// rotation by a quarter turn, uniform and two-factor scales, and a typed
+// value that is no number.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "commands/annotate/edit.h"
+#include "store/geom.h"
+#include "tests/commands/annotate/cmd10_fixture.h"
+
+namespace {
+
+class EditMove : public cmd10::Command10 {
+protected:
+    void SetUp() override {
+        Command10::SetUp();
+        ANN_edit_ResetTransformState();
+    }
+    void TearDown() override {
+        ANN_edit_ResetTransformState();
+        Command10::TearDown();
+    }
+    static std::vector<float> Ends(const ElementHandle& h) {
+        float s[2], e[2], ts[2], te[2];
+        Status st = 9;
+        MS_geom_GetEndGeometry(h, s, e, ts, te, st);
+        EXPECT_EQ(st, 0);
+        return {s[0], s[1], e[0], e[1]};
+    }
+    static void ExpectEnds(const ElementHandle& h, std::vector<float> want, const char* what) {
+        const std::vector<float> got = Ends(h);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << what << " word " << i;
+    }
+    // Option 2 on the events: the line picked into the selection, the
+    // origin as reference point, then the events given, then the end.
+    std::int16_t Option(const ElementHandle& line, std::vector<std::string> events) {
+        std::vector<std::string> all = {"!loc " + std::to_string(line.number) + " 1 0", "!nd", "!nd"};
+        all.insert(all.end(), events.begin(), events.end());
+        all.push_back("!cmd 2");
+        Queue(all);
+        std::int16_t status = 0;
+        ANN_edit_SelectionTransform(status);
+        return status;
+    }
+    int Lines() const {
+        int n = 0;
+        for (std::uint16_t i = 1; i < CURMODEL.header.elementLimit; ++i) {
+            std::int16_t t = 0, s = 0, f = 0, len = 0;
+            MS_elem_GetType(ElementHandle{static_cast<std::uint16_t>(mainRow), i}, t, s, f, len);
+            n += t == 2;
+        }
+        return n;
+    }
+};
+
+TEST_F(EditMove, TheStatusMessageFollowsTheSwitches) {
+    ANN_edit_SetSwitches(1, 0);
+    EXPECT_EQ(EDITSTATE.statusMessage, 42) << "the frame from the container after the reset";
+    ANN_edit_SetSwitches(2, 1);
+    EXPECT_EQ(EDITSTATE.statusMessage, 50);
+    ANN_edit_SetSwitches(2, 4);
+    EXPECT_EQ(EDITSTATE.statusMessage, 51);
+    ANN_edit_SetSwitches(1, 0);
+    EXPECT_EQ(EDITSTATE.statusMessage, 50) << "the reset leaves the fence switch";
+}
+
+TEST_F(EditMove, ATypedMoveAndACopy) {
+    const ElementHandle line = Line(1, 0, 3, 0);
+    MS_cont_CommitOrRollback(1);
+    EXPECT_EQ(Option(line, {"5,2"}), EV_COMMAND);
+    ExpectEnds(line, {6, 2, 8, 2}, "moved");
+    EXPECT_EQ(Lines(), 1);
+
+    // Copy mode from the status menu: the copy moves and takes the source's
+    // place in the selection.
+    MS_sel_ClearSelection();
+    EXPECT_EQ(Option(line, {Key(42, 4), "0,1"}), EV_COMMAND);
+    EXPECT_EQ(EDITSTATE.sw[3], 1);
+    EXPECT_EQ(Lines(), 2);
+    ExpectEnds(line, {6, 2, 8, 2}, "the source stays");
+    EXPECT_FALSE(Selected(line));
+}
+
+TEST_F(EditMove, AFenceModeMoveMovesOnlyTheListedEnds) {
+    const ElementHandle line = Line(0, 0, 10, 0), other = Line(0, 5, 10, 5);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_sel_AddElement(line), 0);
+    ASSERT_EQ(MS_sel_AddElement(other), 0);
+    FENCESELECTION.entries[0] = {line, 2};
+    FENCESELECTION.count = 1;
+    EDITSTATE.sw[0] = 1;
+    ANN_edit_SetSwitches(1, 0);
+    EDITSTATE.offset[0] = 0;
+    EDITSTATE.offset[1] = 5;
+    Status st = 9;
+    ANN_edit_ApplyTransform(1, st);
+    EXPECT_EQ(st, 0);
+    ExpectEnds(line, {0, 0, 10, 5}, "stretched");
+    ExpectEnds(other, {0, 10, 10, 10}, "moved whole");
+}
+
+TEST_F(EditMove, AQuarterTurnIsExact) {
+    const ElementHandle line = Line(1, 0, 2, 0);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_sel_AddElement(line), 0);
+    ANN_edit_SetSwitches(1, 0);
+    EDITSTATE.angle = static_cast<float>(std::acos(-1.0) / 2);
+    Status st = 9;
+    ANN_edit_ApplyTransform(2, st);
+    EXPECT_EQ(st, 0);
+    const std::vector<float> e = Ends(line);
+    EXPECT_EQ(e, (std::vector<float>{0, 1, 0, 2}));
+}
+
+TEST_F(EditMove, ScaleFactors) {
+    struct Case {
+        const char* typed;
+        std::vector<float> ends;
+    } const cases[] = {
+        {"2", {2, 2, 4, 4}},
+        {"3,3", {3, 3, 6, 6}},      // two equal factors: uniform
+        {"2,1", {2, 1, 4, 2}},      // two factors: x and y
+        {"-1,2", {-1, 2, -2, 4}},   // a negative factor writes no NaN
+    };
+    for (const Case& c : cases) {
+        const ElementHandle line = Line(1, 1, 2, 2);
+        MS_cont_CommitOrRollback(1);
+        MS_sel_ClearSelection();
+        EXPECT_EQ(Option(line, {Key(39, 5), c.typed}), EV_COMMAND) << c.typed;
+        ExpectEnds(line, c.ends, c.typed);
+    }
+}
+
+TEST_F(EditMove, ATypedValueThatIsNoNumberIsAskedAgain) {
+    const ElementHandle line = Line(1, 0, 3, 0);
+    MS_cont_CommitOrRollback(1);
+    EXPECT_EQ(Option(line, {"1e40,1", "1,1"}), EV_COMMAND);
+    EXPECT_EQ(Count(Echoed(), "That value is no number"), 1);
+    ExpectEnds(line, {2, 1, 4, 1}, "the second entry moved it");
+}
+
+}  // namespace
