@@ -29,18 +29,11 @@ constexpr std::int16_t kRecordsItem = 5;
 constexpr std::int16_t kMsgChoose = 1;
 constexpr std::int16_t kMsgChooseOnly = 18;
 constexpr std::int16_t kMsgSelectionLine = 75;
-constexpr std::int16_t kMsgNotAvailable = 360;  // common
 constexpr std::uint16_t kMaskNoDataKeyCommand = 0x0e00;
 constexpr std::uint16_t kMaskKeyOrCommand = 0x0600;
 // Command selections that end command 10 in a particular way.
 constexpr std::int32_t kPropertyCommand = 11;
 constexpr std::int32_t kKeepsFenceList = 7;
-
-// The options not built yet say so and hand back the event that ends the wait.
-void NotAvailable(std::int16_t& status) {
-    SES_msg_Show(kMsgNotAvailable);
-    status = editx::Wait(kMaskKeyOrCommand);
-}
 
 // The selection the options share, dropped: the fence's end list emptied,
 // the end-selection mode off, the selection unmarked and cleared.
@@ -92,7 +85,7 @@ void ANN_cmd_F10EditAnnotation(std::int16_t& status) {
             readChoice = false;
             if (option != kRecordsItem) SES_msg_ShowOnLine(kMenu, 0);
             switch (option) {
-            case 1: NotAvailable(status); break;
+            case 1: ANN_edit_MirrorOption(status); break;
             case 2:
                 status = 0;
                 ANN_edit_SelectionTransform(status);

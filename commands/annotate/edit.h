@@ -137,3 +137,41 @@ void ANN_edit_CirclesToCurves(Status& status);
 void ANN_edit_CopyAnnotation(const ElementHandle& h, ElementHandle& copy, Status& status);
 // op 0 erases, 1 highlights, 2 draws h.
 void ANN_edit_MarkElement(std::int16_t op, const ElementHandle& h);
+
+// --- Option 1: mirroring the selection (edit_mirror.cpp) ----------------------------------
+// The state of option 1, kept between its runs.
+struct MirrorState {
+    std::int16_t item = 1;                   // the current item of menu 3
+    std::int16_t picking = 0;                // 1 while item 6 picks elements
+    std::int16_t shown = 0;                  // 1 after item 2
+    std::uint16_t pickMask = 0x4e00;         // the wait of ANN_edit_PickOrSecondAxis
+    float axis1[kMirrorAxisReals] = {};
+    float axis2[kMirrorAxisReals] = {};
+    std::int16_t axes = 1;                   // 1 or 2
+    ElementHandle axis1Element;              // the lines of the axes, marked while in use
+    ElementHandle axis2Element;
+    std::int16_t lastMirror = 1;             // 0 for the first of two mirrors
+};
+extern MirrorState MIRROR;
+void ANN_edit_ResetMirrorState();
+
+// The mirror axis of a line {nx, ny, c, t0, t1}.
+void ANN_edit_AxisFromLine(const float line[5], float axis[kMirrorAxisReals]);
+// Option 1: menu 3's items axis, show, select, copies, mirror, pick;
+// status the class of the event that ended it (0 after menu 6).
+void ANN_edit_MirrorOption(std::int16_t& status);
+// Waits for a line or polyline (its nearest segment) and builds the axis
+// from it: status 1 picked (line marked), 0 menu 6, 6 a command selection.
+void ANN_edit_PickAxis(float axis[kMirrorAxisReals], std::int16_t& status, ElementHandle& line);
+// Elements picked into the selection, or no data and a second axis;
+// status the class of the event that ended it.
+void ANN_edit_PickOrSecondAxis(std::int16_t& status);
+// The element under the locator (or its connected chain) added to the
+// selection, or, while picking, taken out when selected.
+void ANN_edit_PickElement();
+// Every eligible element of the current container mirrored in place.
+void ANN_edit_MirrorContainer();
+// Mirrored copies of the selection (three per element with two axes),
+// shown and hidden by no data, kept when shown at the end; status 5 when
+// menu 3's item 1 ended it, 6 a command selection, else 0.
+void ANN_edit_MirrorCopies(std::int16_t& status);
