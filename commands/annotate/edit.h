@@ -124,7 +124,10 @@ void ANN_edit_StretchFenceEnds(std::int16_t copy, const double from[5], const do
 // in proportion; status 0 done, else 1.
 void ANN_edit_StretchLabel(const ElementHandle& label, std::int16_t end, const double from[5], const double to[5],
                            Status& status);
-// One measured end of a dimension; status 1 (nothing done) until built.
+// One measured point (end 1 or 2) of a linear or aligned dimension (styles
+// 1-3) moved, the dimension built again through it with its new value (an
+// aligned one turned to the new direction); status 0 done, 1 nothing done
+// (the dimension as it was).
 void ANN_edit_StretchDimension(const ElementHandle& dim, std::int16_t end, const double* from, const double* to,
                                Status& status);
 // The selection scaled by EDITSTATE's two factors about the reference point.

@@ -1,11 +1,12 @@
 // The stretch of the ends the fence listed (lines, leader labels,
-// polylines; dimensions pending) and the non-uniform scale of the whole
+// polylines, the measured points of linear and aligned dimensions) and the non-uniform scale of the whole
 // selection in the edit frame, for option 2 of command 10.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "commands/annotate/dim.h"
 #include "commands/annotate/dimx.h"
 #include "commands/annotate/edit.h"
 #include "commands/annotate/editx.h"
@@ -28,6 +29,9 @@ constexpr std::int16_t kMsgStoreFull = 90;
 constexpr std::int16_t kMenuApplied = 5;
 constexpr std::uint16_t kMaskKeyOrCommand = 0x0600;
 constexpr std::uint32_t kWalkLimit = 65535;
+// The shortest distance between a dimension's measured points that still
+// gives it a direction.
+constexpr double kStretchTolerance = 1e-5;
 // The identity placement: a copy made where its source stands.
 constexpr double kIdentity[5] = {0, 0, 1, 0, 1};
 
@@ -116,10 +120,65 @@ void ANN_edit_StretchLabel(const ElementHandle& label, std::int16_t end, const d
     status = st == 0 ? 0 : 1;
 }
 
-void ANN_edit_StretchDimension(const ElementHandle&, std::int16_t, const double*, const double*, Status& status) {
-    // The stretch of a dimension's measured points is not built yet: the
-    // dimension stays as it is.
+void ANN_edit_StretchDimension(const ElementHandle& dim, std::int16_t end, const double* from, const double* to,
+                               Status& status) {
     status = 1;
+    if (end != 1 && end != 2) return;
+    const dimx::Info i = dimx::info(dim);
+    if (i.len <= 0 || MS_elem_IsTypeInClass(3, i.type) == 0 || i.subtype < 1 || i.subtype > 3) return;
+    ElementHandle first[1];
+    MS_memb_ReadMemberHandles(dim, 1, 0, first);
+    if (first[0].number == 0 || dimx::info(first[0]).type != 3009) return;
+    DimensionDefinition def;
+    std::int16_t type = 0, style = 0;
+    Status st = 0;
+    ANN_dim_ReadDefinition(dim, type, style, def, st);
+    if (st != 0 || DIMMEMBERS.slots[4].number == 0) return;
+    const DimensionDefinition before = def;
+    // The measured point of that end follows the transform; the dimension
+    // is built again through it, its text where it stands.
+    float* moved = def.w + (end == 1 ? 3 : 5);
+    Map(from, to, moved);
+    if (!std::isfinite(moved[0]) || !std::isfinite(moved[1])) return;
+    const float* p1 = def.w + 3;
+    const float* p2 = def.w + 5;
+    float* n = def.w + 7;
+    if (style == 3) {
+        // An aligned dimension turns with its measured points: its line's
+        // normal stays on the side it was.
+        const double dx = double{p2[0]} - p1[0], dy = double{p2[1]} - p1[1], len = std::hypot(dx, dy);
+        if (len < kStretchTolerance) return;
+        double nx = -dy / len, ny = dx / len;
+        if (nx * n[0] + ny * n[1] < 0) nx = -nx, ny = -ny;
+        n[0] = static_cast<float>(nx);
+        n[1] = static_cast<float>(ny);
+    }
+    if (def.w[2] >= 0) {
+        const double u = double{n[0]} * p2[0] + double{n[1]} * p2[1] - (double{n[0]} * p1[0] + double{n[1]} * p1[1]);
+        const double fx = p2[0] - u * n[0], fy = p2[1] - u * n[1];
+        float scale = 1;
+        ANN_dim_PlacementScale(scale);
+        def.w[2] = static_cast<float>(std::hypot(fx - p1[0], fy - p1[1]) / std::fabs(double{scale}));
+    }
+    if (!std::isfinite(def.w[2])) return;
+    {
+        const dimx::KindOfDimension kindOf(type);
+        const dimx::Building building(dim);
+        ElementHandle d = dim;
+        dimx::writeValue(dim, 0, 1, &def.w[2]);
+        ANN_dim_Build(2, type, style, def, d, st);
+        if (st != 0) {
+            // Rolled back: the dimension as it was.
+            DimensionDefinition again = before;
+            Status restore = 0;
+            ANN_dim_ReadDefinition(dim, type, style, def, restore);
+            dimx::writeValue(dim, 0, 1, &again.w[2]);
+            ANN_dim_Build(2, type, style, again, d, restore);
+            return;
+        }
+    }
+    MS_cont_CommitOrRollback(1);
+    status = 0;
 }
 
 void ANN_edit_StretchFenceEnds(std::int16_t copy, const double from[5], const double to[5], Status& status) {

@@ -142,3 +142,53 @@ TEST_F(EditMove, ATypedValueThatIsNoNumberIsAskedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+class StretchDimension : public cmd10::Command10 {
+protected:
+    // Stretches the dimension's listed end by (dx, dy) through the fence walk.
+    static void Stretch(const ElementHandle& dim, std::int16_t end, double dx, double dy) {
+        ASSERT_EQ(MS_sel_AddElement(dim), 0);
+        FENCESELECTION.entries[0] = {dim, end};
+        FENCESELECTION.count = 1;
+        const double from[5] = {0, 0, 1, 0, 1}, to[5] = {dx, dy, 1, 0, 1};
+        Status st = 9;
+        ANN_edit_StretchFenceEnds(0, from, to, st);
+        EXPECT_EQ(st, 0);
+    }
+    static DimensionDefinition Definition(const ElementHandle& dim) {
+        DimensionDefinition def;
+        std::int16_t type = 0, style = 0;
+        Status st = 9;
+        ANN_dim_ReadDefinition(dim, type, style, def, st);
+        EXPECT_EQ(st, 0);
+        return def;
+    }
+};
+
+TEST_F(StretchDimension, AHorizontalDimensionGrowsByTheStretch) {
+    const ElementHandle dim = build(1, dimtest::linear(5, 5));
+    MS_cont_CommitOrRollback(1);
+    Stretch(dim, 2, 5, 0);
+    EXPECT_FLOAT_EQ(dimtest::real(valueWords(dim).at(0)), 15.0f);
+    const DimensionDefinition d = Definition(dim);
+    EXPECT_NEAR(d.w[5], 15, 1e-4) << "the second measured point moved";
+    EXPECT_NEAR(d.w[3], 0, 1e-4) << "the first stayed";
+
+    // A vertical move of the same end leaves the x extent as it is.
+    Stretch(dim, 2, 0, 7);
+    EXPECT_NEAR(dimtest::real(valueWords(dim).at(0)), 15.0f, 1e-4);
+}
+
+TEST_F(StretchDimension, AnAlignedDimensionTurnsWithItsPoints) {
+    const ElementHandle dim = build(3, dimtest::linear(5, 5));
+    MS_cont_CommitOrRollback(1);
+    Stretch(dim, 2, 0, 10);  // (10, 0) to (10, 10)
+    EXPECT_NEAR(dimtest::real(valueWords(dim).at(0)), std::sqrt(200.0f), 1e-3);
+    const DimensionDefinition d = Definition(dim);
+    EXPECT_NEAR(d.w[7], -std::sqrt(0.5f), 1e-4);
+    EXPECT_NEAR(d.w[8], std::sqrt(0.5f), 1e-4);
+}
+
+}  // namespace
