@@ -3,6 +3,9 @@
 // iteration through the annotation commands' entry, as option 1 of the
 // annotation-editing command mirrors a selection. The counter "per_element"
 // is in seconds per element; n shows whether the cost grows with the model.
+// BM_MirrorDimensionsInPlace mirrors n linear dimensions the same way, each
+// with its lines and its note (the note kept readable, the value text
+// regenerated); "per_dim" is in seconds per dimension.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,9 +14,13 @@
 #include <vector>
 
 #include "bench/model.h"
+#include "commands/annotate/dim.h"
 #include "commands/annotate/edit.h"
+#include "store/adim.h"
+#include "store/ann.h"
 #include "store/cgeom.h"
 #include "store/elem.h"
+#include "store/note.h"
 
 namespace {
 
@@ -63,5 +70,45 @@ void BM_MirrorInPlace(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MirrorInPlace)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_MirrorDimensionsInPlace(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    kvbench::FreshWorkModel();
+    ANN_dim_ResetState();
+    ANN_dim_Reset();
+    MS_ann_ResetMembers();
+    MS_note_Reset();
+    DIMSETTINGS.textHeight = 2.0f;
+    DIMSETTINGS.overshootLength = 1.0f;
+    DIMSETTINGS.flipTolerance = 0.5f;
+    DIMSETTINGS.primaryUnit = 8;
+    std::vector<ElementHandle> dims;
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(30 * (i % 50)), y = static_cast<float>(30 * (i / 50));
+        DimensionDefinition def;
+        const float w[kDefinitionWords] = {x + 5, y + 5, 10, x, y, x + 10, y, 0, 1, 0, 0, 0};
+        std::memcpy(def.w, w, sizeof w);
+        ElementHandle dim;
+        Status st = 0;
+        ANN_dim_Build(1, ANN_dim_KindToType(DIMSETTINGS.kind), 1, def, dim, st);
+        if (st == 0) dims.push_back(dim);
+    }
+    const double a = std::atan2(1.0, 2.0);
+    const float axis[kMirrorAxisReals] = {0, 0, static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 1,
+                                          static_cast<float>(a), 0};
+    Status last = 0;
+    for (auto _ : state) {
+        for (const ElementHandle& h : dims) {
+            ElementHandle r;
+            ANN_edit_MirrorElement(0, axis, h, r, last);
+            benchmark::DoNotOptimize(last);
+        }
+    }
+    if (dims.size() != static_cast<std::size_t>(n) || last != 0) state.SkipWithError("a dimension was not mirrored");
+    state.counters["per_dim"] = benchmark::Counter(static_cast<double>(dims.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MirrorDimensionsInPlace)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -715,6 +715,13 @@ void wireUpper() {
     ANN_services().mirrorElement = CON_geom_MirrorElement;
     ANN_services().mirrorPoint = CON_geom_MirrorPoint;
     ANN_services().elementDistance = CON_geom_ElementDistance;
+    ANN_services().curveLength = INQ_geom_CurveLength;
+    ANN_services().curveCopy = [](const ElementHandle& h, ElementHandle& copy, Status& status) {
+        // A copy at distance 0: the curve itself in the current model.
+        const float points[4] = {0, 0, 0, 0};
+        float distance = 0;
+        CON_geom_OffsetElement(0, kOffsetGiven, h, ElementHandle{}, points, distance, copy, status);
+    };
     ANN_services().fencePointInside = CON_fence_PointInside;
     ANN_services().fenceAddSelected = CON_fence_AddSelected;
     ANN_services().fenceRemoveSelected = CON_fence_RemoveSelected;

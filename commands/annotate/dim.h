@@ -405,7 +405,8 @@ void ANN_dim_PlaceLength(std::int16_t& event);
 void ANN_dim_ResetLinear();
 // Options 5 (which 1, radius) and 6 (2, diameter) of a circle or arc;
 // option 7, the angle between two lines; option 8, the angle or length of an
-// arc (its ends or two points carried onto it; curves are not offered yet).
+// arc (its ends or two points carried onto it) or the length of a curve
+// (whole, or between two points carried onto it).
 // A text position indicated on an angle or arc dimension stacks the new one
 // at that dimension's arc radius from its vertex.
 void ANN_dim_PlaceCircle(std::int16_t which, std::int16_t& event);
@@ -469,3 +470,57 @@ std::int16_t ANN_dim_SettingsPick(std::int16_t op, const ElementHandle& note, co
 // and the step returns. A picked dimension without note is erased with its
 // members.
 void ANN_dim_ModifyStep(std::int16_t mode, const ElementHandle& dim, std::int16_t& event);
+
+// --- Note text changes (dim_text.cpp) -----------------------------------------------------------
+// The text typed last in the modify step, which mode 2 of ANN_dim_ChangeText
+// appends: length characters of 1 byte (wide 0) or 2 bytes (wide 1, low byte
+// first).
+struct DimensionTypedText {
+    std::uint8_t text[2 * kDimTextChars] = {};
+    std::int16_t length = 0;
+    std::int16_t wide = 0;
+};
+extern DimensionTypedText DIMTYPED;
+// Forgets the typed text (tests).
+void ANN_dim_ResetTyped();
+
+// A dimension note's text parted at its value delimiters (code 255): the
+// lead text before the first, the primary section (first to second
+// delimiter, both kept), the middle text, the dual section (third to fourth)
+// and the tail; with fewer than two delimiters everything is lead text, with
+// fewer than four there is no dual section. Codes are 8-bit or 16-bit
+// (wide 1) as the note holds them.
+struct DimensionNoteParts {
+    std::uint16_t lead[kDimTextChars] = {};
+    std::uint16_t primary[kDimTextChars] = {};
+    std::uint16_t middle[kDimTextChars] = {};
+    std::uint16_t dual[kDimTextChars] = {};
+    std::uint16_t tail[kDimTextChars] = {};
+    std::int16_t leadLength = 0, primaryLength = 0, middleLength = 0, dualLength = 0, tailLength = 0;
+    std::int16_t wide = 0;
+};
+// Mode 1 splits note's text (cut to its limit: 72 characters for an 8-bit
+// note of kinds 1 and 5, else 256) into parts; mode 2 joins parts and
+// rewrites the note with them. Status 0; 9 for another mode, an element that
+// is no note, or a joined text past the limit (the note is left as it
+// stands); 100 the store is full (message 98).
+void ANN_dim_SplitJoinText(std::int16_t mode, const ElementHandle& note, DimensionNoteParts& parts,
+                           Status& status);
+// Mode 1 the character height of the dimension's note (0 without note), 3
+// the oblique angle of its value record, 4 its value; a positive value of a
+// type-3016 dimension measured along its dimension line (styles below 7, 11,
+// above 12) is the length of the stored range divided by the container's
+// placement scale when the two differ. 0 for another mode.
+void ANN_dim_ReadValue(std::int16_t mode, const ElementHandle& dim, float& value);
+// Changes the text of dim's note and rebuilds the dimension around it where
+// it stands: mode 2 appends DIMTYPED (up to the note's limit; 16-bit notes
+// take it as 16-bit codes), mode 3 writes the value anew into the primary
+// section (style 7: the angle) with format and into the dual section with
+// dual, mode 4 makes the note fixed text (the value delimiters taken out, or
+// on types other than 3015 and 3016 turned into markup pairs) and negates
+// the value. Status 0; 9 for another mode, a negative value (modes 3 and
+// 4), no note, a note without value section (mode 3), nothing that fits
+// (mode 2), a typed 16-bit text for an 8-bit note; 100 the store is full;
+// else the rebuild's status.
+void ANN_dim_ChangeText(std::int16_t mode, const ElementHandle& dim, DimensionFormat format, DimensionFormat dual,
+                        Status& status);

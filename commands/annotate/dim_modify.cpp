@@ -3,6 +3,7 @@
 // terminators or changes its parts through the rows of the modify menu.
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "commands/annotate/dim.h"
 #include "commands/annotate/dimx.h"
@@ -13,11 +14,13 @@
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/num.h"
+#include "session/text.h"
 #include "store/adim.h"
 #include "store/ann.h"
 #include "store/grid.h"
 #include "store/input.h"
 #include "store/sel.h"
+#include "store/text.h"
 
 namespace {
 
@@ -32,6 +35,10 @@ constexpr std::int16_t kMessageTerminatorEnd = 69;
 constexpr std::int16_t kMessageTerminatorCode = 65;
 constexpr std::int16_t kMessageOblique = 66;
 constexpr std::int16_t kMessageHeight = 67;
+constexpr std::int16_t kMessagePrecision = 70;
+constexpr std::int16_t kMessageLeaderPlace = 71;
+constexpr std::int16_t kMessageLeaderChange = 72;
+constexpr std::int16_t kMessageTextFull = 73;
 constexpr std::int16_t kMessageNegative = 85;
 constexpr std::int16_t kMessageFull = 86;
 constexpr std::uint16_t kMaskAll = 0x7e00;
@@ -116,6 +123,44 @@ bool AskCode(std::int16_t message, std::int16_t& value, std::int16_t& event) {
     return true;
 }
 
+// Waits for a precision for row 4: the length pair and the dual pair (the
+// angle pair for an angle dimension), starting from the settings; a text
+// that holds no valid setting asks again (the reader has said so).
+bool AskPrecision(bool angle, DimensionFormat& format, DimensionFormat& dual, std::int16_t& event) {
+    const DimensionSettings& s = DIMSETTINGS;
+    std::int16_t first[2] = {angle ? s.anglePrecision : s.lengthPrecision, angle ? s.angleFormat : s.lengthFormat};
+    std::int16_t second[2] = {s.dualPrecision, s.dualFormat};
+    for (;;) {
+        char buffer[20];
+        ANN_dim_ShowSetting(kMessagePrecision, 1, first, buffer);
+        event = 0;
+        ANN_dim_WaitInput(kMaskTyped, event);
+        if (event != EV_TEXT) {
+            if (event == EV_NODATA) event = 0;
+            return false;
+        }
+        Status st = 0;
+        if (angle) ANN_dim_ReadAnglePrecision(1, first, st);
+        else ANN_dim_ReadPrecision(2, first, second, st);
+        if (st == 0) break;
+    }
+    format = {first[0], first[1]};
+    dual = {second[0], second[1]};
+    return true;
+}
+
+// The typed text of the current event into the working text that the note
+// takes.
+void TakeTyped() {
+    DimensionTypedText& t = DIMTYPED;
+    const std::int16_t doubleByte = TEXTSTATE.doubleByte;
+    std::int16_t length = 0;
+    SES_text_GetTyped(length, t.text);
+    t.length = length;
+    t.wide = TEXTSTATE.doubleByte != 0 ? 1 : 0;
+    TEXTSTATE.doubleByte = doubleByte;
+}
+
 struct Step {
     std::int16_t mode;
     const ElementHandle& dim;
@@ -126,8 +171,55 @@ struct Step {
         dimx::failure(last);
     }
 
-    // Rows 1-3 and 7-9 of the modify menu; the others are not built yet.
-    // event receives what comes next: 0 a new pass, 5 a key to read, 6 the
+    // Typed text appended to the note.
+    void AddText() {
+        TakeTyped();
+        ANN_dim_ChangeText(2, dim, {}, {}, last);
+        if (last == 0) ANN_dim_Redraw(dim);
+        else if (last == 9) SES_msg_Show(kMessageTextFull);
+    }
+
+    // Row 6: a dimension without text leader gets one to the position
+    // indicated (the leader angles of the settings); one with a leader has
+    // its second segment turned over at the knee by a point, or the leader
+    // removed by no data (the dimension is then rebuilt around its text).
+    void Leader(std::int16_t& event) {
+        MS_ann_CollectMembers(dim);
+        float record[6] = {};
+        if (!dimx::occupied(5)) {
+            float point[2] = {};
+            if (!AskPoint(kMessageLeaderPlace, point, event)) return;
+            const double k = std::numbers::pi / 180.0;
+            record[0] = point[0], record[1] = point[1];
+            record[2] = static_cast<float>(DIMSETTINGS.firstLeaderAngle * k);
+            record[3] = static_cast<float>(DIMSETTINGS.secondLeaderAngle * k);
+            MS_ann_CollectMembers(dim);
+            ANN_dim_TextLeader(1, dim, record, last);
+            dimx::failure(last);
+            return;
+        }
+        SES_msg_Show(kMessageLeaderChange);
+        event = 0;
+        ANN_dim_WaitInput(kMaskPoint, event);
+        if (event == EV_LOCATOR || event == EV_PICK) {
+            MS_ann_CollectMembers(dim);
+            ANN_dim_TextLeader(5, dim, record, last);
+            dimx::failure(last);
+            event = 0;
+        } else if (event == EV_NODATA) {
+            MS_ann_CollectMembers(dim);
+            ANN_dim_TextLeader(2, dim, record, last);
+            if (last == 0) {
+                float point[2] = {}, old[2] = {};
+                MS_ann_CollectMembers(dim);
+                if (dimx::reals(DIMMEMBERS.slots[kNoteSlot], 2, 2, point)) ANN_dim_Rebuild(2, dim, point, old, last);
+            }
+            dimx::failure(last);
+            event = 0;
+        }
+    }
+
+    // The rows of the modify menu. event receives what comes next: 0 a new pass, 5 a key to read, 6 the
     // end, or any other event to act on.
     void Row(std::int16_t row, std::int16_t& event) {
         float point[2] = {};
@@ -151,11 +243,25 @@ struct Step {
         case 8:
             if (AskReal(kMessageHeight, point[0], event)) Change(8, point, aux);
             break;
-        case 9: Change(10, point, aux); break;
-        default:
-            SES_msg_Show(kMsgNotAvailable);
-            ANN_dim_WaitInput(kMaskKeyOrCommand, event);
+        case 4: {
+            DimensionFormat format, dual;
+            if (AskPrecision(dimx::info(dim).subtype == 7, format, dual, event)) {
+                ANN_dim_ChangeText(3, dim, format, dual, last);
+                dimx::failure(last);
+                if (last == 0) ANN_dim_Redraw(dim);
+                event = 0;
+            }
             break;
+        }
+        case 5:
+            // The text becomes fixed at once; a new pass follows.
+            ANN_dim_ChangeText(4, dim, {}, {}, last);
+            dimx::failure(last);
+            if (last == 0) ANN_dim_Redraw(dim);
+            break;
+        case 6: Leader(event); break;
+        case 9: Change(10, point, aux); break;
+        default: break;
         }
     }
 };
@@ -240,8 +346,7 @@ void ANN_dim_ModifyStep(std::int16_t mode, const ElementHandle& dim, std::int16_
             dimx::failure(step.last);
             continue;
         case EV_TEXT:
-            // Text added to the note's text is not offered yet.
-            SES_msg_Show(kMsgNotAvailable);
+            step.AddText();
             continue;
         case EV_NODATA:
             restoreMenu();

@@ -4,17 +4,22 @@
 // angle and arc dimensions stacked on one another at the arc radius of the
 // dimension indicated.
 #include <cmath>
+#include <utility>
 #include <cstdint>
 #include <numbers>
 
 #include "commands/annotate/dim.h"
 #include "commands/annotate/dimplace.h"
 #include "commands/annotate/dimx.h"
+#include "commands/annotate/services.h"
+#include "display/dlist.h"
 #include "session/cmd.h"
 #include "session/msg.h"
 #include "store/adim.h"
 #include "store/cont.h"
 #include "store/dim.h"
+#include "store/elem.h"
+#include "store/model.h"
 #include "store/geom.h"
 #include "store/scan.h"
 #include "store/tol.h"
@@ -348,30 +353,174 @@ void ANN_dim_PlaceAngle(std::int16_t& event) {
     }
 }
 
-// --- Option 8: the angle or length of an arc ---------------------------------------------------------
+// --- Option 8: the angle or length of an arc or a curve ------------------------------------------------
+
+namespace {
+
+// The length dimension of a curve: 3 on type 3015, else 12 (along the curve).
+std::int16_t CurveStyle() { return ANN_dim_KindToType(DIMSETTINGS.kind) == 3015 ? 3 : 12; }
+
+// The two points of a closed curve's dimension lie this many drawing units
+// (times the window scale) apart on both sides of the point nearest the text.
+constexpr double kClosedCurveApart = 0.5;
+
+// A point on curve h: where, and its segment and parameter.
+struct CurvePoint {
+    float p[2] = {};
+    std::int16_t segment = 0;
+    float t = 0;
+};
+
+bool Nearest(const ElementHandle& h, const float ref[2], CurvePoint& out, float tangent[2]) {
+    Status st = 1;
+    MS_geom_NearestPointOnCurve(ref, h, ref, out.p, tangent, out.segment, out.t, st);
+    return st == 0 && dimx::finite(out.p, 2) && std::isfinite(out.t);
+}
+
+bool Before(const CurvePoint& a, const CurvePoint& b) {
+    return a.segment < b.segment || (a.segment == b.segment && a.t <= b.t);
+}
+
+// The measured points and length of curve h: its ends and whole length; a
+// closed curve two points beside the one nearest the text, its whole
+// length; with two indicated points the curve points nearest them, in the
+// curve's order, and the length between them. False when one cannot be
+// found.
+bool MeasureCurve(const ElementHandle& h, const float text[2], bool points, const float m[2][2], CurvePoint out[2],
+                  double& length) {
+    std::int16_t n = 0, first = 0, last = 0;
+    float t0 = 0, t1 = 0, closure = 0;
+    MS_geom_GetSplineInfo(h, n, first, t0, last, t1, closure);
+    if (n <= 0) return false;
+    float tangent[2];
+    if (points) {
+        if (!Nearest(h, m[0], out[0], tangent) || !Nearest(h, m[1], out[1], tangent)) return false;
+        if (!Before(out[0], out[1])) std::swap(out[0], out[1]);
+        length = ANN_services().curveLength(h, out[0].segment, out[0].t, out[1].segment, out[1].t);
+        return length >= 0 && std::isfinite(length);
+    }
+    float s[2], e[2];
+    if (!Ends(h, s, e)) return false;
+    length = ANN_services().curveLength(h, first, t0, last, t1);
+    if (!(length >= 0) || !std::isfinite(length)) return false;
+    if (dimx::dist(s, e) > DistanceTolerance) {
+        out[0].p[0] = s[0], out[0].p[1] = s[1], out[0].segment = first, out[0].t = t0;
+        out[1].p[0] = e[0], out[1].p[1] = e[1], out[1].segment = last, out[1].t = t1;
+        return true;
+    }
+    CurvePoint f;
+    if (!Nearest(h, text, f, tangent)) return false;
+    const double d = kClosedCurveApart * dimx::offsetUnit();
+    for (int k = 0; k < 2; ++k) {
+        const double sign = k == 0 ? -1.0 : 1.0;
+        const float q[2] = {static_cast<float>(f.p[0] + sign * d * tangent[0]),
+                            static_cast<float>(f.p[1] + sign * d * tangent[1])};
+        if (!Nearest(h, q, out[k], tangent)) return false;
+    }
+    if (!Before(out[0], out[1])) std::swap(out[0], out[1]);
+    return true;
+}
+
+}  // namespace
 
 void ANN_dim_PlaceArc(std::int16_t& event) {
     enum class At { Start, First, Text, Compute, Modify, Hidden };
     float c[5] = {}, t[2] = {}, m[2][2] = {};
     bool points = false, stacked = false;
-    ElementHandle dim;
+    ElementHandle dim, curve;
     At at = At::Start;
-    // An arc or circle is measured; curves are not offered yet.
+    // The dimension class of the element measured: 4 an arc's angle, 2 a
+    // length, 6 positions along a curve.
+    auto measuredClass = [&] {
+        const std::int16_t style = curve.number != 0 ? CurveStyle() : 8;
+        return MS_dim_SubtypeClass1(1, ANN_dim_KindToType(DIMSETTINGS.kind), style);
+    };
+    // An arc or circle, or a curve of subtype 0 (subtype 2 stands for the
+    // curve it is drawn along, which must be of subtype 0).
     auto take = [&](const Pick& p) {
-        if (p.locatedType[0] == 15) {
-            SES_msg_Show(kMsgNotAvailable);
-            return false;
+        if (p.locatedType[0] == etype::conic) {
+            ElementHandle h = p.located;
+            if (p.locatedType[1] == 2) {
+                std::uint32_t d5 = 0;
+                const dimx::Info e = dimx::info(h);
+                if (e.len >= 6) MS_elem_ReadData(h, 1, 5, &d5);
+                h = ElementHandle{h.model, static_cast<std::uint16_t>(d5 & 0xFFFFu)};
+                const dimx::Info b = dimx::info(h);
+                if (h.number == 0 || b.type != etype::conic || b.subtype != 0) {
+                    SES_msg_Show(kMessageDegenerate);
+                    return false;
+                }
+            } else if (p.locatedType[1] != 0) {
+                return false;
+            }
+            curve = h;
+            points = stacked = false;
+            return true;
         }
         if (!p.isCircle() || !Reals5(p.located, c)) return false;
+        curve = ElementHandle{};
         points = stacked = false;
         return true;
     };
-    // A text position on a dimension: accepted for an angle dimension, to
-    // stack the new one on it.
+    auto acceptable = [&](const Pick& p) {
+        return (p.isCircle() && p.locatedType[1] == 0) ||
+               (p.locatedType[0] == etype::conic && (p.locatedType[1] == 0 || p.locatedType[1] == 2));
+    };
+    // A text position on a dimension: for a length, any dimension's point;
+    // for an arc's angle, an angle dimension, to stack the new one on it.
     auto textFrom = [&](const Pick& p) {
-        if (!IsAngleDimension(p)) return false;
+        if (!p.isDimension()) return false;
+        const std::int16_t cls = measuredClass();
+        if (cls == 2) {
+            Copy(p.point, t);
+            return true;
+        }
+        if (cls != kAngleClass || !IsAngleDimension(p)) return false;
         stacked = true;
         Copy(p.point, t);
+        return true;
+    };
+    // The dimension of the curve: committed pending elements first, then
+    // (for a curve in another model shown through a display list) its copy
+    // in the current model, which stays pending with the dimension.
+    auto placeCurve = [&]() -> bool {
+        MS_cont_CommitOrRollback(1);
+        ElementHandle h = curve;
+        if (h.model != CURMODEL.currentRow && DSP_dlist_GetMode() == 2) {
+            ElementHandle copy;
+            Status st = 1;
+            ANN_services().curveCopy(h, copy, st);
+            if (st != 0 || copy.number == 0) return false;
+            h = copy;
+        }
+        CurvePoint q[2];
+        double length = 0;
+        if (!MeasureCurve(h, t, points, m, q, length)) return false;
+        float line[5];
+        if (!dimx::lineThrough(q[0].p, q[1].p, line)) return false;
+        const std::int16_t style = CurveStyle();
+        DimensionDefinition def;
+        float* w = def.w;
+        w[0] = t[0], w[1] = t[1], w[2] = Value(length);
+        if (style == 12) {
+            // Along the curve: it must lie in the current model.
+            if (h.model != CURMODEL.currentRow) return false;
+            w[3] = q[0].segment, w[4] = q[0].t, w[5] = q[1].segment, w[6] = q[1].t;
+            w[7] = static_cast<float>(h.number);
+        } else {
+            Copy(q[0].p, w + 3);
+            Copy(q[1].p, w + 5);
+            Copy(line, w + 7);
+        }
+        dim = ElementHandle{};
+        Status st = 0;
+        if (style == 12) ANN_dim_BuildCurveDimension(1, dim, def, st);
+        else ANN_dim_Build(1, ANN_dim_KindToType(DIMSETTINGS.kind), style, def, dim, st);
+        if (st != 0) {
+            dim = ElementHandle{};
+            return false;
+        }
+        dimx::draw(dim);
         return true;
     };
     for (;;) {
@@ -436,6 +585,16 @@ void ANN_dim_PlaceArc(std::int16_t& event) {
             at = At::Compute;
             break;
         case At::Compute: {
+            if (curve.number != 0) {
+                if (placeCurve()) {
+                    at = At::Modify;
+                } else {
+                    SES_msg_Show(kMessageDegenerate);
+                    RollBack();
+                    at = At::Start;
+                }
+                break;
+            }
             double a1 = c[3], a2 = c[4];
             if (points) {
                 // The indicated points carried onto the circle.
@@ -477,11 +636,14 @@ void ANN_dim_PlaceArc(std::int16_t& event) {
             if (event == 0) break;
             if (event == EV_LOCATOR) {
                 const Pick p = Resolve();
-                if (IsAngleDimension(p)) {
+                const std::int16_t cls = measuredClass();
+                if (cls == kAngleClass && IsAngleDimension(p)) {
                     float stackedText[2];
                     Stack(c, stackedText);
                     MoveText(1, dim, stackedText);
-                } else if (p.isCircle()) {
+                } else if (cls == 2 && (p.isPoint() || p.isDimension())) {
+                    MoveText(1, dim, p.point);
+                } else if (acceptable(p) && !p.isDimension()) {
                     MS_cont_CommitOrRollback(1);
                     if (take(p)) at = At::First;
                 }
@@ -499,7 +661,7 @@ void ANN_dim_PlaceArc(std::int16_t& event) {
             if (event == 0) break;
             if (event == EV_LOCATOR) {
                 const Pick p = Resolve();
-                if (p.isDimension() || !p.isCircle() || p.locatedType[1] != 0) break;
+                if (p.isDimension() || !acceptable(p)) break;
                 RollBack();
                 if (take(p)) at = At::First;
             } else if (event == EV_NODATA) {

@@ -22,6 +22,7 @@ DimensionChain DIMCHAIN;
 void ANN_dim_Reset() {
     DIMTEXT = DimensionTextParts{};
     DIMCHAIN = DimensionChain{};
+    ANN_dim_ResetTyped();
 }
 
 namespace {
@@ -463,7 +464,10 @@ void rebuild(const ElementHandle& note, const NoteText& old) {
     const int remembered = p.oldPrimaryLength != 0 ? p.oldPrimaryLength : p.primaryLength;
     int at[4];
     delimiters(old, at);
-    const int lead = at[0] >= 0 ? at[0] : old.n;
+    // A note without value section (fixed text) keeps its text: a value
+    // put in would stand beside the text that replaced it.
+    if (at[1] < 0) return;
+    const int lead = at[0];
     const int groupAt = lead + remembered;
     const int g = groupEnd(old, groupAt, old.n);
     const int limit = old.limit;

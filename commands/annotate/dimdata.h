@@ -104,6 +104,15 @@ inline constexpr char kGroupClose = ']';
 // A note's text limit, and the limit of kinds 1 and 5 in 8-bit texts.
 inline constexpr int kTextLimit = 256;
 inline constexpr int kShortTextLimit = 72;
+// A fixed text keeps its value sections as markup pairs: the code that
+// opens a section (first and third delimiter) or closes it, then the
+// separator.
+inline constexpr std::uint8_t kFixedOpen = 4;
+inline constexpr std::uint8_t kFixedClose = 5;
+inline constexpr std::uint8_t kFixedSeparator = 21;
+// A value measured again along the dimension line is taken when it differs
+// from the stored one by more than this part of it (at least this much).
+inline constexpr double kValueTolerance = 1e-5;
 
 // --- The build ------------------------------------------------------------------------
 // Room asked for before a new dimension (elements, data words) and a rebuild.

@@ -18,6 +18,13 @@ void noDistance(const ElementHandle&, const ElementHandle&, const float*, const 
     status = 3;
 }
 
+float noLength(const ElementHandle&, std::int16_t, double, std::int16_t, double) { return -1; }
+
+void noCopy(const ElementHandle&, ElementHandle& copy, Status& status) {
+    copy = ElementHandle{};
+    status = 1;
+}
+
 void outside(const float (*)[2], double, double, std::int16_t& inside) { inside = 0; }
 void noEntry(const ElementHandle&, std::int16_t) {}
 void noRemoval(const ElementHandle&) {}
@@ -26,6 +33,6 @@ void noInversion() {}
 }  // namespace
 
 AnnotateServices& ANN_services() {
-    static AnnotateServices s{notMirrored, samePoint, noDistance, outside, noEntry, noRemoval, noInversion};
+    static AnnotateServices s{notMirrored, samePoint, noDistance, noLength, noCopy, outside, noEntry, noRemoval, noInversion};
     return s;
 }

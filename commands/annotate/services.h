@@ -1,7 +1,8 @@
 // commands/annotate/services.h — what the annotation commands ask of the
 // construction commands, which lie above this folder: the mirror of a
-// non-annotation element and of a point, the distance between two elements,
-// the fence's outline test and end list, the inversion of the selection. Set once at start-up
+// non-annotation element and of a point, the distance between two elements, a curve's
+// length and its copy in the current model, the fence's outline test and end list, the
+// inversion of the selection. Set once at start-up
 // (apps/kvdraft/wire.cpp); each entry has a default that does nothing harmful.
 #pragma once
 
@@ -26,6 +27,14 @@ struct AnnotateServices {
     // answers 3 (a pair not handled).
     void (*elementDistance)(const ElementHandle& e1, const ElementHandle& e2, const float* pick1, const float* pick2,
                             float& value, float* p1, float* p2, Status& status);
+    // The length of curve h (type 15) from (segment a, parameter a) to
+    // (segment b, parameter b), past its end when b comes before a. The
+    // default answers -1 (no length).
+    float (*curveLength)(const ElementHandle& h, std::int16_t segA, double parA, std::int16_t segB, double parB);
+    // A copy of curve h in the current model (the construction copy that a
+    // dimension of a curve in another model measures), stored pending:
+    // status 0 with copy. The default stores nothing and answers 1.
+    void (*curveCopy)(const ElementHandle& h, ElementHandle& copy, Status& status);
     // The fence selection's end list and outline: inside 1 when (x, y) lies
     // inside the outline of 21 vertices (an x of 11111 ends it); the
     // default answers 0.

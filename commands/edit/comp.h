@@ -55,8 +55,15 @@ std::int16_t EDT_comp_KindOf(const ElementHandle& h);
 // command's top (event stays a function key); else 0.
 std::int16_t EDT_comp_MenuKey(std::int16_t& event);
 
-// Mirrors note h about the placement's x axis: mode 0 in place, 1 a copy
-// (target = the copy); -2 and -1 move only the anchor point. Not built yet:
-// target = h, status 1 (not mirrored).
+// Mirrors note h about the placement {tx, ty, cos, sin, scale}'s x axis so
+// that its text stays readable: mode 0 in place, 1 a copy (target = the
+// copy; the duplicate's status on failure); modes 0 and 1 mirror the centre
+// of the laid-out text and keep the text about it, -2 and -1 move only the
+// anchor point. A note of no annotation, of a dimension whose text stands
+// horizontal or of a label of subtype 1, 2, 3 or 5 keeps its text angle;
+// others take the mirrored direction's angle (never upside down, the
+// alignment turned 4 - alignment when the direction turns back). Status 0;
+// 1 for an element that is no note or a position that is no number (the
+// note unchanged); a note whose text cannot be laid out stays as it is.
 void EDT_comp_MirrorElement(std::int16_t mode, const float* placement, const ElementHandle& h,
                             ElementHandle& target, Status& status);

@@ -215,6 +215,23 @@ TEST_F(DimCommand, ModifyStepPassesAndRows) {
          [](const ElementHandle& d) { return std::fabs(NotePosition(d)[0] - 5) < 1e-4f; }},
         {"no data in a row's prompt goes back to the pass", {"!fk 2 1", "!nd", "!fk 19 1"}, EV_FKEY,
          [](const ElementHandle& d) { return slot(d, 2).attr[5] == 0 && slot(d, 3).attr[5] == 0; }},
+        {"typed text is appended to the note", {"ABC", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) { return noteText(slot(d, 4).h) == "\xFF" "10.00\xFF" "ABC"; }},
+        {"row 4 writes the value with the precision typed; no precision asks again",
+         {"!fk 2 4", "no", "3", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) { return noteText(slot(d, 4).h) == "\xFF" "10.000\xFF"; }},
+        {"row 5 makes the text fixed", {"!fk 2 5", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) { return noteText(slot(d, 4).h) == "10.00" && ValueOf(d) == -10.0f; }},
+        {"row 6 gives the text a leader", {"!fk 2 6", "!pick 15 12", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) {
+             return slot(d, 5).type == 2 && slot(d, 6).type == 2 && NotePosition(d) == std::vector<float>{15, 12};
+         }},
+        {"row 6 again turns the leader over", {"!fk 2 6", "!pick 15 12", "!fk 2 6", "!pick 0 0", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) {
+             return slot(d, 5).type == 2 && NotePosition(d) != std::vector<float>{15, 12};
+         }},
+        {"row 6 and no data removes the leader", {"!fk 2 6", "!pick 15 12", "!fk 2 6", "!nd", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) { return slot(d, 5).type == 0 && slot(d, 6).type == 0 && slot(d, 0).type == 2; }},
     };
     const ElementHandle other = storeReals(1, 0, {20, 20});
     MS_cont_CommitOrRollback(1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/annotate/dim.h"
+#include "commands/annotate/services.h"
 #include "session/msg.h"
 #include "store/adim.h"
 #include "store/cont.h"
@@ -393,6 +394,73 @@ TEST_F(DimPlace, RadiusDiameterAngleAndArc) {
     got = Run(7, {Loc(along, 2, 0), Loc(slant, 2, 2), AtNote(got.dims[0])});
     ASSERT_EQ(got.dims.size(), 2u);
     for (const ElementHandle& d : got.dims) EXPECT_NEAR(slot(d, 0).reals[2], radius, 1e-3);
+}
+
+TEST_F(DimPlace, LengthsOfCurves) {
+    // Along x from (0, 0) to (3, 0), then up to (3, 3): 6 long, its ends
+    // 4.24 apart; a closed square of side 2 (8 long).
+    // A curve's last dword names its dependents (none yet).
+    const auto curve = [](std::int16_t subtype, const std::vector<std::vector<float>>& spans) {
+        std::vector<float> p = curvePayload(spans);
+        p.push_back(0);
+        return storeReals(15, subtype, p);
+    };
+    const ElementHandle bend = curve(0, {{0, 0, 3, 0, 3, 0, 3, 0}, {3, 0, 0, 3, 0, 3, 3, 3}});
+    const ElementHandle square = curve(0, {{10, 0, 2, 0, 2, 0, 12, 0},
+                                           {12, 0, 0, 2, 0, 2, 12, 2},
+                                           {12, 2, -2, 0, -2, 0, 10, 2},
+                                           {10, 2, 0, -2, 0, -2, 10, 0}});
+    const ElementHandle ellipse = curve(1, {{0, 10, 3, 0, 3, 0, 3, 10}});
+    // Curves drawn along them (subtype 2: word 5 names the curve).
+    const ElementHandle alongBend = storeReals(15, 2, {1, 0, 2, 1, 0.5f, wordBits(bend.number)});
+    const ElementHandle alongEllipse = storeReals(15, 2, {1, 0, 1, 1, 0.5f, wordBits(ellipse.number)});
+    const ElementHandle a = Point(1, 0), b = Point(4, 2);
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        const char* what;
+        std::int16_t kind;
+        std::vector<std::string> events;
+        std::int16_t style;
+        float value;  // below 0: none placed
+    };
+    const Case cases[] = {
+        {"between two points carried onto it", 2, {Loc(bend, 1, 0), Loc(a, 1, 0), Loc(b, 4, 2), "!pick 4 -2"}, 3, 4},
+        {"between two points, along the curve", 1, {Loc(bend, 1, 0), Loc(a, 1, 0), Loc(b, 4, 2), "!pick 4 -2"}, 12,
+         4},
+        {"the whole curve, type 3015: an aligned length", 2, {Loc(bend, 1, 0), "!nd", "!pick 4 -2"}, 3, 6},
+        {"the whole curve, other types: along the curve", 1, {Loc(bend, 1, 0), "!nd", "!pick 4 -2"}, 12, 6},
+        {"a closed curve: its whole length", 2, {Loc(square, 11, 0), "!nd", "!pick 11 -2"}, 3, 8},
+        {"an elliptic arc is not offered", 2, {Loc(ellipse, 1, 10), "!nd", "!pick 4 -2"}, 0, -1},
+        {"a curve drawn along another stands for it", 2, {Loc(alongBend, 1, 0), "!nd", "!pick 4 -2"}, 3, 6},
+        {"... which must be a plain curve", 2, {Loc(alongEllipse, 1, 10), "!nd", "!pick 4 -2"}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        DIMSETTINGS.kind = c.kind;
+        const Placed got = Run(8, c.events);
+        DIMSETTINGS.kind = 2;
+        if (c.value < 0) {
+            EXPECT_TRUE(got.values.empty());
+            continue;
+        }
+        ASSERT_EQ(got.values.size(), 1u);
+        EXPECT_EQ(got.styles[0], c.style);
+        EXPECT_NEAR(got.values[0], c.value, 1e-3);
+    }
+
+    // Without the curve length of the inquiry commands the option says so
+    // and places nothing.
+    Clear();
+    const auto length = ANN_services().curveLength;
+    ANN_services().curveLength = [](const ElementHandle&, std::int16_t, double, std::int16_t, double) {
+        return -1.0f;
+    };
+    const std::size_t from = Echoed().size();
+    const Placed none = Run(8, {Loc(bend, 1, 0), "!nd", "!pick 4 -2"});
+    ANN_services().curveLength = length;
+    EXPECT_TRUE(none.values.empty());
+    EXPECT_NE(Echoed().substr(from).find("Not possible with these picks"), std::string::npos);
 }
 
 }  // namespace

@@ -24,9 +24,11 @@ using dimtest::Member;
 // The x axis as a mirror axis: placement {0, 0, 1, 0, 1}, angle 0.
 constexpr float kXAxis[kMirrorAxisReals] = {0, 0, 1, 0, 1, 0, 0};
 
-// The notes of a dimension are mirrored by the composite commands; until
-// they are, the test mirrors a note's position (payload reals 2 and 3) and
-// hands every other element on to the program's mirror.
+// The notes of a dimension are mirrored by the composite commands; these
+// tests mirror a note's position (payload reals 2 and 3) only, so that what
+// they expect does not depend on the note mirror, and hand every other
+// element on to the program's mirror (the last test takes the program's
+// note mirror as well).
 AnnotateServices::Fn* g_program = nullptr;
 
 void MirrorWithNotes(std::int16_t mode, const float* placement, const ElementHandle& h, ElementHandle& result,
@@ -222,6 +224,32 @@ TEST_F(MirrorAnnotations, PendingElementsHiddenAndShownAgain) {
     ANN_edit_ApplyToList(1);
     EXPECT_EQ(visible(a), 1);
     EXPECT_EQ(visible(b), 1);
+}
+
+// The program's own mirror, notes included: the whole dimension is mirrored.
+class MirrorWholeDimension : public dimtest::DimTest {};
+
+TEST_F(MirrorWholeDimension, TheNoteIsMirroredWithTheRest) {
+    const ElementHandle dim = build(1, linear(5, 5));
+    ElementHandle result;
+    Status st = 9;
+    ANN_edit_MirrorElement(0, kXAxis, dim, result, st);
+    ASSERT_EQ(st, 0) << "every member, the note too";
+    std::vector<Member> m = members(dim);
+    ASSERT_EQ(m.size(), 5u);
+    expectNear(ends(m[1].reals), {0, -5, 10, -5}, "the dimension line below the x axis");
+    EXPECT_NEAR(m[4].reals[2], 5, 1e-4);
+    EXPECT_NEAR(m[4].reals[3], -5, 1e-4) << "the text follows";
+    EXPECT_EQ(noteText(m[4].h), "\xFF" "10.00\xFF");
+
+    ElementHandle copy;
+    ANN_edit_MirrorElement(1, kXAxis, dim, copy, st);
+    ASSERT_EQ(st, 0);
+    const std::vector<Member> c = members(copy);
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_NE(c[4].h.number, m[4].h.number) << "the note is a copy";
+    EXPECT_NEAR(c[4].reals[3], 5, 1e-4) << "back above";
+    EXPECT_NEAR(members(dim)[4].reals[3], -5, 1e-4) << "the source's note stays";
 }
 
 }  // namespace
