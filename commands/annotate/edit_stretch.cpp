@@ -14,6 +14,7 @@
 #include "display/draw.h"
 #include "session/input.h"
 #include "session/msg.h"
+#include "store/adim.h"
 #include "store/ann.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -65,6 +66,39 @@ void Map(const double from[5], const double to[5], float p[2]) {
     MS_geom_ChangePlacementD(from, to, q);
     p[0] = static_cast<float>(q[0]);
     p[1] = static_cast<float>(q[1]);
+}
+
+// The decimals a value section shows: the digits after its '.'; -1 without
+// a '.' (or at a '$', which stands for a text of the operator's).
+int Decimals(const std::uint16_t* codes, int n) {
+    for (int k = 0; k < n; ++k) {
+        if (codes[k] == '$') return -1;
+        if (codes[k] != '.') continue;
+        int d = 0;
+        while (k + 1 + d < n && codes[k + 1 + d] >= '0' && codes[k + 1 + d] <= '9') ++d;
+        return d;
+    }
+    return -1;
+}
+
+// The note of a stretched dimension takes its new value with the decimals
+// it showed before.
+void RenewText(const ElementHandle& dim, std::int16_t type) {
+    const dimx::KindOfDimension kindOf(type);
+    MS_ann_CollectMembers(dim);
+    const ElementHandle note = DIMMEMBERS.slots[4];
+    if (note.number == 0) return;
+    DimensionNoteParts parts;
+    Status st = 0;
+    ANN_dim_SplitJoinText(1, note, parts, st);
+    if (st != 0) return;
+    const int primary = Decimals(parts.primary, parts.primaryLength);
+    const int dual = Decimals(parts.dual, parts.dualLength);
+    const DimensionFormat format{static_cast<std::int16_t>(primary >= 0 ? primary : DIMSETTINGS.lengthPrecision),
+                                 DIMSETTINGS.lengthFormat};
+    const DimensionFormat dualFormat{static_cast<std::int16_t>(dual >= 0 ? dual : DIMSETTINGS.dualPrecision),
+                                     DIMSETTINGS.dualFormat};
+    ANN_dim_ChangeText(3, dim, format, dualFormat, st);
 }
 
 }  // namespace
@@ -179,6 +213,7 @@ void ANN_edit_StretchDimension(const ElementHandle& dim, std::int16_t end, const
     }
     MS_cont_CommitOrRollback(1);
     status = 0;
+    RenewText(dim, type);
 }
 
 void ANN_edit_StretchFenceEnds(std::int16_t copy, const double from[5], const double to[5], Status& status) {

@@ -175,10 +175,18 @@ TEST_F(StretchDimension, AHorizontalDimensionGrowsByTheStretch) {
     const DimensionDefinition d = Definition(dim);
     EXPECT_NEAR(d.w[5], 15, 1e-4) << "the second measured point moved";
     EXPECT_NEAR(d.w[3], 0, 1e-4) << "the first stayed";
+    MS_ann_CollectMembers(dim);
+    EXPECT_NE(noteText(DIMMEMBERS.slots[4]).find("15.00"), std::string::npos) << noteText(DIMMEMBERS.slots[4]);
 
-    // A vertical move of the same end leaves the x extent as it is.
-    Stretch(dim, 2, 0, 7);
-    EXPECT_NEAR(dimtest::real(valueWords(dim).at(0)), 15.0f, 1e-4);
+    // The decimals shown stay when the precision setting is another; a
+    // vertical move of the same end leaves the x extent as it is.
+    DIMSETTINGS.lengthPrecision = 4;
+    Stretch(dim, 2, 0.5, 7);
+    EXPECT_NEAR(dimtest::real(valueWords(dim).at(0)), 15.5f, 1e-4);
+    MS_ann_CollectMembers(dim);
+    const std::string text = noteText(DIMMEMBERS.slots[4]);
+    EXPECT_NE(text.find("15.50"), std::string::npos) << text;
+    EXPECT_EQ(text.find("15.500"), std::string::npos) << text;
 }
 
 TEST_F(StretchDimension, AnAlignedDimensionTurnsWithItsPoints) {
