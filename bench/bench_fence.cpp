@@ -3,7 +3,7 @@
 // inside (arg 1) or outside (arg 0) over 65,000 lines, one selection pass
 // of ANN_fence_SelectInModel per iteration; "per_element" is in seconds per
 // element of the model. BM_TransformSelection moves (1), rotates (2) or
-// copies moved (3) a selection of 10,000 lines with
+// copies moved (3) a selection of n lines (1,000 or 10,000) with
 // ANN_edit_ApplyTransform; "per_element" is in seconds per selected element.
 #include <benchmark/benchmark.h>
 
@@ -77,7 +77,7 @@ void BM_TransformSelection(benchmark::State& state) {
         state.PauseTiming();
         kvbench::FreshWorkModel();
         MS_sel_Reset();
-        const std::vector<ElementHandle> lines = StoreLines(10000);
+        const std::vector<ElementHandle> lines = StoreLines(static_cast<int>(state.range(1)));
         for (const ElementHandle& h : lines) MS_sel_AddElement(h);
         selected = lines.size();
         ANN_edit_ResetTransformState();
@@ -95,6 +95,12 @@ void BM_TransformSelection(benchmark::State& state) {
     MS_sel_Reset();
     ANN_edit_ResetTransformState();
 }
-BENCHMARK(BM_TransformSelection)->Arg(1)->Arg(2)->Arg(3)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformSelection)
+    ->Args({1, 1000})
+    ->Args({1, 10000})
+    ->Args({2, 10000})
+    ->Args({3, 1000})
+    ->Args({3, 10000})
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
