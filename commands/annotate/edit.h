@@ -134,7 +134,9 @@ void ANN_edit_StretchDimension(const ElementHandle& dim, std::int16_t end, const
 void ANN_edit_ScaleNonUniform(Status& status);
 // A label's points (subtypes 1 and 4) or its members scaled.
 void ANN_edit_ScaleLabel(const float factors[2], const float frame[5], const ElementHandle& label, Status& status);
-// The selected circles as curves (not yet: they stay circles).
+// Each selected circle becomes a curve (with its appearance words 4-9 and
+// property records) scaled by EDITSTATE's factors; in copy mode the circle
+// stays and leaves the selection. status 0, else the curve store's.
 void ANN_edit_CirclesToCurves(Status& status);
 // A copy of h where it stands (committed first; rolled back on failure).
 void ANN_edit_CopyAnnotation(const ElementHandle& h, ElementHandle& copy, Status& status);

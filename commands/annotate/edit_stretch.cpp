@@ -16,11 +16,13 @@
 #include "session/msg.h"
 #include "store/adim.h"
 #include "store/ann.h"
+#include "store/cgeom.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/memb.h"
 #include "store/note.h"
+#include "store/prop.h"
 #include "store/ref.h"
 #include "store/sel.h"
 
@@ -304,9 +306,50 @@ void ANN_edit_ScaleLabel(const float factors[2], const float frame[5], const Ele
 }
 
 void ANN_edit_CirclesToCurves(Status& status) {
-    // Circles stay circles until the curve store of the construction
-    // commands reaches this folder: a non-uniform scale leaves them.
     status = 0;
+    const EditTransformState& e = EDITSTATE;
+    const bool copy = e.sw[3] != 0;
+    for (const ElementHandle& c : SelectionNow()) {
+        const dimx::Info i = dimx::info(c);
+        if (i.type != 3 || i.subtype != 0) continue;
+        ElementHandle owner = c;
+        std::int16_t ownerType[2] = {};
+        MS_ref_GetFirstDimension(c, owner, ownerType);
+        if (owner != c) continue;
+        float circle[5];
+        if (!dimx::reals(c, 0, 5, circle)) continue;
+        ElementHandle curve;
+        Status st = 0;
+        CON_geom_StoreCurveFromRecord(circle, curve, st);
+        if (st != 0 || curve.number == 0) {
+            status = st != 0 ? st : 1;
+            return;
+        }
+        // The curve takes the circle's appearance and property records.
+        std::int16_t attr[6] = {};
+        MS_elem_AttrWords(0, c, 6, 4, attr);
+        MS_elem_AttrWords(2, curve, 6, 4, attr);
+        std::int16_t code = 0, index = 0, entry = 0;
+        float size = 0;
+        if (MS_elem_GetSizeValue(c, code, index, entry, size) == 0 && code != 0)
+            MS_elem_SetSizeValue(curve, code, size, 0);
+        Status links = 0;
+        MS_ref_CopyLinkList(c, curve, links);
+        if (!copy) {
+            ANN_edit_MarkElement(0, c);
+            MS_sel_RemoveElement(c);
+            MS_prop_DetachAll(c);
+            Status del = 0;
+            MS_elem_DeleteElement(c, del);
+        } else {
+            MS_sel_RemoveElement(c);
+            ANN_edit_MarkElement(2, c);
+        }
+        MS_sel_AddElement(curve);
+        Status scaled = 0;
+        ANN_edit_ScaleElement(e.factors, e.frame, curve, scaled);
+        ANN_edit_MarkElement(2, curve);
+    }
 }
 
 void ANN_edit_ScaleNonUniform(Status& status) {
@@ -326,7 +369,7 @@ void ANN_edit_ScaleNonUniform(Status& status) {
             MS_ref_GetFirstDimension(h, owner, ownerType);
             if (owner != h || !IsSelected(h)) continue;
             const dimx::Info i = dimx::info(h);
-            if (i.type == 3 || MS_elem_IsTypeInClass(3, i.type) != 0) continue;
+            if (i.type == 3 || MS_elem_IsTypeInClass(3, i.type) != 0) continue;  // circles: below
             const bool early = i.type == 15 && i.subtype != 2;
             if ((pass == 0) != early) continue;
             ElementHandle target = h;

@@ -133,6 +133,28 @@ TEST_F(EditMove, ScaleFactors) {
     }
 }
 
+TEST_F(EditMove, ACircleScaledByTwoFactorsBecomesACurve) {
+    const ElementHandle circle = storeReals(3, 0, {2, 1, 1, 0, 6.2831853f});
+    std::int16_t colour = 7;
+    MS_elem_AttrWords(2, circle, 1, 4, &colour);
+    MS_cont_CommitOrRollback(1);
+    EXPECT_EQ(Option(circle, {Key(39, 5), "2,1"}), EV_COMMAND);
+    Status gone = 0;
+    MS_elem_CheckHandle(circle, gone);
+    EXPECT_NE(gone, 0) << "the circle is replaced";
+    ElementHandle restart{}, curve;
+    MS_sel_NextSelected(restart, curve);
+    std::int16_t t = 0, sub = 0, f = 0, len = 0;
+    MS_elem_GetType(curve, t, sub, f, len);
+    ASSERT_EQ(t, 15) << "the selection holds the curve";
+    std::int16_t attr = 0;
+    MS_elem_AttrWords(0, curve, 1, 4, &attr);
+    EXPECT_EQ(attr, 7) << "the circle's appearance";
+    const std::vector<float> e = Ends(curve);
+    EXPECT_NEAR(e[0], 6, 1e-3) << "(3, 1) scaled by (2, 1)";
+    EXPECT_NEAR(e[1], 1, 1e-3);
+}
+
 TEST_F(EditMove, ATypedValueThatIsNoNumberIsAskedAgain) {
     const ElementHandle line = Line(1, 0, 3, 0);
     MS_cont_CommitOrRollback(1);
