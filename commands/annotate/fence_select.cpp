@@ -12,6 +12,7 @@
 #include "commands/annotate/fence.h"
 #include "commands/annotate/services.h"
 #include "commands/annotate/text.h"
+#include "defaults/status.h"
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "session/input.h"
@@ -115,7 +116,19 @@ bool Reals(const ElementHandle& h, int n, int off, float* out) {
 int PolylineCount(const ElementHandle& h, const Info& i) {
     float n = 0;
     if (!Reals(h, 1, 0, &n) || !(n >= 1)) return 0;
-    return static_cast<int>(std::min<double>(n, (i.len - 1) / 2));
+    const int held = (i.len - 1) / 2;
+    if (n > held) {
+        // A damaged drawing: said once for the element, which is read no
+        // further than its record.
+        static ElementHandle said;
+        if (said != h) {
+            said = h;
+            kvdtrdv_status_printf("FENCE: polyline %u of model row %u counts %g vertices in a record of %d\n",
+                                  unsigned{h.number}, unsigned{h.model}, double{n}, held);
+        }
+        return held;
+    }
+    return static_cast<int>(n);
 }
 
 bool IsLabel(const Info& i) { return i.type == 3018 && i.subtype == 4; }
