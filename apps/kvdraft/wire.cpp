@@ -726,6 +726,7 @@ void wireUpper() {
     ANN_services().fenceAddSelected = CON_fence_AddSelected;
     ANN_services().fenceRemoveSelected = CON_fence_RemoveSelected;
     ANN_services().invertSelection = CON_sel_InvertSelection;
+    ANN_services().curveEndLines = CON_geom_CurveEndLines;
 
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;

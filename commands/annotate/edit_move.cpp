@@ -10,6 +10,7 @@
 #include "commands/annotate/edit.h"
 #include "commands/annotate/editx.h"
 #include "commands/annotate/fence.h"
+#include "commands/annotate/services.h"
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "session/input.h"
@@ -265,6 +266,18 @@ void ANN_edit_ElementRefPoint(const ElementHandle& h, float point[2], Status& st
     }
     case 2:
     case 15: {
+        if (i.type == 15 && i.subtype == 1) {
+            // A conic curve: the centre its end lines give.
+            float ellipse[8] = {};
+            Status st = 1;
+            ANN_services().curveEndLines(h, ellipse, st);
+            if (st == 0 && std::isfinite(ellipse[0]) && std::isfinite(ellipse[1])) {
+                point[0] = ellipse[0];
+                point[1] = ellipse[1];
+                status = 0;
+            }
+            return;
+        }
         if (i.type == 15 && i.subtype != 0) return;
         float s[2], e[2], ts[2], te[2];
         Status st = 1;

@@ -29,10 +29,11 @@ void outside(const float (*)[2], double, double, std::int16_t& inside) { inside 
 void noEntry(const ElementHandle&, std::int16_t) {}
 void noRemoval(const ElementHandle&) {}
 void noInversion() {}
+void noEllipse(const ElementHandle&, float*, Status& status) { status = 1; }
 
 }  // namespace
 
 AnnotateServices& ANN_services() {
-    static AnnotateServices s{notMirrored, samePoint, noDistance, noLength, noCopy, outside, noEntry, noRemoval, noInversion};
+    static AnnotateServices s{notMirrored, samePoint, noDistance, noLength, noCopy, outside, noEntry, noRemoval, noInversion, noEllipse};
     return s;
 }

@@ -2,7 +2,7 @@
 // construction commands, which lie above this folder: the mirror of a
 // non-annotation element and of a point, the distance between two elements, a curve's
 // length and its copy in the current model, the fence's outline test and end list, the
-// inversion of the selection. Set once at start-up
+// inversion of the selection, a conic curve's end lines. Set once at start-up
 // (apps/kvdraft/wire.cpp); each entry has a default that does nothing harmful.
 #pragma once
 
@@ -47,5 +47,8 @@ struct AnnotateServices {
     // Inverts the selection of the selectable elements of the current
     // container; the default changes nothing.
     void (*invertSelection)();
+    // The full ellipse {centre, two semi-diameters, 0, 2 pi} (8 reals) of a
+    // curve of subtype 1 from its end lines: status 0; the default answers 1.
+    void (*curveEndLines)(const ElementHandle& h, float* ellipse, Status& status);
 };
 AnnotateServices& ANN_services();

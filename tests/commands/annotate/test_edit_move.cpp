@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "commands/annotate/edit.h"
+#include "store/cgeom.h"
 #include "store/geom.h"
 #include "tests/commands/annotate/cmd10_fixture.h"
 
@@ -153,6 +154,34 @@ TEST_F(EditMove, ACircleScaledByTwoFactorsBecomesACurve) {
     const std::vector<float> e = Ends(curve);
     EXPECT_NEAR(e[0], 6, 1e-3) << "(3, 1) scaled by (2, 1)";
     EXPECT_NEAR(e[1], 1, 1e-3);
+}
+
+TEST_F(EditMove, ReferencePointsOfElements) {
+    const float arc[5] = {4, 3, 2, 0, 6.2831853f};
+    ElementHandle conic;
+    Status cs = 9;
+    CON_geom_StoreCurveFromRecord(arc, conic, cs);
+    ASSERT_EQ(cs, 0);
+    struct Case {
+        const char* what;
+        ElementHandle h;
+        Status status;
+        float x, y;
+    } const cases[] = {
+        {"point", Point(1, 2), 0, 1, 2},
+        {"circle", storeReals(3, 0, {5, 6, 1, 0, 1}), 0, 5, 6},
+        {"conic curve: its centre", conic, 0, 4, 3},
+        {"polyline", storeReals(21, 0, polylinePayload({0, 0, 1, 1})), 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        float p[2] = {};
+        Status st = 9;
+        ANN_edit_ElementRefPoint(c.h, p, st);
+        EXPECT_EQ(st, c.status) << c.what;
+        if (st != 0) continue;
+        EXPECT_NEAR(p[0], c.x, 1e-4) << c.what;
+        EXPECT_NEAR(p[1], c.y, 1e-4) << c.what;
+    }
 }
 
 TEST_F(EditMove, ATypedValueThatIsNoNumberIsAskedAgain) {
