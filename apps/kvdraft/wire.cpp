@@ -172,6 +172,7 @@ void wireStore() {
 #include "commands/construct/services.h"
 #include "commands/annotate/services.h"
 #include "commands/construct/geom.h"
+#include "commands/construct/fence.h"
 #include "commands/edit/detail.h"
 #include "common/le.h"
 #include "display/busy.h"
@@ -784,6 +785,11 @@ void wireUpper() {
         float distance = 0;
         CON_geom_OffsetElement(0, kOffsetGiven, h, ElementHandle{}, points, distance, copy, status);
     };
+    ANN_services().fencePointInside = CON_fence_PointInside;
+    ANN_services().fenceAddSelected = CON_fence_AddSelected;
+    ANN_services().fenceRemoveSelected = CON_fence_RemoveSelected;
+    ANN_services().invertSelection = CON_sel_InvertSelection;
+    ANN_services().curveEndLines = CON_geom_CurveEndLines;
 
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;

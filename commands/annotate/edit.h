@@ -66,3 +66,117 @@ void ANN_edit_StretchPolyline(const ElementHandle& polyline, std::int16_t& index
 // hidden (visible 0: erased, attribute word 2 set to 0) or shown again (1:
 // attribute word 2 set to 1, drawn).
 void ANN_edit_ApplyToList(std::int16_t visible);
+
+// --- Moving, rotating and scaling the selection (edit_move.cpp) ----------------------------
+// The state of option 2 of command 10, for the run of the option.
+struct EditTransformState {
+    float frame[5] = {0, 0, 1, 0, 1};  // the edit frame {tx, ty, cos, sin, scale}
+    float ref[2] = {};                 // the reference point, model coordinates
+    float refFrame[2] = {};            // its image in the frame
+    float offset[2] = {};              // the last move, model coordinates
+    float offsetFrame[2] = {};         // its components in the frame
+    float angle = 0;                   // radians
+    float factors[2] = {1, 1};         // x and y factors
+    float distance = 0;                // the last move along a line, model units
+    std::int16_t sw[4] = {};           // fence mode, selection alone, frame from the container, copy
+    std::int16_t statusMessage = 0;    // 40 + 8 sw0 + 4 sw1 + 2 sw2 + sw3
+    std::int16_t menuWord = 6;         // 6, or 5 once a transform is applied
+    std::int16_t row = 3;              // the row (3-5) that runs again after a plain entry
+    std::int16_t firstSelect = 1;      // the select row's first run adds connected chains
+};
+extern EditTransformState EDITSTATE;
+void ANN_edit_ResetTransformState();
+
+// Option 2: the rows reference point, select, move, rotate and scale with
+// the switches of the status menu; status the class of the event that ended it.
+void ANN_edit_SelectionTransform(std::int16_t& status);
+// mode 1 resets the switches (the frame from the container; selection
+// alone and copy off); mode 2 toggles the switch of row 1-4. The status
+// menu is shown again and the frame and markers follow.
+void ANN_edit_SetSwitches(std::int16_t mode, std::int16_t row);
+// The frame of the current screen-menu button's window (unchanged without one).
+void ANN_edit_ScreenMenuFrame(float frame[5]);
+// The reference point an element gives; status 0, 1 none, 5 a key, 6 a
+// command selection (a line asks for its end).
+void ANN_edit_ElementRefPoint(const ElementHandle& h, float point[2], Status& status);
+// Applies a move (1), rotation (2) or uniform scale (3) to the selection,
+// or to copies of it in copy mode; in fence mode the listed ends stretch.
+// status 0, 100 when the store is full (the selection is then dropped).
+void ANN_edit_ApplyTransform(std::int16_t mode, Status& status);
+void ANN_edit_AskRefPoint(std::int16_t& status);
+void ANN_edit_SelectToggle(std::int16_t& status);
+void ANN_edit_AskMove(std::int16_t& status);
+void ANN_edit_MoveAlongLine(const ElementHandle& line, std::int16_t& status);
+void ANN_edit_AskRotate(std::int16_t& status);
+void ANN_edit_AskScale(std::int16_t& status);
+// Erases and draws the current container again.
+void ANN_edit_RedrawContainer();
+// The copy takes its source's place in the selection.
+void ANN_edit_ReplaceSelected(const ElementHandle& source, const ElementHandle& copy);
+// status 1 when h is listed in the fence's end list.
+void ANN_edit_InFenceList(const ElementHandle& h, std::int16_t& status);
+
+// --- Stretch and non-uniform scale of the selection (edit_stretch.cpp) -----------------------
+// Every listed end of a selected element moved from `from` to `to` (the
+// element copied first when copy is 1). status 0; a failed copy's status.
+void ANN_edit_StretchFenceEnds(std::int16_t copy, const double from[5], const double to[5], Status& status);
+// One end of a leader label (3018 subtype 4) moved, its middle point kept
+// in proportion; status 0 done, else 1.
+void ANN_edit_StretchLabel(const ElementHandle& label, std::int16_t end, const double from[5], const double to[5],
+                           Status& status);
+// One measured point (end 1 or 2) of a linear or aligned dimension (styles
+// 1-3) moved, the dimension built again through it with its new value (an
+// aligned one turned to the new direction); status 0 done, 1 nothing done
+// (the dimension as it was).
+void ANN_edit_StretchDimension(const ElementHandle& dim, std::int16_t end, const double* from, const double* to,
+                               Status& status);
+// The selection scaled by EDITSTATE's two factors about the reference point.
+void ANN_edit_ScaleNonUniform(Status& status);
+// A label's points (subtypes 1 and 4) or its members scaled.
+void ANN_edit_ScaleLabel(const float factors[2], const float frame[5], const ElementHandle& label, Status& status);
+// Each selected circle becomes a curve (with its appearance words 4-9 and
+// property records) scaled by EDITSTATE's factors; in copy mode the circle
+// stays and leaves the selection. status 0, else the curve store's.
+void ANN_edit_CirclesToCurves(Status& status);
+// A copy of h where it stands (committed first; rolled back on failure).
+void ANN_edit_CopyAnnotation(const ElementHandle& h, ElementHandle& copy, Status& status);
+// op 0 erases, 1 highlights, 2 draws h.
+void ANN_edit_MarkElement(std::int16_t op, const ElementHandle& h);
+
+// --- Option 1: mirroring the selection (edit_mirror.cpp) ----------------------------------
+// The state of option 1, kept between its runs.
+struct MirrorState {
+    std::int16_t item = 1;                   // the current item of menu 3
+    std::int16_t picking = 0;                // 1 while item 6 picks elements
+    std::int16_t shown = 0;                  // 1 after item 2
+    std::uint16_t pickMask = 0x4e00;         // the wait of ANN_edit_PickOrSecondAxis
+    float axis1[kMirrorAxisReals] = {};
+    float axis2[kMirrorAxisReals] = {};
+    std::int16_t axes = 1;                   // 1 or 2
+    ElementHandle axis1Element;              // the lines of the axes, marked while in use
+    ElementHandle axis2Element;
+    std::int16_t lastMirror = 1;             // 0 for the first of two mirrors
+};
+extern MirrorState MIRROR;
+void ANN_edit_ResetMirrorState();
+
+// The mirror axis of a line {nx, ny, c, t0, t1}.
+void ANN_edit_AxisFromLine(const float line[5], float axis[kMirrorAxisReals]);
+// Option 1: menu 3's items axis, show, select, copies, mirror, pick;
+// status the class of the event that ended it (0 after menu 6).
+void ANN_edit_MirrorOption(std::int16_t& status);
+// Waits for a line or polyline (its nearest segment) and builds the axis
+// from it: status 1 picked (line marked), 0 menu 6, 6 a command selection.
+void ANN_edit_PickAxis(float axis[kMirrorAxisReals], std::int16_t& status, ElementHandle& line);
+// Elements picked into the selection, or no data and a second axis;
+// status the class of the event that ended it.
+void ANN_edit_PickOrSecondAxis(std::int16_t& status);
+// The element under the locator (or its connected chain) added to the
+// selection, or, while picking, taken out when selected.
+void ANN_edit_PickElement();
+// Every eligible element of the current container mirrored in place.
+void ANN_edit_MirrorContainer();
+// Mirrored copies of the selection (three per element with two axes),
+// shown and hidden by no data, kept when shown at the end; status 5 when
+// menu 3's item 1 ended it, 6 a command selection, else 0.
+void ANN_edit_MirrorCopies(std::int16_t& status);

@@ -58,8 +58,11 @@ bool ScaleCurve(const float* f, const float* frame, const ElementHandle& h) {
     if (e.len < kCurveHeaderDwords + 2 || !dimx::reals(h, 0, 4, header) || !(header[2] >= 1)) return false;
     const int count = std::min<int>(static_cast<int>(header[2]), (e.len - kCurveHeaderDwords - 2) / kSegmentDwords);
     const int reals = kSegmentDwords * count + 2;
+    // The whole body at once (dimx::reals reads short records only).
     std::vector<float> body(static_cast<std::size_t>(reals));
-    if (!dimx::reals(h, kCurveHeaderDwords, reals, body.data())) return false;
+    if (MS_elem_ReadData(h, reals, kCurveHeaderDwords, reinterpret_cast<std::uint32_t*>(body.data())) != 0 ||
+        !dimx::finite(body.data(), reals))
+        return false;
     for (int s = 0; s < count; ++s) {
         float* seg = &body[static_cast<std::size_t>(kSegmentDwords * s)];
         Scale(1, f, frame, seg);

@@ -51,6 +51,52 @@ void ANN_fence_RemoveLastPoint();
 // and 1, count 5, closed. Erased first when status is 2; written and drawn;
 // status becomes 2.
 void ANN_fence_SetRectangle(std::int16_t& status, const float x[2], const float y[2]);
+// --- The fence option (option 3 of command 10) ---------------------------------------
+// Runs the option: the fence drawn vertex by vertex, as a box or as the
+// window outline, selecting inside or outside, elements picked one by one,
+// the end-selection mode. status: the class of the event that ended it (5
+// after menu 6, 6 after a command selection).
+void ANN_fence_Option(std::int16_t& status);
+// One vertex from the current event (class 1 a point element, class 2 the
+// snapped position): result 1 added, 2 refused (20 vertices, or no point);
+// mask the input mask to wait with next.
+void ANN_fence_AddPoint(std::int16_t eventClass, std::uint16_t& mask, std::int16_t& result);
+// Closes the fence and selects by it in every shown container; an outside
+// selection takes a second pass over the window outline.
+void ANN_fence_Apply();
+// The fence becomes the outline of the graphics window.
+void ANN_fence_FromWindow();
+// Elements picked one by one toggle their selection; a no-data event
+// toggles the last one back once. status: the class that ended it.
+void ANN_fence_PickElements(std::int16_t& status);
+// The box input: each point gives the rectangle to the corner the box echo
+// returns. status: the class that ended it (2 when the echo failed and the
+// point is a vertex).
+void ANN_fence_BoxMode(std::int16_t& status);
+void ANN_fence_InputPoints(std::uint16_t mask, std::int16_t& boxStatus, std::int16_t& status);
+// Runs the fence selection once, or once per shown overlay whose model has
+// a container of the current container's name.
+void ANN_edit_ForEachModel();
+// The same walk inverting the selection.
+void ANN_fence_InvertInModels();
+// Selects or unselects by the fence in the current container of the
+// selected model.
+void ANN_fence_SelectInModel();
+// Where an element lies against the fence: 0 outside, 1 inside, 2 across
+// the outline (by its ends, vertices, points along arcs, a note's box).
+std::int16_t ANN_fence_ElementTest(const ElementHandle& h);
+// The ends of the selected lines, polylines, labels and dimensions that the
+// fence decides move (the end list), with their markers.
+void ANN_fence_SelectEnds();
+// Mode 1 shows, 0 removes the marker of every listed end of a selected element.
+void ANN_fence_ShowEndMarkers(std::int16_t mode);
+// The same for the listed ends of one element.
+void ANN_fence_ShowElementEndMarkers(std::int16_t mode, const ElementHandle& h);
+// Draws (1) or removes (0) one end marker at a model point.
+void ANN_fence_EndMarker(std::int16_t mode, const float point[2]);
+// The point of end `end` of h that the end list names (false when h has none).
+bool ANN_fence_EndPoint(const ElementHandle& h, std::int16_t end, float point[2]);
+
 // The next entry of the fence's end list whose element is still live (the
 // read position advances; callers set FENCESELECTION.position to 0 first);
 // after the last, element {0, 0} and end -9999.

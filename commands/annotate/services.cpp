@@ -25,9 +25,15 @@ void noCopy(const ElementHandle&, ElementHandle& copy, Status& status) {
     status = 1;
 }
 
+void outside(const float (*)[2], double, double, std::int16_t& inside) { inside = 0; }
+void noEntry(const ElementHandle&, std::int16_t) {}
+void noRemoval(const ElementHandle&) {}
+void noInversion() {}
+void noEllipse(const ElementHandle&, float*, Status& status) { status = 1; }
+
 }  // namespace
 
 AnnotateServices& ANN_services() {
-    static AnnotateServices s{notMirrored, samePoint, noDistance, noLength, noCopy};
+    static AnnotateServices s{notMirrored, samePoint, noDistance, noLength, noCopy, outside, noEntry, noRemoval, noInversion, noEllipse};
     return s;
 }

@@ -1,7 +1,8 @@
 // commands/annotate/services.h — what the annotation commands ask of the
 // construction commands, which lie above this folder: the mirror of a
 // non-annotation element and of a point, the distance between two elements, a curve's
-// length and its copy in the current model. Set once at start-up
+// length and its copy in the current model, the fence's outline test and end list, the
+// inversion of the selection, a conic curve's end lines. Set once at start-up
 // (apps/kvdraft/wire.cpp); each entry has a default that does nothing harmful.
 #pragma once
 
@@ -34,5 +35,20 @@ struct AnnotateServices {
     // dimension of a curve in another model measures), stored pending:
     // status 0 with copy. The default stores nothing and answers 1.
     void (*curveCopy)(const ElementHandle& h, ElementHandle& copy, Status& status);
+    // The fence selection's end list and outline: inside 1 when (x, y) lies
+    // inside the outline of 21 vertices (an x of 11111 ends it); the
+    // default answers 0.
+    void (*fencePointInside)(const float (*vertices)[2], double x, double y, std::int16_t& inside);
+    // Adds the entry {h, end} to the fence's end list, next to h's other
+    // entries; the default adds nothing.
+    void (*fenceAddSelected)(const ElementHandle& h, std::int16_t end);
+    // Removes every entry of h; the default removes nothing.
+    void (*fenceRemoveSelected)(const ElementHandle& h);
+    // Inverts the selection of the selectable elements of the current
+    // container; the default changes nothing.
+    void (*invertSelection)();
+    // The full ellipse {centre, two semi-diameters, 0, 2 pi} (8 reals) of a
+    // curve of subtype 1 from its end lines: status 0; the default answers 1.
+    void (*curveEndLines)(const ElementHandle& h, float* ellipse, Status& status);
 };
 AnnotateServices& ANN_services();

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "commands/annotate/cmd10.h"
 #include "commands/annotate/dim.h"
 #include "commands/construct/cmd.h"
 #include "commands/construct/viewel.h"
@@ -57,6 +58,8 @@ const CommandRecord kTable[] = {
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
     Command(9, 9, CON_cmd_RunF9),
+    // Annotation editing: mirror, move, rotate and scale the selection, fence selection.
+    Command(10, 10, ANN_cmd_RunF10),
     // Dimensions: placing, changing, showing and hiding them.
     Command(15, 15, ANN_cmd_RunF15),
     // The inquiry commands: the geometry inquiry.
@@ -100,6 +103,7 @@ constexpr DescCommandName kNames[] = {
     {"CUT", 7},
     {"CORNERS", 8},
     {"OFFSET_CONTOURS", 9},
+    {"ANNOTATION_EDITING", 10},
     {"DIMENSIONS", 15},
     {"GEOMETRY", 16},
     {"VIEWS", 21},

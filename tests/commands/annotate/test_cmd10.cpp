@@ -1,0 +1,59 @@
+// Command 10's top on queued events: the no-data reset at the option menu,
+// command 11 keeping the command active, a menu choice that ends an option,
+// and the fence deleted at the end.
+#include <gtest/gtest.h>
+
+#include "tests/commands/annotate/cmd10_fixture.h"
+
+namespace {
+
+using cmd10::Command10;
+
+constexpr const char* kChooseOnly = "Choose an option or another command";
+constexpr const char* kFirstVertex = "Fence: indicate the first vertex";
+
+TEST_F(Command10, NoDataAtTheMenuDropsTheSelectionAndTheEndList) {
+    const ElementHandle line = Line(0, 0, 10, 0);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_sel_AddElement(line), 0);
+    FENCESELECTION.entries[0] = {line, 1};
+    FENCESELECTION.count = 1;
+    // The second no data is not awaited after the first: only a menu choice
+    // or a command selection ends that wait.
+    EXPECT_EQ(Run({"!nd", "!nd", "!cmd 2"}), 1);
+    EXPECT_FALSE(Selected(line));
+    EXPECT_EQ(FENCESELECTION.count, 0);
+    EXPECT_EQ(FENCE.endSelection, 0);
+    EXPECT_EQ(Count(Echoed(), kChooseOnly), 1);
+}
+
+TEST_F(Command10, CommandElevenKeepsTheCommandActive) {
+    // The fence option after command 11 shows that command 10 went on.
+    EXPECT_EQ(Run({"!cmd 11", Key(1, 3), Key(6, 1), "!cmd 5"}), 1);
+    EXPECT_EQ(Count(Echoed(), kFirstVertex), 1);
+}
+
+TEST_F(Command10, AMenuChoiceThatEndsAnOptionIsNotTheNextOption) {
+    // Option 6 ends on the choice of option 3: the menu waits again, and only
+    // the next choice of option 3 opens the fence; its end deletes the fence.
+    EXPECT_EQ(Run({Key(1, 6), Key(1, 3), Key(1, 3), Key(6, 1), "!cmd 2"}), 1);
+    EXPECT_EQ(Count(Echoed(), kFirstVertex), 1);
+    EXPECT_EQ(FENCE.element.number, 0);
+}
+
+TEST_F(Command10, EndingTheCommandDeletesAFenceLeftBehind) {
+    std::int16_t spec[8] = {-15, 3, 1, 0, 0, 0, 0, 0};
+    std::vector<std::uint32_t> zeros(kFencePolygonReals, 0);
+    std::uint16_t serial = 0;
+    Status st = 9;
+    MS_elem_StoreElementQuiet(spec, kFencePolygonReals, zeros.data(), serial, FENCE.element, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle fence = FENCE.element;
+    EXPECT_EQ(Run({"!cmd 2"}), 1);
+    EXPECT_EQ(FENCE.element.number, 0);
+    Status err = 0;
+    MS_elem_CheckHandle(fence, err);
+    EXPECT_NE(err, 0) << "the fence element is gone";
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Option 2 of command 10 on queued events: the status message of the
+// switches, moves typed and copied, a fence-mode move of listed ends, a
+// rotation by a quarter turn, uniform and two-factor scales, and a typed
+// value that is no number.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "commands/annotate/edit.h"
+#include "store/cgeom.h"
+#include "store/geom.h"
+#include "tests/commands/annotate/cmd10_fixture.h"
+
+namespace {
+
+class EditMove : public cmd10::Command10 {
+protected:
+    void SetUp() override {
+        Command10::SetUp();
+        ANN_edit_ResetTransformState();
+    }
+    void TearDown() override {
+        ANN_edit_ResetTransformState();
+        Command10::TearDown();
+    }
+    static std::vector<float> Ends(const ElementHandle& h) {
+        float s[2], e[2], ts[2], te[2];
+        Status st = 9;
+        MS_geom_GetEndGeometry(h, s, e, ts, te, st);
+        EXPECT_EQ(st, 0);
+        return {s[0], s[1], e[0], e[1]};
+    }
+    static void ExpectEnds(const ElementHandle& h, std::vector<float> want, const char* what) {
+        const std::vector<float> got = Ends(h);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << what << " word " << i;
+    }
+    // Option 2 on the events: the line picked into the selection, the
+    // origin as reference point, then the events given, then the end.
+    std::int16_t Option(const ElementHandle& line, std::vector<std::string> events) {
+        std::vector<std::string> all = {"!loc " + std::to_string(line.number) + " 1 0", "!nd", "!nd"};
+        all.insert(all.end(), events.begin(), events.end());
+        all.push_back("!cmd 2");
+        Queue(all);
+        std::int16_t status = 0;
+        ANN_edit_SelectionTransform(status);
+        return status;
+    }
+    int Lines() const {
+        int n = 0;
+        for (std::uint16_t i = 1; i < CURMODEL.header.elementLimit; ++i) {
+            std::int16_t t = 0, s = 0, f = 0, len = 0;
+            MS_elem_GetType(ElementHandle{static_cast<std::uint16_t>(mainRow), i}, t, s, f, len);
+            n += t == 2;
+        }
+        return n;
+    }
+};
+
+TEST_F(EditMove, TheStatusMessageFollowsTheSwitches) {
+    ANN_edit_SetSwitches(1, 0);
+    EXPECT_EQ(EDITSTATE.statusMessage, 42) << "the frame from the container after the reset";
+    ANN_edit_SetSwitches(2, 1);
+    EXPECT_EQ(EDITSTATE.statusMessage, 50);
+    ANN_edit_SetSwitches(2, 4);
+    EXPECT_EQ(EDITSTATE.statusMessage, 51);
+    ANN_edit_SetSwitches(1, 0);
+    EXPECT_EQ(EDITSTATE.statusMessage, 50) << "the reset leaves the fence switch";
+}
+
+TEST_F(EditMove, ATypedMoveAndACopy) {
+    const ElementHandle line = Line(1, 0, 3, 0);
+    MS_cont_CommitOrRollback(1);
+    EXPECT_EQ(Option(line, {"5,2"}), EV_COMMAND);
+    ExpectEnds(line, {6, 2, 8, 2}, "moved");
+    EXPECT_EQ(Lines(), 1);
+
+    // Copy mode from the status menu: the copy moves and takes the source's
+    // place in the selection.
+    MS_sel_ClearSelection();
+    EXPECT_EQ(Option(line, {Key(42, 4), "0,1"}), EV_COMMAND);
+    EXPECT_EQ(EDITSTATE.sw[3], 1);
+    EXPECT_EQ(Lines(), 2);
+    ExpectEnds(line, {6, 2, 8, 2}, "the source stays");
+    EXPECT_FALSE(Selected(line));
+}
+
+TEST_F(EditMove, AFenceModeMoveMovesOnlyTheListedEnds) {
+    const ElementHandle line = Line(0, 0, 10, 0), other = Line(0, 5, 10, 5);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_sel_AddElement(line), 0);
+    ASSERT_EQ(MS_sel_AddElement(other), 0);
+    FENCESELECTION.entries[0] = {line, 2};
+    FENCESELECTION.count = 1;
+    EDITSTATE.sw[0] = 1;
+    ANN_edit_SetSwitches(1, 0);
+    EDITSTATE.offset[0] = 0;
+    EDITSTATE.offset[1] = 5;
+    Status st = 9;
+    ANN_edit_ApplyTransform(1, st);
+    EXPECT_EQ(st, 0);
+    ExpectEnds(line, {0, 0, 10, 5}, "stretched");
+    ExpectEnds(other, {0, 10, 10, 10}, "moved whole");
+}
+
+TEST_F(EditMove, AQuarterTurnIsExact) {
+    const ElementHandle line = Line(1, 0, 2, 0);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_sel_AddElement(line), 0);
+    ANN_edit_SetSwitches(1, 0);
+    EDITSTATE.angle = static_cast<float>(std::acos(-1.0) / 2);
+    Status st = 9;
+    ANN_edit_ApplyTransform(2, st);
+    EXPECT_EQ(st, 0);
+    const std::vector<float> e = Ends(line);
+    EXPECT_EQ(e, (std::vector<float>{0, 1, 0, 2}));
+}
+
+TEST_F(EditMove, ScaleFactors) {
+    struct Case {
+        const char* typed;
+        std::vector<float> ends;
+    } const cases[] = {
+        {"2", {2, 2, 4, 4}},
+        {"3,3", {3, 3, 6, 6}},      // two equal factors: uniform
+        {"2,1", {2, 1, 4, 2}},      // two factors: x and y
+        {"-1,2", {-1, 2, -2, 4}},   // a negative factor writes no NaN
+    };
+    for (const Case& c : cases) {
+        const ElementHandle line = Line(1, 1, 2, 2);
+        MS_cont_CommitOrRollback(1);
+        MS_sel_ClearSelection();
+        EXPECT_EQ(Option(line, {Key(39, 5), c.typed}), EV_COMMAND) << c.typed;
+        ExpectEnds(line, c.ends, c.typed);
+    }
+}
+
+TEST_F(EditMove, ACircleScaledByTwoFactorsBecomesACurve) {
+    const ElementHandle circle = storeReals(3, 0, {2, 1, 1, 0, 6.2831853f});
+    std::int16_t colour = 7;
+    MS_elem_AttrWords(2, circle, 1, 4, &colour);
+    MS_cont_CommitOrRollback(1);
+    EXPECT_EQ(Option(circle, {Key(39, 5), "2,1"}), EV_COMMAND);
+    Status gone = 0;
+    MS_elem_CheckHandle(circle, gone);
+    EXPECT_NE(gone, 0) << "the circle is replaced";
+    ElementHandle restart{}, curve;
+    MS_sel_NextSelected(restart, curve);
+    std::int16_t t = 0, sub = 0, f = 0, len = 0;
+    MS_elem_GetType(curve, t, sub, f, len);
+    ASSERT_EQ(t, 15) << "the selection holds the curve";
+    std::int16_t attr = 0;
+    MS_elem_AttrWords(0, curve, 1, 4, &attr);
+    EXPECT_EQ(attr, 7) << "the circle's appearance";
+    const std::vector<float> e = Ends(curve);
+    EXPECT_NEAR(e[0], 6, 1e-3) << "(3, 1) scaled by (2, 1)";
+    EXPECT_NEAR(e[1], 1, 1e-3);
+}
+
+TEST_F(EditMove, ReferencePointsOfElements) {
+    const float arc[5] = {4, 3, 2, 0, 6.2831853f};
+    ElementHandle conic;
+    Status cs = 9;
+    CON_geom_StoreCurveFromRecord(arc, conic, cs);
+    ASSERT_EQ(cs, 0);
+    struct Case {
+        const char* what;
+        ElementHandle h;
+        Status status;
+        float x, y;
+    } const cases[] = {
+        {"point", Point(1, 2), 0, 1, 2},
+        {"circle", storeReals(3, 0, {5, 6, 1, 0, 1}), 0, 5, 6},
+        {"conic curve: its centre", conic, 0, 4, 3},
+        {"polyline", storeReals(21, 0, polylinePayload({0, 0, 1, 1})), 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        float p[2] = {};
+        Status st = 9;
+        ANN_edit_ElementRefPoint(c.h, p, st);
+        EXPECT_EQ(st, c.status) << c.what;
+        if (st != 0) continue;
+        EXPECT_NEAR(p[0], c.x, 1e-4) << c.what;
+        EXPECT_NEAR(p[1], c.y, 1e-4) << c.what;
+    }
+}
+
+TEST_F(EditMove, ATypedValueThatIsNoNumberIsAskedAgain) {
+    const ElementHandle line = Line(1, 0, 3, 0);
+    MS_cont_CommitOrRollback(1);
+    EXPECT_EQ(Option(line, {"1e40,1", "1,1"}), EV_COMMAND);
+    EXPECT_EQ(Count(Echoed(), "That value is no number"), 1);
+    ExpectEnds(line, {2, 1, 4, 1}, "the second entry moved it");
+}
+
+}  // namespace
+
+namespace {
+
+class StretchDimension : public cmd10::Command10 {
+protected:
+    // Stretches the dimension's listed end by (dx, dy) through the fence walk.
+    static void Stretch(const ElementHandle& dim, std::int16_t end, double dx, double dy) {
+        ASSERT_EQ(MS_sel_AddElement(dim), 0);
+        FENCESELECTION.entries[0] = {dim, end};
+        FENCESELECTION.count = 1;
+        const double from[5] = {0, 0, 1, 0, 1}, to[5] = {dx, dy, 1, 0, 1};
+        Status st = 9;
+        ANN_edit_StretchFenceEnds(0, from, to, st);
+        EXPECT_EQ(st, 0);
+    }
+    static DimensionDefinition Definition(const ElementHandle& dim) {
+        DimensionDefinition def;
+        std::int16_t type = 0, style = 0;
+        Status st = 9;
+        ANN_dim_ReadDefinition(dim, type, style, def, st);
+        EXPECT_EQ(st, 0);
+        return def;
+    }
+};
+
+TEST_F(StretchDimension, AHorizontalDimensionGrowsByTheStretch) {
+    const ElementHandle dim = build(1, dimtest::linear(5, 5));
+    MS_cont_CommitOrRollback(1);
+    Stretch(dim, 2, 5, 0);
+    EXPECT_FLOAT_EQ(dimtest::real(valueWords(dim).at(0)), 15.0f);
+    const DimensionDefinition d = Definition(dim);
+    EXPECT_NEAR(d.w[5], 15, 1e-4) << "the second measured point moved";
+    EXPECT_NEAR(d.w[3], 0, 1e-4) << "the first stayed";
+    MS_ann_CollectMembers(dim);
+    EXPECT_NE(noteText(DIMMEMBERS.slots[4]).find("15.00"), std::string::npos) << noteText(DIMMEMBERS.slots[4]);
+
+    // The decimals shown stay when the precision setting is another; a
+    // vertical move of the same end leaves the x extent as it is.
+    DIMSETTINGS.lengthPrecision = 4;
+    Stretch(dim, 2, 0.5, 7);
+    EXPECT_NEAR(dimtest::real(valueWords(dim).at(0)), 15.5f, 1e-4);
+    MS_ann_CollectMembers(dim);
+    const std::string text = noteText(DIMMEMBERS.slots[4]);
+    EXPECT_NE(text.find("15.50"), std::string::npos) << text;
+    EXPECT_EQ(text.find("15.500"), std::string::npos) << text;
+}
+
+TEST_F(StretchDimension, AnAlignedDimensionTurnsWithItsPoints) {
+    const ElementHandle dim = build(3, dimtest::linear(5, 5));
+    MS_cont_CommitOrRollback(1);
+    Stretch(dim, 2, 0, 10);  // (10, 0) to (10, 10)
+    EXPECT_NEAR(dimtest::real(valueWords(dim).at(0)), std::sqrt(200.0f), 1e-3);
+    const DimensionDefinition d = Definition(dim);
+    EXPECT_NEAR(d.w[7], -std::sqrt(0.5f), 1e-4);
+    EXPECT_NEAR(d.w[8], std::sqrt(0.5f), 1e-4);
+}
+
+}  // namespace

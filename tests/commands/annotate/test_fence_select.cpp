@@ -1,0 +1,187 @@
+// The fence option on queued events: inside and outside selection, vertex
+// limits and the two-vertex fence, box input and the removal of vertices,
+// inversion with no fence, filler notes, the end list of the end-selection
+// mode, picking elements, and the end list command 10 keeps for command 7.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "store/note.h"
+#include "tests/commands/annotate/cmd10_fixture.h"
+
+namespace {
+
+class FenceOption : public cmd10::Command10 {
+protected:
+    // Runs option 3 on the events (ending with menu 6 unless they end it).
+    std::int16_t Fence(std::vector<std::string> events, bool end = true) {
+        if (end) events.push_back(Key(6, 1));
+        Queue(events);
+        std::int16_t status = 0;
+        ANN_fence_Option(status);
+        return status;
+    }
+    // The square (0, 0)-(10, 10), ending with a choice of menu 2.
+    static std::vector<std::string> Square(int item) {
+        return {Pick(0, 0), Pick(10, 0), Pick(10, 10), Pick(0, 10), Key(2, item)};
+    }
+    static ElementHandle Note(float x, float y, const std::string& text) {
+        std::uint32_t ws[kNoteStyleValues] = {};
+        MS_note_SaveWorkspace(1, ws);
+        ws[4] = dimtest::bits(1.0f);
+        ElementHandle h;
+        Status st = 9;
+        const float pos[2] = {x, y};
+        MS_note_StoreNote(5, pos, ws, static_cast<int>(text.size()),
+                          reinterpret_cast<const std::uint8_t*>(text.data()), h, st);
+        EXPECT_EQ(st, 0);
+        return h;
+    }
+    struct Entry {
+        std::uint16_t number;
+        std::int16_t end;
+        bool operator==(const Entry&) const = default;
+    };
+    static std::vector<Entry> EndList() {
+        std::vector<Entry> out;
+        for (int k = 0; k < FENCESELECTION.count; ++k)
+            out.push_back({FENCESELECTION.entries[k].h.number, FENCESELECTION.entries[k].flag});
+        return out;
+    }
+};
+
+TEST_F(FenceOption, InsideAndOutside) {
+    const ElementHandle in = Line(1, 1, 5, 5), across = Line(5, 5, 20, 5), out = Line(30, 30, 40, 40);
+    const ElementHandle point = Point(2, 8), farPoint = Point(-5, 2);
+    const ElementHandle note = Note(3, 3, "AB"), filler = Note(6, 2, "   ");
+    MS_cont_CommitOrRollback(1);
+
+    EXPECT_EQ(Fence(Square(1)), EV_FKEY);
+    EXPECT_TRUE(Selected(in));
+    EXPECT_TRUE(Selected(across)) << "an element across the outline counts as inside";
+    EXPECT_TRUE(Selected(point));
+    EXPECT_TRUE(Selected(note));
+    EXPECT_FALSE(Selected(filler)) << "a note of filler words only";
+    EXPECT_FALSE(Selected(out));
+    EXPECT_FALSE(Selected(farPoint));
+    EXPECT_EQ(FENCE.element.number, 0) << "menu 6 deletes the fence";
+
+    MS_sel_ClearSelection();
+    Fence(Square(2));
+    EXPECT_FALSE(Selected(in));
+    EXPECT_FALSE(Selected(across));
+    EXPECT_TRUE(Selected(out));
+    EXPECT_TRUE(Selected(farPoint));
+}
+
+TEST_F(FenceOption, TheTwentyFirstVertexIsRefused) {
+    std::vector<std::string> events;
+    for (int k = 0; k < 21; ++k) events.push_back(Pick(k, k % 2));
+    Fence(events);
+    EXPECT_EQ(FENCE.count, 20);
+    EXPECT_EQ(FENCE.polygon[2 * 20 + 2], 19.0f) << "vertex 20 kept";
+    EXPECT_EQ(FENCE.polygon[2 * 21 + 2], kFenceEmptySlot) << "the 21st not stored";
+    EXPECT_EQ(FENCE.polygon[2], 19.0f);
+    EXPECT_EQ(Count(Echoed(), "twenty vertices"), 1);
+}
+
+TEST_F(FenceOption, OneVertexSelectsNothing) {
+    const ElementHandle line = Line(0, 5, 10, 5);
+    MS_cont_CommitOrRollback(1);
+    Fence({Pick(5, 5), Key(2, 1)});
+    EXPECT_FALSE(Selected(line));
+    EXPECT_EQ(Count(Echoed(), "Nothing is selected"), 1);
+}
+
+TEST_F(FenceOption, NoDataFirstIsTheBoxLaterItDropsAVertex) {
+    // Without a box echo in the headless window the box's point becomes the
+    // first vertex.
+    Fence({"!nd", Pick(0, 0), Pick(10, 0), Pick(10, 10), "!nd"});
+    EXPECT_EQ(Count(Echoed(), "Box: indicate a corner"), 1);
+    EXPECT_EQ(FENCE.count, 2);
+    EXPECT_EQ(FENCE.polygon[2 * 3 + 2], 10.0f) << "the dropped vertex keeps its coordinates";
+    EXPECT_EQ(FENCE.polygon[3], 1.0f);
+    EXPECT_EQ(FENCE.polygon[2], 1.0f);
+}
+
+TEST_F(FenceOption, SwitchingModesWithoutAFenceInvertsTheSelection) {
+    const ElementHandle a = Line(0, 0, 1, 0), b = Line(0, 1, 1, 1);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_sel_AddElement(a), 0);
+    Fence({Key(2, 1)});
+    EXPECT_TRUE(Selected(a)) << "the same mode only marks the selection again";
+    EXPECT_FALSE(Selected(b));
+    Fence({Key(2, 2)});
+    EXPECT_FALSE(Selected(a));
+    EXPECT_TRUE(Selected(b));
+}
+
+TEST_F(FenceOption, TheEndsTheFenceMoves) {
+    const ElementHandle whole = Line(1, 1, 5, 5);
+    const ElementHandle startIn = Line(5, 5, 20, 5), endIn = Line(20, 2, 5, 2);
+    const ElementHandle bent = storeReals(21, 0, polylinePayload({2, 2, 8, 8, 30, 8}));
+    const ElementHandle inside = storeReals(21, 0, polylinePayload({2, 2, 8, 2, 8, 8}));
+    MS_cont_CommitOrRollback(1);
+    std::vector<std::string> events = {Key(4, 1)};
+    for (const auto& e : Square(1)) events.push_back(e);
+    Fence(events);
+    EXPECT_EQ(FENCE.endSelection, 1);
+    for (const ElementHandle& h : {whole, startIn, endIn, bent, inside}) EXPECT_TRUE(Selected(h));
+    // The entries of one element stand together (in the order the end list
+    // keeps them: commands/construct/fence.h).
+    std::vector<Entry> got = EndList();
+    std::sort(got.begin(), got.end(), [](const Entry& a, const Entry& b) {
+        return a.number != b.number ? a.number < b.number : a.end < b.end;
+    });
+    const std::vector<Entry> want = {
+        {startIn.number, 1}, {endIn.number, 2}, {bent.number, 1}, {bent.number, 2}};
+    EXPECT_EQ(got, want) << "elements wholly inside move whole";
+
+    // Outside mode lists the other end of a crossing line.
+    MS_sel_ClearSelection();
+    MS_sel_ClearCandidateList();
+    ASSERT_EQ(MS_sel_AddElement(startIn), 0);
+    std::int16_t status = 0;
+    const float x[2] = {0, 10}, y[2] = {0, 10};
+    ANN_fence_SetRectangle(status, x, y);
+    FENCE.inside = 0;
+    ANN_fence_SelectEnds();
+    EXPECT_EQ(EndList(), (std::vector<Entry>{{startIn.number, 2}}));
+}
+
+TEST_F(FenceOption, PickedElementsToggleAndNoDataUndoesTheLast) {
+    const ElementHandle a = Line(0, 0, 10, 0), b = Line(0, 5, 10, 5);
+    MS_cont_CommitOrRollback(1);
+    auto loc = [](const ElementHandle& h, float x, float y) {
+        return "!loc " + std::to_string(h.number) + " " + std::to_string(x) + " " + std::to_string(y);
+    };
+    Fence({Key(2, 4), loc(a, 5, 0), loc(b, 5, 5), "!nd"});
+    EXPECT_TRUE(Selected(a));
+    EXPECT_FALSE(Selected(b)) << "no data took the last pick back";
+    Fence({Key(2, 4), loc(a, 5, 0)});
+    EXPECT_FALSE(Selected(a)) << "a selected element picked again is unselected";
+}
+
+TEST_F(FenceOption, CommandSevenKeepsTheEndList) {
+    Line(5, 5, 20, 5);  // one end in the square: one entry
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        const char* command;
+        std::int16_t list;
+    } const cases[] = {{"!cmd 7", 1}, {"!cmd 11", 1}, {"!cmd 2", 0}};
+    for (const Case& c : cases) {
+        MS_sel_ClearSelection();
+        std::vector<std::string> events = {Key(1, 3), Key(4, 1)};
+        for (const auto& e : Square(1)) events.push_back(e);
+        events.push_back(Key(6, 1));
+        events.push_back(c.command);
+        // Command 11 keeps command 10 active: another command ends it.
+        if (std::string(c.command) == "!cmd 11") events.push_back("!cmd 7");
+        EXPECT_EQ(Run(events), 1);
+        EXPECT_EQ(FENCESELECTION.count, c.list) << c.command;
+    }
+}
+
+}  // namespace
