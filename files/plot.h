@@ -206,6 +206,12 @@ void DWF_plot_ResetPlotterCount();
 struct PlotListState {
     std::vector<FilesPlotDrawing> drawings;
     std::int32_t mainRows = 0;
+    std::int32_t window = -1;        // the plot list window; -1 closed
+    std::int16_t memberMode = 0;     // 1: picks are further members of the sheet before them
+    std::int16_t patternMode = 0;    // 1: a typed text is the catalogue's pattern
+    std::int16_t state = 0;          // the collecting loop's: 0, 2, 3 catalogue, 1 directory files, 4 directories
+    bool removed = false;            // a row was just taken out by a pick in the plot list
+    char pattern[21] = {};           // the pattern text (at most 20 characters)
     std::string device;
     std::int32_t copies = 1;
     std::string jobText;
@@ -213,6 +219,14 @@ struct PlotListState {
     std::int32_t plotted = 0;
 };
 extern PlotListState PLOTLIST;
+// The plot list window's callbacks: a row's text (the drawing's locator and
+// identifier, main row or member, its sheet number), and a pick that takes
+// the row out (a main row with the members after it).
+std::int32_t DWF_plot_ListRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t listId);
+std::int32_t DWF_plot_RemoveRow(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+// Menus of the collecting loop besides the list's work (kMenuCollect): the
+// left list's pages and the pattern key, and the member mode.
+inline constexpr std::int16_t kMenuListPages = 15, kMenuMembers = 16;
 void DWF_plot_ResetMenuState();
 
 // The plot menu (key group 1: 1 the plot frame, 2 a list plot, 3 the job
