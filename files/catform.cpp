@@ -598,7 +598,8 @@ void onCopyKey(const CommandEvent& e, std::int16_t& status, std::int16_t& change
         onPageKey(e);
         return;
     }
-    if (e.group == kFormAnswerMenu && C.state == 83) {
+    if (e.group == kFormAnswerMenu) {
+        if (C.state != 83) return;  // no question asked: nothing to answer
         if (e.key >= 1 && e.key <= 4) {
             F.answer = static_cast<std::int16_t>(kAnswerReplace + e.key - 1);
             runBatch(changed);
@@ -819,11 +820,19 @@ void showPrompts(bool stateForm) {
 // identifier, the target's, or the pattern.
 void typeForState() {
     const std::int16_t s = asMove(C.state);
-    if (s == 38) typeIdentifier(F.picked);
-    else if (s == 45 || s == 46) typeIdentifier(F.target);
-    else if (s == 42 || s == 43 || (s >= 49 && s <= 51) || (s >= 53 && s <= 55) || s == 83 || s == 87 ||
-             (s >= 78 && s <= 81)) {
-    } else if (C.filter) {
+    if (s == 38) {
+        typeIdentifier(F.picked);
+        return;
+    }
+    if (s == 45 || s == 46) {
+        typeIdentifier(F.target);
+        return;
+    }
+    // States that take a template, a target, an owner text, an answer or
+    // Enter get nothing typed for them.
+    const bool none = s == 42 || s == 43 || (s >= 49 && s <= 51) || (s >= 53 && s <= 55) || s == 83 || s == 87 ||
+                      (s >= 78 && s <= 81);
+    if (!none && C.filter) {
         composePattern();
         UIT_text_Type(static_cast<std::int32_t>(std::strlen(C.pattern)), C.pattern);
     }
