@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/event.h"
 #include "common/types.h"
 #include "files/cmd.h"
 #include "files/services.h"
@@ -187,11 +188,31 @@ bool DWF_plot_PlotterChosen(const PlotFrame& f);
 std::int16_t DWF_plot_FrameDialogue(std::int16_t& done);
 // Remembers the current view (the screen menu's current button).
 void DWF_plot_SaveViewState();
-// The plotter choice on the plotter map: 0 done, 1 cancelled or no plotter
-// (message 26). The map is not built: it cannot be made, so the choice ends
-// with 26.
+// The plotter choice on the plotter map: 0 done (the picked plotter taken
+// into the working frame, or none picked), 1 cancelled, no plotter or no
+// map (message 26).
 std::int16_t DWF_plot_ChoosePlotter();
+// The plotter map: a window over the drawing area with each plotter of the
+// catalogue in use at its position, labelled by name (or by number), one
+// segment each; moving over one highlights it, a press on it picks it and
+// reports no data. `PLOTTERMAP` holds the window, the hit table (catalogue
+// indexes), the highlighted item and the pick.
+struct PlotterMap {
+    std::int32_t window = -1;
+    std::vector<std::int32_t> hits;
+    std::int32_t highlighted = -1;  // hit-table row under the pointer; -1 none
+    std::int32_t armed = -1;        // hit-table row a press picks; -1 none
+    std::int32_t picked = -1;       // catalogue index picked; -1 none
+    std::int16_t pickedFlag = 0;
+    std::int16_t byNumber = 0;      // the chooser mode word: labels by number
+};
+extern PlotterMap PLOTTERMAP;
 std::int16_t DWF_plot_OpenPlotterMap();
+std::int16_t DWF_plot_DrawPlotterMap();
+std::int32_t DWF_plot_PlotterMapEvent(RawEvent* raw, std::int16_t* classWord);
+void DWF_plot_ClosePlotterMap();
+// The segment key of a hit-table row: a tag in the top byte, then the row.
+std::int32_t DWF_plot_PlotterMapKey(std::int32_t hit);
 // Catalogue entry index into the frame: rotation -viewAngle, height and
 // width the paper's in drawing units, its name (19 characters at most after
 // 20 blanks) and number. 0; 1 no such entry.
