@@ -12,6 +12,7 @@
 #include "common/le.h"
 #include "platform/gwl.h"
 #include "toolkit/obj.h"
+#include "toolkit/style.h"
 
 #include "display/draw.h"
 #include "files/cur.h"
@@ -142,7 +143,20 @@ std::int32_t DWF_plot_PlotterMapKey(std::int32_t hit) { return 0x5D000000 | (hit
 namespace {
 
 constexpr std::int32_t kMapFrameKey = 0x5DFFFFFF;
-constexpr std::int32_t kPenPlain = 1, kPenHighlighted = 11;
+// The pens of the window lists' style: ground, text, highlight.
+struct MapPens {
+    std::int32_t ground = 0, text = 1, marked = 11;
+};
+MapPens pens() {
+    PanelStyle s;
+    MapPens p;
+    if (UIT_style_Find(kListStyleWindow, s) == 0) {
+        p.ground = s.body.colours[0];
+        p.text = s.body.colours[1];
+        p.marked = s.body.colours[4];
+    }
+    return p;
+}
 
 std::int32_t mapKey(std::size_t hit) { return DWF_plot_PlotterMapKey(static_cast<std::int32_t>(hit)); }
 
@@ -172,14 +186,15 @@ void deleteItems() {
 std::int16_t DWF_plot_OpenPlotterMap() {
     DWF_plot_ClosePlotterMap();
     const std::int32_t id = UIT_obj_NewId();
-    ObjectAttribute attrs[3];
+    ObjectAttribute attrs[4];
     attrs[0] = UIT_obj_AttrFloats(objattr::rect, -1, -1, 1, 1);
     attrs[1] = UIT_obj_AttrFloats(objattr::priority, 0.3f);
     attrs[2] = UIT_obj_AttrByte(objattr::displayMode, 2);
+    attrs[3].code = objattr::drawFn;  // the map draws itself
     // Over the drawing area; a session without one shows it over the screen.
     InterfaceObject* area = nullptr;
     const std::int32_t parent = UIT_obj_Find(OBJ_DRAWING_AREA, area) == 0 ? OBJ_DRAWING_AREA : OBJ_ROOT;
-    if (id <= 0 || UIT_obj_Create(id, parent, 0, 3, attrs, 0) != 0) return 1;
+    if (id <= 0 || UIT_obj_Create(id, parent, 0, 4, attrs, 0) != 0) return 1;
     PLOTTERMAP.window = id;
     PLOTTERMAP.picked = -1;
     PLOTTERMAP.pickedFlag = 0;
@@ -211,8 +226,11 @@ std::int16_t DWF_plot_DrawPlotterMap() {
         y1 = std::max(y1, p.y);
     }
     const double w = x1 - x0 > 0 ? x1 - x0 : 1, h = y1 - y0 > 0 ? y1 - y0 : 1;
+    const MapPens pen = pens();
     GW_seg_Open(kMapFrameKey);
-    GW_draw_SelectPen(kPenPlain);
+    GW_draw_SelectPen(pen.ground);
+    GW_draw_Polygon({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}});
+    GW_draw_SelectPen(pen.text);
     GW_draw_Polyline({{-0.98f, -0.98f}, {0.98f, -0.98f}, {0.98f, 0.98f}, {-0.98f, 0.98f}, {-0.98f, -0.98f}});
     GW_seg_Close();
     constexpr float kMark = 0.02f;
@@ -223,7 +241,7 @@ std::int16_t DWF_plot_DrawPlotterMap() {
         const float y = static_cast<float>(-0.9 + 1.8 * (p.y - y0) / h);
         const std::size_t hit = PLOTTERMAP.hits.size();
         GW_seg_Open(mapKey(hit));
-        GW_draw_SelectPen(kPenPlain);
+        GW_draw_SelectPen(pen.text);
         GW_draw_Polygon({{x - kMark, y - kMark}, {x + kMark, y - kMark}, {x + kMark, y + kMark}, {x - kMark, y + kMark}});
         char label[40];
         if (PLOTTERMAP.byNumber) std::snprintf(label, sizeof label, "%d", static_cast<int>(p.number));
@@ -250,8 +268,9 @@ std::int32_t DWF_plot_PlotterMapEvent(RawEvent* raw, std::int16_t* classWord) {
         if (hit < 0) return -1;
         // The highlight follows the pointer; the pick is kept apart from it.
         if (PLOTTERMAP.highlighted >= 0 && PLOTTERMAP.highlighted != hit)
-            GW_seg_SetPen(mapKey(static_cast<std::size_t>(PLOTTERMAP.highlighted)), kPenPlain);
-        GW_seg_SetPen(mapKey(static_cast<std::size_t>(hit)), kPenHighlighted);
+            GW_seg_SetPen(mapKey(static_cast<std::size_t>(PLOTTERMAP.highlighted)), pens().text);
+        GW_seg_SetPen(mapKey(static_cast<std::size_t>(hit)), pens().marked);
+        GW_draw_Update();
         PLOTTERMAP.highlighted = hit;
         if (raw->subKind == SUB_KEY) PLOTTERMAP.armed = hit;
         return 0;
