@@ -76,8 +76,8 @@ constexpr FormRow kRows[] = {
     {51, 35, false, kListMask},
     {52, 84, true, kListMask},
     {53, 81, false, kNoData | kKey},
-    {54, 85, false, kNoData | kKey},
-    {55, 85, false, kNoData | kKey},
+    {54, 85, false, kListMask | kNoData},
+    {55, 85, false, kListMask | kNoData},
     {83, 86, false, kKey},
     {87, 88, false, kNoData | kKey},
     {72, 89, true, kListMask},
@@ -382,6 +382,8 @@ void onCopyPick() {
         else C.state = s == 41 ? 42 : byKind(53, copy);
         break;
     }
+    case 54:
+    case 55:  // a target not made yet: its drawings are picked as in 44
     case 44:
     case 45:
     case 46: {

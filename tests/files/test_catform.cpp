@@ -169,13 +169,13 @@ TEST_F(Forms, ACopyReplacesADrawingAtTheTargetOnlyAfterAsking) {
 
 // A typed identifier at the target: an absent one is copied at once; one
 // that exists leads to the question and is not replaced by the typing; a
-// target directory file that does not exist yet is made by the copy.
+// target directory file that does not exist yet (its drawings picked at
+// once) is made by the copy.
 TEST_F(Forms, ATypedIdentifierThatExistsAtTheTargetIsAskedAbout) {
     Store("parts", {"PLATE           A"});
     OpenCopyForm();
     CopyKey(4);
     Type("D:demo,spare");
-    NoData();                 // "does not exist yet": on to the drawings
     Pick("PLATE           A");
     Type("BASE");            // absent: copied as BASE A
     Pick("PLATE           A");
@@ -183,7 +183,7 @@ TEST_F(Forms, ATypedIdentifierThatExistsAtTheTargetIsAskedAbout) {
     Type("RING");
     EndAll();
     const std::string out = Run();
-    EXPECT_TRUE(Shows(out, "line 2: The target directory file does not exist yet")) << out;
+    EXPECT_TRUE(Shows(out, "line 2: Not there yet: a copy makes the directory file.")) << out;
     EXPECT_TRUE(Shows(out, "line 2: A drawing of this identifier is there: Enter replaces it")) << out;
     EXPECT_EQ(Ids("spare"), (std::set<std::string>{"BASE            A", "RING            A"})) << out;
     EXPECT_EQ(Ids("parts"), (std::set<std::string>{"PLATE           A"}));
