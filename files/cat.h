@@ -224,3 +224,41 @@ std::int16_t DWF_cat_MoveDrawing(std::uint8_t source[kDrawingEntryBytes], std::u
 // back the ones before it. 0; -136 an identifier taken or given twice; a
 // rename status; 28 the lock.
 std::int16_t DWF_cat_RenameShown(const char templ[kIdChars]);
+
+// --- The copy, move and rename form and the state form (catform.cpp) ----------
+// Both run over the maintenance command's state word, pending message,
+// selection mode, page, filter flag, pattern text and owner name
+// (`CATMANAGE`), on the directory file it lists, and hand back state 14
+// (back to choosing) or 2 (the command ends). Their keys are line messages
+// of section 18 reported as their key groups: the pages and the pattern
+// (kManagePageMenu), the work of each form and the answers of a batch that
+// meets a drawing at its target.
+
+inline constexpr std::int16_t kFormCopyMenu = 50, kFormAnswerMenu = 51, kFormStateMenu = 52;
+
+// Answers for a drawing that exists at the target of a batch.
+inline constexpr std::int16_t kAnswerAsk = 82, kAnswerReplace = 83, kAnswerReplaceAll = 84, kAnswerSkip = 85,
+                              kAnswerSkipAll = 86;
+
+struct CatalogueForms {
+    std::uint8_t target[kDrawingEntryBytes] = {};  // where copies and moves go; the drawing under way there
+    std::uint8_t picked[kDrawingEntryBytes] = {};  // the drawing renamed, copied or changed
+    std::int16_t targetChosen = 0;  // 1 once a target was typed or browsed: the form starts at its drawings
+    std::int16_t batchOp = 0;       // 49, 53 (move) or 63, 67 (copy) while a batch runs; 0 none
+    std::int16_t answer = kAnswerAsk;
+    std::int32_t batchRow = 0;      // the shown row the batch is at
+    std::int32_t pickedRow = -1;
+    std::int32_t rangeFirst = -1;
+};
+extern CatalogueForms CATFORMS;
+// Forgets the target and every run's values (tests).
+void DWF_cat_ResetForms();
+
+// The first form from the maintenance command's state (37 rename, 43 move,
+// 57 copy), on the listed entry's directory file, until the state is 14 or
+// 2. changed is set to 1 when a drawing was renamed, copied or moved. 0, or
+// the status of a listing that failed.
+std::int16_t DWF_cat_CopyMoveCommand(std::uint8_t entry[kDrawingEntryBytes], std::int16_t& changed);
+// The second form from state 72 (release), 74 (read-only) or 76 (reserve),
+// until the state is 14 or 2. changed as above. 0, or a listing's status.
+std::int16_t DWF_cat_StateCommand(std::uint8_t entry[kDrawingEntryBytes], std::int16_t& changed);

@@ -14,6 +14,7 @@
 #include "files/bk.h"
 #include "files/bkw.h"
 #include "files/cat.h"
+#include "files/catprompt.h"
 #include "files/cmd.h"
 #include "files/dir.h"
 #include "files/file.h"
@@ -40,7 +41,6 @@ constexpr std::int16_t kOpened = -2;                  // a drawing was opened or
 constexpr std::int16_t kWrongOwnerTwice = 23, kOwnerAsked = 18, kOpenRefused = 21;
 constexpr std::uint16_t kWorkModel = 1;
 constexpr std::uint16_t kPreviewModel = 2000;        // deleted once a drawing was opened
-constexpr std::int16_t kMsgNotAvailable = kMsgNotBuilt;
 constexpr std::int16_t kMarkBoth = kMarkHighlighted | kMarkChosen;
 
 // One row of the command's prompts: the work menu on line 4, the message
@@ -72,9 +72,6 @@ constexpr ManageRow kRows[] = {
     {115, 40, true, kListMask},
     {116, 42, false, kLocator | kText | kKey},
 };
-// The eight-character texts of line 2, by the filter flag.
-constexpr const char* kTypeTexts[2] = {"a page  ", "pattern "};
-
 const ManageRow& rowOf(std::int16_t state) {
     for (const ManageRow& r : kRows)
         if (r.state == state) return r;
@@ -109,56 +106,18 @@ std::int16_t composePattern() {
     return s;
 }
 
-// Shown menus (line 1, line 4) and line 2's message, so that each is shown
-// again only when it changes.
-struct Shown {
-    std::int16_t menus[2] = {0, 0};
-    std::int16_t line2 = 0;
-    std::int16_t typeText = -1;
-};
-Shown g_shown;
-
-void showMenu(int slot, std::int16_t menu) {
-    if (g_shown.menus[slot] == menu) return;
-    if (g_shown.menus[slot]) SES_msg_Erase(g_shown.menus[slot]);
-    if (menu) SES_msg_ShowOnLine(menu, 0);
-    g_shown.menus[slot] = menu;
-}
-
-void putSlot(int slot, const char* text) {
-    constexpr int kSlotBytes = 21;
-    char* p = reinterpret_cast<char*>(MSGCAT.parameters) + slot * kSlotBytes;
-    std::memset(p, 0, kSlotBytes);
-    std::memcpy(p, text, std::min<std::size_t>(std::strlen(text), 20));
-}
+CataloguePrompts g_shown;
 
 void showPrompts() {
     const ManageRow& r = rowOf(C.state);
     const bool listing = C.state != 15 && C.state != 94 && C.state != 116;
-    showMenu(0, listing ? kManagePageMenu : 0);
-    showMenu(1, C.kind == 33 ? kManageBackEndMenu : kManageMenu);
+    g_shown.ShowMenu(0, listing ? kManagePageMenu : 0);
+    g_shown.ShowMenu(1, C.kind == 33 ? kManageBackEndMenu : kManageMenu);
     if (listing) SES_msg_SetHighlight(kManagePageMenu, C.filter ? 3 : 0);
-    const std::int16_t type = r.typedText ? C.filter : -1;
-    if (r.line2 != g_shown.line2 || type != g_shown.typeText) {
-        SES_msg_ClearLine(2);
-        if (r.typedText) {
-            putSlot(0, kTypeTexts[C.filter ? 1 : 0]);
-            SES_msg_GetText(r.line2, 1, 3);
-        } else {
-            SES_msg_Show(r.line2);
-        }
-        g_shown.line2 = r.line2;
-        g_shown.typeText = type;
-    }
+    g_shown.ShowLine2(r.line2, static_cast<std::int16_t>(r.typedText ? C.filter : -1));
 }
 
-void erasePrompts() {
-    for (std::int16_t& m : g_shown.menus) {
-        if (m) SES_msg_Erase(m);
-        m = 0;
-    }
-    g_shown = Shown{};
-}
+void erasePrompts() { g_shown.Erase(); }
 
 // A state entered from the work menu starts with no marks and the list
 // shown whole or by the pattern.
@@ -169,6 +128,25 @@ void enter(std::int16_t state, int mode) {
     C.pickedRow = -1;
     C.rangeFirst = -1;
     C.mode = static_cast<std::int16_t>(mode);
+}
+
+// Runs the copy or the state form from its first state; back from it the
+// command chooses again with the list read afresh, or ends with it.
+void runForm(std::int16_t first) {
+    DWF_cat_ClearMarks();
+    C.state = first;
+    std::int16_t changed = 0;
+    if (first == 72) DWF_cat_StateCommand(C.query, changed);
+    else DWF_cat_CopyMoveCommand(C.query, changed);
+    g_shown = CataloguePrompts{};
+    if (C.state == 2) {
+        C.state = endState();
+        return;
+    }
+    C.state = chooseState();
+    C.pickedRow = -1;
+    C.rangeFirst = -1;
+    C.mode = static_cast<std::int16_t>(byFilter(catmode::kListFilteredAgain, catmode::kListAgain));
 }
 
 void onKey(const CommandEvent& e) {
@@ -200,7 +178,7 @@ void onKey(const CommandEvent& e) {
         case 4: enter(39, relist); break;
         case 5:  // copying, moving and renaming listed drawings
         case 6:  // changing their state
-            C.pending = kMsgNotAvailable;
+            runForm(e.key == 5 ? 37 : 72);
             break;
         default: C.state = endState(); break;
         }
@@ -497,7 +475,7 @@ void restoreScreenMenu(const ScreenSelection& s) {
 
 void DWF_cat_ResetManage() {
     C = CatalogueManage{};
-    g_shown = Shown{};
+    g_shown = CataloguePrompts{};
 }
 
 std::int16_t DWF_cat_ManageCommand(int kind, std::uint8_t entry[kDrawingEntryBytes], std::int16_t& changed) {
@@ -509,7 +487,7 @@ std::int16_t DWF_cat_ManageCommand(int kind, std::uint8_t entry[kDrawingEntryByt
     C.rangeFirst = -1;
     C.checked = 0;
     C.state = C.kind;
-    g_shown = Shown{};
+    g_shown = CataloguePrompts{};
     if (C.pattern[0] == '\0') DWF_id_WildFieldsText(C.pattern, sizeof C.pattern);
     if (C.kind != 33) {
         C.checked = DWF_dir_CheckDirectory(DWF_path_LocatorOf(entry));

@@ -53,7 +53,10 @@ struct StateRow {
 
 // Messages of section 18 shown on line 2.
 constexpr std::int16_t kAskStore = 57, kAskConfirmMake = 58, kAskConfirmOver = 59, kAskAfterFailure = 61,
-                       kAskDescription = 63;
+                       kAskDescription = 63, kAskStoreListed = 60, kAskSkipReadOnly = 62;
+// The menu of the display list's stores: the active row, the base drawing,
+// every drawing under its own identifier, every drawing under a typed one.
+constexpr std::int16_t kListedStoreMenu = 24;
 constexpr std::int16_t kAskDirFile = 44, kAskFolder = 45, kAskDriveRow = 46;
 constexpr std::int16_t kBrowseMenu = kBrowseKeys, kDriveMenu = kDriveKeys;
 constexpr std::uint16_t kBrowseMask = 0x4000 | 0x1000 | 0x0800 | 0x0400;
@@ -79,6 +82,17 @@ constexpr StateRow kStates[] = {
     {20, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey | kCommand},
     {112, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskAfterFailure, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
     {106, {kMenu, -1, -1, -1}, {5, -1, -1, -1}, kAskDescription, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    // The display list's stores: a typed identifier for the active row or
+    // the base drawing, every drawing under its own identifier, each under
+    // a typed one; the owner text, an existing drawing, a read-only one.
+    {97, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {98, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {99, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStoreListed, kMsgDrawingLine, kNoData | kKey | kCommand},
+    {100, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {101, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey | kCommand},
+    {102, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskConfirmOver, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {103, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStoreListed, kMsgDrawingLine, kNoData | kKey | kCommand},
+    {104, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskSkipReadOnly, kMsgDrawingLine, kNoData | kKey | kCommand},
     // The directory browser: directory files, drawing directories, drives,
     // and the same two lists of the catalogue back end.
     {18, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDirFile, kMsgDrawingLine, kBrowseMask},
@@ -359,6 +373,18 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
         }
         return;
     }
+    if (e.group == kListedStoreMenu) {
+        if (e.key == 1) {
+            DWF_cur_SelectListedDrawing(-1);
+            M.state = 97;
+        } else if (e.key >= 2 && e.key <= 4) {
+            DWF_cur_SelectListedDrawing(0);
+            M.state = static_cast<std::int16_t>(96 + e.key);
+        } else {
+            M.state = 2;
+        }
+        return;
+    }
     if (e.group != kMenu) {
         M.state = 2;
         return;
@@ -368,6 +394,7 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
     case 2: M.state = 2; break;
     case 3:
         if (RunMode == 2) M.pending = 147;
+        else if (DWF_cur_SelectListedDrawing(-1) == 0) M.state = 97;  // a display list: its active row
         else M.state = 9;
         break;
     case 4: M.state = 4; break;
@@ -694,8 +721,10 @@ void dispatch(const Event& e) {
 constexpr int kDescriptionTextChars = 57;  // the description at the start of its record
 
 bool inStoreDialogue(std::int16_t state) {
-    return (state >= 9 && state <= 12) || state == 20 || state == 112;
+    return (state >= 9 && state <= 12) || state == 20 || (state >= 97 && state <= 104) || state == 112;
 }
+
+bool listedStore(std::int16_t state) { return state >= 97 && state <= 104; }
 
 void typeFields(const std::uint8_t* entry) {
     char fields[64];
@@ -703,22 +732,33 @@ void typeFields(const std::uint8_t* entry) {
     UIT_text_Type(static_cast<std::int32_t>(std::strlen(fields)), fields);
 }
 
+// The next drawing of the display list made current: false when there is none.
+bool nextListed() { return DWF_cur_SelectListedDrawing(-3) == 0; }
+
 // Stores the current drawing under an identifier the operator types,
 // asking when the directory or directory file is missing, the drawing
-// exists or has an owner. 0, or 2 when a command selection ended it.
+// exists or has an owner; from states 97 to 104 the drawings of the display
+// list one after another (the active row, the base drawing, each under its
+// own identifier or under a typed one). 0, or 2 when a command selection
+// ended it.
 std::int16_t DWF_cmd_StoreDrawing() {
     const std::int16_t started = M.state;
     std::int16_t confirm = 0, result = 0;
+    std::int16_t saved = 0;  // the listed store's state a question returns to
     bool stored = false;
     std::uint8_t entry[kDrawingEntryBytes];
-    // The drawings of the display list are stored one by one from states 97
-    // to 104; without a display list the current drawing is stored.
     if (!inStoreDialogue(M.state)) M.state = 9;
     while (inStoreDialogue(M.state)) {
         current(entry);
         DWF_cmd_ShowPrompts(entry);
-        if (M.state != 20 && M.state != 112) typeFields(entry);
-        const Event e = DWF_cmd_WaitInput(rowOf(M.state).mask);
+        const std::int16_t state = M.state;
+        if (state != 20 && state != 99 && state != 101 && state != 103 && state != 112) typeFields(entry);
+        Event e;
+        if (state == 103) {
+            e.cls = EV_NODATA;  // each drawing under its own identifier, unasked
+        } else {
+            e = DWF_cmd_WaitInput(rowOf(M.state).mask);
+        }
         showPending();
         if (e.cls == SES_EVENT_ENDED) {
             M.state = 2;
@@ -736,11 +776,16 @@ std::int16_t DWF_cmd_StoreDrawing() {
             M.shownMenu = 0;
             M.shownRow = -1;
             M.shownLine2 = 0;
+            if (M.state == state && (state == 101 || state == 102) && saved) M.state = saved;
+            if (M.state != state) saved = 0;
             continue;
         }
         if (e.cls == EV_TEXT) {
-            if (M.state == 9 || M.state == 12) {
-                M.state = 9;
+            // A typed identifier after a question asks again: only a no-data
+            // entry confirms storing over a drawing.
+            if (M.state == 12) M.state = 9;
+            if (M.state == 102) M.state = saved;
+            if (M.state == 9 || M.state == 97 || M.state == 98 || M.state == 100) {
                 char id[kIdChars + 1];
                 const std::int16_t s = compose(entry, e.text, id);
                 if (s != 0) {
@@ -755,7 +800,8 @@ std::int16_t DWF_cmd_StoreDrawing() {
                 std::memset(blank, ' ', sizeof blank);
                 DWF_head_OwnerField(0, blank);
                 DWF_cur_SetEntry(entry);
-            } else if (M.state == 20) {
+            } else if (M.state == 20 || M.state == 101) {
+                if (M.state == 101) M.state = saved;
                 const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
                 if (s != 0) {
                     setPending(s);
@@ -766,9 +812,29 @@ std::int16_t DWF_cmd_StoreDrawing() {
             continue;
         }
         // A no-data entry (and a typed text after its step): the answer.
-        if (M.state == 9) confirm = 0;
-        else if (M.state == 10 || M.state == 11 || M.state == 12 || M.state == 20) confirm = 1;
-        else if (M.state == 112) {
+        if (M.state == 9 || M.state == 97 || M.state == 98 || M.state == 100) {
+            confirm = 0;
+        } else if (M.state == 99) {
+            DWF_cur_SelectListedDrawing(0);
+            current(entry);
+            M.state = 103;
+            confirm = 1;
+        } else if (M.state == 103) {
+            confirm = 1;
+        } else if (M.state == 10 || M.state == 11 || M.state == 12 || M.state == 20 || M.state == 102) {
+            if (saved) M.state = saved;
+            confirm = 1;
+        } else if (M.state == 104) {
+            M.state = saved ? saved : 2;
+            saved = 0;
+            if (!nextListed()) {
+                M.state = 2;
+                continue;
+            }
+            confirm = 0;
+            current(entry);
+            continue;
+        } else if (M.state == 112) {
             M.state = started == 112 ? 9 : started;
             if (!inStoreDialogue(M.state)) M.state = 9;
             M.shownLine2 = 0;
@@ -777,20 +843,42 @@ std::int16_t DWF_cmd_StoreDrawing() {
         char owner[8];
         std::memcpy(owner, g_owner, sizeof owner);
         const std::int16_t s = DWF_file_OpenStore(confirm, 3, owner, entry);
+        const bool listed = listedStore(M.state);
         switch (s) {
-        case 0:
+        case 0: {
             makeCurrent(entry);
             if (M.state == 10 || M.state == 11) DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(entry));
             stored = true;
             M.pending = kMsgStored;
-            M.state = 2;
+            saved = 0;
+            if (!listed) {
+                M.state = 2;
+            } else if (M.state == 100 || M.state == 103) {
+                if (!nextListed()) M.state = 2;
+            }
             break;
-        case 5: M.state = 10; break;
-        case 7: M.state = 11; break;
-        case 13: M.state = 12; break;
+        }
+        case 5:
+        case 7:
+            if (listed) saved = M.state;
+            M.state = s == 5 ? 10 : 11;
+            break;
+        case 13:
+            if (listed) {
+                saved = M.state;
+                M.state = 102;
+            } else {
+                M.state = 12;
+            }
+            break;
         case 18:
             if (M.state == 20) setPending(23);
-            M.state = 20;
+            if (listed) {
+                saved = M.state;
+                M.state = 101;
+            } else {
+                M.state = 20;
+            }
             break;
         case 27:
         case 28:
@@ -798,13 +886,28 @@ std::int16_t DWF_cmd_StoreDrawing() {
         case 49:
         case 56:
         case 57: M.state = 112; break;
-        case 17: M.state = 2; break;  // a drawing released for reading is never stored over
-        default: break;
+        case 17:
+            // A drawing released for reading is never stored over: the
+            // current drawing's store ends, a listed one is skipped on Enter.
+            if (listed) {
+                saved = M.state;
+                M.state = 104;
+            } else {
+                M.state = 2;
+            }
+            break;
+        default:
+            // The stores that go on unasked stop at a failure they have no
+            // question for.
+            if (M.state == 103) M.state = 112;
+            break;
         }
         if (s != 0 && s != 18) setPending(s);
         else if (s == 18 && M.pending == 0) setPending(s);
         M.status = s;
     }
+    // The base drawing of a display list is current again.
+    DWF_cur_SelectListedDrawing(0);
     // A replay of the new journal starts by opening the stored drawing: what
     // was stored is what the session worked on, and an open asks nothing
     // (a replayed store would meet the drawing it stored and ask).
@@ -819,6 +922,7 @@ std::int16_t DWF_cmd_StoreDrawing() {
 // has (57 characters, blank-filled or cut).
 void DWF_cmd_EditDescription() {
     M.pending = 0;
+    DWF_cur_SelectListedDrawing(0);  // a display list's base drawing
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
     while (M.state == 106) {
@@ -838,6 +942,7 @@ void DWF_cmd_EditDescription() {
             std::memset(record, ' ', kDescriptionTextChars);
             std::memcpy(record, e.text.data(), std::min<std::size_t>(e.text.size(), kDescriptionTextChars));
             DWF_head_SetDescription(record);
+            DWF_cur_SelectListedDrawing(-4);
         }
     }
     SES_msg_ClearLine(2);

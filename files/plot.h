@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/event.h"
 #include "common/types.h"
 #include "files/cmd.h"
 #include "files/services.h"
@@ -187,11 +188,31 @@ bool DWF_plot_PlotterChosen(const PlotFrame& f);
 std::int16_t DWF_plot_FrameDialogue(std::int16_t& done);
 // Remembers the current view (the screen menu's current button).
 void DWF_plot_SaveViewState();
-// The plotter choice on the plotter map: 0 done, 1 cancelled or no plotter
-// (message 26). The map is not built: it cannot be made, so the choice ends
-// with 26.
+// The plotter choice on the plotter map: 0 done (the picked plotter taken
+// into the working frame, or none picked), 1 cancelled, no plotter or no
+// map (message 26).
 std::int16_t DWF_plot_ChoosePlotter();
+// The plotter map: a window over the drawing area with each plotter of the
+// catalogue in use at its position, labelled by name (or by number), one
+// segment each; moving over one highlights it, a press on it picks it and
+// reports no data. `PLOTTERMAP` holds the window, the hit table (catalogue
+// indexes), the highlighted item and the pick.
+struct PlotterMap {
+    std::int32_t window = -1;
+    std::vector<std::int32_t> hits;
+    std::int32_t highlighted = -1;  // hit-table row under the pointer; -1 none
+    std::int32_t armed = -1;        // hit-table row a press picks; -1 none
+    std::int32_t picked = -1;       // catalogue index picked; -1 none
+    std::int16_t pickedFlag = 0;
+    std::int16_t byNumber = 0;      // the chooser mode word: labels by number
+};
+extern PlotterMap PLOTTERMAP;
 std::int16_t DWF_plot_OpenPlotterMap();
+std::int16_t DWF_plot_DrawPlotterMap();
+std::int32_t DWF_plot_PlotterMapEvent(RawEvent* raw, std::int16_t* classWord);
+void DWF_plot_ClosePlotterMap();
+// The segment key of a hit-table row: a tag in the top byte, then the row.
+std::int32_t DWF_plot_PlotterMapKey(std::int32_t hit);
 // Catalogue entry index into the frame: rotation -viewAngle, height and
 // width the paper's in drawing units, its name (19 characters at most after
 // 20 blanks) and number. 0; 1 no such entry.
@@ -206,6 +227,12 @@ void DWF_plot_ResetPlotterCount();
 struct PlotListState {
     std::vector<FilesPlotDrawing> drawings;
     std::int32_t mainRows = 0;
+    std::int32_t window = -1;        // the plot list window; -1 closed
+    std::int16_t memberMode = 0;     // 1: picks are further members of the sheet before them
+    std::int16_t patternMode = 0;    // 1: a typed text is the catalogue's pattern
+    std::int16_t state = 0;          // the collecting loop's: 0, 2, 3 catalogue, 1 directory files, 4 directories
+    bool removed = false;            // a row was just taken out by a pick in the plot list
+    char pattern[21] = {};           // the pattern text (at most 20 characters)
     std::string device;
     std::int32_t copies = 1;
     std::string jobText;
@@ -213,6 +240,14 @@ struct PlotListState {
     std::int32_t plotted = 0;
 };
 extern PlotListState PLOTLIST;
+// The plot list window's callbacks: a row's text (the drawing's locator and
+// identifier, main row or member, its sheet number), and a pick that takes
+// the row out (a main row with the members after it).
+std::int32_t DWF_plot_ListRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t listId);
+std::int32_t DWF_plot_RemoveRow(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+// Menus of the collecting loop besides the list's work (kMenuCollect): the
+// left list's pages and the pattern key, and the member mode.
+inline constexpr std::int16_t kMenuListPages = 15, kMenuMembers = 16;
 void DWF_plot_ResetMenuState();
 
 // The plot menu (key group 1: 1 the plot frame, 2 a list plot, 3 the job

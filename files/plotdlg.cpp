@@ -2,8 +2,17 @@
 // frame changed by a form action (key group 3), then stored into the header,
 // stored and finished, cleared, or handed to the list plot; and the choice of
 // a plotter from the plotting subsystem's catalogue.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "common/event.h"
+#include "common/le.h"
+#include "platform/gwl.h"
+#include "toolkit/obj.h"
+#include "toolkit/style.h"
 
 #include "display/draw.h"
 #include "files/cur.h"
@@ -37,6 +46,9 @@ std::int32_t countPlotters(std::int32_t reload) {
 constexpr std::int16_t kActions = 3;
 constexpr std::int16_t kClear = pmsg::kMenuClear, kStore = pmsg::kMenuStore;
 constexpr std::int16_t kDialoguePrompt = 61;
+// The map's prompts: no data shows the plotters by number (the map by name)
+// or by name.
+constexpr std::int16_t kMapByNumber = 70, kMapByName = 71;
 
 void dropPlotter() {
     std::memset(F().bytes + pframe::kName, ' ', 18);
@@ -124,9 +136,163 @@ void DWF_plot_SaveViewState() {
     PLOTFRAME.view = UIT_smenu_GetCurrentButton(id) >= 0 && id > 0 ? id : -1;
 }
 
-// The plotter map draws the catalogue's plotters in a window of its own; it
-// is not built yet, so it cannot be made.
-std::int16_t DWF_plot_OpenPlotterMap() { return 1; }
+PlotterMap PLOTTERMAP;
+
+std::int32_t DWF_plot_PlotterMapKey(std::int32_t hit) { return 0x5D000000 | (hit & 0xFFFFF); }
+
+namespace {
+
+constexpr std::int32_t kMapFrameKey = 0x5DFFFFFF;
+// The pens of the window lists' style: ground, text, highlight.
+struct MapPens {
+    std::int32_t ground = 0, text = 1, marked = 11;
+};
+MapPens pens() {
+    PanelStyle s;
+    MapPens p;
+    if (UIT_style_Find(kListStyleWindow, s) == 0) {
+        p.ground = s.body.colours[0];
+        p.text = s.body.colours[1];
+        p.marked = s.body.colours[4];
+    }
+    return p;
+}
+
+std::int32_t mapKey(std::size_t hit) { return DWF_plot_PlotterMapKey(static_cast<std::int32_t>(hit)); }
+
+// The words of a device event's select data.
+std::vector<std::int32_t> selectWords(const RawEvent& raw) {
+    std::vector<std::int32_t> v;
+    const int n = std::clamp(raw.selectLength, 0, kRawSelectBytes) / 4;
+    for (int i = 0; i < n; ++i) v.push_back(le::s32(raw.select + 4 * i));
+    return v;
+}
+
+bool selectMap() {
+    InterfaceObject* rec = nullptr;
+    return PLOTTERMAP.window >= 0 && UIT_obj_Find(PLOTTERMAP.window, rec) == 0 && rec &&
+           GW_win_Select(rec->handle) == GW_OK;
+}
+
+void deleteItems() {
+    for (std::size_t i = 0; i < PLOTTERMAP.hits.size(); ++i) GW_seg_Delete(mapKey(i));
+    GW_seg_Delete(kMapFrameKey);
+    PLOTTERMAP.hits.clear();
+    PLOTTERMAP.highlighted = -1;
+}
+
+}  // namespace
+
+std::int16_t DWF_plot_OpenPlotterMap() {
+    DWF_plot_ClosePlotterMap();
+    const std::int32_t id = UIT_obj_NewId();
+    ObjectAttribute attrs[4];
+    attrs[0] = UIT_obj_AttrFloats(objattr::rect, -1, -1, 1, 1);
+    attrs[1] = UIT_obj_AttrFloats(objattr::priority, 0.3f);
+    attrs[2] = UIT_obj_AttrByte(objattr::displayMode, 2);
+    attrs[3].code = objattr::drawFn;  // the map draws itself
+    // Over the drawing area; a session without one shows it over the screen.
+    InterfaceObject* area = nullptr;
+    const std::int32_t parent = UIT_obj_Find(OBJ_DRAWING_AREA, area) == 0 ? OBJ_DRAWING_AREA : OBJ_ROOT;
+    if (id <= 0 || UIT_obj_Create(id, parent, 0, 4, attrs, 0) != 0) return 1;
+    PLOTTERMAP.window = id;
+    PLOTTERMAP.picked = -1;
+    PLOTTERMAP.pickedFlag = 0;
+    if (DWF_plot_DrawPlotterMap() != 0) {
+        DWF_plot_ClosePlotterMap();
+        return 1;
+    }
+    SES_input_AddListener(DWF_plot_PlotterMapEvent);
+    return 0;
+}
+
+std::int16_t DWF_plot_DrawPlotterMap() {
+    if (!selectMap()) return 1;
+    deleteItems();
+    std::vector<FilesPlotter> plotters;
+    for (std::int32_t i = 0; i < g_plotterCount; ++i) {
+        FilesPlotter p;
+        if (DWF_services().plotterEntry(i, p) != 0) break;
+        plotters.push_back(p);
+    }
+    if (plotters.empty()) return 1;
+    // The box of every position, at least -5..5 each way.
+    double x0 = -5, y0 = -5, x1 = 5, y1 = 5;
+    for (const FilesPlotter& p : plotters) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const double w = x1 - x0 > 0 ? x1 - x0 : 1, h = y1 - y0 > 0 ? y1 - y0 : 1;
+    const MapPens pen = pens();
+    GW_seg_Open(kMapFrameKey);
+    GW_draw_SelectPen(pen.ground);
+    GW_draw_Polygon({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}});
+    GW_draw_SelectPen(pen.text);
+    GW_draw_Polyline({{-0.98f, -0.98f}, {0.98f, -0.98f}, {0.98f, 0.98f}, {-0.98f, 0.98f}, {-0.98f, -0.98f}});
+    GW_seg_Close();
+    constexpr float kMark = 0.02f;
+    for (std::size_t i = 0; i < plotters.size(); ++i) {
+        const FilesPlotter& p = plotters[i];
+        if (p.kind != 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // not in use
+        const float x = static_cast<float>(-0.9 + 1.8 * (p.x - x0) / w);
+        const float y = static_cast<float>(-0.9 + 1.8 * (p.y - y0) / h);
+        const std::size_t hit = PLOTTERMAP.hits.size();
+        GW_seg_Open(mapKey(hit));
+        GW_draw_SelectPen(pen.text);
+        GW_draw_Polygon({{x - kMark, y - kMark}, {x + kMark, y - kMark}, {x + kMark, y + kMark}, {x - kMark, y + kMark}});
+        char label[40];
+        if (PLOTTERMAP.byNumber) std::snprintf(label, sizeof label, "%d", static_cast<int>(p.number));
+        else std::snprintf(label, sizeof label, "%.32s", p.name);
+        GW_draw_Text(x + 2 * kMark, y - kMark, label);
+        GW_seg_Close();
+        PLOTTERMAP.hits.push_back(static_cast<std::int32_t>(i));
+    }
+    GW_draw_Update();
+    return PLOTTERMAP.hits.empty() ? 1 : 0;
+}
+
+std::int32_t DWF_plot_PlotterMapEvent(RawEvent* raw, std::int16_t* classWord) {
+    if (!raw || PLOTTERMAP.window < 0 || raw->kind != RAW_DEVICE) return -1;
+    const std::vector<std::int32_t> v = selectWords(*raw);
+    if (v.size() < 2 || (static_cast<std::uint32_t>(v[1]) >> 24) != 1 || (v[1] & 0xFFFF) != PLOTTERMAP.window) return -1;
+    std::int32_t hit = -1;
+    for (std::size_t i = 0; i < PLOTTERMAP.hits.size(); ++i)
+        if (v[0] == mapKey(i)) hit = static_cast<std::int32_t>(i);
+    switch (raw->subKind) {
+    case SUB_SELECT_MOVE:
+    case SUB_SELECT_OTHER:
+    case SUB_KEY:
+        if (hit < 0) return -1;
+        // The highlight follows the pointer; the pick is kept apart from it.
+        if (PLOTTERMAP.highlighted >= 0 && PLOTTERMAP.highlighted != hit)
+            GW_seg_SetPen(mapKey(static_cast<std::size_t>(PLOTTERMAP.highlighted)), pens().text);
+        GW_seg_SetPen(mapKey(static_cast<std::size_t>(hit)), pens().marked);
+        GW_draw_Update();
+        PLOTTERMAP.highlighted = hit;
+        if (raw->subKind == SUB_KEY) PLOTTERMAP.armed = hit;
+        return 0;
+    case SUB_LOC_PRESS:
+        if (PLOTTERMAP.armed < 0) return -1;
+        PLOTTERMAP.picked = PLOTTERMAP.hits[static_cast<std::size_t>(PLOTTERMAP.armed)];
+        PLOTTERMAP.pickedFlag = 1;
+        PLOTTERMAP.armed = -1;
+        if (classWord) *classWord = EV_NODATA;
+        return 0;
+    default: return -1;
+    }
+}
+
+void DWF_plot_ClosePlotterMap() {
+    if (PLOTTERMAP.window < 0) return;
+    if (selectMap()) deleteItems();
+    UIT_obj_Destroy(PLOTTERMAP.window);
+    PLOTTERMAP.window = -1;
+    PLOTTERMAP.hits.clear();
+    PLOTTERMAP.highlighted = PLOTTERMAP.armed = -1;
+}
 
 std::int16_t DWF_plot_TakePlotter(PlotFrame& f, std::int32_t index, float viewAngle) {
     FilesPlotter p;
@@ -148,7 +314,40 @@ std::int16_t DWF_plot_ChoosePlotter() {
         PLOTFRAME.pending = pmsg::kNoPlotter;
         return 1;
     }
-    return 1;
+    SES_cmd_AllowModeToggle(0);
+    SES_msg_ClearLine(2);
+    SES_msg_ShowOnLine(pmsg::kMenuMap, 0);
+    std::int16_t result = 1;
+    for (;;) {
+        SES_msg_Show(PLOTTERMAP.byNumber ? kMapByName : kMapByNumber);
+        if (PLOTFRAME.pending) SES_msg_Show(PLOTFRAME.pending);
+        PLOTFRAME.pending = 0;
+        const CommandEvent e = DWF_cmd_WaitInput(0x4000 | 0x800 | 0x400 | 0x200);
+        if (e.cls == EV_COMMAND || e.cls == SES_EVENT_ENDED) {
+            PLOTFRAME.ended = true;
+            break;
+        }
+        if (e.cls == EV_FKEY && e.group == pmsg::kMenuMap && e.key == 1) {
+            countPlotters(1);
+            if (DWF_plot_DrawPlotterMap() != 0) PLOTFRAME.pending = pmsg::kNoPlotter;
+            continue;
+        }
+        if (e.cls == EV_FKEY && e.group == pmsg::kMenuMap && e.key == 2) break;
+        if (e.cls != EV_NODATA) continue;
+        if (!PLOTTERMAP.pickedFlag) {
+            // Before a pick no data labels the plotters the other way.
+            PLOTTERMAP.byNumber = PLOTTERMAP.byNumber ? 0 : 1;
+            DWF_plot_DrawPlotterMap();
+            continue;
+        }
+        if (PLOTTERMAP.picked >= 0) DWF_plot_TakePlotter(F(), PLOTTERMAP.picked, DWF_plot_ViewAngle());
+        result = 0;
+        break;
+    }
+    SES_msg_Erase(pmsg::kMenuMap);
+    DWF_plot_ClosePlotterMap();
+    SES_cmd_AllowModeToggle(1);
+    return result;
 }
 
 std::int16_t DWF_plot_FrameByPlotter() {

@@ -21,6 +21,8 @@
 #include "store/msg.h"
 #include "store/scan.h"
 #include "toolkit/list.h"
+#include "toolkit/obj.h"
+#include "toolkit/text.h"
 
 PlotListState PLOTLIST;
 
@@ -34,7 +36,7 @@ constexpr std::uint16_t kLoc = 0x4000, kText = 0x1000, kNoData = 0x800, kKey = 0
 // (section 19).
 constexpr std::int16_t kMsgLocation = 2, kMsgDevice = 8, kMsgMenu = 75, kMsgNotYet = 76, kMsgPickDevice = 77,
                        kMsgOptions = 78, kMsgCollect = 79, kMsgNamedSession = 147;
-constexpr std::int16_t kMenuDevicePages = 7, kMenuCollect = pmsg::kMenuCollect, kMenuCataloguePages = 15;
+constexpr std::int16_t kMenuDevicePages = 7, kMenuCollect = pmsg::kMenuCollect;
 
 std::vector<FilesDevice> g_devices;
 std::int32_t g_deviceWindow = -1;
@@ -175,6 +177,73 @@ std::string DWF_plot_PickedDevice() {
     return g_devices[static_cast<std::size_t>(g_pickedRow)].path;
 }
 
+namespace {
+
+char g_listRow[120] = {};
+
+// The sheet number of a row: the main rows up to and including its own.
+std::int32_t sheetOf(std::size_t row) {
+    std::int32_t n = 0;
+    for (std::size_t i = 0; i <= row && i < PLOTLIST.drawings.size(); ++i)
+        if (!PLOTLIST.drawings[i].member) ++n;
+    return n;
+}
+
+// The plot list window shows its rows again, at the page of row.
+void showPlotList(std::int32_t row) {
+    if (PLOTLIST.window < 0) return;
+    const auto n = static_cast<std::int32_t>(PLOTLIST.drawings.size());
+    UIT_list_SetRowCount(PLOTLIST.window, std::max<std::int32_t>(1, n));
+    const std::int32_t per = std::max<std::int32_t>(1, UIT_list_GetPageRows(PLOTLIST.window));
+    UIT_list_Scroll(PLOTLIST.window, LIST_TO_TOP, std::max<std::int32_t>(0, row) / per * per);
+}
+
+}  // namespace
+
+std::int32_t DWF_plot_ListRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t) {
+    if (PLOTLIST.drawings.empty()) {
+        if (row != 0) return -1;
+        text = "The plot list is empty: pick drawings from the list.";
+        flags.selectable = 0;
+        return 0;
+    }
+    if (row < 0 || row >= static_cast<std::int32_t>(PLOTLIST.drawings.size())) return -1;
+    const FilesPlotDrawing& d = PLOTLIST.drawings[static_cast<std::size_t>(row)];
+    const std::uint8_t* e = d.entry;
+    char fields[64] = {};
+    DWF_id_SplitFields(reinterpret_cast<const char*>(e + kEntryIdentifierOffset), fields, sizeof fields);
+    const char drive = e[kEntryDriveOffset] ? static_cast<char>(e[kEntryDriveOffset]) : ' ';
+    const auto upper = [](const std::uint8_t* t, int n) {
+        std::string out(reinterpret_cast<const char*>(t), strnlen(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)));
+        for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return out;
+    };
+    std::snprintf(g_listRow, sizeof g_listRow, "%3d %-7s %c%c%-4.4s,%-6.6s %.40s",
+                  static_cast<int>(sheetOf(static_cast<std::size_t>(row))),
+                  d.member ? "member" : d.withFrame ? "framed" : "drawing", drive, drive == ' ' ? ' ' : ':',
+                  upper(e + kEntryDirectoryOffset, kEntryDirectoryChars).c_str(),
+                  upper(e + kEntryDirFileOffset, kEntryDirFileChars).c_str(), fields);
+    text = g_listRow;
+    flags.selectable = 1;
+    return 0;
+}
+
+std::int32_t DWF_plot_RemoveRow(std::int32_t row, std::int16_t* classWord, std::int32_t) {
+    if (row >= kListPointerOver || row < 0 || row >= static_cast<std::int32_t>(PLOTLIST.drawings.size())) return row;
+    auto first = PLOTLIST.drawings.begin() + row;
+    auto last = first + 1;
+    // A main row goes with the further members of its sheet.
+    if (!first->member) {
+        while (last != PLOTLIST.drawings.end() && last->member) ++last;
+        --PLOTLIST.mainRows;
+    }
+    PLOTLIST.drawings.erase(first, last);
+    PLOTLIST.removed = true;
+    showPlotList(row);
+    if (classWord) *classWord = EV_LOCATOR;
+    return row;
+}
+
 std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], bool member) {
     if (member && PLOTLIST.drawings.empty()) {
         PLOTLIST.pending = pmsg::kMemberFirst;
@@ -185,6 +254,7 @@ std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], b
     d.member = member;
     PLOTLIST.drawings.push_back(d);
     if (!member) ++PLOTLIST.mainRows;
+    showPlotList(static_cast<std::int32_t>(PLOTLIST.drawings.size()) - 1);
     return 0;
 }
 
@@ -204,9 +274,58 @@ std::int16_t DWF_plot_Finish() {
     return 0;
 }
 
+namespace {
+
+// The list the picks come from goes to the left of the plot list.
+void placeLeft(std::int32_t window) {
+    if (window < 0) return;
+    const ObjectAttribute rect = UIT_obj_AttrFloats(objattr::rect, -1, -1, -0.1f, 1);
+    if (UIT_obj_SetAttributes(window, 1, &rect) == 0) UIT_list_Scroll(window, LIST_TO_PAGE, -1);
+}
+
+// The catalogue of the entry's directory file on the left, by the pattern
+// in pattern mode: true when it is shown.
+bool listCatalogue(const std::uint8_t* listed) {
+    std::uint8_t q[kDrawingEntryBytes];
+    std::memcpy(q, listed, sizeof q);
+    int mode = catmode::kList;
+    if (PLOTLIST.patternMode) {
+        char pattern[kIdChars + 1];
+        if (DWF_id_ComposePattern(PLOTLIST.pattern, pattern) == 0) {
+            std::memcpy(q + kEntryIdentifierOffset, pattern, kIdChars);
+            mode = catmode::kListFiltered;
+        }
+    }
+    std::int32_t page = 0;
+    if (DWF_cat_SelectDrawing(mode, &page, q) != 0) return false;
+    placeLeft(CATLIST.window);
+    return true;
+}
+
+std::int16_t catalogueState() { return PLOTLIST.patternMode ? 2 : PLOTFRAME.optionsFlag ? 3 : 0; }
+bool inCatalogue() { return PLOTLIST.state == 0 || PLOTLIST.state == 2 || PLOTLIST.state == 3; }
+
+constexpr std::int16_t kMsgDirectoriesNotListed = 9;
+
+// The directory list by mode in place of the catalogue: true when shown.
+bool listDirectories(int mode, std::uint8_t* listed) {
+    DWF_cat_SelectDrawing(catmode::kClose, nullptr, listed);
+    if (DWF_cat_Directories(mode, listed) != 0) {
+        PLOTLIST.pending = kMsgDirectoriesNotListed;
+        return false;
+    }
+    placeLeft(DIRLIST.window);
+    return true;
+}
+
+}  // namespace
+
 std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]) {
     PLOTLIST.drawings.clear();
     PLOTLIST.mainRows = 0;
+    PLOTLIST.memberMode = 0;
+    PLOTLIST.removed = false;
+    PLOTLIST.state = 0;
     std::uint8_t shown[kDrawingEntryBytes];
     std::memcpy(shown, entry, kDrawingEntryBytes);
     if (PLOTFRAME.optionsFlag) {
@@ -220,15 +339,31 @@ std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]) 
     }
     std::uint8_t listed[kDrawingEntryBytes];
     std::memcpy(listed, shown, kDrawingEntryBytes);
-    std::int32_t page = 0;
-    const bool catalogue = DWF_cat_SelectDrawing(catmode::kList, &page, listed) == 0;
+    // The plot list on the right half, over the list of drawings it takes
+    // its picks from.
+    const float right[4] = {-0.1f, -1, 1, 1};
+    std::int32_t id = -1;
+    if (UIT_list_Create(id, OBJ_DRAWING_AREA, LIST_KIND_WINDOW, right, 1, DWF_plot_RemoveRow, DWF_plot_ListRowText,
+                        LIST_BAR_INDICATOR) == 0) {
+        PLOTLIST.window = id;
+        UIT_list_SetTitle(id, "Plot list");
+        showPlotList(0);
+    }
+    bool left = listCatalogue(listed);
+    PLOTLIST.state = catalogueState();
     std::int16_t result = 0;
     for (;;) {
         SES_msg_ShowOnLine(kMenuCollect, 0);
-        if (catalogue) SES_msg_ShowOnLine(kMenuCataloguePages, 0);
+        if (left) SES_msg_ShowOnLine(kMenuListPages, 0);
+        else SES_msg_Erase(kMenuListPages);
+        SES_msg_ShowOnLine(kMenuMembers, 0);
+        SES_msg_SetHighlight(kMenuMembers, static_cast<std::int16_t>(PLOTLIST.memberMode ? 2 : 1));
+        if (left) SES_msg_SetHighlight(kMenuListPages, static_cast<std::int16_t>(PLOTLIST.patternMode && inCatalogue() ? 3 : 0));
         const std::int32_t rows = PLOTLIST.mainRows;
         MS_msg_ShowMessageValues(kMsgCollect, 1, &rows);
         showPending(PLOTLIST.pending);
+        if (PLOTLIST.patternMode && PLOTLIST.state == 2)
+            UIT_text_Type(static_cast<std::int32_t>(std::strlen(PLOTLIST.pattern)), PLOTLIST.pattern);
         const CommandEvent e = DWF_cmd_WaitInput(kLoc | kText | kNoData | kKey | kCommand);
         if (ended(e)) {
             result = 512;
@@ -243,7 +378,10 @@ std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]) 
                 continue;
             }
             if (e.group == kMenuCollect && e.key == 2) {
-                PLOTLIST.pending = kMsgNotYet;  // the directory files are not listed here yet
+                // The directory files of the entry's drawing directory.
+                left = listDirectories(dirmode::kDirFiles, listed);
+                if (left) PLOTLIST.state = 1;
+                else left = listCatalogue(listed);
                 continue;
             }
             if (e.group == kMenuCollect && e.key == 3) {
@@ -251,18 +389,61 @@ std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]) 
                 PLOTLIST.mainRows = 0;
                 break;
             }
-            if (e.group == kMenuCataloguePages && (e.key == 1 || e.key == 2) && catalogue) {
-                std::int32_t p = 0;
-                DWF_cat_SelectDrawing(e.key == 1 ? catmode::kNextPage : catmode::kPreviousPage, &p, listed);
+            if (e.group == kMenuListPages && (e.key == 1 || e.key == 2) && left) {
+                if (inCatalogue()) {
+                    std::int32_t p = 0;
+                    DWF_cat_SelectDrawing(e.key == 1 ? catmode::kNextPage : catmode::kPreviousPage, &p, listed);
+                } else {
+                    DWF_cat_Directories(e.key == 1 ? dirmode::kNextPage : dirmode::kPreviousPage, listed);
+                }
+                continue;
+            }
+            if (e.group == kMenuListPages && e.key == 3) {
+                if (inCatalogue()) {
+                    PLOTLIST.patternMode = PLOTLIST.patternMode ? 0 : 1;
+                    if (PLOTLIST.pattern[0] == '\0') DWF_id_WildFieldsText(PLOTLIST.pattern, sizeof PLOTLIST.pattern);
+                    PLOTLIST.state = catalogueState();
+                    left = listCatalogue(listed);
+                }
+                continue;
+            }
+            if (e.group == kMenuMembers && (e.key == 1 || e.key == 2)) {
+                PLOTLIST.memberMode = static_cast<std::int16_t>(e.key - 1);
                 continue;
             }
             break;
         }
         if (e.cls == EV_NODATA) {
+            if (PLOTLIST.state == 1) {
+                // Up to the drive's drawing directories.
+                if (listDirectories(dirmode::kFolders, listed)) PLOTLIST.state = 4;
+                continue;
+            }
             if (!PLOTLIST.drawings.empty()) DWF_plot_Finish();
             break;
         }
-        if (e.cls == EV_TEXT && catalogue) {
+        if (e.cls == EV_TEXT) {
+            if (PLOTLIST.state == 2) {
+                if (e.text.size() > 20) {
+                    PLOTLIST.pending = 4;
+                    continue;
+                }
+                char pattern[kIdChars + 1];
+                if (DWF_id_ComposePattern(e.text.c_str(), pattern) != 0) {
+                    PLOTLIST.pending = 4;
+                    continue;
+                }
+                std::snprintf(PLOTLIST.pattern, sizeof PLOTLIST.pattern, "%s", e.text.c_str());
+                std::uint8_t q[kDrawingEntryBytes];
+                std::memcpy(q, listed, sizeof q);
+                std::memcpy(q + kEntryIdentifierOffset, pattern, kIdChars);
+                DWF_cat_SelectDrawing(catmode::kFilter, nullptr, q);
+                continue;
+            }
+            if (!inCatalogue() || !left) {
+                PLOTLIST.pending = 4;
+                continue;
+            }
             std::int16_t count = 0, end = 0;
             float v = 0;
             SES_num_ReadReals(1, count, &v, end);
@@ -271,10 +452,27 @@ std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]) 
             else PLOTLIST.pending = 4;
             continue;
         }
-        if (e.cls == EV_LOCATOR && catalogue) {
+        if (e.cls == EV_LOCATOR) {
+            if (PLOTLIST.removed) {
+                PLOTLIST.removed = false;  // a row taken out of the plot list
+                continue;
+            }
+            if (PLOTLIST.state == 1 || PLOTLIST.state == 4) {
+                if (DWF_cat_TakeDirectoryRow(0, listed) != 0) continue;
+                if (PLOTLIST.state == 1) {
+                    DWF_cat_Directories(dirmode::kClose, listed);
+                    PLOTLIST.state = catalogueState();
+                    left = listCatalogue(listed);
+                } else {
+                    left = listDirectories(dirmode::kDirFiles, listed);
+                    if (left) PLOTLIST.state = 1;
+                }
+                continue;
+            }
+            if (!left) continue;
             std::uint8_t picked[kDrawingEntryBytes];
             std::memcpy(picked, listed, kDrawingEntryBytes);
-            if (DWF_cat_TakePicked(0, 0, picked) == 0 && DWF_plot_AddDrawing(picked, false) != 0 &&
+            if (DWF_cat_TakePicked(0, 0, picked) == 0 && DWF_plot_AddDrawing(picked, PLOTLIST.memberMode != 0) != 0 &&
                 !PLOTLIST.pending)
                 PLOTLIST.pending = pmsg::kNotAdded;
         }
@@ -282,8 +480,12 @@ std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]) 
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
     SES_msg_Erase(kMenuCollect);
-    SES_msg_Erase(kMenuCataloguePages);
-    if (catalogue) DWF_cat_SelectDrawing(catmode::kClose, nullptr, listed);
+    SES_msg_Erase(kMenuListPages);
+    SES_msg_Erase(kMenuMembers);
+    DWF_cat_SelectDrawing(catmode::kClose, nullptr, listed);
+    DWF_cat_Directories(dirmode::kClose, listed);
+    if (PLOTLIST.window >= 0) UIT_list_Free(PLOTLIST.window);
+    PLOTLIST.window = -1;
     return result;
 }
 

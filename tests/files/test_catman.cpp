@@ -239,24 +239,21 @@ TEST_F(Manage, ADrawingSetIsShownAndDeleted) {
 }
 
 // A typed page past the last shows the last page, and the page is kept for
-// the next run; a text that is no number is refused; the copy and state
-// keys say they are not available; keys of another menu end the command.
-TEST_F(Manage, PagesAndTheKeysNotBuiltYet) {
+// the next run; a text that is no number is refused; keys of another menu
+// end the command.
+TEST_F(Manage, PagesAndKeysOfAnotherMenu) {
     std::uint8_t e[kDrawingEntryBytes];
     std::vector<std::string> ids;
     for (int i = 0; i < kListWindowPageRows + 5; ++i) ids.push_back("P" + std::to_string(100 + i));
     Store(ids, e);
     Type("99");
     Type("x7");
-    PickRow(kManageMenu, 5);
-    PickRow(kManageMenu, 6);
     PickRow(23, 1);
     std::int16_t status = -1, changed = 0;
     const std::string out = Run(status, changed);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(CATMANAGE.page, 2) << "the last of two pages";
     EXPECT_NE(out.find("line 1: Not possible: check what was typed."), std::string::npos) << out;
-    EXPECT_NE(out.find("line 1: This choice is not available yet."), std::string::npos) << out;
     EXPECT_EQ(CATMANAGE.state, 2);
 }
 

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <string>
 
+#include "display/dlist.h"
+#include "files/cat.h"
+#include "files/cur.h"
+#include "files/dir.h"
 #include "platform/gwl.h"
 #include "platform/headless.h"
 #include "session/input.h"
@@ -188,6 +194,67 @@ TEST_F(Command, StoringOverAnExistingDrawingAsksFirstAndTheDescriptionIsCut) {
     ASSERT_EQ(DWF_file_CheckDrawingOk(over), 0);
     ASSERT_EQ(DWF_head_ReadDescription(over, text), 0);
     EXPECT_EQ(std::string(text, 57), std::string(57, 'X'));
+}
+
+// The display list's stores: the active row under a typed identifier (the
+// dialogue stays for the next), then every drawing under its own
+// identifier, the base drawing first; a read-only drawing is skipped on
+// Enter and the rest stored; the base drawing is current at the end.
+TEST_F(Command, TheDisplayListsDrawingsAreStoredOneAfterAnother) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "A");
+    ASSERT_EQ(newAndStore(e), 0);
+    std::uint8_t found[kDrawingEntryBytes], marks[kDrawingEntryBytes];
+    ASSERT_EQ(DWF_dir_FindDrawing(DWF_path_LocatorOf(e), reinterpret_cast<const char*>(e + kEntryIdentifierOffset), found), 0);
+    std::memcpy(marks, found, sizeof marks);
+    dwent::setWord(marks, kEntryStateOffset, 3);
+    ASSERT_EQ(DWF_file_SetMarks(found, marks), 0);
+    const auto readOnly = slurp(drive_ / "demo" / "000001");
+    entryOf(e, "demo", "parts", "BASE");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    DWF_cur_SetEntry(e);
+    DISPLIST = DisplayListBlock{};
+    const int base = MS_model_FindRow(kWorkModelNumber);
+    DISPLIST.listModelNumber = static_cast<std::int16_t>(kWorkModelNumber);
+    DISPLIST.listModelRow = static_cast<std::int16_t>(base);
+    std::memcpy(DISPLIST.listId, "BASE                ", 20);
+    const std::pair<std::uint16_t, const char*> rows[] = {{3001, "A"}, {3002, "C"}};
+    for (int i = 0; i < 2; ++i) {
+        std::uint8_t* r = DISPLIST.entries[i];
+        const int row = addFreshModel(rows[i].first, 0);
+        ASSERT_NE(row, 0);
+        r[dlrow::number] = static_cast<std::uint8_t>(rows[i].first & 0xFF);
+        r[dlrow::number + 1] = static_cast<std::uint8_t>(rows[i].first >> 8);
+        r[dlrow::row] = static_cast<std::uint8_t>(row);
+        std::memset(r + dlrow::id, ' ', 20);
+        std::memcpy(r + dlrow::id, rows[i].second, 1);
+    }
+    DISPLIST.used = 2;
+    DISPLIST.active = 2;
+    DISPLIST.mode = 1;
+    MS_model_Select(base);
+
+    Pick(3);                 // Store: the active row, C
+    Type("csave");
+    Pick(3, 24);             // every drawing under its own identifier
+    NoData();
+    NoData();                // A is read-only: skipped
+    const std::string out = Run();
+    DISPLIST = DisplayListBlock{};
+    EXPECT_NE(out.find("line 2: The drawing is read-only (state 3): Enter skips it."), std::string::npos) << out;
+    entryOf(e, "demo", "parts", "");
+    std::set<std::string> ids;
+    ASSERT_EQ(DWF_cat_SelectDrawing(catmode::kList, nullptr, e), 0);
+    for (std::int32_t r = 0; DWF_cat_GetRow(r, e) != -1; ++r) {
+        std::string id(reinterpret_cast<const char*>(e + kEntryIdentifierOffset), 20);
+        ids.insert(id.substr(0, id.find_last_not_of(' ') + 1));
+    }
+    DWF_cat_SelectDrawing(catmode::kClose, nullptr, e);
+    EXPECT_EQ(ids, (std::set<std::string>{"A", "BASE", "C", "CSAVE"})) << out;
+    EXPECT_EQ(slurp(drive_ / "demo" / "000001"), readOnly) << "the read-only drawing is not stored over";
+    std::uint8_t cur[kDrawingEntryBytes];
+    DWF_cur_GetEntry(cur);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cur + kEntryIdentifierOffset), 4), "BASE");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/le.h"
@@ -13,15 +15,45 @@
 #include "files/services.h"
 #include "store/elem.h"
 #include "tests/files/operator_fixture.h"
+#include "toolkit/style.h"
+#include "toolkit/obj.h"
+#include "toolkit/list.h"
 #include "tests/support/event_words.h"
 
 namespace {
 
+int g_itemsShown = -1;  // the map's items when a plotter was clicked
+
+// A pointer event of the plotter map's window over hit-table row hit, as
+// the window layer reports it (the segment key, then the window's id).
+std::int32_t mapEvent(std::int32_t subKind, std::int32_t hit, std::int16_t* eventWord) {
+    RawEvent raw;
+    raw.kind = RAW_DEVICE;
+    raw.subKind = subKind;
+    raw.selectLength = 8;
+    const std::int32_t words[2] = {DWF_plot_PlotterMapKey(hit), (1 << 24) | PLOTTERMAP.window};
+    std::memcpy(raw.select, words, sizeof words);
+    return DWF_plot_PlotterMapEvent(&raw, eventWord);
+}
+
+// "!over N" moves the pointer over map row N, "!click N" presses on it (the
+// row's pick, then the press); the other "!" words stand for the input classes.
 std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
     const std::string t(raw->text, static_cast<std::size_t>(std::max(0, raw->textLength)));
     std::string trimmed = t.substr(0, t.find('\0'));
     while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    if (trimmed.rfind("!over ", 0) == 0) {
+        if (mapEvent(SUB_SELECT_MOVE, std::atoi(trimmed.c_str() + 6), eventWord) != 0) return -1;
+        *eventWord = EV_LOCATOR;  // the pointer moved: nothing for the command
+        return 0;
+    }
+    if (trimmed.rfind("!click ", 0) == 0) {
+        const std::int32_t hit = std::atoi(trimmed.c_str() + 7);
+        g_itemsShown = static_cast<int>(PLOTTERMAP.hits.size());
+        if (mapEvent(SUB_KEY, hit, eventWord) != 0) return -1;
+        return mapEvent(SUB_LOC_PRESS, hit, eventWord);
+    }
     return TakeEventWord(trimmed, 0, eventWord) ? 0 : -1;
 }
 
@@ -290,6 +322,85 @@ TEST_F(FrameCommand, PlotterFromTheCatalogue) {
     EXPECT_EQ(DWF_plot_Word(f, pframe::kPlotter), 7);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(f.bytes + pframe::kName), 20), "A PLOTTER OF TWENTY ");
     EXPECT_TRUE(DWF_plot_PlotterChosen(f));
+}
+
+// The plotter method on the plotter map: the corner typed, no data before a
+// pick labels the plotters by number, the pointer's highlight moves without
+// picking, a press on a plotter in use takes its paper, name and number;
+// a plotter not in use has no item on the map.
+class PlotterMapTest : public FrameCommand {
+protected:
+    void SetUp() override {
+        FrameCommand::SetUp();
+        UIT_obj_Reset();
+        UIT_list_Reset();
+        UIT_style_Reset();
+        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+        PLOTTERMAP = PlotterMap{};
+        DWF_services().plotterCount = [](std::int32_t, std::int32_t& count) -> std::int32_t {
+            count = 3;
+            return 0;
+        };
+        DWF_services().plotterEntry = [](std::int32_t i, FilesPlotter& p) -> std::int32_t {
+            struct Row { double x, y, width, height; std::uint8_t kind; const char* name; std::int32_t number; };
+            static const Row rows[] = {{0, 0, 420, 297, 0, "SMALL PEN", 3},
+                                       {50, 50, 100, 100, 1, "OFF LINE", 4},
+                                       {100, 40, 841, 594, 0, "LARGE PEN", 5}};
+            if (i < 0 || i > 2) return -1;
+            const Row& r = rows[i];
+            p.x = r.x;
+            p.y = r.y;
+            p.width = r.width;
+            p.height = r.height;
+            p.unitFactor = 25.4;
+            p.kind = r.kind;
+            std::snprintf(p.name, sizeof p.name, "%s", r.name);
+            p.number = r.number;
+            return 0;
+        };
+    }
+    void TearDown() override {
+        DWF_plot_ClosePlotterMap();
+        UIT_list_Reset();
+        UIT_obj_Reset();
+        FrameCommand::TearDown();
+    }
+};
+
+TEST_F(PlotterMapTest, APressOnAPlotterTakesItIntoTheFrame) {
+    Type("!fk 2 1");   // the plotter method
+    Type("10,20");     // its corner
+    Type("!nd");       // no pick yet: labelled by number
+    Type("!over 0");
+    Type("!click 1");  // the second plotter in use: LARGE PEN
+    Type("!nd");       // the dialogue: store and end
+    const std::string out = Run();
+    EXPECT_NE(out.find("line 2: Pick a plotter on the map; no data shows them by number."), std::string::npos) << out;
+    EXPECT_NE(out.find("line 2: Pick a plotter on the map; no data shows them by name."), std::string::npos) << out;
+    EXPECT_EQ(g_itemsShown, 2) << "the plotter not in use has no item";
+    EXPECT_EQ(PLOTTERMAP.byNumber, 1);
+    EXPECT_EQ(PLOTTERMAP.window, -1) << "the map is closed";
+    EXPECT_EQ(HeaderWord(pframe::kPlotter), 5);
+    EXPECT_EQ(Header(pframe::kCornerX), 10.0f);
+    EXPECT_EQ(Header(pframe::kCornerY), 20.0f);
+    EXPECT_NEAR(Header(pframe::kWidth), 841 / 25.4, 1e-3);
+    EXPECT_NEAR(Header(pframe::kHeight), 594 / 25.4, 1e-3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(DWF_head_StateBlock() + kFrameHeaderOffset + pframe::kName), 9),
+              "LARGE PEN");
+}
+
+// The cancel key on the map ends the choice: the frame menu again, no
+// plotter in the frame and the map closed.
+TEST_F(PlotterMapTest, CancelOnTheMapTakesNoPlotter) {
+    Type("!fk 2 1");
+    Type("0,0");
+    Type("!fk 6 2");  // cancel on the map
+    Type("!fk 8 1");  // end the frame menu
+    const std::string out = Run();
+    const std::string menu = "line 2: Plot frame: choose how it is made.";
+    EXPECT_NE(out.find(menu, out.find(menu) + 1), std::string::npos) << "the menu again\n" << out;
+    EXPECT_EQ(HeaderWord(pframe::kPlotter), kNoPlotter);
+    EXPECT_EQ(PLOTTERMAP.window, -1);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <fstream>
 
 #include "common/le.h"
 #include "files/cat.h"
+#include "files/cur.h"
 #include "files/file.h"
 #include "files/plot.h"
 #include "files/services.h"
@@ -34,6 +36,25 @@ std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
     if (t.rfind("!job ", 0) == 0) {  // row N of the job list clicked
         DWF_plot_JobRowPicked(std::atoi(t.c_str() + 5), eventWord, 0);
         return 0;
+    }
+    if (t.rfind("!id ", 0) == 0) {  // the catalogue row of that drawing clicked
+        std::uint8_t e[kDrawingEntryBytes];
+        for (std::int32_t r = 0; DWF_cat_GetRow(r, e) != -1; ++r) {
+            std::string id(reinterpret_cast<const char*>(e + kEntryIdentifierOffset), 20);
+            if (id.substr(0, id.find_last_not_of(' ') + 1) == t.substr(4)) {
+                DWF_cat_RowPicked(r, eventWord, 0);
+                return 0;
+            }
+        }
+        return -1;
+    }
+    if (t.rfind("!dir ", 0) == 0) {  // the directory list's row of that name clicked
+        for (std::int32_t r = 0; r < DIRLIST.nameCount; ++r)
+            if (strcasecmp(DIRLIST.buffer.data() + 7 * r, t.c_str() + 5) == 0) {
+                DWF_cat_DirectoryRowPicked(r, eventWord, 0);
+                return 0;
+            }
+        return -1;
     }
     if (t.rfind("!row ", 0) == 0) {
         DWF_plot_DeviceRowPicked(std::atoi(t.c_str() + 5), eventWord, 0);
@@ -65,8 +86,8 @@ protected:
         ListedInputTest::TearDown();
     }
     // A stored drawing holding a line, made current.
-    void StoreDrawing(const char* id, std::uint8_t e[kDrawingEntryBytes]) {
-        entryOf(e, "demo", "parts", id);
+    void StoreDrawing(const char* id, std::uint8_t e[kDrawingEntryBytes], const char* dfile = "parts") {
+        entryOf(e, "demo", dfile, id);
         ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
         const float v[5] = {0, 1, 0, -100, 0};
         std::uint32_t data[5];
@@ -187,6 +208,92 @@ TEST_F(PlotMenu, AListOfPickedDrawingsIsPlotted) {
     ASSERT_EQ(plotted.size(), 2u);
     EXPECT_EQ(plotted[0], "tiff.dev 1");
     EXPECT_EQ(plotted[1], "FIRST               ");
+}
+
+// The plot list's rows: further members share their drawing's sheet
+// number; a picked main row goes with its members and the sheets after it
+// are numbered one lower; a picked member row goes alone.
+TEST_F(PlotMenu, PlotListRowsAndTheirRemoval) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "");
+    const std::pair<const char*, bool> rows[] = {{"FIRST", false}, {"SECOND", true}, {"THIRD", false}, {"FOURTH", true}};
+    for (const auto& [id, member] : rows) {
+        std::memset(e + kEntryIdentifierOffset, ' ', 20);
+        std::memcpy(e + kEntryIdentifierOffset, id, std::strlen(id));
+        ASSERT_EQ(DWF_plot_AddDrawing(e, member), 0);
+    }
+    const auto text = [](int row) {
+        const char* t = nullptr;
+        ListRowAttributes flags;
+        return DWF_plot_ListRowText(row, t, flags, 0) == 0 ? std::string(t) : std::string("-");
+    };
+    // The sheet number and whether the row is a further member: "1 m".
+    const auto sheetAndId = [&](int row) {
+        const std::string t = text(row);
+        return std::to_string(std::atoi(t.c_str())) + (t.find("member") != std::string::npos ? " m" : " d");
+    };
+    EXPECT_EQ(PLOTLIST.mainRows, 2);
+    EXPECT_NE(text(0).find("D:DEMO,PARTS"), std::string::npos) << text(0);
+    EXPECT_EQ(sheetAndId(1), "1 m") << text(1);
+    EXPECT_EQ(sheetAndId(3), "2 m") << text(3);
+    std::int16_t cls = 0;
+    DWF_plot_RemoveRow(0, &cls, 0);  // FIRST with SECOND
+    EXPECT_EQ(cls, EV_LOCATOR);
+    ASSERT_EQ(PLOTLIST.drawings.size(), 2u);
+    EXPECT_EQ(PLOTLIST.mainRows, 1);
+    EXPECT_EQ(sheetAndId(0), "1 d") << text(0);
+    EXPECT_NE(text(0).find("THIRD"), std::string::npos) << text(0);
+    DWF_plot_RemoveRow(1, &cls, 0);  // the member FOURTH alone
+    ASSERT_EQ(PLOTLIST.drawings.size(), 1u);
+    EXPECT_EQ(PLOTLIST.mainRows, 1);
+    DWF_plot_RemoveRow(0, &cls, 0);
+    EXPECT_EQ(text(0), "The plot list is empty: pick drawings from the list.");
+    EXPECT_EQ(text(1), "-");
+}
+
+// The collecting loop: a drawing found by a typed pattern, a further
+// member picked in member mode, then the directory files and a drawing of
+// another directory file; the list is plotted in that order.
+TEST_F(PlotMenu, ThePatternTheMembersAndAnotherDirectoryFile) {
+    std::uint8_t e[kDrawingEntryBytes];
+    StoreDrawing("FIRST", e);
+    StoreDrawing("SECOND", e);
+    StoreDrawing("OTHER", e, "other");
+    entryOf(e, "demo", "parts", "FIRST");
+    DWF_cur_SetEntry(e);
+    const int tiff = DeviceRow("tiff.dev");
+    ASSERT_GE(tiff, 0);
+    std::vector<std::string> plotted;
+    static std::vector<std::string>* seen = nullptr;
+    seen = &plotted;
+    DWF_services().plotDrawings = [](const std::string&, std::int32_t, const std::string&,
+                                     const std::vector<FilesPlotDrawing>& drawings) -> std::int32_t {
+        for (const FilesPlotDrawing& d : drawings) {
+            std::string id(reinterpret_cast<const char*>(d.entry + kEntryIdentifierOffset), 20);
+            seen->push_back(std::string(reinterpret_cast<const char*>(d.entry + kEntryDirFileOffset)) + " " +
+                            id.substr(0, id.find_last_not_of(' ') + 1) + (d.member ? " member" : ""));
+        }
+        return 0;
+    };
+    PickRow(23, 6);
+    Type("!fk 1 2");
+    Type("!row " + std::to_string(tiff));
+    Type("!nd");
+    Type("!fk 15 3");       // pattern mode
+    Type("SEC*");
+    Type("!id SECOND");
+    Type("!fk 15 3");       // the whole list again
+    Type("!fk 16 2");       // further members
+    Type("!id FIRST");
+    Type("!fk 16 1");
+    Type("!fk 12 2");       // the directory files
+    Type("!dir OTHER");
+    Type("!id OTHER");
+    Type("!fk 12 1");
+    Type("!fk 8 1");
+    const std::string out = Run();
+    EXPECT_EQ(plotted, (std::vector<std::string>{"parts SECOND", "parts FIRST member", "other OTHER"})) << out;
+    EXPECT_EQ(PLOTLIST.window, -1) << "the plot list window is closed";
 }
 
 // Without a device definition the list plot says so (52) and plots nothing;
