@@ -466,8 +466,8 @@ void wireToolkitDisplay() {
     d.getPromptMode = DWF_cmd_GetPromptMode;
     d.setPromptMode = DWF_cmd_SetPromptMode;
     d.currentDetail = [](ElementHandle& container, std::int16_t& number) {
-        container = CURDETAIL.container;
-        number = CURDETAIL.number;
+        container = DETAILSTATE.container;
+        number = DETAILSTATE.number;
     };
     d.plotQuery = PLT_dev_Query;
     d.plotSetColours = PLT_dev_SetColours;

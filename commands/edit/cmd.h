@@ -31,3 +31,9 @@ void EDT_cmd_F12Option7(std::int16_t& event);
 void EDT_cmd_F12Option8(std::int16_t& event);
 void EDT_cmd_F12Option9(std::int16_t& event);
 void EDT_cmd_F12Option10(std::int16_t& event);
+
+// Command 13, details: the command menu (no detail open) and detail mode
+// (the current detail open as the model's sub-container), with their rows;
+// a command selection ends it (status 1).
+void EDT_cmd_F13Details(std::int16_t& status);
+void EDT_cmd_RunF13(std::int16_t& status, std::int32_t mode);

@@ -2,7 +2,19 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "commands/edit/curveio.h"
+#include "commands/edit/detail.h"
+#include "commands/edit/detail_edit.h"
+#include "commands/edit/detailio.h"
+#include "common/event.h"
+#include "display/view.h"
+#include "session/msg.h"
+#include "store/input.h"
+#include "store/msg.h"
 
 #include "display/draw.h"
 #include "store/attr.h"
@@ -242,4 +254,352 @@ void EDT_detail_FinishExplode(const ElementHandle& h) {
     Status st = 0;
     MS_elem_DeleteElement(h, st);
     MS_cont_CommitOrRollbackOne(1);
+}
+
+// --- The placing dialogue ----------------------------------------------------------------
+
+namespace {
+
+using namespace edtdetail;
+
+constexpr std::uint16_t kMaskAll = 0x7E00;
+constexpr std::uint16_t kMask3_4_5_6 = 0x1E00;
+constexpr std::uint16_t kMask2_6 = 0x2200;
+constexpr std::uint16_t kMask5_6 = 0x0600;
+constexpr std::uint16_t kMask6 = 0x0200;
+constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+// A keyed point closer than this to the position along the direction line
+// gives no sense of direction.
+constexpr double kDirectionTolerance = 1e-6;
+
+// The detail index chosen last, kept between runs.
+std::int16_t g_lastChosen = 0;
+
+struct Placing {
+    int mode = 0;
+    std::int16_t style = 0;
+    bool inDetail = false;       // a sub-container is open
+    float container[5] = {0, 0, 1, 0, 1};
+    ElementHandle detail;        // the detail to place
+    std::int16_t index = 0;      // its entry in the named-container list
+    double position[2] = {0, 0};
+};
+
+bool listed(std::int16_t index, ElementHandle& h) {
+    Status err = 1;
+    if (index >= 1) MS_elem_GetListedContainer(index, h, err);
+    return err == 0 && h.number != 0;
+}
+
+// Step 10: the operator chooses the detail to place. 0 when one was
+// chosen, else the class that ended the choice.
+std::int16_t chooseDetail(Placing& p) {
+    for (;;) {
+        char shown[24] = {};
+        char name[9] = {};
+        std::memcpy(name, DETAILSTATE.name, 8);
+        if (p.detail.number != 0) {
+            Status st = 0;
+            MS_elem_GetContainerName(p.detail, name, st);
+            name[8] = '\0';
+        }
+        std::snprintf(shown, sizeof shown, "%d %s", p.index, name);
+        MS_msg_ShowMessageText(kMsgDetailToPlace, shown);
+        const std::int16_t cls = edtcurve::Wait(kMask3_4_5_6);
+        SES_msg_ErasePiece(kMsgNoSuchDetail);
+        ElementHandle d = p.detail;
+        std::int16_t index = p.index;
+        if (cls == EV_TEXT) {
+            std::int16_t number = 0, kind = 0;
+            char typed[8];
+            EDT_detail_ReadName(number, typed, kind);
+            if (kind == kDetailNumberRead) {
+                index = number;
+                if (!listed(index, d)) d = ElementHandle{};
+            } else if (kind == kDetailNameRead) {
+                std::int16_t slot = -1;
+                MS_elem_FindContainerByName(typed, d, slot);
+                index = slot;
+                if (slot < 1) d = ElementHandle{};
+            } else {
+                continue;
+            }
+        } else if (cls != EV_NODATA) {
+            return cls;
+        }
+        if (d.number == 0 || index < 1) {
+            SES_msg_Show(kMsgNoSuchDetail);
+            continue;
+        }
+        if (p.inDetail && EDT_place_CheckDetail(d) == kPlaceIntoOwnTree) {
+            SES_msg_Show(kMsgOwnTree);
+            continue;
+        }
+        p.detail = d;
+        p.index = index;
+        return 0;
+    }
+}
+
+// Step 5: the position. 0 with p.position set, 4 when no data asks for the
+// detail, else the class that ended it. pending is an event already read.
+std::int16_t readPosition(Placing& p, std::int16_t pending) {
+    for (;;) {
+        std::int16_t cls = pending;
+        pending = 0;
+        if (cls == 0) {
+            SES_msg_ClearLine(2);
+            SES_msg_Show(kMsgPosition);
+            if (!p.inDetail) DSP_view_ShowSheetInfo();
+            cls = edtcurve::Wait(kMaskAll);
+        }
+        if (cls == EV_NODATA || cls == EV_FKEY || cls == EV_COMMAND) return cls;
+        float world[2] = {0, 0}, local[2] = {0, 0};
+        std::int16_t k = cls, rs = 0, err = 0;
+        MS_input_ReadPoint(0, k, world, local, rs, err);
+        if (err != 0) continue;
+        if (rs == EV_FKEY || rs == EV_COMMAND) return rs;
+        if (rs != 0 || !std::isfinite(world[0]) || !std::isfinite(world[1])) continue;
+        p.position[0] = world[0];
+        p.position[1] = world[1];
+        return 0;
+    }
+}
+
+// Step 7: the instance's rotation. 0 with cs set, else the class that
+// ended the input.
+std::int16_t readDirection(const Placing& p, double cs[2]) {
+    double dir[2] = {p.container[2], p.container[3]};
+    if (!(std::hypot(dir[0], dir[1]) > 0) || !std::isfinite(dir[0]) || !std::isfinite(dir[1])) dir[0] = 1, dir[1] = 0;
+    double second[2];
+    if (pointAt({p.detail.model, readWord(p.detail, kSecondPointWord)}, second)) {
+        for (bool asking = true; asking;) {
+            const double shown = std::atan2(dir[1], dir[0]) / kDegrees;
+            edtcurve::ShowReal(kMsgDirection, shown);
+            const std::int16_t cls = edtcurve::Wait(kMaskAll);
+            if (cls == EV_NODATA) break;
+            if (cls == EV_FKEY || cls == EV_COMMAND) return cls;
+            if (cls == EV_TEXT) {
+                double degrees = 0;
+                if (!edtcurve::ReadReal(degrees)) {
+                    SES_msg_Show(kMsgNotADirection);
+                    continue;
+                }
+                const double a = degrees * kDegrees;
+                const double c = std::cos(a), s = std::sin(a);
+                const double turned[2] = {dir[0] * c - dir[1] * s, dir[0] * s + dir[1] * c};
+                dir[0] = turned[0];
+                dir[1] = turned[1];
+                break;
+            }
+            if (cls != EV_LOCATOR) {
+                SES_msg_Show(kMsgNotADirection);
+                continue;
+            }
+            const edtcurve::Located l = edtcurve::Locate();
+            double at[2];
+            if (l.type == etype::point && pointAt(l.h, at)) {
+                const double d[2] = {at[0] - p.position[0], at[1] - p.position[1]};
+                if (!(std::hypot(d[0], d[1]) > kDirectionTolerance)) continue;
+                dir[0] = d[0];
+                dir[1] = d[1];
+                break;
+            }
+            double along[2];
+            if (!edtcurve::LineDirection(l.h, along)) {
+                SES_msg_Show(kMsgNotADirection);
+                continue;
+            }
+            // A line gives the direction up to its sense: a keyed point
+            // along it chooses the sense.
+            for (;;) {
+                SES_msg_Show(kMsgAlongDirection);
+                const std::int16_t k = edtcurve::Wait(kMask2_6);
+                if (k == EV_COMMAND) return k;
+                float world[2] = {0, 0}, local[2] = {0, 0};
+                std::int16_t kk = k, rs = 0, err = 0;
+                MS_input_ReadPoint(0, kk, world, local, rs, err);
+                if (err != 0 || rs != 0) continue;
+                const double t = (world[0] - p.position[0]) * along[0] + (world[1] - p.position[1]) * along[1];
+                if (!(std::fabs(t) > kDirectionTolerance)) continue;
+                dir[0] = t > 0 ? along[0] : -along[0];
+                dir[1] = t > 0 ? along[1] : -along[1];
+                break;
+            }
+            asking = false;
+        }
+    }
+    EDT_place_Rotation(p.detail, dir, cs);
+    return 0;
+}
+
+// Step 8: the instance or the copies, pending. 0, 100 the store is full,
+// 1 nothing could be stored.
+Status storePlacement(const Placing& p, const double placement[5], ElementHandle& instance) {
+    instance = ElementHandle{};
+    std::int16_t drawn = 0;
+    if (p.mode == 0) {
+        Status err = 0;
+        EDT_place_StoreInstance(p.detail, p.style, placement, instance, err);
+        if (err == 0) DSP_draw_Element(5, 0, instance, drawn);
+        return err;
+    }
+    MS_model_SelectWork();
+    const double identity[5] = {0, 0, 1, 0, 1};
+    Status result = 0;
+    for (const ElementHandle& e : elementsOf(p.detail)) {
+        ElementHandle copy;
+        Status st = 0;
+        MS_model_SelectWork();
+        EDT_detail_CopyElement(identity, placement, 0, e, copy, st);
+        if (st == status::noRoom) {
+            result = st;
+            break;
+        }
+    }
+    MS_model_SelectWork();
+    ElementHandle none;
+    std::int16_t number = 0;
+    Status st = 0;
+    MS_xfer_RenumberTable(0, none, number, st);
+    if (result == 0) DSP_draw_Element(3, 0, {}, drawn);
+    return result;
+}
+
+// Hides (shown 0) or shows again what the confirmation waits on.
+void showPlaced(const Placing& p, const ElementHandle& instance, int shown) {
+    if (p.mode == 0) {
+        EDT_place_ShowInstance(instance, shown);
+        return;
+    }
+    std::int16_t drawn = 0;
+    DSP_draw_Element(3, shown != 0 ? 0 : 1, {}, drawn);
+}
+
+// Steps 4 to 10: placements of the detail until a key or a command.
+std::int16_t placeLoop(Placing& p) {
+    if (p.inDetail) {
+        const std::int16_t cls = chooseDetail(p);
+        if (cls != 0) return cls;
+    } else if (p.detail.number == 0) {
+        SES_msg_Show(kMsgNoDetail);
+        return 0;
+    }
+    std::int16_t pending = 0;
+    for (;;) {
+        const std::int16_t got = readPosition(p, pending);
+        pending = 0;
+        if (got == EV_NODATA) {
+            const std::int16_t cls = chooseDetail(p);
+            if (cls != 0) return cls;
+            continue;
+        }
+        if (got != 0) return got;
+        if (!p.inDetail && p.mode == 0 && EDT_place_CheckDetail(p.detail) == kPlaceTooDeep) {
+            SES_msg_Show(kMsgTooDeep);
+            return 0;
+        }
+        double cs[2] = {1, 0};
+        const std::int16_t turned = readDirection(p, cs);
+        if (turned != 0) return turned;
+        const double scale = p.inDetail ? 1.0 : p.container[4];
+        const double placement[5] = {p.position[0], p.position[1], cs[0], cs[1],
+                                     std::isfinite(scale) && scale != 0 ? scale : 1.0};
+        ElementHandle instance;
+        const Status stored = storePlacement(p, placement, instance);
+        if (stored == status::noRoom) {
+            MS_cont_CommitOrRollback(0);
+            SES_msg_Show(kMsgStoreFull);
+            return edtcurve::Wait(kMask6);
+        }
+        if (stored != 0) return 0;
+        // Step 9: the confirmation.
+        for (;;) {
+            SES_msg_ClearLine(2);
+            SES_msg_Show(kMsgPlaced);
+            if (!p.inDetail) DSP_view_ShowSheetInfo();
+            std::int16_t cls = edtcurve::Wait(kMaskAll);
+            if (cls != EV_NODATA) {
+                MS_cont_CommitOrRollback(1);
+                if (cls == EV_FKEY || cls == EV_COMMAND) return cls;
+                pending = cls;
+                break;
+            }
+            showPlaced(p, instance, 0);
+            SES_msg_Show(kMsgTakenBack);
+            cls = edtcurve::Wait(kMaskAll);
+            if (cls == EV_NODATA) {
+                showPlaced(p, instance, 1);
+                continue;
+            }
+            // The hidden instance goes: its use is counted again first, as
+            // the store's removal counts one off.
+            if (p.mode == 0 && instance.number != 0) MS_elem_AdjustUseCount(instance, 1);
+            MS_cont_CommitOrRollback(0);
+            if (cls == EV_FKEY || cls == EV_COMMAND) return cls;
+            pending = cls;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void EDT_place_Details(std::int16_t& event, int mode) {
+    event = 0;
+    std::int16_t last = 0;
+    ElementHandle lastDetail;
+    if (!LastDetail(last, lastDetail)) {
+        SES_msg_Show(kMsgNoDetail);
+        return;
+    }
+    Placing p;
+    p.mode = mode;
+    std::int16_t isSub = 0;
+    MS_cont_GetPlacement(isSub, p.container);
+    p.inDetail = isSub != 0;
+    const DetailState& s = DETAILSTATE;
+    p.index = s.number >= 1 && s.number <= last ? s.number
+              : g_lastChosen >= 1 && g_lastChosen <= last ? g_lastChosen
+                                                          : last;
+    if (!listed(p.index, p.detail)) {
+        p.index = last;
+        p.detail = lastDetail;
+    }
+
+    if (mode != 0) {
+        event = placeLoop(p);
+    } else {
+        std::int16_t placeRow = 1;
+        for (;;) {
+            SES_msg_ShowOnLine(kMenuStyle, static_cast<std::int16_t>(p.style + 6));
+            SES_msg_ShowOnLine(kMenuPlace, placeRow);
+            if (placeRow == 2) {
+                event = NotBuilt();
+            } else if (placeRow == 3) {
+                event = 0;
+                break;
+            } else {
+                event = placeLoop(p);
+            }
+            if (event != EV_FKEY) break;
+            std::int16_t group = 0, number = 0;
+            edtcurve::LastKey(group, number);
+            if (group == kMenuStyle && number >= 6 && number <= 9) {
+                p.style = static_cast<std::int16_t>(number - 6);
+                placeRow = 1;
+                continue;
+            }
+            if (group == kMenuPlace && number >= 1 && number <= 3) {
+                placeRow = number;
+                continue;
+            }
+            break;
+        }
+        SES_msg_Erase(kMenuStyle);
+        SES_msg_Erase(kMenuPlace);
+    }
+    MS_cont_CommitOrRollback(1);
+    if (p.index >= 1 && p.index <= last) g_lastChosen = p.index;
+    SES_msg_ClearLine(2);
 }

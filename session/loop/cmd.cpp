@@ -49,6 +49,8 @@ const CommandRecord kTable[] = {
     Command(5, 5, EDT_cmd_RunF5),
     // Composite elements: details, labels, markers, line breaks.
     Command(12, 12, EDT_cmd_RunF12),
+    // Details: make, open, name, place and delete them.
+    Command(13, 13, EDT_cmd_RunF13),
     // Cut at intersections, corners, offset contours.
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
@@ -88,6 +90,7 @@ constexpr DescCommandName kNames[] = {
     {"CIRCLES", 4},
     {"CURVES", 5},
     {"MARKERS_AND_LABELS", 12},
+    {"DETAILS", 13},
     {"CUT", 7},
     {"CORNERS", 8},
     {"OFFSET_CONTOURS", 9},

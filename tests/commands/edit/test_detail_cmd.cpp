@@ -1,0 +1,382 @@
+// Command 13 on queued events: making, opening, naming, setting the origin
+// of, deleting and placing details, as the operator gives them.
+#include <cstring>
+
+#include "commands/edit/detail.h"
+#include "commands/edit/detail_edit.h"
+#include "commands/edit/pack.h"
+#include "common/le.h"
+#include "session/start.h"
+#include "store/dir.h"
+#include "store/root.h"
+#include "tests/commands/edit/curve_fixture.h"
+
+using namespace curvetest;
+
+namespace {
+
+class DetailCommand : public CurveTest {
+protected:
+    void SetUp() override {
+        CurveTest::SetUp();
+        EDT_detail_ResetCurrent();
+        DRAFTSET.detailLimit = 999;
+    }
+    void TearDown() override {
+        EDT_detail_ResetCurrent();
+        CurveTest::TearDown();
+    }
+    static std::int16_t Run(const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t status = 0;
+        EDT_cmd_F13Details(status);
+        return status;
+    }
+    // A committed detail holding the elements make() stores, closed again.
+    template <class F>
+    static ElementHandle MakeDetail(F make) {
+        ElementHandle d;
+        std::int16_t slot = 0;
+        Status st = 9;
+        MS_elem_CreateNamedContainer(d, slot, st);
+        EXPECT_EQ(st, 0);
+        make();
+        MS_cont_CommitOrRollback(1);
+        MS_cont_SetOpenSub(0, {g_row, 0});
+        return d;
+    }
+    static ElementHandle Point(float x, float y) { return Store(1, 0, {x, y}); }
+    static bool SubOpen() {
+        std::int16_t isSub = 0;
+        ElementHandle h;
+        MS_cont_GetCurrent(isSub, h);
+        return isSub != 0;
+    }
+    static std::uint16_t Word(const ElementHandle& h, int w) {
+        std::uint16_t v = 0;
+        MS_elem_ReadWords(h, 1, w, &v);
+        return v;
+    }
+    static std::vector<int> List() {
+        ElementHandle l;
+        MS_root_GetElement3(l);
+        const int count = Word(l, 0);
+        std::vector<int> out{count};
+        for (int i = 1; i <= count; ++i) out.push_back(Word(l, i));
+        return out;
+    }
+    static std::string NameOf(const ElementHandle& d) {
+        return std::string(reinterpret_cast<const char*>(CURMODEL.dirBase + 32 * (d.number - 1) + 4), 8);
+    }
+    static std::int16_t Check() {
+        std::int16_t status = 0;
+        return EDT_pack_CheckModel(&status);
+    }
+};
+
+// --- The top and detail mode --------------------------------------------------------
+
+TEST_F(DetailCommand, NewDetailOpensItAndRowThirteenClosesIt) {
+    EXPECT_EQ(Run({"!fk 1 1", "!fk 2 13", "!cmd"}), 1);
+    const auto list = List();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], 1);
+    EXPECT_EQ(DETAILSTATE.number, 1);
+    EXPECT_EQ(DETAILSTATE.container.number, list[1]);
+    EXPECT_FALSE(SubOpen()) << "closing returns to the command menu";
+    EXPECT_TRUE(Shown("A detail is open"));
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailCommand, DetailModeWithoutADetailShowsMessageSix) {
+    EXPECT_EQ(Run({"!fk 1 4", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("The drawing holds no detail"));
+    EXPECT_FALSE(SubOpen());
+}
+
+TEST_F(DetailCommand, RowsAndTypedTextChooseTheDetailShown) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    Status err = 0;
+    EDT_detail_Rename(b, "BOLT", err);
+    ASSERT_EQ(err, 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::uint16_t open;  // the detail open at the end
+        const char* message; // shown on the way, or null
+    };
+    const Case cases[] = {
+        {"detail mode opens the kept detail (the last)", {"!fk 1 4", "!cmd"}, b.number, nullptr},
+        {"row 1 after the last comes the first", {"!fk 1 4", "!fk 2 1", "!cmd"}, a.number, nullptr},
+        {"row 2 before the first comes the last", {"!fk 1 4", "!fk 2 1", "!fk 2 2", "!cmd"}, b.number, nullptr},
+        {"a typed number", {"!fk 1 4", "1", "!cmd"}, a.number, nullptr},
+        {"a typed name", {"!fk 1 4", "1", "BOLT", "!cmd"}, b.number, nullptr},
+        {"0 names no detail", {"!fk 1 4", "0", "!cmd"}, b.number, "No detail of that number or name"},
+        {"an unknown name", {"!fk 1 4", "NUT", "!cmd"}, b.number, "No detail of that number or name"},
+        {"a negative number is no name: nothing happens", {"!fk 1 4", "-1", "!cmd"}, b.number, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_cont_SetOpenSub(0, {g_row, 0});
+        DETAILSTATE.number = 2;
+        std::fclose(echo_);
+        echo_ = std::tmpfile();
+        SES_msg_SetEcho(echo_);
+        EXPECT_EQ(Run(c.events), 1);
+        std::int16_t isSub = 0;
+        ElementHandle open;
+        MS_cont_GetCurrent(isSub, open);
+        EXPECT_EQ(isSub, 1);
+        EXPECT_EQ(open.number, c.open);
+        EXPECT_EQ(DETAILSTATE.container.number, c.open);
+        if (c.message) EXPECT_TRUE(Shown(c.message));
+        else EXPECT_FALSE(Shown("No detail of that number or name"));
+    }
+    // One detail alone: rows 1 and 2 keep it.
+    Status st = 0;
+    MS_cont_SetOpenSub(1, a);
+    std::int16_t index = 1;
+    EDT_detail_DeleteDetail(a, index, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_SetOpenSub(0, {g_row, 0});
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 1", "!fk 2 2", "!cmd"}), 1);
+    EXPECT_EQ(DETAILSTATE.container.number, b.number);
+    EXPECT_EQ(DETAILSTATE.number, 2) << "the kept index became that of the last detail";
+}
+
+TEST_F(DetailCommand, PickingAnInstanceOpensItsDetail) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    MakeDetail([] { Point(2, 2); });
+    const ElementHandle inst = Store(2001, 0, {0, 0, 1, 0, 1, std::bit_cast<float>(std::uint32_t{a.number} << 16)});
+    EXPECT_EQ(Run({Loc(inst, 0, 0), "!cmd"}), 1);
+    EXPECT_TRUE(SubOpen());
+    EXPECT_EQ(DETAILSTATE.container.number, a.number);
+    EXPECT_EQ(DETAILSTATE.number, 1);
+}
+
+// --- Origin, second point, name, deletion ---------------------------------------------
+
+TEST_F(DetailCommand, OriginTwiceAndTheSecondPoint) {
+    ElementHandle p, q, r;
+    const ElementHandle d = MakeDetail([&] {
+        p = Point(5, 5);
+        q = Point(10, 5);
+        r = Point(10, 10);
+    });
+    // The origin at p, then at q (which p's move took to (5, 0)); the
+    // second reference point r, then q... r again.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 3", Loc(p, 5, 5), Loc(q, 5, 0), "!fk 2 4", Loc(r, 0, 5), "!cmd"}), 1);
+    EXPECT_EQ(Word(d, 24), q.number);
+    EXPECT_EQ(Word(d, 25), r.number);
+    EXPECT_EQ(Read(p).subtype, 0);
+    EXPECT_EQ(Read(q).subtype, 2);
+    EXPECT_EQ(Read(r).subtype, 1);
+    EXPECT_EQ(Read(q).reals, (std::vector<float>{0, 0}));
+    EXPECT_EQ(Read(p).reals, (std::vector<float>{-5, 0}));
+    EXPECT_EQ(Read(r).reals, (std::vector<float>{0, 5}));
+    EXPECT_TRUE(Shown("The origin is set"));
+    EXPECT_TRUE(Shown("The second reference point is set"));
+    // A second point that is picked anew gives the old one subtype 0.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 4", Loc(p, -5, 0), "!cmd"}), 1);
+    EXPECT_EQ(Word(d, 25), p.number);
+    EXPECT_EQ(Read(r).subtype, 0);
+    EXPECT_EQ(Read(p).subtype, 1);
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailCommand, RenameRefusesNumbersAndUsedNamesAndRemovesAName) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    Status err = 0;
+    EDT_detail_Rename(a, "GEAR", err);
+    DETAILSTATE.number = 2;
+    // "12" is a number, "GEAR" is a's: both asked again; then a name.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 5", "12", "GEAR", "BOLT", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("That is no name"));
+    EXPECT_TRUE(Shown("Another detail has that name"));
+    EXPECT_EQ(NameOf(b), "BOLT    ");
+    EXPECT_EQ(std::string(DETAILSTATE.name, 8), "BOLT    ");
+    EXPECT_EQ(NameOf(a), "GEAR    ");
+    // Its own name again is taken.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 5", "BOLT", "!cmd"}), 1);
+    EXPECT_EQ(NameOf(b), "BOLT    ");
+    // No data removes the name; again, there is none to remove.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 5", "!nd", "!fk 2 5", "!nd", "!cmd"}), 1);
+    EXPECT_EQ(NameOf(b), std::string(8, ' '));
+    EXPECT_TRUE(Shown("The detail has no name to remove"));
+}
+
+TEST_F(DetailCommand, DeleteOptionPassesOverADetailInUseAndEndsWithTheLast) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    const ElementHandle c = MakeDetail([] { Point(3, 3); });
+    // b is shown by an instance.
+    const ElementHandle inst = Store(2001, 0, {0, 0, 1, 0, 1, std::bit_cast<float>(std::uint32_t{b.number} << 16)});
+    MS_elem_AdjustUseCount(inst, 1);
+    DETAILSTATE.number = 1;
+    // a goes (a middle-less first entry: a zero entry stays), b is in use:
+    // no data passes on to c, and a key keeps c.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 10", "!nd", "!nd", "!fk 2 1", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("Instances show this detail"));
+    EXPECT_EQ(List(), (std::vector<int>{3, 0, b.number, c.number}));
+    EXPECT_EQ(Check(), 0);
+    // c, the last entry, goes: the count drops; then b is still in use.
+    MS_cont_SetOpenSub(0, {g_row, 0});
+    DETAILSTATE.number = 3;
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 10", "!nd", "!fk 2 13", "!cmd"}), 1);
+    EXPECT_EQ(List(), (std::vector<int>{2, 0, b.number}));
+    // Without the instance b goes too, the last detail: detail mode ends.
+    Status st = 0;
+    MS_elem_DeleteElement(inst, st);  // the store's removal counts its use off
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, {g_row, 0});
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 10", "!nd", "!cmd"}), 1);
+    EXPECT_FALSE(SubOpen());
+    EXPECT_EQ(DETAILSTATE.number, 0);
+    EXPECT_EQ(List(), (std::vector<int>{1, 0})) << "the count drops once, past the last entry only";
+    EXPECT_EQ(Check(), 0);
+    (void)a;
+}
+
+// --- Placing ---------------------------------------------------------------------------
+
+TEST_F(DetailCommand, PlacingInstancesCountsTheirUses) {
+    const ElementHandle d = MakeDetail([&] {
+        Point(0, 0);
+        Store(2, 0, {1, 0, 0, 0, 10});
+    });
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::size_t instances;
+        int uses;
+        float first[2];  // the position of the first instance
+    };
+    const Case cases[] = {
+        {"a typed position, confirmed by the command's end", {"!fk 1 6", "100,50", "!cmd"}, 1, 1, {100, 50}},
+        {"taken back and shown again", {"!fk 1 6", "100,50", "!nd", "!nd", "!cmd"}, 1, 1, {100, 50}},
+        {"taken back and dropped", {"!fk 1 6", "100,50", "!nd", "!cmd"}, 0, 0, {0, 0}},
+        {"taken back, then the next position", {"!fk 1 6", "100,50", "!nd", "7,8", "!cmd"}, 1, 1, {7, 8}},
+        {"two placements", {"!fk 1 6", "100,50", "7,8", "!cmd"}, 2, 2, {100, 50}},
+        {"a keyed position", {"!fk 1 6", Pick(3, 4), "!cmd"}, 1, 1, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& s : Elements({2001})) {
+            Status st = 0;
+            MS_elem_AdjustUseCount({g_row, s.number}, s.flag != 0 ? -1 : 0);
+            MS_elem_DeleteElement({g_row, s.number}, st);
+        }
+        MS_cont_CommitOrRollback(1);
+        std::uint16_t zero = 0;
+        MS_elem_WriteDataWords0(d, 1, 26, &zero);
+        EXPECT_EQ(Run(c.events), 1);
+        const auto inst = Elements({2001});
+        EXPECT_EQ(inst.size(), c.instances);
+        EXPECT_EQ(Word(d, 26), c.uses);
+        if (!inst.empty()) {
+            ASSERT_EQ(inst[0].words.size(), 6u);
+            EXPECT_EQ(inst[0].reals[0], c.first[0]);
+            EXPECT_EQ(inst[0].reals[1], c.first[1]);
+            EXPECT_EQ(inst[0].reals[2], 1);
+            EXPECT_EQ(inst[0].reals[3], 0);
+            EXPECT_EQ(inst[0].reals[4], 1);
+            EXPECT_EQ(inst[0].words[5], std::uint32_t{d.number} << 16);
+        }
+        EXPECT_EQ(Check(), 0);
+    }
+}
+
+TEST_F(DetailCommand, APlacementTurnsByTheSecondReferencePoint) {
+    ElementHandle o, s;
+    const ElementHandle d = MakeDetail([&] {
+        o = Point(0, 0);
+        s = Point(0, 5);  // the detail's own direction is +y
+    });
+    MS_elem_WriteDataWords0(d, 1, 24, &o.number);
+    MS_elem_WriteDataWords0(d, 1, 25, &s.number);
+    const ElementHandle target = Store(1, 0, {30, 20});
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        float cs[2];
+    };
+    const Case cases[] = {
+        {"no data keeps the container's direction", {"!fk 1 6", "20,20", "!nd", "!cmd"}, {0, -1}},
+        {"a typed angle turns it", {"!fk 1 6", "20,20", "90", "!cmd"}, {1, 0}},
+        {"a picked point gives it", {"!fk 1 6", "20,20", Loc(target, 30, 20), "!cmd"}, {0, -1}},
+        {"a picked point at the position asks again", {"!fk 1 6", "30,20", Loc(target, 30, 20), "!nd", "!cmd"},
+         {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : Elements({2001})) {
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, e.number}, st);
+        }
+        MS_cont_CommitOrRollback(1);
+        EXPECT_EQ(Run(c.events), 1);
+        const auto inst = Elements({2001});
+        ASSERT_EQ(inst.size(), 1u);
+        EXPECT_NEAR(inst[0].reals[2], c.cs[0], 1e-6);
+        EXPECT_NEAR(inst[0].reals[3], c.cs[1], 1e-6);
+    }
+}
+
+TEST_F(DetailCommand, PlacingCopiesAndClosingWithRowEightPlacesCopies) {
+    MakeDetail([] { Store(2, 0, {1, 0, 0, 0, 10}); });
+    // Copies: the line's copy moved by the position.
+    EXPECT_EQ(Run({"!fk 1 5", "100,50", "!cmd"}), 1);
+    auto lines = Elements({2});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(Elements({2001}).empty());
+    // Row 8 of the detail menu closes it and goes on to place copies.
+    std::fclose(echo_);
+    echo_ = std::tmpfile();
+    SES_msg_SetEcho(echo_);
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 8", "0,0", "!nd", "!cmd"}), 1);
+    EXPECT_FALSE(SubOpen());
+    EXPECT_TRUE(Shown("Position: indicate"));
+    EXPECT_EQ(Elements({2}).size(), 2u) << "the copy was taken back";
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailCommand, PlacingIntoADetailAsksForTheDetailAndRefusesItsOwnTree) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    // In b: placing b itself is refused, then a is typed and placed.
+    DETAILSTATE.number = 2;
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 7", "!nd", "1", "5,5", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("A detail cannot be placed into itself"));
+    const auto inst = Elements({2001});
+    ASSERT_EQ(inst.size(), 1u);
+    EXPECT_EQ(inst[0].words[5], std::uint32_t{a.number} << 16);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(inst[0].number)), b.number) << "placed into the open detail";
+    EXPECT_EQ(Word(a, 26), 1);
+}
+
+TEST_F(DetailCommand, FindNumberLooksTheDetailUp) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    struct Case {
+        std::uint16_t number;
+        std::int16_t index;
+    };
+    const Case cases[] = {{a.number, 1}, {b.number, 2}, {4000, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const ElementHandle inst = Store(2001, 0, {0, 0, 1, 0, 1, std::bit_cast<float>(std::uint32_t{c.number} << 16)});
+        std::int16_t index = 9, pair[2] = {9, 9};
+        EXPECT_EQ(EDT_detail_FindNumber(inst, index, pair), static_cast<std::int16_t>(c.number));
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(pair[0], c.index != 0 ? static_cast<std::int16_t>(g_row) : 0);
+        EXPECT_EQ(pair[1], c.index != 0 ? static_cast<std::int16_t>(c.number) : 0);
+    }
+    // Not an instance of a live element.
+    std::int16_t index = 9, pair[2] = {9, 9};
+    EDT_detail_FindNumber({g_row, 3999}, index, pair);
+    EXPECT_EQ(index, 0);
+}
+
+}  // namespace
