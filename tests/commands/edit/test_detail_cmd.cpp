@@ -4,11 +4,14 @@
 
 #include "commands/edit/detail.h"
 #include "commands/edit/detail_edit.h"
+#include "commands/edit/detail_make.h"
 #include "commands/edit/pack.h"
 #include "common/le.h"
+#include "defaults/record.h"
 #include "session/start.h"
 #include "store/dir.h"
 #include "store/root.h"
+#include "store/sel.h"
 #include "tests/commands/edit/curve_fixture.h"
 
 using namespace curvetest;
@@ -377,6 +380,142 @@ TEST_F(DetailCommand, FindNumberLooksTheDetailUp) {
     std::int16_t index = 9, pair[2] = {9, 9};
     EDT_detail_FindNumber({g_row, 3999}, index, pair);
     EXPECT_EQ(index, 0);
+}
+
+}  // namespace
+
+// --- A detail from the selection ---------------------------------------------------------
+
+namespace {
+
+class DetailFromSelection : public DetailCommand {
+protected:
+    void SetUp() override {
+        DetailCommand::SetUp();
+        std::int16_t old = 0;
+        SES_msg_SelectSection(13, old);
+    }
+    void TearDown() override {
+        MS_sel_ClearSelection();
+        DetailCommand::TearDown();
+    }
+    static std::int16_t Make(int mode, const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t event = -1;
+        EDT_detail_MakeFromSelection(event, mode);
+        return event;
+    }
+    // The live elements of the type owned by container c.
+    static std::vector<Stored> In(const ElementHandle& c, std::int16_t type) {
+        std::vector<Stored> out;
+        for (const Stored& s : Elements({type})) {
+            if (MS_dir_ReadWord(dirent::ownerWord(s.number)) == c.number) out.push_back(s);
+        }
+        return out;
+    }
+};
+
+TEST_F(DetailFromSelection, OneElementAsksForMoreAndCopyModeKeepsTheOriginals) {
+    const ElementHandle a = Store(2, 0, {1, 0, 0, 0, 10});
+    const ElementHandle b = Store(2, 0, {0, 1, 0, 5, 5});
+    MS_sel_AddElement(a);
+    // One element: the dialogue starts; no data with one asks again; b added.
+    EXPECT_EQ(Make(1, {"!nd", Loc(b, 5, 5), "!nd"}), 0);
+    EXPECT_GE(CountShown("Pick elements to add or remove"), 2);
+    ASSERT_TRUE(SubOpen());
+    const ElementHandle d = DETAILSTATE.container;
+    EXPECT_EQ(List(), (std::vector<int>{1, d.number}));
+    const auto copies = In(d, 2);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].reals, Read(a).reals);
+    EXPECT_EQ(copies[1].reals, Read(b).reals);
+    EXPECT_EQ(Read(a).type, 2) << "copy mode keeps the originals";
+    EXPECT_EQ(Read(b).type, 2);
+    EXPECT_EQ(MS_sel_State().total, 1) << "the selection is cleared";
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailFromSelection, MoveModeDeletesTheOriginalsAndDropsARaster) {
+    const ElementHandle a = Store(2, 0, {1, 0, 0, 0, 10});
+    const ElementHandle b = Store(1, 0, {4, 4});
+    const ElementHandle r = Store(2005, 0, {0, 0, 1, 1, 0, 0});
+    ASSERT_NE(r.number, 0);
+    for (const ElementHandle& h : {a, b, r}) MS_sel_AddElement(h);
+    // Move (menu 6 row 3), then finish and confirm.
+    EXPECT_EQ(Make(0, {"!fk 6 3", "!fk 6 1", "!nd"}), 0);
+    const ElementHandle d = DETAILSTATE.container;
+    ASSERT_NE(d.number, 0);
+    const auto lines = In(d, 2);
+    const auto points = In(d, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(lines[0].reals, (std::vector<float>{1, 0, 0, 0, 10})) << "the same place: the container is not turned";
+    EXPECT_EQ(points[0].reals, (std::vector<float>{4, 4}));
+    EXPECT_TRUE(In(d, 2005).empty()) << "the raster is not copied";
+    EXPECT_EQ(Read(a).type, 0) << "moved: the original is gone";
+    EXPECT_EQ(Read(b).type, 0);
+    EXPECT_EQ(Read(r).type, 2005) << "the raster stays";
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailFromSelection, CancelMakesNothing) {
+    const ElementHandle a = Store(2, 0, {1, 0, 0, 0, 10});
+    const ElementHandle b = Store(2, 0, {0, 1, 0, 5, 5});
+    MS_sel_AddElement(a);
+    MS_sel_AddElement(b);
+    // Cancel, a key goes back; cancel again, no data confirms.
+    EXPECT_EQ(Make(0, {"!fk 6 4", "!fk 5 1", "!fk 6 4", "!nd"}), 5);
+    EXPECT_EQ(List()[0], 0);
+    EXPECT_FALSE(SubOpen());
+    EXPECT_EQ(MS_sel_State().total, 1);
+    // Removing b leaves one: no data asks again; a command ends.
+    MS_sel_AddElement(a);
+    MS_sel_AddElement(b);
+    EXPECT_EQ(Make(0, {"!fk 5 2", Loc(b, 5, 5), "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(List()[0], 0);
+}
+
+TEST_F(DetailFromSelection, AFullStoreKeepsTheOriginals) {
+    const ElementHandle a = Store(2, 0, {1, 0, 0, 0, 10});
+    const ElementHandle b = Store(2, 0, {0, 1, 0, 5, 5});
+    // The store may not grow past its present size: fill it, then free two
+    // entries, one for the detail and one for the first copy; the second
+    // copy finds no room.
+    struct KeepDefaults {
+        DefaultsRecord saved = DEFAULTS;
+        ~KeepDefaults() { DEFAULTS = saved; }
+    } keep;
+    DEFAULTS.mainframe_compat = 1;
+    DEFAULTS.max_model_size = 2 * CURMODEL.header.dirCapacity;
+    std::vector<ElementHandle> filler;
+    for (int i = 0; i < 100000; ++i) {
+        std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+        const std::uint32_t zero[2] = {0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, 2, zero, serial, h, st);
+        if (st != 0) break;
+        filler.push_back(h);
+    }
+    MS_cont_CommitOrRollback(1);
+    ASSERT_GT(filler.size(), 10u);
+    ASSERT_LT(filler.size(), 100000u) << "the store was never full";
+    for (int k = 0; k < 2; ++k) {
+        Status st = 0;
+        MS_elem_DeleteElement(filler.back(), st);
+        filler.pop_back();
+    }
+    MS_cont_CommitOrRollback(1);
+    MS_sel_AddElement(a);
+    MS_sel_AddElement(b);
+    EXPECT_EQ(Make(1, {"!cmd"}), EV_COMMAND);
+    EXPECT_TRUE(Shown("The model store is full"));
+    EXPECT_EQ(List()[0], 1) << "the detail was made";
+    EXPECT_TRUE(In(DETAILSTATE.container, 2).empty()) << "its copies are taken back";
+    EXPECT_EQ(Read(a).type, 2);
+    EXPECT_EQ(Read(b).type, 2);
+    EXPECT_EQ(Check(), 0);
 }
 
 }  // namespace
