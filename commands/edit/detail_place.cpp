@@ -1,5 +1,6 @@
 #include "commands/edit/detail_place.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "store/model.h"
 #include "store/payload.h"
 #include "store/scan.h"
+#include "store/sel.h"
 #include "store/xfer.h"
 
 namespace pl = ms::payload;
@@ -198,7 +200,20 @@ void EDT_detail_CopyElement(const double from[5], const double to[5], int apply_
     MS_item_CopyItem(from, to, h, h_new, err);
 }
 
-void EDT_detail_ExplodeInstance(const ElementHandle& h, Status& err) {
+namespace {
+
+// The explosion of one instance; commitFirst commits what was pending in
+// its container (the explosion dialogue commits once before exploding
+// several instances, so that their copies are taken back together).
+void explodeOne(const ElementHandle& h, bool commitFirst, Status& err);
+
+}  // namespace
+
+void EDT_detail_ExplodeInstance(const ElementHandle& h, Status& err) { explodeOne(h, true, err); }
+
+namespace {
+
+void explodeOne(const ElementHandle& h, bool commitFirst, Status& err) {
     err = 1;
     if (MS_model_SelectWork() != 0 || h.model != CURMODEL.currentRow) return;
     const ElementHandle d = detailOf(h);
@@ -214,11 +229,12 @@ void EDT_detail_ExplodeInstance(const ElementHandle& h, Status& err) {
     if (isSub == 0 && owner != current.number) MS_cont_SetCurrent({h.model, owner});
     MS_cont_GetCurrent(isSub, current);
     if (owner != current.number) return;
-    MS_cont_CommitOrRollbackOne(1);
+    if (commitFirst) MS_cont_CommitOrRollbackOne(1);
 
     draw(1, h);
-    setShown(h, 0);
+    // Unmarking sets the visible flag again: it goes first.
     MS_elem_SetMarkFlag(3, h);
+    setShown(h, 0);
     const double identity[5] = {0, 0, 1, 0, 1};
     const double to[5] = {reals[0], reals[1], reals[2], reals[3], reals[4]};
     for (const ElementHandle& e : elementsOf(d)) {
@@ -239,6 +255,8 @@ void EDT_detail_ExplodeInstance(const ElementHandle& h, Status& err) {
     DSP_draw_Element(3, 0, {}, drawn);
     err = 0;
 }
+
+}  // namespace
 
 void EDT_detail_UndoExplode(const ElementHandle& h) {
     if (detailOf(h).number == 0 || shownFlag(h) != 0 || MS_model_Select(h.model) != 0) return;
@@ -575,7 +593,7 @@ void EDT_place_Details(std::int16_t& event, int mode) {
             SES_msg_ShowOnLine(kMenuStyle, static_cast<std::int16_t>(p.style + 6));
             SES_msg_ShowOnLine(kMenuPlace, placeRow);
             if (placeRow == 2) {
-                event = NotBuilt();
+                event = EDT_detail_Explode(kSection);
             } else if (placeRow == 3) {
                 event = 0;
                 break;
@@ -602,4 +620,159 @@ void EDT_place_Details(std::int16_t& event, int mode) {
     MS_cont_CommitOrRollback(1);
     if (p.index >= 1 && p.index <= last) g_lastChosen = p.index;
     SES_msg_ClearLine(2);
+}
+
+// --- The explosion dialogue ----------------------------------------------------------------
+
+namespace {
+
+constexpr std::int16_t kExplodeSection = 24;
+constexpr std::int16_t kMsgChosen = 16, kMsgExploded = 17, kMsgUndone = 18, kMsgOutside = 19;
+constexpr std::int16_t kMsgNoneChosen = 20, kMsgNoInstance = 21, kMsgExplodeFull = 22, kMsgPickInstances = 31;
+constexpr std::int16_t kMsgNotWork = 244;
+constexpr std::uint16_t kMaskExplode = 0x6E00;
+
+// Makes the container that owns h current when no detail is open.
+void toOwner(const ElementHandle& h, bool inDetail) {
+    MS_model_Select(h.model);
+    if (inDetail) return;
+    const std::uint16_t owner = MS_dir_ReadWord(dirent::ownerWord(h.number));
+    MS_cont_SetCurrent({h.model, owner});
+}
+
+}  // namespace
+
+std::int16_t EDT_detail_Explode(std::int16_t section) {
+    MS_model_SelectWork();
+    const int work = CURMODEL.currentRow;
+    std::int16_t isSub = 0;
+    ElementHandle start;
+    MS_cont_GetCurrent(isSub, start);
+    const bool inDetail = isSub != 0;
+    std::vector<ElementHandle> chosen;
+    for (const ElementHandle& h : [] {
+             std::vector<ElementHandle> out;
+             ElementHandle restart{}, h{};
+             for (std::int32_t step = 0; step < kSelectionWords; ++step) {
+                 MS_sel_NextSelected(restart, h);
+                 if (h.number == 0) break;
+                 out.push_back(h);
+                 restart = h;
+             }
+             return out;
+         }()) {
+        // Only instances of the work model are exploded here.
+        if (h.model == work && detailOf(h).number != 0 && shownFlag(h) != 0) {
+            MS_elem_SetMarkFlag(2, h);
+            chosen.push_back(h);
+        } else {
+            MS_sel_RemoveElement(h);
+        }
+    }
+    MS_model_SelectWork();
+    MS_scan_PushPop(1);
+    MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, inDetail ? 0 : 1);
+
+    bool exploded = false;
+    std::int16_t shown = chosen.empty() ? kMsgPickInstances : kMsgChosen;
+    std::int16_t old = 0;
+    std::int16_t cls = 0;
+    auto finish = [&] {
+        for (const ElementHandle& h : chosen) {
+            toOwner(h, inDetail);
+            EDT_detail_FinishExplode(h);
+        }
+        chosen.clear();
+        MS_sel_ClearSelection();
+        exploded = false;
+    };
+    for (;;) {
+        SES_msg_ClearLine(3);
+        SES_msg_SelectSection(kExplodeSection, old);
+        SES_msg_Show(shown);
+        cls = edtcurve::Wait(kMaskExplode);
+        if (cls == EV_FKEY || cls == EV_COMMAND) break;
+        if (cls == EV_LOCATOR) {
+            const edtcurve::Located l = edtcurve::Locate();
+            if (l.type != etype::instance || detailOf(l.h).number == 0) {
+                SES_msg_Show(kMsgNoInstance);
+                continue;
+            }
+            if (l.h.model != work) {
+                SES_msg_Show(kMsgNotWork);
+                continue;
+            }
+            if (exploded) finish();
+            const auto at = std::find(chosen.begin(), chosen.end(), l.h);
+            if (at != chosen.end()) {
+                MS_elem_SetMarkFlag(1, l.h);
+                MS_sel_RemoveElement(l.h);
+                chosen.erase(at);
+            } else {
+                MS_elem_SetMarkFlag(2, l.h);
+                MS_sel_AddElement(l.h);
+                chosen.push_back(l.h);
+            }
+            shown = chosen.empty() ? kMsgPickInstances : kMsgChosen;
+            continue;
+        }
+        if (cls != EV_NODATA) continue;
+        if (exploded) {
+            // Undo: the copies go, the instances are shown and chosen again.
+            for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+                toOwner(*it, inDetail);
+                EDT_detail_UndoExplode(*it);
+                MS_elem_SetMarkFlag(2, *it);
+            }
+            exploded = false;
+            shown = kMsgUndone;
+            continue;
+        }
+        if (chosen.empty()) {
+            SES_msg_Show(kMsgNoneChosen);
+            continue;
+        }
+        if (inDetail && std::any_of(chosen.begin(), chosen.end(), [&](const ElementHandle& h) {
+                return MS_dir_ReadWord(dirent::ownerWord(h.number)) != start.number;
+            })) {
+            SES_msg_Show(kMsgOutside);
+            continue;
+        }
+        for (const ElementHandle& h : chosen) {
+            toOwner(h, inDetail);
+            MS_cont_CommitOrRollbackOne(1);
+        }
+        std::size_t done = 0;
+        Status err = 0;
+        for (; done < chosen.size(); ++done) {
+            toOwner(chosen[done], inDetail);
+            explodeOne(chosen[done], false, err);
+            if (err != 0) break;
+        }
+        if (err == status::noRoom) {
+            // explodeOne took back its own copies (and what was pending in
+            // its container); the instances before it are shown again.
+            for (std::size_t k = done; k-- > 0;) {
+                toOwner(chosen[k], inDetail);
+                EDT_detail_UndoExplode(chosen[k]);
+                MS_elem_SetMarkFlag(2, chosen[k]);
+            }
+            SES_msg_Show(kMsgExplodeFull);
+            shown = kMsgChosen;
+            continue;
+        }
+        exploded = done > 0;
+        shown = exploded ? kMsgExploded : kMsgChosen;
+    }
+    if (exploded) finish();
+    for (const ElementHandle& h : chosen) MS_elem_SetMarkFlag(1, h);
+    MS_sel_ClearSelection();
+    MS_model_SelectWork();
+    if (!inDetail && start.number != 0) MS_cont_SetCurrent(start);
+    MS_cont_CommitOrRollbackOne(1);
+    MS_scan_PushPop(2);
+    SES_msg_SelectSection(section, old);
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    return cls;
 }

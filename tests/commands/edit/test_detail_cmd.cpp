@@ -5,6 +5,7 @@
 #include "commands/edit/detail.h"
 #include "commands/edit/detail_edit.h"
 #include "commands/edit/detail_make.h"
+#include "commands/edit/detail_place.h"
 #include "commands/edit/pack.h"
 #include "common/le.h"
 #include "defaults/record.h"
@@ -515,6 +516,90 @@ TEST_F(DetailFromSelection, AFullStoreKeepsTheOriginals) {
     EXPECT_TRUE(In(DETAILSTATE.container, 2).empty()) << "its copies are taken back";
     EXPECT_EQ(Read(a).type, 2);
     EXPECT_EQ(Read(b).type, 2);
+    EXPECT_EQ(Check(), 0);
+}
+
+}  // namespace
+
+// --- The explosion dialogue --------------------------------------------------------------
+
+namespace {
+
+class DetailExplode : public DetailCommand {
+protected:
+    void TearDown() override {
+        MS_sel_ClearSelection();
+        DetailCommand::TearDown();
+    }
+    // A detail of one line and two committed instances of it in the drawing.
+    void SetUpDetail() {
+        detail = MakeDetail([] { Store(2, 0, {1, 0, 0, 0, 10}); });
+        for (float x : {10.0f, 40.0f}) {
+            ElementHandle h;
+            Status err = 0;
+            const double pl[5] = {x, 0, 0, 1, 1};
+            EDT_place_StoreInstance(detail, 0, pl, h, err);
+            ASSERT_EQ(err, 0);
+            instances.push_back(h);
+        }
+        MS_cont_CommitOrRollback(1);
+    }
+    static std::int16_t Explode(const std::vector<std::string>& events) {
+        Queue(events);
+        return EDT_detail_Explode(13);
+    }
+    // The lines and instances of the drawing container, as they read.
+    std::vector<Stored> Drawing() {
+        std::vector<Stored> out;
+        for (const Stored& s : Elements({2, 2001})) {
+            if (MS_dir_ReadWord(dirent::ownerWord(s.number)) != detail.number) out.push_back(s);
+        }
+        return out;
+    }
+    ElementHandle detail;
+    std::vector<ElementHandle> instances;
+};
+
+TEST_F(DetailExplode, ChosenInstancesExplodeAndAKeyKeepsTheCopies) {
+    SetUpDetail();
+    EXPECT_EQ(Explode({Loc(instances[0], 10, 0), Loc(instances[1], 40, 0), "!nd", "!fk 13 3"}), EV_FKEY);
+    const auto after = Drawing();
+    ASSERT_EQ(after.size(), 2u);
+    for (const Stored& s : after) EXPECT_EQ(s.type, 2) << "the instances went, their copies stayed";
+    EXPECT_NE(after[0].reals, after[1].reals) << "each copy at its own instance's place";
+    EXPECT_EQ(Word(detail, 26), 0) << "no instance shows the detail any more";
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailExplode, UndoLeavesTheModelAsItWasAndPicksToggle) {
+    SetUpDetail();
+    const auto before = Drawing();
+    // Picked twice: not chosen; then chosen, exploded, taken back, ended.
+    EXPECT_EQ(Explode({Loc(instances[0], 10, 0), Loc(instances[0], 10, 0), "!nd", Loc(instances[1], 40, 0), "!nd",
+                       "!nd", "!cmd"}),
+              EV_COMMAND);
+    EXPECT_TRUE(Shown("No instance is chosen"));
+    EXPECT_TRUE(Shown("Taken back: no data explodes them again"));
+    const auto after = Drawing();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].number, before[i].number);
+        EXPECT_EQ(after[i].words, before[i].words);
+        EXPECT_EQ(after[i].flag, before[i].flag) << "shown and not marked again";
+    }
+    EXPECT_EQ(Word(detail, 26), 2);
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailExplode, APickThatIsNoInstanceAndThePlacementMenuRow) {
+    SetUpDetail();
+    const ElementHandle line = Store(2, 0, {0, 1, 0, 0, 3});
+    // From the placement menu (row 2), then its row 3 ends the placing.
+    EXPECT_EQ(Run({"!fk 1 6", "!fk 13 2", Loc(line, 0, 1), Loc(instances[1], 40, 0), "!nd", "!fk 13 3", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("That is no detail instance"));
+    EXPECT_EQ(Read(instances[1]).type, 0) << "exploded and ended";
+    EXPECT_EQ(Read(instances[0]).type, 2001);
+    EXPECT_EQ(Word(detail, 26), 1);
     EXPECT_EQ(Check(), 0);
 }
 
