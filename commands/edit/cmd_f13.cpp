@@ -110,6 +110,7 @@ void CloseDetail() {
     MS_cont_SetOpenSub(0, {static_cast<std::uint16_t>(CURMODEL.currentRow), 0});
     MS_model_SelectWork();
     DSP_view_Control(1);
+    SES_msg_ClearLine(1);
 }
 
 std::int16_t NotBuilt() {
@@ -494,7 +495,6 @@ void EDT_cmd_F13Details(std::int16_t& status) {
             DSP_view_ShowSheetInfo();
             MS_model_SelectWork();
             const std::int16_t cls = Wait(kMask1_5_6);
-            SES_msg_ErasePiece(kMsgOpening);
             if (cls == EV_LOCATOR) {
                 const edtcurve::Located l = Locate();
                 std::int16_t index = 0, pair[2] = {};

@@ -589,6 +589,9 @@ void EDT_place_Details(std::int16_t& event, int mode) {
         event = placeLoop(p);
     } else {
         std::int16_t placeRow = 1;
+        // The placement menus take the place of the command's menu.
+        SES_msg_Erase(kMenuCommand);
+        SES_msg_Erase(DetailMenuNumber());
         for (;;) {
             SES_msg_ShowOnLine(kMenuStyle, static_cast<std::int16_t>(p.style + 6));
             SES_msg_ShowOnLine(kMenuPlace, placeRow);
