@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commands/edit/anchor.h"
 #include "commands/edit/cmd.h"
 #include "commands/edit/curveio.h"
 #include "commands/edit/detail.h"
@@ -310,9 +311,14 @@ void EDT_detail_DetailMenu(std::int16_t& event, std::int16_t& row) {
             break;
         case 12:
             if (s.library != 0) {
-                ev = NotBuilt();
-                toPrompt = !AfterWorker(ev, event, leave);
-                if (!toPrompt) s.row = 0;
+                EDT_anchor_EditFields(ev);
+                if (ev == EV_COMMAND) {
+                    event = ev;
+                    return;
+                }
+                // A key shows the menu again from row 0.
+                s.row = 0;
+                toPrompt = ev != EV_FKEY;
                 break;
             }
             [[fallthrough]];
