@@ -1,11 +1,13 @@
 // Command 13 on queued events: making, opening, naming, setting the origin
 // of, deleting and placing details, as the operator gives them.
 #include <cstring>
+#include <map>
 
 #include "commands/edit/detail.h"
 #include "commands/edit/detail_edit.h"
 #include "commands/edit/detail_make.h"
 #include "commands/edit/detail_place.h"
+#include "commands/edit/detail_xfer.h"
 #include "commands/edit/pack.h"
 #include "common/le.h"
 #include "defaults/record.h"
@@ -75,6 +77,14 @@ protected:
     static std::int16_t Check() {
         std::int16_t status = 0;
         return EDT_pack_CheckModel(&status);
+    }
+    // The live elements of the type owned by container c.
+    static std::vector<Stored> In(const ElementHandle& c, std::int16_t type) {
+        std::vector<Stored> out;
+        for (const Stored& s : Elements({type})) {
+            if (MS_dir_ReadWord(dirent::ownerWord(s.number)) == c.number) out.push_back(s);
+        }
+        return out;
     }
 };
 
@@ -406,14 +416,6 @@ protected:
         EDT_detail_MakeFromSelection(event, mode);
         return event;
     }
-    // The live elements of the type owned by container c.
-    static std::vector<Stored> In(const ElementHandle& c, std::int16_t type) {
-        std::vector<Stored> out;
-        for (const Stored& s : Elements({type})) {
-            if (MS_dir_ReadWord(dirent::ownerWord(s.number)) == c.number) out.push_back(s);
-        }
-        return out;
-    }
 };
 
 TEST_F(DetailFromSelection, OneElementAsksForMoreAndCopyModeKeepsTheOriginals) {
@@ -601,6 +603,84 @@ TEST_F(DetailExplode, APickThatIsNoInstanceAndThePlacementMenuRow) {
     EXPECT_EQ(Read(instances[0]).type, 2001);
     EXPECT_EQ(Word(detail, 26), 1);
     EXPECT_EQ(Check(), 0);
+}
+
+}  // namespace
+
+// --- Details from another model ----------------------------------------------------------
+
+namespace {
+
+class DetailMerge : public DetailCommand {};
+
+// The source model holds INNER (a point and a line) and OUTER (a line and
+// two instances of INNER); merging OUTER copies both, names and all.
+TEST_F(DetailMerge, ADetailComesWithTheDetailsItsInstancesShow) {
+    const ElementHandle own = MakeDetail([] { Point(9, 9); });  // the work model's own detail
+    ElementHandle inner, outer;
+    const int source = addModel(1002, [&] {
+        inner = MakeDetail([] {
+            Point(1, 2);
+            Store(2, 0, {1, 0, 0, 0, 10});
+        });
+        Status err = 0;
+        EDT_detail_Rename(inner, "INNER", err);
+        outer = MakeDetail([&] {
+            Store(2, 0, {0, 1, 5, 0, 4});
+            for (float x : {10.0f, 20.0f}) {
+                const ElementHandle i = Store(2001, 0, {x, 0, 1, 0, 1, std::bit_cast<float>(std::uint32_t{inner.number} << 16)});
+                MS_elem_AdjustUseCount(i, 1);
+            }
+        });
+        EDT_detail_Rename(outer, "OUTER", err);
+    });
+    ASSERT_NE(source, 0);
+    MS_model_Select(source);
+    MS_cont_SetOpenSub(1, outer);
+    std::int16_t isSub = 1, containers = 0, last = 0, event = -1;
+    ElementHandle h = outer;
+    ElementHandle any;
+    Status st = 0;
+    MS_model_SelectWork();
+    MS_elem_GetRootContainer(containers, last, any, st);
+    MS_model_Select(source);
+    EDT_detail_MergeModel(1, isSub, h, 'D', "DEMO", "PARTS ", "SOURCE,A", containers, last, event);
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(MS_model_GetCurrentRow(), g_row) << "the work model is selected again";
+    const auto list = List();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], 3);
+    EXPECT_EQ(list[1], own.number);
+    // The new details, by name; the one first among the new entries is current.
+    std::map<std::string, ElementHandle> byName;
+    for (int i = 2; i <= 3; ++i) byName[NameOf({g_row, static_cast<std::uint16_t>(list[static_cast<std::size_t>(i)])})] =
+        ElementHandle{g_row, static_cast<std::uint16_t>(list[static_cast<std::size_t>(i)])};
+    ASSERT_EQ(byName.count("INNER   "), 1u);
+    ASSERT_EQ(byName.count("OUTER   "), 1u);
+    EXPECT_EQ(DETAILSTATE.number, 2);
+    EXPECT_EQ(DETAILSTATE.container.number, list[2]);
+    const ElementHandle newInner = byName["INNER   "], newOuter = byName["OUTER   "];
+    EXPECT_EQ(In(newInner, 1).size(), 1u);
+    EXPECT_EQ(In(newInner, 2).size(), 1u);
+    EXPECT_EQ(In(newOuter, 2).size(), 1u);
+    const auto instances = In(newOuter, 2001);
+    ASSERT_EQ(instances.size(), 2u);
+    for (const auto& i : instances) EXPECT_EQ(i.words[5] >> 16, newInner.number) << "the instance shows the copy";
+    EXPECT_EQ(Word(newInner, 26), 2) << "two instances show it";
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailMerge, NoRoomForTheContainersCopiesNothing) {
+    ElementHandle d;
+    const int source = addModel(1002, [&] { d = MakeDetail([] { Point(1, 2); }); });
+    ASSERT_NE(source, 0);
+    MS_model_Select(source);
+    MS_cont_SetOpenSub(1, d);
+    std::int16_t isSub = 1, containers = 998, last = 1, event = -1;
+    EDT_detail_MergeModel(1, isSub, d, 'D', "DEMO", "PARTS ", "SOURCE,A", containers, last, event);
+    EXPECT_EQ(event, kMergeFailed);
+    MS_model_SelectWork();
+    EXPECT_EQ(List()[0], 0);
 }
 
 }  // namespace

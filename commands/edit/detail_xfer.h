@@ -1,0 +1,30 @@
+// commands/edit/detail_xfer.h — details between drawings: a detail of one
+// model copied, with the details its instances show, into another as new
+// details.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+// Results of EDT_detail_MergeModel besides 0 and the event classes.
+inline constexpr std::int16_t kMergeFailed = 7;
+inline constexpr std::int16_t kMergeTooDeep = 8;
+// A tree nesting this deep or deeper is not copied.
+inline constexpr std::int16_t kMergeDepthLimit = 7;
+
+// Mode 1 copies the tree of container h of the selected (source) model
+// (h a detail open as its sub-container when is_sub is 1, else a drawing
+// container) into the work model: every container of the tree becomes a
+// new detail there, with its name and its use count in the tree, its
+// instances showing the new details; the new details come first among the
+// list entries they take, and the first of them becomes the current
+// detail. containers and last_index are the work model's room figures
+// (MS_elem_GetRootContainer); event 0 when copied, 8 for a tree nesting 7
+// or deeper, 7 when the room or the store gave out (the copies made are
+// taken back). Mode 2, the copy into a drawing the operator opens, is not
+// built: event 7. The drive, directory, field and identifier of the
+// source drawing are taken for the record only.
+void EDT_detail_MergeModel(int mode, std::int16_t& is_sub, ElementHandle& h, char drive, const char* directory,
+                           const char* field, const char* id, std::int16_t& containers, std::int16_t& last_index,
+                           std::int16_t& event);
