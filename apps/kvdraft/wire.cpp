@@ -29,6 +29,7 @@
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
+#include "files/id.h"
 #include "files/fs.h"
 #include "files/head.h"
 #include "files/path.h"
@@ -748,6 +749,7 @@ void wireUpper() {
     edit.loadIntoModel = DWF_file_LoadIntoModel;
     edit.deleteContainerElements = CON_elem_DeleteContainerElements;
     edit.detachMembers = CON_elem_DetachMembers;
+    edit.composeId = DWF_id_Compose;
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;
     UIT_services().inViewContainer = EDT_view_InContainer;
 

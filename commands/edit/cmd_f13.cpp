@@ -10,6 +10,7 @@
 #include "commands/edit/detail_edit.h"
 #include "commands/edit/detail_make.h"
 #include "commands/edit/detail_place.h"
+#include "commands/edit/detail_xfer.h"
 #include "commands/edit/detailio.h"
 #include "common/event.h"
 #include "display/draw.h"
@@ -25,6 +26,7 @@
 #include "store/file.h"
 #include "store/model.h"
 #include "store/scan.h"
+#include "store/sel.h"
 #include "store/view.h"
 #include "toolkit/key.h"
 #include "toolkit/pick.h"
@@ -591,11 +593,15 @@ void EDT_cmd_F13Details(std::int16_t& status) {
                 EDT_detail_DetailMenu(event, row);
                 break;
             case 3:
-            case 7:
-                if (row == 3 && !RoomForContainer()) {
+                if (!RoomForContainer()) {
                     step = Step::Prompt;
                     continue;
                 }
+                SES_msg_SetHighlight(kMenuCommand, row);
+                EDT_detail_FetchFromDrawing(event);
+                MS_sel_ClearSelection();
+                break;
+            case 7:
                 SES_msg_SetHighlight(kMenuCommand, row);
                 event = NotBuilt();
                 break;

@@ -28,3 +28,21 @@ inline constexpr std::int16_t kMergeDepthLimit = 7;
 void EDT_detail_MergeModel(int mode, std::int16_t& is_sub, ElementHandle& h, char drive, const char* directory,
                            const char* field, const char* id, std::int16_t& containers, std::int16_t& last_index,
                            std::int16_t& event);
+
+// The drawing details are fetched from: a drawing entry (drive at +6,
+// directory at +8, directory file at +13, identifier at +20), filled on
+// first use from the current drawing's entry and the reference drawing of
+// DETAILSTATE.
+extern std::uint8_t FETCHDRAWING[50];
+void EDT_detail_ResetFetch();
+// The model number the fetched drawing is loaded into while it is read.
+inline constexpr std::uint16_t kFetchModelNumber = 5002;
+
+// Row 3 of the details command: the operator names a drawing (a typed
+// identifier, or no data for the drawing files' prompt), which is loaded,
+// then a detail of it (a typed number or name; 0 takes its first
+// container), which is copied into the work model as new details
+// (EDT_detail_MergeModel). The list of the drawing's details and the drive
+// menu are not built. event: the class that ended it (5 a key of the
+// command menu, 6 a command selection), 0 after a copy or a failure.
+void EDT_detail_FetchFromDrawing(std::int16_t& event);

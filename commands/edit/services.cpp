@@ -11,6 +11,7 @@ EditServices EDT_services_Defaults() {
     s.loadIntoModel = [](std::uint16_t, std::uint16_t, std::uint8_t*, std::uint16_t&) -> std::int16_t { return 1; };
     s.deleteContainerElements = [] {};
     s.detachMembers = [](const ElementHandle&) {};
+    s.composeId = [](const char*, char*) -> std::int16_t { return -131; };
     return s;
 }
 

@@ -8,6 +8,9 @@
 #include "commands/edit/detail_make.h"
 #include "commands/edit/detail_place.h"
 #include "commands/edit/detail_xfer.h"
+#include "commands/edit/services.h"
+#include "store/drawing.h"
+#include "store/model.h"
 #include "commands/edit/pack.h"
 #include "common/le.h"
 #include "defaults/record.h"
@@ -25,6 +28,8 @@ class DetailCommand : public CurveTest {
 protected:
     void SetUp() override {
         CurveTest::SetUp();
+        std::int16_t old = 0;
+        SES_msg_SelectSection(13, old);
         EDT_detail_ResetCurrent();
         DRAFTSET.detailLimit = 999;
     }
@@ -681,6 +686,121 @@ TEST_F(DetailMerge, NoRoomForTheContainersCopiesNothing) {
     EXPECT_EQ(event, kMergeFailed);
     MS_model_SelectWork();
     EXPECT_EQ(List()[0], 0);
+}
+
+}  // namespace
+
+// --- Fetching from another drawing -------------------------------------------------------
+
+namespace {
+
+// The drawing files as the fetch sees them: SOURCE,A loads as a drawing
+// with a line in its first container and the details NUT (a point) and
+// BOLT (a line); any other identifier is not found.
+std::int16_t FakeLoad(std::uint16_t number, std::uint16_t role, std::uint8_t* entry, std::uint16_t& row) {
+    if (std::memcmp(entry + kEntryIdentifierOffset, "SOURCE,A", 8) != 0) return 18;
+    if (MS_model_AddRow(number, role, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 1;
+    MS_model_Select(row);
+    MS_model_InitFixedElements(0, 0);
+    // Details are made in the work model: the drawing is the work model
+    // while it is filled (the fetch makes its own work model the work model again).
+    MS_model_SetRole(number, 1, 0);
+    auto store = [](std::int16_t type, std::vector<float> reals) {
+        std::int16_t spec[8] = {type, 0, 1, 0, 0, 0, 0, 0};
+        std::vector<std::uint32_t> raw;
+        for (float f : reals) raw.push_back(std::bit_cast<std::uint32_t>(f));
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(raw.size()), raw.data(), serial, h, st);
+        MS_cont_CommitOrRollback(1);
+    };
+    store(2, {0, 1, 7, 0, 3});
+    for (const char* name : {"NUT     ", "BOLT    "}) {
+        ElementHandle d;
+        std::int16_t slot = 0;
+        Status st = 0;
+        MS_elem_CreateNamedContainer(d, slot, st);
+        if (name[0] == 'N') store(1, {1, 1});
+        else store(2, {1, 0, 0, 0, 12});
+        EDT_detail_Rename(d, name, st);
+        MS_cont_SetOpenSub(0, {row, 0});
+    }
+    return 0;
+}
+
+std::int16_t FakeCompose(const char*, char* text) {
+    const std::size_t n = std::strlen(text);
+    for (std::size_t i = n; i < 20; ++i) text[i] = ' ';
+    text[20] = 0;
+    return 0;
+}
+
+class DetailFetch : public DetailCommand {
+protected:
+    void SetUp() override {
+        DetailCommand::SetUp();
+        EDT_detail_ResetFetch();
+        saved_ = EDT_services();
+        EDT_services().loadIntoModel = FakeLoad;
+        EDT_services().composeId = FakeCompose;
+    }
+    void TearDown() override {
+        EDT_services() = saved_;
+        EDT_detail_ResetFetch();
+        MS_model_Delete(kFetchModelNumber);
+        DetailCommand::TearDown();
+    }
+    // The work model's details by name, with the types of their elements.
+    std::map<std::string, std::vector<std::int16_t>> Details() {
+        std::map<std::string, std::vector<std::int16_t>> out;
+        const auto l = List();
+        for (std::size_t i = 1; i < l.size(); ++i) {
+            if (l[i] == 0) continue;
+            const ElementHandle d{g_row, static_cast<std::uint16_t>(l[i])};
+            auto& types = out[NameOf(d)];
+            for (std::int16_t t : {1, 2})
+                for (std::size_t k = 0; k < In(d, t).size(); ++k) types.push_back(t);
+        }
+        return out;
+    }
+    EditServices saved_{};
+};
+
+TEST_F(DetailFetch, ByNameByNumberAndTheFirstContainer) {
+    using Map = std::map<std::string, std::vector<std::int16_t>>;
+    // By name; the command's row 3 runs it, a command ends.
+    EXPECT_EQ(Run({"!fk 1 3", "SOURCE,A", "BOLT", "!cmd"}), 1);
+    EXPECT_EQ(Details(), (Map{{"BOLT    ", {2}}}));
+    EXPECT_EQ(MS_model_FindRow(kFetchModelNumber), 0) << "the fetched drawing is let go";
+    EXPECT_EQ(MS_model_GetWorkRow(), g_row);
+    // By number: NUT is the drawing's first detail.
+    Queue({"SOURCE,A", "1"});
+    std::int16_t event = -1;
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(Details(), (Map{{"BOLT    ", {2}}, {"NUT     ", {1}}}));
+    // 0: the first container, as an unnamed detail.
+    Queue({"SOURCE,A", "0"});
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(Details(), (Map{{"BOLT    ", {2}}, {"NUT     ", {1}}, {"        ", {2}}}));
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailFetch, AMissingDrawingOrDetailIsSaidAndNothingChanges) {
+    Queue({"NONE,A", "SOURCE,A", "SCREW", "!cmd"});
+    std::int16_t event = -1;
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, EV_COMMAND);
+    EXPECT_TRUE(Shown("That drawing cannot be found or read"));
+    EXPECT_TRUE(Shown("No detail of that number or name"));
+    EXPECT_TRUE(Details().empty());
+    EXPECT_EQ(MS_model_FindRow(kFetchModelNumber), 0);
+    // A key of the command menu ends it too.
+    Queue({"!fk 1 4"});
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, EV_FKEY);
 }
 
 }  // namespace
