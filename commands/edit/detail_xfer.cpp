@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kUseCountWord = 26;
+constexpr int kTableSnapshotRows = 100;
 
 std::uint16_t readWord(const ElementHandle& h, int w) {
     std::uint16_t v = 0;
@@ -67,6 +68,19 @@ void EDT_detail_MergeModel(int mode, std::int16_t& is_sub, ElementHandle& h, cha
     if (mode != 1) return;
     const int source = h.model;
     if (MS_model_Select(source) != 0) return;
+
+    // The transfer keeps at most 100 container-table rows of the source:
+    // detail references of further rows would lose their sheets.
+    ElementHandle table;
+    if (MS_root_GetContainerTable(table) != 0 && table.number != 0) {
+        std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+        MS_elem_GetType(table, type, subtype, flag, len);
+        if (len / 2 > kTableSnapshotRows) {
+            SES_msg_Show(edtdetail::kMsgTooDeep);
+            MS_model_SelectWork();
+            return;
+        }
+    }
 
     std::int16_t numbers[kCopyListContainers] = {}, uses[kCopyListContainers] = {};
     std::int16_t n = 0, depth = 0;

@@ -22,7 +22,8 @@ inline constexpr std::int16_t kMergeDepthLimit = 7;
 // detail. containers and last_index are the work model's room figures
 // (MS_elem_GetRootContainer); event 0 when copied, 8 for a tree nesting 7
 // or deeper, 7 when the room or the store gave out (the copies made are
-// taken back). Mode 2, the copy into a drawing the operator opens, is not
+// taken back; also, with message 62, when the source's container table
+// holds more than 100 rows). Mode 2, the copy into a drawing the operator opens, is not
 // built: event 7. The drive, directory, field and identifier of the
 // source drawing are taken for the record only.
 void EDT_detail_MergeModel(int mode, std::int16_t& is_sub, ElementHandle& h, char drive, const char* directory,

@@ -688,6 +688,30 @@ TEST_F(DetailMerge, NoRoomForTheContainersCopiesNothing) {
     EXPECT_EQ(List()[0], 0);
 }
 
+// A container table of 101 rows is refused before anything is copied; 100
+// rows are taken.
+TEST_F(DetailMerge, MoreThanAHundredTableRowsAreRefused) {
+    for (int rows : {101, 100}) {
+        SCOPED_TRACE(rows);
+        ElementHandle d;
+        MS_model_Delete(1002);
+        const int source = addModel(1002, [&] {
+            d = MakeDetail([] { Point(1, 2); });
+            const ElementHandle table = Store(3, 0, std::vector<float>(static_cast<std::size_t>(2 * rows), 0.0f));
+            MS_elem_WriteDataWords0({table.model, 1}, 1, 2, &table.number);
+        });
+        ASSERT_NE(source, 0);
+        MS_model_Select(source);
+        MS_cont_SetOpenSub(1, d);
+        std::int16_t isSub = 1, containers = 0, last = 0, event = -1;
+        EDT_detail_MergeModel(1, isSub, d, 'D', "DEMO", "PARTS ", "SOURCE,A", containers, last, event);
+        EXPECT_EQ(event, rows > 100 ? kMergeFailed : 0);
+        MS_model_SelectWork();
+        EXPECT_EQ(List()[0], rows > 100 ? 0 : 1);
+    }
+    EXPECT_TRUE(Shown("The details nest too deep, or there are too many containers"));
+}
+
 }  // namespace
 
 // --- Fetching from another drawing -------------------------------------------------------
