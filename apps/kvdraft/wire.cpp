@@ -473,8 +473,8 @@ void wireToolkitDisplay() {
     d.getPromptMode = DWF_cmd_GetPromptMode;
     d.setPromptMode = DWF_cmd_SetPromptMode;
     d.currentDetail = [](ElementHandle& container, std::int16_t& number) {
-        container = CURDETAIL.container;
-        number = CURDETAIL.number;
+        container = DETAILSTATE.container;
+        number = DETAILSTATE.number;
     };
     d.plotQuery = PLT_dev_Query;
     d.plotSetColours = PLT_dev_SetColours;
@@ -832,6 +832,7 @@ void wireUpper() {
     edit.checkDrawing = DWF_file_CheckDrawingOk;
     edit.deleteContainerElements = CON_elem_DeleteContainerElements;
     edit.detachMembers = CON_elem_DetachMembers;
+    edit.composeId = DWF_id_Compose;
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;
     UIT_services().inViewContainer = EDT_view_InContainer;
 

@@ -57,3 +57,9 @@ void EDT_cmd_F26Panels(std::int16_t& status);
 // Option 4, colours (commands/edit/colour.h): 6 after a command selection,
 // else 5.
 void EDT_cmd_F6Panels(std::int16_t& status);
+
+// Command 13, details: the command menu (no detail open) and detail mode
+// (the current detail open as the model's sub-container), with their rows;
+// a command selection ends it (status 1).
+void EDT_cmd_F13Details(std::int16_t& status);
+void EDT_cmd_RunF13(std::int16_t& status, std::int32_t mode);

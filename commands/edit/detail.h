@@ -1,25 +1,52 @@
-// commands/edit/detail.h — numbered details, as far as other subsystems read
-// them. The table of numbered details is not built yet.
+// commands/edit/detail.h — the details command's state and the lookups other
+// commands share: the detail an instance shows, and detail mode.
 #pragma once
 
 #include <cstdint>
 
 #include "common/types.h"
 
-// The detail number of a group or detail instance (payload word 11) and its
-// index in the current model's table of numbered details: index 0 and the
-// pair {0, 0} while the table is not built. Returns the number.
+// The detail an instance shows: payload word 11 of instance h (the detail's
+// element number) looked up among the entries 1 to count of the work
+// model's named-container list. Found at entry i: index = i and pair =
+// {work model row, number}; otherwise index 0 and pair {0, 0}. Returns the
+// number read.
 std::int16_t EDT_detail_FindNumber(const ElementHandle& h, std::int16_t& index, std::int16_t pair[2]);
 
-// The current detail of the detail commands: its container element, its
-// number word (0 or less while there is none) and its 8-character name.
+// The reference drawing of the details command: the drawing details are
+// fetched from and sent to.
+struct DetailReference {
+    char drive = ' ';
+    char directory[4] = {' ', ' ', ' ', ' '};
+    char field[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+    char drawing[20] = {};
+    std::uint8_t set = 0;
+};
+
+// The details command's state, kept between its runs: the current detail
+// (its element and its index in the named-container list, 0 none) and its
+// 8-character name, the row to run next, the library flag (the current
+// drawing is the detail library drawing), the overview flag (the overview
+// accompanies detail mode), the made-from-selection word and the reference
+// drawing.
 struct DetailState {
     ElementHandle container;
     std::int16_t number = 0;
     char name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::int16_t row = 0;
+    std::int16_t library = 0;
+    std::int16_t overview = 0;
+    std::int16_t fromSelection = 0;
+    DetailReference reference;
 };
-extern DetailState CURDETAIL;
+extern DetailState DETAILSTATE;
 void EDT_detail_ResetCurrent();
+
+// Detail mode of the details command: the current detail open as the
+// model's sub-container, its menu and rows. Returns when the operator
+// leaves it: event the last event class (0 when there is no detail), row
+// the row of a detail-menu key that the top runs (placing, closing).
+void EDT_detail_DetailMenu(std::int16_t& event, std::int16_t& row);
 
 // The start of option 1 of command 12 once per run of the command: the
 // placement of the next detail reference becomes the identity (position 0,

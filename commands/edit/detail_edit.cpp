@@ -4,7 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "commands/edit/curveio.h"
+#include "commands/edit/detail.h"
+#include "commands/edit/detailio.h"
 #include "commands/edit/services.h"
+#include "common/event.h"
+#include "display/view.h"
+#include "session/msg.h"
+#include "toolkit/text.h"
 #include "display/draw.h"
 #include "display/seg.h"
 #include "session/input.h"
@@ -20,6 +27,7 @@
 #include "store/scan.h"
 #include "store/sel.h"
 #include "store/text.h"
+#include "store/view.h"
 
 namespace {
 
@@ -28,11 +36,17 @@ constexpr int kNameChars = 8;
 constexpr std::int32_t kTypedNameLimit = 9;
 // Payload words of a detail record.
 constexpr int kOriginWord = 24;
+constexpr int kSecondWord = 25;
 constexpr int kUseCountWord = 26;
 constexpr int kDetailRecordDwords = 15;
 // Point subtypes that tell a point's role in its detail.
 constexpr std::int16_t kPlainPoint = 0;
+constexpr std::int16_t kSecondPoint = 1;
 constexpr std::int16_t kOriginPoint = 2;
+// Input masks.
+constexpr std::uint16_t kMask1_5_6 = 0x4600;
+constexpr std::uint16_t kMask4_5_6 = 0x0E00;
+constexpr std::uint16_t kMask3_4_5_6 = 0x1E00;
 
 // A live element of the given type: its subtype, else -1.
 int subtypeIf(const ElementHandle& h, std::int16_t wanted) {
@@ -168,16 +182,20 @@ ElementHandle DETAILORIGIN;
 
 void EDT_detail_ResetOrigin() { DETAILORIGIN = ElementHandle{}; }
 
-void EDT_detail_MoveToOrigin(std::int16_t& event, int mode) {
-    event = -1;
-    if (mode == 0) return;
+namespace {
+
+// The overview flag of the origin option: the overview is drawn again
+// before the detail is drawn after a move.
+std::int16_t g_overview = 0;
+
+// Makes point the origin of the open detail; false when it is refused.
+bool moveToOrigin(const ElementHandle& point) {
     std::int16_t isSub = 0;
     ElementHandle detail;
     MS_cont_GetCurrent(isSub, detail);
-    const ElementHandle point = DETAILORIGIN;
     if (isSub == 0 || !isDetail(detail) || subtypeIf(point, etype::point) < 0 || point.model != detail.model ||
         MS_model_IsWriteProtected(detail.model) != 0) {
-        return;
+        return false;
     }
     std::int16_t drawn = 0;
     DSP_draw_Element(1, 1, detail, drawn);
@@ -196,8 +214,168 @@ void EDT_detail_MoveToOrigin(std::int16_t& event, int mode) {
     MS_model_Select(detail.model);
     for (const ElementHandle& e : collectElements(0)) MS_geom_TransformElement(identity, moved, e);
 
+    if (g_overview != 0) MS_view_DrawModelOverview(1);
     DSP_draw_Element(1, 0, detail, drawn);
-    event = 0;
+    return true;
+}
+
+// The point of the current locator event, when a point was picked.
+bool pickedPoint(ElementHandle& h) {
+    const edtcurve::Located l = edtcurve::Locate();
+    h = l.h;
+    return subtypeIf(h, etype::point) >= 0;
+}
+
+}  // namespace
+
+void EDT_detail_MoveToOrigin(std::int16_t& event, int mode) {
+    using namespace edtdetail;
+    if (mode != 0) {
+        event = moveToOrigin(DETAILORIGIN) ? 0 : -1;
+        return;
+    }
+    for (;;) {
+        SES_msg_Show(kMsgOriginPoint);
+        event = edtcurve::Wait(kMask1_5_6);
+        if (event == EV_FKEY || event == EV_COMMAND) return;
+        ElementHandle point;
+        if (event != EV_LOCATOR || !pickedPoint(point)) continue;
+        if (!moveToOrigin(point)) continue;
+        SES_msg_ClearLine(2);
+        SES_msg_Show(kMsgOriginSet);
+        SES_msg_SetHighlight(DetailMenuNumber(), 3);
+    }
+}
+
+void EDT_detail_OriginOption(std::int16_t& event, int mode, std::int16_t overview) {
+    g_overview = overview;
+    EDT_detail_MoveToOrigin(event, mode);
+    g_overview = 0;
+}
+
+void EDT_detail_SetSecondPoint(std::int16_t& event) {
+    using namespace edtdetail;
+    SES_msg_ClearLine(2);
+    SES_msg_Show(kMsgSecondPoint);
+    for (;;) {
+        event = edtcurve::Wait(kMask1_5_6);
+        if (event != EV_LOCATOR) return;
+        ElementHandle point;
+        std::int16_t isSub = 0;
+        ElementHandle detail;
+        MS_cont_GetCurrent(isSub, detail);
+        if (!pickedPoint(point) || isSub == 0 || !isDetail(detail) || point.model != detail.model ||
+            MS_model_IsWriteProtected(detail.model) != 0)
+            continue;
+        const ElementHandle previous{detail.model, readWord(detail, kSecondWord)};
+        if (previous.number != point.number && subtypeIf(previous, etype::point) >= 0) setSubtype(previous, kPlainPoint);
+        setSubtype(point, kSecondPoint);
+        MS_elem_WriteDataWords0(detail, 1, kSecondWord, &point.number);
+        SES_msg_ClearLine(2);
+        SES_msg_Show(kMsgSecondSet);
+        SES_msg_SetHighlight(DetailMenuNumber(), 4);
+    }
+}
+
+void EDT_detail_RenameOption(std::int16_t& event) {
+    using namespace edtdetail;
+    DetailState& s = DETAILSTATE;
+    std::int16_t prompt = kMsgName;
+    for (;;) {
+        SES_msg_ClearLine(2);
+        SES_msg_Show(prompt);
+        UIT_text_Type(kNameChars, s.name);
+        event = edtcurve::Wait(kMask3_4_5_6);
+        SES_msg_ErasePiece(kMsgNameChanged);
+        if (event == EV_TEXT) {
+            std::int16_t number = 0, kind = 0;
+            char name[kNameChars];
+            EDT_detail_ReadName(number, name, kind);
+            if (kind != kDetailNameRead) {
+                prompt = kMsgNoName;
+                continue;
+            }
+            ElementHandle other;
+            std::int16_t slot = -1;
+            MS_elem_FindContainerByName(name, other, slot);
+            if (slot >= 1 && other.number != 0 && other.number != s.container.number) {
+                prompt = kMsgNameUsed;
+                continue;
+            }
+            Status err = 0;
+            EDT_detail_Rename(s.container, name, err);
+            if (err == 0) {
+                std::memcpy(s.name, name, kNameChars);
+                SES_msg_Show(kMsgNameChanged);
+            }
+            DSP_view_ShowSheetInfo();
+            return;
+        }
+        if (event == EV_NODATA) {
+            if (std::all_of(s.name, s.name + kNameChars, [](char c) { return c == ' '; })) {
+                SES_msg_Show(kMsgNothingToRemove);
+                return;
+            }
+            const char blanks[kNameChars] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+            Status err = 0;
+            EDT_detail_Rename(s.container, blanks, err);
+            if (err == 0) {
+                SES_msg_Show(kMsgNameChanged);
+                std::memcpy(s.name, blanks, kNameChars);
+            }
+            DSP_view_ShowSheetInfo();
+            return;
+        }
+        DSP_view_ShowSheetInfo();
+        return;
+    }
+}
+
+void EDT_detail_DeleteOption(std::int16_t overview, std::int16_t& event) {
+    using namespace edtdetail;
+    DetailState& s = DETAILSTATE;
+    const ScanStateGuard keep;
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 0);
+    (void)overview;  // OpenDetail draws the overview by DETAILSTATE's flag
+    for (;;) {
+        const std::uint16_t uses = readWord(s.container, kUseCountWord);
+        ElementHandle next;
+        std::int16_t pos = 0;
+        MS_elem_NextListedContainer(s.container, next, pos);
+        const bool only = next.number == s.container.number;
+        SES_msg_ClearLine(2);
+        if (uses > 0) {
+            SES_msg_Show(kMsgInUse);
+            event = edtcurve::Wait(kMask4_5_6);
+            if (event != EV_NODATA) return;
+        } else {
+            SES_msg_Show(kMsgDelete);
+            event = edtcurve::Wait(kMask4_5_6);
+            if (event != EV_NODATA) return;
+            std::int16_t drawn = 0;
+            DSP_draw_Element(1, 1, s.container, drawn);
+            Status err = 0;
+            EDT_detail_DeleteDetail(s.container, s.number, err);
+            if (err == 0 && only) {
+                s.number = 0;
+                s.container = ElementHandle{};
+                std::memset(s.name, ' ', kNameChars);
+                CloseDetail();
+                SES_msg_Show(kMsgNoDetail);
+                event = 0;
+                return;
+            }
+            if (err != 0) {
+                // What stays is shown again.
+                DSP_draw_Element(1, 0, s.container, drawn);
+            }
+        }
+        if (next.number == 0) {
+            event = 0;
+            return;
+        }
+        OpenDetail(next, pos, true);
+    }
 }
 
 // --- Deletion ----------------------------------------------------------------------------------

@@ -51,9 +51,22 @@ void EDT_detail_ResetOrigin();
 // point ends at (0, 0), and the detail is drawn again. Modes other than 0
 // take the point from DETAILORIGIN and return after one pass; event is
 // then 0 when the origin was set, -1 when it was refused (no open detail,
-// not a live point, a write-protected model). The dialogue of mode 0 comes
-// with the detail command (event -1, nothing changed).
+// not a live point, a write-protected model). Mode 0 asks for points until
+// a key or a command selection, whose class it leaves in event.
 void EDT_detail_MoveToOrigin(std::int16_t& event, int mode);
+
+// The detail-mode rows that change the current detail (DETAILSTATE, open
+// as the sub-container), each leaving the class of its last event in
+// event: the origin (EDT_detail_MoveToOrigin; with overview set the
+// overview is drawn again after each move), the second reference point
+// (payload word 25, a point of subtype 1), the name (a typed name, no data
+// removes it) and the deletion (no data confirms; a detail in use is
+// passed over to the next one). The deletion leaves event 0 when the last
+// detail went (detail mode then ends).
+void EDT_detail_OriginOption(std::int16_t& event, int mode, std::int16_t overview);
+void EDT_detail_SetSecondPoint(std::int16_t& event);
+void EDT_detail_RenameOption(std::int16_t& event);
+void EDT_detail_DeleteOption(std::int16_t overview, std::int16_t& event);
 
 // Deletes detail h, entry index of the named-container list, which must be
 // the open sub-container. err 1 and nothing deleted when its model is

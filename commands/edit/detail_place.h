@@ -75,3 +75,20 @@ void EDT_detail_UndoExplode(const ElementHandle& h);
 // Ends an explosion: the exploded instance is deleted (its detail counts
 // one use fewer) and the copies are committed.
 void EDT_detail_FinishExplode(const ElementHandle& h);
+
+// The placing dialogue of the details command: mode 0 places instances of
+// the current detail (the style menu chooses the style of new ones, the
+// placement menu places, explodes or ends), mode 1 copies of its elements.
+// Each placement asks for a position (no data: the detail to place), a
+// direction when the detail has a second reference point, and waits for
+// confirmation (no data takes it back, again shows it). event = the last
+// event class (0 when nothing is to be placed).
+void EDT_place_Details(std::int16_t& event, int mode);
+
+// The explosion dialogue: picked instances of the work model (those
+// selected at the start too) are chosen and unchosen; no data explodes the
+// chosen ones into copies of their details' elements, a second no data
+// takes the explosion back; a key or a command ends it, deleting the
+// exploded instances (their copies stay). Message section `section` is
+// selected again at the end; returns the last event class.
+std::int16_t EDT_detail_Explode(std::int16_t section);

@@ -13,6 +13,7 @@ EditServices EDT_services_Defaults() {
     s.checkDrawing = [](std::uint8_t*) -> std::int16_t { return 1; };
     s.deleteContainerElements = [] {};
     s.detachMembers = [](const ElementHandle&) {};
+    s.composeId = [](const char*, char*) -> std::int16_t { return -131; };
     return s;
 }
 

@@ -43,6 +43,10 @@ struct EditServices {
     // do nothing: a detail whose elements stay is not deleted.
     void (*deleteContainerElements)();
     void (*detachMembers)(const ElementHandle& h);
+    // The drawing files' identifier composition: text (typed, 21 bytes at
+    // least) composed on top of prev (20 characters) into text; 0, or a
+    // negative code with text unchanged. The default refuses (-131).
+    std::int16_t (*composeId)(const char* prev, char* text);
 };
 
 EditServices& EDT_services();

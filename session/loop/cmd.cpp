@@ -54,6 +54,8 @@ const CommandRecord kTable[] = {
     Command(12, 12, EDT_cmd_RunF12),
     // Element appearance: line types, styles, widths, colours, area fills.
     Command(6, 6, EDT_cmd_RunF6),
+    // Details: make, open, name, place and delete them.
+    Command(13, 13, EDT_cmd_RunF13),
     // Cut at intersections, corners, offset contours.
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
@@ -100,6 +102,7 @@ constexpr DescCommandName kNames[] = {
     {"CURVES", 5},
     {"MARKERS_AND_LABELS", 12},
     {"APPEARANCE", 6},
+    {"DETAILS", 13},
     {"CUT", 7},
     {"CORNERS", 8},
     {"OFFSET_CONTOURS", 9},

@@ -145,7 +145,7 @@ TEST_F(ViewTest, RedrawGroupsDrawsOnlyInstancesAndKeepsTheDeferFlag) {
 }
 
 TEST_F(ViewTest, SheetInfoWithoutADetailShowsBlanksAndZeros) {
-    CURDETAIL.number = 0;
+    DETAILSTATE.number = 0;
     DSP_view_ShowSheetInfo();
     EXPECT_EQ(MSGCAT.shownNumber, 69);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(MSGCAT.parameters)), "        ");

@@ -1,0 +1,830 @@
+// Command 13 on queued events: making, opening, naming, setting the origin
+// of, deleting and placing details, as the operator gives them.
+#include <cstring>
+#include <map>
+
+#include "commands/edit/detail.h"
+#include "commands/edit/detail_edit.h"
+#include "commands/edit/detail_make.h"
+#include "commands/edit/detail_place.h"
+#include "commands/edit/detail_xfer.h"
+#include "commands/edit/services.h"
+#include "store/drawing.h"
+#include "store/model.h"
+#include "commands/edit/pack.h"
+#include "common/le.h"
+#include "defaults/record.h"
+#include "session/start.h"
+#include "store/dir.h"
+#include "store/root.h"
+#include "store/sel.h"
+#include "tests/commands/edit/curve_fixture.h"
+
+using namespace curvetest;
+
+namespace {
+
+class DetailCommand : public CurveTest {
+protected:
+    void SetUp() override {
+        CurveTest::SetUp();
+        std::int16_t old = 0;
+        SES_msg_SelectSection(13, old);
+        EDT_detail_ResetCurrent();
+        DRAFTSET.detailLimit = 999;
+    }
+    void TearDown() override {
+        EDT_detail_ResetCurrent();
+        CurveTest::TearDown();
+    }
+    static std::int16_t Run(const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t status = 0;
+        EDT_cmd_F13Details(status);
+        return status;
+    }
+    // A committed detail holding the elements make() stores, closed again.
+    template <class F>
+    static ElementHandle MakeDetail(F make) {
+        ElementHandle d;
+        std::int16_t slot = 0;
+        Status st = 9;
+        MS_elem_CreateNamedContainer(d, slot, st);
+        EXPECT_EQ(st, 0);
+        make();
+        MS_cont_CommitOrRollback(1);
+        MS_cont_SetOpenSub(0, {g_row, 0});
+        return d;
+    }
+    static ElementHandle Point(float x, float y) { return Store(1, 0, {x, y}); }
+    static bool SubOpen() {
+        std::int16_t isSub = 0;
+        ElementHandle h;
+        MS_cont_GetCurrent(isSub, h);
+        return isSub != 0;
+    }
+    static std::uint16_t Word(const ElementHandle& h, int w) {
+        std::uint16_t v = 0;
+        MS_elem_ReadWords(h, 1, w, &v);
+        return v;
+    }
+    static std::vector<int> List() {
+        ElementHandle l;
+        MS_root_GetElement3(l);
+        const int count = Word(l, 0);
+        std::vector<int> out{count};
+        for (int i = 1; i <= count; ++i) out.push_back(Word(l, i));
+        return out;
+    }
+    static std::string NameOf(const ElementHandle& d) {
+        return std::string(reinterpret_cast<const char*>(CURMODEL.dirBase + 32 * (d.number - 1) + 4), 8);
+    }
+    static std::int16_t Check() {
+        std::int16_t status = 0;
+        return EDT_pack_CheckModel(&status);
+    }
+    // The live elements of the type owned by container c.
+    static std::vector<Stored> In(const ElementHandle& c, std::int16_t type) {
+        std::vector<Stored> out;
+        for (const Stored& s : Elements({type})) {
+            if (MS_dir_ReadWord(dirent::ownerWord(s.number)) == c.number) out.push_back(s);
+        }
+        return out;
+    }
+};
+
+// --- The top and detail mode --------------------------------------------------------
+
+TEST_F(DetailCommand, NewDetailOpensItAndRowThirteenClosesIt) {
+    EXPECT_EQ(Run({"!fk 1 1", "!fk 2 13", "!cmd"}), 1);
+    const auto list = List();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], 1);
+    EXPECT_EQ(DETAILSTATE.number, 1);
+    EXPECT_EQ(DETAILSTATE.container.number, list[1]);
+    EXPECT_FALSE(SubOpen()) << "closing returns to the command menu";
+    EXPECT_TRUE(Shown("A detail is open"));
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailCommand, DetailModeWithoutADetailShowsMessageSix) {
+    EXPECT_EQ(Run({"!fk 1 4", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("The drawing holds no detail"));
+    EXPECT_FALSE(SubOpen());
+}
+
+TEST_F(DetailCommand, RowsAndTypedTextChooseTheDetailShown) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    Status err = 0;
+    EDT_detail_Rename(b, "BOLT", err);
+    ASSERT_EQ(err, 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::uint16_t open;  // the detail open at the end
+        const char* message; // shown on the way, or null
+    };
+    const Case cases[] = {
+        {"detail mode opens the kept detail (the last)", {"!fk 1 4", "!cmd"}, b.number, nullptr},
+        {"row 1 after the last comes the first", {"!fk 1 4", "!fk 2 1", "!cmd"}, a.number, nullptr},
+        {"row 2 before the first comes the last", {"!fk 1 4", "!fk 2 1", "!fk 2 2", "!cmd"}, b.number, nullptr},
+        {"a typed number", {"!fk 1 4", "1", "!cmd"}, a.number, nullptr},
+        {"a typed name", {"!fk 1 4", "1", "BOLT", "!cmd"}, b.number, nullptr},
+        {"0 names no detail", {"!fk 1 4", "0", "!cmd"}, b.number, "No detail of that number or name"},
+        {"an unknown name", {"!fk 1 4", "NUT", "!cmd"}, b.number, "No detail of that number or name"},
+        {"a negative number is no name: nothing happens", {"!fk 1 4", "-1", "!cmd"}, b.number, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_cont_SetOpenSub(0, {g_row, 0});
+        DETAILSTATE.number = 2;
+        std::fclose(echo_);
+        echo_ = std::tmpfile();
+        SES_msg_SetEcho(echo_);
+        EXPECT_EQ(Run(c.events), 1);
+        std::int16_t isSub = 0;
+        ElementHandle open;
+        MS_cont_GetCurrent(isSub, open);
+        EXPECT_EQ(isSub, 1);
+        EXPECT_EQ(open.number, c.open);
+        EXPECT_EQ(DETAILSTATE.container.number, c.open);
+        if (c.message) EXPECT_TRUE(Shown(c.message));
+        else EXPECT_FALSE(Shown("No detail of that number or name"));
+    }
+    // One detail alone: rows 1 and 2 keep it.
+    Status st = 0;
+    MS_cont_SetOpenSub(1, a);
+    std::int16_t index = 1;
+    EDT_detail_DeleteDetail(a, index, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_SetOpenSub(0, {g_row, 0});
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 1", "!fk 2 2", "!cmd"}), 1);
+    EXPECT_EQ(DETAILSTATE.container.number, b.number);
+    EXPECT_EQ(DETAILSTATE.number, 2) << "the kept index became that of the last detail";
+}
+
+TEST_F(DetailCommand, PickingAnInstanceOpensItsDetail) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    MakeDetail([] { Point(2, 2); });
+    const ElementHandle inst = Store(2001, 0, {0, 0, 1, 0, 1, std::bit_cast<float>(std::uint32_t{a.number} << 16)});
+    EXPECT_EQ(Run({Loc(inst, 0, 0), "!cmd"}), 1);
+    EXPECT_TRUE(SubOpen());
+    EXPECT_EQ(DETAILSTATE.container.number, a.number);
+    EXPECT_EQ(DETAILSTATE.number, 1);
+}
+
+// --- Origin, second point, name, deletion ---------------------------------------------
+
+TEST_F(DetailCommand, OriginTwiceAndTheSecondPoint) {
+    ElementHandle p, q, r;
+    const ElementHandle d = MakeDetail([&] {
+        p = Point(5, 5);
+        q = Point(10, 5);
+        r = Point(10, 10);
+    });
+    // The origin at p, then at q (which p's move took to (5, 0)); the
+    // second reference point r, then q... r again.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 3", Loc(p, 5, 5), Loc(q, 5, 0), "!fk 2 4", Loc(r, 0, 5), "!cmd"}), 1);
+    EXPECT_EQ(Word(d, 24), q.number);
+    EXPECT_EQ(Word(d, 25), r.number);
+    EXPECT_EQ(Read(p).subtype, 0);
+    EXPECT_EQ(Read(q).subtype, 2);
+    EXPECT_EQ(Read(r).subtype, 1);
+    EXPECT_EQ(Read(q).reals, (std::vector<float>{0, 0}));
+    EXPECT_EQ(Read(p).reals, (std::vector<float>{-5, 0}));
+    EXPECT_EQ(Read(r).reals, (std::vector<float>{0, 5}));
+    EXPECT_TRUE(Shown("The origin is set"));
+    EXPECT_TRUE(Shown("The second reference point is set"));
+    // A second point that is picked anew gives the old one subtype 0.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 4", Loc(p, -5, 0), "!cmd"}), 1);
+    EXPECT_EQ(Word(d, 25), p.number);
+    EXPECT_EQ(Read(r).subtype, 0);
+    EXPECT_EQ(Read(p).subtype, 1);
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailCommand, RenameRefusesNumbersAndUsedNamesAndRemovesAName) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    Status err = 0;
+    EDT_detail_Rename(a, "GEAR", err);
+    DETAILSTATE.number = 2;
+    // "12" is a number, "GEAR" is a's: both asked again; then a name.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 5", "12", "GEAR", "BOLT", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("That is no name"));
+    EXPECT_TRUE(Shown("Another detail has that name"));
+    EXPECT_EQ(NameOf(b), "BOLT    ");
+    EXPECT_EQ(std::string(DETAILSTATE.name, 8), "BOLT    ");
+    EXPECT_EQ(NameOf(a), "GEAR    ");
+    // Its own name again is taken.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 5", "BOLT", "!cmd"}), 1);
+    EXPECT_EQ(NameOf(b), "BOLT    ");
+    // No data removes the name; again, there is none to remove.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 5", "!nd", "!fk 2 5", "!nd", "!cmd"}), 1);
+    EXPECT_EQ(NameOf(b), std::string(8, ' '));
+    EXPECT_TRUE(Shown("The detail has no name to remove"));
+}
+
+TEST_F(DetailCommand, DeleteOptionPassesOverADetailInUseAndEndsWithTheLast) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    const ElementHandle c = MakeDetail([] { Point(3, 3); });
+    // b is shown by an instance.
+    const ElementHandle inst = Store(2001, 0, {0, 0, 1, 0, 1, std::bit_cast<float>(std::uint32_t{b.number} << 16)});
+    MS_elem_AdjustUseCount(inst, 1);
+    DETAILSTATE.number = 1;
+    // a goes (a middle-less first entry: a zero entry stays), b is in use:
+    // no data passes on to c, and a key keeps c.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 10", "!nd", "!nd", "!fk 2 1", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("Instances show this detail"));
+    EXPECT_EQ(List(), (std::vector<int>{3, 0, b.number, c.number}));
+    EXPECT_EQ(Check(), 0);
+    // c, the last entry, goes: the count drops; then b is still in use.
+    MS_cont_SetOpenSub(0, {g_row, 0});
+    DETAILSTATE.number = 3;
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 10", "!nd", "!fk 2 13", "!cmd"}), 1);
+    EXPECT_EQ(List(), (std::vector<int>{2, 0, b.number}));
+    // Without the instance b goes too, the last detail: detail mode ends.
+    Status st = 0;
+    MS_elem_DeleteElement(inst, st);  // the store's removal counts its use off
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, {g_row, 0});
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 10", "!nd", "!cmd"}), 1);
+    EXPECT_FALSE(SubOpen());
+    EXPECT_EQ(DETAILSTATE.number, 0);
+    EXPECT_EQ(List(), (std::vector<int>{1, 0})) << "the count drops once, past the last entry only";
+    EXPECT_EQ(Check(), 0);
+    (void)a;
+}
+
+// --- Placing ---------------------------------------------------------------------------
+
+TEST_F(DetailCommand, PlacingInstancesCountsTheirUses) {
+    const ElementHandle d = MakeDetail([&] {
+        Point(0, 0);
+        Store(2, 0, {1, 0, 0, 0, 10});
+    });
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::size_t instances;
+        int uses;
+        float first[2];  // the position of the first instance
+    };
+    const Case cases[] = {
+        {"a typed position, confirmed by the command's end", {"!fk 1 6", "100,50", "!cmd"}, 1, 1, {100, 50}},
+        {"taken back and shown again", {"!fk 1 6", "100,50", "!nd", "!nd", "!cmd"}, 1, 1, {100, 50}},
+        {"taken back and dropped", {"!fk 1 6", "100,50", "!nd", "!cmd"}, 0, 0, {0, 0}},
+        {"taken back, then the next position", {"!fk 1 6", "100,50", "!nd", "7,8", "!cmd"}, 1, 1, {7, 8}},
+        {"two placements", {"!fk 1 6", "100,50", "7,8", "!cmd"}, 2, 2, {100, 50}},
+        {"a keyed position", {"!fk 1 6", Pick(3, 4), "!cmd"}, 1, 1, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& s : Elements({2001})) {
+            Status st = 0;
+            MS_elem_AdjustUseCount({g_row, s.number}, s.flag != 0 ? -1 : 0);
+            MS_elem_DeleteElement({g_row, s.number}, st);
+        }
+        MS_cont_CommitOrRollback(1);
+        std::uint16_t zero = 0;
+        MS_elem_WriteDataWords0(d, 1, 26, &zero);
+        EXPECT_EQ(Run(c.events), 1);
+        const auto inst = Elements({2001});
+        EXPECT_EQ(inst.size(), c.instances);
+        EXPECT_EQ(Word(d, 26), c.uses);
+        if (!inst.empty()) {
+            ASSERT_EQ(inst[0].words.size(), 6u);
+            EXPECT_EQ(inst[0].reals[0], c.first[0]);
+            EXPECT_EQ(inst[0].reals[1], c.first[1]);
+            EXPECT_EQ(inst[0].reals[2], 1);
+            EXPECT_EQ(inst[0].reals[3], 0);
+            EXPECT_EQ(inst[0].reals[4], 1);
+            EXPECT_EQ(inst[0].words[5], std::uint32_t{d.number} << 16);
+        }
+        EXPECT_EQ(Check(), 0);
+    }
+}
+
+TEST_F(DetailCommand, APlacementTurnsByTheSecondReferencePoint) {
+    ElementHandle o, s;
+    const ElementHandle d = MakeDetail([&] {
+        o = Point(0, 0);
+        s = Point(0, 5);  // the detail's own direction is +y
+    });
+    MS_elem_WriteDataWords0(d, 1, 24, &o.number);
+    MS_elem_WriteDataWords0(d, 1, 25, &s.number);
+    const ElementHandle target = Store(1, 0, {30, 20});
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        float cs[2];
+    };
+    const Case cases[] = {
+        {"no data keeps the container's direction", {"!fk 1 6", "20,20", "!nd", "!cmd"}, {0, -1}},
+        {"a typed angle turns it", {"!fk 1 6", "20,20", "90", "!cmd"}, {1, 0}},
+        {"a picked point gives it", {"!fk 1 6", "20,20", Loc(target, 30, 20), "!cmd"}, {0, -1}},
+        {"a picked point at the position asks again", {"!fk 1 6", "30,20", Loc(target, 30, 20), "!nd", "!cmd"},
+         {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : Elements({2001})) {
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, e.number}, st);
+        }
+        MS_cont_CommitOrRollback(1);
+        EXPECT_EQ(Run(c.events), 1);
+        const auto inst = Elements({2001});
+        ASSERT_EQ(inst.size(), 1u);
+        EXPECT_NEAR(inst[0].reals[2], c.cs[0], 1e-6);
+        EXPECT_NEAR(inst[0].reals[3], c.cs[1], 1e-6);
+    }
+}
+
+TEST_F(DetailCommand, PlacingCopiesAndClosingWithRowEightPlacesCopies) {
+    MakeDetail([] { Store(2, 0, {1, 0, 0, 0, 10}); });
+    // Copies: the line's copy moved by the position.
+    EXPECT_EQ(Run({"!fk 1 5", "100,50", "!cmd"}), 1);
+    auto lines = Elements({2});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(Elements({2001}).empty());
+    // Row 8 of the detail menu closes it and goes on to place copies.
+    std::fclose(echo_);
+    echo_ = std::tmpfile();
+    SES_msg_SetEcho(echo_);
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 8", "0,0", "!nd", "!cmd"}), 1);
+    EXPECT_FALSE(SubOpen());
+    EXPECT_TRUE(Shown("Position: indicate"));
+    EXPECT_EQ(Elements({2}).size(), 2u) << "the copy was taken back";
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailCommand, PlacingIntoADetailAsksForTheDetailAndRefusesItsOwnTree) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    // In b: placing b itself is refused, then a is typed and placed.
+    DETAILSTATE.number = 2;
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 7", "!nd", "1", "5,5", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("A detail cannot be placed into itself"));
+    const auto inst = Elements({2001});
+    ASSERT_EQ(inst.size(), 1u);
+    EXPECT_EQ(inst[0].words[5], std::uint32_t{a.number} << 16);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(inst[0].number)), b.number) << "placed into the open detail";
+    EXPECT_EQ(Word(a, 26), 1);
+}
+
+TEST_F(DetailCommand, FindNumberLooksTheDetailUp) {
+    const ElementHandle a = MakeDetail([] { Point(1, 1); });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    struct Case {
+        std::uint16_t number;
+        std::int16_t index;
+    };
+    const Case cases[] = {{a.number, 1}, {b.number, 2}, {4000, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const ElementHandle inst = Store(2001, 0, {0, 0, 1, 0, 1, std::bit_cast<float>(std::uint32_t{c.number} << 16)});
+        std::int16_t index = 9, pair[2] = {9, 9};
+        EXPECT_EQ(EDT_detail_FindNumber(inst, index, pair), static_cast<std::int16_t>(c.number));
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(pair[0], c.index != 0 ? static_cast<std::int16_t>(g_row) : 0);
+        EXPECT_EQ(pair[1], c.index != 0 ? static_cast<std::int16_t>(c.number) : 0);
+    }
+    // Not an instance of a live element.
+    std::int16_t index = 9, pair[2] = {9, 9};
+    EDT_detail_FindNumber({g_row, 3999}, index, pair);
+    EXPECT_EQ(index, 0);
+}
+
+}  // namespace
+
+// --- A detail from the selection ---------------------------------------------------------
+
+namespace {
+
+class DetailFromSelection : public DetailCommand {
+protected:
+    void SetUp() override {
+        DetailCommand::SetUp();
+        std::int16_t old = 0;
+        SES_msg_SelectSection(13, old);
+    }
+    void TearDown() override {
+        MS_sel_ClearSelection();
+        DetailCommand::TearDown();
+    }
+    static std::int16_t Make(int mode, const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t event = -1;
+        EDT_detail_MakeFromSelection(event, mode);
+        return event;
+    }
+};
+
+TEST_F(DetailFromSelection, OneElementAsksForMoreAndCopyModeKeepsTheOriginals) {
+    const ElementHandle a = Store(2, 0, {1, 0, 0, 0, 10});
+    const ElementHandle b = Store(2, 0, {0, 1, 0, 5, 5});
+    MS_sel_AddElement(a);
+    // One element: the dialogue starts; no data with one asks again; b added.
+    EXPECT_EQ(Make(1, {"!nd", Loc(b, 5, 5), "!nd"}), 0);
+    EXPECT_GE(CountShown("Pick elements to add or remove"), 2);
+    ASSERT_TRUE(SubOpen());
+    const ElementHandle d = DETAILSTATE.container;
+    EXPECT_EQ(List(), (std::vector<int>{1, d.number}));
+    const auto copies = In(d, 2);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].reals, Read(a).reals);
+    EXPECT_EQ(copies[1].reals, Read(b).reals);
+    EXPECT_EQ(Read(a).type, 2) << "copy mode keeps the originals";
+    EXPECT_EQ(Read(b).type, 2);
+    EXPECT_EQ(MS_sel_State().total, 1) << "the selection is cleared";
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailFromSelection, MoveModeDeletesTheOriginalsAndDropsARaster) {
+    const ElementHandle a = Store(2, 0, {1, 0, 0, 0, 10});
+    const ElementHandle b = Store(1, 0, {4, 4});
+    const ElementHandle r = Store(2005, 0, {0, 0, 1, 1, 0, 0});
+    ASSERT_NE(r.number, 0);
+    for (const ElementHandle& h : {a, b, r}) MS_sel_AddElement(h);
+    // Move (menu 6 row 3), then finish and confirm.
+    EXPECT_EQ(Make(0, {"!fk 6 3", "!fk 6 1", "!nd"}), 0);
+    const ElementHandle d = DETAILSTATE.container;
+    ASSERT_NE(d.number, 0);
+    const auto lines = In(d, 2);
+    const auto points = In(d, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(lines[0].reals, (std::vector<float>{1, 0, 0, 0, 10})) << "the same place: the container is not turned";
+    EXPECT_EQ(points[0].reals, (std::vector<float>{4, 4}));
+    EXPECT_TRUE(In(d, 2005).empty()) << "the raster is not copied";
+    EXPECT_EQ(Read(a).type, 0) << "moved: the original is gone";
+    EXPECT_EQ(Read(b).type, 0);
+    EXPECT_EQ(Read(r).type, 2005) << "the raster stays";
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailFromSelection, CancelMakesNothing) {
+    const ElementHandle a = Store(2, 0, {1, 0, 0, 0, 10});
+    const ElementHandle b = Store(2, 0, {0, 1, 0, 5, 5});
+    MS_sel_AddElement(a);
+    MS_sel_AddElement(b);
+    // Cancel, a key goes back; cancel again, no data confirms.
+    EXPECT_EQ(Make(0, {"!fk 6 4", "!fk 5 1", "!fk 6 4", "!nd"}), 5);
+    EXPECT_EQ(List()[0], 0);
+    EXPECT_FALSE(SubOpen());
+    EXPECT_EQ(MS_sel_State().total, 1);
+    // Removing b leaves one: no data asks again; a command ends.
+    MS_sel_AddElement(a);
+    MS_sel_AddElement(b);
+    EXPECT_EQ(Make(0, {"!fk 5 2", Loc(b, 5, 5), "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(List()[0], 0);
+}
+
+TEST_F(DetailFromSelection, AFullStoreKeepsTheOriginals) {
+    const ElementHandle a = Store(2, 0, {1, 0, 0, 0, 10});
+    const ElementHandle b = Store(2, 0, {0, 1, 0, 5, 5});
+    // The store may not grow past its present size: fill it, then free two
+    // entries, one for the detail and one for the first copy; the second
+    // copy finds no room.
+    struct KeepDefaults {
+        DefaultsRecord saved = DEFAULTS;
+        ~KeepDefaults() { DEFAULTS = saved; }
+    } keep;
+    DEFAULTS.mainframe_compat = 1;
+    DEFAULTS.max_model_size = 2 * CURMODEL.header.dirCapacity;
+    std::vector<ElementHandle> filler;
+    for (int i = 0; i < 100000; ++i) {
+        std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+        const std::uint32_t zero[2] = {0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, 2, zero, serial, h, st);
+        if (st != 0) break;
+        filler.push_back(h);
+    }
+    MS_cont_CommitOrRollback(1);
+    ASSERT_GT(filler.size(), 10u);
+    ASSERT_LT(filler.size(), 100000u) << "the store was never full";
+    for (int k = 0; k < 2; ++k) {
+        Status st = 0;
+        MS_elem_DeleteElement(filler.back(), st);
+        filler.pop_back();
+    }
+    MS_cont_CommitOrRollback(1);
+    MS_sel_AddElement(a);
+    MS_sel_AddElement(b);
+    EXPECT_EQ(Make(1, {"!cmd"}), EV_COMMAND);
+    EXPECT_TRUE(Shown("The model store is full"));
+    EXPECT_EQ(List()[0], 1) << "the detail was made";
+    EXPECT_TRUE(In(DETAILSTATE.container, 2).empty()) << "its copies are taken back";
+    EXPECT_EQ(Read(a).type, 2);
+    EXPECT_EQ(Read(b).type, 2);
+    EXPECT_EQ(Check(), 0);
+}
+
+}  // namespace
+
+// --- The explosion dialogue --------------------------------------------------------------
+
+namespace {
+
+class DetailExplode : public DetailCommand {
+protected:
+    void TearDown() override {
+        MS_sel_ClearSelection();
+        DetailCommand::TearDown();
+    }
+    // A detail of one line and two committed instances of it in the drawing.
+    void SetUpDetail() {
+        detail = MakeDetail([] { Store(2, 0, {1, 0, 0, 0, 10}); });
+        for (float x : {10.0f, 40.0f}) {
+            ElementHandle h;
+            Status err = 0;
+            const double pl[5] = {x, 0, 0, 1, 1};
+            EDT_place_StoreInstance(detail, 0, pl, h, err);
+            ASSERT_EQ(err, 0);
+            instances.push_back(h);
+        }
+        MS_cont_CommitOrRollback(1);
+    }
+    static std::int16_t Explode(const std::vector<std::string>& events) {
+        Queue(events);
+        return EDT_detail_Explode(13);
+    }
+    // The lines and instances of the drawing container, as they read.
+    std::vector<Stored> Drawing() {
+        std::vector<Stored> out;
+        for (const Stored& s : Elements({2, 2001})) {
+            if (MS_dir_ReadWord(dirent::ownerWord(s.number)) != detail.number) out.push_back(s);
+        }
+        return out;
+    }
+    ElementHandle detail;
+    std::vector<ElementHandle> instances;
+};
+
+TEST_F(DetailExplode, ChosenInstancesExplodeAndAKeyKeepsTheCopies) {
+    SetUpDetail();
+    EXPECT_EQ(Explode({Loc(instances[0], 10, 0), Loc(instances[1], 40, 0), "!nd", "!fk 13 3"}), EV_FKEY);
+    const auto after = Drawing();
+    ASSERT_EQ(after.size(), 2u);
+    for (const Stored& s : after) EXPECT_EQ(s.type, 2) << "the instances went, their copies stayed";
+    EXPECT_NE(after[0].reals, after[1].reals) << "each copy at its own instance's place";
+    EXPECT_EQ(Word(detail, 26), 0) << "no instance shows the detail any more";
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailExplode, UndoLeavesTheModelAsItWasAndPicksToggle) {
+    SetUpDetail();
+    const auto before = Drawing();
+    // Picked twice: not chosen; then chosen, exploded, taken back, ended.
+    EXPECT_EQ(Explode({Loc(instances[0], 10, 0), Loc(instances[0], 10, 0), "!nd", Loc(instances[1], 40, 0), "!nd",
+                       "!nd", "!cmd"}),
+              EV_COMMAND);
+    EXPECT_TRUE(Shown("No instance is chosen"));
+    EXPECT_TRUE(Shown("Taken back: no data explodes them again"));
+    const auto after = Drawing();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].number, before[i].number);
+        EXPECT_EQ(after[i].words, before[i].words);
+        EXPECT_EQ(after[i].flag, before[i].flag) << "shown and not marked again";
+    }
+    EXPECT_EQ(Word(detail, 26), 2);
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailExplode, APickThatIsNoInstanceAndThePlacementMenuRow) {
+    SetUpDetail();
+    const ElementHandle line = Store(2, 0, {0, 1, 0, 0, 3});
+    // From the placement menu (row 2), then its row 3 ends the placing.
+    EXPECT_EQ(Run({"!fk 1 6", "!fk 13 2", Loc(line, 0, 1), Loc(instances[1], 40, 0), "!nd", "!fk 13 3", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("That is no detail instance"));
+    EXPECT_EQ(Read(instances[1]).type, 0) << "exploded and ended";
+    EXPECT_EQ(Read(instances[0]).type, 2001);
+    EXPECT_EQ(Word(detail, 26), 1);
+    EXPECT_EQ(Check(), 0);
+}
+
+}  // namespace
+
+// --- Details from another model ----------------------------------------------------------
+
+namespace {
+
+class DetailMerge : public DetailCommand {};
+
+// The source model holds INNER (a point and a line) and OUTER (a line and
+// two instances of INNER); merging OUTER copies both, names and all.
+TEST_F(DetailMerge, ADetailComesWithTheDetailsItsInstancesShow) {
+    const ElementHandle own = MakeDetail([] { Point(9, 9); });  // the work model's own detail
+    ElementHandle inner, outer;
+    const int source = addModel(1002, [&] {
+        inner = MakeDetail([] {
+            Point(1, 2);
+            Store(2, 0, {1, 0, 0, 0, 10});
+        });
+        Status err = 0;
+        EDT_detail_Rename(inner, "INNER", err);
+        outer = MakeDetail([&] {
+            Store(2, 0, {0, 1, 5, 0, 4});
+            for (float x : {10.0f, 20.0f}) {
+                const ElementHandle i = Store(2001, 0, {x, 0, 1, 0, 1, std::bit_cast<float>(std::uint32_t{inner.number} << 16)});
+                MS_elem_AdjustUseCount(i, 1);
+            }
+        });
+        EDT_detail_Rename(outer, "OUTER", err);
+    });
+    ASSERT_NE(source, 0);
+    MS_model_Select(source);
+    MS_cont_SetOpenSub(1, outer);
+    std::int16_t isSub = 1, containers = 0, last = 0, event = -1;
+    ElementHandle h = outer;
+    ElementHandle any;
+    Status st = 0;
+    MS_model_SelectWork();
+    MS_elem_GetRootContainer(containers, last, any, st);
+    MS_model_Select(source);
+    EDT_detail_MergeModel(1, isSub, h, 'D', "DEMO", "PARTS ", "SOURCE,A", containers, last, event);
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(MS_model_GetCurrentRow(), g_row) << "the work model is selected again";
+    const auto list = List();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], 3);
+    EXPECT_EQ(list[1], own.number);
+    // The new details, by name; the one first among the new entries is current.
+    std::map<std::string, ElementHandle> byName;
+    for (int i = 2; i <= 3; ++i) byName[NameOf({g_row, static_cast<std::uint16_t>(list[static_cast<std::size_t>(i)])})] =
+        ElementHandle{g_row, static_cast<std::uint16_t>(list[static_cast<std::size_t>(i)])};
+    ASSERT_EQ(byName.count("INNER   "), 1u);
+    ASSERT_EQ(byName.count("OUTER   "), 1u);
+    EXPECT_EQ(DETAILSTATE.number, 2);
+    EXPECT_EQ(DETAILSTATE.container.number, list[2]);
+    const ElementHandle newInner = byName["INNER   "], newOuter = byName["OUTER   "];
+    EXPECT_EQ(In(newInner, 1).size(), 1u);
+    EXPECT_EQ(In(newInner, 2).size(), 1u);
+    EXPECT_EQ(In(newOuter, 2).size(), 1u);
+    const auto instances = In(newOuter, 2001);
+    ASSERT_EQ(instances.size(), 2u);
+    for (const auto& i : instances) EXPECT_EQ(i.words[5] >> 16, newInner.number) << "the instance shows the copy";
+    EXPECT_EQ(Word(newInner, 26), 2) << "two instances show it";
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailMerge, NoRoomForTheContainersCopiesNothing) {
+    ElementHandle d;
+    const int source = addModel(1002, [&] { d = MakeDetail([] { Point(1, 2); }); });
+    ASSERT_NE(source, 0);
+    MS_model_Select(source);
+    MS_cont_SetOpenSub(1, d);
+    std::int16_t isSub = 1, containers = 998, last = 1, event = -1;
+    EDT_detail_MergeModel(1, isSub, d, 'D', "DEMO", "PARTS ", "SOURCE,A", containers, last, event);
+    EXPECT_EQ(event, kMergeFailed);
+    MS_model_SelectWork();
+    EXPECT_EQ(List()[0], 0);
+}
+
+// A container table of 101 rows is refused before anything is copied; 100
+// rows are taken.
+TEST_F(DetailMerge, MoreThanAHundredTableRowsAreRefused) {
+    for (int rows : {101, 100}) {
+        SCOPED_TRACE(rows);
+        ElementHandle d;
+        MS_model_Delete(1002);
+        const int source = addModel(1002, [&] {
+            d = MakeDetail([] { Point(1, 2); });
+            const ElementHandle table = Store(3, 0, std::vector<float>(static_cast<std::size_t>(2 * rows), 0.0f));
+            MS_elem_WriteDataWords0({table.model, 1}, 1, 2, &table.number);
+        });
+        ASSERT_NE(source, 0);
+        MS_model_Select(source);
+        MS_cont_SetOpenSub(1, d);
+        std::int16_t isSub = 1, containers = 0, last = 0, event = -1;
+        EDT_detail_MergeModel(1, isSub, d, 'D', "DEMO", "PARTS ", "SOURCE,A", containers, last, event);
+        EXPECT_EQ(event, rows > 100 ? kMergeFailed : 0);
+        MS_model_SelectWork();
+        EXPECT_EQ(List()[0], rows > 100 ? 0 : 1);
+    }
+    EXPECT_TRUE(Shown("The details nest too deep, or there are too many containers"));
+}
+
+}  // namespace
+
+// --- Fetching from another drawing -------------------------------------------------------
+
+namespace {
+
+// The drawing files as the fetch sees them: SOURCE,A loads as a drawing
+// with a line in its first container and the details NUT (a point) and
+// BOLT (a line); any other identifier is not found.
+std::int16_t FakeLoad(std::uint16_t number, std::uint16_t role, std::uint8_t* entry, std::uint16_t& row) {
+    if (std::memcmp(entry + kEntryIdentifierOffset, "SOURCE,A", 8) != 0) return 18;
+    if (MS_model_AddRow(number, role, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 1;
+    MS_model_Select(row);
+    MS_model_InitFixedElements(0, 0);
+    // Details are made in the work model: the drawing is the work model
+    // while it is filled (the fetch makes its own work model the work model again).
+    MS_model_SetRole(number, 1, 0);
+    auto store = [](std::int16_t type, std::vector<float> reals) {
+        std::int16_t spec[8] = {type, 0, 1, 0, 0, 0, 0, 0};
+        std::vector<std::uint32_t> raw;
+        for (float f : reals) raw.push_back(std::bit_cast<std::uint32_t>(f));
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(raw.size()), raw.data(), serial, h, st);
+        MS_cont_CommitOrRollback(1);
+    };
+    store(2, {0, 1, 7, 0, 3});
+    for (const char* name : {"NUT     ", "BOLT    "}) {
+        ElementHandle d;
+        std::int16_t slot = 0;
+        Status st = 0;
+        MS_elem_CreateNamedContainer(d, slot, st);
+        if (name[0] == 'N') store(1, {1, 1});
+        else store(2, {1, 0, 0, 0, 12});
+        EDT_detail_Rename(d, name, st);
+        MS_cont_SetOpenSub(0, {row, 0});
+    }
+    return 0;
+}
+
+std::int16_t FakeCompose(const char*, char* text) {
+    const std::size_t n = std::strlen(text);
+    for (std::size_t i = n; i < 20; ++i) text[i] = ' ';
+    text[20] = 0;
+    return 0;
+}
+
+class DetailFetch : public DetailCommand {
+protected:
+    void SetUp() override {
+        DetailCommand::SetUp();
+        EDT_detail_ResetFetch();
+        saved_ = EDT_services();
+        EDT_services().loadIntoModel = FakeLoad;
+        EDT_services().composeId = FakeCompose;
+    }
+    void TearDown() override {
+        EDT_services() = saved_;
+        EDT_detail_ResetFetch();
+        MS_model_Delete(kFetchModelNumber);
+        DetailCommand::TearDown();
+    }
+    // The work model's details by name, with the types of their elements.
+    std::map<std::string, std::vector<std::int16_t>> Details() {
+        std::map<std::string, std::vector<std::int16_t>> out;
+        const auto l = List();
+        for (std::size_t i = 1; i < l.size(); ++i) {
+            if (l[i] == 0) continue;
+            const ElementHandle d{g_row, static_cast<std::uint16_t>(l[i])};
+            auto& types = out[NameOf(d)];
+            for (std::int16_t t : {1, 2})
+                for (std::size_t k = 0; k < In(d, t).size(); ++k) types.push_back(t);
+        }
+        return out;
+    }
+    EditServices saved_{};
+};
+
+TEST_F(DetailFetch, ByNameByNumberAndTheFirstContainer) {
+    using Map = std::map<std::string, std::vector<std::int16_t>>;
+    // By name; the command's row 3 runs it, a command ends.
+    EXPECT_EQ(Run({"!fk 1 3", "SOURCE,A", "BOLT", "!cmd"}), 1);
+    EXPECT_EQ(Details(), (Map{{"BOLT    ", {2}}}));
+    EXPECT_EQ(MS_model_FindRow(kFetchModelNumber), 0) << "the fetched drawing is let go";
+    EXPECT_EQ(MS_model_GetWorkRow(), g_row);
+    // By number: NUT is the drawing's first detail.
+    Queue({"SOURCE,A", "1"});
+    std::int16_t event = -1;
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(Details(), (Map{{"BOLT    ", {2}}, {"NUT     ", {1}}}));
+    // 0: the first container, as an unnamed detail.
+    Queue({"SOURCE,A", "0"});
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(Details(), (Map{{"BOLT    ", {2}}, {"NUT     ", {1}}, {"        ", {2}}}));
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailFetch, AMissingDrawingOrDetailIsSaidAndNothingChanges) {
+    Queue({"NONE,A", "SOURCE,A", "SCREW", "!cmd"});
+    std::int16_t event = -1;
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, EV_COMMAND);
+    EXPECT_TRUE(Shown("That drawing cannot be found or read"));
+    EXPECT_TRUE(Shown("No detail of that number or name"));
+    EXPECT_TRUE(Details().empty());
+    EXPECT_EQ(MS_model_FindRow(kFetchModelNumber), 0);
+    // A key of the command menu ends it too.
+    Queue({"!fk 1 4"});
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, EV_FKEY);
+}
+
+}  // namespace
