@@ -714,6 +714,7 @@ void wireUpper() {
     ANN_services().mirrorElement = CON_geom_MirrorElement;
     ANN_services().mirrorPoint = CON_geom_MirrorPoint;
     ANN_services().elementDistance = CON_geom_ElementDistance;
+    ANN_services().detachMembers = CON_elem_DetachMembers;
 
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;

@@ -18,9 +18,11 @@ void noDistance(const ElementHandle&, const ElementHandle&, const float*, const 
     status = 3;
 }
 
+void keepMembers(const ElementHandle&) {}
+
 }  // namespace
 
 AnnotateServices& ANN_services() {
-    static AnnotateServices s{notMirrored, samePoint, noDistance};
+    static AnnotateServices s{notMirrored, samePoint, noDistance, keepMembers};
     return s;
 }

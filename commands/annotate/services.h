@@ -25,5 +25,8 @@ struct AnnotateServices {
     // answers 3 (a pair not handled).
     void (*elementDistance)(const ElementHandle& e1, const ElementHandle& e2, const float* pick1, const float* pick2,
                             float& value, float* p1, float* p2, Status& status);
+    // Empties the member list of h (each member also forgets h). The
+    // default leaves the members as they are.
+    void (*detachMembers)(const ElementHandle& h);
 };
 AnnotateServices& ANN_services();
