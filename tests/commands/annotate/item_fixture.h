@@ -10,6 +10,7 @@
 
 #include "commands/annotate/item.h"
 #include "store/elem.h"
+#include "store/note.h"
 #include "store/item.h"
 #include "store/sel.h"
 #include "tests/display/fixture.h"
@@ -42,6 +43,20 @@ protected:
     static ElementHandle itemNumber(std::int16_t n) {
         ElementHandle h;
         EXPECT_EQ(ANN_item_Create(kItemNumberSubtype, n, h), 0);
+        return h;
+    }
+    static ElementHandle note(const std::string& text, float y = 0) {
+        std::uint32_t style[kNoteStyleValues] = {};
+        style[1] = std::bit_cast<std::uint32_t>(1.5f);
+        style[2] = std::bit_cast<std::uint32_t>(0.5f);
+        style[3] = std::bit_cast<std::uint32_t>(3.0f);
+        style[4] = std::bit_cast<std::uint32_t>(2.0f);
+        const float pos[2] = {0, y};
+        ElementHandle h{};
+        Status err = 0;
+        MS_note_StoreNote(1, pos, style, static_cast<int>(text.size()),
+                          reinterpret_cast<const std::uint8_t*>(text.data()), h, err);
+        EXPECT_EQ(err, 0);
         return h;
     }
     static std::string name(const ElementHandle& h) {
