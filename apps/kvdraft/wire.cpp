@@ -371,8 +371,8 @@ void wireToolkitAreas() {
         return 0;
     };
     t.itemListFlag = ANN_ilist_GetFlag;
-    t.readItemListBlock = ANN_ilist_ReadHeader;
-    t.itemListPage = ANN_ilist_RowText;
+    t.readItemListBlock = ANN_ilist_ReadBlock;
+    t.itemListPage = ANN_ilist_PageShown;
     t.runItemListPanel = ANN_ilist_RunPanel;
     t.showMessageOnLine = SES_msg_ShowOnLine;
     t.setCursorMode = SES_pick_SetCursorMode;
@@ -715,6 +715,7 @@ void wireUpper() {
     ANN_services().mirrorPoint = CON_geom_MirrorPoint;
     ANN_services().elementDistance = CON_geom_ElementDistance;
     ANN_services().detachMembers = CON_elem_DetachMembers;
+    ANN_services().searchPath = CON_file_SearchPath;
 
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;

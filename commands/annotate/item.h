@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/types.h"
 
@@ -33,6 +34,10 @@ inline constexpr char kItemFiller[] = "   ";
 inline constexpr char kItemTableContainer[] = "IT";
 inline constexpr char kItemWalkContainer[] = "IW";
 
+inline constexpr int kListRows = 10;      // rows of a page of the item list
+inline constexpr int kListLineBytes = 82; // 81 characters read (the newline included) and a terminator
+inline constexpr int kListKeyChars = 8;
+
 // What the numbered-item command works on.
 struct ItemState {
     std::int16_t rangeLow = 0, rangeHigh = 0;  // both 0 until the command first runs
@@ -43,6 +48,17 @@ struct ItemState {
     char directory[5] = {};  // up to 4 characters and a terminator
     // The current item number kept between runs of the command.
     std::int16_t keptItem = 1;
+    // The item list (commands/annotate/ilist.h).
+    std::string listPath;    // the item-list file, normalised
+    std::string accessPath;  // where the libraries are looked for, normalised
+    char listKey[kListKeyChars] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    char page[kListRows][kListLineBytes] = {};  // the loaded page
+    std::int32_t currentPage = 1;
+    std::int32_t chosenRow = 0, chosenPage = 0;
+    std::int32_t lineCount = 0;
+    std::int16_t listFlag = 0;     // a chosen line's description is typed into the text input
+    std::int16_t panelFlag = 0;    // the list palette belongs to the file options
+    std::int16_t waitingFlag = 0;  // the access-path dialog waits
 };
 extern ItemState ITEMSTATE;
 void ANN_item_ResetState();

@@ -20,9 +20,14 @@ void noDistance(const ElementHandle&, const ElementHandle&, const float*, const 
 
 void keepMembers(const ElementHandle&) {}
 
+std::int16_t findNothing(std::int16_t, std::string& fullName, const std::string&, const std::string&) {
+    fullName.clear();
+    return 1;
+}
+
 }  // namespace
 
 AnnotateServices& ANN_services() {
-    static AnnotateServices s{notMirrored, samePoint, noDistance, keepMembers};
+    static AnnotateServices s{notMirrored, samePoint, noDistance, keepMembers, findNothing};
     return s;
 }

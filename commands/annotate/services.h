@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/types.h"
 
@@ -28,5 +29,9 @@ struct AnnotateServices {
     // Empties the member list of h (each member also forgets h). The
     // default leaves the members as they are.
     void (*detachMembers)(const ElementHandle& h);
+    // The search along a ';'-separated directory list (mode 0: 0 when an
+    // entry exists). The default finds nothing (1).
+    std::int16_t (*searchPath)(std::int16_t mode, std::string& fullName, const std::string& list,
+                               const std::string& fileName);
 };
 AnnotateServices& ANN_services();
