@@ -716,6 +716,7 @@ void wireUpper() {
     ANN_services().elementDistance = CON_geom_ElementDistance;
     ANN_services().detachMembers = CON_elem_DetachMembers;
     ANN_services().searchPath = CON_file_SearchPath;
+    ANN_services().refreshAll = EDT_view_RefreshAll;
 
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;

@@ -1,5 +1,7 @@
 #include "commands/annotate/services.h"
 
+#include "display/draw.h"
+
 namespace {
 
 void notMirrored(std::int16_t, const float*, const ElementHandle& h, ElementHandle& result, Status& status) {
@@ -20,6 +22,11 @@ void noDistance(const ElementHandle&, const ElementHandle&, const float*, const 
 
 void keepMembers(const ElementHandle&) {}
 
+void drawContainer() {
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+}
+
 std::int16_t findNothing(std::int16_t, std::string& fullName, const std::string&, const std::string&) {
     fullName.clear();
     return 1;
@@ -28,6 +35,6 @@ std::int16_t findNothing(std::int16_t, std::string& fullName, const std::string&
 }  // namespace
 
 AnnotateServices& ANN_services() {
-    static AnnotateServices s{notMirrored, samePoint, noDistance, keepMembers, findNothing};
+    static AnnotateServices s{notMirrored, samePoint, noDistance, keepMembers, drawContainer, findNothing};
     return s;
 }

@@ -31,6 +31,8 @@ struct AnnotateServices {
     void (*detachMembers)(const ElementHandle& h);
     // The search along a ';'-separated directory list (mode 0: 0 when an
     // entry exists). The default finds nothing (1).
+    // Draws the whole display again (the default draws the current container).
+    void (*refreshAll)();
     std::int16_t (*searchPath)(std::int16_t mode, std::string& fullName, const std::string& list,
                                const std::string& fileName);
 };
