@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "commands/annotate/dim.h"
+#include "commands/annotate/prop.h"
 #include "commands/construct/cmd.h"
 #include "commands/construct/viewel.h"
 #include "commands/construct/views.h"
@@ -55,6 +56,8 @@ const CommandRecord kTable[] = {
     Command(9, 9, CON_cmd_RunF9),
     // Dimensions: placing, changing, showing and hiding them.
     Command(15, 15, ANN_cmd_RunF15),
+    // Property records: attaching, changing, detaching and showing them.
+    Command(11, 11, ANN_cmd_RunF11),
     // The inquiry commands: the geometry inquiry.
     Command(16, 16, INQ_fn16_Command),
     // The orthographic views of a part.
@@ -92,6 +95,7 @@ constexpr DescCommandName kNames[] = {
     {"CORNERS", 8},
     {"OFFSET_CONTOURS", 9},
     {"DIMENSIONS", 15},
+    {"PROPERTIES", 11},
     {"GEOMETRY", 16},
     {"VIEWS", 21},
     {"VIEW_ELEMENTS", kViewElementsCode},
