@@ -44,9 +44,6 @@ struct PageIndex {
 };
 PageIndex g_index;
 
-// The next page the palette reads.
-std::int32_t g_palettePage = 1;
-
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -299,14 +296,14 @@ void ANN_item_AskFilePath(std::int16_t& event) {
 }
 
 std::int32_t ANN_ilist_ReadBlock(ItemListBlock& block) {
-    ITEMSTATE.currentPage = g_palettePage;
+    ITEMSTATE.currentPage = ITEMSTATE.palettePage;
     const std::int32_t r = ANN_ilist_ReadHeader();
     if (r != 0) {
-        g_palettePage = 1;
+        ITEMSTATE.palettePage = 1;
         ITEMSTATE.currentPage = 1;
         return r;
     }
-    ++g_palettePage;
+    ++ITEMSTATE.palettePage;
     for (int i = 0; i < kPaletteRows && i < kListRows; ++i) {
         std::memcpy(block.lines[i], ITEMSTATE.page[i], std::min(kItemLineChars, kListLineBytes));
         block.lengths[i] = static_cast<std::int16_t>(strnlen(ITEMSTATE.page[i], kListLineBytes));

@@ -59,6 +59,7 @@ struct ItemState {
     std::int16_t listFlag = 0;     // a chosen line's description is typed into the text input
     std::int16_t panelFlag = 0;    // the list palette belongs to the file options
     std::int16_t waitingFlag = 0;  // the access-path dialog waits
+    std::int32_t palettePage = 1;  // the next page the item-name palette reads
 };
 extern ItemState ITEMSTATE;
 void ANN_item_ResetState();

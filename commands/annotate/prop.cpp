@@ -280,29 +280,44 @@ std::int16_t ANN_prop_AttachTo(const ElementHandle* elements, int n, std::int16_
                                std::int16_t length) {
     const std::string t(text ? text : "", static_cast<std::size_t>(std::max<std::int16_t>(length, 0)));
     const std::int16_t flag = t.empty() ? 0 : 1;
-    // The record of each model row, found or made once.
-    std::vector<ElementHandle> records(static_cast<std::size_t>(kModelTableSize) + 1);
-    const int work = CURMODEL.currentRow;
+    // The elements by model row, in selection order: each model's record is
+    // found or made once and takes all of them in one link.
+    std::vector<std::vector<ElementHandle>> byRow(static_cast<std::size_t>(kModelTableSize) + 1);
+    std::vector<int> order;
     for (int i = 0; i < n; ++i) {
         const ElementHandle& e = elements[i];
         if (e.number == 0 || e.model == 0 || e.model > kModelTableSize) continue;
-        ElementHandle& record = records[e.model];
-        MS_model_Select(e.model);
-        if (record.number == 0 && recordFor(key, flag, t, record) != 0) {
-            MS_cont_CommitOrRollback(0);
-            MS_model_Select(work);
-            return 100;
+        if (byRow[e.model].empty()) order.push_back(e.model);
+        byRow[e.model].push_back(e);
+    }
+    const int work = CURMODEL.currentRow;
+    for (const int row : order) {
+        std::vector<ElementHandle>& users = byRow[static_cast<std::size_t>(row)];
+        MS_model_Select(row);
+        ElementHandle record;
+        Status err = recordFor(key, flag, t, record);
+        if (err == 0) {
+            users.push_back({});
+            MS_ref_AddLinks(record, static_cast<int>(users.size()) - 1, kPropertyLinkPosition, users.data(), err);
+            users.pop_back();
+            // One the store refuses (another container, a property record)
+            // makes the others go one by one, passing over the refused.
+            if (err == 1) {
+                err = 0;
+                for (std::size_t i = 0; i < users.size() && err == 0; ++i) {
+                    const ElementHandle one[2] = {users[i], {}};
+                    MS_ref_AddLinks(record, 1, kPropertyLinkPosition, one, err);
+                    if (err == 1) err = 0;
+                }
+            }
         }
-        const ElementHandle one[2] = {e, {}};
-        Status err = 0;
-        MS_ref_AddLinks(record, 1, kPropertyLinkPosition, one, err);
         if (err != 0) {
             MS_cont_CommitOrRollback(0);
             MS_model_Select(work);
             return 100;
         }
         MS_cont_CommitOrRollback(1);
-        mark(e, 1);
+        for (const ElementHandle& e : users) mark(e, 1);
     }
     MS_model_Select(work);
     return 0;
