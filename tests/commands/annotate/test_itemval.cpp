@@ -200,15 +200,15 @@ TEST_F(ItemValues, ATextColumnIsCutAndPaddedToItsWidth) {
 }
 
 TEST_F(ItemValues, CompositeInputKeepsWhatItDoesNotGive) {
-    const ElementHandle p = column(6, "Spec");
-    EXPECT_EQ(shown(p), "Spec ???? ??????$     ????????????????????");
+    const ElementHandle p = column(6, "Grade");
+    EXPECT_EQ(shown(p), "Grade ???? ??????$      ????????????????????");
     EXPECT_EQ(ANN_ival_SetComposite(p, "M10,STEEL,BAR,X1"), 0);
-    EXPECT_EQ(shown(p), "Spec M10 ,STEEL $     BAR             X1");
+    EXPECT_EQ(shown(p), "Grade M10 ,STEEL $      BAR             X1");
     EXPECT_EQ(ANN_ival_SetComposite(p, ",,SHAFT"), 0);
-    EXPECT_EQ(shown(p), "Spec M10 ,STEEL $     SHAFT") << "C set, D blank, A and B kept";
+    EXPECT_EQ(shown(p), "Grade M10 ,STEEL $      SHAFT") << "C set, D blank, A and B kept";
     EXPECT_EQ(ANN_ival_SetComposite(p, "A,B"), 1) << "one comma";
     EXPECT_EQ(ANN_ival_SetComposite(p, "ABCDE,B,C"), 1) << "A longer than 4";
-    EXPECT_EQ(shown(p), "Spec M10 ,STEEL $     SHAFT");
+    EXPECT_EQ(shown(p), "Grade M10 ,STEEL $      SHAFT");
 
     const ElementHandle q = column(6, "Sub", 0, 5);
     EXPECT_EQ(ANN_ival_SetComposite(q, "A1,,"), 0);
