@@ -376,8 +376,8 @@ void wireToolkitAreas() {
         return 0;
     };
     t.itemListFlag = ANN_ilist_GetFlag;
-    t.readItemListBlock = ANN_ilist_ReadHeader;
-    t.itemListPage = ANN_ilist_RowText;
+    t.readItemListBlock = ANN_ilist_ReadBlock;
+    t.itemListPage = ANN_ilist_PageShown;
     t.runItemListPanel = ANN_ilist_RunPanel;
     t.showMessageOnLine = SES_msg_ShowOnLine;
     t.setCursorMode = SES_pick_SetCursorMode;
@@ -790,6 +790,9 @@ void wireUpper() {
     ANN_services().fenceRemoveSelected = CON_fence_RemoveSelected;
     ANN_services().invertSelection = CON_sel_InvertSelection;
     ANN_services().curveEndLines = CON_geom_CurveEndLines;
+    ANN_services().detachMembers = CON_elem_DetachMembers;
+    ANN_services().searchPath = CON_file_SearchPath;
+    ANN_services().refreshAll = EDT_view_RefreshAll;
 
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;

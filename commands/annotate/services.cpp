@@ -1,5 +1,7 @@
 #include "commands/annotate/services.h"
 
+#include "display/draw.h"
+
 namespace {
 
 void notMirrored(std::int16_t, const float*, const ElementHandle& h, ElementHandle& result, Status& status) {
@@ -31,9 +33,22 @@ void noRemoval(const ElementHandle&) {}
 void noInversion() {}
 void noEllipse(const ElementHandle&, float*, Status& status) { status = 1; }
 
+void keepMembers(const ElementHandle&) {}
+
+void drawContainer() {
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+}
+
+std::int16_t findNothing(std::int16_t, std::string& fullName, const std::string&, const std::string&) {
+    fullName.clear();
+    return 1;
+}
+
 }  // namespace
 
 AnnotateServices& ANN_services() {
-    static AnnotateServices s{notMirrored, samePoint, noDistance, noLength, noCopy, outside, noEntry, noRemoval, noInversion, noEllipse};
+    static AnnotateServices s{notMirrored, samePoint, noDistance, noLength, noCopy, outside, noEntry, noRemoval, noInversion, noEllipse,
+                              keepMembers, drawContainer, findNothing};
     return s;
 }

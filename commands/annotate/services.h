@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/types.h"
 
@@ -50,5 +51,14 @@ struct AnnotateServices {
     // The full ellipse {centre, two semi-diameters, 0, 2 pi} (8 reals) of a
     // curve of subtype 1 from its end lines: status 0; the default answers 1.
     void (*curveEndLines)(const ElementHandle& h, float* ellipse, Status& status);
+    // Empties the member list of h (each member also forgets h). The
+    // default leaves the members as they are.
+    void (*detachMembers)(const ElementHandle& h);
+    // Draws the whole display again (the default draws the current container).
+    void (*refreshAll)();
+    // The search along a ';'-separated directory list (mode 0: 0 when an
+    // entry exists). The default finds nothing (1).
+    std::int16_t (*searchPath)(std::int16_t mode, std::string& fullName, const std::string& list,
+                               const std::string& fileName);
 };
 AnnotateServices& ANN_services();

@@ -4,6 +4,8 @@
 
 #include "commands/annotate/cmd10.h"
 #include "commands/annotate/dim.h"
+#include "commands/annotate/f30.h"
+#include "commands/annotate/prop.h"
 #include "commands/construct/cmd.h"
 #include "commands/construct/viewel.h"
 #include "commands/construct/views.h"
@@ -64,6 +66,10 @@ const CommandRecord kTable[] = {
     Command(10, 10, ANN_cmd_RunF10),
     // Dimensions: placing, changing, showing and hiding them.
     Command(15, 15, ANN_cmd_RunF15),
+    // Property records: attaching, changing, detaching and showing them.
+    Command(11, 11, ANN_cmd_RunF11),
+    // Selection by type, line style, size or code.
+    Command(30, 30, ANN_cmd_RunF30),
     // The inquiry commands: the geometry inquiry.
     Command(16, 16, INQ_fn16_Command),
     // The orthographic views of a part.
@@ -108,6 +114,8 @@ constexpr DescCommandName kNames[] = {
     {"OFFSET_CONTOURS", 9},
     {"ANNOTATION_EDITING", 10},
     {"DIMENSIONS", 15},
+    {"PROPERTIES", 11},
+    {"SELECT_BY_PROPERTY", 30},
     {"GEOMETRY", 16},
     {"VIEWS", 21},
     {"VIEW_ELEMENTS", kViewElementsCode},

@@ -13,7 +13,9 @@
 
 #include "commands/annotate/cmd10.h"
 #include "commands/annotate/fence.h"
-#include "commands/annotate/records.h"
+#include "commands/annotate/f30.h"
+#include "commands/annotate/prop.h"
+#include "commands/annotate/rec.h"
 #include "platform/headless.h"
 #include "session/cmd.h"
 #include "session/input.h"
@@ -61,7 +63,7 @@ protected:
         MS_sel_Reset();
         MS_sel_ClearCandidateList();
         ANN_fence_ResetState();
-        ITEMRECORDS = ItemRecordState{};
+        ANN_rec_ResetState();
         CMDSTATE.function = 10;
         SES_input_AddListener(Listener);
         std::int16_t gs = 0;

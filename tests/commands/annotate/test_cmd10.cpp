@@ -9,7 +9,7 @@ namespace {
 
 using cmd10::Command10;
 
-constexpr const char* kChooseOnly = "Choose an option or another command";
+constexpr const char* kChooseOnly = "Nothing to choose: choose from the menu or another command";
 constexpr const char* kFirstVertex = "Fence: indicate the first vertex";
 
 TEST_F(Command10, NoDataAtTheMenuDropsTheSelectionAndTheEndList) {
@@ -34,10 +34,13 @@ TEST_F(Command10, CommandElevenKeepsTheCommandActive) {
 }
 
 TEST_F(Command10, AMenuChoiceThatEndsAnOptionIsNotTheNextOption) {
-    // Option 6 ends on the choice of option 3: the menu waits again, and only
-    // the next choice of option 3 opens the fence; its end deletes the fence.
-    EXPECT_EQ(Run({Key(1, 6), Key(1, 3), Key(1, 3), Key(6, 1), "!cmd 2"}), 1);
-    EXPECT_EQ(Count(Echoed(), kFirstVertex), 1);
+    // The fence option ends on its End key (menu 6, item 1): that choice is
+    // not taken as option 1 (the mirror); the menu waits again and the next
+    // choice of option 3 opens the fence again; its end deletes the fence.
+    EXPECT_EQ(Run({Key(1, 3), Key(6, 1), Key(1, 3), Key(6, 1), "!cmd 2"}), 1);
+    const std::string echoed = Echoed();
+    EXPECT_EQ(Count(echoed, kFirstVertex), 2);
+    EXPECT_EQ(Count(echoed, "Mirror axis"), 0);
     EXPECT_EQ(FENCE.element.number, 0);
 }
 

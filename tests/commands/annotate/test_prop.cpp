@@ -1,0 +1,127 @@
+// Property records (command 11) on queued events: the key's range, one
+// record shared by the elements of two runs, a blank text apart from a
+// text, detaching every user by key, and a property attached in model row
+// 210; the records and link lists as stored.
+#include "commands/annotate/prop.h"
+
+#include <gtest/gtest.h>
+
+#include "store/model.h"
+#include "store/prop.h"
+#include "store/ref.h"
+#include "tests/commands/annotate/rec_fixture.h"
+
+namespace {
+
+class Properties : public rectest::RecordTest {
+protected:
+    void SetUp() override {
+        RecordTest::SetUp();
+        ANN_prop_ResetState();
+        Status st = 0;
+        SES_msg_SelectSection(11, st);
+    }
+    static std::int16_t Command(const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t status = 0;
+        ANN_cmd_F11Records3008(status);
+        return status;
+    }
+    // The property records on h's link list as {key, text}.
+    static std::vector<std::pair<int, std::string>> props(const ElementHandle& h) {
+        std::vector<std::pair<int, std::string>> out;
+        const int n = MS_ref_CountLinkList(h);
+        std::vector<ElementHandle> r(static_cast<std::size_t>(std::max(n, 0)));
+        if (n > 0) MS_ref_ReadLinkList(h, n, 0, r.data());
+        for (const ElementHandle& p : r) {
+            std::int16_t key = 0, sub = 0, len = 0, links = 0;
+            char text[kPropertyTextChars] = {};
+            MS_prop_ReadProperty(p, key, sub, text, len, links);
+            out.emplace_back(key, std::string(text, static_cast<std::size_t>(len)));
+        }
+        return out;
+    }
+    static ElementHandle firstRecord(const ElementHandle& h) {
+        ElementHandle r[1];
+        MS_ref_ReadLinkList(h, 1, 0, r);
+        return r[0];
+    }
+    static int users(const ElementHandle& p) {
+        std::int16_t key = 0, sub = 0, len = 0, links = 0;
+        char text[kPropertyTextChars] = {};
+        MS_prop_ReadProperty(p, key, sub, text, len, links);
+        return links;
+    }
+};
+
+TEST_F(Properties, AttachedInTwoRunsTheElementsShareOneRecord) {
+    const ElementHandle a = line(1), b = line(2), c = line(3);
+    EXPECT_EQ(Command({"32768", "32767", "STEEL", Loc(a), Loc(b), "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_NE(Echoed().find("The key must lie between 1 and 32767"), std::string::npos);
+    EXPECT_EQ(PROPKEY, 32767);
+    const std::vector<std::pair<int, std::string>> want = {{32767, "STEEL"}};
+    EXPECT_EQ(props(a), want);
+    EXPECT_EQ(props(b), want);
+    const ElementHandle record = firstRecord(a);
+    EXPECT_EQ(firstRecord(b), record);
+    // The record as stored: key in payload word 0, {flag, length} in word 1, the text.
+    std::uint32_t w[3] = {};
+    MS_elem_ReadData(record, 3, 0, w);
+    EXPECT_EQ(w[0], 0x01057FFFu);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&w[1]), 5), "STEEL");
+
+    // The second run starts with the show item; the attach item reuses the record.
+    EXPECT_EQ(Command({"!fk 1 1", "!nd", "STEEL", Loc(c), "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(firstRecord(c), record);
+    EXPECT_EQ(users(record), 3);
+
+    // A blank text is another property of the same key.
+    EXPECT_EQ(Command({"!fk 1 1", "!nd", " ", Loc(a), "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(props(a), (std::vector<std::pair<int, std::string>>{{32767, "STEEL"}, {32767, ""}}));
+    EXPECT_NE(firstRecord(a), ElementHandle{});
+}
+
+TEST_F(Properties, DetachingAKeyFromEveryUserRemovesItsRecord) {
+    const ElementHandle a = line(1), b = line(2);
+    const ElementHandle both[2] = {a, b};
+    ASSERT_EQ(ANN_prop_AttachTo(both, 2, 7, "CAST", 4), 0);
+    const ElementHandle record = firstRecord(a);
+    ASSERT_NE(record.number, 0);
+    // Item 3: the key typed, confirmed; no record is left, so the item ends.
+    EXPECT_EQ(Command({"!fk 1 3", "7", "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_TRUE(props(a).empty());
+    EXPECT_TRUE(props(b).empty());
+    EXPECT_FALSE(live(record));
+}
+
+TEST_F(Properties, AnElementCarriesAKeyAndTextOnce) {
+    const ElementHandle a = line(1);
+    ASSERT_EQ(ANN_prop_AttachTo(&a, 1, 5, "X", 1), 0);
+    EXPECT_EQ(Command({"!fk 1 1", "5", "X", Loc(a), "!cmd"}), EV_COMMAND);
+    EXPECT_NE(Echoed().find("It already carries this property"), std::string::npos);
+    EXPECT_EQ(props(a).size(), 1u);
+    ElementHandle r;
+    std::int16_t found = 0;
+    ANN_prop_HasProperty(a, 5, 1, 1, "X", r, found);
+    EXPECT_EQ(found, 1);
+    ANN_prop_HasProperty(a, 5, 0, 0, "", r, found);
+    EXPECT_EQ(found, 0);
+}
+
+TEST_F(Properties, APropertyInModelRow210) {
+    std::uint16_t row = 0;
+    for (std::uint16_t number = 100; row < 210; ++number) {
+        ASSERT_EQ(MS_model_AddRow(number, 2, 0, 0, 64, 256, 0, row), 0) << "model " << number;
+    }
+    ASSERT_EQ(row, 210);
+    MS_model_Select(row);
+    MS_model_InitFixedElements(0, 0);
+    MS_model_SetRole(static_cast<std::uint16_t>(MS_model_Row(row)->number), 1, 0);
+    const ElementHandle a = line(1);
+    ASSERT_EQ(a.model, 210);
+    ASSERT_EQ(ANN_prop_AttachTo(&a, 1, 3, "FAR", 3), 0);
+    EXPECT_EQ(props(a), (std::vector<std::pair<int, std::string>>{{3, "FAR"}}));
+    MS_model_SetRole(kWorkModelNumber, 1, 0);
+}
+
+}  // namespace
