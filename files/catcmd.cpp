@@ -19,6 +19,7 @@
 #include "files/id.h"
 #include "files/path.h"
 #include "files/services.h"
+#include "files/xset.h"
 #include "session/msg.h"
 #include "session/start.h"
 #include "store/msg.h"
@@ -239,8 +240,7 @@ void onMenu(std::int16_t m, std::int16_t r) {
         } else if (r == 2) {
             C.state = s == 1 ? 6 : 5;
         } else if (r == 3) {
-            // The exchange settings form is not built: the operator is told.
-            setPending(catmsg::kNoForm);
+            if (DWF_xset_OpenForm(C.entry) != 0) setPending(catmsg::kNoForm);
         }
         if (r == 2 || r == 3) {
             SES_msg_ClearLine(2);
@@ -568,4 +568,15 @@ void DWF_cat_CommandEntry(std::int16_t& status, std::int32_t) {
 void DWF_cat_ResetCommand() {
     C = CatalogueCommand{};
     for (int s = 0; s < kCatStates; ++s) C.rows[s] = kRows[s];
+}
+
+void DWF_cat_SettingsClosed() {
+    const std::int16_t s = C.state;
+    if (s != 0 && s != 1 && s != 2 && s != 4 && s != 14) return;
+    ExchangeSettings copy;
+    DWF_bk_CopySettings(copy);
+    if (DWF_bk_GetLevel(copy, nullptr) == 0) EXCHSET.reserved_word = copy.reserved_word;
+    updateAvailability();
+    clearShown();
+    DWF_cat_ShowState();
 }

@@ -73,3 +73,6 @@ void DWF_cat_ReportTransfer(std::int16_t status);
 // A name joined to the working directory unless it is absolute.
 std::string DWF_cat_AbsolutePath(const std::string& name, const std::string& directory);
 void DWF_cat_ResetCommand();
+// The exchange settings form has closed: in the catalogue states the back
+// end's level is read again and the menus and messages are shown anew.
+void DWF_cat_SettingsClosed();

@@ -59,6 +59,7 @@ protected:
         DWF_cat_ResetTransfers();
         DWF_bk_ResetLoader();
         DWF_bk_ResetQueries();
+        DWF_xset_ResetForm();
         DWF_xset_ResetSettings();
         OperatorInputTest::TearDown();
     }
@@ -99,7 +100,7 @@ TEST_F(CatalogueCommandTest, MenuRowsMoveBetweenStates) {
         {3, catmenu::kMain, 1, 0, 0, 0},
         {1, catmenu::kMain, 2, 0, 6, 0},
         {0, catmenu::kMain, 2, 0, 5, 0},
-        {0, catmenu::kMain, 3, 0, 0, catmsg::kNoForm},
+        {0, catmenu::kMain, 3, 0, 0, 0},
         {0, catmenu::kList, 1, 0, 21, 0},
         {0, catmenu::kList, 2, 0, 2, 0},
     };
@@ -114,6 +115,11 @@ TEST_F(CatalogueCommandTest, MenuRowsMoveBetweenStates) {
         EXPECT_EQ(CATCMD.state, c.toState);
         EXPECT_EQ(CATCMD.status, c.status);
     }
+    DWF_xset_ResetForm();
+    CATCMD.state = 0;
+    DWF_cat_OptionEvent(catmenu::kMain, 3);
+    EXPECT_GE(XSETFORM.formId, 0) << "Settings opens the exchange settings form";
+    DWF_xset_ResetForm();
     CATCMD.state = 0;
     DWF_cat_OptionEvent(catmenu::kStore, 2);
     EXPECT_EQ(CATCMD.record.storeVariant, 1);
