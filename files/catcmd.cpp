@@ -365,6 +365,18 @@ bool takeFileName(std::string t) {
 }
 
 void onText(const std::string& t) {
+    // While the exchange settings form is open, typing is the form's: its
+    // items and its keyword.
+    if (XSETFORM.formId >= 0) {
+        RawEvent raw;
+        raw.kind = RAW_TEXT;
+        const std::size_t n = std::min(t.size(), static_cast<std::size_t>(kRawTextBytes));
+        std::memcpy(raw.text, t.data(), n);
+        raw.textLength = static_cast<std::int32_t>(n);
+        std::int16_t word = 0;
+        DWF_xset_OnEvent(&raw, &word);
+        return;
+    }
     if (keyword(t)) return;
     const std::int16_t s = C.state;
     if (s == 0 || s == 1 || s == 4) {

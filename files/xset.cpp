@@ -97,15 +97,16 @@ struct PageRow {
     std::int32_t help;
     std::int32_t selector;
     const char* title;
+    std::int32_t firstField;
 };
 // Pages 1 to 3; rows 4 and 5 are kept empty.
 constexpr PageRow kPageTable[kXsetPages + 1] = {
-    {0, 0, ""},
-    {kXsetHelpContext + 1, 1, "Back end and connection"},
-    {kXsetHelpContext + 2, 2, "Units and sizes"},
-    {kXsetHelpContext + 3, 3, "Exchange options"},
-    {0, 0, ""},
-    {0, 0, ""},
+    {0, 0, "", 0},
+    {kXsetHelpContext + 1, 1, "Back end and connection", xskey::kHost},
+    {kXsetHelpContext + 2, 2, "Units and sizes", xskey::kSizeFirst},
+    {kXsetHelpContext + 3, 3, "Exchange options", xskey::kShortText},
+    {0, 0, "", 0},
+    {0, 0, "", 0},
 };
 
 Panel* page() { return F.page > 0 ? F.pages[F.page].panel.get() : nullptr; }
@@ -302,6 +303,8 @@ void takeSecret(const TextField& f, RawEvent* raw) {
         RAWEVT.textLength = 0;
     }
     INPTEXT.fill(0);
+    std::memset(INPEVT.text, 0, sizeof INPEVT.text);
+    INPEVT.textLength = 0;
     UIT_services().clearEchoBuffer(1);
     UIT_panel_SetItemText(page(), f.key, shownText(f, EXCHSET).c_str());
     markChanged();
@@ -430,6 +433,9 @@ void DWF_xset_ShowPage(std::int32_t n) {
     UIT_panel_SetItemText(F.main.get(), xskey::kHint, kHint);
     UIT_panel_SetItemState(F.main.get(), kPageTable[n].selector, 1);
     DWF_xset_InitPage(n);
+    // Typing goes into the page's first text item (and the keyword reaches
+    // the form) while the form is open.
+    UIT_panel_EditItem(page(), kPageTable[n].firstField);
     SES_help_Show(kHelpSetContext, kPageTable[n].help);
 }
 
