@@ -280,8 +280,8 @@ void itemEvent(std::int32_t key, const PanelItem* item, bool typed) {
         markChanged();
         return;
     }
-    if (f->key == xskey::kFactor && EXCHSET.choice_6 == kUnitOther)
-        UIT_panel_SetItemText(p, key, shownText(*f, EXCHSET).c_str());
+    // The item shows what was kept (cut, upper-cased).
+    UIT_panel_SetItemText(p, key, shownText(*f, EXCHSET).c_str());
     markChanged();
     if (typed) {
         std::vector<std::int32_t>& pending = F.pages[F.page].pending;
