@@ -272,7 +272,12 @@ void itemEvent(std::int32_t key, const PanelItem* item, bool typed) {
         return;
     }
     const TextField* f = fieldOf(key);
-    if (!f || f->secret) return;  // secrets are taken as they are typed
+    if (!f) return;
+    if (f->secret) {
+        // Secrets are taken as they are typed; Enter moves on.
+        if (typed) UIT_panel_EditItem(p, f->next);
+        return;
+    }
     std::string value;
     UIT_panel_GetItemValue(p, key, value);
     if (!takeText(*f, value)) {

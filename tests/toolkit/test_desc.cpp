@@ -396,6 +396,8 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         // pages), and its command list.
         {"kvcustfm", 3, {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 40, 41, 42}},
         {"kvcmdlst", 0, {1, 2}},
+        // The exchange settings form: its last page (0..2 are the frame and the other pages).
+        {"kvxset", 3, {1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
