@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -19,10 +20,15 @@
 #include "files/id.h"
 #include "files/path.h"
 #include "files/services.h"
+#include "files/xset.h"
+#include "platform/path.h"
 #include "session/msg.h"
 #include "session/start.h"
 #include "store/msg.h"
+#include "store/sel.h"
 #include "store/view.h"
+#include "toolkit/fsel.h"
+#include "toolkit/list.h"
 
 CatalogueCommand CATCMD;
 
@@ -239,8 +245,7 @@ void onMenu(std::int16_t m, std::int16_t r) {
         } else if (r == 2) {
             C.state = s == 1 ? 6 : 5;
         } else if (r == 3) {
-            // The exchange settings form is not built: the operator is told.
-            setPending(catmsg::kNoForm);
+            if (DWF_xset_OpenForm(C.entry) != 0) setPending(catmsg::kNoForm);
         }
         if (r == 2 || r == 3) {
             SES_msg_ClearLine(2);
@@ -299,7 +304,16 @@ void onNoData() {
             writeAndReport(true);
         }
         break;
-    case 5: setPending(catmsg::kNotBuilt); break;
+    case 5: {
+        // A file chosen from the list becomes the file name; reading it into
+        // the work model waits for the host exchange's import.
+        std::string chosen;
+        if (DWF_cat_ChooseFile(C.workingDirectory, chosen) == 0 && exists(chosen)) {
+            C.fileName = DWF_cat_AbsolutePath(chosen, C.workingDirectory);
+            setPending(catmsg::kNotBuilt);
+        }
+        break;
+    }
     case 7:
         if (exists(C.fileName)) {
             C.state = 23;
@@ -351,6 +365,18 @@ bool takeFileName(std::string t) {
 }
 
 void onText(const std::string& t) {
+    // While the exchange settings form is open, typing is the form's: its
+    // items and its keyword.
+    if (XSETFORM.formId >= 0) {
+        RawEvent raw;
+        raw.kind = RAW_TEXT;
+        const std::size_t n = std::min(t.size(), static_cast<std::size_t>(kRawTextBytes));
+        std::memcpy(raw.text, t.data(), n);
+        raw.textLength = static_cast<std::int32_t>(n);
+        std::int16_t word = 0;
+        DWF_xset_OnEvent(&raw, &word);
+        return;
+    }
     if (keyword(t)) return;
     const std::int16_t s = C.state;
     if (s == 0 || s == 1 || s == 4) {
@@ -478,6 +504,9 @@ void DWF_cat_ReportTransfer(std::int16_t c) {
         C.state = 20;
     } else {
         C.state = catalogue ? 11 : 13;
+        // The report is shown whether or not it can be read: its path can
+        // still be typed to keep it.
+        if (const std::int16_t failed = DWF_cat_OpenReportList(C.record.report)) message = failed;
     }
     clearShown();
     if (message) SES_msg_Show(message);
@@ -503,6 +532,47 @@ void DWF_cat_ReportTransfer(std::int16_t c) {
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
     clearShown();
+    DWF_cat_CloseReportList();
+}
+
+std::int16_t DWF_cat_OpenReportList(const std::string& path) {
+    DWF_cat_CloseReportList();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return catmsg::kUnreadable;
+    std::string line;
+    for (int c = std::fgetc(f); c != EOF && C.reportLines.size() < static_cast<std::size_t>(kCatReportRows);
+         c = std::fgetc(f)) {
+        if (c == '\n') {
+            C.reportLines.push_back(line);
+            line.clear();
+        } else if (line.size() < kCatReportColumns) {
+            // Line ends and control characters show as blanks.
+            line.push_back(c == '\r' || c == '\t' || c < 0x20 ? ' ' : static_cast<char>(c));
+        }
+    }
+    if (!line.empty() && C.reportLines.size() < static_cast<std::size_t>(kCatReportRows)) C.reportLines.push_back(line);
+    std::fclose(f);
+    if (C.reportLines.empty()) C.reportLines.emplace_back();
+    std::int32_t id = -1;
+    if (UIT_list_Open(static_cast<std::int32_t>(C.reportLines.size()),
+                      [](std::int32_t r, std::int16_t*, std::int32_t) { return r; }, DWF_cat_ReportRowText, id) == 0) {
+        C.reportWindow = id;
+        UIT_list_SetTitle(id, "Exchange report");
+    }
+    return 0;
+}
+
+void DWF_cat_CloseReportList() {
+    if (C.reportWindow >= 0) UIT_list_Close(C.reportWindow);
+    C.reportWindow = -1;
+    C.reportLines.clear();
+}
+
+std::int32_t DWF_cat_ReportRowText(std::int32_t row, const char*& text, ListRowAttributes& attributes, std::int32_t) {
+    if (row < 0 || row >= static_cast<std::int32_t>(C.reportLines.size())) return -1;
+    text = C.reportLines[static_cast<std::size_t>(row)].c_str();
+    attributes.selectable = 0;
+    return 0;
 }
 
 std::int16_t DWF_cat_CommandLoop(std::int16_t first, const std::uint8_t entry[kDrawingEntryBytes]) {
@@ -562,10 +632,61 @@ void DWF_cat_CommandEntry(std::int16_t& status, std::int32_t) {
     MS_view_RefreshWorkModel();
     MS_msg_ShowMessagePlus100(catmsg::kEntry);
     DWF_cat_SetWorkDirectory();
+    DWF_cat_SaveSelection();
     status = DWF_cat_CommandLoop(0, current);
+    DWF_cat_RestoreSelection();
+}
+
+void DWF_cat_SaveSelection() {
+    C.savedSelection.clear();
+    C.selectionDropped = false;
+    ElementHandle at{}, h;
+    for (std::int32_t guard = 0; guard < kSelectionWords; ++guard) {
+        MS_sel_NextSelected(at, h);
+        if (h.number == 0) break;
+        C.savedSelection.push_back(h);
+        at = h;
+    }
+}
+
+void DWF_cat_RestoreSelection() {
+    MS_sel_ClearSelection();
+    if (!C.selectionDropped)
+        for (const ElementHandle& h : C.savedSelection) MS_sel_AddElement(h);
+    C.savedSelection.clear();
+    C.selectionDropped = false;
 }
 
 void DWF_cat_ResetCommand() {
+    DWF_cat_CloseReportList();
     C = CatalogueCommand{};
     for (int s = 0; s < kCatStates; ++s) C.rows[s] = kRows[s];
+}
+
+void DWF_cat_SettingsClosed() {
+    const std::int16_t s = C.state;
+    if (s != 0 && s != 1 && s != 2 && s != 4 && s != 14) return;
+    ExchangeSettings copy;
+    DWF_bk_CopySettings(copy);
+    if (DWF_bk_GetLevel(copy, nullptr) == 0) EXCHSET.reserved_word = copy.reserved_word;
+    updateAvailability();
+    clearShown();
+    DWF_cat_ShowState();
+}
+
+std::int32_t DWF_cat_ChooseFile(const std::string& workingDirectory, std::string& name) {
+    static const char* const kNames[] = {"Transfer files", "All files"};
+    static const char* const kPatterns[] = {"*.tra", "*"};
+    std::string start = C.selectionDirectory;
+    if (start.empty() && PF_path_FromNative(workingDirectory, start) != 0) start.clear();
+    FileListing listing;
+    std::string chosen;
+    if (UIT_fsel_ChooseFile(start.empty() ? nullptr : start.c_str(), kNames, kPatterns, kPatterns[0], 2, nullptr,
+                            &listing, &chosen) != 0)
+        return -1;
+    std::string native;
+    if (PF_path_ToNative(chosen, native) != 0) return -1;
+    C.selectionDirectory = listing.directory;
+    name = native;
+    return 0;
 }

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "common/types.h"
 
 #include "files/cattr.h"
 #include "files/head.h"
@@ -49,6 +52,14 @@ struct CatalogueCommand {
     std::uint8_t entry[kDrawingEntryBytes] = {};  // kept between runs
     std::string fileName;                        // kept between runs
     std::string workingDirectory;
+    std::string selectionDirectory;  // the file chooser's, kept between runs ("" first)
+    // The selection as the command found it, given back at its end; a
+    // transfer that reloads the drawing drops it (the list is then emptied).
+    std::vector<ElementHandle> savedSelection;
+    bool selectionDropped = false;
+    // The report list: the lines of the exchange's report and its window.
+    std::vector<std::string> reportLines;
+    std::int32_t reportWindow = -1;
     std::int16_t toggle = 0;
     std::int16_t available = 0;
     TransferRecord record;
@@ -70,6 +81,27 @@ void DWF_cat_ConfirmEvent();
 void DWF_cat_TextEvent(const std::string& typed);
 // The transfer's failure shown: a message, or its report offered to keep.
 void DWF_cat_ReportTransfer(std::int16_t status);
+// The report list of a failed transfer: the report file's lines (at most
+// 1,000, each cut to 80 characters) in a list window titled "Exchange
+// report". 0, or 51 when the file cannot be read (the list then stays
+// closed). Closing also forgets the lines.
+inline constexpr int kCatReportRows = 1000;
+inline constexpr std::size_t kCatReportColumns = 80;
+std::int16_t DWF_cat_OpenReportList(const std::string& path);
+void DWF_cat_CloseReportList();
+// The row-text routine of the list: row from 0; non-zero past the last line.
+std::int32_t DWF_cat_ReportRowText(std::int32_t row, const char*& text, struct ListRowAttributes& attributes,
+                                   std::int32_t listId);
+// The selection list kept aside around the command's loop, and given back.
+void DWF_cat_SaveSelection();
+void DWF_cat_RestoreSelection();
+// The file chooser for a transfer file to read, opened in the directory of
+// the last choice (first the working directory): 0 with the chosen file's
+// path, -1 when cancelled or when the choice names no file of ours.
+std::int32_t DWF_cat_ChooseFile(const std::string& workingDirectory, std::string& name);
 // A name joined to the working directory unless it is absolute.
 std::string DWF_cat_AbsolutePath(const std::string& name, const std::string& directory);
 void DWF_cat_ResetCommand();
+// The exchange settings form has closed: in the catalogue states the back
+// end's level is read again and the menus and messages are shown anew.
+void DWF_cat_SettingsClosed();

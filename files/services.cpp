@@ -52,12 +52,13 @@ std::int32_t noExchange(const std::string&, std::int16_t) { return -1; }
 std::string noProfilePath() { return ""; }
 std::int32_t noProfileRead(ExchangeSettings&) { return 1; }
 std::int32_t noProfileWritten(const ExchangeSettings&) { return 1; }
+void plainDefaults(ExchangeSettings& s) { s = ExchangeSettings{}; }
 
 }  // namespace
 
 FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
                              noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText, noHostMembers,
-                           noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten};
+                           noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten, plainDefaults};
     return s;
 }

@@ -110,5 +110,7 @@ struct FilesServices {
     std::string (*profilePath)();
     std::int32_t (*readProfile)(ExchangeSettings& settings);
     std::int32_t (*writeProfile)(const ExchangeSettings& settings);
+    // The exchange's own defaults into the settings.
+    void (*profileDefaults)(ExchangeSettings& settings);
 };
 FilesServices& DWF_services();

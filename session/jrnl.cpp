@@ -314,6 +314,14 @@ void SES_jrnl_RecordText(const char* text, std::int32_t length) {
     WriteRecord(rec, BuildBytes(rec, JRNL_TEXT, text, static_cast<std::size_t>(std::max(length, 0))));
 }
 
+void SES_jrnl_ForgetPendingText() {
+    if (!JOURNAL.pending || JOURNAL.record[0] != JRNL_TEXT) return;
+    // The typed bytes go; the record stays, so a replay still delivers the
+    // event, as an empty text.
+    std::memset(JOURNAL.record + 1, 0, sizeof JOURNAL.record - 1);
+    JOURNAL.pendingLength = static_cast<std::int32_t>(BuildBytes(JOURNAL.record, JRNL_TEXT, "", 0));
+}
+
 void SES_jrnl_RecordMark(std::int16_t word1, std::int16_t word2) {
     if (!JOURNAL.recording) return;
     SES_jrnl_WritePending();

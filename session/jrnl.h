@@ -103,6 +103,9 @@ void SES_jrnl_ReadEvent(std::int16_t& count, std::int16_t& code, std::int32_t& v
                         std::int16_t& eventWord);
 // While recording: a type-3 record with the text (at most 512 bytes), at once.
 void SES_jrnl_RecordText(const char* text, std::int32_t length);
+// A secret typed into a form (a password): the pending text record, when
+// there is one, keeps its place but loses its bytes (a replay types nothing).
+void SES_jrnl_ForgetPendingText();
 // While recording: a type-10 record with the two words, at once.
 void SES_jrnl_RecordMark(std::int16_t word1, std::int16_t word2);
 // Clears the pending flag, the pending record and the call counters.

@@ -820,6 +820,7 @@ void wireUpper() {
     files.profilePath = FilesProfilePath;
     files.readProfile = FilesReadProfile;
     files.writeProfile = FilesWriteProfile;
+    files.profileDefaults = HX_prof_Defaults;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,41 @@ TEST_F(KvdraftRun, DemoScriptStoresInTheCatalogueAndWritesATransferFile) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     for (const auto& f : fs::directory_iterator(work))
         EXPECT_EQ(f.path().extension(), ".log") << "only the report stays: " << f.path();
+}
+
+// Command 31's exchange settings form in a session: the host, user, password
+// and a parameter typed, applied, the form closed by its keyword and the
+// drawing written to a transfer file. The password and the parameter are in
+// no file the run leaves (journal, state, report, transfer file, logs); the
+// user text is journaled as typed.
+TEST_F(KvdraftRun, TheSettingsFormKeepsThePasswordOutOfEveryFile) {
+    const std::string script =
+        "create\nsize 1024 768\nstring D:DEMO,PARTS\n"
+        "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring SECRETS,A\n"
+        "command 2007\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x203 0 0x1000004\n"
+        "string PLANT\nstring alice\nstring hunter2pw\nstring param9secret\n"
+        "click 370 593\nstring FORM QUIT\n"
+        "select 0 0 -1 -1 -1 0 0 0 v 1 0x202 0 0x1000004\n"
+        "select 0 0 -1 -1 -1 0 0 0 v 1 0xD02 0 0x1000004\nstring sec31.tra\n";
+    const fs::path events = dir_ / "scripts" / "events.evs";
+    fs::create_directories(events.parent_path());
+    std::ofstream(events) << script;
+    const RunResult r = Exec({"--events", events.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("line 1: The drawing was written to the transfer file.\n"), std::string::npos) << r.out;
+    ASSERT_TRUE(fs::exists(dir_ / "sec31.tra"));
+    ASSERT_TRUE(fs::exists(dir_ / "work" / "kvjrnl.dat"));
+    EXPECT_NE(slurp(dir_ / "work" / "kvjrnl.dat").find("alice"), std::string::npos);
+    int files = 0;
+    for (const auto& f : fs::recursive_directory_iterator(dir_)) {
+        if (!f.is_regular_file() || f.path() == events) continue;
+        ++files;
+        std::string text = slurp(f.path());
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(text.find("hunter2pw"), std::string::npos) << f.path();
+        EXPECT_EQ(text.find("param9secret"), std::string::npos) << f.path();
+    }
+    EXPECT_GE(files, 5);
 }
 
 // The demonstration's drawing: its message lines echo the points, lines and

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "files/catcmd.h"
 #include "files/services.h"
+#include "platform/path.h"
+#include "store/sel.h"
+#include "toolkit/list.h"
+#include "platform/uidlg.h"
 #include "session/start.h"
 #include "tests/files/catmod_fixture.h"
 #include "tests/files/operator_fixture.h"
@@ -59,6 +65,7 @@ protected:
         DWF_cat_ResetTransfers();
         DWF_bk_ResetLoader();
         DWF_bk_ResetQueries();
+        DWF_xset_ResetForm();
         DWF_xset_ResetSettings();
         OperatorInputTest::TearDown();
     }
@@ -99,7 +106,7 @@ TEST_F(CatalogueCommandTest, MenuRowsMoveBetweenStates) {
         {3, catmenu::kMain, 1, 0, 0, 0},
         {1, catmenu::kMain, 2, 0, 6, 0},
         {0, catmenu::kMain, 2, 0, 5, 0},
-        {0, catmenu::kMain, 3, 0, 0, catmsg::kNoForm},
+        {0, catmenu::kMain, 3, 0, 0, 0},
         {0, catmenu::kList, 1, 0, 21, 0},
         {0, catmenu::kList, 2, 0, 2, 0},
     };
@@ -114,6 +121,11 @@ TEST_F(CatalogueCommandTest, MenuRowsMoveBetweenStates) {
         EXPECT_EQ(CATCMD.state, c.toState);
         EXPECT_EQ(CATCMD.status, c.status);
     }
+    DWF_xset_ResetForm();
+    CATCMD.state = 0;
+    DWF_cat_OptionEvent(catmenu::kMain, 3);
+    EXPECT_GE(XSETFORM.formId, 0) << "Settings opens the exchange settings form";
+    DWF_xset_ResetForm();
     CATCMD.state = 0;
     DWF_cat_OptionEvent(catmenu::kStore, 2);
     EXPECT_EQ(CATCMD.record.storeVariant, 1);
@@ -198,6 +210,60 @@ TEST_F(CatalogueCommandTest, WritingTransferFiles) {
     EXPECT_EQ(CATCMD.state, 6);
 }
 
+// Confirming in state 5 opens the file chooser in the working directory: a
+// chosen transfer file becomes the file name (reading it waits for the
+// import) and its directory is remembered; a cancelled choice changes
+// nothing.
+TEST_F(CatalogueCommandTest, TheFileChooserOfTheReadState) {
+    env_.set("KVDRIVE_E", files_.c_str());
+    PF_drive_Reset();
+    std::ofstream(files_ / "plan.tra") << "x";
+    UiStep step;
+    step.kind = UiStep::Kind::choose;
+    step.text = "plan.tra";
+    UI_oper_Step(step);
+    CATCMD.state = 5;
+    CATCMD.fileName = "kept.tra";
+    DWF_cat_ConfirmEvent();
+    EXPECT_EQ(CATCMD.fileName, (files_ / "plan.tra").string());
+    EXPECT_EQ(CATCMD.status, catmsg::kNotBuilt);
+    EXPECT_EQ(CATCMD.state, 5);
+    EXPECT_EQ(CATCMD.selectionDirectory, "E:\\");
+
+    CATCMD.status = 0;
+    DWF_cat_ConfirmEvent();  // no answer: the chooser is cancelled
+    EXPECT_EQ(CATCMD.fileName, (files_ / "plan.tra").string());
+    EXPECT_EQ(CATCMD.status, 0);
+    PF_drive_Reset();
+}
+
+// The exchange's report as list rows: one line a row, cut to 80 characters,
+// line ends and tabs as blanks, at most 1,000 rows; a report that cannot be
+// read is said so.
+TEST_F(CatalogueCommandTest, TheReportListShowsTheReportsLines) {
+    const fs::path report = work_ / "report.log";
+    std::ofstream(report, std::ios::binary) << "first line\r\n\tsecond\n" << std::string(100, 'x') << "\nlast";
+    ASSERT_EQ(DWF_cat_OpenReportList(report.string()), 0);
+    const char* text = nullptr;
+    ListRowAttributes a;
+    const std::string expected[] = {"first line ", " second", std::string(80, 'x'), "last"};
+    for (int row = 0; row < 4; ++row) {
+        ASSERT_EQ(DWF_cat_ReportRowText(row, text, a, 0), 0) << row;
+        EXPECT_EQ(std::string(text), expected[row]) << row;
+        EXPECT_EQ(a.selectable, 0);
+    }
+    EXPECT_NE(DWF_cat_ReportRowText(4, text, a, 0), 0) << "nothing past the last line";
+    {
+        std::ofstream many(report, std::ios::binary);
+        for (int i = 0; i < 1200; ++i) many << "line " << i << "\n";
+    }
+    ASSERT_EQ(DWF_cat_OpenReportList(report.string()), 0);
+    EXPECT_EQ(CATCMD.reportLines.size(), 1000u);
+    DWF_cat_CloseReportList();
+    EXPECT_TRUE(CATCMD.reportLines.empty());
+    EXPECT_EQ(DWF_cat_OpenReportList((work_ / "none.log").string()), catmsg::kUnreadable);
+}
+
 // Storing through the shipped back end: confirmed under the current
 // identifier, typed under a composed one.
 TEST_F(CatalogueCommandTest, StoringInTheCatalogue) {
@@ -242,6 +308,16 @@ TEST_F(CatalogueCommandTest, FailedTransfersAreReported) {
     CATCMD.state = 0;
     DWF_cat_ReportTransfer(46);
     EXPECT_EQ(CATCMD.state, 0);
+    // A report that cannot be read is said so, and the report state is
+    // entered all the same (its confirmation ends it).
+    CATCMD.record.report = (work_ / "missing.log").string();
+    Type("!nd");
+    CATCMD.state = 0;
+    DWF_cat_ReportTransfer(46);
+    EXPECT_EQ(CATCMD.state, 0);
+    EXPECT_EQ(CATCMD.previous, 0);
+    EXPECT_NE(Echo().find("That file cannot be read."), std::string::npos) << Echo();
+    EXPECT_EQ(CATCMD.reportWindow, -1);
 }
 
 TEST_F(CatalogueCommandTest, ACommandSelectionEndsTheCommandAtOnce) {
@@ -252,9 +328,22 @@ TEST_F(CatalogueCommandTest, ACommandSelectionEndsTheCommandAtOnce) {
     EXPECT_FALSE(fs::exists(work_ / kXfrStoreFile)) << "the temporary files are deleted";
     // Without a back end the catalogue states show no toggle menu.
     DWF_bk_ResetLoader();
+    // The selection is given back as the command found it.
+    MS_sel_ClearSelection();
+    const ElementHandle a{3, 11}, b{5, 22}, c{3, 33};
+    for (const ElementHandle& h : {a, b, c}) ASSERT_EQ(MS_sel_AddElement(h), 0);
     Type("!cmd");
     std::int16_t status = 0;
     DWF_cat_CommandEntry(status, 0);
+    std::vector<ElementHandle> walked;
+    ElementHandle at{}, h;
+    for (MS_sel_NextSelected(at, h); h.number != 0; MS_sel_NextSelected(at, h)) {
+        walked.push_back(h);
+        at = h;
+    }
+    EXPECT_EQ(walked, (std::vector<ElementHandle>{a, c, b}));
+    EXPECT_TRUE(CATCMD.savedSelection.empty());
+    MS_sel_ClearSelection();
     EXPECT_EQ(CATCMD.available, 1) << "the shipped back end 1 says it is there";
     EXPECT_EQ(CATCMD.rows[0].menus[3], catmenu::kChanged);
     CatLink(mods_, 2, "noentry");

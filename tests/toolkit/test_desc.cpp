@@ -398,6 +398,8 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         {"kvcmdlst", 0, {1, 2}},
         // The element inquiry panel: its handle, attribute, table and button items.
         {"kvinqpnl", 0, {1, 2, 3, 10, 17, 24, 25, 26, 101, 139, 1001, 1005, 1006}},
+        // The exchange settings form: its last page (0..2 are the frame and the other pages).
+        {"kvxset", 3, {1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
