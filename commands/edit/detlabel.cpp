@@ -1,0 +1,174 @@
+// The detail label refresh (commands/edit/detref.h): after details were
+// loaded again from their files, references whose detail has an anchor get
+// a label, and labels whose detail lost its anchor, or that hold more notes
+// than the anchor has text fields, are reported and, in deletion mode,
+// deleted.
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "commands/edit/curveio.h"
+#include "commands/edit/detref.h"
+#include "store/cont.h"
+#include "store/dir.h"
+#include "store/elem.h"
+#include "store/memb.h"
+#include "store/model.h"
+#include "store/note.h"
+#include "store/ref.h"
+#include "store/xfer.h"
+
+namespace {
+
+constexpr Status kDeletionMode = -9999;
+constexpr std::int16_t kDetailLabelSubtype = 5;
+constexpr std::int16_t kFieldSubtype = 4;  // an anchor note that is a text field
+constexpr std::int16_t kNamedContainerType = 3007;
+
+struct Kind {
+    std::int16_t type = 0, subtype = 0;
+};
+Kind KindOf(const ElementHandle& h) {
+    Kind k;
+    std::int16_t flag = 0, len = 0;
+    MS_elem_GetType(h, k.type, k.subtype, flag, len);
+    return k;
+}
+
+bool IsReference(const ElementHandle& h) {
+    const Kind k = KindOf(h);
+    return k.type == etype::composite && (k.subtype == 0 || k.subtype == 1);
+}
+
+std::vector<ElementHandle> Members(const ElementHandle& h) {
+    std::int16_t type = 0, count = 0, refs = 0, firstLen = 0;
+    MS_memb_GetMemberCount(h, type, count, refs, firstLen);
+    std::vector<ElementHandle> out(static_cast<std::size_t>(std::max<int>(count, 0)));
+    if (!out.empty()) MS_memb_ReadMemberHandles(h, count, 0, out.data());
+    std::erase_if(out, [](const ElementHandle& m) { return m.number == 0; });
+    return out;
+}
+
+// The anchor of the detail that reference ref names (through its row of the
+// container table): found, with the number of its text fields; false when
+// the row cannot be opened (the reference is then left alone).
+bool AnchorOf(const ElementHandle& ref, bool& found, int& fields) {
+    found = false;
+    fields = 0;
+    std::uint16_t word = 0;
+    if (MS_elem_ReadWords(ref, 1, kDetailRowWord, &word) != 0) return false;
+    std::int16_t row = static_cast<std::int16_t>(word), detail = 0, sheet = 0, uses = 0;
+    std::uint16_t container = 0;
+    Status st = 1;
+    MS_xfer_OpenDetail(1, row, container, detail, sheet, uses, st);
+    if (st != 0) return false;
+    DETAILANCHOR = DetailAnchor{};
+    MS_xfer_FindDetailAnchor(detail, sheet, st);
+    MS_model_SelectWork();
+    if (st != 0) return false;
+    found = DETAILANCHOR.found;
+    if (found) {
+        for (const ElementHandle& m : Members(DETAILANCHOR.anchor)) {
+            const Kind k = KindOf(m);
+            if (k.type == etype::note && k.subtype == kFieldSubtype) ++fields;
+        }
+    }
+    return true;
+}
+
+void DeleteNote(const ElementHandle& label, const ElementHandle& note) {
+    Status st = 0;
+    MS_ref_RemoveReference(label, note, st);
+    edtcurve::Erase(note);
+    MS_elem_DeleteElement(note, st);
+}
+
+}  // namespace
+
+void EDT_comp_RebuildMembers(Status& status) {
+    const bool deleting = status == kDeletionMode;
+    if (MS_model_SelectWork() != 0) return;
+    const std::uint16_t row = CURMODEL.currentRow;
+    const std::uint16_t keepContainer = CURMODEL.header.container;
+    const std::uint16_t keepSub = CURMODEL.header.subContainer;
+    const int limit = CURMODEL.header.elementLimit;
+
+    // Labels and references by number: the walk ends at the element limit
+    // whatever the chains hold.
+    std::vector<ElementHandle> labels, references;
+    std::set<std::uint16_t> labelled;
+    for (int n = 1; n < limit; ++n) {
+        const ElementHandle h{row, static_cast<std::uint16_t>(n)};
+        const Kind k = KindOf(h);
+        if (k.type == 0) continue;
+        // Elements inside the detail containers belong to the details.
+        const std::uint16_t owner = MS_dir_ReadWord(dirent::ownerWord(n));
+        if (KindOf({row, owner}).type == kDetailContainerType) continue;
+        if (k.type == kLabelType && k.subtype == kDetailLabelSubtype) {
+            labels.push_back(h);
+            const std::vector<ElementHandle> m = Members(h);
+            if (!m.empty()) labelled.insert(m[0].number);
+        } else if (IsReference(h)) {
+            references.push_back(h);
+        }
+    }
+
+    bool obsolete = false;
+    for (const ElementHandle& label : labels) {
+        const std::vector<ElementHandle> m = Members(label);
+        if (m.empty() || !IsReference(m[0])) continue;
+        bool found = false;
+        int fields = 0;
+        if (!AnchorOf(m[0], found, fields)) continue;
+        const int notes = static_cast<int>(m.size()) - 1;
+        if (!found) {
+            obsolete = true;
+            if (!deleting) continue;
+            // The reference stays and takes the label's links.
+            for (int i = notes; i >= 1; --i) DeleteNote(label, m[static_cast<std::size_t>(i)]);
+            Status st = 0;
+            MS_ref_CopyLinkList(label, m[0], st);
+            edtcurve::Erase(label);
+            MS_ref_RemoveReference(label, m[0], st);
+            if (KindOf(label).type == kLabelType) MS_elem_DeleteElement(label, st);
+            continue;
+        }
+        if (notes > fields) {
+            obsolete = true;
+            if (deleting)
+                for (int i = notes; i > fields; --i) DeleteNote(label, m[static_cast<std::size_t>(i)]);
+        }
+    }
+
+    for (const ElementHandle& ref : references) {
+        if (labelled.count(ref.number) != 0) continue;
+        bool found = false;
+        int fields = 0;
+        if (!AnchorOf(ref, found, fields) || !found) continue;
+        // The label goes into the reference's own container.
+        const std::uint16_t owner = MS_dir_ReadWord(dirent::ownerWord(ref.number));
+        if (KindOf({row, owner}).type == kNamedContainerType) {
+            CURMODEL.header.subContainer = owner;
+        } else {
+            CURMODEL.header.subContainer = 0;
+            CURMODEL.header.container = owner;
+        }
+        ElementHandle label;
+        Status st = 0;
+        MS_elem_StoreDetailLabel(label, ref, st);
+        DETAILANCHOR = DetailAnchor{};
+        if (st != 0) {
+            status = 1;
+        } else {
+            MS_ref_CopyLinkList(ref, label, st);
+            edtcurve::Draw(label);
+        }
+        MS_cont_CommitOrRollback(1);
+        CURMODEL.header.container = keepContainer;
+        CURMODEL.header.subContainer = keepSub;
+    }
+    MS_cont_CommitOrRollback(1);
+    CURMODEL.header.container = keepContainer;
+    CURMODEL.header.subContainer = keepSub;
+    if (obsolete) status = kDeletionMode;
+}

@@ -1,0 +1,197 @@
+// Detail references of command 12 on queued events: a sheet loaded in the
+// work model placed as a reference (with its label when the detail has an
+// anchor), taken back by no data; typed sheet numbers and drive letters;
+// and the label refresh on labels that no longer match their anchors.
+#include "tests/commands/edit/curve_fixture.h"
+
+#include "commands/edit/cmd.h"
+#include "commands/edit/comp.h"
+#include "commands/edit/detail.h"
+#include "commands/edit/detref.h"
+#include "store/memb.h"
+#include "store/note.h"
+#include "store/xfer.h"
+#include "tests/store/model_check.h"
+
+using namespace curvetest;
+
+namespace {
+
+constexpr std::int16_t kDetail = 7;
+constexpr Status kObsolete = -9999;
+
+class DetRefTest : public CurveTest {
+protected:
+    void SetUp() override {
+        CurveTest::SetUp();
+        EDT_comp_Reset();
+        EDT_detail_ResetSelection();
+        std::int16_t old = 0;
+        SES_msg_SelectSection(12, old);
+        Status st = 9;
+        MS_model_LoadContainerTable(1, st);
+        ASSERT_EQ(st, 0);
+        ElementHandle c;
+        MS_xfer_AddDetailContainer(kDetail, 1, c, row_, st);
+        ASSERT_EQ(st, 0);
+        detail_ = c;
+        DETAILSEL.detailNumber = kDetail;
+        DETAILSEL.sheetNumber = 1;
+        EDT_detail_ResetPlacement();
+    }
+
+    // An anchor with text fields at the given x positions in the detail.
+    ElementHandle AddAnchor(std::initializer_list<float> xs) {
+        const std::uint16_t keep = CURMODEL.header.subContainer;
+        CURMODEL.header.subContainer = detail_.number;
+        std::vector<ElementHandle> notes;
+        for (float x : xs) {
+            std::uint32_t style[kNoteStyleValues] = {};
+            style[4] = std::bit_cast<std::uint32_t>(0.5f);
+            const float at[2] = {x, 0};
+            NoteSubtypeWord = 4;
+            ElementHandle note;
+            Status st = 9;
+            MS_note_StoreNote(1, at, style, 1, reinterpret_cast<const std::uint8_t*>("F"), note, st);
+            NoteSubtypeWord = 0;
+            EXPECT_EQ(st, 0);
+            notes.push_back(note);
+        }
+        const ElementHandle anchor = annotate(3011, notes, 2);
+        MS_cont_CommitOrRollback(1);
+        CURMODEL.header.subContainer = keep;
+        return anchor;
+    }
+
+    // Live elements outside the detail container.
+    std::vector<Stored> Placed(std::int16_t type, std::int16_t subtype) {
+        std::vector<Stored> out;
+        for (const Stored& s : Elements({type}, subtype))
+            if (MS_dir_ReadWord(dirent::ownerWord(s.number)) != detail_.number) out.push_back(s);
+        return out;
+    }
+    std::int16_t Uses() const { return CONTTABLE.rows[row_ - 1][3]; }
+    static std::int16_t Run(const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t event = 0;
+        EDT_cmd_F12Option1(event);
+        return event;
+    }
+
+    ElementHandle detail_{};
+    std::int16_t row_ = 0;
+};
+
+TEST_F(DetRefTest, ALoadedSheetIsPlacedAsAReferenceAndNoDataTakesItBack) {
+    const std::int16_t before = Uses();
+    EXPECT_EQ(Run({Pick(5, 6), "!cmd"}), EV_COMMAND);
+    auto refs = Placed(etype::composite, 0);
+    ASSERT_EQ(refs.size(), 1u);
+    // {x, y, cos, sin, scale}, the mirror flag in word 10, the row in word 11.
+    EXPECT_FLOAT_EQ(refs[0].reals[0], 5);
+    EXPECT_FLOAT_EQ(refs[0].reals[1], 6);
+    EXPECT_FLOAT_EQ(refs[0].reals[2], 1);
+    EXPECT_FLOAT_EQ(refs[0].reals[3], 0);
+    EXPECT_FLOAT_EQ(refs[0].reals[4], 1);
+    EXPECT_EQ(refs[0].words[5] & 0xFFFFu, 0u);
+    EXPECT_EQ(refs[0].words[5] >> 16, static_cast<std::uint32_t>(row_));
+    EXPECT_EQ(Uses(), before + 1);
+    EXPECT_TRUE(Placed(3018, 5).empty()) << "no anchor, no label";
+
+    // The next one is taken back by no data; the first stays.
+    EXPECT_EQ(Run({Pick(9, 9), "!nd", "!cmd"}), EV_COMMAND);
+    refs = Placed(etype::composite, 0);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_FLOAT_EQ(refs[0].reals[0], 5);
+    EXPECT_EQ(Uses(), before + 1);
+}
+
+TEST_F(DetRefTest, AnAnchorGivesTheReferenceALabelThatNoDataTakesBackWhole) {
+    AddAnchor({1, 3});
+    EXPECT_EQ(Run({Pick(10, 0), "!cmd"}), EV_COMMAND);
+    const auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u);
+    const std::vector<int> m = membersOf(labels[0].number);
+    ASSERT_EQ(m.size(), 3u) << "the reference and a note per field";
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType({g_row, static_cast<std::uint16_t>(m[0])}, type, subtype, flag, len);
+    EXPECT_EQ(type, etype::composite);
+    const std::size_t notes = Placed(etype::note, -1).size();
+    EXPECT_EQ(notes, 2u);
+
+    EXPECT_EQ(Run({Pick(20, 0), "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(Placed(3018, 5).size(), 1u);
+    EXPECT_EQ(Placed(etype::composite, 0).size(), 1u);
+    EXPECT_EQ(Placed(etype::note, -1).size(), notes) << "the label's notes went with it";
+}
+
+TEST_F(DetRefTest, TypedSheetNumbers) {
+    struct Case { double value; bool taken; std::int16_t sheet; };
+    const Case cases[] = {{200.0, true, 200}, {200.5, false, 1}, {0.9, false, 1}, {1.0, true, 1}, {17.8, true, 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::int16_t sheet = 1;
+        EXPECT_EQ(EDT_detail_SheetOfReal(c.value, sheet), c.taken);
+        EXPECT_EQ(sheet, c.sheet);
+    }
+    // Through the option: a refused sheet keeps the current one.
+    Run({"200.5", "!cmd"});
+    EXPECT_EQ(DETAILSEL.sheetNumber, 1);
+    Run({"200", "!cmd"});
+    EXPECT_EQ(DETAILSEL.sheetNumber, 200);
+}
+
+TEST_F(DetRefTest, OnlyALetterTheDriveTableMapsIsTaken) {
+    DETAILSEL.drive = 'C';
+    struct Case { const char* text; std::int16_t result; char drive; };
+    const Case cases[] = {{"z", 0, 'Z'}, {"/tmp", 88, 'Z'}, {".", 88, 'Z'}, {"q", 88, 'Z'}, {"", 88, 'Z'},
+                          {"c:", 0, 'C'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(EDT_detail_TakeDriveLetter(c.text, static_cast<int>(std::strlen(c.text))), c.result);
+        EXPECT_EQ(DETAILSEL.drive, c.drive);
+    }
+}
+
+TEST_F(DetRefTest, TheRefreshLabelsReferencesAndDeletesWhatNoLongerMatches) {
+    // A reference placed before the detail had an anchor has no label.
+    Run({Pick(5, 6), "!cmd"});
+    ASSERT_EQ(Placed(etype::composite, 0).size(), 1u);
+    const ElementHandle anchor = AddAnchor({1, 3});
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u) << "the reference got its label";
+    EXPECT_EQ(membersOf(labels[0].number).size(), 3u);
+
+    // The anchor loses a field: one note too many.
+    Status err = 0;
+    const std::vector<int> fields = membersOf(anchor.number);
+    MS_memb_RemoveMember(anchor, {g_row, static_cast<std::uint16_t>(fields[1])}, err);
+    st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, kObsolete) << "normal mode only reports";
+    EXPECT_EQ(membersOf(labels[0].number).size(), 3u);
+    st = kObsolete;
+    EDT_comp_RebuildMembers(st);
+    labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u) << "the label stays";
+    EXPECT_EQ(membersOf(labels[0].number).size(), 2u) << "the surplus note went";
+
+    // The detail loses its anchor: the label and its notes go, the reference stays.
+    const std::size_t notesBefore = Placed(etype::note, -1).size();
+    MS_elem_DeleteElement(anchor, err);
+    MS_cont_CommitOrRollback(1);
+    st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, kObsolete);
+    EXPECT_EQ(Placed(3018, 5).size(), 1u);
+    st = kObsolete;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_TRUE(Placed(3018, 5).empty());
+    EXPECT_EQ(Placed(etype::composite, 0).size(), 1u);
+    EXPECT_EQ(Placed(etype::note, -1).size(), notesBefore - 1);
+}
+
+}  // namespace
