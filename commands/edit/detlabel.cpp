@@ -4,6 +4,7 @@
 // than the anchor has text fields, are reported and, in deletion mode,
 // deleted.
 #include <algorithm>
+#include <bit>
 #include <set>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/elem.h"
+#include "store/geom.h"
 #include "store/memb.h"
 #include "store/model.h"
 #include "store/note.h"
@@ -24,6 +26,9 @@ constexpr Status kDeletionMode = -9999;
 constexpr std::int16_t kDetailLabelSubtype = 5;
 constexpr std::int16_t kFieldSubtype = 4;  // an anchor note that is a text field
 constexpr std::int16_t kNamedContainerType = 3007;
+// The text of a field the operator has not filled yet.
+constexpr char kPlaceholder[] = "--------";
+constexpr int kPlaceholderChars = 8;
 
 struct Kind {
     std::int16_t type = 0, subtype = 0;
@@ -52,9 +57,9 @@ std::vector<ElementHandle> Members(const ElementHandle& h) {
 // The anchor of the detail that reference ref names (through its row of the
 // container table): found, with the number of its text fields; false when
 // the row cannot be opened (the reference is then left alone).
-bool AnchorOf(const ElementHandle& ref, bool& found, int& fields) {
+bool AnchorOf(const ElementHandle& ref, bool& found, std::vector<ElementHandle>& fields) {
     found = false;
-    fields = 0;
+    fields.clear();
     std::uint16_t word = 0;
     if (MS_elem_ReadWords(ref, 1, kDetailRowWord, &word) != 0) return false;
     std::int16_t row = static_cast<std::int16_t>(word), detail = 0, sheet = 0, uses = 0;
@@ -70,7 +75,7 @@ bool AnchorOf(const ElementHandle& ref, bool& found, int& fields) {
     if (found) {
         for (const ElementHandle& m : Members(DETAILANCHOR.anchor)) {
             const Kind k = KindOf(m);
-            if (k.type == etype::note && k.subtype == kFieldSubtype) ++fields;
+            if (k.type == etype::note && k.subtype == kFieldSubtype) fields.push_back(m);
         }
     }
     return true;
@@ -81,6 +86,52 @@ void DeleteNote(const ElementHandle& label, const ElementHandle& note) {
     MS_ref_RemoveReference(label, note, st);
     edtcurve::Erase(note);
     MS_elem_DeleteElement(note, st);
+}
+
+// A note for text field `field` of the anchor, holding the placeholder text,
+// moved from the detail onto reference ref's placement and made the label's
+// member after its last one. false when the store refused it (nothing kept).
+bool AddPlaceholderNote(const ElementHandle& label, const ElementHandle& ref, const ElementHandle& field) {
+    float points[6] = {};
+    std::uint32_t style[kNoteStyleValues] = {};
+    std::vector<std::uint8_t> text(2 * kNoteMaxChars + 2, 0);
+    std::int16_t n = 0;
+    Status st = 0;
+    MS_note_FormatText(points, style, n, text.data(), field, st);
+    if (st != 0) return false;
+    const std::int16_t keep = NoteSubtypeWord;
+    NoteSubtypeWord = kFieldSubtype;
+    std::int16_t typesub[2] = {etype::note, kFieldSubtype};
+    ElementHandle note;
+    MS_note_StoreLabel(0, typesub, points, style, kPlaceholderChars,
+                       reinterpret_cast<const std::uint8_t*>(kPlaceholder), note, st);
+    NoteSubtypeWord = keep;
+    if (st != 0 || note.number == 0) return false;
+    std::uint32_t d[5] = {};
+    MS_elem_ReadData(ref, 5, 0, d);
+    double to[5];
+    for (int i = 0; i < 5; ++i) to[i] = std::bit_cast<float>(d[i]);
+    const double identity[5] = {0, 0, 1, 0, 1};
+    MS_geom_TransformElement(identity, to, note);
+    ElementHandle next[2] = {note, {}};
+    MS_memb_SetMembers(label, 1, 32767, next, st);
+    if (st != 0) {
+        MS_elem_DeleteElement(note, st);
+        return false;
+    }
+    edtcurve::Draw(note);
+    return true;
+}
+
+// Elements stored next go into h's own container.
+void IntoOwnerOf(const ElementHandle& h) {
+    const std::uint16_t owner = MS_dir_ReadWord(dirent::ownerWord(h.number));
+    if (KindOf({h.model, owner}).type == kNamedContainerType) {
+        CURMODEL.header.subContainer = owner;
+    } else {
+        CURMODEL.header.subContainer = 0;
+        CURMODEL.header.container = owner;
+    }
 }
 
 }  // namespace
@@ -118,7 +169,7 @@ void EDT_comp_RebuildMembers(Status& status) {
         const std::vector<ElementHandle> m = Members(label);
         if (m.empty() || !IsReference(m[0])) continue;
         bool found = false;
-        int fields = 0;
+        std::vector<ElementHandle> fields;
         if (!AnchorOf(m[0], found, fields)) continue;
         const int notes = static_cast<int>(m.size()) - 1;
         if (!found) {
@@ -133,26 +184,32 @@ void EDT_comp_RebuildMembers(Status& status) {
             if (KindOf(label).type == kLabelType) MS_elem_DeleteElement(label, st);
             continue;
         }
-        if (notes > fields) {
+        const int count = static_cast<int>(fields.size());
+        if (notes > count) {
             obsolete = true;
             if (deleting)
-                for (int i = notes; i > fields; --i) DeleteNote(label, m[static_cast<std::size_t>(i)]);
+                for (int i = notes; i > count; --i) DeleteNote(label, m[static_cast<std::size_t>(i)]);
         }
+        // Fields the label has no note for get the placeholder.
+        if (notes < count) IntoOwnerOf(label);
+        for (int i = notes; i < count; ++i) {
+            if (!AddPlaceholderNote(label, m[0], fields[static_cast<std::size_t>(i)])) {
+                status = 1;
+                break;
+            }
+        }
+        MS_cont_CommitOrRollback(1);
+        CURMODEL.header.container = keepContainer;
+        CURMODEL.header.subContainer = keepSub;
     }
 
     for (const ElementHandle& ref : references) {
         if (labelled.count(ref.number) != 0) continue;
         bool found = false;
-        int fields = 0;
+        std::vector<ElementHandle> fields;
         if (!AnchorOf(ref, found, fields) || !found) continue;
         // The label goes into the reference's own container.
-        const std::uint16_t owner = MS_dir_ReadWord(dirent::ownerWord(ref.number));
-        if (KindOf({row, owner}).type == kNamedContainerType) {
-            CURMODEL.header.subContainer = owner;
-        } else {
-            CURMODEL.header.subContainer = 0;
-            CURMODEL.header.container = owner;
-        }
+        IntoOwnerOf(ref);
         ElementHandle label;
         Status st = 0;
         MS_elem_StoreDetailLabel(label, ref, st);

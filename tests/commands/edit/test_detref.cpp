@@ -194,4 +194,39 @@ TEST_F(DetRefTest, TheRefreshLabelsReferencesAndDeletesWhatNoLongerMatches) {
     EXPECT_EQ(Placed(etype::note, -1).size(), notesBefore - 1);
 }
 
+// An anchor that gained a field: the label gets a note for it, holding the
+// placeholder, placed on the reference as the field lies in the detail.
+TEST_F(DetRefTest, AFieldTheLabelLacksGetsAPlaceholderNote) {
+    const ElementHandle anchor = AddAnchor({1});
+    COMPSTATE.scale = 2;
+    Run({Pick(10, 20), "!cmd"});
+    auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u);
+    ASSERT_EQ(membersOf(labels[0].number).size(), 2u);
+    const ElementHandle wider = AddAnchor({3});
+    const std::vector<int> extra = membersOf(wider.number);
+    ASSERT_EQ(extra.size(), 1u);
+    Status err = 9;
+    ElementHandle more[2] = {{g_row, static_cast<std::uint16_t>(extra[0])}, {}};
+    MS_memb_SetMembers(anchor, 1, 32767, more, err);
+    ASSERT_EQ(err, 0);
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    const std::vector<int> m = membersOf(labels[0].number);
+    ASSERT_EQ(m.size(), 3u);
+    float pos[2];
+    std::uint32_t style[kNoteStyleValues];
+    std::int16_t n = 0;
+    std::uint8_t text[2 * kNoteMaxChars + 2] = {};
+    MS_note_FormatText(pos, style, n, text, {g_row, static_cast<std::uint16_t>(m[2])}, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(n, 8) << "the eight-character placeholder";
+    EXPECT_FLOAT_EQ(pos[0], 16) << "10 + 2 x 3";
+    EXPECT_FLOAT_EQ(pos[1], 20);
+    st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(membersOf(labels[0].number).size(), 3u) << "nothing more to add";
+}
+
 }  // namespace
