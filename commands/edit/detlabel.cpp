@@ -12,11 +12,13 @@
 #include "commands/edit/detref.h"
 #include "store/cont.h"
 #include "store/dir.h"
+#include "store/attr.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/memb.h"
 #include "store/model.h"
 #include "store/note.h"
+#include "store/text.h"
 #include "store/ref.h"
 #include "store/xfer.h"
 
@@ -88,38 +90,135 @@ void DeleteNote(const ElementHandle& label, const ElementHandle& note) {
     MS_elem_DeleteElement(note, st);
 }
 
-// A note for text field `field` of the anchor, holding the placeholder text,
-// moved from the detail onto reference ref's placement and made the label's
-// member after its last one. false when the store refused it (nothing kept).
-bool AddPlaceholderNote(const ElementHandle& label, const ElementHandle& ref, const ElementHandle& field) {
-    float points[6] = {};
-    std::uint32_t style[kNoteStyleValues] = {};
-    std::vector<std::uint8_t> text(2 * kNoteMaxChars + 2, 0);
-    std::int16_t n = 0;
-    Status st = 0;
-    MS_note_FormatText(points, style, n, text.data(), field, st);
-    if (st != 0) return false;
-    const std::int16_t keep = NoteSubtypeWord;
-    NoteSubtypeWord = kFieldSubtype;
-    std::int16_t typesub[2] = {etype::note, kFieldSubtype};
-    ElementHandle note;
-    MS_note_StoreLabel(0, typesub, points, style, kPlaceholderChars,
-                       reinterpret_cast<const std::uint8_t*>(kPlaceholder), note, st);
-    NoteSubtypeWord = keep;
-    if (st != 0 || note.number == 0) return false;
+// The texts of a label's notes: characters of one byte or two.
+int CharBytes() { return TEXTSTATE.doubleByte != 0 ? 2 : 1; }
+
+struct FieldText {
+    std::vector<std::uint8_t> bytes;  // the characters, CharBytes() each
+    bool placeholder = true;
+};
+
+FieldText Placeholder() {
+    FieldText t;
+    const int w = CharBytes();
+    for (int i = 0; i < kPlaceholderChars; ++i) {
+        t.bytes.push_back(static_cast<std::uint8_t>(kPlaceholder[i]));
+        if (w == 2) t.bytes.push_back(0);
+    }
+    t.placeholder = true;
+    return t;
+}
+
+// Characters [from, from + count) of text (len characters), trailing blanks
+// cut in single-byte mode; the placeholder when nothing is left.
+FieldText Piece(const std::uint8_t* text, int len, int from, int count) {
+    const int w = CharBytes();
+    const int n = std::clamp(std::min(count, len - from), 0, len);
+    FieldText t;
+    if (from >= 0 && n > 0) t.bytes.assign(text + from * w, text + (from + n) * w);
+    if (w == 1)
+        while (!t.bytes.empty() && (t.bytes.back() == ' ' || t.bytes.back() == 0)) t.bytes.pop_back();
+    if (t.bytes.empty()) return Placeholder();
+    t.placeholder = false;
+    return t;
+}
+
+// The placement of reference ref, {tx, ty, cos, sin, scale}.
+void PlacementOf(const ElementHandle& ref, double to[5]) {
     std::uint32_t d[5] = {};
     MS_elem_ReadData(ref, 5, 0, d);
-    double to[5];
     for (int i = 0; i < 5; ++i) to[i] = std::bit_cast<float>(d[i]);
+}
+
+void SetSubtype(const ElementHandle& h, std::int16_t subtype) {
+    std::int16_t rec[kAttributeWords] = {}, len = 0;
+    MS_attr_GetAttributes(h, rec, len);
+    rec[1] = subtype;
+    MS_attr_PackDirectoryEntry(h, rec);
+}
+
+// Note `note` (a new one when its number is 0, made the label's last
+// member) takes the position and text style of anchor field `field` and the
+// text given, moved from the detail onto the reference's placement; its
+// subtype is 4 for the placeholder, else 0. false when the store refused it.
+bool FillNote(const ElementHandle& label, const ElementHandle& ref, const ElementHandle& field, ElementHandle note,
+              const FieldText& text) {
+    float points[6] = {};
+    std::uint32_t style[kNoteStyleValues] = {};
+    std::vector<std::uint8_t> own(2 * kNoteMaxChars + 2, 0);
+    std::int16_t n = 0;
+    Status st = 0;
+    MS_note_FormatText(points, style, n, own.data(), field, st);
+    if (st != 0) return false;
+    std::int16_t count = static_cast<std::int16_t>(text.bytes.size() / static_cast<std::size_t>(CharBytes()));
+    std::int16_t typesub[2] = {etype::note, static_cast<std::int16_t>(text.placeholder ? kFieldSubtype : 0)};
+    const bool made = note.number == 0;
+    if (made) {
+        const std::int16_t keep = NoteSubtypeWord;
+        NoteSubtypeWord = typesub[1];
+        MS_note_StoreLabel(0, typesub, points, style, count, text.bytes.data(), note, st);
+        NoteSubtypeWord = keep;
+        if (st != 0 || note.number == 0) return false;
+    } else {
+        edtcurve::Erase(note);
+        MS_note_UpdateLabel(0, note, typesub, points, style, count, text.bytes.data(), st);
+        if (st != 0) return false;
+    }
+    SetSubtype(note, text.placeholder ? kFieldSubtype : 0);
+    double to[5];
+    PlacementOf(ref, to);
     const double identity[5] = {0, 0, 1, 0, 1};
     MS_geom_TransformElement(identity, to, note);
-    ElementHandle next[2] = {note, {}};
-    MS_memb_SetMembers(label, 1, 32767, next, st);
-    if (st != 0) {
-        MS_elem_DeleteElement(note, st);
-        return false;
+    if (made) {
+        ElementHandle next[2] = {note, {}};
+        MS_memb_SetMembers(label, 1, 32767, next, st);
+        if (st != 0) {
+            MS_elem_DeleteElement(note, st);
+            return false;
+        }
     }
     edtcurve::Draw(note);
+    return true;
+}
+
+// The label's notes rebuilt on the anchor's fields: note i + 1 keeps its own
+// text cut to field i's length (the placeholder when it has none), a label
+// of the old form (one note holding every text, each starting at a multiple
+// of 4 characters) is split into one note per field, and fields without a
+// note get one. false when the store refused a note.
+bool RebuildNotes(const ElementHandle& label, const std::vector<ElementHandle>& m,
+                  const std::vector<ElementHandle>& fields) {
+    const int notes = static_cast<int>(m.size()) - 1;
+    const int count = static_cast<int>(fields.size());
+    std::vector<std::uint8_t> pending;  // the old form's texts
+    int pendingChars = 0, next = 0;
+    for (int i = 0; i < count; ++i) {
+        float pos[2];
+        std::uint32_t style[kNoteStyleValues];
+        std::vector<std::uint8_t> buf(2 * kNoteMaxChars + 2, 0);
+        std::int16_t la = 0;
+        Status st = 0;
+        MS_note_FormatText(pos, style, la, buf.data(), fields[static_cast<std::size_t>(i)], st);
+        if (st != 0) continue;
+        FieldText text = Placeholder();
+        ElementHandle note{};
+        if (i + 1 <= notes) {
+            note = m[static_cast<std::size_t>(i + 1)];
+            std::int16_t ln = 0;
+            MS_note_FormatText(pos, style, ln, buf.data(), note, st);
+            const bool marked = KindOf(note).subtype == kFieldSubtype;
+            if (i == 0 && notes == 1 && count > 1 && st == 0 && ln > 0) {
+                pending.assign(buf.begin(), buf.begin() + ln * CharBytes());
+                pendingChars = ln;
+                next = (la + 3) / 4 * 4;
+            }
+            if (st == 0 && ln > 0 && !marked) text = Piece(buf.data(), ln, 0, la);
+        } else if (next < pendingChars) {
+            text = Piece(pending.data(), pendingChars, next, la);
+            next += (std::min<int>(la, pendingChars - next) + 3) / 4 * 4;
+        }
+        if (!FillNote(label, m[0], fields[static_cast<std::size_t>(i)], note, text)) return false;
+    }
     return true;
 }
 
@@ -190,14 +289,8 @@ void EDT_comp_RebuildMembers(Status& status) {
             if (deleting)
                 for (int i = notes; i > count; --i) DeleteNote(label, m[static_cast<std::size_t>(i)]);
         }
-        // Fields the label has no note for get the placeholder.
-        if (notes < count) IntoOwnerOf(label);
-        for (int i = notes; i < count; ++i) {
-            if (!AddPlaceholderNote(label, m[0], fields[static_cast<std::size_t>(i)])) {
-                status = 1;
-                break;
-            }
-        }
+        IntoOwnerOf(label);
+        if (!RebuildNotes(label, m, fields)) status = 1;
         MS_cont_CommitOrRollback(1);
         CURMODEL.header.container = keepContainer;
         CURMODEL.header.subContainer = keepSub;

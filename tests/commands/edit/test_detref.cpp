@@ -8,6 +8,7 @@
 #include "commands/edit/comp.h"
 #include "commands/edit/detail.h"
 #include "commands/edit/detref.h"
+#include "store/attr.h"
 #include "store/memb.h"
 #include "store/note.h"
 #include "store/xfer.h"
@@ -41,18 +42,22 @@ protected:
     }
 
     // An anchor with text fields at the given x positions in the detail.
-    ElementHandle AddAnchor(std::initializer_list<float> xs) {
+    ElementHandle AddAnchor(std::initializer_list<float> xs, std::vector<std::string> texts = {}) {
         const std::uint16_t keep = CURMODEL.header.subContainer;
         CURMODEL.header.subContainer = detail_.number;
         std::vector<ElementHandle> notes;
+        std::size_t k = 0;
         for (float x : xs) {
+            const std::string text = k < texts.size() ? texts[k] : "F";
+            ++k;
             std::uint32_t style[kNoteStyleValues] = {};
             style[4] = std::bit_cast<std::uint32_t>(0.5f);
             const float at[2] = {x, 0};
             NoteSubtypeWord = 4;
             ElementHandle note;
             Status st = 9;
-            MS_note_StoreNote(1, at, style, 1, reinterpret_cast<const std::uint8_t*>("F"), note, st);
+            MS_note_StoreNote(1, at, style, static_cast<int>(text.size()),
+                              reinterpret_cast<const std::uint8_t*>(text.data()), note, st);
             NoteSubtypeWord = 0;
             EXPECT_EQ(st, 0);
             notes.push_back(note);
@@ -227,6 +232,70 @@ TEST_F(DetRefTest, AFieldTheLabelLacksGetsAPlaceholderNote) {
     st = 0;
     EDT_comp_RebuildMembers(st);
     EXPECT_EQ(membersOf(labels[0].number).size(), 3u) << "nothing more to add";
+}
+
+// The text of note number n.
+std::string TextOf(int n) {
+    float pos[2];
+    std::uint32_t style[kNoteStyleValues];
+    std::int16_t len = 0;
+    std::uint8_t text[2 * kNoteMaxChars + 2] = {};
+    Status st = 0;
+    MS_note_FormatText(pos, style, len, text, {g_row, static_cast<std::uint16_t>(n)}, st);
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max<int>(len, 0)));
+}
+
+// Labels of the old form held every text in one note, each text starting at
+// a multiple of 4 characters; own texts are cut to their field's length,
+// and a note marked as placeholder or without text gets the placeholder.
+TEST_F(DetRefTest, NotesAreRebuiltOnTheirFields) {
+    AddAnchor({1, 3}, {"AAAAAA", "BBBBBBBBBB"});
+    Run({Pick(0, 0), "!cmd"});
+    const auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u);
+    const ElementHandle label{g_row, labels[0].number};
+    std::vector<int> m = membersOf(label.number);
+    ASSERT_EQ(m.size(), 3u);
+    const ElementHandle first{g_row, static_cast<std::uint16_t>(m[1])}, second{g_row, static_cast<std::uint16_t>(m[2])};
+    auto setText = [](const ElementHandle& note, const std::string& text, std::int16_t subtype) {
+        float pos[2];
+        std::uint32_t style[kNoteStyleValues];
+        std::int16_t len = 0;
+        std::uint8_t own[2 * kNoteMaxChars + 2] = {};
+        Status st = 0;
+        MS_note_FormatText(pos, style, len, own, note, st);
+        const float points[6] = {pos[0], pos[1], 0, 0, 0, 0};
+        std::int16_t typesub[2] = {etype::note, subtype};
+        std::int16_t n = static_cast<std::int16_t>(text.size());
+        MS_note_UpdateLabel(0, note, typesub, points, style, n, reinterpret_cast<const std::uint8_t*>(text.data()), st);
+        ASSERT_EQ(st, 0);
+        std::int16_t rec[kAttributeWords] = {}, rl = 0;
+        MS_attr_GetAttributes(note, rec, rl);
+        rec[1] = subtype;
+        MS_attr_PackDirectoryEntry(note, rec);
+    };
+
+    // Own texts: cut to the field; a marked note gets the placeholder.
+    setText(first, "ABCDEFGHIJ", 0);
+    setText(second, "OWN", 4);
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(TextOf(m[1]), "ABCDEF");
+    EXPECT_EQ(TextOf(m[2]), "--------");
+
+    // The old form: one note with both texts, the second at character 8.
+    Status err = 0;
+    MS_memb_RemoveMember(label, second, err);
+    MS_elem_DeleteElement(second, err);
+    setText(first, "ABCDEF  GHIJKLMNOP", 0);
+    st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    m = membersOf(label.number);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(TextOf(m[1]), "ABCDEF");
+    EXPECT_EQ(TextOf(m[2]), "GHIJKLMNOP");
 }
 
 }  // namespace
