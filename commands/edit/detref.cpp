@@ -75,6 +75,19 @@ void ReferencePayload(const float at[2], std::uint32_t payload[6]) {
     payload[5] = static_cast<std::uint16_t>(c.mirror != 0 ? 1 : 0);
 }
 
+// DETAILSEL's identifier and first sheet rebuilt from a detail and sheet
+// number (nothing changed when they make no detail file name).
+void NameFromNumbers(std::int16_t detail, std::int16_t sheet) {
+    char name[kDetailNameChars];
+    std::memset(name, ' ', sizeof name);
+    std::int16_t first = 0;
+    Status st = 1;
+    MS_file_OpenDetailFile(2, detail, sheet, name, first, st);
+    if (st != 0) return;
+    std::memcpy(DETAILSEL.detailId, name, sizeof DETAILSEL.detailId);
+    DETAILSEL.sheetBase = first;
+}
+
 }  // namespace
 
 void EDT_detail_ShowStatus(std::int16_t part) {
@@ -170,10 +183,7 @@ Status EDT_detail_PlaceReference(const float at[2], ElementHandle& placed) {
         if (index <= 0) return 9;
         row = index;
     }
-    char name[kDetailNameChars];
-    std::int16_t err = 0;
-    MS_file_DetailFileName(2, name, detail, sheet, err);
-    if (err == 0) std::memcpy(d.detailId, name, sizeof d.detailId);
+    NameFromNumbers(detail, sheet);
     d.containerRow = row;
     Status st = 0;
     DETAILANCHOR = DetailAnchor{};
@@ -336,10 +346,7 @@ void TakeSource(Option1& o, const ElementHandle& h, std::int16_t kind) {
             return;
         }
     }
-    char name[kDetailNameChars];
-    std::int16_t err = 0;
-    MS_file_DetailFileName(2, name, detail, sheet, err);
-    if (err == 0) std::memcpy(DETAILSEL.detailId, name, sizeof DETAILSEL.detailId);
+    NameFromNumbers(detail, sheet);
 }
 
 void AskDriveLetter(Option1& o) {

@@ -9,6 +9,7 @@
 #include "commands/edit/detail.h"
 #include "commands/edit/detref.h"
 #include "store/attr.h"
+#include "store/file.h"
 #include "store/memb.h"
 #include "store/note.h"
 #include "store/xfer.h"
@@ -128,6 +129,28 @@ TEST_F(DetRefTest, AnAnchorGivesTheReferenceALabelThatNoDataTakesBackWhole) {
     EXPECT_EQ(Placed(3018, 5).size(), 1u);
     EXPECT_EQ(Placed(etype::composite, 0).size(), 1u);
     EXPECT_EQ(Placed(etype::note, -1).size(), notes) << "the label's notes went with it";
+}
+
+// A picked reference makes its detail and sheet current again; its
+// identifier is the detail file's name.
+TEST_F(DetRefTest, APickedReferenceIsTheNextSource) {
+    Run({Pick(5, 6), "!cmd"});
+    const auto refs = Placed(etype::composite, 0);
+    ASSERT_EQ(refs.size(), 1u);
+    DETAILSEL.detailNumber = 3;
+    DETAILSEL.sheetNumber = 9;
+    std::memset(DETAILSEL.detailId, ' ', sizeof DETAILSEL.detailId);
+    Run({Loc({g_row, refs[0].number}, 5, 6), "!cmd"});
+    EXPECT_EQ(DETAILSEL.detailNumber, kDetail);
+    EXPECT_EQ(DETAILSEL.sheetNumber, 1);
+    char name[kDetailNameChars];
+    std::memset(name, ' ', sizeof name);
+    std::int16_t detail = kDetail, sheet = 1, first = 9;
+    Status err = 9;
+    MS_file_OpenDetailFile(2, detail, sheet, name, first, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(DETAILSEL.sheetBase, 0);
+    EXPECT_EQ(std::string(DETAILSEL.detailId, 20), std::string(name, 20));
 }
 
 TEST_F(DetRefTest, TypedSheetNumbers) {
