@@ -22,16 +22,7 @@ namespace {
 constexpr std::int16_t kOptions = 10;
 constexpr std::int16_t kRestingOption = 2;
 
-// An option that is not built yet: the session's message, then a key (which
-// the top takes as the next option) or a command.
-void NotBuilt(std::int16_t& event) {
-    SES_msg_Show(kMsgNotAvailable);
-    event = edtcurve::Wait(edtcurve::kMask5_6);
-}
-
 }  // namespace
-
-void EDT_cmd_F12Option1(std::int16_t& event) { NotBuilt(event); }
 
 void EDT_cmd_F12Composite(std::int16_t& status) {
     using namespace edtcomp;

@@ -1,10 +1,13 @@
 #include "commands/edit/detail.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "commands/edit/comp.h"
+#include "commands/edit/detref.h"
 #include "session/services.h"
 #include "store/drawing.h"
+#include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "store/root.h"
@@ -52,14 +55,32 @@ void EDT_detail_ResetCurrent() { DETAILSTATE = DetailState{}; }
 
 void EDT_detail_ResetPlacement() {
     CompState& c = COMPSTATE;
-    const float identity[5] = {0, 0, 1, 0, 1};
-    std::copy(identity, identity + 5, c.placement);
-    c.mirror = 0;
-    c.angle = 0;
+    std::int16_t isSub = 0;
+    float view[5] = {0, 0, 1, 0, 1};
+    MS_cont_GetPlacement(isSub, view);
+    c.placement[2] = view[2];
+    c.placement[3] = view[3];
+    // A view whose rotation is no direction (a damaged drawing) places
+    // unturned.
+    if (!std::isfinite(c.placement[2]) || !std::isfinite(c.placement[3]) ||
+        !(std::hypot(c.placement[2], c.placement[3]) > 0)) {
+        c.placement[2] = 1;
+        c.placement[3] = 0;
+    }
+    c.placement[4] = 1;
     c.scale = 1;
+    c.angle = 0;
+    c.mirror = 0;
+    for (int i = 3; i <= 7; ++i) c.spec[i] = 0;
+    c.attribute = 0;
+    c.attributeRow = 1;
+    EDT_detail_ShowStatus(3);
+    EDT_detail_ShowStatus(4);
 }
 
 DetailSelection DETAILSEL;
+
+void EDT_detail_ResetSelection() { DETAILSEL = DetailSelection{}; }
 
 char EDT_detail_SelectionDrive() {
     std::uint8_t entry[kSessionEntryBytes] = {};

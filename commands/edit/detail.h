@@ -48,18 +48,31 @@ void EDT_detail_ResetCurrent();
 // the row of a detail-menu key that the top runs (placing, closing).
 void EDT_detail_DetailMenu(std::int16_t& event, std::int16_t& row);
 
-// The start of option 1 of command 12 once per run of the command: the
-// placement of the next detail reference becomes the identity (position 0,
-// no rotation, scale 1, not mirrored). The detail commands that place
-// references are not built yet.
+// The placement of the next detail reference (command 12's option 1) starts
+// afresh: the rotation of the current container's view, scale 1, angle 0,
+// not mirrored, spec words 3 to 7 and the attribute 0, attribute row 1; the
+// scale and angle are shown (EDT_detail_ShowStatus 3 and 4).
 void EDT_detail_ResetPlacement();
 
-// The detail selection of the detail commands, as far as the drawing
-// preview reads it: the drive of the drawings offered (the current
-// drawing's, EDT_detail_SelectionDrive).
+// The detail selection of the detail commands: the container-table row of
+// the current detail, its detail number (0..999) and sheet (1..200), the
+// first sheet of the current detail file less 1, the browse flag, the drive
+// of the detail directory, its directory and qualifier, and the identifier of
+// the detail file (blanks while none is known).
 struct DetailSelection {
+    std::int16_t containerRow = 0;
+    std::int16_t spare = 0;
+    std::int16_t detailNumber = 0;
+    std::int16_t sheetNumber = 1;
+    std::int16_t sheetBase = 0;
+    std::int16_t browseFlag = 0;
     char drive = ' ';
+    char directory[5] = {};
+    char qualifier[7] = {};
+    char detailId[20] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 extern DetailSelection DETAILSEL;
+void EDT_detail_ResetSelection();
 // DETAILSEL.drive, taken from the current drawing's entry.
 char EDT_detail_SelectionDrive();

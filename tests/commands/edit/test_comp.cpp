@@ -20,7 +20,6 @@ using namespace curvetest;
 namespace {
 
 const std::string kLeave = "!fk 12 1";
-const std::string kNotBuilt = "This command is not available yet.";
 
 // "!setpl G N": the placement's scale word becomes 7, then function key N of
 // group G (so that a test sees whether the top reset the placement since).
@@ -89,12 +88,13 @@ TEST_F(CompTest, TopChoosesOptionsByKeyNumberAndEndsOnlyOnACommand) {
         EXPECT_EQ(CountShown("Length markers") - l0 >= 1, c.lengthMarkers >= 1);
         EXPECT_EQ(CountShown("Rectangles") - r0 >= 1, c.rectangles >= 1);
     }
-    // Row 1 (details) is not built: it says so and waits for a key or command.
-    const int before = CountShown(kNotBuilt);
+    // Row 1 places detail references: it asks for a position or a sheet.
+    const std::string placePrompt = "Indicate or type x, y to place the sheet";
+    const int before = CountShown(placePrompt);
     Queue({"!fk 1 1", "!cmd"});
     std::int16_t status = 0;
     EDT_cmd_F12Composite(status);
-    EXPECT_EQ(CountShown(kNotBuilt) - before, 1);
+    EXPECT_EQ(CountShown(placePrompt) - before, 1);
 }
 
 TEST_F(CompTest, PlacementIsResetOnTheFirstChoiceOfRowOneInARunOnly) {

@@ -1,0 +1,555 @@
+// Option 1 of command 12 (commands/edit/detref.h): detail references placed
+// from detail files, the drive checks and the option's status line.
+#include "commands/edit/detref.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "commands/edit/cmd.h"
+#include "commands/edit/comp.h"
+#include "commands/edit/compio.h"
+#include "commands/edit/curveio.h"
+#include "commands/edit/detail.h"
+#include "commands/edit/services.h"
+#include "common/event.h"
+#include "platform/path.h"
+#include "session/cmd.h"
+#include "session/input.h"
+#include "session/msg.h"
+#include "session/num.h"
+#include "session/services.h"
+#include "store/cont.h"
+#include "store/drawing.h"
+#include "store/elem.h"
+#include "store/file.h"
+#include "store/geom.h"
+#include "store/grid.h"
+#include "store/memb.h"
+#include "store/model.h"
+#include "store/msg.h"
+#include "store/ref.h"
+#include "store/scan.h"
+#include "store/xfer.h"
+
+using namespace edtcurve;
+
+namespace {
+
+// Field messages of the option (section 12).
+constexpr std::int16_t kMsgPlaceFirst = 1, kMsgPlaceNext = 2, kMsgScale = 4, kMsgAngle = 9;
+constexpr std::int16_t kMsgFile = 10, kMsgSheet = 11;
+constexpr std::int16_t kMsgObsolete = 57, kMsgRefreshing = 58;
+constexpr std::int16_t kMsgLowSpace = 59, kMsgAskDrive = 67, kMsgDrive = 69, kMsgLoadFailed = 70;
+constexpr std::int16_t kMsgNoSheet = 87, kMsgNoDirectory = 88;
+// Line messages: the modes, the attributes, the file and display rows.
+constexpr std::int16_t kMenuModes = 2, kMenuAttributes = 3, kMenuFiles = 4;
+constexpr std::int16_t kGroupOptions = 1;
+constexpr std::int16_t kRowDriveLetter = 5;
+constexpr Status kDriveFailed = 3000;
+constexpr Status kDeletionMode = -9999;
+// The mask of mode 1's wait: locator, pick, text, no data, key, command.
+constexpr std::uint16_t kMaskPlace = 0x7E00;
+
+void ShowText(std::int16_t n, const char* text, int len) {
+    std::memset(MSGCAT.parameters, 0, sizeof MSGCAT.parameters);
+    std::memcpy(MSGCAT.parameters, text, static_cast<std::size_t>(std::clamp(len, 0, 40)));
+    SES_msg_GetText(n, 1, 9);
+}
+
+void ShowDrive() {
+    const char drive[2] = {DETAILSEL.drive, '\0'};
+    ShowText(kMsgDrive, drive, 1);
+}
+
+// The payload of a reference: {x, y, cos, sin, scale} and the mirror flag in
+// word 10 (the row goes into word 11 when it is stored).
+void ReferencePayload(const float at[2], std::uint32_t payload[6]) {
+    const CompState& c = COMPSTATE;
+    const float pl[5] = {at[0], at[1], c.placement[2], c.placement[3], c.placement[4] * c.scale};
+    for (int i = 0; i < 5; ++i) payload[i] = std::bit_cast<std::uint32_t>(pl[i]);
+    payload[5] = static_cast<std::uint16_t>(c.mirror != 0 ? 1 : 0);
+}
+
+// DETAILSEL's identifier and first sheet rebuilt from a detail and sheet
+// number (nothing changed when they make no detail file name).
+void NameFromNumbers(std::int16_t detail, std::int16_t sheet) {
+    char name[kDetailNameChars];
+    std::memset(name, ' ', sizeof name);
+    std::int16_t first = 0;
+    Status st = 1;
+    MS_file_OpenDetailFile(2, detail, sheet, name, first, st);
+    if (st != 0) return;
+    std::memcpy(DETAILSEL.detailId, name, sizeof DETAILSEL.detailId);
+    DETAILSEL.sheetBase = first;
+}
+
+}  // namespace
+
+void EDT_detail_ShowStatus(std::int16_t part) {
+    const DetailSelection& d = DETAILSEL;
+    const CompState& c = COMPSTATE;
+    if (part == 0 || part == 1) ShowText(kMsgFile, d.detailId, 20);
+    if (part == 0 || part == 2) {
+        const std::int16_t sheet = d.sheetNumber;
+        edtcomp::ShowWords(kMsgSheet, 1, &sheet);
+    }
+    if (part == 0 || part == 3) ShowReal(kMsgScale, c.scale);
+    if (part == 0 || part == 4) {
+        std::int16_t dms[3] = {};
+        edtcomp::SplitDegrees(c.angle * 180.0 / std::numbers::pi, dms);
+        edtcomp::ShowWords(kMsgAngle, 3, dms);
+    }
+    ShowDrive();
+}
+
+void EDT_comp_CheckDriveQuiet(Status& status) {
+    std::uint8_t entry[kSessionEntryBytes] = {};
+    SES_services().currentEntry(entry);
+    std::int16_t err = 1;
+    MS_file_CheckDrive(static_cast<char>(entry[kEntryDriveOffset]), err);
+    status = err == 0 ? 0 : kDriveFailed;
+}
+
+void EDT_comp_CheckDetailDrive(const char drive[2], Status& status) {
+    status = kDriveFailed;
+    if (!drive) return;
+    const auto letter = static_cast<unsigned char>(drive[0]);
+    if (!std::isalpha(letter)) return;
+    std::int16_t err = 1;
+    MS_file_CheckDrive(static_cast<char>(std::toupper(letter)), err);
+    if (err == 0) status = 0;
+}
+
+bool EDT_detail_SheetOfReal(double value, std::int16_t& sheet) {
+    if (!std::isfinite(value) || value < 1.0 || value > 200.0) return false;
+    sheet = static_cast<std::int16_t>(value);
+    return true;
+}
+
+std::int16_t EDT_detail_TakeDriveLetter(const char* text, int n) {
+    if (!text || n < 1) return kMsgNoDirectory;
+    const auto first = static_cast<unsigned char>(text[0]);
+    // Only a letter the drive table maps: any other first character would
+    // become part of a path.
+    if (!std::isalpha(first)) return kMsgNoDirectory;
+    const char letter = static_cast<char>(std::toupper(first));
+    if (PF_drive_Directory(letter).empty()) return kMsgNoDirectory;
+    const char drive[2] = {letter, '\0'};
+    Status st = 1;
+    EDT_comp_CheckDetailDrive(drive, st);
+    if (st != 0) return kMsgNoDirectory;
+    DETAILSEL.drive = letter;
+    return 0;
+}
+
+bool EDT_detail_LowSpace() {
+    std::uint8_t entry[kSessionEntryBytes] = {};
+    SES_services().currentEntry(entry);
+    const char drive[2] = {static_cast<char>(entry[kEntryDriveOffset]), '\0'};
+    std::int64_t free = 0;
+    std::int16_t ok = 0;
+    MS_file_GetDriveFreeSpace(drive, free, ok);
+    if (ok < 0) return true;
+    // In units of 100 bytes, as the need is counted.
+    const std::int64_t need =
+        (4 * (std::int64_t{CURMODEL.header.dirCapacity} + std::int64_t{CURMODEL.header.dataCapacity}) + 100000) / 100;
+    return free / 100 < need;
+}
+
+Status EDT_detail_PlaceReference(const float at[2], ElementHandle& placed) {
+    placed = ElementHandle{};
+    DetailSelection& d = DETAILSEL;
+    std::uint32_t payload[6];
+    ReferencePayload(at, payload);
+    for (int i = 0; i < 5; ++i)
+        if (!std::isfinite(std::bit_cast<float>(payload[i]))) return 1;
+    if (MS_model_SelectWork() != 0) return 9;
+    std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
+    std::int16_t row = 0, uses = 0;
+    std::uint16_t container = 0;
+    Status found = 1;
+    MS_xfer_OpenDetail(3, row, container, detail, sheet, uses, found);
+    if (found != 0) {
+        std::int16_t index = 0;
+        Status st = 0;
+        MS_xfer_TransferDetail(1, detail, sheet, index, st);
+        MS_model_SelectWork();
+        if (st != 0) return st;
+        if (index <= 0) return 9;
+        row = index;
+    }
+    NameFromNumbers(detail, sheet);
+    d.containerRow = row;
+    Status st = 0;
+    DETAILANCHOR = DetailAnchor{};
+    MS_xfer_FindDetailAnchor(detail, sheet, st);
+    MS_model_SelectWork();
+    ElementHandle stored;
+    MS_elem_StoreDetailReference(0, row, payload, COMPSTATE.attribute, stored, st);
+    DETAILANCHOR = DetailAnchor{};
+    if (st != 0 && stored.number == 0) return st == 1 ? 9 : status::noRoom;
+    placed = stored;
+    Draw(placed);
+    // A label that could not be stored leaves the reference alone: it is
+    // kept, and no room is reported.
+    return st == 0 ? 0 : status::noRoom;
+}
+
+void EDT_detail_TakeBackReference(ElementHandle& placed) {
+    if (placed.number == 0) return;
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(placed, type, subtype, flag, len);
+    Status st = 0;
+    if (type == 3018) {
+        std::int16_t listType = 0, count = 0, refs = 0, firstLen = 0;
+        MS_memb_GetMemberCount(placed, listType, count, refs, firstLen);
+        std::vector<ElementHandle> members(static_cast<std::size_t>(std::max<int>(count, 0)));
+        if (!members.empty()) MS_memb_ReadMemberHandles(placed, count, 0, members.data());
+        Erase(placed);
+        const ElementHandle label = placed;
+        for (const ElementHandle& m : members) {
+            if (m.number == 0) continue;
+            // The label goes with its last member.
+            MS_ref_RemoveReference(label, m, st);
+            Erase(m);
+            MS_elem_DeleteElement(m, st);
+        }
+        MS_elem_GetType(label, type, subtype, flag, len);
+        if (type == 3018) MS_elem_DeleteElement(label, st);
+    } else {
+        Erase(placed);
+        MS_elem_DeleteElement(placed, st);
+    }
+    placed = ElementHandle{};
+}
+
+namespace {
+
+// The sheet of DETAILSEL is loaded in the work model already.
+bool SheetLoaded() {
+    std::int16_t detail = DETAILSEL.detailNumber, sheet = DETAILSEL.sheetNumber, row = 0, uses = 0;
+    std::uint16_t container = 0;
+    Status found = 1;
+    if (MS_model_SelectWork() != 0) return false;
+    MS_xfer_OpenDetail(3, row, container, detail, sheet, uses, found);
+    return found == 0;
+}
+
+// The dialogue state of one run of the option.
+struct Option1 {
+    std::int16_t phase = 1;
+    bool lowSpace = false;
+    bool driveFailed = false;
+    ElementHandle last{};
+    std::int16_t event = 0;
+    bool done = false;
+};
+
+void ShowMenus() {
+    const CompState& c = COMPSTATE;
+    SES_msg_ShowOnLine(kMenuModes, c.mode);
+    SES_msg_ShowOnLine(kMenuAttributes, static_cast<std::int16_t>(c.attribute + 1));
+    SES_msg_ShowOnLine(kMenuFiles, 0);
+}
+
+// The detail directory on DETAILSEL's drive: a drive that cannot be searched
+// blanks the identifier and says so.
+void LocateDirectory(Option1& o) {
+    const char drive[2] = {DETAILSEL.drive, '\0'};
+    Status st = 1;
+    EDT_comp_CheckDetailDrive(drive, st);
+    o.driveFailed = st != 0;
+    if (o.driveFailed) {
+        std::memset(DETAILSEL.detailId, ' ', sizeof DETAILSEL.detailId);
+        Show(kMsgNoDirectory);
+    }
+}
+
+void NoRoomEnd(Option1& o) {
+    Show(edtcomp::kMsgNoRoomHere);
+    Wait(kMask6);
+    MS_cont_CommitOrRollback(1);
+    o.event = EV_COMMAND;
+    o.done = true;
+}
+
+// A transfer or store status other than 0: no room ends the option, a load
+// failure says so, anything else is no such sheet.
+void Refused(Option1& o, Status st) {
+    if (st == status::noRoom) NoRoomEnd(o);
+    else Show(st == 90 ? kMsgLoadFailed : kMsgNoSheet);
+}
+
+void Place(Option1& o, const float at[2]) {
+    if (!SheetLoaded()) {
+        if (o.lowSpace) {
+            Show(kMsgLowSpace);
+            return;
+        }
+        if (o.driveFailed) {
+            Show(kMsgNoDirectory);
+            return;
+        }
+    }
+    ElementHandle placed;
+    const Status st = EDT_detail_PlaceReference(at, placed);
+    if (placed.number != 0) {
+        o.last = placed;
+        o.phase = 2;
+    }
+    if (st != 0) Refused(o, st);
+}
+
+// A picked reference or label: its detail and sheet become current, loaded
+// into the work model when it is not there yet.
+void TakeSource(Option1& o, const ElementHandle& h, std::int16_t kind) {
+    ElementHandle ref = h;
+    if (kind == 4) {
+        ElementHandle first[1];
+        MS_memb_ReadMemberHandles(h, 1, 0, first);
+        ref = first[0];
+        if (EDT_comp_KindOf(ref) != 1) {
+            Show(kMsgNoSheet);
+            return;
+        }
+    }
+    std::uint16_t word = 0;
+    MS_elem_ReadWords(ref, 1, kDetailRowWord, &word);
+    const int keep = MS_model_GetCurrentRow();
+    std::int16_t row = static_cast<std::int16_t>(word), detail = 0, sheet = 0, uses = 0;
+    std::uint16_t container = 0;
+    Status st = 1;
+    // The row is one of the reference's own model.
+    if (MS_model_Select(ref.model) == 0) MS_xfer_OpenDetail(1, row, container, detail, sheet, uses, st);
+    MS_model_Select(keep);
+    if (st != 0) {
+        Show(kMsgNoSheet);
+        return;
+    }
+    DETAILSEL.detailNumber = detail;
+    DETAILSEL.sheetNumber = sheet;
+    if (!SheetLoaded()) {
+        if (o.lowSpace || o.driveFailed) {
+            Show(o.lowSpace ? kMsgLowSpace : kMsgNoDirectory);
+            return;
+        }
+        std::int16_t index = 0;
+        MS_xfer_TransferDetail(1, detail, sheet, index, st);
+        MS_model_SelectWork();
+        if (st != 0 || index <= 0) {
+            Refused(o, st != 0 ? st : 9);
+            return;
+        }
+    }
+    NameFromNumbers(detail, sheet);
+}
+
+void AskDriveLetter(Option1& o) {
+    for (;;) {
+        const char drive[2] = {DETAILSEL.drive, '\0'};
+        ShowText(kMsgAskDrive, drive, 1);
+        const std::int16_t cls = Wait(kMask3_4_5_6);
+        if (cls == EV_COMMAND) {
+            o.event = EV_COMMAND;
+            o.done = true;
+            return;
+        }
+        if (cls == EV_FKEY) {
+            SES_msg_SetHighlight(kMenuFiles, 0);
+            return;
+        }
+        if (cls == EV_TEXT) {
+            if (EDT_detail_TakeDriveLetter(reinterpret_cast<const char*>(INPEVT.text), INPEVT.textLength) != 0) {
+                o.driveFailed = true;
+                Show(kMsgNoDirectory);
+                continue;
+            }
+        }
+        // No data keeps the drive; a letter taken is tried at once.
+        LocateDirectory(o);
+        if (!o.driveFailed) ShowDrive();
+        SES_msg_SetHighlight(kMenuFiles, 0);
+        return;
+    }
+}
+
+void MenuKey(Option1& o) {
+    CompState& c = COMPSTATE;
+    std::int16_t group = 0, row = 0;
+    LastKey(group, row);
+    if (group == kGroupOptions) {
+        o.event = EV_FKEY;
+        o.done = true;
+        return;
+    }
+    if (group == kMenuModes) {
+        o.phase = 1;
+        c.mode = std::clamp<std::int16_t>(row, 1, 4);
+        SES_msg_SetHighlight(kMenuModes, c.mode);
+        return;
+    }
+    if (group == kMenuAttributes) {
+        row = std::max<std::int16_t>(row, 1);
+        c.attributeRow = row;
+        c.attribute = static_cast<std::int16_t>(row - 1);
+        c.spec[3] = c.attribute;
+        SES_msg_SetHighlight(kMenuAttributes, row);
+        return;
+    }
+    if (group == kMenuFiles) {
+        if (row == kRowDriveLetter) {
+            SES_msg_SetHighlight(kMenuFiles, row);
+            AskDriveLetter(o);
+        } else if (row == 1 || row == 2) {
+            c.displayRow = row;
+            EDT_services().showOrRefresh(row);
+        } else {
+            Show(kMsgNotAvailable);
+        }
+        return;
+    }
+    if (o.phase == 2) {
+        SES_msg_ShowOnLine(kMenuModes, c.mode);
+        o.phase = 1;
+        return;
+    }
+    o.event = 0;
+    o.done = true;
+}
+
+// Mode 4: every detail loaded again from its file, then the labels made to
+// match the anchors; labels without an anchor are deleted when the operator
+// answers no data to the question.
+void RefreshAll(Option1& o) {
+    CompState& c = COMPSTATE;
+    c.mode = 1;
+    if (o.driveFailed || o.lowSpace) {
+        Show(o.lowSpace ? kMsgLowSpace : kMsgNoDirectory);
+        return;
+    }
+    Show(kMsgRefreshing);
+    Status st = 0;
+    MS_elem_ClearListedContainers(2, st);
+    st = 0;
+    MS_model_LoadContainerTable(2, st);
+    MS_model_SelectWork();
+    Status labels = 0;
+    EDT_comp_RebuildMembers(labels);
+    if (labels == kDeletionMode) {
+        Show(kMsgObsolete);
+        const std::int16_t cls = Wait(kMask1_4_5_6);
+        if (cls == EV_NODATA) {
+            labels = kDeletionMode;
+            EDT_comp_RebuildMembers(labels);
+        }
+        SES_msg_ClearLine(2);
+    }
+    if (st == status::noRoom) {
+        NoRoomEnd(o);
+        return;
+    }
+    if (st == 90) Show(kMsgLoadFailed);
+    MS_cont_CommitOrRollback(1);
+    EDT_services().showOrRefresh(2);
+    MS_model_SelectWork();
+    SES_msg_ShowOnLine(kMenuModes, c.mode);
+    o.phase = 1;
+}
+
+}  // namespace
+
+void EDT_cmd_F12Option1(std::int16_t& event) {
+    CompState& c = COMPSTATE;
+    Option1 o;
+    if (DETAILSEL.drive == ' ' || DETAILSEL.drive == '\0') EDT_detail_SelectionDrive();
+    if (DETAILSEL.sheetNumber < 1 || DETAILSEL.sheetNumber > 200) DETAILSEL.sheetNumber = 1;
+    MS_model_SelectWork();
+    o.lowSpace = EDT_detail_LowSpace();
+    c.mode = 1;
+    c.displayRow = 2;
+    ShowMenus();
+    LocateDirectory(o);
+    while (!o.done) {
+        EDT_detail_ShowStatus(0);
+        if (c.mode == 4) {
+            RefreshAll(o);
+            continue;
+        }
+        if (c.mode != 1) {
+            // Changing and copying placed details are not built yet.
+            Show(kMsgNotAvailable);
+            c.mode = 1;
+            SES_msg_ShowOnLine(kMenuModes, c.mode);
+        }
+        Show(o.phase == 1 ? kMsgPlaceFirst : kMsgPlaceNext);
+        MS_scan_SetClasses(1, 6, 5, 0, 0, 0, 0, 0, 1);
+        const std::int16_t cls = Wait(kMaskPlace);
+        MS_scan_Reset();
+        if (cls == EV_LOCATOR) {
+            const Located l = Locate();
+            MS_msg_ShowElementType(l.h);
+            const std::int16_t kind = EDT_comp_KindOf(l.h);
+            float p[2] = {0, 0};
+            if (l.type == etype::point && MS_elem_ReadData(l.h, 2, 0, reinterpret_cast<std::uint32_t*>(p)) == 0 &&
+                std::isfinite(p[0]) && std::isfinite(p[1])) {
+                Place(o, p);
+            } else if (kind == 1 || kind == 4) {
+                TakeSource(o, l.h, kind);
+            } else {
+                Show(kMsgNoSheet);
+            }
+        } else if (cls == EV_PICK) {
+            float p[2] = {0, 0};
+            MS_grid_SnapLocatorPoint(p);
+            Place(o, p);
+        } else if (cls == EV_TEXT) {
+            float v[2] = {0, 0};
+            std::int16_t count = 0, end = 0;
+            SES_num_ReadReals(2, count, v, end);
+            if (end != 0 || count < 1 || !std::isfinite(v[0]) || (count >= 2 && !std::isfinite(v[1]))) {
+                Show(kMsgNoSheet);
+            } else if (count >= 2) {
+                float world[2] = {v[0], v[1]};
+                std::int16_t isSub = 0;
+                ElementHandle open;
+                MS_cont_GetCurrent(isSub, open);
+                if (isSub == 0) {
+                    float placement[5];
+                    ReadPlacement(placement);
+                    MS_geom_TransformPoint(1, placement, v, world);
+                }
+                Place(o, world);
+            } else if (!EDT_detail_SheetOfReal(v[0], DETAILSEL.sheetNumber)) {
+                Show(kMsgNoSheet);
+            } else {
+                SES_msg_ShowOnLine(kMenuModes, c.mode);
+                o.phase = 1;
+                EDT_detail_ShowStatus(2);
+            }
+        } else if (cls == EV_NODATA) {
+            if (o.phase == 2) {
+                EDT_detail_TakeBackReference(o.last);
+                SES_msg_ShowOnLine(kMenuModes, c.mode);
+                o.phase = 1;
+            } else {
+                EDT_detail_ResetPlacement();
+                SES_msg_SetHighlight(kMenuAttributes, 1);
+            }
+        } else if (cls == EV_FKEY) {
+            MenuKey(o);
+        } else if (cls == EV_COMMAND) {
+            o.event = EV_COMMAND;
+            o.done = true;
+        }
+    }
+    if (c.displayRow != 2) EDT_services().showOrRefresh(2);
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    SES_msg_ClearLine(4);
+    event = o.event;
+}

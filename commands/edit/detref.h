@@ -1,0 +1,56 @@
+// commands/edit/detref.h — option 1 of command 12: sheets of detail files
+// placed into the current drawing as detail references (2002/0), each with
+// a detail label (3018/5) when its detail holds an anchor; the checks of the
+// detail drive, the status line of the option and the label refresh that
+// brings labels back in line with their details' anchors.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+// The option's status messages: part 0 all, 1 the detail file's identifier,
+// 2 the sheet, 3 the scale, 4 the angle; the drive is shown with every part.
+void EDT_detail_ShowStatus(std::int16_t part);
+
+// The drive of the current drawing can be searched: status 0, else 3000.
+void EDT_comp_CheckDriveQuiet(Status& status);
+// The drive letter drive[0] (upper- or lower-case) names a directory of the
+// drive table that can be searched: status 0, else 3000.
+void EDT_comp_CheckDetailDrive(const char drive[2], Status& status);
+
+// A typed sheet number: 1.0 to 200.0, truncated; false for other values
+// (nothing changed).
+bool EDT_detail_SheetOfReal(double value, std::int16_t& sheet);
+
+// A typed drive letter: the first character of text (n characters) when it
+// is a letter the drive table maps to a directory that can be searched; it
+// is upper-cased into DETAILSEL.drive and 0 returned. Otherwise 88 and
+// DETAILSEL is unchanged.
+std::int16_t EDT_detail_TakeDriveLetter(const char* text, int n);
+
+// True when the drive of the current drawing has too little room to read
+// detail files: less than the current model's size plus 100,000 bytes free,
+// or a drive that cannot be measured.
+bool EDT_detail_LowSpace();
+
+// Places a reference to DETAILSEL's detail and sheet at position at (drawing
+// coordinates) with COMPSTATE's rotation, scale, mirror flag and attribute:
+// the sheet is taken as loaded in the work model or transferred from its
+// detail file first; with an anchor in the detail the reference comes with
+// its label (placed = the label, else the reference). Status 0; 9 the sheet
+// cannot be had; 90 the detail file cannot be loaded; 100 no room; 1 a
+// placement that is no number.
+Status EDT_detail_PlaceReference(const float at[2], ElementHandle& placed);
+// Takes back a reference just placed, or a label with its reference and
+// notes (unlinked from the label, erased and deleted one by one); placed
+// becomes empty.
+void EDT_detail_TakeBackReference(ElementHandle& placed);
+
+// The label refresh: every detail reference whose detail has an anchor gets
+// a label, and every label's notes are rebuilt on its anchor's text fields.
+// status in: -9999 deletion mode (obsolete labels and surplus notes are
+// deleted), anything else normal mode. Out: 1 when the store refused a label
+// or note, -9999 when obsolete labels or surplus notes were found, otherwise
+// as it came in.
+void EDT_comp_RebuildMembers(Status& status);

@@ -1,0 +1,324 @@
+// Detail references of command 12 on queued events: a sheet loaded in the
+// work model placed as a reference (with its label when the detail has an
+// anchor), taken back by no data; typed sheet numbers and drive letters;
+// and the label refresh on labels that no longer match their anchors.
+#include "tests/commands/edit/curve_fixture.h"
+
+#include "commands/edit/cmd.h"
+#include "commands/edit/comp.h"
+#include "commands/edit/detail.h"
+#include "commands/edit/detref.h"
+#include "store/attr.h"
+#include "store/file.h"
+#include "store/memb.h"
+#include "store/note.h"
+#include "store/xfer.h"
+#include "tests/store/model_check.h"
+
+using namespace curvetest;
+
+namespace {
+
+constexpr std::int16_t kDetail = 7;
+constexpr Status kObsolete = -9999;
+
+class DetRefTest : public CurveTest {
+protected:
+    void SetUp() override {
+        CurveTest::SetUp();
+        EDT_comp_Reset();
+        EDT_detail_ResetSelection();
+        std::int16_t old = 0;
+        SES_msg_SelectSection(12, old);
+        Status st = 9;
+        MS_model_LoadContainerTable(1, st);
+        ASSERT_EQ(st, 0);
+        ElementHandle c;
+        MS_xfer_AddDetailContainer(kDetail, 1, c, row_, st);
+        ASSERT_EQ(st, 0);
+        detail_ = c;
+        DETAILSEL.detailNumber = kDetail;
+        DETAILSEL.sheetNumber = 1;
+        EDT_detail_ResetPlacement();
+    }
+
+    // An anchor with text fields at the given x positions in the detail.
+    ElementHandle AddAnchor(std::initializer_list<float> xs, std::vector<std::string> texts = {}) {
+        const std::uint16_t keep = CURMODEL.header.subContainer;
+        CURMODEL.header.subContainer = detail_.number;
+        std::vector<ElementHandle> notes;
+        std::size_t k = 0;
+        for (float x : xs) {
+            const std::string text = k < texts.size() ? texts[k] : "F";
+            ++k;
+            std::uint32_t style[kNoteStyleValues] = {};
+            style[4] = std::bit_cast<std::uint32_t>(0.5f);
+            const float at[2] = {x, 0};
+            NoteSubtypeWord = 4;
+            ElementHandle note;
+            Status st = 9;
+            MS_note_StoreNote(1, at, style, static_cast<int>(text.size()),
+                              reinterpret_cast<const std::uint8_t*>(text.data()), note, st);
+            NoteSubtypeWord = 0;
+            EXPECT_EQ(st, 0);
+            notes.push_back(note);
+        }
+        const ElementHandle anchor = annotate(3011, notes, 2);
+        MS_cont_CommitOrRollback(1);
+        CURMODEL.header.subContainer = keep;
+        return anchor;
+    }
+
+    // Live elements outside the detail container.
+    std::vector<Stored> Placed(std::int16_t type, std::int16_t subtype) {
+        std::vector<Stored> out;
+        for (const Stored& s : Elements({type}, subtype))
+            if (MS_dir_ReadWord(dirent::ownerWord(s.number)) != detail_.number) out.push_back(s);
+        return out;
+    }
+    std::int16_t Uses() const { return CONTTABLE.rows[row_ - 1][3]; }
+    static std::int16_t Run(const std::vector<std::string>& events) {
+        Queue(events);
+        std::int16_t event = 0;
+        EDT_cmd_F12Option1(event);
+        return event;
+    }
+
+    ElementHandle detail_{};
+    std::int16_t row_ = 0;
+};
+
+TEST_F(DetRefTest, ALoadedSheetIsPlacedAsAReferenceAndNoDataTakesItBack) {
+    const std::int16_t before = Uses();
+    EXPECT_EQ(Run({Pick(5, 6), "!cmd"}), EV_COMMAND);
+    auto refs = Placed(etype::composite, 0);
+    ASSERT_EQ(refs.size(), 1u);
+    // {x, y, cos, sin, scale}, the mirror flag in word 10, the row in word 11.
+    EXPECT_FLOAT_EQ(refs[0].reals[0], 5);
+    EXPECT_FLOAT_EQ(refs[0].reals[1], 6);
+    EXPECT_FLOAT_EQ(refs[0].reals[2], 1);
+    EXPECT_FLOAT_EQ(refs[0].reals[3], 0);
+    EXPECT_FLOAT_EQ(refs[0].reals[4], 1);
+    EXPECT_EQ(refs[0].words[5] & 0xFFFFu, 0u);
+    EXPECT_EQ(refs[0].words[5] >> 16, static_cast<std::uint32_t>(row_));
+    EXPECT_EQ(Uses(), before + 1);
+    EXPECT_TRUE(Placed(3018, 5).empty()) << "no anchor, no label";
+
+    // The next one is taken back by no data; the first stays.
+    EXPECT_EQ(Run({Pick(9, 9), "!nd", "!cmd"}), EV_COMMAND);
+    refs = Placed(etype::composite, 0);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_FLOAT_EQ(refs[0].reals[0], 5);
+    EXPECT_EQ(Uses(), before + 1);
+}
+
+TEST_F(DetRefTest, AnAnchorGivesTheReferenceALabelThatNoDataTakesBackWhole) {
+    AddAnchor({1, 3});
+    EXPECT_EQ(Run({Pick(10, 0), "!cmd"}), EV_COMMAND);
+    const auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u);
+    const std::vector<int> m = membersOf(labels[0].number);
+    ASSERT_EQ(m.size(), 3u) << "the reference and a note per field";
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType({g_row, static_cast<std::uint16_t>(m[0])}, type, subtype, flag, len);
+    EXPECT_EQ(type, etype::composite);
+    const std::size_t notes = Placed(etype::note, -1).size();
+    EXPECT_EQ(notes, 2u);
+
+    EXPECT_EQ(Run({Pick(20, 0), "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(Placed(3018, 5).size(), 1u);
+    EXPECT_EQ(Placed(etype::composite, 0).size(), 1u);
+    EXPECT_EQ(Placed(etype::note, -1).size(), notes) << "the label's notes went with it";
+}
+
+// A picked reference makes its detail and sheet current again; its
+// identifier is the detail file's name.
+TEST_F(DetRefTest, APickedReferenceIsTheNextSource) {
+    Run({Pick(5, 6), "!cmd"});
+    const auto refs = Placed(etype::composite, 0);
+    ASSERT_EQ(refs.size(), 1u);
+    DETAILSEL.detailNumber = 3;
+    DETAILSEL.sheetNumber = 9;
+    std::memset(DETAILSEL.detailId, ' ', sizeof DETAILSEL.detailId);
+    Run({Loc({g_row, refs[0].number}, 5, 6), "!cmd"});
+    EXPECT_EQ(DETAILSEL.detailNumber, kDetail);
+    EXPECT_EQ(DETAILSEL.sheetNumber, 1);
+    char name[kDetailNameChars];
+    std::memset(name, ' ', sizeof name);
+    std::int16_t detail = kDetail, sheet = 1, first = 9;
+    Status err = 9;
+    MS_file_OpenDetailFile(2, detail, sheet, name, first, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(DETAILSEL.sheetBase, 0);
+    EXPECT_EQ(std::string(DETAILSEL.detailId, 20), std::string(name, 20));
+}
+
+TEST_F(DetRefTest, TypedSheetNumbers) {
+    struct Case { double value; bool taken; std::int16_t sheet; };
+    const Case cases[] = {{200.0, true, 200}, {200.5, false, 1}, {0.9, false, 1}, {1.0, true, 1}, {17.8, true, 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::int16_t sheet = 1;
+        EXPECT_EQ(EDT_detail_SheetOfReal(c.value, sheet), c.taken);
+        EXPECT_EQ(sheet, c.sheet);
+    }
+    // Through the option: a refused sheet keeps the current one.
+    Run({"200.5", "!cmd"});
+    EXPECT_EQ(DETAILSEL.sheetNumber, 1);
+    Run({"200", "!cmd"});
+    EXPECT_EQ(DETAILSEL.sheetNumber, 200);
+}
+
+TEST_F(DetRefTest, OnlyALetterTheDriveTableMapsIsTaken) {
+    DETAILSEL.drive = 'C';
+    struct Case { const char* text; std::int16_t result; char drive; };
+    const Case cases[] = {{"z", 0, 'Z'}, {"/tmp", 88, 'Z'}, {".", 88, 'Z'}, {"q", 88, 'Z'}, {"", 88, 'Z'},
+                          {"c:", 0, 'C'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(EDT_detail_TakeDriveLetter(c.text, static_cast<int>(std::strlen(c.text))), c.result);
+        EXPECT_EQ(DETAILSEL.drive, c.drive);
+    }
+}
+
+TEST_F(DetRefTest, TheRefreshLabelsReferencesAndDeletesWhatNoLongerMatches) {
+    // A reference placed before the detail had an anchor has no label.
+    Run({Pick(5, 6), "!cmd"});
+    ASSERT_EQ(Placed(etype::composite, 0).size(), 1u);
+    const ElementHandle anchor = AddAnchor({1, 3});
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u) << "the reference got its label";
+    EXPECT_EQ(membersOf(labels[0].number).size(), 3u);
+
+    // The anchor loses a field: one note too many.
+    Status err = 0;
+    const std::vector<int> fields = membersOf(anchor.number);
+    MS_memb_RemoveMember(anchor, {g_row, static_cast<std::uint16_t>(fields[1])}, err);
+    st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, kObsolete) << "normal mode only reports";
+    EXPECT_EQ(membersOf(labels[0].number).size(), 3u);
+    st = kObsolete;
+    EDT_comp_RebuildMembers(st);
+    labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u) << "the label stays";
+    EXPECT_EQ(membersOf(labels[0].number).size(), 2u) << "the surplus note went";
+
+    // The detail loses its anchor: the label and its notes go, the reference stays.
+    const std::size_t notesBefore = Placed(etype::note, -1).size();
+    MS_elem_DeleteElement(anchor, err);
+    MS_cont_CommitOrRollback(1);
+    st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, kObsolete);
+    EXPECT_EQ(Placed(3018, 5).size(), 1u);
+    st = kObsolete;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_TRUE(Placed(3018, 5).empty());
+    EXPECT_EQ(Placed(etype::composite, 0).size(), 1u);
+    EXPECT_EQ(Placed(etype::note, -1).size(), notesBefore - 1);
+}
+
+// An anchor that gained a field: the label gets a note for it, holding the
+// placeholder, placed on the reference as the field lies in the detail.
+TEST_F(DetRefTest, AFieldTheLabelLacksGetsAPlaceholderNote) {
+    const ElementHandle anchor = AddAnchor({1});
+    COMPSTATE.scale = 2;
+    Run({Pick(10, 20), "!cmd"});
+    auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u);
+    ASSERT_EQ(membersOf(labels[0].number).size(), 2u);
+    const ElementHandle wider = AddAnchor({3});
+    const std::vector<int> extra = membersOf(wider.number);
+    ASSERT_EQ(extra.size(), 1u);
+    Status err = 9;
+    ElementHandle more[2] = {{g_row, static_cast<std::uint16_t>(extra[0])}, {}};
+    MS_memb_SetMembers(anchor, 1, 32767, more, err);
+    ASSERT_EQ(err, 0);
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    const std::vector<int> m = membersOf(labels[0].number);
+    ASSERT_EQ(m.size(), 3u);
+    float pos[2];
+    std::uint32_t style[kNoteStyleValues];
+    std::int16_t n = 0;
+    std::uint8_t text[2 * kNoteMaxChars + 2] = {};
+    MS_note_FormatText(pos, style, n, text, {g_row, static_cast<std::uint16_t>(m[2])}, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(n, 8) << "the eight-character placeholder";
+    EXPECT_FLOAT_EQ(pos[0], 16) << "10 + 2 x 3";
+    EXPECT_FLOAT_EQ(pos[1], 20);
+    st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(membersOf(labels[0].number).size(), 3u) << "nothing more to add";
+}
+
+// The text of note number n.
+std::string TextOf(int n) {
+    float pos[2];
+    std::uint32_t style[kNoteStyleValues];
+    std::int16_t len = 0;
+    std::uint8_t text[2 * kNoteMaxChars + 2] = {};
+    Status st = 0;
+    MS_note_FormatText(pos, style, len, text, {g_row, static_cast<std::uint16_t>(n)}, st);
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max<int>(len, 0)));
+}
+
+// Labels of the old form held every text in one note, each text starting at
+// a multiple of 4 characters; own texts are cut to their field's length,
+// and a note marked as placeholder or without text gets the placeholder.
+TEST_F(DetRefTest, NotesAreRebuiltOnTheirFields) {
+    AddAnchor({1, 3}, {"AAAAAA", "BBBBBBBBBB"});
+    Run({Pick(0, 0), "!cmd"});
+    const auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u);
+    const ElementHandle label{g_row, labels[0].number};
+    std::vector<int> m = membersOf(label.number);
+    ASSERT_EQ(m.size(), 3u);
+    const ElementHandle first{g_row, static_cast<std::uint16_t>(m[1])}, second{g_row, static_cast<std::uint16_t>(m[2])};
+    auto setText = [](const ElementHandle& note, const std::string& text, std::int16_t subtype) {
+        float pos[2];
+        std::uint32_t style[kNoteStyleValues];
+        std::int16_t len = 0;
+        std::uint8_t own[2 * kNoteMaxChars + 2] = {};
+        Status st = 0;
+        MS_note_FormatText(pos, style, len, own, note, st);
+        const float points[6] = {pos[0], pos[1], 0, 0, 0, 0};
+        std::int16_t typesub[2] = {etype::note, subtype};
+        std::int16_t n = static_cast<std::int16_t>(text.size());
+        MS_note_UpdateLabel(0, note, typesub, points, style, n, reinterpret_cast<const std::uint8_t*>(text.data()), st);
+        ASSERT_EQ(st, 0);
+        std::int16_t rec[kAttributeWords] = {}, rl = 0;
+        MS_attr_GetAttributes(note, rec, rl);
+        rec[1] = subtype;
+        MS_attr_PackDirectoryEntry(note, rec);
+    };
+
+    // Own texts: cut to the field; a marked note gets the placeholder.
+    setText(first, "ABCDEFGHIJ", 0);
+    setText(second, "OWN", 4);
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(TextOf(m[1]), "ABCDEF");
+    EXPECT_EQ(TextOf(m[2]), "--------");
+
+    // The old form: one note with both texts, the second at character 8.
+    Status err = 0;
+    MS_memb_RemoveMember(label, second, err);
+    MS_elem_DeleteElement(second, err);
+    setText(first, "ABCDEF  GHIJKLMNOP", 0);
+    st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    m = membersOf(label.number);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(TextOf(m[1]), "ABCDEF");
+    EXPECT_EQ(TextOf(m[2]), "GHIJKLMNOP");
+}
+
+}  // namespace
