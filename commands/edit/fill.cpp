@@ -299,17 +299,19 @@ void EDT_fill_Command(std::int16_t& status) {
             continue;
         }
         if (row != kRowNew) continue;
+        for (ElementHandle& h : FILLSTATE.loopCopies) h = ElementHandle{};
+        std::int16_t st = 0;
         if (event == EV_LOCATOR || event == EV_PICK) {
-            // Boundaries drawn element by element are not offered yet.
-            SES_msg_Show(kMsgNotAvailable);
+            EDT_fill_InputBoundariesEntry(event, st);
+            if (event == EV_COMMAND) break;
+        } else if (event == EV_NODATA && FILLSTATE.fromSelection != 0) {
+            st = EDT_fill_LoopsFromSelection();
+            FILLSTATE.fromSelection = 0;
+        } else {
             continue;
         }
-        if (event != EV_NODATA || FILLSTATE.fromSelection == 0) continue;
-        for (ElementHandle& h : FILLSTATE.loopCopies) h = ElementHandle{};
-        const std::int16_t st = EDT_fill_LoopsFromSelection();
-        FILLSTATE.fromSelection = 0;
-        if (st != 0) {
-            // A refused selection leaves no fill behind.
+        if (st != 0 || FILLSTATE.loopCount == 0) {
+            // A refused boundary leaves no fill behind.
             DropNewFill();
             if (st == status::noRoom) edtcurve::Show(kMsgNoRoom);
             fresh = true;

@@ -21,6 +21,15 @@ inline constexpr int kFillCopySlots = 100;
 inline constexpr int kFillLoopsPerFill = 50;
 inline constexpr int kFillPatternKinds = 17;
 
+// One element of the boundary being drawn, for the take-back.
+struct FillHistorySlot {
+    ElementHandle element{};
+    std::int16_t type = 0;           // 0 empty slot
+    std::int16_t pointsBefore = 0;   // boundary points before the element
+    float at[2] = {0, 0};            // a point element's or keyed position
+};
+inline constexpr int kFillHistorySlots = 10;
+
 // The option's working state.
 struct FillState {
     std::int16_t loopCount = 0;
@@ -39,6 +48,15 @@ struct FillState {
     // Points of a tessellated piece.
     std::array<float, 2 * (kFillBoundaryMax + 2)> pieceBuffer{};
     std::int16_t pieceCount = 0;
+    // The boundary being drawn: its first and last elements (type 0 none;
+    // type 1 with the position for points and keyed positions).
+    FillHistorySlot first{}, prev{};
+    std::int16_t singleElement = 0;
+    // Ring of the last ten elements added; index 1..10 names the last one.
+    std::array<FillHistorySlot, kFillHistorySlots + 1> history{};
+    // The element that was last before the one in the same history slot.
+    std::array<FillHistorySlot, kFillHistorySlots + 1> historyPrev{};
+    std::int16_t historyIndex = kFillHistorySlots;
 };
 extern FillState FILLSTATE;
 void EDT_fill_Reset();
@@ -79,5 +97,19 @@ void EDT_fill_ChainSegments(int count, const float* segments, int maxLoops, int 
 void EDT_fill_SelfCrossing(const float* points, int n, std::int16_t& flag);
 // flag 1 when a segment of loop a meets a segment of loop b.
 void EDT_fill_LoopsCross(const float* a, int na, const float* b, int nb, std::int16_t& flag);
+// The boundaries of a new fill drawn element by element: lines and
+// points picked, positions keyed, a circle alone. status 0 done (loops
+// stored, or nothing more to do), 1 failure, 2 left with End, 100 no room.
+void EDT_fill_InputBoundariesEntry(std::int16_t& event, std::int16_t& status);
+std::int16_t EDT_fill_InputBoundaries(std::int16_t& event);
+// Takes the last element off the boundary: 0; the boundary is emptied
+// once the ring's ten elements are taken back.
+void EDT_fill_UndoElement(std::int16_t& status);
+// Empties the boundary being drawn (the loops stored stay).
+void EDT_fill_ResetBoundary(int mode);
+// Stores the n points of the boundary buffer as the next loop of the fill:
+// 0 stored, 1 it crosses itself, 2 it crosses a loop of the fill, 3 the
+// fill holds 50 loops (message 40), 100 no room.
+std::int16_t EDT_fill_StoreLoop(int n);
 // Erases and deletes the loop copies 1..loopCount.
 void EDT_fill_DropLoopCopies();

@@ -9,10 +9,13 @@
 
 #include "commands/edit/curveio.h"
 #include "commands/edit/fill.h"
+#include "common/event.h"
 #include "session/msg.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/hatch.h"
+#include "store/grid.h"
+#include "store/msg.h"
 #include "store/sel.h"
 
 namespace {
@@ -191,6 +194,38 @@ void EDT_fill_ChainSegments(int count, const float* segments, int maxLoops, int 
     }
 }
 
+std::int16_t EDT_fill_StoreLoop(int n) {
+    const float* p = FILLSTATE.boundaryBuffer.data() + 4;
+    std::int16_t flag = 0;
+    EDT_fill_SelfCrossing(p, n, flag);
+    if (flag) return 1;
+    // Against the loops the fill holds.
+    for (int i = 1; i <= FILLSTATE.loopCount && !flag; ++i) {
+        std::int16_t got = 0;
+        Status st = 0;
+        MS_elem_GetListPoint(i, got, FILLSTATE.pieceBuffer.data(), kFillBoundaryMax + 2, FILLSTATE.fill, st);
+        if (st == 0) EDT_fill_LoopsCross(p, n, FILLSTATE.pieceBuffer.data(), got, flag);
+    }
+    if (flag) return 2;
+    if (FILLSTATE.loopCount >= kFillLoopsPerFill) {
+        edtcurve::Show(kMsgTooManyLoops);
+        return 3;
+    }
+    float* buf = FILLSTATE.boundaryBuffer.data();
+    buf[0] = 1.0f, buf[1] = 0.0f, buf[2] = static_cast<float>(n - 1), buf[3] = 1.0f;
+    ++FILLSTATE.loopCount;
+    Status st = StoreCopy(n);
+    if (st == 0) {
+        MS_hatch_AddBoundaryLoop(FILLSTATE.loopCount, n, 0, p, FILLSTATE.fill, st);
+        if (st != 0) edtcurve::Remove(FILLSTATE.loopCopies[static_cast<std::size_t>(FILLSTATE.loopCount)]);
+    }
+    if (st != 0) {
+        --FILLSTATE.loopCount;
+        return 100;
+    }
+    return 0;
+}
+
 void EDT_fill_DropLoopCopies() {
     for (int i = 1; i <= FILLSTATE.loopCount && i <= kFillCopySlots; ++i) {
         ElementHandle& h = FILLSTATE.loopCopies[static_cast<std::size_t>(i)];
@@ -250,44 +285,13 @@ std::int16_t EDT_fill_LoopsFromSelection() {
     const float* p = points.data();
     for (int k = 0; k < loops; p += 2 * counts[k], ++k) {
         const int n = counts[k];
-        std::int16_t flag = 0;
-        EDT_fill_SelfCrossing(p, n, flag);
-        if (flag) {
-            selfCrossing = true;
-            continue;
-        }
-        // Against the loops the fill holds.
-        for (int i = 1; i <= FILLSTATE.loopCount && !flag; ++i) {
-            std::int16_t got = 0;
-            Status st = 0;
-            MS_elem_GetListPoint(i, got, FILLSTATE.pieceBuffer.data(), kFillBoundaryMax + 2, FILLSTATE.fill, st);
-            if (st == 0) EDT_fill_LoopsCross(p, n, FILLSTATE.pieceBuffer.data(), got, flag);
-        }
-        if (flag) {
-            crossing = true;
-            continue;
-        }
-        if (FILLSTATE.loopCount >= kFillLoopsPerFill) {
-            full = true;
-            continue;
-        }
         float* buf = FILLSTATE.boundaryBuffer.data();
-        buf[0] = 1.0f, buf[1] = 0.0f, buf[2] = static_cast<float>(n - 1), buf[3] = 1.0f;
         std::copy(p, p + 2 * n, buf + 4);
-        FILLSTATE.boundaryPoints = static_cast<std::int16_t>(n);
-        ++FILLSTATE.loopCount;
-        Status st = StoreCopy(n);
-        if (st == 0) {
-            MS_hatch_AddBoundaryLoop(FILLSTATE.loopCount, n, 0, p, FILLSTATE.fill, st);
-            if (st != 0) {
-                edtcurve::Remove(FILLSTATE.loopCopies[static_cast<std::size_t>(FILLSTATE.loopCount)]);
-                st = 100;
-            }
-        }
-        if (st != 0) {
-            --FILLSTATE.loopCount;
-            return 100;
-        }
+        const std::int16_t st = EDT_fill_StoreLoop(n);
+        if (st == 100) return 100;
+        if (st == 1) selfCrossing = true;
+        else if (st == 2) crossing = true;
+        else if (st == 3) full = true;
     }
     if (full) {
         edtcurve::Show(kMsgTooManyLoops);
@@ -306,3 +310,279 @@ std::int16_t EDT_fill_LoopsFromSelection() {
 }
 
 void EDT_fill_LoopsFromSelectionEntry(std::int16_t& status) { status = EDT_fill_LoopsFromSelection(); }
+
+// --- Boundaries drawn element by element ---------------------------------------------
+
+namespace {
+
+constexpr std::int16_t kMenuBoundary = 17, kMenuEnd = 14;
+constexpr std::int16_t kMsgBoundaryPrompt = 31, kMsgRefused = 37, kMsgNoMeet = 41, kMsgGoOn = 32;
+constexpr std::uint16_t kMaskBoundary = 0x6E00;  // classes 1, 2, 4, 5, 6
+constexpr std::int16_t kKeyed = -1;              // history type of a keyed position
+
+std::int16_t Points() { return FILLSTATE.boundaryPoints; }
+
+void LastPoint(float p[2]) {
+    const int n = Points();
+    p[0] = FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 2)];
+    p[1] = FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 3)];
+}
+
+// Appends p unless it repeats the last point: false when the boundary is full.
+bool Append(const float p[2]) {
+    const int n = Points();
+    if (n > 0) {
+        float q[2];
+        LastPoint(q);
+        if (Near(p[0], p[1], q[0], q[1])) return true;
+    }
+    if (n >= kFillBoundaryMax) return false;
+    FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 4)] = p[0];
+    FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 5)] = p[1];
+    ++FILLSTATE.boundaryPoints;
+    return true;
+}
+
+bool LineOf(const ElementHandle& h, float line[5]) {
+    std::uint32_t raw[5];
+    if (MS_elem_ReadData(h, 5, 0, raw) != 0) return false;
+    std::memcpy(line, raw, sizeof raw);
+    for (int i = 0; i < 5; ++i)
+        if (!std::isfinite(line[i])) return false;
+    return true;
+}
+
+// Adds the element in slot e to the boundary: 0 added, 2 boundary full,
+// 200 it does not meet the element before it.
+std::int16_t AddElement(const FillHistorySlot& e) {
+    if (Points() >= kFillBoundaryMax) return 2;
+    const std::int16_t before = Points();
+    const FillHistorySlot& prev = FILLSTATE.prev;
+    const bool isPoint = e.type == etype::point || e.type == kKeyed;
+    const bool prevLine = prev.type == etype::line, prevPoint = prev.type == etype::point || prev.type == kKeyed;
+    float line[5] = {}, prevLineRec[5] = {}, at[2] = {};
+    if (e.type == etype::line && !LineOf(e.element, line)) return 200;
+    if (prevLine && !LineOf(prev.element, prevLineRec)) return 200;
+    bool ok = true;
+    if (isPoint) {
+        if (prevLine) {
+            MS_geom_ProjectPointOnLine(e.at, prevLineRec, at);
+            ok = Append(at);
+        }
+        ok = ok && Append(e.at);
+    } else if (prevPoint) {
+        MS_geom_ProjectPointOnLine(prev.at, line, at);
+        ok = Append(at);
+    } else if (prevLine) {
+        Status st = 0;
+        MS_geom_IntersectLines(prevLineRec, line, at, st);
+        if (st != 0) return 200;
+        ok = Append(at);
+    }
+    if (!ok) {
+        FILLSTATE.boundaryPoints = before;
+        return 2;
+    }
+    if (FILLSTATE.first.type == 0) FILLSTATE.first = e;
+    FILLSTATE.historyIndex = static_cast<std::int16_t>(FILLSTATE.historyIndex % kFillHistorySlots + 1);
+    FillHistorySlot& slot = FILLSTATE.history[static_cast<std::size_t>(FILLSTATE.historyIndex)];
+    slot = e;
+    slot.pointsBefore = before;
+    FILLSTATE.historyPrev[static_cast<std::size_t>(FILLSTATE.historyIndex)] = FILLSTATE.prev;
+    FILLSTATE.prev = e;
+    return 0;
+}
+
+// Closes the boundary: 0 with the loop's points in the buffer (its last
+// point its first), 2 boundary full, 200 the ends do not meet, 3 too few points.
+std::int16_t Close() {
+    const FillHistorySlot first = FILLSTATE.first;
+    if (FILLSTATE.singleElement) {
+        std::vector<float> data(5);
+        std::uint32_t raw[5];
+        if (MS_elem_ReadData(first.element, 5, 0, raw) != 0) return 200;
+        std::memcpy(data.data(), raw, sizeof raw);
+        data[3] = 0.0f;
+        data[4] = static_cast<float>(2 * std::numbers::pi);
+        const std::vector<float> pts = ArcPoints(data);
+        if (pts.size() / 2 > static_cast<std::size_t>(kFillBoundaryMax)) return 2;
+        if (pts.empty()) return 200;
+        for (std::size_t i = 0; i + 1 < pts.size(); i += 2) Append(&pts[i]);
+        FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 2)] = pts[0];
+        FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 3)] = pts[1];
+        return 0;
+    }
+    if (first.type == etype::line && FILLSTATE.prev.element.number != first.element.number) {
+        const std::int16_t st = AddElement(first);
+        if (st != 0) return st;
+    }
+    if (Points() < 3) return 3;
+    FillHistorySlot start;
+    start.type = kKeyed;
+    start.at[0] = FILLSTATE.boundaryBuffer[4];
+    start.at[1] = FILLSTATE.boundaryBuffer[5];
+    const std::int16_t st = AddElement(start);
+    if (st != 0) return st;
+    // The last point is the first, exactly.
+    FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 2)] = start.at[0];
+    FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 3)] = start.at[1];
+    return Points() >= 4 ? std::int16_t{0} : std::int16_t{3};
+}
+
+}  // namespace
+
+void EDT_fill_ResetBoundary(int mode) {
+    for (const FillHistorySlot* e : {&FILLSTATE.first, &FILLSTATE.prev})
+        if (e->element.number != 0 && e->type > 1) {
+            MS_elem_SetMarkFlag(1, e->element);
+            edtcurve::Draw(e->element);
+        }
+    FILLSTATE.first = FILLSTATE.prev = FillHistorySlot{};
+    for (FillHistorySlot& s : FILLSTATE.history) s = FillHistorySlot{};
+    for (FillHistorySlot& s : FILLSTATE.historyPrev) s = FillHistorySlot{};
+    FILLSTATE.historyIndex = kFillHistorySlots;
+    FILLSTATE.singleElement = 0;
+    FILLSTATE.boundaryPoints = 0;
+    if (mode == 2 || mode == 4) {
+        EDT_fill_DropLoopCopies();
+        if (FILLSTATE.fill.number != 0) edtcurve::Remove(FILLSTATE.fill);
+        FILLSTATE.fill = ElementHandle{};
+        FILLSTATE.loopCount = 0;
+    }
+}
+
+void EDT_fill_UndoElement(std::int16_t& status) {
+    status = 0;
+    FillHistorySlot& slot = FILLSTATE.history[static_cast<std::size_t>(FILLSTATE.historyIndex)];
+    if (slot.type == 0) {
+        // The ring's ten elements are taken back: the boundary starts again.
+        EDT_fill_ResetBoundary(1);
+        return;
+    }
+    if (slot.element.number != 0 && slot.type > 1) {
+        MS_elem_SetMarkFlag(1, slot.element);
+        edtcurve::Draw(slot.element);
+    }
+    const std::size_t at = static_cast<std::size_t>(FILLSTATE.historyIndex);
+    FILLSTATE.boundaryPoints = slot.pointsBefore;
+    FILLSTATE.prev = FILLSTATE.historyPrev[at];
+    slot = FILLSTATE.historyPrev[at] = FillHistorySlot{};
+    FILLSTATE.historyIndex = static_cast<std::int16_t>(FILLSTATE.historyIndex == 1 ? kFillHistorySlots
+                                                                                   : FILLSTATE.historyIndex - 1);
+    if (FILLSTATE.prev.type == 0) {
+        FILLSTATE.first = FillHistorySlot{};
+        FILLSTATE.singleElement = 0;
+        FILLSTATE.boundaryPoints = 0;
+    }
+}
+
+std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
+    SES_msg_ShowOnLine(kMenuBoundary, 0);
+    SES_msg_ShowOnLine(kMenuEnd, 0);
+    EDT_fill_ResetBoundary(1);
+    bool stored = false;
+    for (;;) {
+        if (event == EV_COMMAND) {
+            EDT_fill_ResetBoundary(2);
+            return 0;
+        }
+        if (event == EV_FKEY) {
+            std::int16_t group = 0, row = 0;
+            edtcurve::LastKey(group, row);
+            if (group == kMenuEnd) {
+                EDT_fill_ResetBoundary(4);
+                return 2;
+            }
+            const bool any = Points() > 0 || FILLSTATE.first.type != 0;
+            if (group == kMenuBoundary && (row == 1 || row == 2) && any) {
+                // A refused closing leaves the boundary as it was, for a take-back.
+                const std::int16_t keepPoints = FILLSTATE.boundaryPoints, keepIndex = FILLSTATE.historyIndex;
+                const auto keepHistory = FILLSTATE.history;
+                const auto keepHistoryPrev = FILLSTATE.historyPrev;
+                const FillHistorySlot keepPrev = FILLSTATE.prev;
+                const std::int16_t st = Close();
+                std::int16_t kept = st;
+                if (st == 0) kept = EDT_fill_StoreLoop(Points());
+                if (kept == 100) {
+                    EDT_fill_ResetBoundary(2);
+                    return 100;
+                }
+                if (kept == 0) {
+                    stored = true;
+                    edtcurve::Show(kMsgLoopsStored);
+                    EDT_fill_ResetBoundary(1);
+                    if (row == 2) return 0;
+                } else {
+                    FILLSTATE.boundaryPoints = keepPoints;
+                    FILLSTATE.historyIndex = keepIndex;
+                    FILLSTATE.history = keepHistory;
+                    FILLSTATE.historyPrev = keepHistoryPrev;
+                    FILLSTATE.prev = keepPrev;
+                    edtcurve::Show(kept == 1   ? kMsgSelfCrossing
+                                   : kept == 2 ? kMsgCrossesLoop
+                                   : kept == 3 && st == 0 ? kMsgTooManyLoops
+                                   : st == 2 ? kMsgTooManyPoints
+                                             : kMsgNoMeet);
+                }
+            } else if (group == kMenuBoundary && row == 2) {
+                if (!stored) EDT_fill_ResetBoundary(1);
+                return 0;
+            } else {
+                EDT_fill_ResetBoundary(1);
+            }
+        } else if (event == EV_LOCATOR || event == EV_PICK) {
+            FillHistorySlot e;
+            if (event == EV_PICK) {
+                e.type = kKeyed;
+                MS_grid_SnapLocatorPoint(e.at);
+            } else {
+                const edtcurve::Located l = edtcurve::Locate();
+                MS_msg_ShowElementType(l.h);
+                e.element = l.h;
+                e.type = l.type;
+                const bool empty = Points() == 0 && FILLSTATE.first.type == 0;
+                if (l.type == etype::point) {
+                    std::uint32_t raw[2];
+                    if (MS_elem_ReadData(l.h, 2, 0, raw) == 0) std::memcpy(e.at, raw, sizeof raw);
+                } else if (l.type == etype::circle && empty) {
+                    FILLSTATE.singleElement = 1;
+                } else if (l.type != etype::line || l.subtype != 0 || FILLSTATE.singleElement) {
+                    edtcurve::Show(kMsgRefused);
+                    event = edtcurve::Wait(kMaskBoundary);
+                    continue;
+                }
+                MS_elem_SetMarkFlag(4, l.h);
+                edtcurve::Draw(l.h);
+            }
+            std::int16_t st = 0;
+            if (FILLSTATE.singleElement && e.type == etype::circle) {
+                FILLSTATE.historyIndex = static_cast<std::int16_t>(FILLSTATE.historyIndex % kFillHistorySlots + 1);
+                FILLSTATE.history[static_cast<std::size_t>(FILLSTATE.historyIndex)] = e;
+                FILLSTATE.historyPrev[static_cast<std::size_t>(FILLSTATE.historyIndex)] = FillHistorySlot{};
+                FILLSTATE.first = FILLSTATE.prev = e;
+            } else {
+                st = AddElement(e);
+            }
+            if (st == 2) edtcurve::Show(kMsgTooManyPoints);
+            else if (st != 0) edtcurve::Show(kMsgNoMeet);
+            if (st != 0 && e.element.number != 0) {
+                MS_elem_SetMarkFlag(1, e.element);
+                edtcurve::Draw(e.element);
+            }
+        } else if (event == EV_NODATA) {
+            if (Points() > 0 || FILLSTATE.first.type != 0) {
+                std::int16_t st = 0;
+                EDT_fill_UndoElement(st);
+            } else {
+                EDT_fill_ResetBoundary(1);
+            }
+        }
+        edtcurve::Show(stored ? kMsgGoOn : kMsgBoundaryPrompt);
+        event = edtcurve::Wait(kMaskBoundary);
+        SES_msg_ClearLine(3);
+    }
+}
+
+void EDT_fill_InputBoundariesEntry(std::int16_t& event, std::int16_t& status) {
+    status = EDT_fill_InputBoundaries(event);
+}

@@ -282,3 +282,121 @@ TEST_F(FillTest, ChainingFollowsEndsInEitherDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Key(double x, double y) {
+    char b[64];
+    std::snprintf(b, sizeof b, "!pick %.9g %.9g", x, y);
+    return b;
+}
+
+// Keyed corners of a polygon followed by the closing key.
+void KeyLoop(std::vector<std::string>& ev, const std::vector<float>& xy, int closeRow) {
+    for (std::size_t i = 0; i + 1 < xy.size(); i += 2) ev.push_back(Key(xy[i], xy[i + 1]));
+    ev.push_back("!fk 17 " + std::to_string(closeRow));
+}
+
+using FillInputTest = FillTest;
+
+TEST_F(FillInputTest, FourPickedLinesCloseOnTheirCorners) {
+    // Sides longer than the square: the corners are where they meet.
+    const ElementHandle bottom = Segment(-2, 0, 12, 0), right = Segment(10, -2, 10, 12), top = Segment(12, 10, -2, 10),
+                        left = Segment(0, 12, 0, -2);
+    Run(EDT_fill_Command, {Loc(bottom, 5, 0), Loc(right, 10, 5), Loc(top, 5, 10), Loc(left, 0, 5), "!fk 17 2",
+                           "!fk 15 3", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0], 3u | 1u << 16);
+    const std::vector<float> p = LoopPoints(fills[0], 1);
+    const std::vector<float> want = {10, 0, 10, 10, 0, 10, 0, 0, 10, 0};
+    ASSERT_EQ(p.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(p[i], want[i], 1e-4) << i;
+}
+
+TEST_F(FillInputTest, KeyedPointsACircleAloneAndParallelLines) {
+    std::vector<std::string> ev;
+    KeyLoop(ev, {0, 0, 4, 0, 0, 3}, 1);
+    const ElementHandle circle = Store(3, 0, {20, 0, 2, 0, 1});  // an arc: taken as its whole circle
+    ev.push_back(Loc(circle, 22, 0));
+    ev.push_back("!fk 17 2");
+    ev.insert(ev.end(), {"!fk 15 1", "!fk 14 1"});
+    Run(EDT_fill_Command, ev);
+    std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0] >> 16, 2u);
+    const std::vector<float> tri = LoopPoints(fills[0], 1);
+    const std::vector<float> want = {0, 0, 4, 0, 0, 3, 0, 0};
+    EXPECT_EQ(tri, want);
+    const std::vector<float> c = LoopPoints(fills[0], 2);
+    ASSERT_GE(c.size(), 18u);
+    EXPECT_EQ(c[0], c[c.size() - 2]);
+    for (std::size_t i = 0; i < c.size(); i += 2) EXPECT_NEAR(std::hypot(c[i] - 20, c[i + 1]), 2.0, 1e-4);
+    // Parallel lines do not meet: the second is refused and the boundary
+    // closes on nothing.
+    const ElementHandle a = Segment(0, 50, 10, 50), b = Segment(0, 52, 10, 52);
+    Run(EDT_fill_Command, {Loc(a, 5, 50), Loc(b, 5, 52), "!fk 14 1", "!fk 14 1"});
+    EXPECT_TRUE(Shown("does not meet"));
+    EXPECT_EQ(Fills().size(), 1u);
+}
+
+TEST_F(FillInputTest, NoDataTakesBackTheRingsTenElementsThenStartsAgain) {
+    // Twelve corners of a convex polygon.
+    std::vector<float> ring;
+    for (int i = 0; i < 12; ++i) {
+        const double t = 2 * std::numbers::pi * i / 12;
+        ring.push_back(static_cast<float>(10 * std::cos(t)));
+        ring.push_back(static_cast<float>(10 * std::sin(t)));
+    }
+    std::vector<std::string> ev;
+    for (std::size_t i = 0; i < ring.size(); i += 2) ev.push_back(Key(ring[i], ring[i + 1]));
+    for (int i = 0; i < 10; ++i) ev.push_back("!nd");
+    // Corners 1 and 2 stay; a third point closes a triangle.
+    ev.push_back(Key(0, -5));
+    ev.push_back("!fk 17 1");
+    // Twelve again, eleven take-backs: the eleventh empties the boundary.
+    for (std::size_t i = 0; i < ring.size(); i += 2) ev.push_back(Key(ring[i] + 40, ring[i + 1]));
+    for (int i = 0; i < 11; ++i) ev.push_back("!nd");
+    KeyLoop(ev, {40, 0, 44, 0, 40, 3}, 2);
+    ev.insert(ev.end(), {"!fk 15 1", "!fk 14 1"});
+    Run(EDT_fill_Command, ev);
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    ASSERT_EQ(fills[0].words[0] >> 16, 2u);
+    const std::vector<float> first = LoopPoints(fills[0], 1);
+    const std::vector<float> want1 = {ring[0], ring[1], ring[2], ring[3], 0, -5, ring[0], ring[1]};
+    EXPECT_EQ(first, want1);
+    const std::vector<float> second = LoopPoints(fills[0], 2);
+    const std::vector<float> want2 = {40, 0, 44, 0, 40, 3, 40, 0};
+    EXPECT_EQ(second, want2);
+}
+
+TEST_F(FillInputTest, CrossingLoopsAreRefusedAndThe51stLoopIsNotStored) {
+    std::vector<std::string> ev;
+    KeyLoop(ev, {0, 0, 10, 10, 10, 0, 0, 10}, 1);  // a bowtie: refused
+    ev.push_back("!fk 14 1");
+    ev.push_back("!fk 14 1");
+    Run(EDT_fill_Command, ev);
+    EXPECT_TRUE(Shown("A loop crosses itself"));
+    EXPECT_TRUE(Fills().empty());
+    // A loop over a stored loop is refused; 50 loops are stored, the 51st is not.
+    ev.clear();
+    KeyLoop(ev, {0, 0, 2, 0, 0, 2}, 1);
+    KeyLoop(ev, {1, -1, 3, -1, 1, 1}, 1);
+    // Its points stay for a take-back.
+    ev.insert(ev.end(), {"!nd", "!nd", "!nd"});
+    for (int i = 1; i < 51; ++i) {
+        const float x = static_cast<float>(3 * (i % 10)), y = static_cast<float>(3 * (i / 10) + 5);
+        KeyLoop(ev, {x, y, x + 1, y, x, y + 1}, 1);
+    }
+    ev.insert(ev.end(), {"!nd", "!nd", "!nd", "!fk 17 2", "!fk 15 1", "!fk 14 1"});
+    Run(EDT_fill_Command, ev);
+    EXPECT_TRUE(Shown("A loop crosses a loop of the fill"));
+    EXPECT_TRUE(Shown("A fill holds at most 50 loops"));
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0], 1u | 50u << 16);
+    EXPECT_EQ(fills[0].words.size(), 9u + 50u * 10u);
+}
+
+}  // namespace
