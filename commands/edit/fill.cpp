@@ -33,7 +33,7 @@ using edtcurve::Wait;
 constexpr std::uint16_t kMaskNewFill = 0x6E00;
 constexpr std::int16_t kMenuFill = 13, kMenuEnd = 14, kMenuPattern = 15;
 constexpr std::int16_t kMsgHeading = 28, kMsgPickPattern = 11, kMsgExplodeDone = 30, kMsgPickFill = 35,
-                       kMsgSelection = 21, kMsgNoRoom = 62, kMsgTableFull = 58, kMsgFromSelection = 59;
+                       kMsgSelection = 21, kMsgDamaged = 38, kMsgNoRoom = 62, kMsgTableFull = 58, kMsgFromSelection = 59;
 // Rows of the option's menu and of the pattern menu.
 constexpr std::int16_t kRowNew = 1, kRowEdit = 2, kRowExplode = 3, kRowCatalogue = 18;
 // Default pattern sizes per drawing unit; kind 15 (the widely spaced one)
@@ -227,7 +227,11 @@ void EDT_fill_ExplodeLoops(std::int16_t& event) {
                 ElementHandle p;
                 const Status st = EDT_fill_ExplodeLoop(picked.h, i, p);
                 if (st == status::noRoom) return;
-                if (st != 0) continue;
+                if (st != 0) {
+                    // A loop the record does not hold whole is skipped, and said.
+                    edtcurve::Show(kMsgDamaged);
+                    continue;
+                }
                 last.push_back(p);
                 MS_elem_SetMarkFlag(4, p);
                 edtcurve::Draw(p);

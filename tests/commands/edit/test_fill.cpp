@@ -250,7 +250,7 @@ TEST_F(FillTest, ExplodeMakesOnePolylinePerLoopAndNoDataTakesTheLastPickBack) {
     MS_hatch_AddBoundaryLoop(2, 1000, 1, big.data(), fill, err);
     ASSERT_EQ(err, 0);
     MS_cont_CommitOrRollback(1);
-    Run(EDT_fill_Command, {"!fk 13 3", Loc(fill, 0, 0), "!fk 14 1", "!fk 14 1"});
+    Run(EDT_fill_Command, {"!fk 13 3", Loc(fill, 0, 0), "!fk 14 1"});
     std::vector<Stored> lines = Elements({21});
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].words.size(), 11u);
@@ -259,9 +259,26 @@ TEST_F(FillTest, ExplodeMakesOnePolylinePerLoopAndNoDataTakesTheLastPickBack) {
     ASSERT_EQ(lines[1].words.size(), 2001u);
     EXPECT_EQ(lines[1].reals[0], 1000.0f);
     EXPECT_EQ(lines[1].reals[2000], big[1999]);
+    // A fill whose header names more loops than its record holds, and whose
+    // second loop runs past the record: the first loop only, and a message.
+    std::vector<float> damaged(9 + 12 + 2, 0.0f);
+    std::vector<std::uint32_t> raw(damaged.size(), 0);
+    raw[0] = 1u | 3u << 16;
+    raw[9] = 12u | 1u << 16;
+    raw[10] = 5u | 1u << 16;
+    for (int i = 0; i < 10; ++i) raw[static_cast<std::size_t>(11 + i)] = std::bit_cast<std::uint32_t>(sq[i] + 5);
+    raw[21] = 40u | 1u << 16;
+    raw[22] = 19u | 1u << 16;
+    for (std::size_t i = 0; i < raw.size(); ++i) damaged[i] = std::bit_cast<float>(raw[i]);
+    const ElementHandle bad = StoreWith(2110, 0, damaged, 0);
+    Run(EDT_fill_Command, {"!fk 13 3", Loc(bad, 5, 5), "!fk 14 1"});
+    lines = Elements({21});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].reals[1], 5.0f);
+    EXPECT_TRUE(Shown("cannot be read"));
     // A second pick keeps the first pick's polylines; no data takes back the second's.
     Run(EDT_fill_Command, {"!fk 13 3", Loc(fill, 0, 0), "!nd", "!cmd"});
-    EXPECT_EQ(Elements({21}).size(), 2u);
+    EXPECT_EQ(Elements({21}).size(), 3u);
 }
 
 TEST_F(FillTest, ChainingFollowsEndsInEitherDirection) {
