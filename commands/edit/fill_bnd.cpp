@@ -124,12 +124,38 @@ Status StoreCopy(int n) {
 
 }  // namespace
 
+namespace {
+
+// The segments of one or two point lists in order of their smallest x:
+// only segments whose x ranges overlap are compared.
+struct SweptSegment {
+    float x0, x1;
+    int list, index;  // list 0 or 1, segment from point index to index + 1
+};
+
+std::vector<SweptSegment> Sorted(const float* a, int na, const float* b, int nb) {
+    std::vector<SweptSegment> out;
+    for (int l = 0; l < 2; ++l) {
+        const float* p = l == 0 ? a : b;
+        const int n = l == 0 ? na : nb;
+        for (int i = 0; p && i + 1 < n; ++i)
+            out.push_back({std::min(p[2 * i], p[2 * i + 2]), std::max(p[2 * i], p[2 * i + 2]), l, i});
+    }
+    std::sort(out.begin(), out.end(), [](const SweptSegment& u, const SweptSegment& v) { return u.x0 < v.x0; });
+    return out;
+}
+
+}  // namespace
+
 void EDT_fill_SelfCrossing(const float* points, int n, std::int16_t& flag) {
     flag = 0;
     const int segs = n - 1;
-    for (int i = 0; i < segs; ++i)
-        for (int j = i + 2; j < segs; ++j) {
-            if (i == 0 && j == segs - 1) continue;  // the loop's closing neighbours
+    const std::vector<SweptSegment> s = Sorted(points, n, nullptr, 0);
+    for (std::size_t k = 0; k < s.size(); ++k)
+        for (std::size_t m = k + 1; m < s.size() && s[m].x0 <= s[k].x1; ++m) {
+            const int i = std::min(s[k].index, s[m].index), j = std::max(s[k].index, s[m].index);
+            // Neighbouring segments share an end, the loop's first and last too.
+            if (j == i + 1 || (i == 0 && j == segs - 1)) continue;
             if (SegmentsMeet(points + 2 * i, points + 2 * j)) {
                 flag = 1;
                 return;
@@ -139,12 +165,17 @@ void EDT_fill_SelfCrossing(const float* points, int n, std::int16_t& flag) {
 
 void EDT_fill_LoopsCross(const float* a, int na, const float* b, int nb, std::int16_t& flag) {
     flag = 0;
-    for (int i = 0; i + 1 < na; ++i)
-        for (int j = 0; j + 1 < nb; ++j)
-            if (SegmentsMeet(a + 2 * i, b + 2 * j)) {
+    const std::vector<SweptSegment> s = Sorted(a, na, b, nb);
+    for (std::size_t k = 0; k < s.size(); ++k)
+        for (std::size_t m = k + 1; m < s.size() && s[m].x0 <= s[k].x1; ++m) {
+            if (s[k].list == s[m].list) continue;
+            const SweptSegment& u = s[k].list == 0 ? s[k] : s[m];
+            const SweptSegment& v = s[k].list == 0 ? s[m] : s[k];
+            if (SegmentsMeet(a + 2 * u.index, b + 2 * v.index)) {
                 flag = 1;
                 return;
             }
+        }
 }
 
 void EDT_fill_ChainSegments(int count, const float* segments, int maxLoops, int maxPoints, int& loops,
