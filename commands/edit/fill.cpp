@@ -329,6 +329,11 @@ void EDT_fill_Command(std::int16_t& status) {
             event = Wait(edtcurve::kMaskAll);
             break;
         }
+        // The new fill is shown marked while its pattern is chosen.
+        if (FILLSTATE.fill.number != 0) {
+            MS_elem_SetMarkFlag(1, FILLSTATE.fill);
+            edtcurve::Draw(FILLSTATE.fill);
+        }
         if (event == EV_COMMAND) break;
         EDT_fill_DropLoopCopies();
         fresh = true;
