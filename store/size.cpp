@@ -485,6 +485,24 @@ void MS_hatch_CountPatternUse(std::int16_t key, Status& err) {
     }
 }
 
+void MS_hatch_ReleasePatternUse(std::int16_t key, Status& err) {
+    err = 1;
+    const RowGuard keep;
+    if (MS_model_SelectWork() != 0) return;
+    std::int32_t r = 0;
+    int len = 0;
+    if (patternTable(r, len) == 0) return;
+    err = 2;
+    for (int i = 0; i < 2 * len / 3; ++i) {
+        const std::int32_t w = record::payloadWord(r, 3 * i);
+        if (MS_heap_ReadWord(w) == 0 || MS_heap_ReadWord(w + 1) != static_cast<std::uint16_t>(key)) continue;
+        const std::uint16_t uses = MS_heap_ReadWord(w + 2);
+        if (uses > 0) MS_heap_WriteWord(w + 2, static_cast<std::uint16_t>(uses - 1));
+        err = 0;
+        return;
+    }
+}
+
 std::int16_t SortedSizesSetting = 0;
 
 std::int16_t MS_elem_ReadSizeTable(std::int16_t& n, std::uint32_t out[2 * kSizeTableEntries]) {

@@ -42,6 +42,9 @@ inline constexpr int kPatternTableMaxDwords = 60;
 void MS_hatch_RegisterPattern(std::int16_t key, const ElementHandle& pattern, Status& err);
 // One more use of the first pattern with that key: err 0; 1 no pattern table; 2 no such key.
 void MS_hatch_CountPatternUse(std::int16_t key, Status& err);
+// One use less of the first pattern with that key (not below 0): err 0; 1
+// no pattern table; 2 no such key.
+void MS_hatch_ReleasePatternUse(std::int16_t key, Status& err);
 
 // The sorted-sizes setting of the annotation commands: non-zero sorts the
 // table's values before a standard size is looked for.

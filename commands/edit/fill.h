@@ -1,8 +1,115 @@
-// commands/edit/fill.h — area fills, option 5 of command 6. Not built yet:
-// the option says so and waits for a key or command.
+// commands/edit/fill.h — area fills, option 5 of command 6: new fills from
+// the selected elements, their pattern kind, and their loops turned back
+// into polylines. A fill (type 2110) holds one to fifty closed boundary
+// loops (store/hatch.h has the layout); every loop written here is one
+// segment of points whose last point repeats the first.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-// status: the class of the event that ended the option.
+#include "common/types.h"
+
+inline constexpr std::int16_t kFillType = 2110;
+// Points of one boundary, and the buffer a loop is read into.
+inline constexpr int kFillBoundaryMax = 1000;
+// Segments the selection path keeps, and points its chained loops hold.
+inline constexpr int kFillSelSegments = 500;
+inline constexpr int kFillSelPoints = 498;
+// Slots of the loop copies (the fill itself holds 50 loops).
+inline constexpr int kFillCopySlots = 100;
+inline constexpr int kFillLoopsPerFill = 50;
+inline constexpr int kFillPatternKinds = 17;
+
+// One element of the boundary being drawn, for the take-back.
+struct FillHistorySlot {
+    ElementHandle element{};
+    std::int16_t type = 0;           // 0 empty slot
+    std::int16_t pointsBefore = 0;   // boundary points before the element
+    float at[2] = {0, 0};            // a point element's or keyed position
+};
+inline constexpr int kFillHistorySlots = 10;
+
+// The option's working state.
+struct FillState {
+    std::int16_t loopCount = 0;
+    // Handles of the temporary copies of the loops stored (slots 1..loopCount).
+    std::array<ElementHandle, kFillCopySlots + 1> loopCopies{};
+    ElementHandle fill{};
+    std::int16_t kind = 0;
+    // A copy of the fill header, dwords 0..8.
+    std::array<std::uint32_t, 9> header{};
+    std::int16_t editing = 0;
+    std::int16_t fromSelection = 0;
+    ElementHandle patternElement{};
+    // {1, 0, n - 1, 1} then the points of the loop being stored.
+    std::array<float, 4 + 2 * (kFillBoundaryMax + 4)> boundaryBuffer{};
+    std::int16_t boundaryPoints = 0;
+    // Points of a tessellated piece.
+    std::array<float, 2 * (kFillBoundaryMax + 2)> pieceBuffer{};
+    std::int16_t pieceCount = 0;
+    // The boundary being drawn: its first and last elements (type 0 none;
+    // type 1 with the position for points and keyed positions).
+    FillHistorySlot first{}, prev{};
+    std::int16_t singleElement = 0;
+    // Ring of the last ten elements added; index 1..10 names the last one.
+    std::array<FillHistorySlot, kFillHistorySlots + 1> history{};
+    // The element that was last before the one in the same history slot.
+    std::array<FillHistorySlot, kFillHistorySlots + 1> historyPrev{};
+    std::int16_t historyIndex = kFillHistorySlots;
+};
+extern FillState FILLSTATE;
+void EDT_fill_Reset();
+
+// Option 5: status EV_COMMAND when another command was selected, else 0.
 void EDT_fill_Command(std::int16_t& status);
+// The pattern menu for the fill in FILLSTATE.fill: status 0, or the pattern
+// table's failure status (100 no room).
+void EDT_fill_ChoosePattern(std::int16_t& event, std::int16_t& status);
+// Mode 1 turns FILLSTATE.header's sizes and angle into the form the
+// operator edits, mode 2 back into the stored form (mode 2 undoes mode 1).
+void EDT_fill_ConvertParameters(int mode);
+// One use less of h's pattern kind in the pattern table: 0 done; 1 h is no
+// fill; -1 the fill has no kind, there is no pattern table or the kind is
+// not in it.
+void EDT_fill_ReleasePatternUse(const ElementHandle& h, std::int16_t& status);
+// Loops of picked fills as polylines (type 21); status always 0.
+void EDT_fill_ExplodeEntry(std::int16_t& event, std::int16_t& status);
+void EDT_fill_ExplodeLoops(std::int16_t& event);
+// Stores loop i (1..) of fill h as a polyline: the store's status, or 1
+// when the fill does not hold that loop.
+Status EDT_fill_ExplodeLoop(const ElementHandle& h, int i, ElementHandle& polyline);
+
+// --- Boundaries (fill_bnd.cpp) -----------------------------------------------------
+// Loops from the selected lines, arcs and polylines, stored as the loops of
+// a new fill: 0 loops stored, 1 nothing usable or refused, 100 no room.
+void EDT_fill_LoopsFromSelectionEntry(std::int16_t& status);
+std::int16_t EDT_fill_LoopsFromSelection();
+// Closed loops chained from count segments {x0, y0, x1, y1}: loops' point
+// counts into counts (at most maxLoops), their points one loop after the
+// other into points (at most maxPoints; each loop ends on its first point).
+// overflow is set when loops or points did not fit. Segments that close
+// no loop are left out.
+void EDT_fill_ChainSegments(int count, const float* segments, int maxLoops, int maxPoints, int& loops,
+                            std::int16_t* counts, float* points, int& overflow);
+// flag 1 when two segments of the closed loop of n points cross or touch
+// (neighbouring segments' shared end aside).
+void EDT_fill_SelfCrossing(const float* points, int n, std::int16_t& flag);
+// flag 1 when a segment of loop a meets a segment of loop b.
+void EDT_fill_LoopsCross(const float* a, int na, const float* b, int nb, std::int16_t& flag);
+// The boundaries of a new fill drawn element by element: lines and
+// points picked, positions keyed, a circle alone. status 0 done (loops
+// stored, or nothing more to do), 1 failure, 2 left with End, 100 no room.
+void EDT_fill_InputBoundariesEntry(std::int16_t& event, std::int16_t& status);
+std::int16_t EDT_fill_InputBoundaries(std::int16_t& event);
+// Takes the last element off the boundary: 0; the boundary is emptied
+// once the ring's ten elements are taken back.
+void EDT_fill_UndoElement(std::int16_t& status);
+// Empties the boundary being drawn (the loops stored stay).
+void EDT_fill_ResetBoundary(int mode);
+// Stores the n points of the boundary buffer as the next loop of the fill:
+// 0 stored, 1 it crosses itself, 2 it crosses a loop of the fill, 3 the
+// fill holds 50 loops (message 40), 100 no room.
+std::int16_t EDT_fill_StoreLoop(int n);
+// Erases and deletes the loop copies 1..loopCount.
+void EDT_fill_DropLoopCopies();

@@ -135,9 +135,9 @@ TEST_F(LineTypeTest, AnOptionLeftByACommandIsEnteredDirectlyNextTime) {
     EXPECT_EQ(F6STATE.resume, 2);
     Run(EDT_cmd_F6Appearance, {"!fk 9 9", "!cmd"});
     EXPECT_EQ(F6STATE.resume, 0);
-    // Area fills are not built: they say so, and are never resumed.
+    // Area fills open their menu, and are never resumed.
     Run(EDT_cmd_F6Appearance, {"!fk 1 5", "!cmd"});
-    EXPECT_TRUE(Shown("not available"));
+    EXPECT_TRUE(Shown("Area fills: new fill"));
     EXPECT_EQ(F6STATE.resume, 0);
     // Option 1 left by another menu's key goes back to the menu.
     const ElementHandle line = Line();

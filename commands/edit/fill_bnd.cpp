@@ -1,0 +1,619 @@
+// Boundaries of a new area fill (commands/edit/fill.h): segments gathered
+// from the selected elements, chained into closed loops, tested for
+// crossings and stored as the loops of the fill.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "commands/edit/curveio.h"
+#include "commands/edit/fill.h"
+#include "common/event.h"
+#include "session/msg.h"
+#include "store/elem.h"
+#include "store/geom.h"
+#include "store/hatch.h"
+#include "store/grid.h"
+#include "store/msg.h"
+#include "store/sel.h"
+
+namespace {
+
+constexpr std::int16_t kMsgTooManyPoints = 39, kMsgTooManyLoops = 40, kMsgNoSegments = 60, kMsgNoLoop = 61,
+                       kMsgLoopsStored = 63, kMsgSelfCrossing = 69, kMsgCrossesLoop = 70;
+// Ends closer than this join two segments; shorter segments are dropped.
+constexpr double kJoin = 1.0e-4;
+// An arc is cut into pieces of at most this angle.
+constexpr double kArcStep = std::numbers::pi / 18.0;
+constexpr std::int16_t kPointChain = 3;
+
+struct Segs {
+    std::vector<float> v;  // {x0, y0, x1, y1} each
+    int count() const { return static_cast<int>(v.size() / 4); }
+};
+
+bool Near(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by) <= kJoin; }
+
+void AddSegment(Segs& s, float x0, float y0, float x1, float y1) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    if (Near(x0, y0, x1, y1)) return;
+    s.v.insert(s.v.end(), {x0, y0, x1, y1});
+}
+
+// Consecutive points as segments; false when more than room would be kept.
+bool AddChain(Segs& s, const std::vector<float>& pts, int room) {
+    const int n = static_cast<int>(pts.size() / 2);
+    if (n - 1 > room) return false;
+    for (int i = 0; i + 1 < n; ++i) AddSegment(s, pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3]);
+    return true;
+}
+
+std::vector<float> ReadPayload(const ElementHandle& h, int len) {
+    std::vector<std::uint32_t> raw(static_cast<std::size_t>(std::max(len, 0)));
+    if (len > 0 && MS_elem_ReadData(h, len, 0, raw.data()) != 0) return {};
+    std::vector<float> out(raw.size());
+    std::memcpy(out.data(), raw.data(), raw.size() * sizeof(float));
+    return out;
+}
+
+// An arc {cx, cy, r, a0, a1} as points, its ends exact.
+std::vector<float> ArcPoints(const std::vector<float>& a) {
+    if (a.size() < 5 || !(a[2] > 0.0f)) return {};
+    double sweep = static_cast<double>(a[4]) - a[3];
+    if (!std::isfinite(sweep)) return {};
+    if (sweep <= 0) sweep += 2 * std::numbers::pi;
+    const int pieces = std::max(2, static_cast<int>(std::ceil(sweep / kArcStep)));
+    std::vector<float> pts;
+    for (int i = 0; i <= pieces; ++i) {
+        const double t = a[3] + sweep * i / pieces;
+        pts.push_back(static_cast<float>(a[0] + a[2] * std::cos(t)));
+        pts.push_back(static_cast<float>(a[1] + a[2] * std::sin(t)));
+    }
+    return pts;
+}
+
+// A polyline {n, points}: the points its record holds.
+std::vector<float> PolylinePoints(const std::vector<float>& p) {
+    if (p.empty() || !std::isfinite(p[0]) || p[0] < 2) return {};
+    const auto held = static_cast<std::size_t>((p.size() - 1) / 2);
+    const std::size_t n = std::min(held, static_cast<std::size_t>(p[0]));
+    return std::vector<float>(p.begin() + 1, p.begin() + 1 + static_cast<std::ptrdiff_t>(2 * n));
+}
+
+// Orientation of c against ab: -1, 0, 1.
+int Side(double ax, double ay, double bx, double by, double cx, double cy) {
+    const double d = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    const double scale = std::max({std::fabs(bx - ax), std::fabs(by - ay), std::fabs(cx - ax), std::fabs(cy - ay), 1.0});
+    if (std::fabs(d) <= 1e-9 * scale * scale) return 0;
+    return d > 0 ? 1 : -1;
+}
+
+bool Within(double a, double b, double c) { return c >= std::min(a, b) - 1e-9 && c <= std::max(a, b) + 1e-9; }
+
+// Segments p (p[0..3]) and q meet, touching included.
+bool SegmentsMeet(const float* p, const float* q) {
+    if (std::max(p[0], p[2]) < std::min(q[0], q[2]) || std::max(q[0], q[2]) < std::min(p[0], p[2]) ||
+        std::max(p[1], p[3]) < std::min(q[1], q[3]) || std::max(q[1], q[3]) < std::min(p[1], p[3]))
+        return false;
+    const int d1 = Side(q[0], q[1], q[2], q[3], p[0], p[1]), d2 = Side(q[0], q[1], q[2], q[3], p[2], p[3]);
+    const int d3 = Side(p[0], p[1], p[2], p[3], q[0], q[1]), d4 = Side(p[0], p[1], p[2], p[3], q[2], q[3]);
+    if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+    if (d1 == 0 && Within(q[0], q[2], p[0]) && Within(q[1], q[3], p[1])) return true;
+    if (d2 == 0 && Within(q[0], q[2], p[2]) && Within(q[1], q[3], p[3])) return true;
+    if (d3 == 0 && Within(p[0], p[2], q[0]) && Within(p[1], p[3], q[1])) return true;
+    if (d4 == 0 && Within(p[0], p[2], q[2]) && Within(p[1], p[3], q[3])) return true;
+    return false;
+}
+
+// Stores the loop in the boundary buffer as a temporary point chain in the
+// next copy slot: the store's status.
+Status StoreCopy(int n) {
+    std::vector<std::uint32_t> raw(static_cast<std::size_t>(2 * n + 4));
+    std::memcpy(raw.data(), FILLSTATE.boundaryBuffer.data(), raw.size() * sizeof(float));
+    std::int16_t spec[8] = {etype::conic, kPointChain, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    Status st = 0;
+    ElementHandle h;
+    MS_elem_SuspendStoreDefaults(1, edtcurve::kAsideKind);
+    MS_elem_StoreElement(spec, static_cast<std::int16_t>(raw.size()), raw.data(), serial, h, st);
+    MS_elem_SuspendStoreDefaults(0, edtcurve::kAsideKind);
+    if (st == 0) FILLSTATE.loopCopies[static_cast<std::size_t>(FILLSTATE.loopCount)] = h;
+    return st;
+}
+
+}  // namespace
+
+namespace {
+
+// The segments of one or two point lists in order of their smallest x:
+// only segments whose x ranges overlap are compared.
+struct SweptSegment {
+    float x0, x1;
+    int list, index;  // list 0 or 1, segment from point index to index + 1
+};
+
+std::vector<SweptSegment> Sorted(const float* a, int na, const float* b, int nb) {
+    std::vector<SweptSegment> out;
+    for (int l = 0; l < 2; ++l) {
+        const float* p = l == 0 ? a : b;
+        const int n = l == 0 ? na : nb;
+        for (int i = 0; p && i + 1 < n; ++i)
+            out.push_back({std::min(p[2 * i], p[2 * i + 2]), std::max(p[2 * i], p[2 * i + 2]), l, i});
+    }
+    std::sort(out.begin(), out.end(), [](const SweptSegment& u, const SweptSegment& v) { return u.x0 < v.x0; });
+    return out;
+}
+
+}  // namespace
+
+void EDT_fill_SelfCrossing(const float* points, int n, std::int16_t& flag) {
+    flag = 0;
+    const int segs = n - 1;
+    const std::vector<SweptSegment> s = Sorted(points, n, nullptr, 0);
+    for (std::size_t k = 0; k < s.size(); ++k)
+        for (std::size_t m = k + 1; m < s.size() && s[m].x0 <= s[k].x1; ++m) {
+            const int i = std::min(s[k].index, s[m].index), j = std::max(s[k].index, s[m].index);
+            // Neighbouring segments share an end, the loop's first and last too.
+            if (j == i + 1 || (i == 0 && j == segs - 1)) continue;
+            if (SegmentsMeet(points + 2 * i, points + 2 * j)) {
+                flag = 1;
+                return;
+            }
+        }
+}
+
+void EDT_fill_LoopsCross(const float* a, int na, const float* b, int nb, std::int16_t& flag) {
+    flag = 0;
+    const std::vector<SweptSegment> s = Sorted(a, na, b, nb);
+    for (std::size_t k = 0; k < s.size(); ++k)
+        for (std::size_t m = k + 1; m < s.size() && s[m].x0 <= s[k].x1; ++m) {
+            if (s[k].list == s[m].list) continue;
+            const SweptSegment& u = s[k].list == 0 ? s[k] : s[m];
+            const SweptSegment& v = s[k].list == 0 ? s[m] : s[k];
+            if (SegmentsMeet(a + 2 * u.index, b + 2 * v.index)) {
+                flag = 1;
+                return;
+            }
+        }
+}
+
+void EDT_fill_ChainSegments(int count, const float* segments, int maxLoops, int maxPoints, int& loops,
+                            std::int16_t* counts, float* points, int& overflow) {
+    loops = 0;
+    overflow = 0;
+    int used = 0;  // points written
+    std::vector<char> taken(static_cast<std::size_t>(std::max(count, 0)), 0);
+    for (int s = 0; s < count; ++s) {
+        if (taken[static_cast<std::size_t>(s)]) continue;
+        taken[static_cast<std::size_t>(s)] = 1;
+        const float* g = segments + 4 * s;
+        std::vector<float> chain = {g[0], g[1], g[2], g[3]};
+        bool closed = false;
+        for (;;) {
+            const float cx = chain[chain.size() - 2], cy = chain.back();
+            if (chain.size() >= 8 && Near(cx, cy, chain[0], chain[1])) {
+                closed = true;
+                break;
+            }
+            int next = -1;
+            bool reversed = false;
+            for (int t = 0; t < count && next < 0; ++t) {
+                if (taken[static_cast<std::size_t>(t)]) continue;
+                const float* u = segments + 4 * t;
+                if (Near(u[0], u[1], cx, cy)) next = t;
+                else if (Near(u[2], u[3], cx, cy)) next = t, reversed = true;
+            }
+            if (next < 0) break;
+            taken[static_cast<std::size_t>(next)] = 1;
+            const float* u = segments + 4 * next;
+            chain.push_back(reversed ? u[0] : u[2]);
+            chain.push_back(reversed ? u[1] : u[3]);
+        }
+        if (!closed) continue;
+        // The last point is the first again, exactly.
+        chain[chain.size() - 2] = chain[0];
+        chain.back() = chain[1];
+        const int n = static_cast<int>(chain.size() / 2);
+        if (loops >= maxLoops || used + n > maxPoints) {
+            overflow = 1;
+            return;
+        }
+        counts[loops++] = static_cast<std::int16_t>(n);
+        std::copy(chain.begin(), chain.end(), points + 2 * used);
+        used += n;
+    }
+}
+
+std::int16_t EDT_fill_StoreLoop(int n) {
+    const float* p = FILLSTATE.boundaryBuffer.data() + 4;
+    std::int16_t flag = 0;
+    EDT_fill_SelfCrossing(p, n, flag);
+    if (flag) return 1;
+    // Against the loops the fill holds.
+    for (int i = 1; i <= FILLSTATE.loopCount && !flag; ++i) {
+        std::int16_t got = 0;
+        Status st = 0;
+        MS_elem_GetListPoint(i, got, FILLSTATE.pieceBuffer.data(), kFillBoundaryMax + 2, FILLSTATE.fill, st);
+        if (st == 0) EDT_fill_LoopsCross(p, n, FILLSTATE.pieceBuffer.data(), got, flag);
+    }
+    if (flag) return 2;
+    if (FILLSTATE.loopCount >= kFillLoopsPerFill) {
+        edtcurve::Show(kMsgTooManyLoops);
+        return 3;
+    }
+    float* buf = FILLSTATE.boundaryBuffer.data();
+    buf[0] = 1.0f, buf[1] = 0.0f, buf[2] = static_cast<float>(n - 1), buf[3] = 1.0f;
+    ++FILLSTATE.loopCount;
+    Status st = StoreCopy(n);
+    if (st == 0) {
+        MS_hatch_AddBoundaryLoop(FILLSTATE.loopCount, n, 0, p, FILLSTATE.fill, st);
+        if (st != 0) edtcurve::Remove(FILLSTATE.loopCopies[static_cast<std::size_t>(FILLSTATE.loopCount)]);
+    }
+    if (st != 0) {
+        --FILLSTATE.loopCount;
+        return 100;
+    }
+    return 0;
+}
+
+void EDT_fill_DropLoopCopies() {
+    for (int i = 1; i <= FILLSTATE.loopCount && i <= kFillCopySlots; ++i) {
+        ElementHandle& h = FILLSTATE.loopCopies[static_cast<std::size_t>(i)];
+        if (h.number != 0) edtcurve::Remove(h);
+        h = ElementHandle{};
+    }
+}
+
+std::int16_t EDT_fill_LoopsFromSelection() {
+    Segs segs;
+    bool tooMany = false;
+    ElementHandle restart{}, h{};
+    for (;;) {
+        MS_sel_NextSelected(restart, h);
+        if (h.number == 0) break;
+        restart = h;
+        std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+        MS_elem_GetType(h, type, subtype, flag, len);
+        const int room = kFillSelSegments - segs.count();
+        if (type == etype::line && subtype == 0) {
+            float a[2] = {}, b[2] = {}, ta[2] = {}, tb[2] = {};
+            Status st = 1;
+            MS_geom_GetEndGeometry(h, a, b, ta, tb, st);
+            if (st != 0) continue;
+            if (room < 1) tooMany = true;
+            else AddSegment(segs, a[0], a[1], b[0], b[1]);
+        } else if (type == etype::circle || type == etype::polyline) {
+            const std::vector<float> data = ReadPayload(h, len);
+            const std::vector<float> pts = type == etype::circle ? ArcPoints(data) : PolylinePoints(data);
+            if (!AddChain(segs, pts, room)) tooMany = true;
+        }
+        if (tooMany) break;
+    }
+    MS_sel_ClearSelection();
+    if (tooMany) {
+        edtcurve::Show(kMsgTooManyPoints);
+        return 1;
+    }
+    if (segs.count() == 0) {
+        edtcurve::Show(kMsgNoSegments);
+        return 1;
+    }
+    int loops = 0, overflow = 0;
+    std::int16_t counts[kFillSelPoints] = {};
+    std::vector<float> points(2 * kFillSelPoints);
+    EDT_fill_ChainSegments(segs.count(), segs.v.data(), kFillSelPoints, kFillSelPoints, loops, counts, points.data(),
+                           overflow);
+    if (overflow) {
+        edtcurve::Show(kMsgTooManyPoints);
+        return 1;
+    }
+    if (loops == 0) {
+        edtcurve::Show(kMsgNoLoop);
+        return 1;
+    }
+    bool selfCrossing = false, crossing = false, full = false;
+    const float* p = points.data();
+    for (int k = 0; k < loops; p += 2 * counts[k], ++k) {
+        const int n = counts[k];
+        float* buf = FILLSTATE.boundaryBuffer.data();
+        std::copy(p, p + 2 * n, buf + 4);
+        const std::int16_t st = EDT_fill_StoreLoop(n);
+        if (st == 100) return 100;
+        if (st == 1) selfCrossing = true;
+        else if (st == 2) crossing = true;
+        else if (st == 3) full = true;
+    }
+    if (full) {
+        edtcurve::Show(kMsgTooManyLoops);
+        return 1;
+    }
+    if (crossing) {
+        edtcurve::Show(kMsgCrossesLoop);
+        return 1;
+    }
+    if (selfCrossing) {
+        edtcurve::Show(kMsgSelfCrossing);
+        return 1;
+    }
+    edtcurve::Show(kMsgLoopsStored);
+    return 0;
+}
+
+void EDT_fill_LoopsFromSelectionEntry(std::int16_t& status) { status = EDT_fill_LoopsFromSelection(); }
+
+// --- Boundaries drawn element by element ---------------------------------------------
+
+namespace {
+
+constexpr std::int16_t kMenuBoundary = 17, kMenuEnd = 14;
+constexpr std::int16_t kMsgBoundaryPrompt = 31, kMsgRefused = 37, kMsgNoMeet = 41, kMsgGoOn = 32;
+constexpr std::uint16_t kMaskBoundary = 0x6E00;  // classes 1, 2, 4, 5, 6
+constexpr std::int16_t kKeyed = -1;              // history type of a keyed position
+
+std::int16_t Points() { return FILLSTATE.boundaryPoints; }
+
+void LastPoint(float p[2]) {
+    const int n = Points();
+    p[0] = FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 2)];
+    p[1] = FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 3)];
+}
+
+// Appends p unless it repeats the last point: false when the boundary is full.
+bool Append(const float p[2]) {
+    const int n = Points();
+    if (n > 0) {
+        float q[2];
+        LastPoint(q);
+        if (Near(p[0], p[1], q[0], q[1])) return true;
+    }
+    if (n >= kFillBoundaryMax) return false;
+    FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 4)] = p[0];
+    FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 5)] = p[1];
+    ++FILLSTATE.boundaryPoints;
+    return true;
+}
+
+bool LineOf(const ElementHandle& h, float line[5]) {
+    std::uint32_t raw[5];
+    if (MS_elem_ReadData(h, 5, 0, raw) != 0) return false;
+    std::memcpy(line, raw, sizeof raw);
+    for (int i = 0; i < 5; ++i)
+        if (!std::isfinite(line[i])) return false;
+    return true;
+}
+
+// Adds the element in slot e to the boundary: 0 added, 2 boundary full,
+// 200 it does not meet the element before it.
+std::int16_t AddElement(const FillHistorySlot& e) {
+    if (Points() >= kFillBoundaryMax) return 2;
+    const std::int16_t before = Points();
+    const FillHistorySlot& prev = FILLSTATE.prev;
+    const bool isPoint = e.type == etype::point || e.type == kKeyed;
+    const bool prevLine = prev.type == etype::line, prevPoint = prev.type == etype::point || prev.type == kKeyed;
+    float line[5] = {}, prevLineRec[5] = {}, at[2] = {};
+    if (e.type == etype::line && !LineOf(e.element, line)) return 200;
+    if (prevLine && !LineOf(prev.element, prevLineRec)) return 200;
+    bool ok = true;
+    if (isPoint) {
+        if (prevLine) {
+            MS_geom_ProjectPointOnLine(e.at, prevLineRec, at);
+            ok = Append(at);
+        }
+        ok = ok && Append(e.at);
+    } else if (prevPoint) {
+        MS_geom_ProjectPointOnLine(prev.at, line, at);
+        ok = Append(at);
+    } else if (prevLine) {
+        Status st = 0;
+        MS_geom_IntersectLines(prevLineRec, line, at, st);
+        if (st != 0) return 200;
+        ok = Append(at);
+    }
+    if (!ok) {
+        FILLSTATE.boundaryPoints = before;
+        return 2;
+    }
+    if (FILLSTATE.first.type == 0) FILLSTATE.first = e;
+    FILLSTATE.historyIndex = static_cast<std::int16_t>(FILLSTATE.historyIndex % kFillHistorySlots + 1);
+    FillHistorySlot& slot = FILLSTATE.history[static_cast<std::size_t>(FILLSTATE.historyIndex)];
+    slot = e;
+    slot.pointsBefore = before;
+    FILLSTATE.historyPrev[static_cast<std::size_t>(FILLSTATE.historyIndex)] = FILLSTATE.prev;
+    FILLSTATE.prev = e;
+    return 0;
+}
+
+// Closes the boundary: 0 with the loop's points in the buffer (its last
+// point its first), 2 boundary full, 200 the ends do not meet, 3 too few points.
+std::int16_t Close() {
+    const FillHistorySlot first = FILLSTATE.first;
+    if (FILLSTATE.singleElement) {
+        std::vector<float> data(5);
+        std::uint32_t raw[5];
+        if (MS_elem_ReadData(first.element, 5, 0, raw) != 0) return 200;
+        std::memcpy(data.data(), raw, sizeof raw);
+        data[3] = 0.0f;
+        data[4] = static_cast<float>(2 * std::numbers::pi);
+        const std::vector<float> pts = ArcPoints(data);
+        if (pts.size() / 2 > static_cast<std::size_t>(kFillBoundaryMax)) return 2;
+        if (pts.empty()) return 200;
+        for (std::size_t i = 0; i + 1 < pts.size(); i += 2) Append(&pts[i]);
+        FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 2)] = pts[0];
+        FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 3)] = pts[1];
+        return 0;
+    }
+    if (first.type == etype::line && FILLSTATE.prev.element.number != first.element.number) {
+        const std::int16_t st = AddElement(first);
+        if (st != 0) return st;
+    }
+    if (Points() < 3) return 3;
+    FillHistorySlot start;
+    start.type = kKeyed;
+    start.at[0] = FILLSTATE.boundaryBuffer[4];
+    start.at[1] = FILLSTATE.boundaryBuffer[5];
+    const std::int16_t st = AddElement(start);
+    if (st != 0) return st;
+    // The last point is the first, exactly.
+    FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 2)] = start.at[0];
+    FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 3)] = start.at[1];
+    return Points() >= 4 ? std::int16_t{0} : std::int16_t{3};
+}
+
+}  // namespace
+
+void EDT_fill_ResetBoundary(int mode) {
+    for (const FillHistorySlot* e : {&FILLSTATE.first, &FILLSTATE.prev})
+        if (e->element.number != 0 && e->type > 1) {
+            MS_elem_SetMarkFlag(1, e->element);
+            edtcurve::Draw(e->element);
+        }
+    FILLSTATE.first = FILLSTATE.prev = FillHistorySlot{};
+    for (FillHistorySlot& s : FILLSTATE.history) s = FillHistorySlot{};
+    for (FillHistorySlot& s : FILLSTATE.historyPrev) s = FillHistorySlot{};
+    FILLSTATE.historyIndex = kFillHistorySlots;
+    FILLSTATE.singleElement = 0;
+    FILLSTATE.boundaryPoints = 0;
+    if (mode == 2 || mode == 4) {
+        EDT_fill_DropLoopCopies();
+        if (FILLSTATE.fill.number != 0) edtcurve::Remove(FILLSTATE.fill);
+        FILLSTATE.fill = ElementHandle{};
+        FILLSTATE.loopCount = 0;
+    }
+}
+
+void EDT_fill_UndoElement(std::int16_t& status) {
+    status = 0;
+    FillHistorySlot& slot = FILLSTATE.history[static_cast<std::size_t>(FILLSTATE.historyIndex)];
+    if (slot.type == 0) {
+        // The ring's ten elements are taken back: the boundary starts again.
+        EDT_fill_ResetBoundary(1);
+        return;
+    }
+    if (slot.element.number != 0 && slot.type > 1) {
+        MS_elem_SetMarkFlag(1, slot.element);
+        edtcurve::Draw(slot.element);
+    }
+    const std::size_t at = static_cast<std::size_t>(FILLSTATE.historyIndex);
+    FILLSTATE.boundaryPoints = slot.pointsBefore;
+    FILLSTATE.prev = FILLSTATE.historyPrev[at];
+    slot = FILLSTATE.historyPrev[at] = FillHistorySlot{};
+    FILLSTATE.historyIndex = static_cast<std::int16_t>(FILLSTATE.historyIndex == 1 ? kFillHistorySlots
+                                                                                   : FILLSTATE.historyIndex - 1);
+    if (FILLSTATE.prev.type == 0) {
+        FILLSTATE.first = FillHistorySlot{};
+        FILLSTATE.singleElement = 0;
+        FILLSTATE.boundaryPoints = 0;
+    }
+}
+
+std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
+    SES_msg_ShowOnLine(kMenuBoundary, 0);
+    SES_msg_ShowOnLine(kMenuEnd, 0);
+    EDT_fill_ResetBoundary(1);
+    bool stored = false;
+    for (;;) {
+        if (event == EV_COMMAND) {
+            EDT_fill_ResetBoundary(2);
+            return 0;
+        }
+        if (event == EV_FKEY) {
+            std::int16_t group = 0, row = 0;
+            edtcurve::LastKey(group, row);
+            if (group == kMenuEnd) {
+                EDT_fill_ResetBoundary(4);
+                return 2;
+            }
+            const bool any = Points() > 0 || FILLSTATE.first.type != 0;
+            if (group == kMenuBoundary && (row == 1 || row == 2) && any) {
+                // A refused closing leaves the boundary as it was, for a take-back.
+                const std::int16_t keepPoints = FILLSTATE.boundaryPoints, keepIndex = FILLSTATE.historyIndex;
+                const auto keepHistory = FILLSTATE.history;
+                const auto keepHistoryPrev = FILLSTATE.historyPrev;
+                const FillHistorySlot keepPrev = FILLSTATE.prev;
+                const std::int16_t st = Close();
+                std::int16_t kept = st;
+                if (st == 0) kept = EDT_fill_StoreLoop(Points());
+                if (kept == 100) {
+                    EDT_fill_ResetBoundary(2);
+                    return 100;
+                }
+                if (kept == 0) {
+                    stored = true;
+                    edtcurve::Show(kMsgLoopsStored);
+                    EDT_fill_ResetBoundary(1);
+                    if (row == 2) return 0;
+                } else {
+                    FILLSTATE.boundaryPoints = keepPoints;
+                    FILLSTATE.historyIndex = keepIndex;
+                    FILLSTATE.history = keepHistory;
+                    FILLSTATE.historyPrev = keepHistoryPrev;
+                    FILLSTATE.prev = keepPrev;
+                    edtcurve::Show(kept == 1   ? kMsgSelfCrossing
+                                   : kept == 2 ? kMsgCrossesLoop
+                                   : kept == 3 && st == 0 ? kMsgTooManyLoops
+                                   : st == 2 ? kMsgTooManyPoints
+                                             : kMsgNoMeet);
+                }
+            } else if (group == kMenuBoundary && row == 2) {
+                if (!stored) EDT_fill_ResetBoundary(1);
+                return 0;
+            } else {
+                EDT_fill_ResetBoundary(1);
+            }
+        } else if (event == EV_LOCATOR || event == EV_PICK) {
+            FillHistorySlot e;
+            if (event == EV_PICK) {
+                e.type = kKeyed;
+                MS_grid_SnapLocatorPoint(e.at);
+            } else {
+                const edtcurve::Located l = edtcurve::Locate();
+                MS_msg_ShowElementType(l.h);
+                e.element = l.h;
+                e.type = l.type;
+                const bool empty = Points() == 0 && FILLSTATE.first.type == 0;
+                if (l.type == etype::point) {
+                    std::uint32_t raw[2];
+                    if (MS_elem_ReadData(l.h, 2, 0, raw) == 0) std::memcpy(e.at, raw, sizeof raw);
+                } else if (l.type == etype::circle && empty) {
+                    FILLSTATE.singleElement = 1;
+                } else if (l.type != etype::line || l.subtype != 0 || FILLSTATE.singleElement) {
+                    edtcurve::Show(kMsgRefused);
+                    event = edtcurve::Wait(kMaskBoundary);
+                    continue;
+                }
+                MS_elem_SetMarkFlag(4, l.h);
+                edtcurve::Draw(l.h);
+            }
+            std::int16_t st = 0;
+            if (FILLSTATE.singleElement && e.type == etype::circle) {
+                FILLSTATE.historyIndex = static_cast<std::int16_t>(FILLSTATE.historyIndex % kFillHistorySlots + 1);
+                FILLSTATE.history[static_cast<std::size_t>(FILLSTATE.historyIndex)] = e;
+                FILLSTATE.historyPrev[static_cast<std::size_t>(FILLSTATE.historyIndex)] = FillHistorySlot{};
+                FILLSTATE.first = FILLSTATE.prev = e;
+            } else {
+                st = AddElement(e);
+            }
+            if (st == 2) edtcurve::Show(kMsgTooManyPoints);
+            else if (st != 0) edtcurve::Show(kMsgNoMeet);
+            if (st != 0 && e.element.number != 0) {
+                MS_elem_SetMarkFlag(1, e.element);
+                edtcurve::Draw(e.element);
+            }
+        } else if (event == EV_NODATA) {
+            if (Points() > 0 || FILLSTATE.first.type != 0) {
+                std::int16_t st = 0;
+                EDT_fill_UndoElement(st);
+            } else {
+                EDT_fill_ResetBoundary(1);
+            }
+        }
+        edtcurve::Show(stored ? kMsgGoOn : kMsgBoundaryPrompt);
+        event = edtcurve::Wait(kMaskBoundary);
+        SES_msg_ClearLine(3);
+    }
+}
+
+void EDT_fill_InputBoundariesEntry(std::int16_t& event, std::int16_t& status) {
+    status = EDT_fill_InputBoundaries(event);
+}

@@ -1,0 +1,419 @@
+// Area fills, option 5 of command 6, on queued events: fills made from the
+// selected elements stored as bytes, loops refused for crossings or for a
+// full fill, the pattern menu and the pattern table's use counts, the edit
+// form of the placement values, and loops turned back into polylines.
+#include "tests/commands/edit/appear_fixture.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "commands/edit/fill.h"
+#include "store/geom.h"
+#include "store/hatch.h"
+#include "store/model.h"
+#include "store/size.h"
+
+using namespace appeartest;
+
+namespace {
+
+class FillTest : public AppearTest {
+protected:
+    void SetUp() override {
+        AppearTest::SetUp();
+        EDT_fill_Reset();
+        MS_hatch_Reset();
+    }
+    static ElementHandle Segment(float x0, float y0, float x1, float y1) {
+        const float a[2] = {x0, y0}, b[2] = {x1, y1};
+        float line[5] = {};
+        Status err = 0;
+        MS_geom_LineFromPoints(a, b, line, err);
+        EXPECT_EQ(err, 0);
+        return Store(2, 0, {line[0], line[1], line[2], line[3], line[4]});
+    }
+    // The four sides of the square from (x, y) with side s, selected.
+    static void SelectSquare(float x, float y, float s) {
+        MS_sel_AddElement(Segment(x, y, x + s, y));
+        MS_sel_AddElement(Segment(x + s, y + s, x + s, y));  // drawn the other way
+        MS_sel_AddElement(Segment(x + s, y + s, x, y + s));
+        MS_sel_AddElement(Segment(x, y, x, y + s));
+    }
+    // The use count of kind in the pattern table (entries {element, kind,
+    // uses} of 16-bit words); -1 when the table lacks it.
+    static int UsesOf(std::int16_t kind) {
+        const std::vector<Stored> tables = Elements({3110});
+        if (tables.size() != 1) return -1;
+        std::vector<std::uint16_t> w;
+        for (std::uint32_t d : tables[0].words) w.push_back(static_cast<std::uint16_t>(d)), w.push_back(static_cast<std::uint16_t>(d >> 16));
+        for (std::size_t i = 0; i + 2 < w.size(); i += 3)
+            if (w[i] != 0 && w[i + 1] == static_cast<std::uint16_t>(kind)) return w[i + 2];
+        return -1;
+    }
+    static std::vector<Stored> Fills() { return Elements({2110}); }
+    // The points of loop i (1..) of a fill's payload, read from its bytes:
+    // loop headers {length, 1}, segments {count, 1}.
+    static std::vector<float> LoopPoints(const Stored& f, int i) {
+        std::size_t at = kFillHeaderDwords;
+        for (int k = 1; k < i; ++k) at += f.words[at] & 0xFFFFu;
+        const std::uint32_t n = f.words[at + 1] & 0xFFFFu;
+        return std::vector<float>(f.reals.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                                  f.reals.begin() + static_cast<std::ptrdiff_t>(at + 2 + 2 * n));
+    }
+};
+
+TEST_F(FillTest, FourSelectedLinesMakeAFillOfOneLoopOfFivePoints) {
+    SelectSquare(0, 0, 10);
+    // No data makes the loops, row 2 of the pattern menu chooses kind 2, End leaves.
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!fk 15 2", "!fk 14 1"}), 0);
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    const Stored& f = fills[0];
+    ASSERT_EQ(f.words.size(), 9u + 12u);  // header, loop of 2 + 2 x 5 dwords
+    EXPECT_EQ(f.words[0], 2u | 1u << 16);  // kind 2, one loop
+    float unit = 1;
+    MS_model_GetScale(unit);
+    // Origin (0, 0), angle 0, both sizes one drawing unit.
+    EXPECT_EQ(f.reals[4], 0.0f);
+    EXPECT_EQ(f.reals[5], 0.0f);
+    EXPECT_EQ(f.reals[6], 0.0f);
+    EXPECT_FLOAT_EQ(f.reals[7], unit);
+    EXPECT_FLOAT_EQ(f.reals[8], unit);
+    // The bounding circle: the square's centre.
+    EXPECT_NEAR(f.reals[1], 5.0f, 1e-4);
+    EXPECT_NEAR(f.reals[2], 5.0f, 1e-4);
+    EXPECT_EQ(f.words[9], 12u | 1u << 16);
+    EXPECT_EQ(f.words[10], 5u | 1u << 16);
+    const std::vector<float> p = LoopPoints(f, 1);
+    ASSERT_EQ(p.size(), 10u);
+    EXPECT_EQ(p[0], p[8]);  // the loop ends on its first point
+    EXPECT_EQ(p[1], p[9]);
+    // Every corner of the square once.
+    int corners = 0;
+    for (int i = 0; i < 4; ++i)
+        for (float cx : {0.0f, 10.0f})
+            for (float cy : {0.0f, 10.0f})
+                if (std::fabs(p[2 * i] - cx) < 1e-4 && std::fabs(p[2 * i + 1] - cy) < 1e-4) ++corners;
+    EXPECT_EQ(corners, 4);
+    // The temporary loop copies went; the selection is cleared.
+    EXPECT_TRUE(Curves().empty());
+    ElementHandle restart{}, h{};
+    MS_sel_NextSelected(restart, h);
+    EXPECT_EQ(h.number, 0);
+    // The pattern table counts one use of kind 2; the fill gives it back.
+    std::int16_t st = 9;
+    EDT_fill_ReleasePatternUse(ElementHandle{g_row, f.number}, st);
+    EXPECT_EQ(st, 0);
+}
+
+TEST_F(FillTest, ACircleAloneIsALoopOfItsWholeOutline) {
+    MS_sel_AddElement(Store(3, 0, {2, 3, 4, 0, 2 * std::numbers::pi_v<float>}));
+    Run(EDT_fill_Command, {"!nd", "!fk 15 17", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0], 17u | 1u << 16);
+    const std::vector<float> p = LoopPoints(fills[0], 1);
+    const std::size_t n = p.size() / 2;
+    ASSERT_GE(n, 9u);
+    EXPECT_EQ(fills[0].words[9] & 0xFFFFu, 2 + 2 * n);
+    EXPECT_EQ(p[0], p[2 * n - 2]);
+    EXPECT_EQ(p[1], p[2 * n - 1]);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(std::hypot(p[2 * i] - 2, p[2 * i + 1] - 3), 4.0, 1e-4);
+}
+
+TEST_F(FillTest, RefusedSelectionsLeaveNoFill) {
+    struct Case {
+        const char* what;
+        void (*select)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bowtie",
+         [] {
+             MS_sel_AddElement(Segment(0, 0, 10, 10));
+             MS_sel_AddElement(Segment(10, 10, 10, 0));
+             MS_sel_AddElement(Segment(10, 0, 0, 10));
+             MS_sel_AddElement(Segment(0, 10, 0, 0));
+         },
+         "A loop crosses itself"},
+        {"overlapping squares",
+         [] {
+             SelectSquare(0, 0, 10);
+             SelectSquare(5, 5, 10);
+         },
+         "A loop crosses a loop of the fill"},
+        {"open chain",
+         [] {
+             MS_sel_AddElement(Segment(0, 0, 10, 0));
+             MS_sel_AddElement(Segment(10, 0, 10, 10));
+         },
+         "The selected elements close no loop"},
+        {"no usable element", [] { MS_sel_AddElement(Point()); }, "No lines, arcs or polylines"},
+        {"51 loops",
+         [] {
+             for (int i = 0; i < 51; ++i) SelectSquare(static_cast<float>(3 * (i % 10)), static_cast<float>(3 * (i / 10)), 1);
+         },
+         "A fill holds at most 50 loops"},
+    };
+    for (const Case& c : cases) {
+        c.select();
+        Run(EDT_fill_Command, {"!nd", "!cmd"});
+        EXPECT_TRUE(Shown(c.message)) << c.what;
+        EXPECT_TRUE(Fills().empty()) << c.what;
+        EXPECT_TRUE(Curves().empty()) << c.what;
+    }
+}
+
+TEST_F(FillTest, NestedSquaresAreTwoLoopsAndFiftyLoopsFit) {
+    SelectSquare(0, 0, 10);
+    SelectSquare(2, 2, 6);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 1", "!fk 14 1"});
+    std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0], 1u | 2u << 16);
+    EXPECT_EQ(fills[0].words.size(), 9u + 2 * 12u);
+    for (int i = 0; i < 50; ++i) SelectSquare(static_cast<float>(100 + 3 * (i % 10)), static_cast<float>(3 * (i / 10)), 1);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 1", "!fk 14 1"});
+    fills = Fills();
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[1].words[0] >> 16, 50u);
+}
+
+TEST_F(FillTest, EndOrACommandBeforeAPatternDeletesTheNewFill) {
+    SelectSquare(0, 0, 10);
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!fk 14 1", "!fk 14 1"}), 0);
+    EXPECT_TRUE(Fills().empty());
+    SelectSquare(0, 0, 10);
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_TRUE(Fills().empty());
+    EXPECT_TRUE(Curves().empty());
+}
+
+TEST_F(FillTest, PatternUsesCountUpAndDownButNotBelowZero) {
+    SelectSquare(0, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 5", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    const ElementHandle fill{g_row, fills[0].number};
+    EXPECT_EQ(UsesOf(5), 1);
+    std::int16_t st = 9;
+    EDT_fill_ReleasePatternUse(fill, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(UsesOf(5), 0);
+    EDT_fill_ReleasePatternUse(fill, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(UsesOf(5), 0);
+    Status err = 9;
+    // A fill of a kind not in the table, a fill without kind, another element.
+    const float sq[10] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0};
+    ElementHandle other;
+    MS_hatch_AddBoundaryLoop(1, 5, 9, sq, other, err);
+    ASSERT_EQ(err, 0);
+    EDT_fill_ReleasePatternUse(other, st);
+    EXPECT_EQ(st, -1);
+    ElementHandle none;
+    MS_hatch_AddBoundaryLoop(1, 5, 0, sq, none, err);
+    EDT_fill_ReleasePatternUse(none, st);
+    EXPECT_EQ(st, -1);
+    EDT_fill_ReleasePatternUse(Point(), st);
+    EXPECT_EQ(st, 1);
+}
+
+TEST_F(FillTest, TheEditFormConvertsBackForEveryKind) {
+    for (std::int16_t k = 1; k <= 17; ++k) {
+        FILLSTATE.kind = k;
+        const float stored[9] = {0, 0, 0, 0, 1.5f, -2.0f, 30.0f, 2.5f, 2.5f};
+        for (int i = 0; i < 9; ++i) FILLSTATE.header[static_cast<std::size_t>(i)] = std::bit_cast<std::uint32_t>(stored[i]);
+        EDT_fill_ConvertParameters(1);
+        EDT_fill_ConvertParameters(2);
+        for (int i = 4; i < 9; ++i)
+            EXPECT_FLOAT_EQ(std::bit_cast<float>(FILLSTATE.header[static_cast<std::size_t>(i)]), stored[i])
+                << "kind " << k << " dword " << i;
+    }
+}
+
+TEST_F(FillTest, ExplodeMakesOnePolylinePerLoopAndNoDataTakesTheLastPickBack) {
+    // A fill of a square and of a 1000-point loop: both taken whole.
+    const float sq[10] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0};
+    std::vector<float> big;
+    for (int i = 0; i < 999; ++i) {
+        const double t = 2 * std::numbers::pi * i / 999;
+        big.push_back(static_cast<float>(50 + 20 * std::cos(t)));
+        big.push_back(static_cast<float>(20 * std::sin(t)));
+    }
+    big.push_back(big[0]);
+    big.push_back(big[1]);
+    ElementHandle fill;
+    Status err = 0;
+    MS_hatch_AddBoundaryLoop(1, 5, 1, sq, fill, err);
+    ASSERT_EQ(err, 0);
+    MS_hatch_AddBoundaryLoop(2, 1000, 1, big.data(), fill, err);
+    ASSERT_EQ(err, 0);
+    MS_cont_CommitOrRollback(1);
+    Run(EDT_fill_Command, {"!fk 13 3", Loc(fill, 0, 0), "!fk 14 1"});
+    std::vector<Stored> lines = Elements({21});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].words.size(), 11u);
+    EXPECT_EQ(lines[0].reals[0], 5.0f);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(lines[0].reals[static_cast<std::size_t>(i + 1)], sq[i]);
+    ASSERT_EQ(lines[1].words.size(), 2001u);
+    EXPECT_EQ(lines[1].reals[0], 1000.0f);
+    EXPECT_EQ(lines[1].reals[2000], big[1999]);
+    // A fill whose header names more loops than its record holds, and whose
+    // second loop runs past the record: the first loop only, and a message.
+    std::vector<float> damaged(9 + 12 + 2, 0.0f);
+    std::vector<std::uint32_t> raw(damaged.size(), 0);
+    raw[0] = 1u | 3u << 16;
+    raw[9] = 12u | 1u << 16;
+    raw[10] = 5u | 1u << 16;
+    for (int i = 0; i < 10; ++i) raw[static_cast<std::size_t>(11 + i)] = std::bit_cast<std::uint32_t>(sq[i] + 5);
+    raw[21] = 40u | 1u << 16;
+    raw[22] = 19u | 1u << 16;
+    for (std::size_t i = 0; i < raw.size(); ++i) damaged[i] = std::bit_cast<float>(raw[i]);
+    const ElementHandle bad = StoreWith(2110, 0, damaged, 0);
+    Run(EDT_fill_Command, {"!fk 13 3", Loc(bad, 5, 5), "!fk 14 1"});
+    lines = Elements({21});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].reals[1], 5.0f);
+    EXPECT_TRUE(Shown("cannot be read"));
+    // A second pick keeps the first pick's polylines; no data takes back the second's.
+    Run(EDT_fill_Command, {"!fk 13 3", Loc(fill, 0, 0), "!nd", "!cmd"});
+    EXPECT_EQ(Elements({21}).size(), 3u);
+}
+
+TEST_F(FillTest, ChainingFollowsEndsInEitherDirection) {
+    // A triangle given out of order and reversed, a dangling segment.
+    const float segs[] = {0, 0, 4, 0, 0, 3, 0, 0, 9, 9, 8, 8, 0, 3, 4, 0};
+    int loops = 0, overflow = 0;
+    std::int16_t counts[4] = {};
+    float pts[20] = {};
+    EDT_fill_ChainSegments(4, segs, 4, 10, loops, counts, pts, overflow);
+    EXPECT_EQ(overflow, 0);
+    ASSERT_EQ(loops, 1);
+    ASSERT_EQ(counts[0], 4);
+    const float want[8] = {0, 0, 4, 0, 0, 3, 0, 0};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(pts[i], want[i]);
+    // No room for the loop's points: overflow.
+    EDT_fill_ChainSegments(4, segs, 4, 3, loops, counts, pts, overflow);
+    EXPECT_EQ(overflow, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Key(double x, double y) {
+    char b[64];
+    std::snprintf(b, sizeof b, "!pick %.9g %.9g", x, y);
+    return b;
+}
+
+// Keyed corners of a polygon followed by the closing key.
+void KeyLoop(std::vector<std::string>& ev, const std::vector<float>& xy, int closeRow) {
+    for (std::size_t i = 0; i + 1 < xy.size(); i += 2) ev.push_back(Key(xy[i], xy[i + 1]));
+    ev.push_back("!fk 17 " + std::to_string(closeRow));
+}
+
+using FillInputTest = FillTest;
+
+TEST_F(FillInputTest, FourPickedLinesCloseOnTheirCorners) {
+    // Sides longer than the square: the corners are where they meet.
+    const ElementHandle bottom = Segment(-2, 0, 12, 0), right = Segment(10, -2, 10, 12), top = Segment(12, 10, -2, 10),
+                        left = Segment(0, 12, 0, -2);
+    Run(EDT_fill_Command, {Loc(bottom, 5, 0), Loc(right, 10, 5), Loc(top, 5, 10), Loc(left, 0, 5), "!fk 17 2",
+                           "!fk 15 3", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0], 3u | 1u << 16);
+    const std::vector<float> p = LoopPoints(fills[0], 1);
+    const std::vector<float> want = {10, 0, 10, 10, 0, 10, 0, 0, 10, 0};
+    ASSERT_EQ(p.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(p[i], want[i], 1e-4) << i;
+}
+
+TEST_F(FillInputTest, KeyedPointsACircleAloneAndParallelLines) {
+    std::vector<std::string> ev;
+    KeyLoop(ev, {0, 0, 4, 0, 0, 3}, 1);
+    const ElementHandle circle = Store(3, 0, {20, 0, 2, 0, 1});  // an arc: taken as its whole circle
+    ev.push_back(Loc(circle, 22, 0));
+    ev.push_back("!fk 17 2");
+    ev.insert(ev.end(), {"!fk 15 1", "!fk 14 1"});
+    Run(EDT_fill_Command, ev);
+    std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0] >> 16, 2u);
+    const std::vector<float> tri = LoopPoints(fills[0], 1);
+    const std::vector<float> want = {0, 0, 4, 0, 0, 3, 0, 0};
+    EXPECT_EQ(tri, want);
+    const std::vector<float> c = LoopPoints(fills[0], 2);
+    ASSERT_GE(c.size(), 18u);
+    EXPECT_EQ(c[0], c[c.size() - 2]);
+    for (std::size_t i = 0; i < c.size(); i += 2) EXPECT_NEAR(std::hypot(c[i] - 20, c[i + 1]), 2.0, 1e-4);
+    // Parallel lines do not meet: the second is refused and the boundary
+    // closes on nothing.
+    const ElementHandle a = Segment(0, 50, 10, 50), b = Segment(0, 52, 10, 52);
+    Run(EDT_fill_Command, {Loc(a, 5, 50), Loc(b, 5, 52), "!fk 14 1", "!fk 14 1"});
+    EXPECT_TRUE(Shown("does not meet"));
+    EXPECT_EQ(Fills().size(), 1u);
+}
+
+TEST_F(FillInputTest, NoDataTakesBackTheRingsTenElementsThenStartsAgain) {
+    // Twelve corners of a convex polygon.
+    std::vector<float> ring;
+    for (int i = 0; i < 12; ++i) {
+        const double t = 2 * std::numbers::pi * i / 12;
+        ring.push_back(static_cast<float>(10 * std::cos(t)));
+        ring.push_back(static_cast<float>(10 * std::sin(t)));
+    }
+    std::vector<std::string> ev;
+    for (std::size_t i = 0; i < ring.size(); i += 2) ev.push_back(Key(ring[i], ring[i + 1]));
+    for (int i = 0; i < 10; ++i) ev.push_back("!nd");
+    // Corners 1 and 2 stay; a third point closes a triangle.
+    ev.push_back(Key(0, -5));
+    ev.push_back("!fk 17 1");
+    // Twelve again, eleven take-backs: the eleventh empties the boundary.
+    for (std::size_t i = 0; i < ring.size(); i += 2) ev.push_back(Key(ring[i] + 40, ring[i + 1]));
+    for (int i = 0; i < 11; ++i) ev.push_back("!nd");
+    KeyLoop(ev, {40, 0, 44, 0, 40, 3}, 2);
+    ev.insert(ev.end(), {"!fk 15 1", "!fk 14 1"});
+    Run(EDT_fill_Command, ev);
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    ASSERT_EQ(fills[0].words[0] >> 16, 2u);
+    const std::vector<float> first = LoopPoints(fills[0], 1);
+    const std::vector<float> want1 = {ring[0], ring[1], ring[2], ring[3], 0, -5, ring[0], ring[1]};
+    EXPECT_EQ(first, want1);
+    const std::vector<float> second = LoopPoints(fills[0], 2);
+    const std::vector<float> want2 = {40, 0, 44, 0, 40, 3, 40, 0};
+    EXPECT_EQ(second, want2);
+}
+
+TEST_F(FillInputTest, CrossingLoopsAreRefusedAndThe51stLoopIsNotStored) {
+    std::vector<std::string> ev;
+    KeyLoop(ev, {0, 0, 10, 10, 10, 0, 0, 10}, 1);  // a bowtie: refused
+    ev.push_back("!fk 14 1");
+    ev.push_back("!fk 14 1");
+    Run(EDT_fill_Command, ev);
+    EXPECT_TRUE(Shown("A loop crosses itself"));
+    EXPECT_TRUE(Fills().empty());
+    // A loop over a stored loop is refused; 50 loops are stored, the 51st is not.
+    ev.clear();
+    KeyLoop(ev, {0, 0, 2, 0, 0, 2}, 1);
+    KeyLoop(ev, {1, -1, 3, -1, 1, 1}, 1);
+    // Its points stay for a take-back.
+    ev.insert(ev.end(), {"!nd", "!nd", "!nd"});
+    for (int i = 1; i < 51; ++i) {
+        const float x = static_cast<float>(3 * (i % 10)), y = static_cast<float>(3 * (i / 10) + 5);
+        KeyLoop(ev, {x, y, x + 1, y, x, y + 1}, 1);
+    }
+    ev.insert(ev.end(), {"!nd", "!nd", "!nd", "!fk 17 2", "!fk 15 1", "!fk 14 1"});
+    Run(EDT_fill_Command, ev);
+    EXPECT_TRUE(Shown("A loop crosses a loop of the fill"));
+    EXPECT_TRUE(Shown("A fill holds at most 50 loops"));
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0], 1u | 50u << 16);
+    EXPECT_EQ(fills[0].words.size(), 9u + 50u * 10u);
+}
+
+}  // namespace
