@@ -9,6 +9,8 @@
 #include "commands/annotate/edit.h"
 #include "store/cgeom.h"
 #include "store/geom.h"
+#include "store/memb.h"
+#include "store/ref.h"
 #include "tests/commands/annotate/cmd10_fixture.h"
 
 namespace {
@@ -154,6 +156,46 @@ TEST_F(EditMove, ACircleScaledByTwoFactorsBecomesACurve) {
     const std::vector<float> e = Ends(curve);
     EXPECT_NEAR(e[0], 6, 1e-3) << "(3, 1) scaled by (2, 1)";
     EXPECT_NEAR(e[1], 1, 1e-3);
+}
+
+// A numbered item that lists the circle lists the curve that replaces it,
+// in the circle's place; in copy mode as well, where the circle stays.
+TEST_F(EditMove, ANumberedItemFollowsTheCircleToItsCurve) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy mode" : "in place");
+        MS_sel_ClearSelection();
+        const ElementHandle before = Point(0, 0), circle = storeReals(3, 0, {2, 1, 1, 0, 6.2831853f}),
+                            after = Point(5, 5);
+        std::uint16_t serial = 0;
+        ElementHandle item;
+        Status st = 9;
+        MS_elem_StoreEmptyElement(3012, 0, 16, serial, item, st);
+        ASSERT_EQ(st, 0);
+        const ElementHandle members[3] = {before, circle, after};
+        MS_memb_SetMembers(item, 3, 0, members, st);
+        ASSERT_EQ(st, 0);
+        MS_cont_CommitOrRollback(1);
+        std::vector<std::string> events = {Key(39, 5), "2,1"};
+        if (copy) events.insert(events.begin(), Key(42, 4));
+        EXPECT_EQ(Option(circle, events), EV_COMMAND);
+        ElementHandle restart{}, curve;
+        MS_sel_NextSelected(restart, curve);
+        std::int16_t t = 0, sub = 0, f = 0, len = 0;
+        MS_elem_GetType(curve, t, sub, f, len);
+        ASSERT_EQ(t, 15) << "the selection holds the curve";
+        ElementHandle now[4];
+        MS_memb_ReadMemberHandles(item, 4, 0, now);
+        EXPECT_EQ(now[0], before);
+        EXPECT_EQ(now[1], curve) << "the curve in the circle's place";
+        EXPECT_EQ(now[2], after);
+        EXPECT_EQ(now[3].number, 0) << "the circle is no longer listed";
+        Status gone = 0;
+        MS_elem_CheckHandle(circle, gone);
+        EXPECT_EQ(gone == 0, copy) << "only a copy keeps the circle";
+        ElementHandle refs[1];
+        MS_ref_ReadBackReferences(curve, 1, 0, refs);
+        EXPECT_EQ(refs[0], item) << "the curve knows its item";
+    }
 }
 
 TEST_F(EditMove, ReferencePointsOfElements) {
