@@ -1,7 +1,8 @@
 // Non-uniform scale in the edit frame: points and directions as a table,
 // lines, curves with the offset curves on them (a negative factor turns the
-// offset's side and writes no NaN), parallelograms, area fills, notes and refused elements; a line end
-// stretched, and a stretch that would leave the line degenerate.
+// offset's side and writes no NaN), parallelograms, area fills, notes and
+// refused elements; a line end stretched, and a stretch that would leave the
+// line degenerate.
 #include <gtest/gtest.h>
 
 #include <bit>
