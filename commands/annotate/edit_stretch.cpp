@@ -420,6 +420,7 @@ void ANN_edit_ScaleNonUniform(Status& status) {
                 if (st != 0 || target.number == 0) continue;
                 MS_memb_FlagMembers(5, target);
                 ANN_edit_ReplaceSelected(h, target);
+                ANN_edit_ReplaceListed(h, target);
             }
             Status st = 0;
             if (i.type == 3014 || i.type == 3018) ANN_edit_ScaleLabel(e.factors, e.frame, target, st);

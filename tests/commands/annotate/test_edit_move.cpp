@@ -1,13 +1,15 @@
 // Option 2 of command 10 on queued events: the status message of the
-// switches, moves typed and copied, a fence-mode move of listed ends, a
-// rotation by a quarter turn, uniform and two-factor scales, and a typed
-// value that is no number.
+// switches, moves typed and copied (a curve with the curves on it), a
+// fence-mode move of listed ends, a rotation by a quarter turn, uniform and
+// two-factor scales (a circle's numbered item follows it to its curve), and
+// a typed value that is no number.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "commands/annotate/edit.h"
 #include "store/cgeom.h"
+#include "store/curve.h"
 #include "store/geom.h"
 #include "store/memb.h"
 #include "store/ref.h"
@@ -84,6 +86,48 @@ TEST_F(EditMove, ATypedMoveAndACopy) {
     EXPECT_EQ(Lines(), 2);
     ExpectEnds(line, {6, 2, 8, 2}, "the source stays");
     EXPECT_FALSE(Selected(line));
+}
+
+// A copied curve brings the curves on it along: their copies, not the
+// sources, are selected afterwards, for a move and for a two-factor scale.
+TEST_F(EditMove, ACopiedCurveTakesTheCurvesOnItIntoTheSelection) {
+    for (const char* typed : {"0,1", "2,1"}) {
+        SCOPED_TRACE(typed);
+        MS_sel_ClearSelection();
+        std::vector<float> p = curvePayload({{0, 1, 1, 0, 1, 0, 2, 1}});
+        p.push_back(0);
+        const ElementHandle curve = storeReals(15, 0, p);
+        const ElementHandle offset = storeReals(15, 2, {1, 0, 1, 1, 1.5f, wordBits(curve.number), 0, 0});
+        Status st = 9;
+        MS_curve_AddDependent(offset, st);
+        ASSERT_EQ(st, 0);
+        MS_cont_CommitOrRollback(1);
+        const bool scale = typed[0] == '2';
+        std::vector<std::string> events = {Key(42, 4), typed};
+        if (scale) events.insert(events.begin() + 1, Key(39, 5));
+        EXPECT_EQ(Option(curve, events), EV_COMMAND);
+        EXPECT_FALSE(Selected(curve));
+        EXPECT_FALSE(Selected(offset)) << "the source's offset curve leaves the selection";
+        std::vector<ElementHandle> sel;
+        ElementHandle restart{}, h;
+        for (MS_sel_NextSelected(restart, h); h.number != 0; MS_sel_NextSelected(restart, h)) {
+            sel.push_back(h);
+            restart = h;
+        }
+        ASSERT_EQ(sel.size(), 2u) << "the copy and the curve on it";
+        ElementHandle copy, onCopy;
+        for (const ElementHandle& e : sel) {
+            std::int16_t t = 0, sub = 0, f = 0, len = 0;
+            MS_elem_GetType(e, t, sub, f, len);
+            ASSERT_EQ(t, 15);
+            (sub == 2 ? onCopy : copy) = e;
+        }
+        ASSERT_NE(copy.number, 0);
+        ASSERT_NE(onCopy.number, 0);
+        std::uint16_t base = 0;
+        MS_elem_ReadWords(onCopy, 1, 10, &base);
+        EXPECT_EQ(base, copy.number) << "the selected offset curve lies on the copy";
+    }
 }
 
 TEST_F(EditMove, AFenceModeMoveMovesOnlyTheListedEnds) {
