@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numbers>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "commands/annotate/dimx.h"
@@ -145,23 +146,31 @@ bool ScaleQuad(const float* f, const float* frame, const ElementHandle& h) {
 
 // An area fill: every point of every boundary loop, the fill's origin
 // (dwords 4-5) as a point, and the bounding circle (dwords 1-3) formed
-// again around the scaled loops.
+// again around the scaled loops. Every loop is read before any is written:
+// a loop that cannot be read leaves the fill as it was.
 bool ScaleFill(const float* f, const float* frame, const ElementHandle& h) {
     const dimx::Info e = dimx::info(h);
     if (e.len < kFillHeaderDwords) return false;
+    std::vector<std::vector<float>> loops;
     std::vector<float> all;
-    std::vector<float> loop(static_cast<std::size_t>(e.len));
     for (int n = 1; n <= kMaxBoundaryLoops; ++n) {
+        std::vector<float> loop(static_cast<std::size_t>(e.len));
         std::int16_t count = 0;
         Status err = 1;
         MS_elem_GetListPoint(n, count, loop.data(), e.len / 2, h, err);
         if (err != 0 || count <= 0) break;
+        loop.resize(static_cast<std::size_t>(2 * count));
+        if (!dimx::finite(loop.data(), 2 * count)) return false;
         for (int i = 0; i < count; ++i) Scale(1, f, frame, &loop[static_cast<std::size_t>(2 * i)]);
-        MS_elem_SetListPoint(n, count, loop.data(), h, err);
-        if (err != 0) return false;
-        all.insert(all.end(), loop.begin(), loop.begin() + 2 * count);
+        if (!dimx::finite(loop.data(), 2 * count)) return false;
+        all.insert(all.end(), loop.begin(), loop.end());
+        loops.push_back(std::move(loop));
     }
-    if (all.empty()) return false;
+    if (loops.empty()) return false;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        Status err = 1;
+        MS_elem_SetListPoint(static_cast<int>(k) + 1, static_cast<int>(loops[k].size() / 2), loops[k].data(), h, err);
+    }
     float origin[2];
     if (dimx::reals(h, 4, 2, origin)) {
         Scale(1, f, frame, origin);
