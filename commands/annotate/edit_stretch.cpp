@@ -323,13 +323,20 @@ void RepointItems(const ElementHandle& circle, const ElementHandle& curve) {
         if (std::find(items.begin(), items.end(), r[0]) == items.end()) items.push_back(r[0]);
     }
     for (const ElementHandle& item : items) {
+        // A member list holds elements of its own model only.
+        if (item.model != curve.model) continue;
         ElementHandle first[1];
         MS_memb_ReadMemberHandles(item, 1, 0, first);
         const int behindValue = first[0].number != 0 && dimx::info(first[0]).type == kValueRecord ? 1 : 0;
-        for (int k = 0; k < kMemberLimit; ++k) {
+        std::int16_t type = 0, members = 0, backRefs = 0, firstLen = 0;
+        MS_memb_GetMemberCount(item, type, members, backRefs, firstLen);
+        // A zero word in the list is passed over; the walk ends after the
+        // last non-zero member.
+        for (int k = 0, seen = 0; k < kMemberLimit && seen < members; ++k) {
             ElementHandle m[1];
             MS_memb_ReadMemberHandles(item, 1, k, m);
-            if (m[0].number == 0) break;
+            if (m[0].number == 0) continue;
+            ++seen;
             if (m[0] != circle) continue;
             Status st = 0;
             MS_memb_SetMembers(item, 1, k + 1 - behindValue, &curve, st);
