@@ -113,6 +113,10 @@ void ANN_edit_AskScale(std::int16_t& status);
 void ANN_edit_RedrawContainer();
 // The copy takes its source's place in the selection.
 void ANN_edit_ReplaceSelected(const ElementHandle& source, const ElementHandle& copy);
+// For a copied curve of subtype 0, 1 or 4: the copies of the elements its
+// list names (the curves on it) are marked and take their sources' places in
+// the selection, pair by pair in list order.
+void ANN_edit_ReplaceListed(const ElementHandle& source, const ElementHandle& copy);
 // status 1 when h is listed in the fence's end list.
 void ANN_edit_InFenceList(const ElementHandle& h, std::int16_t& status);
 

@@ -350,6 +350,46 @@ void ANN_edit_ReplaceSelected(const ElementHandle& source, const ElementHandle& 
     MS_ref_UpdateDependents(copy, 1);
 }
 
+namespace {
+
+// The elements a curve of subtype 0, 1 or 4 lists: its last payload dword
+// is {count, list element}, the list's words after its count the numbers.
+std::vector<ElementHandle> ListedElements(const ElementHandle& curve) {
+    const Info i = InfoOf(curve);
+    if (i.type != 15 || (i.subtype != 0 && i.subtype != 1 && i.subtype != 4) || i.len < 1) return {};
+    std::uint32_t link = 0;
+    if (MS_elem_ReadData(curve, 1, i.len - 1, &link) != 0) return {};
+    const int n = static_cast<std::int16_t>(link & 0xFFFF);
+    const ElementHandle list{curve.model, static_cast<std::uint16_t>(link >> 16)};
+    const Info li = InfoOf(list);
+    if (n <= 0 || list.number == 0 || li.type != 3011) return {};
+    // The list holds its count word and at most 2 len - 1 numbers.
+    std::vector<std::uint16_t> words(static_cast<std::size_t>(std::min(n, 2 * li.len - 1)));
+    if (words.empty() || MS_elem_ReadWords(list, static_cast<int>(words.size()), 1, words.data()) != 0) return {};
+    std::vector<ElementHandle> out;
+    for (std::uint16_t w : words)
+        if (w != 0) out.push_back(ElementHandle{curve.model, w});
+    return out;
+}
+
+}  // namespace
+
+void ANN_edit_ReplaceListed(const ElementHandle& source, const ElementHandle& copy) {
+    if (source == copy) return;
+    const std::vector<ElementHandle> from = ListedElements(source), to = ListedElements(copy);
+    const std::size_t n = std::min(from.size(), to.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!IsSelected(from[k])) continue;
+        MS_memb_FlagMembers(5, to[k]);
+        if (to[k].model == from[k].model) {
+            ANN_edit_ReplaceSelected(from[k], to[k]);
+        } else {
+            MS_sel_RemoveElement(from[k]);
+            MS_sel_AddElement(to[k]);
+        }
+    }
+}
+
 void ANN_edit_InFenceList(const ElementHandle& h, std::int16_t& status) {
     status = 0;
     if (DSP_dlist_GetMode() != 2 && h.model != MS_model_GetWorkRow()) return;
@@ -448,6 +488,7 @@ void ANN_edit_ApplyTransform(std::int16_t mode, Status& status) {
                 MS_sel_RemoveElement(h);
                 MS_sel_AddElement(out);
             }
+            ANN_edit_ReplaceListed(h, out);
         }
     }
     MS_cont_CommitOrRollback(1);

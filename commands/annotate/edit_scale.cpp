@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numbers>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "commands/annotate/dimx.h"
@@ -11,6 +12,7 @@
 #include "commands/annotate/fence.h"
 #include "store/elem.h"
 #include "store/geom.h"
+#include "store/hatch.h"
 #include "store/ref.h"
 
 namespace {
@@ -124,6 +126,62 @@ bool ScalePoints(const float* f, const float* frame, const ElementHandle& h, int
     return dimx::write(h, from, 2 * pairs, p.data());
 }
 
+// A composite of subtype 6, the parallelogram of payload dwords 1-10: its
+// corners P0, P1, P2 (dwords 1-6), the fourth P0 + P2 - P1 (7-8) and P0 again
+// (9-10). The centre scales as a point and the two half-diagonals as
+// directions; the corners are written from them.
+bool ScaleQuad(const float* f, const float* frame, const ElementHandle& h) {
+    float q[10];
+    if (!dimx::reals(h, 1, 10, q)) return false;
+    float m[2] = {0.5f * (q[0] + q[4]), 0.5f * (q[1] + q[5])};
+    float d1[2] = {0.5f * (q[4] - q[0]), 0.5f * (q[5] - q[1])};  // centre to P2
+    float d2[2] = {q[2] - m[0], q[3] - m[1]};                     // centre to P1
+    Scale(1, f, frame, m);
+    Scale(3, f, frame, d1);
+    Scale(3, f, frame, d2);
+    const float out[10] = {m[0] - d1[0], m[1] - d1[1], m[0] + d2[0], m[1] + d2[1], m[0] + d1[0],
+                           m[1] + d1[1], m[0] - d2[0], m[1] - d2[1], m[0] - d1[0], m[1] - d1[1]};
+    return dimx::write(h, 1, 10, out);
+}
+
+// An area fill: every point of every boundary loop, the fill's origin
+// (dwords 4-5) as a point, and the bounding circle (dwords 1-3) formed
+// again around the scaled loops. Every loop is read before any is written:
+// a loop that cannot be read leaves the fill as it was.
+bool ScaleFill(const float* f, const float* frame, const ElementHandle& h) {
+    const dimx::Info e = dimx::info(h);
+    if (e.len < kFillHeaderDwords) return false;
+    std::vector<std::vector<float>> loops;
+    std::vector<float> all;
+    for (int n = 1; n <= kMaxBoundaryLoops; ++n) {
+        std::vector<float> loop(static_cast<std::size_t>(e.len));
+        std::int16_t count = 0;
+        Status err = 1;
+        MS_elem_GetListPoint(n, count, loop.data(), e.len / 2, h, err);
+        if (err != 0 || count <= 0) break;
+        loop.resize(static_cast<std::size_t>(2 * count));
+        if (!dimx::finite(loop.data(), 2 * count)) return false;
+        for (int i = 0; i < count; ++i) Scale(1, f, frame, &loop[static_cast<std::size_t>(2 * i)]);
+        if (!dimx::finite(loop.data(), 2 * count)) return false;
+        all.insert(all.end(), loop.begin(), loop.end());
+        loops.push_back(std::move(loop));
+    }
+    if (loops.empty()) return false;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        Status err = 1;
+        MS_elem_SetListPoint(static_cast<int>(k) + 1, static_cast<int>(loops[k].size() / 2), loops[k].data(), h, err);
+    }
+    float origin[2];
+    if (dimx::reals(h, 4, 2, origin)) {
+        Scale(1, f, frame, origin);
+        dimx::write(h, 4, 2, origin);
+    }
+    float circle[3] = {};
+    MS_hatch_BoundingCircle(circle[0], circle[1], circle[2], all.data(), static_cast<int>(all.size() / 2), 1);
+    dimx::write(h, 1, 3, circle);
+    return true;
+}
+
 }  // namespace
 
 void ANN_edit_ScalePoint(std::int16_t mode, const float factors[2], const float frame[5], const float in[2],
@@ -170,6 +228,8 @@ void ANN_edit_ScaleElement(const float factors[2], const float frame[5], const E
         break;
     }
     case 1000: done = ScaleNote(factors, frame, h); break;
+    case 2002: done = e.subtype == 6 && ScaleQuad(factors, frame, h); break;
+    case 2110: done = ScaleFill(factors, frame, h); break;
     default: break;
     }
     status = done ? 0 : 1;

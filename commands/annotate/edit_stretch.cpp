@@ -305,6 +305,49 @@ void ANN_edit_ScaleLabel(const float factors[2], const float frame[5], const Ele
     status = any ? 0 : 1;
 }
 
+namespace {
+
+constexpr std::int16_t kNumberedItem = 3012;
+constexpr std::int16_t kValueRecord = 3009;
+constexpr int kMemberLimit = 32767;
+
+// The numbered items that list the circle list the curve in its place: the
+// curve goes in right behind the circle, then the circle leaves the list.
+void RepointItems(const ElementHandle& circle, const ElementHandle& curve) {
+    std::vector<ElementHandle> items;
+    const int refs = MS_ref_CountBackReferences(circle);
+    for (int i = 0; i < refs; ++i) {
+        ElementHandle r[1];
+        MS_ref_ReadBackReferences(circle, 1, i, r);
+        if (r[0].number == 0 || dimx::info(r[0]).type != kNumberedItem) continue;
+        if (std::find(items.begin(), items.end(), r[0]) == items.end()) items.push_back(r[0]);
+    }
+    for (const ElementHandle& item : items) {
+        // A member list holds elements of its own model only.
+        if (item.model != curve.model) continue;
+        ElementHandle first[1];
+        MS_memb_ReadMemberHandles(item, 1, 0, first);
+        const int behindValue = first[0].number != 0 && dimx::info(first[0]).type == kValueRecord ? 1 : 0;
+        std::int16_t type = 0, members = 0, backRefs = 0, firstLen = 0;
+        MS_memb_GetMemberCount(item, type, members, backRefs, firstLen);
+        // A zero word in the list is passed over; the walk ends after the
+        // last non-zero member.
+        for (int k = 0, seen = 0; k < kMemberLimit && seen < members; ++k) {
+            ElementHandle m[1];
+            MS_memb_ReadMemberHandles(item, 1, k, m);
+            if (m[0].number == 0) continue;
+            ++seen;
+            if (m[0] != circle) continue;
+            Status st = 0;
+            MS_memb_SetMembers(item, 1, k + 1 - behindValue, &curve, st);
+            if (st == 0) MS_memb_RemoveMember(item, circle, st);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 void ANN_edit_CirclesToCurves(Status& status) {
     status = 0;
     const EditTransformState& e = EDITSTATE;
@@ -335,6 +378,7 @@ void ANN_edit_CirclesToCurves(Status& status) {
             MS_elem_SetSizeValue(curve, code, size, 0);
         Status links = 0;
         MS_ref_CopyLinkList(c, curve, links);
+        RepointItems(c, curve);
         if (!copy) {
             ANN_edit_MarkElement(0, c);
             MS_sel_RemoveElement(c);
@@ -383,6 +427,7 @@ void ANN_edit_ScaleNonUniform(Status& status) {
                 if (st != 0 || target.number == 0) continue;
                 MS_memb_FlagMembers(5, target);
                 ANN_edit_ReplaceSelected(h, target);
+                ANN_edit_ReplaceListed(h, target);
             }
             Status st = 0;
             if (i.type == 3014 || i.type == 3018) ANN_edit_ScaleLabel(e.factors, e.frame, target, st);

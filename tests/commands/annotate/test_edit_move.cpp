@@ -1,14 +1,18 @@
 // Option 2 of command 10 on queued events: the status message of the
-// switches, moves typed and copied, a fence-mode move of listed ends, a
-// rotation by a quarter turn, uniform and two-factor scales, and a typed
-// value that is no number.
+// switches, moves typed and copied (a curve with the curves on it), a
+// fence-mode move of listed ends, a rotation by a quarter turn, uniform and
+// two-factor scales (a circle's numbered item follows it to its curve), and
+// a typed value that is no number.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "commands/annotate/edit.h"
 #include "store/cgeom.h"
+#include "store/curve.h"
 #include "store/geom.h"
+#include "store/memb.h"
+#include "store/ref.h"
 #include "tests/commands/annotate/cmd10_fixture.h"
 
 namespace {
@@ -84,6 +88,48 @@ TEST_F(EditMove, ATypedMoveAndACopy) {
     EXPECT_FALSE(Selected(line));
 }
 
+// A copied curve brings the curves on it along: their copies, not the
+// sources, are selected afterwards, for a move and for a two-factor scale.
+TEST_F(EditMove, ACopiedCurveTakesTheCurvesOnItIntoTheSelection) {
+    for (const char* typed : {"0,1", "2,1"}) {
+        SCOPED_TRACE(typed);
+        MS_sel_ClearSelection();
+        std::vector<float> p = curvePayload({{0, 1, 1, 0, 1, 0, 2, 1}});
+        p.push_back(0);
+        const ElementHandle curve = storeReals(15, 0, p);
+        const ElementHandle offset = storeReals(15, 2, {1, 0, 1, 1, 1.5f, wordBits(curve.number), 0, 0});
+        Status st = 9;
+        MS_curve_AddDependent(offset, st);
+        ASSERT_EQ(st, 0);
+        MS_cont_CommitOrRollback(1);
+        const bool scale = typed[0] == '2';
+        std::vector<std::string> events = {Key(42, 4), typed};
+        if (scale) events.insert(events.begin() + 1, Key(39, 5));
+        EXPECT_EQ(Option(curve, events), EV_COMMAND);
+        EXPECT_FALSE(Selected(curve));
+        EXPECT_FALSE(Selected(offset)) << "the source's offset curve leaves the selection";
+        std::vector<ElementHandle> sel;
+        ElementHandle restart{}, h;
+        for (MS_sel_NextSelected(restart, h); h.number != 0; MS_sel_NextSelected(restart, h)) {
+            sel.push_back(h);
+            restart = h;
+        }
+        ASSERT_EQ(sel.size(), 2u) << "the copy and the curve on it";
+        ElementHandle copy, onCopy;
+        for (const ElementHandle& e : sel) {
+            std::int16_t t = 0, sub = 0, f = 0, len = 0;
+            MS_elem_GetType(e, t, sub, f, len);
+            ASSERT_EQ(t, 15);
+            (sub == 2 ? onCopy : copy) = e;
+        }
+        ASSERT_NE(copy.number, 0);
+        ASSERT_NE(onCopy.number, 0);
+        std::uint16_t base = 0;
+        MS_elem_ReadWords(onCopy, 1, 10, &base);
+        EXPECT_EQ(base, copy.number) << "the selected offset curve lies on the copy";
+    }
+}
+
 TEST_F(EditMove, AFenceModeMoveMovesOnlyTheListedEnds) {
     const ElementHandle line = Line(0, 0, 10, 0), other = Line(0, 5, 10, 5);
     MS_cont_CommitOrRollback(1);
@@ -154,6 +200,46 @@ TEST_F(EditMove, ACircleScaledByTwoFactorsBecomesACurve) {
     const std::vector<float> e = Ends(curve);
     EXPECT_NEAR(e[0], 6, 1e-3) << "(3, 1) scaled by (2, 1)";
     EXPECT_NEAR(e[1], 1, 1e-3);
+}
+
+// A numbered item that lists the circle lists the curve that replaces it,
+// in the circle's place; in copy mode as well, where the circle stays.
+TEST_F(EditMove, ANumberedItemFollowsTheCircleToItsCurve) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy mode" : "in place");
+        MS_sel_ClearSelection();
+        const ElementHandle before = Point(0, 0), circle = storeReals(3, 0, {2, 1, 1, 0, 6.2831853f}),
+                            after = Point(5, 5);
+        std::uint16_t serial = 0;
+        ElementHandle item;
+        Status st = 9;
+        MS_elem_StoreEmptyElement(3012, 0, 16, serial, item, st);
+        ASSERT_EQ(st, 0);
+        const ElementHandle members[3] = {before, circle, after};
+        MS_memb_SetMembers(item, 3, 0, members, st);
+        ASSERT_EQ(st, 0);
+        MS_cont_CommitOrRollback(1);
+        std::vector<std::string> events = {Key(39, 5), "2,1"};
+        if (copy) events.insert(events.begin(), Key(42, 4));
+        EXPECT_EQ(Option(circle, events), EV_COMMAND);
+        ElementHandle restart{}, curve;
+        MS_sel_NextSelected(restart, curve);
+        std::int16_t t = 0, sub = 0, f = 0, len = 0;
+        MS_elem_GetType(curve, t, sub, f, len);
+        ASSERT_EQ(t, 15) << "the selection holds the curve";
+        ElementHandle now[4];
+        MS_memb_ReadMemberHandles(item, 4, 0, now);
+        EXPECT_EQ(now[0], before);
+        EXPECT_EQ(now[1], curve) << "the curve in the circle's place";
+        EXPECT_EQ(now[2], after);
+        EXPECT_EQ(now[3].number, 0) << "the circle is no longer listed";
+        Status gone = 0;
+        MS_elem_CheckHandle(circle, gone);
+        EXPECT_EQ(gone == 0, copy) << "only a copy keeps the circle";
+        ElementHandle refs[1];
+        MS_ref_ReadBackReferences(curve, 1, 0, refs);
+        EXPECT_EQ(refs[0], item) << "the curve knows its item";
+    }
 }
 
 TEST_F(EditMove, ReferencePointsOfElements) {

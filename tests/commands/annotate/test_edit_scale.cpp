@@ -1,7 +1,8 @@
 // Non-uniform scale in the edit frame: points and directions as a table,
 // lines, curves with the offset curves on them (a negative factor turns the
-// offset's side and writes no NaN), notes and refused elements; a line end
-// stretched, and a stretch that would leave the line degenerate.
+// offset's side and writes no NaN), parallelograms, area fills, notes and
+// refused elements; a line end stretched, and a stretch that would leave the
+// line degenerate.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +12,8 @@
 #include "commands/annotate/geom.h"
 #include "commands/annotate/text.h"
 #include "store/curve.h"
+#include "store/elem.h"
+#include "store/hatch.h"
 #include "store/note.h"
 #include "tests/commands/annotate/dim_fixture.h"
 #include "tests/store/geom_elements.h"
@@ -68,6 +71,50 @@ TEST_F(EditScale, ElementsByType) {
     ANN_edit_ScaleElement(bad, kIdentity, line, st);
     EXPECT_EQ(st, 1) << "a factor that is no number";
     EXPECT_EQ(ends(member(line).reals), (std::vector<float>{0, 3, 4, 3})) << "unchanged";
+}
+
+TEST_F(EditScale, ParallelogramsAndAreaFills) {
+    const float f[2] = {2, 3};
+    // A parallelogram (0, 0) (2, 0) (3, 1) (1, 1), closed, behind a word of its own.
+    const ElementHandle quad = storeReals(2002, 6, {7, 0, 0, 2, 0, 3, 1, 1, 1, 0, 0});
+    Status st = 9;
+    ANN_edit_ScaleElement(f, kIdentity, quad, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(member(quad).reals, (std::vector<float>{7, 0, 0, 4, 0, 6, 3, 2, 3, 0, 0}));
+    const ElementHandle other = storeReals(2002, 2, {1, 1});
+    ANN_edit_ScaleElement(f, kIdentity, other, st);
+    EXPECT_EQ(st, 1) << "another composite is left alone";
+
+    // A fill of a square and a triangle, its origin at (1, 1).
+    FILLSETTINGS.originX = 1;
+    FILLSETTINGS.originY = 1;
+    const float square[8] = {0, 0, 1, 0, 1, 1, 0, 1}, triangle[6] = {2, 2, 3, 2, 2, 3};
+    ElementHandle fill;
+    MS_hatch_AddBoundaryLoop(1, 4, 1, square, fill, st);
+    ASSERT_EQ(st, 0);
+    MS_hatch_AddBoundaryLoop(2, 3, 1, triangle, fill, st);
+    ASSERT_EQ(st, 0);
+    ANN_edit_ScaleElement(f, kIdentity, fill, st);
+    ASSERT_EQ(st, 0);
+    struct Loop { int n; std::vector<float> points; } const loops[] = {
+        {1, {0, 0, 2, 0, 2, 3, 0, 3}},
+        {2, {4, 6, 6, 6, 4, 9}},
+    };
+    for (const Loop& l : loops) {
+        SCOPED_TRACE(l.n);
+        std::int16_t count = 0;
+        float got[8] = {};
+        MS_elem_GetListPoint(l.n, count, got, 4, fill, st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(std::vector<float>(got, got + 2 * count), l.points);
+    }
+    const std::vector<float> r = member(fill).reals;
+    EXPECT_NEAR(r[1], 3, 1e-5) << "the bounding circle around the scaled loops";
+    EXPECT_NEAR(r[2], 4.5, 1e-5);
+    EXPECT_NEAR(r[3], std::hypot(3.0, 4.5), 1e-5);
+    EXPECT_EQ(r[4], 2) << "the origin";
+    EXPECT_EQ(r[5], 3);
+    MS_hatch_Reset();
 }
 
 TEST_F(EditScale, CurvesTakeTheOffsetsOfTheirDependantsAlong) {
