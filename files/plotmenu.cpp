@@ -13,6 +13,7 @@
 #include "files/cur.h"
 #include "files/id.h"
 #include "files/plot.h"
+#include "files/plotopts.h"
 #include "files/services.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -62,6 +63,7 @@ std::string cut(const std::string& s, std::size_t from, std::size_t n) { return 
 void DWF_plot_ResetMenuState() {
     closeDevices();
     DWF_plot_ResetJobQueue();
+    DWF_plot_ResetOptions();
     g_devices.clear();
     g_pickedRow = -1;
     PLOTLIST = PlotListState{};
@@ -496,8 +498,9 @@ std::int16_t DWF_plot_ListPlot(const std::uint8_t entry[kDrawingEntryBytes]) {
         return 0;
     }
     PLOTLIST.device = device;
-    // The options: one copy and the device's own settings; no data takes
-    // them, the end key cancels.
+    // The options in their form: no data takes them (unless a field is
+    // being edited), the end key cancels.
+    DWF_plot_OptionsForm();
     std::int16_t result = 0;
     for (;;) {
         SES_msg_ShowOnLine(pmsg::kMenuCancel, 0);
@@ -512,12 +515,18 @@ std::int16_t DWF_plot_ListPlot(const std::uint8_t entry[kDrawingEntryBytes]) {
             result = 1;
             break;
         }
-        if (e.cls == EV_NODATA) break;
+        if (e.cls == EV_NODATA && !DWF_plot_OptionsFormBusy()) {
+            DWF_plot_TakeOptions();
+            break;
+        }
     }
+    DWF_plot_CloseOptionsForm();
     SES_msg_Erase(pmsg::kMenuCancel);
     if (result == 0) {
-        PLOTLIST.copies = 1;
-        result = DWF_plot_CollectList(entry);
+        PLOTLIST.copies = PLOTOPTIONS.copies;
+        PLOTLIST.jobText = PLOTOPTIONS.optionA ? PLOTOPTIONS.textA : "";
+        DWF_plot_QuickKey(PLOTOPTIONS.immediate);
+        if (!PLOTOPTIONS.immediate) result = DWF_plot_CollectList(entry);
     }
     PLOTFRAME.optionsFlag = 0;
     return result == 512 ? 512 : 0;

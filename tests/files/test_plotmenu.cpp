@@ -16,6 +16,7 @@
 #include "files/cur.h"
 #include "files/file.h"
 #include "files/plot.h"
+#include "files/plotopts.h"
 #include "files/services.h"
 #include "store/elem.h"
 #include "tests/files/operator_fixture.h"
@@ -208,6 +209,46 @@ TEST_F(PlotMenu, AListOfPickedDrawingsIsPlotted) {
     ASSERT_EQ(plotted.size(), 2u);
     EXPECT_EQ(plotted[0], "tiff.dev 1");
     EXPECT_EQ(plotted[1], "FIRST               ");
+}
+
+// The kept options reach the plot through their form: the copies and the
+// job text of option A; the form is closed after; with the immediate option
+// no list is collected.
+TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
+    std::uint8_t e[kDrawingEntryBytes];
+    StoreDrawing("FIRST", e);
+    const int tiff = DeviceRow("tiff.dev");
+    ASSERT_GE(tiff, 0);
+    static std::vector<std::string>* seen = nullptr;
+    std::vector<std::string> plotted;
+    seen = &plotted;
+    DWF_services().plotDrawings = [](const std::string& device, std::int32_t copies, const std::string& jobText,
+                                     const std::vector<FilesPlotDrawing>& drawings) -> std::int32_t {
+        seen->push_back(fs::path(device).filename().string() + " " + std::to_string(copies) + " [" + jobText + "] " +
+                        std::to_string(drawings.size()));
+        return 0;
+    };
+    PLOTOPTIONS.copies = 3;
+    PLOTOPTIONS.optionA = 1;
+    std::strcpy(PLOTOPTIONS.textA, "REVISION B");
+    std::strcpy(PLOTOPTIONS.textB, "NOT SET");
+    Type("!row " + std::to_string(tiff));
+    Type("!nd");            // the options as the form shows them
+    Type("!pickrow");
+    Type("!fk 12 1");
+    EXPECT_EQ(DWF_plot_ListPlot(e), 0);
+    EXPECT_EQ(PLOTOPTFORM.window, -1) << "the form is closed";
+    EXPECT_EQ(plotted, (std::vector<std::string>{"tiff.dev 3 [REVISION B] 1"}));
+    EXPECT_STREQ(PLOTOPTIONS.textB, "") << "option B is off";
+
+    // Immediate: the options are taken and no list is collected.
+    plotted.clear();
+    PLOTOPTIONS.immediate = 1;
+    Type("!row " + std::to_string(tiff));
+    Type("!nd");
+    EXPECT_EQ(DWF_plot_ListPlot(e), 0);
+    EXPECT_TRUE(plotted.empty());
+    EXPECT_EQ(PLOTLIST.window, -1) << "no plot list window was made";
 }
 
 // The plot list's rows: further members share their drawing's sheet
