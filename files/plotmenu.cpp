@@ -14,6 +14,7 @@
 #include "files/id.h"
 #include "files/plot.h"
 #include "files/plotopts.h"
+#include "files/plotrpt.h"
 #include "files/services.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -263,8 +264,18 @@ std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], b
 std::int16_t DWF_plot_Finish() {
     if (PLOTLIST.drawings.empty()) return 1;
     SES_msg_Show(pmsg::kPlotting);
-    const std::int32_t r = DWF_services().plotDrawings(PLOTLIST.device, std::max(1, PLOTLIST.copies), PLOTLIST.jobText,
-                                                        PLOTLIST.drawings);
+    // With the report program the list goes to it as a report; the
+    // report-only option writes the report and stops there; otherwise the
+    // list is plotted here.
+    const bool program = DWF_plot_ProgramPresent() != 0;
+    std::int32_t r = 0;
+    if (program || PLOTOPTIONS.optionB) {
+        r = DWF_plot_WriteReport(PLOTOPTIONS.reportPath);
+        if (r == 0 && program && !PLOTOPTIONS.optionB) r = DWF_plot_StartProgram(PLOTOPTIONS.reportPath.c_str());
+    } else {
+        r = DWF_services().plotDrawings(PLOTLIST.device, std::max(1, PLOTLIST.copies), PLOTLIST.jobText,
+                                        PLOTLIST.drawings);
+    }
     PLOTLIST.drawings.clear();
     PLOTLIST.mainRows = 0;
     PLOTFRAME.optionsFlag = 0;

@@ -52,12 +52,22 @@ std::int32_t noExchange(const std::string&, std::int16_t) { return -1; }
 std::string noProfilePath() { return ""; }
 std::int32_t noProfileRead(ExchangeSettings&) { return 1; }
 std::int32_t noProfileWritten(const ExchangeSettings&) { return 1; }
+// No plotting subsystem: no report file is made, nothing plotted at once.
+std::int32_t noReport(std::string& path) {
+    path.clear();
+    return -1;
+}
+std::int32_t noInteractivePlot(const std::string&, std::int32_t, const std::string&, const std::uint8_t*,
+                               const std::int16_t*) {
+    return -1;
+}
 
 }  // namespace
 
 FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
                              noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText, noHostMembers,
-                           noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten};
+                           noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten,
+                           noReport, noInteractivePlot};
     return s;
 }

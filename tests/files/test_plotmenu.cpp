@@ -251,6 +251,94 @@ TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
     EXPECT_EQ(PLOTLIST.window, -1) << "no plot list window was made";
 }
 
+// Finishing a list by its report: with the report-only option and no report
+// program only the report is written (nothing plotted); with the program the
+// report is written and the program started on it, exactly its path and the
+// report's; a program that cannot start is message 53 with the report kept;
+// no report file is 53 and nothing is plotted.
+TEST_F(PlotMenu, TheReportRoadOfFinishing) {
+    static std::vector<std::string>* seen = nullptr;
+    std::vector<std::string> calls;
+    seen = &calls;
+    static std::string reportAt;
+    reportAt = (tmp_.path() / "report7.txt").string();
+    DWF_services().plotDrawings = [](const std::string&, std::int32_t, const std::string&,
+                                     const std::vector<FilesPlotDrawing>&) -> std::int32_t {
+        seen->push_back("plotted");
+        return 0;
+    };
+    DWF_services().newReport = [](std::string& path) -> std::int32_t {
+        path = reportAt;
+        return 0;
+    };
+    static std::int32_t startResult = 0;
+    DWF_services().startProgram = [](const char* line) -> std::int32_t {
+        seen->push_back(std::string("start ") + line);
+        return startResult;
+    };
+    env_.set("KVDRAFT_PLOT_REPORT", nullptr);
+    const auto list = [] {
+        std::uint8_t e[kDrawingEntryBytes];
+        entryOf(e, "demo", "parts", "FIRST");
+        DWF_plot_AddDrawing(e, false);
+        entryOf(e, "demo", "other", "SECOND");
+        DWF_plot_AddDrawing(e, true);
+        PLOTLIST.device = "/dev/tiff.dev";
+        PLOTLIST.copies = 2;
+    };
+    const auto read = [] {
+        std::ifstream in(reportAt, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    ASSERT_EQ(DWF_plot_ProgramPresent(), 0);
+    PLOTOPTIONS.optionA = 1;
+    std::strcpy(PLOTOPTIONS.textA, "REV B");
+    PLOTOPTIONS.optionB = 1;
+    std::strcpy(PLOTOPTIONS.textB, "FOR THE SHOP");
+    list();
+    EXPECT_EQ(DWF_plot_Finish(), 0);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_EQ(PLOTOPTIONS.reportPath, reportAt);
+    EXPECT_EQ(read(), "kvdraft plot report\n"
+                      "copies 2\n"
+                      "device /dev/tiff.dev\n"
+                      "job text REV B\n"
+                      "report text FOR THE SHOP\n"
+                      "drawing|D|demo|parts|FIRST               \n"
+                      "member|D|demo|other|SECOND              \n");
+    EXPECT_TRUE(PLOTLIST.drawings.empty());
+
+    // The program present, option B off: the report, then the program on it.
+    const fs::path program = tmp_.path() / "my report prog";
+    std::ofstream(program) << "#!/bin/sh\n";
+    fs::permissions(program, fs::perms::owner_all);
+    env_.set("KVDRAFT_PLOT_REPORT", program.c_str());
+    PLOTOPTIONS.optionB = 0;
+    PLOTOPTIONS.textB[0] = '\0';
+    fs::remove(reportAt);
+    list();
+    EXPECT_EQ(DWF_plot_Finish(), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start \"" + program.string() + "\" \"" + reportAt + "\""}));
+    EXPECT_EQ(read().find("report text"), std::string::npos);
+    // It cannot be started: 53, the report kept.
+    calls.clear();
+    startResult = -1;
+    list();
+    EXPECT_EQ(DWF_plot_Finish(), 1);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(fs::exists(reportAt));
+    // No report file can be made: nothing started or plotted.
+    calls.clear();
+    DWF_services().newReport = [](std::string& path) -> std::int32_t {
+        path.clear();
+        return -1;
+    };
+    list();
+    EXPECT_EQ(DWF_plot_Finish(), 1);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_TRUE(PLOTOPTIONS.reportPath.empty());
+}
+
 // The plot list's rows: further members share their drawing's sheet
 // number; a picked main row goes with its members and the sheets after it
 // are numbered one lower; a picked member row goes alone.
