@@ -262,6 +262,7 @@ void DWF_cmd_ShowPlotDevice();
 // listed (message 52) or none picked. The pick is kept for later lists.
 std::int16_t DWF_plot_ChooseDevice(std::string& name);
 std::string DWF_plot_PickedDevice();
+std::string DWF_plot_PickedDescription();
 std::int32_t DWF_plot_DeviceRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t listId);
 std::int32_t DWF_plot_DeviceRowPicked(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
 // The list plot: a device, the options (no data takes them), the collecting

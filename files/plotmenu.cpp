@@ -175,6 +175,11 @@ std::int16_t DWF_plot_ChooseDevice(std::string& name) {
     return result;
 }
 
+std::string DWF_plot_PickedDescription() {
+    if (g_pickedRow < 0 || g_pickedRow >= static_cast<std::int32_t>(g_devices.size())) return "";
+    return g_devices[static_cast<std::size_t>(g_pickedRow)].description;
+}
+
 std::string DWF_plot_PickedDevice() {
     if (g_pickedRow < 0 || g_pickedRow >= static_cast<std::int32_t>(g_devices.size())) return "";
     return g_devices[static_cast<std::size_t>(g_pickedRow)].path;

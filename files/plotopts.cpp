@@ -8,8 +8,12 @@
 #include <string>
 
 #include "defaults/status.h"
+#include "files/cur.h"
+#include "files/plot.h"
+#include "files/services.h"
 #include "platform/gwl.h"
 #include "toolkit/desc.h"
+#include "toolkit/fkey.h"
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
 #include "toolkit/services.h"
@@ -172,12 +176,52 @@ std::int32_t DWF_plot_OptionsFormEvent(RawEvent* raw, std::int16_t* classWord) {
     return 0;
 }
 
-void DWF_plot_QuickKey(std::int16_t) {}
+namespace {
+bool g_quickPlaced = false;
+}
 
-std::int32_t DWF_plot_QuickKeyPressed(std::int32_t, std::int16_t*) { return 0; }
+void DWF_plot_QuickKey(std::int16_t on) {
+    std::int32_t status = 0;
+    if (on && !g_quickPlaced) {
+        std::int32_t slot = 0;
+        UIT_fkey_Define(kQuickKeyBar, kQuickKeySlot, kQuickKeyCode, DWF_plot_QuickKeyPressed, status, slot);
+        g_quickPlaced = status == FKEY_PLACED;
+        if (!g_quickPlaced) kvdtrdv_status_printf("Plot options: function key %d is in use; no key plots at once\n",
+                                                  static_cast<int>(kQuickKeySlot));
+    } else if (!on && g_quickPlaced) {
+        UIT_fkey_Remove(kQuickKeyBar * 256 + kQuickKeySlot, status);
+        g_quickPlaced = false;
+    }
+}
+
+std::int16_t DWF_plot_QuickKeyPlaced() { return g_quickPlaced ? 1 : 0; }
+
+std::string DWF_plot_QuickText() {
+    const char* what = PLOTOPTIONS.plotFlags[0]   ? "the whole screen"
+                       : PLOTOPTIONS.plotFlags[1] ? "the drawing area"
+                                                  : "the view";
+    return "Plotting " + std::string(what) + " on " + DWF_plot_PickedDescription();
+}
+
+std::int32_t DWF_plot_QuickKeyPressed(std::int32_t, std::int16_t* eventWord) {
+    if (eventWord) *eventWord = 0;
+    const std::string device = DWF_plot_PickedDevice();
+    if (device.empty()) {
+        kvdtrdv_status_printf("Plot: no plot device is chosen\n");
+        return 0;
+    }
+    kvdtrdv_status_printf("%s\n", DWF_plot_QuickText().c_str());
+    std::uint8_t entry[kDrawingEntryBytes];
+    DWF_cur_GetEntry(entry);
+    const std::string text = PLOTOPTIONS.optionA ? PLOTOPTIONS.textA : "";
+    if (DWF_services().plotInteractive(device, PLOTOPTIONS.copies, text, entry, PLOTOPTIONS.plotFlags) != 0)
+        kvdtrdv_status_printf("Plot: the plot could not be started\n");
+    return 0;
+}
 
 void DWF_plot_ResetOptions() {
     DWF_plot_CloseOptionsForm(0);
+    DWF_plot_QuickKey(0);
     PLOTOPTFORM = PlotOptionsFormState{};
     PLOTOPTIONS = ListPlotOptions{};
 }

@@ -61,8 +61,15 @@ void DWF_plot_TakeOptions();
 // The immediate-plot key: on places key 6 of function-key bar 0, off
 // removes it. Its callback shows the plot text and, when the message area
 // reports back, plots the current drawing interactively.
+// The key is code 13 of the key label file ("Plot"). The press plots at
+// once, the plot text shown on the status window.
+inline constexpr std::int32_t kQuickKeyBar = 0, kQuickKeySlot = 6, kQuickKeyCode = 13;
 void DWF_plot_QuickKey(std::int16_t on);
+std::int16_t DWF_plot_QuickKeyPlaced();
 std::int32_t DWF_plot_QuickKeyPressed(std::int32_t code, std::int16_t* eventWord);
+// What the key plots, and where: "Plotting the view on <device description>"
+// (the whole screen with plot switch 1, the drawing area with switch 2).
+std::string DWF_plot_QuickText();
 
 // Forgets the options and closes the form (tests).
 void DWF_plot_ResetOptions();

@@ -20,6 +20,7 @@
 #include "files/services.h"
 #include "store/elem.h"
 #include "tests/files/operator_fixture.h"
+#include "toolkit/fkey.h"
 #include "tests/support/event_words.h"
 
 namespace {
@@ -249,6 +250,25 @@ TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
     EXPECT_EQ(DWF_plot_ListPlot(e), 0);
     EXPECT_TRUE(plotted.empty());
     EXPECT_EQ(PLOTLIST.window, -1) << "no plot list window was made";
+    // The immediate-plot key is key 6 of bar 0; its press plots the current
+    // drawing at once with the options and the switches.
+    ASSERT_EQ(DWF_plot_QuickKeyPlaced(), 1);
+    EXPECT_EQ(FKEYBARS.bars[0].slots[kQuickKeySlot - 1].code, kQuickKeyCode);
+    DWF_services().plotInteractive = [](const std::string& device, std::int32_t copies, const std::string& text,
+                                        const std::uint8_t* entry, const std::int16_t switches[2]) -> std::int32_t {
+        seen->push_back(fs::path(device).filename().string() + " " + std::to_string(copies) + " [" + text + "] " +
+                        std::string(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), 5) + " " +
+                        std::to_string(switches[0]) + std::to_string(switches[1]));
+        return 0;
+    };
+    PLOTOPTIONS.plotFlags[1] = 1;
+    EXPECT_EQ(DWF_plot_QuickText(), "Plotting the drawing area on TIFF monochrome 200 dpi");
+    std::int16_t word = -1;
+    UIT_fkey_Press(0, kQuickKeySlot, kQuickKeyCode, &word);
+    EXPECT_EQ(plotted, (std::vector<std::string>{"tiff.dev 3 [REVISION B] FIRST 01"}));
+    DWF_plot_QuickKey(0);
+    EXPECT_EQ(DWF_plot_QuickKeyPlaced(), 0);
+    EXPECT_EQ(FKEYBARS.bars[0].slots[kQuickKeySlot - 1].code, -1) << "the key is removed";
 }
 
 // Finishing a list by its report: with the report-only option and no report
