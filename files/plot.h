@@ -274,6 +274,10 @@ std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]);
 // Adds a drawing (a further member of the sheet before it when member): 0;
 // -1 a member with no sheet before it (message 50).
 std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], bool member);
+// With the whole-sets option a main row brings the further members of its
+// drawing set: the drawings of its directory file whose identifiers match
+// it in the set field. The members added.
+std::int32_t DWF_plot_AddSetMembers(const std::uint8_t entry[kDrawingEntryBytes]);
 // Plots the list on its device and empties it: 0; 1 nothing listed or the
 // plot failed (message 53).
 std::int16_t DWF_plot_Finish();

@@ -11,7 +11,9 @@
 
 #include "files/cat.h"
 #include "files/cur.h"
+#include "files/dir.h"
 #include "files/id.h"
+#include "files/path.h"
 #include "files/plot.h"
 #include "files/plotopts.h"
 #include "files/plotrpt.h"
@@ -261,9 +263,48 @@ std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], b
     std::memcpy(d.entry, entry, kDrawingEntryBytes);
     d.member = member;
     PLOTLIST.drawings.push_back(d);
-    if (!member) ++PLOTLIST.mainRows;
+    if (!member) {
+        ++PLOTLIST.mainRows;
+        if (PLOTOPTIONS.setFlag) DWF_plot_AddSetMembers(entry);
+    }
     showPlotList(static_cast<std::int32_t>(PLOTLIST.drawings.size()) - 1);
     return 0;
+}
+
+std::int32_t DWF_plot_AddSetMembers(const std::uint8_t entry[kDrawingEntryBytes]) {
+    // The drawings of the directory file whose identifiers share the set
+    // field of the picked one, each but the picked drawing a further member.
+    std::int16_t all = 0, set = 0;
+    if (DWF_dir_Alloc(all, kDirectoryLookupEntries) != 0) return 0;
+    std::int32_t count = 0, added = 0;
+    const DirectoryLocator where = DWF_path_LocatorOf(entry);
+    const std::int16_t read = DWF_dir_ReadFile(where, all, count);
+    if ((read == 0 || read == -130) && count > 0 && DWF_dir_Alloc(set, std::max<std::int32_t>(1, count)) == 0) {
+        char pattern[kIdChars + 1] = {};
+        std::memcpy(pattern, entry + kEntryIdentifierOffset, kIdChars);
+        DWF_id_SetFieldPattern(pattern);
+        FilterRecord f;
+        f.source = all;
+        f.sourceCount = count;
+        f.text = pattern;
+        f.mode = 0;
+        f.target = set;
+        DWF_dir_FilterTable(f);
+        for (std::int32_t i = 0; i < f.count; ++i) {
+            FilesPlotDrawing m;
+            if (DWF_dir_GetEntry(set, i, m.entry) != 0) break;
+            if (std::memcmp(m.entry + kEntryIdentifierOffset, entry + kEntryIdentifierOffset, kIdChars) == 0) continue;
+            // The member is where the picked drawing is.
+            std::memcpy(m.entry + kEntryDriveOffset, entry + kEntryDriveOffset,
+                        kEntryIdentifierOffset - kEntryDriveOffset);
+            m.member = true;
+            PLOTLIST.drawings.push_back(m);
+            ++added;
+        }
+        DWF_dir_Free(set);
+    }
+    DWF_dir_Free(all);
+    return added;
 }
 
 std::int16_t DWF_plot_Finish() {

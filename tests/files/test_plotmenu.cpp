@@ -359,6 +359,32 @@ TEST_F(PlotMenu, TheReportRoadOfFinishing) {
     EXPECT_TRUE(PLOTOPTIONS.reportPath.empty());
 }
 
+// With the whole-sets option a picked drawing brings the other drawings of
+// its set (the same part-number field) from its directory file as further
+// members of its sheet; a drawing of another set, or of the same set in
+// another directory file, does not come.
+TEST_F(PlotMenu, AWholeSetComesWithItsDrawing) {
+    std::uint8_t e[kDrawingEntryBytes];
+    StoreDrawing("SHAFT           0002", e);
+    StoreDrawing("GEAR            0001", e);
+    StoreDrawing("SHAFT           0003", e, "other");
+    StoreDrawing("SHAFT           0001", e);
+    PLOTOPTIONS.setFlag = 1;
+    ASSERT_EQ(DWF_plot_AddDrawing(e, false), 0);
+    std::vector<std::string> rows;
+    for (const FilesPlotDrawing& d : PLOTLIST.drawings)
+        rows.push_back(std::string(reinterpret_cast<const char*>(d.entry + kEntryDirFileOffset)) + " " +
+                       std::string(reinterpret_cast<const char*>(d.entry + kEntryIdentifierOffset), 20) +
+                       (d.member ? " member" : ""));
+    EXPECT_EQ(rows, (std::vector<std::string>{"parts SHAFT           0001", "parts SHAFT           0002 member"}));
+    EXPECT_EQ(PLOTLIST.mainRows, 1);
+    // Without the option the picked drawing comes alone.
+    PLOTOPTIONS.setFlag = 0;
+    ASSERT_EQ(DWF_plot_AddDrawing(e, false), 0);
+    EXPECT_EQ(PLOTLIST.drawings.size(), 3u);
+    EXPECT_EQ(PLOTLIST.mainRows, 2);
+}
+
 // The plot list's rows: further members share their drawing's sheet
 // number; a picked main row goes with its members and the sheets after it
 // are numbered one lower; a picked member row goes alone.
