@@ -292,6 +292,17 @@ std::int16_t DWF_plot_JobQueue();
 std::int16_t DWF_plot_ListJobs(std::int32_t page);
 std::int32_t DWF_plot_JobRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t listId);
 std::int32_t DWF_plot_JobRowPicked(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+// The job text view: a form (description kJobTextForm; items 0 previous
+// page, 1 close, 2 next page) with the text's lines in a list over it.
+inline constexpr const char* kJobTextForm = "kvjobtxt";
+inline constexpr std::int32_t kJobTextPrevious = 0, kJobTextClose = 1, kJobTextNext = 2;
+std::int32_t DWF_plot_JobTextInit(struct InterfaceObject* record);
+std::int32_t DWF_plot_JobTextClose(std::int32_t word);
+std::int32_t DWF_plot_JobTextEvent(RawEvent* raw, std::int16_t* classWord);
+// The view's form, its list (-1 none) and its panel (null none).
+std::int32_t DWF_plot_JobTextForm();
+std::int32_t DWF_plot_JobTextList();
+struct Panel* DWF_plot_JobTextPanel();
 const std::vector<FilesJob>& DWF_plot_ListedJobs();
 std::int16_t DWF_plot_JobQueueMode();
 const std::string& DWF_plot_ViewedJobText();

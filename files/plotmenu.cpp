@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,19 @@
 #include "files/plotopts.h"
 #include "files/plotrpt.h"
 #include "files/services.h"
+#include "defaults/status.h"
+#include "platform/gwl.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/num.h"
 #include "session/start.h"
 #include "store/msg.h"
 #include "store/scan.h"
+#include "toolkit/desc.h"
 #include "toolkit/list.h"
 #include "toolkit/obj.h"
+#include "toolkit/panel.h"
+#include "toolkit/services.h"
 #include "toolkit/text.h"
 
 PlotListState PLOTLIST;
@@ -596,7 +602,8 @@ namespace {
 // its code and device, and the text of the job viewed with its window.
 struct JobQueue {
     std::vector<FilesJob> jobs;
-    std::int32_t window = -1, textWindow = -1;
+    std::int32_t window = -1, textWindow = -1, textForm = -1;
+    std::unique_ptr<Panel> textPanel;
     std::int16_t mode = 3, filter = 2, code = 0;
     std::string device, text;
     std::int16_t pending = 0;
@@ -606,10 +613,20 @@ char g_jobRow[kJobTextRowBytes] = {};
 
 constexpr std::int16_t kMenuQueuePages = 13, kMenuQueueFilter = 14, kMsgChoose = 80, kMsgView = 81;
 
-// The text window goes; the text is kept until another job is viewed.
-void closeJobText() {
-    if (Q.textWindow >= 0) UIT_list_Close(Q.textWindow);
+// The text's list goes; the text is kept until another job is viewed.
+void closeJobTextList() {
+    if (Q.textWindow >= 0) UIT_list_Free(Q.textWindow);
     Q.textWindow = -1;
+}
+
+// The view goes: its list, its listener, its panel and its form.
+void closeJobText() {
+    closeJobTextList();
+    if (Q.textForm < 0) return;
+    UIT_services().removeHandler(DWF_plot_JobTextEvent);
+    UIT_panel_Free(Q.textPanel);
+    UIT_obj_Destroy(Q.textForm);
+    Q.textForm = -1;
 }
 
 }  // namespace
@@ -645,20 +662,73 @@ std::int32_t DWF_plot_JobRowPicked(std::int32_t row, std::int16_t* classWord, st
         Q.jobs[static_cast<std::size_t>(row)].chosen = !Q.jobs[static_cast<std::size_t>(row)].chosen;
         if (Q.window >= 0) UIT_list_DrawRow(Q.window, row);
     } else {
-        // The job's text in a list of its own lines over the queue.
-        closeJobText();
+        // The job's text in its view: a form (made on first use) with a
+        // list of the text's lines over it.
+        closeJobTextList();
         Q.text.clear();
         if (DWF_services().jobText(Q.jobs[static_cast<std::size_t>(row)].path, Q.text) != 0 && Q.text.empty())
             Q.text = "The job file cannot be read.";
         const int lines = std::max(1, DWF_plot_JobTextLines(Q.text.data(), Q.text.size()));
+        const auto noPick = [](std::int32_t r, std::int16_t*, std::int32_t) { return r; };
+        if (Q.textForm < 0) {
+            // Over the drawing area; without one (no screen menu yet), on the screen.
+            for (const std::int32_t parent : {OBJ_DRAWING_AREA, OBJ_ROOT}) {
+                Q.textForm = UIT_desc_CreateForm(kJobTextForm, parent, DWF_plot_JobTextInit, DWF_plot_JobTextClose,
+                                                 DWF_plot_JobTextEvent);
+                if (Q.textForm >= 0) break;
+            }
+            if (Q.textForm < 0)
+                kvdtrdv_status_printf("Plot jobs: the form's description %s cannot be read\n", kJobTextForm);
+        }
         std::int32_t id = -1;
-        if (UIT_list_Open(lines, [](std::int32_t r, std::int16_t*, std::int32_t) { return r; }, DWF_plot_JobTextRowText,
-                          id) == 0)
-            Q.textWindow = id;
+        if (Q.textForm >= 0) {
+            UIT_obj_Redraw(Q.textForm);
+            const float over[4] = {-0.92f, -0.8f, 0.92f, 0.96f};
+            if (UIT_list_Create(id, Q.textForm, LIST_KIND_WINDOW, over, lines, noPick, DWF_plot_JobTextRowText,
+                                LIST_BAR_INDICATOR) == 0) {
+                Q.textWindow = id;
+                UIT_list_Scroll(id, LIST_TO_TOP, 0);
+            }
+        } else if (UIT_list_Open(lines, noPick, DWF_plot_JobTextRowText, id) == 0) {
+            Q.textWindow = id;  // no form: the lines over the drawing area
+        }
     }
     if (classWord) *classWord = EV_LOCATOR;
     return row;
 }
+
+std::int32_t DWF_plot_JobTextInit(InterfaceObject*) {
+    InterfaceObject* record = nullptr;
+    if (Q.textForm < 0 || UIT_obj_Find(Q.textForm, record) != 0) return 0;
+    UIT_obj_DrawFrame(record);
+    UIT_panel_Free(Q.textPanel);
+    UIT_desc_CreatePanel(kJobTextForm, Q.textPanel, 0, GW_WINDOW_BASE + Q.textForm, Q.textForm);
+    return 0;
+}
+
+std::int32_t DWF_plot_JobTextClose(std::int32_t) {
+    closeJobText();
+    return EV_NODATA;
+}
+
+std::int32_t DWF_plot_JobTextEvent(RawEvent* raw, std::int16_t* classWord) {
+    if (classWord) *classWord = 0;
+    if (!Q.textPanel) return -1;
+    PanelItem* item = nullptr;
+    const std::int32_t r = UIT_panel_FilterEvent(raw, Q.textPanel.get(), item);
+    if (r < 0) return r;
+    if (r != 1 || item == nullptr) return 0;
+    if (item->key == kJobTextClose) {
+        closeJobText();
+    } else if ((item->key == kJobTextPrevious || item->key == kJobTextNext) && Q.textWindow >= 0) {
+        UIT_list_Scroll(Q.textWindow, item->key == kJobTextNext ? LIST_NEXT_PAGE : LIST_PREVIOUS_PAGE, 0);
+    }
+    return 0;
+}
+
+std::int32_t DWF_plot_JobTextForm() { return Q.textForm; }
+std::int32_t DWF_plot_JobTextList() { return Q.textWindow; }
+Panel* DWF_plot_JobTextPanel() { return Q.textPanel.get(); }
 
 const std::vector<FilesJob>& DWF_plot_ListedJobs() { return Q.jobs; }
 std::int16_t DWF_plot_JobQueueMode() { return Q.mode; }

@@ -20,6 +20,7 @@
 #include "files/services.h"
 #include "store/elem.h"
 #include "tests/files/operator_fixture.h"
+#include "tests/support/panel_press.h"
 #include "toolkit/fkey.h"
 #include "tests/support/event_words.h"
 
@@ -549,6 +550,24 @@ TEST_F(PlotMenu, TheJobQueueCancelsChosenJobsAndShowsAJobsText) {
     ASSERT_EQ(lines, 1) << "the text after the job's first line: [" << text << "]";
     DWF_plot_JobTextRow(text.data(), text.size(), 0, row);
     EXPECT_TRUE(std::string(row) == "plotting" || std::string(row) == "done      at last") << row;
+
+    // The view: a pick in view mode makes the text's form with the lines in
+    // a list over it; a second pick keeps the form; its close item takes
+    // the form and the list away.
+    std::int16_t cls = 0;
+    DWF_plot_JobRowPicked(0, &cls, 0);
+    const std::int32_t form = DWF_plot_JobTextForm();
+    ASSERT_GE(form, 0);
+    EXPECT_GE(DWF_plot_JobTextList(), 0);
+    ASSERT_NE(DWF_plot_JobTextPanel(), nullptr);
+    DWF_plot_JobRowPicked(0, &cls, 0);
+    EXPECT_EQ(DWF_plot_JobTextForm(), form);
+    RawEvent raw;
+    ASSERT_TRUE(PressPanelItem(*DWF_plot_JobTextPanel(), kJobTextClose, raw));
+    std::int16_t word = 0;
+    DWF_plot_JobTextEvent(&raw, &word);
+    EXPECT_EQ(DWF_plot_JobTextForm(), -1);
+    EXPECT_EQ(DWF_plot_JobTextList(), -1);
 }
 
 }  // namespace
