@@ -262,6 +262,7 @@ void DWF_cmd_ShowPlotDevice();
 // listed (message 52) or none picked. The pick is kept for later lists.
 std::int16_t DWF_plot_ChooseDevice(std::string& name);
 std::string DWF_plot_PickedDevice();
+std::string DWF_plot_PickedDescription();
 std::int32_t DWF_plot_DeviceRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t listId);
 std::int32_t DWF_plot_DeviceRowPicked(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
 // The list plot: a device, the options (no data takes them), the collecting
@@ -273,6 +274,10 @@ std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]);
 // Adds a drawing (a further member of the sheet before it when member): 0;
 // -1 a member with no sheet before it (message 50).
 std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], bool member);
+// With the whole-sets option a main row brings the further members of its
+// drawing set: the drawings of its directory file whose identifiers match
+// it in the set field. The members added.
+std::int32_t DWF_plot_AddSetMembers(const std::uint8_t entry[kDrawingEntryBytes]);
 // Plots the list on its device and empties it: 0; 1 nothing listed or the
 // plot failed (message 53).
 std::int16_t DWF_plot_Finish();
@@ -287,6 +292,17 @@ std::int16_t DWF_plot_JobQueue();
 std::int16_t DWF_plot_ListJobs(std::int32_t page);
 std::int32_t DWF_plot_JobRowText(std::int32_t row, const char*& text, ListRowAttributes& flags, std::int32_t listId);
 std::int32_t DWF_plot_JobRowPicked(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+// The job text view: a form (description kJobTextForm; items 0 previous
+// page, 1 close, 2 next page) with the text's lines in a list over it.
+inline constexpr const char* kJobTextForm = "kvjobtxt";
+inline constexpr std::int32_t kJobTextPrevious = 0, kJobTextClose = 1, kJobTextNext = 2;
+std::int32_t DWF_plot_JobTextInit(struct InterfaceObject* record);
+std::int32_t DWF_plot_JobTextClose(std::int32_t word);
+std::int32_t DWF_plot_JobTextEvent(RawEvent* raw, std::int16_t* classWord);
+// The view's form, its list (-1 none) and its panel (null none).
+std::int32_t DWF_plot_JobTextForm();
+std::int32_t DWF_plot_JobTextList();
+struct Panel* DWF_plot_JobTextPanel();
 const std::vector<FilesJob>& DWF_plot_ListedJobs();
 std::int16_t DWF_plot_JobQueueMode();
 const std::string& DWF_plot_ViewedJobText();

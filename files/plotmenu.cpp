@@ -6,22 +6,32 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/cat.h"
 #include "files/cur.h"
+#include "files/dir.h"
 #include "files/id.h"
+#include "files/path.h"
 #include "files/plot.h"
+#include "files/plotopts.h"
+#include "files/plotrpt.h"
 #include "files/services.h"
+#include "defaults/status.h"
+#include "platform/gwl.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/num.h"
 #include "session/start.h"
 #include "store/msg.h"
 #include "store/scan.h"
+#include "toolkit/desc.h"
 #include "toolkit/list.h"
 #include "toolkit/obj.h"
+#include "toolkit/panel.h"
+#include "toolkit/services.h"
 #include "toolkit/text.h"
 
 PlotListState PLOTLIST;
@@ -62,6 +72,7 @@ std::string cut(const std::string& s, std::size_t from, std::size_t n) { return 
 void DWF_plot_ResetMenuState() {
     closeDevices();
     DWF_plot_ResetJobQueue();
+    DWF_plot_ResetOptions();
     g_devices.clear();
     g_pickedRow = -1;
     PLOTLIST = PlotListState{};
@@ -172,6 +183,11 @@ std::int16_t DWF_plot_ChooseDevice(std::string& name) {
     return result;
 }
 
+std::string DWF_plot_PickedDescription() {
+    if (g_pickedRow < 0 || g_pickedRow >= static_cast<std::int32_t>(g_devices.size())) return "";
+    return g_devices[static_cast<std::size_t>(g_pickedRow)].description;
+}
+
 std::string DWF_plot_PickedDevice() {
     if (g_pickedRow < 0 || g_pickedRow >= static_cast<std::int32_t>(g_devices.size())) return "";
     return g_devices[static_cast<std::size_t>(g_pickedRow)].path;
@@ -253,16 +269,65 @@ std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], b
     std::memcpy(d.entry, entry, kDrawingEntryBytes);
     d.member = member;
     PLOTLIST.drawings.push_back(d);
-    if (!member) ++PLOTLIST.mainRows;
+    if (!member) {
+        ++PLOTLIST.mainRows;
+        if (PLOTOPTIONS.setFlag) DWF_plot_AddSetMembers(entry);
+    }
     showPlotList(static_cast<std::int32_t>(PLOTLIST.drawings.size()) - 1);
     return 0;
+}
+
+std::int32_t DWF_plot_AddSetMembers(const std::uint8_t entry[kDrawingEntryBytes]) {
+    // The drawings of the directory file whose identifiers share the set
+    // field of the picked one, each but the picked drawing a further member.
+    std::int16_t all = 0, set = 0;
+    if (DWF_dir_Alloc(all, kDirectoryLookupEntries) != 0) return 0;
+    std::int32_t count = 0, added = 0;
+    const DirectoryLocator where = DWF_path_LocatorOf(entry);
+    const std::int16_t read = DWF_dir_ReadFile(where, all, count);
+    if ((read == 0 || read == -130) && count > 0 && DWF_dir_Alloc(set, std::max<std::int32_t>(1, count)) == 0) {
+        char pattern[kIdChars + 1] = {};
+        std::memcpy(pattern, entry + kEntryIdentifierOffset, kIdChars);
+        DWF_id_SetFieldPattern(pattern);
+        FilterRecord f;
+        f.source = all;
+        f.sourceCount = count;
+        f.text = pattern;
+        f.mode = 0;
+        f.target = set;
+        DWF_dir_FilterTable(f);
+        for (std::int32_t i = 0; i < f.count; ++i) {
+            FilesPlotDrawing m;
+            if (DWF_dir_GetEntry(set, i, m.entry) != 0) break;
+            if (std::memcmp(m.entry + kEntryIdentifierOffset, entry + kEntryIdentifierOffset, kIdChars) == 0) continue;
+            // The member is where the picked drawing is.
+            std::memcpy(m.entry + kEntryDriveOffset, entry + kEntryDriveOffset,
+                        kEntryIdentifierOffset - kEntryDriveOffset);
+            m.member = true;
+            PLOTLIST.drawings.push_back(m);
+            ++added;
+        }
+        DWF_dir_Free(set);
+    }
+    DWF_dir_Free(all);
+    return added;
 }
 
 std::int16_t DWF_plot_Finish() {
     if (PLOTLIST.drawings.empty()) return 1;
     SES_msg_Show(pmsg::kPlotting);
-    const std::int32_t r = DWF_services().plotDrawings(PLOTLIST.device, std::max(1, PLOTLIST.copies), PLOTLIST.jobText,
-                                                        PLOTLIST.drawings);
+    // With the report program the list goes to it as a report; the
+    // report-only option writes the report and stops there; otherwise the
+    // list is plotted here.
+    const bool program = DWF_plot_ProgramPresent() != 0;
+    std::int32_t r = 0;
+    if (program || PLOTOPTIONS.optionB) {
+        r = DWF_plot_WriteReport(PLOTOPTIONS.reportPath);
+        if (r == 0 && program && !PLOTOPTIONS.optionB) r = DWF_plot_StartProgram(PLOTOPTIONS.reportPath.c_str());
+    } else {
+        r = DWF_services().plotDrawings(PLOTLIST.device, std::max(1, PLOTLIST.copies), PLOTLIST.jobText,
+                                        PLOTLIST.drawings);
+    }
     PLOTLIST.drawings.clear();
     PLOTLIST.mainRows = 0;
     PLOTFRAME.optionsFlag = 0;
@@ -496,8 +561,9 @@ std::int16_t DWF_plot_ListPlot(const std::uint8_t entry[kDrawingEntryBytes]) {
         return 0;
     }
     PLOTLIST.device = device;
-    // The options: one copy and the device's own settings; no data takes
-    // them, the end key cancels.
+    // The options in their form: no data takes them (unless a field is
+    // being edited), the end key cancels.
+    DWF_plot_OptionsForm();
     std::int16_t result = 0;
     for (;;) {
         SES_msg_ShowOnLine(pmsg::kMenuCancel, 0);
@@ -512,12 +578,18 @@ std::int16_t DWF_plot_ListPlot(const std::uint8_t entry[kDrawingEntryBytes]) {
             result = 1;
             break;
         }
-        if (e.cls == EV_NODATA) break;
+        if (e.cls == EV_NODATA && !DWF_plot_OptionsFormBusy()) {
+            DWF_plot_TakeOptions();
+            break;
+        }
     }
+    DWF_plot_CloseOptionsForm();
     SES_msg_Erase(pmsg::kMenuCancel);
     if (result == 0) {
-        PLOTLIST.copies = 1;
-        result = DWF_plot_CollectList(entry);
+        PLOTLIST.copies = PLOTOPTIONS.copies;
+        PLOTLIST.jobText = PLOTOPTIONS.optionA ? PLOTOPTIONS.textA : "";
+        DWF_plot_QuickKey(PLOTOPTIONS.immediate);
+        if (!PLOTOPTIONS.immediate) result = DWF_plot_CollectList(entry);
     }
     PLOTFRAME.optionsFlag = 0;
     return result == 512 ? 512 : 0;
@@ -530,7 +602,8 @@ namespace {
 // its code and device, and the text of the job viewed with its window.
 struct JobQueue {
     std::vector<FilesJob> jobs;
-    std::int32_t window = -1, textWindow = -1;
+    std::int32_t window = -1, textWindow = -1, textForm = -1;
+    std::unique_ptr<Panel> textPanel;
     std::int16_t mode = 3, filter = 2, code = 0;
     std::string device, text;
     std::int16_t pending = 0;
@@ -540,10 +613,20 @@ char g_jobRow[kJobTextRowBytes] = {};
 
 constexpr std::int16_t kMenuQueuePages = 13, kMenuQueueFilter = 14, kMsgChoose = 80, kMsgView = 81;
 
-// The text window goes; the text is kept until another job is viewed.
-void closeJobText() {
-    if (Q.textWindow >= 0) UIT_list_Close(Q.textWindow);
+// The text's list goes; the text is kept until another job is viewed.
+void closeJobTextList() {
+    if (Q.textWindow >= 0) UIT_list_Free(Q.textWindow);
     Q.textWindow = -1;
+}
+
+// The view goes: its list, its listener, its panel and its form.
+void closeJobText() {
+    closeJobTextList();
+    if (Q.textForm < 0) return;
+    UIT_services().removeHandler(DWF_plot_JobTextEvent);
+    UIT_panel_Free(Q.textPanel);
+    UIT_obj_Destroy(Q.textForm);
+    Q.textForm = -1;
 }
 
 }  // namespace
@@ -579,20 +662,73 @@ std::int32_t DWF_plot_JobRowPicked(std::int32_t row, std::int16_t* classWord, st
         Q.jobs[static_cast<std::size_t>(row)].chosen = !Q.jobs[static_cast<std::size_t>(row)].chosen;
         if (Q.window >= 0) UIT_list_DrawRow(Q.window, row);
     } else {
-        // The job's text in a list of its own lines over the queue.
-        closeJobText();
+        // The job's text in its view: a form (made on first use) with a
+        // list of the text's lines over it.
+        closeJobTextList();
         Q.text.clear();
         if (DWF_services().jobText(Q.jobs[static_cast<std::size_t>(row)].path, Q.text) != 0 && Q.text.empty())
             Q.text = "The job file cannot be read.";
         const int lines = std::max(1, DWF_plot_JobTextLines(Q.text.data(), Q.text.size()));
+        const auto noPick = [](std::int32_t r, std::int16_t*, std::int32_t) { return r; };
+        if (Q.textForm < 0) {
+            // Over the drawing area; without one (no screen menu yet), on the screen.
+            for (const std::int32_t parent : {OBJ_DRAWING_AREA, OBJ_ROOT}) {
+                Q.textForm = UIT_desc_CreateForm(kJobTextForm, parent, DWF_plot_JobTextInit, DWF_plot_JobTextClose,
+                                                 DWF_plot_JobTextEvent);
+                if (Q.textForm >= 0) break;
+            }
+            if (Q.textForm < 0)
+                kvdtrdv_status_printf("Plot jobs: the form's description %s cannot be read\n", kJobTextForm);
+        }
         std::int32_t id = -1;
-        if (UIT_list_Open(lines, [](std::int32_t r, std::int16_t*, std::int32_t) { return r; }, DWF_plot_JobTextRowText,
-                          id) == 0)
-            Q.textWindow = id;
+        if (Q.textForm >= 0) {
+            UIT_obj_Redraw(Q.textForm);
+            const float over[4] = {-0.92f, -0.8f, 0.92f, 0.96f};
+            if (UIT_list_Create(id, Q.textForm, LIST_KIND_WINDOW, over, lines, noPick, DWF_plot_JobTextRowText,
+                                LIST_BAR_INDICATOR) == 0) {
+                Q.textWindow = id;
+                UIT_list_Scroll(id, LIST_TO_TOP, 0);
+            }
+        } else if (UIT_list_Open(lines, noPick, DWF_plot_JobTextRowText, id) == 0) {
+            Q.textWindow = id;  // no form: the lines over the drawing area
+        }
     }
     if (classWord) *classWord = EV_LOCATOR;
     return row;
 }
+
+std::int32_t DWF_plot_JobTextInit(InterfaceObject*) {
+    InterfaceObject* record = nullptr;
+    if (Q.textForm < 0 || UIT_obj_Find(Q.textForm, record) != 0) return 0;
+    UIT_obj_DrawFrame(record);
+    UIT_panel_Free(Q.textPanel);
+    UIT_desc_CreatePanel(kJobTextForm, Q.textPanel, 0, GW_WINDOW_BASE + Q.textForm, Q.textForm);
+    return 0;
+}
+
+std::int32_t DWF_plot_JobTextClose(std::int32_t) {
+    closeJobText();
+    return EV_NODATA;
+}
+
+std::int32_t DWF_plot_JobTextEvent(RawEvent* raw, std::int16_t* classWord) {
+    if (classWord) *classWord = 0;
+    if (!Q.textPanel) return -1;
+    PanelItem* item = nullptr;
+    const std::int32_t r = UIT_panel_FilterEvent(raw, Q.textPanel.get(), item);
+    if (r < 0) return r;
+    if (r != 1 || item == nullptr) return 0;
+    if (item->key == kJobTextClose) {
+        closeJobText();
+    } else if ((item->key == kJobTextPrevious || item->key == kJobTextNext) && Q.textWindow >= 0) {
+        UIT_list_Scroll(Q.textWindow, item->key == kJobTextNext ? LIST_NEXT_PAGE : LIST_PREVIOUS_PAGE, 0);
+    }
+    return 0;
+}
+
+std::int32_t DWF_plot_JobTextForm() { return Q.textForm; }
+std::int32_t DWF_plot_JobTextList() { return Q.textWindow; }
+Panel* DWF_plot_JobTextPanel() { return Q.textPanel.get(); }
 
 const std::vector<FilesJob>& DWF_plot_ListedJobs() { return Q.jobs; }
 std::int16_t DWF_plot_JobQueueMode() { return Q.mode; }

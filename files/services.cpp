@@ -53,12 +53,22 @@ std::string noProfilePath() { return ""; }
 std::int32_t noProfileRead(ExchangeSettings&) { return 1; }
 std::int32_t noProfileWritten(const ExchangeSettings&) { return 1; }
 void plainDefaults(ExchangeSettings& s) { s = ExchangeSettings{}; }
+// No plotting subsystem: no report file is made, nothing plotted at once.
+std::int32_t noReport(std::string& path) {
+    path.clear();
+    return -1;
+}
+std::int32_t noInteractivePlot(const std::string&, std::int32_t, const std::string&, const std::uint8_t*,
+                               const std::int16_t*) {
+    return -1;
+}
 
 }  // namespace
 
 FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
                              noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText, noHostMembers,
-                           noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten, plainDefaults};
+                           noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten, plainDefaults,
+                           noReport, noInteractivePlot};
     return s;
 }

@@ -112,5 +112,13 @@ struct FilesServices {
     std::int32_t (*writeProfile)(const ExchangeSettings& settings);
     // The exchange's own defaults into the settings.
     void (*profileDefaults)(ExchangeSettings& settings);
+    // A new, empty plot report file in the plotting subsystem's report
+    // directory: 0 with its path, -1 none can be made.
+    std::int32_t (*newReport)(std::string& path);
+    // Plots the current drawing (its 50-byte entry) at once on the device of
+    // the definition file, copies times, with the job text and the two plot
+    // switches: 0 started, -1 not.
+    std::int32_t (*plotInteractive)(const std::string& device, std::int32_t copies, const std::string& jobText,
+                                    const std::uint8_t* entry, const std::int16_t switches[2]);
 };
 FilesServices& DWF_services();

@@ -720,6 +720,37 @@ std::int32_t FilesJobText(const std::string& path, std::string& text) {
     return PLT_job_ReadTextFile(path, text, lines);
 }
 
+// A list plot's report file: a new numbered one in the report directory,
+// made and closed for the drawing files to write.
+std::int32_t FilesNewReport(std::string& path) {
+    path.clear();
+    if (PLT_rpt_Open(path) != 0) return -1;
+    return PLT_rpt_Close() == 0 && !path.empty() ? 0 : -1;
+}
+
+// The immediate plot of the current drawing: switch 1 plots the whole
+// screen (the top-level objects), switch 2 the drawing area (object 1),
+// neither the view of the current screen-menu button.
+std::int32_t FilesPlotInteractive(const std::string& device, std::int32_t copies, const std::string& jobText,
+                                  const std::uint8_t* entry, const std::int16_t switches[2]) {
+    PlotRequest request;
+    request.deviceName = device.substr(0, 255);
+    request.jobText = jobText.substr(0, 128);
+    request.copies = copies;
+    PlotDrawingEntry e;
+    if (entry) {
+        e.drive = static_cast<char>(entry[kEntryDriveOffset]);
+        std::snprintf(e.directory, sizeof e.directory, "%.4s", reinterpret_cast<const char*>(entry + kEntryDirectoryOffset));
+        std::snprintf(e.field, sizeof e.field, "%.6s", reinterpret_cast<const char*>(entry + kEntryDirFileOffset));
+        std::memcpy(e.id, entry + kEntryIdentifierOffset, kEntryIdentifierChars);
+        e.id[kEntryIdentifierChars] = '\0';
+    }
+    PlotOptions options;
+    options.topLevel = switches && switches[0] ? 1 : 0;
+    options.objectOne = switches && switches[1] ? 1 : 0;
+    return PLT_job_StartInteractive(request, nullptr, e, &options) == 0 ? 0 : -1;
+}
+
 // The catalogue's member list of a host transfer file: every member.
 std::int32_t FilesListHostMembers(const char* path, std::int32_t capacity, std::vector<FilesHostMember>& members) {
     members.clear();
@@ -821,6 +852,8 @@ void wireUpper() {
     files.readProfile = FilesReadProfile;
     files.writeProfile = FilesWriteProfile;
     files.profileDefaults = HX_prof_Defaults;
+    files.newReport = FilesNewReport;
+    files.plotInteractive = FilesPlotInteractive;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 

@@ -16,9 +16,12 @@
 #include "files/cur.h"
 #include "files/file.h"
 #include "files/plot.h"
+#include "files/plotopts.h"
 #include "files/services.h"
 #include "store/elem.h"
 #include "tests/files/operator_fixture.h"
+#include "tests/support/panel_press.h"
+#include "toolkit/fkey.h"
 #include "tests/support/event_words.h"
 
 namespace {
@@ -210,6 +213,179 @@ TEST_F(PlotMenu, AListOfPickedDrawingsIsPlotted) {
     EXPECT_EQ(plotted[1], "FIRST               ");
 }
 
+// The kept options reach the plot through their form: the copies and the
+// job text of option A; the form is closed after; with the immediate option
+// no list is collected.
+TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
+    std::uint8_t e[kDrawingEntryBytes];
+    StoreDrawing("FIRST", e);
+    const int tiff = DeviceRow("tiff.dev");
+    ASSERT_GE(tiff, 0);
+    static std::vector<std::string>* seen = nullptr;
+    std::vector<std::string> plotted;
+    seen = &plotted;
+    DWF_services().plotDrawings = [](const std::string& device, std::int32_t copies, const std::string& jobText,
+                                     const std::vector<FilesPlotDrawing>& drawings) -> std::int32_t {
+        seen->push_back(fs::path(device).filename().string() + " " + std::to_string(copies) + " [" + jobText + "] " +
+                        std::to_string(drawings.size()));
+        return 0;
+    };
+    PLOTOPTIONS.copies = 3;
+    PLOTOPTIONS.optionA = 1;
+    std::strcpy(PLOTOPTIONS.textA, "REVISION B");
+    std::strcpy(PLOTOPTIONS.textB, "NOT SET");
+    Type("!row " + std::to_string(tiff));
+    Type("!nd");            // the options as the form shows them
+    Type("!pickrow");
+    Type("!fk 12 1");
+    EXPECT_EQ(DWF_plot_ListPlot(e), 0);
+    EXPECT_EQ(PLOTOPTFORM.window, -1) << "the form is closed";
+    EXPECT_EQ(plotted, (std::vector<std::string>{"tiff.dev 3 [REVISION B] 1"}));
+    EXPECT_STREQ(PLOTOPTIONS.textB, "") << "option B is off";
+
+    // Immediate: the options are taken and no list is collected.
+    plotted.clear();
+    PLOTOPTIONS.immediate = 1;
+    Type("!row " + std::to_string(tiff));
+    Type("!nd");
+    EXPECT_EQ(DWF_plot_ListPlot(e), 0);
+    EXPECT_TRUE(plotted.empty());
+    EXPECT_EQ(PLOTLIST.window, -1) << "no plot list window was made";
+    // The immediate-plot key is key 6 of bar 0; its press plots the current
+    // drawing at once with the options and the switches.
+    ASSERT_EQ(DWF_plot_QuickKeyPlaced(), 1);
+    EXPECT_EQ(FKEYBARS.bars[0].slots[kQuickKeySlot - 1].code, kQuickKeyCode);
+    DWF_services().plotInteractive = [](const std::string& device, std::int32_t copies, const std::string& text,
+                                        const std::uint8_t* entry, const std::int16_t switches[2]) -> std::int32_t {
+        seen->push_back(fs::path(device).filename().string() + " " + std::to_string(copies) + " [" + text + "] " +
+                        std::string(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), 5) + " " +
+                        std::to_string(switches[0]) + std::to_string(switches[1]));
+        return 0;
+    };
+    PLOTOPTIONS.plotFlags[1] = 1;
+    EXPECT_EQ(DWF_plot_QuickText(), "Plotting the drawing area on TIFF monochrome 200 dpi");
+    std::int16_t word = -1;
+    UIT_fkey_Press(0, kQuickKeySlot, kQuickKeyCode, &word);
+    EXPECT_EQ(plotted, (std::vector<std::string>{"tiff.dev 3 [REVISION B] FIRST 01"}));
+    DWF_plot_QuickKey(0);
+    EXPECT_EQ(DWF_plot_QuickKeyPlaced(), 0);
+    EXPECT_EQ(FKEYBARS.bars[0].slots[kQuickKeySlot - 1].code, -1) << "the key is removed";
+}
+
+// Finishing a list by its report: with the report-only option and no report
+// program only the report is written (nothing plotted); with the program the
+// report is written and the program started on it, exactly its path and the
+// report's; a program that cannot start is message 53 with the report kept;
+// no report file is 53 and nothing is plotted.
+TEST_F(PlotMenu, TheReportRoadOfFinishing) {
+    static std::vector<std::string>* seen = nullptr;
+    std::vector<std::string> calls;
+    seen = &calls;
+    static std::string reportAt;
+    reportAt = (tmp_.path() / "report7.txt").string();
+    DWF_services().plotDrawings = [](const std::string&, std::int32_t, const std::string&,
+                                     const std::vector<FilesPlotDrawing>&) -> std::int32_t {
+        seen->push_back("plotted");
+        return 0;
+    };
+    DWF_services().newReport = [](std::string& path) -> std::int32_t {
+        path = reportAt;
+        return 0;
+    };
+    static std::int32_t startResult = 0;
+    DWF_services().startProgram = [](const char* line) -> std::int32_t {
+        seen->push_back(std::string("start ") + line);
+        return startResult;
+    };
+    env_.set("KVDRAFT_PLOT_REPORT", nullptr);
+    const auto list = [] {
+        std::uint8_t e[kDrawingEntryBytes];
+        entryOf(e, "demo", "parts", "FIRST");
+        DWF_plot_AddDrawing(e, false);
+        entryOf(e, "demo", "other", "SECOND");
+        DWF_plot_AddDrawing(e, true);
+        PLOTLIST.device = "/dev/tiff.dev";
+        PLOTLIST.copies = 2;
+    };
+    const auto read = [] {
+        std::ifstream in(reportAt, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    ASSERT_EQ(DWF_plot_ProgramPresent(), 0);
+    PLOTOPTIONS.optionA = 1;
+    std::strcpy(PLOTOPTIONS.textA, "REV B");
+    PLOTOPTIONS.optionB = 1;
+    std::strcpy(PLOTOPTIONS.textB, "FOR THE SHOP");
+    list();
+    EXPECT_EQ(DWF_plot_Finish(), 0);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_EQ(PLOTOPTIONS.reportPath, reportAt);
+    EXPECT_EQ(read(), "kvdraft plot report\n"
+                      "copies 2\n"
+                      "device /dev/tiff.dev\n"
+                      "job text REV B\n"
+                      "report text FOR THE SHOP\n"
+                      "drawing|D|demo|parts|FIRST               \n"
+                      "member|D|demo|other|SECOND              \n");
+    EXPECT_TRUE(PLOTLIST.drawings.empty());
+
+    // The program present, option B off: the report, then the program on it.
+    const fs::path program = tmp_.path() / "my report prog";
+    std::ofstream(program) << "#!/bin/sh\n";
+    fs::permissions(program, fs::perms::owner_all);
+    env_.set("KVDRAFT_PLOT_REPORT", program.c_str());
+    PLOTOPTIONS.optionB = 0;
+    PLOTOPTIONS.textB[0] = '\0';
+    fs::remove(reportAt);
+    list();
+    EXPECT_EQ(DWF_plot_Finish(), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start \"" + program.string() + "\" \"" + reportAt + "\""}));
+    EXPECT_EQ(read().find("report text"), std::string::npos);
+    // It cannot be started: 53, the report kept.
+    calls.clear();
+    startResult = -1;
+    list();
+    EXPECT_EQ(DWF_plot_Finish(), 1);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(fs::exists(reportAt));
+    // No report file can be made: nothing started or plotted.
+    calls.clear();
+    DWF_services().newReport = [](std::string& path) -> std::int32_t {
+        path.clear();
+        return -1;
+    };
+    list();
+    EXPECT_EQ(DWF_plot_Finish(), 1);
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_TRUE(PLOTOPTIONS.reportPath.empty());
+}
+
+// With the whole-sets option a picked drawing brings the other drawings of
+// its set (the same part-number field) from its directory file as further
+// members of its sheet; a drawing of another set, or of the same set in
+// another directory file, does not come.
+TEST_F(PlotMenu, AWholeSetComesWithItsDrawing) {
+    std::uint8_t e[kDrawingEntryBytes];
+    StoreDrawing("SHAFT           0002", e);
+    StoreDrawing("GEAR            0001", e);
+    StoreDrawing("SHAFT           0003", e, "other");
+    StoreDrawing("SHAFT           0001", e);
+    PLOTOPTIONS.setFlag = 1;
+    ASSERT_EQ(DWF_plot_AddDrawing(e, false), 0);
+    std::vector<std::string> rows;
+    for (const FilesPlotDrawing& d : PLOTLIST.drawings)
+        rows.push_back(std::string(reinterpret_cast<const char*>(d.entry + kEntryDirFileOffset)) + " " +
+                       std::string(reinterpret_cast<const char*>(d.entry + kEntryIdentifierOffset), 20) +
+                       (d.member ? " member" : ""));
+    EXPECT_EQ(rows, (std::vector<std::string>{"parts SHAFT           0001", "parts SHAFT           0002 member"}));
+    EXPECT_EQ(PLOTLIST.mainRows, 1);
+    // Without the option the picked drawing comes alone.
+    PLOTOPTIONS.setFlag = 0;
+    ASSERT_EQ(DWF_plot_AddDrawing(e, false), 0);
+    EXPECT_EQ(PLOTLIST.drawings.size(), 3u);
+    EXPECT_EQ(PLOTLIST.mainRows, 2);
+}
+
 // The plot list's rows: further members share their drawing's sheet
 // number; a picked main row goes with its members and the sheets after it
 // are numbered one lower; a picked member row goes alone.
@@ -374,6 +550,24 @@ TEST_F(PlotMenu, TheJobQueueCancelsChosenJobsAndShowsAJobsText) {
     ASSERT_EQ(lines, 1) << "the text after the job's first line: [" << text << "]";
     DWF_plot_JobTextRow(text.data(), text.size(), 0, row);
     EXPECT_TRUE(std::string(row) == "plotting" || std::string(row) == "done      at last") << row;
+
+    // The view: a pick in view mode makes the text's form with the lines in
+    // a list over it; a second pick keeps the form; its close item takes
+    // the form and the list away.
+    std::int16_t cls = 0;
+    DWF_plot_JobRowPicked(0, &cls, 0);
+    const std::int32_t form = DWF_plot_JobTextForm();
+    ASSERT_GE(form, 0);
+    EXPECT_GE(DWF_plot_JobTextList(), 0);
+    ASSERT_NE(DWF_plot_JobTextPanel(), nullptr);
+    DWF_plot_JobRowPicked(0, &cls, 0);
+    EXPECT_EQ(DWF_plot_JobTextForm(), form);
+    RawEvent raw;
+    ASSERT_TRUE(PressPanelItem(*DWF_plot_JobTextPanel(), kJobTextClose, raw));
+    std::int16_t word = 0;
+    DWF_plot_JobTextEvent(&raw, &word);
+    EXPECT_EQ(DWF_plot_JobTextForm(), -1);
+    EXPECT_EQ(DWF_plot_JobTextList(), -1);
 }
 
 }  // namespace

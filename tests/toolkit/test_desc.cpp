@@ -400,6 +400,9 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         {"kvinqpnl", 0, {1, 2, 3, 10, 17, 24, 25, 26, 101, 139, 1001, 1005, 1006}},
         // The exchange settings form: its last page (0..2 are the frame and the other pages).
         {"kvxset", 3, {1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108}},
+        // The list plot's options form and the plot job's text view.
+        {"kvplotop", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"kvjobtxt", 0, {0, 1, 2}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
@@ -408,7 +411,7 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         // The kv... files are panels without a form header, but for the units, selection and
         // element inquiry forms.
         const bool form = name.rfind("kv", 0) != 0 || name == "kvunits" || name == "kvfsel" || name == "kvdrive" ||
-                          name == "kvinqpnl";
+                          name == "kvinqpnl" || name == "kvplotop" || name == "kvjobtxt";
         std::int32_t id = 50090;
         if (form) id = UIT_desc_CreateForm(c.name, 0, nullptr, nullptr, nullptr);
         else ASSERT_EQ(UIT_obj_Create(id, 0, 0, 0, nullptr, 0), 0);
