@@ -25,6 +25,9 @@ constexpr double kHalfTurn = kPi;
 constexpr double kSweepThreshold = 0.2 / 9;
 constexpr double kNegligible = 100.0;
 constexpr int kJacobiSweeps = 50;
+// A face line whose sine with the depth direction is below this runs
+// along it (a relative test: the same at every drawing scale).
+constexpr double kParallelThreshold = 1e-6;
 
 void Tensor(const double* r, double* t) {
     t[0] = r[5];
@@ -372,4 +375,36 @@ void INQ_sol_WalkArc(const ElementHandle& h, const float* placement) { WalkWith(
 
 void INQ_sol_WalkCurve(const ElementHandle& h, const float* placement) {
     WalkWith(INQ_area_WalkCurve, h, placement);
+}
+
+std::int16_t INQ_sol_FaceLine(const float* p1, const float* p2, const float* origin, const float* direction,
+                              float& slope, float& offset) {
+    const double dx = direction[0], dy = direction[1];
+    const double ex = double{p2[0]} - p1[0], ey = double{p2[1]} - p1[1];
+    const double across = ex * dy - ey * dx, along = ex * dx + ey * dy;
+    const double length = std::hypot(ex, ey);
+    if (!std::isfinite(across) || !std::isfinite(along) || length == 0 ||
+        std::fabs(across) < kParallelThreshold * length)
+        return 1;
+    const double rx = double{p1[0]} - origin[0], ry = double{p1[1]} - origin[1];
+    const double s = along / across;
+    const double c = (rx * dx + ry * dy) - (rx * dy - ry * dx) * s;
+    if (!std::isfinite(s) || !std::isfinite(c)) return 1;
+    slope = static_cast<float>(s);
+    offset = static_cast<float>(c);
+    return 0;
+}
+
+std::int16_t INQ_sol_AxisLine(const float* placement, const float* payload, float* axis) {
+    float a[2], b[2];
+    MS_geom_TransformPoint(2, placement, payload, a);
+    MS_geom_TransformPoint(2, placement, payload + 2, b);
+    const double ex = double{b[0]} - a[0], ey = double{b[1]} - a[1];
+    const double length = std::hypot(ex, ey);
+    if (!std::isfinite(length) || length <= DistanceTolerance) return 1;
+    const double nx = -ey / length, ny = ex / length;
+    axis[0] = static_cast<float>(nx);
+    axis[1] = static_cast<float>(ny);
+    axis[2] = static_cast<float>(nx * a[0] + ny * a[1]);
+    return 0;
 }
