@@ -333,7 +333,7 @@ struct Dialogue {
     std::int16_t followKey;      // follows the next connected element
     std::int16_t closeKeys[2];   // close the region or end the profile
     std::int16_t returnKeys[3];  // return at once
-    bool groupTwoFirst;          // key 1 of group 2 returns 1
+    bool kindKeys;               // keys 1 and 2 of groups 1 and 2 return 11 and 12
 };
 
 constexpr Dialogue kRegionDialogue{kMsgStartElement, kMsgStartEnd, kMsgNextElement, kMsgSidePoint, kMsgCount,
@@ -341,18 +341,18 @@ constexpr Dialogue kRegionDialogue{kMsgStartElement, kMsgStartEnd, kMsgNextEleme
 constexpr Dialogue kRevolutionDialogue{12, 66, 12, 73, 95, 57, 0x2200, 0x2200, 0x0200, 1, {2, 3}, {4, 5, -1}, true};
 
 // The key of the last function key as the collection reads it: a group-3
-// number, 100 key 1 of group 2 when that returns, -1 any other key.
+// number, 101 or 102 a body-kind key where those return, -1 any other key.
 std::int16_t CollectionKey(const Dialogue& m) {
     std::int16_t group = 0, item = 0;
     SES_input_GetLastKey(group, item);
     if (group == kMenuRegion) return item;
-    if (m.groupTwoFirst && group == 2 && item == 1) return 100;
+    if (m.kindKeys && group < kMenuRegion && (item == 1 || item == 2)) return static_cast<std::int16_t>(100 + item);
     return -1;
 }
 bool Returns(const Dialogue& m, std::int16_t key) {
-    return key == 100 || key == m.returnKeys[0] || key == m.returnKeys[1] || key == m.returnKeys[2];
+    return key > 100 || key == m.returnKeys[0] || key == m.returnKeys[1] || key == m.returnKeys[2];
 }
-std::int16_t Returned(std::int16_t key) { return key == 100 ? static_cast<std::int16_t>(1) : key; }
+std::int16_t Returned(std::int16_t key) { return key > 100 ? static_cast<std::int16_t>(key - 90) : key; }
 bool Closes(const Dialogue& m, std::int16_t key) { return key == m.closeKeys[0] || key == m.closeKeys[1]; }
 
 std::int16_t AbandonWith(const Dialogue& m, std::int16_t& status) {

@@ -197,22 +197,32 @@ TEST_F(Body, AxisLineInTheSectionViewsCoordinates) {
     // A view at (100, 50) turned 30 degrees and scaled 2: a line drawn in
     // model space along the view's x axis at view y = 3 is the axis n (0, 1),
     // c = 3 in the view, whichever scale the view has; reversed, n flips.
+    // Lines are stored as n . p = c with a range t0..t1 along (ny, -nx).
     const float c30 = std::cos(kPi / 6), s30 = std::sin(kPi / 6);
     const float placement[5] = {100, 50, c30, s30, 2};
     const float local[4] = {-4, 3, 6, 3};
     float model[4];
     MS_geom_TransformPoint(1, placement, local, model);
     MS_geom_TransformPoint(1, placement, local + 2, model + 2);
+    const auto line = [](const float* a, const float* b, float* out) {
+        const double dx = double{b[0]} - a[0], dy = double{b[1]} - a[1], l = std::hypot(dx, dy);
+        const double nx = -dy / l, ny = dx / l;
+        const float v[5] = {static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nx * a[0] + ny * a[1]),
+                            static_cast<float>(ny * a[0] - nx * a[1]), static_cast<float>(ny * b[0] - nx * b[1])};
+        std::copy(v, v + 5, out);
+    };
+    float forward[5], reversed[5];
+    line(model, model + 2, forward);
+    line(model + 2, model, reversed);
     float axis[3] = {};
-    ASSERT_EQ(INQ_sol_AxisLine(placement, model, axis), 0);
+    ASSERT_EQ(INQ_sol_AxisLine(placement, forward, axis), 0);
     EXPECT_NEAR(axis[0], 0, 1e-5);
     EXPECT_NEAR(axis[1], 1, 1e-5);
     EXPECT_NEAR(axis[2], 3, 1e-4);
-    const float reversed[4] = {model[2], model[3], model[0], model[1]};
     ASSERT_EQ(INQ_sol_AxisLine(placement, reversed, axis), 0);
     EXPECT_NEAR(axis[1], -1, 1e-5);
     EXPECT_NEAR(axis[2], -3, 1e-4);
-    const float point[4] = {model[0], model[1], model[0], model[1]};
+    const float point[5] = {forward[0], forward[1], forward[2], forward[3], forward[3]};
     axis[0] = 7;
     EXPECT_EQ(INQ_sol_AxisLine(placement, point, axis), 1);
     EXPECT_EQ(axis[0], 7);
