@@ -341,7 +341,7 @@ void INQ_fn16_InquireElements(std::int16_t& status) {
         currentMarked = true;
         std::int16_t rec[10] = {}, len = 0;
         MS_attr_GetAttributes10(current, rec, len);
-        currentOwner = ElementHandle{current.model, static_cast<std::uint16_t>(rec[7])};
+        currentOwner = ElementHandle{current.model, static_cast<std::uint16_t>(rec[8])};
         if (isSub == 0 && currentOwner.number != 0) {
             MS_cont_SetCurrent(currentOwner);
             ElementHandle defaultView, view;

@@ -112,6 +112,14 @@ std::int16_t KindKey(const Key& k) {
                                                                     : static_cast<std::int16_t>(-1);
 }
 
+// A value in a message's field, written with as many digits as the field
+// holds (the message service's own real format shows values below 1 as 0.0).
+void ShowValue(std::int16_t n, float v) {
+    std::string text = INQ_text_FormatValue(v, 12);
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    MS_msg_ShowMessageText(n, text.c_str());
+}
+
 void Draw(const ElementHandle& h, int op) {
     std::int16_t drawn = 0;
     DSP_draw_Element(5, op, h, drawn);
@@ -129,7 +137,7 @@ bool Located(ElementHandle& h, std::int16_t& type, float located[2]) {
 ElementHandle OwnerOf(const ElementHandle& h) {
     std::int16_t rec[10] = {}, len = 0;
     MS_attr_GetAttributes10(h, rec, len);
-    return ElementHandle{h.model, static_cast<std::uint16_t>(rec[7])};
+    return ElementHandle{h.model, static_cast<std::uint16_t>(rec[8])};
 }
 
 // A line's two ends in the coordinates of the view holding it.
@@ -507,7 +515,7 @@ void ShowTotals(const float* out) {
     SES_msg_ClearLine(3);
     const float values[5] = {out[12], out[1], static_cast<float>(BODY.centroid[0]),
                              static_cast<float>(BODY.centroid[1]), static_cast<float>(BODY.centroid[2])};
-    for (int i = 0; i < 5; ++i) MS_msg_ShowMessageDwords(static_cast<std::int16_t>(kMsgVolume + i), 1, &values[i]);
+    for (int i = 0; i < 5; ++i) ShowValue(static_cast<std::int16_t>(kMsgVolume + i), values[i]);
 }
 
 float NoteHeight() { return DRAFTSET.noteHeight > 0 ? DRAFTSET.noteHeight : 3.0f * DrawingScale; }
@@ -811,7 +819,7 @@ void INQ_fn32_BodyProperties(std::int16_t& status) {
             INQ_area_ClearAccumulator();
             SES_msg_ClearLine(2);
             if (r.status != 10) SES_msg_ClearLine(3);
-            MS_msg_ShowMessageDwords(kMsgDensity, 1, &BODY.density);
+            ShowValue(kMsgDensity, BODY.density);
             MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 0, 0, 0);
             // Step 4: the density.
             for (bool asking = true; asking;) {
@@ -825,7 +833,7 @@ void INQ_fn32_BodyProperties(std::int16_t& status) {
                 }
                 if (cls == EV_TEXT || cls == EV_NODATA) {
                     BODY.density = std::fabs(BODY.density);
-                    MS_msg_ShowMessageDwords(kMsgDensityShown, 1, &BODY.density);
+                    ShowValue(kMsgDensityShown, BODY.density);
                     SES_msg_ClearLine(2);
                     BODY.width = 0;
                     asking = false;
@@ -843,7 +851,7 @@ void INQ_fn32_BodyProperties(std::int16_t& status) {
             }
             if (restart) break;
             // Step 5: the width, or the section's point.
-            MS_msg_ShowMessageDwords(kMsgWidth, 1, &BODY.width);
+            ShowValue(kMsgWidth, BODY.width);
             MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 0, 0, 1);
             for (bool asking = true; asking;) {
                 const std::int16_t cls = Wait(0x5600);
@@ -855,7 +863,7 @@ void INQ_fn32_BodyProperties(std::int16_t& status) {
                     if (n < 1 || !std::isfinite(v)) continue;
                     BODY.width = v > kWidthThreshold ? v : 0.0f;
                     SES_msg_ClearLine(2);
-                    if (BODY.width > 0) MS_msg_ShowMessageDwords(kMsgWidthShown, 1, &BODY.width);
+                    if (BODY.width > 0) ShowValue(kMsgWidthShown, BODY.width);
                     continue;
                 }
                 if (cls == EV_LOCATOR) {

@@ -1,7 +1,8 @@
 // Option 3 of command 16 on queued events: a rectangle 2 x 1 revolved a
 // full turn about its long side from a picked point (the density 0.1 left
-// as it is), its result table and principal-axes view, and a table
-// discarded while the drawing is hidden.
+// as it is), its result table and principal-axes view, a table discarded
+// while the drawing is hidden, a section without area, and a prism between
+// the faces of a side view.
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +13,7 @@
 #include "commands/inquire/sol.h"
 #include "store/cont.h"
 #include "store/note.h"
+#include "store/view.h"
 #include "tests/commands/construct/cmd_fixture.h"
 
 using namespace contest;
@@ -71,7 +73,8 @@ TEST_F(BodyOption, FullTurnAboutTheLongSideIsTabledWithItsAxesView) {
     auto events = Revolved();
     for (const char* e : {"!pick 20 20", "!pick 20 20", "!fk 3 5"}) events.emplace_back(e);
     const std::string shown = Run(events);
-    EXPECT_NE(shown.find("Density"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Density 0.1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("V 6.28"), std::string::npos) << shown;
     EXPECT_NEAR(BODYTABLE.values[12], 2 * kPi, 1e-4);
     EXPECT_NEAR(BODYTABLE.values[1], 0.2 * kPi, 1e-5);
     EXPECT_NEAR(BODYTABLE.values[11], 0.1, 1e-6);
@@ -113,6 +116,34 @@ TEST_F(BodyOption, ASectionWithoutAreaIsRefused) {
     EXPECT_EQ(BODY.counter, 0);
     EXPECT_EQ(Notes(), 0);
     EXPECT_EQ(AllOf({2}).size(), 5u);
+}
+
+TEST_F(BodyOption, PrismBetweenFacesOfASideViewSwapsANearerSecondFace) {
+    // A side view looking along -x: its x is the depth z, its y the
+    // section's y. Faces at depth 3, then 0 (nearer: the two are swapped):
+    // the 2 x 1 rectangle between them, V 2 * 3, centroid half way deep.
+    std::int16_t isSub = 0;
+    ElementHandle root;
+    MS_cont_GetCurrent(isSub, root);
+    const float frame[12] = {0, 0, 1, 0, 1, 0, -1, 0, 0, 0, 0, 0};
+    const float placement[5] = {0, 0, 1, 0, 1};
+    ElementHandle side;
+    Status err = 1;
+    MS_view_StoreViewRecords(root, "S1", frame, placement, side, err);
+    ASSERT_EQ(err, 0);
+    MS_cont_CommitOrRollback(1);
+    const ElementHandle far = StoreCommitted(2, LineThrough(3, -5, 3, 5));
+    const ElementHandle near = StoreCommitted(2, LineThrough(0, -5, 0, 5));
+    MS_cont_SetCurrent(root);
+    const std::string shown = Run({"!nd", Loc(corner, 0, 0), Loc(far, 3, 0), Loc(near, 0, 0), Loc(sides[0], 1, 0), Loc(sides[1], 2, 0.5f),
+         Loc(sides[2], 1, 1), Loc(sides[3], 0, 0.5f), "!fk 3 2", "!nd", "!pick 20 20", "!pick 20 20", "!fk 3 5"});
+    EXPECT_FLOAT_EQ(BODY.faces[1], 0) << shown;
+    EXPECT_FLOAT_EQ(BODY.faces[3], 3) << shown;
+    EXPECT_NEAR(BODYTABLE.values[12], 6, 1e-5);
+    EXPECT_NEAR(BODYTABLE.values[1], 0.6, 1e-6);
+    EXPECT_NEAR(BODY.centroid[0], 1, 1e-5);
+    EXPECT_NEAR(BODY.centroid[1], 0.5, 1e-5);
+    EXPECT_NEAR(std::fabs(BODY.centroid[2]), 1.5, 1e-5);
 }
 
 }  // namespace
