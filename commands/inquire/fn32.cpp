@@ -288,8 +288,8 @@ Next DefinePrism(Run& r) {
         if (view.number != 0) MS_cont_SetCurrent(view);
         DSP_view_ShowContainer();
         float ends[4], placement[5];
-        double d[2];
-        float origin[2];
+        double d[2] = {0, 0};
+        float origin[2] = {0, 0};
         float slope = 0, offset = 0;
         bool ok = LineInView(h, ends, placement) && DepthInView(r, view, d, origin);
         const float df[2] = {static_cast<float>(d[0]), static_cast<float>(d[1])};
