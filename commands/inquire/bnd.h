@@ -58,6 +58,14 @@ extern BoundaryCollection BOUNDARY;
 // key that closed it, 1, 5 or 8 those keys, 10 abandoned or refused, 6 a
 // command selection. firstCall is cleared.
 void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int16_t& status);
+// The body option's collection, from the point element startPoint (its
+// coordinates the start, the first element passing through it), with that
+// option's messages: status 2 or 3 the key that closed it (add, subtract),
+// 4 or 5 those keys, 11 or 12 keys 1 or 2 of groups 1 and 2 (a new body
+// kind), 10 abandoned or refused, 6 a command selection; key 1 of group 3
+// follows the next connected element.
+void INQ_bnd_CollectRevolution(std::int16_t mode, std::int16_t& firstCall, std::int16_t& status,
+                               const ElementHandle& startPoint);
 // Appends h's copy met with the copy before (status 5: followed end to end,
 // the meeting must be where the boundary stands); error 0, 1 refused, 100
 // store full.

@@ -108,12 +108,6 @@ std::int16_t Abandon(std::int16_t& status) {
     return status;
 }
 
-// The group-3 key number of the last function key; 0 another group.
-std::int16_t RegionKey() {
-    std::int16_t group = 0, item = 0;
-    SES_input_GetLastKey(group, item);
-    return group == kMenuRegion ? item : static_cast<std::int16_t>(-1);
-}
 
 }  // namespace
 
@@ -329,7 +323,50 @@ void INQ_bnd_ShowOrClear(std::int16_t mode) {
     for (int k = 0; k < std::clamp<int>(REGION.count, 0, kBoundaryMax); ++k) Draw(Copy(k), 0);
 }
 
-void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int16_t& status) {
+namespace {
+
+// What tells the two collections apart: their messages and waits, and what
+// their function keys of group 3 do.
+struct Dialogue {
+    std::int16_t startElement, startEnd, nextElement, sidePoint, count, abandoned;
+    std::uint16_t startEndMask, sidePointMask, abandonedMask;
+    std::int16_t followKey;      // follows the next connected element
+    std::int16_t closeKeys[2];   // close the region or end the profile
+    std::int16_t returnKeys[3];  // return at once
+    bool kindKeys;               // keys 1 and 2 of groups 1 and 2 return 11 and 12
+};
+
+constexpr Dialogue kRegionDialogue{kMsgStartElement, kMsgStartEnd, kMsgNextElement, kMsgSidePoint, kMsgCount,
+                                   kMsgAbandoned, 0x2600, 0x2600, 0, 2, {3, 4}, {1, 5, 8}, false};
+constexpr Dialogue kRevolutionDialogue{12, 66, 12, 73, 95, 57, 0x2200, 0x2200, 0x0200, 1, {2, 3}, {4, 5, -1}, true};
+
+// The key of the last function key as the collection reads it: a group-3
+// number, 101 or 102 a body-kind key where those return, -1 any other key.
+std::int16_t CollectionKey(const Dialogue& m) {
+    std::int16_t group = 0, item = 0;
+    SES_input_GetLastKey(group, item);
+    if (group == kMenuRegion) return item;
+    if (m.kindKeys && group < kMenuRegion && (item == 1 || item == 2)) return static_cast<std::int16_t>(100 + item);
+    return -1;
+}
+bool Returns(const Dialogue& m, std::int16_t key) {
+    return key > 100 || key == m.returnKeys[0] || key == m.returnKeys[1] || key == m.returnKeys[2];
+}
+std::int16_t Returned(std::int16_t key) { return key > 100 ? static_cast<std::int16_t>(key - 90) : key; }
+bool Closes(const Dialogue& m, std::int16_t key) { return key == m.closeKeys[0] || key == m.closeKeys[1]; }
+
+std::int16_t AbandonWith(const Dialogue& m, std::int16_t& status) {
+    if (m.abandonedMask == 0) return Abandon(status);
+    SES_msg_Show(m.abandoned);
+    if (Wait(m.abandonedMask | SES_input_ClassBit(EV_COMMAND)) == EV_FKEY) status = 1;
+    else status = EV_COMMAND;
+    DeleteCopies();
+    MS_cont_CommitOrRollback(0);
+    return status;
+}
+
+void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std::int16_t& status,
+             const ElementHandle* startPoint) {
     BoundaryCollection& b = BOUNDARY;
     const auto done = [&](std::int16_t s) {
         status = s;
@@ -342,18 +379,24 @@ void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int1
         b = BoundaryCollection{};
         REGION.count = 0;
     }
-    if (!Resolve(first, type, b.pendingLocated)) return done(10);
+    if (startPoint != nullptr) {
+        first = *startPoint;
+        type[0] = pl::info(first).type;
+        if (type[0] != etype::point) return done(10);
+    } else if (!Resolve(first, type, b.pendingLocated)) {
+        return done(10);
+    }
     if (type[0] == etype::point) {
         // The boundary starts at a point: the first element passes through it.
         pl::readFinite(first, 0, 2, b.start);
         startKind = 1;
         for (;;) {
-            SES_msg_Show(kMsgStartElement);
+            SES_msg_Show(m.startElement);
             const std::int16_t cls = Wait(0x4600);
             if (cls == EV_COMMAND) return done(EV_COMMAND);
             if (cls == EV_FKEY) {
-                const std::int16_t key = RegionKey();
-                if (key == 1 || key == 8) return done(key);
+                const std::int16_t key = CollectionKey(m);
+                if (Returns(m, key)) return done(Returned(key));
                 continue;
             }
             ElementHandle h;
@@ -398,12 +441,12 @@ void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int1
     }
     if (startKind == 0) {
         for (;;) {
-            SES_msg_Show(kMsgStartEnd);
-            const std::int16_t cls = Wait(0x2600);
+            SES_msg_Show(m.startEnd);
+            const std::int16_t cls = Wait(m.startEndMask);
             if (cls == EV_COMMAND) return done(EV_COMMAND);
             if (cls == EV_FKEY) {
-                const std::int16_t key = RegionKey();
-                if (key == 1 || key == 8) return done(key);
+                const std::int16_t key = CollectionKey(m);
+                if (Returns(m, key)) return done(Returned(key));
                 continue;
             }
             float p[2];
@@ -419,7 +462,7 @@ void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int1
     Status err = 0;
     std::int16_t how = 1;
     INQ_bnd_AddElement(first, b.current, b.pendingLocated, err, how);
-    if (err == 100) return done(Abandon(status));
+    if (err == 100) return done(AbandonWith(m, status));
     if (err != 0) {
         SES_msg_Show(kMsgRefused);
         return done(10);
@@ -427,9 +470,9 @@ void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int1
     Set(b.firstLocated, b.pendingLocated);
     for (;;) {
         const std::int16_t count = REGION.count;
-        MS_msg_ShowMessageWords(kMsgCount, 1, &count);
+        MS_msg_ShowMessageWords(m.count, 1, &count);
         const bool room = REGION.count < kBoundaryPickMax;
-        SES_msg_Show(room ? kMsgNextElement : kMsgListFull);
+        SES_msg_Show(room ? m.nextElement : static_cast<std::int16_t>(kMsgListFull));
         const std::int16_t cls = Wait(room ? 0x4e00 : 0x0e00);
         ElementHandle pending;
         std::int16_t how2 = 1;
@@ -440,21 +483,21 @@ void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int1
             continue;
         }
         if (cls == EV_FKEY) {
-            const std::int16_t key = RegionKey();
-            if (key < 0) return done(Abandon(status));
-            if (key == 1 || key == 5 || key == 8) return done(key);
-            if (key == 3 || key == 4) {
+            const std::int16_t key = CollectionKey(m);
+            if (key < 0) return done(AbandonWith(m, status));
+            if (Returns(m, key)) return done(Returned(key));
+            if (Closes(m, key)) {
                 Status e2 = 0;
                 if (mode == 2) INQ_bnd_EndProfile();
                 else INQ_bnd_CloseRegion(b.startKind, e2);
-                if (e2 == 100) return done(Abandon(status));
+                if (e2 == 100) return done(AbandonWith(m, status));
                 if (e2 == 0) return done(key);
                 SES_msg_Show(kMsgCloseFailed);
                 DeleteCopies();
                 return done(10);
             }
-            if (key != 2) continue;
-            SES_msg_SetHighlight(kMenuRegion, 2);
+            if (key != m.followKey) continue;
+            SES_msg_SetHighlight(kMenuRegion, key);
             Status none = 0;
             INQ_bnd_FindConnected(0, pending, none);
             if (none != 0) {
@@ -487,12 +530,12 @@ void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int1
         if (st == 0 && how2 != 5) {
             bool asked = false;
             for (;;) {
-                SES_msg_Show(kMsgSidePoint);
-                const std::int16_t c2 = Wait(0x2600);
+                SES_msg_Show(m.sidePoint);
+                const std::int16_t c2 = Wait(m.sidePointMask);
                 if (c2 == EV_COMMAND) return done(EV_COMMAND);
                 if (c2 == EV_FKEY) {
-                    const std::int16_t key = RegionKey();
-                    if (key == 1 || key == 8) return done(key);
+                    const std::int16_t key = CollectionKey(m);
+                    if (Returns(m, key)) return done(Returned(key));
                     continue;
                 }
                 float p[2];
@@ -512,7 +555,18 @@ void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int1
         }
         Status e3 = 0;
         INQ_bnd_AddElement(pending, useHint, b.pendingLocated, e3, how2);
-        if (e3 == 100) return done(Abandon(status));
+        if (e3 == 100) return done(AbandonWith(m, status));
         if (e3 != 0) SES_msg_Show(kMsgRefused);
     }
+}
+
+}  // namespace
+
+void INQ_bnd_CollectRegion(std::int16_t mode, std::int16_t& firstCall, std::int16_t& status) {
+    Collect(kRegionDialogue, mode, firstCall, status, nullptr);
+}
+
+void INQ_bnd_CollectRevolution(std::int16_t mode, std::int16_t& firstCall, std::int16_t& status,
+                               const ElementHandle& startPoint) {
+    Collect(kRevolutionDialogue, mode, firstCall, status, &startPoint);
 }

@@ -32,6 +32,7 @@ namespace pl = ms::payload;
 namespace {
 
 constexpr std::int16_t kSection = 16;
+constexpr std::int16_t kBodySection = 32;
 
 enum : std::int16_t {
     kMsgMenu = 1,
@@ -46,7 +47,6 @@ enum : std::int16_t {
     kMsgDistanceX = 45,
     kMsgDistanceY = 46,
     kMsgFailed = 47,
-    kMsgNotBuilt = 61,
 };
 
 constexpr std::uint16_t kMaskPick = 0x4600;  // locator, function key, command
@@ -341,7 +341,7 @@ void INQ_fn16_InquireElements(std::int16_t& status) {
         currentMarked = true;
         std::int16_t rec[10] = {}, len = 0;
         MS_attr_GetAttributes10(current, rec, len);
-        currentOwner = ElementHandle{current.model, static_cast<std::uint16_t>(rec[7])};
+        currentOwner = ElementHandle{current.model, static_cast<std::uint16_t>(rec[8])};
         if (isSub == 0 && currentOwner.number != 0) {
             MS_cont_SetCurrent(currentOwner);
             ElementHandle defaultView, view;
@@ -378,12 +378,12 @@ void INQ_fn16_Command(std::int16_t& status, std::int32_t) {
         SES_msg_ShowOnLine(isSub ? kMsgSubMenu : kMsgMenu, g_option);
         std::int16_t result = 0;
         if (g_option == 3) {
-            // The body option is not built yet: the operator is told so and
-            // the element inquiry runs.
-            SES_msg_Show(kMsgNotBuilt);
-            g_option = 1;
-        }
-        if (g_option == 2) INQ_fn16_RegionProperties(result);
+            // The body option speaks through its own message section.
+            SES_msg_SelectSection(kBodySection, st);
+            INQ_fn32_BodyProperties(result);
+            SES_msg_SelectSection(kSection, st);
+            SES_msg_Erase(0);
+        } else if (g_option == 2) INQ_fn16_RegionProperties(result);
         else INQ_fn16_InquireElements(result);
         if (result == EV_FKEY) {
             std::int16_t group = 0, number = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/types.h"
 
@@ -53,3 +54,37 @@ void INQ_res_MoveTable(const float* from, const float* to);
 // Notes of subtype 0 reading "**", a placeholder label and fill characters
 // take the result of that label, written to their own length.
 void INQ_res_FillPlaceholders();
+
+// --- Option 3: bodies --------------------------------------------------------------------
+// The 14 body totals and the three principal moments.
+inline constexpr int kBodyResults = 17;
+// The body result table placed last: its notes, where it starts, and the
+// values it shows (written with RESULTTABLE's decimals).
+struct BodyTable {
+    ElementHandle notes[kBodyResults];
+    int count = 0;
+    float origin[2] = {};
+    float values[kBodyResults] = {};
+};
+extern BodyTable BODYTABLE;
+
+// Option 3, run under message section 32: bodies defined from a picked
+// point of a section and lines of other views, collected, integrated and
+// totalled until a key of group 3 number 5 (status 5) or a command
+// selection (6) ends it; keys 1 and 2 of groups 1 and 2 restart it with
+// a prism or a solid of revolution.
+void INQ_fn32_BodyProperties(std::int16_t& status);
+// The result: a locator or pick places the table, key 4 fills the
+// placeholders; status 1 go on, 5 leave, 6 a command selection.
+void INQ_fn32_ShowResults(std::int16_t& status);
+// The 17 values as notes from point down, moved, laid out in three
+// columns, hidden; discarding the table lowers the body counter.
+void INQ_res_PlaceBodyTable(std::int16_t& status, const float* point);
+void INQ_res_MoveBodyTable(const float* from, const float* to);
+// Placeholder notes "**" + label + fill take the body totals.
+void INQ_res_FillBodyPlaceholders();
+// One row of the body table: label, separator, value.
+std::string INQ_res_BodyTableText(int i);
+// A view whose frame is the principal axes at the centroid, stored in the
+// current container as E1, E2 .. (the first name not yet used).
+void INQ_sol_StoreAxesView();

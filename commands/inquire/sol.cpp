@@ -6,6 +6,9 @@
 #include <numbers>
 
 #include "commands/inquire/area.h"
+#include "commands/inquire/bnd.h"
+#include "store/model.h"
+#include "store/payload.h"
 #include "store/geom.h"
 #include "store/tol.h"
 
@@ -25,6 +28,9 @@ constexpr double kHalfTurn = kPi;
 constexpr double kSweepThreshold = 0.2 / 9;
 constexpr double kNegligible = 100.0;
 constexpr int kJacobiSweeps = 50;
+// A face line whose sine with the depth direction is below this runs
+// along it (a relative test: the same at every drawing scale).
+constexpr double kParallelThreshold = 1e-6;
 
 void Tensor(const double* r, double* t) {
     t[0] = r[5];
@@ -372,4 +378,94 @@ void INQ_sol_WalkArc(const ElementHandle& h, const float* placement) { WalkWith(
 
 void INQ_sol_WalkCurve(const ElementHandle& h, const float* placement) {
     WalkWith(INQ_area_WalkCurve, h, placement);
+}
+
+std::int16_t INQ_sol_FaceLine(const float* p1, const float* p2, const float* origin, const float* direction,
+                              float& slope, float& offset) {
+    const double dx = direction[0], dy = direction[1];
+    const double ex = double{p2[0]} - p1[0], ey = double{p2[1]} - p1[1];
+    const double across = ex * dy - ey * dx, along = ex * dx + ey * dy;
+    const double length = std::hypot(ex, ey);
+    if (!std::isfinite(across) || !std::isfinite(along) || length == 0 ||
+        std::fabs(across) < kParallelThreshold * length)
+        return 1;
+    const double rx = double{p1[0]} - origin[0], ry = double{p1[1]} - origin[1];
+    const double s = along / across;
+    const double c = (rx * dx + ry * dy) - (rx * dy - ry * dx) * s;
+    if (!std::isfinite(s) || !std::isfinite(c)) return 1;
+    slope = static_cast<float>(s);
+    offset = static_cast<float>(c);
+    return 0;
+}
+
+std::int16_t INQ_sol_AxisLine(const float* placement, const float* payload, float* axis) {
+    // The line n . p = c from t0 to t1 along (ny, -nx).
+    const double nx0 = payload[0], ny0 = payload[1], c0 = payload[2];
+    const float ends[4] = {static_cast<float>(c0 * nx0 + payload[3] * ny0),
+                           static_cast<float>(c0 * ny0 - payload[3] * nx0),
+                           static_cast<float>(c0 * nx0 + payload[4] * ny0),
+                           static_cast<float>(c0 * ny0 - payload[4] * nx0)};
+    float a[2], b[2];
+    MS_geom_TransformPoint(2, placement, ends, a);
+    MS_geom_TransformPoint(2, placement, ends + 2, b);
+    const double ex = double{b[0]} - a[0], ey = double{b[1]} - a[1];
+    const double length = std::hypot(ex, ey);
+    if (!std::isfinite(length) || length <= DistanceTolerance) return 1;
+    const double nx = -ey / length, ny = ex / length;
+    axis[0] = static_cast<float>(nx);
+    axis[1] = static_cast<float>(ny);
+    axis[2] = static_cast<float>(nx * a[0] + ny * a[1]);
+    return 0;
+}
+
+bool INQ_sol_WalkBoundary(const float* placement) {
+    BodyState& b = BODY;
+    double totals[kBodyValues];
+    std::copy(std::begin(b.totals), std::end(b.totals), totals);
+    const std::int32_t counter = b.counter;
+    const int count = std::clamp<int>(REGION.count, 0, kBoundaryMax);
+    const auto row = static_cast<std::uint16_t>(MS_model_GetCurrentRow());
+    // The first copy runs towards the second: the walk starts at its end
+    // away from the second copy.
+    if (count >= 2) {
+        float s[2], e[2], s2[2], e2[2], ls[2], le[2];
+        std::int16_t closed = 0;
+        INQ_geom_EndsCoincide(ElementHandle{row, REGION.copy[0]}, s, e, closed);
+        INQ_geom_EndsCoincide(ElementHandle{row, REGION.copy[1]}, s2, e2, closed);
+        const auto d2 = [](const float* p, const float* q) {
+            const double dx = double{p[0]} - q[0], dy = double{p[1]} - q[1];
+            return dx * dx + dy * dy;
+        };
+        const double ds = std::min(d2(s, s2), d2(s, e2)), de = std::min(d2(e, s2), d2(e, e2));
+        MS_geom_TransformPoint(2, placement, s, ls);
+        MS_geom_TransformPoint(2, placement, e, le);
+        const float* from = de <= ds ? ls : le;
+        REGION.vertex[0] = from[0];
+        REGION.vertex[1] = from[1];
+    }
+    b.first = true;
+    INQ_area_SetVertexSink(INQ_sol_AddVertex);
+    for (int k = 0; k < count; ++k) {
+        const ElementHandle h{row, REGION.copy[k]};
+        switch (ms::payload::info(h).type) {
+        case etype::line: INQ_area_WalkLine(h, placement); break;
+        case etype::circle: INQ_area_WalkArc(h, placement); break;
+        case etype::conic:
+        case 16: INQ_area_WalkCurve(h, placement); break;
+        default: break;
+        }
+    }
+    INQ_area_SetVertexSink(nullptr);
+    if (b.first) return false;  // nothing was walked
+    // The section's area before its last edge decides nothing: the body is
+    // built, then checked, and taken back when it does not stand.
+    REGION.n = kFigureResults;
+    INQ_sol_AddVertex();
+    bool ok = std::fabs(b.section[kSA]) > double{SquaredDistanceTolerance};
+    for (const double v : b.results) ok = ok && std::isfinite(v);
+    if (!ok) {
+        std::copy(totals, totals + kBodyValues, b.totals);
+        b.counter = counter;
+    }
+    return ok;
 }

@@ -87,3 +87,23 @@ void INQ_sol_ViewMatrix(const float* transform, double* m);
 // 14 totals as reals. 1 (nothing computed) when the total mass or volume
 // is below the threshold, else 0.
 std::int16_t INQ_sol_PrincipalAxes(float* out);
+// The boundary copies of REGION walked as one section (lines, arcs and
+// curves in the coordinates of the view of placement) into one body added
+// to or, with REGION.factor negative, taken from the totals. false (the
+// totals unchanged) when the section has no area or its results do not
+// come out finite.
+bool INQ_sol_WalkBoundary(const float* placement);
+
+// The trace of a prism's face, the line P1 P2 of a second view, as the
+// section's depth z = offset + slope u, where u is the in-plane distance
+// across the depth direction (direction, a unit vector, with the section
+// view's origin both in the second view's coordinates). 1 (nothing
+// written) when the line runs along the depth direction, else 0.
+std::int16_t INQ_sol_FaceLine(const float* p1, const float* p2, const float* origin, const float* direction,
+                              float& slope, float& offset);
+// The revolution axis {nx, ny, c} (n . p = c) of a line element from its
+// payload {nx, ny, c, t0, t1} in model space (ends c n + t (ny, -nx)),
+// taken into the coordinates of the view of placement: the unit normal of
+// the line from its t0 end to its t1 end. 1 (axis unchanged) when the
+// ends coincide or do not read, else 0.
+std::int16_t INQ_sol_AxisLine(const float* placement, const float* payload, float* axis);

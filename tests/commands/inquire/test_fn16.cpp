@@ -133,11 +133,11 @@ TEST_F(Inquiry, DistancesAndAnglesBetweenTwoPicks) {
 
 TEST_F(Inquiry, OptionKeys) {
     // Keys of groups 1 and 4 choose the option: the region option asks for
-    // a figure, the body option says it is not there yet; a key number past
+    // a figure, the body option for the density; a key number past
     // the options (or of another group) runs the element inquiry and waits
     // again, so the queued command still ends the run.
     EXPECT_NE(Run({"!fk 1 2"}).find("Pick an element of a region"), std::string::npos);
-    EXPECT_NE(Run({"!fk 4 3"}).find("not available yet"), std::string::npos);
+    EXPECT_NE(Run({"!fk 4 3"}).find("Type the density"), std::string::npos);
     for (const char* key : {"!fk 1 7", "!fk 4 9", "!fk 3 1", "!fk 1 1"}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(Run({key}).find("not available yet"), std::string::npos);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/inquire/area.h"
+#include "store/geom.h"
 #include "store/tol.h"
 
 namespace {
@@ -152,6 +153,123 @@ TEST_F(Body, JacobiEigen) {
             const double av = a[3 * i] * vectors[k] + a[3 * i + 1] * vectors[3 + k] + a[3 * i + 2] * vectors[6 + k];
             EXPECT_NEAR(av, values[k] * vectors[3 * i + k], 1e-12);
         }
+}
+
+TEST_F(Body, FaceLinesGiveTheDepthAcrossTheSection) {
+    // Every point P of a face line lies at depth (P - o) . d and across
+    // distance (P - o) x d: offset + slope * across must give the depth.
+    struct Case { const char* what; float p1[2], p2[2], origin[2], dir[2]; };
+    const float c30 = std::cos(kPi / 6), s30 = std::sin(kPi / 6);
+    const Case cases[] = {
+        {"square to the depth", {5, 0}, {5, 10}, {0, 0}, {1, 0}},
+        {"sloped", {5, 0}, {7, 10}, {0, 0}, {1, 0}},
+        {"turned view, moved origin", {40, -3}, {10, 25}, {3, 4}, {c30, s30}},
+        {"far out", {1e5f + 2, 1e5f}, {1e5f + 5, 1e5f + 10}, {1e5f, 1e5f}, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float slope = -99, offset = -99;
+        ASSERT_EQ(INQ_sol_FaceLine(c.p1, c.p2, c.origin, c.dir, slope, offset), 0);
+        for (const double t : {0.0, 0.5, 1.0}) {
+            const double px = c.p1[0] + t * (double{c.p2[0]} - c.p1[0]) - c.origin[0];
+            const double py = c.p1[1] + t * (double{c.p2[1]} - c.p1[1]) - c.origin[1];
+            const double depth = px * c.dir[0] + py * c.dir[1], across = px * c.dir[1] - py * c.dir[0];
+            EXPECT_NEAR(offset + slope * across, depth, 1e-4 * std::max(1.0, std::fabs(depth)));
+        }
+    }
+    // Square to the depth: the face is the plane z = 5; a line along the
+    // depth direction (or a point) gives no face and leaves the outputs.
+    float slope = -99, offset = -99;
+    const float o[2] = {0, 0}, d[2] = {1, 0};
+    const float a[2] = {5, 0}, b[2] = {5, 10}, along[2] = {12, 0}, back[2] = {-3, 1e-7f};
+    ASSERT_EQ(INQ_sol_FaceLine(a, b, o, d, slope, offset), 0);
+    EXPECT_FLOAT_EQ(slope, 0);
+    EXPECT_FLOAT_EQ(offset, 5);
+    slope = offset = -99;
+    EXPECT_EQ(INQ_sol_FaceLine(o, along, o, d, slope, offset), 1);
+    EXPECT_EQ(INQ_sol_FaceLine(along, back, o, d, slope, offset), 1);
+    EXPECT_EQ(INQ_sol_FaceLine(a, a, o, d, slope, offset), 1);
+    EXPECT_EQ(slope, -99);
+    EXPECT_EQ(offset, -99);
+}
+
+TEST_F(Body, AxisLineInTheSectionViewsCoordinates) {
+    // A view at (100, 50) turned 30 degrees and scaled 2: a line drawn in
+    // model space along the view's x axis at view y = 3 is the axis n (0, 1),
+    // c = 3 in the view, whichever scale the view has; reversed, n flips.
+    // Lines are stored as n . p = c with a range t0..t1 along (ny, -nx).
+    const float c30 = std::cos(kPi / 6), s30 = std::sin(kPi / 6);
+    const float placement[5] = {100, 50, c30, s30, 2};
+    const float local[4] = {-4, 3, 6, 3};
+    float model[4];
+    MS_geom_TransformPoint(1, placement, local, model);
+    MS_geom_TransformPoint(1, placement, local + 2, model + 2);
+    const auto line = [](const float* a, const float* b, float* out) {
+        const double dx = double{b[0]} - a[0], dy = double{b[1]} - a[1], l = std::hypot(dx, dy);
+        const double nx = -dy / l, ny = dx / l;
+        const float v[5] = {static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nx * a[0] + ny * a[1]),
+                            static_cast<float>(ny * a[0] - nx * a[1]), static_cast<float>(ny * b[0] - nx * b[1])};
+        std::copy(v, v + 5, out);
+    };
+    float forward[5], reversed[5];
+    line(model, model + 2, forward);
+    line(model + 2, model, reversed);
+    float axis[3] = {};
+    ASSERT_EQ(INQ_sol_AxisLine(placement, forward, axis), 0);
+    EXPECT_NEAR(axis[0], 0, 1e-5);
+    EXPECT_NEAR(axis[1], 1, 1e-5);
+    EXPECT_NEAR(axis[2], 3, 1e-4);
+    ASSERT_EQ(INQ_sol_AxisLine(placement, reversed, axis), 0);
+    EXPECT_NEAR(axis[1], -1, 1e-5);
+    EXPECT_NEAR(axis[2], -3, 1e-4);
+    const float point[5] = {forward[0], forward[1], forward[2], forward[3], forward[3]};
+    axis[0] = 7;
+    EXPECT_EQ(INQ_sol_AxisLine(placement, point, axis), 1);
+    EXPECT_EQ(axis[0], 7);
+}
+
+TEST_F(Body, ClosedFormsAtEveryDrawingScale) {
+    // The same bodies at drawing units 1, 25.4 and 1000: the 2 x 1 rectangle
+    // about its long side (full turn V 2 pi, half turn V pi with the centroid
+    // 4 / (3 pi) off the axis), and the 20 x 10 prism between faces taken
+    // from lines of a side view (V A d), square and sloped.
+    for (const float units : {1.0f, 25.4f, 1000.0f}) {
+        SCOPED_TRACE(units);
+        MS_tol_SetScale(units);
+        for (const double sweep : {2 * kPi, kPi}) {
+            INQ_sol_Reset();
+            INQ_area_Reset();
+            BODY.density = 1;
+            Revolve(0, sweep, 0);
+            float out[kBodyValues];
+            ASSERT_EQ(INQ_sol_PrincipalAxes(out), 0);
+            EXPECT_NEAR(out[12], sweep, 1e-6 * sweep);
+            EXPECT_NEAR(BODY.centroid[1], sweep < 4 ? 4 / (3 * kPi) : 0, 1e-6);
+        }
+        // Faces z = 0 and, sloped, slope -0.2 and offset 5: the section's
+        // faces z = c + a y give the depth 5 - 0.2 y, 4 on average over
+        // y in 0..10, so V = 200 * 4.
+        const float o[2] = {0, 0}, d[2] = {1, 0};
+        const float f1a[2] = {0, 0}, f1b[2] = {0, 10}, f2a[2] = {5, 0}, f2b[2] = {7, 10};
+        for (const bool sloped : {false, true}) {
+            INQ_sol_Reset();
+            INQ_area_Reset();
+            BODY.kind = kBodyPrism;
+            BODY.density = 1;
+            float a1 = 0, c1 = 0, a2 = 0, c2 = 0;
+            ASSERT_EQ(INQ_sol_FaceLine(f1a, f1b, o, d, a1, c1), 0);
+            const float square[2] = {5, 10};
+            ASSERT_EQ(INQ_sol_FaceLine(f2a, sloped ? f2b : square, o, d, a2, c2), 0);
+            const float faces[5] = {a1, c1, a2, c2, 0};
+            std::copy(faces, faces + 5, BODY.faces);
+            Section({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+            float out[kBodyValues];
+            ASSERT_EQ(INQ_sol_PrincipalAxes(out), 0);
+            const double volume = sloped ? 800 : 1000;
+            EXPECT_NEAR(out[12], volume, 1e-6 * volume);
+        }
+    }
+    MS_tol_SetScale(1);
 }
 
 }  // namespace
