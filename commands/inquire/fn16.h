@@ -54,6 +54,8 @@ void INQ_res_MoveTable(const float* from, const float* to);
 // Notes of subtype 0 reading "**", a placeholder label and fill characters
 // take the result of that label, written to their own length.
 void INQ_res_FillPlaceholders();
+// The same for any table: labels[i] stands for values[i], count of each.
+void INQ_res_FillNamedPlaceholders(const char* const* labels, const float* values, int count);
 
 // --- Option 3: bodies --------------------------------------------------------------------
 // The 14 body totals and the three principal moments.

@@ -158,7 +158,7 @@ void Placement(float placement[5]) {
 
 }  // namespace
 
-void INQ_res_FillPlaceholders() {
+void INQ_res_FillNamedPlaceholders(const char* const* labels, const float* values, int count) {
     MS_scan_SetClasses(5, 0, 0, 0, 0, 0, 0, 0, 0);
     ElementHandle h;
     for (int guard = 0; guard < 65536; ++guard) {
@@ -176,11 +176,11 @@ void INQ_res_FillPlaceholders() {
         MS_note_FormatText(pos, style, len, buf, h, err);
         if (err != 0 || len < 8 || len > 12) continue;
         const std::string text(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
-        for (int i = 0; i < kSectionResults; ++i) {
-            std::string pattern = std::string("**") + kPlaceholders[i];
+        for (int i = 0; i < count; ++i) {
+            std::string pattern = std::string("**") + labels[i];
             pattern.resize(static_cast<std::size_t>(len), kPlaceholderFill);
             if (text != pattern) continue;
-            const std::string value = INQ_text_FormatValue(REGION.result[i], len);
+            const std::string value = INQ_text_FormatValue(values[i], len);
             Draw(h, 1);
             MS_note_StoreNote(2, pos, style, static_cast<int>(value.size()),
                               reinterpret_cast<const std::uint8_t*>(value.data()), h, err);
@@ -190,6 +190,8 @@ void INQ_res_FillPlaceholders() {
     }
     MS_scan_Reset();
 }
+
+void INQ_res_FillPlaceholders() { INQ_res_FillNamedPlaceholders(kPlaceholders, REGION.result, kSectionResults); }
 
 void INQ_res_MoveTable(const float* from, const float* to) {
     MoveNotes(double{to[0]} - from[0], double{to[1]} - from[1]);

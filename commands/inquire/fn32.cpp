@@ -90,7 +90,6 @@ constexpr const char* kSeparator = " = ";
 constexpr const char* kPlaceholders[kBodyValues] = {"NBODY_", "MASS__", "MX____", "MY____", "MZ____",
                                                     "IXX___", "IYY___", "IZZ___", "IXY___", "IXZ___",
                                                     "IYZ___", "DENS__", "VOL___", "OUTL__"};
-constexpr char kPlaceholderFill = '*';
 
 std::int16_t Wait(std::uint16_t mask) {
     std::int16_t ev = 0;
@@ -565,38 +564,7 @@ void INQ_res_MoveBodyTable(const float* from, const float* to) {
     }
 }
 
-void INQ_res_FillBodyPlaceholders() {
-    MS_scan_SetClasses(5, 0, 0, 0, 0, 0, 0, 0, 0);
-    ElementHandle h;
-    for (int guard = 0; guard < 65536; ++guard) {
-        ElementHandle next;
-        MS_cont_NextElement(h, next);
-        if (next.number == 0) break;
-        h = next;
-        const pl::Info e = pl::info(h);
-        if (e.type != etype::note || e.subtype != 0) continue;
-        float pos[2];
-        std::uint32_t style[kNoteStyleValues];
-        std::int16_t len = 0;
-        std::uint8_t buf[2 * kNoteMaxChars];
-        Status err = 1;
-        MS_note_FormatText(pos, style, len, buf, h, err);
-        if (err != 0 || len < 8 || len > 12) continue;
-        const std::string text(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
-        for (int i = 0; i < kBodyValues; ++i) {
-            std::string pattern = std::string("**") + kPlaceholders[i];
-            pattern.resize(static_cast<std::size_t>(len), kPlaceholderFill);
-            if (text != pattern) continue;
-            const std::string value = INQ_text_FormatValue(BODYTABLE.values[i], len);
-            Draw(h, 1);
-            MS_note_StoreNote(2, pos, style, static_cast<int>(value.size()),
-                              reinterpret_cast<const std::uint8_t*>(value.data()), h, err);
-            Draw(h, 0);
-            break;
-        }
-    }
-    MS_scan_Reset();
-}
+void INQ_res_FillBodyPlaceholders() { INQ_res_FillNamedPlaceholders(kPlaceholders, BODYTABLE.values, kBodyValues); }
 
 void INQ_res_PlaceBodyTable(std::int16_t& status, const float* point) {
     BodyTable& t = BODYTABLE;
