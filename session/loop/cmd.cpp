@@ -8,6 +8,7 @@
 #include "commands/construct/viewel.h"
 #include "commands/construct/views.h"
 #include "commands/edit/cmd.h"
+#include "commands/edit/dispctl.h"
 #include "commands/inquire/fn16.h"
 #include "commands/inquire/fn23.h"
 #include "files/catcmd.h"
@@ -28,11 +29,10 @@
 
 namespace {
 
-// The display-control command of the curve, detail and sheet commands runs
-// here inside another command; until it is built, the operator is told so.
+// The display control runs here inside another command.
 void DisplayControl() {
     std::int16_t status = 0;
-    SES_cmd_NotAvailable(status, 0);
+    EDT_cmd_DisplayControl(status);
 }
 
 constexpr CommandRecord Command(std::int32_t code, std::int32_t function, CommandRoutine routine) {
