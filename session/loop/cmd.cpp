@@ -7,6 +7,7 @@
 #include "commands/construct/cmd.h"
 #include "commands/construct/viewel.h"
 #include "commands/construct/views.h"
+#include "commands/edit/clean.h"
 #include "commands/edit/cmd.h"
 #include "commands/edit/dispctl.h"
 #include "commands/inquire/fn16.h"
@@ -56,6 +57,8 @@ const CommandRecord kTable[] = {
     Command(6, 6, EDT_cmd_RunF6),
     // Details: make, open, name, place and delete them.
     Command(13, 13, EDT_cmd_RunF13),
+    // Clean-up: hiding and deleting elements, points and dimensions, compaction.
+    Command(20, 20, EDT_cmd_RunF20),
     // Cut at intersections, corners, offset contours.
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
@@ -103,6 +106,7 @@ constexpr DescCommandName kNames[] = {
     {"MARKERS_AND_LABELS", 12},
     {"APPEARANCE", 6},
     {"DETAILS", 13},
+    {"CLEAN_UP", 20},
     {"CUT", 7},
     {"CORNERS", 8},
     {"OFFSET_CONTOURS", 9},
