@@ -475,9 +475,8 @@ void EDT_view_RotateMode(std::int16_t& event) {
         double angle = AngleOf(w);
         switch (event) {
         case EV_LOCATOR: {
-            // The direction from the window centre to the located position.
             const edtcurve::Located l = edtcurve::Locate();
-            angle = std::atan2(l.at[1] - w.centre[1], l.at[0] - w.centre[0]);
+            angle = EDT_view_RotateByPick(l.h, l.type, l.at);
             break;
         }
         case EV_PICK: {
@@ -507,6 +506,46 @@ void EDT_view_RotateMode(std::int16_t& event) {
         DSP_view_ShowScale();
         return;
     }
+}
+
+double EDT_view_RotateByPick(const ElementHandle& h, std::int16_t type, const float at[2]) {
+    // The quarters of a line's direction and the quarter turn of a second pick.
+    constexpr double kPi = std::numbers::pi;
+    constexpr double t1 = kPi / 2, t2 = -kPi, t3 = -kPi / 2, t4 = kPi / 2;
+    WindowView w;
+    EDT_view_ReadWindow(w);
+    const double c = w.angle;
+    if (w.id != DISPCTL.rotateWindow) DISPCTL.rotateElement = 0;
+    DISPCTL.rotateWindow = w.id;
+    const bool again = h.number != 0 && h.number == DISPCTL.rotateElement;
+    DISPCTL.rotateElement = h.number;
+    double dir[2] = {0, 0};
+    if (type == 2 && edtcurve::LineDirection(h, dir)) {
+        float p0[2] = {}, p1[2] = {};
+        Status st = 1;
+        EDT_geom_ElementVisible(h, p0, p1, st);
+        if (st == 0) {
+            const double mid[2] = {(double{p0[0]} + p1[0]) / 2.0, (double{p0[1]} + p1[1]) / 2.0};
+            if (mid[0] != w.centre[0] || mid[1] != w.centre[1]) Centre(mid);
+        }
+        std::uint32_t raw[2] = {};
+        MS_elem_ReadData(h, 2, 0, raw);
+        const bool bothNegative = std::bit_cast<float>(raw[0]) < 0 && std::bit_cast<float>(raw[1]) < 0;
+        // Adding 0 makes a signed zero positive, so that a level line reads as 0 or pi.
+        const double theta = bothNegative ? std::atan2(dir[1] + 0.0, dir[0] + 0.0)
+                                          : std::atan2(-dir[1] + 0.0, -dir[0] + 0.0);
+        const bool first = (theta >= 0 && theta <= t1) || (theta >= t2 && theta <= t3);
+        const double own = first ? (theta < 0 ? theta + kPi : theta - kPi) : theta;
+        if (!again) return own;
+        if (DISPCTL.rotateToggle) {
+            DISPCTL.rotateToggle = 0;
+            return own;
+        }
+        DISPCTL.rotateToggle = 1;
+        return -(c + t4);
+    }
+    if (type == 1 && again) return -(c + t4);
+    return std::atan2(at[1] - w.centre[1], at[0] - w.centre[0]);
 }
 
 void EDT_view_ModeMenu(std::int16_t& event) {

@@ -27,6 +27,11 @@ struct DisplayControlState {
     double fixedZoom = -1.0;        // above 0 the scale mode 4 applies; else the view is fitted
     DispView window;               // saved by the window zoom (mode 3)
     std::int32_t windowId = 0;      // the window the window view was taken in
+    // Rotation by a pick: the window and element picked last, the toggle of
+    // a line picked again.
+    std::int32_t rotateWindow = 0;
+    std::uint16_t rotateElement = 0;
+    std::int16_t rotateToggle = 0;
 };
 extern DisplayControlState DISPCTL;
 void EDT_view_ResetDisplayControl();
@@ -84,6 +89,13 @@ void EDT_view_WindowMode(std::int16_t& event);
 void EDT_view_ZoomElementMode(std::int16_t& event);
 void EDT_view_RotateMode(std::int16_t& event);
 void EDT_view_SetFixedZoom(std::int16_t& event);
+// The view angle a pick of element h at `at` asks for (the window's
+// attribute 23 is minus it): a line gives its direction turned half round
+// when it points into the first or third quarter, the same line picked again
+// a quarter turn from the current view and then its direction again; a point
+// picked again a quarter turn; any other pick the direction from the window
+// centre. A line's visible midpoint becomes the centre.
+double EDT_view_RotateByPick(const ElementHandle& h, std::int16_t type, const float at[2]);
 // The window zoom to a dragged box {x0, y0, x1, y1}: the view before it
 // becomes the window view (no-data in mode 3 goes back to it).
 void EDT_view_ZoomWindow(const float box[4]);

@@ -175,6 +175,38 @@ TEST_F(DispCtlTest, NoDataWithoutAViewToGoBackToSetsTheFixedZoom) {
     EXPECT_DOUBLE_EQ(DISPCTL.fixedZoom, -1.0);
 }
 
+TEST_F(DispCtlTest, PickingTheSameLineAgainAlternatesItsDirectionAndAQuarterTurn) {
+    // A level line y = 1 from x = -5 to 5 (normal (0, 1), not both negative):
+    // its direction is taken from its second end to its first, pi.
+    std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+    const float line[5] = {0, 1, 1, -5, 5};
+    std::uint32_t raw[5];
+    std::memcpy(raw, line, sizeof raw);
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 1;
+    MS_elem_StoreElement(spec, 5, raw, serial, h, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    const double pi = 3.14159265358979;
+    const auto angle = [] {
+        WindowView w;
+        EDT_view_ReadWindow(w);
+        return w.angle;
+    };
+    // The window's attribute is minus the view angle: pi, then a quarter
+    // turn from it (-(c + pi / 2) with c = -pi), then pi again.
+    RunWorker(EDT_view_RotateMode, {Loc(h, 0, 1)});
+    EXPECT_NEAR(std::fabs(angle()), pi, 1e-5);
+    RunWorker(EDT_view_RotateMode, {Loc(h, 0, 1)});
+    EXPECT_NEAR(angle(), -pi / 2, 1e-5);
+    RunWorker(EDT_view_RotateMode, {Loc(h, 0, 1)});
+    EXPECT_NEAR(std::fabs(angle()), pi, 1e-5);
+    // A position turns the view towards it from the window centre.
+    RunWorker(EDT_view_RotateMode, {"!pick 0 3"});
+    EXPECT_NEAR(angle(), -pi / 2, 1e-5);
+}
+
 TEST_F(DispCtlTest, StoredViewsAsBytesAndTheirRecall) {
     // Zoom into a window, store it as view 3, centre elsewhere, recall view 3;
     // then recall view 5, never stored.
