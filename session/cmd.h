@@ -22,7 +22,7 @@ inline constexpr std::int32_t kActionFunction = -1;
 inline constexpr std::int32_t kModeToggleHelp = 22000;
 
 // The common message shown by commands and actions that are not built yet.
-inline constexpr std::int16_t kMsgNotAvailable = 360;
+inline constexpr std::int16_t kMsgNotAvailable = 364;
 
 // Routines of the table: a command gets its status word and a mode (2 for
 // the drawing-file command, 0 for the others); an action gets its code.

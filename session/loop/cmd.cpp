@@ -9,7 +9,9 @@
 #include "commands/construct/cmd.h"
 #include "commands/construct/viewel.h"
 #include "commands/construct/views.h"
+#include "commands/edit/clean.h"
 #include "commands/edit/cmd.h"
+#include "commands/edit/dispctl.h"
 #include "commands/inquire/fn16.h"
 #include "commands/inquire/fn23.h"
 #include "files/catcmd.h"
@@ -30,11 +32,10 @@
 
 namespace {
 
-// The display-control command of the curve, detail and sheet commands runs
-// here inside another command; until it is built, the operator is told so.
+// The display control runs here inside another command.
 void DisplayControl() {
     std::int16_t status = 0;
-    SES_cmd_NotAvailable(status, 0);
+    EDT_cmd_DisplayControl(status);
 }
 
 constexpr CommandRecord Command(std::int32_t code, std::int32_t function, CommandRoutine routine) {
@@ -58,6 +59,8 @@ const CommandRecord kTable[] = {
     Command(6, 6, EDT_cmd_RunF6),
     // Details: make, open, name, place and delete them.
     Command(13, 13, EDT_cmd_RunF13),
+    // Clean-up: hiding and deleting elements, points and dimensions, compaction.
+    Command(20, 20, EDT_cmd_RunF20),
     // Cut at intersections, corners, offset contours.
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
@@ -109,6 +112,7 @@ constexpr DescCommandName kNames[] = {
     {"MARKERS_AND_LABELS", 12},
     {"APPEARANCE", 6},
     {"DETAILS", 13},
+    {"CLEAN_UP", 20},
     {"CUT", 7},
     {"CORNERS", 8},
     {"OFFSET_CONTOURS", 9},

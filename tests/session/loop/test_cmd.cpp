@@ -6,6 +6,7 @@
 #include <set>
 #include <variant>
 
+#include "commands/edit/dispctl.h"
 #include "session/form.h"
 #include "session/formcust.h"
 #include "session/loop/act.h"
@@ -138,6 +139,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         SES_cmd_AllowModeToggle(1);
+        EDT_view_ResetDisplayControl();
         SES_cmd_Select(CMD_OPEN_DROPPED, nullptr);
         seen = -1;
         // Stands for the operator's next input while the display control waits.
@@ -172,7 +174,7 @@ TEST_F(ToggleTest, OnRunsTheDisplayControlAndOffGoesBack) {
     EXPECT_EQ(SES_cmd_GetModeToggle(), 1);
     EXPECT_EQ(CMDSTATE.help, kModeToggleHelp);
     EXPECT_EQ(CMDSTATE.rememberedCode, CMD_OPEN_DROPPED);
-    EXPECT_TRUE(NotAvailableShown());  // the display-control command is not built yet
+    EXPECT_EQ(DISPCTL.started, 1);  // the display control ran (and its wait ended)
 
     eventWord = 0;
     Toggle(eventWord);

@@ -1,0 +1,104 @@
+// Command 20, clean-up: picking and deleting with its no-data answers, the
+// selection's two questions, loose points, and a raster image's deletion
+// that frees its own image block and no other.
+#include "tests/commands/edit/appear_fixture.h"
+
+#include "commands/edit/clean.h"
+#include "store/blk.h"
+#include "store/file.h"
+
+namespace {
+
+using namespace appeartest;
+
+class CleanTest : public AppearTest {
+protected:
+    void SetUp() override {
+        AppearTest::SetUp();
+        std::int16_t old = 0;
+        SES_msg_SelectSection(kCleanSection, old);
+    }
+    static bool Exists(const ElementHandle& h, std::int16_t type) { return Read(h).type == type; }
+    static bool Selected(const ElementHandle& h) {
+        std::int16_t state = 0;
+        MS_sel_IsSelected(h, state);
+        return state == 1;
+    }
+};
+
+TEST_F(CleanTest, RowsAndAnswersAsATable) {
+    // Elements: line A (y = 1), line B (y = 3), point P (1, 1) of style 0,
+    // point Q (1, 1) of style 7; `select` lists what is selected first.
+    struct Case {
+        const char* name;
+        std::vector<char> select;
+        std::vector<std::string> events;  // A and B stand for picks of the lines
+        std::string gone;                 // the elements deleted
+        bool selectionLeft;
+    } cases[] = {
+        {"a pick then no data keeps the element", {}, {"A", "!nd", "!cmd"}, "", false},
+        {"a pick then a command deletes it", {}, {"A", "!cmd"}, "A", false},
+        {"a pick then the next pick deletes the first", {}, {"A", "B", "!nd", "!cmd"}, "A", false},
+        {"selection: no data twice keeps every element", {'A', 'B'}, {"!nd", "!nd", "!cmd"}, "", false},
+        {"selection: no data then another answer deletes it", {'A', 'B'}, {"!nd", "!cmd"}, "AB", false},
+        {"selection: a pick deletes that element alone", {'A', 'B'}, {"A", "!cmd"}, "A", true},
+        {"row 5 deletes the loose point, not style 7", {}, {"!fk 1 5", "!nd", "!cmd"}, "P", false},
+        {"row 5 without no data deletes nothing", {}, {"!fk 1 5", "!cmd"}, "", false},
+        {"row 5 on a selection: a selected point of any style, not the line", {'A', 'Q'}, {"!fk 1 5", "!nd", "!cmd"}, "Q", false},
+        {"row 5 on a selected loose point deletes it", {'P', 'B'}, {"!fk 1 5", "!nd", "!cmd"}, "P", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MS_sel_Reset();
+        const ElementHandle a = Line(1), b = Line(3), p = Point(0), q = Point(7);
+        const auto handle = [&](char k) { return k == 'A' ? a : k == 'B' ? b : k == 'P' ? p : q; };
+        for (char k : c.select) ASSERT_EQ(MS_sel_AddElement(handle(k)), 0);
+        std::vector<std::string> events;
+        for (const std::string& e : c.events)
+            events.push_back(e == "A" ? Loc(a, 0, 1) : e == "B" ? Loc(b, 0, 3) : e);
+        Run(EDT_cmd_F20CleanUp, events);
+        for (char k : std::string("ABPQ")) {
+            SCOPED_TRACE(k);
+            const bool gone = c.gone.find(k) != std::string::npos;
+            EXPECT_EQ(Exists(handle(k), k == 'A' || k == 'B' ? 2 : 1), !gone);
+        }
+        bool anySelected = false;
+        for (char k : std::string("ABPQ"))
+            if (Exists(handle(k), k == 'A' || k == 'B' ? 2 : 1) && Selected(handle(k))) anySelected = true;
+        EXPECT_EQ(anySelected, c.selectionLeft);
+        // Each case starts on a model of its own elements.
+        for (char k : std::string("ABPQ")) {
+            Status st = 0;
+            if (Exists(handle(k), k == 'A' || k == 'B' ? 2 : 1)) MS_elem_DeleteElement(handle(k), st);
+        }
+    }
+}
+
+TEST_F(CleanTest, DeletingARasterImageFreesItsOwnBlockOnly) {
+    const std::vector<float> payload(16, 0.0f);
+    const ElementHandle first = StoreWith(2005, 0, payload, 0);
+    const ElementHandle second = StoreWith(2005, 0, payload, 0);
+    const std::int16_t firstBlock = MS_blk_Allocate(64), secondBlock = MS_blk_Allocate(64);
+    ASSERT_GE(firstBlock, 0);
+    ASSERT_GE(secondBlock, 0);
+    MS_file_AttachImageBlock(first, firstBlock, 64);
+    MS_file_AttachImageBlock(second, secondBlock, 64);
+    // A stale handle in the second element's payload (an old session's)
+    // names the first block: it must not be freed through it.
+    std::uint32_t stale = static_cast<std::uint32_t>(firstBlock) << 16 | static_cast<std::uint32_t>(firstBlock);
+    MS_elem_WriteData(second, 1, 12, &stale);
+
+    // Picked and deleted through row 3.
+    Run(EDT_cmd_F20CleanUp, {Loc(second, 0, 0), "!cmd"});
+    EXPECT_FALSE(Exists(second, 2005));
+    ASSERT_TRUE(Exists(first, 2005));
+    std::int16_t err = 0;
+    EXPECT_EQ(MS_blk_Size(firstBlock), 64);  // the other element's block stays
+    EXPECT_LE(MS_blk_Size(secondBlock), 0);
+    // Freeing again finds nothing recorded.
+    EDT_raster_FreeImageBlock(second, err);
+    EXPECT_EQ(err, 1);
+    MS_file_FreeImageBlocks(MS_model_GetWorkRow(), 0);
+}
+
+}  // namespace
