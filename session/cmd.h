@@ -70,7 +70,7 @@ void SES_cmd_IsInteractive(std::int32_t& flag);
 // The mode-toggle byte, which a wait watches for a change.
 std::int32_t SES_cmd_GetModeToggle();
 
-// The routine of every command not built yet: shows message 360 of the common
+// The routine of every command not built yet: shows message 364 of the common
 // section and waits for the operator's next command selection, so that the
 // main loop does not run it again at once. Status 0.
 void SES_cmd_NotAvailable(std::int16_t& status, std::int32_t mode);
