@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/event.h"
+#include "display/dlist.h"
 #include "files/bk.h"
 #include "files/bkw.h"
 #include "files/cat.h"
@@ -29,6 +30,7 @@
 #include "store/view.h"
 #include "toolkit/fsel.h"
 #include "toolkit/list.h"
+#include "toolkit/text.h"
 
 CatalogueCommand CATCMD;
 
@@ -42,7 +44,7 @@ constexpr std::int16_t kLeave = -1;
 namespace line {
 constexpr std::int16_t kFetch = 2, kStoreNew = 3, kList = 5, kWriteName = 6, kOverwrite = 7, kReadName = 8,
                        kStoreReplace = 9, kCatalogue = 10, kFile = 11, kDrawing = 12, kReport = 13, kKeepFile = 14,
-                       kGoOn = 15, kBackEndDetail = 16;
+                       kGoOn = 15, kBackEndDetail = 16, kListedOne = 17, kListedEvery = 18, kListedBase = 19;
 }  // namespace line
 
 // The keywords typed in any state.
@@ -59,12 +61,16 @@ constexpr CatalogueStateRow catalogueRow(std::int16_t store, std::int16_t listed
 constexpr CatalogueStateRow fileRow(std::int16_t chosen, std::int16_t line2, std::int16_t line3) {
     return {{catmenu::kMain, catmenu::kFiles, 0, 0}, {2, chosen, kLeave, kLeave}, 0, line2, line3, kAll};
 }
+constexpr CatalogueStateRow listedRow(std::int16_t chosen, std::int16_t line2) {
+    return {{catmenu::kMain, catmenu::kListed, catmenu::kNext, 0}, {1, chosen, kLeave, kLeave}, 0, line2,
+            line::kDrawing, kAll};
+}
 constexpr CatalogueStateRow reportRow(std::int16_t line2, std::int16_t line3) {
     return {{kLeave, kLeave, 0, 0}, {kLeave, kLeave, kLeave, kLeave}, 0, line2, line3, kText | kNoData | kCommand};
 }
 
-// The 25 rows; states 8, 10, 14-19 and 24 belong to the store of a display
-// list, which is not built, and show the catalogue.
+// The 25 rows; states 14-18 store the drawings of a display list; states 8,
+// 10, 19 and 24 have no use here and show the catalogue.
 constexpr CatalogueStateRow kRows[kCatStates] = {
     catalogueRow(1, kLeave, line::kFetch),              // 0 fetch or list the catalogue
     catalogueRow(2, kLeave, line::kStoreNew),           // 1 store as a new entry
@@ -80,11 +86,11 @@ constexpr CatalogueStateRow kRows[kCatStates] = {
     reportRow(line::kReport, 0),                        // 11 a failed catalogue transfer's report
     reportRow(line::kKeepFile, line::kFile),            // 12 keep the transfer file
     reportRow(line::kReport, line::kFile),              // 13 a failed file transfer's report
-    catalogueRow(1, kLeave, line::kFetch),              // 14
-    catalogueRow(1, kLeave, line::kFetch),              // 15
-    catalogueRow(1, kLeave, line::kFetch),              // 16
-    catalogueRow(1, kLeave, line::kFetch),              // 17
-    catalogueRow(1, kLeave, line::kFetch),              // 18
+    listedRow(1, line::kListedOne),                     // 14 the active listed drawing, then on
+    listedRow(2, line::kListedOne),                     // 15 the current listed drawing
+    listedRow(3, line::kListedEvery),                   // 16 every drawing from the base drawing on
+    listedRow(4, line::kListedBase),                    // 17 the base drawing
+    listedRow(3, line::kListedEvery),                   // 18 every drawing, unasked
     catalogueRow(1, kLeave, line::kFetch),              // 19
     reportRow(line::kGoOn, 0),                          // 20 a message to confirm
     catalogueRow(kLeave, 1, line::kList),               // 21 list everything
@@ -231,6 +237,13 @@ void onMenu(std::int16_t m, std::int16_t r) {
                 } else {
                     C.state = 4;
                     C.record.storeVariant = 0;
+                }
+                // Over a display list each listed drawing is stored.
+                if (C.listMode && (C.state == 1 || C.state == 4)) {
+                    DWF_cat_StoreListed();
+                    if (C.state != -1) C.state = 0;
+                    deleteTemporaries();
+                    return;
                 }
             }
         } else if (s == 3 || s == 5 || s == 6 || s == 7 || s == 9 || s == 10 || s == 22) {
@@ -431,6 +444,96 @@ void onText(const std::string& t) {
 
 }  // namespace
 
+void DWF_cat_StoreListed() {
+    constexpr std::int16_t kActive = 14, kThis = 15, kEvery = 16, kBase = 17, kUnasked = 18;
+    const auto listed = [](std::int16_t s) { return s >= kActive && s <= kUnasked; };
+    // The next drawing of the display list made current: false when none is left.
+    const auto next = [] { return DWF_cur_SelectListedDrawing(-3) == 0; };
+    C.state = kActive;
+    DWF_cur_SelectListedDrawing(-4);
+    DWF_cur_SelectListedDrawing(-1);
+    clearShown();
+    std::uint8_t current[kDrawingEntryBytes];
+    while (listed(C.state)) {
+        DWF_cat_ShowState();
+        if (C.status != 0) {
+            SES_msg_Show(C.status);
+            C.status = 0;
+        }
+        DWF_cur_GetEntry(current);
+        const std::int16_t s = C.state;
+        CommandEvent e;
+        if (s == kUnasked) {
+            e.cls = EV_NODATA;
+        } else {
+            if (s != kEvery) {
+                const std::string id = splitId(current);
+                UIT_text_Type(static_cast<std::int32_t>(id.size()), id.c_str());
+            }
+            e = DWF_cmd_WaitInput(C.rows[s].mask);
+        }
+        if (e.cls == EV_COMMAND || e.cls == SES_EVENT_ENDED) {
+            C.leftByCommand = e.cls == EV_COMMAND;
+            C.state = -1;
+            break;
+        }
+        if (e.cls == EV_FKEY) {
+            if (e.group == catmenu::kListed && e.key >= 1 && e.key <= 4) {
+                C.state = static_cast<std::int16_t>(kActive - 1 + e.key);
+                if (e.key == 1) DWF_cur_SelectListedDrawing(-1);
+                else if (e.key == 4) DWF_cur_SelectListedDrawing(0);
+            } else if (e.group == catmenu::kNext) {
+                if (!next()) C.state = 0;
+            } else {
+                C.state = 0;
+            }
+            continue;
+        }
+        if (e.cls == EV_TEXT && (s == kActive || s == kThis || s == kBase)) {
+            // A typed identifier, composed from the current one, names the
+            // drawing as a new entry without an owner.
+            char prev[21] = {};
+            std::memcpy(prev, current + kEntryIdentifierOffset, 20);
+            char id[260] = {};
+            std::memcpy(id, e.text.data(), std::min<std::size_t>(e.text.size(), sizeof id - 1));
+            if (DWF_id_Compose(prev, id) != 0) {
+                setPending(catmsg::kNoIdentifier);
+                continue;
+            }
+            std::memcpy(current + kEntryIdentifierOffset, id, 20);
+            current[kEntryIdentifierOffset + 20] = 0;
+            dwent::setWord(current, kEntryStateOffset, 1);
+            char blank[8];
+            std::memset(blank, ' ', sizeof blank);
+            DWF_head_OwnerField(0, blank);
+            DWF_cur_SetEntry(current);
+        } else if (e.cls != EV_NODATA && e.cls != EV_TEXT) {
+            continue;
+        }
+        if (s == kEvery) {
+            DWF_cur_SelectListedDrawing(0);
+            C.state = kUnasked;
+            continue;
+        }
+        std::memcpy(C.entry + kEntryIdentifierOffset, current + kEntryIdentifierOffset, 21);
+        const std::int16_t r = store(nullptr);
+        if (r == 0) {
+            setPending(catmsg::kStored);
+        } else {
+            // A failure is reported and stops the store: the drawings after
+            // it are left as they are.
+            takeResult(r);
+            if (C.state == -1) C.leftByCommand = true;
+            else C.state = 0;
+            break;
+        }
+        if (s == kActive || s == kThis) continue;
+        if (!next()) C.state = 0;
+    }
+    DWF_cur_SelectListedDrawing(0);
+    clearShown();
+}
+
 void DWF_cat_OptionEvent(std::int16_t menu, std::int16_t row) { onMenu(menu, row); }
 void DWF_cat_ConfirmEvent() { onNoData(); }
 void DWF_cat_TextEvent(const std::string& typed) { onText(typed); }
@@ -587,6 +690,8 @@ std::int16_t DWF_cat_CommandLoop(std::int16_t first, const std::uint8_t entry[kD
     }
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
+    C.listMode = static_cast<std::int16_t>(DSP_dlist_GetMode() != 0 ? 1 : 0);
+    C.leftByCommand = false;
     char cwd[4096] = {};
     C.workingDirectory = ::getcwd(cwd, sizeof cwd) ? cwd : "";
     std::int16_t result = 0;
@@ -613,6 +718,8 @@ std::int16_t DWF_cat_CommandLoop(std::int16_t first, const std::uint8_t entry[kD
             C.status = 0;
         }
     }
+    if (C.leftByCommand) result = 2;
+    C.leftByCommand = false;
     deleteTemporaries();
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);

@@ -22,6 +22,8 @@ namespace catmenu {
 inline constexpr std::int16_t kStore = 1;      // line 2: fetch, store new, store replacing
 inline constexpr std::int16_t kMain = 2;       // line 1: catalogue, transfer files, settings
 inline constexpr std::int16_t kList = 3;       // line 3: list everything, list a folder
+inline constexpr std::int16_t kListed = 9;     // line 2: active, this, every, base drawing of a display list
+inline constexpr std::int16_t kNext = 11;      // line 3: the next drawing of the display list
 inline constexpr std::int16_t kChanged = 12;   // line 4: the back-end toggle
 inline constexpr std::int16_t kFiles = 13;     // line 2: read, name, write a transfer file
 }  // namespace catmenu
@@ -62,6 +64,8 @@ struct CatalogueCommand {
     std::int32_t reportWindow = -1;
     std::int16_t toggle = 0;
     std::int16_t available = 0;
+    std::int16_t listMode = 0;       // the display-list mode as the command found it
+    bool leftByCommand = false;      // a command selection ended an inner loop
     TransferRecord record;
     std::int16_t shown[12] = {};
     CatalogueStateRow rows[kCatStates] = {};
@@ -79,6 +83,13 @@ void DWF_cat_ShowState();
 void DWF_cat_OptionEvent(std::int16_t menu, std::int16_t row);
 void DWF_cat_ConfirmEvent();
 void DWF_cat_TextEvent(const std::string& typed);
+// Stores the drawings of the display list one after another in the
+// catalogue at the command entry's directory and folder (states 14 to 18):
+// the active drawing, the current one, every drawing from the base drawing
+// on under its own identifier, or the base drawing; each under a typed
+// identifier where one is typed. A failed store is reported and ends it;
+// at the end the base drawing is current.
+void DWF_cat_StoreListed();
 // The transfer's failure shown: a message, or its report offered to keep.
 void DWF_cat_ReportTransfer(std::int16_t status);
 // The report list of a failed transfer: the report file's lines (at most

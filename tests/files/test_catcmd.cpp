@@ -2,12 +2,16 @@
 // file names, and whole runs on queued input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "display/dlist.h"
 #include "files/catcmd.h"
+#include "files/cur.h"
 #include "files/services.h"
 #include "platform/path.h"
 #include "store/sel.h"
@@ -379,6 +383,149 @@ TEST_F(CatalogueCommandTest, ARunStoresAndWrites) {
     EXPECT_TRUE(fs::exists(tmp_.path() / "tree" / "demo" / "parts" / "PLATE.xfr")) << out;
     EXPECT_NE(out.find("The drawing was stored in the catalogue."), std::string::npos) << out;
     EXPECT_NE(out.find("The drawing was written to the transfer file."), std::string::npos) << out;
+}
+
+// Storing the drawings of a display list: a base drawing and three rows,
+// A and C loaded (models 3001, 3002), B not loaded; C is the active row.
+class ListedStoreTest : public CatalogueCommandTest {
+protected:
+    void SetUp() override {
+        CatalogueCommandTest::SetUp();
+        DISPLIST = DisplayListBlock{};
+        const int base = MS_model_FindRow(kWorkModelNumber);
+        DISPLIST.listModelNumber = static_cast<std::int16_t>(kWorkModelNumber);
+        DISPLIST.listModelRow = static_cast<std::int16_t>(base);
+        std::memcpy(DISPLIST.listId, "BASE                ", 20);
+        row(0, 3001, "A");
+        row(1, 0, "B");
+        row(2, 3002, "C");
+        DISPLIST.used = 3;
+        DISPLIST.active = 3;
+        DISPLIST.mode = 1;
+        MS_model_Select(base);
+        CATCMD.listMode = 1;
+        CATCMD.state = 0;
+    }
+    void TearDown() override {
+        DISPLIST = DisplayListBlock{};
+        CatalogueCommandTest::TearDown();
+    }
+    void row(int i, std::uint16_t number, const char* id) {
+        std::uint8_t* e = DISPLIST.entries[i];
+        const int r = number ? addFreshModel(number, 0) : 0;
+        e[dlrow::number] = static_cast<std::uint8_t>(number & 0xFF);
+        e[dlrow::number + 1] = static_cast<std::uint8_t>(number >> 8);
+        e[dlrow::row] = static_cast<std::uint8_t>(r);
+        std::memset(e + dlrow::id, ' ', 20);
+        std::memcpy(e + dlrow::id, id, std::strlen(id));
+    }
+    static void Confirm() {
+        GwEvent e;
+        e.eventClass = GW_CLASS_STRING;
+        e.text = "!nd";
+        Layer().QueueEvent(e);
+    }
+    // The identifiers the shipped back end holds in the demo folder.
+    std::vector<std::string> Stored() const {
+        std::vector<std::string> ids;
+        const fs::path folder = tmp_.path() / "tree" / "demo" / "parts";
+        if (fs::exists(folder))
+            for (const auto& f : fs::directory_iterator(folder))
+                if (f.path().extension() == ".xfr") ids.push_back(f.path().stem().string());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static std::string Current() {
+        std::string id(reinterpret_cast<const char*>(CURDRAWING + kEntryIdentifierOffset), 20);
+        return id.substr(0, id.find_last_not_of(' ') + 1);
+    }
+};
+
+// "Every drawing" stores the base drawing and each loaded row under its own
+// identifier without asking again; the base drawing is current afterwards.
+TEST_F(ListedStoreTest, EveryListedDrawingIsStoredUnderItsOwnIdentifier) {
+    ASSERT_EQ(DWF_bk_Select(1), 1);
+    PickRow(catmenu::kListed, 3);
+    Confirm();
+    DWF_cat_OptionEvent(catmenu::kStore, 2);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"A", "BASE", "C"})) << Echo();
+    EXPECT_EQ(CATCMD.state, 0);
+    EXPECT_EQ(CATCMD.status, catmsg::kStored);
+    EXPECT_EQ(Current(), "BASE");
+    EXPECT_FALSE(fs::exists(work_ / kXfrStoreFile)) << "the work transfer file is deleted";
+}
+
+// The active drawing first (C, the last row: Next ends the store), then the
+// base drawing under a typed identifier, the rows after it under their own,
+// until another menu ends the store.
+TEST_F(ListedStoreTest, OneByOneWithTypedIdentifiers) {
+    ASSERT_EQ(DWF_bk_Select(1), 1);
+    Confirm();                         // state 14: the active row C
+    PickRow(catmenu::kNext, 1);        // no row after C: the store ends
+    DWF_cat_OptionEvent(catmenu::kStore, 3);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"C"})) << Echo();
+    EXPECT_EQ(CATCMD.state, 0);
+    EXPECT_EQ(Current(), "BASE");
+
+    PickRow(catmenu::kListed, 4);      // the base drawing
+    Type("BASE2");                     // stored as BASE2, then on to A
+    Confirm();                         // A under its own identifier, then on to C
+    PickRow(catmenu::kMain, 1);        // another menu ends it: C is not stored again
+    fs::remove(tmp_.path() / "tree" / "demo" / "parts" / "C.xfr");
+    DWF_cat_OptionEvent(catmenu::kStore, 2);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"A", "BASE2"})) << Echo();
+    EXPECT_EQ(CATCMD.state, 0);
+    EXPECT_EQ(Current(), "BASE");
+}
+
+// A back end that fails the second store: the failure is reported (its
+// report offered, confirmed here) and nothing after it is tried.
+TEST_F(ListedStoreTest, AFailurePartWayStopsTheStore) {
+    CatLink(mods_, 1, "rec");
+    DWF_bk_ResetLoader();
+    Clear();
+    Set("failimport", 2);
+    Set("error", 60);
+    ASSERT_EQ(DWF_bk_Select(1), 1);
+    PickRow(catmenu::kListed, 3);
+    Confirm();                         // every drawing: BASE stored, A fails
+    Confirm();                         // the report is confirmed
+    DWF_cat_OptionEvent(catmenu::kStore, 2);
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, "import "), 2) << log;
+    EXPECT_EQ(Count(log, "disconnect"), Count(log, "connect '")) << log;
+    EXPECT_EQ(CATCMD.state, 0);
+    EXPECT_EQ(CATCMD.status, 0);
+    EXPECT_EQ(Current(), "BASE");
+}
+
+// Refusals: run mode 2 stores nothing (147); without a work directory the
+// first store gives "no control file" (20) and ends the store; a command
+// selection in the store ends the whole command (2).
+TEST_F(ListedStoreTest, RefusalsAndACommandSelection) {
+    ASSERT_EQ(DWF_bk_Select(1), 1);
+    RunMode = 2;
+    DWF_cat_OptionEvent(catmenu::kStore, 2);
+    EXPECT_EQ(CATCMD.status, catmsg::kNotInMode);
+    EXPECT_EQ(CATCMD.state, 0);
+    RunMode = 0;
+
+    DWF_cat_ResetTransfers();
+    CATCMD.status = 0;
+    PickRow(catmenu::kListed, 3);
+    Confirm();
+    DWF_cat_OptionEvent(catmenu::kStore, 2);
+    EXPECT_EQ(CATCMD.status, catmsg::kNoControl);
+    EXPECT_EQ(CATCMD.state, 0);
+    EXPECT_TRUE(Stored().empty());
+    ASSERT_EQ(DWF_cat_SetWorkDirectory(), 0);
+
+    PickRow(catmenu::kStore, 2);
+    Type("!cmd");
+    EXPECT_EQ(DWF_cat_CommandLoop(0, entry_), 2);
+    EXPECT_EQ(CATCMD.state, -1);
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(Current(), "BASE");
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ std::string g_answer;
 int g_claim = -1;
 int g_connect = 7;
 int g_ok = 1;
+int g_failImport = 0;  // the import call (from 1) that fails, 0 none
+int g_imports = 0;
 std::int16_t g_error = 0;
 std::int32_t g_detail = 0;
 std::int32_t g_level = 2;
@@ -97,7 +99,7 @@ int s10(int h, const char* a, const char* b, const char* c, const char* d, const
 }
 int s11(int h, const char* dir, const char* folder, const char* path, int flag) {
     log("import " + std::to_string(h) + " " + t(dir) + " " + t(folder) + " " + t(path) + " " + std::to_string(flag));
-    return g_ok;
+    return ++g_imports == g_failImport ? 0 : g_ok;
 }
 int s12(int v) {
     log("changed " + std::to_string(v));
@@ -202,13 +204,16 @@ __attribute__((visibility("default"))) void catmod_Clear() {
     g_claim = -1;
     g_connect = 7;
     g_ok = 1;
+    g_failImport = 0;
+    g_imports = 0;
     g_error = 0;
     g_detail = 0;
     g_level = 2;
     g_available = 1;
 }
 // key: "connect" (the handle slot 1 gives), "ok" (the status of the calls),
-// "error", "detail", "level", "available".
+// "error", "detail", "level", "available", "failimport" (the import call,
+// from 1, that fails).
 __attribute__((visibility("default"))) void catmod_Set(const char* key, int value) {
     const std::string k = key;
     if (k == "connect") g_connect = value;
@@ -217,6 +222,7 @@ __attribute__((visibility("default"))) void catmod_Set(const char* key, int valu
     else if (k == "detail") g_detail = value;
     else if (k == "level") g_level = value;
     else if (k == "available") g_available = value;
+    else if (k == "failimport") g_failImport = value;
 }
 // The bytes the list slots hand back and the byte count they claim (-1: the
 // bytes copied).
