@@ -647,19 +647,19 @@ void EDT_detail_ReadPicked(const ElementHandle& h, std::int16_t& kind) {
     EDT_detail_ShowStatus(0);
 }
 
-void EDT_detail_ApplyPlacement(std::int16_t mode) {
-    (void)mode;  // kinds 0 to 3 are written the same way in every mode
-    CompState& c = COMPSTATE;
-    const ElementHandle h = c.picked;
-    const std::int16_t kind = EDT_comp_KindOf(h);
-    // Labels are rewritten with their reference and notes by the label editor.
-    if (kind == 9 || kind == 4) return;
-    if (MS_model_IsWriteProtected(h.model) != 0) return;
-    std::uint32_t d[6];
-    PlacementDwords(d);
+namespace {
+
+// Writes COMPSTATE's attributes and placement into h of kind 0 to 3 (see
+// EDT_detail_ApplyPlacement); false when nothing was written.
+bool WritePlaced(const ElementHandle& h, std::int16_t kind) {
+    const CompState& c = COMPSTATE;
+    if (kind < 0 || kind > 3) return false;
+    if (MS_model_IsWriteProtected(h.model) != 0) return false;
     if (kind <= 2)
         for (int i = 0; i < 5; ++i)
-            if (!std::isfinite(c.placement[i])) return;
+            if (!std::isfinite(c.placement[i])) return false;
+    std::uint32_t d[6];
+    PlacementDwords(d);
     if (kind == 0) MS_elem_AdjustUseCount(h, -1);
     if (kind == 1) MS_elem_AdjustContainerCount(h, -1);
     Erase(h);
@@ -680,4 +680,59 @@ void EDT_detail_ApplyPlacement(std::int16_t mode) {
     if (type == 2002 && (subtype == 0 || subtype == 1)) MS_elem_AdjustContainerCount(h, 1);
     MS_elem_SetMarkFlag(3, h);
     Draw(h);
+    return true;
+}
+
+}  // namespace
+
+void EDT_detail_ApplyPlacement(std::int16_t mode) {
+    const ElementHandle h = COMPSTATE.picked;
+    const std::int16_t kind = EDT_comp_KindOf(h);
+    if (kind == 4) {
+        EDT_detail_ApplyLabelPlacement(mode);
+        return;
+    }
+    // Kinds 0 to 3 are written the same way in every mode.
+    WritePlaced(h, kind);
+}
+
+void EDT_detail_ApplyLabelPlacement(std::int16_t mode) {
+    const CompState& c = COMPSTATE;
+    const ElementHandle label = c.picked;
+    // Mode 3 (mirroring by a turn of the placement) is not built yet.
+    if (mode < 0 || mode > 6 || mode == 3) return;
+    if (EDT_comp_KindOf(label) != 4 || MS_model_IsWriteProtected(label.model) != 0) return;
+    std::int16_t listType = 0, count = 0, refs = 0, firstLen = 0;
+    MS_memb_GetMemberCount(label, listType, count, refs, firstLen);
+    if (count < 1) return;
+    std::vector<ElementHandle> members(static_cast<std::size_t>(count));
+    MS_memb_ReadMemberHandles(label, count, 0, members.data());
+    const ElementHandle ref = members[0];
+    if (EDT_comp_KindOf(ref) != 1) return;
+    std::uint32_t old[6] = {};
+    if (MS_elem_ReadData(ref, 5, 0, old) != 0) return;
+    double from[5], to[5];
+    for (int i = 0; i < 5; ++i) {
+        from[i] = std::bit_cast<float>(old[i]);
+        to[i] = c.placement[i];
+        if (!std::isfinite(from[i])) return;
+    }
+    Erase(label);
+    if (!WritePlaced(ref, 1)) {
+        Draw(label);
+        return;
+    }
+    if (mode != 6 && mode != 0) {
+        for (std::size_t i = 1; i < members.size(); ++i) {
+            if (members[i].number == 0) continue;
+            MS_geom_TransformElement(from, to, members[i]);
+            if (mode == 4) {
+                ElementHandle unused;
+                Status st = 0;
+                EDT_comp_MirrorElement(0, c.placement, members[i], unused, st);
+            }
+        }
+    }
+    MS_elem_SetMarkFlag(3, label);
+    Draw(label);
 }

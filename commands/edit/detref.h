@@ -74,3 +74,12 @@ void EDT_detail_ReadPicked(const ElementHandle& h, std::int16_t& kind);
 // mode: 1 attributes, scale or a reset placement, 2 and 5 rotation, 3
 // mirror, 4 flip, 6 the reference only (the same write for these kinds).
 void EDT_detail_ApplyPlacement(std::int16_t mode);
+
+// Writes COMPSTATE's attributes, placement and row into the picked label's
+// reference (member 0, its row's count taken off and put back) and moves the
+// label's notes from the reference's old placement to the new one: modes 1,
+// 2 and 5 move them, 4 also mirrors each note about the new placement's axis
+// so that it stays readable, 0 and 6 rewrite the reference only. Mode 3
+// and modes outside 0..6 change nothing; nor does a protected model or a label that
+// names no reference.
+void EDT_detail_ApplyLabelPlacement(std::int16_t mode);

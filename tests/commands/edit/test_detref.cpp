@@ -393,3 +393,49 @@ TEST_F(DetRefTest, ReadPickedKinds) {
     EXPECT_EQ(COMPSTATE.containerRow, row_);
     EXPECT_FLOAT_EQ(COMPSTATE.placement[0], 10);
 }
+
+// A label's new placement goes into its reference; its notes follow in
+// modes 1, 2 and 5, not in mode 6 (the reference only); mode 3 is refused.
+TEST_F(DetRefTest, ALabelsPlacementMovesItsReferenceAndNotes) {
+    AddAnchor({1, 3});
+    Run({Pick(10, 0), "!cmd"});
+    const auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u);
+    const ElementHandle label{g_row, labels[0].number};
+    const std::vector<int> m = membersOf(label.number);
+    ASSERT_EQ(m.size(), 3u);
+    auto posOf = [](int n) {
+        float pos[2] = {0, 0};
+        std::uint32_t style[kNoteStyleValues];
+        std::int16_t len = 0;
+        std::uint8_t text[2 * kNoteMaxChars + 2] = {};
+        Status st = 0;
+        MS_note_FormatText(pos, style, len, text, {g_row, static_cast<std::uint16_t>(n)}, st);
+        return std::pair<float, float>{pos[0], pos[1]};
+    };
+    const auto before = posOf(m[1]);
+    const std::int16_t uses = Uses();
+    std::int16_t kind = 0;
+    EDT_detail_ReadPicked(label, kind);
+    ASSERT_EQ(kind, 4);
+    CompState& c = COMPSTATE;
+
+    c.placement[0] += 10;
+    c.placement[1] += 5;
+    EDT_detail_ApplyLabelPlacement(3);
+    EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[0], 10) << "mode 3 changes nothing";
+    EDT_detail_ApplyPlacement(1);
+    EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[0], 20);
+    EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[1], 5);
+    auto after = posOf(m[1]);
+    EXPECT_NEAR(after.first, before.first + 10, 1e-4);
+    EXPECT_NEAR(after.second, before.second + 5, 1e-4);
+    EXPECT_EQ(Uses(), uses);
+
+    c.placement[0] += 100;
+    EDT_detail_ApplyLabelPlacement(6);
+    EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[0], 120);
+    after = posOf(m[1]);
+    EXPECT_NEAR(after.first, before.first + 10, 1e-4) << "the notes stay in mode 6";
+    EXPECT_EQ(Uses(), uses);
+}
