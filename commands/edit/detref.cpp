@@ -553,3 +553,186 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
     SES_msg_ClearLine(4);
     event = o.event;
 }
+
+namespace {
+
+// The 6 placement dwords of COMPSTATE: x, y, cos, sin, scale or size, and
+// the mirror flag with its spare word.
+void PlacementDwords(std::uint32_t out[6]) {
+    const CompState& c = COMPSTATE;
+    for (int i = 0; i < 5; ++i) out[i] = std::bit_cast<std::uint32_t>(c.placement[i]);
+    std::uint16_t pair[2] = {static_cast<std::uint16_t>(c.mirror), static_cast<std::uint16_t>(c.spare)};
+    std::memcpy(&out[5], pair, sizeof pair);
+}
+
+// Reads the placement, row and attributes of h (kinds 0 to 2) into COMPSTATE.
+bool ReadPlacedElement(const ElementHandle& h, std::int16_t kind) {
+    CompState& c = COMPSTATE;
+    std::int16_t attr[8] = {};
+    MS_elem_AttrWords(1, h, 8, 0, attr);
+    std::memcpy(c.spec, attr, sizeof attr);
+    if (kind > 2) return true;
+    std::uint32_t d[6] = {};
+    if (MS_elem_ReadData(h, 6, 0, d) != 0) return false;
+    float p[5];
+    for (int i = 0; i < 5; ++i) p[i] = std::bit_cast<float>(d[i]);
+    // A placement that is no number is not taken for editing.
+    for (float v : p)
+        if (!std::isfinite(v)) return false;
+    std::memcpy(c.placement, p, sizeof p);
+    std::uint16_t pair[2];
+    std::memcpy(pair, &d[5], sizeof pair);
+    c.mirror = static_cast<std::int16_t>(pair[0]);
+    c.spare = static_cast<std::int16_t>(pair[1]);
+    if (kind == 2) {
+        c.scale = 1.0f;
+        return true;
+    }
+    std::uint16_t word = 0;
+    MS_elem_ReadWords(h, 1, kDetailRowWord, &word);
+    c.containerRow = static_cast<std::int16_t>(word);
+    c.scale = c.placement[4];
+    return true;
+}
+
+// A reference's table row becomes the current detail.
+void TakeReferenceRow(const ElementHandle& ref) {
+    const int keep = MS_model_GetCurrentRow();
+    std::int16_t row = COMPSTATE.containerRow, detail = 0, sheet = 0, uses = 0;
+    std::uint16_t container = 0;
+    Status st = 1;
+    if (MS_model_Select(ref.model) == 0) MS_xfer_OpenDetail(1, row, container, detail, sheet, uses, st);
+    MS_model_Select(keep);
+    if (st != 0) return;
+    DETAILSEL.containerRow = COMPSTATE.containerRow;
+    DETAILSEL.detailNumber = detail;
+    DETAILSEL.sheetNumber = sheet;
+    NameFromNumbers(detail, sheet);
+}
+
+}  // namespace
+
+void EDT_detail_ReadPicked(const ElementHandle& h, std::int16_t& kind) {
+    CompState& c = COMPSTATE;
+    kind = 9;
+    if (MS_model_IsWriteProtected(h.model) != 0) return;
+    kind = EDT_comp_KindOf(h);
+    if (kind == 9) return;
+    c.picked = h;
+    ElementHandle source = h;
+    if (kind == 4) {
+        ElementHandle first[1];
+        MS_memb_ReadMemberHandles(h, 1, 0, first);
+        if (EDT_comp_KindOf(first[0]) != 1) {
+            // A label that names no reference cannot be edited.
+            c.picked = ElementHandle{};
+            kind = 9;
+            return;
+        }
+        c.labelRef = first[0];
+        source = first[0];
+    }
+    const std::int16_t asKind = kind == 4 ? 1 : kind;
+    if (!ReadPlacedElement(source, asKind)) {
+        c.picked = ElementHandle{};
+        kind = 9;
+        return;
+    }
+    if (asKind == 1) TakeReferenceRow(source);
+    if (kind == 3) return;
+    float container[5];
+    ReadPlacement(container);
+    const double cc = container[2], cs = container[3], pc = c.placement[2], ps = c.placement[3];
+    c.angle = static_cast<float>(std::atan2(cc * ps - cs * pc, cc * pc + cs * ps));
+    EDT_detail_ShowStatus(0);
+}
+
+namespace {
+
+// Writes COMPSTATE's attributes and placement into h of kind 0 to 3 (see
+// EDT_detail_ApplyPlacement); false when nothing was written.
+bool WritePlaced(const ElementHandle& h, std::int16_t kind) {
+    const CompState& c = COMPSTATE;
+    if (kind < 0 || kind > 3) return false;
+    if (MS_model_IsWriteProtected(h.model) != 0) return false;
+    if (kind <= 2)
+        for (int i = 0; i < 5; ++i)
+            if (!std::isfinite(c.placement[i])) return false;
+    std::uint32_t d[6];
+    PlacementDwords(d);
+    if (kind == 0) MS_elem_AdjustUseCount(h, -1);
+    if (kind == 1) MS_elem_AdjustContainerCount(h, -1);
+    Erase(h);
+    std::int16_t attr[8];
+    std::memcpy(attr, c.spec, sizeof attr);
+    MS_elem_AttrWords(2, h, 8, 0, attr);
+    if (kind <= 1) {
+        MS_elem_WriteData(h, 6, 0, d);
+        const auto row = static_cast<std::uint16_t>(c.containerRow);
+        MS_elem_WriteDataWords0(h, 1, kDetailRowWord, &row);
+    } else if (kind == 2) {
+        MS_elem_WriteData(h, 4, 0, d);
+        MS_elem_WriteData(h, 1, 5, &d[5]);
+    }
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, subtype, flag, len);
+    if (type == 2001) MS_elem_AdjustUseCount(h, 1);
+    if (type == 2002 && (subtype == 0 || subtype == 1)) MS_elem_AdjustContainerCount(h, 1);
+    MS_elem_SetMarkFlag(3, h);
+    Draw(h);
+    return true;
+}
+
+}  // namespace
+
+void EDT_detail_ApplyPlacement(std::int16_t mode) {
+    const ElementHandle h = COMPSTATE.picked;
+    const std::int16_t kind = EDT_comp_KindOf(h);
+    if (kind == 4) {
+        EDT_detail_ApplyLabelPlacement(mode);
+        return;
+    }
+    // Kinds 0 to 3 are written the same way in every mode.
+    WritePlaced(h, kind);
+}
+
+void EDT_detail_ApplyLabelPlacement(std::int16_t mode) {
+    const CompState& c = COMPSTATE;
+    const ElementHandle label = c.picked;
+    // Mode 3 (mirroring by a turn of the placement) is not built yet.
+    if (mode < 0 || mode > 6 || mode == 3) return;
+    if (EDT_comp_KindOf(label) != 4 || MS_model_IsWriteProtected(label.model) != 0) return;
+    std::int16_t listType = 0, count = 0, refs = 0, firstLen = 0;
+    MS_memb_GetMemberCount(label, listType, count, refs, firstLen);
+    if (count < 1) return;
+    std::vector<ElementHandle> members(static_cast<std::size_t>(count));
+    MS_memb_ReadMemberHandles(label, count, 0, members.data());
+    const ElementHandle ref = members[0];
+    if (EDT_comp_KindOf(ref) != 1) return;
+    std::uint32_t old[6] = {};
+    if (MS_elem_ReadData(ref, 5, 0, old) != 0) return;
+    double from[5], to[5];
+    for (int i = 0; i < 5; ++i) {
+        from[i] = std::bit_cast<float>(old[i]);
+        to[i] = c.placement[i];
+        if (!std::isfinite(from[i])) return;
+    }
+    Erase(label);
+    if (!WritePlaced(ref, 1)) {
+        Draw(label);
+        return;
+    }
+    if (mode != 6 && mode != 0) {
+        for (std::size_t i = 1; i < members.size(); ++i) {
+            if (members[i].number == 0) continue;
+            MS_geom_TransformElement(from, to, members[i]);
+            if (mode == 4) {
+                ElementHandle unused;
+                Status st = 0;
+                EDT_comp_MirrorElement(0, c.placement, members[i], unused, st);
+            }
+        }
+    }
+    MS_elem_SetMarkFlag(3, label);
+    Draw(label);
+}

@@ -54,3 +54,32 @@ void EDT_detail_TakeBackReference(ElementHandle& placed);
 // or note, -9999 when obsolete labels or surplus notes were found, otherwise
 // as it came in.
 void EDT_comp_RebuildMembers(Status& status);
+
+// Reads placed element h (the element of the locator event) into COMPSTATE
+// for editing: kind 9 for a write-protected model or an element that is no
+// placed element, else EDT_comp_KindOf's kind. The element becomes
+// COMPSTATE.picked; kinds 0 to 3 give their attribute words 0 to 7 to spec;
+// kinds 0 to 2 their 6 placement dwords (kinds 0 and 1 also the table row of
+// payload word 11, and the placement scale as the scale field; kind 2 scale
+// 1); a reference's row becomes the current detail. A label (kind 4) does so
+// through its reference (member 0). Kinds 0 to 2 and 4 set the angle to the
+// placement's rotation relative to the current container's direction.
+void EDT_detail_ReadPicked(const ElementHandle& h, std::int16_t& kind);
+
+// Writes COMPSTATE back into the picked element: attribute words 0 to 7;
+// kinds 0 and 1 the placement and table row (the definition's use count or
+// the row's count taken off and put back around the write), kind 2 the
+// position, direction and mirror flag (its length kept), kind 3 attributes
+// only; then the element is unmarked and drawn again. Kind 9 does nothing.
+// mode: 1 attributes, scale or a reset placement, 2 and 5 rotation, 3
+// mirror, 4 flip, 6 the reference only (the same write for these kinds).
+void EDT_detail_ApplyPlacement(std::int16_t mode);
+
+// Writes COMPSTATE's attributes, placement and row into the picked label's
+// reference (member 0, its row's count taken off and put back) and moves the
+// label's notes from the reference's old placement to the new one: modes 1,
+// 2 and 5 move them, 4 also mirrors each note about the new placement's axis
+// so that it stays readable, 0 and 6 rewrite the reference only. Mode 3
+// and modes outside 0..6 change nothing; nor does a protected model or a label that
+// names no reference.
+void EDT_detail_ApplyLabelPlacement(std::int16_t mode);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "commands/edit/comp.h"
 #include "commands/edit/detail_place.h"
+#include "commands/edit/detref.h"
 #include "commands/edit/pack.h"
 #include "common/le.h"
 #include "store/cont.h"
@@ -230,6 +232,34 @@ TEST_F(DetailPlace, TreesADetailMayGoInto) {
     closeDetail();
     EXPECT_EQ(EDT_place_CheckDetail(D[0]), kPlaceTooDeep) << "six levels below D[0]";
     EXPECT_EQ(EDT_place_CheckDetail(D[1]), kPlaceAllowed) << "five levels";
+    EXPECT_EQ(checkModel(), 0);
+}
+
+
+// An instance read for editing and written back turned and scaled: its
+// definition keeps one use and the model stays sound.
+TEST_F(DetailPlace, AnEditedInstanceKeepsItsDefinitionAndUseCount) {
+    const ElementHandle d = newDetail();
+    point(1, 0);
+    closeDetail();
+    const ElementHandle h = place(d, 0, {10, 20, 1, 0, 1});
+    EDT_comp_Reset();
+    std::int16_t kind = 9;
+    EDT_detail_ReadPicked(h, kind);
+    ASSERT_EQ(kind, 0);
+    CompState& c = COMPSTATE;
+    EXPECT_EQ(c.containerRow, static_cast<std::int16_t>(d.number));
+    EXPECT_FLOAT_EQ(c.scale, 1);
+    c.placement[2] = 0.6f;
+    c.placement[3] = 0.8f;
+    c.placement[4] = 3;
+    EDT_detail_ApplyPlacement(2);
+    EXPECT_EQ(uses(d), 1);
+    const std::uint8_t* e = CURMODEL.dirBase + 32 * (h.number - 1);
+    const std::uint8_t* r = CURMODEL.heapBase + 4 * (le::u32(e + 12) - 1);
+    const float want[5] = {10, 20, 0.6f, 0.8f, 3};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(std::bit_cast<float>(le::u32(r + 4 + 4 * i)), want[i]) << i;
+    EXPECT_EQ(le::u16(r + 26), d.number);
     EXPECT_EQ(checkModel(), 0);
 }
 

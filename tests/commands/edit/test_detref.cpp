@@ -4,6 +4,8 @@
 // and the label refresh on labels that no longer match their anchors.
 #include "tests/commands/edit/curve_fixture.h"
 
+#include <numbers>
+
 #include "commands/edit/cmd.h"
 #include "commands/edit/comp.h"
 #include "commands/edit/detail.h"
@@ -322,3 +324,118 @@ TEST_F(DetRefTest, NotesAreRebuiltOnTheirFields) {
 }
 
 }  // namespace
+
+// A placed reference read for editing, given a new scale, rotation and
+// mirror flag, and written back: the row and the row's count stay.
+TEST_F(DetRefTest, APickedReferenceIsReadAndItsPlacementWrittenBack) {
+    Run({Pick(5, 6), "!cmd"});
+    auto refs = Placed(etype::composite, 0);
+    ASSERT_EQ(refs.size(), 1u);
+    const ElementHandle ref{g_row, refs[0].number};
+    const std::int16_t uses = Uses();
+    DETAILSEL.detailNumber = 3;
+    DETAILSEL.sheetNumber = 9;
+
+    std::int16_t kind = 0;
+    EDT_detail_ReadPicked(ref, kind);
+    ASSERT_EQ(kind, 1);
+    CompState& c = COMPSTATE;
+    EXPECT_EQ(c.picked.number, ref.number);
+    EXPECT_EQ(c.containerRow, row_);
+    EXPECT_FLOAT_EQ(c.placement[0], 5);
+    EXPECT_FLOAT_EQ(c.placement[1], 6);
+    EXPECT_FLOAT_EQ(c.scale, 1);
+    EXPECT_NEAR(c.angle, 0, 1e-6);
+    EXPECT_EQ(DETAILSEL.detailNumber, kDetail) << "the reference's detail is current";
+    EXPECT_EQ(DETAILSEL.sheetNumber, 1);
+
+    c.placement[2] = 0;
+    c.placement[3] = 1;
+    c.placement[4] = 2.5f;
+    c.mirror = 1;
+    EDT_detail_ApplyPlacement(1);
+    refs = Placed(etype::composite, 0);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_FLOAT_EQ(refs[0].reals[0], 5);
+    EXPECT_FLOAT_EQ(refs[0].reals[1], 6);
+    EXPECT_FLOAT_EQ(refs[0].reals[2], 0);
+    EXPECT_FLOAT_EQ(refs[0].reals[3], 1);
+    EXPECT_FLOAT_EQ(refs[0].reals[4], 2.5f);
+    EXPECT_EQ(refs[0].words[5] & 0xFFFFu, 1u);
+    EXPECT_EQ(refs[0].words[5] >> 16, static_cast<std::uint32_t>(row_));
+    EXPECT_EQ(Uses(), uses) << "the count is taken off and put back";
+
+    // Read again: a quarter turn against the drawing's direction.
+    EDT_detail_ReadPicked(ref, kind);
+    EXPECT_NEAR(c.angle, std::numbers::pi / 2, 1e-6);
+    EXPECT_FLOAT_EQ(c.scale, 2.5f);
+    EXPECT_EQ(c.mirror, 1);
+}
+
+// Elements that are no placed detail, and labels, are read through their kind.
+TEST_F(DetRefTest, ReadPickedKinds) {
+    const ElementHandle line = Store(etype::line, 0, {0, 0, 0, 1, 0, 4});
+    std::int16_t kind = 0;
+    COMPSTATE.picked = ElementHandle{};
+    EDT_detail_ReadPicked(line, kind);
+    EXPECT_EQ(kind, 9);
+    EXPECT_EQ(COMPSTATE.picked.number, 0) << "nothing taken for editing";
+
+    AddAnchor({1, 3});
+    Run({Pick(10, 0), "!cmd"});
+    const auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u);
+    const auto refs = Placed(etype::composite, 0);
+    ASSERT_EQ(refs.size(), 1u);
+    EDT_detail_ReadPicked({g_row, labels[0].number}, kind);
+    EXPECT_EQ(kind, 4);
+    EXPECT_EQ(COMPSTATE.labelRef.number, refs[0].number);
+    EXPECT_EQ(COMPSTATE.containerRow, row_);
+    EXPECT_FLOAT_EQ(COMPSTATE.placement[0], 10);
+}
+
+// A label's new placement goes into its reference; its notes follow in
+// modes 1, 2 and 5, not in mode 6 (the reference only); mode 3 is refused.
+TEST_F(DetRefTest, ALabelsPlacementMovesItsReferenceAndNotes) {
+    AddAnchor({1, 3});
+    Run({Pick(10, 0), "!cmd"});
+    const auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u);
+    const ElementHandle label{g_row, labels[0].number};
+    const std::vector<int> m = membersOf(label.number);
+    ASSERT_EQ(m.size(), 3u);
+    auto posOf = [](int n) {
+        float pos[2] = {0, 0};
+        std::uint32_t style[kNoteStyleValues];
+        std::int16_t len = 0;
+        std::uint8_t text[2 * kNoteMaxChars + 2] = {};
+        Status st = 0;
+        MS_note_FormatText(pos, style, len, text, {g_row, static_cast<std::uint16_t>(n)}, st);
+        return std::pair<float, float>{pos[0], pos[1]};
+    };
+    const auto before = posOf(m[1]);
+    const std::int16_t uses = Uses();
+    std::int16_t kind = 0;
+    EDT_detail_ReadPicked(label, kind);
+    ASSERT_EQ(kind, 4);
+    CompState& c = COMPSTATE;
+
+    c.placement[0] += 10;
+    c.placement[1] += 5;
+    EDT_detail_ApplyLabelPlacement(3);
+    EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[0], 10) << "mode 3 changes nothing";
+    EDT_detail_ApplyPlacement(1);
+    EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[0], 20);
+    EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[1], 5);
+    auto after = posOf(m[1]);
+    EXPECT_NEAR(after.first, before.first + 10, 1e-4);
+    EXPECT_NEAR(after.second, before.second + 5, 1e-4);
+    EXPECT_EQ(Uses(), uses);
+
+    c.placement[0] += 100;
+    EDT_detail_ApplyLabelPlacement(6);
+    EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[0], 120);
+    after = posOf(m[1]);
+    EXPECT_NEAR(after.first, before.first + 10, 1e-4) << "the notes stay in mode 6";
+    EXPECT_EQ(Uses(), uses);
+}
