@@ -12,6 +12,7 @@
 #include "commands/edit/clean.h"
 #include "commands/edit/cmd.h"
 #include "commands/edit/dispctl.h"
+#include "commands/edit/note.h"
 #include "commands/inquire/fn16.h"
 #include "commands/inquire/fn23.h"
 #include "files/catcmd.h"
@@ -61,6 +62,8 @@ const CommandRecord kTable[] = {
     Command(13, 13, EDT_cmd_RunF13),
     // Clean-up: hiding and deleting elements, points and dimensions, compaction.
     Command(20, 20, EDT_cmd_RunF20),
+    // Note and label texts: placing and editing them.
+    Command(17, 17, EDT_cmd_RunF17),
     // Cut at intersections, corners, offset contours.
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
@@ -113,6 +116,7 @@ constexpr DescCommandName kNames[] = {
     {"APPEARANCE", 6},
     {"DETAILS", 13},
     {"CLEAN_UP", 20},
+    {"NOTE_TEXTS", 17},
     {"CUT", 7},
     {"CORNERS", 8},
     {"OFFSET_CONTOURS", 9},

@@ -1,0 +1,117 @@
+// Command 17, note and label texts (commands/edit/note.h).
+#include "commands/edit/note.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+#include "commands/edit/curveio.h"
+#include "common/event.h"
+#include "session/input.h"
+#include "session/msg.h"
+#include "store/cont.h"
+#include "toolkit/key.h"
+#include "toolkit/pick.h"
+
+NoteEditState NOTEEDIT;
+NoteWords NOTEWORDS;
+
+namespace {
+
+using edtcurve::Wait;
+
+constexpr std::int16_t kMenuOptions = 1, kMenuPreview = 2, kMenuStyle = 3, kMenuSubBack = 7, kMenuSubModes = 8;
+constexpr std::int16_t kMsgNotYet = 14, kMsgChoose = 17;
+constexpr std::int16_t kOptions = 6;
+constexpr std::uint16_t kMask5_6 = 0x0600;
+
+void ShowOptionMenus() {
+    SES_msg_ShowOnLine(kMenuOptions, 0);
+    SES_msg_SetHighlight(kMenuOptions, NOTEEDIT.option);
+    SES_msg_ShowOnLine(kMenuPreview, 0);
+    SES_msg_ShowOnLine(kMenuStyle, 0);
+}
+
+// An option that is not built yet: it says so and waits for a function key or
+// a command selection, so that the option loop never runs without input.
+// A key of the option menu selects that option; other keys are ignored.
+void WaitForOption(std::int16_t self) {
+    SES_msg_ClearLine(3);
+    SES_msg_Show(kMsgNotYet);
+    for (;;) {
+        SES_msg_Show(kMsgChoose);
+        NOTEEDIT.event = Wait(kMask5_6);
+        SES_msg_ClearLine(2);
+        if (NOTEEDIT.event != EV_FKEY) return;  // a command selection ends the loop
+        std::int16_t menu = 0, row = 0;
+        edtcurve::LastKey(menu, row);
+        if (menu == kMenuOptions && row >= 1 && row <= kOptions) {
+            SES_msg_SetHighlight(kMenuOptions, row);
+            NOTEEDIT.option = row;
+            if (row != self) return;
+        }
+    }
+}
+
+}  // namespace
+
+void EDT_note_Reset() {
+    NOTEEDIT = NoteEditState{};
+    NOTEWORDS = NoteWords{};
+    EDT_note_ClearText();
+}
+
+void EDT_note_ClearText() {
+    std::fill(std::begin(NOTEEDIT.text), std::end(NOTEEDIT.text), static_cast<std::uint8_t>(' '));
+    NOTEEDIT.textLength = 1;
+    NOTEWORDS.companion = 0;
+}
+
+void EDT_cmd_F17Option3() {
+    SES_msg_ShowOnLine(kMenuSubModes, 0);
+    SES_msg_SetHighlight(kMenuSubModes, 1);
+    SES_msg_ShowOnLine(kMenuSubBack, 0);
+    SES_msg_ShowOnLine(kMenuPreview, 0);
+    WaitForOption(3);
+    // The option menu comes back for the option that follows.
+    ShowOptionMenus();
+}
+
+void EDT_cmd_F17Menu() {
+    bool restart = true;
+    while (true) {
+        if (restart) {
+            NOTEEDIT.option = 1;
+            ShowOptionMenus();
+            restart = false;
+        }
+        if (NOTEEDIT.styleRow < 1) NOTEEDIT.styleRow = 1;
+        SES_msg_SetHighlight(kMenuStyle, NOTEEDIT.styleRow);
+        const std::int16_t option = NOTEEDIT.option;
+        if (option < 1 || option > kOptions) break;
+        if (option == 3) EDT_cmd_F17Option3();
+        else WaitForOption(option);
+        if (NOTEEDIT.event == EV_COMMAND) break;
+        if (NOTEEDIT.option == 0) restart = true;
+    }
+    NOTEWORDS.textEntryMode = 0;
+    NOTEWORDS.textStyle[0] = NOTEWORDS.textStyle[1] = 0;
+}
+
+void EDT_cmd_F17Objects(std::int16_t& status) {
+    std::int16_t old = 0;
+    SES_msg_SelectSection(kNoteSection, old);
+    NOTEWORDS.textEntryMode = 1;
+    EDT_cmd_F17Menu();
+    // What the options left uncommitted goes.
+    MS_cont_CommitOrRollback(0);
+    edtcurve::ClearPrompts();
+    status = 1;
+}
+
+void EDT_cmd_RunF17(std::int16_t& status, std::int32_t) {
+    // Function keys and picks reach the command through these listeners.
+    SES_input_AddListener(UIT_key_HandleEvent);
+    SES_input_AddListener(UIT_pick_Resolve);
+    EDT_cmd_F17Objects(status);
+}
