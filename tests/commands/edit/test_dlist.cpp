@@ -1,0 +1,133 @@
+// The display list's workers of command 25: a new list holds the current
+// drawing as its one, active entry; unusable names and the drawing's own
+// identifier are refused, leaving no list; an entry that cannot be made
+// active keeps the active one.
+#include "tests/commands/edit/curve_fixture.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "commands/edit/dlist.h"
+#include "commands/edit/services.h"
+#include "common/le.h"
+#include "display/dlist.h"
+#include "store/drawing.h"
+#include "store/model.h"
+
+namespace {
+
+using namespace curvetest;
+
+std::uint8_t g_entry[kDrawingEntryBytes] = {};
+
+std::string EntryIdOf(const std::uint8_t* entry) {
+    return std::string(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), kEntryIdentifierChars);
+}
+
+std::string Padded(const char* id) {
+    std::string s(id);
+    s.resize(kEntryIdentifierChars, ' ');
+    return s;
+}
+
+class DlistCmdTest : public CurveTest {
+protected:
+    void SetUp() override {
+        CurveTest::SetUp();
+        kept_ = EDT_services();
+        DSP_dlist_Init();
+        std::memset(g_entry, 0, sizeof g_entry);
+        std::memcpy(g_entry + kEntryIdentifierOffset, Padded("PART-1").data(), kEntryIdentifierChars);
+        EDT_services().getCurrentEntry = [](std::uint8_t* e) { std::memcpy(e, g_entry, kDrawingEntryBytes); };
+        EDT_services().setCurrentEntry = [](const std::uint8_t* e) -> std::int16_t {
+            std::memcpy(g_entry, e, kDrawingEntryBytes);
+            return 0;
+        };
+        // Typed text replaces the whole identifier (upper case, blank
+        // padded); empty text keeps it; a '!' is not allowed.
+        EDT_services().composeId = [](const char* prev, char* text) -> std::int16_t {
+            if (std::strchr(text, '!')) return -131;
+            std::string s = *text ? std::string(text) : std::string(prev, kEntryIdentifierChars);
+            for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            s.resize(kEntryIdentifierChars, ' ');
+            std::memcpy(text, s.data(), kEntryIdentifierChars);
+            text[kEntryIdentifierChars] = '\0';
+            return 0;
+        };
+    }
+    void TearDown() override {
+        MS_model_Delete(kListModelNumber);
+        DSP_dlist_Init();
+        EDT_services() = kept_;
+        CurveTest::TearDown();
+    }
+    EditServices kept_{};
+};
+
+TEST_F(DlistCmdTest, NewListHoldsTheCurrentDrawingAsItsActiveEntry) {
+    MS_model_Select(MS_model_GetWorkRow());
+    MS_model_SetScale(25.4f);
+    ASSERT_EQ(EDT_dlist_CreateList("assy"), 0);
+    EXPECT_NE(DSP_dlist_GetMode(), 0);
+    EXPECT_EQ(std::string(DISPLIST.listId, 20), Padded("ASSY"));
+    EXPECT_EQ(DISPLIST.used, 1);
+    EXPECT_EQ(DISPLIST.active, 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::state), 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::number), static_cast<std::int16_t>(kWorkModelNumber));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(DISPLIST.entries[0] + dlrow::id), 20), Padded("PART-1"));
+    // The list model carries the drawing's unit; the current entry keeps
+    // the drawing's own identifier.
+    const int listRow = MS_model_FindRow(kListModelNumber);
+    ASSERT_GT(listRow, 0);
+    ASSERT_EQ(MS_model_Select(listRow), 0);
+    float unit = 0.0f;
+    MS_model_GetScale(unit);
+    EXPECT_FLOAT_EQ(unit, 25.4f);
+    EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
+    // A second list while this one is on is refused, the list kept.
+    EXPECT_EQ(EDT_dlist_CreateList("OTHER"), 1);
+    EXPECT_EQ(std::string(DISPLIST.listId, 20), Padded("ASSY"));
+}
+
+TEST_F(DlistCmdTest, UnusableListNamesLeaveNoList) {
+    const struct {
+        const char* typed;
+        std::int16_t want;
+    } cases[] = {
+        {"part-1", 2},   // the drawing's own identifier
+        {"", 2},         // empty text keeps the identifier: the same
+        {"BAD!", 2},     // composition error
+        {"A-NAME-MUCH-LONGER-THAN-TWENTY", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(EDT_dlist_CreateList(c.typed), c.want);
+        EXPECT_EQ(DSP_dlist_GetMode(), 0);
+        EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
+        EXPECT_GT(MS_model_GetWorkRow(), 0);
+        EXPECT_EQ(MS_model_FindRow(kListModelNumber), 0);
+    }
+}
+
+TEST_F(DlistCmdTest, EntryThatCannotBeActivatedKeepsTheActiveOne) {
+    ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
+    EXPECT_NE(EDT_dlist_ActivateEntry(2), 0);    // a free row
+    EXPECT_NE(EDT_dlist_ActivateEntry(0), 0);
+    EXPECT_NE(EDT_dlist_ActivateEntry(201), 0);
+    EXPECT_EQ(DISPLIST.active, 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::state), 1);
+    EXPECT_EQ(EDT_dlist_ActivateEntry(1), 0);
+    EXPECT_EQ(DISPLIST.active, 1);
+}
+
+TEST_F(DlistCmdTest, TypedDrawingRefusedKeepsTheCurrentIdentifier) {
+    ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
+    EXPECT_EQ(EDT_dlist_AddTyped("BAD!"), 2);
+    // No such drawing can be loaded here: the display list refuses it.
+    EXPECT_EQ(EDT_dlist_AddTyped("MISSING"), 1);
+    EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
+    EXPECT_EQ(DISPLIST.used, 1);
+}
+
+}  // namespace
