@@ -6,6 +6,8 @@
 #include "commands/edit/services.h"
 #include "common/le.h"
 #include "display/dlist.h"
+#include "display/draw.h"
+#include "display/seg.h"
 #include "store/drawing.h"
 #include "store/heap.h"
 #include "store/model.h"
@@ -15,6 +17,8 @@ namespace {
 
 // The model root's word 6 (the drawing's units word) as a data-area word.
 constexpr std::int32_t kUnitsWord = 2 * 1 + 1 + 6;
+// The overlay colour of the active entry: the drawing colour.
+constexpr int kActiveColour = 121;
 
 // The identifier of a drawing entry as 20 characters and a terminator.
 void EntryId(const std::uint8_t* entry, char id[kEntryIdentifierChars + 1]) {
@@ -113,8 +117,19 @@ std::int16_t EDT_dlist_AddTyped(const char* typed) {
 }
 
 std::int16_t EDT_dlist_ActivateEntry(int n) {
+    const int old = DISPLIST.active;
     if (const std::int16_t st = DSP_dlist_Activate(n)) return st;
     DISPLIST.active = static_cast<std::int16_t>(n);
     MS_model_SelectWork();
+    // With overlay colours the old active model takes its entry colour and
+    // the new one the active (drawing) colour; nothing else is redrawn.
+    if (DSP_draw_OverlayCode() == 'O' && old != n) {
+        if (old >= 1 && old <= kDisplayListRows)
+            DSP_seg_RecolourModel(le::s16(DISPLIST.entries[old - 1] + dlrow::row), kActiveColour,
+                                  le::s16(DISPLIST.entries[old - 1] + dlrow::colour));
+        DSP_seg_RecolourModel(le::s16(DISPLIST.entries[n - 1] + dlrow::row),
+                              le::s16(DISPLIST.entries[n - 1] + dlrow::colour), kActiveColour);
+        DSP_draw_RefreshToolkitWindows();
+    }
     return 0;
 }

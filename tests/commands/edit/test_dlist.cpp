@@ -13,6 +13,7 @@
 #include "common/le.h"
 #include "display/dlist.h"
 #include "store/drawing.h"
+#include "store/heap.h"
 #include "store/model.h"
 
 namespace {
@@ -68,6 +69,8 @@ protected:
 TEST_F(DlistCmdTest, NewListHoldsTheCurrentDrawingAsItsActiveEntry) {
     MS_model_Select(MS_model_GetWorkRow());
     MS_model_SetScale(25.4f);
+    // The model root's units word: data-area word 9 (root word 6).
+    MS_heap_WriteWord(9, 0x0203);
     ASSERT_EQ(EDT_dlist_CreateList("assy"), 0);
     EXPECT_NE(DSP_dlist_GetMode(), 0);
     EXPECT_EQ(std::string(DISPLIST.listId, 20), Padded("ASSY"));
@@ -76,7 +79,7 @@ TEST_F(DlistCmdTest, NewListHoldsTheCurrentDrawingAsItsActiveEntry) {
     EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::state), 1);
     EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::number), static_cast<std::int16_t>(kWorkModelNumber));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(DISPLIST.entries[0] + dlrow::id), 20), Padded("PART-1"));
-    // The list model carries the drawing's unit; the current entry keeps
+    // The list model carries the drawing's unit and units word; the current entry keeps
     // the drawing's own identifier.
     const int listRow = MS_model_FindRow(kListModelNumber);
     ASSERT_GT(listRow, 0);
@@ -84,6 +87,7 @@ TEST_F(DlistCmdTest, NewListHoldsTheCurrentDrawingAsItsActiveEntry) {
     float unit = 0.0f;
     MS_model_GetScale(unit);
     EXPECT_FLOAT_EQ(unit, 25.4f);
+    EXPECT_EQ(MS_heap_ReadWord(9), 0x0203);
     EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
     // A second list while this one is on is refused, the list kept.
     EXPECT_EQ(EDT_dlist_CreateList("OTHER"), 1);
