@@ -12,6 +12,7 @@
 #include "commands/edit/services.h"
 #include "common/le.h"
 #include "display/dlist.h"
+#include "display/draw.h"
 #include "store/drawing.h"
 #include "store/heap.h"
 #include "store/model.h"
@@ -132,6 +133,36 @@ TEST_F(DlistCmdTest, TypedDrawingRefusedKeepsTheCurrentIdentifier) {
     EXPECT_EQ(EDT_dlist_AddTyped("MISSING"), 1);
     EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
     EXPECT_EQ(DISPLIST.used, 1);
+}
+
+// With overlay colour code O a change of the active entry recolours the old
+// active model to its entry colour and the new one to the drawing colour;
+// the third model keeps its colour.
+TEST_F(DlistCmdTest, CodeORecoloursTheOldAndNewActiveModels) {
+    DSP_dlist_Clear(1);
+    DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "LIST");
+    ElementHandle plains[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::uint16_t number = static_cast<std::uint16_t>(1001 + i);
+        const int row = addModel(number, [&] { plains[i] = storeReals(2, 0, lineXY(0, 5, 10, 5)); });
+        ASSERT_NE(row, 0);
+        setAttr(plains[i], 5, 0);  // no colour of its own: the overlay colour shows
+        const std::string id = "DRAWING" + std::to_string(i + 1);
+        ASSERT_EQ(DSP_dlist_Append(static_cast<std::int16_t>(number), static_cast<std::int16_t>(row), id.c_str()), 0);
+    }
+    ASSERT_EQ(EDT_dlist_ActivateEntry(1), 0);
+    DISPLIST.colourByOverlay = 1;
+    DISPLIST.ownColours = 0;
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+    ASSERT_EQ(colourOf(plains[0]), pen(COLOURTABLE.drawing));
+    ASSERT_EQ(colourOf(plains[1]), pen(1));  // entry 2's overlay colour 2
+    ASSERT_EQ(EDT_dlist_ActivateEntry(2), 0);
+    EXPECT_EQ(DISPLIST.active, 2);
+    EXPECT_EQ(colourOf(plains[0]), pen(0));  // entry 1's overlay colour 1
+    EXPECT_EQ(colourOf(plains[1]), pen(COLOURTABLE.drawing));
+    EXPECT_EQ(colourOf(plains[2]), pen(2));
+    for (int i = 0; i < 3; ++i) MS_model_Delete(static_cast<std::uint16_t>(1001 + i));
 }
 
 }  // namespace
