@@ -60,14 +60,14 @@ std::int16_t EDT_dlist_CreateList(const char* typed) {
     EDT_services().getCurrentEntry(entry);
     if (DSP_dlist_GetMode() != 0) return 1;
     if (DSP_dlist_Clear(1) != 0) return 1;
-    const std::uint16_t workNumber = MS_model_RowNumber(MS_model_GetWorkRow());
+    char kept[kEntryIdentifierChars + 1];
+    EntryId(entry, kept);
     const int workRow = MS_model_GetWorkRow();
-    if (workRow == 0 || MS_model_Select(workRow) != 0) return Fail(1, entry, "");
+    const std::uint16_t workNumber = MS_model_RowNumber(workRow);
+    if (workRow == 0 || MS_model_Select(workRow) != 0) return Fail(1, entry, kept);
     float unit = 0.0f;
     MS_model_GetScale(unit);
     const std::uint16_t unitsWord = MS_heap_ReadWord(kUnitsWord);
-    char kept[kEntryIdentifierChars + 1];
-    EntryId(entry, kept);
     char name[kEntryIdentifierChars + 1];
     if (Compose(kept, typed, name) != 0 || std::memcmp(name, kept, kEntryIdentifierChars) == 0)
         return Fail(2, entry, kept);
