@@ -870,6 +870,8 @@ void wireUpper() {
     edit.deleteContainerElements = CON_elem_DeleteContainerElements;
     edit.detachMembers = CON_elem_DetachMembers;
     edit.composeId = DWF_id_Compose;
+    edit.getCurrentEntry = DWF_cur_GetEntry;
+    edit.setCurrentEntry = DWF_cur_SetEntry;
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;
     UIT_services().inViewContainer = EDT_view_InContainer;
 

@@ -1,5 +1,7 @@
 #include "commands/edit/services.h"
 
+#include <algorithm>
+
 EditServices EDT_services_Defaults() {
     EditServices s;
     s.invertMatrix = [](double*, int, Status& status) { status = 1; };
@@ -14,6 +16,8 @@ EditServices EDT_services_Defaults() {
     s.deleteContainerElements = [] {};
     s.detachMembers = [](const ElementHandle&) {};
     s.composeId = [](const char*, char*) -> std::int16_t { return -131; };
+    s.getCurrentEntry = [](std::uint8_t* entry) { std::fill(entry, entry + 50, std::uint8_t{0}); };
+    s.setCurrentEntry = [](const std::uint8_t*) -> std::int16_t { return 1; };
     return s;
 }
 

@@ -47,6 +47,10 @@ struct EditServices {
     // least) composed on top of prev (20 characters) into text; 0, or a
     // negative code with text unchanged. The default refuses (-131).
     std::int16_t (*composeId)(const char* prev, char* text);
+    // The current drawing's entry (50 bytes): read and replaced. The
+    // defaults read an empty entry and store nothing (status 1).
+    void (*getCurrentEntry)(std::uint8_t* entry);
+    std::int16_t (*setCurrentEntry)(const std::uint8_t* entry);
 };
 
 EditServices& EDT_services();

@@ -1,0 +1,168 @@
+// The display list's workers of command 25: a new list holds the current
+// drawing as its one, active entry; unusable names and the drawing's own
+// identifier are refused, leaving no list; an entry that cannot be made
+// active keeps the active one.
+#include "tests/commands/edit/curve_fixture.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "commands/edit/dlist.h"
+#include "commands/edit/services.h"
+#include "common/le.h"
+#include "display/dlist.h"
+#include "display/draw.h"
+#include "store/drawing.h"
+#include "store/heap.h"
+#include "store/model.h"
+
+namespace {
+
+using namespace curvetest;
+
+std::uint8_t g_entry[kDrawingEntryBytes] = {};
+
+std::string EntryIdOf(const std::uint8_t* entry) {
+    return std::string(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), kEntryIdentifierChars);
+}
+
+std::string Padded(const char* id) {
+    std::string s(id);
+    s.resize(kEntryIdentifierChars, ' ');
+    return s;
+}
+
+class DlistCmdTest : public CurveTest {
+protected:
+    void SetUp() override {
+        CurveTest::SetUp();
+        kept_ = EDT_services();
+        DSP_dlist_Init();
+        std::memset(g_entry, 0, sizeof g_entry);
+        std::memcpy(g_entry + kEntryIdentifierOffset, Padded("PART-1").data(), kEntryIdentifierChars);
+        EDT_services().getCurrentEntry = [](std::uint8_t* e) { std::memcpy(e, g_entry, kDrawingEntryBytes); };
+        EDT_services().setCurrentEntry = [](const std::uint8_t* e) -> std::int16_t {
+            std::memcpy(g_entry, e, kDrawingEntryBytes);
+            return 0;
+        };
+        // Typed text replaces the whole identifier (upper case, blank
+        // padded); empty text keeps it; a '!' is not allowed.
+        EDT_services().composeId = [](const char* prev, char* text) -> std::int16_t {
+            if (std::strchr(text, '!')) return -131;
+            std::string s = *text ? std::string(text) : std::string(prev, kEntryIdentifierChars);
+            for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            s.resize(kEntryIdentifierChars, ' ');
+            std::memcpy(text, s.data(), kEntryIdentifierChars);
+            text[kEntryIdentifierChars] = '\0';
+            return 0;
+        };
+    }
+    void TearDown() override {
+        MS_model_Delete(kListModelNumber);
+        DSP_dlist_Init();
+        EDT_services() = kept_;
+        CurveTest::TearDown();
+    }
+    EditServices kept_{};
+};
+
+TEST_F(DlistCmdTest, NewListHoldsTheCurrentDrawingAsItsActiveEntry) {
+    MS_model_Select(MS_model_GetWorkRow());
+    MS_model_SetScale(25.4f);
+    // The model root's units word: data-area word 9 (root word 6).
+    MS_heap_WriteWord(9, 0x0203);
+    ASSERT_EQ(EDT_dlist_CreateList("assy"), 0);
+    EXPECT_NE(DSP_dlist_GetMode(), 0);
+    EXPECT_EQ(std::string(DISPLIST.listId, 20), Padded("ASSY"));
+    EXPECT_EQ(DISPLIST.used, 1);
+    EXPECT_EQ(DISPLIST.active, 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::state), 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::number), static_cast<std::int16_t>(kWorkModelNumber));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(DISPLIST.entries[0] + dlrow::id), 20), Padded("PART-1"));
+    // The list model carries the drawing's unit and units word; the current entry keeps
+    // the drawing's own identifier.
+    const int listRow = MS_model_FindRow(kListModelNumber);
+    ASSERT_GT(listRow, 0);
+    ASSERT_EQ(MS_model_Select(listRow), 0);
+    float unit = 0.0f;
+    MS_model_GetScale(unit);
+    EXPECT_FLOAT_EQ(unit, 25.4f);
+    EXPECT_EQ(MS_heap_ReadWord(9), 0x0203);
+    EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
+    // A second list while this one is on is refused, the list kept.
+    EXPECT_EQ(EDT_dlist_CreateList("OTHER"), 1);
+    EXPECT_EQ(std::string(DISPLIST.listId, 20), Padded("ASSY"));
+}
+
+TEST_F(DlistCmdTest, UnusableListNamesLeaveNoList) {
+    const struct {
+        const char* typed;
+        std::int16_t want;
+    } cases[] = {
+        {"part-1", 2},   // the drawing's own identifier
+        {"", 2},         // empty text keeps the identifier: the same
+        {"BAD!", 2},     // composition error
+        {"A-NAME-MUCH-LONGER-THAN-TWENTY", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(EDT_dlist_CreateList(c.typed), c.want);
+        EXPECT_EQ(DSP_dlist_GetMode(), 0);
+        EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
+        EXPECT_GT(MS_model_GetWorkRow(), 0);
+        EXPECT_EQ(MS_model_FindRow(kListModelNumber), 0);
+    }
+}
+
+TEST_F(DlistCmdTest, EntryThatCannotBeActivatedKeepsTheActiveOne) {
+    ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
+    EXPECT_NE(EDT_dlist_ActivateEntry(2), 0);    // a free row
+    EXPECT_NE(EDT_dlist_ActivateEntry(0), 0);
+    EXPECT_NE(EDT_dlist_ActivateEntry(201), 0);
+    EXPECT_EQ(DISPLIST.active, 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::state), 1);
+    EXPECT_EQ(EDT_dlist_ActivateEntry(1), 0);
+    EXPECT_EQ(DISPLIST.active, 1);
+}
+
+TEST_F(DlistCmdTest, TypedDrawingRefusedKeepsTheCurrentIdentifier) {
+    ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
+    EXPECT_EQ(EDT_dlist_AddTyped("BAD!"), 2);
+    // No such drawing can be loaded here: the display list refuses it.
+    EXPECT_EQ(EDT_dlist_AddTyped("MISSING"), 1);
+    EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
+    EXPECT_EQ(DISPLIST.used, 1);
+}
+
+// With overlay colour code O a change of the active entry recolours the old
+// active model to its entry colour and the new one to the drawing colour;
+// the third model keeps its colour.
+TEST_F(DlistCmdTest, CodeORecoloursTheOldAndNewActiveModels) {
+    DSP_dlist_Clear(1);
+    DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "LIST");
+    ElementHandle plains[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::uint16_t number = static_cast<std::uint16_t>(1001 + i);
+        const int row = addModel(number, [&] { plains[i] = storeReals(2, 0, lineXY(0, 5, 10, 5)); });
+        ASSERT_NE(row, 0);
+        setAttr(plains[i], 5, 0);  // no colour of its own: the overlay colour shows
+        const std::string id = "DRAWING" + std::to_string(i + 1);
+        ASSERT_EQ(DSP_dlist_Append(static_cast<std::int16_t>(number), static_cast<std::int16_t>(row), id.c_str()), 0);
+    }
+    ASSERT_EQ(EDT_dlist_ActivateEntry(1), 0);
+    DISPLIST.colourByOverlay = 1;
+    DISPLIST.ownColours = 0;
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 0, {}, drawn);
+    ASSERT_EQ(colourOf(plains[0]), pen(COLOURTABLE.drawing));
+    ASSERT_EQ(colourOf(plains[1]), pen(1));  // entry 2's overlay colour 2
+    ASSERT_EQ(EDT_dlist_ActivateEntry(2), 0);
+    EXPECT_EQ(DISPLIST.active, 2);
+    EXPECT_EQ(colourOf(plains[0]), pen(0));  // entry 1's overlay colour 1
+    EXPECT_EQ(colourOf(plains[1]), pen(COLOURTABLE.drawing));
+    EXPECT_EQ(colourOf(plains[2]), pen(2));
+    for (int i = 0; i < 3; ++i) MS_model_Delete(static_cast<std::uint16_t>(1001 + i));
+}
+
+}  // namespace
