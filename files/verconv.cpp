@@ -280,18 +280,25 @@ void dropPass(ConversionImage& t) {
 // used entry, with its free entries chained anew in ascending order: false
 // when the used entries alone pass the most.
 bool fitEntries(ConversionImage& t) {
-    if (t.entryLimit <= kMostEntries + 1) return true;
     NeutralEntryRecord e;
-    while (t.entryLimit > 1) {
-        DWF_ver_UnpackEntry(kVersionLocal, t.entryLimit - 1, t.dir, e);
-        if (e.record != 0) break;
-        --t.entryLimit;
-    }
     if (t.entryLimit > kMostEntries + 1) {
-        kvdtrdv_status_printf("The host drawing holds %u entries; a drawing holds at most %u: not converted.",
-                              t.entryLimit - 1, kMostEntries);
-        return false;
+        while (t.entryLimit > 1) {
+            DWF_ver_UnpackEntry(kVersionLocal, t.entryLimit - 1, t.dir, e);
+            if (e.record != 0) break;
+            --t.entryLimit;
+        }
+        if (t.entryLimit > kMostEntries + 1) {
+            kvdtrdv_status_printf("The host drawing holds %u entries; a drawing holds at most %u: not converted.",
+                                  t.entryLimit - 1, kMostEntries);
+            return false;
+        }
+        t.dir.resize(32u * (t.entryLimit - 1u));
     }
+    // Every empty entry goes on the free chain, lowest first: entries of
+    // dropped elements and host entries that carried nothing are empty but
+    // on no chain, and the compaction that follows counts only what the
+    // chain holds (with some left off it would move elements up into the
+    // chained numbers and leave the empty ones below the new limit).
     std::uint32_t next = t.entryLimit;
     for (std::uint32_t k = t.entryLimit - 1; k >= 1; --k) {
         DWF_ver_UnpackEntry(kVersionLocal, k, t.dir, e);
@@ -302,7 +309,6 @@ bool fitEntries(ConversionImage& t) {
         next = k;
     }
     t.freeHead = next;
-    t.dir.resize(32u * (t.entryLimit - 1u));
     return true;
 }
 
@@ -322,6 +328,17 @@ void reportLosses() {
     if (VERCONV.cutTexts) line += " " + std::to_string(VERCONV.cutTexts) + " note text(s) cut at 256 characters;";
     line.pop_back();
     kvdtrdv_status_printf("%s", line.c_str());
+}
+
+// Whether the root, container directory, named-container list, container
+// table and first container (elements 1 to 5) have their records.
+bool holdsStructure(int version, const ConversionImage& im) {
+    for (std::uint32_t k = 1; k <= 5; ++k) {
+        NeutralEntryRecord e;
+        DWF_ver_UnpackEntry(version, indexOf(version, k), im.dir, e);
+        if (e.record == 0) return false;
+    }
+    return true;
 }
 
 std::int16_t run(int mode, int from, const std::vector<std::uint8_t>& image, int to, std::vector<std::uint8_t>& out,
@@ -376,6 +393,11 @@ std::int16_t run(int mode, int from, const std::vector<std::uint8_t>& image, int
     for (std::uint32_t k = 1; k <= 5; ++k)
         if (k <= entriesOf(to, target) && (DWF_ver_DoneBits(indexOf(to, k)) & kDropped)) return kConvFailed;
     dropPass(target);
+    // A source that never held them is refused: a drawing image whose
+    // structure elements are empty entries passes for a drawing of none,
+    // but its elements' owner numbers point at whatever the store's
+    // compaction later puts in those places.
+    if (!holdsStructure(to, target)) return kConvRefused;
     if (to == kVersionLocal) {
         if (!fitEntries(target)) return kConvRefused;
         compact(target);

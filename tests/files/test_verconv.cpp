@@ -326,9 +326,9 @@ TEST_F(VersionConversionTest, EveryKindOfRecordComesBackAsTheRuleSays) {
     }
 }
 
-// The fixture's images: "work" or "host".
-std::vector<std::uint8_t> fixture(const std::string& which) {
-    std::ifstream in(std::string(KV_TEST_DATA) + "/host_small.hex");
+// A fixture file's images: "work" or "host".
+std::vector<std::uint8_t> fixture(const std::string& which, const char* file = "host_small.hex") {
+    std::ifstream in(std::string(KV_TEST_DATA) + "/" + file);
     std::vector<std::uint8_t> out;
     std::string line;
     while (std::getline(in, line)) {
@@ -362,6 +362,39 @@ TEST_F(VersionConversionTest, ASmallDrawingHasTheHostLayoutOfTheTables) {
     want.entry(10)[7] = 5;  // the note keeps the host's attribute
     EXPECT_EQ(conv::Differences(want, got), "");
 }
+
+// A host image whose structure entries are empty would come over as a
+// drawing without root or containers, its elements owned by an empty entry;
+// the store's compaction on the way back puts other elements in those
+// places. It is refused, and what is refused leaves no image.
+TEST_F(VersionConversionTest, AHostImageWithoutItsStructureIsRefused) {
+    const std::vector<std::uint8_t> host = fixture("host", "host_no_structure.hex");
+    ASSERT_EQ(host.size(), 2504u);
+    std::vector<std::uint8_t> out;
+    std::int32_t n = 0;
+    EXPECT_EQ(DWF_ver_Convert(2, -102, host, -100, out, n), kConvRefused);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(n, 0);
+}
+
+// Damaged host images the fuzz run met: each is refused, or what converts
+// converts back to the host form and from it again.
+TEST_F(VersionConversionTest, DamagedHostImagesConvertAgainOrAreRefused) {
+    for (const char* file : {"host_no_structure.hex", "host_unchained_entries.hex"}) {
+        SCOPED_TRACE(file);
+        const std::vector<std::uint8_t> host = fixture("host", file);
+        ASSERT_FALSE(host.empty());
+        std::vector<std::uint8_t> local, back, again;
+        std::int32_t n = 0;
+        ConversionExtra raster;
+        if (DWF_ver_Convert(2, -102, host, -100, local, n, &raster) != 0) continue;
+        raster.block.assign(local.begin() + n, local.end());
+        local.resize(static_cast<std::size_t>(n));
+        ASSERT_EQ(DWF_ver_Convert(2, -100, local, -102, back, n, &raster), 0);
+        EXPECT_EQ(DWF_ver_Convert(3, -102, back, -100, again, n), 0);
+    }
+}
+
 
 }  // namespace
 
@@ -688,6 +721,48 @@ TEST_F(VersionConversionTest, AFullDrawingComesBackFromTheHostForm) {
     ASSERT_EQ(DWF_chk_RunCheck(checked), 0);
     const std::string diff = conv::Differences(conv::Parse(conv::Compacted(checked)), conv::Parse(back));
     EXPECT_TRUE(diff.empty()) << diff.substr(0, 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// Empty entries the free chain does not hold (host entries that name no
+// record) are chained with the entries of dropped elements before the
+// work-station image is compacted. The compaction counts only the chain:
+// with some entries off it, it moved elements up into chained numbers and
+// left empty ones below the new limit (in a drawing of nothing but its
+// fixed elements it moved the structure elements away from 2 to 5, and the
+// drawing no longer converted).
+TEST_F(VersionConversionTest, EmptyEntriesOffTheFreeChainAreCompactedAway) {
+    std::vector<std::uint16_t> lines;
+    for (int i = 0; i < 8; ++i) lines.push_back(Store(2, 0, Reals({0, 1, 2.5f + static_cast<float>(i), 0, 1})));
+    std::vector<std::uint8_t> host, local, back, again;
+    std::int32_t n = 0;
+    ASSERT_EQ(DWF_ver_Convert(2, -100, conv::PackWorkModel(), -102, host, n), 0);
+    host.resize(static_cast<std::size_t>(n));
+    auto hostEntry = [&](std::size_t i) { return host.data() + 424 + 4 * (12 * lines[i] - 12); };
+    // The first two lines become a host type the work station drops, the
+    // last four name no record.
+    for (const std::size_t i : {0u, 1u}) {
+        hostEntry(i)[2] = 7908 >> 8;
+        hostEntry(i)[3] = 7908 & 0xff;
+    }
+    for (const std::size_t i : {4u, 5u, 6u, 7u}) std::memset(hostEntry(i) + 28, 0, 4);
+    ASSERT_EQ(DWF_ver_Convert(2, -102, host, -100, local, n), 0);
+    local.resize(static_cast<std::size_t>(n));
+    conv::Drawing d = conv::Parse(local);
+    auto typeOf = [&](std::uint32_t k) { return (d.entry(k)[2] | d.entry(k)[3] << 8) & 0x3fff; };
+    for (std::uint32_t k = 2; k <= 5; ++k) EXPECT_EQ(typeOf(k), static_cast<int>(3000 + k)) << "element " << k;
+    int carried = 0;
+    for (std::uint32_t k = 1; k < d.n; ++k) {
+        EXPECT_NE(typeOf(k), 0) << "element " << k << " is empty below the limit " << d.n;
+        carried += typeOf(k) == 2;
+    }
+    EXPECT_EQ(carried, 2);
+    ASSERT_EQ(DWF_ver_Convert(2, -100, local, -102, back, n), 0);
+    back.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(DWF_ver_Convert(2, -102, back, -100, again, n), 0);
 }
 
 }  // namespace
