@@ -6,6 +6,8 @@
 
 #include "commands/inquire/area.h"
 #include "display/draw.h"
+#include "store/cgeom.h"
+#include "store/elem.h"
 #include "store/geom.h"
 #include "store/payload.h"
 #include "store/tol.h"
@@ -15,6 +17,12 @@ namespace pl = ms::payload;
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
+// A curve whose ends lie within this many distance tolerances is closed;
+// on a closed curve a position this near the end of the last segment is
+// the start; two positions this near in parameter are one.
+constexpr double kClosingFactor = 10.0;
+constexpr float kParameterLimit = 0.9999f;
+constexpr double kParameterTolerance = 1e-4;
 
 // Class values of the element types that meet: their sum selects the rule.
 int ClassOf(std::int16_t type) {
@@ -51,6 +59,146 @@ double Dist2(const float* a, const float* b) {
 void Redraw(const ElementHandle& h, int op) {
     std::int16_t drawn = 0;
     DSP_draw_Element(5, op, h, drawn);
+}
+
+// The line of the polyline segment nearest p: false when there is none
+// (status 1 only says the segment is the first, the last or a short one).
+bool SegmentLine(const ElementHandle& h, const float* p, float* line) {
+    std::int16_t segment = 0;
+    Status st = 2;
+    MS_geom_PolylineOp(1, h, p, segment, line, st);
+    return st != 2 && std::isfinite(line[0]) && std::isfinite(line[1]);
+}
+
+// The rules of the pairs whose second element (the larger class) is a
+// curve (7) or a polyline (15): a = the element of class ca with its reals
+// ra when it is a point, line or arc.
+void MeetCurveOrPolyline(std::int16_t mode, const ElementHandle& a, int ca, const float* ra, const ElementHandle& b,
+                         int cb, const float* rb, const float* hint, float* point, Status& status) {
+    (void)rb;
+    float tangent[2] = {};
+    std::int16_t span = 0;
+    float t = 0;
+    Status st = 0;
+    const float origin[2] = {0, 0};
+    const float* near = hint ? hint : origin;
+    switch (ca + cb) {
+    case 7:  // point, curve
+        MS_geom_NearestPointOnCurve(ra, b, near, point, tangent, span, t, st);
+        status = st;
+        return;
+    case 8:  // line, curve
+        MS_geom_IntersectLineCurve(mode, ra, b, near, point, tangent, span, t, st);
+        status = static_cast<Status>(st + 1);
+        return;
+    case 10: {  // arc, curve: the arc as a curve of its own for the while
+        ElementHandle arc;
+        Status stored = 0;
+        CON_geom_StoreCurveFromRecord(ra, arc, stored);
+        if (stored != 0 || arc.number == 0) {
+            status = 2;
+            return;
+        }
+        CON_geom_CurveCurveNear(arc, b, near, point, st);
+        Status gone = 0;
+        MS_elem_DeleteElement(arc, gone);
+        status = static_cast<Status>(st + mode + 1);
+        return;
+    }
+    case 14:  // curve, curve
+        CON_geom_CurveCurveNear(a, b, near, point, st);
+        status = static_cast<Status>(st + 1);
+        return;
+    case 15: {  // point, polyline: the foot on the nearest segment
+        float line[5];
+        if (!SegmentLine(b, ra, line)) {
+            status = 2;
+            return;
+        }
+        MS_geom_ProjectPointOnLine(ra, line, point);
+        status = 0;
+        return;
+    }
+    case 16:
+    case 18:
+    case 22:
+    case 30: {  // line, arc, curve or polyline with a polyline's segment
+        float line[5];
+        if (!SegmentLine(b, near, line)) {
+            status = 2;
+            return;
+        }
+        if (ca + cb == 16) {
+            MS_geom_IntersectLines(ra, line, point, st);
+        } else if (ca + cb == 18) {
+            CON_geom_LineCircleNear(line, ra, near, point, st);
+        } else if (ca + cb == 22) {
+            MS_geom_IntersectLineCurve(mode, line, a, near, point, tangent, span, t, st);
+        } else {
+            float other[5];
+            if (!SegmentLine(a, near, other)) {
+                status = 2;
+                return;
+            }
+            MS_geom_IntersectLines(other, line, point, st);
+        }
+        status = static_cast<Status>(st + 1);
+        return;
+    }
+    default: status = 2; return;
+    }
+}
+
+// A curve cut between the points nearest from and to: its range {first
+// segment, start, last segment, end} rewritten. A closed curve keeps the
+// part from `from` to `to` in curve order, past its end when `to` comes
+// first; an open one runs between them in curve order.
+void RelimitCurve(const ElementHandle& h, const pl::Info& e, const float* from, const float* to, Status& error) {
+    std::int16_t spans = 0, first = 0, last = 0;
+    float t0 = 0, t1 = 0, closure = 0;
+    MS_geom_GetSplineInfo(h, spans, first, t0, last, t1, closure);
+    if (spans < 1) return;
+    float point[2], tangent[2];
+    std::int16_t s1 = 0, s2 = 0;
+    float p1 = 0, p2 = 0;
+    Status st1 = 0, st2 = 0;
+    MS_geom_NearestPointOnCurve(from, h, from, point, tangent, s1, p1, st1);
+    MS_geom_NearestPointOnCurve(to, h, to, point, tangent, s2, p2, st2);
+    if (st1 != 0 || st2 != 0 || s1 < 1 || s1 > spans || s2 < 1 || s2 > spans) return;
+    bool closed = e.subtype == 1;
+    if (!closed) {
+        float a[12] = {}, b[12] = {}, ca[12], cb[12], start[2], end[2], tan[2];
+        MS_geom_GetSegment(h, 1, a);
+        MS_geom_GetSegment(h, spans, b);
+        MS_geom_CurveToCubic(a, ca);
+        MS_geom_CurveToCubic(b, cb);
+        MS_geom_EvalCubic(0, ca, 0, start, tan);
+        MS_geom_EvalCubic(1, cb, 0, end, tan);
+        closed = std::sqrt(Dist2(start, end)) < DistanceTolerance * kClosingFactor;
+    }
+    // On a closed curve the very end is its start.
+    if (closed) {
+        if (s1 == spans && p1 > kParameterLimit) s1 = 1, p1 = 0;
+        if (s2 == spans && p2 > kParameterLimit) s2 = 1, p2 = 0;
+    }
+    const auto same = [](std::int16_t sa, float pa, std::int16_t sb, float pb) {
+        return sa == sb && std::fabs(double{pa} - pb) <= kParameterTolerance;
+    };
+    if (same(s1, p1, s2, p2)) {
+        // The two points are one: the whole curve.
+        s1 = 1, p1 = 0, s2 = spans, p2 = 1;
+    } else if ((same(s1, p1, first, t0) && same(s2, p2, last, t1)) || (same(s1, p1, last, t1) && same(s2, p2, first, t0))) {
+        // The curve's own range, in either order, stays as it is.
+        s1 = first, p1 = t0, s2 = last, p2 = t1;
+    } else if (!closed && (s2 < s1 || (s2 == s1 && p2 < p1))) {
+        std::swap(s1, s2);
+        std::swap(p1, p2);
+    }
+    const float range[4] = {static_cast<float>(s1), p1, static_cast<float>(s2), p2};
+    Redraw(h, 1);
+    if (!pl::write(h, e.len, 0, 4, range)) return;
+    Redraw(h, 0);
+    error = 0;
 }
 
 }  // namespace
@@ -103,7 +251,7 @@ void INQ_geom_ArcArcIntersect(const float* a1, const float* a2, float* p1, float
     }
 }
 
-void INQ_geom_MeetPoint(std::int16_t, const ElementHandle& e1, const ElementHandle& e2, const float* hint,
+void INQ_geom_MeetPoint(std::int16_t mode, const ElementHandle& e1, const ElementHandle& e2, const float* hint,
                         float* point, Status& status) {
     status = 0;
     if (e1 == e2) {
@@ -120,10 +268,16 @@ void INQ_geom_MeetPoint(std::int16_t, const ElementHandle& e1, const ElementHand
         std::swap(a, b);
         std::swap(ca, cb);
     }
+    // Points, lines and arcs are met through their reals; curves and
+    // polylines through the store's geometry by element.
     float ra[5] = {}, rb[5] = {};
-    const int na = ca == 0 ? 2 : 5, nb = cb == 0 ? 2 : 5;
-    if (cb > 3 || !pl::readFinite(a, 0, na, ra) || !pl::readFinite(b, 0, nb, rb)) {
+    const auto reals = [](int c, const ElementHandle& h, float* r) { return c > 3 || pl::readFinite(h, 0, c == 0 ? 2 : 5, r); };
+    if (!reals(ca, a, ra) || !reals(cb, b, rb)) {
         status = 2;
+        return;
+    }
+    if (cb >= 7) {
+        MeetCurveOrPolyline(mode, a, ca, ra, b, cb, rb, hint, point, status);
         return;
     }
     switch (ca + cb) {
@@ -196,6 +350,10 @@ void INQ_geom_RelimitByPoints(std::int16_t count, const ElementHandle& h, const 
                               const float* side, Status& error) {
     error = 1;
     const pl::Info e = pl::info(h);
+    if (e.type == etype::conic) {
+        RelimitCurve(h, e, from, to, error);
+        return;
+    }
     float r[5];
     if (!pl::readFinite(h, 0, 5, r)) return;
     if (e.type == etype::line) {

@@ -407,7 +407,7 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
             }
             std::int16_t t = 0;
             Status refused = 0;
-            INQ_bnd_CheckElement(0, h, t, refused);
+            INQ_bnd_CheckElement(mode, h, t, refused);
             if (DimensionMember(h) || refused != 0) {
                 SES_msg_Show(kMsgRefused);
                 continue;
@@ -425,7 +425,7 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
     } else {
         std::int16_t t = 0;
         Status refused = 0;
-        INQ_bnd_CheckElement(0, first, t, refused);
+        INQ_bnd_CheckElement(mode, first, t, refused);
         if (refused != 0 || DimensionMember(first)) {
             SES_msg_Show(kMsgRefused);
             return done(10);
@@ -510,7 +510,7 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
             if (!Resolve(pending, t2, b.pendingLocated)) continue;
             std::int16_t t = 0;
             Status refused = 0;
-            INQ_bnd_CheckElement(0, pending, t, refused);
+            INQ_bnd_CheckElement(mode, pending, t, refused);
             if (refused != 0 || DimensionMember(pending)) {
                 SES_msg_Show(kMsgRefused);
                 continue;
@@ -527,7 +527,11 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
         }
         float useHint[2];
         Set(useHint, meet);
-        if (st == 0 && how2 != 5) {
+        // Where a curve takes part the meeting point is the one nearest the
+        // hint: no side is asked.
+        std::int16_t noCurve = 1;
+        INQ_bnd_EitherIsCurve(pending, Copy(REGION.count - 1), noCurve);
+        if (st == 0 && how2 != 5 && noCurve != 0) {
             bool asked = false;
             for (;;) {
                 SES_msg_Show(m.sidePoint);

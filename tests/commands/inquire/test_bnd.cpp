@@ -36,7 +36,15 @@ TEST_F(Boundary, MeetPointsByClassSum) {
     const ElementHandle c5 = storeReals(3, 0, {0, 0, 5, 0, 2 * kPi}), c5b = storeReals(3, 0, {8, 0, 5, 0, 2 * kPi});
     const ElementHandle touch = storeReals(3, 0, {10, 0, 5, 0, 2 * kPi});
     const ElementHandle leftArc = storeReals(3, 0, {0, 0, 5, 2, 3});
-    const ElementHandle curve = storeReals(15, 0, curvePayload({{0, 0, 3, 0, 0, 3, 2, 2}}));
+    // A straight curve from (0, 0) to (3, 0), one upright through x = 1,
+    // polylines along y = 0 then x = 4, and up x = 1 then along y = 2.
+    const ElementHandle straight = storeReals(15, 0, curvePayload({{0, 0, 3, 0, 3, 0, 3, 0}}));
+    const ElementHandle upright = storeReals(15, 0, curvePayload({{1, -1, 0, 3, 0, 3, 1, 2}}));
+    const ElementHandle ell = storeReals(21, 0, polylinePayload({0, 0, 4, 0, 4, 4}));
+    const ElementHandle hook = storeReals(21, 0, polylinePayload({1, -2, 1, 2, 5, 2}));
+    const ElementHandle upLeft = storeReals(1, 0, {1, 2}), inL = storeReals(1, 0, {2, 1});
+    const ElementHandle atX1 = storeReals(2, 0, {1, 0, 1, -20, 20}), atX4 = storeReals(2, 0, {1, 0, 4, -20, 20});
+    const ElementHandle radius2 = storeReals(3, 0, {0, 0, 2, 0, 2 * kPi});
     struct Case { const char* what; ElementHandle a, b; float hint[2]; Status status; float x, y; };
     const Case cases[] = {
         {"0 point, point: midpoint", p1, p2, {0, 0}, 0, 1, 1},
@@ -51,7 +59,16 @@ TEST_F(Boundary, MeetPointsByClassSum) {
         {"6 arcs touching", c5, touch, {0, 0}, 1, 5, 0},
         {"6 crossings outside the arc", leftArc, c5b, {0, 0}, 2, 0, 0},
         {"the same element twice", alongX, alongX, {0, 0}, 2, 0, 0},
-        {"a curve (not built)", alongX, curve, {0, 0}, 2, 0, 0},
+        {"7 point, curve: nearest curve point", upLeft, straight, {0, 0}, 0, 1, 0},
+        {"8 line, curve: crossing", atX1, straight, {1, 0}, 1, 1, 0},
+        {"10 arc, curve: crossing", radius2, straight, {2, 0}, 1, 2, 0},
+        {"14 curve, curve: crossing", straight, upright, {1, 0}, 1, 1, 0},
+        {"15 point, polyline: foot on the nearest segment", inL, ell, {0, 0}, 0, 2, 0},
+        {"16 line, polyline: crossing with the segment nearest the hint", atX1, ell, {1, 0}, 1, 1, 0},
+        {"18 arc, polyline", radius2, ell, {2, 0.1f}, 1, 2, 0},
+        {"22 curve, polyline", straight, hook, {1, 0}, 1, 1, 0},
+        {"30 polyline, polyline", ell, hook, {1, 0}, 1, 1, 0},
+        {"8 a line past the curve's end", atX4, straight, {4, 0}, 2, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,6 +81,42 @@ TEST_F(Boundary, MeetPointsByClassSum) {
             EXPECT_NEAR(pt[0], c.x, 1e-4);
             EXPECT_NEAR(pt[1], c.y, 1e-4);
         }
+    }
+}
+
+// A curve is cut to the part between the points nearest the two given
+// ones: an open curve in curve order, a closed one from the first point on
+// (past its end when the second comes first); one point twice gives the
+// whole curve, the curve's own range in either order keeps it.
+TEST_F(Boundary, CurvesAreCutBetweenTwoPoints) {
+    // Straight from (0, 0) to (3, 0); a closed loop of two spans through
+    // (1, 0.5) at the middle of the first and (1, -0.5) of the second.
+    const std::vector<std::vector<float>> line = {{0, 0, 3, 0, 3, 0, 3, 0}};
+    const std::vector<std::vector<float>> loop = {{0, 0, 2, 2, 2, -2, 2, 0}, {2, 0, -2, -2, -2, 2, 0, 0}};
+    struct Case { const char* what; std::vector<float> payload; float from[2], to[2]; float range[4]; };
+    const Case cases[] = {
+        {"open, the points against curve order", curvePayload(line), {2, 0}, {1, 0}, {1, 1.0f / 3, 1, 2.0f / 3}},
+        {"open, in order", curvePayload({{25, 10, -30, 0, -30, 0, -5, 10}}), {20, 10}, {0, 10}, {1, 1.0f / 6, 1, 5.0f / 6}},
+        {"closed, past the end", curvePayload(loop), {1, -0.5f}, {1, 0.5f}, {2, 0.5f, 1, 0.5f}},
+        {"closed, in order", curvePayload(loop), {1, 0.5f}, {1, -0.5f}, {1, 0.5f, 2, 0.5f}},
+        {"one point twice", curvePayload(loop), {1, 0.5f}, {1, 0.5f}, {1, 0, 2, 1}},
+        {"its own range reversed", [&] {
+             std::vector<float> p = curvePayload(loop);
+             const float wrap[4] = {2, 0.5f, 1, 0.5f};
+             std::copy(wrap, wrap + 4, p.begin());
+             return p;
+         }(), {1, 0.5f}, {1, -0.5f}, {2, 0.5f, 1, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle h = storeReals(15, 0, c.payload);
+        const float side[2] = {0, 0};
+        Status err = 9;
+        INQ_geom_RelimitByPoints(1, h, c.from, c.to, side, err);
+        ASSERT_EQ(err, 0);
+        float got[4];
+        ASSERT_TRUE(ms::payload::read(h, ms::payload::info(h).len, 0, 4, got));
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], c.range[k], 1e-3) << "range real " << k;
     }
 }
 

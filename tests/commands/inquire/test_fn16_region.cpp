@@ -10,6 +10,7 @@
 #include "commands/inquire/show.h"
 #include "store/note.h"
 #include "tests/commands/construct/cmd_fixture.h"
+#include "tests/store/geom_elements.h"
 
 using namespace contest;
 
@@ -88,6 +89,22 @@ TEST_F(RegionOption, RectanglePickedClosedMeasuredAndTabled) {
     const auto points = AllOf({1});
     ASSERT_EQ(points.size(), 1u);
     ExpectReals(points[0].reals, {10, 5}, "centroid marker");
+}
+
+TEST_F(RegionOption, ACurveJoinsTheBoundaryCutToItsMeetingPoints) {
+    // The top side is a straight curve from (25, 10) to (-5, 10) (its last
+    // dword links no defining points): it is met with the sides beside it
+    // without a side point and its copy cut to the 20 units between them.
+    std::vector<float> straight = curvePayload({{25, 10, -30, 0, -30, 0, -5, 10}});
+    straight.push_back(0);
+    const ElementHandle top = StoreCommitted(15, straight);
+    Run({Loc(0, 10, 0), "!pick 0 0", Loc(1, 20, 5), "!loc " + Num(top) + " 10 10", Loc(3, 0, 5), "!fk 3 3", "!nd",
+         "!fk 3 8"});
+    EXPECT_NEAR(REGION.result[kResArea], 200, 1e-2);
+    EXPECT_NEAR(REGION.result[kResXc], 10, 1e-3);
+    EXPECT_NEAR(REGION.result[kResYc], 5, 1e-3);
+    EXPECT_NEAR(REGION.result[kResOutline], 60, 1e-2);
+    EXPECT_EQ(AllOf({15}).size(), 1u) << "the copy is gone, the curve stays whole";
 }
 
 TEST_F(RegionOption, FollowedEndToEndWithAHoleSubtracted) {
