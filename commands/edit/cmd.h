@@ -63,3 +63,8 @@ void EDT_cmd_F6Panels(std::int16_t& status);
 // a command selection ends it (status 1).
 void EDT_cmd_F13Details(std::int16_t& status);
 void EDT_cmd_RunF13(std::int16_t& status, std::int32_t mode);
+// The copy row of command 13 run from another command: copies of a
+// detail's elements placed through the placing dialogue (its messages),
+// the caller's message section (that of command) selected again at the
+// end. The last event class of the dialogue.
+std::int16_t EDT_cmd_F13CopyDetails(std::int16_t command);

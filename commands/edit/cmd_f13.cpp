@@ -662,6 +662,16 @@ void EDT_cmd_F13Details(std::int16_t& status) {
     status = 1;
 }
 
+std::int16_t EDT_cmd_F13CopyDetails(std::int16_t command) {
+    std::int16_t old = 0, back = 0;
+    SES_msg_SelectSection(kSection, old);
+    std::int16_t event = 0;
+    EDT_place_Details(event, 1);
+    MS_scan_Reset();
+    SES_msg_SelectSection(command, back);
+    return event;
+}
+
 void EDT_cmd_RunF13(std::int16_t& status, std::int32_t) {
     // Function keys and picks reach the command through these listeners
     // (each is registered once).

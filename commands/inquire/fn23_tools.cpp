@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands/inquire/fn23.h"
+#include "commands/edit/cmd.h"
 #include "display/draw.h"
 #include "session/cmd.h"
 #include "session/input.h"
@@ -688,8 +689,10 @@ std::int16_t INQ_fn23_FurtherOptions() {
                 switch (item) {
                 case 1: event = INQ_fn23_JunctionMarkers(); break;
                 case 2:
-                    // The detail copy run under this command is not built yet.
-                    SES_msg_Show(kMsgNotAvailable);
+                    SES_msg_ClearLine(2);
+                    SES_msg_ClearLine(3);
+                    SES_msg_ShowOnLine(kMenuBack, 0);
+                    event = EDT_cmd_F13CopyDetails(kFn23Section);
                     break;
                 case 3: event = INQ_fn23_TurnNotesConfirm(); break;
                 case 4:

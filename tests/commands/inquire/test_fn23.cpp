@@ -345,4 +345,23 @@ TEST_F(Fn23, TurningNotes) {
     EXPECT_FALSE(INQ_fn23_TurnNote(other));
 }
 
+TEST_F(Fn23, ToolTwoPlacesCopiesOfADetail) {
+    // A detail holding one line; tool 2 runs the detail copy: a position
+    // places the line's copy moved by it, the key back ends the dialogue
+    // and the menu of the tools takes the key again.
+    ElementHandle d;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(d, slot, st);
+    ASSERT_EQ(st, 0);
+    StoreCommitted(2, {1, 0, 0, 0, 10});
+    MS_cont_SetOpenSub(0, {g_row, 0});
+    const std::string shown = Run({"!fk 1 2", "!fk 2 4", "!fk 24 2", "100,50", "!fk 3 1", "!fk 3 1"});
+    EXPECT_NE(shown.find("Position: indicate"), std::string::npos) << shown;
+    const auto lines = AllOf({2});
+    ASSERT_EQ(lines.size(), 2u) << shown;
+    EXPECT_FLOAT_EQ(lines[0].reals[2] + lines[1].reals[2], 100) << "the copy of x = 0 at x = 100";
+    EXPECT_EQ(MSGCAT.section, kFn23Section) << "the command's messages again";
+}
+
 }  // namespace
