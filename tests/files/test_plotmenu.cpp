@@ -260,6 +260,8 @@ TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
         seen->push_back(fs::path(device).filename().string() + " " + std::to_string(copies) + " [" + text + "] " +
                         std::string(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), 5) + " " +
                         std::to_string(switches[0]) + std::to_string(switches[1]));
+        // The plotting cursor is shown while the plot runs.
+        EXPECT_EQ(dynamic_cast<HeadlessLayer&>(GW_layer_Get()).Cursor(), kPlottingCursor);
         return 0;
     };
     PLOTOPTIONS.plotFlags[1] = 1;
@@ -267,6 +269,7 @@ TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
     std::int16_t word = -1;
     UIT_fkey_Press(0, kQuickKeySlot, kQuickKeyCode, &word);
     EXPECT_EQ(plotted, (std::vector<std::string>{"tiff.dev 3 [REVISION B] FIRST 01"}));
+    EXPECT_NE(dynamic_cast<HeadlessLayer&>(GW_layer_Get()).Cursor(), kPlottingCursor) << "and taken back after it";
     DWF_plot_QuickKey(0);
     EXPECT_EQ(DWF_plot_QuickKeyPlaced(), 0);
     EXPECT_EQ(FKEYBARS.bars[0].slots[kQuickKeySlot - 1].code, -1) << "the key is removed";
