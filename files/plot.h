@@ -196,7 +196,7 @@ std::int16_t DWF_plot_FrameDialogue(std::int16_t& done);
 void DWF_plot_SaveViewState();
 struct FrameViewState {
     bool saved = false;        // the view's attributes were read
-    std::int32_t item = 0;     // the shown arrangement (0 none or the first)
+    std::int32_t item = 0;     // the shown arrangement (-1 none; 0 also without a screen menu)
     std::int32_t has8 = 0;     // item 8 was shown
     std::int32_t view = -1;
     float centre[2] = {};

@@ -159,9 +159,11 @@ void DWF_plot_SaveViewState() {
     std::int32_t id = -1;
     PLOTFRAME.view = UIT_smenu_GetCurrentButton(id) >= 0 && id > 0 ? id : -1;
     FRAMEVIEW = FrameViewState{};
+    // Without a screen menu nothing is selected or given back.
     std::int32_t item = 0, has8 = 0;
-    if (UIT_smenu_GetSelection(item, has8) >= 0 || item >= 0) {
-        FRAMEVIEW.item = item > 0 ? item : 0;
+    const std::int32_t selection = UIT_smenu_GetSelection(item, has8);
+    if (selection == 0 || selection == SMENU_E_STATE) {
+        FRAMEVIEW.item = item;
         FRAMEVIEW.has8 = has8 ? 1 : 0;
     }
     FRAMEVIEW.view = PLOTFRAME.view;
