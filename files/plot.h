@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "files/services.h"
 #include "store/drawing.h"
 #include "toolkit/list.h"
+
+struct Panel;
+struct InterfaceObject;
 
 inline constexpr int kFrameHeaderOffset = 170;
 inline constexpr int kFrameBytes = 60;
@@ -186,8 +190,65 @@ bool DWF_plot_PlotterChosen(const PlotFrame& f);
 // hand to the list plot, 4 end), each confirmed by no data. 512 after a
 // command selection, else 0; done 1 only when stored and finished.
 std::int16_t DWF_plot_FrameDialogue(std::int16_t& done);
-// Remembers the current view (the screen menu's current button).
+// Keeps the screen menu's selection (the item shown and whether item 8 is
+// shown), the current view (the screen menu's current button) and its
+// centre, zoom, angle and rectangle, given back when the frame form closes.
 void DWF_plot_SaveViewState();
+struct FrameViewState {
+    bool saved = false;        // the view's attributes were read
+    std::int32_t item = 0;     // the shown arrangement (-1 none; 0 also without a screen menu)
+    std::int32_t has8 = 0;     // item 8 was shown
+    std::int32_t view = -1;
+    float centre[2] = {};
+    float zoom = 0, rotation = 0;
+    float rect[4] = {};
+};
+extern FrameViewState FRAMEVIEW;
+
+// The dialogue's form (description kFrameForm) below the view: its items by
+// key. A click on a value item makes it the next form action (no data);
+// the unit shows only.
+inline constexpr const char* kFrameForm = "kvplotfr";
+namespace pform {
+inline constexpr std::int32_t kRotation = 1, kUnit = 2, kFrameScale = 3, kPlotScale = 4, kPlotter = 5,
+                              kCornerX = 6, kCornerY = 7, kHeight = 8, kWidth = 9, kScaledHeight = 10,
+                              kScaledWidth = 11;
+}
+struct FrameFormState {
+    std::int32_t form = -1;  // -1 while no form is open
+    std::unique_ptr<Panel> panel;
+};
+extern FrameFormState FRAMEFORM;
+// The form action a click on item key asks for (0 none): 1 rotation, 2 the
+// corner (items 6, 7), 3, 4, 5 as their items, 6 the height (8, 10), 7 the
+// width (9, 11).
+std::int16_t DWF_plot_FormAction(std::int32_t key);
+std::int32_t DWF_plot_FrameFormInit(InterfaceObject* record);
+// The form's listener: a click on a value item sets the form selection byte
+// and reports no data (0); other events of the panel are taken without a
+// class (0); -1 for events that are not the panel's.
+std::int32_t DWF_plot_FrameFormEvent(RawEvent* raw, std::int16_t* classWord);
+// Fills every item from the working frame.
+void DWF_plot_FrameFormTexts();
+// The short name of the drawing unit (drawing units per inch): "in", "ft",
+// "mm", "cm", "m", else "units".
+const char* DWF_plot_UnitText(double unitsPerInch);
+// The plotter item's text: "No plotter: own size" without one; the stored
+// name and " (not listed)" when the catalogue has no plotter of that name and
+// number; else the catalogue's name in 20 characters and one of two 12-
+// character suffixes, kPaperSuffix, or kFormatSuffix (format set, the chooser
+// word 0: the frame is the format drawing's, at full size). format tells which.
+inline constexpr char kPaperSuffix[13] = "  paper     ";
+inline constexpr char kFormatSuffix[13] = "  format    ";
+std::string DWF_plot_PlotterText(const PlotFrame& f, bool& format);
+// The view below the busy flag, the screen-menu pad hidden, item 8 hidden and
+// item 0 shown where the saved selection was another, over the form: x -1..1,
+// y from the form's top edge to 1 (left as it is without a form).
+void DWF_plot_PlaceViewAboveForm();
+// Closes the form (when open) and gives the view and the selection back.
+void DWF_plot_CloseFrameForm();
+// The frame shown in the view (the preview of the toolkit), and taken away.
+void DWF_plot_ShowFramePreview(const PlotFrame& f);
 // The plotter choice on the plotter map: 0 done (the picked plotter taken
 // into the working frame, or none picked), 1 cancelled, no plotter or no
 // map (message 26).

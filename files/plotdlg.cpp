@@ -11,10 +11,16 @@
 #include "common/event.h"
 #include "common/le.h"
 #include "platform/gwl.h"
+#include "toolkit/desc.h"
+#include "toolkit/form_units.h"
 #include "toolkit/obj.h"
+#include "toolkit/panel.h"
+#include "toolkit/services.h"
 #include "toolkit/style.h"
+#include "toolkit/view.h"
 
 #include "display/draw.h"
+#include "display/view.h"
 #include "files/cur.h"
 #include "files/plot.h"
 #include "files/services.h"
@@ -131,10 +137,233 @@ bool DWF_plot_PlotterChosen(const PlotFrame& f) {
 
 void DWF_plot_ResetPlotterCount() { g_plotterCount = 0; }
 
+FrameViewState FRAMEVIEW;
+FrameFormState FRAMEFORM;
+
+namespace {
+
+// The view's four kept attributes: centre, zoom, angle and rectangle.
+void viewAttributes(ObjectAttribute a[4]) {
+    a[0].code = objattr::centre;
+    a[1].code = objattr::zoom;
+    a[2].code = objattr::rotation;
+    a[3].code = objattr::rect;
+}
+
+// The busy flag as it was before the form took the view.
+std::int32_t g_busyBefore = 1;
+
+}  // namespace
+
 void DWF_plot_SaveViewState() {
     std::int32_t id = -1;
     PLOTFRAME.view = UIT_smenu_GetCurrentButton(id) >= 0 && id > 0 ? id : -1;
+    FRAMEVIEW = FrameViewState{};
+    // Without a screen menu nothing is selected or given back.
+    std::int32_t item = 0, has8 = 0;
+    const std::int32_t selection = UIT_smenu_GetSelection(item, has8);
+    if (selection == 0 || selection == SMENU_E_STATE) {
+        FRAMEVIEW.item = item;
+        FRAMEVIEW.has8 = has8 ? 1 : 0;
+    }
+    FRAMEVIEW.view = PLOTFRAME.view;
+    if (FRAMEVIEW.view <= 0) return;
+    ObjectAttribute a[4];
+    viewAttributes(a);
+    if (UIT_obj_GetAttributes(FRAMEVIEW.view, 4, a) < 0) return;
+    FRAMEVIEW.centre[0] = UIT_obj_AttrFloat(a[0], 0);
+    FRAMEVIEW.centre[1] = UIT_obj_AttrFloat(a[0], 1);
+    FRAMEVIEW.zoom = UIT_obj_AttrFloat(a[1], 0);
+    FRAMEVIEW.rotation = UIT_obj_AttrFloat(a[2], 0);
+    for (int i = 0; i < 4; ++i) FRAMEVIEW.rect[i] = UIT_obj_AttrFloat(a[3], i);
+    FRAMEVIEW.saved = true;
 }
+
+void DWF_plot_PlaceViewAboveForm() {
+    g_busyBefore = DSP_view_GetBusyFlag();
+    DSP_view_SetBusyFlag(0);
+    UIT_view_HideAux();
+    if (FRAMEVIEW.has8) UIT_smenu_SetItemSelected(0, 8);
+    if (FRAMEVIEW.item != 0) UIT_smenu_SelectItem(0);
+    if (FRAMEFORM.form < 0) return;  // without a form the view stays where it is
+    ObjectAttribute form[1];
+    form[0].code = objattr::rect;
+    if (UIT_obj_GetAttributes(FRAMEFORM.form, 1, form) < 0) return;
+    const float top = std::clamp(UIT_obj_AttrFloat(form[0], 3), -1.0f, 0.9f);
+    std::int32_t view = -1;
+    if (UIT_smenu_GetCurrentButton(view) < 0 || view <= 0) return;
+    const ObjectAttribute rect = UIT_obj_AttrFloats(objattr::rect, -1, top, 1, 1);
+    UIT_obj_SetAttributes(view, 1, &rect);
+}
+
+void DWF_plot_CloseFrameForm() {
+    if (FRAMEFORM.form >= 0) {
+        UIT_panel_EndEdit(FRAMEFORM.panel.get());
+        UIT_services().removeHandler(DWF_plot_FrameFormEvent);
+        // The panel goes while its window is there (freeing it selects it).
+        UIT_panel_Free(FRAMEFORM.panel);
+        UIT_obj_Destroy(FRAMEFORM.form);
+        FRAMEFORM.form = -1;
+    }
+    if (FRAMEVIEW.saved) {
+        const ObjectAttribute a[4] = {
+            UIT_obj_AttrFloats(objattr::centre, FRAMEVIEW.centre[0], FRAMEVIEW.centre[1]),
+            UIT_obj_AttrFloats(objattr::zoom, FRAMEVIEW.zoom), UIT_obj_AttrFloats(objattr::rotation, FRAMEVIEW.rotation),
+            UIT_obj_AttrFloats(objattr::rect, FRAMEVIEW.rect[0], FRAMEVIEW.rect[1], FRAMEVIEW.rect[2],
+                               FRAMEVIEW.rect[3])};
+        UIT_obj_SetAttributes(FRAMEVIEW.view, 4, a);
+    }
+    if (FRAMEVIEW.item != 0) UIT_smenu_SelectItem(FRAMEVIEW.item);
+    if (FRAMEVIEW.has8) UIT_smenu_SetItemSelected(1, 8);
+    DSP_view_SetBusyFlag(g_busyBefore);
+}
+
+void DWF_plot_ShowFramePreview(const PlotFrame& f) {
+    PreviewFrameRecord r;
+    r.defined = DWF_plot_Word(f, pframe::kPresent);
+    r.angle = DWF_plot_Real(f, pframe::kRotation);
+    r.x = DWF_plot_Real(f, pframe::kCornerX);
+    r.y = DWF_plot_Real(f, pframe::kCornerY);
+    r.scale = DWF_plot_Real(f, pframe::kFrameScale);
+    r.height = DWF_plot_Real(f, pframe::kHeight);
+    r.width = DWF_plot_Real(f, pframe::kWidth);
+    r.printable = DWF_plot_Word(f, pframe::kChooser);
+    r.plotter = DWF_plot_Word(f, pframe::kPlotter);
+    // The preview looks a plotter up by its name's first 12 characters; a
+    // frame of no plotter shows its own size.
+    if (DWF_plot_PlotterChosen(f)) std::memcpy(r.plotterName, f.bytes + pframe::kName, kPreviewPlotterNameChars);
+    UIT_view_ClosePreview();
+    UIT_view_OpenPreview(r, 0);
+}
+
+std::int16_t DWF_plot_FormAction(std::int32_t key) {
+    switch (key) {
+    case pform::kRotation: return 1;
+    case pform::kCornerX:
+    case pform::kCornerY: return 2;
+    case pform::kFrameScale: return 3;
+    case pform::kPlotScale: return 4;
+    case pform::kPlotter: return 5;
+    case pform::kHeight:
+    case pform::kScaledHeight: return 6;
+    case pform::kWidth:
+    case pform::kScaledWidth: return 7;
+    default: return 0;
+    }
+}
+
+std::int32_t DWF_plot_FrameFormEvent(RawEvent* raw, std::int16_t* classWord) {
+    if (classWord) *classWord = 0;
+    Panel* panel = FRAMEFORM.panel.get();
+    if (!panel || !raw) return -1;
+    PanelItem* item = nullptr;
+    const std::int32_t r = UIT_panel_FilterEvent(raw, panel, item);
+    if (r < 0) return r;
+    if (r != 1 || item == nullptr) return 0;
+    const std::int16_t action = DWF_plot_FormAction(item->key);
+    if (action == 0) return 0;
+    PLOTFRAME.formSelection = action;
+    if (classWord) *classWord = EV_NODATA;
+    return 0;
+}
+
+const char* DWF_plot_UnitText(double unitsPerInch) {
+    static constexpr const char* kNames[5] = {"in", "ft", "mm", "cm", "m"};
+    for (int i = 0; i < 5; ++i)
+        if (std::fabs(unitsPerInch - kUnitFactors[i]) <= kFrameTolerance) return kNames[i];
+    return "units";
+}
+
+std::string DWF_plot_PlotterText(const PlotFrame& f, bool& format) {
+    format = false;
+    if (!DWF_plot_PlotterChosen(f)) return "No plotter: own size";
+    char stored[pframe::kNameBytes + 1] = {};
+    std::memcpy(stored, f.bytes + pframe::kName, pframe::kNameBytes);
+    for (int i = pframe::kNameBytes - 1; i >= 0 && (stored[i] == ' ' || stored[i] == '\0'); --i) stored[i] = '\0';
+    const std::int16_t number = DWF_plot_Word(f, pframe::kPlotter);
+    if (g_plotterCount == 0) countPlotters(0);
+    for (std::int32_t i = 0; i < g_plotterCount; ++i) {
+        FilesPlotter p;
+        if (DWF_services().plotterEntry(i, p) != 0) break;
+        p.name[sizeof p.name - 1] = '\0';
+        // The frame keeps at most 19 characters of the name.
+        if (p.number != number || std::strncmp(p.name, stored, 19) != 0 ||
+            (std::strlen(p.name) < 19 && std::strlen(stored) != std::strlen(p.name)))
+            continue;
+        format = DWF_plot_Word(f, pframe::kChooser) == 0 && p.format != 0;
+        char text[40];
+        std::snprintf(text, sizeof text, "%-20.20s%s", p.name, format ? kFormatSuffix : kPaperSuffix);
+        return text;
+    }
+    return std::string(stored) + " (not listed)";
+}
+
+void DWF_plot_FrameFormTexts() {
+    Panel* panel = FRAMEFORM.panel.get();
+    if (!panel) return;
+    const PlotFrame& f = F();
+    const double unit = DRAFTSET.unitFactor;
+    const char* u = DWF_plot_UnitText(unit);
+    char text[64];
+    const auto put = [&](std::int32_t key) { UIT_panel_SetItemText(panel, key, text); };
+    const auto length = [&](std::int32_t key, double v) {
+        std::snprintf(text, sizeof text, "%.4f %s", v, u);
+        put(key);
+    };
+    // Whole degrees, minutes and seconds of the angle rounded to the second:
+    // the angle is kept in radians in single precision.
+    const double degrees = DWF_plot_Real(f, pframe::kRotation) / kRadians;
+    const long long seconds = std::isfinite(degrees) ? std::llround(std::fabs(degrees) * 3600.0) : 0;
+    std::snprintf(text, sizeof text, "%s%lld %02lld' %02lld\"", degrees < 0 && seconds > 0 ? "-" : "", seconds / 3600,
+                  seconds / 60 % 60, seconds % 60);
+    put(pform::kRotation);
+    length(pform::kCornerX, DWF_plot_Real(f, pframe::kCornerX));
+    length(pform::kCornerY, DWF_plot_Real(f, pframe::kCornerY));
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(DWF_plot_Real(f, pframe::kFrameScale)));
+    put(pform::kFrameScale);
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(DWF_plot_Real(f, pframe::kPlotScale)));
+    put(pform::kPlotScale);
+    length(pform::kHeight, DWF_plot_Real(f, pframe::kHeight));
+    length(pform::kWidth, DWF_plot_Real(f, pframe::kWidth));
+    if (std::strcmp(u, "units") == 0) std::snprintf(text, sizeof text, "%.4g per inch", unit);
+    else std::snprintf(text, sizeof text, "%s", u);
+    put(pform::kUnit);
+    bool format = false;
+    const std::string plotter = DWF_plot_PlotterText(f, format);
+    std::snprintf(text, sizeof text, "%s", plotter.c_str());
+    put(pform::kPlotter);
+    // On paper: the sizes at the frame scale; a format drawing at full size.
+    const double scale = format ? 1.0 : DWF_plot_Real(f, pframe::kFrameScale);
+    length(pform::kScaledHeight, DWF_plot_Real(f, pframe::kHeight) * scale);
+    length(pform::kScaledWidth, DWF_plot_Real(f, pframe::kWidth) * scale);
+}
+
+std::int32_t DWF_plot_FrameFormInit(InterfaceObject*) {
+    InterfaceObject* record = nullptr;
+    if (FRAMEFORM.form < 0 || UIT_obj_Find(FRAMEFORM.form, record) != 0) return 0;
+    UIT_obj_DrawFrame(record);
+    UIT_panel_Free(FRAMEFORM.panel);
+    UIT_desc_CreatePanel(kFrameForm, FRAMEFORM.panel, 0, GW_WINDOW_BASE + FRAMEFORM.form, FRAMEFORM.form);
+    DWF_plot_FrameFormTexts();
+    return 0;
+}
+
+namespace {
+
+// The form below the view: over the drawing area, else over the screen; -1
+// when its description cannot be read (the dialogue goes on without it).
+void openFrameForm() {
+    if (FRAMEFORM.form >= 0) return;
+    std::int32_t id = UIT_desc_CreateForm(kFrameForm, OBJ_DRAWING_AREA, DWF_plot_FrameFormInit, nullptr,
+                                          DWF_plot_FrameFormEvent);
+    if (id < 0)
+        id = UIT_desc_CreateForm(kFrameForm, OBJ_ROOT, DWF_plot_FrameFormInit, nullptr, DWF_plot_FrameFormEvent);
+    if (id < 0) return;
+    FRAMEFORM.form = id;
+    UIT_obj_Redraw(id);
+}
+
+}  // namespace
 
 PlotterMap PLOTTERMAP;
 
@@ -373,6 +602,9 @@ std::int16_t DWF_plot_FrameByPlotter() {
 std::int16_t DWF_plot_FrameDialogue(std::int16_t& done) {
     done = 0;
     PLOTFRAME.formSelection = 0;
+    openFrameForm();
+    DWF_plot_PlaceViewAboveForm();
+    DWF_plot_ShowFramePreview(F());
     SES_msg_ClearLine(1);
     std::int16_t question = 2, action = 0, result = 0;
     CommandEvent ev;
@@ -413,12 +645,18 @@ std::int16_t DWF_plot_FrameDialogue(std::int16_t& done) {
                 break;
             }
             if (action == 5) action = 0;
+            if (changed) {
+                DWF_plot_ShowFramePreview(F());
+                DWF_plot_FrameFormTexts();
+            }
             // The same item is asked again until another item or a key is given.
             if (action != 0 && PLOTFRAME.formSelection == 0 && ev.cls != EV_FKEY) {
                 ev = kept;
                 haveEvent = true;
-            } else if (ev.cls == EV_FKEY) {
-                haveEvent = true;  // the key that ended the entry is handled at once
+            } else if (ev.cls == EV_FKEY || (PLOTFRAME.formSelection != 0 && ev.cls == EV_NODATA)) {
+                // The key that ended the entry, or the click on another item
+                // of the form, is handled at once.
+                haveEvent = true;
             }
             continue;
         }
@@ -461,5 +699,7 @@ std::int16_t DWF_plot_FrameDialogue(std::int16_t& done) {
     SES_msg_Erase(kStore);
     SES_msg_Erase(kClear);
     SES_msg_Erase(kActions);
+    UIT_view_ClosePreview();
+    DWF_plot_CloseFrameForm();
     return result == 512 ? 512 : 0;
 }

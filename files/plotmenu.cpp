@@ -17,6 +17,7 @@
 #include "files/path.h"
 #include "files/plot.h"
 #include "files/plotopts.h"
+#include "files/plotprev.h"
 #include "files/plotrpt.h"
 #include "files/services.h"
 #include "defaults/status.h"
@@ -436,10 +437,25 @@ std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]) 
         }
         if (e.cls == EV_FKEY) {
             if (e.group == kMenuCollect && e.key == 1) {
-                if (!PLOTLIST.drawings.empty()) {
-                    DWF_plot_Finish();
+                if (PLOTLIST.drawings.empty()) continue;
+                // The preview form: a sheet previewed or plotted alone, or the
+                // whole list plotted; closed, the list is collected on.
+                PreviewRequest request;
+                request.device = PLOTLIST.device;
+                request.description = DWF_plot_PickedDescription();
+                request.jobText = PLOTLIST.jobText;
+                request.copies = PLOTLIST.copies;
+                const std::int16_t r = DWF_plot_PreviewForm(request, PLOTLIST.drawings);
+                if (r == 512) {
+                    result = 512;
                     break;
                 }
+                if (r == -1) {
+                    DWF_plot_Finish();  // without its form the key plots the list at once
+                    break;
+                }
+                if (r == 1) break;
+                showPlotList(0);
                 continue;
             }
             if (e.group == kMenuCollect && e.key == 2) {

@@ -12,6 +12,7 @@
 #include "files/plot.h"
 #include "files/services.h"
 #include "platform/gwl.h"
+#include "session/dlg.h"
 #include "toolkit/desc.h"
 #include "toolkit/fkey.h"
 #include "toolkit/obj.h"
@@ -178,6 +179,25 @@ std::int32_t DWF_plot_OptionsFormEvent(RawEvent* raw, std::int16_t* classWord) {
 
 namespace {
 bool g_quickPlaced = false;
+std::int32_t g_plottingCursor = 0;  // 0 not made yet
+
+// An hourglass of 16 x 16 pixels, black on the screen: one bit a pixel.
+constexpr std::uint16_t kHourglass[16] = {0xFFFF, 0x7FFE, 0x2004, 0x1008, 0x0810, 0x0420, 0x0240, 0x0180,
+                                          0x0180, 0x0240, 0x0420, 0x0810, 0x1008, 0x2004, 0x7FFE, 0xFFFF};
+}  // namespace
+
+std::int32_t DWF_plot_PlottingCursor() {
+    if (g_plottingCursor != 0) return g_plottingCursor;
+    std::uint8_t xorPlane[32] = {}, andPlane[32];
+    for (int row = 0; row < 16; ++row) {
+        // The shape black (both planes clear), the rest the screen (AND set).
+        andPlane[2 * row] = static_cast<std::uint8_t>(~kHourglass[row] >> 8);
+        andPlane[2 * row + 1] = static_cast<std::uint8_t>(~kHourglass[row] & 0xFF);
+    }
+    g_plottingCursor = GW_cursor_Define(kPlottingCursor, 16, 16, 7, 7, xorPlane, andPlane) == GW_OK
+                           ? kPlottingCursor
+                           : GW_CURSOR_ARROW;
+    return g_plottingCursor;
 }
 
 void DWF_plot_QuickKey(std::int16_t on) {
@@ -214,14 +234,19 @@ std::int32_t DWF_plot_QuickKeyPressed(std::int32_t, std::int16_t* eventWord) {
     std::uint8_t entry[kDrawingEntryBytes];
     DWF_cur_GetEntry(entry);
     const std::string text = PLOTOPTIONS.optionA ? PLOTOPTIONS.textA : "";
-    if (DWF_services().plotInteractive(device, PLOTOPTIONS.copies, text, entry, PLOTOPTIONS.plotFlags) != 0)
-        kvdtrdv_status_printf("Plot: the plot could not be started\n");
+    // The plotting cursor while the plot runs, then the drawing cursor of
+    // the input the key was pressed in.
+    GW_cursor_Set(DWF_plot_PlottingCursor());
+    const std::int32_t r = DWF_services().plotInteractive(device, PLOTOPTIONS.copies, text, entry, PLOTOPTIONS.plotFlags);
+    SES_dlg_SetCursor(1);
+    if (r != 0) kvdtrdv_status_printf("Plot: the plot could not be started\n");
     return 0;
 }
 
 void DWF_plot_ResetOptions() {
     DWF_plot_CloseOptionsForm(0);
     DWF_plot_QuickKey(0);
+    g_plottingCursor = 0;
     PLOTOPTFORM = PlotOptionsFormState{};
     PLOTOPTIONS = ListPlotOptions{};
 }

@@ -67,6 +67,11 @@ inline constexpr std::int32_t kQuickKeyBar = 0, kQuickKeySlot = 6, kQuickKeyCode
 void DWF_plot_QuickKey(std::int16_t on);
 std::int16_t DWF_plot_QuickKeyPlaced();
 std::int32_t DWF_plot_QuickKeyPressed(std::int32_t code, std::int16_t* eventWord);
+// The cursor shown while the key's plot runs (an hourglass defined once;
+// the arrow when it cannot be defined): the key's press sets it before the
+// plot and the drawing cursor again after.
+inline constexpr std::int32_t kPlottingCursor = 0x10010;
+std::int32_t DWF_plot_PlottingCursor();
 // What the key plots, and where: "Plotting the view on <device description>"
 // (the whole screen with plot switch 1, the drawing area with switch 2).
 std::string DWF_plot_QuickText();

@@ -62,6 +62,8 @@ std::int32_t noInteractivePlot(const std::string&, std::int32_t, const std::stri
                                const std::int16_t*) {
     return -1;
 }
+// No plotting subsystem shows a preview.
+std::int32_t noPreview(const std::string&, const std::vector<FilesPlotDrawing>&) { return -1; }
 
 }  // namespace
 
@@ -69,6 +71,6 @@ FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
                              noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText, noHostMembers,
                            noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten, plainDefaults,
-                           noReport, noInteractivePlot};
+                           noReport, noInteractivePlot, noPreview};
     return s;
 }

@@ -120,5 +120,9 @@ struct FilesServices {
     // switches: 0 started, -1 not.
     std::int32_t (*plotInteractive)(const std::string& device, std::int32_t copies, const std::string& jobText,
                                     const std::uint8_t* entry, const std::int16_t switches[2]);
+    // Shows the drawings of one sheet (a picked drawing and its further
+    // members) as the device would plot them, in the plot's preview: 0
+    // shown, -1 no preview can be shown.
+    std::int32_t (*previewDrawings)(const std::string& device, const std::vector<FilesPlotDrawing>& drawings);
 };
 FilesServices& DWF_services();

@@ -9,7 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <map>
+#include <vector>
+
 #include "common/le.h"
+#include "display/draw.h"
+#include "display/view.h"
 #include "files/head.h"
 #include "files/plot.h"
 #include "files/services.h"
@@ -18,11 +23,46 @@
 #include "toolkit/style.h"
 #include "toolkit/obj.h"
 #include "toolkit/list.h"
+#include "toolkit/panel.h"
+#include "toolkit/smenu.h"
+#include "toolkit/view.h"
+#include "session/start.h"
+#include "tests/support/panel_press.h"
 #include "tests/support/event_words.h"
 
 namespace {
 
 int g_itemsShown = -1;  // the map's items when a plotter was clicked
+
+// What "!probe" saw while the dialogue ran: the frame form's item texts, the
+// view's rectangle, whether the preview was shown and the busy flag.
+struct Probe {
+    std::map<std::int32_t, std::string> texts;
+    float rect[4] = {};
+    bool preview = false;
+    std::int32_t form = -1;
+    std::int32_t busy = -1;
+};
+std::vector<Probe> g_probes;
+constexpr std::int32_t kView = 700;  // the screen menu's window in the view tests
+
+void probe() {
+    Probe p;
+    p.form = FRAMEFORM.form;
+    if (FRAMEFORM.panel)
+        for (const auto& item : FRAMEFORM.panel->items) {
+            std::string text;
+            UIT_panel_GetItemValue(FRAMEFORM.panel.get(), item->key, text);
+            p.texts[item->key] = text;
+        }
+    ObjectAttribute a[1];
+    a[0].code = objattr::rect;
+    if (UIT_obj_GetAttributes(kView, 1, a) >= 0)
+        for (int i = 0; i < 4; ++i) p.rect[i] = UIT_obj_AttrFloat(a[0], i);
+    p.preview = FRAMEPREVIEW.segment != 0;
+    p.busy = DSP_view_GetBusyFlag();
+    g_probes.push_back(p);
+}
 
 // A pointer event of the plotter map's window over hit-table row hit, as
 // the window layer reports it (the segment key, then the window's id).
@@ -53,6 +93,17 @@ std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
         g_itemsShown = static_cast<int>(PLOTTERMAP.hits.size());
         if (mapEvent(SUB_KEY, hit, eventWord) != 0) return -1;
         return mapEvent(SUB_LOC_PRESS, hit, eventWord);
+    }
+    if (trimmed == "!probe") {
+        probe();
+        *eventWord = 0;  // seen by nobody
+        return 0;
+    }
+    if (trimmed.rfind("!item ", 0) == 0) {
+        // A click on an item of the frame form.
+        RawEvent click;
+        if (!FRAMEFORM.panel || !PressPanelItem(*FRAMEFORM.panel, std::atoi(trimmed.c_str() + 6), click)) return -1;
+        return DWF_plot_FrameFormEvent(&click, eventWord);
     }
     return TakeEventWord(trimmed, 0, eventWord) ? 0 : -1;
 }
@@ -401,6 +452,153 @@ TEST_F(PlotterMapTest, CancelOnTheMapTakesNoPlotter) {
     EXPECT_NE(out.find(menu, out.find(menu) + 1), std::string::npos) << "the menu again\n" << out;
     EXPECT_EQ(HeaderWord(pframe::kPlotter), kNoPlotter);
     EXPECT_EQ(PLOTTERMAP.window, -1);
+}
+
+// The frame form below the view: its texts follow the working frame, a
+// click on an item asks for that item's value (the reader that was waiting
+// keeps its value), and ending without a store leaves the header alone.
+TEST_F(PlotterMapTest, TheFormShowsTheFrameAndAClickAsksForItsItem) {
+    const float unitBefore = DRAFTSET.unitFactor;
+    DRAFTSET.unitFactor = 25.4f;  // millimetres
+    PlotFrame f;
+    ASSERT_EQ(DWF_plot_FrameFromBox(f, 0, 0, 20, 10), 0);
+    DWF_plot_StoreFrame(f);
+    std::uint8_t before[kFrameBytes];
+    std::memcpy(before, DWF_head_StateBlock() + kFrameHeaderOffset, kFrameBytes);
+    g_probes.clear();
+    Type("!probe");
+    Type("!fk 3 3");   // the frame scale
+    Type("2");
+    Type("!item 1");   // asked again; the click goes to the rotation
+    Type("-90.5");
+    Type("!probe");
+    Type("!item 10");  // the height on paper asks for the height
+    Type("7.5");
+    Type("!probe");
+    Type("!fk 9 4");   // end without a store
+    std::int16_t result = -1, done = -1;
+    const std::string out = Run(&result, &done);
+    DRAFTSET.unitFactor = unitBefore;
+    ASSERT_EQ(g_probes.size(), 3u) << out;
+    EXPECT_GE(g_probes[0].form, 0) << "the form is open while the dialogue runs";
+    const std::map<std::int32_t, std::string> first = {
+        {pform::kRotation, "0 00' 00\""}, {pform::kUnit, "mm"},
+        {pform::kFrameScale, "1.0000"}, {pform::kPlotScale, "1.0000"},
+        {pform::kPlotter, "No plotter: own size"}, {pform::kCornerX, "20.0000 mm"},
+        {pform::kCornerY, "0.0000 mm"}, {pform::kHeight, "10.0000 mm"},
+        {pform::kWidth, "20.0000 mm"}, {pform::kScaledHeight, "10.0000 mm"},
+        {pform::kScaledWidth, "20.0000 mm"}};
+    for (const auto& [key, text] : first) EXPECT_EQ(g_probes[0].texts[key], text) << "item " << key;
+    EXPECT_EQ(g_probes[1].texts[pform::kFrameScale], "2.0000");
+    EXPECT_EQ(g_probes[1].texts[pform::kRotation], "-90 30' 00\"");
+    EXPECT_EQ(g_probes[1].texts[pform::kScaledWidth], "40.0000 mm") << "the width at the frame scale";
+    EXPECT_EQ(g_probes[2].texts[pform::kHeight], "7.5000 mm");
+    EXPECT_EQ(g_probes[2].texts[pform::kScaledHeight], "15.0000 mm");
+    EXPECT_EQ(g_probes[2].texts[pform::kRotation], "-90 30' 00\"") << "the rotation was not asked again";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(FRAMEFORM.form, -1) << "closed at the end";
+    EXPECT_FALSE(FRAMEFORM.panel);
+    EXPECT_EQ(std::memcmp(before, DWF_head_StateBlock() + kFrameHeaderOffset, kFrameBytes), 0);
+}
+
+// Which form action each item asks for, and the unit and plotter texts.
+TEST_F(PlotterMapTest, ItemActionsUnitNamesAndPlotterTexts) {
+    const std::int16_t actions[12] = {0, 1, 0, 3, 4, 5, 2, 2, 6, 7, 6, 7};
+    for (std::int32_t key = 0; key < 12; ++key) EXPECT_EQ(DWF_plot_FormAction(key), actions[key]) << key;
+    EXPECT_EQ(DWF_plot_FormAction(12), 0);
+    const std::pair<double, const char*> units[] = {{1, "in"},      {1.0 / 12, "ft"}, {25.4, "mm"},
+                                                    {2.54, "cm"},   {0.0254, "m"},    {10, "units"},
+                                                    {25.4009, "mm"}, {25.402, "units"}, {0, "units"}};
+    for (const auto& [unit, name] : units) EXPECT_STREQ(DWF_plot_UnitText(unit), name) << unit;
+
+    // The catalogue: a plotter in use (LARGE PEN, 5) and one whose frame is a
+    // format drawing's (FORMAT A3, 6).
+    DWF_services().plotterCount = [](std::int32_t, std::int32_t& count) -> std::int32_t {
+        count = 2;
+        return 0;
+    };
+    DWF_services().plotterEntry = [](std::int32_t i, FilesPlotter& p) -> std::int32_t {
+        if (i < 0 || i > 1) return -1;
+        std::snprintf(p.name, sizeof p.name, "%s", i == 0 ? "LARGE PEN" : "FORMAT A3");
+        p.number = i == 0 ? 5 : 6;
+        p.format = i == 0 ? 0 : 1;
+        return 0;
+    };
+    DWF_plot_ResetPlotterCount();
+    struct Case {
+        const char* name;
+        std::int16_t number, chooser;
+        const char* text;
+        bool format;
+    };
+    const Case cases[] = {
+        {nullptr, 99, 0, "No plotter: own size", false},
+        {"LARGE PEN", 5, 0, "LARGE PEN             paper     ", false},
+        {"LARGE PEN", 9, 0, "LARGE PEN (not listed)", false},
+        {"LARGE", 5, 0, "LARGE (not listed)", false},
+        {"FORMAT A3", 6, 0, "FORMAT A3             format    ", true},
+        {"FORMAT A3", 6, 1, "FORMAT A3             paper     ", false},
+    };
+    for (const Case& c : cases) {
+        PlotFrame f;
+        DWF_plot_ResetFrame(f);
+        if (c.name) DWF_plot_SetPlotterName(f, c.name);
+        DWF_plot_SetWord(f, pframe::kPlotter, c.number);
+        DWF_plot_SetWord(f, pframe::kChooser, c.chooser);
+        bool format = !c.format;
+        EXPECT_EQ(DWF_plot_PlotterText(f, format), c.text) << (c.name ? c.name : "none");
+        EXPECT_EQ(format, c.format) << (c.name ? c.name : "none");
+    }
+}
+
+// The view over the form: while the dialogue runs the screen menu's window
+// takes the drawing area above the form, shows the frame's preview and the
+// busy flag is off; at the end the window has its rectangle, zoom, centre
+// and angle back, the preview is gone and the flag is as it was.
+TEST_F(PlotterMapTest, TheViewGoesAboveTheFormAndComesBack) {
+    const ObjectAttribute a[] = {UIT_obj_AttrFloats(objattr::rect, -0.5f, -0.5f, 0.5f, 0.5f),
+                                 UIT_obj_AttrByte(objattr::fixedField, 0), UIT_obj_AttrFloats(objattr::field, 2, 2),
+                                 UIT_obj_AttrFloats(objattr::zoom, 3), UIT_obj_AttrFloats(objattr::centre, 4, 5),
+                                 UIT_obj_AttrFloats(objattr::rotation, 0.25f)};
+    ASSERT_EQ(UIT_obj_Create(kView, OBJ_ROOT, 0, 6, a, 0), 0);
+    UIT_smenu_SetShown(0, &kView, 1);
+    const auto attributes = [] {
+        ObjectAttribute v[4];
+        v[0].code = objattr::rect;
+        v[1].code = objattr::zoom;
+        v[2].code = objattr::centre;
+        v[3].code = objattr::rotation;
+        EXPECT_GE(UIT_obj_GetAttributes(kView, 4, v), 0);
+        std::vector<float> out;
+        for (int i = 0; i < 4; ++i) out.push_back(UIT_obj_AttrFloat(v[0], i));
+        out.push_back(UIT_obj_AttrFloat(v[1], 0));
+        out.push_back(UIT_obj_AttrFloat(v[2], 0));
+        out.push_back(UIT_obj_AttrFloat(v[2], 1));
+        out.push_back(UIT_obj_AttrFloat(v[3], 0));
+        return out;
+    };
+    const std::vector<float> before = attributes();
+    DSP_view_SetBusyFlag(1);
+    PlotFrame f;
+    ASSERT_EQ(DWF_plot_FrameFromBox(f, 0, 0, 20, 10), 0);
+    DWF_plot_StoreFrame(f);
+    g_probes.clear();
+    Type("!probe");
+    Type("!fk 9 4");
+    Run();
+    ASSERT_EQ(g_probes.size(), 1u);
+    const Probe& p = g_probes[0];
+    ASSERT_GE(p.form, 0);
+    // The form takes the lowest 30 hundredths of the area: its top is -0.4.
+    const float above[4] = {-1, -0.4f, 1, 1};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(p.rect[i], above[i], 1e-5) << i;
+    EXPECT_TRUE(p.preview);
+    EXPECT_EQ(p.busy, 0);
+    EXPECT_EQ(attributes(), before);
+    EXPECT_EQ(FRAMEPREVIEW.segment, 0);
+    EXPECT_EQ(DSP_view_GetBusyFlag(), 1);
+    UIT_smenu_SetShown(0, nullptr, 0);
 }
 
 }  // namespace

@@ -17,14 +17,18 @@
 #include "files/file.h"
 #include "files/plot.h"
 #include "files/plotopts.h"
+#include "files/plotprev.h"
 #include "files/services.h"
 #include "store/elem.h"
 #include "tests/files/operator_fixture.h"
 #include "tests/support/panel_press.h"
 #include "toolkit/fkey.h"
+#include "toolkit/panel.h"
 #include "tests/support/event_words.h"
 
 namespace {
+
+std::vector<std::string> g_previewTexts;  // "!texts": the location and status items
 
 // "!row N" picks row N of the device list, as a click on it does.
 std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
@@ -61,6 +65,30 @@ std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
     }
     if (t.rfind("!row ", 0) == 0) {
         DWF_plot_DeviceRowPicked(std::atoi(t.c_str() + 5), eventWord, 0);
+        return 0;
+    }
+    if (t.rfind("!sheet ", 0) == 0 && PREVIEWFORM.panel) {
+        // A row of the preview form's sheet list picked: its list window
+        // takes the pick, the panel reports it with the wake-up event.
+        PanelItem* list = UIT_panel_FindItem(PREVIEWFORM.panel.get(), pprev::kSheets);
+        const ChoiceList* c = list ? std::get_if<ChoiceList>(&list->ext) : nullptr;
+        if (!c) return -1;
+        UIT_panel_ListPick(std::atoi(t.c_str() + 7), nullptr, c->listWindow);
+        RawEvent wake;
+        wake.kind = RAW_SPECIAL5;
+        return DWF_plot_PreviewFormEvent(&wake, eventWord);
+    }
+    if (t.rfind("!button ", 0) == 0 && PREVIEWFORM.panel) {
+        RawEvent click;
+        if (!PressPanelItem(*PREVIEWFORM.panel, std::atoi(t.c_str() + 8), click)) return -1;
+        return DWF_plot_PreviewFormEvent(&click, eventWord);
+    }
+    if (t == "!texts" && PREVIEWFORM.panel) {  // what items 4 and 5 show
+        std::string location, status;
+        UIT_panel_GetItemValue(PREVIEWFORM.panel.get(), pprev::kLocation, location);
+        UIT_panel_GetItemValue(PREVIEWFORM.panel.get(), pprev::kStatus, status);
+        g_previewTexts.push_back(location + " | " + status);
+        *eventWord = 0;
         return 0;
     }
     return TakeEventWord(t, 0, eventWord) ? 0 : -1;
@@ -205,7 +233,8 @@ TEST_F(PlotMenu, AListOfPickedDrawingsIsPlotted) {
     Type("!nd");
     // A row of the catalogue list picked: the list reports it as a locator.
     Type("!pickrow");
-    Type("!fk 12 1");       // plot the list
+    Type("!fk 12 1");       // the preview form
+    Type("!nd");            // plots the list
     Type("!fk 8 1");
     Run();
     ASSERT_EQ(plotted.size(), 2u);
@@ -238,6 +267,7 @@ TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
     Type("!nd");            // the options as the form shows them
     Type("!pickrow");
     Type("!fk 12 1");
+    Type("!nd");            // the preview form plots the list
     EXPECT_EQ(DWF_plot_ListPlot(e), 0);
     EXPECT_EQ(PLOTOPTFORM.window, -1) << "the form is closed";
     EXPECT_EQ(plotted, (std::vector<std::string>{"tiff.dev 3 [REVISION B] 1"}));
@@ -260,6 +290,8 @@ TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
         seen->push_back(fs::path(device).filename().string() + " " + std::to_string(copies) + " [" + text + "] " +
                         std::string(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), 5) + " " +
                         std::to_string(switches[0]) + std::to_string(switches[1]));
+        // The plotting cursor is shown while the plot runs.
+        EXPECT_EQ(dynamic_cast<HeadlessLayer&>(GW_layer_Get()).Cursor(), kPlottingCursor);
         return 0;
     };
     PLOTOPTIONS.plotFlags[1] = 1;
@@ -267,6 +299,7 @@ TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
     std::int16_t word = -1;
     UIT_fkey_Press(0, kQuickKeySlot, kQuickKeyCode, &word);
     EXPECT_EQ(plotted, (std::vector<std::string>{"tiff.dev 3 [REVISION B] FIRST 01"}));
+    EXPECT_NE(dynamic_cast<HeadlessLayer&>(GW_layer_Get()).Cursor(), kPlottingCursor) << "and taken back after it";
     DWF_plot_QuickKey(0);
     EXPECT_EQ(DWF_plot_QuickKeyPlaced(), 0);
     EXPECT_EQ(FKEYBARS.bars[0].slots[kQuickKeySlot - 1].code, -1) << "the key is removed";
@@ -466,6 +499,7 @@ TEST_F(PlotMenu, ThePatternTheMembersAndAnotherDirectoryFile) {
     Type("!dir OTHER");
     Type("!id OTHER");
     Type("!fk 12 1");
+    Type("!nd");            // the preview form plots the list
     Type("!fk 8 1");
     const std::string out = Run();
     EXPECT_EQ(plotted, (std::vector<std::string>{"parts SECOND", "parts FIRST member", "other OTHER"})) << out;
@@ -568,6 +602,97 @@ TEST_F(PlotMenu, TheJobQueueCancelsChosenJobsAndShowsAJobsText) {
     DWF_plot_JobTextEvent(&raw, &word);
     EXPECT_EQ(DWF_plot_JobTextForm(), -1);
     EXPECT_EQ(DWF_plot_JobTextList(), -1);
+}
+
+// The preview form of the plot list: a sheet picked shows where it is
+// stored and is previewed with its further members, the sheet button plots
+// only that sheet, set-up says it is not there, close keeps the list; no
+// data plots the whole list and empties it. Without a preview the form says
+// so.
+TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
+    static std::vector<std::string>* seen = nullptr;
+    std::vector<std::string> calls;
+    seen = &calls;
+    const auto ids = [](const std::vector<FilesPlotDrawing>& drawings) {
+        std::string out;
+        for (const FilesPlotDrawing& d : drawings) {
+            std::string id(reinterpret_cast<const char*>(d.entry + kEntryIdentifierOffset), 20);
+            out += " " + id.substr(0, id.find_last_not_of(' ') + 1) + (d.member ? "+" : "");
+        }
+        return out;
+    };
+    static decltype(ids)* idsOf = nullptr;
+    idsOf = &ids;
+    DWF_services().previewDrawings = [](const std::string& device, const std::vector<FilesPlotDrawing>& d) -> std::int32_t {
+        seen->push_back("preview " + device + (*idsOf)(d));
+        return 0;
+    };
+    DWF_services().plotDrawings = [](const std::string& device, std::int32_t copies, const std::string& text,
+                                     const std::vector<FilesPlotDrawing>& d) -> std::int32_t {
+        seen->push_back("plot " + device + " " + std::to_string(copies) + " [" + text + "]" + (*idsOf)(d));
+        return 0;
+    };
+    const auto list = [&] {
+        PLOTLIST.drawings.clear();
+        const std::pair<const char*, bool> rows[] = {{"FIRST", false}, {"FIRST-2", true}, {"SECOND", false}};
+        for (const auto& [id, member] : rows) {
+            FilesPlotDrawing d;
+            entryOf(d.entry, "demo", "parts", id);
+            d.member = member;
+            PLOTLIST.drawings.push_back(d);
+        }
+        PLOTLIST.mainRows = 2;
+    };
+    list();
+    PreviewRequest request;
+    request.device = "tiff.dev";
+    request.description = "TIFF";
+    request.jobText = "REV";
+    request.copies = 2;
+    // The list plots on the device, copies and job text it was collected with.
+    PLOTLIST.device = request.device;
+    PLOTLIST.copies = request.copies;
+    PLOTLIST.jobText = request.jobText;
+    g_previewTexts.clear();
+    Type("!button 9");  // no sheet chosen yet: nothing plotted
+    Type("!sheet 1");
+    Type("!texts");
+    Type("!sheet 0");
+    Type("!button 9");
+    Type("!texts");
+    Type("!button 8");
+    Type("!texts");
+    Type("!button 0");  // close
+    EXPECT_EQ(DWF_plot_PreviewForm(request, PLOTLIST.drawings), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"preview tiff.dev SECOND", "preview tiff.dev FIRST FIRST-2+",
+                                               "plot tiff.dev 2 [REV] FIRST FIRST-2+"}));
+    ASSERT_EQ(g_previewTexts.size(), 3u);
+    EXPECT_EQ(g_previewTexts[0], "D:DEMO parts SECOND | " + std::string(kPreviewDone));
+    EXPECT_EQ(g_previewTexts[1], "D:DEMO parts FIRST | " + std::string(kPreviewPlotted));
+    EXPECT_EQ(g_previewTexts[2], "D:DEMO parts FIRST | " + std::string(kPreviewNoSetup));
+    EXPECT_EQ(PLOTLIST.drawings.size(), 3u) << "closing keeps the list";
+    EXPECT_EQ(PREVIEWFORM.form, -1);
+
+    // No data plots the whole list; the end key only closes.
+    calls.clear();
+    Type("!fk 8 1");
+    EXPECT_EQ(DWF_plot_PreviewForm(request, PLOTLIST.drawings), 0);
+    Type("!nd");
+    EXPECT_EQ(DWF_plot_PreviewForm(request, PLOTLIST.drawings), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"plot tiff.dev 2 [REV] FIRST FIRST-2+ SECOND"}));
+    EXPECT_TRUE(PLOTLIST.drawings.empty());
+
+    // Without the plotting subsystem's preview the form says so.
+    list();
+    DWF_services().previewDrawings = saved_.previewDrawings;
+    g_previewTexts.clear();
+    Type("!sheet 0");
+    Type("!texts");
+    Type("!cmd");
+    EXPECT_EQ(DWF_plot_PreviewForm(request, PLOTLIST.drawings), 512);
+    ASSERT_EQ(g_previewTexts.size(), 1u);
+    EXPECT_EQ(g_previewTexts[0], "D:DEMO parts FIRST | " + std::string(kPreviewNone));
+    PLOTLIST.drawings.clear();
 }
 
 }  // namespace
