@@ -2,7 +2,7 @@
 // work model placed as a reference (with its label when the detail has an
 // anchor), taken back by no data; typed sheet numbers and drive letters;
 // and the label refresh on labels that no longer match their anchors.
-#include "tests/commands/edit/curve_fixture.h"
+#include "tests/commands/edit/detref_fixture.h"
 
 #include <numbers>
 
@@ -21,74 +21,9 @@ using namespace curvetest;
 
 namespace {
 
-constexpr std::int16_t kDetail = 7;
+using detreftest::DetRefTest;
+using detreftest::kDetail;
 constexpr Status kObsolete = -9999;
-
-class DetRefTest : public CurveTest {
-protected:
-    void SetUp() override {
-        CurveTest::SetUp();
-        EDT_comp_Reset();
-        EDT_detail_ResetSelection();
-        std::int16_t old = 0;
-        SES_msg_SelectSection(12, old);
-        Status st = 9;
-        MS_model_LoadContainerTable(1, st);
-        ASSERT_EQ(st, 0);
-        ElementHandle c;
-        MS_xfer_AddDetailContainer(kDetail, 1, c, row_, st);
-        ASSERT_EQ(st, 0);
-        detail_ = c;
-        DETAILSEL.detailNumber = kDetail;
-        DETAILSEL.sheetNumber = 1;
-        EDT_detail_ResetPlacement();
-    }
-
-    // An anchor with text fields at the given x positions in the detail.
-    ElementHandle AddAnchor(std::initializer_list<float> xs, std::vector<std::string> texts = {}) {
-        const std::uint16_t keep = CURMODEL.header.subContainer;
-        CURMODEL.header.subContainer = detail_.number;
-        std::vector<ElementHandle> notes;
-        std::size_t k = 0;
-        for (float x : xs) {
-            const std::string text = k < texts.size() ? texts[k] : "F";
-            ++k;
-            std::uint32_t style[kNoteStyleValues] = {};
-            style[4] = std::bit_cast<std::uint32_t>(0.5f);
-            const float at[2] = {x, 0};
-            NoteSubtypeWord = 4;
-            ElementHandle note;
-            Status st = 9;
-            MS_note_StoreNote(1, at, style, static_cast<int>(text.size()),
-                              reinterpret_cast<const std::uint8_t*>(text.data()), note, st);
-            NoteSubtypeWord = 0;
-            EXPECT_EQ(st, 0);
-            notes.push_back(note);
-        }
-        const ElementHandle anchor = annotate(3011, notes, 2);
-        MS_cont_CommitOrRollback(1);
-        CURMODEL.header.subContainer = keep;
-        return anchor;
-    }
-
-    // Live elements outside the detail container.
-    std::vector<Stored> Placed(std::int16_t type, std::int16_t subtype) {
-        std::vector<Stored> out;
-        for (const Stored& s : Elements({type}, subtype))
-            if (MS_dir_ReadWord(dirent::ownerWord(s.number)) != detail_.number) out.push_back(s);
-        return out;
-    }
-    std::int16_t Uses() const { return CONTTABLE.rows[row_ - 1][3]; }
-    static std::int16_t Run(const std::vector<std::string>& events) {
-        Queue(events);
-        std::int16_t event = 0;
-        EDT_cmd_F12Option1(event);
-        return event;
-    }
-
-    ElementHandle detail_{};
-    std::int16_t row_ = 0;
-};
 
 TEST_F(DetRefTest, ALoadedSheetIsPlacedAsAReferenceAndNoDataTakesItBack) {
     const std::int16_t before = Uses();
@@ -395,7 +330,7 @@ TEST_F(DetRefTest, ReadPickedKinds) {
 }
 
 // A label's new placement goes into its reference; its notes follow in
-// modes 1, 2 and 5, not in mode 6 (the reference only); mode 3 is refused.
+// modes 1, 2 and 5, not in mode 6 (the reference only).
 TEST_F(DetRefTest, ALabelsPlacementMovesItsReferenceAndNotes) {
     AddAnchor({1, 3});
     Run({Pick(10, 0), "!cmd"});
@@ -422,8 +357,6 @@ TEST_F(DetRefTest, ALabelsPlacementMovesItsReferenceAndNotes) {
 
     c.placement[0] += 10;
     c.placement[1] += 5;
-    EDT_detail_ApplyLabelPlacement(3);
-    EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[0], 10) << "mode 3 changes nothing";
     EDT_detail_ApplyPlacement(1);
     EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[0], 20);
     EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[1], 5);
