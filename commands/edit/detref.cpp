@@ -71,7 +71,8 @@ void ShowDrive() {
 // word 10 (the row goes into word 11 when it is stored).
 void ReferencePayload(const float at[2], std::uint32_t payload[6]) {
     const CompState& c = COMPSTATE;
-    const float pl[5] = {at[0], at[1], c.placement[2], c.placement[3], c.placement[4] * c.scale};
+    // The scale field is the placement's scale (both are set together).
+    const float pl[5] = {at[0], at[1], c.placement[2], c.placement[3], c.scale};
     for (int i = 0; i < 5; ++i) payload[i] = std::bit_cast<std::uint32_t>(pl[i]);
     payload[5] = static_cast<std::uint16_t>(c.mirror != 0 ? 1 : 0);
 }
@@ -575,6 +576,7 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
             }
         } else if (cls == EV_NODATA) {
             if (o.phase == 2) {
+                if (c.picked == o.last) c.picked = ElementHandle{};
                 EDT_detail_TakeBackReference(o.last);
                 SES_msg_ShowOnLine(kMenuModes, c.mode);
                 o.phase = 1;

@@ -150,6 +150,10 @@ TEST_F(DetEditTest, AReferenceTakesTheAttributeAndAScaleAbove0) {
     EXPECT_FLOAT_EQ(s.reals[4], 2.5f) << "the prompt repeated after -1";
     EXPECT_EQ(RowOf(ref), static_cast<std::uint16_t>(row_));
     EXPECT_EQ(Uses(), uses);
+
+    // The next reference is placed at the scale shown.
+    const ElementHandle next = PlaceAt(kDetail, 50, 0);
+    EXPECT_FLOAT_EQ(Read(next).reals[4], 2.5f) << "not the scale's square";
 }
 
 // Rotation by a typed angle, then mirror (direction half round, mirror flag
