@@ -138,14 +138,29 @@ bool IsPlaceholder(const NoteText& t) {
     return true;
 }
 
-// The placeholder in characters of width w.
-std::vector<std::uint8_t> PlaceholderBytes(int w) {
-    std::vector<std::uint8_t> out;
-    for (int i = 0; i < kPlaceholderChars; ++i) {
-        out.push_back(static_cast<std::uint8_t>(kPlaceholder[i]));
-        if (w == 2) out.push_back(0);
-    }
-    return out;
+// The placeholder, one byte per character: a note marked as placeholder
+// (subtype 4) is read that way.
+std::vector<std::uint8_t> PlaceholderBytes() {
+    return std::vector<std::uint8_t>(kPlaceholder, kPlaceholder + kPlaceholderChars);
+}
+
+// A text of two-byte characters that all fit a byte becomes single-byte
+// (width 1).
+void Narrow(std::vector<std::uint8_t>& text, int& width) {
+    if (width != 2 || text.empty()) return;
+    for (std::size_t i = 1; i < text.size(); i += 2)
+        if (text[i] != 0) return;
+    const std::int16_t n = static_cast<std::int16_t>(text.size() / 2);
+    MS_text_ConvertDoubleByte(1, text.data(), n);
+    text.resize(static_cast<std::size_t>(n));
+    width = 1;
+}
+
+// The subtype word of a label note: 4 the placeholder, 12 a text of
+// two-byte characters, 0 a text of single bytes.
+std::int16_t NoteSubtype(bool placeholder, int width) {
+    if (placeholder) return kFieldSubtype;
+    return width == 2 ? kNoteWideSubtypeA : 0;
 }
 
 void SetSubtype(const ElementHandle& h, std::int16_t subtype) {
@@ -330,24 +345,31 @@ void EDT_detail_EditLabelText(std::int16_t& event) {
             continue;
         }
         std::vector<std::uint8_t> text(typed.begin(), typed.begin() + n * w);
+        int width = w;
         const bool blank = w == 1 && (n == 0 || (n == 1 && typed[0] == ' '));
         bool placeholder = false;
         if (blank) {
-            text = PlaceholderBytes(1);
+            text = PlaceholderBytes();
             placeholder = true;
         } else if (n > la) {
             text.resize(static_cast<std::size_t>(la * w));
         }
-        std::int16_t count = static_cast<std::int16_t>(text.size() / static_cast<std::size_t>(w));
-        std::int16_t typesub[2] = {etype::note, static_cast<std::int16_t>(placeholder ? kFieldSubtype : 0)};
+        if (!placeholder) Narrow(text, width);
+        std::int16_t count = static_cast<std::int16_t>(text.size() / static_cast<std::size_t>(width));
+        const std::int16_t subtype = NoteSubtype(placeholder, width);
+        std::int16_t typesub[2] = {etype::note, subtype};
         const float points[6] = {};
         const std::uint32_t style[kNoteStyleValues] = {};
+        const std::int16_t keep = TEXTSTATE.doubleByte;
+        TEXTSTATE.doubleByte = width == 2 ? 1 : 0;
         Status st = 0;
         if (work.number != 0) MS_note_UpdateLabel(4, work, typesub, points, style, count, text.data(), st);
+        if (work.number != 0 && st == 0) SetSubtype(work, width == 2 ? kNoteWideSubtypeA : 0);
         Erase(note);
         st = 0;
         MS_note_UpdateLabel(4, note, typesub, points, style, count, text.data(), st);
-        if (st == 0) SetSubtype(note, placeholder ? kFieldSubtype : 0);
+        TEXTSTATE.doubleByte = keep;
+        if (st == 0) SetSubtype(note, subtype);
         Draw(note);
         next();
     }
@@ -489,7 +511,8 @@ Status LayNote(const ElementHandle& label, const ElementHandle& field, ElementHa
     std::uint32_t style[kNoteStyleValues];
     std::copy(f.style, f.style + kNoteStyleValues, style);
     std::int16_t count = static_cast<std::int16_t>(text.size() / static_cast<std::size_t>(width));
-    std::int16_t typesub[2] = {etype::note, static_cast<std::int16_t>(placeholder ? kFieldSubtype : 0)};
+    const std::int16_t subtype = NoteSubtype(placeholder, width);
+    std::int16_t typesub[2] = {etype::note, subtype};
     const std::int16_t keep = TEXTSTATE.doubleByte;
     TEXTSTATE.doubleByte = width == 2 ? 1 : 0;
     Status st = 0;
@@ -506,7 +529,7 @@ Status LayNote(const ElementHandle& label, const ElementHandle& field, ElementHa
     }
     TEXTSTATE.doubleByte = keep;
     if (st != 0) return st;
-    SetSubtype(note, placeholder ? kFieldSubtype : 0);
+    SetSubtype(note, subtype);
     const double identity[5] = {0, 0, 1, 0, 1};
     MS_geom_TransformElement(identity, to, note);
     if (made) {
@@ -539,18 +562,20 @@ Status RelayNotes(const ElementHandle& label, const ElementHandle& anchor) {
             const NoteText own = ReadNote(note);
             const bool placeholder = KindOf(note).subtype == kFieldSubtype || own.n < 1;
             std::vector<std::uint8_t> text;
+            int width = 1;
             if (placeholder) {
-                text = PlaceholderBytes(own.width);
+                text = PlaceholderBytes();
             } else {
+                // Cut, or padded with blanks, to the field's length.
+                width = own.width;
                 text.assign(own.bytes.begin(), own.bytes.begin() + own.n * own.width);
-                text.resize(static_cast<std::size_t>(std::max<int>(la, 1) * own.width), 0);
-                // Padded with blanks.
+                text.resize(static_cast<std::size_t>(std::max<int>(la, 0) * own.width), 0);
                 for (int k = own.n; k < la; ++k) text[static_cast<std::size_t>(k * own.width)] = ' ';
+                Narrow(text, width);
             }
-            if (const Status st = LayNote(label, fields[i], note, text, own.width, placeholder, to); st != 0) result = st;
+            if (const Status st = LayNote(label, fields[i], note, text, width, placeholder, to); st != 0) result = st;
         } else {
-            const int w = TEXTSTATE.doubleByte != 0 ? 2 : 1;
-            const Status st = LayNote(label, fields[i], ElementHandle{}, PlaceholderBytes(w), w, true, to);
+            const Status st = LayNote(label, fields[i], ElementHandle{}, PlaceholderBytes(), 1, true, to);
             if (st != 0) {
                 if (st == status::noRoom) Show(edtcomp::kMsgNoRoomHere);
                 result = st;

@@ -48,7 +48,9 @@ protected:
     }
 
     // An anchor with text fields at the given x positions in the detail.
-    ElementHandle AddAnchor(std::initializer_list<float> xs, std::vector<std::string> texts = {}) {
+    // angles: the fields' text angles in tenths of a degree (0 when not given).
+    ElementHandle AddAnchor(std::initializer_list<float> xs, std::vector<std::string> texts = {},
+                            std::vector<int> angles = {}) {
         const std::uint16_t keep = CURMODEL.header.subContainer;
         CURMODEL.header.subContainer = detail_.number;
         std::vector<ElementHandle> notes;
@@ -58,6 +60,7 @@ protected:
             ++k;
             std::uint32_t style[kNoteStyleValues] = {};
             style[4] = std::bit_cast<std::uint32_t>(0.5f);
+            style[5] = static_cast<std::uint32_t>(k - 1 < angles.size() ? angles[k - 1] : 0);
             const float at[2] = {x, 0};
             NoteSubtypeWord = 4;
             ElementHandle note;

@@ -10,10 +10,13 @@
 #include "commands/edit/comp.h"
 #include "commands/edit/detail.h"
 #include "commands/edit/detref.h"
+#include "display/textx.h"
 #include "store/attr.h"
 #include "store/file.h"
 #include "store/memb.h"
 #include "store/note.h"
+#include "store/pack.h"
+#include "store/text.h"
 #include "store/xfer.h"
 #include "tests/store/model_check.h"
 
@@ -371,4 +374,133 @@ TEST_F(DetRefTest, ALabelsPlacementMovesItsReferenceAndNotes) {
     after = posOf(m[1]);
     EXPECT_NEAR(after.first, before.first + 10, 1e-4) << "the notes stay in mode 6";
     EXPECT_EQ(Uses(), uses);
+}
+
+namespace {
+
+// A note's text angle (tenths of a degree) and the centre of its laid-out
+// text in the drawing (the box is in the text's own frame).
+int NoteAngle(const ElementHandle& h) {
+    std::uint32_t d = 0;
+    MS_elem_ReadData(h, 1, 1, &d);
+    std::int16_t v = 0, z = 0, f7 = 0, f8 = 0, f9 = 0, f10 = 0, f11 = 0;
+    MS_pack_LineStyleWord(1, d, v, z, f7, f8, f9, f10, f11);
+    return ((v % 3600) + 3600) % 3600;
+}
+std::pair<double, double> NoteCentre(const ElementHandle& h) {
+    TextExtentPoints box;
+    std::int16_t error = 0;
+    DSP_text_ElementExtents(h, box, nullptr, error);
+    EXPECT_EQ(error, 0);
+    std::uint32_t d[2];
+    MS_elem_ReadData(h, 2, 2, d);
+    const double a = NoteAngle(h) * std::numbers::pi / 1800.0;
+    const double cx = (box.v[2] + box.v[4]) / 2, cy = (box.v[3] + box.v[5]) / 2;
+    return {std::bit_cast<float>(d[0]) + cx * std::cos(a) - cy * std::sin(a),
+            std::bit_cast<float>(d[1]) + cx * std::sin(a) + cy * std::cos(a)};
+}
+
+}  // namespace
+
+// The refresh places each label note where the reference's placement puts
+// its field (turned, mirrored), its text reading upright: a turned note is
+// turned half round about its own centre. Horizontal and vertical fields,
+// references at four directions, mirrored and not.
+TEST_F(DetRefTest, RefreshedNotesSitOnTheirFieldsAndReadUpright) {
+    AddAnchor({2, 0}, {"ABCD", "EF"}, {0, 900});
+    // The label at the identity gives each note's centre in the detail.
+    Run({Pick(0, 0), "!cmd"});
+    const ElementHandle plain = COMPSTATE.picked;
+    struct Case { int degrees; std::int16_t mirror; };
+    const Case cases[] = {{0, 0}, {90, 0}, {180, 0}, {270, 0}, {0, 1}, {90, 1}, {180, 1}, {270, 1}, {135, 0}};
+    std::vector<ElementHandle> labels;
+    float x = 0;
+    for (const Case& c : cases) {
+        x += 100;
+        const double a = c.degrees * std::numbers::pi / 180.0;
+        COMPSTATE.placement[2] = static_cast<float>(std::cos(a));
+        COMPSTATE.placement[3] = static_cast<float>(std::sin(a));
+        COMPSTATE.mirror = c.mirror;
+        Run({Pick(x, 50), "!cmd"});
+        labels.push_back(COMPSTATE.picked);
+    }
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    const std::vector<int> p = membersOf(plain.number);
+    ASSERT_EQ(p.size(), 3u);
+    x = 0;
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.degrees);
+        SCOPED_TRACE(c.mirror);
+        x += 100;
+        const double a = c.degrees * std::numbers::pi / 180.0;
+        const std::vector<int> m = membersOf(labels[k].number);
+        ASSERT_EQ(m.size(), 3u);
+        for (int i = 1; i <= 2; ++i) {
+            const auto local = NoteCentre({g_row, static_cast<std::uint16_t>(p[static_cast<std::size_t>(i)])});
+            const double ly = c.mirror ? -local.second : local.second;
+            const double ex = x + local.first * std::cos(a) - ly * std::sin(a);
+            const double ey = 50 + local.first * std::sin(a) + ly * std::cos(a);
+            const ElementHandle note{g_row, static_cast<std::uint16_t>(m[static_cast<std::size_t>(i)])};
+            const auto at = NoteCentre(note);
+            EXPECT_NEAR(at.first, ex, 1e-3) << "note " << i;
+            EXPECT_NEAR(at.second, ey, 1e-3) << "note " << i;
+            // Upright: never reading right to left (vertical texts may read either way).
+            const double t = NoteAngle(note) * std::numbers::pi / 1800.0;
+            EXPECT_GE(std::cos(t), -1e-6) << "note " << i << " at " << NoteAngle(note);
+        }
+    }
+}
+
+// Label notes of two-byte characters: a text whose characters all fit a
+// byte becomes a single-byte text; one that does not stays two-byte; both
+// are cut to their field by characters.
+TEST_F(DetRefTest, TwoByteNotesAreCutByCharactersAndNarrowedWhenTheyFit) {
+    AddAnchor({1, 3}, {"AAA", "BB"});
+    Run({Pick(0, 0), "!cmd"});
+    const std::vector<int> m = membersOf(COMPSTATE.picked.number);
+    ASSERT_EQ(m.size(), 3u);
+    auto setWide = [](int n, const std::vector<std::uint16_t>& codes) {
+        std::vector<std::uint8_t> bytes;
+        for (std::uint16_t c : codes) {
+            bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        ElementHandle note{g_row, static_cast<std::uint16_t>(n)};
+        float pos[2];
+        std::uint32_t style[kNoteStyleValues];
+        std::int16_t len = 0;
+        std::uint8_t old[2 * kNoteMaxChars + 2] = {};
+        Status st = 0;
+        MS_note_FormatText(pos, style, len, old, note, st);
+        // Rewritten with two-byte characters: the note takes the wide subtype.
+        TEXTSTATE.doubleByte = 1;
+        MS_note_StoreNote(4, pos, style, static_cast<int>(codes.size()), bytes.data(), note, st);
+        TEXTSTATE.doubleByte = 0;
+        ASSERT_EQ(st, 0);
+    };
+    setWide(m[1], {'W', 'X', 'Y', 'Z'});
+    setWide(m[2], {0x4E2D, 'Q', 0x6587});
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    const auto subtypeOf = [](int n) {
+        std::int16_t t = 0, s = 0, f = 0, l = 0;
+        MS_elem_GetType({g_row, static_cast<std::uint16_t>(n)}, t, s, f, l);
+        return s;
+    };
+    EXPECT_EQ(TextOf(m[1]), "WXY");
+    EXPECT_EQ(subtypeOf(m[1]), 0);
+    float pos[2];
+    std::uint32_t style[kNoteStyleValues];
+    std::int16_t len = 0;
+    std::uint8_t text[2 * kNoteMaxChars + 2] = {};
+    MS_note_FormatText(pos, style, len, text, {g_row, static_cast<std::uint16_t>(m[2])}, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(subtypeOf(m[2]), kNoteWideSubtypeA);
+    ASSERT_EQ(len, 2) << "cut to the field's two characters";
+    EXPECT_EQ(text[0] | text[1] << 8, 0x4E2D);
+    EXPECT_EQ(text[2] | text[3] << 8, 'Q');
 }
