@@ -246,7 +246,10 @@ void EDT_detail_EditLabelText(std::int16_t& event) {
         ReplaceLabelByReference(label);
         return;
     }
-    if (c.anchor.number == 0) c.anchor = AnchorOfRow(c.containerRow);
+    // The anchor of the detail the label's reference shows.
+    std::uint16_t row = 0;
+    MS_elem_ReadWords(m[0], 1, kDetailRowWord, &row);
+    c.anchor = AnchorOfRow(static_cast<std::int16_t>(row));
     const std::vector<ElementHandle> fields = FieldsOf(c.anchor);
     // The working copy shows the text under edit as typed text.
     ElementHandle work;
@@ -634,6 +637,11 @@ void EDT_detail_CopyToTarget(const ElementHandle& target, std::int16_t sourceLab
             status = st != 0 ? st : status::noRoom;
             return;
         }
+        // The new reference keeps the old one's property records.
+        const std::vector<ElementHandle> sm = Members(stored);
+        const ElementHandle newRef = EDT_comp_KindOf(stored) == 4 && !sm.empty() ? sm[0] : stored;
+        Status links = 0;
+        MS_ref_CopyLinkList(target, newRef, links);
         Erase(target);
         Status del = 0;
         MS_elem_DeleteElement(target, del);
@@ -693,6 +701,20 @@ std::int16_t EDT_detail_ChangePass(PlacedEditRun& run) {
 }
 
 namespace {
+
+// Row `row` of the container table becomes the current detail.
+void TakeRow(std::int16_t row) {
+    std::int16_t r = row, detail = 0, sheet = 0, uses = 0;
+    std::uint16_t container = 0;
+    Status st = 1;
+    if (MS_model_SelectWork() != 0) return;
+    MS_xfer_OpenDetail(1, r, container, detail, sheet, uses, st);
+    if (st != 0) return;
+    DETAILSEL.detailNumber = detail;
+    DETAILSEL.sheetNumber = sheet;
+    std::int16_t loaded = 0;
+    EDT_detail_LoadSheet(true, loaded);
+}
 
 // The copy's source from a typed sheet: loaded or transferred, its anchor
 // looked up. False (a message shown) when it cannot be had.
@@ -773,6 +795,9 @@ std::int16_t EDT_detail_CopyPass(PlacedEditRun& run) {
         else if (st != 0) Show(kMsgNoSheet);
         run.phase = 3;
         EDT_detail_ApplyPlacement(2);
+        // The source's detail stays the current one (reading the target made
+        // its old detail current).
+        TakeRow(run.sourceRow);
         return 0;
     }
     if (cls == EV_NODATA) {

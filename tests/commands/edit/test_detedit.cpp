@@ -9,6 +9,8 @@
 #include "store/attr.h"
 #include "store/memb.h"
 #include "store/pack.h"
+#include "store/prop.h"
+#include "store/ref.h"
 
 using namespace curvetest;
 
@@ -304,6 +306,7 @@ TEST_F(DetEditTest, CopiesOntoReferencesAndLabels) {
         }
         EXPECT_EQ(UsesOf(rowOf(c.sourceDetail)), sourceUses + 1);
         EXPECT_EQ(UsesOf(rowOf(c.targetDetail)), targetUses - 1);
+        EXPECT_EQ(DETAILSEL.detailNumber, c.sourceDetail) << "the source's detail stays current";
     }
 }
 
@@ -362,6 +365,38 @@ TEST_F(DetEditTest, ATypedSheetIsASource) {
     EXPECT_EQ(RowOf(target), static_cast<std::uint16_t>(row_));
     Run({kCopyMode, "200.5", "!cmd"});
     EXPECT_TRUE(Shown("No such sheet"));
+}
+
+}  // namespace
+
+namespace {
+
+// A labelled detail copied onto a bare reference replaces it: the new
+// reference keeps the old one's property records.
+TEST_F(DetEditTest, TheNewReferenceKeepsThePropertyRecords) {
+    AddAnchor({1, 3});
+    AddDetail(8);
+    const ElementHandle source = PlaceAt(kDetail, 0, 0);
+    const ElementHandle target = PlaceAt(8, 40, 0);
+    std::uint16_t serial = 0;
+    ElementHandle prop{};
+    Status st = 0;
+    MS_elem_StoreTextElement(3008, 17, "A PROPERTY TEXT", 15, 1, serial, prop, st);
+    ASSERT_EQ(st, 0);
+    MS_ref_AddLinks(target, 1, 0, &prop, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    Run({kCopyMode, Loc(source, 0, 0), Loc(target, 40, 0), "!cmd"});
+    const ElementHandle label = COMPSTATE.picked;
+    ASSERT_EQ(EDT_comp_KindOf(label), 4);
+    const ElementHandle ref = MembersOf(label)[0];
+    EXPECT_FLOAT_EQ(Read(ref).reals[0], 40);
+    ASSERT_EQ(MS_ref_CountLinkList(ref), 1);
+    ElementHandle linked[1];
+    MS_ref_ReadLinkList(ref, 1, 0, linked);
+    std::int16_t t = 0, s = 0, f = 0, l = 0;
+    MS_elem_GetType(linked[0], t, s, f, l);
+    EXPECT_EQ(t, 3008);
 }
 
 }  // namespace
