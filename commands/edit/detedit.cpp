@@ -210,6 +210,26 @@ void DeleteNote(const ElementHandle& label, const ElementHandle& note) {
     if (KindOf(note).type != 0) MS_elem_DeleteElement(note, st);
 }
 
+// Note h gets the text (characters of width bytes) at its own position and
+// in its own style, and the subtype word; false when the store refused it.
+bool WriteText(const ElementHandle& h, const std::vector<std::uint8_t>& text, int width, std::int16_t subtype) {
+    const NoteText own = ReadNote(h);
+    if (!own.ok) return false;
+    const float points[6] = {own.pos[0], own.pos[1], 0, 0, 0, 0};
+    std::int16_t typesub[2] = {etype::note, subtype};
+    std::int16_t count = static_cast<std::int16_t>(text.size() / static_cast<std::size_t>(width));
+    const std::int16_t keep = TEXTSTATE.doubleByte;
+    TEXTSTATE.doubleByte = width == 2 ? 1 : 0;
+    Status st = 0;
+    // Mode 0 takes the text in the width given (the modes that read the
+    // note back first take it in the note's old width).
+    MS_note_UpdateLabel(0, h, typesub, points, own.style, count, text.data(), st);
+    TEXTSTATE.doubleByte = keep;
+    if (st != 0) return false;
+    SetSubtype(h, subtype);
+    return true;
+}
+
 // The label goes and its reference stays, with the label's links; the
 // reference becomes the picked element.
 void ReplaceLabelByReference(const ElementHandle& label) {
@@ -287,13 +307,8 @@ void EDT_detail_EditLabelText(std::int16_t& event) {
         NoteText shown = ReadNote(note);
         if (IsPlaceholder(shown) && field.number != 0) shown = ReadNote(field);
         if (work.number != 0 && shown.ok) {
-            std::int16_t typesub[2] = {etype::note, 0};
-            const float points[6] = {};
-            const std::int16_t keep = TEXTSTATE.doubleByte;
-            TEXTSTATE.doubleByte = shown.width == 2 ? 1 : 0;
-            Status st = 0;
-            MS_note_UpdateLabel(3, work, typesub, points, shown.style, shown.n, shown.bytes.data(), st);
-            TEXTSTATE.doubleByte = keep;
+            std::vector<std::uint8_t> text(shown.bytes.begin(), shown.bytes.begin() + shown.n * shown.width);
+            WriteText(work, text, shown.width, shown.width == 2 ? kNoteWideSubtypeA : 0);
             std::int16_t form = 0, len = 0;
             std::vector<std::uint8_t> offered(kTextBytes, 0);
             SES_text_Edit(work, form, len, offered.data());
@@ -358,21 +373,9 @@ void EDT_detail_EditLabelText(std::int16_t& event) {
             text.resize(static_cast<std::size_t>(la * w));
         }
         if (!placeholder) Narrow(text, width);
-        std::int16_t count = static_cast<std::int16_t>(text.size() / static_cast<std::size_t>(width));
-        const std::int16_t subtype = NoteSubtype(placeholder, width);
-        std::int16_t typesub[2] = {etype::note, subtype};
-        const float points[6] = {};
-        const std::uint32_t style[kNoteStyleValues] = {};
-        const std::int16_t keep = TEXTSTATE.doubleByte;
-        TEXTSTATE.doubleByte = width == 2 ? 1 : 0;
-        Status st = 0;
-        if (work.number != 0) MS_note_UpdateLabel(4, work, typesub, points, style, count, text.data(), st);
-        if (work.number != 0 && st == 0) SetSubtype(work, width == 2 ? kNoteWideSubtypeA : 0);
+        if (work.number != 0) WriteText(work, text, width, width == 2 ? kNoteWideSubtypeA : 0);
         Erase(note);
-        st = 0;
-        MS_note_UpdateLabel(4, note, typesub, points, style, count, text.data(), st);
-        TEXTSTATE.doubleByte = keep;
-        if (st == 0) SetSubtype(note, subtype);
+        WriteText(note, text, width, NoteSubtype(placeholder, width));
         Draw(note);
         next();
     }

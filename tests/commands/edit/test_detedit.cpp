@@ -400,3 +400,4 @@ TEST_F(DetEditTest, TheNewReferenceKeepsThePropertyRecords) {
 }
 
 }  // namespace
+
