@@ -43,7 +43,7 @@ namespace {
 constexpr std::int16_t kMsgAskScale = 3, kMsgAskDirection = 5;
 constexpr std::int16_t kMsgPickToChange = 14, kMsgPickNextToChange = 15;
 constexpr std::int16_t kMsgPickSource = 16, kMsgPickTarget = 17, kMsgPickNextTarget = 18;
-constexpr std::int16_t kMsgLowSpace = 59, kMsgNoSheet = 87, kMsgNoDirectory = 88;
+constexpr std::int16_t kMsgLowSpace = 59, kMsgLoadFailed = 70, kMsgNoSheet = 87, kMsgNoDirectory = 88;
 constexpr std::int16_t kMsgFieldText = 78, kMsgNoField = 79, kMsgDeleteNote = 80;
 // Line messages: the modes, the attributes.
 constexpr std::int16_t kMenuModes = 2, kMenuAttributes = 3;
@@ -721,8 +721,21 @@ void TakeRow(std::int16_t row) {
 
 // The copy's source from a typed sheet: loaded or transferred, its anchor
 // looked up. False (a message shown) when it cannot be had.
-bool TypedSource(PlacedEditRun& run) {
+// A detail file that cannot be read: the message stays until a key or a
+// command, which the option handles next; its class.
+std::int16_t FailureWait(const PlacedEditRun& run, std::int16_t message) {
+    Show(run.lowSpace ? kMsgLowSpace : message);
+    std::int16_t group = 0, row = 0;
+    LastKey(group, row);
+    SES_msg_SetHighlight(group, 0);
+    return Wait(kMask5_6);
+}
+
+// false when no source was had; leave = the class of an event the option
+// handles next (0 none).
+bool TypedSource(PlacedEditRun& run, std::int16_t& leave) {
     CompState& c = COMPSTATE;
+    leave = 0;
     double v = 0;
     std::int16_t sheet = 0;
     if (!ReadReal(v) || !EDT_detail_SheetOfReal(v, sheet)) {
@@ -732,8 +745,20 @@ bool TypedSource(PlacedEditRun& run) {
     DETAILSEL.sheetNumber = sheet;
     std::int16_t row = 0;
     const Status st = EDT_detail_LoadSheet(run.lowSpace || run.driveFailed, row);
+    if (st == status::noRoom) {
+        // No room: only a command selection goes on.
+        Show(edtcomp::kMsgNoRoomHere);
+        Wait(kMask6);
+        MS_cont_CommitOrRollback(1);
+        leave = EV_COMMAND;
+        return false;
+    }
+    if (st == 2 || st == 90) {
+        leave = FailureWait(run, st == 90 ? kMsgLoadFailed : kMsgNoDirectory);
+        return false;
+    }
     if (st != 0) {
-        Show(st == 90 ? std::int16_t{70} : st == 2 ? (run.lowSpace ? kMsgLowSpace : kMsgNoDirectory) : kMsgNoSheet);
+        Show(kMsgNoSheet);
         return false;
     }
     c.anchorCopy = AnchorOfRow(row);
@@ -772,8 +797,9 @@ std::int16_t EDT_detail_CopyPass(PlacedEditRun& run) {
             return 0;
         }
         if (cls == EV_TEXT) {
-            if (TypedSource(run)) run.phase = 2;
-            return 0;
+            std::int16_t leave = 0;
+            if (TypedSource(run, leave)) run.phase = 2;
+            return leave;
         }
         return cls;
     }

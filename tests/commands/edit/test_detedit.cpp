@@ -365,6 +365,13 @@ TEST_F(DetEditTest, ATypedSheetIsASource) {
     EXPECT_EQ(RowOf(target), static_cast<std::uint16_t>(row_));
     Run({kCopyMode, "200.5", "!cmd"});
     EXPECT_TRUE(Shown("No such sheet"));
+
+    // A sheet that is not loaded, with no detail directory found: the message
+    // waits for a key or a command; the typed sheet after it is not read.
+    Run({kCopyMode, "5", "1", "!fk 2 1", "!cmd"});
+    EXPECT_TRUE(Shown("No detail files on that drive"));
+    EXPECT_EQ(DETAILSEL.sheetNumber, 5);
+    EXPECT_EQ(COMPSTATE.mode, 1) << "the key after the wait chose mode 1";
 }
 
 }  // namespace
