@@ -5,9 +5,12 @@
 // deleted.
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <numbers>
 #include <set>
 #include <vector>
 
+#include "commands/edit/comp.h"
 #include "commands/edit/curveio.h"
 #include "commands/edit/detref.h"
 #include "store/cont.h"
@@ -18,6 +21,7 @@
 #include "store/memb.h"
 #include "store/model.h"
 #include "store/note.h"
+#include "store/pack.h"
 #include "store/text.h"
 #include "store/ref.h"
 #include "store/xfer.h"
@@ -90,44 +94,104 @@ void DeleteNote(const ElementHandle& label, const ElementHandle& note) {
     MS_elem_DeleteElement(note, st);
 }
 
-// The texts of a label's notes: characters of one byte or two.
-int CharBytes() { return TEXTSTATE.doubleByte != 0 ? 2 : 1; }
-
+// The texts of a label's notes: characters of one byte, or of two bytes
+// (a 16-bit character in the low byte first) in notes of the wide subtype.
 struct FieldText {
-    std::vector<std::uint8_t> bytes;  // the characters, CharBytes() each
+    std::vector<std::uint8_t> bytes;  // the characters, width bytes each
+    int width = 1;
     bool placeholder = true;
 };
 
+// The placeholder is plain text of one byte per character: a label note
+// marked as placeholder (subtype 4) is read that way.
 FieldText Placeholder() {
     FieldText t;
-    const int w = CharBytes();
-    for (int i = 0; i < kPlaceholderChars; ++i) {
-        t.bytes.push_back(static_cast<std::uint8_t>(kPlaceholder[i]));
-        if (w == 2) t.bytes.push_back(0);
-    }
+    for (int i = 0; i < kPlaceholderChars; ++i) t.bytes.push_back(static_cast<std::uint8_t>(kPlaceholder[i]));
     t.placeholder = true;
     return t;
 }
 
-// Characters [from, from + count) of text (len characters), trailing blanks
-// cut in single-byte mode; the placeholder when nothing is left.
-FieldText Piece(const std::uint8_t* text, int len, int from, int count) {
-    const int w = CharBytes();
+// Characters [from, from + count) of text (len characters of w bytes): a
+// two-byte piece whose characters all fit a byte becomes single-byte;
+// single-byte pieces lose their trailing blanks. The placeholder when
+// nothing is left.
+FieldText Piece(const std::uint8_t* text, int len, int from, int count, int w) {
     const int n = std::clamp(std::min(count, len - from), 0, len);
     FieldText t;
-    if (from >= 0 && n > 0) t.bytes.assign(text + from * w, text + (from + n) * w);
-    if (w == 1)
+    t.width = w == 2 ? 2 : 1;
+    if (from >= 0 && n > 0) t.bytes.assign(text + from * t.width, text + (from + n) * t.width);
+    if (t.width == 2) {
+        bool narrow = true;
+        for (std::size_t i = 1; i < t.bytes.size(); i += 2) narrow = narrow && t.bytes[i] == 0;
+        if (narrow && !t.bytes.empty()) {
+            const std::int16_t chars = static_cast<std::int16_t>(t.bytes.size() / 2);
+            MS_text_ConvertDoubleByte(1, t.bytes.data(), chars);
+            t.bytes.resize(static_cast<std::size_t>(chars));
+            t.width = 1;
+        }
+    }
+    if (t.width == 1)
         while (!t.bytes.empty() && (t.bytes.back() == ' ' || t.bytes.back() == 0)) t.bytes.pop_back();
     if (t.bytes.empty()) return Placeholder();
     t.placeholder = false;
     return t;
 }
 
-// The placement of reference ref, {tx, ty, cos, sin, scale}.
-void PlacementOf(const ElementHandle& ref, double to[5]) {
-    std::uint32_t d[5] = {};
-    MS_elem_ReadData(ref, 5, 0, d);
+// The subtype word of a label note holding the text.
+std::int16_t SubtypeFor(const FieldText& t) {
+    if (t.placeholder) return kFieldSubtype;
+    return t.width == 2 ? kNoteWideSubtypeA : 0;
+}
+
+// The text direction of note h: its angle word (tenths of a degree) as a unit vector.
+void TextDirection(const ElementHandle& h, double d[2]) {
+    std::uint32_t word = 0;
+    MS_elem_ReadData(h, 1, 1, &word);
+    std::int16_t angle = 0, zero = 0, f7 = 0, f8 = 0, f9 = 0, f10 = 0, f11 = 0;
+    MS_pack_LineStyleWord(1, word, angle, zero, f7, f8, f9, f10, f11);
+    const double a = angle * std::numbers::pi / 1800.0;
+    d[0] = std::cos(a);
+    d[1] = std::sin(a);
+}
+
+// Note h, laid out in the detail as field `field` is, moved onto reference
+// ref's placement so that its text reads upright: when the field's text,
+// turned with the reference, would read right to left, the note is moved
+// with the direction turned half round and mirrored back about the line
+// square to the placement (the text turned, its place kept); a mirrored
+// reference mirrors it about the placement's axis. A label's notes keep
+// their text angle when mirrored.
+void PlaceNote(const ElementHandle& ref, const ElementHandle& field, const ElementHandle& h) {
+    double to[5];
+    std::uint32_t d[6] = {};
+    MS_elem_ReadData(ref, 6, 0, d);
     for (int i = 0; i < 5; ++i) to[i] = std::bit_cast<float>(d[i]);
+    const bool mirrorFlag = (d[5] & 0xFFFFu) != 0;
+    double dir[2];
+    TextDirection(field, dir);
+    // The x of the field's direction turned by the placement's rotation.
+    const double along = dir[0] * to[2] - dir[1] * to[3];
+    const bool turned = along < 0;
+    const bool mirrored = mirrorFlag ? !turned : turned;
+    double move[5] = {to[0], to[1], to[2], to[3], to[4]};
+    if (turned) {
+        move[2] = -to[2];
+        move[3] = -to[3];
+    }
+    const double identity[5] = {0, 0, 1, 0, 1};
+    MS_geom_TransformElement(identity, move, h);
+    ElementHandle unused;
+    Status st = 0;
+    if (turned) {
+        const float square[5] = {static_cast<float>(to[0]), static_cast<float>(to[1]), static_cast<float>(-to[3]),
+                                 static_cast<float>(to[2]), 1.0f};
+        EDT_comp_MirrorElement(0, square, h, unused, st);
+    }
+    if (mirrored) {
+        const float own[5] = {static_cast<float>(to[0]), static_cast<float>(to[1]), static_cast<float>(to[2]),
+                              static_cast<float>(to[3]), 1.0f};
+        EDT_comp_MirrorElement(0, own, h, unused, st);
+    }
 }
 
 void SetSubtype(const ElementHandle& h, std::int16_t subtype) {
@@ -139,8 +203,9 @@ void SetSubtype(const ElementHandle& h, std::int16_t subtype) {
 
 // Note `note` (a new one when its number is 0, made the label's last
 // member) takes the position and text style of anchor field `field` and the
-// text given, moved from the detail onto the reference's placement; its
-// subtype is 4 for the placeholder, else 0. false when the store refused it.
+// text given, placed on the reference (PlaceNote); its subtype is 4 for the
+// placeholder, 12 for a text of two-byte characters, else 0. false when the
+// store refused it.
 bool FillNote(const ElementHandle& label, const ElementHandle& ref, const ElementHandle& field, ElementHandle note,
               const FieldText& text) {
     float points[6] = {};
@@ -150,26 +215,26 @@ bool FillNote(const ElementHandle& label, const ElementHandle& ref, const Elemen
     Status st = 0;
     MS_note_FormatText(points, style, n, own.data(), field, st);
     if (st != 0) return false;
-    std::int16_t count = static_cast<std::int16_t>(text.bytes.size() / static_cast<std::size_t>(CharBytes()));
-    std::int16_t typesub[2] = {etype::note, static_cast<std::int16_t>(text.placeholder ? kFieldSubtype : 0)};
+    std::int16_t count = static_cast<std::int16_t>(text.bytes.size() / static_cast<std::size_t>(text.width));
+    const std::int16_t subtype = SubtypeFor(text);
+    std::int16_t typesub[2] = {etype::note, subtype};
     const bool made = note.number == 0;
+    const std::int16_t keepWidth = TEXTSTATE.doubleByte;
+    TEXTSTATE.doubleByte = text.width == 2 ? 1 : 0;
     if (made) {
         const std::int16_t keep = NoteSubtypeWord;
-        NoteSubtypeWord = typesub[1];
+        NoteSubtypeWord = subtype;
         MS_note_StoreLabel(0, typesub, points, style, count, text.bytes.data(), note, st);
         NoteSubtypeWord = keep;
-        if (st != 0 || note.number == 0) return false;
     } else {
         edtcurve::Erase(note);
         MS_note_UpdateLabel(0, note, typesub, points, style, count, text.bytes.data(), st);
-        if (st != 0) return false;
     }
-    SetSubtype(note, text.placeholder ? kFieldSubtype : 0);
-    double to[5];
-    PlacementOf(ref, to);
-    const double identity[5] = {0, 0, 1, 0, 1};
-    MS_geom_TransformElement(identity, to, note);
+    TEXTSTATE.doubleByte = keepWidth;
+    if (st != 0 || note.number == 0) return false;
+    SetSubtype(note, subtype);
     if (made) {
+        // A member first: the note is then placed as a label's note.
         ElementHandle next[2] = {note, {}};
         MS_memb_SetMembers(label, 1, 32767, next, st);
         if (st != 0) {
@@ -177,6 +242,7 @@ bool FillNote(const ElementHandle& label, const ElementHandle& ref, const Elemen
             return false;
         }
     }
+    PlaceNote(ref, field, note);
     edtcurve::Draw(note);
     return true;
 }
@@ -191,7 +257,7 @@ bool RebuildNotes(const ElementHandle& label, const std::vector<ElementHandle>& 
     const int notes = static_cast<int>(m.size()) - 1;
     const int count = static_cast<int>(fields.size());
     std::vector<std::uint8_t> pending;  // the old form's texts
-    int pendingChars = 0, next = 0;
+    int pendingChars = 0, pendingWidth = 1, next = 0;
     for (int i = 0; i < count; ++i) {
         float pos[2];
         std::uint32_t style[kNoteStyleValues];
@@ -206,15 +272,18 @@ bool RebuildNotes(const ElementHandle& label, const std::vector<ElementHandle>& 
             note = m[static_cast<std::size_t>(i + 1)];
             std::int16_t ln = 0;
             MS_note_FormatText(pos, style, ln, buf.data(), note, st);
+            const int width = NOTEWORKSPACE.bytes == 2 ? 2 : 1;
+            ln = std::clamp<std::int16_t>(ln, 0, kNoteMaxChars);
             const bool marked = KindOf(note).subtype == kFieldSubtype;
             if (i == 0 && notes == 1 && count > 1 && st == 0 && ln > 0) {
-                pending.assign(buf.begin(), buf.begin() + ln * CharBytes());
+                pending.assign(buf.begin(), buf.begin() + ln * width);
                 pendingChars = ln;
+                pendingWidth = width;
                 next = (la + 3) / 4 * 4;
             }
-            if (st == 0 && ln > 0 && !marked) text = Piece(buf.data(), ln, 0, la);
+            if (st == 0 && ln > 0 && !marked) text = Piece(buf.data(), ln, 0, la, width);
         } else if (next < pendingChars) {
-            text = Piece(pending.data(), pendingChars, next, la);
+            text = Piece(pending.data(), pendingChars, next, la, pendingWidth);
             next += (std::min<int>(la, pendingChars - next) + 3) / 4 * 4;
         }
         if (!FillNote(label, m[0], fields[static_cast<std::size_t>(i)], note, text)) return false;

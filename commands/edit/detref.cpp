@@ -15,6 +15,7 @@
 #include "commands/edit/compio.h"
 #include "commands/edit/curveio.h"
 #include "commands/edit/detail.h"
+#include "commands/edit/detedit.h"
 #include "commands/edit/services.h"
 #include "common/event.h"
 #include "platform/path.h"
@@ -70,7 +71,8 @@ void ShowDrive() {
 // word 10 (the row goes into word 11 when it is stored).
 void ReferencePayload(const float at[2], std::uint32_t payload[6]) {
     const CompState& c = COMPSTATE;
-    const float pl[5] = {at[0], at[1], c.placement[2], c.placement[3], c.placement[4] * c.scale};
+    // The scale field is the placement's scale (both are set together).
+    const float pl[5] = {at[0], at[1], c.placement[2], c.placement[3], c.scale};
     for (int i = 0; i < 5; ++i) payload[i] = std::bit_cast<std::uint32_t>(pl[i]);
     payload[5] = static_cast<std::uint16_t>(c.mirror != 0 ? 1 : 0);
 }
@@ -161,20 +163,16 @@ bool EDT_detail_LowSpace() {
     return free / 100 < need;
 }
 
-Status EDT_detail_PlaceReference(const float at[2], ElementHandle& placed) {
-    placed = ElementHandle{};
+Status EDT_detail_LoadSheet(bool noTransfer, std::int16_t& row) {
     DetailSelection& d = DETAILSEL;
-    std::uint32_t payload[6];
-    ReferencePayload(at, payload);
-    for (int i = 0; i < 5; ++i)
-        if (!std::isfinite(std::bit_cast<float>(payload[i]))) return 1;
+    row = 0;
     if (MS_model_SelectWork() != 0) return 9;
-    std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
-    std::int16_t row = 0, uses = 0;
+    std::int16_t detail = d.detailNumber, sheet = d.sheetNumber, uses = 0;
     std::uint16_t container = 0;
     Status found = 1;
     MS_xfer_OpenDetail(3, row, container, detail, sheet, uses, found);
     if (found != 0) {
+        if (noTransfer) return 2;
         std::int16_t index = 0;
         Status st = 0;
         MS_xfer_TransferDetail(1, detail, sheet, index, st);
@@ -185,6 +183,19 @@ Status EDT_detail_PlaceReference(const float at[2], ElementHandle& placed) {
     }
     NameFromNumbers(detail, sheet);
     d.containerRow = row;
+    return 0;
+}
+
+Status EDT_detail_PlaceReference(const float at[2], ElementHandle& placed) {
+    placed = ElementHandle{};
+    DetailSelection& d = DETAILSEL;
+    std::uint32_t payload[6];
+    ReferencePayload(at, payload);
+    for (int i = 0; i < 5; ++i)
+        if (!std::isfinite(std::bit_cast<float>(payload[i]))) return 1;
+    std::int16_t row = 0;
+    if (const Status loaded = EDT_detail_LoadSheet(false, row); loaded != 0) return loaded;
+    std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
     Status st = 0;
     DETAILANCHOR = DetailAnchor{};
     MS_xfer_FindDetailAnchor(detail, sheet, st);
@@ -248,6 +259,8 @@ struct Option1 {
     ElementHandle last{};
     std::int16_t event = 0;
     bool done = false;
+    bool pendingKey = false;  // a key the change loop ended with, for MenuKey
+    PlacedEditRun edit;       // the change and copy modes' source
 };
 
 void ShowMenus() {
@@ -300,6 +313,8 @@ void Place(Option1& o, const float at[2]) {
     const Status st = EDT_detail_PlaceReference(at, placed);
     if (placed.number != 0) {
         o.last = placed;
+        COMPSTATE.picked = placed;
+        if (o.phase == 1) SES_msg_ShowOnLine(kEditMenu, 0);
         o.phase = 2;
     }
     if (st != 0) Refused(o, st);
@@ -393,12 +408,29 @@ void MenuKey(Option1& o) {
         SES_msg_SetHighlight(kMenuModes, c.mode);
         return;
     }
+    // The change loop on the element picked or placed last; a key it ends
+    // with is handled here next.
+    auto edit = [&o, &c](std::int16_t editRow) {
+        if (c.picked.number == 0 || EDT_comp_KindOf(c.picked) == 9) return;
+        std::int16_t ev = 0;
+        EDT_detail_EditPicked(editRow, ev);
+        if (ev == EV_FKEY) o.pendingKey = true;
+        if (ev == EV_COMMAND) {
+            o.event = EV_COMMAND;
+            o.done = true;
+        }
+    };
     if (group == kMenuAttributes) {
         row = std::max<std::int16_t>(row, 1);
         c.attributeRow = row;
         c.attribute = static_cast<std::int16_t>(row - 1);
         c.spec[3] = c.attribute;
         SES_msg_SetHighlight(kMenuAttributes, row);
+        if (c.mode == 2 && o.phase == 2) edit(kEditRowPick);
+        return;
+    }
+    if (group == kEditMenu) {
+        edit(row);
         return;
     }
     if (group == kMenuFiles) {
@@ -480,11 +512,22 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
             RefreshAll(o);
             continue;
         }
-        if (c.mode != 1) {
-            // Changing and copying placed details are not built yet.
-            Show(kMsgNotAvailable);
-            c.mode = 1;
-            SES_msg_ShowOnLine(kMenuModes, c.mode);
+        if (c.mode == 2 || c.mode == 3) {
+            o.edit.phase = o.phase;
+            o.edit.lowSpace = o.lowSpace;
+            o.edit.driveFailed = o.driveFailed;
+            const std::int16_t cls = c.mode == 2 ? EDT_detail_ChangePass(o.edit) : EDT_detail_CopyPass(o.edit);
+            o.phase = o.edit.phase;
+            if (cls == EV_FKEY) {
+                do {
+                    o.pendingKey = false;
+                    MenuKey(o);
+                } while (o.pendingKey && !o.done);
+            } else if (cls == EV_COMMAND) {
+                o.event = EV_COMMAND;
+                o.done = true;
+            }
+            continue;
         }
         Show(o.phase == 1 ? kMsgPlaceFirst : kMsgPlaceNext);
         MS_scan_SetClasses(1, 6, 5, 0, 0, 0, 0, 0, 1);
@@ -533,6 +576,7 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
             }
         } else if (cls == EV_NODATA) {
             if (o.phase == 2) {
+                if (c.picked == o.last) c.picked = ElementHandle{};
                 EDT_detail_TakeBackReference(o.last);
                 SES_msg_ShowOnLine(kMenuModes, c.mode);
                 o.phase = 1;
@@ -541,7 +585,10 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
                 SES_msg_SetHighlight(kMenuAttributes, 1);
             }
         } else if (cls == EV_FKEY) {
-            MenuKey(o);
+            do {
+                o.pendingKey = false;
+                MenuKey(o);
+            } while (o.pendingKey && !o.done);
         } else if (cls == EV_COMMAND) {
             o.event = EV_COMMAND;
             o.done = true;
@@ -699,8 +746,7 @@ void EDT_detail_ApplyPlacement(std::int16_t mode) {
 void EDT_detail_ApplyLabelPlacement(std::int16_t mode) {
     const CompState& c = COMPSTATE;
     const ElementHandle label = c.picked;
-    // Mode 3 (mirroring by a turn of the placement) is not built yet.
-    if (mode < 0 || mode > 6 || mode == 3) return;
+    if (mode < 0 || mode > 6) return;
     if (EDT_comp_KindOf(label) != 4 || MS_model_IsWriteProtected(label.model) != 0) return;
     std::int16_t listType = 0, count = 0, refs = 0, firstLen = 0;
     MS_memb_GetMemberCount(label, listType, count, refs, firstLen);
@@ -722,7 +768,18 @@ void EDT_detail_ApplyLabelPlacement(std::int16_t mode) {
         Draw(label);
         return;
     }
-    if (mode != 6 && mode != 0) {
+    if (mode == 3) {
+        // The placement was turned half round and its mirror flag changed:
+        // the label is mirrored about the line through the placement point
+        // square to its direction, each note kept readable.
+        const float axis[5] = {c.placement[0], c.placement[1], -c.placement[3], c.placement[2], 1.0f};
+        for (std::size_t i = 1; i < members.size(); ++i) {
+            if (members[i].number == 0) continue;
+            ElementHandle unused;
+            Status st = 0;
+            EDT_comp_MirrorElement(0, axis, members[i], unused, st);
+        }
+    } else if (mode != 6 && mode != 0) {
         for (std::size_t i = 1; i < members.size(); ++i) {
             if (members[i].number == 0) continue;
             MS_geom_TransformElement(from, to, members[i]);

@@ -34,6 +34,13 @@ std::int16_t EDT_detail_TakeDriveLetter(const char* text, int n);
 // or a drive that cannot be measured.
 bool EDT_detail_LowSpace();
 
+// DETAILSEL's sheet in the work model: found loaded there, else (unless
+// noTransfer) transferred from its detail file; row = its container-table
+// row, and the identifier and first sheet rebuilt. Status 0; 2 not loaded
+// and not to be transferred; 9 the sheet cannot be had; the transfer's
+// status (90 the detail file cannot be loaded, 100 no room).
+Status EDT_detail_LoadSheet(bool noTransfer, std::int16_t& row);
+
 // Places a reference to DETAILSEL's detail and sheet at position at (drawing
 // coordinates) with COMPSTATE's rotation, scale, mirror flag and attribute:
 // the sheet is taken as loaded in the work model or transferred from its
@@ -78,8 +85,10 @@ void EDT_detail_ApplyPlacement(std::int16_t mode);
 // Writes COMPSTATE's attributes, placement and row into the picked label's
 // reference (member 0, its row's count taken off and put back) and moves the
 // label's notes from the reference's old placement to the new one: modes 1,
-// 2 and 5 move them, 4 also mirrors each note about the new placement's axis
-// so that it stays readable, 0 and 6 rewrite the reference only. Mode 3
-// and modes outside 0..6 change nothing; nor does a protected model or a label that
-// names no reference.
+// 2 and 5 move them, 4 (the mirror flag changed) mirrors each note about the
+// placement's axis, 3 (the direction also turned half round) mirrors each
+// about the line through the placement point square to its direction, the
+// notes kept readable; 0 and 6 rewrite the reference only. Modes outside
+// 0..6 change nothing; nor does a protected model or a label that names no
+// reference.
 void EDT_detail_ApplyLabelPlacement(std::int16_t mode);

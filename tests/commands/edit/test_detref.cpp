@@ -2,7 +2,7 @@
 // work model placed as a reference (with its label when the detail has an
 // anchor), taken back by no data; typed sheet numbers and drive letters;
 // and the label refresh on labels that no longer match their anchors.
-#include "tests/commands/edit/curve_fixture.h"
+#include "tests/commands/edit/detref_fixture.h"
 
 #include <numbers>
 
@@ -10,10 +10,13 @@
 #include "commands/edit/comp.h"
 #include "commands/edit/detail.h"
 #include "commands/edit/detref.h"
+#include "display/textx.h"
 #include "store/attr.h"
 #include "store/file.h"
 #include "store/memb.h"
 #include "store/note.h"
+#include "store/pack.h"
+#include "store/text.h"
 #include "store/xfer.h"
 #include "tests/store/model_check.h"
 
@@ -21,74 +24,9 @@ using namespace curvetest;
 
 namespace {
 
-constexpr std::int16_t kDetail = 7;
+using detreftest::DetRefTest;
+using detreftest::kDetail;
 constexpr Status kObsolete = -9999;
-
-class DetRefTest : public CurveTest {
-protected:
-    void SetUp() override {
-        CurveTest::SetUp();
-        EDT_comp_Reset();
-        EDT_detail_ResetSelection();
-        std::int16_t old = 0;
-        SES_msg_SelectSection(12, old);
-        Status st = 9;
-        MS_model_LoadContainerTable(1, st);
-        ASSERT_EQ(st, 0);
-        ElementHandle c;
-        MS_xfer_AddDetailContainer(kDetail, 1, c, row_, st);
-        ASSERT_EQ(st, 0);
-        detail_ = c;
-        DETAILSEL.detailNumber = kDetail;
-        DETAILSEL.sheetNumber = 1;
-        EDT_detail_ResetPlacement();
-    }
-
-    // An anchor with text fields at the given x positions in the detail.
-    ElementHandle AddAnchor(std::initializer_list<float> xs, std::vector<std::string> texts = {}) {
-        const std::uint16_t keep = CURMODEL.header.subContainer;
-        CURMODEL.header.subContainer = detail_.number;
-        std::vector<ElementHandle> notes;
-        std::size_t k = 0;
-        for (float x : xs) {
-            const std::string text = k < texts.size() ? texts[k] : "F";
-            ++k;
-            std::uint32_t style[kNoteStyleValues] = {};
-            style[4] = std::bit_cast<std::uint32_t>(0.5f);
-            const float at[2] = {x, 0};
-            NoteSubtypeWord = 4;
-            ElementHandle note;
-            Status st = 9;
-            MS_note_StoreNote(1, at, style, static_cast<int>(text.size()),
-                              reinterpret_cast<const std::uint8_t*>(text.data()), note, st);
-            NoteSubtypeWord = 0;
-            EXPECT_EQ(st, 0);
-            notes.push_back(note);
-        }
-        const ElementHandle anchor = annotate(3011, notes, 2);
-        MS_cont_CommitOrRollback(1);
-        CURMODEL.header.subContainer = keep;
-        return anchor;
-    }
-
-    // Live elements outside the detail container.
-    std::vector<Stored> Placed(std::int16_t type, std::int16_t subtype) {
-        std::vector<Stored> out;
-        for (const Stored& s : Elements({type}, subtype))
-            if (MS_dir_ReadWord(dirent::ownerWord(s.number)) != detail_.number) out.push_back(s);
-        return out;
-    }
-    std::int16_t Uses() const { return CONTTABLE.rows[row_ - 1][3]; }
-    static std::int16_t Run(const std::vector<std::string>& events) {
-        Queue(events);
-        std::int16_t event = 0;
-        EDT_cmd_F12Option1(event);
-        return event;
-    }
-
-    ElementHandle detail_{};
-    std::int16_t row_ = 0;
-};
 
 TEST_F(DetRefTest, ALoadedSheetIsPlacedAsAReferenceAndNoDataTakesItBack) {
     const std::int16_t before = Uses();
@@ -395,7 +333,7 @@ TEST_F(DetRefTest, ReadPickedKinds) {
 }
 
 // A label's new placement goes into its reference; its notes follow in
-// modes 1, 2 and 5, not in mode 6 (the reference only); mode 3 is refused.
+// modes 1, 2 and 5, not in mode 6 (the reference only).
 TEST_F(DetRefTest, ALabelsPlacementMovesItsReferenceAndNotes) {
     AddAnchor({1, 3});
     Run({Pick(10, 0), "!cmd"});
@@ -422,8 +360,6 @@ TEST_F(DetRefTest, ALabelsPlacementMovesItsReferenceAndNotes) {
 
     c.placement[0] += 10;
     c.placement[1] += 5;
-    EDT_detail_ApplyLabelPlacement(3);
-    EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[0], 10) << "mode 3 changes nothing";
     EDT_detail_ApplyPlacement(1);
     EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[0], 20);
     EXPECT_FLOAT_EQ(Read({g_row, static_cast<std::uint16_t>(m[0])}).reals[1], 5);
@@ -438,4 +374,133 @@ TEST_F(DetRefTest, ALabelsPlacementMovesItsReferenceAndNotes) {
     after = posOf(m[1]);
     EXPECT_NEAR(after.first, before.first + 10, 1e-4) << "the notes stay in mode 6";
     EXPECT_EQ(Uses(), uses);
+}
+
+namespace {
+
+// A note's text angle (tenths of a degree) and the centre of its laid-out
+// text in the drawing (the box is in the text's own frame).
+int NoteAngle(const ElementHandle& h) {
+    std::uint32_t d = 0;
+    MS_elem_ReadData(h, 1, 1, &d);
+    std::int16_t v = 0, z = 0, f7 = 0, f8 = 0, f9 = 0, f10 = 0, f11 = 0;
+    MS_pack_LineStyleWord(1, d, v, z, f7, f8, f9, f10, f11);
+    return ((v % 3600) + 3600) % 3600;
+}
+std::pair<double, double> NoteCentre(const ElementHandle& h) {
+    TextExtentPoints box;
+    std::int16_t error = 0;
+    DSP_text_ElementExtents(h, box, nullptr, error);
+    EXPECT_EQ(error, 0);
+    std::uint32_t d[2];
+    MS_elem_ReadData(h, 2, 2, d);
+    const double a = NoteAngle(h) * std::numbers::pi / 1800.0;
+    const double cx = (box.v[2] + box.v[4]) / 2, cy = (box.v[3] + box.v[5]) / 2;
+    return {std::bit_cast<float>(d[0]) + cx * std::cos(a) - cy * std::sin(a),
+            std::bit_cast<float>(d[1]) + cx * std::sin(a) + cy * std::cos(a)};
+}
+
+}  // namespace
+
+// The refresh places each label note where the reference's placement puts
+// its field (turned, mirrored), its text reading upright: a turned note is
+// turned half round about its own centre. Horizontal and vertical fields,
+// references at four directions, mirrored and not.
+TEST_F(DetRefTest, RefreshedNotesSitOnTheirFieldsAndReadUpright) {
+    AddAnchor({2, 0}, {"ABCD", "EF"}, {0, 900});
+    // The label at the identity gives each note's centre in the detail.
+    Run({Pick(0, 0), "!cmd"});
+    const ElementHandle plain = COMPSTATE.picked;
+    struct Case { int degrees; std::int16_t mirror; };
+    const Case cases[] = {{0, 0}, {90, 0}, {180, 0}, {270, 0}, {0, 1}, {90, 1}, {180, 1}, {270, 1}, {135, 0}};
+    std::vector<ElementHandle> labels;
+    float x = 0;
+    for (const Case& c : cases) {
+        x += 100;
+        const double a = c.degrees * std::numbers::pi / 180.0;
+        COMPSTATE.placement[2] = static_cast<float>(std::cos(a));
+        COMPSTATE.placement[3] = static_cast<float>(std::sin(a));
+        COMPSTATE.mirror = c.mirror;
+        Run({Pick(x, 50), "!cmd"});
+        labels.push_back(COMPSTATE.picked);
+    }
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    const std::vector<int> p = membersOf(plain.number);
+    ASSERT_EQ(p.size(), 3u);
+    x = 0;
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.degrees);
+        SCOPED_TRACE(c.mirror);
+        x += 100;
+        const double a = c.degrees * std::numbers::pi / 180.0;
+        const std::vector<int> m = membersOf(labels[k].number);
+        ASSERT_EQ(m.size(), 3u);
+        for (int i = 1; i <= 2; ++i) {
+            const auto local = NoteCentre({g_row, static_cast<std::uint16_t>(p[static_cast<std::size_t>(i)])});
+            const double ly = c.mirror ? -local.second : local.second;
+            const double ex = x + local.first * std::cos(a) - ly * std::sin(a);
+            const double ey = 50 + local.first * std::sin(a) + ly * std::cos(a);
+            const ElementHandle note{g_row, static_cast<std::uint16_t>(m[static_cast<std::size_t>(i)])};
+            const auto at = NoteCentre(note);
+            EXPECT_NEAR(at.first, ex, 1e-3) << "note " << i;
+            EXPECT_NEAR(at.second, ey, 1e-3) << "note " << i;
+            // Upright: never reading right to left (vertical texts may read either way).
+            const double t = NoteAngle(note) * std::numbers::pi / 1800.0;
+            EXPECT_GE(std::cos(t), -1e-6) << "note " << i << " at " << NoteAngle(note);
+        }
+    }
+}
+
+// Label notes of two-byte characters: a text whose characters all fit a
+// byte becomes a single-byte text; one that does not stays two-byte; both
+// are cut to their field by characters.
+TEST_F(DetRefTest, TwoByteNotesAreCutByCharactersAndNarrowedWhenTheyFit) {
+    AddAnchor({1, 3}, {"AAA", "BB"});
+    Run({Pick(0, 0), "!cmd"});
+    const std::vector<int> m = membersOf(COMPSTATE.picked.number);
+    ASSERT_EQ(m.size(), 3u);
+    auto setWide = [](int n, const std::vector<std::uint16_t>& codes) {
+        std::vector<std::uint8_t> bytes;
+        for (std::uint16_t c : codes) {
+            bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        ElementHandle note{g_row, static_cast<std::uint16_t>(n)};
+        float pos[2];
+        std::uint32_t style[kNoteStyleValues];
+        std::int16_t len = 0;
+        std::uint8_t old[2 * kNoteMaxChars + 2] = {};
+        Status st = 0;
+        MS_note_FormatText(pos, style, len, old, note, st);
+        // Rewritten with two-byte characters: the note takes the wide subtype.
+        TEXTSTATE.doubleByte = 1;
+        MS_note_StoreNote(4, pos, style, static_cast<int>(codes.size()), bytes.data(), note, st);
+        TEXTSTATE.doubleByte = 0;
+        ASSERT_EQ(st, 0);
+    };
+    setWide(m[1], {'W', 'X', 'Y', 'Z'});
+    setWide(m[2], {0x4E2D, 'Q', 0x6587});
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    const auto subtypeOf = [](int n) {
+        std::int16_t t = 0, s = 0, f = 0, l = 0;
+        MS_elem_GetType({g_row, static_cast<std::uint16_t>(n)}, t, s, f, l);
+        return s;
+    };
+    EXPECT_EQ(TextOf(m[1]), "WXY");
+    EXPECT_EQ(subtypeOf(m[1]), 0);
+    float pos[2];
+    std::uint32_t style[kNoteStyleValues];
+    std::int16_t len = 0;
+    std::uint8_t text[2 * kNoteMaxChars + 2] = {};
+    MS_note_FormatText(pos, style, len, text, {g_row, static_cast<std::uint16_t>(m[2])}, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(subtypeOf(m[2]), kNoteWideSubtypeA);
+    ASSERT_EQ(len, 2) << "cut to the field's two characters";
+    EXPECT_EQ(text[0] | text[1] << 8, 0x4E2D);
+    EXPECT_EQ(text[2] | text[3] << 8, 'Q');
 }
