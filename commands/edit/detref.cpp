@@ -15,6 +15,7 @@
 #include "commands/edit/compio.h"
 #include "commands/edit/curveio.h"
 #include "commands/edit/detail.h"
+#include "commands/edit/detfile.h"
 #include "commands/edit/services.h"
 #include "common/event.h"
 #include "platform/path.h"
@@ -49,7 +50,7 @@ constexpr std::int16_t kMsgNoSheet = 87, kMsgNoDirectory = 88;
 // Line messages: the modes, the attributes, the file and display rows.
 constexpr std::int16_t kMenuModes = 2, kMenuAttributes = 3, kMenuFiles = 4;
 constexpr std::int16_t kGroupOptions = 1;
-constexpr std::int16_t kRowDriveLetter = 5;
+constexpr std::int16_t kRowBrowse = 3, kRowDetailFile = 4, kRowDriveLetter = 5;
 constexpr Status kDriveFailed = 3000;
 constexpr Status kDeletionMode = -9999;
 // The mask of mode 1's wait: locator, pick, text, no data, key, command.
@@ -378,6 +379,48 @@ void AskDriveLetter(Option1& o) {
     }
 }
 
+// Rows 3 and 4 of the file menu: the browser over the detail directory's
+// current detail file, or a detail file asked for by name; what is chosen
+// becomes DETAILSEL's detail and sheet.
+void ChooseFile(Option1& o, std::int16_t row) {
+    DetailSelection& d = DETAILSEL;
+    if (o.driveFailed) {
+        Show(kMsgNoDirectory);
+        return;
+    }
+    if (row == kRowDetailFile) {
+        std::int16_t detail = d.detailNumber, sheet = d.sheetNumber, event = 0;
+        EDT_detail_AskName(d.drive, d.directory, 4, d.qualifier, 6, d.detailId, detail, sheet, event);
+        if (event == EV_COMMAND || event != 0) return;
+        d.detailNumber = detail;
+        d.sheetNumber = sheet;
+        d.sheetBase = static_cast<std::int16_t>(sheet - 1);
+        EDT_detail_ShowStatus(0);
+        return;
+    }
+    std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
+    Status st = 1;
+    EDT_detail_FindFile(detail, sheet, d.detailId, st);
+    if (st != 0) {
+        Show(kMsgNoDirectory);
+        return;
+    }
+    if (o.lowSpace) {
+        Show(kMsgLowSpace);
+        return;
+    }
+    std::int16_t event = 0;
+    EDT_detail_Browse(d.containerRow, d.detailNumber, d.sheetNumber, event, st);
+    if (event == EV_COMMAND) {
+        o.event = EV_COMMAND;
+        o.done = true;
+        return;
+    }
+    if (event == 0 && st != 0) Refused(o, st);
+    ShowMenus();
+    o.phase = 1;
+}
+
 void MenuKey(Option1& o) {
     CompState& c = COMPSTATE;
     std::int16_t group = 0, row = 0;
@@ -408,6 +451,10 @@ void MenuKey(Option1& o) {
         } else if (row == 1 || row == 2) {
             c.displayRow = row;
             EDT_services().showOrRefresh(row);
+        } else if (row == kRowBrowse || row == kRowDetailFile) {
+            SES_msg_SetHighlight(kMenuFiles, row);
+            ChooseFile(o, row);
+            SES_msg_SetHighlight(kMenuFiles, 0);
         } else {
             Show(kMsgNotAvailable);
         }
