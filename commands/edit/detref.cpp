@@ -194,6 +194,14 @@ Status EDT_detail_PlaceReference(const float at[2], ElementHandle& placed) {
     MS_elem_StoreDetailReference(0, row, payload, COMPSTATE.attribute, stored, st);
     DETAILANCHOR = DetailAnchor{};
     if (st != 0 && stored.number == 0) return st == 1 ? 9 : status::noRoom;
+    // The reference carries the attribute chosen in the attribute menu
+    // (attribute word 3); with a label it is the label's first member.
+    ElementHandle ref = stored;
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(stored, type, subtype, flag, len);
+    if (type == 3018) MS_memb_ReadMemberHandles(stored, 1, 0, &ref);
+    std::int16_t attribute = std::clamp<std::int16_t>(COMPSTATE.attribute, 0, 3);
+    if (ref.number != 0) MS_elem_AttrWords(2, ref, 1, 3, &attribute);
     placed = stored;
     Draw(placed);
     // A label that could not be stored leaves the reference alone: it is
@@ -391,25 +399,28 @@ void ChooseFile(Option1& o, std::int16_t row) {
     if (row == kRowDetailFile) {
         std::int16_t detail = d.detailNumber, sheet = d.sheetNumber, event = 0;
         EDT_detail_AskName(d.drive, d.directory, 4, d.qualifier, 6, d.detailId, detail, sheet, event);
-        if (event == EV_COMMAND || event != 0) return;
+        if (event != 0) return;
         d.detailNumber = detail;
         d.sheetNumber = sheet;
         d.sheetBase = static_cast<std::int16_t>(sheet - 1);
         EDT_detail_ShowStatus(0);
-        return;
-    }
-    std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
-    Status st = 1;
-    EDT_detail_FindFile(detail, sheet, d.detailId, st);
-    if (st != 0) {
-        Show(kMsgNoDirectory);
-        return;
+        // With the browse flag set the file chosen is browsed at once.
+        if (d.browseFlag == 0) return;
+    } else {
+        std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
+        Status st = 1;
+        EDT_detail_FindFile(detail, sheet, d.detailId, st);
+        if (st != 0) {
+            Show(kMsgNoDirectory);
+            return;
+        }
     }
     if (o.lowSpace) {
         Show(kMsgLowSpace);
         return;
     }
     std::int16_t event = 0;
+    Status st = 0;
     EDT_detail_Browse(d.containerRow, d.detailNumber, d.sheetNumber, event, st);
     if (event == EV_COMMAND) {
         o.event = EV_COMMAND;
