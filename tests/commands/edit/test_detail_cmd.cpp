@@ -320,6 +320,9 @@ TEST_F(DetailCommand, APlacementTurnsByTheSecondReferencePoint) {
     MS_elem_WriteDataWords0(d, 1, 24, &o.number);
     MS_elem_WriteDataWords0(d, 1, 25, &s.number);
     const ElementHandle target = Store(1, 0, {30, 20});
+    // A circle about (0, 0) of radius 5 and a straight curve along x.
+    const ElementHandle circle = Store(3, 0, {0, 0, 5, 0, 6.2831853f});
+    const ElementHandle curve = StoreCurve({0, 40, 10, 40, 20, 40});
     struct Case {
         const char* what;
         std::vector<std::string> events;
@@ -331,6 +334,13 @@ TEST_F(DetailCommand, APlacementTurnsByTheSecondReferencePoint) {
         {"a picked point gives it", {"!fk 1 6", "20,20", Loc(target, 30, 20), "!cmd"}, {0, -1}},
         {"a picked point at the position asks again", {"!fk 1 6", "30,20", Loc(target, 30, 20), "!nd", "!cmd"},
          {0, -1}},
+        // The circle's tangent at (5, 0) is along y; the keyed point chooses +y or -y.
+        {"a circle gives its tangent, a keyed point its sense",
+         {"!fk 1 6", "20,20", Loc(circle, 5, 0), Pick(20, 30), "!cmd"}, {1, 0}},
+        {"the other sense", {"!fk 1 6", "20,20", Loc(circle, 5, 0), Pick(20, 10), "!cmd"}, {-1, 0}},
+        // The curve's tangent is along x: +x is the detail's +y turned by -90 degrees.
+        {"a curve gives its tangent", {"!fk 1 6", "20,20", Loc(curve, 10, 41), Pick(30, 25), "!cmd"}, {0, -1}},
+        {"its other sense", {"!fk 1 6", "20,20", Loc(curve, 10, 41), Pick(5, 25), "!cmd"}, {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
