@@ -376,6 +376,8 @@ constexpr std::int16_t kMsgListPrompt = 64, kMsgNoDirectory = 65;
 constexpr std::int16_t kMsgFetchDetail = 67;
 constexpr std::int16_t kMenuFetch = 3, kMenuList = 14;
 constexpr std::int16_t kRowCatalogue = 2;
+// The catalogue list over the file system from the entry's directory.
+constexpr int kCatalogueKind = 18;
 constexpr std::int16_t kLoadNoSlot = 10;
 constexpr std::uint16_t kMask3_4_5_6 = 0x1E00;
 constexpr std::uint16_t kMaskList = 0x4C00;
@@ -479,7 +481,7 @@ std::int16_t chooseDrawing(std::uint16_t& row) {
             std::int16_t group = 0, number = 0;
             edtcurve::LastKey(group, number);
             if (number == kRowCatalogue) {
-                EDT_services().catalogueList(1, FETCHDRAWING);
+                EDT_services().catalogueList(kCatalogueKind, FETCHDRAWING);
                 std::int16_t old = 0;
                 SES_msg_SelectSection(kSection, old);
                 SES_msg_ShowOnLine(kMenuCommand, 3);

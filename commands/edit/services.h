@@ -60,8 +60,9 @@ struct EditServices {
     // so that the operator opens another drawing as the work drawing: status
     // 3 when the operator ended it without one. The default ends at once (3).
     void (*drawingFileCommand)(std::int16_t& status, std::int32_t mode);
-    // The drawing files' catalogue list over the entry's directory (kind 1);
-    // the default shows nothing (1).
+    // The drawing files' directory browser (kind 18: over the file system
+    // from the entry's directory), the entry's drive, directory and
+    // directory file following the walk; the default shows nothing (1).
     std::int16_t (*catalogueList)(int kind, std::uint8_t* entry);
 };
 
