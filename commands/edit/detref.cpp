@@ -422,8 +422,12 @@ void ChooseFile(Option1& o, std::int16_t row) {
     std::int16_t event = 0;
     Status st = 0;
     EDT_detail_Browse(d.containerRow, d.detailNumber, d.sheetNumber, event, st);
-    if (event == EV_COMMAND) {
-        o.event = EV_COMMAND;
+    std::int16_t group = 0, number = 0;
+    if (event == EV_FKEY) LastKey(group, number);
+    // A command, or a key of the option menu (the command's top chooses
+    // that option), ends the option.
+    if (event == EV_COMMAND || group == kGroupOptions) {
+        o.event = event;
         o.done = true;
         return;
     }

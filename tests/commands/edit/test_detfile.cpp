@@ -293,6 +293,10 @@ TEST_F(DetailFiles, TheOptionsFileRowsBrowseAndAsk) {
     EXPECT_EQ(DETAILSEL.detailNumber, 7);
     EXPECT_EQ(DETAILSEL.sheetNumber, 12);
     EXPECT_TRUE(Loaded(7, 12));
+    // A key of the option menu in the browser ends the option too.
+    Queue({"!fk 4 3", "!fk 1 2"});
+    EDT_cmd_F12Option1(event);
+    EXPECT_EQ(event, EV_FKEY);
 }
 
 }  // namespace
