@@ -370,7 +370,9 @@ using namespace edtdetail;
 
 constexpr std::int16_t kMsgFetchDrawing = 50;
 constexpr std::int16_t kMsgNoDrawing = 51;
-constexpr std::int16_t kMsgAskDrive = 52, kMsgDrive = 53;
+constexpr std::int16_t kMsgAskDrive = 52, kMsgDrive = 53, kMsgReserved = 57;
+// The drawing check's answer for a drawing reserved for its owner.
+constexpr std::int16_t kCheckReserved = 18;
 constexpr std::int16_t kMsgNoSlot = 61;
 constexpr std::int16_t kMsgListPrompt = 64, kMsgNoDirectory = 65;
 constexpr std::int16_t kMsgFetchDetail = 67;
@@ -515,6 +517,11 @@ std::int16_t chooseDrawing(std::uint16_t& row) {
             std::memcpy(entry + kEntryIdentifierOffset, text, 20);
             entry[kEntryIdentifierOffset + 20] = 0;
         } else {
+            continue;
+        }
+        // The drawing and its directory are checked before it is loaded.
+        if (const std::int16_t check = EDT_services().checkDrawing(entry); check != 0) {
+            SES_msg_Show(check == kCheckReserved ? kMsgReserved : kMsgNoDrawing);
             continue;
         }
         const int work = MS_model_GetWorkRow();

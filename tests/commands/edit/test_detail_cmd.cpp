@@ -768,6 +768,11 @@ std::int16_t FakeLoad(std::uint16_t number, std::uint16_t role, std::uint8_t* en
     return 0;
 }
 
+// LOCKED,A is reserved for its owner; every other drawing checks out.
+std::int16_t FakeCheck(std::uint8_t* entry) {
+    return std::memcmp(entry + kEntryIdentifierOffset, "LOCKED,A", 8) == 0 ? 18 : 0;
+}
+
 std::int16_t FakeCompose(const char*, char* text) {
     const std::size_t n = std::strlen(text);
     for (std::size_t i = n; i < 20; ++i) text[i] = ' ';
@@ -783,6 +788,7 @@ protected:
         saved_ = EDT_services();
         EDT_services().loadIntoModel = FakeLoad;
         EDT_services().composeId = FakeCompose;
+        EDT_services().checkDrawing = FakeCheck;
     }
     void TearDown() override {
         EDT_services() = saved_;
@@ -828,11 +834,12 @@ TEST_F(DetailFetch, ByNameByNumberAndTheFirstContainer) {
 }
 
 TEST_F(DetailFetch, AMissingDrawingOrDetailIsSaidAndNothingChanges) {
-    Queue({"NONE,A", "SOURCE,A", "SCREW", "!cmd"});
+    Queue({"NONE,A", "LOCKED,A", "SOURCE,A", "SCREW", "!cmd"});
     std::int16_t event = -1;
     EDT_detail_FetchFromDrawing(event);
     EXPECT_EQ(event, EV_COMMAND);
     EXPECT_TRUE(Shown("That drawing cannot be found or read"));
+    EXPECT_TRUE(Shown("That drawing is reserved for its owner"));
     EXPECT_TRUE(Shown("No detail of that number or name"));
     EXPECT_TRUE(Details().empty());
     EXPECT_EQ(MS_model_FindRow(kFetchModelNumber), 0);
