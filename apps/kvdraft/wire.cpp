@@ -30,6 +30,7 @@
 #include "display/view.h"
 #include "display/vscale.h"
 #include "files/cur.h"
+#include "files/cat.h"
 #include "files/dir.h"
 #include "files/file.h"
 #include "files/id.h"
@@ -872,6 +873,9 @@ void wireUpper() {
     edit.composeId = DWF_id_Compose;
     edit.getCurrentEntry = DWF_cur_GetEntry;
     edit.setCurrentEntry = DWF_cur_SetEntry;
+    edit.checkDirectory = DWF_dir_CheckDirectory;
+    edit.drawingFileCommand = DWF_cmd_DrawingFileCommand;
+    edit.catalogueList = [](int kind, std::uint8_t* entry) { return DWF_cat_ListCommand(kind, entry); };
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;
     UIT_services().inViewContainer = EDT_view_InContainer;
 

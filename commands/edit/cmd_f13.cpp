@@ -307,7 +307,7 @@ void EDT_detail_DetailMenu(std::int16_t& event, std::int16_t& row) {
                 s.row = 0;
                 break;
             }
-            ev = NotBuilt();
+            EDT_detail_SendToDrawing(ev);
             toPrompt = !AfterWorker(ev, event, leave);
             if (toPrompt) s.row = 0;
             break;
@@ -603,7 +603,8 @@ void EDT_cmd_F13Details(std::int16_t& status) {
                 break;
             case 7:
                 SES_msg_SetHighlight(kMenuCommand, row);
-                event = NotBuilt();
+                EDT_detail_SendToDrawing(event);
+                MS_sel_ClearSelection();
                 break;
             case 4:
                 EDT_detail_DetailMenu(event, row);

@@ -23,6 +23,7 @@
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/elem_copy.h"
+#include "store/geom.h"
 #include "store/model.h"
 #include "store/payload.h"
 #include "store/scan.h"
@@ -384,6 +385,38 @@ std::int16_t readPosition(Placing& p, std::int16_t pending) {
     }
 }
 
+constexpr std::int16_t kNoNearestPoint = 2;
+
+// The direction line an indicated element gives at the locator point: a
+// line's own direction, the tangent of a circle at the point of it nearest
+// the locator, the tangent of a curve at its point nearest the locator. 0
+// with the unit direction; 2 a curve without such a point; 1 anything else.
+std::int16_t elementDirection(const edtcurve::Located& l, double dir[2]) {
+    if (edtcurve::LineDirection(l.h, dir)) return 0;
+    if (l.type == etype::circle) {
+        float c[3];
+        if (MS_elem_ReadData(l.h, 3, 0, reinterpret_cast<std::uint32_t*>(c)) != 0) return 1;
+        const double u[2] = {double{l.at[0]} - c[0], double{l.at[1]} - c[1]};
+        const double len = std::hypot(u[0], u[1]);
+        if (!std::isfinite(len) || !(len > kDirectionTolerance)) return 1;
+        dir[0] = -u[1] / len;
+        dir[1] = u[0] / len;
+        return 0;
+    }
+    if (l.type == etype::conic) {
+        float point[2] = {0, 0}, tangent[2] = {0, 0}, t = 0;
+        std::int16_t span = 0;
+        Status st = 1;
+        MS_geom_NearestPointOnCurve(l.at, l.h, l.at, point, tangent, span, t, st);
+        const double len = std::hypot(double{tangent[0]}, double{tangent[1]});
+        if (st != 0 || !std::isfinite(len) || !(len > 0)) return kNoNearestPoint;
+        dir[0] = tangent[0] / len;
+        dir[1] = tangent[1] / len;
+        return 0;
+    }
+    return 1;
+}
+
 // Step 7: the instance's rotation. 0 with cs set, else the class that
 // ended the input.
 std::int16_t readDirection(const Placing& p, double cs[2]) {
@@ -424,12 +457,17 @@ std::int16_t readDirection(const Placing& p, double cs[2]) {
                 break;
             }
             double along[2];
-            if (!edtcurve::LineDirection(l.h, along)) {
+            const std::int16_t taken = elementDirection(l, along);
+            if (taken == kNoNearestPoint) {
+                SES_msg_Show(kMsgNoNearest);
+                return edtcurve::Wait(edtcurve::kMask6);
+            }
+            if (taken != 0) {
                 SES_msg_Show(kMsgNotADirection);
                 continue;
             }
-            // A line gives the direction up to its sense: a keyed point
-            // along it chooses the sense.
+            // A line, circle or curve gives the direction up to its sense:
+            // a keyed point along it chooses the sense.
             for (;;) {
                 SES_msg_Show(kMsgAlongDirection);
                 const std::int16_t k = edtcurve::Wait(kMask2_6);

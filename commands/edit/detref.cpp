@@ -16,6 +16,7 @@
 #include "commands/edit/curveio.h"
 #include "commands/edit/detail.h"
 #include "commands/edit/detedit.h"
+#include "commands/edit/detfile.h"
 #include "commands/edit/services.h"
 #include "common/event.h"
 #include "platform/path.h"
@@ -50,7 +51,7 @@ constexpr std::int16_t kMsgNoSheet = 87, kMsgNoDirectory = 88;
 // Line messages: the modes, the attributes, the file and display rows.
 constexpr std::int16_t kMenuModes = 2, kMenuAttributes = 3, kMenuFiles = 4;
 constexpr std::int16_t kGroupOptions = 1;
-constexpr std::int16_t kRowDriveLetter = 5;
+constexpr std::int16_t kRowBrowse = 3, kRowDetailFile = 4, kRowDriveLetter = 5;
 constexpr Status kDriveFailed = 3000;
 constexpr Status kDeletionMode = -9999;
 // The mask of mode 1's wait: locator, pick, text, no data, key, command.
@@ -204,6 +205,14 @@ Status EDT_detail_PlaceReference(const float at[2], ElementHandle& placed) {
     MS_elem_StoreDetailReference(0, row, payload, COMPSTATE.attribute, stored, st);
     DETAILANCHOR = DetailAnchor{};
     if (st != 0 && stored.number == 0) return st == 1 ? 9 : status::noRoom;
+    // The reference carries the attribute chosen in the attribute menu
+    // (attribute word 3); with a label it is the label's first member.
+    ElementHandle ref = stored;
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(stored, type, subtype, flag, len);
+    if (type == 3018) MS_memb_ReadMemberHandles(stored, 1, 0, &ref);
+    std::int16_t attribute = std::clamp<std::int16_t>(COMPSTATE.attribute, 0, 3);
+    if (ref.number != 0) MS_elem_AttrWords(2, ref, 1, 3, &attribute);
     placed = stored;
     Draw(placed);
     // A label that could not be stored leaves the reference alone: it is
@@ -393,6 +402,55 @@ void AskDriveLetter(Option1& o) {
     }
 }
 
+// Rows 3 and 4 of the file menu: the browser over the detail directory's
+// current detail file, or a detail file asked for by name; what is chosen
+// becomes DETAILSEL's detail and sheet.
+void ChooseFile(Option1& o, std::int16_t row) {
+    DetailSelection& d = DETAILSEL;
+    if (o.driveFailed) {
+        Show(kMsgNoDirectory);
+        return;
+    }
+    if (row == kRowDetailFile) {
+        std::int16_t detail = d.detailNumber, sheet = d.sheetNumber, event = 0;
+        EDT_detail_AskName(d.drive, d.directory, 4, d.qualifier, 6, d.detailId, detail, sheet, event);
+        if (event != 0) return;
+        d.detailNumber = detail;
+        d.sheetNumber = sheet;
+        d.sheetBase = static_cast<std::int16_t>(sheet - 1);
+        EDT_detail_ShowStatus(0);
+        // With the browse flag set the file chosen is browsed at once.
+        if (d.browseFlag == 0) return;
+    } else {
+        std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
+        Status st = 1;
+        EDT_detail_FindFile(detail, sheet, d.detailId, st);
+        if (st != 0) {
+            Show(kMsgNoDirectory);
+            return;
+        }
+    }
+    if (o.lowSpace) {
+        Show(kMsgLowSpace);
+        return;
+    }
+    std::int16_t event = 0;
+    Status st = 0;
+    EDT_detail_Browse(d.containerRow, d.detailNumber, d.sheetNumber, event, st);
+    std::int16_t group = 0, number = 0;
+    if (event == EV_FKEY) LastKey(group, number);
+    // A command, or a key of the option menu (the command's top chooses
+    // that option), ends the option.
+    if (event == EV_COMMAND || group == kGroupOptions) {
+        o.event = event;
+        o.done = true;
+        return;
+    }
+    if (event == 0 && st != 0) Refused(o, st);
+    ShowMenus();
+    o.phase = 1;
+}
+
 void MenuKey(Option1& o) {
     CompState& c = COMPSTATE;
     std::int16_t group = 0, row = 0;
@@ -440,6 +498,10 @@ void MenuKey(Option1& o) {
         } else if (row == 1 || row == 2) {
             c.displayRow = row;
             EDT_services().showOrRefresh(row);
+        } else if (row == kRowBrowse || row == kRowDetailFile) {
+            SES_msg_SetHighlight(kMenuFiles, row);
+            ChooseFile(o, row);
+            SES_msg_SetHighlight(kMenuFiles, 0);
         } else {
             Show(kMsgNotAvailable);
         }

@@ -18,6 +18,9 @@ EditServices EDT_services_Defaults() {
     s.composeId = [](const char*, char*) -> std::int16_t { return -131; };
     s.getCurrentEntry = [](std::uint8_t* entry) { std::fill(entry, entry + 50, std::uint8_t{0}); };
     s.setCurrentEntry = [](const std::uint8_t*) -> std::int16_t { return 1; };
+    s.checkDirectory = [](const DirectoryLocator&) -> std::int16_t { return 5; };
+    s.drawingFileCommand = [](std::int16_t& status, std::int32_t) { status = 3; };
+    s.catalogueList = [](int, std::uint8_t*) -> std::int16_t { return 1; };
     return s;
 }
 

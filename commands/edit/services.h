@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "store/drawing.h"
 
 struct EditServices {
     // Inverts the n x n matrix a (columns one after the other) in place;
@@ -51,6 +52,18 @@ struct EditServices {
     // defaults read an empty entry and store nothing (status 1).
     void (*getCurrentEntry)(std::uint8_t* entry);
     std::int16_t (*setCurrentEntry)(const std::uint8_t* entry);
+    // The drawing files' check of a drawing directory: 0, 5 no directory, 7
+    // no directory file, 16 drive not ready, 22 read-only. The default
+    // finds none (5).
+    std::int16_t (*checkDirectory)(const DirectoryLocator& where);
+    // The drawing-file command run from its open-a-drawing state (mode 88)
+    // so that the operator opens another drawing as the work drawing: status
+    // 3 when the operator ended it without one. The default ends at once (3).
+    void (*drawingFileCommand)(std::int16_t& status, std::int32_t mode);
+    // The drawing files' directory browser (kind 18: over the file system
+    // from the entry's directory), the entry's drive, directory and
+    // directory file following the walk; the default shows nothing (1).
+    std::int16_t (*catalogueList)(int kind, std::uint8_t* entry);
 };
 
 EditServices& EDT_services();

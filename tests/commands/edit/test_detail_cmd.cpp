@@ -19,6 +19,10 @@
 #include "store/root.h"
 #include "store/sel.h"
 #include "tests/commands/edit/curve_fixture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "store/xfer.h"
+#include "toolkit/list.h"
 
 using namespace curvetest;
 
@@ -316,6 +320,9 @@ TEST_F(DetailCommand, APlacementTurnsByTheSecondReferencePoint) {
     MS_elem_WriteDataWords0(d, 1, 24, &o.number);
     MS_elem_WriteDataWords0(d, 1, 25, &s.number);
     const ElementHandle target = Store(1, 0, {30, 20});
+    // A circle about (0, 0) of radius 5 and a straight curve along x.
+    const ElementHandle circle = Store(3, 0, {0, 0, 5, 0, 6.2831853f});
+    const ElementHandle curve = StoreCurve({0, 40, 10, 40, 20, 40});
     struct Case {
         const char* what;
         std::vector<std::string> events;
@@ -327,6 +334,13 @@ TEST_F(DetailCommand, APlacementTurnsByTheSecondReferencePoint) {
         {"a picked point gives it", {"!fk 1 6", "20,20", Loc(target, 30, 20), "!cmd"}, {0, -1}},
         {"a picked point at the position asks again", {"!fk 1 6", "30,20", Loc(target, 30, 20), "!nd", "!cmd"},
          {0, -1}},
+        // The circle's tangent at (5, 0) is along y; the keyed point chooses +y or -y.
+        {"a circle gives its tangent, a keyed point its sense",
+         {"!fk 1 6", "20,20", Loc(circle, 5, 0), Pick(20, 30), "!cmd"}, {1, 0}},
+        {"the other sense", {"!fk 1 6", "20,20", Loc(circle, 5, 0), Pick(20, 10), "!cmd"}, {-1, 0}},
+        // The curve's tangent is along x: +x is the detail's +y turned by -90 degrees.
+        {"a curve gives its tangent", {"!fk 1 6", "20,20", Loc(curve, 10, 41), Pick(30, 25), "!cmd"}, {0, -1}},
+        {"its other sense", {"!fk 1 6", "20,20", Loc(curve, 10, 41), Pick(5, 25), "!cmd"}, {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -719,8 +733,8 @@ TEST_F(DetailMerge, MoreThanAHundredTableRowsAreRefused) {
 namespace {
 
 // The drawing files as the fetch sees them: SOURCE,A loads as a drawing
-// with a line in its first container and the details NUT (a point) and
-// BOLT (a line); any other identifier is not found.
+// with a line in its first container and the details NUT (a point), BOLT
+// (a line) and PIN (two points); any other identifier is not found.
 std::int16_t FakeLoad(std::uint16_t number, std::uint16_t role, std::uint8_t* entry, std::uint16_t& row) {
     if (std::memcmp(entry + kEntryIdentifierOffset, "SOURCE,A", 8) != 0) return 18;
     if (MS_model_AddRow(number, role, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 1;
@@ -740,17 +754,23 @@ std::int16_t FakeLoad(std::uint16_t number, std::uint16_t role, std::uint8_t* en
         MS_cont_CommitOrRollback(1);
     };
     store(2, {0, 1, 7, 0, 3});
-    for (const char* name : {"NUT     ", "BOLT    "}) {
+    for (const char* name : {"NUT     ", "BOLT    ", "PIN     "}) {
         ElementHandle d;
         std::int16_t slot = 0;
         Status st = 0;
         MS_elem_CreateNamedContainer(d, slot, st);
         if (name[0] == 'N') store(1, {1, 1});
-        else store(2, {1, 0, 0, 0, 12});
+        else if (name[0] == 'B') store(2, {1, 0, 0, 0, 12});
+        else store(1, {4, 4}), store(1, {5, 5});
         EDT_detail_Rename(d, name, st);
         MS_cont_SetOpenSub(0, {row, 0});
     }
     return 0;
+}
+
+// LOCKED,A is reserved for its owner; every other drawing checks out.
+std::int16_t FakeCheck(std::uint8_t* entry) {
+    return std::memcmp(entry + kEntryIdentifierOffset, "LOCKED,A", 8) == 0 ? 18 : 0;
 }
 
 std::int16_t FakeCompose(const char*, char* text) {
@@ -768,6 +788,7 @@ protected:
         saved_ = EDT_services();
         EDT_services().loadIntoModel = FakeLoad;
         EDT_services().composeId = FakeCompose;
+        EDT_services().checkDrawing = FakeCheck;
     }
     void TearDown() override {
         EDT_services() = saved_;
@@ -813,11 +834,12 @@ TEST_F(DetailFetch, ByNameByNumberAndTheFirstContainer) {
 }
 
 TEST_F(DetailFetch, AMissingDrawingOrDetailIsSaidAndNothingChanges) {
-    Queue({"NONE,A", "SOURCE,A", "SCREW", "!cmd"});
+    Queue({"NONE,A", "LOCKED,A", "SOURCE,A", "SCREW", "!cmd"});
     std::int16_t event = -1;
     EDT_detail_FetchFromDrawing(event);
     EXPECT_EQ(event, EV_COMMAND);
     EXPECT_TRUE(Shown("That drawing cannot be found or read"));
+    EXPECT_TRUE(Shown("That drawing is reserved for its owner"));
     EXPECT_TRUE(Shown("No detail of that number or name"));
     EXPECT_TRUE(Details().empty());
     EXPECT_EQ(MS_model_FindRow(kFetchModelNumber), 0);
@@ -825,6 +847,260 @@ TEST_F(DetailFetch, AMissingDrawingOrDetailIsSaidAndNothingChanges) {
     Queue({"!fk 1 4"});
     EDT_detail_FetchFromDrawing(event);
     EXPECT_EQ(event, EV_FKEY);
+}
+
+}  // namespace
+
+// --- Fetching by list, the drive letter, sending ----------------------------------------
+
+namespace {
+
+// "!row N": the locator on row N of the fetch list (the list's own pick).
+std::int32_t RowListener(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind == RAW_TEXT) {
+        const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+        int n = 0;
+        if (std::sscanf(t.c_str(), "!row %d", &n) == 1) {
+            EDT_fetch_PointRow(n - 1, eventWord, 0);
+            const float p[3] = {}, none[3] = {};
+            UIT_loc_SetEvent(0, ElementHandle{}, p, none);
+            *eventWord = EV_LOCATOR;
+            return 0;
+        }
+    }
+    return Listener(raw, eventWord);
+}
+
+std::int16_t CheckOnDriveD(const DirectoryLocator& where) { return where.drive[0] == 'D' ? 0 : 5; }
+
+class DetailFetchList : public DetailFetch {
+protected:
+    void SetUp() override {
+        DetailFetch::SetUp();
+        SES_input_Reset();
+        SES_input_AddListener(RowListener);
+        EDT_xfer_Reset();
+    }
+    void TearDown() override {
+        EDT_xfer_Reset();
+        DetailFetch::TearDown();
+    }
+};
+
+TEST_F(DetailFetchList, DetailsChosenFromTheListAreFetchedByTheirNames) {
+    using Map = std::map<std::string, std::vector<std::int16_t>>;
+    // Rows 1 and 3 chosen, 2 chosen and chosen off again; no data fetches.
+    Queue({"SOURCE,A", "!nd", "!row 1", "!row 2", "!row 3", "!row 2", "!nd"});
+    std::int16_t event = -1;
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(Details(), (Map{{"NUT     ", {1}}, {"PIN     ", {1, 1}}}));
+    // Then the one left.
+    Queue({"SOURCE,A", "!nd", "!row 2", "!nd"});
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(List()[0], 3);
+    EXPECT_EQ(Details(), (Map{{"NUT     ", {1}}, {"PIN     ", {1, 1}}, {"BOLT    ", {2}}}));
+    // The list's third key fetches none.
+    Queue({"SOURCE,A", "!nd", "!row 1", "!fk 14 3"});
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(List()[0], 3);
+    EXPECT_EQ(DETAILXFER.running, 0) << "the transfer flag is down again";
+    EXPECT_EQ(MS_model_FindRow(kFetchModelNumber), 0);
+    EXPECT_EQ(Check(), 0);
+}
+
+TEST_F(DetailFetchList, TheListRowsAreTheDrawingsDetails) {
+    std::uint16_t row = 0;
+    std::uint8_t entry[50] = {};
+    std::memcpy(entry + kEntryIdentifierOffset, "SOURCE,A", 8);
+    ASSERT_EQ(FakeLoad(kFetchModelNumber, 2, entry, row), 0);
+    MS_model_SetRole(kWorkModelNumber, 1, 0);
+    MS_model_Select(row);
+    EXPECT_EQ(EDT_fetch_BuildList(), 3);
+    const char* text = nullptr;
+    ListRowAttributes a;
+    ASSERT_EQ(EDT_fetch_RowText(1, text, a, 0), 0);
+    EXPECT_STREQ(text, "  2  BOLT    ");
+    EXPECT_EQ(a.selectable, 1);
+    EXPECT_NE(EDT_fetch_RowText(3, text, a, 0), 0) << "no fourth row";
+    EDT_fetch_CloseList();
+    EXPECT_EQ(EDT_fetch_SelectFromList(), 0) << "a closed list chooses nothing";
+    MS_model_Delete(kFetchModelNumber);
+    MS_model_SelectWork();
+}
+
+TEST_F(DetailFetchList, OnlyAMappedDriveLetterIsTaken) {
+    TempDir dir("kvfetchdrive");
+    ScopedEnv env;
+    env.set("KVDRIVE_D", dir.path().c_str());
+    EDT_services().checkDirectory = CheckOnDriveD;
+    std::memcpy(FETCHDRAWING + kEntryDirectoryOffset, "demo", 4);
+    FETCHDRAWING[kEntryDriveOffset] = 'C';
+    // Not a letter, an unmapped letter: the drive stays; d is taken.
+    Queue({"!fk 3 3", "/tmp", "!fk 3 3", "q", "!fk 3 3", "d", "!cmd"});
+    std::int16_t event = -1;
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, EV_COMMAND);
+    EXPECT_EQ(FETCHDRAWING[kEntryDriveOffset], 'D');
+    EXPECT_TRUE(Shown("No drawing directory on that drive"));
+    // A letter whose directory does not check out is refused too.
+    EDT_services().checkDirectory = [](const DirectoryLocator&) -> std::int16_t { return 5; };
+    Queue({"!fk 3 3", "d", "!cmd"});
+    FETCHDRAWING[kEntryDriveOffset] = 'C';
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(FETCHDRAWING[kEntryDriveOffset], 'C');
+}
+
+TEST_F(DetailFetchList, TheSnapshotKeepsTheTablesDetailsAndSheets) {
+    const ElementHandle table = Store(3, 0, std::vector<float>(6, 0.0f));
+    MS_elem_WriteDataWords0({g_row, 1}, 1, 2, &table.number);
+    const std::uint16_t rows[12] = {0, 7, 1, 2, 0, 9, 3, 0, 0, 12, 200, 1};
+    MS_elem_WriteDataWords0(table, 12, 0, rows);
+    EXPECT_EQ(EDT_xfer_SnapshotContainerTable(), 3);
+    EXPECT_EQ(DETAILRELINK.on, 1);
+    EXPECT_EQ(DETAILRELINK.pairs[0][0], 7);
+    EXPECT_EQ(DETAILRELINK.pairs[0][1], 1);
+    EXPECT_EQ(DETAILRELINK.pairs[1][0], 9);
+    EXPECT_EQ(DETAILRELINK.pairs[1][1], 3);
+    EXPECT_EQ(DETAILRELINK.pairs[2][0], 12);
+    EXPECT_EQ(DETAILRELINK.pairs[2][1], 200);
+}
+
+// --- Sending ---
+
+// The drawing the operator opens: each call makes a new drawing the work
+// drawing (the first with a detail OLD of its own); after the given number
+// of drawings the operator ends the command without one.
+int g_opens = 0, g_openLimit = 1;
+std::vector<std::uint16_t> g_targets;
+void OpenTarget(std::int16_t& status, std::int32_t mode) {
+    EXPECT_EQ(mode, 88);
+    if (g_opens >= g_openLimit) {
+        status = 3;
+        return;
+    }
+    const auto number = static_cast<std::uint16_t>(1100 + g_opens);
+    std::uint16_t row = 0;
+    status = 1;
+    if (MS_model_AddRow(number, 2, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return;
+    MS_model_Select(row);
+    MS_model_InitFixedElements(0, 0);
+    MS_model_SetRole(number, 1, 0);
+    if (g_opens == 0) {
+        ElementHandle d;
+        std::int16_t slot = 0;
+        Status st = 0;
+        MS_elem_CreateNamedContainer(d, slot, st);
+        std::memcpy(CURMODEL.dirBase + 32 * (d.number - 1) + 4, "OLD     ", 8);
+        MS_cont_CommitOrRollback(1);
+        MS_cont_SetOpenSub(0, {row, 0});
+    }
+    g_targets.push_back(row);
+    ++g_opens;
+    status = 0;
+}
+
+class DetailSend : public DetailCommand {
+protected:
+    void SetUp() override {
+        DetailCommand::SetUp();
+        saved_ = EDT_services();
+        EDT_services().drawingFileCommand = OpenTarget;
+        g_opens = 0;
+        g_openLimit = 1;
+        g_targets.clear();
+        EDT_xfer_Reset();
+    }
+    void TearDown() override {
+        EDT_services() = saved_;
+        MS_model_SetRole(kWorkModelNumber, 1, 0);
+        for (std::uint16_t n : {1100, 1101, 1102}) MS_model_Delete(n);
+        EDT_xfer_Reset();
+        DetailCommand::TearDown();
+    }
+    // The work drawing: a line and an instance of its detail INNER (a point).
+    void Source() {
+        inner_ = MakeDetail([] { Point(3, 4); });
+        Status err = 0;
+        EDT_detail_Rename(inner_, "INNER", err);
+        Store(2, 0, {0, 1, 5, 0, 4});
+        const ElementHandle i = Store(2001, 0, {10, 0, 1, 0, 1, std::bit_cast<float>(std::uint32_t{inner_.number} << 16)});
+        MS_elem_AdjustUseCount(i, 1);
+    }
+    EditServices saved_{};
+    ElementHandle inner_{};
+};
+
+TEST_F(DetailSend, TheDrawingIsSentAsNewDetailsFirstInTheTarget) {
+    Source();
+    std::int16_t event = -1;
+    EDT_detail_SendToDrawing(event);
+    EXPECT_EQ(event, 0);
+    ASSERT_EQ(g_targets.size(), 1u);
+    const std::uint16_t target = g_targets[0];
+    ASSERT_EQ(MS_model_GetWorkRow(), target) << "the drawing opened is the work drawing";
+    const std::uint16_t keep = g_row;
+    g_row = target;
+    const auto list = List();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], 3);
+    EXPECT_EQ(NameOf({target, static_cast<std::uint16_t>(list[1])}), "OLD     ");
+    // The new details take entries 2 and 3, the one made last first; entry
+    // 2 is the current detail.
+    EXPECT_EQ(DETAILSTATE.number, 2);
+    EXPECT_EQ(DETAILSTATE.container.number, list[2]);
+    EXPECT_GT(list[2], list[3]) << "the last made comes first";
+    std::map<std::string, ElementHandle> byName;
+    for (int i = 2; i <= 3; ++i) {
+        const ElementHandle d{target, static_cast<std::uint16_t>(list[static_cast<std::size_t>(i)])};
+        byName[NameOf(d)] = d;
+    }
+    ASSERT_EQ(byName.count("INNER   "), 1u);
+    ASSERT_EQ(byName.count("        "), 1u) << "the drawing container comes as an unnamed detail";
+    const ElementHandle newInner = byName["INNER   "], drawing = byName["        "];
+    EXPECT_EQ(In(newInner, 1).size(), 1u);
+    EXPECT_EQ(In(drawing, 2).size(), 1u);
+    const auto instances = In(drawing, 2001);
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_EQ(instances[0].words[5] >> 16, newInner.number);
+    EXPECT_EQ(Word(newInner, 26), 1);
+    EXPECT_EQ(Check(), 0);
+    g_row = keep;
+    EXPECT_EQ(DETAILXFER.running, 0);
+    EXPECT_EQ(DETAILXFER.mergeDone, 1);
+}
+
+TEST_F(DetailSend, NothingToSendAndADrawingWithoutRoom) {
+    // An empty drawing container: refused before a drawing is opened.
+    std::int16_t event = -1;
+    EDT_detail_SendToDrawing(event);
+    EXPECT_EQ(event, kMergeFailed);
+    EXPECT_EQ(g_opens, 0);
+    EXPECT_TRUE(Shown("There is nothing to send"));
+
+    // The first drawing opened has no room for two more containers; the
+    // operator opens another one, which takes them.
+    Source();
+    DRAFTSET.detailLimit = 3;
+    g_openLimit = 2;
+    Queue({"!nd"});
+    EDT_detail_SendToDrawing(event);
+    EXPECT_EQ(event, 0);
+    ASSERT_EQ(g_targets.size(), 2u);
+    EXPECT_TRUE(Shown("That drawing has no room for more containers"));
+    MS_model_Select(g_targets[0]);
+    EXPECT_EQ(List()[0], 1) << "the full drawing keeps its one detail";
+    MS_model_Select(g_targets[1]);
+    EXPECT_EQ(List()[0], 2);
+    // Ended without a drawing: nothing more is made.
+    g_opens = 0;
+    g_openLimit = 0;
+    MS_model_SetRole(kWorkModelNumber, 1, 0);
+    MS_model_SelectWork();
+    DRAFTSET.detailLimit = 999;
+    EDT_detail_SendToDrawing(event);
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(MS_model_GetWorkRow(), g_row);
 }
 
 }  // namespace

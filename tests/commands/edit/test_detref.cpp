@@ -504,3 +504,23 @@ TEST_F(DetRefTest, TwoByteNotesAreCutByCharactersAndNarrowedWhenTheyFit) {
     EXPECT_EQ(text[0] | text[1] << 8, 0x4E2D);
     EXPECT_EQ(text[2] | text[3] << 8, 'Q');
 }
+// The attribute row chosen goes into the stored reference's attribute word
+// 3, also when the reference comes with a label.
+TEST_F(DetRefTest, TheChosenAttributeIsTheReferences) {
+    struct Case { const char* key; std::int16_t attribute; bool anchored; };
+    const Case cases[] = {{"!fk 3 3", 2, false}, {"!fk 3 1", 0, false}, {"!fk 3 4", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (c.anchored) AddAnchor({1});
+        const std::size_t before = Placed(etype::composite, 0).size();
+        Run({c.key, Pick(5, 6), "!cmd"});
+        auto refs = Placed(etype::composite, 0);
+        ASSERT_EQ(refs.size(), before + 1);
+        std::int16_t attr[8] = {};
+        MS_elem_AttrWords(1, {g_row, refs.back().number}, 8, 0, attr);
+        EXPECT_EQ(attr[3], c.attribute);
+        EXPECT_EQ(Placed(3018, 5).size(), c.anchored ? 1u : 0u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// Detail files of command 12's option 1 in a scratch drawing directory: the
+// detail file to start from, a detail file asked for by name, and the
+// browser that shows a detail file and takes the sheet indicated or typed.
+#include "tests/commands/edit/curve_fixture.h"
+
+#include <filesystem>
+#include <map>
+
+#include "commands/edit/comp.h"
+#include "commands/edit/detail.h"
+#include "commands/edit/detfile.h"
+#include "commands/edit/detref.h"
+#include "files/cur.h"
+#include "files/dir.h"
+#include "files/file.h"
+#include "files/head.h"
+#include "store/file.h"
+#include "store/model.h"
+#include "store/xfer.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+using namespace curvetest;
+
+namespace {
+
+class DetailFiles : public CurveTest {
+protected:
+    void SetUp() override {
+        CurveTest::SetUp();
+        std::filesystem::create_directories(tmp_.path() / "d");
+        env_.set("KVDRIVE_D", (tmp_.path() / "d").c_str());
+        DWF_cur_Reset();
+        DWF_dir_Reset();
+        EDT_comp_Reset();
+        EDT_detail_ResetSelection();
+        // Detail 7 from sheet 10 (three sheets), detail 5 (one sheet), and
+        // a drawing that is no detail file, stored in that order.
+        StoreFile("DETL-007-DETAIL  10 ", 3);
+        StoreFile("DETL-005-DETAIL     ", 1);
+        StoreFile("BRACKET", 1);
+        Work("ASSEMBLY");
+        std::int16_t old = 0;
+        SES_msg_SelectSection(12, old);
+    }
+    void TearDown() override {
+        MS_model_ReleaseDetailDrawings();
+        CurveTest::TearDown();
+    }
+
+    static void Entry(std::uint8_t e[kDrawingEntryBytes], const char* dir, const char* id) {
+        dwent::clear(e);
+        e[kEntryDriveOffset] = 'D';
+        dwent::setText(e, kEntryDirectoryOffset, kEntryDirectoryChars, dir);
+        dwent::setText(e, kEntryDirFileOffset, kEntryDirFileChars, "parts");
+        std::memset(e + kEntryIdentifierOffset, ' ', 20);
+        std::memcpy(e + kEntryIdentifierOffset, id, std::min<std::size_t>(std::strlen(id), 20));
+        dwent::setWord(e, kEntryStateOffset, 1);
+    }
+    // A drawing of `sheets` details (a point each at x = its place), an
+    // instance of each in the drawing container at x = 10 * its place.
+    void StoreFile(const char* id, int sheets) {
+        std::uint8_t e[kDrawingEntryBytes];
+        Entry(e, "demo", id);
+        ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+        g_row = static_cast<std::uint16_t>(MS_model_GetWorkRow());
+        std::vector<std::uint16_t> details;
+        for (int i = 1; i <= sheets; ++i) {
+            ElementHandle d;
+            std::int16_t slot = 0;
+            Status st = 9;
+            MS_elem_CreateNamedContainer(d, slot, st);
+            ASSERT_EQ(st, 0);
+            Store(1, 0, {static_cast<float>(i), 0});
+            MS_cont_SetOpenSub(0, {g_row, 0});
+            details.push_back(d.number);
+        }
+        for (std::size_t i = 0; i < details.size(); ++i) {
+            const ElementHandle inst = Store(
+                2001, 0, {10.0f * static_cast<float>(i + 1), 0, 1, 0, 1, std::bit_cast<float>(std::uint32_t{details[i]} << 16)});
+            MS_elem_AdjustUseCount(inst, 1);
+            instances_[id].push_back(inst.number);
+        }
+        char owner[8];
+        std::memset(owner, ' ', 8);
+        ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+    }
+    void Work(const char* id) {
+        std::uint8_t e[kDrawingEntryBytes];
+        Entry(e, "demo", id);
+        ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+        g_row = static_cast<std::uint16_t>(MS_model_GetWorkRow());
+        Status st = 9;
+        MS_model_LoadContainerTable(1, st);
+        ASSERT_EQ(st, 0);
+    }
+    static std::string Id() { return std::string(DETAILSEL.detailId, 20); }
+    static bool Loaded(std::int16_t detail, std::int16_t sheet) {
+        std::int16_t row = 0, uses = 0;
+        std::uint16_t container = 0;
+        Status st = 1;
+        MS_model_SelectWork();
+        MS_xfer_OpenDetail(3, row, container, detail, sheet, uses, st);
+        return st == 0;
+    }
+    struct Result {
+        std::int16_t event, detail, sheet, row;
+        Status status;
+    };
+    static Result Browse(const std::vector<std::string>& events, std::int16_t detail, std::int16_t sheet) {
+        Queue(events);
+        Result r{-1, detail, sheet, 0, -1};
+        EDT_detail_Browse(r.row, r.detail, r.sheet, r.event, r.status);
+        return r;
+    }
+
+    TempDir tmp_{"kvdetfile"};
+    ScopedEnv env_;
+    std::map<std::string, std::vector<std::uint16_t>> instances_;
+};
+
+TEST_F(DetailFiles, TheStartingFileComesFromTheIdentifierOrTheDirectory) {
+    struct Case {
+        const char* what;
+        const char* id;
+        std::int16_t detail, sheet;  // in
+        std::int16_t outDetail, outSheet, base;
+        const char* outId;
+    };
+    const Case cases[] = {
+        {"same detail: the higher sheet stays", "DETL-007-DETAIL  10 ", 7, 15, 7, 15, 9, "DETL-007-DETAIL  10 "},
+        {"same detail, lower sheet", "DETL-007-DETAIL  10 ", 7, 3, 7, 10, 9, "DETL-007-DETAIL  10 "},
+        {"another detail takes the file's", "DETL-005-DETAIL     ", 7, 12, 5, 1, 0, "DETL-005-DETAIL     "},
+        {"no detail file name: the directory's first", "                    ", 3, 1, 7, 10, 9,
+         "DETL-007-DETAIL  10 "},
+        {"a drawing that is no detail file", "BRACKET             ", 3, 1, 7, 10, 9, "DETL-007-DETAIL  10 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EDT_detail_ResetSelection();
+        char id[20];
+        std::memcpy(id, c.id, 20);
+        std::int16_t detail = c.detail, sheet = c.sheet;
+        Status st = 9;
+        EDT_detail_FindFile(detail, sheet, id, st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(detail, c.outDetail);
+        EXPECT_EQ(sheet, c.outSheet);
+        EXPECT_EQ(std::string(id, 20), c.outId);
+        EXPECT_EQ(DETAILSEL.detailNumber, c.outDetail);
+        EXPECT_EQ(DETAILSEL.sheetNumber, c.outSheet);
+        EXPECT_EQ(DETAILSEL.sheetBase, c.base);
+        EXPECT_EQ(Id(), c.outId);
+    }
+}
+
+TEST_F(DetailFiles, NoDirectoryOrNoDetailFileFailsTheSearch) {
+    // A directory of drawings, none a detail file.
+    std::uint8_t e[kDrawingEntryBytes];
+    Entry(e, "misc", "PLATE");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+    struct Case { const char* what; char drive; const char* directory; };
+    const Case cases[] = {{"no detail file", 'D', "misc"}, {"no such directory", 'D', "none"},
+                          {"an unmapped drive", 'Q', "demo"}, {"not a letter", '/', "none"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EDT_detail_ResetSelection();
+        DETAILSEL.drive = c.drive;
+        std::memcpy(DETAILSEL.directory, c.directory, 4);
+        char id[20];
+        std::memset(id, ' ', 20);
+        std::int16_t detail = 3, sheet = 4;
+        Status st = 0;
+        EDT_detail_FindFile(detail, sheet, id, st);
+        EXPECT_EQ(st, 1);
+        EXPECT_EQ(detail, 3);
+        EXPECT_EQ(sheet, 4);
+        EXPECT_EQ(Id(), std::string(20, ' '));
+    }
+}
+
+std::uint8_t g_chosen[kDrawingEntryBytes];
+std::int16_t g_askMode = 0;
+std::int16_t ChooseDrawing(std::int16_t mode, std::uint8_t* entry) {
+    g_askMode = mode;
+    if (g_chosen[kEntryIdentifierOffset] == 0) return 55;
+    std::memcpy(entry + kEntryIdentifierOffset, g_chosen + kEntryIdentifierOffset, 21);
+    return 0;
+}
+
+TEST_F(DetailFiles, AskingForADetailFileByName) {
+    const EditServices saved = EDT_services();
+    EDT_services().askDrawing = ChooseDrawing;
+    struct Case { const char* chosen; std::int16_t event, detail, sheet; const char* id; };
+    const Case cases[] = {
+        {"DETL-007-DETAIL  10 ", 0, 7, 10, "DETL-007-DETAIL  10 "},
+        {"BRACKET             ", 1, 0, 0, "                    "},
+        {"", EV_COMMAND, 0, 0, "                    "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        std::memset(g_chosen, 0, sizeof g_chosen);
+        std::memcpy(g_chosen + kEntryIdentifierOffset, c.chosen, std::strlen(c.chosen));
+        char id[20];
+        std::memset(id, ' ', 20);
+        std::int16_t detail = 0, sheet = 0, event = -1;
+        EDT_detail_AskName('D', "demo", 4, "parts ", 6, id, detail, sheet, event);
+        EXPECT_EQ(g_askMode, 2);
+        EXPECT_EQ(event, c.event);
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(sheet, c.sheet);
+        EXPECT_EQ(std::string(id, 20), c.id);
+    }
+    EXPECT_TRUE(Shown("That drawing is not a detail file"));
+    EDT_services() = saved;
+}
+
+// The browser over detail 7's file (sheets 10 to 12): a typed sheet of the
+// file is taken and loaded into the work model; sheets outside it are not.
+TEST_F(DetailFiles, ATypedSheetOfTheShownFileIsTaken) {
+    Result r = Browse({"200.5", "9", "13", "11"}, 7, 10);
+    EXPECT_EQ(r.event, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.detail, 7);
+    EXPECT_EQ(r.sheet, 11);
+    EXPECT_GE(r.row, 1);
+    EXPECT_EQ(CountShown("No such sheet"), 3);
+    EXPECT_TRUE(Loaded(7, 11));
+    EXPECT_FALSE(Loaded(7, 10));
+    EXPECT_EQ(Id(), "DETL-007-DETAIL  10 ");
+    EXPECT_EQ(MS_model_GetCurrentRow(), g_row) << "the work model is selected again";
+
+    // After no data a detail and no sheet: sheet 1 of detail 5 (the browse
+    // flag off ends the browse with it).
+    r = Browse({"!nd", "1000", "5, 201", "5"}, 7, 10);
+    EXPECT_EQ(r.event, 0);
+    EXPECT_EQ(r.detail, 5);
+    EXPECT_EQ(r.sheet, 1);
+    EXPECT_TRUE(Loaded(5, 1));
+    EXPECT_TRUE(Shown("No detail files on that drive"));
+
+    // A key of menu 12 or a command ends it, nothing taken.
+    r = Browse({"!fk 12 1"}, 7, 10);
+    EXPECT_EQ(r.event, EV_FKEY);
+    EXPECT_EQ(r.sheet, 10);
+    r = Browse({"!cmd"}, 7, 10);
+    EXPECT_EQ(r.event, EV_COMMAND);
+    // A detail without a file is refused before anything is shown.
+    r = Browse({}, 9, 1);
+    EXPECT_EQ(r.status, 1);
+}
+
+// An indicated instance of the shown file stands for the sheet of its
+// detail's place in the file; an instance of another model is not taken.
+TEST_F(DetailFiles, AnIndicatedInstanceGivesItsSheet) {
+    std::uint16_t fileRow = 0;
+    std::int16_t slot = 0;
+    char name[20];
+    ASSERT_TRUE(MS_xfer_LoadDetailDrawing(7, 10, fileRow, slot, name));
+    MS_model_SelectWork();
+    const std::uint16_t work = g_row;
+    const std::vector<std::uint16_t>& inst = instances_["DETL-007-DETAIL  10 "];
+    ASSERT_EQ(inst.size(), 3u);
+    Queue({Loc({fileRow, inst[2]}, 30, 0)});
+    std::int16_t row = 0, detail = 7, sheet = 10, event = -1;
+    Status st = -1;
+    // The listener reads g_row when the event is taken: keep it on the file.
+    g_row = fileRow;
+    EDT_detail_Browse(row, detail, sheet, event, st);
+    g_row = work;
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(sheet, 12);
+    EXPECT_TRUE(Loaded(7, 12));
+}
+
+// Option 1's file rows: row 3 browses from the directory's first detail
+// file, row 4 with nothing chosen changes nothing.
+TEST_F(DetailFiles, TheOptionsFileRowsBrowseAndAsk) {
+    DETAILSEL.drive = 'D';
+    EDT_detail_ResetPlacement();
+    const EditServices saved = EDT_services();
+    EDT_services().askDrawing = ChooseDrawing;
+    std::memset(g_chosen, 0, sizeof g_chosen);
+    Queue({"!fk 4 4", "!fk 4 3", "12", "!cmd"});
+    std::int16_t event = 0;
+    EDT_cmd_F12Option1(event);
+    EDT_services() = saved;
+    EXPECT_EQ(event, EV_COMMAND);
+    EXPECT_EQ(DETAILSEL.detailNumber, 7);
+    EXPECT_EQ(DETAILSEL.sheetNumber, 12);
+    EXPECT_TRUE(Loaded(7, 12));
+    // A key of the option menu in the browser ends the option too.
+    Queue({"!fk 4 3", "!fk 1 2"});
+    EDT_cmd_F12Option1(event);
+    EXPECT_EQ(event, EV_FKEY);
+}
+
+}  // namespace
