@@ -220,8 +220,15 @@ int listDefinitions(const char* subdirectory, std::vector<DefinitionPair>& pairs
     const char* dir = kvdtrdv_drive_path(0, subdirectory, buffer);
     std::string native;
     if (!dir || PF_path_ToNative(dir, native) != 0) return -1;
+    return PLT_dev_ListDefinitionsIn(native.c_str(), pairs);
+}
+
+}  // namespace
+
+int PLT_dev_ListDefinitionsIn(const char* native, std::vector<DefinitionPair>& pairs) {
+    pairs.clear();
     std::vector<std::string> names;
-    if (PLT_dev_ListFiles(native.c_str(), kDefinitionPattern, 1, names) < 0) return -1;
+    if (!native || PLT_dev_ListFiles(native, kDefinitionPattern, 1, names) < 0) return -1;
     for (const std::string& n : names) {
         // Only type and description are read, on a scratch device.
         OutputDevice scratch{};
@@ -231,8 +238,6 @@ int listDefinitions(const char* subdirectory, std::vector<DefinitionPair>& pairs
     }
     return pairs.empty() ? -1 : 0;
 }
-
-}  // namespace
 
 int PLT_dev_ListDefinitions(std::vector<DefinitionPair>& pairs) { return listDefinitions(kDefinitionDirectory, pairs); }
 int PLT_dev_ListDefinitions2(std::vector<DefinitionPair>& pairs) { return listDefinitions(kDefinitionDirectory2, pairs); }

@@ -70,5 +70,7 @@ inline constexpr const char* kDefinitionPattern = "*.dev";
 // when none is found. The previous contents of pairs go.
 int PLT_dev_ListDefinitions(std::vector<DefinitionPair>& pairs);
 int PLT_dev_ListDefinitions2(std::vector<DefinitionPair>& pairs);
+// The same for the files of a native directory.
+int PLT_dev_ListDefinitionsIn(const char* nativeDirectory, std::vector<DefinitionPair>& pairs);
 // 0, -1 when the list was empty.
 int PLT_dev_FreeDefinitionList(std::vector<DefinitionPair>& pairs);
