@@ -15,7 +15,6 @@
 #include "platform/file.h"
 #include "platform/gwl.h"
 #include "platform/path.h"
-#include "platform/regist.h"
 #include "plot/out.h"
 #include "session/help.h"
 #include "session/input.h"
@@ -66,11 +65,6 @@ void setMain(std::int32_t key, const std::string& text) {
     if (F.main) UIT_panel_SetItemText(F.main.get(), key, text.c_str());
 }
 
-std::string settingOr(const char* key) {
-    const char* v = C_regist_GetKey(key);
-    return v && *v ? std::string(v) : std::string();
-}
-
 // Makes every missing directory of path, owner-only.
 void makeDirs(const std::string& path) {
     for (std::size_t i = 1; i <= path.size(); ++i)
@@ -93,7 +87,7 @@ std::string builtInPath(int which) {
 // The device files of the user's directory, with their descriptions.
 void appendUserDefinitions(std::vector<DefinitionPair>& pairs) {
     std::vector<DefinitionPair> own;
-    if (PLT_dev_ListDefinitionsIn(PLT_form_UserDirectory().c_str(), own) == 0)
+    if (PLT_dev_ListDefinitionsIn(PLT_dev_UserDirectory().c_str(), own) == 0)
         pairs.insert(pairs.end(), own.begin(), own.end());
 }
 
@@ -236,21 +230,6 @@ void PLT_form_ToFileUnits(OutputDevice* d) {
     if (!(d->unitFactor > 0) || !std::isfinite(d->unitFactor)) d->unitFactor = 1.0f;
     F.unitShown = d->unitFactor;
     PLT_form_ScaleLengths(d, d->unitFactor);
-}
-
-std::string PLT_form_UserDirectory() {
-    std::string dir = settingOr(kUserDeviceSetting);
-    if (dir.empty()) {
-        const char* xdg = std::getenv("XDG_CONFIG_HOME");
-        if (xdg && *xdg == '/') {
-            dir = std::string(xdg) + "/kvdraft/plot";
-        } else {
-            const char* home = std::getenv("HOME");
-            dir = std::string(home && *home ? home : "/tmp") + "/.config/kvdraft/plot";
-        }
-    }
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return dir;
 }
 
 // ---- opening and closing ----------------------------------------------------------------------
@@ -480,7 +459,17 @@ std::int32_t PLT_form_Event(RawEvent* raw, std::int16_t* word) {
                 PLT_form_Close();
                 return 0;
             }
+            {
+                // The changes go: the device is read again from its file (a
+                // new device not saved yet has none and goes too).
+                std::string file;
+                UIT_panel_GetItemValue(F.main.get(), pfkey::fileName, file);
+                while (!file.empty() && file.back() == ' ') file.pop_back();
+                takeDevice(file.empty() ? PLT_dev_Create(nullptr) : PLT_dev_Create(file.c_str()));
+                clearPageChoices();
+            }
             F.modified = 0;
+            F.newDevice = 0;
             F.applyList.clear();  // the changed entries are not taken
             PLT_form_ShowPage(pfkey::choose, 7);
             break;
@@ -549,6 +538,7 @@ void PLT_form_ShowDeviceList() {
     UIT_panel_EnableItem(p, kListOpen, 0);
     UIT_panel_EnableItem(p, kListDelete, 0);
     UIT_panel_SetItemText(p, kListName, pfmsg::editName);
+    UIT_panel_EditItem(p, kListName);
 }
 
 std::int32_t PLT_form_DeviceListItem(std::int32_t item, std::int32_t mode) {
@@ -588,7 +578,11 @@ std::int32_t PLT_form_DeviceListItem(std::int32_t item, std::int32_t mode) {
         std::string path;
         UIT_panel_GetItemValue(p, kListName, path);
         while (!path.empty() && path.back() == ' ') path.pop_back();
-        if (path.empty() || ::unlink(nativeOf(path).c_str()) != 0) {
+        // Only a listed device file that is not a built-in one is removed,
+        // whatever was typed into the name.
+        bool listed = false;
+        for (std::size_t i = 2; i < F.definitions.size(); ++i) listed = listed || F.definitions[i].path == path;
+        if (F.builtIn || !listed || ::unlink(nativeOf(path).c_str()) != 0) {
             PLT_form_ShowMessage(pfmsg::noDelete);
             return 0;
         }
@@ -655,12 +649,14 @@ std::int32_t PLT_form_TemplateItem(std::int32_t item, std::int32_t mode) {
     if (value < 0 || static_cast<std::size_t>(value) >= F.definitions.size()) return 0;
     DevicePtr d = PLT_dev_Create(F.definitions[static_cast<std::size_t>(value)].path.c_str());
     if (!d) {
+        // A template that cannot be read leaves the form without a device.
+        takeDevice(nullptr);
         PLT_form_ShowMessage(pfmsg::noDevice);
         return 0;
     }
     // The new file's name: the first free numbered name in the user's own
     // directory, made (and taken back) as a plot output's name is.
-    const std::string dir = PLT_form_UserDirectory();
+    const std::string dir = PLT_dev_UserDirectory();
     makeDirs(dir);
     OutputDevice naming{};
     const std::string base = dir + "/" + kNewDeviceBase;

@@ -77,9 +77,7 @@ inline constexpr const char* oneEntry = "(only this device is found)";
 inline constexpr const char* kBuiltInDeviceFile[2] = {"plot\\default0.dev", "plot\\default1.dev"};
 inline constexpr const char* kBuiltInDeviceText[2] = {"Built-in print device, portrait",
                                                       "Built-in print device, landscape"};
-// The setting naming the user's own definition directory; new device files
-// there are "device<N>.dev".
-inline constexpr const char* kUserDeviceSetting = "KVDRAFT_PLOT_DEVICES";
+// New device files in the user's own directory are "device<N>.dev".
 inline constexpr const char* kNewDeviceBase = "device";
 inline constexpr const char* kNewDeviceExtension = ".dev";
 
@@ -140,8 +138,6 @@ std::int32_t PLT_form_DriverKind(const char* type);
 // Multiplies every length of the device the definition file holds by factor.
 void PLT_form_ScaleLengths(OutputDevice* device, double factor);
 void PLT_form_ToFileUnits(OutputDevice* device);
-// The user's own definition directory (native, no trailing separator).
-std::string PLT_form_UserDirectory();
 void PLT_form_ShowMessage(const char* text);
 void PLT_form_AddApplyItem(std::int32_t key);
 Panel* PLT_form_PagePanel();

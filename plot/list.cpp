@@ -225,6 +225,22 @@ int listDefinitions(const char* subdirectory, std::vector<DefinitionPair>& pairs
 
 }  // namespace
 
+std::string PLT_dev_UserDirectory() {
+    const char* set = C_regist_GetKey(kUserDeviceSetting);
+    std::string dir = set && *set ? std::string(set) : std::string();
+    if (dir.empty()) {
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        if (xdg && *xdg == '/') {
+            dir = std::string(xdg) + "/kvdraft/plot";
+        } else {
+            const char* home = std::getenv("HOME");
+            dir = std::string(home && *home ? home : "/tmp") + "/.config/kvdraft/plot";
+        }
+    }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
 int PLT_dev_ListDefinitionsIn(const char* native, std::vector<DefinitionPair>& pairs) {
     pairs.clear();
     std::vector<std::string> names;

@@ -246,6 +246,7 @@ TEST_F(PlotForm, ClosingWithChangesDiscardAndTheBuiltInDevices) {
     Click(pfkey::discard);
     ASSERT_EQ(PLOTFORM.page, 7);
     EXPECT_EQ(PLOTFORM.modified, 0);
+    EXPECT_FLOAT_EQ(Dev().paperWidth, 8.5f) << "the changes are dropped, not only forgotten";
     // The two built-in devices lead the list; choosing one turns save-as and
     // delete off, a shipped file turns them on.
     ASSERT_GE(PLOTFORM.definitions.size(), 3u);
@@ -259,6 +260,12 @@ TEST_F(PlotForm, ClosingWithChangesDiscardAndTheBuiltInDevices) {
     EXPECT_EQ(PLOTFORM.builtIn, 0);
     EXPECT_TRUE(Enabled(pfkey::saveAs));
     EXPECT_TRUE(Enabled(703));
+    // Delete removes a listed device file only, whatever is typed as its name.
+    UIT_panel_SetItemText(Page(), 701, device_.c_str());
+    Click(703);
+    EXPECT_TRUE(std::filesystem::exists(device_));
+    EXPECT_EQ(Shown(pfkey::message), pfmsg::noDelete);
+    Choose(704, 2);
     Click(702);
     ASSERT_EQ(PLOTFORM.page, 1);
     EXPECT_EQ(PLOTFORM.opened, 1);
