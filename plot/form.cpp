@@ -109,6 +109,23 @@ void takeDevice(DevicePtr device) {
     setMain(pfkey::type, d->deviceType.value_or(""));
 }
 
+// Whether the device catalogue gives a named paper's size for the device's
+// type (a definition file names such a paper by its name alone).
+bool catalogueHasPaper(const OutputDevice& d) {
+    if (!d.paperName || d.paperName->empty() || (*d.paperName)[0] == 'O') return true;
+    DevicePtr scratch = PLT_dev_Create(nullptr);
+    if (!scratch) return true;
+    scratch->deviceType = d.deviceType;
+    scratch->variant = d.variant;
+    scratch->paperName = d.paperName;
+    GivenFlags given;
+    std::vector<ColourName> none;
+    PLT_dev_ApplyCatalogue(scratch.get(), given, none);
+    const bool known = given.statement[3] != 0;
+    PLT_dev_Destroy(scratch);
+    return known;
+}
+
 void clearPageChoices() {
     F.colourEntry = 0;
     F.penValues = {};
@@ -399,10 +416,17 @@ std::int32_t PLT_form_Save() {
     // in one step: a failed write leaves the old file as it was.
     char* text = nullptr;
     std::size_t size = 0;
+    // A paper the catalogue does not know by its name is written by its size,
+    // so that the file reads back with the size chosen.
+    std::unique_ptr<OutputDevice> sized;
+    if (!catalogueHasPaper(*F.device)) {
+        sized = std::make_unique<OutputDevice>(*F.device);
+        sized->paperName = "OW";
+    }
     std::FILE* mem = name.empty() ? nullptr : ::open_memstream(&text, &size);
     bool ok = mem != nullptr;
     if (mem) {
-        ok = PLT_dev_WriteDefinition(mem, name.c_str(), F.device.get()) == 0;
+        ok = PLT_dev_WriteDefinition(mem, name.c_str(), sized ? sized.get() : F.device.get()) == 0;
         ok = std::fclose(mem) == 0 && ok;
     }
     if (ok) ok = PF_file_Replace(nativeOf(name), std::string(text ? text : "", size)) == PF_FILE_OK;

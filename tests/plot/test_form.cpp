@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr std::int32_t kFreePaperItem = 511;
+
 // A millimetre device: every length of the file is in millimetres.
 constexpr const char* kMillimetreDevice =
     "Device definition\n"
@@ -134,6 +136,23 @@ TEST_F(PlotForm, PagesEditedAndSavedReadBackEqual) {
     EXPECT_EQ(Page()->editKey, 521) << "the edit moves to the next entry";
     Click(572);
     EXPECT_EQ(Dev().orientation, 1);
+    // A named paper the catalogue knows is written by its name, one it does
+    // not know by its size: both read back with the size chosen.
+    Click(507);
+    EXPECT_NEAR(Dev().paperWidth, 11.6929 * 25.4, 1e-2);
+    ASSERT_EQ(PLT_form_Save(), 0);
+    EXPECT_NE(readAll(device_).find("PAPER = \"A3\""), std::string::npos);
+    Click(502);
+    EXPECT_EQ(Dev().paperName.value_or(""), "B");
+    ASSERT_EQ(PLT_form_Save(), 0);
+    DevicePtr b = PLT_dev_Create(device_.c_str());
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(b->paperWidth, 11.0, 1e-4);
+    EXPECT_NEAR(b->paperHeight, 17.0, 1e-4);
+    Click(kFreePaperItem);
+    EXPECT_EQ(Page()->editKey, 520);
+    Type(520, "594");
+    Type(521, "297");
     Click(4);
     ASSERT_EQ(PLOTFORM.page, 4);
     EXPECT_EQ(Shown(430), "5");
