@@ -353,7 +353,7 @@ void PLT_form_UpdateButtons() {
         for (std::int32_t k : {pfkey::save, pfkey::discard, 2, 3, 4, 5, 6}) UIT_panel_EnableItem(m, k, 1);
         F.buttonState = 0;  // set again next time
     }
-    UIT_panel_EnableItem(m, pfkey::saveAs, F.builtIn ? 0 : UIT_panel_FindItem(m, pfkey::saveAs)->disabled == 0);
+    if (F.builtIn) UIT_panel_EnableItem(m, pfkey::saveAs, 0);
 }
 
 std::int32_t PLT_form_Quit(std::int32_t) {
@@ -375,7 +375,10 @@ std::int32_t PLT_form_Close() {
             setVisible(F.windows[n], 0);
         }
     if (F.check) SES_input_AddListener(F.check);
+    // The callbacks were the opening's: a later opening sets its own.
     const PlotFormClose closed = F.closed;
+    F.check = nullptr;
+    F.closed = nullptr;
     if (closed) closed();
     // Panels go while their windows are there (freeing one selects its window).
     for (auto& p : F.pages) UIT_panel_Free(p);

@@ -17,6 +17,7 @@
 #include "platform/gwl.h"
 #include "plot/dev.h"
 #include "plot/form.h"
+#include "session/input.h"
 #include "tests/support/panel_press.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -374,6 +375,27 @@ TEST_F(PlotForm, ColourWidthAndPortItems) {
     Click(639);
     EXPECT_FALSE(Dev().outputFileName.has_value());
     EXPECT_TRUE(Enabled(621));
+}
+
+int g_closed = 0;
+std::int32_t CallerHandler(RawEvent*, std::int16_t*) { return -1; }
+
+TEST_F(PlotForm, TheCallersHandlerIsAsideWhileOpenAndTheCallbacksServeOneOpening) {
+    g_closed = 0;
+    SES_input_AddListener(CallerHandler);
+    PLT_form_SetCallbacks(CallerHandler, [] { ++g_closed; });
+    PLT_form_Open(nullptr, 7);
+    ASSERT_GE(PLOTFORM.form, 0);
+    EXPECT_EQ(SES_input_RemoveHandler(CallerHandler), 2) << "not registered while the form is open";
+    Click(pfkey::close);
+    EXPECT_EQ(PLOTFORM.form, -1);
+    EXPECT_EQ(g_closed, 1);
+    EXPECT_EQ(SES_input_RemoveHandler(CallerHandler), 0) << "added again when it closed";
+    PLT_form_Open(nullptr, 7);
+    ASSERT_GE(PLOTFORM.form, 0);
+    Click(pfkey::close);
+    EXPECT_EQ(g_closed, 1);
+    EXPECT_EQ(SES_input_RemoveHandler(CallerHandler), 2);
 }
 
 TEST(PlotFormParts, DriverKindsAndTheColourGrid) {
