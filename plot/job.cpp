@@ -143,18 +143,7 @@ void drawModel() {
     DisplayTarget = saved;
 }
 
-// A bare device name is the user's own device file when there is one, else a
-// shipped device file under the installation's plot directory.
-std::string devicePath(const std::string& name) {
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return name;
-    if (!name.empty() && name != "." && name != "..") {
-        const std::string own = PLT_dev_UserDirectory() + "/" + name;
-        if (::access(own.c_str(), R_OK) == 0) return own;
-    }
-    char buffer[kvdtrdv_short_path_size];
-    const char* p = kvdtrdv_drive_path(0, ("plot\\" + name).c_str(), buffer);
-    return p ? std::string(p) : name;
-}
+std::string devicePath(const std::string& name) { return PLT_dev_DefinitionPath(name); }
 
 }  // namespace
 

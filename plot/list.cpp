@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include "common/le.h"
 #include "defaults/install.h"
@@ -239,6 +240,17 @@ std::string PLT_dev_UserDirectory() {
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
+}
+
+std::string PLT_dev_DefinitionPath(const std::string& name) {
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return name;
+    if (!name.empty() && name != "." && name != "..") {
+        const std::string own = PLT_dev_UserDirectory() + "/" + name;
+        if (::access(own.c_str(), R_OK) == 0) return own;
+    }
+    char buffer[kvdtrdv_short_path_size];
+    const char* p = kvdtrdv_drive_path(0, ("plot\\" + name).c_str(), buffer);
+    return p ? std::string(p) : name;
 }
 
 int PLT_dev_ListDefinitionsIn(const char* native, std::vector<DefinitionPair>& pairs) {

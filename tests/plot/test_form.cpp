@@ -377,6 +377,18 @@ TEST_F(PlotForm, ColourWidthAndPortItems) {
     EXPECT_TRUE(Enabled(621));
 }
 
+TEST_F(PlotForm, ABareDeviceNameIsTheUsersOwnFileFirst) {
+    const std::filesystem::path own = dir_.path() / "own";
+    const std::string shipped = PLT_dev_DefinitionPath("default0.dev");
+    EXPECT_NE(shipped.find("default0.dev"), std::string::npos);
+    EXPECT_EQ(shipped.find(own.string()), std::string::npos);
+    std::filesystem::create_directories(own);
+    std::ofstream(own / "default0.dev") << kMillimetreDevice;
+    EXPECT_EQ(PLT_dev_DefinitionPath("default0.dev"), (own / "default0.dev").string());
+    EXPECT_EQ(PLT_dev_DefinitionPath("/x/y.dev"), "/x/y.dev") << "a path stands as it is";
+    EXPECT_EQ(PLT_dev_DefinitionPath("..").find(own.string()), std::string::npos) << "not the directory above";
+}
+
 int g_closed = 0;
 std::int32_t CallerHandler(RawEvent*, std::int16_t*) { return -1; }
 
