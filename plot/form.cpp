@@ -455,7 +455,11 @@ std::int32_t PLT_form_Event(RawEvent* raw, std::int16_t* word) {
         if (r != 1 || !item) return 0;
         const std::int32_t key = item->key;
         if (key >= 1 && key <= 6) {
-            if (PLT_form_ShowPage(key, key) != 0) UIT_panel_SetItemState(F.main.get(), key, 0);
+            // A refused entry keeps the page: its button stays the pressed one.
+            if (PLT_form_ShowPage(key, key) != 0) {
+                UIT_panel_SetItemState(F.main.get(), key, 0);
+                if (F.pressed > 0) UIT_panel_SetItemState(F.main.get(), F.pressed, 1);
+            }
         }
         switch (key) {
         case pfkey::newDevice:

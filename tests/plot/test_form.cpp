@@ -215,8 +215,11 @@ TEST_F(PlotForm, ARefusedEntryKeepsTheOperatorOnItAndSavesNothing) {
     EXPECT_GE(PLOTFORM.form, 0) << "the form stays open";
     EXPECT_EQ(Page()->editKey, 520);
     EXPECT_EQ(readAll(device_), before);
-    Click(1);
+    Click(3);
     EXPECT_EQ(PLOTFORM.page, 5) << "no other page while an entry is refused";
+    EXPECT_EQ(UIT_panel_GetItemState(Main(), 5), 1);
+    EXPECT_EQ(UIT_panel_GetItemState(Main(), 3), 0);
+    EXPECT_FALSE(Enabled(1)) << "the named form offers pages 2 to 6";
     // Bounds of the colour tables: the count, and an entry beyond it.
     Type(520, "400");
     Click(2);
