@@ -29,6 +29,17 @@ void put(T& field, V value) {
         F.modified = 1;
     }
 }
+// A length shown with six digits and read back is the same length: the
+// difference of its last float digits is no change.
+template <class V>
+void put(float& field, V value) {
+    const auto v = static_cast<float>(value);
+    const float scale = std::max(std::fabs(field), std::fabs(v));
+    if (std::fabs(field - v) > 1e-6f * scale) {
+        field = v;
+        F.modified = 1;
+    }
+}
 void putText(Text& field, const std::optional<std::string>& value) {
     if (field != value) {
         field = value;

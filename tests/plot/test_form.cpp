@@ -14,6 +14,7 @@
 #include <string>
 
 #include "defaults/install.h"
+#include "defaults/status.h"
 #include "platform/gwl.h"
 #include "plot/dev.h"
 #include "plot/form.h"
@@ -176,6 +177,19 @@ TEST_F(PlotForm, PagesEditedAndSavedReadBackEqual) {
     EXPECT_EQ(back->maxCopies, 3);
     EXPECT_EQ(back->outputFileName.value_or(""), "out/plot.hp");
     EXPECT_EQ(back->description.value_or(""), "Test plotter");
+}
+
+TEST_F(PlotForm, EveryPageLoadsCleanlyAndNamesItsItems) {
+    const std::string before = kvdtrdv_status_view().text;
+    OpenNamed(1);
+    const std::int32_t items[kPlotFormPages + 1] = {0, 142, 241, 351, 434, 574, 642, 704, 802, 901};
+    for (std::int32_t page = 1; page <= kPlotFormPages; ++page) {
+        ASSERT_EQ(PLT_form_ShowPage(page, page), 0) << page;
+        EXPECT_NE(UIT_panel_FindItem(Page(), items[page]), nullptr) << page;
+        EXPECT_LE(PLOTFORM.applyList.size(), kPlotApplyItems);
+    }
+    EXPECT_EQ(PLOTFORM.modified, 0) << "pages shown and applied as they were change nothing";
+    EXPECT_EQ(kvdtrdv_status_view().text, before);
 }
 
 TEST_F(PlotForm, AUnitChangeThereAndBackRestoresTheLengths) {
