@@ -274,7 +274,8 @@ TEST_F(PlotForm, ClosingWithChangesDiscardAndTheBuiltInDevices) {
     PLT_form_Open(nullptr, 5);
     ASSERT_GE(PLOTFORM.form, 0);
     EXPECT_EQ(PLOTFORM.named, 0);
-    Type(520, "9");
+    EXPECT_EQ(PLOTFORM.driverKind, 2) << "the built-in values name no type";
+    Type(561, "2");
     EXPECT_EQ(PLOTFORM.modified, 1);
     EXPECT_FALSE(Enabled(pfkey::close)) << "changes first";
     EXPECT_EQ(PLT_form_Quit(0), 0);
@@ -283,7 +284,7 @@ TEST_F(PlotForm, ClosingWithChangesDiscardAndTheBuiltInDevices) {
     Click(pfkey::discard);
     ASSERT_EQ(PLOTFORM.page, 7);
     EXPECT_EQ(PLOTFORM.modified, 0);
-    EXPECT_FLOAT_EQ(Dev().paperWidth, 8.5f) << "the changes are dropped, not only forgotten";
+    EXPECT_FLOAT_EQ(Dev().resolutionFactor, 1.0f) << "the changes are dropped, not only forgotten";
     // The two built-in devices lead the list; choosing one turns save-as and
     // delete off, a shipped file turns them on.
     ASSERT_GE(PLOTFORM.definitions.size(), 3u);
@@ -384,6 +385,7 @@ TEST_F(PlotForm, ColourWidthAndPortItems) {
 
     // A port replaces a typed output name; "A file" lets one be typed again.
     Click(6);
+    EXPECT_EQ(Shown(621), "plot.hp");
     EXPECT_EQ(UIT_panel_GetItemState(Page(), 639), 1);
     Click(635);
     EXPECT_EQ(Dev().outputFileName.value_or(""), "COM1");
@@ -404,6 +406,23 @@ TEST_F(PlotForm, ABareDeviceNameIsTheUsersOwnFileFirst) {
     EXPECT_EQ(PLT_dev_DefinitionPath("default0.dev"), (own / "default0.dev").string());
     EXPECT_EQ(PLT_dev_DefinitionPath("/x/y.dev"), "/x/y.dev") << "a path stands as it is";
     EXPECT_EQ(PLT_dev_DefinitionPath("..").find(own.string()), std::string::npos) << "not the directory above";
+}
+
+TEST_F(PlotForm, AnOutputDirectoryWithoutAFileNameIsShownAsTheOutputName) {
+    std::ofstream(device_) << "Device definition\n::BEGIN;\n::DEVICE_TYPE = PL4;\n::OUTPUT = \"/var/plots/\";\n::END;\n";
+    OpenNamed(6);
+    EXPECT_EQ(Shown(621), "/var/plots/");
+    EXPECT_EQ(UIT_panel_GetItemState(Page(), 639), 1);
+    EXPECT_TRUE(Enabled(621));
+    EXPECT_FALSE(UIT_panel_FindItem(Page(), 621)->hidden);
+    PLT_form_Close();
+    // A print device takes the system's printer: no output name, no paper.
+    std::ofstream(device_) << "Device definition\n::BEGIN;\n::DEVICE_TYPE = PRN;\n::END;\n";
+    OpenNamed(6);
+    EXPECT_TRUE(UIT_panel_FindItem(Page(), 621)->hidden);
+    ASSERT_EQ(PLT_form_ShowPage(5, 5), 0);
+    EXPECT_TRUE(UIT_panel_FindItem(Page(), 520)->hidden);
+    EXPECT_FALSE(UIT_panel_FindItem(Page(), 561)->hidden);
 }
 
 int g_closed = 0;
