@@ -266,7 +266,7 @@ void PLT_form_Open(const char* name, std::int32_t page) {
     // The form's first drawing runs the initialisation, which reads the
     // name: both are set before it.
     F.form = id;
-    F.pressed = wanted;
+    F.pressed = 0;
     F.windows.fill(-1);
     if (name) {
         F.name = name;
