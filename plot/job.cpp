@@ -28,6 +28,7 @@
 #include "platform/regist.h"
 #include "plot/cat.h"
 #include "plot/layer.h"
+#include "plot/list.h"
 #include "plot/dev.h"
 #include "plot/msg.h"
 #include "plot/out.h"
@@ -142,13 +143,7 @@ void drawModel() {
     DisplayTarget = saved;
 }
 
-// A bare device name is a shipped device file under the installation's plot directory.
-std::string devicePath(const std::string& name) {
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return name;
-    char buffer[kvdtrdv_short_path_size];
-    const char* p = kvdtrdv_drive_path(0, ("plot\\" + name).c_str(), buffer);
-    return p ? std::string(p) : name;
-}
+std::string devicePath(const std::string& name) { return PLT_dev_DefinitionPath(name); }
 
 }  // namespace
 

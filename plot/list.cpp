@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include "common/le.h"
 #include "defaults/install.h"
@@ -220,8 +221,42 @@ int listDefinitions(const char* subdirectory, std::vector<DefinitionPair>& pairs
     const char* dir = kvdtrdv_drive_path(0, subdirectory, buffer);
     std::string native;
     if (!dir || PF_path_ToNative(dir, native) != 0) return -1;
+    return PLT_dev_ListDefinitionsIn(native.c_str(), pairs);
+}
+
+}  // namespace
+
+std::string PLT_dev_UserDirectory() {
+    const char* set = C_regist_GetKey(kUserDeviceSetting);
+    std::string dir = set && *set ? std::string(set) : std::string();
+    if (dir.empty()) {
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        if (xdg && *xdg == '/') {
+            dir = std::string(xdg) + "/kvdraft/plot";
+        } else {
+            const char* home = std::getenv("HOME");
+            dir = std::string(home && *home ? home : "/tmp") + "/.config/kvdraft/plot";
+        }
+    }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+std::string PLT_dev_DefinitionPath(const std::string& name) {
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return name;
+    if (!name.empty() && name != "." && name != "..") {
+        const std::string own = PLT_dev_UserDirectory() + "/" + name;
+        if (::access(own.c_str(), R_OK) == 0) return own;
+    }
+    char buffer[kvdtrdv_short_path_size];
+    const char* p = kvdtrdv_drive_path(0, ("plot\\" + name).c_str(), buffer);
+    return p ? std::string(p) : name;
+}
+
+int PLT_dev_ListDefinitionsIn(const char* native, std::vector<DefinitionPair>& pairs) {
+    pairs.clear();
     std::vector<std::string> names;
-    if (PLT_dev_ListFiles(native.c_str(), kDefinitionPattern, 1, names) < 0) return -1;
+    if (!native || PLT_dev_ListFiles(native, kDefinitionPattern, 1, names) < 0) return -1;
     for (const std::string& n : names) {
         // Only type and description are read, on a scratch device.
         OutputDevice scratch{};
@@ -231,8 +266,6 @@ int listDefinitions(const char* subdirectory, std::vector<DefinitionPair>& pairs
     }
     return pairs.empty() ? -1 : 0;
 }
-
-}  // namespace
 
 int PLT_dev_ListDefinitions(std::vector<DefinitionPair>& pairs) { return listDefinitions(kDefinitionDirectory, pairs); }
 int PLT_dev_ListDefinitions2(std::vector<DefinitionPair>& pairs) { return listDefinitions(kDefinitionDirectory2, pairs); }

@@ -70,5 +70,16 @@ inline constexpr const char* kDefinitionPattern = "*.dev";
 // when none is found. The previous contents of pairs go.
 int PLT_dev_ListDefinitions(std::vector<DefinitionPair>& pairs);
 int PLT_dev_ListDefinitions2(std::vector<DefinitionPair>& pairs);
+// The user's own device directory (native, no trailing separator): the
+// setting KVDRAFT_PLOT_DEVICES, else $XDG_CONFIG_HOME/kvdraft/plot, else
+// ~/.config/kvdraft/plot. The set-up form makes new devices there, and a bare
+// device name is looked for there before the installation's plot directory.
+inline constexpr const char* kUserDeviceSetting = "KVDRAFT_PLOT_DEVICES";
+std::string PLT_dev_UserDirectory();
+// The file of a device name: a path as it stands; a bare name the user's own
+// device file when there is one, else the installation's plot directory's.
+std::string PLT_dev_DefinitionPath(const std::string& name);
+// The same for the files of a native directory.
+int PLT_dev_ListDefinitionsIn(const char* nativeDirectory, std::vector<DefinitionPair>& pairs);
 // 0, -1 when the list was empty.
 int PLT_dev_FreeDefinitionList(std::vector<DefinitionPair>& pairs);

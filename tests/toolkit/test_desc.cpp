@@ -406,6 +406,9 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         // The plot frame dialogue's form and the list plot's preview form.
         {"kvplotfr", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
         {"kvplotpv", 0, {0, 1, 3, 4, 5, 8, 9, 10}},
+        // The plot set-up form's main panel and its last page (1..8 are the other pages).
+        {"kvpltfrm", 0, {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 20, 21, 22, 23, 24, 25, 30}},
+        {"kvpltpg", 9, {901}},
     };
     const std::string before = kvdtrdv_status_view().text;
     for (const Case& c : cases) {
@@ -414,7 +417,8 @@ TEST_F(DescTest, ShippedDescriptionFilesLoadCleanly) {
         // The kv... files are panels without a form header, but for the units, selection and
         // element inquiry forms.
         const bool form = name.rfind("kv", 0) != 0 || name == "kvunits" || name == "kvfsel" || name == "kvdrive" ||
-                          name == "kvinqpnl" || name == "kvplotop" || name == "kvjobtxt" || name == "kvplotfr" || name == "kvplotpv";
+                          name == "kvinqpnl" || name == "kvplotop" || name == "kvjobtxt" || name == "kvplotfr" || name == "kvplotpv" ||
+                          name == "kvpltfrm";
         std::int32_t id = 50090;
         if (form) id = UIT_desc_CreateForm(c.name, 0, nullptr, nullptr, nullptr);
         else ASSERT_EQ(UIT_obj_Create(id, 0, 0, 0, nullptr, 0), 0);
