@@ -2,6 +2,7 @@
 
 #include "commands/inquire/panel.h"
 #include "platform/gwl.h"
+#include "plot/form.h"
 #include "session/cmd.h"
 #include "session/dlg.h"
 #include "session/form.h"
@@ -46,7 +47,7 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
         UIT_form_OpenSettings();
         break;
     case ACT_DEFAULTS_FORM: UIT_form_OpenDefaults(); break;
-    case ACT_PLOT_FORM: SES_cmd_ActionNotAvailable(code); break;
+    case ACT_PLOT_FORM: PLT_form_Open(nullptr, 1); break;
     case ACT_COLOUR_PANEL: SES_spnl_Open(); break;
     default: break;
     }
