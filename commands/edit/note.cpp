@@ -10,6 +10,7 @@
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/cont.h"
+#include "store/note.h"
 #include "toolkit/key.h"
 #include "toolkit/pick.h"
 
@@ -59,6 +60,7 @@ void EDT_note_Reset() {
     NOTEEDIT = NoteEditState{};
     NOTEWORDS = NoteWords{};
     EDT_note_ClearText();
+    EDT_note_ResetWorker();
 }
 
 void EDT_note_ClearText() {
@@ -85,12 +87,15 @@ void EDT_cmd_F17Menu() {
             ShowOptionMenus();
             restart = false;
         }
-        if (NOTEEDIT.styleRow < 1) NOTEEDIT.styleRow = 1;
+        // The style row is the note workspace's item.
+        NOTEEDIT.styleRow = static_cast<std::int16_t>(EDT_note_StyleItem() + 1);
         SES_msg_SetHighlight(kMenuStyle, NOTEEDIT.styleRow);
         const std::int16_t option = NOTEEDIT.option;
         if (option < 1 || option > kOptions) break;
-        if (option == 3) EDT_cmd_F17Option3();
+        if (option == 1) EDT_cmd_F17Worker(0);
+        else if (option == 3) EDT_cmd_F17Option3();
         else WaitForOption(option);
+        EDT_note_EndOption(NOTEEDIT.event);
         if (NOTEEDIT.event == EV_COMMAND) break;
         if (NOTEEDIT.option == 0) restart = true;
     }
