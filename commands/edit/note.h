@@ -43,6 +43,7 @@ struct NoteWords {
     std::int16_t textStyle[2] = {0, 0};
     std::int16_t companion = 0;        // 1 while the text in hand is 16-bit
     std::int16_t textEntryPending = 0; // set when a text could not be stored (no room)
+    std::int16_t subMode = 0;          // option 3's sub-mode on its last pass
 };
 extern NoteWords NOTEWORDS;
 
@@ -72,7 +73,9 @@ void EDT_note_ResetWorker();
 // class of the option's last input is passed and not needed).
 void EDT_note_EndOption(std::int16_t event);
 
-// Option 3: its sub-mode loop, starting at sub-mode 11.
+// Option 3: its sub-mode loop, starting at sub-mode 11; it ends on a command
+// selection, on Back (option 1 next), on a key of the option menu, or on a
+// picked label of subtype 5 or note of subtype 4 (option 1 next).
 void EDT_cmd_F17Option3();
 // The option loop; on return the text-entry mode word and the style pair are 0.
 void EDT_cmd_F17Menu();

@@ -191,6 +191,39 @@ TEST_F(NoteTest, PlacingAndEditingAsATable) {
     }
 }
 
+TEST_F(NoteTest, OptionThreeSubModesAsATable) {
+    // Notes of subtype 4 (they end option 3) and 0 (the pick goes on).
+    NoteSubtypeWord = 4;
+    const ElementHandle ends = StoreNote("end", 1, 1);
+    NoteSubtypeWord = 0;
+    const ElementHandle stays = StoreNote("stay", 2, 2);
+    struct Case {
+        const char* name;
+        std::vector<std::string> events;
+        std::int16_t option;   // the option that ran last
+        std::int16_t subMode;  // option 3's sub-mode on its last pass
+    } cases[] = {
+        {"option 3 starts at sub-mode 11", {"!fk 1 3", "!cmd"}, 3, 11},
+        {"Back returns to option 1", {"!fk 1 3", "!fk 7 1", "!cmd"}, 1, 11},
+        {"row 1 of menu 8 picks in sub-mode 13", {"!fk 1 3", "!fk 8 1", "!cmd"}, 3, 13},
+        {"rows 2 and 3 are sub-modes 9 and 10", {"!fk 1 3", "!fk 8 2", "!fk 8 3", "!cmd"}, 3, 10},
+        {"a note of subtype 4 ends option 3", {"!fk 1 3", "!fk 8 1", Loc(ends, 1, 1), "!cmd"}, 1, 13},
+        {"another note waits for a key", {"!fk 1 3", "!fk 8 1", Loc(stays, 2, 2), "!fk 8 4", "!cmd"}, 3, 14},
+        {"a key of the option menu leaves it", {"!fk 1 3", "!fk 8 2", "!fk 1 5", "!cmd"}, 5, 9},
+        {"ended input ends it", {"!fk 1 3", "!fk 8 1"}, 3, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EDT_note_Reset();
+        EXPECT_EQ(Run(EDT_cmd_F17Objects, c.events), 1);
+        EXPECT_EQ(NOTEEDIT.option, c.option);
+        EXPECT_EQ(NOTEWORDS.subMode, c.subMode);
+        EXPECT_EQ(NOTEEDIT.event, EV_COMMAND);
+    }
+    // Nothing of the notes changed.
+    EXPECT_EQ(Notes().size(), 2u);
+}
+
 TEST_F(NoteTest, LeaderOfAPlainNoteIsRefusedWithAMessage) {
     const ElementHandle n = StoreNote("old", 1, 1);
     Run(EDT_cmd_F17Objects, {Loc(n, 1, 1), Pick(9, 9), "!cmd"});
