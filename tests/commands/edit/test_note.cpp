@@ -9,6 +9,7 @@
 #include "commands/edit/note.h"
 #include "display/dlist.h"
 #include "session/start.h"
+#include "store/model.h"
 #include "store/note.h"
 #include "store/tol.h"
 
@@ -161,6 +162,7 @@ TEST_F(NoteTest, PlacingAndEditingAsATable) {
         {"row 1 while editing keeps the note", {old, "!fk 1 1", "!cmd"}, {{"old", 1, 1}}},
         {"another option while editing keeps the note", {old, "!fk 1 4", "!cmd"}, {{"old", 1, 1}}},
         {"a position while editing a note gives no leader", {old, Pick(9, 9), "!cmd"}, {{"old", 1, 1}}},
+        {"the preview key keeps the edit going", {old, "!fk 2 1", "new", "!cmd"}, {{"new", 1, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +224,47 @@ TEST_F(NoteTest, OptionThreeSubModesAsATable) {
     }
     // Nothing of the notes changed.
     EXPECT_EQ(Notes().size(), 2u);
+}
+
+TEST_F(NoteTest, ANoteOfAWriteProtectedDrawingIsRefused) {
+    const ElementHandle n = StoreNote("old", 1, 1);
+    // The display list protects the work drawing's entry.
+    DISPLIST.mode = 2;
+    std::uint8_t* e = DISPLIST.entries[0];
+    const std::uint16_t number = MS_model_RowNumber(g_row);
+    e[dlrow::number] = static_cast<std::uint8_t>(number & 0xFF);
+    e[dlrow::number + 1] = static_cast<std::uint8_t>(number >> 8);
+    e[dlrow::row] = static_cast<std::uint8_t>(g_row & 0xFF);
+    e[dlrow::row + 1] = static_cast<std::uint8_t>(g_row >> 8);
+    e[dlrow::state] = 2;
+    ASSERT_EQ(MS_model_IsWriteProtected(g_row), 1);
+    Run(EDT_cmd_F17Objects, {Loc(n, 1, 1), "new", "!cmd"});
+    EXPECT_TRUE(Shown("The element is not in the work drawing"));
+    ASSERT_EQ(Notes().size(), 1u);
+    EXPECT_EQ(Notes()[0].text, "old");
+    EXPECT_EQ(NOTEEDIT.refused, 0);  // cleared with its message at the next input
+}
+
+TEST_F(NoteTest, ATextLabelsLeaderStartsAtThePointGiven) {
+    const float points[6] = {0, 0, 4, 0, 5, 0};
+    std::int16_t typesub[2] = {kLabelType, 1};
+    std::uint32_t style[kNoteStyleValues] = {};
+    for (int i : {0, 4}) style[i] = std::bit_cast<std::uint32_t>(1.0f);
+    ElementHandle label;
+    Status err = 0;
+    MS_note_StoreLabel(1, typesub, points, style, 3, reinterpret_cast<const std::uint8_t*>("tag"), label, err);
+    ASSERT_EQ(err, 0);
+    MS_cont_CommitOrRollback(1);
+    Run(EDT_cmd_F17Objects, {Loc(label, 5, 0), Pick(-3, 2), "!cmd"});
+    float rec[6] = {};
+    std::int16_t n = 0;
+    Status st = 1;
+    MS_note_GetTextInfo(1, label, typesub, rec, style, n, nullptr, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_FLOAT_EQ(rec[0], -3);
+    EXPECT_FLOAT_EQ(rec[1], 2);
+    EXPECT_FLOAT_EQ(rec[2], 4);  // the elbow stays
+    EXPECT_FALSE(Shown("Only a text label's leader can change"));
 }
 
 TEST_F(NoteTest, LeaderOfAPlainNoteIsRefusedWithAMessage) {
