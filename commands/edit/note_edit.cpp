@@ -335,7 +335,8 @@ struct Worker {
     bool slot1 = false;     // typed-text slot 1 holds the editing state of 14
     bool previewed = false;
 
-    // Step 9: no room for a text.
+    // A routine found no room (status 100): the message, the text left
+    // waiting, the target let go and what was built so far committed.
     void NoRoom() {
         Show(kMsgNoRoom);
         NOTEWORDS.textEntryPending = 1;
@@ -406,7 +407,7 @@ struct Worker {
         }
     }
 
-    // Step 7: a function key. Leave when option 1 ends (another option).
+    // A function key. Leave when option 1 ends (another option).
     Next Key() {
         std::int16_t menu = 0, row = 0;
         edtcurve::LastKey(menu, row);
@@ -443,7 +444,7 @@ struct Worker {
         return dlist ? Next::Leave : Next::Stay;
     }
 
-    // Step 8: a command selection.
+    // A command selection ends the option and the command.
     void End() {
         if (slot1) {
             UIT_tin_RestoreSlot(1);

@@ -7,6 +7,7 @@
 #include "tests/commands/edit/appear_fixture.h"
 
 #include "commands/edit/note.h"
+#include "defaults/record.h"
 #include "display/dlist.h"
 #include "session/start.h"
 #include "store/model.h"
@@ -265,6 +266,34 @@ TEST_F(NoteTest, ATextLabelsLeaderStartsAtThePointGiven) {
     EXPECT_FLOAT_EQ(rec[1], 2);
     EXPECT_FLOAT_EQ(rec[2], 4);  // the elbow stays
     EXPECT_FALSE(Shown("Only a text label's leader can change"));
+}
+
+TEST_F(NoteTest, NoRoomForANewNoteSaysSoAndKeepsTheTextWaiting) {
+    // The store may not grow past its present size: fill it.
+    struct KeepDefaults {
+        DefaultsRecord saved = DEFAULTS;
+        ~KeepDefaults() { DEFAULTS = saved; }
+    } keep;
+    DEFAULTS.mainframe_compat = 1;
+    DEFAULTS.max_model_size = 2 * CURMODEL.header.dirCapacity;
+    int stored = 0;
+    for (; stored < 100000; ++stored) {
+        std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+        const std::uint32_t zero[2] = {0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, 2, zero, serial, h, st);
+        if (st != 0) break;
+    }
+    MS_cont_CommitOrRollback(1);
+    ASSERT_LT(stored, 100000) << "the store was never full";
+    Run(EDT_cmd_F17Objects, {Pick(3, 4), "!cmd"});
+    EXPECT_TRUE(Shown("No room for the text"));
+    EXPECT_TRUE(Shown("A text is waiting"));
+    EXPECT_EQ(NOTEWORDS.textEntryPending, 1);
+    EXPECT_TRUE(Notes().empty());
+    EXPECT_EQ(NOTEEDIT.target.number, 0);
 }
 
 TEST_F(NoteTest, LeaderOfAPlainNoteIsRefusedWithAMessage) {
