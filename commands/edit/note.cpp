@@ -10,6 +10,11 @@
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/cont.h"
+#include "store/elem.h"
+#include "store/geom.h"
+#include "store/model.h"
+#include "store/note.h"
+#include "store/scan.h"
 #include "toolkit/key.h"
 #include "toolkit/pick.h"
 
@@ -53,12 +58,86 @@ void WaitForOption(std::int16_t self) {
     }
 }
 
+// Option 3's sub-modes: the start, the picks of menu 8's rows (Pick, Move,
+// Turn) and the size.
+constexpr std::int16_t kSubStart = 11, kSubPick = 13, kSubMove = 9, kSubTurn = 10, kSubSize = 14;
+constexpr std::int16_t kSubModeRows[] = {kSubPick, kSubMove, kSubTurn, kSubSize};
+constexpr std::int16_t kMsgPickNote = 18, kMsgRefused = 244;
+constexpr std::uint16_t kMask1_5_6 = 0x4600;
+// Located texts that end option 3: labels of subtype 5, notes of subtype 4.
+constexpr std::int16_t kEndLabelSubtype = 5, kEndNoteSubtype = 4;
+
+// The key routine of option 3: a row of menu 8 chooses its sub-mode, Back
+// (menu 7) returns to option 1, the option menu chooses another option.
+void SubModeKey(std::int16_t& sub) {
+    std::int16_t menu = 0, row = 0;
+    edtcurve::LastKey(menu, row);
+    if (menu == kMenuSubModes && row >= 1 && row <= static_cast<int>(std::size(kSubModeRows))) {
+        SES_msg_SetHighlight(kMenuSubModes, row);
+        sub = kSubModeRows[row - 1];
+    } else if (menu == kMenuSubBack) {
+        NOTEEDIT.option = 0;
+        sub = 0;
+    } else if (menu == kMenuOptions && row >= 1 && row <= kOptions) {
+        NOTEEDIT.option = row;
+        sub = 0;
+    }
+}
+
+// A sub-mode whose work is not built yet: it says so and waits for a key or
+// a command selection (one input each pass, so the loop never spins).
+void SubModeRoutine(std::int16_t& sub) {
+    SES_msg_ClearLine(3);
+    SES_msg_Show(kMsgNotYet);
+    SES_msg_Show(kMsgChoose);
+    NOTEEDIT.event = Wait(kMask5_6);
+    SES_msg_ClearLine(2);
+    if (NOTEEDIT.event == EV_FKEY) SubModeKey(sub);
+}
+
+// Sub-modes 9, 10 and 13: a note or label is picked.
+void PickSubMode(std::int16_t& sub) {
+    if (NOTEEDIT.refused == 0) SES_msg_ClearLine(3);
+    SES_msg_Show(kMsgPickNote);
+    std::int16_t cls = 0;
+    edtcurve::Located l;
+    {
+        ScanStateGuard scan;
+        MS_scan_SetClasses(5, 0, 0, 0, 0, 0, 0, 0, 0);
+        cls = NOTEEDIT.event = Wait(kMask1_5_6);
+        if (cls == EV_LOCATOR) l = edtcurve::Locate();
+    }
+    SES_msg_ClearLine(2);
+    const bool wasRefused = NOTEEDIT.refused != 0;
+    NOTEEDIT.refused = 0;
+    if (wasRefused) SES_msg_Show(kMsgRefused);
+    if (cls == EV_FKEY) {
+        SubModeKey(sub);
+        return;
+    }
+    if (cls != EV_LOCATOR || l.h.number == 0) return;
+    if ((l.type == kLabelType && l.subtype == kEndLabelSubtype) ||
+        (l.type == etype::note && l.subtype == kEndNoteSubtype)) {
+        NOTEEDIT.option = 0;
+        sub = 0;
+        return;
+    }
+    if (MS_model_IsWriteProtected(l.h.model) != 0) {
+        SES_msg_Show(kMsgRefused);
+        NOTEEDIT.refused = 1;
+        return;
+    }
+    // The pick routines of the sub-modes are not built yet.
+    SubModeRoutine(sub);
+}
+
 }  // namespace
 
 void EDT_note_Reset() {
     NOTEEDIT = NoteEditState{};
     NOTEWORDS = NoteWords{};
     EDT_note_ClearText();
+    EDT_note_ResetWorker();
 }
 
 void EDT_note_ClearText() {
@@ -68,11 +147,28 @@ void EDT_note_ClearText() {
 }
 
 void EDT_cmd_F17Option3() {
-    SES_msg_ShowOnLine(kMenuSubModes, 0);
-    SES_msg_SetHighlight(kMenuSubModes, 1);
+    SES_msg_ShowOnLine(kMenuSubModes, 1);
     SES_msg_ShowOnLine(kMenuSubBack, 0);
     SES_msg_ShowOnLine(kMenuPreview, 0);
-    WaitForOption(3);
+    std::int16_t sub = kSubStart;
+    NOTEEDIT.event = 0;
+    NOTEEDIT.refused = 0;
+    while (sub != 0 && NOTEEDIT.event != EV_COMMAND) {
+        NOTEWORDS.subMode = sub;
+        switch (sub) {
+        case 2:
+        case 4:
+        case 6:
+        case kSubStart:
+        case kSubSize: SubModeRoutine(sub); break;
+        case kSubMove:
+        case kSubTurn:
+        case kSubPick: PickSubMode(sub); break;
+        default: sub = 0; break;  // no routine would change it: the loop would spin
+        }
+    }
+    SES_msg_Erase(kMenuSubModes);
+    SES_msg_Erase(kMenuSubBack);
     // The option menu comes back for the option that follows.
     ShowOptionMenus();
 }
@@ -85,12 +181,15 @@ void EDT_cmd_F17Menu() {
             ShowOptionMenus();
             restart = false;
         }
-        if (NOTEEDIT.styleRow < 1) NOTEEDIT.styleRow = 1;
+        // The style row is the note workspace's item.
+        NOTEEDIT.styleRow = static_cast<std::int16_t>(EDT_note_StyleItem() + 1);
         SES_msg_SetHighlight(kMenuStyle, NOTEEDIT.styleRow);
         const std::int16_t option = NOTEEDIT.option;
         if (option < 1 || option > kOptions) break;
-        if (option == 3) EDT_cmd_F17Option3();
+        if (option == 1) EDT_cmd_F17Worker(0);
+        else if (option == 3) EDT_cmd_F17Option3();
         else WaitForOption(option);
+        EDT_note_EndOption(NOTEEDIT.event);
         if (NOTEEDIT.event == EV_COMMAND) break;
         if (NOTEEDIT.option == 0) restart = true;
     }

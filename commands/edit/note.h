@@ -8,6 +8,18 @@
 
 inline constexpr std::int16_t kNoteSection = 17;
 inline constexpr int kNoteTextChars = 516;
+// The note styles of the style menu, and the words of the note workspace
+// (the store's 14 style values) the command reads: the style item (value 6,
+// which notes do not store), the keep-angle flag (value 8) and the text
+// height (values 0 and 4), character width, gap and line spacing (1-3).
+inline constexpr int kNoteStyleItems = 4;
+inline constexpr int kNoteItemValue = 6;
+inline constexpr int kNoteFlagValue = 8;
+inline constexpr int kNoteHeightValue = 4;
+// The heights of the style items: the settings' note height (or the drawing
+// unit times 0.15 when the settings give none) times these factors.
+inline constexpr double kNoteStyleFactors[kNoteStyleItems] = {1.0, 1.5, 2.0, 0.7};
+inline constexpr double kNoteDefaultHeightFactor = 0.15;
 
 struct NoteEditState {
     std::int16_t option = 1;      // the option 1..6 that runs; 0 starts the loop again
@@ -29,7 +41,9 @@ extern NoteEditState NOTEEDIT;
 struct NoteWords {
     std::int16_t textEntryMode = 0;
     std::int16_t textStyle[2] = {0, 0};
-    std::int16_t companion = 0;
+    std::int16_t companion = 0;        // 1 while the text in hand is 16-bit
+    std::int16_t textEntryPending = 0; // set when a text could not be stored (no room)
+    std::int16_t subMode = 0;          // option 3's sub-mode on its last pass
 };
 extern NoteWords NOTEWORDS;
 
@@ -39,7 +53,29 @@ void EDT_note_Reset();
 // Blanks NOTEEDIT.text, sets its length to 1 and clears the companion flag.
 void EDT_note_ClearText();
 
-// Option 3: its sub-mode loop, starting at sub-mode 11.
+// Shows the active display-list entry's identifier (messages 56, 57) and
+// clears the flag when it is set; otherwise message 56 goes to line display.
+void EDT_note_ShowEntryName(std::int16_t& flag);
+
+// The style item 0..3 the note workspace holds (an item outside reads 0).
+std::int16_t EDT_note_StyleItem();
+// Selects style item row - 1 of the style menu into the note workspace:
+// the item word and the height, width, gap and spacing of that style.
+void EDT_note_SelectStyle(std::int16_t row, std::int16_t);
+
+// Option 1, placing and editing note texts: mode 0 normal, mode 1 the
+// display-list mode (the active entry's identifier shown, the entry marked
+// changed after each change, a return after every function key).
+void EDT_cmd_F17Worker(std::int16_t mode);
+// Forgets the placement marker (tests).
+void EDT_note_ResetWorker();
+// The end of an option: the placement marker is taken away (the event
+// class of the option's last input is passed and not needed).
+void EDT_note_EndOption(std::int16_t event);
+
+// Option 3: its sub-mode loop, starting at sub-mode 11; it ends on a command
+// selection, on Back (option 1 next), on a key of the option menu, or on a
+// picked label of subtype 5 or note of subtype 4 (option 1 next).
 void EDT_cmd_F17Option3();
 // The option loop; on return the text-entry mode word and the style pair are 0.
 void EDT_cmd_F17Menu();
