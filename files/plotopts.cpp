@@ -24,6 +24,9 @@ PlotOptionsFormState PLOTOPTFORM;
 
 namespace {
 
+// The page of the device's set-up form the options form opens.
+constexpr std::int32_t kSetupPage = 5;
+
 Panel* panel() { return PLOTOPTFORM.panel.get(); }
 
 void showCopies() {
@@ -169,7 +172,9 @@ std::int32_t DWF_plot_OptionsFormEvent(RawEvent* raw, std::int16_t* classWord) {
     case popt::kFlag1: PLOTOPTIONS.plotFlags[0] = on ? 1 : 0; break;
     case popt::kFlag2: PLOTOPTIONS.plotFlags[1] = on ? 1 : 0; break;
     case popt::kSetup:
-        kvdtrdv_status_printf("Plot options: the device's set-up form is not available yet\n");
+        // The set-up form of the chosen device, on its page of pens.
+        if (DWF_services().openDeviceForm(DWF_plot_PickedDevice(), kSetupPage) != 0)
+            kvdtrdv_status_printf("Plot options: the device's set-up form cannot be opened\n");
         break;
     default: break;
     }

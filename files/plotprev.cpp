@@ -175,9 +175,7 @@ std::int16_t DWF_plot_PreviewForm(const PreviewRequest& request, const std::vect
             UIT_panel_SetItemText(panel(), pprev::kLocation, DWF_plot_LocationText(sheet.front().entry).c_str());
             DWF_plot_Preview(value);
         } else if (clicked == pprev::kSetup) {
-            // The plotting subsystem's set-up form is not built.
-            showStatus(kPreviewNoSetup);
-            kvdtrdv_status_printf("Plot preview: the device's set-up form is not available yet\n");
+            if (DWF_services().openDeviceForm(request.device, 1) != 0) showStatus(kPreviewNoSetup);
         } else if (clicked == pprev::kPlotSheet) {
             const std::vector<FilesPlotDrawing> sheet = DWF_plot_SheetDrawings(list, PREVIEWFORM.sheet);
             if (sheet.empty()) {

@@ -32,7 +32,7 @@ inline constexpr const char* kPreviewDone = "The preview is shown.";
 inline constexpr const char* kPreviewNone = "No preview can be shown of this sheet.";
 inline constexpr const char* kPreviewPlotted = "The sheet was plotted.";
 inline constexpr const char* kPreviewNotPlotted = "The sheet could not be plotted.";
-inline constexpr const char* kPreviewNoSetup = "The device's set-up form is not available yet.";
+inline constexpr const char* kPreviewNoSetup = "The device's set-up form cannot be opened.";
 
 // What the form plots with: the device's definition file and description,
 // the copies and the job text (option A's).

@@ -64,6 +64,8 @@ std::int32_t noInteractivePlot(const std::string&, std::int32_t, const std::stri
 }
 // No plotting subsystem shows a preview.
 std::int32_t noPreview(const std::string&, const std::vector<FilesPlotDrawing>&) { return -1; }
+// Nor a set-up form.
+std::int32_t noDeviceForm(const std::string&, std::int32_t) { return -1; }
 
 }  // namespace
 
@@ -71,6 +73,6 @@ FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
                              noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText, noHostMembers,
                            noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten, plainDefaults,
-                           noReport, noInteractivePlot, noPreview};
+                           noReport, noInteractivePlot, noPreview, noDeviceForm};
     return s;
 }

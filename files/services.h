@@ -124,5 +124,8 @@ struct FilesServices {
     // members) as the device would plot them, in the plot's preview: 0
     // shown, -1 no preview can be shown.
     std::int32_t (*previewDrawings)(const std::string& device, const std::vector<FilesPlotDrawing>& drawings);
+    // Opens the plotting subsystem's set-up form for the device's definition
+    // file (empty: the built-in device) on the page (1..9): 0 opened, -1 not.
+    std::int32_t (*openDeviceForm)(const std::string& device, std::int32_t page);
 };
 FilesServices& DWF_services();

@@ -715,6 +715,11 @@ std::int32_t FilesListJobs(const std::string& device, std::int32_t code, std::ve
     PLT_job_FreeList(entries, count);
     return static_cast<std::int32_t>(jobs.size());
 }
+// The device set-up form of the plotting subsystem for a definition file.
+std::int32_t FilesOpenDeviceForm(const std::string& device, std::int32_t page) {
+    PLT_form_Open(device.empty() ? nullptr : device.c_str(), page);
+    return PLOTFORM.form >= 0 ? 0 : -1;
+}
 std::int32_t FilesCancelJob(const std::string& path) { return PLT_job_ReadStatus(1, path); }
 std::int32_t FilesJobText(const std::string& path, std::string& text) {
     int lines = 0;
@@ -855,6 +860,7 @@ void wireUpper() {
     files.profileDefaults = HX_prof_Defaults;
     files.newReport = FilesNewReport;
     files.plotInteractive = FilesPlotInteractive;
+    files.openDeviceForm = FilesOpenDeviceForm;
 
     PLT_services().installDriver = PLT_drv_InstallByType;
 

@@ -18,6 +18,7 @@
 #include "files/plot.h"
 #include "files/plotopts.h"
 #include "files/plotprev.h"
+#include "plot/form.h"
 #include "files/services.h"
 #include "store/elem.h"
 #include "tests/files/operator_fixture.h"
@@ -669,7 +670,10 @@ TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
     ASSERT_EQ(g_previewTexts.size(), 3u);
     EXPECT_EQ(g_previewTexts[0], "D:DEMO parts SECOND | " + std::string(kPreviewDone));
     EXPECT_EQ(g_previewTexts[1], "D:DEMO parts FIRST | " + std::string(kPreviewPlotted));
-    EXPECT_EQ(g_previewTexts[2], "D:DEMO parts FIRST | " + std::string(kPreviewNoSetup));
+    EXPECT_EQ(g_previewTexts[2], "D:DEMO parts FIRST | " + std::string(kPreviewPlotted)) << "the set-up form opened";
+    EXPECT_GE(PLOTFORM.form, 0) << "the device's set-up form";
+    EXPECT_EQ(PLOTFORM.name.value_or(""), "tiff.dev");
+    PLT_form_ResetState();
     EXPECT_EQ(PLOTLIST.drawings.size(), 3u) << "closing keeps the list";
     EXPECT_EQ(PREVIEWFORM.form, -1);
 

@@ -9,6 +9,7 @@
 
 #include "defaults/status.h"
 #include "files/plotopts.h"
+#include "plot/form.h"
 #include "platform/gwl.h"
 #include "tests/store/fixture.h"
 #include "tests/support/panel_press.h"
@@ -138,6 +139,19 @@ TEST_F(PlotOptionsForm, TheFlagsAreShownAndKeptBetweenUses) {
     Open();  // opened again: the options as left
     EXPECT_EQ(On(popt::kSet), 0);
     EXPECT_EQ(On(popt::kFlag1), 1);
+}
+
+// The set-up item opens the device's set-up form on its page of pens
+// (no device picked: the built-in one).
+TEST_F(PlotOptionsForm, TheSetUpItemOpensTheDevicesForm) {
+    Open();
+    PLT_form_ResetState();
+    Click(popt::kSetup);
+    EXPECT_GE(PLOTFORM.form, 0);
+    EXPECT_EQ(PLOTFORM.page, 5);
+    EXPECT_EQ(PLOTFORM.named, 0);
+    PLT_form_ResetState();
+    DWF_plot_CloseOptionsForm();
 }
 
 }  // namespace
