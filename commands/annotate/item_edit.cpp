@@ -167,6 +167,8 @@ void ANN_item_ResetPrompt(std::int16_t& event) {
     event = wait(0x0200);
 }
 
+void ANN_item_DiscardPart(const ElementHandle& p) { releasePart(p); }
+
 std::int16_t ANN_item_FirstPart() {
     ANN_item_MarkCurrentPart(1);
     ITEMSTATE.groupMode = 0;
