@@ -558,7 +558,9 @@ void ANN_ilist_FileMenu(std::int16_t& event) {
         } else {
             if (ITEMSTATE.panelFlag != 0) SES_msg_Show(kMsgPalette);
             event = wait(kMaskPalette);
-            SES_msg_Show(kMsgLibrary);
+            char key[kListKeyChars + 1] = {};
+            std::memcpy(key, ITEMSTATE.listKey, kListKeyChars);
+            MS_msg_ShowMessageText(kMsgLibrary, key);
         }
         if (event == EV_LOCATOR || event == EV_PICK) continue;
         if (event == EV_TEXT) {
