@@ -201,7 +201,7 @@ std::int16_t pickElements() {
             continue;
         }
         if (ev == EV_TEXT) {
-            if (ANN_item_ShowPosition() == 0) ANN_item_ShowInWindow(ITEMSTATE.currentItem);
+            ANN_item_ShowPosition();
             continue;
         }
         if (ev == EV_NODATA && !selection().empty()) return ev;
@@ -534,8 +534,9 @@ void ANN_item_PartMode(std::int16_t tagMode, std::int16_t& event) {
         std::int16_t group = 0, row = 0;
         if (ev == EV_FKEY) SES_input_GetLastKey(group, row);
         if (ev == EV_TEXT || (ev == EV_FKEY && group == kMenuStep)) {
-            const bool changed = ev == EV_TEXT ? ANN_item_ShowPosition() == 0 : ANN_item_StepNumber(row) == 0;
-            if (changed) ANN_item_ShowInWindow(ITEMSTATE.currentItem);
+            // A typed or stepped item number is shown in the temporary window.
+            if (ev == EV_TEXT) ANN_item_ShowPosition();
+            else ANN_item_StepNumber(row);
             // A new reference part goes on for the item number now shown.
             if (lastRow == 2) {
                 std::int16_t ended = 0;

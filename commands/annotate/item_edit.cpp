@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/annotate/ilist.h"
 #include "commands/annotate/item.h"
 #include "commands/annotate/itemval.h"
 #include "commands/annotate/services.h"
@@ -137,10 +138,12 @@ std::int16_t ANN_item_StepNumber(std::int16_t row) {
     std::int16_t& n = ITEMSTATE.currentItem;
     if (row == 1 && n < ITEMSTATE.rangeHigh) {
         ++n;
+        ANN_item_ShowInWindow(n);
         return 0;
     }
     if (row == 2 && n > ITEMSTATE.rangeLow) {
         --n;
+        ANN_item_ShowInWindow(n);
         return 0;
     }
     return 1;
@@ -152,6 +155,7 @@ std::int16_t ANN_item_ShowPosition() {
     const auto n = static_cast<std::int16_t>(std::trunc(v));
     if (n < ITEMSTATE.rangeLow || n > ITEMSTATE.rangeHigh || n == ITEMSTATE.currentItem) return 1;
     ITEMSTATE.currentItem = n;
+    ANN_item_ShowInWindow(n);
     return 0;
 }
 
