@@ -1,7 +1,7 @@
 // Command 27 on queued events: it only shows its message while commands are
 // recorded; the directory and drive questions refuse what they cannot take
 // (a name over 4 characters, a drive not ready); the walk needs an item
-// table; new reference and tag parts refuse a number outside 1..60 and a
+// table; the item number steps and is typed within 1..60; new reference and tag parts refuse a number outside 1..60 and a
 // tag that fails the check, and attach what they take to the current item
 // number.
 #include "commands/annotate/cmd27.h"
@@ -98,6 +98,31 @@ TEST_F(NumberedItems, TheWalkNeedsAnItemTable) {
     EXPECT_NE(Echoed().find("The drawing has no item table"), std::string::npos);
     EXPECT_EQ(ITEMSTATE.rangeLow, 1);
     EXPECT_EQ(ITEMSTATE.rangeHigh, 60);
+}
+
+TEST_F(NumberedItems, TheModesStepAndTakeItemNumbersWithinTheRange) {
+    const struct {
+        std::int16_t from;
+        std::vector<std::string> events;
+        std::int16_t to;
+    } cases[] = {
+        {60, {"!fk 4 1"}, 60},
+        {1, {"!fk 4 2"}, 1},
+        {5, {"!fk 4 1", "!fk 4 1"}, 7},
+        {5, {"61", "0", "5"}, 5},
+        {5, {"42", "!fk 4 2"}, 41},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " then " << c.events.size() << " events");
+        ITEMSTATE.currentItem = c.from;
+        std::vector<std::string> events = c.events;
+        events.push_back("!cmd");
+        Queue(events);
+        std::int16_t event = 0;
+        ANN_item_PartMode(1, event);
+        EXPECT_EQ(event, EV_COMMAND);
+        EXPECT_EQ(ITEMSTATE.currentItem, c.to);
+    }
 }
 
 TEST_F(NumberedItems, ANewReferencePartTakesANumberOf1To60) {
