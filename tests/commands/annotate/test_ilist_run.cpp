@@ -1,5 +1,6 @@
 // The item list's library runs and file options on queued events: the copy
-// of a model is byte for byte and puts a drawing back exactly; a library is
+// of a model is byte for byte and puts a drawing back exactly, its raster
+// images with image blocks of their own; a library is
 // run only for a bare key of an installed library, and never without its
 // safety copy; the keep decisions; model 6999 follows the item list's drive;
 // browsing starts anew after a change of directory; the units of the item
@@ -14,6 +15,8 @@
 
 #include "commands/annotate/ilist.h"
 #include "store/blk.h"
+#include "store/elem.h"
+#include "store/file.h"
 #include "store/model.h"
 #include "tests/commands/annotate/rec_fixture.h"
 #include "tests/support/scoped_env.h"
@@ -81,6 +84,38 @@ TEST_F(LibraryRun, ACopyPutsTheDrawingBackByteForByte) {
     // A stored element of the restored drawing reads as before.
     line(5);
     EXPECT_EQ(MS_model_GetWorkRow(), mainRow);
+}
+
+TEST_F(LibraryRun, ACopiedRasterImageGetsAnImageBlockOfItsOwn) {
+    const std::uint8_t pixels[4] = {1, 2, 3, 4};
+    const std::int16_t block = MS_blk_Allocate(sizeof pixels);
+    ASSERT_GE(block, 0);
+    MS_blk_WriteBytesLong(block, 0, pixels, sizeof pixels);
+    std::vector<std::uint32_t> payload(16, 0);
+    ElementSpec spec = {etype::raster, 0, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle image;
+    Status st = 9;
+    MS_elem_StoreElement(spec, static_cast<std::int16_t>(payload.size()), payload.data(), serial, image, st);
+    ASSERT_EQ(st, 0);
+    MS_file_AttachImageBlock(image, block, sizeof pixels);
+    ASSERT_EQ(ANN_ilist_SwitchModel(kSafetyCopyModel, kWorkModelNumber), 0);
+    const ElementHandle copy{static_cast<std::uint16_t>(MS_model_FindRow(kSafetyCopyModel)), image.number};
+    std::uint32_t d[2] = {};
+    ASSERT_EQ(MS_elem_ReadData(copy, 2, kRasterBlockDword, d), 0);
+    const std::int16_t copied = MS_file_ImageBlockOf(d[0]);
+    ASSERT_GE(copied, 0);
+    EXPECT_NE(copied, block);
+    EXPECT_EQ(d[1], sizeof pixels);
+    std::uint8_t bytes[4] = {};
+    MS_blk_ReadBytesLong(copied, 0, bytes, sizeof bytes);
+    EXPECT_EQ(std::memcmp(bytes, pixels, sizeof pixels), 0);
+    EXPECT_EQ(IMAGEBLOCKS.owner[copied].row, copy.model);
+    EXPECT_EQ(IMAGEBLOCKS.owner[block].row, image.model) << "the drawing keeps its own block";
+    // Deleting the copy leaves the drawing's image as it was.
+    ASSERT_EQ(MS_model_Delete(kSafetyCopyModel), 0);
+    MS_blk_ReadBytesLong(block, 0, bytes, sizeof bytes);
+    EXPECT_EQ(std::memcmp(bytes, pixels, sizeof pixels), 0);
 }
 
 TEST_F(LibraryRun, ACopyOfAnotherSizeReplacesTheTargetAndAMissingSourceChangesNothing) {
