@@ -145,6 +145,20 @@ TEST_F(NumberedItems, ANewReferencePartTakesANumberOf1To60) {
     EXPECT_TRUE(ANN_item_IsProtected(a));
 }
 
+TEST_F(NumberedItems, NoNewItemNumberPastTheHighestSequenceNumber) {
+    // A numbered-item element holding sequence number 32766: a new item
+    // number and its part would need 32767 and 32768.
+    const ElementHandle last = record("LAST", {});
+    MS_item_SetNumber(last, 32766);
+    const ElementHandle a = line(1);
+    Queue({"!cmd", Loc(a)});
+    std::int16_t event = 0;
+    ANN_item_NewReferencePart(event);
+    EXPECT_EQ(event, EV_COMMAND);
+    EXPECT_NE(Echoed().find("No further numbered item fits"), std::string::npos);
+    EXPECT_TRUE(parts(3).empty()) << "item number 3 was not made";
+}
+
 TEST_F(NumberedItems, ANewTagPartTakesATagThatPassesTheCheck) {
     const ElementHandle a = line(1), b = line(2);
     // b is picked twice: it leaves the selection again.
