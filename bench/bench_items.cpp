@@ -18,6 +18,7 @@
 #include "commands/annotate/prop.h"
 #include "store/elem.h"
 #include "store/sel.h"
+#include "toolkit/pal.h"
 
 namespace {
 

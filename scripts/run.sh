@@ -19,10 +19,15 @@ KVDRAFT_WORKDIR="$(cd "$KVDRAFT_WORKDIR" && pwd)"
 repo="$PWD"
 export KVDRIVE_D="${KVDRIVE_D:-$PWD/build/release/drawings}"
 # The user's own defaults file would be read before the shipped one: the demo
-# runs with an empty configuration directory of its own.
+# runs with a configuration directory of its own.
 export XDG_CONFIG_HOME="$KVDRAFT_WORKDIR/config-none"
 rm -rf "$XDG_CONFIG_HOME"
 mkdir -p "$XDG_CONFIG_HOME"
+# Its defaults are the shipped ones but for the item list of the numbered-items
+# command, the sample data/items/sample.lst on drive I.
+export KVDRIVE_I="${KVDRIVE_I:-$PWD/data/items}"
+mkdir -p "$XDG_CONFIG_HOME/kvdraft"
+sed 's|^access_list=.*|access_list=I:\\SAMPLE.LST|' data/kvdtr.sys > "$XDG_CONFIG_HOME/kvdraft/kvdtr.sys"
 mkdir -p "$KVDRIVE_D"
 # The catalogue of the demo's command 31 and the exchange's work files stay in
 # the work directory too, the catalogue emptied first (the demo stores its

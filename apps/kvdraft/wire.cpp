@@ -830,6 +830,12 @@ void wireUpper() {
     ANN_services().detachMembers = CON_elem_DetachMembers;
     ANN_services().searchPath = CON_file_SearchPath;
     ANN_services().refreshAll = EDT_view_RefreshAll;
+    ANN_services().selectListedDrawing = DWF_cur_SelectListedDrawing;
+    ANN_services().headerEntry = DWF_head_GetEntry;
+    ANN_services().currentEntry = DWF_cur_GetEntry;
+    ANN_services().setCurrentEntry = [](const std::uint8_t entry[kDrawingEntryBytes]) { DWF_cur_SetEntry(entry); };
+    ANN_services().checkDrive = DWF_fs_CheckDrive;
+    ANN_services().checkDirectory = DWF_dir_CheckDirectory;
 
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;

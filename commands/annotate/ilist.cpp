@@ -20,6 +20,7 @@
 #include "session/text.h"
 #include "store/msg.h"
 #include "store/scan.h"
+#include "toolkit/pal.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -320,4 +321,3 @@ void ANN_ilist_PageShown(std::int32_t pageNumber, const ItemNamePage&) {
     ANN_ilist_RowText();
 }
 
-void ANN_ilist_RunPanel() {}

@@ -60,6 +60,21 @@ struct ItemState {
     std::int16_t panelFlag = 0;    // the list palette belongs to the file options
     std::int16_t waitingFlag = 0;  // the access-path dialog waits
     std::int32_t palettePage = 1;  // the next page the item-name palette reads
+    // The file options and library runs (commands/annotate/ilist_run.cpp).
+    ElementHandle savedPart;          // the part kept while a library runs or the item numbers are browsed
+    std::int16_t savedPartItem = 0;   // the item number the saved part belongs to
+    std::uint16_t rememberedModel = 0;  // the drawing shown before the options took over (0 none)
+    float savedArea[4] = {};          // the window area the options saved
+    char lastDrive = 0;               // the drive and directory model 6999 was kept for
+    char lastDirectory[5] = {};
+    char lastLibrary[96] = {};        // the library file run last
+    char browseDrive = 0;             // the drive and directory of the last browse
+    char browseDirectory[5] = {};
+    std::int16_t keepMode = 1;        // what follows a library run: 1 ask, 2 restore, 3 by the models
+    std::int32_t tempWindow = 0;      // the temporary window's id (0 none)
+    std::int16_t firstShow = 0;       // 1 until the temporary window has been drawn once
+    std::int16_t firstStart = 1;      // 1 until the numbered-items command first runs
+    std::int16_t columnKind = 1;      // the column kind kept between runs (menu 11)
 };
 extern ItemState ITEMSTATE;
 void ANN_item_ResetState();

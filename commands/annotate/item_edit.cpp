@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/annotate/ilist.h"
 #include "commands/annotate/item.h"
 #include "commands/annotate/itemval.h"
 #include "commands/annotate/services.h"
@@ -137,10 +138,12 @@ std::int16_t ANN_item_StepNumber(std::int16_t row) {
     std::int16_t& n = ITEMSTATE.currentItem;
     if (row == 1 && n < ITEMSTATE.rangeHigh) {
         ++n;
+        ANN_item_ShowInWindow(n);
         return 0;
     }
     if (row == 2 && n > ITEMSTATE.rangeLow) {
         --n;
+        ANN_item_ShowInWindow(n);
         return 0;
     }
     return 1;
@@ -152,6 +155,7 @@ std::int16_t ANN_item_ShowPosition() {
     const auto n = static_cast<std::int16_t>(std::trunc(v));
     if (n < ITEMSTATE.rangeLow || n > ITEMSTATE.rangeHigh || n == ITEMSTATE.currentItem) return 1;
     ITEMSTATE.currentItem = n;
+    ANN_item_ShowInWindow(n);
     return 0;
 }
 
@@ -166,6 +170,8 @@ void ANN_item_ResetPrompt(std::int16_t& event) {
     SES_msg_Show(90);
     event = wait(0x0200);
 }
+
+void ANN_item_DiscardPart(const ElementHandle& p) { releasePart(p); }
 
 std::int16_t ANN_item_FirstPart() {
     ANN_item_MarkCurrentPart(1);

@@ -33,3 +33,6 @@ void ANN_item_EnterValue(std::int16_t& event);
 std::int16_t ANN_item_StepNumber(std::int16_t row);
 std::int16_t ANN_item_ShowPosition();
 void ANN_item_ResetPrompt(std::int16_t& event);
+// Releases a part made in part (its owners, protect flags, value member
+// and members) and deletes it.
+void ANN_item_DiscardPart(const ElementHandle& p);

@@ -1,5 +1,7 @@
 #include "commands/annotate/services.h"
 
+#include <cstring>
+
 #include "display/draw.h"
 
 namespace {
@@ -45,10 +47,17 @@ std::int16_t findNothing(std::int16_t, std::string& fullName, const std::string&
     return 1;
 }
 
+std::int16_t noDisplayList(std::int16_t) { return 1; }
+void zeroEntry(std::uint8_t entry[kDrawingEntryBytes]) { std::memset(entry, 0, kDrawingEntryBytes); }
+void keepEntry(const std::uint8_t*) {}
+std::int16_t driveReady(int) { return 0; }
+std::int16_t directoryFound(const DirectoryLocator&) { return 0; }
+
 }  // namespace
 
 AnnotateServices& ANN_services() {
     static AnnotateServices s{notMirrored, samePoint, noDistance, noLength, noCopy, outside, noEntry, noRemoval, noInversion, noEllipse,
-                              keepMembers, drawContainer, findNothing};
+                              keepMembers, drawContainer, findNothing, noDisplayList, zeroEntry, zeroEntry,
+                              keepEntry, driveReady, directoryFound};
     return s;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/types.h"
+#include "store/drawing.h"
 
 struct AnnotateServices {
     using Fn = void(std::int16_t mode, const float* placement, const ElementHandle& h, ElementHandle& result,
@@ -60,5 +61,19 @@ struct AnnotateServices {
     // entry exists). The default finds nothing (1).
     std::int16_t (*searchPath)(std::int16_t mode, std::string& fullName, const std::string& list,
                                const std::string& fileName);
+    // The drawing files' side of the item list and its library runs. The
+    // display list's drawing selection (files/cur.h selectors; 1 when there
+    // is no display list, the default); the current header's drawing entry;
+    // the current drawing's entry, read and set (the defaults read zeros and
+    // set nothing).
+    std::int16_t (*selectListedDrawing)(std::int16_t selector);
+    void (*headerEntry)(std::uint8_t entry[kDrawingEntryBytes]);
+    void (*currentEntry)(std::uint8_t entry[kDrawingEntryBytes]);
+    void (*setCurrentEntry)(const std::uint8_t entry[kDrawingEntryBytes]);
+    // The checks of the item list's drive and directory: a drive index (0 =
+    // A) 0 ready, 1 not; a drawing directory 0, 5 none, else another fault.
+    // The defaults answer 0.
+    std::int16_t (*checkDrive)(int drive);
+    std::int16_t (*checkDirectory)(const DirectoryLocator& where);
 };
 AnnotateServices& ANN_services();

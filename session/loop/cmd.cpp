@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "commands/annotate/cmd10.h"
+#include "commands/annotate/cmd27.h"
 #include "commands/annotate/dim.h"
 #include "commands/annotate/f30.h"
 #include "commands/annotate/prop.h"
@@ -76,6 +77,8 @@ const CommandRecord kTable[] = {
     Command(11, 11, ANN_cmd_RunF11),
     // Selection by type, line style, size or code.
     Command(30, 30, ANN_cmd_RunF30),
+    // Numbered items: item list, drive and directory, reference, tag and column parts.
+    Command(27, 27, ANN_cmd_RunF27),
     // The inquiry commands: the geometry inquiry.
     Command(16, 16, INQ_fn16_Command),
     // The orthographic views of a part.
@@ -124,6 +127,7 @@ constexpr DescCommandName kNames[] = {
     {"DIMENSIONS", 15},
     {"PROPERTIES", 11},
     {"SELECT_BY_PROPERTY", 30},
+    {"NUMBERED_ITEMS", 27},
     {"GEOMETRY", 16},
     {"VIEWS", 21},
     {"VIEW_ELEMENTS", kViewElementsCode},

@@ -8,6 +8,7 @@
 #include "commands/annotate/ilist.h"
 #include "commands/annotate/item.h"
 #include "tests/fuzz/support.h"
+#include "toolkit/pal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kvfuzz::Begin();

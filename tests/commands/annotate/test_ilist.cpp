@@ -12,6 +12,7 @@
 
 #include "commands/annotate/item.h"
 #include "commands/annotate/services.h"
+#include "toolkit/pal.h"
 #include "toolkit/text.h"
 #include "tests/support/temp_dir.h"
 
