@@ -872,6 +872,7 @@ void wireUpper() {
     edit.composeId = DWF_id_Compose;
     edit.getCurrentEntry = DWF_cur_GetEntry;
     edit.setCurrentEntry = DWF_cur_SetEntry;
+    edit.resetListHeader = DWF_head_ResetForList;
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;
     UIT_services().inViewContainer = EDT_view_InContainer;
 

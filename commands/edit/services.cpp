@@ -18,6 +18,7 @@ EditServices EDT_services_Defaults() {
     s.composeId = [](const char*, char*) -> std::int16_t { return -131; };
     s.getCurrentEntry = [](std::uint8_t* entry) { std::fill(entry, entry + 50, std::uint8_t{0}); };
     s.setCurrentEntry = [](const std::uint8_t*) -> std::int16_t { return 1; };
+    s.resetListHeader = [] {};
     return s;
 }
 

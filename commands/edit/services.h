@@ -51,6 +51,10 @@ struct EditServices {
     // defaults read an empty entry and store nothing (status 1).
     void (*getCurrentEntry)(std::uint8_t* entry);
     std::int16_t (*setCurrentEntry)(const std::uint8_t* entry);
+    // The drawing files' header reset for a new display-list drawing (blank
+    // texts, a fresh date stamp, scale 1.0, plot scale factor 1.0). The
+    // default leaves the header as it is.
+    void (*resetListHeader)();
 };
 
 EditServices& EDT_services();
