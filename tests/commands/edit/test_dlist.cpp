@@ -13,6 +13,7 @@
 #include "common/le.h"
 #include "display/dlist.h"
 #include "display/draw.h"
+#include "display/services.h"
 #include "store/drawing.h"
 #include "store/heap.h"
 #include "store/model.h"
@@ -251,6 +252,59 @@ TEST_F(DlistCmdTest, CommandWithAListPicksTheActiveEntry) {
     EXPECT_TRUE(Shown("Active DRAWING2"));
     DSP_dlist_Activate(1);
     MS_model_Delete(number);
+}
+
+// Drawings added (typed, or chosen from the catalogue on no data) and an
+// entry's drawing replaced: the list holds them under their identifiers,
+// the replaced drawing's model goes, the current entry keeps its identifier
+// and a drawing that is not found is refused with message 17.
+TEST_F(DlistCmdTest, DrawingsAddedAndReplaced) {
+    const DisplayServices kept = DSP_services();
+    DSP_services().getCurrentEntry = [](std::uint8_t* e) { std::memcpy(e, g_entry, kDrawingEntryBytes); };
+    DSP_services().setCurrentEntry = [](const std::uint8_t* e) -> std::int16_t {
+        std::memcpy(g_entry, e, kDrawingEntryBytes);
+        return 0;
+    };
+    DSP_services().checkListedDrawing = [](std::uint8_t* e) -> int {
+        return std::memcmp(e + kEntryIdentifierOffset, "MISSING", 7) == 0 ? 10 : 0;
+    };
+    DSP_services().entryHasOMark = [](const std::uint8_t*) { return false; };
+    DSP_services().loadListedDrawing = [](std::uint16_t number, std::uint8_t*, std::uint16_t& row) -> int {
+        if (MS_model_AddRow(number, 2, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return -1;
+        MS_model_Select(row);
+        MS_model_InitFixedElements(0, 0);
+        return 0;
+    };
+    DSP_services().askDrawing = [](std::int16_t, std::uint8_t* e) -> std::int16_t {
+        std::memcpy(e + kEntryIdentifierOffset, Padded("CHOSEN").data(), kEntryIdentifierChars);
+        return 0;
+    };
+    ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
+    Queue({"!fk 2 2", "extra", "missing", "!nd", "!fk 2 3", "2", "newer", "!cmd"});
+    std::int16_t status = 0;
+    EDT_cmd_F25DisplayList(status);
+    EXPECT_TRUE(Shown("This cannot be done"));
+    ASSERT_EQ(DISPLIST.used, 3);
+    const auto id = [](int n) { return std::string(reinterpret_cast<const char*>(DISPLIST.entries[n - 1] + dlrow::id), 20); };
+    EXPECT_EQ(id(1), Padded("PART-1"));
+    EXPECT_EQ(id(2), Padded("NEWER"));
+    EXPECT_EQ(id(3), Padded("CHOSEN"));
+    // Entry 2 was first loaded as model 1001, then its new drawing as 1003:
+    // the first one is gone.
+    const std::int16_t replaced = le::s16(DISPLIST.entries[1] + dlrow::number);
+    EXPECT_NE(replaced, 1001);
+    EXPECT_NE(MS_model_FindRow(static_cast<std::uint16_t>(replaced)), 0);
+    EXPECT_EQ(MS_model_FindRow(1001), 0);
+    // The stored list holds the new identifier too.
+    std::uint8_t stored[kDisplayListEntryBytes] = {};
+    ASSERT_EQ(MS_model_Select(MS_model_FindRow(kListModelNumber)), 0);
+    ASSERT_EQ(DSP_dlist_ReadStoredEntry(2, stored), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored + dlrow::id), 20), Padded("NEWER"));
+    MS_model_SelectWork();
+    EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
+    EXPECT_EQ(DISPLIST.active, 1);
+    for (int n = 2; n <= 3; ++n) MS_model_Delete(static_cast<std::uint16_t>(le::s16(DISPLIST.entries[n - 1] + dlrow::number)));
+    DSP_services() = kept;
 }
 
 }  // namespace
