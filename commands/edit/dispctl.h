@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "store/drawing.h"
 
 // A view of the graphics window: centre and scale.
 struct DispView {
@@ -36,7 +37,7 @@ struct DisplayControlState {
     // drawing chosen, 4 identifier refused, 5 not loaded), the entry naming
     // it and the model row it is loaded in (0 none).
     std::int16_t referenceStatus = 0;
-    std::uint8_t referenceEntry[50] = {};
+    std::uint8_t referenceEntry[kDrawingEntryBytes] = {};
     std::uint16_t referenceRow = 0;
 };
 extern DisplayControlState DISPCTL;
