@@ -364,6 +364,33 @@ std::int16_t ownerPrompt(const std::uint8_t entry[dspentry::bytes]) {
 
 }  // namespace
 
+std::int16_t DSP_dlist_Rename(int n, const char* id) {
+    if (outside(n) || freeRow(n)) return 10;
+    std::int16_t number = 0;
+    std::uint16_t row = 0;
+    const std::int16_t attached = DSP_dlist_AttachDrawing(id, number, row);
+    if (attached == 1) return 2;
+    if (attached == 2) return 3;
+    if (attached != 0) return attached;
+    const std::int16_t oldNumber = get(n, dlrow::number);
+    const std::int16_t state = get(n, dlrow::state), order = get(n, dlrow::order), colour = get(n, dlrow::colour),
+                       shown = get(n, dlrow::shown), plotted = get(n, dlrow::plotted);
+    char want[21];
+    std::memset(want, ' ', 20);
+    want[20] = 0;
+    if (id) std::memcpy(want, id, std::min<std::size_t>(20, std::strlen(id)));
+    if (DSP_dlist_StoreEntry(n, state, order, colour, shown, plotted, want) != 0 ||
+        DSP_dlist_SetEntry(n, number, static_cast<std::int16_t>(row), state, order, colour, shown, plotted, want) != 0) {
+        MS_model_Delete(static_cast<std::uint16_t>(number));  // loaded but not listed: it goes again
+        return 10;
+    }
+    // The active entry's new drawing is the work drawing before the old one goes.
+    if (state == 1) MS_model_SetRole(static_cast<std::uint16_t>(number), 1, 0);
+    if (MS_model_Delete(static_cast<std::uint16_t>(oldNumber)) != 0) return 10;
+    MS_model_SelectWork();
+    return 0;
+}
+
 std::int16_t DSP_dlist_AttachDrawing(const char* id, std::int16_t& number, std::uint16_t& row) {
     row = 0;
     char want[20];

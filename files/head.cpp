@@ -11,6 +11,7 @@
 #include "files/cur.h"
 #include "files/fs.h"
 #include "files/path.h"
+#include "files/services.h"
 #include "store/cp.h"
 
 namespace dwent {
@@ -174,6 +175,23 @@ void DWF_head_StampStoreDate() {
     char s[13];
     stamp(s);
     std::memcpy(H() + hdr::kStoreDate, s, 10);
+}
+
+void DWF_head_ResetForList() {
+    std::uint8_t* h = H();
+    // Text fields: the owner, the description with the text after it (up to
+    // the stamp at 118, which the date stamp writes) and the name at 210.
+    std::memset(h + hdr::kOwner, ' ', 8);
+    std::memset(h + hdr::kDescription, ' ', hdr::kStampCopy - hdr::kDescription);
+    std::memset(h + 210, ' ', 20);
+    DWF_head_StampDate(1);
+    DWF_head_StampStoreDate();
+    std::memset(h + hdr::kOrigin, 0, 6);
+    // The extents (174-189) and the offsets (198-205, 240-255).
+    for (int at : {174, 178, 182, 186, 198, 202, 240, 244, 248, 252}) le::putf32(h + at, 0.0f);
+    le::putf32(h + hdr::kPlotScale, 1.0f);
+    le::store<std::uint16_t>(h + hdr::kKind, kStoreKind);
+    DWF_services().setPlotScaleFactor(1.0);
 }
 
 void DWF_head_GetDescription(char record[kDescriptionRecordBytes]) {

@@ -41,6 +41,10 @@ using HeadClock = long long (*)();
 void DWF_head_SetClock(HeadClock clock);
 void DWF_head_StampDate(int kind);
 void DWF_head_StampStoreDate();
+// The header of a new display-list drawing: text fields blank, the creation
+// and storing dates stamped now, origin code, extents and offsets 0, scale
+// 1.0 and the program's store kind; the plot scale factor becomes 1.0.
+void DWF_head_ResetForList();
 
 inline constexpr int kDescriptionRecordBytes = 72;
 void DWF_head_GetDescription(char record[kDescriptionRecordBytes]);

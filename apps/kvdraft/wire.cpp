@@ -888,6 +888,7 @@ void wireUpper() {
     edit.checkDirectory = DWF_dir_CheckDirectory;
     edit.drawingFileCommand = DWF_cmd_DrawingFileCommand;
     edit.catalogueList = [](int kind, std::uint8_t* entry) { return DWF_cat_ListCommand(kind, entry); };
+    edit.resetListHeader = DWF_head_ResetForList;
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;
     UIT_services().inViewContainer = EDT_view_InContainer;
 

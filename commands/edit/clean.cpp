@@ -1,6 +1,7 @@
 // Command 20, clean-up (commands/edit/clean.h).
 #include "commands/edit/clean.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "commands/edit/pack.h"
 #include "common/event.h"
 #include "defaults/record.h"
+#include "common/le.h"
+#include "display/dlist.h"
 #include "display/draw.h"
 #include "display/view.h"
 #include "session/cmd.h"
@@ -32,6 +35,7 @@ namespace {
 using edtcurve::Wait;
 
 constexpr std::int16_t kMenu = 1;
+constexpr std::int16_t kMsgPickMark = 14, kMsgMarked = 15;
 constexpr std::int16_t kMsgPickDelete = 1, kMsgSelectionDelete = 2, kMsgNoDataRestores = 3, kMsgCompacted = 4,
                        kMsgChooseOption = 5, kMsgPoints = 6, kMsgSelectedPoints = 7, kMsgPointsDeleted = 8,
                        kMsgSelectedPointsDeleted = 9, kMsgNoPoints = 10, kMsgNoSelectedPoints = 11,
@@ -39,7 +43,8 @@ constexpr std::int16_t kMsgPickDelete = 1, kMsgSelectionDelete = 2, kMsgNoDataRe
                        kMsgConfirmSelection = 18, kMsgSequence3 = 19, kMsgCheckStatus = 20, kMsgRefused = 30,
                        kMsgPickHide = 31;
 
-constexpr std::uint16_t kMask1_5_6 = 0x4600, kMask1_4_5_6 = 0x4E00, kMask4_5_6 = 0x0E00, kMask5_6 = 0x0600;
+constexpr std::uint16_t kMask1_5_6 = 0x4600, kMask1_4_5_6 = 0x4E00, kMask1_4_6 = 0x4A00, kMask4_5_6 = 0x0E00,
+                        kMask5_6 = 0x0600;
 
 constexpr int kViewType = 2000, kRasterType = 2005, kCompositeFrom = 3012;
 // A walk over a model never takes more steps than a model has elements.
@@ -151,10 +156,104 @@ int Walk(F fn) {
     return count;
 }
 
+// Runs fn with each shown display-list entry's model selected, last to
+// first in display order; with no list, or inside an open sub-container, on
+// the current model alone. The current model is selected again at the end.
+template <class F>
+void ForShownModels(F fn, bool skipProtected = false) {
+    const int kept = MS_model_GetCurrentRow();
+    std::int16_t isSub = 0;
+    ElementHandle current;
+    MS_cont_GetCurrent(isSub, current);
+    if (DSP_dlist_GetMode() == 0 || isSub != 0) {
+        fn();
+        return;
+    }
+    for (int p = std::min<int>(DISPLIST.used, kDisplayListRows); p >= 1; --p) {
+        const int n = DISPLIST.order[p - 1] + 1;
+        if (n < 1 || n > kDisplayListRows) continue;
+        const std::uint8_t* e = DISPLIST.entries[n - 1];
+        const int row = le::s16(e + dlrow::row);
+        if (le::s16(e + dlrow::number) == -1 || le::s16(e + dlrow::shown) == 0 || row <= 0) continue;
+        if (skipProtected && MS_model_IsWriteProtected(row) != 0) continue;
+        if (MS_model_Select(row) != 0) continue;
+        fn();
+    }
+    MS_model_Select(kept);
+}
+
+// The marking step of one model: its current container drawn again, so
+// that its marked elements show as marked.
+void RedrawModelContainer() {
+    std::int32_t colour = 0;
+    DSP_dlist_ColourOfModel(ElementHandle{static_cast<std::uint16_t>(MS_model_GetCurrentRow()), 0}, colour);
+    std::int16_t drawn = 0;
+    DSP_draw_ElementInModel(1, 1, ElementHandle{}, drawn, colour);
+    DSP_draw_ElementInModel(1, 0, ElementHandle{}, drawn, colour);
+}
+
+// The current container erased and drawn again on every chain.
+void RedrawCurrentContainer() {
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 1);
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 1, ElementHandle{}, drawn);
+    DSP_draw_Element(1, 0, ElementHandle{}, drawn);
+}
+
 }  // namespace
 
 void EDT_raster_FreeImageBlock(const ElementHandle& h, std::int16_t& err) {
     err = MS_file_FreeImageBlocks(h.model, h.number) > 0 ? 0 : 1;
+}
+
+void EDT_clean_BeginMarking() {
+    ForShownModels(RedrawModelContainer);
+    RedrawCurrentContainer();
+}
+
+void EDT_clean_EndMarking() {
+    ElementHandle view{};
+    MS_cont_ViewOp(1, view);
+    ForShownModels(RedrawModelContainer);
+    RedrawCurrentContainer();
+    if (view.number != 0) MS_cont_ViewOp(3, view);
+}
+
+void EDT_clean_MarkPicked(std::int16_t& event) {
+    ScanKeep scan;
+    EDT_clean_BeginMarking();
+    SES_msg_SetHighlight(kMenu, 1);
+    SES_msg_Show(kMsgPickMark);
+    PickScan();
+    event = Wait(kMask1_4_5_6);
+    for (int guard = 0; guard < kWalkBound; ++guard) {
+        if (event == EV_NODATA) {
+            EDT_clean_EndMarking();
+            return;
+        }
+        if (event != EV_LOCATOR) return;
+        const edtcurve::Located l = edtcurve::Locate();
+        const Info info = InfoOf(l.h);
+        if (l.h.number == 0 || info.type == kViewType) {
+            SES_msg_Show(kMsgPickMark);
+            PickScan();
+            event = Wait(kMask1_4_5_6);
+            continue;
+        }
+        MS_msg_ShowElementType(l.h);
+        std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+        MS_elem_GetType(l.h, type, subtype, flag, len);
+        const bool marked = flag == 2;
+        if (info.type > 3011) MS_memb_ApplyToComposite(l.h, marked ? 8 : 3);
+        else MS_elem_SetMarkFlag(marked ? 1 : 2, l.h);
+        SES_msg_Show(kMsgMarked);
+        PickScan();
+        event = Wait(kMask1_4_6);
+        if (event != EV_LOCATOR) {
+            EDT_clean_BeginMarking();
+            return;
+        }
+    }
 }
 
 void EDT_clean_InitMenu(std::int16_t& hasSelection, std::int16_t& row) {
@@ -317,13 +416,17 @@ int EDT_clean_DeleteSelectedPoints(std::int16_t& hasSelection) {
 }
 
 int EDT_clean_DeleteModelPoints() {
-    MS_scan_SetClasses(1, 0, 0, 0, 0, 0, 0, 0, 0);
-    return Walk([](const ElementHandle& h, const Info& info) {
-        if (info.type != 1 || info.subtype != 0 || !info.shown || info.style == 7 || !Modifiable(h)) return false;
-        MS_sel_RemoveElement(h);
-        DSP_draw_ShowHide(3, h);
-        return true;
+    int count = 0;
+    ForShownModels([&count] {
+        MS_scan_SetClasses(1, 0, 0, 0, 0, 0, 0, 0, 0);
+        count += Walk([](const ElementHandle& h, const Info& info) {
+            if (info.type != 1 || info.subtype != 0 || !info.shown || info.style == 7 || !Modifiable(h)) return false;
+            MS_sel_RemoveElement(h);
+            DSP_draw_ShowHide(3, h);
+            return true;
+        });
     });
+    return count;
 }
 
 int EDT_clean_DeletePoints(std::int16_t& hasSelection, std::int16_t& event) {
@@ -378,8 +481,10 @@ void EDT_clean_Dimensions(int mode) {
 }
 
 void EDT_clean_DimensionsInShownModels(int mode) {
-    // The display list's other models are not walked yet: the current model.
-    EDT_clean_Dimensions(mode);
+    ElementHandle view{};
+    MS_cont_ViewOp(1, view);
+    ForShownModels([mode] { EDT_clean_Dimensions(mode); });
+    if (view.number != 0) MS_cont_ViewOp(3, view);
 }
 
 void EDT_clean_DeleteAnnotations(int mode) {
@@ -411,8 +516,14 @@ void EDT_clean_DeleteAnnotations(int mode) {
 }
 
 void EDT_clean_ForEachShownModel(int mode) {
-    // The display list's other models are not walked yet: the current model.
-    if (MS_model_IsWriteProtected(MS_model_GetWorkRow()) == 0) EDT_clean_DeleteAnnotations(mode);
+    std::int16_t isSub = 0;
+    ElementHandle current;
+    MS_cont_GetCurrent(isSub, current);
+    if (DSP_dlist_GetMode() == 0 || isSub != 0) {
+        if (MS_model_IsWriteProtected(MS_model_GetCurrentRow()) == 0) EDT_clean_DeleteAnnotations(mode);
+        return;
+    }
+    ForShownModels([mode] { EDT_clean_DeleteAnnotations(mode); }, true);
 }
 
 void EDT_clean_Sequence(std::int16_t& event) {
@@ -444,12 +555,7 @@ void EDT_cmd_F20CleanUp(std::int16_t& status) {
     for (int guard = 0; guard < kWalkBound; ++guard) {
         bool known = true;
         switch (row) {
-        case 1:
-            // Marking is not built yet: it says so and waits for a key.
-            SES_msg_SetHighlight(kMenu, 1);
-            SES_msg_Show(kMsgNotAvailable);
-            event = Wait(kMask5_6);
-            break;
+        case 1: EDT_clean_MarkPicked(event); break;
         case 2: EDT_clean_HidePicked(hasSelection, event); break;
         case 3: EDT_clean_DeletePicked(hasSelection, event); break;
         case 4: {

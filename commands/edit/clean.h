@@ -13,6 +13,14 @@ inline constexpr std::int16_t kCleanSection = 20;
 // The option menu (line message 1), cleared lines 2 and 3; row = 3 and
 // hasSelection = 1 when the selection list holds an element.
 void EDT_clean_InitMenu(std::int16_t& hasSelection, std::int16_t& row);
+// Row 1: marks a picked element (a composite or annotation with its
+// members), or takes the mark of a marked one away; no data to the first
+// question ends the marking, any other answer than a pick after a mark ends
+// the row. Begin and End draw the current container of every shown model of
+// the display list (or of the current model) again with its marks.
+void EDT_clean_MarkPicked(std::int16_t& event);
+void EDT_clean_BeginMarking();
+void EDT_clean_EndMarking();
 // Row 2: hides picked elements (or, with a selection, takes the selection's
 // highlight away on no data).
 void EDT_clean_HidePicked(std::int16_t& hasSelection, std::int16_t& event);
@@ -32,12 +40,17 @@ int EDT_clean_DeleteModelPoints();
 // ones, 2 hides the shown ones, 3 (current container) and 4 (all containers)
 // delete the shown, modifiable ones whose value is not negative.
 void EDT_clean_Dimensions(int mode);
+// The same on every shown model of the display list (the current model
+// alone without a list or inside an open sub-container).
 void EDT_clean_DimensionsInShownModels(int mode);
 // Deletes the shown, modifiable annotations: lines of style 8, composites
 // (2002) of subtypes 0, 1, 3..8, notes that belong to no dimension,
 // dimensions and label composites (3018). Mode 1 the current container, 2
 // every container.
 void EDT_clean_DeleteAnnotations(int mode);
+// DeleteAnnotations on every shown model of the display list that is not
+// write-protected (the current model alone without a list or inside an open
+// sub-container).
 void EDT_clean_ForEachShownModel(int mode);
 // Row 8: dimensions, annotations of the current container, then of every
 // container, each step on a no-data answer.

@@ -68,3 +68,12 @@ void EDT_cmd_RunF13(std::int16_t& status, std::int32_t mode);
 // the caller's message section (that of command) selected again at the
 // end. The last event class of the dialogue.
 std::int16_t EDT_cmd_F13CopyDetails(std::int16_t command);
+
+// Command 25, the display list: without a list a typed name makes one from
+// the current drawing; with one its menus pick the active entry, add and
+// replace drawings and run the list's own operations. A command selection
+// ends it (status 1) with the work model's container current in every shown
+// entry.
+void EDT_cmd_F25DisplayList(std::int16_t& status);
+void EDT_cmd_F25Entry(std::int16_t& status);
+void EDT_cmd_RunF25(std::int16_t& status, std::int32_t);

@@ -4,16 +4,20 @@
 #include "commands/edit/dispctl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 #include "commands/edit/curveio.h"
+#include "commands/edit/services.h"
 #include "commands/edit/vis.h"
 #include "common/event.h"
 #include "display/dlist.h"
+#include "display/draw.h"
 #include "display/ext.h"
+#include "display/seg.h"
 #include "display/view.h"
 #include "display/vscale.h"
 #include "session/cmd.h"
@@ -21,15 +25,20 @@
 #include "session/msg.h"
 #include "session/model.h"
 #include "session/num.h"
+#include "session/text.h"
+#include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/grid.h"
 #include "store/heap.h"
 #include "store/mat.h"
+#include "store/drawing.h"
 #include "store/model.h"
 #include "store/msg.h"
 #include "store/scan.h"
+#include "store/rec.h"
 #include "store/sel.h"
+#include "store/tol.h"
 #include "store/view.h"
 #include "toolkit/echo.h"
 #include "toolkit/key.h"
@@ -59,6 +68,14 @@ constexpr std::int16_t kMsgNoViewSlots = 231;
 constexpr std::int16_t kMsgNothingSelected = 343;
 constexpr std::int16_t kMsgZoomPrompt = 358, kMsgZoomBackPrompt = 359;
 constexpr std::int16_t kMsgFixedZoomPrompt = 360, kMsgFixedZoom = 361, kMsgFitted = 362;
+constexpr std::int16_t kMsgNoSuchContainer = 363, kMsgContainerPrompt = 365;
+constexpr std::int16_t kMsgModeRefused = 217;
+constexpr std::int16_t kMsgReferencePrompt = 226, kMsgReferenceLoadedPrompt = 227, kMsgReferenceName = 228,
+                       kMsgNoDrawingChosen = 229, kMsgIdentifierRefused = 234;
+constexpr std::int16_t kMsgPlacementScale = 134, kMsgRecording = 313, kMsgStoreFull = 258;
+constexpr std::uint16_t kMaskNoData = 0x0800;
+// A one-character container name is completed with a blank.
+constexpr char kNameFill = ' ';
 
 // The menus' lines: the modes on line 1, the stored views on line 4.
 constexpr std::int16_t kModesLine = 1;
@@ -73,6 +90,7 @@ constexpr double kMargin = kFitMarginFraction;
 constexpr std::uint16_t kMaskModes = 0x7E00;   // classes 1..6
 constexpr std::uint16_t kMaskFixed = 0x1E00;   // classes 3..6
 constexpr std::uint16_t kMaskKeys = 0x0600;    // classes 5, 6
+constexpr std::uint16_t kMaskFit = 0x5E00;     // classes 1, 3, 4, 5, 6
 
 void StoreKey() {
     std::int16_t group = 0, number = 0;
@@ -135,28 +153,32 @@ void Grow(float box[4]) {
     }
 }
 
-// The window's rotation as a 3 x 4 frame: identity but its rotation part.
-void RotationFrame(double a, float m[12]) {
-    std::fill(m, m + 12, 0.0f);
+// The window's rotation as a 4 x 4 transform (the store's matrices):
+// identity but its rotation part.
+void RotationFrame(double a, float m[16]) {
+    MS_mat_SetIdentity(m);
     m[0] = static_cast<float>(std::cos(a));
     m[1] = static_cast<float>(std::sin(a));
-    m[3] = static_cast<float>(-std::sin(a));
-    m[4] = static_cast<float>(std::cos(a));
-    m[8] = 1.0f;
+    m[4] = static_cast<float>(-std::sin(a));
+    m[5] = static_cast<float>(std::cos(a));
 }
 
-// Zooms to a box taken in the frame rotated by the window's angle.
-void ZoomToRotatedBox(float box[4], const WindowView& w) {
+// Zooms to a box taken in the frame rotated by the window's angle; fixed
+// uses the fixed zoom scale when one is set.
+void ZoomToRotatedBox(float box[4], const WindowView& w, bool fixed = true) {
     Grow(box);
     const double a = AngleOf(w);
     const double mx = (double{box[0]} + box[2]) / 2.0, my = (double{box[1]} + box[3]) / 2.0;
     // The midpoint rotated back into the model's frame.
     const double c[2] = {mx * std::cos(a) + my * std::sin(a), -mx * std::sin(a) + my * std::cos(a)};
     double scale = w.scale;
-    if (DISPCTL.fixedZoom > 0) scale = DISPCTL.fixedZoom;
+    if (fixed && DISPCTL.fixedZoom > 0) scale = DISPCTL.fixedZoom;
     else EDT_view_FitBox(box, w.size[0] * w.scale, w.size[1] * w.scale, scale);
     EDT_view_SetView(c, scale);
 }
+
+// A container's box always fits the window.
+void FitRotatedBox(float box[4], const WindowView& w) { ZoomToRotatedBox(box, w, false); }
 
 }  // namespace
 
@@ -399,7 +421,7 @@ void EDT_view_ZoomWindow(const float box[4]) {
 void EDT_view_ZoomToElement(const ElementHandle& h) {
     WindowView w;
     if (!EDT_view_ReadWindow(w)) return;
-    float m[12];
+    float m[16];
     RotationFrame(AngleOf(w), m);
     ExtentBox eb;
     ExtentWalker walker;
@@ -675,6 +697,196 @@ void EDT_view_FitSelection() {
     EDT_view_SetAngle(0.0);
 }
 
+namespace {
+
+// The container of a typed name: the first character upper-cased, a second
+// one upper-cased or a blank. False when no container has that name.
+bool TypedContainer(ElementHandle& h) {
+    char text[kTypedTextBytes + 1] = {};
+    std::int16_t length = 0;
+    SES_text_GetTyped(length, reinterpret_cast<std::uint8_t*>(text));
+    int n = std::clamp<int>(length, 0, kTypedTextBytes);
+    while (n > 0 && text[n - 1] == ' ') --n;
+    if (n < 1 || n > 2) return false;
+    char name[2] = {static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))),
+                    n == 2 ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[1]))) : kNameFill};
+    Status st = 1;
+    MS_cont_FindByName(1, name, h, st);
+    return st == 0 && h.number != 0;
+}
+
+}  // namespace
+
+void EDT_view_FitContainer(std::int16_t& event) {
+    SES_msg_ClearLine(2);
+    SES_msg_Show(kMsgContainerPrompt);
+    std::int16_t isSub = 0;
+    ElementHandle kept;
+    MS_cont_GetCurrent(isSub, kept);
+    MS_scan_PushPop(1);
+    for (int turn = 0; turn < 100000; ++turn) {
+        MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 0, 0, 1);
+        event = Wait(kMaskFit);
+        SES_msg_ClearLine(3);
+        if (event == EV_FKEY) StoreKey();
+        if (event == EV_FKEY || event == EV_COMMAND) break;
+        ElementHandle target = kept;
+        if (event == EV_LOCATOR) {
+            const edtcurve::Located l = edtcurve::Locate();
+            if (l.h.number == 0) continue;
+            std::int16_t rec[10] = {};
+            std::int16_t len = 0;
+            MS_attr_GetAttributes10(l.h, rec, len);
+            if (rec[8] != 0) target = ElementHandle{l.h.model, static_cast<std::uint16_t>(rec[8])};
+        } else if (event == EV_TEXT) {
+            if (!TypedContainer(target)) {
+                SES_msg_Show(kMsgNoSuchContainer);
+                continue;
+            }
+        }
+        if (!isSub && target.number != kept.number) MS_cont_SetCurrent(target);
+        // The extents of the container's own elements in the window's frame.
+        MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 0, 0, 0);
+        WindowView w;
+        if (EDT_view_ReadWindow(w)) {
+            float m[16];
+            RotationFrame(AngleOf(w), m);
+            ExtentBox eb;
+            ExtentWalker walker;
+            walker.modelRow = static_cast<std::int16_t>(MS_model_GetCurrentRow());
+            DSP_ext_WalkExtents(walker, m, eb);
+            if (eb.xmin <= eb.xmax && eb.ymin <= eb.ymax) {
+                float box[4] = {eb.xmin, eb.ymin, eb.xmax, eb.ymax};
+                FitRotatedBox(box, w);
+            }
+        }
+        if (!isSub && target.number != kept.number) MS_cont_SetCurrent(kept);
+    }
+    MS_scan_PushPop(2);
+}
+
+void EDT_view_LoadReferenceDrawing(int op, std::uint8_t* entry, std::int16_t& status) {
+    status = 0;
+    if (DISPCTL.referenceRow != 0) DSP_seg_UnhighlightContainer(DISPCTL.referenceRow);
+    if (op == 1 || entry == nullptr) {
+        MS_model_Delete(kReferenceModel);
+        DISPCTL.referenceRow = 0;
+        return;
+    }
+    // The load sets the drawing unit of the loaded drawing: the work
+    // drawing's is put back.
+    const float unit = DrawingScale;
+    status = 5;
+    if (EDT_services().checkDrawing(entry) == 0) {
+        MS_model_Delete(kReferenceModel);
+        DISPCTL.referenceRow = 0;
+        std::uint16_t row = 0;
+        if (EDT_services().loadIntoModel(kReferenceModel, 2, entry, row) == 0 && row != 0) {
+            const int before = MS_model_GetCurrentRow();
+            if (MS_model_Select(row) == 0) {
+                std::int16_t isSub = 0;
+                ElementHandle current;
+                MS_cont_GetCurrent(isSub, current);
+                MS_scan_PushPop(1);
+                MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, isSub ? 0 : 1);
+                std::int16_t drawn = 0;
+                DSP_draw_ElementInModel(1, 0, ElementHandle{}, drawn, 0);
+                DISPCTL.referenceRow = row;
+                DSP_seg_HighlightContainer();
+                MS_scan_PushPop(2);
+                status = 0;
+            } else {
+                MS_model_Delete(kReferenceModel);
+            }
+            MS_model_Select(before);
+        }
+    }
+    MS_tol_SetScale(unit);
+}
+
+void EDT_view_ReferenceDrawing(std::int16_t& event) {
+    const int current = MS_model_GetCurrentRow();
+    MS_model_ViewStateSlots(1, DSP_dlist_GetMode() != 0 && DISPLIST.listModelRow > 0 ? DISPLIST.listModelRow
+                                                                                     : MS_model_GetWorkRow());
+    MS_model_Select(current);
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 1);
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    std::uint8_t* entry = DISPCTL.referenceEntry;
+    if (DISPCTL.referenceRow == 0 || MS_model_FindRow(kReferenceModel) == 0) {
+        DISPCTL.referenceRow = 0;
+        SES_msg_Show(kMsgReferencePrompt);
+        EDT_services().getCurrentEntry(entry);
+    } else {
+        SES_msg_Show(kMsgReferenceLoadedPrompt);
+        char id[21];
+        std::memcpy(id, entry + kEntryIdentifierOffset, 20);
+        id[20] = '\0';
+        MS_msg_ShowMessageStrings(kMsgReferenceName, 1, id);
+    }
+    if (DISPCTL.referenceStatus == 1) SES_msg_Show(kMsgNoDrawingChosen);
+    else if (DISPCTL.referenceStatus == 4) SES_msg_Show(kMsgIdentifierRefused);
+    DISPCTL.referenceStatus = 0;
+    event = Wait(kMaskFixed);
+    bool showScale = true;
+    std::int16_t status = 0;
+    if (event == EV_TEXT) {
+        char text[kTypedTextBytes + 1] = {};
+        std::int16_t length = 0;
+        SES_text_GetTyped(length, reinterpret_cast<std::uint8_t*>(text));
+        int n = std::clamp<int>(length, 0, kTypedTextBytes);
+        while (n > 0 && text[n - 1] == ' ') --n;
+        text[n] = '\0';
+        if (n == 0) {
+            EDT_view_LoadReferenceDrawing(1, entry, status);
+            std::memset(entry + kEntryIdentifierOffset, 0, 21);
+            showScale = false;
+        } else if (n > 20) {
+            DISPCTL.referenceStatus = 4;
+            showScale = false;
+        } else {
+            char prev[21];
+            std::memcpy(prev, entry + kEntryIdentifierOffset, 20);
+            prev[20] = '\0';
+            char id[21] = {};
+            std::memcpy(id, text, static_cast<std::size_t>(n));
+            if (EDT_services().composeId(prev, id) != 0) {
+                DISPCTL.referenceStatus = 4;
+                showScale = false;
+            } else {
+                std::memcpy(entry + kEntryIdentifierOffset, id, 20);
+                entry[kEntryIdentifierOffset + 20] = 0;
+                EDT_view_LoadReferenceDrawing(0, entry, status);
+                DISPCTL.referenceStatus = status;
+            }
+        }
+    } else if (event == EV_NODATA) {
+        if (DISPCTL.referenceRow != 0) {
+            EDT_view_LoadReferenceDrawing(1, entry, status);
+        } else {
+            const std::int16_t chosen = EDT_services().askDrawing(1, entry);
+            DSP_view_ShowScale();
+            SES_msg_ShowOnLine(kMenuModes, DISPCTL.row);
+            SES_msg_ShowOnLine(kMenuViews, 0);
+            if (chosen != 0) {
+                DISPCTL.referenceStatus = 1;
+                showScale = false;
+            } else {
+                EDT_view_LoadReferenceDrawing(0, entry, status);
+                DISPCTL.referenceStatus = status;
+            }
+        }
+    } else if (event == EV_FKEY) {
+        StoreKey();
+    }
+    if (showScale && event != EV_COMMAND) {
+        std::int16_t isSub = 0;
+        float pl[5] = {0, 0, 1, 0, 1};
+        MS_cont_GetPlacement(isSub, pl);
+        MS_msg_ShowMessageDwords(kMsgPlacementScale, 1, &pl[4]);
+    }
+}
+
 void EDT_view_KeepWindowArea(bool libraryRunning) {
     if (!libraryRunning) return;
     const std::int16_t slot = SES_model_CurrentSlot();
@@ -691,8 +903,29 @@ void EDT_view_KeepWindowArea(bool libraryRunning) {
 
 void EDT_cmd_DisplayControl(std::int16_t& status) {
     SES_msg_Show(kMsgTitle);
+    // With a display list the active entry's drawing is the one the display
+    // control works in; the work model is put back at the end.
+    std::uint16_t keptWork = 0;
+    if (DSP_dlist_GetMode() != 0 && MS_model_GetKind(MS_model_GetCurrentRow()) != 3) {
+        const std::int16_t activeRow = DSP_dlist_ActiveModelRow();
+        const int workRow = MS_model_GetWorkRow();
+        if (activeRow > 0 && activeRow != workRow) {
+            keptWork = MS_model_RowNumber(workRow);
+            MS_model_SetRole(MS_model_RowNumber(activeRow), 1, 0);
+        }
+    }
     const int work = MS_model_GetWorkRow();
     MS_model_ViewStateSlots(4, work);
+    // A fit of a container has no meaning inside an open sub-container: the
+    // run starts in mode 1, and mode 6 comes back at the end.
+    std::int16_t isSub = 0;
+    ElementHandle keptContainer;
+    MS_cont_GetCurrent(isSub, keptContainer);
+    const std::int16_t keptMode = DISPCTL.mode;
+    const bool modeReplaced = isSub != 0 && DISPCTL.mode == 6;
+    if (modeReplaced) DISPCTL.mode = 1;
+    ElementHandle keptView{};
+    if (!isSub) MS_cont_ViewOp(1, keptView);
     DISPCTL.menu = DISPCTL.menuA;
     if (!DISPCTL.started) {
         DISPCTL.started = 1;
@@ -723,11 +956,31 @@ void EDT_cmd_DisplayControl(std::int16_t& status) {
                 DISPCTL.menu = DISPCTL.menuA;
                 DISPCTL.row = DISPCTL.mode;
             }
-        } else if (menu == DISPCTL.menuA && (row == 6 || row == 7)) {
-            // Fitting a container and the reference drawing are not built yet.
-            SES_msg_Show(kMsgNotAvailable);
-            DISPCTL.row = DISPCTL.mode;
-            ran = false;
+        } else if (menu == DISPCTL.menuA && row == 6) {
+            if (isSub) {
+                SES_msg_Show(kMsgModeRefused);
+                DISPCTL.row = DISPCTL.mode;
+                ran = false;
+            } else {
+                SES_msg_SetHighlight(DISPCTL.menuA, 6);
+                fallback = 6;
+                DISPCTL.mode = 6;
+                EDT_view_FitContainer(event);
+            }
+        } else if (menu == DISPCTL.menuA && row == 7) {
+            SES_msg_SetHighlight(DISPCTL.menuA, 7);
+            if (InputMode != 0) {
+                // Loading a drawing cannot be recorded or played back.
+                SES_msg_Show(kMsgRecording);
+                SES_msg_Show(kMsgStoreFull);
+                event = Wait(kMaskNoData);
+                SES_msg_Show(kMsgRecording);
+                DISPCTL.row = DISPCTL.mode;
+                if (event != EV_COMMAND) event = 0;
+            } else {
+                EDT_view_ReferenceDrawing(event);
+                if (event != EV_FKEY) DISPCTL.row = DISPCTL.mode;
+            }
         } else if (menu == DISPCTL.menuB && row >= 1 && row <= 10) {
             SES_msg_SetHighlight(DISPCTL.menuA, fallback);
             SES_msg_SetHighlight(DISPCTL.menuB, row);
@@ -756,7 +1009,12 @@ void EDT_cmd_DisplayControl(std::int16_t& status) {
             else break;
         }
     }
+    if (!isSub && keptContainer.number != 0) {
+        MS_cont_SetCurrent(keptContainer);
+        if (keptView.number != 0) MS_cont_ViewOp(3, keptView);
+    }
     MS_scan_PushPop(2);
+    if (keptWork != 0) MS_model_SetRole(keptWork, 1, 0);
     MS_model_ViewStateSlots(5, work);
     // The session keeps no word yet that says a library routine is running.
     EDT_view_KeepWindowArea(false);
@@ -764,5 +1022,6 @@ void EDT_cmd_DisplayControl(std::int16_t& status) {
     SES_msg_Erase(DISPCTL.menuB);
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
+    if (modeReplaced) DISPCTL.mode = keptMode;
     status = 1;
 }

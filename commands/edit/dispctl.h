@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "store/drawing.h"
 
 // A view of the graphics window: centre and scale.
 struct DispView {
@@ -32,6 +33,12 @@ struct DisplayControlState {
     std::int32_t rotateWindow = 0;
     std::uint16_t rotateElement = 0;
     std::int16_t rotateToggle = 0;
+    // The reference drawing of row 7: the last run's status (0 done, 1 no
+    // drawing chosen, 4 identifier refused, 5 not loaded), the entry naming
+    // it and the model row it is loaded in (0 none).
+    std::int16_t referenceStatus = 0;
+    std::uint8_t referenceEntry[kDrawingEntryBytes] = {};
+    std::uint16_t referenceRow = 0;
 };
 extern DisplayControlState DISPCTL;
 void EDT_view_ResetDisplayControl();
@@ -89,6 +96,22 @@ void EDT_view_WindowMode(std::int16_t& event);
 void EDT_view_ZoomElementMode(std::int16_t& event);
 void EDT_view_RotateMode(std::int16_t& event);
 void EDT_view_SetFixedZoom(std::int16_t& event);
+// Row 6: fits the window to a container, named by a picked element of it, a
+// typed name (one or two characters; message 363 when there is none) or no
+// data for the current one; the current container stays current. Ends at a
+// function key (stored) or a command selection.
+void EDT_view_FitContainer(std::int16_t& event);
+// The model the reference drawing is loaded in.
+inline constexpr std::uint16_t kReferenceModel = 2000;
+// Row 7: a typed identifier (composed over the naming entry's) or, on no
+// data, one chosen from the catalogue is loaded as the highlighted
+// reference drawing; empty text, or no data while one is loaded, removes it.
+void EDT_view_ReferenceDrawing(std::int16_t& event);
+// op 0 loads the drawing of entry into model 2000 (the old reference goes
+// first) and draws and highlights its current container: status 0, or 5
+// when the drawing is refused or cannot be loaded (no reference then). op 1
+// removes the reference: status 0.
+void EDT_view_LoadReferenceDrawing(int op, std::uint8_t* entry, std::int16_t& status);
 // The view angle a pick of element h at `at` asks for (the window's
 // attribute 23 is minus it): a line gives its direction turned half round
 // when it points into the first or third quarter, the same line picked again

@@ -21,6 +21,7 @@ EditServices EDT_services_Defaults() {
     s.checkDirectory = [](const DirectoryLocator&) -> std::int16_t { return 5; };
     s.drawingFileCommand = [](std::int16_t& status, std::int32_t) { status = 3; };
     s.catalogueList = [](int, std::uint8_t*) -> std::int16_t { return 1; };
+    s.resetListHeader = [] {};
     return s;
 }
 

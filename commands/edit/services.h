@@ -64,6 +64,10 @@ struct EditServices {
     // from the entry's directory), the entry's drive, directory and
     // directory file following the walk; the default shows nothing (1).
     std::int16_t (*catalogueList)(int kind, std::uint8_t* entry);
+    // The drawing files' header reset for a new display-list drawing (blank
+    // texts, a fresh date stamp, scale 1.0, plot scale factor 1.0). The
+    // default leaves the header as it is.
+    void (*resetListHeader)();
 };
 
 EditServices& EDT_services();

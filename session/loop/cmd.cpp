@@ -65,6 +65,8 @@ const CommandRecord kTable[] = {
     Command(20, 20, EDT_cmd_RunF20),
     // Note and label texts: placing and editing them.
     Command(17, 17, EDT_cmd_RunF17),
+    // The display list: drawings shown together, the active one, overlays.
+    Command(25, 25, EDT_cmd_RunF25),
     // Cut at intersections, corners, offset contours.
     Command(7, 7, CON_cmd_RunF7),
     Command(8, 8, CON_cmd_RunF8),
@@ -120,6 +122,7 @@ constexpr DescCommandName kNames[] = {
     {"DETAILS", 13},
     {"CLEAN_UP", 20},
     {"NOTE_TEXTS", 17},
+    {"DISPLAY_LIST", 25},
     {"CUT", 7},
     {"CORNERS", 8},
     {"OFFSET_CONTOURS", 9},

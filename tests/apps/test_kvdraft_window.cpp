@@ -265,8 +265,9 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
         return !popup.empty();
     }));
     const Geometry p = GeometryOf(popup);
-    // Six entries: the second one's middle lies a quarter of the way down.
-    Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h / 4)});
+    // Eight entries: the second one's middle lies three sixteenths of the
+    // way down.
+    Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h * 3 / 16)});
     Xdotool({"click", "1"});
 
     // Typed text reaches the session as a value when Enter ends it.

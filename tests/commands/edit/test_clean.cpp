@@ -4,6 +4,7 @@
 #include "tests/commands/edit/appear_fixture.h"
 
 #include "commands/edit/clean.h"
+#include "display/dlist.h"
 #include "store/blk.h"
 #include "store/file.h"
 
@@ -99,6 +100,74 @@ TEST_F(CleanTest, DeletingARasterImageFreesItsOwnBlockOnly) {
     EDT_raster_FreeImageBlock(second, err);
     EXPECT_EQ(err, 1);
     MS_file_FreeImageBlocks(MS_model_GetWorkRow(), 0);
+}
+
+// Row 1 marks picked elements and takes the mark of a marked one away; a
+// view is not taken.
+TEST_F(CleanTest, MarkingPickedElementsAndTakingTheMarkAway) {
+    const ElementHandle a = Line(1), b = Line(3);
+    const auto marked = [](const ElementHandle& h) {
+        std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+        MS_elem_GetType(h, type, subtype, flag, len);
+        return flag == 2;
+    };
+    Run(EDT_cmd_F20CleanUp, {"!fk 1 1", Loc(a, 0, 1), Loc(b, 0, 3), "!nd", "!cmd"});
+    EXPECT_TRUE(marked(a));
+    EXPECT_TRUE(marked(b));
+    // A marked element picked again loses its mark; no data at the first
+    // question ends the row with the marks as they are.
+    Run(EDT_cmd_F20CleanUp, {"!fk 1 1", Loc(a, 0, 1), "!cmd"});
+    EXPECT_FALSE(marked(a));
+    EXPECT_TRUE(marked(b));
+    Run(EDT_cmd_F20CleanUp, {"!fk 1 1", "!nd", "!cmd"});
+    EXPECT_FALSE(marked(a));
+    EXPECT_TRUE(marked(b));
+}
+
+// With a display list the model-wide rows work on every shown drawing:
+// loose points go in the shown ones, a hidden drawing keeps its own, and
+// the annotations of a protected drawing stay.
+TEST_F(CleanTest, ShownDrawingsOfTheDisplayListAreCleanedAlike) {
+    const ElementHandle ownPoint = Point(0), ownMark = Line(1, 8);
+    ElementHandle points[2], marks[2];
+    int rows[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        rows[i] = addModel(static_cast<std::uint16_t>(1001 + i), [&] {
+            points[i] = StoreWith(1, 0, {1, 1}, 0);
+            marks[i] = StoreWith(2, 0, {0, 1, 1, -5, 5}, 8);
+        });
+        ASSERT_NE(rows[i], 0);
+    }
+    DSP_dlist_Clear(2);
+    DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "LIST");
+    ASSERT_EQ(DSP_dlist_Append(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "MAIN"), 0);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(DSP_dlist_Append(static_cast<std::int16_t>(1001 + i), static_cast<std::int16_t>(rows[i]),
+                                   i == 0 ? "SHOWN" : "OTHER"),
+                  0);
+    ASSERT_EQ(DSP_dlist_Activate(1), 0);
+    const auto exists = [](int row, const ElementHandle& h, std::int16_t type) {
+        std::int16_t t = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(ElementHandle{static_cast<std::uint16_t>(row), h.number}, t, sub, flag, len);
+        return t == type;
+    };
+    // Entry 3 hidden: its point stays.
+    ASSERT_EQ(DSP_dlist_SetShown(3, 0), 0);
+    Run(EDT_cmd_F20CleanUp, {"!fk 1 5", "!nd", "!cmd"});
+    EXPECT_FALSE(exists(mainRow, ownPoint, 1));
+    EXPECT_FALSE(exists(rows[0], points[0], 1));
+    EXPECT_TRUE(exists(rows[1], points[1], 1));
+    // Entry 3 shown again but protected: its annotation line stays.
+    ASSERT_EQ(DSP_dlist_SetShown(3, 1), 0);
+    ASSERT_EQ(DSP_dlist_ToggleProtect(3), 0);
+    const int current = MS_model_GetCurrentRow();
+    EDT_clean_ForEachShownModel(1);
+    EXPECT_EQ(MS_model_GetCurrentRow(), current);
+    EXPECT_FALSE(exists(mainRow, ownMark, 2));
+    EXPECT_FALSE(exists(rows[0], marks[0], 2));
+    EXPECT_TRUE(exists(rows[1], marks[1], 2));
+    DSP_dlist_Init();
+    for (int i = 0; i < 2; ++i) MS_model_Delete(static_cast<std::uint16_t>(1001 + i));
 }
 
 }  // namespace

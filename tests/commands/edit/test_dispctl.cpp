@@ -10,6 +10,13 @@
 #include <limits>
 
 #include "commands/edit/dispctl.h"
+#include "commands/edit/services.h"
+#include "display/dlist.h"
+#include "store/drawing.h"
+#include "store/rec.h"
+#include "store/tol.h"
+#include "store/view.h"
+#include "tests/store/geom_elements.h"
 #include "session/model.h"
 #include "store/model.h"
 #include "toolkit/obj.h"
@@ -249,6 +256,145 @@ TEST_F(DispCtlTest, WindowAreaIsKeptOnlyForASlotThatHoldsTheModel) {
     std::memcpy(before, DISPLAYSLOTS.rows, sizeof before);
     EDT_view_KeepWindowArea(true);
     EXPECT_EQ(std::memcmp(before, DISPLAYSLOTS.rows, sizeof before), 0);
+}
+
+// Row 6 fits the window to a container named by no data (the current one),
+// its typed name or a picked element of it; an unknown name says so.
+TEST_F(DispCtlTest, FitContainerByNoDataNameOrPick) {
+    const ElementHandle low = storeReals(2, 0, lineXY(0, 0, 10, 0));
+    storeReals(2, 0, lineXY(0, 4, 10, 4));
+    MS_cont_CommitOrRollback(1);
+    std::int16_t isSub = 0;
+    ElementHandle current;
+    MS_cont_GetCurrent(isSub, current);
+    char name[2] = {' ', ' '};
+    Status st = 1;
+    MS_cont_FindByName(2, name, current, st);
+    ASSERT_EQ(st, 0);
+    const std::string typed(name, name[1] == ' ' ? 1 : 2);
+    // The box 10 x 4 grows by 0.05 of its smaller side on every side:
+    // 10.4 x 4.4 in a window of 20 x 10 gives scale 0.52. In a window turned
+    // a quarter round the box is 4.4 x 10.4: scale 1.04.
+    const double m = 4 * kFitMarginFraction;
+    const double level = std::max((10 + 2 * m) / 20, (4 + 2 * m) / 10), turned = std::max((4 + 2 * m) / 20, (10 + 2 * m) / 10);
+    const double quarter = 1.5707963267948966;
+    const struct {
+        std::string input;
+        double rotation, scale;
+    } cases[] = {{"!nd", 0, level}, {typed, 0, level}, {Loc(low, 5, 0), 0, level}, {"!nd", quarter, turned}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input + " " + std::to_string(c.rotation));
+        const ObjectAttribute reset[3] = {UIT_obj_AttrFloats(objattr::centre, 0, 0, 0),
+                                          UIT_obj_AttrFloats(objattr::zoom, 1),
+                                          UIT_obj_AttrFloats(objattr::rotation, static_cast<float>(c.rotation))};
+        std::int32_t id = 0;
+        ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
+        ASSERT_EQ(UIT_obj_SetAttributes(id, 3, reset), 0);
+        EXPECT_EQ(RunWorker(EDT_view_FitContainer, {"QZ", c.input, "!cmd"}), EV_COMMAND);
+        ExpectView(5, 2, c.scale);
+        EXPECT_TRUE(Shown("No container has that name"));
+        ElementHandle after;
+        MS_cont_GetCurrent(isSub, after);
+        EXPECT_EQ(after.number, current.number);
+    }
+}
+
+// With a display list the display control works in the active entry's
+// drawing: a stored view goes into that drawing; the work model comes back.
+TEST_F(DispCtlTest, WithADisplayListTheActiveDrawingTakesTheStoredView) {
+    const std::uint16_t number = 1001;
+    const int row = addModel(number, [] {});
+    ASSERT_NE(row, 0);
+    DSP_dlist_Clear(1);
+    DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "LIST");
+    ASSERT_EQ(DSP_dlist_Append(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "MAIN"), 0);
+    ASSERT_EQ(DSP_dlist_Append(static_cast<std::int16_t>(number), static_cast<std::int16_t>(row), "OTHER"), 0);
+    ASSERT_EQ(DSP_dlist_Activate(2), 0);
+    MS_model_SetRole(kWorkModelNumber, 1, 0);
+    ASSERT_EQ(MS_model_GetWorkRow(), mainRow);
+    const float box[4] = {2, 1, 6, 3};
+    EDT_view_ZoomWindow(box);
+    Queue({"!fk 201 8", "!fk 202 1", "!cmd"});
+    std::int16_t status = 0;
+    EDT_cmd_DisplayControl(status);
+    EXPECT_EQ(MS_model_GetWorkRow(), mainRow);
+    ASSERT_EQ(MS_model_Select(row), 0);
+    MS_model_SetRole(number, 1, 0);
+    const std::vector<std::uint32_t> other = SlotWords();
+    MS_model_SetRole(kWorkModelNumber, 1, 0);
+    ASSERT_EQ(other.size(), 28u);
+    EXPECT_EQ(other[0], Bits(4));
+    EXPECT_EQ(other[1], Bits(2));
+    EXPECT_EQ(other[3], Bits(0.2f));
+    const std::vector<std::uint32_t> own = SlotWords();
+    EXPECT_EQ(own[3], 0u);
+    DSP_dlist_Init();
+    MS_model_Delete(number);
+}
+
+std::int16_t g_loadResult = 0;
+int g_loads = 0;
+
+// Row 7 loads a typed drawing as the reference model 2000 (the work
+// drawing's unit stays), says nothing loads when it cannot, refuses to load
+// while commands are recorded, and no data removes the reference.
+TEST_F(DispCtlTest, ReferenceDrawingLoadsRemovesAndRefuses) {
+    const EditServices kept = EDT_services();
+    EDT_services().checkDrawing = [](std::uint8_t*) -> std::int16_t { return 0; };
+    EDT_services().getCurrentEntry = [](std::uint8_t* e) {
+        std::memset(e, 0, kDrawingEntryBytes);
+        std::memcpy(e + kEntryIdentifierOffset, "PART-1              ", 20);
+    };
+    EDT_services().composeId = [](const char*, char* text) -> std::int16_t {
+        std::string s(text);
+        s.resize(20, ' ');
+        std::memcpy(text, s.data(), 21);
+        return 0;
+    };
+    EDT_services().loadIntoModel = [](std::uint16_t model, std::uint16_t role, std::uint8_t*,
+                                      std::uint16_t& row) -> std::int16_t {
+        ++g_loads;
+        if (g_loadResult != 0) return g_loadResult;
+        if (MS_model_AddRow(model, role, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 1;
+        MS_model_Select(row);
+        MS_model_InitFixedElements(0, 0);
+        MS_tol_SetScale(7.0f);  // the loaded drawing's unit
+        return 0;
+    };
+    MS_tol_SetScale(2.0f);
+    const struct {
+        const char* name;
+        std::vector<std::string> events;
+        std::int16_t loadResult, inputMode;
+        bool loaded;
+        int loads;
+    } cases[] = {
+        {"a typed drawing", {"!fk 201 7", "REF-1", "!cmd"}, 0, 0, true, 1},
+        {"no data removes it", {"!fk 201 7", "!nd", "!cmd"}, 0, 0, false, 0},
+        {"a drawing that cannot be loaded", {"!fk 201 7", "REF-2", "!cmd"}, 1, 0, false, 1},
+        {"while recording", {"!fk 201 7", "!nd", "!cmd"}, 0, 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_loadResult = c.loadResult;
+        g_loads = 0;
+        InputMode = c.inputMode;
+        Queue(c.events);
+        std::int16_t status = 0;
+        EDT_cmd_DisplayControl(status);
+        InputMode = 0;
+        EXPECT_EQ(g_loads, c.loads);
+        EXPECT_EQ(MS_model_FindRow(kReferenceModel) != 0, c.loaded);
+        EXPECT_EQ(DISPCTL.referenceRow != 0, c.loaded);
+        EXPECT_FLOAT_EQ(DrawingScale, 2.0f);
+        EXPECT_EQ(MS_model_GetWorkRow(), mainRow);
+    }
+    // The failed load is the status of the last run of the row.
+    EXPECT_EQ(DISPCTL.referenceStatus, 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(DISPCTL.referenceEntry + kEntryIdentifierOffset), 5),
+              "REF-2");
+    MS_model_Delete(kReferenceModel);
+    EDT_services() = kept;
 }
 
 }  // namespace

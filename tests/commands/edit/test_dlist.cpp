@@ -13,9 +13,12 @@
 #include "common/le.h"
 #include "display/dlist.h"
 #include "display/draw.h"
+#include "display/services.h"
 #include "store/drawing.h"
 #include "store/heap.h"
 #include "store/model.h"
+#include "store/rec.h"
+#include "files/head.h"
 
 namespace {
 
@@ -163,6 +166,145 @@ TEST_F(DlistCmdTest, CodeORecoloursTheOldAndNewActiveModels) {
     EXPECT_EQ(colourOf(plains[1]), pen(COLOURTABLE.drawing));
     EXPECT_EQ(colourOf(plains[2]), pen(2));
     for (int i = 0; i < 3; ++i) MS_model_Delete(static_cast<std::uint16_t>(1001 + i));
+}
+
+// The command without a list: a typed name makes one (the drawing's own
+// identifier is refused with message 21 and asked again); the list drawing
+// becomes the current drawing. While commands are recorded no list is made.
+TEST_F(DlistCmdTest, CommandMakesANewListFromATypedName) {
+    const struct {
+        const char* name;
+        std::vector<std::string> events;
+        std::int16_t inputMode;
+        bool made;
+        bool refusedShown;
+        bool recordingShown;
+    } cases[] = {
+        {"the drawing's own name, then a new one", {"part-1", "assy", "!cmd"}, 0, true, true, false},
+        {"a command selection at once", {"!cmd"}, 0, false, false, false},
+        {"while recording", {"assy", "!cmd"}, 1, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memcpy(g_entry + kEntryIdentifierOffset, Padded("PART-1").data(), kEntryIdentifierChars);
+        // Only what this case shows counts.
+        const std::size_t from = Echoed().size();
+        const auto shown = [&](const char* what) { return Echoed().find(what, from) != std::string::npos; };
+        InputMode = c.inputMode;
+        Queue(c.events);
+        std::int16_t status = 0;
+        EDT_cmd_F25DisplayList(status);
+        InputMode = 0;
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(DSP_dlist_GetMode() != 0, c.made);
+        EXPECT_EQ(shown("This name cannot be used"), c.refusedShown);
+        EXPECT_EQ(shown("while commands are recorded"), c.recordingShown);
+        if (c.made) {
+            EXPECT_EQ(DISPLIST.used, 1);
+            EXPECT_EQ(DISPLIST.active, 1);
+            EXPECT_EQ(EntryIdOf(g_entry), Padded("ASSY"));
+            EXPECT_TRUE(shown("List ASSY"));
+            EXPECT_TRUE(shown("Active PART-1"));
+        } else {
+            EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
+        }
+        MS_model_Delete(kListModelNumber);
+        DSP_dlist_Init();
+        MS_model_SelectWork();
+    }
+}
+
+// A new list drawing gets a header of its own; the work drawing's header is
+// kept in its row and comes back whole.
+TEST_F(DlistCmdTest, NewListResetsTheHeaderAndKeepsTheWorkDrawings) {
+    std::uint8_t* h = DWF_head_StateBlock();
+    std::memcpy(h + hdr::kOwner, "OWNER-1 ", 8);
+    std::memcpy(h + hdr::kDescription, "A GEAR BOX", 10);
+    le::putf32(h + hdr::kPlotScale, 2.5f);
+    le::putf32(h + 174, 40.0f);
+    ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h + hdr::kOwner), 8), std::string(8, ' '));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h + hdr::kDescription), 10), std::string(10, ' '));
+    EXPECT_FLOAT_EQ(le::f32(h + hdr::kPlotScale), 1.0f);
+    EXPECT_FLOAT_EQ(le::f32(h + 174), 0.0f);
+    EXPECT_EQ(le::u16(h + hdr::kKind), kStoreKind);
+    ASSERT_EQ(MS_model_ViewStateSlots(2, MS_model_GetWorkRow()), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h + hdr::kOwner), 8), "OWNER-1 ");
+    EXPECT_FLOAT_EQ(le::f32(h + hdr::kPlotScale), 2.5f);
+}
+
+// With a list the command goes straight to the active entry: a typed entry
+// number makes it active, one that cannot be activated says so and keeps it.
+TEST_F(DlistCmdTest, CommandWithAListPicksTheActiveEntry) {
+    ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
+    const std::uint16_t number = 1001;
+    const int row = addModel(number, [&] { storeReals(2, 0, lineXY(0, 5, 10, 5)); });
+    ASSERT_NE(row, 0);
+    ASSERT_EQ(DSP_dlist_Append(static_cast<std::int16_t>(number), static_cast<std::int16_t>(row), "DRAWING2"), 0);
+    Queue({"9", "2", "!cmd"});
+    std::int16_t status = 0;
+    EDT_cmd_F25DisplayList(status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(Shown("This cannot be done"));
+    EXPECT_EQ(DISPLIST.active, 2);
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::state), 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::state), 0);
+    EXPECT_TRUE(Shown("Active DRAWING2"));
+    DSP_dlist_Activate(1);
+    MS_model_Delete(number);
+}
+
+// Drawings added (typed, or chosen from the catalogue on no data) and an
+// entry's drawing replaced: the list holds them under their identifiers,
+// the replaced drawing's model goes, the current entry keeps its identifier
+// and a drawing that is not found is refused with message 17.
+TEST_F(DlistCmdTest, DrawingsAddedAndReplaced) {
+    const DisplayServices kept = DSP_services();
+    DSP_services().getCurrentEntry = [](std::uint8_t* e) { std::memcpy(e, g_entry, kDrawingEntryBytes); };
+    DSP_services().setCurrentEntry = [](const std::uint8_t* e) -> std::int16_t {
+        std::memcpy(g_entry, e, kDrawingEntryBytes);
+        return 0;
+    };
+    DSP_services().checkListedDrawing = [](std::uint8_t* e) -> int {
+        return std::memcmp(e + kEntryIdentifierOffset, "MISSING", 7) == 0 ? 10 : 0;
+    };
+    DSP_services().entryHasOMark = [](const std::uint8_t*) { return false; };
+    DSP_services().loadListedDrawing = [](std::uint16_t number, std::uint8_t*, std::uint16_t& row) -> int {
+        if (MS_model_AddRow(number, 2, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return -1;
+        MS_model_Select(row);
+        MS_model_InitFixedElements(0, 0);
+        return 0;
+    };
+    DSP_services().askDrawing = [](std::int16_t, std::uint8_t* e) -> std::int16_t {
+        std::memcpy(e + kEntryIdentifierOffset, Padded("CHOSEN").data(), kEntryIdentifierChars);
+        return 0;
+    };
+    ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
+    Queue({"!fk 2 2", "extra", "missing", "!nd", "!fk 2 3", "2", "newer", "!cmd"});
+    std::int16_t status = 0;
+    EDT_cmd_F25DisplayList(status);
+    EXPECT_TRUE(Shown("This cannot be done"));
+    ASSERT_EQ(DISPLIST.used, 3);
+    const auto id = [](int n) { return std::string(reinterpret_cast<const char*>(DISPLIST.entries[n - 1] + dlrow::id), 20); };
+    EXPECT_EQ(id(1), Padded("PART-1"));
+    EXPECT_EQ(id(2), Padded("NEWER"));
+    EXPECT_EQ(id(3), Padded("CHOSEN"));
+    // Entry 2 was first loaded as model 1001, then its new drawing as 1003:
+    // the first one is gone.
+    const std::int16_t replaced = le::s16(DISPLIST.entries[1] + dlrow::number);
+    EXPECT_NE(replaced, 1001);
+    EXPECT_NE(MS_model_FindRow(static_cast<std::uint16_t>(replaced)), 0);
+    EXPECT_EQ(MS_model_FindRow(1001), 0);
+    // The stored list holds the new identifier too.
+    std::uint8_t stored[kDisplayListEntryBytes] = {};
+    ASSERT_EQ(MS_model_Select(MS_model_FindRow(kListModelNumber)), 0);
+    ASSERT_EQ(DSP_dlist_ReadStoredEntry(2, stored), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored + dlrow::id), 20), Padded("NEWER"));
+    MS_model_SelectWork();
+    EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
+    EXPECT_EQ(DISPLIST.active, 1);
+    for (int n = 2; n <= 3; ++n) MS_model_Delete(static_cast<std::uint16_t>(le::s16(DISPLIST.entries[n - 1] + dlrow::number)));
+    DSP_services() = kept;
 }
 
 }  // namespace
