@@ -602,13 +602,22 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
             for (int xx = 0; xx < 1024; ++xx) n += a.at(xx, yy) != b.at(xx, yy);
         return n;
     };
+    // A loaded machine draws late: the area is grabbed again until it shows
+    // what is expected or ten seconds have passed.
+    auto settled = [&](const char* name, auto expected) {
+        fs::path p;
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            p = grab(name);
+            if (expected(differing(shot, p))) break;
+        }
+        return p;
+    };
     constexpr int kKeyRow = 710;  // the function-key bar under the drawing area
     click(190, kKeyRow, "1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const fs::path padShown = grab("pad-shown.png");
+    const fs::path padShown = settled("pad-shown.png", [](int n) { return n > 1000; });
     click(190, kKeyRow, "1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const fs::path padHidden = grab("pad-hidden.png");
+    const fs::path padHidden = settled("pad-hidden.png", [](int n) { return n >= 0 && n <= 200; });
     EXPECT_GT(differing(shot, padShown), 1000) << "the Pad key shows the pad: " << padShown;
     EXPECT_LE(differing(shot, padHidden), 200) << "pressed again it hides it: " << padHidden;
 
