@@ -298,7 +298,9 @@ std::int16_t INQ_fn23_LoadDrawing(const DrawingListRecord& r) {
     if (dir.empty() || id.empty()) return 1000;
     dwent::setText(entry, kEntryDirectoryOffset, kEntryDirectoryChars, dir.c_str());
     dwent::setText(entry, kEntryDirFileOffset, kEntryDirFileChars, field.c_str());
-    dwent::setText(entry, kEntryIdentifierOffset, kEntryIdentifierChars, id.c_str());
+    // Identifiers are compared blank-filled to their 20 characters.
+    std::memset(entry + kEntryIdentifierOffset, ' ', kEntryIdentifierChars);
+    std::memcpy(entry + kEntryIdentifierOffset, id.data(), std::min<std::size_t>(id.size(), kEntryIdentifierChars));
     std::int16_t st = DWF_file_CheckDrawingOk(entry);
     // A drawing reserved for another owner is not opened from a list.
     if (st != 0) return INQ_fn23_LoaderResult(0, st);

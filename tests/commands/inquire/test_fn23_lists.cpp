@@ -8,7 +8,11 @@
 #include <fstream>
 
 #include "commands/inquire/fn23.h"
+#include "files/cur.h"
+#include "files/file.h"
+#include "files/head.h"
 #include "tests/commands/construct/cmd_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 using namespace contest;
@@ -235,6 +239,45 @@ TEST_F(Fn23Lists, MissingFilesAndDrawings) {
     INQ_fn23_ResetListState();
     const std::string noCatalogue = Run({"!fk 1 1", "!fk 3 1"});
     EXPECT_TRUE(Has(noCatalogue, "cannot be opened: kvlists.cat")) << noCatalogue;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Fn23Lists, OpensTheRecordsDrawing) {
+    // The drawing of record ABC stored on drive D under PUMP/HOUSE: the
+    // confirmation opens it as the current drawing.
+    TempDir drive{"fn23drive"};
+    ScopedEnv env;
+    env.set("KVDRIVE_D", drive.str().c_str());
+    std::uint8_t e[kDrawingEntryBytes];
+    dwent::clear(e);
+    e[kEntryDriveOffset] = 'D';
+    dwent::setText(e, kEntryDirectoryOffset, kEntryDirectoryChars, "PUMP");
+    dwent::setText(e, kEntryDirFileOffset, kEntryDirFileChars, "HOUSE");
+    std::memset(e + kEntryIdentifierOffset, ' ', kEntryIdentifierChars);
+    std::memcpy(e + kEntryIdentifierOffset, "PUMP-1", 6);
+    dwent::setWord(e, kEntryStateOffset, 1);
+    char owner[8];
+    std::memset(owner, ' ', sizeof owner);
+    ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+    std::uint8_t other[kDrawingEntryBytes];
+    std::memcpy(other, e, sizeof other);
+    std::memcpy(other + kEntryIdentifierOffset, "SCRATCH", 7);
+    DWF_cur_SetEntry(other);
+
+    DLISTSTATE.chosen = 1;
+    DLISTSTATE.action = 1;
+    const std::string shown = Run({"!fk 1 1", "ABC", "!nd", "!nd", "!fk 3 1"});
+    EXPECT_TRUE(Has(shown, "Opened PUMP-1")) << shown;
+    EXPECT_TRUE(Has(shown, "The drawing is open")) << shown;
+    std::uint8_t now[kDrawingEntryBytes];
+    DWF_cur_GetEntry(now);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(now + kEntryIdentifierOffset), 6), "PUMP-1");
+    // A record of another identifier in that directory is not found.
+    const std::string missing = Run({"!fk 1 1", "ABE", "!nd", "!fk 3 1"});
+    EXPECT_TRUE(Has(missing, "The record's drawing was not found")) << missing;
 }
 
 }  // namespace
