@@ -14,6 +14,7 @@
 #include "files/head.h"
 #include "session/input.h"
 #include "session/msg.h"
+#include "store/cont.h"
 #include "store/msg.h"
 
 DrawingListState DLISTSTATE;
@@ -49,8 +50,8 @@ enum : std::int16_t {
     kMsgUnreadable = 97,
     kMsgReserved = 98,
     kMsgPickField = 99,
-    kMsgDrawingName = 133,
-    kMsgLoaded = 138,
+    kMsgLoaded = 78,
+    kMsgContainerName = 133,  // of the common messages
 };
 
 enum : std::int16_t { kMenuBack = 3, kMenuMode = 20, kMenuAction = 21, kMenuPages = 22 };
@@ -327,7 +328,14 @@ std::int16_t INQ_fn23_OpenSelectedDrawing() {
         case 0: {
             DSP_view_RedrawAll();
             MS_msg_ShowMessageText(kMsgLoaded, Trim(S.record.identifier).c_str());
-            MS_msg_ShowMessageText(kMsgDrawingName, Trim(S.record.name).c_str());
+            // The loaded drawing's current container, by name.
+            std::int16_t isSub = 0;
+            ElementHandle h;
+            MS_cont_GetCurrent(isSub, h);
+            char name[8] = {};
+            Status st = 0;
+            MS_elem_GetContainerName(h, name, st);
+            if (st == 0) MS_msg_ShowMessageText(kMsgContainerName, Trim(std::string(name, sizeof name)).c_str());
             SES_msg_Show(kMsgOpened);
             S.selected = false;
             if (!Confirmed(cls)) return cls;
