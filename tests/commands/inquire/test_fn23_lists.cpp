@@ -281,3 +281,29 @@ TEST_F(Fn23Lists, OpensTheRecordsDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Fn23ShippedList, DemoListReadsWhole) {
+    INQ_fn23_ResetLists();
+    DRAWINGLISTS.root = std::string(KV_SOURCE_DIR) + "/data/lists";
+    std::vector<CatalogueEntry> cat;
+    ASSERT_TRUE(INQ_fn23_ReadCatalogue(cat));
+    ASSERT_EQ(cat.size(), 1u);
+    EXPECT_EQ(cat[0].key.substr(0, 5), "PARTS");
+    ASSERT_TRUE(INQ_fn23_OpenList(cat[0].key));
+    EXPECT_EQ(DRAWINGLISTS.indexCount, 5);
+    EXPECT_EQ(DRAWINGLISTS.dataCount, 5);
+    // Every key finds its own record, in order.
+    for (int k = 1; k <= DRAWINGLISTS.indexCount; ++k) {
+        IndexEntry e;
+        ASSERT_TRUE(INQ_fn23_IndexRecord(DRAWINGLISTS.indexImage, k, e));
+        EXPECT_EQ(INQ_fn23_FindExact(e.key.substr(0, static_cast<std::size_t>(e.keyLength))), k) << e.key;
+        DrawingListRecord r;
+        EXPECT_EQ(INQ_fn23_AccessDataRecord(0, e.record, r), 0);
+        EXPECT_EQ(r.directory, "PUMP");
+    }
+    INQ_fn23_ResetLists();
+}
+
+}  // namespace
