@@ -41,19 +41,7 @@ void ClearAll() {
 void INQ_fn23_Reset() {
     OFFSETSTATE = OffsetState{};
     INQ_txt_ResetSearch();
-}
-
-std::int16_t INQ_fn23_Lists() {
-    // The drawing lists are not built yet: the operator is told so and
-    // chooses again (menu 1 or back).
-    ClearAll();
-    SES_msg_ShowOnLine(kMenuTop, 1);
-    SES_msg_ShowOnLine(kMenuBack, 0);
-    SES_msg_Show(kMsgNotAvailable);
-    for (;;) {
-        const std::int16_t cls = Wait(Mask({EV_FKEY, EV_COMMAND}));
-        if (cls == EV_FKEY || cls == EV_COMMAND) return cls;
-    }
+    INQ_fn23_ResetListState();
 }
 
 std::int16_t INQ_fn23_Options() {

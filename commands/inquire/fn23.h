@@ -9,9 +9,14 @@
 // 24 the further tools.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "commands/inquire/dlist.h"
 #include "common/types.h"
+#include "toolkit/list.h"
 
 inline constexpr std::int16_t kFn23Section = 23;
 inline constexpr std::int16_t kFn23Command = 23;
@@ -138,3 +143,91 @@ std::int16_t INQ_fn23_SetItemSubtype();
 
 // Forgets the state kept between runs of the command (tests).
 void INQ_fn23_Reset();
+
+// --- Drawing lists (the lists branch) -------------------------------------------------
+// What the lists branch keeps between runs of the command: the chosen list,
+// the pages of its windows, the selected record and the record action.
+struct DrawingListState {
+    std::int16_t chosen = 0;        // catalogue record of the chosen list, 0 none
+    std::string name, description, key;  // the chosen list's
+    std::int16_t listPage = 1;      // page of the list of lists
+    std::int16_t matchPage = 1;     // page of the match window
+    std::int16_t pageCount = 0;     // pages of the window shown
+    bool matchShown = false;        // the match window was shown once this search
+    int indexRecord = 0;            // the selected index record, 0 none
+    std::int16_t keyLength = 0;
+    std::string selectedKey;
+    DrawingListRecord record;       // the selected data record
+    bool selected = false;
+    std::int16_t action = 1;        // 1 open the drawing, 2 the record form, 3 related records
+    bool redraw = false;
+    int rangeFirst = 0, rangeLast = 0;  // the match window's index records
+    std::vector<int> related;       // the related records' index records
+    std::int32_t window = -1;       // the list window shown, -1 none
+    std::int32_t picked = -1;       // the row the last pick chose
+    std::vector<CatalogueEntry> catalogue;  // while the list of lists is shown
+    std::array<char, 121> row{};    // the row text handed to the list
+};
+extern DrawingListState DLISTSTATE;
+void INQ_fn23_ResetListState();
+
+// The two fixed patterns of the search: the whole list first, and on a
+// confirmation without data.
+inline constexpr const char* kPatternWholeList = "*";
+inline constexpr const char* kPatternNoData = "*";
+// Pages of the list of lists: record count times the factor plus the offset.
+inline constexpr double kCataloguePageFactor = 1.0 / 30.0;
+inline constexpr double kCataloguePageOffset = 29.0 / 30.0;
+
+// The list of lists (mode 2): 5 a menu choice, 6 a command selection.
+std::int16_t INQ_fn23_ShowLists();
+// The search of the chosen list (mode 1): 5 or 6.
+std::int16_t INQ_fn23_SearchList();
+// -2 found (one record selected, or one picked from the range shown), -1
+// not found, 3 or 5 when the match window ended with a typed text or a menu
+// choice (6 a command selection).
+std::int16_t INQ_fn23_FindByPattern(const std::string& text);
+std::int16_t INQ_fn23_ShowMatches();
+// Reads index record k and its data record into the selection: false when
+// either cannot be read.
+bool INQ_fn23_SelectRecord(int k);
+// The actions on the selected record: 0 done, 5 or 6 the event that ended them.
+std::int16_t INQ_fn23_OpenSelectedDrawing();
+std::int16_t INQ_fn23_EditRecordForm();
+std::int16_t INQ_fn23_ListRelated();
+// The data records (index records) whose directory, field, identifier and
+// number equal the selected record's.
+std::vector<int> INQ_fn23_CountRelated();
+
+// The record form's fields (1..11): where each lies in the record, its
+// label, and whether it may be changed (3, 5, 6 and 9).
+struct RecordFormField {
+    const char* label;
+    int offset, length;
+    bool editable;
+};
+inline constexpr int kRecordFormFields = 11;
+extern const RecordFormField kRecordForm[kRecordFormFields];
+// The field's text in the record.
+std::string INQ_fn23_FieldText(const DrawingListRecord& r, int field);
+// Puts typed text into field 1..11, blank-filled and cut to its length: 0,
+// or 76 for a field that may not be changed (the record unchanged).
+std::int16_t INQ_fn23_SetField(DrawingListRecord& r, int field, const std::string& text);
+
+// The drawing loader of the open action: 0 opened; 1000 not found, 2010 no
+// model can be made, 3000 the drawing cannot be read, 4000 it is reserved or
+// locked, 5000 another failure.
+std::int16_t INQ_fn23_LoadDrawing(const DrawingListRecord& r);
+// The loader's result for a status of the drawing files: of the drawing's
+// check (opening 0) or of its opening (1).
+std::int16_t INQ_fn23_LoaderResult(int opening, std::int16_t fileStatus);
+
+// Row and pick callbacks of the windows.
+std::int32_t INQ_fn23_ListRowText(std::int32_t row, const char*& text, ListRowAttributes& attributes, std::int32_t id);
+std::int32_t INQ_fn23_MatchRowText(std::int32_t row, const char*& text, ListRowAttributes& attributes, std::int32_t id);
+std::int32_t INQ_fn23_RelatedRowText(std::int32_t row, const char*& text, ListRowAttributes& attributes, std::int32_t id);
+std::int32_t INQ_fn23_FormRowText(std::int32_t row, const char*& text, ListRowAttributes& attributes, std::int32_t id);
+std::int32_t INQ_fn23_PickListRow(std::int32_t row, std::int16_t* classWord, std::int32_t id);
+std::int32_t INQ_fn23_PickMatchRow(std::int32_t row, std::int16_t* classWord, std::int32_t id);
+std::int32_t INQ_fn23_PickRelatedRow(std::int32_t row, std::int16_t* classWord, std::int32_t id);
+std::int32_t INQ_fn23_PickFormRow(std::int32_t row, std::int16_t* classWord, std::int32_t id);

@@ -12,6 +12,7 @@
 #include "store/sel.h"
 #include "store/tol.h"
 #include "tests/commands/construct/cmd_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using namespace contest;
 
@@ -95,12 +96,15 @@ protected:
 };
 
 TEST_F(Fn23, TopAndOptionsMenus) {
-    // Typed text at the top is passed over; the lists say they are not
-    // available and back returns to the top; the options menu shows.
+    // Typed text at the top is passed over; the lists, without a catalogue
+    // of lists here, say so and back returns to the top; the options menu shows.
+    TempDir empty{"fn23top"};
+    DRAWINGLISTS.root = empty.str();
     const std::string shown = Run({"hello", "!fk 1 1", "!fk 3 1", "!fk 1 2", "!fk 2 1"});
+    INQ_fn23_ResetLists();
     EXPECT_NE(shown.find("prompt 1: /Lists/Options/"), std::string::npos) << shown;
     EXPECT_NE(shown.find("prompt 1: /Offset/Fence/Note search/Further tools/"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("not available"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The list file cannot be opened: kvlists.cat"), std::string::npos) << shown;
 }
 
 TEST_F(Fn23, SearchAndReplaceInNotes) {
