@@ -9,6 +9,7 @@
 
 #include "commands/edit/curveio.h"
 #include "common/event.h"
+#include "display/style.h"
 #include "session/cmd.h"
 #include "session/msg.h"
 #include "store/cont.h"
@@ -174,7 +175,9 @@ void EDT_fill_ChoosePattern(std::int16_t& event, std::int16_t& status) {
         const Status err = UsePattern(FILLSTATE.kind);
         if (err != 0) {
             status = err;
-            DropNewFill();
+            // A fill being edited was stored before: only a new one goes.
+            if (FILLSTATE.editing == 0) DropNewFill();
+            else EDT_fill_DropLoopCopies();
             MS_cont_CommitOrRollback(0);
             return;
         }
@@ -254,6 +257,7 @@ void EDT_fill_ExplodeEntry(std::int16_t& event, std::int16_t& status) {
 
 void EDT_fill_Command(std::int16_t& status) {
     MS_scan_Reset();
+    SHOWFILLS = 2;
     FILLSTATE.loopCount = 0;
     FILLSTATE.editing = 0;
     FILLSTATE.fill = ElementHandle{};
@@ -290,8 +294,10 @@ void EDT_fill_Command(std::int16_t& status) {
             SES_msg_SetHighlight(kMenuFill, key);
             row = key;
             if (row == kRowEdit) {
-                // Editing the placement of a fill is not offered yet.
-                SES_msg_Show(kMsgNotAvailable);
+                std::int16_t st = 0;
+                EDT_fill_EditParameters(event, 1, st);
+                if (event == EV_COMMAND) break;
+                fresh = true;
             } else if (row == kRowExplode) {
                 std::int16_t st = 0;
                 EDT_fill_ExplodeEntry(event, st);
@@ -329,6 +335,10 @@ void EDT_fill_Command(std::int16_t& status) {
             event = Wait(edtcurve::kMaskAll);
             break;
         }
+        if (event != EV_COMMAND && FILLSTATE.kind != 0 && FILLSTATE.fill.number != 0) {
+            std::int16_t est = 0;
+            EDT_fill_EditParameters(event, 0, est);
+        }
         // The new fill is shown marked while its pattern is chosen.
         if (FILLSTATE.fill.number != 0) {
             MS_elem_SetMarkFlag(1, FILLSTATE.fill);
@@ -340,6 +350,7 @@ void EDT_fill_Command(std::int16_t& status) {
     }
     edtcurve::ClearPrompts();
     MS_sel_ClearSelection();
+    EDT_fill_DropTemporaries();
     EDT_fill_DropLoopCopies();
     FILLSTATE.loopCount = 0;
     status = event == EV_COMMAND ? EV_COMMAND : std::int16_t{0};

@@ -15,6 +15,8 @@
 #include "store/geom.h"
 #include "store/hatch.h"
 #include "store/grid.h"
+#include "store/model.h"
+#include "store/view.h"
 #include "store/msg.h"
 #include "store/sel.h"
 
@@ -343,6 +345,14 @@ std::int16_t EDT_fill_LoopsFromSelection() {
 void EDT_fill_LoopsFromSelectionEntry(std::int16_t& status) { status = EDT_fill_LoopsFromSelection(); }
 
 // --- Boundaries drawn element by element ---------------------------------------------
+//
+// Every element added meets the one before it at a point X (an
+// intersection, or the foot of a point on a line, an arc or a polyline),
+// which joins the boundary. Arcs and polylines are traced: the boundary
+// follows the element from the point where it entered it (its entry) to
+// the point where it leaves it, along the part the operator picked (the
+// pick point lies on the piece followed). A traced first element is
+// followed when the boundary closes on it.
 
 namespace {
 
@@ -350,6 +360,9 @@ constexpr std::int16_t kMenuBoundary = 17, kMenuEnd = 14;
 constexpr std::int16_t kMsgBoundaryPrompt = 31, kMsgRefused = 37, kMsgNoMeet = 41, kMsgGoOn = 32;
 constexpr std::uint16_t kMaskBoundary = 0x6E00;  // classes 1, 2, 4, 5, 6
 constexpr std::int16_t kKeyed = -1;              // history type of a keyed position
+// The marker's radius as a part of the window's width (or of the drawing
+// unit when there is no window).
+constexpr double kMarkerPart = 0.01, kMarkerUnits = 0.2;
 
 std::int16_t Points() { return FILLSTATE.boundaryPoints; }
 
@@ -374,6 +387,12 @@ bool Append(const float p[2]) {
     return true;
 }
 
+bool AppendAll(const std::vector<float>& pts) {
+    for (std::size_t i = 0; i + 1 < pts.size(); i += 2)
+        if (!Append(&pts[i])) return false;
+    return true;
+}
+
 bool LineOf(const ElementHandle& h, float line[5]) {
     std::uint32_t raw[5];
     if (MS_elem_ReadData(h, 5, 0, raw) != 0) return false;
@@ -383,33 +402,216 @@ bool LineOf(const ElementHandle& h, float line[5]) {
     return true;
 }
 
+bool IsTraced(std::int16_t type) { return type == etype::circle || type == etype::polyline; }
+
+// The geometry of a traced element: an arc {cx, cy, r, a0, a1}, or the
+// points of a polyline.
+struct Shape {
+    std::int16_t type = 0;
+    std::vector<float> v;
+};
+
+bool ShapeOf(const FillHistorySlot& e, Shape& s) {
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(e.element, type, subtype, flag, len);
+    if (type != e.type || !IsTraced(type)) return false;
+    s.type = type;
+    const std::vector<float> data = ReadPayload(e.element, len);
+    if (type == etype::circle) {
+        if (data.size() < 5) return false;
+        s.v.assign(data.begin(), data.begin() + 5);
+        for (float f : s.v)
+            if (!std::isfinite(f)) return false;
+        return s.v[2] > 0.0f;
+    }
+    s.v = PolylinePoints(data);
+    for (float f : s.v)
+        if (!std::isfinite(f)) return false;
+    return s.v.size() >= 4;
+}
+
+double AngleOf(const Shape& s, const float p[2]) { return std::atan2(double{p[1]} - s.v[1], double{p[0]} - s.v[0]); }
+
+// Where on polyline s the point nearest p lies: segment i and its parameter.
+void OnPolyline(const Shape& s, const float p[2], int& seg, double& t, float q[2]) {
+    double best = -1;
+    const int n = static_cast<int>(s.v.size() / 2);
+    for (int i = 0; i + 1 < n; ++i) {
+        const double ax = s.v[2 * i], ay = s.v[2 * i + 1], dx = s.v[2 * i + 2] - ax, dy = s.v[2 * i + 3] - ay;
+        const double l2 = dx * dx + dy * dy;
+        double u = l2 > 0 ? ((p[0] - ax) * dx + (p[1] - ay) * dy) / l2 : 0.0;
+        u = std::clamp(u, 0.0, 1.0);
+        const double fx = ax + u * dx, fy = ay + u * dy, d = std::hypot(p[0] - fx, p[1] - fy);
+        if (best < 0 || d < best) {
+            best = d, seg = i, t = u;
+            q[0] = static_cast<float>(fx), q[1] = static_cast<float>(fy);
+        }
+    }
+}
+
+// The point of s nearest p.
+void NearestOn(const Shape& s, const float p[2], float q[2]) {
+    if (s.type == etype::circle) {
+        const double a = (p[0] == s.v[0] && p[1] == s.v[1]) ? double{s.v[3]} : AngleOf(s, p);
+        q[0] = static_cast<float>(s.v[0] + s.v[2] * std::cos(a));
+        q[1] = static_cast<float>(s.v[1] + s.v[2] * std::sin(a));
+        return;
+    }
+    int seg = 0;
+    double t = 0;
+    OnPolyline(s, p, seg, t, q);
+}
+
+// The points of s strictly between a and b, on the way that passes the
+// point of s nearest mid (polylines: along their points, in either order).
+std::vector<float> Piece(const Shape& s, const float a[2], const float b[2], const float mid[2]) {
+    std::vector<float> out;
+    if (s.type == etype::circle) {
+        const double two = 2 * std::numbers::pi;
+        const double ta = AngleOf(s, a), tb = AngleOf(s, b), tm = AngleOf(s, mid);
+        const double d = std::fmod(tb - ta + 2 * two, two), dm = std::fmod(tm - ta + 2 * two, two);
+        const double sweep = dm <= d ? d : d - two;
+        const int pieces = static_cast<int>(std::ceil(std::fabs(sweep) / kArcStep));
+        for (int i = 1; i < pieces; ++i) {
+            const double t = ta + sweep * i / pieces;
+            out.push_back(static_cast<float>(s.v[0] + s.v[2] * std::cos(t)));
+            out.push_back(static_cast<float>(s.v[1] + s.v[2] * std::sin(t)));
+        }
+        return out;
+    }
+    int ia = 0, ib = 0;
+    double ta = 0, tb = 0;
+    float q[2];
+    OnPolyline(s, a, ia, ta, q);
+    OnPolyline(s, b, ib, tb, q);
+    if (ia < ib || (ia == ib && ta <= tb)) {
+        for (int k = ia + 1; k <= ib; ++k) out.insert(out.end(), {s.v[2 * k], s.v[2 * k + 1]});
+    } else {
+        for (int k = ia; k > ib; --k) out.insert(out.end(), {s.v[2 * k], s.v[2 * k + 1]});
+    }
+    return out;
+}
+
+// The whole outline of a circle, or a polyline whose ends meet, as a
+// closed loop; empty otherwise.
+std::vector<float> Outline(const Shape& s) {
+    if (s.type == etype::circle) {
+        std::vector<float> c = s.v;
+        c[3] = 0.0f;
+        c[4] = static_cast<float>(2 * std::numbers::pi);
+        return ArcPoints(c);
+    }
+    const std::size_t n = s.v.size();
+    if (n < 8 || !Near(s.v[0], s.v[1], s.v[n - 2], s.v[n - 1])) return {};
+    return s.v;
+}
+
+// The rubber curve: the boundary's points as a temporary point chain,
+// stored again whenever they change.
+void ShowRubber() {
+    edtcurve::Remove(FILLSTATE.boundaryCurve);
+    const int n = Points();
+    if (n < 2) return;
+    std::vector<std::uint32_t> raw(static_cast<std::size_t>(2 * n + 4));
+    float* buf = FILLSTATE.boundaryBuffer.data();
+    buf[0] = 1.0f, buf[1] = 0.0f, buf[2] = static_cast<float>(n - 1), buf[3] = 1.0f;
+    std::memcpy(raw.data(), buf, raw.size() * sizeof(float));
+    std::int16_t spec[8] = {etype::conic, kPointChain, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    Status st = 0;
+    MS_elem_SuspendStoreDefaults(1, edtcurve::kAsideKind);
+    MS_elem_StoreElement(spec, static_cast<std::int16_t>(raw.size()), raw.data(), serial, FILLSTATE.boundaryCurve, st);
+    MS_elem_SuspendStoreDefaults(0, edtcurve::kAsideKind);
+    if (st != 0) FILLSTATE.boundaryCurve = ElementHandle{};
+    else edtcurve::Draw(FILLSTATE.boundaryCurve);
+}
+
+// The marker circle moved to p (stored the first time).
+void Mark(const float p[2]) {
+    const double at[2] = {p[0], p[1]};
+    if (FILLSTATE.marker.number != 0) {
+        edtcurve::MovePoint(FILLSTATE.marker, at);
+        return;
+    }
+    double w = 0, h = 0, scale = 0, centre[2] = {0, 0};
+    MS_view_GetWindowScale(w, h, scale, centre);
+    float unit = 1.0f;
+    MS_model_GetScale(unit);
+    double r = w * kMarkerPart;
+    if (!(std::isfinite(r) && r > 0)) r = (std::isfinite(unit) && unit > 0 ? unit : 1.0f) * kMarkerUnits;
+    const float c[5] = {p[0], p[1], static_cast<float>(r), 0.0f, static_cast<float>(2 * std::numbers::pi)};
+    if (edtcurve::StoreTemporary(etype::circle, 0, 0, 5, c, false, FILLSTATE.marker) == 0)
+        edtcurve::Draw(FILLSTATE.marker);
+}
+
+void DropTemporaries() {
+    edtcurve::Remove(FILLSTATE.boundaryCurve);
+    edtcurve::Remove(FILLSTATE.marker);
+}
+
+bool IsPointLike(std::int16_t type) { return type == etype::point || type == kKeyed; }
+
+// Where e meets the element before it: false when they do not meet.
+bool Meet(const FillHistorySlot& prev, const FillHistorySlot& e, float x[2]) {
+    if (IsPointLike(e.type)) {
+        if (prev.type == etype::line) {
+            float line[5];
+            if (!LineOf(prev.element, line)) return false;
+            MS_geom_ProjectPointOnLine(e.at, line, x);
+            return true;
+        }
+        Shape s;
+        if (!ShapeOf(prev, s)) return false;
+        NearestOn(s, e.at, x);
+        return true;
+    }
+    if (IsPointLike(prev.type)) {
+        if (e.type == etype::line) {
+            float line[5];
+            if (!LineOf(e.element, line)) return false;
+            MS_geom_ProjectPointOnLine(prev.at, line, x);
+            return true;
+        }
+        Shape s;
+        if (!ShapeOf(e, s)) return false;
+        NearestOn(s, prev.at, x);
+        return true;
+    }
+    Status st = 0;
+    MS_geom_IntersectElements(prev.element, e.element, e.pick, e.pick, x, st);
+    return st == 0 && std::isfinite(x[0]) && std::isfinite(x[1]);
+}
+
 // Adds the element in slot e to the boundary: 0 added, 2 boundary full,
-// 200 it does not meet the element before it.
-std::int16_t AddElement(const FillHistorySlot& e) {
+// 200 it does not meet the element before it (or cannot be read).
+std::int16_t AddElement(FillHistorySlot e) {
     if (Points() >= kFillBoundaryMax) return 2;
     const std::int16_t before = Points();
-    const FillHistorySlot& prev = FILLSTATE.prev;
-    const bool isPoint = e.type == etype::point || e.type == kKeyed;
-    const bool prevLine = prev.type == etype::line, prevPoint = prev.type == etype::point || prev.type == kKeyed;
-    float line[5] = {}, prevLineRec[5] = {}, at[2] = {};
-    if (e.type == etype::line && !LineOf(e.element, line)) return 200;
-    if (prevLine && !LineOf(prev.element, prevLineRec)) return 200;
-    bool ok = true;
-    if (isPoint) {
-        if (prevLine) {
-            MS_geom_ProjectPointOnLine(e.at, prevLineRec, at);
-            ok = Append(at);
-        }
-        ok = ok && Append(e.at);
-    } else if (prevPoint) {
-        MS_geom_ProjectPointOnLine(prev.at, line, at);
-        ok = Append(at);
-    } else if (prevLine) {
-        Status st = 0;
-        MS_geom_IntersectLines(prevLineRec, line, at, st);
-        if (st != 0) return 200;
-        ok = Append(at);
+    const FillHistorySlot prev = FILLSTATE.prev;
+    e.entered = 0;
+    if (IsTraced(e.type)) {
+        Shape s;
+        if (!ShapeOf(e, s)) return 200;
     }
+    if (e.type == etype::line) {
+        float line[5];
+        if (!LineOf(e.element, line)) return 200;
+    }
+    bool ok = true;
+    if (prev.type != 0 && !(IsPointLike(prev.type) && IsPointLike(e.type))) {
+        float x[2] = {0, 0};
+        if (!Meet(prev, e, x)) return 200;
+        if (IsTraced(prev.type) && prev.entered) {
+            Shape s;
+            if (!ShapeOf(prev, s)) return 200;
+            ok = AppendAll(Piece(s, prev.entry, x, prev.pick));
+        }
+        ok = ok && Append(x);
+        if (!IsPointLike(e.type) && !IsPointLike(prev.type)) Mark(x);
+        e.entry[0] = x[0], e.entry[1] = x[1];
+        e.entered = 1;
+    }
+    if (IsPointLike(e.type)) ok = ok && Append(e.at);
     if (!ok) {
         FILLSTATE.boundaryPoints = before;
         return 2;
@@ -421,6 +623,7 @@ std::int16_t AddElement(const FillHistorySlot& e) {
     slot.pointsBefore = before;
     FILLSTATE.historyPrev[static_cast<std::size_t>(FILLSTATE.historyIndex)] = FILLSTATE.prev;
     FILLSTATE.prev = e;
+    ShowRubber();
     return 0;
 }
 
@@ -428,22 +631,21 @@ std::int16_t AddElement(const FillHistorySlot& e) {
 // point its first), 2 boundary full, 200 the ends do not meet, 3 too few points.
 std::int16_t Close() {
     const FillHistorySlot first = FILLSTATE.first;
-    if (FILLSTATE.singleElement) {
-        std::vector<float> data(5);
-        std::uint32_t raw[5];
-        if (MS_elem_ReadData(first.element, 5, 0, raw) != 0) return 200;
-        std::memcpy(data.data(), raw, sizeof raw);
-        data[3] = 0.0f;
-        data[4] = static_cast<float>(2 * std::numbers::pi);
-        const std::vector<float> pts = ArcPoints(data);
-        if (pts.size() / 2 > static_cast<std::size_t>(kFillBoundaryMax)) return 2;
+    const bool alone = first.element.number != 0 && FILLSTATE.prev.element == first.element && Points() == 0;
+    if (alone && IsTraced(first.type)) {
+        // A circle or a closed polyline alone is a loop of its whole outline.
+        FILLSTATE.singleElement = 1;
+        Shape s;
+        if (!ShapeOf(first, s)) return 200;
+        const std::vector<float> pts = Outline(s);
         if (pts.empty()) return 200;
-        for (std::size_t i = 0; i + 1 < pts.size(); i += 2) Append(&pts[i]);
+        if (pts.size() / 2 > static_cast<std::size_t>(kFillBoundaryMax)) return 2;
+        AppendAll(pts);
         FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 2)] = pts[0];
         FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 3)] = pts[1];
-        return 0;
+        return Points() >= 4 ? std::int16_t{0} : std::int16_t{3};
     }
-    if (first.type == etype::line && FILLSTATE.prev.element.number != first.element.number) {
+    if ((first.type == etype::line || IsTraced(first.type)) && !(FILLSTATE.prev.element == first.element)) {
         const std::int16_t st = AddElement(first);
         if (st != 0) return st;
     }
@@ -462,6 +664,8 @@ std::int16_t Close() {
 
 }  // namespace
 
+void EDT_fill_DropTemporaries() { DropTemporaries(); }
+
 void EDT_fill_ResetBoundary(int mode) {
     for (const FillHistorySlot* e : {&FILLSTATE.first, &FILLSTATE.prev})
         if (e->element.number != 0 && e->type > 1) {
@@ -474,6 +678,7 @@ void EDT_fill_ResetBoundary(int mode) {
     FILLSTATE.historyIndex = kFillHistorySlots;
     FILLSTATE.singleElement = 0;
     FILLSTATE.boundaryPoints = 0;
+    DropTemporaries();
     if (mode == 2 || mode == 4) {
         EDT_fill_DropLoopCopies();
         if (FILLSTATE.fill.number != 0) edtcurve::Remove(FILLSTATE.fill);
@@ -505,6 +710,7 @@ void EDT_fill_UndoElement(std::int16_t& status) {
         FILLSTATE.singleElement = 0;
         FILLSTATE.boundaryPoints = 0;
     }
+    ShowRubber();
 }
 
 std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
@@ -549,6 +755,7 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                     FILLSTATE.history = keepHistory;
                     FILLSTATE.historyPrev = keepHistoryPrev;
                     FILLSTATE.prev = keepPrev;
+                    ShowRubber();
                     edtcurve::Show(kept == 1   ? kMsgSelfCrossing
                                    : kept == 2 ? kMsgCrossesLoop
                                    : kept == 3 && st == 0 ? kMsgTooManyLoops
@@ -571,13 +778,11 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                 MS_msg_ShowElementType(l.h);
                 e.element = l.h;
                 e.type = l.type;
-                const bool empty = Points() == 0 && FILLSTATE.first.type == 0;
+                e.pick[0] = l.at[0], e.pick[1] = l.at[1];
                 if (l.type == etype::point) {
                     std::uint32_t raw[2];
                     if (MS_elem_ReadData(l.h, 2, 0, raw) == 0) std::memcpy(e.at, raw, sizeof raw);
-                } else if (l.type == etype::circle && empty) {
-                    FILLSTATE.singleElement = 1;
-                } else if (l.type != etype::line || l.subtype != 0 || FILLSTATE.singleElement) {
+                } else if (!(l.type == etype::line && l.subtype == 0) && !IsTraced(l.type)) {
                     edtcurve::Show(kMsgRefused);
                     event = edtcurve::Wait(kMaskBoundary);
                     continue;
@@ -585,15 +790,7 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                 MS_elem_SetMarkFlag(4, l.h);
                 edtcurve::Draw(l.h);
             }
-            std::int16_t st = 0;
-            if (FILLSTATE.singleElement && e.type == etype::circle) {
-                FILLSTATE.historyIndex = static_cast<std::int16_t>(FILLSTATE.historyIndex % kFillHistorySlots + 1);
-                FILLSTATE.history[static_cast<std::size_t>(FILLSTATE.historyIndex)] = e;
-                FILLSTATE.historyPrev[static_cast<std::size_t>(FILLSTATE.historyIndex)] = FillHistorySlot{};
-                FILLSTATE.first = FILLSTATE.prev = e;
-            } else {
-                st = AddElement(e);
-            }
+            const std::int16_t st = AddElement(e);
             if (st == 2) edtcurve::Show(kMsgTooManyPoints);
             else if (st != 0) edtcurve::Show(kMsgNoMeet);
             if (st != 0 && e.element.number != 0) {

@@ -65,7 +65,8 @@ protected:
 TEST_F(FillTest, FourSelectedLinesMakeAFillOfOneLoopOfFivePoints) {
     SelectSquare(0, 0, 10);
     // No data makes the loops, row 2 of the pattern menu chooses kind 2, End leaves.
-    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!fk 15 2", "!fk 14 1"}), 0);
+    // End leaves the parameter menu, then the option.
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!fk 15 2", "!fk 14 1", "!fk 14 1"}), 0);
     const std::vector<Stored> fills = Fills();
     ASSERT_EQ(fills.size(), 1u);
     const Stored& f = fills[0];
@@ -414,6 +415,87 @@ TEST_F(FillInputTest, CrossingLoopsAreRefusedAndThe51stLoopIsNotStored) {
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].words[0], 1u | 50u << 16);
     EXPECT_EQ(fills[0].words.size(), 9u + 50u * 10u);
+}
+
+}  // namespace
+
+namespace {
+
+using FillParamTest = FillTest;
+
+// The stored settings of a fill {origin x, y, angle, size 1, size 2}.
+std::vector<float> Settings(const Stored& f) { return {f.reals[4], f.reals[5], f.reals[6], f.reals[7], f.reals[8]}; }
+
+TEST_F(FillParamTest, TheNewFillsOriginAngleAndSizesAreEditedAndStored) {
+    float unit = 1;
+    MS_model_GetScale(unit);
+    SelectSquare(0, 0, 10);
+    // Kind 2 sizes are multiples of the drawing unit; kind 7 keeps one model
+    // length for both sizes.
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!fk 15 2", "!fk 16 2", "!pick 3 4", "!fk 16 3", "-30", "!fk 16 4", "2, 3",
+                                     "!fk 14 1", "!fk 14 1"}),
+              0);
+    SelectSquare(20, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 7", "!fk 16 4", "2.5, 9", "!fk 16 2", "x", "1, 2", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 2u);
+    const std::vector<float> want1 = {3, 4, 330, 2 * unit, 3 * unit}, want2 = {1, 2, 0, 2.5f, 2.5f};
+    const std::vector<float> got1 = Settings(fills[0]), got2 = Settings(fills[1]);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(got1[i], want1[i]) << i;
+        EXPECT_FLOAT_EQ(got2[i], want2[i]) << i;
+    }
+    EXPECT_TRUE(Shown("That value cannot be used"));
+    // The loops and the bounding circle are kept.
+    EXPECT_EQ(fills[0].words[0], 2u | 1u << 16);
+    EXPECT_NEAR(fills[0].reals[1], 5.0f, 1e-4);
+    EXPECT_EQ(fills[0].words.size(), 9u + 12u);
+}
+
+TEST_F(FillParamTest, APickedFillTakesTheDefaultsANewPatternOrIsDeleted) {
+    float unit = 1;
+    MS_model_GetScale(unit);
+    SelectSquare(0, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 15", "!fk 14 1", "!fk 14 1"});
+    std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    const ElementHandle fill{g_row, fills[0].number};
+    EXPECT_FLOAT_EQ(fills[0].reals[7], 4 * unit);  // the pattern menu's wide default
+    MS_cont_CommitOrRollback(1);
+    // Defaults of the parameter menu: one drawing unit, kind 15 too.
+    Run(EDT_fill_Command, {"!fk 13 2", Loc(fill, 0, 0), "!fk 16 5", "!fk 14 1", "!fk 14 1"});
+    fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_FLOAT_EQ(fills[0].reals[7], unit);
+    EXPECT_FLOAT_EQ(fills[0].reals[8], unit);
+    // Another pattern: the old kind's use goes to the new one.
+    EXPECT_EQ(UsesOf(15), 1);
+    Run(EDT_fill_Command, {"!fk 13 2", Loc(fill, 0, 0), "!fk 16 1", "!fk 15 3", "!fk 14 1", "!fk 14 1"});
+    fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0], 3u | 1u << 16);
+    EXPECT_EQ(UsesOf(15), 0);
+    EXPECT_EQ(UsesOf(3), 1);
+    // A point is no fill; no data at a setting's prompt deletes the fill and
+    // its pattern use.
+    Run(EDT_fill_Command, {"!fk 13 2", Loc(Point(), 1, 1), Loc(fill, 0, 0), "!fk 16 6", "!fk 16 2", "!nd",
+                           "!fk 14 1"});
+    EXPECT_TRUE(Shown("Pattern"));
+    EXPECT_TRUE(Fills().empty());
+    EXPECT_EQ(UsesOf(3), 0);
+}
+
+TEST_F(FillParamTest, TheSolidPatternRefusesEverySetting) {
+    SelectSquare(0, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 17", "!fk 16 2", "!pick 3 4", "!fk 16 3", "!fk 16 4", "!fk 16 5", "!fk 16 6",
+                           "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_TRUE(Shown("The solid pattern has no settings"));
+    float unit = 1;
+    MS_model_GetScale(unit);
+    const std::vector<float> want = {0, 0, 0, unit, unit};
+    EXPECT_EQ(Settings(fills[0]), want);
 }
 
 }  // namespace
