@@ -2,6 +2,7 @@
 // from the selected elements, chained into closed loops, tested for
 // crossings and stored as the loops of the fill.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -108,6 +109,11 @@ bool SegmentsMeet(const float* p, const float* q) {
     return false;
 }
 
+// Point c lies on the segment s (s[0..3]).
+bool OnSegment(const float* s, const float* c) {
+    return Side(s[0], s[1], s[2], s[3], c[0], c[1]) == 0 && Within(s[0], s[2], c[0]) && Within(s[1], s[3], c[1]);
+}
+
 // Stores the loop in the boundary buffer as a temporary point chain in the
 // next copy slot: the store's status.
 Status StoreCopy(int n) {
@@ -156,8 +162,22 @@ void EDT_fill_SelfCrossing(const float* points, int n, std::int16_t& flag) {
     for (std::size_t k = 0; k < s.size(); ++k)
         for (std::size_t m = k + 1; m < s.size() && s[m].x0 <= s[k].x1; ++m) {
             const int i = std::min(s[k].index, s[m].index), j = std::max(s[k].index, s[m].index);
-            // Neighbouring segments share an end, the loop's first and last too.
-            if (j == i + 1 || (i == 0 && j == segs - 1)) continue;
+            // Neighbouring segments (the loop's first and last too) share an
+            // end, which does not count: they meet elsewhere only when one
+            // folds back over the other.
+            const bool next = j == i + 1, wrap = i == 0 && j == segs - 1 && segs > 2;
+            if (next || wrap) {
+                const float* p = points + 2 * i;
+                const float* q = points + 2 * j;
+                // The far ends: of j after i, or of i and j around the start.
+                const float* farJ = next ? q + 2 : q;
+                const float* farI = next ? p : p + 2;
+                if (OnSegment(p, farJ) || OnSegment(q, farI)) {
+                    flag = 1;
+                    return;
+                }
+                continue;
+            }
             if (SegmentsMeet(points + 2 * i, points + 2 * j)) {
                 flag = 1;
                 return;
@@ -551,40 +571,141 @@ void DropTemporaries() {
 
 bool IsPointLike(std::int16_t type) { return type == etype::point || type == kKeyed; }
 
-// Where e meets the element before it: false when they do not meet.
-bool Meet(const FillHistorySlot& prev, const FillHistorySlot& e, float x[2]) {
-    if (IsPointLike(e.type)) {
-        if (prev.type == etype::line) {
+// The places where two elements of the boundary meet, by their geometry:
+// lines are taken whole (n . p = c), arcs as their whole circle, polylines
+// segment by segment.
+struct Carrier {
+    std::int16_t type = 0;
+    float line[5] = {};
+    Shape shape;
+};
+
+bool CarrierOf(const FillHistorySlot& e, Carrier& c) {
+    c.type = e.type;
+    if (e.type == etype::line) return LineOf(e.element, c.line);
+    return ShapeOf(e, c.shape);
+}
+
+using Pt = std::array<double, 2>;
+
+// Crossings of the line n . p = k with the segment a-b (whole = the line
+// through a and b).
+void LineSegment(const float* l, const float* a, const float* b, bool whole, std::vector<Pt>& out) {
+    const double da = l[0] * a[0] + l[1] * a[1] - l[2], db = l[0] * b[0] + l[1] * b[1] - l[2];
+    if (da == db) return;
+    const double t = da / (da - db);
+    if (!whole && (t < -1e-9 || t > 1 + 1e-9)) return;
+    out.push_back({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])});
+}
+
+// Crossings of the circle {cx, cy, r} with the segment a-b (whole: its line).
+void CircleSegment(const float* c, const double* a, const double* b, bool whole, std::vector<Pt>& out) {
+    const double dx = b[0] - a[0], dy = b[1] - a[1], fx = a[0] - c[0], fy = a[1] - c[1];
+    const double A = dx * dx + dy * dy, B = 2 * (fx * dx + fy * dy), C = fx * fx + fy * fy - double{c[2]} * c[2];
+    if (!(A > 0)) return;
+    const double disc = B * B - 4 * A * C;
+    if (disc < 0) return;
+    const double r = std::sqrt(disc);
+    for (const double t : {(-B - r) / (2 * A), (-B + r) / (2 * A)}) {
+        if (!whole && (t < -1e-9 || t > 1 + 1e-9)) continue;
+        out.push_back({a[0] + t * dx, a[1] + t * dy});
+        if (r == 0) break;
+    }
+}
+
+// Two points of the line n . p = k, far apart along it.
+void LinePoints(const float* l, double a[2], double b[2]) {
+    const double px = l[0] * l[2], py = l[1] * l[2];
+    a[0] = px - l[1], a[1] = py + l[0];
+    b[0] = px + l[1], b[1] = py - l[0];
+}
+
+void Candidates(const Carrier& p, const Carrier& q, std::vector<Pt>& out) {
+    if (p.type > q.type) return Candidates(q, p, out);
+    const auto& sp = p.shape.v;
+    const auto& sq = q.shape.v;
+    const int nq = static_cast<int>(sq.size() / 2), np = static_cast<int>(sp.size() / 2);
+    if (p.type == etype::line && q.type == etype::line) {
+        float x[2];
+        Status st = 0;
+        MS_geom_IntersectLines(p.line, q.line, x, st);
+        if (st == 0) out.push_back({x[0], x[1]});
+    } else if (p.type == etype::line && q.type == etype::circle) {
+        double a[2], b[2];
+        LinePoints(p.line, a, b);
+        CircleSegment(sq.data(), a, b, true, out);
+    } else if (p.type == etype::line && q.type == etype::polyline) {
+        for (int i = 0; i + 1 < nq; ++i) LineSegment(p.line, &sq[2 * i], &sq[2 * i + 2], false, out);
+    } else if (p.type == etype::circle && q.type == etype::circle) {
+        const double dx = sq[0] - sp[0], dy = sq[1] - sp[1], d = std::hypot(dx, dy);
+        if (!(d > 0) || d > sp[2] + sq[2] || d < std::fabs(sp[2] - sq[2])) return;
+        const double a = (d * d + double{sp[2]} * sp[2] - double{sq[2]} * sq[2]) / (2 * d);
+        const double h = std::sqrt(std::max(0.0, double{sp[2]} * sp[2] - a * a));
+        const double mx = sp[0] + a * dx / d, my = sp[1] + a * dy / d;
+        out.push_back({mx - h * dy / d, my + h * dx / d});
+        out.push_back({mx + h * dy / d, my - h * dx / d});
+    } else if (p.type == etype::circle && q.type == etype::polyline) {
+        for (int i = 0; i + 1 < nq; ++i) {
+            const double a[2] = {sq[2 * i], sq[2 * i + 1]}, b[2] = {sq[2 * i + 2], sq[2 * i + 3]};
+            CircleSegment(sp.data(), a, b, false, out);
+        }
+    } else if (p.type == etype::polyline && q.type == etype::polyline) {
+        for (int i = 0; i + 1 < np; ++i)
+            for (int j = 0; j + 1 < nq; ++j) {
+                const float seg[4] = {sp[2 * i], sp[2 * i + 1], sp[2 * i + 2], sp[2 * i + 3]};
+                const float other[4] = {sq[2 * j], sq[2 * j + 1], sq[2 * j + 2], sq[2 * j + 3]};
+                if (!SegmentsMeet(seg, other)) continue;
+                float line[5];
+                Status st = 0;
+                MS_geom_LineFromPoints(other, other + 2, line, st);
+                if (st == 0) LineSegment(line, seg, seg + 2, true, out);
+            }
+    }
+}
+
+// Where e meets the element before it: false when they do not meet. Of
+// several places the one nearest e's pick point, other than avoid: the
+// boundary leaves a traced element elsewhere than where it entered it, and
+// comes back to a traced first element elsewhere than where it left it.
+bool Meet(const FillHistorySlot& prev, const FillHistorySlot& e, float x[2], const float* avoid) {
+    if (IsPointLike(e.type) || IsPointLike(prev.type)) {
+        const FillHistorySlot& point = IsPointLike(e.type) ? e : prev;
+        const FillHistorySlot& other = IsPointLike(e.type) ? prev : e;
+        if (other.type == etype::line) {
             float line[5];
-            if (!LineOf(prev.element, line)) return false;
-            MS_geom_ProjectPointOnLine(e.at, line, x);
+            if (!LineOf(other.element, line)) return false;
+            MS_geom_ProjectPointOnLine(point.at, line, x);
             return true;
         }
         Shape s;
-        if (!ShapeOf(prev, s)) return false;
-        NearestOn(s, e.at, x);
+        if (!ShapeOf(other, s)) return false;
+        NearestOn(s, point.at, x);
         return true;
     }
-    if (IsPointLike(prev.type)) {
-        if (e.type == etype::line) {
-            float line[5];
-            if (!LineOf(e.element, line)) return false;
-            MS_geom_ProjectPointOnLine(prev.at, line, x);
-            return true;
+    Carrier a, b;
+    if (!CarrierOf(prev, a) || !CarrierOf(e, b)) return false;
+    std::vector<Pt> found;
+    Candidates(a, b, found);
+    if (IsTraced(prev.type) && prev.entered) avoid = prev.entry;
+    double best = -1;
+    for (const Pt& c : found) {
+        if (!std::isfinite(c[0]) || !std::isfinite(c[1])) continue;
+        if (avoid != nullptr &&
+            std::hypot(c[0] - avoid[0], c[1] - avoid[1]) <= 1e-4 * (1 + std::fabs(avoid[0]) + std::fabs(avoid[1])))
+            continue;
+        const double d = std::hypot(c[0] - e.pick[0], c[1] - e.pick[1]);
+        if (best < 0 || d < best) {
+            best = d;
+            x[0] = static_cast<float>(c[0]), x[1] = static_cast<float>(c[1]);
         }
-        Shape s;
-        if (!ShapeOf(e, s)) return false;
-        NearestOn(s, prev.at, x);
-        return true;
     }
-    Status st = 0;
-    MS_geom_IntersectElements(prev.element, e.element, e.pick, e.pick, x, st);
-    return st == 0 && std::isfinite(x[0]) && std::isfinite(x[1]);
+    return best >= 0;
 }
 
 // Adds the element in slot e to the boundary: 0 added, 2 boundary full,
-// 200 it does not meet the element before it (or cannot be read).
-std::int16_t AddElement(FillHistorySlot e) {
+// 200 it does not meet the element before it (or cannot be read). avoid:
+// see Meet.
+std::int16_t AddElement(FillHistorySlot e, const float* avoid = nullptr) {
     if (Points() >= kFillBoundaryMax) return 2;
     const std::int16_t before = Points();
     const FillHistorySlot prev = FILLSTATE.prev;
@@ -600,7 +721,7 @@ std::int16_t AddElement(FillHistorySlot e) {
     bool ok = true;
     if (prev.type != 0 && !(IsPointLike(prev.type) && IsPointLike(e.type))) {
         float x[2] = {0, 0};
-        if (!Meet(prev, e, x)) return 200;
+        if (!Meet(prev, e, x, avoid)) return 200;
         if (IsTraced(prev.type) && prev.entered) {
             Shape s;
             if (!ShapeOf(prev, s)) return 200;
@@ -646,10 +767,13 @@ std::int16_t Close() {
         return Points() >= 4 ? std::int16_t{0} : std::int16_t{3};
     }
     if ((first.type == etype::line || IsTraced(first.type)) && !(FILLSTATE.prev.element == first.element)) {
-        const std::int16_t st = AddElement(first);
+        const float left[2] = {FILLSTATE.boundaryBuffer[4], FILLSTATE.boundaryBuffer[5]};
+        const std::int16_t st = AddElement(first, IsTraced(first.type) && Points() > 0 ? left : nullptr);
         if (st != 0) return st;
     }
-    if (Points() < 3) return 3;
+    // A traced last element brings its points with the closing point.
+    if (Points() < 3 && !IsTraced(FILLSTATE.prev.type)) return 3;
+    if (Points() < 1) return 3;
     FillHistorySlot start;
     start.type = kKeyed;
     start.at[0] = FILLSTATE.boundaryBuffer[4];

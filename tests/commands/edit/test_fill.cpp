@@ -499,3 +499,80 @@ TEST_F(FillParamTest, TheSolidPatternRefusesEverySetting) {
 }
 
 }  // namespace
+
+namespace {
+
+using FillTraceTest = FillTest;
+
+double Area(const std::vector<float>& p) {
+    double a = 0;
+    for (std::size_t i = 0; i + 3 < p.size(); i += 2) a += double{p[i]} * p[i + 3] - double{p[i + 2]} * p[i + 1];
+    return std::fabs(a) / 2;
+}
+
+TEST_F(FillTraceTest, AnArcIsFollowedBetweenTheLinesItMeets) {
+    // A line through the centre and the upper half circle: a half disc.
+    const ElementHandle diameter = Segment(-12, 0, 12, 0);
+    const ElementHandle arc = Store(3, 0, {0, 0, 10, 0, std::numbers::pi_v<float>});
+    Run(EDT_fill_Command, {Loc(diameter, 3, 0), Loc(arc, 7.07, 7.07), "!fk 17 2", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    const std::vector<float> p = LoopPoints(fills[0], 1);
+    ASSERT_GE(p.size(), 2u * 8);
+    EXPECT_EQ(p[0], p[p.size() - 2]);
+    EXPECT_EQ(p[1], p.back());
+    EXPECT_NEAR(Area(p), 50 * std::numbers::pi, 0.01 * 50 * std::numbers::pi);
+    for (std::size_t i = 0; i < p.size(); i += 2) {
+        EXPECT_GE(p[i + 1], -1e-4) << i;  // nothing of the lower half
+        const double r = std::hypot(p[i], p[i + 1]);
+        EXPECT_TRUE(std::fabs(r - 10) < 1e-3 || std::fabs(p[i + 1]) < 1e-4) << i;
+    }
+    // The rubber curve and the marker are gone with the option.
+    EXPECT_TRUE(Curves().empty());
+    EXPECT_EQ(Elements({3}).size(), 1u);
+}
+
+TEST_F(FillTraceTest, APolylineIsFollowedPointByPointAndAClosedOneAloneIsALoop) {
+    // An open polyline and a line across its ends: the square between them.
+    const ElementHandle u = Store(21, 0, {4, -2, 0, 10, 0, 10, 10, -2, 10});
+    const ElementHandle side = Segment(0, -5, 0, 15);
+    Run(EDT_fill_Command, {Loc(u, 10, 5), Loc(side, 0, 7), "!fk 17 1", Loc(Store(21, 0, {5, 20, 0, 30, 0, 30, 10, 20, 10, 20, 0}), 30, 5),
+                           "!fk 17 2", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    ASSERT_EQ(fills[0].words[0] >> 16, 2u);
+    const std::vector<float> square = {0, 10, 0, 0, 10, 0, 10, 10, 0, 10};
+    const std::vector<float> got = LoopPoints(fills[0], 1);
+    ASSERT_EQ(got.size(), square.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], square[i], 1e-4) << i;
+    const std::vector<float> closed = {20, 0, 30, 0, 30, 10, 20, 10, 20, 0};
+    EXPECT_EQ(LoopPoints(fills[0], 2), closed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FillCrossing, NeighboursMeetOnlyAtTheirSharedEnd) {
+    struct Case {
+        const char* what;
+        std::vector<float> loop;
+        std::int16_t crossing;
+    };
+    const Case cases[] = {
+        {"square", {0, 0, 10, 0, 10, 10, 0, 10, 0, 0}, 0},
+        {"a right angle at every corner, first and last too", {0, 0, 4, 0, 4, 3, 0, 0}, 0},
+        {"flat: every segment folds back over its neighbours", {0, 0, 10, 0, 5, 0, 0, 0}, 1},
+        {"a spike folding back on the side before it", {0, 0, 10, 0, 10, 10, 10, 4, 10, 10, 0, 10, 0, 0}, 1},
+        {"the last side running back over the first", {2, 0, 10, 0, 10, 10, 0, 10, 0, 0, 4, 0, 2, 0}, 1},
+        {"bowtie", {0, 0, 10, 10, 10, 0, 0, 10, 0, 0}, 1},
+        {"a corner touching a side", {0, 0, 10, 0, 10, 10, 5, 0, 0, 10, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        std::int16_t flag = 9;
+        EDT_fill_SelfCrossing(c.loop.data(), static_cast<int>(c.loop.size() / 2), flag);
+        EXPECT_EQ(flag, c.crossing) << c.what;
+    }
+}
+
+}  // namespace
