@@ -91,7 +91,8 @@ void EDT_fill_ExplodeLoops(std::int16_t& event);
 Status EDT_fill_ExplodeLoop(const ElementHandle& h, int i, ElementHandle& polyline);
 
 // --- Boundaries (fill_bnd.cpp) -----------------------------------------------------
-// Loops from the selected lines, arcs and polylines, stored as the loops of
+// Loops from the selected lines, arcs, polylines and curves (through points,
+// Hermite and conic), stored as the loops of
 // a new fill: 0 loops stored, 1 nothing usable or refused, 100 no room.
 void EDT_fill_LoopsFromSelectionEntry(std::int16_t& status);
 std::int16_t EDT_fill_LoopsFromSelection();

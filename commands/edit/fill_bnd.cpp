@@ -16,6 +16,7 @@
 #include "store/geom.h"
 #include "store/hatch.h"
 #include "store/grid.h"
+#include "store/payload.h"
 #include "store/model.h"
 #include "store/view.h"
 #include "store/msg.h"
@@ -30,6 +31,12 @@ constexpr double kJoin = 1.0e-4;
 // An arc is cut into pieces of at most this angle.
 constexpr double kArcStep = std::numbers::pi / 18.0;
 constexpr std::int16_t kPointChain = 3;
+// Samples of a curve's span, of a curve of one span.
+constexpr int kCurveSamplesPerSpan = 8, kCurveSamplesAlone = 24;
+// Type-15 curves the selection takes: through points, Hermite, conic.
+bool SelectedCurve(std::int16_t type, std::int16_t subtype) {
+    return type == etype::conic && (subtype == 0 || subtype == 1 || subtype == 4);
+}
 
 struct Segs {
     std::vector<float> v;  // {x0, y0, x1, y1} each
@@ -82,6 +89,46 @@ std::vector<float> PolylinePoints(const std::vector<float>& p) {
     const auto held = static_cast<std::size_t>((p.size() - 1) / 2);
     const std::size_t n = std::min(held, static_cast<std::size_t>(p[0]));
     return std::vector<float>(p.begin() + 1, p.begin() + 1 + static_cast<std::ptrdiff_t>(2 * n));
+}
+
+// A curve (type 15 through points, Hermite or conic) sampled along its
+// range, its ends exact; at most room + 1 points (empty when it cannot be
+// read; a curve needing more points than room gives room + 2, refused by
+// the caller).
+std::vector<float> CurvePoints(const ElementHandle& h, int room) {
+    std::int16_t n = 0, first = 0, last = 0;
+    float t0 = 0, t1 = 0, offset = 0;
+    MS_geom_GetSplineInfo(h, n, first, t0, last, t1, offset);
+    if (n < 1 || first < 1 || first > n || last < 1 || last > n) return {};
+    if (!std::isfinite(t0) || !std::isfinite(t1) || t0 < 0 || t0 > 1 || t1 < 0 || t1 > 1) return {};
+    float a[2] = {}, b[2] = {}, ta[2] = {}, tb[2] = {};
+    Status st = 1;
+    MS_geom_GetEndGeometry(h, a, b, ta, tb, st);
+    if (st != 0) return {};
+    const bool seam = last < first || (last == first && t1 < t0);
+    const int spans = seam ? n - first + last + 1 : last - first + 1;
+    const int per = spans == 1 ? kCurveSamplesAlone : kCurveSamplesPerSpan;
+    if (spans * per > room) return std::vector<float>(static_cast<std::size_t>(2 * (room + 2)), 0.0f);
+    std::vector<float> pts = {a[0], a[1]};
+    for (int j = 0; j < spans; ++j) {
+        const int span = (first - 1 + j) % n + 1;
+        const double ts = j == 0 ? t0 : 0.0, te = j == spans - 1 ? t1 : 1.0;
+        float seg[12], power[12];
+        if (!ms::geom::segment(h, span, seg)) return {};
+        for (float f : seg)
+            if (!std::isfinite(f)) return {};
+        MS_geom_CurveToCubic(seg, power);
+        for (int k = 1; k <= per; ++k) {
+            if (j == spans - 1 && k == per) break;  // the end is taken exact
+            double p[2], d[2];
+            if (!ms::geom::evalCubic(ts + (te - ts) * k / per, power, 0.0, p, d)) return {};
+            pts.push_back(static_cast<float>(p[0]));
+            pts.push_back(static_cast<float>(p[1]));
+        }
+    }
+    pts.push_back(b[0]);
+    pts.push_back(b[1]);
+    return pts;
 }
 
 // Orientation of c against ab: -1, 0, 1.
@@ -305,6 +352,8 @@ std::int16_t EDT_fill_LoopsFromSelection() {
             if (st != 0) continue;
             if (room < 1) tooMany = true;
             else AddSegment(segs, a[0], a[1], b[0], b[1]);
+        } else if (SelectedCurve(type, subtype)) {
+            if (!AddChain(segs, CurvePoints(h, room), room)) tooMany = true;
         } else if (type == etype::circle || type == etype::polyline) {
             const std::vector<float> data = ReadPayload(h, len);
             const std::vector<float> pts = type == etype::circle ? ArcPoints(data) : PolylinePoints(data);

@@ -576,3 +576,32 @@ TEST(FillCrossing, NeighboursMeetOnlyAtTheirSharedEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+using FillSelectionTest = FillTest;
+
+TEST_F(FillSelectionTest, ACurveAndALineAcrossItsEndsMakeOneLoop) {
+    // A curve through (0, 0), (5, 4) and (10, 0) closed by the chord.
+    MS_sel_AddElement(StoreCurve({0, 0, 5, 4, 10, 0}));
+    MS_sel_AddElement(Segment(10, 0, 0, 0));
+    Run(EDT_fill_Command, {"!nd", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    ASSERT_EQ(fills[0].words[0], 1u | 1u << 16);
+    const std::vector<float> p = LoopPoints(fills[0], 1);
+    ASSERT_GE(p.size(), 2u * 6);
+    EXPECT_EQ(p[0], p[p.size() - 2]);
+    EXPECT_EQ(p[1], p.back());
+    bool through = false, ends = false;
+    for (std::size_t i = 0; i < p.size(); i += 2) {
+        EXPECT_GE(p[i + 1], -1e-4) << i;
+        through = through || std::hypot(p[i] - 5, p[i + 1] - 4) < 1e-3;
+        ends = ends || std::hypot(p[i] - 10, p[i + 1]) < 1e-4;
+    }
+    EXPECT_TRUE(through);
+    EXPECT_TRUE(ends);
+    EXPECT_GT(Area(p), 20.0);  // more than the triangle under (5, 4)
+}
+
+}  // namespace
