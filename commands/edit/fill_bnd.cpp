@@ -471,10 +471,10 @@ bool LineOf(const ElementHandle& h, float line[5]) {
     return true;
 }
 
-bool IsTraced(std::int16_t type) { return type == etype::circle || type == etype::polyline; }
+bool IsTraced(std::int16_t type) { return type == etype::circle || type == etype::polyline || type == etype::conic; }
 
 // The geometry of a traced element: an arc {cx, cy, r, a0, a1}, or the
-// points of a polyline.
+// points of a polyline (a curve is followed as the polyline of its samples).
 struct Shape {
     std::int16_t type = 0;
     std::vector<float> v;
@@ -484,6 +484,12 @@ bool ShapeOf(const FillHistorySlot& e, Shape& s) {
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
     MS_elem_GetType(e.element, type, subtype, flag, len);
     if (type != e.type || !IsTraced(type)) return false;
+    if (type == etype::conic) {
+        if (!SelectedCurve(type, subtype)) return false;
+        s.type = etype::polyline;
+        s.v = CurvePoints(e.element, kFillBoundaryMax);
+        return s.v.size() >= 4 && s.v.size() <= static_cast<std::size_t>(2 * (kFillBoundaryMax + 1));
+    }
     s.type = type;
     const std::vector<float> data = ReadPayload(e.element, len);
     if (type == etype::circle) {
@@ -632,7 +638,9 @@ struct Carrier {
 bool CarrierOf(const FillHistorySlot& e, Carrier& c) {
     c.type = e.type;
     if (e.type == etype::line) return LineOf(e.element, c.line);
-    return ShapeOf(e, c.shape);
+    if (!ShapeOf(e, c.shape)) return false;
+    c.type = c.shape.type;
+    return true;
 }
 
 using Pt = std::array<double, 2>;
@@ -955,7 +963,8 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                 if (l.type == etype::point) {
                     std::uint32_t raw[2];
                     if (MS_elem_ReadData(l.h, 2, 0, raw) == 0) std::memcpy(e.at, raw, sizeof raw);
-                } else if (!(l.type == etype::line && l.subtype == 0) && !IsTraced(l.type)) {
+                } else if (!(l.type == etype::line && l.subtype == 0) && !SelectedCurve(l.type, l.subtype) &&
+                           l.type != etype::circle && l.type != etype::polyline) {
                     edtcurve::Show(kMsgRefused);
                     event = edtcurve::Wait(kMaskBoundary);
                     continue;

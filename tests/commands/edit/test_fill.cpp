@@ -510,7 +510,7 @@ double Area(const std::vector<float>& p) {
     return std::fabs(a) / 2;
 }
 
-TEST_F(FillTraceTest, AnArcIsFollowedBetweenTheLinesItMeets) {
+TEST_F(FillTraceTest, AnArcAndACurveAreFollowedBetweenTheLinesTheyMeet) {
     // A line through the centre and the upper half circle: a half disc.
     const ElementHandle diameter = Segment(-12, 0, 12, 0);
     const ElementHandle arc = Store(3, 0, {0, 0, 10, 0, std::numbers::pi_v<float>});
@@ -530,6 +530,22 @@ TEST_F(FillTraceTest, AnArcIsFollowedBetweenTheLinesItMeets) {
     // The rubber curve and the marker are gone with the option.
     EXPECT_TRUE(Curves().empty());
     EXPECT_EQ(Elements({3}).size(), 1u);
+    // A curve through (0, 0), (5, 4) and (10, 0) over a line: followed from
+    // where the line leaves it back to where the line meets it again.
+    const ElementHandle curve = StoreCurve({0, 0, 5, 4, 10, 0});
+    const ElementHandle base = Segment(-2, 0, 12, 0);
+    Run(EDT_fill_Command, {Loc(curve, 5, 4), Loc(base, 8, 0), "!fk 17 2", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> both = Fills();
+    ASSERT_EQ(both.size(), 2u);
+    const std::vector<float> c = LoopPoints(both[1], 1);
+    bool through = false;
+    for (std::size_t i = 0; i < c.size(); i += 2) {
+        EXPECT_GE(c[i + 1], -1e-4) << i;
+        EXPECT_TRUE(c[i] > -1e-4 && c[i] < 10 + 1e-4) << i;
+        through = through || std::hypot(c[i] - 5, c[i + 1] - 4) < 1e-3;
+    }
+    EXPECT_TRUE(through);
+    EXPECT_GT(Area(c), 20.0);
 }
 
 TEST_F(FillTraceTest, APolylineIsFollowedPointByPointAndAClosedOneAloneIsALoop) {
