@@ -63,7 +63,7 @@ std::vector<float> ReadPayload(const ElementHandle& h, int len) {
     std::vector<std::uint32_t> raw(static_cast<std::size_t>(std::max(len, 0)));
     if (len > 0 && MS_elem_ReadData(h, len, 0, raw.data()) != 0) return {};
     std::vector<float> out(raw.size());
-    std::memcpy(out.data(), raw.data(), raw.size() * sizeof(float));
+    if (!raw.empty()) std::memcpy(out.data(), raw.data(), raw.size() * sizeof(float));
     return out;
 }
 
