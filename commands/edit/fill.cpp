@@ -10,7 +10,6 @@
 #include "commands/edit/curveio.h"
 #include "common/event.h"
 #include "display/style.h"
-#include "session/cmd.h"
 #include "session/msg.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -75,9 +74,9 @@ void DropNewFill() {
     FILLSTATE.loopCount = 0;
 }
 
-// One use of FILLSTATE.kind in the pattern table, its definition stored
-// and registered when the table lacks it: 0, or the table's status.
-Status UsePattern(std::int16_t kind) {
+}  // namespace
+
+Status EDT_fill_UsePattern(std::int16_t kind) {
     Status err = 0;
     MS_hatch_CountPatternUse(kind, err);
     if (err == 0) return 0;
@@ -86,6 +85,8 @@ Status UsePattern(std::int16_t kind) {
     MS_hatch_RegisterPattern(kind, FILLSTATE.patternElement, err);
     return err;
 }
+
+namespace {
 
 // The chosen kind with the default placement into the fill's header.
 void WriteDefaultHeader() {
@@ -162,9 +163,22 @@ void EDT_fill_ChoosePattern(std::int16_t& event, std::int16_t& status) {
         if (group != kMenuPattern) continue;
         SES_msg_SetHighlight(kMenuPattern, row);
         if (row == kRowCatalogue) {
-            // The page of samples is not offered yet.
-            SES_msg_Show(kMsgNotAvailable);
-            continue;
+            std::int16_t st = 0;
+            EDT_fill_RegisterBuiltinPatterns(st);
+            if (st != 0) {
+                status = st;
+                if (FILLSTATE.editing == 0) DropNewFill();
+                else EDT_fill_DropLoopCopies();
+                MS_cont_CommitOrRollback(0);
+                return;
+            }
+            EDT_fill_PatternCatalogue(event);
+            if (event == EV_COMMAND) {
+                if (fresh) DropNewFill();
+                return;
+            }
+            // No kind picked: the pattern menu again.
+            if (FILLSTATE.kind == 0) continue;
         }
         if (row >= 1 && row <= kFillPatternKinds) FILLSTATE.kind = row;
         if (FILLSTATE.kind == 0) continue;
@@ -172,7 +186,7 @@ void EDT_fill_ChoosePattern(std::int16_t& event, std::int16_t& status) {
             std::int16_t released = 0;
             EDT_fill_ReleasePatternUse(FILLSTATE.fill, released);
         }
-        const Status err = UsePattern(FILLSTATE.kind);
+        const Status err = EDT_fill_UsePattern(FILLSTATE.kind);
         if (err != 0) {
             status = err;
             // A fill being edited was stored before: only a new one goes.

@@ -76,6 +76,15 @@ void EDT_fill_ChoosePattern(std::int16_t& event, std::int16_t& status);
 // in FILLSTATE.fill (its pattern again, origin, angle, sizes, the defaults,
 // the settings shown); no data deletes the fill. status 0.
 void EDT_fill_EditParameters(std::int16_t& event, int pick, std::int16_t& status);
+// The catalogue page of the patterns' samples: FILLSTATE.kind = the kind
+// of the sample picked, 0 when none was (End: event 0, or a command).
+void EDT_fill_PatternCatalogue(std::int16_t& event);
+// Every built-in kind in the pattern table, one use of each counted (the
+// catalogue gives them back): the status of the last (0, or the table's).
+void EDT_fill_RegisterBuiltinPatterns(std::int16_t& status);
+// One use of kind counted in the pattern table, its definition stored and
+// registered when the table lacks it: 0, or the table's status.
+Status EDT_fill_UsePattern(std::int16_t kind);
 // Mode 1 turns FILLSTATE.header's sizes and angle into the form the
 // operator edits, mode 2 back into the stored form (mode 2 undoes mode 1).
 void EDT_fill_ConvertParameters(int mode);

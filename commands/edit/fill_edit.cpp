@@ -1,6 +1,7 @@
 // The parameter menu of area fills (commands/edit/fill.h): a fill's pattern
 // kind chosen again, its origin, angle and sizes edited in edit form, the
-// defaults put back, and the settings shown.
+// defaults put back, and the settings shown; and the catalogue page of the
+// patterns' samples.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,8 +9,11 @@
 #include <vector>
 
 #include "commands/edit/curveio.h"
+#include "commands/edit/dispctl.h"
 #include "commands/edit/fill.h"
 #include "common/event.h"
+#include "display/draw.h"
+#include "session/input.h"
 #include "session/msg.h"
 #include "session/num.h"
 #include "store/elem.h"
@@ -17,6 +21,8 @@
 #include "store/hatch.h"
 #include "store/model.h"
 #include "store/msg.h"
+#include "store/note.h"
+#include "store/size.h"
 
 namespace {
 
@@ -306,4 +312,168 @@ void EDT_fill_EditParameters(std::int16_t& event, int pick, std::int16_t& status
         }
         if (work.number != 0 && lastRow != kRowPattern) Rewrite(work);
     }
+}
+
+// --- The catalogue page ---------------------------------------------------------------
+//
+// Sixteen sample boxes, two rows of eight, each a fill of its pattern kind
+// (box i holds kind i), with the pattern's name below it; a pick inside a
+// box chooses its kind. The page is laid out in drawing units around the
+// origin and the window is fitted to it while it is shown.
+
+namespace {
+
+constexpr std::int16_t kMenuCatalogue = 19, kMsgCatalogue = 44;
+constexpr int kSampleBoxes = 16, kBoxesPerRow = 8;
+// Box sides, the step from box to box, the caption's height (drawing units).
+constexpr float kBoxSide = 24.0f, kBoxStepX = 30.0f, kBoxStepY = 40.0f, kCaptionHeight = 2.0f;
+// Input of classes 1, 5 and 6.
+constexpr std::uint16_t kMaskCatalogue = 0x4600;
+
+float Unit() {
+    float u = 1.0f;
+    MS_model_GetScale(u);
+    return std::isfinite(u) && u > 0.0f ? u : 1.0f;
+}
+
+// Box i (1..16) as {x0, y0, x1, y1}.
+void SampleBox(int i, float u, float box[4]) {
+    const int col = (i - 1) % kBoxesPerRow, row = (i - 1) / kBoxesPerRow;
+    box[0] = col * kBoxStepX * u;
+    box[3] = -row * kBoxStepY * u;
+    box[2] = box[0] + kBoxSide * u;
+    box[1] = box[3] - kBoxSide * u;
+}
+
+struct CataloguePage {
+    std::vector<ElementHandle> samples, notes;
+    WindowView saved{};
+    bool windowSaved = false;
+};
+
+void StoreCaption(CataloguePage& page, const float pos[2], const std::string& text, float u) {
+    std::uint32_t style[kNoteStyleValues] = {};
+    const float h = kCaptionHeight * u;
+    style[1] = Bits(0.8f * h);
+    style[2] = Bits(0.2f * h);
+    style[3] = Bits(1.5f * h);
+    style[4] = Bits(h);
+    ElementHandle note;
+    Status err = 0;
+    MS_note_StoreNote(1, pos, style, static_cast<int>(text.size()), reinterpret_cast<const std::uint8_t*>(text.data()),
+                      note, err);
+    if (err == 0) {
+        page.notes.push_back(note);
+        edtcurve::Draw(note);
+    }
+}
+
+void BuildPage(CataloguePage& page) {
+    const float u = Unit();
+    std::int16_t drawn = 0;
+    DSP_draw_Element(0, 1, ElementHandle{}, drawn);
+    const float title[2] = {0.0f, 6.0f * u};
+    StoreCaption(page, title, "Patterns: pick a sample, or End", u);
+    for (int i = 1; i <= kSampleBoxes; ++i) {
+        float b[4];
+        SampleBox(i, u, b);
+        const float loop[10] = {b[0], b[1], b[2], b[1], b[2], b[3], b[0], b[3], b[0], b[1]};
+        ElementHandle fill;
+        Status err = 0;
+        MS_hatch_AddBoundaryLoop(1, 5, static_cast<std::int16_t>(i), loop, fill, err);
+        if (err != 0) continue;
+        std::uint32_t header[kFillHeaderDwords] = {};
+        if (MS_elem_ReadData(fill, kFillHeaderDwords, 0, header) == 0) {
+            // The pattern menu's default placement, started at the box's corner.
+            const float size = u * (i == 15 ? 4.0f : 1.0f);
+            header[4] = Bits(b[0]);
+            header[5] = Bits(b[1]);
+            header[6] = Bits(0.0f);
+            header[7] = header[8] = Bits(size);
+            MS_elem_WriteData(fill, kFillHeaderDwords, 0, header);
+        }
+        page.samples.push_back(fill);
+        edtcurve::Draw(fill);
+        const float at[2] = {b[0], b[1] - 2.0f * kCaptionHeight * u};
+        StoreCaption(page, at, std::to_string(i) + " " + PatternName(static_cast<std::int16_t>(i)), u);
+    }
+}
+
+void FitWindow(CataloguePage& page) {
+    if (!EDT_view_ReadWindow(page.saved)) return;
+    page.windowSaved = true;
+    const float u = Unit();
+    const float frame[4] = {-6.0f * u, -(kBoxStepY + kBoxSide + 8.0f) * u, (7 * kBoxStepX + kBoxSide + 6.0f) * u,
+                            10.0f * u};
+    double scale = page.saved.scale;
+    EDT_view_FitBox(frame, page.saved.size[0] * page.saved.scale, page.saved.size[1] * page.saved.scale, scale);
+    const double centre[2] = {(double{frame[0]} + frame[2]) / 2, (double{frame[1]} + frame[3]) / 2};
+    EDT_view_SetView(centre, scale);
+    EDT_view_SetAngle(0.0);
+}
+
+void LeavePage(CataloguePage& page) {
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 1, ElementHandle{}, drawn);
+    if (page.windowSaved) {
+        EDT_view_SetView(page.saved.centre, page.saved.scale);
+        EDT_view_SetAngle(page.saved.angle);
+    }
+    for (ElementHandle& n : page.notes) edtcurve::Remove(n);
+    for (ElementHandle& f : page.samples) {
+        std::int16_t released = 0;
+        EDT_fill_ReleasePatternUse(f, released);
+        edtcurve::Remove(f);
+    }
+    // The use of the solid kind counted by the registration, which no
+    // sample holds.
+    Status err = 0;
+    MS_hatch_ReleasePatternUse(kSolidKind, err);
+    DSP_draw_Element(1, 0, ElementHandle{}, drawn);
+    edtcurve::ClearPrompts();
+}
+
+}  // namespace
+
+void EDT_fill_RegisterBuiltinPatterns(std::int16_t& status) {
+    status = 0;
+    for (std::int16_t k = 1; k <= kFillPatternKinds; ++k) status = EDT_fill_UsePattern(k);
+}
+
+void EDT_fill_PatternCatalogue(std::int16_t& event) {
+    FILLSTATE.kind = 0;
+    CataloguePage page;
+    SES_input_EnableDevices(0);
+    FitWindow(page);
+    edtcurve::ClearPrompts();
+    SES_msg_ShowOnLine(kMenuCatalogue, 0);
+    SES_msg_ShowOnLine(kMenuEnd, 0);
+    edtcurve::Show(kMsgCatalogue);
+    BuildPage(page);
+    SES_input_EnableDevices(1);
+    const float u = Unit();
+    for (;;) {
+        event = Wait(kMaskCatalogue);
+        if (event == EV_COMMAND) break;
+        if (event == EV_FKEY) {
+            std::int16_t group = 0, row = 0;
+            edtcurve::LastKey(group, row);
+            if (group == kMenuEnd) {
+                event = 0;
+                break;
+            }
+            // Rows 1 and 2 step through the pages: there is one.
+            continue;
+        }
+        if (event != EV_LOCATOR) continue;
+        const edtcurve::Located l = edtcurve::Locate();
+        for (int i = 1; i <= kSampleBoxes && FILLSTATE.kind == 0; ++i) {
+            float b[4];
+            SampleBox(i, u, b);
+            if (l.at[0] >= b[0] && l.at[0] <= b[2] && l.at[1] >= b[1] && l.at[1] <= b[3])
+                FILLSTATE.kind = static_cast<std::int16_t>(i);
+        }
+        if (FILLSTATE.kind != 0) break;
+    }
+    LeavePage(page);
 }

@@ -621,3 +621,44 @@ TEST_F(FillSelectionTest, ACurveAndALineAcrossItsEndsMakeOneLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+using FillCatalogueTest = FillTest;
+
+std::string At(double x, double y) {
+    char b[64];
+    std::snprintf(b, sizeof b, "!loc 0 %.9g %.9g", x, y);
+    return b;
+}
+
+TEST_F(FillCatalogueTest, APickOnABoxEdgeTakesItsKindEndGoesBackACommandDropsTheFill) {
+    float unit = 1;
+    MS_model_GetScale(unit);
+    // Samples 1-8 on the top row, 9-16 below, 24 units square, 30 and 40
+    // apart: (30, -50) is the left edge of sample 10.
+    SelectSquare(0, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 18", At(30 * unit, -50 * unit), "!fk 14 1", "!fk 14 1"});
+    std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0], 10u | 1u << 16);
+    // The page's samples and notes went, their pattern uses given back.
+    EXPECT_TRUE(Elements({1000}).empty());
+    EXPECT_EQ(UsesOf(10), 1);
+    for (std::int16_t k : {1, 9, 16, 17}) EXPECT_EQ(UsesOf(k), 0) << k;
+    // End shows the pattern menu again; a pick outside every sample waits.
+    SelectSquare(100, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 18", At(27 * unit, -10 * unit), "!fk 14 1", "!fk 15 4", "!fk 14 1",
+                           "!fk 14 1"});
+    fills = Fills();
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[1].words[0], 4u | 1u << 16);
+    // A command selection on the page ends the pattern menu: the new fill goes.
+    SelectSquare(200, 0, 10);
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!fk 15 18", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(Fills().size(), 2u);
+    EXPECT_TRUE(Elements({1000}).empty());
+    EXPECT_EQ(UsesOf(4), 1);
+}
+
+}  // namespace
