@@ -176,7 +176,7 @@ int ModelOfAnnotations(int n) {
         const float pos[2] = {x, y + 50};
         ElementHandle note;
         Status err = 0;
-        MS_note_StoreNote(1, pos, style, 12, reinterpret_cast<const std::uint8_t*>("NOTE TEXT 12"), note, err);
+        MS_note_StoreNote(5, pos, style, 12, reinterpret_cast<const std::uint8_t*>("NOTE TEXT 12"), note, err);
         if (err != 0) return 0;
         made += 2;
     }
