@@ -662,3 +662,18 @@ TEST_F(FillCatalogueTest, APickOnABoxEdgeTakesItsKindEndGoesBackACommandDropsThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FillTest, EndedInputEndsTheOptionAndStaysEndedForTheSession) {
+    // The session stops on ended input; read as a command selection it ran
+    // the command again for ever.
+    SelectSquare(0, 0, 10);
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd"}), EV_COMMAND);
+    EXPECT_EQ(INPEVT.cls, SES_EVENT_ENDED);
+    std::int16_t status = 0;
+    EDT_cmd_F6Appearance(status);
+    EXPECT_EQ(INPEVT.cls, SES_EVENT_ENDED);
+}
+
+}  // namespace
