@@ -1,15 +1,35 @@
 // Area-fill boundaries: chaining 500 selected segments (given in shuffled
 // order and alternating direction) into one loop, and the crossing tests of
 // a 1000-point closing against 49 stored loops (its own segments, then
-// every stored loop's). Figures in seconds per segment ("per_segment").
+// every stored loop's); the selection path on a model (500 selected lines
+// made into a fill); and the clean-up's deletion of every annotation of a
+// model of dimensions and notes. Figures in seconds per segment
+// ("per_segment") or per annotation ("per_annotation").
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <vector>
 
+#include "bench/model.h"
+#include "commands/annotate/dim.h"
+#include "commands/edit/clean.h"
 #include "commands/edit/fill.h"
+#include "display/defer.h"
+#include "display/draw.h"
+#include "display/seg.h"
+#include "platform/gwl.h"
+#include "store/adim.h"
+#include "store/ann.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "store/geom.h"
+#include "store/hatch.h"
+#include "store/note.h"
+#include "store/scan.h"
+#include "store/sel.h"
 
 namespace {
 
@@ -65,5 +85,145 @@ void BM_FillClosingAgainst49Loops(benchmark::State& state) {
         999.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FillClosingAgainst49Loops);
+
+// 500 committed lines, all selected: the sides of a 497-gon (its 498 points
+// are as many as the selection's loops hold) given in shuffled order and
+// alternating direction, and three loose lines that close nothing; false
+// when one could not be stored.
+bool SelectedPolygonSides(int n) {
+    if (kvbench::FreshWorkModel() == 0) return false;
+    MS_sel_Reset();
+    MS_hatch_Reset();
+    EDT_fill_Reset();
+    const int sides = n - 3;
+    std::vector<float> p = Polygon(sides, 0, 0, 100);
+    for (int k = 0; k < 3; ++k) p.insert(p.end(), {200.0f + 10 * k, 0.0f, 205.0f + 10 * k, 5.0f});
+    for (int k = 0; k < n; ++k) {
+        // Every third side in turn (3 and 497 are coprime).
+        const int i = k < sides ? (3 * k) % sides : sides + 1 + 2 * (k - sides);
+        const float* a = &p[static_cast<std::size_t>(2 * i)];
+        float line[5];
+        Status err = 0;
+        if (k % 2 == 0) MS_geom_LineFromPoints(a, a + 2, line, err);
+        else MS_geom_LineFromPoints(a + 2, a, line, err);
+        std::uint32_t data[5];
+        for (int j = 0; j < 5; ++j) data[j] = std::bit_cast<std::uint32_t>(line[j]);
+        std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 0;
+        MS_elem_StoreElement(spec, 5, data, serial, h, st);
+        if (st != 0 || MS_sel_AddElement(h) != 0) return false;
+    }
+    MS_cont_CommitOrRollback(1);
+    return true;
+}
+
+void BM_FillLoopsFromSelection(benchmark::State& state) {
+    constexpr int n = 500;
+    std::int16_t st = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!SelectedPolygonSides(n)) {
+            state.SkipWithError("the lines could not be stored");
+            break;
+        }
+        state.ResumeTiming();
+        st = EDT_fill_LoopsFromSelection();
+    }
+    if (st != 0 || FILLSTATE.loopCount != 1) state.SkipWithError("no loop was made");
+    state.counters["per_segment"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    MS_sel_Reset();
+    EDT_fill_Reset();
+    MS_model_ResetTable();
+}
+BENCHMARK(BM_FillLoopsFromSelection)->Unit(benchmark::kMillisecond);
+
+// n annotations: n / 2 linear dimensions (with their notes and lines) and
+// n / 2 notes of their own, committed; the number of live elements.
+int ModelOfAnnotations(int n) {
+    if (kvbench::FreshWorkModel() == 0) return 0;
+    GW_layer_Reset();
+    DSP_seg_Reset();
+    DSP_draw_Reset();
+    DSP_defer_Reset();
+    MS_sel_Reset();
+    ANN_dim_ResetState();
+    ANN_dim_Reset();
+    MS_ann_ResetMembers();
+    MS_note_Reset();
+    DIMSETTINGS.textHeight = 2.0f;
+    DIMSETTINGS.overshootLength = 1.0f;
+    DIMSETTINGS.flipTolerance = 0.5f;
+    DIMSETTINGS.primaryUnit = 8;
+    DIMSETTINGS.kind = 2;
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[1] = std::bit_cast<std::uint32_t>(1.5f);
+    style[2] = std::bit_cast<std::uint32_t>(0.5f);
+    style[3] = std::bit_cast<std::uint32_t>(3.0f);
+    style[4] = std::bit_cast<std::uint32_t>(2.0f);
+    int made = 0;
+    for (int i = 0; i < n / 2; ++i) {
+        const float x = static_cast<float>(100 * (i % 100)), y = static_cast<float>(100 * (i / 100));
+        DimensionDefinition d;
+        const float w[kDefinitionWords] = {5 + x, 5 + y, 10, 0 + x, 0 + y, 10 + x, 0 + y, 0, 1, 0, 0, 0};
+        std::copy(std::begin(w), std::end(w), d.w);
+        ElementHandle dim;
+        Status st = 0;
+        ANN_dim_Build(1, ANN_dim_KindToType(2), 1, d, dim, st);
+        if (st != 0) return 0;
+        const float pos[2] = {x, y + 50};
+        ElementHandle note;
+        Status err = 0;
+        MS_note_StoreNote(5, pos, style, 12, reinterpret_cast<const std::uint8_t*>("NOTE TEXT 12"), note, err);
+        if (err != 0) return 0;
+        made += 2;
+    }
+    MS_cont_CommitOrRollback(1);
+    return made;
+}
+
+// Live elements of the current model of the types given.
+int Count(std::initializer_list<std::int16_t> types) {
+    int count = 0;
+    for (std::uint32_t k = 1; k < CURMODEL.header.elementLimit; ++k) {
+        std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+        MS_elem_GetType(ElementHandle{CURMODEL.currentRow, static_cast<std::uint16_t>(k)}, type, subtype, flag, len);
+        for (std::int16_t t : types) count += type == t ? 1 : 0;
+    }
+    return count;
+}
+
+void BM_CleanDeleteAnnotations(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    int made = 0, left = -1, before = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        made = ModelOfAnnotations(n);
+        if (made != n) {
+            state.SkipWithError("the annotations could not be built");
+            break;
+        }
+        MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
+        before = Count({1000, 3015});
+        state.ResumeTiming();
+        EDT_clean_DeleteAnnotations(2);
+        state.PauseTiming();
+        left = Count({1000, 3015});
+        DSP_defer_Reset();
+        state.ResumeTiming();
+    }
+    // What the deletion leaves is shown beside the time: every annotation
+    // should go.
+    state.counters["annotations"] = before;
+    state.counters["left"] = left;
+    state.counters["per_annotation"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    MS_sel_Reset();
+    MS_model_ResetTable();
+    GW_layer_Reset();
+}
+BENCHMARK(BM_CleanDeleteAnnotations)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,9 @@ struct DisplaySwitches {
     float dashUnit = 1;            // length of one pattern unit, drawing units
 };
 extern DisplaySwitches DISPLAYSWITCHES;
+// The fill-display switch: area fills (type 2110) are drawn only while it
+// is not 0. The area-fill option sets it to 2 when it starts.
+inline std::int32_t& SHOWFILLS = DISPLAYSWITCHES.fills;
 
 struct PatternElement {
     float length = 0;

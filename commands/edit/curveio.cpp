@@ -27,7 +27,10 @@ std::int16_t Wait(std::uint16_t mask) {
     std::int16_t word = 0;
     SES_input_Wait(mask, word);
     if (word == SES_EVENT_ENDED || INPEVT.cls == SES_EVENT_ENDED) {
-        INPEVT.cls = EV_COMMAND;
+        // The caller ends as on a command selection; the session still sees
+        // that input has ended and stops, instead of running the command
+        // again for ever.
+        INPEVT.cls = SES_EVENT_ENDED;
         return EV_COMMAND;
     }
     // A listener of another command may have taken the typed no-data answer

@@ -9,7 +9,7 @@
 
 #include "commands/edit/curveio.h"
 #include "common/event.h"
-#include "session/cmd.h"
+#include "display/style.h"
 #include "session/msg.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -74,9 +74,9 @@ void DropNewFill() {
     FILLSTATE.loopCount = 0;
 }
 
-// One use of FILLSTATE.kind in the pattern table, its definition stored
-// and registered when the table lacks it: 0, or the table's status.
-Status UsePattern(std::int16_t kind) {
+}  // namespace
+
+Status EDT_fill_UsePattern(std::int16_t kind) {
     Status err = 0;
     MS_hatch_CountPatternUse(kind, err);
     if (err == 0) return 0;
@@ -85,6 +85,8 @@ Status UsePattern(std::int16_t kind) {
     MS_hatch_RegisterPattern(kind, FILLSTATE.patternElement, err);
     return err;
 }
+
+namespace {
 
 // The chosen kind with the default placement into the fill's header.
 void WriteDefaultHeader() {
@@ -161,9 +163,22 @@ void EDT_fill_ChoosePattern(std::int16_t& event, std::int16_t& status) {
         if (group != kMenuPattern) continue;
         SES_msg_SetHighlight(kMenuPattern, row);
         if (row == kRowCatalogue) {
-            // The page of samples is not offered yet.
-            SES_msg_Show(kMsgNotAvailable);
-            continue;
+            std::int16_t st = 0;
+            EDT_fill_RegisterBuiltinPatterns(st);
+            if (st != 0) {
+                status = st;
+                if (FILLSTATE.editing == 0) DropNewFill();
+                else EDT_fill_DropLoopCopies();
+                MS_cont_CommitOrRollback(0);
+                return;
+            }
+            EDT_fill_PatternCatalogue(event);
+            if (event == EV_COMMAND) {
+                if (fresh) DropNewFill();
+                return;
+            }
+            // No kind picked: the pattern menu again.
+            if (FILLSTATE.kind == 0) continue;
         }
         if (row >= 1 && row <= kFillPatternKinds) FILLSTATE.kind = row;
         if (FILLSTATE.kind == 0) continue;
@@ -171,10 +186,12 @@ void EDT_fill_ChoosePattern(std::int16_t& event, std::int16_t& status) {
             std::int16_t released = 0;
             EDT_fill_ReleasePatternUse(FILLSTATE.fill, released);
         }
-        const Status err = UsePattern(FILLSTATE.kind);
+        const Status err = EDT_fill_UsePattern(FILLSTATE.kind);
         if (err != 0) {
             status = err;
-            DropNewFill();
+            // A fill being edited was stored before: only a new one goes.
+            if (FILLSTATE.editing == 0) DropNewFill();
+            else EDT_fill_DropLoopCopies();
             MS_cont_CommitOrRollback(0);
             return;
         }
@@ -254,6 +271,7 @@ void EDT_fill_ExplodeEntry(std::int16_t& event, std::int16_t& status) {
 
 void EDT_fill_Command(std::int16_t& status) {
     MS_scan_Reset();
+    SHOWFILLS = 2;
     FILLSTATE.loopCount = 0;
     FILLSTATE.editing = 0;
     FILLSTATE.fill = ElementHandle{};
@@ -290,8 +308,10 @@ void EDT_fill_Command(std::int16_t& status) {
             SES_msg_SetHighlight(kMenuFill, key);
             row = key;
             if (row == kRowEdit) {
-                // Editing the placement of a fill is not offered yet.
-                SES_msg_Show(kMsgNotAvailable);
+                std::int16_t st = 0;
+                EDT_fill_EditParameters(event, 1, st);
+                if (event == EV_COMMAND) break;
+                fresh = true;
             } else if (row == kRowExplode) {
                 std::int16_t st = 0;
                 EDT_fill_ExplodeEntry(event, st);
@@ -329,6 +349,10 @@ void EDT_fill_Command(std::int16_t& status) {
             event = Wait(edtcurve::kMaskAll);
             break;
         }
+        if (event != EV_COMMAND && FILLSTATE.kind != 0 && FILLSTATE.fill.number != 0) {
+            std::int16_t est = 0;
+            EDT_fill_EditParameters(event, 0, est);
+        }
         // The new fill is shown marked while its pattern is chosen.
         if (FILLSTATE.fill.number != 0) {
             MS_elem_SetMarkFlag(1, FILLSTATE.fill);
@@ -340,6 +364,7 @@ void EDT_fill_Command(std::int16_t& status) {
     }
     edtcurve::ClearPrompts();
     MS_sel_ClearSelection();
+    EDT_fill_DropTemporaries();
     EDT_fill_DropLoopCopies();
     FILLSTATE.loopCount = 0;
     status = event == EV_COMMAND ? EV_COMMAND : std::int16_t{0};

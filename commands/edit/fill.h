@@ -27,6 +27,9 @@ struct FillHistorySlot {
     std::int16_t type = 0;           // 0 empty slot
     std::int16_t pointsBefore = 0;   // boundary points before the element
     float at[2] = {0, 0};            // a point element's or keyed position
+    float pick[2] = {0, 0};          // where the element was picked
+    float entry[2] = {0, 0};         // where the boundary met it (entered 1)
+    std::int16_t entered = 0;
 };
 inline constexpr int kFillHistorySlots = 10;
 
@@ -57,6 +60,9 @@ struct FillState {
     // The element that was last before the one in the same history slot.
     std::array<FillHistorySlot, kFillHistorySlots + 1> historyPrev{};
     std::int16_t historyIndex = kFillHistorySlots;
+    // The rubber curve showing the boundary's points, and the marker circle
+    // at the last place two elements met (temporaries of the boundary).
+    ElementHandle boundaryCurve{}, marker{};
 };
 extern FillState FILLSTATE;
 void EDT_fill_Reset();
@@ -66,6 +72,19 @@ void EDT_fill_Command(std::int16_t& status);
 // The pattern menu for the fill in FILLSTATE.fill: status 0, or the pattern
 // table's failure status (100 no room).
 void EDT_fill_ChoosePattern(std::int16_t& event, std::int16_t& status);
+// The parameter menu: pick 1 edits a fill the operator picks, 0 the fill
+// in FILLSTATE.fill (its pattern again, origin, angle, sizes, the defaults,
+// the settings shown); no data deletes the fill. status 0.
+void EDT_fill_EditParameters(std::int16_t& event, int pick, std::int16_t& status);
+// The catalogue page of the patterns' samples: FILLSTATE.kind = the kind
+// of the sample picked, 0 when none was (End: event 0, or a command).
+void EDT_fill_PatternCatalogue(std::int16_t& event);
+// Every built-in kind in the pattern table, one use of each counted (the
+// catalogue gives them back): the status of the last (0, or the table's).
+void EDT_fill_RegisterBuiltinPatterns(std::int16_t& status);
+// One use of kind counted in the pattern table, its definition stored and
+// registered when the table lacks it: 0, or the table's status.
+Status EDT_fill_UsePattern(std::int16_t kind);
 // Mode 1 turns FILLSTATE.header's sizes and angle into the form the
 // operator edits, mode 2 back into the stored form (mode 2 undoes mode 1).
 void EDT_fill_ConvertParameters(int mode);
@@ -81,7 +100,8 @@ void EDT_fill_ExplodeLoops(std::int16_t& event);
 Status EDT_fill_ExplodeLoop(const ElementHandle& h, int i, ElementHandle& polyline);
 
 // --- Boundaries (fill_bnd.cpp) -----------------------------------------------------
-// Loops from the selected lines, arcs and polylines, stored as the loops of
+// Loops from the selected lines, arcs, polylines and curves (through points,
+// Hermite and conic), stored as the loops of
 // a new fill: 0 loops stored, 1 nothing usable or refused, 100 no room.
 void EDT_fill_LoopsFromSelectionEntry(std::int16_t& status);
 std::int16_t EDT_fill_LoopsFromSelection();
@@ -97,8 +117,10 @@ void EDT_fill_ChainSegments(int count, const float* segments, int maxLoops, int 
 void EDT_fill_SelfCrossing(const float* points, int n, std::int16_t& flag);
 // flag 1 when a segment of loop a meets a segment of loop b.
 void EDT_fill_LoopsCross(const float* a, int na, const float* b, int nb, std::int16_t& flag);
-// The boundaries of a new fill drawn element by element: lines and
-// points picked, positions keyed, a circle alone. status 0 done (loops
+// The boundaries of a new fill drawn element by element: lines, points,
+// arcs and polylines picked (arcs and polylines followed between the
+// places where they meet their neighbours), positions keyed, a circle or a
+// closed polyline alone. status 0 done (loops
 // stored, or nothing more to do), 1 failure, 2 left with End, 100 no room.
 void EDT_fill_InputBoundariesEntry(std::int16_t& event, std::int16_t& status);
 std::int16_t EDT_fill_InputBoundaries(std::int16_t& event);
@@ -111,5 +133,7 @@ void EDT_fill_ResetBoundary(int mode);
 // 0 stored, 1 it crosses itself, 2 it crosses a loop of the fill, 3 the
 // fill holds 50 loops (message 40), 100 no room.
 std::int16_t EDT_fill_StoreLoop(int n);
+// Erases and deletes the rubber curve and the marker.
+void EDT_fill_DropTemporaries();
 // Erases and deletes the loop copies 1..loopCount.
 void EDT_fill_DropLoopCopies();

@@ -2,6 +2,7 @@
 // from the selected elements, chained into closed loops, tested for
 // crossings and stored as the loops of the fill.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -15,6 +16,9 @@
 #include "store/geom.h"
 #include "store/hatch.h"
 #include "store/grid.h"
+#include "store/payload.h"
+#include "store/model.h"
+#include "store/view.h"
 #include "store/msg.h"
 #include "store/sel.h"
 
@@ -27,6 +31,12 @@ constexpr double kJoin = 1.0e-4;
 // An arc is cut into pieces of at most this angle.
 constexpr double kArcStep = std::numbers::pi / 18.0;
 constexpr std::int16_t kPointChain = 3;
+// Samples of a curve's span, of a curve of one span.
+constexpr int kCurveSamplesPerSpan = 8, kCurveSamplesAlone = 24;
+// Type-15 curves the selection takes: through points, Hermite, conic.
+bool SelectedCurve(std::int16_t type, std::int16_t subtype) {
+    return type == etype::conic && (subtype == 0 || subtype == 1 || subtype == 4);
+}
 
 struct Segs {
     std::vector<float> v;  // {x0, y0, x1, y1} each
@@ -53,7 +63,7 @@ std::vector<float> ReadPayload(const ElementHandle& h, int len) {
     std::vector<std::uint32_t> raw(static_cast<std::size_t>(std::max(len, 0)));
     if (len > 0 && MS_elem_ReadData(h, len, 0, raw.data()) != 0) return {};
     std::vector<float> out(raw.size());
-    std::memcpy(out.data(), raw.data(), raw.size() * sizeof(float));
+    if (!raw.empty()) std::memcpy(out.data(), raw.data(), raw.size() * sizeof(float));
     return out;
 }
 
@@ -81,6 +91,46 @@ std::vector<float> PolylinePoints(const std::vector<float>& p) {
     return std::vector<float>(p.begin() + 1, p.begin() + 1 + static_cast<std::ptrdiff_t>(2 * n));
 }
 
+// A curve (type 15 through points, Hermite or conic) sampled along its
+// range, its ends exact; at most room + 1 points (empty when it cannot be
+// read; a curve needing more points than room gives room + 2, refused by
+// the caller).
+std::vector<float> CurvePoints(const ElementHandle& h, int room) {
+    std::int16_t n = 0, first = 0, last = 0;
+    float t0 = 0, t1 = 0, offset = 0;
+    MS_geom_GetSplineInfo(h, n, first, t0, last, t1, offset);
+    if (n < 1 || first < 1 || first > n || last < 1 || last > n) return {};
+    if (!std::isfinite(t0) || !std::isfinite(t1) || t0 < 0 || t0 > 1 || t1 < 0 || t1 > 1) return {};
+    float a[2] = {}, b[2] = {}, ta[2] = {}, tb[2] = {};
+    Status st = 1;
+    MS_geom_GetEndGeometry(h, a, b, ta, tb, st);
+    if (st != 0) return {};
+    const bool seam = last < first || (last == first && t1 < t0);
+    const int spans = seam ? n - first + last + 1 : last - first + 1;
+    const int per = spans == 1 ? kCurveSamplesAlone : kCurveSamplesPerSpan;
+    if (spans * per > room) return std::vector<float>(static_cast<std::size_t>(2 * (room + 2)), 0.0f);
+    std::vector<float> pts = {a[0], a[1]};
+    for (int j = 0; j < spans; ++j) {
+        const int span = (first - 1 + j) % n + 1;
+        const double ts = j == 0 ? t0 : 0.0, te = j == spans - 1 ? t1 : 1.0;
+        float seg[12], power[12];
+        if (!ms::geom::segment(h, span, seg)) return {};
+        for (float f : seg)
+            if (!std::isfinite(f)) return {};
+        MS_geom_CurveToCubic(seg, power);
+        for (int k = 1; k <= per; ++k) {
+            if (j == spans - 1 && k == per) break;  // the end is taken exact
+            double p[2], d[2];
+            if (!ms::geom::evalCubic(ts + (te - ts) * k / per, power, 0.0, p, d)) return {};
+            pts.push_back(static_cast<float>(p[0]));
+            pts.push_back(static_cast<float>(p[1]));
+        }
+    }
+    pts.push_back(b[0]);
+    pts.push_back(b[1]);
+    return pts;
+}
+
 // Orientation of c against ab: -1, 0, 1.
 int Side(double ax, double ay, double bx, double by, double cx, double cy) {
     const double d = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
@@ -104,6 +154,11 @@ bool SegmentsMeet(const float* p, const float* q) {
     if (d3 == 0 && Within(p[0], p[2], q[0]) && Within(p[1], p[3], q[1])) return true;
     if (d4 == 0 && Within(p[0], p[2], q[2]) && Within(p[1], p[3], q[3])) return true;
     return false;
+}
+
+// Point c lies on the segment s (s[0..3]).
+bool OnSegment(const float* s, const float* c) {
+    return Side(s[0], s[1], s[2], s[3], c[0], c[1]) == 0 && Within(s[0], s[2], c[0]) && Within(s[1], s[3], c[1]);
 }
 
 // Stores the loop in the boundary buffer as a temporary point chain in the
@@ -154,8 +209,22 @@ void EDT_fill_SelfCrossing(const float* points, int n, std::int16_t& flag) {
     for (std::size_t k = 0; k < s.size(); ++k)
         for (std::size_t m = k + 1; m < s.size() && s[m].x0 <= s[k].x1; ++m) {
             const int i = std::min(s[k].index, s[m].index), j = std::max(s[k].index, s[m].index);
-            // Neighbouring segments share an end, the loop's first and last too.
-            if (j == i + 1 || (i == 0 && j == segs - 1)) continue;
+            // Neighbouring segments (the loop's first and last too) share an
+            // end, which does not count: they meet elsewhere only when one
+            // folds back over the other.
+            const bool next = j == i + 1, wrap = i == 0 && j == segs - 1 && segs > 2;
+            if (next || wrap) {
+                const float* p = points + 2 * i;
+                const float* q = points + 2 * j;
+                // The far ends: of j after i, or of i and j around the start.
+                const float* farJ = next ? q + 2 : q;
+                const float* farI = next ? p : p + 2;
+                if (OnSegment(p, farJ) || OnSegment(q, farI)) {
+                    flag = 1;
+                    return;
+                }
+                continue;
+            }
             if (SegmentsMeet(points + 2 * i, points + 2 * j)) {
                 flag = 1;
                 return;
@@ -283,6 +352,8 @@ std::int16_t EDT_fill_LoopsFromSelection() {
             if (st != 0) continue;
             if (room < 1) tooMany = true;
             else AddSegment(segs, a[0], a[1], b[0], b[1]);
+        } else if (SelectedCurve(type, subtype)) {
+            if (!AddChain(segs, CurvePoints(h, room), room)) tooMany = true;
         } else if (type == etype::circle || type == etype::polyline) {
             const std::vector<float> data = ReadPayload(h, len);
             const std::vector<float> pts = type == etype::circle ? ArcPoints(data) : PolylinePoints(data);
@@ -343,6 +414,14 @@ std::int16_t EDT_fill_LoopsFromSelection() {
 void EDT_fill_LoopsFromSelectionEntry(std::int16_t& status) { status = EDT_fill_LoopsFromSelection(); }
 
 // --- Boundaries drawn element by element ---------------------------------------------
+//
+// Every element added meets the one before it at a point X (an
+// intersection, or the foot of a point on a line, an arc or a polyline),
+// which joins the boundary. Arcs and polylines are traced: the boundary
+// follows the element from the point where it entered it (its entry) to
+// the point where it leaves it, along the part the operator picked (the
+// pick point lies on the piece followed). A traced first element is
+// followed when the boundary closes on it.
 
 namespace {
 
@@ -350,6 +429,9 @@ constexpr std::int16_t kMenuBoundary = 17, kMenuEnd = 14;
 constexpr std::int16_t kMsgBoundaryPrompt = 31, kMsgRefused = 37, kMsgNoMeet = 41, kMsgGoOn = 32;
 constexpr std::uint16_t kMaskBoundary = 0x6E00;  // classes 1, 2, 4, 5, 6
 constexpr std::int16_t kKeyed = -1;              // history type of a keyed position
+// The marker's radius as a part of the window's width (or of the drawing
+// unit when there is no window).
+constexpr double kMarkerPart = 0.01, kMarkerUnits = 0.2;
 
 std::int16_t Points() { return FILLSTATE.boundaryPoints; }
 
@@ -374,6 +456,12 @@ bool Append(const float p[2]) {
     return true;
 }
 
+bool AppendAll(const std::vector<float>& pts) {
+    for (std::size_t i = 0; i + 1 < pts.size(); i += 2)
+        if (!Append(&pts[i])) return false;
+    return true;
+}
+
 bool LineOf(const ElementHandle& h, float line[5]) {
     std::uint32_t raw[5];
     if (MS_elem_ReadData(h, 5, 0, raw) != 0) return false;
@@ -383,33 +471,325 @@ bool LineOf(const ElementHandle& h, float line[5]) {
     return true;
 }
 
+bool IsTraced(std::int16_t type) { return type == etype::circle || type == etype::polyline || type == etype::conic; }
+
+// The geometry of a traced element: an arc {cx, cy, r, a0, a1}, or the
+// points of a polyline (a curve is followed as the polyline of its samples).
+struct Shape {
+    std::int16_t type = 0;
+    std::vector<float> v;
+};
+
+bool ShapeOf(const FillHistorySlot& e, Shape& s) {
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(e.element, type, subtype, flag, len);
+    if (type != e.type || !IsTraced(type)) return false;
+    if (type == etype::conic) {
+        if (!SelectedCurve(type, subtype)) return false;
+        s.type = etype::polyline;
+        s.v = CurvePoints(e.element, kFillBoundaryMax);
+        return s.v.size() >= 4 && s.v.size() <= static_cast<std::size_t>(2 * (kFillBoundaryMax + 1));
+    }
+    s.type = type;
+    const std::vector<float> data = ReadPayload(e.element, len);
+    if (type == etype::circle) {
+        if (data.size() < 5) return false;
+        s.v.assign(data.begin(), data.begin() + 5);
+        for (float f : s.v)
+            if (!std::isfinite(f)) return false;
+        return s.v[2] > 0.0f;
+    }
+    s.v = PolylinePoints(data);
+    for (float f : s.v)
+        if (!std::isfinite(f)) return false;
+    return s.v.size() >= 4;
+}
+
+double AngleOf(const Shape& s, const float p[2]) { return std::atan2(double{p[1]} - s.v[1], double{p[0]} - s.v[0]); }
+
+// Where on polyline s the point nearest p lies: segment i and its parameter.
+void OnPolyline(const Shape& s, const float p[2], int& seg, double& t, float q[2]) {
+    double best = -1;
+    const int n = static_cast<int>(s.v.size() / 2);
+    for (int i = 0; i + 1 < n; ++i) {
+        const double ax = s.v[2 * i], ay = s.v[2 * i + 1], dx = s.v[2 * i + 2] - ax, dy = s.v[2 * i + 3] - ay;
+        const double l2 = dx * dx + dy * dy;
+        double u = l2 > 0 ? ((p[0] - ax) * dx + (p[1] - ay) * dy) / l2 : 0.0;
+        u = std::clamp(u, 0.0, 1.0);
+        const double fx = ax + u * dx, fy = ay + u * dy, d = std::hypot(p[0] - fx, p[1] - fy);
+        if (best < 0 || d < best) {
+            best = d, seg = i, t = u;
+            q[0] = static_cast<float>(fx), q[1] = static_cast<float>(fy);
+        }
+    }
+}
+
+// The point of s nearest p.
+void NearestOn(const Shape& s, const float p[2], float q[2]) {
+    if (s.type == etype::circle) {
+        const double a = (p[0] == s.v[0] && p[1] == s.v[1]) ? double{s.v[3]} : AngleOf(s, p);
+        q[0] = static_cast<float>(s.v[0] + s.v[2] * std::cos(a));
+        q[1] = static_cast<float>(s.v[1] + s.v[2] * std::sin(a));
+        return;
+    }
+    int seg = 0;
+    double t = 0;
+    OnPolyline(s, p, seg, t, q);
+}
+
+// The points of s strictly between a and b, on the way that passes the
+// point of s nearest mid (polylines: along their points, in either order).
+std::vector<float> Piece(const Shape& s, const float a[2], const float b[2], const float mid[2]) {
+    std::vector<float> out;
+    if (s.type == etype::circle) {
+        const double two = 2 * std::numbers::pi;
+        const double ta = AngleOf(s, a), tb = AngleOf(s, b), tm = AngleOf(s, mid);
+        const double d = std::fmod(tb - ta + 2 * two, two), dm = std::fmod(tm - ta + 2 * two, two);
+        const double sweep = dm <= d ? d : d - two;
+        const int pieces = static_cast<int>(std::ceil(std::fabs(sweep) / kArcStep));
+        for (int i = 1; i < pieces; ++i) {
+            const double t = ta + sweep * i / pieces;
+            out.push_back(static_cast<float>(s.v[0] + s.v[2] * std::cos(t)));
+            out.push_back(static_cast<float>(s.v[1] + s.v[2] * std::sin(t)));
+        }
+        return out;
+    }
+    int ia = 0, ib = 0;
+    double ta = 0, tb = 0;
+    float q[2];
+    OnPolyline(s, a, ia, ta, q);
+    OnPolyline(s, b, ib, tb, q);
+    if (ia < ib || (ia == ib && ta <= tb)) {
+        for (int k = ia + 1; k <= ib; ++k) out.insert(out.end(), {s.v[2 * k], s.v[2 * k + 1]});
+    } else {
+        for (int k = ia; k > ib; --k) out.insert(out.end(), {s.v[2 * k], s.v[2 * k + 1]});
+    }
+    return out;
+}
+
+// The whole outline of a circle, or a polyline whose ends meet, as a
+// closed loop; empty otherwise.
+std::vector<float> Outline(const Shape& s) {
+    if (s.type == etype::circle) {
+        std::vector<float> c = s.v;
+        c[3] = 0.0f;
+        c[4] = static_cast<float>(2 * std::numbers::pi);
+        return ArcPoints(c);
+    }
+    const std::size_t n = s.v.size();
+    if (n < 8 || !Near(s.v[0], s.v[1], s.v[n - 2], s.v[n - 1])) return {};
+    return s.v;
+}
+
+// The rubber curve: the boundary's points as a temporary point chain,
+// stored again whenever they change.
+void ShowRubber() {
+    edtcurve::Remove(FILLSTATE.boundaryCurve);
+    const int n = Points();
+    if (n < 2) return;
+    std::vector<std::uint32_t> raw(static_cast<std::size_t>(2 * n + 4));
+    float* buf = FILLSTATE.boundaryBuffer.data();
+    buf[0] = 1.0f, buf[1] = 0.0f, buf[2] = static_cast<float>(n - 1), buf[3] = 1.0f;
+    std::memcpy(raw.data(), buf, raw.size() * sizeof(float));
+    std::int16_t spec[8] = {etype::conic, kPointChain, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    Status st = 0;
+    MS_elem_SuspendStoreDefaults(1, edtcurve::kAsideKind);
+    MS_elem_StoreElement(spec, static_cast<std::int16_t>(raw.size()), raw.data(), serial, FILLSTATE.boundaryCurve, st);
+    MS_elem_SuspendStoreDefaults(0, edtcurve::kAsideKind);
+    if (st != 0) FILLSTATE.boundaryCurve = ElementHandle{};
+    else edtcurve::Draw(FILLSTATE.boundaryCurve);
+}
+
+// The marker circle moved to p (stored the first time).
+void Mark(const float p[2]) {
+    const double at[2] = {p[0], p[1]};
+    if (FILLSTATE.marker.number != 0) {
+        edtcurve::MovePoint(FILLSTATE.marker, at);
+        return;
+    }
+    double w = 0, h = 0, scale = 0, centre[2] = {0, 0};
+    MS_view_GetWindowScale(w, h, scale, centre);
+    float unit = 1.0f;
+    MS_model_GetScale(unit);
+    double r = w * kMarkerPart;
+    if (!(std::isfinite(r) && r > 0)) r = (std::isfinite(unit) && unit > 0 ? unit : 1.0f) * kMarkerUnits;
+    const float c[5] = {p[0], p[1], static_cast<float>(r), 0.0f, static_cast<float>(2 * std::numbers::pi)};
+    if (edtcurve::StoreTemporary(etype::circle, 0, 0, 5, c, false, FILLSTATE.marker) == 0)
+        edtcurve::Draw(FILLSTATE.marker);
+}
+
+void DropTemporaries() {
+    edtcurve::Remove(FILLSTATE.boundaryCurve);
+    edtcurve::Remove(FILLSTATE.marker);
+}
+
+bool IsPointLike(std::int16_t type) { return type == etype::point || type == kKeyed; }
+
+// The places where two elements of the boundary meet, by their geometry:
+// lines are taken whole (n . p = c), arcs as their whole circle, polylines
+// segment by segment.
+struct Carrier {
+    std::int16_t type = 0;
+    float line[5] = {};
+    Shape shape;
+};
+
+bool CarrierOf(const FillHistorySlot& e, Carrier& c) {
+    c.type = e.type;
+    if (e.type == etype::line) return LineOf(e.element, c.line);
+    if (!ShapeOf(e, c.shape)) return false;
+    c.type = c.shape.type;
+    return true;
+}
+
+using Pt = std::array<double, 2>;
+
+// Crossings of the line n . p = k with the segment a-b (whole = the line
+// through a and b).
+void LineSegment(const float* l, const float* a, const float* b, bool whole, std::vector<Pt>& out) {
+    const double da = l[0] * a[0] + l[1] * a[1] - l[2], db = l[0] * b[0] + l[1] * b[1] - l[2];
+    if (da == db) return;
+    const double t = da / (da - db);
+    if (!whole && (t < -1e-9 || t > 1 + 1e-9)) return;
+    out.push_back({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])});
+}
+
+// Crossings of the circle {cx, cy, r} with the segment a-b (whole: its line).
+void CircleSegment(const float* c, const double* a, const double* b, bool whole, std::vector<Pt>& out) {
+    const double dx = b[0] - a[0], dy = b[1] - a[1], fx = a[0] - c[0], fy = a[1] - c[1];
+    const double A = dx * dx + dy * dy, B = 2 * (fx * dx + fy * dy), C = fx * fx + fy * fy - double{c[2]} * c[2];
+    if (!(A > 0)) return;
+    const double disc = B * B - 4 * A * C;
+    if (disc < 0) return;
+    const double r = std::sqrt(disc);
+    for (const double t : {(-B - r) / (2 * A), (-B + r) / (2 * A)}) {
+        if (!whole && (t < -1e-9 || t > 1 + 1e-9)) continue;
+        out.push_back({a[0] + t * dx, a[1] + t * dy});
+        if (r == 0) break;
+    }
+}
+
+// Two points of the line n . p = k, far apart along it.
+void LinePoints(const float* l, double a[2], double b[2]) {
+    const double px = l[0] * l[2], py = l[1] * l[2];
+    a[0] = px - l[1], a[1] = py + l[0];
+    b[0] = px + l[1], b[1] = py - l[0];
+}
+
+void Candidates(const Carrier& p, const Carrier& q, std::vector<Pt>& out) {
+    if (p.type > q.type) return Candidates(q, p, out);
+    const auto& sp = p.shape.v;
+    const auto& sq = q.shape.v;
+    const int nq = static_cast<int>(sq.size() / 2), np = static_cast<int>(sp.size() / 2);
+    if (p.type == etype::line && q.type == etype::line) {
+        float x[2];
+        Status st = 0;
+        MS_geom_IntersectLines(p.line, q.line, x, st);
+        if (st == 0) out.push_back({x[0], x[1]});
+    } else if (p.type == etype::line && q.type == etype::circle) {
+        double a[2], b[2];
+        LinePoints(p.line, a, b);
+        CircleSegment(sq.data(), a, b, true, out);
+    } else if (p.type == etype::line && q.type == etype::polyline) {
+        for (int i = 0; i + 1 < nq; ++i) LineSegment(p.line, &sq[2 * i], &sq[2 * i + 2], false, out);
+    } else if (p.type == etype::circle && q.type == etype::circle) {
+        const double dx = sq[0] - sp[0], dy = sq[1] - sp[1], d = std::hypot(dx, dy);
+        if (!(d > 0) || d > sp[2] + sq[2] || d < std::fabs(sp[2] - sq[2])) return;
+        const double a = (d * d + double{sp[2]} * sp[2] - double{sq[2]} * sq[2]) / (2 * d);
+        const double h = std::sqrt(std::max(0.0, double{sp[2]} * sp[2] - a * a));
+        const double mx = sp[0] + a * dx / d, my = sp[1] + a * dy / d;
+        out.push_back({mx - h * dy / d, my + h * dx / d});
+        out.push_back({mx + h * dy / d, my - h * dx / d});
+    } else if (p.type == etype::circle && q.type == etype::polyline) {
+        for (int i = 0; i + 1 < nq; ++i) {
+            const double a[2] = {sq[2 * i], sq[2 * i + 1]}, b[2] = {sq[2 * i + 2], sq[2 * i + 3]};
+            CircleSegment(sp.data(), a, b, false, out);
+        }
+    } else if (p.type == etype::polyline && q.type == etype::polyline) {
+        for (int i = 0; i + 1 < np; ++i)
+            for (int j = 0; j + 1 < nq; ++j) {
+                const float seg[4] = {sp[2 * i], sp[2 * i + 1], sp[2 * i + 2], sp[2 * i + 3]};
+                const float other[4] = {sq[2 * j], sq[2 * j + 1], sq[2 * j + 2], sq[2 * j + 3]};
+                if (!SegmentsMeet(seg, other)) continue;
+                float line[5];
+                Status st = 0;
+                MS_geom_LineFromPoints(other, other + 2, line, st);
+                if (st == 0) LineSegment(line, seg, seg + 2, true, out);
+            }
+    }
+}
+
+// Where e meets the element before it: false when they do not meet. Of
+// several places the one nearest e's pick point, other than avoid: the
+// boundary leaves a traced element elsewhere than where it entered it, and
+// comes back to a traced first element elsewhere than where it left it.
+bool Meet(const FillHistorySlot& prev, const FillHistorySlot& e, float x[2], const float* avoid) {
+    if (IsPointLike(e.type) || IsPointLike(prev.type)) {
+        const FillHistorySlot& point = IsPointLike(e.type) ? e : prev;
+        const FillHistorySlot& other = IsPointLike(e.type) ? prev : e;
+        if (other.type == etype::line) {
+            float line[5];
+            if (!LineOf(other.element, line)) return false;
+            MS_geom_ProjectPointOnLine(point.at, line, x);
+            return true;
+        }
+        Shape s;
+        if (!ShapeOf(other, s)) return false;
+        NearestOn(s, point.at, x);
+        return true;
+    }
+    Carrier a, b;
+    if (!CarrierOf(prev, a) || !CarrierOf(e, b)) return false;
+    std::vector<Pt> found;
+    Candidates(a, b, found);
+    if (IsTraced(prev.type) && prev.entered) avoid = prev.entry;
+    double best = -1;
+    for (const Pt& c : found) {
+        if (!std::isfinite(c[0]) || !std::isfinite(c[1])) continue;
+        if (avoid != nullptr &&
+            std::hypot(c[0] - avoid[0], c[1] - avoid[1]) <= 1e-4 * (1 + std::fabs(avoid[0]) + std::fabs(avoid[1])))
+            continue;
+        const double d = std::hypot(c[0] - e.pick[0], c[1] - e.pick[1]);
+        if (best < 0 || d < best) {
+            best = d;
+            x[0] = static_cast<float>(c[0]), x[1] = static_cast<float>(c[1]);
+        }
+    }
+    return best >= 0;
+}
+
 // Adds the element in slot e to the boundary: 0 added, 2 boundary full,
-// 200 it does not meet the element before it.
-std::int16_t AddElement(const FillHistorySlot& e) {
+// 200 it does not meet the element before it (or cannot be read). avoid:
+// see Meet.
+std::int16_t AddElement(FillHistorySlot e, const float* avoid = nullptr) {
     if (Points() >= kFillBoundaryMax) return 2;
     const std::int16_t before = Points();
-    const FillHistorySlot& prev = FILLSTATE.prev;
-    const bool isPoint = e.type == etype::point || e.type == kKeyed;
-    const bool prevLine = prev.type == etype::line, prevPoint = prev.type == etype::point || prev.type == kKeyed;
-    float line[5] = {}, prevLineRec[5] = {}, at[2] = {};
-    if (e.type == etype::line && !LineOf(e.element, line)) return 200;
-    if (prevLine && !LineOf(prev.element, prevLineRec)) return 200;
-    bool ok = true;
-    if (isPoint) {
-        if (prevLine) {
-            MS_geom_ProjectPointOnLine(e.at, prevLineRec, at);
-            ok = Append(at);
-        }
-        ok = ok && Append(e.at);
-    } else if (prevPoint) {
-        MS_geom_ProjectPointOnLine(prev.at, line, at);
-        ok = Append(at);
-    } else if (prevLine) {
-        Status st = 0;
-        MS_geom_IntersectLines(prevLineRec, line, at, st);
-        if (st != 0) return 200;
-        ok = Append(at);
+    const FillHistorySlot prev = FILLSTATE.prev;
+    e.entered = 0;
+    if (IsTraced(e.type)) {
+        Shape s;
+        if (!ShapeOf(e, s)) return 200;
     }
+    if (e.type == etype::line) {
+        float line[5];
+        if (!LineOf(e.element, line)) return 200;
+    }
+    bool ok = true;
+    if (prev.type != 0 && !(IsPointLike(prev.type) && IsPointLike(e.type))) {
+        float x[2] = {0, 0};
+        if (!Meet(prev, e, x, avoid)) return 200;
+        if (IsTraced(prev.type) && prev.entered) {
+            Shape s;
+            if (!ShapeOf(prev, s)) return 200;
+            ok = AppendAll(Piece(s, prev.entry, x, prev.pick));
+        }
+        ok = ok && Append(x);
+        if (!IsPointLike(e.type) && !IsPointLike(prev.type)) Mark(x);
+        e.entry[0] = x[0], e.entry[1] = x[1];
+        e.entered = 1;
+    }
+    if (IsPointLike(e.type)) ok = ok && Append(e.at);
     if (!ok) {
         FILLSTATE.boundaryPoints = before;
         return 2;
@@ -421,6 +801,7 @@ std::int16_t AddElement(const FillHistorySlot& e) {
     slot.pointsBefore = before;
     FILLSTATE.historyPrev[static_cast<std::size_t>(FILLSTATE.historyIndex)] = FILLSTATE.prev;
     FILLSTATE.prev = e;
+    ShowRubber();
     return 0;
 }
 
@@ -428,26 +809,28 @@ std::int16_t AddElement(const FillHistorySlot& e) {
 // point its first), 2 boundary full, 200 the ends do not meet, 3 too few points.
 std::int16_t Close() {
     const FillHistorySlot first = FILLSTATE.first;
-    if (FILLSTATE.singleElement) {
-        std::vector<float> data(5);
-        std::uint32_t raw[5];
-        if (MS_elem_ReadData(first.element, 5, 0, raw) != 0) return 200;
-        std::memcpy(data.data(), raw, sizeof raw);
-        data[3] = 0.0f;
-        data[4] = static_cast<float>(2 * std::numbers::pi);
-        const std::vector<float> pts = ArcPoints(data);
-        if (pts.size() / 2 > static_cast<std::size_t>(kFillBoundaryMax)) return 2;
+    const bool alone = first.element.number != 0 && FILLSTATE.prev.element == first.element && Points() == 0;
+    if (alone && IsTraced(first.type)) {
+        // A circle or a closed polyline alone is a loop of its whole outline.
+        FILLSTATE.singleElement = 1;
+        Shape s;
+        if (!ShapeOf(first, s)) return 200;
+        const std::vector<float> pts = Outline(s);
         if (pts.empty()) return 200;
-        for (std::size_t i = 0; i + 1 < pts.size(); i += 2) Append(&pts[i]);
+        if (pts.size() / 2 > static_cast<std::size_t>(kFillBoundaryMax)) return 2;
+        AppendAll(pts);
         FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 2)] = pts[0];
         FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 3)] = pts[1];
-        return 0;
+        return Points() >= 4 ? std::int16_t{0} : std::int16_t{3};
     }
-    if (first.type == etype::line && FILLSTATE.prev.element.number != first.element.number) {
-        const std::int16_t st = AddElement(first);
+    if ((first.type == etype::line || IsTraced(first.type)) && !(FILLSTATE.prev.element == first.element)) {
+        const float left[2] = {FILLSTATE.boundaryBuffer[4], FILLSTATE.boundaryBuffer[5]};
+        const std::int16_t st = AddElement(first, IsTraced(first.type) && Points() > 0 ? left : nullptr);
         if (st != 0) return st;
     }
-    if (Points() < 3) return 3;
+    // A traced last element brings its points with the closing point.
+    if (Points() < 3 && !IsTraced(FILLSTATE.prev.type)) return 3;
+    if (Points() < 1) return 3;
     FillHistorySlot start;
     start.type = kKeyed;
     start.at[0] = FILLSTATE.boundaryBuffer[4];
@@ -462,6 +845,8 @@ std::int16_t Close() {
 
 }  // namespace
 
+void EDT_fill_DropTemporaries() { DropTemporaries(); }
+
 void EDT_fill_ResetBoundary(int mode) {
     for (const FillHistorySlot* e : {&FILLSTATE.first, &FILLSTATE.prev})
         if (e->element.number != 0 && e->type > 1) {
@@ -474,6 +859,7 @@ void EDT_fill_ResetBoundary(int mode) {
     FILLSTATE.historyIndex = kFillHistorySlots;
     FILLSTATE.singleElement = 0;
     FILLSTATE.boundaryPoints = 0;
+    DropTemporaries();
     if (mode == 2 || mode == 4) {
         EDT_fill_DropLoopCopies();
         if (FILLSTATE.fill.number != 0) edtcurve::Remove(FILLSTATE.fill);
@@ -505,6 +891,7 @@ void EDT_fill_UndoElement(std::int16_t& status) {
         FILLSTATE.singleElement = 0;
         FILLSTATE.boundaryPoints = 0;
     }
+    ShowRubber();
 }
 
 std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
@@ -549,6 +936,7 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                     FILLSTATE.history = keepHistory;
                     FILLSTATE.historyPrev = keepHistoryPrev;
                     FILLSTATE.prev = keepPrev;
+                    ShowRubber();
                     edtcurve::Show(kept == 1   ? kMsgSelfCrossing
                                    : kept == 2 ? kMsgCrossesLoop
                                    : kept == 3 && st == 0 ? kMsgTooManyLoops
@@ -571,13 +959,12 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                 MS_msg_ShowElementType(l.h);
                 e.element = l.h;
                 e.type = l.type;
-                const bool empty = Points() == 0 && FILLSTATE.first.type == 0;
+                e.pick[0] = l.at[0], e.pick[1] = l.at[1];
                 if (l.type == etype::point) {
                     std::uint32_t raw[2];
                     if (MS_elem_ReadData(l.h, 2, 0, raw) == 0) std::memcpy(e.at, raw, sizeof raw);
-                } else if (l.type == etype::circle && empty) {
-                    FILLSTATE.singleElement = 1;
-                } else if (l.type != etype::line || l.subtype != 0 || FILLSTATE.singleElement) {
+                } else if (!(l.type == etype::line && l.subtype == 0) && !SelectedCurve(l.type, l.subtype) &&
+                           l.type != etype::circle && l.type != etype::polyline) {
                     edtcurve::Show(kMsgRefused);
                     event = edtcurve::Wait(kMaskBoundary);
                     continue;
@@ -585,15 +972,7 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                 MS_elem_SetMarkFlag(4, l.h);
                 edtcurve::Draw(l.h);
             }
-            std::int16_t st = 0;
-            if (FILLSTATE.singleElement && e.type == etype::circle) {
-                FILLSTATE.historyIndex = static_cast<std::int16_t>(FILLSTATE.historyIndex % kFillHistorySlots + 1);
-                FILLSTATE.history[static_cast<std::size_t>(FILLSTATE.historyIndex)] = e;
-                FILLSTATE.historyPrev[static_cast<std::size_t>(FILLSTATE.historyIndex)] = FillHistorySlot{};
-                FILLSTATE.first = FILLSTATE.prev = e;
-            } else {
-                st = AddElement(e);
-            }
+            const std::int16_t st = AddElement(e);
             if (st == 2) edtcurve::Show(kMsgTooManyPoints);
             else if (st != 0) edtcurve::Show(kMsgNoMeet);
             if (st != 0 && e.element.number != 0) {

@@ -65,7 +65,8 @@ protected:
 TEST_F(FillTest, FourSelectedLinesMakeAFillOfOneLoopOfFivePoints) {
     SelectSquare(0, 0, 10);
     // No data makes the loops, row 2 of the pattern menu chooses kind 2, End leaves.
-    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!fk 15 2", "!fk 14 1"}), 0);
+    // End leaves the parameter menu, then the option.
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!fk 15 2", "!fk 14 1", "!fk 14 1"}), 0);
     const std::vector<Stored> fills = Fills();
     ASSERT_EQ(fills.size(), 1u);
     const Stored& f = fills[0];
@@ -414,6 +415,265 @@ TEST_F(FillInputTest, CrossingLoopsAreRefusedAndThe51stLoopIsNotStored) {
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].words[0], 1u | 50u << 16);
     EXPECT_EQ(fills[0].words.size(), 9u + 50u * 10u);
+}
+
+}  // namespace
+
+namespace {
+
+using FillParamTest = FillTest;
+
+// The stored settings of a fill {origin x, y, angle, size 1, size 2}.
+std::vector<float> Settings(const Stored& f) { return {f.reals[4], f.reals[5], f.reals[6], f.reals[7], f.reals[8]}; }
+
+TEST_F(FillParamTest, TheNewFillsOriginAngleAndSizesAreEditedAndStored) {
+    float unit = 1;
+    MS_model_GetScale(unit);
+    SelectSquare(0, 0, 10);
+    // Kind 2 sizes are multiples of the drawing unit; kind 7 keeps one model
+    // length for both sizes.
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!fk 15 2", "!fk 16 2", "!pick 3 4", "!fk 16 3", "-30", "!fk 16 4", "2, 3",
+                                     "!fk 14 1", "!fk 14 1"}),
+              0);
+    SelectSquare(20, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 7", "!fk 16 4", "2.5, 9", "!fk 16 2", "x", "1, 2", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 2u);
+    const std::vector<float> want1 = {3, 4, 330, 2 * unit, 3 * unit}, want2 = {1, 2, 0, 2.5f, 2.5f};
+    const std::vector<float> got1 = Settings(fills[0]), got2 = Settings(fills[1]);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(got1[i], want1[i]) << i;
+        EXPECT_FLOAT_EQ(got2[i], want2[i]) << i;
+    }
+    EXPECT_TRUE(Shown("That value cannot be used"));
+    // The loops and the bounding circle are kept.
+    EXPECT_EQ(fills[0].words[0], 2u | 1u << 16);
+    EXPECT_NEAR(fills[0].reals[1], 5.0f, 1e-4);
+    EXPECT_EQ(fills[0].words.size(), 9u + 12u);
+}
+
+TEST_F(FillParamTest, APickedFillTakesTheDefaultsANewPatternOrIsDeleted) {
+    float unit = 1;
+    MS_model_GetScale(unit);
+    SelectSquare(0, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 15", "!fk 14 1", "!fk 14 1"});
+    std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    const ElementHandle fill{g_row, fills[0].number};
+    EXPECT_FLOAT_EQ(fills[0].reals[7], 4 * unit);  // the pattern menu's wide default
+    MS_cont_CommitOrRollback(1);
+    // Defaults of the parameter menu: one drawing unit, kind 15 too.
+    Run(EDT_fill_Command, {"!fk 13 2", Loc(fill, 0, 0), "!fk 16 5", "!fk 14 1", "!fk 14 1"});
+    fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_FLOAT_EQ(fills[0].reals[7], unit);
+    EXPECT_FLOAT_EQ(fills[0].reals[8], unit);
+    // Another pattern: the old kind's use goes to the new one.
+    EXPECT_EQ(UsesOf(15), 1);
+    Run(EDT_fill_Command, {"!fk 13 2", Loc(fill, 0, 0), "!fk 16 1", "!fk 15 3", "!fk 14 1", "!fk 14 1"});
+    fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0], 3u | 1u << 16);
+    EXPECT_EQ(UsesOf(15), 0);
+    EXPECT_EQ(UsesOf(3), 1);
+    // A point is no fill; no data at a setting's prompt deletes the fill and
+    // its pattern use.
+    Run(EDT_fill_Command, {"!fk 13 2", Loc(Point(), 1, 1), Loc(fill, 0, 0), "!fk 16 6", "!fk 16 2", "!nd",
+                           "!fk 14 1"});
+    EXPECT_TRUE(Shown("Pattern"));
+    EXPECT_TRUE(Fills().empty());
+    EXPECT_EQ(UsesOf(3), 0);
+}
+
+TEST_F(FillParamTest, TheSolidPatternRefusesEverySetting) {
+    SelectSquare(0, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 17", "!fk 16 2", "!pick 3 4", "!fk 16 3", "!fk 16 4", "!fk 16 5", "!fk 16 6",
+                           "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_TRUE(Shown("The solid pattern has no settings"));
+    float unit = 1;
+    MS_model_GetScale(unit);
+    const std::vector<float> want = {0, 0, 0, unit, unit};
+    EXPECT_EQ(Settings(fills[0]), want);
+}
+
+}  // namespace
+
+namespace {
+
+using FillTraceTest = FillTest;
+
+double Area(const std::vector<float>& p) {
+    double a = 0;
+    for (std::size_t i = 0; i + 3 < p.size(); i += 2) a += double{p[i]} * p[i + 3] - double{p[i + 2]} * p[i + 1];
+    return std::fabs(a) / 2;
+}
+
+TEST_F(FillTraceTest, AnArcAndACurveAreFollowedBetweenTheLinesTheyMeet) {
+    // A line through the centre and the upper half circle: a half disc.
+    const ElementHandle diameter = Segment(-12, 0, 12, 0);
+    const ElementHandle arc = Store(3, 0, {0, 0, 10, 0, std::numbers::pi_v<float>});
+    Run(EDT_fill_Command, {Loc(diameter, 3, 0), Loc(arc, 7.07, 7.07), "!fk 17 2", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    const std::vector<float> p = LoopPoints(fills[0], 1);
+    ASSERT_GE(p.size(), 2u * 8);
+    EXPECT_EQ(p[0], p[p.size() - 2]);
+    EXPECT_EQ(p[1], p.back());
+    EXPECT_NEAR(Area(p), 50 * std::numbers::pi, 0.01 * 50 * std::numbers::pi);
+    for (std::size_t i = 0; i < p.size(); i += 2) {
+        EXPECT_GE(p[i + 1], -1e-4) << i;  // nothing of the lower half
+        const double r = std::hypot(p[i], p[i + 1]);
+        EXPECT_TRUE(std::fabs(r - 10) < 1e-3 || std::fabs(p[i + 1]) < 1e-4) << i;
+    }
+    // The rubber curve and the marker are gone with the option.
+    EXPECT_TRUE(Curves().empty());
+    EXPECT_EQ(Elements({3}).size(), 1u);
+    // A curve through (0, 0), (5, 4) and (10, 0) over a line: followed from
+    // where the line leaves it back to where the line meets it again.
+    const ElementHandle curve = StoreCurve({0, 0, 5, 4, 10, 0});
+    const ElementHandle base = Segment(-2, 0, 12, 0);
+    Run(EDT_fill_Command, {Loc(curve, 5, 4), Loc(base, 8, 0), "!fk 17 2", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> both = Fills();
+    ASSERT_EQ(both.size(), 2u);
+    const std::vector<float> c = LoopPoints(both[1], 1);
+    bool through = false;
+    for (std::size_t i = 0; i < c.size(); i += 2) {
+        EXPECT_GE(c[i + 1], -1e-4) << i;
+        EXPECT_TRUE(c[i] > -1e-4 && c[i] < 10 + 1e-4) << i;
+        through = through || std::hypot(c[i] - 5, c[i + 1] - 4) < 1e-3;
+    }
+    EXPECT_TRUE(through);
+    EXPECT_GT(Area(c), 20.0);
+}
+
+TEST_F(FillTraceTest, APolylineIsFollowedPointByPointAndAClosedOneAloneIsALoop) {
+    // An open polyline and a line across its ends: the square between them.
+    const ElementHandle u = Store(21, 0, {4, -2, 0, 10, 0, 10, 10, -2, 10});
+    const ElementHandle side = Segment(0, -5, 0, 15);
+    Run(EDT_fill_Command, {Loc(u, 10, 5), Loc(side, 0, 7), "!fk 17 1", Loc(Store(21, 0, {5, 20, 0, 30, 0, 30, 10, 20, 10, 20, 0}), 30, 5),
+                           "!fk 17 2", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    ASSERT_EQ(fills[0].words[0] >> 16, 2u);
+    const std::vector<float> square = {0, 10, 0, 0, 10, 0, 10, 10, 0, 10};
+    const std::vector<float> got = LoopPoints(fills[0], 1);
+    ASSERT_EQ(got.size(), square.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], square[i], 1e-4) << i;
+    const std::vector<float> closed = {20, 0, 30, 0, 30, 10, 20, 10, 20, 0};
+    EXPECT_EQ(LoopPoints(fills[0], 2), closed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FillCrossing, NeighboursMeetOnlyAtTheirSharedEnd) {
+    struct Case {
+        const char* what;
+        std::vector<float> loop;
+        std::int16_t crossing;
+    };
+    const Case cases[] = {
+        {"square", {0, 0, 10, 0, 10, 10, 0, 10, 0, 0}, 0},
+        {"a right angle at every corner, first and last too", {0, 0, 4, 0, 4, 3, 0, 0}, 0},
+        {"flat: every segment folds back over its neighbours", {0, 0, 10, 0, 5, 0, 0, 0}, 1},
+        {"a spike folding back on the side before it", {0, 0, 10, 0, 10, 10, 10, 4, 10, 10, 0, 10, 0, 0}, 1},
+        {"the last side running back over the first", {2, 0, 10, 0, 10, 10, 0, 10, 0, 0, 4, 0, 2, 0}, 1},
+        {"bowtie", {0, 0, 10, 10, 10, 0, 0, 10, 0, 0}, 1},
+        {"a corner touching a side", {0, 0, 10, 0, 10, 10, 5, 0, 0, 10, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        std::int16_t flag = 9;
+        EDT_fill_SelfCrossing(c.loop.data(), static_cast<int>(c.loop.size() / 2), flag);
+        EXPECT_EQ(flag, c.crossing) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using FillSelectionTest = FillTest;
+
+TEST_F(FillSelectionTest, ACurveAndALineAcrossItsEndsMakeOneLoop) {
+    // A curve through (0, 0), (5, 4) and (10, 0) closed by the chord.
+    MS_sel_AddElement(StoreCurve({0, 0, 5, 4, 10, 0}));
+    MS_sel_AddElement(Segment(10, 0, 0, 0));
+    Run(EDT_fill_Command, {"!nd", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    ASSERT_EQ(fills[0].words[0], 1u | 1u << 16);
+    const std::vector<float> p = LoopPoints(fills[0], 1);
+    ASSERT_GE(p.size(), 2u * 6);
+    EXPECT_EQ(p[0], p[p.size() - 2]);
+    EXPECT_EQ(p[1], p.back());
+    bool through = false, ends = false;
+    for (std::size_t i = 0; i < p.size(); i += 2) {
+        EXPECT_GE(p[i + 1], -1e-4) << i;
+        through = through || std::hypot(p[i] - 5, p[i + 1] - 4) < 1e-3;
+        ends = ends || std::hypot(p[i] - 10, p[i + 1]) < 1e-4;
+    }
+    EXPECT_TRUE(through);
+    EXPECT_TRUE(ends);
+    EXPECT_GT(Area(p), 20.0);  // more than the triangle under (5, 4)
+}
+
+}  // namespace
+
+namespace {
+
+using FillCatalogueTest = FillTest;
+
+std::string At(double x, double y) {
+    char b[64];
+    std::snprintf(b, sizeof b, "!loc 0 %.9g %.9g", x, y);
+    return b;
+}
+
+TEST_F(FillCatalogueTest, APickOnABoxEdgeTakesItsKindEndGoesBackACommandDropsTheFill) {
+    float unit = 1;
+    MS_model_GetScale(unit);
+    // Samples 1-8 on the top row, 9-16 below, 24 units square, 30 and 40
+    // apart: (30, -50) is the left edge of sample 10.
+    SelectSquare(0, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 18", At(30 * unit, -50 * unit), "!fk 14 1", "!fk 14 1"});
+    std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].words[0], 10u | 1u << 16);
+    // The page's samples and notes went, their pattern uses given back.
+    EXPECT_TRUE(Elements({1000}).empty());
+    EXPECT_EQ(UsesOf(10), 1);
+    for (std::int16_t k : {1, 9, 16, 17}) EXPECT_EQ(UsesOf(k), 0) << k;
+    // End shows the pattern menu again; a pick outside every sample waits.
+    SelectSquare(100, 0, 10);
+    Run(EDT_fill_Command, {"!nd", "!fk 15 18", At(27 * unit, -10 * unit), "!fk 14 1", "!fk 15 4", "!fk 14 1",
+                           "!fk 14 1"});
+    fills = Fills();
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[1].words[0], 4u | 1u << 16);
+    // A command selection on the page ends the pattern menu: the new fill goes.
+    SelectSquare(200, 0, 10);
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd", "!fk 15 18", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(Fills().size(), 2u);
+    EXPECT_TRUE(Elements({1000}).empty());
+    EXPECT_EQ(UsesOf(4), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FillTest, EndedInputEndsTheOptionAndStaysEndedForTheSession) {
+    // The session stops on ended input; read as a command selection it ran
+    // the command again for ever.
+    SelectSquare(0, 0, 10);
+    EXPECT_EQ(Run(EDT_fill_Command, {"!nd"}), EV_COMMAND);
+    EXPECT_EQ(INPEVT.cls, SES_EVENT_ENDED);
+    std::int16_t status = 0;
+    EDT_cmd_F6Appearance(status);
+    EXPECT_EQ(INPEVT.cls, SES_EVENT_ENDED);
 }
 
 }  // namespace
