@@ -148,7 +148,12 @@ int Walk(F fn) {
         if (next.number == 0) break;
         if (fn(next, InfoOf(next))) {
             ++count;
-            h = ElementHandle{};
+            // The walk goes on after the element before, unless the change
+            // took that one too (a composite's members go with it): then it
+            // starts again from the first.
+            Status gone = 0;
+            if (h.number != 0) MS_elem_CheckHandle(h, gone);
+            if (gone != 0) h = ElementHandle{};
             continue;
         }
         h = next;
@@ -499,7 +504,8 @@ void EDT_clean_DeleteAnnotations(int mode) {
         if (info.type == 1000) {
             ElementHandle owner;
             std::int16_t ownerType[2] = {0, 0};
-            plain = MS_ref_GetFirstDimension(h, owner, ownerType) == 0 && owner.number == 0;
+            // A note no dimension owns (the look-up names the note itself then).
+            plain = MS_ref_GetFirstDimension(h, owner, ownerType) == 0;
         }
         if (plain) {
             MS_sel_RemoveElement(h);

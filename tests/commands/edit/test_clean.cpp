@@ -3,10 +3,13 @@
 // that frees its own image block and no other.
 #include "tests/commands/edit/appear_fixture.h"
 
+#include <bit>
+
 #include "commands/edit/clean.h"
 #include "display/dlist.h"
 #include "store/blk.h"
 #include "store/file.h"
+#include "store/note.h"
 
 namespace {
 
@@ -168,6 +171,33 @@ TEST_F(CleanTest, ShownDrawingsOfTheDisplayListAreCleanedAlike) {
     EXPECT_TRUE(exists(rows[1], marks[1], 2));
     DSP_dlist_Init();
     for (int i = 0; i < 2; ++i) MS_model_Delete(static_cast<std::uint16_t>(1001 + i));
+}
+
+// The annotation clean-up deletes notes no dimension owns and construction
+// lines (style 8), wherever they stand in the container: behind many
+// elements it keeps, the walk goes on from the element before each deletion
+// rather than starting again (which ran into its step bound).
+TEST_F(CleanTest, DeletingAnnotationsTakesEveryFreeNoteAndConstructionLine) {
+    std::vector<ElementHandle> kept, gone;
+    for (int i = 0; i < 600; ++i) kept.push_back(Line(static_cast<float>(i)));
+    std::uint32_t ws[kNoteStyleValues] = {};
+    MS_note_SaveWorkspace(1, ws);
+    ws[0] = ws[4] = std::bit_cast<std::uint32_t>(2.0f);
+    for (int i = 0; i < 150; ++i) {
+        const float pos[2] = {static_cast<float>(i), 50};
+        ElementHandle h;
+        Status st = 9;
+        MS_note_StoreNote(1, pos, ws, 4, reinterpret_cast<const std::uint8_t*>("NOTE"), h, st);
+        ASSERT_EQ(st, 0);
+        gone.push_back(h);
+        gone.push_back(Line(100.0f + static_cast<float>(i), 8));
+    }
+    MS_cont_CommitOrRollback(1);
+    EDT_clean_DeleteAnnotations(1);
+    int left = 0;
+    for (const ElementHandle& h : gone) left += Read(h).type != 0;
+    EXPECT_EQ(left, 0) << "free notes and construction lines left";
+    for (const ElementHandle& h : kept) ASSERT_TRUE(Exists(h, 2));
 }
 
 }  // namespace
