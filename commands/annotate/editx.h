@@ -10,12 +10,14 @@
 namespace editx {
 
 // Waits with mask and answers the event's class; the end of input answers
-// a command selection, so that every option and the command top end.
+// a command selection, so that every option and the command top end. The
+// event stays ended, so that the session stops instead of running the
+// command again for ever.
 inline std::int16_t Wait(std::uint16_t mask) {
     std::int16_t word = 0;
     SES_input_Wait(mask, word);
     if (word == SES_EVENT_ENDED || INPEVT.cls == SES_EVENT_ENDED) {
-        INPEVT.cls = EV_COMMAND;
+        INPEVT.cls = SES_EVENT_ENDED;
         INPEVT.type = 0;
         return EV_COMMAND;
     }

@@ -59,4 +59,11 @@ TEST_F(Command10, EndingTheCommandDeletesAFenceLeftBehind) {
     EXPECT_NE(err, 0) << "the fence element is gone";
 }
 
+TEST_F(Command10, EndedInputEndsTheCommandAndStaysEnded) {
+    // Read as a command selection, ended input made the session run the
+    // command again for ever.
+    EXPECT_EQ(Run({"!nd"}), 1);
+    EXPECT_EQ(INPEVT.cls, SES_EVENT_ENDED);
+}
+
 }  // namespace
