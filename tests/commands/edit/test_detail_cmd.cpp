@@ -14,6 +14,7 @@
 #include "commands/edit/pack.h"
 #include "common/le.h"
 #include "defaults/record.h"
+#include "display/dlist.h"
 #include "session/start.h"
 #include "store/dir.h"
 #include "store/root.h"
@@ -622,6 +623,34 @@ TEST_F(DetailExplode, APickThatIsNoInstanceAndThePlacementMenuRow) {
     EXPECT_EQ(Read(instances[0]).type, 2001);
     EXPECT_EQ(Word(detail, 26), 1);
     EXPECT_EQ(Check(), 0);
+}
+
+// Without a detail in the work model the placement menus are still offered
+// while every display-list entry takes changes (mode 2), opening on the
+// explosion; otherwise the command says there is none to place.
+TEST_F(DetailExplode, NoDetailOffersTheExplosionOnlyInListModeTwo) {
+    struct Case {
+        std::int16_t listMode;
+        std::vector<std::string> events;
+        int pickPrompts;
+    };
+    const Case cases[] = {
+        {0, {"!fk 1 6", "!cmd"}, 0},
+        {2, {"!fk 1 6", "!fk 13 1", "!fk 13 2", "!fk 13 3", "!cmd"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listMode);
+        std::fclose(echo_);
+        echo_ = std::tmpfile();
+        ASSERT_NE(echo_, nullptr);
+        SES_msg_SetEcho(echo_);
+        DISPLIST.mode = c.listMode;
+        EXPECT_EQ(Run(c.events), 1);
+        DISPLIST.mode = 0;
+        EXPECT_EQ(CountShown("Pick the instances to explode"), c.pickPrompts);
+        EXPECT_TRUE(Shown("The drawing holds no detail"));
+        EXPECT_TRUE(Elements({2001}).empty());
+    }
 }
 
 }  // namespace
