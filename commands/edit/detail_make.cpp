@@ -11,8 +11,10 @@
 #include "common/event.h"
 #include "display/draw.h"
 #include "display/view.h"
+#include "display/vscale.h"
 #include "session/msg.h"
 #include "store/cont.h"
+#include "store/curve.h"
 #include "store/dir.h"
 #include "store/elem.h"
 #include "store/elem_copy.h"
@@ -21,6 +23,9 @@
 #include "store/model.h"
 #include "store/scan.h"
 #include "store/sel.h"
+#include "store/xfer.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 using namespace edtdetail;
 
@@ -91,11 +96,98 @@ void tidySelection() {
     }
 }
 
+// The current window's centre, scale and turn, read before the detail is
+// made and given back to the window once it shows the new detail. Outside
+// an open detail they are taken into the container's frame: the copies lie
+// in the detail as the originals lay in the container, so the window keeps
+// showing the same picture.
+struct WindowState {
+    bool kept = false;
+    std::int32_t id = 0;  // the window the state was read from
+    float centre[2] = {0, 0};
+    float zoom = 1;
+    float rotation = 0;
+};
+
+WindowState keepWindow(bool inDetail, const float pl[5]) {
+    WindowState w;
+    std::int32_t id = 0;
+    if (UIT_smenu_GetCurrentButton(id) != 0 || id <= 0) return w;
+    ObjectAttribute a[3];
+    a[0].code = objattr::centre;
+    a[1].code = objattr::zoom;
+    a[2].code = objattr::rotation;
+    if (UIT_obj_GetAttributes(id, 3, a) != 0) return w;
+    w.id = id;
+    const float centre[2] = {UIT_obj_AttrFloat(a[0], 0), UIT_obj_AttrFloat(a[0], 1)};
+    w.zoom = UIT_obj_AttrFloat(a[1], 0);
+    w.rotation = UIT_obj_AttrFloat(a[2], 0);
+    w.centre[0] = centre[0];
+    w.centre[1] = centre[1];
+    if (!inDetail) {
+        MS_geom_TransformPoint(2, pl, centre, w.centre);
+        if (pl[4] != 0) w.zoom /= pl[4];
+        w.rotation += static_cast<float>(std::atan2(pl[3], pl[2]));
+    }
+    w.kept = std::isfinite(w.centre[0]) && std::isfinite(w.centre[1]) && std::isfinite(w.zoom) &&
+             std::isfinite(w.rotation);
+    return w;
+}
+
+// The window the state was read from takes it back; the current window
+// (another one when the view was reset to the overview menu) takes the
+// centre and scale as well.
+void restoreWindow(const WindowState& w) {
+    if (!w.kept) return;
+    const ObjectAttribute back[3] = {UIT_obj_AttrFloats(objattr::centre, w.centre[0], w.centre[1], 0),
+                                     UIT_obj_AttrFloats(objattr::zoom, w.zoom),
+                                     UIT_obj_AttrFloats(objattr::rotation, w.rotation)};
+    UIT_obj_SetAttributes(w.id, 3, back);
+    DSP_view_SetCentre(w.centre);
+    DSP_view_SetScale(w.zoom);
+}
+
 bool inCurrentContainer(const ElementHandle& h) {
     std::int16_t isSub = 0;
     ElementHandle current;
     MS_cont_GetCurrent(isSub, current);
     return h.model == current.model && MS_dir_ReadWord(dirent::ownerWord(h.number)) == current.number;
+}
+
+// Whether curve h (kind k) names a list of the offset curves depending on it.
+bool hasDependents(const ElementHandle& h, const Kind& k) {
+    if (k.len <= 0) return false;
+    std::uint32_t link = 0;
+    MS_elem_ReadData(h, 1, k.len - 1, &link);
+    return (link & 0xFFFF) != 0 && (link >> 16) != 0;
+}
+
+// Copies offset curve h onto the copy of its base curve (listed by the
+// first pass) and makes it a dependent of that copy: false when the base
+// curve was not copied (nothing is made) or the copy could not be linked
+// (it is taken back). err as the store reports it.
+bool copyOffsetCurve(const double from[5], const double to[5], const ElementHandle& h, Status& err) {
+    err = 0;
+    std::uint16_t base = 0;
+    MS_elem_ReadWords(h, 1, 10, &base);
+    ElementHandle baseCopy;
+    Status listed = 0;
+    MS_xfer_PushNumberPair(2, {h.model, base}, baseCopy, listed);
+    if (listed != 0) return false;
+    ElementHandle copy;
+    std::uint16_t serial = 0;
+    MS_elem_DuplicateElement(h, serial, copy, err);
+    if (err != 0) return false;
+    MS_geom_TransformElement(from, to, copy);
+    MS_elem_WriteDataWords0(copy, 1, 10, &baseCopy.number);
+    Status linked = 0;
+    MS_curve_AddDependent(copy, linked);
+    if (linked != 0) {
+        Status gone = 0;
+        MS_elem_DeleteElement(copy, gone);
+        return false;
+    }
+    return true;
 }
 
 // The dialogue of mode 0: 0 to make the detail, 5 cancelled, 6 a command.
@@ -185,6 +277,7 @@ void EDT_detail_MakeFromSelection(std::int16_t& event, int mode) {
             return;
         }
     }
+    const WindowState window = keepWindow(isSub != 0, pl);
     const ScanStateGuard keep;
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, isSub != 0 ? 0 : 1);
 
@@ -229,20 +322,37 @@ void EDT_detail_MakeFromSelection(std::int16_t& event, int mode) {
 
     // Curves first (each on its own: its selected defining points come in
     // the second pass), then the rest with their members and property
-    // records. Offset curves and what annotations own are not copied here.
+    // records. A curve that offset curves depend on is listed {old, new}, so
+    // that a selected offset curve is copied onto the base curve's copy; an
+    // offset curve whose base curve is not copied stays out of the detail.
+    // What annotations own comes with them.
     Status copied = 0;
+    std::vector<ElementHandle> offsetsLeft;
+    {
+        ElementHandle unused;
+        Status e = 0;
+        MS_xfer_PushNumberPair(0, {}, unused, e);
+    }
     for (int pass = 0; pass < 2 && copied != status::noRoom; ++pass) {
         for (const ElementHandle& h : originals) {
             const Kind k = kindOf(h);
-            if (k.type == 0 || (pass == 0) != (k.type == etype::conic)) continue;
-            if (k.type == etype::conic && k.subtype == 2) continue;
+            const bool offset = k.type == etype::conic && k.subtype == 2;
+            if (k.type == 0 || (pass == 0) != (k.type == etype::conic && !offset)) continue;
             ElementHandle copy;
             Status err = 0;
             MS_model_SelectWork();
-            if (pass == 0) {
+            if (offset) {
+                if (!copyOffsetCurve(from, to, h, err)) offsetsLeft.push_back(h);
+            } else if (pass == 0) {
                 std::uint16_t serial = 0;
                 MS_elem_DuplicateElement(h, serial, copy, err);
-                if (err == 0) MS_geom_TransformElement(from, to, copy);
+                if (err == 0) {
+                    MS_geom_TransformElement(from, to, copy);
+                    if (k.subtype != 3 && hasDependents(h, k)) {
+                        Status e = 0;
+                        MS_xfer_PushNumberPair(1, h, copy, e);
+                    }
+                }
             } else {
                 EDT_detail_CopyElement(from, to, 0, h, copy, err);
             }
@@ -252,11 +362,17 @@ void EDT_detail_MakeFromSelection(std::int16_t& event, int mode) {
             }
         }
     }
+    {
+        ElementHandle unused;
+        Status e = 0;
+        MS_xfer_PushNumberPair(0, {}, unused, e);
+    }
     MS_model_SelectWork();
     if (copied == status::noRoom) {
         // Nothing of the originals changes: the copies go, the empty detail stays.
         MS_cont_CommitOrRollback(0);
         MS_sel_ClearSelection();
+        restoreWindow(window);
         SES_msg_Show(kMsgStoreFull);
         event = edtcurve::Wait(kMask6) == EV_COMMAND ? EV_COMMAND : kMsgStoreFull;
         return;
@@ -265,11 +381,8 @@ void EDT_detail_MakeFromSelection(std::int16_t& event, int mode) {
     if (copyMode == kMoveMode) {
         MS_cont_SetOpenSub(0, {static_cast<std::uint16_t>(CURMODEL.currentRow), 0});
         if (isSub != 0) MS_cont_SetOpenSub(1, before);
-        // Offset curves were not copied: they stay where they are.
-        for (const ElementHandle& h : originals) {
-            const Kind k = kindOf(h);
-            if (k.type == etype::conic && k.subtype == 2) MS_sel_RemoveElement(h);
-        }
+        // Offset curves that were not copied stay where they are.
+        for (const ElementHandle& h : offsetsLeft) MS_sel_RemoveElement(h);
         MS_sel_HighlightSelection(0);
         MS_sel_CheckSelectedSplines();
         Status deleted = 0;
@@ -284,6 +397,7 @@ void EDT_detail_MakeFromSelection(std::int16_t& event, int mode) {
     MS_elem_GetContainerName(detail, s.name, nameSt);
     SES_msg_Show(kMsgDetailOpen);
     DSP_view_Control(0);
+    restoreWindow(window);
     std::int16_t drawn = 0;
     DSP_draw_Element(1, 0, detail, drawn);
     if (mode == 0) DSP_view_ShowSheetInfo();

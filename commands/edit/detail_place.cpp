@@ -17,6 +17,7 @@
 #include "store/input.h"
 #include "store/msg.h"
 
+#include "display/dlist.h"
 #include "display/draw.h"
 #include "store/attr.h"
 #include "store/cont.h"
@@ -605,7 +606,11 @@ void EDT_place_Details(std::int16_t& event, int mode) {
     event = 0;
     std::int16_t last = 0;
     ElementHandle lastDetail;
-    if (!LastDetail(last, lastDetail)) {
+    // Without a detail of its own the work model may still show instances
+    // of other drawings' details when every display-list entry takes
+    // changes: the menus stay, with the explosion offered.
+    const bool haveDetail = LastDetail(last, lastDetail);
+    if (!haveDetail && (mode != 0 || DSP_dlist_GetMode() != 2)) {
         SES_msg_Show(kMsgNoDetail);
         return;
     }
@@ -614,19 +619,21 @@ void EDT_place_Details(std::int16_t& event, int mode) {
     std::int16_t isSub = 0;
     MS_cont_GetPlacement(isSub, p.container);
     p.inDetail = isSub != 0;
-    const DetailState& s = DETAILSTATE;
-    p.index = s.number >= 1 && s.number <= last ? s.number
-              : g_lastChosen >= 1 && g_lastChosen <= last ? g_lastChosen
-                                                          : last;
-    if (!listed(p.index, p.detail)) {
-        p.index = last;
-        p.detail = lastDetail;
+    if (haveDetail) {
+        const DetailState& s = DETAILSTATE;
+        p.index = s.number >= 1 && s.number <= last ? s.number
+                  : g_lastChosen >= 1 && g_lastChosen <= last ? g_lastChosen
+                                                              : last;
+        if (!listed(p.index, p.detail)) {
+            p.index = last;
+            p.detail = lastDetail;
+        }
     }
 
     if (mode != 0) {
         event = placeLoop(p);
     } else {
-        std::int16_t placeRow = 1;
+        std::int16_t placeRow = haveDetail ? 1 : 2;
         // The placement menus take the place of the command's menu.
         SES_msg_Erase(kMenuCommand);
         SES_msg_Erase(DetailMenuNumber());
@@ -638,6 +645,10 @@ void EDT_place_Details(std::int16_t& event, int mode) {
             } else if (placeRow == 3) {
                 event = 0;
                 break;
+            } else if (!haveDetail) {
+                // Nothing to place: the menus wait for another row.
+                SES_msg_Show(kMsgNoDetail);
+                event = edtcurve::Wait(kMask5_6);
             } else {
                 event = placeLoop(p);
             }

@@ -379,6 +379,10 @@ void EDT_comp_RebuildMembers(Status& status) {
         if (st != 0) {
             status = 1;
         } else {
+            // The label shows in the reference's colour (attribute word 5).
+            std::int16_t colour = 0;
+            MS_elem_AttrWords(1, ref, 1, 5, &colour);
+            MS_elem_AttrWords(2, label, 1, 5, &colour);
             MS_ref_CopyLinkList(ref, label, st);
             edtcurve::Draw(label);
         }

@@ -300,23 +300,35 @@ void NoRoomEnd(Option1& o) {
     o.done = true;
 }
 
+// A detail file that cannot be read: the message (the low-space message
+// while the drive is short of room) stays until a key or a command. The key
+// is handled as a menu key next; a command ends the option.
+void FailureWait(Option1& o, std::int16_t message) {
+    Show(o.lowSpace ? kMsgLowSpace : message);
+    std::int16_t group = 0, row = 0;
+    LastKey(group, row);
+    SES_msg_SetHighlight(group, 0);
+    const std::int16_t cls = Wait(kMask5_6);
+    if (cls == EV_FKEY) {
+        o.pendingKey = true;
+    } else if (cls == EV_COMMAND) {
+        o.event = EV_COMMAND;
+        o.done = true;
+    }
+}
+
 // A transfer or store status other than 0: no room ends the option, a load
-// failure says so, anything else is no such sheet.
+// failure waits, anything else is no such sheet.
 void Refused(Option1& o, Status st) {
     if (st == status::noRoom) NoRoomEnd(o);
-    else Show(st == 90 ? kMsgLoadFailed : kMsgNoSheet);
+    else if (st == 90) FailureWait(o, kMsgLoadFailed);
+    else Show(kMsgNoSheet);
 }
 
 void Place(Option1& o, const float at[2]) {
-    if (!SheetLoaded()) {
-        if (o.lowSpace) {
-            Show(kMsgLowSpace);
-            return;
-        }
-        if (o.driveFailed) {
-            Show(kMsgNoDirectory);
-            return;
-        }
+    if (!SheetLoaded() && (o.lowSpace || o.driveFailed)) {
+        FailureWait(o, kMsgNoDirectory);
+        return;
     }
     ElementHandle placed;
     const Status st = EDT_detail_PlaceReference(at, placed);
@@ -359,7 +371,7 @@ void TakeSource(Option1& o, const ElementHandle& h, std::int16_t kind) {
     DETAILSEL.sheetNumber = sheet;
     if (!SheetLoaded()) {
         if (o.lowSpace || o.driveFailed) {
-            Show(o.lowSpace ? kMsgLowSpace : kMsgNoDirectory);
+            FailureWait(o, kMsgNoDirectory);
             return;
         }
         std::int16_t index = 0;
@@ -647,13 +659,15 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
                 SES_msg_SetHighlight(kMenuAttributes, 1);
             }
         } else if (cls == EV_FKEY) {
-            do {
-                o.pendingKey = false;
-                MenuKey(o);
-            } while (o.pendingKey && !o.done);
+            o.pendingKey = true;
         } else if (cls == EV_COMMAND) {
             o.event = EV_COMMAND;
             o.done = true;
+        }
+        // A key, also one that ended a failure wait.
+        while (o.pendingKey && !o.done) {
+            o.pendingKey = false;
+            MenuKey(o);
         }
     }
     if (c.displayRow != 2) EDT_services().showOrRefresh(2);

@@ -14,6 +14,7 @@
 #include "commands/edit/pack.h"
 #include "common/le.h"
 #include "defaults/record.h"
+#include "display/dlist.h"
 #include "session/start.h"
 #include "store/dir.h"
 #include "store/root.h"
@@ -23,6 +24,9 @@
 #include "tests/support/temp_dir.h"
 #include "store/xfer.h"
 #include "toolkit/list.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
+#include "store/curve.h"
 
 using namespace curvetest;
 
@@ -540,6 +544,101 @@ TEST_F(DetailFromSelection, AFullStoreKeepsTheOriginals) {
     EXPECT_EQ(Check(), 0);
 }
 
+// The window shows the new detail as it showed the selection: its centre,
+// scale and turn are kept, taken into the container's frame outside an
+// open detail.
+TEST_F(DetailFromSelection, TheWindowKeepsItsCentreScaleAndTurn) {
+    std::int32_t id = 0;
+    if (UIT_smenu_GetCurrentButton(id) != 0 || id <= 0) {
+        UIT_obj_Reset();
+        UIT_smenu_Reset();
+        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+        ASSERT_EQ(UIT_smenu_Create(0), 0);
+        ASSERT_EQ(UIT_smenu_SelectItem(0), 0);
+        ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
+    }
+    ASSERT_GT(id, 0);
+    struct Case {
+        const char* what;
+        float placement[5];
+        float centre[2], zoom, rotation;
+    };
+    const float quarter = static_cast<float>(std::acos(-1.0) / 2);
+    const Case cases[] = {
+        {"the container's own frame", {0, 0, 1, 0, 1}, {5, 7}, 4, 0.25f},
+        // (5, 7) less (10, 20) is (-5, -13), turned back a quarter (-13, 5), halved.
+        {"a moved, turned and doubled container", {10, 20, 0, 1, 2}, {-6.5f, 2.5f}, 2, 0.25f + quarter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle view{g_row, CURMODEL.header.view};
+        ASSERT_NE(view.number, 0);
+        MS_elem_WriteData(view, 5, 0, c.placement);
+        // The window current now (the reset of the view may switch the screen menu).
+        ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
+        const ObjectAttribute before[3] = {UIT_obj_AttrFloats(objattr::centre, 5, 7, 0),
+                                           UIT_obj_AttrFloats(objattr::zoom, 4),
+                                           UIT_obj_AttrFloats(objattr::rotation, 0.25f)};
+        ASSERT_EQ(UIT_obj_SetAttributes(id, 3, before), 0);
+        MS_sel_AddElement(Store(2, 0, {1, 0, 0, 0, 10}));
+        MS_sel_AddElement(Store(2, 0, {0, 1, 0, 5, 5}));
+        EXPECT_EQ(Make(1, {"!cmd"}), 0);
+        ObjectAttribute a[3];
+        a[0].code = objattr::centre;
+        a[1].code = objattr::zoom;
+        a[2].code = objattr::rotation;
+        ASSERT_EQ(UIT_obj_GetAttributes(id, 3, a), 0);
+        EXPECT_NEAR(UIT_obj_AttrFloat(a[0], 0), c.centre[0], 1e-4);
+        EXPECT_NEAR(UIT_obj_AttrFloat(a[0], 1), c.centre[1], 1e-4);
+        EXPECT_NEAR(UIT_obj_AttrFloat(a[1], 0), c.zoom, 1e-5);
+        EXPECT_NEAR(UIT_obj_AttrFloat(a[2], 0), c.rotation, 1e-5);
+        MS_cont_SetOpenSub(0, {g_row, 0});
+    }
+}
+
+// Offset curves follow their base curve into the detail: the copy of an
+// offset curve depends on the copy of its base, in both modes, and the
+// model stays sound.
+TEST_F(DetailFromSelection, OffsetCurvesDependOnTheirBaseCurvesCopy) {
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode == 2 ? "copy" : "move");
+        const ElementHandle base = StoreCurve({0, 0, 10, 5, 20, 0});
+        std::vector<float> r = {1, 0, 2, 1, 1.5f, std::bit_cast<float>(static_cast<std::uint32_t>(base.number))};
+        const ElementHandle offset = Store(15, 2, r);
+        Status err = 1;
+        MS_curve_AddDependent(offset, err);
+        ASSERT_EQ(err, 0);
+        MS_cont_CommitOrRollback(1);
+        const ElementHandle line = Store(2, 0, {1, 0, 0, 0, 10});
+        // The base curve and the line chosen: the offset curve joins them.
+        MS_sel_AddElement(base);
+        MS_sel_AddElement(line);
+        EXPECT_EQ(Make(0, {"!fk 6 " + std::to_string(mode), "!fk 6 1", "!nd"}), 0);
+        const ElementHandle d = DETAILSTATE.container;
+        const auto curves = In(d, 15);
+        ASSERT_EQ(curves.size(), 2u);
+        const Stored& b = curves[0].subtype == 0 ? curves[0] : curves[1];
+        const Stored& o = curves[0].subtype == 0 ? curves[1] : curves[0];
+        ASSERT_EQ(b.subtype, 0);
+        ASSERT_EQ(o.subtype, 2);
+        EXPECT_EQ(o.words[5] & 0xFFFF, b.number) << "word 10 names the base curve's copy";
+        const std::uint32_t link = b.words.back();
+        ASSERT_EQ(link & 0xFFFF, 1u) << "the copy counts one offset curve";
+        std::uint16_t listed = 0;
+        MS_elem_ReadWords({g_row, static_cast<std::uint16_t>(link >> 16)}, 1, 1, &listed);
+        EXPECT_EQ(listed, o.number);
+        if (mode == 3) {
+            EXPECT_EQ(Read(base).type, 0);
+            EXPECT_EQ(Read(offset).type, 0) << "moved with its base";
+        } else {
+            EXPECT_EQ(Read(offset).words[5] & 0xFFFF, base.number) << "the original still on its base";
+            EXPECT_EQ(Read(base).words.back() & 0xFFFF, 1u);
+        }
+        EXPECT_EQ(Check(), 0);
+        MS_cont_SetOpenSub(0, {g_row, 0});
+    }
+}
+
 }  // namespace
 
 // --- The explosion dialogue --------------------------------------------------------------
@@ -622,6 +721,34 @@ TEST_F(DetailExplode, APickThatIsNoInstanceAndThePlacementMenuRow) {
     EXPECT_EQ(Read(instances[0]).type, 2001);
     EXPECT_EQ(Word(detail, 26), 1);
     EXPECT_EQ(Check(), 0);
+}
+
+// Without a detail in the work model the placement menus are still offered
+// while every display-list entry takes changes (mode 2), opening on the
+// explosion; otherwise the command says there is none to place.
+TEST_F(DetailExplode, NoDetailOffersTheExplosionOnlyInListModeTwo) {
+    struct Case {
+        std::int16_t listMode;
+        std::vector<std::string> events;
+        int pickPrompts;
+    };
+    const Case cases[] = {
+        {0, {"!fk 1 6", "!cmd"}, 0},
+        {2, {"!fk 1 6", "!fk 13 1", "!fk 13 2", "!fk 13 3", "!cmd"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listMode);
+        std::fclose(echo_);
+        echo_ = std::tmpfile();
+        ASSERT_NE(echo_, nullptr);
+        SES_msg_SetEcho(echo_);
+        DISPLIST.mode = c.listMode;
+        EXPECT_EQ(Run(c.events), 1);
+        DISPLIST.mode = 0;
+        EXPECT_EQ(CountShown("Pick the instances to explode"), c.pickPrompts);
+        EXPECT_TRUE(Shown("The drawing holds no detail"));
+        EXPECT_TRUE(Elements({2001}).empty());
+    }
 }
 
 }  // namespace

@@ -164,6 +164,39 @@ TEST_F(DetRefTest, TheRefreshLabelsReferencesAndDeletesWhatNoLongerMatches) {
 
 // An anchor that gained a field: the label gets a note for it, holding the
 // placeholder, placed on the reference as the field lies in the detail.
+// A label the refresh makes for a reference takes the reference's colour.
+TEST_F(DetRefTest, TheRefreshedLabelTakesTheReferencesColour) {
+    Run({Pick(5, 6), "!cmd"});
+    const auto refs = Placed(etype::composite, 0);
+    ASSERT_EQ(refs.size(), 1u);
+    std::int16_t colour = 7;
+    MS_elem_AttrWords(2, {g_row, refs[0].number}, 1, 5, &colour);
+    MS_cont_CommitOrRollback(1);
+    AddAnchor({1, 3});
+    Status st = 0;
+    EDT_comp_RebuildMembers(st);
+    EXPECT_EQ(st, 0);
+    const auto labels = Placed(3018, 5);
+    ASSERT_EQ(labels.size(), 1u);
+    std::int16_t got = 0;
+    MS_elem_AttrWords(1, {g_row, labels[0].number}, 1, 5, &got);
+    EXPECT_EQ(got, 7);
+}
+
+// A sheet that cannot be read while no detail directory is found: the
+// message waits for a key or a command; what comes before is not taken.
+TEST_F(DetRefTest, ASheetThatCannotBeReadWaitsForAKeyOrCommand) {
+    // An unmapped drive letter leaves no directory; sheet 5 is not loaded.
+    EXPECT_EQ(Run({"!fk 4 5", "q", "!fk 4 5", "5", Pick(5, 6), "1", Pick(7, 7), "!cmd"}), EV_COMMAND);
+    EXPECT_TRUE(Shown("No detail files on that drive"));
+    EXPECT_TRUE(Placed(etype::composite, 0).empty()) << "the sheet typed and the pick during the wait are not taken";
+    EXPECT_EQ(DETAILSEL.sheetNumber, 5);
+    // A key ends the wait and is taken as a menu key (row 1 of the mode
+    // menu); the option goes on and places the loaded sheet 1.
+    EXPECT_EQ(Run({"!fk 4 5", "q", "!fk 4 5", Pick(5, 6), "!fk 2 1", "1", Pick(7, 7), "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(Placed(etype::composite, 0).size(), 1u);
+}
+
 TEST_F(DetRefTest, AFieldTheLabelLacksGetsAPlaceholderNote) {
     const ElementHandle anchor = AddAnchor({1});
     COMPSTATE.scale = 2;
