@@ -264,7 +264,15 @@ TEST_F(KvdraftWindow, MenuClickAndTypingReachTheSessionAndClosingAsksFirst) {
         }
         return !popup.empty();
     }));
-    const Geometry p = GeometryOf(popup);
+    // A loaded machine may map the popup before it has its final size: its
+    // geometry is read until two readings a fifth of a second apart agree.
+    Geometry p = GeometryOf(popup);
+    for (int i = 0; i < 25; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Geometry again = GeometryOf(popup);
+        if (again.x == p.x && again.y == p.y && again.w == p.w && again.h == p.h) break;
+        p = again;
+    }
     // Eight entries: the second one's middle lies three sixteenths of the
     // way down.
     Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h * 3 / 16)});
