@@ -14,12 +14,15 @@
 #include "defaults/install.h"
 #include "defaults/status.h"
 #include "display/cmap.h"
+#include "display/dlist.h"
 #include "display/win.h"
 #include "platform/gwl.h"
 #include "platform/path.h"
+#include "session/dlist.h"
 #include "session/macro.h"
 #include "store/cp.h"
 #include "store/text.h"
+#include "toolkit/list.h"
 #include "toolkit/msgarea.h"
 #include "toolkit/obj.h"
 #include "toolkit/prompt.h"
@@ -865,5 +868,17 @@ void SES_msg_Reset() {
     SES_msg_SetEcho(nullptr);
 }
 
-std::int32_t SES_msg_ShowInputPrompt(std::int16_t) { return 0; }
-std::int32_t SES_msg_RefreshPromptList(const std::int16_t&) { return 0; }
+std::int32_t SES_msg_ShowInputPrompt(std::int16_t mode) {
+    SES_dlist_Window(mode);
+    // The display-list workers read the flag to refresh the list in place of
+    // the drawing; a window that could not open leaves it clear.
+    DISPLIST.promptList = DLISTWIN.open;
+    return 0;
+}
+
+std::int32_t SES_msg_RefreshPromptList(const std::int16_t& n) {
+    if (!DLISTWIN.open) return 0;
+    if (n <= 0) return SES_dlist_RefreshWindow();
+    // Entry n is list row n - 1; a row off the page is left alone.
+    return UIT_list_DrawRow(DLISTWIN.listId, n - 1);
+}

@@ -178,9 +178,12 @@ void SES_msg_SetPromptMode(int mode);
 // default) writes nothing.
 void SES_msg_SetEcho(std::FILE* out);
 
-// The prompt choice list of the current input (a list window): mode 0 opens
-// or refreshes it; RefreshPromptList redraws the open list, n its row (0 all).
-// The list window is not built yet: both answer 0 and show nothing.
+// The prompt choice list of the current input, the display-list window
+// (session/dlist.h): mode 0 opens or reopens it, 1 closes it, 2 and 3 show
+// the next and the previous page; DISPLIST.promptList follows whether it is
+// open. RefreshPromptList redraws entry n's row of the open list (1-based),
+// or with n 0 takes the entry count again and shows the last page; nothing
+// while the window is closed. Both answer 0 or the list window's result.
 std::int32_t SES_msg_ShowInputPrompt(std::int16_t mode);
 std::int32_t SES_msg_RefreshPromptList(const std::int16_t& n);
 

@@ -889,6 +889,8 @@ void wireUpper() {
     edit.drawingFileCommand = DWF_cmd_DrawingFileCommand;
     edit.catalogueList = [](int kind, std::uint8_t* entry) { return DWF_cat_ListCommand(kind, entry); };
     edit.resetListHeader = DWF_head_ResetForList;
+    edit.selectListedDrawing = DWF_cur_SelectListedDrawing;
+    edit.drawingHeader = []() -> const std::uint8_t* { return DWF_head_StateBlock(); };
     INQ_services().sampleInterval = CON_geom_VisibleArcChords;
     UIT_services().inViewContainer = EDT_view_InContainer;
 

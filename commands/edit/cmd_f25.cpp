@@ -26,9 +26,13 @@
 namespace {
 
 constexpr std::uint16_t kMaskCommand = 0x0200, kMaskNameOrCommand = 0x1200, kMaskKeyOrCommand = 0x0600;
-// The key group of the choice-list window's scroll keys.
+// The key group of the choice-list window's scroll keys: row 1 the next
+// page, the others the previous one.
 constexpr std::int16_t kScrollGroup = 13;
-constexpr std::int16_t kNotAvailable = 364;
+// SES_msg_ShowInputPrompt's operations.
+constexpr std::int16_t kPromptOpen = 0, kPromptClose = 1, kPromptNextPage = 2, kPromptPreviousPage = 3;
+// Menu 3's row that opens and closes the choice-list window.
+constexpr std::int16_t kChoiceListRow = 4;
 constexpr int kTurns = 100000;
 
 // The scan state of the command: every chain, the containers one by one.
@@ -106,11 +110,18 @@ int NewList() {
     return 1;
 }
 
-// The choice-list window is not built: its row says so.
+// Row 4 of menu 3: an open choice-list window closes and the drawing is
+// shown again; a closed one opens. Menu 3 comes back in its form for the
+// window with the row marked, and the next key or command is waited for.
 void ChoiceListRow(std::int16_t& event) {
-    SES_msg_Show(kNotAvailable);
+    if (DISPLIST.promptList) {
+        SES_msg_ShowInputPrompt(kPromptClose);
+        RedrawAll();
+    } else {
+        SES_msg_ShowInputPrompt(kPromptOpen);
+    }
+    DSP_dlist_ShowState(kChoiceListRow);
     event = edtcurve::Wait(kMaskKeyOrCommand);
-    SES_msg_ErasePiece(kNotAvailable);
 }
 
 // Runs row `row` of menu `menu`; event is the class that ended it.
@@ -137,7 +148,7 @@ void RunRow(std::int16_t menu, std::int16_t row, std::int16_t& event) {
         case 1: DSP_dlist_CmdReorder(); break;
         case 2: DSP_dlist_CmdToggle(); break;
         case 3: DSP_dlist_CmdColour(); break;
-        case 4: ChoiceListRow(event); return;
+        case kChoiceListRow: ChoiceListRow(event); return;
         default: break;
         }
     }
@@ -149,7 +160,7 @@ void RunRow(std::int16_t menu, std::int16_t row, std::int16_t& event) {
 // every shown entry.
 void End() {
     if (DISPLIST.promptList) {
-        SES_msg_ShowInputPrompt(1);
+        SES_msg_ShowInputPrompt(kPromptClose);
         DISPLIST.promptList = 0;
         std::int16_t drawn = 0;
         DSP_draw_Element(1, 1, {}, drawn);
@@ -190,8 +201,16 @@ void EDT_cmd_F25DisplayList(std::int16_t& status) {
         }
         std::int16_t group = 0, number = 0;
         edtcurve::LastKey(group, number);
-        // The choice list's scroll keys go back to the row they interrupted.
-        if (group != kScrollGroup) {
+        // The choice list's scroll keys page the window and go back to the
+        // row they interrupted; after the window's own row (nothing to go
+        // back to but a wait) the next key is waited for.
+        if (group == kScrollGroup) {
+            SES_msg_ShowInputPrompt(number == 1 ? kPromptNextPage : kPromptPreviousPage);
+            if (menu == dlmsg::menuMore && row == kChoiceListRow) {
+                event = edtcurve::Wait(kMaskKeyOrCommand);
+                continue;
+            }
+        } else {
             menu = group == dlmsg::menuList ? dlmsg::menuList : dlmsg::menuMore;
             row = number;
         }

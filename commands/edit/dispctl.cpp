@@ -13,6 +13,7 @@
 #include "commands/edit/curveio.h"
 #include "commands/edit/services.h"
 #include "commands/edit/vis.h"
+#include "common/le.h"
 #include "common/event.h"
 #include "display/dlist.h"
 #include "display/draw.h"
@@ -45,6 +46,7 @@
 #include "toolkit/loc.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
+#include "toolkit/view.h"
 
 DisplayControlState DISPCTL;
 
@@ -65,6 +67,7 @@ constexpr std::int16_t kMsgCentrePrompt = 211, kMsgCentreSnapped = 212;
 constexpr std::int16_t kMsgWindowCorner = 213, kMsgWindowDrag = 214;
 constexpr std::int16_t kMsgStorePrompt = 222, kMsgNoSuchView = 223, kMsgViewStored = 224;
 constexpr std::int16_t kMsgNoViewSlots = 231;
+constexpr std::int16_t kMsgNoStoredView = 218;
 constexpr std::int16_t kMsgNothingSelected = 343;
 constexpr std::int16_t kMsgZoomPrompt = 358, kMsgZoomBackPrompt = 359;
 constexpr std::int16_t kMsgFixedZoomPrompt = 360, kMsgFixedZoom = 361, kMsgFitted = 362;
@@ -699,6 +702,48 @@ void EDT_view_FitSelection() {
 
 namespace {
 
+// The stored view the drawing header keeps from byte 170 (a plot frame):
+// its present word, angle, reference corner, frame scale, the two sheet
+// extents, the printable-area chooser, the plotter number and name.
+namespace sview {
+constexpr int kPresent = 0, kAngle = 4, kCornerX = 8, kCornerY = 12, kScale = 16, kHeight = 28, kWidth = 32,
+              kChooser = 36, kPlotter = 38, kName = 40;
+}  // namespace sview
+
+PreviewFrameRecord StoredViewRecord(const std::uint8_t* v) {
+    PreviewFrameRecord r;
+    r.defined = le::s16(v + sview::kPresent);
+    r.angle = le::f32(v + sview::kAngle);
+    r.x = le::f32(v + sview::kCornerX);
+    r.y = le::f32(v + sview::kCornerY);
+    r.scale = le::f32(v + sview::kScale);
+    r.height = le::f32(v + sview::kHeight);
+    r.width = le::f32(v + sview::kWidth);
+    r.printable = le::s16(v + sview::kChooser);
+    r.plotter = le::s16(v + sview::kPlotter);
+    std::memcpy(r.plotterName, v + sview::kName, kPreviewPlotterNameChars);
+    return r;
+}
+
+}  // namespace
+
+void EDT_view_PreviewStoredView() {
+    ShowUsage();
+    EditServices& files = EDT_services();
+    files.selectListedDrawing(-6);
+    files.selectListedDrawing(0);
+    const std::uint8_t* header = files.drawingHeader();
+    if (!header || le::u16(header + hdr::kFramePresent) == 0) {
+        SES_msg_Show(kMsgNoStoredView);
+    } else {
+        PreviewFrameRecord r = StoredViewRecord(header + hdr::kFramePresent);
+        UIT_view_OpenPreview(r, 1);
+    }
+    files.selectListedDrawing(-7);
+}
+
+namespace {
+
 // The container of a typed name: the first character upper-cased, a second
 // one upper-cased or a blank. False when no container has that name.
 bool TypedContainer(ElementHandle& h) {
@@ -986,7 +1031,7 @@ void EDT_cmd_DisplayControl(std::int16_t& status) {
             SES_msg_SetHighlight(DISPCTL.menuB, row);
             if (row <= kViewSlotCount) EDT_view_ViewSlots(false, event);
             else if (row == 8) EDT_view_FitSelection();
-            else if (row == 9) SES_msg_Show(kMsgNotAvailable);  // the preview is not built yet
+            else if (row == 9) EDT_view_PreviewStoredView();
             else {
                 MS_view_DrawModelOverview(2);
                 SES_msg_Show(kMsgNothingSelected);

@@ -133,6 +133,11 @@ void EDT_view_KeepWindowArea(bool libraryRunning);
 // Stores (fromStore, menu 201 row 8) or recalls (menu 202 rows 1..7) a view.
 void EDT_view_ViewSlots(bool fromStore, std::int16_t& event);
 void EDT_view_FitSelection();
+// Menu 202 row 9: the heap usage, then the base drawing's stored view (the
+// plot frame its header keeps from byte 170) in a preview that the next
+// input closes; message 218 when the drawing has none. The display list's
+// selected drawing is made current again afterwards.
+void EDT_view_PreviewStoredView();
 // Typed values of the current text event: one the scale, two the centre,
 // three both. 1 when nothing usable was typed.
 std::int16_t EDT_view_TypedView();

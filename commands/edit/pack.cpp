@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "commands/edit/detail.h"
 #include "common/le.h"
 #include "session/boot.h"
 #include "store/cont.h"
@@ -353,8 +354,62 @@ std::int16_t EDT_pack_CheckModel(std::int16_t* out) {
 
 // --- Compaction -----------------------------------------------------------------
 
+namespace {
+
+// The named container in slot index of the work model's list; {0, 0} for an
+// empty slot or one outside the list.
+ElementHandle ListedAt(std::int16_t index) {
+    ElementHandle h{};
+    Status err = 1;
+    if (index >= 1) MS_elem_GetListedContainer(index, h, err);
+    return err == 0 ? h : ElementHandle{};
+}
+
+// The slot of the list that holds element number, 0 when none does.
+std::int16_t SlotOf(std::uint16_t number) {
+    if (number == 0) return 0;
+    std::int16_t last = -1;
+    ElementHandle h{};
+    Status err = 0;
+    MS_elem_GetListedContainer(last, h, err);
+    if (err != 0) return 0;
+    for (std::int16_t i = 1; i >= 1 && i <= last; ++i)
+        if (ListedAt(i).number == number) return i;
+    return 0;
+}
+
+// The details command's current detail after the list was packed and the
+// model renumbered: the detail it named before, now at slot; when it is gone
+// (or none was current) the last detail of the list, as the details command
+// takes it; nothing at all leaves none current.
+void KeepCurrentDetail(std::int16_t slot) {
+    DetailState& s = DETAILSTATE;
+    if (const ElementHandle h = ListedAt(slot); h.number != 0) {
+        s.number = slot;
+        s.container = h;
+        return;
+    }
+    std::int16_t last = -1;
+    ElementHandle h{};
+    Status err = 0;
+    MS_elem_GetListedContainer(last, h, err);
+    if (err != 0 || last < 1 || h.number == 0) {
+        last = 0;
+        h = ElementHandle{};
+    }
+    s.number = last;
+    s.container = h;
+}
+
+}  // namespace
+
 void EDT_pack_CompactModel(int mode) {
     if (MS_model_SelectWork() != 0 || !CURMODEL.dirBase) return;
+    // The details command keeps its current detail by slot and handle: both
+    // change when the list is packed and the model renumbered. The detail is
+    // known by the element its slot holds now (the index rules, as in the
+    // details command), and found again after the packing.
+    const std::uint16_t currentDetail = ListedAt(DETAILSTATE.number).number;
     // Listed containers no composite uses any more go first; a model whose
     // container table was never read has none to empty.
     {
@@ -425,7 +480,11 @@ void EDT_pack_CompactModel(int mode) {
     }
     if (write < CURMODEL.header.heapTop) std::memset(CURMODEL.heapBase + 4u * (write - 1u), 0, 4u * (dataTop() - write));
     CURMODEL.header.heapTop = write;
+    // The packed list still holds the old numbers: the detail's slot is
+    // found before the renumbering, its handle read again after it.
+    const std::int16_t detailSlot = SlotOf(currentDetail);
     if (mode == 1) EDT_pack_RenumberElements();
+    KeepCurrentDetail(detailSlot);
 }
 
 // --- Renumbering ------------------------------------------------------------------

@@ -22,6 +22,8 @@ EditServices EDT_services_Defaults() {
     s.drawingFileCommand = [](std::int16_t& status, std::int32_t) { status = 3; };
     s.catalogueList = [](int, std::uint8_t*) -> std::int16_t { return 1; };
     s.resetListHeader = [] {};
+    s.selectListedDrawing = [](std::int16_t) -> std::int16_t { return 1; };
+    s.drawingHeader = []() -> const std::uint8_t* { return nullptr; };
     return s;
 }
 

@@ -68,6 +68,13 @@ struct EditServices {
     // texts, a fresh date stamp, scale 1.0, plot scale factor 1.0). The
     // default leaves the header as it is.
     void (*resetListHeader)();
+    // The drawing files' selection of a display-list drawing: 0 the base
+    // drawing, -6 remember the selected row, -7 make it current again; 1
+    // without a display list (nothing changes). The default answers 1.
+    std::int16_t (*selectListedDrawing)(std::int16_t selector);
+    // The current drawing header's bytes (the drawing files' header block);
+    // the default has none (null).
+    const std::uint8_t* (*drawingHeader)();
 };
 
 EditServices& EDT_services();

@@ -157,4 +157,39 @@ TEST_F(DisplayListWindowTest, StateMessageFollowsTheWindowAndThePlottedValue) {
     DLISTWIN.open = 0;
 }
 
+TEST_F(DisplayListWindowTest, InputPromptKeepsTheCommandsFlagWithTheWindow) {
+    const std::int16_t all = 0, third = 3;
+    // Nothing to list: the window cannot open and the flag stays clear.
+    DISPLIST.promptList = 1;
+    EXPECT_EQ(SES_msg_ShowInputPrompt(DLIST_OPEN), 0);
+    EXPECT_EQ(DLISTWIN.open, 0);
+    EXPECT_EQ(DISPLIST.promptList, 0);
+    EXPECT_EQ(SES_msg_RefreshPromptList(all), 0);
+    EXPECT_EQ(SES_msg_RefreshPromptList(third), 0);
+
+    Entries(30);
+    SES_msg_ShowInputPrompt(DLIST_OPEN);
+    ASSERT_EQ(DLISTWIN.open, 1);
+    EXPECT_EQ(DISPLIST.promptList, 1);
+    EXPECT_EQ(MSGLINE.shownNumber[2], kDlistPromptMessage);
+    SES_msg_ShowInputPrompt(DLIST_NEXT_PAGE);
+    EXPECT_EQ(List()->currentPage, 2);
+    SES_msg_ShowInputPrompt(DLIST_PREVIOUS_PAGE);
+    EXPECT_EQ(List()->currentPage, 1);
+
+    // A row refresh keeps the page; a whole refresh takes the new count and
+    // shows the last page.
+    EXPECT_EQ(SES_msg_RefreshPromptList(third), 0);
+    EXPECT_EQ(List()->currentPage, 1);
+    Entries(45);
+    EXPECT_EQ(SES_msg_RefreshPromptList(all), 0);
+    EXPECT_EQ(List()->rowCount, 45);
+    EXPECT_EQ(List()->currentPage, 3);
+
+    SES_msg_ShowInputPrompt(DLIST_CLOSE);
+    EXPECT_EQ(DLISTWIN.open, 0);
+    EXPECT_EQ(DISPLIST.promptList, 0);
+    EXPECT_EQ(MSGLINE.shownNumber[2], 0);
+}
+
 }  // namespace

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "commands/edit/dispctl.h"
 #include "commands/edit/services.h"
 #include "display/dlist.h"
+#include "common/le.h"
 #include "store/drawing.h"
 #include "store/rec.h"
 #include "store/tol.h"
@@ -21,6 +23,7 @@
 #include "store/model.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
+#include "toolkit/view.h"
 
 namespace {
 
@@ -394,6 +397,65 @@ TEST_F(DispCtlTest, ReferenceDrawingLoadsRemovesAndRefuses) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(DISPCTL.referenceEntry + kEntryIdentifierOffset), 5),
               "REF-2");
     MS_model_Delete(kReferenceModel);
+    EDT_services() = kept;
+}
+
+// Menu 202 row 9: the base drawing's stored view (the plot frame its header
+// keeps from byte 170) fills the window in a preview the next input closes;
+// a header without one says so. Either way the display list's selection is
+// remembered, the base drawing selected and the remembered one taken back.
+std::uint8_t g_header[512] = {};
+std::vector<std::int16_t> g_selectors;
+
+TEST_F(DispCtlTest, PreviewOfTheStoredView) {
+    const EditServices kept = EDT_services();
+    EDT_services().selectListedDrawing = [](std::int16_t selector) -> std::int16_t {
+        g_selectors.push_back(selector);
+        return 0;
+    };
+    EDT_services().drawingHeader = []() -> const std::uint8_t* { return g_header; };
+    const struct {
+        const char* what;
+        std::int16_t present;
+        float angle;
+        bool opened;
+    } cases[] = {
+        {"no stored view", 0, 0.0f, false},
+        {"an upright frame", 1, 0.0f, true},
+        {"a turned frame", 1, 0.5f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(g_header, 0, sizeof g_header);
+        std::uint8_t* v = g_header + 170;
+        le::store<std::uint16_t>(v, static_cast<std::uint16_t>(c.present));
+        le::putf32(v + 4, c.angle);
+        le::putf32(v + 8, 30.0f);   // the lower-right corner
+        le::putf32(v + 12, 10.0f);
+        le::putf32(v + 16, 1.0f);
+        le::putf32(v + 28, 8.0f);   // height
+        le::putf32(v + 32, 20.0f);  // width
+        le::store<std::uint16_t>(v + 38, 99);
+        std::memset(v + 40, ' ', 20);  // no plotter: the frame's own size
+        g_selectors.clear();
+        const std::size_t from = Echoed().size();
+        EDT_view_PreviewStoredView();
+        EXPECT_EQ(g_selectors, (std::vector<std::int16_t>{-6, 0, -7}));
+        EXPECT_EQ(Echoed().find("The drawing has no stored view", from) != std::string::npos, !c.opened);
+        EXPECT_EQ(FRAMEPREVIEW.handler, c.opened ? 1 : 0);
+        WindowView w;
+        ASSERT_TRUE(EDT_view_ReadWindow(w));
+        if (!c.opened) {
+            ExpectView(0, 0, 1);
+        } else {
+            EXPECT_NEAR(w.angle, -c.angle, 1e-6);
+            if (c.angle == 0.0f) {
+                EXPECT_NEAR(w.centre[0], 20.0, 1e-4);
+                EXPECT_NEAR(w.centre[1], 14.0, 1e-4);
+            }
+        }
+        UIT_view_ClosePreview();
+    }
     EDT_services() = kept;
 }
 

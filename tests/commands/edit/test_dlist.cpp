@@ -19,12 +19,21 @@
 #include "store/model.h"
 #include "store/rec.h"
 #include "files/head.h"
+#include "session/dlist.h"
 
 namespace {
 
 using namespace curvetest;
 
 std::uint8_t g_entry[kDrawingEntryBytes] = {};
+
+// Whether the choice-list window is open as each function key arrives.
+std::vector<int> g_openAtKey;
+std::int32_t RecordWindowAtKey(RawEvent* raw, std::int16_t*) {
+    if (raw->kind == RAW_TEXT && raw->textLength >= 3 && std::memcmp(raw->text, "!fk", 3) == 0)
+        g_openAtKey.push_back(DLISTWIN.open);
+    return -1;
+}
 
 std::string EntryIdOf(const std::uint8_t* entry) {
     return std::string(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), kEntryIdentifierChars);
@@ -305,6 +314,34 @@ TEST_F(DlistCmdTest, DrawingsAddedAndReplaced) {
     EXPECT_EQ(DISPLIST.active, 1);
     for (int n = 2; n <= 3; ++n) MS_model_Delete(static_cast<std::uint16_t>(le::s16(DISPLIST.entries[n - 1] + dlrow::number)));
     DSP_services() = kept;
+}
+
+// Menu 3's row 4 opens the choice-list window and closes it again; the
+// scroll keys page it without toggling it, and go back to the worker they
+// interrupted (a typed entry number after them still picks the active
+// entry). The command's end leaves the window closed.
+TEST_F(DlistCmdTest, ChoiceListWindowOpensPagesAndCloses) {
+    ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
+    const std::uint16_t number = 1001;
+    const int row = addModel(number, [&] { storeReals(2, 0, lineXY(0, 5, 10, 5)); });
+    ASSERT_NE(row, 0);
+    ASSERT_EQ(DSP_dlist_Append(static_cast<std::int16_t>(number), static_cast<std::int16_t>(row), "DRAWING2"), 0);
+    SES_input_Reset();
+    SES_input_AddListener(RecordWindowAtKey);
+    SES_input_AddListener(curvetest::Listener);
+    g_openAtKey.clear();
+    Queue({"!fk 3 4", "!fk 13 1", "!fk 3 4", "!fk 2 1", "!fk 13 2", "2", "!fk 3 4", "!cmd"});
+    std::int16_t status = 0;
+    EDT_cmd_F25DisplayList(status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(g_openAtKey, (std::vector<int>{0, 1, 1, 0, 0, 0}));
+    EXPECT_TRUE(Shown("prompt 3: /Next page/Previous page/"));
+    EXPECT_EQ(DISPLIST.active, 2);
+    EXPECT_EQ(DLISTWIN.open, 0);
+    EXPECT_EQ(DISPLIST.promptList, 0);
+    EXPECT_EQ(DLISTWIN.listId, -1);
+    DSP_dlist_Activate(1);
+    MS_model_Delete(number);
 }
 
 }  // namespace
