@@ -150,6 +150,8 @@ struct MarkGroupState {
     ElementHandle marker;      // the marker point of this run
     float markerAt[2] = {};
     std::int16_t markerFlag = 0;
+    std::int16_t rememberedIndex = 0;  // the container kept between runs (its list index)
+    ElementHandle remembered;
 };
 extern MarkGroupState MARKGROUP;
 // Option 2: 0 (no room for the fence curve), 5 (menu 3) or 6 (the input ended).

@@ -6,11 +6,15 @@
 // commands' fence, reached through INQ_services().
 #include <cstring>
 
+#include "commands/edit/detail_edit.h"
+#include "commands/edit/detail_make.h"
 #include "commands/inquire/fn23.h"
 #include "commands/inquire/services.h"
 #include "display/draw.h"
+#include "display/view.h"
 #include "session/input.h"
 #include "session/msg.h"
+#include "session/start.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -32,6 +36,7 @@ enum : std::int16_t { kMsgFenceStart = 16, kMsgFenceNext = 19, kMsgFenceInput = 
 enum : std::int16_t { kMenuBack = 3, kMenuFenceStart = 25, kMenuFenceDraw = 26 };
 enum : std::int16_t {
     kMsgWrongType = 10,
+    kMsgNoRoomDetail = 11,
     kMsgShowing = 13,
     kMsgNoSelection = 32,
     kMsgStoreFull = 33,
@@ -47,6 +52,7 @@ enum : std::int16_t {
 };
 enum : std::int16_t { kMenuTool = 27, kMenuShow = 28 };
 constexpr std::int16_t kToolSection = 24;
+constexpr std::int16_t kDetailSection = 13;
 
 constexpr int kFenceWords = 46;
 
@@ -287,6 +293,66 @@ void ShowContainer() {
 
 }  // namespace
 
+namespace {
+
+// Item 8: a group of the selection, then the selection made a new detail
+// (through the detail command's member editing) with the reference placed
+// at the marker point, and a second group of everything in the detail.
+// false when there is no room for a further detail (the menu starts again).
+bool GroupAndDetail() {
+    MarkGroupState& g = MARKGROUP;
+    INQ_fn23_BuildGroup(true);
+    std::int16_t isSub = 0;
+    ElementHandle before;
+    MS_cont_GetCurrent(isSub, before);
+    MS_scan_Reset();
+    std::int16_t last = -1;
+    ElementHandle lastHandle;
+    Status err = 0;
+    MS_elem_GetListedContainer(last, lastHandle, err);
+    if (err != 0) last = 0;
+    if (g.rememberedIndex >= 1 && g.rememberedIndex <= last) {
+        std::int16_t index = g.rememberedIndex;
+        ElementHandle h;
+        Status e = 0;
+        MS_elem_GetListedContainer(index, h, e);
+        if (e == 0) g.remembered = h;
+    } else {
+        g.rememberedIndex = last;
+        g.remembered = lastHandle;
+    }
+    std::int16_t n = 0, index = 0;
+    ElementHandle any;
+    Status st = 0;
+    MS_elem_GetRootContainer(n, index, any, st);
+    if (n + index >= DRAFTSET.detailLimit) {
+        SES_msg_Show(kMsgNoRoomDetail);
+        return false;
+    }
+    std::int16_t section = 0;
+    SES_msg_SelectSection(kDetailSection, section);
+    std::int16_t event = 0;
+    EDT_detail_MakeFromSelection(event, 1);
+    if (event == 0 && g.markerFlag != 0 && g.marker.number != 0) {
+        DETAILORIGIN = g.marker;
+        std::int16_t placed = 0;
+        EDT_detail_MoveToOrigin(placed, 1);
+    }
+    // Section 24 goes on reading the line messages of the file open when it
+    // is chosen: the tool's menu is shown from section 23's first.
+    SES_msg_SelectSection(kFn23Section, section);
+    SES_msg_ShowOnLine(kMenuTool, 8);
+    SES_msg_SelectSection(kToolSection, section);
+    if (event == 0) {
+        INQ_fn23_BuildGroup(false);
+        MS_cont_SetOpenSub(0, g.remembered);
+        DSP_view_Control(1);
+    }
+    return true;
+}
+
+}  // namespace
+
 Status INQ_fn23_BuildGroup(bool fromSelection) {
     std::uint16_t serial = 0;
     Status err = 0;
@@ -421,9 +487,10 @@ void INQ_fn23_MarkAndGroup(std::int16_t& status) {
                 group = false;
                 break;
             }
-            // Group and detail: the group of the selection; carrying it into
-            // a new detail is not there yet, so the tool finishes.
-            INQ_fn23_BuildGroup(true);
+            if (!GroupAndDetail()) {
+                display = true;
+                continue;
+            }
             group = false;
             break;
         }

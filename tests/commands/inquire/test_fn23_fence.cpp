@@ -63,6 +63,10 @@ protected:
         events.push_back("!cmd");
         Queue(events);
         const std::size_t from = Echoed().size();
+        // The tool runs inside command 23, whose menus are showing.
+        std::int16_t section = 0;
+        SES_msg_SelectSection(kFn23Section, section);
+        SES_msg_ShowOnLine(2, 0);
         std::int16_t status = 9;
         INQ_fn23_MarkAndGroup(status);
         EXPECT_EQ(status, 0);
@@ -240,6 +244,45 @@ TEST_F(Fn23Fence, OffsetFinishTakesTheFenceEnds) {
     // A level line's normal form {0, 1, y, t0, t1}: both are 3 higher.
     EXPECT_NEAR(lines[0].reals[2], 3.0f, 1e-4f);
     EXPECT_NEAR(lines[1].reals[2], 8.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Fn23Fence, GroupAndDetailBuildsTwoGroups) {
+    const ElementHandle a = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    const ElementHandle b = StoreCommitted(2, LineThrough(0, 5, 10, 5));
+    const ElementHandle marker = StoreCommitted(1, {2, 3});
+    MS_sel_AddElement(a);
+    MS_sel_AddElement(b);
+    // A marker point at (2, 3), then item 8's confirmation: a group of the
+    // selection here, the selection made a new detail whose origin is the
+    // marker, and a group of everything in that detail.
+    const std::string shown = Tool({"!fk 27 4", "!loc " + Num(marker) + " 2 3", "!fk 27 8", "!nd"});
+    const auto groups = Groups();
+    // The detail maker copies the first group with its members, so the
+    // detail's own group holds the two line copies and that group's copy.
+    ASSERT_GE(groups.size(), 2u) << shown;
+    std::vector<std::uint16_t> here = {a.number, b.number};
+    std::sort(here.begin(), here.end());
+    EXPECT_EQ(groups.front().members, here);
+    const auto lines = AllOf({2});
+    ASSERT_EQ(lines.size(), 4u) << "the originals stay, copied into the detail";
+    int copies = 0;
+    for (std::uint16_t m : groups.back().members) {
+        EXPECT_TRUE(m != a.number && m != b.number);
+        for (const Stored& l : lines) copies += l.number == m;
+    }
+    EXPECT_EQ(copies, 2) << "the detail's group holds both line copies";
+    // The copies lie about the marker: level lines {0, 1, y, ..} at 0 - 3
+    // and 5 - 3.
+    std::vector<float> heights;
+    for (const Stored& l : lines)
+        if (l.number != a.number && l.number != b.number) heights.push_back(l.reals[2]);
+    std::sort(heights.begin(), heights.end());
+    ExpectReals(heights, {-3, 2}, "the detail's lines about its origin");
+    EXPECT_EQ(shown.find("cannot be opened"), std::string::npos) << shown;
 }
 
 }  // namespace
