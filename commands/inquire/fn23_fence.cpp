@@ -619,6 +619,30 @@ void INQ_fn23_CloseFence(std::int16_t flag) {
     WriteCurve();
 }
 
+namespace {
+
+// One fence vertex from the event of class cls: true when it was added. A
+// locator must name a point and the fence holds at most 20 vertices; both
+// are checked here so that the fence's own prompts (of another message
+// section) are not shown.
+bool AddPoint(std::int16_t cls) {
+    InquireServices& s = INQ_services();
+    if (s.fenceCount() >= 20) return false;
+    if (cls == EV_LOCATOR) {
+        ElementHandle h, picked;
+        std::int16_t type[2] = {}, pickedType[2] = {};
+        float at[2] = {};
+        MS_input_ResolveLocator(h, type, picked, pickedType, at);
+        if (picked.number == 0 || pickedType[0] != 1) return false;
+    }
+    std::uint16_t mask = 0;
+    std::int16_t result = 0;
+    s.fenceAddPoint(cls, mask, result);
+    return result == 1;
+}
+
+}  // namespace
+
 std::int16_t INQ_fn23_FenceOption() {
     InquireServices& s = INQ_services();
     g_ended = false;
@@ -699,10 +723,7 @@ std::int16_t INQ_fn23_FenceOption() {
             if (g_ended) return EV_COMMAND;
             continue;
         }
-        std::uint16_t mask = 0;
-        std::int16_t result = 0;
-        s.fenceAddPoint(cls, mask, result);
-        if (result == 2) continue;
+        if (!AddPoint(cls)) continue;
         // Drawing the fence point by point.
         for (bool again = true; again;) {
             SES_msg_Erase(0);
@@ -733,7 +754,7 @@ std::int16_t INQ_fn23_FenceOption() {
                 if (s.fenceCount() <= 0) again = false;
                 break;
             case EV_LOCATOR:
-            case EV_PICK: s.fenceAddPoint(c, mask, result); break;
+            case EV_PICK: AddPoint(c); break;
             default:
                 if (g_ended) return EV_COMMAND;
                 break;
