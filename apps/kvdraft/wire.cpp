@@ -607,6 +607,7 @@ void wireSession() {
 #include "commands/edit/services.h"
 #include "commands/edit/vis.h"
 #include "commands/inquire/geom.h"
+#include "commands/annotate/fence.h"
 #include "commands/inquire/services.h"
 #include "commands/inquire/list.h"
 #include "commands/inquire/math.h"
@@ -840,6 +841,23 @@ void wireUpper() {
     InquireServices& inquire = INQ_services();
     inquire.elementDistance = CON_geom_ElementDistance;
     inquire.curveNormalAt = CON_geom_CurveNormalAt;
+    // Command 23's fence option draws and selects with command 10's fence.
+    inquire.fencePolygon = [] { return FENCE.polygon; };
+    inquire.fenceCount = [] { return FENCE.count; };
+    inquire.fenceReset = [] {
+        ANN_fence_Reset();
+        FENCE.closed = 0;
+    };
+    inquire.fenceAttach = [](const ElementHandle& curve) { FENCE.element = curve; };
+    inquire.fenceAddPoint = ANN_fence_AddPoint;
+    inquire.fenceRemoveLastPoint = ANN_fence_RemoveLastPoint;
+    inquire.fenceInputPoints = ANN_fence_InputPoints;
+    inquire.fenceSelectInModels = [] {
+        FENCE.inside = 1;
+        FENCE.window = 0;
+        ANN_edit_ForEachModel();
+    };
+    inquire.fenceNextSelected = ANN_fence_NextSelected;
 
     FilesServices& files = DWF_services();
     files.starting = SES_sess_Starting;

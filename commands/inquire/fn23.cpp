@@ -42,6 +42,7 @@ void INQ_fn23_Reset() {
     OFFSETSTATE = OffsetState{};
     INQ_txt_ResetSearch();
     INQ_fn23_ResetListState();
+    INQ_fn23_ResetMarkGroup();
 }
 
 std::int16_t INQ_fn23_Options() {
@@ -67,9 +68,9 @@ std::int16_t INQ_fn23_Options() {
             break;
         case kOptionOffset: result = INQ_fn23_OffsetOption(); break;
         case kOptionFence:
-            // The fence option is not built yet.
-            SES_msg_Show(kMsgNotAvailable);
-            continue;
+            result = INQ_fn23_FenceOption();
+            if (result == EV_FKEY) result = 0;
+            break;
         default: continue;
         }
         return result;

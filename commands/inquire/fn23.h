@@ -141,6 +141,40 @@ bool INQ_fn23_TurnNote(const ElementHandle& h);
 // Item 24/4: 0, 5 or 6.
 std::int16_t INQ_fn23_SetItemSubtype();
 
+// --- Fence and mark-and-group tool (option 2) ------------------------------------
+// Property keys of the three marks (subkey 0, empty text), the link position
+// an element is linked at (past the count: appended) and the name of every
+// numbered item the tool builds.
+inline constexpr std::int16_t kMarkCommonKey = 901;
+inline constexpr std::int16_t kMarkFirstKey = 902;
+inline constexpr std::int16_t kMarkSecondKey = 903;
+inline constexpr std::int16_t kMarkLinkPosition = 32767;
+inline constexpr const char* kMarkGroupName = "MARKED GROUP";
+struct MarkGroupState {
+    ElementHandle fenceCurve;  // the auxiliary curve that shows the fence
+    ElementHandle marker;      // the marker point of this run
+    float markerAt[2] = {};
+    std::int16_t markerFlag = 0;
+    std::int16_t rememberedIndex = 0;  // the container kept between runs (its list index)
+    ElementHandle remembered;
+};
+extern MarkGroupState MARKGROUP;
+// Option 2: 0 (no room for the fence curve), 5 (menu 3) or 6 (the input ended).
+std::int16_t INQ_fn23_FenceOption();
+// Closes the fence, selects inside it in every shown model, highlights (1)
+// or unhighlights (0) the selection and empties the fence.
+void INQ_fn23_CloseFence(std::int16_t flag);
+// The mark-and-group tool (menu 27, message section 24); status := 0.
+void INQ_fn23_MarkAndGroup(std::int16_t& status);
+// Links h to the mark record of key (found or stored): 0, else the store's status.
+Status INQ_fn23_SetMark(const ElementHandle& h, std::int16_t key);
+bool INQ_fn23_HasMark(const ElementHandle& h, std::int16_t key);
+// A numbered item of subtype 6 named kMarkGroupName, numbered after the
+// highest, with the selection (or every element of the current container)
+// as members: 0, else the store's status (nothing kept, message 22).
+Status INQ_fn23_BuildGroup(bool fromSelection);
+void INQ_fn23_ResetMarkGroup();
+
 // Forgets the state kept between runs of the command (tests).
 void INQ_fn23_Reset();
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "commands/inquire/fn23.h"
+#include "commands/inquire/services.h"
 #include "display/draw.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -293,6 +294,15 @@ std::int16_t INQ_fn23_OffsetInput() {
         }
         case EV_NODATA:
             if (confirm) {
+                // The ends a fence chose join the selection first.
+                FENCESELECTION.position = 0;
+                for (int guard = 0; guard < 65536; ++guard) {
+                    ElementHandle h;
+                    std::int16_t end = 0;
+                    INQ_services().fenceNextSelected(h, end);
+                    if (end == -9999 || h.number == 0) break;
+                    MS_sel_AddElement(h);
+                }
                 LayerFinish();
                 ClearChoice();
                 o.chosen = 0;

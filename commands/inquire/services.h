@@ -24,6 +24,28 @@ struct InquireServices {
     // every chord counts as visible): visible = 1 with the visible part in
     // VISIBLEPART (commands/edit/vis.h); untouched when no chord is visible.
     void (*sampleInterval)(const float* arc, Status& visible, int mode);
+
+    // --- The fence of the annotation commands (option 2 of command 23) ---------------
+    // The fence's 46-real polygon (header, then 21 vertex slots) and its
+    // vertex count; the default is a fence of its own that never takes a point.
+    float* (*fencePolygon)();
+    std::int16_t (*fenceCount)();
+    // Clears the polygon and the count; the curve is not written.
+    void (*fenceReset)();
+    // The curve element the fence writes into and draws (empty: none).
+    void (*fenceAttach)(const ElementHandle& curve);
+    // One vertex from the current event of class cls: result 1 added, 2
+    // refused (the default); mask the classes to wait with next.
+    void (*fenceAddPoint)(std::int16_t cls, std::uint16_t& mask, std::int16_t& result);
+    // Drops the last vertex.
+    void (*fenceRemoveLastPoint)();
+    // Points by input (box echo): status the class of the event that ended it
+    // (the default: a command selection).
+    void (*fenceInputPoints)(std::uint16_t mask, std::int16_t& boxStatus, std::int16_t& status);
+    // Selects inside the closed fence in every shown model.
+    void (*fenceSelectInModels)();
+    // The next entry of the fence's end list: after the last, {0, 0} and -9999.
+    void (*fenceNextSelected)(ElementHandle& element, std::int16_t& end);
 };
 
 InquireServices& INQ_services();
