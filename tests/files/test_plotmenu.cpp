@@ -689,7 +689,7 @@ TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
     EXPECT_EQ(calls, (std::vector<std::string>{"plot tiff.dev 2 [REV] FIRST FIRST-2+ SECOND"}));
     EXPECT_TRUE(PLOTLIST.drawings.empty());
 
-    // Without the plotting subsystem's preview the form says so.
+    // A sheet that cannot be previewed (its drawings are not stored) says so.
     list();
     DWF_services().previewDrawings = saved_.previewDrawings;
     g_previewTexts.clear();
