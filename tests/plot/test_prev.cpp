@@ -71,8 +71,14 @@ protected:
                                << (dir_.path() / "out").string() << "/\";\n::POSTCMD = \"/usr/bin/touch "
                                << (dir_.path() / "out" / "posted").string() << "\";\n::END;\n";
         PLT_msg_SetOutput(2);
+        // The command's further arguments (drawing fields) are names a
+        // touch makes where it runs: in a directory of this test's own.
+        home_ = fs::current_path();
+        fs::create_directories(dir_.path() / "cwd");
+        fs::current_path(dir_.path() / "cwd");
     }
     void TearDown() override {
+        fs::current_path(home_);
         PLT_prev_Remove();
         PLT_job_SetLoader(nullptr);
         PLT_job_SetAccessLookup(nullptr);
@@ -116,6 +122,7 @@ protected:
     ScopedEnv env_;
     TempDir dir_;
     std::string device_;
+    fs::path home_;
 };
 
 TEST_F(PlotPreview, DrawsTheSheetInItsWindowAndWritesNothing) {
