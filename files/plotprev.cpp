@@ -114,6 +114,7 @@ std::int16_t DWF_plot_Preview(std::int32_t sheet) {
     const std::vector<FilesPlotDrawing> drawings = DWF_plot_SheetDrawings(PLOTLIST.drawings, sheet);
     if (drawings.empty()) return 1;
     showStatus(kPreviewBusy);
+    PREVIEWFORM.previewed = true;
     const bool shown = DWF_services().previewDrawings(PREVIEWFORM.request.device, drawings) == 0;
     showStatus(shown ? kPreviewDone : kPreviewNone);
     return shown ? 0 : 1;
@@ -123,6 +124,9 @@ void DWF_plot_ClosePreviewForm() {
     if (PREVIEWFORM.form < 0) return;
     UIT_panel_EndEdit(panel());
     UIT_services().removeHandler(DWF_plot_PreviewFormEvent);
+    // A sheet's preview goes with the form (no drawings: nothing shown).
+    if (PREVIEWFORM.previewed) DWF_services().previewDrawings(PREVIEWFORM.request.device, {});
+    PREVIEWFORM.previewed = false;
     // The panel goes while its window is there (freeing it selects it).
     UIT_panel_Free(PREVIEWFORM.panel);
     UIT_obj_Destroy(PREVIEWFORM.form);

@@ -48,6 +48,7 @@ struct PreviewFormState {
     std::int32_t sheet = -1;         // the chosen main row (from 0); -1 none
     std::int32_t clicked = -1;       // the item a click asked for; -1 none
     std::vector<std::string> rows;   // the sheets' texts
+    bool previewed = false;          // a preview was asked for (taken away at the close)
 };
 extern PreviewFormState PREVIEWFORM;
 

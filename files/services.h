@@ -122,7 +122,7 @@ struct FilesServices {
                                     const std::uint8_t* entry, const std::int16_t switches[2]);
     // Shows the drawings of one sheet (a picked drawing and its further
     // members) as the device would plot them, in the plot's preview: 0
-    // shown, -1 no preview can be shown.
+    // shown, -1 no preview can be shown. No drawings take the preview away.
     std::int32_t (*previewDrawings)(const std::string& device, const std::vector<FilesPlotDrawing>& drawings);
     // Opens the plotting subsystem's set-up form for the device's definition
     // file (empty: the built-in device) on the page (1..9): 0 opened, -1 not.

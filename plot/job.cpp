@@ -33,6 +33,7 @@
 #include "plot/msg.h"
 #include "plot/out.h"
 #include "plot/ovl.h"
+#include "plot/prev.h"
 #include "plot/vec.h"
 #include "session/boot.h"
 #include "session/port.h"
@@ -103,6 +104,9 @@ int (*g_jobControl)(OutputDevice*, int, void*) = nullptr;
 
 // The job file of the running job (empty between jobs).
 std::string g_jobFile;
+// The preview switch: plots go through the display driver into the preview
+// window, with no output, job file, control method or post command.
+bool g_preview = false;
 // The point room a job starts with.
 constexpr int kReservedPoints = 128;
 
@@ -148,6 +152,10 @@ std::string devicePath(const std::string& name) { return PLT_dev_DefinitionPath(
 }  // namespace
 
 void PLT_job_MeasureExtents(float* extents) { g_extents = extents; }
+
+void PLT_job_SetPreview(bool on) { g_preview = on; }
+bool PLT_job_Previewing() { return g_preview; }
+bool PLT_job_RunFailed() { return g_failedJob != 0; }
 
 void PLT_job_SetLoader(PlotDrawingLoader loader) { g_loader = loader ? loader : loadFromFiles; }
 
@@ -330,13 +338,20 @@ int PLT_job_Setup(PlotJob& job, const PlotRequest& request, const JobOptions& o,
     PLT_out_StartJob();
     job.device = createDevice(request, o, list[first].entry);
     DevicePtr& d = job.device;
-    PLT_job_Create(job.jobFile, d && d->description ? d->description->c_str() : request.deviceName.c_str(), 0,
-                   request.jobText.c_str());
+    if (d && g_preview) {
+        // A preview is shown, never written, queued or handed to a printer.
+        d->outputFileName.reset();
+        d->postCommand.reset();
+        d->methods.control = nullptr;
+    }
+    if (!g_preview)
+        PLT_job_Create(job.jobFile, d && d->description ? d->description->c_str() : request.deviceName.c_str(), 0,
+                       request.jobText.c_str());
     PLT_msg_SetJobFile(job.jobFile);
     g_jobFile = job.jobFile;
     auto refuse = [&] {
         PLT_msg_Print(4, (o.listPlot ? std::string(kListPlotDevice) : request.deviceName).c_str());
-        if (d) PLT_job_WriteStatus(job.jobFile, "Failed");
+        if (d && !job.jobFile.empty()) PLT_job_WriteStatus(job.jobFile, "Failed");
         PLT_msg_SetJobFile("");
         g_jobFile.clear();
         if (d) PLT_dev_Destroy(job.device);
@@ -373,6 +388,12 @@ int PLT_job_Setup(PlotJob& job, const PlotRequest& request, const JobOptions& o,
     PLT_vec_ReservePoints(kReservedPoints);
     PLT_dev_SetCurrent(d.get());
     PLT_out_ResetDeviceState(d.get());
+    if (g_preview) {
+        // The preview window shows the device's paper.
+        float paper[4];
+        measurePaper(*d, paper);
+        PLT_prev_Place(paper);
+    }
     const PlotDrawingEntry& base = list[first].entry;
     job.key.drive = base.drive;
     std::memcpy(job.key.directory, base.directory, sizeof job.key.directory);
@@ -489,8 +510,10 @@ int PLT_job_Finish(PlotJob& job) {
     if (PLT_out_JobOutput().postRuns == 0) PLT_out_RunPostCommand(d.get());
     if (PLT_out_JobOutput().failures > 0 || d->writeErrorReported) job.failed = true;
     if (job.failed && !PLOTOUT.stopped) PLT_job_ShowText("The plot failed.");
-    PLT_job_WriteStatus(job.jobFile, PLOTOUT.stopped ? "Cancelled" : job.failed ? "Failed" : "Plotted");
+    if (!job.jobFile.empty())
+        PLT_job_WriteStatus(job.jobFile, PLOTOUT.stopped ? "Cancelled" : job.failed ? "Failed" : "Plotted");
     const int result = job.failed || PLOTOUT.stopped ? 1 : 0;
+    if (g_preview) PLT_prev_Frame();
     g_showDevice = nullptr;
     PLT_dev_SetCurrent(nullptr);
     PLT_dev_Destroy(d);
@@ -549,10 +572,11 @@ int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNod
             first = last;
             continue;
         }
-        int copies = request.copies > 0 ? request.copies : 1;
+        int copies = g_preview ? 1 : request.copies > 0 ? request.copies : 1;
         for (int c = 0; c < copies; ++c) {
             JobOptions o;
             o.copyIndex = c;
+            o.display = g_preview;
             const int r = PLT_job_RunJob(request, list, first, last, o, copies);
             if (r < 0) {
                 g_failedJob = 1;

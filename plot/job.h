@@ -58,6 +58,14 @@ inline constexpr const char* kListPlotReplacement = ":\\plou\\";
 // device x and y of the paper's corners (0, 0) and (width, height) into
 // extents (four floats) and sends nothing to the device; null plots again.
 void PLT_job_MeasureExtents(float* extents);
+// The preview switch: while it is on, every job goes through the display
+// driver into the preview window (plot/prev.h) and the device's paper is
+// shown there; one copy, and no output file, job file, control method or
+// post-processing command.
+void PLT_job_SetPreview(bool on);
+bool PLT_job_Previewing();
+// Whether a job of the last PLT_job_PlotDrawing run failed or was refused.
+bool PLT_job_RunFailed();
 
 int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
                    const JobOptions& options, int& copies);

@@ -625,6 +625,7 @@ void wireSession() {
 #include "plot/list.h"
 #include "plot/msg.h"
 #include "plot/ovl.h"
+#include "plot/prev.h"
 #include "plot/services.h"
 #include "plot/vec.h"
 #include "session/loop/sess.h"
@@ -677,12 +678,9 @@ std::int32_t FilesListDevices(std::vector<FilesDevice>& devices) {
     for (const DefinitionPair& d : pairs) devices.push_back({d.path, d.description});
     return devices.empty() ? -1 : 0;
 }
-std::int32_t FilesPlotDrawings(const std::string& device, std::int32_t copies, const std::string& jobText,
-                               const std::vector<FilesPlotDrawing>& drawings) {
-    PlotRequest request;
-    request.deviceName = device.substr(0, 255);
-    request.jobText = jobText.substr(0, 255);
-    request.copies = copies;
+// The plot list of the drawing files' drawings: a member is an overlay of
+// the main drawing before it; a frame handed over is the drawing's settings.
+std::vector<PlotListNode> FilesPlotList(const std::vector<FilesPlotDrawing>& drawings) {
     std::vector<PlotListNode> list;
     for (const FilesPlotDrawing& d : drawings) {
         PlotListNode n;
@@ -697,7 +695,24 @@ std::int32_t FilesPlotDrawings(const std::string& device, std::int32_t copies, c
         if (d.withFrame) n.settings = PLT_set_Unpack(d.frame);
         list.push_back(n);
     }
+    return list;
+}
+std::int32_t FilesPlotDrawings(const std::string& device, std::int32_t copies, const std::string& jobText,
+                               const std::vector<FilesPlotDrawing>& drawings) {
+    PlotRequest request;
+    request.deviceName = device.substr(0, 255);
+    request.jobText = jobText.substr(0, 255);
+    request.copies = copies;
+    std::vector<PlotListNode> list = FilesPlotList(drawings);
     return PLT_job_PlotCurrent(request, list, nullptr);
+}
+// The list plot's preview of a sheet: drawn in the plot's preview window,
+// nothing written; no drawings take the preview away.
+std::int32_t FilesPreviewDrawings(const std::string& device, const std::vector<FilesPlotDrawing>& drawings) {
+    if (drawings.empty()) return PLT_prev_Remove();
+    PlotRequest request;
+    request.deviceName = device.substr(0, 255);
+    return PLT_job_PreviewCurrent(request, FilesPlotList(drawings)) == 0 ? 0 : -1;
 }
 
 // The job queue lists, cancels and reads the plotting subsystem's job files:
@@ -872,6 +887,7 @@ void wireUpper() {
     files.plotterEntry = FilesPlotterEntry;
     files.listDevices = FilesListDevices;
     files.plotDrawings = FilesPlotDrawings;
+    files.previewDrawings = FilesPreviewDrawings;
     files.listJobs = FilesListJobs;
     files.cancelJob = FilesCancelJob;
     files.jobText = FilesJobText;

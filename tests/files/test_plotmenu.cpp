@@ -607,7 +607,8 @@ TEST_F(PlotMenu, TheJobQueueCancelsChosenJobsAndShowsAJobsText) {
 
 // The preview form of the plot list: a sheet picked shows where it is
 // stored and is previewed with its further members, the sheet button plots
-// only that sheet, set-up says it is not there, close keeps the list; no
+// only that sheet, set-up says it is not there, close keeps the list and
+// takes the preview away; no
 // data plots the whole list and empties it. Without a preview the form says
 // so.
 TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
@@ -666,7 +667,9 @@ TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
     Type("!button 0");  // close
     EXPECT_EQ(DWF_plot_PreviewForm(request, PLOTLIST.drawings), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"preview tiff.dev SECOND", "preview tiff.dev FIRST FIRST-2+",
-                                               "plot tiff.dev 2 [REV] FIRST FIRST-2+"}));
+                                               "plot tiff.dev 2 [REV] FIRST FIRST-2+",
+                                               "preview tiff.dev"}))
+        << "closing takes the preview away (no drawings)";
     ASSERT_EQ(g_previewTexts.size(), 3u);
     EXPECT_EQ(g_previewTexts[0], "D:DEMO parts SECOND | " + std::string(kPreviewDone));
     EXPECT_EQ(g_previewTexts[1], "D:DEMO parts FIRST | " + std::string(kPreviewPlotted));
@@ -686,7 +689,7 @@ TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
     EXPECT_EQ(calls, (std::vector<std::string>{"plot tiff.dev 2 [REV] FIRST FIRST-2+ SECOND"}));
     EXPECT_TRUE(PLOTLIST.drawings.empty());
 
-    // Without the plotting subsystem's preview the form says so.
+    // A sheet that cannot be previewed (its drawings are not stored) says so.
     list();
     DWF_services().previewDrawings = saved_.previewDrawings;
     g_previewTexts.clear();
