@@ -73,6 +73,10 @@ std::vector<float> ArcPoints(const std::vector<float>& a) {
     double sweep = static_cast<double>(a[4]) - a[3];
     if (!std::isfinite(sweep)) return {};
     if (sweep <= 0) sweep += 2 * std::numbers::pi;
+    // An arc goes round once at most; one whose end lies more than a turn
+    // before its start is damaged.
+    if (!(sweep > 0)) return {};
+    sweep = std::min(sweep, 2 * std::numbers::pi);
     const int pieces = std::max(2, static_cast<int>(std::ceil(sweep / kArcStep)));
     std::vector<float> pts;
     for (int i = 0; i <= pieces; ++i) {
@@ -87,7 +91,7 @@ std::vector<float> ArcPoints(const std::vector<float>& a) {
 std::vector<float> PolylinePoints(const std::vector<float>& p) {
     if (p.empty() || !std::isfinite(p[0]) || p[0] < 2) return {};
     const auto held = static_cast<std::size_t>((p.size() - 1) / 2);
-    const std::size_t n = std::min(held, static_cast<std::size_t>(p[0]));
+    const std::size_t n = p[0] >= static_cast<double>(held) ? held : static_cast<std::size_t>(p[0]);
     return std::vector<float>(p.begin() + 1, p.begin() + 1 + static_cast<std::ptrdiff_t>(2 * n));
 }
 
@@ -546,6 +550,7 @@ std::vector<float> Piece(const Shape& s, const float a[2], const float b[2], con
         const double ta = AngleOf(s, a), tb = AngleOf(s, b), tm = AngleOf(s, mid);
         const double d = std::fmod(tb - ta + 2 * two, two), dm = std::fmod(tm - ta + 2 * two, two);
         const double sweep = dm <= d ? d : d - two;
+        if (!std::isfinite(sweep)) return out;
         const int pieces = static_cast<int>(std::ceil(std::fabs(sweep) / kArcStep));
         for (int i = 1; i < pieces; ++i) {
             const double t = ta + sweep * i / pieces;
