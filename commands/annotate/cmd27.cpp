@@ -91,21 +91,6 @@ ElementHandle located() {
     return picked.number != 0 ? picked : h;
 }
 
-bool isNote(const ElementHandle& h, std::int16_t* subtype = nullptr) {
-    std::int16_t t = 0, s = 0, f = 0, l = 0;
-    MS_elem_GetType(h, t, s, f, l);
-    if (subtype) *subtype = s;
-    return t == etype::note;
-}
-
-// Kind 0 of the classification: the element may go into a part.
-bool classifiedPlain(const ElementHandle& e) {
-    std::int16_t typesub[2] = {}, kind = 1;
-    ElementHandle owner;
-    MS_ref_ClassifyType(0, e, typesub, owner, kind);
-    return kind == 0;
-}
-
 bool inPart(const ElementHandle& e) {
     ElementHandle owner;
     const ItemKind k = ANN_item_Owner(e, false, owner);
@@ -189,7 +174,7 @@ std::int16_t pickElements() {
             const ElementHandle e = located();
             if (e.number == 0) continue;
             MS_msg_ShowElementType(e);
-            if (!classifiedPlain(e)) continue;
+            if (!ANN_item_MayJoinPart(e)) continue;
             if (inPart(e)) {
                 SES_msg_Show(20);
                 continue;
@@ -279,7 +264,7 @@ void ANN_item_NewTagPart(std::int16_t& event) {
             if (ev == EV_LOCATOR) {
                 const ElementHandle e = located();
                 if (e.number == 0) continue;
-                if (!isNote(e)) {
+                if (!ANN_item_IsNote(e)) {
                     SES_msg_Show(22);
                     continue;
                 }
@@ -353,13 +338,13 @@ void ANN_item_NewColumnPart(std::int16_t& event) {
             return;
         }
         const ElementHandle note = located();
-        if (note.number == 0 || !classifiedPlain(note)) continue;
+        if (note.number == 0 || !ANN_item_MayJoinPart(note)) continue;
         if (inPart(note)) {
             SES_msg_Show(20);
             continue;
         }
         std::int16_t subtype = 0;
-        if (!isNote(note, &subtype)) {
+        if (!ANN_item_IsNote(note, &subtype)) {
             SES_msg_Show(22);
             continue;
         }
@@ -376,7 +361,7 @@ void ANN_item_NewColumnPart(std::int16_t& event) {
             ev = wait(0x4E00);
             if (ev != EV_LOCATOR) break;
             const ElementHandle e = located();
-            if (e.number == 0 || !classifiedPlain(e)) continue;
+            if (e.number == 0 || !ANN_item_MayJoinPart(e)) continue;
             if (e == note) {
                 SES_msg_Show(37);
                 continue;
@@ -450,7 +435,7 @@ void ANN_item_NewColumnPart(std::int16_t& event) {
 void ANN_item_NewYesNoGroup(std::int16_t& event) {
     auto yesNoPart = [](const ElementHandle& e, ElementHandle& part, bool& grouped) {
         ElementHandle owner;
-        if (!isNote(e) || ANN_item_Owner(e, false, owner) != kItemColumn) return false;
+        if (!ANN_item_IsNote(e) || ANN_item_Owner(e, false, owner) != kItemColumn) return false;
         if (ANN_ival_ColumnKind(owner) != kColumnYesNo) return false;
         ElementHandle group;
         grouped = ANN_item_Owner(owner, false, group) == kItemColumn;

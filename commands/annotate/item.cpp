@@ -252,6 +252,20 @@ std::int16_t ANN_item_CountParts(const ElementHandle& h, int counts[3]) {
     return 0;
 }
 
+bool ANN_item_IsNote(const ElementHandle& h, std::int16_t* subtype) {
+    std::int16_t t = 0, s = 0, f = 0, l = 0;
+    MS_elem_GetType(h, t, s, f, l);
+    if (subtype) *subtype = s;
+    return t == etype::note;
+}
+
+bool ANN_item_MayJoinPart(const ElementHandle& e) {
+    std::int16_t typesub[2] = {}, kind = 1;
+    ElementHandle owner;
+    MS_ref_ClassifyType(0, e, typesub, owner, kind);
+    return kind == 0;
+}
+
 ItemKind ANN_item_Owner(const ElementHandle& e, bool current, ElementHandle& owner) {
     owner = ElementHandle{};
     for (const ElementHandle& o : ownersOf(e)) {

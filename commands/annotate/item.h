@@ -113,6 +113,10 @@ std::int16_t ANN_item_CountParts(const ElementHandle& h, int counts[3]);
 // none) and handle; with current, only when that owner is a member of the
 // current item number.
 ItemKind ANN_item_Owner(const ElementHandle& e, bool current, ElementHandle& owner);
+// Whether h is a note (its subtype into *subtype when asked), and whether e
+// may be taken into an item part (kind 0 of the store's classification).
+bool ANN_item_IsNote(const ElementHandle& h, std::int16_t* subtype = nullptr);
+bool ANN_item_MayJoinPart(const ElementHandle& e);
 // 1 when the item-table container holds an item table, else 0.
 std::int16_t ANN_item_HasTable();
 // op 2 marks, op 1 unmarks the members of the current part that are not

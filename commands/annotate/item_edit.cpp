@@ -80,21 +80,6 @@ void setCurrent(const ElementHandle& p) {
     showPart();
 }
 
-bool isNote(const ElementHandle& h, std::int16_t* subtype = nullptr) {
-    std::int16_t t = 0, s = 0, f = 0, l = 0;
-    MS_elem_GetType(h, t, s, f, l);
-    if (subtype) *subtype = s;
-    return t == etype::note;
-}
-
-// The element may be taken into a part: kind 0 of the classification.
-bool classifiedPlain(const ElementHandle& e) {
-    std::int16_t typesub[2] = {}, kind = 1;
-    ElementHandle owner;
-    MS_ref_ClassifyType(0, e, typesub, owner, kind);
-    return kind == 0;
-}
-
 // Releases part p (before deletion) and deletes it.
 void releasePart(const ElementHandle& p) {
     ANN_item_Release(p);
@@ -253,7 +238,7 @@ void ANN_item_AddRemoveElements(std::int16_t& event) {
             MS_elem_SetMarkFlag(1, e);
             continue;
         }
-        if (!classifiedPlain(e)) continue;
+        if (!ANN_item_MayJoinPart(e)) continue;
         const ElementHandle one[2] = {e, {}};
         Status st = 0;
         MS_memb_SetMembers(p, 1, ANN_item_MemberCount(p), one, st);
@@ -419,12 +404,12 @@ void ANN_item_MoveValueNote(std::int16_t& event) {
         event = wait(0x4600);
         if (event != EV_LOCATOR) return;
         const ElementHandle e = located();
-        if (!isNote(e)) {
+        if (!ANN_item_IsNote(e)) {
             SES_msg_Show(22);
             continue;
         }
         ElementHandle owner;
-        if (!classifiedPlain(e) || ANN_item_Owner(e, false, owner) != kItemNone) {
+        if (!ANN_item_MayJoinPart(e) || ANN_item_Owner(e, false, owner) != kItemNone) {
             SES_msg_Show(20);
             continue;
         }
