@@ -585,6 +585,20 @@ ElementHandle itemWithProperties(bool& look) {
     return item;
 }
 
+// Asks for the element to work on: with an item that has properties it is
+// shown (itemMessage) and a pick, a typed name or no data may answer; else
+// noItemMessage and noItemMask. The item into item, the event class back.
+std::int16_t askForElement(bool& look, ElementHandle& item, std::int16_t itemMessage, std::int16_t noItemMessage,
+                           std::uint16_t noItemMask) {
+    item = itemWithProperties(look);
+    if (item.number != 0) {
+        showItem(itemMessage, item);
+        return wait(0x5e00);
+    }
+    SES_msg_Show(noItemMessage);
+    return wait(noItemMask);
+}
+
 }  // namespace
 
 void ANN_prop_Change(std::int16_t& status) {
@@ -613,15 +627,7 @@ void ANN_prop_Change(std::int16_t& status) {
         MS_scan_Reset();
         if (state == 100) {
             SES_msg_SetHighlight(kMenuChange, 0);
-            item = itemWithProperties(look);
-            std::int16_t ev = 0;
-            if (item.number != 0) {
-                showItem(4, item);
-                ev = wait(0x5e00);
-            } else {
-                SES_msg_Show(3);
-                ev = wait(0x4600);
-            }
+            const std::int16_t ev = askForElement(look, item, 4, 3, 0x4600);
             SES_msg_ClearLine(2);
             SES_msg_ClearLine(3);
             mark(marked, 1);
@@ -826,15 +832,7 @@ void ANN_prop_Detach(std::int16_t& status) {
         if (state == 100) {
             back = 100;
             viaItem = false;
-            item = itemWithProperties(look);
-            std::int16_t ev = 0;
-            if (item.number != 0) {
-                showItem(11, item);
-                ev = wait(0x5e00);
-            } else {
-                SES_msg_Show(12);
-                ev = wait(0x5600);
-            }
+            const std::int16_t ev = askForElement(look, item, 11, 12, 0x5600);
             mark(marked, 1);
             marked = ElementHandle{};
             if (ev == EV_LOCATOR) {
@@ -1007,15 +1005,7 @@ void ANN_prop_Show(std::int16_t& status) {
                 MS_sel_ClearSelection();
                 keyShown = false;
             }
-            item = itemWithProperties(look);
-            std::int16_t ev = 0;
-            if (item.number != 0) {
-                showItem(11, item);
-                ev = wait(0x5e00);
-            } else {
-                SES_msg_Show(12);
-                ev = wait(0x5600);
-            }
+            const std::int16_t ev = askForElement(look, item, 11, 12, 0x5600);
             mark(marked, 1);
             marked = ElementHandle{};
             if (ev == EV_LOCATOR) {
