@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/types.h"
+#include "store/note.h"
 
 // The command's top (command table): status 1 when the command ends.
 void INQ_fn16_Command(std::int16_t& status, std::int32_t mode);
@@ -38,6 +39,16 @@ struct ResultTable {
     ElementHandle marker;
 };
 extern ResultTable RESULTTABLE;
+
+// The notes of the result tables (options 2 and 3): height and width (the
+// settings', else 3 and 2 drawing units), the gap between characters (the
+// settings', else a fifth of the width), rows kResultRowFactor heights
+// apart, and the style values of such a note.
+inline constexpr float kResultRowFactor = 1.5f;
+float INQ_res_NoteHeight();
+float INQ_res_NoteWidth();
+float INQ_res_NoteGap();
+void INQ_res_NoteStyle(std::uint32_t style[kNoteStyleValues]);
 
 // Option 2: figures collected, measured and combined until a key of
 // another group (status 5) or a command selection (6) ends it.

@@ -55,8 +55,6 @@ enum : std::int16_t { kMenuRegion = 3 };
 
 // Typed widths and factors at or below this are not taken.
 constexpr float kWidthThreshold = 1e-6f;
-// Rows of the result table lie this many note heights apart.
-constexpr float kTableLineFactor = 1.5f;
 
 constexpr const char* kLabels[kSectionResults] = {"Area ", "Xc   ", "Yc   ", "Jx   ", "Jxy  ", "Jy   ", "Rx   ",
                                                    "Ry   ", "Angle", "I1   ", "I2   ", "R1   ", "R2   ", "Outl."};
@@ -80,19 +78,9 @@ std::int16_t RegionKey() {
 }
 
 
-float NoteHeight() { return DRAFTSET.noteHeight > 0 ? DRAFTSET.noteHeight : 3.0f * DrawingScale; }
-float NoteWidth() { return DRAFTSET.noteWidth > 0 ? DRAFTSET.noteWidth : 2.0f * DrawingScale; }
-
 std::uint32_t g_noteStyle[kNoteStyleValues] = {};
 
-void NoteStyle() {
-    const float h = NoteHeight(), w = NoteWidth();
-    const float gap = DRAFTSET.noteHorizontalGap > 0 ? DRAFTSET.noteHorizontalGap : 0.2f * w;
-    float reals[4] = {w, gap, h * kTableLineFactor, h};
-    std::fill(std::begin(g_noteStyle), std::end(g_noteStyle), 0u);
-    std::memcpy(&g_noteStyle[1], reals, sizeof reals);
-    g_noteStyle[0] = 1;
-}
+void NoteStyle() { INQ_res_NoteStyle(g_noteStyle); }
 
 std::string TableText(int i) {
     const int d = RESULTTABLE.decimals;
@@ -127,9 +115,9 @@ void MoveNotes(double dx, double dy) {
 
 // The table's notes laid out in rows of three columns from the first note.
 void ThreeColumns() {
-    const float column = (NoteWidth() + (DRAFTSET.noteHorizontalGap > 0 ? DRAFTSET.noteHorizontalGap : 0.2f * NoteWidth())) *
+    const float column = (INQ_res_NoteWidth() + INQ_res_NoteGap()) *
                          static_cast<float>(RESULTTABLE.decimals + 14);
-    const float step = NoteHeight() * kTableLineFactor;
+    const float step = INQ_res_NoteHeight() * kResultRowFactor;
     for (int i = 0; i < RESULTTABLE.count; ++i) {
         const ElementHandle h = RESULTTABLE.notes[i];
         Draw(h, 1);
@@ -211,7 +199,7 @@ void INQ_res_PlaceTable(std::int16_t& status, const float* point) {
         if (err != 0) break;
         Draw(h, 0);
         t.notes[t.count++] = h;
-        at[1] -= NoteHeight() * kTableLineFactor;
+        at[1] -= INQ_res_NoteHeight() * kResultRowFactor;
     }
     bool three = false, hidden = false;
     for (;;) {
@@ -570,4 +558,16 @@ void INQ_fn16_RegionProperties(std::int16_t& status) {
         status = st == EV_COMMAND ? EV_COMMAND : EV_FKEY;
         return;
     }
+}
+
+float INQ_res_NoteHeight() { return DRAFTSET.noteHeight > 0 ? DRAFTSET.noteHeight : 3.0f * DrawingScale; }
+float INQ_res_NoteWidth() { return DRAFTSET.noteWidth > 0 ? DRAFTSET.noteWidth : 2.0f * DrawingScale; }
+float INQ_res_NoteGap() { return DRAFTSET.noteHorizontalGap > 0 ? DRAFTSET.noteHorizontalGap : 0.2f * INQ_res_NoteWidth(); }
+
+void INQ_res_NoteStyle(std::uint32_t style[kNoteStyleValues]) {
+    const float h = INQ_res_NoteHeight();
+    const float reals[4] = {INQ_res_NoteWidth(), INQ_res_NoteGap(), h * kResultRowFactor, h};
+    std::fill(style, style + kNoteStyleValues, 0u);
+    std::memcpy(&style[1], reals, sizeof reals);
+    style[0] = 1;
 }

@@ -80,7 +80,6 @@ constexpr double kPi = std::numbers::pi;
 // their normals.
 constexpr double kHalfTurnCorrection = kPi;
 constexpr double kSectorCorrection = kPi / 2;
-constexpr float kTableLineFactor = 1.5f;
 constexpr float kDefaultDensity = 0.1f;
 
 constexpr const char* kLabels[kBodyResults] = {"Bodies", "Mass ", "Mx   ", "My   ", "Mz   ", "Ixx  ",
@@ -517,19 +516,9 @@ void ShowTotals(const float* out) {
     for (int i = 0; i < 5; ++i) ShowValue(static_cast<std::int16_t>(kMsgVolume + i), values[i]);
 }
 
-float NoteHeight() { return DRAFTSET.noteHeight > 0 ? DRAFTSET.noteHeight : 3.0f * DrawingScale; }
-float NoteWidth() { return DRAFTSET.noteWidth > 0 ? DRAFTSET.noteWidth : 2.0f * DrawingScale; }
-
 std::uint32_t g_noteStyle[kNoteStyleValues] = {};
 
-void NoteStyle() {
-    const float h = NoteHeight(), w = NoteWidth();
-    const float gap = DRAFTSET.noteHorizontalGap > 0 ? DRAFTSET.noteHorizontalGap : 0.2f * w;
-    float reals[4] = {w, gap, h * kTableLineFactor, h};
-    std::fill(std::begin(g_noteStyle), std::end(g_noteStyle), 0u);
-    std::memcpy(&g_noteStyle[1], reals, sizeof reals);
-    g_noteStyle[0] = 1;
-}
+void NoteStyle() { INQ_res_NoteStyle(g_noteStyle); }
 
 void DropTable() {
     for (int i = 0; i < BODYTABLE.count; ++i) {
@@ -583,7 +572,7 @@ void INQ_res_PlaceBodyTable(std::int16_t& status, const float* point) {
         if (err != 0) break;
         Draw(h, 0);
         t.notes[t.count++] = h;
-        at[1] -= NoteHeight() * kTableLineFactor;
+        at[1] -= INQ_res_NoteHeight() * kResultRowFactor;
     }
     bool three = false, hidden = false, drop = false;
     for (;;) {
@@ -612,8 +601,8 @@ void INQ_res_PlaceBodyTable(std::int16_t& status, const float* point) {
         }
         if (cls == EV_NODATA) {
             if (!three) {
-                const float column = NoteWidth() * 1.2f * static_cast<float>(RESULTTABLE.decimals + 14);
-                const float step = NoteHeight() * kTableLineFactor;
+                const float column = INQ_res_NoteWidth() * 1.2f * static_cast<float>(RESULTTABLE.decimals + 14);
+                const float step = INQ_res_NoteHeight() * kResultRowFactor;
                 for (int i = 0; i < t.count; ++i) {
                     Draw(t.notes[i], 1);
                     const float q[2] = {t.origin[0] + column * static_cast<float>(i % 3),
