@@ -152,17 +152,7 @@ std::int16_t typeOf(const ElementHandle& h) {
 
 // The numbered item a typed marked number or name names: 0 found.
 int findTypedItem(ElementHandle& item) {
-    std::int16_t number = 0, result = 0;
-    char name[kRecordNameChars];
-    ANN_input_ReadMarkedNumber(number, name, result);
-    item = ElementHandle{};
-    if (result == 1) {
-        Status err = 1;
-        MS_item_NumberOp(kItemFind, item, number, err);
-        if (err != 0) item = ElementHandle{};
-    } else {
-        MS_item_FindByName(name, item);
-    }
+    item = ANN_input_FindMarked();
     return item.number != 0 && typeOf(item) == etype::numberedItem ? 0 : 1;
 }
 

@@ -152,17 +152,7 @@ std::string typedText() {
 // The record a typed marked number or name names in the current container:
 // 0 found, 1 not found.
 int findTyped(ElementHandle& h) {
-    std::int16_t number = 0, result = 0;
-    char name[kRecordNameChars];
-    ANN_input_ReadMarkedNumber(number, name, result);
-    h = ElementHandle{};
-    if (result == 1) {
-        Status err = 1;
-        MS_item_NumberOp(kItemFind, h, number, err);
-        if (err != 0) h = ElementHandle{};
-    } else {
-        MS_item_FindByName(name, h);
-    }
+    h = ANN_input_FindMarked();
     if (!ANN_rec_IsRecord(h)) h = ElementHandle{};
     return h.number != 0 ? 0 : 1;
 }
@@ -263,6 +253,21 @@ void ANN_rec_Counts(const ElementHandle& record, char name[kRecordNameChars], st
         MS_item_GetName(record, name, err);
     }
     status = 0;
+}
+
+ElementHandle ANN_input_FindMarked() {
+    std::int16_t number = 0, result = 0;
+    char name[kRecordNameChars];
+    ANN_input_ReadMarkedNumber(number, name, result);
+    ElementHandle h;
+    if (result == 1) {
+        Status err = 1;
+        MS_item_NumberOp(kItemFind, h, number, err);
+        if (err != 0) h = ElementHandle{};
+    } else {
+        MS_item_FindByName(name, h);
+    }
+    return h;
 }
 
 void ANN_input_ReadMarkedNumber(std::int16_t& number, char name[kRecordNameChars], std::int16_t& result) {

@@ -87,5 +87,8 @@ void ANN_rec_ShowNew(std::int16_t mode);
 // A typed line as a marked sequence number (result 1, number) or a name
 // (result 2; columns 1..20 of the line).
 void ANN_input_ReadMarkedNumber(std::int16_t& number, char name[kRecordNameChars], std::int16_t& result);
+// The element the typed line names: by its sequence number or by name
+// ({0, 0} when none has it).
+ElementHandle ANN_input_FindMarked();
 // Message 4 with the name, any other with the item's sequence number and name.
 void ANN_item_ShowNameMessage(std::int16_t message, const ElementHandle& item, const char name[kRecordNameChars]);
