@@ -332,8 +332,10 @@ void reportLosses() {
 
 // Whether the root, container directory, named-container list, container
 // table and first container (elements 1 to 5) have their records.
-bool holdsStructure(int version, const ConversionImage& im) {
-    for (std::uint32_t k = 1; k <= 5; ++k) {
+// (Elements 1 to `last`: a work-station source's first container may stand
+// elsewhere, the conversion moves it to 5.)
+bool holdsStructure(int version, const ConversionImage& im, std::uint32_t last = 5) {
+    for (std::uint32_t k = 1; k <= last; ++k) {
         NeutralEntryRecord e;
         DWF_ver_UnpackEntry(version, indexOf(version, k), im.dir, e);
         if (e.record == 0) return false;
@@ -380,6 +382,10 @@ std::int16_t run(int mode, int from, const std::vector<std::uint8_t>& image, int
             v.movedListSlot = le::u32(source.data.data() + 144);
         }
     } else {
+        // The check takes away structure elements it finds damaged and
+        // still reports success: such an image is no drawing any more (the
+        // compaction below would move other elements into their places).
+        if (!holdsStructure(from, source, 4)) return kConvRefused;
         compact(source);
         DWF_ver_FixFirstContainer(source);
     }
@@ -410,6 +416,10 @@ std::int16_t run(int mode, int from, const std::vector<std::uint8_t>& image, int
     DWF_ver_FinishImage(to, target, out, length);
     if (to == kVersionLocal) {
         if (DWF_chk_RunCheck(out) != 0) return kConvFailed;
+        // Nor is an image that loses them in its final check.
+        ConversionImage checkedOut;
+        if (DWF_ver_OpenSource(kVersionLocal, out, checkedOut) != 0 || !holdsStructure(kVersionLocal, checkedOut))
+            return kConvRefused;
         length = static_cast<std::int32_t>(out.size());
         if (v.extra.count > 0) out.insert(out.end(), v.extra.block.begin(), v.extra.block.end());
         if (extra) {

@@ -366,15 +366,20 @@ TEST_F(VersionConversionTest, ASmallDrawingHasTheHostLayoutOfTheTables) {
 // A host image whose structure entries are empty would come over as a
 // drawing without root or containers, its elements owned by an empty entry;
 // the store's compaction on the way back puts other elements in those
-// places. It is refused, and what is refused leaves no image.
+// places. So is one whose root and first container the work-station check
+// removes as damaged (the check itself reports success). What is refused
+// leaves no image.
 TEST_F(VersionConversionTest, AHostImageWithoutItsStructureIsRefused) {
-    const std::vector<std::uint8_t> host = fixture("host", "host_no_structure.hex");
-    ASSERT_EQ(host.size(), 2504u);
-    std::vector<std::uint8_t> out;
-    std::int32_t n = 0;
-    EXPECT_EQ(DWF_ver_Convert(2, -102, host, -100, out, n), kConvRefused);
-    EXPECT_TRUE(out.empty());
-    EXPECT_EQ(n, 0);
+    for (const char* file : {"host_no_structure.hex", "host_check_removes_root.hex"}) {
+        SCOPED_TRACE(file);
+        const std::vector<std::uint8_t> host = fixture("host", file);
+        ASSERT_FALSE(host.empty());
+        std::vector<std::uint8_t> out;
+        std::int32_t n = 0;
+        EXPECT_EQ(DWF_ver_Convert(2, -102, host, -100, out, n), kConvRefused);
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(n, 0);
+    }
 }
 
 // Damaged host images the fuzz run met: each is refused, or what converts
