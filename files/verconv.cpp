@@ -388,6 +388,12 @@ std::int16_t run(int mode, int from, const std::vector<std::uint8_t>& image, int
         if (!holdsStructure(from, source, 4)) return kConvRefused;
         compact(source);
         DWF_ver_FixFirstContainer(source);
+        // Nor is one without a first container, at 5 or named by the
+        // container directory.
+        NeutralEntryRecord five;
+        if (VERCONV.firstContainer == 0 &&
+            (source.entryLimit <= 5 || (DWF_ver_UnpackEntry(kVersionLocal, 5, source.dir, five) & 0x3fff) != 3005))
+            return kConvRefused;
     }
     DWF_ver_StartTarget(from, source, to, target);
     v.done.assign(entriesOf(to, target) + 2, 0);

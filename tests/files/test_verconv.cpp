@@ -382,6 +382,18 @@ TEST_F(VersionConversionTest, AHostImageWithoutItsStructureIsRefused) {
     }
 }
 
+// A work-station image without its first container is refused going to the
+// host form, and leaves no image.
+TEST_F(VersionConversionTest, AWorkImageWithoutItsFirstContainerIsRefused) {
+    const std::vector<std::uint8_t> work = fixture("work", "work_no_first_container.hex");
+    ASSERT_FALSE(work.empty());
+    std::vector<std::uint8_t> out;
+    std::int32_t n = 0;
+    EXPECT_EQ(DWF_ver_Convert(2, -100, work, -102, out, n), kConvRefused);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(n, 0);
+}
+
 // Damaged host images the fuzz run met: each is refused, or what converts
 // converts back to the host form and from it again.
 TEST_F(VersionConversionTest, DamagedHostImagesConvertAgainOrAreRefused) {
