@@ -331,14 +331,14 @@ void reportLosses() {
 }
 
 // Whether the root, container directory, named-container list, container
-// table and first container (elements 1 to 5) have their records.
-// (Elements 1 to `last`: a work-station source's first container may stand
-// elsewhere, the conversion moves it to 5.)
+// table and first container stand as elements 1 to 5 (types 3001 to 3005)
+// with their records; only 1 to `last` for a work-station source, whose
+// first container may stand elsewhere (the conversion moves it to 5).
 bool holdsStructure(int version, const ConversionImage& im, std::uint32_t last = 5) {
     for (std::uint32_t k = 1; k <= last; ++k) {
         NeutralEntryRecord e;
-        DWF_ver_UnpackEntry(version, indexOf(version, k), im.dir, e);
-        if (e.record == 0) return false;
+        const std::uint16_t type = DWF_ver_UnpackEntry(version, indexOf(version, k), im.dir, e) & 0x3fff;
+        if (e.record == 0 || type != 3000 + k) return false;
     }
     return true;
 }
