@@ -600,6 +600,7 @@ bool Finish() {
         SES_msg_Show(kMsgPausedEnd);
         if (Confirmed(leave)) {
             SES_macro_Control(10);
+            RemoveFile(g_workFile);
             S.open = 0;
             DropMarkers();
         }

@@ -200,6 +200,39 @@ TEST_F(ListMode, MarkerIsSavedInTheIndexAndTheRecorderStillPlaysTheFile) {
     INQ_list_ResetListMode();
 }
 
+TEST_F(ListMode, SavingOverARecordingAsksFirst) {
+    SaveRecording("DEMO", "The old one");
+    const std::string before = ReadAll(File("DEMO"));
+    // Saving under a name in use asks; another name typed saves under it.
+    std::string shown = Run({"!fk 14 1", "DEMO/The new one", "!fk 14 2", "!fk 15 1", "OTHER", "!fk 17 1"});
+    EXPECT_TRUE(Has(shown, "Recording DEMO exists already.")) << shown;
+    EXPECT_TRUE(Has(shown, "Recording OTHER saved.")) << shown;
+    EXPECT_EQ(ReadAll(File("DEMO")), before);
+    EXPECT_EQ(ReadAll(File("OTHER")).substr(0, 11), "The new one");
+    // No data replaces it.
+    Run({"!fk 14 1", "DEMO/Replaced", "!fk 14 2", "!fk 15 1", "!nd", "!fk 17 1"});
+    EXPECT_EQ(ReadAll(File("DEMO")).substr(0, 8), "Replaced");
+}
+
+TEST_F(ListMode, PlaybackMenuEditsTheMarkersOfTheIndex) {
+    Run({"!fk 14 1", "EDIT/Markers", "!fk 22 1", "\"A\" @one = 2", "\"B\" @two = 3", "!fk 17 1", "!fk 14 2",
+         "!fk 15 1", "!fk 17 1"});
+    // The playback menu's markers (18/3): the expression of the first one
+    // edited (upper-cased, evaluated), then the second's comment (35/2).
+    std::string shown = Run({"!fk 14 3", "EDIT", "!fk 18 3", "!row 0", "sin(0)+4", "!fk 35 2", "!row 1",
+                             "the second", "!fk 17 1", "!fk 17 1", "!fk 17 1"});
+    EXPECT_TRUE(Has(shown, "edit its expression")) << shown;
+    EXPECT_TRUE(Has(shown, "edit its comment")) << shown;
+    ASSERT_EQ(RECORDING.markers.size(), 2u);
+    EXPECT_EQ(RECORDING.markers[0].expression, "SIN(0)+4");
+    EXPECT_FLOAT_EQ(RECORDING.markers[0].value, 4.0f);
+    EXPECT_EQ(RECORDING.markers[0].comment, "one");
+    EXPECT_EQ(RECORDING.markers[1].comment, "the second");
+    EXPECT_FLOAT_EQ(RECORDING.markers[1].value, 3.0f);
+    EXPECT_EQ(RECORDING.markers[1].shown, 0) << "leaving the playback menu clears the shown flags";
+    EXPECT_EQ(InputMode, 0) << "no playback was started";
+}
+
 TEST_F(ListMode, RecorderOwnFilesStayReadable) {
     // A recording the recorder wrote itself (no list-mode header) still opens.
     const std::string path = (dir_.path() / "own.rec").string();
@@ -257,6 +290,18 @@ TEST_F(ListMode, Refusals) {
         EXPECT_TRUE(Has(Run({"!fk 14 1", name}), "Not a recording name")) << name;
         EXPECT_EQ(LISTMODE.open, 0) << name;
         EXPECT_FALSE(std::filesystem::exists(dir_.path() / "kvrecord.wrk")) << name;
+    }
+    // A work directory whose file names do not fit the path buffer (272).
+    const std::filesystem::path deep = dir_.path() / std::string(60, 'd');
+    std::filesystem::create_directories(deep);
+    std::filesystem::permissions(deep, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    {
+        ScopedEnv longer;
+        longer.set("KVDRAFT_WORKDIR", deep.c_str());
+        const std::string shown = Run({"!fk 14 1", "LONG"});
+        EXPECT_TRUE(Has(shown, "Status -1: the recording file cannot be made or opened.")) << shown;
+        EXPECT_EQ(LISTMODE.open, 0);
+        EXPECT_EQ(InputMode, 0);
     }
     // A typed library name: a path is no name, an unknown one is not there.
     std::string shown = Run({"!fk 14 3", "../etc", "!fk 14 3", "NOSUCH", "!fk 17 1"});
