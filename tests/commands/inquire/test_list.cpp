@@ -214,6 +214,27 @@ TEST_F(ListMode, SavingOverARecordingAsksFirst) {
     EXPECT_EQ(ReadAll(File("DEMO")).substr(0, 8), "Replaced");
 }
 
+TEST_F(ListMode, AFailedSaveSaysSoAndKeepsTheRecordingOpen) {
+    // A temporary file that cannot be made (273), a file that cannot be
+    // renamed into place (271): nothing saved, the work file kept to try again.
+    const struct {
+        const char* blocked;
+        const char* message;
+    } cases[] = {{"BAD.rcl.tmp", "No room on the drive, or the file is read-only"},
+                 {"BAD.rcl", "The recording could not be written"}};
+    for (const auto& c : cases) {
+        std::filesystem::create_directory(dir_.path() / c.blocked);
+        const std::string shown = Run({"!fk 14 1", "BAD/x", "!fk 14 2", "!fk 15 1", "!fk 17 1"});
+        EXPECT_TRUE(Has(shown, c.message)) << shown;
+        EXPECT_FALSE(Has(shown, "Recording BAD saved.")) << shown;
+        EXPECT_EQ(LISTMODE.open, 1) << c.blocked;
+        EXPECT_TRUE(std::filesystem::exists(dir_.path() / "kvrecord.wrk")) << c.blocked;
+        EXPECT_FALSE(std::filesystem::is_regular_file(File("BAD"))) << c.blocked;
+        std::filesystem::remove(dir_.path() / c.blocked);
+        INQ_list_ResetListMode();
+    }
+}
+
 TEST_F(ListMode, PlaybackMenuEditsTheMarkersOfTheIndex) {
     Run({"!fk 14 1", "EDIT/Markers", "!fk 22 1", "\"A\" @one = 2", "\"B\" @two = 3", "!fk 17 1", "!fk 14 2",
          "!fk 15 1", "!fk 17 1"});
