@@ -42,6 +42,10 @@ constexpr int kHeaderLineBytes = 30;
 constexpr const char* kHeaderTitle = "COMMAND RECORDING";
 constexpr long kCountOffset = 2 * kHeaderLineBytes;  // line 3: the count of event lines
 constexpr std::uint8_t kEndByte = 0x1A;
+// A saved recording's header and marker lines are looked through this far.
+constexpr std::size_t kLibraryLineBytes = 520;
+constexpr std::size_t kLibraryStampEnd = 60;
+constexpr int kMarkerIndex = 8888;  // the record type of the marker index line
 constexpr std::int16_t kKindText = 2, kKindLocator = 3, kKindOther = 4;
 constexpr std::int16_t kKindEnd = 9999;
 constexpr std::int16_t kCodeText = 13, kCodeKey = 0, kCodeAskedLocator = 1;
@@ -241,6 +245,20 @@ bool ReadEventLine(bool& bad) {
     return true;
 }
 
+// The recorder's own first line: the title, blank-filled to 29 characters.
+bool IsTitleLine(const std::string& line) {
+    return line.size() == static_cast<std::size_t>(kHeaderLineBytes - 1) && line.compare(0, std::strlen(kHeaderTitle), kHeaderTitle) == 0;
+}
+
+// The first line of a recording saved from the list mode: the description
+// and name in 1-48 and a 12-digit date and time stamp in 49-60.
+bool IsLibraryHeader(const std::string& line) {
+    if (line.size() < kLibraryStampEnd) return false;
+    for (std::size_t i = kLibraryStampEnd - 12; i < kLibraryStampEnd; ++i)
+        if (line[i] < '0' || line[i] > '9') return false;
+    return true;
+}
+
 void Unreadable() {
     kvdtrdv_status_printf("Recording file %s: line after sequence number %d cannot be read; "
                           "the playback ends\n",
@@ -366,17 +384,23 @@ void SES_macro_LoadIndex(Status& status) {
                           fd, status);
     if (status != 0) return;
     RECORDER.fileHandle = fd;
-    char head[2 * kHeaderLineBytes] = {};
-    std::size_t got = 0;
-    while (got < sizeof head) {
-        const ssize_t r = ::read(fd, head + got, sizeof head - got);
-        if (r <= 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    std::string line;
+    std::string first, line;
     bool bad = false;
-    if (got != sizeof head || std::strncmp(head, kHeaderTitle, std::strlen(kHeaderTitle)) != 0 ||
-        !ReadLine(line, 200, bad)) {
+    bool ok = ReadLine(first, kLibraryLineBytes, bad);
+    if (ok && !IsTitleLine(first)) {
+        // A recording saved from the list mode: its library header, then
+        // the marker index and its rows when there are markers, then the
+        // recorder's own lines from the date line on.
+        ok = IsLibraryHeader(first) && ReadLine(line, kLibraryLineBytes, bad);
+        if (ok && line.size() >= 11 && std::atoi(line.substr(1, 5).c_str()) == kMarkerIndex) {
+            const int rows = std::clamp(std::atoi(line.substr(6, 5).c_str()), 0, kRecorderEntries);
+            for (int r = 0; r < rows && ok; ++r) ok = ReadLine(line, kLibraryLineBytes, bad);
+            if (ok) ok = ReadLine(line, kLibraryLineBytes, bad);
+        }
+    } else if (ok) {
+        ok = ReadLine(line, kLibraryLineBytes, bad);  // the date line
+    }
+    if (!ok || !ReadLine(line, 200, bad)) {
         kvdtrdv_status_printf("%s is not a command recording\n", RECORDER.path.c_str());
         CloseRecording();
         status = 1;

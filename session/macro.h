@@ -83,8 +83,12 @@ void SES_macro_PlaybackEvent(std::int16_t& count, std::int16_t& code, std::int32
 void SES_input_PollQueuedEvent(std::int16_t& kind, std::int16_t& code, std::int16_t& value1,
                                std::int16_t& value2, std::int16_t& operation, std::int16_t& more);
 // Opens the recording file named by SES_macro_SetFile and reads its header;
-// the record count comes from the third line. Status as SES_file_OpenExisting,
-// or 1 a header that is not a recording's.
+// the record count comes from the third line. A recording saved from the
+// inquiry list mode is read too: its first line (description and name in
+// 1-48, a 12-digit stamp in 49-60) and, when the next line holds 8888 in
+// columns 2-6, that marker index with the number of rows in 7-11 and the
+// rows, come before the date line. Status as SES_file_OpenExisting, or 1 a
+// header that is not a recording's.
 void SES_macro_LoadIndex(Status& status);
 // Skips the rest of a recording being played back or paused (the end of a
 // replayed journal), InputMode and the indicators 0.
