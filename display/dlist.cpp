@@ -589,6 +589,12 @@ void DSP_dlist_CmdReset(int active) {
 }
 
 std::int16_t DSP_dlist_EntryOfPick(const ElementHandle& picked) {
+    if (DISPLIST.promptList) {
+        // Graphic input is suspended under the window: the locator input is
+        // a choice in it or its request to be opened again.
+        const std::int32_t row = DSP_services().takeListChoice();
+        return row >= 0 && row < kDisplayListRows ? static_cast<std::int16_t>(row + 1) : 0;
+    }
     for (int n = 1; n <= kDisplayListRows; ++n)
         if (!freeRow(n) && get(n, dlrow::row) == picked.model) return static_cast<std::int16_t>(n);
     return 201;
@@ -651,6 +657,11 @@ int askEntry(std::int16_t message, std::uint16_t m, int& n) {
         if (cls == EV_LOCATOR) {
             const InputEvent& e = s.inputEvent();
             n = DSP_dlist_EntryOfPick({static_cast<std::uint16_t>(e.model), static_cast<std::uint16_t>(e.number)});
+            if (n == 0) {
+                // The choice list asks to be shown again: reopen it, ask again.
+                s.showInputPrompt(0);
+                continue;
+            }
             return cls;
         }
         if (cls == EV_TEXT) {

@@ -100,6 +100,10 @@ void DSP_dlist_CmdMode();
 void DSP_dlist_CmdProtect();
 void DSP_dlist_CmdColour();
 // The 1-based entry holding the picked element's model; 201 when none.
+// While the prompt choice list is in use (DISPLIST.promptList) the entry is
+// the row chosen in it instead (its row + 1, the choice taken), and 0 when no
+// row was chosen: that locator input is the window's request to be opened
+// again.
 std::int16_t DSP_dlist_EntryOfPick(const ElementHandle& picked);
 // Asks for a drawing through the drawing catalogue in the remembered prompt
 // mode and copies its identifier (20 characters and a terminator, so out

@@ -33,6 +33,8 @@ void pieceDropped(std::int16_t, std::int16_t) {}
 std::int32_t noPromptList(const std::int16_t&) { return 0; }
 void noMenuBar(std::int32_t, std::int32_t) {}
 std::int16_t listWindowClosed() { return 0; }
+std::int32_t noListChoice() { return -1; }
+std::int32_t noPromptWindow(std::int16_t) { return 0; }
 std::uint8_t interactiveSession() { return 0; }
 
 void blankEntry(std::uint8_t* entry) { std::memset(entry, 0, dspentry::bytes); }
@@ -98,6 +100,8 @@ DisplayServices& DSP_services() {
         .refreshPromptList = noPromptList,
         .enableAction = noMenuBar,
         .listWindowOpen = listWindowClosed,
+        .takeListChoice = noListChoice,
+        .showInputPrompt = noPromptWindow,
         .runMode = interactiveSession,
         .getCurrentEntry = blankEntry,
         .setCurrentEntry = entryNotKept,

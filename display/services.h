@@ -56,6 +56,11 @@ struct DisplayServices {
     void (*enableAction)(std::int32_t code, std::int32_t on);
     // 1 while the display-list window is open.
     std::int16_t (*listWindowOpen)();
+    // The row chosen in the display-list window since the last call (taken
+    // by the call), -1 none.
+    std::int32_t (*takeListChoice)();
+    // The prompt choice list: 0 opens or reopens it, 1 closes it.
+    std::int32_t (*showInputPrompt)(std::int16_t mode);
     // The run mode: 0 interactive session, 1 defaults editor, 2 named session.
     std::uint8_t (*runMode)();
 

@@ -3,8 +3,10 @@
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/shell.h"
+#include "store/model.h"
 
 CommandState CMDSTATE;
+std::int16_t LIBRUNNING = 0;
 
 void SES_cmd_GetCurrent(std::int32_t& number) {
     number = CMDSTATE.modeToggle ? kDisplayControlFunction : CMDSTATE.function;
@@ -33,4 +35,14 @@ std::int32_t SES_cmd_ActionNotAvailable(std::int32_t) {
     return 0;
 }
 
-void SES_cmd_Reset() { CMDSTATE = {}; }
+void SES_cmd_Reset() {
+    CMDSTATE = {};
+    LIBRUNNING = 0;
+}
+
+void SES_cmd_RunLibraryRoutine(void (*fn)()) {
+    const std::int16_t before = LIBRUNNING;
+    LIBRUNNING = 1;
+    MS_model_RunInScratchModels(fn);
+    LIBRUNNING = before;
+}

@@ -78,3 +78,14 @@ void SES_cmd_NotAvailable(std::int16_t& status, std::int32_t mode);
 std::int32_t SES_cmd_ActionNotAvailable(std::int32_t code);
 
 void SES_cmd_Reset();
+
+// LIBRUNNING: 1 while a routine of a function library loaded by name runs in
+// the scratch models (the library command sets it before the call and
+// clears it after). While it is set the display control shows the container
+// it works in, offers only the modes the display slots enable when their
+// restriction is on, and keeps the window area in the current display slot.
+// SES_cmd_Reset clears it.
+extern std::int16_t LIBRUNNING;
+// Runs fn in the scratch models (MS_model_RunInScratchModels) with
+// LIBRUNNING set; the word before the call comes back after it.
+void SES_cmd_RunLibraryRoutine(void (*fn)());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/event.h"
 #include "common/le.h"
 #include "display/dlist.h"
 #include "session/msg.h"
@@ -71,9 +72,17 @@ std::int32_t SES_dlist_RowText(std::int32_t row, const char*& shown, ListRowAttr
     return 0;
 }
 
-std::int32_t SES_dlist_ChooseRow(std::int32_t row, std::int16_t*, std::int32_t) {
-    if (row < kListPointerOver) DLISTWIN.chosenRow = row;
+std::int32_t SES_dlist_ChooseRow(std::int32_t row, std::int16_t* classWord, std::int32_t) {
+    if (row < 0 || row >= kListPointerOver) return 0;
+    DLISTWIN.chosenRow = row;
+    if (classWord) *classWord = EV_LOCATOR_AGAIN;
     return 0;
+}
+
+std::int32_t SES_dlist_TakeChoice() {
+    const std::int32_t row = DLISTWIN.chosenRow;
+    DLISTWIN.chosenRow = -1;
+    return row;
 }
 
 namespace {
@@ -103,6 +112,8 @@ void CloseList() {
     if (DLISTWIN.open) UIT_list_Close(DLISTWIN.listId);
     DLISTWIN.listId = -1;
     DLISTWIN.open = 0;
+    // A choice belongs to the window it was made in.
+    DLISTWIN.chosenRow = -1;
 }
 
 void Open() {

@@ -16,7 +16,7 @@ struct DisplayListWindow {
     std::int16_t open = 0;             // 1 while open
     std::int32_t rememberedItem = -1;  // screen-menu item selected when it opened, -1 none
     std::int32_t rememberedSecond = 0; // the second result of that selection query
-    std::int32_t chosenRow = -1;       // row last chosen in the window
+    std::int32_t chosenRow = -1;       // row chosen in the window and not yet taken, -1 none
 };
 extern DisplayListWindow DLISTWIN;
 
@@ -25,9 +25,13 @@ extern DisplayListWindow DLISTWIN;
 // the attributes make it selectable in the entry's colour; 0.
 std::int32_t SES_dlist_RowText(std::int32_t row, const char*& text, ListRowAttributes& attributes,
                                std::int32_t listId);
-// Selection callback: records the chosen row (rows the pointer only passes
-// over are not choices).
+// Selection callback: records the chosen row and names the event word 7, so
+// that the wait in progress ends as a locator input whose entry is that row
+// (rows the pointer only passes over are not choices).
 std::int32_t SES_dlist_ChooseRow(std::int32_t row, std::int16_t* classWord, std::int32_t listId);
+// The row chosen in the window since the last call, -1 none; the choice is
+// taken (a later request without a new choice finds none).
+std::int32_t SES_dlist_TakeChoice();
 
 // Operations of SES_dlist_Window.
 inline constexpr std::int16_t DLIST_OPEN = 0;      // open, or reopen on the page shown before

@@ -30,6 +30,11 @@ struct DisplaySlots {
     std::int16_t areaRestoreInhibit = 0;  // non-zero: areas are not restored
     std::int16_t slotBlocks[kDisplaySlots + 1] = {-1, -1, -1, -1, -1};
     bool blocksSet = false;
+    // While a library routine runs (LIBRUNNING, session/cmd.h) and the
+    // restriction is not 0, the display control offers only its modes 1..6
+    // whose enable word is 1.
+    std::int16_t modeRestriction = 0;
+    std::int16_t modeEnabled[6] = {1, 1, 1, 1, 1, 1};
 };
 extern DisplaySlots DISPLAYSLOTS;
 

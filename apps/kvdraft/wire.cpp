@@ -461,6 +461,8 @@ void wireToolkitDisplay() {
     d.refreshPromptList = SES_msg_RefreshPromptList;
     d.enableAction = SES_menu_EnableAction;
     d.listWindowOpen = [] { return DLISTWIN.open; };
+    d.takeListChoice = SES_dlist_TakeChoice;
+    d.showInputPrompt = SES_msg_ShowInputPrompt;
     d.runMode = [] { return RunMode; };
     d.getCurrentEntry = DWF_cur_GetEntry;
     d.setCurrentEntry = DWF_cur_SetEntry;

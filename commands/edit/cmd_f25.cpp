@@ -196,6 +196,8 @@ void EDT_cmd_F25DisplayList(std::int16_t& status) {
     }
     for (int turn = 0; turn < kTurns && event != EV_COMMAND; ++turn) {
         if (event != EV_FKEY) {
+            // Other classes are ignored; the choice list's request opens it again.
+            EDT_dlist_WindowInput(event);
             event = edtcurve::Wait(kMaskKeyOrCommand);
             continue;
         }

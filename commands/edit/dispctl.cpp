@@ -76,6 +76,8 @@ constexpr std::int16_t kMsgModeRefused = 217;
 constexpr std::int16_t kMsgReferencePrompt = 226, kMsgReferenceLoadedPrompt = 227, kMsgReferenceName = 228,
                        kMsgNoDrawingChosen = 229, kMsgIdentifierRefused = 234;
 constexpr std::int16_t kMsgPlacementScale = 134, kMsgRecording = 313, kMsgStoreFull = 258;
+// The container information shown while a library routine runs.
+constexpr std::int16_t kMsgLibraryContainer = 112, kMsgContainerName = 133, kMsgSubContainerOpen = 138;
 constexpr std::uint16_t kMaskNoData = 0x0800;
 // A one-character container name is completed with a blank.
 constexpr char kNameFill = ' ';
@@ -946,6 +948,47 @@ void EDT_view_KeepWindowArea(bool libraryRunning) {
 
 // --- The command ---------------------------------------------------------------
 
+namespace {
+
+// Mode m (1..6) may be chosen under the display slots' restriction.
+bool ModeEnabled(int m) { return m >= 1 && m <= 6 && DISPLAYSLOTS.modeEnabled[m - 1] == 1; }
+
+std::int16_t FirstEnabledMode() {
+    for (std::int16_t m = 1; m <= 6; ++m)
+        if (ModeEnabled(m)) return m;
+    return 0;
+}
+
+// While a library routine runs: the container the display control works in
+// on line 1 (its name, or that a sub-container is open) and its placement
+// scale.
+void ShowLibraryContainer(std::int16_t isSub) {
+    SES_msg_ClearLine(1);
+    SES_msg_Show(kMsgLibraryContainer);
+    ElementHandle current;
+    std::int16_t sub = 0;
+    MS_cont_GetCurrent(sub, current);
+    if (isSub != 0) {
+        SES_msg_Show(kMsgSubContainerOpen);
+    } else {
+        char name[2] = {' ', ' '};
+        Status st = 0;
+        MS_cont_FindByName(2, name, current, st);
+        if (st != 0) name[0] = name[1] = ' ';
+        char field[21];
+        std::memset(field, ' ', sizeof field);
+        field[0] = name[0];
+        field[1] = name[1];
+        field[20] = '\0';
+        MS_msg_ShowMessageStrings(kMsgContainerName, 1, field);
+    }
+    float pl[5] = {0, 0, 1, 0, 1};
+    MS_cont_GetPlacement(sub, pl);
+    MS_msg_ShowMessageDwords(kMsgPlacementScale, 1, &pl[4]);
+}
+
+}  // namespace
+
 void EDT_cmd_DisplayControl(std::int16_t& status) {
     SES_msg_Show(kMsgTitle);
     // With a display list the active entry's drawing is the one the display
@@ -970,99 +1013,122 @@ void EDT_cmd_DisplayControl(std::int16_t& status) {
     const bool modeReplaced = isSub != 0 && DISPCTL.mode == 6;
     if (modeReplaced) DISPCTL.mode = 1;
     ElementHandle keptView{};
-    if (!isSub) MS_cont_ViewOp(1, keptView);
     DISPCTL.menu = DISPCTL.menuA;
     if (!DISPCTL.started) {
         DISPCTL.started = 1;
         DISPCTL.mode = 1;
     }
     DISPCTL.row = DISPCTL.mode;
-    MS_scan_PushPop(1);
-    SES_msg_ShowOnLine(DISPCTL.menuA, 0);
-    SES_msg_ShowOnLine(DISPCTL.menuB, 0);
-    SES_msg_ClearLine(2);
-    SES_msg_ClearLine(3);
+    // While a library routine runs under the display slots' restriction only
+    // the enabled modes are offered: a mode that is not falls back to the
+    // first enabled one, and with none the command ends at once.
+    const bool library = LIBRUNNING != 0;
+    const bool restricted = library && DISPLAYSLOTS.modeRestriction != 0;
     std::int16_t fallback = DISPCTL.mode;
-    for (int idle = 0;;) {
-        std::int16_t event = 0;
-        DSP_view_ShowScale();
-        const std::int16_t menu = DISPCTL.menu, row = DISPCTL.row;
-        bool ran = true;
-        if (menu == DISPCTL.menuA && row >= 1 && row <= 5) {
-            SES_msg_SetHighlight(DISPCTL.menuA, row);
-            fallback = row;
-            DISPCTL.mode = row;
-            EDT_view_ModeMenu(event);
-        } else if (menu == DISPCTL.menuA && row == 8) {
-            SES_msg_SetHighlight(DISPCTL.menuA, 8);
-            SES_msg_SetHighlight(DISPCTL.menuB, 0);
-            EDT_view_ViewSlots(true, event);
-            if (DISPCTL.menu != DISPCTL.menuA || event != EV_FKEY) {
-                DISPCTL.menu = DISPCTL.menuA;
-                DISPCTL.row = DISPCTL.mode;
-            }
-        } else if (menu == DISPCTL.menuA && row == 6) {
-            if (isSub) {
+    bool anyMode = true;
+    if (restricted) {
+        const std::int16_t first = FirstEnabledMode();
+        anyMode = first != 0;
+        if (anyMode && !ModeEnabled(DISPCTL.mode)) DISPCTL.mode = DISPCTL.row = fallback = first;
+    }
+    if (anyMode) {
+        if (library) ShowLibraryContainer(isSub);
+        if (!isSub) MS_cont_ViewOp(1, keptView);
+        MS_scan_PushPop(1);
+        SES_msg_ShowOnLine(DISPCTL.menuA, 0);
+        SES_msg_ShowOnLine(DISPCTL.menuB, 0);
+        SES_msg_ClearLine(2);
+        SES_msg_ClearLine(3);
+        for (int idle = 0;;) {
+            std::int16_t event = 0;
+            DSP_view_ShowScale();
+            const std::int16_t menu = DISPCTL.menu, row = DISPCTL.row;
+            bool ran = true;
+            if (restricted && menu == DISPCTL.menuA && row >= 1 && row <= 7 && (row == 7 || !ModeEnabled(row))) {
+                // Refused under the restriction (the reference drawing too: it
+                // would load a model while the routine works in the scratch
+                // models); the fallback row runs instead.
                 SES_msg_Show(kMsgModeRefused);
-                DISPCTL.row = DISPCTL.mode;
-                ran = false;
-            } else {
-                SES_msg_SetHighlight(DISPCTL.menuA, 6);
-                fallback = 6;
-                DISPCTL.mode = 6;
-                EDT_view_FitContainer(event);
-            }
-        } else if (menu == DISPCTL.menuA && row == 7) {
-            SES_msg_SetHighlight(DISPCTL.menuA, 7);
-            if (InputMode != 0) {
-                // Loading a drawing cannot be recorded or played back.
-                SES_msg_Show(kMsgRecording);
-                SES_msg_Show(kMsgStoreFull);
-                event = Wait(kMaskNoData);
-                SES_msg_Show(kMsgRecording);
-                DISPCTL.row = DISPCTL.mode;
-                if (event != EV_COMMAND) event = 0;
-            } else {
-                EDT_view_ReferenceDrawing(event);
-                if (event != EV_FKEY) DISPCTL.row = DISPCTL.mode;
-            }
-        } else if (menu == DISPCTL.menuB && row >= 1 && row <= 10) {
-            SES_msg_SetHighlight(DISPCTL.menuA, fallback);
-            SES_msg_SetHighlight(DISPCTL.menuB, row);
-            if (row <= kViewSlotCount) EDT_view_ViewSlots(false, event);
-            else if (row == 8) EDT_view_FitSelection();
-            else if (row == 9) EDT_view_PreviewStoredView();
-            else {
-                MS_view_DrawModelOverview(2);
-                SES_msg_Show(kMsgNothingSelected);
-            }
-            if (row > kViewSlotCount) SES_msg_SetHighlight(DISPCTL.menuB, 0);
-            if (event != EV_FKEY) {
-                DISPCTL.menu = DISPCTL.menuA;
                 DISPCTL.row = fallback;
+                if (++idle > 10000) break;
+                continue;
             }
-        } else {
-            ran = false;
+            if (menu == DISPCTL.menuA && row >= 1 && row <= 5) {
+                SES_msg_SetHighlight(DISPCTL.menuA, row);
+                fallback = row;
+                DISPCTL.mode = row;
+                EDT_view_ModeMenu(event);
+            } else if (menu == DISPCTL.menuA && row == 8) {
+                SES_msg_SetHighlight(DISPCTL.menuA, 8);
+                SES_msg_SetHighlight(DISPCTL.menuB, 0);
+                EDT_view_ViewSlots(true, event);
+                if (DISPCTL.menu != DISPCTL.menuA || event != EV_FKEY) {
+                    DISPCTL.menu = DISPCTL.menuA;
+                    DISPCTL.row = DISPCTL.mode;
+                }
+            } else if (menu == DISPCTL.menuA && row == 6) {
+                if (isSub) {
+                    SES_msg_Show(kMsgModeRefused);
+                    DISPCTL.row = DISPCTL.mode;
+                    ran = false;
+                } else {
+                    SES_msg_SetHighlight(DISPCTL.menuA, 6);
+                    fallback = 6;
+                    DISPCTL.mode = 6;
+                    EDT_view_FitContainer(event);
+                }
+            } else if (menu == DISPCTL.menuA && row == 7) {
+                SES_msg_SetHighlight(DISPCTL.menuA, 7);
+                if (InputMode != 0) {
+                    // Loading a drawing cannot be recorded or played back.
+                    SES_msg_Show(kMsgRecording);
+                    SES_msg_Show(kMsgStoreFull);
+                    event = Wait(kMaskNoData);
+                    SES_msg_Show(kMsgRecording);
+                    DISPCTL.row = DISPCTL.mode;
+                    if (event != EV_COMMAND) event = 0;
+                } else {
+                    EDT_view_ReferenceDrawing(event);
+                    if (event != EV_FKEY) DISPCTL.row = DISPCTL.mode;
+                }
+            } else if (menu == DISPCTL.menuB && row >= 1 && row <= 10) {
+                SES_msg_SetHighlight(DISPCTL.menuA, fallback);
+                SES_msg_SetHighlight(DISPCTL.menuB, row);
+                if (row <= kViewSlotCount) EDT_view_ViewSlots(false, event);
+                else if (row == 8) EDT_view_FitSelection();
+                else if (row == 9) EDT_view_PreviewStoredView();
+                else {
+                    MS_view_DrawModelOverview(2);
+                    SES_msg_Show(kMsgNothingSelected);
+                }
+                if (row > kViewSlotCount) SES_msg_SetHighlight(DISPCTL.menuB, 0);
+                if (event != EV_FKEY) {
+                    DISPCTL.menu = DISPCTL.menuA;
+                    DISPCTL.row = fallback;
+                }
+            } else {
+                ran = false;
+            }
+            if (event == EV_COMMAND) break;
+            // A key with nothing to run (or a row not built) waits for the next
+            // input instead of running again.
+            if (!ran) {
+                if (++idle > 10000) break;
+                event = Wait(kMaskKeys);
+                if (event == EV_FKEY) StoreKey();
+                else break;
+            }
         }
-        if (event == EV_COMMAND) break;
-        // A key with nothing to run (or a row not built) waits for the next
-        // input instead of running again.
-        if (!ran) {
-            if (++idle > 10000) break;
-            event = Wait(kMaskKeys);
-            if (event == EV_FKEY) StoreKey();
-            else break;
+        if (!isSub && keptContainer.number != 0) {
+            MS_cont_SetCurrent(keptContainer);
+            if (keptView.number != 0) MS_cont_ViewOp(3, keptView);
         }
+        MS_scan_PushPop(2);
     }
-    if (!isSub && keptContainer.number != 0) {
-        MS_cont_SetCurrent(keptContainer);
-        if (keptView.number != 0) MS_cont_ViewOp(3, keptView);
-    }
-    MS_scan_PushPop(2);
     if (keptWork != 0) MS_model_SetRole(keptWork, 1, 0);
     MS_model_ViewStateSlots(5, work);
-    // The session keeps no word yet that says a library routine is running.
-    EDT_view_KeepWindowArea(false);
+    if (library) SES_msg_ClearLine(1);
+    EDT_view_KeepWindowArea(library);
     SES_msg_Erase(DISPCTL.menuA);
     SES_msg_Erase(DISPCTL.menuB);
     SES_msg_ClearLine(2);

@@ -35,6 +35,8 @@ constexpr int kActiveColour = 121;
 constexpr std::uint16_t kMaskPick = 0x5600, kMaskAdd = 0x1E00;
 // The input of one worker never takes more turns than this.
 constexpr int kTurns = 100000;
+// SES_msg_ShowInputPrompt's opening (or reopening) of the choice list.
+constexpr std::int16_t kPromptOpen = 0;
 
 // The identifier of a drawing entry as 20 characters and a terminator.
 void EntryId(const std::uint8_t* entry, char id[kEntryIdentifierChars + 1]) {
@@ -181,6 +183,14 @@ void TypedText(char out[kTypedTextBytes + 1]) {
 // An entry named by a pick or a typed number: true with n; false when the
 // typed text holds no number (ask again).
 bool EntryOfEvent(std::int16_t event, int& n) {
+    if (event == EV_LOCATOR && DISPLIST.promptList) {
+        // The choice list's input: a chosen row names its entry; without
+        // one it asks to be shown again.
+        n = DSP_dlist_EntryOfPick({});
+        if (n != 0) return true;
+        SES_msg_ShowInputPrompt(kPromptOpen);
+        return false;
+    }
     if (event == EV_LOCATOR) {
         const edtcurve::Located l = edtcurve::Locate();
         n = DSP_dlist_EntryOfPick(l.h);
@@ -196,6 +206,12 @@ bool EntryOfEvent(std::int16_t event, int& n) {
 std::int16_t EntryField(int n, int field) { return le::s16(DISPLIST.entries[n - 1] + field); }
 
 }  // namespace
+
+bool EDT_dlist_WindowInput(std::int16_t event) {
+    if (event != EV_LOCATOR || !DISPLIST.promptList) return false;
+    if (DSP_dlist_EntryOfPick({}) == 0) SES_msg_ShowInputPrompt(kPromptOpen);
+    return true;
+}
 
 void EDT_dlist_ShowNames() {
     ShowId(dlmsg::showList, reinterpret_cast<const std::uint8_t*>(DISPLIST.listId));
@@ -270,6 +286,7 @@ void EDT_dlist_AddDrawings(std::int16_t& event) {
         SES_msg_Show(dlmsg::addDrawing);
         event = edtcurve::Wait(kMaskAdd);
         ErasePrompts();
+        if (EDT_dlist_WindowInput(event)) continue;
         std::int16_t result = 0;
         if (event == EV_TEXT) {
             char typed[kTypedTextBytes + 1];
@@ -279,8 +296,10 @@ void EDT_dlist_AddDrawings(std::int16_t& event) {
             char id[kEntryIdentifierChars + 1] = {};
             result = DSP_dlist_PickName(0, id) != 0 ? 1 : DSP_dlist_AddByName(id);
             if (result > 0) {
-                // The catalogue took the lines: the menus and names again.
-                if (!DISPLIST.promptList) RedrawAll();
+                // The catalogue took the screen and the lines: the choice
+                // list (or the drawing), the menus and names again.
+                if (DISPLIST.promptList) SES_msg_ShowInputPrompt(kPromptOpen);
+                else RedrawAll();
                 SES_msg_ShowOnLine(dlmsg::menuList, 2);
                 EDT_dlist_ShowNames();
             }
@@ -310,6 +329,11 @@ void EDT_dlist_ReplaceEntry(std::int16_t& event) {
         SES_msg_Show(dlmsg::addDrawing);
         event = edtcurve::Wait(kMaskAdd);
         ErasePrompts();
+        for (int again = 0; again < kTurns && EDT_dlist_WindowInput(event); ++again) {
+            SES_msg_Show(dlmsg::addDrawing);
+            event = edtcurve::Wait(kMaskAdd);
+            ErasePrompts();
+        }
         char id[kEntryIdentifierChars + 1] = {};
         if (event == EV_TEXT) {
             char typed[kTypedTextBytes + 1];

@@ -52,5 +52,10 @@ void EDT_dlist_ReplaceEntry(std::int16_t& event);
 // the current view) and opened in every shown entry; message 133 with its
 // name unless a sub-container is open.
 void EDT_dlist_SwitchContainer();
+// The choice list's own input where no entry is asked for: while the list
+// is in use a locator input comes from it (the event word 7): a chosen row
+// is dropped, and without one the list is opened again. True when the input
+// was the list's (ask again), false for any other input.
+bool EDT_dlist_WindowInput(std::int16_t event);
 // Messages 3 and 4: the list name and the active entry's drawing.
 void EDT_dlist_ShowNames();

@@ -8,6 +8,7 @@
 #include "defaults/status.h"
 #include "files/cur.h"
 #include "files/head.h"
+#include "session/cmd.h"
 #include "session/input.h"
 #include "session/macro.h"
 #include "session/msg.h"
@@ -143,7 +144,7 @@ void SES_ext_RunLibraryCommand(std::int16_t& status, const char* text) {
     }
     running = LIBRARIES.rows[static_cast<std::size_t>(row)].entry;
     result = 0;
-    MS_model_RunInScratchModels(CallEntry);
+    SES_cmd_RunLibraryRoutine(CallEntry);
     running = nullptr;
     SES_msg_ClearLine(1);
     SES_ext_FreeArguments();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/le.h"
+#include "display/services.h"
 #include "files/cmd.h"
 #include "files/cur.h"
 #include "files/file.h"
@@ -44,6 +45,31 @@ protected:
         return b;
     }
 };
+
+// A pick names the entry of the picked element's model; while the prompt
+// choice list is in use the row chosen in it names the entry instead, once,
+// and no choice gives 0 (the list's request to be shown again).
+std::int32_t g_choice = -1;
+TEST_F(DlistTest, PickNamesTheModelsEntryOrTheChoiceListsRow) {
+    ASSERT_EQ(DSP_dlist_Append(1001, 7, "FIRST"), 0);
+    ASSERT_EQ(DSP_dlist_Append(1002, 9, "SECOND"), 0);
+    const DisplayServices kept = DSP_services();
+    DSP_services().takeListChoice = [] {
+        const std::int32_t row = g_choice;
+        g_choice = -1;
+        return row;
+    };
+    EXPECT_EQ(DSP_dlist_EntryOfPick({9, 4}), 2);
+    EXPECT_EQ(DSP_dlist_EntryOfPick({3, 4}), 201);
+    DISPLIST.promptList = 1;
+    g_choice = 0;
+    EXPECT_EQ(DSP_dlist_EntryOfPick({9, 4}), 1);
+    EXPECT_EQ(DSP_dlist_EntryOfPick({9, 4}), 0) << "a choice is taken once";
+    g_choice = 1;
+    EXPECT_EQ(DSP_dlist_EntryOfPick({}), 2);
+    DISPLIST.promptList = 0;
+    DSP_services() = kept;
+}
 
 TEST_F(DlistTest, StoredEntriesFollowEveryChange) {
     ASSERT_EQ(DSP_dlist_Append(1001, 0, "FIRST"), 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/event.h"
 #include "common/le.h"
 #include "display/dlist.h"
 
@@ -68,6 +69,19 @@ TEST_F(DisplayListRows, RowsShowEachEntry) {
     EXPECT_NE(DLISTWIN.chosenRow, 1) << "the pointer passing over is no choice";
     SES_dlist_ChooseRow(2, nullptr, 64);
     EXPECT_EQ(DLISTWIN.chosenRow, 2);
+}
+
+// A choice ends the wait in progress (event word 7) and is taken once; the
+// pointer passing over a row names no class and chooses nothing.
+TEST_F(DisplayListRows, ChoiceEndsTheWaitAndIsTakenOnce) {
+    std::int16_t word = 0;
+    SES_dlist_ChooseRow(1000 + 3, &word, 64);
+    EXPECT_EQ(word, 0);
+    EXPECT_EQ(SES_dlist_TakeChoice(), -1);
+    SES_dlist_ChooseRow(3, &word, 64);
+    EXPECT_EQ(word, EV_LOCATOR_AGAIN);
+    EXPECT_EQ(SES_dlist_TakeChoice(), 3);
+    EXPECT_EQ(SES_dlist_TakeChoice(), -1);
 }
 
 }  // namespace

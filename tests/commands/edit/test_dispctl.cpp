@@ -19,6 +19,7 @@
 #include "store/tol.h"
 #include "store/view.h"
 #include "tests/store/geom_elements.h"
+#include "session/cmd.h"
 #include "session/model.h"
 #include "store/model.h"
 #include "toolkit/obj.h"
@@ -259,6 +260,76 @@ TEST_F(DispCtlTest, WindowAreaIsKeptOnlyForASlotThatHoldsTheModel) {
     std::memcpy(before, DISPLAYSLOTS.rows, sizeof before);
     EDT_view_KeepWindowArea(true);
     EXPECT_EQ(std::memcmp(before, DISPLAYSLOTS.rows, sizeof before), 0);
+}
+
+// Whether a library routine runs: while it does the command shows the
+// container it works in and keeps the window's area in the display slot
+// holding the model (area A, no sub-container being open); otherwise neither,
+// and the slots' mode restriction is not looked at (mode 1 runs).
+TEST_F(DispCtlTest, WhileALibraryRunsTheContainerIsShownAndTheAreaKept) {
+    SES_model_SetSlot(2, static_cast<std::int16_t>(kWorkModelNumber), static_cast<std::int16_t>(mainRow));
+    ASSERT_EQ(SES_model_CurrentSlot(), 2);
+    DISPLAYSLOTS.modeRestriction = 1;
+    DISPLAYSLOTS.modeEnabled[0] = 0;
+    for (const std::int16_t running : {0, 1}) {
+        SCOPED_TRACE(running);
+        std::memset(DISPLAYSLOTS.rows[2] + 40, 0, 32);
+        std::int32_t id = 0;
+        ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
+        const ObjectAttribute view[3] = {UIT_obj_AttrFloats(objattr::centre, 3, 4, 0),
+                                         UIT_obj_AttrFloats(objattr::zoom, 0.5f),
+                                         UIT_obj_AttrFloats(objattr::rotation, 0.25f)};
+        ASSERT_EQ(UIT_obj_SetAttributes(id, 3, view), 0);
+        const std::size_t from = Echoed().size();
+        const auto shown = [&](const char* what) { return Echoed().find(what, from) != std::string::npos; };
+        LIBRUNNING = running;
+        DISPCTL.started = 0;
+        Queue({"!cmd"});
+        std::int16_t status = 0;
+        EDT_cmd_DisplayControl(status);
+        LIBRUNNING = 0;
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(shown("Library routine:"), running == 1);
+        EXPECT_EQ(shown(" Container "), running == 1);
+        EXPECT_EQ(shown("Centre:"), running == 0) << "mode 1 is disabled only while a library runs";
+        float areaA[4] = {}, areaB[4] = {};
+        std::memcpy(areaA, DISPLAYSLOTS.rows[2] + 40, sizeof areaA);
+        std::memcpy(areaB, DISPLAYSLOTS.rows[2] + 56, sizeof areaB);
+        const float want[4] = {3, 4, 0.5f, 0.25f}, none[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(areaA[i], running ? want[i] : none[i]) << i;
+            EXPECT_EQ(areaB[i], 0.0f) << i;
+        }
+    }
+    SES_model_Reset();
+}
+
+// Under the restriction a refused mode row (and the reference drawing's)
+// says so and the enabled mode runs instead; with no mode enabled the
+// command ends at once, waiting for nothing.
+TEST_F(DispCtlTest, UnderTheRestrictionOnlyEnabledModesRun) {
+    DISPLAYSLOTS.modeRestriction = 1;
+    for (auto& e : DISPLAYSLOTS.modeEnabled) e = 0;
+    DISPLAYSLOTS.modeEnabled[1] = 1;  // the scale mode
+    LIBRUNNING = 1;
+    Queue({"!fk 201 3", "!fk 201 7", "!nd", "!cmd"});
+    std::int16_t status = 0;
+    EDT_cmd_DisplayControl(status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(CountShown("This mode may not be chosen now.\n"), 2);
+    EXPECT_TRUE(Shown("Scale:"));
+    EXPECT_FALSE(Shown("Centre:"));
+    EXPECT_FALSE(Shown("Window:"));
+    EXPECT_EQ(DISPCTL.mode, 2);
+    EXPECT_EQ(MS_model_FindRow(2000), 0) << "no reference drawing is loaded";
+
+    DISPLAYSLOTS.modeEnabled[1] = 0;
+    const std::size_t from = Echoed().size();
+    EDT_cmd_DisplayControl(status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(Echoed().find("Scale:", from), std::string::npos);
+    LIBRUNNING = 0;
+    SES_model_Reset();
 }
 
 // Row 6 fits the window to a container named by no data (the current one),

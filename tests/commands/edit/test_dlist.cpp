@@ -20,6 +20,7 @@
 #include "store/rec.h"
 #include "files/head.h"
 #include "session/dlist.h"
+#include "toolkit/list.h"
 
 namespace {
 
@@ -32,6 +33,34 @@ std::vector<int> g_openAtKey;
 std::int32_t RecordWindowAtKey(RawEvent* raw, std::int16_t*) {
     if (raw->kind == RAW_TEXT && raw->textLength >= 3 && std::memcmp(raw->text, "!fk", 3) == 0)
         g_openAtKey.push_back(DLISTWIN.open);
+    return -1;
+}
+
+// The choice-list window's own input, as the toolkit gives it: "!row N"
+// chooses row N through the window's select callback, "!close" takes the
+// window away under the command (the command still has it in use), "!ask"
+// is the window's request to be shown again (event word 7, no row chosen).
+// Whether the window is open at each choice and each request is recorded.
+std::vector<int> g_openAtRow, g_openAtAsk;
+std::int32_t WindowInput(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT) return -1;
+    const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    if (t.rfind("!row ", 0) == 0) {
+        g_openAtRow.push_back(DLISTWIN.open);
+        ListWindow* l = nullptr;
+        if (DLISTWIN.open && UIT_list_Find(DLISTWIN.listId, l) == 0 && l->select)
+            l->select(std::stoi(t.substr(5)), eventWord, DLISTWIN.listId);
+        return 0;
+    }
+    if (t == "!close") {
+        SES_dlist_Window(DLIST_CLOSE);
+        return 0;
+    }
+    if (t == "!ask") {
+        g_openAtAsk.push_back(DLISTWIN.open);
+        *eventWord = EV_LOCATOR_AGAIN;
+        return 0;
+    }
     return -1;
 }
 
@@ -342,6 +371,45 @@ TEST_F(DlistCmdTest, ChoiceListWindowOpensPagesAndCloses) {
     EXPECT_EQ(DLISTWIN.listId, -1);
     DSP_dlist_Activate(1);
     MS_model_Delete(number);
+}
+
+// A row chosen in the open choice-list window names its entry for the
+// workers: the command's own (the active entry) and the display list's
+// (removal). The window's request without a choice, after the window was
+// taken away, opens it again and the worker asks again.
+TEST_F(DlistCmdTest, ChoiceListRowNamesTheEntryAndItsRequestReopensTheWindow) {
+    ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
+    for (std::uint16_t number : {1001, 1002}) {
+        const int row = addModel(number, [&] { storeReals(2, 0, lineXY(0, 5, 10, 5)); });
+        ASSERT_NE(row, 0);
+        const std::string id = "DRAWING" + std::to_string(number - 999);
+        ASSERT_EQ(DSP_dlist_Append(static_cast<std::int16_t>(number), static_cast<std::int16_t>(row), id.c_str()), 0);
+    }
+    SES_input_Reset();
+    SES_input_AddListener(WindowInput);
+    SES_input_AddListener(curvetest::Listener);
+    g_openAtRow.clear();
+    g_openAtAsk.clear();
+    Queue({"!fk 3 4", "!fk 2 1", "!row 2",            // entry 3 made active
+           "!close", "!ask", "!row 1",                // reopened; entry 2 made active
+           "!fk 2 8", "!close", "!ask", "!row 2", "!nd",  // entry 3 removed
+           "!cmd"});
+    std::int16_t status = 0;
+    EDT_cmd_F25DisplayList(status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(g_openAtAsk, (std::vector<int>{0, 0}));
+    EXPECT_EQ(g_openAtRow, (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(Shown("Active DRAWING3"));
+    EXPECT_TRUE(Shown("Active DRAWING2"));
+    EXPECT_EQ(DISPLIST.active, 2);
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::state), 1);
+    EXPECT_EQ(MS_model_FindRow(1002), 0) << "entry 3's drawing is removed";
+    EXPECT_NE(MS_model_FindRow(1001), 0);
+    EXPECT_EQ(DLISTWIN.open, 0);
+    EXPECT_EQ(DISPLIST.promptList, 0);
+    DSP_dlist_Activate(1);
+    MS_model_Delete(1001);
+    MS_model_Delete(1002);
 }
 
 }  // namespace
