@@ -339,13 +339,19 @@ TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
     ASSERT_GE(AREAFORM.windowId, 0);
     EXPECT_EQ(AREAFORM.mode, 3);
     EXPECT_EQ(SES_area_Text(), "Plotting the drawing area on TIFF monochrome 200 dpi.\nStart the plot?");
-    ASSERT_NE(SES_area_Callback(), nullptr);
-    SES_area_Callback()(nullptr, &word, 2);
+    // A press of the area's button (its key: 1 Yes, 2 No).
+    const auto answer = [](std::int32_t key) {
+        RawEvent click;
+        ASSERT_TRUE(AREAFORM.panel && PressPanelItem(*AREAFORM.panel, key, click));
+        std::int16_t result = -1;
+        SES_area_Event(&click, &result);
+    };
+    answer(2);
     EXPECT_LT(AREAFORM.windowId, 0) << "No closes the question";
     EXPECT_TRUE(plotted.empty()) << "and plots nothing";
     UIT_fkey_Press(0, kQuickKeySlot, kQuickKeyCode, &word);
     ASSERT_GE(AREAFORM.windowId, 0);
-    SES_area_Callback()(nullptr, &word, 1);
+    answer(1);
     EXPECT_LT(AREAFORM.windowId, 0) << "Yes closes the question";
     EXPECT_EQ(plotted, (std::vector<std::string>{"tiff.dev 3 [REVISION B] FIRST 01"}));
     EXPECT_NE(dynamic_cast<HeadlessLayer&>(GW_layer_Get()).Cursor(), kPlottingCursor) << "and taken back after it";
