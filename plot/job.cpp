@@ -1144,6 +1144,9 @@ void PLT_job_FormProgress() {
 
 int PLT_job_PlotCurrentFromForm(const PlotRequest& request, std::vector<PlotListNode>& list) {
     FORMPLOT = FormPlotState{};
+    // The job's lines go to the log and the job file (the form's own lines
+    // say what happens), as an interactive start sends them.
+    PLT_msg_SetOutput(3);
     PlotProgramState st;
     PLT_job_SaveProgramState(st);
     PLT_job_SetCallbacks(PLT_job_FormAbortPoll, PLT_job_FormProgress);

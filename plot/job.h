@@ -211,7 +211,8 @@ int PLT_job_LoadDrawing(const PlotDrawingEntry& entry);
 // keeps it, with the form's abort poll and progress line. The abort poll
 // stops the plot when the operator's input holds the cancel text (a string
 // event); the progress line turns a mark after its text every 8th call, in
-// the message area (mode 1), closed again after the plot. The result of
+// the message area (mode 1), closed again after the plot; the job's lines go
+// to the log and the job file (message outputs 3). The result of
 // PLT_job_PlotDrawing, 1 when the plot was cancelled.
 inline constexpr const char* kFormCancelText = "PLOT_STOP";
 inline constexpr const char* kFormProgressText = "Plotting";
