@@ -190,6 +190,9 @@ std::int16_t DWF_plot_PreviewForm(const PreviewRequest& request, const std::vect
         if (e.cls != EV_NODATA) continue;
         const std::int32_t clicked = PREVIEWFORM.clicked;
         PREVIEWFORM.clicked = -1;
+        // While the set-up form is open over it the form waits for it to
+        // close: no data there is not the plot of the whole list.
+        if (PREVIEWFORM.setupOpen) continue;
         if (clicked == -1 || clicked == pprev::kPlotList) {
             // The whole list, as no data plots it in the list itself.
             DWF_plot_Finish();

@@ -787,6 +787,7 @@ TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
     Type("!texts");
     Type("!button 8");
     Type("!texts");
+    Type("!nd");  // while the set-up form is open: not the whole list's plot
     Type("!setup");
     Type("!texts");
     Type("!button 0");  // close
