@@ -808,6 +808,21 @@ TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
     EXPECT_EQ(g_previewTexts[3], "open tiff.dev, preview out, closed, preview back | TIFF, set up again");
     EXPECT_EQ(g_previewTexts[4], "D:DEMO parts FIRST | " + std::string(kPreviewSetupDone));
     EXPECT_LT(PLOTFORM.form, 0);
+
+    // A set-up form open already (from elsewhere) is not opened again, nor
+    // given this form's routines: the form says it cannot open it.
+    PLT_form_Open(nullptr, 1);
+    ASSERT_GE(PLOTFORM.form, 0);
+    g_previewTexts.clear();
+    Type("!button 8");
+    Type("!texts");
+    Type("!fk 8 1");
+    EXPECT_EQ(DWF_plot_PreviewForm(request, PLOTLIST.drawings), 0);
+    ASSERT_EQ(g_previewTexts.size(), 1u);
+    EXPECT_EQ(g_previewTexts[0], " | " + std::string(kPreviewNoSetup));
+    EXPECT_EQ(PLOTFORM.check, nullptr);
+    EXPECT_EQ(PLOTFORM.closed, nullptr);
+    PLT_form_ResetState();
     EXPECT_EQ(PLOTLIST.drawings.size(), 3u) << "closing keeps the list";
     EXPECT_EQ(PREVIEWFORM.form, -1);
 
