@@ -266,6 +266,13 @@ std::int16_t DWF_plot_AddDrawing(const std::uint8_t entry[kDrawingEntryBytes], b
         PLOTLIST.pending = pmsg::kMemberFirst;
         return -1;
     }
+    // A sheet is plotted by its drawing's plot frame: a drawing without one
+    // (the entry's frame mark 0) starts no sheet, nor brings a set. A
+    // further member is plotted on its sheet's frame.
+    if (dwent::word(entry, kEntryFrameMarkOffset) == 0 && (!member || PLOTOPTIONS.setFlag)) {
+        PLOTLIST.pending = pmsg::kNotAdded;
+        return -1;
+    }
     FilesPlotDrawing d;
     std::memcpy(d.entry, entry, kDrawingEntryBytes);
     d.member = member;
@@ -396,12 +403,17 @@ std::int16_t DWF_plot_CollectList(const std::uint8_t entry[kDrawingEntryBytes]) 
     std::memcpy(shown, entry, kDrawingEntryBytes);
     if (PLOTFRAME.optionsFlag) {
         // The frame dialogue's drawing is the first row, plotted with its frame.
+        // It has the frame the dialogue made, whatever its header holds.
         std::memcpy(shown, PLOTFRAME.optionEntry, kDrawingEntryBytes);
-        DWF_plot_AddDrawing(PLOTFRAME.optionEntry, false);
-        FilesPlotDrawing& d = PLOTLIST.drawings.back();
-        d.withFrame = true;
-        std::memcpy(d.frame, PLOTFRAME.optionBlock.bytes, kFrameBytes);
-        d.frame[0] = d.frame[1] = 0xFF;  // every field of the frame counts
+        std::uint8_t first[kDrawingEntryBytes];
+        std::memcpy(first, PLOTFRAME.optionEntry, kDrawingEntryBytes);
+        dwent::setWord(first, kEntryFrameMarkOffset, 1);
+        if (DWF_plot_AddDrawing(first, false) == 0) {
+            FilesPlotDrawing& d = PLOTLIST.drawings.back();
+            d.withFrame = true;
+            std::memcpy(d.frame, PLOTFRAME.optionBlock.bytes, kFrameBytes);
+            d.frame[0] = d.frame[1] = 0xFF;  // every field of the frame counts
+        }
     }
     std::uint8_t listed[kDrawingEntryBytes];
     std::memcpy(listed, shown, kDrawingEntryBytes);

@@ -12,6 +12,7 @@
 #include "files/plot.h"
 #include "files/services.h"
 #include "platform/gwl.h"
+#include "session/area.h"
 #include "session/dlg.h"
 #include "toolkit/desc.h"
 #include "toolkit/fkey.h"
@@ -173,7 +174,7 @@ std::int32_t DWF_plot_OptionsFormEvent(RawEvent* raw, std::int16_t* classWord) {
     case popt::kFlag2: PLOTOPTIONS.plotFlags[1] = on ? 1 : 0; break;
     case popt::kSetup:
         // The set-up form of the chosen device, on its page of pens.
-        if (DWF_services().openDeviceForm(DWF_plot_PickedDevice(), kSetupPage) != 0)
+        if (DWF_services().openDeviceForm(DWF_plot_PickedDevice(), kSetupPage, nullptr, nullptr) != 0)
             kvdtrdv_status_printf("Plot options: the device's set-up form cannot be opened\n");
         break;
     default: break;
@@ -230,12 +231,32 @@ std::string DWF_plot_QuickText() {
 
 std::int32_t DWF_plot_QuickKeyPressed(std::int32_t, std::int16_t* eventWord) {
     if (eventWord) *eventWord = 0;
+    if (DWF_plot_PickedDevice().empty()) {
+        kvdtrdv_status_printf("Plot: no plot device is chosen\n");
+        return 0;
+    }
+    // The question stays open until one of its buttons answers it; a press
+    // while it is open shows it again.
+    SES_area_SetCallback(DWF_plot_QuickAnswer);
+    const std::string text = DWF_plot_QuickText() + ".\n" + kQuickQuestion;
+    if (SES_area_ShowMode(text.c_str(), kQuickAreaMode) != 0) {
+        SES_area_SetCallback(nullptr);
+        kvdtrdv_status_printf("Plot: the plot cannot be asked for\n");
+    }
+    return 0;
+}
+
+std::int32_t DWF_plot_QuickAnswer(RawEvent*, std::int16_t* result, std::int32_t code) {
+    if (result) *result = 0;
+    SES_area_Close(0);
+    if (code != kQuickYesKey) return 0;
+    // The device is read again: the list plot may have chosen another one
+    // while the question was open.
     const std::string device = DWF_plot_PickedDevice();
     if (device.empty()) {
         kvdtrdv_status_printf("Plot: no plot device is chosen\n");
         return 0;
     }
-    kvdtrdv_status_printf("%s\n", DWF_plot_QuickText().c_str());
     std::uint8_t entry[kDrawingEntryBytes];
     DWF_cur_GetEntry(entry);
     const std::string text = PLOTOPTIONS.optionA ? PLOTOPTIONS.textA : "";
@@ -251,6 +272,7 @@ std::int32_t DWF_plot_QuickKeyPressed(std::int32_t, std::int16_t* eventWord) {
 void DWF_plot_ResetOptions() {
     DWF_plot_CloseOptionsForm(0);
     DWF_plot_QuickKey(0);
+    if (SES_area_Callback() == DWF_plot_QuickAnswer) SES_area_Close(0);
     g_plottingCursor = 0;
     PLOTOPTFORM = PlotOptionsFormState{};
     PLOTOPTIONS = ListPlotOptions{};

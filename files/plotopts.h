@@ -61,12 +61,17 @@ void DWF_plot_TakeOptions();
 // The immediate-plot key: on places key 6 of function-key bar 0, off
 // removes it. Its callback shows the plot text and, when the message area
 // reports back, plots the current drawing interactively.
-// The key is code 13 of the key label file ("Plot"). The press plots at
-// once, the plot text shown on the status window.
+// The key is code 13 of the key label file ("Plot"). Its press asks in the
+// message area (mode 3: Yes, No) with the plot text; Yes closes the area
+// and plots the current drawing, No only closes it.
 inline constexpr std::int32_t kQuickKeyBar = 0, kQuickKeySlot = 6, kQuickKeyCode = 13;
+inline constexpr std::int32_t kQuickAreaMode = 3, kQuickYesKey = 1;
+inline constexpr const char* kQuickQuestion = "Start the plot?";
 void DWF_plot_QuickKey(std::int16_t on);
 std::int16_t DWF_plot_QuickKeyPlaced();
 std::int32_t DWF_plot_QuickKeyPressed(std::int32_t code, std::int16_t* eventWord);
+// The message area's answer (code: the button's key).
+std::int32_t DWF_plot_QuickAnswer(RawEvent* event, std::int16_t* result, std::int32_t code);
 // The cursor shown while the key's plot runs (an hourglass defined once;
 // the arrow when it cannot be defined): the key's press sets it before the
 // plot and the drawing cursor again after.

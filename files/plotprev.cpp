@@ -26,7 +26,15 @@ constexpr std::int16_t kMsgPreview = 82;
 
 Panel* panel() { return PREVIEWFORM.panel.get(); }
 
-void showStatus(const char* text) { UIT_panel_SetItemText(panel(), pprev::kStatus, text); }
+// Items 4 and 5 keep their texts when the form is drawn again.
+void showStatus(const char* text) {
+    PREVIEWFORM.status = text;
+    UIT_panel_SetItemText(panel(), pprev::kStatus, text);
+}
+void showLocation(const std::string& text) {
+    PREVIEWFORM.location = text;
+    UIT_panel_SetItemText(panel(), pprev::kLocation, text.c_str());
+}
 
 std::string field(const std::uint8_t* t, int n) {
     std::string out(reinterpret_cast<const char*>(t), strnlen(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)));
@@ -82,8 +90,8 @@ std::int32_t DWF_plot_PreviewFormInit(InterfaceObject*) {
     for (std::size_t i = 0; i < PREVIEWFORM.rows.size(); ++i)
         UIT_panel_AddChoice(panel(), pprev::kSheets, 0, static_cast<std::int32_t>(i), PREVIEWFORM.rows[i].c_str());
     UIT_panel_SetItemText(panel(), pprev::kDevice, PREVIEWFORM.request.description.c_str());
-    UIT_panel_SetItemText(panel(), pprev::kLocation, "");
-    showStatus(kPreviewChoose);
+    showLocation(PREVIEWFORM.location);
+    showStatus(PREVIEWFORM.status.c_str());
     return 0;
 }
 
@@ -120,6 +128,25 @@ std::int16_t DWF_plot_Preview(std::int32_t sheet) {
     return shown ? 0 : 1;
 }
 
+void DWF_plot_PreviewSetupClosed() {
+    PREVIEWFORM.setupOpen = false;
+    if (PREVIEWFORM.form < 0) {
+        // This form closed first: the set-up form has just put back a
+        // handler that has no form any more.
+        UIT_services().removeHandler(DWF_plot_PreviewFormEvent);
+        return;
+    }
+    // The device's file may have been saved with another description: the
+    // request and item 3 take the one the file now gives.
+    std::vector<FilesDevice> devices;
+    if (DWF_services().listDevices(devices) == 0)
+        for (const FilesDevice& d : devices)
+            if (d.path == PREVIEWFORM.request.device) PREVIEWFORM.request.description = d.description;
+    UIT_panel_SetItemText(panel(), pprev::kDevice, PREVIEWFORM.request.description.c_str());
+    showStatus(kPreviewSetupDone);
+    UIT_obj_Redraw(PREVIEWFORM.form);
+}
+
 void DWF_plot_ClosePreviewForm() {
     if (PREVIEWFORM.form < 0) return;
     UIT_panel_EndEdit(panel());
@@ -140,6 +167,8 @@ std::int16_t DWF_plot_PreviewForm(const PreviewRequest& request, const std::vect
     PREVIEWFORM.request = request;
     PREVIEWFORM.sheet = -1;
     PREVIEWFORM.clicked = -1;
+    PREVIEWFORM.location.clear();
+    PREVIEWFORM.status = kPreviewChoose;
     sheetRows(list);
     std::int32_t id = UIT_desc_CreateForm(kPreviewForm, OBJ_DRAWING_AREA, DWF_plot_PreviewFormInit, nullptr,
                                           DWF_plot_PreviewFormEvent);
@@ -161,6 +190,9 @@ std::int16_t DWF_plot_PreviewForm(const PreviewRequest& request, const std::vect
         if (e.cls != EV_NODATA) continue;
         const std::int32_t clicked = PREVIEWFORM.clicked;
         PREVIEWFORM.clicked = -1;
+        // While the set-up form is open over it the form waits for it to
+        // close: no data there is not the plot of the whole list.
+        if (PREVIEWFORM.setupOpen) continue;
         if (clicked == -1 || clicked == pprev::kPlotList) {
             // The whole list, as no data plots it in the list itself.
             DWF_plot_Finish();
@@ -176,18 +208,27 @@ std::int16_t DWF_plot_PreviewForm(const PreviewRequest& request, const std::vect
             const std::vector<FilesPlotDrawing> sheet = DWF_plot_SheetDrawings(list, value);
             if (sheet.empty()) continue;
             PREVIEWFORM.sheet = value;
-            UIT_panel_SetItemText(panel(), pprev::kLocation, DWF_plot_LocationText(sheet.front().entry).c_str());
+            showLocation(DWF_plot_LocationText(sheet.front().entry));
             DWF_plot_Preview(value);
         } else if (clicked == pprev::kSetup) {
-            if (DWF_services().openDeviceForm(request.device, 1) != 0) showStatus(kPreviewNoSetup);
+            // The set-up form takes this form's input while it is open and
+            // hands it back when it closes (DWF_plot_PreviewSetupClosed).
+            if (DWF_services().openDeviceForm(PREVIEWFORM.request.device, 1, DWF_plot_PreviewFormEvent,
+                                              DWF_plot_PreviewSetupClosed) != 0)
+                showStatus(kPreviewNoSetup);
+            else
+                PREVIEWFORM.setupOpen = true;
         } else if (clicked == pprev::kPlotSheet) {
+            // A copy of the sheet's drawings: the list stays as it is.
             const std::vector<FilesPlotDrawing> sheet = DWF_plot_SheetDrawings(list, PREVIEWFORM.sheet);
             if (sheet.empty()) {
                 showStatus(kPreviewChoose);
                 continue;
             }
-            const bool plotted = DWF_services().plotDrawings(request.device, std::max(1, request.copies),
-                                                             request.jobText, sheet) == 0;
+            showStatus(kPreviewPlotting);
+            const PreviewRequest& r = PREVIEWFORM.request;
+            const bool plotted =
+                DWF_services().plotDrawings(r.device, std::max(1, r.copies), r.jobText, sheet) == 0;
             showStatus(plotted ? kPreviewPlotted : kPreviewNotPlotted);
         }
     }

@@ -33,6 +33,8 @@ inline constexpr const char* kPreviewNone = "No preview can be shown of this she
 inline constexpr const char* kPreviewPlotted = "The sheet was plotted.";
 inline constexpr const char* kPreviewNotPlotted = "The sheet could not be plotted.";
 inline constexpr const char* kPreviewNoSetup = "The device's set-up form cannot be opened.";
+inline constexpr const char* kPreviewPlotting = "Plotting the sheet...";
+inline constexpr const char* kPreviewSetupDone = "The device's set-up is closed.";
 
 // What the form plots with: the device's definition file and description,
 // the copies and the job text (option A's).
@@ -49,6 +51,8 @@ struct PreviewFormState {
     std::int32_t clicked = -1;       // the item a click asked for; -1 none
     std::vector<std::string> rows;   // the sheets' texts
     bool previewed = false;          // a preview was asked for (taken away at the close)
+    bool setupOpen = false;          // the device's set-up form is open over the form
+    std::string location, status;    // what items 4 and 5 show
 };
 extern PreviewFormState PREVIEWFORM;
 
@@ -68,6 +72,9 @@ std::int32_t DWF_plot_PreviewFormEvent(RawEvent* raw, std::int16_t* classWord);
 // text, the plotting subsystem's preview, the done text. 0 shown, 1 not.
 std::int16_t DWF_plot_Preview(std::int32_t sheet);
 void DWF_plot_ClosePreviewForm();
+// The set-up form (item 8) has closed: the request takes the device's
+// description as its file now gives it, items 3 and 5 show it again.
+void DWF_plot_PreviewSetupClosed();
 // The drawings of main row n (from 0): its own node and the further members
 // after it; empty when there is no such row.
 std::vector<FilesPlotDrawing> DWF_plot_SheetDrawings(const std::vector<FilesPlotDrawing>& list, std::int32_t sheet);

@@ -65,7 +65,7 @@ std::int32_t noInteractivePlot(const std::string&, std::int32_t, const std::stri
 // No plotting subsystem shows a preview.
 std::int32_t noPreview(const std::string&, const std::vector<FilesPlotDrawing>&) { return -1; }
 // Nor a set-up form.
-std::int32_t noDeviceForm(const std::string&, std::int32_t) { return -1; }
+std::int32_t noDeviceForm(const std::string&, std::int32_t, InputHandler, void (*)()) { return -1; }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/event.h"
 #include "files/xset.h"
 
 // A plotter of the plotting subsystem's catalogue as the plot frame takes it:
@@ -125,7 +126,11 @@ struct FilesServices {
     // shown, -1 no preview can be shown. No drawings take the preview away.
     std::int32_t (*previewDrawings)(const std::string& device, const std::vector<FilesPlotDrawing>& drawings);
     // Opens the plotting subsystem's set-up form for the device's definition
-    // file (empty: the built-in device) on the page (1..9): 0 opened, -1 not.
-    std::int32_t (*openDeviceForm)(const std::string& device, std::int32_t page);
+    // file (empty: the built-in device) on the page (1..9): 0 opened, -1 not
+    // (nor when a set-up form is open already). While it is open the caller's
+    // input handler check (null none) is taken out of the input handlers; it
+    // is put back when the form closes, and closed (null none) is called then.
+    std::int32_t (*openDeviceForm)(const std::string& device, std::int32_t page, InputHandler check,
+                                   void (*closed)());
 };
 FilesServices& DWF_services();

@@ -35,6 +35,7 @@
 #include "plot/ovl.h"
 #include "plot/prev.h"
 #include "plot/vec.h"
+#include "session/area.h"
 #include "session/boot.h"
 #include "session/port.h"
 #include "session/start.h"
@@ -384,7 +385,13 @@ int PLT_job_Setup(PlotJob& job, const PlotRequest& request, const JobOptions& o,
         }
     }
     if (o.display) PLT_dev_InstallDisplay(d.get());
+    // The callbacks of the run (a plot from a form: its abort poll and
+    // progress) outlast the output's reset of each job.
+    const PlotAbortPoll poll = PLOTOUT.abortPoll;
+    const PlotProgress progress = PLOTOUT.progress;
     PLT_vec_Reset();
+    PLOTOUT.abortPoll = poll;
+    PLOTOUT.progress = progress;
     PLT_vec_ReservePoints(kReservedPoints);
     PLT_dev_SetCurrent(d.get());
     PLT_out_ResetDeviceState(d.get());
@@ -1108,4 +1115,47 @@ int PLT_job_StartInteractive(const PlotRequest& request, const PlotSettings* set
     PLT_job_EndRun();
     PlotDisplayMode = 0;
     return result;
+}
+
+// ---- plots started from a form ----
+
+FormPlotState FORMPLOT;
+
+int PLT_job_FormAbortPoll(int kind) {
+    FormPlotState& f = FORMPLOT;
+    if (!f.cancelled && (f.counter == 0 || kind != 2) && GW_event_TakeText(kFormCancelText) == GW_OK)
+        f.cancelled = 1;
+    f.counter = (f.counter + 1) % 5;
+    return f.cancelled ? 1 : 0;
+}
+
+void PLT_job_FormProgress() {
+    FormPlotState& f = FORMPLOT;
+    if (f.calls++ % 8 != 0) return;
+    static constexpr char kTurn[4] = {'|', '/', '-', '\\'};
+    f.line = std::string(kFormProgressText) + "  " + kTurn[f.turn];
+    f.turn = (f.turn + 1) % 4;
+    // The line goes to the message area (closed by the next input or by the
+    // end of the plot); an area the plot did not open is left to its owner.
+    if (AREAFORM.windowId >= 0 && !f.shown) return;
+    if (AREAFORM.windowId < 0) SES_area_SetMode(1);
+    if (SES_area_Show(f.line.c_str()) == 0 && AREAFORM.windowId >= 0) f.shown = 1;
+}
+
+int PLT_job_PlotCurrentFromForm(const PlotRequest& request, std::vector<PlotListNode>& list) {
+    FORMPLOT = FormPlotState{};
+    // The job's lines go to the log and the job file (the form's own lines
+    // say what happens), as an interactive start sends them.
+    PLT_msg_SetOutput(3);
+    PlotProgramState st;
+    PLT_job_SaveProgramState(st);
+    PLT_job_SetCallbacks(PLT_job_FormAbortPoll, PLT_job_FormProgress);
+    int r = PLT_job_PlotDrawing(1, request, list);
+    PLT_job_SetCallbacks(nullptr, nullptr);
+    PLT_job_RestoreProgramState(st);
+    if (FORMPLOT.cancelled && r == 0) r = 1;
+    // The progress line goes with the plot.
+    if (FORMPLOT.shown && AREAFORM.windowId >= 0 && AREAFORM.text == FORMPLOT.line) SES_area_Close(0);
+    FORMPLOT.shown = 0;
+    return r;
 }

@@ -204,6 +204,31 @@ void PLT_job_SetLoader(PlotDrawingLoader loader);
 // Loads a drawing of a plot through the installed loader: 0 loaded.
 int PLT_job_LoadDrawing(const PlotDrawingEntry& entry);
 
+// ---- plots started from a form (plot/job.cpp) ----
+
+// A plot of the current drawing from a form (the list plot's preview and its
+// direct plot): the interactive state kept around it as PLT_job_PlotCurrent
+// keeps it, with the form's abort poll and progress line. The abort poll
+// stops the plot when the operator's input holds the cancel text (a string
+// event); the progress line turns a mark after its text every 8th call, in
+// the message area (mode 1), closed again after the plot; the job's lines go
+// to the log and the job file (message outputs 3). The result of
+// PLT_job_PlotDrawing, 1 when the plot was cancelled.
+inline constexpr const char* kFormCancelText = "PLOT_STOP";
+inline constexpr const char* kFormProgressText = "Plotting";
+struct FormPlotState {
+    int counter = 0;    // 0..4: the pending input is read at 0 (and for every poll of another kind than 2)
+    int cancelled = 0;  // the cancel text was read: every later poll answers 1
+    int calls = 0, turn = 0;
+    int shown = 0;      // the progress line is in the message area
+    std::string line;
+};
+extern FormPlotState FORMPLOT;
+int PLT_job_PlotCurrentFromForm(const PlotRequest& request, std::vector<PlotListNode>& list);
+// Kind 1 between primitives and at the end, 2 inside a primitive: 1 stop, 0 go on.
+int PLT_job_FormAbortPoll(int kind);
+void PLT_job_FormProgress();
+
 // ---- access check and title block (plot/access.cpp) ----
 
 // How a drawing is found for the access check: 0 with its state word and

@@ -706,7 +706,7 @@ std::int32_t FilesPlotDrawings(const std::string& device, std::int32_t copies, c
     request.jobText = jobText.substr(0, 255);
     request.copies = copies;
     std::vector<PlotListNode> list = FilesPlotList(drawings);
-    return PLT_job_PlotCurrent(request, list, nullptr);
+    return PLT_job_PlotCurrentFromForm(request, list);
 }
 // The list plot's preview of a sheet: drawn in the plot's preview window,
 // nothing written; no drawings take the preview away.
@@ -734,9 +734,16 @@ std::int32_t FilesListJobs(const std::string& device, std::int32_t code, std::ve
     return static_cast<std::int32_t>(jobs.size());
 }
 // The device set-up form of the plotting subsystem for a definition file.
-std::int32_t FilesOpenDeviceForm(const std::string& device, std::int32_t page) {
+// A form open already is not opened again: with callbacks of its own a
+// caller is refused then (its callbacks would wait for another opening).
+std::int32_t FilesOpenDeviceForm(const std::string& device, std::int32_t page, InputHandler check,
+                                 void (*closed)()) {
+    if (PLOTFORM.form >= 0) return check || closed ? -1 : 0;
+    PLT_form_SetCallbacks(check, closed);
     PLT_form_Open(device.empty() ? nullptr : device.c_str(), page);
-    return PLOTFORM.form >= 0 ? 0 : -1;
+    if (PLOTFORM.form >= 0) return 0;
+    PLT_form_SetCallbacks(nullptr, nullptr);
+    return -1;
 }
 std::int32_t FilesCancelJob(const std::string& path) { return PLT_job_ReadStatus(1, path); }
 std::int32_t FilesJobText(const std::string& path, std::string& text) {

@@ -19,11 +19,13 @@
 #include "files/plotopts.h"
 #include "files/plotprev.h"
 #include "plot/form.h"
+#include "session/area.h"
 #include "files/services.h"
 #include "store/elem.h"
 #include "tests/files/operator_fixture.h"
 #include "tests/support/panel_press.h"
 #include "toolkit/fkey.h"
+#include "toolkit/obj.h"
 #include "toolkit/panel.h"
 #include "tests/support/event_words.h"
 
@@ -84,6 +86,23 @@ std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
         if (!PressPanelItem(*PREVIEWFORM.panel, std::atoi(t.c_str() + 8), click)) return -1;
         return DWF_plot_PreviewFormEvent(&click, eventWord);
     }
+    if (t == "!setup" && PREVIEWFORM.panel) {
+        // The set-up form over the preview form: the preview's listener is
+        // out of the input handlers while it is open and back after it closed.
+        std::string seen = PLOTFORM.form >= 0 ? "open " + PLOTFORM.name.value_or("") : "closed";
+        seen += SES_input_RemoveHandler(DWF_plot_PreviewFormEvent) == 2 ? ", preview out" : ", preview in";
+        PLT_form_Close();
+        seen += PLOTFORM.form < 0 ? ", closed" : ", still open";
+        if (SES_input_RemoveHandler(DWF_plot_PreviewFormEvent) == 0) {
+            seen += ", preview back";
+            SES_input_AddListener(DWF_plot_PreviewFormEvent);
+        }
+        std::string device;
+        UIT_panel_GetItemValue(PREVIEWFORM.panel.get(), pprev::kDevice, device);
+        g_previewTexts.push_back(seen + " | " + device);
+        *eventWord = 0;
+        return 0;
+    }
     if (t == "!texts" && PREVIEWFORM.panel) {  // what items 4 and 5 show
         std::string location, status;
         UIT_panel_GetItemValue(PREVIEWFORM.panel.get(), pprev::kLocation, location);
@@ -93,6 +112,13 @@ std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
         return 0;
     }
     return TakeEventWord(t, 0, eventWord) ? 0 : -1;
+}
+
+// The entry's plot-frame mark set, as the catalogue hands back a drawing
+// whose header holds a plot frame.
+std::uint8_t* Framed(std::uint8_t* e) {
+    dwent::setWord(e, kEntryFrameMarkOffset, 1);
+    return e;
 }
 
 class PlotMenu : public ListedInputTest {
@@ -117,10 +143,14 @@ protected:
         DWF_services() = saved_;
         ListedInputTest::TearDown();
     }
-    // A stored drawing holding a line, made current.
-    void StoreDrawing(const char* id, std::uint8_t e[kDrawingEntryBytes], const char* dfile = "parts") {
+    // A stored drawing holding a line, made current; with a plot frame
+    // (its entry's frame mark) unless framed is false.
+    void StoreDrawing(const char* id, std::uint8_t e[kDrawingEntryBytes], const char* dfile = "parts",
+                      bool framed = true) {
         entryOf(e, "demo", dfile, id);
         ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+        // A made frame is what the store marks in the drawing's entry.
+        if (framed) le::store<std::uint16_t>(DWF_head_StateBlock() + kFrameHeaderOffset, 1);
         const float v[5] = {0, 1, 0, -100, 0};
         std::uint32_t data[5];
         std::memcpy(data, v, sizeof data);
@@ -165,7 +195,7 @@ protected:
 // taken: the current drawing's plot file is written.
 TEST_F(PlotMenu, TheCurrentDrawingIsPlottedFromTheMenu) {
     std::uint8_t e[kDrawingEntryBytes];
-    StoreDrawing("PLOTME", e);
+    StoreDrawing("PLOTME", e, "parts", false);
     const int tiff = DeviceRow("tiff.dev");
     ASSERT_GE(tiff, 0);
     PickRow(23, 6);         // Plot
@@ -297,8 +327,32 @@ TEST_F(PlotMenu, TheOptionsFormsCopiesAndJobTextReachThePlot) {
     };
     PLOTOPTIONS.plotFlags[1] = 1;
     EXPECT_EQ(DWF_plot_QuickText(), "Plotting the drawing area on TIFF monochrome 200 dpi");
+    // The press asks first, in the message area's question mode (over the
+    // drawing area): No closes it and plots nothing, Yes closes it and plots.
+    InterfaceObject* area = nullptr;
+    if (UIT_obj_Find(OBJ_DRAWING_AREA, area) != 0) {
+        ASSERT_EQ(UIT_obj_Create(OBJ_DRAWING_AREA, OBJ_ROOT, 0, 0, nullptr, 0), 0);
+    }
     std::int16_t word = -1;
     UIT_fkey_Press(0, kQuickKeySlot, kQuickKeyCode, &word);
+    EXPECT_TRUE(plotted.empty()) << "nothing is plotted before the answer";
+    ASSERT_GE(AREAFORM.windowId, 0);
+    EXPECT_EQ(AREAFORM.mode, 3);
+    EXPECT_EQ(SES_area_Text(), "Plotting the drawing area on TIFF monochrome 200 dpi.\nStart the plot?");
+    // A press of the area's button (its key: 1 Yes, 2 No).
+    const auto answer = [](std::int32_t key) {
+        RawEvent click;
+        ASSERT_TRUE(AREAFORM.panel && PressPanelItem(*AREAFORM.panel, key, click));
+        std::int16_t result = -1;
+        SES_area_Event(&click, &result);
+    };
+    answer(2);
+    EXPECT_LT(AREAFORM.windowId, 0) << "No closes the question";
+    EXPECT_TRUE(plotted.empty()) << "and plots nothing";
+    UIT_fkey_Press(0, kQuickKeySlot, kQuickKeyCode, &word);
+    ASSERT_GE(AREAFORM.windowId, 0);
+    answer(1);
+    EXPECT_LT(AREAFORM.windowId, 0) << "Yes closes the question";
     EXPECT_EQ(plotted, (std::vector<std::string>{"tiff.dev 3 [REVISION B] FIRST 01"}));
     EXPECT_NE(dynamic_cast<HeadlessLayer&>(GW_layer_Get()).Cursor(), kPlottingCursor) << "and taken back after it";
     DWF_plot_QuickKey(0);
@@ -335,7 +389,7 @@ TEST_F(PlotMenu, TheReportRoadOfFinishing) {
     const auto list = [] {
         std::uint8_t e[kDrawingEntryBytes];
         entryOf(e, "demo", "parts", "FIRST");
-        DWF_plot_AddDrawing(e, false);
+        DWF_plot_AddDrawing(Framed(e), false);
         entryOf(e, "demo", "other", "SECOND");
         DWF_plot_AddDrawing(e, true);
         PLOTLIST.device = "/dev/tiff.dev";
@@ -420,12 +474,77 @@ TEST_F(PlotMenu, AWholeSetComesWithItsDrawing) {
     EXPECT_EQ(PLOTLIST.mainRows, 2);
 }
 
+// A sheet is plotted by its drawing's plot frame: a drawing without one
+// (frame mark 0) is refused as a main row (48), and with the whole-sets
+// option as a member too; a member row without the option may lack one.
+TEST_F(PlotMenu, ADrawingWithoutAPlotFrameStartsNoSheet) {
+    struct Case {
+        bool framed, member, wholeSets, listEmpty;
+        std::int16_t result, pending;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {false, false, false, true, -1, pmsg::kNotAdded, 0},
+        {false, false, true, true, -1, pmsg::kNotAdded, 0},
+        {false, true, false, false, 0, 0, 2},
+        {false, true, true, false, -1, pmsg::kNotAdded, 1},
+        {false, true, false, true, -1, pmsg::kMemberFirst, 0},
+        {true, false, false, true, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "framed " << c.framed << " member " << c.member << " sets " << c.wholeSets
+                                        << " empty " << c.listEmpty);
+        PLOTLIST.drawings.clear();
+        PLOTLIST.mainRows = 0;
+        PLOTLIST.pending = 0;
+        std::uint8_t e[kDrawingEntryBytes];
+        if (!c.listEmpty) {
+            entryOf(e, "demo", "parts", "FIRST");
+            ASSERT_EQ(DWF_plot_AddDrawing(Framed(e), false), 0);
+        }
+        entryOf(e, "demo", "nosuch", "PICKED");
+        if (c.framed) Framed(e);
+        PLOTOPTIONS.setFlag = c.wholeSets ? 1 : 0;
+        EXPECT_EQ(DWF_plot_AddDrawing(e, c.member), c.result);
+        EXPECT_EQ(PLOTLIST.pending, c.pending);
+        EXPECT_EQ(PLOTLIST.drawings.size(), c.rows);
+    }
+    PLOTOPTIONS.setFlag = 0;
+    PLOTLIST.drawings.clear();
+    PLOTLIST.mainRows = 0;
+
+    // Picked in the list plot's catalogue: the collecting loop says so and
+    // the list stays empty (no data then plots nothing).
+    std::uint8_t bare[kDrawingEntryBytes];
+    StoreDrawing("BARE", bare, "parts", false);
+    const int tiff = DeviceRow("tiff.dev");
+    ASSERT_GE(tiff, 0);
+    static int plots = 0;
+    plots = 0;
+    DWF_services().plotDrawings = [](const std::string&, std::int32_t, const std::string&,
+                                     const std::vector<FilesPlotDrawing>&) -> std::int32_t {
+        ++plots;
+        return 0;
+    };
+    PickRow(23, 6);
+    Type("!fk 1 2");
+    Type("!row " + std::to_string(tiff));
+    Type("!nd");
+    Type("!id BARE");
+    Type("!nd");
+    Type("!fk 8 1");
+    const std::string out = Run();
+    EXPECT_NE(out.find("That drawing cannot be added to the plot list."), std::string::npos) << out;
+    EXPECT_EQ(plots, 0);
+}
+
 // The plot list's rows: further members share their drawing's sheet
 // number; a picked main row goes with its members and the sheets after it
 // are numbered one lower; a picked member row goes alone.
 TEST_F(PlotMenu, PlotListRowsAndTheirRemoval) {
     std::uint8_t e[kDrawingEntryBytes];
     entryOf(e, "demo", "parts", "");
+    Framed(e);
     const std::pair<const char*, bool> rows[] = {{"FIRST", false}, {"SECOND", true}, {"THIRD", false}, {"FOURTH", true}};
     for (const auto& [id, member] : rows) {
         std::memset(e + kEntryIdentifierOffset, ' ', 20);
@@ -631,7 +750,11 @@ TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
     };
     DWF_services().plotDrawings = [](const std::string& device, std::int32_t copies, const std::string& text,
                                      const std::vector<FilesPlotDrawing>& d) -> std::int32_t {
-        seen->push_back("plot " + device + " " + std::to_string(copies) + " [" + text + "]" + (*idsOf)(d));
+        // What the form says while the plot runs.
+        std::string status;
+        if (PREVIEWFORM.panel) UIT_panel_GetItemValue(PREVIEWFORM.panel.get(), pprev::kStatus, status);
+        seen->push_back("plot " + device + " " + std::to_string(copies) + " [" + text + "]" + (*idsOf)(d) + " | " +
+                        status);
         return 0;
     };
     const auto list = [&] {
@@ -664,18 +787,41 @@ TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
     Type("!texts");
     Type("!button 8");
     Type("!texts");
+    Type("!nd");  // while the set-up form is open: not the whole list's plot
+    Type("!setup");
+    Type("!texts");
     Type("!button 0");  // close
+    // The set-up form saved the device with a new description.
+    DWF_services().listDevices = [](std::vector<FilesDevice>& d) -> std::int32_t {
+        d = {{"other.dev", "Other"}, {"tiff.dev", "TIFF, set up again"}};
+        return 0;
+    };
     EXPECT_EQ(DWF_plot_PreviewForm(request, PLOTLIST.drawings), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"preview tiff.dev SECOND", "preview tiff.dev FIRST FIRST-2+",
-                                               "plot tiff.dev 2 [REV] FIRST FIRST-2+",
+                                               "plot tiff.dev 2 [REV] FIRST FIRST-2+ | " + std::string(kPreviewPlotting),
                                                "preview tiff.dev"}))
         << "closing takes the preview away (no drawings)";
-    ASSERT_EQ(g_previewTexts.size(), 3u);
+    ASSERT_EQ(g_previewTexts.size(), 5u);
     EXPECT_EQ(g_previewTexts[0], "D:DEMO parts SECOND | " + std::string(kPreviewDone));
     EXPECT_EQ(g_previewTexts[1], "D:DEMO parts FIRST | " + std::string(kPreviewPlotted));
     EXPECT_EQ(g_previewTexts[2], "D:DEMO parts FIRST | " + std::string(kPreviewPlotted)) << "the set-up form opened";
-    EXPECT_GE(PLOTFORM.form, 0) << "the device's set-up form";
-    EXPECT_EQ(PLOTFORM.name.value_or(""), "tiff.dev");
+    EXPECT_EQ(g_previewTexts[3], "open tiff.dev, preview out, closed, preview back | TIFF, set up again");
+    EXPECT_EQ(g_previewTexts[4], "D:DEMO parts FIRST | " + std::string(kPreviewSetupDone));
+    EXPECT_LT(PLOTFORM.form, 0);
+
+    // A set-up form open already (from elsewhere) is not opened again, nor
+    // given this form's routines: the form says it cannot open it.
+    PLT_form_Open(nullptr, 1);
+    ASSERT_GE(PLOTFORM.form, 0);
+    g_previewTexts.clear();
+    Type("!button 8");
+    Type("!texts");
+    Type("!fk 8 1");
+    EXPECT_EQ(DWF_plot_PreviewForm(request, PLOTLIST.drawings), 0);
+    ASSERT_EQ(g_previewTexts.size(), 1u);
+    EXPECT_EQ(g_previewTexts[0], " | " + std::string(kPreviewNoSetup));
+    EXPECT_EQ(PLOTFORM.check, nullptr);
+    EXPECT_EQ(PLOTFORM.closed, nullptr);
     PLT_form_ResetState();
     EXPECT_EQ(PLOTLIST.drawings.size(), 3u) << "closing keeps the list";
     EXPECT_EQ(PREVIEWFORM.form, -1);
@@ -686,7 +832,8 @@ TEST_F(PlotMenu, ThePreviewFormPreviewsAndPlotsSheetsAndTheList) {
     EXPECT_EQ(DWF_plot_PreviewForm(request, PLOTLIST.drawings), 0);
     Type("!nd");
     EXPECT_EQ(DWF_plot_PreviewForm(request, PLOTLIST.drawings), 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"plot tiff.dev 2 [REV] FIRST FIRST-2+ SECOND"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"plot tiff.dev 2 [REV] FIRST FIRST-2+ SECOND | " +
+                                               std::string(kPreviewChoose)}));
     EXPECT_TRUE(PLOTLIST.drawings.empty());
 
     // A sheet that cannot be previewed (its drawings are not stored) says so.

@@ -20,6 +20,7 @@
 #include "plot/msg.h"
 #include "plot/ovl.h"
 #include "plot/vec.h"
+#include "platform/gwl.h"
 #include "store/elem.h"
 #include "tests/display/fixture.h"
 #include "tests/support/scoped_env.h"
@@ -578,6 +579,79 @@ TEST_F(PlotSheet, PlottingTheCurrentDrawingCanMeasureThePaperInstead) {
     // A device that cannot be made ends a measuring run with -1.
     r.deviceName = (dir_.path() / "missing.dev").string();
     EXPECT_EQ(PLT_job_PlotCurrent(r, list, extents), -1);
+}
+
+// A plot from a form: its abort poll stops the plot when the operator's
+// pending input is the cancel text (other input stays queued), its progress
+// line turns a mark after its text; the callbacks go with the plot.
+TEST_F(PlotSheet, APlotFromAFormStopsAtTheCancelTextAndShowsItsProgress) {
+    drawing("drw1/demo/BASE", 11, {0, 0, 4, 0});
+    const std::string dev = (dir_.path() / "form.dev").string();
+    std::ofstream(dev) << "Form device.\n::BEGIN;\n::DEVICE_TITLE = \"Form\";\n::DEVICE_TYPE = CGM;\n"
+                          "::PAPER = 4, 3;\n::STEPS = 1000;\n::MARGINS = 0, 0, 0, 0;\n::OUTPUT = \""
+                       << dir_.path().string() << "/\";\n::END;\n";
+    PlotRequest r;
+    r.deviceName = dev;
+    std::vector<PlotListNode> list(1);
+    list[0].entry.drive = 'D';
+    std::snprintf(list[0].entry.directory, sizeof list[0].entry.directory, "drw1");
+    std::snprintf(list[0].entry.field, sizeof list[0].entry.field, "demo");
+    std::snprintf(list[0].entry.id, sizeof list[0].entry.id, "%-20s", "BASE");
+    list[0].settings = areaSettings();
+    PLT_msg_SetOutput(2);
+    const auto queue = [](const char* text) {
+        GwEvent e;
+        e.eventClass = GW_CLASS_STRING;
+        e.text = text;
+        Headless().QueueEvent(e);
+    };
+
+    // Other input does not stop it and is left for the session.
+    queue("OTHER");
+    EXPECT_EQ(PLT_job_PlotCurrentFromForm(r, list), 0);
+    EXPECT_FALSE(g_lines.empty());
+    EXPECT_EQ(FORMPLOT.cancelled, 0);
+    EXPECT_EQ(FORMPLOT.line, "Plotting  |") << "the first progress call shows the line";
+    EXPECT_EQ(PLOTOUT.abortPoll, nullptr);
+    EXPECT_EQ(PLOTOUT.progress, nullptr);
+    GwEvent left;
+    ASSERT_EQ(GW_event_Next(left), GW_OK);
+    EXPECT_EQ(left.text, "OTHER");
+
+    // The cancel text stops it before anything is drawn: a cancelled plot.
+    g_lines.clear();
+    queue(kFormCancelText);
+    EXPECT_EQ(PLT_job_PlotCurrentFromForm(r, list), 1);
+    EXPECT_TRUE(g_lines.empty());
+    EXPECT_EQ(FORMPLOT.cancelled, 1);
+
+    // Polls inside a primitive (kind 2) read the input every fifth time only;
+    // other polls read it each time; once cancelled every poll says stop.
+    struct Case {
+        int counter, kind, result;
+    };
+    const Case cases[] = {{0, 2, 1}, {1, 2, 0}, {4, 2, 0}, {1, 1, 1}, {3, 3, 1}};
+    for (const Case& c : cases) {
+        FORMPLOT = FormPlotState{};
+        FORMPLOT.counter = c.counter;
+        queue(kFormCancelText);
+        EXPECT_EQ(PLT_job_FormAbortPoll(c.kind), c.result) << "counter " << c.counter << " kind " << c.kind;
+        if (c.result == 1) {
+            EXPECT_EQ(PLT_job_FormAbortPoll(2), 1) << "stays cancelled";
+        }
+        GwEvent drop;
+        while (GW_event_Next(drop) == GW_OK) {
+        }
+    }
+    // The mark turns every eighth call: | / - \\ and round again.
+    FORMPLOT = FormPlotState{};
+    std::string marks;
+    for (int i = 0; i < 40; ++i) {
+        PLT_job_FormProgress();
+        if (i % 8 == 0) marks += FORMPLOT.line.back();
+    }
+    EXPECT_EQ(marks, "|/-\\|");
+    FORMPLOT = FormPlotState{};
 }
 
 TEST_F(PlotSheet, AListPlotsViewPlacesTheFittedArea) {
