@@ -9,6 +9,7 @@
 #include "store/drawing.h"
 #include "store/cont.h"
 #include "store/elem.h"
+#include "store/file.h"
 #include "store/model.h"
 #include "store/root.h"
 
@@ -80,11 +81,19 @@ void EDT_detail_ResetPlacement() {
 
 DetailSelection DETAILSEL;
 
-void EDT_detail_ResetSelection() { DETAILSEL = DetailSelection{}; }
+void EDT_detail_ResetSelection() {
+    DETAILSEL = DetailSelection{};
+    // The store's detail location follows the selection: the setting again.
+    MS_file_ResetDetailLocation();
+}
 
 char EDT_detail_SelectionDrive() {
+    // The drive of the detail location given (the setting or the one set),
+    // else the current drawing's.
+    const DirectoryLocator given = MS_file_GivenDetailLocation();
     std::uint8_t entry[kSessionEntryBytes] = {};
     SES_services().currentEntry(entry);
-    if (entry[kEntryDriveOffset] != 0) DETAILSEL.drive = static_cast<char>(entry[kEntryDriveOffset]);
+    if (given.drive[0] != 0 && given.drive[0] != ' ') DETAILSEL.drive = given.drive[0];
+    else if (entry[kEntryDriveOffset] != 0) DETAILSEL.drive = static_cast<char>(entry[kEntryDriveOffset]);
     return DETAILSEL.drive;
 }

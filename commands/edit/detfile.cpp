@@ -56,20 +56,6 @@ bool Blank(const char* text, int n) {
     return true;
 }
 
-// DETAILSEL's location, blanks filled from the current drawing's entry.
-DirectoryLocator Location() {
-    std::uint8_t entry[kDrawingEntryBytes] = {};
-    SES_services().currentEntry(entry);
-    DirectoryLocator where = MS_services().locatorOf(entry);
-    const DetailSelection& d = DETAILSEL;
-    const auto letter = static_cast<unsigned char>(d.drive);
-    if (std::isalpha(letter)) where.drive[0] = static_cast<char>(std::toupper(letter));
-    where.drive[1] = 0;
-    if (!Blank(d.directory, 4)) CutCopy(where.directory, d.directory, 4);
-    if (!Blank(d.qualifier, 6)) CutCopy(where.dirFile, d.qualifier, 6);
-    return where;
-}
-
 bool ParseName(const char id[kDetailNameChars], std::int16_t& detail, std::int16_t& sheet) {
     char name[kDetailNameChars];
     std::memcpy(name, id, sizeof name);
@@ -105,9 +91,26 @@ bool FirstDetailFile(const DirectoryLocator& where, char id[kDetailNameChars], s
 
 }  // namespace
 
+DirectoryLocator EDT_detail_Location() {
+    DetailSelection& d = DETAILSEL;
+    const DirectoryLocator given = MS_file_GivenDetailLocation();
+    if (d.drive == ' ' || d.drive == 0) EDT_detail_SelectionDrive();
+    if (Blank(d.directory, 4)) CutCopy(d.directory, given.directory, 4);
+    if (Blank(d.qualifier, 6)) CutCopy(d.qualifier, given.dirFile, 6);
+    DirectoryLocator set{};
+    const auto letter = static_cast<unsigned char>(d.drive);
+    if (std::isalpha(letter)) set.drive[0] = static_cast<char>(std::toupper(letter));
+    CutCopy(set.directory, d.directory, 4);
+    CutCopy(set.dirFile, d.qualifier, 6);
+    // The store's look-ups (the detail files, the detail cache, the loads of
+    // the container table) read the same location.
+    MS_file_SetDetailLocation(set);
+    return MS_file_DetailLocation();
+}
+
 void EDT_detail_FindFile(std::int16_t& detail, std::int16_t& sheet, char identifier[20], Status& status) {
     status = 1;
-    const DirectoryLocator where = Location();
+    const DirectoryLocator where = EDT_detail_Location();
     if (DirectoryFails(EDT_services().checkDirectory(where))) return;
     std::int16_t d = 0, first = 1;
     char id[kDetailNameChars];
@@ -261,6 +264,7 @@ void EDT_detail_Browse(std::int16_t& containerRow, std::int16_t& detail, std::in
     event = 0;
     status = 1;
     MS_model_SelectWork();
+    EDT_detail_Location();
     Shown shown;
     if (!FileOf(detail, sheet, shown.id)) {
         Show(kMsgNoDirectory);

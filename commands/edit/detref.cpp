@@ -147,6 +147,7 @@ std::int16_t EDT_detail_TakeDriveLetter(const char* text, int n) {
     EDT_comp_CheckDetailDrive(drive, st);
     if (st != 0) return kMsgNoDirectory;
     DETAILSEL.drive = letter;
+    EDT_detail_Location();
     return 0;
 }
 
@@ -425,7 +426,8 @@ void ChooseFile(Option1& o, std::int16_t row) {
     }
     if (row == kRowDetailFile) {
         std::int16_t detail = d.detailNumber, sheet = d.sheetNumber, event = 0;
-        EDT_detail_AskName(d.drive, d.directory, 4, d.qualifier, 6, d.detailId, detail, sheet, event);
+        const DirectoryLocator where = EDT_detail_Location();
+        EDT_detail_AskName(where.drive[0], where.directory, 4, where.dirFile, 6, d.detailId, detail, sheet, event);
         if (event != 0) return;
         d.detailNumber = detail;
         d.sheetNumber = sheet;
@@ -572,7 +574,8 @@ void RefreshAll(Option1& o) {
 void EDT_cmd_F12Option1(std::int16_t& event) {
     CompState& c = COMPSTATE;
     Option1 o;
-    if (DETAILSEL.drive == ' ' || DETAILSEL.drive == '\0') EDT_detail_SelectionDrive();
+    // The detail files' location: the selection's, blanks from the setting.
+    EDT_detail_Location();
     if (DETAILSEL.sheetNumber < 1 || DETAILSEL.sheetNumber > 200) DETAILSEL.sheetNumber = 1;
     MS_model_SelectWork();
     o.lowSpace = EDT_detail_LowSpace();

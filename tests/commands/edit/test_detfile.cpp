@@ -45,6 +45,8 @@ protected:
     }
     void TearDown() override {
         MS_model_ReleaseDetailDrawings();
+        // The store's detail location goes back to the setting.
+        EDT_detail_ResetSelection();
         CurveTest::TearDown();
     }
 
@@ -59,9 +61,9 @@ protected:
     }
     // A drawing of `sheets` details (a point each at x = its place), an
     // instance of each in the drawing container at x = 10 * its place.
-    void StoreFile(const char* id, int sheets) {
+    void StoreFile(const char* id, int sheets, const char* dir = "demo") {
         std::uint8_t e[kDrawingEntryBytes];
-        Entry(e, "demo", id);
+        Entry(e, dir, id);
         ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
         g_row = static_cast<std::uint16_t>(MS_model_GetWorkRow());
         std::vector<std::uint16_t> details;
@@ -297,6 +299,72 @@ TEST_F(DetailFiles, TheOptionsFileRowsBrowseAndAsk) {
     Queue({"!fk 4 3", "!fk 1 2"});
     EDT_cmd_F12Option1(event);
     EXPECT_EQ(event, EV_FKEY);
+}
+
+// KVDRAFT_DETAIL_DIR names the detail files' location; without it (or with
+// a value not of its form) they are the current drawing's directory's. The
+// file of detail 9 lies only in directory "dtl".
+TEST_F(DetailFiles, TheSettingNamesTheDetailDirectory) {
+    StoreFile("DETL-009-DETAIL     ", 2, "dtl");
+    Work("ASSEMBLY");
+    struct Case {
+        const char* what;
+        const char* setting;  // null: not set
+        std::int16_t detail;  // the detail of the directory's first detail file
+    };
+    const Case cases[] = {
+        {"no setting: the drawing's directory", nullptr, 7},
+        {"drive, directory and directory file", "D:dtl,parts", 9},
+        {"the directory alone, blanks around", "  dtl ", 9},
+        {"a name leaving the directory is ignored", "D:../dtl", 7},
+        {"a directory name too long is ignored", "D:dtlxx", 7},
+        {"no letter before the colon is ignored", "1:dtl", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env_.set("KVDRAFT_DETAIL_DIR", c.setting);
+        EDT_detail_ResetSelection();
+        char id[20];
+        std::memset(id, ' ', 20);
+        std::int16_t detail = 0, sheet = 1;
+        Status st = 9;
+        EDT_detail_FindFile(detail, sheet, id, st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(detail, c.detail);
+        // The store's look-up reads the same directory.
+        std::int16_t d = 9, sh = 2, first = -1;
+        char name[20];
+        Status found = 9;
+        MS_file_OpenDetailFile(1, d, sh, name, first, found);
+        EXPECT_EQ(found, c.detail == 9 ? 0 : 1);
+    }
+    env_.set("KVDRAFT_DETAIL_DIR", "D:dtl");
+    EDT_detail_ResetSelection();
+    // The selection takes the setting's fields; the browser shows the file of
+    // that directory and takes a typed sheet of it.
+    Result r = Browse({"2"}, 9, 1);
+    EXPECT_EQ(std::string(DETAILSEL.directory), "dtl");
+    EXPECT_EQ(DETAILSEL.drive, 'D');
+    EXPECT_EQ(r.event, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.sheet, 2);
+    EXPECT_TRUE(Loaded(9, 2));
+    // Option 1 places sheet 1 from there: the reference names its row.
+    DETAILSEL.detailNumber = 9;
+    DETAILSEL.sheetNumber = 1;
+    EDT_detail_ResetPlacement();
+    Queue({"5, 5", "!cmd"});
+    std::int16_t event = 0;
+    EDT_cmd_F12Option1(event);
+    EXPECT_EQ(event, EV_COMMAND);
+    EXPECT_TRUE(Loaded(9, 1));
+    EXPECT_EQ(Elements({2002}, 0).size(), 1u);
+    // A drive letter typed in the option moves the look-ups with it.
+    env_.set("KVDRIVE_E", (tmp_.path() / "d").c_str());
+    EDT_detail_ResetSelection();
+    DETAILSEL.drive = 'D';
+    ASSERT_EQ(EDT_detail_TakeDriveLetter("e", 1), 0);
+    EXPECT_EQ(MS_file_DetailLocation().drive[0], 'E');
 }
 
 }  // namespace
