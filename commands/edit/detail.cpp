@@ -88,12 +88,8 @@ void EDT_detail_ResetSelection() {
 }
 
 char EDT_detail_SelectionDrive() {
-    // The drive of the detail location given (the setting or the one set),
-    // else the current drawing's.
-    const DirectoryLocator given = MS_file_GivenDetailLocation();
     std::uint8_t entry[kSessionEntryBytes] = {};
     SES_services().currentEntry(entry);
-    if (given.drive[0] != 0 && given.drive[0] != ' ') DETAILSEL.drive = given.drive[0];
-    else if (entry[kEntryDriveOffset] != 0) DETAILSEL.drive = static_cast<char>(entry[kEntryDriveOffset]);
+    if (entry[kEntryDriveOffset] != 0) DETAILSEL.drive = static_cast<char>(entry[kEntryDriveOffset]);
     return DETAILSEL.drive;
 }

@@ -94,7 +94,10 @@ bool FirstDetailFile(const DirectoryLocator& where, char id[kDetailNameChars], s
 DirectoryLocator EDT_detail_Location() {
     DetailSelection& d = DETAILSEL;
     const DirectoryLocator given = MS_file_GivenDetailLocation();
-    if (d.drive == ' ' || d.drive == 0) EDT_detail_SelectionDrive();
+    if (d.drive == ' ' || d.drive == 0) {
+        if (given.drive[0] != 0 && given.drive[0] != ' ') d.drive = given.drive[0];
+        else EDT_detail_SelectionDrive();
+    }
     if (Blank(d.directory, 4)) CutCopy(d.directory, given.directory, 4);
     if (Blank(d.qualifier, 6)) CutCopy(d.qualifier, given.dirFile, 6);
     DirectoryLocator set{};

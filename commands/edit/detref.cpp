@@ -280,8 +280,21 @@ void ShowMenus() {
     SES_msg_ShowOnLine(kMenuFiles, 0);
 }
 
-// The detail directory on DETAILSEL's drive: a drive that cannot be searched
-// blanks the identifier and says so.
+// Waits for a key or a command: the key is handled as a menu key next, a
+// command ends the option.
+void WaitKeyOrCommand(Option1& o) {
+    const std::int16_t cls = Wait(kMask5_6);
+    if (cls == EV_FKEY) {
+        o.pendingKey = true;
+    } else if (cls == EV_COMMAND) {
+        o.event = EV_COMMAND;
+        o.done = true;
+    }
+}
+
+// The detail directory (EDT_detail_Location): a drive that cannot be
+// searched or a directory that is not there blanks the identifier, says so
+// and waits for a key or a command.
 void LocateDirectory(Option1& o) {
     const char drive[2] = {DETAILSEL.drive, '\0'};
     Status st = 1;
@@ -290,6 +303,7 @@ void LocateDirectory(Option1& o) {
     if (o.driveFailed) {
         std::memset(DETAILSEL.detailId, ' ', sizeof DETAILSEL.detailId);
         Show(kMsgNoDirectory);
+        WaitKeyOrCommand(o);
     }
 }
 
@@ -309,13 +323,25 @@ void FailureWait(Option1& o, std::int16_t message) {
     std::int16_t group = 0, row = 0;
     LastKey(group, row);
     SES_msg_SetHighlight(group, 0);
-    const std::int16_t cls = Wait(kMask5_6);
-    if (cls == EV_FKEY) {
-        o.pendingKey = true;
-    } else if (cls == EV_COMMAND) {
-        o.event = EV_COMMAND;
-        o.done = true;
+    WaitKeyOrCommand(o);
+}
+
+// The detail files can be read: not while the drive is short of room or the
+// detail directory was not found, nor when DETAILSEL's drive fails its
+// check (each a failure wait).
+bool Readable(Option1& o) {
+    if (o.lowSpace || o.driveFailed) {
+        FailureWait(o, kMsgNoDirectory);
+        return false;
     }
+    const char drive[2] = {DETAILSEL.drive, '\0'};
+    Status st = 1;
+    EDT_comp_CheckDetailDrive(drive, st);
+    if (st != 0) {
+        FailureWait(o, kMsgNoDirectory);
+        return false;
+    }
+    return true;
 }
 
 // A transfer or store status other than 0: no room ends the option, a load
@@ -420,8 +446,10 @@ void AskDriveLetter(Option1& o) {
 // becomes DETAILSEL's detail and sheet.
 void ChooseFile(Option1& o, std::int16_t row) {
     DetailSelection& d = DETAILSEL;
-    if (o.driveFailed) {
-        Show(kMsgNoDirectory);
+    if (row == kRowBrowse) {
+        if (!Readable(o)) return;
+    } else if (o.driveFailed) {
+        FailureWait(o, kMsgNoDirectory);
         return;
     }
     if (row == kRowDetailFile) {
@@ -434,7 +462,7 @@ void ChooseFile(Option1& o, std::int16_t row) {
         d.sheetBase = static_cast<std::int16_t>(sheet - 1);
         EDT_detail_ShowStatus(0);
         // With the browse flag set the file chosen is browsed at once.
-        if (d.browseFlag == 0) return;
+        if (d.browseFlag == 0 || !Readable(o)) return;
     } else {
         std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
         Status st = 1;
@@ -443,10 +471,6 @@ void ChooseFile(Option1& o, std::int16_t row) {
             Show(kMsgNoDirectory);
             return;
         }
-    }
-    if (o.lowSpace) {
-        Show(kMsgLowSpace);
-        return;
     }
     std::int16_t event = 0;
     Status st = 0;
@@ -536,10 +560,7 @@ void MenuKey(Option1& o) {
 void RefreshAll(Option1& o) {
     CompState& c = COMPSTATE;
     c.mode = 1;
-    if (o.driveFailed || o.lowSpace) {
-        Show(o.lowSpace ? kMsgLowSpace : kMsgNoDirectory);
-        return;
-    }
+    if (!Readable(o)) return;
     Show(kMsgRefreshing);
     Status st = 0;
     MS_elem_ClearListedContainers(2, st);
@@ -561,12 +582,21 @@ void RefreshAll(Option1& o) {
         NoRoomEnd(o);
         return;
     }
-    if (st == 90) Show(kMsgLoadFailed);
     MS_cont_CommitOrRollback(1);
     EDT_services().showOrRefresh(2);
     MS_model_SelectWork();
     SES_msg_ShowOnLine(kMenuModes, c.mode);
     o.phase = 1;
+    if (st == 90) FailureWait(o, kMsgLoadFailed);
+}
+
+// The menu keys waiting: one that ended a wait, and those that end the
+// change loops.
+void HandlePendingKeys(Option1& o) {
+    while (o.pendingKey && !o.done) {
+        o.pendingKey = false;
+        MenuKey(o);
+    }
 }
 
 }  // namespace
@@ -583,10 +613,12 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
     c.displayRow = 2;
     ShowMenus();
     LocateDirectory(o);
+    HandlePendingKeys(o);
     while (!o.done) {
         EDT_detail_ShowStatus(0);
         if (c.mode == 4) {
             RefreshAll(o);
+            HandlePendingKeys(o);
             continue;
         }
         if (c.mode == 2 || c.mode == 3) {
@@ -668,10 +700,7 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
             o.done = true;
         }
         // A key, also one that ended a failure wait.
-        while (o.pendingKey && !o.done) {
-            o.pendingKey = false;
-            MenuKey(o);
-        }
+        HandlePendingKeys(o);
     }
     if (c.displayRow != 2) EDT_services().showOrRefresh(2);
     SES_msg_ClearLine(2);
