@@ -293,13 +293,17 @@ void WaitKeyOrCommand(Option1& o) {
 }
 
 // The detail directory (EDT_detail_Location): a drive that cannot be
-// searched or a directory that is not there blanks the identifier, says so
-// and waits for a key or a command.
+// searched, or a directory named (by the setting or the selection) that is
+// not there, blanks the identifier, says so and waits for a key or a
+// command. The current drawing's own directory is not checked again.
 void LocateDirectory(Option1& o) {
     const char drive[2] = {DETAILSEL.drive, '\0'};
     Status st = 1;
     EDT_comp_CheckDetailDrive(drive, st);
-    o.driveFailed = st != 0;
+    const DirectoryLocator where = EDT_detail_Location();
+    const bool named = DETAILSEL.directory[0] != 0 && DETAILSEL.directory[0] != ' ';
+    const std::int16_t found = st != 0 ? 2 : named ? EDT_services().checkDirectory(where) : 0;
+    o.driveFailed = found == 2 || found == 5 || found == 7;
     if (o.driveFailed) {
         std::memset(DETAILSEL.detailId, ' ', sizeof DETAILSEL.detailId);
         Show(kMsgNoDirectory);

@@ -208,24 +208,28 @@ TEST_F(DetRefTest, TheFailureWaitsEndOnAKeyOrACommand) {
     struct Case {
         const char* what;
         char drive;
+        const char* directory;  // of the detail files ("" the drawing's)
         std::vector<std::string> events;
         std::int16_t event, mode;
         const std::string* message;
         int prompts;  // times the placing prompt was shown
     };
     const Case cases[] = {
-        {"start, a command", 'Q', {"5", "!cmd"}, EV_COMMAND, 1, &noDirectory, 0},
-        {"start, a key of the option's end", 'Q', {"5", "!fk 12 1"}, 0, 1, &noDirectory, 0},
-        {"start, a menu key", 'Q', {"5", "!fk 2 2", "!cmd"}, EV_COMMAND, 2, &noDirectory, 0},
-        {"browse row, a command", 'Z', {"!fk 4 3", "5", "!cmd"}, EV_COMMAND, 1, &lowSpace, 1},
-        {"browse row, a menu key", 'Z', {"!fk 4 3", "5", "!fk 2 2", "!cmd"}, EV_COMMAND, 2, &lowSpace, 1},
-        {"refresh, a command", 'Z', {"!fk 2 4", "5", "!cmd"}, EV_COMMAND, 1, &lowSpace, 1},
-        {"refresh, a menu key", 'Z', {"!fk 2 4", "5", "!fk 2 2", "!cmd"}, EV_COMMAND, 2, &lowSpace, 1},
+        {"start, a command", 'Q', "", {"5", "!cmd"}, EV_COMMAND, 1, &noDirectory, 0},
+        {"start, a key of the option's end", 'Q', "", {"5", "!fk 12 1"}, 0, 1, &noDirectory, 0},
+        {"start, a menu key", 'Q', "", {"5", "!fk 2 2", "!cmd"}, EV_COMMAND, 2, &noDirectory, 0},
+        {"start, a named directory that is not there", 'Z', "none", {"5", "!cmd"}, EV_COMMAND, 1, &noDirectory, 0},
+        {"browse row, a command", 'Z', "", {"!fk 4 3", "5", "!cmd"}, EV_COMMAND, 1, &lowSpace, 1},
+        {"browse row, a menu key", 'Z', "", {"!fk 4 3", "5", "!fk 2 2", "!cmd"}, EV_COMMAND, 2, &lowSpace, 1},
+        {"refresh, a command", 'Z', "", {"!fk 2 4", "5", "!cmd"}, EV_COMMAND, 1, &lowSpace, 1},
+        {"refresh, a menu key", 'Z', "", {"!fk 2 4", "5", "!fk 2 2", "!cmd"}, EV_COMMAND, 2, &lowSpace, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        EDT_detail_ResetSelection();
+        DETAILSEL.detailNumber = kDetail;
         DETAILSEL.drive = c.drive;
-        DETAILSEL.sheetNumber = 1;
+        std::memcpy(DETAILSEL.directory, c.directory, std::strlen(c.directory));
         COMPSTATE.mode = 1;
         const int messages = CountShown(*c.message), prompts = CountShown(placePrompt);
         EXPECT_EQ(Run(c.events), c.event);
