@@ -14,6 +14,7 @@
 
 #include "defaults/record.h"
 #include "defaults/status.h"
+#include "platform/regist.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "store/blk.h"
@@ -388,7 +389,80 @@ constexpr int kSheetReach = 63;  // a detail file serves the sheets up to 62 abo
 
 std::int16_t detailLimit() { return DEFAULTS.mainframe_compat ? 255 : 999; }
 
+// The detail location the detail commands set (set false: none).
+struct DetailLocation {
+    bool set = false;
+    DirectoryLocator given{};
+};
+DetailLocation DETAILLOCATION;
+
+bool nameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
+}
+
+// Copies the name of [from, to) into out (max characters and a NUL); false
+// when it is longer or holds a character outside names.
+bool takeName(const char* from, const char* to, char* out, int max) {
+    const auto n = to - from;
+    if (n > max) return false;
+    for (const char* c = from; c < to; ++c)
+        if (!nameChar(*c)) return false;
+    std::memcpy(out, from, static_cast<std::size_t>(n));
+    out[n] = 0;
+    return true;
+}
+
+// The location KVDRAFT_DETAIL_DIR gives: "D:DIR,QUALIF", each part optional
+// (blanks around it cut); nothing from a value of another form.
+DirectoryLocator settingLocation() {
+    DirectoryLocator out{};
+    const char* value = C_regist_GetKey("KVDRAFT_DETAIL_DIR");
+    if (!value) return out;
+    std::string text(value);
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    DirectoryLocator read{};
+    const char* at = text.c_str();
+    const char* end = at + text.size();
+    if (text.size() >= 2 && text[1] == ':') {
+        if (!std::isalpha(static_cast<unsigned char>(text[0]))) return out;
+        read.drive[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        at += 2;
+    }
+    const char* comma = std::find(at, end, ',');
+    if (!takeName(at, comma, read.directory, kEntryDirectoryChars)) return out;
+    if (comma != end && !takeName(comma + 1, end, read.dirFile, kEntryDirFileChars)) return out;
+    return read;
+}
+
 }  // namespace
+
+void MS_file_SetDetailLocation(const DirectoryLocator& given) {
+    DETAILLOCATION.set = true;
+    DETAILLOCATION.given = given;
+}
+
+DirectoryLocator MS_file_GivenDetailLocation() {
+    return DETAILLOCATION.set ? DETAILLOCATION.given : settingLocation();
+}
+
+DirectoryLocator MS_file_DetailLocation() {
+    const DirectoryLocator given = MS_file_GivenDetailLocation();
+    std::uint8_t current[kDrawingEntryBytes] = {};
+    MS_services().currentEntry(current);
+    DirectoryLocator where = MS_services().locatorOf(current);
+    auto blank = [](const char* text) { return text[0] == 0 || text[0] == ' '; };
+    if (!blank(given.drive)) {
+        where.drive[0] = given.drive[0];
+        where.drive[1] = 0;
+    }
+    if (!blank(given.directory)) std::memcpy(where.directory, given.directory, sizeof where.directory);
+    if (!blank(given.dirFile)) std::memcpy(where.dirFile, given.dirFile, sizeof where.dirFile);
+    return where;
+}
+
+void MS_file_ResetDetailLocation() { DETAILLOCATION = DetailLocation{}; }
 
 void MS_file_DetailFileName(std::int16_t mode, char name[kDetailNameChars], std::int16_t& detail,
                             std::int16_t& sheet, std::int16_t& err) {
@@ -442,9 +516,7 @@ std::int16_t MS_file_OpenDetailFileImpl(std::int16_t mode, std::int16_t& detail,
     if (err != 0) return 1;
 
     const StoreServices& files = MS_services();
-    std::uint8_t current[kDrawingEntryBytes];
-    files.currentEntry(current);
-    const DirectoryLocator where = files.locatorOf(current);
+    const DirectoryLocator where = MS_file_DetailLocation();
     std::int16_t lock = -1;
     if (files.lockDirectory(where, lock, 1) != 0) return 1;
     std::int16_t table = 0;

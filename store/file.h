@@ -8,6 +8,7 @@
 
 #include "common/types.h"
 #include "store/blk.h"
+#include "store/drawing.h"
 
 // Seek on any open handle. err 0; 6 bad handle; 1 invalid argument; else minus
 // the system error number minus 1000. pos = the new position, -1 on failure.
@@ -137,9 +138,24 @@ inline constexpr const char kDetailNameTemplate[kDetailNameChars + 1] = "DETL-00
 void MS_file_DetailFileName(std::int16_t mode, char name[kDetailNameChars], std::int16_t& detail,
                             std::int16_t& sheet, std::int16_t& err);
 
+// The location of the detail files: a drive letter, a drawing directory and
+// its directory file. The detail commands set it (their detail selection);
+// until they do, the setting KVDRAFT_DETAIL_DIR gives it, read at each use:
+// "D:DIR,QUALIF" (the drive letter and colon, the directory and the comma
+// with the directory file each optional; names of letters, digits, '_' and
+// '-' within their 4 and 6 characters; a value that is not of that form is
+// ignored). A field given neither way is the current drawing's.
+void MS_file_SetDetailLocation(const DirectoryLocator& given);
+// The location as set or as the setting gives it, blank fields not filled.
+DirectoryLocator MS_file_GivenDetailLocation();
+// The location with the current drawing's fields where it gives none.
+DirectoryLocator MS_file_DetailLocation();
+// Forgets a location set: the setting (or the current drawing) counts again.
+void MS_file_ResetDetailLocation();
+
 // mode 1: the detail file of that detail whose sheet is the nearest one not
-// above the asked sheet and less than 63 below it, in the current drawing's
-// directory (read under its lock): name = its 20-character identifier,
+// above the asked sheet and less than 63 below it, in the directory of the
+// detail files (MS_file_DetailLocation, read under its lock): name = its 20-character identifier,
 // sheetOut = its sheet - 1; 0 when found, 1 otherwise (also for a detail
 // outside 0..999, below 256 under the compatibility limit, or a sheet outside
 // 1..200). mode 2 only builds the name (sheetOut = sheet - 1); 1 when it

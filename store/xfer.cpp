@@ -1570,20 +1570,18 @@ bool MS_xfer_LoadDetailDrawing(std::int16_t detail, std::int16_t sheet, std::uin
     Status st = 1;
     MS_file_OpenDetailFile(1, d, sh, name, first, st);
     if (st != 0) return false;
-    std::uint8_t entry[kDrawingEntryBytes];
-    MS_services().currentEntry(entry);
+    // The detail file is read from the detail files' location.
+    const DirectoryLocator where = MS_file_DetailLocation();
     char f4[kEntryDirectoryChars], f6[kEntryDirFileChars];
     std::memset(f4, ' ', sizeof f4);
     std::memset(f6, ' ', sizeof f6);
-    for (int i = 0; i < kEntryDirectoryChars && entry[kEntryDirectoryOffset + i]; ++i)
-        f4[i] = static_cast<char>(entry[kEntryDirectoryOffset + i]);
-    for (int i = 0; i < kEntryDirFileChars && entry[kEntryDirFileOffset + i]; ++i)
-        f6[i] = static_cast<char>(entry[kEntryDirFileOffset + i]);
+    for (int i = 0; i < kEntryDirectoryChars && where.directory[i]; ++i) f4[i] = where.directory[i];
+    for (int i = 0; i < kEntryDirFileChars && where.dirFile[i]; ++i) f6[i] = where.dirFile[i];
     const float scale = DrawingScale, tolerance = DistanceTolerance, squared = SquaredDistanceTolerance;
     std::uint16_t a = 0, b = 0, number = 0;
     MS_model_GetCurrentDrawingIds(a, b);
     const std::int16_t loaded =
-        MS_model_FindLoadedDetail(2, static_cast<char>(entry[kEntryDriveOffset]), f4, f6, name, number, row);
+        MS_model_FindLoadedDetail(2, where.drive[0], f4, f6, name, number, row);
     MS_tol_SetScale(scale);
     DistanceTolerance = tolerance;
     SquaredDistanceTolerance = squared;

@@ -109,8 +109,8 @@ void MS_elem_CollectTree(int flag, const ElementHandle& h, std::int16_t& n, std:
 // load failure or no free table row, 100 no room.
 void MS_xfer_TransferDetail(int op, std::int16_t& detail, std::int16_t& sheet, std::int16_t& index,
                             Status& status);
-// Opens the detail file of detail and sheet in the current drawing's
-// directory (name = its identifier) and loads it through the detail cache
+// Opens the detail file of detail and sheet in the detail files' location
+// (MS_file_DetailLocation; name = its identifier) and loads it through the detail cache
 // (a cached detail is taken as it is; the detail model is then current);
 // slot = the sheet's slot among its listed named containers. The scale,
 // tolerance and drawing ids are kept. false when the file is not found or

@@ -9,6 +9,7 @@
 #include "store/drawing.h"
 #include "store/cont.h"
 #include "store/elem.h"
+#include "store/file.h"
 #include "store/model.h"
 #include "store/root.h"
 
@@ -80,7 +81,11 @@ void EDT_detail_ResetPlacement() {
 
 DetailSelection DETAILSEL;
 
-void EDT_detail_ResetSelection() { DETAILSEL = DetailSelection{}; }
+void EDT_detail_ResetSelection() {
+    DETAILSEL = DetailSelection{};
+    // The store's detail location follows the selection: the setting again.
+    MS_file_ResetDetailLocation();
+}
 
 char EDT_detail_SelectionDrive() {
     std::uint8_t entry[kSessionEntryBytes] = {};

@@ -339,8 +339,31 @@ void EDT_detail_MergeModel(int mode, std::int16_t& is_sub, ElementHandle& h, cha
     event = EV_COMMAND;
 }
 
+namespace {
+
+// The colour override of new elements, set aside (off) while details are
+// copied between drawings: the copies keep their own colours, and opening
+// or loading a drawing on the way does not end the operator's override.
+class OverrideAside {
+public:
+    OverrideAside() : kept_(COLOUROVERRIDE) { COLOUROVERRIDE.mode = 0; }
+    ~OverrideAside() { Restore(); }
+    void Restore() {
+        COLOUROVERRIDE.mode = kept_.mode;
+        COLOUROVERRIDE.colour = kept_.colour;
+    }
+    OverrideAside(const OverrideAside&) = delete;
+    OverrideAside& operator=(const OverrideAside&) = delete;
+
+private:
+    ColourOverride kept_;
+};
+
+}  // namespace
+
 void EDT_detail_SendToDrawing(std::int16_t& event) {
     DETAILXFER.running = 1;
+    OverrideAside aside;
     EDT_temp_ClearScratchElements();
     MS_sel_ClearSelection();
     SES_msg_ClearLine(2);
@@ -354,6 +377,7 @@ void EDT_detail_SendToDrawing(std::int16_t& event) {
     const DetailReference& r = DETAILSTATE.reference;
     EDT_detail_MergeModel(2, isSub, h, r.drive, r.directory, r.field, r.drawing, containers, last, event);
     MS_xfer_ResetDetailRelink();
+    aside.Restore();
     DETAILXFER.running = 0;
     DSP_colour_LoadDrawingColours();
 }
@@ -690,6 +714,7 @@ std::int16_t EDT_fetch_SelectFromList() {
 void EDT_detail_FetchFromDrawing(std::int16_t& event) {
     fillFetchDrawing();
     MS_model_SelectWork();
+    const OverrideAside aside;
     DETAILXFER.running = 1;
     std::int16_t isSubStart = 0;
     ElementHandle start;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "commands/edit/curveio.h"
 #include "commands/edit/detail.h"
@@ -24,6 +25,8 @@
 #include "store/root.h"
 #include "store/services.h"
 #include "store/xfer.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 using namespace edtcurve;
 
@@ -54,20 +57,6 @@ bool Blank(const char* text, int n) {
     for (int i = 0; i < n; ++i)
         if (text[i] != ' ' && text[i] != 0) return false;
     return true;
-}
-
-// DETAILSEL's location, blanks filled from the current drawing's entry.
-DirectoryLocator Location() {
-    std::uint8_t entry[kDrawingEntryBytes] = {};
-    SES_services().currentEntry(entry);
-    DirectoryLocator where = MS_services().locatorOf(entry);
-    const DetailSelection& d = DETAILSEL;
-    const auto letter = static_cast<unsigned char>(d.drive);
-    if (std::isalpha(letter)) where.drive[0] = static_cast<char>(std::toupper(letter));
-    where.drive[1] = 0;
-    if (!Blank(d.directory, 4)) CutCopy(where.directory, d.directory, 4);
-    if (!Blank(d.qualifier, 6)) CutCopy(where.dirFile, d.qualifier, 6);
-    return where;
 }
 
 bool ParseName(const char id[kDetailNameChars], std::int16_t& detail, std::int16_t& sheet) {
@@ -105,9 +94,29 @@ bool FirstDetailFile(const DirectoryLocator& where, char id[kDetailNameChars], s
 
 }  // namespace
 
+DirectoryLocator EDT_detail_Location() {
+    DetailSelection& d = DETAILSEL;
+    const DirectoryLocator given = MS_file_GivenDetailLocation();
+    if (d.drive == ' ' || d.drive == 0) {
+        if (given.drive[0] != 0 && given.drive[0] != ' ') d.drive = given.drive[0];
+        else EDT_detail_SelectionDrive();
+    }
+    if (Blank(d.directory, 4)) CutCopy(d.directory, given.directory, 4);
+    if (Blank(d.qualifier, 6)) CutCopy(d.qualifier, given.dirFile, 6);
+    DirectoryLocator set{};
+    const auto letter = static_cast<unsigned char>(d.drive);
+    if (std::isalpha(letter)) set.drive[0] = static_cast<char>(std::toupper(letter));
+    CutCopy(set.directory, d.directory, 4);
+    CutCopy(set.dirFile, d.qualifier, 6);
+    // The store's look-ups (the detail files, the detail cache, the loads of
+    // the container table) read the same location.
+    MS_file_SetDetailLocation(set);
+    return MS_file_DetailLocation();
+}
+
 void EDT_detail_FindFile(std::int16_t& detail, std::int16_t& sheet, char identifier[20], Status& status) {
     status = 1;
-    const DirectoryLocator where = Location();
+    const DirectoryLocator where = EDT_detail_Location();
     if (DirectoryFails(EDT_services().checkDirectory(where))) return;
     std::int16_t d = 0, first = 1;
     char id[kDetailNameChars];
@@ -253,6 +262,42 @@ Status TakeSheet(std::int16_t detail, std::int16_t sheet, std::int16_t& row) {
     return 0;
 }
 
+// The screen menu while a detail file is shown: the extra window (it would
+// stand over the file) is hidden and the current window shows the file
+// unturned, at scale 1, about the origin; both are given back at the end of
+// the browse, whichever way it ends.
+class ScreenMenuAside {
+public:
+    ScreenMenuAside() {
+        std::int32_t item = -1, extra = 0;
+        if (UIT_smenu_GetSelection(item, extra) >= 0 && extra != 0 &&
+            UIT_smenu_SetItemSelected(0, kSmenuExtraItem) == 0)
+            extraHidden_ = true;
+        std::int32_t id = -1;
+        if (UIT_smenu_GetCurrentButton(id) != 0 || id <= 0) return;
+        kept_[0].code = objattr::rotation;
+        kept_[1].code = objattr::zoom;
+        kept_[2].code = objattr::centre;
+        if (UIT_obj_GetAttributes(id, 3, kept_) != 0) return;
+        id_ = id;
+        const ObjectAttribute plain[3] = {UIT_obj_AttrFloats(objattr::rotation, 0),
+                                          UIT_obj_AttrFloats(objattr::zoom, 1.0f),
+                                          UIT_obj_AttrFloats(objattr::centre, 0, 0, 0)};
+        UIT_obj_SetAttributes(id_, 3, plain);
+    }
+    ~ScreenMenuAside() {
+        if (id_ > 0) UIT_obj_SetAttributes(id_, 3, kept_);
+        if (extraHidden_) UIT_smenu_SetItemSelected(1, kSmenuExtraItem);
+    }
+    ScreenMenuAside(const ScreenMenuAside&) = delete;
+    ScreenMenuAside& operator=(const ScreenMenuAside&) = delete;
+
+private:
+    bool extraHidden_ = false;
+    std::int32_t id_ = 0;
+    ObjectAttribute kept_[3]{};
+};
+
 }  // namespace
 
 void EDT_detail_Browse(std::int16_t& containerRow, std::int16_t& detail, std::int16_t& sheet, std::int16_t& event,
@@ -261,6 +306,7 @@ void EDT_detail_Browse(std::int16_t& containerRow, std::int16_t& detail, std::in
     event = 0;
     status = 1;
     MS_model_SelectWork();
+    EDT_detail_Location();
     Shown shown;
     if (!FileOf(detail, sheet, shown.id)) {
         Show(kMsgNoDirectory);
@@ -270,6 +316,7 @@ void EDT_detail_Browse(std::int16_t& containerRow, std::int16_t& detail, std::in
     std::int16_t isSub = 0;
     ElementHandle keep;
     MS_cont_GetCurrent(isSub, keep);
+    std::optional<ScreenMenuAside> aside(std::in_place);
     ShowFormatted(0);
     SES_msg_ShowOnLine(kMenuBrowseFlag, sel.browseFlag != 0 ? 1 : 2);
     SES_msg_ShowOnLine(kMenuBrowseEnd, 0);
@@ -401,6 +448,7 @@ void EDT_detail_Browse(std::int16_t& containerRow, std::int16_t& detail, std::in
     MS_model_SelectWork();
     if (isSub != 0) MS_cont_SetOpenSub(1, keep);
     else if (keep.number != 0) MS_cont_SetCurrent(keep);
+    aside.reset();
     SES_msg_ClearLine(3);
     SES_msg_ClearLine(4);
     if (!failed) {

@@ -7,10 +7,16 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "store/drawing.h"
 
 // The location of the detail files: DETAILSEL's drive (one letter), its
-// directory and qualifier, each taken from the current drawing's entry while
-// blank. The location must pass the directory check (EDT_services()): a
+// directory and qualifier. Blank ones are filled from the detail location
+// the store is given (the setting KVDRAFT_DETAIL_DIR; the drive else the
+// current drawing's), the location is handed to the store for its detail
+// look-ups, and what is still blank is the current drawing's.
+DirectoryLocator EDT_detail_Location();
+
+// EDT_detail_FindFile: the location (EDT_detail_Location) must pass the directory check (EDT_services()): a
 // missing directory, directory file or drive (2, 5, 7) gives status 1.
 // identifier (20 characters) naming a detail file gives the detail number
 // (detail and sheet out; for the detail number already in detail the higher

@@ -147,6 +147,7 @@ std::int16_t EDT_detail_TakeDriveLetter(const char* text, int n) {
     EDT_comp_CheckDetailDrive(drive, st);
     if (st != 0) return kMsgNoDirectory;
     DETAILSEL.drive = letter;
+    EDT_detail_Location();
     return 0;
 }
 
@@ -279,16 +280,34 @@ void ShowMenus() {
     SES_msg_ShowOnLine(kMenuFiles, 0);
 }
 
-// The detail directory on DETAILSEL's drive: a drive that cannot be searched
-// blanks the identifier and says so.
+// Waits for a key or a command: the key is handled as a menu key next, a
+// command ends the option.
+void WaitKeyOrCommand(Option1& o) {
+    const std::int16_t cls = Wait(kMask5_6);
+    if (cls == EV_FKEY) {
+        o.pendingKey = true;
+    } else if (cls == EV_COMMAND) {
+        o.event = EV_COMMAND;
+        o.done = true;
+    }
+}
+
+// The detail directory (EDT_detail_Location): a drive that cannot be
+// searched, or a directory named (by the setting or the selection) that is
+// not there, blanks the identifier, says so and waits for a key or a
+// command. The current drawing's own directory is not checked again.
 void LocateDirectory(Option1& o) {
     const char drive[2] = {DETAILSEL.drive, '\0'};
     Status st = 1;
     EDT_comp_CheckDetailDrive(drive, st);
-    o.driveFailed = st != 0;
+    const DirectoryLocator where = EDT_detail_Location();
+    const bool named = DETAILSEL.directory[0] != 0 && DETAILSEL.directory[0] != ' ';
+    const std::int16_t found = st != 0 ? 2 : named ? EDT_services().checkDirectory(where) : 0;
+    o.driveFailed = found == 2 || found == 5 || found == 7;
     if (o.driveFailed) {
         std::memset(DETAILSEL.detailId, ' ', sizeof DETAILSEL.detailId);
         Show(kMsgNoDirectory);
+        WaitKeyOrCommand(o);
     }
 }
 
@@ -308,13 +327,25 @@ void FailureWait(Option1& o, std::int16_t message) {
     std::int16_t group = 0, row = 0;
     LastKey(group, row);
     SES_msg_SetHighlight(group, 0);
-    const std::int16_t cls = Wait(kMask5_6);
-    if (cls == EV_FKEY) {
-        o.pendingKey = true;
-    } else if (cls == EV_COMMAND) {
-        o.event = EV_COMMAND;
-        o.done = true;
+    WaitKeyOrCommand(o);
+}
+
+// The detail files can be read: not while the drive is short of room or the
+// detail directory was not found, nor when DETAILSEL's drive fails its
+// check (each a failure wait).
+bool Readable(Option1& o) {
+    if (o.lowSpace || o.driveFailed) {
+        FailureWait(o, kMsgNoDirectory);
+        return false;
     }
+    const char drive[2] = {DETAILSEL.drive, '\0'};
+    Status st = 1;
+    EDT_comp_CheckDetailDrive(drive, st);
+    if (st != 0) {
+        FailureWait(o, kMsgNoDirectory);
+        return false;
+    }
+    return true;
 }
 
 // A transfer or store status other than 0: no room ends the option, a load
@@ -419,20 +450,23 @@ void AskDriveLetter(Option1& o) {
 // becomes DETAILSEL's detail and sheet.
 void ChooseFile(Option1& o, std::int16_t row) {
     DetailSelection& d = DETAILSEL;
-    if (o.driveFailed) {
-        Show(kMsgNoDirectory);
+    if (row == kRowBrowse) {
+        if (!Readable(o)) return;
+    } else if (o.driveFailed) {
+        FailureWait(o, kMsgNoDirectory);
         return;
     }
     if (row == kRowDetailFile) {
         std::int16_t detail = d.detailNumber, sheet = d.sheetNumber, event = 0;
-        EDT_detail_AskName(d.drive, d.directory, 4, d.qualifier, 6, d.detailId, detail, sheet, event);
+        const DirectoryLocator where = EDT_detail_Location();
+        EDT_detail_AskName(where.drive[0], where.directory, 4, where.dirFile, 6, d.detailId, detail, sheet, event);
         if (event != 0) return;
         d.detailNumber = detail;
         d.sheetNumber = sheet;
         d.sheetBase = static_cast<std::int16_t>(sheet - 1);
         EDT_detail_ShowStatus(0);
         // With the browse flag set the file chosen is browsed at once.
-        if (d.browseFlag == 0) return;
+        if (d.browseFlag == 0 || !Readable(o)) return;
     } else {
         std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
         Status st = 1;
@@ -441,10 +475,6 @@ void ChooseFile(Option1& o, std::int16_t row) {
             Show(kMsgNoDirectory);
             return;
         }
-    }
-    if (o.lowSpace) {
-        Show(kMsgLowSpace);
-        return;
     }
     std::int16_t event = 0;
     Status st = 0;
@@ -534,10 +564,7 @@ void MenuKey(Option1& o) {
 void RefreshAll(Option1& o) {
     CompState& c = COMPSTATE;
     c.mode = 1;
-    if (o.driveFailed || o.lowSpace) {
-        Show(o.lowSpace ? kMsgLowSpace : kMsgNoDirectory);
-        return;
-    }
+    if (!Readable(o)) return;
     Show(kMsgRefreshing);
     Status st = 0;
     MS_elem_ClearListedContainers(2, st);
@@ -559,12 +586,21 @@ void RefreshAll(Option1& o) {
         NoRoomEnd(o);
         return;
     }
-    if (st == 90) Show(kMsgLoadFailed);
     MS_cont_CommitOrRollback(1);
     EDT_services().showOrRefresh(2);
     MS_model_SelectWork();
     SES_msg_ShowOnLine(kMenuModes, c.mode);
     o.phase = 1;
+    if (st == 90) FailureWait(o, kMsgLoadFailed);
+}
+
+// The menu keys waiting: one that ended a wait, and those that end the
+// change loops.
+void HandlePendingKeys(Option1& o) {
+    while (o.pendingKey && !o.done) {
+        o.pendingKey = false;
+        MenuKey(o);
+    }
 }
 
 }  // namespace
@@ -572,7 +608,8 @@ void RefreshAll(Option1& o) {
 void EDT_cmd_F12Option1(std::int16_t& event) {
     CompState& c = COMPSTATE;
     Option1 o;
-    if (DETAILSEL.drive == ' ' || DETAILSEL.drive == '\0') EDT_detail_SelectionDrive();
+    // The detail files' location: the selection's, blanks from the setting.
+    EDT_detail_Location();
     if (DETAILSEL.sheetNumber < 1 || DETAILSEL.sheetNumber > 200) DETAILSEL.sheetNumber = 1;
     MS_model_SelectWork();
     o.lowSpace = EDT_detail_LowSpace();
@@ -580,10 +617,12 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
     c.displayRow = 2;
     ShowMenus();
     LocateDirectory(o);
+    HandlePendingKeys(o);
     while (!o.done) {
         EDT_detail_ShowStatus(0);
         if (c.mode == 4) {
             RefreshAll(o);
+            HandlePendingKeys(o);
             continue;
         }
         if (c.mode == 2 || c.mode == 3) {
@@ -665,10 +704,7 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
             o.done = true;
         }
         // A key, also one that ended a failure wait.
-        while (o.pendingKey && !o.done) {
-            o.pendingKey = false;
-            MenuKey(o);
-        }
+        HandlePendingKeys(o);
     }
     if (c.displayRow != 2) EDT_services().showOrRefresh(2);
     SES_msg_ClearLine(2);

@@ -33,6 +33,9 @@ protected:
         CurveTest::SetUp();
         EDT_comp_Reset();
         EDT_detail_ResetSelection();
+        // A drive that can be searched (Z is the root): the option starts
+        // without the failure wait of a missing detail directory.
+        DETAILSEL.drive = 'Z';
         std::int16_t old = 0;
         SES_msg_SelectSection(12, old);
         Status st = 9;
@@ -45,6 +48,12 @@ protected:
         DETAILSEL.detailNumber = kDetail;
         DETAILSEL.sheetNumber = 1;
         EDT_detail_ResetPlacement();
+    }
+
+    void TearDown() override {
+        // The store's detail location goes back to the setting.
+        EDT_detail_ResetSelection();
+        CurveTest::TearDown();
     }
 
     // An anchor with text fields at the given x positions in the detail.

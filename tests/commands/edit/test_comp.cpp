@@ -6,6 +6,7 @@
 
 #include "commands/edit/cmd.h"
 #include "commands/edit/comp.h"
+#include "commands/edit/detail.h"
 #include "commands/edit/mark.h"
 #include "defaults/record.h"
 #include "session/start.h"
@@ -44,6 +45,9 @@ protected:
         SES_input_AddListener(Listener);
         EDT_comp_SetStartSizes(0.4f, 0.2f, 0.3f, 0.05f);
         EDT_comp_Reset();
+        // Option 1's detail drive can be searched (Z is the root).
+        EDT_detail_ResetSelection();
+        DETAILSEL.drive = 'Z';
         std::int16_t old = 0;
         SES_msg_SelectSection(12, old);
     }

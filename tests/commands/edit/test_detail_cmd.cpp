@@ -4,6 +4,7 @@
 #include <map>
 
 #include "commands/edit/detail.h"
+#include "display/colour.h"
 #include "commands/edit/detail_edit.h"
 #include "commands/edit/detail_make.h"
 #include "commands/edit/detail_place.h"
@@ -960,6 +961,42 @@ TEST_F(DetailFetch, ByNameByNumberAndTheFirstContainer) {
     EXPECT_EQ(Check(), 0);
 }
 
+class DetailFetchColour : public DetailFetch {
+protected:
+    // The fetched drawing with its elements in colour 3.
+    static std::int16_t ColouredLoad(std::uint16_t number, std::uint16_t role, std::uint8_t* entry,
+                                     std::uint16_t& row) {
+        const std::int16_t r = FakeLoad(number, role, entry, row);
+        if (r != 0) return r;
+        const std::uint16_t keep = g_row;
+        g_row = row;
+        std::int16_t colour = 3;
+        for (const Stored& s : Elements({1, 2})) MS_elem_AttrWords(2, {row, s.number}, 1, 5, &colour);
+        g_row = keep;
+        return 0;
+    }
+};
+
+// With the colour override of new elements on, fetched details keep their
+// own colours, and the override is on again afterwards.
+TEST_F(DetailFetchColour, FetchedDetailsKeepTheirColoursUnderTheColourOverride) {
+    EDT_services().loadIntoModel = ColouredLoad;
+    COLOUROVERRIDE.mode = 1;
+    COLOUROVERRIDE.colour = 5;
+    Queue({"SOURCE,A", "BOLT"});
+    std::int16_t event = -1;
+    EDT_detail_FetchFromDrawing(event);
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(COLOUROVERRIDE.mode, 1);
+    EXPECT_EQ(COLOUROVERRIDE.colour, 5);
+    const auto lines = Elements({2});
+    ASSERT_EQ(lines.size(), 1u) << "the bolt's line";
+    std::int16_t colour = 0;
+    MS_elem_AttrWords(1, {g_row, lines[0].number}, 1, 5, &colour);
+    EXPECT_EQ(colour, 3);
+    DSP_colour_ResetOverride();
+}
+
 TEST_F(DetailFetch, AMissingDrawingOrDetailIsSaidAndNothingChanges) {
     Queue({"NONE,A", "LOCKED,A", "SOURCE,A", "SCREW", "!cmd"});
     std::int16_t event = -1;
@@ -1195,6 +1232,34 @@ TEST_F(DetailSend, TheDrawingIsSentAsNewDetailsFirstInTheTarget) {
     g_row = keep;
     EXPECT_EQ(DETAILXFER.running, 0);
     EXPECT_EQ(DETAILXFER.mergeDone, 1);
+}
+
+// With the colour override of new elements on, the sent elements keep their
+// own colours in the target, and the override is on again afterwards.
+TEST_F(DetailSend, SentDetailsKeepTheirColoursUnderTheColourOverride) {
+    Source();
+    std::int16_t colour = 3;
+    for (const Stored& s : Elements({1, 2})) MS_elem_AttrWords(2, {g_row, s.number}, 1, 5, &colour);
+    MS_cont_CommitOrRollback(1);
+    COLOUROVERRIDE.mode = 1;
+    COLOUROVERRIDE.colour = 5;
+    std::int16_t event = -1;
+    EDT_detail_SendToDrawing(event);
+    EXPECT_EQ(event, 0);
+    EXPECT_EQ(COLOUROVERRIDE.mode, 1);
+    EXPECT_EQ(COLOUROVERRIDE.colour, 5);
+    ASSERT_EQ(g_targets.size(), 1u);
+    const std::uint16_t keep = g_row;
+    g_row = g_targets[0];
+    const auto sent = Elements({1, 2});
+    EXPECT_EQ(sent.size(), 2u) << "the line and the detail's point";
+    for (const Stored& s : sent) {
+        std::int16_t got = 0;
+        MS_elem_AttrWords(1, {g_row, s.number}, 1, 5, &got);
+        EXPECT_EQ(got, 3);
+    }
+    g_row = keep;
+    DSP_colour_ResetOverride();
 }
 
 TEST_F(DetailSend, NothingToSendAndADrawingWithoutRoom) {

@@ -368,7 +368,9 @@ TEST_F(DetEditTest, ATypedSheetIsASource) {
 
     // A sheet that is not loaded, with no detail directory found: the message
     // waits for a key or a command; the typed sheet after it is not read.
-    Run({kCopyMode, "5", "1", "!fk 2 1", "!cmd"});
+    // (The option's start waits too: its key chooses the copy mode.)
+    DETAILSEL.drive = 'Q';
+    Run({kCopyMode, kCopyMode, "5", "1", "!fk 2 1", "!cmd"});
     EXPECT_TRUE(Shown("No detail files on that drive"));
     EXPECT_EQ(DETAILSEL.sheetNumber, 5);
     EXPECT_EQ(COMPSTATE.mode, 1) << "the key after the wait chose mode 1";

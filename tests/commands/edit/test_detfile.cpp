@@ -18,6 +18,8 @@
 #include "store/model.h"
 #include "store/xfer.h"
 #include "tests/support/scoped_env.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 #include "tests/support/temp_dir.h"
 
 using namespace curvetest;
@@ -45,6 +47,8 @@ protected:
     }
     void TearDown() override {
         MS_model_ReleaseDetailDrawings();
+        // The store's detail location goes back to the setting.
+        EDT_detail_ResetSelection();
         CurveTest::TearDown();
     }
 
@@ -59,9 +63,9 @@ protected:
     }
     // A drawing of `sheets` details (a point each at x = its place), an
     // instance of each in the drawing container at x = 10 * its place.
-    void StoreFile(const char* id, int sheets) {
+    void StoreFile(const char* id, int sheets, const char* dir = "demo") {
         std::uint8_t e[kDrawingEntryBytes];
-        Entry(e, "demo", id);
+        Entry(e, dir, id);
         ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
         g_row = static_cast<std::uint16_t>(MS_model_GetWorkRow());
         std::vector<std::uint16_t> details;
@@ -297,6 +301,158 @@ TEST_F(DetailFiles, TheOptionsFileRowsBrowseAndAsk) {
     Queue({"!fk 4 3", "!fk 1 2"});
     EDT_cmd_F12Option1(event);
     EXPECT_EQ(event, EV_FKEY);
+}
+
+// KVDRAFT_DETAIL_DIR names the detail files' location; without it (or with
+// a value not of its form) they are the current drawing's directory's. The
+// file of detail 9 lies only in directory "dtl".
+TEST_F(DetailFiles, TheSettingNamesTheDetailDirectory) {
+    StoreFile("DETL-009-DETAIL     ", 2, "dtl");
+    Work("ASSEMBLY");
+    struct Case {
+        const char* what;
+        const char* setting;  // null: not set
+        std::int16_t detail;  // the detail of the directory's first detail file
+    };
+    const Case cases[] = {
+        {"no setting: the drawing's directory", nullptr, 7},
+        {"drive, directory and directory file", "D:dtl,parts", 9},
+        {"the directory alone, blanks around", "  dtl ", 9},
+        {"a name leaving the directory is ignored", "D:../dtl", 7},
+        {"a directory name too long is ignored", "D:dtlxx", 7},
+        {"no letter before the colon is ignored", "1:dtl", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env_.set("KVDRAFT_DETAIL_DIR", c.setting);
+        EDT_detail_ResetSelection();
+        char id[20];
+        std::memset(id, ' ', 20);
+        std::int16_t detail = 0, sheet = 1;
+        Status st = 9;
+        EDT_detail_FindFile(detail, sheet, id, st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(detail, c.detail);
+        // The store's look-up reads the same directory.
+        std::int16_t d = 9, sh = 2, first = -1;
+        char name[20];
+        Status found = 9;
+        MS_file_OpenDetailFile(1, d, sh, name, first, found);
+        EXPECT_EQ(found, c.detail == 9 ? 0 : 1);
+    }
+    env_.set("KVDRAFT_DETAIL_DIR", "D:dtl");
+    EDT_detail_ResetSelection();
+    // The selection takes the setting's fields; the browser shows the file of
+    // that directory and takes a typed sheet of it.
+    Result r = Browse({"2"}, 9, 1);
+    EXPECT_EQ(std::string(DETAILSEL.directory), "dtl");
+    EXPECT_EQ(DETAILSEL.drive, 'D');
+    EXPECT_EQ(r.event, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.sheet, 2);
+    EXPECT_TRUE(Loaded(9, 2));
+    // Option 1 places sheet 1 from there: the reference names its row.
+    DETAILSEL.detailNumber = 9;
+    DETAILSEL.sheetNumber = 1;
+    EDT_detail_ResetPlacement();
+    Queue({"5, 5", "!cmd"});
+    std::int16_t event = 0;
+    EDT_cmd_F12Option1(event);
+    EXPECT_EQ(event, EV_COMMAND);
+    EXPECT_TRUE(Loaded(9, 1));
+    EXPECT_EQ(Elements({2002}, 0).size(), 1u);
+    // A drive letter typed in the option moves the look-ups with it.
+    env_.set("KVDRIVE_E", (tmp_.path() / "d").c_str());
+    EDT_detail_ResetSelection();
+    DETAILSEL.drive = 'D';
+    ASSERT_EQ(EDT_detail_TakeDriveLetter("e", 1), 0);
+    EXPECT_EQ(MS_file_DetailLocation().drive[0], 'E');
+}
+
+// The window the browser shows the file in: while it runs, unturned at
+// scale 1 about the origin, the extra window hidden; afterwards as before,
+// whether a sheet was taken, the browse was left or the file could not be
+// loaded.
+std::int32_t g_window = 0;
+std::vector<float> g_seen;  // rotation, zoom, centre x, y and the extra window's shown flag, per event
+std::int32_t WindowListener(RawEvent*, std::int16_t*) {
+    if (UIT_smenu_GetCurrentButton(g_window) != 0) return -1;
+    ObjectAttribute a[3];
+    a[0].code = objattr::rotation;
+    a[1].code = objattr::zoom;
+    a[2].code = objattr::centre;
+    if (UIT_obj_GetAttributes(g_window, 3, a) != 0) return 0;
+    std::int32_t item = -1, extra = 0;
+    UIT_smenu_GetSelection(item, extra);
+    g_seen = {UIT_obj_AttrFloat(a[0], 0), UIT_obj_AttrFloat(a[1], 0), UIT_obj_AttrFloat(a[2], 0),
+              UIT_obj_AttrFloat(a[2], 1), static_cast<float>(extra)};
+    return -1;
+}
+
+TEST_F(DetailFiles, TheBrowserSetsTheWindowAsideAndGivesItBack) {
+    UIT_obj_Reset();
+    UIT_smenu_Reset();
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+    ASSERT_EQ(UIT_smenu_Create(0), 0);
+    ASSERT_EQ(UIT_smenu_SelectItem(0), 0);
+    ASSERT_EQ(UIT_smenu_GetCurrentButton(g_window), 0);
+    ASSERT_GT(g_window, 0);
+    // The window is read as each event is taken, before the fixture's
+    // listener turns it into the event.
+    SES_input_Reset();
+    SES_input_AddListener(WindowListener);
+    SES_input_AddListener(Listener);
+    // The file of detail 5 cannot be loaded once its drawing file is gone.
+    // (the drawings are numbered in the order they were stored).
+    std::filesystem::remove(tmp_.path() / "d" / "demo" / "000002");
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::int16_t detail, sheet, event;
+        bool waited;  // the browse waited for an event
+    };
+    const Case cases[] = {
+        {"a sheet taken", {"11"}, 7, 10, 0, true},
+        {"left by a command", {"!cmd"}, 7, 10, EV_COMMAND, true},
+        {"a file that cannot be loaded", {}, 5, 1, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The arrangement's window, with the extra window over it.
+        std::int32_t id = 0;
+        ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
+        const ObjectAttribute before[3] = {UIT_obj_AttrFloats(objattr::rotation, 0.25f),
+                                           UIT_obj_AttrFloats(objattr::zoom, 4),
+                                           UIT_obj_AttrFloats(objattr::centre, 5, 7, 0)};
+        ASSERT_EQ(UIT_obj_SetAttributes(id, 3, before), 0);
+        ASSERT_EQ(UIT_smenu_SetItemSelected(1, kSmenuExtraItem), 0);
+        g_window = 0;
+        g_seen.clear();
+        const Result r = Browse(c.events, c.detail, c.sheet);
+        EXPECT_EQ(r.event, c.event);
+        if (c.waited) {
+            ASSERT_EQ(g_seen.size(), 5u);
+            EXPECT_FLOAT_EQ(g_seen[0], 0);
+            EXPECT_FLOAT_EQ(g_seen[1], 1);
+            EXPECT_FLOAT_EQ(g_seen[2], 0);
+            EXPECT_FLOAT_EQ(g_seen[3], 0);
+            EXPECT_EQ(g_seen[4], 0) << "the extra window is hidden";
+            EXPECT_EQ(g_window, id) << "the file is shown in the arrangement's window";
+        }
+        ObjectAttribute a[3];
+        a[0].code = objattr::rotation;
+        a[1].code = objattr::zoom;
+        a[2].code = objattr::centre;
+        ASSERT_EQ(UIT_obj_GetAttributes(id, 3, a), 0);
+        EXPECT_FLOAT_EQ(UIT_obj_AttrFloat(a[0], 0), 0.25f);
+        EXPECT_FLOAT_EQ(UIT_obj_AttrFloat(a[1], 0), 4);
+        EXPECT_FLOAT_EQ(UIT_obj_AttrFloat(a[2], 0), 5);
+        EXPECT_FLOAT_EQ(UIT_obj_AttrFloat(a[2], 1), 7);
+        std::int32_t item = -1, shown = 0;
+        UIT_smenu_GetSelection(item, shown);
+        EXPECT_NE(shown, 0) << "the extra window is shown again";
+        UIT_smenu_SetItemSelected(0, kSmenuExtraItem);
+    }
 }
 
 }  // namespace

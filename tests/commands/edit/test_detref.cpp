@@ -197,6 +197,49 @@ TEST_F(DetRefTest, ASheetThatCannotBeReadWaitsForAKeyOrCommand) {
     EXPECT_EQ(Placed(etype::composite, 0).size(), 1u);
 }
 
+// The option's start (a detail drive that cannot be searched), the browse
+// row and the refresh (the drive short of room: the fixture's drawing has no
+// drive to measure) show their message and wait for a key or a command: a
+// typed sheet during the wait is not read, a command ends the option, a key
+// is taken as a menu key (row 2 of the mode menu: the change mode).
+TEST_F(DetRefTest, TheFailureWaitsEndOnAKeyOrACommand) {
+    const std::string placePrompt = "Indicate or type x, y to place the sheet";
+    const std::string noDirectory = "No detail files on that drive", lowSpace = "Too little room on the drive";
+    struct Case {
+        const char* what;
+        char drive;
+        const char* directory;  // of the detail files ("" the drawing's)
+        std::vector<std::string> events;
+        std::int16_t event, mode;
+        const std::string* message;
+        int prompts;  // times the placing prompt was shown
+    };
+    const Case cases[] = {
+        {"start, a command", 'Q', "", {"5", "!cmd"}, EV_COMMAND, 1, &noDirectory, 0},
+        {"start, a key of the option's end", 'Q', "", {"5", "!fk 12 1"}, 0, 1, &noDirectory, 0},
+        {"start, a menu key", 'Q', "", {"5", "!fk 2 2", "!cmd"}, EV_COMMAND, 2, &noDirectory, 0},
+        {"start, a named directory that is not there", 'Z', "none", {"5", "!cmd"}, EV_COMMAND, 1, &noDirectory, 0},
+        {"browse row, a command", 'Z', "", {"!fk 4 3", "5", "!cmd"}, EV_COMMAND, 1, &lowSpace, 1},
+        {"browse row, a menu key", 'Z', "", {"!fk 4 3", "5", "!fk 2 2", "!cmd"}, EV_COMMAND, 2, &lowSpace, 1},
+        {"refresh, a command", 'Z', "", {"!fk 2 4", "5", "!cmd"}, EV_COMMAND, 1, &lowSpace, 1},
+        {"refresh, a menu key", 'Z', "", {"!fk 2 4", "5", "!fk 2 2", "!cmd"}, EV_COMMAND, 2, &lowSpace, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EDT_detail_ResetSelection();
+        DETAILSEL.detailNumber = kDetail;
+        DETAILSEL.drive = c.drive;
+        std::memcpy(DETAILSEL.directory, c.directory, std::strlen(c.directory));
+        COMPSTATE.mode = 1;
+        const int messages = CountShown(*c.message), prompts = CountShown(placePrompt);
+        EXPECT_EQ(Run(c.events), c.event);
+        EXPECT_EQ(DETAILSEL.sheetNumber, 1) << "the sheet typed during the wait is not read";
+        EXPECT_EQ(COMPSTATE.mode, c.mode);
+        EXPECT_GE(CountShown(*c.message) - messages, 1);
+        EXPECT_EQ(CountShown(placePrompt) - prompts, c.prompts);
+    }
+}
+
 TEST_F(DetRefTest, AFieldTheLabelLacksGetsAPlaceholderNote) {
     const ElementHandle anchor = AddAnchor({1});
     COMPSTATE.scale = 2;
