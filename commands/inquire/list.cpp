@@ -13,7 +13,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "commands/inquire/file.h"
@@ -302,7 +301,9 @@ void INQ_list_Refresh() {
     if (!PathOf(1, RECORDING.currentName)) return;
     std::ifstream in(INQPATH, std::ios::binary);
     if (!in) return;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
     std::string description, stamp;
     std::vector<RecordingMarker> markers;
     if (INQ_list_ReadRecording(text, description, stamp, markers)) RECORDING.markers = markers;
@@ -546,7 +547,9 @@ void WriteUnderTypedName() {
     }
     const std::string path = INQPATH;
     std::ifstream in(g_workFile, std::ios::binary);
-    const std::string work{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream read;
+    if (in) read << in.rdbuf();
+    const std::string work = read.str();
     const int status = in ? INQ_list_WriteRecording(path, work, Stamp()) : 1;
     if (status == 0) {
         ShowName(kMsgSaved, name);
