@@ -26,7 +26,6 @@
 #include "store/elem.h"
 #include "store/elem_copy.h"
 #include "store/geom.h"
-#include "store/grid.h"
 #include "store/model.h"
 #include "store/payload.h"
 #include "store/scan.h"
@@ -224,14 +223,9 @@ void EDT_place_ShowStyle(std::int16_t style) {
 void EDT_place_RedrawContainer() {
     if (MS_model_SelectWork() != 0) return;
     std::int16_t drawn = 0;
-    // With a detail open this erases the detail's picture.
+    // With a detail open this erases the detail's picture. The container's
+    // draw reaches the model's grid (when it is shown) after its chains.
     DSP_draw_Element(1, 1, {}, drawn);
-    ElementHandle grid;
-    GridHeader header;
-    float origin[2] = {}, xs[kGridMaxSpacings] = {}, ys[kGridMaxSpacings] = {};
-    Status err = 1;
-    MS_grid_Access(1, grid, header, origin, xs, ys, err);
-    if (err == 0 && grid.number != 0 && shownFlag(grid) != 0) draw(0, grid);
     MS_scan_PushPop(1);
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 1);
     DSP_draw_Element(1, 0, {}, drawn);

@@ -84,7 +84,8 @@ void EDT_detail_FinishExplode(const ElementHandle& h);
 void EDT_place_ShowStyle(std::int16_t style);
 // Undoes a partial display: the work model's current container (the open
 // detail when one is open) is erased and drawn again whole, chain classes 1
-// to 7, with the model's grid when it is shown; the scan state is kept.
+// to 7, with the model's grid when it is shown (the container's draw
+// reaches it); the scan state is kept.
 void EDT_place_RedrawContainer();
 
 // The placing dialogue of the details command: mode 0 places instances of

@@ -18,6 +18,7 @@
 #include "display/dlist.h"
 #include "session/start.h"
 #include "store/dir.h"
+#include "store/grid.h"
 #include "store/memb.h"
 #include "store/root.h"
 #include "store/sel.h"
@@ -408,16 +409,28 @@ TEST_F(DetailCommand, TheStyleMenuShowsTheInstancesOfOneStyle) {
         ASSERT_EQ(err, 0);
         inst.push_back(h);
     }
+    // A shown grid: drawn with the whole container, not with one style.
+    ElementHandle grid;
+    GridHeader header;
+    header.words[0] = 1;
+    header.words[3] = 1;
+    header.words[4] = 1;
+    const float origin[2] = {0, 0}, xs[1] = {10}, ys[1] = {10};
+    Status st = 9;
+    MS_grid_Write(0, header, origin, xs, ys, grid, st);
+    ASSERT_EQ(st, 0);
     MS_cont_CommitOrRollback(1);
+    // The instances drawn, by style, and -1 for the grid.
     const auto drawn = [&] {
         std::vector<int> out;
+        if (Headless().FindSegment(elementKey(grid)) != nullptr) out.push_back(-1);
         for (std::size_t i = 0; i < inst.size(); ++i) {
             if (Headless().FindSegment(elementKey(inst[i])) != nullptr) out.push_back(static_cast<int>(i));
         }
         return out;
     };
     EDT_place_RedrawContainer();
-    ASSERT_EQ(drawn(), (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_EQ(drawn(), (std::vector<int>{-1, 0, 1, 2, 3}));
 
     struct Case {
         const char* what;
@@ -428,9 +441,9 @@ TEST_F(DetailCommand, TheStyleMenuShowsTheInstancesOfOneStyle) {
         {"row 2: style 1 only", {"!fk 1 6", "!fk 4 2", "!cmd"}, {1}},
         {"row 4: style 3 only", {"!fk 1 6", "!fk 4 4", "!cmd"}, {3}},
         {"row 3 after row 2: style 2 only", {"!fk 1 6", "!fk 4 2", "!fk 4 3", "!cmd"}, {2}},
-        {"row 1: all", {"!fk 1 6", "!fk 4 3", "!fk 4 1", "!cmd"}, {0, 1, 2, 3}},
-        {"the end row shows all again", {"!fk 1 6", "!fk 4 2", "!fk 13 3", "!cmd"}, {0, 1, 2, 3}},
-        {"the explosion row shows all again", {"!fk 1 6", "!fk 4 4", "!fk 13 2", "!cmd"}, {0, 1, 2, 3}},
+        {"row 1: every instance", {"!fk 1 6", "!fk 4 3", "!fk 4 1", "!cmd"}, {0, 1, 2, 3}},
+        {"the end row shows all again", {"!fk 1 6", "!fk 4 2", "!fk 13 3", "!cmd"}, {-1, 0, 1, 2, 3}},
+        {"the explosion row shows all again", {"!fk 1 6", "!fk 4 4", "!fk 13 2", "!cmd"}, {-1, 0, 1, 2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,7 +460,7 @@ TEST_F(DetailCommand, TheStyleMenuShowsTheInstancesOfOneStyle) {
     EXPECT_EQ(Run({"!fk 1 6", "!fk 4 4", "!fk 4 7", "5,50", "!cmd"}), 1);
     const auto all = Elements({2001});
     ASSERT_EQ(all.size(), 5u);
-    EXPECT_EQ(drawn(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(drawn(), (std::vector<int>{-1, 0, 1, 2, 3}));
     for (const Stored& s : all) {
         const bool isNew = std::none_of(inst.begin(), inst.end(), [&](const ElementHandle& h) { return h.number == s.number; });
         if (isNew) {
