@@ -926,6 +926,8 @@ void wireUpper() {
     edit.deleteContainerElements = CON_elem_DeleteContainerElements;
     edit.detachMembers = CON_elem_DetachMembers;
     edit.composeId = DWF_id_Compose;
+    edit.transformDimension = ANN_edit_TransformDimension;
+    edit.transformElement = ANN_edit_TransformElement;
     edit.getCurrentEntry = DWF_cur_GetEntry;
     edit.setCurrentEntry = DWF_cur_SetEntry;
     edit.checkDirectory = DWF_dir_CheckDirectory;

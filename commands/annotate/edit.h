@@ -32,6 +32,18 @@ void ANN_edit_MirrorElement(std::int16_t copy, const float* axis, const ElementH
 void ANN_edit_MirrorDimension(std::int16_t copy, const float* axis, const ElementHandle& dim, ElementHandle& result,
                               Status& status);
 
+// The editing transform other commands apply to what they place (the
+// details command's copies): element h mirrored about the x axis of
+// placement {tx, ty, cos, sin, scale}, the line through (tx, ty) along
+// (cos, sin), as ANN_edit_MirrorDimension (an annotation with members) and
+// ANN_edit_MirrorElement (any element) mirror it: mode 0 in place (result =
+// h), 1 as a mirrored copy (result). Status as theirs; 1 with nothing
+// changed when the placement has no direction or is not finite.
+void ANN_edit_TransformDimension(std::int16_t mode, const float placement[5], const ElementHandle& h,
+                                 ElementHandle& result, Status& status);
+void ANN_edit_TransformElement(std::int16_t mode, const float placement[5], const ElementHandle& h,
+                               ElementHandle& result, Status& status);
+
 // The baseline of a text laid out from origin with a note's style values
 // (14, as the store keeps them): 1 with box = {origin, origin + (width, 0)}
 // for a text of at least one character (at most 256 are measured); 0 for an

@@ -129,6 +129,41 @@ void ANN_edit_AxisFromLine(const float line[5], float axis[kMirrorAxisReals]) {
     axis[6] = static_cast<float>(angle * kAxisAngleFactor);
 }
 
+namespace {
+
+// The mirror axis along the x axis of a placement: false when it has no
+// direction or a value is not finite.
+bool AxisOfPlacement(const float placement[5], float axis[kMirrorAxisReals]) {
+    const double tx = placement[0], ty = placement[1], c = placement[2], s = placement[3];
+    const double l = std::hypot(c, s);
+    if (!std::isfinite(tx) || !std::isfinite(ty) || !std::isfinite(l) || !(l > 0)) return false;
+    // The line's unit normal (-sin, cos) and its distance from the origin.
+    const float line[5] = {static_cast<float>(-s / l), static_cast<float>(c / l),
+                           static_cast<float>((-s * tx + c * ty) / l), 0, 0};
+    ANN_edit_AxisFromLine(line, axis);
+    return true;
+}
+
+}  // namespace
+
+void ANN_edit_TransformDimension(std::int16_t mode, const float placement[5], const ElementHandle& h,
+                                 ElementHandle& result, Status& status) {
+    float axis[kMirrorAxisReals];
+    result = {};
+    status = 1;
+    if (!AxisOfPlacement(placement, axis)) return;
+    ANN_edit_MirrorDimension(mode, axis, h, result, status);
+}
+
+void ANN_edit_TransformElement(std::int16_t mode, const float placement[5], const ElementHandle& h,
+                               ElementHandle& result, Status& status) {
+    float axis[kMirrorAxisReals];
+    result = {};
+    status = 1;
+    if (!AxisOfPlacement(placement, axis)) return;
+    ANN_edit_MirrorElement(mode, axis, h, result, status);
+}
+
 void ANN_edit_PickAxis(float axis[kMirrorAxisReals], std::int16_t& status, ElementHandle& line) {
     for (;;) {
         const std::int16_t event = editx::Wait(kMaskElementKeyCommand);

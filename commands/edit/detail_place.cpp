@@ -11,6 +11,7 @@
 #include "commands/edit/detail.h"
 #include "commands/edit/detail_edit.h"
 #include "commands/edit/detailio.h"
+#include "commands/edit/services.h"
 #include "common/event.h"
 #include "display/view.h"
 #include "session/msg.h"
@@ -196,10 +197,56 @@ void EDT_place_ShowInstance(const ElementHandle& h, int shown) {
     }
 }
 
+void EDT_place_ShowStyle(std::int16_t style) {
+    if (MS_model_SelectWork() != 0) return;
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 1, {}, drawn);
+    std::vector<ElementHandle> shown;
+    {
+        const ScanStateGuard keep;
+        MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 0);
+        const std::int64_t limit = MS_cont_WalkStepLimit();
+        ElementHandle at{}, next{};
+        for (std::int64_t step = 0; step < limit; ++step) {
+            MS_cont_NextElement(at, next);
+            if (next.number == 0) break;
+            at = next;
+            std::int16_t rec[10] = {}, len = 0;
+            MS_attr_GetAttributes10(next, rec, len);
+            if (rec[0] != etype::instance || rec[kShownWord] == 0) continue;
+            if (style == 0 || rec[kStyleWord] == style) shown.push_back(next);
+        }
+    }
+    for (const ElementHandle& h : shown) draw(0, h);
+}
+
+void EDT_place_RedrawContainer() {
+    if (MS_model_SelectWork() != 0) return;
+    std::int16_t drawn = 0;
+    // With a detail open this erases the detail's picture. The container's
+    // draw reaches the model's grid (when it is shown) after its chains.
+    DSP_draw_Element(1, 1, {}, drawn);
+    MS_scan_PushPop(1);
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 1);
+    DSP_draw_Element(1, 0, {}, drawn);
+    MS_scan_PushPop(2);
+}
+
 void EDT_detail_CopyElement(const double from[5], const double to[5], int apply_edit, const ElementHandle& h,
                             ElementHandle& h_new, Status& err) {
-    (void)apply_edit;
     MS_item_CopyItem(from, to, h, h_new, err);
+    if (apply_edit == 0 || err != 0 || h_new.number == 0) return;
+    // The editing transform mirrors the placed copy about the x axis of
+    // its new placement.
+    float placement[5];
+    for (int i = 0; i < 5; ++i) placement[i] = static_cast<float>(to[i]);
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(h_new, type, subtype, flag, len);
+    ElementHandle result;
+    Status st = 0;
+    if (MS_elem_IsTypeInClass(2, type) != 0) EDT_services().transformDimension(0, placement, h_new, result, st);
+    else EDT_services().transformElement(0, placement, h_new, result, st);
+    if (st != 0) err = st;
 }
 
 namespace {
@@ -634,27 +681,48 @@ void EDT_place_Details(std::int16_t& event, int mode) {
         event = placeLoop(p);
     } else {
         std::int16_t placeRow = haveDetail ? 1 : 2;
+        // A row 1 to 4 of the style menu to show, and whether the display
+        // shows only the instances of one style.
+        std::int16_t showRow = 0;
+        bool partial = false;
         // The placement menus take the place of the command's menu.
         SES_msg_Erase(kMenuCommand);
         SES_msg_Erase(DetailMenuNumber());
         for (;;) {
-            SES_msg_ShowOnLine(kMenuStyle, static_cast<std::int16_t>(p.style + 6));
-            SES_msg_ShowOnLine(kMenuPlace, placeRow);
-            if (placeRow == 2) {
-                event = EDT_detail_Explode(kSection);
-            } else if (placeRow == 3) {
-                event = 0;
-                break;
-            } else if (!haveDetail) {
-                // Nothing to place: the menus wait for another row.
-                SES_msg_Show(kMsgNoDetail);
+            if (showRow != 0) {
+                EDT_place_ShowStyle(static_cast<std::int16_t>(showRow - 1));
+                partial = true;
+                SES_msg_ShowOnLine(kMenuStyle, showRow);
+                showRow = 0;
                 event = edtcurve::Wait(kMask5_6);
             } else {
-                event = placeLoop(p);
+                if (partial) {
+                    // Every instance is shown again before a placement row runs.
+                    EDT_place_RedrawContainer();
+                    partial = false;
+                }
+                SES_msg_ShowOnLine(kMenuStyle, static_cast<std::int16_t>(p.style + 6));
+                SES_msg_ShowOnLine(kMenuPlace, placeRow);
+                if (placeRow == 2) {
+                    event = EDT_detail_Explode(kSection);
+                } else if (placeRow == 3) {
+                    event = 0;
+                    break;
+                } else if (!haveDetail) {
+                    // Nothing to place: the menus wait for another row.
+                    SES_msg_Show(kMsgNoDetail);
+                    event = edtcurve::Wait(kMask5_6);
+                } else {
+                    event = placeLoop(p);
+                }
             }
             if (event != EV_FKEY) break;
             std::int16_t group = 0, number = 0;
             edtcurve::LastKey(group, number);
+            if (group == kMenuStyle && number >= 1 && number <= 4) {
+                showRow = number;
+                continue;
+            }
             if (group == kMenuStyle && number >= 6 && number <= 9) {
                 p.style = static_cast<std::int16_t>(number - 6);
                 placeRow = 1;

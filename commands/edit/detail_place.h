@@ -55,8 +55,10 @@ void EDT_place_ShowInstance(const ElementHandle& h, int shown);
 // composite or annotation with its members, a curve with its defining
 // elements; numbered items through the item-number map; offset curves and
 // elements owned by a dimension come with their owner: nothing is stored,
-// err 0 and h_new {0, 0}). apply_edit asks for the annotation editing
-// transform of the annotation commands as well, which is not applied yet.
+// err 0 and h_new {0, 0}). apply_edit applies the annotation commands'
+// editing transform to the copy as well: it is mirrored about the x axis of
+// `to` (an annotation with members as a whole); err then takes the
+// transform's status when it fails (the copy stays, moved).
 void EDT_detail_CopyElement(const double from[5], const double to[5], int apply_edit, const ElementHandle& h,
                             ElementHandle& h_new, Status& err);
 
@@ -76,9 +78,21 @@ void EDT_detail_UndoExplode(const ElementHandle& h);
 // one use fewer) and the copies are committed.
 void EDT_detail_FinishExplode(const ElementHandle& h);
 
+// The style menu's partial display: the current container's picture is
+// erased and only its shown instances of `style` (all shown instances for
+// style 0) are drawn again.
+void EDT_place_ShowStyle(std::int16_t style);
+// Undoes a partial display: the work model's current container (the open
+// detail when one is open) is erased and drawn again whole, chain classes 1
+// to 7, with the model's grid when it is shown (the container's draw
+// reaches it); the scan state is kept.
+void EDT_place_RedrawContainer();
+
 // The placing dialogue of the details command: mode 0 places instances of
 // the current detail (the style menu chooses the style of new ones, the
-// placement menu places, explodes or ends), mode 1 copies of its elements.
+// placement menu places, explodes or ends; rows 1 to 4 of the style menu
+// show only the instances of one style until a row of the placement menu is
+// taken), mode 1 copies of its elements.
 // Each placement asks for a position (no data: the detail to place), a
 // direction when the detail has a second reference point, and waits for
 // confirmation (no data takes it back, again shows it). event = the last

@@ -15,6 +15,12 @@ EditServices EDT_services_Defaults() {
     s.checkDrawing = [](std::uint8_t*) -> std::int16_t { return 1; };
     s.deleteContainerElements = [] {};
     s.detachMembers = [](const ElementHandle&) {};
+    s.transformDimension = [](std::int16_t, const float*, const ElementHandle&, ElementHandle& result,
+                              Status& status) {
+        result = {};
+        status = 1;
+    };
+    s.transformElement = s.transformDimension;
     s.composeId = [](const char*, char*) -> std::int16_t { return -131; };
     s.getCurrentEntry = [](std::uint8_t* entry) { std::fill(entry, entry + 50, std::uint8_t{0}); };
     s.setCurrentEntry = [](const std::uint8_t*) -> std::int16_t { return 1; };

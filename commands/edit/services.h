@@ -44,6 +44,15 @@ struct EditServices {
     // do nothing: a detail whose elements stay is not deleted.
     void (*deleteContainerElements)();
     void (*detachMembers)(const ElementHandle& h);
+    // The annotation commands' editing transform of a placed copy: h
+    // mirrored about the x axis of placement {tx, ty, cos, sin, scale},
+    // mode 0 in place (result = h), 1 as a copy; transformDimension for an
+    // annotation with members, transformElement for any other element. The
+    // defaults change nothing (status 1).
+    void (*transformDimension)(std::int16_t mode, const float placement[5], const ElementHandle& h,
+                               ElementHandle& result, Status& status);
+    void (*transformElement)(std::int16_t mode, const float placement[5], const ElementHandle& h,
+                             ElementHandle& result, Status& status);
     // The drawing files' identifier composition: text (typed, 21 bytes at
     // least) composed on top of prev (20 characters) into text; 0, or a
     // negative code with text unchanged. The default refuses (-131).

@@ -252,4 +252,62 @@ TEST_F(MirrorWholeDimension, TheNoteIsMirroredWithTheRest) {
     EXPECT_NEAR(members(dim)[4].reals[3], -5, 1e-4) << "the source's note stays";
 }
 
+// The editing transform that other commands apply to what they place: the
+// x axis of a placement is the mirror line, whatever its sense and scale; a
+// placement without a direction changes nothing.
+TEST_F(MirrorAnnotations, TheEditingTransformMirrorsAboutAPlacementsXAxis) {
+    const float kAlongX[5] = {3, 2, 1, 0, 1};     // the line y = 2
+    const float kBackward[5] = {-7, 2, -1, 0, 2};  // the same line, the other sense, scale 2
+    for (const float* placement : {kAlongX, kBackward}) {
+        const ElementHandle dim = build(1, linear(5, 5));
+        ElementHandle result;
+        Status st = 9;
+        ANN_edit_TransformDimension(0, placement, dim, result, st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(result.number, dim.number);
+        const std::vector<Member> m = members(dim);
+        ASSERT_EQ(m.size(), 5u);
+        expectNear(ends(m[1].reals), {0, -1, 10, -1}, "the dimension line, from y 5 to y -1");
+        expectNear(ends(m[2].reals), {0, 4, 0, -2}, "the first extension line");
+        EXPECT_NEAR(m[4].reals[3], -1, 1e-4) << "the text follows";
+    }
+
+    // A line: in place about the y axis (a placement turned to +y), then a
+    // mirrored copy about y = 3 that leaves the source as it is.
+    const ElementHandle line = storeReals(2, 0, {0, 1, 1, 1, 4});  // (1, 1) to (4, 1)
+    const float kUp[5] = {0, 0, 0, 1, 1};
+    ElementHandle result;
+    Status st = 9;
+    ANN_edit_TransformElement(0, kUp, line, result, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(result.number, line.number);
+    std::vector<float> e = ends(member(line).reals);
+    if (e[0] < e[2]) e = {e[2], e[3], e[0], e[1]};
+    expectNear(e, {-1, 1, -4, 1}, "x turned over");
+    const float kAbove[5] = {0, 3, 1, 0, 1};
+    ElementHandle copy;
+    ANN_edit_TransformElement(1, kAbove, line, copy, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_NE(copy.number, 0);
+    ASSERT_NE(copy.number, line.number);
+    e = ends(member(copy).reals);
+    if (e[0] < e[2]) e = {e[2], e[3], e[0], e[1]};
+    expectNear(e, {-1, 5, -4, 5}, "the copy above y = 3");
+    e = ends(member(line).reals);
+    if (e[0] < e[2]) e = {e[2], e[3], e[0], e[1]};
+    expectNear(e, {-1, 1, -4, 1}, "the source stays");
+
+    // No direction: nothing is mirrored.
+    const std::vector<float> before = member(line).reals;
+    const float kNone[5] = {1, 1, 0, 0, 1};
+    ANN_edit_TransformElement(0, kNone, line, result, st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(member(line).reals, before);
+    const ElementHandle dim = build(1, linear(5, 5));
+    const std::vector<float> dimLine = members(dim)[1].reals;
+    ANN_edit_TransformDimension(0, kNone, dim, result, st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(members(dim)[1].reals, dimLine);
+}
+
 }  // namespace

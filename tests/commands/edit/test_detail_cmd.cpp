@@ -1,5 +1,6 @@
 // Command 13 on queued events: making, opening, naming, setting the origin
 // of, deleting and placing details, as the operator gives them.
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -18,6 +19,8 @@
 #include "display/dlist.h"
 #include "session/start.h"
 #include "store/dir.h"
+#include "store/grid.h"
+#include "store/memb.h"
 #include "store/root.h"
 #include "store/sel.h"
 #include "tests/commands/edit/curve_fixture.h"
@@ -392,6 +395,160 @@ TEST_F(DetailCommand, PlacingIntoADetailAsksForTheDetailAndRefusesItsOwnTree) {
     EXPECT_EQ(inst[0].words[5], std::uint32_t{a.number} << 16);
     EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(inst[0].number)), b.number) << "placed into the open detail";
     EXPECT_EQ(Word(a, 26), 1);
+}
+
+// Rows 1 to 4 of the style menu show only the instances of style 0 (all),
+// 1, 2 or 3; the next row of the placement menu shows them all again.
+TEST_F(DetailCommand, TheStyleMenuShowsTheInstancesOfOneStyle) {
+    const ElementHandle d = MakeDetail([] { Store(2, 0, {1, 0, 0, 0, 10}); });
+    std::vector<ElementHandle> inst;  // one instance of each style 0 to 3
+    for (std::int16_t style = 0; style <= 3; ++style) {
+        ElementHandle h;
+        Status err = 9;
+        const double pl[5] = {20.0 * style, 0, 1, 0, 1};
+        EDT_place_StoreInstance(d, style, pl, h, err);
+        ASSERT_EQ(err, 0);
+        inst.push_back(h);
+    }
+    // A shown grid: drawn with the whole container, not with one style.
+    ElementHandle grid;
+    GridHeader header;
+    header.words[0] = 1;
+    header.words[3] = 1;
+    header.words[4] = 1;
+    const float origin[2] = {0, 0}, xs[1] = {10}, ys[1] = {10};
+    Status st = 9;
+    MS_grid_Write(0, header, origin, xs, ys, grid, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    // The instances drawn, by style, and -1 for the grid.
+    const auto drawn = [&] {
+        std::vector<int> out;
+        if (Headless().FindSegment(elementKey(grid)) != nullptr) out.push_back(-1);
+        for (std::size_t i = 0; i < inst.size(); ++i) {
+            if (Headless().FindSegment(elementKey(inst[i])) != nullptr) out.push_back(static_cast<int>(i));
+        }
+        return out;
+    };
+    EDT_place_RedrawContainer();
+    ASSERT_EQ(drawn(), (std::vector<int>{-1, 0, 1, 2, 3}));
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<int> drawn;  // by style
+    };
+    const Case cases[] = {
+        {"row 2: style 1 only", {"!fk 1 6", "!fk 4 2", "!cmd"}, {1}},
+        {"row 4: style 3 only", {"!fk 1 6", "!fk 4 4", "!cmd"}, {3}},
+        {"row 3 after row 2: style 2 only", {"!fk 1 6", "!fk 4 2", "!fk 4 3", "!cmd"}, {2}},
+        {"row 1: every instance", {"!fk 1 6", "!fk 4 3", "!fk 4 1", "!cmd"}, {0, 1, 2, 3}},
+        {"the end row shows all again", {"!fk 1 6", "!fk 4 2", "!fk 13 3", "!cmd"}, {-1, 0, 1, 2, 3}},
+        {"the explosion row shows all again", {"!fk 1 6", "!fk 4 4", "!fk 13 2", "!cmd"}, {-1, 0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EDT_place_RedrawContainer();
+        EXPECT_EQ(Run(c.events), 1);
+        EXPECT_EQ(drawn(), c.drawn);
+        EXPECT_EQ(Elements({2001}).size(), 4u) << "showing places nothing";
+        EXPECT_EQ(Word(d, 26), 4);
+    }
+
+    // A style row after a partial display: every instance is shown again
+    // before the new one, of style 1, is placed.
+    EDT_place_RedrawContainer();
+    EXPECT_EQ(Run({"!fk 1 6", "!fk 4 4", "!fk 4 7", "5,50", "!cmd"}), 1);
+    const auto all = Elements({2001});
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(drawn(), (std::vector<int>{-1, 0, 1, 2, 3}));
+    for (const Stored& s : all) {
+        const bool isNew = std::none_of(inst.begin(), inst.end(), [&](const ElementHandle& h) { return h.number == s.number; });
+        if (isNew) {
+            EXPECT_EQ(MS_dir_ReadByte(dirent::styleByte(s.number)), 1) << "the new instance's style";
+        }
+    }
+    EXPECT_EQ(Check(), 0);
+}
+
+// A copy with the editing transform is mirrored about the x axis of its new
+// placement: an annotation with members as a whole, any other element on
+// its own; a transform that fails is reported.
+TEST_F(DetailCommand, TheEditingTransformMirrorsACopyAboutItsPlacement) {
+    const ElementHandle line = Store(2, 0, {0, 1, 2, 1, 3});  // (1, 2) to (3, 2)
+    const double identity[5] = {0, 0, 1, 0, 1};
+    const double turned[5] = {10, 0, 0, 1, 1};  // at (10, 0), turned to +y
+    const auto ends = [](const ElementHandle& h) {
+        const Stored l = Read(h);
+        const std::vector<float>& r = l.reals;
+        std::vector<float> e = {r[2] * r[0] + r[3] * r[1], r[2] * r[1] - r[3] * r[0], r[2] * r[0] + r[4] * r[1],
+                                r[2] * r[1] - r[4] * r[0]};
+        if (e[1] > e[3]) e = {e[2], e[3], e[0], e[1]};
+        return e;
+    };
+    struct Case {
+        int applyEdit;
+        std::vector<float> ends;
+    };
+    // Moved: (x, y) to (10 - y, x); mirrored about x = 10 as well.
+    const Case cases[] = {{0, {8, 1, 8, 3}}, {1, {12, 1, 12, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.applyEdit);
+        ElementHandle copy;
+        Status err = 9;
+        EDT_detail_CopyElement(identity, turned, c.applyEdit, line, copy, err);
+        ASSERT_EQ(err, 0);
+        ASSERT_NE(copy.number, 0);
+        const std::vector<float> got = ends(copy);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[static_cast<std::size_t>(i)], c.ends[static_cast<std::size_t>(i)], 1e-4) << i;
+    }
+    EXPECT_EQ(ends(line), (std::vector<float>{1, 2, 3, 2})) << "the source stays";
+
+    // Which transform each copy takes, with what placement.
+    static std::vector<std::pair<char, ElementHandle>> calls;
+    static float seen[5];
+    static Status answer;
+    calls.clear();
+    const EditServices saved = EDT_services();
+    EDT_services().transformDimension = [](std::int16_t mode, const float* pl, const ElementHandle& h,
+                                           ElementHandle& result, Status& status) {
+        calls.emplace_back(mode == 0 ? 'D' : '?', h);
+        std::copy(pl, pl + 5, seen);
+        result = h;
+        status = answer;
+    };
+    EDT_services().transformElement = [](std::int16_t mode, const float* pl, const ElementHandle& h,
+                                         ElementHandle& result, Status& status) {
+        calls.emplace_back(mode == 0 ? 'E' : '?', h);
+        std::copy(pl, pl + 5, seen);
+        result = h;
+        status = answer;
+    };
+    std::uint16_t serial = 0;
+    ElementHandle label;
+    Status err = 9;
+    MS_elem_StoreEmptyElement(3014, 0, 6, serial, label, err);
+    ASSERT_EQ(err, 0);
+    const ElementHandle member = Store(2, 0, {0, 1, 5, 0, 2});
+    const ElementHandle add[2] = {member, ElementHandle{}};
+    MS_memb_SetMembers(label, 1, 32767, add, err);
+    ASSERT_EQ(err, 0);
+    answer = 0;
+    ElementHandle copy;
+    EDT_detail_CopyElement(identity, turned, 1, label, copy, err);
+    EXPECT_EQ(err, 0);
+    ASSERT_EQ(calls.size(), 1u) << "the annotation once, its members with it";
+    EXPECT_EQ(calls[0].first, 'D');
+    EXPECT_EQ(calls[0].second, copy);
+    EXPECT_NE(copy.number, label.number);
+    EXPECT_EQ(std::vector<float>(seen, seen + 5), (std::vector<float>{10, 0, 0, 1, 1}));
+    answer = 1;
+    calls.clear();
+    EDT_detail_CopyElement(identity, turned, 1, line, copy, err);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, 'E');
+    EXPECT_EQ(err, 1) << "the failed transform is reported";
+    EDT_services() = saved;
 }
 
 TEST_F(DetailCommand, FindNumberLooksTheDetailUp) {
