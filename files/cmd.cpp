@@ -1164,6 +1164,7 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
         MS_msg_ShowMessagePlus100(23);
         MS_view_RefreshWorkModel();
     }
+    bool inputEnded = false;
     while (M.state != -1) {
         DWF_cmd_RunSubCommands();
         std::uint8_t entry[kDrawingEntryBytes];
@@ -1173,10 +1174,18 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
         const Event e = DWF_cmd_WaitInput(rowOf(M.state).mask);
         if (e.cls == SES_EVENT_ENDED) {
             M.state = -1;
+            inputEnded = true;
             break;
         }
         dispatch(e);
         showPending();
+    }
+    // A command that ends with a drawing made leaves the display list's
+    // active row current with the base drawing's view state loaded back (an
+    // input that ran out, the session closing, changes nothing).
+    if (!inputEnded && g_modeWord) {
+        DWF_cur_SelectListedDrawing(-1);
+        DWF_cur_SelectListedDrawing(-5);
     }
     showPending();
     if (M.shownMenu) SES_msg_Erase(M.shownMenu);
