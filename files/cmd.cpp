@@ -101,12 +101,12 @@ constexpr StateRow kStates[] = {
     {34, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDirFile, kMsgDrawingLine, kBrowseMask},
     {35, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskFolder, kMsgDrawingLine, kBrowseMask},
     // The open dialog: open, the owner text, new, the directory.
-    {88, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey},
-    {89, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey},
-    {90, {kDialogMenu, kDialogCancel, -1, -1}, {1, 0, -1, -1}, kAskNew, kMsgDrawingLine, kText | kKey},
-    {91, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey},
-    {92, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey},
-    {95, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey},
+    {88, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
+    {89, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kLocator | kText | kKey},
+    {90, {kDialogMenu, kDialogCancel, -1, -1}, {1, 0, -1, -1}, kAskNew, kMsgDrawingLine, kLocator | kText | kKey},
+    {91, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
+    {92, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
+    {95, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
 };
 
 const StateRow& rowOf(std::int16_t state) {
@@ -584,6 +584,18 @@ void dialogOpen(const std::string& typed, bool composeFirst) {
 void DWF_cmd_OpenDialog(const Event& e) {
     if (e.cls == EV_FKEY) {
         DWF_cmd_ListSelectMenu(e);
+        return;
+    }
+    if (e.cls == EV_LOCATOR) {
+        // A row picked in the directory list names the dialog entry's drive,
+        // directory or directory file; any other locator input is no answer.
+        // The pick is used once.
+        const std::int16_t taken = DWF_cat_TakeDirectoryRow(0, g_dialog);
+        DIRLIST.lastPicked = -1;
+        if (taken != 0) return;
+        DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(g_dialog));
+        makeCurrent(g_dialog);
+        M.state = 88;
         return;
     }
     if (e.cls == EV_NODATA) {

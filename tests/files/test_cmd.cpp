@@ -2,7 +2,9 @@
 // drives, identifiers and owner texts, and what the message lines say.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -314,6 +316,52 @@ TEST_F(Command, TheCommandsEndMakesTheDisplayListsActiveRowCurrent) {
         }
         SES_input_Reset();
     }
+}
+
+// "!dir N": row N of the directory list picked (N -1: a locator input with
+// no row picked).
+std::int32_t directoryRowReader(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT || std::strncmp(raw->text, "!dir ", 5) != 0) return -1;
+    DWF_cat_DirectoryRowPicked(std::atoi(raw->text + 5), eventWord, 0);
+    return 0;
+}
+
+// The open dialog takes a row picked in the directory list into its entry:
+// the directory file picked, the identifier typed then opens from there; a
+// locator input without a picked row changes nothing.
+TEST_F(Command, TheOpenDialogTakesTheDirectoryFilePickedInTheList) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    entryOf(e, "demo", "other", "PLATE");
+    ASSERT_EQ(newAndStore(e), 0);
+    std::uint8_t start[kDrawingEntryBytes];
+    entryOf(start, "demo", "misc", "");
+    DWF_cur_SetEntry(start);
+    DWF_cmd_SetState(0);
+    ASSERT_EQ(DWF_cat_Directories(dirmode::kDirFiles, start), 0);
+    int parts = -1;
+    std::string listed;
+    for (int r = 0; r < DIRLIST.nameCount; ++r) {
+        std::string name(DIRLIST.buffer.data() + 7 * r, 7);
+        name = name.substr(0, name.find_first_of(std::string(" \0", 2)));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        listed += name + " ";
+        if (name == "parts") parts = r;
+    }
+    ASSERT_GE(parts, 0) << listed;
+    SES_input_AddListener(directoryRowReader);
+    Type("!dir -1");
+    Type("!dir " + std::to_string(parts));
+    Type("bracket,a");
+    std::int16_t result = -1;
+    const std::string out = Run(88, &result);
+    EXPECT_NE(out.find("line 1: Drawing opened."), std::string::npos) << out;
+    EXPECT_EQ(out.find("line 1: The drawing is not in the directory file"), std::string::npos) << out;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(CURDRAWING + kEntryDirectoryOffset)), "demo");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(CURDRAWING + kEntryDirFileOffset)), "parts");
+    EXPECT_EQ(DIRLIST.lastPicked, -1) << "the pick is used once";
+    DWF_cat_Directories(dirmode::kClose, start);
 }
 
 }  // namespace
