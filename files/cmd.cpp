@@ -101,12 +101,12 @@ constexpr StateRow kStates[] = {
     {34, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDirFile, kMsgDrawingLine, kBrowseMask},
     {35, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskFolder, kMsgDrawingLine, kBrowseMask},
     // The open dialog: open, the owner text, new, the directory.
-    {88, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey},
-    {89, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey},
-    {90, {kDialogMenu, kDialogCancel, -1, -1}, {1, 0, -1, -1}, kAskNew, kMsgDrawingLine, kText | kKey},
-    {91, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey},
-    {92, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey},
-    {95, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey},
+    {88, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
+    {89, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kLocator | kText | kKey},
+    {90, {kDialogMenu, kDialogCancel, -1, -1}, {1, 0, -1, -1}, kAskNew, kMsgDrawingLine, kLocator | kText | kKey},
+    {91, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
+    {92, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
+    {95, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
 };
 
 const StateRow& rowOf(std::int16_t state) {
@@ -584,6 +584,18 @@ void dialogOpen(const std::string& typed, bool composeFirst) {
 void DWF_cmd_OpenDialog(const Event& e) {
     if (e.cls == EV_FKEY) {
         DWF_cmd_ListSelectMenu(e);
+        return;
+    }
+    if (e.cls == EV_LOCATOR) {
+        // A row picked in the directory list names the dialog entry's drive,
+        // directory or directory file; any other locator input is no answer.
+        // The pick is used once.
+        const std::int16_t taken = DWF_cat_TakeDirectoryRow(0, g_dialog);
+        DIRLIST.lastPicked = -1;
+        if (taken != 0) return;
+        DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(g_dialog));
+        makeCurrent(g_dialog);
+        M.state = 88;
         return;
     }
     if (e.cls == EV_NODATA) {
@@ -1164,6 +1176,7 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
         MS_msg_ShowMessagePlus100(23);
         MS_view_RefreshWorkModel();
     }
+    bool inputEnded = false;
     while (M.state != -1) {
         DWF_cmd_RunSubCommands();
         std::uint8_t entry[kDrawingEntryBytes];
@@ -1173,10 +1186,18 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
         const Event e = DWF_cmd_WaitInput(rowOf(M.state).mask);
         if (e.cls == SES_EVENT_ENDED) {
             M.state = -1;
+            inputEnded = true;
             break;
         }
         dispatch(e);
         showPending();
+    }
+    // A command that ends with a drawing made leaves the display list's
+    // active row current with the base drawing's view state loaded back (an
+    // input that ran out, the session closing, changes nothing).
+    if (!inputEnded && g_modeWord) {
+        DWF_cur_SelectListedDrawing(-1);
+        DWF_cur_SelectListedDrawing(-5);
     }
     showPending();
     if (M.shownMenu) SES_msg_Erase(M.shownMenu);

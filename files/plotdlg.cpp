@@ -463,6 +463,12 @@ std::int16_t DWF_plot_DrawPlotterMap() {
     GW_draw_Polyline({{-0.98f, -0.98f}, {0.98f, -0.98f}, {0.98f, 0.98f}, {-0.98f, 0.98f}, {-0.98f, -0.98f}});
     GW_seg_Close();
     constexpr float kMark = 0.02f;
+    // Labels half a catalogue unit high on the map (the map's 1.8 window
+    // units of 2 take the box's height), held to 0.005..0.025 of the window
+    // so that a wide spread stays readable and a narrow one does not crowd.
+    constexpr double kLabelUnits = 0.5, kLabelMin = 0.005, kLabelMax = 0.025;
+    const double labelHeight = std::clamp(kLabelUnits * 0.9 / h, kLabelMin, kLabelMax);
+    GW_draw_SetTextHeight(static_cast<float>(labelHeight));
     for (std::size_t i = 0; i < plotters.size(); ++i) {
         const FilesPlotter& p = plotters[i];
         if (p.kind != 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // not in use
@@ -479,6 +485,7 @@ std::int16_t DWF_plot_DrawPlotterMap() {
         GW_seg_Close();
         PLOTTERMAP.hits.push_back(static_cast<std::int32_t>(i));
     }
+    GW_draw_SetTextHeight(0);
     GW_draw_Update();
     return PLOTTERMAP.hits.empty() ? 1 : 0;
 }

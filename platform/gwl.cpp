@@ -367,6 +367,7 @@ int GraphicsLayer::TextMetrics(float& charWidth, float& textHeight) {
 }
 int GraphicsLayer::WindowShown(std::int32_t) { return GW_NOT_FOUND; }
 int GraphicsLayer::SegmentOpen(std::int32_t) { return GW_NOT_FOUND; }
+int GraphicsLayer::SetTextHeight(float) { return GW_NOT_FOUND; }
 int GraphicsLayer::NestWindow(std::int32_t) { return GW_NOT_FOUND; }
 
 int GW_draw_TextMetrics(float& charWidth, float& textHeight) {
@@ -380,6 +381,9 @@ int GW_win_Nest(std::int32_t parent) {
     return Guarded([&](GraphicsLayer& l) { return l.NestWindow(parent); });
 }
 int GW_seg_IsOpen(std::int32_t key) { return Guarded([&](GraphicsLayer& l) { return l.SegmentOpen(key); }); }
+int GW_draw_SetTextHeight(float height) {
+    return Guarded([&](GraphicsLayer& l) { return l.SetTextHeight(height); });
+}
 
 // --- Saved screen area, pointer queries and input ----------------------------
 

@@ -253,6 +253,11 @@ public:
     // GW_OK when the segment is open (on the stack of open segments),
     // GW_NOT_FOUND otherwise. The base layer keeps no stack: GW_NOT_FOUND.
     virtual int SegmentOpen(std::int32_t key);
+    // The height of the text drawn from now on, as a part of the height of
+    // the window it is drawn in (0 < height <= 1), until set again; 0 gives
+    // the face's own size back. GW_BAD_ARG for any other value. Text already
+    // drawn keeps its size. The base layer keeps no size: GW_NOT_FOUND.
+    virtual int SetTextHeight(float height);
 
     // --- Saved screen area, pointer queries and input of the toolkit ---
     // Keeps the rectangle of the screen (device pixels: left, top, width,
@@ -387,6 +392,7 @@ int GW_draw_TextMetrics(float& charWidth, float& textHeight);
 int GW_win_IsShown(std::int32_t handle);
 int GW_win_Nest(std::int32_t parent);
 int GW_seg_IsOpen(std::int32_t key);
+int GW_draw_SetTextHeight(float height);
 
 // Saved screen area, pointer queries and input (see GraphicsLayer).
 int GW_area_Save(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);

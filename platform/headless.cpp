@@ -468,6 +468,7 @@ int HeadlessLayer::Text(float x, float y, std::string_view text) {
     p.kind = PrimitiveKind::text;
     p.points = {{x, y}};
     p.text = std::string(text);
+    p.textHeight = textHeight_;
     return AddPrimitive(std::move(p));
 }
 
@@ -1088,6 +1089,13 @@ int HeadlessLayer::NestWindow(std::int32_t parent) {
 int HeadlessLayer::WindowShown(std::int32_t handle) {
     const Window* w = FindWindow(handle);
     return w && !Hidden(*w) ? GW_OK : GW_NOT_FOUND;
+}
+
+int HeadlessLayer::SetTextHeight(float height) {
+    Record("text_height " + Num(height));
+    if (!(height >= 0 && height <= 1)) return GW_BAD_ARG;
+    textHeight_ = height;
+    return GW_OK;
 }
 
 int HeadlessLayer::SegmentOpen(std::int32_t key) {

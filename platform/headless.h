@@ -65,6 +65,7 @@ public:
         std::vector<GwPoint> points;  // world coordinates; one point for text and marker; none for an image
         std::string text;
         std::int32_t pen = 0;
+        float textHeight = 0;  // text: a part of its window's height (0 the face's own size)
         // An image: rows of pen numbers, width bytes a row, row 0 on top, its
         // top left corner at device pixel (x, y) of the screen.
         std::int32_t x = 0, y = 0, width = 0, rows = 0;
@@ -176,6 +177,7 @@ public:
     int WindowShown(std::int32_t handle) override;
     int NestWindow(std::int32_t parent) override;
     int SegmentOpen(std::int32_t key) override;
+    int SetTextHeight(float height) override;
     // The saved area is kept as its rectangle: the picture is the retained
     // state, so restoring it shows that part drawn from the state again.
     int SaveArea(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
@@ -279,6 +281,7 @@ public:
     std::int32_t CurrentWindow() const { return current_; }
     std::int32_t OpenSegmentKey() const { return open_.empty() ? 0 : open_.back(); }
     std::int32_t Pen() const { return pen_; }
+    float TextHeight() const { return textHeight_; }
     std::uint32_t EnabledKinds() const { return kinds_; }
     std::int32_t InputWindow() const { return inputWindow_; }  // 0 when not directed
     const std::vector<std::string>& Commands() const { return commands_; }
@@ -341,6 +344,7 @@ private:
     std::int32_t current_ = GW_ROOT_WINDOW;
     std::int32_t nextInclude_ = 1;
     std::int32_t pen_ = 0;
+    float textHeight_ = 0;  // of the text drawn from now on (SetTextHeight)
     std::map<std::int32_t, std::array<float, 3>> pens_;
     std::uint32_t kinds_ = 0;
     std::int32_t inputWindow_ = 0;

@@ -234,6 +234,19 @@ void DrawPolygon(cairo_t* cr, const Window& w, const Primitive& p) {
 void DrawText(cairo_t* cr, const Window& w, const Primitive& p) {
     double dx, dy;
     if (p.points.empty() || !HeadlessLayer::WorldToDevice(w, p.points[0].x, p.points[0].y, dx, dy)) return;
+    if (p.textHeight > 0) {
+        // The face's cells scaled to the part of the window's height asked.
+        double x0, y0, x1, y1;
+        HeadlessLayer::WindowBox(w, x0, y0, x1, y1);
+        const double f = p.textHeight * (y1 - y0) / GW_CELL_HEIGHT;
+        if (!(f > 0) || !std::isfinite(f)) return;
+        cairo_save(cr);
+        cairo_translate(cr, dx, dy);
+        cairo_scale(cr, f, f);
+        Glyphs(cr, 0, 0, p.text);
+        cairo_restore(cr);
+        return;
+    }
     Glyphs(cr, dx, dy, p.text);
 }
 

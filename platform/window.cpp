@@ -762,6 +762,7 @@ int WindowLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, s
 int WindowLayer::TextMetrics(float& charWidth, float& textHeight) { return state_->TextMetrics(charWidth, textHeight); }
 int WindowLayer::WindowShown(std::int32_t handle) { return state_->WindowShown(handle); }
 int WindowLayer::SegmentOpen(std::int32_t key) { return state_->SegmentOpen(key); }
+int WindowLayer::SetTextHeight(float height) { return state_->SetTextHeight(height); }
 int WindowLayer::SelectedWindow(std::int32_t& handle) { return state_->SelectedWindow(handle); }
 int WindowLayer::NestWindow(std::int32_t parent) { return Changing(state_->NestWindow(parent)); }
 int WindowLayer::SaveArea(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {

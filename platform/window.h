@@ -156,6 +156,7 @@ public:
     int WindowShown(std::int32_t handle) override;
     int NestWindow(std::int32_t parent) override;
     int SegmentOpen(std::int32_t key) override;
+    int SetTextHeight(float height) override;
     // The saved area and the pointer's select are the picture state's; a
     // restore draws the screen again from it.
     int SaveArea(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;

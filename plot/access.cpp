@@ -1,15 +1,25 @@
+#include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <pwd.h>
 #include <unistd.h>
 
+#include "display/note.h"
+#include "display/prim.h"
+#include "display/seg.h"
+#include "display/text.h"
+#include "display/textc.h"
+#include "display/win.h"
 #include "files/file.h"
 #include "files/head.h"
 #include "platform/regist.h"
 #include "plot/dev.h"
 #include "plot/job.h"
 #include "plot/vec.h"
+#include "store/pack.h"
 
 namespace {
 
@@ -136,8 +146,142 @@ std::vector<std::string> PLT_job_TitleLines(const std::string& jobText, const st
     return lines;
 }
 
+namespace {
+
+// Sizes of the title block's lettering, in hundredths of an inch on the
+// paper (device units are inches): along the bottom edge lines 1.5 heights
+// apart, characters 13.2 high with a gap of 0.15 of the height after each;
+// along the side, turned by -90 degrees, lines 1.7 heights apart,
+// characters 25.6 high, the block 12.63 off the plotted picture.
+constexpr double kTitleUnit = 0.01;
+constexpr double kBottomPitch = 1.5, kBottomHeight = 13.2, kBottomGap = 0.15;
+constexpr double kSidePitch = 1.7, kSideHeight = 25.6, kSideOffset = 12.63;
+// The subtype whose notes keep their own size whatever the drawing's text
+// scale: the block's sizes are the paper's, not the drawing's.
+constexpr std::int16_t kOwnSizeSubtype = 11;
+
+// A note payload holding one title line at the origin, its characters as
+// given (markup characters drawn as they stand).
+std::vector<std::uint32_t> titleNote(const std::string& line, double height, double rotationDegrees) {
+    std::string text = line.substr(0, kTextMaxChars);
+    while (text.size() % 4) text.push_back(' ');
+    if (text.empty()) text = "    ";
+    std::vector<std::uint32_t> p(static_cast<std::size_t>(notepay::headerDwords) + text.size() / 4, 0);
+    auto real = [](double v) { return std::bit_cast<std::uint32_t>(static_cast<float>(v)); };
+    p[notepay::height] = real(height);
+    std::int16_t rotation = static_cast<std::int16_t>(std::lround(rotationDegrees * 10)), zero = 0, f = 0;
+    std::uint32_t layout = 0;
+    MS_pack_LineStyleWord(0, layout, rotation, zero, f, f, f, f, f);
+    p[notepay::layout] = layout;
+    p[notepay::originX] = p[notepay::originY] = real(0);
+    p[notepay::width] = real(height);
+    p[notepay::slant] = 0;
+    p[notepay::spacing] = real(height * kBottomGap);
+    p[notepay::lineSpacing] = real(height * (kBottomPitch - 1));
+    p[notepay::stroke] = real(0);
+    for (std::size_t k = 0; k < text.size() / 4; ++k) {
+        std::uint32_t w = 0;
+        for (int b = 0; b < 4; ++b) w |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[4 * k + b])) << (8 * b);
+        p[notepay::headerDwords + k] = w;
+    }
+    return p;
+}
+
+// One line through the element display's note output, into the plot: the
+// output runs as it does inside a picture's drawing, the note drawn alone
+// with no picture transform, so its strokes reach the plot's polylines.
+void drawTitleLine(const std::string& line, double height, double rotationDegrees) {
+    auto& N = NOTEOUT;
+    const NoteOutputState saved = N;
+    std::int32_t wasInCallback = 0;
+    DSP_cb_GetInCallback(wasInCallback);
+    const std::int16_t wasLiteral = DSP_textLiteral;
+    N.payload = titleNote(line, height, rotationDegrees);
+    N.len = static_cast<std::int16_t>(N.payload.size());
+    N.element = ElementHandle{};
+    N.picture = NotePicture{};
+    N.faceMode = 0;
+    PrimitiveRecord record;
+    record.element = N.element;
+    record.subtype = kOwnSizeSubtype;
+    record.kind = 7;
+    DSP_textLiteral = 1;
+    DSP_cb_SetInCallback(1);
+    DSP_note_Output(record);
+    DSP_cb_SetInCallback(wasInCallback);
+    DSP_textLiteral = wasLiteral;
+    N = saved;
+}
+
+}  // namespace
+
 int PLT_job_DrawTitleBlock(const std::string& jobText, const std::vector<PlotListNode>& sheet,
                            const OutputDevice& device) {
-    for (const std::string& t : PLT_job_TitleLines(jobText, sheet, device)) PLT_job_ShowText(("Title " + t).c_str());
+    const std::vector<std::string> lines = PLT_job_TitleLines(jobText, sheet, device);
+    if (lines.empty()) return 0;
+    // The job file keeps the block's lines as well.
+    for (const std::string& t : lines) PLT_job_ShowText(("Title " + t).c_str());
+    // A run that only measures draws no block.
+    if (PLOTOUT.extentMode == 1) return 0;
+    // The block is placed on the paper by the extent box of what was plotted
+    // (the paper origin when nothing was): in device units, at output scale
+    // 1, each line's start given by the title offsets.
+    const PlotOutputState saved = PLOTOUT;
+    // What was plotted on the paper: the extent box cut at the paper (a
+    // line drawn far past the sheet is plotted only as far as its edges).
+    const bool turned = device.orientation == 1 || device.orientation == 3;
+    const double px = turned ? device.paperHeight : device.paperWidth;
+    const double py = turned ? device.paperWidth : device.paperHeight;
+    double x0 = saved.extent[0], x1 = saved.extent[1], y0 = saved.extent[2], y1 = saved.extent[3];
+    if (px > 0) x0 = std::clamp(x0, 0.0, px), x1 = std::clamp(x1, 0.0, px);
+    if (py > 0) y0 = std::clamp(y0, 0.0, py), y1 = std::clamp(y1, 0.0, py);
+    if (!(x0 <= x1 && y0 <= y1)) {
+        x0 = x1 = device.paperOriginX;
+        y0 = y1 = device.paperOriginY;
+    }
+    PLOTOUT.outputScale = 1;
+    PLOTOUT.xScale = PLOTOUT.yScale = 1;
+    PLOTOUT.xOffset = -device.paperOriginX;
+    PLOTOUT.yOffset = -device.paperOriginY;
+    PLOTOUT.turned = 0;
+    PLOTOUT.windowCut = 0;
+    PLOTOUT.textScale = 1;
+    PLOTOUT.extentMode = 2;
+    PLT_vec_SetLineAttribute(1, 1.0f);
+    const std::int32_t savedTarget = DisplayTarget;
+    DisplayTarget = 1;
+    const double distance = std::isfinite(device.titleBlockDistance) ? device.titleBlockDistance : 0.0;
+    const int mode = device.titleBlockMode;
+    const double height = (mode == 1 ? kSideHeight : kBottomHeight) * kTitleUnit;
+    const double pitch = (mode == 1 ? kSidePitch : kBottomPitch) * height;
+    const std::size_t n = lines.size();
+    for (std::size_t i = 0; i < n && !PLOTOUT.stopped; ++i) {
+        const double k = static_cast<double>(i);
+        double x = 0, y = 0, turn = 0;
+        if (mode == 0) {
+            // Below the picture, the first line on top.
+            x = x0;
+            y = y0 - distance - (k + 1) * pitch;
+        } else if (mode == 1) {
+            // Right of the picture reading downwards, the first line nearest.
+            x = x1 + kSideOffset * kTitleUnit + distance + k * pitch;
+            y = y1;
+            turn = -90;
+        } else {
+            // At the paper origin, the first line on top.
+            y = static_cast<double>(n - 1 - i) * pitch;
+        }
+        PLOTOUT.titleOffset[0] = static_cast<float>(x);
+        PLOTOUT.titleOffset[1] = static_cast<float>(y);
+        drawTitleLine(lines[i], height, turn);
+    }
+    DisplayTarget = savedTarget;
+    // The plot's state comes back; what the block drew widens the extent box.
+    float drawn[4];
+    std::memcpy(drawn, PLOTOUT.extent, sizeof drawn);
+    const int stopped = PLOTOUT.stopped;
+    PLOTOUT = saved;
+    std::memcpy(PLOTOUT.extent, drawn, sizeof drawn);
+    PLOTOUT.stopped = stopped;
     return 0;
 }

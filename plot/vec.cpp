@@ -84,6 +84,17 @@ void sendBox(OutputDevice* d, const float* box) {
 // sheet, such as a line drawn far on both sides, is clipped at the sheet's
 // edges. False when the element lies wholly outside the frame.
 bool clipToFrame(const OutputDevice* d, float* b) {
+    if (PLOTOUT.extentMode == 2) {
+        // The title block lies beside the plotted frame: it is cut at the
+        // paper's edges only.
+        if (!d) return true;
+        const bool turned = d->orientation == 1 || d->orientation == 3;
+        const float px = turned ? d->paperHeight : d->paperWidth, py = turned ? d->paperWidth : d->paperHeight;
+        b[0] = std::max(b[0], 0.0f), b[1] = std::max(b[1], 0.0f);
+        if (px > 0) b[2] = std::min(b[2], px);
+        if (py > 0) b[3] = std::min(b[3], py);
+        return b[0] <= b[2] && b[1] <= b[3];
+    }
     if (PLOTOUT.windowCut) {
         const float* w = PLOTOUT.windowBox;
         b[0] = std::max(b[0], w[0]), b[1] = std::max(b[1], w[1]);
@@ -220,8 +231,10 @@ int PLT_vec_DrawPolyline(int pen, float width, int n, const float* points) {
     sendBox(d, PLOTOUT.elementBox);
     selectPen(d, pen);
     PLT_vec_SetLineWidth(width);
-    if (PLT_vec_PenPassFilter(pen)) return 0;
-    if (d->penSortMode == 2) {
+    // The title block comes once, after the pen passes: drawn at once.
+    const bool title = PLOTOUT.extentMode == 2;
+    if (!title && PLT_vec_PenPassFilter(pen)) return 0;
+    if (!title && d->penSortMode == 2) {
         const int key = static_cast<int>(width * 1000.0f);
         for (int i = 0; i + 1 < n; ++i)
             PLT_vec_CollectSegment(g_points[2 * i], g_points[2 * i + 1], g_points[2 * i + 2], g_points[2 * i + 3], key,

@@ -13,6 +13,7 @@
 #include "files/cat.h"
 #include "files/cmd.h"
 #include "files/file.h"
+#include "tests/files/catmod_fixture.h"
 #include "tests/files/operator_fixture.h"
 #include "tests/support/event_words.h"
 
@@ -303,6 +304,123 @@ TEST_F(Manage, StartsThatFailEndAtOnce) {
     EXPECT_EQ(status, kBackEndNone);
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(CATLIST.window, -1);
+}
+
+// The command on the back end's answer (kind 33): the recording module
+// answers the query with the rows the test sets and logs what it is asked.
+class ManageBackEnd : public Manage, public CatRec {
+protected:
+    void SetUp() override {
+        Manage::SetUp();
+        env_.set("KVDRAFT_CATALOGUE_LIBS", mods_.str().c_str());
+        env_.set("KVDRAFT_CATALOGUE", (mods_.path() / "tree").string().c_str());
+        CatLink(mods_.path(), 1, "rec");
+        DWF_bk_ResetLoader();
+        DWF_bk_ResetQueries();
+        DWF_xset_ResetSettings();
+        ASSERT_EQ(DWF_bk_Select(1), 1);
+        Set("ok", 1);
+        Clear();
+    }
+    // The log cleared; the query's answer two drawings, "PLATE,,A" and
+    // "BRACKET", in rows of 28 characters.
+    static void Clear() {
+        CatRec::Clear();
+        std::string rows = "PLATE,,A";
+        rows.resize(28, ' ');
+        rows += "BRACKET";
+        rows.resize(56, ' ');
+        Answer(rows);
+    }
+    void TearDown() override {
+        Set("ok", 1);
+        DWF_bk_ResetLoader();
+        DWF_bk_ResetQueries();
+        DWF_xset_ResetSettings();
+        Manage::TearDown();
+    }
+    static void Key(int n) { PickRow(kManageBackEndMenu, n); }
+    std::string Run33(std::int16_t& status, std::int16_t& changed, std::uint8_t e[kDrawingEntryBytes]) {
+        entryOf(e, "demo", "parts", "");
+        return Run(33, e, status, changed);
+    }
+    TempDir mods_{"kvcatman"};
+};
+
+TEST_F(ManageBackEnd, APickedDrawingOfTheAnswerIsTakenAndHandedBack) {
+    Row(1);
+    std::uint8_t e[kDrawingEntryBytes];
+    std::int16_t status = -1, changed = 0;
+    const std::string out = Run33(status, changed, e);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(idOf(e), "BRACKET");
+    EXPECT_EQ(Count(Log(), "drawings "), 1) << Log();
+}
+
+// "!nd-refused": the back end refuses from now on, then a no-data entry.
+std::int32_t refusingNoData(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT || std::strncmp(raw->text, "!nd-refused", 11) != 0) return -1;
+    CatRec::Set("ok", 0);
+    *eventWord = EV_NODATA;
+    return 0;
+}
+
+TEST_F(ManageBackEnd, APickedDrawingIsDeletedThroughTheBackEndAndTheListAskedAgain) {
+    // Delete, pick the first row (highlighted: no delete yet), Enter deletes
+    // it through the back end, which is then told its drawings changed and
+    // asked again; a back end that refuses is not told, and its failure is
+    // said on the message line.
+    SES_input_AddListener(refusingNoData);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        DWF_cat_ResetManage();
+        Set("ok", 1);
+        Clear();
+        Key(2);
+        Row(0);
+        Type(refused ? "!nd-refused" : "!nd");
+        Key(4);  // end
+        std::uint8_t e[kDrawingEntryBytes];
+        std::int16_t status = -1, changed = 0;
+        const std::string out = Run33(status, changed, e);
+        const std::string log = Log();
+        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(Count(log, "drawings "), refused ? 1 : 2) << "asked again after a delete only\n" << log;
+        EXPECT_EQ(Count(log, "changed 1"), refused ? 0 : 1) << log;
+        if (refused) {
+            EXPECT_NE(out.find("line 1: ", out.find("Enter deletes")), std::string::npos) << out;
+            continue;
+        }
+        const std::size_t del = log.find("delete ");
+        ASSERT_NE(del, std::string::npos) << log << out;
+        std::string row = "PLATEA";
+        row.resize(28, ' ');
+        EXPECT_EQ(log.substr(del, log.find('\n', del) - del), "delete 7 'DEMO' 'PARTS' 1 [" + row + "]")
+            << "one row: the picked one";
+        EXPECT_GT(log.find("drawings ", del), del) << log;
+    }
+}
+
+TEST_F(ManageBackEnd, APickedDrawingIsRenamedByItsTypedFieldsThroughTheBackEndsCopy) {
+    Key(3);
+    Row(0);
+    Type(",B");  // the second field (of 16 and 4 characters) becomes B, the first kept
+    Key(4);
+    std::uint8_t e[kDrawingEntryBytes];
+    std::int16_t status = -1, changed = 0;
+    const std::string out = Run33(status, changed, e);
+    const std::string log = Log();
+    const std::size_t copy = log.find("copy ");
+    ASSERT_NE(copy, std::string::npos) << log << out;
+    const std::string line = log.substr(copy, log.find('\n', copy) - copy);
+    // Two rows: the picked drawing as it is, then under its new identifier.
+    std::string from = "PLATEA", to = "PLATEA          B";
+    from.resize(28, ' ');
+    to.resize(28, ' ');
+    EXPECT_EQ(line, "copy 7 'DEMO' 'PARTS' 2 [" + from + to + "]");
+    EXPECT_EQ(Count(log, "changed 1"), 1) << log;
+    EXPECT_GT(log.find("drawings ", copy), copy) << "asked again after the rename\n" << log;
 }
 
 }  // namespace

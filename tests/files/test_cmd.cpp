@@ -2,7 +2,9 @@
 // drives, identifiers and owner texts, and what the message lines say.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -36,6 +38,12 @@ protected:
     static void NoData() {
         SES_input_AddListener(noDataReader);
         Type(".");
+    }
+    // The text "!cmd" as a command selection.
+    static std::int32_t commandReader(RawEvent* raw, std::int16_t* eventWord) {
+        if (raw->kind != RAW_TEXT || std::strcmp(raw->text, "!cmd") != 0) return -1;
+        *eventWord = EV_COMMAND;
+        return 0;
     }
     // The mouse moved over the screen.
     static void Move() {
@@ -255,6 +263,105 @@ TEST_F(Command, TheDisplayListsDrawingsAreStoredOneAfterAnother) {
     std::uint8_t cur[kDrawingEntryBytes];
     DWF_cur_GetEntry(cur);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(cur + kEntryIdentifierOffset), 4), "BASE");
+}
+
+// A command that ends with a drawing made (a command selection) makes the
+// display list's active row current and loads the base drawing's view state
+// back; input that runs out leaves the current entry as it was.
+TEST_F(Command, TheCommandsEndMakesTheDisplayListsActiveRowCurrent) {
+    struct Case {
+        bool selection;
+        const char* current;
+    };
+    for (const Case c : {Case{true, "C"}, Case{false, "BASE"}}) {
+        SCOPED_TRACE(c.selection);
+        std::uint8_t e[kDrawingEntryBytes];
+        entryOf(e, "demo", "parts", "BASE");
+        DWF_cur_SetEntry(e);
+        DISPLIST = DisplayListBlock{};
+        const int base = MS_model_FindRow(kWorkModelNumber);
+        DISPLIST.listModelNumber = static_cast<std::int16_t>(kWorkModelNumber);
+        DISPLIST.listModelRow = static_cast<std::int16_t>(base);
+        std::memcpy(DISPLIST.listId, "BASE                ", 20);
+        const std::pair<std::uint16_t, const char*> rows[] = {{3001, "A"}, {3002, "C"}};
+        for (int i = 0; i < 2; ++i) {
+            std::uint8_t* r = DISPLIST.entries[i];
+            const int row = MS_model_FindRow(rows[i].first) > 0 ? MS_model_FindRow(rows[i].first)
+                                                                 : addFreshModel(rows[i].first, 0);
+            ASSERT_NE(row, 0);
+            r[dlrow::number] = static_cast<std::uint8_t>(rows[i].first & 0xFF);
+            r[dlrow::number + 1] = static_cast<std::uint8_t>(rows[i].first >> 8);
+            r[dlrow::row] = static_cast<std::uint8_t>(row);
+            std::memset(r + dlrow::id, ' ', 20);
+            std::memcpy(r + dlrow::id, rows[i].second, 1);
+        }
+        DISPLIST.used = 2;
+        DISPLIST.active = 2;
+        DISPLIST.mode = 1;
+        MS_model_SetRole(kWorkModelNumber, 1, 0);
+        MS_model_Select(base);
+        if (c.selection) {
+            SES_input_AddListener(commandReader);
+            Type("!cmd");
+        }
+        std::int16_t status = 0;
+        Run(2, &status);
+        DISPLIST = DisplayListBlock{};
+        std::uint8_t cur[kDrawingEntryBytes];
+        DWF_cur_GetEntry(cur);
+        std::string id(reinterpret_cast<const char*>(cur + kEntryIdentifierOffset), 20);
+        EXPECT_EQ(id.substr(0, id.find_last_not_of(' ') + 1), c.current);
+        if (c.selection) {
+            EXPECT_EQ(status, 2);
+        }
+        SES_input_Reset();
+    }
+}
+
+// "!dir N": row N of the directory list picked (N -1: a locator input with
+// no row picked).
+std::int32_t directoryRowReader(RawEvent* raw, std::int16_t* eventWord) {
+    if (raw->kind != RAW_TEXT || std::strncmp(raw->text, "!dir ", 5) != 0) return -1;
+    DWF_cat_DirectoryRowPicked(std::atoi(raw->text + 5), eventWord, 0);
+    return 0;
+}
+
+// The open dialog takes a row picked in the directory list into its entry:
+// the directory file picked, the identifier typed then opens from there; a
+// locator input without a picked row changes nothing.
+TEST_F(Command, TheOpenDialogTakesTheDirectoryFilePickedInTheList) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    entryOf(e, "demo", "other", "PLATE");
+    ASSERT_EQ(newAndStore(e), 0);
+    std::uint8_t start[kDrawingEntryBytes];
+    entryOf(start, "demo", "misc", "");
+    DWF_cur_SetEntry(start);
+    DWF_cmd_SetState(0);
+    ASSERT_EQ(DWF_cat_Directories(dirmode::kDirFiles, start), 0);
+    int parts = -1;
+    std::string listed;
+    for (int r = 0; r < DIRLIST.nameCount; ++r) {
+        std::string name(DIRLIST.buffer.data() + 7 * r, 7);
+        name = name.substr(0, name.find_first_of(std::string(" \0", 2)));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        listed += name + " ";
+        if (name == "parts") parts = r;
+    }
+    ASSERT_GE(parts, 0) << listed;
+    SES_input_AddListener(directoryRowReader);
+    Type("!dir -1");
+    Type("!dir " + std::to_string(parts));
+    Type("bracket,a");
+    std::int16_t result = -1;
+    const std::string out = Run(88, &result);
+    EXPECT_NE(out.find("line 1: Drawing opened."), std::string::npos) << out;
+    EXPECT_EQ(out.find("line 1: The drawing is not in the directory file"), std::string::npos) << out;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(CURDRAWING + kEntryDirectoryOffset)), "demo");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(CURDRAWING + kEntryDirFileOffset)), "parts");
+    EXPECT_EQ(DIRLIST.lastPicked, -1) << "the pick is used once";
+    DWF_cat_Directories(dirmode::kClose, start);
 }
 
 }  // namespace

@@ -454,6 +454,61 @@ TEST_F(PlotterMapTest, CancelOnTheMapTakesNoPlotter) {
     EXPECT_EQ(PLOTTERMAP.window, -1);
 }
 
+// The map's labels: half a catalogue unit high on the map, whose height
+// (1.8 of the window's 2 units) takes the positions' box, at least -5..5;
+// held to 0.005..0.025 of the window, and the layer's own size again after.
+TEST_F(PlotterMapTest, LabelsTakeAPartOfTheWindowHeldToItsLimits) {
+    static double g_top = 0;
+    DWF_services().plotterEntry = [](std::int32_t i, FilesPlotter& p) -> std::int32_t {
+        if (i < 0 || i > 2) return -1;
+        p = FilesPlotter{};
+        p.x = 10.0 * i;
+        p.y = i == 2 ? g_top : 0;
+        p.width = p.height = 100;
+        p.unitFactor = 25.4;
+        std::snprintf(p.name, sizeof p.name, "P%d", static_cast<int>(i));
+        p.number = i + 1;
+        return 0;
+    };
+    struct Case {
+        double top;    // the third plotter's y: the box is -5 .. max(5, top) high
+        double label;  // a part of the window's height
+    };
+    const Case cases[] = {
+        {50, 0.5 * 0.9 / 55},  // 0.0082: within the limits
+        {0, 0.025},            // the box's least height 10 would give 0.045
+        {995, 0.005},          // 1000 high would give 0.00045
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        g_top = c.top;
+        DWF_plot_ResetPlotterCount();
+        Layer().ClearLog();
+        Type("!fk 2 1");
+        Type("0,0");
+        Type("!fk 6 2");  // cancel on the map
+        Type("!fk 8 1");
+        Run();
+        // The log between the first size set and the size given back.
+        std::vector<float> sizes;
+        int labels = 0;
+        bool sized = false;
+        for (const std::string& line : Layer().Log()) {
+            if (line.rfind("text_height ", 0) == 0) {
+                sizes.push_back(std::strtof(line.c_str() + 12, nullptr));
+                sized = sizes.back() != 0;
+            } else if (sized && line.rfind("text ", 0) == 0 && line.find(" P") != std::string::npos) {
+                ++labels;
+            }
+        }
+        ASSERT_EQ(sizes.size(), 2u);
+        EXPECT_NEAR(sizes[0], c.label, 1e-4);
+        EXPECT_EQ(sizes[1], 0.0f);
+        EXPECT_EQ(labels, 3);
+        EXPECT_FLOAT_EQ(Layer().TextHeight(), 0.0f);
+    }
+}
+
 // The frame form below the view: its texts follow the working frame, a
 // click on an item asks for that item's value (the reader that was waiting
 // keeps its value), and ending without a store leaves the header alone.

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <limits>
+#include <utility>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -211,3 +213,76 @@ TEST(Render, TypedTextStandsAtTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows a text's ink covers in the columns x0..x1 (anything darker than
+// mid grey counts), from row 200 to 560 (inside the window frames):
+// {first, last}, or {-1, -1} when none.
+std::pair<int, int> InkRows(cairo_surface_t* s, int x0, int x1) {
+    int first = -1, last = -1;
+    for (int y = 200; y <= 560; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const Pixel p = At(s, x, y);
+            if (p.r + p.g + p.b < 3 * 128) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    return {first, last};
+}
+
+}  // namespace
+
+TEST(Render, TextHeightIsAPartOfItsWindowsHeight) {
+    // The text "H" on the baseline at device row 400, in the whole screen
+    // (768 pixels high) and in a window of half the screen's height: its
+    // cell is the part asked of the window's height, the face's own 16
+    // pixels with height 0; the ink stands inside the cell, above the
+    // baseline, and fills most of it.
+    struct Case {
+        bool half;
+        float height;
+        double cell;  // pixels
+    };
+    const Case cases[] = {{false, 0.1f, 76.8}, {true, 0.1f, 38.4}, {false, 0.25f, 192}, {false, 0, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.half) + " " + std::to_string(c.height));
+        HeadlessLayer h;
+        PixelView(h);
+        float x = 100, y = 368;  // device (100, 400)
+        if (c.half) {
+            // Device rows 192..576, world -1..1 across it: row 400 is 1 - 208 / 192.
+            h.SelectWindow(GW_WINDOW_BASE + 2);
+            h.SetExtent(-1, 1, -0.5f, 0.5f);
+            x = -1 + 2 * 100.0f / 1024;
+            y = 1 - 2 * 208.0f / 384;
+        }
+        ASSERT_EQ(h.SetTextHeight(c.height), GW_OK);
+        ASSERT_EQ(h.Text(x, y, "H"), GW_OK);
+        Surface s(PF_render_Image(h), cairo_surface_destroy);
+        const auto [top, bottom] = InkRows(s.get(), 100, 100 + static_cast<int>(c.cell));
+        ASSERT_GE(top, 0);
+        EXPECT_GE(top, 400 - c.cell - 1);
+        EXPECT_LE(bottom, 400);
+        EXPECT_GE(bottom - top + 1, 0.6 * c.cell);
+    }
+}
+
+TEST(Render, TextHeightRefusesWhatIsNoPartAndKeepsDrawnTexts) {
+    HeadlessLayer h;
+    PixelView(h);
+    ASSERT_EQ(h.SetTextHeight(0.1f), GW_OK);
+    for (float bad : {-0.01f, 1.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(h.SetTextHeight(bad), GW_BAD_ARG) << bad;
+    EXPECT_FLOAT_EQ(h.TextHeight(), 0.1f) << "a refused size leaves the one in force";
+    h.Text(100, 368, "H");  // device (100, 400), 76.8 pixels
+    ASSERT_EQ(h.SetTextHeight(0), GW_OK);
+    h.Text(400, 368, "H");  // the face's own 16 pixels
+    Surface s(PF_render_Image(h), cairo_surface_destroy);
+    const auto large = InkRows(s.get(), 100, 180), small = InkRows(s.get(), 400, 420);
+    EXPECT_GE(large.second - large.first + 1, 40) << "the first text keeps its size";
+    EXPECT_LE(small.second - small.first + 1, 16);
+    EXPECT_GE(small.first, 400 - 16);
+}

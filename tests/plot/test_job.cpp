@@ -561,6 +561,41 @@ TEST_F(StoredPlot, ADrawingWithoutPlotSettingsIsFittedToThePaper) {
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(segments[i][k], want[i][k], 1) << "segment " << i << " value " << k;
 }
 
+TEST_F(StoredPlot, TheTitleBlockIsStrokedUnderThePicture) {
+    // The fitted box lies at 0.5 .. 2.5 inches up the 4 x 3 inch paper (see
+    // above). With the title switch on, the list's job text "Frame test" is
+    // stroked in characters 0.132 inch high on the baseline 1.5 heights
+    // under the picture: strokes between about 300 and 480 steps up, from
+    // the paper's left edge, where nothing else is drawn.
+    for (bool titled : {false, true}) {
+        SCOPED_TRACE(titled);
+        fs::remove_all(out());
+        fs::create_directories(out());
+        device("frame.dev", std::string("::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n"
+                                        "::STEPS = 1000;\n::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n") +
+                                (titled ? "::TITLE = Y, N, N, N, N, N, N, 0;\n" : ""));
+        storeFrame();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(plot("frame.dev"), 0);
+        const std::string file = slurp(out() / "0.cgm");
+        ASSERT_FALSE(file.empty());
+        int under = 0, right = 0;
+        for (const auto& line : metafilePolylines(file))
+            for (const auto& [x, y] : line) {
+                if (y >= 490) continue;
+                EXPECT_GE(y, 290) << x;
+                ++under;
+                right = std::max(right, x);
+            }
+        if (titled) {
+            EXPECT_GE(under, 20) << "ten characters' strokes";
+            EXPECT_GT(right, 1000) << "the whole line, not its first letters";
+        } else {
+            EXPECT_EQ(under, 0);
+        }
+    }
+}
+
 TEST_F(StoredPlot, ABatchPlotDrawsTheAreaFills) {
     // No screen is started in a batch run: the fill is hatched all the same.
     // The box (-80, -30) .. (80, 30) lands at (400, 900) .. (3600, 2100)

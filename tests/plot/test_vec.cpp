@@ -2,14 +2,19 @@
 // segments, measuring, arcs and abort; the element display's pens reaching it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <random>
 #include <string>
 
+#include "display/font.h"
 #include "plot/def.h"
+#include "plot/job.h"
 #include "plot/dev.h"
 #include "plot/vec.h"
 #include "tests/display/fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -319,6 +324,124 @@ TEST_F(PlotFromDisplay, EachElementGoesOutWithItsOwnPen) {
     EXPECT_NE(std::find(pens.begin(), pens.end(), 7), pens.end());
     EXPECT_NE(std::find(pens.begin(), pens.end(), COLOURTABLE.drawing + 1), pens.end());
     EXPECT_EQ(std::find(pens.begin(), pens.end(), 1), pens.end()) << "no element is left at the default pen";
+}
+
+}  // namespace
+
+// ---- the title block: its lines stroked through the note output ----
+
+namespace {
+
+std::vector<std::array<float, 2>> g_titlePoints;
+int recTitle(OutputDevice*, int n, const float* p) {
+    for (int i = 0; i < n; ++i) g_titlePoints.push_back({p[2 * i], p[2 * i + 1]});
+    return 0;
+}
+
+class PlotTitle : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        env_.set("TVENV", KV_SOURCE_DIR "/data");
+        DSP_font_CloseGlyphs();
+        PLT_vec_Reset();
+        device_ = PLT_dev_Create(nullptr);
+        device_->methods.polyline = recTitle;
+        device_->methods.setClipBox = [](OutputDevice*, const float*) { return 0; };
+        device_->methods.setLineWidth = [](OutputDevice*, const float*, int) { return 0; };
+        device_->paperWidth = 8.5f;
+        device_->paperHeight = 11;
+        device_->paperOriginX = device_->paperOriginY = 0;
+        device_->orientation = 0;
+        PLT_dev_SetCurrent(device_.get());
+        g_titlePoints.clear();
+    }
+    void TearDown() override {
+        PLT_dev_SetCurrent(nullptr);
+        PLT_vec_Reset();
+        DSP_font_CloseGlyphs();
+        DisplayTest::TearDown();
+    }
+    ScopedEnv env_;
+    DevicePtr device_;
+};
+
+TEST_F(PlotTitle, TheJobTextIsStrokedBelowOrBesideWhatWasPlotted) {
+    // What was plotted spans (1, 2) .. (5, 6) inches. Only the title switch:
+    // one line, the job text "HI", the block 0.25 inch off. Along the bottom
+    // the characters are 0.132 inch high on the baseline 1.5 heights below
+    // the distance, from the picture's left edge; along the side (turned by
+    // -90 degrees) they are 0.256 high, their feet 0.1263 + 0.25 right of
+    // the picture, reading down from its top.
+    struct Case {
+        int mode;
+        float xMin, xMax, yMin, yMax;  // where every stroke point must lie
+        float reach;                   // how far the strokes run along the line at least
+    };
+    const float h0 = 0.132f, base0 = 2 - 0.25f - 1.5f * h0;
+    const float h1 = 0.256f, foot1 = 5 + 0.1263f + 0.25f;
+    // (The shipped stroke font's capitals rise a little above the cell's
+    // height: a band of 1.3 heights is allowed above the baseline.)
+    const Case cases[] = {
+        {0, 1, 1 + 2 * 1.15f * h0, base0 - 0.01f, base0 + 1.3f * h0, 1.15f * h0},
+        {1, foot1 - 0.01f, foot1 + 1.3f * h1, 6 - 2 * 1.15f * h1, 6.01f, 1.15f * h1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        g_titlePoints.clear();
+        PLT_vec_Reset();
+        PLOTOUT.extent[0] = 1, PLOTOUT.extent[1] = 5, PLOTOUT.extent[2] = 2, PLOTOUT.extent[3] = 6;
+        PLOTOUT.outputScale = 0.02f;  // the sheet's scale does not size the block
+        PLOTOUT.xOffset = 3;
+        device_->titleSwitches = {1, 0, 0, 0, 0, 0};
+        device_->titleBlockMode = c.mode;
+        device_->titleBlockDistance = 0.25f;
+        EXPECT_EQ(PLT_job_DrawTitleBlock("HI", {}, *device_), 0);
+        ASSERT_GE(g_titlePoints.size(), 8u) << "H three strokes and I one";
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& p : g_titlePoints) {
+            EXPECT_TRUE(p[0] >= c.xMin && p[0] <= c.xMax && p[1] >= c.yMin && p[1] <= c.yMax)
+                << p[0] << ", " << p[1];
+            const float along = c.mode == 0 ? p[0] : -p[1];
+            lo = std::min(lo, along), hi = std::max(hi, along);
+        }
+        EXPECT_GE(hi - lo, c.reach) << "both characters drawn";
+        // The plot's own placement comes back.
+        EXPECT_FLOAT_EQ(PLOTOUT.outputScale, 0.02f);
+        EXPECT_FLOAT_EQ(PLOTOUT.xOffset, 3);
+        EXPECT_EQ(PLOTOUT.extentMode, 0);
+    }
+}
+
+TEST_F(PlotTitle, NoSwitchOrAMeasuringRunDrawsNothing) {
+    PLOTOUT.extent[0] = 1, PLOTOUT.extent[1] = 5, PLOTOUT.extent[2] = 2, PLOTOUT.extent[3] = 6;
+    device_->titleSwitches = {0, 0, 0, 0, 0, 0};
+    PLT_job_DrawTitleBlock("HI", {}, *device_);
+    EXPECT_TRUE(g_titlePoints.empty());
+    device_->titleSwitches = {1, 0, 0, 0, 0, 0};
+    PLOTOUT.extentMode = 1;
+    PLT_job_DrawTitleBlock("HI", {}, *device_);
+    EXPECT_TRUE(g_titlePoints.empty());
+}
+
+TEST_F(PlotTitle, PenPassesAndCollectedToursDoNotHoldTheBlockBack) {
+    // After the passes of a pen-sorted plot the current pass is some other
+    // pen's: the block still goes straight to the device.
+    for (int sort : {1, 2}) {
+        SCOPED_TRACE(sort);
+        g_titlePoints.clear();
+        PLT_vec_Reset();
+        device_->penSortMode = sort;
+        PLOTOUT.passCount = 2;
+        PLOTOUT.penOrder[0] = 0, PLOTOUT.penOrder[1] = 7;
+        PLOTOUT.currentPass = 1;
+        PLOTOUT.extent[0] = 1, PLOTOUT.extent[1] = 5, PLOTOUT.extent[2] = 2, PLOTOUT.extent[3] = 6;
+        device_->titleSwitches = {1, 0, 0, 0, 0, 0};
+        device_->titleBlockMode = 0;
+        PLT_job_DrawTitleBlock("HI", {}, *device_);
+        EXPECT_FALSE(g_titlePoints.empty());
+        EXPECT_TRUE(PLT_vec_Segments().empty());
+    }
 }
 
 }  // namespace
