@@ -315,6 +315,14 @@ void onPick(std::uint8_t* entry) {
 // the list drawn again.
 void backEndFailed(std::int16_t status) {
     setPending(status);
+    // The back end's own account goes to the message area: the message line
+    // says only that the operation was not possible.
+    std::int16_t code = 0;
+    std::int32_t detail = 0;
+    DWF_bk_LastStatus(&code, &detail);
+    const std::string text = "The catalogue refused the operation: status " + std::to_string(code) + ", detail " +
+                             std::to_string(detail) + ".";
+    SES_area_ShowMode(text.c_str(), 1);
     DWF_cat_ClearMarks();
     C.mode = catmode::kRedraw;
 }

@@ -13,6 +13,7 @@
 #include "files/cat.h"
 #include "files/cmd.h"
 #include "files/file.h"
+#include "session/area.h"
 #include "tests/files/catmod_fixture.h"
 #include "tests/files/operator_fixture.h"
 #include "tests/support/event_words.h"
@@ -390,6 +391,8 @@ TEST_F(ManageBackEnd, APickedDrawingIsDeletedThroughTheBackEndAndTheListAskedAga
         EXPECT_EQ(Count(log, "changed 1"), refused ? 0 : 1) << log;
         if (refused) {
             EXPECT_NE(out.find("line 1: ", out.find("Enter deletes")), std::string::npos) << out;
+            EXPECT_EQ(AREAFORM.last.rfind("The catalogue refused the operation: status ", 0), 0u) << AREAFORM.last;
+            SES_area_Close();
             continue;
         }
         const std::size_t del = log.find("delete ");
