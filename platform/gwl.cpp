@@ -236,6 +236,7 @@ int GraphicsLayer::Polygon(const std::vector<GwPoint>& points) {
     closed.push_back(points.front());
     return Polyline(closed);
 }
+int GraphicsLayer::ColourPolygon(const std::vector<GwPoint>& points, float, float, float) { return Polygon(points); }
 int GraphicsLayer::GetPhysicalSize(float&, float&) { return GW_NOT_FOUND; }
 
 int GraphicsLayer::Arc3(GwPoint a, GwPoint m, GwPoint b) {
@@ -303,6 +304,9 @@ int GW_seg_SetRank(std::int32_t key, std::int32_t rank) {
 }
 int GW_draw_Polygon(const std::vector<GwPoint>& points) {
     return Guarded([&](GraphicsLayer& l) { return l.Polygon(points); });
+}
+int GW_draw_ColourPolygon(const std::vector<GwPoint>& points, float red, float green, float blue) {
+    return Guarded([&](GraphicsLayer& l) { return l.ColourPolygon(points, red, green, blue); });
 }
 int GW_query_PhysicalSize(float& width, float& height) {
     return Guarded([&](GraphicsLayer& l) { return l.GetPhysicalSize(width, height); });

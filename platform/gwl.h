@@ -193,6 +193,11 @@ public:
     virtual int SetSegmentRank(std::int32_t key, std::int32_t rank);
     // A filled polygon in the current pen (world coordinates).
     virtual int Polygon(const std::vector<GwPoint>& points);
+    // A filled polygon in a colour of its own (red, green and blue fractions
+    // 0..1) rather than a pen's: a picture of colours (a colour chooser's grid)
+    // needs more colours than the pens spare, and no pen changes with it. The
+    // base layer draws the polygon in the current pen.
+    virtual int ColourPolygon(const std::vector<GwPoint>& points, float red, float green, float blue);
     // The physical size of the screen in millimetres.
     virtual int GetPhysicalSize(float& width, float& height);
 
@@ -371,6 +376,7 @@ int GW_seg_Children(std::int32_t key, std::vector<std::int32_t>& keys);
 int GW_seg_SetTransform(std::int32_t key, const std::array<float, 6>& m);
 int GW_seg_SetRank(std::int32_t key, std::int32_t rank);
 int GW_draw_Polygon(const std::vector<GwPoint>& points);
+int GW_draw_ColourPolygon(const std::vector<GwPoint>& points, float red, float green, float blue);
 int GW_query_PhysicalSize(float& width, float& height);
 
 // Plot preview (see GraphicsLayer).

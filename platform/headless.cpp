@@ -1308,6 +1308,23 @@ int HeadlessLayer::Polygon(const std::vector<GwPoint>& points) {
     return AddPrimitive(std::move(p));
 }
 
+int HeadlessLayer::ColourPolygon(const std::vector<GwPoint>& points, float red, float green, float blue) {
+    std::string line = "colour_polygon " + Num(red) + " " + Num(green) + " " + Num(blue) + " " + std::to_string(points.size());
+    for (const auto& pt : points) line += " " + Num(pt.x) + " " + Num(pt.y);
+    Record(std::move(line));
+    if (points.size() < 3) return GW_BAD_ARG;
+    for (const float c : {red, green, blue})
+        if (!(c >= 0 && c <= 1)) return GW_BAD_ARG;  // NaN too
+    for (const auto& pt : points)
+        if (!Finite({pt.x, pt.y})) return GW_BAD_ARG;
+    Primitive p;
+    p.kind = PrimitiveKind::polygon;
+    p.points = points;
+    p.ownColour = true;
+    p.colour = {red, green, blue};
+    return AddPrimitive(std::move(p));
+}
+
 int HeadlessLayer::Arc3(GwPoint a, GwPoint m, GwPoint b) {
     Record("arc3 " + Num(a.x) + " " + Num(a.y) + " " + Num(m.x) + " " + Num(m.y) + " " + Num(b.x) + " " + Num(b.y));
     if (!Finite({a.x, a.y, m.x, m.y, b.x, b.y})) return GW_BAD_ARG;

@@ -70,6 +70,10 @@ public:
         // top left corner at device pixel (x, y) of the screen.
         std::int32_t x = 0, y = 0, width = 0, rows = 0;
         std::vector<std::uint8_t> pens;
+        // A polygon in a colour of its own (ColourPolygon): drawn in colour,
+        // whatever its pen and the segment pens are.
+        bool ownColour = false;
+        std::array<float, 3> colour{};
     };
     // The most bytes one image primitive keeps.
     static constexpr std::int64_t kImageLimit = std::int64_t{64} << 20;
@@ -148,6 +152,7 @@ public:
     int SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m) override;
     int SetSegmentRank(std::int32_t key, std::int32_t rank) override;
     int Polygon(const std::vector<GwPoint>& points) override;
+    int ColourPolygon(const std::vector<GwPoint>& points, float red, float green, float blue) override;
     int Arc3(GwPoint start, GwPoint middle, GwPoint end) override;
     // Recorded with the first row's pens and kept in the open segment (else
     // the current window's) as an image primitive; GW_BAD_ARG above kImageLimit.

@@ -306,7 +306,7 @@ void DrawImage(cairo_t* cr, const HeadlessLayer& state, const Primitive& p, std:
 }
 
 void DrawPrimitive(cairo_t* cr, const HeadlessLayer& state, const Window& w, const Primitive& p) {
-    SetColour(cr, PF_render_PenColour(state, p.pen));
+    SetColour(cr, p.ownColour ? p.colour : PF_render_PenColour(state, p.pen));
     // One function per kind: a kind added to the layer gets its own here.
     switch (p.kind) {
     case HeadlessLayer::PrimitiveKind::polyline: DrawPolyline(cr, w, p); break;

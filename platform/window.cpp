@@ -752,6 +752,9 @@ int WindowLayer::SetSegmentTransform(std::int32_t key, const std::array<float, 6
     return Changing(state_->SetSegmentTransform(key, m));
 }
 int WindowLayer::Polygon(const std::vector<GwPoint>& points) { return Changing(state_->Polygon(points)); }
+int WindowLayer::ColourPolygon(const std::vector<GwPoint>& points, float red, float green, float blue) {
+    return Changing(state_->ColourPolygon(points, red, green, blue));
+}
 int WindowLayer::GetPhysicalSize(float& width, float& height) { return state_->GetPhysicalSize(width, height); }
 int WindowLayer::Arc3(GwPoint start, GwPoint middle, GwPoint end) { return Changing(state_->Arc3(start, middle, end)); }
 int WindowLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,

@@ -139,6 +139,7 @@ public:
     int SetSegmentTransform(std::int32_t key, const std::array<float, 6>& m) override;
     int SetSegmentRank(std::int32_t key, std::int32_t rank) override;
     int Polygon(const std::vector<GwPoint>& points) override;
+    int ColourPolygon(const std::vector<GwPoint>& points, float red, float green, float blue) override;
     int GetPhysicalSize(float& width, float& height) override;
     int Arc3(GwPoint start, GwPoint middle, GwPoint end) override;
     int ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t rows,

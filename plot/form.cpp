@@ -515,6 +515,15 @@ std::int32_t PLT_form_Event(RawEvent* raw, std::int16_t* word) {
     }
     Panel* p = PLT_form_PagePanel();
     if (!p) return r;
+    // A pick in page 2's colour grid takes the cell's colour.
+    if (F.page == 2 && raw->kind == RAW_DEVICE && raw->subKind == SUB_PICK) {
+        if (const std::int32_t cell = PLT_form_GridCellAt(raw->x, raw->y); cell >= 0) {
+            PLT_form_ShowMessage("");
+            PLT_form_PickGridCell(cell, kPlotGridDepth);
+            PLT_form_UpdateButtons();
+            return 0;
+        }
+    }
     // The text of the field being completed, before the toolkit bounds it.
     F.typedKey = 0;
     if (completes(*raw) && p->editKey != 0) {

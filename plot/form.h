@@ -184,6 +184,18 @@ void PLT_form_GridColour(std::int32_t index, std::int32_t depth, float rgb[3]);
 std::int32_t PLT_form_GridIndex(const float rgb[3], std::int32_t depth);
 // A pick of the colour grid's cell: its colour into the entered components.
 void PLT_form_PickGridCell(std::int32_t index, std::int32_t depth);
+// Page 2's colour grid: 2^depth cells of the colours PLT_form_GridColour
+// gives, drawn in its own colours; the preview beside it shows the entered
+// colour, and the grid's cell of that colour is framed.
+inline constexpr std::int32_t kPlotGridDepth = 8;
+inline constexpr std::int32_t kPlotGridColumns = 32;
+inline constexpr std::int32_t kPlotGridSegment = 55260, kPlotPreviewSegment = 55250;
+// The grid's and the preview's boxes in description units (x0, y0, x1, y1).
+inline constexpr float kPlotGridBox[4] = {2, 32, 62, 44};
+inline constexpr float kPlotPreviewBox[4] = {66, 32, 98, 44};
+void PLT_form_DrawColourGrid();
+// The grid cell under a device point while page 2 is shown, else -1.
+std::int32_t PLT_form_GridCellAt(float x, float y);
 void PLT_form_ShowWidthEntry(std::int32_t entry);
 // Width entry 0..20: its label, code, width and bounds (none: null).
 struct WidthEntryRef {

@@ -9,8 +9,11 @@
 #include <cstring>
 #include <variant>
 
+#include "platform/gwl.h"
 #include "plot/form.h"
+#include "toolkit/desc.h"
 #include "toolkit/panel.h"
+#include "toolkit/style.h"
 
 namespace {
 
@@ -400,10 +403,90 @@ void PLT_form_ShowBlackWhiteItems() {
     state(208, (d->blackWhiteSwitches & 1) != 0);
 }
 
+namespace {
+
+// The interface colour of the grid's and the preview's frames.
+constexpr std::int32_t kGridFrameColour = 8;
+
+std::int32_t gridRows() { return ((1 << kPlotGridDepth) + kPlotGridColumns - 1) / kPlotGridColumns; }
+
+// A box of description units in the page panel's units.
+std::array<float, 4> panelBox(const float (&box)[4]) {
+    return {UIT_desc_ToUnit(box[0]), UIT_desc_ToUnit(box[1]), UIT_desc_ToUnit(box[2]), UIT_desc_ToUnit(box[3])};
+}
+
+// Cell index runs row by row from the top left corner.
+std::array<float, 4> cellBox(std::int32_t index) {
+    const std::array<float, 4> g = panelBox(kPlotGridBox);
+    const float w = (g[2] - g[0]) / static_cast<float>(kPlotGridColumns);
+    const float h = (g[3] - g[1]) / static_cast<float>(gridRows());
+    const auto col = static_cast<float>(index % kPlotGridColumns), row = static_cast<float>(index / kPlotGridColumns);
+    return {g[0] + col * w, g[3] - (row + 1) * h, g[0] + (col + 1) * w, g[3] - row * h};
+}
+
+std::vector<GwPoint> outline(const std::array<float, 4>& b) {
+    return {{b[0], b[1]}, {b[2], b[1]}, {b[2], b[3]}, {b[0], b[3]}, {b[0], b[1]}};
+}
+
+// Draws into a fresh segment of the page panel's window; false when page 2's
+// panel is not realised.
+bool openPageSegment(std::int32_t key) {
+    Panel* p = pg();
+    if (!p || p->window == 0 || F.page != 2) return false;
+    GW_win_Select(p->window);
+    GW_seg_Delete(key);
+    return GW_seg_Open(key) == GW_OK;
+}
+
+}  // namespace
+
+void PLT_form_DrawColourGrid() {
+    GwKeepWindow keep;
+    if (!openPageSegment(kPlotGridSegment)) return;
+    for (std::int32_t i = 0; i < (1 << kPlotGridDepth); ++i) {
+        float rgb[3] = {};
+        PLT_form_GridColour(i, kPlotGridDepth, rgb);
+        const std::array<float, 4> c = cellBox(i);
+        GW_draw_ColourPolygon({{c[0], c[1]}, {c[2], c[1]}, {c[2], c[3]}, {c[0], c[3]}}, rgb[0], rgb[1], rgb[2]);
+    }
+    GW_draw_SelectPen(UIT_style_InterfacePen(kGridFrameColour));
+    GW_draw_Polyline(outline(panelBox(kPlotGridBox)));
+    GW_seg_Close();
+    GW_draw_Update();
+}
+
+std::int32_t PLT_form_GridCellAt(float x, float y) {
+    Panel* p = pg();
+    if (!p || p->window == 0 || F.page != 2) return -1;
+    GwKeepWindow keep;
+    GW_win_Select(p->window);
+    std::array<float, 3> at{};
+    if (GW_conv_Point(GwSpace::device, GwSpace::window, {x, y, 0}, at) != GW_OK) return -1;
+    const std::array<float, 4> g = panelBox(kPlotGridBox);
+    if (!(at[0] >= g[0] && at[0] < g[2] && at[1] > g[1] && at[1] <= g[3])) return -1;
+    const auto col = static_cast<std::int32_t>((at[0] - g[0]) / (g[2] - g[0]) * static_cast<float>(kPlotGridColumns));
+    const auto row = static_cast<std::int32_t>((g[3] - at[1]) / (g[3] - g[1]) * static_cast<float>(gridRows()));
+    const std::int32_t index = std::clamp(row, 0, gridRows() - 1) * kPlotGridColumns + std::clamp(col, 0, kPlotGridColumns - 1);
+    return index < (1 << kPlotGridDepth) ? index : -1;
+}
+
 void PLT_form_ShowPreview() {
     char b[80];
     std::snprintf(b, sizeof b, "Colour %d: %d %d %d", F.colourEntry, F.components[0], F.components[1], F.components[2]);
     UIT_panel_SetItemText(pg(), kColourPreview, b);
+    // The colour itself beside the grid, and the grid's cell nearest to it framed.
+    GwKeepWindow keep;
+    if (!openPageSegment(kPlotPreviewSegment)) return;
+    float rgb[3] = {};
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = static_cast<float>(std::clamp(F.components[static_cast<std::size_t>(i)], 0, 99)) / 99.0f;
+    const std::array<float, 4> v = panelBox(kPlotPreviewBox);
+    GW_draw_ColourPolygon({{v[0], v[1]}, {v[2], v[1]}, {v[2], v[3]}, {v[0], v[3]}}, rgb[0], rgb[1], rgb[2]);
+    GW_draw_SelectPen(UIT_style_InterfacePen(kGridFrameColour));
+    GW_draw_Polyline(outline(v));
+    GW_draw_Polyline(outline(cellBox(PLT_form_GridIndex(rgb, kPlotGridDepth))));
+    GW_seg_Close();
+    GW_draw_Update();
 }
 
 void PLT_form_ShowColourEntry(std::int32_t entry) {
@@ -472,6 +555,7 @@ void PLT_form_ShowColourPage() {
     state(241, d->overlaySwitch2 != 0);
     if (F.colourEntry > d->colourCountDefined) F.colourEntry = 0;
     rebuildColourList();
+    PLT_form_DrawColourGrid();
     PLT_form_ShowColourEntry(F.colourEntry);
     for (std::int32_t k : {209, 210, 211, 212, 213, 214, 216, 219, 222}) PLT_form_AddApplyItem(k);
 }

@@ -16,6 +16,7 @@
 #include "session/msg.h"
 #include "store/cont.h"
 #include "store/msg.h"
+#include "toolkit/smenu.h"
 
 DrawingListState DLISTSTATE;
 
@@ -562,7 +563,34 @@ std::int16_t INQ_fn23_ShowLists() {
 
 // --- The branch ---------------------------------------------------------------------------
 
+namespace {
+
+// The screen menu's shown arrangement and its extra window, kept while the
+// lists' windows are up and shown again afterwards.
+struct ScreenSelection {
+    std::int32_t item = -1, has8 = 0;
+    bool kept = false;
+};
+
+ScreenSelection SetScreenMenuAside() {
+    ScreenSelection s;
+    if (UIT_smenu_GetSelection(s.item, s.has8) != 0) return ScreenSelection{};
+    s.kept = true;
+    if (s.item >= 0) UIT_smenu_SetItemSelected(0, s.item);
+    if (s.has8 != 0) UIT_smenu_SetItemSelected(0, kSmenuExtraItem);
+    return s;
+}
+
+void RestoreScreenMenu(const ScreenSelection& s) {
+    if (!s.kept) return;
+    if (s.item >= 0) UIT_smenu_SetItemSelected(1, s.item);
+    if (s.has8 != 0) UIT_smenu_SetItemSelected(1, kSmenuExtraItem);
+}
+
+}  // namespace
+
 std::int16_t INQ_fn23_Lists() {
+    const ScreenSelection screen = SetScreenMenuAside();
     SES_msg_Erase(0);
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
@@ -633,6 +661,7 @@ std::int16_t INQ_fn23_Lists() {
     SES_msg_Erase(kMenuMode);
     SES_msg_Erase(kMenuAction);
     SES_msg_Erase(kMenuPages);
+    RestoreScreenMenu(screen);
     if (S.redraw) {
         S.redraw = false;
         EDT_view_RefreshAll();

@@ -166,11 +166,13 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
     EXPECT_NE(r.out.find("kvsample: called as kvsample with 4 arguments: hello from the menu\n"), std::string::npos)
         << r.out;
     // The journal starts afresh from the drawing stored or opened last (the
-    // bracket's copy, opened from the catalogue list): its locator text, a mark
+    // bracket, opened again after the inquiry steps): its locator text, a mark
     // record (kind 10) and the identifier's field text.
     EXPECT_EQ(j.substr(3, 2), "D:");
     EXPECT_NE(j.find(std::string("\x0a\x17\x00", 3)), std::string::npos);
-    EXPECT_NE(j.find("HOLDER          ,A   "), std::string::npos);
+    EXPECT_NE(j.find("BRACKET         ,A   "), std::string::npos);
+    // The bracket's copy was opened from the catalogue list before.
+    EXPECT_NE(r.out.find("HOLDER          ,A"), std::string::npos);
     // The drawing was made, stored in the drawing directory the start-up
     // took and opened again.
     for (const char* shown : {"line 1: New drawing started.", "line 1: Drawing stored.", "line 1: Drawing opened."})

@@ -208,7 +208,9 @@ TEST_F(KvdraftWindow, DemoSnapshotOfTheWindowEqualsTheHeadlessOne) {
     fs::create_directories(dir_.path() / "headless");
     fs::create_directories(dir_.path() / "window");
     ASSERT_EQ(WaitExit(Kvdraft("headless", {"--events", demo}, false)), 0) << Slurp(dir_.path() / "headless/err.txt");
-    ASSERT_EQ(WaitExit(Kvdraft("window", {"--layer", "window", "--events", demo}, true)), 0)
+    // The whole demo in a real window draws the screen after every event: it
+    // takes a good deal longer than the headless run, more under a loaded CI.
+    ASSERT_EQ(WaitExit(Kvdraft("window", {"--layer", "window", "--events", demo}, true), std::chrono::seconds(150)), 0)
         << Slurp(dir_.path() / "window/err.txt");
     EXPECT_NE(Slurp(dir_.path() / "window/out.txt").find("Session started."), std::string::npos);
     // toolkit.png: after the clicks on the pane's title bar, buttons and menu,

@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -113,6 +115,31 @@ TEST(Render, HorizontalLineLightsExactlyItsRow) {
             const bool lit = y == 20 && x >= 10 && x <= 110;
             ASSERT_EQ(At(s.get(), x, y), lit ? pen : background) << "pixel " << x << "," << y;
         }
+}
+
+TEST(Render, AColourPolygonKeepsItsOwnColourWhateverThePens) {
+    HeadlessLayer h;
+    PixelView(h);
+    h.DefinePen(4, 1, 0, 0);
+    h.SelectPen(4);
+    h.OpenSegment(0x4000010);
+    // Device x 100..200 and 300..400, y 100..200; the second in the pen.
+    EXPECT_EQ(h.ColourPolygon({{100, 668}, {200, 668}, {200, 568}, {100, 568}}, 0, 0.6f, 1), GW_OK);
+    EXPECT_EQ(h.Polygon({{300, 668}, {400, 668}, {400, 568}, {300, 568}}), GW_OK);
+    h.CloseSegment();
+    // A segment pen (an element shown highlighted) colours what was drawn
+    // in pens, not the polygon's own colour.
+    h.DefinePen(5, 1, 1, 0);
+    ASSERT_EQ(h.SetSegmentPen(0x4000010, 5), GW_OK);
+    Surface s(PF_render_Image(h), cairo_surface_destroy);
+    EXPECT_EQ(At(s.get(), 150, 150), (Pixel{0, 153, 255}));
+    EXPECT_EQ(At(s.get(), 350, 150), (Pixel{255, 255, 0}));
+    // Components are fractions 0..1; fewer than three points make no area.
+    for (const std::array<float, 3>& bad : {std::array<float, 3>{1.5f, 0, 0}, std::array<float, 3>{0, -0.1f, 0},
+                                            std::array<float, 3>{0, 0, std::nanf("")}})
+        EXPECT_EQ(h.ColourPolygon({{0, 0}, {10, 0}, {10, 10}}, bad[0], bad[1], bad[2]), GW_BAD_ARG);
+    EXPECT_EQ(h.ColourPolygon({{0, 0}, {10, 0}}, 0, 0, 0), GW_BAD_ARG);
+    EXPECT_EQ(h.Log().back().rfind("colour_polygon 0 0 0 2 ", 0), 0u) << h.Log().back();
 }
 
 TEST(Render, TextExtentIsTheWidthDrawn) {

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "defaults/install.h"
 #include "defaults/status.h"
 #include "platform/gwl.h"
+#include "platform/headless.h"
 #include "plot/dev.h"
 #include "plot/form.h"
 #include "session/input.h"
@@ -394,6 +396,83 @@ TEST_F(PlotForm, ColourWidthAndPortItems) {
     Click(639);
     EXPECT_FALSE(Dev().outputFileName.has_value());
     EXPECT_TRUE(Enabled(621));
+}
+
+// Page 2's colour grid and preview as the layer keeps them.
+std::vector<HeadlessLayer::Primitive> ColourPolygons(std::int32_t segment) {
+    const auto* s = dynamic_cast<HeadlessLayer&>(GW_layer_Get()).FindSegment(segment);
+    std::vector<HeadlessLayer::Primitive> out;
+    if (s)
+        for (const auto& p : s->primitives)
+            if (p.ownColour) out.push_back(p);
+    return out;
+}
+// The device pixel of a point of the page panel (its -1..1 units).
+std::array<float, 2> DevicePoint(float x, float y) {
+    GwKeepWindow keep;
+    GW_win_Select(PLT_form_PagePanel()->window);
+    std::array<float, 3> d{};
+    EXPECT_EQ(GW_conv_Point(GwSpace::window, GwSpace::device, {x, y, 0}, d), GW_OK);
+    return {d[0], d[1]};
+}
+
+TEST_F(PlotForm, TheColourGridShowsItsCellsAndAPickTakesACellsColour) {
+    OpenNamed(2);
+    // 256 cells of depth 8: red from index bits 7..5, green 4..2, blue 1..0.
+    const auto cells = ColourPolygons(kPlotGridSegment);
+    ASSERT_EQ(cells.size(), 256u);
+    struct Cell {
+        std::size_t index;
+        float r, g, b;
+    };
+    for (const Cell& c : {Cell{0, 0, 0, 0}, Cell{0xE0, 1, 0, 0}, Cell{0x1C, 0, 1, 0}, Cell{0x03, 0, 0, 1},
+                          Cell{0xFF, 1, 1, 1}, Cell{0x49, 2.0f / 7, 2.0f / 7, 1.0f / 3}}) {
+        EXPECT_NEAR(cells[c.index].colour[0], c.r, 1e-6) << c.index;
+        EXPECT_NEAR(cells[c.index].colour[1], c.g, 1e-6) << c.index;
+        EXPECT_NEAR(cells[c.index].colour[2], c.b, 1e-6) << c.index;
+    }
+    // The preview is the entered colour (components 0..99).
+    Type(216, "99");
+    Type(219, "33");
+    Type(222, "0");
+    auto preview = ColourPolygons(kPlotPreviewSegment);
+    ASSERT_EQ(preview.size(), 1u);
+    EXPECT_NEAR(preview[0].colour[0], 1.0f, 1e-6);
+    EXPECT_NEAR(preview[0].colour[1], 1.0f / 3, 1e-6);
+    EXPECT_NEAR(preview[0].colour[2], 0.0f, 1e-6);
+    EXPECT_EQ(Shown(250), "Colour 0: 99 33 0");
+
+    // A left click in a cell (the pick's select event) takes its colour:
+    // cell 0x1C is pure green, cell 0x03 pure blue.
+    for (const std::size_t index : {std::size_t{0x1C}, std::size_t{0x03}}) {
+        const auto& c = cells[index].points;
+        const auto at = DevicePoint((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+        RawEvent pick;
+        pick.kind = RAW_DEVICE;
+        pick.subKind = SUB_PICK;
+        pick.x = at[0];
+        pick.y = at[1];
+        Offer(pick);
+    }
+    EXPECT_EQ(Shown(216), "0");
+    EXPECT_EQ(Shown(219), "0");
+    EXPECT_EQ(Shown(222), "99");
+    preview = ColourPolygons(kPlotPreviewSegment);
+    ASSERT_EQ(preview.size(), 1u);
+    EXPECT_NEAR(preview[0].colour[2], 1.0f, 1e-6);
+    EXPECT_FALSE(PLOTFORM.modified) << "a pick enters the colour; Store entry keeps it";
+    Click(225);
+    EXPECT_EQ(Dev().background.blue, 99);
+    EXPECT_EQ(Dev().background.red, 0);
+    // A click beside the grid takes nothing.
+    const auto beside = DevicePoint(0.99f, -0.99f);
+    RawEvent miss;
+    miss.kind = RAW_DEVICE;
+    miss.subKind = SUB_PICK;
+    miss.x = beside[0];
+    miss.y = beside[1];
+    Offer(miss);
+    EXPECT_EQ(Shown(222), "99");
 }
 
 TEST_F(PlotForm, ABareDeviceNameIsTheUsersOwnFileFirst) {

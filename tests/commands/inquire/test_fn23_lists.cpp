@@ -14,6 +14,8 @@
 #include "tests/commands/construct/cmd_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 using namespace contest;
 
@@ -29,9 +31,20 @@ struct Row {
     std::string key, id, number, dir, field, name, description;
 };
 
+// The screen menu's selection (shown arrangement, extra window) as the
+// last row pick found it.
+std::pair<std::int32_t, std::int32_t> g_selectionAtRow{-2, -2};
+
+std::pair<std::int32_t, std::int32_t> Selection() {
+    std::int32_t item = -2, has8 = -2;
+    UIT_smenu_GetSelection(item, has8);
+    return {item, has8};
+}
+
 // "!row N" picks row N (from 0) of the list window shown, as a click does.
 std::int32_t RowListener(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind == RAW_TEXT && raw->textLength > 5 && std::strncmp(raw->text, "!row ", 5) == 0) {
+        g_selectionAtRow = Selection();
         const int row = std::atoi(raw->text + 5);
         // The window's own pick callback, as the list calls it.
         ListWindow* w = nullptr;
@@ -206,6 +219,26 @@ TEST_F(Fn23Lists, ReadOnlyListKeepsItsRecords) {
     const std::string shown = Run({"!fk 1 1", "ABC", "!nd", "!row 4", "Impeller", "!fk 3 1", "!fk 3 1"});
     EXPECT_TRUE(Has(shown, "This list cannot be written")) << shown;
     EXPECT_EQ(Data(), before);
+}
+
+TEST_F(Fn23Lists, TheScreenMenuIsSetAsideWhileTheListsShowAndComesBack) {
+    UIT_obj_Reset();
+    UIT_smenu_Reset();
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+    ASSERT_EQ(UIT_smenu_Create(0), 0);
+    ASSERT_EQ(UIT_smenu_SelectItem(3), 0);
+    ASSERT_EQ(UIT_smenu_SetItemSelected(1, kSmenuExtraItem), 0);
+    g_selectionAtRow = {-2, -2};
+    // Leaving by the back key of menu 3 and by a command selection.
+    for (const std::vector<std::string>& events :
+         {std::vector<std::string>{"!fk 1 1", "!row 0", "!fk 3 1"}, std::vector<std::string>{"!fk 1 1", "!row 0"}}) {
+        DLISTSTATE.chosen = 0;
+        Run(events);
+        EXPECT_EQ(g_selectionAtRow, std::make_pair(-1, 0)) << "the list of lists over the view windows";
+        EXPECT_EQ(Selection(), std::make_pair(3, 1));
+    }
+    UIT_smenu_Reset();
+    UIT_obj_Reset();
 }
 
 TEST_F(Fn23Lists, RelatedRecordsShareDrawingFieldsAndNumber) {
