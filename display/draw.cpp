@@ -37,6 +37,28 @@ void DSP_draw_Reset() { DRAWSTATE = DrawState{}; }
 
 namespace {
 
+// The annotations whose members one top-level draw has gone through.
+class ExpandedSet {
+public:
+    bool Seen(std::uint16_t number) const { return !marks_.empty() && marks_[number]; }
+    void Add(std::uint16_t number) {
+        if (marks_.empty()) marks_.assign(65536, false);
+        if (!marks_[number]) {
+            marks_[number] = true;
+            listed_.push_back(number);
+        }
+    }
+    void Clear() {
+        for (std::uint16_t n : listed_) marks_[n] = false;
+        listed_.clear();
+    }
+
+private:
+    std::vector<bool> marks_;
+    std::vector<std::uint16_t> listed_;
+};
+ExpandedSet expandedAnnotations;
+
 bool isAnnotation(int type) {
     switch (type) {
     case 3011: case 3012: case 3013: case 3015: case 3016: case 3018: case 3019: case 3020: case 3021: return true;
@@ -461,12 +483,18 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
         // Members: a 16-bit count, then the numbers. The count is bounded by
         // the payload, and a member that leads back into its annotation is
         // stopped by the depth bound instead of recursing for ever.
+        // Within one top-level annotation each annotation's members are gone
+        // through once: damaged member lists that name each other would
+        // otherwise multiply the walk at every level up to that bound.
         if (DRAWSTATE.memberDepth >= kMaxLevelDepth) return 0;
+        if (DRAWSTATE.memberDepth > 0 && expandedAnnotations.Seen(h.number)) return 0;
         const std::vector<std::uint32_t> p = DSP_draw_ReadPayload(h, len);
         if (p.empty()) return 0;
         auto half = [&](std::size_t k) { return static_cast<std::uint16_t>(p[k / 2] >> (16 * (k % 2))); };
         const std::size_t n = std::min<std::size_t>(half(0), p.size() * 2 - 1);
         int result = 0;
+        if (DRAWSTATE.memberDepth == 0) expandedAnnotations.Clear();
+        expandedAnnotations.Add(h.number);
         ++DRAWSTATE.memberDepth;
         for (std::size_t i = 1; i <= n; ++i) {
             const std::uint16_t m = half(i);
@@ -474,6 +502,7 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
             if (const int r = DSP_draw_ElementByType(0, {h.model, m}, code)) result = r;
         }
         --DRAWSTATE.memberDepth;
+        if (DRAWSTATE.memberDepth == 0) expandedAnnotations.Clear();
         return result;
     }
     ElementHandle owner;

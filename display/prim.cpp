@@ -152,6 +152,9 @@ void DSP_prim_SetLineWeight(const PrimitiveRecord& r, double scale) {
     // itself over the scale; the device scale cancels against the pixel size.
     double h = r.width / (drawingUnit() * s) * drawingUnit() * kWeightF / 2;
     if (!std::isfinite(h) || h / DSP_win_WorldPerPixel() > kHalfLimit) h = kHalfLimit * DSP_win_WorldPerPixel();
+    // On the screen a width narrower than a pixel is drawn as a plain line:
+    // its outline polygon would cover no pixel and the element would vanish.
+    if (!plotting() && !(2 * h >= DSP_win_WorldPerPixel())) return;
     if (r.colourByElement) h += kColourAdd;
     LINEWEIGHT.hx = LINEWEIGHT.hy = h;
     LINEWEIGHT.g = kCapTolerance * drawingUnit();

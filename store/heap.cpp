@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "defaults/record.h"
 #include "store/area.h"
@@ -151,12 +152,18 @@ void MS_heap_GrowModelStore(int, int entries, std::int32_t dwords, Status& statu
     status = 0;
 }
 
+namespace {
+// A record offset read from a damaged directory can be any dword: one whose
+// word positions do not exist names no record.
+constexpr std::int32_t kLastRecord = std::numeric_limits<std::int32_t>::max() / 2 - 1;
+}  // namespace
+
 void MS_heap_FreeRecord(std::int32_t r) {
-    if (r > 0) MS_heap_WriteWord(2 * r, 0);
+    if (r > 0 && r <= kLastRecord) MS_heap_WriteWord(2 * r, 0);
 }
 
 void MS_heap_DeleteRecordWords(std::int32_t r, int n, int woff) {
-    if (r <= 0 || n <= 0 || woff < 0) return;
+    if (r <= 0 || r > kLastRecord || n <= 0 || woff < 0) return;
     const int length = MS_heap_ReadWord(2 * r - 1);
     const int words = 2 * (length - 1);
     if (woff >= words) return;

@@ -387,9 +387,8 @@ void wireToolkitAreas() {
     t.sheetFieldHandler = [](std::int32_t kind, std::int32_t) { EDT_sheet_FieldHandler(kind); };
     t.sheetShowMenuRow = EDT_sheet_ShowMenuRow;
     t.sheetShowPage = EDT_sheet_ShowPage;
-    // The size palette's reference pick: the widths option compares against
-    // the value it keeps itself, nothing more is checked here.
-    t.sheetCheckValue = [](std::int32_t, float, float) {};
+    // The size palette's reference pick: the width for new elements.
+    t.sheetCheckValue = [](std::int32_t, float, float size) { EDT_width_TakeReference(size); };
     t.waitForClass = [](std::int16_t cls, std::int16_t& eventWord) {
         SES_input_Wait(SES_input_ClassBit(cls), eventWord);
     };

@@ -143,10 +143,26 @@ template <class F>
 int Walk(F fn) {
     int count = 0;
     ElementHandle h{}, next{};
+    // Elements a deletion left in place (a damaged annotation whose members
+    // cannot be released): each is tried once and passed after that, since
+    // taking it again would spin on it to the step bound.
+    std::vector<bool> left;
     for (int steps = 0; steps < kWalkBound; ++steps) {
         MS_cont_NextElement(h, next);
         if (next.number == 0) break;
+        if (next.number < left.size() && left[next.number]) {
+            h = next;
+            continue;
+        }
         if (fn(next, InfoOf(next))) {
+            Status taken = 0;
+            MS_elem_CheckHandle(next, taken);
+            if (taken == 0) {
+                if (left.empty()) left.assign(65536, false);
+                left[next.number] = true;
+                h = next;
+                continue;
+            }
             ++count;
             // The walk goes on after the element before, unless the change
             // took that one too (a composite's members go with it): then it

@@ -45,7 +45,7 @@ void EDT_width_Reset() {
 }
 
 float& EDT_width_Current() { return SHEETPALETTE.currentSize; }
-float& EDT_width_Compare() { return SHEETPALETTE.referenceSize; }
+float& EDT_width_Compare() { return SHEETPALETTE.secondSize; }
 
 namespace {
 
@@ -612,6 +612,16 @@ std::int16_t CopyTable() {
     }
 }
 
+// The size palette's reference mode: on while the width-for-new-elements
+// worker runs with an explicit width set; the reference entry is that width.
+void SyncReference() {
+    SheetPaletteState& p = SHEETPALETTE;
+    const bool on = WIDTHSET.forNewActive == 1 && WIDTHSET.newSet == 100;
+    p.referenceFlag = on ? 1 : 0;
+    p.mode = STYLEPAL.widthCode;
+    p.referenceSize = on ? WIDTHSET.newValue : 0;
+}
+
 std::int16_t TakeForNew() {
     const std::int16_t r = EDT_sheet_CheckValue(STYLEPAL.widthCode, WIDTHSET.kind, Current());
     if (r != 0) {
@@ -622,6 +632,7 @@ std::int16_t TakeForNew() {
     WIDTHSET.newKind = WIDTHSET.kind;
     WIDTHSET.newValue = Current();
     WIDTHSET.newIndex = NEWWIDTH.index;
+    SyncReference();
     EDT_sheet_ShowPage(2);
     return 0;
 }
@@ -629,6 +640,7 @@ std::int16_t TakeForNew() {
 std::int16_t ForNew() {
     Show(WIDTHSET.newSet == 100 ? kMsgNewOn : kMsgNewOff);
     for (;;) {
+        SyncReference();
         const std::int16_t event = Wait(kMaskAll);
         if (event == EV_LOCATOR || event == EV_TEXT) {
             std::int16_t r = 1;
@@ -839,6 +851,19 @@ void EDT_width_SyncPalette() {
     EDT_sheet_ShowPage(1);
 }
 
+std::int16_t EDT_width_TakeReference(float value) {
+    if (SHEETPALETTE.referenceFlag != 1 || SHEETPALETTE.mode != 100 || WIDTHSET.forNewActive != 1 ||
+        WIDTHSET.newSet != 100) {
+        SyncReference();
+        return 1;
+    }
+    Current() = value;
+    const std::int16_t r = TakeForNew();
+    // A value refused keeps the width new elements had, and its mark.
+    SyncReference();
+    return r == 0 ? 0 : 1;
+}
+
 void EDT_sheet_ShowMenuRow() {
     const std::int16_t base = WIDTHSET.kind == 1 ? 8 : WIDTHSET.kind == 2 ? 10 : 6;
     SES_msg_ShowOnLine(static_cast<std::int16_t>(base + (WIDTHSET.paletteShown == 1 ? 1 : 0)), 0);
@@ -895,6 +920,15 @@ void EDT_cmd_F26Panels(std::int16_t& status) {
     if (WIDTHSET.kind < 0 || WIDTHSET.kind > 2) WIDTHSET.kind = 0;
     if (WIDTHSET.paletteShown != 0 && WIDTHSET.paletteShown != 1) WIDTHSET.paletteShown = 0;
     if (!std::isfinite(Current()) || Current() < 0) Current() = 0;
+    // So does a width for new elements that names no table entry.
+    if (WIDTHSET.newSet != 0 &&
+        (WIDTHSET.newSet != 100 || WIDTHSET.newKind < 0 || WIDTHSET.newKind > 2 || WIDTHSET.newIndex < 1 ||
+         WIDTHSET.newIndex > kSizeTableEntries || !std::isfinite(WIDTHSET.newValue) || WIDTHSET.newValue <= 0)) {
+        WIDTHSET.newSet = 0;
+        WIDTHSET.newKind = 0;
+        WIDTHSET.newIndex = 0;
+        WIDTHSET.newValue = 0;
+    }
     std::int16_t old = 0;
     SES_msg_SelectSection(kSection26, old);
     ClearPrompts();
@@ -965,6 +999,8 @@ void EDT_cmd_F26Panels(std::int16_t& status) {
                 WIDTHSET.forNewActive = 1;
                 result = ForNew();
                 WIDTHSET.forNewActive = 0;
+                SyncReference();
+                UIT_pal_DrawEntries();
                 break;
             case 7: result = CompareWorker(); break;
             default: result = 0; break;

@@ -5,7 +5,9 @@
 // edits the table, resets elements to width code 0, selects the elements of
 // a width, copies another drawing's table, compares widths and sets the
 // width of new elements. The current value and the one compared with are
-// the size palette's (SHEETPALETTE.currentSize, referenceSize).
+// the size palette's (SHEETPALETTE.currentSize, secondSize); while the
+// width for new elements is chosen, that width is the palette's reference
+// (referenceSize, referenceFlag).
 #pragma once
 
 #include <cstdint>
@@ -23,9 +25,17 @@ extern WidthSet WIDTHSET;
 extern std::int16_t RECWIDTHRESET;
 void EDT_width_Reset();
 
-// The current value and the value compared with (the palette's words).
+// The current value and the value compared with (the palette's current
+// size and its second marked size).
 float& EDT_width_Current();
 float& EDT_width_Compare();
+// The size palette's reference pick: while the width-for-new-elements
+// worker runs with an explicit width set (the palette's reference mode,
+// its reference entry that width), the picked value becomes current and,
+// when the table holds it, the width new elements get (page 2 shown): 0.
+// Outside that mode, or for a value refused (message 39 or 40, the width
+// for new elements as it was): 1.
+std::int16_t EDT_width_TakeReference(float value);
 
 // Mode 1 from the located element, 2 a typed value already in the table, 3
 // a typed value added when new, 4 the next value of the table: 0, 1

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "commands/construct/opt.h"
+#include "commands/edit/sheet.h"
 #include "common/le.h"
 #include "defaults/record.h"
 #include "defaults/status.h"
@@ -168,11 +169,19 @@ void SES_sess_PackState(std::uint8_t out[kStateBytes]) {
         w[STW_LINE_OPTIONS + i] = CONOPTIONS.words[3 + i];
         w[STW_FURTHER + i] = CONOPTIONS.words[6 + i];
     }
+    // The colour, palette and sheet-page words and the pages' two values
+    // are the appearance command's.
+    AppearanceWords a;
+    EDT_sheet_SaveWords(a);
+    for (int i = 0; i < 4; ++i) w[STW_COLOUR + i] = a.colour[i];
+    for (int i = 0; i < 2; ++i) w[STW_COLOUR2 + i] = a.colour[4 + i];
+    for (int i = 0; i < 8; ++i) w[STW_PALETTE + i] = a.palette[i];
+    for (int i = 0; i < 5; ++i) w[STW_SHEET_PAGES + i] = a.pages[i];
     w[STW_UNWRITTEN] = 0;
     if (w[STW_COUNTERS] <= 0) w[STW_COUNTERS] = 0;
     for (int i = 0; i < kStateWords; ++i) le::put16(out + 2 * i, static_cast<std::uint16_t>(w[i]));
-    le::put32(out + 68, static_cast<std::uint32_t>(SESSION.values[0]));
-    le::put32(out + 72, static_cast<std::uint32_t>(SESSION.values[1]));
+    le::put32(out + 68, static_cast<std::uint32_t>(a.values[0]));
+    le::put32(out + 72, static_cast<std::uint32_t>(a.values[1]));
     for (int i = 0; i < 4; ++i) le::putf32(out + 76 + 4 * i, SESSION.view[i]);
 }
 
@@ -187,6 +196,14 @@ void SES_sess_UnpackState(const std::uint8_t in[kStateBytes]) {
     }
     SESSION.values[0] = le::s32(in + 68);
     SESSION.values[1] = le::s32(in + 72);
+    AppearanceWords a;
+    for (int i = 0; i < 4; ++i) a.colour[i] = SESSION.words[STW_COLOUR + i];
+    for (int i = 0; i < 2; ++i) a.colour[4 + i] = SESSION.words[STW_COLOUR2 + i];
+    for (int i = 0; i < 8; ++i) a.palette[i] = SESSION.words[STW_PALETTE + i];
+    for (int i = 0; i < 5; ++i) a.pages[i] = SESSION.words[STW_SHEET_PAGES + i];
+    a.values[0] = SESSION.values[0];
+    a.values[1] = SESSION.values[1];
+    EDT_sheet_RestoreWords(a);
     SESSION.mirrorCounter = SESSION.words[STW_COUNTERS];
     if (SESSION.words[STW_COUNTERS + 1] == 100) SESSION.mirrorHundred = SESSION.words[STW_COUNTERS + 1];
     else SESSION.mirrorOther = SESSION.words[STW_COUNTERS + 1];

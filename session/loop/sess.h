@@ -50,7 +50,9 @@ struct SessionState {
     std::int16_t mode = 0;        // the mode the drawing-file command ran in at start
     std::string statePath;        // the session state file, as created or found
     // The saved settings whose owners are not built yet keep their values
-    // here; words that have an owner are taken from it (CONOPTIONS).
+    // here; words that have an owner are taken from it (CONOPTIONS; the
+    // colour, palette and sheet-page words and the two values from the
+    // appearance command, commands/edit/sheet.h).
     std::int16_t words[kStateWords] = {};
     std::int32_t values[2] = {};
     float view[4] = {0, 0, 1, 0};

@@ -88,6 +88,19 @@ TEST_F(PrimTest, AWeightedPolylineOfThreePoints) {
     EXPECT_EQ(count(HeadlessLayer::PrimitiveKind::polyline), 0);
 }
 
+// On the screen a width narrower than a pixel is drawn as a plain line: its
+// outline polygons would cover no pixel and the element would vanish.
+TEST_F(PrimTest, AWeightNarrowerThanAPixelIsAPlainLine) {
+    DISPLAYSWITCHES.lineWeights = 1;
+    PrimitiveRecord r = record({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    r.weightClass = 5;
+    r.width = static_cast<float>(DSP_win_WorldPerPixel() / 4);
+    r.widthMode = 1;
+    DSP_draw_DashedPolyline(r);
+    EXPECT_EQ(count(HeadlessLayer::PrimitiveKind::polygon), 0);
+    EXPECT_EQ(count(HeadlessLayer::PrimitiveKind::polyline), 1);
+}
+
 TEST_F(PrimTest, SegmentCountsAreBounded) {
     EXPECT_EQ(DSP_prim_CapSegments(0.5, 1), 4);     // radius below g
     EXPECT_EQ(DSP_prim_CapSegments(1e6, 1e-6), 48);

@@ -55,6 +55,19 @@ TEST_F(AccessorTest, ReadsOutsideTheAreaYieldZeroAndChangeNothing) {
     EXPECT_EQ(MS_heap_ReadDword(size), 0xDEADBEEFu);
 }
 
+// A record offset a damaged directory gives can be any dword: freeing or
+// shortening a record that far out changes nothing (its word position
+// overflowed).
+TEST_F(AccessorTest, RecordsFarOutsideTheAreaAreLeftAlone) {
+    const std::int32_t size = CURMODEL.heapSize;
+    MS_heap_WriteDword(size, 0xDEADBEEFu);
+    for (const std::int32_t r : {size + 1, 0x7FFF0000, 0x7FFFFFFF}) {
+        MS_heap_FreeRecord(r);
+        MS_heap_DeleteRecordWords(r, 2, 0);
+    }
+    EXPECT_EQ(MS_heap_ReadDword(size), 0xDEADBEEFu);
+}
+
 TEST_F(AccessorTest, CopiesStopAtTheAreaEnd) {
     const std::int32_t size = CURMODEL.heapSize;
     std::uint32_t src[4] = {1, 2, 3, 4};

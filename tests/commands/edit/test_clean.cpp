@@ -3,13 +3,19 @@
 // that frees its own image block and no other.
 #include "tests/commands/edit/appear_fixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <bit>
+#include <string>
 
 #include "commands/edit/clean.h"
 #include "display/dlist.h"
+#include "files/file.h"
 #include "store/blk.h"
 #include "store/file.h"
 #include "store/note.h"
+#include "store/scan.h"
 
 namespace {
 
@@ -198,6 +204,39 @@ TEST_F(CleanTest, DeletingAnnotationsTakesEveryFreeNoteAndConstructionLine) {
     for (const ElementHandle& h : gone) left += Read(h).type != 0;
     EXPECT_EQ(left, 0) << "free notes and construction lines left";
     for (const ElementHandle& h : kept) ASSERT_TRUE(Exists(h, 2));
+}
+
+// A stored drawing whose damaged label composites cannot be deleted (their
+// member lists start with an empty slot) and name each other as members:
+// the walk tries each once and passes it, and erasing one goes through each
+// member list once (the walk took the same composite again up to its step
+// bound, and each erasure multiplied the member lists at every level).
+TEST_F(CleanTest, DamagedAnnotationsOfAStoredDrawingAreCleanedUp) {
+    const std::string path = std::string(KV_TEST_DATA) + "/clean/damaged_label_composites";
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::uint16_t row = 0;
+    const std::int16_t read = DWF_file_ReadDrawing(fd, 7, 2, row, 0);
+    ::close(fd);
+    ASSERT_EQ(read, 0);
+    ASSERT_EQ(MS_model_SetRole(7, 1, 0), 0);
+    MS_model_SelectWork();
+    // Construction lines and notes (this drawing's notes belong to no dimension).
+    const auto annotations = [] {
+        int n = 0;
+        MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 1);
+        ElementHandle at, next;
+        for (MS_cont_NextElement(at, next); next.number != 0; MS_cont_NextElement(at, next)) {
+            at = next;
+            const std::int16_t type = Read(next).type;
+            n += (type == 2 && Style(next) == 8) || type == 1000;
+        }
+        return n;
+    };
+    ASSERT_GT(annotations(), 0);
+    EDT_clean_DeleteAnnotations(2);
+    EXPECT_EQ(annotations(), 0);
+    EXPECT_EQ(Read(ElementHandle{row, 53}).type, 3018);  // the damaged composite stays
 }
 
 }  // namespace

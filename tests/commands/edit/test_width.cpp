@@ -5,7 +5,10 @@
 #include "tests/commands/edit/appear_fixture.h"
 
 #include <cstring>
+#include <limits>
 
+#include "commands/edit/lstyle.h"
+#include "commands/edit/ltype.h"
 #include "commands/edit/services.h"
 #include "commands/edit/width.h"
 #include "store/model.h"
@@ -165,6 +168,74 @@ TEST_F(WidthTest, NewElementsTakeTheCurrentWidth) {
     RunWidths({"!fk 5 6", "!nd", "!cmd"});
     EXPECT_EQ(WIDTHSET.newSet, 0);
     EXPECT_EQ(Width(Line(4)), 0);
+}
+
+// A width for new elements read back from a state file that names no table
+// entry is dropped when the option starts; one that does stays.
+TEST_F(WidthTest, ARestoredWidthForNewElementsIsCheckedWhenTheOptionStarts) {
+    Add({0.5f});
+    struct Case {
+        std::int16_t set, kind, index;
+        float value;
+        std::int16_t wantSet;
+    };
+    const Case cases[] = {
+        {100, 1, 1, 0.5f, 100},
+        {100, 1, 0, 0.5f, 0},                                          // no entry
+        {100, 3, 1, 0.5f, 0},                                          // no such unit kind
+        {100, 0, 240, 0.5f, 0},                                        // past the table
+        {100, 0, 1, std::numeric_limits<float>::quiet_NaN(), 0},       // not a value
+        {7, 0, 1, 0.5f, 0},                                            // not the set word
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        WIDTHSET.newSet = c.set;
+        WIDTHSET.newKind = c.kind;
+        WIDTHSET.newIndex = c.index;
+        WIDTHSET.newValue = c.value;
+        RunWidths({"!cmd"});
+        EXPECT_EQ(WIDTHSET.newSet, c.wantSet);
+        if (c.wantSet == 0) {
+            EXPECT_EQ(WIDTHSET.newIndex, 0);
+        }
+    }
+}
+
+// A size picked on the palette while the width for new elements is on is
+// the palette's reference: it becomes the width new elements get when the
+// table holds it; refused, or outside that worker, nothing changes.
+TEST_F(WidthTest, ThePalettesReferencePickSetsTheWidthForNewElements) {
+    Add({0.5f, 0.7f});
+    EDT_width_Current() = 0.5f;
+    RunWidths({"!fk 5 6", "!nd", "!cmd"});
+    ASSERT_EQ(WIDTHSET.newSet, 100);
+    // The worker has ended: the palette is out of reference mode.
+    EXPECT_EQ(SHEETPALETTE.referenceFlag, 0);
+    EXPECT_EQ(EDT_width_TakeReference(0.7f), 1);
+    EXPECT_FLOAT_EQ(WIDTHSET.newValue, 0.5f);
+
+    // As the worker leaves it while it waits for input.
+    WIDTHSET.forNewActive = 1;
+    STYLEPAL.widthCode = 100;
+    SHEETPALETTE.referenceFlag = 1;
+    SHEETPALETTE.mode = 100;
+    EDT_width_Compare() = 0.5f;
+    SHEETPALETTE.referenceSize = 0.7f;  // the palette marks the picked entry first
+    EXPECT_EQ(EDT_width_TakeReference(0.7f), 0);
+    EXPECT_FLOAT_EQ(WIDTHSET.newValue, 0.7f);
+    EXPECT_EQ(WIDTHSET.newIndex, 2);
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.7f);
+    EXPECT_FLOAT_EQ(SHEETPALETTE.referenceSize, 0.7f);
+    EXPECT_FLOAT_EQ(EDT_width_Compare(), 0.5f);  // the compared value is another mark
+    EXPECT_TRUE(Shown("0.7"));
+    EXPECT_FLOAT_EQ(ValueOf(Line(5)), 0.7f);
+
+    SHEETPALETTE.referenceSize = 0.9f;
+    EXPECT_EQ(EDT_width_TakeReference(0.9f), 1);  // not in the table
+    EXPECT_FLOAT_EQ(WIDTHSET.newValue, 0.7f);
+    EXPECT_FLOAT_EQ(SHEETPALETTE.referenceSize, 0.7f);
+    EXPECT_FLOAT_EQ(ValueOf(Line(6)), 0.7f);
+    WIDTHSET.forNewActive = 0;
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "commands/construct/opt.h"
+#include "commands/edit/lstyle.h"
+#include "commands/edit/ltype.h"
+#include "commands/edit/width.h"
+#include "display/colour.h"
 #include "common/le.h"
 #include "defaults/record.h"
 #include "defaults/status.h"
@@ -31,6 +35,7 @@
 #include "session/msg.h"
 #include "session/sess.h"
 #include "session/shell.h"
+#include "session/spnl.h"
 #include "session/start.h"
 #include "store/model.h"
 #include "tests/support/temp_dir.h"
@@ -102,6 +107,11 @@ protected:
         DWF_file_CloseAll();
         DSP_busy_Reset();
         CON_opt_Reset();
+        EDT_lstyle_Reset();
+        EDT_width_Reset();
+        EDT_sheet_ResetPalette();
+        SES_spnl_Reset();
+        DSP_colour_ResetOverride();
         MS_model_ResetTable();
         kvdtrdv_builtin_defaults(&DEFAULTS);
         GW_layer_Reset();
@@ -333,8 +343,8 @@ TEST_F(SessionTest, StateFileIsWrittenAsItsBytes) {
     SESSION.words[STW_COUNTERS] = -5;  // clamped to 0
     CONOPTIONS.words[3] = 7;           // the line options come from their owner
     CONOPTIONS.words[8] = -2;
-    SESSION.values[0] = 0x01020304;
-    SESSION.values[1] = -1;
+    EDT_width_Current() = 1.5f;  // the two values are the widths option's
+    WIDTHSET.newValue = -2.0f;
     SESSION.view[0] = 1.5f;
     SESSION.view[3] = -0.25f;
     std::uint8_t b[kStateBytes] = {};
@@ -346,7 +356,7 @@ TEST_F(SessionTest, StateFileIsWrittenAsItsBytes) {
     EXPECT_EQ(le::s16(b + 2 * STW_UNWRITTEN), 0);
     EXPECT_EQ(le::s16(b + 2 * STW_COUNTERS), 0);
     EXPECT_EQ(le::s16(b + 66), 0x100 + 33);
-    const std::uint8_t values[8] = {0x04, 0x03, 0x02, 0x01, 0xFF, 0xFF, 0xFF, 0xFF};
+    const std::uint8_t values[8] = {0x00, 0x00, 0xC0, 0x3F, 0x00, 0x00, 0x00, 0xC0};
     EXPECT_EQ(std::vector<std::uint8_t>(b + 68, b + 76), std::vector<std::uint8_t>(values, values + 8));
     const std::uint8_t view0[4] = {0x00, 0x00, 0xC0, 0x3F};  // 1.5f
     EXPECT_EQ(std::vector<std::uint8_t>(b + 76, b + 80), std::vector<std::uint8_t>(view0, view0 + 4));
@@ -369,6 +379,101 @@ TEST_F(SessionTest, StateFileIsWrittenAsItsBytes) {
     EXPECT_EQ(SESSION.mirrorOther, 0);
     EXPECT_EQ(SESSION.mirrorValues[1], 77);
     EXPECT_FLOAT_EQ(SESSION.view[2], 2.0f);
+}
+
+// The appearance command's state goes into the state file and comes back
+// into a fresh session: the style palette's place, the width palette's
+// page and the colour panel's words as they were.
+TEST_F(SessionTest, AppearanceStateSurvivesTheStateFile) {
+    Configure(false);
+    std::int16_t status = 0;
+    ASSERT_EQ(SES_sess_Start(status), 0);
+    COLOURWORDS.current = 37;
+    COLOURWORDS.panelShown = 1;
+    COLOURWORDS.mode = 5;
+    COLOURWORDS.commandState = 2;
+    COLOUROVERRIDE.mode = 1;
+    COLOUROVERRIDE.colour = 12;
+    STYLEPAL.shown = 1;
+    STYLEPAL.styleCode = 112;
+    STYLEPAL.widthCode = 100;  // widths by value were used last
+    SHEETPALETTE.step = 5;
+    SHEETPALETTE.selectedType = 2;
+    SHEETPALETTE.currentPattern[1] = 3;
+    STYLEPAL.newStyleCode = 104;
+    STYLEPAL.newWidthCode = 7;
+    WIDTHSET.paletteShown = 1;
+    WIDTHSET.kind = 2;
+    WIDTHSET.newSet = 100;
+    WIDTHSET.newKind = 1;
+    WIDTHSET.newIndex = 4;
+    EDT_width_Current() = 0.35f;
+    WIDTHSET.newValue = 0.5f;
+    SES_sess_SaveState();
+    std::ifstream in(State(), std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(kStateBytes));
+    auto word = [&file](int i) { return le::s16(file.data() + 2 * i); };
+    const std::vector<std::int16_t> colour = {word(9), word(10), word(11), word(12), word(14), word(15)};
+    EXPECT_EQ(colour, (std::vector<std::int16_t>{37, 1, 5, 2, 1, 12}));
+    std::vector<std::int16_t> palette, pages;
+    for (int i = 16; i < 24; ++i) palette.push_back(word(i));
+    for (int i = 24; i < 29; ++i) pages.push_back(word(i));
+    EXPECT_EQ(palette, (std::vector<std::int16_t>{1, 112, 100, 5, 2, 3, 104, 7}));
+    EXPECT_EQ(pages, (std::vector<std::int16_t>{1, 2, 100, 1, 4}));
+    EXPECT_FLOAT_EQ(le::f32(file.data() + 68), 0.35f);
+    EXPECT_FLOAT_EQ(le::f32(file.data() + 72), 0.5f);
+
+    ResetAll();
+    Configure(false);
+    ASSERT_EQ(SES_sess_RestoreState(), 0);
+    EXPECT_EQ(COLOURWORDS.current, 37);
+    EXPECT_EQ(COLOURWORDS.panelShown, 1);
+    EXPECT_EQ(COLOURWORDS.mode, 5);
+    EXPECT_EQ(COLOUROVERRIDE.mode, 1);
+    EXPECT_EQ(COLOUROVERRIDE.colour, 12);
+    EXPECT_EQ(COLOURWORDS.altSwitch, 1);  // the panel marks the colour for new elements
+    EXPECT_EQ(COLOURWORDS.altColour, 11);
+    EXPECT_EQ(STYLEPAL.styleCode, 112);
+    EXPECT_EQ(STYLEPAL.keptWidthCode, 4);  // the palette's row 5 is width code 4
+    EXPECT_EQ(SHEETPALETTE.selectedType, 2);
+    EXPECT_EQ(SHEETPALETTE.currentPattern[1], 3);
+    EXPECT_EQ(WIDTHSET.newIndex, 4);
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.35f);
+    std::uint8_t again[kStateBytes] = {};
+    SES_sess_PackState(again);
+    for (int i : {9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28})
+        EXPECT_EQ(le::s16(again + 2 * i), word(i)) << "word " << i;
+    EXPECT_EQ(std::vector<std::uint8_t>(again + 68, again + 76), std::vector<std::uint8_t>(file.begin() + 68, file.begin() + 76));
+}
+
+// Colour words that name no colour take their start values as they are read
+// back (the colour panel reads them outside the appearance command).
+TEST_F(SessionTest, ColourWordsOutOfRangeAreResetWhenRead) {
+    struct Case {
+        std::int16_t current, panel, mode, newOn, newColour;
+        std::int16_t wantCurrent, wantPanel, wantMode, wantNewOn;
+    };
+    const Case cases[] = {
+        {0, 2, 9, 1, 121, 1, 0, 0, 0},     // all outside
+        {121, -1, -3, 1, 0, 1, 0, 0, 0},   // a colour for new elements of 0 is none
+        {120, 0, 3, 3, 5, 120, 0, 3, 0},   // an on-word other than 1 is off
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        std::uint8_t in[kStateBytes] = {};
+        le::put16(in + 2 * STW_COLOUR, static_cast<std::uint16_t>(c.current));
+        le::put16(in + 2 * (STW_COLOUR + 1), static_cast<std::uint16_t>(c.panel));
+        le::put16(in + 2 * (STW_COLOUR + 2), static_cast<std::uint16_t>(c.mode));
+        le::put16(in + 2 * STW_COLOUR2, static_cast<std::uint16_t>(c.newOn));
+        le::put16(in + 2 * (STW_COLOUR2 + 1), static_cast<std::uint16_t>(c.newColour));
+        SES_sess_UnpackState(in);
+        EXPECT_EQ(COLOURWORDS.current, c.wantCurrent);
+        EXPECT_EQ(COLOURWORDS.panelShown, c.wantPanel);
+        EXPECT_EQ(COLOURWORDS.mode, c.wantMode);
+        EXPECT_EQ(COLOUROVERRIDE.mode, c.wantNewOn);
+        EXPECT_EQ(COLOURWORDS.altSwitch, c.wantNewOn);
+    }
 }
 
 TEST_F(SessionTest, MainLoopEndsTheSessionWhenInputEnds) {
