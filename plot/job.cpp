@@ -1131,6 +1131,7 @@ int PLT_job_FormAbortPoll(int kind) {
 
 void PLT_job_FormProgress() {
     FormPlotState& f = FORMPLOT;
+    if (f.current) return;
     if (f.calls++ % 8 != 0) return;
     static constexpr char kTurn[4] = {'|', '/', '-', '\\'};
     f.line = std::string(kFormProgressText) + "  " + kTurn[f.turn];
@@ -1150,7 +1151,9 @@ int PLT_job_PlotCurrentFromForm(const PlotRequest& request, std::vector<PlotList
     PlotProgramState st;
     PLT_job_SaveProgramState(st);
     PLT_job_SetCallbacks(PLT_job_FormAbortPoll, PLT_job_FormProgress);
+    FORMPLOT.current = 1;
     int r = PLT_job_PlotDrawing(1, request, list);
+    FORMPLOT.current = 0;
     PLT_job_SetCallbacks(nullptr, nullptr);
     PLT_job_RestoreProgramState(st);
     if (FORMPLOT.cancelled && r == 0) r = 1;

@@ -221,6 +221,10 @@ struct FormPlotState {
     int cancelled = 0;  // the cancel text was read: every later poll answers 1
     int calls = 0, turn = 0;
     int shown = 0;      // the progress line is in the message area
+    // The current drawing is being plotted: the progress line stays off (a
+    // message area opened while the plot holds the display would leave its
+    // window behind over the drawing area).
+    int current = 0;
     std::string line;
 };
 extern FormPlotState FORMPLOT;

@@ -21,6 +21,7 @@
 #include "plot/ovl.h"
 #include "plot/vec.h"
 #include "platform/gwl.h"
+#include "session/area.h"
 #include "store/elem.h"
 #include "tests/display/fixture.h"
 #include "tests/support/scoped_env.h"
@@ -611,7 +612,11 @@ TEST_F(PlotSheet, APlotFromAFormStopsAtTheCancelTextAndShowsItsProgress) {
     EXPECT_EQ(PLT_job_PlotCurrentFromForm(r, list), 0);
     EXPECT_FALSE(g_lines.empty());
     EXPECT_EQ(FORMPLOT.cancelled, 0);
-    EXPECT_EQ(FORMPLOT.line, "Plotting  |") << "the first progress call shows the line";
+    // The current drawing's plot holds the display: no progress line, no
+    // message area opened over it.
+    EXPECT_EQ(FORMPLOT.line, "");
+    EXPECT_EQ(FORMPLOT.current, 0);
+    EXPECT_LT(AREAFORM.windowId, 0);
     EXPECT_EQ(PLOTOUT.abortPoll, nullptr);
     EXPECT_EQ(PLOTOUT.progress, nullptr);
     GwEvent left;
@@ -651,6 +656,10 @@ TEST_F(PlotSheet, APlotFromAFormStopsAtTheCancelTextAndShowsItsProgress) {
         if (i % 8 == 0) marks += FORMPLOT.line.back();
     }
     EXPECT_EQ(marks, "|/-\\|");
+    FORMPLOT = FormPlotState{};
+    FORMPLOT.current = 1;
+    PLT_job_FormProgress();
+    EXPECT_EQ(FORMPLOT.line, "");
     FORMPLOT = FormPlotState{};
 }
 
