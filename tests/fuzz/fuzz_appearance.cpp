@@ -50,13 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (path.empty()) return 0;
     freshWorkModel();
     DWF_head_ResetState();
-    GW_layer_Reset();
-    GW_win_Select(GW_ROOT_WINDOW);
-    GW_view_SetTarget(0, 0, 0);
-    GW_view_SetField(1024, 768);
-    DSP_seg_Reset();
-    DSP_draw_Reset();
-    DSP_defer_Reset();
+    kvfuzz::ResetDisplay();
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) return 0;
     std::uint16_t row = 0;

@@ -79,13 +79,7 @@ void CheckSlots() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kvfuzz::Begin();
-    GW_layer_Reset();
-    GW_win_Select(GW_ROOT_WINDOW);
-    GW_view_SetTarget(0, 0, 0);
-    GW_view_SetField(1024, 768);
-    DSP_seg_Reset();
-    DSP_draw_Reset();
-    DSP_defer_Reset();
+    kvfuzz::ResetDisplay();
     EDT_view_ResetDisplayControl();
     MS_sel_Reset();
     std::uint16_t row = 0;

@@ -16,6 +16,10 @@
 #include "defaults/install.h"
 #include "defaults/record.h"
 #include "defaults/status.h"
+#include "display/defer.h"
+#include "display/draw.h"
+#include "display/seg.h"
+#include "platform/gwl.h"
 #include "platform/path.h"
 #include "files/file.h"
 #include "files/head.h"
@@ -82,6 +86,18 @@ inline std::string ReadFile(const std::string& path) {
 
 // A round-trip check failed: the record read back differs from the one
 // written. Ends the run the way a sanitizer does, so both drivers report it.
+// A fresh screen of 1024 x 768 with the root window selected and the
+// element display's segments, drawing state and deferred drawing reset.
+inline void ResetDisplay() {
+    GW_layer_Reset();
+    GW_win_Select(GW_ROOT_WINDOW);
+    GW_view_SetTarget(0, 0, 0);
+    GW_view_SetField(1024, 768);
+    DSP_seg_Reset();
+    DSP_draw_Reset();
+    DSP_defer_Reset();
+}
+
 [[noreturn]] inline void Fail(const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::abort();
