@@ -722,10 +722,16 @@ TEST_F(StoredPlot, PictureAndPrinterDevicesWriteTheirFiles) {
 // a unit (W', H' the paper less the margins) and centred there, the box lands
 // 50 s .. 250 s right of the window's left edge and 100 s high about the
 // window's middle; the far lines cross the window 150 s from its left edge
-// and at its middle, cut at its edges as the screen cuts them.
+// and at its middle, cut at its edges as the screen cuts them. A print of
+// the screen is what the display shows and no more: a device whose title
+// block switches are all on adds no title block to it, neither on the paper
+// nor in the job file.
 TEST_F(StoredPlot, APrintOfTheScreenFramesTheViewWindowOnThePaper) {
     device("frame.dev", "::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
                         "::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n");
+    device("titled.dev", "::DEVICE_TITLE = \"Titled metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
+                         "::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n"
+                         "::TITLE = Y, Y, Y, Y, Y, Y, N, 0;\n");
     fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / "plot" / "default0.dev", install() / "plot" / "default0.dev");
     ASSERT_EQ(PLT_job_InitBatch(), 0);
     PLT_job_InitWindow();
@@ -789,11 +795,13 @@ TEST_F(StoredPlot, APrintOfTheScreenFramesTheViewWindowOnThePaper) {
         // A4 at 300 steps an inch, the device's own margins: 0.15 inch left
         // and below, 1 mm right and above.
         {"the print device's page", "", 2, "page0.wmf", 2480, 3507, 300, {0.15, 0.15, 0.03937, 0.03937}, true},
+        {"a device with every title switch on", "titled.dev", 1, "out/1.cgm", 4000, 3000, 1000, {0, 0, 0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlotRequest r;
         r.deviceName = c.device;
+        r.jobText = "Screen print";
         PlotDrawingEntry e;
         e.drive = 'D';
         std::memcpy(e.id, "*CURRENT DRAWING    ", 20);
@@ -834,6 +842,14 @@ TEST_F(StoredPlot, APrintOfTheScreenFramesTheViewWindowOnThePaper) {
         for (std::size_t i = 0; i < want.size() && segments.size() == want.size(); ++i)
             for (int v = 0; v < 4; ++v) EXPECT_NEAR(segments[i][v], want[i][v], 2) << "segment " << i << " value " << v;
     }
+    // The jobs' files: each job's lines, none of them a title block's.
+    int jobs = 0;
+    for (const auto& f : fs::directory_iterator(dir_.path() / "jobs")) {
+        ++jobs;
+        const std::string text = slurp(f.path());
+        EXPECT_EQ(text.find("Title "), std::string::npos) << text;
+    }
+    EXPECT_GE(jobs, 3);
 }
 
 TEST_F(StoredPlot, AListedDrawingOfAnotherDriveLoadsThroughItsLetter) {
