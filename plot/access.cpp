@@ -129,6 +129,21 @@ std::vector<std::string> PLT_job_TitleLines(const std::string& jobText, const st
             std::snprintf(b, sizeof b, d.fitToPaper ? "Fitted scale %.4g" : "Scale %.4g", scale);
             lines.emplace_back(b);
         }
+        // The sheet's plotter with the sheet's scale, the number without its
+        // trailing zeros.
+        const PlotSettings& st = sheet[0].settings;
+        std::string plotter(st.plotterName, strnlen(st.plotterName, sizeof st.plotterName));
+        while (!plotter.empty() && plotter.back() == ' ') plotter.pop_back();
+        char number[48] = "0";
+        if (std::isfinite(st.scale)) {
+            std::snprintf(number, sizeof number, "%.6f", static_cast<double>(st.scale));
+            std::string n = number;
+            while (n.back() == '0') n.pop_back();
+            if (n.back() == '.') n.pop_back();
+            if (n == "-0") n = "0";
+            std::snprintf(number, sizeof number, "%s", n.c_str());
+        }
+        lines.push_back("Plotter " + (plotter.empty() ? std::string("(none)") : plotter) + " scale " + number);
     }
     if (sw[4]) {
         const passwd* pw = ::getpwuid(::geteuid());

@@ -494,6 +494,8 @@ int PLT_job_PlotSheet(PlotJob& job, const std::vector<PlotListNode>& list, std::
         DSP_colour_LoadDrawingColours();
         PLT_dev_LoadDrawingColours(&d);
         PlotSettings sheet = o.listPlot ? PLT_job_FrameListPlot(d, e, o.view) : frameOf(d, settings, list[i].settings, e);
+        job.sheetSettings = sheet;
+        job.framed = true;
         drawModel();
         PLT_job_PlotSheetExtras(e, sheet, o.listPlot, job.jobFile);
     }
@@ -543,8 +545,9 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
         if (job.device->penSortMode == 2) PLT_vec_FlushSegments();
     }
     if (!o.draw) {
-        const std::vector<PlotListNode> sheet(list.begin() + static_cast<std::ptrdiff_t>(first),
-                                              list.begin() + static_cast<std::ptrdiff_t>(last));
+        std::vector<PlotListNode> sheet(list.begin() + static_cast<std::ptrdiff_t>(first),
+                                        list.begin() + static_cast<std::ptrdiff_t>(last));
+        if (job.framed && !sheet.empty()) sheet[0].settings = job.sheetSettings;
         PLT_job_DrawTitleBlock(request.jobText, sheet, *job.device);
     }
     const int result = PLT_job_Finish(job);

@@ -90,6 +90,10 @@ struct PlotJob {
     PlotDrawingKey key;  // the base drawing, as the device's job node
     bool failed = false;
     int copies = 1;      // 1 after a device with a post-processing command
+    // The base drawing's settings as its sheet was plotted (its plotter and
+    // scale name it in the title block); framed false until it was drawn.
+    PlotSettings sheetSettings;
+    bool framed = false;
 };
 int PLT_job_Setup(PlotJob& job, const PlotRequest& request, const JobOptions& options, int& copies,
                   const std::vector<PlotListNode>& list, std::size_t first, std::size_t last);

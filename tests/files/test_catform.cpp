@@ -14,6 +14,8 @@
 #include "files/cmd.h"
 #include "files/dir.h"
 #include "files/file.h"
+#include "files/path.h"
+#include "files/rec.h"
 #include "platform/path.h"
 #include "tests/files/operator_fixture.h"
 #include "tests/support/event_words.h"
@@ -124,11 +126,11 @@ protected:
         PickRow(23, 1);  // a key of another menu ends the forms and the command
     }
     // Runs the maintenance command on demo/parts; what the lines showed.
-    std::string Run() {
+    std::string Run(const char* dfile = "parts") {
         std::fflush(echo_);
         const long from = std::ftell(echo_);
         std::uint8_t e[kDrawingEntryBytes];
-        entryOf(e, "demo", "parts", "");
+        entryOf(e, "demo", dfile, "");
         std::int16_t changed = 0;
         status_ = DWF_cat_ManageCommand(14, e, changed);
         std::fflush(echo_);
@@ -304,6 +306,68 @@ TEST_F(Forms, RenamesOfADrawingAndOfASet) {
     EXPECT_TRUE(Shows(out, "line 1: A drawing with this identifier exists already.")) << out;
     EXPECT_EQ(Ids("parts"), (std::set<std::string>{"AXLE            A", "DISC            A", "DISC            B"}))
         << out;
+}
+
+// A drawing with a plot frame copied into a directory file the copy makes,
+// and the copy renamed there: each keeps the frame mark, as its catalogue
+// row shows it ('P' first), as its record in the directory file and as its
+// own header hold it.
+TEST_F(Forms, ACopyAndItsRenameKeepThePlotFrameMark) {
+    Store("parts", {"BRACKET         A"});
+    {
+        std::uint8_t e[kDrawingEntryBytes], found[kDrawingEntryBytes];
+        entryOf(e, "demo", "parts", "BRACKET         A");
+        ASSERT_EQ(DWF_dir_FindDrawing(DWF_path_LocatorOf(e), reinterpret_cast<const char*>(e + kEntryIdentifierOffset), found), 0);
+        std::uint8_t marks[kDrawingEntryBytes];
+        std::memcpy(marks, found, sizeof marks);
+        dwent::setWord(marks, kEntryFrameMarkOffset, 1);
+        ASSERT_EQ(DWF_file_SetMarks(found, marks), 0);
+    }
+    const auto framed = [](const char* dfile, const char* id) {
+        std::uint8_t e[kDrawingEntryBytes], found[kDrawingEntryBytes];
+        entryOf(e, "demo", dfile, id);
+        const DirectoryLocator where = DWF_path_LocatorOf(e);
+        std::string out;
+        if (DWF_dir_FindDrawing(where, reinterpret_cast<const char*>(e + kEntryIdentifierOffset), found) != 0)
+            return std::string("absent");
+        out += dwent::word(found, kEntryFrameMarkOffset) == 1 ? "record P" : "record N";
+        std::string path;
+        DWF_path_FormatDrawingPath(found, path);
+        std::uint8_t head[kDrawingEntryBytes];
+        if (DWF_head_ReadEntry(path.c_str(), where, head) != 0) return out + ", no header";
+        out += dwent::word(head, kEntryFrameMarkOffset) == 1 ? ", header P" : ", header N";
+        // The row the catalogue list shows for it.
+        if (DWF_cat_SelectDrawing(catmode::kList, nullptr, e) == 0) {
+            std::uint8_t row[kDrawingEntryBytes];
+            for (std::int32_t r = 0; DWF_cat_GetRow(r, row) != -1; ++r) {
+                if (std::memcmp(row + kEntryIdentifierOffset, e + kEntryIdentifierOffset, kIdChars) != 0) continue;
+                const char* text = nullptr;
+                ListRowAttributes flags{};
+                DWF_cat_RowText(r, text, flags, 0);
+                out += text && text[0] == 'P' ? ", row P" : ", row N";
+            }
+        }
+        DWF_cat_SelectDrawing(catmode::kClose, nullptr, e);
+        return out;
+    };
+    ASSERT_EQ(framed("parts", "BRACKET         A"), "record P, header P, row P");
+    OpenCopyForm();
+    CopyKey(4);
+    Type("D:demo,copies");
+    Pick("BRACKET         A");
+    NoData();
+    EndAll();
+    std::string out = Run();
+    EXPECT_TRUE(Shows(out, "line 1: Drawing copied.")) << out;
+    EXPECT_EQ(framed("copies", "BRACKET         A"), "record P, header P, row P");
+    OpenCopyForm();  // starts at the rename
+    Pick("BRACKET         A");
+    Type("HOLDER");
+    EndAll();
+    out = Run("copies");
+    EXPECT_EQ(Ids("copies"), (std::set<std::string>{"HOLDER          A"})) << out;
+    EXPECT_EQ(framed("copies", "HOLDER          A"), "record P, header P, row P");
+    EXPECT_EQ(framed("parts", "BRACKET         A"), "record P, header P, row P");
 }
 
 // The state form: read-only set, refused again without a change; released

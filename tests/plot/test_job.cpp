@@ -307,6 +307,60 @@ TEST(PlotTitleBlock, StoredDayOfTheYearWithLeapYears) {
     }
 }
 
+// The title block's lines by the device's switches (title, drawing name,
+// overlays, date, user, sixth): the job text; the base drawing and, with the
+// overlay switch, as many overlays as the device counts; an output scale
+// other than 1 and then the sheet's plotter with its scale, both under the
+// drawing-name switch; the user before the date; the sixth switch alone
+// gives no line.
+TEST(PlotTitleBlock, LinesByTheSwitches) {
+    DevicePtr d = PLT_dev_Create(nullptr);
+    ASSERT_TRUE(d);
+    std::vector<PlotListNode> sheet(3);
+    const char* ids[3] = {"BRACKET", "OVERLAY1", "OVERLAY2"};
+    for (int i = 0; i < 3; ++i) {
+        sheet[i].entry.drive = 'D';
+        std::strcpy(sheet[i].entry.directory, "DEMO");
+        std::strcpy(sheet[i].entry.field, "PARTS");
+        std::strcpy(sheet[i].entry.id, ids[i]);
+    }
+    std::memcpy(sheet[0].settings.plotterName, "A1 PLOTTER          ", 20);
+    const passwd* pw = ::getpwuid(::geteuid());
+    const std::string user = std::string("User ") + (pw && pw->pw_name ? pw->pw_name : "(unknown)");
+    struct Case {
+        std::array<std::int32_t, 6> switches;
+        int overlays;
+        float outputScale, sheetScale;
+        int fit;
+        std::vector<std::string> want;  // "Plotted" stands for the date line's start
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 0, 0, 0}, 0, 1, 0.02f, 0, {"JOB"}},
+        {{0, 1, 0, 0, 0, 0}, 0, 1, 0.02f, 0, {"D:DEMO PARTS BRACKET", "Plotter A1 PLOTTER scale 0.02"}},
+        {{0, 1, 1, 0, 0, 0}, 1, 1, 50, 0,
+         {"D:DEMO PARTS BRACKET", "D:DEMO PARTS OVERLAY1", "Plotter A1 PLOTTER scale 50"}},
+        {{0, 1, 0, 0, 0, 0}, 0, 0.5f, 1.25f, 1,
+         {"D:DEMO PARTS BRACKET", "Fitted scale 0.5", "Plotter A1 PLOTTER scale 1.25"}},
+        {{0, 0, 1, 1, 1, 0}, 2, 1, 1, 0, {user, "Plotted"}},
+        {{0, 0, 0, 0, 0, 1}, 0, 1, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.switches[0] << c.switches[1] << c.switches[2] << c.switches[3]
+                                        << c.switches[4] << c.switches[5]);
+        PLT_vec_Reset();
+        PLOTOUT.outputScale = c.outputScale;
+        d->titleSwitches = c.switches;
+        d->overlayCount = c.overlays;
+        d->fitToPaper = c.fit;
+        sheet[0].settings.scale = c.sheetScale;
+        std::vector<std::string> got = PLT_job_TitleLines("JOB", sheet, *d);
+        for (std::string& line : got)
+            if (line.rfind("Plotted ", 0) == 0) line = "Plotted";
+        EXPECT_EQ(got, c.want);
+    }
+    PLT_vec_Reset();
+}
+
 TEST(PlotAccess, OwnerPrivilegedUserOrTypedName) {
     ScopedEnv env;
     env.set("KVDRAFT_PLOT_ADMIN", nullptr);
@@ -596,6 +650,24 @@ TEST_F(StoredPlot, TheTitleBlockIsStrokedUnderThePicture) {
     }
 }
 
+// The drawing-name switch: the block names the sheet's drawing and the
+// plotter and scale the sheet was plotted with. The drawing has no plot
+// settings of its own: its extents frame it at scale 1 with no plotter.
+TEST_F(StoredPlot, TheTitleBlockNamesTheDrawingAndThePlotterItWasPlottedWith) {
+    device("frame.dev", "::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
+                        "::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n"
+                        "::TITLE = N, Y, N, N, N, N, N, 0;\n");
+    storeFrame();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(plot("frame.dev"), 0);
+    std::string jobs;
+    for (const auto& f : fs::directory_iterator(dir_.path() / "jobs")) jobs += slurp(f.path());
+    const std::size_t named = jobs.find("Title D:");
+    ASSERT_NE(named, std::string::npos) << jobs;
+    EXPECT_EQ(jobs.substr(named, jobs.find('\n', named) - named).find("FRAME           A"), 20u) << jobs;
+    EXPECT_NE(jobs.find("Title Plotter (none) scale 1\n"), std::string::npos) << jobs;
+}
+
 TEST_F(StoredPlot, ABatchPlotDrawsTheAreaFills) {
     // No screen is started in a batch run: the fill is hatched all the same.
     // The box (-80, -30) .. (80, 30) lands at (400, 900) .. (3600, 2100)
@@ -722,10 +794,16 @@ TEST_F(StoredPlot, PictureAndPrinterDevicesWriteTheirFiles) {
 // a unit (W', H' the paper less the margins) and centred there, the box lands
 // 50 s .. 250 s right of the window's left edge and 100 s high about the
 // window's middle; the far lines cross the window 150 s from its left edge
-// and at its middle, cut at its edges as the screen cuts them.
+// and at its middle, cut at its edges as the screen cuts them. A print of
+// the screen is what the display shows and no more: a device whose title
+// block switches are all on adds no title block to it, neither on the paper
+// nor in the job file.
 TEST_F(StoredPlot, APrintOfTheScreenFramesTheViewWindowOnThePaper) {
     device("frame.dev", "::DEVICE_TITLE = \"Test metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
                         "::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n");
+    device("titled.dev", "::DEVICE_TITLE = \"Titled metafile\";\n::DEVICE_TYPE = CGM;\n::PAPER = 4, 3;\n::STEPS = 1000;\n"
+                         "::COLOURCOUNT = 16, D;\n::SCALE = A;\n::MARGINS = 0, 0, 0, 0;\n"
+                         "::TITLE = Y, Y, Y, Y, Y, Y, N, 0;\n");
     fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / "plot" / "default0.dev", install() / "plot" / "default0.dev");
     ASSERT_EQ(PLT_job_InitBatch(), 0);
     PLT_job_InitWindow();
@@ -789,11 +867,13 @@ TEST_F(StoredPlot, APrintOfTheScreenFramesTheViewWindowOnThePaper) {
         // A4 at 300 steps an inch, the device's own margins: 0.15 inch left
         // and below, 1 mm right and above.
         {"the print device's page", "", 2, "page0.wmf", 2480, 3507, 300, {0.15, 0.15, 0.03937, 0.03937}, true},
+        {"a device with every title switch on", "titled.dev", 1, "out/1.cgm", 4000, 3000, 1000, {0, 0, 0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlotRequest r;
         r.deviceName = c.device;
+        r.jobText = "Screen print";
         PlotDrawingEntry e;
         e.drive = 'D';
         std::memcpy(e.id, "*CURRENT DRAWING    ", 20);
@@ -834,6 +914,14 @@ TEST_F(StoredPlot, APrintOfTheScreenFramesTheViewWindowOnThePaper) {
         for (std::size_t i = 0; i < want.size() && segments.size() == want.size(); ++i)
             for (int v = 0; v < 4; ++v) EXPECT_NEAR(segments[i][v], want[i][v], 2) << "segment " << i << " value " << v;
     }
+    // The jobs' files: each job's lines, none of them a title block's.
+    int jobs = 0;
+    for (const auto& f : fs::directory_iterator(dir_.path() / "jobs")) {
+        ++jobs;
+        const std::string text = slurp(f.path());
+        EXPECT_EQ(text.find("Title "), std::string::npos) << text;
+    }
+    EXPECT_GE(jobs, 3);
 }
 
 TEST_F(StoredPlot, AListedDrawingOfAnotherDriveLoadsThroughItsLetter) {
