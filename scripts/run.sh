@@ -17,7 +17,13 @@ export KVDRAFT_WORKDIR="${KVDRAFT_WORKDIR:-$PWD/build/release/work}"
 mkdir -p "$KVDRAFT_WORKDIR"
 KVDRAFT_WORKDIR="$(cd "$KVDRAFT_WORKDIR" && pwd)"
 repo="$PWD"
-export KVDRIVE_D="${KVDRIVE_D:-$PWD/build/release/drawings}"
+# Drive D is the build tree's own unless KVDRIVE_D names another: the demo
+# starts on an empty one there, as the script's steps expect (drawings an
+# earlier run left would make its copies and renames find their names taken).
+if [ -z "${KVDRIVE_D:-}" ]; then
+  export KVDRIVE_D="$PWD/build/release/drawings"
+  rm -rf "$KVDRIVE_D"
+fi
 # The user's own defaults file would be read before the shipped one: the demo
 # runs with a configuration directory of its own.
 export XDG_CONFIG_HOME="$KVDRAFT_WORKDIR/config-none"
