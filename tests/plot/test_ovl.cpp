@@ -41,6 +41,8 @@ int recordLine(OutputDevice*, int n, const float* p) {
     return 0;
 }
 
+PlotSettings areaSettings();
+
 class PlotSheet : public DisplayTest {
 protected:
     void SetUp() override {
@@ -122,6 +124,23 @@ protected:
         std::uint32_t w[8];
         for (int k = 0; k < 8; ++k) w[k] = le::u32(b + 4 * k);
         MS_elem_WriteData({static_cast<std::uint16_t>(row), 8}, 8, 8 * (n - 1), w);
+    }
+    // A request for a CGM device of a 4 x 3 inch paper at 1000 steps an inch
+    // (its file written under the given name) and a sheet of drawing BASE.
+    PlotRequest paperRequest(const char* file, const char* title, std::vector<PlotListNode>& list) {
+        const std::string dev = (dir_.path() / file).string();
+        std::ofstream(dev) << title << " device.\n::BEGIN;\n::DEVICE_TITLE = \"" << title << "\";\n::DEVICE_TYPE = CGM;\n"
+                              "::PAPER = 4, 3;\n::STEPS = 1000;\n::MARGINS = 0, 0, 0, 0;\n::OUTPUT = \""
+                           << dir_.path().string() << "/\";\n::END;\n";
+        PlotRequest r;
+        r.deviceName = dev;
+        list.assign(1, PlotListNode{});
+        list[0].entry.drive = 'D';
+        std::snprintf(list[0].entry.directory, sizeof list[0].entry.directory, "drw1");
+        std::snprintf(list[0].entry.field, sizeof list[0].entry.field, "demo");
+        std::snprintf(list[0].entry.id, sizeof list[0].entry.id, "%-20s", "BASE");
+        list[0].settings = areaSettings();
+        return r;
     }
     std::string jobText() {
         std::string all;
@@ -554,18 +573,8 @@ TEST_F(PlotSheet, PlottingTheCurrentDrawingCanMeasureThePaperInstead) {
     // A 4 x 3 inch paper at 1000 steps an inch: its corners are (0, 0) and
     // (4000, 3000) device steps, and nothing is drawn.
     drawing("drw1/demo/BASE", 11, {0, 0, 4, 0});
-    const std::string dev = (dir_.path() / "measure.dev").string();
-    std::ofstream(dev) << "Measuring device.\n::BEGIN;\n::DEVICE_TITLE = \"Measure\";\n::DEVICE_TYPE = CGM;\n"
-                          "::PAPER = 4, 3;\n::STEPS = 1000;\n::MARGINS = 0, 0, 0, 0;\n::OUTPUT = \""
-                       << dir_.path().string() << "/\";\n::END;\n";
-    PlotRequest r;
-    r.deviceName = dev;
-    std::vector<PlotListNode> list(1);
-    list[0].entry.drive = 'D';
-    std::snprintf(list[0].entry.directory, sizeof list[0].entry.directory, "drw1");
-    std::snprintf(list[0].entry.field, sizeof list[0].entry.field, "demo");
-    std::snprintf(list[0].entry.id, sizeof list[0].entry.id, "%-20s", "BASE");
-    list[0].settings = areaSettings();
+    std::vector<PlotListNode> list;
+    PlotRequest r = paperRequest("measure.dev", "Measure", list);
     PLT_msg_SetOutput(2);
     float extents[4] = {-1, -1, -1, -1};
     EXPECT_EQ(PLT_job_PlotCurrent(r, list, extents), 0);
@@ -587,18 +596,8 @@ TEST_F(PlotSheet, PlottingTheCurrentDrawingCanMeasureThePaperInstead) {
 // line turns a mark after its text; the callbacks go with the plot.
 TEST_F(PlotSheet, APlotFromAFormStopsAtTheCancelTextAndShowsItsProgress) {
     drawing("drw1/demo/BASE", 11, {0, 0, 4, 0});
-    const std::string dev = (dir_.path() / "form.dev").string();
-    std::ofstream(dev) << "Form device.\n::BEGIN;\n::DEVICE_TITLE = \"Form\";\n::DEVICE_TYPE = CGM;\n"
-                          "::PAPER = 4, 3;\n::STEPS = 1000;\n::MARGINS = 0, 0, 0, 0;\n::OUTPUT = \""
-                       << dir_.path().string() << "/\";\n::END;\n";
-    PlotRequest r;
-    r.deviceName = dev;
-    std::vector<PlotListNode> list(1);
-    list[0].entry.drive = 'D';
-    std::snprintf(list[0].entry.directory, sizeof list[0].entry.directory, "drw1");
-    std::snprintf(list[0].entry.field, sizeof list[0].entry.field, "demo");
-    std::snprintf(list[0].entry.id, sizeof list[0].entry.id, "%-20s", "BASE");
-    list[0].settings = areaSettings();
+    std::vector<PlotListNode> list;
+    PlotRequest r = paperRequest("form.dev", "Form", list);
     PLT_msg_SetOutput(2);
     const auto queue = [](const char* text) {
         GwEvent e;
