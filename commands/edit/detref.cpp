@@ -621,6 +621,10 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
     c.displayRow = 2;
     ShowMenus();
     LocateDirectory(o);
+    // With the browse flag set, placing starts in the browser over the file
+    // found (not while the drive is short of room).
+    if (!o.done && !o.pendingKey && !o.driveFailed && !o.lowSpace && DETAILSEL.browseFlag != 0)
+        ChooseFile(o, kRowBrowse);
     HandlePendingKeys(o);
     while (!o.done) {
         EDT_detail_ShowStatus(0);

@@ -244,6 +244,29 @@ TEST_F(DetailFiles, TheOptionsStartFindsTheDetailFileOnce) {
     EXPECT_FALSE(MS_file_DetailLocated());
 }
 
+// With the browse flag set the option starts in the browser over the file
+// found: a typed sheet is a sheet of that file, loaded at once; without it
+// the same text only makes the sheet current.
+TEST_F(DetailFiles, TheBrowseFlagStartsTheOptionInTheBrowser) {
+    struct Case { const char* what; std::int16_t flag; bool loaded; };
+    const Case cases[] = {{"browse flag on", 1, true}, {"browse flag off", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_model_ReleaseDetailDrawings();
+        Work("ASSEMBLY");
+        EDT_detail_ResetSelection();
+        DETAILSEL.drive = 'D';
+        DETAILSEL.browseFlag = c.flag;
+        EDT_detail_ResetPlacement();
+        Queue({"11", "!cmd"});
+        std::int16_t event = 0;
+        EDT_cmd_F12Option1(event);
+        EXPECT_EQ(event, EV_COMMAND);
+        EXPECT_EQ(DETAILSEL.sheetNumber, 11);
+        EXPECT_EQ(Loaded(7, 11), c.loaded);
+    }
+}
+
 std::uint8_t g_chosen[kDrawingEntryBytes];
 std::int16_t g_askMode = 0;
 std::int16_t ChooseDrawing(std::int16_t mode, std::uint8_t* entry) {
