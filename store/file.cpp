@@ -393,6 +393,7 @@ std::int16_t detailLimit() { return DEFAULTS.mainframe_compat ? 255 : 999; }
 struct DetailLocation {
     bool set = false;
     DirectoryLocator given{};
+    bool located = false;  // a detail file was found at the location
 };
 DetailLocation DETAILLOCATION;
 
@@ -439,9 +440,19 @@ DirectoryLocator settingLocation() {
 }  // namespace
 
 void MS_file_SetDetailLocation(const DirectoryLocator& given) {
+    const DirectoryLocator before = MS_file_GivenDetailLocation();
+    auto same = [](const char* a, const char* b, std::size_t n) { return std::strncmp(a, b, n) == 0; };
+    if (!same(before.drive, given.drive, sizeof given.drive) ||
+        !same(before.directory, given.directory, sizeof given.directory) ||
+        !same(before.dirFile, given.dirFile, sizeof given.dirFile))
+        DETAILLOCATION.located = false;
     DETAILLOCATION.set = true;
     DETAILLOCATION.given = given;
 }
+
+void MS_file_SetDetailLocated(bool located) { DETAILLOCATION.located = located; }
+
+bool MS_file_DetailLocated() { return DETAILLOCATION.located; }
 
 DirectoryLocator MS_file_GivenDetailLocation() {
     return DETAILLOCATION.set ? DETAILLOCATION.given : settingLocation();

@@ -152,6 +152,12 @@ DirectoryLocator MS_file_GivenDetailLocation();
 DirectoryLocator MS_file_DetailLocation();
 // Forgets a location set: the setting (or the current drawing) counts again.
 void MS_file_ResetDetailLocation();
+// The detail-location flag: set once a search found a detail file at the
+// location, it spares the next start of the detail options the search. A
+// location set that differs from the last one (another drive, directory or
+// directory file) and the reset clear it.
+void MS_file_SetDetailLocated(bool located);
+bool MS_file_DetailLocated();
 
 // mode 1: the detail file of that detail whose sheet is the nearest one not
 // above the asked sheet and less than 63 below it, in the directory of the

@@ -359,6 +359,31 @@ private:
     ColourOverride kept_;
 };
 
+// The line type, style and width that new elements take, set aside (none)
+// while details are fetched: the copies keep their own line styles and
+// widths, and a drawing opened on the way, which drops the style and width
+// of new elements, does not take the operator's settings with it.
+class NewAttributesAside {
+public:
+    NewAttributesAside() : kept_(STOREDEFAULTS) {
+        STOREDEFAULTS.style = 0;
+        STOREDEFAULTS.defaultStyle = 0;
+        STOREDEFAULTS.sizeCode = 0;
+        STOREDEFAULTS.sizeValue = 0.0f;
+    }
+    ~NewAttributesAside() {
+        // The suspension count belongs to the stores' own pairs of calls.
+        const std::int16_t suspended = STOREDEFAULTS.suspended;
+        STOREDEFAULTS = kept_;
+        STOREDEFAULTS.suspended = suspended;
+    }
+    NewAttributesAside(const NewAttributesAside&) = delete;
+    NewAttributesAside& operator=(const NewAttributesAside&) = delete;
+
+private:
+    StoreDefaults kept_;
+};
+
 }  // namespace
 
 void EDT_detail_SendToDrawing(std::int16_t& event) {
@@ -715,6 +740,7 @@ void EDT_detail_FetchFromDrawing(std::int16_t& event) {
     fillFetchDrawing();
     MS_model_SelectWork();
     const OverrideAside aside;
+    const NewAttributesAside attributes;
     DETAILXFER.running = 1;
     std::int16_t isSubStart = 0;
     ElementHandle start;

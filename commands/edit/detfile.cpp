@@ -14,6 +14,8 @@
 #include "common/event.h"
 #include "display/draw.h"
 #include "display/view.h"
+#include "session/cmd.h"
+#include "session/input.h"
 #include "session/msg.h"
 #include "session/num.h"
 #include "session/services.h"
@@ -24,6 +26,7 @@
 #include "store/model.h"
 #include "store/root.h"
 #include "store/services.h"
+#include "store/tol.h"
 #include "store/xfer.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
@@ -205,6 +208,12 @@ bool LoadAndShow(std::int16_t detail, std::int16_t sheet, Shown& shown) {
     shown.row = row;
     shown.base = static_cast<std::int16_t>(sheet - slot);
     MS_model_Select(row);
+    // The file is shown at its own drawing unit: its lengths and the screen
+    // menu's windows are measured in it while it is shown.
+    float unit = 1.0f;
+    MS_model_GetScale(unit);
+    if (std::isfinite(unit) && unit > 0.0f) MS_tol_SetScale(unit);
+    UIT_smenu_ApplyScale();
     MS_cont_SetOpenSub(0, {row, 0});
     EDT_detail_RedrawModel();
     MS_model_SelectWork();
@@ -298,6 +307,50 @@ private:
     ObjectAttribute kept_[3]{};
 };
 
+// The session's settings while a detail file is shown: graphic input off,
+// the command-mode toggle and the command layer's input allowed (the browse
+// waits for keys, text and commands), the view's redraw-on-request switch
+// on, and the work drawing's unit and tolerances kept. All come back at the
+// end of the browse, whichever way it ends; the screen menu's windows are
+// scaled to the work drawing again.
+class SessionAside {
+public:
+    SessionAside()
+        : toggle_(CMDSTATE.toggleAllowed),
+          active_(CMDSTATE.active),
+          busy_(DSP_view_GetBusyFlag()),
+          scale_(DrawingScale),
+          distance_(DistanceTolerance),
+          squared_(SquaredDistanceTolerance),
+          geometry_(GeometryTolerances) {
+        SES_input_EnableDevices(0);
+        SES_cmd_AllowModeToggle(1);
+        SES_cmd_SetActiveFlag(1);
+        DSP_view_SetBusyFlag(1);
+    }
+    ~SessionAside() {
+        DrawingScale = scale_;
+        DistanceTolerance = distance_;
+        SquaredDistanceTolerance = squared_;
+        GeometryTolerances = geometry_;
+        const int keep = MS_model_GetCurrentRow();
+        if (MS_model_SelectWork() == 0) UIT_smenu_ApplyScale();
+        MS_model_Select(keep);
+        SES_input_EnableDevices(1);
+        SES_cmd_AllowModeToggle(toggle_);
+        SES_cmd_SetActiveFlag(active_);
+        DSP_view_SetBusyFlag(busy_);
+    }
+    SessionAside(const SessionAside&) = delete;
+    SessionAside& operator=(const SessionAside&) = delete;
+
+private:
+    std::uint8_t toggle_, active_;
+    std::int32_t busy_;
+    float scale_, distance_, squared_;
+    GeometryToleranceRecord geometry_;
+};
+
 }  // namespace
 
 void EDT_detail_Browse(std::int16_t& containerRow, std::int16_t& detail, std::int16_t& sheet, std::int16_t& event,
@@ -316,6 +369,7 @@ void EDT_detail_Browse(std::int16_t& containerRow, std::int16_t& detail, std::in
     std::int16_t isSub = 0;
     ElementHandle keep;
     MS_cont_GetCurrent(isSub, keep);
+    std::optional<SessionAside> session(std::in_place);
     std::optional<ScreenMenuAside> aside(std::in_place);
     ShowFormatted(0);
     SES_msg_ShowOnLine(kMenuBrowseFlag, sel.browseFlag != 0 ? 1 : 2);
@@ -448,12 +502,15 @@ void EDT_detail_Browse(std::int16_t& containerRow, std::int16_t& detail, std::in
     MS_model_SelectWork();
     if (isSub != 0) MS_cont_SetOpenSub(1, keep);
     else if (keep.number != 0) MS_cont_SetCurrent(keep);
-    aside.reset();
     SES_msg_ClearLine(3);
     SES_msg_ClearLine(4);
+    aside.reset();
+    // Message 135: the scale and rotation of the window given back, read
+    // before graphic input is on again (which shows the extra window over it).
+    if (!failed) DSP_view_ShowScale();
+    session.reset();
     if (!failed) {
         EDT_detail_RedrawModel();
-        DSP_view_ShowScale();
         ShowFormatted(0);
         SES_msg_ClearLine(2);
     }

@@ -292,23 +292,33 @@ void WaitKeyOrCommand(Option1& o) {
     }
 }
 
-// The detail directory (EDT_detail_Location): a drive that cannot be
-// searched, or a directory named (by the setting or the selection) that is
-// not there, blanks the identifier, says so and waits for a key or a
-// command. The current drawing's own directory is not checked again.
+// The detail directory (EDT_detail_Location), searched until a detail file
+// is found there (the store's detail-location flag, kept across options and
+// commands): the drive must pass its check and the directory must hold a
+// detail file (EDT_detail_FindFile, which makes it DETAILSEL's). When not,
+// the directory counts as not found: the identifier is blanked, the message
+// stays until a key or a command.
 void LocateDirectory(Option1& o) {
+    if (MS_file_DetailLocated()) {
+        o.driveFailed = false;
+        return;
+    }
     const char drive[2] = {DETAILSEL.drive, '\0'};
     Status st = 1;
     EDT_comp_CheckDetailDrive(drive, st);
-    const DirectoryLocator where = EDT_detail_Location();
-    const bool named = DETAILSEL.directory[0] != 0 && DETAILSEL.directory[0] != ' ';
-    const std::int16_t found = st != 0 ? 2 : named ? EDT_services().checkDirectory(where) : 0;
-    o.driveFailed = found == 2 || found == 5 || found == 7;
+    if (st == 0) {
+        DetailSelection& d = DETAILSEL;
+        std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
+        EDT_detail_FindFile(detail, sheet, d.detailId, st);
+    }
+    o.driveFailed = st != 0;
     if (o.driveFailed) {
         std::memset(DETAILSEL.detailId, ' ', sizeof DETAILSEL.detailId);
         Show(kMsgNoDirectory);
         WaitKeyOrCommand(o);
+        return;
     }
+    MS_file_SetDetailLocated(true);
 }
 
 void NoRoomEnd(Option1& o) {
@@ -467,15 +477,9 @@ void ChooseFile(Option1& o, std::int16_t row) {
         EDT_detail_ShowStatus(0);
         // With the browse flag set the file chosen is browsed at once.
         if (d.browseFlag == 0 || !Readable(o)) return;
-    } else {
-        std::int16_t detail = d.detailNumber, sheet = d.sheetNumber;
-        Status st = 1;
-        EDT_detail_FindFile(detail, sheet, d.detailId, st);
-        if (st != 0) {
-            Show(kMsgNoDirectory);
-            return;
-        }
     }
+    // The browse row shows the file the start found (or the one asked for
+    // by name).
     std::int16_t event = 0;
     Status st = 0;
     EDT_detail_Browse(d.containerRow, d.detailNumber, d.sheetNumber, event, st);
@@ -617,6 +621,10 @@ void EDT_cmd_F12Option1(std::int16_t& event) {
     c.displayRow = 2;
     ShowMenus();
     LocateDirectory(o);
+    // With the browse flag set, placing starts in the browser over the file
+    // found (not while the drive is short of room).
+    if (!o.done && !o.pendingKey && !o.driveFailed && !o.lowSpace && DETAILSEL.browseFlag != 0)
+        ChooseFile(o, kRowBrowse);
     HandlePendingKeys(o);
     while (!o.done) {
         EDT_detail_ShowStatus(0);

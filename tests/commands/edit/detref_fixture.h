@@ -14,9 +14,11 @@
 #include "commands/edit/cmd.h"
 #include "commands/edit/comp.h"
 #include "commands/edit/detail.h"
+#include "commands/edit/detfile.h"
 #include "commands/edit/detref.h"
 #include "store/cont.h"
 #include "store/dir.h"
+#include "store/file.h"
 #include "store/note.h"
 #include "store/xfer.h"
 #include "tests/store/model_check.h"
@@ -36,6 +38,7 @@ protected:
         // A drive that can be searched (Z is the root): the option starts
         // without the failure wait of a missing detail directory.
         DETAILSEL.drive = 'Z';
+        Located();
         std::int16_t old = 0;
         SES_msg_SelectSection(12, old);
         Status st = 9;
@@ -54,6 +57,13 @@ protected:
         // The store's detail location goes back to the setting.
         EDT_detail_ResetSelection();
         CurveTest::TearDown();
+    }
+
+    // The detail directory of DETAILSEL as found by an earlier start: the
+    // option starts without searching it (the detail is loaded already).
+    static void Located() {
+        EDT_detail_Location();
+        MS_file_SetDetailLocated(true);
     }
 
     // An anchor with text fields at the given x positions in the detail.

@@ -7,11 +7,13 @@
 #include "commands/edit/cmd.h"
 #include "commands/edit/comp.h"
 #include "commands/edit/detail.h"
+#include "commands/edit/detfile.h"
 #include "commands/edit/mark.h"
 #include "defaults/record.h"
 #include "session/start.h"
 #include "store/attr.h"
 #include "store/elem.h"
+#include "store/file.h"
 #include "store/model.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
@@ -45,9 +47,12 @@ protected:
         SES_input_AddListener(Listener);
         EDT_comp_SetStartSizes(0.4f, 0.2f, 0.3f, 0.05f);
         EDT_comp_Reset();
-        // Option 1's detail drive can be searched (Z is the root).
+        // Option 1's detail drive can be searched (Z is the root), and its
+        // directory was searched by an earlier start.
         EDT_detail_ResetSelection();
         DETAILSEL.drive = 'Z';
+        EDT_detail_Location();
+        MS_file_SetDetailLocated(true);
         std::int16_t old = 0;
         SES_msg_SelectSection(12, old);
     }

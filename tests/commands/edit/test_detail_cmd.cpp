@@ -19,6 +19,7 @@
 #include "display/dlist.h"
 #include "session/start.h"
 #include "store/dir.h"
+#include "store/elem.h"
 #include "store/grid.h"
 #include "store/memb.h"
 #include "store/root.h"
@@ -1152,6 +1153,55 @@ TEST_F(DetailFetchColour, FetchedDetailsKeepTheirColoursUnderTheColourOverride) 
     MS_elem_AttrWords(1, {g_row, lines[0].number}, 1, 5, &colour);
     EXPECT_EQ(colour, 3);
     DSP_colour_ResetOverride();
+}
+
+// The fetched drawing with its elements of no line style or width of their
+// own, opened as a drawing is opened: the style and width of new elements
+// are dropped on the way.
+class DetailFetchPlain : public DetailFetch {
+protected:
+    static std::int16_t PlainLoad(std::uint16_t number, std::uint16_t role, std::uint8_t* entry,
+                                  std::uint16_t& row) {
+        const std::int16_t r = FakeLoad(number, role, entry, row);
+        if (r != 0) return r;
+        const std::uint16_t keep = g_row;
+        g_row = row;
+        std::int16_t none[2] = {0, 0};
+        for (const Stored& s : Elements({1, 2})) MS_elem_AttrWords(2, {row, s.number}, 2, 3, none);
+        g_row = keep;
+        MS_elem_ResetWorkCounters(0);
+        return 0;
+    }
+};
+
+// With a line type, style and width for new elements set, a fetched line of
+// no style or width of its own stays so, and the settings are the
+// operator's again afterwards.
+TEST_F(DetailFetchPlain, FetchedDetailsKeepTheirOwnStyleAndTheSettingsComeBack) {
+    EDT_services().loadIntoModel = PlainLoad;
+    struct Case { const char* what; std::int16_t style; std::uint8_t lineType, width; };
+    const Case cases[] = {{"a line type", 0, 2, 0}, {"a patterned style and a width code", 103, 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        STOREDEFAULTS.style = c.style;
+        STOREDEFAULTS.defaultStyle = c.lineType;
+        STOREDEFAULTS.sizeCode = c.width;
+        Queue({"SOURCE,A", "BOLT"});
+        std::int16_t event = -1;
+        EDT_detail_FetchFromDrawing(event);
+        EXPECT_EQ(event, 0);
+        EXPECT_EQ(STOREDEFAULTS.style, c.style);
+        EXPECT_EQ(STOREDEFAULTS.defaultStyle, c.lineType);
+        EXPECT_EQ(STOREDEFAULTS.sizeCode, c.width);
+        EXPECT_EQ(STOREDEFAULTS.suspended, 0);
+        const auto lines = Elements({2});
+        ASSERT_FALSE(lines.empty()) << "the bolt's line";
+        std::int16_t own[2] = {-1, -1};
+        MS_elem_AttrWords(1, {g_row, lines.back().number}, 2, 3, own);
+        EXPECT_EQ(own[0], 0) << "line style";
+        EXPECT_EQ(own[1], 0) << "width code";
+    }
+    MS_elem_ResetStoreDefaults();
 }
 
 TEST_F(DetailFetch, AMissingDrawingOrDetailIsSaidAndNothingChanges) {

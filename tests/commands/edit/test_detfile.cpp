@@ -16,6 +16,10 @@
 #include "files/head.h"
 #include "store/file.h"
 #include "store/model.h"
+#include "store/tol.h"
+#include "display/draw.h"
+#include "display/view.h"
+#include "session/cmd.h"
 #include "store/xfer.h"
 #include "tests/support/scoped_env.h"
 #include "toolkit/obj.h"
@@ -183,6 +187,83 @@ TEST_F(DetailFiles, NoDirectoryOrNoDetailFileFailsTheSearch) {
         EXPECT_EQ(detail, 3);
         EXPECT_EQ(sheet, 4);
         EXPECT_EQ(Id(), std::string(20, ' '));
+    }
+}
+
+// The option's start searches the detail directory once: the file found
+// becomes the selection's, and later starts at the same location take the
+// selection as it is. A directory without a detail file is said, the
+// identifier blanked, and what is typed during the wait is not read.
+TEST_F(DetailFiles, TheOptionsStartFindsTheDetailFileOnce) {
+    const std::string noDirectory = "No detail files on that drive";
+    DETAILSEL.drive = 'D';
+    Queue({"!cmd"});
+    std::int16_t event = 0;
+    EDT_cmd_F12Option1(event);
+    EXPECT_EQ(event, EV_COMMAND);
+    EXPECT_EQ(Id(), "DETL-007-DETAIL  10 ");
+    EXPECT_EQ(DETAILSEL.detailNumber, 7);
+    EXPECT_EQ(DETAILSEL.sheetNumber, 10);
+    EXPECT_EQ(DETAILSEL.sheetBase, 9);
+    EXPECT_FALSE(Shown(noDirectory));
+    EXPECT_TRUE(MS_file_DetailLocated());
+    // Found: the next start does not search again (the identifier set by
+    // hand would give detail 5).
+    std::memcpy(DETAILSEL.detailId, "DETL-005-DETAIL     ", 20);
+    Queue({"!cmd"});
+    EDT_cmd_F12Option1(event);
+    EXPECT_EQ(DETAILSEL.detailNumber, 7);
+    // Another location clears the flag: a directory of drawings, none a
+    // detail file, is not found.
+    std::uint8_t e[kDrawingEntryBytes];
+    Entry(e, "misc", "PLATE");
+    ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    ASSERT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0);
+    Work("ASSEMBLY");
+    std::memcpy(DETAILSEL.directory, "misc", 5);
+    std::memset(DETAILSEL.detailId, ' ', 20);
+    Queue({"5", "!cmd"});
+    EDT_cmd_F12Option1(event);
+    EXPECT_EQ(event, EV_COMMAND);
+    EXPECT_TRUE(Shown(noDirectory));
+    EXPECT_EQ(Id(), std::string(20, ' '));
+    EXPECT_EQ(DETAILSEL.sheetNumber, 10) << "the sheet typed during the wait is not read";
+    EXPECT_FALSE(MS_file_DetailLocated());
+    // Back in the directory of detail files the search runs again and finds
+    // the first one.
+    std::memcpy(DETAILSEL.directory, "demo", 5);
+    Queue({"!cmd"});
+    EDT_cmd_F12Option1(event);
+    EXPECT_EQ(Id(), "DETL-007-DETAIL  10 ");
+    EXPECT_TRUE(MS_file_DetailLocated());
+    // A drive letter taken clears it too.
+    env_.set("KVDRIVE_E", (tmp_.path() / "d").c_str());
+    ASSERT_EQ(EDT_detail_TakeDriveLetter("e", 1), 0);
+    EXPECT_FALSE(MS_file_DetailLocated());
+}
+
+// With the browse flag set the option starts in the browser over the file
+// found: a typed sheet is a sheet of that file, loaded at once; without it
+// the same text only makes the sheet current.
+TEST_F(DetailFiles, TheBrowseFlagStartsTheOptionInTheBrowser) {
+    struct Case { const char* what; std::int16_t flag; bool loaded; };
+    const Case cases[] = {{"browse flag on", 1, true}, {"browse flag off", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_model_ReleaseDetailDrawings();
+        Work("ASSEMBLY");
+        EDT_detail_ResetSelection();
+        DETAILSEL.drive = 'D';
+        DETAILSEL.browseFlag = c.flag;
+        EDT_detail_ResetPlacement();
+        Queue({"11", "!cmd"});
+        std::int16_t event = 0;
+        EDT_cmd_F12Option1(event);
+        EXPECT_EQ(event, EV_COMMAND);
+        EXPECT_EQ(DETAILSEL.sheetNumber, 11);
+        EXPECT_EQ(Loaded(7, 11), c.loaded);
     }
 }
 
@@ -375,6 +456,14 @@ TEST_F(DetailFiles, TheSettingNamesTheDetailDirectory) {
 // loaded.
 std::int32_t g_window = 0;
 std::vector<float> g_seen;  // rotation, zoom, centre x, y and the extra window's shown flag, per event
+// The session's settings the browser sets aside: the mode toggle allowed,
+// the command layer active, the view's busy flag, the drawing unit and the
+// screen menu's model scale.
+struct SessionSeen {
+    int toggle = -1, active = -1, busy = -1;
+    float unit = 0, menuScale = 0;
+};
+SessionSeen g_session;
 std::int32_t WindowListener(RawEvent*, std::int16_t*) {
     if (UIT_smenu_GetCurrentButton(g_window) != 0) return -1;
     ObjectAttribute a[3];
@@ -386,6 +475,7 @@ std::int32_t WindowListener(RawEvent*, std::int16_t*) {
     UIT_smenu_GetSelection(item, extra);
     g_seen = {UIT_obj_AttrFloat(a[0], 0), UIT_obj_AttrFloat(a[1], 0), UIT_obj_AttrFloat(a[2], 0),
               UIT_obj_AttrFloat(a[2], 1), static_cast<float>(extra)};
+    g_session = {CMDSTATE.toggleAllowed, CMDSTATE.active, DSP_view_GetBusyFlag(), DrawingScale, SMENU.modelScale};
     return -1;
 }
 
@@ -426,10 +516,37 @@ TEST_F(DetailFiles, TheBrowserSetsTheWindowAsideAndGivesItBack) {
                                            UIT_obj_AttrFloats(objattr::centre, 5, 7, 0)};
         ASSERT_EQ(UIT_obj_SetAttributes(id, 3, before), 0);
         ASSERT_EQ(UIT_smenu_SetItemSelected(1, kSmenuExtraItem), 0);
+        // The work drawing at half the detail files' unit; the mode toggle,
+        // the command layer and the busy flag off.
+        MS_model_SelectWork();
+        MS_model_SetScale(0.5f);
+        MS_tol_SetScale(0.5f);
+        ASSERT_EQ(UIT_smenu_ApplyScale(), 0);
+        const float distance = DistanceTolerance;
+        SES_cmd_AllowModeToggle(0);
+        SES_cmd_SetActiveFlag(0);
+        DSP_view_SetBusyFlag(0);
         g_window = 0;
         g_seen.clear();
+        g_session = SessionSeen{};
+        const int backShown = CountShown("Scale 4.000E+0");
         const Result r = Browse(c.events, c.detail, c.sheet);
         EXPECT_EQ(r.event, c.event);
+        EXPECT_EQ(CMDSTATE.toggleAllowed, 0);
+        EXPECT_EQ(CMDSTATE.active, 0);
+        EXPECT_EQ(DSP_view_GetBusyFlag(), 0);
+        EXPECT_FLOAT_EQ(DrawingScale, 0.5f);
+        EXPECT_FLOAT_EQ(DistanceTolerance, distance);
+        EXPECT_FLOAT_EQ(SMENU.modelScale, 0.5f);
+        EXPECT_EQ(CountShown("Scale 4.000E+0") - backShown, c.waited ? 1 : 0)
+            << "the window's scale is said once it is given back";
+        if (c.waited) {
+            EXPECT_EQ(g_session.toggle, 1);
+            EXPECT_EQ(g_session.active, 1);
+            EXPECT_EQ(g_session.busy, 1);
+            EXPECT_FLOAT_EQ(g_session.unit, 1.0f) << "the file is shown at its own unit";
+            EXPECT_FLOAT_EQ(g_session.menuScale, 1.0f);
+        }
         if (c.waited) {
             ASSERT_EQ(g_seen.size(), 5u);
             EXPECT_FLOAT_EQ(g_seen[0], 0);

@@ -230,6 +230,8 @@ TEST_F(DetRefTest, TheFailureWaitsEndOnAKeyOrACommand) {
         DETAILSEL.detailNumber = kDetail;
         DETAILSEL.drive = c.drive;
         std::memcpy(DETAILSEL.directory, c.directory, std::strlen(c.directory));
+        // The browse and refresh cases start past the directory search.
+        if (c.drive == 'Z' && c.directory[0] == 0) Located();
         COMPSTATE.mode = 1;
         const int messages = CountShown(*c.message), prompts = CountShown(placePrompt);
         EXPECT_EQ(Run(c.events), c.event);
