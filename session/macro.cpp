@@ -547,7 +547,14 @@ void SES_macro_Control(std::int16_t op) {
             if ((RECORDER.fileHandle <= 0 || recordingOpen) && !RECORDER.path.empty()) {
                 Status s = 0;
                 SES_macro_LoadIndex(s);
-                if (s != 0) return;
+                if (s != 0) {
+                    // Nothing to play: the recording goes on as a plain one.
+                    if (recordingOpen) {
+                        RECORDER.fileHandle = RECORDER.savedHandle;
+                        RECORDER.step = 0;
+                    }
+                    return;
+                }
             }
             if (RECORDER.step == 0) {
                 SES_pick_ClearCreated();

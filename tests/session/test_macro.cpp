@@ -345,6 +345,20 @@ TEST_F(MacroTest, StepPlaybackRecordsIntoItsOwnFile) {
     EXPECT_EQ(b[5].substr(b[5].size() - 3), "own");
     EXPECT_EQ(b[6].substr(0, 32), "00004        9999    0    0    0");
     EXPECT_EQ(b[7], "\x1a");
+
+    // Nothing to play: the recording goes on as a plain one.
+    SES_macro_RecordSteps(steps.string(), st);
+    ASSERT_EQ(st, 0);
+    SES_macro_SetFile((tmp_.path() / "none.rec").string(), st);
+    SES_macro_Control(-6);
+    EXPECT_EQ(InputMode, 1);
+    EXPECT_EQ(RECORDER.step, 0);
+    Queue(Text("kept"));
+    ASSERT_EQ(Wait(), EV_TEXT);
+    SES_macro_Control(3);
+    const std::vector<std::string> c = Lines(FileText(steps));
+    ASSERT_EQ(c.size(), 6u) << FileText(steps);
+    EXPECT_EQ(c[3].substr(c[3].size() - 4), "kept");
 }
 
 TEST_F(MacroTest, SubstitutionRowsReplaceRecordedTexts) {
