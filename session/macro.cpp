@@ -78,6 +78,23 @@ void Indicators(bool recording, bool playback) {
 
 bool StepPlayback() { return RECORDER.step == -1 || RECORDER.step == -2; }
 
+// A step playback that records (step -2) keeps the recording open in
+// savedHandle while it reads the played file through fileHandle; the lines
+// it writes are numbered by recordedSequence, RECORDER.sequence counting the
+// lines read.
+std::int16_t recordedSequence = 0;
+
+bool KeepsRecording() { return RECORDER.step == 1 || RECORDER.step == -2; }
+
+std::int16_t RecordingHandle() { return RECORDER.step == -2 ? RECORDER.savedHandle : RECORDER.fileHandle; }
+
+// Back from a step playback that recorded to its recording.
+void ResumeKeptRecording() {
+    RECORDER.fileHandle = RECORDER.savedHandle;
+    RECORDER.sequence = recordedSequence;
+    RECORDER.step = 0;
+}
+
 // Drops the entries with a flag: the substitution rows read from a played
 // recording, which name the lines of that recording only.
 void DropFlaggedEntries() {
@@ -87,12 +104,26 @@ void DropFlaggedEntries() {
     RECORDER.entryCount = static_cast<std::int16_t>(kept);
 }
 
+// Closes the file being read or written; the recording a step playback
+// records into stays open.
 void CloseRecording() {
-    if (RECORDER.fileHandle > 0) {
+    if (RECORDER.fileHandle > 0 && !(KeepsRecording() && RECORDER.fileHandle == RECORDER.savedHandle)) {
         Status s = 0;
         SES_file_CloseHandle(RECORDER.fileHandle, s);
     }
     RECORDER.fileHandle = 0;
+}
+
+// Closes the recording a step playback records into (when it is not the
+// file being read) and ends the step mode.
+void CloseKeptRecording() {
+    if (KeepsRecording() && RECORDER.savedHandle > 0 && RECORDER.savedHandle != RECORDER.fileHandle) {
+        Status s = 0;
+        std::int16_t kept = RECORDER.savedHandle;
+        SES_file_CloseHandle(kept, s);
+    }
+    RECORDER.savedHandle = 0;
+    RECORDER.step = 0;
 }
 
 // --- Writing -------------------------------------------------------------------
@@ -100,7 +131,7 @@ void CloseRecording() {
 Status WriteBytes(const void* p, std::size_t n) {
     Status st = 0;
     const auto count = static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX));
-    SES_services().writeChecked(RECORDER.fileHandle, p, count, st);
+    SES_services().writeChecked(RecordingHandle(), p, count, st);
     return st;
 }
 
@@ -283,8 +314,7 @@ void EndOfPlayback(bool normal) {
     if (RECORDER.step == -2) {
         // Back to the recording the step playback was started from.
         if (RECORDER.fileHandle != RECORDER.savedHandle) CloseRecording();
-        RECORDER.fileHandle = RECORDER.savedHandle;
-        RECORDER.step = 0;
+        ResumeKeptRecording();
         DropFlaggedEntries();
         InputMode = 1;
         Indicators(true, false);
@@ -368,6 +398,13 @@ void SES_macro_CreateFile(const std::string& name, Status& status) {
     RECORDER.path = native;
     RECORDER.writeFailures = 0;
     status = 0;
+}
+
+void SES_macro_RecordSteps(const std::string& name, Status& status) {
+    SES_macro_CreateFile(name, status);
+    if (status != 0) return;
+    SES_macro_Control(1);
+    RECORDER.step = 1;
 }
 
 void SES_macro_SetFile(const std::string& name, Status& status) {
@@ -495,8 +532,7 @@ void SES_macro_Control(std::int16_t op) {
             Msg(300);
         } else {
             if (RECORDER.fileHandle != RECORDER.savedHandle) CloseRecording();
-            RECORDER.fileHandle = RECORDER.savedHandle;
-            RECORDER.step = 0;
+            ResumeKeptRecording();
             DropFlaggedEntries();
             InputMode = 1;
             Indicators(true, false);
@@ -505,10 +541,20 @@ void SES_macro_Control(std::int16_t op) {
         return;
     default:
         if (op < 0) {
-            if (RECORDER.fileHandle <= 0 && !RECORDER.path.empty()) {
+            // The file named for playback is opened unless it is open already
+            // (not the recording a step playback records into).
+            const bool recordingOpen = RECORDER.step == 1 && RECORDER.fileHandle == RECORDER.savedHandle;
+            if ((RECORDER.fileHandle <= 0 || recordingOpen) && !RECORDER.path.empty()) {
                 Status s = 0;
                 SES_macro_LoadIndex(s);
-                if (s != 0) return;
+                if (s != 0) {
+                    // Nothing to play: the recording goes on as a plain one.
+                    if (recordingOpen) {
+                        RECORDER.fileHandle = RECORDER.savedHandle;
+                        RECORDER.step = 0;
+                    }
+                    return;
+                }
             }
             if (RECORDER.step == 0) {
                 SES_pick_ClearCreated();
@@ -517,6 +563,7 @@ void SES_macro_Control(std::int16_t op) {
             DropFlaggedEntries();
             if (op == -6) {
                 InputMode = -3;
+                if (RECORDER.step == 1) recordedSequence = RECORDER.sequence;
                 RECORDER.step = static_cast<std::int16_t>(-1 - RECORDER.step);
             } else {
                 InputMode = op;
@@ -540,18 +587,19 @@ void SES_macro_RecordEvent(std::int16_t kind, std::int16_t code, std::int16_t va
                            const std::uint8_t* text, std::int32_t length, Status& status) {
     status = 0;
     if (!(RECORDER.indicator & kIndicatorRecording) && RECORDER.step != -2) return;
-    if (RECORDER.fileHandle <= 0) return;
+    if (RecordingHandle() <= 0) return;
     if (kind == 0 && code == 0) {
         status = WriteHeader();
         ReportWrite(status);
         return;
     }
-    if (RECORDER.sequence == INT16_MAX) {  // the sequence field and the element keys are 16-bit
+    std::int16_t& sequence = RECORDER.step == -2 ? recordedSequence : RECORDER.sequence;
+    if (sequence == INT16_MAX) {  // the sequence field and the element keys are 16-bit
         status = 100;
         ReportWrite(status);
         return;
     }
-    const auto seq = static_cast<std::int16_t>(RECORDER.sequence + 1);
+    const auto seq = static_cast<std::int16_t>(sequence + 1);
     const std::int32_t n = text ? std::clamp(length, 0, kRecordTextBytes + 2) : 0;
     if (text) value1 = static_cast<std::int16_t>(n);  // the reader checks the text against it
     std::string line;
@@ -572,7 +620,7 @@ void SES_macro_RecordEvent(std::int16_t kind, std::int16_t code, std::int16_t va
     line += '\n';
     status = WriteBytes(line.data(), line.size());
     ReportWrite(status);
-    if (status == 0) RECORDER.sequence = seq;
+    if (status == 0) sequence = seq;
 }
 
 void SES_macro_RecordRawEvent(const RawEvent* raw, std::int16_t& eventWord) {
@@ -706,6 +754,12 @@ void SES_macro_PlaybackEvent(std::int16_t& count, std::int16_t& code, std::int32
         v1 = played.value1;
         v2 = played.value2;
         if (kind == kKindText && rc == kCodeText) PlaceText();  // the operator's input came between
+        if (RECORDER.step == -2) {
+            // The event the operator let through goes into the recording too.
+            const bool text = kind == kKindText && rc == kCodeText;
+            Status s = 0;
+            SES_macro_RecordEvent(kind, rc, v1, v2, text ? played.text : nullptr, text ? played.length : 0, s);
+        }
     } else {
         SES_input_PollQueuedEvent(kind, rc, v1, v2, op, more);
         if (!more) return;  // the end of the recording: the operator's input again
@@ -809,6 +863,7 @@ void SES_macro_SkipPlayback() {
     bool bad = false;
     while (RECORDER.fileHandle > 0 && ReadEventLine(bad)) {
     }
+    CloseKeptRecording();
     CloseRecording();
     InputMode = 0;
     RECORDER.indicator = 0;
@@ -819,7 +874,9 @@ void SES_macro_NoteAsk() { RECORDER.askPending = 1; }
 std::int32_t SES_macro_AskPending() { return RECORDER.askPending; }
 
 void SES_macro_Reset() {
+    CloseKeptRecording();
     CloseRecording();
+    recordedSequence = 0;
     stepHeld = false;
     InputMode = 0;
     RECORDER = {};

@@ -53,6 +53,12 @@ inline constexpr char kRecorderEntryMarker = '@';
 // and without following a symbolic link, for operation 1. Status 0, else
 // minus the system error number minus 1000, 2 a bad path.
 void SES_macro_CreateFile(const std::string& name, Status& status);
+// Starts a recording into the file named by a system path (created as
+// SES_macro_CreateFile does) that the step playback started next (operation
+// -6) records into: each event the operator lets through is written there,
+// and when the step playback ends the recording goes on. Status as
+// SES_macro_CreateFile.
+void SES_macro_RecordSteps(const std::string& name, Status& status);
 // Names the recording file that SES_macro_LoadIndex opens for playback.
 void SES_macro_SetFile(const std::string& name, Status& status);
 

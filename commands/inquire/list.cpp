@@ -346,6 +346,7 @@ void BuildMarkerRows(bool all) {
 void StoreEdit(int n, bool expression, const std::string& typed) {
     if (n < 1 || n > static_cast<int>(RECORDING.markers.size())) return;
     RecordingMarker& m = RECORDING.markers[static_cast<std::size_t>(n - 1)];
+    S.edited = 1;
     if (!expression) {
         m.comment = typed.substr(0, 20);
         return;
@@ -629,23 +630,58 @@ bool Finish() {
     return leave;
 }
 
-// Starts the playback of the current recording with the chosen code.
+// Starts the playback of the current recording with the chosen code. A step
+// playback of start option 1 also records what the operator lets through
+// into the recording of kind 2.
 void StartPlayback() {
     const std::string name = RECORDING.currentName;
     if (!PathOf(1, name)) {
         ShowStatus(kMsgCannotMake, -1);
         return;
     }
+    const std::string played = INQPATH;
+    const bool records = S.startOption == 1 && S.playCode == kPlayCodes[0];
+    std::string recorded;
     Status status = 0;
-    SES_macro_SetFile(INQPATH, status);
+    if (records) {
+        if (!PathOf(2, {}, name)) {
+            ShowStatus(kMsgCannotMake, -1);
+            return;
+        }
+        recorded = INQPATH;
+        SES_macro_RecordSteps(recorded, status);
+    }
+    if (status == 0) SES_macro_SetFile(played, status);
     if (status == 0) SES_macro_LoadIndex(status);
     if (status != 0) {
+        if (records && RECORDER.active) {
+            // Nothing was recorded yet: the new recording goes.
+            SES_macro_Reset();
+            RemoveFile(recorded);
+        }
         ShowStatus(kMsgCannotMake, static_cast<std::int16_t>(status));
         return;
     }
     S.flags = static_cast<std::uint16_t>(S.flags | kListPlaybackStarted | kListPlaybackEnds);
     ShowName(kMsgCurrent, name);
     SES_macro_Control(S.playCode);
+}
+
+// Writes the markers edited in the playback menu into the recording's index.
+void KeepEditedMarkers(const std::string& name) {
+    if (!PathOf(1, name)) {
+        ShowStatus(kMsgCannotMake, -1);
+        return;
+    }
+    const std::string path = INQPATH;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream read;
+    if (in) read << in.rdbuf();
+    const int status = in ? INQ_list_RewriteIndex(path, read.str(), RECORDING.markers) : 2;
+    if (status == 0) ShowName(kMsgSaved, name);
+    else if (status == 13 || status == 99) SES_msg_Show(kMsgNoSpace);
+    else if (status == 1 || status == 11) SES_msg_Show(kMsgNotWritten);
+    else ShowStatus(kMsgCannotMake, static_cast<std::int16_t>(status));
 }
 
 // The playback menu of a picked or typed recording: the code (menu 20),
@@ -679,7 +715,10 @@ bool PlaybackMenu(const std::string& name) {
         } else if (group == kMenuPlayback && item == 3) {
             std::int16_t st = 0;
             INQ_list_Markers(0, st);
+            S.edited = 0;
             INQ_list_EditMarkers(st);
+            if (S.edited) KeepEditedMarkers(name);
+            S.edited = 0;
             leave = st == 6;
         } else if (group == kMenuPlayback && item >= 1) {
             S.startOption = static_cast<std::int16_t>(item - 1);

@@ -44,6 +44,7 @@ struct ListModeState {
     std::int16_t startOption = 0;
     std::int16_t playCode = -2;
     std::int16_t editing = 0;    // the marker being edited (1-based), 0 none
+    std::int16_t edited = 0;     // a marker was edited in the playback menu
 };
 extern ListModeState LISTMODE;
 // Closes the windows and forgets the state (with the recordings' state).

@@ -57,6 +57,40 @@ int Number(const std::string& line, std::size_t from, std::size_t n) {
     return std::atoi(f.c_str());
 }
 
+// The marker index of record type 8888 and its rows (nothing without markers).
+std::string IndexText(const std::vector<RecordingMarker>& all) {
+    std::string out;
+    const std::size_t markers = std::min<std::size_t>(all.size(), kRecordingMarkersMax);
+    if (markers == 0) return out;
+    char index[16];
+    std::snprintf(index, sizeof index, " %5d%5d", kMarkerIndexType, static_cast<int>(markers));
+    out += index;
+    out += '\n';
+    for (std::size_t i = 0; i < markers; ++i) {
+        const RecordingMarker& m = all[i];
+        char pos[8];
+        std::snprintf(pos, sizeof pos, "%5d", static_cast<int>(m.position));
+        out += pos + Field(m.name, 6) + Field(m.comment, 30) + Field(m.expression, 30) + '\n';
+    }
+    return out;
+}
+
+// Writes text to a temporary file beside path, checks the write and the
+// close, and renames it over path: 0, 13 the file cannot be made, 1 a write,
+// close or rename failed (path unchanged).
+int ReplaceFile(const std::string& path, const std::string& text) {
+    const std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return 13;
+    const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!wrote || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void INQ_list_ResetRecording() { RECORDING = RecordingState{}; }
@@ -113,35 +147,37 @@ int INQ_list_WriteRecording(const std::string& path, const std::string& workFile
     out += Field(RECORDING.currentName, 18);  // columns 31-48
     out += Field(stamp, 12);
     out += '\n';
-    const std::size_t markers = std::min<std::size_t>(RECORDING.markers.size(), kRecordingMarkersMax);
-    if (markers > 0) {
-        char index[16];
-        std::snprintf(index, sizeof index, " %5d%5d", kMarkerIndexType, static_cast<int>(markers));
-        out += index;
-        out += '\n';
-        for (std::size_t i = 0; i < markers; ++i) {
-            const RecordingMarker& m = RECORDING.markers[i];
-            char pos[8];
-            std::snprintf(pos, sizeof pos, "%5d", static_cast<int>(m.position));
-            out += pos + Field(m.name, 6) + Field(m.comment, 30) + Field(m.expression, 30) + '\n';
-        }
-    }
+    out += IndexText(RECORDING.markers);
     // The recorded data: the work file after its first line, to the end character.
     const std::size_t first = workFile.find('\n');
     if (first != std::string::npos) {
         const std::size_t end = workFile.find(kRecordingEnd, first + 1);
         out.append(workFile, first + 1, end == std::string::npos ? std::string::npos : end - first - 1);
     }
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return 13;
-    const bool wrote = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!wrote || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return 1;
+    return ReplaceFile(path, out);
+}
+
+int INQ_list_RewriteIndex(const std::string& path, const std::string& file, const std::vector<RecordingMarker>& markers) {
+    // The header line as it stands, with its line end.
+    const std::size_t headerEnd = file.find('\n');
+    if (headerEnd == std::string::npos || headerEnd > static_cast<std::size_t>(kRecordingLineSkip)) return 2;
+    std::size_t pos = headerEnd + 1;
+    std::string header = file.substr(0, headerEnd);
+    if (!header.empty() && header.back() == '\r') header.pop_back();
+    // Only a saved recording's header (a 12-digit stamp in 49-60) is followed
+    // by an index; the recorder's own files are not changed.
+    if (header.size() < 60 || header.find_first_not_of("0123456789", 48) < 60) return 2;
+    // The old index and as many rows as a reader takes (at most 50).
+    std::size_t rest = pos;
+    std::string index;
+    if (NextLine(file, rest, index) && Number(index, 1, 5) == kMarkerIndexType) {
+        const int count = std::clamp(Number(index, 6, 5), 0, kRecordingMarkersMax);
+        std::string row;
+        for (int i = 0; i < count && NextLine(file, rest, row); ++i) {
+        }
+        pos = rest;
     }
-    return 0;
+    return ReplaceFile(path, file.substr(0, headerEnd + 1) + IndexText(markers) + file.substr(pos));
 }
 
 bool INQ_list_ReadRecording(const std::string& file, std::string& description, std::string& stamp,

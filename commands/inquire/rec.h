@@ -56,6 +56,12 @@ bool INQ_list_DefineMarker(const std::string& line, std::int16_t position);
 // renamed over path after a good close. Status 0; 13 the file cannot be
 // made; 1 a write or close failed (path unchanged).
 int INQ_list_WriteRecording(const std::string& path, const std::string& workFile, const std::string& stamp);
+// The recording file's text with its marker index replaced by markers (none
+// left when there are none): the header line and the recorded lines after
+// the old index as they stand, replaced as INQ_list_WriteRecording does.
+// Status 0; 2 the text is no saved recording's (nothing written); else as
+// INQ_list_WriteRecording.
+int INQ_list_RewriteIndex(const std::string& path, const std::string& file, const std::vector<RecordingMarker>& markers);
 // The description, date stamp and markers (at most 50, however many the
 // index claims) of a recording file's text; false when it has no header line.
 bool INQ_list_ReadRecording(const std::string& file, std::string& description, std::string& stamp,

@@ -302,6 +302,65 @@ TEST_F(MacroTest, StepPlaybackShowsTheHeldEventInTheMessageArea) {
     EXPECT_EQ(SES_area_Text(), "");
 }
 
+// A step playback that records: the events the operator lets through are
+// written into the second file, the played file is left as it was, and
+// after the step playback ends the operator's own input is recorded on.
+TEST_F(MacroTest, StepPlaybackRecordsIntoItsOwnFile) {
+    StartRecording();
+    for (const char* t : {"first", "second", "third"}) Queue(Text(t));
+    for (int i = 0; i < 3; ++i) Wait();
+    SES_macro_Control(3);
+    const std::string played = FileText(file);
+
+    const fs::path steps = tmp_.path() / "steps.rec";
+    Status st = 9;
+    SES_macro_RecordSteps(steps.string(), st);
+    ASSERT_EQ(st, 0);
+    StartPlayback(-6);
+    EXPECT_EQ(RECORDER.step, -2);
+    for (const char* t : {"first", "second"}) {
+        Queue(Named(GW_CLASS_KEY, kRecorderResumeKey));
+        ASSERT_EQ(Wait(), EV_TEXT);
+        EXPECT_EQ(EventText(), t);
+    }
+    // "third" is held when the operator ends the step playback: not given,
+    // not recorded.
+    Queue(Named(GW_CLASS_KEY, kRecorderStepEndKey));
+    Queue(Text("own"));
+    ASSERT_EQ(Wait(), EV_TEXT);
+    EXPECT_EQ(EventText(), "own");
+    EXPECT_EQ(InputMode, 1) << "recording goes on";
+    SES_macro_Control(3);
+    EXPECT_EQ(InputMode, 0);
+    EXPECT_EQ(RECORDER.fileHandle, 0);
+
+    EXPECT_EQ(FileText(file), played) << "the played file is not written";
+    const std::vector<std::string> a = Lines(played), b = Lines(FileText(steps));
+    ASSERT_EQ(b.size(), 8u) << FileText(steps);
+    EXPECT_EQ(b[0], a[0]);
+    EXPECT_EQ(b[2], "00003 entries");
+    EXPECT_EQ(b[3], a[3]) << "the played events as they were recorded";
+    EXPECT_EQ(b[4], a[4]);
+    EXPECT_EQ(b[5].substr(0, 32), "00003           2   13    3    0");
+    EXPECT_EQ(b[5].substr(b[5].size() - 3), "own");
+    EXPECT_EQ(b[6].substr(0, 32), "00004        9999    0    0    0");
+    EXPECT_EQ(b[7], "\x1a");
+
+    // Nothing to play: the recording goes on as a plain one.
+    SES_macro_RecordSteps(steps.string(), st);
+    ASSERT_EQ(st, 0);
+    SES_macro_SetFile((tmp_.path() / "none.rec").string(), st);
+    SES_macro_Control(-6);
+    EXPECT_EQ(InputMode, 1);
+    EXPECT_EQ(RECORDER.step, 0);
+    Queue(Text("kept"));
+    ASSERT_EQ(Wait(), EV_TEXT);
+    SES_macro_Control(3);
+    const std::vector<std::string> c = Lines(FileText(steps));
+    ASSERT_EQ(c.size(), 6u) << FileText(steps);
+    EXPECT_EQ(c[3].substr(c[3].size() - 4), "kept");
+}
+
 TEST_F(MacroTest, SubstitutionRowsReplaceRecordedTexts) {
     const std::string header = std::string("COMMAND RECORDING            \n") +
                                "2026-01-01 10:00:00          \n" + "00003 entries\n";

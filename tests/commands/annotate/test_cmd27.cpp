@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
+#include "commands/annotate/ilist.h"
 #include "commands/annotate/itemval.h"
 #include "commands/annotate/services.h"
 #include "store/rec.h"
 #include "tests/commands/annotate/rec_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -65,6 +68,31 @@ TEST_F(NumberedItems, WhileCommandsAreRecordedItOnlySaysSo) {
     EXPECT_EQ(Command({"!cmd"}), 1);
     EXPECT_NE(Echoed().find("Not while commands are recorded or played back"), std::string::npos);
     EXPECT_EQ(ITEMSTATE.rangeHigh, 0) << "nothing of the command ran";
+}
+
+// The item list's palette ended by a command selection, or by its Back key:
+// the layer keeps the windows it had before the palette and no other (an
+// empty window left over the drawing area hides its view windows).
+TEST_F(NumberedItems, TheListPaletteLeavesNoWindowOverTheDrawingArea) {
+    const auto handles = [] {
+        std::vector<std::int32_t> out;
+        for (const auto& [h, w] : Headless().Windows()) out.push_back(h);
+        return out;
+    };
+    TempDir dir;
+    ITEMSTATE.listPath = (dir.path() / "items.lst").string();
+    std::ofstream(ITEMSTATE.listPath, std::ios::binary) << "ITEM LIST OF LIBRARIES\nBOLT Bolts\nNUT Nuts\n";
+    const std::vector<std::vector<std::string>> cases = {{"!cmd"}, {"!fk 20 1"}};
+    for (const std::vector<std::string>& events : cases) {
+        SCOPED_TRACE(events[0]);
+        const std::vector<std::int32_t> before = handles();
+        ITEMSTATE.panelFlag = 1;
+        Queue(events);
+        std::int16_t event = 0;
+        ANN_ilist_FileMenu(event);
+        EXPECT_EQ(event, events[0] == "!cmd" ? EV_COMMAND : EV_FKEY);
+        EXPECT_EQ(handles(), before);
+    }
 }
 
 TEST_F(NumberedItems, TheDirectoryAndDriveQuestionsRefuseWhatTheyCannotTake) {

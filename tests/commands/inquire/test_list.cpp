@@ -254,6 +254,87 @@ TEST_F(ListMode, PlaybackMenuEditsTheMarkersOfTheIndex) {
     EXPECT_EQ(InputMode, 0) << "no playback was started";
 }
 
+TEST_F(ListMode, MarkersEditedInThePlaybackMenuAreWrittenIntoTheIndex) {
+    Run({"!fk 14 1", "KEEP/Markers", "!fk 22 1", "\"A\" @one = 2", "\"B\" @two = 3", "!fk 17 1", "!fk 14 2",
+         "!fk 15 1", "!fk 17 1"});
+    const std::string before = ReadAll(File("KEEP"));
+    const std::vector<std::string> old = Lines(before);
+    ASSERT_GE(old.size(), 5u) << before;
+    ASSERT_EQ(old[1], "  8888    2");
+    // A rewrite that cannot make its temporary file (273) leaves the file as it was.
+    std::filesystem::create_directory(dir_.path() / "KEEP.rcl.tmp");
+    std::string shown = Run({"!fk 14 3", "KEEP", "!fk 18 3", "!row 1", "9", "!fk 17 1", "!fk 17 1", "!fk 17 1"});
+    EXPECT_TRUE(Has(shown, "No room on the drive")) << shown;
+    EXPECT_EQ(ReadAll(File("KEEP")), before);
+    std::filesystem::remove(dir_.path() / "KEEP.rcl.tmp");
+
+    // The second marker's expression and the first's comment edited: the
+    // rows change in place, the header and the recorder's lines do not.
+    shown = Run({"!fk 14 3", "KEEP", "!fk 18 3", "!row 1", "4+5", "!fk 35 2", "!row 0", "edited", "!fk 17 1",
+                 "!fk 17 1", "!fk 17 1"});
+    EXPECT_TRUE(Has(shown, "Recording KEEP saved.")) << shown;
+    std::string expected = old[0] + "\n" + old[1] + "\n";
+    expected += old[2].substr(0, 11) + "edited" + std::string(24, ' ') + old[2].substr(41) + "\n";
+    expected += old[3].substr(0, 41) + "4+5" + std::string(27, ' ') + "\n";
+    expected += before.substr(before.find(old[4]));
+    EXPECT_EQ(ReadAll(File("KEEP")), expected);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "KEEP.rcl.tmp"));
+
+    // Read back by the next playback menu, and still played by the recorder.
+    RECORDING.currentName = "KEEP";
+    std::int16_t status = 0;
+    INQ_list_Markers(0, status);
+    ASSERT_EQ(RECORDING.markers.size(), 2u);
+    EXPECT_EQ(RECORDING.markers[0].comment, "edited");
+    EXPECT_FLOAT_EQ(RECORDING.markers[1].value, 9.0f);
+    INQ_list_ResetListMode();
+    Status st = 0;
+    SES_macro_SetFile(File("KEEP"), st);
+    SES_macro_LoadIndex(st);
+    EXPECT_EQ(st, 0);
+
+    // The recorder's own files get no index.
+    const std::string own = "COMMAND RECORDING            \n2026-12-28 03:00:00          \n00000 entries\n";
+    EXPECT_EQ(INQ_list_RewriteIndex((dir_.path() / "own.rec").string(), own, RECORDING.markers), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "own.rec"));
+}
+
+TEST_F(ListMode, StepPlaybackOfStartOptionOneRecordsIntoItsOwnFile) {
+    SaveRecording("DEMO", "Played");
+    const std::string before = ReadAll(File("DEMO"));
+    // The step code (20/1) and start option 1 (18/2).
+    // The main menu's wait after the start reads the recorded key and holds it.
+    Run({"!fk 14 3", "DEMO", "!fk 20 1", "!fk 18 2"});
+    EXPECT_EQ(InputMode, 12) << "the first event held for the operator";
+    EXPECT_EQ(RECORDER.step, -2) << "a step playback that records";
+    const std::filesystem::path recorded = dir_.path() / "DEMO.rcc";
+    ASSERT_TRUE(std::filesystem::exists(recorded));
+    // Let through, the held key goes into the new file.
+    std::int16_t count = 0, code = 0, word = 0;
+    std::int32_t value = 0;
+    SES_macro_Control(9);
+    SES_macro_PlaybackEvent(count, code, value, word);
+    EXPECT_EQ(word, EV_FKEY);
+    SES_macro_Control(10);
+    EXPECT_EQ(InputMode, 1) << "the step playback ended, the recording goes on";
+    SES_macro_Control(3);
+    EXPECT_EQ(ReadAll(File("DEMO")), before);
+    const std::vector<std::string> lines = Lines(ReadAll(recorded));
+    ASSERT_EQ(lines.size(), 6u) << ReadAll(recorded);
+    EXPECT_EQ(lines[0], "COMMAND RECORDING            ");
+    EXPECT_EQ(lines[2], "00001 entries");
+    EXPECT_EQ(lines[3].substr(0, 32), "00001           3    0   17    1");
+    EXPECT_EQ(lines[4].substr(0, 32), "00002        9999    0    0    0");
+
+    // Another code or start option plays without recording.
+    std::filesystem::remove(recorded);
+    SES_macro_Reset();
+    Run({"!fk 14 3", "DEMO", "!fk 20 1", "!fk 18 1"});
+    EXPECT_EQ(InputMode, 12);
+    EXPECT_EQ(RECORDER.step, -1);
+    EXPECT_FALSE(std::filesystem::exists(recorded));
+}
+
 TEST_F(ListMode, RecorderOwnFilesStayReadable) {
     // A recording the recorder wrote itself (no list-mode header) still opens.
     const std::string path = (dir_.path() / "own.rec").string();
