@@ -370,6 +370,7 @@ int GraphicsLayer::TextMetrics(float& charWidth, float& textHeight) {
     return GW_OK;
 }
 int GraphicsLayer::WindowShown(std::int32_t) { return GW_NOT_FOUND; }
+int GraphicsLayer::WindowExists(std::int32_t) { return GW_OK; }
 int GraphicsLayer::SegmentOpen(std::int32_t) { return GW_NOT_FOUND; }
 int GraphicsLayer::SetTextHeight(float) { return GW_NOT_FOUND; }
 int GraphicsLayer::NestWindow(std::int32_t) { return GW_NOT_FOUND; }
@@ -380,6 +381,9 @@ int GW_draw_TextMetrics(float& charWidth, float& textHeight) {
 }
 int GW_win_IsShown(std::int32_t handle) {
     return Guarded([&](GraphicsLayer& l) { return l.WindowShown(handle); });
+}
+int GW_win_Exists(std::int32_t handle) {
+    return Guarded([&](GraphicsLayer& l) { return l.WindowExists(handle); });
 }
 int GW_win_Nest(std::int32_t parent) {
     return Guarded([&](GraphicsLayer& l) { return l.NestWindow(parent); });

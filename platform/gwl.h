@@ -250,6 +250,10 @@ public:
     virtual int TextMetrics(float& charWidth, float& textHeight);
     // GW_OK when the window exists and is shown, GW_NOT_FOUND otherwise.
     virtual int WindowShown(std::int32_t handle);
+    // GW_OK when the window exists (shown or hidden), GW_NOT_FOUND once it is
+    // released or before it is made: selecting such a handle would make a new,
+    // empty window of it. The base layer keeps no windows: GW_OK.
+    virtual int WindowExists(std::int32_t handle);
     // Puts the current window inside the window parent: its extent then
     // counts in the parent's units and it moves with it (0: on the screen).
     // GW_NOT_FOUND for an unknown parent, GW_BAD_ARG for a parent inside it.
@@ -396,6 +400,7 @@ int GW_pict_Render(std::string_view picture, std::int32_t width, std::int32_t he
 // Toolkit windows (see GraphicsLayer).
 int GW_draw_TextMetrics(float& charWidth, float& textHeight);
 int GW_win_IsShown(std::int32_t handle);
+int GW_win_Exists(std::int32_t handle);
 int GW_win_Nest(std::int32_t parent);
 int GW_seg_IsOpen(std::int32_t key);
 int GW_draw_SetTextHeight(float height);
@@ -414,7 +419,10 @@ public:
     GwKeepWindow() { kept_ = GW_win_GetSelected(handle_) == GW_OK; }
     ~GwKeepWindow() {
         std::int32_t now = 0;
-        if (kept_ && (GW_win_GetSelected(now) != GW_OK || now != handle_)) GW_win_Select(handle_);
+        // A window released in the scope is not selected again (that would
+        // make a new, empty one of its handle).
+        if (kept_ && (GW_win_GetSelected(now) != GW_OK || now != handle_) && GW_win_Exists(handle_) == GW_OK)
+            GW_win_Select(handle_);
     }
     GwKeepWindow(const GwKeepWindow&) = delete;
     GwKeepWindow& operator=(const GwKeepWindow&) = delete;

@@ -1091,6 +1091,10 @@ int HeadlessLayer::WindowShown(std::int32_t handle) {
     return w && !Hidden(*w) ? GW_OK : GW_NOT_FOUND;
 }
 
+int HeadlessLayer::WindowExists(std::int32_t handle) {
+    return handle == GW_ROOT_WINDOW || FindWindow(handle) ? GW_OK : GW_NOT_FOUND;
+}
+
 int HeadlessLayer::SetTextHeight(float height) {
     Record("text_height " + Num(height));
     if (!(height >= 0 && height <= 1)) return GW_BAD_ARG;

@@ -180,6 +180,7 @@ public:
     static constexpr std::size_t kXorLinesMax = 1024;  // more lines at once are refused
     int TextMetrics(float& charWidth, float& textHeight) override;
     int WindowShown(std::int32_t handle) override;
+    int WindowExists(std::int32_t handle) override;
     int NestWindow(std::int32_t parent) override;
     int SegmentOpen(std::int32_t key) override;
     int SetTextHeight(float height) override;

@@ -764,6 +764,7 @@ int WindowLayer::ImageRows(std::int32_t x, std::int32_t y, std::int32_t width, s
 
 int WindowLayer::TextMetrics(float& charWidth, float& textHeight) { return state_->TextMetrics(charWidth, textHeight); }
 int WindowLayer::WindowShown(std::int32_t handle) { return state_->WindowShown(handle); }
+int WindowLayer::WindowExists(std::int32_t handle) { return state_->WindowExists(handle); }
 int WindowLayer::SegmentOpen(std::int32_t key) { return state_->SegmentOpen(key); }
 int WindowLayer::SetTextHeight(float height) { return state_->SetTextHeight(height); }
 int WindowLayer::SelectedWindow(std::int32_t& handle) { return state_->SelectedWindow(handle); }

@@ -155,6 +155,7 @@ public:
     int RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) override;
     int TextMetrics(float& charWidth, float& textHeight) override;
     int WindowShown(std::int32_t handle) override;
+    int WindowExists(std::int32_t handle) override;
     int NestWindow(std::int32_t parent) override;
     int SegmentOpen(std::int32_t key) override;
     int SetTextHeight(float height) override;

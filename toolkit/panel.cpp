@@ -268,9 +268,12 @@ std::unique_ptr<Panel> UIT_panel_New() {
 
 void UIT_panel_Free(std::unique_ptr<Panel>& panel) {
     if (!panel) return;
+    // The segments of a window already released went with it; selecting it
+    // to delete them would make a new, empty window over the screen.
+    const bool windowKept = panel->window == 0 || GW_win_Exists(panel->window) == GW_OK;
     for (const auto& item : panel->items) {
         ReleaseItem(panel.get(), *item);
-        if (item->segment != 0) {
+        if (item->segment != 0 && windowKept) {
             Select(*panel);
             GW_seg_Delete(item->segment);
         }

@@ -19,7 +19,6 @@
 #include "defaults/status.h"
 #include "display/colour.h"
 #include "display/dlist.h"
-#include "platform/gwl.h"
 #include "session/aux.h"
 #include "session/input.h"
 #include "session/model.h"
@@ -545,21 +544,6 @@ void ANN_ilist_RunPanel() {
     }
 }
 
-namespace {
-
-// The list palette goes. Its panel's segments are deleted in its window
-// after the window is gone, which selects that window's handle afresh: the
-// layer makes an empty window of it over the whole drawing area, and the view
-// windows are hidden under it. That window is released again here.
-void closeListPalette() {
-    std::int32_t handle = 0;
-    const bool shown = ITEMPALETTE.id >= 0 && UIT_obj_GetHandle(ITEMPALETTE.id, handle) == 0 && handle != 0;
-    UIT_pal_DestroyOptions1();
-    if (shown) GW_win_Release(handle);
-}
-
-}  // namespace
-
 void ANN_ilist_FileMenu(std::int16_t& event) {
     event = 0;
     if (UIT_pal_CreateOptions1() != 0) return;
@@ -637,7 +621,7 @@ void ANN_ilist_FileMenu(std::int16_t& event) {
     }
     SES_msg_Erase(0);
     ANN_ilist_ListEvent(0);
-    closeListPalette();
+    UIT_pal_DestroyOptions1();
 }
 
 namespace {

@@ -225,6 +225,20 @@ TEST_F(Gwl, KeepsWindowSegmentAndDrawingStateAndLogsEveryRequest) {
     EXPECT_EQ(h->FindSegment(0x4010002), nullptr);
     EXPECT_EQ(h->CurrentWindow(), GW_ROOT_WINDOW);
     EXPECT_EQ(GW_win_Release(0x1000005), GW_NOT_FOUND);
+    EXPECT_EQ(GW_win_Exists(0x1000005), GW_NOT_FOUND);
+    EXPECT_EQ(GW_win_Exists(GW_ROOT_WINDOW), GW_OK);
+
+    // A window released while another piece of code kept it selected is not
+    // made again when that code gives the selection back.
+    GW_win_Select(0x1000006);
+    EXPECT_EQ(GW_win_Exists(0x1000006), GW_OK);
+    {
+        GwKeepWindow keep;
+        GW_win_Select(0x1000007);
+        EXPECT_EQ(GW_win_Release(0x1000006), GW_OK);
+    }
+    EXPECT_EQ(h->FindWindow(0x1000006), nullptr);
+    EXPECT_EQ(GW_win_Exists(0x1000006), GW_NOT_FOUND);
 }
 
 TEST_F(Gwl, InputSettingsAndQueries) {
