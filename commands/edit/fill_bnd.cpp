@@ -11,6 +11,10 @@
 #include "commands/edit/curveio.h"
 #include "commands/edit/fill.h"
 #include "common/event.h"
+#include "display/kind.h"
+#include "display/seg.h"
+#include "display/win.h"
+#include "platform/gwl.h"
 #include "session/msg.h"
 #include "store/elem.h"
 #include "store/geom.h"
@@ -21,6 +25,8 @@
 #include "store/view.h"
 #include "store/msg.h"
 #include "store/sel.h"
+#include "toolkit/loc.h"
+#include "toolkit/obj.h"
 
 namespace {
 
@@ -899,6 +905,48 @@ void EDT_fill_UndoElement(std::int16_t& status) {
     ShowRubber();
 }
 
+namespace {
+
+// Pixels around the pick point within which a picked line or arc must pass.
+constexpr double kPickPixels = 3.0;
+
+// The element a boundary pick names. The locator names the heaviest segment
+// whose box covers the pick point, and a long line's box covers much of the
+// drawing: a line or arc that does not pass within the pick distance of the
+// point is not the one the operator picked. Then the element the display's
+// hit test finds under the point is taken (the first line, arc, polyline or
+// curve), or nothing when it finds none.
+void CheckPicked(edtcurve::Located& l) {
+    if (l.h.number == 0 || (l.type != etype::line && l.type != etype::circle)) return;
+    // Distances in pixels are those of the window the pick was made in.
+    const GwKeepWindow keep;
+    std::int32_t handle = 0;
+    if (LOCEVT.windowId > 0 && UIT_obj_GetHandle(LOCEVT.windowId, handle) == 0) GW_win_Select(handle);
+    const double tol = kPickPixels * DSP_win_WorldPerPixel();
+    if (DSP_pick_Element(l.h, l.at[0], l.at[1], tol)) return;
+    const ElementHandle wrong = l.h;
+    l.h = ElementHandle{};
+    l.type = l.subtype = 0;
+    std::array<float, 3> device{};
+    if (GW_conv_Point(GwSpace::world, GwSpace::device, {l.at[0], l.at[1], 0}, device) != GW_OK) return;
+    std::vector<ElementHandle> hits;
+    DSP_cb_HitTest(device[0], device[1], kPickPixels, hits);
+    for (const ElementHandle& h : hits) {
+        if (h == wrong) continue;
+        std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+        MS_elem_GetType(h, type, subtype, flag, len);
+        if (!((type == etype::line && subtype == 0) || SelectedCurve(type, subtype) || type == etype::circle ||
+              type == etype::polyline))
+            continue;
+        l.h = h;
+        l.type = type;
+        l.subtype = subtype;
+        return;
+    }
+}
+
+}  // namespace
+
 std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
     SES_msg_ShowOnLine(kMenuBoundary, 0);
     SES_msg_ShowOnLine(kMenuEnd, 0);
@@ -960,7 +1008,8 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                 e.type = kKeyed;
                 MS_grid_SnapLocatorPoint(e.at);
             } else {
-                const edtcurve::Located l = edtcurve::Locate();
+                edtcurve::Located l = edtcurve::Locate();
+                CheckPicked(l);
                 MS_msg_ShowElementType(l.h);
                 e.element = l.h;
                 e.type = l.type;

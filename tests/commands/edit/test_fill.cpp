@@ -332,6 +332,22 @@ TEST_F(FillInputTest, FourPickedLinesCloseOnTheirCorners) {
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(p[i], want[i], 1e-4) << i;
 }
 
+TEST_F(FillInputTest, APickNamingALineFarFromThePointIsNotTakenForTheSideUnderIt) {
+    // The locator names the heaviest segment whose box covers the point: a
+    // long diagonal stored first, far from the bottom side's pick point.
+    const ElementHandle diagonal = Segment(-400, -600, 600, -23.65f);
+    const ElementHandle bottom = Segment(0, 0, 10, 0), right = Segment(10, 0, 10, 10), top = Segment(10, 10, 0, 10),
+                        left = Segment(0, 10, 0, 0);
+    Run(EDT_fill_Command, {Loc(diagonal, 5, 0), Loc(bottom, 5, 0), Loc(right, 10, 5), Loc(top, 5, 10), Loc(left, 0, 5),
+                           "!fk 17 2", "!fk 15 3", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    const std::vector<float> p = LoopPoints(fills[0], 1);
+    const std::vector<float> want = {10, 0, 10, 10, 0, 10, 0, 0, 10, 0};
+    ASSERT_EQ(p.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(p[i], want[i], 1e-4) << i;
+}
+
 TEST_F(FillInputTest, KeyedPointsACircleAloneAndParallelLines) {
     std::vector<std::string> ev;
     KeyLoop(ev, {0, 0, 4, 0, 0, 3}, 1);
