@@ -9,6 +9,7 @@
 
 #include "defaults/install.h"
 #include "platform/path.h"
+#include "store/cp.h"
 
 DrawingLists DRAWINGLISTS;
 
@@ -211,16 +212,32 @@ int INQ_fn23_AccessDataRecord(int write, int k, DrawingListRecord& r) {
     if (!d.data || k < 1 || k > d.dataCount) return 1;
     const long at = static_cast<long>(kDrawingRecordBytes) * (k - 1);
     if (std::fseek(d.data.get(), at, SEEK_SET) != 0) return 1;
+    std::int16_t error = 0;
     if (write == 0) {
         std::uint8_t b[kDrawingRecordBytes];
         if (std::fread(b, 1, sizeof b, d.data.get()) != sizeof b) return 1;
-        INQ_fn23_UnpackRecord(b, r);
+        std::uint8_t own[kDrawingRecordBytes];
+        std::memcpy(own, b, sizeof own);
+        DWF_cp_Convert(5, 0, reinterpret_cast<char*>(own), static_cast<std::int32_t>(sizeof own), error);
+        INQ_fn23_UnpackRecord(own, r);
+        std::memcpy(r.stored, b, sizeof r.stored);
         return 0;
     }
     if (d.dataReadOnly) return 1;
     INQ_fn23_PackRecord(r);
-    if (std::fwrite(r.raw, 1, sizeof r.raw, d.data.get()) != sizeof r.raw) return 1;
-    return std::fflush(d.data.get()) == 0 ? 0 : 1;
+    // The interpreted fields (identifier to flag, and the description) go
+    // back into the stored bytes in the system page.
+    static constexpr int kFields[][2] = {{10, 54}, {66, 80}};
+    std::uint8_t out[kDrawingRecordBytes];
+    std::memcpy(out, r.stored, sizeof out);
+    for (const auto& f : kFields) {
+        std::memcpy(out + f[0], r.raw + f[0], static_cast<std::size_t>(f[1]));
+        DWF_cp_Convert(0, 5, reinterpret_cast<char*>(out + f[0]), f[1], error);
+    }
+    if (std::fwrite(out, 1, sizeof out, d.data.get()) != sizeof out) return 1;
+    if (std::fflush(d.data.get()) != 0) return 1;
+    std::memcpy(r.stored, out, sizeof r.stored);
+    return 0;
 }
 
 int INQ_fn23_FindExact(const std::string& pattern) {

@@ -43,7 +43,11 @@ struct IndexEntry {
 
 // The unpacked fields of a DrawingListRecord.
 struct DrawingListRecord {
+    // The record in the program's own code (page 0), and as the file stores
+    // it (the system page, 5): a write converts the fields back into the
+    // stored bytes, so that what is not interpreted here stays as it was.
     std::uint8_t raw[kDrawingRecordBytes] = {};
+    std::uint8_t stored[kDrawingRecordBytes] = {};
     std::string identifier;   // 20
     std::int16_t number = 0;  // 3 digits, a position that is no digit counts 0
     std::int16_t value = 0;   // 4 digits weighted 1000..1; blanks skipped, another character ends it

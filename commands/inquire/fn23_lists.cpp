@@ -15,6 +15,7 @@
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/cont.h"
+#include "store/cp.h"
 #include "store/msg.h"
 #include "toolkit/smenu.h"
 
@@ -122,10 +123,19 @@ void ShowPagesMenu() {
     else SES_msg_Erase(kMenuPages);
 }
 
-// A row: the 16-character name or key and the description.
-const char* FormatRow(const std::string& first, const std::string& description) {
+// A row: the 16-character name or key and the description, as the files
+// store them (the system page), shown in the program's second code.
+const char* FormatRow(std::string first, std::string description) {
+    std::int16_t error = 0;
+    for (std::string* t : {&first, &description})
+        if (!t->empty()) DWF_cp_Convert(5, 2, t->data(), static_cast<std::int32_t>(t->size()), error);
     std::snprintf(S.row.data(), S.row.size(), "%-16.16s  %.*s", first.c_str(), kRowChars - 18, description.c_str());
     return S.row.data();
+}
+
+// A data record's description as the file stores it.
+std::string StoredDescription(const DrawingListRecord& r) {
+    return std::string(reinterpret_cast<const char*>(r.stored + 66), 80);
 }
 
 std::string Shown(const std::string& key) {
@@ -173,7 +183,7 @@ std::int32_t INQ_fn23_MatchRowText(std::int32_t row, const char*& text, ListRowA
     IndexEntry e;
     DrawingListRecord r;
     if (row < 0 || k > S.rangeLast || !ReadIndex(k, e) || INQ_fn23_AccessDataRecord(0, e.record, r) != 0) return -1;
-    text = FormatRow(Shown(e.key), r.description);
+    text = FormatRow(Shown(e.key), StoredDescription(r));
     a.selectable = 1;
     a.marked = 0;
     return 0;
@@ -185,7 +195,7 @@ std::int32_t INQ_fn23_RelatedRowText(std::int32_t row, const char*& text, ListRo
     DrawingListRecord r;
     if (!ReadIndex(S.related[static_cast<std::size_t>(row)], e) || INQ_fn23_AccessDataRecord(0, e.record, r) != 0)
         return -1;
-    text = FormatRow(Shown(e.key), r.description);
+    text = FormatRow(Shown(e.key), StoredDescription(r));
     a.selectable = 1;
     a.marked = S.related[static_cast<std::size_t>(row)] == S.indexRecord ? 1 : 0;
     return 0;
@@ -359,7 +369,7 @@ std::int16_t INQ_fn23_EditRecordForm() {
     CloseWindow();
     if (!INQ_fn23_SelectRecord(S.indexRecord)) return 0;
     OpenWindow(kRecordFormFields, INQ_fn23_PickFormRow, INQ_fn23_FormRowText,
-               FormatRow(Shown(S.selectedKey), Trim(S.record.description)), 1);
+               FormatRow(Shown(S.selectedKey), Trim(StoredDescription(S.record))), 1);
     bool changed = false;
     int field = 0;
     std::int16_t result = 0;
@@ -416,7 +426,7 @@ std::int16_t INQ_fn23_ListRelated() {
     S.pageCount = PagesOf(static_cast<int>(S.related.size()));
     ShowPagesMenu();
     OpenWindow(static_cast<std::int32_t>(S.related.size()), INQ_fn23_PickRelatedRow, INQ_fn23_RelatedRowText,
-               FormatRow(Shown(S.selectedKey), Trim(S.record.description)), 1);
+               FormatRow(Shown(S.selectedKey), Trim(StoredDescription(S.record))), 1);
     for (;;) {
         cls = Wait(Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
         if (cls == EV_COMMAND || cls == EV_TEXT) return cls;

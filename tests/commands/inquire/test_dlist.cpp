@@ -8,10 +8,12 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "commands/inquire/dlist.h"
+#include "store/cp.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -148,6 +150,35 @@ TEST_F(DrawingListFiles, SearchesAndRecordsOfAList) {
     ASSERT_TRUE(INQ_fn23_OpenList("DRAW"));
     EXPECT_EQ(INQ_fn23_FindExact("D1"), 1);
     EXPECT_FALSE(INQ_fn23_OpenList("NONE"));
+}
+
+// The files hold the system page: a record is read in the program's own
+// code and its fields written back in the system page, the bytes no field
+// interprets exactly as they were.
+TEST_F(DrawingListFiles, RecordsAreReadInTheProgramsCodeAndWrittenBackInTheSystemPage) {
+    const int page = DWF_cp_SystemPage();
+    int accented = -1;
+    for (int c = 128; c < 256 && accented < 0; ++c) {
+        const int own = DWF_cp_ConvertByte(page, 0, static_cast<std::uint8_t>(c));
+        if (own >= 0 && own != c && DWF_cp_ConvertByte(0, page, static_cast<std::uint8_t>(own)) == c) accented = c;
+    }
+    ASSERT_GE(accented, 0) << "a byte the system page and the program's code write differently";
+    Bytes b = Record("ONE", "001", "0010", "DEMO");
+    b[66] = static_cast<std::uint8_t>(accented);
+    b[0] = b[146] = static_cast<std::uint8_t>(accented);  // not interpreted here
+    Write(dir.path() / "PARTS.DAT", b);
+    ASSERT_TRUE(INQ_fn23_OpenList("PARTS"));
+    DrawingListRecord r;
+    ASSERT_EQ(INQ_fn23_AccessDataRecord(0, 1, r), 0);
+    EXPECT_EQ(static_cast<std::uint8_t>(r.description[0]), DWF_cp_ConvertByte(page, 0, static_cast<std::uint8_t>(accented)));
+    r.directory = "NEW";
+    ASSERT_EQ(INQ_fn23_AccessDataRecord(1, 1, r), 0);
+    INQ_fn23_CloseList();
+    std::ifstream in(dir.path() / "PARTS.DAT", std::ios::binary);
+    const Bytes back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes want = b;
+    std::memcpy(want.data() + 53, "NEW ", 4);
+    EXPECT_EQ(back, want);
 }
 
 TEST_F(DrawingListFiles, AListTheUserMayNotWriteIsReadOnly) {
