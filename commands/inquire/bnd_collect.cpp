@@ -11,6 +11,7 @@
 
 #include "commands/inquire/area.h"
 #include "commands/inquire/bnd.h"
+#include "commands/inquire/wait.h"
 #include "display/draw.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -57,12 +58,6 @@ constexpr double kConnectFactor = 10.0;
 ElementHandle Row(std::uint16_t n) { return ElementHandle{static_cast<std::uint16_t>(MS_model_GetCurrentRow()), n}; }
 ElementHandle Copy(int k) { return Row(REGION.copy[k]); }
 
-std::int16_t Wait(std::uint16_t mask) {
-    std::int16_t ev = 0;
-    SES_input_Wait(mask, ev);
-    return ev == SES_EVENT_ENDED ? EV_COMMAND : static_cast<std::int16_t>(INPEVT.cls);
-}
-
 void Draw(const ElementHandle& h, int op) {
     std::int16_t drawn = 0;
     DSP_draw_Element(5, op, h, drawn);
@@ -101,7 +96,7 @@ void DeleteCopies() { INQ_bnd_ClearCopies(1); }
 
 std::int16_t Abandon(std::int16_t& status) {
     SES_msg_Show(kMsgAbandoned);
-    if (Wait(SES_input_ClassBit(EV_FKEY) | SES_input_ClassBit(EV_COMMAND)) == EV_FKEY) status = 1;
+    if (INQ_wait_Class(SES_input_ClassBit(EV_FKEY) | SES_input_ClassBit(EV_COMMAND)) == EV_FKEY) status = 1;
     else status = EV_COMMAND;
     DeleteCopies();
     MS_cont_CommitOrRollback(0);
@@ -358,7 +353,7 @@ bool Closes(const Dialogue& m, std::int16_t key) { return key == m.closeKeys[0] 
 std::int16_t AbandonWith(const Dialogue& m, std::int16_t& status) {
     if (m.abandonedMask == 0) return Abandon(status);
     SES_msg_Show(m.abandoned);
-    if (Wait(m.abandonedMask | SES_input_ClassBit(EV_COMMAND)) == EV_FKEY) status = 1;
+    if (INQ_wait_Class(m.abandonedMask | SES_input_ClassBit(EV_COMMAND)) == EV_FKEY) status = 1;
     else status = EV_COMMAND;
     DeleteCopies();
     MS_cont_CommitOrRollback(0);
@@ -392,7 +387,7 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
         startKind = 1;
         for (;;) {
             SES_msg_Show(m.startElement);
-            const std::int16_t cls = Wait(0x4600);
+            const std::int16_t cls = INQ_wait_Class(0x4600);
             if (cls == EV_COMMAND) return done(EV_COMMAND);
             if (cls == EV_FKEY) {
                 const std::int16_t key = CollectionKey(m);
@@ -442,7 +437,7 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
     if (startKind == 0) {
         for (;;) {
             SES_msg_Show(m.startEnd);
-            const std::int16_t cls = Wait(m.startEndMask);
+            const std::int16_t cls = INQ_wait_Class(m.startEndMask);
             if (cls == EV_COMMAND) return done(EV_COMMAND);
             if (cls == EV_FKEY) {
                 const std::int16_t key = CollectionKey(m);
@@ -473,7 +468,7 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
         MS_msg_ShowMessageWords(m.count, 1, &count);
         const bool room = REGION.count < kBoundaryPickMax;
         SES_msg_Show(room ? m.nextElement : static_cast<std::int16_t>(kMsgListFull));
-        const std::int16_t cls = Wait(room ? 0x4e00 : 0x0e00);
+        const std::int16_t cls = INQ_wait_Class(room ? 0x4e00 : 0x0e00);
         ElementHandle pending;
         std::int16_t how2 = 1;
         if (cls == EV_COMMAND) return done(EV_COMMAND);
@@ -535,7 +530,7 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
             bool asked = false;
             for (;;) {
                 SES_msg_Show(m.sidePoint);
-                const std::int16_t c2 = Wait(m.sidePointMask);
+                const std::int16_t c2 = INQ_wait_Class(m.sidePointMask);
                 if (c2 == EV_COMMAND) return done(EV_COMMAND);
                 if (c2 == EV_FKEY) {
                     const std::int16_t key = CollectionKey(m);

@@ -11,6 +11,7 @@
 #include "commands/inquire/bnd.h"
 #include "commands/inquire/fn16.h"
 #include "commands/inquire/text.h"
+#include "commands/inquire/wait.h"
 #include "display/draw.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -64,12 +65,6 @@ constexpr const char* kPlaceholders[kSectionResults] = {"AREA__", "XC____", "YC_
                                                         "JY____", "RX____", "RY____", "ANGLE_", "I1____",
                                                         "I2____", "R1____", "R2____", "OUTL__"};
 constexpr char kPlaceholderFill = '*';
-
-std::int16_t Wait(std::uint16_t mask) {
-    std::int16_t ev = 0;
-    SES_input_Wait(mask, ev);
-    return ev == SES_EVENT_ENDED ? EV_COMMAND : static_cast<std::int16_t>(INPEVT.cls);
-}
 
 std::int16_t RegionKey() {
     std::int16_t group = 0, item = 0;
@@ -206,7 +201,7 @@ void INQ_res_PlaceTable(std::int16_t& status, const float* point) {
         SES_msg_ClearLine(2);
         SES_msg_ClearLine(3);
         SES_msg_Show(three ? kMsgTableThree : kMsgTableOne);
-        const std::int16_t cls = Wait(0x7e00);
+        const std::int16_t cls = INQ_wait_Class(0x7e00);
         float to[2];
         if (cls == EV_LOCATOR || cls == EV_PICK || cls == EV_TEXT) {
             if (cls == EV_LOCATOR) {
@@ -300,7 +295,7 @@ void INQ_fn16_ShowRegionResults(std::int16_t& status, std::int16_t cls) {
     SES_msg_Show(kMsgResults);
     int page = 0;
     for (bool first = true;; first = false) {
-        if (!first) cls = Wait(0x7e00);
+        if (!first) cls = INQ_wait_Class(0x7e00);
         if (cls == EV_LOCATOR || cls == EV_PICK) {
             float p[2];
             if (cls == EV_LOCATOR) {
@@ -373,7 +368,7 @@ void INQ_fn16_RegionProperties(std::int16_t& status) {
             std::int16_t firstCall = 0;
             float width = 0;
             for (st = -1; st == -1;) {
-                const std::int16_t cls = Wait(0x5600);
+                const std::int16_t cls = INQ_wait_Class(0x5600);
                 if (cls == EV_LOCATOR) {
                     g.width = 0;
                     INQ_bnd_CollectRegion(1, firstCall, st);
@@ -386,7 +381,7 @@ void INQ_fn16_RegionProperties(std::int16_t& status) {
                     SES_msg_Show(kMsgProfileElement);
                     MS_msg_ShowMessageDwords(kMsgWidth, 1, &width);
                     for (;;) {
-                        const std::int16_t c2 = Wait(0x4600);
+                        const std::int16_t c2 = INQ_wait_Class(0x4600);
                         if (c2 == EV_LOCATOR) {
                             g.width = width;
                             INQ_bnd_CollectRegion(2, firstCall, st);
@@ -418,7 +413,7 @@ void INQ_fn16_RegionProperties(std::int16_t& status) {
                     SES_msg_ClearLine(2);
                     SES_msg_ClearLine(3);
                     SES_msg_Show(kMsgFactor);
-                    const std::int16_t cls = Wait(0x1e00);
+                    const std::int16_t cls = INQ_wait_Class(0x1e00);
                     float f = 1.0f;
                     if (cls == EV_TEXT) {
                         std::int16_t n = 0, end = 0;
@@ -474,7 +469,7 @@ void INQ_fn16_RegionProperties(std::int16_t& status) {
                 if (status != 10) SES_msg_ClearLine(3);
                 SES_msg_Show(kMsgBoundary);
                 SES_msg_Show(kMsgFailed);
-                const std::int16_t cls = Wait(0x0e00);
+                const std::int16_t cls = INQ_wait_Class(0x0e00);
                 if (cls == EV_COMMAND) {
                     st = EV_COMMAND;
                     goto end;
@@ -502,7 +497,7 @@ void INQ_fn16_RegionProperties(std::int16_t& status) {
             SES_msg_ClearLine(2);
             SES_msg_SetHighlight(kMenuRegion, 0);
             SES_msg_Show(g.resultState == kStateTotals ? kMsgTotals : kMsgAdded);
-            const std::int16_t cls = Wait(0x7e00);
+            const std::int16_t cls = INQ_wait_Class(0x7e00);
             if (cls == EV_LOCATOR || cls == EV_PICK || cls == EV_TEXT) {
                 INQ_fn16_ShowRegionResults(st, cls);
                 break;
@@ -513,7 +508,7 @@ void INQ_fn16_RegionProperties(std::int16_t& status) {
                     SES_msg_ClearLine(3);
                     SES_msg_Show(kMsgBoundary);
                     INQ_bnd_ShowOrClear(0);
-                    Wait(0x0e00);
+                    INQ_wait_Class(0x0e00);
                 }
                 st = 4;
                 break;

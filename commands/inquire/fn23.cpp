@@ -1,6 +1,7 @@
 #include "commands/inquire/fn23.h"
 
 #include "commands/inquire/txt.h"
+#include "commands/inquire/wait.h"
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -17,18 +18,6 @@ enum : std::int16_t {
 };
 
 enum : std::int16_t { kOptionOffset = 1, kOptionFence = 2, kOptionSearch = 3, kOptionFurther = 4 };
-
-std::int16_t Wait(std::uint16_t mask) {
-    std::int16_t ev = 0;
-    SES_input_Wait(mask, ev);
-    return ev == SES_EVENT_ENDED ? EV_COMMAND : static_cast<std::int16_t>(INPEVT.cls);
-}
-
-constexpr std::uint16_t Mask(std::initializer_list<int> classes) {
-    std::uint16_t m = 0;
-    for (int c : classes) m = static_cast<std::uint16_t>(m | SES_input_ClassBit(c));
-    return m;
-}
 
 void ClearAll() {
     SES_msg_Erase(0);
@@ -52,7 +41,7 @@ std::int16_t INQ_fn23_Options() {
     SES_msg_ShowOnLine(kMenuOptions, 0);
     SES_msg_ShowOnLine(kMenuBack, 0);
     for (;;) {
-        const std::int16_t cls = Wait(Mask({EV_FKEY, EV_COMMAND}));
+        const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_FKEY, EV_COMMAND}));
         if (cls == EV_COMMAND) return EV_COMMAND;
         if (cls != EV_FKEY) continue;
         std::int16_t group = 0, item = 0;
@@ -100,7 +89,7 @@ void INQ_cmd_F23ListSearch(std::int16_t& status, std::int32_t) {
             SES_msg_ShowOnLine(kMenuTop, 0);
             SES_msg_Show(kMsgChoose);
             // Typed text is not asked for here and is passed over.
-            do event = Wait(Mask({EV_TEXT, EV_FKEY, EV_COMMAND}));
+            do event = INQ_wait_Class(INQ_wait_Mask({EV_TEXT, EV_FKEY, EV_COMMAND}));
             while (event == EV_TEXT);
             continue;
         }

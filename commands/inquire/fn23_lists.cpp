@@ -8,6 +8,7 @@
 
 #include "commands/edit/view.h"
 #include "commands/inquire/fn23.h"
+#include "commands/inquire/wait.h"
 #include "display/draw.h"
 #include "files/cur.h"
 #include "files/file.h"
@@ -63,18 +64,6 @@ constexpr int kRowChars = 120;
 constexpr std::size_t kTypedKeyChars = 16;
 
 DrawingListState& S = DLISTSTATE;
-
-constexpr std::uint16_t Mask(std::initializer_list<int> classes) {
-    std::uint16_t m = 0;
-    for (int c : classes) m = static_cast<std::uint16_t>(m | SES_input_ClassBit(c));
-    return m;
-}
-
-std::int16_t Wait(std::uint16_t mask) {
-    std::int16_t ev = 0;
-    SES_input_Wait(mask, ev);
-    return ev == SES_EVENT_ENDED ? EV_COMMAND : static_cast<std::int16_t>(INPEVT.cls);
-}
 
 std::string Trim(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
@@ -154,7 +143,7 @@ std::int16_t PagesOf(int rows) { return static_cast<std::int16_t>((rows + kListP
 // that came instead (a typed text waits again).
 bool Confirmed(std::int16_t& cls) {
     for (;;) {
-        cls = Wait(Mask({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
+        cls = INQ_wait_Class(INQ_wait_Mask({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
         if (cls == EV_NODATA) return true;
         if (cls != EV_TEXT) return false;
     }
@@ -375,7 +364,7 @@ std::int16_t INQ_fn23_EditRecordForm() {
     std::int16_t result = 0;
     SES_msg_Show(kMsgPickField);
     for (;;) {
-        cls = Wait(Mask({EV_LOCATOR, EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
+        cls = INQ_wait_Class(INQ_wait_Mask({EV_LOCATOR, EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
         if (cls == EV_FKEY || cls == EV_COMMAND) {
             result = cls;
             break;
@@ -428,7 +417,7 @@ std::int16_t INQ_fn23_ListRelated() {
     OpenWindow(static_cast<std::int32_t>(S.related.size()), INQ_fn23_PickRelatedRow, INQ_fn23_RelatedRowText,
                FormatRow(Shown(S.selectedKey), Trim(StoredDescription(S.record))), 1);
     for (;;) {
-        cls = Wait(Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
+        cls = INQ_wait_Class(INQ_wait_Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
         if (cls == EV_COMMAND || cls == EV_TEXT) return cls;
         if (cls != EV_FKEY) continue;
         std::int16_t group = 0, item = 0;
@@ -459,7 +448,7 @@ std::int16_t INQ_fn23_ShowMatches() {
     S.matchShown = true;
     OpenWindow(S.rangeLast - S.rangeFirst + 1, INQ_fn23_PickMatchRow, INQ_fn23_MatchRowText, Trim(S.description), page);
     for (;;) {
-        const std::int16_t cls = Wait(Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
+        const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
         S.matchPage = CurrentPage();
         if (cls == EV_COMMAND) return EV_COMMAND;
         if (cls == EV_TEXT) return EV_TEXT;
@@ -506,7 +495,7 @@ std::int16_t INQ_fn23_SearchList() {
         }
         if (result == -1) SES_msg_Show(kMsgNoMatch);
         if (result == EV_COMMAND) return EV_COMMAND;
-        if (result != EV_TEXT && result != EV_FKEY) result = Wait(Mask({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
+        if (result != EV_TEXT && result != EV_FKEY) result = INQ_wait_Class(INQ_wait_Mask({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
         if (result == EV_COMMAND) return EV_COMMAND;
         if (result == EV_TEXT) {
             const std::string typed = Typed().substr(0, kTypedKeyChars);
@@ -544,7 +533,7 @@ std::int16_t INQ_fn23_ShowLists() {
     SES_msg_Show(S.chosen == 0 ? kMsgPickList : kMsgPickAnotherList);
     OpenWindow(n, INQ_fn23_PickListRow, INQ_fn23_ListRowText, "Drawing lists", S.listPage);
     for (;;) {
-        const std::int16_t cls = Wait(Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
+        const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
         S.listPage = CurrentPage();
         if (cls == EV_COMMAND) return EV_COMMAND;
         if (cls == EV_LOCATOR && S.picked >= 0 && S.picked < n) {
@@ -643,7 +632,7 @@ std::int16_t INQ_fn23_Lists() {
                 MS_msg_ShowMessageText(kMsgCannotOpen, kCatalogueName);
                 // Back to the top with the next menu choice (waiting here
                 // keeps the top from running the branch again at once).
-                do result = Wait(Mask({EV_FKEY, EV_COMMAND}));
+                do result = INQ_wait_Class(INQ_wait_Mask({EV_FKEY, EV_COMMAND}));
                 while (result == EV_FKEY && [] {
                     std::int16_t g = 0, i = 0;
                     SES_input_GetLastKey(g, i);

@@ -8,6 +8,7 @@
 
 #include "commands/inquire/fn23.h"
 #include "commands/inquire/services.h"
+#include "commands/inquire/wait.h"
 #include "display/draw.h"
 #include "session/input.h"
 #include "session/msg.h"
@@ -39,14 +40,6 @@ enum : std::int16_t {
 enum : std::int16_t { kMenuEnd = 13, kMenuOffset = 14, kMenuChoice = 19 };
 
 constexpr float kNoReference = -123456.0f;
-
-std::int16_t Wait(std::initializer_list<int> classes) {
-    std::uint16_t mask = 0;
-    for (int c : classes) mask = static_cast<std::uint16_t>(mask | SES_input_ClassBit(c));
-    std::int16_t ev = 0;
-    SES_input_Wait(mask, ev);
-    return ev == SES_EVENT_ENDED ? EV_COMMAND : static_cast<std::int16_t>(INPEVT.cls);
-}
 
 // --- The offset layer ----------------------------------------------------------------------
 
@@ -169,7 +162,7 @@ std::int16_t INQ_fn23_OffsetPick() {
     MS_sel_ClearSelection();
     for (;;) {
         SES_msg_Show(kMsgPickElement);
-        const std::int16_t cls = Wait({EV_LOCATOR, EV_FKEY, EV_COMMAND});
+        const std::int16_t cls = INQ_wait_Class({EV_LOCATOR, EV_FKEY, EV_COMMAND});
         SES_msg_ClearLine(2);
         SES_msg_ClearLine(3);
         if (cls == EV_COMMAND) return EV_COMMAND;
@@ -211,14 +204,14 @@ std::int16_t INQ_fn23_OffsetInput() {
         if (pending) {
             MS_msg_ShowMessageDwords(kMsgSecondValue, 1, &o.D[1]);
             MS_msg_ShowMessageDwords(kMsgFirstValue, 1, &o.typed[0]);
-            cls = Wait({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
+            cls = INQ_wait_Class({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
         } else if (confirm) {
             SES_msg_Show(kMsgConfirmFinish);
-            cls = Wait({EV_NODATA, EV_FKEY, EV_COMMAND});
+            cls = INQ_wait_Class({EV_NODATA, EV_FKEY, EV_COMMAND});
         } else {
             SES_msg_Show(kMsgOffsetPrompt);
             MS_msg_ShowMessageDwords(kMsgOffsetShown, 2, o.D);
-            cls = Wait({EV_LOCATOR, EV_PICK, EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
+            cls = INQ_wait_Class({EV_LOCATOR, EV_PICK, EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
         }
         SES_msg_ClearLine(2);
         SES_msg_ClearLine(3);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands/inquire/fn23.h"
+#include "commands/inquire/wait.h"
 #include "commands/edit/cmd.h"
 #include "display/draw.h"
 #include "session/cmd.h"
@@ -46,14 +47,6 @@ enum : std::int16_t {
     kMsgNoSelection = 50,
 };
 enum : std::int16_t { kMenuBack = 3, kMenuFurther = 24 };
-
-std::int16_t Wait(std::initializer_list<int> classes) {
-    std::uint16_t mask = 0;
-    for (int c : classes) mask = static_cast<std::uint16_t>(mask | SES_input_ClassBit(c));
-    std::int16_t ev = 0;
-    SES_input_Wait(mask, ev);
-    return ev == SES_EVENT_ENDED ? EV_COMMAND : static_cast<std::int16_t>(INPEVT.cls);
-}
 
 float RealOf(std::uint32_t w) {
     float f = 0;
@@ -401,7 +394,7 @@ std::int16_t INQ_fn23_JunctionMarkers() {
     for (;;) {
         const std::int16_t ids[2] = {id1, id2};
         MS_msg_ShowMessageWords(kMsgIdentifiers, 2, ids);
-        const std::int16_t cls = Wait({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
+        const std::int16_t cls = INQ_wait_Class({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
         std::int16_t mode = kJunctionDetailMarker;
         if (cls == EV_TEXT) {
             std::int16_t n = 0, end = 0;
@@ -454,7 +447,7 @@ std::int16_t INQ_fn23_JunctionMarkers() {
         for (;;) {
             SES_msg_ClearLine(2);
             SES_msg_Show(kMsgReview);
-            const std::int16_t ev = Wait({EV_NODATA, EV_FKEY, EV_COMMAND});
+            const std::int16_t ev = INQ_wait_Class({EV_NODATA, EV_FKEY, EV_COMMAND});
             if (ev == EV_NODATA) {
                 shown = !shown;
                 ShowPending(shown ? 1 : 0);
@@ -510,7 +503,7 @@ void INQ_fn23_TurnNotes() {
 std::int16_t INQ_fn23_TurnNotesConfirm() {
     SES_msg_ClearLine(2);
     SES_msg_Show(kMsgTurnConfirm);
-    const std::int16_t cls = Wait({EV_NODATA, EV_FKEY, EV_COMMAND});
+    const std::int16_t cls = INQ_wait_Class({EV_NODATA, EV_FKEY, EV_COMMAND});
     if (cls != EV_NODATA) return cls;
     INQ_fn23_TurnNotes();
     return 0;
@@ -604,7 +597,7 @@ std::int16_t INQ_fn23_SetItemSubtype() {
     bool allItems = false;
     for (bool chosen = false; !chosen;) {
         SES_msg_Show(kMsgItemPrompt);
-        const std::int16_t cls = Wait({EV_LOCATOR, EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
+        const std::int16_t cls = INQ_wait_Class({EV_LOCATOR, EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
         SES_msg_ClearLine(3);
         if (cls == EV_FKEY || cls == EV_COMMAND) return cls;
         if (cls == EV_NODATA) {
@@ -622,7 +615,7 @@ std::int16_t INQ_fn23_SetItemSubtype() {
     }
     for (;;) {
         SES_msg_Show(kMsgItemConfirm);
-        const std::int16_t cls = Wait({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
+        const std::int16_t cls = INQ_wait_Class({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND});
         if (item.number == 0) {
             SES_msg_Show(kMsgNoItem);
             return 0;
@@ -710,6 +703,6 @@ std::int16_t INQ_fn23_FurtherOptions() {
         SES_msg_Show(kMsgChoose);
         SES_msg_ShowOnLine(kMenuFurther, 0);
         SES_msg_ShowOnLine(kMenuBack, 0);
-        event = Wait({EV_FKEY, EV_COMMAND});
+        event = INQ_wait_Class({EV_FKEY, EV_COMMAND});
     }
 }

@@ -17,6 +17,7 @@
 #include "commands/inquire/fn16.h"
 #include "commands/inquire/sol.h"
 #include "commands/inquire/text.h"
+#include "commands/inquire/wait.h"
 #include "display/draw.h"
 #include "display/view.h"
 #include "session/input.h"
@@ -89,12 +90,6 @@ constexpr const char* kSeparator = " = ";
 constexpr const char* kPlaceholders[kBodyValues] = {"NBODY_", "MASS__", "MX____", "MY____", "MZ____",
                                                     "IXX___", "IYY___", "IZZ___", "IXY___", "IXZ___",
                                                     "IYZ___", "DENS__", "VOL___", "OUTL__"};
-
-std::int16_t Wait(std::uint16_t mask) {
-    std::int16_t ev = 0;
-    SES_input_Wait(mask, ev);
-    return ev == SES_EVENT_ENDED ? EV_COMMAND : static_cast<std::int16_t>(INPEVT.cls);
-}
 
 struct Key {
     std::int16_t group = 0, number = 0;
@@ -254,7 +249,7 @@ Next DefinePrism(Run& r) {
     for (;;) {
         SES_msg_ClearLine(2);
         SES_msg_Show(have == 0 ? kMsgFirstFace : kMsgSecondFace);
-        const std::int16_t cls = Wait(have == 0 ? 0x4600 : 0x4e00);
+        const std::int16_t cls = INQ_wait_Class(have == 0 ? 0x4600 : 0x4e00);
         if (cls == EV_COMMAND) {
             r.status = EV_COMMAND;
             return Next::Leave;
@@ -313,7 +308,7 @@ Next DefinePrism(Run& r) {
 // restarts the definition there. Next::Section when one was picked.
 Next EndViewLine(Run& r, std::uint16_t mask, ElementHandle& line, bool menuKeys, Key& key) {
     for (;;) {
-        const std::int16_t cls = Wait(mask);
+        const std::int16_t cls = INQ_wait_Class(mask);
         if (cls == EV_COMMAND) {
             r.status = EV_COMMAND;
             return Next::Leave;
@@ -344,7 +339,7 @@ Next EndViewLine(Run& r, std::uint16_t mask, ElementHandle& line, bool menuKeys,
 // A pick of the end view: its snapped point in that view's coordinates.
 Next PickIn(Run& r, std::uint16_t mask, const float* placement, float p[2]) {
     for (;;) {
-        const std::int16_t cls = Wait(mask);
+        const std::int16_t cls = INQ_wait_Class(mask);
         if (cls == EV_COMMAND) {
             r.status = EV_COMMAND;
             return Next::Leave;
@@ -368,7 +363,7 @@ Next DefineRevolution(Run& r) {
     for (;;) {
         SES_msg_ClearLine(2);
         SES_msg_Show(kMsgAxis);
-        const std::int16_t cls = Wait(0x4600);
+        const std::int16_t cls = INQ_wait_Class(0x4600);
         if (cls == EV_COMMAND) {
             r.status = EV_COMMAND;
             return Next::Leave;
@@ -443,7 +438,7 @@ Next DefineRevolution(Run& r) {
     float q1[2];
     for (;;) {
         SES_msg_Show(kMsgSectorSide);
-        const std::int16_t cls = Wait(0x6600);
+        const std::int16_t cls = INQ_wait_Class(0x6600);
         if (cls == EV_COMMAND) {
             r.status = EV_COMMAND;
             return Next::Leave;
@@ -578,7 +573,7 @@ void INQ_res_PlaceBodyTable(std::int16_t& status, const float* point) {
     for (;;) {
         SES_msg_ClearLine(2);
         SES_msg_Show(three ? kMsgTableThree : kMsgTableOne);
-        const std::int16_t cls = Wait(0x6e00);
+        const std::int16_t cls = INQ_wait_Class(0x6e00);
         if (cls == EV_LOCATOR || cls == EV_PICK) {
             if (hidden && cls == EV_LOCATOR) {
                 // The drawing hidden: a locator discards the table.
@@ -697,7 +692,7 @@ void INQ_fn32_ShowResults(std::int16_t& status) {
     for (;;) {
         SES_msg_ClearLine(2);
         SES_msg_Show(kMsgDone);
-        const std::int16_t cls = Wait(0x6e00);
+        const std::int16_t cls = INQ_wait_Class(0x6e00);
         if (cls == EV_LOCATOR || cls == EV_PICK) {
             float p[2];
             if (cls == EV_LOCATOR) {
@@ -780,7 +775,7 @@ void INQ_fn32_BodyProperties(std::int16_t& status) {
             MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 0, 0, 0);
             // Step 4: the density.
             for (bool asking = true; asking;) {
-                const std::int16_t cls = Wait(0x1e00);
+                const std::int16_t cls = INQ_wait_Class(0x1e00);
                 if (cls == EV_TEXT) {
                     std::int16_t n = 0, end = 0;
                     float v = 0;
@@ -811,7 +806,7 @@ void INQ_fn32_BodyProperties(std::int16_t& status) {
             ShowValue(kMsgWidth, BODY.width);
             MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 0, 0, 1);
             for (bool asking = true; asking;) {
-                const std::int16_t cls = Wait(0x5600);
+                const std::int16_t cls = INQ_wait_Class(0x5600);
                 if (cls == EV_TEXT) {
                     std::int16_t n = 0, end = 0;
                     float v = 0;
@@ -880,7 +875,7 @@ void INQ_fn32_BodyProperties(std::int16_t& status) {
                         SES_msg_ClearLine(2);
                         SES_msg_ClearLine(3);
                         MS_msg_ShowMessageWords(kMsgDecimals, 1, &RESULTTABLE.decimals);
-                        const std::int16_t cls = Wait(0x1e00);
+                        const std::int16_t cls = INQ_wait_Class(0x1e00);
                         if (cls == EV_TEXT) {
                             std::int16_t n = 0, end = 0, v = 0;
                             SES_num_ReadIntegers(1, n, &v, end);
@@ -918,7 +913,7 @@ void INQ_fn32_BodyProperties(std::int16_t& status) {
                 // Step 10.
                 if (st != 10) SES_msg_ClearLine(3);
                 SES_msg_Show(kMsgFailed);
-                const std::int16_t cls = Wait(0x0e00);
+                const std::int16_t cls = INQ_wait_Class(0x0e00);
                 r.status = 0;
                 if (cls == EV_FKEY) {
                     const Key k = LastKey();
@@ -942,7 +937,7 @@ void INQ_fn32_BodyProperties(std::int16_t& status) {
             if (valid) ShowTotals(out);
             for (bool waiting = true; waiting;) {
                 SES_msg_Show(kMsgDone);
-                const std::int16_t cls = Wait(0x6e00);
+                const std::int16_t cls = INQ_wait_Class(0x6e00);
                 bool result = cls == EV_LOCATOR || cls == EV_PICK;
                 if (cls == EV_FKEY) {
                     const Key k = LastKey();
@@ -962,7 +957,7 @@ void INQ_fn32_BodyProperties(std::int16_t& status) {
                     SES_msg_ClearLine(3);
                     SES_msg_Show(kMsgBoundary);
                     INQ_bnd_ShowOrClear(0);
-                    const std::int16_t c2 = Wait(0x0e00);
+                    const std::int16_t c2 = INQ_wait_Class(0x0e00);
                     if (c2 == EV_COMMAND) return leave(EV_COMMAND);
                     if (c2 == EV_NODATA) {
                         restart = true;  // step 2 with the totals kept

@@ -17,6 +17,7 @@
 
 #include "commands/inquire/file.h"
 #include "commands/inquire/rec.h"
+#include "commands/inquire/wait.h"
 #include "session/input.h"
 #include "session/macro.h"
 #include "session/msg.h"
@@ -82,18 +83,6 @@ constexpr std::int16_t kPlayCodes[4] = {-6, -2, -3, -5};
 ListModeState& S = LISTMODE;
 std::string g_row;  // the text a row callback hands out
 
-constexpr std::uint16_t Mask(std::initializer_list<int> classes) {
-    std::uint16_t m = 0;
-    for (int c : classes) m = static_cast<std::uint16_t>(m | SES_input_ClassBit(c));
-    return m;
-}
-
-std::int16_t Wait(std::uint16_t mask) {
-    std::int16_t ev = 0;
-    SES_input_Wait(mask, ev);
-    return ev == SES_EVENT_ENDED ? EV_COMMAND : static_cast<std::int16_t>(INPEVT.cls);
-}
-
 std::string Typed() {
     const int n = std::clamp<int>(INPEVT.textLength, 0, kEventTextChars);
     std::string t(reinterpret_cast<const char*>(INPEVT.text), static_cast<std::size_t>(n));
@@ -118,7 +107,7 @@ void ShowStatus(std::int16_t n, std::int16_t status) { MS_msg_ShowMessageWords(n
 // Waits for a confirmation without data: true when it came; a command
 // selection sets leave.
 bool Confirmed(bool& leave) {
-    const std::int16_t cls = Wait(Mask({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
+    const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
     leave = cls == EV_COMMAND;
     return cls == EV_NODATA;
 }
@@ -421,7 +410,7 @@ void INQ_list_EditMarkers(std::int16_t& status) {
         SES_msg_ShowOnLine(kMenuMarkerPages, 0);
         SES_msg_ShowOnLine(kMenuEnd, 0);
         SES_msg_Show(expression ? kMsgEditExpression : kMsgEditComment);
-        const std::int16_t cls = Wait(Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
+        const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
         if (cls == EV_COMMAND) {
             status = 6;
             break;
@@ -502,7 +491,7 @@ bool Record() {
     DropMarkers();
     SES_msg_Show(kMsgTypeName);
     for (;;) {
-        const std::int16_t cls = Wait(Mask({EV_TEXT, EV_FKEY, EV_COMMAND}));
+        const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_TEXT, EV_FKEY, EV_COMMAND}));
         if (cls != EV_TEXT) return cls == EV_COMMAND;
         std::string name, description;
         const int n = INQ_list_SplitTypedName(Typed(), kRecordingDescriptionChars, name, description);
@@ -579,7 +568,7 @@ bool Save() {
         if (!Exists(INQPATH)) break;
         ShowName(kMsgExists, RECORDING.typedName);
         SES_msg_Show(kMsgReplaceOrType);
-        const std::int16_t cls = Wait(Mask({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
+        const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
         if (cls == EV_NODATA) break;
         if (cls != EV_TEXT) return cls == EV_COMMAND;
         const std::string name = Trim(Typed());
@@ -612,7 +601,7 @@ bool Finish() {
     }
     SES_msg_ShowOnLine(kMenuFinish, 0);
     SES_msg_Show(kMsgSaveOrDiscard);
-    const std::int16_t cls = Wait(Mask({EV_FKEY, EV_COMMAND}));
+    const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_FKEY, EV_COMMAND}));
     if (cls != EV_FKEY) return true;
     std::int16_t group = 0, item = 0;
     SES_input_GetLastKey(group, item);
@@ -702,7 +691,7 @@ bool PlaybackMenu(const std::string& name) {
         SES_msg_ShowOnLine(kMenuPlayback, 0);
         SES_msg_ShowOnLine(kMenuPlayCode, codeItem);
         SES_msg_ShowOnLine(kMenuEnd, 0);
-        const std::int16_t cls = Wait(Mask({EV_FKEY, EV_COMMAND}));
+        const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_FKEY, EV_COMMAND}));
         if (cls != EV_FKEY) {
             leave = true;
             break;
@@ -750,7 +739,7 @@ bool LibraryWindow() {
         if (status != 0) return false;
         ShowLibraryMenu();
         for (bool relist = false; !relist;) {
-            const std::int16_t cls = Wait(Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
+            const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
             if (cls == EV_COMMAND) {
                 std::int32_t id = S.libraryWindow;
                 INQ_list_CloseLibrary(id);
@@ -811,7 +800,7 @@ bool Library() {
         return false;
     }
     SES_msg_Show(kMsgTypeToPlay);
-    const std::int16_t cls = Wait(Mask({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
+    const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_TEXT, EV_NODATA, EV_FKEY, EV_COMMAND}));
     if (cls == EV_NODATA) {
         S.detail = 0;
         return LibraryWindow();
@@ -838,7 +827,7 @@ bool MarkerList() {
     std::int16_t st = 0;
     INQ_list_Markers(5, st);
     for (;;) {
-        const std::int16_t cls = Wait(Mask({EV_TEXT, EV_FKEY, EV_COMMAND}));
+        const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_TEXT, EV_FKEY, EV_COMMAND}));
         if (cls == EV_TEXT) {
             // A line without a quoted name or '=' is read as numbers only.
             if (INQ_list_DefineMarker(Typed(), RECORDER.sequence)) INQ_list_Markers(5, st);
@@ -870,7 +859,7 @@ void INQ_list_Command(std::int16_t& result) {
     result = 0;
     for (;;) {
         MainMenu();
-        const std::int16_t cls = Wait(Mask({EV_FKEY, EV_COMMAND}));
+        const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_FKEY, EV_COMMAND}));
         if (cls != EV_FKEY) break;
         std::int16_t group = 0, item = 0;
         SES_input_GetLastKey(group, item);
