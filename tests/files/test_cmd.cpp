@@ -204,6 +204,33 @@ TEST_F(Command, StoringOverAnExistingDrawingAsksFirstAndTheDescriptionIsCut) {
     EXPECT_EQ(std::string(text, 57), std::string(57, 'X'));
 }
 
+// A display list over the work drawing BASE with the rows A and C (models
+// 3001 and 3002, made when they are not there yet), C active, in mode 1; the
+// base drawing's row in base. False when a model cannot be made.
+bool TwoRowDisplayList(int& base) {
+    DISPLIST = DisplayListBlock{};
+    base = MS_model_FindRow(kWorkModelNumber);
+    DISPLIST.listModelNumber = static_cast<std::int16_t>(kWorkModelNumber);
+    DISPLIST.listModelRow = static_cast<std::int16_t>(base);
+    std::memcpy(DISPLIST.listId, "BASE                ", 20);
+    const std::pair<std::uint16_t, const char*> rows[] = {{3001, "A"}, {3002, "C"}};
+    for (int i = 0; i < 2; ++i) {
+        std::uint8_t* r = DISPLIST.entries[i];
+        const int row = MS_model_FindRow(rows[i].first) > 0 ? MS_model_FindRow(rows[i].first)
+                                                             : addFreshModel(rows[i].first, 0);
+        if (row == 0) return false;
+        r[dlrow::number] = static_cast<std::uint8_t>(rows[i].first & 0xFF);
+        r[dlrow::number + 1] = static_cast<std::uint8_t>(rows[i].first >> 8);
+        r[dlrow::row] = static_cast<std::uint8_t>(row);
+        std::memset(r + dlrow::id, ' ', 20);
+        std::memcpy(r + dlrow::id, rows[i].second, 1);
+    }
+    DISPLIST.used = 2;
+    DISPLIST.active = 2;
+    DISPLIST.mode = 1;
+    return true;
+}
+
 // The display list's stores: the active row under a typed identifier (the
 // dialogue stays for the next), then every drawing under its own
 // identifier, the base drawing first; a read-only drawing is skipped on
@@ -221,25 +248,8 @@ TEST_F(Command, TheDisplayListsDrawingsAreStoredOneAfterAnother) {
     entryOf(e, "demo", "parts", "BASE");
     ASSERT_EQ(DWF_file_NewDrawing(e, kWorkModelNumber, 1), 0);
     DWF_cur_SetEntry(e);
-    DISPLIST = DisplayListBlock{};
-    const int base = MS_model_FindRow(kWorkModelNumber);
-    DISPLIST.listModelNumber = static_cast<std::int16_t>(kWorkModelNumber);
-    DISPLIST.listModelRow = static_cast<std::int16_t>(base);
-    std::memcpy(DISPLIST.listId, "BASE                ", 20);
-    const std::pair<std::uint16_t, const char*> rows[] = {{3001, "A"}, {3002, "C"}};
-    for (int i = 0; i < 2; ++i) {
-        std::uint8_t* r = DISPLIST.entries[i];
-        const int row = addFreshModel(rows[i].first, 0);
-        ASSERT_NE(row, 0);
-        r[dlrow::number] = static_cast<std::uint8_t>(rows[i].first & 0xFF);
-        r[dlrow::number + 1] = static_cast<std::uint8_t>(rows[i].first >> 8);
-        r[dlrow::row] = static_cast<std::uint8_t>(row);
-        std::memset(r + dlrow::id, ' ', 20);
-        std::memcpy(r + dlrow::id, rows[i].second, 1);
-    }
-    DISPLIST.used = 2;
-    DISPLIST.active = 2;
-    DISPLIST.mode = 1;
+    int base = 0;
+    ASSERT_TRUE(TwoRowDisplayList(base));
     MS_model_Select(base);
 
     Pick(3);                 // Store: the active row, C
@@ -278,26 +288,8 @@ TEST_F(Command, TheCommandsEndMakesTheDisplayListsActiveRowCurrent) {
         std::uint8_t e[kDrawingEntryBytes];
         entryOf(e, "demo", "parts", "BASE");
         DWF_cur_SetEntry(e);
-        DISPLIST = DisplayListBlock{};
-        const int base = MS_model_FindRow(kWorkModelNumber);
-        DISPLIST.listModelNumber = static_cast<std::int16_t>(kWorkModelNumber);
-        DISPLIST.listModelRow = static_cast<std::int16_t>(base);
-        std::memcpy(DISPLIST.listId, "BASE                ", 20);
-        const std::pair<std::uint16_t, const char*> rows[] = {{3001, "A"}, {3002, "C"}};
-        for (int i = 0; i < 2; ++i) {
-            std::uint8_t* r = DISPLIST.entries[i];
-            const int row = MS_model_FindRow(rows[i].first) > 0 ? MS_model_FindRow(rows[i].first)
-                                                                 : addFreshModel(rows[i].first, 0);
-            ASSERT_NE(row, 0);
-            r[dlrow::number] = static_cast<std::uint8_t>(rows[i].first & 0xFF);
-            r[dlrow::number + 1] = static_cast<std::uint8_t>(rows[i].first >> 8);
-            r[dlrow::row] = static_cast<std::uint8_t>(row);
-            std::memset(r + dlrow::id, ' ', 20);
-            std::memcpy(r + dlrow::id, rows[i].second, 1);
-        }
-        DISPLIST.used = 2;
-        DISPLIST.active = 2;
-        DISPLIST.mode = 1;
+        int base = 0;
+        ASSERT_TRUE(TwoRowDisplayList(base));
         MS_model_SetRole(kWorkModelNumber, 1, 0);
         MS_model_Select(base);
         if (c.selection) {
