@@ -499,13 +499,7 @@ std::int16_t MS_model_FreeStore(int row) {
     return 0;
 }
 
-std::int16_t MS_model_FreeExternalData(int row) {
-    const int previous = CURMODEL.currentRow;
-    if (MS_model_Select(row) != 0) return 1;
-    // Raster elements name the memory block of their image in payload dword
-    // 12; they live in the 2000s chains, of any container. Only the blocks
-    // recorded as theirs when the image was loaded are freed: the dword itself
-    // may name any block (0 of a fresh element, a handle of an earlier session).
+void MS_model_ForEachRaster(const std::function<bool(const ElementHandle&)>& fn) {
     const ScanStateGuard keep;
     MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 1);
     ElementHandle at, next;
@@ -515,8 +509,21 @@ std::int16_t MS_model_FreeExternalData(int row) {
     for (MS_cont_NextElement({}, next); next.number != 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
         at = next;
         if (static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(at.number))) != etype::raster) continue;
-        MS_file_FreeImageBlocks(row, at.number);
+        if (!fn(at)) return;
     }
+}
+
+std::int16_t MS_model_FreeExternalData(int row) {
+    const int previous = CURMODEL.currentRow;
+    if (MS_model_Select(row) != 0) return 1;
+    // Raster elements name the memory block of their image in payload dword
+    // 12; they live in the 2000s chains, of any container. Only the blocks
+    // recorded as theirs when the image was loaded are freed: the dword itself
+    // may name any block (0 of a fresh element, a handle of an earlier session).
+    MS_model_ForEachRaster([row](const ElementHandle& at) {
+        MS_file_FreeImageBlocks(row, at.number);
+        return true;
+    });
     // Blocks of raster elements removed meanwhile still belong to this model.
     MS_file_FreeImageBlocks(row, 0);
     if (previous != 0 && previous != row) MS_model_Select(previous);
@@ -532,49 +539,42 @@ std::int16_t MS_model_ProcessExternalFiles(int op, int, std::int16_t& flag) {
     MS_cont_ViewOp(0, view);
     hd.subContainer = 0;
     std::int16_t result = 0;
-    {
-        const ScanStateGuard keep;
-        MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 1);
-        ElementHandle at, next;
-        std::int64_t steps = MS_cont_WalkStepLimit();
-        for (MS_cont_NextElement({}, next); next.number != 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
-            at = next;
-            if (static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(at.number))) != etype::raster) continue;
-            if (op == 0) {
-                result = 1;
-                break;
-            }
-            if (op == 2) {
+    MS_model_ForEachRaster([&](const ElementHandle& at) {
+        if (op == 0) {
+            result = 1;
+            return false;
+        }
+        if (op == 2) {
+            flag = 1;
+            return false;
+        }
+        if (op == 1) {
+            Status st = 0;
+            MS_file_LoadImageData(at, st);
+            if (st != 0) {
+                MS_services().showMessage(353);
                 flag = 1;
-                break;
+                result = 1;
+                return false;
             }
-            if (op == 1) {
-                Status st = 0;
-                MS_file_LoadImageData(at, st);
-                if (st != 0) {
-                    MS_services().showMessage(353);
-                    flag = 1;
-                    result = 1;
-                    break;
-                }
-            } else if (op == 3) {
-                std::uint32_t d[2] = {};
-                if (MS_elem_ReadData(at, 2, kRasterBlockDword, d) != 0) continue;
-                const std::int16_t block = MS_file_ImageBlockOf(d[0]);
-                const auto size = static_cast<std::int32_t>(d[1]);
-                // Only a block the element owns holds its image: the payload
-                // may name a block of an earlier session.
-                if (block < 0 || block >= kMemoryBlockCount || size <= 0) continue;
-                const ImageBlockOwner& owner = IMAGEBLOCKS.owner[block];
-                if (owner.row != at.model || owner.number != at.number) continue;
-                if (MS_file_SaveImageData(at, block, size) != 0) {
-                    flag = 1;
-                    result = 1;
-                    break;
-                }
+        } else if (op == 3) {
+            std::uint32_t d[2] = {};
+            if (MS_elem_ReadData(at, 2, kRasterBlockDword, d) != 0) return true;
+            const std::int16_t block = MS_file_ImageBlockOf(d[0]);
+            const auto size = static_cast<std::int32_t>(d[1]);
+            // Only a block the element owns holds its image: the payload
+            // may name a block of an earlier session.
+            if (block < 0 || block >= kMemoryBlockCount || size <= 0) return true;
+            const ImageBlockOwner& owner = IMAGEBLOCKS.owner[block];
+            if (owner.row != at.model || owner.number != at.number) return true;
+            if (MS_file_SaveImageData(at, block, size) != 0) {
+                flag = 1;
+                result = 1;
+                return false;
             }
         }
-    }
+        return true;
+    });
     // The walk made the following containers current in turn.
     hd.container = container;
     MS_cont_ViewOp(3, view);

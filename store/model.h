@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "common/types.h"
 
@@ -148,6 +149,11 @@ std::int16_t MS_model_CreateEmpty(int row, std::uint16_t number, std::uint16_t r
                                   std::uint32_t dataDwords, std::uint16_t& rowOut);
 std::int16_t MS_model_FreeStore(int row);
 std::int16_t MS_model_FreeExternalData(int row);
+// Calls fn for each raster element (2005) the scan of the current model's
+// 2000s chains meets from the current container on, the scan state kept and
+// a cyclic chain cut at the walk bound; fn's false ends the walk. The scan
+// makes the containers it walks current in turn: callers keep their own.
+void MS_model_ForEachRaster(const std::function<bool(const ElementHandle&)>& fn);
 // Walks the raster elements (2005) of the current model's 2000s chains, the
 // current container first and then the following ones (the scan state, the
 // current container and the open sub-container are kept). op 0: 1 as soon

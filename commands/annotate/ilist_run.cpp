@@ -164,34 +164,27 @@ bool ownImageBlocks(int row) {
     const std::uint16_t container = hd.container, sub = hd.subContainer;
     hd.subContainer = 0;
     bool ok = true;
-    {
-        const ScanStateGuard keep;
-        MS_scan_SetClasses(6, 0, 0, 0, 0, 0, 0, 0, 1);
-        ElementHandle at, next;
-        std::int64_t steps = MS_cont_WalkStepLimit();
-        for (MS_cont_NextElement({}, next); next.number != 0 && steps-- > 0; MS_cont_NextElement(at, next)) {
-            at = next;
-            if (static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(at.number))) != etype::raster) continue;
-            std::uint32_t d[4] = {};  // dwords 10..13
-            if (MS_elem_ReadData(at, 4, 10, d) != 0) continue;
-            const std::int16_t block = MS_file_ImageBlockOf(d[2]);
-            if (block < 0 || block >= kMemoryBlockCount) continue;
-            const std::int32_t size = MS_blk_Size(block);
-            if (size <= 0 || IMAGEBLOCKS.owner[block].row == 0) continue;
-            const std::int16_t copy = MS_blk_Allocate(size);
-            char number[2] = {};
-            if (copy < 0 || MS_blk_CopyBlock(copy, block, size) != 0 || MS_file_AllocateImageNumber(row, number) != 0) {
-                if (copy >= 0) MS_blk_Free(copy);
-                ok = false;
-                break;
-            }
-            d[0] = (d[0] & 0xFFFF0000u) | static_cast<std::uint8_t>(number[1]) |
-                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(number[0])) << 8;
-            MS_elem_WriteData(at, 1, 10, d);
-            const auto length = static_cast<std::int32_t>(d[3]);
-            MS_file_AttachImageBlock(at, copy, length > 0 && length <= size ? length : size);
+    MS_model_ForEachRaster([&](const ElementHandle& at) {
+        std::uint32_t d[4] = {};  // dwords 10..13
+        if (MS_elem_ReadData(at, 4, 10, d) != 0) return true;
+        const std::int16_t block = MS_file_ImageBlockOf(d[2]);
+        if (block < 0 || block >= kMemoryBlockCount) return true;
+        const std::int32_t size = MS_blk_Size(block);
+        if (size <= 0 || IMAGEBLOCKS.owner[block].row == 0) return true;
+        const std::int16_t copy = MS_blk_Allocate(size);
+        char number[2] = {};
+        if (copy < 0 || MS_blk_CopyBlock(copy, block, size) != 0 || MS_file_AllocateImageNumber(row, number) != 0) {
+            if (copy >= 0) MS_blk_Free(copy);
+            ok = false;
+            return false;
         }
-    }
+        d[0] = (d[0] & 0xFFFF0000u) | static_cast<std::uint8_t>(number[1]) |
+               static_cast<std::uint32_t>(static_cast<std::uint8_t>(number[0])) << 8;
+        MS_elem_WriteData(at, 1, 10, d);
+        const auto length = static_cast<std::int32_t>(d[3]);
+        MS_file_AttachImageBlock(at, copy, length > 0 && length <= size ? length : size);
+        return true;
+    });
     hd.container = container;
     hd.subContainer = sub;
     return ok;
