@@ -52,6 +52,7 @@ void EDT_sheet_ResetPalette() { SHEETPALETTE = FreshPalette(); }
 // --- Line types of elements -----------------------------------------------------
 
 #include <algorithm>
+#include <vector>
 
 #include "commands/edit/curveio.h"
 #include "commands/edit/lstyle.h"
@@ -209,15 +210,21 @@ std::int16_t EDT_ltype_CodeOf(std::int16_t kind, std::int16_t weight) {
 namespace {
 
 // One container's walk: every element of a type below 3000 that is visible
-// and passes keep is drawn, the others are deferred.
+// and passes keep is drawn, the others are deferred. Each element is taken
+// once: a damaged chain that leads back to an element already taken ends
+// the walk there (followed to the step bound, it drew the same few elements
+// over and over).
 void ShowOnlyInContainer(ShowOnlyTest keep, std::int16_t code) {
     std::uint16_t classes[8] = {}, flag = 0, position = 0;
     MS_scan_GetState(classes, flag, position);
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, flag);
     const std::int64_t limit = MS_cont_WalkStepLimit();
+    std::vector<bool> taken(65536, false);
     ElementHandle at, next;
     std::int64_t steps = 0;
     for (MS_cont_NextElement(at, next); next.number != 0 && steps < limit; MS_cont_NextElement(at, next), ++steps) {
+        if (taken[next.number]) break;
+        taken[next.number] = true;
         at = next;
         std::int16_t type = 0, subtype = 0, visible = 0, len = 0;
         MS_elem_GetType(next, type, subtype, visible, len);
