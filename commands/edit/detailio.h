@@ -27,6 +27,7 @@ inline constexpr std::int16_t kMsgChoose = 1;
 inline constexpr std::int16_t kMsgDetailToPlace = 5;
 inline constexpr std::int16_t kMsgNoDetail = 6;
 inline constexpr std::int16_t kMsgNoRoom = 7;
+inline constexpr std::int16_t kMsgCannotDelete = 8;
 inline constexpr std::int16_t kMsgPosition = 11;
 inline constexpr std::int16_t kMsgStoreFull = 13;
 inline constexpr std::int16_t kMsgNoNearest = 16;
