@@ -74,8 +74,5 @@ void OpenDetail(const ElementHandle& h, std::int16_t index, bool resetView);
 // Closes the open detail: the sub-container is closed, the work model
 // selected and the view restored.
 void CloseDetail();
-// An option that is not built yet: the session's message and a wait for a
-// key or a command; the class.
-std::int16_t NotBuilt();
 
 }  // namespace edtdetail
