@@ -207,14 +207,10 @@ std::int16_t EDT_ltype_CodeOf(std::int16_t kind, std::int16_t weight) {
     return kCodes[kind - 1][weight - 1];
 }
 
-namespace {
-
-// One container's walk: every element of a type below 3000 that is visible
-// and passes keep is drawn, the others are deferred. Each element is taken
-// once: a damaged chain that leads back to an element already taken ends
-// the walk there (followed to the step bound, it drew the same few elements
-// over and over).
-void ShowOnlyInContainer(ShowOnlyTest keep, std::int16_t code) {
+// Each element is taken once: a damaged chain that leads back to an element
+// already taken ends the walk there (followed to the step bound, it drew
+// the same few elements over and over).
+void EDT_ltype_ShowOnlyInModelWith(ShowOnlyTest keep, std::int16_t code) {
     std::uint16_t classes[8] = {}, flag = 0, position = 0;
     MS_scan_GetState(classes, flag, position);
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, flag);
@@ -234,11 +230,9 @@ void ShowOnlyInContainer(ShowOnlyTest keep, std::int16_t code) {
     MS_scan_PutState(classes, flag, position);
 }
 
-}  // namespace
-
-void EDT_ltype_ShowOnlyWith(ShowOnlyTest keep, std::int16_t code) {
+void EDT_ltype_ShowOnlyWith(ShowOnlyInModelWalk inModel, std::int16_t code) {
     if (DSP_dlist_GetMode() == 0 || CURMODEL.header.subContainer != 0) {
-        ShowOnlyInContainer(keep, code);
+        inModel(code);
         return;
     }
     // The display order from its last position to its first, each shown
@@ -252,14 +246,14 @@ void EDT_ltype_ShowOnlyWith(ShowOnlyTest keep, std::int16_t code) {
         if (le::s16(entry + dlrow::number) <= 0 || le::s16(entry + dlrow::shown) == 0) continue;
         const int row = le::s16(entry + dlrow::row);
         if (row <= 0 || MS_model_Select(row) != 0) continue;
-        ShowOnlyInContainer(keep, code);
+        inModel(code);
     }
     MS_model_Select(before);
 }
 
-void EDT_ltype_ShowOnlyInModel(std::int16_t code) { ShowOnlyInContainer(SameStyle, code); }
+void EDT_ltype_ShowOnlyInModel(std::int16_t code) { EDT_ltype_ShowOnlyInModelWith(SameStyle, code); }
 
-void EDT_ltype_ShowOnly(std::int16_t code) { EDT_ltype_ShowOnlyWith(SameStyle, code); }
+void EDT_ltype_ShowOnly(std::int16_t code) { EDT_ltype_ShowOnlyWith(EDT_ltype_ShowOnlyInModel, code); }
 
 void EDT_ltype_Option(std::int16_t& status) {
     // Words restored from a state file may name no pair: they start afresh.
