@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "common/le.h"
 #include "defaults/status.h"
@@ -418,10 +419,16 @@ void DSP_draw_WalkElements(int kind, int op, const ElementHandle& h, std::int16_
     DSP_draw_CurrentLevelKey(top);
     bool drawnAny = false;
     ++d.nesting;
-    // A damaged chain that loops is ended by the step bound.
+    // A damaged chain that loops is ended where it comes back to an element
+    // it has drawn (each element is drawn once), and by the step bound.
     const std::int64_t maxSteps = std::max<std::int64_t>(MS_cont_WalkStepLimit(), 1) + 1;
+    std::vector<bool> met(kind == 5 ? 0 : 65536, false);
     for (std::int64_t steps = 0; cur.number != 0 && steps < maxSteps; ++steps) {
         if (cur.number >= limit) break;
+        if (kind != 5) {
+            if (met[cur.number]) break;
+            met[cur.number] = true;
+        }
         if (DisplayTarget == 1 && DSP_services().plotPollAbort() != 0) {
             d.abort = 1;
             break;
