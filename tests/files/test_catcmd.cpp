@@ -215,9 +215,9 @@ TEST_F(CatalogueCommandTest, WritingTransferFiles) {
 }
 
 // Confirming in state 5 opens the file chooser in the working directory: a
-// chosen transfer file becomes the file name (reading it waits for the
-// import) and its directory is remembered; a cancelled choice changes
-// nothing.
+// chosen transfer file becomes the file name and is read (this one is no
+// transfer file: said so) and its directory is remembered; a cancelled
+// choice changes nothing.
 TEST_F(CatalogueCommandTest, TheFileChooserOfTheReadState) {
     env_.set("KVDRIVE_E", files_.c_str());
     PF_drive_Reset();
@@ -230,7 +230,7 @@ TEST_F(CatalogueCommandTest, TheFileChooserOfTheReadState) {
     CATCMD.fileName = "kept.tra";
     DWF_cat_ConfirmEvent();
     EXPECT_EQ(CATCMD.fileName, (files_ / "plan.tra").string());
-    EXPECT_EQ(CATCMD.status, catmsg::kNotBuilt);
+    EXPECT_EQ(CATCMD.status, catmsg::kNoMember);
     EXPECT_EQ(CATCMD.state, 5);
     EXPECT_EQ(CATCMD.selectionDirectory, "E:\\");
 
@@ -282,10 +282,6 @@ TEST_F(CatalogueCommandTest, StoringInTheCatalogue) {
     EXPECT_EQ(CATCMD.status, catmsg::kStored);
     EXPECT_TRUE(fs::exists(tmp_.path() / "tree" / "demo" / "parts" / "BRACKET.xfr"));
     EXPECT_FALSE(fs::exists(work_ / kXfrStoreFile)) << "the work transfer file is deleted";
-    // Fetching waits for the import.
-    CATCMD.state = 0;
-    DWF_cat_ConfirmEvent();
-    EXPECT_EQ(CATCMD.status, catmsg::kNotBuilt);
 }
 
 // A failed transfer: a catalogue status from 39 to 52 in a catalogue state
