@@ -495,7 +495,11 @@ void onText(const std::string& t) {
 void DWF_cat_ReadFromFile() {
     std::uint8_t chosen[kDrawingEntryBytes];
     DWF_cur_GetEntry(chosen);
+    // The members are listed with the drawing-file commands' list and menus.
+    std::int16_t section = 0;
+    SES_msg_SelectSection(18, section);
     const std::int16_t asked = DWF_cmd_AskDrawing(3, chosen, C.fileName.c_str());
+    SES_msg_SelectSection(kCatalogueCommand, section);
     clearShown();
     C.state = 5;
     switch (asked) {
