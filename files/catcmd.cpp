@@ -14,6 +14,7 @@
 #include "common/event.h"
 #include "display/colour.h"
 #include "display/dlist.h"
+#include "display/draw.h"
 #include "files/bk.h"
 #include "files/bkw.h"
 #include "files/cat.h"
@@ -199,6 +200,7 @@ void showFilesMessage(std::int16_t status) {
 void takeIncoming() {
     DWF_cat_RefreshDisplay();
     C.selectionDropped = true;
+    clearShown();
 }
 
 // The drawing of the entry fetched from the catalogue into the work model;
@@ -537,6 +539,7 @@ void DWF_cat_RefreshDisplay() {
         SES_spnl_RefreshIndicators();
     }
     MS_view_RefreshWorkModel();
+    DSP_view_RedrawAll();
 }
 
 void DWF_cat_StoreListed() {

@@ -99,7 +99,8 @@ void DWF_cat_StoreListed();
 void DWF_cat_ReadFromFile();
 // The screen after a drawing came in: the screen menu's drawing item at the
 // drawing's scale, the reference model 2000 deleted, the drawing's colours
-// loaded, the colour indicators and the work model's view refreshed.
+// loaded, the colour indicators and the work model's view refreshed, and
+// everything drawn again.
 void DWF_cat_RefreshDisplay();
 // The transfer's failure shown: a message, or its report offered to keep.
 void DWF_cat_ReportTransfer(std::int16_t status);
