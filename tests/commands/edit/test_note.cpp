@@ -541,6 +541,7 @@ TEST_F(NoteTest, OptionFiveSetsAndGivesTheStyle) {
 // Option 6: option 1 in the display-list mode; without a display list it
 // says so and places notes in the work drawing.
 TEST_F(NoteTest, OptionSixEditsInTheDisplayListMode) {
+    DRAFTSET.noteHeight = 2;
     DISPLIST.active = 1;
     Run(EDT_cmd_F17Objects, {"!fk 1 6", Pick(3, 4), "hello", "!fk 3 2", Pick(5, 5), "more", "!cmd"});
     EXPECT_TRUE(Shown("No display list is shown"));
