@@ -1308,7 +1308,7 @@ constexpr AskRow kAskRows[6] = {
 };
 // The two texts of line 2, by the pattern flag.
 constexpr const char* kAskTypeTexts[2] = {"a page  ", "pattern "};
-constexpr std::int16_t kAskCancelled = 55;
+constexpr std::int16_t kAskCancelled = kAskCancelledStatus;
 
 struct AskState {
     std::uint8_t local[kDrawingEntryBytes] = {};
@@ -1448,7 +1448,7 @@ void askEnd(std::int16_t saved) {
 
 }  // namespace
 
-std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes]) {
+std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes], const char* hostFile) {
     if (!entry) return 1;
     A = AskState{};
     A.mode = mode;
@@ -1473,12 +1473,10 @@ std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEn
         break;
     }
     case 3:
-        // The members of a host transfer file: no path reaches the prompt yet,
-        // so the listing answers as for a missing file.
         g_promptMode = 0;
         DWF_cur_GetEntry(A.local);
         composePattern();
-        s = select(catmode::kHostMembers, const_cast<char*>(""));
+        s = select(catmode::kHostMembers, const_cast<char*>(hostFile ? hostFile : ""));
         if (s != 0) {
             askEnd(saved);
             return s;
@@ -1534,6 +1532,10 @@ std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEn
     }
     askEnd(saved);
     return A.status;
+}
+
+std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes]) {
+    return DWF_cmd_AskDrawing(mode, entry, nullptr);
 }
 
 void DWF_cmd_ResetPattern() { std::memset(g_patternText, 0, sizeof g_patternText); }

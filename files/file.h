@@ -52,6 +52,22 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
 std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::uint8_t entry[kDrawingEntryBytes]);
 std::int16_t DWF_file_LoadIntoModel(std::uint16_t model, std::uint16_t role, std::uint8_t entry[kDrawingEntryBytes],
                                     std::uint16_t& row);
+// The work model set aside under the spare number while another drawing is
+// made in its place (take: nothing is set aside while a spare model exists),
+// given back when that fails (restore: whatever stands as work model goes)
+// or deleted once it succeeded (drop).
+struct WorkModelAside {
+    int row = 0;
+    bool active = false;
+    void take();
+    void restore();
+    void drop();
+};
+// The session's state for a drawing just made the work model: selection
+// cleared, detail and reference drawings released, tolerance from its
+// scale, locator state, container table and units loaded again, the plot
+// text scale from its header and its visible view made current.
+void DWF_file_PrepareForWork();
 // Reads the open drawing file fd (at its start plus offset) into a new
 // model: 0; 10 the counts do not fit the file or the store; 12 the file is
 // damaged; 60 marked not to be opened; -1 other.

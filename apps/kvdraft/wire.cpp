@@ -808,6 +808,17 @@ std::int32_t FilesWriteSendControl(const std::string& control, const std::string
     location.field[0] = '\0';
     return HX_ctl_WriteTransferControl(control, report, transfer, location, 1, settings, {e});
 }
+std::int32_t FilesWriteReceiveControl(const std::string& control, const std::string& transfer,
+                                      const std::string& report, const ExchangeSettings& settings,
+                                      const std::uint8_t* entry) {
+    HxListEntry e;
+    e.drive = static_cast<char>(entry[kEntryDriveOffset]);
+    std::memcpy(e.directory, entry + kEntryDirectoryOffset, 4);
+    std::memcpy(e.id, entry + kEntryIdentifierOffset, 20);
+    ExchangeSettings s = settings;
+    s.list_flag = 0;
+    return HX_ctl_WriteListControl(control, transfer, report, s, {e});
+}
 std::int32_t FilesRunExchange(const std::string& control, std::int16_t modeWord) {
     ExchangeRunMode = modeWord;
     int err = 0;
@@ -817,6 +828,10 @@ std::int32_t FilesRunExchange(const std::string& control, std::int16_t modeWord)
         std::string job = "kvxfr", path = control;
         char* argv[] = {job.data(), path.data(), nullptr};
         r = HX_job_Run(2, argv);
+        // A receive run keeps the member it read in the store; a drawing
+        // status of 2 or more says none was kept (a damaged member, or none
+        // of the identifier).
+        if (r > 0 && EXCHCTL.mode >= 1 && EXCHCTL.mode <= 3 && EXCHCTL.drawing_status >= 2) r = -1;
     }
     HX_code_FreeTables();
     ExchangeRunMode = 0;
@@ -901,6 +916,7 @@ void wireUpper() {
     files.jobText = FilesJobText;
     files.listHostMembers = FilesListHostMembers;
     files.writeSendControl = FilesWriteSendControl;
+    files.writeReceiveControl = FilesWriteReceiveControl;
     files.runExchange = FilesRunExchange;
     files.profilePath = FilesProfilePath;
     files.readProfile = FilesReadProfile;
