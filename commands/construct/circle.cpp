@@ -269,7 +269,7 @@ Flow ChangeRadius(const ElementHandle& h, float value, std::int16_t& next) {
         if (IsArcKey(cls)) continue;
         MS_cont_CommitOrRollback(1);
         if (b.arcMode) SES_msg_Show(kMsgArcMode);
-        if (cls == kConEnded || cls == EV_COMMAND) return kLeaveCommand;
+        if (cls == EV_COMMAND) return kLeaveCommand;
         if (cls == EV_FKEY) return kLeaveKey;
         next = cls;
         return kRound;
@@ -395,7 +395,7 @@ Flow Store(const Round& r, std::int16_t& next) {
     }
     const std::int16_t cls = CON_cmd_AcceptStep(kMsgAccept);
     if (b.arcMode) SES_msg_Show(kMsgArcMode);
-    if (cls == kConEnded || cls == EV_COMMAND) return kLeaveCommand;
+    if (cls == EV_COMMAND) return kLeaveCommand;
     if (cls == EV_FKEY) return IsArcKey(cls) ? kRound : kLeaveKey;
     next = cls;
     return kGoOn;
@@ -746,7 +746,7 @@ std::int16_t CON_ellipse_ByAxes() {
             continue;
         }
         const std::int16_t cls = CON_cmd_AcceptStep(kMsgEllipseAccept);
-        if (cls == kConEnded || cls == EV_COMMAND) return 1;
+        if (cls == EV_COMMAND) return 1;
         if (cls == EV_FKEY) return 0;
         next = cls;
     }

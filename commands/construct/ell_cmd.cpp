@@ -46,7 +46,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 
 // The end of a worker for an event class: 0 a function key, 1 otherwise.
 std::int16_t Leave(std::int16_t cls) { return cls == EV_FKEY ? 0 : 1; }
-bool Leaves(std::int16_t cls) { return cls == EV_FKEY || cls == EV_COMMAND || cls == kConEnded; }
+bool Leaves(std::int16_t cls) { return cls == EV_FKEY || cls == EV_COMMAND; }
 
 double Rotation(const float* placement) { return std::atan2(placement[3], placement[2]); }
 float Scale(const float* placement) { return placement[4] > 0 ? placement[4] : 1.0f; }
