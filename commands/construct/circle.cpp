@@ -1,4 +1,5 @@
 #include "commands/construct/circle.h"
+#include "commands/construct/ell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -783,9 +784,9 @@ void CON_cmd_F4Circles(std::int16_t& status) {
             switch (b.subOption) {
             case 1: r = CON_ellipse_ByAxes(); break;
             case 2: r = CON_f4_Sub2(); break;
-            case 3: r = CON_f4_Sub3(); break;
-            case 4: r = CON_f4_Sub4(); break;
-            case 5: r = CON_f4_Sub5(); break;
+            case 3: r = CON_ell_FromConjugates(); break;
+            case 4: r = CON_ell_Inclined(); break;
+            case 5: r = CON_axo_Circles(); break;
             default: r = NotYet(); break;
             }
         } else {
