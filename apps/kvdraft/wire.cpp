@@ -851,6 +851,7 @@ void wireUpper() {
 
     CON_services().mirrorElement = ANN_edit_MirrorElement;
     CON_services().mirrorDimension = ANN_edit_MirrorDimension;
+    CON_services().fenceOutline = [] { return FENCE.element; };
     ANN_services().mirrorElement = CON_geom_MirrorElement;
     ANN_services().mirrorPoint = CON_geom_MirrorPoint;
     ANN_services().elementDistance = CON_geom_ElementDistance;
@@ -865,6 +866,7 @@ void wireUpper() {
     ANN_services().fenceAddSelected = CON_fence_AddSelected;
     ANN_services().fenceRemoveSelected = CON_fence_RemoveSelected;
     ANN_services().invertSelection = CON_sel_InvertSelection;
+    ANN_services().compositeGroup = [] { return COMPSTATE.attribute; };
     ANN_services().curveEndLines = CON_geom_CurveEndLines;
     ANN_services().detachMembers = CON_elem_DetachMembers;
     ANN_services().searchPath = CON_file_SearchPath;

@@ -215,7 +215,7 @@ void ANN_dim_Menu() {
                 SES_input_GetLastKey(group, row);
                 current = row;
             }
-        } else if (event == EV_COMMAND) {
+        } else if (event == EV_COMMAND || event == SES_EVENT_ENDED) {
             return;
         }
     }

@@ -137,9 +137,12 @@ void ANN_dim_WaitInput(std::uint16_t mask, std::int16_t& event) {
     if (room != 0) {
         SES_msg_Show(kMessageNoRoom);
         SES_input_Wait(kCommandSelectionOnly, event);
+        if (event == SES_EVENT_ENDED) event = EV_COMMAND;
         return;
     }
     SES_input_Wait(mask, event);
+    // Input that has ended answers a command selection: no loop waits again.
+    if (event == SES_EVENT_ENDED) event = EV_COMMAND;
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
     if (kind != DIMKIND.announced && kind != DIMKIND.lastSet) {
