@@ -261,7 +261,7 @@ void HX_exp_WriteDimension(const HxElement& e, std::int16_t& status) {
     if (type == 3020 && ((ref.live && (sub == 25 || sub == 26)) || sub == 27)) angle = ref.v[1] < 0 ? 1800 : 0;
     if ((type == 3016 || type == 3020 || type == 3021) && (sub == 7 || sub == 8)) angle = 0;
     TextBlock tb;
-    tb.height = std::bit_cast<float>(style[4]);
+    tb.height = std::bit_cast<float>(style[0]);
     tb.style = static_cast<std::uint32_t>(static_cast<std::uint16_t>(angle)) << 16 | (style[7] & 0x1F) << 11 |
                (style[8] & 1) << 10 | (style[9] & 3) << 8 | (style[10] & 0xF) << 4 | (style[11] & 0xF);
     tb.style2 = static_cast<std::uint32_t>(static_cast<std::uint16_t>(style[12])) << 16 | (style[13] & 0xFF) << 8;

@@ -306,7 +306,7 @@ void HX_exp_WriteLabel(const HxElement& e, std::int16_t& status) {
         const HxElement first = lines.empty() ? e : HX_exp_ReadElement(lines.front());
         const HxElement second = lines.size() < 2 ? first : HX_exp_ReadElement(lines[1]);
         const std::int16_t cls = first.style() >= 0 && first.style() <= 7 ? first.style() : 0;
-        const float height = std::bit_cast<float>(style[4]);
+        const float height = std::bit_cast<float>(style[0]);
         const float written = std::fabs(height - DEFAULTS.dim_text_height) > kHeightTolerance ? height : 0.0f;
         const float tp = rec[4] * line[1] - rec[5] * line[0];
         putRecord(HX_exp_Key(e, cls, 2), {line[0], line[1], line[2], line[3], line[4], 0, written, 0, tp, 0}, &t, pos,

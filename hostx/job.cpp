@@ -286,6 +286,8 @@ std::int16_t HX_job_Run(int argc, char** argv) {
         if (weight & 4) HX_msg_Print(kSevConsole, 24, std::to_string(mode).c_str());
         if (weight & 1) HX_msg_Print(kSevConsole, 25, hxkw::log);
         if (weight & 2) HX_msg_Print(kSevConsole, 25, hxkw::echo);
+        if (weight & 1) HX_msg_TellMissing(hxkw::log);
+        if (weight & 2) HX_msg_TellMissing(hxkw::echo);
         EXCHCTL.echo[0] = saved;
         ExchangeRunMode = runMode;
         static constexpr std::int16_t kResults[8] = {0, -21, -22, -23, -24, -25, -26, -27};

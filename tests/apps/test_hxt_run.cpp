@@ -193,6 +193,29 @@ TEST_F(HxtRun, BadControlFileExitsOneWritingNothing) {
     EXPECT_NE(slurp(tmp_.path() / "stderr.txt").find("missing.ctl cannot be opened"), std::string::npos);
 }
 
+// A control file that lacks a statement the run needs ends with exit 1 and
+// names the statement on standard output, with the echo flag off too; the
+// log says it as well.
+TEST_F(HxtRun, AMissingStatementIsNamedOnStandardOutput) {
+    struct Case {
+        const char* text;
+        const char* statement;
+    };
+    const Case cases[] = {
+        {"%RUNMODE 1\n%LOGFILE a.log\n%ECHOFLAG N\n%TRANSFER a.xfr\n%DRIVE D\n%READFLAG 1\n", "%TODIR"},
+        {"%RUNMODE 5\n%LOGFILE a.log\n%ECHOFLAG Y\n%DRIVE D\n", "%TRANSFER"},
+        {"%RUNMODE 5\n%ECHOFLAG N\n", "%LOGFILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        write("lacking.ctl", c.text);
+        EXPECT_EQ(Exec("lacking.ctl"), 1);
+        const std::string out = slurp(tmp_.path() / "stdout.txt");
+        EXPECT_NE(out.find(std::string("lacks the statement ") + c.statement + "."), std::string::npos) << out;
+    }
+    EXPECT_NE(slurp(tmp_.path() / "a.log").find("lacks the statement %TRANSFER."), std::string::npos);
+}
+
 // The shipped import control file reads demo.xfr into D:IMPT,PARTS: exit 0,
 // each member logged, and the drawing opens with the points it was exported with.
 TEST_F(HxtRun, ImportsTheExportedDrawingWithTheShippedControlFile) {

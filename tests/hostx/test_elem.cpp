@@ -50,6 +50,7 @@ protected:
         style[1] = bits(1.5f);
         style[2] = bits(0.5f);
         style[3] = bits(3.0f);
+        style[0] = bits(height);
         style[4] = bits(height);
         const float pos[2] = {x, y};
         ElementHandle h{};
@@ -359,7 +360,7 @@ class Spans : public Writers {
 protected:
     void span(std::vector<float> pts, std::int16_t angle) {
         std::uint32_t style[kNoteStyleValues] = {};
-        style[1] = bits(1.5f), style[2] = bits(0.5f), style[3] = bits(3.0f), style[4] = bits(2.0f);
+        style[1] = bits(1.5f), style[2] = bits(0.5f), style[3] = bits(3.0f), style[4] = bits(2.0f), style[0] = style[4];
         style[5] = static_cast<std::uint32_t>(angle);
         std::int16_t ts[2] = {3018, 4};
         pts.resize(6, 0.0f);

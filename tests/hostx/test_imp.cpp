@@ -149,6 +149,7 @@ TEST_F(RoundTrip, LabelsComeBack) {
     style[1] = rt::bits(1.5f);
     style[2] = rt::bits(0.5f);
     style[3] = rt::bits(3.0f);
+    style[0] = rt::bits(2.0f);
     style[4] = rt::bits(2.0f);
     auto label = [&](std::int16_t sub, std::vector<float> pts, const char* text) {
         std::int16_t ts[2] = {3018, sub};
@@ -195,6 +196,7 @@ ElementHandle note(float x, float y, const char* text) {
     style[1] = rt::bits(1.5f);
     style[2] = rt::bits(0.5f);
     style[3] = rt::bits(3.0f);
+    style[0] = rt::bits(2.0f);
     style[4] = rt::bits(2.0f);
     const float pos[2] = {x, y};
     ElementHandle h{};

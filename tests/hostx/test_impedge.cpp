@@ -306,7 +306,7 @@ protected:
     }
     ElementHandle note(float x, float y, const std::string& text) {
         std::uint32_t style[kNoteStyleValues] = {};
-        style[1] = rt::bits(1.5f), style[2] = rt::bits(0.5f), style[3] = rt::bits(3.0f), style[4] = rt::bits(2.0f);
+        style[1] = rt::bits(1.5f), style[2] = rt::bits(0.5f), style[3] = rt::bits(3.0f), style[4] = rt::bits(2.0f), style[0] = style[4];
         const float pos[2] = {x, y};
         ElementHandle h{};
         Status err = 0;
