@@ -455,6 +455,7 @@ void HX_imp_ReadDrawing(std::int16_t& status) {
         bool found = false;
         readReleaseLevel(static_cast<std::int32_t>(bodyWords), level, scale, found);
         HostReleaseLevel = level;
+        HostReleaseMinor = HX_imp_ReleaseMinor(level);
         std::string hostId = pcText(host, 20, 3);
         hostId.resize(20, ' ');
         wordBytes(14, 72, host);

@@ -251,7 +251,41 @@ void HX_imp_ReadFill(std::int32_t position, std::int32_t length, const ImportReq
 void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const ImportRequest& request,
                           std::int16_t& status);
 void HX_imp_DimensionType(std::int16_t form, std::int32_t position, std::int16_t kind, std::int16_t& status);
+// A host terminator code as this system's, by the member's release minor
+// number (HostReleaseMinor): below 120 codes 0-6 stay, 9-13 become 1 (odd)
+// or 2 (even), 14 becomes 3, all others 0; from 120 on codes from 128 lose
+// 128, codes 4, 8, 16, 19-30 and above 32 become 0, the rest stay.
 std::int16_t HX_imp_MapTerminator(std::int16_t code);
+// The attribute words a dimension part is stored with: 0 type, 1 role, 2
+// changed flag, 3 placement form, 5 colour, 6 and 7 the terminators.
+struct DimensionPartRequest {
+    std::int16_t w[10] = {};
+};
+// One part record (its header ph) of the dimension dim; textPoint the
+// head's text point.
+void HX_imp_ReadDimensionPart(std::int32_t position, const HostRecordHeader& ph, DimensionPartRequest pr,
+                              const ElementHandle& dim, const float textPoint[2], std::int16_t& status);
+// The text block of a part from payload word offset: a note at the text
+// point, added to the dimension's members.
+void HX_imp_ReadPartText(std::int32_t position, int offset, const ElementHandle& dim, const float* values, bool arc,
+                         const float textPoint[2], ElementHandle& note, std::int16_t& status);
+// An extension line shortened to leave its text's box; the line rewritten.
+void HX_imp_FitLeaderToText(float v[5], const ElementHandle& note, const ElementHandle& line);
+// The lines between a dimension line v (the element line) and its text: by
+// the dimension's type and subtype the line is cut back to the text, or
+// lines of role 6 join it to the text. Types 3016 and 3020 take the text's
+// extent from its box's crossings with the line; a text over the line's
+// own range splits it there, the part of role 1 writing its range into the
+// value member at index 2.
+void HX_imp_StoreLeaderLines(float v[5], const DimensionPartRequest& pr, const ElementHandle& dim,
+                             const ElementHandle& note, const ElementHandle& line, std::int16_t& status);
+// An arc of role 6 joining a dimension arc to a text beyond its end.
+void HX_imp_StoreArcExtension(const float arc[5], const DimensionPartRequest& pr, const ElementHandle& dim,
+                              const ElementHandle& note, std::int16_t& status);
+// The release minor number of a member whose release record gives level
+// (0 none): a level below 2000 is a release of the form "11.0" (1100), whose
+// minor number is a tenth of it (110); any other level is of minor 120.
+std::int16_t HX_imp_ReleaseMinor(std::int16_t level);
 void HX_imp_ReadFreeAnnotation(std::int32_t position, std::int32_t length, const ImportRequest& request,
                                std::int16_t& status);
 

@@ -26,6 +26,7 @@
 
 std::int16_t ExchangeRunMode = 0;
 std::int16_t HostReleaseLevel = 0;
+std::int16_t HostReleaseMinor = kHostReleaseMinor;
 
 namespace {
 constexpr int kMemberLimit = 10000;
@@ -108,6 +109,7 @@ void HX_job_Reset() {
     EXCHCTL.import_option_c = 0;
     EXCHCTL.list.clear();
     HostReleaseLevel = 0;
+    HostReleaseMinor = kHostReleaseMinor;
     HX_job_ResetTables(1);
     HX_code_FreeTables();
     HX_exp_DropFile();
@@ -163,6 +165,7 @@ void selectRelease() {
     else if (std::strncmp(t, "2012", 4) == 0) HostReleaseLevel = 2012;
     else if (std::strncmp(t, "2020", 4) == 0) HostReleaseLevel = 2020;
     else if (std::strncmp(t, "21", 2) == 0) HostReleaseLevel = 2110;
+    HostReleaseMinor = kHostReleaseMinor;
 }
 
 bool sameDrawing(const HxListEntry& a, const HxListEntry& b) {

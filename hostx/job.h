@@ -10,6 +10,10 @@ extern std::int16_t ExchangeRunMode;
 // The host release level of the run (1920 unless the control file selects
 // another).
 extern std::int16_t HostReleaseLevel;
+// The word beside it: the host release minor number, 120 in every run; the
+// import takes a member's own from its release record (HX_imp_ReleaseMinor).
+extern std::int16_t HostReleaseMinor;
+inline constexpr std::int16_t kHostReleaseMinor = 120;
 
 // Result 0, 4 or a negative code (see hostx/README.md).
 std::int16_t HX_job_Run(int argc, char** argv);
