@@ -313,3 +313,18 @@ int HX_imp_FitTextLine(const float edges[4][5], const float point[2], float T, f
                        FitCodes& c1, FitCodes& c2);
 int HX_imp_FitTextArc(int mode, const float edges[4][5], const float point[2], float T, float arc[5], float arc2[5],
                       FitCodes& c1, FitCodes& c2);
+// A half of a dimension line (type 2; an arc, type 3, for subtypes 7 and 8)
+// of the role, placement form and codes of c, colour, into slot: 0, 1 for
+// subtype 11 and subtypes outside 1..12, else the store's status.
+std::int16_t HX_imp_StoreDimensionLine(std::int16_t subtype, std::int16_t role, const FitCodes& c, std::int16_t colour,
+                                       const float v[5], ElementHandle& slot);
+// An extension line of the role, run on by the extension overshoot, colour
+// 127 when hidden.
+std::int16_t HX_imp_StoreExtensionLine(std::int16_t role, bool hidden, float line[5], ElementHandle& slot);
+// The dimension of a compact record of class cls from its value array V
+// (the class's reals converted, lastValue the last payload value, raw the
+// payload words, length their count): the note, the halves, the extension
+// lines, the annotation and its value member. status 0, 1 (a radius that is
+// not positive, a refused subtype) or the store's status.
+void HX_imp_BuildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, const std::vector<std::uint32_t>& raw,
+                           int length, ElementHandle& dim, std::int16_t& status);
