@@ -245,9 +245,42 @@ void HX_exp_WriteDimensionLines(int mode, DimensionLinesState& d, std::int16_t& 
 // a negative value) and the count byte. words: 30 host words, n in use.
 void HX_exp_CompactValueText(std::int16_t subtype, const std::uint8_t* text, int length, bool wide, bool firstHidden,
                              bool secondHidden, bool negative, int count, std::uint32_t words[30], int& n);
+// A one-character text of the code (two bytes, the second 0, when wide):
+// the character 0 or the tolerance marker 255 a value text takes.
+std::vector<std::uint8_t> HX_exp_MakeChar(std::uint8_t code, bool wide);
 // Dimensions in the compact form (kind 13).
 void HX_exp_WriteCompactDimension(const HxElement& e, std::int16_t& status);
 // Labels (type 3018) by subtype.
 void HX_exp_WriteLabel(const HxElement& e, std::int16_t& status);
+// The ElementRecordPositions entry of a label written as its members.
+inline constexpr std::int16_t kHxWrittenAsMembers = -1000;
+// Each line member of a label as a kind-14 class-3 record {-nx, -ny, x, y,
+// |t1 - t0|} without text, its style record when it has a colour, its
+// position, the label's property records; the label's own entry is
+// kHxWrittenAsMembers.
+void HX_exp_WriteLeaderMembers(const HxElement& label, std::int16_t& status);
+// A label's members written one by one, each taking the label's colour in
+// the drawing: lines, notes in the long form, each followed by the label's
+// property records.
+void HX_exp_WriteLabelMembers(const HxElement& label, std::int16_t& status);
+// A span's values {a, b, x, y} from the label's points rec (its two ends and
+// the text point): mode 1 the ends ordered along x, mode 2 along y; the
+// ends at the text point's coordinate less a and plus b.
+void HX_exp_SpanGeometry(int mode, const float rec[6], float values[4]);
+// The label of a part reference: its placement record and the detail
+// record {part number, second number} with the texts of its notes.
+void HX_exp_WriteReferenceLabel(const HxElement& label, std::int16_t& status);
 // Area fills (type 2110).
 void HX_exp_WriteFill(const HxElement& e, int release, std::int16_t& status);
+// A boundary's point string (reals of the model).
+struct HxPoint {
+    double x, y;
+};
+using HxPolyline = std::vector<HxPoint>;
+// Reverses parts of a string so that each next point is the first one at
+// least tol away from the point before it.
+void HX_exp_ReorderPoints(double tol, HxPolyline& points);
+// Drops the points nearer than tol to the point kept before them.
+void HX_exp_DropNearPoints(double tol, HxPolyline& points);
+// The two host reals of a point appended to words.
+void HX_exp_PutPoint(const HxPoint& p, std::vector<std::uint32_t>& words);

@@ -372,7 +372,11 @@ TEST_F(Writers, SolidFillBelow2100IsRefused) {
 
 // --- The drawing itself ------------------------------------------------------------
 
-TEST_F(Writers, ExportLeavesTheDrawingAsItWas) {
+// An export changes the drawing only where the writers take a range into
+// it: a compact linear dimension's line takes the range its value record
+// keeps (here 5 to 35 over its own 0 to 40); every other element stays as
+// it was, whatever the release.
+TEST_F(Writers, ExportChangesTheDrawingOnlyWhereItTakesARange) {
     linear(3016, 2, -40.0f);
     linear(3015, 1, 40.0f);
     note(10, 20, "AB");
@@ -381,9 +385,16 @@ TEST_F(Writers, ExportLeavesTheDrawingAsItWas) {
     ElementHandle fill{};
     Status err = 0;
     MS_hatch_AddBoundaryLoop(1, 4, 3, square, fill, err);
-    auto image = [] {
+    // A compact dimension whose value record keeps the range 5 to 35.
+    const ElementHandle line = store(2, 1, 0, {0, 1, 10, 0, 40});
+    const ElementHandle ranged = dimension(3016, 1, 30.0f, {line, note(18, 12, "30")});
+    const std::uint32_t range[2] = {bits(5.0f), bits(35.0f)};
+    MS_ann_StoreValueMember(ranged, 2, 2, range, err);
+    ASSERT_EQ(err, 0);
+    auto image = [&] {
         std::vector<std::uint32_t> all;
         for (std::uint16_t n = 1; n < CURMODEL.header.elementLimit; ++n) {
+            if (n == line.number) continue;
             const ElementHandle h{static_cast<std::uint16_t>(MS_model_GetCurrentRow()), n};
             std::int16_t t = 0, s = 0, f = 0, l = 0;
             MS_elem_GetType(h, t, s, f, l);
@@ -398,8 +409,11 @@ TEST_F(Writers, ExportLeavesTheDrawingAsItWas) {
         return all;
     };
     const auto before = image();
-    for (int release : {1920, 2020, 2110}) exported(release);
-    EXPECT_EQ(image(), before);
+    for (int release : {1920, 2020, 2110}) {
+        exported(release);
+        EXPECT_EQ(image(), before) << release;
+        EXPECT_EQ(HX_exp_ReadReals(line, 5), (std::vector<float>{0, 1, 10, 5, 35})) << release;
+    }
 }
 
 }  // namespace
