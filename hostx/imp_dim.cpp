@@ -41,6 +41,7 @@ constexpr double kShortPart = 10.0;
 constexpr double kArrowLength = 0.0;
 constexpr double kCrossingFactor = 10.0;
 constexpr int kMaxFreeElements = 200;
+constexpr std::int16_t kDimensionNoteSubtype = 3;
 constexpr int kMaxTextBytes = 512;
 constexpr std::int16_t kHidden = 127;
 
@@ -268,7 +269,8 @@ void HX_imp_ReadPartText(std::int32_t position, int offset, const ElementHandle&
                 break;
             }
     HX_imp_TrimLabel(n, text.data());
-    const std::int16_t ts[2] = {1000, static_cast<std::int16_t>(wide ? kNoteWideSubtypeB : 0)};
+    // A dimension's text is a note of mode 3 (13 for a double-byte text).
+    const std::int16_t ts[2] = {1000, static_cast<std::int16_t>(wide ? kNoteWideSubtypeB : kDimensionNoteSubtype)};
     const float pt[6] = {textPoint[0], textPoint[1], 0, 0, 0, 0};
     HX_imp_StoreNoteText(0, ts, pt, ws, n, text.data(), note, status);
     if (status != 0) return;
