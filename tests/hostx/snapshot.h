@@ -222,6 +222,72 @@ inline std::vector<std::string> compare(const std::vector<Element>& a, const std
     return out;
 }
 
+// What the host records do not carry, made the same on both sides:
+// - a fill's enclosing circle (it comes back through the corners of its
+//   box), the closing point the import adds to each boundary, and the
+//   spacings (1) and colour (0 comes back as 1) of a solid fill;
+// - the sizes of the texts of dimensions and labels: their records carry
+//   the height only (dimensions) or nothing (labels), so width, gaps and
+//   line spacing come back as the import's proportions of the height (or
+//   the default height), with no registered height; a label's note keeps
+//   no style word and its lines follow the text's new width;
+// - a rectangle composite's corners (its record gives centre and half
+//   sides), a composite segment's length (the fixed length);
+// - the lines of role 6 that the import adds between a dimension line and
+//   a text beyond its end;
+// - a label without text: the import gives it the stand-in text of one
+//   character ('*') and a shelf line to it.
+inline void normalizeHostForm(Element& e, bool textOfAnnotation = false, bool labelPart = false) {
+    if (e.type == 3018) {
+        const bool standIn = std::any_of(e.members.begin(), e.members.end(), [](const Element& m) {
+            return m.type == 1000 && m.words.size() == 10 && m.words[9] == 0x2020202Au;
+        });
+        if (standIn)
+            std::erase_if(e.members, [](const Element& m) {
+                return m.type == 1000 || (m.type == 2 && m.subtype == 11);
+            });
+    }
+    if (e.type == 2110 && e.words.size() > 9) {
+        for (int i : {1, 2, 3}) e.words[static_cast<std::size_t>(i)] = 0;
+        const std::uint32_t kind = e.words[0] & 0xFFFF;
+        if (kind == 17) {
+            e.words[7] = e.words[8] = 0;
+            if (e.colour == 0) e.colour = 1;
+        } else if (!(kind == 2 || kind == 5 || kind == 14 || kind == 16)) {
+            e.words[8] = 0;  // one spacing: the second comes back as the first
+        }
+        // Boundaries without a closing point equal to their first.
+        std::vector<std::uint32_t> w(e.words.begin(), e.words.begin() + 9);
+        std::size_t at = 9;
+        while (at < e.words.size()) {
+            const std::size_t n = e.words[at] & 0xFFFF;
+            if (n < 4 || at + n > e.words.size()) break;
+            const std::size_t points = (e.words[at + 1] & 0xFFFF);
+            std::vector<std::uint32_t> pts(e.words.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                                           e.words.begin() + static_cast<std::ptrdiff_t>(at + 2 + 2 * points));
+            if (points > 1 && pts[0] == pts[2 * points - 2] && pts[1] == pts[2 * points - 1]) pts.resize(pts.size() - 2);
+            const std::uint32_t p = static_cast<std::uint32_t>(pts.size() / 2);
+            w.push_back(static_cast<std::uint32_t>(2 * p + 2));
+            w.push_back((e.words[at + 1] & 0xFFFF0000u) | p);
+            w.insert(w.end(), pts.begin(), pts.end());
+            at += n;
+        }
+        e.words = w;
+        e.real.assign(e.words.size(), true);
+        for (std::size_t i = 0; i < e.real.size(); ++i)
+            if (i == 0 || (i >= 9 && (e.words[i] >> 16) <= 1 && (e.words[i] & 0xFFFF) < 300)) e.real[i] = false;
+    }
+    if (e.type == 1000 && textOfAnnotation) {
+        for (int i : {4, 6, 7, 8}) e.words[static_cast<std::size_t>(i)] = 0;
+        if (labelPart) e.words[0] = e.words[1] = 0;
+    }
+    if (e.type == 2002 && e.subtype == 6) e.words.clear(), e.real.clear();
+    if (e.type == 2002 && e.subtype == 7 && e.words.size() > 4) e.words[4] = 0;
+    if (labelPart && e.type == 2) e.words.clear(), e.real.clear();
+    std::erase_if(e.members, [](const Element& m) { return m.type == 2 && m.subtype == 6; });
+    for (Element& m : e.members) normalizeHostForm(m, true, e.type == 3018);
+}
+
 inline std::string lines(const std::vector<std::string>& v) {
     std::string s;
     for (const std::string& l : v) s += l + "\n";
