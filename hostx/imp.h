@@ -67,7 +67,10 @@ struct ImportSheet {
 // (HX_imp_ClearMember); the readers read and change it.
 struct ImportState {
     // Body header and walk.
-    std::int16_t bodyLength = 0, checkCount = 0, P = 0, N = 0;
+    // The body length is read as an unsigned 16-bit count: the export writes
+    // members of up to 65,535 words.
+    std::int32_t bodyLength = 0;
+    std::int16_t checkCount = 0, P = 0, N = 0;
     // Element numbers of the containers of view numbers 0..P-1 and of the
     // negative view numbers by slot (entry k for view number -k).
     std::vector<std::uint16_t> views, negative;
