@@ -232,7 +232,8 @@ inline std::vector<std::string> compare(const std::vector<Element>& a, const std
 //   the default height), with no registered height; a label's note keeps
 //   no style word and its lines follow the text's new width;
 // - a rectangle composite's corners (its record gives centre and half
-//   sides), a composite segment's length (the fixed length);
+//   sides), a composite segment's length (the fixed length), the size of a
+//   box label's mark (the session's annotation text size);
 // - the lines of role 6 that the import adds between a dimension line and
 //   a text beyond its end;
 // - a label without text: the import gives it the stand-in text of one
@@ -282,6 +283,8 @@ inline void normalizeHostForm(Element& e, bool textOfAnnotation = false, bool la
         if (labelPart) e.words[0] = e.words[1] = 0;
     }
     if (e.type == 2002 && e.subtype == 6) e.words.clear(), e.real.clear();
+    // A box label's mark takes the session's annotation text size.
+    if (labelPart && e.type == 2002 && e.subtype == 2 && e.words.size() > 4) e.words[4] = 0;
     if (e.type == 2002 && e.subtype == 7 && e.words.size() > 4) e.words[4] = 0;
     if (labelPart && e.type == 2) e.words.clear(), e.real.clear();
     std::erase_if(e.members, [](const Element& m) { return m.type == 2 && m.subtype == 6; });
