@@ -77,6 +77,9 @@ std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t rol
 // 0 or -1 at the first failing write.
 std::int16_t DWF_file_SizeForWrite(int fd);
 void DWF_file_WriteBlocks(int fd, std::int16_t& status);
+// Reads the directory and data areas of the current model from fd: status
+// 0; -1 when the directory cannot be read whole or a read fails; 100 plus
+// the bytes read when the file ends inside the data area.
 void DWF_file_ReadBlocks(int fd, std::int16_t& status);
 // The header's 6-byte content field: cleared, then byte 0 = 0x80, 0x40 a
 // large model (limit above 14336 or heap top above 16380), 0x20 the O mark,

@@ -181,7 +181,23 @@ void DWF_file_ReadBlocks(int fd, std::int16_t& status) {
         status = -1;
         return;
     }
-    status = DWF_fs_ReadAt(fd, -1, CURMODEL.heapBase, dataBytes) ? 0 : -1;
+    // A file that ends inside the data area answers 100 + the bytes it gave
+    // (held to the status word's range); a failed read -1.
+    std::size_t got = 0;
+    while (got < dataBytes) {
+        const ssize_t r = ::read(fd, reinterpret_cast<char*>(CURMODEL.heapBase) + got, dataBytes - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            status = -1;
+            return;
+        }
+        if (r == 0) {
+            status = static_cast<std::int16_t>(std::min<std::size_t>(100 + got, INT16_MAX));
+            return;
+        }
+        got += static_cast<std::size_t>(r);
+    }
+    status = 0;
 }
 
 std::int16_t DWF_file_SizeForWrite(int fd) {
