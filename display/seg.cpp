@@ -2,7 +2,10 @@
 #include "display/seg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -18,7 +21,11 @@
 #include "platform/gwl.h"
 #include "store/attr.h"
 #include "store/elem.h"
+#include "store/mat.h"
 #include "store/model.h"
+#include "toolkit/obj.h"
+#include "toolkit/pick.h"
+#include "toolkit/smenu.h"
 
 SegmentContext SEGCONTEXT;
 PendingErasures PENDINGERASE;
@@ -47,15 +54,23 @@ struct AttributeKeys {
 AttributeKeys ATTRKEYS;
 
 // The picture-kind table: rows {kind, element type} in drawing order, from
-// the bottom up: area fills, raster images and the grid under the lines and
-// curves, notes and markers on top.
+// the bottom up: area fills, raster images and the grid, group and composite
+// instances, then the lines and curves, notes and markers on top. The kind
+// is also the element's pick weight (the higher wins a pick): notes and
+// markers over lines and curves, over the instances whose pictures cover
+// them (those drawn in a line font 3), raster images and fills, and the grid
+// lowest, so that a pick near a lattice point takes any element there.
 struct KindRow {
     std::uint8_t kind;
     std::uint16_t type;
 };
+constexpr std::uint8_t kKindFill = 2, kKindRaster = 3, kKindGrid = 1, kKindInstance = 4, kKindLine = 8,
+                       kKindMark = 9;
 constexpr KindRow kKindTable[] = {
-    {6, 2110}, {3, 2005}, {7, 2004}, {2, 2},  {2, 3},   {2, 12}, {2, 15},
-    {2, 21},   {2, 2000}, {2, 2001}, {2, 2002}, {1, 1000}, {1, 1}, {1, 991}, {1, 993},
+    {kKindFill, 2110},   {kKindRaster, 2005},   {kKindGrid, 2004},  {kKindInstance, 2001},
+    {kKindInstance, 2002}, {kKindLine, 2},      {kKindLine, 3},     {kKindLine, 12},
+    {kKindLine, 15},     {kKindLine, 21},       {kKindLine, 2000},  {kKindMark, 1000},
+    {kKindMark, 1},      {kKindMark, 991},      {kKindMark, 993},
 };
 constexpr int kKindRows = static_cast<int>(sizeof kKindTable / sizeof kKindTable[0]);
 
@@ -404,4 +419,114 @@ int DSP_cb_HitTest(float x, float y, double tolerance, std::vector<ElementHandle
     }
     if (remembered) MS_model_Select(remembered);
     return static_cast<int>(hits.size());
+}
+
+// --- The pick-position marker and the pick path ---------------------------------------
+
+namespace {
+
+// The marker of a picked position: a square of this many pixels a side
+// around the point and the layer's marker at its centre.
+constexpr double kPickCursorPixels = 9;
+// Drawn above every picture of the window.
+constexpr std::int32_t kPickCursorRank = 1000;
+// The pick callback's aperture, in pixels.
+constexpr double kPickAperturePixels = 3;
+
+std::uint32_t g_pickCursorSerial = 0;
+
+}  // namespace
+
+void DSP_seg_ShowPickCursor(std::int32_t mode, std::int32_t& picture, std::int32_t colour, const float position[2]) {
+    const GwKeepWindow keep;
+    std::int32_t id = 0, handle = 0;
+    if (UIT_smenu_GetCurrentButton(id) == 0 && id > 0 && UIT_obj_GetHandle(id, handle) == 0) GW_win_Select(handle);
+    if (mode == 0) {
+        if (picture != 0) GW_seg_Delete(picture);
+        picture = 0;
+        GW_draw_Flush();
+        return;
+    }
+    if (mode != 1 || !position || !std::isfinite(position[0]) || !std::isfinite(position[1])) return;
+    if (picture != 0) GW_seg_Delete(picture);
+    g_pickCursorSerial = g_pickCursorSerial % 0xFFFFFF + 1;
+    picture = static_cast<std::int32_t>(static_cast<std::uint32_t>(kSegPickCursor) << 24 | g_pickCursorSerial);
+    const double h = kPickCursorPixels / 2 * DSP_win_WorldPerPixel();
+    const float x = position[0], y = position[1];
+    const float x0 = static_cast<float>(x - h), x1 = static_cast<float>(x + h);
+    const float y0 = static_cast<float>(y - h), y1 = static_cast<float>(y + h);
+    GW_seg_Open(picture);
+    GW_draw_SelectPen(DSP_cmap_PenOf(colour));
+    GW_draw_Polyline({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+    GW_draw_Marker(x, y);
+    GW_seg_Close();
+    GW_seg_SetPen(picture, DSP_cmap_PenOf(colour));
+    GW_seg_SetRank(picture, kPickCursorRank);
+    GW_draw_Flush();
+}
+
+bool DSP_seg_ElementOf(std::int32_t key, ElementHandle& h) {
+    const std::uint32_t kind = static_cast<std::uint32_t>(key) >> 24;
+    if (kind == static_cast<std::uint32_t>(kSegElement)) {
+        h = {static_cast<std::uint16_t>((key >> 16) & 0xff), static_cast<std::uint16_t>(key & 0xffff)};
+        return true;
+    }
+    int aux = 0, id = 0;
+    if (kind == static_cast<std::uint32_t>(kSegMember) && DSP_seg_AttributeOf(key, aux, id)) {
+        h = {static_cast<std::uint16_t>(aux), static_cast<std::uint16_t>(id)};
+        return true;
+    }
+    return false;
+}
+
+namespace {
+// The placement of an instance (a group instance, or a composite of subtype
+// 0 or 1) that a segment pictures: false when it pictures none.
+bool placementOf(std::int32_t key, float placement[6]) {
+    ElementHandle h;
+    if (!DSP_seg_ElementOf(key, h)) return false;
+    std::int16_t A[kAttributeWords] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes(h, A, len);
+    if (!(A[0] == 2001 || (A[0] == 2002 && (A[1] == 0 || A[1] == 1))) || len < 6) return false;
+    const std::vector<std::uint32_t> p = DSP_draw_ReadPayload(h, len);
+    if (p.size() < 6) return false;
+    std::memcpy(placement, p.data(), 6 * sizeof(float));
+    return true;
+}
+}  // namespace
+
+void DSP_seg_NameOf(std::int32_t key, char name[9]) {
+    name[0] = '\0';
+    const std::uint32_t kind = static_cast<std::uint32_t>(key) >> 24;
+    int aux = 0, id = 0;
+    float placement[6];
+    const char* n = "";
+    if (kind == static_cast<std::uint32_t>(kSegInstance) && DSP_seg_AttributeOf(key, aux, id)) n = PICK_SEGMENT_INSTANCE;
+    else if (placementOf(key, placement)) n = PICK_SEGMENT_PLACEMENT;
+    std::snprintf(name, 9, "%s", n);
+}
+
+bool DSP_seg_MatrixOf(std::int32_t key, float matrix[16]) {
+    float placement[6];
+    if (!placementOf(key, placement)) return false;
+    MS_mat_FromPlacement(placement, matrix);
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(matrix[i])) return false;
+    return true;
+}
+
+int DSP_cb_HitElement(const ElementHandle& h, float x, float y) {
+    std::int16_t A[kAttributeWords] = {};
+    std::int16_t len = 0;
+    const int remembered = MS_model_GetCurrentRow();
+    MS_attr_GetAttributes(h, A, len);
+    // The layer tests the pictures the display drew; only the grid's pick is
+    // no picture's: it snaps to the lattice point near the pointer.
+    if (A[0] != 2004) return -1;
+    std::array<float, 3> world{};
+    if (GW_conv_Point(GwSpace::device, GwSpace::world, {x, y, 0}, world) != GW_OK) return -1;
+    const int hit = DSP_pick_Element(h, world[0], world[1], kPickAperturePixels * DSP_win_WorldPerPixel());
+    if (remembered && MS_model_GetCurrentRow() != remembered) MS_model_Select(remembered);
+    return hit ? 1 : 0;
 }

@@ -22,7 +22,8 @@ inline constexpr std::int32_t DSP_seg_Key(int kind, int aux, int id) {
                                      static_cast<std::uint32_t>(id & 0xffff));
 }
 inline constexpr int kSegClear = 1, kSegModel = 2, kSegContainer = 3, kSegElement = 4, kSegColour = 5,
-                     kSegKind = 6, kSegLevel = 8, kSegSymbol = 9, kSegGroup = 11, kSegMember = 12;
+                     kSegKind = 6, kSegInstance = 7, kSegLevel = 8, kSegSymbol = 9, kSegGroup = 11, kSegMember = 12,
+                     kSegPickCursor = 13;
 
 // The context cache of the open attribute segments.
 struct SegmentContext {
@@ -102,6 +103,30 @@ void DSP_cb_GetInCallback(std::int32_t& v);
 void DSP_cb_SetInCallback(std::int32_t v);
 void DSP_cb_ClearDrawnFlag();
 void DSP_cb_GetDrawnFlag(std::int32_t& v);
+// The marker of a picked position: mode 1 draws it at position (world
+// coordinates of the current screen-menu window, else of the selected
+// window) in the colour (a colour-table index) as a segment of its own on
+// top of the drawing and keeps its key in picture; mode 0 removes the
+// picture that the word holds and clears it.
+void DSP_seg_ShowPickCursor(std::int32_t mode, std::int32_t& picture, std::int32_t colour, const float position[2]);
+
+// What a segment of the display is, for the walk down a kept pick path: the
+// element a segment pictures (its own segment {number, row, 4}, or a member's
+// inside an instance); its name, PICK_SEGMENT_INSTANCE for the level that holds
+// an instance's members and PICK_SEGMENT_PLACEMENT for the segment of an
+// instance that carries its placement ("" for any other); the modelling matrix
+// of that placement (4 x 4, row-major: a point as a row times the matrix).
+bool DSP_seg_ElementOf(std::int32_t key, ElementHandle& h);
+void DSP_seg_NameOf(std::int32_t key, char name[9]);
+bool DSP_seg_MatrixOf(std::int32_t key, float matrix[16]);
+
+// The pick callback for one element at a device point of the selected
+// window: for the grid, whose pick is its lattice point rather than a
+// picture, 1 hit or 0 missed within a few pixels (a hit keeps the lattice
+// point, DSP_grid_GetSnapPoint); -1 for every other element, whose picture
+// the layer tests itself.
+int DSP_cb_HitElement(const ElementHandle& h, float x, float y);
+
 // The elements hit at a device point of the current window: the layer names
 // the segments under the point, and the pick test of each element's type
 // decides (tolerance in device pixels).

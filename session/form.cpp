@@ -14,6 +14,7 @@
 #include "common/event.h"
 #include "defaults/file.h"
 #include "defaults/install.h"
+#include "defaults/status.h"
 #include "display/draw.h"
 #include "display/view.h"
 #include "display/win.h"
@@ -865,6 +866,7 @@ std::int32_t UIT_form_DefaultsSave() {
         }
         made = kvdtrdv_create_file(1, DRIVE.letter, path) == 0;
         if (!made) {
+            kvdtrdv_status_printf("Can't open ini file for writing/update %s\n", path);
             char m[400];
             std::snprintf(m, sizeof m, kWriteFailed, user.c_str());
             UIT_form_DefaultsMessage(m);
