@@ -6,17 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <set>
 
+#include <cairo.h>
+
+#include "commands/annotate/fence.h"
 #include "display/cmap.h"
 #include "display/colour.h"
 #include "display/note.h"
 #include "display/prim.h"
 #include "display/seg.h"
 #include "display/style.h"
+#include "store/elem.h"
 #include "tests/display/fixture.h"
+#include "tests/display/window_shot.h"
 
 namespace {
 
@@ -271,6 +278,98 @@ TEST_F(SegTest, WidthsAreTakenAtTheReciprocalOfThePicturesScale) {
     DSP_cb_Prepare(h, A, 2, r);
     EXPECT_EQ(r.weightClass, 0);
     EXPECT_EQ(r.width, 0);
+}
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb pixelAt(cairo_surface_t* s, int x, int y) {
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    std::uint32_t v;
+    std::memcpy(&v, row + 4 * x, 4);
+    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
+}
+// The colour of a colour-table entry on the screen.
+Rgb entryColour(int entry) {
+    const float* c = COLOURTABLE.rgb[entry];
+    return {static_cast<int>(std::lround(c[0] * 255)), static_cast<int>(std::lround(c[1] * 255)),
+            static_cast<int>(std::lround(c[2] * 255))};
+}
+bool near(const Rgb& a, const Rgb& b) {
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+}
+
+TEST_F(SegTest, AFenceIsDrawnWithItsEndMarkersInTheWindowUnderXvfb) {
+    // The fence of the selection options as the rectangle (-100, -50) -
+    // (100, 50), and the end markers of two selected elements at its
+    // corners (-100, -50) and (100, 50): on the screen, one world unit a
+    // pixel, device (512 + x, 384 - y), the fence's sides run through
+    // x = 412 and 612, y = 334 and 434, and each marker is a square of 9
+    // pixels in the highlight colour about its corner.
+    ScopedEnv env;
+    WindowShot shot(nullptr, cairo_surface_destroy);
+    std::string skip;
+    std::int32_t markers[2] = {0, 0};
+    ShotInWindow(
+        env,
+        [&] {
+            MS_model_Select(mainRow);
+            ANN_fence_ResetState();
+            std::int16_t spec[8] = {-15, 3, 1, 0, 0, 0, 0, 0};
+            ANN_fence_Reset();
+            std::uint16_t serial = 0;
+            Status st = 9;
+            MS_elem_StoreElementQuiet(spec, kFencePolygonReals, reinterpret_cast<const std::uint32_t*>(FENCE.polygon),
+                                      serial, FENCE.element, st);
+            ASSERT_EQ(st, 0);
+            std::int16_t status = 0;
+            const float x[2] = {-100, 100}, y[2] = {-50, 50};
+            ANN_fence_SetRectangle(status, x, y);
+            ASSERT_EQ(status, 2);
+            const float a[2] = {-100, -50}, b[2] = {100, 50};
+            ANN_fence_EndMarker(1, a);
+            ANN_fence_EndMarker(1, b);
+            // The markers are the display's pick cursor pictures.
+            int found = 0;
+            for (const std::int32_t key : {DSP_seg_Key(kSegPickCursor, 0, 1), DSP_seg_Key(kSegPickCursor, 0, 2)})
+                if (GW_seg_Exists(key) == GW_OK) markers[found++] = key;
+            EXPECT_EQ(found, 2);
+        },
+        "fence.png", shot, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_FALSE(HasFatalFailure());
+    cairo_surface_t* img = shot.get();
+    const Rgb highlight = entryColour(COLOURTABLE.highlight), drawing = entryColour(COLOURTABLE.drawing);
+    // Each marker: highlight on its square's sides (4 or 5 pixels from the
+    // corner), none of it far outside.
+    for (const auto& [cx, cy] : {std::pair{412, 434}, std::pair{612, 334}}) {
+        SCOPED_TRACE(cx * 1000 + cy);
+        int onSides = 0, outside = 0;
+        for (int yy = cy - 12; yy <= cy + 12; ++yy)
+            for (int xx = cx - 12; xx <= cx + 12; ++xx) {
+                if (!near(pixelAt(img, xx, yy), highlight)) continue;
+                const int dx = std::abs(xx - cx), dy = std::abs(yy - cy);
+                if ((dx >= 4 && dx <= 5 && dy <= 5) || (dy >= 4 && dy <= 5 && dx <= 5)) ++onSides;
+                else if (dx > 6 || dy > 6) ++outside;
+            }
+        EXPECT_GE(onSides, 24) << "the square's sides";
+        EXPECT_EQ(outside, 0);
+    }
+    // The fence itself in the drawing colour: the middle of each side.
+    for (const auto& [px, py] : {std::pair{512, 334}, std::pair{512, 434}, std::pair{412, 384}, std::pair{612, 384}}) {
+        SCOPED_TRACE(px * 1000 + py);
+        bool line = false;
+        for (int d = -1; d <= 1 && !line; ++d)
+            line = near(pixelAt(img, px + (py == 384 ? d : 0), py + (py == 384 ? 0 : d)), drawing);
+        EXPECT_TRUE(line);
+    }
+    // Inside the fence, away from everything: neither.
+    for (const auto& [px, py] : {std::pair{512, 384}, std::pair{700, 200}}) {
+        const Rgb p = pixelAt(img, px, py);
+        EXPECT_FALSE(near(p, highlight));
+        EXPECT_FALSE(near(p, drawing));
+    }
+    ANN_fence_ResetState();
 }
 
 }  // namespace
