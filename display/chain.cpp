@@ -114,7 +114,7 @@ bool closes(const ChainNode& c) {
     return c.segments.size() > 1 || CHAINSTATE.segments[static_cast<std::size_t>(c.segments.front())].line == 0;
 }
 
-bool open(std::int32_t id) {
+bool isOpenChain(std::int32_t id) {
     const ChainNode& c = CHAINSTATE.chains[static_cast<std::size_t>(id)];
     return c.live && !c.closed;
 }
@@ -136,10 +136,10 @@ void mergePass(std::set<std::int32_t, std::greater<>>& todo, std::vector<std::in
     while (!todo.empty()) {
         const std::int32_t x = *todo.begin();
         todo.erase(todo.begin());
-        if (!open(x)) continue;
+        if (!isOpenChain(x)) continue;
         std::int32_t joined = -1;
         for (std::int32_t y : neighbours(x)) {
-            if (y >= x || !open(y)) continue;
+            if (y >= x || !isOpenChain(y)) continue;
             if (DSP_chain_TryJoin(x, y)) {
                 joined = y;
                 break;
@@ -276,7 +276,7 @@ std::int32_t DSP_chain_Attach(std::int32_t seg) {
     std::sort(offered.begin(), offered.end(), std::greater<>());
     offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
     for (std::int32_t id : offered)
-        if (open(id) && DSP_chain_TryEnds(id, seg)) return id;
+        if (isOpenChain(id) && DSP_chain_TryEnds(id, seg)) return id;
     return -1;
 }
 
@@ -361,7 +361,7 @@ void DSP_chain_Merge() {
     // Every open chain, newest first, is visited once.
     std::set<std::int32_t, std::greater<>> todo;
     for (std::size_t i = 0; i < CHAINSTATE.chains.size(); ++i)
-        if (open(static_cast<std::int32_t>(i))) todo.insert(static_cast<std::int32_t>(i));
+        if (isOpenChain(static_cast<std::int32_t>(i))) todo.insert(static_cast<std::int32_t>(i));
     std::vector<std::int32_t> changed;
     mergePass(todo, changed);
     DSP_chain_MoveClosed();
