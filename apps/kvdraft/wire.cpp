@@ -180,8 +180,11 @@ void wireStore() {
 #include "display/cmap.h"
 #include "display/colour.h"
 #include "display/font.h"
+#include "display/grid.h"
+#include "display/seg.h"
 #include "display/services.h"
 #include "display/text.h"
+#include "display/win.h"
 #include "files/cmd.h"
 #include "files/cur.h"
 #include "files/file.h"
@@ -195,6 +198,7 @@ void wireStore() {
 #include "session/input.h"
 #include "session/jrnl.h"
 #include "session/loop/menu.h"
+#include "session/model.h"
 #include "session/msg.h"
 #include "session/num.h"
 #include "session/start.h"
@@ -314,6 +318,32 @@ void wireToolkitAreas() {
     t.toggleTypedText = SES_text_Toggle;
     t.help = [](std::int32_t mode, std::int32_t value) { return SES_help_Show(mode, value); };
     t.highlightTree = [](const ElementHandle& h, int on) { return static_cast<std::int32_t>(DSP_draw_ElementTree(h, on)); };
+    // The pick-position marker of a highlighted grid point and of the fence's
+    // end markers, in the highlight colour.
+    t.showPickCursor = [](std::int32_t mode, std::int32_t& picture, const float point[2]) {
+        DSP_seg_ShowPickCursor(mode, picture, COLOURTABLE.highlight, point);
+    };
+    t.refreshToolkitWindows = DSP_draw_RefreshToolkitWindows;
+    t.plotZoom = [](float& value) {
+        // While a plot runs without the device's own scale, attribute 21
+        // reports the plot's fixed line width times its scale factor.
+        if (DisplayTarget != 1) return false;
+        std::uint8_t own = 0;
+        if (PLT_dev_Query(4, &own) == 0 && own != 0) return false;
+        float width = 0;
+        if (PLT_vec_GetLineWidth(width) != 0) return false;
+        value = static_cast<float>(width * PLT_vec_GetScaleFactor());
+        return std::isfinite(value) && value > 0;
+    };
+    t.pickWeight = [](const std::int16_t* A) { return static_cast<std::int32_t>(DSP_draw_KindOfElement(A)); };
+    t.pickTest = [](const ElementHandle& h, float x, float y) {
+        return static_cast<std::int32_t>(DSP_cb_HitElement(h, x, y));
+    };
+    t.gridPoint = DSP_grid_GetSnapPoint;
+    t.addPickedItem = SES_model_AddPickedItem;
+    t.segmentElement = DSP_seg_ElementOf;
+    t.segmentName = DSP_seg_NameOf;
+    t.segmentMatrix = DSP_seg_MatrixOf;
     t.openSerial = [](const char* name) { return static_cast<std::int32_t>(SES_port_OpenSerial(name)); };
     t.readPort = [](std::int32_t handle, void* buffer, std::int32_t count) {
         return static_cast<std::int32_t>(SES_port_Read(handle, buffer, static_cast<std::size_t>(std::max(count, 0))));
