@@ -85,6 +85,12 @@ void removeOutput(OutputDevice* device) {
     if (device->outputFileName) PLT_out_DropReservation(device->outputFileName->c_str());
 }
 
+// The output's path as the messages name it (the format when no name was made).
+std::string outputName(const OutputDevice* device) {
+    if (device->outputFileName && !device->outputFileName->empty()) return *device->outputFileName;
+    return device->deviceType.value_or("raster output");
+}
+
 // Whether pixels are plain bits or bytes of one row each (no halftone
 // patterns, no colour planes): then a run of pixels along a row is set as
 // whole bytes.
@@ -1057,7 +1063,7 @@ int PLT_ras_CreateFrame(OutputDevice* device) {
                   (bpr + 8) * (rowCount + 1) >= kFrameByteLimit;
     }
     if (refused) {
-        PLT_drv_Message(5002, fmt.name);
+        PLT_drv_Message(5002, outputName(device).c_str());
         f.failed = true;
         return -1;
     }
@@ -1085,7 +1091,8 @@ int PLT_ras_Finish(OutputDevice* device) {
     flushLines();
     RasterFrame& f = RASFRAME;
     const RasterFormatEntry& fmt = currentFormat();
-    if (f.failed) {
+    // A failed plot, or one whose output is not to be kept, writes nothing.
+    if (f.failed || PLT_out_JobOutput().discard) {
         freeFrame();
         removeOutput(device);
         return 0;
@@ -1114,12 +1121,13 @@ int PLT_ras_Finish(OutputDevice* device) {
                          ? nullptr
                          : PLT_out_OpenStream(device, device->outputFileName.value_or("").c_str(), "wb");
     if (!device->output && fmt.code != rasfmt::tiff) {
-        PLT_drv_Message(5003, fmt.name);
+        PLT_drv_Message(5003, outputName(device).c_str());
         f.failed = true;
         freeFrame();
         return 0;
     }
     std::int32_t status = 0;
+    f.unopened = false;
     fmt.writer(device->output, f.width, f.height, device->colourTable.data(), device->colourCount,
                f.fourPlanes ? 8 : f.bits, f.rows.data(), f.resolution, f.resolution,
                f.compression, &status);
@@ -1128,7 +1136,9 @@ int PLT_ras_Finish(OutputDevice* device) {
     }
     device->output = nullptr;
     if (status == 1) {
-        PLT_drv_Message(5002, fmt.name);
+        // The message names the file: a file that could not be made at all,
+        // or one that was begun and removed again.
+        PLT_drv_Message(f.unopened ? 5003 : 5002, outputName(device).c_str());
         f.failed = true;
         removeOutput(device);
     }
@@ -1380,7 +1390,10 @@ void PLT_ras_WriteTiff(std::FILE* s, std::int32_t w, std::int32_t h, const Colou
     const std::string name = device->outputFileName.value_or("");
     std::string temp;
     const int fd = PLT_out_CreateReplacement(name.c_str(), temp);
-    if (fd < 0) return;
+    if (fd < 0) {
+        RASFRAME.unopened = true;
+        return;
+    }
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts) {
         ::close(fd);

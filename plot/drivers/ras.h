@@ -72,6 +72,7 @@ struct RasterFrame {
     bool created = false;
     bool resolutionAdjusted = false;
     bool failed = false;                 // this plot failed (refused size, no memory)
+    bool unopened = false;               // the writer could not create the output file
 };
 extern RasterFrame RASFRAME;
 void PLT_ras_ResetFrame();
