@@ -85,6 +85,16 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
          {"list.plt"}},
         {"copies beyond the device's", "::MAXCOPIES = 2;\n", "#c 5000\n" + drawing, "-l", "", 0, "Plotted",
          "at most 2", {"kvplot0.cgm", "kvplot1.cgm", "list.plt"}},
+        // A directory of five letters runs into the column after it: the line
+        // is no drawing line, and the run says so; one of four that is not
+        // there is not in the catalogue.
+        {"a directory of five letters", "", "D PLOTX TEST  FIXTURE         A    n\n", "-l", "", 1, "",
+         "line 2 plots nothing: column 7 must be blank", {"list.plt"}},
+        {"a directory of four letters not there", "", "D PLOX TEST   FIXTURE         A    n\n", "-l", "", 1, "",
+         "not in the drawing catalogue", {"list.plt"}},
+        // A frame far from the drawing puts nothing on the paper: no output is kept.
+        {"nothing on the sheet", "", "#tpx  -5000\n#tpw  100\n#tph  100\n" + drawing, "-l", "", 1, "Failed",
+         "Nothing of the drawing lies on the sheet: D:plot test FIXTURE A", {"list.plt"}},
     };
     int n = 0;
     for (const Case& c : cases) {
