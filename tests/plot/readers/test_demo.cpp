@@ -19,13 +19,17 @@
 // the metafiles are read into a presentation whose page is given that box's
 // size, and whose default shape style is left unfilled (the presentation
 // keeps a closed polyline as a polygon, which would take that style's fill),
-// before the page is drawn.
+// before the page is drawn. A picture-record file it shrinks into the margins
+// of its default portrait page, whatever the picture's own size (a landscape
+// page comes out at two thirds of its size, its hairlines too faint to see):
+// the picture is read into a drawing whose page is given the size the file's
+// header gives, the picture placed over the whole page.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
-#include <set>
-#include <tuple>
+#include <regex>
 
 #include "tests/plot/readers/decode.h"
 #include "tests/plot/readers/run.h"
@@ -40,18 +44,6 @@ namespace {
 // the fills are some 900 x 700 drawing units of an inch, the dimensions some
 // 7,600 x 7,900.
 double scaleOf(const std::string& drawing) { return drawing == "DIMS" ? 0.0008 : 0.008; }
-
-// Readings not yet right, by drawing, device and reader ("" every device or
-// reader): plotted, but not held against the reference (plot/README.md,
-// Pending). The dimensions' pictures differ from their reference's on most
-// devices (not yet looked into); LibreOffice shows the landscape printer
-// page's bracket off its reference.
-const std::set<std::tuple<std::string, std::string, std::string>> kPending = {
-    {"BRACKET", "default1", "libreoffice"}, {"DIMS", "", ""}};
-bool pending(const std::string& drawing, const std::string& device, const std::string& reader) {
-    return kPending.count({drawing, device, reader}) || kPending.count({drawing, device, ""}) ||
-           kPending.count({drawing, "", ""});
-}
 
 struct Output {
     std::string device;  // the file's stem
@@ -116,38 +108,67 @@ protected:
         fs::create_directories(o / "png");
         const std::string soffice = "timeout 300 soffice -env:UserInstallation=file://" + (o / "profile").string() +
                                     " --headless --convert-to ";
-        std::string pictures, metafiles, presentations;
+        std::string pictures, metafiles, documents;
+        std::map<std::string, std::pair<double, double>> pictureSize;  // cm, by device
         for (const Output& out : outputs) {
             const std::string ext = out.file.extension().string();
-            const bool binary = ext == ".cgm" && slurp(out.file).rfind("BEGMF", 0) != 0;
+            const std::string f = slurp(out.file);
+            const bool binary = ext == ".cgm" && f.rfind("BEGMF", 0) != 0;
             if (ext != ".wmf" && !binary) continue;
             const fs::path in = o / (out.device + ext);
             fs::copy_file(out.file, in, fs::copy_options::overwrite_existing);
             (ext == ".wmf" ? pictures : metafiles) += " " + quoted(in.string());
+            if (ext == ".wmf" && f.size() >= 16) {
+                // The picture's frame from its placeable header: left, top,
+                // right and bottom, then the units per inch.
+                const auto u16 = [&](std::size_t i) {
+                    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(f[i]) | static_cast<std::uint8_t>(f[i + 1]) << 8);
+                };
+                const double inch = u16(14);
+                pictureSize[out.device] = {(static_cast<std::int16_t>(u16(10)) - static_cast<std::int16_t>(u16(6))) / inch * 2.54,
+                                           (static_cast<std::int16_t>(u16(12)) - static_cast<std::int16_t>(u16(8))) / inch * 2.54};
+            }
         }
-        std::map<std::string, fs::path> png;
+        const auto edit = [](const fs::path& file, const std::vector<std::pair<std::regex, std::string>>& swaps) {
+            std::string doc = slurp(file);
+            for (const auto& [from, to] : swaps) {
+                std::smatch m;
+                EXPECT_TRUE(std::regex_search(doc, m, from)) << "in " << file;
+                if (!m.empty()) doc.replace(static_cast<std::size_t>(m.position(0)), static_cast<std::size_t>(m.length(0)), to);
+            }
+            std::ofstream(file, std::ios::binary) << doc;
+        };
         if (!pictures.empty()) {
-            const Result r = shell(o.string(), soffice + "png --outdir " + quoted((o / "png").string()) + pictures);
+            // A picture is laid on the default portrait page, shrunk into its
+            // margins: the page is given the picture's own size, the picture
+            // placed over all of it.
+            const Result r = shell(o.string(), soffice + "fodg --outdir " + quoted((o / "fodg").string()) + pictures);
             EXPECT_EQ(r.status, 0) << r.out;
+            for (const auto& e : fs::directory_iterator(o / "fodg")) {
+                const auto size = pictureSize.find(e.path().stem().string());
+                if (size == pictureSize.end()) continue;
+                const std::string w = std::to_string(size->second.first) + "cm", h = std::to_string(size->second.second) + "cm";
+                edit(e.path(), {{std::regex("fo:page-width=\"[^\"]*\" fo:page-height=\"[^\"]*\""),
+                                 "fo:page-width=\"" + w + "\" fo:page-height=\"" + h + "\""},
+                                {std::regex("svg:width=\"[^\"]*\" svg:height=\"[^\"]*\" svg:x=\"[^\"]*\" svg:y=\"[^\"]*\""),
+                                 "svg:width=\"" + w + "\" svg:height=\"" + h + "\" svg:x=\"0cm\" svg:y=\"0cm\""}});
+                documents += " " + quoted(e.path().string());
+            }
         }
         if (!metafiles.empty()) {
             const Result r = shell(o.string(), soffice + "fodp --outdir " + quoted((o / "fodp").string()) + metafiles);
             EXPECT_EQ(r.status, 0) << r.out;
             for (const auto& e : fs::directory_iterator(o / "fodp")) {
-                std::string doc = slurp(e.path());
-                const auto swap = [&](const std::string& from, const std::string& to) {
-                    const std::size_t at = doc.find(from);
-                    EXPECT_NE(at, std::string::npos) << from << " in " << e.path();
-                    if (at != std::string::npos) doc.replace(at, from.size(), to);
-                };
-                swap("fo:page-width=\"28cm\" fo:page-height=\"15.75cm\"", "fo:page-width=\"28cm\" fo:page-height=\"21cm\"");
-                swap("draw:fill=\"solid\" draw:fill-color=\"#729fcf\"", "draw:fill=\"none\"");
-                std::ofstream(e.path(), std::ios::binary) << doc;
-                presentations += " " + quoted(e.path().string());
+                edit(e.path(), {{std::regex("fo:page-width=\"28cm\" fo:page-height=\"15.75cm\""),
+                                 "fo:page-width=\"28cm\" fo:page-height=\"21cm\""},
+                                {std::regex("draw:fill=\"solid\" draw:fill-color=\"#729fcf\""), "draw:fill=\"none\""}});
+                documents += " " + quoted(e.path().string());
             }
-            const Result drawn = shell(o.string(), soffice + "png --outdir " + quoted((o / "png").string()) + presentations);
-            EXPECT_EQ(drawn.status, 0) << drawn.out;
         }
+        std::map<std::string, fs::path> png;
+        if (documents.empty()) return png;
+        const Result drawn = shell(o.string(), soffice + "png --outdir " + quoted((o / "png").string()) + documents);
+        EXPECT_EQ(drawn.status, 0) << drawn.out;
         for (const auto& e : fs::directory_iterator(o / "png")) png[e.path().stem().string()] = e.path();
         return png;
     }
@@ -270,21 +291,38 @@ protected:
                 } else {
                     EXPECT_LT(page.w, page.h);
                 }
-            } else if (ext == ".cgm" && slurp(o.file).rfind("BEGMF", 0) == 0 && !pending(drawing, o.device, "")) {
+            } else if (ext == ".cgm" && slurp(o.file).rfind("BEGMF", 0) == 0) {
                 // Clear text: the encoding's syntax, and what the binary metafile says.
                 const std::string text = slurp(o.file);
                 EXPECT_EQ(clearTextProblems(text), std::vector<std::string>{});
                 const auto t = clearTextElements(text), b = binaryElements(slurp(byDevice["cgm"]));
+                // The binary encoding writes a long polyline in pieces of
+                // 1024 points, each piece from the last point of the one
+                // before: a line that goes on from where the one before it
+                // ended is taken as that line's continuation, in both.
                 const auto drawn = [](const std::vector<std::string>& e) {
                     std::vector<std::string> d;
-                    for (const std::string& x : e)
-                        if (x.rfind("LINE ", 0) == 0 || x.rfind("ARC3PT", 0) == 0 || x.rfind("POLYGONSET", 0) == 0) d.push_back(x);
+                    std::string lastEnd;
+                    for (const std::string& x : e) {
+                        if (x.rfind("LINE ", 0) == 0) {
+                            std::istringstream in(x.substr(5));
+                            std::vector<std::string> v{std::istream_iterator<std::string>(in), {}};
+                            if (v.size() < 4) continue;
+                            const std::string first = v[0] + " " + v[1], last = v[v.size() - 2] + " " + v.back();
+                            if (!d.empty() && d.back().rfind("LINE ", 0) == 0 && first == lastEnd)
+                                d.back() += x.substr(5 + first.size());
+                            else
+                                d.push_back(x);
+                            lastEnd = last;
+                        } else if (x.rfind("ARC3PT", 0) == 0 || x.rfind("POLYGONSET", 0) == 0) {
+                            d.push_back(x);
+                            lastEnd.clear();
+                        }
+                    }
                     return d;
                 };
                 EXPECT_GT(drawn(t).size(), 5u);
                 EXPECT_EQ(drawn(t), drawn(b));
-                continue;
-            } else if (ext == ".cgm" && slurp(o.file).rfind("BEGMF", 0) == 0) {
                 continue;
             } else if (ext == ".cgm") {
                 ASSERT_TRUE(png.count(o.device)) << "LibreOffice did not read " << o.file;
@@ -299,7 +337,6 @@ protected:
             }
             for (const auto& [reader, g] : pictures) {
                 SCOPED_TRACE(reader);
-                if (pending(drawing, o.device, reader)) continue;
                 // White paper; hp2xx and the moves draw the drawn box only, no page.
                 const bool page = reader != "hp2xx" && reader.find("moves") == std::string::npos;
                 EXPECT_GT(whiteShare(g), page ? 0.7 : 0.5) << "white paper";
