@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -703,7 +704,14 @@ int PLT_job_PlotFile(const char* name, int remove) {
     std::vector<PlotListNode> list;
     std::vector<std::string> rejected;
     if (PLT_dev_ReadListFile(name, request, list, &rejected) != 0) {
-        std::fprintf(stderr, "The plot list file %s cannot be read.\n", name ? name : "");
+        // The list cannot be opened, or a sheet line finds no device (no #p
+        // line before it and no default device setting): say which.
+        if (!name || ::access(name, R_OK) != 0)
+            std::fprintf(stderr, "The plot list file %s cannot be read: %s.\n", name ? name : "",
+                         std::strerror(name ? errno : ENOENT));
+        else
+            std::fprintf(stderr, "The plot list file %s names no device before its first sheet (no #p line, and no "
+                                 "default device set as KVDRAFT_PLOT_DEVICE).\n", name);
         return -2;
     }
     // Every line that plots nothing says why; the run has failed then, though

@@ -113,9 +113,7 @@ namespace {
 // Why a line that is no directive is no drawing line either (empty when it
 // is one): its columns, as the drawing line lays them out, counted from 1.
 std::string notADrawingLine(const std::string& raw, char mark) {
-    std::string text = raw;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (raw.size() < 37) return "it is shorter than a drawing line (36 characters)";
+    if (raw.size() < 37) return "it is shorter than a drawing line (36 characters and the line end)";
     if (raw[1] != ' ') return "column 2 must be blank (the drive is one letter)";
     if (raw[6] != ' ') return "column 7 must be blank (a drawing directory has at most 4 letters, in columns 3 to 6)";
     if (raw[13] != ' ') return "column 14 must be blank (a directory file has at most 6 letters, in columns 8 to 13)";

@@ -69,6 +69,8 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
         const char* jobStatus;   // the job file's status, "" when no job runs
         const char* logged;      // a text the plot log or output holds
         std::vector<std::string> left;  // the files left in the run's directory
+        std::string device = "";         // the list's device, "" the table's own
+        std::string run = "";            // what follows -plt, "" the option and the list
     };
     const Case cases[] = {
         {"plots", "", drawing, "-l", "", 0, "Plotted", "End of plot", {"kvplot0.cgm", "list.plt"}},
@@ -81,7 +83,7 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
          {"list.plt"}},
         {"the post-processing command fails", "::POSTCMD = \"false\";\n", drawing, "-l", "", 1, "Failed",
          "post-processing command false failed", {"kvplot0.cgm", "list.plt"}},
-        {"steps no plot can address", "::STEPS = 1e308;\n", drawing, "-l", "", 1, "", "cannot be created",
+        {"steps no plot can address", "::STEPS = 1e308;\n", drawing, "-l", "", 1, "Fdevice", "cannot be created",
          {"list.plt"}},
         {"copies beyond the device's", "::MAXCOPIES = 2;\n", "#c 5000\n" + drawing, "-l", "", 0, "Plotted",
          "at most 2", {"kvplot0.cgm", "kvplot1.cgm", "list.plt"}},
@@ -95,6 +97,15 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
         // A frame far from the drawing puts nothing on the paper: no output is kept.
         {"nothing on the sheet", "", "#tpx  -5000\n#tpw  100\n#tph  100\n" + drawing, "-l", "", 1, "Failed",
          "Nothing of the drawing lies on the sheet: D:plot test FIXTURE A", {"list.plt"}},
+        {"an unknown device", "", drawing, "-l", "", 1, "Fdevice",
+         "The plot device cannot be created from its definition file:\nnosuch.dev", {"list.plt"}, "nosuch.dev"},
+        {"a list file that is not there", "", drawing, "-l", "", 1, "",
+         "The plot list file nosuch.plt cannot be read: No such file or directory", {"list.plt"}, "", "-l nosuch.plt"},
+        // A selection of nothing is no failure (a directory may be empty):
+        // it says so, naming the selection, and plots nothing.
+        {"a selection of nothing", "", drawing, "-l", "", 0, "",
+         "The plot selection \"drD diplot fitest idNOSUCH*\" selects no drawing: nothing is plotted.", {"list.plt"}, "",
+         "-s 'drD diplot fitest idNOSUCH*'"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -104,13 +115,17 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
         fs::remove_all(base / "jobs");
         fs::remove_all(base / "log");
         device(base / "failure.dev", c.statements);
-        std::ofstream(dir / "list.plt") << "#p" << (base / "failure.dev").string() << "\n" << c.list;
-        const Result r = shell(dir.string(), c.before + plotEnv(base) + " " KVDRAFT_PATH " -plt " + c.option + " list.plt");
+        std::ofstream(dir / "list.plt") << "#p" << (c.device.empty() ? (base / "failure.dev").string() : c.device) << "\n"
+                                        << c.list;
+        const std::string run = c.run.empty() ? c.option + " list.plt" : c.run;
+        const Result r = shell(dir.string(), c.before + plotEnv(base) + " " KVDRAFT_PATH " -plt " + run);
         EXPECT_EQ(r.status, c.status) << r.out;
         const std::vector<std::string> statuses = jobStatuses(base / "jobs");
         if (*c.jobStatus) {
             ASSERT_FALSE(statuses.empty());
             for (const std::string& s : statuses) EXPECT_EQ(s, c.jobStatus);
+        } else {
+            EXPECT_EQ(statuses, std::vector<std::string>{}) << "no job runs";
         }
         const std::string log = slurp(base / "log" / "plot.log") + r.out;
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
