@@ -13,10 +13,13 @@ using namespace plotrun;
 
 namespace {
 
-// A device file: a binary metafile device fitted to A4, with extra statements.
-void device(const fs::path& file, const std::string& statements) {
-    std::ofstream(file) << "Failure table device.\n::BEGIN;\n::DEVICE_TITLE = \"Failure table\";\n::DEVICE_TYPE = CGM;\n"
-                           "::PAPER = A4;\n::STEPS = 1000;\n::COLOURCOUNT = 16, D;\n::SCALE = A;\n"
+// A device file: a device of the type (a binary metafile, else a 1-bit TIFF)
+// fitted to A4, with extra statements.
+void device(const fs::path& file, const std::string& type, const std::string& statements) {
+    std::ofstream(file) << "Failure table device.\n::BEGIN;\n::DEVICE_TITLE = \"Failure table\";\n::DEVICE_TYPE = " << type
+                        << ";\n::PAPER = A4;\n::STEPS = " << (type == "CGM" ? "1000" : "100")
+                        << ";\n::COLOURCOUNT = " << (type == "CGM" ? "16" : "2")
+                        << ", D;\n::SCALE = A;\n" << (type == "CGM" ? "" : "::DEPTH = 1;\n::TIFF = TIFFG4;\n")
                         << statements << "::END;\n";
 }
 
@@ -67,10 +70,11 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
         std::string before;      // shell words before the program
         int status;              // exit status
         const char* jobStatus;   // the job file's status, "" when no job runs
-        const char* logged;      // a text the plot log or output holds
+        std::string logged;      // a text the plot log or output holds
         std::vector<std::string> left;  // the files left in the run's directory
         std::string device = "";         // the list's device, "" the table's own
         std::string run = "";            // what follows -plt, "" the option and the list
+        std::string type = "CGM";        // the table's device's type
     };
     const Case cases[] = {
         {"plots", "", drawing, "-l", "", 0, "Plotted", "End of plot", {"kvplot0.cgm", "list.plt"}},
@@ -78,7 +82,14 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
         {"a missing drawing keeps the list aside", "", missing, "-lr", "", 1, "", "not in the drawing catalogue",
          {"list.plt.failed"}},
         {"the output cannot be opened", "::OUTPUT = \"" + (base / "nowhere" / "x.cgm").string() + "\";\n", drawing,
-         "-l", "", 1, "Failed", "cannot be opened", {"list.plt"}},
+         "-l", "", 1, "Failed", "The plot output file cannot be opened.\n" + (base / "nowhere" / "x.cgm").string(),
+         {"list.plt"}},
+        // The raster driver writes its file at the end: the error, naming the
+        // file, still comes before the end line.
+        {"the raster output cannot be opened", "::OUTPUT = \"" + (base / "nowhere" / "x.tif").string() + "\";\n",
+         drawing, "-l", "", 1, "Failed",
+         "The raster output file cannot be opened:\n" + (base / "nowhere" / "x.tif").string() + "\nEnd of plot",
+         {"list.plt"}, "", "", "RASTIF"},
         {"a write fails half-way", "", drawing, "-l", "trap '' XFSZ; ulimit -f 4; ", 1, "Failed", "not fully written",
          {"list.plt"}},
         {"the post-processing command fails", "::POSTCMD = \"false\";\n", drawing, "-l", "", 1, "Failed",
@@ -114,7 +125,7 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
         fs::create_directories(dir);
         fs::remove_all(base / "jobs");
         fs::remove_all(base / "log");
-        device(base / "failure.dev", c.statements);
+        device(base / "failure.dev", c.type, c.statements);
         std::ofstream(dir / "list.plt") << "#p" << (c.device.empty() ? (base / "failure.dev").string() : c.device) << "\n"
                                         << c.list;
         const std::string run = c.run.empty() ? c.option + " list.plt" : c.run;
