@@ -265,7 +265,7 @@ int PlotRasterImage(std::int32_t context, const float* lowerLeft, const float* u
         return PLT_vec_Polyline(context, 2, corners);
     }
     OutputDevice* d = PLT_dev_Current();
-    if (!d || !d->methods.rasterImage || PLT_vec_PollAbort() != 0) return 0;
+    if (!d || !d->methods.rasterImage || PLT_vec_Finish() != 0) return 0;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     PLT_vec_ToDevice(lowerLeft[0], lowerLeft[1], x0, y0);
     PLT_vec_ToDevice(upperRight[0], upperRight[1], x1, y1);
@@ -483,7 +483,7 @@ void wireToolkitDisplay() {
     d.plotLineWidthMode = PLT_dev_LineWidthMode;
     d.plotRecord = PLT_trace_Record;
     d.plotDrawCodePen = PLT_vec_DrawCodePen;
-    d.plotPollAbort = PLT_vec_PollAbort;
+    d.plotPollAbort = PLT_vec_Finish;
     d.plotPolyline = PLT_vec_Polyline;
     d.plotFillPolygon = PLT_vec_FillPolygon;
     d.plotArc = PLT_vec_Arc;
