@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -14,12 +15,21 @@
 #include "display/cmap.h"
 #include "display/font.h"
 #include "display/win.h"
+#include "defaults/install.h"
+#include "plot/msg.h"
 #include "plot/def.h"
 #include "plot/job.h"
 #include "plot/dev.h"
+#include "plot/ovl.h"
 #include "plot/vec.h"
+#include "display/seg.h"
+#include "store/cont.h"
+#include "store/scan.h"
+#include "tests/store/elements.h"
+#include "toolkit/obj.h"
 #include "tests/display/fixture.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -570,6 +580,50 @@ TEST_F(PlotRecords, SegmentsAfterMemoryRanOutAreDropped) {
     EXPECT_EQ(PLT_vec_Segments().size(), 1u) << "the next pass collects again";
 }
 
+// A flush shows the count of the collected segments and the tour its
+// statistics: the greedy tour measures, at each step, every segment not yet
+// taken (4 + 3 + 2 + 1 for a square), in the lines of the running job.
+TEST(PlotTourLines, TheFlushAndTheTourShowTheirCounts) {
+    TempDir dir;
+    ScopedEnv env;
+    env.set("TVENV", KV_SOURCE_DIR "/data");
+    env.set("KVDRAFT_PLOT_JOBS", (dir.path() / "jobs").c_str());
+    env.set("KVDRAFT_PLOT_LOG", (dir.path() / "log").c_str());
+    env.set("KVDRAFT_PRINTER_PAGES", (dir.path() / "page").c_str());
+    kvdtrdv_install_reset();
+    PLT_msg_SetOutput(2);
+    PlotRequest request;
+    request.deviceName = std::string(KV_SOURCE_DIR) + "/data/plot/default0.dev";
+    std::vector<PlotListNode> list(1);
+    JobOptions o;
+    int copies = 1;
+    PlotJob job;
+    ASSERT_EQ(PLT_job_Setup(job, request, o, copies, list, 0, 1), 0);
+    job.device->penSortMode = 2;
+    static int runs = 0;
+    runs = 0;
+    job.device->methods.polyline = [](OutputDevice*, int n, const float*) {
+        runs += n == 5;
+        return 0;
+    };
+    const float sides[4][6] = {{1, 1, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0}, {1, 1, 0, 1, 0, 0}};
+    PLT_vec_SetLineAttribute(0, 1.0f);
+    for (const auto& side : sides) PLT_vec_Polyline(0, 2, side);
+    PLT_vec_FlushSegments();
+    EXPECT_EQ(runs, 1) << "one closed run of five points";
+    const std::string jobFile = job.jobFile;
+    PLT_job_Finish(job);
+    std::ifstream in(jobFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto count = std::find(lines.begin(), lines.end(), "Plotting 4 collected segments");
+    ASSERT_NE(count, lines.end());
+    ASSERT_NE(count + 1, lines.end());
+    EXPECT_EQ(*(count + 1), "Segment tour: 10 distances, 4 steps");
+    PLT_msg_Reset();
+    kvdtrdv_install_reset();
+}
+
 TEST_F(PlotVector, AnAbortStopsEveryLaterPrimitive) {
     static int polls = 0;
     polls = 0;
@@ -649,6 +703,53 @@ TEST_F(PlotFromDisplay, EachElementGoesOutWithItsOwnPen) {
     EXPECT_NE(std::find(pens.begin(), pens.end(), 7), pens.end());
     EXPECT_NE(std::find(pens.begin(), pens.end(), COLOURTABLE.drawing + 1), pens.end());
     EXPECT_EQ(std::find(pens.begin(), pens.end(), 1), pens.end()) << "no element is left at the default pen";
+}
+
+// The model's current container is drawn whatever the caller's scan state
+// says (here: go on through every container), and that state comes back;
+// the model's picture is attached to the plot window object, and taken off
+// it after a pass of a pen-sorted plot.
+TEST_F(PlotFromDisplay, TheModelIsDrawnWithItsScanStateKeptAndThePlotWindowAsItsRoot) {
+    static std::vector<std::string> lines;
+    lines.clear();
+    // The two-point polylines (the lines; the container's origin mark has more points).
+    device_->methods.polyline = [](OutputDevice*, int n, const float* p) {
+        if (n == 2)
+            lines.push_back(std::to_string(static_cast<int>(p[0])) + "," + std::to_string(static_cast<int>(p[1])) + " " +
+                            std::to_string(static_cast<int>(p[2])) + "," + std::to_string(static_cast<int>(p[3])));
+        return 0;
+    };
+    storeReals(2, 0, lineXY(0, 0, 10, 0));
+    ElementHandle first{};
+    std::int16_t sub = 0;
+    MS_cont_GetCurrent(sub, first);
+    const ElementHandle second = addContainer(nameWord("SB"));
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetCurrent(second);
+    storeReals(2, 0, lineXY(0, 5, 10, 5));
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetCurrent(first);
+    MS_scan_SetClasses(2, 0, 0, 0, 0, 0, 0, 0, 1);
+    UIT_obj_InitRoot(-1, -1, 1, 1);
+    ASSERT_EQ(PLT_job_CreateWindowObject(), 0);
+    SEGCONTEXT.root = 0;
+    PLT_job_DrawModel();
+    EXPECT_EQ(lines, (std::vector<std::string>{"0,0 10,0"})) << "the line of the current container only";
+    std::uint16_t classes[8] = {}, flag = 9, position = 0;
+    MS_scan_GetState(classes, flag, position);
+    EXPECT_EQ(classes[0], 2);
+    EXPECT_EQ(classes[1], 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(SEGCONTEXT.root, 0);
+    EXPECT_EQ(DisplayTarget, 0);
+    std::int32_t keys[8] = {}, count = 0;
+    UIT_obj_ListModels(kPlotWindowObject, 1, 8, keys, count);
+    EXPECT_EQ(count, 1) << "the model's level";
+    PLOTOUT.passCount = 2;
+    PLT_job_DrawModel();
+    UIT_obj_ListModels(kPlotWindowObject, 1, 8, keys, count);
+    EXPECT_EQ(count, 0);
+    UIT_obj_Destroy(kPlotWindowObject);
 }
 
 }  // namespace
