@@ -417,7 +417,7 @@ int PLT_vec_RasterImage(std::int32_t, const float corner[2], const float opposit
 
 int PLT_vec_DrawImageCallback(const PlotImageElement& image) {
     if (image.displayMode != '.') return 1;
-    if (image.kind != 1 || PLOTOUT.currentPass != 0 || stop()) return 0;
+    if (image.kind != 1 || PLOTOUT.currentPass != 0 || PLOTOUT.stopped) return 0;
     if (image.width < 1 || image.height < 1 || !image.rows) return 0;
     const std::size_t w = static_cast<std::size_t>(image.width), h = static_cast<std::size_t>(image.height);
     std::vector<std::uint8_t> pixels;

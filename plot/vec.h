@@ -1,8 +1,9 @@
-// plot/vec.h — plot vector output: the primitives the element display hands
-// over while plot output runs (DisplayTarget 1), turned into device
-// coordinates, filtered by pen pass, collected for travel-optimised output,
-// and sent to the current device's methods (PLT_dev_Current). Without a
-// current device each call is only recorded in PLOTCALLS.
+// plot/vec.h — plot vector output: the primitives the element display (and
+// the display layer's callbacks) hand over while plot output runs
+// (DisplayTarget 1), turned into device coordinates, filtered by pen pass,
+// collected for travel-optimised output, and sent to the current device's
+// methods (PLT_dev_Current). Without a current device each call is only
+// recorded in PLOTCALLS.
 #pragma once
 
 #include <cstdint>
