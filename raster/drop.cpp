@@ -207,6 +207,14 @@ void RAS_drop_Place(std::int32_t mode) {
     }
     const ImageDescriptor& d = img.d;
     const std::int32_t bits = d.bitsPerPixel, width = d.width, rows = d.height;
+    // A reader that keeps its rows in memory and could not have them (the
+    // JPEG reader describes such an image without pixels) leaves nothing to
+    // place: a blank image is not stored in its stead.
+    const bool inMemory = img.drv.getRow == RAS_buf_GetRow || img.drv.getRow == RAS_buf_GetLine;
+    if (inMemory && d.pixels.empty() && width > 0 && rows > 0) {
+        fail(RAS_DROP_FAILED, "there is no memory for its pixels");
+        return;
+    }
     if (bits < 1 || bits > 8 || width <= 0 || rows <= 0) {
         fail(RAS_DROP_FAILED, "its pixels cannot be stored (depth above 8 bits or no pixels)");
         return;
