@@ -373,9 +373,8 @@ int main(int argc, char** argv) {
     } else if (auto* headless = dynamic_cast<HeadlessLayer*>(&GW_layer_Get())) {
         if (!attachEvents(headless, platform.events)) return 1;
     }
-    // The operator reads the message lines here: without a screen, and until
-    // the session draws message areas of its own in the window; each dialog's
-    // title and answer too.
+    // The message lines, and each dialog's title and answer, are printed on
+    // standard output too: without a screen the operator reads them here.
     SES_msg_SetEcho(stdout);
     UI_dlg_SetEcho(stdout);
 
