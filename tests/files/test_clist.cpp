@@ -126,6 +126,29 @@ TEST_F(DamagedDirectory, NoDrawingIsReplacedAndEachStateSaysWhatItFound) {
     }
 }
 
+// A directory-file name outside ASCII that reaches the store without the
+// prompt (a transfer's target field) makes no folder: the store is refused
+// with a line that names the allowed characters, the list and the directory
+// keep their bytes, and the next store into the directory works.
+TEST_F(DamagedDirectory, ANameOutsideAsciiMakesNoFolder) {
+    std::uint8_t a[kDrawingEntryBytes], b[kDrawingEntryBytes];
+    entryOf(a, "demo", "parts", "FIRST");
+    ASSERT_EQ(newAndStore(a), 0);
+    const auto before = snapshot();
+    kvdtrdv_status_reset();
+    entryOf(b, "demo", "\xC3\x84\xC3\x96", "SECOND");
+    EXPECT_EQ(newAndStore(b), 27);
+    EXPECT_NE(kvdtrdv_status_view().text.find("The directory file name \"\\xC3\\x84\\xC3\\x96\" is refused: a name is "
+                                              "made of ASCII letters, digits and marks other than / \\ :."),
+              std::string::npos)
+        << kvdtrdv_status_view().text;
+    EXPECT_EQ(snapshot(), before) << "nothing is written for the refused name";
+    entryOf(b, "demo", "parts", "THIRD");
+    EXPECT_EQ(newAndStore(b), 0);
+    EXPECT_TRUE(fs::exists(Dir() / "000002"));
+    EXPECT_EQ(DWF_clist_Check(locatorOf("demo", "parts")), 0) << "the list agrees with the disk";
+}
+
 // A new folder's number: the lowest one that neither the list nor any file on
 // disk carries (a directory file's header, a drawing file's name).
 TEST_F(DamagedDirectory, AFolderNumberThatAFileCarriesIsNeverGiven) {
