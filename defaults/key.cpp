@@ -410,9 +410,12 @@ int entriesInUse(const DefaultsRecord& r) {
 std::string entryName(const DrawingIdEntry& e) { return kvdtrdv_record_Text(e.name, 2); }
 
 // The name drawing_id_set_field reads back as: its own when an entry in use
-// has it, else the first entry's.
+// has it, else the first entry's. With no entry in use there is nothing to
+// resolve against and the name stays: an empty list written and read again
+// keeps the record as it was.
 std::string resolvedSetField(const DefaultsRecord& r, const std::string& name) {
     int used = entriesInUse(r);
+    if (used == 0) return name;
     for (int i = 0; i < used; ++i)
         if (entryName(r.drawing_id_fields[i]) == name) return name;
     return entryName(r.drawing_id_fields[0]);
@@ -457,12 +460,60 @@ void storeCommaList(DefaultsRecord& r, const char* value, bool standard, bool ke
     }
 }
 
+// Whether the key takes the value as a number: number fields always, the
+// keys of letters or a number when the value starts with none of their letters.
+bool takesNumber(const KeyRule& k, char c) {
+    switch (k.store) {
+    case Store::F32:
+    case Store::F32Abs:
+    case Store::F32Clamp:
+    case Store::Int16:
+    case Store::Int32:
+    case Store::Int32Abs: return true;
+    case Store::Upi:
+    case Store::DimStandard:
+    case Store::GapCode: return c == '\0' || std::strchr(k.letters, c) == nullptr;
+    default: return false;
+    }
+}
+
+// True when the text, blanks around it aside, is one number as the decimal
+// conversion reads it and nothing else: a value cut inside its exponent
+// ("1.5e"), a sign alone or a number with more after it is no number.
+bool wholeNumber(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return false;
+    const std::size_t end = text.find_last_not_of(" \t") + 1;
+    std::size_t i = begin;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    const std::size_t digits = i;
+    while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    bool any = i > digits;
+    if (i < end && text[i] == '.') {
+        const std::size_t fraction = ++i;
+        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        any = any || i > fraction;
+    }
+    if (!any) return false;
+    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+        const std::size_t exponent = i;
+        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        if (i == exponent) return false;
+    }
+    return i == end;
+}
+
 // Stores the value; false when the key's field cannot take it (left as it was).
 // A quoted value keeps its blanks; an unquoted one ends at its first blank.
-bool storeValue(const KeyRule& k, const char* value, bool quoted, DefaultsRecord& r) {
+// Values from a file (wholeNumbers) must be numbers whole where the key takes
+// a number; elsewhere a text that does not begin with one is 0.
+bool storeValue(const KeyRule& k, const char* value, bool quoted, DefaultsRecord& r, bool wholeNumbers) {
     const std::string upper = upperWork(value);
     const double number = kvdtrdv_key_Decimal(value);
     const char c = first(upper);
+    if (wholeNumbers && takesNumber(k, c) && !wholeNumber(upper)) return false;
     switch (k.store) {
     case Store::Upi: storeUpi(r, upper, number); break;
     case Store::ViewConv: setInt(r, k, c == '1' ? 1 : 3); break;
@@ -553,6 +604,15 @@ std::string formatted(const char* format, double v) {
 
 std::string formattedInt(std::int64_t v) { return std::to_string(v); }
 
+// A real as six decimals, as the file has always held it, unless those lose
+// the value (a small or a long one): then with the nine significant digits
+// that read back as the same float.
+std::string floatText(float v) {
+    const std::string fixed = formatted("%f", v);
+    if (static_cast<float>(kvdtrdv_key_Decimal(fixed.c_str())) == v || !std::isfinite(v)) return fixed;
+    return formatted("%.9g", v);
+}
+
 bool isWordStart(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '/' ||
            c == '\\';
@@ -638,7 +698,7 @@ bool kvdtrdv_key_Format(std::size_t index, const DefaultsRecord& r, std::string&
     const KeyRule& k = kKeys[index];
     const std::int64_t i = k.size <= 4 ? getInt(r, k) : 0;
     switch (k.write) {
-    case Write::Float: value = formatted("%f", getFloat(r, k)); break;
+    case Write::Float: value = floatText(getFloat(r, k)); break;
     case Write::Int: value = formattedInt(i); break;
     case Write::UInt16: value = formattedInt(static_cast<std::uint16_t>(i)); break;
     case Write::ViewConv: value = i == 1 ? "1ST" : "3RD"; break;
@@ -735,14 +795,14 @@ int kvdtrdv_parse_key(int mode, const char* key, const char* value, DefaultsReco
     if (!k) return -1;
     if (mode != 1) return 0;
     if (!record) return -1;
-    storeValue(*k, value ? value : "", false, *record);
+    storeValue(*k, value ? value : "", false, *record, false);
     return 0;
 }
 
 int kvdtrdv_key_Store(const char* key, const char* value, bool quoted, DefaultsRecord* record) {
     const KeyRule* k = findKey(key);
     if (!k || !record) return -1;
-    return storeValue(*k, value ? value : "", quoted, *record) ? 0 : 1;
+    return storeValue(*k, value ? value : "", quoted, *record, true) ? 0 : 1;
 }
 
 int kvdtrdv_check_value(const char* key, const char* value, char* message,

@@ -25,7 +25,7 @@ double plotScale() {
     return s != 0.0 ? s : 1.0;
 }
 
-std::int32_t rnd(double v) { return static_cast<std::int32_t>(v + 0.5); }
+std::int32_t rnd(double v) { return SSR_misc_Pixel(v); }
 
 void devicePoint(const double arc[5], double a, double out[2]) {
     out[0] = arc[0] + arc[2] * std::cos(a);
