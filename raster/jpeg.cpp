@@ -8,6 +8,7 @@
 #include <new>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "raster/img.h"
 
@@ -23,6 +24,7 @@ struct FileCloser {
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf back;
+    int cut;  // the library warned that the data ended early (it fills the rest grey)
 };
 
 void RAS_jpeg_ErrorExit(j_common_ptr cinfo) {
@@ -34,6 +36,14 @@ void RAS_jpeg_ErrorExit(j_common_ptr cinfo) {
 void RAS_jpeg_TraceMessage(j_common_ptr cinfo) {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
+}
+
+// Warnings (level -1) are counted by the library; the one of data that ends
+// before the picture does is kept, so that a file cut short is refused.
+void emitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorManager*>(cinfo->err)->cut = 1;
+    if (level < 0) ++cinfo->err->num_warnings;
+    if (level <= cinfo->err->trace_level) (*cinfo->err->output_message)(cinfo);
 }
 
 // CMYK samples of one row to RGB: each component is what the cyan, magenta
@@ -56,7 +66,7 @@ struct Decoded {
     unsigned char* pixels;
 };
 
-enum DecodeResult { kDecoded = 0, kFailed = -1, kTooLarge = -2 };
+enum DecodeResult { kDecoded = 0, kFailed = -1, kTooLarge = -2, kCut = -3 };
 
 // What the library is to deliver, chosen from the file's colour space: grey
 // for a grey file, else RGB; the library's own colour quantisation is not
@@ -114,6 +124,8 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = RAS_jpeg_ErrorExit;
     err.pub.output_message = RAS_jpeg_TraceMessage;
+    err.pub.emit_message = emitMessage;
+    err.cut = 0;
     unsigned char* volatile inkRow = nullptr;
     if (setjmp(err.back)) {
         std::free(inkRow);
@@ -148,8 +160,13 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     RAS_jpeg_PutPixelRows(cinfo, *out, pixels, inkRow);
     std::free(inkRow);
     inkRow = nullptr;
-    jpeg_finish_decompress(&cinfo);
+    const int rowsMissing = cinfo.output_scanline < cinfo.output_height;
+    if (!rowsMissing) jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    if (err.cut || rowsMissing) {
+        std::free(pixels);
+        return kCut;
+    }
     out->pixels = pixels;
     return kDecoded;
 }
@@ -170,7 +187,10 @@ std::int32_t RAS_jpeg_Read(const char* name, std::uint8_t readPixels, ImageDescr
     std::unique_ptr<std::FILE, FileCloser> f(RAS_drv_OpenFile(name));
     if (!f) return -1;
     Decoded out{};
-    if (decode(f.get(), readPixels ? 1 : 0, &out) != kDecoded) return -1;
+    if (const int decoded = decode(f.get(), readPixels ? 1 : 0, &out); decoded != kDecoded) {
+        if (decoded == kCut) RAS_drv_Refuse("damaged JPEG file: it is cut short, its data ends before the picture does");
+        return -1;
+    }
     std::unique_ptr<unsigned char, FreeDeleter> pixels(out.pixels);
     if (out.width > INT32_MAX || out.height > INT32_MAX) return -1;
     RAS_drv_SetText(d.formatName, "JPEG");

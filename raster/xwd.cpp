@@ -85,7 +85,11 @@ std::int32_t RAS_xwd_Read(const char* name, std::uint8_t readPixels, ImageDescri
     }
     for (std::int32_t i = 0; i < colours; ++i) {
         std::uint8_t e[kColourEntryBytes];
-        if (std::fread(e, 1, sizeof e, f.get()) != sizeof e) return -1;
+        if (std::fread(e, 1, sizeof e, f.get()) != sizeof e) {
+            RAS_drv_Refuse("damaged X window dump: it is cut short, its colour entries end after %d of %d",
+                           static_cast<int>(i), static_cast<int>(colours));
+            return -1;
+        }
         const std::int32_t pixel = be32(e);
         if (pixel < 0 || pixel > 255) continue;  // the palette has 256 entries
         d.red[pixel] = e[4];
@@ -103,8 +107,15 @@ std::int32_t RAS_xwd_Read(const char* name, std::uint8_t readPixels, ImageDescri
     const std::int64_t bytes = static_cast<std::int64_t>(bpl) * height;
     if (!RAS_drv_WithinLimit(bytes)) return -1;
     d.pixels.assign(static_cast<std::size_t>(bytes), 0);
-    // Rows the file does not hold stay 0.
-    (void)std::fread(d.pixels.data(), 1, d.pixels.size(), f.get());
+    // Every row whole: a short read would leave black rows, shifted where a
+    // line ends early.
+    const std::size_t got = std::fread(d.pixels.data(), 1, d.pixels.size(), f.get());
+    if (got != d.pixels.size()) {
+        RAS_drv_Refuse("damaged X window dump: it is cut short, its pixels end in row %lld of %d (%zu of %zu bytes)",
+                       static_cast<long long>(got / static_cast<std::size_t>(bpl)) + 1, height, got, d.pixels.size());
+        RAS_buf_Release(d);
+        return -1;
+    }
     // Rows are delivered with their leftmost pixel in the high bits of a byte.
     const bool lowFirst = bits == 1 ? bitOrder == kLsbFirst : bits < 8 && byteOrder == kLsbFirst;
     if (lowFirst)
