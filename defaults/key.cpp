@@ -308,17 +308,25 @@ float getFloat(const DefaultsRecord& r, const KeyRule& k) {
     return f;
 }
 
+// A text cut at its first blank keeps no bytes after its end: what follows
+// the terminator would differ from the same text read back.
+void cutAtBlank(char* field, std::size_t width) {
+    kvdtrdv_cut_at_blank(field);
+    const std::size_t n = strnlen(field, width);
+    std::memset(field + n, 0, width - n);
+}
+
 void setText(DefaultsRecord& r, const KeyRule& k, const char* value, bool cut) {
     char* field = textOf(r, k);
     kvdtrdv_record_SetText(field, k.size, value);
-    if (cut) kvdtrdv_cut_at_blank(field);
+    if (cut) cutAtBlank(field, k.size);
 }
 
 // Copies text into a field of width bytes, cut at its first blank unless the
 // blanks are kept.
 void setPart(char* field, std::size_t width, const std::string& text, bool keepBlanks) {
     kvdtrdv_record_SetText(field, width, text.c_str());
-    if (!keepBlanks) kvdtrdv_cut_at_blank(field);
+    if (!keepBlanks) cutAtBlank(field, width);
 }
 
 std::vector<std::string> splitCommas(const std::string& s) {
@@ -802,7 +810,12 @@ int kvdtrdv_parse_key(int mode, const char* key, const char* value, DefaultsReco
 int kvdtrdv_key_Store(const char* key, const char* value, bool quoted, DefaultsRecord* record) {
     const KeyRule* k = findKey(key);
     if (!k || !record) return -1;
-    return storeValue(*k, value ? value : "", quoted, *record, true) ? 0 : 1;
+    // Control characters become blanks, as the writer writes them: the record
+    // holds only what a write and a read give back.
+    std::string text = value ? value : "";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return storeValue(*k, text.c_str(), quoted, *record, true) ? 0 : 1;
 }
 
 int kvdtrdv_check_value(const char* key, const char* value, char* message,

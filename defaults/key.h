@@ -27,7 +27,8 @@ int kvdtrdv_check_value(const char* key, const char* value, char* message,
 }
 
 // Stores a value read from the file: a quoted value (quoted) keeps its
-// blanks, an unquoted one ends at its first blank. Where the key takes a
+// blanks, an unquoted one ends at its first blank; control characters are
+// taken as blanks (the writer writes them so). Where the key takes a
 // number, the value must be one number whole (no sign alone, no exponent
 // without digits, nothing after it: a value cut short or mistyped). 0
 // stored; 1 the field cannot take the value and keeps what it held; -1

@@ -473,30 +473,41 @@ TEST_F(DefaultsFileTest, TextsWithQuotesBracketsAndControlCharactersReadBackSafe
 }
 
 // Every key with every kind of value, the empty one included: the record a
-// file gives, written and read again, is the same record byte for byte.
+// file gives, written and read again, is the same record byte for byte. Each
+// value is given to every key of one file (the keys meet as in a real file),
+// and the empty values to each key alone as well.
 TEST_F(DefaultsFileTest, EveryKeyWithEveryValueReadsBackAsTheSameRecord) {
     const char* values[] = {
         "", "\"\"", "0", "1", "-1", "2.5", "0.0000001", "1e-7", "0.1", "123456.789", "99999.99", "1e30",
         "1e400", "-1e400", "70000", "65535", "-32769", "2147483648", "YES", "NO", "ON", "OFF", "Off",
-        "A", "z", "0", "C,AB,CD", "\"C,A B,CD\"", "PN,16,FN,4", "\"PN,16\"", "PN", "FN", "DT", "star",
+        "A", "z", "C,AB,CD", "\"C,A B,CD\"", "PN,16,FN,4", "\"PN,16\"", "PN", "FN", "DT", "star",
         "ELLIPSE", "LAYERS", "left", "iconic", "\"two words\"", "1ST", "SCALE", "ARROW", "INCHES", "MM",
-        "\"a \\\"quoted\\\" [text]\"",
+        "\"a \\\"quoted\\\" [text]\"", "\x9c" "COM 1\"", "two words", "\"AC\x13" "CE\"", "AB\x7f" "C",
     };
+    std::vector<std::string> keys;
     for (std::size_t k = 0; k < kvdtrdv_key_Count(); ++k) {
         std::string key = kvdtrdv_key_Name(k);
         for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (const char* value : values) {
-            SCOPED_TRACE(key + "=" + value);
-            write("kvdtr.sys", "[kv_defaults]\n" + key + "=" + value + "\n");
-            DefaultsRecord first = builtIn();
-            char path[256] = "kvdtr.sys";
-            ASSERT_EQ(kvdtrdv_read_section(1, 'Q', path, &first), 0);
-            ASSERT_EQ(kvdtrdv_write_defaults(1, 'Q', path, &first), 0);
-            DefaultsRecord second = builtIn();
-            ASSERT_EQ(kvdtrdv_read_section(1, 'Q', path, &second), 0);
-            EXPECT_TRUE(same(first, second)) << read("kvdtr.sys");
-        }
+        keys.push_back(key);
     }
+    const auto roundTrip = [&](const std::string& text) {
+        SCOPED_TRACE(text);
+        write("kvdtr.sys", text);
+        DefaultsRecord first = builtIn();
+        char path[256] = "kvdtr.sys";
+        ASSERT_EQ(kvdtrdv_read_section(1, 'Q', path, &first), 0);
+        ASSERT_EQ(kvdtrdv_write_defaults(1, 'Q', path, &first), 0);
+        DefaultsRecord second = builtIn();
+        ASSERT_EQ(kvdtrdv_read_section(1, 'Q', path, &second), 0);
+        EXPECT_TRUE(same(first, second)) << read("kvdtr.sys");
+    };
+    for (const char* value : values) {
+        std::string text = "[kv_defaults]\n";
+        for (const std::string& key : keys) text += key + "=" + value + "\n";
+        roundTrip(text);
+    }
+    for (const std::string& key : keys)
+        for (const char* value : {"", "\"\""}) roundTrip("[kv_defaults]\n" + key + "=" + value + "\n");
 }
 
 // A number the file holds cut short or with more after it is not taken: the
