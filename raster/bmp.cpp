@@ -106,20 +106,26 @@ struct Canvas {
     }
 };
 
-// Uncompressed rows: each padded to a multiple of four bytes. false, with
-// the refusal's reason, when the file ends before the last row's pixels (its
-// padding may be left out).
-bool readPlain(const std::vector<std::uint8_t>& f, std::size_t at, int bits, Canvas& c) {
-    const std::int64_t width = c.d.width;
+// Whether the file holds the uncompressed rows from at on: each padded to a
+// multiple of four bytes, the last one's padding may be left out. false with
+// the refusal's reason.
+bool plainRowsFit(const std::vector<std::uint8_t>& f, std::size_t at, int bits, std::int64_t width,
+                  std::int64_t height) {
     const std::size_t stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
     const std::size_t lastRow = static_cast<std::size_t>((width * bits + 7) / 8);
-    const std::size_t need = stride * static_cast<std::size_t>(c.d.height - 1) + lastRow;
-    if (at > f.size() || f.size() - at < need) {
-        const std::size_t have = at > f.size() ? 0 : f.size() - at;
-        RAS_drv_Refuse("damaged BMP file: it is cut short, with %zu of the %zu bytes of its %d rows", have, need,
-                       static_cast<int>(c.d.height));
-        return false;
-    }
+    const std::size_t need = stride * static_cast<std::size_t>(height - 1) + lastRow;
+    if (at <= f.size() && f.size() - at >= need) return true;
+    const std::size_t have = at > f.size() ? 0 : f.size() - at;
+    RAS_drv_Refuse("damaged BMP file: it is cut short, with %zu of the %zu bytes of its %lld rows", have, need,
+                   static_cast<long long>(height));
+    return false;
+}
+
+// Uncompressed rows: each padded to a multiple of four bytes (the file was
+// measured for them).
+void readPlain(const std::vector<std::uint8_t>& f, std::size_t at, int bits, Canvas& c) {
+    const std::int64_t width = c.d.width;
+    const std::size_t stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
     for (std::int64_t y = 0; y < c.d.height; ++y, at += stride) {
         if (at >= f.size()) break;  // rows the file does not hold stay 0
         const std::uint8_t* src = f.data() + at;
@@ -132,7 +138,6 @@ bool readPlain(const std::vector<std::uint8_t>& f, std::size_t at, int bits, Can
             out[x] = static_cast<std::uint8_t>((src[byte] >> (8 - bits - bit % 8)) & ((1 << bits) - 1));
         }
     }
-    return true;
 }
 
 // Run-length rows (8 or 4 bits): runs, absolute runs, end of line, end of
@@ -249,11 +254,15 @@ std::int32_t RAS_bmp_Read(const char* name, std::uint8_t readPixels, ImageDescri
     }
     const std::int64_t bytes = h.width * height;
     if (!RAS_drv_WithinLimit(bytes)) return -1;
-    d.pixels.assign(static_cast<std::size_t>(bytes), 0);
     // A data offset of 0 (left out by some writers) means right after the palette.
     const std::size_t at = offset != 0 ? offset : h.paletteAt + static_cast<std::size_t>(colours) * h.entryBytes;
+    // Plain rows are measured against the file before the picture is made.
+    if (h.compression == kRgb && !plainRowsFit(file, at, h.bits, h.width, height)) return -1;
+    d.pixels.assign(static_cast<std::size_t>(bytes), 0);
     Canvas canvas{d, topDown};
-    if (!(h.compression == kRgb ? readPlain(file, at, h.bits, canvas) : readRle(file, at, h.bits, canvas))) {
+    if (h.compression == kRgb) {
+        readPlain(file, at, h.bits, canvas);
+    } else if (!readRle(file, at, h.bits, canvas)) {
         RAS_buf_Release(d);
         return -1;
     }

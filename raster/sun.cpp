@@ -138,7 +138,22 @@ std::int32_t RAS_sun_Read(const char* name, std::uint8_t readPixels, ImageDescri
     // A line holds depth x width bits, rounded up to 16.
     const std::int64_t lineBytes = (static_cast<std::int64_t>(depth) * width + 15) / 16 * 2;
     if (!RAS_drv_WithinLimit(bytes) || !RAS_drv_WithinLimit(lineBytes)) return -1;
-    // Cleared: rows a short byte-encoded file does not reach stay 0.
+    // Plain lines are measured against the file before the picture is made.
+    if (type != kTypeByteEncoded) {
+        const long at = std::ftell(f.get());
+        if (at >= 0 && std::fseek(f.get(), 0, SEEK_END) == 0) {
+            const long size = std::ftell(f.get());
+            const std::int64_t need = lineBytes * (static_cast<std::int64_t>(height) - 1) +
+                                      (static_cast<std::int64_t>(depth) * width + 7) / 8;
+            if (size >= at && size - at < need) {
+                const std::int64_t row = (size - at) / lineBytes + 1;
+                RAS_drv_Refuse("damaged Sun raster file: it is cut short, its pixels end in row %lld of %u",
+                               static_cast<long long>(row), static_cast<unsigned>(height));
+                return -1;
+            }
+            if (std::fseek(f.get(), at, SEEK_SET) != 0) return -1;
+        }
+    }
     d.pixels.assign(static_cast<std::size_t>(bytes), 0);
     std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes), 0);
     // The last line may leave out its padding to 16 bits; no line may end

@@ -106,13 +106,26 @@ std::int32_t RAS_xwd_Read(const char* name, std::uint8_t readPixels, ImageDescri
     if (!readPixels) return 0;
     const std::int64_t bytes = static_cast<std::int64_t>(bpl) * height;
     if (!RAS_drv_WithinLimit(bytes)) return -1;
+    // Measured against the file before the picture is made.
+    const long at = std::ftell(f.get());
+    if (at >= 0 && std::fseek(f.get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(f.get());
+        if (size >= at && size - at < bytes) {
+            const long long got = size - at;
+            RAS_drv_Refuse("damaged X window dump: it is cut short, its pixels end in row %lld of %d (%lld of %lld bytes)",
+                           got / bpl + 1, height, got, static_cast<long long>(bytes));
+            return -1;
+        }
+        if (std::fseek(f.get(), at, SEEK_SET) != 0) return -1;
+    }
     d.pixels.assign(static_cast<std::size_t>(bytes), 0);
     // Every row whole: a short read would leave black rows, shifted where a
     // line ends early.
     const std::size_t got = std::fread(d.pixels.data(), 1, d.pixels.size(), f.get());
     if (got != d.pixels.size()) {
-        RAS_drv_Refuse("damaged X window dump: it is cut short, its pixels end in row %lld of %d (%zu of %zu bytes)",
-                       static_cast<long long>(got / static_cast<std::size_t>(bpl)) + 1, height, got, d.pixels.size());
+        RAS_drv_Refuse("damaged X window dump: it is cut short, its pixels end in row %lld of %d (%lld of %lld bytes)",
+                       static_cast<long long>(got / static_cast<std::size_t>(bpl)) + 1, height,
+                       static_cast<long long>(got), static_cast<long long>(d.pixels.size()));
         RAS_buf_Release(d);
         return -1;
     }
