@@ -406,8 +406,9 @@ std::int32_t RAS_tiff_Read(const char* name, std::uint8_t readPixels, ImageDescr
     TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
     d.photometric = photometric;
     if (samples > 1) {
-        RAS_drv_Refuse("%d-bit %s TIFF of %u samples per pixel: only images of one sample per pixel can be placed",
-                       bits * samples, photometricKind(photometric), static_cast<unsigned>(samples));
+        RAS_drv_Refuse("%lld-bit %s TIFF of %u samples per pixel: only images of one sample per pixel can be placed",
+                       static_cast<long long>(bits) * samples, photometricKind(photometric),
+                       static_cast<unsigned>(samples));
         return 1;
     }
     if (bits > 8) {
