@@ -383,7 +383,7 @@ void storeUpi(DefaultsRecord& r, const std::string& upper, double number) {
 bool storeIdFields(DefaultsRecord& r, const std::string& upper) {
     if (trimmed(upper).empty()) {
         std::memset(r.drawing_id_fields, 0, sizeof r.drawing_id_fields);
-        return true;
+        return true;  // with no entry the set field keeps its name
     }
     std::vector<std::string> parts = splitCommas(upper);
     DrawingIdEntry entries[kvdtrdv_id_entries] = {};
@@ -427,6 +427,14 @@ std::string resolvedSetField(const DefaultsRecord& r, const std::string& name) {
     for (int i = 0; i < used; ++i)
         if (entryName(r.drawing_id_fields[i]) == name) return name;
     return entryName(r.drawing_id_fields[0]);
+}
+
+// A list read from a file resolves the set field kept in the record at once,
+// as reading the list and the field written after it would: the record read
+// never names a field the list does not have (and a write and a read keep it).
+void resolveSetField(DefaultsRecord& r) {
+    const std::string kept = kvdtrdv_record_Text(r.drawing_id_set_field, sizeof r.drawing_id_set_field);
+    kvdtrdv_record_SetText(r.drawing_id_set_field, sizeof r.drawing_id_set_field, resolvedSetField(r, kept).c_str());
 }
 
 void storeIdSetField(DefaultsRecord& r, const std::string& upper) {
@@ -515,13 +523,14 @@ bool wholeNumber(const std::string& text) {
 
 // Stores the value; false when the key's field cannot take it (left as it was).
 // A quoted value keeps its blanks; an unquoted one ends at its first blank.
-// Values from a file (wholeNumbers) must be numbers whole where the key takes
-// a number; elsewhere a text that does not begin with one is 0.
-bool storeValue(const KeyRule& k, const char* value, bool quoted, DefaultsRecord& r, bool wholeNumbers) {
+// Values from a file (fromFile) must be numbers whole where the key takes a
+// number (elsewhere a text that does not begin with one is 0), and a list of
+// drawing-id fields resolves the set field against it.
+bool storeValue(const KeyRule& k, const char* value, bool quoted, DefaultsRecord& r, bool fromFile) {
     const std::string upper = upperWork(value);
     const double number = kvdtrdv_key_Decimal(value);
     const char c = first(upper);
-    if (wholeNumbers && takesNumber(k, c) && !wholeNumber(upper)) return false;
+    if (fromFile && takesNumber(k, c) && !wholeNumber(upper)) return false;
     switch (k.store) {
     case Store::Upi: storeUpi(r, upper, number); break;
     case Store::ViewConv: setInt(r, k, c == '1' ? 1 : 3); break;
@@ -560,7 +569,10 @@ bool storeValue(const KeyRule& k, const char* value, bool quoted, DefaultsRecord
     case Store::AngleFormat: setInt(r, k, c == 'M' ? 3 : 4); break;
     case Store::Text: setText(r, k, value, !quoted); break;
     case Store::TextBlanks: setText(r, k, value, false); break;
-    case Store::IdFields: return storeIdFields(r, upper);
+    case Store::IdFields:
+        if (!storeIdFields(r, upper)) return false;
+        if (fromFile) resolveSetField(r);
+        break;
     case Store::IdSetField: storeIdSetField(r, upper); break;
     case Store::GroupUser: storeCommaList(r, value, false, quoted); break;
     case Store::Placement:

@@ -508,6 +508,8 @@ TEST_F(DefaultsFileTest, EveryKeyWithEveryValueReadsBackAsTheSameRecord) {
     }
     for (const std::string& key : keys)
         for (const char* value : {"", "\"\""}) roundTrip("[kv_defaults]\n" + key + "=" + value + "\n");
+    // A list without the set field's entry (the built-in "PN"), the field not given.
+    roundTrip("[kv_defaults]\ndrawing_id_fields=\"P,1,N,4\"\n");
 }
 
 // A number the file holds cut short or with more after it is not taken: the
