@@ -2,15 +2,15 @@
 #include "files/dfile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "common/le.h"
 #include "defaults/status.h"
@@ -51,10 +51,7 @@ bool setLink(int fd, int s, int which, std::uint16_t value) {
     return DWF_dfile_WriteSlot(fd, s, which == 0 ? value : a, which == 1 ? value : b, record);
 }
 
-}  // namespace
-
-namespace {
-
+// The change of a directory file as it is, its head read.
 std::int16_t beginRaw(const DirectoryLocator& where, DirectoryFileChange& change) {
     std::string file, companion, native;
     DWF_path_DirectoryFiles(where, file, companion);
