@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "defaults/status.h"
 #include "files/clist.h"
 #include "files/dfile.h"
 #include "files/file.h"
@@ -20,7 +21,6 @@
 #include "files/id.h"
 #include "files/rec.h"
 #include "files/text.h"
-#include "defaults/status.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "store/cp.h"
