@@ -458,7 +458,8 @@ void storeCommaList(DefaultsRecord& r, const char* value, bool standard, bool ke
     std::size_t lead = parts[0].find_first_not_of(' ');
     // An empty first part names no drive: the letter stays.
     if (lead != std::string::npos) {
-        char letter = parts[0][lead];
+        // A byte the writer cannot write as a letter is taken as it writes it.
+        char letter = std::isgraph(static_cast<unsigned char>(parts[0][lead])) ? parts[0][lead] : 'C';
         if (standard) {
             r.standard_drive = letter;
             r.standard_drive_end = 0;
@@ -562,7 +563,9 @@ bool storeValue(const KeyRule& k, const char* value, bool quoted, DefaultsRecord
             if (upper == w.word) setInt(r, k, w.code);
         break;
     case Store::Drive:
-        if (c) setInt(r, k, c);
+        // A byte the writer cannot write as a letter is taken as it writes
+        // it: the current drive.
+        if (c) setInt(r, k, std::isgraph(static_cast<unsigned char>(c)) ? c : '0');
         break;
     case Store::StandardDrive: storeCommaList(r, value, true, quoted); break;
     case Store::LengthFormat: setInt(r, k, c == 'C' ? 2 : (c == 'M' || c == 'S') ? 1 : 0); break;
