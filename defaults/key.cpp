@@ -739,15 +739,16 @@ bool kvdtrdv_key_Format(std::size_t index, const DefaultsRecord& r, std::string&
     case Write::Char: {
         char c = static_cast<char>(i);
         // A drive byte that is no printable letter would put a control
-        // character into the file; it reads back as the current drive.
-        value = std::string(1, std::isgraph(static_cast<unsigned char>(c)) ? c : '0');
+        // character into the file; it reads back as the current drive. A
+        // mark that starts no word ('?', '"') goes between quotes.
+        value = textValue(std::string(1, std::isgraph(static_cast<unsigned char>(c)) ? c : '0'));
         break;
     }
     case Write::StandardDrive: {
         std::string part2 = kvdtrdv_record_Text(r.standard_drive_part2, sizeof r.standard_drive_part2);
         std::string part3 = kvdtrdv_record_Text(r.standard_drive_part3, sizeof r.standard_drive_part3);
         char letter = std::isgraph(static_cast<unsigned char>(r.standard_drive)) ? r.standard_drive : 'C';
-        value = "\"" + std::string(1, letter);
+        value = "\"" + quotedBody(std::string(1, letter));
         // The third part follows only a second one.
         if (!part2.empty()) {
             value += "," + quotedBody(part2);
@@ -787,9 +788,9 @@ bool kvdtrdv_key_Format(std::size_t index, const DefaultsRecord& r, std::string&
         break;
     case Write::GroupUser: {
         char letter = std::isgraph(static_cast<unsigned char>(r.plot_format_drive)) ? r.plot_format_drive : 'C';
-        value = "\"" + std::string(1, letter) + "," +
-                kvdtrdv_record_Text(r.plot_format_group, sizeof r.plot_format_group) + "," +
-                kvdtrdv_record_Text(r.plot_format_user, sizeof r.plot_format_user) + "\"";
+        value = "\"" + quotedBody(std::string(1, letter)) + "," +
+                quotedBody(kvdtrdv_record_Text(r.plot_format_group, sizeof r.plot_format_group)) + "," +
+                quotedBody(kvdtrdv_record_Text(r.plot_format_user, sizeof r.plot_format_user)) + "\"";
         break;
     }
     case Write::Placement: {

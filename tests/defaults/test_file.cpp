@@ -483,7 +483,8 @@ TEST_F(DefaultsFileTest, EveryKeyWithEveryValueReadsBackAsTheSameRecord) {
         "A", "z", "C,AB,CD", "\"C,A B,CD\"", "PN,16,FN,4", "\"PN,16\"", "PN", "FN", "DT", "star",
         "ELLIPSE", "LAYERS", "left", "iconic", "\"two words\"", "1ST", "SCALE", "ARROW", "INCHES", "MM",
         "\"a \\\"quoted\\\" [text]\"", "\x9c" "COM 1\"", "two words", "\"AC\x13" "CE\"", "AB\x7f" "C",
-        "\xbd" "D", "\"\xbd\xc9sys,format\"",
+        "\xbd" "D", "\"\xbd\xc9sys,format\"", "\"?\"", "\"=\"", "\"\\\"\"", "\"[\"",
+        "\"G,a\\\"b,u\\[v\\]\"", "\";x\"", "\"#\"",
     };
     std::vector<std::string> keys;
     for (std::size_t k = 0; k < kvdtrdv_key_Count(); ++k) {
