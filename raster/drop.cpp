@@ -265,8 +265,15 @@ void RAS_drop_Place(std::int32_t mode) {
         for (std::int32_t y = 0; y < rows; ++y) {
             if (progressShown(mode)) RAS_drop_ShowProgress(y, rows);
             std::fill(raw.begin(), raw.end(), 0);
-            // A row the driver refuses is stored blank, so that every row is there.
-            if (img.drv.getRow(img.d, raw.data(), y) < 0) std::fill(raw.begin(), raw.end(), 0);
+            // A row the driver cannot give (a file cut short or damaged after
+            // its header) refuses the image: stored blank, it went unnoticed.
+            if (img.drv.getRow(img.d, raw.data(), y) < 0) {
+                char why[96];
+                std::snprintf(why, sizeof why, "row %d of %d cannot be read: the file is cut short or damaged",
+                              static_cast<int>(y + 1), static_cast<int>(rows));
+                fail(RAS_DROP_FAILED, why);
+                return;
+            }
             const std::uint8_t* row = raw.data();
             std::int32_t length = n;
             if (bits > 1) {

@@ -10,6 +10,7 @@
 #include <new>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "raster/img.h"
 
@@ -28,6 +29,7 @@ struct FileCloser {
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf back;
+    int cut;  // the library warned that the data ended early (it fills the rest grey)
 };
 
 void RAS_jpeg_ErrorExit(j_common_ptr cinfo) {
@@ -39,6 +41,14 @@ void RAS_jpeg_ErrorExit(j_common_ptr cinfo) {
 void RAS_jpeg_TraceMessage(j_common_ptr cinfo) {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
+}
+
+// Warnings (level -1) are counted by the library; the one of data that ends
+// before the picture does is kept, so that a file cut short is refused.
+void emitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorManager*>(cinfo->err)->cut = 1;
+    if (level < 0) ++cinfo->err->num_warnings;
+    if (level <= cinfo->err->trace_level) (*cinfo->err->output_message)(cinfo);
 }
 
 // CMYK samples of one row to RGB: each component is what the cyan, magenta
@@ -62,8 +72,8 @@ struct Decoded {
 };
 
 // kNoMemory: the pixels could not be had; the size is known and nothing was
-// decoded.
-enum DecodeResult { kDecoded = 0, kFailed = -1, kTooLarge = -2, kNoMemory = -3 };
+// decoded. kCut: the data ends before the picture does.
+enum DecodeResult { kDecoded = 0, kFailed = -1, kTooLarge = -2, kNoMemory = -3, kCut = -4 };
 
 // What the library is to deliver, chosen from the file's colour space: grey
 // for a grey file, else RGB; the library's own colour quantisation is not
@@ -121,6 +131,8 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = RAS_jpeg_ErrorExit;
     err.pub.output_message = RAS_jpeg_TraceMessage;
+    err.pub.emit_message = emitMessage;
+    err.cut = 0;
     unsigned char* volatile inkRow = nullptr;
     if (setjmp(err.back)) {
         std::free(inkRow);
@@ -157,8 +169,13 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     RAS_jpeg_PutPixelRows(cinfo, *out, pixels, inkRow);
     std::free(inkRow);
     inkRow = nullptr;
-    jpeg_finish_decompress(&cinfo);
+    const int rowsMissing = cinfo.output_scanline < cinfo.output_height;
+    if (!rowsMissing) jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    if (err.cut || rowsMissing) {
+        std::free(pixels);
+        return kCut;
+    }
     out->pixels = pixels;
     return kDecoded;
 }
@@ -183,6 +200,7 @@ std::int32_t RAS_jpeg_Read(const char* name, std::uint8_t readPixels, ImageDescr
     if (!f) return -1;
     Decoded out{};
     const int decoded = decode(f.get(), readPixels ? 1 : 0, &out);
+    if (decoded == kCut) RAS_drv_Refuse("damaged JPEG file: it is cut short, its data ends before the picture does");
     if (decoded != kDecoded && decoded != kNoMemory) return -1;
     std::unique_ptr<unsigned char, FreeDeleter> pixels(out.pixels);
     if (out.width > INT32_MAX || out.height > INT32_MAX) return -1;
