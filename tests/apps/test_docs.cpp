@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,45 @@ std::vector<std::string> picturesOf(const std::string& text) {
     return targets;
 }
 
+// The targets of a Markdown file's plain links [...](...), pictures left out,
+// outside fenced blocks.
+std::vector<std::string> linksOf(const std::string& text) {
+    std::vector<std::string> targets;
+    bool fenced = false;
+    for (const std::string& line : linesOf(text)) {
+        if (trimmed(line).rfind("```", 0) == 0) fenced = !fenced;
+        if (fenced) continue;
+        for (std::size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at + 2)) {
+            const std::size_t open = line.rfind('[', at);
+            if (open == std::string::npos || (open > 0 && line[open - 1] == '!')) continue;
+            const std::size_t close = line.find(')', at);
+            if (close == std::string::npos) break;
+            targets.push_back(line.substr(at + 2, close - at - 2));
+        }
+    }
+    return targets;
+}
+
+// The anchor a heading gets: lower case, blanks as hyphens, other marks gone.
+std::set<std::string> anchorsOf(const std::string& text) {
+    std::set<std::string> anchors;
+    bool fenced = false;
+    for (const std::string& line : linesOf(text)) {
+        if (trimmed(line).rfind("```", 0) == 0) fenced = !fenced;
+        if (fenced || line.rfind("#", 0) != 0) continue;
+        const std::size_t start = line.find_first_not_of('#');
+        if (start == std::string::npos || line[start] != ' ') continue;
+        std::string slug;
+        for (char c : line.substr(start + 1)) {
+            if (std::isalnum(static_cast<unsigned char>(c))) slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            else if (c == ' ' || c == '-') slug += '-';
+            else if (c == '_') slug += '_';
+        }
+        anchors.insert(slug);
+    }
+    return anchors;
+}
+
 // The text of the first fenced block after the line that holds marker.
 std::string blockAfter(const std::string& text, const std::string& marker) {
     const std::size_t at = text.find(marker);
@@ -258,6 +298,34 @@ TEST(Docs, ThePicturesTheDocumentsShowAreThere) {
     }
     for (const auto& e : fs::directory_iterator(kSource / "docs" / "pictures"))
         EXPECT_EQ(shown.count(e.path().lexically_normal()), 1u) << "shown by no document: " << e.path();
+}
+
+// Every file README.md, docs/guide.md, docs/demo.md and data/hostx/README.md
+// link is there, and every link to a heading of the same page finds it.
+TEST(Docs, TheLinksOfTheDocumentsLeadSomewhere) {
+    for (const fs::path& doc : {kSource / "README.md", kSource / "docs" / "guide.md", kSource / "docs" / "demo.md",
+                                kSource / "data" / "hostx" / "README.md"}) {
+        SCOPED_TRACE(doc.string());
+        const std::string text = slurp(doc);
+        const std::set<std::string> anchors = anchorsOf(text);
+        for (const std::string& t : linksOf(text)) {
+            SCOPED_TRACE(t);
+            ASSERT_FALSE(t.empty());
+            if (t.rfind("http", 0) == 0) continue;
+            if (t[0] == '#') {
+                EXPECT_EQ(anchors.count(t.substr(1)), 1u) << "no heading for " << t;
+                continue;
+            }
+            EXPECT_TRUE(fs::exists(doc.parent_path() / t.substr(0, t.find('#')))) << "no file " << t;
+        }
+    }
+    // The guide's contents line names every section of the guide.
+    const std::string guide = slurp(kSource / "docs" / "guide.md");
+    for (const std::string& line : linesOf(guide))
+        if (line.rfind("## ", 0) == 0) {
+            const std::set<std::string> one = anchorsOf(line);
+            EXPECT_NE(guide.find("](#" + *one.begin() + ")"), std::string::npos) << "not in the contents: " << line;
+        }
 }
 
 // The README's first session runs as it is written: the event script stores
