@@ -257,7 +257,8 @@ TEST(Docs, HelpGuideAndManualPageListTheSameOptions) {
 }
 
 // Every device file shipped in data/plot has its row in the guide's device
-// table, and every row there names a shipped file.
+// table, every row there names a shipped file, and its scale column says
+// whether the device fits the drawing to the paper.
 TEST(Docs, EveryShippedDeviceHasItsRowInTheGuide) {
     std::set<std::string> shipped;
     for (const auto& e : fs::directory_iterator(kSource / "data" / "plot"))
@@ -268,6 +269,30 @@ TEST(Docs, EveryShippedDeviceHasItsRowInTheGuide) {
     EXPECT_EQ(listed.size(), rows.size()) << "a device listed twice";
     for (const std::string& d : shipped) EXPECT_EQ(listed.count(d), 1u) << "no row in docs/guide.md: " << d;
     for (const std::string& d : listed) EXPECT_EQ(shipped.count(d), 1u) << "not shipped in data/plot: " << d;
+
+    // The scale column says what the file says: "fitted" for a device that
+    // fits the drawing to its paper (SCALE = A), "scale" for any other.
+    const std::vector<std::string> lines = linesOf(slurp(kSource / "docs" / "guide.md"));
+    auto row = std::find(lines.begin(), lines.end(), "### The devices shipped");
+    ASSERT_NE(row, lines.end());
+    int checked = 0;
+    for (; row != lines.end(); ++row) {
+        if (row->rfind("| `", 0) != 0) {
+            if (checked > 0) break;
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::istringstream in(row->substr(1));
+        for (std::string cell; std::getline(in, cell, '|');) cells.push_back(trimmed(cell));
+        ASSERT_GE(cells.size(), 4u) << *row;
+        const std::string device = firstCell(*row);
+        if (shipped.count(device) == 0) continue;
+        const std::string text = slurp(kSource / "data" / "plot" / device);
+        const bool fitted = text.find("SCALE = A") != std::string::npos;
+        EXPECT_EQ(cells[3], fitted ? "fitted" : "scale") << device;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 23);
 }
 
 // The pictures README.md, docs/guide.md and docs/demo.md show exist as
