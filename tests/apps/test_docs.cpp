@@ -326,7 +326,8 @@ TEST(Docs, ThePicturesTheDocumentsShowAreThere) {
 }
 
 // Every file README.md, docs/guide.md, docs/demo.md and data/hostx/README.md
-// link is there, and every link to a heading of the same page finds it.
+// link is there, and every link to a heading, of the same page or another,
+// finds it.
 TEST(Docs, TheLinksOfTheDocumentsLeadSomewhere) {
     for (const fs::path& doc : {kSource / "README.md", kSource / "docs" / "guide.md", kSource / "docs" / "demo.md",
                                 kSource / "data" / "hostx" / "README.md"}) {
@@ -341,7 +342,12 @@ TEST(Docs, TheLinksOfTheDocumentsLeadSomewhere) {
                 EXPECT_EQ(anchors.count(t.substr(1)), 1u) << "no heading for " << t;
                 continue;
             }
-            EXPECT_TRUE(fs::exists(doc.parent_path() / t.substr(0, t.find('#')))) << "no file " << t;
+            const std::size_t hash = t.find('#');
+            const fs::path target = doc.parent_path() / t.substr(0, hash);
+            EXPECT_TRUE(fs::exists(target)) << "no file " << t;
+            if (hash != std::string::npos && fs::exists(target)) {
+                EXPECT_EQ(anchorsOf(slurp(target)).count(t.substr(hash + 1)), 1u) << "no heading for " << t;
+            }
         }
     }
     // The guide's contents line names every section of the guide.
