@@ -1110,7 +1110,7 @@ void EDT_cmd_DisplayControl(std::int16_t& status) {
                 ran = false;
             }
             if (event == EV_COMMAND) break;
-            // A key with nothing to run (or a row not built) waits for the next
+            // A key with nothing to run waits for the next
             // input instead of running again.
             if (!ran) {
                 if (++idle > 10000) break;

@@ -42,7 +42,7 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
     case ACT_KEY_BAR: UIT_msgarea_Toggle(0, nullptr); break;
     case ACT_ROOT_VIEW: UIT_area_ResetRootView(0, nullptr); break;
     case ACT_AUX_WINDOW: UIT_view_ToggleAux(); break;
-    // Forms and panels of later issues.
+    // The forms and panels.
     case ACT_SETTINGS_FORM:
         UIT_form_OpenSettings();
         break;

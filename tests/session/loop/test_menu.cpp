@@ -127,7 +127,7 @@ TEST_F(ShellTest, EntriesOfEachType) {
     const Case cases[] = {
         {"internal command", MENU_INTERNAL, CMD_OPEN_DROPPED, "", 0, 1, EV_COMMAND, 0, CMD_OPEN_DROPPED, false,
          nullptr},
-        {"internal command not built yet", MENU_INTERNAL, 3, "", 0, 0, 0, 0, CMD_DRAWING_FILE, true, nullptr},
+        {"internal code the table does not hold", MENU_INTERNAL, 3, "", 0, 0, 0, 0, CMD_DRAWING_FILE, true, nullptr},
         {"action", MENU_INTERNAL, ACT_TYPED_TEXT, "", 0, 0, 0, 0, CMD_DRAWING_FILE, false, nullptr},
         {"no-data entry", MENU_INTERNAL, CMD_NO_DATA, "", 0, 0, EV_NODATA, 0, CMD_DRAWING_FILE, false, nullptr},
         {"library command", MENU_LIBRARY, 0, "tools measure", 0, 1, EV_COMMAND, 1, 0, false, nullptr},
