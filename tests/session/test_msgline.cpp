@@ -33,6 +33,10 @@ protected:
             {5, fieldMsg(4, "10", "Prompt text")},
             {6, fieldMsg(1, "35", "Over")},                         // an alignment outside 1..3
             {41, fieldMsg(3, "10", "Stored ^^^^^")},
+            {12, fieldMsg(3, "10", "Drawing D:DEMO,PARTS   USER            ,A12")},  // 43 columns
+            {13, fieldMsg(3, "12", "Scale 1.0")},                                    // columns 41..79
+            {14, fieldMsg(3, "13", "Middle")},                                       // 1..79 centred
+            {15, fieldMsg(2, "21", "Second")},                                       // 21..39
         });
         const std::map<int, MsgRecord> lines = {
             {7, lineMsg(1, "/Alpha/Beta/Gamma/")},
@@ -199,8 +203,9 @@ TEST_F(MessageLines, LinesFollowEachOtherAndCloseUp) {
     EXPECT_FLOAT_EQ(pixelX(pieceKey(2, 9, 1)), 8);
     SES_msg_ShowOnLine(7, 0);   // line 1 before it pushes it right
     EXPECT_FLOAT_EQ(pixelX(pieceKey(1, 7, 1)), 8);
-    EXPECT_FLOAT_EQ(pixelX(pieceKey(1, 7, 2)), 8 + 5 * 8);
-    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[0], 8 + 14 * 8 + 2 * 8);  // Alpha Beta Gamma and the gap
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(1, 7, 2)), 8 + 6 * 8);  // a character apart
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(1, 7, 3)), 8 + 11 * 8);
+    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[0], 8 + 16 * 8 + 2 * 8);  // Alpha Beta Gamma and the gap
     EXPECT_FLOAT_EQ(pixelX(pieceKey(2, 9, 1)), MSGLINE.rightEnd[0]);
     SES_msg_ShowOnLine(10, 0);
     EXPECT_FLOAT_EQ(pixelX(pieceKey(3, 10, 1)), MSGLINE.rightEnd[1]);
@@ -209,12 +214,12 @@ TEST_F(MessageLines, LinesFollowEachOtherAndCloseUp) {
     EXPECT_EQ(MSGLINE.rightEnd[0], 0);
     EXPECT_FLOAT_EQ(pixelX(pieceKey(2, 9, 1)), 8);
     EXPECT_FLOAT_EQ(pixelX(pieceKey(3, 10, 1)), MSGLINE.rightEnd[1]);
-    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[1], 8 + 7 * 8 + 2 * 8);
+    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[1], 8 + 8 * 8 + 2 * 8);
 
     // The prompt line is laid out from the right edge.
     SES_msg_ShowOnLine(11, 0);
     EXPECT_FLOAT_EQ(pixelX(pieceKey(4, 11, 2)) + 2 * 8, 1024 - 8);
-    EXPECT_FLOAT_EQ(pixelX(pieceKey(4, 11, 1)) + 3 * 8, pixelX(pieceKey(4, 11, 2)));
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(4, 11, 1)) + 4 * 8, pixelX(pieceKey(4, 11, 2)));
 }
 
 TEST_F(MessageLines, FieldMessagesInTheirFields) {
@@ -227,7 +232,7 @@ TEST_F(MessageLines, FieldMessagesInTheirFields) {
     const Case cases[] = {
         {1, 2, 1, "Hello", fieldPieceKey(2, 1, 0)},
         {2, 1, 19, "Title", fieldPieceKey(1, 3, 1)},                   // 11 + 10 - 2
-        {3, 2, 1, "A text longer than ", fieldPieceKey(2, 2, 0)},      // cut to its 19 columns
+        {3, 2, 1, "A text longer than", fieldPieceKey(2, 2, 0)},       // cut to its 19 columns
         {6, 1, 11, "Over", fieldPieceKey(1, 0, 5)},                     // over the whole field, as slot 0
     };
     for (const auto& c : cases) {
@@ -237,7 +242,7 @@ TEST_F(MessageLines, FieldMessagesInTheirFields) {
         EXPECT_EQ(field(c.line).substr(static_cast<std::size_t>(c.column - 1), placed.size()), placed);
         const auto* p = text(c.key);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->text.substr(0, placed.size()), placed);
+        EXPECT_EQ(p->text, placed);
         EXPECT_FLOAT_EQ((p->points[0].x + 1) / 2 * 1024, static_cast<float>(c.column - 1) * 8);
     }
     // The field is blanked before a message goes in: the earlier one is gone.
@@ -248,6 +253,72 @@ TEST_F(MessageLines, FieldMessagesInTheirFields) {
     EXPECT_EQ(layer().FindSegment(fieldLineKey(4))->parent, 0x1000004);
     EXPECT_EQ(layer().FindSegment(fieldLineKey(2))->parent, 0x1000006);
     EXPECT_EQ(MSGCAT.shownNumber, 5);
+}
+
+// A message removes the messages before it whose text lies in its field,
+// wholly: the line shows no rest of an earlier message beside a later one,
+// and no glyph is drawn over another.
+TEST_F(MessageLines, AFieldRemovesTheMessagesItOverlaps) {
+    const std::int32_t whole = fieldPieceKey(3, 1, 0), right = fieldPieceKey(3, 1, 2), middle = fieldPieceKey(3, 1, 3);
+    // The scale first, then the drawing, whose field (1..79) takes it.
+    SES_msg_Show(13);
+    SES_msg_Show(12);
+    EXPECT_EQ(field(3), "Drawing D:DEMO,PARTS   USER            ,A12" + std::string(57, ' '));
+    EXPECT_EQ(layer().FindSegment(right), nullptr);
+    EXPECT_EQ(text(whole)->text, "Drawing D:DEMO,PARTS   USER            ,A12");
+    // The drawing's text reaches column 43: a scale in 41..79 takes all of it.
+    SES_msg_Show(13);
+    EXPECT_EQ(field(3), std::string(40, ' ') + "Scale 1.0" + std::string(51, ' '));
+    EXPECT_EQ(layer().FindSegment(whole), nullptr);
+    EXPECT_EQ(text(right)->text, "Scale 1.0");
+    EXPECT_FLOAT_EQ(pixelX(right), 40 * 8);
+
+    // A centred text in 37..42 and the scale after it: the centred one goes.
+    SES_msg_Show(14);
+    EXPECT_EQ(layer().FindSegment(right), nullptr);
+    EXPECT_EQ(text(middle)->text, "Middle");
+    EXPECT_FLOAT_EQ(pixelX(middle), 36 * 8);  // 1 + (79 / 2 - 6 / 2) = 37
+    SES_msg_Show(13);
+    EXPECT_EQ(layer().FindSegment(middle), nullptr);
+    EXPECT_EQ(field(3), std::string(40, ' ') + "Scale 1.0" + std::string(51, ' '));
+
+    // Messages in fields apart stay side by side, and a redraw keeps them apart.
+    SES_msg_Show(3);
+    SES_msg_Show(15);  // line 2: 1..19 and 21..39
+    EXPECT_EQ(field(2).substr(0, 40), "A text longer than  Second              ");
+    SES_msg_RedrawLines();
+    EXPECT_EQ(text(fieldPieceKey(2, 2, 0))->text, "A text longer than");
+    EXPECT_EQ(text(fieldPieceKey(2, 2, 1))->text, "Second");
+    EXPECT_EQ(text(right)->text, "Scale 1.0");
+}
+
+// The options of a line message stand a character apart, each in a frame of
+// its own around its text.
+TEST_F(MessageLines, EveryOptionHasAFrame) {
+    SES_msg_ShowOnLine(7, 0);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const auto* s = layer().FindSegment(pieceKey(1, 7, k));
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->primitives.size(), 2u);
+        const auto& t = s->primitives[0];
+        const auto& frame = s->primitives[1];
+        ASSERT_EQ(frame.points.size(), 5u);
+        const float left = (t.points[0].x + 1) / 2 * 1024;
+        const float width = static_cast<float>(t.text.size()) * 8;
+        // 3 pixels out on either side, from 17 above the baseline to 1 below it.
+        EXPECT_FLOAT_EQ((frame.points[0].x + 1) / 2 * 1024, left - 3);
+        EXPECT_FLOAT_EQ((frame.points[1].x + 1) / 2 * 1024, left + width + 3);
+        const float base = (1 - t.points[0].y) / 2 * 768;
+        EXPECT_NEAR((1 - frame.points[0].y) / 2 * 768, base - 17, 1e-3);
+        EXPECT_NEAR((1 - frame.points[2].y) / 2 * 768, base + 1, 1e-3);
+        EXPECT_EQ(frame.points[4].x, frame.points[0].x);
+        EXPECT_EQ(frame.points[4].y, frame.points[0].y);
+    }
+    // The frames of neighbours do not touch.
+    const auto* a = layer().FindSegment(pieceKey(1, 7, 1));
+    const auto* b = layer().FindSegment(pieceKey(1, 7, 2));
+    EXPECT_LT(a->primitives[1].points[1].x, b->primitives[1].points[0].x);
 }
 
 TEST_F(MessageLines, Message41LosesItsPeriod) {
