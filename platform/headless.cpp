@@ -86,8 +86,8 @@ void ViewAxes(const Window& w, double& ux, double& uy, double& rx, double& ry) {
 bool DeviceToWindow(const Window& w, double dx, double dy, double& wx, double& wy) {
     const auto& e = w.placed;
     if (e[1] == e[0] || e[3] == e[2]) return false;
-    const double sx = dx / GW_DEVICE_WIDTH * 2 - 1;
-    const double sy = 1 - dy / GW_DEVICE_HEIGHT * 2;
+    const double sx = dx / HeadlessLayer::DeviceWidth() * 2 - 1;
+    const double sy = 1 - dy / HeadlessLayer::DeviceHeight() * 2;
     wx = (sx - e[0]) / (e[1] - e[0]) * 2 - 1;
     wy = (sy - e[2]) / (e[3] - e[2]) * 2 - 1;
     return true;
@@ -97,8 +97,8 @@ void WindowToDevice(const Window& w, double wx, double wy, double& dx, double& d
     const auto& e = w.placed;
     const double sx = e[0] + (wx + 1) / 2 * (e[1] - e[0]);
     const double sy = e[2] + (wy + 1) / 2 * (e[3] - e[2]);
-    dx = (sx + 1) / 2 * GW_DEVICE_WIDTH;
-    dy = (1 - sy) / 2 * GW_DEVICE_HEIGHT;
+    dx = (sx + 1) / 2 * HeadlessLayer::DeviceWidth();
+    dy = (1 - sy) / 2 * HeadlessLayer::DeviceHeight();
 }
 
 void WindowToWorld(const Window& w, double wx, double wy, std::array<double, 3>& p) {
@@ -124,7 +124,25 @@ bool WorldToWindow(const Window& w, double x, double y, double& wx, double& wy) 
 
 }  // namespace
 
+namespace {
+// One screen a process: its size, set back when a layer is made.
+float g_deviceWidth = GW_DEVICE_WIDTH, g_deviceHeight = GW_DEVICE_HEIGHT;
+}  // namespace
+
+float HeadlessLayer::DeviceWidth() { return g_deviceWidth; }
+float HeadlessLayer::DeviceHeight() { return g_deviceHeight; }
+
+int HeadlessLayer::SetDeviceSize(int width, int height) {
+    if (width < GW_DEVICE_MIN || width > GW_DEVICE_MAX || height < GW_DEVICE_MIN || height > GW_DEVICE_MAX)
+        return GW_BAD_ARG;
+    g_deviceWidth = static_cast<float>(width);
+    g_deviceHeight = static_cast<float>(height);
+    return GW_OK;
+}
+
 HeadlessLayer::HeadlessLayer() {
+    g_deviceWidth = GW_DEVICE_WIDTH;
+    g_deviceHeight = GW_DEVICE_HEIGHT;
     Current();
 }
 
@@ -304,8 +322,8 @@ int HeadlessLayer::SetExtent(float x0, float x1, float y0, float y1) {
 int HeadlessLayer::GetWindowSize(float& width, float& height) {
     Record("window_size");
     const auto& e = Current().placed;
-    width = std::fabs(e[1] - e[0]) / 2 * GW_DEVICE_WIDTH;
-    height = std::fabs(e[3] - e[2]) / 2 * GW_DEVICE_HEIGHT;
+    width = std::fabs(e[1] - e[0]) / 2 * HeadlessLayer::DeviceWidth();
+    height = std::fabs(e[3] - e[2]) / 2 * HeadlessLayer::DeviceHeight();
     return GW_OK;
 }
 
@@ -533,7 +551,7 @@ int HeadlessLayer::EchoVisibleWidth(std::int32_t& characters) {
     Record("echo_width");
     const Window* w = FindWindow(echoWindow_);
     if (echoWindow_ == 0 || !w) return GW_NOT_FOUND;
-    const float width = std::fabs(w->placed[1] - w->placed[0]) / 2 * GW_DEVICE_WIDTH;
+    const float width = std::fabs(w->placed[1] - w->placed[0]) / 2 * HeadlessLayer::DeviceWidth();
     characters = static_cast<std::int32_t>(width / GW_CELL_WIDTH);
     return GW_OK;
 }
@@ -785,6 +803,15 @@ int HeadlessLayer::SetLocatorPosition(float x, float y) {
 int HeadlessLayer::SendCommand(std::string_view command) {
     Record("command " + std::string(command));
     commands_.emplace_back(command);
+    // The session's answer to a size message: the screen takes that size.
+    constexpr std::string_view kResize = "resize ";
+    if (command.size() > kResize.size() && command.substr(0, kResize.size()) == kResize) {
+        int w = 0, h = 0;
+        char rest = 0;
+        const std::string args(command.substr(kResize.size()));
+        if (std::sscanf(args.c_str(), "%d %d %c", &w, &h, &rest) != 2) return GW_BAD_ARG;
+        return SetDeviceSize(w, h);
+    }
     // A picture of the screen written under a name that must be new: the
     // file is made only when the name is free (platform/README.md).
     constexpr std::string_view kPictureWrite = "picture_write ";
@@ -1064,8 +1091,8 @@ int HeadlessLayer::TextMetrics(float& charWidth, float& textHeight) {
     Record("text_metrics");
     charWidth = textHeight = 0;
     const auto& e = Current().placed;
-    const float w = std::fabs(e[1] - e[0]) / 2 * GW_DEVICE_WIDTH;
-    const float h = std::fabs(e[3] - e[2]) / 2 * GW_DEVICE_HEIGHT;
+    const float w = std::fabs(e[1] - e[0]) / 2 * HeadlessLayer::DeviceWidth();
+    const float h = std::fabs(e[3] - e[2]) / 2 * HeadlessLayer::DeviceHeight();
     if (!(w > 0 && h > 0)) return GW_BAD_ARG;
     charWidth = PF_render_TextWidth("M") / w * 2;
     textHeight = PF_render_TextHeight() / h * 2;
@@ -1398,14 +1425,14 @@ int HeadlessLayer::TakePendingText(std::string_view text) {
 int HeadlessLayer::GetPictureSizeText(std::string_view picture, std::string& text) {
     text.clear();
     if (picture != GW_MAIN_PICTURE) return GW_NOT_FOUND;
-    text = std::to_string(static_cast<int>(GW_DEVICE_WIDTH)) + "," + std::to_string(static_cast<int>(GW_DEVICE_HEIGHT));
+    text = std::to_string(static_cast<int>(HeadlessLayer::DeviceWidth())) + "," + std::to_string(static_cast<int>(HeadlessLayer::DeviceHeight()));
     return GW_OK;
 }
 
 int HeadlessLayer::RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) {
     Record("render_picture " + std::string(picture) + " " + std::to_string(width) + " " + std::to_string(height));
     if (picture != GW_MAIN_PICTURE) return GW_NOT_FOUND;
-    if (!rgb || width != static_cast<int>(GW_DEVICE_WIDTH) || height != static_cast<int>(GW_DEVICE_HEIGHT))
+    if (!rgb || width != static_cast<int>(HeadlessLayer::DeviceWidth()) || height != static_cast<int>(HeadlessLayer::DeviceHeight()))
         return GW_BAD_ARG;
     cairo_surface_t* surface = PF_render_Image(*this);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -22,8 +22,15 @@
 
 namespace {
 
+// The drawing area's size when the window opens, and the least it may be
+// made: the window opens with the screen of GW_DEVICE_WIDTH x
+// GW_DEVICE_HEIGHT and follows the person's resizing from then on.
 constexpr int kWidth = static_cast<int>(GW_DEVICE_WIDTH);
 constexpr int kHeight = static_cast<int>(GW_DEVICE_HEIGHT);
+constexpr int kLeastWidth = 640, kLeastHeight = 480;
+int ScreenWidth() { return static_cast<int>(HeadlessLayer::DeviceWidth()); }
+int ScreenHeight() { return static_cast<int>(HeadlessLayer::DeviceHeight()); }
+std::intptr_t SizeWord() { return static_cast<std::intptr_t>(ScreenWidth() | (ScreenHeight() << 16)); }
 constexpr const char* kTitle = "kvdraft";
 constexpr int kMenuDepth = 8;            // deeper submenus are left out
 constexpr gint64 kDrawWaitUs = 2000000;  // longest wait for a snapshot's redraw
@@ -161,8 +168,14 @@ struct WindowSignals {
         WindowLayer& l = L(p);
         // The picture is rendered again only when it changed; an expose of an
         // unchanged picture paints the last one.
+        if (l.w_->picture && (cairo_image_surface_get_width(l.w_->picture) != ScreenWidth() ||
+                              cairo_image_surface_get_height(l.w_->picture) != ScreenHeight())) {
+            cairo_surface_destroy(l.w_->picture);
+            l.w_->picture = nullptr;
+        }
         if (l.dirty_ || !l.w_->picture) {
-            if (!l.w_->picture) l.w_->picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+            if (!l.w_->picture)
+                l.w_->picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, ScreenWidth(), ScreenHeight());
             cairo_t* pc = cairo_create(l.w_->picture);
             PF_RenderOverlay overlay{l.typing_};
             PF_render_Draw(pc, *l.state_, &overlay);
@@ -246,9 +259,24 @@ struct WindowSignals {
         item.isMessage = true;
         item.message.message = GW_MSG_SIZE;
         item.message.wParam = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) ? GW_SIZE_MINIMIZED : GW_SIZE_RESTORED;
-        item.message.lParam = static_cast<std::intptr_t>(kWidth | (kHeight << 16));
+        item.message.lParam = SizeWord();
         L(p).Take(std::move(item));
         return FALSE;
+    }
+
+    // The drawing area got another size: the screen takes it, and the
+    // session learns of it as of a resized main window.
+    static void Allocated(GtkWidget*, GdkRectangle* a, gpointer p) {
+        WindowLayer& l = L(p);
+        if (!a || (a->width == ScreenWidth() && a->height == ScreenHeight())) return;
+        if (HeadlessLayer::SetDeviceSize(a->width, a->height) != GW_OK) return;
+        l.dirty_ = true;
+        GwInputItem item;
+        item.isMessage = true;
+        item.message.message = GW_MSG_SIZE;
+        item.message.wParam = GW_SIZE_RESTORED;
+        item.message.lParam = SizeWord();
+        l.Take(std::move(item));
     }
 
     static void Command(GtkMenuItem* mi, gpointer p) {
@@ -358,7 +386,7 @@ void WindowLayer::EnsureWindow() {
     created_ = true;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), kTitle);
-    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     GtkWidget* bars = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     w_->leftBar = gtk_menu_bar_new();
@@ -371,7 +399,7 @@ void WindowLayer::EnsureWindow() {
     gtk_widget_add_events(w_->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                         GDK_KEY_PRESS_MASK);
     gtk_box_pack_start(GTK_BOX(box), bars, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), w_->area, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), w_->area, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window), box);
 
     static const GtkTargetEntry kUris[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
@@ -381,6 +409,7 @@ void WindowLayer::EnsureWindow() {
     g_signal_connect(w_->area, "button-release-event", G_CALLBACK(WindowSignals::Button), this);
     g_signal_connect(w_->area, "motion-notify-event", G_CALLBACK(WindowSignals::Motion), this);
     g_signal_connect(w_->area, "drag-data-received", G_CALLBACK(WindowSignals::Dropped), this);
+    g_signal_connect(w_->area, "size-allocate", G_CALLBACK(WindowSignals::Allocated), this);
     g_signal_connect(window, "key-press-event", G_CALLBACK(WindowSignals::Key), this);
     g_signal_connect(window, "delete-event", G_CALLBACK(WindowSignals::Delete), this);
     g_signal_connect(window, "destroy", G_CALLBACK(WindowSignals::Destroyed), this);
@@ -391,11 +420,15 @@ void WindowLayer::EnsureWindow() {
     RefreshMenus();
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(w_->area);
+    // Opened at the screen's size, the window may then be made larger or
+    // smaller (down to the least size).
+    RunPending();
+    gtk_widget_set_size_request(w_->area, kLeastWidth, kLeastHeight);
     SetCursor(cursor_);
 
     // The session learns of its window as a headless script would tell it.
     state_->QueueMessage(GW_MSG_CREATE, 0, 0);
-    state_->QueueMessage(GW_MSG_SIZE, GW_SIZE_RESTORED, static_cast<std::intptr_t>(kWidth | (kHeight << 16)));
+    state_->QueueMessage(GW_MSG_SIZE, GW_SIZE_RESTORED, SizeWord());
     stateHasInput_ = true;
 }
 
@@ -543,8 +576,9 @@ int WindowLayer::Snapshot(const std::string& path) {
         while (w_->area && w_->draws == before && g_get_monotonic_time() < until) Step();
         if (w_->area) {
             gdk_display_sync(gtk_widget_get_display(w_->area));
-            if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(w_->area), 0, 0, kWidth, kHeight)) {
-                surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+            if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(w_->area), 0, 0, ScreenWidth(),
+                                                             ScreenHeight())) {
+                surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, ScreenWidth(), ScreenHeight());
                 cairo_t* cr = cairo_create(surface);
                 gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
                 cairo_paint(cr);

@@ -790,6 +790,13 @@ void SES_msg_GetText(const std::int16_t& n, std::int16_t count, std::int16_t kin
 
 void SES_msg_RedrawLines() {
     if (quiet()) return;
+    // The options are laid out again for the prompt area's width in pixels.
+    for (int line = 1; line <= kMessageLines; ++line) {
+        const int row = line - 1;
+        if (g_layout[row].pieces.empty() || MSGLINE.shownNumber[row] == 0) continue;
+        const int length = std::clamp<int>(MSGLINE.shownLength[row], 0, kMessageColumns);
+        layOutAndDraw(line, std::string(MSGLINE.lineText[row], static_cast<std::size_t>(length)));
+    }
     for (int line = 1; line <= kMessageLines; ++line) {
         Area area;
         if (!selectArea(line == 4 ? kPromptArea : kMessageArea, area)) continue;

@@ -13,7 +13,9 @@
 #include "toolkit/panel.h"
 #include "toolkit/smenu.h"
 #include "toolkit/area.h"
+#include "toolkit/keyarea.h"
 #include "toolkit/msgarea.h"
+#include "session/msg.h"
 
 #include <algorithm>
 #include <memory>
@@ -249,6 +251,21 @@ void SES_shell_SetLayout(std::int32_t kind) {
     const ObjectAttribute a = UIT_obj_AttrFloats(objattr::rect, r[0], r[1], r[2], r[3]);
     UIT_obj_SetAttributes(kLayoutPanelObject, 1, &a);
     UIT_obj_Redraw(kLayoutPanelObject);
+}
+
+void SES_shell_FollowScreen() {
+    const std::int32_t kind = SHELL.layout;
+    UIT_keyarea_Relayout(kind);
+    if (kind == 2) {
+        UIT_msgarea_Relayout(kind);
+        UIT_area_RelayoutPrompt(kind);
+        UIT_smenu_Layout(kind);
+    } else {
+        SES_shell_SetLayout(kind);
+    }
+    UIT_obj_RedrawTree(OBJ_ROOT);
+    SES_msg_RedrawLines();
+    GW_draw_Update();
 }
 
 void SES_shell_GetLayout(std::int32_t& kind) { kind = SHELL.layout; }

@@ -77,7 +77,13 @@ std::int32_t OnSize(std::int32_t wParam, std::intptr_t lParam) {
     const auto height = static_cast<unsigned>((lParam >> 16) & 0xFFFF);
     char text[48];
     std::snprintf(text, sizeof text, "%s %u %u", SES_CMD_RESIZE, width, height);
-    GW_cmd_Send(text);
+    // The layer takes the size; the session lays the window out for it.
+    if (GW_cmd_Send(text) == GW_OK && (static_cast<std::int32_t>(width) != SHELL.width ||
+                                       static_cast<std::int32_t>(height) != SHELL.height)) {
+        SHELL.width = static_cast<std::int32_t>(width);
+        SHELL.height = static_cast<std::int32_t>(height);
+        SES_shell_FollowScreen();
+    }
     return GW_NOT_HANDLED;
 }
 
