@@ -17,6 +17,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -28,6 +29,8 @@ namespace {
 constexpr int kWidth = static_cast<int>(GW_DEVICE_WIDTH);
 constexpr int kHeight = static_cast<int>(GW_DEVICE_HEIGHT);
 constexpr int kLeastWidth = 640, kLeastHeight = 480;
+// A held press that moves this far (pixels) before its release is a drag.
+constexpr double kDragPixels = 5;
 int ScreenWidth() { return static_cast<int>(HeadlessLayer::DeviceWidth()); }
 int ScreenHeight() { return static_cast<int>(HeadlessLayer::DeviceHeight()); }
 std::intptr_t SizeWord() { return static_cast<std::intptr_t>(ScreenWidth() | (ScreenHeight() << 16)); }
@@ -198,12 +201,39 @@ struct WindowSignals {
         return item;
     }
 
+    // A press that may start a drag moving the view: the middle button, or
+    // the left one with Shift. Its press is held back until the release
+    // says whether it was a click or a drag.
+    static bool Drags(const GdkEventButton* e) {
+        return e->button == 2 || (e->button == 1 && (e->state & GDK_SHIFT_MASK));
+    }
+
     static gboolean Button(GtkWidget* widget, GdkEventButton* e, gpointer p) {
         // Double and triple clicks also arrive as single presses.
         if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
         WindowLayer& l = L(p);
         gtk_widget_grab_focus(widget);
         l.EndTyping();
+        if (e->type == GDK_BUTTON_PRESS && Drags(e)) {
+            l.drag_ = {true, static_cast<std::int32_t>(e->button), static_cast<float>(e->x), static_cast<float>(e->y)};
+            return TRUE;
+        }
+        if (e->type == GDK_BUTTON_RELEASE && l.drag_.held && static_cast<std::int32_t>(e->button) == l.drag_.button) {
+            const WindowLayer::Drag d = l.drag_;
+            l.drag_ = {};
+            if (std::hypot(e->x - d.x, e->y - d.y) >= kDragPixels) {
+                GwInputItem item;
+                item.event.eventClass = GW_CLASS_KEY;
+                item.event.name = GW_DragKey(d.x, d.y, static_cast<float>(e->x), static_cast<float>(e->y));
+                l.Take(std::move(item));
+                return TRUE;
+            }
+            // Not moved: the click it was, the press first.
+            l.Take(Locator(d.x, d.y, '^', d.button));
+            l.state_->QueueClick(static_cast<float>(e->x), static_cast<float>(e->y), d.button);
+            l.stateHasInput_ = true;
+            return TRUE;
+        }
         if (e->type == GDK_BUTTON_PRESS) {
             l.Take(Locator(e->x, e->y, '^', static_cast<std::int32_t>(e->button)));
         } else {
@@ -232,7 +262,33 @@ struct WindowSignals {
         return TRUE;
     }
 
+    // A turn of the mouse wheel zooms about the pointer.
+    static gboolean Scroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
+        bool in = false;
+        if (e->direction == GDK_SCROLL_UP) in = true;
+        else if (e->direction == GDK_SCROLL_DOWN) in = false;
+        else if (e->direction == GDK_SCROLL_SMOOTH && e->delta_y != 0) in = e->delta_y < 0;
+        else return TRUE;
+        WindowLayer& l = L(p);
+        l.EndTyping();
+        GwInputItem item;
+        item.event.eventClass = GW_CLASS_KEY;
+        item.event.name = GW_WheelKey(in, static_cast<float>(e->x), static_cast<float>(e->y));
+        l.Take(std::move(item));
+        return TRUE;
+    }
+
     static gboolean Key(GtkWidget*, GdkEventKey* e, gpointer p) {
+        // Ctrl+Home fits the whole drawing into the view.
+        if ((e->state & GDK_CONTROL_MASK) && (e->keyval == GDK_KEY_Home || e->keyval == GDK_KEY_KP_Home)) {
+            WindowLayer& l = L(p);
+            l.EndTyping();
+            GwInputItem item;
+            item.event.eventClass = GW_CLASS_KEY;
+            item.event.name = GW_FIT_KEY;
+            l.Take(std::move(item));
+            return TRUE;
+        }
         // Alt and Control combinations are the toolkit's (menu mnemonics).
         if (e->state & (GDK_MOD1_MASK | GDK_CONTROL_MASK)) return FALSE;
         L(p).OnKey(e->keyval, e->state);
@@ -397,7 +453,7 @@ void WindowLayer::EnsureWindow() {
     gtk_widget_set_size_request(w_->area, kWidth, kHeight);
     gtk_widget_set_can_focus(w_->area, TRUE);
     gtk_widget_add_events(w_->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                        GDK_KEY_PRESS_MASK);
+                                        GDK_KEY_PRESS_MASK | GDK_SCROLL_MASK);
     gtk_box_pack_start(GTK_BOX(box), bars, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), w_->area, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window), box);
@@ -408,6 +464,7 @@ void WindowLayer::EnsureWindow() {
     g_signal_connect(w_->area, "button-press-event", G_CALLBACK(WindowSignals::Button), this);
     g_signal_connect(w_->area, "button-release-event", G_CALLBACK(WindowSignals::Button), this);
     g_signal_connect(w_->area, "motion-notify-event", G_CALLBACK(WindowSignals::Motion), this);
+    g_signal_connect(w_->area, "scroll-event", G_CALLBACK(WindowSignals::Scroll), this);
     g_signal_connect(w_->area, "drag-data-received", G_CALLBACK(WindowSignals::Dropped), this);
     g_signal_connect(w_->area, "size-allocate", G_CALLBACK(WindowSignals::Allocated), this);
     g_signal_connect(window, "key-press-event", G_CALLBACK(WindowSignals::Key), this);

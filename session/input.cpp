@@ -24,6 +24,7 @@
 #include "session/shell.h"
 #include "session/start.h"
 #include "session/text.h"
+#include "session/viewkeys.h"
 #include "store/elem.h"
 #include "toolkit/fkb.h"
 #include "toolkit/hilite.h"
@@ -356,6 +357,18 @@ void ReadKey(const GwEvent& ev) {
     }
     if (ev.name == kKeyDump) {
         SES_services().dumpRequest("screen");
+        return;
+    }
+    // The wheel, a drag and fit all change the view and are journaled as
+    // the keys they are; no handler sees them (the wait goes on).
+    if (SES_view_TakeKey(ev.name)) {
+        const std::size_t n = std::min(ev.name.size(), static_cast<std::size_t>(kRawKeyBytes));
+        std::memcpy(RAWEVT.key, ev.name.data(), n);
+        RAWEVT.key[n] = '\0';
+        RAWEVT.kind = RAW_KEY;
+        const std::int16_t none = 0;
+        SES_jrnl_Record(&RAWEVT, none);
+        RAWEVT.kind = RAW_NONE;
         return;
     }
     const std::size_t n = std::min(ev.name.size(), static_cast<std::size_t>(kRawKeyBytes));
