@@ -23,12 +23,11 @@
 
 namespace {
 
-// The drawing area's size when the window opens, and the least it may be
-// made: the window opens with the screen of GW_DEVICE_WIDTH x
+// The drawing area's size when the window opens, which is also the least
+// it may be made: the window opens with the screen of GW_DEVICE_WIDTH x
 // GW_DEVICE_HEIGHT and follows the person's resizing from then on.
 constexpr int kWidth = static_cast<int>(GW_DEVICE_WIDTH);
 constexpr int kHeight = static_cast<int>(GW_DEVICE_HEIGHT);
-constexpr int kLeastWidth = 640, kLeastHeight = 480;
 // A held press that moves this far (pixels) before its release is a drag.
 constexpr double kDragPixels = 5;
 int ScreenWidth() { return static_cast<int>(HeadlessLayer::DeviceWidth()); }
@@ -477,10 +476,6 @@ void WindowLayer::EnsureWindow() {
     RefreshMenus();
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(w_->area);
-    // Opened at the screen's size, the window may then be made larger or
-    // smaller (down to the least size).
-    RunPending();
-    gtk_widget_set_size_request(w_->area, kLeastWidth, kLeastHeight);
     SetCursor(cursor_);
 
     // The session learns of its window as a headless script would tell it.

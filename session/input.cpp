@@ -389,15 +389,25 @@ bool ReplayedEvent(std::int32_t code, GwEvent& ev) {
         ev.eventClass = GW_CLASS_LOCATOR;
         ev.button = RAWEVT.subKind == SUB_LOC_PRESS ? '^' : RAWEVT.subKind == SUB_LOC_MOVE ? '*' : 'v';
         return true;
-    case 2:
+    case 2: {
         ev.eventClass = GW_CLASS_SELECT;
         ev.button = RAWEVT.subKind == SUB_SELECT_OTHER ? 'O'
                     : RAWEVT.subKind == SUB_SELECT_MOVE ? '*'
                                                         : 'v';
+        // The journal keeps a select's position only: the layer says again
+        // what lies under it (window, element path, its six values), as the
+        // screen shows it now that the replay has brought it where it was.
+        GwEvent under;
+        if (GW_pick_SelectEvent(RAWEVT.x, RAWEVT.y, under) == GW_OK) {
+            ev.device = under.device;
+            ev.data = std::move(under.data);
+            return true;
+        }
         for (int i = 0; i < 6; ++i) ev.device[static_cast<std::size_t>(i)] = RAWEVT.device[i];
         ev.data.assign(RAWEVT.select,
                        RAWEVT.select + std::clamp(RAWEVT.selectLength, 0, kRawSelectBytes));
         return true;
+    }
     case 3:
         ev.eventClass = GW_CLASS_STRING;
         ev.text.assign(RAWEVT.text, strnlen(RAWEVT.text, kRawTextBytes));

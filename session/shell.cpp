@@ -1,5 +1,6 @@
 #include "session/shell.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -266,6 +267,16 @@ void SES_shell_FollowScreen() {
     UIT_obj_RedrawTree(OBJ_ROOT);
     SES_msg_RedrawLines();
     GW_draw_Update();
+}
+
+bool SES_shell_TakeScreenSize(std::int32_t width, std::int32_t height) {
+    char text[48];
+    std::snprintf(text, sizeof text, "resize %d %d", static_cast<int>(width), static_cast<int>(height));
+    if (GW_cmd_Send(text) != GW_OK || (width == SHELL.width && height == SHELL.height)) return false;
+    SHELL.width = width;
+    SHELL.height = height;
+    SES_shell_FollowScreen();
+    return true;
 }
 
 void SES_shell_GetLayout(std::int32_t& kind) { kind = SHELL.layout; }

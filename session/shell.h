@@ -73,6 +73,12 @@ void SES_shell_SetLayout(std::int32_t kind);
 // pixels, the drawing area takes the rest (its windows keep their centre
 // and scale), and everything is drawn again.
 void SES_shell_FollowScreen();
+// The screen of width x height pixels: the layer takes the size ("resize W
+// H") and, when it differs from the last one, the window is laid out for it
+// (SES_shell_FollowScreen). True when the size changed. A size message of
+// the main window and the journal's screen key (session/viewkeys.h) come
+// here.
+bool SES_shell_TakeScreenSize(std::int32_t width, std::int32_t height);
 void SES_shell_GetLayout(std::int32_t& kind);
 // Action 32: with the side bar placed at the top or bottom (3, 4) switches
 // between kinds 3 and 4, else between 0 and 1; nothing while no layout is set.

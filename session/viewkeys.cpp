@@ -4,12 +4,16 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "common/event.h"
 #include "display/view.h"
-#include "platform/gwl.h"
 #include "display/vscale.h"
+#include "platform/gwl.h"
+#include "session/jrnl.h"
+#include "session/shell.h"
 #include "store/view.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
@@ -101,8 +105,21 @@ void SES_view_Pan(float x0, float y0, float x1, float y1) {
 
 void SES_view_FitAll() { MS_view_DrawModelOverview(2); }
 
+void SES_view_JournalScreen(std::int32_t width, std::int32_t height) {
+    RawEvent raw;
+    raw.kind = RAW_KEY;
+    std::snprintf(raw.key, sizeof raw.key, "screen %d %d", static_cast<int>(width), static_cast<int>(height));
+    const std::int16_t none = 0;
+    SES_jrnl_Record(&raw, none);
+}
+
 bool SES_view_TakeKey(std::string_view name) {
     float v[4] = {0, 0, 0, 0};
+    if (Starts(name, "screen ")) {
+        if (Numbers(name.substr(7), 2, v) && v[0] >= 1 && v[1] >= 1 && v[0] < 65536 && v[1] < 65536)
+            SES_shell_TakeScreenSize(static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]));
+        return true;
+    }
     if (name == GW_FIT_KEY) {
         SES_view_FitAll();
         return true;

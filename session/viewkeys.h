@@ -8,6 +8,8 @@
 //   "zoom in X Y", "zoom out X Y"   a turn of the wheel over device point X, Y
 //   "pan X0 Y0 X1 Y1"               a drag from X0, Y0 to X1, Y1
 //   "fit"                           fit all (Ctrl+Home in the window)
+//   "screen W H"                    the main window's drawing space took that
+//                                   size (journaled by the session itself)
 // The input loop takes them before any handler sees them: they change the
 // view of the graphics window under the point (the current one for "fit")
 // and the waiting command goes on waiting. They are journaled as the keys
@@ -23,6 +25,9 @@ inline constexpr double kWheelZoomFactor = 1.25;
 // True when name is a view key: it was acted on (a key whose point lies in
 // no graphics window, or an empty drawing's fit, changes nothing).
 bool SES_view_TakeKey(std::string_view name);
+
+// Writes the screen key of a resize into the journal.
+void SES_view_JournalScreen(std::int32_t width, std::int32_t height);
 
 // The actions themselves. A zoom keeps the world point under (x, y) where it
 // is on the screen; factor above 1 shows more of the drawing. A pan moves the

@@ -283,7 +283,10 @@ std::int32_t SES_cmd_Select(std::int32_t function, std::int16_t* eventWord) {
     if (!rec) return -1;
     std::int16_t status = 0;
     const std::int32_t r = SES_cmd_Run(rec->code, 0, status, nullptr, eventWord);
-    if (r == 0 && rec->function != kActionFunction) {
+    // The toggle (a replayed display control) never becomes the current
+    // command itself: the command it ran inside, or the one chosen while it
+    // ran, stays current.
+    if (r == 0 && rec->function != kActionFunction && rec->code != CMD_MODE_TOGGLE) {
         CMDSTATE.pendingKind = 0;
         MakeCurrent(rec);
     }
@@ -374,6 +377,9 @@ void SES_cmd_EnableInteractive() {
     // Graphic input is on from the start of the session (nothing has
     // suspended it yet): the mode toggle may be used from now on.
     SES_cmd_AllowModeToggle(1);
+    // The entries take the state now, whether the menu bar is built yet or
+    // not (a replay makes its drawing before the window's first messages).
+    SES_menu_LoadTable();
     SES_menu_SetAllState(RunMode == 2 ? 4 : 2);
     // Pointer highlighting and the screen-menu pad may be used from now on.
     UIT_hilite_Enable(1);

@@ -3,6 +3,8 @@
 // library command, command recording and external program.
 #include "tests/session/loop/test_shell_fixture.h"
 
+#include <fstream>
+
 #include <sys/stat.h>
 
 #include <vector>
@@ -107,6 +109,22 @@ TEST_F(ShellTest, ActionStatesByModeAndTheFixedActions) {
     EXPECT_EQ(enabled(Id(0, 2)), 0);
     SES_menu_SetAllState(4);
     EXPECT_EQ(SES_menu_GetState(), 4);
+}
+
+// A recovered session makes its drawing while the journal is replayed,
+// before the window's first messages build the menu bar: the entries take
+// the interactive state all the same, and the bar built later shows it.
+TEST_F(ShellTest, EntriesTakeTheInteractiveStateBeforeTheBarIsBuilt) {
+    std::string text = kMenuFile;
+    text.replace(text.find("@REC@"), 5, "none.rec");
+    std::ofstream(dir_ / kMenuFileName) << text;
+    ASSERT_EQ(MENUBAR.table, nullptr);
+    SES_cmd_EnableInteractive();
+    ASSERT_NE(MENUBAR.table, nullptr);
+    ASSERT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 1);
+    EXPECT_EQ(SES_menu_FindItem(Id(0, 1))->enabled, 1) << "the toggle's entry, flags 2";
+    EXPECT_EQ(SES_menu_FindItem(Id(0, 0))->enabled, 0) << "flags 1: not in state 2";
+    EXPECT_EQ(SES_menu_GetState(), 2);
 }
 
 // Entries of every type, as the hook runs them.
