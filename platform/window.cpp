@@ -697,6 +697,9 @@ int WindowLayer::PostMainMessage(std::uint32_t message, std::int32_t wParam, std
 void WindowLayer::Finish() {
     state_->Finish();
     finished_ = true;
+    // The session's end closes its help window with the main window: nothing
+    // of the program stays on the screen.
+    UI_dlg_CloseHelp();
     Close();
 }
 
