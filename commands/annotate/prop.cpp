@@ -46,7 +46,9 @@ constexpr std::int16_t kPropertyType = 3008;
 std::int16_t wait(std::uint16_t mask) {
     std::int16_t ev = 0;
     SES_input_Wait(mask, ev);
-    return ev;
+    // The end of input (the window closed, the session ended) ends the
+    // command as a command selection does: no loop waits on for ever.
+    return ev == SES_EVENT_ENDED ? EV_COMMAND : ev;
 }
 
 void lastKey(std::int16_t& group, std::int16_t& item) { SES_input_GetLastKey(group, item); }

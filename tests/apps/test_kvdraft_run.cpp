@@ -330,6 +330,35 @@ TEST_F(KvdraftRun, DemoScriptDimensionsALineAndACircle) {
     EXPECT_TRUE(fs::exists(dir_ / "dims.png"));
 }
 
+// Input that ends in the middle of a command (the window closed, a script
+// run out) ends the program: no command waits on for ever. Each run is
+// bounded; the journal stays behind for a recovery.
+TEST_F(KvdraftRun, InputThatEndsInsideACommandEndsTheProgram) {
+    struct Case {
+        const char* command;  // the menu entry's id
+        const char* shown;    // a prompt the command showed
+    };
+    const Case cases[] = {
+        {"2106", "line 1: Display control"},
+        {"2411", "prompt 1: /In x/In y/Points/"},
+        {"2413", "line 2: Property key 1     : type another"},
+        {"2414", "prompt 1: /By type/By style/By size/By code/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        fs::remove_all(dir_ / "work");
+        fs::remove_all(dir_ / "drawings");
+        fs::create_directories(dir_ / "drawings");
+        const fs::path events = Script(std::string("create\nsize 1024 768\nstring D:DEMO,PARTS\n"
+                                                   "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\n"
+                                                   "string ENDS,A\ncommand ") + c.command + "\n");
+        const RunResult r = Exec({"30", KVDRAFT_PATH, "--events", events.string()}, "/dev/null", "/usr/bin/timeout");
+        EXPECT_EQ(r.exitCode, 0) << "124: the command went on waiting\n" << r.out;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::exists(dir_ / "work" / "kvjrnl.dat"));
+    }
+}
+
 // The demonstration opens About (its picture written while the dialog is
 // open) and prints its drawing in two copies: two printer pages.
 // Lines drawn in a new drawing and not stored are not lost unasked: the
