@@ -205,16 +205,31 @@ void Glyphs(cairo_t* cr, double x, double baseline, std::string_view text) {
 double Px(double v) { return std::floor(v) + 0.5; }
 
 void DrawPolyline(cairo_t* cr, const Window& w, const Primitive& p) {
-    bool first = true;
+    bool first = true, onePixel = true;
+    double fx = 0, fy = 0;
     for (const auto& pt : p.points) {
         double dx, dy;
         if (!HeadlessLayer::WorldToDevice(w, pt.x, pt.y, dx, dy)) return;
-        if (first) cairo_move_to(cr, Px(dx), Px(dy));
-        else cairo_line_to(cr, Px(dx), Px(dy));
+        if (first) {
+            cairo_move_to(cr, Px(dx), Px(dy));
+            fx = Px(dx);
+            fy = Px(dy);
+        } else {
+            cairo_line_to(cr, Px(dx), Px(dy));
+            onePixel = onePixel && Px(dx) == fx && Px(dy) == fy;
+        }
         first = false;
     }
-    // A single point still shows, as one pixel.
-    if (p.points.size() == 1) cairo_close_path(cr);
+    if (first) return;
+    if (onePixel) {
+        // A line that stays on one pixel (a glyph's dot, a single point)
+        // still shows as that pixel: square caps draw nothing of a path
+        // without length.
+        cairo_new_path(cr);
+        cairo_rectangle(cr, fx - 0.5, fy - 0.5, 1, 1);
+        cairo_fill(cr);
+        return;
+    }
     cairo_stroke(cr);
 }
 

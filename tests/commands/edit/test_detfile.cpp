@@ -529,7 +529,7 @@ TEST_F(DetailFiles, TheBrowserSetsTheWindowAsideAndGivesItBack) {
         g_window = 0;
         g_seen.clear();
         g_session = SessionSeen{};
-        const int backShown = CountShown("Scale 4.000E+0");
+        const int backShown = CountShown("Scale 4 angle -14.3239 degrees");
         const Result r = Browse(c.events, c.detail, c.sheet);
         EXPECT_EQ(r.event, c.event);
         EXPECT_EQ(CMDSTATE.toggleAllowed, 0);
@@ -538,7 +538,7 @@ TEST_F(DetailFiles, TheBrowserSetsTheWindowAsideAndGivesItBack) {
         EXPECT_FLOAT_EQ(DrawingScale, 0.5f);
         EXPECT_FLOAT_EQ(DistanceTolerance, distance);
         EXPECT_FLOAT_EQ(SMENU.modelScale, 0.5f);
-        EXPECT_EQ(CountShown("Scale 4.000E+0") - backShown, c.waited ? 1 : 0)
+        EXPECT_EQ(CountShown("Scale 4 angle -14.3239 degrees") - backShown, c.waited ? 1 : 0)
             << "the window's scale is said once it is given back";
         if (c.waited) {
             EXPECT_EQ(g_session.toggle, 1);
