@@ -1,6 +1,6 @@
 // Option 2 of command 10 on queued events: the status message of the
 // switches, moves typed and copied (a curve with the curves on it), a
-// fence-mode move of listed ends, a rotation by a quarter turn, uniform and
+// fence-mode move of listed ends, a fill going with the circle it fills, a rotation by a quarter turn, uniform and
 // two-factor scales (a circle's numbered item follows it to its curve), and
 // a typed value that is no number.
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include "store/cgeom.h"
 #include "store/curve.h"
 #include "store/geom.h"
+#include "store/hatch.h"
+#include "store/elem.h"
 #include "store/memb.h"
 #include "store/ref.h"
 #include "tests/commands/annotate/cmd10_fixture.h"
@@ -146,6 +148,40 @@ TEST_F(EditMove, AFenceModeMoveMovesOnlyTheListedEnds) {
     EXPECT_EQ(st, 0);
     ExpectEnds(line, {0, 0, 10, 5}, "stretched");
     ExpectEnds(other, {0, 10, 10, 10}, "moved whole");
+}
+
+TEST_F(EditMove, AFillGoesWithTheBoundaryItWasMadeOf) {
+    const ElementHandle circle = storeReals(3, 0, {10, 0, 2, 0, 6.2831853f});
+    const float onCircle[8] = {12, 0, 10, 2, 8, 0, 10, -2};
+    const float elsewhere[6] = {0, 0, 1, 0, 0, 1};
+    ElementHandle inside, apart;
+    Status err = 9;
+    MS_hatch_AddBoundaryLoop(1, 4, 1, onCircle, inside, err);
+    ASSERT_EQ(err, 0);
+    MS_hatch_AddBoundaryLoop(1, 3, 1, elsewhere, apart, err);
+    ASSERT_EQ(err, 0);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_sel_AddElement(circle), 0);
+    ANN_edit_SetSwitches(1, 0);
+    EDITSTATE.offset[0] = 5;
+    EDITSTATE.offset[1] = -1;
+    Status st = 9;
+    ANN_edit_ApplyTransform(1, st);
+    EXPECT_EQ(st, 0);
+    const auto loop = [](const ElementHandle& f, int n) {
+        std::vector<float> p(static_cast<std::size_t>(2 * n));
+        std::int16_t count = 0;
+        Status e = 9;
+        MS_elem_GetListPoint(1, count, p.data(), n, f, e);
+        EXPECT_EQ(e, 0);
+        EXPECT_EQ(count, n);
+        return p;
+    };
+    EXPECT_EQ(loop(inside, 4), (std::vector<float>{17, -1, 15, 1, 13, -1, 15, -3})) << "the fill went with its circle";
+    EXPECT_EQ(loop(apart, 3), (std::vector<float>{0, 0, 1, 0, 0, 1})) << "a fill of other elements stays";
+    float c[3];
+    ASSERT_EQ(MS_elem_ReadData(circle, 3, 0, reinterpret_cast<std::uint32_t*>(c)), 0);
+    EXPECT_EQ(std::vector<float>(c, c + 3), (std::vector<float>{15, -1, 2}));
 }
 
 TEST_F(EditMove, AQuarterTurnIsExact) {
