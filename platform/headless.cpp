@@ -1007,22 +1007,63 @@ std::vector<GwEvent> HeadlessLayer::ClickEvents(float x, float y, std::int32_t b
     return {std::move(select), LocatorEvent(x, y, '^', value)};
 }
 
-// The path of what a pointer at (x, y) hits in a window: the segment drawn
-// last among those holding a primitive under the point, with the segments it
-// lies in, innermost first, and the window's handle; the handle alone when
-// nothing is hit.
+double HeadlessLayer::LineDistance(const Window& w, std::int32_t key, float x, float y) const {
+    const auto it = segments_.find(key);
+    if (it == segments_.end()) return -1;
+    double best = -1;
+    for (const Primitive& p : it->second.primitives) {
+        if (p.kind != PrimitiveKind::polyline) return -1;
+        double px = 0, py = 0;
+        bool first = true;
+        for (const auto& pt0 : p.points) {
+            double wx, wy, dx, dy;
+            const GwPoint pt = Placed(key, pt0);
+            if (!WorldToWindow(w, pt.x, pt.y, wx, wy)) return -1;
+            WindowToDevice(w, wx, wy, dx, dy);
+            // From (x, y) to the piece from the point before to this one.
+            double ax = px, ay = py;
+            if (first) ax = dx, ay = dy;
+            const double ux = dx - ax, uy = dy - ay, len2 = ux * ux + uy * uy;
+            const double t = len2 > 0 ? std::clamp(((x - ax) * ux + (y - ay) * uy) / len2, 0.0, 1.0) : 0.0;
+            const double d = std::hypot(x - (ax + t * ux), y - (ay + t * uy));
+            if (best < 0 || d < best) best = d;
+            px = dx;
+            py = dy;
+            first = false;
+        }
+    }
+    return best;
+}
+
+// The path of what a pointer at (x, y) hits in a window, with the segments
+// it lies in, innermost first, and the window's handle; the handle alone when
+// nothing is hit. Of the segments holding a primitive under the point, the
+// one drawn last; where every one hit holds lines only (elements of a
+// drawing: a circle and the hatch inside it), the one whose lines pass
+// nearest, to the whole pixel, and of those the one drawn last.
 GwPath HeadlessLayer::PathAt(const Window& w, float x, float y) const {
     std::vector<GwPath> paths;
     CollectHits(w.handle, w, x, y, paths);
     for (const auto& [include, key] : w.includes) CollectHits(key, w, x, y, paths);
+    std::vector<double> away;
+    bool lines = true;
+    for (const GwPath& p : paths) {
+        away.push_back(std::floor(LineDistance(w, p.front(), x, y)));
+        lines = lines && away.back() >= 0;
+    }
     const GwPath* last = nullptr;
     std::uint64_t order = 0;
-    for (const GwPath& p : paths) {
+    double nearest = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const GwPath& p = paths[i];
         auto it = segments_.find(p.front());
         const std::uint64_t seq = it == segments_.end() ? 0 : it->second.sequence;
-        if (!last || seq >= order) {
+        const bool nearer = lines && last && away[i] < nearest;
+        const bool farther = lines && last && away[i] > nearest;
+        if (!last || nearer || (!farther && seq >= order)) {
             last = &p;
             order = seq;
+            nearest = away[i];
         }
     }
     if (!last) return {w.handle};

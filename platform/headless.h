@@ -347,6 +347,10 @@ private:
     void CollectHits(std::int32_t root, const Window& w, float x, float y,
                      std::vector<GwPath>& paths) const;
     bool Hit(const Window& w, const Primitive& p, float x, float y, std::int32_t key) const;
+    // How far (device pixels) the pointer is from the lines of segment key's
+    // polylines; -1 when the segment holds anything else (a text, a marker, an
+    // area, an image), which covers its box.
+    double LineDistance(const Window& w, std::int32_t key, float x, float y) const;
     GwEvent PointerSelect(const Window& w, float x, float y, char button, std::int32_t value, float wx, float wy,
                           const std::array<double, 3>& world) const;
     GwPoint Placed(std::int32_t key, GwPoint p) const;  // through the segment transforms

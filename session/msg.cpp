@@ -417,6 +417,7 @@ struct PieceLayout {
     std::string text;  // as drawn
     float x = 0;       // left end, pixels from the window's left edge
     float width = 0;
+    bool shown = true;  // false: cut, the row has no room for it
 };
 struct LineLayout {
     std::vector<PieceLayout> pieces;
@@ -521,6 +522,10 @@ void drawPiece(int line, int k, bool highlight) {
     const std::int32_t key = pieceKey(line, n, k);
     GW_seg_Open(promptLineKey(line));
     GW_seg_Delete(key);
+    if (!piece.shown) {
+        GW_seg_Close();
+        return;
+    }
     GW_seg_Open(key);
     const bool coloured = g_promptMode == kMessagePromptColoured;
     DSP_cmap_SetPen(0, stylePen(kPromptStyle, coloured && highlight ? kHighlightColour : kNormalColour));
@@ -557,40 +562,52 @@ void drawLine(int line) {
 
 float leftStart(const Area& area) { return area.charWidth; }
 
-// Where line (1..3) starts in the prompt row: after the nearest line before it that is not empty.
-float startOf(int line, const Area& area) {
-    for (int before = line - 1; before >= 1; --before)
-        if (MSGLINE.rightEnd[before - 1] != 0) return MSGLINE.rightEnd[before - 1];
-    return leftStart(area);
-}
-
-void setRightEnd(int line, const Area& area) {
-    if (line > 3) return;
-    const auto& pieces = g_layout[line - 1].pieces;
-    MSGLINE.rightEnd[line - 1] =
-        pieces.empty() ? 0 : pieces.back().x + pieces.back().width + kGapCharacters * area.charWidth;
-}
-
-// Moves the pieces of line so that it starts at its place again; a piece that
-// would pass the window's right edge stays where it was.
-void reflowLine(int line, const Area& area) {
-    auto& pieces = g_layout[line - 1].pieces;
-    if (pieces.empty()) return;
-    const float shift = startOf(line, area) - pieces.front().x;
-    bool moved = false;
-    for (auto& p : pieces) {
-        if (shift == 0 || p.x + shift + p.width > area.width) continue;
-        p.x += shift;
-        moved = true;
+// Places lines 1..3 on the prompt row, each after the nearest line before it
+// that shows something, up to the prompt line (line 4, laid out from the
+// right). Where they do not all fit, line 1 - a command's outer options,
+// which the steps shown on lines 2 and 3 do not take - gives up its place
+// while the row is full; a piece that still passes the limit is cut: it is
+// not drawn and cannot be picked. Nothing is drawn over another text. The
+// lines whose places changed are drawn again, and line changed always.
+void arrangeRow(const Area& area, int changed) {
+    std::vector<PieceLayout> before[3];
+    for (int row = 0; row < 3; ++row) before[row] = g_layout[row].pieces;
+    const auto& four = g_layout[3].pieces;
+    const float gap = kPieceGapCharacters * area.charWidth, lineGap = kGapCharacters * area.charWidth;
+    const float limit = four.empty() ? area.width - area.charWidth : four.front().x - lineGap;
+    // Lays the lines out (line 1 left out unless withFirst): the right end
+    // of the last piece.
+    auto place = [&](bool withFirst) {
+        float start = leftStart(area), end = 0;
+        for (int row = 0; row < 3; ++row) {
+            auto& pieces = g_layout[row].pieces;
+            const bool shown = row != 0 || withFirst;
+            float x = start;
+            for (auto& p : pieces) {
+                p.x = x;
+                p.shown = shown;
+                x += p.width + gap;
+            }
+            MSGLINE.rightEnd[row] = 0;
+            if (!shown || pieces.empty()) continue;
+            end = pieces.back().x + pieces.back().width;
+            start = MSGLINE.rightEnd[row] = end + lineGap;
+        }
+        return end;
+    };
+    const bool others = !g_layout[1].pieces.empty() || !g_layout[2].pieces.empty();
+    if (place(true) > limit && others && !g_layout[0].pieces.empty()) place(false);
+    for (int row = 0; row < 3; ++row)
+        for (auto& p : g_layout[row].pieces)
+            if (p.x + p.width > limit) p.shown = false;
+    for (int line = 1; line <= 3; ++line) {
+        const auto& now = g_layout[line - 1].pieces;
+        const auto& was = before[line - 1];
+        bool same = now.size() == was.size();
+        for (std::size_t k = 0; same && k < now.size(); ++k)
+            same = now[k].x == was[k].x && now[k].shown == was[k].shown && now[k].text == was[k].text;
+        if (line == changed || !same) drawLine(line);
     }
-    setRightEnd(line, area);
-    if (moved) drawLine(line);
-}
-
-void reflowAfter(int line) {
-    Area area;
-    if (!selectArea(kPromptArea, area)) return;
-    for (int l = line + 1; l <= 3; ++l) reflowLine(l, area);
 }
 
 // Lays out and draws line message n (its first length characters of text) on line.
@@ -604,22 +621,18 @@ void layOutAndDraw(int line, const std::string& text) {
         GW_draw_TextExtent(t, w, h);
         pieces.push_back({std::move(t), 0, w});
     }
-    const float gap = kPieceGapCharacters * area.charWidth;
-    float x = 0;
     if (line == 4) {
+        const float gap = kPieceGapCharacters * area.charWidth;
         float total = 0;
         for (const auto& p : pieces) total += p.width + gap;
-        x = area.width - area.charWidth - (pieces.empty() ? 0 : total - gap);
-    } else {
-        x = startOf(line, area);
+        float x = area.width - area.charWidth - (pieces.empty() ? 0 : total - gap);
+        for (auto& p : pieces) {
+            p.x = x;
+            x += p.width + gap;
+        }
+        drawLine(line);
     }
-    for (auto& p : pieces) {
-        p.x = x;
-        x += p.width + gap;
-    }
-    setRightEnd(line, area);
-    drawLine(line);
-    if (line < 3) reflowAfter(line);
+    arrangeRow(area, line);
 }
 
 void clearLineState(int row) {
@@ -911,7 +924,7 @@ void SES_msg_Erase(std::int16_t n) {
     const bool drawn = selectArea(kPromptArea, area);
     if (drawn) GW_seg_Delete(promptLineKey(line));
     if (line <= 3) MSGLINE.rightEnd[row] = 0;
-    if (drawn && line < 3) reflowAfter(line);
+    if (drawn) arrangeRow(area, 0);
 }
 
 void SES_msg_SetHighlight(std::int16_t n, std::int16_t piece) {

@@ -104,11 +104,10 @@ void FromFrameOffset(const float d[2], float out[2]) {
     out[1] = f[4] * (f[3] * d[0] + f[2] * d[1]);
 }
 
+// The values as short decimals ("12.5", "0"), as a person reads a readout.
 void ShowReals(std::int16_t n, std::initializer_list<float> values) {
-    std::memset(MSGCAT.parameters, 0, sizeof MSGCAT.parameters);
-    int i = 0;
-    for (const float v : values) std::memcpy(MSGCAT.parameters + 4 * i++, &v, 4);
-    SES_msg_GetText(n, static_cast<std::int16_t>(i), 2);
+    std::vector<double> v(values.begin(), values.end());
+    MS_msg_ShowMessageReals(n, static_cast<std::int16_t>(v.size()), v.data());
 }
 
 void ShowIntegers(std::int16_t n, std::initializer_list<std::int16_t> values) {

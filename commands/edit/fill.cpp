@@ -31,7 +31,7 @@ using edtcurve::Wait;
 
 // Input of classes 1, 2, 4, 5 and 6.
 constexpr std::uint16_t kMaskNewFill = 0x6E00;
-constexpr std::int16_t kMenuFill = 13, kMenuEnd = 14, kMenuPattern = 15;
+constexpr std::int16_t kMenuFill = 13, kMenuEnd = 14, kMenuPattern = 15, kMenuBoundary = 17;
 constexpr std::int16_t kMsgHeading = 28, kMsgPickPattern = 11, kMsgExplodeDone = 30, kMsgPickFill = 35,
                        kMsgSelection = 21, kMsgDamaged = 38, kMsgNoRoom = 62, kMsgTableFull = 58, kMsgFromSelection = 59;
 // Rows of the option's menu and of the pattern menu.
@@ -144,6 +144,8 @@ void EDT_fill_ChoosePattern(std::int16_t& event, std::int16_t& status) {
     status = 0;
     for (;;) {
         edtcurve::ClearPrompts();
+        // The boundary's closing options end with the boundary.
+        SES_msg_Erase(kMenuBoundary);
         SES_msg_ShowOnLine(kMenuPattern, 0);
         SES_msg_ShowOnLine(kMenuEnd, 0);
         edtcurve::Show(kMsgPickPattern);

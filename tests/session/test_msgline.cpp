@@ -222,6 +222,56 @@ TEST_F(MessageLines, LinesFollowEachOtherAndCloseUp) {
     EXPECT_FLOAT_EQ(pixelX(pieceKey(4, 11, 1)) + 4 * 8, pixelX(pieceKey(4, 11, 2)));
 }
 
+// A row too full for every line: line 1 gives up its place while lines 2
+// and 3 need it, and comes back once there is room; a piece that still does
+// not fit before the prompt line is cut, never drawn over another.
+TEST_F(MessageLines, AFullRowLeavesOutLineOneAndCutsWhatStillDoesNotFit) {
+    const std::string outer = "/Mirror/Move, rotate, scale/Fence/Wait/Item records/Properties/By property/";
+    write("sect9-l.msg", {
+        {1, lineMsg(1, outer)},
+        {2, lineMsg(2, "/Reference point/Select/Move/Rotate/Scale/")},
+        {3, lineMsg(3, "/Fence ends off/Selection alone off/Frame: container/Copy off/")},
+        {4, lineMsg(4, "/End of option/")},
+        {5, lineMsg(3, outer)},
+    });
+    select(9);
+    const auto shown = [&](int line, int n, int pieces) {
+        std::vector<float> x;
+        for (int k = 1; k <= pieces; ++k) x.push_back(text(pieceKey(line, n, k)) ? pixelX(pieceKey(line, n, k)) : -1);
+        return x;
+    };
+    SES_msg_ShowOnLine(1, 0);
+    SES_msg_ShowOnLine(3, 0);
+    SES_msg_ShowOnLine(2, 0);
+    SES_msg_ShowOnLine(4, 0);
+    // End of option ends a character before the right edge: 1024 - 8 - 13 x 8.
+    EXPECT_EQ(shown(4, 4, 1), (std::vector<float>{912}));
+    EXPECT_EQ(shown(1, 1, 7), std::vector<float>(7, -1)) << "line 1 is left out";
+    EXPECT_EQ(shown(2, 2, 5), (std::vector<float>{8, 136, 192, 232, 288}));
+    // Line 3 after line 2's end (328) and the gap of two characters.
+    EXPECT_EQ(shown(3, 3, 4), (std::vector<float>{344, 464, 624, 760}));
+    EXPECT_EQ(MSGLINE.rightEnd[0], 0);
+    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[1], 344);
+
+    // Without line 3, lines 1 and 2 would still reach past End of option
+    // (928 > 896); without it too the row holds them again.
+    SES_msg_Erase(3);
+    EXPECT_EQ(shown(1, 1, 7), std::vector<float>(7, -1));
+    EXPECT_EQ(shown(2, 2, 5), (std::vector<float>{8, 136, 192, 232, 288}));
+    SES_msg_Erase(4);
+    EXPECT_EQ(shown(1, 1, 7), (std::vector<float>{8, 64, 224, 272, 312, 416, 504}));
+    EXPECT_EQ(shown(2, 2, 5), (std::vector<float>{608, 736, 792, 832, 888}));
+    EXPECT_EQ(text(pieceKey(1, 1, 2))->text, "Move, rotate, scale");
+
+    // Lines 2 and 3 alone overflow: the last option of line 3 would reach
+    // past End of option (928 > 896) and is cut.
+    SES_msg_ShowOnLine(5, 0);
+    SES_msg_ShowOnLine(4, 0);
+    EXPECT_EQ(shown(1, 1, 7), std::vector<float>(7, -1));
+    EXPECT_EQ(shown(3, 5, 7), (std::vector<float>{344, 400, 560, 608, 648, 752, -1}));
+    EXPECT_EQ(shown(4, 4, 1), (std::vector<float>{912}));
+}
+
 TEST_F(MessageLines, FieldMessagesInTheirFields) {
     struct Case {
         std::int16_t n;
