@@ -362,6 +362,9 @@ void SES_cmd_Dispatch(std::int32_t, std::int16_t* eventWord) {
     // The display control borrows the message lines and the prompt row; the
     // command it ran inside gets them back as they were.
     const MessageLinesKept kept = SES_msg_KeepLines();
+    // The command's options do not answer while the display control runs:
+    // the row holds the display control's alone.
+    SES_msg_Erase(0);
     DisplayControl();
     const bool stillCurrent = CMDSTATE.code == CMDSTATE.rememberedCode || CMDSTATE.code == CMD_MODE_TOGGLE;
     if (!stillCurrent) {

@@ -146,6 +146,7 @@ protected:
         SES_input_AddListener([](RawEvent* raw, std::int16_t* eventWord) -> std::int32_t {
             if (raw->kind != RAW_TEXT) return -1;
             SES_cmd_GetCurrent(seen);
+            for (int row = 0; row < 4; ++row) waitingRow[row] = MSGLINE.rows[row][MSGROW_NUMBER];
             *eventWord = EV_COMMAND;
             return 0;
         });
@@ -163,6 +164,8 @@ protected:
         EXPECT_EQ(selected, 1);
     }
     static inline std::int32_t seen = -1;
+    // The prompt row's message numbers while the display control waited.
+    static inline std::int32_t waitingRow[4] = {};
 };
 
 TEST_F(ToggleTest, OnRunsTheDisplayControlAndOffGoesBack) {
@@ -187,16 +190,28 @@ TEST_F(ToggleTest, OnRunsTheDisplayControlAndOffGoesBack) {
     EXPECT_EQ(number, CMD_OPEN_DROPPED);
 }
 
-// The display control borrows the message lines and the prompt row: the
-// command it ran inside gets its texts and its option row back.
+// The display control borrows the message lines and the prompt row: while
+// it runs, the row shows its options alone, and the command it ran inside
+// gets its texts and its option row back.
 TEST_F(ToggleTest, TheCommandGetsItsLinesBackAfterTheDisplayControl) {
+    std::int16_t st = 0;
+    SES_msg_SelectSection(10, st);
     SES_msg_Show(137);            // line 3: Session started.
+    SES_msg_ShowOnLine(2, 1);     // line 2: /Inside/Outside/.../, Inside lit
     SES_msg_ShowOnLine(101, 2);   // line 4: /Yes/No/, No lit
     QueueInput();
     std::int16_t eventWord = 0;
     Toggle(eventWord);
     ASSERT_EQ(seen, kDisplayControlFunction);
+    // Its modes on line 1 and its views on line 4; nothing of the command.
+    EXPECT_EQ(waitingRow[0], 201);
+    EXPECT_EQ(waitingRow[1], 0);
+    EXPECT_EQ(waitingRow[2], 0);
+    EXPECT_EQ(waitingRow[3], 202);
     EXPECT_EQ(eventWord, 0);
+    EXPECT_EQ(MSGLINE.rows[1][MSGROW_NUMBER], 2);
+    EXPECT_EQ(MSGLINE.rows[1][MSGROW_PIECE], 1);
+    EXPECT_EQ(std::string(MSGLINE.lineText[1], 8), "/Inside/");
     EXPECT_EQ(std::string(MSGLINE.fieldText[2], 16), "Session started.");
     EXPECT_EQ(MSGLINE.rows[3][MSGROW_NUMBER], 101);
     EXPECT_EQ(MSGLINE.rows[3][MSGROW_PIECE], 2);
