@@ -589,4 +589,48 @@ TEST_F(KvdraftRun, EmptyOrCutShortMessageFileEndsTheStartUp) {
     }
 }
 
+// Three commands in a row: Lines, Circles, then Appearance. The prompt row
+// and the three message lines the last one starts with are the ones it
+// starts with as the first command of a session: no text or option of the
+// commands before is left there. Circles, second, still shows its own.
+TEST_F(KvdraftRun, ThreeCommandsInARowLeaveNoTextOfTheCommandsBefore) {
+    const std::string start = "create\nsize 1024 768\nstring D:DEMO,PARTS\n"
+                              "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring SNAP,A\n";
+    // Construct > Lines, Two points, one line; Construct > Circles, a typed
+    // circle; Edit > Appearance.
+    RunResult r = Exec({"--events", Script(start + "command 2401\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x106 0 0x1000004\n"
+                                                   "string -100,-60,100,-60\ncommand 2402\nstring 0,0,50\n"
+                                                   "snapshot circles.png\ncommand 2501\nsnapshot three.png\n")
+                                            .string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("line 3: Centre 0            0                   Radius 50\n"), std::string::npos) << r.out;
+    fs::rename(dir_ / "circles.png", dir_ / "second.png");
+    fs::rename(dir_ / "three.png", dir_ / "third.png");
+    fs::remove_all(dir_ / "drawings");
+    fs::remove_all(dir_ / "work");
+    fs::create_directories(dir_ / "drawings");
+    r = Exec({"--events", Script(start + "command 2501\nsnapshot one.png\n").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+    const auto load = [](const fs::path& p) { return Surface(cairo_image_surface_create_from_png(p.c_str()), cairo_surface_destroy); };
+    const Surface second = load(dir_ / "second.png"), third = load(dir_ / "third.png"), first = load(dir_ / "one.png");
+    for (const Surface* s : {&second, &third, &first}) ASSERT_EQ(cairo_surface_status(s->get()), CAIRO_STATUS_SUCCESS);
+    // Pixels that differ in the rows from y0 to y1 (the whole width).
+    const auto differing = [](const Surface& a, const Surface& b, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char* p = cairo_image_surface_get_data(a.get()) + y * cairo_image_surface_get_stride(a.get());
+            const unsigned char* q = cairo_image_surface_get_data(b.get()) + y * cairo_image_surface_get_stride(b.get());
+            for (int x = 0; x < 1024; ++x) n += std::memcmp(p + 4 * x, q + 4 * x, 3) != 0;
+        }
+        return n;
+    };
+    // The prompt area over the drawing area, the message lines under the key bar.
+    constexpr int kPromptRows = 40, kMessageTop = 720;
+    EXPECT_EQ(differing(third, first, 0, kPromptRows), 0) << "the prompt row";
+    EXPECT_EQ(differing(third, first, kMessageTop, 768), 0) << "the message lines";
+    EXPECT_GT(differing(second, first, 0, kPromptRows), 500) << "Circles shows options of its own";
+    EXPECT_GT(differing(second, first, kMessageTop, 768), 500) << "and texts of its own";
+}
+
 }  // namespace
