@@ -398,6 +398,10 @@ TEST_F(KvdraftRun, DemoScriptShowsAboutAndPrintsTwoCopies) {
     EXPECT_TRUE(fs::exists(dir_ / "about.png"));
     EXPECT_TRUE(fs::exists(dir_ / "kvprint0.wmf"));
     EXPECT_TRUE(fs::exists(dir_ / "kvprint1.wmf"));
+    // The person is told where the pages went.
+    const std::string path = (fs::canonical(dir_) / "kvprint0.wmf").string();
+    const std::string said = path.size() + 17 <= 68 ? path + " ... kvprint1.wmf" : "kvprint0.wmf ... kvprint1.wmf";
+    EXPECT_NE(r.out.find("line 1: Printed to " + said + "\n"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir_ / "kvprint2.wmf")) << "two copies, one page each";
 }
 
