@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
@@ -635,6 +636,70 @@ TEST_F(KvdraftRun, ThreeCommandsInARowLeaveNoTextOfTheCommandsBefore) {
     EXPECT_EQ(differing(third, first, kMessageTop, 768), 0) << "the message lines";
     EXPECT_GT(differing(second, first, 0, kPromptRows), 500) << "Circles shows options of its own";
     EXPECT_GT(differing(second, first, kMessageTop, 768), 500) << "and texts of its own";
+}
+
+// The screen grows from 1024 x 768 to 1600 x 1200 (a size message, as a
+// resized main window sends): the picture takes the new size, the drawing
+// area takes all the room the strips and the button panel leave, its view
+// keeps its centre and its scale (the circle of radius 100 stays 200 pixels
+// across, in the middle of the area), and the key bar and the message
+// lines keep their heights at the bottom, across the whole width.
+TEST_F(KvdraftRun, AGrownScreenGivesTheDrawingAreaTheRoomAndKeepsTheView) {
+    const RunResult r = Exec({"--events", Script("create\nsize 1024 768\nstring D:DEMO,PARTS\n"
+                                                 "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring SIZE,A\n"
+                                                 "command 2402\nstring 0,0,100\nsnapshot small.png\n"
+                                                 "size 1600 1200\nsnapshot large.png\n")
+                                              .string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+    const auto load = [](const fs::path& p) { return Surface(cairo_image_surface_create_from_png(p.c_str()), cairo_surface_destroy); };
+    const Surface small = load(dir_ / "small.png"), large = load(dir_ / "large.png");
+    ASSERT_EQ(cairo_surface_status(small.get()), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_surface_status(large.get()), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(large.get()), 1600);
+    ASSERT_EQ(cairo_image_surface_get_height(large.get()), 1200);
+    const auto pixel = [](const Surface& s, int x, int y) {
+        const unsigned char* row = cairo_image_surface_get_data(s.get()) + y * cairo_image_surface_get_stride(s.get());
+        std::uint32_t v;
+        std::memcpy(&v, row + 4 * x, 4);
+        return v & 0xFFFFFF;
+    };
+    // The box of the circle's light pixels inside the drawing area (clear
+    // of the button panel, the status box and the strips).
+    struct Box {
+        int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
+    };
+    const auto circle = [&](const Surface& s) {
+        const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
+        Box b;
+        for (int y = 45; y < h - 100; ++y)
+            for (int x = 130; x < w - 100; ++x) {
+                const std::uint32_t v = pixel(s, x, y);
+                if ((v >> 16 & 0xFF) > 150 && (v >> 8 & 0xFF) > 150 && (v & 0xFF) > 150) {
+                    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+                    b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+                }
+            }
+        return b;
+    };
+    const Box before = circle(small), after = circle(large);
+    EXPECT_EQ(before.x1 - before.x0, 200);
+    EXPECT_EQ(before.y1 - before.y0, 200);
+    // 576 more pixels across and 432 more down: the centre moves by half.
+    EXPECT_EQ(after.x0, before.x0 + 288);
+    EXPECT_EQ(after.x1, before.x1 + 288);
+    EXPECT_EQ(after.y0, before.y0 + 216);
+    EXPECT_EQ(after.y1, before.y1 + 216);
+    // The key bar and the message lines moved down by the 432 pixels and
+    // reach the right edge; the drawing area's background fills the rest.
+    const std::uint32_t background = pixel(small, 600, 600), bar = pixel(small, 1014, 710),
+                        lines = pixel(small, 1014, 760);
+    EXPECT_NE(bar, background);
+    EXPECT_NE(lines, bar);
+    EXPECT_EQ(pixel(large, 1590, 710 + 432), bar);
+    EXPECT_EQ(pixel(large, 1590, 760 + 432), lines);
+    EXPECT_EQ(pixel(large, 1590, 690 + 432), background);
+    EXPECT_EQ(pixel(large, 1500, 600), background);
 }
 
 }  // namespace
