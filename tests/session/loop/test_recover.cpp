@@ -193,6 +193,7 @@ TEST_P(Recovery, AKillDuringTheDisplayControlIsAskedAboutAndRecoveredWithItsPick
     const std::string said = slurp(dir_ / "recovered.status");
     EXPECT_NE(said.find("The last session did not end; asked whether to recover it: yes."), std::string::npos) << said;
     EXPECT_NE(said.find("its work goes on in drawing SHOWN           A of D:DEMO,PARTS"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Pointer event dropped"), std::string::npos) << "every replayed pick keeps its path\n" << said;
     const std::string stored = withoutStoreStamp(slurp(killed / "demo" / "000001"));
     EXPECT_TRUE(stored == withoutStoreStamp(expected))
         << "the recovered drawing (" << stored.size() << " bytes) is not the unbroken one (" << expected.size() << ")";
