@@ -314,6 +314,7 @@ void ANN_dim_ModifyStep(std::int16_t mode, const ElementHandle& dim, std::int16_
             if (mode == 2) {
                 SES_msg_Show(kMessagePicked);
                 SES_input_Wait(kMaskAll, event);
+                if (event == SES_EVENT_ENDED) event = EV_COMMAND;
             } else {
                 SES_msg_Show(kMessagePlaced);
                 ANN_dim_WaitInput(kMaskAll, event);

@@ -336,23 +336,27 @@ TEST_F(KvdraftRun, DemoScriptDimensionsALineAndACircle) {
 // bounded; the journal stays behind for a recovery.
 TEST_F(KvdraftRun, InputThatEndsInsideACommandEndsTheProgram) {
     struct Case {
-        const char* command;  // the menu entry's id
-        const char* shown;    // a prompt the command showed
+        const char* events;  // the menu entry's id, and what follows
+        const char* shown;   // a prompt the command showed
     };
     const Case cases[] = {
         {"2106", "line 1: Display control"},
         {"2411", "prompt 1: /In x/In y/Points/"},
         {"2413", "line 2: Property key 1     : type another"},
         {"2414", "prompt 1: /By type/By style/By size/By code/"},
+        // A circle's radius placed, its text height changed in the modify step.
+        {"2402\nstring 0,0,100\ncommand 2411\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x105 0 0x1000004\n"
+         "click 673 368\nclick 700 250 3\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x208 0 0x1000004\nstring 40",
+         "prompt 2: /Ext. line/Gap/Terminator/Precision/Fixed text/Leader/Oblique/Height/Middle/"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(c.events);
         fs::remove_all(dir_ / "work");
         fs::remove_all(dir_ / "drawings");
         fs::create_directories(dir_ / "drawings");
         const fs::path events = Script(std::string("create\nsize 1024 768\nstring D:DEMO,PARTS\n"
                                                    "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\n"
-                                                   "string ENDS,A\ncommand ") + c.command + "\n");
+                                                   "string ENDS,A\ncommand ") + c.events + "\n");
         const RunResult r = Exec({"30", KVDRAFT_PATH, "--events", events.string()}, "/dev/null", "/usr/bin/timeout");
         EXPECT_EQ(r.exitCode, 0) << "124: the command went on waiting\n" << r.out;
         EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
