@@ -5,6 +5,9 @@
 // element of the model. BM_TransformSelection moves (1), rotates (2) or
 // copies moved (3) a selection of n lines (1,000 or 10,000) with
 // ANN_edit_ApplyTransform; "per_element" is in seconds per selected element.
+// BM_InvertSelection inverts the selection of a container of 65,000 lines
+// (CON_sel_InvertSelection, each element tested against the fence outline
+// and the recorder's element restriction); "per_element" in seconds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +18,7 @@
 #include "bench/model.h"
 #include "commands/annotate/edit.h"
 #include "commands/annotate/fence.h"
+#include "commands/construct/fence.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/sel.h"
@@ -102,5 +106,20 @@ BENCHMARK(BM_TransformSelection)
     ->Args({3, 1000})
     ->Args({3, 10000})
     ->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_InvertSelection(benchmark::State& state) {
+    kvbench::FreshWorkModel();
+    const std::vector<ElementHandle> lines = StoreLines(65000);
+    if (lines.size() < 60000) {
+        state.SkipWithError("lines not stored");
+        return;
+    }
+    for (auto _ : state) CON_sel_InvertSelection();
+    MS_sel_ClearSelection();
+    state.counters["per_element"] = benchmark::Counter(static_cast<double>(lines.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_InvertSelection)->Unit(benchmark::kMillisecond);
 
 }  // namespace

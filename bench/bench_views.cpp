@@ -4,7 +4,12 @@
 // picture cleared and drawn once per carry), in seconds per element; and a
 // polyline of n segments in the front view projected through a half circle
 // of the side view into the top view (the reference split, every segment
-// cut by the band once and walked once), in seconds per segment.
+// cut by the band once and walked once), in seconds per segment. A point
+// chain of n segments zigzagging across a band cut by it
+// (BM_CutPointChainByBand: every segment crossed, the crossings sorted,
+// the pieces kept), a curve of n segments' extent along a line
+// (BM_CurveExtentAlongLine) and a straight polyline of n segments' ends as
+// seen (BM_StraightCurveExtremes), in seconds per segment.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +19,9 @@
 
 #include "bench/model.h"
 #include "commands/construct/projref.h"
+#include "commands/construct/viewext.h"
 #include "commands/construct/viewpos.h"
+#include "commands/edit/curve.h"
 #include "store/cgeom.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -134,5 +141,94 @@ void BM_ProjectPolylineThroughArc(benchmark::State& state) {
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ProjectPolylineThroughArc)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+ElementHandle StoreReals(std::int16_t type, std::int16_t subtype, const std::vector<float>& reals) {
+    std::vector<std::uint32_t> d(reals.size());
+    std::memcpy(d.data(), reals.data(), d.size() * 4);
+    std::int16_t spec[8] = {type, subtype, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 0;
+    MS_elem_StoreElement(spec, static_cast<std::int16_t>(d.size()), d.data(), serial, h, st);
+    MS_cont_CommitOrRollback(1);
+    return st == 0 ? h : ElementHandle{};
+}
+
+void PerSegment(benchmark::State& state, int n) {
+    state.counters["per_segment"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_CutPointChainByBand(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    kvbench::FreshWorkModel();
+    // Up and down across the band 0 < y < 1 from y = -1 to y = 2.
+    std::vector<float> chain = {1, 0, static_cast<float>(n), 1};
+    for (int i = 0; i <= n; ++i) chain.insert(chain.end(), {static_cast<float>(i), i % 2 ? 2.0f : -1.0f});
+    const ElementHandle e = StoreReals(15, 3, chain);
+    if (e.number == 0) {
+        state.SkipWithError("chain not stored");
+        return;
+    }
+    const float lo[5] = {0, 1, 0, -10000, 10000}, hi[5] = {0, 1, 1, -10000, 10000};
+    std::vector<BandPiece> pieces;
+    for (auto _ : state) {
+        CON_proj_CutByBand(false, e, lo, hi, pieces);
+        benchmark::DoNotOptimize(pieces.data());
+    }
+    if (static_cast<int>(pieces.size()) != n) state.SkipWithError("pieces missed");
+    PerSegment(state, n);
+}
+BENCHMARK(BM_CutPointChainByBand)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_CurveExtentAlongLine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    kvbench::FreshWorkModel();
+    // A wave through n + 1 points with their tangents.
+    std::vector<double> xy, tangents, lengths;
+    for (int i = 0; i <= n; ++i) {
+        xy.insert(xy.end(), {static_cast<double>(i), i % 2 ? 1.0 : 0.0});
+        tangents.insert(tangents.end(), {1.0, 0.0});
+        lengths.push_back(1.0);
+    }
+    const std::int16_t spec[8] = {15, 0, 1, 0, 0, 0, 0, 0};
+    ElementHandle curve;
+    Status st = 0;
+    EDT_curve_StoreConstruction(spec, n + 1, xy.data(), tangents.data(), lengths.data(), curve, st);
+    MS_cont_CommitOrRollback(1);
+    if (st != 0) {
+        state.SkipWithError("curve not stored");
+        return;
+    }
+    for (auto _ : state) {
+        float line[5] = {0, 1, 0, 1e8f, -1e8f};
+        CON_proj_CurveExtentAlongLine(line, curve);
+        benchmark::DoNotOptimize(line);
+    }
+    PerSegment(state, n);
+}
+BENCHMARK(BM_CurveExtentAlongLine)->Arg(20)->Arg(199)->Unit(benchmark::kMillisecond);
+
+void BM_StraightCurveExtremes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    kvbench::FreshWorkModel();
+    std::vector<float> poly = {static_cast<float>(n + 1)};
+    for (int i = 0; i <= n; ++i) poly.insert(poly.end(), {static_cast<float>(i), static_cast<float>(i)});
+    const ElementHandle e = StoreReals(21, 0, poly);
+    if (e.number == 0) {
+        state.SkipWithError("polyline not stored");
+        return;
+    }
+    const std::int16_t ts[2] = {21, 0};
+    std::int16_t result = 0;
+    for (auto _ : state) {
+        float a[2], b[2];
+        result = CON_geom_StraightCurveExtremes(e, ts, a, b);
+        benchmark::DoNotOptimize(a);
+    }
+    if (result != 2) state.SkipWithError("not seen straight");
+    PerSegment(state, n);
+}
+BENCHMARK(BM_StraightCurveExtremes)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

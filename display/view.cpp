@@ -81,8 +81,9 @@ void DSP_view_ShowScale() {
     a[1].code = objattr::rotation;
     if (UIT_obj_GetAttributes(id, 2, a) != 0) return;
     // As decimals a person reads: a scale below 1 would read "0.0" in the
-    // exponent format of the message reals.
-    const double values[2] = {UIT_obj_AttrFloat(a[0], 0), -UIT_obj_AttrFloat(a[1], 0) * kRotationToDegrees};
+    // exponent format of the message reals. An unturned window shows angle
+    // 0, not minus 0.
+    const double values[2] = {UIT_obj_AttrFloat(a[0], 0), 0.0 - UIT_obj_AttrFloat(a[1], 0) * kRotationToDegrees};
     MS_msg_ShowMessageReals(135, 2, values);
 }
 

@@ -10,8 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "commands/edit/dispctl.h"
 #include "common/event.h"
+#include "display/colour.h"
 #include "display/dlist.h"
+#include "display/draw.h"
 #include "files/bk.h"
 #include "files/bkw.h"
 #include "files/cat.h"
@@ -24,12 +27,16 @@
 #include "files/xset.h"
 #include "platform/path.h"
 #include "session/msg.h"
+#include "session/spnl.h"
 #include "session/start.h"
+#include "store/model.h"
 #include "store/msg.h"
+#include "store/scan.h"
 #include "store/sel.h"
 #include "store/view.h"
 #include "toolkit/fsel.h"
 #include "toolkit/list.h"
+#include "toolkit/smenu.h"
 #include "toolkit/text.h"
 
 CatalogueCommand CATCMD;
@@ -175,6 +182,40 @@ void takeResult(std::int16_t r) {
 
 void deleteTemporaries() {
     ::unlink(DWF_cat_WorkPath(kXfrStoreFile).c_str());
+    ::unlink(DWF_cat_WorkPath(kXfrFetchFile).c_str());
+}
+
+// A status of the drawing-file commands shown with its message of section 18.
+void showFilesMessage(std::int16_t status) {
+    const std::int16_t m = DWF_cmd_MessageForStatus(status);
+    if (m == 0) return;
+    std::int16_t section = 0;
+    SES_msg_SelectSection(18, section);
+    SES_msg_Show(m);
+    SES_msg_SelectSection(kCatalogueCommand, section);
+}
+
+// After a drawing came in: the screen shows it, and the selection the
+// command kept names elements of the drawing that was replaced.
+void takeIncoming() {
+    DWF_cat_RefreshDisplay();
+    C.selectionDropped = true;
+    clearShown();
+}
+
+// The drawing of the entry fetched from the catalogue into the work model;
+// the command entry names it afterwards.
+void fetchAndReport(const std::uint8_t* entry) {
+    ExchangeSettings s;
+    DWF_bk_CopySettings(s);
+    const std::int16_t r = DWF_cat_FetchDrawings(s, entry, DWF_cat_WorkPath(kXfrFetchFile), C.record);
+    if (r == 0 || r == kXfrExchangeWarning) {
+        std::memcpy(C.entry + kEntryIdentifierOffset, entry + kEntryIdentifierOffset, 21);
+        takeIncoming();
+    }
+    if (r == 0) setPending(catmsg::kFetched);
+    else takeResult(r);
+    C.state = 0;
 }
 
 // The current drawing stored in the catalogue at the command entry's
@@ -287,12 +328,20 @@ void onMenu(std::int16_t m, std::int16_t r) {
 
 void onNoData() {
     switch (C.state) {
-    case 0:
-    case 9:
-        // Fetching and reading drawings into the work model wait for the
-        // import of the host exchange.
-        setPending(catmsg::kNotBuilt);
+    case 0: {
+        // The catalogue's drawings listed; the one taken is fetched.
+        std::uint8_t chosen[kDrawingEntryBytes];
+        std::memcpy(chosen, C.entry, sizeof chosen);
+        std::int16_t changed = 0, section = 0;
+        SES_msg_SelectSection(18, section);
+        const std::int16_t r = DWF_cat_ManageCommand(33, chosen, changed);
+        SES_msg_SelectSection(kCatalogueCommand, section);
+        clearShown();
+        if (r != 0) showFilesMessage(r);
+        else if (changed) fetchAndReport(chosen);
         break;
+    }
+    case 9: DWF_cat_ReadFromFile(); break;
     case 1:
     case 4: storeAndReport(nullptr); break;
     case 2:
@@ -318,12 +367,11 @@ void onNoData() {
         }
         break;
     case 5: {
-        // A file chosen from the list becomes the file name; reading it into
-        // the work model waits for the host exchange's import.
+        // A file chosen from the list becomes the file name and is read.
         std::string chosen;
         if (DWF_cat_ChooseFile(C.workingDirectory, chosen) == 0 && exists(chosen)) {
             C.fileName = DWF_cat_AbsolutePath(chosen, C.workingDirectory);
-            setPending(catmsg::kNotBuilt);
+            DWF_cat_ReadFromFile();
         }
         break;
     }
@@ -404,7 +452,9 @@ void onText(const std::string& t) {
         std::memcpy(C.entry + kEntryIdentifierOffset, id, 20);
         C.entry[kEntryIdentifierOffset + 20] = 0;
         if (s == 0) {
-            setPending(catmsg::kNotBuilt);
+            std::uint8_t wanted[kDrawingEntryBytes];
+            std::memcpy(wanted, C.entry, sizeof wanted);
+            fetchAndReport(wanted);
             return;
         }
         const std::int16_t r = store(id);
@@ -443,6 +493,54 @@ void onText(const std::string& t) {
 }
 
 }  // namespace
+
+void DWF_cat_ReadFromFile() {
+    std::uint8_t chosen[kDrawingEntryBytes];
+    DWF_cur_GetEntry(chosen);
+    // The members are listed with the drawing-file commands' list and menus.
+    std::int16_t section = 0;
+    SES_msg_SelectSection(18, section);
+    const std::int16_t asked = DWF_cmd_AskDrawing(3, chosen, C.fileName.c_str());
+    SES_msg_SelectSection(kCatalogueCommand, section);
+    clearShown();
+    C.state = 5;
+    switch (asked) {
+    case 0: break;
+    case kAskCancelledStatus: return;
+    case kHostFileUnreadable: setPending(catmsg::kNoTransferFile); return;
+    case kHostFileMissing: setPending(catmsg::kUnreadable); return;
+    default: setPending(catmsg::kNoMember); return;
+    }
+    ExchangeSettings s;
+    DWF_bk_CopySettings(s);
+    C.record.transfer = C.fileName;
+    const std::int16_t r = DWF_cat_ReadDrawingFile(s, chosen, C.record);
+    if (r == 0 || r == kXfrExchangeWarning) takeIncoming();
+    if (r == 0) {
+        ::unlink(C.record.report.c_str());
+        setPending(catmsg::kRead);
+    } else {
+        takeResult(r);
+    }
+    C.state = 5;
+}
+
+void DWF_cat_RefreshDisplay() {
+    // The screen menu's drawing item, at the new drawing's scale; the
+    // display-control command's reference model belongs to the drawing
+    // that went.
+    UIT_smenu_SelectItem(0);
+    MS_model_Delete(kReferenceModel);
+    UIT_smenu_ApplyScaleIfChanged();
+    {
+        ScanStateGuard scan;
+        MS_scan_Reset();
+        DSP_colour_LoadDrawingColours();
+        SES_spnl_RefreshIndicators();
+    }
+    MS_view_RefreshWorkModel();
+    DSP_view_RedrawAll();
+}
 
 void DWF_cat_StoreListed() {
     constexpr std::int16_t kActive = 14, kThis = 15, kEvery = 16, kBase = 17, kUnasked = 18;

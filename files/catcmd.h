@@ -1,6 +1,7 @@
 // files/catcmd.h — command 31, the catalogue and transfer command: the
-// current drawing stored in the catalogue of the current back end, the
-// catalogue listed, the drawing written to a host transfer file. A state
+// current drawing stored in the catalogue of the current back end, drawings
+// fetched from it into the work model, the catalogue listed, the drawing
+// written to a host transfer file and read from one. A state
 // machine over a table of 25 rows (menus, messages, input mask); its
 // messages and menus are section 31's (data/sysWIN/veldmsg/sect31-*.msg).
 #pragma once
@@ -33,7 +34,8 @@ namespace catmsg {
 inline constexpr std::int16_t kNoIdentifier = 4, kNoControl = 20, kBackEndError = 28;
 inline constexpr std::int16_t kNoFile = 50, kUnreadable = 51, kBadName = 52, kUnwritable = 53;
 inline constexpr std::int16_t kWritten = 54, kStored = 57, kConfirmOverwrite = 61, kWrittenOver = 62;
-inline constexpr std::int16_t kNotBuilt = 63, kNoForm = 64, kOptionSet = 65, kEntry = 6;
+inline constexpr std::int16_t kNoTransferFile = 55, kNoMember = 56;
+inline constexpr std::int16_t kNoForm = 64, kOptionSet = 65, kEntry = 6, kFetched = 66, kRead = 67;
 inline constexpr std::int16_t kNotInMode = 147;
 }  // namespace catmsg
 
@@ -90,6 +92,16 @@ void DWF_cat_TextEvent(const std::string& typed);
 // identifier where one is typed. A failed store is reported and ends it;
 // at the end the base drawing is current.
 void DWF_cat_StoreListed();
+// Reads a drawing from the transfer file of the file name: its members are
+// listed and the one picked is read into the work model (status 67), or the
+// listing's failure said (51 no file, 55 not readable, 56 damaged; a
+// cancelled choice says nothing). The state becomes 5.
+void DWF_cat_ReadFromFile();
+// The screen after a drawing came in: the screen menu's drawing item at the
+// drawing's scale, the reference model 2000 deleted, the drawing's colours
+// loaded, the colour indicators and the work model's view refreshed, and
+// everything drawn again.
+void DWF_cat_RefreshDisplay();
 // The transfer's failure shown: a message, or its report offered to keep.
 void DWF_cat_ReportTransfer(std::int16_t status);
 // The report list of a failed transfer: the report file's lines (at most

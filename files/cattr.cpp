@@ -8,14 +8,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "defaults/status.h"
 #include "files/bk.h"
+#include "display/colour.h"
 #include "files/bkw.h"
+#include "files/cur.h"
 #include "files/dir.h"
+#include "files/file.h"
 #include "files/fs.h"
 #include "files/services.h"
 #include "platform/regist.h"
+#include "session/start.h"
+#include "store/elem_copy.h"
+#include "store/model.h"
 
 namespace {
 
@@ -94,6 +101,64 @@ std::int16_t run(const char* controlName, ExchangeSettings& s, const std::uint8_
     return status;
 }
 
+// The receiving side of a fetch or read: the control file names the member
+// of the entry's identifier in the transfer file; the exchange reads it into
+// a new work model while the old one stands aside, and the old one, the
+// current entry and the drawing header come back when nothing was read.
+std::int16_t receive(const char* controlName, ExchangeSettings& s, const std::uint8_t* entry,
+                     const TransferRecord& record) {
+    const std::string control = DWF_cat_WorkPath(controlName);
+    if (g_workDirectory.empty() || !fitsControl(control) || !fitsControl(record.transfer) ||
+        !fitsControl(record.report))
+        return kXfrControlFailed;
+    std::int16_t table = -1;
+    if (DWF_dir_Alloc(table, 2) != 0) return kXfrNoMemory;
+    std::int16_t status = 0;
+    if (DWF_dir_PutEntry(table, 0, entry) != 0) {
+        status = kXfrNoMemory;
+    } else if (!freshWorkFile(control) || !freshWorkFile(record.report) ||
+               DWF_services().writeReceiveControl(control, record.transfer, record.report, s, entry) != 0) {
+        status = kXfrControlFailed;
+    } else {
+        // A copy the copy commands left pending is finished before the work
+        // model is replaced.
+        MS_model_CopyElements(2, 0, ElementHandle{});
+        std::uint8_t before[kDrawingEntryBytes];
+        DWF_cur_GetEntry(before);
+        std::vector<std::uint8_t> header(DWF_head_StateBlock(), DWF_head_StateBlock() + kDrawingStateBytes);
+        WorkModelAside aside;
+        aside.take();
+        const std::int32_t r = DWF_services().runExchange(control, 2);
+        if (r < 0) {
+            aside.restore();
+            DWF_cur_SetEntry(before);
+            std::memcpy(DWF_head_StateBlock(), header.data(), header.size());
+            DSP_colour_LoadDrawingColours();
+            status = kXfrExchangeFailed;
+        } else {
+            aside.drop();
+            // The drawing read becomes the current drawing under the entry:
+            // a new drawing of its directory and folder, its plot frame as
+            // the exchange found it.
+            std::uint8_t fetched[kDrawingEntryBytes];
+            std::memcpy(fetched, entry, sizeof fetched);
+            dwent::setWord(fetched, kEntryFrameMarkOffset, DWF_head_StateBlock()[hdr::kFrameMark] == 'P' ? 1 : 0);
+            dwent::setWord(fetched, kEntryStateOffset, 1);
+            dwent::setWord(fetched, kEntryOMarkOffset, 0);
+            DWF_cur_SetEntry(fetched);
+            DWF_head_SetFromEntry(fetched);
+            MS_model_ViewStateSlots(1, MS_model_FindRow(kWorkModelNumber));
+            status = r > 0 ? kXfrExchangeWarning : 0;
+        }
+        DWF_file_PrepareForWork();
+        std::int16_t applied = 0;
+        SES_start_ApplySettings(2, &applied);
+    }
+    DWF_dir_Free(table);
+    ::unlink(control.c_str());
+    return status;
+}
+
 }  // namespace
 
 std::int16_t DWF_cat_SetWorkDirectory() {
@@ -162,6 +227,38 @@ std::int16_t DWF_cat_WriteDrawingToFile(const std::string& name, const std::uint
     ::unlink(run.transfer.c_str());
     if (r == kXfrControlFailed) return 20;
     return r == 0 ? 54 : r;
+}
+
+std::int16_t DWF_cat_FetchDrawings(ExchangeSettings& s, const std::uint8_t entry[kDrawingEntryBytes],
+                                   const std::string& path, TransferRecord& record) {
+    record.transfer = path;
+    record.report = DWF_cat_WorkPath(kXfrReport);
+    if (g_workDirectory.empty() || !fitsControl(path)) return kXfrControlFailed;
+    // The back end writes a fresh file: nothing left from before is read.
+    ::unlink(path.c_str());
+    std::int16_t table = -1;
+    if (DWF_dir_Alloc(table, 2) != 0) return kXfrNoMemory;
+    std::int32_t count = 1;
+    std::int16_t status = DWF_dir_PutEntry(table, 0, entry) != 0 ? kXfrNoMemory : 0;
+    if (status == 0) status = DWF_bk_ExportDrawings(s, entry, table, count, path.c_str());
+    DWF_dir_Free(table);
+    if (status == 0) status = receive(kXfrFetchControl, s, entry, record);
+    ::unlink(path.c_str());
+    return status;
+}
+
+std::int16_t DWF_cat_ReadDrawingFile(ExchangeSettings& s, const std::uint8_t entry[kDrawingEntryBytes],
+                                     TransferRecord& record) {
+    record.report = DWF_cat_WorkPath(kXfrReport);
+    if (g_workDirectory.empty()) return kXfrControlFailed;
+    // The exchange reads a work copy: the file's own path is kept whole
+    // (blanks and length are no concern of the control file).
+    TransferRecord work{DWF_cat_WorkPath(kXfrReadFile), record.report, record.storeVariant};
+    ::unlink(work.transfer.c_str());
+    if (DWF_fs_CopyFile(record.transfer.c_str(), work.transfer.c_str(), 0) != 0) return kXfrSourceFailed;
+    const std::int16_t status = receive(kXfrReadControl, s, entry, work);
+    ::unlink(work.transfer.c_str());
+    return status;
 }
 
 void DWF_cat_ResetTransfers() { g_workDirectory.clear(); }

@@ -28,6 +28,14 @@ inline constexpr const char* kXfrStoreControl = "kvstore.ctl";
 inline constexpr const char* kXfrReport = "kvxfr.log";
 inline constexpr const char* kXfrStoreFile = "kvstore.xfr";
 inline constexpr const char* kXfrWriteFile = "kvwrite.xfr";
+// The control files of a fetch from the catalogue and of a read from a
+// transfer file, and the transfer file a fetch has the back end write.
+inline constexpr const char* kXfrFetchControl = "kvfetch.ctl";
+inline constexpr const char* kXfrReadControl = "kvread.ctl";
+inline constexpr const char* kXfrFetchFile = "kvfetch.xfr";
+inline constexpr const char* kXfrReadFile = "kvread.xfr";
+// The transfer file to read cannot be read.
+inline constexpr std::int16_t kXfrSourceFailed = 51;
 // The written file could not be put at the name given.
 inline constexpr std::int16_t kXfrTargetFailed = 53;
 
@@ -64,5 +72,21 @@ std::int16_t DWF_cat_StoreDrawing(ExchangeSettings& s, const std::uint8_t entry[
 // status (the named file is then as it was; the record keeps the report).
 std::int16_t DWF_cat_WriteDrawingToFile(const std::string& name, const std::uint8_t entry[kDrawingEntryBytes],
                                         TransferRecord& record);
+// The drawing of the entry fetched from the catalogue into the work model:
+// the back end writes it into the transfer file at path, the host exchange
+// reads it from there into a new work model, which becomes the current
+// drawing under the entry (its drive, directory, folder and identifier;
+// state 1, a new drawing there). 0, 46 no control file, 58 the exchange
+// failed (nothing was read), 59 it warned, -130, or the back end's status.
+// A failure leaves the work model, the current entry and the drawing
+// header as they were. The report of the run is the record's.
+std::int16_t DWF_cat_FetchDrawings(ExchangeSettings& s, const std::uint8_t entry[kDrawingEntryBytes],
+                                   const std::string& path, TransferRecord& record);
+// The member of the entry's identifier read from the record's transfer file
+// into the work model, as a fetch does without the back end (the exchange
+// reads a copy in the work directory): the same statuses, 51 when the file
+// cannot be read, and the same work model on failure.
+std::int16_t DWF_cat_ReadDrawingFile(ExchangeSettings& s, const std::uint8_t entry[kDrawingEntryBytes],
+                                     TransferRecord& record);
 // Forgets the work directory (tests).
 void DWF_cat_ResetTransfers();

@@ -1150,7 +1150,7 @@ std::int16_t DWF_cmd_MessageForStatus(std::int16_t status) {
         {10, 37},  {56, 38},  {-121, 38}, {5, 41},  {7, 43},   {13, 47},  {34, 49},  {30, 50},  {11, 51},
         {21, 51},  {49, 51},  {-130, 51}, {33, 52}, {57, 72},  {58, 72},  {22, 75},  {29, 77},  {14, 80},
         {15, 80},  {35, 82},  {6, 83},   {27, 83},  {-134, 92}, {60, 95}, {16, 100}, {31, 311}, {32, 312},
-        {28, 317},  {61, 53},  {62, 54},  {63, 55},  {64, 56},
+        {28, 317},  {61, 53},  {62, 54},  {63, 55},  {64, 56},  {65, 64},
     };
     for (const Pair& p : kMap)
         if (p.status == status) return p.message;
@@ -1319,7 +1319,7 @@ constexpr AskRow kAskRows[6] = {
 };
 // The two texts of line 2, by the pattern flag.
 constexpr const char* kAskTypeTexts[2] = {"a page  ", "pattern "};
-constexpr std::int16_t kAskCancelled = 55;
+constexpr std::int16_t kAskCancelled = kAskCancelledStatus;
 
 struct AskState {
     std::uint8_t local[kDrawingEntryBytes] = {};
@@ -1459,7 +1459,7 @@ void askEnd(std::int16_t saved) {
 
 }  // namespace
 
-std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes]) {
+std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes], const char* hostFile) {
     if (!entry) return 1;
     A = AskState{};
     A.mode = mode;
@@ -1484,12 +1484,10 @@ std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEn
         break;
     }
     case 3:
-        // The members of a host transfer file: no path reaches the prompt yet,
-        // so the listing answers as for a missing file.
         g_promptMode = 0;
         DWF_cur_GetEntry(A.local);
         composePattern();
-        s = select(catmode::kHostMembers, const_cast<char*>(""));
+        s = select(catmode::kHostMembers, const_cast<char*>(hostFile ? hostFile : ""));
         if (s != 0) {
             askEnd(saved);
             return s;
@@ -1545,6 +1543,10 @@ std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEn
     }
     askEnd(saved);
     return A.status;
+}
+
+std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes]) {
+    return DWF_cmd_AskDrawing(mode, entry, nullptr);
 }
 
 void DWF_cmd_ResetPattern() { std::memset(g_patternText, 0, sizeof g_patternText); }

@@ -87,12 +87,17 @@ std::uint16_t DWF_cmd_StateMask(std::int16_t state);
 void DWF_cmd_ClearDisplayRecord();
 
 // The identifier prompt: the drawings of the entry's directory (modes 0, 1,
-// 2, 5; mode 5 keeps the prompt-mode word), of a host transfer file (3) or
+// 2, 5; mode 5 keeps the prompt-mode word), of a host transfer file (3: the
+// members of hostFile, each with the current drawing's drive, directory and
+// folder) or
 // of the table just handed to the list (4) shown in the catalogue list; the
 // operator pages, types a page number or, with the pattern key, a pattern,
 // and picks a row. 0 with the picked drawing in entry; 55 cancelled; a
 // failing directory check (not 22) or listing status at once. entry changes
 // only on 0.
+std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes], const char* hostFile);
 std::int16_t DWF_cmd_AskDrawing(std::int16_t mode, std::uint8_t entry[kDrawingEntryBytes]);
+// The status of a cancelled choice.
+inline constexpr std::int16_t kAskCancelledStatus = 55;
 // Forgets the prompt's pattern text (tests).
 void DWF_cmd_ResetPattern();

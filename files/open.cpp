@@ -63,33 +63,31 @@ bool writePieces(int fd, const std::uint8_t* p, std::size_t n) {
     return true;
 }
 
-// The work model is set aside under the spare number while another drawing
-// is loaded in its place, and comes back when that fails.
-struct SetAside {
-    int row = 0;
-    bool active = false;
-    void take() {
-        row = MS_model_FindRow(kWorkModelNumber);
-        if (row == 0 || MS_model_FindRow(kSpareModel) != 0) return;
-        MS_model_Row(row)->number = kSpareModel;
-        active = true;
-    }
-    void restore() {
-        if (!active) return;
-        if (MS_model_FindRow(kWorkModelNumber) != 0) MS_model_Delete(kWorkModelNumber);
-        MS_model_Row(row)->number = kWorkModelNumber;
-        MS_model_SetRole(kWorkModelNumber, 1, 0);
-        MS_model_Select(row);
-        MS_model_ViewStateSlots(2, row);
-        active = false;
-    }
-    void drop() {
-        if (active) MS_model_Delete(kSpareModel);
-        active = false;
-    }
-};
+}  // namespace
 
-void prepareForWork() {
+void WorkModelAside::take() {
+    row = MS_model_FindRow(kWorkModelNumber);
+    if (row == 0 || MS_model_FindRow(kSpareModel) != 0) return;
+    MS_model_Row(row)->number = kSpareModel;
+    active = true;
+}
+
+void WorkModelAside::restore() {
+    if (!active) return;
+    if (MS_model_FindRow(kWorkModelNumber) != 0) MS_model_Delete(kWorkModelNumber);
+    MS_model_Row(row)->number = kWorkModelNumber;
+    MS_model_SetRole(kWorkModelNumber, 1, 0);
+    MS_model_Select(row);
+    MS_model_ViewStateSlots(2, row);
+    active = false;
+}
+
+void WorkModelAside::drop() {
+    if (active) MS_model_Delete(kSpareModel);
+    active = false;
+}
+
+void DWF_file_PrepareForWork() {
     // A selection names elements of the drawing that is being replaced.
     MS_sel_ClearSelection();
     MS_model_ReleaseDetailDrawings();
@@ -109,6 +107,8 @@ void prepareForWork() {
     MS_cont_FindVisibleView(defaultView, view, found);
     if (found) MS_cont_ViewOp(3, view);
 }
+
+namespace {
 
 bool sameText(const char* a, const char* b, int n) { return std::memcmp(a, b, static_cast<std::size_t>(n)) == 0; }
 
@@ -181,7 +181,23 @@ void DWF_file_ReadBlocks(int fd, std::int16_t& status) {
         status = -1;
         return;
     }
-    status = DWF_fs_ReadAt(fd, -1, CURMODEL.heapBase, dataBytes) ? 0 : -1;
+    // A file that ends inside the data area answers 100 + the bytes it gave
+    // (held to the status word's range); a failed read -1.
+    std::size_t got = 0;
+    while (got < dataBytes) {
+        const ssize_t r = ::read(fd, reinterpret_cast<char*>(CURMODEL.heapBase) + got, dataBytes - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            status = -1;
+            return;
+        }
+        if (r == 0) {
+            status = static_cast<std::int16_t>(std::min<std::size_t>(100 + got, INT16_MAX));
+            return;
+        }
+        got += static_cast<std::size_t>(r);
+    }
+    status = 0;
 }
 
 std::int16_t DWF_file_SizeForWrite(int fd) {
@@ -368,7 +384,7 @@ std::int16_t DWF_file_OpenDrawing(std::uint8_t entry[kDrawingEntryBytes], char o
     // A copy left pending by the copy commands is finished before the work
     // model is replaced (nothing happens when none is pending).
     MS_model_CopyElements(2, 0, ElementHandle{});
-    SetAside aside;
+    WorkModelAside aside;
     if (model == kWorkModelNumber) aside.take();
     std::uint16_t row = 0;
     const std::int16_t loaded = DWF_file_LoadIntoModel(model, role, work, row);
@@ -405,7 +421,7 @@ std::int16_t DWF_file_OpenDrawing(std::uint8_t entry[kDrawingEntryBytes], char o
     const std::int16_t saved = MS_model_ViewStateSlots(1, row);
     unlock();
     if (saved != 0) return saved;
-    prepareForWork();
+    DWF_file_PrepareForWork();
     std::int16_t applied = 0;
     SES_start_ApplySettings(2, &applied);
     return 0;
@@ -418,7 +434,7 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
     dwent::setWord(entry, kEntryFrameMarkOffset, 0);
     dwent::setWord(entry, kEntryOMarkOffset, 0);
     dwent::setWord(entry, kEntryStateOffset, 1);
-    SetAside aside;
+    WorkModelAside aside;
     if (model == kWorkModelNumber) aside.take();
     else MS_model_Delete(model);
     std::uint16_t row = 0;
@@ -443,7 +459,7 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
     DWF_head_StampStoreDate();
     DWF_cur_SetEntry(entry);
     DWF_head_SetFromEntry(entry);
-    prepareForWork();
+    DWF_file_PrepareForWork();
     DWF_services().setPlotScaleFactor(1.0f);
     std::int16_t applied = 0;
     SES_start_ApplySettings(1, &applied);
@@ -456,7 +472,10 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
 namespace {
 
 // The status of a lock that could not be taken.
-std::int16_t lockFailure(std::int16_t taken) { return taken == kLockNotWritable ? kStatusLockNotWritable : 28; }
+std::int16_t lockFailure(std::int16_t taken) {
+    if (taken == kLockNotWritable) return kStatusLockNotWritable;
+    return taken == kLockIsLink ? kStatusLockIsLink : 28;
+}
 
 // Removes what killed stores left in the directory: temporary files of
 // replacements that are not newer than the lock just taken (no other store

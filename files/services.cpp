@@ -72,7 +72,7 @@ std::int32_t noDeviceForm(const std::string&, std::int32_t, InputHandler, void (
 FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
                              noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText, noHostMembers,
-                           noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten, plainDefaults,
+                           noSendControl, noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten, plainDefaults,
                            noReport, noInteractivePlot, noPreview, noDeviceForm};
     return s;
 }

@@ -101,10 +101,17 @@ struct FilesServices {
     // report file. 0; 1 when the file cannot be written.
     std::int32_t (*writeSendControl)(const std::string& control, const std::string& transfer, const std::string& report,
                                      const ExchangeSettings& settings, const std::uint8_t* entry);
+    // The host exchange's receive-run control file: the member of the
+    // entry's identifier (any member field) read from the transfer file, the
+    // run's report into the report file. 0; 1 when the file cannot be written.
+    std::int32_t (*writeReceiveControl)(const std::string& control, const std::string& transfer,
+                                        const std::string& report, const ExchangeSettings& settings,
+                                        const std::uint8_t* entry);
     // Runs the host exchange on the control file with the exchange-call mode
     // word (2 one drawing, 3 with overlays) and the code tables loaded; the
     // mode word is 0 again afterwards. The exchange's result: 0, above 0 a
-    // warning, below 0 a failure.
+    // warning, below 0 a failure; a receive run that brought no drawing into
+    // the work model (none found, or a damaged one) is a failure.
     std::int32_t (*runExchange)(const std::string& control, std::int16_t modeWord);
     // The exchange profile: its path, and the settings read from it (0) or
     // written to it (0; 1 when it cannot be written).

@@ -203,8 +203,10 @@ void entryLines(std::ostringstream& o, const HxListEntry& e) {
 int HX_ctl_WriteListControl(const std::string& path, const std::string& transfer, const std::string& log,
                             const ExchangeSettings& s, const std::vector<HxListEntry>& list) {
     std::ostringstream o;
+    // A receive run takes the listed drawings (mode 3) or, with no list,
+    // every member (mode 1).
     o << "% control file written by the drawing catalogue\n"
-      << hxkw::mode << (s.list_flag ? " 99" : " 1") << '\n'
+      << hxkw::mode << (s.list_flag ? " 99" : list.empty() ? " 1" : " 3") << '\n'
       << hxkw::transfer << ' ' << transfer << '\n'
       << hxkw::log << ' ' << log << '\n'
       << hxkw::echo << " N\n"
@@ -214,6 +216,14 @@ int HX_ctl_WriteListControl(const std::string& path, const std::string& transfer
       << hxkw::importA << ' ' << s.flag_5 << '\n'
       << hxkw::card << ' ' << (s.choice_4 == 2 ? 2 : 1) << '\n'
       << hxkw::toField << ' ' << upper(s.short_text) << '\n';
+    if (!s.list_flag) {
+        // The statements every receive run needs; the text sizes are the
+        // settings' (no size source statement).
+        if (!list.empty()) o << hxkw::toDirectory << ' ' << upper(list.front().directory) << '\n';
+        o << hxkw::check << " NONE\n" << hxkw::scale << " 1.0\n";
+        static constexpr const char* kSizes[4] = {"3.5", "2.6", "3.5", "5.3"};
+        for (int i = 0; i < 4; ++i) o << hxkw::textSize[i] << ' ' << kSizes[i] << '\n';
+    }
     for (const HxListEntry& e : list) entryLines(o, e);
     return PF_file_Replace(path, o.str()) == PF_FILE_OK ? 0 : 1;
 }

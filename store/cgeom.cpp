@@ -64,7 +64,11 @@ void CON_geom_CircleCircleNearD(const double* c1, const double* c2, const double
     // Circles within the tolerance of touching (at least the rounding of the
     // stored reals) touch at the point on the line of their centres.
     const double band = std::max(tol, kRoundingBand * std::max({r1, r2, std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)}));
-    if (!(d >= -band)) return;
+    // The gap between the circles: apart side by side, or one inside the
+    // other. The depth d measured along the first circle's radius is not the
+    // gap (it shrinks with the second radius), so it does not decide.
+    const double gap = std::max(g - (r1 + r2), std::fabs(r1 - r2) - g);
+    if (!(gap <= band)) return;
     double w = d > band ? std::sqrt(d * (r1 + std::fabs(u))) : 0.0;
     if (dy * (hint[0] - x1) > dx * (hint[1] - y1)) w = -w;
     point[0] = x1 + (u * dx - w * dy) / g;

@@ -161,11 +161,13 @@ void MS_geom_PolylineOp(std::int16_t mode, const ElementHandle& h, const float* 
 // --- Element transformation ---------------------------------------------------------------------
 // Placements here are {tx, ty, cos, sin, scale} in doubles. A negative
 // ratio of the scales is a half turn with the positive ratio (radii and
-// spacings stay positive, lines keep their start below their end); a scale
-// of 0 on either side changes nothing.
-void MS_geom_TransformElement(const double* from, const double* to, const ElementHandle& h);
-void MS_geom_TransformArc(const double* from, const double* to, double* arc);
-void MS_geom_TransformLine(const double* from, const double* to, double* line);
+// spacings stay positive, lines keep their start below their end). A scale
+// of 0 (or one that is not a number) on either side would collapse every
+// element onto one point: it is refused, status 1, nothing changes, and the
+// status window says so (once, until a transform is made again). 0 done.
+Status MS_geom_TransformElement(const double* from, const double* to, const ElementHandle& h);
+Status MS_geom_TransformArc(const double* from, const double* to, double* arc);
+Status MS_geom_TransformLine(const double* from, const double* to, double* line);
 // Lines: t0 <= t1 (err 1 when equal); arcs: start in [0, 2 pi), end within a
 // turn after it; curves (15, subtypes 0-4): parameters moved off span ends
 // (err 1 for an empty range); err 2 for other types.

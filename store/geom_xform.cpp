@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "defaults/status.h"
 #include "store/cont.h"
 #include "store/dim.h"
 #include "store/elem.h"
@@ -37,11 +38,28 @@ struct Change {
     bool ok;
 };
 
+// Says once, until a transform is made again, that a placement of scale 0
+// (or one that is not a number) was refused: every element would collapse
+// onto one point.
+bool g_refusalShown = false;
+void SayRefused(double scale) {
+    if (g_refusalShown) return;
+    g_refusalShown = true;
+    kvdtrdv_status_printf("TRANSFORM: a placement of scale %g is refused; the elements keep their places\n", scale);
+}
+
 Change changeOf(const double* from, const double* to) {
     Change c{from, to, 1.0, 0.0, false, false};
-    if (!(from[4] != 0) || !(to[4] != 0) || !std::isfinite(from[4]) || !std::isfinite(to[4])) return c;
+    if (!(from[4] != 0) || !(to[4] != 0) || !std::isfinite(from[4]) || !std::isfinite(to[4])) {
+        SayRefused(!(from[4] != 0) || !std::isfinite(from[4]) ? from[4] : to[4]);
+        return c;
+    }
     c.r = to[4] / from[4];
-    if (!std::isfinite(c.r) || c.r == 0) return c;
+    if (!std::isfinite(c.r) || c.r == 0) {
+        SayRefused(c.r);
+        return c;
+    }
+    g_refusalShown = false;
     c.d = std::atan2(to[3], to[2]) - std::atan2(from[3], from[2]);
     if (c.r < 0) c.d += kPi;
     c.rotates = std::fabs(std::remainder(c.d, kTwoPi)) > kAngleTolerance;
@@ -221,20 +239,21 @@ void transformNote(const Change& c, const ElementHandle& h, int len) {
 
 }  // namespace
 
-void MS_geom_TransformArc(const double* from, const double* to, double* arc) {
+Status MS_geom_TransformArc(const double* from, const double* to, double* arc) {
     const Change c = changeOf(from, to);
-    if (!c.ok) return;
+    if (!c.ok) return 1;
     mapPoint(c, arc);
     arc[2] *= std::fabs(c.r);
     if (c.rotates) {
         arc[3] += c.d;
         arc[4] += c.d;
     }
+    return 0;
 }
 
-void MS_geom_TransformLine(const double* from, const double* to, double* line) {
+Status MS_geom_TransformLine(const double* from, const double* to, double* line) {
     const Change c = changeOf(from, to);
-    if (!c.ok) return;
+    if (!c.ok) return 1;
     double n[2] = {line[0], line[1]};
     double f[2] = {line[2] * n[0], line[2] * n[1]};
     double s[2] = {f[0] + line[3] * n[1], f[1] - line[3] * n[0]};
@@ -261,37 +280,38 @@ void MS_geom_TransformLine(const double* from, const double* to, double* line) {
     line[2] = n[0] * f[0] + n[1] * f[1];
     line[3] = n[1] * s[0] - n[0] * s[1];
     line[4] = n[1] * e[0] - n[0] * e[1];
+    return 0;
 }
 
-void MS_geom_TransformElement(const double* from, const double* to, const ElementHandle& h) {
+Status MS_geom_TransformElement(const double* from, const double* to, const ElementHandle& h) {
     const pl::Info e = pl::info(h);
-    if (e.type == 0) return;
+    if (e.type == 0) return 0;
     const Change c = changeOf(from, to);
-    if (!c.ok) return;
+    if (!c.ok) return 1;
     switch (e.type) {
-    case etype::point: mapPairs(c, h, e.len, 0, 1); return;
-    case etype::line: transformLineAt(c, h, e.len); return;
-    case etype::circle: transformArcAt(c, h, e.len); return;
-    case etype::conic: transformCurve(c, h, e); return;
-    case etype::polyline: mapPairs(c, h, e.len, 1, (e.len - 1) / 2); return;
-    case etype::note: transformNote(c, h, e.len); return;
+    case etype::point: mapPairs(c, h, e.len, 0, 1); return 0;
+    case etype::line: transformLineAt(c, h, e.len); return 0;
+    case etype::circle: transformArcAt(c, h, e.len); return 0;
+    case etype::conic: transformCurve(c, h, e); return 0;
+    case etype::polyline: mapPairs(c, h, e.len, 1, (e.len - 1) / 2); return 0;
+    case etype::note: transformNote(c, h, e.len); return 0;
     case etype::view:
-    case etype::instance: transformPlacement(c, h, e.len, 0, 1); return;
+    case etype::instance: transformPlacement(c, h, e.len, 0, 1); return 0;
     case etype::composite:
         switch (e.subtype) {
         case 0:
         case 1:
         case 3:
-        case 4: transformPlacement(c, h, e.len, 0, 1); return;
-        case 2: mapPairs(c, h, e.len, 0, 1); return;
-        case 5: transformArcAt(c, h, e.len); return;
-        case 6: transformThreePoints(c, h, e.len); return;
-        case 7: transformLineAt(c, h, e.len); return;
-        default: return;
+        case 4: transformPlacement(c, h, e.len, 0, 1); return 0;
+        case 2: mapPairs(c, h, e.len, 0, 1); return 0;
+        case 5: transformArcAt(c, h, e.len); return 0;
+        case 6: transformThreePoints(c, h, e.len); return 0;
+        case 7: transformLineAt(c, h, e.len); return 0;
+        default: return 0;
         }
-    case etype::raster: transformPlacement(c, h, e.len, 0, 2); return;
-    case etype::areaFill: transformAreaFill(c, h, e.len); return;
-    default: return;
+    case etype::raster: transformPlacement(c, h, e.len, 0, 2); return 0;
+    case etype::areaFill: transformAreaFill(c, h, e.len); return 0;
+    default: return 0;
     }
 }
 

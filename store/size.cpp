@@ -519,6 +519,23 @@ std::int16_t MS_elem_ReadSizeTable(std::int16_t& n, std::uint32_t out[2 * kSizeT
     return 0;
 }
 
+std::int16_t MS_elem_AddSizeEntries(int n, const std::uint32_t entries[]) {
+    std::int16_t have = 0;
+    std::uint32_t table[2 * kSizeTableEntries] = {};
+    if (MS_elem_ReadSizeTable(have, table) != 0) {
+        // No table yet: the entries make it (a model that cannot be
+        // selected is refused by the write).
+        have = 0;
+    }
+    if (n <= 0) return MS_model_SelectWork() != 0 ? 1 : 0;
+    // The free entries at the table's end are the room the table keeps to
+    // grow into: the entries go after the last entry in use.
+    while (have > 0 && std::bit_cast<float>(table[2 * (have - 1)]) == 0.0f) --have;
+    if (have + n > kSizeTableEntries) return status::noRoom;
+    std::copy(entries, entries + 2 * n, table + 2 * have);
+    return MS_elem_WriteSizeTable(have + n, table);
+}
+
 void MS_elem_CheckStandardSize(double x, std::int16_t& found) {
     found = 0;
     if (!(x <= kStandardSizeMax) || x + kSizeTolerance < 0.0) return;

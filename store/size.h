@@ -24,6 +24,11 @@ std::int16_t MS_elem_LookupSizeCode(double x, std::int16_t& index, std::int16_t&
 // Writes n entries ({value, use count} dword pairs) as the whole table,
 // creating it when there is none. 0, 1 work model not selectable, 100 no room.
 std::int16_t MS_elem_WriteSizeTable(int n, const std::uint32_t entries[]);
+// Appends n entries ({value, use count} dword pairs) to the work model's
+// table, after its last entry in use (the free entries at its end taken
+// first), creating the table when there is none: 0; 1 work model not
+// selectable; 100 no room (in the store, or past the 239 entries).
+std::int16_t MS_elem_AddSizeEntries(int n, const std::uint32_t entries[]);
 // Adds delta to the use count of entry index (not below 0): 0 done; -1
 // index outside the table; 1 no table.
 std::int16_t MS_elem_AdjustSizeUse(int index, int delta);

@@ -29,6 +29,8 @@
 
 #include "bench/model.h"
 #include "commands/construct/circ.h"
+#include "commands/construct/geom.h"
+#include "commands/construct/join.h"
 #include "commands/construct/linehelp.h"
 #include "commands/inquire/geom.h"
 #include "store/cgeom.h"
@@ -487,8 +489,10 @@ void arcCurves() {
                 }
                 // Nearest points from inside and outside the arc's angles.
                 const LD mid = (a0 + a1) / 2;
-                const LD refs[5][2] = {{mid, 0.5L}, {mid, 1.7L}, {a0 - 0.3L, 1.1L}, {a1 + 0.3L, 0.9L}, {-0.0997L, 1.005L}};
-                for (int j = 0; j < 5; ++j) {
+                const LD refs[9][2] = {{mid, 0.5L},          {mid, 1.7L},          {a0 - 0.3L, 1.1L},
+                                       {a1 + 0.3L, 0.9L},    {-0.0997L, 1.005L},   {a0 - 0.02L, 0.9L},
+                                       {a0 - 0.02L, 1.1L},   {a1 + 0.02L, 0.9L},   {a1 + 0.02L, 1.1L}};
+                for (int j = 0; j < 9; ++j) {
                     const float ref[2] = {static_cast<float>(cx + refs[j][1] * r * std::cos(refs[j][0])),
                                           static_cast<float>(cy + refs[j][1] * r * std::sin(refs[j][0]))};
                     float p[2] = {}, tan[2] = {}, t = 0;
@@ -553,12 +557,13 @@ void transforms() {
                                          " size " + std::to_string(kSizes[size]);
                 // An arc: centre (L, 2L), radius L, from 0.5 to 2.
                 double arc[5] = {static_cast<double>(L), static_cast<double>(2 * L), static_cast<double>(L), 0.5, 2.0};
-                MS_geom_TransformArc(from, to, arc);
+                const Status arcStatus = MS_geom_TransformArc(from, to, arc);
                 LD wc[2];
                 map(L, 2 * L, wc);
                 bool agrees;
                 if (k == 0) {
-                    agrees = arc[2] == static_cast<double>(L) && arc[0] == static_cast<double>(L);
+                    // Refused, and nothing changed.
+                    agrees = arcStatus == 1 && arc[2] == static_cast<double>(L) && arc[0] == static_cast<double>(L);
                 } else {
                     const LD extra = k < 0 ? kPi : 0;
                     const LD m = std::max({std::fabs(wc[0]), std::fabs(wc[1]), std::fabs(k) * L});
@@ -573,12 +578,12 @@ void transforms() {
                 const LD nx = -dy / d, ny = dx / d;
                 double line[5] = {static_cast<double>(nx), static_cast<double>(ny), static_cast<double>(ny * L),
                                   static_cast<double>(-nx * L), static_cast<double>(ny * 3 * L - nx * 2 * L)};
-                MS_geom_TransformLine(from, to, line);
+                const Status lineStatus = MS_geom_TransformLine(from, to, line);
                 LD ws[2], we[2];
                 map(0, L, ws);
                 map(3 * L, 2 * L, we);
                 if (k == 0) {
-                    agrees = line[2] == static_cast<double>(ny * L);
+                    agrees = lineStatus == 1 && line[2] == static_cast<double>(ny * L);
                 } else {
                     const LD px0 = line[2] * line[0] + line[3] * line[1], py0 = line[2] * line[1] - line[3] * line[0];
                     const LD px1 = line[2] * line[0] + line[4] * line[1], py1 = line[2] * line[1] - line[4] * line[0];
@@ -588,6 +593,78 @@ void transforms() {
                 }
                 record("MS_geom_TransformLine", name, 0, agrees);
             }
+}
+
+// --- Conics scaled through a point, circles that meet ------------------------------------------
+
+// The record O + cos t A1 + sin t A2 with axes at an angle to each other,
+// taken through points: the scale s solves P - O = s (cos t A1 + sin t A2),
+// here |[A1 A2]^-1 (P - O)| in long double from the 32-bit record.
+void conicScale() {
+    const double u = kUnits[g_unit];
+    const LD skews[] = {kPi / 2, kPi / 4, kPi / 6, 1.2L};
+    const LD angles[] = {0.3L, 1.9L, 4.0L};
+    for (int size = 0; size < 5; ++size)
+        for (int pos = 0; pos < 2; ++pos)
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    const LD R = kSizes[size] * u;
+                    LD o[2];
+                    origin(kSizes[size], pos, u, o);
+                    const float c[kConicRecordReals] = {
+                        static_cast<float>(o[0]), static_cast<float>(o[1]), static_cast<float>(R), 0,
+                        static_cast<float>(0.5L * R * std::cos(skews[i])), static_cast<float>(0.5L * R * std::sin(skews[i])),
+                        0, 0, 0, 0, 0};
+                    const LD s0 = 1.7L;
+                    const float p[2] = {
+                        static_cast<float>(o[0] + s0 * (std::cos(angles[j]) * c[2] + std::sin(angles[j]) * c[4])),
+                        static_cast<float>(o[1] + s0 * (std::cos(angles[j]) * c[3] + std::sin(angles[j]) * c[5]))};
+                    const LD vx = static_cast<LD>(p[0]) - c[0], vy = static_cast<LD>(p[1]) - c[1];
+                    const LD det = static_cast<LD>(c[2]) * c[5] - static_cast<LD>(c[3]) * c[4];
+                    const LD x = (vx * c[5] - vy * c[4]) / det, y = (static_cast<LD>(c[2]) * vy - static_cast<LD>(c[3]) * vx) / det;
+                    const LD want = std::hypot(x, y);
+                    const double got = CON_geom_ScaleThroughPoint(c, p);
+                    // The point the scale reaches lies on the scaled conic:
+                    // the error of s times the conic's size against the tolerance.
+                    const LD m = std::max({std::fabs(static_cast<LD>(p[0])), std::fabs(static_cast<LD>(p[1])), R});
+                    record("CON_geom_ScaleThroughPoint (axes at an angle)", fig("conic", 3 * i + j, size, pos), 0,
+                           std::fabs(got - want) * R <= within(m), numbers({got, want}));
+                }
+}
+
+// Two circles a fraction of the distance tolerance apart (side by side or
+// one inside the other): they meet at 0.9 tolerances and do not at 1.1.
+void meetingCircles() {
+    const double u = kUnits[g_unit];
+    const LD gaps[] = {0.9L, 1.1L};
+    const LD radii[][2] = {{1, 1}, {1, 0.2L}, {0.2L, 1}};
+    for (int size = 0; size < 4; ++size)
+        for (int k = 0; k < 3; ++k)
+            for (int inside = 0; inside < 2; ++inside)
+                for (int g = 0; g < 2; ++g) {
+                    const LD R = kSizes[size] * u;
+                    const LD r1 = radii[k][0] * R, r2 = radii[k][1] * R;
+                    if (inside && r1 == r2) continue;
+                    const LD gap = gaps[g] * tol();
+                    const LD d = inside ? std::fabs(r1 - r2) - gap : r1 + r2 + gap;
+                    ElementHandle a = store(3, {0, 0, static_cast<float>(r1), 0, static_cast<float>(kTurn)});
+                    ElementHandle b = store(3, {static_cast<float>(d), 0, static_cast<float>(r2), 0, static_cast<float>(kTurn)});
+                    // The gap the stored reals leave, and whether it is clearly
+                    // within or beyond the tolerance.
+                    const LD sd = static_cast<float>(d), s1 = static_cast<float>(r1), s2 = static_cast<float>(r2);
+                    const LD stored = inside ? std::fabs(s1 - s2) - sd : sd - s1 - s2;
+                    const LD band = std::ldexp(1.0L, -21) * std::max({s1, s2, std::fabs(sd)});
+                    const float hint[2] = {0, static_cast<float>(r1)};
+                    Status out = 9;
+                    CON_join_MeetTest(a, b, 0, hint, out);
+                    const bool clear = std::fabs(stored - tol()) > band;
+                    const bool meets = stored <= tol();
+                    record("CON_join_MeetTest (circles near touching)",
+                           fig(inside ? "inside" : "beside", 10 * k + g, size, 0), clear ? out : -1,
+                           !clear || (meets ? out == 0 : out == 2), numbers({stored / tol(), static_cast<LD>(out)}));
+                    drop(a);
+                    drop(b);
+                }
 }
 
 // --- Tolerances ---------------------------------------------------------------------------------
@@ -693,6 +770,8 @@ int main() {
         withRadius();
         arcCurves();
         transforms();
+        conicScale();
+        meetingCircles();
         tolerances();
         touching();
     }

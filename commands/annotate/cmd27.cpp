@@ -209,6 +209,7 @@ void showMenus(std::int16_t partMenu) {
 void ANN_input_WaitQuiet(std::uint16_t mask, std::int16_t& event) {
     SES_cmd_AllowModeToggle(0);
     SES_input_Wait(mask, event);
+    if (event == SES_EVENT_ENDED) event = EV_COMMAND;
     SES_cmd_AllowModeToggle(1);
 }
 

@@ -10,6 +10,7 @@
 #include "commands/annotate/services.h"
 #include "store/adim.h"
 #include "store/ann.h"
+#include "display/colour.h"
 #include "display/draw.h"
 #include "store/cont.h"
 #include "store/dim.h"
@@ -220,7 +221,11 @@ void ANN_edit_MirrorDimension(std::int16_t copy, const float* axis, const Elemen
             status = status::noRoom;
             return;
         }
-        for (int w : {2, 3, 4, 5, 6, 7}) dimx::setAttr(target, w, dimx::attr(dim, w));
+        // Word 5, the colour, only while new elements keep the colours they
+        // are given: with the colour for new elements on, the copy keeps the
+        // one the store gave it.
+        for (int w : {2, 3, 4, 6, 7}) dimx::setAttr(target, w, dimx::attr(dim, w));
+        if (COLOUROVERRIDE.mode == 0) dimx::setAttr(target, 5, dimx::attr(dim, 5));
     }
     result = target;
 

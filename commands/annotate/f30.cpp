@@ -108,8 +108,7 @@ bool styledType(std::int16_t t) { return t == 2 || t == 3 || t == 21 || t == 100
 std::int16_t wait(std::uint16_t mask) {
     std::int16_t ev = 0;
     SES_input_Wait(mask, ev);
-    // The end of input (the window closed, the session ended) ends the
-    // command as a command selection does: no loop waits on for ever.
+    // Input that has ended answers a command selection: no loop waits again.
     return ev == SES_EVENT_ENDED ? EV_COMMAND : ev;
 }
 

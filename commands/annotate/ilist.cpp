@@ -268,6 +268,7 @@ void ANN_item_AskFilePath(std::int16_t& event) {
     for (;;) {
         UIT_text_Type(static_cast<std::int32_t>(ITEMSTATE.accessPath.size()), ITEMSTATE.accessPath.c_str());
         SES_input_Wait(kMaskPathDialog, event);
+        if (event == SES_EVENT_ENDED) event = EV_COMMAND;
         std::string candidate;
         if (event == 3) {
             std::int16_t length = 0;

@@ -77,7 +77,8 @@ constexpr std::uint16_t kFirstDrawingModel = 1001, kLastDrawingModel = 5999;
 std::int16_t wait(std::uint16_t mask) {
     std::int16_t ev = 0;
     SES_input_Wait(mask, ev);
-    return ev;
+    // Input that has ended answers a command selection: no loop waits again.
+    return ev == SES_EVENT_ENDED ? EV_COMMAND : ev;
 }
 
 void lastKey(std::int16_t& group, std::int16_t& row) { SES_input_GetLastKey(group, row); }

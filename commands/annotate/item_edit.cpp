@@ -35,7 +35,8 @@ constexpr std::int16_t kMenuStep = 4, kMenuPart = 7, kMenuReference = 8, kMenuTa
 std::int16_t wait(std::uint16_t mask) {
     std::int16_t ev = 0;
     SES_input_Wait(mask, ev);
-    return ev;
+    // Input that has ended answers a command selection: no loop waits again.
+    return ev == SES_EVENT_ENDED ? EV_COMMAND : ev;
 }
 
 std::string typedText() {

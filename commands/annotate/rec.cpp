@@ -48,7 +48,8 @@ constexpr std::uint16_t kMaskCommandOnly = 0x0200;
 std::int16_t wait(std::uint16_t mask) {
     std::int16_t ev = 0;
     SES_input_Wait(mask, ev);
-    return ev;
+    // Input that has ended answers a command selection: no loop waits again.
+    return ev == SES_EVENT_ENDED ? EV_COMMAND : ev;
 }
 
 void key(std::int16_t& group, std::int16_t& item) { SES_input_GetLastKey(group, item); }

@@ -36,7 +36,8 @@ constexpr int kMemberBatch = 20;
 std::int16_t wait(std::uint16_t mask) {
     std::int16_t ev = 0;
     SES_input_Wait(mask, ev);
-    return ev;
+    // Input that has ended answers a command selection: no loop waits again.
+    return ev == SES_EVENT_ENDED ? EV_COMMAND : ev;
 }
 
 std::string typedText() {

@@ -1,12 +1,13 @@
+// commands/annotate/sel.cpp — key group 8's display operations: one composite group left on the
+// screen, the whole container drawn again.
 #include "commands/annotate/sel.h"
 
+#include "commands/annotate/services.h"
 #include "display/draw.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/scan.h"
-
-std::int16_t ANNSELGROUP = 0;
 
 namespace {
 
@@ -40,7 +41,7 @@ void ANN_sel_HighlightGroup(std::int16_t number) {
 
 void ANN_sel_ShowOrRefresh(std::int16_t op) {
     if (op == 1) {
-        ANN_sel_HighlightGroup(ANNSELGROUP);
+        ANN_sel_HighlightGroup(ANN_services().compositeGroup());
     } else if (op == 2) {
         MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 1);
         std::int16_t drawn = 0;

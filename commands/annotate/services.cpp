@@ -53,11 +53,13 @@ void keepEntry(const std::uint8_t*) {}
 std::int16_t driveReady(int) { return 0; }
 std::int16_t directoryFound(const DirectoryLocator&) { return 0; }
 
+std::int16_t groupZero() { return 0; }
+
 }  // namespace
 
 AnnotateServices& ANN_services() {
     static AnnotateServices s{notMirrored, samePoint, noDistance, noLength, noCopy, outside, noEntry, noRemoval, noInversion, noEllipse,
                               keepMembers, drawContainer, findNothing, noDisplayList, zeroEntry, zeroEntry,
-                              keepEntry, driveReady, directoryFound};
+                              keepEntry, driveReady, directoryFound, groupZero};
     return s;
 }

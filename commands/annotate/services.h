@@ -75,5 +75,9 @@ struct AnnotateServices {
     // The defaults answer 0.
     std::int16_t (*checkDrive)(int drive);
     std::int16_t (*checkDirectory)(const DirectoryLocator& where);
+    // The current composite number of the composite elements command (the
+    // attribute word 3 its attribute menu gives new composites), which key
+    // group 8's highlight shows. The default answers 0.
+    std::int16_t (*compositeGroup)();
 };
 AnnotateServices& ANN_services();

@@ -40,6 +40,10 @@ struct BreakState {
     // A curve's: the unbroken range and the pieces' ranges, {first segment,
     // start, last segment, end} each.
     float wholeCurve[4] = {}, firstCurve[4] = {}, secondCurve[4] = {};
+    // Attribute word 5 (the colour) of the unbroken element, which its copy
+    // takes: the element's own, or the picked one's for a line of subtype 2
+    // or 3 (a line that the picked annotation draws).
+    std::int16_t colour = 0;
 };
 BreakState g_break;
 
@@ -62,7 +66,9 @@ void WriteRange(const ElementHandle& h, const float* r) {
     MS_geom_NormalizeElement(h, st);
 }
 
-Status Copy(const ElementHandle& h, ElementHandle& copy) {
+// A copy of h whose attribute word 5 is colour (the store may have given a
+// new element the colour for new elements).
+Status Copy(const ElementHandle& h, std::int16_t colour, ElementHandle& copy) {
     std::uint16_t serial = 0;
     Status err = 0;
     MS_elem_DuplicateElement(h, serial, copy, err);
@@ -70,8 +76,19 @@ Status Copy(const ElementHandle& h, ElementHandle& copy) {
         copy = {};
         return 2;
     }
+    MS_elem_AttrWords(2, copy, 1, 5, &colour);
     MS_cont_CommitOrRollback(1);
     return 0;
+}
+
+// The colour a break's copy takes from h as picked.
+std::int16_t ColourFor(const ElementHandle& picked, const ElementHandle& h) {
+    const pl::Info e = pl::info(h);
+    const ElementHandle& from =
+        e.type == etype::line && (e.subtype == 2 || e.subtype == 3) && picked.number != 0 ? picked : h;
+    std::int16_t colour = 0;
+    MS_elem_AttrWords(0, from, 1, 5, &colour);
+    return colour;
 }
 
 // The two ranges of a break of h at position: element's then copy's.
@@ -155,7 +172,8 @@ Status BreakCurve(std::int16_t mode, const ElementHandle& h, ElementHandle& copy
     if (st != 0) return 1;
     if (!Before(whole[0], whole[1], b, u) || !Before(k, t, whole[2], whole[3]) || !Before(b, u, k, t)) return 1;
     if (mode != 2) {
-        const Status c = Copy(h, copy);
+        g_break.colour = ColourFor(h, h);
+        const Status c = Copy(h, g_break.colour, copy);
         if (c != 0) return c;
         std::copy(whole, whole + 4, g_break.wholeCurve);
         g_break.element = h;
@@ -172,7 +190,8 @@ Status BreakCurve(std::int16_t mode, const ElementHandle& h, ElementHandle& copy
     return 0;
 }
 
-Status Break(std::int16_t mode, const ElementHandle& h, ElementHandle& copy, const float* position) {
+Status Break(std::int16_t mode, const ElementHandle& picked, const ElementHandle& h, ElementHandle& copy,
+             const float* position) {
     const pl::Info e = pl::info(h);
     if (e.type == etype::conic && mode != 3) {
         if (mode == 2 && (copy.number == 0 || !(g_break.element == h))) return 1;
@@ -195,7 +214,8 @@ Status Break(std::int16_t mode, const ElementHandle& h, ElementHandle& copy, con
             CONCUT.savedStart = g_break.whole[0];
             CONCUT.savedEnd = g_break.whole[1];
         }
-        const Status c = Copy(h, copy);
+        g_break.colour = ColourFor(picked, h);
+        const Status c = Copy(h, g_break.colour, copy);
         if (c != 0) return c;
         g_break.element = h;
         g_break.type = e.type;
@@ -226,6 +246,7 @@ Status UndoRedo(const ElementHandle& h, ElementHandle& copy) {
             Draw(1, h);
             Draw(1, copy);
             WriteCurve(h, g_break.wholeCurve);
+            MS_elem_AttrWords(2, h, 1, 5, &g_break.colour);
             MS_cont_CommitOrRollback(1);
             Status st = 0;
             MS_elem_DeleteElement(copy, st);
@@ -233,7 +254,7 @@ Status UndoRedo(const ElementHandle& h, ElementHandle& copy) {
             Draw(0, h);
             return 0;
         }
-        const Status c = Copy(h, copy);
+        const Status c = Copy(h, g_break.colour, copy);
         if (c != 0) return c;
         Draw(1, h);
         WriteCurve(h, g_break.firstCurve);
@@ -248,6 +269,7 @@ Status UndoRedo(const ElementHandle& h, ElementHandle& copy) {
         Draw(1, h);
         Draw(1, copy);
         WriteRange(h, g_break.whole);
+        MS_elem_AttrWords(2, h, 1, 5, &g_break.colour);
         MS_cont_CommitOrRollback(1);
         Status st = 0;
         MS_elem_DeleteElement(copy, st);
@@ -255,7 +277,7 @@ Status UndoRedo(const ElementHandle& h, ElementHandle& copy) {
         Draw(0, h);
         return 0;
     }
-    const Status c = Copy(h, copy);
+    const Status c = Copy(h, g_break.colour, copy);
     if (c != 0) return c;
     Draw(1, h);
     WriteRange(h, g_break.first);
@@ -267,7 +289,7 @@ Status UndoRedo(const ElementHandle& h, ElementHandle& copy) {
 
 }  // namespace
 
-void CON_break_AtPosition(const ElementHandle&, std::int16_t mode, ElementHandle& element, ElementHandle& copy,
+void CON_break_AtPosition(const ElementHandle& picked, std::int16_t mode, ElementHandle& element, ElementHandle& copy,
                           const float* position, Status& status) {
     if (mode == 3) {
         ElementHandle restart, h;
@@ -288,7 +310,7 @@ void CON_break_AtPosition(const ElementHandle&, std::int16_t mode, ElementHandle
             }
             const float mid[2] = {(box[0] + box[2]) / 2, (box[1] + box[3]) / 2};
             ElementHandle piece;
-            if (Break(3, h, piece, mid) == 100) break;
+            if (Break(3, h, h, piece, mid) == 100) break;
         }
         MS_sel_ClearSelection();
         CONTRIM.selection = 0;
@@ -301,7 +323,7 @@ void CON_break_AtPosition(const ElementHandle&, std::int16_t mode, ElementHandle
     }
     if (mode == 1) {
         copy = {};
-        status = Break(1, element, copy, position);
+        status = Break(1, picked, element, copy, position);
         if (status == 0) {
             MS_elem_SetMarkFlag(4, element);
             MS_elem_SetMarkFlag(4, copy);
@@ -309,7 +331,7 @@ void CON_break_AtPosition(const ElementHandle&, std::int16_t mode, ElementHandle
         return;
     }
     if (mode == 2) {
-        status = Break(2, element, copy, position);
+        status = Break(2, picked, element, copy, position);
         return;
     }
     if (mode == 4) {

@@ -229,8 +229,8 @@ void Dialogue::Run() {
             cls = CON_cmd_Wait(kFirstMask);
             SES_msg_ClearLine(2);
         }
-        if (cls == EV_FKEY || cls == EV_COMMAND || cls == kConEnded) {
-            if (Key(cls == kConEnded ? EV_COMMAND : cls)) return;
+        if (cls == EV_FKEY || cls == EV_COMMAND) {
+            if (Key(cls)) return;
             std::int16_t group = 0, number = 0;
             SES_input_GetLastKey(group, number);
             if (number == 2) pending = ChooseContainer();
@@ -416,7 +416,7 @@ std::int16_t Dialogue::MembersAndEnd() {
             chain_.hasEnd = false;
             return Place();
         }
-        if (cls == EV_FKEY || cls == EV_COMMAND || cls == kConEnded) {
+        if (cls == EV_FKEY || cls == EV_COMMAND) {
             chain_.Abandon();
             return cls;
         }

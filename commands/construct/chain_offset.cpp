@@ -42,7 +42,7 @@ std::int16_t Wait(std::uint16_t mask) {
     const std::int16_t cls = CON_cmd_Wait(mask);
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
-    return cls == kConEnded ? EV_COMMAND : cls;
+    return cls;
 }
 
 bool InChain(std::uint16_t n) {

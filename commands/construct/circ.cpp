@@ -542,7 +542,7 @@ void CON_circ_BetweenParallels(CircleConditions& k, float* circle, Status& statu
         SES_msg_Show(kMsgParallels);
         const std::int16_t cls = CON_cmd_Wait(kAllMask);
         SES_msg_ClearLine(3);
-        if (cls == EV_FKEY || cls == EV_COMMAND || cls == kConEnded) {
+        if (cls == EV_FKEY || cls == EV_COMMAND) {
             status = cls == EV_FKEY ? kCircKey : kCircEnded;
             return;
         }
@@ -632,7 +632,7 @@ void CON_circ_ArcAngles(const ElementHandle& h, const float* centre, Status& sta
         ShowAngle(kMsgStartPrompt, start);
         const std::int16_t cls = CON_cmd_Wait(kStartMask);
         SES_msg_ClearLine(3);
-        if (cls == EV_FKEY || cls == EV_COMMAND || cls == kConEnded) {
+        if (cls == EV_FKEY || cls == EV_COMMAND) {
             status = cls == EV_FKEY ? kCircKey : kCircEnded;
             return;
         }
@@ -654,7 +654,7 @@ void CON_circ_ArcAngles(const ElementHandle& h, const float* centre, Status& sta
         ShowAngle(kMsgEndPrompt, end);
         const std::int16_t cls = CON_cmd_Wait(kAllMask);
         SES_msg_ClearLine(3);
-        if (cls == EV_FKEY || cls == EV_COMMAND || cls == kConEnded) {
+        if (cls == EV_FKEY || cls == EV_COMMAND) {
             status = cls == EV_FKEY ? kCircKey : kCircEnded;
             return;
         }
@@ -667,7 +667,7 @@ void CON_circ_ArcAngles(const ElementHandle& h, const float* centre, Status& sta
         ShowAngle(kMsgEndPrompt, end);
         CON_cmd_ShowReals(kMsgSpanPrompt, 1, &span);
         const std::int16_t c = CON_cmd_Wait(kSpanMask);
-        if (c == EV_FKEY || c == EV_COMMAND || c == kConEnded) {
+        if (c == EV_FKEY || c == EV_COMMAND) {
             status = c == EV_FKEY ? kCircKey : kCircEnded;
             return;
         }

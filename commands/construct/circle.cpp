@@ -1,4 +1,5 @@
 #include "commands/construct/circle.h"
+#include "commands/construct/ell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,7 +270,7 @@ Flow ChangeRadius(const ElementHandle& h, float value, std::int16_t& next) {
         if (IsArcKey(cls)) continue;
         MS_cont_CommitOrRollback(1);
         if (b.arcMode) SES_msg_Show(kMsgArcMode);
-        if (cls == kConEnded || cls == EV_COMMAND) return kLeaveCommand;
+        if (cls == EV_COMMAND) return kLeaveCommand;
         if (cls == EV_FKEY) return kLeaveKey;
         next = cls;
         return kRound;
@@ -395,7 +396,7 @@ Flow Store(const Round& r, std::int16_t& next) {
     }
     const std::int16_t cls = CON_cmd_AcceptStep(kMsgAccept);
     if (b.arcMode) SES_msg_Show(kMsgArcMode);
-    if (cls == kConEnded || cls == EV_COMMAND) return kLeaveCommand;
+    if (cls == EV_COMMAND) return kLeaveCommand;
     if (cls == EV_FKEY) return IsArcKey(cls) ? kRound : kLeaveKey;
     next = cls;
     return kGoOn;
@@ -746,7 +747,7 @@ std::int16_t CON_ellipse_ByAxes() {
             continue;
         }
         const std::int16_t cls = CON_cmd_AcceptStep(kMsgEllipseAccept);
-        if (cls == kConEnded || cls == EV_COMMAND) return 1;
+        if (cls == EV_COMMAND) return 1;
         if (cls == EV_FKEY) return 0;
         next = cls;
     }
@@ -783,9 +784,9 @@ void CON_cmd_F4Circles(std::int16_t& status) {
             switch (b.subOption) {
             case 1: r = CON_ellipse_ByAxes(); break;
             case 2: r = CON_f4_Sub2(); break;
-            case 3: r = CON_f4_Sub3(); break;
-            case 4: r = CON_f4_Sub4(); break;
-            case 5: r = CON_f4_Sub5(); break;
+            case 3: r = CON_ell_FromConjugates(); break;
+            case 4: r = CON_ell_Inclined(); break;
+            case 5: r = CON_axo_Circles(); break;
             default: r = NotYet(); break;
             }
         } else {

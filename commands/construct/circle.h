@@ -34,12 +34,10 @@ void CON_circle_Reset();
 std::int16_t CON_circle_ByCentre();
 // Option 2 sub-option 1: an ellipse from its centre, semi-axes and angle.
 std::int16_t CON_ellipse_ByAxes();
-// Option 2 sub-options 2 to 5 (ell_cmd.cpp): a scaled copy of an ellipse, the
-// ellipse from conjugate diameters, of an inclined circle, axonometric circles.
+// Option 2 sub-option 2 (ell_cmd.cpp): a scaled copy of an ellipse; 0 a
+// function key, 1 a command selection. Sub-options 3 to 5 are ell.h's
+// CON_ell_FromConjugates, CON_ell_Inclined and CON_axo_Circles.
 std::int16_t CON_f4_Sub2();
-std::int16_t CON_f4_Sub3();
-std::int16_t CON_f4_Sub4();
-std::int16_t CON_f4_Sub5();
 // show 1: shows menu 2 with the arc mode; show 0: flips the mode when the
 // last key is of group 2 and returns 1, else 0. Either way message 37 is
 // shown in arc mode and withdrawn otherwise.

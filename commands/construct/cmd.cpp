@@ -61,7 +61,13 @@ void CON_cmd_EnableInput() {
 std::int16_t CON_cmd_Wait(std::uint16_t mask) {
     std::int16_t word = 0;
     SES_input_Wait(mask, word);
-    if (word == SES_EVENT_ENDED || INPEVT.cls == SES_EVENT_ENDED) return kConEnded;
+    if (word == SES_EVENT_ENDED || INPEVT.cls == SES_EVENT_ENDED) {
+        // The end of input answers a command selection, so that every loop
+        // of a command ends as on one; the event stays ended, so that the
+        // session stops instead of running a command again.
+        INPEVT.cls = SES_EVENT_ENDED;
+        return EV_COMMAND;
+    }
     // A listener registered earlier (another command's) may have taken the
     // typed no-data answer as plain text: it is still the no-data answer.
     if (INPEVT.cls == EV_TEXT && (mask & SES_input_ClassBit(EV_NODATA)) && INPEVT.textLength >= 3 &&

@@ -31,7 +31,9 @@ void CON_cmd_EnableInput();
 // Makes the graphics window current before new elements are drawn.
 void CON_cmd_SelectGraphics();
 
-// Waits with mask; the event class (INPEVT.cls), SES_EVENT_ENDED at input end.
+// Waits with mask; the event class (INPEVT.cls). At input end it answers a
+// command selection (EV_COMMAND) and leaves INPEVT.cls at SES_EVENT_ENDED:
+// every command ends as on a command selection, and the session stops.
 std::int16_t CON_cmd_Wait(std::uint16_t mask);
 
 // The accept loop: shows message msg and waits; a no-data event hides and
@@ -64,7 +66,3 @@ std::int16_t CON_cmd_ReadReals(std::int16_t n, float* values);
 // The placement of the current container (the identity while a
 // sub-container is open): {tx, ty, cos, sin, scale}.
 void CON_cmd_ReadPlacement(float placement[5]);
-
-// Event classes a worker hands back from the accept step with this value
-// when the layer has no more input; the tops then leave.
-inline constexpr std::int16_t kConEnded = -1;

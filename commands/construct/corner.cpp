@@ -62,7 +62,7 @@ void ClearPrompts() {
 std::int16_t Wait(std::uint16_t mask) {
     const std::int16_t cls = CON_cmd_Wait(mask);
     ClearPrompts();
-    return cls == kConEnded ? EV_COMMAND : cls;
+    return cls;
 }
 
 void Draw(int op, const ElementHandle& h) {
@@ -1330,7 +1330,7 @@ void CON_cmd_F8Corners(std::int16_t& status) {
         if (b.option == 2) CON_corner_Bevel(r);
         else CON_corner_RoundOrSharp(r);
         MS_cont_CommitOrRollback(0);
-        if (r == EV_COMMAND || r == kConEnded) break;
+        if (r == EV_COMMAND) break;
         if (r == EV_FKEY) {
             std::int16_t group = 0, number = 0;
             SES_input_GetLastKey(group, number);

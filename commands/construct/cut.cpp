@@ -3,16 +3,17 @@
 // it), the kept side swapped, the change taken back.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "commands/construct/cmd.h"
 #include "commands/construct/extent.h"
-#include "commands/construct/label.h"
 #include "commands/construct/restore.h"
 #include "commands/construct/trim.h"
 #include "display/draw.h"
 #include "store/elem.h"
 #include "store/geom.h"
+#include "store/note.h"
 #include "store/payload.h"
 #include "store/sel.h"
 #include "store/tol.h"
@@ -26,10 +27,15 @@ constexpr float kTurn = 6.2831855f;
 // The distance a polyline-boundary search starts from.
 constexpr double kFarDistance = 1e13;
 
+// The temporary line a label is cut through while the worker runs.
+ElementHandle g_temporary;
+
+// Draws (op 0) or erases (op 1) h; while a label is cut through its
+// temporary line, the label stands for the line.
 void Draw(int op, const ElementHandle& h) {
-    std::int16_t drawn = 0;
-    CON_cmd_SelectGraphics();
-    DSP_draw_Element(5, op, h, drawn);
+    Status st = 0;
+    const std::int16_t useTemporary = CONCUT.label.number != 0 && h == g_temporary ? 1 : 0;
+    CON_trim_DrawTarget(static_cast<std::int16_t>(op), CONCUT.label, useTemporary, g_temporary, h, st);
 }
 
 // A position on a curve: segment, then parameter.
@@ -100,7 +106,7 @@ Status CutPoint(std::int16_t mode, const ElementHandle& h, const ElementHandle& 
         float p[2] = {};
         MS_geom_IntersectElements(h, seg.h, ref, ref, p, st);
         if (st != 0) continue;
-        const float u = CON_geom_LineParameter(p, line);
+        const float u = CON_trim_LineParameter(p, line);
         const bool within = u >= line[3] - DistanceTolerance && u <= line[4] + DistanceTolerance;
         if (!within && !(i == 1 || (i == n && !inside))) continue;
         const double d = MS_geom_Distance(p, ref);
@@ -152,7 +158,7 @@ bool Keeps(const ElementHandle&) { return CONCUT.single != 0 && !(CONCUT.saved =
 Status CutLine(const ElementHandle& h, const pl::Info& e, std::int16_t side, const float* cut) {
     float v[5] = {};
     if (!pl::readShape(h, 5, v)) return 1;
-    const float d = CON_geom_LineParameter(cut, v);
+    const float d = CON_trim_LineParameter(cut, v);
     float r[2] = {v[3], v[4]};
     if (CONCUT.selection || CONCUT.chain || !CONCUT.single) {
         r[side == 1 ? 0 : 1] = d;
@@ -221,7 +227,7 @@ Status CutCurve(const ElementHandle& h, const pl::Info& e, std::int16_t side, co
     Pos k;
     Status st = 0;
     MS_geom_NearestPointOnCarrier(cut, h, cut, p, tan, k.seg, k.t, st);
-    if (st != 0) return 1;
+    if (st != 0) return CONCUT.selection ? 1 : 2;
     const std::int16_t kind = CurveKind(h, e);
     if (kind == 2) return 0;
     const Pos first{f, s0}, last{l, s1};
@@ -273,15 +279,49 @@ Status CutPolyline(const ElementHandle& h, const pl::Info& e, std::int16_t side,
     return 0;
 }
 
+// A label that is cut through a line between its ends (3018 subtype 4).
+bool IsCutLabel(const ElementHandle& h) {
+    const pl::Info e = pl::info(h);
+    return e.type == etype::label && e.subtype == 4;
+}
+
+// Puts a label's temporary line in its place: h names the line to work on
+// (element itself for anything else). 0, 1 no line, 100 the store is full.
+Status TakeLabel(const ElementHandle& element, ElementHandle& h) {
+    h = element;
+    CONCUT.label = {};
+    if (!IsCutLabel(element)) return 0;
+    std::int16_t type = 0, subtype = 0, useTemporary = 0;
+    Status st = 0;
+    CON_trim_LabelAsLine(g_temporary, element, type, subtype, useTemporary, st);
+    if (st != 0) return st == 100 ? 100 : 1;
+    CONCUT.label = element;
+    h = g_temporary;
+    return 0;
+}
+
+// Rewrites the label from its temporary line (when the change was made) and
+// releases the line: 0, or 2 when the label could not be rewritten.
+Status GiveLabel(Status s) {
+    if (CONCUT.label.number == 0) return s;
+    Status us = 0;
+    if (s == 0) {
+        CON_trim_UpdateLabel(g_temporary, CONCUT.label, us);
+    } else {
+        Status st = 0;
+        MS_elem_DeleteElement(g_temporary, st);
+        g_temporary = {};
+    }
+    CONCUT.label = {};
+    return s == 0 && us != 0 ? 2 : s;
+}
+
 // One element cut (modes 1 to 4). side in-out.
 Status CutOne(std::int16_t mode, ElementHandle& element, const ElementHandle& boundary, const float* ref,
               std::int16_t& side, const float* pick) {
     g_current = element;
-    ElementHandle h = element, label;
-    std::int16_t type[2] = {}, flag = 0;
-    Status st = 0;
-    CON_label_SwapInCarrier(h, label, type, flag, st);
-    if (st != 0) return 1;
+    ElementHandle h;
+    if (const Status ts = TakeLabel(element, h); ts != 0) return ts;
     const pl::Info e = pl::info(h);
     float cut[2] = {};
     Status s = 0;
@@ -317,14 +357,10 @@ Status CutOne(std::int16_t mode, ElementHandle& element, const ElementHandle& bo
         CONCUT.cutPoint[0] = cut[0];
         CONCUT.cutPoint[1] = cut[1];
     }
-    if (flag != 0) {
-        Status ls = 0;
-        CON_label_SwapOutCarrier(h, label, flag, ls);
-        if (ls != 0 && s == 0) s = 2;
-    }
+    s = GiveLabel(s);
     if (s == 0) {
-        Draw(0, h);
-        if (CONCUT.single) MS_elem_SetMarkFlag(4, h);
+        Draw(0, element);
+        if (CONCUT.single) MS_elem_SetMarkFlag(4, element);
     }
     return s;
 }
@@ -359,18 +395,24 @@ Status Swap(const ElementHandle& h, std::int16_t& side) {
         float s0 = 0, s1 = 0, extra = 0;
         MS_geom_GetSplineInfo(h, n, f, s0, l, s1, extra);
         if (n <= 0) return 1;
+        const Pos savedStart{CONCUT.savedFirst, CONCUT.savedStart}, savedEnd{CONCUT.savedLast, CONCUT.savedEnd};
         if (!CONCUT.flipTaken) {
-            const Pos moved = side == 1 ? Pos{f, s0} : Pos{l, s1};
-            CONCUT.flipSegment = moved.seg;
-            CONCUT.flip = moved.t;
+            // The curve's current end, unless that is where the other end
+            // was saved: then its current start.
+            const Pos other = side == 1 ? savedEnd : savedStart;
+            const Pos end{l, s1}, start{f, s0};
+            const Pos flip = Same(end, other) ? start : end;
+            CONCUT.flipSegment = flip.seg;
+            CONCUT.flip = flip.t;
             CONCUT.flipTaken = 1;
         }
         const Pos flip{CONCUT.flipSegment, CONCUT.flip};
-        const Pos own = side == 1 ? Pos{CONCUT.savedFirst, CONCUT.savedStart} : Pos{CONCUT.savedLast, CONCUT.savedEnd};
+        const Pos own = side == 1 ? savedStart : savedEnd;
         Pos a = Before(flip, own) ? flip : own, b = Before(flip, own) ? own : flip;
-        if (Same(a, b)) {
-            a = {CONCUT.savedFirst, CONCUT.savedStart};
-            b = {CONCUT.savedLast, CONCUT.savedEnd};
+        // No length, or the saved range reversed: the saved range itself.
+        if (Same(a, b) || (Same(a, savedEnd) && Same(b, savedStart))) {
+            a = savedStart;
+            b = savedEnd;
         }
         Draw(1, h);
         WriteRange(h, e.subtype == 2, a, b, extra);
@@ -393,25 +435,27 @@ Status Swap(const ElementHandle& h, std::int16_t& side) {
 
 // Modes 6 and 10: the saved range written back.
 Status Undo(std::int16_t mode, ElementHandle& element, std::int16_t side) {
-    ElementHandle h = element, label;
-    std::int16_t type[2] = {}, flag = 0;
-    Status st = 0;
-    CON_label_SwapInCarrier(h, label, type, flag, st);
-    if (st != 0) return 1;
+    ElementHandle h;
+    if (const Status ts = TakeLabel(element, h); ts != 0) return ts;
     const pl::Info e = pl::info(h);
     Status s = 0;
     if (e.type == etype::line || e.type == etype::circle) {
         const float r[2] = {CONCUT.savedStart, CONCUT.savedEnd};
         Draw(1, h);
         pl::write(h, e.len, 3, 2, r);
+        Status st = 0;
         if (mode == 10) MS_geom_NormalizeElement(h, st);
     } else if (e.type == etype::conic) {
         std::int16_t n = 0, f = 0, l = 0;
         float s0 = 0, s1 = 0, extra = 0;
         MS_geom_GetSplineInfo(h, n, f, s0, l, s1, extra);
         Draw(1, h);
-        WriteRange(h, e.subtype == 2, {CONCUT.savedFirst, CONCUT.savedStart}, {CONCUT.savedLast, CONCUT.savedEnd},
-                   extra);
+        const Pos savedStart{CONCUT.savedFirst, CONCUT.savedStart}, savedEnd{CONCUT.savedLast, CONCUT.savedEnd};
+        // Mode 6 writes the saved range reversed, from its end round to its
+        // start (for a closed curve the part round the closure); mode 10
+        // writes it as it was.
+        if (mode == 6) WriteRange(h, e.subtype == 2, savedEnd, savedStart, extra);
+        else WriteRange(h, e.subtype == 2, savedStart, savedEnd, extra);
     } else if (e.type == etype::polyline && mode == 10 && (side == 1 || side == 2)) {
         int points = 0;
         const int at = PolylineEnd(h, side, points);
@@ -420,12 +464,8 @@ Status Undo(std::int16_t mode, ElementHandle& element, std::int16_t side) {
     } else {
         s = 2;
     }
-    if (flag != 0) {
-        Status ls = 0;
-        CON_label_SwapOutCarrier(h, label, flag, ls);
-        if (ls != 0 && s == 0) s = 2;
-    }
-    if (s == 0) Draw(0, h);
+    s = GiveLabel(s);
+    if (s == 0) Draw(0, element);
     CONCUT.flipTaken = 0;
     return s;
 }
@@ -470,4 +510,79 @@ void CON_trim_Worker(std::int16_t mode, ElementHandle& element, const ElementHan
     MS_sel_ClearSelection();
     CONTRIM.selection = 0;
     CONCUT.selection = 0;
+}
+
+float CON_trim_LineParameter(const float* point, const float* line) {
+    return static_cast<float>(double{line[1]} * point[0] - double{line[0]} * point[1]);
+}
+
+void CON_trim_DrawTarget(std::int16_t op, const ElementHandle& label, std::int16_t useTemporary,
+                         const ElementHandle& temporary, const ElementHandle& element, Status& status) {
+    const ElementHandle& target = label.number != 0 ? label : useTemporary != 0 ? temporary : element;
+    std::int16_t drawn = 0;
+    CON_cmd_SelectGraphics();
+    DSP_draw_Element(5, op, target, drawn);
+    status = 0;
+}
+
+void CON_trim_LabelAsLine(ElementHandle& temporary, const ElementHandle& label, std::int16_t& type,
+                          std::int16_t& subtype, std::int16_t& useTemporary, Status& status) {
+    float s[2], e[2], ts[2], te[2], line[5];
+    Status st = 0;
+    MS_geom_GetEndGeometry(label, s, e, ts, te, st);
+    if (st != 0) {
+        status = 1;
+        return;
+    }
+    MS_geom_LineFromPoints(s, e, line, st);
+    if (st != 0) {
+        status = st;
+        return;
+    }
+    if (temporary.number != 0) {
+        MS_elem_WriteData(temporary, 5, 0, line);
+    } else {
+        // An auxiliary line in the label's colour: it is never drawn itself
+        // (the label stands for it) and never stored with the drawing.
+        std::int16_t colour = 0;
+        MS_elem_AttrWords(1, label, 1, 5, &colour);
+        std::int16_t spec[8] = {etype::line, 0, 1, 0, 0, colour, 0, 0};
+        std::uint32_t data[5];
+        std::memcpy(data, line, sizeof data);
+        std::uint16_t serial = 0;
+        MS_elem_StoreElementQuiet(spec, 5, data, serial, temporary, st);
+        if (st != 0) {
+            temporary = {};
+            status = 100;
+            return;
+        }
+    }
+    type = etype::line;
+    subtype = 0;
+    useTemporary = 1;
+    status = 0;
+}
+
+void CON_trim_UpdateLabel(ElementHandle& temporary, const ElementHandle& label, Status& status) {
+    std::int16_t typesub[2] = {};
+    float rec[6] = {};
+    std::uint32_t style[kNoteStyleValues] = {};
+    std::int16_t nchars = 0;
+    Status st = 0;
+    MS_note_GetTextInfo(1, label, typesub, rec, style, nchars, nullptr, st);
+    float s[2], e[2], ts[2], te[2];
+    Status gs = 0;
+    MS_geom_GetEndGeometry(temporary, s, e, ts, te, gs);
+    if (st == 0 && gs == 0) {
+        // The line runs from the label's start to its end: its new ends are
+        // the label's; the text keeps its place.
+        rec[0] = s[0], rec[1] = s[1], rec[2] = e[0], rec[3] = e[1];
+        Draw(1, label);
+        MS_note_UpdateLabel(1, label, typesub, rec, style, nchars, nullptr, st);
+        Draw(0, label);
+    }
+    status = st != 0 || gs != 0 ? 2 : 0;
+    Status ds = 0;
+    MS_elem_DeleteElement(temporary, ds);
+    temporary = {};
 }

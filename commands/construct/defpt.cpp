@@ -406,7 +406,7 @@ void CON_point_AtDefiningPoints(std::int16_t& status) {
         } else if (cls == EV_FKEY) {
             status = 0;
             return;
-        } else if (cls == EV_COMMAND || cls == kConEnded) {
+        } else if (cls == EV_COMMAND) {
             status = 1;
             return;
         } else {
@@ -418,6 +418,5 @@ void CON_point_AtDefiningPoints(std::int16_t& status) {
         }
         if (counter == 0) continue;
         next = Accept();
-        if (next == kConEnded) next = EV_COMMAND;
     }
 }

@@ -113,7 +113,7 @@ void CON_ell_Definition(const float* centre, float a, float b, double theta, flo
     d[7] = 6.2831855f;
 }
 
-std::int16_t CON_axo_CubeLines(std::int16_t defaultFlag, double alpha, double beta, double length,
+std::int16_t CON_axo_BuildCube(std::int16_t defaultFlag, double alpha, double beta, double length,
                                double defaultLength, float (*lines)[3]) {
     auto usable = [](double x) {
         return x > 0 && x < kAxoAngleLimit && std::fabs(std::cos(x)) <= kAxoTrigLimit &&

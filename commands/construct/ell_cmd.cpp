@@ -46,7 +46,7 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 
 // The end of a worker for an event class: 0 a function key, 1 otherwise.
 std::int16_t Leave(std::int16_t cls) { return cls == EV_FKEY ? 0 : 1; }
-bool Leaves(std::int16_t cls) { return cls == EV_FKEY || cls == EV_COMMAND || cls == kConEnded; }
+bool Leaves(std::int16_t cls) { return cls == EV_FKEY || cls == EV_COMMAND; }
 
 double Rotation(const float* placement) { return std::atan2(placement[3], placement[2]); }
 float Scale(const float* placement) { return placement[4] > 0 ? placement[4] : 1.0f; }
@@ -188,31 +188,38 @@ std::int16_t CON_f4_Sub2() {
 
 // --- Row 3: conjugate diameters --------------------------------------------------------------------
 
+bool CON_ell_LineRecord(const ElementHandle& line, float record[3]) {
+    return pl::info(line).type == etype::line && pl::readShape(line, 3, record);
+}
+
+void CON_ell_Unmark(int count, const ElementHandle* lines) {
+    for (int i = 0; i < count; ++i) Unmark(lines[i]);
+}
+
 namespace {
 
-// A picked line's record {nx, ny, c}; false for anything else.
+// The line of the current locator event and its record; false for anything
+// else.
 bool PickedLine(ElementHandle& h, float* rec) {
     std::int16_t type = 0, sub = 0;
     float pos[2];
     h = Picked(type, sub, pos);
-    return type == etype::line && pl::readShape(h, 3, rec);
+    return CON_ell_LineRecord(h, rec);
 }
 
-// Three more lines after the first: two pairs of parallel lines, reordered
-// so that 1 and 3, 2 and 4 are the pairs. -1 refused, 0 built, else the
-// class that ended it.
-std::int16_t FourLines(ElementHandle* hs, float (*l)[3], float* centre, float& a, float& b, float& theta) {
+}  // namespace
+
+std::int16_t CON_ell_FromFourLines(ElementHandle lines[4], float centre[2], float& a, float& b, float& theta) {
+    float l[4][3];
+    if (!CON_ell_LineRecord(lines[0], l[0])) return -1;
     int count = 1;
     bool firstTwoParallel = false;
     const std::int16_t prompts[3] = {kMsgLine2, kMsgLine3, kMsgLine4};
-    auto unmarkAll = [&]() {
-        for (int i = 0; i < count; ++i) Unmark(hs[i]);
-    };
     while (count < 4) {
         SES_msg_Show(prompts[count - 1]);
         const std::int16_t cls = CON_cmd_Wait(kPickMask);
         if (cls != EV_LOCATOR) {
-            unmarkAll();
+            CON_ell_Unmark(count, lines);
             return cls;
         }
         float rec[3];
@@ -235,7 +242,7 @@ std::int16_t FourLines(ElementHandle* hs, float (*l)[3], float* centre, float& a
         }
         if (count == 1) firstTwoParallel = CON_ell_Parallel(l[0], rec) != 0;
         std::copy(rec, rec + 3, l[count]);
-        hs[count++] = h;
+        lines[count++] = h;
         Mark(h);
     }
     // Reorder: the partner of line 1 goes to position 3.
@@ -243,10 +250,10 @@ std::int16_t FourLines(ElementHandle* hs, float (*l)[3], float* centre, float& a
     for (int i = 1; i < 4; ++i)
         if (CON_ell_Parallel(l[0], l[i])) partner = i;
     if (partner != 2) {
-        std::swap(hs[2], hs[partner]);
+        std::swap(lines[2], lines[partner]);
         for (int k = 0; k < 3; ++k) std::swap(l[2][k], l[partner][k]);
     }
-    unmarkAll();
+    CON_ell_Unmark(4, lines);
     if (CON_ell_InParallelogram(l, centre, a, b, theta) != 0) {
         SES_msg_Show(kMsgFailed);
         return -1;
@@ -254,8 +261,7 @@ std::int16_t FourLines(ElementHandle* hs, float (*l)[3], float* centre, float& a
     return 0;
 }
 
-// From a centre: two positions (semi-diameter ends) or two picked sides.
-std::int16_t FromCentre(const float* centre, float& a, float& b, float& theta) {
+std::int16_t CON_ell_FromCentre(ElementHandle lines[4], const float centre[2], float& a, float& b, float& theta) {
     SES_msg_Show(kMsgFirstEnd);
     std::int16_t cls = CON_cmd_Wait(kCentreMask);
     if (Leaves(cls)) return cls;
@@ -275,20 +281,19 @@ std::int16_t FromCentre(const float* centre, float& a, float& b, float& theta) {
         return 0;
     }
     if (cls != EV_LOCATOR) return -1;
-    ElementHandle h1, h2;
     float s1[3], s2[3];
-    if (!PickedLine(h1, s1)) return -1;
-    Mark(h1);
+    if (!PickedLine(lines[0], s1)) return -1;
+    Mark(lines[0]);
     for (;;) {
         SES_msg_Show(kMsgSecondSide);
         cls = CON_cmd_Wait(kCentreMask);
         if (Leaves(cls)) {
-            Unmark(h1);
+            CON_ell_Unmark(1, lines);
             return cls;
         }
-        if (cls == EV_LOCATOR && PickedLine(h2, s2)) break;
+        if (cls == EV_LOCATOR && PickedLine(lines[1], s2)) break;
     }
-    Unmark(h1);
+    CON_ell_Unmark(1, lines);
     if (CON_ell_FromTwoSides(centre, s1, s2, a, b, theta) != 0) {
         SES_msg_Show(kMsgFailed);
         return -1;
@@ -296,9 +301,7 @@ std::int16_t FromCentre(const float* centre, float& a, float& b, float& theta) {
     return 0;
 }
 
-}  // namespace
-
-std::int16_t CON_f4_Sub3() {
+std::int16_t CON_ell_FromConjugates() {
     std::int16_t next = 0;
     for (;;) {
         MS_cont_CommitOrRollback(1);
@@ -310,16 +313,16 @@ std::int16_t CON_f4_Sub3() {
         }
         if (Leaves(cls)) return Leave(cls);
         float centre[2] = {}, a = 0, b = 0, theta = 0;
+        ElementHandle lines[4];
         std::int16_t r = -1;
         if (cls == EV_PICK) {
             MS_grid_SnapLocatorPoint(centre);
-            r = FromCentre(centre, a, b, theta);
+            r = CON_ell_FromCentre(lines, centre, a, b, theta);
         } else if (cls == EV_LOCATOR) {
-            ElementHandle hs[4];
-            float l[4][3];
-            if (!PickedLine(hs[0], l[0])) continue;
-            Mark(hs[0]);
-            r = FourLines(hs, l, centre, a, b, theta);
+            float rec[3];
+            if (!PickedLine(lines[0], rec)) continue;
+            Mark(lines[0]);
+            r = CON_ell_FromFourLines(lines, centre, a, b, theta);
         } else {
             continue;
         }
@@ -336,15 +339,9 @@ std::int16_t CON_f4_Sub3() {
 
 // --- Row 4: an inclined circle -------------------------------------------------------------------
 
-namespace {
+InclinedCircleState INCLINED;
 
-struct InclinedState {
-    std::int16_t mode = 1;     // 1: the size is the first semi-axis, 2: the second
-    double size = 10;          // container units
-    double inclination = 45;   // degrees
-    double rotation = 0;       // degrees, relative to the container's frame
-};
-InclinedState INCLINED;
+namespace {
 
 // A value step: text, a picked element read by pick, or no data for the
 // current value. 0 taken, else the class that ends the worker.
@@ -367,103 +364,145 @@ std::int16_t AskValue(std::int16_t msg, double& value, FromPick fromPick, FromTe
     }
 }
 
-bool LineAngle(double& degrees, const float* placement) {
+// The angle of a picked line's direction in the container's frame (degrees).
+bool LineAngle(double& degrees) {
     std::int16_t type = 0, sub = 0;
     float pos[2];
     const ElementHandle h = Picked(type, sub, pos);
     float v[2];
     if (type != etype::line || !pl::readShape(h, 2, v)) return false;
-    degrees = (std::atan2(-v[0], v[1]) - Rotation(placement)) / kDegree;
+    degrees = (std::atan2(-v[0], v[1]) - INCLINED.placementRotation) / kDegree;
     return true;
 }
 
 }  // namespace
 
-std::int16_t CON_f4_Sub4() {
-    auto& s = INCLINED;
+std::int16_t CON_ell_AskCentre(bool wait, std::int16_t& event, float centre[2]) {
+    InclinedCircleState& s = INCLINED;
+    for (;;) {
+        if (wait) {
+            SES_msg_Show(s.mode == 2 ? kMsgInclinedCentre2 : kMsgInclinedCentre1);
+            SES_msg_Show(s.mode == 2 ? kMsgModeHint2 : kMsgModeHint1);
+            event = CON_cmd_Wait(kAllMask);
+        }
+        wait = true;
+        if (Leaves(event)) return event;
+        if (event == EV_NODATA) s.mode = s.mode == 1 ? 2 : 1;
+        if (event == EV_PICK) {
+            MS_grid_SnapLocatorPoint(centre);
+            return 0;
+        }
+    }
+}
+
+std::int16_t CON_ell_AskSize(double& size) {
+    const double scale = INCLINED.placementScale;
+    const std::int16_t r = AskValue(
+        kMsgSizeAsk, size,
+        [&](double& v) {
+            // A picked arc's radius, whatever the placement's scale.
+            std::int16_t type = 0, sub = 0;
+            float pos[2], arc[3];
+            const ElementHandle h = Picked(type, sub, pos);
+            if (type != etype::circle || !pl::readShape(h, 3, arc)) return false;
+            v = arc[2] / scale;
+            return true;
+        },
+        [&](double& v) {
+            float x = 0;
+            if (CON_cmd_ReadReals(1, &x) != 1) return false;
+            v = x;
+            return true;
+        },
+        [&](double v) { return std::isfinite(v) && std::fabs(v * scale) > DistanceTolerance; });
+    if (r != 0) return r;
+    size = std::fabs(size);
+    const float shown = static_cast<float>(size);
+    CON_cmd_ShowReals(kMsgRadiusIs, 1, &shown);
+    return 0;
+}
+
+std::int16_t CON_ell_AskInclination(std::int16_t mode, double& angle) {
+    const std::int16_t r = AskValue(
+        kMsgInclinationAsk, angle, [&](double& v) { return LineAngle(v); },
+        [&](double& v) { return TypedDegrees(v); },
+        [&](double v) {
+            const double c = std::fabs(std::cos(v * kDegree)), sn = std::fabs(std::sin(v * kDegree));
+            return c <= kAxoTrigLimit && (mode == 2 || sn <= kAxoTrigLimit);
+        });
+    if (r != 0) return r;
+    const float shown = static_cast<float>(angle);
+    CON_cmd_ShowReals(kMsgInclinationIs, 1, &shown);
+    return 0;
+}
+
+std::int16_t CON_ell_AskRotation(double& rotation, float direction[2]) {
+    const std::int16_t r = AskValue(
+        kMsgRotationAsk, rotation,
+        [&](double& v) {
+            std::int16_t type = 0, sub = 0;
+            float pos[2];
+            const ElementHandle h = Picked(type, sub, pos);
+            if (type == etype::conic && sub == 1) {
+                float c[kConicArcReals];
+                Status st = 1;
+                INQ_geom_ArcParameters(h, 0, c, st);
+                if (st != 0) return false;
+                v = (std::atan2(c[3], c[2]) - INCLINED.placementRotation) / kDegree;
+                return true;
+            }
+            return LineAngle(v);
+        },
+        [&](double& v) { return TypedDegrees(v); }, [](double v) { return std::isfinite(v); });
+    if (r != 0) return r;
+    const double rho = INCLINED.placementRotation + rotation * kDegree;
+    direction[0] = static_cast<float>(std::cos(rho));
+    direction[1] = static_cast<float>(std::sin(rho));
+    return 0;
+}
+
+void CON_ell_InclinedAxes(std::int16_t mode, float& a, float& b) {
+    CON_ell_InclinedAxes(mode, INCLINED.size * INCLINED.placementScale, INCLINED.inclination * kDegree, a, b);
+}
+
+std::int16_t CON_ell_AcceptOrHide(const ElementHandle&) { return CON_cmd_AcceptStep(kMsgInclinedAccept); }
+
+std::int16_t CON_ell_Inclined() {
+    InclinedCircleState& s = INCLINED;
     float placement[5];
     std::int16_t next = 0;
     for (;;) {
         MS_cont_CommitOrRollback(1);
         CON_cmd_ReadPlacement(placement);
-        const float scale = Scale(placement);
-        // The centre; no data switches the mode.
+        s.placementScale = Scale(placement);
+        s.placementRotation = Rotation(placement);
         float centre[2];
-        for (;;) {
-            std::int16_t cls = next;
-            next = 0;
-            if (cls == 0) {
-                SES_msg_Show(s.mode == 2 ? kMsgInclinedCentre2 : kMsgInclinedCentre1);
-                SES_msg_Show(s.mode == 2 ? kMsgModeHint2 : kMsgModeHint1);
-                cls = CON_cmd_Wait(kAllMask);
-            }
-            if (Leaves(cls)) return Leave(cls);
-            if (cls == EV_NODATA) s.mode = s.mode == 1 ? 2 : 1;
-            if (cls == EV_PICK) {
-                MS_grid_SnapLocatorPoint(centre);
-                break;
-            }
-        }
-        std::int16_t r = AskValue(
-            kMsgSizeAsk, s.size,
-            [&](double& v) {
-                std::int16_t type = 0, sub = 0;
-                float pos[2], arc[3];
-                const ElementHandle h = Picked(type, sub, pos);
-                if (type != etype::circle || !pl::readShape(h, 3, arc)) return false;
-                v = arc[2] / scale;
-                return true;
-            },
-            [&](double& v) {
-                float x = 0;
-                if (CON_cmd_ReadReals(1, &x) != 1) return false;
-                v = x;
-                return true;
-            },
-            [&](double v) { return std::isfinite(v) && std::fabs(v * scale) > DistanceTolerance; });
+        std::int16_t event = next;
+        std::int16_t r = CON_ell_AskCentre(next == 0, event, centre);
+        next = 0;
         if (r != 0) return Leave(r);
-        s.size = std::fabs(s.size);
-        const float shownSize = static_cast<float>(s.size);
-        CON_cmd_ShowReals(kMsgRadiusIs, 1, &shownSize);
-        r = AskValue(
-            kMsgInclinationAsk, s.inclination, [&](double& v) { return LineAngle(v, placement); },
-            [&](double& v) { return TypedDegrees(v); },
-            [&](double v) {
-                const double c = std::fabs(std::cos(v * kDegree)), sn = std::fabs(std::sin(v * kDegree));
-                return c <= kAxoTrigLimit && (s.mode == 2 || sn <= kAxoTrigLimit);
-            });
-        if (r != 0) return Leave(r);
-        const float shownInc = static_cast<float>(s.inclination);
-        CON_cmd_ShowReals(kMsgInclinationIs, 1, &shownInc);
+        if ((r = CON_ell_AskSize(s.size)) != 0) return Leave(r);
+        if ((r = CON_ell_AskInclination(s.mode, s.inclination)) != 0) return Leave(r);
         float a = 0, b = 0;
-        CON_ell_InclinedAxes(s.mode, s.size * scale, s.inclination * kDegree, a, b);
-        r = AskValue(
-            kMsgRotationAsk, s.rotation,
-            [&](double& v) {
-                std::int16_t type = 0, sub = 0;
-                float pos[2];
-                const ElementHandle h = Picked(type, sub, pos);
-                if (type == etype::conic && sub == 1) {
-                    float c[kConicArcReals];
-                    Status st = 1;
-                    INQ_geom_ArcParameters(h, 0, c, st);
-                    if (st != 0) return false;
-                    v = (std::atan2(c[3], c[2]) - Rotation(placement)) / kDegree;
-                    return true;
-                }
-                if (type != etype::line) return false;
-                float l[2];
-                if (!pl::readShape(h, 2, l)) return false;
-                v = (std::atan2(-l[0], l[1]) - Rotation(placement)) / kDegree;
-                return true;
-            },
-            [&](double& v) { return TypedDegrees(v); }, [](double v) { return std::isfinite(v); });
-        if (r != 0) return Leave(r);
+        CON_ell_InclinedAxes(s.mode, a, b);
+        float direction[2];
+        if ((r = CON_ell_AskRotation(s.rotation, direction)) != 0) return Leave(r);
         ShowSizes(a, b, placement);
         float def[8];
-        CON_ell_Definition(centre, a, b, Rotation(placement) + s.rotation * kDegree, def);
-        const std::int16_t acc = StoreAndAccept(def, kMsgInclinedAccept);
-        if (acc == -1) continue;
+        CON_ell_Definition(centre, a, b, std::atan2(direction[1], direction[0]), def);
+        if (!pl::finite(def, 8)) {
+            SES_msg_Show(kMsgFailed);
+            continue;
+        }
+        ElementHandle curve;
+        Status st = 0;
+        CON_geom_StoreCurve(def, curve, st);
+        if (st != 0) {
+            SES_msg_ClearLine(2);
+            CON_cmd_Wait(0x200);
+            return 1;
+        }
+        const std::int16_t acc = CON_ell_AcceptOrHide(curve);
         if (Leaves(acc)) return Leave(acc);
         next = acc == EV_PICK ? acc : 0;
     }
@@ -487,9 +526,9 @@ bool UsableAngle(double degrees) {
            std::fabs(std::sin(r)) <= kAxoTrigLimit;
 }
 
-// A function key of the face menu: the face row changes (0); any other key
-// or class is returned.
-std::int16_t FaceChoice(std::int16_t cls) {
+}  // namespace
+
+std::int16_t CON_axo_MenuChoice(std::int16_t cls) {
     if (cls != EV_FKEY) return cls;
     std::int16_t group = 0, number = 0;
     SES_input_GetLastKey(group, number);
@@ -499,9 +538,7 @@ std::int16_t FaceChoice(std::int16_t cls) {
     return 0;
 }
 
-}  // namespace
-
-std::int16_t CON_f4_Sub5() {
+std::int16_t CON_axo_Circles() {
     auto& s = AXO;
     float placement[5];
     MS_cont_CommitOrRollback(1);
@@ -517,7 +554,7 @@ std::int16_t CON_f4_Sub5() {
         bool isometric = false;
         for (;;) {
             SES_msg_Show(kMsgAnglesAsk);
-            const std::int16_t cls = FaceChoice(CON_cmd_Wait(kTextMask));
+            const std::int16_t cls = CON_axo_MenuChoice(CON_cmd_Wait(kTextMask));
             if (cls == 0) continue;
             if (Leaves(cls)) return leave(cls);
             if (cls == EV_NODATA) {
@@ -563,7 +600,7 @@ std::int16_t CON_f4_Sub5() {
         float& size = isometric ? s.size : s.sizeAxes;
         for (;;) {
             CON_cmd_ShowReals(isometric ? kMsgCubeSize : kMsgCubeSizeAxes, 1, &size);
-            const std::int16_t cls = FaceChoice(CON_cmd_Wait(kTextMask));
+            const std::int16_t cls = CON_axo_MenuChoice(CON_cmd_Wait(kTextMask));
             if (cls == 0) continue;
             if (Leaves(cls)) return leave(cls);
             float v = size;
@@ -581,7 +618,7 @@ std::int16_t CON_f4_Sub5() {
         // stored, so nothing of them outlives an ellipse or the worker.
         float cube[9][3];
         const double length = double{size} * scale;
-        if (CON_axo_CubeLines(isometric ? 1 : 0, s.alpha * kDegree, s.beta * kDegree, length, length, cube) != 0) {
+        if (CON_axo_BuildCube(isometric ? 1 : 0, s.alpha * kDegree, s.beta * kDegree, length, length, cube) != 0) {
             SES_msg_Show(kMsgFailed);
             continue;
         }
@@ -592,7 +629,7 @@ std::int16_t CON_f4_Sub5() {
         std::int16_t cls = 0;
         SES_msg_Show(kMsgAxoCentre);
         for (;;) {
-            cls = FaceChoice(CON_cmd_Wait(kCentreMask));
+            cls = CON_axo_MenuChoice(CON_cmd_Wait(kCentreMask));
             if (cls == 0) continue;
             if (Leaves(cls)) {
                 MS_cont_CommitOrRollback(0);
@@ -624,7 +661,7 @@ std::int16_t CON_f4_Sub5() {
             hidden = false;
             for (;;) {
                 SES_msg_Show(kMsgAxoNext);
-                cls = FaceChoice(CON_cmd_Wait(kAllMask));
+                cls = CON_axo_MenuChoice(CON_cmd_Wait(kAllMask));
                 if (cls == EV_NODATA) {
                     DSP_draw_ShowHide(hidden ? 1 : 2, last);
                     hidden = !hidden;
@@ -658,7 +695,7 @@ std::int16_t CON_f4_Sub5() {
                     size = std::fabs(v);
                     CON_cmd_ShowReals(isometric ? kMsgSizeIs : kMsgSizeAxesIs, 1, &size);
                     const double l2 = double{size} * scale;
-                    if (CON_axo_CubeLines(isometric ? 1 : 0, s.alpha * kDegree, s.beta * kDegree, l2, l2, cube) != 0) {
+                    if (CON_axo_BuildCube(isometric ? 1 : 0, s.alpha * kDegree, s.beta * kDegree, l2, l2, cube) != 0) {
                         SES_msg_Show(kMsgFailed);
                         break;
                     }
@@ -670,7 +707,7 @@ std::int16_t CON_f4_Sub5() {
             if (cls != EV_PICK) {
                 SES_msg_Show(kMsgAxoCentre);
                 do {
-                    cls = FaceChoice(CON_cmd_Wait(kCentreMask));
+                    cls = CON_axo_MenuChoice(CON_cmd_Wait(kCentreMask));
                     if (Leaves(cls)) return leave(cls);
                 } while (cls != EV_PICK);
             }

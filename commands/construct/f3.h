@@ -10,9 +10,11 @@
 // The top: status 1 when the operator selected a command (the line command
 // ends too), 0 when he left by option 7 (the line command goes on).
 
-// The editing workers of options 3 to 5, not built yet: they say so. The
-// status is the class of the event that ended them (5 a function key, 6 a
-// command selection).
+// Options 3 to 5: a polyline segment moved (CON_poly_MoveSegment), lines made
+// one polyline and polylines split into lines (CON_poly_LinesWorker),
+// polylines joined (CON_poly_JoinWorker), all in poly_edit.cpp. The status
+// is the class of the event that ended them (5 a function key, 6 a command
+// selection).
 void CON_f3_Option3(std::int16_t& status);
 void CON_f3_Option4(std::int16_t& status);
 void CON_f3_Option5(std::int16_t& status);

@@ -1,9 +1,13 @@
+// commands/construct/fence.cpp — the rows of the fence selection, the point-in-fence test and
+// the inversion of the selection.
 #include "commands/construct/fence.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "commands/construct/services.h"
+#include "commands/edit/sheet.h"
 #include "display/dlist.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -26,13 +30,15 @@ bool Live(const ElementHandle& h) {
 
 bool Empty(const FenceSelection::Entry& e) { return e.h.model == 0 || e.h.number == 0; }
 
-// The session's element restriction of the sheet commands is not built yet:
-// no element is excluded.
-bool Excluded(const ElementHandle&) { return false; }
+// The session's element restriction: while the command recorder records or
+// plays back, only the elements made since it started.
+bool Excluded(const ElementHandle& h) { return EDT_sheet_IsExcluded(h.number) != 0; }
 
-// The outline element the fence command keeps while a fence is drawn; that
-// command is not built yet, so there is none.
-bool IsFenceOutline(const ElementHandle&) { return false; }
+// The outline element the fence option keeps while a fence is drawn.
+bool IsFenceOutline(const ElementHandle& h) {
+    const ElementHandle outline = CON_services().fenceOutline();
+    return outline.number != 0 && outline == h;
+}
 
 }  // namespace
 

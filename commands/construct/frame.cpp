@@ -161,7 +161,7 @@ std::int16_t DepthQuestion(std::int16_t msg, const View& v, float local[3], floa
             continue;
         }
         if (cls == EV_NODATA) break;
-        result = cls == kConEnded ? EV_COMMAND : cls;
+        result = cls;
         break;
     }
     MS_scan_PutState(classes, flag, pos);
@@ -212,7 +212,7 @@ std::int16_t ReadPosition(std::int16_t cls, const View& v, std::int16_t keyedMsg
             float y = 0;
             if (CON_cmd_ReadReals(1, &y) == 1) local[1] = y;
         } else if (c != EV_NODATA) {
-            return c == kConEnded ? EV_COMMAND : c;
+            return c;
         }
     }
     ShowOne(kMsgShowY, local[1]);

@@ -135,8 +135,8 @@ bool Crossings(const ElementHandle& h, const float* line, const ElementHandle& b
     if (b.type == etype::conic) {
         // The crossings within the line nearest each of its ends.
         float a[2] = {}, e[2] = {}, tan[2] = {};
-        CON_geom_LinePointAt(line[3], line, a);
-        CON_geom_LinePointAt(line[4], line, e);
+        CON_gap_PointAtParameter(line[3], line, a);
+        CON_gap_PointAtParameter(line[4], line, e);
         std::int16_t span = 0;
         float t = 0;
         CON_trim_LineCurveCrossing(1, line, boundary, a, m, tan, span, t, st);
@@ -157,7 +157,7 @@ Status BreakLine(const ElementHandle& h, const ElementHandle& boundary, ElementH
     if (!pl::readShape(h, 5, line)) return 1;
     float m[2] = {}, o[2] = {};
     if (!Crossings(h, line, boundary, m, o)) return 1;
-    double w = CON_geom_LineParameter(m, line), k = CON_geom_LineParameter(o, line);
+    double w = CON_gap_LineParameter(m, line), k = CON_gap_LineParameter(o, line);
     if (w > k) std::swap(w, k);
     const double g = PlacementScaled(CONTRIM.gap);
     if (!(line[4] - k > g) || !(w - line[3] > g)) return 1;
@@ -169,6 +169,11 @@ Status BreakLine(const ElementHandle& h, const ElementHandle& boundary, ElementH
     ElementHandle copy;
     MS_elem_DuplicateElement(h, serial, copy, err);
     if (err != 0 || copy.number == 0) return 2;
+    // The copy keeps the line's colour (the store may give a new element the
+    // colour for new elements).
+    std::int16_t colour = 0;
+    MS_elem_AttrWords(0, h, 1, 5, &colour);
+    MS_elem_AttrWords(2, copy, 1, 5, &colour);
     MS_cont_CommitOrRollback(1);
     Draw(1, h);
     const float after[2] = {static_cast<float>(k), line[4]};
@@ -197,7 +202,7 @@ bool CurveTrimEnds(const float* line, const ElementHandle& curve, float* u, floa
     float p1[2] = {}, p2[2] = {};
     const bool f1 = nearest(u, p1), f2 = nearest(v, p2);
     if (!f1 && !f2) return false;
-    const double k1 = CON_geom_LineParameter(p1, line), k2 = CON_geom_LineParameter(p2, line);
+    const double k1 = CON_gap_LineParameter(p1, line), k2 = CON_gap_LineParameter(p2, line);
     if (f1 && f2 && std::fabs(k1 - k2) > DistanceTolerance) {
         std::copy(p1, p1 + 2, u);
         std::copy(p2, p2 + 2, v);
@@ -208,9 +213,9 @@ bool CurveTrimEnds(const float* line, const ElementHandle& curve, float* u, floa
     if (kx < line[3] || kx > line[4]) return false;
     for (const float far : {kProbeDistance, -kProbeDistance}) {
         float probe[2] = {}, y[2] = {};
-        CON_geom_LinePointAt(far, line, probe);
+        CON_gap_PointAtParameter(far, line, probe);
         if (!nearest(probe, y)) continue;
-        const double ky = CON_geom_LineParameter(y, line);
+        const double ky = CON_gap_LineParameter(y, line);
         if (!(std::fabs(ky - kx) > DistanceTolerance)) continue;
         // The start is the end of the lower parameter: the end on the far
         // crossing's side stays.
@@ -231,8 +236,8 @@ Status TrimLine(const ElementHandle& h, const ElementHandle& boundary) {
     CONCUT.savedStart = line[3];
     CONCUT.savedEnd = line[4];
     float u[2] = {}, v[2] = {};
-    CON_geom_LinePointAt(line[3], line, u);
-    CON_geom_LinePointAt(line[4], line, v);
+    CON_gap_PointAtParameter(line[3], line, u);
+    CON_gap_PointAtParameter(line[4], line, v);
     bool moveU = true, moveV = true;
     const pl::Info b = pl::info(boundary);
     if (b.type == etype::circle) {
@@ -265,7 +270,7 @@ Status TrimLine(const ElementHandle& h, const ElementHandle& boundary) {
         std::copy(m, m + 2, u);
         std::copy(o, o + 2, v);
     }
-    double a = CON_geom_LineParameter(u, line), e = CON_geom_LineParameter(v, line);
+    double a = CON_gap_LineParameter(u, line), e = CON_gap_LineParameter(v, line);
     if (a > e) {
         std::swap(a, e);
         std::swap(moveU, moveV);
@@ -283,15 +288,12 @@ Status TrimLine(const ElementHandle& h, const ElementHandle& boundary) {
 
 }  // namespace
 
-void CON_gap_BreakEntry(std::int16_t mode, const ElementHandle& line, const ElementHandle& boundary,
-                        ElementHandle& piece, Status& status) {
+Status CON_gap_BreakAtBoundary(std::int16_t mode, const ElementHandle& line, const ElementHandle& boundary,
+                               ElementHandle& piece) {
     if (mode == 2 && piece.number != 0) {
         // Undo: the line gets back the end of the piece, the piece goes.
         float r[2] = {}, end[2] = {};
-        if (!pl::readFinite(line, 3, 2, r) || !pl::readFinite(piece, 3, 2, end)) {
-            status = 1;
-            return;
-        }
+        if (!pl::readFinite(line, 3, 2, r) || !pl::readFinite(piece, 3, 2, end)) return 1;
         Draw(1, line);
         Draw(1, piece);
         r[1] = end[1];
@@ -301,12 +303,11 @@ void CON_gap_BreakEntry(std::int16_t mode, const ElementHandle& line, const Elem
         MS_elem_DeleteElement(piece, st);
         piece = {};
         Draw(0, line);
-        status = 0;
-        return;
+        return 0;
     }
     if (mode == 3) {
         ElementHandle restart, h;
-        status = 0;
+        Status status = 0;
         for (MS_sel_NextSelected(restart, h); h.number != 0; restart = h, MS_sel_NextSelected(restart, h)) {
             if (h == boundary) continue;
             ElementHandle p;
@@ -317,29 +318,31 @@ void CON_gap_BreakEntry(std::int16_t mode, const ElementHandle& line, const Elem
         }
         MS_sel_ClearSelection();
         CONTRIM.selection = 0;
-        return;
+        return status;
     }
     const ElementHandle b = mode == 2 ? g_lastBoundary : boundary;
     piece = {};
-    status = BreakLine(line, b, piece);
+    const Status status = BreakLine(line, b, piece);
     if (status == 0 && mode == 1) g_lastBoundary = boundary;
+    return status;
 }
 
-void CON_gap_TrimEntry(std::int16_t mode, const ElementHandle& line, const ElementHandle& boundary, Status& status) {
+void CON_gap_BreakEntry(std::int16_t mode, const ElementHandle& line, const ElementHandle& boundary,
+                        ElementHandle& piece, Status& status) {
+    status = CON_gap_BreakAtBoundary(mode, line, boundary, piece);
+}
+
+Status CON_gap_TrimToBoundary(std::int16_t mode, const ElementHandle& line, const ElementHandle& boundary) {
     if (mode == 2) {
         float r[2] = {};
-        if (!IsLine(line) || !pl::readFinite(line, 3, 2, r)) {
-            status = 1;
-            return;
-        }
+        if (!IsLine(line) || !pl::readFinite(line, 3, 2, r)) return 1;
         const float saved[2] = {CONCUT.savedStart, CONCUT.savedEnd};
         Draw(1, line);
         pl::write(line, pl::info(line).len, 3, 2, saved);
         CONCUT.savedStart = r[0];
         CONCUT.savedEnd = r[1];
         Draw(0, line);
-        status = 0;
-        return;
+        return 0;
     }
     if (mode == 3) {
         ElementHandle restart, h;
@@ -348,12 +351,21 @@ void CON_gap_TrimEntry(std::int16_t mode, const ElementHandle& line, const Eleme
         }
         MS_sel_ClearSelection();
         CONTRIM.selection = 0;
-        status = 0;
-        return;
+        return 0;
     }
-    if (MS_model_IsWriteProtected(line.model) != 0) {
-        status = 1;
-        return;
-    }
-    status = TrimLine(line, boundary);
+    if (MS_model_IsWriteProtected(line.model) != 0) return 1;
+    return TrimLine(line, boundary);
+}
+
+void CON_gap_TrimEntry(std::int16_t mode, const ElementHandle& line, const ElementHandle& boundary, Status& status) {
+    status = CON_gap_TrimToBoundary(mode, line, boundary);
+}
+
+float CON_gap_LineParameter(const float* point, const float* line) {
+    return static_cast<float>(double{line[1]} * point[0] - double{line[0]} * point[1]);
+}
+
+void CON_gap_PointAtParameter(float t, const float* line, float* point) {
+    point[0] = static_cast<float>(double{line[0]} * line[2] + double{line[1]} * t);
+    point[1] = static_cast<float>(double{line[1]} * line[2] - double{line[0]} * t);
 }

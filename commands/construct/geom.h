@@ -157,7 +157,8 @@ std::int16_t CON_geom_ScaleConicToTouch(const ElementHandle& conic, const Elemen
                                         float* definition);
 // |Q - O| / |P - O|; 0 when |P - O| is not above the threshold.
 double CON_geom_DistanceRatio(const double* o, const double* p, const double* q);
-// The scale that takes the conic through point (0 for a point on the centre).
+// The scale that takes the conic O + cos t A1 + sin t A2 (axes perpendicular
+// or not) through point; 0 for a point on the centre or axes along one line.
 double CON_geom_ScaleThroughPoint(const float* conic, const float* point);
 // The scale at which the conic touches the line {nx, ny, c} (any length of
 // n); 0 for a line through the centre.

@@ -71,14 +71,16 @@ double CON_geom_DistanceRatio(const double* o, const double* p, const double* q)
 }
 
 double CON_geom_ScaleThroughPoint(const float* c, const float* point) {
-    const double l1 = Length(c[2], c[3]), l2 = Length(c[4], c[5]);
+    // The record's own parameters: P - O = s (cos t A1 + sin t A2), so the
+    // solution (x, y) of [A1 A2] (x, y) = P - O is s (cos t, sin t). Axes
+    // that are not perpendicular need no reduction to principal axes first.
     const double v[2] = {double{point[0]} - c[0], double{point[1]} - c[1]};
-    const double lv = Length(v[0], v[1]);
-    if (!(lv > kConicScaleThreshold) || !(l1 > 0) || !(l2 > 0)) return 0;
-    const double u1[2] = {c[2] / l1, c[3] / l1}, u2[2] = {c[4] / l2, c[5] / l2};
-    const double t = std::atan2((v[0] * u2[0] + v[1] * u2[1]) * l1 / l2, v[0] * u1[0] + v[1] * u1[1]);
-    const double radius = Length(std::cos(t) * l1, std::sin(t) * l2);
-    return radius > 0 ? lv / radius : 0;
+    const double det = double{c[2]} * c[5] - double{c[3]} * c[4];
+    const double scale = std::max(Length(c[2], c[3]), Length(c[4], c[5]));
+    if (!(Length(v[0], v[1]) > kConicScaleThreshold) || !(std::fabs(det) > kConicScaleThreshold * scale * scale)) return 0;
+    const double x = (v[0] * c[5] - v[1] * c[4]) / det, y = (double{c[2]} * v[1] - double{c[3]} * v[0]) / det;
+    const double s = Length(x, y);
+    return std::isfinite(s) ? s : 0;
 }
 
 double CON_geom_ScaleToLine(const float* c, const float* line) {

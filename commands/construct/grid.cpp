@@ -445,7 +445,7 @@ void CON_grid_Define(std::int16_t& status) {
     for (Step s = Step::carryOn; s == Step::carryOn;) {
         const std::int16_t cls = CON_cmd_Wait(Prompt(r));
         ClearPrompts();
-        if (cls == kConEnded || cls == EV_COMMAND) {
+        if (cls == EV_COMMAND) {
             r.status = 1;
             break;
         }

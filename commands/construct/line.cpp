@@ -363,7 +363,7 @@ bool LineOfElement(const ElementHandle& h, const std::int16_t* t, const float* p
     return true;
 }
 
-bool Ends(std::int16_t cls) { return cls == kConEnded || cls == EV_COMMAND || cls == EV_FKEY; }
+bool Ends(std::int16_t cls) { return cls == EV_COMMAND || cls == EV_FKEY; }
 
 // What an option makes of its base: 0 the line's normal and offset are set
 // (and Q, with its marker), 1 prompt again, 2 leave with status.
@@ -388,10 +388,6 @@ void RunLineOption(std::int16_t sub, std::int16_t prompt, std::int16_t accept, i
             SES_msg_Show(prompt);
             cls = CON_cmd_Wait(kBaseMask);
             ClearPrompts();
-        }
-        if (cls == kConEnded) {
-            status = 1;
-            return;
         }
         Base base;
         const Step s = BaseInput(cls, placement, only, posMsg, base);
@@ -812,7 +808,6 @@ void CON_line_ThroughTwoPoints(std::int16_t mode, std::int16_t& status) {
                 cls = CON_cmd_Wait(kAcceptMask);
                 ClearPrompts();
             }
-            if (cls == kConEnded) return leave(1);
             MS_cont_CommitOrRollback(1);
             if (cls == EV_NODATA) {
                 chain = true;
@@ -854,7 +849,7 @@ void CON_line_ThroughTwoPoints(std::int16_t mode, std::int16_t& status) {
                     cls = CON_cmd_Wait(kBaseMask);
                     ClearPrompts();
                 }
-                if (cls == kConEnded || cls == EV_FKEY || cls == EV_COMMAND)
+                if (cls == EV_FKEY || cls == EV_COMMAND)
                     return leave(cls == EV_FKEY ? 0 : 1);
                 if (cls == EV_NODATA) continue;
                 if (cls == EV_TEXT) {
@@ -976,7 +971,7 @@ void CON_line_Extension(std::int16_t& status) {
                 cls = CON_cmd_Wait(kBaseMask);
                 ClearPrompts();
             }
-            if (cls == kConEnded || cls == EV_FKEY || cls == EV_COMMAND) {
+            if (cls == EV_FKEY || cls == EV_COMMAND) {
                 DeleteElement(markers[0]);
                 DeleteElement(markers[1]);
                 MS_cont_CommitOrRollback(0);
@@ -1077,7 +1072,7 @@ void CON_line_Extension(std::int16_t& status) {
                 pending = cls;
                 break;
             }
-            status = LeaveStatus(cls == kConEnded ? EV_COMMAND : cls);
+            status = LeaveStatus(cls);
             return;
         }
     }

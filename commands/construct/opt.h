@@ -1,6 +1,6 @@
 // commands/construct/opt.h — the option words of the point and line
 // construction commands and the point-construction grid. Start-up and the
-// command recorder reset them; the commands themselves are not built yet.
+// command recorder reset them; the session state file saves them.
 #pragma once
 
 #include <cstdint>

@@ -62,7 +62,7 @@ struct Next {
 };
 
 Next AfterEvent(std::int16_t cls) {
-    if (cls == kConEnded || cls == EV_COMMAND) return {0, 1};
+    if (cls == EV_COMMAND) return {0, 1};
     if (cls == EV_FKEY) return {0, 0};
     return {cls, -1};
 }

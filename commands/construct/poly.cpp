@@ -231,7 +231,7 @@ void Finish(Run& r) {
 std::int16_t Wait(Run& r, std::uint16_t mask) {
     const std::int16_t cls = CON_cmd_Wait(static_cast<std::uint16_t>(mask | 0x600));
     SES_msg_ClearLine(3);
-    if (cls == kConEnded || cls == EV_COMMAND) {
+    if (cls == EV_COMMAND) {
         r.status = EV_COMMAND;
         return -1;
     }

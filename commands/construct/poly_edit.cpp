@@ -107,7 +107,7 @@ bool InWorkModel(const ElementHandle& h) { return h.model == MS_model_GetWorkRow
 std::int16_t Wait(std::uint16_t mask, std::int16_t& status) {
     const std::int16_t cls = CON_cmd_Wait(static_cast<std::uint16_t>(mask | 0x600));
     SES_msg_ClearLine(3);
-    if (cls == kConEnded || cls == EV_COMMAND) {
+    if (cls == EV_COMMAND) {
         status = EV_COMMAND;
         return -1;
     }

@@ -29,7 +29,7 @@ constexpr int kMaxPrompts = 10000;
 std::int16_t Wait(std::uint16_t mask) {
     const std::int16_t cls = CON_cmd_Wait(mask);
     SES_msg_ClearLine(2);
-    return cls == kConEnded ? EV_COMMAND : cls;
+    return cls;
 }
 
 double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

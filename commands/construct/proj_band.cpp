@@ -24,6 +24,17 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTurn = 2.0 * kPi;
 // The half length of a projection line about its own point, in drawing units.
 constexpr double kRayUnits = 10000.0;
+// Samples of each segment when a curve's extent along a line is taken: the
+// first and the last at the segment's ends.
+constexpr int kExtentSamples = 20;
+
+// How far angle a lies after a0, in [0, 2 pi): by one division, not by steps
+// of a turn, which an angle of 1e30 in a damaged record would take for ever.
+double Along(double a, double a0) {
+    double d = std::fmod(a - a0, kTurn);
+    if (d < 0) d += kTurn;
+    return d < kTurn ? d : 0.0;
+}
 
 // A cubic segment of a curve in the form the evaluator takes.
 struct Cubic {
@@ -165,6 +176,74 @@ void CutStraight(int k, const double a[2], const double b[2], const float lo[5],
     if (Between(a, lo, hi) || Between(b, lo, hi)) AddPiece(pieces, k, 0, k, 1);
 }
 
+// A piece of a curve between two crossing keys (segment + parameter):
+// a piece starting at parameter 1 of a segment starts at 0 of the next, one
+// ending at 0 ends at 1 of the one before.
+void AddCurvePiece(std::vector<BandPiece>& pieces, const Span& span, double from, double to) {
+    auto split = [&](double key, int& seg, double& t) {
+        seg = std::clamp(static_cast<int>(std::floor(key)), span.first, span.last);
+        t = std::clamp(key - seg, 0.0, 1.0);
+    };
+    int s0 = 0, s1 = 0;
+    double t0 = 0, t1 = 0;
+    split(from, s0, t0);
+    split(to, s1, t1);
+    if (t0 == 1.0 && s0 < s1) ++s0, t0 = 0.0;
+    if (t1 == 0.0 && s1 > s0) --s1, t1 = 1.0;
+    AddPiece(pieces, s0, t0, s1, t1);
+}
+
+// The pieces of a curve between its sorted crossing keys (its ends among
+// them) whose middle lies strictly between the band lines.
+void CurvePieces(const ElementHandle& e, const Span& span, std::vector<double>& keys, const float lo[5],
+                 const float hi[5], std::vector<BandPiece>& pieces) {
+    CON_proj_SortCrossings(keys);
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+        if (!(keys[i + 1] > keys[i])) continue;
+        const double mid = 0.5 * (keys[i] + keys[i + 1]);
+        const int ms = std::clamp(static_cast<int>(std::floor(mid)), span.first, span.last);
+        float p[2], d[2];
+        if (CON_proj_PointOnElement(e, std::clamp(mid - ms, 0.0, 1.0), ms, p, d) != 0) continue;
+        const double m[2] = {p[0], p[1]};
+        if (Between(m, lo, hi)) AddCurvePiece(pieces, span, keys[i], keys[i + 1]);
+    }
+}
+
+// The vertices of straight segment k of a point-chain curve (type 15
+// subtype 3).
+bool PolyCurveVertices(const ElementHandle& e, int k, double a[2], double b[2]) {
+    float seg[12];
+    if (!ms::geom::segment(e, k, seg) || !pl::finite(seg, 12)) return false;
+    a[0] = seg[0], a[1] = seg[1], b[0] = seg[10], b[1] = seg[11];
+    return true;
+}
+
+// The last curve segment read by the point members: a segment of -1 reads
+// it again.
+struct LastSegment {
+    ElementHandle e;
+    int segment = 0;
+};
+LastSegment g_last;
+int SegmentFor(const ElementHandle& e, int segment) {
+    if (segment != -1) {
+        g_last = {e, segment};
+        return segment;
+    }
+    return g_last.e == e ? g_last.segment : 0;
+}
+
+bool Answer(const double p[2], const double d[2], float point[2], float direction[2]) {
+    const double l = std::hypot(d[0], d[1]);
+    point[0] = static_cast<float>(p[0]);
+    point[1] = static_cast<float>(p[1]);
+    direction[0] = static_cast<float>(l > 0 ? d[0] / l : d[0]);
+    direction[1] = static_cast<float>(l > 0 ? d[1] / l : d[1]);
+    return pl::finite(point, 2) && pl::finite(direction, 2);
+}
+
+}  // namespace
+
 void CON_proj_ArcBandCrossings(const float arc[5], const float lo[5], const float hi[5], std::vector<BandPiece>& pieces) {
     const double cx = arc[0], cy = arc[1], r = arc[2], a0 = arc[3], span = double{arc[4]} - arc[3];
     if (!(span > 0) || !(r > 0)) return;
@@ -175,14 +254,12 @@ void CON_proj_ArcBandCrossings(const float arc[5], const float lo[5], const floa
         const double h = std::sqrt(std::max(0.0, r * r - d * d));
         const double fx = cx - d * line[0], fy = cy - d * line[1];
         for (double s : {-1.0, 1.0}) {
-            double ang = std::atan2(fy + s * h * -line[0] - cy, fx + s * h * line[1] - cx);
-            while (ang < a0) ang += kTurn;
-            while (ang >= a0 + kTurn) ang -= kTurn;
-            const double u = (ang - a0) / span;
+            const double ang = std::atan2(fy + s * h * -line[0] - cy, fx + s * h * line[1] - cx);
+            const double u = Along(ang, a0) / span;
             if (u > 0 && u < 1) cuts.push_back(u);
         }
     }
-    std::sort(cuts.begin(), cuts.end());
+    CON_proj_SortCrossings(cuts);
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         if (!(cuts[i + 1] > cuts[i])) continue;
         const double mid = a0 + span * 0.5 * (cuts[i] + cuts[i + 1]);
@@ -191,10 +268,27 @@ void CON_proj_ArcBandCrossings(const float arc[5], const float lo[5], const floa
     }
 }
 
-void CON_proj_CurveBandCrossings(const ElementHandle& e, const Span& span, const float lo[5], const float hi[5],
-              std::vector<BandPiece>& pieces) {
-    // Crossings as keys segment + parameter, the ends of the curve included.
-    std::vector<double> keys = {span.first + span.t0, span.last + span.t1};
+void CON_proj_PolyBandCrossings(const ElementHandle& e, const float lo[5], const float hi[5],
+                                std::vector<double>& keys) {
+    Span span;
+    if (pl::info(e).type != etype::conic || pl::info(e).subtype != 3 || !SpanOf(e, span)) return;
+    for (int k = span.first; k <= span.last; ++k) {
+        double a[2], b[2];
+        if (!PolyCurveVertices(e, k, a, b)) return;
+        const double ta = k == span.first ? span.t0 : 0.0, tb = k == span.last ? span.t1 : 1.0;
+        const double ab[2] = {b[0] - a[0], b[1] - a[1]};
+        for (const float* line : {lo, hi}) {
+            const double dn = double{line[0]} * ab[0] + double{line[1]} * ab[1];
+            const double u = -Side(line, a) / dn;
+            if (std::isfinite(u) && u >= ta && u <= tb) keys.push_back(k + u);
+        }
+    }
+}
+
+void CON_proj_CurveBandCrossings(const ElementHandle& e, const float lo[5], const float hi[5],
+                                 std::vector<double>& keys) {
+    Span span;
+    if (pl::info(e).type != etype::conic || !SpanOf(e, span)) return;
     for (int k = span.first; k <= span.last; ++k) {
         Cubic c;
         if (!c.read(e, k)) return;
@@ -203,68 +297,88 @@ void CON_proj_CurveBandCrossings(const ElementHandle& e, const Span& span, const
         for (const float* line : {lo, hi}) SignChanges([&](double t) { return LineValue(c, line, t); }, ta, tb, roots);
         for (double t : roots) keys.push_back(k + t);
     }
-    std::sort(keys.begin(), keys.end());
-    auto split = [&](double key, int& seg, double& t) {
-        seg = std::clamp(static_cast<int>(std::floor(key)), span.first, span.last);
-        t = std::clamp(key - seg, 0.0, 1.0);
-    };
-    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
-        if (!(keys[i + 1] > keys[i])) continue;
-        int ms = 0;
-        double mt = 0;
-        split(0.5 * (keys[i] + keys[i + 1]), ms, mt);
-        Cubic c;
-        double m[2], d[2];
-        if (!c.read(e, ms) || !c.at(mt, m, d) || !Between(m, lo, hi)) continue;
-        int s0 = 0, s1 = 0;
-        double t0 = 0, t1 = 0;
-        split(keys[i], s0, t0);
-        split(keys[i + 1], s1, t1);
-        // A piece ending at parameter 0 of a segment ends at 1 of the one before.
-        if (t1 == 0.0 && s1 > s0) --s1, t1 = 1.0;
-        AddPiece(pieces, s0, t0, s1, t1);
-    }
 }
 
-}  // namespace
+void CON_proj_SortCrossings(std::vector<double>& keys) { std::sort(keys.begin(), keys.end()); }
+
+std::int16_t CON_proj_PointOnLine(const ElementHandle& e, double u, float point[2], float direction[2]) {
+    double a[2], b[2];
+    if (pl::info(e).type != etype::line || !StraightSegment(e, 1, a, b)) return 1;
+    const double p[2] = {a[0] + u * (b[0] - a[0]), a[1] + u * (b[1] - a[1])}, d[2] = {b[0] - a[0], b[1] - a[1]};
+    return Answer(p, d, point, direction) ? 0 : 1;
+}
+
+std::int16_t CON_proj_PointOnArc(const ElementHandle& e, double u, float point[2], float direction[2]) {
+    float arc[5];
+    if (pl::info(e).type != etype::circle || !pl::readShape(e, 5, arc)) return 1;
+    const double a = arc[3] + (double{arc[4]} - arc[3]) * u;
+    const double p[2] = {arc[0] + double{arc[2]} * std::cos(a), arc[1] + double{arc[2]} * std::sin(a)};
+    const double d[2] = {-std::sin(a), std::cos(a)};
+    return Answer(p, d, point, direction) ? 0 : 1;
+}
+
+std::int16_t CON_proj_PointOnPolyCurve(const ElementHandle& e, double u, int segment, float point[2],
+                                       float direction[2]) {
+    double a[2], b[2];
+    const int k = SegmentFor(e, segment);
+    if (k < 1 || !PolyCurveVertices(e, k, a, b)) return 1;
+    const double p[2] = {a[0] + u * (b[0] - a[0]), a[1] + u * (b[1] - a[1])}, d[2] = {b[0] - a[0], b[1] - a[1]};
+    return Answer(p, d, point, direction) ? 0 : 1;
+}
+
+std::int16_t CON_proj_PointOnCurveSegment(const ElementHandle& e, double u, int segment, float point[2],
+                                          float direction[2]) {
+    Cubic c;
+    double p[2], d[2];
+    const int k = SegmentFor(e, segment);
+    if (k < 1 || !c.read(e, k) || !c.at(u, p, d)) return 1;
+    return Answer(p, d, point, direction) ? 0 : 1;
+}
+
+std::int16_t CON_proj_PointOnPolyline(const ElementHandle& e, double u, int segment, float point[2],
+                                      float direction[2]) {
+    double a[2], b[2];
+    if (pl::info(e).type != etype::polyline || !StraightSegment(e, segment, a, b)) return 1;
+    const double p[2] = {a[0] + u * (b[0] - a[0]), a[1] + u * (b[1] - a[1])}, d[2] = {b[0] - a[0], b[1] - a[1]};
+    return Answer(p, d, point, direction) ? 0 : 1;
+}
 
 std::int16_t CON_proj_PointOnElement(const ElementHandle& e, double u, int segment, float point[2],
                                      float direction[2]) {
     const pl::Info info = pl::info(e);
-    double p[2] = {0, 0}, d[2] = {1, 0};
-    if (info.type == etype::point) {
+    switch (info.type) {
+    case etype::point: {
         float v[2];
         if (!pl::readFinite(e, 0, 2, v)) return 1;
-        p[0] = v[0];
-        p[1] = v[1];
-    } else if (info.type == etype::line || info.type == etype::polyline) {
-        double a[2], b[2];
-        if (!StraightSegment(e, info.type == etype::line ? 1 : segment, a, b)) return 1;
-        p[0] = a[0] + u * (b[0] - a[0]);
-        p[1] = a[1] + u * (b[1] - a[1]);
-        d[0] = b[0] - a[0];
-        d[1] = b[1] - a[1];
-    } else if (info.type == etype::circle) {
-        float arc[5];
-        if (!pl::readShape(e, 5, arc)) return 1;
-        const double a = arc[3] + (double{arc[4]} - arc[3]) * u;
-        p[0] = arc[0] + double{arc[2]} * std::cos(a);
-        p[1] = arc[1] + double{arc[2]} * std::sin(a);
-        d[0] = -std::sin(a);
-        d[1] = std::cos(a);
-    } else if (info.type == etype::conic) {
-        Cubic c;
-        if (!c.read(e, segment) || !c.at(u, p, d)) return 1;
-    } else {
-        return 1;
+        const double p[2] = {v[0], v[1]}, d[2] = {1, 0};
+        return Answer(p, d, point, direction) ? 0 : 1;
     }
-    const double l = std::hypot(d[0], d[1]);
-    if (l > 0) d[0] /= l, d[1] /= l;
-    point[0] = static_cast<float>(p[0]);
-    point[1] = static_cast<float>(p[1]);
-    direction[0] = static_cast<float>(d[0]);
-    direction[1] = static_cast<float>(d[1]);
-    return pl::finite(point, 2) && pl::finite(direction, 2) ? 0 : 1;
+    case etype::line: return CON_proj_PointOnLine(e, u, point, direction);
+    case etype::circle: return CON_proj_PointOnArc(e, u, point, direction);
+    case etype::conic:
+        return info.subtype == 3 ? CON_proj_PointOnPolyCurve(e, u, segment, point, direction)
+                                 : CON_proj_PointOnCurveSegment(e, u, segment, point, direction);
+    case etype::polyline: return CON_proj_PointOnPolyline(e, u, segment, point, direction);
+    default: return 1;
+    }
+}
+
+void CON_proj_CurveExtentAlongLine(float line[5], const ElementHandle& curve) {
+    Span span;
+    if (pl::info(curve).type != etype::conic || !SpanOf(curve, span)) return;
+    double lo = line[3], hi = line[4];
+    for (int k = span.first; k <= span.last; ++k) {
+        const double u0 = k == span.first ? span.t0 : 0.0, u1 = k == span.last ? span.t1 : 1.0;
+        for (int i = 0; i < kExtentSamples; ++i) {
+            float p[2], d[2];
+            if (CON_proj_PointOnElement(curve, u0 + (u1 - u0) * i / (kExtentSamples - 1), k, p, d) != 0) continue;
+            const double t = double{line[1]} * p[0] - double{line[0]} * p[1];
+            lo = std::min(lo, t);
+            hi = std::max(hi, t);
+        }
+    }
+    line[3] = static_cast<float>(lo);
+    line[4] = static_cast<float>(hi);
 }
 
 void CON_proj_SplitArcReference(const float arc[5], const float v[2]) {
@@ -286,12 +400,11 @@ void CON_proj_SplitArcReference(const float arc[5], const float v[2]) {
     add(0.0);
     if (span > 0) {
         // The radius whose tangent runs along v, and the opposite one.
-        double s = std::atan2(-double{v[0]}, double{v[1]});
-        while (s < a0) s += kTurn;
-        while (s >= a0 + kTurn) s -= kTurn;
-        if (s - a0 > kPi) s -= kPi;
-        if (s > a0 + kSplitAngleTolerance && s < a1 - kSplitAngleTolerance) add((s - a0) / span);
-        if (s + kPi < a1 - kSplitAngleTolerance && s + kPi > a0 + kSplitAngleTolerance) add((s + kPi - a0) / span);
+        // Angles as offsets from a0: a0 may be far from 0 in a damaged record.
+        double s = Along(std::atan2(-double{v[0]}, double{v[1]}), a0);
+        if (s > kPi) s -= kPi;
+        if (s > kSplitAngleTolerance && s < span - kSplitAngleTolerance) add(s / span);
+        if (s + kPi < span - kSplitAngleTolerance && s + kPi > kSplitAngleTolerance) add((s + kPi) / span);
     }
     add(1.0);
     // count holds the split points; the pieces are one fewer.
@@ -403,7 +516,11 @@ void CON_proj_CutByBand(bool keepWhole, const ElementHandle& e, const float a[5]
         if (pl::readShape(e, 5, arc)) CON_proj_ArcBandCrossings(arc, a, b, pieces);
         return;
     }
-    CON_proj_CurveBandCrossings(e, span, a, b, pieces);
+    // Crossings as keys segment + parameter, the ends of the curve included.
+    std::vector<double> keys = {span.first + span.t0, span.last + span.t1};
+    if (info.subtype == 3) CON_proj_PolyBandCrossings(e, a, b, keys);
+    else CON_proj_CurveBandCrossings(e, a, b, keys);
+    CurvePieces(e, span, keys, a, b, pieces);
 }
 
 namespace {

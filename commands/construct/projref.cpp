@@ -33,11 +33,10 @@ constexpr std::int16_t kMsgNoRoom = 27, kMsgNotFit = 42, kMsgDepth = 58, kMsgEle
 constexpr std::int16_t kMsgAccept = 61, kMsgNotProjected = 62, kMsgTooManyPoints = 67;
 constexpr std::uint16_t kReferenceMask = 0x5e00, kElementMask = 0x4e00, kCommandMask = 0x200;
 constexpr int kMaxPrompts = 10000;
-constexpr int kExtentSamples = 20;
 
 std::int16_t Wait(std::uint16_t mask) {
     const std::int16_t cls = CON_cmd_Wait(mask);
-    return cls == kConEnded ? EV_COMMAND : cls;
+    return cls;
 }
 void ClearPrompts() {
     SES_msg_ClearLine(2);
@@ -169,20 +168,28 @@ std::int16_t ConstructAffine(const Context& c, const ElementHandle& e) {
             CON_geom_StoreCurve(def, made, st);
             return st == 0 ? 0 : 100;
         }
-        // Seen edge-on: the line of the ellipse's extent.
-        double lo = 1e38, hi = -1e38;
-        float ends[2][2] = {};
-        const double dx = lu >= lv ? u[0] : v[0], dy = lu >= lv ? u[1] : v[1];
-        const double ld = std::hypot(dx, dy);
-        for (int i = 0; i <= kExtentSamples; ++i) {
-            const double a = a0 + (a1r - a0) * i / kExtentSamples;
-            const double px = c1[0] + std::cos(a) * u[0] + std::sin(a) * v[0];
-            const double py = c1[1] + std::cos(a) * u[1] + std::sin(a) * v[1];
-            const double t = (px * dx + py * dy) / ld;
-            if (t < lo) lo = t, ends[0][0] = static_cast<float>(px), ends[0][1] = static_cast<float>(py);
-            if (t > hi) hi = t, ends[1][0] = static_cast<float>(px), ends[1][1] = static_cast<float>(py);
-        }
-        return StoreSegment(ends[0], ends[1]);
+        // Seen edge-on: the line through the image of the longer semi-axis,
+        // widened to the ellipse's extent along it; the ellipse itself goes.
+        if (!(std::fabs(a1r - a0) > kSplitAngleTolerance)) return 1;
+        const double w[2] = {lu >= lv ? u[0] : v[0], lu >= lv ? u[1] : v[1]};
+        const float p1[2] = {static_cast<float>(c1[0] + w[0]), static_cast<float>(c1[1] + w[1])};
+        const float p2[2] = {static_cast<float>(c1[0] - w[0]), static_cast<float>(c1[1] - w[1])};
+        float line[5];
+        Status st = 0;
+        MS_geom_LineFromPoints(p1, p2, line, st);
+        if (st != 0) return 1;
+        const float def[8] = {c1[0], c1[1], static_cast<float>(u[0]), static_cast<float>(u[1]),
+                              static_cast<float>(v[0]), static_cast<float>(v[1]), arc[3], arc[4]};
+        ElementHandle ellipse;
+        CON_geom_StoreCurve(def, ellipse, st);
+        if (st != 0) return 100;
+        line[3] = 1e8f;
+        line[4] = -1e8f;
+        CON_proj_CurveExtentAlongLine(line, ellipse);
+        MS_elem_DeleteElement(ellipse, st);
+        if (!(line[4] > line[3])) return 1;
+        ElementHandle made;
+        return StoreReals(etype::line, 5, line, made) == 0 ? 0 : 100;
     }
     return 1;
 }
@@ -252,31 +259,26 @@ std::int16_t CON_proj_CurveThroughLine(const Context& c, const ElementHandle& e)
                    DistanceTolerance;
     }
     if (flat && info.type != etype::polyline) {
-        // The line of the image's extent, from the points of the source's
-        // segments carried over.
+        // The line of the image's extent: the image is stored, the line
+        // through its two points farthest apart widened to it, and the
+        // image deleted again.
         const float a[2] = {seen[2 * ia], seen[2 * ia + 1]}, b[2] = {seen[2 * ib], seen[2 * ib + 1]};
         float line[5];
         Status st = 0;
         MS_geom_LineFromPoints(a, b, line, st);
         if (st != 0) return 1;
-        double lo = 1e38, hi = -1e38;
-        std::int16_t n = 0, first = 0, last = 0;
-        float t0 = 0, t1 = 0, cl = 0;
-        MS_geom_GetSplineInfo(e, n, first, t0, last, t1, cl);
-        for (int k = first; k >= 1 && k <= last; ++k)
-            for (int i = 0; i < kExtentSamples; ++i) {
-                const double u0 = k == first ? t0 : 0.0, u1 = k == last ? t1 : 1.0;
-                float sp[2], sd[2], q[2];
-                if (CON_proj_PointOnElement(e, u0 + (u1 - u0) * i / (kExtentSamples - 1), k, sp, sd) != 0 ||
-                    Map(c, sp, q) != 0)
-                    continue;
-                const double tq = double{line[1]} * q[0] - double{line[0]} * q[1];
-                lo = std::min(lo, tq);
-                hi = std::max(hi, tq);
-            }
-        if (!(hi > lo)) return 1;
-        line[3] = static_cast<float>(lo);
-        line[4] = static_cast<float>(hi);
+        std::int16_t spec[8] = {info.type, info.subtype, 1, 0, 0, 0, 0, 0};
+        ElementHandle image;
+        if (info.subtype != 3) {
+            const std::uint32_t none = kNoDependents;
+            std::memcpy(&out[static_cast<std::size_t>(info.len - 1)], &none, sizeof none);
+        }
+        if (CON_cmd_StoreReals(spec, info.len, out.data(), image) != 0) return 100;
+        line[3] = 1e8f;
+        line[4] = -1e8f;
+        CON_proj_CurveExtentAlongLine(line, image);
+        MS_elem_DeleteElement(image, st);
+        if (!(line[4] > line[3])) return 1;
         ElementHandle made;
         return StoreReals(etype::line, 5, line, made) == 0 ? 0 : 100;
     }

@@ -49,6 +49,26 @@ std::int16_t CON_proj_MapThroughReference(int piece, float depth, const float so
 // polylines (type 21). 0 done; 1 an element or segment that cannot be read.
 std::int16_t CON_proj_PointOnElement(const ElementHandle& e, double u, int segment, float point[2],
                                      float direction[2]);
+// Its members by type, each with the same answers: a line, start + u (end -
+// start) along it; an arc, the angle a0 + (a1 - a0) u; a point-chain curve
+// (type 15 subtype 3), linear between the vertices of segment `segment`;
+// another curve, segment `segment` evaluated at u; a polyline, along its
+// segment `segment`. The curve members read segment -1 as the segment they
+// read last for the same element.
+std::int16_t CON_proj_PointOnLine(const ElementHandle& e, double u, float point[2], float direction[2]);
+std::int16_t CON_proj_PointOnArc(const ElementHandle& e, double u, float point[2], float direction[2]);
+std::int16_t CON_proj_PointOnPolyCurve(const ElementHandle& e, double u, int segment, float point[2],
+                                       float direction[2]);
+std::int16_t CON_proj_PointOnCurveSegment(const ElementHandle& e, double u, int segment, float point[2],
+                                          float direction[2]);
+std::int16_t CON_proj_PointOnPolyline(const ElementHandle& e, double u, int segment, float point[2],
+                                      float direction[2]);
+// The range {t0, t1} (line[3], line[4]) of line {nx, ny, c, t0, t1} widened
+// to every point of curve (type 15) along it: each segment of the curve's
+// range sampled at 20 parameters, its first and last at the segment's ends,
+// each point taken as ny x - nx y. Start it from t0 = 1e8, t1 = -1e8 for the
+// curve's extent alone.
+void CON_proj_CurveExtentAlongLine(float line[5], const ElementHandle& curve);
 
 // The arc {cx, cy, r, a0, a1} split where its tangent is parallel to the
 // projection direction v (a unit vector in the arc's view): REFPIECES.
@@ -77,6 +97,16 @@ struct BandPiece {
 // theirs.
 void CON_proj_CutByBand(bool keepWhole, const ElementHandle& e, const float a[5], const float b[5],
                         std::vector<BandPiece>& pieces);
+// The cut's workers. An arc {cx, cy, r, a0, a1}: the pieces between its
+// sorted crossings with the band lines (its ends added) whose middle lies
+// strictly between them. A curve: its crossings with the band lines as keys
+// segment + parameter, appended to keys; a point-chain curve (subtype 3)
+// crossed segment by segment as straight lines, other curves sampled and
+// refined on each segment. The keys are sorted by CON_proj_SortCrossings.
+void CON_proj_ArcBandCrossings(const float arc[5], const float a[5], const float b[5], std::vector<BandPiece>& pieces);
+void CON_proj_PolyBandCrossings(const ElementHandle& e, const float a[5], const float b[5], std::vector<double>& keys);
+void CON_proj_CurveBandCrossings(const ElementHandle& e, const float a[5], const float b[5], std::vector<double>& keys);
+void CON_proj_SortCrossings(std::vector<double>& keys);
 
 // The mapping a walk follows: the three views and the reference.
 struct ProjectionViews {

@@ -1,6 +1,6 @@
 // commands/construct/services.h — what the construction commands ask of the
-// program around them: the annotation commands' mirror of an element, which
-// lies beside this folder. Set once at start-up (apps/kvdraft/wire.cpp);
+// program around them: the annotation commands' mirror of an element and
+// the outline element of their fence, which lie beside this folder. Set once at start-up (apps/kvdraft/wire.cpp);
 // each entry has a default that does nothing harmful.
 #pragma once
 
@@ -20,5 +20,8 @@ struct ConstructServices {
     // The default mirrors nothing and answers 1.
     void (*mirrorDimension)(std::int16_t copy, const float* axis, const ElementHandle& h, ElementHandle& result,
                             Status& status);
+    // The outline element the fence option keeps while a fence is drawn
+    // ({0, 0} when none, the default).
+    ElementHandle (*fenceOutline)();
 };
 ConstructServices& CON_services();

@@ -52,7 +52,7 @@ std::int16_t Wait(std::uint16_t mask) {
     const std::int16_t cls = CON_cmd_Wait(mask);
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
-    return cls == kConEnded ? EV_COMMAND : cls;
+    return cls;
 }
 
 // The element under the locator: the element itself and the annotation it
@@ -717,7 +717,7 @@ void CON_cmd_F7Trim(std::int16_t& status) {
             SES_msg_Erase(0);
             break;
         }
-        if (r == EV_COMMAND || r == kConEnded) break;
+        if (r == EV_COMMAND) break;
         if (r == EV_FKEY) {
             std::int16_t group = 0, number = 0;
             SES_input_GetLastKey(group, number);

@@ -38,6 +38,7 @@ struct CutCommandState {
     float cutPoint[2] = {};
     float savedPoint[2] = {};    // polyline: the end point the cut moved
     ElementHandle saved;         // the element the saved fields belong to
+    ElementHandle label;         // the label (3018 subtype 4) cut through its temporary line, {0, 0} when none
 };
 extern CutCommandState CONCUT;
 
@@ -58,6 +59,25 @@ void CON_cmd_F7Trim(std::int16_t& status);
 // cut; status 0 done, 1 no cut point, 2 not for this element or mode.
 void CON_trim_Worker(std::int16_t mode, ElementHandle& element, const ElementHandle& boundary, const float* reference,
                      std::int16_t& side, const float* pick, Status& status);
+
+// The cut worker's label path: a label of type 3018 subtype 4 is cut
+// through a temporary line between its two ends.
+// The along-line parameter ny x - nx y of point on line {nx, ny, c, ...}.
+float CON_trim_LineParameter(const float* point, const float* line);
+// Erases (op 1) or draws (op 0) the label when one is set, else the
+// temporary line when useTemporary is non-zero, else the element.
+void CON_trim_DrawTarget(std::int16_t op, const ElementHandle& label, std::int16_t useTemporary,
+                         const ElementHandle& temporary, const ElementHandle& element, Status& status);
+// The line through label's two ends, written into temporary when there is
+// one, else stored as a new auxiliary line there; type 2, subtype 0 and
+// useTemporary 1. Status 0; 100 the store is full; the line's status (1)
+// when the ends coincide, and 1 when the label has no ends.
+void CON_trim_LabelAsLine(ElementHandle& temporary, const ElementHandle& label, std::int16_t& type,
+                          std::int16_t& subtype, std::int16_t& useTemporary, Status& status);
+// Rewrites label with the ends of its temporary line (its text where it
+// was), redraws it and deletes the temporary line. Status 0, or 2 when the
+// label could not be read or rewritten.
+void CON_trim_UpdateLabel(ElementHandle& temporary, const ElementHandle& label, Status& status);
 
 // --- Boundary crossings of a line ------------------------------------------------------------
 // The triangle of a composite of subtype 4 {x, y, dx, dy, L, k}: its apex at

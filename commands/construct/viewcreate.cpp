@@ -46,7 +46,7 @@ constexpr std::int16_t kMirrorRows = 2;
 
 std::int16_t Wait(std::uint16_t mask) {
     const std::int16_t cls = CON_cmd_Wait(mask);
-    return cls == kConEnded ? EV_COMMAND : cls;
+    return cls;
 }
 void ClearPrompts() {
     SES_msg_ClearLine(2);

@@ -49,7 +49,7 @@ constexpr int kMaxPrompts = 10000;
 
 std::int16_t Wait(std::uint16_t mask) {
     const std::int16_t cls = CON_cmd_Wait(mask);
-    return cls == kConEnded ? EV_COMMAND : cls;
+    return cls;
 }
 void ClearPrompts() {
     SES_msg_ClearLine(2);

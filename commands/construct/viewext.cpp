@@ -104,7 +104,9 @@ std::int16_t CON_geom_ExtremesAcross(int mode, const float n[3], const float mat
         if (!pl::readShape(h, 5, c)) return 0;
         const double r = c[2], a0 = c[3];
         double a1 = c[4];
-        while (a1 < a0) a1 += kTwoPi;  // bounded: readShape gives finite angles
+        // The end brought within a turn after the start in one step: angles
+        // far from 0 (a damaged record) would take turn after turn.
+        if (a1 < a0) a1 += kTwoPi * std::ceil((a0 - a1) / kTwoPi);
         if (a1 - a0 > kTwoPi) a1 = a0 + kTwoPi;
         const float cand[2][2] = {{static_cast<float>(c[0] - r * p[1]), static_cast<float>(c[1] + r * p[0])},
                                   {static_cast<float>(c[0] + r * p[1]), static_cast<float>(c[1] - r * p[0])}};
@@ -141,7 +143,13 @@ std::int16_t CON_geom_ExtremesAcross(int mode, const float n[3], const float mat
             MS_geom_CurveToCubic(def, coef);
             const double ta = k == 0 ? t0 : 0.0, tb = k == steps ? t1 : 1.0;
             float q[2], tan[2];
-            MS_geom_EvalCubic(ta, coef, 0.0, q, tan);
+            if (typeSub[1] == 3) {
+                // A point chain: straight between the vertex pair.
+                q[0] = static_cast<float>(def[0] + ta * (double{def[10]} - def[0]));
+                q[1] = static_cast<float>(def[1] + ta * (double{def[11]} - def[1]));
+            } else {
+                MS_geom_EvalCubic(ta, coef, 0.0, q, tan);
+            }
             ex.take(q);
             if (typeSub[1] != 3) {
                 for (int i = 0; i < kSubIntervals; ++i) {
@@ -154,7 +162,12 @@ std::int16_t CON_geom_ExtremesAcross(int mode, const float n[3], const float mat
                 }
             }
             if (k == steps) {
-                MS_geom_EvalCubic(tb, coef, 0.0, q, tan);
+                if (typeSub[1] == 3) {
+                    q[0] = static_cast<float>(def[0] + tb * (double{def[10]} - def[0]));
+                    q[1] = static_cast<float>(def[1] + tb * (double{def[11]} - def[1]));
+                } else {
+                    MS_geom_EvalCubic(tb, coef, 0.0, q, tan);
+                }
                 ex.take(q);
             }
         }
@@ -228,9 +241,12 @@ std::int16_t CON_geom_StraightCurveExtremes(const ElementHandle& h, const std::i
             u[0] = static_cast<float>(cx / chord);
             u[1] = static_cast<float>(cy / chord);
         }
+        // Straight when the cross product of each chord and tangent vector
+        // with u, the distance it strays from the line, is below the
+        // drawing tolerance (a length against a length at every unit).
         auto along = [&](double x, double y) {
             const double l = std::hypot(x, y);
-            return !(l > least) || std::fabs((x * u[1] - y * u[0]) / l) < DistanceTolerance;
+            return !(l > least) || std::fabs(x * u[1] - y * u[0]) < DistanceTolerance;
         };
         if (!along(cx, cy)) return 0;
         if (type == etype::conic && typeSub[1] != 3 && (!along(ts[0], ts[1]) || !along(te[0], te[1]))) return 0;
@@ -239,8 +255,13 @@ std::int16_t CON_geom_StraightCurveExtremes(const ElementHandle& h, const std::i
     MS_view_GetTransform(h, matrix);
     MS_elem_GetViewPlacement(h, placement, 1);
     if (!pl::finite(matrix, 12) || !pl::finite(placement, 5) || !(placement[4] > 0.0f)) return 0;
-    // The line's direction in the view, then the normal of the plane through
-    // the line and the view's depth direction.
+    // The normal of the plane through the line and the view's depth
+    // direction, N = -uy r0 + ux r1 from the rows r0 and r1 of the view's
+    // matrix, with u the line's direction in the view's own frame: u on the
+    // sheet is first turned back through the placement. Taken as it lies on
+    // the sheet, a view turned on the sheet would give an N whose sheet
+    // direction is turned as well, and a quarter turn one along the line,
+    // across which every point of it lies level.
     float local[2];
     MS_geom_RotatePoint(2, placement, u, local);
     float ul[2];

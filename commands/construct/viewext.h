@@ -1,7 +1,8 @@
 // commands/construct/viewext.h — the two points farthest apart of a curve
 // (type 15) or polyline (type 21) that its view shows as a straight line:
 // the ends of that line as it is seen. A callback for the command data's
-// table of element callbacks; nothing calls it yet.
+// table of element callbacks, a table of data the program does not have:
+// nothing in the program calls it.
 #pragma once
 
 #include <cstdint>

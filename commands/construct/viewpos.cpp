@@ -44,7 +44,7 @@ std::int16_t Wait(std::uint16_t mask) {
     const std::int16_t cls = CON_cmd_Wait(mask);
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
-    return cls == kConEnded ? EV_COMMAND : cls;
+    return cls;
 }
 
 void ShowReal(std::int16_t msg, float v) { CON_cmd_ShowReals(msg, 1, &v); }
@@ -216,7 +216,6 @@ void CON_view_Move(std::int16_t& status) {
         if (!FinitePlacement(pl5)) {
             SES_msg_Show(kMsgScaleRefused);
             status = CON_cmd_Wait(0x600);
-            if (status == kConEnded) status = EV_COMMAND;
             return;
         }
         // The reference point, and whether the view is to be turned.

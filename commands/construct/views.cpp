@@ -78,7 +78,7 @@ void SelectSection() {
 
 std::int16_t Wait(std::uint16_t mask) {
     const std::int16_t cls = CON_cmd_Wait(mask);
-    return cls == kConEnded ? EV_COMMAND : cls;
+    return cls;
 }
 
 // Waits until a function key (5) or a command selection (6).
@@ -642,7 +642,7 @@ void CON_cmd_F21Views(std::int16_t& status) {
             }
             continue;
         }
-        if (r == EV_COMMAND || r == kConEnded) break;
+        if (r == EV_COMMAND) break;
         g_option = 0;
         SES_msg_ShowOnLine(kMenuOptions, 0);
     }

@@ -1,6 +1,5 @@
 // Command 12, composite elements (commands/edit/cmd.h): the option menu and
-// its workers; option 1 (details) is not built yet: it says so and waits for
-// a key or command.
+// the rows that run its options' workers.
 #include "commands/edit/cmd.h"
 
 #include "commands/edit/comp.h"

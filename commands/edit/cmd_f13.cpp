@@ -116,11 +116,6 @@ void CloseDetail() {
     SES_msg_ClearLine(1);
 }
 
-std::int16_t NotBuilt() {
-    SES_msg_Show(kMsgNotAvailable);
-    return Wait(kMask5_6);
-}
-
 }  // namespace edtdetail
 
 using namespace edtdetail;

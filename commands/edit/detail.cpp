@@ -80,9 +80,11 @@ void EDT_detail_ResetPlacement() {
 }
 
 DetailSelection DETAILSEL;
+std::int16_t DETAILWORK = 0;
 
 void EDT_detail_ResetSelection() {
     DETAILSEL = DetailSelection{};
+    DETAILWORK = 0;
     // The store's detail location follows the selection: the setting again.
     MS_file_ResetDetailLocation();
 }

@@ -73,6 +73,10 @@ struct DetailSelection {
                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 extern DetailSelection DETAILSEL;
+// The detail-work flag: 1 while detail references are placed and edited
+// (option 1 of command 12, outside its browser), else 0.
+extern std::int16_t DETAILWORK;
+// DETAILSEL and DETAILWORK to their start values.
 void EDT_detail_ResetSelection();
 // DETAILSEL.drive, taken from the current drawing's entry.
 char EDT_detail_SelectionDrive();

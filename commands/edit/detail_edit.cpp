@@ -94,6 +94,26 @@ std::vector<ElementHandle> collectElements(int onlyClass) {
     return out;
 }
 
+// An element of the detail that its deletion would have to leave: a
+// protected one, one without a record, a table the store never deletes, or
+// a curve with offset curves that do not all go with the detail (all: the
+// detail's elements).
+bool mustStay(const ElementHandle& e, const std::vector<ElementHandle>& all) {
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(e, type, subtype, flag, len);
+    if (type == 0) return false;
+    if ((MS_dir_ReadByte(dirent::flagByte(e.number)) & 0x40) != 0) return true;
+    if (MS_elem_RecordOffset(e.number) == 0 || type == etype::containerTable || type == 3099) return true;
+    if (type != etype::conic || subtype == 2 || subtype == 3) return false;
+    const int dependents = MS_elem_GetCurveDependents(e);
+    if (dependents <= 0) return false;
+    const int inside = static_cast<int>(std::count_if(all.begin(), all.end(), [&](const ElementHandle& o) {
+        return subtypeIf(o, etype::conic) == 2 && readWord(o, 10) == e.number &&
+               (MS_dir_ReadByte(dirent::flagByte(o.number)) & 0x40) == 0;
+    }));
+    return dependents > inside;
+}
+
 // True when every chain of the detail is empty again (each chain's words
 // hold the detail's own number).
 bool chainsEmpty(const ElementHandle& h) {
@@ -235,6 +255,8 @@ void EDT_detail_MoveToOrigin(std::int16_t& event, int mode) {
         return;
     }
     for (;;) {
+        // The keys of the detail menu stay open beside the pick of the point.
+        SES_msg_Show(kMsgKeys);
         SES_msg_Show(kMsgOriginPoint);
         event = edtcurve::Wait(kMask1_5_6);
         if (event == EV_FKEY || event == EV_COMMAND) return;
@@ -366,7 +388,8 @@ void EDT_detail_DeleteOption(std::int16_t overview, std::int16_t& event) {
                 return;
             }
             if (err != 0) {
-                // What stays is shown again.
+                // The detail stays whole and is shown again.
+                SES_msg_Show(kMsgCannotDelete);
                 DSP_draw_Element(1, 0, s.container, drawn);
             }
         }
@@ -394,6 +417,12 @@ void EDT_detail_DeleteDetail(const ElementHandle& h, std::int16_t index, Status&
     if (st != 0 || index < 1 || listed.number != h.number || isSub == 0 || open.number != h.number) return;
     // Instances name the detail by number: while any shows it, it stays.
     if (readWord(h, kUseCountWord) != 0) return;
+    // An element that must stay keeps the detail that owns it: refused
+    // before anything of the detail goes.
+    {
+        const std::vector<ElementHandle> all = collectElements(0);
+        if (std::any_of(all.begin(), all.end(), [&](const ElementHandle& e) { return mustStay(e, all); })) return;
+    }
 
     MS_cont_CommitOrRollback(1);
     EditServices& program = EDT_services();
@@ -420,8 +449,8 @@ void EDT_detail_DeleteDetail(const ElementHandle& h, std::int16_t index, Status&
         program.deleteContainerElements();
     }
     MS_model_Select(h.model);
-    // An element that had to stay (protected, a base curve still counting
-    // dependents elsewhere) keeps the detail that owns it.
+    // An element left all the same (a member the annotations' deletion
+    // could not let go of) keeps the detail that owns it.
     if (!chainsEmpty(h)) return;
     MS_elem_RemoveElement(h, st);
     if (st != 0) return;

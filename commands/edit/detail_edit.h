@@ -70,8 +70,10 @@ void EDT_detail_DeleteOption(std::int16_t overview, std::int16_t& event);
 
 // Deletes detail h, entry index of the named-container list, which must be
 // the open sub-container. err 1 and nothing deleted when its model is
-// write-protected, when h is not that open, listed detail, or while its use
-// count is above 0. Otherwise the pending elements are committed, numbered
+// write-protected, when h is not that open, listed detail, while its use
+// count is above 0, or when an element of it must stay (a protected one, one
+// without a record, a store table, a curve with offset curves outside the
+// detail). Otherwise the pending elements are committed, numbered
 // items let go of their members, offset curves are deleted first (leaving
 // their base's dependents list), then the members of annotations and the
 // remaining elements; the detail itself goes through the store's element

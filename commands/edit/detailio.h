@@ -27,6 +27,7 @@ inline constexpr std::int16_t kMsgChoose = 1;
 inline constexpr std::int16_t kMsgDetailToPlace = 5;
 inline constexpr std::int16_t kMsgNoDetail = 6;
 inline constexpr std::int16_t kMsgNoRoom = 7;
+inline constexpr std::int16_t kMsgCannotDelete = 8;
 inline constexpr std::int16_t kMsgPosition = 11;
 inline constexpr std::int16_t kMsgStoreFull = 13;
 inline constexpr std::int16_t kMsgNoNearest = 16;
@@ -73,8 +74,5 @@ void OpenDetail(const ElementHandle& h, std::int16_t index, bool resetView);
 // Closes the open detail: the sub-container is closed, the work model
 // selected and the view restored.
 void CloseDetail();
-// An option that is not built yet: the session's message and a wait for a
-// key or a command; the class.
-std::int16_t NotBuilt();
 
 }  // namespace edtdetail

@@ -111,8 +111,8 @@ void EDT_detail_ShowStatus(std::int16_t part) {
 }
 
 void EDT_comp_CheckDriveQuiet(Status& status) {
-    std::uint8_t entry[kSessionEntryBytes] = {};
-    SES_services().currentEntry(entry);
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    EDT_services().getCurrentEntry(entry);
     std::int16_t err = 1;
     MS_file_CheckDrive(static_cast<char>(entry[kEntryDriveOffset]), err);
     status = err == 0 ? 0 : kDriveFailed;
@@ -122,10 +122,20 @@ void EDT_comp_CheckDetailDrive(const char drive[2], Status& status) {
     status = kDriveFailed;
     if (!drive) return;
     const auto letter = static_cast<unsigned char>(drive[0]);
+    // Only a letter names a drive: any other character would be read as a
+    // part of a path by what reads the entry next.
     if (!std::isalpha(letter)) return;
-    std::int16_t err = 1;
-    MS_file_CheckDrive(static_cast<char>(std::toupper(letter)), err);
-    if (err == 0) status = 0;
+    // The drive goes into the current drawing's entry for the check, and the
+    // entry is given back after it.
+    std::uint8_t kept[kDrawingEntryBytes] = {};
+    EDT_services().getCurrentEntry(kept);
+    std::uint8_t entry[kDrawingEntryBytes];
+    std::memcpy(entry, kept, sizeof entry);
+    entry[kEntryDriveOffset] = static_cast<std::uint8_t>(std::toupper(letter));
+    entry[kEntryDriveOffset + 1] = static_cast<std::uint8_t>(drive[1]);
+    EDT_services().setCurrentEntry(entry);
+    EDT_comp_CheckDriveQuiet(status);
+    EDT_services().setCurrentEntry(kept);
 }
 
 bool EDT_detail_SheetOfReal(double value, std::int16_t& sheet) {
@@ -482,7 +492,10 @@ void ChooseFile(Option1& o, std::int16_t row) {
     // by name).
     std::int16_t event = 0;
     Status st = 0;
+    // The browser is no work on detail references.
+    DETAILWORK = 0;
     EDT_detail_Browse(d.containerRow, d.detailNumber, d.sheetNumber, event, st);
+    DETAILWORK = 1;
     std::int16_t group = 0, number = 0;
     if (event == EV_FKEY) LastKey(group, number);
     // A command, or a key of the option menu (the command's top chooses
@@ -541,15 +554,16 @@ void MenuKey(Option1& o) {
         if (row == kRowDriveLetter) {
             SES_msg_SetHighlight(kMenuFiles, row);
             AskDriveLetter(o);
-        } else if (row == 1 || row == 2) {
-            c.displayRow = row;
-            EDT_services().showOrRefresh(row);
         } else if (row == kRowBrowse || row == kRowDetailFile) {
             SES_msg_SetHighlight(kMenuFiles, row);
             ChooseFile(o, row);
             SES_msg_SetHighlight(kMenuFiles, 0);
         } else {
-            Show(kMsgNotAvailable);
+            // The display rows: 1 highlights the selection group, 2 redraws
+            // everything; the row is kept for the option's end.
+            c.displayRow = row;
+            EDT_services().showOrRefresh(row);
+            SES_msg_SetHighlight(kMenuFiles, 0);
         }
         return;
     }
@@ -609,8 +623,29 @@ void HandlePendingKeys(Option1& o) {
 
 }  // namespace
 
+namespace {
+
+// The option's run: the detail-work flag set, and the default line type of
+// new elements kept to be given back at the end.
+class DetailWork {
+public:
+    DetailWork() : defaultStyle_(STOREDEFAULTS.defaultStyle) { DETAILWORK = 1; }
+    ~DetailWork() {
+        DETAILWORK = 0;
+        STOREDEFAULTS.defaultStyle = defaultStyle_;
+    }
+    DetailWork(const DetailWork&) = delete;
+    DetailWork& operator=(const DetailWork&) = delete;
+
+private:
+    std::uint8_t defaultStyle_;
+};
+
+}  // namespace
+
 void EDT_cmd_F12Option1(std::int16_t& event) {
     CompState& c = COMPSTATE;
+    const DetailWork work;
     Option1 o;
     // The detail files' location: the selection's, blanks from the setting.
     EDT_detail_Location();

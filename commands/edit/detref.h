@@ -13,10 +13,11 @@
 // 2 the sheet, 3 the scale, 4 the angle; the drive is shown with every part.
 void EDT_detail_ShowStatus(std::int16_t part);
 
-// The drive of the current drawing can be searched: status 0, else 3000.
+// The drive of the current drawing's entry can be searched: status 0, else 3000.
 void EDT_comp_CheckDriveQuiet(Status& status);
-// The drive letter drive[0] (upper- or lower-case) names a directory of the
-// drive table that can be searched: status 0, else 3000.
+// The drive letter drive[0] (upper- or lower-case; drive[1] its terminator)
+// put into the current drawing's entry for the quiet check, the entry given
+// back after it: status 0, else 3000 (also for anything but a letter).
 void EDT_comp_CheckDetailDrive(const char drive[2], Status& status);
 
 // A typed sheet number: 1.0 to 200.0, truncated; false for other values

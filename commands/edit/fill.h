@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "commands/edit/curveio.h"
 #include "common/types.h"
 
 inline constexpr std::int16_t kFillType = 2110;
@@ -124,6 +126,50 @@ void EDT_fill_LoopsCross(const float* a, int na, const float* b, int nb, std::in
 // stored, or nothing more to do), 1 failure, 2 left with End, 100 no room.
 void EDT_fill_InputBoundariesEntry(std::int16_t& event, std::int16_t& status);
 std::int16_t EDT_fill_InputBoundaries(std::int16_t& event);
+// The steps of the boundary input.
+// AppendPoints: n values (2 a point) after the boundary's last point, a
+// point that repeats the one before it dropped: status 0, 2 when the
+// boundary's 1000 points are reached (the points up to there appended).
+void EDT_fill_AppendPoints(int n, const float* values, std::int16_t& status);
+// The element in slot e added: where it meets the element before it (the
+// place nearest e's pick, not avoid) joins the boundary, after the piece of
+// a traced element before it; a point element or keyed position adds its
+// point. status 0, 2 boundary full, 200 it does not meet the element before
+// it (or cannot be read).
+void EDT_fill_AddElement(const FillHistorySlot& e, std::int16_t& status, const float* avoid = nullptr);
+// The piece of traced element e (an arc, a polyline, a curve followed as
+// the polyline of its samples) from where the boundary entered it to exit,
+// along the part through its pick point, appended: status as AppendPoints,
+// 200 when e cannot be read.
+void EDT_fill_TraceElement(const FillHistorySlot& e, const float exit[2], std::int16_t& status);
+// Closes the boundary: 0 with the loop in the buffer (its last point its
+// first; a circle, a closed curve or a closed polyline alone is the loop
+// of its whole outline), 2 boundary full, 200 the ends do not meet, 3 too
+// few points.
+void EDT_fill_CloseBoundary(std::int16_t& status);
+// The element the locator named, checked: 0 it may join the boundary
+// (a line of subtype 0, an arc, a polyline, a curve through points, Hermite
+// or conic, a point); 1 it may not (message 37); 2 a line or arc named that
+// passes elsewhere, with nothing to join under the pick (message 68).
+void EDT_fill_CheckPick(edtcurve::Located& l, std::int16_t& status);
+// Error 1 a loop crossing itself, 2 crossing a stored loop, 3 a refused
+// closing, 4 the boundary full: its message shown, and the next input
+// waited for into event.
+void EDT_fill_ReportError(std::int16_t error, std::int16_t& event);
+// The points of arc {cx, cy, r} strictly between start and end, on the way
+// that passes middle's angle, into FILLSTATE.pieceBuffer (pieceCount):
+// status 0, 2 when they would be more than room.
+void EDT_fill_TessellateArc(const float arc[3], const float start[2], const float end[2], const float middle[2],
+                            int room, std::int16_t& status);
+// The selection's shapes as points: an arc {cx, cy, r, a0, a1} (pieces of
+// at most 10 degrees, its ends exact), a polyline {n, points} (the points
+// its record holds), a curve through points, Hermite or conic sampled along
+// its range (8 samples a span, 24 for one span; at most room + 1 points, a
+// curve needing more giving room + 2; empty when it cannot be read).
+std::vector<float> EDT_fill_TessellateSelArc(const std::vector<float>& arc);
+std::vector<float> EDT_fill_TessellateSelPolyline(const std::vector<float>& polyline);
+std::vector<float> EDT_fill_TessellateWhole(const ElementHandle& curve, int room);
+double EDT_fill_PointDistance(const float a[2], const float b[2]);
 // Takes the last element off the boundary: 0; the boundary is emptied
 // once the ring's ten elements are taken back.
 void EDT_fill_UndoElement(std::int16_t& status);

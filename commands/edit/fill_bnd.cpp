@@ -73,8 +73,9 @@ std::vector<float> ReadPayload(const ElementHandle& h, int len) {
     return out;
 }
 
-// An arc {cx, cy, r, a0, a1} as points, its ends exact.
-std::vector<float> ArcPoints(const std::vector<float>& a) {
+}  // namespace
+
+std::vector<float> EDT_fill_TessellateSelArc(const std::vector<float>& a) {
     if (a.size() < 5 || !(a[2] > 0.0f)) return {};
     double sweep = static_cast<double>(a[4]) - a[3];
     if (!std::isfinite(sweep)) return {};
@@ -93,19 +94,14 @@ std::vector<float> ArcPoints(const std::vector<float>& a) {
     return pts;
 }
 
-// A polyline {n, points}: the points its record holds.
-std::vector<float> PolylinePoints(const std::vector<float>& p) {
+std::vector<float> EDT_fill_TessellateSelPolyline(const std::vector<float>& p) {
     if (p.empty() || !std::isfinite(p[0]) || p[0] < 2) return {};
     const auto held = static_cast<std::size_t>((p.size() - 1) / 2);
     const std::size_t n = p[0] >= static_cast<double>(held) ? held : static_cast<std::size_t>(p[0]);
     return std::vector<float>(p.begin() + 1, p.begin() + 1 + static_cast<std::ptrdiff_t>(2 * n));
 }
 
-// A curve (type 15 through points, Hermite or conic) sampled along its
-// range, its ends exact; at most room + 1 points (empty when it cannot be
-// read; a curve needing more points than room gives room + 2, refused by
-// the caller).
-std::vector<float> CurvePoints(const ElementHandle& h, int room) {
+std::vector<float> EDT_fill_TessellateWhole(const ElementHandle& h, int room) {
     std::int16_t n = 0, first = 0, last = 0;
     float t0 = 0, t1 = 0, offset = 0;
     MS_geom_GetSplineInfo(h, n, first, t0, last, t1, offset);
@@ -140,6 +136,12 @@ std::vector<float> CurvePoints(const ElementHandle& h, int room) {
     pts.push_back(b[1]);
     return pts;
 }
+
+double EDT_fill_PointDistance(const float a[2], const float b[2]) {
+    return std::hypot(double{a[0]} - b[0], double{a[1]} - b[1]);
+}
+
+namespace {
 
 // Orientation of c against ab: -1, 0, 1.
 int Side(double ax, double ay, double bx, double by, double cx, double cy) {
@@ -363,10 +365,10 @@ std::int16_t EDT_fill_LoopsFromSelection() {
             if (room < 1) tooMany = true;
             else AddSegment(segs, a[0], a[1], b[0], b[1]);
         } else if (SelectedCurve(type, subtype)) {
-            if (!AddChain(segs, CurvePoints(h, room), room)) tooMany = true;
+            if (!AddChain(segs, EDT_fill_TessellateWhole(h, room), room)) tooMany = true;
         } else if (type == etype::circle || type == etype::polyline) {
             const std::vector<float> data = ReadPayload(h, len);
-            const std::vector<float> pts = type == etype::circle ? ArcPoints(data) : PolylinePoints(data);
+            const std::vector<float> pts = type == etype::circle ? EDT_fill_TessellateSelArc(data) : EDT_fill_TessellateSelPolyline(data);
             if (!AddChain(segs, pts, room)) tooMany = true;
         }
         if (tooMany) break;
@@ -438,6 +440,8 @@ namespace {
 constexpr std::int16_t kMenuBoundary = 17, kMenuEnd = 14;
 constexpr std::int16_t kMsgBoundaryPrompt = 31, kMsgRefused = 37, kMsgNoMeet = 41, kMsgGoOn = 32;
 constexpr std::uint16_t kMaskBoundary = 0x6E00;  // classes 1, 2, 4, 5, 6
+constexpr std::uint16_t kMaskReport = kMaskBoundary;  // a take-back stays open after a report
+constexpr std::int16_t kMsgNothingThere = 68;
 constexpr std::int16_t kKeyed = -1;              // history type of a keyed position
 // The marker's radius as a part of the window's width (or of the drawing
 // unit when there is no window).
@@ -445,31 +449,41 @@ constexpr double kMarkerPart = 0.01, kMarkerUnits = 0.2;
 
 std::int16_t Points() { return FILLSTATE.boundaryPoints; }
 
-void LastPoint(float p[2]) {
-    const int n = Points();
-    p[0] = FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 2)];
-    p[1] = FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 3)];
+}  // namespace
+
+void EDT_fill_AppendPoints(int n, const float* values, std::int16_t& status) {
+    status = 0;
+    for (int i = 0; i + 1 < n; i += 2) {
+        const float* p = values + i;
+        const int have = FILLSTATE.boundaryPoints;
+        // A point that repeats the one before it is dropped.
+        if (have > 0) {
+            const float* q = FILLSTATE.boundaryBuffer.data() + 2 * have + 2;
+            if (Near(p[0], p[1], q[0], q[1])) continue;
+        }
+        if (have >= kFillBoundaryMax) {
+            status = 2;
+            return;
+        }
+        FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * have + 4)] = p[0];
+        FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * have + 5)] = p[1];
+        ++FILLSTATE.boundaryPoints;
+    }
 }
+
+namespace {
 
 // Appends p unless it repeats the last point: false when the boundary is full.
 bool Append(const float p[2]) {
-    const int n = Points();
-    if (n > 0) {
-        float q[2];
-        LastPoint(q);
-        if (Near(p[0], p[1], q[0], q[1])) return true;
-    }
-    if (n >= kFillBoundaryMax) return false;
-    FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 4)] = p[0];
-    FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * n + 5)] = p[1];
-    ++FILLSTATE.boundaryPoints;
-    return true;
+    std::int16_t st = 0;
+    EDT_fill_AppendPoints(2, p, st);
+    return st == 0;
 }
 
 bool AppendAll(const std::vector<float>& pts) {
-    for (std::size_t i = 0; i + 1 < pts.size(); i += 2)
-        if (!Append(&pts[i])) return false;
-    return true;
+    std::int16_t st = 0;
+    EDT_fill_AppendPoints(static_cast<int>(pts.size()), pts.data(), st);
+    return st == 0;
 }
 
 bool LineOf(const ElementHandle& h, float line[5]) {
@@ -497,7 +511,7 @@ bool ShapeOf(const FillHistorySlot& e, Shape& s) {
     if (type == etype::conic) {
         if (!SelectedCurve(type, subtype)) return false;
         s.type = etype::polyline;
-        s.v = CurvePoints(e.element, kFillBoundaryMax);
+        s.v = EDT_fill_TessellateWhole(e.element, kFillBoundaryMax);
         return s.v.size() >= 4 && s.v.size() <= static_cast<std::size_t>(2 * (kFillBoundaryMax + 1));
     }
     s.type = type;
@@ -509,7 +523,7 @@ bool ShapeOf(const FillHistorySlot& e, Shape& s) {
             if (!std::isfinite(f)) return false;
         return s.v[2] > 0.0f;
     }
-    s.v = PolylinePoints(data);
+    s.v = EDT_fill_TessellateSelPolyline(data);
     for (float f : s.v)
         if (!std::isfinite(f)) return false;
     return s.v.size() >= 4;
@@ -547,22 +561,43 @@ void NearestOn(const Shape& s, const float p[2], float q[2]) {
     OnPolyline(s, p, seg, t, q);
 }
 
+}  // namespace
+
+void EDT_fill_TessellateArc(const float arc[3], const float start[2], const float end[2], const float middle[2],
+                            int room, std::int16_t& status) {
+    FILLSTATE.pieceCount = 0;
+    status = 2;
+    const auto angle = [arc](const float* p) { return std::atan2(double{p[1]} - arc[1], double{p[0]} - arc[0]); };
+    const double two = 2 * std::numbers::pi;
+    const double ta = angle(start), tb = angle(end), tm = angle(middle);
+    const double d = std::fmod(tb - ta + 2 * two, two), dm = std::fmod(tm - ta + 2 * two, two);
+    const double sweep = dm <= d ? d : d - two;
+    if (!std::isfinite(sweep) || !(arc[2] > 0.0f)) return;
+    const int pieces = static_cast<int>(std::ceil(std::fabs(sweep) / kArcStep));
+    if (pieces - 1 > room || pieces - 1 > kFillBoundaryMax) return;
+    for (int i = 1; i < pieces; ++i) {
+        const double t = ta + sweep * i / pieces;
+        FILLSTATE.pieceBuffer[static_cast<std::size_t>(2 * FILLSTATE.pieceCount)] =
+            static_cast<float>(arc[0] + arc[2] * std::cos(t));
+        FILLSTATE.pieceBuffer[static_cast<std::size_t>(2 * FILLSTATE.pieceCount + 1)] =
+            static_cast<float>(arc[1] + arc[2] * std::sin(t));
+        ++FILLSTATE.pieceCount;
+    }
+    status = 0;
+}
+
+namespace {
+
 // The points of s strictly between a and b, on the way that passes the
 // point of s nearest mid (polylines: along their points, in either order).
 std::vector<float> Piece(const Shape& s, const float a[2], const float b[2], const float mid[2]) {
     std::vector<float> out;
     if (s.type == etype::circle) {
-        const double two = 2 * std::numbers::pi;
-        const double ta = AngleOf(s, a), tb = AngleOf(s, b), tm = AngleOf(s, mid);
-        const double d = std::fmod(tb - ta + 2 * two, two), dm = std::fmod(tm - ta + 2 * two, two);
-        const double sweep = dm <= d ? d : d - two;
-        if (!std::isfinite(sweep)) return out;
-        const int pieces = static_cast<int>(std::ceil(std::fabs(sweep) / kArcStep));
-        for (int i = 1; i < pieces; ++i) {
-            const double t = ta + sweep * i / pieces;
-            out.push_back(static_cast<float>(s.v[0] + s.v[2] * std::cos(t)));
-            out.push_back(static_cast<float>(s.v[1] + s.v[2] * std::sin(t)));
-        }
+        std::int16_t st = 0;
+        EDT_fill_TessellateArc(s.v.data(), a, b, mid, kFillBoundaryMax, st);
+        if (st != 0) return out;
+        const float* p = FILLSTATE.pieceBuffer.data();
+        out.assign(p, p + 2 * FILLSTATE.pieceCount);
         return out;
     }
     int ia = 0, ib = 0;
@@ -585,7 +620,7 @@ std::vector<float> Outline(const Shape& s) {
         std::vector<float> c = s.v;
         c[3] = 0.0f;
         c[4] = static_cast<float>(2 * std::numbers::pi);
-        return ArcPoints(c);
+        return EDT_fill_TessellateSelArc(c);
     }
     const std::size_t n = s.v.size();
     if (n < 8 || !Near(s.v[0], s.v[1], s.v[n - 2], s.v[n - 1])) return {};
@@ -770,10 +805,26 @@ bool Meet(const FillHistorySlot& prev, const FillHistorySlot& e, float x[2], con
     return best >= 0;
 }
 
+}  // namespace
+
 // Adds the element in slot e to the boundary: 0 added, 2 boundary full,
 // 200 it does not meet the element before it (or cannot be read). avoid:
 // see Meet.
-std::int16_t AddElement(FillHistorySlot e, const float* avoid = nullptr) {
+void EDT_fill_TraceElement(const FillHistorySlot& e, const float exit[2], std::int16_t& status) {
+    status = 0;
+    if (!IsTraced(e.type) || !e.entered) return;
+    Shape s;
+    if (!ShapeOf(e, s)) {
+        status = 200;
+        return;
+    }
+    const std::vector<float> piece = Piece(s, e.entry, exit, e.pick);
+    EDT_fill_AppendPoints(static_cast<int>(piece.size()), piece.data(), status);
+}
+
+namespace {
+
+std::int16_t AddToBoundary(FillHistorySlot e, const float* avoid) {
     if (Points() >= kFillBoundaryMax) return 2;
     const std::int16_t before = Points();
     const FillHistorySlot prev = FILLSTATE.prev;
@@ -790,12 +841,11 @@ std::int16_t AddElement(FillHistorySlot e, const float* avoid = nullptr) {
     if (prev.type != 0 && !(IsPointLike(prev.type) && IsPointLike(e.type))) {
         float x[2] = {0, 0};
         if (!Meet(prev, e, x, avoid)) return 200;
-        if (IsTraced(prev.type) && prev.entered) {
-            Shape s;
-            if (!ShapeOf(prev, s)) return 200;
-            ok = AppendAll(Piece(s, prev.entry, x, prev.pick));
-        }
-        ok = ok && Append(x);
+        // The element before, when traced, is followed to where the new one meets it.
+        std::int16_t traced = 0;
+        EDT_fill_TraceElement(prev, x, traced);
+        if (traced == 200) return 200;
+        ok = traced == 0 && Append(x);
         if (!IsPointLike(e.type) && !IsPointLike(prev.type)) Mark(x);
         e.entry[0] = x[0], e.entry[1] = x[1];
         e.entered = 1;
@@ -816,9 +866,7 @@ std::int16_t AddElement(FillHistorySlot e, const float* avoid = nullptr) {
     return 0;
 }
 
-// Closes the boundary: 0 with the loop's points in the buffer (its last
-// point its first), 2 boundary full, 200 the ends do not meet, 3 too few points.
-std::int16_t Close() {
+std::int16_t CloseLoop() {
     const FillHistorySlot first = FILLSTATE.first;
     const bool alone = first.element.number != 0 && FILLSTATE.prev.element == first.element && Points() == 0;
     if (alone && IsTraced(first.type)) {
@@ -836,7 +884,8 @@ std::int16_t Close() {
     }
     if ((first.type == etype::line || IsTraced(first.type)) && !(FILLSTATE.prev.element == first.element)) {
         const float left[2] = {FILLSTATE.boundaryBuffer[4], FILLSTATE.boundaryBuffer[5]};
-        const std::int16_t st = AddElement(first, IsTraced(first.type) && Points() > 0 ? left : nullptr);
+        std::int16_t st = 0;
+        EDT_fill_AddElement(first, st, IsTraced(first.type) && Points() > 0 ? left : nullptr);
         if (st != 0) return st;
     }
     // A traced last element brings its points with the closing point.
@@ -846,7 +895,8 @@ std::int16_t Close() {
     start.type = kKeyed;
     start.at[0] = FILLSTATE.boundaryBuffer[4];
     start.at[1] = FILLSTATE.boundaryBuffer[5];
-    const std::int16_t st = AddElement(start);
+    std::int16_t st = 0;
+    EDT_fill_AddElement(start, st);
     if (st != 0) return st;
     // The last point is the first, exactly.
     FILLSTATE.boundaryBuffer[static_cast<std::size_t>(2 * Points() + 2)] = start.at[0];
@@ -855,6 +905,12 @@ std::int16_t Close() {
 }
 
 }  // namespace
+
+void EDT_fill_AddElement(const FillHistorySlot& e, std::int16_t& status, const float* avoid) {
+    status = AddToBoundary(e, avoid);
+}
+
+void EDT_fill_CloseBoundary(std::int16_t& status) { status = CloseLoop(); }
 
 void EDT_fill_DropTemporaries() { DropTemporaries(); }
 
@@ -947,6 +1003,24 @@ void CheckPicked(edtcurve::Located& l) {
 
 }  // namespace
 
+void EDT_fill_CheckPick(edtcurve::Located& l, std::int16_t& status) {
+    status = 0;
+    const bool named = l.h.number != 0;
+    CheckPicked(l);
+    if (l.type == etype::point || (l.type == etype::line && l.subtype == 0) || SelectedCurve(l.type, l.subtype) ||
+        l.type == etype::circle || l.type == etype::polyline)
+        return;
+    // A pick that named a line or arc passing elsewhere, with nothing to join
+    // under the pick point, is 2; any other element cannot join (1).
+    status = named && l.h.number == 0 ? 2 : 1;
+}
+
+void EDT_fill_ReportError(std::int16_t error, std::int16_t& event) {
+    static constexpr std::int16_t kMessages[4] = {kMsgSelfCrossing, kMsgCrossesLoop, kMsgNoMeet, kMsgTooManyPoints};
+    if (error >= 1 && error <= 4) edtcurve::Show(kMessages[error - 1]);
+    event = edtcurve::Wait(kMaskReport);
+}
+
 std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
     SES_msg_ShowOnLine(kMenuBoundary, 0);
     SES_msg_ShowOnLine(kMenuEnd, 0);
@@ -971,7 +1045,8 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                 const auto keepHistory = FILLSTATE.history;
                 const auto keepHistoryPrev = FILLSTATE.historyPrev;
                 const FillHistorySlot keepPrev = FILLSTATE.prev;
-                const std::int16_t st = Close();
+                std::int16_t st = 0;
+                EDT_fill_CloseBoundary(st);
                 std::int16_t kept = st;
                 if (st == 0) kept = EDT_fill_StoreLoop(Points());
                 if (kept == 100) {
@@ -990,11 +1065,14 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                     FILLSTATE.historyPrev = keepHistoryPrev;
                     FILLSTATE.prev = keepPrev;
                     ShowRubber();
-                    edtcurve::Show(kept == 1   ? kMsgSelfCrossing
-                                   : kept == 2 ? kMsgCrossesLoop
-                                   : kept == 3 && st == 0 ? kMsgTooManyLoops
-                                   : st == 2 ? kMsgTooManyPoints
-                                             : kMsgNoMeet);
+                    // The report's wait reads the next input, which is then handled.
+                    if (kept == 3 && st == 0) {
+                        edtcurve::Show(kMsgTooManyLoops);
+                    } else {
+                        EDT_fill_ReportError(kept == 1 ? 1 : kept == 2 ? 2 : st == 2 ? 4 : 3, event);
+                        SES_msg_ClearLine(3);
+                        continue;
+                    }
                 }
             } else if (group == kMenuBoundary && row == 2) {
                 if (!stored) EDT_fill_ResetBoundary(1);
@@ -1009,24 +1087,26 @@ std::int16_t EDT_fill_InputBoundaries(std::int16_t& event) {
                 MS_grid_SnapLocatorPoint(e.at);
             } else {
                 edtcurve::Located l = edtcurve::Locate();
-                CheckPicked(l);
+                std::int16_t refused = 0;
+                EDT_fill_CheckPick(l, refused);
                 MS_msg_ShowElementType(l.h);
                 e.element = l.h;
                 e.type = l.type;
                 e.pick[0] = l.at[0], e.pick[1] = l.at[1];
+                if (refused != 0) {
+                    edtcurve::Show(refused == 2 ? kMsgNothingThere : kMsgRefused);
+                    event = edtcurve::Wait(kMaskBoundary);
+                    continue;
+                }
                 if (l.type == etype::point) {
                     std::uint32_t raw[2];
                     if (MS_elem_ReadData(l.h, 2, 0, raw) == 0) std::memcpy(e.at, raw, sizeof raw);
-                } else if (!(l.type == etype::line && l.subtype == 0) && !SelectedCurve(l.type, l.subtype) &&
-                           l.type != etype::circle && l.type != etype::polyline) {
-                    edtcurve::Show(kMsgRefused);
-                    event = edtcurve::Wait(kMaskBoundary);
-                    continue;
                 }
                 MS_elem_SetMarkFlag(4, l.h);
                 edtcurve::Draw(l.h);
             }
-            const std::int16_t st = AddElement(e);
+            std::int16_t st = 0;
+            EDT_fill_AddElement(e, st);
             if (st == 2) edtcurve::Show(kMsgTooManyPoints);
             else if (st != 0) edtcurve::Show(kMsgNoMeet);
             if (st != 0 && e.element.number != 0) {

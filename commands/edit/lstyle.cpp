@@ -134,10 +134,11 @@ bool SelectionInContainer() {
     return first == 1;
 }
 
+}  // namespace
+
 // --- The worker loops ------------------------------------------------------------
 
-// Gives the current pair to picked or selected elements: the status.
-std::int16_t Apply(bool& selection, std::int16_t event) {
+std::int16_t EDT_lstyle_Apply(bool& selection, std::int16_t event) {
     if (event == EV_NODATA && selection) {
         ElementHandle restart, h;
         for (;;) {
@@ -192,6 +193,8 @@ std::int16_t Apply(bool& selection, std::int16_t event) {
     }
 }
 
+namespace {
+
 // The codes of an element as the current pair: 0, 1 not accepted (message
 // 16 shown), -1 unreadable (message 18).
 std::int16_t TakeCodes(const ElementHandle& h, bool mustMatch) {
@@ -213,7 +216,9 @@ std::int16_t TakeCodes(const ElementHandle& h, bool mustMatch) {
     return 0;
 }
 
-std::int16_t TakeFromElement() {
+}  // namespace
+
+std::int16_t EDT_lstyle_TakeFromElement() {
     Show(kMsgTakePick);
     for (;;) {
         const std::int16_t event = Wait(kMaskTake);
@@ -240,6 +245,8 @@ std::int16_t TakeFromElement() {
     }
 }
 
+namespace {
+
 // The new elements' pair from the current one, when the worker is on.
 std::int16_t ApplyForNew(bool on) {
     if (!on) return 0;
@@ -251,7 +258,9 @@ std::int16_t ApplyForNew(bool on) {
     return 0;
 }
 
-std::int16_t ForNew() {
+}  // namespace
+
+std::int16_t EDT_lstyle_ForNew() {
     bool on = STYLEPAL.newStyleCode != 0 || STYLEPAL.newWidthCode != 0;
     Show(on ? kMsgNewOn : kMsgNewOff);
     STYLEPAL.newPending = on ? 1 : 0;
@@ -308,6 +317,8 @@ std::int16_t ForNew() {
     }
 }
 
+namespace {
+
 // The elements the pattern start applies to pass these tests (message 16
 // or 18 when shown is set).
 bool TakesPatternStart(const ElementHandle& h, bool shown) {
@@ -325,7 +336,9 @@ bool TakesPatternStart(const ElementHandle& h, bool shown) {
     return type == 2 || type == 3;
 }
 
-std::int16_t PatternStart(bool& selection) {
+}  // namespace
+
+std::int16_t EDT_lstyle_PatternStart(bool& selection) {
     for (;;) {
         Show(selection ? kMsgStartSelection : kMsgStartPick);
         std::int16_t event = Wait(kMaskPatternStart);
@@ -454,6 +467,8 @@ std::int16_t PatternStart(bool& selection) {
         }
     }
 }
+
+namespace {
 
 void PaletteRows(std::int16_t menu, std::int16_t row) {
     if (row == 1) {
@@ -626,6 +641,29 @@ std::int16_t EDT_sheet_CheckValue(std::int16_t code, std::int16_t kind, float va
     return 2;
 }
 
+bool EDT_lstyle_FindStyleName(const char name[4], std::int16_t& group, std::int16_t& entry) {
+    for (int g = 1; g <= kGroups; ++g)
+        for (int e = 1; e <= kGroupEntries[g - 1]; ++e) {
+            char own[5];
+            StyleName(static_cast<std::int16_t>(g), static_cast<std::int16_t>(e), own);
+            if (std::memcmp(own, name, 4) == 0) {
+                group = static_cast<std::int16_t>(g);
+                entry = static_cast<std::int16_t>(e);
+                return true;
+            }
+        }
+    return false;
+}
+
+bool EDT_lstyle_FindWidthName(const char name[2], std::int16_t& row) {
+    for (int r = 1; r <= kWidthRows; ++r)
+        if (std::memcmp(kWidthNames[r - 1], name, 2) == 0) {
+            row = static_cast<std::int16_t>(r);
+            return true;
+        }
+    return false;
+}
+
 std::int16_t EDT_lstyle_ParseTyped(std::int16_t& kind) {
     std::uint8_t raw[kTypedTextBytes + 1] = {};
     std::int16_t length = 0;
@@ -658,17 +696,7 @@ std::int16_t EDT_lstyle_ParseTyped(std::int16_t& kind) {
         }
         style.resize(4, ' ');
         for (char& c : style) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        for (int g = 1; g <= kGroups && group == 0; ++g)
-            for (int e = 1; e <= kGroupEntries[g - 1]; ++e) {
-                char name[5];
-                StyleName(static_cast<std::int16_t>(g), static_cast<std::int16_t>(e), name);
-                if (std::memcmp(name, style.data(), 4) == 0) {
-                    group = static_cast<std::int16_t>(g);
-                    entry = static_cast<std::int16_t>(e);
-                    break;
-                }
-            }
-        if (group == 0) {
+        if (!EDT_lstyle_FindStyleName(style.c_str(), group, entry)) {
             kind = 2;
             return -1;
         }
@@ -680,12 +708,7 @@ std::int16_t EDT_lstyle_ParseTyped(std::int16_t& kind) {
         }
         width.resize(2, ' ');
         for (char& c : width) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        for (int r = 1; r <= kWidthRows; ++r)
-            if (std::memcmp(kWidthNames[r - 1], width.data(), 2) == 0) {
-                row = static_cast<std::int16_t>(r);
-                break;
-            }
-        if (row == 0) {
+        if (!EDT_lstyle_FindWidthName(width.c_str(), row)) {
             kind = 3;
             return -1;
         }
@@ -716,10 +739,12 @@ std::int16_t EDT_lstyle_SetPatternStartAt(const ElementHandle& h, float x, float
     return MS_elem_SetSecondaryValue(h, code, static_cast<float>(offset)) == 0 ? 0 : 1;
 }
 
+void EDT_lstyle_ShowOnlyInModel() { EDT_ltype_ShowOnlyInModelWith(SamePair, 0); }
+
 void EDT_lstyle_ShowOnly() {
     std::int16_t drawn = 0;
     DSP_draw_Element(1, 1, ElementHandle{}, drawn);
-    EDT_ltype_ShowOnlyWith(SamePair, 0);
+    EDT_ltype_ShowOnlyWith([](std::int16_t) { EDT_lstyle_ShowOnlyInModel(); }, 0);
 }
 
 void EDT_lstyle_RedrawAll() {
@@ -770,7 +795,7 @@ void EDT_cmd_F26Fields(std::int16_t& status) {
         pending = false;
         std::int16_t result = 0;
         if (event == EV_LOCATOR || (event == EV_NODATA && selection)) {
-            result = Apply(selection, event);
+            result = EDT_lstyle_Apply(selection, event);
             if (result >= 1 && result <= 6) {
                 event = result;
                 pending = true;
@@ -800,11 +825,11 @@ void EDT_cmd_F26Fields(std::int16_t& status) {
         // A worker's key of this menu is the next key; a command ends the option.
         for (;;) {
             SES_msg_SetHighlight(kMenuWorkers, row);
-            if (row == 2) result = PatternStart(selection);
-            else if (row == 3) result = TakeFromElement();
+            if (row == 2) result = EDT_lstyle_PatternStart(selection);
+            else if (row == 3) result = EDT_lstyle_TakeFromElement();
             else if (row == 4) {
                 STYLEPAL.forNewActive = 1;
-                result = ForNew();
+                result = EDT_lstyle_ForNew();
                 STYLEPAL.forNewActive = 0;
             } else {
                 result = 0;

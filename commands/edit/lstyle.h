@@ -71,12 +71,38 @@ std::int16_t EDT_sheet_CheckValue(std::int16_t code, std::int16_t kind, float va
 // width) set on the palette; -1 with the kind of the message to show (1
 // when the text itself is malformed).
 std::int16_t EDT_lstyle_ParseTyped(std::int16_t& kind);
+// The first style of groups 1..6 (entries in order) whose 4-character name
+// is name (upper case, blank-filled): true with its group and entry. The
+// first width row 1..13 whose 2-character name is name: true with the row.
+bool EDT_lstyle_FindStyleName(const char name[4], std::int16_t& group, std::int16_t& entry);
+bool EDT_lstyle_FindWidthName(const char name[2], std::int16_t& row);
+
+// The option's workers, each returning the status it ended with (the class
+// of the event that ended it; -1 for a refused element; 0 done).
+// Apply: the current pair given to the picked element (event 1; no data
+// takes it back and gives it again, by turns) or to every selected line,
+// arc, curve and type-21 element (event 4 with selection set, which the
+// apply clears).
+std::int16_t EDT_lstyle_Apply(bool& selection, std::int16_t event);
+// The current pair taken from a picked element.
+std::int16_t EDT_lstyle_TakeFromElement();
+// The pair for new elements: no data turns it on (the current pair) and
+// off; picks and typed names change the current pair, and with it, while
+// on, the new elements' pair.
+std::int16_t EDT_lstyle_ForNew();
+// Where the dash pattern of a picked patterned line or arc (or of the
+// selected ones) starts: a keyed point, typed x, y, a point element or the
+// crossing with a picked element.
+std::int16_t EDT_lstyle_PatternStart(bool& selection);
 // The pattern offset that makes the dash pattern of a patterned line or
 // arc start at (x, y); the style becomes 201..218. 0, or 1 refused.
 std::int16_t EDT_lstyle_SetPatternStartAt(const ElementHandle& h, float x, float y);
 // Draws only the visible lines, arcs, curves and type-21 elements of the
 // current pair (the style or its offset form); the rest is deferred.
+// ShowOnly erases the whole display first and walks every shown model;
+// ShowOnlyInModel walks the current model.
 void EDT_lstyle_ShowOnly();
+void EDT_lstyle_ShowOnlyInModel();
 void EDT_lstyle_RedrawAll();
 // Shows or hides the palette by STYLEPAL.shown (never while playing back
 // without prompts).

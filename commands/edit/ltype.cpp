@@ -52,6 +52,7 @@ void EDT_sheet_ResetPalette() { SHEETPALETTE = FreshPalette(); }
 // --- Line types of elements -----------------------------------------------------
 
 #include <algorithm>
+#include <vector>
 
 #include "commands/edit/curveio.h"
 #include "commands/edit/lstyle.h"
@@ -206,18 +207,20 @@ std::int16_t EDT_ltype_CodeOf(std::int16_t kind, std::int16_t weight) {
     return kCodes[kind - 1][weight - 1];
 }
 
-namespace {
-
-// One container's walk: every element of a type below 3000 that is visible
-// and passes keep is drawn, the others are deferred.
-void ShowOnlyInContainer(ShowOnlyTest keep, std::int16_t code) {
+// Each element is taken once: a damaged chain that leads back to an element
+// already taken ends the walk there (followed to the step bound, it drew
+// the same few elements over and over).
+void EDT_ltype_ShowOnlyInModelWith(ShowOnlyTest keep, std::int16_t code) {
     std::uint16_t classes[8] = {}, flag = 0, position = 0;
     MS_scan_GetState(classes, flag, position);
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, flag);
     const std::int64_t limit = MS_cont_WalkStepLimit();
+    std::vector<bool> taken(65536, false);
     ElementHandle at, next;
     std::int64_t steps = 0;
     for (MS_cont_NextElement(at, next); next.number != 0 && steps < limit; MS_cont_NextElement(at, next), ++steps) {
+        if (taken[next.number]) break;
+        taken[next.number] = true;
         at = next;
         std::int16_t type = 0, subtype = 0, visible = 0, len = 0;
         MS_elem_GetType(next, type, subtype, visible, len);
@@ -227,11 +230,9 @@ void ShowOnlyInContainer(ShowOnlyTest keep, std::int16_t code) {
     MS_scan_PutState(classes, flag, position);
 }
 
-}  // namespace
-
-void EDT_ltype_ShowOnlyWith(ShowOnlyTest keep, std::int16_t code) {
+void EDT_ltype_ShowOnlyWith(ShowOnlyInModelWalk inModel, std::int16_t code) {
     if (DSP_dlist_GetMode() == 0 || CURMODEL.header.subContainer != 0) {
-        ShowOnlyInContainer(keep, code);
+        inModel(code);
         return;
     }
     // The display order from its last position to its first, each shown
@@ -245,14 +246,14 @@ void EDT_ltype_ShowOnlyWith(ShowOnlyTest keep, std::int16_t code) {
         if (le::s16(entry + dlrow::number) <= 0 || le::s16(entry + dlrow::shown) == 0) continue;
         const int row = le::s16(entry + dlrow::row);
         if (row <= 0 || MS_model_Select(row) != 0) continue;
-        ShowOnlyInContainer(keep, code);
+        inModel(code);
     }
     MS_model_Select(before);
 }
 
-void EDT_ltype_ShowOnlyInModel(std::int16_t code) { ShowOnlyInContainer(SameStyle, code); }
+void EDT_ltype_ShowOnlyInModel(std::int16_t code) { EDT_ltype_ShowOnlyInModelWith(SameStyle, code); }
 
-void EDT_ltype_ShowOnly(std::int16_t code) { EDT_ltype_ShowOnlyWith(SameStyle, code); }
+void EDT_ltype_ShowOnly(std::int16_t code) { EDT_ltype_ShowOnlyWith(EDT_ltype_ShowOnlyInModel, code); }
 
 void EDT_ltype_Option(std::int16_t& status) {
     // Words restored from a state file may name no pair: they start afresh.

@@ -44,10 +44,17 @@ std::int16_t EDT_ltype_CodeOf(std::int16_t kind, std::int16_t weight);
 void EDT_ltype_Option(std::int16_t& status);
 
 // Draws only the visible elements with the line style code, in every shown
-// model of the display list (or the current model), the others deferred.
+// model of the display list (or the current model), the others deferred;
+// EDT_ltype_ShowOnlyInModel does it in the current model.
 void EDT_ltype_ShowOnly(std::int16_t code);
 void EDT_ltype_ShowOnlyInModel(std::int16_t code);
-// The walk both use, with another test: every element of a type below 3000
-// for which keep answers true is drawn, the others are deferred.
+// The walks the show-only of every option uses. ShowOnlyInModelWith: every
+// element of the current model's container walk (each taken once) of a type
+// below 3000, visible, for which keep answers true is drawn, the others are
+// deferred. ShowOnlyWith runs inModel for every shown model of the display
+// list, last to first in display order (or for the current model alone
+// without a display list or with a sub-container open).
 using ShowOnlyTest = bool (*)(const ElementHandle& h, std::int16_t code);
-void EDT_ltype_ShowOnlyWith(ShowOnlyTest keep, std::int16_t code);
+using ShowOnlyInModelWalk = void (*)(std::int16_t code);
+void EDT_ltype_ShowOnlyInModelWith(ShowOnlyTest keep, std::int16_t code);
+void EDT_ltype_ShowOnlyWith(ShowOnlyInModelWalk inModel, std::int16_t code);

@@ -26,9 +26,7 @@ namespace {
 using edtcurve::Wait;
 
 constexpr std::int16_t kMenuOptions = 1, kMenuPreview = 2, kMenuStyle = 3, kMenuSubBack = 7, kMenuSubModes = 8;
-constexpr std::int16_t kMsgNotYet = 14, kMsgChoose = 17;
 constexpr std::int16_t kOptions = 6;
-constexpr std::uint16_t kMask5_6 = 0x0600;
 
 void ShowOptionMenus() {
     SES_msg_ShowOnLine(kMenuOptions, 0);
@@ -37,63 +35,13 @@ void ShowOptionMenus() {
     SES_msg_ShowOnLine(kMenuStyle, 0);
 }
 
-// An option that is not built yet: it says so and waits for a function key or
-// a command selection, so that the option loop never runs without input.
-// A key of the option menu selects that option; other keys are ignored.
-void WaitForOption(std::int16_t self) {
-    SES_msg_ClearLine(3);
-    SES_msg_Show(kMsgNotYet);
-    for (;;) {
-        SES_msg_Show(kMsgChoose);
-        NOTEEDIT.event = Wait(kMask5_6);
-        SES_msg_ClearLine(2);
-        if (NOTEEDIT.event != EV_FKEY) return;  // a command selection ends the loop
-        std::int16_t menu = 0, row = 0;
-        edtcurve::LastKey(menu, row);
-        if (menu == kMenuOptions && row >= 1 && row <= kOptions) {
-            SES_msg_SetHighlight(kMenuOptions, row);
-            NOTEEDIT.option = row;
-            if (row != self) return;
-        }
-    }
-}
-
-// Option 3's sub-modes: the start, the picks of menu 8's rows (Pick, Move,
+// Option 3's picks: the start, the picks of menu 8's rows (Pick, Move,
 // Turn) and the size.
-constexpr std::int16_t kSubStart = 11, kSubPick = 13, kSubMove = 9, kSubTurn = 10, kSubSize = 14;
-constexpr std::int16_t kSubModeRows[] = {kSubPick, kSubMove, kSubTurn, kSubSize};
+constexpr std::int16_t kSubModeRows[] = {notesub::kPick, notesub::kMove, notesub::kTurn, notesub::kSize};
 constexpr std::int16_t kMsgPickNote = 18, kMsgRefused = 244;
 constexpr std::uint16_t kMask1_5_6 = 0x4600;
 // Located texts that end option 3: labels of subtype 5, notes of subtype 4.
 constexpr std::int16_t kEndLabelSubtype = 5, kEndNoteSubtype = 4;
-
-// The key routine of option 3: a row of menu 8 chooses its sub-mode, Back
-// (menu 7) returns to option 1, the option menu chooses another option.
-void SubModeKey(std::int16_t& sub) {
-    std::int16_t menu = 0, row = 0;
-    edtcurve::LastKey(menu, row);
-    if (menu == kMenuSubModes && row >= 1 && row <= static_cast<int>(std::size(kSubModeRows))) {
-        SES_msg_SetHighlight(kMenuSubModes, row);
-        sub = kSubModeRows[row - 1];
-    } else if (menu == kMenuSubBack) {
-        NOTEEDIT.option = 0;
-        sub = 0;
-    } else if (menu == kMenuOptions && row >= 1 && row <= kOptions) {
-        NOTEEDIT.option = row;
-        sub = 0;
-    }
-}
-
-// A sub-mode whose work is not built yet: it says so and waits for a key or
-// a command selection (one input each pass, so the loop never spins).
-void SubModeRoutine(std::int16_t& sub) {
-    SES_msg_ClearLine(3);
-    SES_msg_Show(kMsgNotYet);
-    SES_msg_Show(kMsgChoose);
-    NOTEEDIT.event = Wait(kMask5_6);
-    SES_msg_ClearLine(2);
-    if (NOTEEDIT.event == EV_FKEY) SubModeKey(sub);
-}
 
 // Sub-modes 9, 10 and 13: a note or label is picked.
 void PickSubMode(std::int16_t& sub) {
@@ -112,7 +60,7 @@ void PickSubMode(std::int16_t& sub) {
     NOTEEDIT.refused = 0;
     if (wasRefused) SES_msg_Show(kMsgRefused);
     if (cls == EV_FKEY) {
-        SubModeKey(sub);
+        EDT_note_SubModeKey(sub);
         return;
     }
     if (cls != EV_LOCATOR || l.h.number == 0) return;
@@ -127,8 +75,7 @@ void PickSubMode(std::int16_t& sub) {
         NOTEEDIT.refused = 1;
         return;
     }
-    // The pick routines of the sub-modes are not built yet.
-    SubModeRoutine(sub);
+    EDT_note_PickTarget(sub, l.h, l.type, l.subtype);
 }
 
 }  // namespace
@@ -146,27 +93,53 @@ void EDT_note_ClearText() {
     NOTEWORDS.companion = 0;
 }
 
+void EDT_note_SubModeKey(std::int16_t& sub) {
+    std::int16_t menu = 0, row = 0;
+    edtcurve::LastKey(menu, row);
+    const bool held = NOTEEDIT.target.number != 0;
+    if (menu == kMenuSubModes && row >= 1 && row <= static_cast<int>(std::size(kSubModeRows))) {
+        SES_msg_SetHighlight(kMenuSubModes, row);
+        sub = kSubModeRows[row - 1];
+        // Move and Turn work on the note held, when one is.
+        if (held && sub == notesub::kMove) sub = notesub::kMoveTo;
+        else if (held && sub == notesub::kTurn) sub = notesub::kTurnTo;
+        else if (sub == notesub::kPick) EDT_note_ReleaseTarget();
+    } else if (menu == kMenuSubBack) {
+        NOTEEDIT.option = 0;
+        sub = 0;
+    } else if (menu == kMenuOptions && row >= 1 && row <= kOptions) {
+        NOTEEDIT.option = row;
+        sub = 0;
+    } else if (menu == kMenuStyle && row >= 1 && row <= kNoteStyleItems) {
+        EDT_note_SelectStyle(row, 0);
+        NOTEEDIT.styleRow = static_cast<std::int16_t>(EDT_note_StyleItem() + 1);
+        SES_msg_SetHighlight(kMenuStyle, NOTEEDIT.styleRow);
+    }
+}
+
 void EDT_cmd_F17Option3() {
     SES_msg_ShowOnLine(kMenuSubModes, 1);
     SES_msg_ShowOnLine(kMenuSubBack, 0);
     SES_msg_ShowOnLine(kMenuPreview, 0);
-    std::int16_t sub = kSubStart;
+    std::int16_t sub = notesub::kStart;
     NOTEEDIT.event = 0;
     NOTEEDIT.refused = 0;
+    NOTEEDIT.target = ElementHandle{};
     while (sub != 0 && NOTEEDIT.event != EV_COMMAND) {
         NOTEWORDS.subMode = sub;
         switch (sub) {
-        case 2:
-        case 4:
-        case 6:
-        case kSubStart:
-        case kSubSize: SubModeRoutine(sub); break;
-        case kSubMove:
-        case kSubTurn:
-        case kSubPick: PickSubMode(sub); break;
+        case notesub::kMoveTo: EDT_note_SubMoveTo(sub); break;
+        case notesub::kTurnTo: EDT_note_SubTurnTo(sub); break;
+        case notesub::kPicked: EDT_note_SubPicked(sub); break;
+        case notesub::kStart: EDT_note_SubStart(sub); break;
+        case notesub::kSize: EDT_note_SubSize(sub, 0); break;
+        case notesub::kMove:
+        case notesub::kTurn:
+        case notesub::kPick: PickSubMode(sub); break;
         default: sub = 0; break;  // no routine would change it: the loop would spin
         }
     }
+    EDT_note_ReleaseTarget();
     SES_msg_Erase(kMenuSubModes);
     SES_msg_Erase(kMenuSubBack);
     // The option menu comes back for the option that follows.
@@ -186,9 +159,14 @@ void EDT_cmd_F17Menu() {
         SES_msg_SetHighlight(kMenuStyle, NOTEEDIT.styleRow);
         const std::int16_t option = NOTEEDIT.option;
         if (option < 1 || option > kOptions) break;
-        if (option == 1) EDT_cmd_F17Worker(0);
-        else if (option == 3) EDT_cmd_F17Option3();
-        else WaitForOption(option);
+        switch (option) {
+        case 1: EDT_cmd_F17Worker(0); break;
+        case 2: EDT_cmd_F17Option2(); break;
+        case 3: EDT_cmd_F17Option3(); break;
+        case 4: EDT_cmd_F17Option4(); break;
+        case 5: EDT_cmd_F17Option5(); break;
+        default: EDT_cmd_F17Option6(); break;
+        }
         EDT_note_EndOption(NOTEEDIT.event);
         if (NOTEEDIT.event == EV_COMMAND) break;
         if (NOTEEDIT.option == 0) restart = true;

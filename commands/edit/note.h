@@ -73,10 +73,47 @@ void EDT_note_ResetWorker();
 // class of the option's last input is passed and not needed).
 void EDT_note_EndOption(std::int16_t event);
 
+// Option 2, labels: a picked point or instance gets a text label, its
+// leader from the element's position to the indicated text position and
+// the typed text (no data takes a step back).
+void EDT_cmd_F17Option2();
 // Option 3: its sub-mode loop, starting at sub-mode 11; it ends on a command
 // selection, on Back (option 1 next), on a key of the option menu, or on a
-// picked label of subtype 5 or note of subtype 4 (option 1 next).
+// picked label of subtype 5 or note of subtype 4 (option 1 next). The
+// note or label worked on is NOTEEDIT.target, marked while it is held.
 void EDT_cmd_F17Option3();
+// Option 4, leaders: a picked text label's leader starts at a picked point
+// or instance, an indicated or keyed position or a typed x,y.
+void EDT_cmd_F17Option4();
+// Option 5, styles: a picked note or label takes the workspace's style (its
+// own angle kept); a typed height[,width,gap,spacing] sets the workspace.
+void EDT_cmd_F17Option5();
+// Option 6, lists: option 1 in its display-list mode, again after each key
+// that leaves the option on 6.
+void EDT_cmd_F17Option6();
+
+// Option 3's sub-modes.
+namespace notesub {
+inline constexpr std::int16_t kMoveTo = 2, kTurnTo = 4, kPicked = 6, kMove = 9, kTurn = 10, kStart = 11,
+                              kPick = 13, kSize = 14;
+}  // namespace notesub
+// Its routines, each with the sub-mode word it may change: the start (11,
+// a key chooses), the held note (6: another pick or a key), the new
+// position (2), the new angle (4) and the new height (14) of the held note.
+void EDT_note_SubStart(std::int16_t& sub);
+void EDT_note_SubPicked(std::int16_t& sub);
+void EDT_note_SubMoveTo(std::int16_t& sub);
+void EDT_note_SubTurnTo(std::int16_t& sub);
+void EDT_note_SubSize(std::int16_t& sub, std::int16_t);
+// The pick routines: 13 holds the note picked (sub-mode 6), 9 and 10 hold it
+// for the move (2) or the turn (4).
+void EDT_note_PickTarget(std::int16_t& sub, const ElementHandle& h, std::int16_t type, std::int16_t subtype);
+// The key routine: menu 8's rows choose Pick, Move, Turn (the held note at
+// once) or Size; Back (menu 7) returns to option 1; the option menu another
+// option; the style menu restyles the workspace.
+void EDT_note_SubModeKey(std::int16_t& sub);
+// Lets the held note go (unmarked).
+void EDT_note_ReleaseTarget();
 // The option loop; on return the text-entry mode word and the style pair are 0.
 void EDT_cmd_F17Menu();
 // The command top: runs the option loop, rolls back what is still pending in

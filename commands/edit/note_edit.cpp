@@ -14,10 +14,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "commands/edit/curveio.h"
+#include "commands/edit/noteio.h"
 #include "commands/edit/preview.h"
 #include "common/event.h"
 #include "display/dlist.h"
@@ -52,8 +55,8 @@ using edtcurve::Wait;
 // Field messages of option 1 (section 17) and the common refusal.
 constexpr std::int16_t kMsgStyle = 1, kMsgChoose = 2, kMsgChoosePending = 3, kMsgHeight = 5;
 constexpr std::int16_t kMsgBadHeight = 6, kMsgPlace = 9, kMsgPlaceKept = 10, kMsgPlaced = 11;
-constexpr std::int16_t kMsgEdit = 12, kMsgLeaderValues = 13, kMsgNotYet = 14, kMsgLeader1 = 15;
-constexpr std::int16_t kMsgLeader2 = 16, kMsgLabelsOnly = 19, kMsgNoRoom = 43;
+constexpr std::int16_t kMsgEdit = 12, kMsgLeaderValues = 13, kMsgLeader1 = 15;
+constexpr std::int16_t kMsgLeader2 = 16, kMsgLabelsOnly = 19, kMsgLeaderPair = 37, kMsgNoRoom = 43;
 constexpr std::int16_t kMsgEntryFirst = 56, kMsgEntryRest = 57;
 constexpr std::int16_t kMsgRefused = 244;
 constexpr std::int16_t kMenuOptions = 1, kMenuPreview = 2, kMenuStyle = 3;
@@ -64,7 +67,7 @@ constexpr std::uint16_t kMaskAll = 0x7E00, kMaskLeader = 0x1E00;
 constexpr std::int16_t kFound = 0, kNothing = 95, kNoNote = 3, kDimensionText = 4, kOtherModel = 2;
 constexpr std::int16_t kNoRoom = 100;
 constexpr std::int16_t kMarkerType = 993;
-constexpr std::int16_t kInstanceType = 2001;
+constexpr std::int16_t kInstanceType = edtnote::kInstanceType;
 constexpr std::int16_t kWideSubtype = kNoteWideSubtypeA;
 constexpr std::int16_t kTextLabelSubtype = 1;
 // The last byte of a display-list entry marks it changed.
@@ -179,14 +182,7 @@ void CopyText(const ElementHandle& h) {
 // The style word (the subtype new note texts get) before each text change.
 void SetStyleWord() { NoteSubtypeWord = NOTEWORDS.companion != 0 ? kWideSubtype : 0; }
 
-// The target's type and its points as the label routines read them.
-bool TargetPoints(const ElementHandle& h, std::int16_t typesub[2], float rec[6]) {
-    std::uint32_t style[kNoteStyleValues] = {};
-    std::int16_t n = 0;
-    Status st = 1;
-    MS_note_GetTextInfo(1, h, typesub, rec, style, n, nullptr, st);
-    return st == 0 && pl::finite(rec, 6);
-}
+using edtnote::TargetPoints;
 
 // MS_note_UpdateLabel on the target with its own points: 0, or the store's
 // status (100 when there was no room).
@@ -299,30 +295,26 @@ std::int16_t NoDataPlacing() {
     return st == kNoRoom ? kNoRoom : 0;
 }
 
-// Leader: a text label's leader is drawn from the point given (class 1 or
-// 2); status 1 when nothing changed (a plain note, typed leader values).
+// Leader: a text label's leader starts at the point given (class 1 or 2)
+// or at the typed x,y (class 3, kept as the leader values); status 1 when
+// nothing changed (a plain note, a typed text that is no pair).
 std::int16_t Leader(std::int16_t cls, const float point[2]) {
+    float at[2] = {point ? point[0] : 0.0f, point ? point[1] : 0.0f};
     if (cls == EV_TEXT) {
-        Show(kMsgNotYet);
-        return 1;
+        double x = 0, y = 0;
+        if (!edtnote::ReadPair(x, y)) {
+            Show(kMsgLeaderPair);
+            return 1;
+        }
+        at[0] = static_cast<float>(x);
+        at[1] = static_cast<float>(y);
     }
-    if (NOTEEDIT.targetType[0] != kLabelType || NOTEEDIT.targetType[1] != kTextLabelSubtype) {
-        Show(kMsgLabelsOnly);
-        return 1;
+    const std::int16_t st = edtnote::MoveLeader(NOTEEDIT.target, at);
+    if (st == 0 && cls == EV_TEXT) {
+        NOTEEDIT.leader[0] = static_cast<std::int32_t>(std::lround(at[0]));
+        NOTEEDIT.leader[1] = static_cast<std::int32_t>(std::lround(at[1]));
     }
-    std::int16_t typesub[2] = {0, 0};
-    float rec[6] = {};
-    if (!TargetPoints(NOTEEDIT.target, typesub, rec) || !pl::finite(point, 2)) return 1;
-    rec[0] = point[0];
-    rec[1] = point[1];
-    std::uint32_t ws[kNoteWorkspaceDwords] = {};
-    std::int16_t n = 0;
-    Status err = 0;
-    Erase(NOTEEDIT.target);
-    MS_note_UpdateLabel(1, NOTEEDIT.target, typesub, rec, ws, n, nullptr, err);
-    Draw(NOTEEDIT.target);
-    if (err == 0) return 0;
-    return err == 5 || err == 3 ? 1 : kNoRoom;
+    return st;
 }
 
 // --- The worker --------------------------------------------------------------------------
@@ -668,6 +660,14 @@ struct Worker {
     }
 
     Next State15() {
+        // The leader values: where the text label's leader starts.
+        std::int16_t typesub[2] = {0, 0};
+        float rec[6] = {};
+        if (TargetPoints(NOTEEDIT.target, typesub, rec) && typesub[0] == kLabelType &&
+            typesub[1] == kTextLabelSubtype) {
+            NOTEEDIT.leader[0] = static_cast<std::int32_t>(std::lround(rec[0]));
+            NOTEEDIT.leader[1] = static_cast<std::int32_t>(std::lround(rec[1]));
+        }
         Show(kMsgLeaderValues);
         MS_msg_ShowMessageValues(kMsgLeader1, 1, &NOTEEDIT.leader[0]);
         MS_msg_ShowMessageValues(kMsgLeader2, 1, &NOTEEDIT.leader[1]);
@@ -676,7 +676,7 @@ struct Worker {
         SES_msg_ClearLine(2);
         switch (cls) {
         case EV_TEXT: {
-            const std::int16_t st = Leader(EV_TEXT, NOTEEDIT.point);
+            const std::int16_t st = Leader(EV_TEXT, nullptr);
             if (Failed(st)) break;
             if (st != 1) {
                 MS_cont_CommitOrRollback(1);
@@ -791,3 +791,95 @@ void EDT_cmd_F17Worker(std::int16_t mode) {
     w.dlist = mode == 1;
     w.Run();
 }
+
+// --- What the options share (commands/edit/noteio.h) ---------------------------------
+
+namespace edtnote {
+
+bool TargetPoints(const ElementHandle& h, std::int16_t typesub[2], float rec[6]) {
+    std::uint32_t style[kNoteStyleValues] = {};
+    std::int16_t n = 0;
+    Status st = 1;
+    MS_note_GetTextInfo(1, h, typesub, rec, style, n, nullptr, st);
+    return st == 0 && pl::finite(rec, 6);
+}
+
+bool ReadStyle(const ElementHandle& h, std::uint32_t style[kNoteStyleValues]) {
+    std::int16_t typesub[2] = {0, 0}, n = 0;
+    float rec[6] = {};
+    Status st = 1;
+    MS_note_GetTextInfo(2, h, typesub, rec, style, n, nullptr, st);
+    return st == 0;
+}
+
+namespace {
+// h rewritten by the mode (1 position, 2 style) from its own points with the
+// text position moved to p when p is given.
+std::int16_t rewrite(int mode, const ElementHandle& h, const float* p, const std::uint32_t* style) {
+    std::int16_t typesub[2] = {0, 0};
+    float rec[6] = {};
+    if (!TargetPoints(h, typesub, rec)) return kUnchanged;
+    if (p) {
+        if (!pl::finite(p, 2)) return kUnchanged;
+        rec[TextAt(typesub)] = p[0];
+        rec[TextAt(typesub) + 1] = p[1];
+    }
+    std::uint32_t keep[kNoteStyleValues] = {};
+    if (style) std::copy(style, style + kNoteStyleValues, keep);
+    std::int16_t n = 0;
+    Status err = 0;
+    Erase(h);
+    MS_note_UpdateLabel(mode, h, typesub, rec, keep, n, nullptr, err);
+    Draw(h);
+    if (err == 0) return 0;
+    return err == 3 || err == 5 ? kUnchanged : kNoRoom;
+}
+}  // namespace
+
+std::int16_t MoveText(const ElementHandle& h, const float p[2]) { return rewrite(1, h, p, nullptr); }
+
+std::int16_t Restyle(const ElementHandle& h, const std::uint32_t style[kNoteStyleValues]) {
+    return rewrite(2, h, nullptr, style);
+}
+
+std::int16_t MoveLeader(const ElementHandle& h, const float p[2]) {
+    std::int16_t typesub[2] = {0, 0};
+    float rec[6] = {};
+    if (!TargetPoints(h, typesub, rec) || typesub[0] != kLabelType || typesub[1] != kTextLabelSubtype) {
+        Show(kMsgLabelsOnly);
+        return kUnchanged;
+    }
+    if (!pl::finite(p, 2)) return kUnchanged;
+    rec[0] = p[0];
+    rec[1] = p[1];
+    std::uint32_t ws[kNoteWorkspaceDwords] = {};
+    std::int16_t n = 0;
+    Status err = 0;
+    Erase(h);
+    MS_note_UpdateLabel(1, h, typesub, rec, ws, n, nullptr, err);
+    Draw(h);
+    if (err == 0) return 0;
+    return err == 5 || err == 3 ? kUnchanged : kNoRoom;
+}
+
+bool ReadPair(double& x, double& y) {
+    std::uint8_t bytes[kTypedTextBytes + 4] = {};
+    std::int16_t n = 0;
+    SES_text_GetTyped(n, bytes);
+    if (TEXTSTATE.doubleByte != 0 || n <= 0) return false;
+    const std::string t(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(std::min<int>(n, kTypedTextBytes)));
+    char rest = 0;
+    double a = 0, b = 0;
+    if (std::sscanf(t.c_str(), " %lf , %lf %c", &a, &b, &rest) != 2) return false;
+    if (!std::isfinite(static_cast<float>(a)) || !std::isfinite(static_cast<float>(b))) return false;
+    x = a;
+    y = b;
+    return true;
+}
+
+bool LocatedPosition(const ElementHandle& h, std::int16_t type, float p[2]) {
+    if (h.number == 0 || (type != etype::point && type != kInstanceType)) return false;
+    return pl::readFinite(h, 0, 2, p);
+}
+
+}  // namespace edtnote

@@ -2,6 +2,7 @@
 #include "commands/edit/width.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -45,7 +46,7 @@ void EDT_width_Reset() {
 }
 
 float& EDT_width_Current() { return SHEETPALETTE.currentSize; }
-float& EDT_width_Compare() { return SHEETPALETTE.secondSize; }
+float& EDT_width_CompareValue() { return SHEETPALETTE.secondSize; }
 
 namespace {
 
@@ -223,9 +224,11 @@ void AfterNewCurrent() {
     if (WIDTHSET.forNewActive == 1 && WIDTHSET.newSet == 100) WIDTHSET.newValue = Current();
 }
 
+}  // namespace
+
 // --- The workers -------------------------------------------------------------------
 
-std::int16_t Apply(bool& selection, std::int16_t event) {
+std::int16_t EDT_width_Apply(bool& selection, std::int16_t event) {
     if (event == EV_NODATA && selection) {
         ElementHandle restart, h;
         for (;;) {
@@ -287,10 +290,15 @@ std::int16_t Apply(bool& selection, std::int16_t event) {
     }
 }
 
-std::int16_t ResetToCode(bool& selection) {
+std::int16_t EDT_width_ResetToCode(bool& selection) {
+    std::int16_t pending = 0;  // an input the take-back wait read, handled next
     for (;;) {
-        Show(selection ? kMsgResetSelection : kMsgResetPick);
-        const std::int16_t event = Wait(selection ? 0x6E00 : 0x6600);
+        std::int16_t event = pending;
+        pending = 0;
+        if (event == 0) {
+            Show(selection ? kMsgResetSelection : kMsgResetPick);
+            event = Wait(selection ? 0x6E00 : 0x6600);
+        }
         std::vector<Entry> es;
         if (event == EV_PICK) continue;
         if (event != EV_LOCATOR && event != EV_NODATA) return event;
@@ -338,12 +346,15 @@ std::int16_t ResetToCode(bool& selection) {
             if (!SetWidth(picked.h, 100, kept.value, kept.entry)) Show(kMsgNotSet);
             continue;
         }
+        // Any other input keeps the change and is the next input.
         MS_cont_CommitOrRollback(1);
-        if (next != EV_LOCATOR) return next;
+        pending = next;
     }
 }
 
-std::int16_t SelectCurrent() {
+std::int16_t EDT_width_SelectCurrent() {
+    // The elements this worker marked last: unmarked before the next selection.
+    std::vector<ElementHandle> marked;
     for (;;) {
         Show(kMsgSelectPrompt);
         const std::int16_t event = Wait(kMaskAll);
@@ -353,6 +364,8 @@ std::int16_t SelectCurrent() {
             float v = 0;
             if (TypedReal(v)) EDT_width_SetCurrent(v == 0 ? 4 : 2, v);
         } else if (event == EV_NODATA) {
+            for (const ElementHandle& h : marked) MS_elem_SetMarkFlag(1, h);
+            marked.clear();
             std::int16_t first = 0;
             MS_sel_CheckFirstInContainer(first);
             if (first == 1) MS_sel_ClearSelection();
@@ -373,6 +386,7 @@ std::int16_t SelectCurrent() {
                 if (std::fabs(double{w.value} - Current()) >= kRealTolerance || w.entry != WIDTHSET.kind) continue;
                 if (MS_sel_AddElement(next) == 0) {
                     MS_elem_SetMarkFlag(2, next);
+                    marked.push_back(next);
                     ++count;
                 }
             }
@@ -386,6 +400,8 @@ std::int16_t SelectCurrent() {
         }
     }
 }
+
+namespace {
 
 void ReplaceInContainer(float from, float to) {
     const int work = MS_model_GetWorkRow();
@@ -412,7 +428,9 @@ void ReplaceInContainer(float from, float to) {
     for (const ElementHandle& h : users) Draw(h);
 }
 
-std::int16_t EditTable() {
+}  // namespace
+
+std::int16_t EDT_width_EditTable() {
     for (;;) {
         Show(kMsgEditPrompt);
         const std::int16_t event = Wait(kMaskAll);
@@ -461,6 +479,10 @@ std::int16_t EditTable() {
             UIT_pal_Refresh();
         } else if (event == EV_NODATA) {
             const float removed = Current();
+            // Where the removed value stands among the listed ones.
+            std::vector<Entry> before;
+            std::vector<float> listedBefore;
+            if (ReadTable(before)) listedBefore = Listed(before);
             const std::int16_t r = EDT_width_RemoveFromTable(removed);
             if (r == 2) {
                 Show(kMsgNotInTable);
@@ -479,18 +501,19 @@ std::int16_t EditTable() {
                 WIDTHSET.newSet = 0;
                 EDT_sheet_ShowPage(2);
             }
-            // The next listed value after the removed one becomes current.
-            std::vector<Entry> es;
+            // The next listed value after the removed one becomes current,
+            // else the one before it.
             Current() = 0;
-            if (ReadTable(es)) {
-                const std::vector<float> listed = Listed(es);
-                for (float x : listed)
-                    if (x > removed) {
-                        Current() = x;
-                        break;
-                    }
-                if (Current() == 0 && !listed.empty()) Current() = listed.back();
+            const auto at = std::find_if(listedBefore.begin(), listedBefore.end(), [removed](float x) {
+                return std::fabs(double{x} - removed) < kWidthTolerance;
+            });
+            if (at != listedBefore.end()) {
+                const float next = at + 1 != listedBefore.end() ? *(at + 1) : at != listedBefore.begin() ? *(at - 1) : 0.0f;
+                std::int16_t index = 0, uses = 0;
+                if (next != 0.0f && MS_elem_LookupSizeCode(next, index, uses) != 0) Show(kMsgUnreadable);
+                else Current() = next;
             }
+            // The palette lets go of the removed entry.
             UIT_pal_Refresh();
             EDT_sheet_ShowPage(1);
         } else if (event == EV_FKEY) {
@@ -502,6 +525,8 @@ std::int16_t EditTable() {
         }
     }
 }
+
+namespace {
 
 bool TableUsed() {
     std::vector<Entry> es;
@@ -533,16 +558,15 @@ std::int16_t CopyTableFrom(std::uint8_t* entry) {
     Current() = 0;
     MS_elem_ResetWorkCounters(2);
     WIDTHSET.newSet = 0;
-    std::vector<Entry> es;
-    ReadTable(es);
-    for (Entry e : read) {
+    // The read entries, their use counts 0, appended to the work model's.
+    std::vector<std::uint32_t> added;
+    for (const Entry& e : read) {
         if (e.value == 0.0f) continue;
-        e.uses = 0;
-        es.push_back(e);
+        added.push_back(std::bit_cast<std::uint32_t>(e.value));
+        added.push_back(0);
     }
-    if (es.size() > static_cast<std::size_t>(kSizeTableEntries)) es.resize(kSizeTableEntries);
-    std::int16_t status = 0;
-    if (!WriteTable(es, status)) Show(status == 100 ? kMsgTableFull : kMsgUnreadable);
+    const std::int16_t status = MS_elem_AddSizeEntries(static_cast<int>(added.size() / 2), added.data());
+    if (status != 0) Show(status == 100 ? kMsgTableFull : kMsgUnreadable);
     return 0;
 }
 
@@ -553,54 +577,105 @@ void RebuildPalette() {
     EDT_sheet_ShowPage(2);
 }
 
-std::int16_t CopyTable() {
+// The container current before a load from another drawing, opened again
+// after it (as the open sub-container when it was one).
+class KeptContainer {
+public:
+    KeptContainer() { MS_cont_GetCurrent(isSub_, kept_); }
+    void Reopen() const {
+        if (kept_.number == 0) return;
+        if (isSub_) MS_cont_SetOpenSub(1, kept_);
+        else MS_cont_SetCurrent(kept_);
+    }
+
+private:
+    std::int16_t isSub_ = 0;
+    ElementHandle kept_{};
+};
+
+// The typed identifier composed into the current drawing's entry and
+// checked: false (message 46) when it names no usable drawing.
+bool TypedDrawing(std::uint8_t entry[kDrawingEntryBytes]) {
+    SES_services().currentEntry(entry);
+    std::uint8_t typed[kTypedTextBytes + 1] = {};
+    std::int16_t length = 0;
+    SES_text_GetTyped(length, typed);
+    char prev[21] = {}, text[kTypedTextBytes + 1] = {};
+    std::memcpy(prev, entry + kEntryIdentifierOffset, 20);
+    std::memcpy(text, typed, static_cast<std::size_t>(std::clamp<int>(length, 0, kTypedTextBytes)));
+    if (length <= 0 || TEXTSTATE.doubleByte != 0 || EDT_services().composeIdentifier(prev, text) != 0 ||
+        (std::memcpy(entry + kEntryIdentifierOffset, text, 20), EDT_services().checkDrawing(entry) != 0)) {
+        Show(kMsgNoDrawing);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::int16_t EDT_width_LoadTableFromAsked() {
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    SES_services().currentEntry(entry);
+    if (EDT_services().askDrawing(1, entry) != 0) return EV_COMMAND;
+    return CopyTableFrom(entry) == 0 ? std::int16_t{0} : std::int16_t{1};
+}
+
+std::int16_t EDT_cmd_F26Page() {
     for (;;) {
         Show(kMsgCopyPrompt);
         const std::int16_t event = Wait(kMaskAll);
         if (event == EV_PICK) continue;
-        if (event == EV_TEXT || event == EV_NODATA) {
+        if (event == EV_TEXT) {
             if (TableUsed()) {
                 Show(kMsgTableUsed);
                 continue;
             }
             std::uint8_t entry[kDrawingEntryBytes] = {};
-            SES_services().currentEntry(entry);
-            std::int16_t st = 0;
-            if (event == EV_TEXT) {
-                std::uint8_t typed[kTypedTextBytes + 1] = {};
-                std::int16_t length = 0;
-                SES_text_GetTyped(length, typed);
-                char prev[21] = {}, text[kTypedTextBytes + 1] = {};
-                std::memcpy(prev, entry + kEntryIdentifierOffset, 20);
-                std::memcpy(text, typed, static_cast<std::size_t>(std::clamp<int>(length, 0, kTypedTextBytes)));
-                if (length <= 0 || TEXTSTATE.doubleByte != 0 || EDT_services().composeIdentifier(prev, text) != 0) {
-                    Show(kMsgNoDrawing);
-                    continue;
-                }
-                std::memcpy(entry + kEntryIdentifierOffset, text, 20);
-                if (EDT_services().checkDrawing(entry) != 0) {
-                    Show(kMsgNoDrawing);
-                    continue;
-                }
-            } else if (EDT_services().askDrawing(1, entry) != 0) {
-                continue;
-            }
-            std::int16_t isSub = 0;
-            ElementHandle kept;
-            MS_cont_GetCurrent(isSub, kept);
-            st = CopyTableFrom(entry);
+            if (!TypedDrawing(entry)) continue;
+            const KeptContainer kept;
+            const std::int16_t st = CopyTableFrom(entry);
             std::int16_t old = 0;
             SES_msg_SelectSection(kSection26, old);
-            if (kept.number != 0) {
-                if (isSub) MS_cont_SetOpenSub(1, kept);
-                else MS_cont_SetCurrent(kept);
-            }
+            kept.Reopen();
             if (st != 0) {
                 Show(kMsgNoDrawing);
                 continue;
             }
             SES_msg_ClearLine(3);
             RebuildPalette();
+            continue;
+        }
+        if (event == EV_NODATA) {
+            if (TableUsed()) {
+                Show(kMsgTableUsed);
+                continue;
+            }
+            // The question takes the screen: the palette is out of the way
+            // while it runs, and the option's lines, menus, palette and the
+            // display are put back after it.
+            const KeptContainer kept;
+            const std::int16_t shown = WIDTHSET.paletteShown;
+            WIDTHSET.paletteShown = 0;
+            const std::int16_t st = EDT_width_LoadTableFromAsked();
+            std::int16_t old = 0;
+            SES_msg_SelectSection(kSection26, old);
+            kept.Reopen();
+            WIDTHSET.paletteShown = shown;
+            ClearPrompts();
+            SES_msg_Erase(0);
+            SES_msg_ShowOnLine(kMenuWorkers, 5);
+            ShowKindMenu();
+            SES_msg_ShowOnLine(kMenuBack, 0);
+            UIT_pal_FreeEntries();
+            UIT_pal_Refresh();
+            if (st == 1) Show(kMsgNoDrawing);
+            EDT_sheet_ShowPage(1);
+            EDT_sheet_ShowPage(2);
+            MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 1);
+            std::int16_t drawn = 0;
+            DSP_draw_Element(1, 1, ElementHandle{}, drawn);
+            DSP_draw_Element(1, 0, ElementHandle{}, drawn);
+            MS_scan_SetClasses(2, 3, 4, 5, 0, 0, 0, 0, 0);
             continue;
         }
         if (event == EV_FKEY) {
@@ -611,6 +686,8 @@ std::int16_t CopyTable() {
         return event;
     }
 }
+
+namespace {
 
 // The size palette's reference mode: on while the width-for-new-elements
 // worker runs with an explicit width set; the reference entry is that width.
@@ -637,7 +714,9 @@ std::int16_t TakeForNew() {
     return 0;
 }
 
-std::int16_t ForNew() {
+}  // namespace
+
+std::int16_t EDT_width_ForNew() {
     Show(WIDTHSET.newSet == 100 ? kMsgNewOn : kMsgNewOff);
     for (;;) {
         SyncReference();
@@ -682,7 +761,7 @@ std::int16_t ForNew() {
     }
 }
 
-std::int16_t CompareWorker() {
+std::int16_t EDT_width_Compare() {
     Show(kMsgComparePrompt);
     for (;;) {
         EDT_sheet_ShowPage(1);
@@ -690,26 +769,31 @@ std::int16_t CompareWorker() {
         if (event == EV_LOCATOR) {
             const Located picked = Locate();
             ElementWidth w;
-            if (picked.h.number != 0 && ReadWidth(picked.h, w) && w.code == 100) EDT_width_Compare() = w.value;
+            if (picked.h.number != 0 && ReadWidth(picked.h, w) && w.code == 100) EDT_width_CompareValue() = w.value;
         } else if (event == EV_TEXT) {
             float v = 0;
             if (!TypedReal(v)) continue;
-            if (v == 0) EDT_width_Compare() = 0;
+            if (v == 0) EDT_width_CompareValue() = 0;
             else if (EDT_width_FindInTable(v) == 0) return -1;
-            else EDT_width_Compare() = v;
+            else EDT_width_CompareValue() = v;
         } else if (event == EV_NODATA) {
-            EDT_width_Compare() = Current();
+            EDT_width_CompareValue() = Current();
         } else if (event == EV_FKEY) {
             std::int16_t menu = 0, row = 0;
             LastKey(menu, row);
             if (menu == kMenuWorkers && row != 7) return event;
-            if (menu != kMenuWorkers && !KindKey(menu, row)) return event;
+            if (menu != kMenuWorkers && (menu < 6 || menu > 11)) return event;
+            // Rows 1 to 3 of the unit menus as in the option; the others
+            // only draw the entries again.
+            if (menu != kMenuWorkers && row >= 1 && row <= 3) KindKey(menu, row);
         } else if (event != EV_PICK) {
             return event;
         }
         UIT_pal_DrawEntries();
     }
 }
+
+namespace {
 
 bool SameWidth(const ElementHandle& h, std::int16_t) {
     std::int16_t type = 0, sub = 0, flag = 0, len = 0;
@@ -835,6 +919,18 @@ std::int16_t EDT_width_SetCurrent(std::int16_t mode, float value) {
     }
 }
 
+void EDT_width_RefreshPalette(std::int16_t mode) {
+    std::vector<Entry> es;
+    if (!ReadTable(es)) return;
+    const std::vector<float> listed = Listed(es);
+    // The palette's entries follow the table (a value added, or one let go).
+    if (SIZEPALETTE.values != listed) UIT_pal_Refresh();
+    if (listed.empty()) return;
+    const bool last = std::fabs(double{listed.back()} - Current()) < kRealTolerance;
+    if (mode == 1 && !last) UIT_pal_DrawEntries();
+    else if (mode == 1 || mode == 2) UIT_pal_FindValuePage();
+}
+
 void EDT_width_NextKind() {
     WIDTHSET.kind = WIDTHSET.kind == 0 ? 1 : WIDTHSET.kind == 1 ? 2 : WIDTHSET.kind == 2 ? 0 : 1;
     EDT_sheet_ShowPage(1);
@@ -870,7 +966,7 @@ void EDT_sheet_ShowMenuRow() {
 }
 
 void EDT_sheet_ShowPage(std::int32_t page) {
-    if (EDT_width_Compare() != 0) MS_msg_ShowMessageDwords(kMsgCompare, 1, &EDT_width_Compare());
+    if (EDT_width_CompareValue() != 0) MS_msg_ShowMessageDwords(kMsgCompare, 1, &EDT_width_CompareValue());
     else Show(kMsgNoCompare);
     if (page == 1) {
         std::vector<Entry> es;
@@ -901,10 +997,12 @@ void EDT_sheet_ShowPage(std::int32_t page) {
     }
 }
 
+void EDT_width_ShowOnlyInModel() { EDT_ltype_ShowOnlyInModelWith(SameWidth, 0); }
+
 void EDT_width_ShowOnly() {
     std::int16_t drawn = 0;
     DSP_draw_Element(1, 1, ElementHandle{}, drawn);
-    EDT_ltype_ShowOnlyWith(SameWidth, 0);
+    EDT_ltype_ShowOnlyWith([](std::int16_t) { EDT_width_ShowOnlyInModel(); }, 0);
 }
 
 void EDT_width_RedrawAll() {
@@ -956,7 +1054,7 @@ void EDT_cmd_F26Panels(std::int16_t& status) {
         pending = false;
         if (event == EV_LOCATOR || (event == EV_NODATA && selection)) {
             if (event == EV_LOCATOR && !(Current() <= kUpperLimit && Current() > kLowerBound)) continue;
-            const std::int16_t r = Apply(selection, event);
+            const std::int16_t r = EDT_width_Apply(selection, event);
             if (r >= 1 && r <= 6) {
                 event = r;
                 pending = true;
@@ -977,9 +1075,7 @@ void EDT_cmd_F26Panels(std::int16_t& status) {
                 Current() = 0;
             }
             if (v > kUpperLimit || v < kLowerBound) continue;
-            EDT_width_SetCurrent(3, v);
-            UIT_pal_Refresh();
-            UIT_pal_FindValuePage();
+            EDT_width_RefreshPalette(EDT_width_SetCurrent(3, v) < 0 ? 2 : 1);
             continue;
         }
         if (event != EV_FKEY) break;
@@ -991,18 +1087,18 @@ void EDT_cmd_F26Panels(std::int16_t& status) {
         for (;;) {
             SES_msg_SetHighlight(kMenuWorkers, row);
             switch (row) {
-            case 2: result = ResetToCode(selection); break;
-            case 3: result = EditTable(); break;
-            case 4: result = SelectCurrent(); break;
-            case 5: result = CopyTable(); break;
+            case 2: result = EDT_width_ResetToCode(selection); break;
+            case 3: result = EDT_width_EditTable(); break;
+            case 4: result = EDT_width_SelectCurrent(); break;
+            case 5: result = EDT_cmd_F26Page(); break;
             case 6:
                 WIDTHSET.forNewActive = 1;
-                result = ForNew();
+                result = EDT_width_ForNew();
                 WIDTHSET.forNewActive = 0;
                 SyncReference();
                 UIT_pal_DrawEntries();
                 break;
-            case 7: result = CompareWorker(); break;
+            case 7: result = EDT_width_Compare(); break;
             default: result = 0; break;
             }
             if (result != EV_FKEY) break;

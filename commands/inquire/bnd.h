@@ -12,7 +12,10 @@
 // Pairs of points, lines and arcs: status 0 a point of a choice (a side
 // point decides), -1 two lines' crossing, 1 a touching point, -2 the only
 // crossing that lies on both, 2 they do not meet (also the same element
-// twice, and pairs with a curve or polyline, whose rules are not built).
+// twice). Pairs with a curve or a polyline meet through the store's
+// nearest-point, line-curve and curve-curve routines, a polyline by its
+// segment nearest hint: status 0 the nearest point of a curve or the foot
+// on a polyline, 1 a crossing, 2 none.
 void INQ_geom_MeetPoint(std::int16_t mode, const ElementHandle& e1, const ElementHandle& e2, const float* hint,
                         float* point, Status& status);
 // The crossings of two arcs {cx, cy, r, a0, a1}: status 0 both points lie
@@ -29,6 +32,10 @@ void INQ_geom_EndsCoincide(const ElementHandle& h, float* start, float* end, std
 // error 0 when h may join the boundary: a line, an arc, or (mode not 0) a
 // curve, not already a copy or a source of the list; type = its type.
 void INQ_bnd_CheckElement(std::int16_t mode, const ElementHandle& h, std::int16_t& type, Status& error);
+// error 0 when h passes through the point element: the place where they
+// meet lies within ten distance tolerances of the point; else 1 (also when
+// point is no point element).
+void INQ_bnd_TouchesPoint(const ElementHandle& h, const ElementHandle& point, Status& error);
 // Appends h as the next copy (source beside it). false when the list is
 // full: it holds kBoundaryMax entries and a pick stops one short of that so
 // that a close still has its entry.

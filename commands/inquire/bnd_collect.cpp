@@ -106,6 +106,16 @@ std::int16_t Abandon(std::int16_t& status) {
 
 }  // namespace
 
+void INQ_bnd_TouchesPoint(const ElementHandle& h, const ElementHandle& point, Status& error) {
+    error = 1;
+    float at[2] = {0, 0};
+    if (pl::info(point).type != etype::point || !pl::readFinite(point, 0, 2, at)) return;
+    float foot[2] = {at[0], at[1]};
+    Status st = 2;
+    INQ_geom_MeetPoint(0, point, h, at, foot, st);
+    if (st != 2 && Near(foot, at, DistanceTolerance * kConnectFactor)) error = 0;
+}
+
 void INQ_bnd_ClearCopies(int op) {
     const int count = std::clamp<int>(REGION.count, 0, kBoundaryMax);
     for (int k = 0; k < count; ++k) {
@@ -385,6 +395,7 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
         // The boundary starts at a point: the first element passes through it.
         pl::readFinite(first, 0, 2, b.start);
         startKind = 1;
+        ElementHandle point = first;
         for (;;) {
             SES_msg_Show(m.startElement);
             const std::int16_t cls = INQ_wait_Class(0x4600);
@@ -397,6 +408,7 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
             ElementHandle h;
             if (!Resolve(h, type, b.pendingLocated)) continue;
             if (type[0] == etype::point) {
+                point = h;
                 pl::readFinite(h, 0, 2, b.start);
                 continue;
             }
@@ -407,10 +419,9 @@ void Collect(const Dialogue& m, std::int16_t mode, std::int16_t& firstCall, std:
                 SES_msg_Show(kMsgRefused);
                 continue;
             }
-            float foot[2];
-            Status st = 2;
-            INQ_geom_MeetPoint(0, first, h, b.start, foot, st);
-            if (st == 2 || !Near(foot, b.start, DistanceTolerance * kConnectFactor)) {
+            Status through = 1;
+            INQ_bnd_TouchesPoint(h, point, through);
+            if (through != 0) {
                 SES_msg_Show(kMsgNotThrough);
                 continue;
             }

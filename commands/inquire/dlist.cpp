@@ -157,7 +157,7 @@ std::string INQ_fn23_ListDirectory() {
     return std::string(kListDirectory);
 }
 
-bool INQ_fn23_ReadCatalogue(std::vector<CatalogueEntry>& out) {
+bool INQ_fn23_OpenListCatalogue(std::vector<CatalogueEntry>& out) {
     out.clear();
     bool readOnly = false;
     ListFile f = Open(INQ_fn23_ListDirectory() + "/" + kCatalogueName, readOnly);
@@ -171,31 +171,50 @@ bool INQ_fn23_ReadCatalogue(std::vector<CatalogueEntry>& out) {
     return true;
 }
 
-bool INQ_fn23_OpenList(const std::string& listKey) {
-    INQ_fn23_CloseList();
+std::string INQ_fn23_IndexFileName(const std::string& listKey) {
+    return !listKey.empty() && Upper(listKey[0]) == 'D' ? kIndexNameD : kIndexName;
+}
+
+std::string INQ_fn23_DataFileName(const std::string& listKey) {
+    std::string data = Trimmed(listKey) + kDataSuffix;
+    for (char& c : data) c = static_cast<char>(Upper(c));
+    return data;
+}
+
+bool INQ_fn23_OpenIndexFile(const std::string& listKey) {
     DrawingLists& d = DRAWINGLISTS;
-    const std::string dir = INQ_fn23_ListDirectory() + "/";
+    d.index.reset();
+    d.indexImage.clear();
+    d.indexCount = 0;
     bool readOnly = false;
-    const bool isD = !listKey.empty() && Upper(listKey[0]) == 'D';
-    d.index = Open(dir + (isD ? kIndexNameD : kIndexName), readOnly);
+    d.index = Open(INQ_fn23_ListDirectory() + "/" + INQ_fn23_IndexFileName(listKey), readOnly);
     if (!d.index) return false;
     d.indexImage = ReadAll(d.index.get());
     d.indexCount = INQ_fn23_IndexCount(d.indexImage);
-    std::string data = Trimmed(listKey) + kDataSuffix;
-    for (char& c : data) c = static_cast<char>(Upper(c));
-    if (data.find('/') != std::string::npos || data.rfind("..", 0) == 0) {
-        INQ_fn23_CloseList();
-        return false;
-    }
-    d.data = Open(dir + data, d.dataReadOnly);
-    if (!d.data) {
-        INQ_fn23_CloseList();
-        return false;
-    }
+    return true;
+}
+
+bool INQ_fn23_OpenDataFile(const std::string& listKey) {
+    DrawingLists& d = DRAWINGLISTS;
+    d.data.reset();
+    d.dataCount = 0;
+    d.dataReadOnly = false;
+    const std::string data = INQ_fn23_DataFileName(listKey);
+    // The key names a file of the list directory, never a path.
+    if (data.find('/') != std::string::npos || data.rfind("..", 0) == 0) return false;
+    d.data = Open(INQ_fn23_ListDirectory() + "/" + data, d.dataReadOnly);
+    if (!d.data) return false;
     std::fseek(d.data.get(), 0, SEEK_END);
     const long size = std::ftell(d.data.get());
     d.dataCount = size > 0 ? static_cast<int>(size / kDrawingRecordBytes) : 0;
     return true;
+}
+
+bool INQ_fn23_OpenList(const std::string& listKey) {
+    INQ_fn23_CloseList();
+    if (INQ_fn23_OpenIndexFile(listKey) && INQ_fn23_OpenDataFile(listKey)) return true;
+    INQ_fn23_CloseList();
+    return false;
 }
 
 void INQ_fn23_CloseList() {

@@ -95,10 +95,20 @@ void INQ_fn23_ResetLists();
 
 // The list directory: DRAWINGLISTS.root, else kListDirectory under the installation root.
 std::string INQ_fn23_ListDirectory();
-// The catalogue's records (empty when it cannot be read).
-bool INQ_fn23_ReadCatalogue(std::vector<CatalogueEntry>& out);
-// Opens the index and the data file of the list with this key: false when
-// either cannot be opened (the data file read-only when it cannot be written).
+// The catalogue of lists read whole into its records: false when it cannot
+// be opened (out empty).
+bool INQ_fn23_OpenListCatalogue(std::vector<CatalogueEntry>& out);
+// The file names of a list's index (kIndexNameD for keys beginning with D,
+// in either case) and data file (the key without trailing blanks, upper-
+// cased, with kDataSuffix).
+std::string INQ_fn23_IndexFileName(const std::string& listKey);
+std::string INQ_fn23_DataFileName(const std::string& listKey);
+// Opens the list's index (read whole) or its data file (read-only when it
+// cannot be written; a key that would name a path is refused): false when
+// it cannot be opened, that file then closed.
+bool INQ_fn23_OpenIndexFile(const std::string& listKey);
+bool INQ_fn23_OpenDataFile(const std::string& listKey);
+// Both files of the list: false, with both closed, when either cannot be opened.
 bool INQ_fn23_OpenList(const std::string& listKey);
 void INQ_fn23_CloseList();
 // Reads (write 0) or writes (1) data record k: 0 done, 1 failure (past the

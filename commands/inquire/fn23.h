@@ -213,8 +213,19 @@ inline constexpr const char* kPatternNoData = "*";
 inline constexpr double kCataloguePageFactor = 1.0 / 30.0;
 inline constexpr double kCataloguePageOffset = 29.0 / 30.0;
 
+// The title of the list of lists' window.
+inline constexpr const char* kListWindowTitle = "Drawing lists";
+
 // The list of lists (mode 2): 5 a menu choice, 6 a command selection.
 std::int16_t INQ_fn23_ShowLists();
+// The list window over the catalogue's records (DLISTSTATE.catalogue), at
+// the page kept; and the match window over the range found, at page 1 the
+// first time in a search, else at the page kept.
+void INQ_fn23_OpenListWindow();
+void INQ_fn23_OpenMatchList();
+// The record action 1..3 (open the drawing, the record form, the related
+// records) made current and marked in menu 21; others change nothing.
+void INQ_fn23_SelectAction(std::int16_t action);
 // The search of the chosen list (mode 1): 5 or 6.
 std::int16_t INQ_fn23_SearchList();
 // -2 found (one record selected, or one picked from the range shown), -1
@@ -247,6 +258,10 @@ std::string INQ_fn23_FieldText(const DrawingListRecord& r, int field);
 // Puts typed text into field 1..11, blank-filled and cut to its length: 0,
 // or 76 for a field that may not be changed (the record unchanged).
 std::int16_t INQ_fn23_SetField(DrawingListRecord& r, int field, const std::string& text);
+// The record form over the selected record: mode 1 builds it (a window of
+// the 11 fields, titled with the record's key and description), mode 5
+// draws field `field` again after a change.
+void INQ_fn23_RecordForm(std::int16_t mode, int field = 0);
 
 // The drawing loader of the open action: 0 opened; 1000 not found, 2010 no
 // model can be made, 3000 the drawing cannot be read, 4000 it is reserved or

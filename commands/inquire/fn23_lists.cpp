@@ -19,6 +19,7 @@
 #include "store/cp.h"
 #include "store/msg.h"
 #include "toolkit/smenu.h"
+#include "toolkit/text.h"
 
 DrawingListState DLISTSTATE;
 
@@ -357,8 +358,7 @@ std::int16_t INQ_fn23_EditRecordForm() {
     if (!Confirmed(cls)) return cls;
     CloseWindow();
     if (!INQ_fn23_SelectRecord(S.indexRecord)) return 0;
-    OpenWindow(kRecordFormFields, INQ_fn23_PickFormRow, INQ_fn23_FormRowText,
-               FormatRow(Shown(S.selectedKey), Trim(StoredDescription(S.record))), 1);
+    INQ_fn23_RecordForm(1);
     bool changed = false;
     int field = 0;
     std::int16_t result = 0;
@@ -378,11 +378,14 @@ std::int16_t INQ_fn23_EditRecordForm() {
                 continue;
             }
             field = f;
-            MS_msg_ShowMessageText(kMsgTypeField, INQ_fn23_FieldText(S.record, f).c_str());
+            // The field's text is offered for editing as the typed input.
+            const std::string text = INQ_fn23_FieldText(S.record, f);
+            MS_msg_ShowMessageText(kMsgTypeField, text.c_str());
+            UIT_text_Type(static_cast<std::int32_t>(text.size()), text.c_str());
         } else if (cls == EV_TEXT && field != 0) {
             INQ_fn23_SetField(S.record, field, Typed());
             changed = true;
-            if (S.window >= 0) UIT_list_DrawRow(S.window, field - 1);
+            INQ_fn23_RecordForm(5, field);
             field = 0;
             SES_msg_Show(kMsgPickField);
         }
@@ -408,8 +411,7 @@ std::int16_t INQ_fn23_ListRelated() {
     S.related = INQ_fn23_CountRelated();
     if (S.related.size() < 2) {
         SES_msg_Show(kMsgNoRelated);
-        S.action = 1;
-        SES_msg_SetHighlight(kMenuAction, 1);
+        INQ_fn23_SelectAction(1);
         return 0;
     }
     S.pageCount = PagesOf(static_cast<int>(S.related.size()));
@@ -438,22 +440,53 @@ std::int16_t RunAction() {
 }
 }  // namespace
 
+// --- The windows and the action ----------------------------------------------------------
+
+void INQ_fn23_OpenListWindow() {
+    OpenWindow(static_cast<std::int32_t>(S.catalogue.size()), INQ_fn23_PickListRow, INQ_fn23_ListRowText,
+               kListWindowTitle, S.listPage);
+}
+
+void INQ_fn23_OpenMatchList() {
+    const std::int16_t page = S.matchShown ? S.matchPage : 1;
+    S.matchShown = true;
+    OpenWindow(S.rangeLast - S.rangeFirst + 1, INQ_fn23_PickMatchRow, INQ_fn23_MatchRowText, Trim(S.description), page);
+}
+
+void INQ_fn23_SelectAction(std::int16_t action) {
+    if (action < 1 || action > 3) return;
+    S.action = action;
+    SES_msg_SetHighlight(kMenuAction, action);
+}
+
+void INQ_fn23_RecordForm(std::int16_t mode, int field) {
+    if (mode == 1) {
+        OpenWindow(kRecordFormFields, INQ_fn23_PickFormRow, INQ_fn23_FormRowText,
+                   FormatRow(Shown(S.selectedKey), Trim(StoredDescription(S.record))), 1);
+    } else if (mode == 5 && S.window >= 0 && field >= 1 && field <= kRecordFormFields) {
+        UIT_list_DrawRow(S.window, field - 1);
+    }
+}
+
 // --- The search -------------------------------------------------------------------------
 
 std::int16_t INQ_fn23_ShowMatches() {
     SES_msg_Show(kMsgPickRecord);
     S.pageCount = PagesOf(S.rangeLast - S.rangeFirst + 1);
     ShowPagesMenu();
-    const std::int16_t page = S.matchShown ? S.matchPage : 1;
-    S.matchShown = true;
-    OpenWindow(S.rangeLast - S.rangeFirst + 1, INQ_fn23_PickMatchRow, INQ_fn23_MatchRowText, Trim(S.description), page);
+    INQ_fn23_OpenMatchList();
     for (;;) {
         const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
         S.matchPage = CurrentPage();
         if (cls == EV_COMMAND) return EV_COMMAND;
         if (cls == EV_TEXT) return EV_TEXT;
         if (cls == EV_LOCATOR) {
-            if (S.picked < 0) continue;
+            // An input with no row chosen (a redraw's interruption comes as
+            // one) opens the window again at its page.
+            if (S.picked < 0) {
+                INQ_fn23_OpenMatchList();
+                continue;
+            }
             const int k = S.rangeFirst + S.picked;
             S.picked = -1;
             if (INQ_fn23_SelectRecord(k)) return -2;
@@ -511,8 +544,7 @@ std::int16_t INQ_fn23_SearchList() {
         LastKey(group, item);
         if (group == kMenuMode || group == kMenuBack) return EV_FKEY;
         if (group == kMenuAction && item >= 1 && item <= 3) {
-            S.action = item;
-            SES_msg_SetHighlight(kMenuAction, item);
+            INQ_fn23_SelectAction(item);
             if (S.selected) {
                 result = RunAction();
                 if (result == 0) result = INQ_fn23_FindByPattern(kPatternWholeList);
@@ -531,7 +563,7 @@ std::int16_t INQ_fn23_ShowLists() {
     S.listPage = std::clamp<std::int16_t>(S.listPage, 1, std::max<std::int16_t>(S.pageCount, 1));
     ShowPagesMenu();
     SES_msg_Show(S.chosen == 0 ? kMsgPickList : kMsgPickAnotherList);
-    OpenWindow(n, INQ_fn23_PickListRow, INQ_fn23_ListRowText, "Drawing lists", S.listPage);
+    INQ_fn23_OpenListWindow();
     for (;;) {
         const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_LOCATOR, EV_TEXT, EV_FKEY, EV_COMMAND}));
         S.listPage = CurrentPage();
@@ -553,8 +585,7 @@ std::int16_t INQ_fn23_ShowLists() {
         LastKey(group, item);
         if (group == kMenuPages) Page(item);
         else if (group == kMenuAction && item >= 1 && item <= 3) {
-            S.action = item;
-            SES_msg_SetHighlight(kMenuAction, item);
+            INQ_fn23_SelectAction(item);
         } else if (group == kMenuBack || (group == kMenuMode && (S.chosen != 0 || item != kModeSearch)))
             return EV_FKEY;
     }
@@ -597,7 +628,7 @@ std::int16_t INQ_fn23_Lists() {
     // longer there is dropped.
     if (S.chosen != 0) {
         std::vector<CatalogueEntry> cat;
-        if (INQ_fn23_ReadCatalogue(cat) && S.chosen <= static_cast<int>(cat.size())) {
+        if (INQ_fn23_OpenListCatalogue(cat) && S.chosen <= static_cast<int>(cat.size())) {
             const CatalogueEntry& e = cat[static_cast<std::size_t>(S.chosen - 1)];
             S.name = e.name;
             S.description = e.description;
@@ -615,11 +646,12 @@ std::int16_t INQ_fn23_Lists() {
     for (;;) {
         SES_msg_SetHighlight(kMenuMode, mode);
         if (mode == kModeSearch) {
-            if (!INQ_fn23_OpenList(S.key)) {
-                const bool isD = !S.key.empty() && (S.key[0] == 'D' || S.key[0] == 'd');
-                const std::string file = DRAWINGLISTS.index || !DRAWINGLISTS.indexImage.empty()
-                                             ? Trim(S.key) + kDataSuffix
-                                             : std::string(isD ? kIndexNameD : kIndexName);
+            // Either file that cannot be opened is named; the list of lists
+            // is shown instead.
+            const bool index = INQ_fn23_OpenIndexFile(S.key);
+            if (!index || !INQ_fn23_OpenDataFile(S.key)) {
+                const std::string file = index ? INQ_fn23_DataFileName(S.key) : INQ_fn23_IndexFileName(S.key);
+                INQ_fn23_CloseList();
                 MS_msg_ShowMessageText(kMsgCannotOpen, file.c_str());
                 mode = kModeLists;
                 continue;
@@ -628,7 +660,7 @@ std::int16_t INQ_fn23_Lists() {
             CloseWindow();
             INQ_fn23_CloseList();
         } else {
-            if (!INQ_fn23_ReadCatalogue(S.catalogue)) {
+            if (!INQ_fn23_OpenListCatalogue(S.catalogue)) {
                 MS_msg_ShowMessageText(kMsgCannotOpen, kCatalogueName);
                 // Back to the top with the next menu choice (waiting here
                 // keeps the top from running the branch again at once).

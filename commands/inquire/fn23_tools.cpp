@@ -1,7 +1,7 @@
 // The further tools of command 23 (menu 24): junction markers where a
 // horizontal or vertical piece of the selection ends on another piece,
 // turning notes that read upside down or downwards, and numbered items
-// made groups (subtype 6). The detail copy of item 2 is not built yet.
+// made groups (subtype 6); item 2 runs the detail command's copy row.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

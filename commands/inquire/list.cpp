@@ -21,6 +21,7 @@
 #include "session/input.h"
 #include "session/macro.h"
 #include "session/msg.h"
+#include "session/num.h"
 #include "store/msg.h"
 #include "store/rec.h"
 #include "store/services.h"
@@ -59,6 +60,9 @@ enum : std::int16_t {
     kMsgConfirmClose = 295,
     kMsgSaved = 298,
     kMsgDisplayList = 310,
+    // The calling command's own messages of lines 2 and 3.
+    kMsgCallerLine2 = 2,
+    kMsgCallerLine3 = 3,
 };
 
 enum : std::int16_t {
@@ -73,6 +77,8 @@ enum : std::int16_t {
     kMenuEditField = 35,
 };
 
+// Numbers a typed line of the marker list is read as.
+constexpr std::int16_t kMarkerLineNumbers = 20;
 constexpr std::int16_t kArchive = 32;     // the attribute the library is searched with
 constexpr std::int16_t kNoMoreFiles = 18;  // a search that finds nothing (more)
 constexpr const char* kRecordingSuffix = ".rcl";
@@ -463,7 +469,9 @@ void MainMenu() {
 
 void DropMarkers() { RECORDING.markers.clear(); }
 
-// Ends the open recording: a paused one is cancelled, a running one stopped.
+// Ends the open recording: a paused one is cancelled, any other stopped and
+// closed (its markers dropped; a recorder that stopped already, after a
+// failed save, has nothing left to close).
 void CloseOpenRecording() {
     if (InputMode >= 2) {
         SES_macro_Control(10);
@@ -829,8 +837,14 @@ bool MarkerList() {
     for (;;) {
         const std::int16_t cls = INQ_wait_Class(INQ_wait_Mask({EV_TEXT, EV_FKEY, EV_COMMAND}));
         if (cls == EV_TEXT) {
-            // A line without a quoted name or '=' is read as numbers only.
-            if (INQ_list_DefineMarker(Typed(), RECORDER.sequence)) INQ_list_Markers(5, st);
+            // A line without a quoted name or '=' is read as numbers only
+            // (up to 20, which define nothing); the list is rebuilt either way.
+            if (!INQ_list_DefineMarker(Typed(), RECORDER.sequence)) {
+                float numbers[kMarkerLineNumbers] = {};
+                std::int16_t count = 0, end = 0;
+                SES_num_ReadReals(kMarkerLineNumbers, count, numbers, end);
+            }
+            INQ_list_Markers(5, st);
             continue;
         }
         std::int16_t group = 0, item = 0;
@@ -845,10 +859,17 @@ bool MarkerList() {
     }
 }
 
+// The end of the list mode: its windows closed, the calling command's
+// messages 2 and 3 shown again on lines 2 and 3, then every message line
+// and the list mode's menus cleared.
 void Leave() {
     CloseMarkerWindow();
     std::int32_t id = S.libraryWindow;
     INQ_list_CloseLibrary(id);
+    SES_msg_ClearLine(2);
+    SES_msg_ClearLine(3);
+    SES_msg_Show(kMsgCallerLine2);
+    SES_msg_Show(kMsgCallerLine3);
     SES_msg_Erase(0);
     for (std::int16_t line = 1; line <= 3; ++line) SES_msg_ClearLine(line);
 }

@@ -188,14 +188,22 @@ TEST_F(KvdraftRun, DemoScriptRunsASessionAndLeavesItsJournal) {
 }
 
 // The demonstration's catalogue step, as a new user runs it (no setting):
-// command 31 stores the drawing in the per-user catalogue of back end 1 and
-// writes it to a transfer file in the working directory; the work directory
-// is the user's own and closed to others.
+// command 31 stores the drawing in the per-user catalogue of back end 1,
+// writes it to a transfer file in the working directory and fetches it back
+// into the work model; the work directory is the user's own and closed to
+// others.
 TEST_F(KvdraftRun, DemoScriptStoresInTheCatalogueAndWritesATransferFile) {
     const RunResult r = Exec({"--events", KV_SOURCE_DIR "/data/scripts/demo.evs"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("line 1: The drawing was stored in the catalogue.\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("line 1: The drawing was written to the transfer file.\n"), std::string::npos) << r.out;
+    // Near its end the demo moves and turns a note with command 17 and
+    // fetches the stored bracket back from the catalogue into the work model.
+    EXPECT_NE(r.out.find("line 3: Note moved.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("line 3: Note turned.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("line 1: The drawing was fetched from the catalogue into the work model.\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("not available yet"), std::string::npos) << "no option of the demo says it is not built";
     const fs::path written = dir_ / "demo31.tra";
     ASSERT_TRUE(fs::exists(written));
     EXPECT_GT(fs::file_size(written), 128u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,10 +11,14 @@
 #include <vector>
 
 #include "display/dlist.h"
+#include "files/cat.h"
 #include "files/catcmd.h"
 #include "files/cur.h"
 #include "files/services.h"
 #include "platform/path.h"
+#include "store/cont.h"
+#include "store/elem.h"
+#include "store/model.h"
 #include "store/sel.h"
 #include "toolkit/list.h"
 #include "platform/uidlg.h"
@@ -24,19 +29,24 @@
 
 namespace {
 
-// The "!" words stand for the input classes (tests/support/event_words.h).
+// "!row N" clicks row N of the catalogue list; the other "!" words stand
+// for the input classes (tests/support/event_words.h).
 std::int32_t eventWords(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
     std::string t(raw->text, static_cast<std::size_t>(std::max(0, raw->textLength)));
     t = t.substr(0, t.find('\0'));
     while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (t.rfind("!row ", 0) == 0) {
+        DWF_cat_RowPicked(std::atoi(t.c_str() + 5), eventWord, 0);
+        return 0;
+    }
     return TakeEventWord(t, 0, eventWord) ? 0 : -1;
 }
 
-class CatalogueCommandTest : public OperatorInputTest, public CatRec {
+class CatalogueCommandTest : public ListedInputTest, public CatRec {
 protected:
     void SetUp() override {
-        OperatorInputTest::SetUp();
+        ListedInputTest::SetUp();
         work_ = tmp_.path() / "work";
         mods_ = tmp_.path() / "mods";
         files_ = tmp_.path() / "files";
@@ -71,7 +81,9 @@ protected:
         DWF_bk_ResetQueries();
         DWF_xset_ResetForm();
         DWF_xset_ResetSettings();
-        OperatorInputTest::TearDown();
+        DWF_cat_ResetList();
+        DWF_cat_ResetManage();
+        ListedInputTest::TearDown();
     }
     std::string Echo() {
         std::rewind(echo_);
@@ -215,9 +227,9 @@ TEST_F(CatalogueCommandTest, WritingTransferFiles) {
 }
 
 // Confirming in state 5 opens the file chooser in the working directory: a
-// chosen transfer file becomes the file name (reading it waits for the
-// import) and its directory is remembered; a cancelled choice changes
-// nothing.
+// chosen transfer file becomes the file name and is read (this one is no
+// transfer file: said so) and its directory is remembered; a cancelled
+// choice changes nothing.
 TEST_F(CatalogueCommandTest, TheFileChooserOfTheReadState) {
     env_.set("KVDRIVE_E", files_.c_str());
     PF_drive_Reset();
@@ -230,7 +242,7 @@ TEST_F(CatalogueCommandTest, TheFileChooserOfTheReadState) {
     CATCMD.fileName = "kept.tra";
     DWF_cat_ConfirmEvent();
     EXPECT_EQ(CATCMD.fileName, (files_ / "plan.tra").string());
-    EXPECT_EQ(CATCMD.status, catmsg::kNotBuilt);
+    EXPECT_EQ(CATCMD.status, catmsg::kNoMember);
     EXPECT_EQ(CATCMD.state, 5);
     EXPECT_EQ(CATCMD.selectionDirectory, "E:\\");
 
@@ -282,10 +294,121 @@ TEST_F(CatalogueCommandTest, StoringInTheCatalogue) {
     EXPECT_EQ(CATCMD.status, catmsg::kStored);
     EXPECT_TRUE(fs::exists(tmp_.path() / "tree" / "demo" / "parts" / "BRACKET.xfr"));
     EXPECT_FALSE(fs::exists(work_ / kXfrStoreFile)) << "the work transfer file is deleted";
-    // Fetching waits for the import.
-    CATCMD.state = 0;
-    DWF_cat_ConfirmEvent();
-    EXPECT_EQ(CATCMD.status, catmsg::kNotBuilt);
+}
+
+// The points of the work model, in element number order.
+std::vector<std::pair<float, float>> WorkPoints() {
+    std::vector<std::pair<float, float>> out;
+    const int row = MS_model_FindRow(kWorkModelNumber);
+    MS_model_Select(row);
+    for (std::uint16_t n = 1; n < CURMODEL.header.elementLimit; ++n) {
+        const ElementHandle h{static_cast<std::uint16_t>(row), n};
+        std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(h, type, sub, flag, len);
+        if (type != 1) continue;
+        std::uint32_t w[2] = {};
+        MS_elem_ReadData(h, 2, 0, w);
+        out.emplace_back(std::bit_cast<float>(w[0]), std::bit_cast<float>(w[1]));
+    }
+    return out;
+}
+
+void AddPoint(float x, float y) {
+    std::int16_t spec[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+    const std::uint32_t w[2] = {std::bit_cast<std::uint32_t>(x), std::bit_cast<std::uint32_t>(y)};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 0;
+    MS_elem_StoreElement(spec, 2, w, serial, h, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+}
+
+std::string CurrentId() {
+    std::uint8_t e[kDrawingEntryBytes];
+    DWF_cur_GetEntry(e);
+    std::string id(reinterpret_cast<const char*>(e + kEntryIdentifierOffset), 20);
+    return id.substr(0, id.find_last_not_of(' ') + 1);
+}
+
+// PLATE, a point at (2, 3), is in the catalogue and in the transfer file
+// plate.tra; the work model holds OTHER, a point at (7, 7).
+class IncomingCommandTest : public CatalogueCommandTest {
+protected:
+    void SetUp() override {
+        CatalogueCommandTest::SetUp();
+        ASSERT_EQ(DWF_bk_Select(1), 1);
+        AddPoint(2, 3);
+        CATCMD.state = 1;
+        DWF_cat_ConfirmEvent();
+        ASSERT_EQ(CATCMD.status, catmsg::kStored);
+        CATCMD.fileName = (files_ / "plate.tra").string();
+        CATCMD.state = 6;
+        DWF_cat_TextEvent("plate.tra");
+        ASSERT_EQ(CATCMD.status, catmsg::kWritten);
+        entryOf(other_, "demo", "parts", "OTHER");
+        ASSERT_EQ(newAndStore(other_), 0);
+        AddPoint(7, 7);
+        CATCMD.state = 0;
+        CATCMD.status = 0;
+        CATCMD.fileName.clear();
+    }
+    // Runs the command loop from the state on the queued input.
+    std::string Run(std::int16_t state, const std::vector<std::string>& input) {
+        for (const std::string& t : input) Type(t);
+        Type("!cmd");
+        std::uint8_t e[kDrawingEntryBytes];
+        DWF_cur_GetEntry(e);
+        EXPECT_EQ(DWF_cat_CommandLoop(state, e), 2);
+        return Echo();
+    }
+    void ExpectOther() {
+        EXPECT_EQ(WorkPoints(), (std::vector<std::pair<float, float>>{{7, 7}}));
+        EXPECT_EQ(CurrentId(), "OTHER");
+        EXPECT_FALSE(CATCMD.selectionDropped);
+    }
+    void ExpectPlate() {
+        EXPECT_EQ(WorkPoints(), (std::vector<std::pair<float, float>>{{2, 3}}));
+        EXPECT_EQ(CurrentId(), "PLATE");
+        EXPECT_TRUE(CATCMD.selectionDropped) << "the kept selection named OTHER's elements";
+    }
+    std::uint8_t other_[kDrawingEntryBytes];
+};
+
+// A typed identifier in state 0 fetches that drawing into the work model;
+// one the catalogue does not hold is said, confirmed, and changes nothing.
+TEST_F(IncomingCommandTest, ATypedIdentifierFetchesTheDrawing) {
+    std::string out = Run(0, {"MISSING", "!nd"});
+    EXPECT_NE(out.find("The drawing is not in the catalogue."), std::string::npos) << out;
+    ExpectOther();
+    out = Run(0, {"PLATE"});
+    EXPECT_NE(out.find("The drawing was fetched from the catalogue into the work model."), std::string::npos) << out;
+    ExpectPlate();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(CATCMD.entry + kEntryIdentifierOffset), 5), "PLATE");
+    EXPECT_FALSE(fs::exists(work_ / kXfrFetchFile));
+}
+
+// Confirming in state 0 lists the catalogue's drawings: the row picked is
+// fetched.
+TEST_F(IncomingCommandTest, ConfirmingFetchesADrawingPickedFromTheCatalogue) {
+    const std::string out = Run(0, {"!nd", "!row 0"});
+    EXPECT_NE(out.find("The drawing was fetched from the catalogue into the work model."), std::string::npos) << out;
+    ExpectPlate();
+}
+
+// A typed transfer file is read on confirmation (state 9): its members are
+// listed and the one picked comes into the work model; a damaged file is
+// said and changes nothing.
+TEST_F(IncomingCommandTest, ADrawingIsReadFromATypedTransferFile) {
+    std::ofstream(files_ / "damaged.tra") << std::string(300, 'x');
+    std::string out = Run(5, {(files_ / "damaged.tra").string(), "!nd"});
+    EXPECT_NE(out.find("No drawing can be read from the transfer file: it is damaged."), std::string::npos) << out;
+    ExpectOther();
+    out = Run(5, {(files_ / "plate.tra").string(), "!nd", "!row 0"});
+    EXPECT_NE(out.find("The drawing was read from the transfer file into the work model."), std::string::npos) << out;
+    ExpectPlate();
+    EXPECT_EQ(CATCMD.fileName, (files_ / "plate.tra").string());
+    EXPECT_FALSE(fs::exists(work_ / kXfrReport)) << "a good read's report is deleted";
 }
 
 // A failed transfer: a catalogue status from 39 to 52 in a catalogue state

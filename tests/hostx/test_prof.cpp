@@ -117,6 +117,23 @@ TEST(Profile, WrittenControlFilesReadBack) {
     ASSERT_EQ(HX_ctl_ReadSettings(lst.c_str(), count), 0);
     EXPECT_EQ(count, 2);
     HX_job_Reset();
+    // A receive run of one listed drawing: mode 3, every statement an import
+    // needs, the drawing with no field (any member field matches).
+    const std::string rcv = dir.file("receive.ctl");
+    s.list_flag = 0;
+    std::vector<HxListEntry> one(1, list[0]);
+    one[0].field[0] = '\0';
+    ASSERT_EQ(HX_ctl_WriteListControl(rcv, dir.file("in.xfr"), dir.file("in.log"), s, one), 0);
+    ASSERT_EQ(HX_ctl_ReadControlFile(rcv.c_str(), lines, found), 0);
+    EXPECT_EQ(EXCHCTL.mode, 3);
+    ASSERT_EQ(HX_ctl_ReadSettings(rcv.c_str(), count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(EXCHCTL.list[0].id, "PLAN-0");
+    EXPECT_STREQ(EXCHCTL.list[0].field, "");
+    EXPECT_EQ(EXCHCTL.list[0].drive, 'C');
+    EXPECT_STREQ(EXCHCTL.target_directory, "DEMO");
+    EXPECT_STREQ(EXCHCTL.drive, "C");
+    HX_job_Reset();
 }
 
 }  // namespace

@@ -351,6 +351,56 @@ TEST_F(CurveQueries, TheNearestPointOfAnArcLiesOnTheArc) {
     }
 }
 
+// Arcs of every sweep (a sliver, a quarter, more than a half turn, one
+// past the turn, nearly a full circle), each with points on both sides of
+// each end, inside, on and outside the circle: the nearest point is the foot
+// when its angle lies within the sweep, else the nearer end. The expected
+// point is worked out here from the angles, not by the search.
+TEST_F(CurveQueries, NearestPointsOnArcsOfEverySweepOnBothSidesOfTheirEnds) {
+    const double sweeps[][2] = {{1.0, 1.01}, {0, kPi / 2}, {0.3, 2.0}, {2.0, 5.5}, {5.0, 7.0}, {0.1, 6.2}};
+    const double offsets[] = {-0.3, -0.02, 0.02, 0.3};
+    const double radii[] = {0.5, 0.98, 1.02, 1.7};
+    for (const float u : {1.0f, 25.4f, 1000.0f}) {
+        const ScopedDrawingUnit unit(u);
+        for (const auto& sw : sweeps) {
+            const float rec[5] = {0.3f * u, -0.2f * u, u, static_cast<float>(sw[0]), static_cast<float>(sw[1])};
+            ElementHandle h;
+            Status st = 9;
+            CON_geom_StoreCurveFromRecord(rec, h, st);
+            ASSERT_EQ(st, 0);
+            const double a0 = rec[3], a1 = rec[4];
+            for (const double end : {a0, a1})
+                for (const double off : offsets)
+                    for (const double rr : radii) {
+                        const double a = end + off;
+                        SCOPED_TRACE(testing::Message() << "unit " << u << " arc " << a0 << ".." << a1 << " angle " << a
+                                                        << " radius " << rr);
+                        const float ref[2] = {static_cast<float>(rec[0] + rr * u * std::cos(a)),
+                                              static_cast<float>(rec[1] + rr * u * std::sin(a))};
+                        double along = std::fmod(a - a0, 2 * kPi);
+                        if (along < 0) along += 2 * kPi;
+                        double want[2];
+                        if (along <= a1 - a0) {
+                            want[0] = rec[0] + u * std::cos(a);
+                            want[1] = rec[1] + u * std::sin(a);
+                        } else {
+                            const double s[2] = {rec[0] + u * std::cos(a0), rec[1] + u * std::sin(a0)};
+                            const double e[2] = {rec[0] + u * std::cos(a1), rec[1] + u * std::sin(a1)};
+                            const bool first = std::hypot(ref[0] - s[0], ref[1] - s[1]) <= std::hypot(ref[0] - e[0], ref[1] - e[1]);
+                            want[0] = first ? s[0] : e[0];
+                            want[1] = first ? s[1] : e[1];
+                        }
+                        float p[2] = {}, tan[2] = {}, t = 0;
+                        std::int16_t span = 0;
+                        MS_geom_NearestPointOnCurve(ref, h, ref, p, tan, span, t, st);
+                        ASSERT_EQ(st, 0);
+                        EXPECT_NEAR(p[0], want[0], 1e-5 * u);
+                        EXPECT_NEAR(p[1], want[1], 1e-5 * u);
+                    }
+        }
+    }
+}
+
 TEST_F(CurveQueries, LineCurveCrossings) {
     const ElementHandle curve = bumps(3);
     // y = 0.5 crosses each bump where t (1 - t) = 1/6.

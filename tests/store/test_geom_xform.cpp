@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "defaults/status.h"
 #include "store/dim.h"
 #include "store/elem.h"
 #include "store/geom.h"
@@ -181,7 +182,8 @@ TEST_F(Transform, Normalisation) {
 // A negative scale is a half turn with the positive scale: a circle keeps a
 // positive radius and turns its angles by pi, a line keeps its start below
 // its end, a placement's scale stays positive; a scale of 0 on either side
-// changes nothing. Expected values from the mapping x -> t + k R x.
+// is refused (status 1, said on the status window) and changes nothing.
+// Expected values from the mapping x -> t + k R x.
 TEST_F(Transform, NegativeAndZeroScales) {
     const double from[5] = {0, 0, 1, 0, 1};
     for (const double k : {-1.0, -2.0, 0.0}) {
@@ -194,9 +196,9 @@ TEST_F(Transform, NegativeAndZeroScales) {
                 out[1] = -3 + k * (y * c + x * s);
             };
             double arc[5] = {1, 2, 1.5, 0.5, 2.0};
-            MS_geom_TransformArc(from, to, arc);
+            EXPECT_EQ(MS_geom_TransformArc(from, to, arc), k == 0 ? 1 : 0);
             double line[5] = {0, 1, 1, -2, 3};  // y = 1 from x = -2 to 3
-            MS_geom_TransformLine(from, to, line);
+            EXPECT_EQ(MS_geom_TransformLine(from, to, line), k == 0 ? 1 : 0);
             if (k == 0) {
                 EXPECT_EQ(arc[0], 1);
                 EXPECT_EQ(arc[2], 1.5);
@@ -224,7 +226,7 @@ TEST_F(Transform, NegativeAndZeroScales) {
     // A stored circle and a group instance through the element transform.
     const double half[5] = {0, 0, 1, 0, -2};
     const ElementHandle circle = storeReals(3, 0, {1, 2, 1.5f, 0.5f, 2.0f});
-    MS_geom_TransformElement(from, half, circle);
+    EXPECT_EQ(MS_geom_TransformElement(from, half, circle), 0);
     const std::vector<float> got = payloadOf(circle);
     EXPECT_FLOAT_EQ(got[0], -2);
     EXPECT_FLOAT_EQ(got[1], -4);
@@ -232,8 +234,14 @@ TEST_F(Transform, NegativeAndZeroScales) {
     EXPECT_NEAR(got[3], 0.5 + kPi, 1e-5);
     EXPECT_NEAR(got[4], 2.0 + kPi, 1e-5);
     const double none[5] = {0, 0, 1, 0, 0};
-    MS_geom_TransformElement(from, none, circle);
+    kvdtrdv_status_reset();
+    EXPECT_EQ(MS_geom_TransformElement(from, none, circle), 1);
+    EXPECT_EQ(MS_geom_TransformElement(none, from, circle), 1);
     EXPECT_EQ(payloadOf(circle), got) << "a scale of 0 maps nothing";
+    const std::string& said = kvdtrdv_status_view().text;
+    const std::string refusal = "TRANSFORM: a placement of scale 0 is refused; the elements keep their places";
+    EXPECT_NE(said.find(refusal), std::string::npos) << said;
+    EXPECT_EQ(said.find(refusal), said.rfind(refusal)) << "said once for a run of refusals";
 }
 
 // A change of scale is a ratio, the same at every drawing unit: scaling a

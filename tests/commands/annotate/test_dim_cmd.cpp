@@ -23,6 +23,7 @@
 #include "store/heap.h"
 #include "store/sel.h"
 #include "tests/commands/annotate/dim_cmd_fixture.h"
+#include "tests/support/returns.h"
 #include "tests/store/geom_elements.h"
 #include "tests/support/event_words.h"
 #include "toolkit/key.h"
@@ -282,6 +283,17 @@ TEST_F(DimCommand, ModifyStepRefusalsAndOptionsWithoutIt) {
     ANN_dim_ModifyStep(2, bare, ev);
     EXPECT_EQ(ev, EV_COMMAND);
     EXPECT_EQ(member(line).type, 0) << "its members are gone";
+}
+
+TEST_F(DimCommand, InputThatEndsInAnOptionEndsTheCommand) {
+    // Each placement option and the settings wait first; the input has ended.
+    for (const std::int16_t option : {1, 3, 5, 7, 8, 9, 10, 13}) {
+        SCOPED_TRACE(option);
+        DIMSETTINGS.currentOption = option;
+        EXPECT_TRUE(ReturnsInChild([] {
+            if (Command({}) != 1) ::_exit(3);
+        }));
+    }
 }
 
 }  // namespace

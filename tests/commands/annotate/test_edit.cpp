@@ -9,12 +9,14 @@
 #include <numbers>
 
 #include "commands/annotate/services.h"
+#include "display/colour.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/elem_copy.h"
 #include "store/memb.h"
 #include "tests/commands/annotate/dim_fixture.h"
 #include "tests/store/geom_elements.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
@@ -110,6 +112,33 @@ TEST_F(MirrorAnnotations, ALinearDimensionInPlaceAndAsACopy) {
     MS_elem_GetType(copy, ct, cs, f, clen);
     EXPECT_EQ(ct, t);
     EXPECT_EQ(cs, s);
+}
+
+// A mirrored copy takes the dimension's attribute words 2, 3, 4, 6 and 7,
+// and its colour (word 5) unless new elements take the colour for new
+// elements: then it keeps the colour the store gave it.
+TEST_F(MirrorAnnotations, ACopyTakesTheColourUnlessNewElementsHaveTheirOwn) {
+    auto word = [](const ElementHandle& h, int w) {
+        std::int16_t v = -1;
+        MS_elem_AttrWords(0, h, 1, w, &v);
+        return v;
+    };
+    for (const std::int16_t mode : {std::int16_t{0}, std::int16_t{1}}) {
+        SCOPED_TRACE(mode);
+        const ElementHandle dim = build(1, linear(5, 5));
+        std::int16_t words[4] = {4, 9, 2, 1};  // attribute words 4 to 7: size, colour, two attributes
+        MS_elem_AttrWords(2, dim, 4, 4, words);
+        const ScopedValue<ColourOverride> newColour(COLOUROVERRIDE, ColourOverride{mode, 3, 16});
+        ElementHandle copy;
+        Status st = 9;
+        ANN_edit_MirrorElement(1, kXAxis, dim, copy, st);
+        ASSERT_EQ(st, 0);
+        ASSERT_NE(copy.number, 0);
+        EXPECT_EQ(word(copy, 4), 4);
+        EXPECT_EQ(word(copy, 6), 2);
+        EXPECT_EQ(word(copy, 7), 1);
+        EXPECT_EQ(word(copy, 5), mode == 0 ? 9 : 3);
+    }
 }
 
 TEST_F(MirrorAnnotations, ElementsNumberZeroAndCurveDimensionsAreLeftAlone) {

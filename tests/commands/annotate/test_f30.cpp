@@ -9,6 +9,7 @@
 #include "store/sel.h"
 #include "store/tol.h"
 #include "tests/commands/annotate/rec_fixture.h"
+#include "tests/support/returns.h"
 
 namespace {
 
@@ -111,6 +112,10 @@ TEST(SelectionClasses, TypesAndStyles) {
             << t.type << "/" << t.subtype;
     const int styles[][2] = {{1, 1}, {4, 1}, {5, 1}, {6, 1}, {2, 3}, {0, 2}, {3, 2}, {7, 2}, {8, 2}, {105, 2}};
     for (const auto& s : styles) EXPECT_EQ(ANN_f30_StyleClass(static_cast<std::int16_t>(s[0])), s[1]) << s[0];
+}
+
+TEST_F(Selection, InputThatEndsInAStepEndsTheCommand) {
+    EXPECT_TRUE(ReturnsInChild([] { Command({}); }));
 }
 
 }  // namespace

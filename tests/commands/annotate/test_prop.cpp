@@ -10,6 +10,7 @@
 #include "store/prop.h"
 #include "store/ref.h"
 #include "tests/commands/annotate/rec_fixture.h"
+#include "tests/support/returns.h"
 
 namespace {
 
@@ -122,6 +123,13 @@ TEST_F(Properties, APropertyInModelRow210) {
     ASSERT_EQ(ANN_prop_AttachTo(&a, 1, 3, "FAR", 3), 0);
     EXPECT_EQ(props(a), (std::vector<std::pair<int, std::string>>{{3, "FAR"}}));
     MS_model_SetRole(kWorkModelNumber, 1, 0);
+}
+
+TEST_F(Properties, InputThatEndsInAStepEndsTheCommand) {
+    // A key out of range is asked again; the input has ended there.
+    EXPECT_TRUE(ReturnsInChild([] {
+        if (Command({"32768"}) != EV_COMMAND) ::_exit(3);
+    }));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "store/sel.h"
 #include "tests/commands/annotate/rec_fixture.h"
+#include "tests/support/returns.h"
 
 namespace {
 
@@ -180,6 +181,14 @@ TEST_F(Records, TypedSequenceNumbers) {
         EXPECT_EQ(number, c.number) << c.text;
         EXPECT_EQ(result, c.result) << c.text;
     }
+}
+
+TEST_F(Records, InputThatEndsInAStepEndsTheOption) {
+    // Finish: the member is asked for, and the input has ended there.
+    record("FIRST", {line(1)});
+    EXPECT_TRUE(ReturnsInChild([] {
+        if (Option({"!fk 10 5"}) != EV_COMMAND) ::_exit(3);
+    }));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/annotate/sel.h"
+#include "commands/edit/comp.h"
 #include "display/draw.h"
 #include "display/win.h"
 #include "store/cont.h"
@@ -20,7 +21,7 @@ protected:
         DisplayTest::SetUp();
         std::int16_t st = 0;
         DSP_win_StartGraphics(st);
-        ANNSELGROUP = 0;
+        COMPSTATE.attribute = 0;
     }
     ElementHandle store(std::int16_t type, std::int16_t subtype, std::int16_t group, std::vector<float> reals) {
         std::vector<std::uint32_t> d;
@@ -53,8 +54,9 @@ TEST_F(SelGroupTest, OnlyTheGroupsPlacedElementsStayOnTheScreen) {
     EXPECT_FALSE(drawn(other)) << "another group";
     EXPECT_FALSE(drawn(line)) << "not a placed element";
 
-    // op 1 takes the composite-curve command's group; op 2 draws everything again.
-    ANNSELGROUP = 2;
+    // op 1 takes the group of the composite elements command's attribute
+    // menu; op 2 draws everything again.
+    COMPSTATE.attribute = 2;
     ANN_sel_ShowOrRefresh(1);
     EXPECT_TRUE(drawn(other));
     EXPECT_FALSE(drawn(mine));

@@ -5,6 +5,8 @@
 // playback takes over the side position.
 #include "tests/commands/construct/cmd_fixture.h"
 
+#include <unistd.h>
+
 #include <cmath>
 
 #include "commands/construct/circ.h"
@@ -14,6 +16,7 @@
 #include "store/payload.h"
 #include "store/io.h"
 #include "store/rec.h"
+#include "tests/support/returns.h"
 #include "tests/support/temp_dir.h"
 
 using namespace contest;
@@ -181,6 +184,20 @@ TEST_F(TangentArcs, APlayedBackChoiceWinsOverTheSidePosition) {
     ASSERT_TRUE(MS_io_PeekRecordedEvent(kind, code, v1));
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(code, 13);
+}
+
+TEST_F(TangentArcs, AFailureAfterTheLastInputEndsTheCommand) {
+    // Three lines through one point make no triangle, and no arc touches
+    // them: the failure dialogue waits for a key, the input has ended, and
+    // the command ends as on a command selection.
+    const ElementHandle a = StoreCommitted(2, LineThrough(0, 0, 30, 0));
+    const ElementHandle b = StoreCommitted(2, LineThrough(0, 0, 0, 30));
+    const ElementHandle p = StoreCommitted(2, LineThrough(0, 0, 20, 20));
+    EXPECT_TRUE(ReturnsInChild([&] {
+        const std::int16_t status = Run({Loc(a, 25, 0), Loc(b, 0, 25), Loc(p, 10, 10), Pick(3, 1)});
+        // The child tells through its exit code whether it ended as it should.
+        if (status != 1 || !Elements({3}).empty()) ::_exit(3);
+    }));
 }
 
 }  // namespace

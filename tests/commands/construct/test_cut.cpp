@@ -12,11 +12,16 @@
 #include "commands/construct/gap.h"
 #include "commands/construct/restore.h"
 #include "commands/construct/trim.h"
+#include "commands/edit/curve.h"
+#include "display/colour.h"
 #include "store/cgeom.h"
 #include "store/geom.h"
+#include "store/memb.h"
+#include "store/note.h"
 #include "store/payload.h"
 #include "store/sel.h"
 #include "store/tol.h"
+#include "tests/support/scoped_value.h"
 
 using namespace contest;
 namespace pl = ms::payload;
@@ -291,6 +296,55 @@ TEST_F(Cut, ABreakLeavesACentredGapThatScalesWithTheDrawingUnit) {
     }
 }
 
+// The pieces of a break keep the element's colour while new elements take
+// a colour of their own; the colour of the picked annotation's line (a line
+// of subtype 2 or 3) is the annotation's. An undo gives the element it back.
+TEST_F(Cut, BrokenPiecesKeepTheColourOfTheElement) {
+    const ScopedValue<ColourOverride> newColour(COLOUROVERRIDE, ColourOverride{1, 3, 16});
+    auto colourOf = [](const ElementHandle& h) {
+        std::int16_t c = -1;
+        MS_elem_AttrWords(0, h, 1, 5, &c);
+        return c;
+    };
+    auto paint = [](const ElementHandle& h, std::int16_t c) { MS_elem_AttrWords(2, h, 1, 5, &c); };
+    ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 100, 0));
+    ASSERT_EQ(colourOf(line), 3) << "new elements take the colour for new elements";
+    paint(line, 7);
+    ElementHandle copy;
+    const float at[2] = {40, 3};
+    Status st = -7;
+    CON_break_AtPosition(line, 1, line, copy, at, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(colourOf(copy), 7);
+    paint(line, 9);
+    CON_break_AtPosition(line, 4, line, copy, at, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(colourOf(line), 7) << "the unbroken element's colour back";
+
+    // A line of subtype 3 picked through the element that draws it.
+    std::int16_t spec[8] = {2, 3, 1, 0, 0, 0, 0, 0};
+    const std::vector<float> l = LineThrough(0, 10, 100, 10);
+    ElementHandle drawn;
+    ASSERT_EQ(CON_cmd_StoreReals(spec, 5, l.data(), drawn), 0);
+    const ElementHandle owner = StoreCommitted(1, {50, 10});
+    paint(owner, 11);
+    ElementHandle piece;
+    const float on[2] = {30, 10};
+    CON_break_AtPosition(owner, 1, drawn, piece, on, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(colourOf(piece), 11);
+
+    // Row 2's piece keeps the line's colour too.
+    CONTRIM.gap = 2;
+    ElementHandle cut = StoreCommitted(2, LineThrough(0, 20, 100, 20));
+    paint(cut, 5);
+    const ElementHandle across = StoreCommitted(2, LineThrough(50, 0, 50, 40));
+    ElementHandle second;
+    EXPECT_EQ(CON_gap_BreakAtBoundary(1, cut, across, second), 0);
+    ASSERT_NE(second.number, 0);
+    EXPECT_EQ(colourOf(second), 5);
+}
+
 TEST_F(Cut, AFullCircleBreaksIntoTwoArcsLessTheGap) {
     for (const float angle : {0.0f, 1.0f, kPi, 5.5f}) {
         SCOPED_TRACE(angle);
@@ -524,6 +578,95 @@ TEST_F(Cut, AnArcCurveCutToNoLengthGetsItsFullRange) {
         const std::vector<float> v = pl::all(curve);
         ExpectReals({v[0], v[1], v[2], v[3]}, {1, 0, 4, 1}, "full range", 0);
     }
+}
+
+// Mode 6 gives a curve its saved range reversed, from the saved end round
+// to the saved start: for the closed ellipse of an arc, the part round the
+// closure. Mode 10 gives it back as it was.
+TEST_F(Cut, TakingACurvesCutBackInMode6ReversesItsSavedRange) {
+    for (const float u : {1.0f, 25.4f, 1000.0f}) {
+        SCOPED_TRACE(u);
+        const ScopedDrawingUnit unit(u);
+        CON_trim_Reset();
+        const float quarter[8] = {0, 0, 10 * u, 0, 0, 10 * u, 0, kPi / 2};
+        ElementHandle curve;
+        Status st = 0;
+        CON_geom_StoreCurve(quarter, curve, st);
+        ASSERT_EQ(st, 0);
+        MS_cont_CommitOrRollback(1);
+        const std::vector<float> before = pl::all(curve);
+        ExpectReals({before[0], before[1], before[2], before[3]}, {1, 0, 2, 0}, "the quarter", 1e-5f);
+        const float c = 10 * u * std::cos(kPi / 4);
+        std::int16_t side = 2;
+        ASSERT_EQ(Trim(1, curve, ElementHandle{}, c, c, side), 0);
+        std::vector<float> v = pl::all(curve);
+        ExpectReals({v[0], v[1], v[2], v[3]}, {1, 0, 1, 0.5f}, "cut at 45 degrees", 1e-3f);
+        ASSERT_EQ(Trim(6, curve, ElementHandle{}, 0, 0, side), 0);
+        v = pl::all(curve);
+        ExpectReals({v[0], v[1], v[2], v[3]}, {before[2], before[3], before[0], before[1]}, "the saved range reversed", 0);
+        ASSERT_EQ(Trim(10, curve, ElementHandle{}, 0, 0, side), 0);
+        ExpectReals(pl::all(curve), before, "mode 10: the saved range", 0);
+    }
+}
+
+// Mode 5 on an open curve: the first swap keeps the part between the saved
+// start and the cut (the curve's end was where the other end was saved, so
+// its start is the flip position), the second swaps back.
+TEST_F(Cut, ACurvesKeptSideIsSwappedAtItsCut) {
+    // Two straight segments from (0, 0) over (10, 0) to (20, 0).
+    const std::int16_t spec[8] = {15, 0, 1, 0, 0, 0, 0, 0};
+    const double xy[6] = {0, 0, 10, 0, 20, 0}, tangents[6] = {1, 0, 1, 0, 1, 0}, lengths[3] = {10, 10, 1};
+    ElementHandle curve;
+    Status st = 9;
+    EDT_curve_StoreConstruction(spec, 3, xy, tangents, lengths, curve, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    std::vector<float> v = pl::all(curve);
+    ExpectReals({v[0], v[1], v[2], v[3]}, {1, 0, 2, 1}, "whole", 0);
+    std::int16_t side = 1;
+    ASSERT_EQ(Trim(1, curve, ElementHandle{}, 5, 3, side), 0);
+    v = pl::all(curve);
+    ExpectReals({v[0], v[1], v[2], v[3]}, {1, 0.5f, 2, 1}, "the start moved to the cut", 1e-3f);
+    ASSERT_EQ(Trim(5, curve, ElementHandle{}, 0, 0, side), 0);
+    v = pl::all(curve);
+    ExpectReals({v[0], v[1], v[2], v[3]}, {1, 0, 1, 0.5f}, "the other side kept", 1e-3f);
+    EXPECT_EQ(side, 2);
+    ASSERT_EQ(Trim(5, curve, ElementHandle{}, 0, 0, side), 0);
+    v = pl::all(curve);
+    ExpectReals({v[0], v[1], v[2], v[3]}, {1, 0.5f, 2, 1}, "swapped back", 1e-3f);
+}
+
+// A label of subtype 4 is cut through a line between its ends: the end
+// piece reaches the cut, the text keeps its place, no line is left behind;
+// the undo gives the label its end again.
+TEST_F(Cut, ALabelIsCutThroughTheLineBetweenItsEnds) {
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[1] = std::bit_cast<std::uint32_t>(1.0f);
+    style[4] = std::bit_cast<std::uint32_t>(1.0f);
+    std::int16_t typesub[2] = {kLabelType, 4};
+    const float placed[6] = {0, 0, 100, 0, 50, 0};
+    ElementHandle label;
+    Status err = 9;
+    MS_note_StoreLabel(0, typesub, placed, style, 2, reinterpret_cast<const std::uint8_t*>("AB"), label, err);
+    ASSERT_EQ(err, 0);
+    MS_cont_CommitOrRollback(1);
+    const std::size_t lines = Elements({2}).size();
+    auto ends = [&]() {
+        float rec[6] = {};
+        std::int16_t ts[2] = {}, n = 0;
+        std::uint32_t st[kNoteStyleValues] = {};
+        Status e = 0;
+        MS_note_GetTextInfo(1, label, ts, rec, st, n, nullptr, e);
+        EXPECT_EQ(e, 0);
+        return std::vector<float>(rec, rec + 6);
+    };
+    std::int16_t side = 2;
+    ASSERT_EQ(Trim(1, label, ElementHandle{}, 80, 3, side), 0);
+    ExpectReals(ends(), {0, 0, 80, 0, 50, 0}, "cut at 80, the text at 50");
+    EXPECT_EQ(Elements({2}).size(), lines) << "no temporary line left";
+    ASSERT_EQ(Trim(10, label, ElementHandle{}, 0, 0, side), 0);
+    ExpectReals(ends(), {0, 0, 100, 0, 50, 0}, "taken back");
+    EXPECT_EQ(Elements({2}).size(), lines);
 }
 
 // Stored angles far from the first turn are brought into order at once.

@@ -123,7 +123,7 @@ TEST(Ellipses, InclinedCirclesAndIsometricCubes) {
     // ellipse has semi-axes sqrt(6)/4 L and sqrt(2)/4 L.
     const double L = 8;
     float cube[9][3];
-    ASSERT_EQ(CON_axo_CubeLines(1, kPi / 6, kPi / 6, 0, L, cube), 0);
+    ASSERT_EQ(CON_axo_BuildCube(1, kPi / 6, kPi / 6, 0, L, cube), 0);
     for (std::int16_t face = 1; face <= 3; ++face) {
         SCOPED_TRACE(face);
         float def[8];
@@ -134,11 +134,11 @@ TEST(Ellipses, InclinedCirclesAndIsometricCubes) {
         EXPECT_FLOAT_EQ(def[7], 6.2831855f);
     }
     // Angles the projection cannot take: 0, the limit, a sum at the limit.
-    EXPECT_EQ(CON_axo_CubeLines(0, 0, kPi / 6, L, L, cube), 1);
-    EXPECT_EQ(CON_axo_CubeLines(0, kPi / 2, kPi / 6, L, L, cube), 1);
-    EXPECT_EQ(CON_axo_CubeLines(0, kPi / 4, kPi / 4, L, L, cube), 1);
+    EXPECT_EQ(CON_axo_BuildCube(0, 0, kPi / 6, L, L, cube), 1);
+    EXPECT_EQ(CON_axo_BuildCube(0, kPi / 2, kPi / 6, L, L, cube), 1);
+    EXPECT_EQ(CON_axo_BuildCube(0, kPi / 4, kPi / 4, L, L, cube), 1);
     // Typed angles foreshorten the axes; the faces still take an ellipse.
-    ASSERT_EQ(CON_axo_CubeLines(0, kPi / 9, kPi / 5, L, L, cube), 0);
+    ASSERT_EQ(CON_axo_BuildCube(0, kPi / 9, kPi / 5, L, L, cube), 0);
     float def[8];
     EXPECT_EQ(CON_axo_FaceEllipse(3, cube, 0, def), 0);
 }

@@ -7,9 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "commands/annotate/fence.h"
+#include "session/pick.h"
 #include "store/cont.h"
 #include "store/elem.h"
+#include "store/rec.h"
 #include "store/sel.h"
+#include "tests/support/scoped_value.h"
 #include "tests/store/fixture.h"
 
 namespace {
@@ -133,6 +137,33 @@ TEST_F(Fence, InvertingTwiceRestoresTheSelection) {
     MS_sel_IsSelected(b, sb);
     EXPECT_EQ(sa, 1);
     EXPECT_EQ(sb, 0);
+}
+
+// The inversion passes over the fence option's outline element and, while
+// the command recorder records, the elements made before it started.
+TEST_F(Fence, TheOutlineAndElementsBeforeARecordingAreNotInverted) {
+    const ElementHandle before = Point(0, 0), outline = Point(5, 5);
+    MS_cont_CommitOrRollback(1);
+    const ScopedValue<ElementHandle> fence(FENCE.element, outline);
+    auto selected = [](const ElementHandle& h) {
+        std::int16_t s = -1;
+        MS_sel_IsSelected(h, s);
+        return s;
+    };
+    CON_sel_InvertSelection();
+    EXPECT_EQ(selected(before), 1);
+    EXPECT_EQ(selected(outline), 0) << "the fence outline";
+    MS_sel_ClearSelection();
+
+    const ScopedValue<std::int16_t> recording(InputMode, std::int16_t{1});
+    SES_pick_ClearCreated();
+    const ElementHandle made = Point(2, 2);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(SES_pick_AddCreated(made.number, 1), 0);
+    CON_sel_InvertSelection();
+    EXPECT_EQ(selected(made), 1) << "made while recording";
+    EXPECT_EQ(selected(before), 0) << "made before the recording";
+    SES_pick_ClearCreated();
 }
 
 }  // namespace

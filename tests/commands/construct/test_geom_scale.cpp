@@ -70,6 +70,42 @@ TEST_F(ConicScale, ClosedFormsAndRefusalsAtEveryDrawingUnit) {
     }
 }
 
+// A conic record O + cos t A1 + sin t A2 whose axes are not perpendicular,
+// taken through points: the scale s solves P - O = s (cos t A1 + sin t A2),
+// computed here as |M^-1 (P - O)| with M = [A1 A2] written out.
+TEST_F(ConicScale, ThroughAPointWithObliqueAxesAtEveryDrawingUnit) {
+    struct Case {
+        const char* what;
+        float o[2], a1[2], a2[2], p[2];
+        double s;
+    };
+    // A1 = (1, 0), A2 = (1, 1) through (0, 1): x + y = 0, y = 1, s = |(-1, 1)|;
+    // A1 = (2, 0), A2 = (1/2, sqrt 3 / 2) through O + (0, sqrt 3): y = 2,
+    // 2 x + 1 = 0, s = |(-1/2, 2)|.
+    const double r2 = std::sqrt(2.0);
+    const Case cases[] = {
+        {"A2 at 45 degrees to A1", {0, 0}, {1, 0}, {1, 1}, {0, 1}, r2},
+        {"the same conic through a point along A1", {0, 0}, {1, 0}, {1, 1}, {3, 0}, 3},
+        {"through the end of A1 + A2", {0, 0}, {1, 0}, {1, 1}, {2, 1}, r2},
+        {"off the origin, A2 at 60 degrees and shorter", {5, -2}, {2, 0}, {0.5f, static_cast<float>(0.5 * std::sqrt(3.0))},
+         {5, -2 + static_cast<float>(std::sqrt(3.0))}, std::hypot(-0.5, 2.0)},
+        {"principal axes", {1, 1}, {4, 0}, {0, 2}, {5, 1}, 1},
+        {"axes along one line", {0, 0}, {1, 0}, {2, 0}, {0, 1}, 0},
+        {"a point on the centre", {1, 1}, {1, 0}, {1, 1}, {1, 1}, 0},
+    };
+    for (const float u : {1.0f, 25.4f, 1000.0f}) {
+        const ScopedDrawingUnit unit(u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << " at unit " << u);
+            const float conic[kConicRecordReals] = {c.o[0] * u, c.o[1] * u, c.a1[0] * u, c.a1[1] * u, c.a2[0] * u,
+                                                    c.a2[1] * u, 0, 0, 0, 0, 0};
+            const float p[2] = {c.p[0] * u, c.p[1] * u};
+            const double s = CON_geom_ScaleThroughPoint(conic, p);
+            EXPECT_NEAR(s, c.s, 1e-5);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

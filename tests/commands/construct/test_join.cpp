@@ -10,6 +10,7 @@
 #include "session/macro.h"
 #include "store/io.h"
 #include "store/payload.h"
+#include "tests/support/scoped_value.h"
 #include "tests/support/temp_dir.h"
 
 using namespace contest;
@@ -51,6 +52,43 @@ TEST_F(Joins, WhetherTwoElementsMeet) {
         Status out = 9;
         CON_join_MeetTest(c.a, c.b, c.in, hint, out);
         EXPECT_EQ(out, c.out);
+    }
+}
+
+// Circles meet when the gap between them, side by side or one inside the
+// other, is at most one distance tolerance, whatever their radii and the
+// drawing unit.
+TEST_F(Joins, CirclesMeetWithinOneDistanceToleranceOfTouching) {
+    struct Case {
+        const char* what;
+        float r1, r2;
+        bool inside;  // the second circle inside the first
+        float gaps;   // the gap in distance tolerances
+        Status out;
+    };
+    const Case cases[] = {
+        {"equal circles 0.9 tolerances apart", 5, 5, false, 0.9f, 0},
+        {"equal circles 1.1 tolerances apart", 5, 5, false, 1.1f, 2},
+        {"a small circle beside a large one, 0.9 apart", 5, 1, false, 0.9f, 0},
+        {"a small circle beside a large one, 1.1 apart", 5, 1, false, 1.1f, 2},
+        {"the large beside the small, 1.1 apart", 1, 5, false, 1.1f, 2},
+        {"inside, 0.9 short of touching", 5, 2, true, 0.9f, 0},
+        {"inside, 1.1 short of touching", 5, 2, true, 1.1f, 2},
+        {"touching", 5, 2, false, 0, 0},
+    };
+    for (const float u : {1.0f, 25.4f, 1000.0f}) {
+        const ScopedDrawingUnit unit(u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << " at unit " << u);
+            const double gap = double{c.gaps} * DistanceTolerance;
+            const double d = c.inside ? (c.r1 - c.r2) * u - gap : (c.r1 + c.r2) * u + gap;
+            const ElementHandle a = StoreCommitted(3, {0, 0, c.r1 * u, 0, kFullCircle});
+            const ElementHandle b = StoreCommitted(3, {static_cast<float>(d), 0, c.r2 * u, 0, kFullCircle});
+            const float hint[2] = {0, c.r1 * u};
+            Status out = 9;
+            CON_join_MeetTest(a, b, 0, hint, out);
+            EXPECT_EQ(out, c.out);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "commands/construct/viewext.h"
 #include "commands/edit/curve.h"
+#include "tests/support/scoped_value.h"
 #include "tests/commands/construct/view_fixture.h"
 
 namespace contest {
@@ -71,6 +72,58 @@ TEST_F(StraightExtremes, CurvesStraightBentOrTooShortAndOtherTypes) {
     const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 1, 0));
     const std::int16_t lineType[2] = {2, 0};
     EXPECT_EQ(CON_geom_StraightCurveExtremes(line, lineType, a, b), 0);
+}
+
+// Straight means that no chord strays from the line by the drawing
+// tolerance: a length measured against a length, so that a bend of two
+// tolerances is refused and one of half a tolerance passes at every unit.
+TEST_F(StraightExtremes, StraightWithinTheDrawingToleranceAtEveryUnit) {
+    for (const float u : {1.0f, 25.4f, 1000.0f}) {
+        SCOPED_TRACE(u);
+        const ScopedDrawingUnit unit(u);
+        const float tol = DistanceTolerance;
+        const std::int16_t ts[2] = {21, 0};
+        float a[2], b[2];
+        const ElementHandle within = StoreCommitted(21, {3, 0, 0, 5 * u, 0, 9 * u, 0.5f * tol});
+        EXPECT_EQ(CON_geom_StraightCurveExtremes(within, ts, a, b), 2);
+        const ElementHandle bent = StoreCommitted(21, {3, 0, 0, 5 * u, 0, 9 * u, 2 * tol});
+        EXPECT_EQ(CON_geom_StraightCurveExtremes(bent, ts, a, b), 0);
+    }
+}
+
+// A point chain (curve subtype 3) runs straight between its vertices: its
+// first point is taken between the first pair at the range's start.
+TEST_F(StraightExtremes, APointChainStartsWithinItsFirstSegment) {
+    const std::int16_t spec[8] = {15, 3, 1, 0, 0, 0, 0, 0};
+    // Along y = 2 from (0, 2) over (4, 2) to (10, 2), its range from a
+    // quarter of segment 1 to the half of segment 2.
+    const float chain[10] = {1, 0.25f, 2, 0.5f, 0, 2, 4, 2, 10, 2};
+    ElementHandle h;
+    ASSERT_EQ(CON_cmd_StoreReals(const_cast<std::int16_t*>(spec), 10, chain, h), 0);
+    MS_cont_CommitOrRollback(1);
+    const std::int16_t ts[2] = {15, 3};
+    float a[2] = {}, b[2] = {};
+    ASSERT_EQ(CON_geom_StraightCurveExtremes(h, ts, a, b), 2);
+    const float lo = std::min(a[0], b[0]), hi = std::max(a[0], b[0]);
+    EXPECT_NEAR(lo, 1, 1e-5);
+    EXPECT_NEAR(hi, 7, 1e-5);
+    EXPECT_NEAR(a[1], 2, 1e-5);
+    EXPECT_NEAR(b[1], 2, 1e-5);
+}
+
+// A view turned a quarter turn on the sheet: the line's direction is taken
+// back into the view before the plane's normal is formed, so the ends are
+// still the ends (formed from the sheet direction, the normal would point
+// along the line and every point of it would lie level across it).
+TEST_F(StraightExtremes, TheEndsInAViewTurnedOnTheSheet) {
+    MakeView("VQ", kFront, {50, 0, 0, 1, 1}, first);
+    const ElementHandle h = StoreCommitted(21, {3, 40, 10, 40, 30, 40, 20});
+    const std::int16_t ts[2] = {21, 0};
+    float a[2] = {}, b[2] = {};
+    ASSERT_EQ(CON_geom_StraightCurveExtremes(h, ts, a, b), 2);
+    const float lo = std::min(a[1], b[1]), hi = std::max(a[1], b[1]);
+    EXPECT_NEAR(lo, 10, 1e-4);
+    EXPECT_NEAR(hi, 30, 1e-4);
 }
 
 TEST_F(StraightExtremes, ArcCandidatesInsideAndOutsideTheSpan) {

@@ -209,6 +209,11 @@ TEST_F(DetailCommand, OriginTwiceAndTheSecondPoint) {
     EXPECT_EQ(Read(r).reals, (std::vector<float>{0, 5}));
     EXPECT_TRUE(Shown("The origin is set"));
     EXPECT_TRUE(Shown("The second reference point is set"));
+    // The origin's prompt comes after the detail menu's keys prompt, each
+    // time the point is asked for.
+    EXPECT_EQ(CountShown("line 2: Choose a row with its key, pick an instance or type a detail number or name\n"
+                         "line 2: Pick the point that becomes the origin of the detail\n"),
+              3);
     // A second point that is picked anew gives the old one subtype 0.
     EXPECT_EQ(Run({"!fk 1 4", "!fk 2 4", Loc(p, -5, 0), "!cmd"}), 1);
     EXPECT_EQ(Word(d, 25), p.number);
@@ -269,6 +274,24 @@ TEST_F(DetailCommand, DeleteOptionPassesOverADetailInUseAndEndsWithTheLast) {
     EXPECT_EQ(List(), (std::vector<int>{1, 0})) << "the count drops once, past the last entry only";
     EXPECT_EQ(Check(), 0);
     (void)a;
+}
+
+TEST_F(DetailCommand, ADetailWithAProtectedElementStaysWholeAndTheNextOneIsShown) {
+    ElementHandle p;
+    const ElementHandle a = MakeDetail([&] {
+        p = Point(1, 1);
+        Point(4, 4);
+    });
+    const ElementHandle b = MakeDetail([] { Point(2, 2); });
+    MS_dir_WriteByte(dirent::flagByte(p.number), MS_dir_ReadByte(dirent::flagByte(p.number)) | 0x40);
+    DETAILSTATE.number = 1;
+    // No data on a: it stays, with both points; b is the detail shown next.
+    EXPECT_EQ(Run({"!fk 1 4", "!fk 2 10", "!nd", "!fk 2 13", "!cmd"}), 1);
+    EXPECT_TRUE(Shown("A part of the detail cannot be deleted: the detail stays"));
+    EXPECT_EQ(List(), (std::vector<int>{2, a.number, b.number}));
+    EXPECT_EQ(In(a, etype::point).size(), 2u);
+    EXPECT_EQ(DETAILSTATE.number, 2);
+    EXPECT_EQ(Check(), 0);
 }
 
 // --- Placing ---------------------------------------------------------------------------

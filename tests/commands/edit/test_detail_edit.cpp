@@ -310,33 +310,59 @@ TEST_F(DetailEdit, OffsetCurvesGoBeforeTheirBase) {
     EXPECT_EQ(checkModel(), 0);
 }
 
-TEST_F(DetailEdit, WhatMustStayKeepsItsDetail) {
+TEST_F(DetailEdit, WhatMustStayKeepsItsDetailWhole) {
     // A protected element, and a base curve whose offset curve lies in a
-    // drawing container: both stay, and so does the detail that owns them.
-    const ElementHandle d = newDetail();
-    Status st = 0;
-    const ElementHandle kept = point(1, 1);
-    MS_dir_WriteByte(dirent::flagByte(kept.number), 0xC0);
-    const ElementHandle base = storeOf(etype::conic, 4, st, 0);
-    const ElementHandle gone = point(2, 2);
-    closeDetail();
-    const ElementHandle offset = storeOf(etype::conic, 8, st, 2);
-    MS_elem_WriteDataWords0(offset, 1, 10, &base.number);
-    const std::uint16_t last[2] = {1, 0};
-    MS_elem_WriteDataWords0(base, 2, 6, last);
-    open(d);
+    // drawing container: either keeps the detail, and nothing of it goes.
+    struct Case {
+        const char* what;
+        bool protectedPoint, outsideOffset;
+    };
+    const Case cases[] = {{"a protected point", true, false}, {"an offset curve outside", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle d = newDetail();
+        Status st = 0;
+        const ElementHandle kept = point(1, 1);
+        const std::uint8_t flags = MS_dir_ReadByte(dirent::flagByte(kept.number));
+        if (c.protectedPoint) MS_dir_WriteByte(dirent::flagByte(kept.number), flags | 0x40);
+        const ElementHandle base = storeOf(etype::conic, 4, st, 0);
+        const ElementHandle also = point(2, 2);
+        const ElementHandle inside = storeOf(etype::conic, 8, st, 2);
+        MS_elem_WriteDataWords0(inside, 1, 10, &base.number);
+        std::uint16_t last[2] = {1, 0};
+        MS_elem_WriteDataWords0(base, 2, 6, last);
+        ElementHandle offset{};
+        if (c.outsideOffset) {
+            closeDetail();
+            offset = storeOf(etype::conic, 8, st, 2);
+            MS_elem_WriteDataWords0(offset, 1, 10, &base.number);
+            open(d);
+            last[0] = 2;
+            MS_elem_WriteDataWords0(base, 2, 6, last);
+        }
+        MS_cont_CommitOrRollback(1);
+        const std::vector<int> before = list();
 
-    Status err = 9;
-    EDT_detail_DeleteDetail(d, 1, err);
-    EXPECT_EQ(err, 1);
-    EXPECT_TRUE(live(d));
-    EXPECT_TRUE(live(kept));
-    EXPECT_TRUE(live(base));
-    EXPECT_TRUE(live(offset));
-    EXPECT_FALSE(live(gone));
-    EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(kept.number)), d.number) << "still owned by a live detail";
-    EXPECT_EQ(list(), (std::vector<int>{1, d.number}));
-    EXPECT_EQ(checkModel(), 0);
+        Status err = 9;
+        EDT_detail_DeleteDetail(d, static_cast<std::int16_t>(before.size() - 1), err);
+        EXPECT_EQ(err, 1);
+        for (const ElementHandle& e : {d, kept, base, also, inside}) EXPECT_TRUE(live(e)) << e.number;
+        EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(also.number)), d.number) << "still owned by its detail";
+        EXPECT_EQ(MS_elem_GetCurveDependents(base), c.outsideOffset ? 2 : 1) << "the offset curve inside stays listed";
+        EXPECT_EQ(list(), before);
+        EXPECT_EQ(checkModel(), 0);
+
+        // Without what must stay the detail goes whole.
+        if (c.protectedPoint) MS_dir_WriteByte(dirent::flagByte(kept.number), flags);
+        if (c.outsideOffset) {
+            MS_elem_DeleteElement(offset, st);
+            EXPECT_EQ(MS_elem_GetCurveDependents(base), 1);
+        }
+        EDT_detail_DeleteDetail(d, static_cast<std::int16_t>(before.size() - 1), err);
+        EXPECT_EQ(err, 0);
+        for (const ElementHandle& e : {d, kept, base, also, inside}) EXPECT_FALSE(live(e)) << e.number;
+        EXPECT_EQ(checkModel(), 0);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "commands/edit/detail.h"
 #include "commands/edit/detref.h"
 #include "display/textx.h"
+#include "files/cur.h"
+#include "session/input.h"
+#include "store/drawing.h"
+#include "store/elem.h"
 #include "store/attr.h"
 #include "store/file.h"
 #include "store/memb.h"
@@ -119,6 +123,72 @@ TEST_F(DetRefTest, OnlyALetterTheDriveTableMapsIsTaken) {
         EXPECT_EQ(EDT_detail_TakeDriveLetter(c.text, static_cast<int>(std::strlen(c.text))), c.result);
         EXPECT_EQ(DETAILSEL.drive, c.drive);
     }
+}
+
+// The current drawing's entry with its drive letter.
+void SetEntryDrive(char letter) {
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    DWF_cur_GetEntry(entry);
+    entry[kEntryDriveOffset] = static_cast<std::uint8_t>(letter);
+    DWF_cur_SetEntry(entry);
+}
+char EntryDrive() {
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    DWF_cur_GetEntry(entry);
+    return static_cast<char>(entry[kEntryDriveOffset]);
+}
+
+TEST_F(DetRefTest, TheDetailDriveIsCheckedInTheDrawingsEntryAndTheEntryGivenBack) {
+    // The quiet check tests the current drawing's drive; the detail drive
+    // check puts its letter there for the while.
+    std::uint8_t drawing[kDrawingEntryBytes] = {};
+    DWF_cur_GetEntry(drawing);
+    struct Case { char entryDrive; const char* drive; Status quiet, detail; };
+    const Case cases[] = {{'Q', "Z", 3000, 0}, {'Q', "z", 3000, 0}, {'Z', "Q", 0, 3000},
+                          {'Z', "/", 0, 3000}, {'Z', ".", 0, 3000}, {'Z', "", 0, 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drive);
+        SetEntryDrive(c.entryDrive);
+        Status st = 9;
+        EDT_comp_CheckDriveQuiet(st);
+        EXPECT_EQ(st, c.quiet);
+        const char drive[2] = {c.drive[0], '\0'};
+        EDT_comp_CheckDetailDrive(drive, st);
+        EXPECT_EQ(st, c.detail);
+        EXPECT_EQ(EntryDrive(), c.entryDrive) << "the entry is given back";
+        EDT_comp_CheckDriveQuiet(st);
+        EXPECT_EQ(st, c.quiet);
+    }
+    DWF_cur_SetEntry(drawing);
+}
+
+// What the option's dialogue sees at each input: the detail-work flag and
+// the display row. The input also changes the default line type of new
+// elements, as a step inside the option could.
+struct Seen {
+    std::int16_t work, displayRow;
+    bool operator==(const Seen&) const = default;
+};
+std::vector<Seen> g_seen;
+std::int32_t WatchOption(RawEvent*, std::int16_t*) {
+    g_seen.push_back({DETAILWORK, COMPSTATE.displayRow});
+    STOREDEFAULTS.defaultStyle = 6;
+    return -1;
+}
+
+TEST_F(DetRefTest, TheOptionWorksOnDetailsAndGivesTheDefaultLineTypeBack) {
+    const StoreDefaults defaults = STOREDEFAULTS;
+    STOREDEFAULTS.defaultStyle = 4;
+    g_seen.clear();
+    SES_input_AddHandler(3, 0, WatchOption);
+    // Display rows 1 (highlight the group) and any other row beside the
+    // browse, file and drive rows: the row is kept; the option's end redraws.
+    EXPECT_EQ(Run({"!fk 4 1", "!fk 4 7", "!fk 4 2", "!cmd"}), EV_COMMAND);
+    SES_input_RemoveHandler(WatchOption);
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{1, 2}, {1, 1}, {1, 7}, {1, 2}}));
+    EXPECT_EQ(DETAILWORK, 0);
+    EXPECT_EQ(STOREDEFAULTS.defaultStyle, 4);
+    STOREDEFAULTS = defaults;
 }
 
 TEST_F(DetRefTest, TheRefreshLabelsReferencesAndDeletesWhatNoLongerMatches) {

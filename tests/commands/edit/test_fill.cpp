@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "commands/edit/curve.h"
 #include "commands/edit/fill.h"
 #include "store/geom.h"
 #include "store/hatch.h"
@@ -346,6 +347,11 @@ TEST_F(FillInputTest, APickNamingALineFarFromThePointIsNotTakenForTheSideUnderIt
     const std::vector<float> want = {10, 0, 10, 10, 0, 10, 0, 0, 10, 0};
     ASSERT_EQ(p.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(p[i], want[i], 1e-4) << i;
+    // Named where nothing lies under the pick: refused with its own message.
+    const int before = CountShown("Nothing to join lies under the pick");
+    Run(EDT_fill_Command, {Loc(diagonal, 50, 50), "!fk 14 1", "!fk 14 1"});
+    EXPECT_EQ(CountShown("Nothing to join lies under the pick"), before + 1);
+    EXPECT_EQ(Fills().size(), 1u);
 }
 
 TEST_F(FillInputTest, KeyedPointsACircleAloneAndParallelLines) {
@@ -690,6 +696,119 @@ TEST_F(FillTest, EndedInputEndsTheOptionAndStaysEndedForTheSession) {
     std::int16_t status = 0;
     EDT_cmd_F6Appearance(status);
     EXPECT_EQ(INPEVT.cls, SES_EVENT_ENDED);
+}
+
+}  // namespace
+
+namespace {
+
+using FillShapeTest = FillTest;
+
+// A conic span from (0, 0) to (2, 0) whose end tangents meet at (1, 1),
+// with the shoulder at rho of the way from the chord's middle to (1, 1).
+std::vector<float> ConicPayload(double rho) {
+    const double p0[2] = {0, 0}, p1[2] = {2, 0};
+    const double a0 = 3 * std::numbers::pi / 4, a1 = std::numbers::pi / 4;
+    double s[2], pos[8], der[8];
+    Status err = 0;
+    EDT_curve_ConicShoulder(p0, p1, a0, a1, rho, s, err);
+    EXPECT_EQ(err, 0);
+    EDT_curve_ConicFromShoulder(p0, p1, s, a0, a1, 0, 2, pos, der, err);
+    EXPECT_EQ(err, 0);
+    float out[17];
+    EDT_curve_ConicPayload(pos, der, out);
+    return std::vector<float>(out, out + 17);
+}
+
+TEST_F(FillShapeTest, AnArcIsFollowedInTenDegreePiecesBetweenItsCrossings) {
+    // The diameter, then the upper half circle of radius 10 picked near its
+    // top: the loop runs from (10, 0) over the arc to (-10, 0) and back.
+    const ElementHandle diameter = Segment(-12, 0, 12, 0);
+    const ElementHandle arc = Store(3, 0, {0, 0, 10, 0, std::numbers::pi_v<float>});
+    Run(EDT_fill_Command, {Loc(diameter, 3, 0), Loc(arc, 6, 8), "!fk 17 2", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    std::vector<float> want = {10, 0};
+    for (int k = 1; k < 18; ++k) {
+        const double t = k * std::numbers::pi / 18;
+        want.push_back(static_cast<float>(10 * std::cos(t)));
+        want.push_back(static_cast<float>(10 * std::sin(t)));
+    }
+    want.insert(want.end(), {-10, 0, 10, 0});
+    const std::vector<float> got = LoopPoints(fills[0], 1);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 2e-5) << i;
+}
+
+TEST_F(FillShapeTest, AConicIsFollowedAlongItsSamplesBetweenTheLineItMeets) {
+    // rho = sqrt 2 - 1: the circular arc of centre (1, -1) and radius sqrt 2
+    // from (0, 0) to (2, 0) through (1, sqrt 2 - 1); a line under it.
+    const double rho = std::sqrt(2.0) - 1;
+    const ElementHandle conic = Store(15, 4, ConicPayload(rho));
+    const ElementHandle base = Segment(-1, 0, 3, 0);
+    Run(EDT_fill_Command, {Loc(conic, 1, 0.4), Loc(base, 1.5, 0), "!fk 17 2", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    const std::vector<float> p = LoopPoints(fills[0], 1);
+    // The conic's 24 samples with its two ends, and the first point again.
+    ASSERT_EQ(p.size(), 2u * 26);
+    EXPECT_EQ(p[0], p[p.size() - 2]);
+    EXPECT_EQ(p[1], p.back());
+    bool shoulder = false, start = false, end = false;
+    for (std::size_t i = 0; i + 2 < p.size(); i += 2) {
+        EXPECT_NEAR(std::hypot(p[i] - 1, p[i + 1] + 1), std::sqrt(2.0), 1e-5) << i;
+        EXPECT_GE(p[i + 1], -1e-6) << i;
+        shoulder = shoulder || std::hypot(p[i] - 1, p[i + 1] - rho) < 1e-5;
+        start = start || std::hypot(p[i], p[i + 1]) < 1e-6;
+        end = end || std::hypot(p[i] - 2, p[i + 1]) < 1e-6;
+    }
+    EXPECT_TRUE(shoulder);
+    EXPECT_TRUE(start);
+    EXPECT_TRUE(end);
+    // The segment of the circle: r^2 (theta - sin theta) / 2 with theta = pi / 2.
+    const double segment = (std::numbers::pi / 2 - 1);
+    EXPECT_NEAR(Area(p), segment, 0.002 * segment);
+}
+
+TEST_F(FillShapeTest, AClosedCurvePickedAndClosedAtOnceIsALoopOfItsWholeOutline) {
+    const ElementHandle curve = StoreCurve({0, 0, 10, 0, 10, 10, 0, 10, 0, 0});
+    Run(EDT_fill_Command, {Loc(curve, 10, 5), "!fk 17 2", "!fk 15 1", "!fk 14 1", "!fk 14 1"});
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    const std::vector<float> p = LoopPoints(fills[0], 1);
+    // Four spans of 8 samples: 32 points and the first again.
+    ASSERT_EQ(p.size(), 2u * 33);
+    EXPECT_EQ(p[0], p[p.size() - 2]);
+    EXPECT_EQ(p[1], p.back());
+    const float corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (const auto& c : corners) {
+        bool met = false;
+        for (std::size_t i = 0; i < p.size(); i += 2) met = met || std::hypot(p[i] - c[0], p[i + 1] - c[1]) < 1e-4;
+        EXPECT_TRUE(met) << c[0] << "," << c[1];
+    }
+    // The samples are the curve's: each lies on it.
+    for (std::size_t i = 0; i < p.size(); i += 2) {
+        const float at[2] = {p[i], p[i + 1]};
+        float on[2] = {}, tangent[2] = {};
+        std::int16_t span = 0;
+        float t = 0;
+        Status st = 1;
+        MS_geom_NearestPointOnCurve(at, curve, at, on, tangent, span, t, st);
+        EXPECT_LT(std::hypot(on[0] - at[0], on[1] - at[1]), 1e-3) << i;
+    }
+}
+
+TEST_F(FillShapeTest, AReportedLoopWaitsForTheNextInputAndLeavesTheBoundaryForATakeBack) {
+    // A bowtie closed: the report; no data right after it takes the last
+    // keyed point back, and the triangle left closes.
+    std::vector<std::string> ev;
+    KeyLoop(ev, {0, 0, 10, 10, 10, 0, 0, 10}, 1);
+    ev.insert(ev.end(), {"!nd", "!fk 17 2", "!fk 15 1", "!fk 14 1"});
+    Run(EDT_fill_Command, ev);
+    EXPECT_TRUE(Shown("A loop crosses itself"));
+    const std::vector<Stored> fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(LoopPoints(fills[0], 1), (std::vector<float>{0, 0, 10, 10, 10, 0, 0, 0}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "tests/commands/edit/appear_fixture.h"
 
 #include "commands/edit/sheet.h"
+#include "display/defer.h"
+#include "store/dir.h"
 
 using namespace appeartest;
 
@@ -184,6 +186,42 @@ TEST_F(LineTypeTest, MakingALineTypeCurrentDropsThePatternedPairForNewElements) 
     EXPECT_EQ(STOREDEFAULTS.style, 0);
     EXPECT_EQ(STOREDEFAULTS.sizeCode, 0);
     EXPECT_EQ(STOREDEFAULTS.defaultStyle, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Where an element's picture starts and ends.
+std::vector<float> PictureEnds(const ElementHandle& h) {
+    std::int32_t key = 0;
+    const auto* s = Headless().FindSegment(DSP_seg_ElementKey(h, key));
+    if (!s || s->primitives.empty() || s->primitives.front().points.empty() || s->primitives.back().points.empty())
+        return {};
+    const GwPoint a = s->primitives.front().points.front(), b = s->primitives.back().points.back();
+    return {a.x, a.y, b.x, b.y};
+}
+
+TEST_F(LineTypeTest, ShowOnlyTakesEachElementOnceWhenTheChainLeadsBack) {
+    // Six lines y = 1..6, the even ones of line type 3; the chain of the last
+    // leads back to the first (a damaged drawing).
+    MS_elem_ResetStoreDefaults();
+    std::vector<ElementHandle> lines;
+    for (int i = 1; i <= 6; ++i) lines.push_back(Line(static_cast<float>(i), i % 2 == 1 ? 0 : 3));
+    MS_dir_WriteWord(dirent::nextWord(lines.back().number), lines.front().number);
+    std::int16_t drawn = 0;
+    DSP_draw_Element(1, 1, ElementHandle{}, drawn);
+    DSP_defer_Reset();
+
+    EDT_ltype_ShowOnly(0);
+    // The solid lines are drawn, from (-5, y) to (5, y); the others are
+    // deferred, each once, in chain order.
+    for (int i = 1; i <= 6; i += 2)
+        EXPECT_EQ(PictureEnds(lines[static_cast<std::size_t>(i - 1)]),
+                  (std::vector<float>{-5, static_cast<float>(i), 5, static_cast<float>(i)}))
+            << "line " << i;
+    for (int i = 2; i <= 6; i += 2) EXPECT_TRUE(PictureEnds(lines[static_cast<std::size_t>(i - 1)]).empty()) << i;
+    EXPECT_EQ(DEFERREDELEMENTS.entries, (std::vector<ElementHandle>{lines[1], lines[3], lines[5]}));
 }
 
 }  // namespace

@@ -70,6 +70,50 @@ protected:
         MS_cont_CommitOrRollback(1);
         return h;
     }
+    // The 14 style values of a note or label's note.
+    static std::vector<std::uint32_t> StyleOf(const ElementHandle& h) {
+        std::vector<std::uint32_t> style(kNoteStyleValues);
+        std::int16_t typesub[2] = {0, 0}, n = 0;
+        float rec[6] = {};
+        Status st = 1;
+        MS_note_GetTextInfo(2, h, typesub, rec, style.data(), n, nullptr, st);
+        EXPECT_EQ(st, 0);
+        return style;
+    }
+    static float Height(const ElementHandle& h) { return std::bit_cast<float>(StyleOf(h)[0]); }
+    // The points of a note {position} or a text label {leader start, elbow, text}.
+    static std::vector<float> PointsOf(const ElementHandle& h) {
+        std::int16_t typesub[2] = {0, 0}, n = 0;
+        float rec[6] = {};
+        std::uint32_t style[kNoteStyleValues] = {};
+        Status st = 1;
+        MS_note_GetTextInfo(1, h, typesub, rec, style, n, nullptr, st);
+        EXPECT_EQ(st, 0);
+        return {rec, rec + 6};
+    }
+    static std::string TextOf(const ElementHandle& h) {
+        std::int16_t typesub[2] = {0, 0}, n = 0;
+        float rec[6] = {};
+        std::uint32_t style[kNoteStyleValues] = {};
+        std::uint8_t text[2 * kNoteMaxChars] = {};
+        Status st = 1;
+        MS_note_GetTextInfo(3, h, typesub, rec, style, n, text, st);
+        return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max<int>(n, 0)));
+    }
+    // A committed text label: leader from (0, 0) to the elbow (4, 0), its
+    // text "tag" at (5, 0).
+    static ElementHandle StoreTextLabel() {
+        const float points[6] = {0, 0, 4, 0, 5, 0};
+        std::int16_t typesub[2] = {kLabelType, 1};
+        std::uint32_t style[kNoteStyleValues] = {};
+        for (int i : {0, 4}) style[i] = std::bit_cast<std::uint32_t>(1.0f);
+        ElementHandle label;
+        Status err = 0;
+        MS_note_StoreLabel(1, typesub, points, style, 3, reinterpret_cast<const std::uint8_t*>("tag"), label, err);
+        EXPECT_EQ(err, 0);
+        MS_cont_CommitOrRollback(1);
+        return label;
+    }
     // The height a style item gets: the settings' note height times its factor.
     static float StyleHeight(int item) {
         return static_cast<float>(DRAFTSET.noteHeight * kNoteStyleFactors[item]);
@@ -126,11 +170,14 @@ TEST_F(NoteTest, ClearedTextIsOneBlankAndClearsTheCompanionFlag) {
     for (int i = 0; i < kNoteTextChars; ++i) ASSERT_EQ(NOTEEDIT.text[i], ' ') << i;
 }
 
-TEST_F(NoteTest, ThePlaceholderOptionSaysSo) {
-    Run(EDT_cmd_F17Objects, {"!cmd"});
-    EXPECT_FALSE(Shown("This option is not available yet."));
-    Run(EDT_cmd_F17Objects, {"!fk 1 2", "!cmd"});
-    EXPECT_TRUE(Shown("This option is not available yet."));
+TEST_F(NoteTest, EveryOptionRunsWithoutAPlaceholder) {
+    for (int option = 1; option <= 6; ++option) {
+        SCOPED_TRACE(option);
+        EDT_note_Reset();
+        Run(EDT_cmd_F17Objects, {"!fk 1 " + std::to_string(option), "!cmd"});
+        EXPECT_EQ(NOTEEDIT.option, option);
+    }
+    EXPECT_FALSE(Shown("not available"));
 }
 
 TEST_F(NoteTest, PlacingAndEditingAsATable) {
@@ -353,6 +400,159 @@ TEST_F(NoteTest, DisplayListModeMarksTheEntryAndReturnsOnAKey) {
     EDT_cmd_F17Worker(1);
     EXPECT_EQ(DISPLIST.entries[0][kDisplayListEntryBytes - 1], 0);
     EXPECT_EQ(Notes().size(), 1u);
+}
+
+// Option 3 on a held note: Move to a keyed position, Turn by a typed angle
+// and towards a position, Size to a typed height; the message after each.
+// Text and position stay where only the angle or size changes.
+TEST_F(NoteTest, OptionThreeMovesTurnsAndSizesTheNotePicked) {
+    const ElementHandle n = StoreNote("abc", 1, 1, 1);
+    Run(EDT_cmd_F17Objects, {"!fk 1 3", "!fk 8 2", Loc(n, 1, 1), Pick(5, 6), "!cmd"});
+    EXPECT_TRUE(Shown("Note moved."));
+    EXPECT_FLOAT_EQ(PointsOf(n)[0], 5);
+    EXPECT_FLOAT_EQ(PointsOf(n)[1], 6);
+    EXPECT_EQ(NOTEWORDS.subMode, 9) << "Move picks the next note";
+
+    Run(EDT_cmd_F17Objects, {"!fk 1 3", "!fk 8 3", Loc(n, 5, 6), "30.04", "!cmd"});
+    EXPECT_TRUE(Shown("Note turned."));
+    EXPECT_EQ(StyleOf(n)[5], 300u) << "tenths of a degree";
+    // Towards a position straight below the text: 270 degrees.
+    Run(EDT_cmd_F17Objects, {"!fk 1 3", "!fk 8 3", Loc(n, 5, 6), Pick(5, 2), "!cmd"});
+    EXPECT_EQ(StyleOf(n)[5], 2700u);
+
+    // Pick holds the note; Size with it held takes the typed height, the
+    // width, gap and spacing in proportion; Move then moves the held note.
+    const std::vector<std::uint32_t> before = StyleOf(n);
+    Run(EDT_cmd_F17Objects, {"!fk 1 3", "!fk 8 1", Loc(n, 5, 6), "!fk 8 4", "2.5", "!fk 8 2", Pick(7, 8), "!cmd"});
+    EXPECT_TRUE(Shown("Note sized."));
+    const std::vector<std::uint32_t> after = StyleOf(n);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(after[0]), 2.5f);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_FLOAT_EQ(std::bit_cast<float>(after[i]), std::bit_cast<float>(before[i]) * 2.5f) << i;
+    EXPECT_EQ(after[5], 2700u) << "the angle stays";
+    EXPECT_FLOAT_EQ(PointsOf(n)[0], 7);
+    EXPECT_FLOAT_EQ(PointsOf(n)[1], 8);
+    EXPECT_EQ(TextOf(n), "abc");
+    EXPECT_EQ(NOTEEDIT.target.number, 0) << "the note is let go when the option ends";
+}
+
+TEST_F(NoteTest, OptionThreeRefusalsChangeNothing) {
+    const ElementHandle n = StoreNote("abc", 1, 1, 1);
+    const std::vector<std::uint32_t> style = StyleOf(n);
+    struct Case {
+        const char* name;
+        std::vector<std::string> events;
+        const char* message;
+    } cases[] = {
+        {"a turn by no number", {"!fk 1 3", "!fk 8 3", Loc(n, 1, 1), "abc", "!cmd"}, "Type an angle in degrees"},
+        {"a size below 0", {"!fk 1 3", "!fk 8 1", Loc(n, 1, 1), "!fk 8 4", "-1", "!cmd"}, "Type a text height above 0"},
+        {"a size with no note held", {"!fk 1 3", "!fk 8 4", "!cmd"}, "Pick a note first"},
+        {"a move taken back", {"!fk 1 3", "!fk 8 2", Loc(n, 1, 1), "!nd", "!cmd"}, "Pick a note or label"},
+        {"a move to no pair", {"!fk 1 3", "!fk 8 2", Loc(n, 1, 1), "5", "!cmd"}, "Type the leader's start as x,y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EDT_note_Reset();
+        Run(EDT_cmd_F17Objects, c.events);
+        EXPECT_TRUE(Shown(c.message));
+        EXPECT_EQ(StyleOf(n), style);
+        EXPECT_FLOAT_EQ(PointsOf(n)[0], 1);
+        EXPECT_FLOAT_EQ(PointsOf(n)[1], 1);
+    }
+}
+
+// Option 2: a point gets a text label, its leader from the point to the
+// indicated position, the typed text there; a note is no place for one.
+TEST_F(NoteTest, OptionTwoAttachesALabelToAPoint) {
+    const ElementHandle p = Store(1, 0, {6, 2});
+    const ElementHandle n = StoreNote("old", 1, 1);
+    Run(EDT_cmd_F17Objects, {"!fk 1 2", Loc(n, 1, 1), Loc(p, 6, 2), "!nd", Loc(p, 6, 2), Pick(10, 4), "tag", "!cmd"});
+    EXPECT_TRUE(Shown("Only a point or an instance takes a label"));
+    EXPECT_TRUE(Shown("Label placed."));
+    const auto labels = Elements({kLabelType});
+    ASSERT_EQ(labels.size(), 1u);
+    const ElementHandle label{g_row, labels[0].number};
+    EXPECT_EQ(labels[0].subtype, 1);
+    const float want[6] = {6, 2, 10, 4, 10, 4};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(PointsOf(label)[static_cast<std::size_t>(i)], want[i], 1e-4) << i;
+    EXPECT_EQ(TextOf(label), "tag");
+    EXPECT_TRUE(Elements({993}).empty()) << "no placement marker is left";
+    // A label without text is not made.
+    Run(EDT_cmd_F17Objects, {"!fk 1 2", Loc(p, 6, 2), Pick(9, 9), "!cmd"});
+    EXPECT_EQ(Elements({kLabelType}).size(), 1u);
+}
+
+// Option 4 and the leader values of option 1: the leader of a text label
+// starts at a picked point or a typed x,y (kept as the leader values);
+// a plain note and a typed text that is no pair are refused.
+TEST_F(NoteTest, LeadersStartWhereTheyAreToldTo) {
+    const ElementHandle label = StoreTextLabel();
+    const ElementHandle p = Store(1, 0, {6, 2});
+    const ElementHandle n = StoreNote("old", 9, 9);
+    Run(EDT_cmd_F17Objects, {"!fk 1 4", Loc(n, 9, 9), Loc(label, 5, 0), "x", "-3,2", "!cmd"});
+    EXPECT_TRUE(Shown("Only a text label's leader can change"));
+    EXPECT_TRUE(Shown("Type the leader's start as x,y"));
+    EXPECT_TRUE(Shown("Leader changed."));
+    EXPECT_NEAR(PointsOf(label)[0], -3, 1e-4);
+    EXPECT_NEAR(PointsOf(label)[1], 2, 1e-4);
+    EXPECT_NEAR(PointsOf(label)[2], 4, 1e-4) << "the elbow stays";
+    EXPECT_EQ(NOTEEDIT.leader[0], -3);
+    EXPECT_EQ(NOTEEDIT.leader[1], 2);
+    Run(EDT_cmd_F17Objects, {"!fk 1 4", Loc(label, 5, 0), Loc(p, 6, 2), "!cmd"});
+    EXPECT_NEAR(PointsOf(label)[0], 6, 1e-4);
+    EXPECT_NEAR(PointsOf(label)[1], 2, 1e-4);
+    // Option 1, state 15: the typed leader values.
+    Run(EDT_cmd_F17Objects, {Loc(label, 5, 0), "!nd", "12,-4", "!cmd"});
+    EXPECT_NEAR(PointsOf(label)[0], 12, 1e-4);
+    EXPECT_NEAR(PointsOf(label)[1], -4, 1e-4);
+    EXPECT_EQ(NOTEEDIT.leader[0], 12);
+    EXPECT_EQ(NOTEEDIT.leader[1], -4);
+    EXPECT_EQ(TextOf(label), "tag");
+}
+
+// Option 5: typed style values set the workspace (what is not typed keeps
+// its proportion); a picked note takes them, keeping its own angle.
+TEST_F(NoteTest, OptionFiveSetsAndGivesTheStyle) {
+    const ElementHandle n = StoreNote("old", 1, 1, 1);
+    std::vector<std::uint32_t> turned = StyleOf(n);
+    turned[5] = 450;
+    std::int16_t typesub[2] = {0, 0}, count = 0;
+    float rec[6] = {1, 1, 0, 0, 0, 0};
+    Status err = 0;
+    MS_note_UpdateLabel(2, n, typesub, rec, turned.data(), count, nullptr, err);
+    ASSERT_EQ(err, 0);
+    Run(EDT_cmd_F17Objects, {"!fk 1 5", "0", "4,3,1,6", Loc(n, 1, 1), "!cmd"});
+    EXPECT_TRUE(Shown("Type 1 to 4 values above 0"));
+    EXPECT_TRUE(Shown("Style set."));
+    EXPECT_TRUE(Shown("Style given."));
+    const std::vector<std::uint32_t> s = StyleOf(n);
+    const float want[4] = {4, 3, 1, 6};
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(std::bit_cast<float>(s[i]), want[i]) << i;
+    EXPECT_EQ(s[5], 450u) << "its own angle";
+    EXPECT_EQ(TextOf(n), "old");
+    // A height alone: the other three in proportion.
+    Run(EDT_cmd_F17Objects, {"!fk 1 5", "2", "!cmd"});
+    std::uint32_t ws[kNoteWorkspaceDwords] = {};
+    MS_note_SaveWorkspace(2, ws);
+    const float half[5] = {2, 1.5f, 0.5f, 3, 2};
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(std::bit_cast<float>(ws[i]), half[i]) << i;
+}
+
+// Option 6: option 1 in the display-list mode; without a display list it
+// says so and places notes in the work drawing.
+TEST_F(NoteTest, OptionSixEditsInTheDisplayListMode) {
+    DRAFTSET.noteHeight = 2;
+    DISPLIST.active = 1;
+    Run(EDT_cmd_F17Objects, {"!fk 1 6", Pick(3, 4), "hello", "!fk 3 2", Pick(5, 5), "more", "!cmd"});
+    EXPECT_TRUE(Shown("No display list is shown"));
+    EXPECT_TRUE(Shown("Active drawing"));
+    auto notes = Notes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].text, "hello");
+    EXPECT_EQ(notes[1].text, "more");
+    EXPECT_FLOAT_EQ(notes[1].height, StyleHeight(1)) << "the style key kept option 6";
+    EXPECT_EQ(NOTEEDIT.option, 6);
+    EXPECT_EQ(DISPLIST.entries[0][kDisplayListEntryBytes - 1], 1);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "commands/edit/ltype.h"
 #include "commands/edit/services.h"
 #include "commands/edit/width.h"
+#include "store/dir.h"
 #include "store/model.h"
+#include "store/sel.h"
 #include "store/size.h"
 
 using namespace appeartest;
@@ -219,14 +221,14 @@ TEST_F(WidthTest, ThePalettesReferencePickSetsTheWidthForNewElements) {
     STYLEPAL.widthCode = 100;
     SHEETPALETTE.referenceFlag = 1;
     SHEETPALETTE.mode = 100;
-    EDT_width_Compare() = 0.5f;
+    EDT_width_CompareValue() = 0.5f;
     SHEETPALETTE.referenceSize = 0.7f;  // the palette marks the picked entry first
     EXPECT_EQ(EDT_width_TakeReference(0.7f), 0);
     EXPECT_FLOAT_EQ(WIDTHSET.newValue, 0.7f);
     EXPECT_EQ(WIDTHSET.newIndex, 2);
     EXPECT_FLOAT_EQ(EDT_width_Current(), 0.7f);
     EXPECT_FLOAT_EQ(SHEETPALETTE.referenceSize, 0.7f);
-    EXPECT_FLOAT_EQ(EDT_width_Compare(), 0.5f);  // the compared value is another mark
+    EXPECT_FLOAT_EQ(EDT_width_CompareValue(), 0.5f);  // the compared value is another mark
     EXPECT_TRUE(Shown("0.7"));
     EXPECT_FLOAT_EQ(ValueOf(Line(5)), 0.7f);
 
@@ -236,6 +238,98 @@ TEST_F(WidthTest, ThePalettesReferencePickSetsTheWidthForNewElements) {
     EXPECT_FLOAT_EQ(SHEETPALETTE.referenceSize, 0.7f);
     EXPECT_FLOAT_EQ(ValueOf(Line(6)), 0.7f);
     WIDTHSET.forNewActive = 0;
+}
+
+}  // namespace
+
+namespace {
+
+bool Marked(const ElementHandle& h) { return (MS_dir_ReadByte(dirent::firstByte(h.number)) & 0x80) != 0; }
+
+// Editing the table: a typed value replaces the current one in the table,
+// in the elements of the container that use it and in the width for new
+// elements; a listed value only becomes current; values past the bounds are
+// not taken; edited values are rounded to 0.0001.
+TEST_F(WidthTest, AnEditedValueIsReplacedInTheTableItsElementsAndTheWidthForNewElements) {
+    Add({0.5f, 0.7f, 0.35f});
+    const ElementHandle user = Line(1), other = Line(2);
+    ASSERT_EQ(MS_elem_SetSizeValue(user, 100, 0.5f, 0), 0);
+    ASSERT_EQ(MS_elem_SetSizeValue(other, 100, 0.7f, 0), 0);
+    EDT_width_Current() = 0.5f;
+    RunWidths({"!fk 5 6", "!nd", "!cmd"});
+    ASSERT_EQ(WIDTHSET.newSet, 100);
+    ASSERT_FLOAT_EQ(WIDTHSET.newValue, 0.5f);
+
+    RunWidths({"!fk 5 3", "1000", "0.00001", "0.123456", "!cmd"});
+    std::vector<std::pair<float, std::uint32_t>> want = {{0.1235f, 1}, {0.7f, 1}, {0.35f, 0}};
+    EXPECT_EQ(Table(), want);
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.1235f);
+    EXPECT_FLOAT_EQ(ValueOf(user), 0.1235f);
+    EXPECT_FLOAT_EQ(ValueOf(other), 0.7f);
+    EXPECT_FLOAT_EQ(WIDTHSET.newValue, 0.1235f);
+    EXPECT_FLOAT_EQ(STOREDEFAULTS.sizeValue, 0.1235f);
+    EXPECT_FLOAT_EQ(ValueOf(Line(3)), 0.1235f) << "a new element gets the edited width";
+    want[0].second = 2;
+
+    // A value the table lists becomes current; the table stays.
+    RunWidths({"!fk 5 3", "0.35", "!cmd"});
+    EXPECT_EQ(Table(), want);
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.35f);
+    // Removing the last listed value: the one before it becomes current.
+    RunWidths({"!fk 5 3", "!nd", "!cmd"});
+    want[2] = {0.0f, 0};
+    want.pop_back();
+    EXPECT_EQ(Table(), want);
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.7f);
+    RunWidths({"!fk 5 6", "!nd", "!cmd"});
+}
+
+TEST_F(WidthTest, EntriesAreAppendedAfterTheLastOneInUse) {
+    Add({0.5f, 0.7f});
+    // The table keeps free entries at its end to grow into: two entries go
+    // after 0.7, use counts as given.
+    const std::uint32_t added[4] = {std::bit_cast<std::uint32_t>(0.25f), 0, std::bit_cast<std::uint32_t>(1.5f), 0};
+    EXPECT_EQ(MS_elem_AddSizeEntries(2, added), 0);
+    const std::vector<std::pair<float, std::uint32_t>> want = {{0.5f, 0}, {0.7f, 0}, {0.25f, 0}, {1.5f, 0}};
+    EXPECT_EQ(Table(), want);
+    // Past the 239 entries: refused, the table as it was.
+    std::vector<std::uint32_t> many(2 * 236);
+    for (std::size_t i = 0; i < many.size(); i += 2) many[i] = std::bit_cast<std::uint32_t>(2.0f + static_cast<float>(i));
+    EXPECT_EQ(MS_elem_AddSizeEntries(236, many.data()), 100);
+    EXPECT_EQ(Table(), want);
+    EXPECT_EQ(MS_elem_AddSizeEntries(235, many.data()), 0);
+    EXPECT_EQ(Table().size(), 239u);
+}
+
+TEST_F(WidthTest, SelectingTheCurrentWidthMarksItsElementsAndUnmarksTheLastOnes) {
+    Add({0.5f, 0.7f});
+    const ElementHandle a = Line(1), b = Line(2), c = Line(3);
+    ASSERT_EQ(MS_elem_SetSizeValue(a, 100, 0.5f, 0), 0);
+    ASSERT_EQ(MS_elem_SetSizeValue(b, 100, 0.7f, 0), 0);
+    ASSERT_EQ(MS_elem_SetSizeValue(c, 100, 0.5f, 0), 0);
+    EDT_width_Current() = 0.5f;
+    RunWidths({"!fk 5 4", "!nd", "0.7", "!nd", "!cmd"});
+    EXPECT_FALSE(Marked(a));
+    EXPECT_TRUE(Marked(b));
+    EXPECT_FALSE(Marked(c));
+    EXPECT_TRUE(Shown("2 elements")) << "the first selection counted 0.5's two";
+    ElementHandle restart, h;
+    MS_sel_NextSelected(restart, h);
+    EXPECT_EQ(h, b);
+    restart = h;
+    MS_sel_NextSelected(restart, h);
+    EXPECT_EQ(h.number, 0) << "the selection holds b alone";
+}
+
+TEST_F(WidthTest, APickAfterAResetIsTheNextReset) {
+    Add({0.5f});
+    const ElementHandle a = Line(1), b = Line(2);
+    ASSERT_EQ(MS_elem_SetSizeValue(a, 100, 0.5f, 0), 0);
+    ASSERT_EQ(MS_elem_SetSizeValue(b, 100, 0.5f, 0), 0);
+    RunWidths({"!fk 5 2", Loc(a, 0, 1), Loc(b, 0, 2), "!nd", "!cmd"});
+    EXPECT_EQ(Width(a), 0);
+    EXPECT_EQ(Width(b), 100) << "no data took b's reset back";
+    EXPECT_FLOAT_EQ(ValueOf(b), 0.5f);
 }
 
 }  // namespace

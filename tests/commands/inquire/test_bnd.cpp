@@ -10,6 +10,7 @@
 
 #include "commands/inquire/area.h"
 #include "store/payload.h"
+#include "store/tol.h"
 #include "tests/store/fixture.h"
 #include "tests/store/geom_elements.h"
 
@@ -82,6 +83,33 @@ TEST_F(Boundary, MeetPointsByClassSum) {
             EXPECT_NEAR(pt[1], c.y, 1e-4);
         }
     }
+}
+
+TEST_F(Boundary, AnElementPassesThroughAPointWithinTenTolerances) {
+    const ElementHandle alongX = storeReals(2, 0, {0, 1, 0, -20, 20});
+    const ElementHandle circle = storeReals(3, 0, {0, 0, 10, 0, 2 * kPi});
+    const ElementHandle straight = storeReals(15, 0, curvePayload({{0, 0, 3, 0, 3, 0, 3, 0}}));
+    const ElementHandle ell = storeReals(21, 0, polylinePayload({0, 0, 4, 0, 4, 4}));
+    const float near = static_cast<float>(5 * DistanceTolerance), off = static_cast<float>(20 * DistanceTolerance);
+    struct Case { const char* what; ElementHandle h; float x, y; Status error; };
+    const Case cases[] = {
+        {"a line through it", alongX, 3, 0, 0},      {"a line within five tolerances", alongX, 3, near, 0},
+        {"a line twenty tolerances off", alongX, 3, off, 1}, {"a circle through it", circle, 0, 10, 0},
+        {"a circle past it", circle, 0, 9, 1},      {"a curve through it", straight, 2, 0, 0},
+        {"a curve away from it", straight, 2, 1, 1}, {"a polyline through it", ell, 4, 2, 0},
+        {"a polyline away from it", ell, 2, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle p = storeReals(1, 0, {c.x, c.y});
+        Status error = 9;
+        INQ_bnd_TouchesPoint(c.h, p, error);
+        EXPECT_EQ(error, c.error);
+    }
+    // The second element must be a point.
+    Status error = 9;
+    INQ_bnd_TouchesPoint(circle, alongX, error);
+    EXPECT_EQ(error, 1);
 }
 
 // A curve is cut to the part between the points nearest the two given

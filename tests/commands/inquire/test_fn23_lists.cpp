@@ -267,6 +267,13 @@ TEST_F(Fn23Lists, MissingFilesAndDrawings) {
     const std::string missing = Run({"!fk 1 1", "ABC", "!nd", "!fk 3 1"});
     EXPECT_TRUE(Has(missing, "The record's drawing was not found")) << missing;
 
+    // The parts list's index is there, its data file not.
+    std::filesystem::rename(dir_.path() / "PARTS.DAT", dir_.path() / "PARTS.OLD");
+    const std::string noData = Run({"!fk 1 1", "!fk 3 1"});
+    EXPECT_TRUE(Has(noData, "cannot be opened: PARTS.DAT")) << noData;
+    EXPECT_TRUE(Has(noData, "Pick another list")) << noData;
+    std::filesystem::rename(dir_.path() / "PARTS.OLD", dir_.path() / "PARTS.DAT");
+
     // No catalogue: back to the top.
     std::filesystem::remove(dir_.path() / "kvlists.cat");
     INQ_fn23_ResetListState();
@@ -321,7 +328,7 @@ TEST(Fn23ShippedList, DemoListReadsWhole) {
     INQ_fn23_ResetLists();
     DRAWINGLISTS.root = std::string(KV_SOURCE_DIR) + "/data/lists";
     std::vector<CatalogueEntry> cat;
-    ASSERT_TRUE(INQ_fn23_ReadCatalogue(cat));
+    ASSERT_TRUE(INQ_fn23_OpenListCatalogue(cat));
     ASSERT_EQ(cat.size(), 1u);
     EXPECT_EQ(cat[0].key.substr(0, 5), "PARTS");
     ASSERT_TRUE(INQ_fn23_OpenList(cat[0].key));

@@ -421,3 +421,66 @@ TEST_F(ListMode, Refusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The marker window's first row at the start of each input.
+std::vector<std::int32_t> g_markerTops;
+std::int32_t WatchMarkerWindow(RawEvent*, std::int16_t*) {
+    ListWindow* w = nullptr;
+    g_markerTops.push_back(LISTMODE.markerWindow >= 0 && UIT_list_Find(LISTMODE.markerWindow, w) == 0 ? w->top : -1);
+    return -1;
+}
+
+TEST_F(ListMode, ALineOfNumbersInTheMarkerListDefinesNothingAndRebuildsTheList) {
+    // 21 markers: the list is rebuilt at the page of the last row after each.
+    std::vector<std::string> events = {"!fk 14 1", "NUM/Numbers", "!fk 22 1"};
+    for (int i = 1; i <= 21; ++i) events.push_back("\"M" + std::to_string(i) + "\" = " + std::to_string(i));
+    // The previous page, then a line of numbers: rebuilt at the last page again.
+    for (const char* e : {"!fk 19 2", "1 2 3", "!fk 17 1", "!fk 17 1"}) events.push_back(e);
+    g_markerTops.clear();
+    SES_input_AddHandler(3, 0, WatchMarkerWindow);
+    Run(events);
+    SES_input_RemoveHandler(WatchMarkerWindow);
+    ASSERT_EQ(g_markerTops.size(), events.size());
+    const std::int32_t last = g_markerTops[24];  // after the 21st marker
+    EXPECT_GT(last, 0) << "the last page shown";
+    EXPECT_LT(g_markerTops[25], last) << "paged back";
+    EXPECT_EQ(g_markerTops[26], last) << "the numbers rebuilt the list at its last page";
+    ASSERT_EQ(RECORDING.markers.size(), 21u) << "the numbers defined no marker";
+    EXPECT_EQ(RECORDING.markers[20].name, "M21");
+    EXPECT_EQ(RECORDING.markers[20].expression, "21");
+}
+
+TEST_F(ListMode, LeavingShowsTheCallersMessagesAgainAndClearsTheLines) {
+    std::int16_t old = 0;
+    SES_msg_SelectSection(18, old);
+    const std::string shown = Run({"!fk 17 1"});
+    // The drawing-file command's messages 2 and 3, then every line cleared.
+    const std::size_t two = shown.find("line 2: Type the identifier of a drawing to open");
+    const std::size_t three = shown.find("line 1: Drawing moved.");
+    ASSERT_NE(two, std::string::npos) << shown;
+    ASSERT_NE(three, std::string::npos) << shown;
+    EXPECT_LT(two, three);
+    EXPECT_NE(shown.find("line 1: \nline 2: \n", three), std::string::npos) << shown;
+    EXPECT_NE(shown.find("prompt 1: \nprompt 4: \n", three), std::string::npos) << "the menus go" << shown;
+}
+
+TEST_F(ListMode, MenuTwentyChoosesThePlaybackCode) {
+    SaveRecording("CODES", "Played back");
+    // Item 2 asks for the marked texts (-2), item 3 plays plainly (-3), item 4
+    // plays without messages (-5: the message lines draw nothing while it
+    // plays); 18/1 starts the playback (start option 0).
+    struct Case { const char* item; std::int16_t mode; };
+    for (const Case c : {Case{"!fk 20 2", -2}, Case{"!fk 20 3", -3}, Case{"!fk 20 4", -5}}) {
+        SCOPED_TRACE(c.item);
+        Run({"!fk 14 3", "CODES", c.item, "!fk 18 1"});
+        EXPECT_EQ(InputMode, c.mode);
+        EXPECT_EQ(LISTMODE.playCode, c.mode);
+        EXPECT_EQ(LISTMODE.startOption, 0);
+        SES_macro_Control(10);
+        EXPECT_EQ(InputMode, 0);
+    }
+}
+
+}  // namespace
