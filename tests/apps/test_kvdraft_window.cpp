@@ -667,6 +667,13 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     ASSERT_TRUE(shows("prompt 1: /Plot frame/Plot list/Job queue/")) << Slurp(run / "out.txt");
     EXPECT_EQ(Slurp(run / "out.txt").find("could not be finished"), std::string::npos) << Slurp(run / "out.txt");
     EXPECT_TRUE(fs::exists(run / "kvplot0.tif")) << Slurp(run / "out.txt");
+    // The person is told where the plot went.
+    {
+        const std::string path = (fs::canonical(run) / "kvplot0.tif").string();
+        const std::string said = path.size() <= 68 ? path : "kvplot0.tif";
+        EXPECT_NE(Slurp(run / "out.txt").find("line 1: Plotted to " + said + "\n"), std::string::npos)
+            << Slurp(run / "out.txt");
+    }
     click(1003, kRow, "1");  // End
 
     // One more line, along x at a typed y, is not stored when the window is
