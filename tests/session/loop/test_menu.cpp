@@ -3,7 +3,10 @@
 // library command, command recording and external program.
 #include "tests/session/loop/test_shell_fixture.h"
 
+#include <cctype>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -64,6 +67,37 @@ TEST_F(ShellTest, ShippedMenuFileIsFoundInTheInstallation) {
     EXPECT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 1);
     EXPECT_FALSE(MENUBAR.bar.empty());
     EXPECT_EQ(StatusText(), "");
+}
+
+// A mnemonic opens one entry of its menu: no two entries of a shipped menu
+// (nor two menus of the bar) share a letter, or the key would cycle between
+// them and a person would run the one not meant.
+TEST_F(ShellTest, ShippedMenusGiveEachEntryAMnemonicOfItsOwn) {
+    ScopedEnv env;
+    env.set("TVENV", KV_SOURCE_DIR "/data");
+    kvdtrdv_install_reset();
+    ASSERT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 1);
+    const auto letter = [](const std::string& label) {
+        for (std::size_t i = 0; i + 1 < label.size(); ++i)
+            if (label[i] == '&' && label[i + 1] != '&') return static_cast<char>(std::tolower(label[i + 1]));
+        return '\0';
+    };
+    int marked = 0;
+    std::map<char, std::string> bar;
+    for (const std::int32_t handle : MENUBAR.bar) {
+        const MenuPopup& popup = MENUBAR.popups[static_cast<std::size_t>(handle - 1)];
+        const auto [other, own] = bar.emplace(letter(popup.title), popup.title);
+        EXPECT_TRUE(own) << other->second << " and " << popup.title;
+        std::map<char, std::string> taken;
+        for (const MenuBarItem& item : popup.items) {
+            const char c = letter(item.label);
+            if (c == '\0') continue;
+            ++marked;
+            const auto [at, fresh] = taken.emplace(c, item.label);
+            EXPECT_TRUE(fresh) << popup.title << ": " << at->second << " and " << item.label;
+        }
+    }
+    EXPECT_GT(marked, 40) << "the shipped entries carry their mnemonics";
 }
 
 TEST_F(ShellTest, MissingMenuFileGivesNoBarAndSaysSo) {
