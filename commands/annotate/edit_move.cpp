@@ -63,6 +63,7 @@ constexpr std::int16_t kMsgAlongDistance = 62;
 constexpr std::int16_t kMsgNotPositive = 63;
 constexpr std::int16_t kMsgDegenerate = 64;
 constexpr std::int16_t kMsgStoreFull = 90;
+constexpr std::int16_t kMsgNothingSelected = 80;
 constexpr std::int16_t kMsgAfterWait = 100;
 // Masks of the rows (the bit of class n is 0x8000 >> n).
 constexpr std::uint16_t kMaskElementNoDataKeyCommand = 0x4e00;
@@ -263,6 +264,17 @@ void AddFillsOfSelectedBoundaries(const std::vector<ElementHandle>& selected) {
 
 void Apply(std::int16_t mode, std::int16_t& status) {
     ANN_edit_ApplyTransform(mode, status);
+}
+
+// A move, turn or scale of an empty selection would change nothing and
+// still say it was done: the person is told to select first, and the row
+// asks again.
+bool NothingSelected() {
+    ElementHandle restart{}, h{};
+    MS_sel_NextSelected(restart, h);
+    if (h.number != 0) return false;
+    SES_msg_Show(kMsgNothingSelected);
+    return true;
 }
 
 }  // namespace
@@ -810,6 +822,7 @@ void ANN_edit_AskMove(std::int16_t& status) {
             }
             apply = true;
         }
+        if (NothingSelected()) continue;
         e.offsetFrame[0] = d[0];
         e.offsetFrame[1] = d[1];
         FromFrameOffset(d, e.offset);
@@ -901,6 +914,7 @@ void ANN_edit_AskRotate(std::int16_t& status) {
             status = event;
             return;
         }
+        if (NothingSelected()) continue;
         e.menuWord = kMenuApplied;
         SES_msg_ShowOnLine(kMenuApplied, 0);
         Status st = 0;
@@ -937,6 +951,7 @@ void ANN_edit_AskScale(std::int16_t& status) {
             SES_msg_Show(kMsgDegenerate);
             continue;
         }
+        if (NothingSelected()) continue;
         e.factors[0] = f[0];
         e.factors[1] = f[1];
         e.menuWord = kMenuApplied;

@@ -2,7 +2,7 @@
 // switches, moves typed and copied (a curve with the curves on it), a
 // fence-mode move of listed ends, a fill going with the circle it fills, a rotation by a quarter turn, uniform and
 // two-factor scales (a circle's numbered item follows it to its curve), and
-// a typed value that is no number.
+// a typed value that is no number, a move of an empty selection.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -312,6 +312,24 @@ TEST_F(EditMove, ATypedValueThatIsNoNumberIsAskedAgain) {
     EXPECT_EQ(Option(line, {"1e40,1", "1,1"}), EV_COMMAND);
     EXPECT_EQ(Count(Echoed(), "That value is no number"), 1);
     ExpectEnds(line, {2, 1, 4, 1}, "the second entry moved it");
+}
+
+// A click that missed leaves the selection empty: the typed move is
+// refused with a message (not "Moved"), and nothing changes; once the line
+// is selected the same move is made.
+TEST_F(EditMove, AMoveOfNothingSelectedSaysSoAndChangesNothing) {
+    const ElementHandle line = Line(1, 0, 3, 0);
+    MS_cont_CommitOrRollback(1);
+    Queue({"!nd", "!nd", "5,2", "!cmd 2"});
+    std::int16_t status = 0;
+    ANN_edit_SelectionTransform(status);
+    EXPECT_EQ(status, EV_COMMAND);
+    EXPECT_EQ(Count(Echoed(), "line 1: Nothing is selected: choose Select and indicate the elements first"), 1)
+        << Echoed();
+    EXPECT_EQ(Count(Echoed(), "Moved;"), 0) << Echoed();
+    ExpectEnds(line, {1, 0, 3, 0}, "not moved");
+    EXPECT_EQ(Option(line, {"5,2"}), EV_COMMAND);
+    ExpectEnds(line, {6, 2, 8, 2}, "moved once selected");
 }
 
 }  // namespace
