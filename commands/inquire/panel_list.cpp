@@ -11,6 +11,7 @@
 #include "defaults/status.h"
 #include "store/attr.h"
 #include "store/cont.h"
+#include "store/dir.h"
 #include "store/elem.h"
 #include "store/heap.h"
 #include "store/model.h"
@@ -318,6 +319,16 @@ bool INQ_panel_LoadElement(const ElementHandle& h, std::int16_t* attr, std::vect
     std::fill(attr, attr + kAttributeWords, std::int16_t{0});
     MS_attr_GetAttributes(h, attr, len);
     if (attr[0] == 0) return false;
+    // The attribute record leaves words 13-16 empty: the panel and the
+    // listing show the entry's secondary record, record, back-reference and
+    // link list offsets there (low 16 bits), read from the directory of the
+    // model the attribute read selected.
+    const auto low = [](std::uint32_t d) { return static_cast<std::int16_t>(d & 0xffffu); };
+    attr[8] = static_cast<std::int16_t>(MS_dir_ReadWord(dirent::ownerWord(h.number)));
+    attr[13] = low(MS_dir_ReadDword(dirent::secondaryDword(h.number)));
+    attr[14] = low(MS_dir_ReadDword(dirent::recordDword(h.number)));
+    attr[15] = low(MS_dir_ReadDword(dirent::backRefDword(h.number)));
+    attr[16] = low(MS_dir_ReadDword(dirent::linkDword(h.number)));
     payload.assign(static_cast<std::size_t>(std::max<int>(len, 0)), 0u);
     if (len > 0) MS_elem_ReadData(h, len, 0, payload.data());
     return true;
@@ -383,7 +394,7 @@ void INQ_panel_FormatElement(std::FILE* stream, const ElementHandle& h, const st
     Line(stream, depth, "colour         %u", u(5));
     Line(stream, depth, "byte 7         %u %s", u(6), NameOf(kByteNames, static_cast<std::uint16_t>(attr[6]), "other"));
     Line(stream, depth, "byte 6         %u %s", u(7), NameOf(kByteNames, static_cast<std::uint16_t>(attr[7]), "other"));
-    static constexpr const char* kLabels[] = {"owner", "chain next", "chain back", "class", "serial",
+    static constexpr const char* kLabels[] = {"owner", "serial", "protected", "auxiliary", "marked",
                                               "secondary", "record"};
     for (int i = 8; i <= 14; ++i) Line(stream, depth, "%-14s %u", kLabels[i - 8], u(i));
     const bool root = h.number == 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "defaults/record.h"
+#include "store/elem.h"
 #include "store/model.h"
 #include "store/tol.h"
 
@@ -24,6 +25,9 @@ protected:
     void SetUp() override {
         MS_model_ResetTable();
         MS_tol_Reset();
+        // The style, size and colour new elements take: set by the commands'
+        // options, they would follow a test into the next one.
+        MS_elem_ResetStoreDefaults();
         DEFAULTS.dim_standard = 1;
         DEFAULTS.view_convention = 3;
         DEFAULTS.upi = 1.0f;

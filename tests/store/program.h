@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "store/model.h"
+#include "store/scan.h"
 #include "store/services.h"
 #include "store/text.h"
 #include "tests/store/fixture.h"
@@ -28,6 +29,7 @@ struct Program {
     std::int16_t shownCount = 0;
     std::int16_t shownKind = 0;
     int shown = 0;                            // messages asked for
+    std::vector<std::int16_t> messages;       // every message asked for, in turn
     std::array<std::uint8_t, 214> parameters{};  // the message parameter block
     std::vector<std::int16_t> clearedLines;
     std::string area;                         // the status area's text
@@ -69,8 +71,23 @@ struct Program {
     // What the display was asked for; the work model's number while the
     // container and the scale were shown (0 before).
     int drawn = 0;
+    // Each draw asked for: its two options and the scan classes then set.
+    struct Draw {
+        int a = 0, b = 0;
+        std::array<std::uint16_t, 8> classes{};
+    };
+    std::vector<Draw> draws;
     std::vector<std::pair<int, ElementHandle>> shownOrHidden;  // {op, element}
     int cleared = 0;
+    // The extents each model row's current container gives (none: empty),
+    // the window's view, and the centre and scale the store set.
+    std::array<std::array<float, 4>, 221> extents{};
+    std::array<bool, 221> hasExtents{};
+    double zoom = 0, field[2] = {0, 0}, middle[2] = {0, 0};
+    bool window = false;
+    float centreSet[2] = {0, 0};
+    double scaleSet = 0;
+    int centreSets = 0, scaleSets = 0;
     std::uint16_t containerShownFor = 0;
     std::uint16_t scaleShownFor = 0;
     int locatorForgotten = 0;
@@ -142,8 +159,12 @@ public:
         s.forgetCreatedElement = [](std::uint16_t number) { program->forgotten.push_back(number); };
         s.createdCapacity = []() { return static_cast<std::int16_t>(program->createdRoom); };
         s.createdDropped = []() { return program->dropped; };
-        s.drawElement = [](int, int, const ElementHandle&, std::int16_t& drawn) -> std::int16_t {
+        s.drawElement = [](int a, int b, const ElementHandle&, std::int16_t& drawn) -> std::int16_t {
             ++program->drawn;
+            Program::Draw d{a, b, {}};
+            std::uint16_t flag = 0, position = 0;
+            MS_scan_GetState(d.classes.data(), flag, position);
+            program->draws.push_back(d);
             drawn = 1;
             return 0;
         };
@@ -176,6 +197,28 @@ public:
         s.showContainer = []() { program->containerShownFor = workModelNumber(); };
         s.showScale = []() { program->scaleShownFor = workModelNumber(); };
         s.clearDisplay = []() { ++program->cleared; };
+        s.containerExtents = [](std::int16_t row, float box[4]) {
+            if (row < 0 || row >= static_cast<int>(program->extents.size()) || !program->hasExtents[static_cast<std::size_t>(row)]) return;
+            std::copy(program->extents[static_cast<std::size_t>(row)].begin(), program->extents[static_cast<std::size_t>(row)].end(), box);
+        };
+        s.windowView = [](double& zoom, double field[2], double centre[2]) -> std::int32_t {
+            if (!program->window) return 1;
+            zoom = program->zoom;
+            field[0] = program->field[0];
+            field[1] = program->field[1];
+            centre[0] = program->middle[0];
+            centre[1] = program->middle[1];
+            return 0;
+        };
+        s.setViewCentre = [](const float point[2]) {
+            program->centreSet[0] = point[0];
+            program->centreSet[1] = point[1];
+            ++program->centreSets;
+        };
+        s.setViewScale = [](double scale) {
+            program->scaleSet = scale;
+            ++program->scaleSets;
+        };
         s.forgetLocatorEvent = []() { ++program->locatorForgotten; };
         s.currentEntry = [](std::uint8_t entry[kDrawingEntryBytes]) {
             std::memcpy(entry, program->current.data(), kDrawingEntryBytes);
@@ -207,6 +250,7 @@ private:
         program->shownCount = count;
         program->shownKind = kind;
         ++program->shown;
+        program->messages.push_back(n);
     }
     static std::uint16_t workModelNumber() { return MS_model_RowNumber(MS_model_GetWorkRow()); }
 

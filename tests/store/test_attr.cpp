@@ -156,6 +156,16 @@ TEST_F(AttrTest, ItemNumbers) {
     EXPECT_EQ(MS_item_GetNumber(line), -1);
     EXPECT_EQ(MS_item_SetNumber(item, 0), -1);
     EXPECT_EQ(MS_item_GetNumber({item.model, 0}), -1);
+    // The largest number and one past it; a refused number leaves the item's.
+    EXPECT_EQ(MS_item_SetNumber(item, 32767), 0);
+    EXPECT_EQ(MS_item_GetNumber(item), 32767);
+    EXPECT_EQ(MS_item_SetNumber(item, 32768), -1);
+    EXPECT_EQ(MS_item_GetNumber(item), 32767);
+    // A value record whose first back-reference is not an item is refused.
+    const ElementHandle other = storeOf(3009);
+    giveBackReferences(other.number, {line.number});
+    EXPECT_EQ(MS_item_SetNumber(other, 5), -1);
+    EXPECT_EQ(MS_item_GetNumber(other), -1);
 }
 
 TEST_F(AttrTest, AnExplicitValueSetIsFoundAgain) {

@@ -31,6 +31,9 @@ TEST(AngleFields, ConversionsBothWays) {
         {"-0.0025 degrees: the sign on the seconds", 2, 0, -0.0025f, {}, {0, 0, -9}, -0.0025f},
         {"rounding up to 60 seconds and 360 degrees", 2, 0, 359.99999f, {}, {0, 0, 0}, 359.99999f},
         {"1.5 degrees", 2, 0, 1.5f, {}, {1, 30, 0}, 1.5f},
+        {"seconds rounded up to a minute", 2, 0, 1.499999f, {}, {1, 30, 0}, 1.499999f},
+        {"seconds and minutes carried into a degree", 2, 0, 29.99999f, {}, {30, 0, 0}, 29.99999f},
+        {"the carry of a negative angle", 2, 0, -29.99999f, {}, {-30, 0, 0}, -29.99999f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

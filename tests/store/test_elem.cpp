@@ -2,6 +2,7 @@
 #include "store/atext.h"
 #include "store/dir.h"
 #include "store/elem.h"
+#include "store/size.h"
 #include "store/heap.h"
 #include "store/model.h"
 #include "store/scan.h"
@@ -228,6 +229,21 @@ TEST_F(ElemTest, StoreRequestsShapeTheEntry) {
     EXPECT_EQ(MS_dir_ReadByte(dirent::styleByte(note.number)), 0);
     STOREDEFAULTS.style = -1;
     EXPECT_EQ(MS_dir_ReadByte(dirent::styleByte(storeOf(etype::line).number)), 0);
+
+    // Without a work model nothing is stored: status 1, no handle; the size
+    // table cannot be read either.
+    MS_model_ResetTable();
+    std::int16_t again[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+    const std::uint32_t words[5] = {};
+    ElementHandle none{1, 1};
+    st = 9;
+    MS_elem_StoreElement(again, 5, words, serial, none, st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(none.number, 0);
+    std::int16_t n = 7;
+    std::uint32_t table[2 * kSizeTableEntries] = {};
+    EXPECT_EQ(MS_elem_ReadSizeTable(n, table), 1);
+    EXPECT_EQ(n, 0);
 }
 
 TEST_F(ElemTest, ADefaultSizeThatCannotBeGivenFailsTheStore) {
@@ -303,6 +319,28 @@ TEST_F(ElemTest, RewritesGrowInPlaceMoveOrShrink) {
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
     MS_elem_GetType(c, type, subtype, flag, len);
     EXPECT_EQ(len, 3);
+}
+
+// Each kind switches the store's defaults off once until it switches them
+// on again; nested kinds put back the count they found. A reset forgets
+// every kind held.
+TEST_F(ElemTest, SuspendedDefaultsNestByKindAndAResetForgetsThem) {
+    ASSERT_EQ(STOREDEFAULTS.suspended, 0);
+    MS_elem_SuspendStoreDefaults(1, 3);
+    MS_elem_SuspendStoreDefaults(1, 3);
+    EXPECT_EQ(STOREDEFAULTS.suspended, 1) << "a kind counts once";
+    MS_elem_SuspendStoreDefaults(1, 4);
+    EXPECT_EQ(STOREDEFAULTS.suspended, 2);
+    MS_elem_SuspendStoreDefaults(0, 4);
+    EXPECT_EQ(STOREDEFAULTS.suspended, 1);
+    MS_elem_SuspendStoreDefaults(0, 4);
+    EXPECT_EQ(STOREDEFAULTS.suspended, 1) << "kind 4 is no longer held";
+    MS_elem_ResetStoreDefaults();
+    EXPECT_EQ(STOREDEFAULTS.suspended, 0);
+    MS_elem_SuspendStoreDefaults(1, 3);
+    EXPECT_EQ(STOREDEFAULTS.suspended, 1) << "kind 3 was forgotten by the reset";
+    MS_elem_SuspendStoreDefaults(0, 3);
+    EXPECT_EQ(STOREDEFAULTS.suspended, 0);
 }
 
 TEST_F(ElemTest, AWriteProtectedModelIsNotRewritten) {

@@ -127,6 +127,31 @@ TEST(FileDrives, FreeSpaceNeedsALetterOrDigit) {
     EXPECT_GE(free, 0);
 }
 
+// A drive is usable when its letter is mapped to a directory that can be
+// read; a letter mapped to nothing or to a directory that is gone is not.
+TEST(FileDrives, ADriveChecksOutOnlyWithAReadableDirectory) {
+    TempDir dir("kvcheckdrive");
+    ScopedEnv env;
+    env.set("KVDRIVE_P", dir.str().c_str());
+    env.set("KVDRIVE_Q", (dir.str() + "/gone").c_str());
+    env.set("KVDRIVE_R", nullptr);
+    PF_drive_Reset();
+    struct Case { char letter; std::int16_t err; };
+    for (const Case c : {Case{'P', 0}, Case{'p', 0}, Case{'Q', 1}, Case{'R', 1}, Case{'*', 1}}) {
+        SCOPED_TRACE(c.letter);
+        std::int16_t err = 7;
+        MS_file_CheckDrive(c.letter, err);
+        EXPECT_EQ(err, c.err);
+    }
+    std::int64_t free = -5;
+    std::int16_t ok = 0;
+    MS_file_GetDriveFreeSpace("Q", free, ok);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(free, 0) << "no room on a drive whose directory is gone";
+    MS_file_GetDriveFreeSpace("P", free, ok);
+    EXPECT_GT(free, 0);
+}
+
 // --- Image data files ----------------------------------------------------------------
 
 namespace fs = std::filesystem;
@@ -484,6 +509,18 @@ TEST_F(ImageDataTest, ExternalFilesOfEveryContainerAreWrittenAndLoaded) {
     ElementHandle viewAfter;
     MS_cont_ViewOp(0, viewAfter);
     EXPECT_EQ(viewAfter, view);
+
+    // A data length past the block's end cannot be written: the walk stops
+    // with the flag and result 1, and the file written before stays.
+    std::uint32_t sized[2] = {};
+    MS_elem_ReadData(h, 2, 12, sized);
+    const std::uint32_t tooLong[2] = {sized[0], 2001};
+    MS_elem_WriteData(h, 2, 12, tooLong);
+    EXPECT_EQ(MS_model_ProcessExternalFiles(3, 0, flag), 1);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(readFile(image("05")), bytes);
+    EXPECT_EQ(CURMODEL.header.container, first);
+    MS_elem_WriteData(h, 2, 12, sized);
 
     // Loaded again into a new block.
     std::uint32_t none[2] = {0xFFFF0000u, 0};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <random>
 
@@ -232,11 +234,17 @@ TEST(GeomCubic, DegenerateWeightsAndTangents) {
     MS_geom_EvalCubic(0.5, c, 0, p, t);
     EXPECT_EQ(p[0], 7.0f);
     EXPECT_EQ(t[0], 8.0f);
-    const float hom[12] = {1, 1, 0, 2, 2, 1, 3, 3, 1, 4, 4, 1};
+    // Each homogeneous point over its weight into another array; a point of
+    // weight 0 (here the last) is copied as it is.
+    const float hom[12] = {4, 6, 2, 3, 3, 1, 8, 4, 4, 5, 7, 0};
     float out[12];
     MS_geom_BezierToCartesian(hom, out);
-    EXPECT_EQ(out[0], 1.0f);
-    EXPECT_EQ(out[2], 0.0f);
+    const float cart[12] = {2, 3, 1, 3, 3, 1, 2, 1, 1, 5, 7, 0};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(out[i], cart[i]) << i;
+    float same[12];
+    std::copy(hom, hom + 12, same);
+    MS_geom_BezierToCartesian(same, same);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(same[i], cart[i]) << "in place " << i;
     // A zero tangent: no offset.
     const float still[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 1};
     MS_geom_EvalCubic(0.3, still, 2.0, p, t);

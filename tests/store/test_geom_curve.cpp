@@ -228,6 +228,15 @@ TEST_F(CurveReaders, PolylineOperationsAndSegmentLines) {
     EXPECT_EQ(index, 3);
     MS_geom_PolylineSegmentLine(poly, 2, line, st);
     EXPECT_EQ(st, 0);
+    // A stored count past the pairs that follow it is cut to them: of the
+    // four points held, segment 3 is the last (err 1) and 4 is none.
+    const ElementHandle claims = storeReals(21, 0, {10, 0, 0, 10, 0, 10, 10, 20, 10});
+    MS_geom_PolylineSegmentLine(claims, 3, line, st);
+    EXPECT_EQ(st, 1);
+    const float last[5] = {0, 1, 10, 10, 20};
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(line[i], last[i]) << i;
+    MS_geom_PolylineSegmentLine(claims, 4, line, st);
+    EXPECT_EQ(st, 2);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <bit>
 #include <cstring>
 
+#include "store/celem.h"
+#include "store/dir.h"
 #include "store/elem.h"
+#include "store/heap.h"
 #include "store/input.h"
 #include "store/model.h"
 #include "tests/store/fixture.h"
@@ -88,12 +91,58 @@ TEST_F(Grid, WriteReadAndTheStoredLayout) {
     EXPECT_EQ(h.words[4], 10);
     EXPECT_EQ(ys[9], 2.0f);
     EXPECT_EQ(found.number, g.number) << "the same element is rewritten";
+    // Only y spacings: the first y spacing at index 7, no x spacing read.
+    GridHeader onlyY = h;
+    onlyY.words[3] = 0;
+    onlyY.words[4] = 2;
+    const float none[1] = {0}, two[2] = {3.5f, 4.5f};
+    MS_grid_Write(0, onlyY, origin, none, two, found, err);
+    ASSERT_EQ(err, 0);
+    MS_elem_ReadData(found, 1, 0, d);
+    EXPECT_EQ(d[0] >> 16, 7u);
+    xs[0] = -1;
+    MS_grid_Access(1, found, h, o, xs, ys, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(h.words[3], 0);
+    EXPECT_EQ(h.words[4], 2);
+    EXPECT_EQ(ys[0], 3.5f);
+    EXPECT_EQ(ys[1], 4.5f);
+    EXPECT_EQ(xs[0], -1.0f) << "no x spacing written";
     // Counts that do not fit are refused on writing.
     GridHeader over;
     over.words[3] = 30;
     over.words[4] = 11;
     MS_grid_Write(0, over, origin, xs, ys, found, err);
     EXPECT_EQ(err, 1);
+}
+
+TEST_F(Grid, TheEmptyGridRecordBecomesTheModelsGridElement) {
+    // Type 2004 in the directory, on no chain, its record {47 dwords, n} of
+    // 46 zeros at the heap top, named by element 1's grid dword.
+    const std::uint32_t top = CURMODEL.header.heapTop;
+    ElementHandle h;
+    Status st = 9;
+    const std::uint16_t n = CON_elem_StoreRecord2004(h, st);
+    ASSERT_EQ(st, 0);
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(h.number, n);
+    EXPECT_EQ(h.model, workRow);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(n)), 2004);
+    EXPECT_EQ(MS_dir_ReadWord(dirent::ownerWord(n)), 0);
+    EXPECT_EQ(MS_dir_ReadDword(dirent::recordDword(n)), top);
+    EXPECT_EQ(MS_dir_ReadDword(kRootGridDword), n);
+    EXPECT_EQ(MS_heap_ReadDword(static_cast<std::int32_t>(top)), 47u | (std::uint32_t{n} << 16));
+    for (int i = 1; i <= 46; ++i) EXPECT_EQ(MS_heap_ReadDword(static_cast<std::int32_t>(top) + i), 0u) << i;
+    EXPECT_EQ(CURMODEL.header.heapTop, top + 47);
+    std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
+    MS_elem_GetType(h, type, subtype, flag, len);
+    EXPECT_EQ(type, 2004);
+    EXPECT_EQ(len, 46);
+    // Without a work model: nothing, status 1.
+    MS_model_ResetTable();
+    EXPECT_EQ(CON_elem_StoreRecord2004(h, st), 0);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(h.number, 0);
 }
 
 TEST_F(Grid, DamagedHeadersAreNotBelieved) {

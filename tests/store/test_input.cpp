@@ -2,8 +2,11 @@
 // refers to it is taken first; a picked view gives its origin.
 #include "store/input.h"
 
+#include <array>
 #include <bit>
 
+#include "store/rec.h"
+#include "store/scan.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 #include "tests/store/program.h"
@@ -87,6 +90,54 @@ TEST_F(ResolveLocator, NothingPickedLeavesTheHandleAndAViewGivesItsOrigin) {
     EXPECT_EQ(pickedType[0], etype::view);
     EXPECT_EQ(point[0], 12.0f);
     EXPECT_EQ(point[1], 40.0f);
+}
+
+// The locator read-out ends a silent playback: mode -5 redraws the highlight
+// (on, then off) with the scan classes 6, 1, 2, 3, 4, 5, 7, 0 and puts the
+// classes back; -5 and -4 go back to 0; modes from -3 up show message 135;
+// 262 always closes.
+class LocatorValue : public StandInTest {
+protected:
+    void TearDown() override {
+        InputMode = 0;
+        StandInTest::TearDown();
+    }
+};
+
+TEST_F(LocatorValue, ASilentPlaybackEndsWithItsRedraw) {
+    struct Case {
+        std::int16_t mode, after;
+        int draws;
+        std::vector<std::int16_t> messages;
+    };
+    const Case cases[] = {
+        {-5, 0, 2, {135, 262}}, {-4, 0, 0, {135, 262}}, {-3, -3, 0, {135, 262}},
+        {2, 2, 0, {135, 262}},  {-6, -6, 0, {262}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        program->messages.clear();
+        program->draws.clear();
+        MS_scan_SetClasses(3, 2, 0, 0, 0, 0, 0, 0, 1);
+        std::uint16_t before[8], flag = 0, position = 0;
+        MS_scan_GetState(before, flag, position);
+        InputMode = c.mode;
+        MS_input_ShowLocatorValue();
+        EXPECT_EQ(InputMode, c.after);
+        EXPECT_EQ(program->messages, c.messages);
+        ASSERT_EQ(program->draws.size(), static_cast<std::size_t>(c.draws));
+        const std::array<std::uint16_t, 8> redraw = {6, 1, 2, 3, 4, 5, 7, 0};
+        for (int i = 0; i < c.draws; ++i) {
+            const auto& d = program->draws[static_cast<std::size_t>(i)];
+            EXPECT_EQ(d.a, 1);
+            EXPECT_EQ(d.b, i == 0 ? 1 : 0) << "on, then off";
+            EXPECT_EQ(d.classes, redraw);
+        }
+        std::uint16_t after[8], flagAfter = 0, positionAfter = 0;
+        MS_scan_GetState(after, flagAfter, positionAfter);
+        EXPECT_TRUE(std::equal(before, before + 8, after)) << "the classes are put back";
+        EXPECT_EQ(flagAfter, flag);
+    }
 }
 
 }  // namespace

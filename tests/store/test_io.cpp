@@ -207,6 +207,14 @@ TEST_F(RecordedEvents, SubstitutionBlockIsAppliedToItsLine) {
     EXPECT_EQ(RECORDER.entries[0].flag, 1);
     EXPECT_EQ(RECORDER.entries[0].value, 3);
     EXPECT_EQ(std::string(RECORDER.entries[1].name, 6), "\"PT\"  ");
+    // Every field of both rows, blank-filled to its width.
+    EXPECT_EQ(std::string(RECORDER.entries[0].name, 6), "WIDTH ");
+    EXPECT_EQ(std::string(RECORDER.entries[0].text1, 30), "2.5" + std::string(27, ' '));
+    EXPECT_EQ(std::string(RECORDER.entries[0].text2, 30), std::string(30, ' '));
+    EXPECT_EQ(std::string(RECORDER.entries[1].text1, 30), "P1" + std::string(28, ' '));
+    EXPECT_EQ(std::string(RECORDER.entries[1].text2, 30), "Q" + std::string(29, ' '));
+    EXPECT_EQ(RECORDER.entries[1].flag, 1);
+    EXPECT_EQ(RECORDER.entries[1].value, 9);
     const std::string composed = "L=\"W\"=2.5";
     const RecordedEvent& e = MS_io_LastRecordedEvent();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.text), static_cast<std::size_t>(e.length)), composed);
@@ -221,6 +229,43 @@ TEST_F(RecordedEvents, SubstitutionBlockIsAppliedToItsLine) {
     EXPECT_EQ(r.kind, 9999);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(next().end, 1) << "the end of the file";
+}
+
+TEST_F(RecordedEvents, PeekingGivesTheNextEventAndLeavesThePlace) {
+    // A substitution block before the event is passed over; the reading goes
+    // on from where it was, so the event read next is the one peeked.
+    open(eventLine(1, 8888, 0, 1, 0) + rowLine(3, "W", "2.5", "") + eventLine(3, 2, 13, 4, 0, "L=1;") +
+         eventLine(4, 4, 32, 0, 0) + eventLine(5, 9999, 2, 0, 0));
+    std::int16_t kind = -1, code = -1, value = -1;
+    ASSERT_TRUE(MS_io_PeekRecordedEvent(kind, code, value));
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(code, 13);
+    EXPECT_EQ(value, 4);
+    ASSERT_TRUE(MS_io_PeekRecordedEvent(kind, code, value)) << "twice: the same";
+    EXPECT_EQ(kind, 2);
+    Read r = next();
+    EXPECT_EQ(r.kind, 2);
+    EXPECT_EQ(r.code, 13);
+    ASSERT_TRUE(MS_io_PeekRecordedEvent(kind, code, value));
+    EXPECT_EQ(kind, 4);
+    EXPECT_EQ(code, 32);
+    EXPECT_EQ(value, 0);
+    r = next();
+    EXPECT_EQ(r.kind, 4);
+    // At the end record, at the end of the file and with no file: false and
+    // the outputs left alone.
+    kind = code = value = -1;
+    EXPECT_FALSE(MS_io_PeekRecordedEvent(kind, code, value));
+    EXPECT_EQ(kind, -1);
+    EXPECT_EQ(next().end, 1);
+    EXPECT_FALSE(MS_io_PeekRecordedEvent(kind, code, value));
+    // A block whose rows are cut short is no event.
+    open(eventLine(1, 8888, 0, 3, 0) + rowLine(2, "A", "1", ""));
+    EXPECT_FALSE(MS_io_PeekRecordedEvent(kind, code, value));
+    ::close(RECORDER.fileHandle);
+    RECORDER.fileHandle = 0;
+    EXPECT_FALSE(MS_io_PeekRecordedEvent(kind, code, value));
+    EXPECT_EQ(kind, -1);
 }
 
 TEST_F(RecordedEvents, LinesOutsideTheLayoutEndTheReading) {

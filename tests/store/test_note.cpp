@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "store/atext.h"
@@ -41,10 +42,10 @@ namespace {
 std::uint32_t real(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 // Style values 0-13 of a test note: font 3, character width 2, gap 0.5, line
-// spacing 4, height 3, angle 45.0 degrees, flags 1, 1, 2, 3, 4, words 7 and 9.
+// spacing 4, height 3, angle 45.0 degrees, flags 5, 1, 2, 3, 4, words 7 and 9.
 void testStyle(std::uint32_t s[kNoteStyleValues]) {
     const std::uint32_t v[kNoteStyleValues] = {3,       real(2.0f), real(0.5f), real(4.0f), real(3.0f), 450, 0,
-                                               1,       1,          2,          3,          4,          7,   9};
+                                               5,       1,          2,          3,          4,          7,   9};
     std::copy(v, v + kNoteStyleValues, s);
 }
 
@@ -75,7 +76,7 @@ protected:
 
 TEST_F(NoteTest, StoredNotesAsDwords) {
     // The fixed part: dword 1 packs angle 450 (0x01C2) under the flags
-    // 1 (5 bits), 1 (bit 10), 2 (2 bits), 3 and 4 (4 bits each) = 0x0E34;
+    // 5 (5 bits), 1 (bit 10), 2 (2 bits), 3 and 4 (4 bits each) = 0x2E34;
     // dword 5 is word 7 with 9 in the top byte.
     const std::uint16_t wide[5] = {'A', 'B', 'C', 'D', 'E'};
     struct Case {
@@ -99,7 +100,7 @@ TEST_F(NoteTest, StoredNotesAsDwords) {
         Status err = 9;
         MS_note_StoreNote(1, pos, style, c.n, static_cast<const std::uint8_t*>(c.text), h, err);
         ASSERT_EQ(err, 0);
-        std::vector<std::uint32_t> want = {3,         0x0E3401C2, real(10.0f), real(-2.5f), real(2.0f),
+        std::vector<std::uint32_t> want = {3,         0x2E3401C2, real(10.0f), real(-2.5f), real(2.0f),
                                            0x09000007, real(0.5f), real(4.0f),  0};
         want.insert(want.end(), c.chars.begin(), c.chars.end());
         EXPECT_EQ(payloadOf(h), want);
@@ -127,6 +128,9 @@ TEST_F(NoteTest, RegisteredHeightAndReadBack) {
     std::uint32_t rstyle[kNoteStyleValues] = {};
     std::uint8_t text[2 * kNoteMaxChars] = {};
     std::int16_t len = -1;
+    // Whatever the workspace held before, the reading fills every value.
+    std::fill(NOTEWORKSPACE.style, NOTEWORKSPACE.style + kNoteStyleValues, 0xDEADu);
+    NOTEWORKSPACE.pos[0] = NOTEWORKSPACE.pos[1] = 99.0f;
     MS_note_FormatText(rpos, rstyle, len, text, h, err);
     ASSERT_EQ(err, 0);
     EXPECT_EQ(len, 4);  // trailing blanks cut
@@ -286,11 +290,26 @@ TEST_F(LabelUpdate, AStartLineBecomesAStubAndComesBack) {
     ASSERT_EQ(err, 0);
     EXPECT_NEAR(lengthOf(start), 0.1f, 1e-5);
     EXPECT_EQ(colourOf(start), 127);
+    // The note goes to the text point given, along the leader (angle 0).
+    auto notePlace = [&]() {
+        float pos[2] = {-1, -1};
+        std::uint32_t st[kNoteStyleValues] = {};
+        std::uint8_t text[2 * kNoteMaxChars];
+        std::int16_t len = 0;
+        Status e = 9;
+        MS_note_FormatText(pos, st, len, text, note, e);
+        EXPECT_EQ(e, 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len)), "AB");
+        EXPECT_EQ(st[5], 0u);
+        return std::pair<float, float>{pos[0], pos[1]};
+    };
+    EXPECT_EQ(notePlace(), (std::pair<float, float>{0.5f, 0.0f}));
 
     MS_note_UpdateLabel(0, label, typesub, placed, s, chars, reinterpret_cast<const std::uint8_t*>("AB"), err);
     ASSERT_EQ(err, 0);
     EXPECT_FLOAT_EQ(lengthOf(start), 49.0f);
     EXPECT_EQ(colourOf(start), 0);
+    EXPECT_EQ(notePlace(), (std::pair<float, float>{50.0f, 0.0f}));
 
     const float outside[6] = {0, 0, 100, 0, 120, 0};
     MS_note_UpdateLabel(0, label, typesub, outside, s, chars, reinterpret_cast<const std::uint8_t*>("AB"), err);
@@ -301,6 +320,44 @@ TEST_F(LabelUpdate, AStartLineBecomesAStubAndComesBack) {
     const ElementHandle line = storeLine(1.0f, st);
     MS_note_UpdateLabel(1, line, typesub, placed, s, chars, nullptr, err);
     EXPECT_EQ(err, 3);
+}
+
+// A balloon (subtype 2) and a marked label (3) moved: the circle takes the
+// new centre and radius, the mark the new point, and the note goes with them.
+TEST_F(LabelUpdate, ABalloonAndAMarkMoveWithTheirNotes) {
+    std::uint32_t s[kNoteStyleValues] = {};
+    s[1] = real(1.0f);
+    s[4] = real(1.0f);
+    struct Case { std::int16_t subtype; float from[6], to[6]; std::vector<float> member; };
+    const Case cases[] = {
+        {2, {5, 6, 2, 0, 0, 0}, {11, -3, 4, 0, 0, 0}, {11, -3, 4, 0, static_cast<float>(2 * std::numbers::pi)}},
+        {3, {5, 6, 0, 0, 0, 0}, {8, 9, 0, 0, 0, 0}, {8, 9, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        std::int16_t typesub[2] = {kLabelType, c.subtype};
+        ElementHandle label;
+        Status err = 9;
+        MS_note_StoreLabel(0, typesub, c.from, s, 1, reinterpret_cast<const std::uint8_t*>("7"), label, err);
+        ASSERT_EQ(err, 0);
+        std::int16_t chars = 1;
+        MS_note_UpdateLabel(0, label, typesub, c.to, s, chars, reinterpret_cast<const std::uint8_t*>("7"), err);
+        ASSERT_EQ(err, 0);
+        std::int16_t n = 0;
+        ElementHandle others[2], note;
+        MS_note_GetLabelParts(label, typesub, n, others, note, err);
+        ASSERT_GE(n, 1);
+        std::vector<std::uint32_t> d(c.member.size());
+        MS_elem_ReadData(others[0], static_cast<int>(d.size()), 0, d.data());
+        for (std::size_t i = 0; i < d.size(); ++i) EXPECT_FLOAT_EQ(std::bit_cast<float>(d[i]), c.member[i]) << i;
+        float pos[2] = {};
+        std::uint32_t st[kNoteStyleValues] = {};
+        std::uint8_t text[2 * kNoteMaxChars];
+        std::int16_t len = 0;
+        MS_note_FormatText(pos, st, len, text, note, err);
+        EXPECT_FLOAT_EQ(pos[0], c.to[0]);
+        EXPECT_FLOAT_EQ(pos[1], c.to[1]);
+    }
 }
 
 // Mode 1 moves a note and keeps its own text and style.

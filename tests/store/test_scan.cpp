@@ -8,20 +8,41 @@ namespace {
 using ScanTest = StoreTest;
 
 TEST_F(ScanTest, ElevenPushesKeepTheFirstTen) {
+    // Each level holds eight classes of its own, its flag and its position.
     for (int i = 1; i <= 11; ++i) {
-        MS_scan_SetClasses(i, 0, 0, 0, 0, 0, 0, 0, i % 2);
+        MS_scan_SetClasses(i, 20 + i, 30 + i, 40 + i, 50 + i, 60 + i, 70 + i, 80 + i, i % 2);
+        CURMODEL.scan.position = static_cast<std::uint16_t>(1 + i % 8);
         MS_scan_PushPop(1);
     }
     EXPECT_EQ(CURMODEL.scan.depth, 10);
     MS_scan_SetClasses(99, 0, 0, 0, 0, 0, 0, 0, 0);
     for (int i = 10; i >= 1; --i) {
+        SCOPED_TRACE(i);
         MS_scan_PushPop(2);
-        EXPECT_EQ(CURMODEL.scan.classes[0], i);
+        const std::uint16_t want[8] = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(20 + i),
+                                       static_cast<std::uint16_t>(30 + i), static_cast<std::uint16_t>(40 + i),
+                                       static_cast<std::uint16_t>(50 + i), static_cast<std::uint16_t>(60 + i),
+                                       static_cast<std::uint16_t>(70 + i), static_cast<std::uint16_t>(80 + i)};
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(CURMODEL.scan.classes[k], want[k]) << k;
         EXPECT_EQ(CURMODEL.scan.allContainers, i % 2);
+        EXPECT_EQ(CURMODEL.scan.position, 1 + i % 8);
     }
     MS_scan_PushPop(2);  // empty: nothing changes
     EXPECT_EQ(CURMODEL.scan.classes[0], 1);
     EXPECT_EQ(CURMODEL.scan.depth, 0);
+}
+
+TEST_F(ScanTest, EveryClassAndTheFlagAreSet) {
+    MS_scan_SetClasses(11, 12, 13, 14, 15, 16, 17, 18, 1);
+    std::uint16_t got[8] = {}, flag = 0, position = 0;
+    MS_scan_GetState(got, flag, position);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], 11 + i) << i;
+    EXPECT_EQ(flag, 1);
+    MS_scan_SetClasses(1, 2, 0, 0, 0, 0, 0, 0, 0);
+    MS_scan_GetState(got, flag, position);
+    EXPECT_EQ(got[1], 2);
+    EXPECT_EQ(got[7], 0);
+    EXPECT_EQ(flag, 0);
 }
 
 TEST_F(ScanTest, PutStateResetsOnAnEmptyClassList) {

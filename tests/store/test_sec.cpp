@@ -169,6 +169,60 @@ TEST_F(SecTest, PropertyRecordsAreSharedAndGoWithTheirLastElement) {
     checkModel("after the detaching");
 }
 
+// A property linked to elements that have no lists yet: each of them gets a
+// list naming the property, the property's list keeps the elements in the
+// order given, an insertion lands at its position, and the list grows past
+// its first room. A refused set changes no list.
+TEST_F(SecTest, APropertyLinkedToManyElementsListsThemInOrder) {
+    const ElementHandle p = property("STEEL", 5, 3);
+    std::vector<ElementHandle> lines;
+    for (int i = 0; i < 12; ++i) lines.push_back(storeOf(etype::line, 5));
+    Status err = 9;
+    MS_ref_AddLinks(p, 2, 0, std::vector<ElementHandle>{lines[0], lines[1]}.data(), err);
+    ASSERT_EQ(err, 0);
+    MS_ref_AddLinks(p, 1, 1, std::vector<ElementHandle>{lines[2]}.data(), err);  // between the two
+    ASSERT_EQ(err, 0);
+    std::vector<int> expected{lines[0].number, lines[2].number, lines[1].number};
+    EXPECT_EQ(linksOf(p.number), expected);
+    MS_ref_AddLinks(p, 9, 3, std::vector<ElementHandle>(lines.begin() + 3, lines.end()).data(), err);
+    ASSERT_EQ(err, 0);
+    for (std::size_t i = 3; i < lines.size(); ++i) expected.push_back(lines[i].number);
+    EXPECT_EQ(linksOf(p.number), expected);
+    for (const ElementHandle& l : lines) EXPECT_EQ(linksOf(l.number), std::vector<int>{p.number}) << l.number;
+
+    // A second property on two of the lines: their lists grow, the first stays first.
+    const ElementHandle q = property("M8", 2, 4);
+    MS_ref_AddLinks(q, 2, 0, std::vector<ElementHandle>{lines[4], lines[0]}.data(), err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(linksOf(q.number), (std::vector<int>{lines[4].number, lines[0].number}));
+    EXPECT_EQ(linksOf(lines[0].number), (std::vector<int>{p.number, q.number}));
+    EXPECT_EQ(linksOf(lines[4].number), (std::vector<int>{p.number, q.number}));
+
+    // Refusals: a property among the elements, an element of another model, a
+    // gone element, no elements, a position before the first.
+    const ElementHandle fresh = storeOf(etype::line, 5);
+    const int other = addFreshModel(10, 2, 1024, 2048);
+    ASSERT_NE(other, 0);
+    ASSERT_EQ(MS_model_Select(static_cast<std::uint16_t>(workRow)), 0);
+    struct Refusal { const char* what; std::vector<ElementHandle> items; int n, pos; };
+    const Refusal refusals[] = {
+        {"a property", {fresh, q}, 2, 0},
+        {"another model", {fresh, {static_cast<std::uint16_t>(other), fresh.number}}, 2, 0},
+        {"a gone element", {fresh, {static_cast<std::uint16_t>(workRow), 4000}}, 2, 0},
+        {"no elements", {fresh}, 0, 0},
+        {"a position before the first", {fresh}, 1, -1},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        err = 0;
+        MS_ref_AddLinks(p, r.n, r.pos, r.items.data(), err);
+        EXPECT_EQ(err, 1);
+        EXPECT_EQ(linksOf(p.number), expected);
+        EXPECT_EQ(linksOf(fresh.number), std::vector<int>{});
+    }
+    checkModel("after the links");
+}
+
 TEST_F(SecTest, AnEmptyPropertyTextIsStoredAsItsKeyAlone) {
     // A blank property record of a transfer file comes here with no text at all.
     for (const char* text : {static_cast<const char*>(nullptr), ""}) {
@@ -267,6 +321,39 @@ TEST_F(SecTest, SizeTableLookUps) {
     EXPECT_EQ(MS_elem_AdjustSizeUse(0, 1), -1);
 }
 
+TEST_F(SecTest, SizeEntriesAreAppendedAfterTheLastInUse) {
+    // Without a table one is made; entries go after the last one in use
+    // (a freed entry between is kept as it is), with the use counts given.
+    const auto f = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const std::uint32_t two[4] = {f(0.5f), 3, f(0.7f), 0};
+    ASSERT_EQ(MS_elem_AddSizeEntries(2, two), 0);
+    std::int16_t n = 0;
+    std::uint32_t table[2 * kSizeTableEntries] = {};
+    ASSERT_EQ(MS_elem_ReadSizeTable(n, table), 0);
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(table[0], f(0.5f));
+    EXPECT_EQ(table[1] & 0xffffu, 3u) << "its use count";
+    EXPECT_EQ(table[2], f(0.7f));
+    const std::uint32_t one[2] = {f(1.5f), 0};
+    ASSERT_EQ(MS_elem_AddSizeEntries(1, one), 0);
+    ASSERT_EQ(MS_elem_ReadSizeTable(n, table), 0);
+    EXPECT_EQ(table[4], f(1.5f));
+    EXPECT_EQ(sizeEntries() >= 3, true);
+    // Past the 239 entries: refused, the table as it was.
+    std::vector<std::uint32_t> many(2 * 237);
+    for (std::size_t i = 0; i < many.size(); i += 2) many[i] = f(2.0f + static_cast<float>(i));
+    EXPECT_EQ(MS_elem_AddSizeEntries(237, many.data()), 100);
+    std::int16_t again = 0;
+    std::uint32_t after[2 * kSizeTableEntries] = {};
+    ASSERT_EQ(MS_elem_ReadSizeTable(again, after), 0);
+    EXPECT_EQ(again, n);
+    EXPECT_EQ(after[4], f(1.5f));
+    EXPECT_EQ(MS_elem_AddSizeEntries(236, many.data()), 0);
+    ASSERT_EQ(MS_elem_ReadSizeTable(again, after), 0);
+    EXPECT_EQ(again, kSizeTableEntries);
+    EXPECT_EQ(after[2 * 238], many[2 * 235]);
+}
+
 TEST_F(SecTest, SizeValuesCountTheirUses) {
     const ElementHandle a = storeOf(etype::line, 5), b = storeOf(etype::line, 5);
     auto uses = [](int index) {
@@ -289,6 +376,12 @@ TEST_F(SecTest, SizeValuesCountTheirUses) {
     MS_elem_DeleteElement(b, st);
     EXPECT_EQ(uses(1), 0) << "a removed element gives its share back";
     EXPECT_EQ(MS_elem_SetSizeValue(a, 100, 0.0f, 0), 1) << "size 0 is no size";
+    // The directory code after each change: 3 as set; a code 100 without its
+    // size entry (a damaged element) is written over by code 0.
+    EXPECT_EQ(MS_dir_ReadByte(dirent::firstByte(a.number)) & 127, 3);
+    MS_dir_WriteByte(dirent::firstByte(a.number), 100);
+    ASSERT_EQ(MS_elem_SetSizeValue(a, 0, 0.0f, 0), 0);
+    EXPECT_EQ(MS_dir_ReadByte(dirent::firstByte(a.number)) & 127, 0);
 
     // A note keeps its value itself; 0.0 sets its code to 0 and gives the entry back.
     const ElementHandle note = storeOf(etype::note, 12);
@@ -372,6 +465,46 @@ TEST_F(SecTest, ThePatternTableHoldsFortyPatterns) {
     EXPECT_EQ(wordsOf(r, 18, 3), (std::vector<int>{4, 7, 2}));
     MS_hatch_CountPatternUse(99, err);
     EXPECT_EQ(err, 2);
+    // Uses given back, never below 0; other entries unchanged.
+    const int uses[] = {1, 0, 0};
+    for (const int want : uses) {
+        MS_hatch_ReleasePatternUse(7, err);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(wordsOf(r, 18, 3), (std::vector<int>{4, 7, want}));
+    }
+    EXPECT_EQ(wordsOf(r, 21, 3), (std::vector<int>{4, 8, 1})) << "the next pattern keeps its use";
+    MS_hatch_ReleasePatternUse(99, err);
+    EXPECT_EQ(err, 2);
+}
+
+TEST_F(SecTest, TableElementsHoldTheirWords) {
+    const std::uint32_t words[4] = {0x11223344, 7, 0, 0xFFFFFFFF};
+    for (const std::int16_t type : {std::int16_t{3110}, std::int16_t{3111}}) {
+        SCOPED_TRACE(type);
+        ElementHandle h;
+        ASSERT_EQ(MS_elem_StoreTableElement(type, words, 4, h), 0);
+        ASSERT_NE(h.number, 0);
+        EXPECT_EQ(MS_dir_ReadWord(dirent::typeWord(h.number)), type);
+        std::uint32_t back[4] = {};
+        std::int16_t t = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(h, t, sub, flag, len);
+        EXPECT_EQ(len, 4);
+        MS_elem_ReadData(h, 4, 0, back);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(back[i], words[i]) << i;
+    }
+    ElementHandle h{1, 1};
+    EXPECT_EQ(MS_elem_StoreTableElement(3015, words, 4, h), 2);
+    EXPECT_EQ(h.number, 0);
+    MS_model_ResetTable();
+    EXPECT_EQ(MS_elem_StoreTableElement(3110, words, 4, h), 1);
+}
+
+TEST_F(SecTest, PatternUsesWithoutATable) {
+    Status err = 9;
+    MS_hatch_ReleasePatternUse(7, err);
+    EXPECT_EQ(err, 1);
+    MS_hatch_CountPatternUse(7, err);
+    EXPECT_EQ(err, 1);
 }
 
 // --- A full store ----------------------------------------------------------------------------

@@ -101,6 +101,33 @@ TEST_F(SelTest, SegmentsPerModel) {
     EXPECT_EQ(CURMODEL.currentRow, row);
 }
 
+// The first selected element lies in the current container (1) or not (2);
+// nothing selected gives 0.
+TEST_F(SelTest, TheFirstSelectedIsInTheCurrentContainerOrNot) {
+    const ElementHandle here = storeOf(etype::line, 5);
+    const ElementHandle other = addContainer(nameWord("XB"));
+    const std::uint16_t current = CURMODEL.header.container;
+    MS_cont_SetCurrent(other);
+    const ElementHandle there = storeOf(etype::line, 5);
+    MS_cont_SetCurrent({static_cast<std::uint16_t>(workRow), current});
+    struct Case { const char* what; std::vector<ElementHandle> picks; std::int16_t first; };
+    const Case cases[] = {
+        {"one here", {here}, 1},
+        {"here first, then there", {here, there}, 1},
+        {"there first", {there, here}, 2},
+        {"nothing", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_sel_ClearSelection();
+        for (const ElementHandle& h : c.picks) MS_sel_AddElement(h);
+        std::int16_t first = 9;
+        MS_sel_CheckFirstInContainer(first);
+        EXPECT_EQ(first, c.first);
+    }
+    MS_sel_ClearSelection();
+}
+
 TEST_F(SelTest, TheWalkFollowsRemovalsAndBringForward) {
     for (std::uint16_t n : {17, 18}) MS_sel_AddElement({3, n});
     MS_sel_AddElement({4, 9});
@@ -170,14 +197,33 @@ TEST_F(SelTest, FlagMembersReadsTenAtATime) {
     std::vector<ElementHandle> members;
     for (int i = 0; i < 10; ++i) members.push_back(storeOf(etype::line, 5));
     const ElementHandle outside = storeOf(etype::line, 5);
-    const ElementHandle comp = annotate(3013, members);
-    MS_memb_FlagMembers(5, comp);
     auto marked = [](const ElementHandle& h) { return (MS_dir_ReadByte(dirent::firstByte(h.number)) & 0x80) != 0; };
-    for (const ElementHandle& m : members) EXPECT_TRUE(marked(m));
-    EXPECT_TRUE(marked(comp));
-    EXPECT_FALSE(marked(outside));
-    MS_memb_FlagMembers(4, comp);
-    for (const ElementHandle& m : members) EXPECT_FALSE(marked(m));
+    // Every list type from the first (3011) marks its members quietly; ops 1
+    // and 2 mark the composite itself with a redraw (on, then off), 4 and 5
+    // without one. Other ops change nothing.
+    for (const int type : {3011, 3013}) {
+        SCOPED_TRACE(type);
+        const ElementHandle comp = annotate(type, members);
+        struct Case { int op; bool mark; bool redraw; };
+        for (const Case c : {Case{5, true, false}, Case{4, false, false}, Case{2, true, true}, Case{1, false, true},
+                             Case{3, false, false}, Case{6, false, false}}) {
+            SCOPED_TRACE(c.op);
+            program->draws.clear();
+            MS_memb_FlagMembers(c.op, comp);
+            for (const ElementHandle& m : members) EXPECT_EQ(marked(m), c.mark);
+            EXPECT_EQ(marked(comp), c.mark);
+            EXPECT_FALSE(marked(outside));
+            if (c.redraw) {
+                ASSERT_EQ(program->draws.size(), 2u);
+                EXPECT_EQ(program->draws[0].a, 5);
+                EXPECT_EQ(program->draws[0].b, 1);
+                EXPECT_EQ(program->draws[1].b, 0);
+            } else {
+                EXPECT_TRUE(program->draws.empty());
+            }
+        }
+    }
+    const ElementHandle comp = annotate(3013, members);
     MS_memb_ApplyToComposite(comp, 11);
     for (const ElementHandle& m : members) EXPECT_EQ(MS_dir_ReadByte(dirent::firstByte(m.number) + 1) & 0x80, 0);
     // Op 6 has the display show each member (11), then the composite (1).

@@ -63,6 +63,8 @@ TEST(SysLibraries, AnInstalledLibraryIsCalledUnderItsName) {
     std::fclose(f);
     EXPECT_STREQ(name, "kvtestlib");
     EXPECT_EQ(LIBCALL.inLibrary, 0);
+    // An installed library without either entry name loads and is refused.
+    EXPECT_EQ(MS_sys_LoadEntryPoints("kvtestlib_noentry"), -2);
 }
 
 }  // namespace

@@ -310,6 +310,37 @@ TEST_F(ValueTest, ParseValueOperatorsFunctionsAndNames) {
     EXPECT_EQ(MS_text_MatchFunctionName("sine", 4, index), 0);
 }
 
+TEST_F(ValueTest, OperandsMarksDecimalsSeparatorsAndNames) {
+    // One operand: a leading '-' toggles the sign, '+', ',', '*', '/', '('
+    // and ')' are passed over, '_' ends a whole part in mode 1; any other
+    // character names a value that is added to the number so far.
+    Named(0, "K", 2.5f);
+    struct Case { const char* text; std::int16_t mode; double value, whole; };
+    const Case cases[] = {
+        {"-12.5", 0, -12.5, 0},  {"--3", 0, 3, 0},      {"1+2", 0, 12, 0},    {"4)2", 0, 42, 0},
+        {"(7,", 0, 7, 0},        {"2*3/4", 0, 234, 0},  {" 7 8 ", 0, 78, 0},  {"3_25", 1, 25, 3},
+        {"-3_5", 1, -5, -3},     {"0.125", 0, 0.125, 0}, {"3_25", 0, 3, 0},   {"4K", 0, 6.5, 0},
+        {"9^", 0, 9, 0},         {"-.5", 0, -0.5, 0},
+        // Once the number has started (a digit or its point) a '-' is no sign
+        // but the start of a name; none is recorded under "-5".
+        {"5-3", 0, 5, 0},        {".-5", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = -99, whole = -99;
+        MS_text_ParseNumber(kValueClasses, c.text, static_cast<std::int16_t>(std::strlen(c.text)), value, whole,
+                            c.mode, 0);
+        EXPECT_DOUBLE_EQ(value, c.value);
+        EXPECT_DOUBLE_EQ(whole, c.whole);
+    }
+    // Digits past the overflow limit are not taken: 31 nines stay below 1e30.
+    const std::string nines(31, '9');
+    double value = 0, whole = 0;
+    MS_text_ParseNumber(kValueClasses, nines.c_str(), static_cast<std::int16_t>(nines.size()), value, whole, 0, 0);
+    EXPECT_LT(value, kValueOverflow);
+    EXPECT_GT(value, 9e28);
+}
+
 TEST_F(ValueTest, FormattersWriteExactFields) {
     struct Case { double value; const char* field; std::int16_t len; };
     const Case cases[] = {

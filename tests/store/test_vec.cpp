@@ -59,6 +59,15 @@ TEST_F(Vec, DegenerateVectorsTakeTheirFallbacks) {
     const float big[2] = {3, 0}, up[2] = {0, 2};
     EXPECT_DOUBLE_EQ(MS_vec_SinAngle2Tol(big, up), 1.0);
     EXPECT_DOUBLE_EQ(MS_vec_Distance2Tol(big, big), kLengthFallback);
+    const float v3[3] = {3, 4, 12}, tiny[3] = {1e-16f, 0, 0};
+    EXPECT_DOUBLE_EQ(MS_vec_Length3(v3), 13);
+    EXPECT_EQ(MS_vec_Length3(tiny), kLengthFallback);
+    float n3[3] = {};
+    MS_vec_Normalize3(v3, n3, len);
+    EXPECT_FLOAT_EQ(len, 13);
+    EXPECT_FLOAT_EQ(n3[0], 3.0f / 13);
+    EXPECT_FLOAT_EQ(n3[1], 4.0f / 13);
+    EXPECT_FLOAT_EQ(n3[2], 12.0f / 13);
     const float z3[3] = {0, 0, 0};
     float o3[3] = {5, 5, 5};
     MS_vec_Normalize3(z3, o3, len);

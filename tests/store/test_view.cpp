@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/cont.h"
+#include "store/model.h"
 #include "store/dir.h"
 #include "store/heap.h"
 #include "store/root.h"
@@ -118,6 +119,26 @@ TEST_F(ViewTest, UsageAndFitting) {
     EXPECT_EQ(out[0], CURMODEL.header.elementLimit);
     EXPECT_EQ(out[0], 9);
     EXPECT_EQ(out[1], 66);
+    // A free chain of two numbers counts them out of the numbers in use.
+    Status st = 9;
+    const ElementHandle a = storeOf(1, 2, st);
+    const ElementHandle b = storeOf(1, 2, st);
+    MS_elem_DeleteElement(a, st);
+    MS_elem_DeleteElement(b, st);
+    const std::int32_t limit = CURMODEL.header.elementLimit;
+    const auto top = static_cast<std::int32_t>(CURMODEL.header.heapTop);
+    MS_heap_GetUsage(out);
+    EXPECT_EQ(out[0], limit - 2);
+    EXPECT_EQ(out[1], top - 1);
+    // With the compatibility limit: what is still available of the configured
+    // size, half of it in 8-dword entries.
+    DEFAULTS.mainframe_compat = 1;
+    DEFAULTS.max_model_size = 32000;
+    MS_heap_GetUsage(out);
+    EXPECT_EQ(out[0], 32000 / 2 / 8 - limit + 2);
+    EXPECT_EQ(out[1], 32000 - top + 1);
+    DEFAULTS.mainframe_compat = 0;
+    DEFAULTS.max_model_size = 65535;
 
     struct Case {
         const char* what;
@@ -175,6 +196,115 @@ TEST_F(ViewTest, AFullStoreChangesNothing) {
     EXPECT_EQ(st, status::noRoom);
     EXPECT_EQ(CONTTABLE.rows[1][1], -1) << "no row taken";
     EXPECT_EQ(CURMODEL.header.heapTop, before.heapTop);
+}
+
+// The overview fits the window to the extents enlarged on every side by a
+// twentieth of their smaller side (of the larger one when the smaller is 0):
+// the centre the middle of the enlarged box, the scale the window's times the
+// larger of the box's width and height over the window's.
+TEST_F(ViewTest, TheOverviewFitsTheExtentsOrShowsTheSummary) {
+    program->window = true;
+    program->zoom = 2;
+    program->field[0] = 200;  // the window: 400 by 200 at zoom 2
+    program->field[1] = 100;
+    struct Case {
+        const char* what;
+        float box[4];
+        float centre[2];
+        double scale;
+    };
+    const Case cases[] = {
+        // 100 x 50, margin 2.5: 105 x 55 about (50, 25); 55 / 200 is larger.
+        {"wider than high", {0, 0, 100, 50}, {50, 25}, 2 * 55.0 / 200},
+        // 10 x 0: margin 0.5 of the larger side: 11 x 1 about (15, 3).
+        {"a horizontal line", {10, 3, 20, 3}, {15, 3}, 2 * 11.0 / 400},
+        // 1000 x 2000, margin 50: 1100 x 2100 about (-500, 1000).
+        {"far and tall", {-1000, 0, 0, 2000}, {-500, 1000}, 2 * 2100.0 / 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        program->hasExtents[static_cast<std::size_t>(workRow)] = true;
+        program->extents[static_cast<std::size_t>(workRow)] = {c.box[0], c.box[1], c.box[2], c.box[3]};
+        program->centreSets = program->scaleSets = 0;
+        MS_view_DrawModelOverview(3);
+        EXPECT_EQ(program->centreSets, 1);
+        EXPECT_EQ(program->scaleSets, 1);
+        EXPECT_FLOAT_EQ(program->centreSet[0], c.centre[0]);
+        EXPECT_FLOAT_EQ(program->centreSet[1], c.centre[1]);
+        EXPECT_NEAR(program->scaleSet, c.scale, 1e-6);
+        EXPECT_EQ(MS_model_GetCurrentRow(), workRow);
+    }
+
+    // With the display list on: the union of the shown drawings' extents (a
+    // hidden one does not count), each measured as the work model.
+    const int a = addFreshModel(41, 2), b = addFreshModel(42, 2), hidden = addFreshModel(43, 2);
+    MS_model_Select(workRow);
+    program->listMode = 1;
+    program->list[0] = {41, static_cast<std::uint16_t>(a), 0, 1};
+    program->list[1] = {42, static_cast<std::uint16_t>(b), 0, 1};
+    program->list[2] = {43, static_cast<std::uint16_t>(hidden), 0, 0};
+    program->hasExtents[static_cast<std::size_t>(a)] = program->hasExtents[static_cast<std::size_t>(b)] = true;
+    program->hasExtents[static_cast<std::size_t>(hidden)] = true;
+    program->extents[static_cast<std::size_t>(a)] = {0, 0, 10, 10};
+    program->extents[static_cast<std::size_t>(b)] = {20, -5, 30, 5};
+    program->extents[static_cast<std::size_t>(hidden)] = {-900, -900, 900, 900};
+    program->centreSets = 0;
+    MS_view_DrawModelOverview(3);
+    ASSERT_EQ(program->centreSets, 1);
+    // {0, -5, 30, 10}: 30 x 15, margin 0.75: 31.5 x 16.5 about (15, 2.5).
+    EXPECT_FLOAT_EQ(program->centreSet[0], 15);
+    EXPECT_FLOAT_EQ(program->centreSet[1], 2.5f);
+    EXPECT_NEAR(program->scaleSet, 2 * 16.5 / 200, 1e-6);
+    EXPECT_EQ(MS_model_GetWorkRow(), workRow) << "the work model given back";
+    EXPECT_EQ(MS_model_GetCurrentRow(), workRow);
+
+    // Nothing to fit (no extents, or a single point): the model summary with
+    // message 345 and the usage on line 3, no centre and no scale.
+    program->listMode = 0;
+    for (const bool point : {false, true}) {
+        SCOPED_TRACE(point ? "a point" : "nothing");
+        program->hasExtents[static_cast<std::size_t>(workRow)] = point;
+        program->extents[static_cast<std::size_t>(workRow)] = {5, 5, 5, 5};
+        program->centreSets = program->scaleSets = 0;
+        program->cleared = 0;
+        program->shownNumber = 0;
+        MS_view_DrawModelOverview(2);
+        EXPECT_EQ(program->centreSets, 0);
+        EXPECT_EQ(program->scaleSets, 0);
+        EXPECT_EQ(program->cleared, 1);
+        EXPECT_EQ(program->shownNumber, 345);
+    }
+    // With a sub-container open the summary is only the usage and message
+    // 343 in mode 2 (345 otherwise); the display is not cleared.
+    MS_cont_SetOpenSub(1, ElementHandle{static_cast<std::uint16_t>(workRow), 5});
+    program->cleared = 0;
+    MS_view_DrawModelOverview(2);
+    EXPECT_EQ(program->shownNumber, 343);
+    EXPECT_EQ(program->cleared, 0);
+    MS_view_DrawModelOverview(1);
+    EXPECT_EQ(program->shownNumber, 345);
+    MS_cont_SetOpenSub(0, ElementHandle{static_cast<std::uint16_t>(workRow), 5});
+}
+
+// The model summary clears the display, draws the model and names its
+// state by mode; modes 2 and 3 show the usage (message 201) first.
+TEST_F(ViewTest, TheModelSummaryByMode) {
+    struct Case { int mode; std::int16_t message; };
+    const Case cases[] = {{0, 346}, {1, 342}, {2, 343}, {3, 345}, {13, 344}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        program->cleared = program->drawn = 0;
+        program->shownNumber = 0;
+        program->clearedLines.clear();
+        MS_view_ShowModelSummary(c.mode);
+        EXPECT_EQ(program->cleared, 1);
+        EXPECT_EQ(program->drawn, 1);
+        EXPECT_EQ(program->shownNumber, c.message);
+        EXPECT_EQ(!program->clearedLines.empty(), c.mode == 2 || c.mode == 3) << "line 3 cleared for the usage";
+    }
+    program->shownNumber = 0;
+    MS_view_ShowModelSummary(7);
+    EXPECT_EQ(program->shownNumber, 0) << "another mode names nothing";
 }
 
 // With a display list in use, the active entry's model is the work model

@@ -111,6 +111,63 @@ TEST_F(XferTest, TwoContainersGiveTwoCollections) {
     MS_xfer_FlushBuffers(2, err);
 }
 
+TEST_F(XferTest, TheSavedEntriesReadBackWithTheirAttributesAndLengths) {
+    // A line and a point with every attribute word set to its own value.
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    struct Saved { std::int16_t spec[8]; int n; };
+    const Saved saved[] = {{{2, 3, 1, 5, 7, 9, 11, 13}, 5}, {{1, 4, 0, 6, 8, 10, 12, 14}, 2}};
+    for (const Saved& e : saved) {
+        std::vector<std::uint32_t> data(static_cast<std::size_t>(e.n), std::bit_cast<std::uint32_t>(1.5f));
+        std::int16_t spec[8];
+        std::copy(e.spec, e.spec + 8, spec);
+        std::uint16_t serial = 0;
+        ElementHandle h;
+        Status st = 9;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(e.n), data.data(), serial, h, st);
+        ASSERT_EQ(st, 0);
+    }
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    Status err = 9;
+    MS_xfer_Begin(0, err);
+    ASSERT_EQ(err, 0);
+    collect(5);
+    MS_xfer_FlushBuffers(1, err);
+    ASSERT_EQ(err, 0);
+    MS_xfer_Begin(2, err);
+    std::int16_t k = 0;
+    MS_xfer_Control(2, k);
+    ASSERT_EQ(k, 1);
+    // The entries come in chain order: the point's class (1) before the
+    // line's; each data record is stepped over as a reader would take it.
+    std::int16_t pa[2] = {}, pb[2] = {}, attr[8] = {}, len = -1;
+    for (const Saved* e : {&saved[1], &saved[0]}) {
+        SCOPED_TRACE(e->spec[0]);
+        MS_xfer_NextDirectoryEntry(pa, pb, attr, len);
+        EXPECT_NE(pa[0], 0);
+        EXPECT_NE(pb[0], 0);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(attr[i], e->spec[i]) << "attribute word " << i;
+        EXPECT_EQ(len, e->n) << "the saved record's payload length";
+        MS_xfer_SkipDataRecord();
+        MS_xfer_SkipExtraRecords();
+    }
+    // Past the last one (the container's view may come along) every output is 0.
+    for (int guard = 0; guard < 4; ++guard) {
+        MS_xfer_NextDirectoryEntry(pa, pb, attr, len);
+        if (pa[0] == 0) break;
+        EXPECT_EQ(attr[0], etype::view);
+        MS_xfer_SkipDataRecord();
+        MS_xfer_SkipExtraRecords();
+    }
+    EXPECT_EQ(pa[0], 0);
+    EXPECT_EQ(pa[1], 0);
+    EXPECT_EQ(pb[0], 0);
+    EXPECT_EQ(pb[1], 0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(attr[i], 0) << i;
+    EXPECT_EQ(len, 0);
+    MS_xfer_FlushBuffers(2, err);
+}
+
 TEST_F(XferTest, ElementsCrossPagesAndReadBackWhole) {
     sourceLines(400, 100);  // 400 entries of 8 dwords, 400 records of 6
     Status err = 0;
@@ -208,6 +265,11 @@ TEST_F(XferTest, ATransferFixtureElementByElement) {
     ElementHandle props[2] = {prop, {}};
     MS_ref_AddLinks(valued, 1, 0, props, st);
     ASSERT_EQ(st, 0);
+    ElementHandle grade;
+    MS_elem_StoreTextElement(etype::propertyRecord, 6, "GRADE 8.8", 9, 0, serial, grade, st);
+    ASSERT_EQ(st, 0);
+    MS_ref_AddLinks(item, 1, 0, std::vector<ElementHandle>{grade}.data(), st);
+    ASSERT_EQ(st, 0);
     const ElementHandle curve = storeOf(etype::conic, 12, st, 1, 0);
     const std::uint32_t none = 0;
     MS_elem_WriteData(curve, 1, 11, &none);
@@ -264,6 +326,15 @@ TEST_F(XferTest, ATransferFixtureElementByElement) {
         if (g.number != 0 && t == etype::line) ++memberLines;
     }
     EXPECT_EQ(memberLines, 2) << "both copies joined the one new item";
+    // The item's own property record comes along on its second pass.
+    ASSERT_EQ(MS_ref_CountLinkList(thirteen), 1);
+    ElementHandle itemProp[1];
+    MS_ref_ReadLinkList(thirteen, 1, 0, itemProp);
+    std::int16_t key = 0, subkey = 0, plen = 0, plinks = 0;
+    char ptext[kPropertyTextChars] = {};
+    MS_prop_ReadProperty(itemProp[0], key, subkey, ptext, plen, plinks);
+    EXPECT_EQ(key, 6);
+    EXPECT_EQ(std::string(ptext, static_cast<std::size_t>(plen)), "GRADE 8.8");
 
     ASSERT_EQ(lines.size(), 3u);
     ElementHandle copy;
@@ -466,6 +537,42 @@ TEST_F(XferTest, AGroupInstanceWithoutItsDefinitionIsDropped) {
     EXPECT_EQ(CURMODEL.header.elementLimit, limit + 1);
 }
 
+TEST_F(XferTest, AGroupInstanceFollowsItsDefinitionCopiedInTheSameTransfer) {
+    // The source: a named container (the definition) and, in the main
+    // container, an instance naming it in word 11. Both are collected; the
+    // definition's collection goes into a container of the work model first:
+    // the instance's copy names that container.
+    ASSERT_EQ(MS_model_SetRole(10, 1, 0), 0);
+    const ElementHandle definition = addContainer(nameWord("SB"));
+    Status st = 0;
+    const ElementHandle g = storeOf(etype::instance, 14, st);
+    ASSERT_EQ(st, 0);
+    const std::uint16_t names = definition.number;
+    MS_elem_WriteDataWords0(g, 1, 11, &names);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
+    MS_xfer_Begin(0, st);
+    collect(definition.number);
+    collect(5);
+    MS_xfer_FlushBuffers(1, st);
+    ASSERT_EQ(st, 0);
+    MS_xfer_Begin(2, st);
+    MS_model_Select(workRow);
+    const ElementHandle target = addContainer(nameWord("TB"));
+    MS_xfer_CopyElementTree(2, target, 1, st);
+    ASSERT_EQ(st, 0);
+    MS_xfer_CopyElementTree(2, {static_cast<std::uint16_t>(workRow), 5}, 2, st);
+    ASSERT_EQ(st, 0);
+    MS_model_Select(workRow);
+    const std::vector<int> instances = chainOf(5, 6);
+    ASSERT_EQ(instances.size(), 2u) << "the view and the instance's copy";
+    const int copy = instances[0] == 6 ? instances[1] : instances[0];
+    std::uint16_t named = 0;
+    MS_elem_ReadWords({static_cast<std::uint16_t>(workRow), static_cast<std::uint16_t>(copy)}, 1, 11, &named);
+    EXPECT_EQ(named, target.number);
+    MS_xfer_FlushBuffers(2, st);
+}
+
 TEST_F(XferTest, TreesOfNamedContainers) {
     std::memcpy(MS_cont_PendingName, "OUTER   ", 8);
     ElementHandle outer, inner;
@@ -616,6 +723,19 @@ TEST_F(XferTest, DetailReferencesAndTheirAnchorLabel) {
     ElementHandle ref;
     MS_elem_StoreDetailReference(0, srow, payload, 0, ref, st);
     ASSERT_EQ(st, 0);
+    // Its size code, colour and the two attribute bytes go with its copies.
+    const auto setLook = [](const ElementHandle& h, std::int16_t base) {
+        std::int16_t rec[kAttributeWords] = {}, n = 0;
+        MS_attr_GetAttributes(h, rec, n);
+        for (int w = 4; w <= 7; ++w) rec[w] = static_cast<std::int16_t>(base + w);
+        MS_attr_PackDirectoryEntry(h, rec);
+    };
+    const auto expectLook = [](const ElementHandle& h, std::int16_t base) {
+        std::int16_t rec[kAttributeWords] = {}, n = 0;
+        MS_attr_GetAttributes(h, rec, n);
+        for (int w = 4; w <= 7; ++w) EXPECT_EQ(rec[w], base + w) << "attribute word " << w;
+    };
+    setLook(ref, 10);
     MS_cont_CommitOrRollback(1);
     ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
     MS_model_LoadContainerTable(1, st);
@@ -634,6 +754,7 @@ TEST_F(XferTest, DetailReferencesAndTheirAnchorLabel) {
     MS_elem_ReadWords(copy, 1, kDetailRowWord, &w11);
     EXPECT_EQ(w11, row) << "the work model's row of the detail";
     EXPECT_EQ(CONTTABLE.rows[row - 1][3], usesBefore + 1);
+    expectLook(copy, 10);
 
     std::int16_t detail = 7, sheet = 1;
     MS_xfer_FindDetailAnchor(detail, sheet, st);
@@ -675,6 +796,7 @@ TEST_F(XferTest, DetailReferencesAndTheirAnchorLabel) {
     MS_note_StoreNote(1, at, style, 1, reinterpret_cast<const std::uint8_t*>("B"), noteB, st);
     NoteSubtypeWord = 0;
     const ElementHandle sourceLabel = annotate(3018, {ref, noteB}, 5);
+    setLook(sourceLabel, 20);
     MS_cont_CommitOrRollback(1);
     ASSERT_EQ(MS_model_SetRole(kWorkModelNumber, 1, 0), 0);
     MS_model_LoadContainerTable(1, st);
@@ -690,6 +812,7 @@ TEST_F(XferTest, DetailReferencesAndTheirAnchorLabel) {
     EXPECT_EQ(n, 1);
     EXPECT_EQ(text[0], 'B');
     EXPECT_FLOAT_EQ(pos[0], 12);
+    expectLook(labelCopy, 20);
 }
 
 // A stream that ends before its collection does (the second page of the

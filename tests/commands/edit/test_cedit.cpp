@@ -5,6 +5,7 @@
 
 #include <numbers>
 
+#include "store/attr.h"
 #include "store/curve.h"
 #include "store/memb.h"
 #include "store/model.h"
@@ -242,6 +243,22 @@ TEST_F(CurveEdit, ExtendingAnEndExtrapolatesItsSpan) {
     float span[12] = {}, out[12] = {};
     for (int k = 0; k < 12; ++k) span[k] = conicBefore.reals[static_cast<std::size_t>(4 + k)];
     EXPECT_EQ(EDT_cedit_ExtendSegment(span, 0.5, out), 0);
+
+    // Another curve through points picked in the operation is the one extended next.
+    const ElementHandle other = StoreCurve({0, 20, 10, 25, 20, 20, 30, 25});
+    const Stored otherBefore = Read(other);
+    const Stored first = Read({g_row, curves[0].number});
+    EvalSpan(otherBefore.reals, 3, 2.0, far, d);
+    RunOp(EDT_cedit_ExtendEnd, {g_row, curves[0].number}, {Loc(other, 10, 25), "!mark 2 30 25", "1", "!cmd"});
+    EXPECT_EQ(Read({g_row, curves[0].number}).words, first.words);
+    Stored extended;
+    for (const Stored& c : Curves(0))
+        if (c.number != curves[0].number) extended = c;
+    const std::size_t m = extended.reals.size();
+    ASSERT_EQ(m, otherBefore.reals.size());
+    ASSERT_GT(std::abs(far[0] - 30), 1.0) << "the extended end lies away from the old one";
+    EXPECT_NEAR(extended.reals[m - 3], far[0], 1e-3);
+    EXPECT_NEAR(extended.reals[m - 2], far[1], 1e-3);
 }
 
 TEST_F(CurveEdit, ConicShapeAndEndTangent) {
@@ -299,6 +316,27 @@ TEST_F(CurveEdit, TheMenuDispatchesByCurveAndKey) {
     EDT_curve_EditMenu(status);
     EXPECT_EQ(Read(pointForm).words, pf.words);
     EXPECT_TRUE(CurveTest::Shown("Only curves through points and conics"));
+    // A protected curve is refused with its message and left as it is; the
+    // next curve picked is edited.
+    const ElementHandle locked = StoreCurve(kWave);
+    std::int16_t attr[kAttributeWords] = {};
+    std::int16_t alen = 0;
+    MS_attr_GetAttributes(locked, attr, alen);
+    attr[10] = 1;
+    MS_attr_PackDirectoryEntry(locked, attr);
+    const Stored lk = Read(locked);
+    EXPECT_FALSE(CurveTest::Shown("This curve cannot be changed"));
+    const ElementHandle moved{g_row, curves[0].number};
+    Queue({Loc(locked, 10, 5), Loc(moved, 20, 0), "!mark 3 20 0", "20,-3", "!cmd"});
+    EDT_curve_EditMenu(status);
+    EXPECT_EQ(status, EV_COMMAND);
+    EXPECT_TRUE(CurveTest::Shown("This curve cannot be changed"));
+    EXPECT_EQ(Read(locked).words, lk.words);
+    std::vector<Stored> edited;
+    for (const Stored& c : Curves(0))
+        if (c.number != locked.number) edited.push_back(c);
+    ASSERT_EQ(edited.size(), 1u);
+    ExpectPoints(edited[0], {{0, 0}, {10, 8}, {20, -3}, {30, 5}});
 }
 
 // --- Dependents -------------------------------------------------------------------------

@@ -74,10 +74,17 @@ TEST_F(CurveCommand, TheTopRunsOptionOneAtOnceAndKeysChooseTheNext) {
         ASSERT_EQ(c.size(), 1u);
         EXPECT_EQ(c[0].subtype, k.subtype);
     }
+    // Key 6 shows the curvature graph, which asks for a curve.
+    const std::string graphPrompt = "Indicate a curve, or press a key";
+    const int before = CountShown(graphPrompt);
+    EXPECT_EQ(RunCommand({"!fk 1 6", "!cmd"}), 1);
+    EXPECT_EQ(CountShown(graphPrompt), before + 1);
     // A command selection ends the command in any option.
     for (int option = 1; option <= 6; ++option) {
         SCOPED_TRACE(option);
         EXPECT_EQ(RunCommand({"!fk 1 " + std::to_string(option), "!cmd"}), 1);
+        for (int line = 0; line < kMessageLines; ++line)
+            EXPECT_EQ(MSGLINE.shownNumber[line], 0) << "the option menu is taken off line " << line + 1;
     }
 }
 

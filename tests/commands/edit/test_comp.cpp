@@ -143,6 +143,14 @@ TEST_F(CompTest, StartSizesFollowTheDefaults) {
     EXPECT_NEAR(COMPSTATE.rectHeight, 0.197, 1e-6);
     EXPECT_NEAR(COMPSTATE.markerLength, 0.315, 1e-6);
     EXPECT_NEAR(COMPSTATE.circleRadius, 0.039, 1e-6);
+    // A reset takes each of the four back from the defaults given last.
+    EDT_comp_SetStartSizes(1.5f, 2.5f, 3.5f, 4.5f);
+    COMPSTATE.rectWidth = COMPSTATE.rectHeight = COMPSTATE.markerLength = COMPSTATE.circleRadius = 9;
+    EDT_comp_Reset();
+    EXPECT_EQ(COMPSTATE.rectWidth, 1.5f);
+    EXPECT_EQ(COMPSTATE.rectHeight, 2.5f);
+    EXPECT_EQ(COMPSTATE.markerLength, 3.5f);
+    EXPECT_EQ(COMPSTATE.circleRadius, 4.5f);
 }
 
 TEST_F(CompTest, MarkerPayloadsAsBytes) {
@@ -191,6 +199,29 @@ TEST_F(CompTest, MarkerPayloadsAsBytes) {
                          static_cast<float>(DrawingScale * kDirectionSizeFactor), 0});
     EXPECT_EQ(COMPSTATE.angleDMS[0], -170);
     EXPECT_NEAR(COMPSTATE.angle, a, 1e-6);
+}
+
+// Group 7 chooses the attribute new markers take (row less one); group 9
+// the mode (row 2: change markers, kept for the next start).
+TEST_F(CompTest, TheAttributeAndModeKeysOfTheMarkerOptions) {
+    for (const std::int16_t row : {3, 1, 5}) {
+        SCOPED_TRACE(row);
+        Queue({"!fk 7 " + std::to_string(row), "!pick 1 2", "0", "!pick 5 2", "!nd", kLeave});
+        std::int16_t event = 0;
+        EDT_mark_LengthMarkers(event);
+        const auto markers = Markers(4);
+        ASSERT_FALSE(markers.empty());
+        std::int16_t rec[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(ElementHandle{g_row, markers.back().number}, rec, len);
+        EXPECT_EQ(rec[3], row - 1);
+        EXPECT_EQ(COMPSTATE.attribute, row - 1);
+    }
+    Queue({"!fk 9 2", kLeave});
+    std::int16_t event = 0;
+    EDT_mark_LengthMarkers(event);
+    EXPECT_EQ(COMPSTATE.mode, 2);
+    EXPECT_EQ(COMPSTATE.keepMode, 1);
 }
 
 TEST_F(CompTest, DirectionsFromPickedElementsAndChangedMarkersKeepTheirOwn) {
@@ -244,6 +275,88 @@ TEST_F(CompTest, DirectionsFromPickedElementsAndChangedMarkersKeepTheirOwn) {
     MS_attr_GetAttributes(old, A, len);
     EXPECT_EQ(A[3], 3);
     EXPECT_EQ(Markers(3).size(), 5u);  // the four new ones and the changed one
+
+    // A length marker changed in mode 2: the option then places new ones again.
+    std::int16_t lspec[8] = {2002, 4, 1, 0, 0, 0, 0, 0};
+    const float lreals[6] = {1, 1, 1, 0, 6, 0};
+    std::memcpy(raw, lreals, sizeof raw);
+    ElementHandle length;
+    MS_elem_StoreElement(lspec, 6, raw, serial, length, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_CommitOrRollback(1);
+    Queue({"!nd", Loc(length, 1, 1), "90", "!pick 1 5", "!nd", "!pick 7 7", "0", "!pick 9 7", "!nd", kLeave});
+    EDT_mark_LengthMarkers(event);
+    const auto lengths = Markers(4);
+    ASSERT_EQ(lengths.size(), 2u);
+    const Stored& changedLength = lengths[0].number == length.number ? lengths[0] : lengths[1];
+    const Stored& added = lengths[0].number == length.number ? lengths[1] : lengths[0];
+    EXPECT_NEAR(changedLength.reals[2], 0, 1e-6);
+    EXPECT_NEAR(changedLength.reals[3], 1, 1e-6);
+    EXPECT_FLOAT_EQ(added.reals[0], 7);
+    EXPECT_FLOAT_EQ(added.reals[1], 7);
+    EXPECT_NEAR(added.reals[2], 1, 1e-6);
+    EXPECT_NEAR(added.reals[3], 0, 1e-6);
+}
+
+// Rectangles from a corner and a width and a height typed (or kept by no
+// data) towards a picked side, from two corners one of them typed in view
+// units or a point element, and refused when they have no size. The
+// placement has scale 2: view lengths are model lengths over 2.
+TEST_F(CompTest, RectanglesFromSizesSidesAndCorners) {
+    const float scale2[5] = {0, 0, 1, 0, 2};
+    SetPlacement(scale2);
+    const ElementHandle point = Store(1, 0, {7, -1});
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<float> rect;  // {4, then five corners}, empty: nothing stored
+        float width, height;
+    };
+    const Case cases[] = {
+        {"width 3 and height 2 towards the upper left", {"!pick 1 1", "3", "2", "!pick 0 5"},
+         {4, 1, 1, 1, 5, -5, 5, -5, 1, 1, 1}, 3, 2},
+        {"the same sizes kept by no data, towards the lower right", {"!pick 10 10", "!nd", "!nd", "!pick 20 0"},
+         {4, 10, 10, 10, 6, 16, 6, 16, 10, 10, 10}, 3, 2},
+        {"a second corner typed in view units", {"!pick 0 0", "2,3"}, {4, 0, 0, 0, 6, 4, 6, 4, 0, 0, 0}, 2, 3},
+        {"a point element as the second corner", {"!pick 1 1", Loc(point, 7, -1)},
+         {4, 1, 1, 1, -1, 7, -1, 7, 1, 1, 1}, 3, 1},
+        {"a width of 0 is refused", {"!pick 1 1", "0"}, {}, 3, 1},
+        {"the same corner twice is refused", {"!pick 2 2", "!pick 2 2"}, {}, 3, 1},
+    };
+    std::size_t stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> events = c.events;
+        events.push_back(kLeave);
+        Queue(events);
+        std::int16_t event = 9;
+        EDT_mark_Rectangles(event);
+        EXPECT_EQ(event, 0);
+        const auto rect = Markers(6);
+        if (!c.rect.empty()) {
+            ++stored;
+            ASSERT_EQ(rect.size(), stored);
+            ExpectReals(rect.back(), c.rect);
+        } else {
+            EXPECT_EQ(rect.size(), stored);
+        }
+        EXPECT_FLOAT_EQ(COMPSTATE.rectWidth, c.width);
+        EXPECT_FLOAT_EQ(COMPSTATE.rectHeight, c.height);
+    }
+    // Changed (no data with nothing built turns to mode 2): the picked
+    // rectangle keeps its first corner and takes the new second one, in its
+    // own element.
+    MS_cont_CommitOrRollback(1);
+    const Stored first = Markers(6).front();
+    Queue({"!nd", "!loc " + std::to_string(first.number) + " 1 1", "!pick 5 9", kLeave});
+    std::int16_t event = 9;
+    EDT_mark_Rectangles(event);
+    const auto rect = Markers(6);
+    ASSERT_EQ(rect.size(), stored);
+    EXPECT_EQ(rect.front().number, first.number);
+    ExpectReals(rect.front(), {4, 1, 1, 1, 9, 5, 9, 5, 1, 1, 1});
+    EXPECT_FLOAT_EQ(COMPSTATE.rectWidth, 2);
+    EXPECT_FLOAT_EQ(COMPSTATE.rectHeight, 4);
 }
 
 TEST_F(CompTest, RectangleAroundAnElementUsesItsMargins) {
@@ -388,6 +501,25 @@ TEST_F(BreakTest, BreaksTheVisibleEndNearerTheFootAndMarksTheSide) {
         EXPECT_TRUE(Markers(7).empty());
         MS_elem_DeleteElement(line, st);
     }
+}
+
+TEST_F(BreakTest, APointElementGivesTheBreakPoint) {
+    // The point (8, 1) falls on x = 8 of the line (t, 0): the t1 side breaks.
+    const ElementHandle line = Store(2, 0, {0, 1, 0, 0, 30});
+    const ElementHandle point = Store(1, 0, {8, 1});
+    std::int16_t event = 0;
+    Queue({Loc(line, 5, 0), "!loc " + std::to_string(point.number) + " 8 1", Pick(5, 3), "!cmd"});
+    EDT_cmd_F12Option9(event);
+    EXPECT_EQ(event, EV_COMMAND);
+    ExpectReals(Read(line), {0, 1, 0, 0, 8});
+    const auto marks = Markers(7);
+    ASSERT_EQ(marks.size(), 1u);
+    ExpectReals(marks[0], {-1, 0, -8, 0, static_cast<float>(DrawingScale * 0.25)});
+    // A pick of another kind of element is no break point: asked again.
+    const ElementHandle other = Store(2, 0, {0, 1, 0, 0, 30});
+    Queue({Loc(other, 5, 0), Loc(line, 4, 0), Pick(2, -1), Pick(5, -3), "!cmd"});
+    EDT_cmd_F12Option9(event);
+    ExpectReals(Read(other), {0, 1, 0, 2, 30});
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "common/le.h"
 #include "defaults/record.h"
 #include "display/dlist.h"
+#include "platform/path.h"
+#include "session/services.h"
 #include "session/start.h"
 #include "store/dir.h"
 #include "store/elem.h"
@@ -730,15 +732,14 @@ TEST_F(DetailFromSelection, AFullStoreKeepsTheOriginals) {
 // scale and turn are kept, taken into the container's frame outside an
 // open detail.
 TEST_F(DetailFromSelection, TheWindowKeepsItsCentreScaleAndTurn) {
+    // A graphics window of its own, whatever a test before left behind.
     std::int32_t id = 0;
-    if (UIT_smenu_GetCurrentButton(id) != 0 || id <= 0) {
-        UIT_obj_Reset();
-        UIT_smenu_Reset();
-        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
-        ASSERT_EQ(UIT_smenu_Create(0), 0);
-        ASSERT_EQ(UIT_smenu_SelectItem(0), 0);
-        ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
-    }
+    UIT_obj_Reset();
+    UIT_smenu_Reset();
+    ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+    ASSERT_EQ(UIT_smenu_Create(0), 0);
+    ASSERT_EQ(UIT_smenu_SelectItem(0), 0);
+    ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
     ASSERT_GT(id, 0);
     struct Case {
         const char* what;
@@ -1490,6 +1491,34 @@ TEST_F(DetailSend, SentDetailsKeepTheirColoursUnderTheColourOverride) {
     }
     g_row = keep;
     DSP_colour_ResetOverride();
+}
+
+// Row 11 of detail mode sends the drawing only when the selection drive has
+// room for it: a drive letter with no directory has none.
+TEST_F(DetailSend, RowElevenSendsOnlyWithRoomOnTheDrive) {
+    Source();
+    TempDir dir("kvsenddrive");
+    ScopedEnv env;
+    env.set("KVDRIVE_D", dir.path().c_str());
+    env.set("KVDRIVE_Q", nullptr);
+    PF_drive_Reset();
+    // The current drawing's entry names the selection drive.
+    const SessionServices saved = SES_services();
+    static char drive = 'Q';
+    SES_services().currentEntry = [](std::uint8_t e[kSessionEntryBytes]) {
+        std::memset(e, 0, kSessionEntryBytes);
+        e[kEntryDriveOffset] = static_cast<std::uint8_t>(drive);
+    };
+    drive = 'Q';
+    Run({"!fk 1 4", "!fk 2 11", "!cmd"});
+    EXPECT_TRUE(Shown("There is not enough free space on the drive to send details"));
+    EXPECT_EQ(g_opens, 0);
+    drive = 'D';
+    Run({"!fk 1 4", "!fk 2 11", "!cmd"});
+    EXPECT_EQ(g_opens, 1);
+    EXPECT_EQ(CountShown("There is not enough free space on the drive to send details"), 1);
+    SES_services() = saved;
+    PF_drive_Reset();
 }
 
 TEST_F(DetailSend, NothingToSendAndADrawingWithoutRoom) {

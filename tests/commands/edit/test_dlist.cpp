@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "commands/edit/dlist.h"
@@ -27,6 +28,8 @@ namespace {
 using namespace curvetest;
 
 std::uint8_t g_entry[kDrawingEntryBytes] = {};
+// The identifiers the current entry took, in order.
+std::vector<std::string> g_entriesSet;
 
 // Whether the choice-list window is open as each function key arrives.
 std::vector<int> g_openAtKey;
@@ -83,8 +86,10 @@ protected:
         std::memset(g_entry, 0, sizeof g_entry);
         std::memcpy(g_entry + kEntryIdentifierOffset, Padded("PART-1").data(), kEntryIdentifierChars);
         EDT_services().getCurrentEntry = [](std::uint8_t* e) { std::memcpy(e, g_entry, kDrawingEntryBytes); };
+        g_entriesSet.clear();
         EDT_services().setCurrentEntry = [](const std::uint8_t* e) -> std::int16_t {
             std::memcpy(g_entry, e, kDrawingEntryBytes);
+            g_entriesSet.push_back(EntryIdOf(e));
             return 0;
         };
         // Typed text replaces the whole identifier (upper case, blank
@@ -131,6 +136,8 @@ TEST_F(DlistCmdTest, NewListHoldsTheCurrentDrawingAsItsActiveEntry) {
     EXPECT_FLOAT_EQ(unit, 25.4f);
     EXPECT_EQ(MS_heap_ReadWord(9), 0x0203);
     EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
+    EXPECT_EQ(g_entriesSet, (std::vector<std::string>{Padded("ASSY"), Padded("PART-1")}))
+        << "the list's name was the current entry while the list was made";
     // A second list while this one is on is refused, the list kept.
     EXPECT_EQ(EDT_dlist_CreateList("OTHER"), 1);
     EXPECT_EQ(std::string(DISPLIST.listId, 20), Padded("ASSY"));
@@ -171,9 +178,12 @@ TEST_F(DlistCmdTest, TypedDrawingRefusedKeepsTheCurrentIdentifier) {
     ASSERT_EQ(EDT_dlist_CreateList("ASSY"), 0);
     EXPECT_EQ(EDT_dlist_AddTyped("BAD!"), 2);
     // No such drawing can be loaded here: the display list refuses it.
+    g_entriesSet.clear();
     EXPECT_EQ(EDT_dlist_AddTyped("MISSING"), 1);
     EXPECT_EQ(EntryIdOf(g_entry), Padded("PART-1"));
     EXPECT_EQ(DISPLIST.used, 1);
+    // The typed drawing was the current entry while it was tried.
+    EXPECT_EQ(g_entriesSet, (std::vector<std::string>{Padded("MISSING"), Padded("PART-1")}));
 }
 
 // With overlay colour code O a change of the active entry recolours the old

@@ -475,8 +475,11 @@ TEST_F(FillParamTest, TheNewFillsOriginAngleAndSizesAreEditedAndStored) {
 }
 
 TEST_F(FillParamTest, APickedFillTakesTheDefaultsANewPatternOrIsDeleted) {
+    // A drawing unit other than 1 tells the stored sizes from the edit form.
+    MS_model_SetScale(2.5f);
     float unit = 1;
     MS_model_GetScale(unit);
+    ASSERT_FLOAT_EQ(unit, 2.5f);
     SelectSquare(0, 0, 10);
     Run(EDT_fill_Command, {"!nd", "!fk 15 15", "!fk 14 1", "!fk 14 1"});
     std::vector<Stored> fills = Fills();
@@ -498,6 +501,17 @@ TEST_F(FillParamTest, APickedFillTakesTheDefaultsANewPatternOrIsDeleted) {
     EXPECT_EQ(fills[0].words[0], 3u | 1u << 16);
     EXPECT_EQ(UsesOf(15), 0);
     EXPECT_EQ(UsesOf(3), 1);
+    // Kind 3 sizes are multiples of the drawing unit: the defaults store one unit too.
+    Run(EDT_fill_Command, {"!fk 13 2", Loc(fill, 0, 0), "!fk 16 4", "3, 4", "!fk 14 1", "!fk 14 1"});
+    fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_FLOAT_EQ(fills[0].reals[7], 3 * unit);
+    EXPECT_FLOAT_EQ(fills[0].reals[8], 4 * unit);
+    Run(EDT_fill_Command, {"!fk 13 2", Loc(fill, 0, 0), "!fk 16 5", "!fk 14 1", "!fk 14 1"});
+    fills = Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_FLOAT_EQ(fills[0].reals[7], unit);
+    EXPECT_FLOAT_EQ(fills[0].reals[8], unit);
     // A point is no fill; no data at a setting's prompt deletes the fill and
     // its pattern use.
     Run(EDT_fill_Command, {"!fk 13 2", Loc(Point(), 1, 1), Loc(fill, 0, 0), "!fk 16 6", "!fk 16 2", "!nd",
@@ -809,6 +823,57 @@ TEST_F(FillShapeTest, AReportedLoopWaitsForTheNextInputAndLeavesTheBoundaryForAT
     const std::vector<Stored> fills = Fills();
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(LoopPoints(fills[0], 1), (std::vector<float>{0, 0, 10, 10, 10, 0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// An arc's inner points between two of its points, in pieces of at most ten
+// degrees, the way round that passes the middle point: about (3, -2) of
+// radius 5, a quarter from 0 to 90 degrees gives the eight points at 10..80
+// degrees; with the middle point below, the other three quarters the other
+// way round (from 0 down to -270 degrees: 26 points).
+TEST(FillArc, InnerPointsTheWayRoundThroughTheMiddle) {
+    const float arc[3] = {3, -2, 5};
+    const auto at = [&](double degrees, float p[2]) {
+        const double t = degrees * std::numbers::pi / 180;
+        p[0] = static_cast<float>(3 + 5 * std::cos(t));
+        p[1] = static_cast<float>(-2 + 5 * std::sin(t));
+    };
+    float start[2], end[2], up[2], down[2];
+    at(0, start);
+    at(90, end);
+    at(45, up);
+    at(-135, down);
+    struct Case {
+        const char* what;
+        const float* middle;
+        int count;
+        double step;  // degrees between the points
+    };
+    const Case cases[] = {{"the quarter through 45 degrees", up, 8, 10}, {"the rest through -135", down, 26, -10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int16_t status = 9;
+        EDT_fill_TessellateArc(arc, start, end, c.middle, 100, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(FILLSTATE.pieceCount, c.count);
+        for (int i = 0; i < c.count; ++i) {
+            float want[2];
+            at(c.step * (i + 1), want);
+            EXPECT_NEAR(FILLSTATE.pieceBuffer[static_cast<std::size_t>(2 * i)], want[0], 1e-4) << i;
+            EXPECT_NEAR(FILLSTATE.pieceBuffer[static_cast<std::size_t>(2 * i + 1)], want[1], 1e-4) << i;
+        }
+    }
+    // More points than the room: refused, nothing kept; a radius of 0 too.
+    std::int16_t status = 9;
+    EDT_fill_TessellateArc(arc, start, end, down, 25, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(FILLSTATE.pieceCount, 0);
+    const float point[3] = {3, -2, 0};
+    EDT_fill_TessellateArc(point, start, end, up, 100, status);
+    EXPECT_EQ(status, 2);
 }
 
 }  // namespace

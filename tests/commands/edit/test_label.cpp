@@ -8,6 +8,7 @@
 #include "commands/edit/cmd.h"
 #include "commands/edit/comp.h"
 #include "commands/edit/label.h"
+#include "store/elabel.h"
 #include "store/memb.h"
 #include "store/note.h"
 
@@ -167,6 +168,9 @@ TEST_F(LabelTest, BalloonsStackAttachAndKeepTheirRadius) {
         // On a line, beyond the end nearer the pick; no data keeps the radius.
         {"beyond a line's end", {Loc(line, 9, 0), Pick(9, 0), "!nd", "1", "!cmd"}, 10.25, 0, 0.25},
         {"typed x, y, r", {"1,2,-0.75", "2", "!cmd"}, 1, 2, 0.75},
+        {"typed x, then y, then the radius", {"4", "6", "0.5", "3", "!cmd"}, 4, 6, 0.5},
+        {"on a point element", {"!loc " + std::to_string(Store(etype::point, 0, {3, -3}).number) + " 3 -3", "0.4",
+                                "4", "!cmd"}, 3, -3, 0.4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,6 +278,111 @@ TEST_F(LabelTest, AngledLabelsRunLeftToRightAndFollowTheirLine) {
     }
 }
 
+// Angled labels from every kind of start, end and text position: a start
+// and an end picked, typed lengths along the angle, point elements, and lines
+// that the line through a point along the angle meets. The start line (2/9)
+// runs from the start to the text, the end line (2/10) from the text to the
+// end, and the note stands at the text position (with the label's built-in
+// note style, whose pitch is 0, the text takes no room between them).
+TEST_F(LabelTest, AngledLabelsFromPointsLengthsAndLinesWithTheirTextPositions) {
+    const ElementHandle lineA = Store(2, 0, {1, 0, 2, -20, 20});   // x = 2
+    const ElementHandle lineB = Store(2, 0, {1, 0, 8, -20, 20});   // x = 8
+    const ElementHandle point = Store(1, 0, {3, -2});
+    struct Case {
+        const char* what;
+        float angle;
+        std::vector<std::string> events;
+        float start[2], end[2], text[2];
+    };
+    const std::string a = "!loc " + std::to_string(lineA.number) + " 2 0";
+    const std::string b = "!loc " + std::to_string(lineB.number) + " 8 0";
+    const Case cases[] = {
+        {"a picked position, projected", 0, {Pick(0, 0), Pick(20, 0), Pick(10, 3), "AB"}, {0, 0}, {20, 0}, {10, 0}},
+        {"no data: the midpoint", 0, {Pick(0, 0), Pick(20, 0), "!nd", "AB"}, {0, 0}, {20, 0}, {10, 0}},
+        {"a typed angle and length", 0, {"90", Pick(1, 1), "4", "!nd", "V"}, {1, 1}, {1, 5}, {1, 3}},
+        {"no data toggles the angle to 90", 0, {"!nd", Pick(1, 1), "4", "!nd", "V"}, {1, 1}, {1, 5}, {1, 3}},
+        {"a point element as the start", 0, {"!loc " + std::to_string(point.number) + " 3 -2", Pick(9, -2), "!nd", "P"},
+         {3, -2}, {9, -2}, {6, -2}},
+        {"a line start: the end's line along the angle meets it", 0, {a, Pick(12, 4), "!nd", "L"}, {2, 4}, {12, 4},
+         {7, 4}},
+        {"a point start and a line end", 0, {Pick(0, -1), b, "!nd", "E"}, {0, -1}, {8, -1}, {4, -1}},
+        {"two lines: the text position fixes both", 0, {a, b, Pick(5, 6), "T"}, {2, 6}, {8, 6}, {5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COMPSTATE.labelAngle = c.angle;
+        const std::size_t before = Labels(4).size();
+        std::vector<std::string> events = c.events;
+        events.push_back("!cmd");
+        Run(EDT_cmd_F12Option10, events);
+        const auto labels = Labels(4);
+        ASSERT_EQ(labels.size(), before + 1);
+        float s0[2] = {}, s1[2] = {}, e0[2] = {}, e1[2] = {}, note[2] = {};
+        int lines = 0, notes = 0;
+        for (const Stored& m : Members(labels.back().number)) {
+            if (m.type == etype::line && m.subtype == 9) Ends(m, s0, s1), ++lines;
+            if (m.type == etype::line && m.subtype == 10) Ends(m, e0, e1), ++lines;
+            if (m.type == etype::note) note[0] = m.reals[2], note[1] = m.reals[3], ++notes;
+        }
+        ASSERT_EQ(lines, 2);
+        ASSERT_EQ(notes, 1);
+        // Each line from one of the label's ends to the text.
+        const auto near = [](const float* p, const float* q) { return std::hypot(p[0] - q[0], p[1] - q[1]) < 1e-3; };
+        EXPECT_TRUE((near(s0, c.start) && near(s1, c.text)) || (near(s1, c.start) && near(s0, c.text)))
+            << s0[0] << "," << s0[1] << " " << s1[0] << "," << s1[1];
+        EXPECT_TRUE((near(e0, c.text) && near(e1, c.end)) || (near(e1, c.text) && near(e0, c.end)))
+            << e0[0] << "," << e0[1] << " " << e1[0] << "," << e1[1];
+        ExpectPoint(note, c.text[0], c.text[1]);
+    }
+    EXPECT_EQ(EDITWORDS.labelPlacement, 0);
+}
+
+// Row 2 of the angled labels changes a picked label: a keyed point moves its
+// text along its line (projected onto it), no data to the midpoint, typed
+// text replaces the text; the label keeps its ends.
+TEST_F(LabelTest, AngledLabelsChangedInPlace) {
+    COMPSTATE.labelAngle = 0;
+    Run(EDT_cmd_F12Option10, {Pick(0, 0), Pick(20, 0), Pick(5, 0), "AB", "!cmd"});
+    const auto labels = Labels(4);
+    ASSERT_EQ(labels.size(), 1u);
+    const std::string label = "!loc " + std::to_string(labels[0].number) + " 5 0";
+    const auto noteOf = [&](float at[2], std::string& text) {
+        int lines = 0;
+        for (const Stored& m : Members(labels[0].number)) {
+            if (m.type == etype::note) {
+                at[0] = m.reals[2], at[1] = m.reals[3];
+                text = NoteText(m);
+            }
+            if (m.type == etype::line) ++lines;
+        }
+        EXPECT_EQ(lines, 2);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        float at[2];
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a keyed point off the line", {Pick(15, 3)}, {15, 0}, "AB"},
+        {"no data: the midpoint", {"!nd"}, {10, 0}, "AB"},
+        {"typed text", {"XYZ"}, {10, 0}, "XYZ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> events = {"!fk 11 2", label};
+        events.insert(events.end(), c.events.begin(), c.events.end());
+        events.push_back("!cmd");
+        Run(EDT_cmd_F12Option10, events);
+        ASSERT_EQ(Labels(4).size(), 1u) << "changed in place";
+        float at[2] = {};
+        std::string text;
+        noteOf(at, text);
+        ExpectPoint(at, c.at[0], c.at[1]);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 TEST_F(LabelTest, AddTextRefusesWhatIsNoLabelOfTheSubtype) {
     const float pts[6] = {0, 0, 1, 1, 1, 1};
     std::int16_t typesub[2] = {kLabelType, 1};
@@ -361,6 +470,17 @@ TEST_F(LabelTest, PreviewKeyAsksForADrawingAndTheOptionGoesOn) {
     EXPECT_EQ(Labels(1).size(), 1u);
     EXPECT_EQ(Labels(3).size(), 1u);
     EXPECT_EQ(MSGCAT.section, 12) << "section 12 again after the preview";
+    // While a picked label's text is changed, the preview key previews and
+    // the change goes on with the text typed next.
+    EDT_services().askDrawing = CountingAsk;
+    const ElementHandle label{g_row, Labels(1)[0].number};
+    RunTextLabels({Loc(label, 1, 0.5), "!fk 15 1", "XYZ", Pick(5, 1), "!cmd"});
+    EDT_services() = saved;
+    EXPECT_EQ(g_asked, 4);
+    std::string text;
+    for (const Stored& s : Members(Labels(1)[0].number))
+        if (s.type == etype::note) text = NoteText(s);
+    EXPECT_EQ(text, "XYZ");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/commands/edit/appear_fixture.h"
 
 #include "commands/edit/lstyle.h"
+#include "store/dir.h"
 #include "store/sec.h"
 #include "store/size.h"
 #include "session/spnl.h"
@@ -118,6 +119,70 @@ TEST_F(LineStyleTest, PatternStartOfHorizontalLinesInBothDirections) {
     EXPECT_NEAR(Offset(arc), 3.14159 / 2 * 2, 1e-4);
 }
 
+// The worker's start points for one picked patterned line y = 2 (its
+// parameter is x): a keyed point, x and y typed in two steps, a point
+// element and the crossing with another element; each is the line's new
+// pattern start. Picking the line again ends the worker.
+TEST_F(LineStyleTest, PatternStartsFromPointsTypedValuesPointElementsAndCrossings) {
+    const ElementHandle upright = StoreWith(2, 0, {1, 0, 2.5f, -10, 10}, 0);  // x = 2.5
+    const ElementHandle point = Point();                                     // (1, 1)
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        float offset;
+    };
+    const Case cases[] = {
+        {"a keyed point", {"!pick 4 2"}, 4},
+        {"x typed, then y", {"1.5", "2"}, 1.5f},
+        {"x and y typed together", {"-2,2"}, -2},
+        {"a point element", {Loc(point, 1, 1)}, 1},
+        {"the crossing with a picked line", {Loc(upright, 2.5f, 0)}, 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle line = StoreWith(2, 0, {0, 1, 2, -5, 5}, 102);
+        std::vector<std::string> events = {"!fk 1 2", Loc(line, 0, 2)};
+        events.insert(events.end(), c.events.begin(), c.events.end());
+        events.insert(events.end(), {Loc(line, 0, 2), "!cmd"});
+        RunStyles(events);
+        EXPECT_EQ(Style(line), 202);
+        EXPECT_NEAR(Offset(line), c.offset, 1e-5);
+        EXPECT_EQ(MS_dir_ReadByte(dirent::firstByte(line.number)) & 0x80, 0) << "unmarked again";
+    }
+    // A plain line is no target: it keeps its style.
+    const ElementHandle plain = Line(3);
+    RunStyles({"!fk 1 2", Loc(plain, 0, 3), "!pick 1 3", "!cmd"});
+    EXPECT_EQ(Style(plain), 0);
+}
+
+// With a selection: no data takes every selected patterned element; an
+// element picked then gives each of them its own crossing with it.
+TEST_F(LineStyleTest, PatternStartsOfTheSelectionAtTheirCrossingsWithAPickedElement) {
+    const ElementHandle a = StoreWith(2, 0, {0, 1, 1, -5, 5}, 101);  // y = 1
+    const ElementHandle b = StoreWith(2, 0, {0, 1, 3, -5, 5}, 104);  // y = 3
+    const ElementHandle plain = Line(4);
+    const ElementHandle upright = StoreWith(2, 0, {1, 0, -1.5f, -10, 10}, 0);  // x = -1.5
+    for (const ElementHandle& h : {a, b, plain}) MS_sel_AddElement(h);
+    Queue({"!nd", Loc(upright, -1.5f, 0), "!cmd"});
+    bool selection = true;
+    EXPECT_EQ(EDT_lstyle_PatternStart(selection), EV_COMMAND);
+    EXPECT_FALSE(selection);
+    EXPECT_EQ(Style(a), 201);
+    EXPECT_EQ(Style(b), 204);
+    EXPECT_EQ(Style(plain), 0);
+    EXPECT_FLOAT_EQ(Offset(a), -1.5f);
+    EXPECT_FLOAT_EQ(Offset(b), -1.5f);
+    ElementHandle restart, h;
+    MS_sel_NextSelected(restart, h);
+    EXPECT_EQ(h.number, 0) << "the selection is cleared";
+    // A selection without a patterned element: message and no targets.
+    MS_sel_AddElement(plain);
+    Queue({"!nd", "!cmd"});
+    selection = true;
+    EXPECT_EQ(EDT_lstyle_PatternStart(selection), EV_COMMAND);
+    EXPECT_TRUE(Shown("patterned")) << Echoed();
+}
+
 TEST_F(LineStyleTest, NewElementsTakeThePairAndDropIt) {
     RunStyles({"!fk 1 4", "d9,3", "!nd", "!cmd"});
     EXPECT_EQ(STYLEPAL.newStyleCode, 103);
@@ -130,6 +195,28 @@ TEST_F(LineStyleTest, NewElementsTakeThePairAndDropIt) {
     EXPECT_EQ(STYLEPAL.newStyleCode, 0);
     EXPECT_EQ(Style(Line(3)), 0);
     EXPECT_TRUE(Shown("New elements: no own style or width"));
+}
+
+// While on, a picked element's pair becomes the pair for new elements; a
+// typed pair too; a plain point picked changes nothing.
+TEST_F(LineStyleTest, ThePairForNewElementsFromAPickedElementOrTyped) {
+    const ElementHandle styled = StoreWith(3, 0, {0, 0, 2, 0, 3.14159f}, 105, 4);
+    const ElementHandle point = Point();
+    RunStyles({"!fk 1 4", "!nd", Loc(styled, 2, 0), Loc(point, 1, 1), "!cmd"});
+    EXPECT_EQ(STYLEPAL.newStyleCode, 105);
+    EXPECT_EQ(STYLEPAL.newWidthCode, 4);
+    EXPECT_EQ(STYLEPAL.styleCode, 105) << "the current pair is the picked one";
+    EXPECT_EQ(STYLEPAL.widthCode, 4);
+    const ElementHandle made = Line(2);
+    EXPECT_EQ(Style(made), 105);
+    EXPECT_EQ(Width(made), 4);
+    RunStyles({"!fk 1 4", "d9,3", "!cmd"});
+    EXPECT_EQ(STYLEPAL.newStyleCode, 103);
+    EXPECT_EQ(STYLEPAL.newWidthCode, 3);
+    EXPECT_EQ(Style(Line(3)), 103);
+    RunStyles({"!fk 1 4", "!nd", "!cmd"});
+    EXPECT_EQ(STYLEPAL.newStyleCode, 0);
+    EXPECT_EQ(STYLEPAL.newWidthCode, 0);
 }
 
 TEST_F(LineStyleTest, AWidthByValueMustBeInTheTable) {

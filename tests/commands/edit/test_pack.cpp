@@ -9,6 +9,9 @@
 #include "common/le.h"
 #include "store/cont.h"
 #include "store/elem.h"
+#include "store/memb.h"
+#include "store/prop.h"
+#include "store/ref.h"
 #include "store/model.h"
 #include "store/xfer.h"
 #include "tests/store/fixture.h"
@@ -72,6 +75,13 @@ Graph graphOf() {
             const std::uint8_t* b = CURMODEL.heapBase + 4 * (back - 1);
             for (int w = 1; w <= le::u16(b + 4); ++w) v.push_back(-id(le::u16(b + 4 + 2 * w)));
         }
+        // A link list: half-words {length, owner, count, linked numbers...}.
+        const std::uint32_t link = le::u32(e + 28);
+        if (k != 1 && link != 0) {
+            const std::uint8_t* l = CURMODEL.heapBase + 4 * (link - 1);
+            v.push_back(300000 + id(le::u16(l + 2)));
+            for (int w = 0; w < le::u16(l + 4); ++w) v.push_back(200000 + id(le::u16(l + 6 + 2 * w)));
+        }
         g[s] = v;
     }
     const ModelHeader& h = CURMODEL.header;
@@ -92,6 +102,20 @@ TEST_F(ModelPack, CompactionKeepsTheReferenceGraphAndLeavesNoFreeNumber) {
     const ElementHandle list14 = store(3014, {3u | (std::uint32_t{lines[10].number} << 16),
                                               std::uint32_t{lines[11].number} | (std::uint32_t{lines[9].number} << 16)});
     const ElementHandle list15 = store(3015, {2u | (std::uint32_t{lines[11].number} << 16), lines[8].number});
+    // A member list made as the commands make it: its members name it in
+    // their back-reference lists; and a property record linked to two lines.
+    const ElementHandle members = store(3011, {0, 0});
+    const ElementHandle named[3] = {lines[10], lines[11], ElementHandle{}};
+    Status st = 9;
+    MS_memb_SetMembers(members, 2, 32767, named, st);
+    ASSERT_EQ(st, 0);
+    std::uint16_t serial = 0;
+    ElementHandle prop;
+    MS_elem_StoreTextElement(3008, 7, "P", 1, 2, serial, prop, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle linked[2] = {lines[9], lines[11]};
+    MS_ref_AddLinks(prop, 2, 0, linked, st);
+    ASSERT_EQ(st, 0);
     remove(lines[1]);
     remove(lines[3]);
     remove(lines[4]);
@@ -184,6 +208,23 @@ TEST_F(ModelPack, CompactionKeepsTheCurrentDetail) {
         EXPECT_EQ(listed.number, DETAILSTATE.container.number);
     }
     EDT_detail_ResetCurrent();
+}
+
+// One free number: the highest element moves into it, payload and all.
+TEST_F(ModelPack, ASingleFreeNumberIsFilledFromTheTop) {
+    std::vector<ElementHandle> lines;
+    for (int i = 0; i < 5; ++i) lines.push_back(store(2, {0, 0, 0, static_cast<std::uint32_t>(i), 0, 0}));
+    remove(lines[1]);
+    const std::uint16_t oldLimit = CURMODEL.header.elementLimit;
+    ASSERT_EQ(lines[4].number, oldLimit - 1) << "the last line is the highest element";
+    const Graph before = graphOf();
+    EDT_pack_CompactModel(1);
+    EXPECT_EQ(CURMODEL.header.elementLimit, oldLimit - 1);
+    EXPECT_EQ(CURMODEL.header.nextFree, CURMODEL.header.elementLimit);
+    EXPECT_EQ(graphOf(), before);
+    std::uint32_t d[6] = {};
+    MS_elem_ReadData(lines[1], 6, 0, d);
+    EXPECT_EQ(d[3], 4u) << "the fifth line now holds the second one's number";
 }
 
 TEST_F(ModelPack, AModelWithoutFreeNumbersIsOnlyPacked) {

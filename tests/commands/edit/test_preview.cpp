@@ -94,6 +94,8 @@ protected:
         CurveTest::SetUp();
         saved = EDT_services();
         EDT_preview_Reset();
+        // The overview window of a test before is gone with its objects.
+        UIT_view_Reset();
         UIT_view_HideOverview();
         g_fake = Fake{};
         std::int16_t old = 0;

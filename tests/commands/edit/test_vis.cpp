@@ -301,3 +301,47 @@ TEST_F(VisTest, PickFilterKeepsTheCurrentContainerAndLeavesItAsFound) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pick filter over the drawings of the display list: each shown
+// drawing's model in display order is current while the function runs; a
+// hidden one is passed over; the first non-zero answer ends the walk.
+std::vector<int> g_rows;
+std::int16_t g_stopAt = 0;
+std::int16_t RecordRow(const ElementHandle&) {
+    g_rows.push_back(MS_model_GetCurrentRow());
+    return static_cast<std::int16_t>(MS_model_GetCurrentRow() == g_stopAt ? 7 : 0);
+}
+
+TEST_F(VisTest, ThePickFilterWalksTheShownDrawingsOfTheDisplayList) {
+    const int a = addFreshModel(41, 2), b = addFreshModel(42, 2), c = addFreshModel(43, 2);
+    ASSERT_TRUE(a && b && c);
+    MS_model_Select(workRow);
+    ASSERT_EQ(DSP_dlist_SetListModel(5050, static_cast<std::int16_t>(workRow), "LIST"), 0);
+    ASSERT_EQ(DSP_dlist_Append(41, static_cast<std::int16_t>(a), "A"), 0);
+    ASSERT_EQ(DSP_dlist_Append(42, static_cast<std::int16_t>(b), "B"), 0);
+    ASSERT_EQ(DSP_dlist_Append(43, static_cast<std::int16_t>(c), "C"), 0);
+    DISPLIST.mode = 1;  // the list in use, as the display-list command leaves it
+    for (int n = 1; n <= 3; ++n) DSP_dlist_SetShown(n, 1);
+    DSP_dlist_SetShown(2, 0);
+    g_rows.clear();
+    g_stopAt = 0;
+    EXPECT_EQ(EDT_view_ForEachShownModel(RecordRow, ElementHandle{}), 0);
+    EXPECT_EQ(g_rows, (std::vector<int>{a, c})) << "B is hidden";
+    g_rows.clear();
+    g_stopAt = static_cast<std::int16_t>(a);
+    EXPECT_EQ(EDT_view_ForEachShownModel(RecordRow, ElementHandle{}), 7);
+    EXPECT_EQ(g_rows, (std::vector<int>{a})) << "the first answer ends the walk";
+    // With a sub-container open the work model alone is asked.
+    g_rows.clear();
+    g_stopAt = 0;
+    MS_model_Select(workRow);
+    MS_cont_SetOpenSub(1, ElementHandle{static_cast<std::uint16_t>(workRow), 5});
+    EXPECT_EQ(EDT_view_ForEachShownModel(RecordRow, ElementHandle{}), 0);
+    EXPECT_EQ(g_rows, (std::vector<int>{workRow}));
+    MS_cont_SetOpenSub(0, ElementHandle{static_cast<std::uint16_t>(workRow), 5});
+    DSP_dlist_Init();
+}
+
+}  // namespace

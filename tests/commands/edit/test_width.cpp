@@ -333,3 +333,174 @@ TEST_F(WidthTest, APickAfterAResetIsTheNextReset) {
 }
 
 }  // namespace
+
+namespace {
+
+// The value compared with: from an element of width code 100, typed (it must
+// be in the table; 0 is none), or the current value by no data.
+TEST_F(WidthTest, TheComparedValueFromAnElementTypedOrTheCurrentOne) {
+    Add({0.5f, 0.7f});
+    EDT_width_Current() = 0.5f;
+    const ElementHandle wide = Line(1), plain = Line(2);
+    ASSERT_EQ(MS_elem_SetSizeValue(wide, 100, 0.7f, 0), 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        float before, after;
+    };
+    const Case cases[] = {
+        {"picked: the element's width", {"!fk 5 7", Loc(wide, 0, 1), "!cmd"}, 0, 0.7f},
+        {"an element without a width by value leaves it", {"!fk 5 7", Loc(plain, 0, 2), "!cmd"}, 0.35f, 0.35f},
+        {"typed, in the table", {"!fk 5 7", "0.5", "!cmd"}, 0, 0.5f},
+        {"typed, not in the table: refused", {"!fk 5 7", "0.9", "!cmd"}, 0.7f, 0.7f},
+        {"typed 0: none", {"!fk 5 7", "0", "!cmd"}, 0.7f, 0},
+        {"no data: the current value", {"!fk 5 7", "!nd", "!cmd"}, 0, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EDT_width_CompareValue() = c.before;
+        RunWidths(c.events);
+        EXPECT_FLOAT_EQ(EDT_width_CompareValue(), c.after);
+        EXPECT_FLOAT_EQ(EDT_width_Current(), 0.5f) << "the current value stays";
+    }
+    // Page 1 shows the compared value (the message shows reals from 1 on).
+    EDT_width_CompareValue() = 2.5f;
+    const std::size_t from = Echoed().size();
+    EDT_sheet_ShowPage(1);
+    EXPECT_NE(Echoed().find("Compared with 2.500E+0", from), std::string::npos) << Echoed().substr(from);
+}
+
+// Row 4 of a unit menu turns to the next unit kind (0, 1, 2 and round); the
+// width for new elements follows the kind while it is set.
+TEST_F(WidthTest, TheUnitKindsInTurn) {
+    Add({0.5f});
+    EDT_width_Current() = 0.5f;
+    const std::int16_t after[3] = {1, 2, 0};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const int menu = WIDTHSET.kind == 1 ? 8 : WIDTHSET.kind == 2 ? 10 : 6;
+        RunWidths({"!fk " + std::to_string(menu) + " 4", "!cmd"});
+        EXPECT_EQ(WIDTHSET.kind, after[i]);
+    }
+    RunWidths({"!fk 5 6", "!nd", "!fk 6 4", "!cmd"});
+    ASSERT_EQ(WIDTHSET.newSet, 100);
+    EXPECT_EQ(WIDTHSET.kind, 1);
+    EXPECT_EQ(WIDTHSET.newKind, 1);
+    EXPECT_FLOAT_EQ(WIDTHSET.newValue, 0.5f);
+    EXPECT_EQ(WIDTHSET.newIndex, 1);
+}
+
+// Row 1 of an even unit menu shows the palette and of an odd one hides it;
+// while a recording runs the palette is not shown.
+TEST_F(WidthTest, TheUnitMenusShowAndHideThePalette) {
+    Add({0.5f});
+    RunWidths({"!fk 6 1", "!cmd"});
+    EXPECT_EQ(WIDTHSET.paletteShown, 1);
+    RunWidths({"!fk 7 1", "!cmd"});
+    EXPECT_EQ(WIDTHSET.paletteShown, 0);
+    RunWidths({"!fk 8 1", "!cmd"});
+    EXPECT_EQ(WIDTHSET.paletteShown, 1);
+    RunWidths({"!fk 9 1", "!cmd"});
+    EXPECT_EQ(WIDTHSET.paletteShown, 0);
+    InputMode = 1;
+    RunWidths({"!fk 6 1", "!cmd"});
+    InputMode = 0;
+    EXPECT_EQ(WIDTHSET.paletteShown, 0) << "not shown while recording";
+}
+
+// While the width for new elements is on, the current value taken from an
+// element or the next value of the table is the width new elements get.
+TEST_F(WidthTest, TheWidthForNewElementsFollowsTheCurrentValue) {
+    Add({0.5f, 0.7f, 0.35f});
+    EDT_width_Current() = 0.5f;
+    const ElementHandle wide = Line(1);
+    ASSERT_EQ(MS_elem_SetSizeValue(wide, 100, 0.35f, 0), 0);
+    RunWidths({"!fk 5 6", "!nd", Loc(wide, 0, 1), "!cmd"});
+    ASSERT_EQ(WIDTHSET.newSet, 100);
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.35f);
+    EXPECT_FLOAT_EQ(WIDTHSET.newValue, 0.35f);
+    EXPECT_EQ(WIDTHSET.newIndex, 3);
+    EXPECT_FLOAT_EQ(ValueOf(Line(2)), 0.35f);
+    // 0 typed: the next value round the table (0.5 after 0.35).
+    RunWidths({"!fk 5 6", "0", "!cmd"});
+    EXPECT_FLOAT_EQ(EDT_width_Current(), 0.5f);
+    EXPECT_FLOAT_EQ(WIDTHSET.newValue, 0.5f);
+    EXPECT_EQ(WIDTHSET.newIndex, 1);
+    EXPECT_FLOAT_EQ(ValueOf(Line(3)), 0.5f);
+    // A typed value the table does not hold ends the worker; nothing changes.
+    RunWidths({"!fk 5 6", "0.9", "!cmd"});
+    EXPECT_FLOAT_EQ(WIDTHSET.newValue, 0.5f);
+    EXPECT_EQ(WIDTHSET.newSet, 100);
+    // Off again: new elements get no width.
+    RunWidths({"!fk 5 6", "!nd", "!cmd"});
+    EXPECT_EQ(WIDTHSET.newSet, 0);
+    EXPECT_EQ(WIDTHSET.newValue, 0.0f);
+    EXPECT_EQ(Width(Line(4)), 0);
+}
+
+// Another drawing's table appended to the work model's with use counts 0:
+// the drawing (loaded into a model of its own) is named by a typed
+// identifier; the current value and unit kind start afresh, the loaded
+// model goes and the work model is the work model again.
+TEST_F(WidthTest, AnotherDrawingsTableIsAppended) {
+    Add({0.5f, 0.7f});
+    EDT_width_Current() = 0.7f;
+    WIDTHSET.kind = 2;
+    EDT_services().composeIdentifier = [](const char*, char* text) -> std::int16_t {
+        std::snprintf(text, 21, "%-20s", "OTHER");
+        return 0;
+    };
+    EDT_services().checkDrawing = [](std::uint8_t*) -> std::int16_t { return 0; };
+    EDT_services().loadIntoModel = [](std::uint16_t model, std::uint16_t role, std::uint8_t* entry,
+                                      std::uint16_t& row) -> std::int16_t {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), 5), "OTHER");
+        if (MS_model_AddRow(model, role, 0, 0, kDefaultDirectoryDwords, kDefaultDataDwords, 0, row) != 0) return 1;
+        MS_model_SetRole(model, 1, 0);
+        MS_model_InitFixedElements(0, 1);
+        for (const float v : {0.25f, 0.6f}) {
+            std::int16_t index = 0, uses = 0;
+            MS_elem_LookupSizeCode(v, index, uses);
+        }
+        MS_model_SetRole(kWorkModelNumber, 1, 0);
+        return 0;
+    };
+    RunWidths({"!fk 5 5", "OTHER", "!cmd"});
+    const std::vector<std::pair<float, std::uint32_t>> want = {{0.5f, 0}, {0.7f, 0}, {0.25f, 0}, {0.6f, 0}};
+    EXPECT_EQ(Table(), want);
+    EXPECT_EQ(EDT_width_Current(), 0.5f) << "started afresh: the first value of the table";
+    EXPECT_EQ(WIDTHSET.kind, 0);
+    EXPECT_EQ(MS_model_FindRow(5051), 0) << "the loaded model is gone";
+    EXPECT_EQ(MS_model_RowNumber(MS_model_GetWorkRow()), kWorkModelNumber);
+}
+
+// A selection made before the option: no data gives the current value to
+// every selected line, arc and curve (not to points nor to line type 8) and
+// clears the selection; the reset worker's no data takes it back from every
+// selected element again.
+TEST_F(WidthTest, TheSelectionTakesTheCurrentWidthAndGivesItBack) {
+    Add({0.5f});
+    EDT_width_Current() = 0.5f;
+    const ElementHandle line = Line(1), arc = Arc(), point = Point(), construction = Line(2, 8);
+    for (const ElementHandle& h : {line, arc, point, construction}) MS_sel_AddElement(h);
+    RunWidths({"!nd", "!cmd"});
+    EXPECT_EQ(Width(line), 100);
+    EXPECT_FLOAT_EQ(ValueOf(line), 0.5f);
+    EXPECT_EQ(Width(arc), 100);
+    EXPECT_FLOAT_EQ(ValueOf(arc), 0.5f);
+    EXPECT_EQ(Width(point), 0);
+    EXPECT_EQ(Width(construction), 0);
+    ElementHandle restart, h;
+    MS_sel_NextSelected(restart, h);
+    EXPECT_EQ(h.number, 0) << "the selection is cleared";
+    EXPECT_EQ(Table()[0].second, 2u) << "two elements use 0.5";
+
+    for (const ElementHandle& e : {line, arc}) MS_sel_AddElement(e);
+    RunWidths({"!fk 5 2", "!nd", "!cmd"});
+    EXPECT_EQ(Width(line), 0);
+    EXPECT_EQ(Width(arc), 0);
+    EXPECT_EQ(Table()[0].second, 0u);
+    MS_sel_NextSelected(restart, h);
+    EXPECT_EQ(h.number, 0);
+}
+
+}  // namespace

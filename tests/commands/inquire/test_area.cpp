@@ -90,6 +90,8 @@ protected:
         if (e.area > 0) {
             EXPECT_NEAR(r[kResRx], std::sqrt(e.jx / e.area), rel * 10 + 1e-5) << "radius x";
             EXPECT_NEAR(r[kResRy], std::sqrt(e.jy / e.area), rel * 10 + 1e-5) << "radius y";
+            EXPECT_NEAR(r[kResR1], std::sqrt(std::max(e.i1, 0.0) / e.area), rel * 10 + 1e-5) << "radius 1";
+            EXPECT_NEAR(r[kResR2], std::sqrt(std::max(e.i2, 0.0) / e.area), rel * 10 + 1e-5) << "radius 2";
         }
     }
 };
@@ -165,6 +167,11 @@ TEST_F(SectionArea, HolesAndCompositeSections) {
     ASSERT_TRUE(Figure({{100, 200}, {110, 200}, {110, 210}, {100, 210}}));
     ASSERT_TRUE(Figure({{103, 203}, {107, 203}, {107, 207}, {103, 207}}, 0, -1));
     Check({84, 105, 205, j, j, 0, 45, j, j, 0}, 1e-6, "square minus hole");
+    // The last section's own values are kept beside the composite's: the
+    // hole, 16 about (105, 205).
+    EXPECT_NEAR(REGION.last[kResArea], 16, 1e-4);
+    EXPECT_NEAR(REGION.last[kResXc], 105, 1e-4);
+    EXPECT_NEAR(REGION.last[kResYc], 205, 1e-4);
     EXPECT_EQ(REGION.resultState, kStateAdded);
     // Two rectangles side by side make one of double width.
     INQ_area_Reset();
@@ -225,7 +232,7 @@ TEST_F(SectionArea, BoundaryOfStoredCopiesInListOrder) {
         const float dx = bx - ax, dy = by - ay, l = std::hypot(dx, dy), nx = -dy / l, ny = dx / l;
         return storeReals(2, 0, {nx, ny, nx * ax + ny * ay, ny * ax - nx * ay, ny * bx - nx * by});
     };
-    struct Case { const char* what; std::vector<ElementHandle> copies; double area, xc, yc, rel; };
+    struct Case { const char* what; std::vector<ElementHandle> copies; double area, xc, yc, rel; float width = 0; };
     const std::vector<ElementHandle> rect = {line(0, 0, 20, 0), line(20, 10, 20, 0), line(20, 10, 0, 10),
                                              line(0, 0, 0, 10)};
     const ElementHandle arc = storeReals(3, 0, {0, 0, 10, 0, static_cast<float>(kPi)});
@@ -233,12 +240,18 @@ TEST_F(SectionArea, BoundaryOfStoredCopiesInListOrder) {
         {"rectangle", rect, 200, 10, 5, 1e-6},
         {"half disc, arc first", {arc, line(-10, 0, 10, 0)}, 50 * kPi, 0, 40 / (3 * kPi), 1e-4},
         {"half disc, diameter first", {line(10, 0, -10, 0), arc}, 50 * kPi, 0, 40 / (3 * kPi), 1e-4},
+        // A profile of two legs of 10 joined at (90, 100), the end nearer the
+        // origin: the walk starts at the first leg's other end, so both legs
+        // count (the centroid half way along each).
+        {"a bent profile of two copies", {line(100, 100, 90, 100), line(90, 100, 90, 110)}, 20, 92.5, 102.5, 1e-5, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         INQ_area_Reset();
         REGION.count = static_cast<std::int16_t>(c.copies.size());
         for (std::size_t k = 0; k < c.copies.size(); ++k) REGION.copy[k] = c.copies[k].number;
+        REGION.width = c.width;
+        REGION.factor = 1;
         ASSERT_TRUE(INQ_area_WalkBoundary(kIdentity));
         EXPECT_NEAR(REGION.result[kResArea], c.area, 1e-5 * c.area);
         EXPECT_NEAR(REGION.result[kResXc], c.xc, c.rel * 10);

@@ -1,6 +1,8 @@
 // Option 2 of command 16 on queued events: boundaries picked or followed
 // end to end, closed and measured, holes subtracted, the results in pages
 // and as a table of notes, undoing copies, and the placeholder notes.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -72,20 +74,32 @@ TEST_F(RegionOption, RectanglePickedClosedMeasuredAndTabled) {
     // closed with key 3, factor 1 (no data); key 6 shows the results, no
     // data the next page, a pick places the table, key 8 leaves.
     const std::string shown = Run({Loc(0, 10, 0), "!pick 0 0", Loc(1, 20, 5), Loc(2, 10, 10), Loc(3, 0, 5),
-                                   "!fk 3 3", "!nd", "!fk 3 6", "!nd", "!nd", "!pick 50 50", "!fk 3 8"});
+                                   "!fk 3 3", "!nd", "!fk 3 6", "!nd", "!nd", "!nd", "!nd", "!pick 50 50", "!fk 3 8"});
     EXPECT_FLOAT_EQ(REGION.result[kResArea], 200);
     EXPECT_FLOAT_EQ(REGION.result[kResXc], 10);
     EXPECT_FLOAT_EQ(REGION.result[kResYc], 5);
     EXPECT_NEAR(REGION.result[kResJx], 20.0 * 20 * 20 * 10 / 12, 1e-2);  // b^3 h / 12 about the upright axis
     EXPECT_NEAR(REGION.result[kResOutline], 60, 1e-4);
-    EXPECT_NE(shown.find("A 2.000E+2"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Jx 6.66"), std::string::npos) << shown;
+    // The five pages of results (the message cuts a real to four digits).
+    for (const char* page : {"A 2.000E+2 xc 1.000E+1 yc 5.000E+0", "Jx 6.666E+3", "Jy 1.666E+3",
+                             "rx 5.773E+0 ry 2.886E+0", "I1 6.666E+3 I2 1.666E+3",
+                             "r1 5.773E+0 r2 2.886E+0 Outline 6.000E+1"})
+        EXPECT_NE(shown.find(page), std::string::npos) << page << " in\n" << shown;
     // The copies are gone; the table's 14 notes and the centroid marker stay.
     EXPECT_EQ(AllOf({2}).size(), 4u);
     const auto notes = NoteTexts();
     ASSERT_EQ(notes.size(), 14u);
-    for (const char* row : {"Area  = 200.00", "Xc    = 10.000", "Yc    = 5.0000", "Jxy   = 0.0000", "Outl. = 60.000"})
-        EXPECT_NE(std::find(notes.begin(), notes.end(), row), notes.end()) << row;
+    // Every result in its row: Jx = 20^3 10 / 12, Jy = 10^3 20 / 12, the
+    // radii their square roots over the area, the principal axes those of x
+    // and y; each value in six places.
+    std::vector<std::string> sorted = notes;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> want = {"Area  = 200.00", "Xc    = 10.000", "Yc    = 5.0000", "Jx    = 6666.7",
+                                     "Jxy   = 0.0000", "Jy    = 1666.7", "Rx    = 5.7735", "Ry    = 2.8868",
+                                     "Angle = 0.0000", "I1    = 6666.7", "I2    = 1666.7", "R1    = 5.7735",
+                                     "R2    = 2.8868", "Outl. = 60.000"};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(sorted, want);
     const auto points = AllOf({1});
     ASSERT_EQ(points.size(), 1u);
     ExpectReals(points[0].reals, {10, 5}, "centroid marker");
@@ -121,6 +135,73 @@ TEST_F(RegionOption, FollowedEndToEndWithAHoleSubtracted) {
     EXPECT_NEAR(REGION.result[kResYc], 5, 1e-4);
     EXPECT_EQ(AllOf({2}).size(), 4u) << "no copy is left behind";
     EXPECT_EQ(AllOf({3}).size(), 1u);
+}
+
+TEST_F(RegionOption, TheTableIsPlacedMovedLaidOutInThreeColumnsOrDropped) {
+    // The 14 notes in one column from the picked point down, moved with the
+    // next pick, then (no data) in rows of three from the table's corner.
+    Run({Loc(0, 10, 0), "!pick 0 0", Loc(1, 20, 5), Loc(2, 10, 10), Loc(3, 0, 5), "!fk 3 3", "!nd", "!fk 3 6",
+         "!pick 50 50", "!pick 60 40", "!nd", "!fk 3 8"});
+    // The place of each row's note, told by its label.
+    static constexpr const char* kRows[14] = {"Area ", "Xc   ", "Yc   ", "Jx   ", "Jxy  ", "Jy   ", "Rx   ",
+                                              "Ry   ", "Angle", "I1   ", "I2   ", "R1   ", "R2   ", "Outl."};
+    const auto placed = [] {
+        const auto all = AllOf({1000});
+        const auto texts = NoteTexts();
+        std::vector<std::array<float, 2>> at(14, {-1e9f, -1e9f});
+        for (std::size_t k = 0; k < all.size(); ++k)
+            for (int i = 0; i < 14; ++i)
+                if (texts[k].rfind(kRows[i], 0) == 0) at[static_cast<std::size_t>(i)] = {all[k].reals[2], all[k].reals[3]};
+        return at;
+    };
+    const auto notes = AllOf({1000});
+    ASSERT_EQ(notes.size(), 14u);
+    const std::vector<std::array<float, 2>> at = placed();
+    const float column = at[1][0] - at[0][0], step = at[0][1] - at[3][1];
+    EXPECT_GT(column, 0);
+    EXPECT_GT(step, 0);
+    EXPECT_FLOAT_EQ(at[0][0], 60) << "the corner moved with the pick";
+    EXPECT_FLOAT_EQ(at[0][1], 40);
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(at[i][0], 60 + column * static_cast<float>(i % 3), 1e-3);
+        EXPECT_NEAR(at[i][1], 40 - step * static_cast<float>(i / 3), 1e-3);
+    }
+
+    // One column: each note a row below the one before, from a typed corner.
+    for (const Stored& n : notes) {
+        Status st = 0;
+        MS_elem_DeleteElement(ElementHandle{g_row, n.number}, st);
+    }
+    Run({Loc(0, 10, 0), "!pick 0 0", Loc(1, 20, 5), Loc(2, 10, 10), Loc(3, 0, 5), "!fk 3 3", "!nd", "!fk 3 6",
+         "!pick 0 0", "30,20", "!fk 3 8"});
+    const auto column1 = AllOf({1000});
+    ASSERT_EQ(column1.size(), 14u);
+    const std::vector<std::array<float, 2>> rows = placed();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(rows[i][0], 30, 1e-3);
+        EXPECT_NEAR(rows[i][1], 20 - step * static_cast<float>(i), 1e-3);
+    }
+    for (const Stored& n : column1) {
+        Status st = 0;
+        MS_elem_DeleteElement(ElementHandle{g_row, n.number}, st);
+    }
+
+    // Key 5 drops the table it has just placed.
+    Run({Loc(0, 10, 0), "!pick 0 0", Loc(1, 20, 5), Loc(2, 10, 10), Loc(3, 0, 5), "!fk 3 3", "!nd", "!fk 3 6",
+         "!pick 0 0", "!fk 3 5", "!fk 3 8"});
+    EXPECT_TRUE(AllOf({1000}).empty());
+}
+
+TEST_F(RegionOption, AKeyOfAnotherGroupDropsTheBoundary) {
+    // Two sides picked, then a key of group 2: the boundary is dropped (its
+    // copies go), a key goes on, and no result is made.
+    const std::string shown = Run({Loc(0, 10, 0), "!pick 0 0", Loc(1, 20, 5), "!fk 2 1", "!fk 3 8", "!fk 3 8"});
+    EXPECT_NE(shown.find("The boundary is dropped"), std::string::npos) << shown;
+    EXPECT_EQ(AllOf({2}).size(), 4u) << "the copies are gone";
+    EXPECT_EQ(REGION.count, 0);
+    EXPECT_TRUE(NoteTexts().empty());
 }
 
 TEST_F(RegionOption, NoDataUndoesCopiesAndPlaceholdersTakeTheirValues) {

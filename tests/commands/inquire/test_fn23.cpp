@@ -4,10 +4,13 @@
 // there, a second line at one height), and turning notes.
 #include <bit>
 #include <cstring>
+#include <numbers>
 
 #include "commands/inquire/fn23.h"
 #include "commands/inquire/txt.h"
 #include "store/note.h"
+#include "store/attr.h"
+#include "store/item.h"
 #include "store/pack.h"
 #include "store/sel.h"
 #include "store/tol.h"
@@ -136,6 +139,11 @@ TEST_F(Fn23, SearchStepsThroughHitsAndAllAtOnce) {
     const std::string shown = Run({"!fk 1 2", "!fk 2 3", "pin", "!fk 7 1", "!fk 7 1", "!fk 7 2", "!fk 8 4",
                                    "!fk 13 1"});
     EXPECT_NE(shown.find("That was the last hit"), std::string::npos) << shown;
+    // The search shows its first hit, Next the second.
+    int found = 0;
+    for (std::size_t at = shown.find("Found in a note"); at != std::string::npos; at = shown.find("Found in a note", at + 1))
+        ++found;
+    EXPECT_EQ(found, 2) << shown;
     for (const ElementHandle& h : {a, b}) {
         std::int16_t type = 0, sub = 0, flag = 0, len = 0;
         MS_elem_GetType(h, type, sub, flag, len);
@@ -257,6 +265,26 @@ TEST_F(Fn23, NumberedItemsBecomeGroups) {
     EXPECT_EQ(subtype(items[1]), 6);
     EXPECT_EQ(subtype(items[2]), 3);
     EXPECT_EQ(subtype(items[3]), 6);
+
+    // One item named by its number or by its name becomes a group alone.
+    for (const ElementHandle& h : items) {
+        std::int16_t rec[10] = {}, len = 0;
+        MS_attr_GetAttributes10(h, rec, len);
+        rec[1] = 0;
+        MS_attr_SetElementAttributes(h, rec);
+    }
+    ASSERT_EQ(MS_item_SetNumber(items[1], 12), 0);
+    Status err = 9;
+    MS_item_SetName(items[2], "FLANGE", err);
+    ASSERT_EQ(err, 0);
+    Run({"!fk 1 2", "!fk 2 4", "!fk 24 4", "#12", "YES", "!fk 3 1", "!fk 3 1"});
+    EXPECT_EQ(subtype(items[0]), 0);
+    EXPECT_EQ(subtype(items[1]), 6);
+    EXPECT_EQ(subtype(items[2]), 0);
+    Run({"!fk 1 2", "!fk 2 4", "!fk 24 4", "FLANGE", "YES", "!fk 3 1", "!fk 3 1"});
+    EXPECT_EQ(subtype(items[0]), 0);
+    EXPECT_EQ(subtype(items[2]), 6);
+    EXPECT_EQ(subtype(items[3]), 0);
 }
 
 TEST_F(Fn23, OffsetMovesOrCopiesTheChosenElements) {
@@ -299,6 +327,50 @@ TEST_F(Fn23, JunctionRunStopsAtItsTableOfNewMarkers) {
     EXPECT_EQ(INQ_fn23_PlaceJunctionMarkers(kJunctionCircleMarker, id1, id2, 0.1, count), 1);
     EXPECT_EQ(count, kJunctionEntries);
     EXPECT_EQ(Markers().size(), static_cast<std::size_t>(kJunctionEntries));
+}
+
+// The junction command: a typed radius places circle markers of it at the
+// T's junction; the review hides them on no data and shows them again; a
+// command keeps them when shown, a key drops them when hidden. Only a full
+// run table would say that some did not fit.
+TEST_F(Fn23, TheJunctionCommandPlacesReviewsAndKeepsOrDropsItsMarkers) {
+    std::int16_t old = 0;
+    SES_msg_SelectSection(23, old);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::int16_t result;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"kept by a command", {"0.5", "!cmd"}, EV_COMMAND, true},
+        {"hidden, then dropped by a key", {"0.5", "!nd", "!fk 3 1"}, EV_FKEY, false},
+        {"hidden and shown again, kept by a key", {"0.5", "!nd", "!nd", "!fk 3 1"}, EV_FKEY, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Selected(0, 5, 10, 5);
+        Selected(10, 0, 10, 10);
+        Queue(c.events);
+        const std::size_t from = Echoed().size();
+        EXPECT_EQ(INQ_fn23_JunctionMarkers(), c.result);
+        const std::string shown = Echoed().substr(from);
+        EXPECT_NE(shown.find("Markers go where a level or upright piece"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("No data: hide or show the new markers"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("did not fit"), std::string::npos) << shown;
+        std::vector<Stored> markers;
+        for (const Stored& s : AllOf({2002})) markers.push_back(s);
+        ASSERT_EQ(markers.size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            ASSERT_EQ(markers[0].reals.size(), 5u);
+            EXPECT_FLOAT_EQ(markers[0].reals[0], 10);
+            EXPECT_FLOAT_EQ(markers[0].reals[1], 5);
+            EXPECT_FLOAT_EQ(markers[0].reals[2], 0.5f);
+            EXPECT_FLOAT_EQ(markers[0].reals[3], 0);
+            EXPECT_FLOAT_EQ(markers[0].reals[4], static_cast<float>(2 * std::numbers::pi));
+        }
+        DeleteAll();
+    }
 }
 
 TEST_F(Fn23, JunctionKeys) {
@@ -347,6 +419,40 @@ TEST_F(Fn23, TurningNotes) {
     MS_pack_LineStyleWord(0, word, angle, zero, v3, v4, v5, v6, v7);
     MS_elem_WriteData(other, 1, 1, &word);
     EXPECT_FALSE(INQ_fn23_TurnNote(other));
+}
+
+TEST_F(Fn23, TurningTheNotesOfTheContainerWhenConfirmed) {
+    // Every visible note of subtype 0 reading upside down is turned; a hidden
+    // one and one of another subtype stay. A key declines.
+    const auto upsideDown = [&](std::int16_t subtype) {
+        const ElementHandle h = Note("Text", 0, 0, subtype);
+        std::uint32_t word = 0;
+        std::int16_t angle = 1800, zero = 0, v3 = 0, v4 = 0, v5 = 0, v6 = 0, v7 = 0;
+        MS_pack_LineStyleWord(0, word, angle, zero, v3, v4, v5, v6, v7);
+        MS_elem_WriteData(h, 1, 1, &word);
+        return h;
+    };
+    const auto angleOf = [](const ElementHandle& h) {
+        std::uint32_t word = 0;
+        MS_elem_ReadData(h, 1, 1, &word);
+        std::int16_t angle = 0, zero = 0, v3 = 0, v4 = 0, v5 = 0, v6 = 0, v7 = 0;
+        MS_pack_LineStyleWord(1, word, angle, zero, v3, v4, v5, v6, v7);
+        return angle;
+    };
+    const ElementHandle a = upsideDown(0), b = upsideDown(0), hidden = upsideDown(0), other = upsideDown(1);
+    std::int16_t rec[10] = {}, len = 0;
+    MS_attr_GetAttributes10(hidden, rec, len);
+    rec[2] = 0;
+    MS_attr_SetElementAttributes(hidden, rec);
+    Queue({"!fk 3 1"});
+    EXPECT_EQ(INQ_fn23_TurnNotesConfirm(), EV_FKEY);
+    EXPECT_EQ(angleOf(a), 1800) << "declined: nothing turned";
+    Queue({"!nd"});
+    EXPECT_EQ(INQ_fn23_TurnNotesConfirm(), 0);
+    EXPECT_EQ(angleOf(a), 0);
+    EXPECT_EQ(angleOf(b), 0);
+    EXPECT_EQ(angleOf(hidden), 1800);
+    EXPECT_EQ(angleOf(other), 1800);
 }
 
 TEST_F(Fn23, ToolTwoPlacesCopiesOfADetail) {

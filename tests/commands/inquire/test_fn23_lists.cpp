@@ -211,6 +211,33 @@ TEST_F(Fn23Lists, RecordFormChangesOnlyItsEditableFields) {
     EXPECT_EQ(Data(), want);
 }
 
+// The record form's rows: number, label and the field's text; the editable
+// fields (3, 5, 6 and 9) marked; no row past the eleventh.
+TEST_F(Fn23Lists, TheRecordFormRowsShowEachFieldAndMarkTheEditableOnes) {
+    INQ_fn23_UnpackRecord(Data().data(), DLISTSTATE.record);
+    struct Case { int row; const char* text; std::uint8_t marked; };
+    const Case cases[] = {
+        {0, " 1 Identifier   PUMP-1", 0},     {1, " 2 Number       001", 0},     {2, " 3 Value        12 4", 1},
+        {3, " 4 Directory    PUMP", 0},       {4, " 5 Name         Housing", 1}, {5, " 6 Description  Pump housing", 1},
+        {6, " 7 Field        HOUSE", 0},      {7, " 8 Flag         A", 0},       {8, " 9 Reference    REF0", 1},
+        {9, "10 Code         ", 0},           {10, "11 Mark         ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const char* text = nullptr;
+        ListRowAttributes a;
+        a.marked = 7;
+        ASSERT_EQ(INQ_fn23_FormRowText(c.row, text, a, 0), 0);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(a.marked, c.marked);
+        EXPECT_EQ(a.selectable, 1);
+    }
+    const char* text = nullptr;
+    ListRowAttributes a;
+    EXPECT_EQ(INQ_fn23_FormRowText(11, text, a, 0), -1);
+    EXPECT_EQ(INQ_fn23_FormRowText(-1, text, a, 0), -1);
+}
+
 TEST_F(Fn23Lists, ReadOnlyListKeepsItsRecords) {
     ::chmod((dir_.path() / "PARTS.DAT").c_str(), 0444);
     const Bytes before = Data();

@@ -146,4 +146,71 @@ TEST_F(BodyOption, PrismBetweenFacesOfASideViewSwapsANearerSecondFace) {
     EXPECT_NEAR(std::fabs(BODY.centroid[2]), 1.5, 1e-5);
 }
 
+// The end view looking along -x (its x the depth, its y the section's y),
+// and a line of it through the axis: half turns and sectors are measured
+// against it.
+class EndView : public BodyOption {
+protected:
+    void SetUp() override {
+        BodyOption::SetUp();
+        std::int16_t isSub = 0;
+        MS_cont_GetCurrent(isSub, root);
+        const float frame[12] = {0, 0, 1, 0, 1, 0, -1, 0, 0, 0, 0, 0};
+        const float placement[5] = {0, 0, 1, 0, 1};
+        ElementHandle view;
+        Status err = 1;
+        MS_view_StoreViewRecords(root, "E1", frame, placement, view, err);
+        ASSERT_EQ(err, 0);
+        MS_cont_CommitOrRollback(1);
+        divider = StoreCommitted(2, LineThrough(-5, 0, 5, 0));   // y = 0 of the end view
+        upright = StoreCommitted(2, LineThrough(0, -5, 0, 5));   // x = 0 of the end view
+        MS_cont_SetCurrent(root);
+    }
+    std::vector<std::string> Sides() {
+        return {Loc(sides[0], 1, 0), Loc(sides[1], 2, 0.5f), Loc(sides[2], 1, 1), Loc(sides[3], 0, 0.5f), "!fk 3 2",
+                "!nd", "!pick 20 20", "!pick 20 20", "!fk 3 5"};
+    }
+    ElementHandle root, divider, upright;
+};
+
+TEST_F(EndView, AHalfTurnOnThePickedSideOfTheDividingLine) {
+    // Radius 1, length 2: half the cylinder, V = pi, its centroid on the axis
+    // line's middle, 4 r / (3 pi) from the axis; the other side of the
+    // dividing line gives the other half, its centroid mirrored.
+    double off[2][2] = {};
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        std::vector<std::string> events = {"!fk 1 2", "!nd", Loc(corner, 0, 0), Loc(axis, 1, 0), "!fk 4 1",
+                                           Loc(divider, 1, 0), side == 0 ? "!pick 0 3" : "!pick 0 -3"};
+        const auto rest = Sides();
+        events.insert(events.end(), rest.begin(), rest.end());
+        const std::string shown = Run(events);
+        EXPECT_NEAR(BODYTABLE.values[12], kPi, 1e-4) << shown;
+        EXPECT_NEAR(BODYTABLE.values[1], 0.1 * kPi, 1e-5);
+        EXPECT_NEAR(BODY.sweep, kPi, 1e-6);
+        EXPECT_NEAR(BODY.centroid[0], 1, 1e-4);
+        EXPECT_NEAR(std::hypot(BODY.centroid[1], BODY.centroid[2]), 4 / (3 * kPi), 1e-3);
+        off[side][0] = BODY.centroid[1];
+        off[side][1] = BODY.centroid[2];
+    }
+    EXPECT_NEAR(off[1][0], -off[0][0], 1e-4);
+    EXPECT_NEAR(off[1][1], -off[0][1], 1e-4);
+}
+
+TEST_F(EndView, ASectorBetweenTwoLinesOfTheEndView) {
+    // Between the end view's y = 0 and x = 0 lines, on the side of (2, 2): a
+    // quarter turn, V = pi / 2 (the sweep times the section's first moment
+    // 1), the centroid 4 sqrt(2) r / (3 pi) from the axis.
+    std::vector<std::string> events = {"!fk 1 2", "!nd", Loc(corner, 0, 0), Loc(axis, 1, 0), Loc(divider, 1, 0),
+                                       "!pick 2 2", Loc(upright, 0, 1), "!pick 2 2", "!pick 2 2"};
+    const auto rest = Sides();
+    events.insert(events.end(), rest.begin(), rest.end());
+    const std::string shown = Run(events);
+    EXPECT_NEAR(BODY.sweep, kPi / 2, 1e-5) << shown;
+    EXPECT_NEAR(BODYTABLE.values[12], kPi / 2, 1e-4);
+    EXPECT_NEAR(BODYTABLE.values[1], 0.05 * kPi, 1e-5);
+    EXPECT_NEAR(BODY.centroid[0], 1, 1e-4);
+    EXPECT_NEAR(std::hypot(BODY.centroid[1], BODY.centroid[2]), 4 * std::sqrt(2.0) / (3 * kPi), 1e-3);
+}
+
 }  // namespace
