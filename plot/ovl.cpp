@@ -27,6 +27,7 @@
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
+#include "store/mat.h"
 #include "store/model.h"
 
 PlotOverlayTable PLOTOVERLAYS;
@@ -312,9 +313,9 @@ namespace {
 // whole sheet and are clipped to it, so they do not count for its extents.
 constexpr double kFarLineLength = 10000.0;
 
-bool farLine(const ElementHandle& h) {
-    std::int16_t A[kAttributeWords] = {};
-    std::int16_t len = 0;
+// Whether the element (whose attributes A and length len this reads) is a
+// far line.
+bool farLine(const ElementHandle& h, std::int16_t* A, std::int16_t& len) {
     MS_attr_GetAttributes(h, A, len);
     if (A[0] != 2 || len < 5) return false;
     // The line's two ends along it: words 3 and 4 of its data.
@@ -329,12 +330,13 @@ bool farLine(const ElementHandle& h) {
     return !(std::fabs(t0) < far) || !(std::fabs(t1) < far);
 }
 
-// The container's elements without its far lines.
-void nextNotFar(const ElementHandle& current, ElementHandle& next) {
+// The container's next element that is not a far line, with its attributes.
+void nextNotFar(const ElementHandle& current, ElementHandle& next, std::int16_t* A, std::int16_t& len) {
     MS_cont_NextElement(current, next);
     const ElementHandle start = next;
-    const std::int64_t limit = std::max<std::int64_t>(MS_cont_WalkStepLimit(), 1) + 1;
-    for (std::int64_t steps = 0; next.number != 0 && farLine(next); ++steps) {
+    std::int64_t limit = -1;  // found when a far line is met
+    for (std::int64_t steps = 0; next.number != 0 && farLine(next, A, len); ++steps) {
+        if (limit < 0) limit = std::max<std::int64_t>(MS_cont_WalkStepLimit(), 1) + 1;
         ElementHandle after{};
         MS_cont_NextElement(next, after);
         if (after == start || steps >= limit) after.number = 0;
@@ -342,12 +344,30 @@ void nextNotFar(const ElementHandle& current, ElementHandle& next) {
     }
 }
 
+// The extents of the current container's elements but its far lines, added
+// to total: the display's extent walk (DSP_ext_ElementExtents) over them,
+// each element's attributes read once for the test and the extents.
 void widen(ExtentBox& total) {
     ExtentWalker w;
     w.modelRow = static_cast<std::int16_t>(MS_model_GetCurrentRow());
-    w.iterator = nextNotFar;
     ExtentBox b;
-    DSP_ext_ElementExtents(w, b);
+    float m[16];
+    MS_mat_SetIdentity(m);
+    std::int16_t A[kAttributeWords] = {}, nextA[kAttributeWords] = {};
+    std::int16_t len = 0, nextLen = 0;
+    ElementHandle first{};
+    nextNotFar({static_cast<std::uint16_t>(w.modelRow), 0}, first, A, len);
+    const std::int64_t maxSteps = std::max<std::int64_t>(MS_cont_WalkStepLimit(), 1) + 1;
+    ElementHandle cur = first;
+    for (std::int64_t steps = 0; cur.number != 0 && steps < maxSteps; ++steps) {
+        DSP_ext_AddElementOf(w, m, cur, A, len, b);
+        ElementHandle next{};
+        nextNotFar(cur, next, nextA, nextLen);
+        if (next == first) break;
+        cur = next;
+        std::memcpy(A, nextA, sizeof A);
+        len = nextLen;
+    }
     if (b.xmin > b.xmax || b.ymin > b.ymax) return;
     total.xmin = std::min(total.xmin, b.xmin);
     total.ymin = std::min(total.ymin, b.ymin);
