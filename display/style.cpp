@@ -2,6 +2,8 @@
 #include "display/style.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <cmath>
 
 #include "display/pbuf.h"
@@ -113,7 +115,14 @@ void plotLineWidth(std::int16_t type, std::int16_t subtype, std::int16_t& font, 
         if (DSP_services().plotLineWidthMode(width)) weightClass = 0;
     }
     const DisplayServices& s = DSP_services();
-    s.plotRecord("line_width " + std::to_string(width));
+    // The records of the widths lines have, made once.
+    static const auto kNames = [] {
+        std::array<std::string, 16> names;
+        for (std::size_t i = 0; i < names.size(); ++i) names[i] = "line_width " + std::to_string(i);
+        return names;
+    }();
+    s.plotRecord(width >= 0 && width < static_cast<int>(kNames.size()) ? kNames[static_cast<std::size_t>(width)]
+                                                                     : "line_width " + std::to_string(width));
     s.plotSetLineAttribute(s.plotLinePen(), static_cast<float>(width));
 }
 

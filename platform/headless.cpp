@@ -397,22 +397,29 @@ int HeadlessLayer::DeleteSegment(std::int32_t key) {
 void HeadlessLayer::EraseSubtree(std::int32_t key) {
     // The doomed set is collected through the children, so a delete costs the
     // size of the subtree, not the number of segments.
-    std::set<std::int32_t> doomed;
+    std::vector<std::int32_t> doomed;
     std::vector<std::int32_t> stack{key};
     while (!stack.empty()) {
         const std::int32_t k = stack.back();
         stack.pop_back();
         Segment* s = Find(k);
-        if (!s || !doomed.insert(k).second) continue;
-        stack.insert(stack.end(), s->children.begin(), s->children.end());
+        if (!s) continue;
+        doomed.push_back(k);
+        // A child is made after its parent: one that is not (a segment
+        // opened as its own parent) leads nowhere new.
+        for (std::int32_t c : s->children)
+            if (const Segment* child = Find(c); child && child->sequence > s->sequence) stack.push_back(c);
     }
+    // Each segment once, should the children sets name one twice.
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
     if (Segment* s = Find(key))
         if (Segment* up = Find(s->parent)) up->children.erase(key);
     for (std::int32_t k : doomed) {
         segmentOrder_.erase(segments_.at(k).sequence);
         segments_.erase(k);
     }
-    auto gone = [&](std::int32_t k) { return doomed.count(k) != 0; };
+    auto gone = [&](std::int32_t k) { return std::binary_search(doomed.begin(), doomed.end(), k); };
     open_.erase(std::remove_if(open_.begin(), open_.end(), gone), open_.end());
     for (auto& [handle, w] : windows_)
         std::erase_if(w.includes, [&](const auto& inc) { return gone(inc.second); });

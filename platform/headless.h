@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct UiStep;
@@ -376,7 +377,7 @@ private:
 
     RequestLog log_;
     std::map<std::int32_t, Window> windows_;
-    std::map<std::int32_t, Segment> segments_;
+    std::unordered_map<std::int32_t, Segment> segments_;  // by key (the order is segmentOrder_'s)
     std::map<std::uint64_t, std::int32_t> segmentOrder_;  // creation number -> key, for stable pick order
     std::uint64_t nextSequence_ = 1;
     std::uint64_t nextWindow_ = 1;            // creation number of the next window

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -640,6 +641,75 @@ bool Under(const HeadlessLayer& state, std::int32_t key, std::int32_t root) {
     return false;
 }
 
+// What a window shows of each segment, found once a segment for a drawing of
+// the window: whether it lies under the window or a segment included in it,
+// the pen it is shown in and the transforms on its way up, each from its
+// parent's (the segments form a forest, parents made before their children).
+// The same as asking the state for every primitive and every point.
+class SegmentViews {
+public:
+    struct View {
+        const Segment* segment = nullptr;  // null: no segment of the key
+        const View* up = nullptr;          // the parent's, whose transforms follow
+        std::int32_t pen = -1;             // the innermost segment pen on the way up, -1 none
+        bool shown = false;
+        bool asked = false;                // a loop in the parents: ask the state itself
+    };
+    SegmentViews(const HeadlessLayer& state, const Window& w) : state_(state) {
+        roots_.push_back(w.handle);
+        for (const auto& [include, root] : w.includes) roots_.push_back(root);
+    }
+    const View& Of(std::int32_t key) {
+        if (auto it = views_.find(key); it != views_.end()) return it->second;
+        View& v = views_[key];
+        v.asked = true;  // while it is being made: a parent that leads back here
+        v.segment = state_.FindSegment(key);
+        const bool root = std::find(roots_.begin(), roots_.end(), key) != roots_.end();
+        const std::int32_t parent = v.segment ? v.segment->parent : 0;
+        if (!v.segment || parent == 0) {
+            v.shown = root;
+            v.pen = v.segment && v.segment->pen >= 0 ? v.segment->pen : -1;
+            v.asked = false;
+            return v;
+        }
+        if (parent == key) {
+            // A segment that is its own parent: its transform once, its own pen.
+            v.shown = root;
+            v.pen = v.segment->pen >= 0 ? v.segment->pen : -1;
+            v.asked = false;
+            return v;
+        }
+        const View& up = Of(parent);
+        if (up.asked) return v;  // stays asked, as does everything below it
+        v.up = &up;
+        v.shown = root || up.shown;
+        v.pen = v.segment->pen >= 0 ? v.segment->pen : up.pen;
+        v.asked = false;
+        return v;
+    }
+    bool Shown(std::int32_t key, const View& v) const {
+        if (!v.asked) return v.shown;
+        return std::any_of(roots_.begin(), roots_.end(), [&](std::int32_t r) { return Under(state_, key, r); });
+    }
+    GwPoint Placed(std::int32_t key, const View& v, GwPoint p) const {
+        if (v.asked) return state_.PlacedPoint(key, p);
+        for (const View* at = &v; at && at->segment; at = at->up) {
+            const auto& m = at->segment->transform;
+            p = {m[0] * p.x + m[2] * p.y + m[4], m[1] * p.x + m[3] * p.y + m[5]};
+        }
+        return p;
+    }
+    std::int32_t Pen(std::int32_t key, const View& v, const Primitive& p) const {
+        if (v.asked) return state_.ShownPen(key, p);
+        return v.pen >= 0 ? v.pen : p.pen;
+    }
+
+private:
+    const HeadlessLayer& state_;
+    std::vector<std::int32_t> roots_;
+    std::unordered_map<std::int32_t, View> views_;
+};
+
 void DrawWindow(cairo_t* cr, const HeadlessLayer& state, const Window& w) {
     double x0, y0, x1, y1;
     HeadlessLayer::WindowBox(w, x0, y0, x1, y1);
@@ -667,11 +737,11 @@ void DrawWindow(cairo_t* cr, const HeadlessLayer& state, const Window& w) {
     Direct d;
     DirectOpen(cr, d);
     Points placed;
+    SegmentViews views(state, w);
     for (std::int32_t key : state.SegmentOrder()) {
-        bool shown = Under(state, key, w.handle);
-        for (const auto& [include, root] : w.includes) shown = shown || Under(state, key, root);
-        if (!shown) continue;
-        if (const Segment* s = state.FindSegment(key))
+        const SegmentViews::View& v = views.Of(key);
+        if (!views.Shown(key, v)) continue;
+        if (const Segment* s = v.segment)
             for (const auto& p : s->primitives) {
                 if (p.kind == HeadlessLayer::PrimitiveKind::image) {
                     DirectClose(d);
@@ -680,8 +750,8 @@ void DrawWindow(cairo_t* cr, const HeadlessLayer& state, const Window& w) {
                 }
                 // The segment pens and transforms of the element display apply.
                 placed.resize(p.points.size());
-                for (std::size_t i = 0; i < p.points.size(); ++i) placed[i] = state.PlacedPoint(key, p.points[i]);
-                DrawPrimitive(cr, state, w, p, placed, state.ShownPen(key, p), d);
+                for (std::size_t i = 0; i < p.points.size(); ++i) placed[i] = views.Placed(key, v, p.points[i]);
+                DrawPrimitive(cr, state, w, p, placed, views.Pen(key, v, p), d);
             }
     }
     DirectClose(d);
