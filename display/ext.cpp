@@ -26,7 +26,7 @@ constexpr double kArcOffset = 0;
 constexpr double kArcStep = 1.0 / 8;
 constexpr double kRasterUnit = 1;
 constexpr int kMaxDepth = 15;
-constexpr std::int16_t kShortPayload = 8;  // payloads of lines up to this many words need no buffer
+constexpr std::int16_t kShortPayload = kExtShortPayload;  // payloads of lines up to this many words need no buffer
 
 std::vector<float> realsOf(const std::vector<std::uint32_t>& w) {
     std::vector<float> r(w.size());
@@ -295,7 +295,7 @@ void DSP_ext_AddElement(ExtentWalker& w, const float* m, const ElementHandle& h,
 }
 
 void DSP_ext_AddElementOf(ExtentWalker& w, const float* m, const ElementHandle& h, const std::int16_t* A,
-                          std::int16_t len, ExtentBox& box) {
+                          std::int16_t len, ExtentBox& box, const std::uint32_t* read) {
     const bool visible = A[2] != 0;
     if (!((!visible && w.visibility != 1) || (visible && w.visibility != 0))) return;
     if (A[0] == 2 && len >= 0 && len <= kShortPayload) {
@@ -305,7 +305,8 @@ void DSP_ext_AddElementOf(ExtentWalker& w, const float* m, const ElementHandle& 
         std::uint32_t words[kShortPayload] = {};
         float p[kShortPayload];
         std::size_t n = static_cast<std::size_t>(len);
-        if (len > 0 && MS_elem_ReadData(h, len, 0, words) != 0) n = 0;
+        if (read) std::memcpy(words, read, n * sizeof words[0]);
+        else if (len > 0 && MS_elem_ReadData(h, len, 0, words) != 0) n = 0;
         std::memcpy(p, words, sizeof p);
         DSP_ext_AddLine(m, p, n, box);
         return;

@@ -29,9 +29,12 @@ struct ExtentWalker {
 void DSP_ext_ElementExtents(ExtentWalker& w, ExtentBox& box);
 void DSP_ext_WalkExtents(ExtentWalker& w, const float* m, ExtentBox& box);
 void DSP_ext_AddElement(ExtentWalker& w, const float* m, const ElementHandle& h, ExtentBox& box);
-// The same for an element whose attributes A and payload length len were read.
+// The same for an element whose attributes A and payload length len were read
+// (and, for a line of at most kExtShortPayload words, its payload `words`
+// when the caller read it whole: null reads it here).
+inline constexpr std::int16_t kExtShortPayload = 8;
 void DSP_ext_AddElementOf(ExtentWalker& w, const float* m, const ElementHandle& h, const std::int16_t* A,
-                          std::int16_t len, ExtentBox& box);
+                          std::int16_t len, ExtentBox& box, const std::uint32_t* words = nullptr);
 void DSP_ext_AddPoint(const float* m, const float* p, ExtentBox& box);
 void DSP_ext_AddArcPoints(const float* m, const float* arc, ExtentBox& box);
 
