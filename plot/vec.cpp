@@ -3,6 +3,7 @@
 #include "plot/vec.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -275,7 +276,14 @@ int PLT_vec_PolylineCallback(std::int32_t, int count, const float* points) {
 }
 
 int PLT_vec_Polyline(std::int32_t context, int count, const float* points) {
-    PLT_trace_Record("polyline " + std::to_string(count));
+    // The records of the short polylines most elements make, made once.
+    static const auto kShort = [] {
+        std::array<std::string, 16> names;
+        for (std::size_t i = 0; i < names.size(); ++i) names[i] = "polyline " + std::to_string(i);
+        return names;
+    }();
+    PLT_trace_Record(count >= 0 && count < static_cast<int>(kShort.size()) ? kShort[static_cast<std::size_t>(count)]
+                                                                          : "polyline " + std::to_string(count));
     return PLT_vec_PolylineCallback(context, count, points);
 }
 
