@@ -35,13 +35,9 @@ while [ $# -gt 0 ]; do
         *) echo "usage: $0 [--runs N] [--bin DIR] [--no-build]" >&2; exit 2 ;;
     esac
 done
-if [ ! -x /usr/bin/time ]; then
-    echo "limits: /usr/bin/time is needed (apt-get install time)" >&2
-    exit 1
-fi
 if [ "$build" = 1 ]; then
     (cd "$root" && cmake --preset bench >/dev/null &&
-        cmake --build --preset bench --target kvdraft kv_plot_drawing kv_io_limit kv_bench >/dev/null)
+        cmake --build --preset bench -j 4 --target kvdraft kv_plot_drawing kv_io_limit kv_bench >/dev/null)
 fi
 [ -n "$bin" ] || bin="$root/build/bench/bin"
 for p in kvdraft kv_plot_drawing kv_io_limit kv_bench; do
