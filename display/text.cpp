@@ -31,6 +31,9 @@ constexpr std::int16_t kLabelType = 3018, kDimensionLabel = 5;
 constexpr int kScaleDword = 4;
 // Header reals beyond this size are no drawing's sizes: the note is not laid out.
 constexpr double kLargestSize = 1e7;
+// A stroke width of this share of the character height or more is not read
+// as a stroke width (DSP_text_HeaderMetrics).
+constexpr double kLeastHeightShareOfStroke = 0.5;
 
 float realOf(std::uint32_t d) { return std::bit_cast<float>(d); }
 
@@ -129,6 +132,11 @@ bool DSP_text_HeaderMetrics(const std::uint32_t* d, TextRunMetrics& m, TextRunSt
     m.originX = realOf(d[notepay::originX]);
     m.originY = realOf(d[notepay::originY]);
     m.strokeWidth = realOf(d[notepay::stroke]);
+    // The store keeps a note's text height in this same dword when the
+    // height is registered in the model's size table (a dimension's text
+    // always is). A stroke as wide as half the characters' height would
+    // merge them into blots: such a value is that height, not a stroke.
+    if (std::fabs(m.strokeWidth) >= kLeastHeightShareOfStroke * std::fabs(m.height)) m.strokeWidth = 0;
     m.rotation = rotation * kTextAngleScale * kTextRadianFactor;
     m.slant = slantValue * kTextAngleScale * kTextRadianFactor;
     s.hAnchor = h;

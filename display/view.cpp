@@ -41,7 +41,8 @@ void enableOverviewActions(std::int32_t on) {
 
 void showScaleMessage(float scale) {
     if (DisplayQuiet) return;
-    MS_msg_ShowMessageDwords(134, 1, &scale);
+    const double value = scale;
+    MS_msg_ShowMessageReals(134, 1, &value);
 }
 
 bool switchTo(std::int32_t menu) { return UIT_smenu_Switch(menu) == 0; }
@@ -79,10 +80,11 @@ void DSP_view_ShowScale() {
     a[0].code = objattr::zoom;
     a[1].code = objattr::rotation;
     if (UIT_obj_GetAttributes(id, 2, a) != 0) return;
-    // An unturned window shows angle 0, not minus 0.
-    const float values[2] = {UIT_obj_AttrFloat(a[0], 0),
-                             static_cast<float>(0.0 - UIT_obj_AttrFloat(a[1], 0) * kRotationToDegrees)};
-    MS_msg_ShowMessageDwords(135, 2, values);
+    // As decimals a person reads: a scale below 1 would read "0.0" in the
+    // exponent format of the message reals. An unturned window shows angle
+    // 0, not minus 0.
+    const double values[2] = {UIT_obj_AttrFloat(a[0], 0), 0.0 - UIT_obj_AttrFloat(a[1], 0) * kRotationToDegrees};
+    MS_msg_ShowMessageReals(135, 2, values);
 }
 
 std::int32_t DSP_view_Control(std::int32_t mode) {

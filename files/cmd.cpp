@@ -218,9 +218,17 @@ void DWF_cmd_ShowPrompts(const std::uint8_t* entry) { showPromptsOf(M.state, ent
 // group * 256 + row and the function-key flag word) a function key, for as
 // long as no typed-text or prompt handler of the session takes them first.
 constexpr std::uint32_t kKeyFlagWord = 0x1000004;
+// While the store dialogue asks, a bare Enter answers as no data does:
+// the drawing's own identifier, making what is missing, storing over.
+bool g_enterIsNoData = false;
+
 std::int32_t commandInput(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind == RAW_TEXT) {
         *eventWord = EV_TEXT;
+        return 0;
+    }
+    if (g_enterIsNoData && raw->kind == RAW_KEY && std::strcmp(raw->key, "enter") == 0) {
+        *eventWord = EV_NODATA;
         return 0;
     }
     // Only a select of a row: a locator event (a move of the mouse) leaves the
@@ -769,7 +777,10 @@ std::int16_t DWF_cmd_StoreDrawing() {
         if (state == 103) {
             e.cls = EV_NODATA;  // each drawing under its own identifier, unasked
         } else {
-            e = DWF_cmd_WaitInput(rowOf(M.state).mask);
+            const std::uint16_t mask = rowOf(M.state).mask;
+            g_enterIsNoData = (mask & kNoData) != 0;
+            e = DWF_cmd_WaitInput(mask);
+            g_enterIsNoData = false;
         }
         showPending();
         if (e.cls == SES_EVENT_ENDED) {

@@ -48,8 +48,6 @@ std::int16_t DWF_cmd_ParseLocator(const char* text, DirectoryLocator& where);
 // DWF_cmd_ParseLocator: the directory, the directory file or the form, each
 // with the limit it breaks.
 std::int16_t DWF_cmd_MessageForLocator(std::int16_t status);
-// The message of a choice not built yet ("not available yet"), line 1.
-inline constexpr std::int16_t kMsgNotBuilt = 69;
 inline constexpr std::int16_t kMsgLocatorDirectory = 66, kMsgLocatorDirFile = 67, kMsgLocatorForm = 68;
 // The message of a status code (section 18; 0 none, 4 any code not listed).
 std::int16_t DWF_cmd_MessageForStatus(std::int16_t status);

@@ -92,8 +92,8 @@ std::int16_t DWF_file_HasSpecialSizes();
 // The defaults' upgrade-at-open switch (csc_file_flag).
 std::int16_t DWF_file_GetStoreOption();
 std::int32_t DWF_file_LoadedFlag();
-// The current container's placement point (not built: the point element is
-// named nowhere yet, so nothing is shown or hidden).
+// The current container's placement point: the point element is named
+// nowhere yet, so nothing is shown or hidden.
 void DWF_cont_ShowPlacementPoint(int show);
 
 // Test seams: the n-th drawing-file write from now fails (0: none), and the

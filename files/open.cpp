@@ -208,8 +208,8 @@ std::int16_t DWF_file_SizeForWrite(int fd) {
     const std::uint8_t* h = DWF_head_StateBlock();
     const std::uint16_t length = std::clamp<std::uint16_t>(le::u16(h + hdr::kLength), 8, kHeaderBytes);
     if (!writeBytes(fd, h, length)) return -1;
-    // The colour record of the drawing is kept in the model (type 3100): the
-    // display's own copy is not built yet, so nothing more is written here.
+    // The colour record of the drawing is kept in the model (type 3100), which
+    // the display loads its colours from: nothing more is written here.
     std::uint8_t counts[kCountsBytes];
     le::store<std::uint32_t>(counts, CURMODEL.header.elementLimit);
     le::store<std::uint32_t>(counts + 4, CURMODEL.header.heapTop);

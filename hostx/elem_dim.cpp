@@ -143,7 +143,7 @@ int HX_exp_SameLine(const float* a, const float* b) {
 
 bool HX_exp_OrientLine(const ElementHandle& line, double theta) {
     const auto r = HX_exp_ReadReals(line, 5);
-    float v[5];
+    float v[5] = {};
     std::copy(r.begin(), r.end(), v);
     const double d[2] = {-std::sin(theta), std::cos(theta)};
     const int k = std::fabs(d[1]) > std::fabs(d[0]) ? 1 : 0;

@@ -151,6 +151,28 @@ int ParseEvent(std::string_view keyword, std::string_view rest, GwInputItem& ite
         }
         return GW_OK;
     }
+    // The view keys of the wheel and of a drag, as the window layer gives them.
+    if (keyword == "wheel") {
+        if (!CountIs(t, 3, 3, "wheel X Y in|out", error)) return GW_BAD_ARG;
+        float x = 0, y = 0;
+        if (!ParseReal(t[0], x, error) || !ParseReal(t[1], y, error)) return GW_BAD_ARG;
+        if (t[2] != "in" && t[2] != "out") {
+            error = "the wheel turns in or out, not " + Quoted(t[2]);
+            return GW_BAD_ARG;
+        }
+        e.eventClass = GW_CLASS_KEY;
+        e.name = GW_WheelKey(t[2] == "in", x, y);
+        return GW_OK;
+    }
+    if (keyword == "drag") {
+        if (!CountIs(t, 4, 4, "drag X0 Y0 X1 Y1", error)) return GW_BAD_ARG;
+        float v[4] = {};
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!ParseReal(t[i], v[i], error)) return GW_BAD_ARG;
+        e.eventClass = GW_CLASS_KEY;
+        e.name = GW_DragKey(v[0], v[1], v[2], v[3]);
+        return GW_OK;
+    }
     if (keyword == "key" || keyword == "special" || keyword == "window") {
         const std::string usage = std::string(keyword) + (keyword == "window" ? " CELLNAME" : " NAME");
         if (!CountIs(t, 1, 1, usage.c_str(), error)) return GW_BAD_ARG;

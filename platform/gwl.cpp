@@ -41,6 +41,16 @@ int Guarded(F&& f) noexcept {
 
 }  // namespace
 
+std::string GW_WheelKey(bool in, float x, float y) {
+    return std::string(in ? "zoom in " : "zoom out ") + std::to_string(std::lround(x)) + " " +
+           std::to_string(std::lround(y));
+}
+
+std::string GW_DragKey(float x0, float y0, float x1, float y1) {
+    return "pan " + std::to_string(std::lround(x0)) + " " + std::to_string(std::lround(y0)) + " " +
+           std::to_string(std::lround(x1)) + " " + std::to_string(std::lround(y1));
+}
+
 int GW_layer_Install(std::unique_ptr<GraphicsLayer> layer) {
     if (Block().delivering > 0) return GW_REFUSED;
     try {

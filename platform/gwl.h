@@ -85,6 +85,14 @@ struct GwEvent {
     std::string name;                   // key: key string; special: its name; window: cell name
 };
 
+// The key events of the view keys (session/viewkeys.h): a turn of the mouse
+// wheel over device point x, y ("zoom in X Y", "zoom out X Y"), a drag that
+// moves the view ("pan X0 Y0 X1 Y1"), points rounded to whole pixels; and
+// fit all.
+std::string GW_WheelKey(bool in, float x, float y);
+std::string GW_DragKey(float x0, float y0, float x1, float y1);
+inline constexpr const char* GW_FIT_KEY = "fit";
+
 // Coordinate systems of GW_conv_Point.
 enum class GwSpace { device, window, world };
 

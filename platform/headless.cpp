@@ -86,8 +86,8 @@ void ViewAxes(const Window& w, double& ux, double& uy, double& rx, double& ry) {
 bool DeviceToWindow(const Window& w, double dx, double dy, double& wx, double& wy) {
     const auto& e = w.placed;
     if (e[1] == e[0] || e[3] == e[2]) return false;
-    const double sx = dx / GW_DEVICE_WIDTH * 2 - 1;
-    const double sy = 1 - dy / GW_DEVICE_HEIGHT * 2;
+    const double sx = dx / HeadlessLayer::DeviceWidth() * 2 - 1;
+    const double sy = 1 - dy / HeadlessLayer::DeviceHeight() * 2;
     wx = (sx - e[0]) / (e[1] - e[0]) * 2 - 1;
     wy = (sy - e[2]) / (e[3] - e[2]) * 2 - 1;
     return true;
@@ -97,8 +97,8 @@ void WindowToDevice(const Window& w, double wx, double wy, double& dx, double& d
     const auto& e = w.placed;
     const double sx = e[0] + (wx + 1) / 2 * (e[1] - e[0]);
     const double sy = e[2] + (wy + 1) / 2 * (e[3] - e[2]);
-    dx = (sx + 1) / 2 * GW_DEVICE_WIDTH;
-    dy = (1 - sy) / 2 * GW_DEVICE_HEIGHT;
+    dx = (sx + 1) / 2 * HeadlessLayer::DeviceWidth();
+    dy = (1 - sy) / 2 * HeadlessLayer::DeviceHeight();
 }
 
 void WindowToWorld(const Window& w, double wx, double wy, std::array<double, 3>& p) {
@@ -124,7 +124,25 @@ bool WorldToWindow(const Window& w, double x, double y, double& wx, double& wy) 
 
 }  // namespace
 
+namespace {
+// One screen a process: its size, set back when a layer is made.
+float g_deviceWidth = GW_DEVICE_WIDTH, g_deviceHeight = GW_DEVICE_HEIGHT;
+}  // namespace
+
+float HeadlessLayer::DeviceWidth() { return g_deviceWidth; }
+float HeadlessLayer::DeviceHeight() { return g_deviceHeight; }
+
+int HeadlessLayer::SetDeviceSize(int width, int height) {
+    if (width < GW_DEVICE_MIN || width > GW_DEVICE_MAX || height < GW_DEVICE_MIN || height > GW_DEVICE_MAX)
+        return GW_BAD_ARG;
+    g_deviceWidth = static_cast<float>(width);
+    g_deviceHeight = static_cast<float>(height);
+    return GW_OK;
+}
+
 HeadlessLayer::HeadlessLayer() {
+    g_deviceWidth = GW_DEVICE_WIDTH;
+    g_deviceHeight = GW_DEVICE_HEIGHT;
     Current();
 }
 
@@ -296,8 +314,8 @@ int HeadlessLayer::SetExtent(float x0, float x1, float y0, float y1) {
 int HeadlessLayer::GetWindowSize(float& width, float& height) {
     Record("window_size");
     const auto& e = Current().placed;
-    width = std::fabs(e[1] - e[0]) / 2 * GW_DEVICE_WIDTH;
-    height = std::fabs(e[3] - e[2]) / 2 * GW_DEVICE_HEIGHT;
+    width = std::fabs(e[1] - e[0]) / 2 * HeadlessLayer::DeviceWidth();
+    height = std::fabs(e[3] - e[2]) / 2 * HeadlessLayer::DeviceHeight();
     return GW_OK;
 }
 
@@ -530,7 +548,7 @@ int HeadlessLayer::EchoVisibleWidth(std::int32_t& characters) {
     Record("echo_width");
     const Window* w = FindWindow(echoWindow_);
     if (echoWindow_ == 0 || !w) return GW_NOT_FOUND;
-    const float width = std::fabs(w->placed[1] - w->placed[0]) / 2 * GW_DEVICE_WIDTH;
+    const float width = std::fabs(w->placed[1] - w->placed[0]) / 2 * HeadlessLayer::DeviceWidth();
     characters = static_cast<std::int32_t>(width / GW_CELL_WIDTH);
     return GW_OK;
 }
@@ -782,6 +800,15 @@ int HeadlessLayer::SetLocatorPosition(float x, float y) {
 int HeadlessLayer::SendCommand(std::string_view command) {
     Record("command " + std::string(command));
     commands_.emplace_back(command);
+    // The session's answer to a size message: the screen takes that size.
+    constexpr std::string_view kResize = "resize ";
+    if (command.size() > kResize.size() && command.substr(0, kResize.size()) == kResize) {
+        int w = 0, h = 0;
+        char rest = 0;
+        const std::string args(command.substr(kResize.size()));
+        if (std::sscanf(args.c_str(), "%d %d %c", &w, &h, &rest) != 2) return GW_BAD_ARG;
+        return SetDeviceSize(w, h);
+    }
     // A picture of the screen written under a name that must be new: the
     // file is made only when the name is free (platform/README.md).
     constexpr std::string_view kPictureWrite = "picture_write ";
@@ -977,22 +1004,63 @@ std::vector<GwEvent> HeadlessLayer::ClickEvents(float x, float y, std::int32_t b
     return {std::move(select), LocatorEvent(x, y, '^', value)};
 }
 
-// The path of what a pointer at (x, y) hits in a window: the segment drawn
-// last among those holding a primitive under the point, with the segments it
-// lies in, innermost first, and the window's handle; the handle alone when
-// nothing is hit.
+double HeadlessLayer::LineDistance(const Window& w, std::int32_t key, float x, float y) const {
+    const auto it = segments_.find(key);
+    if (it == segments_.end()) return -1;
+    double best = -1;
+    for (const Primitive& p : it->second.primitives) {
+        if (p.kind != PrimitiveKind::polyline) return -1;
+        double px = 0, py = 0;
+        bool first = true;
+        for (const auto& pt0 : p.points) {
+            double wx, wy, dx, dy;
+            const GwPoint pt = Placed(key, pt0);
+            if (!WorldToWindow(w, pt.x, pt.y, wx, wy)) return -1;
+            WindowToDevice(w, wx, wy, dx, dy);
+            // From (x, y) to the piece from the point before to this one.
+            double ax = px, ay = py;
+            if (first) ax = dx, ay = dy;
+            const double ux = dx - ax, uy = dy - ay, len2 = ux * ux + uy * uy;
+            const double t = len2 > 0 ? std::clamp(((x - ax) * ux + (y - ay) * uy) / len2, 0.0, 1.0) : 0.0;
+            const double d = std::hypot(x - (ax + t * ux), y - (ay + t * uy));
+            if (best < 0 || d < best) best = d;
+            px = dx;
+            py = dy;
+            first = false;
+        }
+    }
+    return best;
+}
+
+// The path of what a pointer at (x, y) hits in a window, with the segments
+// it lies in, innermost first, and the window's handle; the handle alone when
+// nothing is hit. Of the segments holding a primitive under the point, the
+// one drawn last; where every one hit holds lines only (elements of a
+// drawing: a circle and the hatch inside it), the one whose lines pass
+// nearest, to the whole pixel, and of those the one drawn last.
 GwPath HeadlessLayer::PathAt(const Window& w, float x, float y) const {
     std::vector<GwPath> paths;
     CollectHits(w.handle, w, x, y, paths);
     for (const auto& [include, key] : w.includes) CollectHits(key, w, x, y, paths);
+    std::vector<double> away;
+    bool lines = true;
+    for (const GwPath& p : paths) {
+        away.push_back(std::floor(LineDistance(w, p.front(), x, y)));
+        lines = lines && away.back() >= 0;
+    }
     const GwPath* last = nullptr;
     std::uint64_t order = 0;
-    for (const GwPath& p : paths) {
+    double nearest = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const GwPath& p = paths[i];
         auto it = segments_.find(p.front());
         const std::uint64_t seq = it == segments_.end() ? 0 : it->second.sequence;
-        if (!last || seq >= order) {
+        const bool nearer = lines && last && away[i] < nearest;
+        const bool farther = lines && last && away[i] > nearest;
+        if (!last || nearer || (!farther && seq >= order)) {
             last = &p;
             order = seq;
+            nearest = away[i];
         }
     }
     if (!last) return {w.handle};
@@ -1061,8 +1129,8 @@ int HeadlessLayer::TextMetrics(float& charWidth, float& textHeight) {
     Record("text_metrics");
     charWidth = textHeight = 0;
     const auto& e = Current().placed;
-    const float w = std::fabs(e[1] - e[0]) / 2 * GW_DEVICE_WIDTH;
-    const float h = std::fabs(e[3] - e[2]) / 2 * GW_DEVICE_HEIGHT;
+    const float w = std::fabs(e[1] - e[0]) / 2 * HeadlessLayer::DeviceWidth();
+    const float h = std::fabs(e[3] - e[2]) / 2 * HeadlessLayer::DeviceHeight();
     if (!(w > 0 && h > 0)) return GW_BAD_ARG;
     charWidth = PF_render_TextWidth("M") / w * 2;
     textHeight = PF_render_TextHeight() / h * 2;
@@ -1393,14 +1461,14 @@ int HeadlessLayer::TakePendingText(std::string_view text) {
 int HeadlessLayer::GetPictureSizeText(std::string_view picture, std::string& text) {
     text.clear();
     if (picture != GW_MAIN_PICTURE) return GW_NOT_FOUND;
-    text = std::to_string(static_cast<int>(GW_DEVICE_WIDTH)) + "," + std::to_string(static_cast<int>(GW_DEVICE_HEIGHT));
+    text = std::to_string(static_cast<int>(HeadlessLayer::DeviceWidth())) + "," + std::to_string(static_cast<int>(HeadlessLayer::DeviceHeight()));
     return GW_OK;
 }
 
 int HeadlessLayer::RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) {
     Record("render_picture " + std::string(picture) + " " + std::to_string(width) + " " + std::to_string(height));
     if (picture != GW_MAIN_PICTURE) return GW_NOT_FOUND;
-    if (!rgb || width != static_cast<int>(GW_DEVICE_WIDTH) || height != static_cast<int>(GW_DEVICE_HEIGHT))
+    if (!rgb || width != static_cast<int>(HeadlessLayer::DeviceWidth()) || height != static_cast<int>(HeadlessLayer::DeviceHeight()))
         return GW_BAD_ARG;
     cairo_surface_t* surface = PF_render_Image(*this);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -1,5 +1,5 @@
 // platform/headless.h — the headless graphics and window layer: a screen of
-// 1024 x 768 pixels that exists only as state. It keeps what it is given
+// 1024 x 768 pixels (resizable) that exists only as state. It keeps what it is given
 // (windows, view set-ups, segments and their primitives, the current pen,
 // enabled event kinds, command strings, ...), writes every request as one
 // line of a request log, answers queries from that state, and delivers raw
@@ -31,8 +31,10 @@
 
 struct UiStep;
 
-inline constexpr float GW_DEVICE_WIDTH = 1024;
+inline constexpr float GW_DEVICE_WIDTH = 1024;  // the screen's size when a layer is made
 inline constexpr float GW_DEVICE_HEIGHT = 768;
+inline constexpr int GW_DEVICE_MIN = 200;       // the smallest and the largest side a resize takes
+inline constexpr int GW_DEVICE_MAX = 8192;
 inline constexpr float GW_CELL_WIDTH = 8;
 inline constexpr float GW_CELL_HEIGHT = 16;
 inline constexpr float GW_PICK_APERTURE = 2;
@@ -95,6 +97,16 @@ public:
 
     HeadlessLayer();
     ~HeadlessLayer() override;
+
+    // The screen's size in pixels: GW_DEVICE_WIDTH x GW_DEVICE_HEIGHT when a
+    // layer is made, until the command "resize W H" (the session's answer to
+    // a size message) or a windowed layer that follows its window sets
+    // another. Window extents keep their units (-1..1 of the whole screen),
+    // so every window keeps its share of the screen. A size outside
+    // GW_DEVICE_MIN..GW_DEVICE_MAX pixels a side is refused (GW_BAD_ARG).
+    static float DeviceWidth();
+    static float DeviceHeight();
+    static int SetDeviceSize(int width, int height);
 
     // --- GraphicsLayer ---
     void SetMessageHook(GwMessageHook hook) override;
@@ -169,7 +181,7 @@ public:
     // The next queued item, or the script's next line read ahead into the
     // queue: a string event equal to text is taken.
     int TakePendingText(std::string_view text) override;
-    // The main picture, GW_MAIN_PICTURE, is the screen: 1024 x 768 pixels,
+    // The main picture, GW_MAIN_PICTURE, is the screen at its size,
     // rendered as a snapshot shows it (dialogs included).
     int GetPictureSizeText(std::string_view picture, std::string& text) override;
     int RenderPicture(std::string_view picture, std::int32_t width, std::int32_t height, std::uint8_t* rgb) override;
@@ -371,6 +383,10 @@ private:
     void CollectHits(std::int32_t root, const Window& w, float x, float y,
                      std::vector<GwPath>& paths) const;
     bool Hit(const Window& w, const Primitive& p, float x, float y, std::int32_t key) const;
+    // How far (device pixels) the pointer is from the lines of segment key's
+    // polylines; -1 when the segment holds anything else (a text, a marker, an
+    // area, an image), which covers its box.
+    double LineDistance(const Window& w, std::int32_t key, float x, float y) const;
     GwEvent PointerSelect(const Window& w, float x, float y, char button, std::int32_t value, float wx, float wy,
                           const std::array<double, 3>& world) const;
     GwPoint Placed(std::int32_t key, GwPoint p) const;  // through the segment transforms

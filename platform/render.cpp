@@ -162,7 +162,7 @@ std::string Option(const Window& w, std::string_view key) {
 bool Visible(const Window& w) { return Option(w, "visibility") != "off"; }
 
 bool CoversScreen(double x0, double y0, double x1, double y1) {
-    return x0 <= 0 && y0 <= 0 && x1 >= GW_DEVICE_WIDTH && y1 >= GW_DEVICE_HEIGHT;
+    return x0 <= 0 && y0 <= 0 && x1 >= HeadlessLayer::DeviceWidth() && y1 >= HeadlessLayer::DeviceHeight();
 }
 
 // One cell's mask per glyph (index 95: the box of bytes without a glyph),
@@ -445,16 +445,31 @@ double Px(double v) { return std::floor(v) + 0.5; }
 using Points = std::vector<GwPoint>;
 
 void DrawPolyline(cairo_t* cr, const Window& w, const Points& points) {
-    bool first = true;
+    bool first = true, onePixel = true;
+    double fx = 0, fy = 0;
     for (const auto& pt : points) {
         double dx, dy;
         if (!HeadlessLayer::WorldToDevice(w, pt.x, pt.y, dx, dy)) return;
-        if (first) cairo_move_to(cr, Px(dx), Px(dy));
-        else cairo_line_to(cr, Px(dx), Px(dy));
+        if (first) {
+            cairo_move_to(cr, Px(dx), Px(dy));
+            fx = Px(dx);
+            fy = Px(dy);
+        } else {
+            cairo_line_to(cr, Px(dx), Px(dy));
+            onePixel = onePixel && Px(dx) == fx && Px(dy) == fy;
+        }
         first = false;
     }
-    // A single point still shows, as one pixel.
-    if (points.size() == 1) cairo_close_path(cr);
+    if (first) return;
+    if (onePixel) {
+        // A line that stays on one pixel (a glyph's dot, a single point)
+        // still shows as that pixel: square caps draw nothing of a path
+        // without length.
+        cairo_new_path(cr);
+        cairo_rectangle(cr, fx - 0.5, fy - 0.5, 1, 1);
+        cairo_fill(cr);
+        return;
+    }
     cairo_stroke(cr);
 }
 
@@ -766,11 +781,11 @@ void DrawEcho(cairo_t* cr, const HeadlessLayer& state, const PF_RenderOverlay* o
         if (!overlay || overlay->typing.empty()) return;
         const double width = PF_render_TextWidth(overlay->typing);
         SetColour(cr, kWindowColour);
-        cairo_rectangle(cr, 0, GW_DEVICE_HEIGHT - GW_CELL_HEIGHT, width + 2, GW_CELL_HEIGHT);
+        cairo_rectangle(cr, 0, HeadlessLayer::DeviceHeight() - GW_CELL_HEIGHT, width + 2, GW_CELL_HEIGHT);
         cairo_fill(cr);
         SetColour(cr, PF_render_PenColour(state, kEchoPen));
-        Glyphs(cr, 0, GW_DEVICE_HEIGHT, overlay->typing);
-        cairo_rectangle(cr, width, GW_DEVICE_HEIGHT - GW_CELL_HEIGHT, 1, GW_CELL_HEIGHT);
+        Glyphs(cr, 0, HeadlessLayer::DeviceHeight(), overlay->typing);
+        cairo_rectangle(cr, width, HeadlessLayer::DeviceHeight() - GW_CELL_HEIGHT, 1, GW_CELL_HEIGHT);
         cairo_fill(cr);
         return;
     }
@@ -796,8 +811,8 @@ void DrawEcho(cairo_t* cr, const HeadlessLayer& state, const PF_RenderOverlay* o
 void DrawReady(cairo_t* cr, const HeadlessLayer& state) {
     if (!state.ReadyShown()) return;
     const auto e = state.ReadyExtent();
-    const double ax = (e[0] + 1) / 2 * GW_DEVICE_WIDTH, bx = (e[1] + 1) / 2 * GW_DEVICE_WIDTH;
-    const double ay = (1 - e[3]) / 2 * GW_DEVICE_HEIGHT, by = (1 - e[2]) / 2 * GW_DEVICE_HEIGHT;
+    const double ax = (e[0] + 1) / 2 * HeadlessLayer::DeviceWidth(), bx = (e[1] + 1) / 2 * HeadlessLayer::DeviceWidth();
+    const double ay = (1 - e[3]) / 2 * HeadlessLayer::DeviceHeight(), by = (1 - e[2]) / 2 * HeadlessLayer::DeviceHeight();
     const double x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
     // A filled square at the top of the area, as wide as the area allows.
     const double side = std::floor(std::min(x1 - x0, y1 - y0) * 0.6);
@@ -857,7 +872,7 @@ std::array<float, 3> PF_render_PenColour(const HeadlessLayer& state, std::int32_
 
 void PF_render_Draw(cairo_t* cr, const HeadlessLayer& state, const PF_RenderOverlay* overlay) {
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, GW_DEVICE_WIDTH, GW_DEVICE_HEIGHT);
+    cairo_rectangle(cr, 0, 0, HeadlessLayer::DeviceWidth(), HeadlessLayer::DeviceHeight());
     cairo_clip(cr);
     SetColour(cr, kScreenColour);
     cairo_paint(cr);
@@ -875,8 +890,8 @@ void PF_render_Draw(cairo_t* cr, const HeadlessLayer& state, const PF_RenderOver
 }
 
 cairo_surface_t* PF_render_Image(const HeadlessLayer& state, const PF_RenderOverlay* overlay) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(GW_DEVICE_WIDTH),
-                                                          static_cast<int>(GW_DEVICE_HEIGHT));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(HeadlessLayer::DeviceWidth()),
+                                                          static_cast<int>(HeadlessLayer::DeviceHeight()));
     cairo_t* cr = cairo_create(surface);
     PF_render_Draw(cr, state, overlay);
     UI_dlg_DrawDialogs(cr);

@@ -512,8 +512,8 @@ std::uint32_t UI_dlg_Background(int handle, int id) {
 // ---- places -----------------------------------------------------------------------------
 
 void UI_dlg_ScreenSize(int& width, int& height) {
-    width = static_cast<int>(GW_DEVICE_WIDTH);
-    height = static_cast<int>(GW_DEVICE_HEIGHT);
+    width = static_cast<int>(HeadlessLayer::DeviceWidth());
+    height = static_cast<int>(HeadlessLayer::DeviceHeight());
 }
 
 int UI_dlg_GetRect(int window, UiRect& rect) {

@@ -30,6 +30,7 @@ int g_guard = 0;             // a change of ours, not the person's
 bool g_ticked = false;       // a timer ticked or the person did something
 int g_tickedTimer = 0;
 GtkWidget* g_help = nullptr;
+constexpr gint kHelpWidth = 520, kHelpHeight = 420;  // the help window's size when it opens
 
 struct Ref {
     int dialog;
@@ -422,14 +423,27 @@ void onHelpGone(GtkWidget*, gpointer) { g_help = nullptr; }
 void showHelp(int, const UiHelpPage& page) {
     if (!g_help) {
         g_help = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_default_size(GTK_WINDOW(g_help), 520, 420);
+        gtk_window_set_default_size(GTK_WINDOW(g_help), kHelpWidth, kHelpHeight);
         if (GtkWindow* parent = g_parent ? g_parent() : nullptr) {
             // Beside the main window, not over the drawing.
             gtk_window_set_transient_for(GTK_WINDOW(g_help), parent);
             gint x = 0, y = 0, w = 0, h = 0;
             gtk_window_get_position(parent, &x, &y);
             gtk_window_get_size(parent, &w, &h);
-            gtk_window_move(GTK_WINDOW(g_help), x + w + 8, y);
+            // On the screen, over the main window's right part when the
+            // screen leaves no room beside it.
+            gint left = x + w + 8;
+            GdkRectangle screen{0, 0, 0, 0};
+            GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(parent));
+            GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(parent));
+            if (GdkMonitor* m = display && gw ? gdk_display_get_monitor_at_window(display, gw) : nullptr)
+                gdk_monitor_get_workarea(m, &screen);
+            if (screen.width > 0) {
+                left = std::min(left, screen.x + screen.width - kHelpWidth);
+                left = std::max(left, screen.x);
+                y = std::clamp(y, screen.y, std::max(screen.y, screen.y + screen.height - kHelpHeight));
+            }
+            gtk_window_move(GTK_WINDOW(g_help), left, y);
         }
         g_signal_connect(g_help, "destroy", G_CALLBACK(onHelpGone), nullptr);
     }

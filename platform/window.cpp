@@ -17,13 +17,22 @@
 
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <map>
 #include <utility>
 
 namespace {
 
+// The drawing area's size when the window opens, which is also the least
+// it may be made: the window opens with the screen of GW_DEVICE_WIDTH x
+// GW_DEVICE_HEIGHT and follows the person's resizing from then on.
 constexpr int kWidth = static_cast<int>(GW_DEVICE_WIDTH);
 constexpr int kHeight = static_cast<int>(GW_DEVICE_HEIGHT);
+// A held press that moves this far (pixels) before its release is a drag.
+constexpr double kDragPixels = 5;
+int ScreenWidth() { return static_cast<int>(HeadlessLayer::DeviceWidth()); }
+int ScreenHeight() { return static_cast<int>(HeadlessLayer::DeviceHeight()); }
+std::intptr_t SizeWord() { return static_cast<std::intptr_t>(ScreenWidth() | (ScreenHeight() << 16)); }
 constexpr const char* kTitle = "kvdraft";
 constexpr int kMenuDepth = 8;            // deeper submenus are left out
 constexpr gint64 kDrawWaitUs = 2000000;  // longest wait for a snapshot's redraw
@@ -161,8 +170,14 @@ struct WindowSignals {
         WindowLayer& l = L(p);
         // The picture is rendered again only when it changed; an expose of an
         // unchanged picture paints the last one.
+        if (l.w_->picture && (cairo_image_surface_get_width(l.w_->picture) != ScreenWidth() ||
+                              cairo_image_surface_get_height(l.w_->picture) != ScreenHeight())) {
+            cairo_surface_destroy(l.w_->picture);
+            l.w_->picture = nullptr;
+        }
         if (l.dirty_ || !l.w_->picture) {
-            if (!l.w_->picture) l.w_->picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+            if (!l.w_->picture)
+                l.w_->picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, ScreenWidth(), ScreenHeight());
             cairo_t* pc = cairo_create(l.w_->picture);
             PF_RenderOverlay overlay{l.typing_};
             PF_render_Draw(pc, *l.state_, &overlay);
@@ -185,12 +200,39 @@ struct WindowSignals {
         return item;
     }
 
+    // A press that may start a drag moving the view: the middle button, or
+    // the left one with Shift. Its press is held back until the release
+    // says whether it was a click or a drag.
+    static bool Drags(const GdkEventButton* e) {
+        return e->button == 2 || (e->button == 1 && (e->state & GDK_SHIFT_MASK));
+    }
+
     static gboolean Button(GtkWidget* widget, GdkEventButton* e, gpointer p) {
         // Double and triple clicks also arrive as single presses.
         if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
         WindowLayer& l = L(p);
         gtk_widget_grab_focus(widget);
         l.EndTyping();
+        if (e->type == GDK_BUTTON_PRESS && Drags(e)) {
+            l.drag_ = {true, static_cast<std::int32_t>(e->button), static_cast<float>(e->x), static_cast<float>(e->y)};
+            return TRUE;
+        }
+        if (e->type == GDK_BUTTON_RELEASE && l.drag_.held && static_cast<std::int32_t>(e->button) == l.drag_.button) {
+            const WindowLayer::Drag d = l.drag_;
+            l.drag_ = {};
+            if (std::hypot(e->x - d.x, e->y - d.y) >= kDragPixels) {
+                GwInputItem item;
+                item.event.eventClass = GW_CLASS_KEY;
+                item.event.name = GW_DragKey(d.x, d.y, static_cast<float>(e->x), static_cast<float>(e->y));
+                l.Take(std::move(item));
+                return TRUE;
+            }
+            // Not moved: the click it was, the press first.
+            l.Take(Locator(d.x, d.y, '^', d.button));
+            l.state_->QueueClick(static_cast<float>(e->x), static_cast<float>(e->y), d.button);
+            l.stateHasInput_ = true;
+            return TRUE;
+        }
         if (e->type == GDK_BUTTON_PRESS) {
             l.Take(Locator(e->x, e->y, '^', static_cast<std::int32_t>(e->button)));
         } else {
@@ -219,7 +261,33 @@ struct WindowSignals {
         return TRUE;
     }
 
+    // A turn of the mouse wheel zooms about the pointer.
+    static gboolean Scroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
+        bool in = false;
+        if (e->direction == GDK_SCROLL_UP) in = true;
+        else if (e->direction == GDK_SCROLL_DOWN) in = false;
+        else if (e->direction == GDK_SCROLL_SMOOTH && e->delta_y != 0) in = e->delta_y < 0;
+        else return TRUE;
+        WindowLayer& l = L(p);
+        l.EndTyping();
+        GwInputItem item;
+        item.event.eventClass = GW_CLASS_KEY;
+        item.event.name = GW_WheelKey(in, static_cast<float>(e->x), static_cast<float>(e->y));
+        l.Take(std::move(item));
+        return TRUE;
+    }
+
     static gboolean Key(GtkWidget*, GdkEventKey* e, gpointer p) {
+        // Ctrl+Home fits the whole drawing into the view.
+        if ((e->state & GDK_CONTROL_MASK) && (e->keyval == GDK_KEY_Home || e->keyval == GDK_KEY_KP_Home)) {
+            WindowLayer& l = L(p);
+            l.EndTyping();
+            GwInputItem item;
+            item.event.eventClass = GW_CLASS_KEY;
+            item.event.name = GW_FIT_KEY;
+            l.Take(std::move(item));
+            return TRUE;
+        }
         // Alt and Control combinations are the toolkit's (menu mnemonics).
         if (e->state & (GDK_MOD1_MASK | GDK_CONTROL_MASK)) return FALSE;
         L(p).OnKey(e->keyval, e->state);
@@ -246,9 +314,24 @@ struct WindowSignals {
         item.isMessage = true;
         item.message.message = GW_MSG_SIZE;
         item.message.wParam = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) ? GW_SIZE_MINIMIZED : GW_SIZE_RESTORED;
-        item.message.lParam = static_cast<std::intptr_t>(kWidth | (kHeight << 16));
+        item.message.lParam = SizeWord();
         L(p).Take(std::move(item));
         return FALSE;
+    }
+
+    // The drawing area got another size: the screen takes it, and the
+    // session learns of it as of a resized main window.
+    static void Allocated(GtkWidget*, GdkRectangle* a, gpointer p) {
+        WindowLayer& l = L(p);
+        if (!a || (a->width == ScreenWidth() && a->height == ScreenHeight())) return;
+        if (HeadlessLayer::SetDeviceSize(a->width, a->height) != GW_OK) return;
+        l.dirty_ = true;
+        GwInputItem item;
+        item.isMessage = true;
+        item.message.message = GW_MSG_SIZE;
+        item.message.wParam = GW_SIZE_RESTORED;
+        item.message.lParam = SizeWord();
+        l.Take(std::move(item));
     }
 
     static void Command(GtkMenuItem* mi, gpointer p) {
@@ -358,7 +441,7 @@ void WindowLayer::EnsureWindow() {
     created_ = true;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), kTitle);
-    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     GtkWidget* bars = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     w_->leftBar = gtk_menu_bar_new();
@@ -369,9 +452,9 @@ void WindowLayer::EnsureWindow() {
     gtk_widget_set_size_request(w_->area, kWidth, kHeight);
     gtk_widget_set_can_focus(w_->area, TRUE);
     gtk_widget_add_events(w_->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                        GDK_KEY_PRESS_MASK);
+                                        GDK_KEY_PRESS_MASK | GDK_SCROLL_MASK);
     gtk_box_pack_start(GTK_BOX(box), bars, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), w_->area, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), w_->area, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window), box);
 
     static const GtkTargetEntry kUris[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
@@ -380,7 +463,9 @@ void WindowLayer::EnsureWindow() {
     g_signal_connect(w_->area, "button-press-event", G_CALLBACK(WindowSignals::Button), this);
     g_signal_connect(w_->area, "button-release-event", G_CALLBACK(WindowSignals::Button), this);
     g_signal_connect(w_->area, "motion-notify-event", G_CALLBACK(WindowSignals::Motion), this);
+    g_signal_connect(w_->area, "scroll-event", G_CALLBACK(WindowSignals::Scroll), this);
     g_signal_connect(w_->area, "drag-data-received", G_CALLBACK(WindowSignals::Dropped), this);
+    g_signal_connect(w_->area, "size-allocate", G_CALLBACK(WindowSignals::Allocated), this);
     g_signal_connect(window, "key-press-event", G_CALLBACK(WindowSignals::Key), this);
     g_signal_connect(window, "delete-event", G_CALLBACK(WindowSignals::Delete), this);
     g_signal_connect(window, "destroy", G_CALLBACK(WindowSignals::Destroyed), this);
@@ -395,7 +480,7 @@ void WindowLayer::EnsureWindow() {
 
     // The session learns of its window as a headless script would tell it.
     state_->QueueMessage(GW_MSG_CREATE, 0, 0);
-    state_->QueueMessage(GW_MSG_SIZE, GW_SIZE_RESTORED, static_cast<std::intptr_t>(kWidth | (kHeight << 16)));
+    state_->QueueMessage(GW_MSG_SIZE, GW_SIZE_RESTORED, SizeWord());
     stateHasInput_ = true;
 }
 
@@ -543,8 +628,9 @@ int WindowLayer::Snapshot(const std::string& path) {
         while (w_->area && w_->draws == before && g_get_monotonic_time() < until) Step();
         if (w_->area) {
             gdk_display_sync(gtk_widget_get_display(w_->area));
-            if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(w_->area), 0, 0, kWidth, kHeight)) {
-                surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+            if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(w_->area), 0, 0, ScreenWidth(),
+                                                             ScreenHeight())) {
+                surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, ScreenWidth(), ScreenHeight());
                 cairo_t* cr = cairo_create(surface);
                 gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
                 cairo_paint(cr);
@@ -611,6 +697,9 @@ int WindowLayer::PostMainMessage(std::uint32_t message, std::int32_t wParam, std
 void WindowLayer::Finish() {
     state_->Finish();
     finished_ = true;
+    // The session's end closes its help window with the main window: nothing
+    // of the program stays on the screen.
+    UI_dlg_CloseHelp();
     Close();
 }
 

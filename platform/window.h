@@ -193,6 +193,13 @@ private:
     bool created_ = false;   // the window was made (it is not made again)
     bool dirty_ = true;      // the picture changed since it was last rendered
     std::int32_t cursor_ = 0;
+    // A press held back until its release says click or drag (window.cpp).
+    struct Drag {
+        bool held = false;
+        std::int32_t button = 0;
+        float x = 0, y = 0;
+    };
+    Drag drag_;
 
     friend struct WindowSignals;
 };

@@ -73,6 +73,8 @@ std::vector<Pending> g_pending;
 // failed output takes its reservation away again.
 std::vector<std::string> g_reserved;
 PlotJobOutput g_job;
+// Every file output completed, in order.
+std::vector<std::string> g_written;
 
 // Begins the replacement of the target; the descriptor returned is the
 // caller's own (a duplicate), the replacement keeps its own to commit with.
@@ -99,6 +101,7 @@ bool takeReservation(const std::string& name) {
 bool finishReplacement(std::unique_ptr<PF_Replacement> r, const std::string& target, bool ok) {
     if (ok && !g_job.discard && r && r->Commit() == PF_FILE_OK) {
         takeReservation(target);
+        g_written.push_back(target);
         return true;
     }
     if (r) r->Abort();
@@ -121,6 +124,7 @@ std::unique_ptr<PF_Replacement> takePending(const std::function<bool(const Pendi
 
 void PLT_out_StartJob() { g_job = PlotJobOutput{}; }
 const PlotJobOutput& PLT_out_JobOutput() { return g_job; }
+const std::vector<std::string>& PLT_out_WrittenFiles() { return g_written; }
 void PLT_out_Failed() { ++g_job.failures; }
 void PLT_out_DiscardOutput() { g_job.discard = true; }
 

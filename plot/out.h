@@ -57,6 +57,9 @@ struct PlotJobOutput {
 };
 void PLT_out_StartJob();
 const PlotJobOutput& PLT_out_JobOutput();
+// The files the plot outputs of this process completed, oldest first: a
+// caller that notes the count before a plot names what it wrote.
+const std::vector<std::string>& PLT_out_WrittenFiles();
 // The running job's outputs are not to be kept (a plot that put nothing on
 // its sheet): each file output is dropped at its close as a half-written one
 // is, an older file of its name left as it was, and its post-processing

@@ -1,7 +1,7 @@
 // session/cmd.h — the state of the session's command layer: the current
 // command, the pending library command, the mode toggle that lets the
 // display-control command run in the middle of another command, and the
-// routine of every command not built yet. The command table and the command
+// routine of a record without one of its own. The command table and the command
 // step of the main loop, which name every command's routine, are
 // session/loop/cmd.h.
 //
@@ -21,7 +21,7 @@ inline constexpr std::int32_t kDisplayControlFunction = 29;  // reported while t
 inline constexpr std::int32_t kActionFunction = -1;
 inline constexpr std::int32_t kModeToggleHelp = 22000;
 
-// The common message shown by commands and actions that are not built yet.
+// The common message of a command or action the table cannot run.
 inline constexpr std::int16_t kMsgNotAvailable = 364;
 
 // Routines of the table: a command gets its status word and a mode (2 for
@@ -70,9 +70,10 @@ void SES_cmd_IsInteractive(std::int32_t& flag);
 // The mode-toggle byte, which a wait watches for a change.
 std::int32_t SES_cmd_GetModeToggle();
 
-// The routine of every command not built yet: shows message 364 of the common
-// section and waits for the operator's next command selection, so that the
-// main loop does not run it again at once. Status 0.
+// The routine of a record without one of its own (the mode toggle's, which the
+// command step dispatches itself): shows message 364 of the common section and
+// waits for the operator's next command selection, so that the main loop does
+// not run it again at once. Status 0.
 void SES_cmd_NotAvailable(std::int16_t& status, std::int32_t mode);
 // The same message for an action; returns 0.
 std::int32_t SES_cmd_ActionNotAvailable(std::int32_t code);

@@ -18,6 +18,7 @@
 #include "session/input.h"
 #include "session/services.h"
 #include "session/shell.h"
+#include "store/msg.h"
 
 CrossHairState CROSSHAIR;
 CursorCache CURSORS;
@@ -303,6 +304,11 @@ void SES_dlg_CenterWindow(int window, int owner) {
 
 // ---- printing ----------------------------------------------------------------------------
 
+// Common message 191: "Printed to" and the pages' files, in a field of this
+// many characters.
+constexpr std::int16_t kMsgPrinted = 191;
+constexpr std::size_t kPrintedFieldChars = 68;
+
 void SES_dlg_PrinterName(const PrintSetup& setup, char* device, char* port) {
     if (!device || !port) return;
     if (setup.haveNames) {
@@ -343,6 +349,26 @@ int SES_dlg_PrintSetup(int owner) {
     return 1;
 }
 
+namespace {
+
+// Says where the pages just printed went: "Printed to" the first page's
+// file, and the last one's name when there are more; the full path when it
+// fits the line, else the names as written.
+namespace fs = std::filesystem;
+
+void showPrintedPages(std::size_t before) {
+    const std::vector<std::string>& pages = PF_gdi_PrintedPages();
+    if (pages.size() <= before) return;
+    const std::string& first = pages[before];
+    const std::string last = pages.size() - before > 1 ? " ... " + fs::path(pages.back()).filename().string() : "";
+    std::error_code ec;
+    std::string text = fs::absolute(first, ec).string() + last;
+    if (ec || text.size() > kPrintedFieldChars) text = first + last;
+    MS_msg_ShowMessageText(kMsgPrinted, text.c_str());
+}
+
+}  // namespace
+
 std::int32_t SES_dlg_StartPrint(std::int32_t mode, std::int32_t copies, std::int32_t a, std::int32_t b) {
     PrintRequest request{};
     std::memcpy(request.outputName, kPrintOutputName, sizeof kPrintOutputName);
@@ -350,7 +376,10 @@ std::int32_t SES_dlg_StartPrint(std::int32_t mode, std::int32_t copies, std::int
     std::uint8_t entry[kSessionEntryBytes] = {};
     SES_services().currentEntry(entry);
     const std::int32_t options[3] = {mode, a, b};
-    return SES_services().startPlot(request, entry, options);
+    const std::size_t before = PF_gdi_PrintedPages().size();
+    const std::int32_t status = SES_services().startPlot(request, entry, options);
+    showPrintedPages(before);
+    return status;
 }
 
 void SES_dlg_OpenPrint() {

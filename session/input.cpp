@@ -24,6 +24,7 @@
 #include "session/shell.h"
 #include "session/start.h"
 #include "session/text.h"
+#include "session/viewkeys.h"
 #include "store/elem.h"
 #include "toolkit/fkb.h"
 #include "toolkit/hilite.h"
@@ -368,6 +369,18 @@ void ReadKey(const GwEvent& ev) {
         SES_services().dumpRequest("screen");
         return;
     }
+    // The wheel, a drag and fit all change the view and are journaled as
+    // the keys they are; no handler sees them (the wait goes on).
+    if (SES_view_TakeKey(ev.name)) {
+        const std::size_t n = std::min(ev.name.size(), static_cast<std::size_t>(kRawKeyBytes));
+        std::memcpy(RAWEVT.key, ev.name.data(), n);
+        RAWEVT.key[n] = '\0';
+        RAWEVT.kind = RAW_KEY;
+        const std::int16_t none = 0;
+        SES_jrnl_Record(&RAWEVT, none);
+        RAWEVT.kind = RAW_NONE;
+        return;
+    }
     const std::size_t n = std::min(ev.name.size(), static_cast<std::size_t>(kRawKeyBytes));
     std::memcpy(RAWEVT.key, ev.name.data(), n);
     RAWEVT.key[n] = '\0';
@@ -386,15 +399,25 @@ bool ReplayedEvent(std::int32_t code, GwEvent& ev) {
         ev.eventClass = GW_CLASS_LOCATOR;
         ev.button = RAWEVT.subKind == SUB_LOC_PRESS ? '^' : RAWEVT.subKind == SUB_LOC_MOVE ? '*' : 'v';
         return true;
-    case 2:
+    case 2: {
         ev.eventClass = GW_CLASS_SELECT;
         ev.button = RAWEVT.subKind == SUB_SELECT_OTHER ? 'O'
                     : RAWEVT.subKind == SUB_SELECT_MOVE ? '*'
                                                         : 'v';
+        // The journal keeps a select's position only: the layer says again
+        // what lies under it (window, element path, its six values), as the
+        // screen shows it now that the replay has brought it where it was.
+        GwEvent under;
+        if (GW_pick_SelectEvent(RAWEVT.x, RAWEVT.y, under) == GW_OK) {
+            ev.device = under.device;
+            ev.data = std::move(under.data);
+            return true;
+        }
         for (int i = 0; i < 6; ++i) ev.device[static_cast<std::size_t>(i)] = RAWEVT.device[i];
         ev.data.assign(RAWEVT.select,
                        RAWEVT.select + std::clamp(RAWEVT.selectLength, 0, kRawSelectBytes));
         return true;
+    }
     case 3:
         // The whole recorded text, a NUL in it included, which the reading
         // then refuses; a text of two-byte codes holds zero bytes of its own.

@@ -66,6 +66,9 @@ constexpr FieldDef kLayout[kMessageFieldSlots][kMessageFieldsPerSlot] = {
     {{1, 19, 1}, {21, 39, 1}, {41, 59, 1}, {61, 79, 1}, {81, 100, 1}, {61, 79, 3}, {81, 100, 3}},
     // 3: a title column 11..30 in each alignment, and its neighbours
     {{11, 30, 1}, {11, 30, 2}, {11, 30, 3}, {1, 9, 3}, {32, 79, 1}, {11, 30, 4}, {81, 100, 2}},
+    // 4: the status fields at the right end of a line: the view's or the
+    // container's scale (right-aligned in 61..100) and a name before it
+    {{61, 100, 3}, {41, 60, 1}},
 };
 
 bool defined(int slot) { return slot >= 0 && slot < kMessageFieldSlots && kLayout[slot][1].first != 0; }
@@ -389,7 +392,11 @@ constexpr int kFieldTextColour = 0;
 constexpr int kNormalColour = 0;
 constexpr int kHighlightColour = 2;
 constexpr int kGapCharacters = 2;  // between lines 1..3 in the prompt row
+constexpr int kPieceGapCharacters = 1;  // between the pieces of a line
 constexpr float kFallbackCharWidth = 8;
+// The frame of a piece in the coloured mode: from this far above the text's
+// baseline to this far below it, and this far out on either side (pixels).
+constexpr float kFrameAbove = 17, kFrameBelow = 1, kFrameOut = 3;
 
 // Segment keys. A line-message piece carries its message number and piece
 // number, so that a pick on it gives back the code 256 x n + k:
@@ -410,6 +417,7 @@ struct PieceLayout {
     std::string text;  // as drawn
     float x = 0;       // left end, pixels from the window's left edge
     float width = 0;
+    bool shown = true;  // false: cut, the row has no room for it
 };
 struct LineLayout {
     std::vector<PieceLayout> pieces;
@@ -417,12 +425,24 @@ struct LineLayout {
 LineLayout g_layout[kMessageLines];
 int g_promptMode = kMessagePromptColoured;
 
+// The field messages drawn on each line: the piece's segment key and the
+// columns (1-based, inclusive) its text covers. A message placed into a
+// field removes every message drawn before whose text lies in that field,
+// wholly, from the drawing and from the field text: the line never shows
+// the rest of an earlier message beside a later one, nor a glyph on another.
+struct FieldPiece {
+    std::int32_t key = 0;
+    int first = 0, last = 0;
+};
+std::vector<FieldPiece> g_fieldPieces[kMessageLines];
+
 // Selecting an area's window for a message keeps the window that was
 // selected before and selects it again when the message is drawn: the
 // display goes on drawing where it was.
 struct Area {
     GwKeepWindow keep;
     float width = 0;      // pixels
+    float height = 0;     // pixels
     float charWidth = 0;  // pixels
 };
 
@@ -435,6 +455,7 @@ bool selectArea(std::int32_t id, Area& area) {
     float cw = 0, ch = 0;
     GW_draw_TextExtent("M", cw, ch);
     area.width = w;
+    area.height = h;
     area.charWidth = cw > 0 ? cw : kFallbackCharWidth;
     return true;
 }
@@ -501,10 +522,24 @@ void drawPiece(int line, int k, bool highlight) {
     const std::int32_t key = pieceKey(line, n, k);
     GW_seg_Open(promptLineKey(line));
     GW_seg_Delete(key);
+    if (!piece.shown) {
+        GW_seg_Close();
+        return;
+    }
     GW_seg_Open(key);
     const bool coloured = g_promptMode == kMessagePromptColoured;
     DSP_cmap_SetPen(0, stylePen(kPromptStyle, coloured && highlight ? kHighlightColour : kNormalColour));
-    GW_draw_Text(windowX(area, piece.x), promptRowY(line), piece.text);
+    const float y = promptRowY(line);
+    GW_draw_Text(windowX(area, piece.x), y, piece.text);
+    // Each option stands in a frame of its own, so that a person sees where
+    // one ends and the next begins.
+    if (coloured && area.height > 0) {
+        const float base = (1 - y) / 2 * area.height;
+        const float x0 = windowX(area, piece.x - kFrameOut), x1 = windowX(area, piece.x + piece.width + kFrameOut);
+        const float top = 1 - 2 * std::max(base - kFrameAbove, 0.0f) / area.height;
+        const float bottom = 1 - 2 * std::min(base + kFrameBelow, area.height - 1) / area.height;
+        GW_draw_Polyline({{x0, top}, {x1, top}, {x1, bottom}, {x0, bottom}, {x0, top}});
+    }
     GW_seg_Close();
     GW_seg_Close();
     // In the plain mode the layer marks the highlighted piece itself.
@@ -527,40 +562,52 @@ void drawLine(int line) {
 
 float leftStart(const Area& area) { return area.charWidth; }
 
-// Where line (1..3) starts in the prompt row: after the nearest line before it that is not empty.
-float startOf(int line, const Area& area) {
-    for (int before = line - 1; before >= 1; --before)
-        if (MSGLINE.rightEnd[before - 1] != 0) return MSGLINE.rightEnd[before - 1];
-    return leftStart(area);
-}
-
-void setRightEnd(int line, const Area& area) {
-    if (line > 3) return;
-    const auto& pieces = g_layout[line - 1].pieces;
-    MSGLINE.rightEnd[line - 1] =
-        pieces.empty() ? 0 : pieces.back().x + pieces.back().width + kGapCharacters * area.charWidth;
-}
-
-// Moves the pieces of line so that it starts at its place again; a piece that
-// would pass the window's right edge stays where it was.
-void reflowLine(int line, const Area& area) {
-    auto& pieces = g_layout[line - 1].pieces;
-    if (pieces.empty()) return;
-    const float shift = startOf(line, area) - pieces.front().x;
-    bool moved = false;
-    for (auto& p : pieces) {
-        if (shift == 0 || p.x + shift + p.width > area.width) continue;
-        p.x += shift;
-        moved = true;
+// Places lines 1..3 on the prompt row, each after the nearest line before it
+// that shows something, up to the prompt line (line 4, laid out from the
+// right). Where they do not all fit, line 1 - a command's outer options,
+// which the steps shown on lines 2 and 3 do not take - gives up its place
+// while the row is full; a piece that still passes the limit is cut: it is
+// not drawn and cannot be picked. Nothing is drawn over another text. The
+// lines whose places changed are drawn again, and line changed always.
+void arrangeRow(const Area& area, int changed) {
+    std::vector<PieceLayout> before[3];
+    for (int row = 0; row < 3; ++row) before[row] = g_layout[row].pieces;
+    const auto& four = g_layout[3].pieces;
+    const float gap = kPieceGapCharacters * area.charWidth, lineGap = kGapCharacters * area.charWidth;
+    const float limit = four.empty() ? area.width - area.charWidth : four.front().x - lineGap;
+    // Lays the lines out (line 1 left out unless withFirst): the right end
+    // of the last piece.
+    auto place = [&](bool withFirst) {
+        float start = leftStart(area), end = 0;
+        for (int row = 0; row < 3; ++row) {
+            auto& pieces = g_layout[row].pieces;
+            const bool shown = row != 0 || withFirst;
+            float x = start;
+            for (auto& p : pieces) {
+                p.x = x;
+                p.shown = shown;
+                x += p.width + gap;
+            }
+            MSGLINE.rightEnd[row] = 0;
+            if (!shown || pieces.empty()) continue;
+            end = pieces.back().x + pieces.back().width;
+            start = MSGLINE.rightEnd[row] = end + lineGap;
+        }
+        return end;
+    };
+    const bool others = !g_layout[1].pieces.empty() || !g_layout[2].pieces.empty();
+    if (place(true) > limit && others && !g_layout[0].pieces.empty()) place(false);
+    for (int row = 0; row < 3; ++row)
+        for (auto& p : g_layout[row].pieces)
+            if (p.x + p.width > limit) p.shown = false;
+    for (int line = 1; line <= 3; ++line) {
+        const auto& now = g_layout[line - 1].pieces;
+        const auto& was = before[line - 1];
+        bool same = now.size() == was.size();
+        for (std::size_t k = 0; same && k < now.size(); ++k)
+            same = now[k].x == was[k].x && now[k].shown == was[k].shown && now[k].text == was[k].text;
+        if (line == changed || !same) drawLine(line);
     }
-    setRightEnd(line, area);
-    if (moved) drawLine(line);
-}
-
-void reflowAfter(int line) {
-    Area area;
-    if (!selectArea(kPromptArea, area)) return;
-    for (int l = line + 1; l <= 3; ++l) reflowLine(l, area);
 }
 
 // Lays out and draws line message n (its first length characters of text) on line.
@@ -574,21 +621,18 @@ void layOutAndDraw(int line, const std::string& text) {
         GW_draw_TextExtent(t, w, h);
         pieces.push_back({std::move(t), 0, w});
     }
-    float x = 0;
     if (line == 4) {
+        const float gap = kPieceGapCharacters * area.charWidth;
         float total = 0;
-        for (const auto& p : pieces) total += p.width;
-        x = area.width - area.charWidth - total;
-    } else {
-        x = startOf(line, area);
+        for (const auto& p : pieces) total += p.width + gap;
+        float x = area.width - area.charWidth - (pieces.empty() ? 0 : total - gap);
+        for (auto& p : pieces) {
+            p.x = x;
+            x += p.width + gap;
+        }
+        drawLine(line);
     }
-    for (auto& p : pieces) {
-        p.x = x;
-        x += p.width;
-    }
-    setRightEnd(line, area);
-    drawLine(line);
-    if (line < 3) reflowAfter(line);
+    arrangeRow(area, line);
 }
 
 void clearLineState(int row) {
@@ -617,6 +661,42 @@ void echoLine(int family, int row) {
     g_echoed[family][row] = text;
     std::fprintf(g_echo, "%s %d: %s\n", family == 0 ? "line" : "prompt", row + 1, text.c_str());
     std::fflush(g_echo);
+}
+
+// Draws columns [first, last] of line's field text (its trailing blanks
+// left out, cut at the window's right edge) into the open segment.
+void drawFieldColumns(int line, const Area& area, float y, int first, int last) {
+    const char* field = MSGLINE.fieldText[line - 1];
+    while (last >= first && field[last - 1] == ' ') --last;
+    if (last < first) return;
+    const float x = static_cast<float>(first - 1) * area.charWidth;
+    const int fit = static_cast<int>((area.width - x) / area.charWidth);
+    if (fit <= 0) return;
+    std::string out = toLayerPage(std::string(field + first - 1, static_cast<std::size_t>(last - first + 1)));
+    if (static_cast<int>(out.size()) > fit) out.resize(static_cast<std::size_t>(fit));
+    GW_draw_Text(windowX(area, x), y, out);
+}
+
+// Removes the messages of line other than key whose text lies in columns
+// [first, last], from the field text and the drawing.
+void removeOverlapped(int line, std::int32_t key, int first, int last, bool draw) {
+    auto& pieces = g_fieldPieces[line - 1];
+    char* field = MSGLINE.fieldText[line - 1];
+    for (auto it = pieces.begin(); it != pieces.end();) {
+        if (it->key == key || it->last < first || it->first > last) {
+            ++it;
+            continue;
+        }
+        std::memset(field + it->first - 1, ' ', static_cast<std::size_t>(it->last - it->first + 1));
+        if (draw) GW_seg_Delete(it->key);
+        it = pieces.erase(it);
+    }
+}
+
+void forgetFieldPiece(int line, std::int32_t key) {
+    auto& pieces = g_fieldPieces[line - 1];
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [key](const FieldPiece& p) { return p.key == key; }),
+                 pieces.end());
 }
 
 }  // namespace
@@ -692,55 +772,75 @@ void SES_msg_GetText(const std::int16_t& n, std::int16_t count, std::int16_t kin
     char* field = MSGLINE.fieldText[line - 1];
     if (field[0] == '\0') blankField(line - 1);
     std::memset(field + first - 1, ' ', static_cast<std::size_t>(last - first + 1));
+    const std::int32_t key = fieldPieceKey(line, slot, position);
+    const bool draw = !quiet();
+    Area area;
+    const bool drawable = draw && selectArea(line == 4 ? kPromptArea : kMessageArea, area);
+    removeOverlapped(line, key, first, last, drawable);
     std::memcpy(field + start - 1, source, static_cast<std::size_t>(std::min(len, kMessageColumns - start + 1)));
+    // The columns the text covers, its trailing blanks left out.
+    int covered = std::min<int>(end, kMessageColumns);
+    while (covered >= start && field[covered - 1] == ' ') --covered;
+    forgetFieldPiece(line, key);
+    if (covered >= start) g_fieldPieces[line - 1].push_back({key, start, covered});
 
     const int drawn = std::min<int>(end, kMessageColumns) - start + 1;
     std::memcpy(MSGLINE.drawnText, field + start - 1, static_cast<std::size_t>(std::max(drawn, 0)));
     MSGLINE.drawnText[std::max(drawn, 0)] = '\0';
     echoLine(0, line - 1);
 
-    if (quiet()) return;
-    Area area;
-    if (!selectArea(line == 4 ? kPromptArea : kMessageArea, area)) return;
-    const std::int32_t key = fieldPieceKey(line, slot, position);
+    if (!drawable) return;
     GW_seg_Delete(key);
-    const float x = static_cast<float>(start - 1) * area.charWidth;
-    const int fit = static_cast<int>((area.width - x) / area.charWidth);
-    if (fit <= 0) return;
     float y = 0;
-    if (!fieldRowY(line, y)) return;
-    std::string out = toLayerPage(MSGLINE.drawnText);
-    if (static_cast<int>(out.size()) > fit) out.resize(static_cast<std::size_t>(fit));
+    if (!fieldRowY(line, y) || covered < start) return;
     GW_seg_Open(fieldLineKey(line));
     GW_seg_Open(key);
     DSP_cmap_SetPen(0, stylePen(kMessageStyle, kFieldTextColour));
-    GW_draw_Text(windowX(area, x), y, out);
+    drawFieldColumns(line, area, y, start, covered);
     GW_seg_Close();
     GW_seg_Close();
 }
 
 void SES_msg_RedrawLines() {
     if (quiet()) return;
+    // The options are laid out again for the prompt area's width in pixels.
+    for (int line = 1; line <= kMessageLines; ++line) {
+        const int row = line - 1;
+        if (g_layout[row].pieces.empty() || MSGLINE.shownNumber[row] == 0) continue;
+        const int length = std::clamp<int>(MSGLINE.shownLength[row], 0, kMessageColumns);
+        layOutAndDraw(line, std::string(MSGLINE.lineText[row], static_cast<std::size_t>(length)));
+    }
     for (int line = 1; line <= kMessageLines; ++line) {
         Area area;
         if (!selectArea(line == 4 ? kPromptArea : kMessageArea, area)) continue;
         GW_seg_Delete(fieldLineKey(line));
         float y = 0;
         if (!fieldRowY(line, y)) continue;
-        std::string text = MSGLINE.fieldText[line - 1];
-        const std::size_t end = text.find_last_not_of(' ');
-        text.resize(end == std::string::npos ? 0 : end + 1);
-        if (text.empty()) continue;
-        const int fit = static_cast<int>(area.width / area.charWidth);
-        std::string out = toLayerPage(text);
-        if (static_cast<int>(out.size()) > fit) out.resize(static_cast<std::size_t>(std::max(fit, 0)));
-        // The whole line as one piece: the pieces are drawn again as they change.
-        GW_seg_Open(fieldLineKey(line));
-        GW_seg_Open(fieldPieceKey(line, 0, 0));
-        DSP_cmap_SetPen(0, stylePen(kMessageStyle, kFieldTextColour));
-        GW_draw_Text(-1, y, out);
-        GW_seg_Close();
-        GW_seg_Close();
+        const char* field = MSGLINE.fieldText[line - 1];
+        const int end = static_cast<int>(::strnlen(field, kMessageColumns));
+        auto& pieces = g_fieldPieces[line - 1];
+        // The pieces as they were placed, unless the text was put back
+        // from elsewhere: then the whole line is one piece.
+        bool known = true;
+        for (int c = 1; c <= end && known; ++c) {
+            if (field[c - 1] == ' ') continue;
+            known = std::any_of(pieces.begin(), pieces.end(),
+                                [c](const FieldPiece& p) { return p.first <= c && c <= p.last; });
+        }
+        if (!known) {
+            pieces.clear();
+            int last = end;
+            while (last > 0 && field[last - 1] == ' ') --last;
+            if (last > 0) pieces.push_back({fieldPieceKey(line, 0, 0), 1, last});
+        }
+        for (const FieldPiece& p : pieces) {
+            GW_seg_Open(fieldLineKey(line));
+            GW_seg_Open(p.key);
+            DSP_cmap_SetPen(0, stylePen(kMessageStyle, kFieldTextColour));
+            drawFieldColumns(line, area, y, p.first, p.last);
+            GW_seg_Close();
+            GW_seg_Close();
+        }
     }
 }
 
@@ -748,6 +848,7 @@ void SES_msg_ClearLine(std::int16_t line) {
     if (!validLine(line)) return;
     blankField(line - 1);
     echoLine(0, line - 1);
+    g_fieldPieces[line - 1].clear();
     Area area;
     if (selectArea(line == 4 ? kPromptArea : kMessageArea, area)) GW_seg_Delete(fieldLineKey(line));
 }
@@ -760,6 +861,7 @@ void SES_msg_ErasePiece(std::int16_t n) {
     std::int16_t first = 0, last = 0, alignment = 0;
     SES_msg_LookupField(slot, position, first, last, alignment, status);
     if (status != MSG_FOUND || line < 1 || line > 3) return;
+    forgetFieldPiece(line, fieldPieceKey(line, slot, position));
     Area area;
     if (selectArea(kMessageArea, area)) GW_seg_Delete(fieldPieceKey(line, slot, position));
 }
@@ -822,7 +924,7 @@ void SES_msg_Erase(std::int16_t n) {
     const bool drawn = selectArea(kPromptArea, area);
     if (drawn) GW_seg_Delete(promptLineKey(line));
     if (line <= 3) MSGLINE.rightEnd[row] = 0;
-    if (drawn && line < 3) reflowAfter(line);
+    if (drawn) arrangeRow(area, 0);
 }
 
 void SES_msg_SetHighlight(std::int16_t n, std::int16_t piece) {
@@ -860,10 +962,41 @@ void SES_msg_NormalPiece(std::int16_t line, std::int16_t piece) {
     }
 }
 
+MessageLinesKept SES_msg_KeepLines() {
+    MessageLinesKept kept;
+    for (int row = 0; row < kMessageLines; ++row) {
+        for (const FieldPiece& p : g_fieldPieces[row]) kept.pieces[row].push_back({p.key, p.first, p.last});
+        std::memcpy(kept.fieldText[row], MSGLINE.fieldText[row], sizeof kept.fieldText[row]);
+        kept.shownNumber[row] = static_cast<std::int16_t>(MSGLINE.rows[row][MSGROW_NUMBER]);
+        kept.highlighted[row] = static_cast<std::int16_t>(MSGLINE.rows[row][MSGROW_PIECE]);
+    }
+    return kept;
+}
+
+void SES_msg_ShowKeptLines(const MessageLinesKept& kept) {
+    SES_msg_Erase(0);
+    for (int row = 0; row < kMessageLines; ++row) {
+        std::memcpy(MSGLINE.fieldText[row], kept.fieldText[row], sizeof MSGLINE.fieldText[row]);
+        MSGLINE.fieldText[row][kMessageColumns] = '\0';
+        g_fieldPieces[row].clear();
+        for (const auto& p : kept.pieces[row]) g_fieldPieces[row].push_back({p[0], p[1], p[2]});
+        echoLine(0, row);
+    }
+    SES_msg_RedrawLines();
+    for (int row = 0; row < kMessageLines; ++row)
+        if (kept.shownNumber[row] != 0) SES_msg_ShowOnLine(kept.shownNumber[row], kept.highlighted[row]);
+}
+
+void SES_msg_ClearAll() {
+    SES_msg_Erase(0);
+    for (std::int16_t line = 1; line <= 3; ++line) SES_msg_ClearLine(line);
+}
+
 void SES_msg_Reset() {
     MSGCAT = MessageCatalogue{};
     MSGLINE = MessageLineState{};
     for (auto& l : g_layout) l.pieces.clear();
+    for (auto& p : g_fieldPieces) p.clear();
     g_promptMode = kMessagePromptColoured;
     SES_msg_SetEcho(nullptr);
 }

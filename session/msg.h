@@ -21,10 +21,12 @@
 // which the program's main installs, then ends the process with exit code 1.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 inline constexpr int kMessageParameterBytes = 214;  // the MessageParameters block
 inline constexpr int kMessageRecordBytes = 164;
@@ -160,6 +162,22 @@ void SES_msg_SetHighlight(std::int16_t n, std::int16_t piece);
 // colours; the recorded state is not changed.
 void SES_msg_HighlightPiece(std::int16_t line, std::int16_t piece);
 void SES_msg_NormalPiece(std::int16_t line, std::int16_t piece);
+
+// What the four lines show, kept while another dialogue borrows them (the
+// display control inside a command) and shown again afterwards: the field
+// texts and the line message of every line with its highlighted piece.
+struct MessageLinesKept {
+    char fieldText[kMessageLines][kMessageColumns + 1] = {};
+    std::vector<std::array<std::int32_t, 3>> pieces[kMessageLines];  // key, first and last column
+    std::int16_t shownNumber[kMessageLines] = {};
+    std::int16_t highlighted[kMessageLines] = {};
+};
+MessageLinesKept SES_msg_KeepLines();
+// Clears the four lines and shows what was kept on them again.
+void SES_msg_ShowKeptLines(const MessageLinesKept& kept);
+// Clears field lines 1 to 3 and removes every line message: a new command
+// starts on empty lines.
+void SES_msg_ClearAll();
 
 // The pick code 256 x n + k of a line-message piece from the key of its
 // segment in a selection path; -1 for any other segment.

@@ -1,5 +1,6 @@
 #include "session/shell.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -13,7 +14,9 @@
 #include "toolkit/panel.h"
 #include "toolkit/smenu.h"
 #include "toolkit/area.h"
+#include "toolkit/keyarea.h"
 #include "toolkit/msgarea.h"
+#include "session/msg.h"
 
 #include <algorithm>
 #include <memory>
@@ -249,6 +252,31 @@ void SES_shell_SetLayout(std::int32_t kind) {
     const ObjectAttribute a = UIT_obj_AttrFloats(objattr::rect, r[0], r[1], r[2], r[3]);
     UIT_obj_SetAttributes(kLayoutPanelObject, 1, &a);
     UIT_obj_Redraw(kLayoutPanelObject);
+}
+
+void SES_shell_FollowScreen() {
+    const std::int32_t kind = SHELL.layout;
+    UIT_keyarea_Relayout(kind);
+    if (kind == 2) {
+        UIT_msgarea_Relayout(kind);
+        UIT_area_RelayoutPrompt(kind);
+        UIT_smenu_Layout(kind);
+    } else {
+        SES_shell_SetLayout(kind);
+    }
+    UIT_obj_RedrawTree(OBJ_ROOT);
+    SES_msg_RedrawLines();
+    GW_draw_Update();
+}
+
+bool SES_shell_TakeScreenSize(std::int32_t width, std::int32_t height) {
+    char text[48];
+    std::snprintf(text, sizeof text, "resize %d %d", static_cast<int>(width), static_cast<int>(height));
+    if (GW_cmd_Send(text) != GW_OK || (width == SHELL.width && height == SHELL.height)) return false;
+    SHELL.width = width;
+    SHELL.height = height;
+    SES_shell_FollowScreen();
+    return true;
 }
 
 void SES_shell_GetLayout(std::int32_t& kind) { kind = SHELL.layout; }

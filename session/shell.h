@@ -23,6 +23,7 @@ struct ShellState {
     std::int32_t panelShown = 0; // the movable button panel
     std::int32_t layout = 2;     // layout kind 0, 1, 3, 4; 2 none
     std::int32_t layoutFiles = 2;  // 2 not checked yet, 1 both layout files there, 0 not
+    std::int32_t width = 1024, height = 768;  // the main window's drawing space as last sized
     ShellEntryRunner runEntry = nullptr;
 };
 extern ShellState SHELL;
@@ -67,6 +68,17 @@ std::int32_t SES_shell_TakeDroppedFile(std::int32_t mode, float point[2], char* 
 // menus are laid out for the kind and its button panel (object 3) takes the
 // strip they leave; kind 2 removes it.
 void SES_shell_SetLayout(std::int32_t kind);
+// The screen took another size (the main window was resized): the strips
+// and the layout's button panel are laid out again at their sizes in
+// pixels, the drawing area takes the rest (its windows keep their centre
+// and scale), and everything is drawn again.
+void SES_shell_FollowScreen();
+// The screen of width x height pixels: the layer takes the size ("resize W
+// H") and, when it differs from the last one, the window is laid out for it
+// (SES_shell_FollowScreen). True when the size changed. A size message of
+// the main window and the journal's screen key (session/viewkeys.h) come
+// here.
+bool SES_shell_TakeScreenSize(std::int32_t width, std::int32_t height);
 void SES_shell_GetLayout(std::int32_t& kind);
 // Action 32: with the side bar placed at the top or bottom (3, 4) switches
 // between kinds 3 and 4, else between 0 and 1; nothing while no layout is set.

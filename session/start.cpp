@@ -44,6 +44,9 @@ constexpr const char* kModeName2 = "Named session";
 // access list, and the standard drive.
 constexpr const char* kRasterPath = "C:\\kvraster";
 constexpr const char* kAccessPath = "C:\\kvhome\\access\\drawings";
+// The height of notes and dimension texts without a defaults file (drawing
+// units, a pixel each at the start-up scale).
+constexpr float kScreenTextHeight = 12.0f;
 constexpr const char* kAccessList = "C:\\kvhome\\access\\drawing.lst";
 constexpr const char* kStandardDrive = "C";
 
@@ -137,15 +140,20 @@ void builtInInches() {
     s.dotRadius = d.dot_radius = 0.039f;
     s.gridSpacing = d.grid_spacing = 0.394f;
     SES_services().setConstructGridSpacing(s.gridSpacing);
-    s.noteHeight = d.note_height = 0.1640625f;
-    s.noteWidth = d.note_width = 0.117188f;
-    s.noteHorizontalGap = 0.0468745f;
-    s.noteVerticalGap = 0.08203125f;
+    // The text sizes are the screen's: at the start-up scale one drawing
+    // unit is one pixel, and a note of a sixth of a unit would show as its
+    // box. Notes and dimension texts are 12 units high, the note's width and
+    // gaps in the proportions of the inch values (0.1640625 high, 0.117188
+    // wide, gaps 0.0468745 and 0.08203125).
+    s.noteHeight = d.note_height = kScreenTextHeight;
+    s.noteWidth = d.note_width = kScreenTextHeight * (0.117188f / 0.1640625f);
+    s.noteHorizontalGap = kScreenTextHeight * (0.0468745f / 0.1640625f);
+    s.noteVerticalGap = kScreenTextHeight * (0.08203125f / 0.1640625f);
     d.note_horizontal_spacing = s.noteWidth + s.noteHorizontalGap;
     d.note_vertical_spacing = s.noteHeight + s.noteVerticalGap;
     s.noteLineWidth = d.note_line_width = 0;
     d.dim_standard = 2;
-    d.dim_text_height = 0.126f;
+    d.dim_text_height = kScreenTextHeight;
     d.dim_overshoot_length = 0.09f;
     d.dim_tail_length = 0.25f;
     d.flip_tolerance = 0.39f;

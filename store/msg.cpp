@@ -1,6 +1,7 @@
 #include "store/msg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -42,6 +43,26 @@ void MS_msg_ShowMessageDwords(std::int16_t n, std::int16_t count, const float* v
     const std::span<std::uint8_t> p = parameters(4 * static_cast<std::size_t>(count));
     for (std::size_t i = 0; i + 4 <= p.size(); i += 4) le::putf32(p.data() + i, values[i / 4]);
     show(n, count, 2);
+}
+
+void MS_msg_FormatReadout(double value, char out[21]) {
+    if (!(std::fabs(value) >= 5e-7)) value = 0;  // no "-0", and a NaN reads 0
+    std::snprintf(out, 21, "%.6g", value);
+}
+
+void MS_msg_ShowMessageReals(std::int16_t n, std::int16_t count, const double* values) {
+    count = clampCount(count);
+    const std::span<std::uint8_t> p = parameters(static_cast<std::size_t>(count) * kTextSlot);
+    for (std::size_t i = 0; i + kTextSlot <= p.size(); i += kTextSlot) {
+        char text[21];
+        MS_msg_FormatReadout(values[i / kTextSlot], text);
+        // A text field ends at its ')' (a shrinking field takes just the digits).
+        std::memset(p.data() + i, ' ', kTextSlot);
+        const std::size_t len = std::strlen(text);
+        std::memcpy(p.data() + i, text, len);
+        p[i + len] = ')';
+    }
+    show(n, count, 3);
 }
 
 void MS_msg_ShowMessageValues(std::int16_t n, std::int16_t count, const std::int32_t* values) {

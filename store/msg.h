@@ -10,6 +10,12 @@
 
 // 32-bit reals (kind 2), given as 4-byte units.
 void MS_msg_ShowMessageDwords(std::int16_t n, std::int16_t count, const float* values);
+// Reals written as short decimal texts (kind 3: at most six significant
+// digits, "0.25", "1500", "1e+06"; a value within 5e-7 of zero as "0"), for
+// readouts a person reads at a glance, such as the view's scale.
+void MS_msg_ShowMessageReals(std::int16_t n, std::int16_t count, const double* values);
+// The text such a readout shows for value (at most 20 characters).
+void MS_msg_FormatReadout(double value, char out[21]);
 // 32-bit integers (kind 5).
 void MS_msg_ShowMessageValues(std::int16_t n, std::int16_t count, const std::int32_t* values);
 // 16-bit integers (kind 1).

@@ -56,6 +56,42 @@ bool MapCorner(float x, float y, float& px, float& py) {
 PromptPlacements PROMPTPLACE = FreshPrompt();
 SavedPopupArea POPUPAREA;
 
+namespace {
+
+// The screen the strips are laid out for, in pixels.
+constexpr float kDesignWidth = 1024, kDesignHeight = 768;
+
+// The screen's size in pixels, as the layer gives the main picture's.
+bool ScreenPixels(float& w, float& h) {
+    std::string text;
+    double a = 0, b = 0;
+    if (GW_pict_GetSizeText(GW_MAIN_PICTURE, text) != GW_OK || !ReadPair(text, a, b) || !(a > 0 && b > 0)) return false;
+    w = static_cast<float>(a);
+    h = static_cast<float>(b);
+    return true;
+}
+
+// The bottom edge of the prompt area: its height kept in pixels.
+float PromptBottom() { return 1 - (1 - kPromptRect[1]) * UIT_area_RowScale(); }
+
+void FollowScreen() {
+    const float bottom = PromptBottom();
+    for (auto& r : PROMPTPLACE.rect) r[1] = bottom;
+}
+
+}  // namespace
+
+float UIT_area_RowScale() {
+    float w = 0, h = 0;
+    return ScreenPixels(w, h) ? kDesignHeight / h : 1;
+}
+
+float UIT_area_ColumnScale() {
+    float w = 0, h = 0;
+    return ScreenPixels(w, h) ? kDesignWidth / w : 1;
+}
+
+
 std::int32_t UIT_area_LayoutWidth(float& width) {
     float e[4] = {};
     if (UIT_services().layoutExtents(e) != 0) return -1;
@@ -66,6 +102,7 @@ std::int32_t UIT_area_LayoutWidth(float& width) {
 // --- Prompt area -------------------------------------------------------------
 
 std::int32_t UIT_area_CreatePrompt(std::int32_t layoutKind) {
+    FollowScreen();
     PROMPTPLACE.current = PromptIndex(layoutKind);
     const float* r = PROMPTPLACE.rect[PROMPTPLACE.current];
     ObjectAttribute draw;
@@ -82,6 +119,7 @@ std::int32_t UIT_area_CreatePrompt(std::int32_t layoutKind) {
 }
 
 std::int32_t UIT_area_RelayoutPrompt(std::int32_t layoutKind) {
+    FollowScreen();
     PROMPTPLACE.current = PromptIndex(layoutKind);
     const float* r = PROMPTPLACE.rect[PROMPTPLACE.current];
     const ObjectAttribute a = UIT_obj_AttrFloats(objattr::rect, r[0], r[1], r[2], r[3]);

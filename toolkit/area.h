@@ -55,6 +55,14 @@ std::int32_t UIT_area_ResetRootView(std::int32_t, std::int16_t*);
 // r1 = w1 / h1, r2 = w2 / h2; 1 when r2 >= r1 (or a height is 0 or a text
 // cannot be read), else r2 / r1.
 float UIT_area_Aspect();
+// The strips of the main window (the prompt area, the function keys, the
+// message area) and the layout's button panel keep their sizes in pixels
+// when the screen is resized: a height in screen units laid out for the
+// 768-pixel screen is scaled by the row scale, a width laid out for the
+// 1024-pixel one by the column scale. Both are 1 at 1024 x 768 and when the
+// screen's size is not known.
+float UIT_area_RowScale();
+float UIT_area_ColumnScale();
 // Standard key 9: on-line help for the current context.
 std::int32_t UIT_area_HelpKey(std::int32_t, std::int16_t*);
 

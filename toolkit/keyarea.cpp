@@ -38,10 +38,14 @@ std::int32_t Index(std::int32_t kind) {
     }
 }
 
-// The edges that follow the layout: the top edge of the strip with keys.
+// The edges that follow the layout and the screen: the strip with keys,
+// its height kept in pixels over the message area.
 void Adjust() {
-    for (int i = 0; i < 3; ++i) KEYPLACE.rect[i][3] = kKeyAreaTop;
-    KEYPLACE.rect[3][3] = kKeyAreaTop;
+    const float ry = UIT_area_RowScale();
+    for (auto& r : KEYPLACE.rect) {
+        r[1] = -1 + (1 + kKeyAreaTopEmpty) * ry;
+        r[3] = -1 + (1 + kKeyAreaTop) * ry;
+    }
 }
 
 bool AnyKey() { return FKEYBARS.bars[0].highest > 0 || FKEYBARS.bars[1].highest > 0; }

@@ -65,7 +65,25 @@ void RestoreHeights() {
 
 MessageAreaState MSGAREA = Fresh();
 
+namespace {
+
+// The placements anew for the screen as it is: the strip along the bottom
+// edge keeps its height in pixels; the lines shown shorten it again when it
+// is drawn.
+void FollowScreen() {
+    const float top = -1 + (1 + kMessageRect[3]) * UIT_area_RowScale();
+    for (auto& r : MSGAREA.rect) {
+        r[1] = -1;
+        r[3] = top;
+    }
+    MSGAREA.savedHeight[0] = MSGAREA.savedHeight[1] = 0;
+    MSGAREA.drawnShown = 0;
+}
+
+}  // namespace
+
 std::int32_t UIT_msgarea_Create(std::int32_t layoutKind) {
+    FollowScreen();
     MSGAREA.current = Index(layoutKind);
     const float* r = MSGAREA.rect[MSGAREA.current];
     ObjectAttribute draw;
@@ -81,6 +99,7 @@ std::int32_t UIT_msgarea_Create(std::int32_t layoutKind) {
 }
 
 void UIT_msgarea_Relayout(std::int32_t layoutKind) {
+    FollowScreen();
     MSGAREA.current = Index(layoutKind);
     UIT_msgarea_Draw(0, 0, 0);
 }

@@ -135,11 +135,13 @@ std::int32_t LayoutIndex(std::int32_t kind) {
 void RecomputeOuterEdges(const float keyBar[4], const float messages[4]) {
     float e[4];
     if (LayoutExtents(e) != 0) return;
+    // The panel keeps its size in pixels on a screen of another size.
     const float w = std::clamp(e[2] - e[0], 0.0f, 1.0f);
-    SMENU.layouts[0].rect[0] = w - kMarginLeftRight;
-    SMENU.layouts[1].rect[2] = kMarginLeftRight - w;
-    SMENU.layouts[2].rect[1] = messages[3] + w * kMarginBottom;
-    SMENU.layouts[3].rect[3] = keyBar[1] - w * kMarginTop;
+    const float across = std::min(w * UIT_area_ColumnScale(), 1.0f), up = std::min(w * UIT_area_RowScale(), 1.0f);
+    SMENU.layouts[0].rect[0] = across - kMarginLeftRight;
+    SMENU.layouts[1].rect[2] = kMarginLeftRight - across;
+    SMENU.layouts[2].rect[1] = messages[3] + up * kMarginBottom;
+    SMENU.layouts[3].rect[3] = keyBar[1] - up * kMarginTop;
 }
 
 ObjectAttribute RectAttr(const float r[4]) { return UIT_obj_AttrFloats(objattr::rect, r[0], r[1], r[2], r[3]); }

@@ -1,7 +1,7 @@
 // kvsample — the sample function library shipped with the program: the
 // library command "kvsample WORD..." prints its words on standard output and
 // puts them into the first line of the work block. It shows what a library
-// receives; build your own the same way (see the README).
+// receives; build your own the same way (docs/guide.md, "Function libraries").
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +12,7 @@ struct LibraryCallRecord {
     const char* name;         // the library name as typed
     std::int32_t argc;        // arguments, the name first
     const char* const* argv;  // argc texts
-    void* work;               // the work block: see session/ext.h
+    void* work;               // the work block: see session/loop/ext.h
 };
 
 __attribute__((visibility("default"))) std::int32_t kvdraft_library_main(LibraryCallRecord* record) {

@@ -505,6 +505,9 @@ void wireToolkitDisplay() {
 #include "session/loop/menu.h"
 #include "plot/form.h"
 #include "session/loop/sess.h"
+#include "store/msg.h"
+
+#include <filesystem>
 #include "session/services.h"
 
 static_assert(kSessionEntryBytes == kDrawingEntryBytes && kSessionEntryIdOffset == kEntryIdentifierOffset &&
@@ -610,6 +613,7 @@ void wireSession() {
 #include "plot/drivers/drivers.h"
 #include "plot/list.h"
 #include "plot/msg.h"
+#include "plot/out.h"
 #include "plot/ovl.h"
 #include "plot/prev.h"
 #include "plot/services.h"
@@ -683,6 +687,27 @@ std::vector<PlotListNode> FilesPlotList(const std::vector<FilesPlotDrawing>& dra
     }
     return list;
 }
+// Common message 192: "Plotted to" and the files a plot from the menus
+// wrote, in a field of this many characters.
+constexpr std::int16_t kMsgPlotted = 192;
+constexpr std::size_t kPlottedFieldChars = 68;
+
+// Says where a plot went: the first file it wrote, and the last one's name
+// when there are more; the full path when it fits the field, else the
+// names as written. A plot to a port or a command's input writes no file
+// and says nothing here.
+void showPlottedFiles(std::size_t before) {
+    const std::vector<std::string>& files = PLT_out_WrittenFiles();
+    if (files.size() <= before) return;
+    const std::string& first = files[before];
+    const std::string last =
+        files.size() - before > 1 ? " ... " + std::filesystem::path(files.back()).filename().string() : "";
+    std::error_code ec;
+    std::string text = std::filesystem::absolute(first, ec).string() + last;
+    if (ec || text.size() > kPlottedFieldChars) text = first + last;
+    MS_msg_ShowMessageText(kMsgPlotted, text.c_str());
+}
+
 std::int32_t FilesPlotDrawings(const std::string& device, std::int32_t copies, const std::string& jobText,
                                const std::vector<FilesPlotDrawing>& drawings) {
     PlotRequest request;
@@ -690,7 +715,10 @@ std::int32_t FilesPlotDrawings(const std::string& device, std::int32_t copies, c
     request.jobText = jobText.substr(0, 255);
     request.copies = copies;
     std::vector<PlotListNode> list = FilesPlotList(drawings);
-    return PLT_job_PlotCurrentFromForm(request, list);
+    const std::size_t before = PLT_out_WrittenFiles().size();
+    const std::int32_t r = PLT_job_PlotCurrentFromForm(request, list);
+    if (r == 0) showPlottedFiles(before);
+    return r;
 }
 // The list plot's preview of a sheet: drawn in the plot's preview window,
 // nothing written; no drawings take the preview away.
@@ -763,7 +791,10 @@ std::int32_t FilesPlotInteractive(const std::string& device, std::int32_t copies
     PlotOptions options;
     options.topLevel = switches && switches[0] ? 1 : 0;
     options.objectOne = switches && switches[1] ? 1 : 0;
-    return PLT_job_StartInteractive(request, nullptr, e, &options) == 0 ? 0 : -1;
+    const std::size_t before = PLT_out_WrittenFiles().size();
+    if (PLT_job_StartInteractive(request, nullptr, e, &options) != 0) return -1;
+    showPlottedFiles(before);
+    return 0;
 }
 
 // The catalogue's member list of a host transfer file: every member.

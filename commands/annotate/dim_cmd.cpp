@@ -207,12 +207,15 @@ void ANN_dim_Menu() {
         if (event == EV_NODATA) {
             if (p == 11 || p == 12) current = static_cast<std::int16_t>(23 - current);
         } else if (event == EV_FKEY) {
+            std::int16_t group = 0, row = 0;
+            SES_input_GetLastKey(group, row);
             if (p == kSettingsOption) {
                 current = previous;
-            } else {
+            } else if (group == kMenu) {
+                // Only a row of the option menu chooses an option: a key of
+                // another menu an option left unanswered (a modify row after
+                // its dimension was done) keeps the option in use.
                 if (p <= 10) previous = current;
-                std::int16_t group = 0, row = 0;
-                SES_input_GetLastKey(group, row);
                 current = row;
             }
         } else if (event == EV_COMMAND || event == SES_EVENT_ENDED) {

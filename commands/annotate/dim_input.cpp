@@ -141,8 +141,12 @@ void ANN_dim_WaitInput(std::uint16_t mask, std::int16_t& event) {
         return;
     }
     SES_input_Wait(mask, event);
-    // Input that has ended answers a command selection: no loop waits again.
-    if (event == SES_EVENT_ENDED) event = EV_COMMAND;
+    // Input that has ended ends the command as a command selection does:
+    // every step of the dimensions goes back on it, none waits again.
+    if (event == SES_EVENT_ENDED) {
+        event = EV_COMMAND;
+        return;
+    }
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
     if (kind != DIMKIND.announced && kind != DIMKIND.lastSet) {

@@ -63,6 +63,7 @@ constexpr std::int16_t kMsgAlongDistance = 62;
 constexpr std::int16_t kMsgNotPositive = 63;
 constexpr std::int16_t kMsgDegenerate = 64;
 constexpr std::int16_t kMsgStoreFull = 90;
+constexpr std::int16_t kMsgNothingSelected = 80;
 constexpr std::int16_t kMsgAfterWait = 100;
 // Masks of the rows (the bit of class n is 0x8000 >> n).
 constexpr std::uint16_t kMaskElementNoDataKeyCommand = 0x4e00;
@@ -104,11 +105,10 @@ void FromFrameOffset(const float d[2], float out[2]) {
     out[1] = f[4] * (f[3] * d[0] + f[2] * d[1]);
 }
 
+// The values as short decimals ("12.5", "0"), as a person reads a readout.
 void ShowReals(std::int16_t n, std::initializer_list<float> values) {
-    std::memset(MSGCAT.parameters, 0, sizeof MSGCAT.parameters);
-    int i = 0;
-    for (const float v : values) std::memcpy(MSGCAT.parameters + 4 * i++, &v, 4);
-    SES_msg_GetText(n, static_cast<std::int16_t>(i), 2);
+    std::vector<double> v(values.begin(), values.end());
+    MS_msg_ShowMessageReals(n, static_cast<std::int16_t>(v.size()), v.data());
 }
 
 void ShowIntegers(std::int16_t n, std::initializer_list<std::int16_t> values) {
@@ -186,8 +186,95 @@ std::vector<ElementHandle> SelectionNow() {
     return out;
 }
 
+// --- Fills that go with their boundary ------------------------------------------
+
+// A boundary point lies on an element within this distance, plus this share
+// of the point's distance from the origin (float rounding of big drawings).
+constexpr double kOnElementTolerance = 1e-2, kOnElementShare = 1e-5;
+
+// True when p lies on the line, arc (or circle) or polyline h.
+bool OnElement(const ElementHandle& h, const Info& i, const float p[2]) {
+    const double tol = kOnElementTolerance + kOnElementShare * (std::fabs(p[0]) + std::fabs(p[1]));
+    if (i.type == 2 && i.len >= 5) {
+        float l[5];
+        if (!Reals(h, 5, 0, l)) return false;
+        // p(t) = (c nx + t ny, c ny - t nx), t from t0 to t1.
+        const double off = double{l[0]} * p[0] + double{l[1]} * p[1] - l[2];
+        const double t = double{p[0]} * l[1] - double{p[1]} * l[0];
+        return std::fabs(off) <= tol && t >= std::min(l[3], l[4]) - tol && t <= std::max(l[3], l[4]) + tol;
+    }
+    if (i.type == 3 && i.len >= 3) {
+        float a[3];
+        if (!Reals(h, 3, 0, a)) return false;
+        return std::fabs(std::hypot(double{p[0]} - a[0], double{p[1]} - a[1]) - std::fabs(a[2])) <= tol;
+    }
+    if (i.type == 21 && i.len >= 5) {
+        float n = 0;
+        if (!Reals(h, 1, 0, &n) || !(n >= 2) || 1 + 2 * static_cast<int>(n) > i.len) return false;
+        std::vector<float> q(static_cast<std::size_t>(2 * static_cast<int>(n)));
+        if (!Reals(h, static_cast<int>(q.size()), 1, q.data())) return false;
+        for (std::size_t k = 0; k + 3 < q.size(); k += 2) {
+            const double ax = q[k], ay = q[k + 1], bx = q[k + 2], by = q[k + 3];
+            const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+            const double u = len2 > 0 ? std::clamp(((p[0] - ax) * dx + (p[1] - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+            if (std::hypot(p[0] - (ax + u * dx), p[1] - (ay + u * dy)) <= tol) return true;
+        }
+    }
+    return false;
+}
+
+// An area fill is drawn from copies of its boundary's points: when the
+// elements it was made of move, the fill goes with them. Every fill of the
+// current container that is not selected itself and whose every loop point
+// lies on a selected line, arc or polyline joins the selection.
+void AddFillsOfSelectedBoundaries(const std::vector<ElementHandle>& selected) {
+    std::vector<std::pair<ElementHandle, Info>> carriers;
+    for (const ElementHandle& h : selected) {
+        const Info i = InfoOf(h);
+        if (i.type == 2 || i.type == 3 || i.type == 21) carriers.emplace_back(h, i);
+    }
+    if (carriers.empty()) return;
+    std::vector<ElementHandle> fills;
+    ElementHandle h{}, next;
+    for (std::int64_t steps = MS_cont_WalkStepLimit(); steps > 0; --steps) {
+        MS_cont_NextElement(h, next);
+        if (next.number == 0) break;
+        h = next;
+        if (InfoOf(h).type == 2110 && !IsSelected(h)) fills.push_back(h);
+    }
+    for (const ElementHandle& f : fills) {
+        const Info fi = InfoOf(f);
+        bool all = true, any = false;
+        for (int n = 1; n <= kMaxBoundaryLoops && all; ++n) {
+            std::vector<float> loop(static_cast<std::size_t>(std::max<int>(fi.len, 2)));
+            std::int16_t count = 0;
+            Status err = 1;
+            MS_elem_GetListPoint(n, count, loop.data(), fi.len / 2, f, err);
+            if (err != 0 || count <= 0) break;
+            for (int k = 0; k < count && all; ++k) {
+                const float* p = &loop[static_cast<std::size_t>(2 * k)];
+                all = std::any_of(carriers.begin(), carriers.end(),
+                                  [p](const auto& c) { return OnElement(c.first, c.second, p); });
+                any = true;
+            }
+        }
+        if (all && any) MS_sel_AddElement(f);
+    }
+}
+
 void Apply(std::int16_t mode, std::int16_t& status) {
     ANN_edit_ApplyTransform(mode, status);
+}
+
+// A move, turn or scale of an empty selection would change nothing and
+// still say it was done: the person is told to select first, and the row
+// asks again.
+bool NothingSelected() {
+    ElementHandle restart{}, h{};
+    MS_sel_NextSelected(restart, h);
+    if (h.number != 0) return false;
+    SES_msg_Show(kMsgNothingSelected);
+    return true;
 }
 
 }  // namespace
@@ -433,6 +520,7 @@ void ANN_edit_ApplyTransform(std::int16_t mode, Status& status) {
     }
     const bool copy = e.sw[3] != 0, fence = e.sw[0] != 0;
     MS_cont_CommitOrRollback(0);
+    if (!copy && !fence) AddFillsOfSelectedBoundaries(SelectionNow());
     std::int16_t drawn = 0;
     if (!copy) DSP_draw_Element(4, 1, ElementHandle{}, drawn);
     else MS_sel_FlagSelection(0, 0);
@@ -734,6 +822,7 @@ void ANN_edit_AskMove(std::int16_t& status) {
             }
             apply = true;
         }
+        if (NothingSelected()) continue;
         e.offsetFrame[0] = d[0];
         e.offsetFrame[1] = d[1];
         FromFrameOffset(d, e.offset);
@@ -825,6 +914,7 @@ void ANN_edit_AskRotate(std::int16_t& status) {
             status = event;
             return;
         }
+        if (NothingSelected()) continue;
         e.menuWord = kMenuApplied;
         SES_msg_ShowOnLine(kMenuApplied, 0);
         Status st = 0;
@@ -861,6 +951,7 @@ void ANN_edit_AskScale(std::int16_t& status) {
             SES_msg_Show(kMsgDegenerate);
             continue;
         }
+        if (NothingSelected()) continue;
         e.factors[0] = f[0];
         e.factors[1] = f[1];
         e.menuWord = kMenuApplied;

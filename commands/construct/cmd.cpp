@@ -51,9 +51,8 @@ void LastKey(std::int16_t& group, std::int16_t& number) {
 }  // namespace
 
 void CON_cmd_EnableInput() {
-    // The key bars and the screen menus are not built yet; function keys and
-    // the typed no-data answer reach the construction commands through these
-    // listeners (each is registered once).
+    // Function keys and the typed no-data answer reach the construction
+    // commands through these listeners (each is registered once).
     SES_input_AddListener(UIT_key_HandleEvent);
     SES_input_AddListener(UIT_pick_Resolve);
 }

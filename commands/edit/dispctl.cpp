@@ -104,6 +104,11 @@ void StoreKey() {
     DISPCTL.row = number;
 }
 
+void ShowPlacementScale(float scale) {
+    const double value = scale;
+    MS_msg_ShowMessageReals(kMsgPlacementScale, 1, &value);
+}
+
 void ShowUsage() {
     std::int32_t usage[2] = {0, 0};
     MS_heap_GetUsage(usage);
@@ -930,7 +935,7 @@ void EDT_view_ReferenceDrawing(std::int16_t& event) {
         std::int16_t isSub = 0;
         float pl[5] = {0, 0, 1, 0, 1};
         MS_cont_GetPlacement(isSub, pl);
-        MS_msg_ShowMessageDwords(kMsgPlacementScale, 1, &pl[4]);
+        ShowPlacementScale(pl[4]);
     }
 }
 
@@ -984,7 +989,7 @@ void ShowLibraryContainer(std::int16_t isSub) {
     }
     float pl[5] = {0, 0, 1, 0, 1};
     MS_cont_GetPlacement(sub, pl);
-    MS_msg_ShowMessageDwords(kMsgPlacementScale, 1, &pl[4]);
+    ShowPlacementScale(pl[4]);
 }
 
 }  // namespace
@@ -1110,7 +1115,7 @@ void EDT_cmd_DisplayControl(std::int16_t& status) {
                 ran = false;
             }
             if (event == EV_COMMAND) break;
-            // A key with nothing to run (or a row not built) waits for the next
+            // A key with nothing to run waits for the next
             // input instead of running again.
             if (!ran) {
                 if (++idle > 10000) break;

@@ -31,11 +31,11 @@ using edtcurve::Wait;
 
 // Input of classes 1, 2, 4, 5 and 6.
 constexpr std::uint16_t kMaskNewFill = 0x6E00;
-constexpr std::int16_t kMenuFill = 13, kMenuEnd = 14, kMenuPattern = 15;
+constexpr std::int16_t kMenuFill = 13, kMenuEnd = 14, kMenuPattern = 15, kMenuBoundary = 17;
 constexpr std::int16_t kMsgHeading = 28, kMsgPickPattern = 11, kMsgExplodeDone = 30, kMsgPickFill = 35,
                        kMsgSelection = 21, kMsgDamaged = 38, kMsgNoRoom = 62, kMsgTableFull = 58, kMsgFromSelection = 59;
 // Rows of the option's menu and of the pattern menu.
-constexpr std::int16_t kRowNew = 1, kRowEdit = 2, kRowExplode = 3, kRowCatalogue = 18;
+constexpr std::int16_t kRowNew = 1, kRowEdit = 2, kRowExplode = 3, kRowOptions = 4, kRowCatalogue = 18;
 // Default pattern sizes per drawing unit; kind 15 (the widely spaced one)
 // takes the second factor on top.
 constexpr float kDefaultSize = 1.0f, kWideFactor = 4.0f;
@@ -144,6 +144,8 @@ void EDT_fill_ChoosePattern(std::int16_t& event, std::int16_t& status) {
     status = 0;
     for (;;) {
         edtcurve::ClearPrompts();
+        // The boundary's closing options end with the boundary.
+        SES_msg_Erase(kMenuBoundary);
         SES_msg_ShowOnLine(kMenuPattern, 0);
         SES_msg_ShowOnLine(kMenuEnd, 0);
         edtcurve::Show(kMsgPickPattern);
@@ -303,7 +305,8 @@ void EDT_fill_Command(std::int16_t& status) {
         if (event == EV_FKEY) {
             std::int16_t group = 0, key = 0;
             edtcurve::LastKey(group, key);
-            if (group == kMenuEnd) break;
+            // End, or Options of the fill menu: back to the appearance options.
+            if (group == kMenuEnd || (group == kMenuFill && key == kRowOptions)) break;
             if (group != kMenuFill) continue;
             SES_msg_SetHighlight(kMenuFill, key);
             row = key;

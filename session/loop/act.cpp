@@ -40,9 +40,18 @@ std::int32_t SES_act_Dispatch(std::int32_t code) {
     case ACT_SHORT_PRINT: SES_dlg_OpenShortPrint(); break;
     case ACT_PASTE: SES_dlg_OpenPaste(); break;
     case ACT_KEY_BAR: UIT_msgarea_Toggle(0, nullptr); break;
-    case ACT_ROOT_VIEW: UIT_area_ResetRootView(0, nullptr); break;
+    case ACT_ROOT_VIEW: {
+        UIT_area_ResetRootView(0, nullptr);
+        // And the whole drawing in the view, as the fit-all key does: the
+        // key is read next, so that the journal keeps it for a recovery.
+        GwEvent fit;
+        fit.eventClass = GW_CLASS_KEY;
+        fit.name = GW_FIT_KEY;
+        GW_event_Unread(fit);
+        break;
+    }
     case ACT_AUX_WINDOW: UIT_view_ToggleAux(); break;
-    // Forms and panels of later issues.
+    // The forms and panels.
     case ACT_SETTINGS_FORM:
         UIT_form_OpenSettings();
         break;

@@ -16,6 +16,7 @@
 #include "commands/edit/note.h"
 #include "commands/inquire/fn16.h"
 #include "commands/inquire/fn23.h"
+#include "display/view.h"
 #include "files/catcmd.h"
 #include "files/cmd.h"
 #include "raster/cmd.h"
@@ -25,6 +26,7 @@
 #include "session/loop/act.h"
 #include "session/loop/ext.h"
 #include "session/loop/menu.h"
+#include "session/msg.h"
 #include "session/shell.h"
 #include "session/start.h"
 #include "session/text.h"
@@ -33,6 +35,8 @@
 #include "toolkit/view.h"
 
 namespace {
+
+constexpr std::int16_t kMsgToggleRefused = 190;
 
 // The display control runs here inside another command.
 void DisplayControl() {
@@ -180,6 +184,21 @@ void SetEvent(std::int16_t* eventWord, std::int16_t cls) {
     if (eventWord) *eventWord = cls;
 }
 
+// A dispatch of the toggle that could not run (a dialogue of the command
+// forbids it) leaves code 22 current: the command that was current comes
+// back, so that the next command step runs it and does not dispatch the
+// toggle again and again, and the operator is told why nothing happened.
+void KeepCommandOfRefusedToggle(std::int32_t* selected) {
+    if (CMDSTATE.code != CMD_MODE_TOGGLE) return;
+    if (CMDSTATE.modeToggle) {
+        if (const CommandRecord* rec = SES_cmd_FindCode(CMDSTATE.rememberedCode)) MakeCurrent(rec);
+    } else {
+        SES_cmd_RestoreSaved();
+    }
+    if (selected) *selected = 0;
+    SES_msg_Show(kMsgToggleRefused);
+}
+
 }  // namespace
 
 const CommandRecord* SES_cmd_Table() { return kTable; }
@@ -227,8 +246,10 @@ std::int32_t SES_cmd_Run(std::int32_t code, std::int32_t run, std::int16_t& stat
         MakeCurrent(rec);
         if (rec->code == CMD_MODE_TOGGLE) DispatchToggle(eventWord);
         else SES_cmd_Dispatch(0, eventWord);
+        KeepCommandOfRefusedToggle(selected);
     } else if (rec->code == CMD_MODE_TOGGLE) {
         DispatchToggle(eventWord);
+        KeepCommandOfRefusedToggle(selected);
     } else {
         // A wait that does not take command selections keeps its command.
         if (SES_input_MenuSelectionOff()) {
@@ -241,6 +262,9 @@ std::int32_t SES_cmd_Run(std::int32_t code, std::int32_t run, std::int16_t& stat
     }
     if (!run || rec->code == CMD_MODE_TOGGLE) return 0;
     if (selected) *selected = 0;
+    // Another command starts on empty message lines and an empty prompt row:
+    // nothing the command before showed stays behind.
+    if (CMDSTATE.record && CMDSTATE.record != rec) SES_msg_ClearAll();
     CMDSTATE.record = rec;
     CMDSTATE.help = rec->help;
     SES_help_Show(kHelpSetContext, rec->help);
@@ -259,7 +283,10 @@ std::int32_t SES_cmd_Select(std::int32_t function, std::int16_t* eventWord) {
     if (!rec) return -1;
     std::int16_t status = 0;
     const std::int32_t r = SES_cmd_Run(rec->code, 0, status, nullptr, eventWord);
-    if (r == 0 && rec->function != kActionFunction) {
+    // The toggle (a replayed display control) never becomes the current
+    // command itself: the command it ran inside, or the one chosen while it
+    // ran, stays current.
+    if (r == 0 && rec->function != kActionFunction && rec->code != CMD_MODE_TOGGLE) {
         CMDSTATE.pendingKind = 0;
         MakeCurrent(rec);
     }
@@ -332,13 +359,30 @@ void SES_cmd_Dispatch(std::int32_t, std::int16_t* eventWord) {
     }
     const std::int16_t selection = EV_COMMAND;
     SES_jrnl_Record(nullptr, selection);
+    // The display control borrows the message lines and the prompt row; the
+    // command it ran inside gets them back as they were.
+    const MessageLinesKept kept = SES_msg_KeepLines();
+    // The command's options do not answer while the display control runs:
+    // the row holds the display control's alone.
+    SES_msg_Erase(0);
     DisplayControl();
     const bool stillCurrent = CMDSTATE.code == CMDSTATE.rememberedCode || CMDSTATE.code == CMD_MODE_TOGGLE;
-    if (!stillCurrent) SetEvent(eventWord, EV_COMMAND);
+    if (!stillCurrent) {
+        SetEvent(eventWord, EV_COMMAND);
+        return;
+    }
+    SES_msg_ShowKeptLines(kept);
+    DSP_view_ShowScale();
 }
 
 void SES_cmd_EnableInteractive() {
     CMDSTATE.interactive = 1;
+    // Graphic input is on from the start of the session (nothing has
+    // suspended it yet): the mode toggle may be used from now on.
+    SES_cmd_AllowModeToggle(1);
+    // The entries take the state now, whether the menu bar is built yet or
+    // not (a replay makes its drawing before the window's first messages).
+    SES_menu_LoadTable();
     SES_menu_SetAllState(RunMode == 2 ? 4 : 2);
     // Pointer highlighting and the screen-menu pad may be used from now on.
     UIT_hilite_Enable(1);

@@ -8,7 +8,7 @@
 // The table holds command records (a function number >= 0, whose routine
 // gets the status word) and action records (function number -1, whose routine
 // gets the code). Code 0 and function number 0 name the default record, the
-// drawing-file command. A command that is not built yet runs
+// drawing-file command. A record without a routine of its own names
 // SES_cmd_NotAvailable.
 #pragma once
 

@@ -353,7 +353,7 @@ std::int32_t SES_menu_RunEntry(std::int32_t type, std::int32_t code, const char*
     case MENU_INTERNAL: {
         std::int16_t status = 0;
         if (SES_cmd_Run(code, 0, status, &selected, &eventWord) != 0) {
-            // A command not built yet.
+            // A code the command table does not hold.
             Restore();
             SES_cmd_ActionNotAvailable(code);
         } else if (!selected) {

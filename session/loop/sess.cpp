@@ -21,6 +21,8 @@
 #include "files/path.h"
 #include "platform/file.h"
 #include "platform/gwl.h"
+#include "platform/headless.h"
+#include "platform/uifrm.h"
 #include "session/cfg.h"
 #include "session/input.h"
 #include "session/jrnl.h"
@@ -31,6 +33,7 @@
 #include "session/sess.h"
 #include "session/shell.h"
 #include "session/start.h"
+#include "session/viewkeys.h"
 #include "store/cont.h"
 #include "store/model.h"
 #include "store/scan.h"
@@ -161,6 +164,31 @@ void removeStateFiles() {
     }
 }
 
+// The person is asked before a session that did not end is replayed. Yes,
+// Cancel and a question closed without an answer recover it: nothing is
+// lost unasked. No starts afresh; the work files of that session are kept beside
+// as ".old" files, each replacing an older one.
+constexpr const char* kRecoverTitle = "Recover the session";
+constexpr const char* kRecoverText =
+    "The last drafting session did not end: its work since a drawing was last stored is kept in its journal.\n"
+    "Recover that session now?\n(No starts a new session; the journal is kept as kvjrnl.old.)";
+
+bool askRecovery() {
+    const int answer = UI_uiapi_MessageBox(GW_MAIN_WINDOW, kRecoverTitle, kRecoverText, UI_BUTTONS_YES_NO_CANCEL);
+    const bool recover = answer != UI_BUTTON_NO;
+    kvdtrdv_status_printf("The last session did not end; asked whether to recover it: %s.\n", recover ? "yes" : "no");
+    return recover;
+}
+
+void setAsideWorkFiles() {
+    for (const char* name : {kJournalName, kJournalFallbackName, kStateName, kStateFallbackName}) {
+        const std::string path = workPath(name);
+        if (path.empty() || ::access(path.c_str(), F_OK) != 0) continue;
+        const std::string stem = path.substr(0, path.rfind('.'));
+        if (std::rename(path.c_str(), (stem + ".old").c_str()) != 0) ::unlink(path.c_str());
+    }
+}
+
 // The current drawing as the text typed on replay to the start-up drawing
 // selection: "[X:]NNNNN,QQQQQQQ".
 std::string drawingText() {
@@ -269,6 +297,10 @@ void SES_sess_SaveState() {
     SES_jrnl_Create(status);
     const std::string text = drawingText();
     SES_jrnl_RecordText(text.c_str(), static_cast<std::int32_t>(text.size()));
+    // A screen of another size than the one a session starts on: the
+    // replay lays the window out for it before it takes the picks.
+    if (SHELL.width != static_cast<std::int32_t>(GW_DEVICE_WIDTH) || SHELL.height != static_cast<std::int32_t>(GW_DEVICE_HEIGHT))
+        SES_view_JournalScreen(SHELL.width, SHELL.height);
 }
 
 std::int16_t SES_sess_RestoreState() {
@@ -327,6 +359,10 @@ std::int16_t SES_sess_Start(std::int16_t& status) {
     const bool ended = found && SES_jrnl_Ended() != 0;
     const bool stateFound = found && stateFileExists();
     std::int16_t code = found && !ended ? DWF_START_INTERRUPTED : DWF_START_PLAIN;
+    if (code == DWF_START_INTERRUPTED && !STARTOPT.recoverySuppressed && !STARTOPT.startupDrawing && !askRecovery()) {
+        setAsideWorkFiles();
+        code = DWF_START_PLAIN;
+    }
     if (STARTOPT.startupDrawing) code = DWF_START_NAMED;
     else if (DWF_path_HasEnvironmentDir() && found && ended) code = DWF_START_CONFIGURED;
     SESSION.startCode = code;

@@ -49,7 +49,7 @@ struct SessionState {
     std::int16_t startCode = 0;   // the start code handed to the drawing selection
     std::int16_t mode = 0;        // the mode the drawing-file command ran in at start
     std::string statePath;        // the session state file, as created or found
-    // The saved settings whose owners are not built yet keep their values
+    // The saved settings that no module owns keep their values
     // here; words that have an owner are taken from it (CONOPTIONS; the
     // colour, palette and sheet-page words and the two values from the
     // appearance command, commands/edit/sheet.h).

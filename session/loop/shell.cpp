@@ -25,6 +25,7 @@
 #include "session/loop/menu.h"
 #include "session/loop/sess.h"
 #include "session/start.h"
+#include "session/viewkeys.h"
 #include "toolkit/obj.h"
 #include "toolkit/smenu.h"
 
@@ -73,11 +74,12 @@ std::int32_t OnSize(std::int32_t wParam, std::intptr_t lParam) {
     if (wParam == GW_SIZE_MINIMIZED) SHELL.minimised = 1;
     else if (wParam == GW_SIZE_RESTORED) SHELL.minimised = 0;
     if (SHELL.minimised) return 0;
-    const auto width = static_cast<unsigned>(lParam & 0xFFFF);
-    const auto height = static_cast<unsigned>((lParam >> 16) & 0xFFFF);
-    char text[48];
-    std::snprintf(text, sizeof text, "%s %u %u", SES_CMD_RESIZE, width, height);
-    GW_cmd_Send(text);
+    const auto width = static_cast<std::int32_t>(lParam & 0xFFFF);
+    const auto height = static_cast<std::int32_t>((lParam >> 16) & 0xFFFF);
+    // The layer takes the size and the session lays the window out for it.
+    // The journal keeps the change as a key, so that a replay places what
+    // is picked after it on the screen it was picked on.
+    if (SES_shell_TakeScreenSize(width, height)) SES_view_JournalScreen(width, height);
     return GW_NOT_HANDLED;
 }
 

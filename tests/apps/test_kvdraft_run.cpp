@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
@@ -338,6 +339,39 @@ TEST_F(KvdraftRun, DemoScriptDimensionsALineAndACircle) {
     EXPECT_TRUE(fs::exists(dir_ / "dims.png"));
 }
 
+// Input that ends in the middle of a command (the window closed, a script
+// run out) ends the program: no command waits on for ever. Each run is
+// bounded; the journal stays behind for a recovery.
+TEST_F(KvdraftRun, InputThatEndsInsideACommandEndsTheProgram) {
+    struct Case {
+        const char* events;  // the menu entry's id, and what follows
+        const char* shown;   // a prompt the command showed
+    };
+    const Case cases[] = {
+        {"2106", "line 1: Display control"},
+        {"2411", "prompt 1: /In x/In y/Points/"},
+        {"2413", "line 2: Property key 1     : type another"},
+        {"2414", "prompt 1: /By type/By style/By size/By code/"},
+        // A circle's radius placed, its text height changed in the modify step.
+        {"2402\nstring 0,0,100\ncommand 2411\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x105 0 0x1000004\n"
+         "click 673 368\nclick 700 250 3\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x208 0 0x1000004\nstring 40",
+         "prompt 2: /Ext. line/Gap/Terminator/Precision/Fixed text/Leader/Oblique/Height/Middle/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events);
+        fs::remove_all(dir_ / "work");
+        fs::remove_all(dir_ / "drawings");
+        fs::create_directories(dir_ / "drawings");
+        const fs::path events = Script(std::string("create\nsize 1024 768\nstring D:DEMO,PARTS\n"
+                                                   "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\n"
+                                                   "string ENDS,A\ncommand ") + c.events + "\n");
+        const RunResult r = Exec({"30", KVDRAFT_PATH, "--events", events.string()}, "/dev/null", "/usr/bin/timeout");
+        EXPECT_EQ(r.exitCode, 0) << "124: the command went on waiting\n" << r.out;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::exists(dir_ / "work" / "kvjrnl.dat"));
+    }
+}
+
 // The demonstration opens About (its picture written while the dialog is
 // open) and prints its drawing in two copies: two printer pages.
 // Lines drawn in a new drawing and not stored are not lost unasked: the
@@ -377,6 +411,10 @@ TEST_F(KvdraftRun, DemoScriptShowsAboutAndPrintsTwoCopies) {
     EXPECT_TRUE(fs::exists(dir_ / "about.png"));
     EXPECT_TRUE(fs::exists(dir_ / "kvprint0.wmf"));
     EXPECT_TRUE(fs::exists(dir_ / "kvprint1.wmf"));
+    // The person is told where the pages went.
+    const std::string path = (fs::canonical(dir_) / "kvprint0.wmf").string();
+    const std::string said = path.size() + 17 <= 68 ? path + " ... kvprint1.wmf" : "kvprint0.wmf ... kvprint1.wmf";
+    EXPECT_NE(r.out.find("line 1: Printed to " + said + "\n"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir_ / "kvprint2.wmf")) << "two copies, one page each";
 }
 
@@ -566,6 +604,114 @@ TEST_F(KvdraftRun, EmptyOrCutShortMessageFileEndsTheStartUp) {
         EXPECT_NE(r.err.find("Message file cannot be used: " + (dir / "common-f.msg").string()), std::string::npos)
             << r.err;
     }
+}
+
+// Three commands in a row: Lines, Circles, then Appearance. The prompt row
+// and the three message lines the last one starts with are the ones it
+// starts with as the first command of a session: no text or option of the
+// commands before is left there. Circles, second, still shows its own.
+TEST_F(KvdraftRun, ThreeCommandsInARowLeaveNoTextOfTheCommandsBefore) {
+    const std::string start = "create\nsize 1024 768\nstring D:DEMO,PARTS\n"
+                              "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring SNAP,A\n";
+    // Construct > Lines, Two points, one line; Construct > Circles, a typed
+    // circle; Edit > Appearance.
+    RunResult r = Exec({"--events", Script(start + "command 2401\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x106 0 0x1000004\n"
+                                                   "string -100,-60,100,-60\ncommand 2402\nstring 0,0,50\n"
+                                                   "snapshot circles.png\ncommand 2501\nsnapshot three.png\n")
+                                            .string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("line 3: Centre 0            0                   Radius 50\n"), std::string::npos) << r.out;
+    fs::rename(dir_ / "circles.png", dir_ / "second.png");
+    fs::rename(dir_ / "three.png", dir_ / "third.png");
+    fs::remove_all(dir_ / "drawings");
+    fs::remove_all(dir_ / "work");
+    fs::create_directories(dir_ / "drawings");
+    r = Exec({"--events", Script(start + "command 2501\nsnapshot one.png\n").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+    const auto load = [](const fs::path& p) { return Surface(cairo_image_surface_create_from_png(p.c_str()), cairo_surface_destroy); };
+    const Surface second = load(dir_ / "second.png"), third = load(dir_ / "third.png"), first = load(dir_ / "one.png");
+    for (const Surface* s : {&second, &third, &first}) ASSERT_EQ(cairo_surface_status(s->get()), CAIRO_STATUS_SUCCESS);
+    // Pixels that differ in the rows from y0 to y1 (the whole width).
+    const auto differing = [](const Surface& a, const Surface& b, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char* p = cairo_image_surface_get_data(a.get()) + y * cairo_image_surface_get_stride(a.get());
+            const unsigned char* q = cairo_image_surface_get_data(b.get()) + y * cairo_image_surface_get_stride(b.get());
+            for (int x = 0; x < 1024; ++x) n += std::memcmp(p + 4 * x, q + 4 * x, 3) != 0;
+        }
+        return n;
+    };
+    // The prompt area over the drawing area, the message lines under the key bar.
+    constexpr int kPromptRows = 40, kMessageTop = 720;
+    EXPECT_EQ(differing(third, first, 0, kPromptRows), 0) << "the prompt row";
+    EXPECT_EQ(differing(third, first, kMessageTop, 768), 0) << "the message lines";
+    EXPECT_GT(differing(second, first, 0, kPromptRows), 500) << "Circles shows options of its own";
+    EXPECT_GT(differing(second, first, kMessageTop, 768), 500) << "and texts of its own";
+}
+
+// The screen grows from 1024 x 768 to 1600 x 1200 (a size message, as a
+// resized main window sends): the picture takes the new size, the drawing
+// area takes all the room the strips and the button panel leave, its view
+// keeps its centre and its scale (the circle of radius 100 stays 200 pixels
+// across, in the middle of the area), and the key bar and the message
+// lines keep their heights at the bottom, across the whole width.
+TEST_F(KvdraftRun, AGrownScreenGivesTheDrawingAreaTheRoomAndKeepsTheView) {
+    const RunResult r = Exec({"--events", Script("create\nsize 1024 768\nstring D:DEMO,PARTS\n"
+                                                 "select 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring SIZE,A\n"
+                                                 "command 2402\nstring 0,0,100\nsnapshot small.png\n"
+                                                 "size 1600 1200\nsnapshot large.png\n")
+                                              .string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+    const auto load = [](const fs::path& p) { return Surface(cairo_image_surface_create_from_png(p.c_str()), cairo_surface_destroy); };
+    const Surface small = load(dir_ / "small.png"), large = load(dir_ / "large.png");
+    ASSERT_EQ(cairo_surface_status(small.get()), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_surface_status(large.get()), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(large.get()), 1600);
+    ASSERT_EQ(cairo_image_surface_get_height(large.get()), 1200);
+    const auto pixel = [](const Surface& s, int x, int y) {
+        const unsigned char* row = cairo_image_surface_get_data(s.get()) + y * cairo_image_surface_get_stride(s.get());
+        std::uint32_t v;
+        std::memcpy(&v, row + 4 * x, 4);
+        return v & 0xFFFFFF;
+    };
+    // The box of the circle's light pixels inside the drawing area (clear
+    // of the button panel, the status box and the strips).
+    struct Box {
+        int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
+    };
+    const auto circle = [&](const Surface& s) {
+        const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
+        Box b;
+        for (int y = 45; y < h - 100; ++y)
+            for (int x = 130; x < w - 100; ++x) {
+                const std::uint32_t v = pixel(s, x, y);
+                if ((v >> 16 & 0xFF) > 150 && (v >> 8 & 0xFF) > 150 && (v & 0xFF) > 150) {
+                    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+                    b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+                }
+            }
+        return b;
+    };
+    const Box before = circle(small), after = circle(large);
+    EXPECT_EQ(before.x1 - before.x0, 200);
+    EXPECT_EQ(before.y1 - before.y0, 200);
+    // 576 more pixels across and 432 more down: the centre moves by half.
+    EXPECT_EQ(after.x0, before.x0 + 288);
+    EXPECT_EQ(after.x1, before.x1 + 288);
+    EXPECT_EQ(after.y0, before.y0 + 216);
+    EXPECT_EQ(after.y1, before.y1 + 216);
+    // The key bar and the message lines moved down by the 432 pixels and
+    // reach the right edge; the drawing area's background fills the rest.
+    const std::uint32_t background = pixel(small, 600, 600), bar = pixel(small, 1014, 710),
+                        lines = pixel(small, 1014, 760);
+    EXPECT_NE(bar, background);
+    EXPECT_NE(lines, bar);
+    EXPECT_EQ(pixel(large, 1590, 710 + 432), bar);
+    EXPECT_EQ(pixel(large, 1590, 760 + 432), lines);
+    EXPECT_EQ(pixel(large, 1590, 690 + 432), background);
+    EXPECT_EQ(pixel(large, 1500, 600), background);
 }
 
 }  // namespace

@@ -119,9 +119,12 @@ class KvdraftWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
-        if (!xvfb_.Start()) GTEST_SKIP() << xvfb_.why();
+        if (!xvfb_.Start(Screen())) GTEST_SKIP() << xvfb_.why();
         display_ = xvfb_.display();
     }
+
+    // The virtual screen's size: room for the window at its start size.
+    virtual const char* Screen() const { return "1280x1024x24"; }
 
     std::map<std::string, std::string> Env(const std::string& tag, bool window) const {
         fs::create_directories(dir_.path() / tag / "home");
@@ -454,20 +457,24 @@ TEST_F(KvdraftWindow, TheDefaultsFormTakesTypedTextFromThePerson) {
 }
 
 // The drawing area of the main window as the X server shows it (the bottom
-// 1024 x 768 of the window, under the menu bar), written as a PNG.
-bool GrabDrawingArea(const std::string& display, const std::string& id, const fs::path& png) {
+// width x height of the window, under the menu bar: 1024 x 768 at the
+// window's start size), written as a PNG.
+bool GrabDrawingArea(const std::string& display, const std::string& id, const fs::path& png, int width = 1024,
+                     int height = 768) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
     XWindowAttributes a{};
     const Window w = std::stoul(id);
-    bool ok = XGetWindowAttributes(d, w, &a) != 0 && a.width >= 1024 && a.height >= 768;
-    XImage* image = ok ? XGetImage(d, w, 0, a.height - 768, 1024, 768, AllPlanes, ZPixmap) : nullptr;
+    bool ok = XGetWindowAttributes(d, w, &a) != 0 && a.width >= width && a.height >= height;
+    XImage* image = ok ? XGetImage(d, w, 0, a.height - height, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), AllPlanes, ZPixmap)
+                       : nullptr;
     if (image) {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         unsigned char* data = cairo_image_surface_get_data(s);
         const int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < 768; ++y)
-            for (int x = 0; x < 1024; ++x) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
                 const std::uint32_t v = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
                 std::memcpy(data + y * stride + 4 * x, &v, 4);
             }
@@ -548,7 +555,7 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     key("alt+c");
     key("l");
     ASSERT_TRUE(shows("prompt 1: /Along x/Along y/Parallel/Perpendicular/At angle/Two points/Points/"));
-    click(382, kRow, "1");
+    click(432, kRow, "1");
     ASSERT_TRUE(shows("line 2: First point")) << Slurp(run / "out.txt");
     click(400, 275, "3");
     ASSERT_TRUE(shows("line 2: Second point")) << Slurp(run / "out.txt");
@@ -566,20 +573,22 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     key("alt+f");
     key("d");
     ASSERT_TRUE(shows("prompt 1: /New/Open/Store/Directory/Description/Plot/Drive/List/End/"));
-    click(80, kRow, "1");
+    click(108, kRow, "1");
     // The store asks for the identifier (no data keeps the drawing's own) and
     // whether to make the drawing directory (no data makes it): the middle
     // button answers no data, and so does the typed !nd.
-    ASSERT_TRUE(shows("line 2: Type the identifier to store the drawing under")) << Slurp(run / "out.txt");
+    ASSERT_TRUE(shows("line 2: Type another identifier to store the drawing under; Enter keeps its own."))
+        << Slurp(run / "out.txt");
     click(600, 400, "2");
-    ASSERT_TRUE(shows("line 2: No data makes it and stores the drawing")) << Slurp(run / "out.txt");
+    ASSERT_TRUE(shows("line 2: Enter makes the missing directory or directory file and stores the drawing."))
+        << Slurp(run / "out.txt");
     type("!nd");
     ASSERT_TRUE(shows("line 1: Drawing stored.")) << Slurp(run / "out.txt");
-    click(45, kRow, "1");  // Open: the identifier typed next is opened
+    click(64, kRow, "1");  // Open: the identifier typed next is opened
     type("USER,A");
     ASSERT_TRUE(shows("line 1: Drawing opened.")) << Slurp(run / "out.txt");
     // Plot shows the plot menu with where the drawing is stored.
-    click(280, kRow, "1");
+    click(328, kRow, "1");
     ASSERT_TRUE(shows("line 3: Drawing D:DEMO,PARTS  USER")) << Slurp(run / "out.txt");
     ASSERT_TRUE(shows("prompt 1: /Plot frame/Plot list/Job queue/")) << Slurp(run / "out.txt");
 
@@ -646,9 +655,9 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     // options and no data plots the list; End leaves the plot menu.
     click(35, kRow, "1");
     ASSERT_TRUE(shows("prompt 1: /Plotter/Corner and sizes/Frame lines/Window/View/Extents/")) << Slurp(run / "out.txt");
-    click(388, kRow, "1");
+    click(428, kRow, "1");  // Extents
     ASSERT_TRUE(shows("prompt 1: /Store/Store and end/Plot list/End/")) << Slurp(run / "out.txt");
-    click(185, kRow, "1");
+    click(204, kRow, "1");  // Plot list
     ASSERT_TRUE(shows("line 2: Pick the plot device from the list.")) << Slurp(run / "out.txt");
     click(282, 572, "1");  // row 17 of the device list
     ASSERT_TRUE(shows("line 3: Device TIFF monochrome 200")) << Slurp(run / "out.txt");
@@ -658,6 +667,13 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     ASSERT_TRUE(shows("prompt 1: /Plot frame/Plot list/Job queue/")) << Slurp(run / "out.txt");
     EXPECT_EQ(Slurp(run / "out.txt").find("could not be finished"), std::string::npos) << Slurp(run / "out.txt");
     EXPECT_TRUE(fs::exists(run / "kvplot0.tif")) << Slurp(run / "out.txt");
+    // The person is told where the plot went.
+    {
+        const std::string path = (fs::canonical(run) / "kvplot0.tif").string();
+        const std::string said = path.size() <= 68 ? path : "kvplot0.tif";
+        EXPECT_NE(Slurp(run / "out.txt").find("line 1: Plotted to " + said + "\n"), std::string::npos)
+            << Slurp(run / "out.txt");
+    }
     click(1003, kRow, "1");  // End
 
     // One more line, along x at a typed y, is not stored when the window is
@@ -715,6 +731,253 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     EXPECT_GT(height, 500);
     EXPECT_GT(white, 0.9) << "mostly paper";
     EXPECT_LT(white, 0.99999) << "with the drawing's ink on it";
+}
+
+}  // namespace
+
+namespace {
+
+// A screen with room for the main window at 1600 x 1200.
+class KvdraftWideWindow : public KvdraftWindow {
+protected:
+    const char* Screen() const override { return "1700x1300x24"; }
+};
+
+// A person finishes real work in the window with the mouse and the keys
+// only: a circle, hatched from the Appearance menu's area fills and moved
+// with its hatch; a radius dimension whose value shows; the display
+// control from the Mode key, its Scale option and back to the dimension;
+// the wheel zooms and Ctrl+Home fits all; the drawing file command stores
+// with Enter for its questions; the window grows to 1600 x 1200 and the
+// drawing area fills it; Exit while the help window is open ends the
+// program. The drawing area after the fit is compared with
+// tests/data/window/work.png (KV_WRITE_DATA=1 writes it again).
+TEST_F(KvdraftWideWindow, APersonHatchesMovesDimensionsZoomsStoresAndEnds) {
+    const fs::path run = dir_.path() / "work";
+    fs::create_directories(run / "drawings");
+    std::map<std::string, std::string> env = Env("work", true);
+    env["KVDRIVE_D"] = (run / "drawings").string();
+    env["KVDRAFT_WORKDIR"] = (run / "session").string();
+    const pid_t kv = Spawn({KVDRAFT_PATH, "--layer", "window"}, env, run, run / "out.txt", run / "err.txt");
+    std::size_t seen = 0;
+    auto shows = [&](const std::string& text) {
+        const bool ok = WaitFor([&] {
+            const std::string out = Slurp(run / "out.txt");
+            const std::size_t at = out.find(text, seen);
+            if (at == std::string::npos) return !Running(kv);
+            seen = at + text.size();
+            return true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return ok && Running(kv);
+    };
+    auto out = [&] { return Slurp(run / "out.txt"); };
+    ASSERT_TRUE(shows("line 2: Type the drawing directory")) << Slurp(run / "err.txt");
+    std::string main;
+    ASSERT_TRUE(WaitFor([&] { return !(main = WindowNamed("kvdraft")).empty(); }));
+    Geometry g;
+    ASSERT_TRUE(WaitFor([&] { return (g = GeometryOf(main)).h >= 768; }));
+    const int top = g.y + g.h - 768;  // the drawing area under the menu bar
+    auto at = [&](int x, int y) { Xdotool({"mousemove", std::to_string(g.x + x), std::to_string(top + y)}); };
+    auto click = [&](int x, int y, const char* button) {
+        at(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdotool({"click", button});
+    };
+    auto type = [&](const std::string& text) {
+        at(600, 400);
+        Xdotool({"type", "--", text});
+        Xdotool({"key", "Return"});
+    };
+    auto key = [&](const char* k) {
+        Xdotool({"key", k});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    // Opens a menu of the bar by its mnemonic and clicks entry index (from
+    // 0) of its count entries, none a separator, in the popup that opens.
+    auto entry = [&](const char* mnemonic, int index, int count) {
+        at(600, 400);
+        Xdotool({"key", mnemonic});
+        std::string popup;
+        EXPECT_TRUE(WaitFor([&] {
+            std::istringstream in(Xdotool({"search", "--onlyvisible", "--name", ""}));
+            for (std::string id; in >> id;) {
+                const Geometry p = GeometryOf(id);
+                if (id != main && p.w > 20 && p.h > 20 && p.w < 1000) popup = id;
+            }
+            return !popup.empty();
+        }));
+        Geometry p = GeometryOf(popup);
+        for (int i = 0; i < 25; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const Geometry again = GeometryOf(popup);
+            if (again.x == p.x && again.y == p.y && again.w == p.w && again.h == p.h) break;
+            p = again;
+        }
+        Xdotool({"mousemove", std::to_string(p.x + p.w / 2), std::to_string(p.y + p.h * (2 * index + 1) / (2 * count))});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Xdotool({"click", "1"});
+    };
+    // The option row; the key bar's Mode key; a circle of radius 100 about
+    // the origin lies 100 pixels about (573, 368) of the drawing area.
+    constexpr int kRow = 28, kModeX = 63, kKeyRow = 710, kCentreX = 573, kCentreY = 368;
+
+    type("D:DEMO,PARTS");
+    ASSERT_TRUE(shows("prompt 1: /New/Open/Store/")) << out();
+    click(20, kRow, "1");  // New
+    ASSERT_TRUE(shows("line 2: Type the identifier of the new drawing")) << out();
+    type("WORK,A");
+    ASSERT_TRUE(shows("line 1: New drawing started.")) << out();
+    key("alt+c");
+    key("c");
+    ASSERT_TRUE(shows("line 2: Centre: type x, y [, radius]")) << out();
+    type("0,0,100");
+    ASSERT_TRUE(shows("Radius 100")) << out();
+
+    // Edit > Appearance, Area fills, New fill: the circle picked is the
+    // boundary, Close, end, the first pattern, End keeps the fill.
+    entry("alt+e", 1, 5);
+    ASSERT_TRUE(shows("prompt 1: /Line types/Line styles/Widths/Colours/Area fills/")) << out();
+    click(352, kRow, "1");
+    ASSERT_TRUE(shows("prompt 1: /New fill/Edit/Explode/Options/")) << out();
+    click(40, kRow, "1");
+    ASSERT_TRUE(shows("line 3: Pick the boundary's first element")) << out();
+    click(kCentreX + 100, kCentreY, "1");
+    ASSERT_TRUE(shows("prompt 1: /Close, next loop/Close, end/")) << out();
+    click(184, kRow, "1");
+    ASSERT_TRUE(shows("line 3: Choose a pattern for the fill, or End")) << out();
+    click(20, kRow, "1");
+    ASSERT_TRUE(shows("line 3: Choose a setting of the new fill")) << out();
+    click(1003, kRow, "1");  // End, at the right of the row
+    ASSERT_TRUE(shows("line 2: Area fills: new fill, edit or explode")) << out();
+
+    // Edit > Annotation editing, Move: the circle's outline picked (not the
+    // hatch inside it), no data ends the selection, no data takes the origin,
+    // and the typed offset moves it 300 to the right, its fill with it.
+    entry("alt+e", 2, 5);
+    ASSERT_TRUE(shows("prompt 1: /Mirror/Move, rotate, scale/")) << out();
+    click(140, kRow, "1");
+    ASSERT_TRUE(shows("line 2: Select: indicate elements")) << out();
+    click(kCentreX + 100, kCentreY, "1");
+    ASSERT_TRUE(shows("line 1:                                         Arc")) << out();
+    click(600, 400, "2");
+    ASSERT_TRUE(shows("line 2: Reference point")) << out();
+    click(600, 400, "2");
+    ASSERT_TRUE(shows("line 2: Move: indicate a point or type the x offset")) << out();
+    type("300,0");
+    ASSERT_TRUE(shows("line 3: Offset 300        0")) << out();
+
+    // Construct > Dimensions, Radius: the moved circle, the text placed.
+    key("alt+c");
+    key("d");
+    ASSERT_TRUE(shows("prompt 1: /In x/In y/Points/Between/Radius/")) << out();
+    click(232, kRow, "1");
+    ASSERT_TRUE(shows("line 2: Radius or diameter: indicate the circle or arc")) << out();
+    click(kCentreX + 400, kCentreY, "1");
+    ASSERT_TRUE(shows("line 2: Text position")) << out();
+    click(kCentreX + 360, kCentreY - 100, "3");
+    ASSERT_TRUE(shows("line 3: Dimension placed")) << out();
+
+    // The Mode key runs the display control inside the dimension command:
+    // its own options alone on the row, Scale 2 typed, the Mode key again
+    // gives the dimension its lines back.
+    click(kModeX, kKeyRow, "1");
+    ASSERT_TRUE(shows("prompt 1: /Centre/Scale/Window/Element/Rotate/Container/Reference/Store view/")) << out();
+    click(84, kRow, "1");
+    ASSERT_TRUE(shows("line 2: Scale: indicate a centre or a position to rescale")) << out();
+    type("2");
+    ASSERT_TRUE(shows("Scale 2 angle 0 degrees")) << out();
+    click(kModeX, kKeyRow, "1");
+    ASSERT_TRUE(shows("prompt 2: /Ext. line/Gap/Terminator/Precision/")) << out();
+
+    // The wheel zooms in about the pointer, a fifth at a turn; Ctrl+Home fits all.
+    at(700, 300);
+    Xdotool({"click", "4"});
+    ASSERT_TRUE(shows("Scale 1.6 angle 0 degrees")) << out();
+    Xdotool({"click", "4"});
+    ASSERT_TRUE(shows("Scale 1.28 angle 0 degrees")) << out();
+    key("ctrl+Home");
+    ASSERT_TRUE(shows("Scale 0.")) << out();
+
+    // The fitted drawing: the hatched circle with its dimension.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const fs::path shot = run / "work.png", reference = KV_TEST_DATA "/window/work.png";
+    ASSERT_TRUE(GrabDrawingArea(display_, main, shot));
+    if (std::getenv("KV_WRITE_DATA")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+    {
+        const Shot a(shot), b(reference);
+        ASSERT_TRUE(a.ok() && b.ok()) << reference;
+        int differing = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) differing += a.at(x, y) != b.at(x, y);
+        EXPECT_LE(differing, 200) << shot << " against " << reference;
+        // The dimension's value, R 100", stands in its highlight colour
+        // beside its line, over the hatch: strokes of single pixels, not blots.
+        int lit = 0;
+        for (int y = 120; y < 320; ++y)
+            for (int x = 530; x < 680; ++x) {
+                const std::uint32_t v = a.at(x, y);
+                lit += (v >> 16 & 0xFF) > 200 && (v >> 8 & 0xFF) > 200 && (v & 0xFF) < 100;
+            }
+        EXPECT_GT(lit, 150) << shot;
+        EXPECT_LT(lit, 3000) << shot;
+    }
+
+    // File > Drawing files, Store: Enter keeps the drawing's own identifier
+    // and makes the missing directory.
+    key("alt+f");
+    key("d");
+    ASSERT_TRUE(shows("prompt 1: /New/Open/Store/Directory/")) << out();
+    click(108, kRow, "1");
+    ASSERT_TRUE(shows("line 2: Type another identifier to store the drawing under; Enter keeps its own.")) << out();
+    at(600, 400);
+    key("Return");
+    ASSERT_TRUE(shows("line 2: Enter makes the missing directory or directory file and stores the drawing.")) << out();
+    key("Return");
+    ASSERT_TRUE(shows("line 1: Drawing stored.")) << out();
+    const fs::path stored = run / "drawings" / "demo" / "000001";
+    ASSERT_TRUE(fs::exists(stored)) << out();
+    EXPECT_EQ(Slurp(stored).substr(8 + 24, 20), "WORK            A   ");
+    EXPECT_NE(Slurp(stored).find("100\""), std::string::npos) << "the dimension's value is stored";
+
+    // The window grows to 1600 x 1200: the drawing area, the key bar and
+    // the message lines follow its width, the button panel keeps its own.
+    Xdotool({"windowsize", main, "1600", "1200"});
+    ASSERT_TRUE(WaitFor([&] {
+        const Geometry now = GeometryOf(main);
+        return now.w == 1600 && now.h == 1200;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const fs::path wide = run / "wide.png";
+    const int h = 1200 - (g.h - 768);  // the menu bar keeps its height
+    ASSERT_TRUE(GrabDrawingArea(display_, main, wide, 1600, h));
+    {
+        const Shot w(wide);
+        ASSERT_TRUE(w.ok());
+        const std::uint32_t background = Shot(shot).at(600, 600);
+        // The drawing's background reaches the right part of the area and
+        // its lower part; the message lines' white the lower right corner.
+        EXPECT_EQ(w.at(1500, 600), background) << wide;
+        EXPECT_EQ(w.at(800, h - 150), background) << wide;
+        EXPECT_EQ(w.at(1590, h - 5), Shot(shot).at(1020, 763)) << wide;
+    }
+
+    // Help > Contents opens the help window; Exit (File, Exit) with it open
+    // ends the program once the closing question is answered Yes.
+    key("alt+h");
+    key("c");
+    ASSERT_TRUE(WaitFor([&] { return !WindowNamed("kvdraft help: Contents").empty(); })) << out();
+    Xdotool({"windowfocus", "--sync", main});
+    at(600, 400);
+    key("alt+f");
+    key("x");
+    std::string question;
+    ASSERT_TRUE(WaitFor([&] { return !(question = WindowNamed("End the session")).empty(); })) << out();
+    const Geometry q = GeometryOf(question);
+    Xdotool({"mousemove", std::to_string(q.x + q.w / 2), std::to_string(q.y + 10)});
+    Xdotool({"key", "Return"});
+    EXPECT_EQ(WaitExit(kv, std::chrono::seconds(10)), 0) << "the program ends within seconds\n" << Slurp(run / "err.txt");
+    EXPECT_FALSE(fs::exists(run / "session" / "kvjrnl.dat")) << "a clean end leaves no journal";
 }
 
 }  // namespace

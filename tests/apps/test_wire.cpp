@@ -59,15 +59,15 @@ TEST_F(StoreWired, RefreshShowsTheActiveDisplayListModel) {
     MSGCAT.shownNumber = 0;
     MS_view_RefreshWorkModel();
     EXPECT_EQ(MSGCAT.shownNumber, 134);
-    float shown = 0;
-    std::memcpy(&shown, MSGCAT.parameters, 4);
-    EXPECT_EQ(shown, 2.0f);
+    // The scale as the decimal text a person reads, ended by ')'.
+    const auto shown = [] { return std::string(reinterpret_cast<const char*>(MSGCAT.parameters), 2); };
+    EXPECT_EQ(shown(), "2)");
+    EXPECT_EQ(MSGCAT.shownKind, 3);
     EXPECT_EQ(MS_model_GetWorkRow(), workRow);
 
     DISPLIST.mode = 0;  // no display list: the work model's own scale 1
     MS_view_RefreshWorkModel();
-    std::memcpy(&shown, MSGCAT.parameters, 4);
-    EXPECT_EQ(shown, 1.0f);
+    EXPECT_EQ(shown(), "1)");
     EXPECT_EQ(MS_model_GetCurrentRow(), workRow);
     DSP_dlist_Init();
 }

@@ -390,8 +390,12 @@ TEST_F(DefaultsFileTest, FindingAndCreating) {
 namespace {
 const char* const kShippedHeader =
     "; kvdtr.sys - the system defaults of the drafting program, with the built-in\n"
-    "; values (inch units). The program reads kvdtr.sys from the current directory,\n"
-    "; else from \\kvhome on the installation drive.\n"
+    "; values (inch units). The program reads the first of: the user's own\n"
+    "; $XDG_CONFIG_HOME/kvdraft/kvdtr.sys (~/.config/kvdraft/kvdtr.sys, which the\n"
+    "; system defaults form saves), kvdtr.sys in the current directory, and\n"
+    "; \\kvhome\\kvdtr.sys on the current drive (C:, the home directory, unless\n"
+    "; KVDRIVE_CURRENT names another). This copy is read from none of them: copy it\n"
+    "; to one of them to start from it.\n"
     ";\n"
     "; One key=value a line after the section line [kv_defaults]; keys in any case;\n"
     "; lines starting with ';' or '#' are comments. Lengths are in drawing units:\n"

@@ -173,6 +173,34 @@ TEST_F(TextTest, RunArgumentsFollowTheHeader) {
     EXPECT_NEAR(r.penX, 1 * TEXT_F_MID, 1e-12);
 }
 
+// The store keeps a note's registered text height in the stroke dword (a
+// dimension's text, always): a stroke of half the height or more is that
+// height, not a stroke width, and the characters are drawn thin.
+TEST_F(TextTest, AStrokeAsWideAsTheTextHeightIsNoStroke) {
+    struct Case {
+        float height, stroke;
+        double taken;
+    };
+    const Case cases[] = {
+        {250, 250, 0},      // the registered height of a dimension's text
+        {250, 125, 0},      // half the height
+        {250, 124, 124},    // just below: a heavy stroke, kept
+        {10, 0.5f, 0.5},
+        {-20, 20, 0},       // a mirrored note's height counts by its size
+        {12, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " " << c.stroke);
+        TestNote n;
+        n.height = c.height;
+        n.stroke = c.stroke;
+        n.text = "R 12";
+        const auto runs = layoutRuns(n);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_DOUBLE_EQ(runs[0].stroke, c.taken);
+    }
+}
+
 TEST_F(TextTest, BracketsPairAndCode22ClosesAGroup) {
     // "[a[b": the second '[' closes, so b is full size. "[a" 22 "[b": two
     // fractions, both half size.

@@ -1,6 +1,6 @@
 // The catalogue maintenance command on queued operator input: a drawing
 // opened from the list (by a pattern, with an owner text), deleted alone, as
-// a chosen subset, a range or a drawing set, pages, the keys not built yet
+// a chosen subset, a range or a drawing set, pages, the keys of another menu
 // and the starts that fail.
 #include <gtest/gtest.h>
 

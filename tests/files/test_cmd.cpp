@@ -96,6 +96,40 @@ TEST_F(Command, DriveNewStoreAndOpenByTypedText) {
     EXPECT_EQ(DWF_cmd_GetState(), 1);
 }
 
+// A person answers the store's questions with Enter alone: the drawing is
+// stored under its own identifier, the missing directory made. Enter
+// outside the store's questions (the command's prompt) does nothing.
+TEST_F(Command, EnterAnswersTheStoreAsNoDataDoes) {
+    const auto enter = [] {
+        GwEvent e;
+        e.eventClass = GW_CLASS_KEY;
+        e.name = "enter";
+        Layer().QueueEvent(e);
+    };
+    Pick(7);  // Drive
+    Type("d");
+    Pick(4);  // Directory
+    Type("demo,parts");
+    Pick(1);  // New
+    Type("holder,b");
+    enter();  // at the command's prompt: nothing
+    Pick(3);  // Store
+    enter();  // under the identifier it has
+    enter();  // the directory is made
+    const std::string out = Run();
+    EXPECT_NE(out.find("line 2: Type another identifier to store the drawing under; Enter keeps its own."),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("line 2: Enter makes the missing directory or directory file and stores the drawing."),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("line 1: Drawing stored."), std::string::npos) << out;
+    EXPECT_EQ(out.find("line 1: Not possible"), std::string::npos) << out;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(CURDRAWING + kEntryIdentifierOffset), 20), "HOLDER          B   ");
+    ASSERT_TRUE(fs::exists(drive_ / "demo" / "000001"));
+    const std::vector<std::uint8_t> bytes = slurp(drive_ / "demo" / "000001");
+    ASSERT_GE(bytes.size(), 8u + 24 + 20);
+    EXPECT_EQ(std::string(bytes.begin() + 8 + 24, bytes.begin() + 8 + 44), "HOLDER          B   ");
+}
+
 // A directory-file name of bytes outside ASCII ("ÄÖ" in UTF-8) is refused at
 // the prompt with the characters a name may hold, and leaves nothing behind:
 // the directory typed next stores its drawing, and the folder list names

@@ -1,6 +1,10 @@
 // The headless layer's segment roles of the element display: existence,
-// pens and marks per segment, child keys, transforms and polygons.
+// pens and marks per segment, child keys, transforms and polygons, and
+// which segment a click picks.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 #include "platform/gwl.h"
 #include "platform/headless.h"
@@ -61,6 +65,40 @@ TEST_F(HeadlessSegTest, PicksFollowTheTransform) {
     GW_pick_AtPoint(768, 192, paths);
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0].front(), 20);
+}
+
+// A click picks what lies under the pointer: where only lines are hit, the
+// segment whose lines pass nearest, not merely one whose box holds the point
+// and that was drawn later (a hatch inside a circle); where an area or a text
+// is hit too, the one drawn last.
+TEST_F(HeadlessSegTest, APickTakesTheNearestLinesAndElseTheLastDrawn) {
+    std::vector<GwPoint> circle;
+    for (int i = 0; i <= 64; ++i) {
+        const double a = 2 * std::acos(-1.0) * i / 64;
+        circle.push_back({static_cast<float>(0.5 * std::cos(a)), static_cast<float>(0.5 * std::sin(a))});
+    }
+    GW_seg_Open(30);
+    GW_draw_Polyline(circle);
+    GW_seg_Close();
+    GW_seg_Open(31);  // a hatch line, drawn later, its box reaching the circle's right end
+    GW_draw_Polyline({{0.2f, -0.3f}, {0.5f, 0.3f}});
+    GW_seg_Close();
+    const auto picked = [](float x, float y) {
+        GwEvent e;
+        if (GW_pick_SelectEvent(x, y, e) != GW_OK || e.data.size() < 4) return std::int32_t{-1};
+        std::int32_t key = 0;
+        std::memcpy(&key, e.data.data(), 4);
+        return key;
+    };
+    // World (0.5, 0) is device (768, 384): on the circle, 77 pixels from the hatch line.
+    EXPECT_EQ(picked(768, 384), 30);
+    // World (0.35, 0), device (691.2, 384): on the hatch line, inside the circle's box.
+    EXPECT_EQ(picked(691.2f, 384), 31);
+    // An area drawn last over the circle's end is what is picked there.
+    GW_seg_Open(32);
+    GW_draw_Polygon({{0.45f, -0.05f}, {0.55f, -0.05f}, {0.55f, 0.05f}, {0.45f, 0.05f}});
+    GW_seg_Close();
+    EXPECT_EQ(picked(768, 384), 32);
 }
 
 }  // namespace

@@ -180,6 +180,7 @@ TEST(CatalogueLayout, LookupField) {
     };
     const Case cases[] = {
         {1, 0, 0, 1, 79, 1}, {1, 3, 0, 1, 79, 2}, {3, 1, 0, 11, 30, 2}, {2, 6, 0, 81, 100, 3},
+        {4, 0, 0, 61, 100, 3}, {4, 1, 0, 41, 60, 1},  // the status fields at the right
         {0, 0, 2, 0, 0, 0},   // slot 0 is undefined: the whole line
         {2, 10, 2, 0, 0, 0},  // beyond the 7 fields of a slot
         {16, 0, 2, 0, 0, 0}, {-1, 0, 2, 0, 0, 0}, {9, 0, 2, 0, 0, 0},

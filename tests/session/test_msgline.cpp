@@ -33,6 +33,10 @@ protected:
             {5, fieldMsg(4, "10", "Prompt text")},
             {6, fieldMsg(1, "35", "Over")},                         // an alignment outside 1..3
             {41, fieldMsg(3, "10", "Stored ^^^^^")},
+            {12, fieldMsg(3, "10", "Drawing D:DEMO,PARTS   USER            ,A12")},  // 43 columns
+            {13, fieldMsg(3, "12", "Scale 1.0")},                                    // columns 41..79
+            {14, fieldMsg(3, "13", "Middle")},                                       // 1..79 centred
+            {15, fieldMsg(2, "21", "Second")},                                       // 21..39
         });
         const std::map<int, MsgRecord> lines = {
             {7, lineMsg(1, "/Alpha/Beta/Gamma/")},
@@ -199,8 +203,9 @@ TEST_F(MessageLines, LinesFollowEachOtherAndCloseUp) {
     EXPECT_FLOAT_EQ(pixelX(pieceKey(2, 9, 1)), 8);
     SES_msg_ShowOnLine(7, 0);   // line 1 before it pushes it right
     EXPECT_FLOAT_EQ(pixelX(pieceKey(1, 7, 1)), 8);
-    EXPECT_FLOAT_EQ(pixelX(pieceKey(1, 7, 2)), 8 + 5 * 8);
-    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[0], 8 + 14 * 8 + 2 * 8);  // Alpha Beta Gamma and the gap
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(1, 7, 2)), 8 + 6 * 8);  // a character apart
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(1, 7, 3)), 8 + 11 * 8);
+    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[0], 8 + 16 * 8 + 2 * 8);  // Alpha Beta Gamma and the gap
     EXPECT_FLOAT_EQ(pixelX(pieceKey(2, 9, 1)), MSGLINE.rightEnd[0]);
     SES_msg_ShowOnLine(10, 0);
     EXPECT_FLOAT_EQ(pixelX(pieceKey(3, 10, 1)), MSGLINE.rightEnd[1]);
@@ -209,12 +214,62 @@ TEST_F(MessageLines, LinesFollowEachOtherAndCloseUp) {
     EXPECT_EQ(MSGLINE.rightEnd[0], 0);
     EXPECT_FLOAT_EQ(pixelX(pieceKey(2, 9, 1)), 8);
     EXPECT_FLOAT_EQ(pixelX(pieceKey(3, 10, 1)), MSGLINE.rightEnd[1]);
-    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[1], 8 + 7 * 8 + 2 * 8);
+    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[1], 8 + 8 * 8 + 2 * 8);
 
     // The prompt line is laid out from the right edge.
     SES_msg_ShowOnLine(11, 0);
     EXPECT_FLOAT_EQ(pixelX(pieceKey(4, 11, 2)) + 2 * 8, 1024 - 8);
-    EXPECT_FLOAT_EQ(pixelX(pieceKey(4, 11, 1)) + 3 * 8, pixelX(pieceKey(4, 11, 2)));
+    EXPECT_FLOAT_EQ(pixelX(pieceKey(4, 11, 1)) + 4 * 8, pixelX(pieceKey(4, 11, 2)));
+}
+
+// A row too full for every line: line 1 gives up its place while lines 2
+// and 3 need it, and comes back once there is room; a piece that still does
+// not fit before the prompt line is cut, never drawn over another.
+TEST_F(MessageLines, AFullRowLeavesOutLineOneAndCutsWhatStillDoesNotFit) {
+    const std::string outer = "/Mirror/Move, rotate, scale/Fence/Wait/Item records/Properties/By property/";
+    write("sect9-l.msg", {
+        {1, lineMsg(1, outer)},
+        {2, lineMsg(2, "/Reference point/Select/Move/Rotate/Scale/")},
+        {3, lineMsg(3, "/Fence ends off/Selection alone off/Frame: container/Copy off/")},
+        {4, lineMsg(4, "/End of option/")},
+        {5, lineMsg(3, outer)},
+    });
+    select(9);
+    const auto shown = [&](int line, int n, int pieces) {
+        std::vector<float> x;
+        for (int k = 1; k <= pieces; ++k) x.push_back(text(pieceKey(line, n, k)) ? pixelX(pieceKey(line, n, k)) : -1);
+        return x;
+    };
+    SES_msg_ShowOnLine(1, 0);
+    SES_msg_ShowOnLine(3, 0);
+    SES_msg_ShowOnLine(2, 0);
+    SES_msg_ShowOnLine(4, 0);
+    // End of option ends a character before the right edge: 1024 - 8 - 13 x 8.
+    EXPECT_EQ(shown(4, 4, 1), (std::vector<float>{912}));
+    EXPECT_EQ(shown(1, 1, 7), std::vector<float>(7, -1)) << "line 1 is left out";
+    EXPECT_EQ(shown(2, 2, 5), (std::vector<float>{8, 136, 192, 232, 288}));
+    // Line 3 after line 2's end (328) and the gap of two characters.
+    EXPECT_EQ(shown(3, 3, 4), (std::vector<float>{344, 464, 624, 760}));
+    EXPECT_EQ(MSGLINE.rightEnd[0], 0);
+    EXPECT_FLOAT_EQ(MSGLINE.rightEnd[1], 344);
+
+    // Without line 3, lines 1 and 2 would still reach past End of option
+    // (928 > 896); without it too the row holds them again.
+    SES_msg_Erase(3);
+    EXPECT_EQ(shown(1, 1, 7), std::vector<float>(7, -1));
+    EXPECT_EQ(shown(2, 2, 5), (std::vector<float>{8, 136, 192, 232, 288}));
+    SES_msg_Erase(4);
+    EXPECT_EQ(shown(1, 1, 7), (std::vector<float>{8, 64, 224, 272, 312, 416, 504}));
+    EXPECT_EQ(shown(2, 2, 5), (std::vector<float>{608, 736, 792, 832, 888}));
+    EXPECT_EQ(text(pieceKey(1, 1, 2))->text, "Move, rotate, scale");
+
+    // Lines 2 and 3 alone overflow: the last option of line 3 would reach
+    // past End of option (928 > 896) and is cut.
+    SES_msg_ShowOnLine(5, 0);
+    SES_msg_ShowOnLine(4, 0);
+    EXPECT_EQ(shown(1, 1, 7), std::vector<float>(7, -1));
+    EXPECT_EQ(shown(3, 5, 7), (std::vector<float>{344, 400, 560, 608, 648, 752, -1}));
+    EXPECT_EQ(shown(4, 4, 1), (std::vector<float>{912}));
 }
 
 TEST_F(MessageLines, FieldMessagesInTheirFields) {
@@ -227,7 +282,7 @@ TEST_F(MessageLines, FieldMessagesInTheirFields) {
     const Case cases[] = {
         {1, 2, 1, "Hello", fieldPieceKey(2, 1, 0)},
         {2, 1, 19, "Title", fieldPieceKey(1, 3, 1)},                   // 11 + 10 - 2
-        {3, 2, 1, "A text longer than ", fieldPieceKey(2, 2, 0)},      // cut to its 19 columns
+        {3, 2, 1, "A text longer than", fieldPieceKey(2, 2, 0)},       // cut to its 19 columns
         {6, 1, 11, "Over", fieldPieceKey(1, 0, 5)},                     // over the whole field, as slot 0
     };
     for (const auto& c : cases) {
@@ -237,7 +292,7 @@ TEST_F(MessageLines, FieldMessagesInTheirFields) {
         EXPECT_EQ(field(c.line).substr(static_cast<std::size_t>(c.column - 1), placed.size()), placed);
         const auto* p = text(c.key);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->text.substr(0, placed.size()), placed);
+        EXPECT_EQ(p->text, placed);
         EXPECT_FLOAT_EQ((p->points[0].x + 1) / 2 * 1024, static_cast<float>(c.column - 1) * 8);
     }
     // The field is blanked before a message goes in: the earlier one is gone.
@@ -248,6 +303,72 @@ TEST_F(MessageLines, FieldMessagesInTheirFields) {
     EXPECT_EQ(layer().FindSegment(fieldLineKey(4))->parent, 0x1000004);
     EXPECT_EQ(layer().FindSegment(fieldLineKey(2))->parent, 0x1000006);
     EXPECT_EQ(MSGCAT.shownNumber, 5);
+}
+
+// A message removes the messages before it whose text lies in its field,
+// wholly: the line shows no rest of an earlier message beside a later one,
+// and no glyph is drawn over another.
+TEST_F(MessageLines, AFieldRemovesTheMessagesItOverlaps) {
+    const std::int32_t whole = fieldPieceKey(3, 1, 0), right = fieldPieceKey(3, 1, 2), middle = fieldPieceKey(3, 1, 3);
+    // The scale first, then the drawing, whose field (1..79) takes it.
+    SES_msg_Show(13);
+    SES_msg_Show(12);
+    EXPECT_EQ(field(3), "Drawing D:DEMO,PARTS   USER            ,A12" + std::string(57, ' '));
+    EXPECT_EQ(layer().FindSegment(right), nullptr);
+    EXPECT_EQ(text(whole)->text, "Drawing D:DEMO,PARTS   USER            ,A12");
+    // The drawing's text reaches column 43: a scale in 41..79 takes all of it.
+    SES_msg_Show(13);
+    EXPECT_EQ(field(3), std::string(40, ' ') + "Scale 1.0" + std::string(51, ' '));
+    EXPECT_EQ(layer().FindSegment(whole), nullptr);
+    EXPECT_EQ(text(right)->text, "Scale 1.0");
+    EXPECT_FLOAT_EQ(pixelX(right), 40 * 8);
+
+    // A centred text in 37..42 and the scale after it: the centred one goes.
+    SES_msg_Show(14);
+    EXPECT_EQ(layer().FindSegment(right), nullptr);
+    EXPECT_EQ(text(middle)->text, "Middle");
+    EXPECT_FLOAT_EQ(pixelX(middle), 36 * 8);  // 1 + (79 / 2 - 6 / 2) = 37
+    SES_msg_Show(13);
+    EXPECT_EQ(layer().FindSegment(middle), nullptr);
+    EXPECT_EQ(field(3), std::string(40, ' ') + "Scale 1.0" + std::string(51, ' '));
+
+    // Messages in fields apart stay side by side, and a redraw keeps them apart.
+    SES_msg_Show(3);
+    SES_msg_Show(15);  // line 2: 1..19 and 21..39
+    EXPECT_EQ(field(2).substr(0, 40), "A text longer than  Second              ");
+    SES_msg_RedrawLines();
+    EXPECT_EQ(text(fieldPieceKey(2, 2, 0))->text, "A text longer than");
+    EXPECT_EQ(text(fieldPieceKey(2, 2, 1))->text, "Second");
+    EXPECT_EQ(text(right)->text, "Scale 1.0");
+}
+
+// The options of a line message stand a character apart, each in a frame of
+// its own around its text.
+TEST_F(MessageLines, EveryOptionHasAFrame) {
+    SES_msg_ShowOnLine(7, 0);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const auto* s = layer().FindSegment(pieceKey(1, 7, k));
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->primitives.size(), 2u);
+        const auto& t = s->primitives[0];
+        const auto& frame = s->primitives[1];
+        ASSERT_EQ(frame.points.size(), 5u);
+        const float left = (t.points[0].x + 1) / 2 * 1024;
+        const float width = static_cast<float>(t.text.size()) * 8;
+        // 3 pixels out on either side, from 17 above the baseline to 1 below it.
+        EXPECT_FLOAT_EQ((frame.points[0].x + 1) / 2 * 1024, left - 3);
+        EXPECT_FLOAT_EQ((frame.points[1].x + 1) / 2 * 1024, left + width + 3);
+        const float base = (1 - t.points[0].y) / 2 * 768;
+        EXPECT_NEAR((1 - frame.points[0].y) / 2 * 768, base - 17, 1e-3);
+        EXPECT_NEAR((1 - frame.points[2].y) / 2 * 768, base + 1, 1e-3);
+        EXPECT_EQ(frame.points[4].x, frame.points[0].x);
+        EXPECT_EQ(frame.points[4].y, frame.points[0].y);
+    }
+    // The frames of neighbours do not touch.
+    const auto* a = layer().FindSegment(pieceKey(1, 7, 1));
+    const auto* b = layer().FindSegment(pieceKey(1, 7, 2));
+    EXPECT_LT(a->primitives[1].points[1].x, b->primitives[1].points[0].x);
 }
 
 TEST_F(MessageLines, Message41LosesItsPeriod) {

@@ -247,12 +247,15 @@ TEST_F(StartTest, ApplySettingsWithoutDefaultsFileTakesInches) {
     EXPECT_FLOAT_EQ(DEFAULTS.upi, 1.0f);
     EXPECT_FLOAT_EQ(DRAFTSET.unitFactor, 1.0f);
     EXPECT_FLOAT_EQ(DRAFTSET.rectangleWidth, 0.394f);
-    EXPECT_FLOAT_EQ(DRAFTSET.noteHeight, 0.1640625f);
-    EXPECT_FLOAT_EQ(DRAFTSET.noteVerticalGap, 0.08203125f);
-    EXPECT_FLOAT_EQ(DRAFTSET.noteLinePitch, 0.1640625f + 0.08203125f);
+    // Texts a screen shows at the start-up scale: 12 units (pixels) high,
+    // the note's gaps in the inch values' proportions (0.08203125 / 0.1640625).
+    EXPECT_FLOAT_EQ(DRAFTSET.noteHeight, 12.0f);
+    EXPECT_FLOAT_EQ(DRAFTSET.noteWidth, 12.0f * (0.117188f / 0.1640625f));
+    EXPECT_FLOAT_EQ(DRAFTSET.noteVerticalGap, 6.0f);
+    EXPECT_FLOAT_EQ(DRAFTSET.noteLinePitch, 18.0f);
     EXPECT_EQ(DIMSETTINGS.anglePrecision, 3);
     EXPECT_EQ(DIMSETTINGS.kind, 2);
-    EXPECT_FLOAT_EQ(DIMSETTINGS.textHeight, 0.126f);
+    EXPECT_FLOAT_EQ(DIMSETTINGS.textHeight, 12.0f);
     EXPECT_FLOAT_EQ(DIMSETTINGS.flipTolerance, 0.39f);
     EXPECT_EQ(DIMSETTINGS.endCondition, 1);
     EXPECT_EQ(DRAFTSET.detailLimit, 999);

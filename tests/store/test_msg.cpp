@@ -43,6 +43,32 @@ TEST_F(MessageShorthands, ValuesAreLaidOutByKindAndCountIsCut) {
     EXPECT_EQ(program->shownCount, 0);
 }
 
+// Readouts are decimal texts a person reads: a scale below 1 is not the
+// exponent format's fixed text, and no "-0" is shown.
+TEST_F(MessageShorthands, ReadoutsAreShortDecimals) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{1, "1"},           {0.25, "0.25"},   {1500, "1500"},       {-45, "-45"},
+                          {1e6, "1e+06"},     {-0.0, "0"},      {4e-7, "0"},          {1.0 / 3, "0.333333"},
+                          {123456789, "1.23457e+08"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        char out[21] = {};
+        MS_msg_FormatReadout(c.value, out);
+        EXPECT_STREQ(out, c.text);
+    }
+    const double values[2] = {0.25, -90};
+    MS_msg_ShowMessageReals(35, 2, values);
+    EXPECT_EQ(program->shownNumber, 35);
+    EXPECT_EQ(program->shownCount, 2);
+    EXPECT_EQ(program->shownKind, 3);
+    // Each in its 21-byte text slot, ended by ')' and blank-filled.
+    const std::string block(reinterpret_cast<const char*>(program->parameters.data()), 42);
+    EXPECT_EQ(block, "0.25)" + std::string(16, ' ') + "-90)" + std::string(17, ' '));
+}
+
 TEST_F(MessageShorthands, TextsKeepTheirSlots) {
     char fields[2 * 21];
     std::memset(fields, ' ', sizeof fields);

@@ -20,8 +20,9 @@ public:
     Xvfb& operator=(const Xvfb&) = delete;
     ~Xvfb() { Stop(); }
 
-    // True when the display runs; else why() says what failed.
-    bool Start() {
+    // True when the display runs; else why() says what failed. screen is
+    // Xvfb's WIDTHxHEIGHTxDEPTH.
+    bool Start(const char* screen = "1280x1024x24") {
         if (::access(kProgram, X_OK) != 0) {
             why_ = std::string(kProgram) + " is not installed";
             return false;
@@ -42,7 +43,7 @@ public:
             for (int fd = 3; fd < 256; ++fd)
                 if (fd != fds[1]) ::close(fd);
             const std::string fd = std::to_string(fds[1]);
-            ::execl(kProgram, kProgram, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            ::execl(kProgram, kProgram, "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }

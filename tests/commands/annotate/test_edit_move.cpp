@@ -1,8 +1,8 @@
 // Option 2 of command 10 on queued events: the status message of the
 // switches, moves typed and copied (a curve with the curves on it), a
-// fence-mode move of listed ends, a rotation by a quarter turn, uniform and
+// fence-mode move of listed ends, a fill going with the circle it fills, a rotation by a quarter turn, uniform and
 // two-factor scales (a circle's numbered item follows it to its curve), and
-// a typed value that is no number.
+// a typed value that is no number, a move of an empty selection.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,8 @@
 #include "store/cgeom.h"
 #include "store/curve.h"
 #include "store/geom.h"
+#include "store/hatch.h"
+#include "store/elem.h"
 #include "store/memb.h"
 #include "store/ref.h"
 #include "tests/commands/annotate/cmd10_fixture.h"
@@ -148,6 +150,40 @@ TEST_F(EditMove, AFenceModeMoveMovesOnlyTheListedEnds) {
     ExpectEnds(other, {0, 10, 10, 10}, "moved whole");
 }
 
+TEST_F(EditMove, AFillGoesWithTheBoundaryItWasMadeOf) {
+    const ElementHandle circle = storeReals(3, 0, {10, 0, 2, 0, 6.2831853f});
+    const float onCircle[8] = {12, 0, 10, 2, 8, 0, 10, -2};
+    const float elsewhere[6] = {0, 0, 1, 0, 0, 1};
+    ElementHandle inside, apart;
+    Status err = 9;
+    MS_hatch_AddBoundaryLoop(1, 4, 1, onCircle, inside, err);
+    ASSERT_EQ(err, 0);
+    MS_hatch_AddBoundaryLoop(1, 3, 1, elsewhere, apart, err);
+    ASSERT_EQ(err, 0);
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_sel_AddElement(circle), 0);
+    ANN_edit_SetSwitches(1, 0);
+    EDITSTATE.offset[0] = 5;
+    EDITSTATE.offset[1] = -1;
+    Status st = 9;
+    ANN_edit_ApplyTransform(1, st);
+    EXPECT_EQ(st, 0);
+    const auto loop = [](const ElementHandle& f, int n) {
+        std::vector<float> p(static_cast<std::size_t>(2 * n));
+        std::int16_t count = 0;
+        Status e = 9;
+        MS_elem_GetListPoint(1, count, p.data(), n, f, e);
+        EXPECT_EQ(e, 0);
+        EXPECT_EQ(count, n);
+        return p;
+    };
+    EXPECT_EQ(loop(inside, 4), (std::vector<float>{17, -1, 15, 1, 13, -1, 15, -3})) << "the fill went with its circle";
+    EXPECT_EQ(loop(apart, 3), (std::vector<float>{0, 0, 1, 0, 0, 1})) << "a fill of other elements stays";
+    float c[3];
+    ASSERT_EQ(MS_elem_ReadData(circle, 3, 0, reinterpret_cast<std::uint32_t*>(c)), 0);
+    EXPECT_EQ(std::vector<float>(c, c + 3), (std::vector<float>{15, -1, 2}));
+}
+
 TEST_F(EditMove, AQuarterTurnIsExact) {
     const ElementHandle line = Line(1, 0, 2, 0);
     MS_cont_CommitOrRollback(1);
@@ -276,6 +312,24 @@ TEST_F(EditMove, ATypedValueThatIsNoNumberIsAskedAgain) {
     EXPECT_EQ(Option(line, {"1e40,1", "1,1"}), EV_COMMAND);
     EXPECT_EQ(Count(Echoed(), "That value is no number"), 1);
     ExpectEnds(line, {2, 1, 4, 1}, "the second entry moved it");
+}
+
+// A click that missed leaves the selection empty: the typed move is
+// refused with a message (not "Moved"), and nothing changes; once the line
+// is selected the same move is made.
+TEST_F(EditMove, AMoveOfNothingSelectedSaysSoAndChangesNothing) {
+    const ElementHandle line = Line(1, 0, 3, 0);
+    MS_cont_CommitOrRollback(1);
+    Queue({"!nd", "!nd", "5,2", "!cmd 2"});
+    std::int16_t status = 0;
+    ANN_edit_SelectionTransform(status);
+    EXPECT_EQ(status, EV_COMMAND);
+    EXPECT_EQ(Count(Echoed(), "line 1: Nothing is selected: choose Select and indicate the elements first"), 1)
+        << Echoed();
+    EXPECT_EQ(Count(Echoed(), "Moved;"), 0) << Echoed();
+    ExpectEnds(line, {1, 0, 3, 0}, "not moved");
+    EXPECT_EQ(Option(line, {"5,2"}), EV_COMMAND);
+    ExpectEnds(line, {6, 2, 8, 2}, "moved once selected");
 }
 
 }  // namespace

@@ -530,7 +530,7 @@ TEST_F(DetailFiles, TheBrowserSetsTheWindowAsideAndGivesItBack) {
         g_window = 0;
         g_seen.clear();
         g_session = SessionSeen{};
-        const int backShown = CountShown("Scale 4.000E+0");
+        const int backShown = CountShown("Scale 4 angle -14.3239 degrees");
         const Result r = Browse(c.events, c.detail, c.sheet);
         EXPECT_EQ(r.event, c.event);
         EXPECT_EQ(CMDSTATE.toggleAllowed, 0);
@@ -541,7 +541,8 @@ TEST_F(DetailFiles, TheBrowserSetsTheWindowAsideAndGivesItBack) {
         EXPECT_FLOAT_EQ(SMENU.modelScale, 0.5f);
         // The screen menus say it too whenever they repaint their frames.
         if (c.waited) {
-            EXPECT_GE(CountShown("Scale 4.000E+0") - backShown, 1) << "the window's scale is said once it is given back";
+            EXPECT_GE(CountShown("Scale 4 angle -14.3239 degrees") - backShown, 1)
+                << "the window's scale is said once it is given back";
         }
         if (c.waited) {
             EXPECT_EQ(g_session.toggle, 1);

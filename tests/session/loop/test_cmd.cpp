@@ -146,6 +146,7 @@ protected:
         SES_input_AddListener([](RawEvent* raw, std::int16_t* eventWord) -> std::int32_t {
             if (raw->kind != RAW_TEXT) return -1;
             SES_cmd_GetCurrent(seen);
+            for (int row = 0; row < 4; ++row) waitingRow[row] = MSGLINE.rows[row][MSGROW_NUMBER];
             *eventWord = EV_COMMAND;
             return 0;
         });
@@ -163,6 +164,8 @@ protected:
         EXPECT_EQ(selected, 1);
     }
     static inline std::int32_t seen = -1;
+    // The prompt row's message numbers while the display control waited.
+    static inline std::int32_t waitingRow[4] = {};
 };
 
 TEST_F(ToggleTest, OnRunsTheDisplayControlAndOffGoesBack) {
@@ -187,6 +190,63 @@ TEST_F(ToggleTest, OnRunsTheDisplayControlAndOffGoesBack) {
     EXPECT_EQ(number, CMD_OPEN_DROPPED);
 }
 
+// The display control borrows the message lines and the prompt row: while
+// it runs, the row shows its options alone, and the command it ran inside
+// gets its texts and its option row back.
+TEST_F(ToggleTest, TheCommandGetsItsLinesBackAfterTheDisplayControl) {
+    std::int16_t st = 0;
+    SES_msg_SelectSection(10, st);
+    SES_msg_Show(137);            // line 3: Session started.
+    SES_msg_ShowOnLine(2, 1);     // line 2: /Inside/Outside/.../, Inside lit
+    SES_msg_ShowOnLine(101, 2);   // line 4: /Yes/No/, No lit
+    QueueInput();
+    std::int16_t eventWord = 0;
+    Toggle(eventWord);
+    ASSERT_EQ(seen, kDisplayControlFunction);
+    // Its modes on line 1 and its views on line 4; nothing of the command.
+    EXPECT_EQ(waitingRow[0], 201);
+    EXPECT_EQ(waitingRow[1], 0);
+    EXPECT_EQ(waitingRow[2], 0);
+    EXPECT_EQ(waitingRow[3], 202);
+    EXPECT_EQ(eventWord, 0);
+    EXPECT_EQ(MSGLINE.rows[1][MSGROW_NUMBER], 2);
+    EXPECT_EQ(MSGLINE.rows[1][MSGROW_PIECE], 1);
+    EXPECT_EQ(std::string(MSGLINE.lineText[1], 8), "/Inside/");
+    EXPECT_EQ(std::string(MSGLINE.fieldText[2], 16), "Session started.");
+    EXPECT_EQ(MSGLINE.rows[3][MSGROW_NUMBER], 101);
+    EXPECT_EQ(MSGLINE.rows[3][MSGROW_PIECE], 2);
+    EXPECT_EQ(MSGLINE.rows[0][MSGROW_NUMBER], 0) << "the display control's modes are gone";
+    EXPECT_EQ(std::string(MSGLINE.lineText[3], 8), "/Yes/No/");
+}
+
+// A command selected after another starts on empty message lines and an
+// empty prompt row; the same command run again by the next step keeps what
+// it showed.
+TEST_F(ShellTest, AnotherCommandStartsOnEmptyLines) {
+    ASSERT_EQ(SES_cmd_Select(0, nullptr), 0);
+    std::int16_t status = 0;
+    SES_cmd_Step(status);
+    const auto showOld = [] {
+        SES_msg_Show(190);           // line 1
+        SES_msg_Show(137);           // line 3
+        SES_msg_ShowOnLine(101, 1);  // line 4 of the prompt row
+    };
+    const auto holds = [](int line, const char* text) {
+        return std::string(MSGLINE.fieldText[line - 1]).find(text) != std::string::npos;
+    };
+    showOld();
+    SES_cmd_Step(status);  // the same command again: its row stays
+    EXPECT_EQ(MSGLINE.rows[3][MSGROW_NUMBER], 101);
+
+    showOld();
+    CMDSTATE.record = SES_cmd_FindCode(CMD_OPEN_DROPPED);  // another command ran last
+    SES_cmd_Step(status);
+    EXPECT_FALSE(holds(1, "Display control cannot"));
+    EXPECT_FALSE(holds(3, "Session started."));
+    EXPECT_EQ(MSGLINE.rows[3][MSGROW_NUMBER], 0);
+    EXPECT_EQ(MSGLINE.shownNumber[3], 0);
+}
+
 TEST_F(ToggleTest, AnotherCommandTurnsTheToggleOffAndBecomesCurrent) {
     QueueInput();
     std::int16_t eventWord = 0;
@@ -206,6 +266,42 @@ TEST_F(ToggleTest, NothingWhileTheToggleIsNotAllowed) {
     EXPECT_EQ(SES_cmd_GetModeToggle(), 0);
     EXPECT_EQ(seen, -1);
     EXPECT_EQ(CMDSTATE.code, CMD_OPEN_DROPPED);
+}
+
+// Chosen from the menu while the toggle is forbidden: the menu entry made
+// code 22 current; the command that was current comes back (a command step
+// runs it, and not the refused toggle over and over), and line 1 says why.
+TEST_F(ToggleTest, ARefusedMenuChoiceKeepsTheCommandAndSaysWhy) {
+    LoadMenus();
+    SES_cmd_AllowModeToggle(0);
+    std::int32_t selected = 1;
+    std::int16_t eventWord = 0;
+    EXPECT_EQ(SES_menu_RunEntry(MENU_INTERNAL, CMD_MODE_TOGGLE, "", selected, eventWord), 0);
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(eventWord, 0);
+    EXPECT_EQ(SES_cmd_GetModeToggle(), 0);
+    EXPECT_EQ(CMDSTATE.code, CMD_OPEN_DROPPED);
+    EXPECT_EQ(CMDSTATE.function, CMD_OPEN_DROPPED);
+    EXPECT_EQ(seen, -1);
+    EXPECT_EQ(MSGCAT.shownNumber, 190);
+    EXPECT_EQ(MSGCAT.section, 0);
+    EXPECT_EQ(std::string(MSGLINE.fieldText[0], 59), "Display control cannot be used at this step of the command.");
+}
+
+// A session that started without a drawing enables interactive input when
+// its first drawing is made: from then on the toggle may be used, though no
+// suspension of graphic input has ended.
+TEST_F(ToggleTest, EnablingInteractiveInputAllowsTheToggle) {
+    SES_cmd_AllowModeToggle(0);
+    CMDSTATE.interactive = 0;
+    SES_cmd_EnableInteractive();
+    EXPECT_EQ(CMDSTATE.interactive, 1);
+    EXPECT_EQ(CMDSTATE.toggleAllowed, 1);
+    QueueInput();
+    std::int16_t eventWord = 0;
+    Toggle(eventWord);
+    EXPECT_EQ(seen, kDisplayControlFunction);
+    EXPECT_EQ(SES_cmd_GetModeToggle(), 1);
 }
 
 TEST_F(ToggleTest, ChosenFromTheMenuWhileACommandWaits) {

@@ -3,6 +3,11 @@
 // library command, command recording and external program.
 #include "tests/session/loop/test_shell_fixture.h"
 
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <string>
+
 #include <sys/stat.h>
 
 #include <vector>
@@ -64,6 +69,37 @@ TEST_F(ShellTest, ShippedMenuFileIsFoundInTheInstallation) {
     EXPECT_EQ(StatusText(), "");
 }
 
+// A mnemonic opens one entry of its menu: no two entries of a shipped menu
+// (nor two menus of the bar) share a letter, or the key would cycle between
+// them and a person would run the one not meant.
+TEST_F(ShellTest, ShippedMenusGiveEachEntryAMnemonicOfItsOwn) {
+    ScopedEnv env;
+    env.set("TVENV", KV_SOURCE_DIR "/data");
+    kvdtrdv_install_reset();
+    ASSERT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 1);
+    const auto letter = [](const std::string& label) {
+        for (std::size_t i = 0; i + 1 < label.size(); ++i)
+            if (label[i] == '&' && label[i + 1] != '&') return static_cast<char>(std::tolower(label[i + 1]));
+        return '\0';
+    };
+    int marked = 0;
+    std::map<char, std::string> bar;
+    for (const std::int32_t handle : MENUBAR.bar) {
+        const MenuPopup& popup = MENUBAR.popups[static_cast<std::size_t>(handle - 1)];
+        const auto [other, own] = bar.emplace(letter(popup.title), popup.title);
+        EXPECT_TRUE(own) << other->second << " and " << popup.title;
+        std::map<char, std::string> taken;
+        for (const MenuBarItem& item : popup.items) {
+            const char c = letter(item.label);
+            if (c == '\0') continue;
+            ++marked;
+            const auto [at, fresh] = taken.emplace(c, item.label);
+            EXPECT_TRUE(fresh) << popup.title << ": " << at->second << " and " << item.label;
+        }
+    }
+    EXPECT_GT(marked, 40) << "the shipped entries carry their mnemonics";
+}
+
 TEST_F(ShellTest, MissingMenuFileGivesNoBarAndSaysSo) {
     EXPECT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 0);
     EXPECT_TRUE(MENUBAR.bar.empty());
@@ -109,6 +145,22 @@ TEST_F(ShellTest, ActionStatesByModeAndTheFixedActions) {
     EXPECT_EQ(SES_menu_GetState(), 4);
 }
 
+// A recovered session makes its drawing while the journal is replayed,
+// before the window's first messages build the menu bar: the entries take
+// the interactive state all the same, and the bar built later shows it.
+TEST_F(ShellTest, EntriesTakeTheInteractiveStateBeforeTheBarIsBuilt) {
+    std::string text = kMenuFile;
+    text.replace(text.find("@REC@"), 5, "none.rec");
+    std::ofstream(dir_ / kMenuFileName) << text;
+    ASSERT_EQ(MENUBAR.table, nullptr);
+    SES_cmd_EnableInteractive();
+    ASSERT_NE(MENUBAR.table, nullptr);
+    ASSERT_EQ(SES_menu_BuildBar(GW_MAIN_WINDOW), 1);
+    EXPECT_EQ(SES_menu_FindItem(Id(0, 1))->enabled, 1) << "the toggle's entry, flags 2";
+    EXPECT_EQ(SES_menu_FindItem(Id(0, 0))->enabled, 0) << "flags 1: not in state 2";
+    EXPECT_EQ(SES_menu_GetState(), 2);
+}
+
 // Entries of every type, as the hook runs them.
 TEST_F(ShellTest, EntriesOfEachType) {
     LoadMenus();
@@ -127,7 +179,7 @@ TEST_F(ShellTest, EntriesOfEachType) {
     const Case cases[] = {
         {"internal command", MENU_INTERNAL, CMD_OPEN_DROPPED, "", 0, 1, EV_COMMAND, 0, CMD_OPEN_DROPPED, false,
          nullptr},
-        {"internal command not built yet", MENU_INTERNAL, 3, "", 0, 0, 0, 0, CMD_DRAWING_FILE, true, nullptr},
+        {"internal code the table does not hold", MENU_INTERNAL, 3, "", 0, 0, 0, 0, CMD_DRAWING_FILE, true, nullptr},
         {"action", MENU_INTERNAL, ACT_TYPED_TEXT, "", 0, 0, 0, 0, CMD_DRAWING_FILE, false, nullptr},
         {"no-data entry", MENU_INTERNAL, CMD_NO_DATA, "", 0, 0, EV_NODATA, 0, CMD_DRAWING_FILE, false, nullptr},
         {"library command", MENU_LIBRARY, 0, "tools measure", 0, 1, EV_COMMAND, 1, 0, false, nullptr},

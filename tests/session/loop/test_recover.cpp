@@ -158,6 +158,47 @@ TEST_P(Recovery, AKilledSessionIsReplayedIntoItsDrawingAndStoresWhatItWouldHaveS
     EXPECT_NE(recovered.out.find("line 1: Drawing stored."), std::string::npos) << recovered.out;
 }
 
+// A person's session killed while the display control runs inside the
+// circle command: a line by two positions indicated with the mouse (the
+// option picked on the prompt row), a typed circle, a turn of the wheel and
+// a drag that move the view. The next start asks whether to recover it (no
+// answer given: it is recovered) and the replay brings back the same
+// elements: the drawing stored after it is the one an unbroken session stores.
+TEST_P(Recovery, AKillDuringTheDisplayControlIsAskedAboutAndRecoveredWithItsPicks) {
+    const char* const work =
+        "command 2401\n"
+        "click 432 28\n"       // Two points
+        "click 400 275 3\n"
+        "click 700 475 3\n"
+        "command 2402\n"
+        "string 200,150,20\n"
+        "wheel 800 300 in\n"
+        "drag 600 400 500 350\n"
+        "command 2106\n";      // View > Display control
+    const std::string open =
+        "create\nsize 1024 768\nstring D:DEMO,PARTS\nselect 0 0 -1 -1 -1 0 0 0 v 1 0x1701 0 0x1000004\nstring SHOWN,A\n";
+    const fs::path whole = dir_ / "whole", killed = dir_ / "killed";
+    const RunResult unbroken = Exec("unbroken", open + work + kStoreAndEnd, whole, dir_ / "work-whole");
+    ASSERT_TRUE(exitedWith(unbroken, 0)) << unbroken.out;
+    EXPECT_NE(unbroken.out.find("line 1: Display control"), std::string::npos) << unbroken.out;
+    const std::string expected = slurp(whole / "demo" / "000001");
+    ASSERT_FALSE(expected.empty());
+
+    const RunResult dead = Exec("dead", open + work + "key kvkill\n" + kStoreAndEnd, killed, dir_ / "work", true);
+    ASSERT_TRUE(WIFSIGNALED(dead.status) && WTERMSIG(dead.status) == SIGKILL) << dead.status << dead.out;
+    EXPECT_FALSE(fs::exists(killed / "demo" / "000001")) << "nothing stored before the kill";
+
+    const RunResult recovered = Exec("recovered", "create\nsize 1024 768\n" + std::string(kStoreAndEnd), killed, dir_ / "work");
+    ASSERT_TRUE(exitedWith(recovered, 0)) << recovered.out;
+    const std::string said = slurp(dir_ / "recovered.status");
+    EXPECT_NE(said.find("The last session did not end; asked whether to recover it: yes."), std::string::npos) << said;
+    EXPECT_NE(said.find("its work goes on in drawing SHOWN           A of D:DEMO,PARTS"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Pointer event dropped"), std::string::npos) << "every replayed pick keeps its path\n" << said;
+    const std::string stored = withoutStoreStamp(slurp(killed / "demo" / "000001"));
+    EXPECT_TRUE(stored == withoutStoreStamp(expected))
+        << "the recovered drawing (" << stored.size() << " bytes) is not the unbroken one (" << expected.size() << ")";
+}
+
 // A session that ended (the closing question answered yes) leaves nothing
 // to recover: its work files are gone, in a configured work directory too,
 // and the next one starts afresh.

@@ -165,7 +165,7 @@ TEST_F(SessionTest, FreshStartWritesOwnerOnlyWorkFiles) {
     std::rewind(echo);
     char line[128] = {};
     ASSERT_NE(std::fgets(line, sizeof line, echo), nullptr);
-    EXPECT_STREQ(line, "line 3:                                         Scale 1.000E+0     angle 0.000E+0\n");
+    EXPECT_EQ(std::string(line), "line 3: " + std::string(77, ' ') + "Scale 1 angle 0 degrees\n");
     ASSERT_NE(std::fgets(line, sizeof line, echo), nullptr);
     EXPECT_STREQ(line, "line 3: Session started.\n");
     SES_msg_SetEcho(nullptr);
