@@ -4,6 +4,8 @@
 // are in seconds.
 #include <benchmark/benchmark.h>
 
+#include <cairo.h>
+
 #include <bit>
 #include <cstdint>
 
@@ -15,6 +17,8 @@
 #include "display/seg.h"
 #include "display/win.h"
 #include "platform/gwl.h"
+#include "platform/headless.h"
+#include "platform/render.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
@@ -79,7 +83,34 @@ void BM_RedrawAll(benchmark::State& state) {
     MS_model_ResetTable();
     GW_layer_Reset();
 }
-BENCHMARK(BM_RedrawAll)->Arg(1000)->Arg(8000)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawAll)->Arg(1000)->Arg(8000)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// A redraw as the window shows it: the display drawn again into the picture
+// the window layer keeps (a headless layer), then that picture rendered into
+// the window's 1024 x 768 picture (an RGB24 image surface), as the window's
+// draw handler does before the toolkit paints it on the screen.
+void BM_WindowRedraw(benchmark::State& state) {
+    ElementHandle last;
+    const int stored = filledModel(static_cast<int>(state.range(0)), last);
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768);
+    const auto* layer = dynamic_cast<const HeadlessLayer*>(&GW_layer_Get());
+    if (!layer) state.SkipWithError("the installed layer keeps no picture");
+    for (auto _ : state) {
+        std::int16_t drawn = 0;
+        DSP_draw_Element(0, 0, {}, drawn);
+        if (!layer) continue;
+        cairo_t* cr = cairo_create(picture);
+        PF_render_Draw(cr, *layer);
+        cairo_destroy(cr);
+        cairo_surface_flush(picture);
+    }
+    cairo_surface_destroy(picture);
+    perElement(state, stored);
+    state.counters["elements"] = stored;
+    MS_model_ResetTable();
+    GW_layer_Reset();
+}
+BENCHMARK(BM_WindowRedraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // One element of the full display erased and drawn again.
 void BM_EraseAndDrawOne(benchmark::State& state) {

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/model.h"
@@ -135,6 +137,49 @@ void BM_MemoryCopyOfTheSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * d.bytes);
 }
 
+// The floor a store is measured against: the drawing's bytes written to a
+// new file beside it in one write and flushed (fsync) once, the file
+// removed untimed.
+void BM_WriteAndFlushOfTheSameBytes(benchmark::State& state) {
+    Drawing d = makeDrawing(static_cast<int>(state.range(0)));
+    std::string native;
+    PF_path_ToNative(d.file, native);
+    const std::string file = native + ".floor";
+    const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(d.bytes), 1);
+    for (auto _ : state) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+            state.SkipWithError("write failed");
+        if (fd >= 0) ::close(fd);
+        state.PauseTiming();
+        ::unlink(file.c_str());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * d.bytes);
+}
+
+// What keeping a store atomic costs the file system at least: the same bytes
+// written to a new file beside the drawing in one write, flushed, renamed
+// over the drawing and the directory flushed once (no other work of a store).
+void BM_AtomicReplaceOfTheSameBytes(benchmark::State& state) {
+    Drawing d = makeDrawing(static_cast<int>(state.range(0)));
+    std::string native;
+    PF_path_ToNative(d.file, native);
+    const std::string temp = native + ".replace", dir = native.substr(0, native.rfind('/'));
+    const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(d.bytes), 1);
+    for (auto _ : state) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                             ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (!written || ::rename(temp.c_str(), native.c_str()) != 0 || dfd < 0 || ::fsync(dfd) != 0)
+            state.SkipWithError("replace failed");
+        if (dfd >= 0) ::close(dfd);
+    }
+    state.SetBytesProcessed(state.iterations() * d.bytes);
+}
+
 // The model check a store runs, over the model of n lines.
 void BM_CheckModel(benchmark::State& state) {
     Drawing d = makeDrawing(static_cast<int>(state.range(0)));
@@ -214,7 +259,9 @@ void BM_MemoryCopyOfTheHostImage(benchmark::State& state) {
 }  // namespace
 
 // 65,534 lines fill the element numbers below the limit of 65,535.
-BENCHMARK(BM_StoreDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteAndFlushOfTheSameBytes)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AtomicReplaceOfTheSameBytes)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyDrawing)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryCopyOfTheSameBytes)->Arg(16384)->Arg(65526)->Unit(benchmark::kMillisecond);

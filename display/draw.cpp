@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/le.h"
@@ -107,6 +108,31 @@ void restoreLevel(const DrawLevel& L) {
 
 int opCode(int op) { return op >= 0 && op <= 3 ? op + 1 : 0; }
 
+// The payload of each element being drawn, as words and as reals: one pair a
+// nesting level (an annotation's members and the elements of a group are
+// drawn inside their owner's draw), kept from element to element so that
+// drawing an element allocates nothing.
+struct Payload {
+    std::vector<std::uint32_t> words;
+    std::vector<float> reals;
+};
+class PayloadLease {
+public:
+    PayloadLease() {
+        if (used_ == pool_.size()) pool_.push_back(std::make_unique<Payload>());
+        payload_ = pool_[used_++].get();
+    }
+    ~PayloadLease() { --used_; }
+    PayloadLease(const PayloadLease&) = delete;
+    PayloadLease& operator=(const PayloadLease&) = delete;
+    Payload& operator*() const { return *payload_; }
+
+private:
+    static inline std::vector<std::unique_ptr<Payload>> pool_;
+    static inline std::size_t used_ = 0;
+    Payload* payload_ = nullptr;
+};
+
 }  // namespace
 
 char DSP_draw_OverlayCode() {
@@ -115,9 +141,14 @@ char DSP_draw_OverlayCode() {
 }
 
 std::vector<std::uint32_t> DSP_draw_ReadPayload(const ElementHandle& h, int len) {
-    std::vector<std::uint32_t> p(static_cast<std::size_t>(std::max(len, 0)));
-    if (len > 0 && MS_elem_ReadData(h, len, 0, p.data()) != 0) p.clear();
+    std::vector<std::uint32_t> p;
+    DSP_draw_ReadPayloadInto(h, len, p);
     return p;
+}
+
+void DSP_draw_ReadPayloadInto(const ElementHandle& h, int len, std::vector<std::uint32_t>& p) {
+    p.resize(static_cast<std::size_t>(std::max(len, 0)));
+    if (len > 0 && MS_elem_ReadData(h, len, 0, p.data()) != 0) p.clear();
 }
 
 void DSP_draw_PictureColour(int highlight, int c, std::int32_t& pen, std::int32_t& source) {
@@ -514,7 +545,9 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
         // otherwise multiply the walk at every level up to that bound.
         if (DRAWSTATE.memberDepth >= kMaxLevelDepth) return 0;
         if (DRAWSTATE.memberDepth > 0 && expandedAnnotations.Seen(h.number)) return 0;
-        const std::vector<std::uint32_t> p = DSP_draw_ReadPayload(h, len);
+        const PayloadLease lease;
+        std::vector<std::uint32_t>& p = (*lease).words;
+        DSP_draw_ReadPayloadInto(h, len, p);
         if (p.empty()) return 0;
         auto half = [&](std::size_t k) { return static_cast<std::uint16_t>(p[k / 2] >> (16 * (k % 2))); };
         const std::size_t n = std::min<std::size_t>(half(0), p.size() * 2 - 1);
@@ -541,8 +574,11 @@ int DSP_draw_ElementByType(int top, const ElementHandle& h, int code) {
     if (code == 3) return DSP_seg_Highlight(1, h, A);
     if (code == 4) return DSP_seg_Highlight(0, h, A);
     DSP_seg_SetContext(h, A);
-    const std::vector<std::uint32_t> p = DSP_draw_ReadPayload(h, len);
-    std::vector<float> reals(p.size());
+    const PayloadLease lease;
+    std::vector<std::uint32_t>& p = (*lease).words;
+    std::vector<float>& reals = (*lease).reals;
+    DSP_draw_ReadPayloadInto(h, len, p);
+    reals.resize(p.size());
     for (std::size_t i = 0; i < p.size(); ++i) reals[i] = realOf(p[i]);
     std::int32_t key = 0;
     DSP_seg_ElementKey(h, key);

@@ -81,6 +81,8 @@ void DSP_draw_RefreshToolkitWindows();
 char DSP_draw_OverlayCode();
 // The element's payload as read (at most its length, bounded by the store).
 std::vector<std::uint32_t> DSP_draw_ReadPayload(const ElementHandle& h, int len);
+// The same into p, which keeps its room (empty when the read fails).
+void DSP_draw_ReadPayloadInto(const ElementHandle& h, int len, std::vector<std::uint32_t>& p);
 
 // --- Show, hide, trees and redraw ---
 // op 1 show, 2 hide, 3 delete, 11/13 set the flag only, 12/14 clear it only;

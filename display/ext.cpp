@@ -26,6 +26,7 @@ constexpr double kArcOffset = 0;
 constexpr double kArcStep = 1.0 / 8;
 constexpr double kRasterUnit = 1;
 constexpr int kMaxDepth = 15;
+constexpr std::int16_t kShortPayload = kExtShortPayload;  // payloads of lines up to this many words need no buffer
 
 std::vector<float> realsOf(const std::vector<std::uint32_t>& w) {
     std::vector<float> r(w.size());
@@ -66,7 +67,11 @@ void DSP_ext_AddArcPoints(const float* m, const float* a, ExtentBox& box) {
 }
 
 void DSP_ext_AddLine(const float* m, const std::vector<float>& p, ExtentBox& box) {
-    if (p.size() < 5) return;
+    DSP_ext_AddLine(m, p.data(), p.size(), box);
+}
+
+void DSP_ext_AddLine(const float* m, const float* p, std::size_t n, ExtentBox& box) {
+    if (n < 5) return;
     const double nx = p[0], ny = p[1], c = p[2], t0 = p[3], t1 = p[4];
     const double s = DrawingScale > 0 ? DrawingScale : 1;
     bool any = false;
@@ -286,8 +291,26 @@ void DSP_ext_AddElement(ExtentWalker& w, const float* m, const ElementHandle& h,
     std::int16_t A[kAttributeWords] = {};
     std::int16_t len = 0;
     MS_attr_GetAttributes(h, A, len);
+    DSP_ext_AddElementOf(w, m, h, A, len, box);
+}
+
+void DSP_ext_AddElementOf(ExtentWalker& w, const float* m, const ElementHandle& h, const std::int16_t* A,
+                          std::int16_t len, ExtentBox& box, const std::uint32_t* read) {
     const bool visible = A[2] != 0;
     if (!((!visible && w.visibility != 1) || (visible && w.visibility != 0))) return;
+    if (A[0] == 2 && len >= 0 && len <= kShortPayload) {
+        // A line's few words are read as the payload is (zeros where the
+        // store refuses the range, nothing when the element cannot be read),
+        // into a buffer of its own.
+        std::uint32_t words[kShortPayload] = {};
+        float p[kShortPayload];
+        std::size_t n = static_cast<std::size_t>(len);
+        if (read) std::memcpy(words, read, n * sizeof words[0]);
+        else if (len > 0 && MS_elem_ReadData(h, len, 0, words) != 0) n = 0;
+        std::memcpy(p, words, sizeof p);
+        DSP_ext_AddLine(m, p, n, box);
+        return;
+    }
     const std::vector<std::uint32_t> words = DSP_draw_ReadPayload(h, len);
     const std::vector<float> p = realsOf(words);
     switch (A[0]) {

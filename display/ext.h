@@ -4,6 +4,7 @@
 // placements it lies in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,12 @@ struct ExtentWalker {
 void DSP_ext_ElementExtents(ExtentWalker& w, ExtentBox& box);
 void DSP_ext_WalkExtents(ExtentWalker& w, const float* m, ExtentBox& box);
 void DSP_ext_AddElement(ExtentWalker& w, const float* m, const ElementHandle& h, ExtentBox& box);
+// The same for an element whose attributes A and payload length len were read
+// (and, for a line of at most kExtShortPayload words, its payload `words`
+// when the caller read it whole: null reads it here).
+inline constexpr std::int16_t kExtShortPayload = 8;
+void DSP_ext_AddElementOf(ExtentWalker& w, const float* m, const ElementHandle& h, const std::int16_t* A,
+                          std::int16_t len, ExtentBox& box, const std::uint32_t* words = nullptr);
 void DSP_ext_AddPoint(const float* m, const float* p, ExtentBox& box);
 void DSP_ext_AddArcPoints(const float* m, const float* arc, ExtentBox& box);
 
@@ -37,6 +44,7 @@ void DSP_ext_AddPointElement(const float* m, const std::vector<float>& p, Extent
 // Both ends inside the scale-dependent window, else the foot of the
 // perpendicular from the origin or the box's centre.
 void DSP_ext_AddLine(const float* m, const std::vector<float>& p, ExtentBox& box);
+void DSP_ext_AddLine(const float* m, const float* p, std::size_t n, ExtentBox& box);
 void DSP_ext_AddArc(const float* m, const std::vector<float>& p, ExtentBox& box);
 // Types 12 and 15: control points of the segments (curves through points:
 // the points themselves).

@@ -114,6 +114,10 @@ int DSP_kind_Line(int code, const ElementHandle& h, const std::int16_t* A, const
         return DspPoint{static_cast<float>(c * nx + t * ny), static_cast<float>(c * ny - t * nx), 0};
     };
     if (std::fabs(t1 - t0) / unit() <= kZeroLength) return DSP_kind_Point(code, h, A, {at(t0).x, at(t0).y});
+    if (DSP_draw_PlotsSolid(A)) {
+        DSP_draw_PlotSolidLine(h, A, at(t0), at(t1));
+        return 1;
+    }
     std::vector<DspPoint> pts;
     if (DisplayTarget == 0 && std::fabs(t1 - t0) > kLongStep) {
         const double dir = t1 > t0 ? 1 : -1;

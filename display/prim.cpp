@@ -78,10 +78,12 @@ void DSP_prim_OutPolygon(const std::vector<DspPoint>& points) {
     GW_draw_Polygon(p);
 }
 
-void DSP_prim_PlaceForPlot(std::vector<float>& xyz) {
+void DSP_prim_PlaceForPlot(std::vector<float>& xyz) { DSP_prim_PlaceForPlot(xyz.data(), xyz.size()); }
+
+void DSP_prim_PlaceForPlot(float* xyz, std::size_t n) {
     const double* m = NOTEOUT.picture.m;
     if (m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0) return;
-    for (std::size_t i = 0; i + 1 < xyz.size(); i += 3) {
+    for (std::size_t i = 0; i + 1 < n; i += 3) {
         const double x = xyz[i], y = xyz[i + 1];
         xyz[i] = static_cast<float>(m[0] * x + m[2] * y + m[4]);
         xyz[i + 1] = static_cast<float>(m[1] * x + m[3] * y + m[5]);

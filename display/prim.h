@@ -71,6 +71,7 @@ void DSP_prim_SetLineColour(const PrimitiveRecord& r);
 // drawing for the plot device, which has no segment transforms: the
 // picture's transform (display/note.h) applied in place.
 void DSP_prim_PlaceForPlot(std::vector<float>& xyz);
+void DSP_prim_PlaceForPlot(float* xyz, std::size_t n);  // n floats, x y z a point
 // Output of finished pieces to the target (segment or plot device).
 void DSP_prim_OutPolygon(const std::vector<DspPoint>& points);
 void DSP_prim_OutMarker(float x, float y);

@@ -2,9 +2,13 @@
 #include "display/style.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <cmath>
 
+#include "display/pbuf.h"
 #include "display/prim.h"
+#include "display/seg.h"
 #include "display/services.h"
 #include "display/win.h"
 #include "store/attr.h"
@@ -99,17 +103,60 @@ void DSP_draw_LineStyleOf(int font, std::int16_t& style, std::int16_t& kind) {
     }
 }
 
-void DSP_draw_PlotLineWidth(PrimitiveRecord& r) {
-    if (DisplayTarget != 1) return;
-    if (r.type == 2 && r.subtype == 11) r.font = 1;
-    int width = r.font > 8 ? 2 : (r.font == 1 || r.font == 4 || r.font == 5 || r.font == 6) ? 1 : r.font == 2 ? 3 : 2;
-    if (r.weightClass >= 1 && r.weightClass <= 12) {
-        width = r.weightClass + 3;
-        if (DSP_services().plotLineWidthMode(width)) r.weightClass = 0;
+namespace {
+
+// The plot's line width of a primitive: by its font, or by its weight class
+// (which the device may take over as a width of its own, clearing the class).
+void plotLineWidth(std::int16_t type, std::int16_t subtype, std::int16_t& font, std::int16_t& weightClass) {
+    if (type == 2 && subtype == 11) font = 1;
+    int width = font > 8 ? 2 : (font == 1 || font == 4 || font == 5 || font == 6) ? 1 : font == 2 ? 3 : 2;
+    if (weightClass >= 1 && weightClass <= 12) {
+        width = weightClass + 3;
+        if (DSP_services().plotLineWidthMode(width)) weightClass = 0;
     }
     const DisplayServices& s = DSP_services();
-    s.plotRecord("line_width " + std::to_string(width));
+    // The records of the widths lines have, made once.
+    static const auto kNames = [] {
+        std::array<std::string, 16> names;
+        for (std::size_t i = 0; i < names.size(); ++i) names[i] = "line_width " + std::to_string(i);
+        return names;
+    }();
+    s.plotRecord(width >= 0 && width < static_cast<int>(kNames.size()) ? kNames[static_cast<std::size_t>(width)]
+                                                                     : "line_width " + std::to_string(width));
     s.plotSetLineAttribute(s.plotLinePen(), static_cast<float>(width));
+}
+
+}  // namespace
+
+void DSP_draw_PlotLineWidth(PrimitiveRecord& r) {
+    if (DisplayTarget != 1) return;
+    plotLineWidth(r.type, r.subtype, r.font, r.weightClass);
+}
+
+bool DSP_draw_PlotsSolid(const std::int16_t* A) {
+    if (DisplayTarget != 1 || A[0] != 2 || A[3] == 9) return false;
+    const bool ends = (A[6] != 0 && A[6] != 4) || (A[7] != 0 && A[7] != 4);
+    const bool weight = DISPLAYSWITCHES.lineWeights && (A[4] & 0x7f) > 0;
+    std::int16_t style = 0, kind = 0;
+    DSP_draw_LineStyleOf(A[3], style, kind);
+    return !ends && !weight && style == 0;
+}
+
+void DSP_draw_PlotSolidLine(const ElementHandle& h, const std::int16_t* A, const DspPoint& a, const DspPoint& b) {
+    // What the primitive callback does for such a line: its kind registered,
+    // its width set, no half widths, the two points placed and plotted, the
+    // point buffer emptied.
+    DSP_cb_RegisterKind(h, A, 2, DSP_prim_Callback, 0);
+    std::int16_t font = A[3], weightClass = 0;
+    plotLineWidth(A[0], A[1], font, weightClass);
+    LINEWEIGHT.hx = LINEWEIGHT.hy = 0;
+    float xyz[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
+    DSP_prim_PlaceForPlot(xyz, 6);
+    DSP_services().plotPolyline(0, 2, xyz);
+    POINTBUFFER.points.clear();
+    POINTBUFFER.contours.clear();
+    POINTBUFFER.contourStart = 0;
+    DSP_cb_EndRegistration();
 }
 
 void DSP_draw_AdvancePattern(const std::vector<PatternElement>& e, double total, int& index, double& remainder,

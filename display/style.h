@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/types.h"
+
 struct PrimitiveRecord;
+struct DspPoint;
 
 struct DisplaySwitches {
     std::int32_t lineWeights = 0;  // line widths are drawn
@@ -39,6 +42,14 @@ int DSP_draw_DefinePattern(int style, int n, const PatternElement* elements);
 const DashPattern* DSP_draw_FindPattern(int style);
 void DSP_draw_LineStyleOf(int font, std::int16_t& style, std::int16_t& kind);
 void DSP_draw_PlotLineWidth(PrimitiveRecord& r);
+// Whether a line element (attributes A) plots as a plain solid line: on the
+// plot device, no line ends, no weight, a solid style (not the decorations-only
+// font 9).
+bool DSP_draw_PlotsSolid(const std::int16_t* A);
+// Plots such a line from a to b as the primitive callback would (its width,
+// its placement, one polyline of two points), without the dash walk and
+// without a record of its own.
+void DSP_draw_PlotSolidLine(const ElementHandle& h, const std::int16_t* A, const DspPoint& a, const DspPoint& b);
 void DSP_draw_DashedPolyline(PrimitiveRecord& r);
 // Moves a position along the pattern by distance: index and remainder (of
 // the element reached) are updated, wrapping round the pattern.

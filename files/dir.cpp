@@ -386,7 +386,15 @@ std::int16_t DWF_dir_UpdateRecord(std::uint8_t entry[kDrawingEntryBytes], int mo
             else if (writable != 0) result = writable;
             else {
                 std::memcpy(entry + kEntryFileNameOffset, stored + kEntryFileNameOffset, kEntryFileNameChars + 1);
+                std::uint8_t before[kRecordBytes];
+                std::memcpy(before, record, sizeof before);
                 DWF_rec_EntryToSlot(entry, 1, record);
+                // A record that stays as it was (a drawing stored over itself)
+                // leaves the directory file alone: the copy is dropped unflushed.
+                if (std::memcmp(before, record, sizeof before) == 0) {
+                    count = static_cast<std::int16_t>(h.count);
+                    return 0;
+                }
                 result = DWF_dfile_WriteSlot(fd, slot, a, b, record) ? 0 : 1;
             }
         }

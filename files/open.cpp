@@ -33,6 +33,7 @@
 #include "session/start.h"
 #include "store/attr.h"
 #include "store/cont.h"
+#include "store/dir.h"
 #include "store/elem.h"
 #include "store/elem_copy.h"
 #include "store/file.h"
@@ -657,10 +658,13 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
         const auto row = static_cast<std::uint16_t>(MS_model_GetCurrentRow());
         for (std::uint32_t n = 1; n < CURMODEL.header.elementLimit; ++n) {
             const ElementHandle at{row, static_cast<std::uint16_t>(n)};
-            std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
-            MS_elem_GetType(at, type, subtype, flag, len);
+            // An element's type word, read only where the element has a
+            // record (as MS_elem_GetType reads it): images are few.
+            if (MS_elem_RecordOffset(static_cast<int>(n)) == 0 ||
+                static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(static_cast<int>(n)))) != 2005)
+                continue;
             std::uint32_t d = 0;
-            if (type != 2005 || MS_elem_ReadData(at, 1, 10, &d) != 0) continue;
+            if (MS_elem_ReadData(at, 1, 10, &d) != 0) continue;
             const int number = MS_file_StoredImageNumber(d);
             if (number > 0 && number < kImageNumbers) images[static_cast<std::size_t>(number)] = true;
         }

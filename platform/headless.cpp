@@ -183,15 +183,7 @@ bool HeadlessLayer::DialogSteps(void* self, UiStep& step) {
     return false;
 }
 
-void HeadlessLayer::Record(std::string line) {
-    // A session of hours must not grow the log for ever: past twice the
-    // limit, the oldest half goes at once (each line is moved once per half).
-    if (log_.size() >= 2 * kLogLimit) {
-        log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(log_.size() - kLogLimit));
-        logDropped_ += kLogLimit;
-    }
-    log_.push_back(std::move(line));
-}
+void HeadlessLayer::Record(std::string line) { log_.Add(line); }
 
 HeadlessLayer::Window& HeadlessLayer::Current() {
     Window& w = windows_[current_];
@@ -248,7 +240,7 @@ void HeadlessLayer::Finish() {
 // --- Windows and views -----------------------------------------------------
 
 int HeadlessLayer::SelectWindow(std::int32_t handle) {
-    Record("select_window " + Hex(handle));
+    log_.AddHex("select_window", handle);
     if (handle == 0) return GW_BAD_ARG;
     // A window selected for the first time while the root window was selected
     // by its handle is made inside the root window (the drawing area and its
@@ -388,7 +380,7 @@ int HeadlessLayer::ExcludeSegment(std::int32_t include) {
 // --- Segments and drawing --------------------------------------------------
 
 int HeadlessLayer::OpenSegment(std::int32_t key) {
-    Record("open_segment " + Hex(key));
+    log_.AddHex("open_segment", key);
     if (key == 0) return GW_BAD_ARG;
     if (!Find(key)) {
         const std::int32_t parent = open_.empty() ? current_ : open_.back();
@@ -405,14 +397,14 @@ int HeadlessLayer::OpenSegment(std::int32_t key) {
 }
 
 int HeadlessLayer::CloseSegment() {
-    Record("close_segment");
+    log_.AddName("close_segment");
     if (open_.empty()) return GW_NOT_FOUND;
     open_.pop_back();
     return GW_OK;
 }
 
 int HeadlessLayer::DeleteSegment(std::int32_t key) {
-    Record("delete_segment " + Hex(key));
+    log_.AddHex("delete_segment", key);
     if (!Find(key)) return GW_NOT_FOUND;
     EraseSubtree(key);
     return GW_OK;
@@ -423,29 +415,36 @@ int HeadlessLayer::DeleteSegment(std::int32_t key) {
 void HeadlessLayer::EraseSubtree(std::int32_t key) {
     // The doomed set is collected through the children, so a delete costs the
     // size of the subtree, not the number of segments.
-    std::set<std::int32_t> doomed;
+    std::vector<std::int32_t> doomed;
     std::vector<std::int32_t> stack{key};
     while (!stack.empty()) {
         const std::int32_t k = stack.back();
         stack.pop_back();
         Segment* s = Find(k);
-        if (!s || !doomed.insert(k).second) continue;
-        stack.insert(stack.end(), s->children.begin(), s->children.end());
+        if (!s) continue;
+        doomed.push_back(k);
+        // A child is made after its parent: one that is not (a segment
+        // opened as its own parent) leads nowhere new.
+        for (std::int32_t c : s->children)
+            if (const Segment* child = Find(c); child && child->sequence > s->sequence) stack.push_back(c);
     }
+    // Each segment once, should the children sets name one twice.
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
     if (Segment* s = Find(key))
         if (Segment* up = Find(s->parent)) up->children.erase(key);
     for (std::int32_t k : doomed) {
         segmentOrder_.erase(segments_.at(k).sequence);
         segments_.erase(k);
     }
-    auto gone = [&](std::int32_t k) { return doomed.count(k) != 0; };
+    auto gone = [&](std::int32_t k) { return std::binary_search(doomed.begin(), doomed.end(), k); };
     open_.erase(std::remove_if(open_.begin(), open_.end(), gone), open_.end());
     for (auto& [handle, w] : windows_)
         std::erase_if(w.includes, [&](const auto& inc) { return gone(inc.second); });
 }
 
 int HeadlessLayer::SelectPen(std::int32_t pen) {
-    Record("pen " + std::to_string(pen));
+    log_.AddInt("pen", pen);
     pen_ = pen;
     return GW_OK;
 }
@@ -467,9 +466,7 @@ int HeadlessLayer::AddPrimitive(Primitive p) {
 }
 
 int HeadlessLayer::Polyline(const std::vector<GwPoint>& points) {
-    std::string line = "polyline " + std::to_string(points.size());
-    for (const auto& pt : points) line += " " + Num(pt.x) + " " + Num(pt.y);
-    Record(std::move(line));
+    log_.AddPoints("polyline", points);
     if (points.empty()) return GW_BAD_ARG;
     for (const auto& pt : points)
         if (!Finite({pt.x, pt.y})) return GW_BAD_ARG;
@@ -480,7 +477,7 @@ int HeadlessLayer::Polyline(const std::vector<GwPoint>& points) {
 }
 
 int HeadlessLayer::Text(float x, float y, std::string_view text) {
-    Record("text " + Num(x) + " " + Num(y) + " " + std::string(text));
+    log_.AddPointText("text", x, y, text);
     if (!Finite({x, y})) return GW_BAD_ARG;
     Primitive p;
     p.kind = PrimitiveKind::text;
@@ -491,7 +488,7 @@ int HeadlessLayer::Text(float x, float y, std::string_view text) {
 }
 
 int HeadlessLayer::Marker(float x, float y) {
-    Record("marker " + Num(x) + " " + Num(y));
+    log_.AddPoint("marker", x, y);
     if (!Finite({x, y})) return GW_BAD_ARG;
     Primitive p;
     p.kind = PrimitiveKind::marker;
@@ -508,19 +505,19 @@ int HeadlessLayer::TextExtent(std::string_view text, float& width, float& height
 }
 
 int HeadlessLayer::Update() {
-    Record("update " + Hex(current_));
+    log_.AddHex("update", current_);
     ++Current().updates;
     return GW_OK;
 }
 
 int HeadlessLayer::Refresh() {
-    Record("refresh " + Hex(current_));
+    log_.AddHex("refresh", current_);
     ++Current().refreshes;
     return GW_OK;
 }
 
 int HeadlessLayer::Flush() {
-    Record("flush");
+    log_.AddName("flush");
     ++flushes_;
     return GW_OK;
 }
@@ -1287,12 +1284,12 @@ std::int32_t HeadlessLayer::ShownPen(std::int32_t key, const Primitive& p) const
 }
 
 int HeadlessLayer::SegmentExists(std::int32_t key) {
-    Record("segment_exists " + Hex(key));
+    log_.AddHex("segment_exists", key);
     return Find(key) ? GW_OK : GW_NOT_FOUND;
 }
 
 int HeadlessLayer::SetSegmentPen(std::int32_t key, std::int32_t pen) {
-    Record("segment_pen " + Hex(key) + " " + std::to_string(pen));
+    log_.AddHexInt("segment_pen", key, pen);
     Segment* s = Find(key);
     if (!s) return GW_NOT_FOUND;
     s->pen = pen < 0 ? -1 : pen;
@@ -1300,7 +1297,7 @@ int HeadlessLayer::SetSegmentPen(std::int32_t key, std::int32_t pen) {
 }
 
 int HeadlessLayer::SetSegmentMark(std::int32_t key, std::int32_t mark) {
-    Record("segment_mark " + Hex(key) + " " + std::to_string(mark));
+    log_.AddHexInt("segment_mark", key, mark);
     Segment* s = Find(key);
     if (!s) return GW_NOT_FOUND;
     s->mark = mark != 0 ? 1 : 0;
@@ -1334,7 +1331,7 @@ int HeadlessLayer::SetSegmentTransform(std::int32_t key, const std::array<float,
 }
 
 int HeadlessLayer::SetSegmentRank(std::int32_t key, std::int32_t rank) {
-    Record("segment_rank " + Hex(key) + " " + std::to_string(rank));
+    log_.AddHexInt("segment_rank", key, rank);
     Segment* s = Find(key);
     if (!s) return GW_NOT_FOUND;
     s->rank = rank;
@@ -1368,9 +1365,7 @@ std::vector<std::int32_t> HeadlessLayer::SegmentOrder() const {
 }
 
 int HeadlessLayer::Polygon(const std::vector<GwPoint>& points) {
-    std::string line = "polygon " + std::to_string(points.size());
-    for (const auto& pt : points) line += " " + Num(pt.x) + " " + Num(pt.y);
-    Record(std::move(line));
+    log_.AddPoints("polygon", points);
     if (points.size() < 3) return GW_BAD_ARG;
     for (const auto& pt : points)
         if (!Finite({pt.x, pt.y})) return GW_BAD_ARG;

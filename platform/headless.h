@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct UiStep;
@@ -288,12 +290,46 @@ public:
     // The request log keeps at least the last kLogLimit lines and at most
     // twice as many; LogDropped counts the lines dropped since the last clear.
     static constexpr std::size_t kLogLimit = 50000;
-    const std::vector<std::string>& Log() const { return log_; }
-    std::size_t LogDropped() const { return logDropped_; }
-    void ClearLog() {
-        log_.clear();
-        logDropped_ = 0;
-    }
+    const std::vector<std::string>& Log() const { return log_.Lines(); }
+    std::size_t LogDropped() const { return log_.Dropped(); }
+    void ClearLog() { log_.Clear(); }
+
+    // The request log. A drawing request is kept as a compact record of its
+    // values and written out as its line only when the log is read, so that a
+    // redraw does not format numbers no one reads; what Lines gives is the
+    // same text either way. Names are string literals (only their address is
+    // kept).
+    class RequestLog {
+    public:
+        void Add(std::string_view line);                                    // the line as it stands
+        void AddName(const char* name);                                     // "name"
+        void AddHex(const char* name, std::int32_t key);                    // "name 0x1a"
+        void AddHexInt(const char* name, std::int32_t key, std::int32_t v); // "name 0x1a 3"
+        void AddInt(const char* name, std::int32_t v);                      // "name 3"
+        void AddPoints(const char* name, const std::vector<GwPoint>& points);  // "name n x y x y ..."
+        void AddPoint(const char* name, float x, float y);                  // "name x y"
+        void AddPointText(const char* name, float x, float y, std::string_view text);  // "name x y text"
+        const std::vector<std::string>& Lines() const;
+        std::size_t Size() const { return lines_.size() + pendingCount_; }
+        std::size_t Dropped() const { return dropped_; }
+        void Clear();
+
+    private:
+        enum class Form : std::uint8_t { line, name, hex, hexInt, integer, points, point, pointText };
+        // Drops the oldest half once the log holds twice the limit: called
+        // before each record is added.
+        void Bound();
+        void Begin(Form form, const char* name);
+        void Put(const void* data, std::size_t n);
+        // The offset of the record after the one at offset at.
+        std::size_t Skip(std::size_t at) const;
+        std::string Format(std::size_t& at) const;
+
+        mutable std::vector<std::string> lines_;    // the lines written out, oldest first
+        mutable std::vector<std::uint8_t> pending_;  // the records after them, not yet written out
+        mutable std::size_t pendingCount_ = 0;
+        std::size_t dropped_ = 0;
+    };
     const Window* FindWindow(std::int32_t handle) const;
     const Segment* FindSegment(std::int32_t key) const;
     std::int32_t CurrentWindow() const { return current_; }
@@ -355,10 +391,9 @@ private:
                           const std::array<double, 3>& world) const;
     GwPoint Placed(std::int32_t key, GwPoint p) const;  // through the segment transforms
 
-    std::vector<std::string> log_;
-    std::size_t logDropped_ = 0;
+    RequestLog log_;
     std::map<std::int32_t, Window> windows_;
-    std::map<std::int32_t, Segment> segments_;
+    std::unordered_map<std::int32_t, Segment> segments_;  // by key (the order is segmentOrder_'s)
     std::map<std::uint64_t, std::int32_t> segmentOrder_;  // creation number -> key, for stable pick order
     std::uint64_t nextSequence_ = 1;
     std::uint64_t nextWindow_ = 1;            // creation number of the next window

@@ -17,6 +17,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,3 +53,9 @@ cairo_surface_t* PF_render_Image(const HeadlessLayer& state, const PF_RenderOver
 // whole (flags of platform/file.h: PF_REPLACE_NEW never replaces a file):
 // 0, or GW_REFUSED when it cannot be encoded or written.
 int PF_render_WritePng(cairo_surface_t* surface, const std::string& native, int flags = 0);
+
+// Tests: turns the direct drawing of wholly covered opaque pixels (texts,
+// markers, lines along rows and columns) on or off, so that its pictures can
+// be held against cairo's own; gives the number of primitives and texts
+// drawn directly since the last call.
+std::size_t PF_render_SetDirect(bool on);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/le.h"
@@ -28,6 +29,7 @@
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"
+#include "store/mat.h"
 #include "store/model.h"
 #include "store/scan.h"
 #include "toolkit/obj.h"
@@ -330,29 +332,55 @@ namespace {
 // whole sheet and are clipped to it, so they do not count for its extents.
 constexpr double kFarLineLength = 10000.0;
 
-bool farLine(const ElementHandle& h) {
+// What the far-line test read of an element: its attributes, its payload
+// length and, for a line of a few words read whole, the payload.
+struct Read {
     std::int16_t A[kAttributeWords] = {};
     std::int16_t len = 0;
-    MS_attr_GetAttributes(h, A, len);
-    if (A[0] != 2 || len < 5) return false;
-    // The line's two ends along it: words 3 and 4 of its data.
-    std::uint32_t words[2] = {};
-    if (MS_elem_ReadData(h, 2, 3, words) != 0) return false;
-    float t0 = 0, t1 = 0;
-    std::memcpy(&t0, &words[0], sizeof t0);
-    std::memcpy(&t1, &words[1], sizeof t1);
+    bool held = false;  // words holds the line's len words
+    std::uint32_t words[kExtShortPayload] = {};
+};
+
+// The length beyond which a line's end lies far out (the drawing unit read
+// once a walk).
+double farLength() {
     float unit = 1;
     MS_model_GetScale(unit);
-    const double far = kFarLineLength * std::max(1.0, static_cast<double>(unit)) * 0.999;
+    return kFarLineLength * std::max(1.0, static_cast<double>(unit)) * 0.999;
+}
+
+// Whether the element (whose attributes, length and short payload this
+// reads into r) is a far line, the far length given.
+bool farLine(const ElementHandle& h, double far, Read& r) {
+    r.held = false;
+    MS_attr_GetAttributes(h, r.A, r.len);
+    if (r.A[0] != 2 || r.len < 5) return false;
+    // The line's two ends along it: words 3 and 4 of its data. A short line
+    // is read whole, for its extents too (a read fails for the element, not
+    // for the words asked).
+    std::uint32_t ends[2] = {};
+    if (r.len <= kExtShortPayload) {
+        if (MS_elem_ReadData(h, r.len, 0, r.words) != 0) return false;
+        r.held = true;
+        ends[0] = r.words[3];
+        ends[1] = r.words[4];
+    } else if (MS_elem_ReadData(h, 2, 3, ends) != 0) {
+        return false;
+    }
+    float t0 = 0, t1 = 0;
+    std::memcpy(&t0, &ends[0], sizeof t0);
+    std::memcpy(&t1, &ends[1], sizeof t1);
     return !(std::fabs(t0) < far) || !(std::fabs(t1) < far);
 }
 
-// The container's elements without its far lines.
-void nextNotFar(const ElementHandle& current, ElementHandle& next) {
+// The container's next element that is not a far line, with what the test
+// read of it.
+void nextNotFar(const ElementHandle& current, ElementHandle& next, double far, Read& r) {
     MS_cont_NextElement(current, next);
     const ElementHandle start = next;
-    const std::int64_t limit = std::max<std::int64_t>(MS_cont_WalkStepLimit(), 1) + 1;
-    for (std::int64_t steps = 0; next.number != 0 && farLine(next); ++steps) {
+    std::int64_t limit = -1;  // found when a far line is met
+    for (std::int64_t steps = 0; next.number != 0 && farLine(next, far, r); ++steps) {
+        if (limit < 0) limit = std::max<std::int64_t>(MS_cont_WalkStepLimit(), 1) + 1;
         ElementHandle after{};
         MS_cont_NextElement(next, after);
         if (after == start || steps >= limit) after.number = 0;
@@ -360,12 +388,30 @@ void nextNotFar(const ElementHandle& current, ElementHandle& next) {
     }
 }
 
+// The extents of the current container's elements but its far lines, added
+// to total: the display's extent walk (DSP_ext_ElementExtents) over them,
+// each element's attributes (and a short line's payload) read once for the
+// test and the extents.
 void widen(ExtentBox& total) {
     ExtentWalker w;
     w.modelRow = static_cast<std::int16_t>(MS_model_GetCurrentRow());
-    w.iterator = nextNotFar;
     ExtentBox b;
-    DSP_ext_ElementExtents(w, b);
+    float m[16];
+    MS_mat_SetIdentity(m);
+    const double far = farLength();
+    Read r, nextR;
+    ElementHandle first{};
+    nextNotFar({static_cast<std::uint16_t>(w.modelRow), 0}, first, far, r);
+    const std::int64_t maxSteps = std::max<std::int64_t>(MS_cont_WalkStepLimit(), 1) + 1;
+    ElementHandle cur = first;
+    for (std::int64_t steps = 0; cur.number != 0 && steps < maxSteps; ++steps) {
+        DSP_ext_AddElementOf(w, m, cur, r.A, r.len, b, r.held ? r.words : nullptr);
+        ElementHandle next{};
+        nextNotFar(cur, next, far, nextR);
+        if (next == first) break;
+        cur = next;
+        std::swap(r, nextR);
+    }
     if (b.xmin > b.xmax || b.ymin > b.ymax) return;
     total.xmin = std::min(total.xmin, b.xmin);
     total.ymin = std::min(total.ymin, b.ymin);

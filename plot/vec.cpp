@@ -3,6 +3,7 @@
 #include "plot/vec.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -46,9 +47,8 @@ bool stop() {
 
 OutputDevice* dev() { return PLT_dev_Current(); }
 
-void toDevice(float fx, float fy, float& ox, float& oy) {
-    const OutputDevice* d = dev();
-    const double s = PLT_vec_OutputScale();
+// The device point of a plot point, the device and the output scale given.
+void toDeviceWith(const OutputDevice* d, double s, float fx, float fy, float& ox, float& oy) {
     double x = fx, y = fy;
     if (PLOTOUT.turned) {
         const double u = x - PLOTOUT.turnPivot[0], v = y - PLOTOUT.turnPivot[1];
@@ -63,6 +63,8 @@ void toDevice(float fx, float fy, float& ox, float& oy) {
     }
 }
 
+void toDevice(float fx, float fy, float& ox, float& oy) { toDeviceWith(dev(), PLT_vec_OutputScale(), fx, fy, ox, oy); }
+
 // Transforms count 12-byte points into the point buffer (pairs); false when
 // measuring or when the buffer cannot hold them.
 bool transform(int count, const float* points, std::size_t stride) {
@@ -71,9 +73,11 @@ bool transform(int count, const float* points, std::size_t stride) {
     b[0] = b[1] = std::numeric_limits<float>::max();
     b[2] = b[3] = -std::numeric_limits<float>::max();
     int measuring = 0;
+    const OutputDevice* d = dev();
+    const double s = PLT_vec_OutputScale();
     for (int i = 0; i < count; ++i) {
         float x, y;
-        toDevice(points[stride * i], points[stride * i + 1], x, y);
+        toDeviceWith(d, s, points[stride * i], points[stride * i + 1], x, y);
         g_points[2 * i] = x, g_points[2 * i + 1] = y;
         b[0] = std::min(b[0], x), b[1] = std::min(b[1], y), b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
         measuring = PLT_vec_TrackExtent(x, y);
@@ -272,7 +276,14 @@ int PLT_vec_PolylineCallback(std::int32_t, int count, const float* points) {
 }
 
 int PLT_vec_Polyline(std::int32_t context, int count, const float* points) {
-    PLT_trace_Record("polyline " + std::to_string(count));
+    // The records of the short polylines most elements make, made once.
+    static const auto kShort = [] {
+        std::array<std::string, 16> names;
+        for (std::size_t i = 0; i < names.size(); ++i) names[i] = "polyline " + std::to_string(i);
+        return names;
+    }();
+    PLT_trace_Record(count >= 0 && count < static_cast<int>(kShort.size()) ? kShort[static_cast<std::size_t>(count)]
+                                                                          : "polyline " + std::to_string(count));
     return PLT_vec_PolylineCallback(context, count, points);
 }
 

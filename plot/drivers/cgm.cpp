@@ -294,6 +294,37 @@ int PLT_cgm_WritePolyline(OutputDevice* device, int n, const float* points) {
     PLT_cgm_WriteHeader();
     attributes(device, true);
     if (n <= 0 || !points) return 0;
+    const int vdcBytes = CGMSTATE.wideVdc ? 4 : 2;
+    if (CGMSTATE.binary && n * 2 * vdcBytes <= 30) {
+        // A short line (two points, say) is one element of the short form:
+        // built on the stack and written at once.
+        std::uint8_t e[2 + 30];
+        const int total = n * 2 * vdcBytes;
+        const std::int32_t head = 4 * 4096 + 1 * 32 + total;  // class 4, element 1 (polyline), its length
+        e[0] = static_cast<std::uint8_t>((head >> 8) & 0xFF);
+        e[1] = static_cast<std::uint8_t>(head & 0xFF);
+        std::uint8_t* at = e + 2;
+        auto put = [&](std::int32_t v) {
+            if (CGMSTATE.wideVdc) {
+                const auto u = static_cast<std::uint32_t>(v);
+                *at++ = static_cast<std::uint8_t>(u >> 24);
+                *at++ = static_cast<std::uint8_t>(u >> 16);
+                *at++ = static_cast<std::uint8_t>(u >> 8);
+                *at++ = static_cast<std::uint8_t>(u);
+            } else {
+                const auto u = static_cast<std::uint16_t>(std::clamp(v, -32768, 32767));
+                *at++ = static_cast<std::uint8_t>(u >> 8);
+                *at++ = static_cast<std::uint8_t>(u);
+            }
+        };
+        for (int i = 0; i < n; ++i) {
+            put(PLT_out_ToDevice(device, 0, points[2 * i], points[2 * i + 1]));
+            put(PLT_out_ToDevice(device, 1, points[2 * i], points[2 * i + 1]));
+        }
+        if (OutputDevice* d = CGMSTATE.device; d && d->output)
+            PLT_out_WriteBlock(d, e, 1, static_cast<std::size_t>(2 + total), d->output);
+        return 0;
+    }
     static std::vector<std::int32_t> xy;
     xy.resize(2 * static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {

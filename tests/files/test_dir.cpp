@@ -11,6 +11,7 @@
 #include "files/clist.h"
 #include "files/dfile.h"
 #include "files/fs.h"
+#include "platform/file.h"
 #include "tests/files/fixture.h"
 
 namespace {
@@ -77,6 +78,40 @@ TEST_F(DirectoryFiles, NewDirectoryAndChainsAsBytes) {
     std::uint8_t found[kDrawingEntryBytes];
     EXPECT_EQ(DWF_dir_FindDrawing(where, "D                   ", found), 0);
     EXPECT_EQ(DWF_dir_FindDrawing(where, "B                   ", found), 2);
+}
+
+// A drawing stored over itself keeps its record as it was: the directory
+// file is left in place (the same file, no flush of a copy, nothing left
+// beside it); a record that changes is written through a new file.
+TEST_F(DirectoryFiles, ARecordThatStaysAsItWasLeavesTheDirectoryFileAlone) {
+    ASSERT_EQ(DWF_dir_CreateDirectory(locatorOf("demo", "parts")), 0);
+    std::uint8_t a[kDrawingEntryBytes];
+    entryOf(a, "demo", "parts", "A");
+    std::int16_t count = 0;
+    ASSERT_EQ(DWF_dir_UpdateRecord(a, 1, count), 0);
+    const fs::path path = drive_ / "demo" / "parts.dir";
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto bytes = slurp(path);
+    const auto first = inode();
+    ASSERT_NE(first, 0u);
+    count = 0;
+    EXPECT_EQ(DWF_dir_UpdateRecord(a, 1, count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(reinterpret_cast<char*>(a + kEntryFileNameOffset), "000001");
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(slurp(path), bytes);
+    for (const auto& f : fs::directory_iterator(drive_ / "demo"))
+        EXPECT_NE(f.path().filename().string().rfind(PF_TEMP_PREFIX, 0), 0u) << f.path();
+    // The frame mark: the record's byte 26 becomes 'P', nothing else moves.
+    dwent::setWord(a, kEntryFrameMarkOffset, 1);
+    ASSERT_EQ(DWF_dir_UpdateRecord(a, 1, count), 0);
+    EXPECT_NE(inode(), first);
+    auto want = bytes;
+    want[32 + 4 + 26] = 'P';
+    EXPECT_EQ(slurp(path), want);
 }
 
 TEST_F(DirectoryFiles, DamagedDirectoryFilesEndTheirChains) {

@@ -485,7 +485,7 @@ TEST_F(Open, AStoreKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
     entryOf(e, "demo", "parts", "BRACKET         A   ");
     ASSERT_EQ(newAndStore(e), 0);
     Status st = 0;
-    for (int i = 0; i < 3000; ++i) storeLine(static_cast<float>(i), st);
+    for (int i = 0; i < 6000; ++i) storeLine(static_cast<float>(i), st);
     ASSERT_EQ(st, 0);
     const fs::path drawing = drive_ / "demo" / "000001";
     const auto before = snapshot();

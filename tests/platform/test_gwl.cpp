@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,42 @@ TEST_F(Gwl, TheRequestLogIsBounded) {
     EXPECT_EQ(log.back(), marker(requests - 1));
     h->ClearLog();
     EXPECT_EQ(h->LogDropped(), 0u);
+}
+
+// The log read while it grows (its lines written out at each read, the
+// requests after them kept until the next) gives the same lines, in order,
+// and drops across what was read and what was not.
+TEST_F(Gwl, TheRequestLogReadAsItGrowsKeepsEveryLineInOrder) {
+    h->ClearLog();
+    const std::size_t limit = HeadlessLayer::kLogLimit;
+    const std::size_t requests = 3 * limit + 7;
+    std::size_t read = 0;
+    for (std::size_t i = 0; i < requests; ++i) {
+        // Requests of every kept form, the line a request gives known from i.
+        switch (i % 4) {
+        case 0: GW_draw_Marker(static_cast<float>(i), 0.5f); break;
+        case 1: GW_draw_Polyline({{static_cast<float>(i), 1}, {2, 3.25f}}); break;
+        case 2: GW_seg_Exists(static_cast<std::int32_t>(i)); break;
+        default: GW_draw_SelectPen(static_cast<std::int32_t>(i)); break;
+        }
+        if (i % 7919 == 0) read += h->Log().size() > 0 ? 1 : 0;
+    }
+    ASSERT_GT(read, 10u);
+    const auto line = [](std::size_t i) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%zx", i);
+        switch (i % 4) {
+        case 0: return "marker " + std::to_string(i) + " 0.5";
+        case 1: return "polyline 2 " + std::to_string(i) + " 1 2 3.25";
+        case 2: return "segment_exists " + std::string(hex);
+        default: return "pen " + std::to_string(i);
+        }
+    };
+    const auto& log = h->Log();
+    EXPECT_GE(log.size(), limit);
+    EXPECT_LE(log.size(), 2 * limit);
+    ASSERT_EQ(log.size() + h->LogDropped(), requests);
+    for (std::size_t k = 0; k < log.size(); ++k) ASSERT_EQ(log[k], line(h->LogDropped() + k)) << k;
 }
 
 TEST_F(Gwl, KeepsWindowSegmentAndDrawingStateAndLogsEveryRequest) {

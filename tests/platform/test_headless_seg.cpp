@@ -136,3 +136,30 @@ TEST_F(HeadlessSegTest, WindowsMadeInTheRootLieInsideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A segment opened under the key of the window it is drawn in, once the
+// window's own segment was deleted, becomes its own parent: deleting it ends,
+// and takes it and the segments opened in it, nothing else.
+TEST_F(HeadlessSegTest, ASegmentThatIsItsOwnParentIsDeletedWithWhatLiesInIt) {
+    GW_win_Select(GW_ROOT_WINDOW + 1);
+    GW_seg_Open(40);
+    GW_seg_Close();
+    GW_win_Select(GW_ROOT_WINDOW);
+    ASSERT_EQ(GW_seg_Delete(GW_ROOT_WINDOW), GW_OK);
+    GW_seg_Open(GW_ROOT_WINDOW);
+    GW_seg_Open(21);
+    GW_draw_Polyline({{0, 0}, {0.5f, 0}});
+    GW_seg_Close();
+    GW_seg_Close();
+    GW_seg_Open(30);
+    GW_seg_Close();
+    ASSERT_EQ(Layer().FindSegment(GW_ROOT_WINDOW)->parent, GW_ROOT_WINDOW);
+    EXPECT_EQ(Layer().FindSegment(30)->parent, GW_ROOT_WINDOW);
+    EXPECT_EQ(GW_seg_Delete(GW_ROOT_WINDOW), GW_OK);
+    for (const std::int32_t key : {GW_ROOT_WINDOW, 21, 30}) EXPECT_EQ(GW_seg_Exists(key), GW_NOT_FOUND) << key;
+    EXPECT_EQ(GW_seg_Exists(40), GW_OK) << "a segment of another window stays";
+}
+
+}  // namespace

@@ -313,3 +313,109 @@ TEST(Render, TextHeightRefusesWhatIsNoPartAndKeepsDrawnTexts) {
     EXPECT_LE(small.second - small.first + 1, 16);
     EXPECT_GE(small.first, 400 - 16);
 }
+
+// A scene of what is drawn directly beside what cairo draws: texts, markers
+// and lines along rows and columns in every palette pen and in defined pens
+// of uneven parts, at fractional positions, across the screen's edges and a
+// window's clip, with segment pens and transforms; slanted lines, a turn
+// back along a line, an empty segment, a lone point, far points, a polygon,
+// a scaled text, glyphless bytes and an image among them, and the echo.
+void MixedScene(HeadlessLayer& h) {
+    h.DefinePen(40, 0.123f, 0.5f, 0.999f);
+    h.DefinePen(41, 0.333f, 0.667f, 0.01f);
+    PixelView(h);
+    for (int pen = 0; pen < 18; ++pen) {
+        h.SelectPen(pen < 16 ? pen : 24 + pen);
+        const float x = -6.3f + 60.25f * static_cast<float>(pen), y = 760.6f - 41.5f * static_cast<float>(pen);
+        h.Text(x, y, "Mixed 12.5|");
+        h.Marker(x + 2.5f, y - 20.5f);
+        h.Polyline({{x, y - 30}, {x + 50, y - 30}, {x + 50, y - 38}, {x + 10.4f, y - 38}, {x + 10.4f, y - 33}});
+        h.Polyline({{x, y - 10}, {x + 45.5f, y - 25.5f}});                           // slanted
+        h.Polyline({{x + 5, y - 5}, {x + 30, y - 5}, {x + 15, y - 5}});               // turns back
+        h.Polyline({{x + 5, y - 2}, {x + 5, y - 2}, {x + 25, y - 2}});                // an empty segment
+        h.Polyline({{x + 40, y - 1}});                                                // a lone point
+    }
+    h.SelectPen(40);
+    h.Polyline({{-5e7f, 300}, {5e7f, 300}});  // far past what direct drawing takes
+    h.Polyline({{-20, 200}, {1100, 200}, {1100, -20}, {512, -20}, {512, 790}});
+    h.Text(1010, 100, "Edge");
+    h.Text(-3, 12, "\x01\xe9 glyphless");
+    h.Marker(0, 0);
+    h.Marker(1023.9f, 767.9f);
+    h.Polygon({{600, 600}, {700, 650}, {620, 700}});
+    h.SelectPen(41);
+    std::uint8_t pens[6 * 4];
+    for (int i = 0; i < 24; ++i) pens[i] = static_cast<std::uint8_t>(i % 16);
+    h.ImageRows(300, 300, 6, 4, pens);
+    h.Polyline({{290, 470}, {320, 470}, {320, 490}});
+    ASSERT_EQ(h.SetTextHeight(0.05f), GW_OK);
+    h.Text(700, 500, "Scaled");
+    ASSERT_EQ(h.SetTextHeight(0), GW_OK);
+    // A window in the screen's middle with a pen and a transform on its segment.
+    h.SelectWindow(GW_WINDOW_BASE + 2);
+    h.SetExtent(-0.5f, 0.5f, -0.5f, 0.5f);
+    h.OpenSegment(0x4000001);
+    h.SelectPen(2);
+    h.Text(-1.1f, 0.9f, "clipped by the window's box");
+    h.Marker(-1, 0);
+    h.Polyline({{-1.2f, -0.2f}, {1.2f, -0.2f}, {1.2f, -1.2f}});
+    h.CloseSegment();
+    h.OpenSegment(0x4000002);
+    h.Text(-0.5f, 0.3f, "Pen of its segment");
+    h.Polyline({{-0.5f, 0.1f}, {0.5f, 0.1f}});
+    h.CloseSegment();
+    ASSERT_EQ(h.SetSegmentPen(0x4000002, 41), GW_OK);
+    h.OpenSegment(0x4000003);
+    h.Text(0, 0, "Moved");
+    h.Polyline({{0, -0.1f}, {0.2f, -0.1f}});
+    h.CloseSegment();
+    ASSERT_EQ(h.SetSegmentTransform(0x4000003, {1, 0, 0, 1, 0.13f, -0.37f}), GW_OK);
+    h.SelectWindow(GW_WINDOW_BASE + 3);
+    h.SetExtent(-1, -0.25f, -1, -0.9f);
+    h.EchoOpen(GW_WINDOW_BASE + 3);
+    h.EchoSetText("12.5", 4);
+}
+
+// The screen rendered into a surface of the format over a pattern, so that
+// the pixels nothing covers show too.
+std::vector<unsigned char> Rendered(const HeadlessLayer& h, cairo_format_t format, bool direct, std::size_t& directly) {
+    Surface s(cairo_image_surface_create(format, 1024, 768), cairo_surface_destroy);
+    cairo_surface_flush(s.get());
+    unsigned char* data = cairo_image_surface_get_data(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    for (int i = 0; i < stride * 768; ++i) data[i] = static_cast<unsigned char>(i * 7 % 251);
+    cairo_surface_mark_dirty(s.get());
+    PF_render_SetDirect(direct);
+    cairo_t* cr = cairo_create(s.get());
+    PF_render_Draw(cr, h);
+    cairo_destroy(cr);
+    cairo_surface_flush(s.get());
+    directly = PF_render_SetDirect(true);
+    return std::vector<unsigned char>(data, data + stride * 768);
+}
+
+TEST(Render, DirectDrawingGivesCairosOwnPixels) {
+    HeadlessLayer h;
+    MixedScene(h);
+    for (cairo_format_t format : {CAIRO_FORMAT_ARGB32, CAIRO_FORMAT_RGB24}) {
+        SCOPED_TRACE(format == CAIRO_FORMAT_ARGB32 ? "ARGB32" : "RGB24");
+        std::size_t direct = 0, none = 0;
+        const std::vector<unsigned char> got = Rendered(h, format, true, direct);
+        const std::vector<unsigned char> want = Rendered(h, format, false, none);
+        EXPECT_EQ(none, 0u);
+        // Drawn directly: of each of the 18 pens the text, the marker and the
+        // square polyline; the long square polyline, the edge text, the
+        // glyphless text, the two markers and the polyline beside the image;
+        // the window's three texts, its marker and its three polylines; the
+        // echo text.
+        EXPECT_EQ(direct, 18u * 3 + 6 + 7 + 1);
+        ASSERT_EQ(got.size(), want.size());
+        std::size_t differ = 0, first = got.size();
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (got[i] != want[i]) {
+                ++differ;
+                first = std::min(first, i);
+            }
+        EXPECT_EQ(differ, 0u) << "first at byte " << first << ": pixel (" << first % 4096 / 4 << ", " << first / 4096 << ")";
+    }
+}
