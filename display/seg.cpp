@@ -57,6 +57,9 @@ struct AttributeKeys {
 };
 AttributeKeys ATTRKEYS;
 
+// The serial of the last pick-position marker drawn (low 24 bits of its key).
+std::uint32_t g_pickCursorSerial = 0;
+
 // The picture-kind table: rows {kind, element type} in drawing order, from
 // the bottom up: area fills, raster images and the grid, group and composite
 // instances, then the lines and curves, notes and markers on top. The kind
@@ -97,6 +100,7 @@ void DSP_seg_Reset() {
     PENDINGERASE = PendingErasures{};
     KINDS = KindTable{};
     ATTRKEYS = AttributeKeys{};
+    g_pickCursorSerial = 0;
 }
 
 std::int32_t DSP_seg_AttributeKey(std::int32_t parent, int kind, int aux, int id) {
@@ -818,8 +822,6 @@ constexpr double kPickCursorPixels = 9;
 constexpr std::int32_t kPickCursorRank = 1000;
 // The pick callback's aperture, in pixels.
 constexpr double kPickAperturePixels = 3;
-
-std::uint32_t g_pickCursorSerial = 0;
 
 }  // namespace
 

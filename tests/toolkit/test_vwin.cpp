@@ -10,6 +10,7 @@
 #include "platform/gwl.h"
 #include "toolkit/obj.h"
 #include "toolkit/services.h"
+#include "toolkit/smenu.h"
 #include "toolkit/vwin.h"
 
 namespace {
@@ -29,6 +30,7 @@ protected:
         UIT_obj_Reset();
         ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
         UIT_vwin_Reset();
+        UIT_smenu_Reset();
         g_drawn.clear();
         g_closed.clear();
         saved_ = UIT_services();
