@@ -121,6 +121,101 @@ TEST_F(WidgTest, EveryItemKindFromTheFixture) {
     EXPECT_EQ(Item(21)->previousField, 181);
 }
 
+TEST_F(WidgTest, HandlesTextObjectsShowingHintsAndEditMarksByKind) {
+    ASSERT_EQ(UIT_desc_ReadPanel(KV_TEST_DATA "/widgets.uid", panel_.get(), 0), 0);
+    panel_->look.focusPen = 41;
+    panel_->style.colours[0] = 42;
+    // The text object answers for types 0-7, 10, 11, 15, 17 and 18; the text
+    // box's alone for the text box.
+    struct Case {
+        std::int32_t key;
+        bool textObject;
+        bool edit;  // takes the edit mark (entries, pop-up choices, numbers)
+    };
+    const Case cases[] = {
+        {10, true, false},  {21, true, true},   {22, true, false},  {31, true, false},  {41, true, false},
+        {51, true, false},  {61, true, false},  {71, true, true},   {81, false, false}, {91, false, false},
+        {101, true, false}, {131, false, false}, {141, false, false}, {151, true, true},  {161, false, false},
+        {171, true, false}, {181, true, true},
+    };
+    auto pen = [&](std::int32_t segment) {
+        const auto* s = Layer().FindSegment(segment);
+        return s ? s->pen : -100;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        PanelItem* item = Item(c.key);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(UIT_panel_GetItemHandle(panel_.get(), c.key), item->segment);
+        EXPECT_EQ(UIT_panel_GetTextObject(panel_.get(), c.key), c.textObject ? item->textHandle : 0);
+        EXPECT_EQ(UIT_panel_GetItemTextObject(panel_.get(), c.key), c.key == 101 ? item->textHandle : 0);
+        // Hidden: the picture, field and label in the background pen; shown
+        // again: their own.
+        ASSERT_EQ(UIT_panel_ShowItem(panel_.get(), c.key, 0), 0);
+        EXPECT_EQ(item->hidden, 1);
+        for (std::int32_t s : {item->segment, item->field, item->label}) {
+            if (s != 0) {
+                EXPECT_EQ(pen(s), 42) << s;
+            }
+        }
+        ASSERT_EQ(UIT_panel_ShowItem(panel_.get(), c.key, 1), 0);
+        EXPECT_EQ(item->hidden, 0);
+        for (std::int32_t s : {item->segment, item->field, item->label}) {
+            if (s != 0) {
+                EXPECT_EQ(pen(s), -1) << s;
+            }
+        }
+        // The edit mark: the focus pen on the field's frame, off again.
+        if (item->field != 0) {
+            const std::int32_t frame = item->body != 0 ? item->body : item->segment;
+            const std::int32_t before = pen(frame);
+            EXPECT_EQ(UIT_panel_MarkEditField(panel_.get(), 1, item->field), c.edit ? 0 : -1);
+            EXPECT_EQ(pen(frame), c.edit ? 41 : before);
+            EXPECT_EQ(UIT_panel_MarkEditField(panel_.get(), 0, item->field), c.edit ? 0 : -1);
+            if (c.edit) {
+                EXPECT_EQ(pen(frame), -1);
+            }
+        }
+    }
+    EXPECT_EQ(UIT_panel_GetItemHandle(panel_.get(), 999), 0);
+    EXPECT_EQ(UIT_panel_GetTextObject(panel_.get(), 999), 0);
+    EXPECT_EQ(UIT_panel_ShowItem(panel_.get(), 999, 0), -1);
+    EXPECT_EQ(UIT_panel_MarkEditField(panel_.get(), 1, 0), -1);
+    EXPECT_EQ(UIT_panel_MarkEditField(nullptr, 1, Item(21)->field), -1);
+
+    // A hint marks the item's frame (the area of a text box, a pop-up choice
+    // or a number) while it is set.
+    for (const std::int32_t key : {22, 101}) {
+        SCOPED_TRACE(key);
+        const PanelItem* item = Item(key);
+        const std::int32_t marked = key == 101 ? item->area : item->segment;
+        ASSERT_EQ(UIT_panel_SetHint(panel_.get(), key, "look"), 0);
+        EXPECT_EQ(*item->hint, "look");
+        EXPECT_EQ(Layer().FindSegment(marked)->mark, 1);
+        ASSERT_EQ(UIT_panel_ClearHint(panel_.get(), key), 0);
+        EXPECT_FALSE(item->hint.has_value());
+        EXPECT_EQ(Layer().FindSegment(marked)->mark, 0);
+    }
+    EXPECT_EQ(UIT_panel_ClearHint(panel_.get(), 999), -1);
+    EXPECT_EQ(UIT_panel_SetHint(panel_.get(), 22, nullptr), -1);
+}
+
+TEST_F(WidgTest, NumericFieldsKeepTheirClampStateAndHandOutAPendingStepOnce) {
+    ASSERT_EQ(UIT_desc_ReadPanel(KV_TEST_DATA "/widgets.uid", panel_.get(), 0), 0);
+    auto* numeric = std::get_if<NumberLimits>(&Item(181)->ext);
+    ASSERT_NE(numeric, nullptr);
+    ASSERT_EQ(UIT_panel_SetClampState(panel_.get(), 181, -1), 0);
+    EXPECT_EQ(UIT_panel_GetClampState(panel_.get(), 181), -1);
+    EXPECT_EQ(numeric->clampState, -1);
+    numeric->pendingStep = 2;
+    EXPECT_EQ(UIT_panel_TakeStep(panel_.get(), 181), 2);
+    EXPECT_EQ(UIT_panel_TakeStep(panel_.get(), 181), 0) << "taken";
+    // Only numeric fields have them.
+    EXPECT_EQ(UIT_panel_SetClampState(panel_.get(), 21, 1), -1);
+    EXPECT_EQ(UIT_panel_TakeStep(panel_.get(), 21), 0);
+    EXPECT_EQ(UIT_panel_TakeStep(panel_.get(), 999), 0);
+}
+
 TEST_F(WidgTest, BoxButtonsTakeTheirCellsAndCodes) {
     ASSERT_EQ(UIT_desc_ReadPanel(KV_TEST_DATA "/widgets.uid", panel_.get(), 0), 0);
     const auto* box = std::get_if<ButtonBoxExt>(&Item(141)->ext);
