@@ -424,4 +424,56 @@ TEST_F(PanelTest, ValuesAreCopiedIntoTheirBuffersOnly) {
     EXPECT_EQ(UIT_panel_AppendItem(panel_.get(), nullptr), -1);
 }
 
+TEST_F(PanelTest, AValueIsTheEchoForAMaskedEntryTheTextOrTheLabelByKind) {
+    const ToolkitServices saved = UIT_services();
+    struct Restore {
+        const ToolkitServices& s;
+        ~Restore() { UIT_services() = s; }
+    } restore{saved};
+    UIT_services().copyEchoBuffer = [](char* to) -> std::int32_t {
+        std::strcpy(to, "typed so far");
+        return 1;
+    };
+    Add(panel_.get(), UIT_widg_Entry(panel_->style, 10, 10, 60, 16, "shown", 1));
+    Add(panel_.get(), UIT_widg_Toggle(panel_->style, 10, 30, "switch", 2, 0));
+    Add(panel_.get(), UIT_widg_Label(panel_->style, 10, 50, "label", 3));
+    EXPECT_EQ(Text(1), "shown");
+    ASSERT_EQ(UIT_panel_SetPlainEcho(panel_.get(), 1, 0), 0);
+    EXPECT_EQ(Text(1), "typed so far") << "masked: what the echo holds";
+    UIT_panel_FindItem(panel_.get(), 2)->labelString = "the toggle's label";
+    UIT_panel_FindItem(panel_.get(), 2)->text = "not read";
+    EXPECT_EQ(Text(2), "the toggle's label");
+    EXPECT_EQ(Text(3), "label");
+    // A toggle takes no plain-echo flag.
+    ASSERT_EQ(UIT_panel_SetPlainEcho(panel_.get(), 2, 0), 0);
+    EXPECT_EQ(UIT_panel_FindItem(panel_.get(), 2)->plainEcho, 0);
+    EXPECT_EQ(Text(2), "the toggle's label");
+}
+
+TEST(PanelStyle, ANewPanelTakesTheStyleNamedPanelWhenThereIsOne) {
+    UIT_style_Reset();
+    std::unique_ptr<Panel> plain = UIT_panel_New();
+    ASSERT_NE(plain, nullptr);
+    StyleBody defaults;
+    UIT_style_Defaults(&defaults);
+    EXPECT_EQ(std::memcmp(&plain->style, &defaults, sizeof defaults), 0);
+    EXPECT_EQ(plain->pen, defaults.colours[0]);
+    const StyleLook look = UIT_style_PanelLook();
+    EXPECT_EQ(std::memcmp(&plain->look, &look, sizeof look), 0);
+    PanelStyle* named = nullptr;
+    ASSERT_EQ(UIT_style_New(named), 0);
+    std::strcpy(named->name, "PANEL");
+    for (int i = 0; i < 5; ++i) named->body.numbers[i] = 1.5f + static_cast<float>(i);
+    for (int i = 0; i < kStyleColourSlots; ++i) named->body.colours[i] = 200 + i;
+    std::strcpy(named->body.text, "a style of its own");
+    named->body.word = 17;
+    named->body.colour17 = 99;
+    std::unique_ptr<Panel> styled = UIT_panel_New();
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(std::memcmp(&styled->style, &named->body, sizeof named->body), 0);
+    EXPECT_EQ(styled->pen, 200);
+    UIT_panel_Free(plain);
+    UIT_panel_Free(styled);
+    UIT_style_Reset();
+}
 }  // namespace

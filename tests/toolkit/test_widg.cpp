@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gwl.h"
@@ -15,6 +16,7 @@
 #include "toolkit/menu.h"
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
+#include "toolkit/style.h"
 #include "toolkit/widg.h"
 #include "tests/support/temp_dir.h"
 
@@ -214,6 +216,68 @@ TEST_F(WidgTest, NumericFieldsKeepTheirClampStateAndHandOutAPendingStepOnce) {
     EXPECT_EQ(UIT_panel_SetClampState(panel_.get(), 21, 1), -1);
     EXPECT_EQ(UIT_panel_TakeStep(panel_.get(), 21), 0);
     EXPECT_EQ(UIT_panel_TakeStep(panel_.get(), 999), 0);
+}
+
+// A frame of each kind: its outline in the background pen, then its
+// bevel, faces and gap in the pens of the style's slots; every point.
+TEST_F(WidgTest, FramesOfEachKindInTheirPens) {
+    StyleBody s;
+    UIT_style_Defaults(&s);
+    for (int i = 0; i < kStyleColourSlots; ++i) s.colours[i] = 100 + i;
+    s.numbers[4] = 0.05f;  // the bevel, and the inset of a rectangle in panel units
+    // The rectangle (-0.5, -0.25) - (0.5, 0.75) inset by the bevel.
+    const float x0 = -0.45f, y0 = -0.2f, x1 = 0.45f, y1 = 0.7f, b = 0.05f;
+    using Line = std::pair<std::int32_t, std::vector<float>>;
+    auto box = [](float a, float c, float e, float f) { return std::vector<float>{a, c, e, c, e, f, a, f, a, c}; };
+    const std::vector<float> lit = {x0, y0, x0, y1, x1, y1}, shaded = {x1, y1, x1, y0, x0, y0};
+    const std::int32_t text = 101, grey1 = UIT_style_InterfacePen(1);
+    const float h = (y1 - y0) * 0.25f;
+    struct Case {
+        const char* what;
+        std::int32_t kind, pressed;
+        float gapStart, gapEnd;
+        std::vector<Line> lines;  // after the outline
+    };
+    const Case cases[] = {
+        {"raised", FRAME_RAISED, 0, 0, 0, {{103, lit}, {102, shaded}}},
+        {"raised, pressed", FRAME_RAISED, 1, 0, 0, {{102, lit}, {102, shaded}}},
+        {"button", FRAME_BUTTON, 0, 0, 0, {{105, lit}, {108, shaded}, {104, box(x0 + b, y0 + b, x1 - b, y1 - b)}}},
+        {"button, pressed", FRAME_BUTTON, 1, 0, 0, {{108, lit}, {105, shaded}, {110, box(x0 + b, y0 + b, x1 - b, y1 - b)}}},
+        {"etched", FRAME_ETCHED, 0, 0, 0,
+         {{102, lit}, {103, shaded}, {grey1 == text ? UIT_style_InterfacePen(2) : grey1, box(x0 + b, y0 + b, x1 - b, y1 - b)}}},
+        {"group, closed", FRAME_GROUP, 0, 0, 0, {{102, box(x0, y0, x1, y1)}, {103, box(x0 + b, y0 + b, x1 - b, y1 - b)}}},
+        {"group with a gap", FRAME_GROUP, 0, -0.2f, 0.1f,
+         {{102, {-0.2f, y1, x0, y1, x0, y0, x1, y0, x1, y1, 0.1f, y1}},
+          {103, {-0.2f, y1 - b, x0 + b, y1 - b, x0 + b, y0 + b, x1 - b, y0 + b, x1 - b, y1 - b, 0.1f, y1 - b}}}},
+        {"title bar", FRAME_TITLE_BAR, 0, 0, 0,
+         {{103, lit}, {102, shaded}, {111, box(x0 + b, y1 - h, x1 - b, y1 - b)}, {104, box(x0 + b, y0 + b, x1 - b, y1 - h)}}},
+        {"title bar, pressed", FRAME_TITLE_BAR, 1, 0, 0,
+         {{103, lit}, {102, shaded}, {112, box(x0 + b, y1 - h, x1 - b, y1 - b)}, {104, box(x0 + b, y0 + b, x1 - b, y1 - h)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FrameRecord& f = UIT_widg_Build(s, c.kind, c.pressed, -0.5f, -0.25f, 0.5f, 0.75f, c.gapStart, c.gapEnd, 0);
+        const auto* seg = Layer().FindSegment(f.handle);
+        ASSERT_NE(seg, nullptr);
+        std::vector<Line> got;
+        for (const auto& p : seg->primitives) {
+            std::vector<float> v;
+            for (const GwPoint& q : p.points) v.insert(v.end(), {q.x, q.y});
+            got.emplace_back(p.pen, v);
+        }
+        std::vector<Line> want = {{100, box(x0, y0, x1, y1)}};
+        want.insert(want.end(), c.lines.begin(), c.lines.end());
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, want[i].first) << i;
+            ASSERT_EQ(got[i].second.size(), want[i].second.size()) << i;
+            for (std::size_t k = 0; k < got[i].second.size(); ++k) EXPECT_NEAR(got[i].second[k], want[i].second[k], 1e-6) << i;
+        }
+    }
+    // A button face in the text's pen takes interface colour 2.
+    s.colours[4] = text;
+    const FrameRecord& f = UIT_widg_Build(s, FRAME_BUTTON, 0, -0.5f, -0.25f, 0.5f, 0.75f, 0, 0, 0);
+    EXPECT_EQ(Layer().FindSegment(f.handle)->primitives.back().pen, UIT_style_InterfacePen(2));
 }
 
 TEST_F(WidgTest, BoxButtonsTakeTheirCellsAndCodes) {
