@@ -5,6 +5,7 @@
 #include "display/note.h"
 #include "display/prim.h"
 #include "display/services.h"
+#include "store/sec.h"
 
 namespace {
 
@@ -352,5 +353,97 @@ TEST_F(PrimTest, AnEndDotOnThePlotIsAFullCircleOfTheDotRadius) {
     EXPECT_FLOAT_EQ(arcs[2], 0.05f);
     EXPECT_FLOAT_EQ(arcs[3], 0);
     EXPECT_FLOAT_EQ(arcs[4], static_cast<float>(2 * M_PI));
+}
+// The dashes drawn, as {x0, y0, x1, y1, ...} of each polyline.
+std::vector<std::vector<float>> pieces(const std::vector<HeadlessLayer::Primitive>& d) {
+    std::vector<std::vector<float>> v;
+    for (const auto& p : d) {
+        std::vector<float> xy;
+        for (const GwPoint& q : p.points) xy.insert(xy.end(), {q.x, q.y});
+        v.push_back(xy);
+    }
+    return v;
+}
+void expectPieces(const std::vector<std::vector<float>>& got, const std::vector<std::vector<float>>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].size(), want[i].size()) << i;
+        for (std::size_t k = 0; k < got[i].size(); ++k) EXPECT_NEAR(got[i][k], want[i][k], 1e-5) << i << " " << k;
+    }
+}
+
+TEST_F(PrimTest, AFittedPatternRepeatsAWholeNumberOfTimesAlongTheLine) {
+    // Font 3, style 1 {0.15 dash, 0.15 gap}: on a line of 3.1 it repeats
+    // round(3.1 / 0.3) = 10 times, stretched to 0.31 a repeat.
+    PrimitiveRecord r = record({{0, 0, 0}, {3.1f, 0, 0}});
+    r.font = 3;
+    DSP_draw_DashedPolyline(r);
+    std::vector<std::vector<float>> want;
+    for (int i = 0; i < 10; ++i) want.push_back({0.31f * i, 0, 0.31f * i + 0.155f, 0});
+    expectPieces(pieces(drawn()), want);
+    // A dash that reaches a corner goes on round it: style 1 made {0.25
+    // dash, 0.25 gap}, once along (0, 0) - (0.125, 0) - (0.125, 0.375).
+    GW_seg_Delete(kSeg);
+    GW_seg_Open(kSeg);
+    const PatternElement quarter[2] = {{0.25f, 1}, {0.25f, 0}};
+    ASSERT_EQ(DSP_draw_DefinePattern(1, 2, quarter), 0);
+    PrimitiveRecord corner = record({{0, 0, 0}, {0.125f, 0, 0}, {0.125f, 0.375f, 0}});
+    corner.font = 4;
+    DSP_draw_DashedPolyline(corner);
+    expectPieces(pieces(drawn()), {{0, 0, 0.125f, 0, 0.125f, 0.125f}});
+    // Shorter than 1e-4 on the screen: drawn solid.
+    GW_seg_Delete(kSeg);
+    GW_seg_Open(kSeg);
+    PrimitiveRecord tiny = record({{0, 0, 0}, {0.00005f, 0, 0}});
+    tiny.font = 3;
+    DSP_draw_DashedPolyline(tiny);
+    expectPieces(pieces(drawn()), {{0, 0, 0.00005f, 0}});
+}
+
+TEST_F(PrimTest, AKeptPatternIsAnchoredToTheLineAndItsExplicitValue) {
+    // Style 10 (font 105) made {0.5 dash, 0.25 gap}. The line from (0.1, 0)
+    // to (2, 0) has n = (0, 1): the anchor is t0 = 0.1, so the pattern runs
+    // as if it started at x = 0.
+    const PatternElement e[2] = {{0.5f, 1}, {0.25f, 0}};
+    ASSERT_EQ(DSP_draw_DefinePattern(10, 2, e), 0);
+    MS_model_Select(mainRow);
+    const ElementHandle line = storeReals(2, 0, lineXY(0.1f, 0, 2, 0));
+    auto dash = [&](float origin) {
+        GW_seg_Delete(kSeg);
+        GW_seg_Open(kSeg);
+        ASSERT_EQ(MS_elem_SetSecondaryValue(line, origin != 0 ? 201 : 0, origin), 0);
+        PrimitiveRecord r = record({{0.1f, 0, 0}, {2, 0, 0}});
+        r.font = 105;
+        r.element = line;
+        r.payload = lineXY(0.1f, 0, 2, 0);
+        DSP_draw_DashedPolyline(r);
+    };
+    dash(0);
+    expectPieces(pieces(drawn()), {{0.1f, 0, 0.5f, 0}, {0.75f, 0, 1.25f, 0}, {1.5f, 0, 2, 0}});
+    // An explicit value of 0.3 moves the pattern's start to x = 0.3.
+    dash(0.3f);
+    expectPieces(pieces(drawn()), {{0.3f, 0, 0.8f, 0}, {1.05f, 0, 1.55f, 0}, {1.8f, 0, 2, 0}});
+    // The dash unit scales a kept pattern: twice as long.
+    DISPLAYSWITCHES.dashUnit = 2;
+    dash(0);
+    expectPieces(pieces(drawn()), {{0.1f, 0, 1, 0}, {1.5f, 0, 2, 0}});
+    DISPLAYSWITCHES.dashUnit = 1;
+}
+
+TEST_F(PrimTest, ABreakMarkIsAZigZagTurnedFromTheLine) {
+    // Style 5 (font 8) made {1 dash, 0.5 break mark}: on a line of 3 it
+    // repeats twice, unstretched; the break from Q0 to Q1 is drawn Q0,
+    // Q0 + k v, Q1 - k v, Q1 with k = 0.5 and v the direction turned 60
+    // degrees.
+    const PatternElement e[2] = {{1, 1}, {0.5f, 2}};
+    ASSERT_EQ(DSP_draw_DefinePattern(5, 2, e), 0);
+    PrimitiveRecord r = record({{0, 0, 0}, {3, 0, 0}});
+    r.font = 8;
+    DSP_draw_DashedPolyline(r);
+    const float kx = 0.5f * 0.5f, ky = static_cast<float>(0.5 * std::sin(M_PI / 3));
+    expectPieces(pieces(drawn()), {{0, 0, 1, 0},
+                                   {1, 0, 1 + kx, ky, 1.5f - kx, -ky, 1.5f, 0},
+                                   {1.5f, 0, 2.5f, 0},
+                                   {2.5f, 0, 2.5f + kx, ky, 3 - kx, -ky, 3, 0}});
 }
 }  // namespace
