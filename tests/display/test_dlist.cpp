@@ -2,6 +2,8 @@
 #include "tests/display/fixture.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "common/le.h"
 #include "display/services.h"
@@ -83,6 +85,97 @@ TEST_F(DlistTest, StoredEntriesFollowEveryChange) {
     want.insert(want.end(), second.begin(), second.end());
     EXPECT_EQ(stored(), want);
     EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::colour), 9);
+}
+
+TEST_F(DlistTest, EachStoredEntryReadsBackWithEveryField) {
+    // Two entries with every field their own: state (protected), order,
+    // colour, shown, plotted and the identifier.
+    ASSERT_EQ(DSP_dlist_Append(1001, 7, "FIRST DRAWING"), 0);
+    ASSERT_EQ(DSP_dlist_Append(1002, 9, "SECOND"), 0);
+    ASSERT_EQ(DSP_dlist_SetColour(1, 17), 0);
+    ASSERT_EQ(DSP_dlist_SetShown(1, 0), 0);
+    ASSERT_EQ(DSP_dlist_SetPlotted(2, 0), 0);
+    ASSERT_EQ(DSP_dlist_ToggleProtect(2), 0);
+    ASSERT_EQ(DSP_dlist_MoveToPosition(2, 1), 0);
+    MS_model_Select(mainRow);
+    EXPECT_EQ(DSP_dlist_StoredCount(), 2);
+    struct Want {
+        int state, order, colour, shown, plotted;
+        const char* id;
+    };
+    const Want want[2] = {{0, 2, 17, 0, 1, "FIRST DRAWING"}, {2, 1, 2, 1, 0, "SECOND"}};
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        std::uint8_t e[kDisplayListEntryBytes];
+        std::memset(e, 0xAB, sizeof e);
+        ASSERT_EQ(DSP_dlist_ReadStoredEntry(n, e), 0);
+        const Want& w = want[n - 1];
+        EXPECT_EQ(le::s16(e + dlrow::state), w.state);
+        EXPECT_EQ(le::s16(e + dlrow::order), w.order);
+        EXPECT_EQ(le::s16(e + dlrow::colour), w.colour);
+        EXPECT_EQ(le::s16(e + dlrow::shown), w.shown);
+        EXPECT_EQ(le::s16(e + dlrow::plotted), w.plotted);
+        char id[21] = {};
+        std::memcpy(id, e + dlrow::id, 20);
+        EXPECT_STREQ(id, w.id);
+        EXPECT_EQ(le::u16(e + dlrow::number), 0xABABu) << "the model number is not read";
+        EXPECT_EQ(le::u16(e + dlrow::row), 0xABABu);
+        // The list in memory says the same.
+        EXPECT_EQ(le::s16(DISPLIST.entries[n - 1] + dlrow::state), w.state);
+        EXPECT_EQ(le::s16(DISPLIST.entries[n - 1] + dlrow::order), w.order);
+    }
+    std::uint8_t e[kDisplayListEntryBytes];
+    EXPECT_EQ(DSP_dlist_ReadStoredEntry(0, e), 1);
+    EXPECT_EQ(DSP_dlist_ReadStoredEntry(3, e), 1);
+    // Protection toggles between 0 and 2; the active entry cannot take it.
+    ASSERT_EQ(DSP_dlist_ToggleProtect(2), 0);
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::state), 0);
+    EXPECT_EQ(stored()[32 + 0], 0);
+    le::put16(DISPLIST.entries[0] + dlrow::state, 1);  // the active entry
+    EXPECT_EQ(DSP_dlist_ToggleProtect(1), 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::state), 1);
+}
+
+std::vector<std::pair<int, int>> g_line;
+TEST_F(DlistTest, TheStateLineNamesThePlottedValueAndTheWindow) {
+    const DisplayServices kept = DSP_services();
+    static std::int16_t windowOpen = 0;
+    DSP_services().listWindowOpen = []() -> std::int16_t { return windowOpen; };
+    DSP_services().showOnLine = [](std::int16_t n, std::int16_t piece) { g_line.emplace_back(n, piece); };
+    DSP_services().setHighlight = [](std::int16_t n, std::int16_t piece) { g_line.emplace_back(-n, piece); };
+    struct Case {
+        std::int16_t open, plotted, message;
+    };
+    for (const Case c : {Case{0, 1, kDlistStatePlotted}, Case{0, 0, kDlistStateNotPlotted},
+                         Case{1, 1, kDlistStateListPlotted}, Case{1, 0, kDlistStateListNotPlotted}}) {
+        g_line.clear();
+        windowOpen = c.open;
+        DISPLIST.plotted = c.plotted;
+        DSP_dlist_ShowState(5);
+        EXPECT_EQ(g_line, (std::vector<std::pair<int, int>>{{c.message, 5}, {-c.message, 5}}));
+    }
+    DISPLIST.plotted = 1;
+    DSP_services() = kept;
+}
+
+TEST_F(DlistTest, AnOverlayIsDrawnInItsModelsSegmentAndTakenAwayAgain) {
+    // A second model with a point, listed in overlay colour 9.
+    const int row = addModel(1005, [] { storeReals(1, 0, {3, 4}); });
+    ASSERT_NE(row, 0);
+    ASSERT_EQ(DSP_dlist_Append(1005, static_cast<std::int16_t>(row), "OVERLAY"), 0);
+    ASSERT_EQ(DSP_dlist_SetColour(1, 9), 0);
+    DISPLIST.colourByOverlay = 1;
+    const std::int32_t key = DSP_seg_Key(kSegModel, 0, row);
+    DSP_dlist_ShowHideOverlay(row, 1);
+    ASSERT_EQ(GW_seg_Exists(key), GW_OK);
+    bool point = false;
+    for (const std::int32_t k : Headless().SegmentOrder())
+        for (const auto& p : Headless().FindSegment(k)->primitives)
+            point = point || (p.kind == HeadlessLayer::PrimitiveKind::marker && p.points[0].x == 3 && p.points[0].y == 4);
+    EXPECT_TRUE(point) << "the model's point drawn";
+    DSP_dlist_ShowHideOverlay(row, 0);
+    EXPECT_NE(GW_seg_Exists(key), GW_OK);
+    DISPLIST.colourByOverlay = 0;
 }
 
 TEST_F(DlistTest, BadEntryNumbersAndValuesAreRefused) {
