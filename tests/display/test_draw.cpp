@@ -171,6 +171,46 @@ TEST_F(OverlayTest, TreeHighlightRestoresTheOverlayColour) {
     EXPECT_EQ(Headless().FindSegment(elementKey(owns[2]))->pen, pen(2));  // entry 3's colour 3
 }
 
+TEST_F(DisplayTest, EachShowHideOperationSetsTheFlagAndThePicture) {
+    // Each operation on an element that is visible and drawn, and on one
+    // that is hidden and not drawn: the visible flag, the picture and the
+    // element afterwards.
+    MS_model_Select(mainRow);
+    struct Case {
+        int op;
+        int fromVisible;
+        int flag;      // the visible flag after (-1: the element is gone)
+        bool picture;  // its picture after
+    };
+    const Case cases[] = {
+        {1, 1, 1, true},  {1, 0, 1, true},   {2, 1, 0, false},  {2, 0, 0, false}, {3, 1, -1, false},
+        {3, 0, -1, false}, {11, 0, 1, false}, {13, 1, 1, true},  {12, 1, 0, true}, {14, 0, 0, false},
+        {99, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "op " << c.op << " from " << c.fromVisible);
+        const ElementHandle h = storeReals(2, 0, lineXY(0, 0, 1, 0));
+        std::int16_t drawn = 0;
+        if (c.fromVisible) {
+            DSP_draw_Element(5, 0, h, drawn);
+        } else {
+            setAttr(h, 2, 0);
+        }
+        DSP_draw_ShowHide(c.op, h);
+        std::int16_t A[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(h, A, len);
+        if (c.flag < 0) {
+            EXPECT_NE(A[0], 2) << "deleted: its entry is no line any more";
+        } else {
+            EXPECT_EQ(A[0], 2);
+            EXPECT_EQ(A[2], c.flag);
+        }
+        EXPECT_EQ(Headless().FindSegment(elementKey(h)) != nullptr, c.picture);
+        GW_seg_Delete(elementKey(h));
+    }
+}
+
 TEST_F(DisplayTest, FiltersKeepElementsOutOfThePicture) {
     DSP_dlist_Init();
     ElementHandle neverDrawn, hidden, lineFont7, ordinary;
