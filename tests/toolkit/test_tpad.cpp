@@ -152,7 +152,9 @@ TEST_F(PadTest, LineEditingFollowsTheCursorWithTheView) {
     // A 0 code is never entered, not over a character either: the line
     // handed over would end there.
     UIT_tpad_ResetAll();
+    EXPECT_EQ(TPAD.line.modified, 0);
     Type("abc");
+    EXPECT_EQ(TPAD.line.modified, 1) << "an entered character changes the line";
     UIT_tpad_Command("HOME");
     UIT_tpad_Command("INSM");
     UIT_tpad_Enter(0);
