@@ -355,10 +355,31 @@ int overlayPen(int colour) { return colour == 121 ? COLOURTABLE.drawing : colour
 struct Recolour {
     int from = 0, to = 0;
 };
+// A recoloured colour segment keeps the pen it now has as its colour, so
+// that a later recolour from that pen finds it (its key named the first pen
+// for ever, and a second change of an overlay's colour recoloured nothing);
+// the segment is found under its new pen too, unless one holds that name.
+void renameColour(std::int32_t key, int pen) {
+    auto& t = ATTRKEYS;
+    const auto made = t.byKey.find(key);
+    if (made == t.byKey.end()) return;
+    for (auto it = t.byName.begin(); it != t.byName.end(); ++it) {
+        if (it->second != key) continue;
+        const auto name = std::make_tuple(std::get<0>(it->first), std::get<1>(it->first), std::get<2>(it->first), pen);
+        t.byName.erase(it);
+        t.byName.emplace(name, key);
+        break;
+    }
+    made->second.id = pen;
+}
+
 void recolourCallback(std::int32_t key, void* data) {
     const auto* r = static_cast<const Recolour*>(data);
     int pen = 0;
-    if (isColourSegment(key, pen) && pen == r->from) GW_seg_SetPen(key, DSP_cmap_PenOf(r->to));
+    if (isColourSegment(key, pen) && pen == r->from) {
+        GW_seg_SetPen(key, DSP_cmap_PenOf(r->to));
+        renameColour(key, r->to);
+    }
 }
 
 }  // namespace

@@ -102,6 +102,65 @@ TEST_F(OverlayTest, OverlayCodeAndElementColourGiveThePen) {
     }
 }
 
+TEST_F(OverlayTest, AnOverlaysNewColourRecoloursItsSegmentsOnly) {
+    // Code O: entry 2's elements in its overlay colour 2 (pen of entry 1);
+    // recoloured to colour 7 they take the pen of entry 6, the other
+    // overlays keep theirs.
+    DISPLIST.colourByOverlay = 1;
+    drawAll();
+    ASSERT_EQ(colourOf(plains[1]), pen(1));
+    const std::int32_t third = colourOf(plains[2]);
+    DSP_seg_RecolourModel(rows[1], 2, 7);
+    for (const ElementHandle& h : {owns[1], plains[1], whites[1]}) EXPECT_EQ(colourOf(h), pen(6)) << h.number;
+    EXPECT_EQ(colourOf(plains[2]), third);
+    EXPECT_EQ(colourOf(plains[0]), pen(120));
+    // The same colour, or colour 0, changes nothing.
+    DSP_seg_RecolourModel(rows[1], 7, 7);
+    DSP_seg_RecolourModel(rows[1], 7, 0);
+    DSP_seg_RecolourModel(rows[1], 0, 3);
+    EXPECT_EQ(colourOf(plains[1]), pen(6));
+    // The active colour 121 is the drawing colour: back to it.
+    DSP_seg_RecolourModel(rows[1], 7, 121);
+    EXPECT_EQ(colourOf(plains[1]), pen(120));
+    // The display list's colour changes follow one another on the screen.
+    DSP_seg_RecolourModel(rows[1], 121, 2);
+    for (const int colour : {7, 9, 2}) {
+        ASSERT_EQ(DSP_dlist_SetColour(2, colour), 0);
+        EXPECT_EQ(colourOf(plains[1]), pen(colour - 1)) << colour;
+        EXPECT_EQ(colourOf(owns[1]), pen(colour - 1)) << colour;
+    }
+}
+
+TEST_F(OverlayTest, AMarkedOverlayIsHighlightedOrHiddenAndGivenBackItsColours) {
+    DISPLIST.colourByOverlay = 1;
+    drawAll();
+    auto seg = [](const ElementHandle& h) { return Headless().FindSegment(elementKey(h)); };
+    struct Case {
+        std::int32_t mark;
+        int segmentMark;
+        std::int32_t elementPen;  // -1: the segment's own
+        std::int32_t colourPen;
+    };
+    const Case cases[] = {
+        {1, 1, pen(COLOURTABLE.highlight), pen(COLOURTABLE.highlight)},
+        {-1, 0, pen(COLOURTABLE.background), pen(COLOURTABLE.background)},
+        {0, 0, -1, pen(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark);
+        DSP_seg_MarkOverlay(c.mark, rows[1]);
+        for (const ElementHandle& h : {owns[1], plains[1]}) {
+            ASSERT_NE(seg(h), nullptr);
+            EXPECT_EQ(seg(h)->mark, c.segmentMark);
+            EXPECT_EQ(seg(h)->pen, c.elementPen);
+            EXPECT_EQ(colourOf(h), c.colourPen);
+        }
+        // Another overlay is not marked.
+        EXPECT_EQ(seg(plains[2])->mark, 0);
+        EXPECT_EQ(seg(plains[2])->pen, -1);
+    }
+}
+
 TEST_F(OverlayTest, ElementsOfOnePenShareOneColourSegment) {
     drawAll();
     const auto* a = Headless().FindSegment(elementKey(plains[0]));
