@@ -6,6 +6,7 @@
 
 #include "store/cont.h"
 #include "store/grid.h"
+#include "store/sel.h"
 
 namespace {
 
@@ -268,6 +269,51 @@ TEST_F(DisplayTest, EachShowHideOperationSetsTheFlagAndThePicture) {
         EXPECT_EQ(Headless().FindSegment(elementKey(h)) != nullptr, c.picture);
         GW_seg_Delete(elementKey(h));
     }
+}
+
+TEST_F(DisplayTest, AContainersElementsTheSelectionAndTheWholeViewAreRedrawn) {
+    // An element of the main container, and a group holding another.
+    MS_model_Select(mainRow);
+    const ElementHandle outside = storeReals(2, 0, lineXY(0, 0, 1, 0));
+    ElementHandle group;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(group, slot, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle inside = storeReals(2, 0, lineXY(0, 2, 1, 2));
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, group);
+    MS_cont_CommitOrRollback(1);
+    auto drawnNow = [](const ElementHandle& h) { return Headless().FindSegment(elementKey(h)) != nullptr; };
+    const std::uint16_t container = CURMODEL.header.container, sub = CURMODEL.header.subContainer;
+    // The group's own elements, its container words put back after.
+    DSP_draw_ContainerOfModel(group);
+    EXPECT_TRUE(drawnNow(inside));
+    EXPECT_FALSE(drawnNow(outside));
+    EXPECT_EQ(CURMODEL.header.container, container);
+    EXPECT_EQ(CURMODEL.header.subContainer, sub);
+    GW_seg_Delete(elementKey(inside));
+    DSP_draw_CurrentContainer();
+    EXPECT_TRUE(drawnNow(outside));
+    EXPECT_FALSE(drawnNow(inside));
+    // The selection: nothing drawn without one; with one, its element.
+    std::int16_t drawn = 0;
+    DSP_draw_Element(0, 1, {}, drawn);
+    DSP_draw_SelectionIfAny();
+    EXPECT_FALSE(drawnNow(outside));
+    ASSERT_EQ(MS_sel_AddElement(outside), 0);
+    DSP_draw_SelectionInAllModels();
+    EXPECT_TRUE(drawnNow(outside));
+    EXPECT_FALSE(drawnNow(inside));
+    DSP_draw_RedrawSelection();
+    EXPECT_TRUE(drawnNow(outside));
+    MS_sel_RemoveElement(outside);
+    // The whole view again: erased, then the current container drawn.
+    DSP_view_RedrawAll();
+    EXPECT_TRUE(drawnNow(outside));
+    EXPECT_FALSE(drawnNow(inside));
+    EXPECT_EQ(CURMODEL.header.container, container);
+    EXPECT_EQ(CURMODEL.header.subContainer, sub);
 }
 
 TEST_F(DisplayTest, FiltersKeepElementsOutOfThePicture) {
