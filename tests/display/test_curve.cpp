@@ -5,6 +5,7 @@
 
 #include "display/curve.h"
 #include "display/kind.h"
+#include "store/geom.h"
 
 namespace {
 
@@ -268,5 +269,31 @@ TEST_F(CurveDrawTest, CompositeSymbolsAreDrawnInTheirOwnUnitsUnderThePlacement) 
     ASSERT_NE(seg, nullptr);
     const std::array<float, 6> want = {0, 200, -200, 0, 10, 20};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(seg->transform[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-4) << i;
+}
+TEST(CurveStep, TheEstimateDependsOnTheShapeNotOnItsPlaceOrSide) {
+    // The arch and its mirror images in x and y, and the arch moved: the same
+    // count; a finer tolerance never fewer steps; no tolerance 30.
+    auto cubic = [](const std::vector<float>& s) {
+        float def[12] = {s[0], s[1], s[2], s[3], 0, 0, 0, 0, s[4], s[5], s[6], s[7]};
+        std::vector<float> coef(12);
+        MS_geom_CurveToCubic(def, coef.data());
+        return coef;
+    };
+    const std::vector<float> arch = {0, 0, 3, 6, 3, -6, 3, 0};
+    const std::vector<float> mirrorX = {0, 0, -3, 6, -3, -6, -3, 0};
+    const std::vector<float> mirrorY = {0, 0, 3, -6, 3, 6, 3, 0};
+    const std::vector<float> moved = {10, -5, 3, 6, 3, -6, 13, -5};
+    for (const double tol : {0.001, 0.01, 0.1}) {
+        SCOPED_TRACE(tol);
+        const std::int32_t n = DSP_curve_StepEstimate(tol, 0, 1, cubic(arch).data());
+        EXPECT_GT(n, 1);
+        EXPECT_EQ(DSP_curve_StepEstimate(tol, 0, 1, cubic(mirrorX).data()), n);
+        EXPECT_EQ(DSP_curve_StepEstimate(tol, 0, 1, cubic(mirrorY).data()), n);
+        EXPECT_EQ(DSP_curve_StepEstimate(tol, 0, 1, cubic(moved).data()), n);
+        EXPECT_GE(DSP_curve_StepEstimate(tol / 10, 0, 1, cubic(arch).data()), n);
+    }
+    EXPECT_EQ(DSP_curve_StepEstimate(0, 0, 1, cubic(arch).data()), 30);
+    EXPECT_EQ(DSP_curve_StepEstimate(-1, 0, 1, cubic(arch).data()), 30);
+    EXPECT_EQ(DSP_curve_StepEstimate(1e-30, 0, 1, cubic(arch).data()), 4096) << "bounded";
 }
 }  // namespace
