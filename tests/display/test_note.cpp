@@ -150,6 +150,22 @@ TEST_F(NoteTest, RunBoxesByTheText) {
     }
 }
 
+TEST_F(NoteTest, RunBoxesWidenTheExtentsAndTheirMiddle) {
+    // The first box resets the extents; later ones widen them.
+    const double a[8] = {10, 20, 10, 25, 18, 25, 18, 20};
+    DSP_note_AddExtents(1, a);
+    EXPECT_EQ((std::vector<double>(NOTEOUT.ext, NOTEOUT.ext + 4)), (std::vector<double>{10, 20, 18, 25}));
+    EXPECT_DOUBLE_EQ(NOTEOUT.mid[0], 14);
+    EXPECT_DOUBLE_EQ(NOTEOUT.mid[1], 22.5);
+    const double turned[8] = {5, 30, -2, 21, 12, 19, 7, 26};
+    DSP_note_AddExtents(0, turned);
+    EXPECT_EQ((std::vector<double>(NOTEOUT.ext, NOTEOUT.ext + 4)), (std::vector<double>{-2, 19, 18, 30}));
+    EXPECT_DOUBLE_EQ(NOTEOUT.mid[0], 8);
+    EXPECT_DOUBLE_EQ(NOTEOUT.mid[1], 24.5);
+    DSP_note_AddExtents(1, turned);
+    EXPECT_EQ((std::vector<double>(NOTEOUT.ext, NOTEOUT.ext + 4)), (std::vector<double>{-2, 19, 12, 30}));
+}
+
 TEST_F(NoteTest, BoxHitCountsCrossingsOfTheEdges) {
     const double box[8] = {0, 0, 0, 10, 20, 10, 20, 0};
     NoteMatrix I = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

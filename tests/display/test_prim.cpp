@@ -122,8 +122,10 @@ TEST_F(PrimTest, DashStylesByFont) {
         int style;
         int kind;
     };
-    for (const Case& c : {Case{0, 0, 1}, Case{7, 0, 1}, Case{150, 0, 1}, Case{3, 1, 1}, Case{5, 2, 1},
-                          Case{105, 10, 2}, Case{205, 10, 2}, Case{8, 5, 1}}) {
+    for (const Case& c : {Case{0, 0, 1}, Case{1, 0, 1}, Case{2, 0, 1}, Case{7, 0, 1}, Case{150, 0, 1},
+                          Case{3, 1, 1}, Case{4, 1, 1}, Case{5, 2, 1}, Case{6, 3, 1}, Case{8, 5, 1}, Case{9, 0, 1},
+                          Case{100, 0, 1}, Case{101, 6, 2}, Case{105, 10, 2}, Case{118, 23, 2}, Case{119, 0, 1},
+                          Case{200, 0, 1}, Case{201, 6, 2}, Case{205, 10, 2}, Case{218, 23, 2}, Case{219, 0, 1}}) {
         std::int16_t style = -1, kind = -1;
         DSP_draw_LineStyleOf(c.font, style, kind);
         EXPECT_EQ(style, c.style) << c.font;

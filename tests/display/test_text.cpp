@@ -103,6 +103,18 @@ TEST_F(TextTest, NegativeHeightIsMeasuredMirrored) {
     EXPECT_NEAR(box.xmax, 5, 1e-9);
     EXPECT_EQ(m.height, -10);
     EXPECT_EQ(m.lineSpacing, 4);
+    // A negative width mirrors the run in x: the box's width, the character
+    // width and the spacing come back negated.
+    TextRunMetrics w = metrics(10, -2, -1, 4);
+    TextRunState sw;
+    sw.lastIndex = 1;
+    TextLayoutBox wide;
+    x = y = 0;
+    DSP_text_MeasureRun(t.data(), wide, w, x, y, 0, sw);
+    EXPECT_NEAR(wide.xmax, -5, 1e-9);
+    EXPECT_NEAR(wide.ymax, 10, 1e-9);
+    EXPECT_EQ(w.width, -2);
+    EXPECT_EQ(w.spacing, -1);
 }
 
 TEST_F(TextTest, RunsOfTheDrawPass) {

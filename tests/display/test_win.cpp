@@ -66,4 +66,38 @@ TEST_F(WinTest, TheBusyWindowShowsItsPictureUntilClosed) {
     EXPECT_EQ(strokes.size(), 1u);
 }
 
+TEST_F(WinTest, TheScreensDeviceFrameIsThePixelMapOfTheWindow) {
+    // The root window shows a field of 2 x 2 about the origin on 1024 x 768
+    // pixels: world (x, y) lies at pixel (512 + 512 x, 384 - 384 y).
+    GW_win_Select(GW_ROOT_WINDOW);
+    GW_view_SetTarget(0, 0, 0);
+    GW_view_SetField(2, 2);
+    const DeviceFrame f = DSP_win_DeviceFrame();
+    EXPECT_EQ(f.valid, 1);
+    EXPECT_EQ(f.plot, 0);
+    const double want[6] = {512, 0, 0, -384, 512, 384};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(f.m[i], want[i], 1e-3) << i;
+    EXPECT_NEAR(f.perWorld, std::sqrt(512.0 * 384), 1e-3);
+    const double clip[4] = {0, 0, 1024, 768};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(f.clip[i], clip[i], 1e-3) << i;
+    // The inverse takes the pixels back to the world.
+    double x = 0, y = 0;
+    DSP_win_Apply(f.inv, 768, 192, x, y);
+    EXPECT_NEAR(x, 0.5, 1e-6);
+    EXPECT_NEAR(y, 0.5, 1e-6);
+    double inv[6];
+    EXPECT_TRUE(DSP_win_InvertFrame(want, inv));
+    const double singular[6] = {1, 2, 2, 4, 0, 0};
+    EXPECT_FALSE(DSP_win_InvertFrame(singular, inv));
+    // Looking at (10, 20) with a field four times as wide: a quarter the pixels.
+    GW_view_SetTarget(10, 20, 0);
+    GW_view_SetField(8, 8);
+    const DeviceFrame g = DSP_win_DeviceFrame();
+    EXPECT_NEAR(g.m[0], 128, 1e-3);
+    EXPECT_NEAR(g.m[3], -96, 1e-3);
+    EXPECT_NEAR(g.m[4], 512 - 128 * 10, 1e-2);
+    EXPECT_NEAR(g.m[5], 384 + 96 * 20, 1e-2);
+    GW_view_SetTarget(0, 0, 0);
+    GW_view_SetField(2, 2);
+}
 }  // namespace

@@ -17,6 +17,7 @@
 #include "toolkit/pane.h"
 #include "toolkit/services.h"
 #include "toolkit/smenu.h"
+#include "toolkit/style.h"
 
 namespace {
 
@@ -446,6 +447,51 @@ TEST_F(SmenuTest, MarkersAndFramesAreDrawnOnlyWhenTurnedOn) {
     };
     EXPECT_EQ(count("options frame_pen=136"), 1);  // the current window
     EXPECT_EQ(count("options frame_pen=126"), 2);
+}
+
+TEST_F(SmenuTest, EachArrangementsMarkerRunsAlongItsSplitLines) {
+    // The split at (0.25, -0.5): arrangement by arrangement the lines that
+    // part its windows (the first line in interface colour 1, a second one
+    // in colour 3), each a segment of its own inside the marker's.
+    const float x = 0.25f, y = -0.5f;
+    using Line = std::vector<float>;
+    struct Case {
+        std::int32_t arrangement;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {1, {{x, -1, x, 1}}},
+        {2, {{x, -1, x, 1}, {x, y, 1, y}}},
+        {3, {{-1, y, 1, y}}},
+        {4, {{-1, y, 1, y}, {x, y, x, 1}}},
+        {5, {{x, -1, x, 1}, {-1, y, x, y}}},
+        {6, {{-1, y, 1, y}, {x, -1, x, y}}},
+        {7, {{x, -1, x, 1}, {-1, y, 1, y}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrangement);
+        const std::int32_t key = UIT_smenu_DrawSplitMarker(c.arrangement, x, y, 1);
+        ASSERT_NE(key, 0);
+        const auto* marker = Layer().FindSegment(key);
+        ASSERT_NE(marker, nullptr);
+        ASSERT_EQ(marker->children.size(), c.lines.size());
+        std::size_t i = 0;
+        for (const std::int32_t child : marker->children) {
+            const auto* seg = Layer().FindSegment(child);
+            ASSERT_NE(seg, nullptr);
+            ASSERT_EQ(seg->primitives.size(), 1u);
+            const auto& p = seg->primitives[0];
+            EXPECT_EQ(p.pen, UIT_style_InterfacePen(i == 0 ? 1 : 3));
+            ASSERT_EQ(p.points.size(), 2u);
+            const Line got = {p.points[0].x, p.points[0].y, p.points[1].x, p.points[1].y};
+            EXPECT_EQ(got, c.lines[i]) << i;
+            ++i;
+        }
+        // Drawn off: the marker goes.
+        EXPECT_EQ(UIT_smenu_DrawSplitMarker(c.arrangement, x, y, 0), 0);
+        EXPECT_EQ(Layer().FindSegment(key), nullptr);
+    }
+    EXPECT_EQ(UIT_smenu_DrawSplitMarker(8, x, y, 1), 0);
 }
 
 TEST_F(SmenuTest, LayoutsFollowTheScreenAreas) {
