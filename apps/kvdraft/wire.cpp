@@ -234,51 +234,6 @@ std::int32_t ToolkitLookupKey(const char* key, std::int32_t& state) {
     return value;
 }
 
-// The faces of a face list as one area of closed rings (the fill output
-// closes a ring where a point repeats its ring's first point), holes
-// included.
-int PlotFillFaces(std::int32_t context, int count, const float* points, int words, const std::int32_t* faces) {
-    if (count <= 0 || !points || words <= 0 || !faces) return 0;
-    std::vector<float> rings;
-    for (int i = 0; i < words;) {
-        const int n = std::abs(faces[i++]);
-        if (n == 0 || n > words - i) break;
-        const std::size_t start = rings.size();
-        for (int k = 0; k < n; ++k, ++i) {
-            const std::int32_t at = faces[i];
-            if (at < 0 || at >= count) continue;
-            rings.insert(rings.end(), {points[3 * at], points[3 * at + 1], points[3 * at + 2]});
-        }
-        const std::size_t added = (rings.size() - start) / 3;
-        if (added >= 3 && (rings[start] != rings[rings.size() - 3] || rings[start + 1] != rings[rings.size() - 2]))
-            rings.insert(rings.end(), {rings[start], rings[start + 1], rings[start + 2]});
-    }
-    if (rings.size() < 9) return 0;
-    return PLT_vec_FillPolygon(context, static_cast<int>(rings.size() / 3), rings.data());
-}
-
-// A band of a raster image to the current plot device's image method: its
-// corners placed as every plotted point is (while the plot measures its
-// extent, the band's corners only count towards it).
-int PlotRasterImage(std::int32_t context, const float* lowerLeft, const float* upperRight, int columns, int rows,
-                    const int* format, const std::uint8_t* pixels) {
-    PLT_trace_Record("raster_image " + std::to_string(columns) + " " + std::to_string(rows));
-    if (!lowerLeft || !upperRight || columns <= 0 || rows <= 0 || !pixels) return 0;
-    if (PLOTOUT.extentMode == 1) {
-        const float corners[6] = {lowerLeft[0], lowerLeft[1], 0, upperRight[0], upperRight[1], 0};
-        return PLT_vec_Polyline(context, 2, corners);
-    }
-    OutputDevice* d = PLT_dev_Current();
-    if (!d || !d->methods.rasterImage || PLT_vec_PollAbort() != 0) return 0;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    PLT_vec_ToDevice(lowerLeft[0], lowerLeft[1], x0, y0);
-    PLT_vec_ToDevice(upperRight[0], upperRight[1], x1, y1);
-    const float corner[2] = {std::min(x0, x1), std::max(y0, y1)};
-    const float size[2] = {std::fabs(x1 - x0), std::fabs(y1 - y0)};
-    if (!(size[0] > 0) || !(size[1] > 0)) return 0;
-    return d->methods.rasterImage(d, corner, columns, rows, size, format, pixels);
-}
-
 void ShowMessageWords(std::int16_t n, std::int16_t count, const std::int16_t* words) {
     for (int i = 0; i < count && i < 10; ++i) le::put16(MSGCAT.parameters + 2 * i, static_cast<std::uint16_t>(words[i]));
     SES_msg_GetText(n, count, 6);
@@ -513,12 +468,12 @@ void wireToolkitDisplay() {
     d.plotLineWidthMode = PLT_dev_LineWidthMode;
     d.plotRecord = PLT_trace_Record;
     d.plotDrawCodePen = PLT_vec_DrawCodePen;
-    d.plotPollAbort = PLT_vec_PollAbort;
+    d.plotPollAbort = PLT_vec_Finish;
     d.plotPolyline = PLT_vec_Polyline;
     d.plotFillPolygon = PLT_vec_FillPolygon;
     d.plotArc = PLT_vec_Arc;
-    d.plotFillFaces = PlotFillFaces;
-    d.plotRasterImage = PlotRasterImage;
+    d.plotFillFaces = PLT_vec_FillFaces;
+    d.plotRasterImage = PLT_vec_RasterImage;
     d.plotSetLineAttribute = PLT_vec_SetLineAttribute;
     d.plotSetFillPen = PLT_vec_SetFillPen;
     d.plotLinePen = [] { return PLOTOUT.linePen; };
