@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/gwl.h"
@@ -420,6 +421,86 @@ TEST_F(WidgTest, PanelServicesRefuseUnknownKeys) {
     UIT_panel_Free(panel_);
     EXPECT_FALSE(panel_);
     EXPECT_EQ(Layer().FindSegment(segment), nullptr);
+}
+
+TEST_F(WidgTest, TitleTextsStandLeftCentredOrRightInTheGapOfTheirGroupFrame) {
+    StyleBody& s = panel_->style;
+    // "ABC" is three 8-pixel cells of the 1024-pixel screen: 24 / 1024 x 2
+    // window units, 50 description units to one window unit.
+    const float wd = 24.0f / 1024 * 2 * 50;
+    auto unit = [](float v) { return v / 50 - 1; };
+    struct Case {
+        std::int32_t alignment;
+        float x;  // the text's left end, description units
+        bool gap;
+    };
+    const Case cases[] = {{0, 12, true}, {1, (10 + 40 - wd) / 2, true}, {2, 40 - 2 - wd, true}, {3, 12, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        ItemPtr item = UIT_widg_TitleText(s, 10, 10, 40, 30, c.alignment, "ABC", 10 + c.alignment);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->text, "ABC");
+        EXPECT_NEAR(item->labelAt[0], unit(c.x), 1e-5);
+        EXPECT_NEAR(item->labelAt[1], unit(29), 1e-5);
+        const auto* label = Layer().FindSegment(item->label);
+        ASSERT_NE(label, nullptr);
+        ASSERT_EQ(label->primitives.size(), 1u);
+        EXPECT_EQ(label->primitives[0].text, "ABC");
+        EXPECT_NEAR(label->primitives[0].points.at(0).x, unit(c.x), 1e-5);
+        EXPECT_NEAR(label->primitives[0].points.at(0).y, unit(29), 1e-5);
+        // The frame's top edge stops half a unit before the text and starts
+        // again half a unit after it; without a gap it is closed.
+        const auto* body = Layer().FindSegment(item->body);
+        ASSERT_NE(body, nullptr);
+        ASSERT_GE(body->primitives.size(), 2u);
+        const auto& edge = body->primitives[1].points;
+        ASSERT_FALSE(edge.empty());
+        if (c.gap) {
+            EXPECT_NEAR(edge.front().x, unit(c.x - 0.5f), 1e-5);
+            EXPECT_NEAR(edge.back().x, unit(c.x + wd + 0.5f), 1e-5);
+        } else {
+            EXPECT_NEAR(edge.front().x, edge.back().x, 1e-6);
+            EXPECT_NEAR(edge.front().y, edge.back().y, 1e-6);
+        }
+    }
+}
+
+TEST_F(WidgTest, NumericFieldsPlaceTheirArrowsLabelAndUnit) {
+    StyleBody& s = panel_->style;
+    // With arrows (switch 0) the unit stands 6 past the right edge, without
+    // them 1; the label at the left edge, 1 above the bottom; no label, no text.
+    for (const std::int32_t arrows : {0, 1}) {
+        SCOPED_TRACE(arrows);
+        ItemPtr item = UIT_widg_Numeric(s, 10, 20, 30, 26, 1, 1, 0, 10, arrows ? "" : "Len", "1", "mm", arrows, 7);
+        ASSERT_TRUE(item);
+        if (arrows == 0) {
+            EXPECT_EQ(item->labelString, "Len");
+            const auto* label = Layer().FindSegment(item->label);
+            ASSERT_NE(label, nullptr);
+            ASSERT_EQ(label->primitives.size(), 1u);
+            EXPECT_EQ(label->primitives[0].text, "Len");
+            EXPECT_NEAR(label->primitives[0].points.at(0).x, 10.0f / 50 - 1, 1e-5);
+            EXPECT_NEAR(label->primitives[0].points.at(0).y, 21.0f / 50 - 1, 1e-5);
+            const auto& ext = std::get<NumberLimits>(item->ext);
+            EXPECT_NE(ext.up, 0);
+            EXPECT_NE(ext.down, 0);
+            EXPECT_EQ(item->second, ext.up);
+        } else {
+            EXPECT_EQ(item->label, 0);
+            EXPECT_TRUE(item->labelString.empty());
+        }
+        // The unit: a text of its own among the item's parts.
+        std::vector<GwPoint> unitAt;
+        const auto* seg = Layer().FindSegment(item->segment);
+        ASSERT_NE(seg, nullptr);
+        for (const std::int32_t child : seg->children)
+            if (const auto* part = Layer().FindSegment(child))
+                for (const auto& p : part->primitives)
+                    if (p.text == "mm") unitAt.push_back(p.points.at(0));
+        ASSERT_EQ(unitAt.size(), 1u);
+        EXPECT_NEAR(unitAt[0].x, (arrows == 0 ? 36.0f : 31.0f) / 50 - 1, 1e-5);
+        EXPECT_NEAR(unitAt[0].y, 21.0f / 50 - 1, 1e-5);
+    }
 }
 
 TEST_F(WidgTest, PictureButtonLookAndTitledGap) {
