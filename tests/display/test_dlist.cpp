@@ -378,6 +378,47 @@ TEST_F(AttachTest, ADrawingWhoseImagesCannotBeReadIsNotAttached) {
     EXPECT_EQ(MS_model_GetWorkRow(), mainRow);
 }
 
+TEST_F(AttachTest, ALoadedListKeepsEveryFieldAndActivatesItsActiveEntryElseTheLast) {
+    // Three stored entries written by hand (halves state, order, colour,
+    // shown, plotted, 0, then the identifier), every drawing found.
+    struct Case {
+        int states[3];
+        int active;  // the entry made active
+    };
+    for (const Case& c : {Case{{0, 1, 0}, 2}, Case{{0, 0, 0}, 3}, Case{{1, 0, 2}, 1}}) {
+        SCOPED_TRACE(c.active);
+        DSP_dlist_Clear(1);
+        DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "LIST");
+        std::vector<std::uint32_t> words;
+        const char* ids[3] = {"FIRST", "SECOND", "THIRD"};
+        for (int e = 0; e < 3; ++e) {
+            const std::vector<std::uint8_t> b = entry(c.states[e], 3 - e, 10 + e, e % 2, (e + 1) % 2, ids[e]);
+            for (std::size_t k = 0; k < b.size(); k += 4) words.push_back(le::u32(b.data() + k));
+        }
+        MS_elem_WriteData({static_cast<std::uint16_t>(mainRow), 8}, static_cast<int>(words.size()), 0, words.data());
+        DWF_file_SetListedDrawingLoader(findable, loads);
+        MS_model_Select(mainRow);
+        std::int16_t status = 9;
+        DSP_dlist_Load("LIST", status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(DISPLIST.used, 3);
+        for (int e = 0; e < 3; ++e) {
+            SCOPED_TRACE(e);
+            const std::uint8_t* row = DISPLIST.entries[e];
+            EXPECT_NE(le::s16(row + dlrow::row), 0) << "loaded";
+            EXPECT_EQ(le::s16(row + dlrow::order), 3 - e);
+            EXPECT_EQ(le::s16(row + dlrow::colour), 10 + e);
+            EXPECT_EQ(le::s16(row + dlrow::shown), e % 2);
+            EXPECT_EQ(le::s16(row + dlrow::plotted), (e + 1) % 2);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(row + dlrow::id), std::strlen(ids[e])), ids[e]);
+            const int want = e + 1 == c.active ? 1 : c.states[e] == 1 ? 0 : c.states[e];
+            EXPECT_EQ(le::s16(row + dlrow::state), want);
+        }
+        EXPECT_EQ(DSP_dlist_ActiveModelRow(), le::s16(DISPLIST.entries[c.active - 1] + dlrow::row));
+        EXPECT_EQ(DISPLIST.active, c.active);
+    }
+}
+
 TEST_F(AttachTest, AModelLoadedButNotListedIsDeleted) {
     // A stored list of 201 entries, one more than the rows: the 201st drawing
     // loads into a model that no row can hold.

@@ -117,6 +117,28 @@ TEST_F(TextTest, NegativeHeightIsMeasuredMirrored) {
     EXPECT_EQ(w.spacing, -1);
 }
 
+TEST_F(TextTest, MirroredTextOfTwoLinesIsTheUprightBoxNegated) {
+    // Two lines measured upright and with height and line spacing, or width
+    // and spacing, negated: every value of the mirrored axis comes back
+    // negated, the other axis as it was.
+    const Measured up = measure("AB$C", metrics(10, 2, 1, 4), TextRunState{});
+    ASSERT_NE(up.box.ymin, 0);
+    ASSERT_NE(up.box.lastBase, up.box.firstBase);
+    const Measured down = measure("AB$C", metrics(-10, 2, 1, -4), TextRunState{});
+    EXPECT_NEAR(down.box.ymax, -up.box.ymax, 1e-9);
+    EXPECT_NEAR(down.box.ymin, -up.box.ymin, 1e-9);
+    EXPECT_NEAR(down.box.firstBase, -up.box.firstBase, 1e-9);
+    EXPECT_NEAR(down.box.lastBase, -up.box.lastBase, 1e-9);
+    EXPECT_NEAR(down.box.xmin, up.box.xmin, 1e-9);
+    EXPECT_NEAR(down.box.xmax, up.box.xmax, 1e-9);
+    const Measured back = measure("AB$C", metrics(10, -2, -1, 4), TextRunState{});
+    EXPECT_NEAR(back.box.xmax, -up.box.xmax, 1e-9);
+    EXPECT_NEAR(back.box.ymax, up.box.ymax, 1e-9);
+    EXPECT_NEAR(back.box.ymin, up.box.ymin, 1e-9);
+    EXPECT_NEAR(back.box.firstBase, up.box.firstBase, 1e-9);
+    EXPECT_NEAR(back.box.lastBase, up.box.lastBase, 1e-9);
+}
+
 TEST_F(TextTest, RunsOfTheDrawPass) {
     struct Case {
         const char* what;
