@@ -190,6 +190,13 @@ TEST_F(AreaTest, AKeyIsItsFaceItsFrameAndItsLabelCutToItsSlot) {
     GW_win_GetSize(ww, wh);
     ASSERT_GT(ww, 0);
     ASSERT_GT(wh, 0);
+    // The area's window reports keys, on interface colour 2 framed in 8.
+    const HeadlessLayer::Window* window = Layer().FindWindow(area->handle);
+    ASSERT_NE(window, nullptr);
+    for (const std::string& option : {std::string("position=keys"),
+                                      "background_pen=" + std::to_string(UIT_style_InterfacePen(2)),
+                                      "frame_pen=" + std::to_string(UIT_style_InterfacePen(8))})
+        EXPECT_NE(std::find(window->options.begin(), window->options.end(), option), window->options.end()) << option;
     using P = HeadlessLayer::PrimitiveKind;
     const std::int32_t face = UIT_style_InterfacePen(1), litFace = UIT_style_InterfacePen(11),
                        frame = UIT_style_InterfacePen(8), text = UIT_style_InterfacePen(2),

@@ -123,8 +123,11 @@ TEST_F(ListTest, PagesOfAtMostTwentyRowsAndPopupsOfAllTheirRows) {
     ASSERT_EQ(UIT_obj_Find(id, o), 0);
     EXPECT_FLOAT_EQ(o->rect[0], 0);
     EXPECT_FLOAT_EQ(o->rect[3], 0.5f);
-    EXPECT_LT(o->rect[1], 0.5f);
-    EXPECT_GT(o->rect[2], 0);
+    // Five rows of 1.3 text heights (16 of the screen's 768 pixels) down
+    // from the point, the longest row ("row 4") and two cells (8 of 1024)
+    // across.
+    EXPECT_NEAR(o->rect[1], 0.5f - 5 * 1.3f * 32 / 768, 1e-5);
+    EXPECT_NEAR(o->rect[2], 7 * 16.0f / 1024, 1e-6);
     g.count = 65;
     EXPECT_EQ(UIT_list_Create(id, 0, LIST_KIND_POPUP, at, 65, Choose, RowText, LIST_BAR_NONE), OBJ_E_PARENT);
     EXPECT_EQ(UIT_obj_Find(kListFirstId + 2, o), -1) << "nothing is left of it";
@@ -277,6 +280,9 @@ TEST_F(ListTest, APageDrawsEachRowInItsBandWithItsPens) {
     std::int32_t id = -1;
     ASSERT_EQ(UIT_list_Create(id, 0, LIST_KIND_WINDOW, r, 6, Choose, PageText, LIST_BAR_INDICATOR), 0);
     const ListWindow& l = List(id);
+    InterfaceObject* object = nullptr;
+    ASSERT_EQ(UIT_obj_Find(id, object), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(object->rect[i], r[i]) << i;
     const float th = 2 * GW_CELL_HEIGHT / 270, R = 0.16f;
     ASSERT_EQ(l.rowsPerPage, 10);
     EXPECT_NEAR(l.rowHeight, R, 1e-6);

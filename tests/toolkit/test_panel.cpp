@@ -9,11 +9,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/event.h"
 #include "common/le.h"
 #include "platform/gwl.h"
+#include "platform/headless.h"
 #include "toolkit/desc.h"
 #include "toolkit/list.h"
 #include "toolkit/obj.h"
@@ -292,6 +294,75 @@ TEST_F(PanelTest, PressReleaseAndWhatTheyTrigger) {
     EXPECT_EQ(Filter(nullptr, press(button)), -1);
     PanelItem* none = nullptr;
     EXPECT_EQ(UIT_panel_FilterEvent(nullptr, panel_.get(), none), -1);
+}
+
+TEST_F(PanelTest, TriggeringFlipsSwitchesAndTurnsARadioOnWithTheirMarks) {
+    StyleBody& s = panel_->style;
+    for (int i = 0; i < kStyleColourSlots; ++i) s.colours[i] = 100 + i;
+    PanelItem* toggle = Add(panel_.get(), UIT_widg_Toggle(s, 10, 50, "t", 3, 0));
+    PanelItem* check = Add(panel_.get(), UIT_widg_Check(s, 20, 50, "c", 4, 0));
+    PanelItem* choice = Add(panel_.get(), UIT_widg_Choice(s, 30, 50, 5, "a", "", "", 6, 0));
+    PanelItem* button = Add(panel_.get(), UIT_widg_Button(s, 10, 10, 30, 20, "Go", 9, 0));
+    RadioGroup* g = nullptr;
+    UIT_panel_NewGroup(panel_.get(), g);
+    PanelItem* r1 = Add(panel_.get(), UIT_widg_Radio(s, 10, 60, "one", 7, 1, g));
+    PanelItem* r2 = Add(panel_.get(), UIT_widg_Radio(s, 30, 60, "two", 8, 0, g));
+    auto& layer = static_cast<HeadlessLayer&>(GW_layer_Get());
+    auto expectPoints = [](const HeadlessLayer::Primitive& p, std::vector<std::pair<float, float>> want) {
+        ASSERT_EQ(p.points.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(p.points[i].x, want[i].first, 1e-6) << i;
+            EXPECT_NEAR(p.points[i].y, want[i].second, 1e-6) << i;
+        }
+    };
+    // Each trigger flips a switch. A toggle or check box is drawn as a
+    // pressed button while on (its lit edge in the button-shade pen, 108,
+    // else the button-lit pen, 105); a choice shows its tick in the mark pen.
+    for (const std::uint8_t on : {1, 0, 1}) {
+        SCOPED_TRACE(on);
+        for (PanelItem* item : {toggle, check, choice}) {
+            UIT_panel_Trigger(s, item);
+            EXPECT_EQ(item->state, on) << item->key;
+        }
+        for (PanelItem* item : {toggle, check}) {
+            const auto* body = layer.FindSegment(item->body);
+            ASSERT_NE(body, nullptr);
+            ASSERT_GE(body->primitives.size(), 3u);
+            EXPECT_EQ(body->primitives[1].pen, on ? 108 : 105) << item->key;
+            EXPECT_EQ(body->primitives[2].pen, on ? 105 : 108) << item->key;
+        }
+        const auto* tick = layer.FindSegment(choice->mark);
+        ASSERT_NE(tick, nullptr);
+        ASSERT_EQ(tick->primitives.size(), on ? 1u : 0u);
+        if (on) {
+            const float* r = choice->rect;
+            const float w = r[2] - r[0], h = r[3] - r[1];
+            EXPECT_EQ(tick->primitives[0].pen, 115);
+            expectPoints(tick->primitives[0],
+                         {{r[0] + 0.2f * w, r[1] + 0.5f * h}, {r[0] + 0.45f * w, r[1] + 0.2f * h}, {r[0] + 0.8f * w, r[1] + 0.8f * h}});
+        }
+    }
+    // A radio turns on, twice alike, and the group's other goes off; the
+    // one on shows a diamond a quarter of its width across in the mark pen.
+    for (int twice = 0; twice < 2; ++twice) {
+        UIT_panel_Trigger(s, r2);
+        EXPECT_EQ(r1->state, 0);
+        EXPECT_EQ(r2->state, 1);
+        EXPECT_EQ(g->member, r2);
+        const auto* off = layer.FindSegment(r1->field);
+        ASSERT_NE(off, nullptr);
+        EXPECT_TRUE(off->primitives.empty());
+        const auto* lit = layer.FindSegment(r2->field);
+        ASSERT_NE(lit, nullptr);
+        ASSERT_EQ(lit->primitives.size(), 1u);
+        EXPECT_EQ(lit->primitives[0].pen, 115);
+        const float* r = r2->rect;
+        const float cx = (r[0] + r[2]) / 2, cy = (r[1] + r[3]) / 2, q = (r[2] - r[0]) / 4;
+        expectPoints(lit->primitives[0], {{cx - q, cy}, {cx, cy + q}, {cx + q, cy}, {cx, cy - q}});
+    }
+    // A plain button keeps its state.
+    UIT_panel_Trigger(s, button);
+    EXPECT_EQ(button->state, 0);
 }
 
 TEST_F(PanelTest, APopupChoiceDeliversItsPickToItsOwnPanelOnly) {

@@ -96,6 +96,8 @@ protected:
 };
 
 TEST_F(PadTest, LineEditingFollowsTheCursorWithTheView) {
+    std::string sixtyRights = "HOME";
+    for (int i = 0; i < 60; ++i) sixtyRights += "|CURSOR_RIGHT";
     struct Case {
         const char* what;
         int typed;              // characters typed first
@@ -105,6 +107,9 @@ TEST_F(PadTest, LineEditingFollowsTheCursorWithTheView) {
     const Case cases[] = {
         {"61 characters scroll the view by one", 61, "", 61, 61, 2, 59},
         {"cursor right at the end changes nothing", 3, "CURSOR_RIGHT", 3, 3, 0, 3},
+        {"cursor right moves the cell with it", 5, "HOME|CURSOR_RIGHT|CURSOR_RIGHT|CURSOR_RIGHT", 3, 5, 0, 3},
+        {"cursor right near the end follows in the cell", 70, "ENDL|CURSOR_LEFT|CURSOR_LEFT|CURSOR_RIGHT", 69, 70, 11, 58},
+        {"cursor right past the last cell scrolls by one", 70, sixtyRights.c_str(), 60, 70, 1, 59},
         {"cursor left at the start changes nothing", 0, "CURSOR_LEFT", 0, 0, 0, 0},
         {"left, then delete before the cursor", 5, "CURSOR_LEFT|BACK_SPACE", 3, 4, 0, 3},
         {"home and delete at the cursor", 5, "HOME|DELCH", 0, 4, 0, 0},
