@@ -259,6 +259,23 @@ TEST_F(DlistTest, ColoursCycleAndTheModeToggles) {
     DSP_dlist_Init();
     EXPECT_EQ(DSP_dlist_ToggleMode(), 0);
     EXPECT_EQ(DISPLIST.mode, 0);
+    // The default mode: 1 with overlay_mode set, else 2; a list in mode 0
+    // (none) keeps it.
+    const char overlay = DEFAULTS.overlay_mode;
+    struct Case {
+        std::int16_t mode;
+        char overlay;
+        std::int16_t after;
+    };
+    for (const Case& c : {Case{2, 1, 1}, Case{1, 0, 2}, Case{1, 1, 1}, Case{0, 1, 0}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(c.mode * 10 + c.overlay);
+        DISPLIST.mode = c.mode;
+        DEFAULTS.overlay_mode = c.overlay;
+        EXPECT_EQ(DSP_dlist_DefaultMode(), c.overlay ? 1 : 2);
+        EXPECT_EQ(DSP_dlist_ApplyDefaultMode(), c.after);
+        EXPECT_EQ(DISPLIST.mode, c.after);
+    }
+    DEFAULTS.overlay_mode = overlay;
 }
 
 }  // namespace

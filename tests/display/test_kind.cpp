@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "display/ext.h"
 #include "display/kind.h"
@@ -69,6 +70,36 @@ TEST_F(KindTest, LinesArcsAndInstances) {
     const auto* s = Headless().FindSegment(elementKey(instance));
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->primitives.empty());
+}
+
+TEST_F(KindTest, LinesRunAlongTheirNormalFormWithAPointEveryHundredUnits) {
+    // A line (nx, ny, c, t0, t1) runs through (c nx + t ny, c ny - t nx);
+    // one longer than 100 units gets a point every 100 from t0 on, either way.
+    struct Case {
+        const char* what;
+        std::vector<float> payload;
+        std::vector<double> ts;
+    };
+    const Case cases[] = {
+        {"short", {0.6f, 0.8f, 2, 0, 10}, {0, 10}},
+        {"long, forward", {0, 1, 5, -30, 250}, {-30, 70, 170, 250}},
+        {"long, backward", {0, 1, 5, 250, -30}, {250, 150, 50, -30}},
+        {"just over a step", {0.6f, 0.8f, -3, 10, 110.5f}, {10, 110, 110.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle h = storeReals(2, 0, c.payload);
+        drawOne(h);
+        const auto prims = primitivesOf(h);
+        ASSERT_EQ(prims.size(), 1u);
+        const auto& pts = prims[0].points;
+        ASSERT_EQ(pts.size(), c.ts.size());
+        const double nx = c.payload[0], ny = c.payload[1], k = c.payload[2];
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            EXPECT_NEAR(pts[i].x, k * nx + c.ts[i] * ny, 1e-3) << i;
+            EXPECT_NEAR(pts[i].y, k * ny - c.ts[i] * nx, 1e-3) << i;
+        }
+    }
 }
 
 TEST_F(KindTest, Extents) {
