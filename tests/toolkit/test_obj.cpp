@@ -359,6 +359,52 @@ std::int32_t VisitUntil62(std::int32_t id) {
     return id == 62 ? 5 : 0;
 }
 
+TEST_F(ObjTest, TheFrameHandsTheWindowEveryViewValueOfItsRecord) {
+    ASSERT_EQ(Make(90, 0, 0.5f), 0);
+    InterfaceObject* rec = nullptr;
+    ASSERT_EQ(UIT_obj_Find(90, rec), 0);
+    const float position[3] = {1, 2, 3}, target[3] = {4, 5, 6}, up[3] = {0.6f, 0.8f, 0.5f}, rect[4] = {-0.5f, -0.25f, 0.75f, 0.5f};
+    std::copy(position, position + 3, rec->position);
+    std::copy(target, target + 3, rec->target);
+    std::copy(up, up + 3, rec->up);
+    std::copy(rect, rect + 4, rec->rect);
+    rec->field[0] = 7;
+    rec->field[1] = 8;
+    rec->zoom = 3;
+    struct Case {
+        std::uint8_t fixedField, projection, displayMode, visible;
+        std::array<float, 2> field;
+        const char *projectionText, *modeText, *visibleText;
+    };
+    for (const Case& c : {Case{1, 0, 1, 1, {7, 8}, "orthographic", "render=lines", "visibility=on"},
+                          Case{0, 1, 2, 0, {21, 24}, "perspective", "render=faces", "visibility=off"},
+                          Case{1, 0, 0, 1, {7, 8}, "orthographic", "render=markers", "visibility=on"}}) {
+        SCOPED_TRACE(c.modeText);
+        rec->fixedField = c.fixedField;
+        rec->projection = c.projection;
+        rec->displayMode = c.displayMode;
+        rec->visible = c.visible;
+        ASSERT_EQ(UIT_obj_DrawFrame(rec), 0);
+        const HeadlessLayer::Window* w = Layer().FindWindow(rec->handle);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->view.position, (std::array<float, 3>{1, 2, 3}));
+        EXPECT_EQ(w->view.target, (std::array<float, 3>{4, 5, 6}));
+        EXPECT_EQ(w->view.up, (std::array<float, 3>{0.6f, 0.8f, 0.5f}));
+        EXPECT_EQ(w->view.field, c.field) << "a field that is not fixed follows the zoom";
+        EXPECT_EQ(w->view.projection, c.projectionText);
+        EXPECT_EQ(w->extent, (std::array<float, 4>{-0.5f, 0.75f, -0.25f, 0.5f})) << "x0, x1, y0, y1";
+        ASSERT_GE(w->options.size(), 2u);
+        EXPECT_EQ(w->options[w->options.size() - 2], c.modeText);
+        EXPECT_EQ(w->options.back(), c.visibleText);
+    }
+    // An object without a window of its own draws nothing.
+    rec->noPlatform = 1;
+    rec->target[0] = 99;
+    EXPECT_EQ(UIT_obj_DrawFrame(rec), 0);
+    EXPECT_EQ(Layer().FindWindow(rec->handle)->view.target[0], 4);
+    EXPECT_EQ(UIT_obj_DrawFrame(nullptr), 0);
+}
+
 TEST_F(ObjTest, UpdatesGoToTheSubtreeAndTheFieldRectIsInDevicePixels) {
     // 60 holds 61 (hidden) and 62 (priority 0) and 63 (no platform calls).
     ASSERT_EQ(Make(60, 0, 0.5f), 0);

@@ -365,6 +365,50 @@ TEST_F(PanelTest, TriggeringFlipsSwitchesAndTurnsARadioOnWithTheirMarks) {
     EXPECT_EQ(button->state, 0);
 }
 
+TEST_F(PanelTest, ADisabledItemIsDrawnInTheGreyedPenAndHiddenInTheBackground) {
+    StyleBody& s = panel_->style;
+    for (int i = 0; i < kStyleColourSlots; ++i) s.colours[i] = 100 + i;
+    panel_->look.greyedPen = 77;
+    PanelItem* button = Add(panel_.get(), UIT_widg_Button(s, 10, 10, 30, 20, "Go", 1, 0));
+    PanelItem* toggle = Add(panel_.get(), UIT_widg_Toggle(s, 10, 50, "t", 2, 0));
+    PanelItem* label = Add(panel_.get(), UIT_widg_Label(s, 10, 70, "just text", 3));
+    auto& layer = static_cast<HeadlessLayer&>(GW_layer_Get());
+    auto pen = [&](std::int32_t key) {
+        const auto* seg = layer.FindSegment(key);
+        return seg ? seg->pen : -99;
+    };
+    ASSERT_NE(button->textHandle, 0);
+    ASSERT_NE(toggle->label, 0);
+    // Disabled: a button's text and label, a toggle's indicator and label
+    // greyed; a label keeps its own pen. Enabled again: their own pens.
+    for (const std::int32_t on : {0, 1}) {
+        SCOPED_TRACE(on);
+        const std::int32_t want = on ? -1 : 77;
+        for (std::int32_t key : {1, 2, 3}) ASSERT_EQ(UIT_panel_EnableItem(panel_.get(), key, on), 0);
+        EXPECT_EQ(button->disabled, on ? 0 : 1);
+        EXPECT_EQ(pen(button->textHandle), want);
+        EXPECT_EQ(pen(button->label), want);
+        EXPECT_EQ(pen(toggle->body != 0 ? toggle->body : toggle->segment), want);
+        EXPECT_EQ(pen(toggle->label), want);
+        EXPECT_EQ(pen(label->label), -1);
+    }
+    // Hidden: the item's segment, field and label in the background pen.
+    ASSERT_EQ(UIT_panel_ShowItem(panel_.get(), 2, 0), 0);
+    EXPECT_EQ(toggle->hidden, 1);
+    EXPECT_EQ(pen(toggle->segment), 100);
+    EXPECT_EQ(pen(toggle->label), 100);
+    ASSERT_EQ(UIT_panel_ShowItem(panel_.get(), 2, 1), 0);
+    EXPECT_EQ(pen(toggle->segment), -1);
+    // Hits cleared on every item; the hovered item is the one passed over.
+    button->hitCode = hit::pressed;
+    toggle->hitCode = hit::over;
+    EXPECT_EQ(UIT_panel_HoveredItem(panel_.get()), toggle);
+    UIT_panel_ClearHits(panel_.get());
+    EXPECT_EQ(button->hitCode, 0);
+    EXPECT_EQ(toggle->hitCode, 0);
+    EXPECT_EQ(UIT_panel_HoveredItem(panel_.get()), nullptr);
+}
+
 TEST_F(PanelTest, APopupChoiceDeliversItsPickToItsOwnPanelOnly) {
     PanelItem* cycle =
         Add(panel_.get(), UIT_panel_NewCycle(panel_->style, 10, 40, 30, 30, "Kind", "first", 0, 7));
