@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -384,6 +385,22 @@ TEST_F(AreaTest, TheMessageAreaKeepsTheShareOfItsLinesAndKey8ToggleIt) {
 TEST_F(AreaTest, ThePromptTakesKeysOfItsWindowAndTextOnlyWhileItsEchoChanged) {
     ASSERT_EQ(UIT_area_CreatePrompt(2), 0);
     const std::int32_t prompt = GW_WINDOW_BASE + OBJ_PROMPT_AREA;
+    // Its window reports keys, framed in the prompt style's second colour,
+    // the echo one cell high times the screen's aspect correction.
+    InterfaceObject* area = nullptr;
+    ASSERT_EQ(UIT_obj_Find(OBJ_PROMPT_AREA, area), 0);
+    UIT_prompt_Display(area);
+    PanelStyle style;
+    UIT_style_Find("PROMPT", style);
+    const float aspect = UIT_area_Aspect();
+    EXPECT_FLOAT_EQ(PROMPTAREA.echoSize, aspect);
+    char echo[48];
+    std::snprintf(echo, sizeof echo, "echo_size=%g", static_cast<double>(aspect));
+    const HeadlessLayer::Window* window = Layer().FindWindow(area->handle);
+    ASSERT_NE(window, nullptr);
+    for (const std::string& option :
+         {std::string("position=keys"), "frame_pen=" + std::to_string(style.body.colours[1]), std::string(echo)})
+        EXPECT_NE(std::find(window->options.begin(), window->options.end(), option), window->options.end()) << option;
     // A key press on the prompt's window: the last key and class 5.
     RawEvent raw = Press(prompt, {0x1701, 0});
     std::int16_t word = 0;
