@@ -52,6 +52,7 @@ TEST_F(SegTest, ThePickCursorMarksThePointOnTopAndGoesAgain) {
     ASSERT_EQ(s->primitives.size(), 2u);
     const auto& box = s->primitives[0];
     ASSERT_EQ(box.kind, HeadlessLayer::PrimitiveKind::polyline);
+    EXPECT_EQ(box.pen, DSP_cmap_PenOf(COLOURTABLE.highlight)) << "drawn in the colour's pen as well";
     const GwPoint corners[5] = {{5.5f, 15.5f}, {14.5f, 15.5f}, {14.5f, 24.5f}, {5.5f, 24.5f}, {5.5f, 15.5f}};
     ASSERT_EQ(box.points.size(), 5u);
     for (int i = 0; i < 5; ++i) {
