@@ -230,7 +230,9 @@ std::int16_t DSP_colour_GetSpecialPen(int s, std::int32_t& pen) {
 
 std::int32_t DSP_colour_DeviceEntryOf(int r, int g, int b) {
     if (!pctOk(r) || !pctOk(g) || !pctOk(b)) return -1;
-    auto v = [](int p) { return static_cast<int>(p * 2.55 + 0.5); };
+    // Rounded in whole numbers: 2.55 has no exact binary form, and 50 %
+    // came out as 127.4999... + 0.5, truncated to 127.
+    auto v = [](int p) { return (p * 255 + 50) / 100; };
     return DSP_cmap_FindOrAdd(v(r), v(g), v(b), nullptr, nullptr, nullptr);
 }
 

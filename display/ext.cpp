@@ -16,6 +16,7 @@
 #include "store/model.h"
 #include "store/scan.h"
 #include "store/tol.h"
+#include "store/vec.h"
 
 namespace {
 
@@ -154,8 +155,9 @@ void DSP_ext_AddCurve(const float* m, const ElementHandle& h, int subtype, const
     MS_geom_GetSplineInfo(h, n, first, t0, last, t1, closure);
     if (n <= 0) return;
     if (subtype == 3) {
-        const std::size_t points = p.size() >= 6 ? (p.size() - 6) / 2 : 0;
-        for (int i = std::max<int>(first, 0); i <= last + 1 && static_cast<std::size_t>(i) < points; ++i)
+        // Point i lies at reals 2i + 2 and 2i + 3: segments first..last run
+        // through the points first..last + 1.
+        for (int i = std::max<int>(first, 1); i <= last + 1 && static_cast<std::size_t>(2 * i + 3) < p.size(); ++i)
             addXY(m, p[2 * i + 2], p[2 * i + 3], box);
         return;
     }
@@ -164,9 +166,25 @@ void DSP_ext_AddCurve(const float* m, const ElementHandle& h, int subtype, const
         MS_geom_GetSegment(h, static_cast<std::int16_t>(i), seg);
         float ctrl[12];
         MS_geom_SegmentToBezier(seg, ctrl);
+        double c[4][2];
         for (int k = 0; k < 4; ++k) {
             const float wgt = ctrl[3 * k + 2] != 0 ? ctrl[3 * k + 2] : 1;
-            addXY(m, ctrl[3 * k] / wgt, ctrl[3 * k + 1] / wgt, box);
+            c[k][0] = ctrl[3 * k] / wgt;
+            c[k][1] = ctrl[3 * k + 1] / wgt;
+        }
+        if (subtype != 2) {
+            for (const auto& q : c) addXY(m, q[0], q[1], box);
+            return;
+        }
+        // An offset curve: each leg of the control polygon moved by the
+        // offset along its left-hand normal (a leg of no length not moved).
+        for (int k = 0; k < 3; ++k) {
+            const float leg[2] = {static_cast<float>(c[k + 1][0] - c[k][0]), static_cast<float>(c[k + 1][1] - c[k][1])};
+            float u[2] = {0, 0};
+            MS_vec_Normalize2Tol(leg, u);
+            const double nx = -double{u[1]} * closure, ny = double{u[0]} * closure;
+            addXY(m, c[k][0] + nx, c[k][1] + ny, box);
+            addXY(m, c[k + 1][0] + nx, c[k + 1][1] + ny, box);
         }
     };
     const int a = std::max<int>(first, 1), b = std::min<int>(last, n);

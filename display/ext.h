@@ -47,7 +47,8 @@ void DSP_ext_AddLine(const float* m, const std::vector<float>& p, ExtentBox& box
 void DSP_ext_AddLine(const float* m, const float* p, std::size_t n, ExtentBox& box);
 void DSP_ext_AddArc(const float* m, const std::vector<float>& p, ExtentBox& box);
 // Types 12 and 15: control points of the segments (curves through points:
-// the points themselves).
+// the points themselves; an offset curve: its base curve's control legs moved
+// by the offset along their left-hand normals).
 void DSP_ext_AddCurve(const float* m, const ElementHandle& h, int subtype, const std::vector<float>& p,
                       ExtentBox& box);
 // Type 21: the count in real 0, then that many points.

@@ -30,8 +30,9 @@ std::int32_t DSP_pbuf_SetConsumer(PointConsumer consumer) {
 
 std::int32_t DSP_pbuf_Free() {
     const bool had = POINTBUFFER.points.capacity() != 0;
-    POINTBUFFER.points = {};
-    POINTBUFFER.contours = {};
+    // Swapped with fresh vectors: assigning {} would keep the storage.
+    std::vector<DspPoint>().swap(POINTBUFFER.points);
+    std::vector<std::int32_t>().swap(POINTBUFFER.contours);
     POINTBUFFER.contourStart = 0;
     return had ? 1 : 0;
 }

@@ -57,6 +57,9 @@ struct AttributeKeys {
 };
 AttributeKeys ATTRKEYS;
 
+// The serial of the last pick-position marker drawn (low 24 bits of its key).
+std::uint32_t g_pickCursorSerial = 0;
+
 // The picture-kind table: rows {kind, element type} in drawing order, from
 // the bottom up: area fills, raster images and the grid, group and composite
 // instances, then the lines and curves, notes and markers on top. The kind
@@ -97,6 +100,7 @@ void DSP_seg_Reset() {
     PENDINGERASE = PendingErasures{};
     KINDS = KindTable{};
     ATTRKEYS = AttributeKeys{};
+    g_pickCursorSerial = 0;
 }
 
 std::int32_t DSP_seg_AttributeKey(std::int32_t parent, int kind, int aux, int id) {
@@ -351,10 +355,31 @@ int overlayPen(int colour) { return colour == 121 ? COLOURTABLE.drawing : colour
 struct Recolour {
     int from = 0, to = 0;
 };
+// A recoloured colour segment keeps the pen it now has as its colour, so
+// that a later recolour from that pen finds it (its key named the first pen
+// for ever, and a second change of an overlay's colour recoloured nothing);
+// the segment is found under its new pen too, unless one holds that name.
+void renameColour(std::int32_t key, int pen) {
+    auto& t = ATTRKEYS;
+    const auto made = t.byKey.find(key);
+    if (made == t.byKey.end()) return;
+    for (auto it = t.byName.begin(); it != t.byName.end(); ++it) {
+        if (it->second != key) continue;
+        const auto name = std::make_tuple(std::get<0>(it->first), std::get<1>(it->first), std::get<2>(it->first), pen);
+        t.byName.erase(it);
+        t.byName.emplace(name, key);
+        break;
+    }
+    made->second.id = pen;
+}
+
 void recolourCallback(std::int32_t key, void* data) {
     const auto* r = static_cast<const Recolour*>(data);
     int pen = 0;
-    if (isColourSegment(key, pen) && pen == r->from) GW_seg_SetPen(key, DSP_cmap_PenOf(r->to));
+    if (isColourSegment(key, pen) && pen == r->from) {
+        GW_seg_SetPen(key, DSP_cmap_PenOf(r->to));
+        renameColour(key, r->to);
+    }
 }
 
 }  // namespace
@@ -818,8 +843,6 @@ constexpr double kPickCursorPixels = 9;
 constexpr std::int32_t kPickCursorRank = 1000;
 // The pick callback's aperture, in pixels.
 constexpr double kPickAperturePixels = 3;
-
-std::uint32_t g_pickCursorSerial = 0;
 
 }  // namespace
 

@@ -1190,4 +1190,8 @@ std::int32_t UIT_obj_NewId() {
 void UIT_obj_Reset() {
     UIT_obj_Remove(0);
     G = ObjectGlobals{};
+    // The pane frames and scroll bars framed the objects just removed.
+    UIT_pane_InitTable();
+    UIT_sbar_InitTable();
+    UIT_vbar_InitTable();
 }

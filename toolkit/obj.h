@@ -227,5 +227,6 @@ std::int32_t UIT_obj_DeviceToMapped(float x, float y, float point[2]);
 // point receives the position in that window's world coordinates.
 std::int32_t UIT_obj_FindAtPoint(float x, float y, std::int32_t& window, float point[2]);
 
-// Removes every object and resets every toolkit-object global (tests).
+// Removes every object, frees the pane and scroll-bar slots that framed them
+// and resets every toolkit-object global (tests).
 void UIT_obj_Reset();

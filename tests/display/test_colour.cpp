@@ -1,6 +1,9 @@
 // The colour table, the drawing colour record and colour-map files.
 #include "tests/display/fixture.h"
 
+#include <array>
+#include <cstring>
+
 #include <cstring>
 
 #include "store/elem.h"
@@ -143,4 +146,90 @@ TEST_F(ColourTest, FindOrAddAddsOnlyBeyondTheThreshold) {
     EXPECT_EQ(COLOURMAPS[0].count, 2);
 }
 
+TEST_F(ColourTest, EveryColourLevelAndRoleReadsBackAsSet) {
+    // User colours 0, 57 and 119 and special colours 0 and 4, each its own
+    // percentages and level; the pens are the colour map's entries.
+    struct User {
+        int c, r, g, b, level;
+    };
+    for (const User u : {User{0, 1, 2, 3, 4}, User{57, 100, 50, 25, 99}, User{119, 0, 100, 7, 0}}) {
+        SCOPED_TRACE(u.c);
+        ASSERT_EQ(DSP_colour_SetUser(u.c, u.r, u.g, u.b), 0);
+        ASSERT_EQ(DSP_colour_SetUserLevel(u.c, u.level), 0);
+        std::int16_t r = -1, g = -1, b = -1, v = -1;
+        ASSERT_EQ(DSP_colour_GetUser(u.c, r, g, b), 0);
+        EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{u.r, u.g, u.b}));
+        ASSERT_EQ(DSP_colour_GetUserLevel(u.c, v), 0);
+        EXPECT_EQ(v, u.level);
+        std::int32_t pen = -1;
+        ASSERT_EQ(DSP_colour_GetUserPen(u.c, pen), 0);
+        EXPECT_EQ(pen, DSP_cmap_PenOf(u.c));
+    }
+    for (const User s : {User{0, 9, 8, 7, 6}, User{4, 60, 70, 80, 100}}) {
+        SCOPED_TRACE(s.c);
+        ASSERT_EQ(DSP_colour_SetSpecial(s.c, s.r, s.g, s.b), 0);
+        ASSERT_EQ(DSP_colour_SetSpecialLevel(s.c, s.level), 0);
+        std::int16_t r = -1, g = -1, b = -1, v = -1;
+        ASSERT_EQ(DSP_colour_GetSpecial(s.c, r, g, b), 0);
+        EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{s.r, s.g, s.b}));
+        ASSERT_EQ(DSP_colour_GetSpecialLevel(s.c, v), 0);
+        EXPECT_EQ(v, s.level);
+        EXPECT_EQ(COLOURTABLE.levels[120 + s.c], s.level);
+        std::int32_t pen = -1;
+        ASSERT_EQ(DSP_colour_GetSpecialPen(s.c, pen), 0);
+        EXPECT_EQ(pen, DSP_cmap_PenOf(120 + s.c));
+    }
+    // Outside the ranges: refused, nothing read.
+    std::int16_t r = -1, g = -1, b = -1, v = -1;
+    std::int32_t pen = -1;
+    for (const int c : {-1, 120}) {
+        EXPECT_EQ(DSP_colour_GetUser(c, r, g, b), -1);
+        EXPECT_EQ(DSP_colour_GetUserLevel(c, v), -1);
+        EXPECT_EQ(DSP_colour_GetUserPen(c, pen), -1);
+        EXPECT_EQ(DSP_colour_SetUserLevel(c, 5), -1);
+    }
+    for (const int s : {-1, 5}) {
+        EXPECT_EQ(DSP_colour_GetSpecial(s, r, g, b), -1);
+        EXPECT_EQ(DSP_colour_GetSpecialLevel(s, v), -1);
+        EXPECT_EQ(DSP_colour_GetSpecialPen(s, pen), -1);
+        EXPECT_EQ(DSP_colour_SetSpecial(s, 1, 1, 1), -1);
+    }
+    EXPECT_EQ(DSP_colour_SetUserLevel(3, 101), -1);
+    EXPECT_EQ(DSP_colour_SetSpecialLevel(3, -1), -1);
+    EXPECT_EQ((std::array<int, 4>{r, g, b, v}), (std::array<int, 4>{-1, -1, -1, -1}));
+    // The six role items in and out, four bytes each.
+    std::uint8_t roles[6][4];
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 4; ++k) roles[i][k] = static_cast<std::uint8_t>(10 * i + k + 1);
+    ASSERT_EQ(DSP_colour_SetRoles(6, roles), 0);
+    std::uint8_t back[6][4] = {};
+    ASSERT_EQ(DSP_colour_GetRoles(6, back), 0);
+    EXPECT_EQ(std::memcmp(back, roles, sizeof roles), 0);
+    EXPECT_EQ(DSP_colour_GetRoles(5, back), -1);
+    EXPECT_EQ(DSP_colour_SetRoles(7, roles), -1);
+}
+
+TEST_F(ColourTest, TheNearestStandardEntryAndADevicesEntryOfPercentages) {
+    // Each standard entry is nearest to itself; the lowest index wins a tie
+    // (entry 0 black and a grey far from every other: none nearer).
+    for (int i = 0; i < 64; ++i) {
+        std::int16_t r, g, b;
+        DSP_colour_GetStandard(i, r, g, b);
+        const int found = DSP_colour_NearestStandard(r, g, b);
+        std::int16_t fr, fg, fb;
+        DSP_colour_GetStandard(found, fr, fg, fb);
+        EXPECT_EQ((std::array<int, 3>{fr, fg, fb}), (std::array<int, 3>{r, g, b})) << i;
+        EXPECT_LE(found, i) << "an equal entry before it wins";
+    }
+    std::int16_t r = 1, g = 1, b = 1;
+    DSP_colour_GetStandard(64, r, g, b);
+    EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{0, 0, 0}));
+    // Percentages become intensities p x 2.55 rounded: 100 -> 255, 50 -> 128, 0 -> 0.
+    const std::int32_t entry = DSP_colour_DeviceEntryOf(100, 50, 0);
+    ASSERT_GE(entry, 0);
+    std::int32_t again = DSP_cmap_FindOrAdd(255, 128, 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(again, entry);
+    EXPECT_EQ(DSP_colour_DeviceEntryOf(101, 0, 0), -1);
+    EXPECT_EQ(DSP_colour_DeviceEntryOf(0, -1, 0), -1);
+}
 }  // namespace

@@ -2,6 +2,8 @@
 #include "tests/display/fixture.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "common/le.h"
 #include "display/services.h"
@@ -85,6 +87,97 @@ TEST_F(DlistTest, StoredEntriesFollowEveryChange) {
     EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::colour), 9);
 }
 
+TEST_F(DlistTest, EachStoredEntryReadsBackWithEveryField) {
+    // Two entries with every field their own: state (protected), order,
+    // colour, shown, plotted and the identifier.
+    ASSERT_EQ(DSP_dlist_Append(1001, 7, "FIRST DRAWING"), 0);
+    ASSERT_EQ(DSP_dlist_Append(1002, 9, "SECOND"), 0);
+    ASSERT_EQ(DSP_dlist_SetColour(1, 17), 0);
+    ASSERT_EQ(DSP_dlist_SetShown(1, 0), 0);
+    ASSERT_EQ(DSP_dlist_SetPlotted(2, 0), 0);
+    ASSERT_EQ(DSP_dlist_ToggleProtect(2), 0);
+    ASSERT_EQ(DSP_dlist_MoveToPosition(2, 1), 0);
+    MS_model_Select(mainRow);
+    EXPECT_EQ(DSP_dlist_StoredCount(), 2);
+    struct Want {
+        int state, order, colour, shown, plotted;
+        const char* id;
+    };
+    const Want want[2] = {{0, 2, 17, 0, 1, "FIRST DRAWING"}, {2, 1, 2, 1, 0, "SECOND"}};
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        std::uint8_t e[kDisplayListEntryBytes];
+        std::memset(e, 0xAB, sizeof e);
+        ASSERT_EQ(DSP_dlist_ReadStoredEntry(n, e), 0);
+        const Want& w = want[n - 1];
+        EXPECT_EQ(le::s16(e + dlrow::state), w.state);
+        EXPECT_EQ(le::s16(e + dlrow::order), w.order);
+        EXPECT_EQ(le::s16(e + dlrow::colour), w.colour);
+        EXPECT_EQ(le::s16(e + dlrow::shown), w.shown);
+        EXPECT_EQ(le::s16(e + dlrow::plotted), w.plotted);
+        char id[21] = {};
+        std::memcpy(id, e + dlrow::id, 20);
+        EXPECT_STREQ(id, w.id);
+        EXPECT_EQ(le::u16(e + dlrow::number), 0xABABu) << "the model number is not read";
+        EXPECT_EQ(le::u16(e + dlrow::row), 0xABABu);
+        // The list in memory says the same.
+        EXPECT_EQ(le::s16(DISPLIST.entries[n - 1] + dlrow::state), w.state);
+        EXPECT_EQ(le::s16(DISPLIST.entries[n - 1] + dlrow::order), w.order);
+    }
+    std::uint8_t e[kDisplayListEntryBytes];
+    EXPECT_EQ(DSP_dlist_ReadStoredEntry(0, e), 1);
+    EXPECT_EQ(DSP_dlist_ReadStoredEntry(3, e), 1);
+    // Protection toggles between 0 and 2; the active entry cannot take it.
+    ASSERT_EQ(DSP_dlist_ToggleProtect(2), 0);
+    EXPECT_EQ(le::s16(DISPLIST.entries[1] + dlrow::state), 0);
+    EXPECT_EQ(stored()[32 + 0], 0);
+    le::put16(DISPLIST.entries[0] + dlrow::state, 1);  // the active entry
+    EXPECT_EQ(DSP_dlist_ToggleProtect(1), 1);
+    EXPECT_EQ(le::s16(DISPLIST.entries[0] + dlrow::state), 1);
+}
+
+std::vector<std::pair<int, int>> g_line;
+TEST_F(DlistTest, TheStateLineNamesThePlottedValueAndTheWindow) {
+    const DisplayServices kept = DSP_services();
+    static std::int16_t windowOpen = 0;
+    DSP_services().listWindowOpen = []() -> std::int16_t { return windowOpen; };
+    DSP_services().showOnLine = [](std::int16_t n, std::int16_t piece) { g_line.emplace_back(n, piece); };
+    DSP_services().setHighlight = [](std::int16_t n, std::int16_t piece) { g_line.emplace_back(-n, piece); };
+    struct Case {
+        std::int16_t open, plotted, message;
+    };
+    for (const Case c : {Case{0, 1, kDlistStatePlotted}, Case{0, 0, kDlistStateNotPlotted},
+                         Case{1, 1, kDlistStateListPlotted}, Case{1, 0, kDlistStateListNotPlotted}}) {
+        g_line.clear();
+        windowOpen = c.open;
+        DISPLIST.plotted = c.plotted;
+        DSP_dlist_ShowState(5);
+        EXPECT_EQ(g_line, (std::vector<std::pair<int, int>>{{c.message, 5}, {-c.message, 5}}));
+    }
+    DISPLIST.plotted = 1;
+    DSP_services() = kept;
+}
+
+TEST_F(DlistTest, AnOverlayIsDrawnInItsModelsSegmentAndTakenAwayAgain) {
+    // A second model with a point, listed in overlay colour 9.
+    const int row = addModel(1005, [] { storeReals(1, 0, {3, 4}); });
+    ASSERT_NE(row, 0);
+    ASSERT_EQ(DSP_dlist_Append(1005, static_cast<std::int16_t>(row), "OVERLAY"), 0);
+    ASSERT_EQ(DSP_dlist_SetColour(1, 9), 0);
+    DISPLIST.colourByOverlay = 1;
+    const std::int32_t key = DSP_seg_Key(kSegModel, 0, row);
+    DSP_dlist_ShowHideOverlay(row, 1);
+    ASSERT_EQ(GW_seg_Exists(key), GW_OK);
+    bool point = false;
+    for (const std::int32_t k : Headless().SegmentOrder())
+        for (const auto& p : Headless().FindSegment(k)->primitives)
+            point = point || (p.kind == HeadlessLayer::PrimitiveKind::marker && p.points[0].x == 3 && p.points[0].y == 4);
+    EXPECT_TRUE(point) << "the model's point drawn";
+    DSP_dlist_ShowHideOverlay(row, 0);
+    EXPECT_NE(GW_seg_Exists(key), GW_OK);
+    DISPLIST.colourByOverlay = 0;
+}
+
 TEST_F(DlistTest, BadEntryNumbersAndValuesAreRefused) {
     ASSERT_EQ(DSP_dlist_Append(1001, 0, "FIRST"), 0);
     for (int n : {0, -1, 2, 201}) {
@@ -166,6 +259,23 @@ TEST_F(DlistTest, ColoursCycleAndTheModeToggles) {
     DSP_dlist_Init();
     EXPECT_EQ(DSP_dlist_ToggleMode(), 0);
     EXPECT_EQ(DISPLIST.mode, 0);
+    // The default mode: 1 with overlay_mode set, else 2; a list in mode 0
+    // (none) keeps it.
+    const char overlay = DEFAULTS.overlay_mode;
+    struct Case {
+        std::int16_t mode;
+        char overlay;
+        std::int16_t after;
+    };
+    for (const Case& c : {Case{2, 1, 1}, Case{1, 0, 2}, Case{1, 1, 1}, Case{0, 1, 0}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(c.mode * 10 + c.overlay);
+        DISPLIST.mode = c.mode;
+        DEFAULTS.overlay_mode = c.overlay;
+        EXPECT_EQ(DSP_dlist_DefaultMode(), c.overlay ? 1 : 2);
+        EXPECT_EQ(DSP_dlist_ApplyDefaultMode(), c.after);
+        EXPECT_EQ(DISPLIST.mode, c.after);
+    }
+    DEFAULTS.overlay_mode = overlay;
 }
 
 }  // namespace
@@ -283,6 +393,47 @@ TEST_F(AttachTest, ADrawingWhoseImagesCannotBeReadIsNotAttached) {
     EXPECT_EQ(row, 0);
     EXPECT_EQ(MS_model_FindRow(static_cast<std::uint16_t>(number)), 0) << "its model is deleted";
     EXPECT_EQ(MS_model_GetWorkRow(), mainRow);
+}
+
+TEST_F(AttachTest, ALoadedListKeepsEveryFieldAndActivatesItsActiveEntryElseTheLast) {
+    // Three stored entries written by hand (halves state, order, colour,
+    // shown, plotted, 0, then the identifier), every drawing found.
+    struct Case {
+        int states[3];
+        int active;  // the entry made active
+    };
+    for (const Case& c : {Case{{0, 1, 0}, 2}, Case{{0, 0, 0}, 3}, Case{{1, 0, 2}, 1}}) {
+        SCOPED_TRACE(c.active);
+        DSP_dlist_Clear(1);
+        DSP_dlist_SetListModel(kWorkModelNumber, static_cast<std::int16_t>(mainRow), "LIST");
+        std::vector<std::uint32_t> words;
+        const char* ids[3] = {"FIRST", "SECOND", "THIRD"};
+        for (int e = 0; e < 3; ++e) {
+            const std::vector<std::uint8_t> b = entry(c.states[e], 3 - e, 10 + e, e % 2, (e + 1) % 2, ids[e]);
+            for (std::size_t k = 0; k < b.size(); k += 4) words.push_back(le::u32(b.data() + k));
+        }
+        MS_elem_WriteData({static_cast<std::uint16_t>(mainRow), 8}, static_cast<int>(words.size()), 0, words.data());
+        DWF_file_SetListedDrawingLoader(findable, loads);
+        MS_model_Select(mainRow);
+        std::int16_t status = 9;
+        DSP_dlist_Load("LIST", status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(DISPLIST.used, 3);
+        for (int e = 0; e < 3; ++e) {
+            SCOPED_TRACE(e);
+            const std::uint8_t* row = DISPLIST.entries[e];
+            EXPECT_NE(le::s16(row + dlrow::row), 0) << "loaded";
+            EXPECT_EQ(le::s16(row + dlrow::order), 3 - e);
+            EXPECT_EQ(le::s16(row + dlrow::colour), 10 + e);
+            EXPECT_EQ(le::s16(row + dlrow::shown), e % 2);
+            EXPECT_EQ(le::s16(row + dlrow::plotted), (e + 1) % 2);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(row + dlrow::id), std::strlen(ids[e])), ids[e]);
+            const int want = e + 1 == c.active ? 1 : c.states[e] == 1 ? 0 : c.states[e];
+            EXPECT_EQ(le::s16(row + dlrow::state), want);
+        }
+        EXPECT_EQ(DSP_dlist_ActiveModelRow(), le::s16(DISPLIST.entries[c.active - 1] + dlrow::row));
+        EXPECT_EQ(DISPLIST.active, c.active);
+    }
 }
 
 TEST_F(AttachTest, AModelLoadedButNotListedIsDeleted) {

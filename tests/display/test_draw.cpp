@@ -6,6 +6,7 @@
 
 #include "store/cont.h"
 #include "store/grid.h"
+#include "store/sel.h"
 
 namespace {
 
@@ -102,6 +103,65 @@ TEST_F(OverlayTest, OverlayCodeAndElementColourGiveThePen) {
     }
 }
 
+TEST_F(OverlayTest, AnOverlaysNewColourRecoloursItsSegmentsOnly) {
+    // Code O: entry 2's elements in its overlay colour 2 (pen of entry 1);
+    // recoloured to colour 7 they take the pen of entry 6, the other
+    // overlays keep theirs.
+    DISPLIST.colourByOverlay = 1;
+    drawAll();
+    ASSERT_EQ(colourOf(plains[1]), pen(1));
+    const std::int32_t third = colourOf(plains[2]);
+    DSP_seg_RecolourModel(rows[1], 2, 7);
+    for (const ElementHandle& h : {owns[1], plains[1], whites[1]}) EXPECT_EQ(colourOf(h), pen(6)) << h.number;
+    EXPECT_EQ(colourOf(plains[2]), third);
+    EXPECT_EQ(colourOf(plains[0]), pen(120));
+    // The same colour, or colour 0, changes nothing.
+    DSP_seg_RecolourModel(rows[1], 7, 7);
+    DSP_seg_RecolourModel(rows[1], 7, 0);
+    DSP_seg_RecolourModel(rows[1], 0, 3);
+    EXPECT_EQ(colourOf(plains[1]), pen(6));
+    // The active colour 121 is the drawing colour: back to it.
+    DSP_seg_RecolourModel(rows[1], 7, 121);
+    EXPECT_EQ(colourOf(plains[1]), pen(120));
+    // The display list's colour changes follow one another on the screen.
+    DSP_seg_RecolourModel(rows[1], 121, 2);
+    for (const int colour : {7, 9, 2}) {
+        ASSERT_EQ(DSP_dlist_SetColour(2, colour), 0);
+        EXPECT_EQ(colourOf(plains[1]), pen(colour - 1)) << colour;
+        EXPECT_EQ(colourOf(owns[1]), pen(colour - 1)) << colour;
+    }
+}
+
+TEST_F(OverlayTest, AMarkedOverlayIsHighlightedOrHiddenAndGivenBackItsColours) {
+    DISPLIST.colourByOverlay = 1;
+    drawAll();
+    auto seg = [](const ElementHandle& h) { return Headless().FindSegment(elementKey(h)); };
+    struct Case {
+        std::int32_t mark;
+        int segmentMark;
+        std::int32_t elementPen;  // -1: the segment's own
+        std::int32_t colourPen;
+    };
+    const Case cases[] = {
+        {1, 1, pen(COLOURTABLE.highlight), pen(COLOURTABLE.highlight)},
+        {-1, 0, pen(COLOURTABLE.background), pen(COLOURTABLE.background)},
+        {0, 0, -1, pen(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark);
+        DSP_seg_MarkOverlay(c.mark, rows[1]);
+        for (const ElementHandle& h : {owns[1], plains[1]}) {
+            ASSERT_NE(seg(h), nullptr);
+            EXPECT_EQ(seg(h)->mark, c.segmentMark);
+            EXPECT_EQ(seg(h)->pen, c.elementPen);
+            EXPECT_EQ(colourOf(h), c.colourPen);
+        }
+        // Another overlay is not marked.
+        EXPECT_EQ(seg(plains[2])->mark, 0);
+        EXPECT_EQ(seg(plains[2])->pen, -1);
+    }
+}
+
 TEST_F(OverlayTest, ElementsOfOnePenShareOneColourSegment) {
     drawAll();
     const auto* a = Headless().FindSegment(elementKey(plains[0]));
@@ -169,6 +229,91 @@ TEST_F(OverlayTest, TreeHighlightRestoresTheOverlayColour) {
     EXPECT_EQ(Headless().FindSegment(elementKey(owns[2]))->pen, pen(COLOURTABLE.highlight));
     EXPECT_EQ(DSP_draw_ElementTree(owns[2], 0), 1);
     EXPECT_EQ(Headless().FindSegment(elementKey(owns[2]))->pen, pen(2));  // entry 3's colour 3
+}
+
+TEST_F(DisplayTest, EachShowHideOperationSetsTheFlagAndThePicture) {
+    // Each operation on an element that is visible and drawn, and on one
+    // that is hidden and not drawn: the visible flag, the picture and the
+    // element afterwards.
+    MS_model_Select(mainRow);
+    struct Case {
+        int op;
+        int fromVisible;
+        int flag;      // the visible flag after (-1: the element is gone)
+        bool picture;  // its picture after
+    };
+    const Case cases[] = {
+        {1, 1, 1, true},  {1, 0, 1, true},   {2, 1, 0, false},  {2, 0, 0, false}, {3, 1, -1, false},
+        {3, 0, -1, false}, {11, 0, 1, false}, {13, 1, 1, true},  {12, 1, 0, true}, {14, 0, 0, false},
+        {99, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "op " << c.op << " from " << c.fromVisible);
+        const ElementHandle h = storeReals(2, 0, lineXY(0, 0, 1, 0));
+        std::int16_t drawn = 0;
+        if (c.fromVisible) {
+            DSP_draw_Element(5, 0, h, drawn);
+        } else {
+            setAttr(h, 2, 0);
+        }
+        DSP_draw_ShowHide(c.op, h);
+        std::int16_t A[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(h, A, len);
+        if (c.flag < 0) {
+            EXPECT_NE(A[0], 2) << "deleted: its entry is no line any more";
+        } else {
+            EXPECT_EQ(A[0], 2);
+            EXPECT_EQ(A[2], c.flag);
+        }
+        EXPECT_EQ(Headless().FindSegment(elementKey(h)) != nullptr, c.picture);
+        GW_seg_Delete(elementKey(h));
+    }
+}
+
+TEST_F(DisplayTest, AContainersElementsTheSelectionAndTheWholeViewAreRedrawn) {
+    // An element of the main container, and a group holding another.
+    MS_model_Select(mainRow);
+    const ElementHandle outside = storeReals(2, 0, lineXY(0, 0, 1, 0));
+    ElementHandle group;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(group, slot, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle inside = storeReals(2, 0, lineXY(0, 2, 1, 2));
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, group);
+    MS_cont_CommitOrRollback(1);
+    auto drawnNow = [](const ElementHandle& h) { return Headless().FindSegment(elementKey(h)) != nullptr; };
+    const std::uint16_t container = CURMODEL.header.container, sub = CURMODEL.header.subContainer;
+    // The group's own elements, its container words put back after.
+    DSP_draw_ContainerOfModel(group);
+    EXPECT_TRUE(drawnNow(inside));
+    EXPECT_FALSE(drawnNow(outside));
+    EXPECT_EQ(CURMODEL.header.container, container);
+    EXPECT_EQ(CURMODEL.header.subContainer, sub);
+    GW_seg_Delete(elementKey(inside));
+    DSP_draw_CurrentContainer();
+    EXPECT_TRUE(drawnNow(outside));
+    EXPECT_FALSE(drawnNow(inside));
+    // The selection: nothing drawn without one; with one, its element.
+    std::int16_t drawn = 0;
+    DSP_draw_Element(0, 1, {}, drawn);
+    DSP_draw_SelectionIfAny();
+    EXPECT_FALSE(drawnNow(outside));
+    ASSERT_EQ(MS_sel_AddElement(outside), 0);
+    DSP_draw_SelectionInAllModels();
+    EXPECT_TRUE(drawnNow(outside));
+    EXPECT_FALSE(drawnNow(inside));
+    DSP_draw_RedrawSelection();
+    EXPECT_TRUE(drawnNow(outside));
+    MS_sel_RemoveElement(outside);
+    // The whole view again: erased, then the current container drawn.
+    DSP_view_RedrawAll();
+    EXPECT_TRUE(drawnNow(outside));
+    EXPECT_FALSE(drawnNow(inside));
+    EXPECT_EQ(CURMODEL.header.container, container);
+    EXPECT_EQ(CURMODEL.header.subContainer, sub);
 }
 
 TEST_F(DisplayTest, FiltersKeepElementsOutOfThePicture) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -455,6 +456,66 @@ TEST_F(HatchTest, ShadingUsesTheBuiltInHatchesInInchesOfTheDevice) {
     EXPECT_EQ(kind, kHatchShadeSecond);
     EXPECT_FLOAT_EQ(HATCHSTATE.slots[kHatchShadeSecond][0].spacing, 24.94f);
     EXPECT_NEAR(HATCHSTATE.slots[kHatchShadeSecond][0].angle, -kPi / 4, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+using EdgeList = std::vector<std::array<double, 4>>;
+EdgeList Sorted(const std::vector<HatchEdge>& edges) {
+    EdgeList v;
+    for (const HatchEdge& e : edges) v.push_back({e.x0, e.y0, e.x1, e.y1});
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(HatchEdges, LoopsClippedToTheMarginRoundedTurnedAndKeptUpward) {
+    // The clip box 0..100 x 0..50 has a margin of its larger side, 100: the
+    // loops are cut at x -100 and 200, y -100 and 150.
+    const double clip[4] = {0, 0, 100, 50};
+    const std::vector<DspPoint> pts = {
+        {-1000, -1000, 0}, {1000, -1000, 0}, {1000, 1000, 0}, {-1000, 1000, 0},  // 0..3: far round the box
+        {0.4f, 0.6f, 0},   {10.6f, 0.4f, 0}, {5, 9.5f, 0},                       // 4..6: rounded to whole units
+        {10, 10, 0},       {30, 10, 0},      {30, 40, 0},     {10, 40, 0},       // 7..10: a square
+    };
+    const auto n = static_cast<std::int32_t>(pts.size());
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> loops;
+        int turn;
+        double c, s;
+        EdgeList want;  // sorted; each edge from its lower end up
+    };
+    const Case cases[] = {
+        {"cut on all four sides", {4, 0, 1, 2, 3}, 0, 1, 0, {{-100, -100, -100, 150}, {200, -100, 200, 150}}},
+        {"rounded, horizontal edges dropped", {3, 4, 5, 6}, 0, 1, 0, {{0, 1, 5, 10}, {11, 0, 0, 1}, {11, 0, 5, 10}}},
+        {"the closing repeat is implied, a negative count counts",
+         {-4, 7, 8, 9, 10, 5, 7, 8, 9, 10, 7},
+         0, 1, 0,
+         {{10, 10, 10, 40}, {10, 10, 10, 40}, {30, 10, 30, 40}, {30, 10, 30, 40}}},
+        {"turned a quarter after the cut", {4, 7, 8, 9, 10}, 1, 0, 1, {{-40, 10, -40, 30}, {-10, 10, -10, 30}}},
+        {"a loop with a point outside the list is left out", {3, 4, 5, 99, 4, 7, 8, 9, 10}, 0, 1, 0,
+         {{10, 10, 10, 40}, {30, 10, 30, 40}}},
+        {"a count past the list ends it", {4, 7, 8, 9, 10, 9, 0, 1}, 0, 1, 0, {{10, 10, 10, 40}, {30, 10, 30, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<HatchEdge> edges;
+        const auto words = static_cast<std::int32_t>(c.loops.size());
+        EXPECT_TRUE(DSP_hatch_Edges(n, pts.data(), words, c.loops.data(), clip, c.turn, c.c, c.s, edges));
+        const EdgeList got = Sorted(edges);
+        ASSERT_EQ(got.size(), c.want.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(got[i][k], c.want[i][k], 1e-9) << i << "/" << k;
+        for (std::size_t i = 1; i < edges.size(); ++i) EXPECT_LE(edges[i - 1].y0, edges[i].y0) << "by lower end";
+    }
+    // Two points make no edge; nothing to read, nothing drawn.
+    std::vector<HatchEdge> edges;
+    const std::int32_t two[] = {2, 7, 9};
+    EXPECT_FALSE(DSP_hatch_Edges(n, pts.data(), 3, two, clip, 0, 1, 0, edges));
+    EXPECT_TRUE(edges.empty());
+    EXPECT_FALSE(DSP_hatch_Edges(0, pts.data(), 3, two, clip, 0, 1, 0, edges));
 }
 
 }  // namespace

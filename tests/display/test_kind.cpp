@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "display/ext.h"
 #include "display/kind.h"
@@ -69,6 +70,36 @@ TEST_F(KindTest, LinesArcsAndInstances) {
     const auto* s = Headless().FindSegment(elementKey(instance));
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->primitives.empty());
+}
+
+TEST_F(KindTest, LinesRunAlongTheirNormalFormWithAPointEveryHundredUnits) {
+    // A line (nx, ny, c, t0, t1) runs through (c nx + t ny, c ny - t nx);
+    // one longer than 100 units gets a point every 100 from t0 on, either way.
+    struct Case {
+        const char* what;
+        std::vector<float> payload;
+        std::vector<double> ts;
+    };
+    const Case cases[] = {
+        {"short", {0.6f, 0.8f, 2, 0, 10}, {0, 10}},
+        {"long, forward", {0, 1, 5, -30, 250}, {-30, 70, 170, 250}},
+        {"long, backward", {0, 1, 5, 250, -30}, {250, 150, 50, -30}},
+        {"just over a step", {0.6f, 0.8f, -3, 10, 110.5f}, {10, 110, 110.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle h = storeReals(2, 0, c.payload);
+        drawOne(h);
+        const auto prims = primitivesOf(h);
+        ASSERT_EQ(prims.size(), 1u);
+        const auto& pts = prims[0].points;
+        ASSERT_EQ(pts.size(), c.ts.size());
+        const double nx = c.payload[0], ny = c.payload[1], k = c.payload[2];
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            EXPECT_NEAR(pts[i].x, k * nx + c.ts[i] * ny, 1e-3) << i;
+            EXPECT_NEAR(pts[i].y, k * ny - c.ts[i] * nx, 1e-3) << i;
+        }
+    }
 }
 
 TEST_F(KindTest, Extents) {
@@ -861,4 +892,44 @@ TEST_F(FigureTest, EachKindDrawsItsFigureInItsPen) {
     EXPECT_TRUE(everything().empty());
 }
 
+TEST_F(KindTest, PickTestsByTypeAgainstTheGeometry) {
+    const double tol = 0.01;
+    struct Case {
+        const char* what;
+        int type;
+        std::vector<float> payload;
+        double x, y;
+        int hit;
+    };
+    const float q = static_cast<float>(M_PI / 2);
+    const Case cases[] = {
+        // A line hits within the tolerance of its infinite carrier.
+        {"on the line y = 3", 2, lineXY(0, 3, 1, 3), 50, 3.005, 1},
+        {"off the line", 2, lineXY(0, 3, 1, 3), 0.5, 3.02, 0},
+        // An arc: on the circle and inside the swept angles.
+        {"on a quarter arc", 3, {0, 0, 2, 0, q}, 2 * std::cos(0.5), 2 * std::sin(0.5), 1},
+        {"on the circle, outside the quarter", 3, {0, 0, 2, 0, q}, -2, 0, 0},
+        {"off the radius", 3, {0, 0, 2, 0, q}, 2.05, 0, 0},
+        {"an arc across angle 0", 3, {0, 0, 1, 5.5f, 0.5f}, std::cos(-0.3), std::sin(-0.3), 1},
+        {"outside an arc across angle 0", 3, {0, 0, 1, 5.5f, 0.5f}, std::cos(3.0), std::sin(3.0), 0},
+        {"a full circle anywhere on it", 3, {1, 1, 1, 1, static_cast<float>(1 + 2 * M_PI)}, 1, 0, 1},
+        // A marker: its centre or its ring of 0.05.
+        {"the marker's centre", 993, {4, 4}, 4.005, 4, 1},
+        {"the marker's ring", 993, {4, 4}, 4, 4.05, 1},
+        {"between centre and ring", 993, {4, 4}, 4.025, 4, 0},
+        {"a point type answers none here", 1, {4, 4}, 4, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle h = storeReals(c.type, 0, c.payload);
+        EXPECT_EQ(DSP_pick_Element(h, c.x, c.y, tol), c.hit);
+    }
+    // Faces by crossings: inside the square, inside its hole, outside.
+    const std::vector<std::vector<float>> faces = {{0, 0, 10, 0, 10, 10, 0, 10}, {4, 4, 6, 4, 6, 6, 4, 6}};
+    EXPECT_EQ(DSP_pick_Faces(faces, 2, 2), 1);
+    EXPECT_EQ(DSP_pick_Faces(faces, 5, 5), 0) << "in the hole";
+    EXPECT_EQ(DSP_pick_Faces(faces, 11, 5), 0);
+    EXPECT_EQ(DSP_pick_Faces(faces, 5, -1), 0);
+    EXPECT_EQ(DSP_pick_Faces({{0, 0, 10, 0, 5, 8}}, 5, 4), 1);
+}
 }  // namespace

@@ -150,6 +150,22 @@ TEST_F(NoteTest, RunBoxesByTheText) {
     }
 }
 
+TEST_F(NoteTest, RunBoxesWidenTheExtentsAndTheirMiddle) {
+    // The first box resets the extents; later ones widen them.
+    const double a[8] = {10, 20, 10, 25, 18, 25, 18, 20};
+    DSP_note_AddExtents(1, a);
+    EXPECT_EQ((std::vector<double>(NOTEOUT.ext, NOTEOUT.ext + 4)), (std::vector<double>{10, 20, 18, 25}));
+    EXPECT_DOUBLE_EQ(NOTEOUT.mid[0], 14);
+    EXPECT_DOUBLE_EQ(NOTEOUT.mid[1], 22.5);
+    const double turned[8] = {5, 30, -2, 21, 12, 19, 7, 26};
+    DSP_note_AddExtents(0, turned);
+    EXPECT_EQ((std::vector<double>(NOTEOUT.ext, NOTEOUT.ext + 4)), (std::vector<double>{-2, 19, 18, 30}));
+    EXPECT_DOUBLE_EQ(NOTEOUT.mid[0], 8);
+    EXPECT_DOUBLE_EQ(NOTEOUT.mid[1], 24.5);
+    DSP_note_AddExtents(1, turned);
+    EXPECT_EQ((std::vector<double>(NOTEOUT.ext, NOTEOUT.ext + 4)), (std::vector<double>{-2, 19, 12, 30}));
+}
+
 TEST_F(NoteTest, BoxHitCountsCrossingsOfTheEdges) {
     const double box[8] = {0, 0, 0, 10, 20, 10, 20, 0};
     NoteMatrix I = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -222,6 +238,47 @@ TEST_F(NoteTest, StrokesComeFromTheShippedFont) {
     ASSERT_EQ(dash.size(), 2u);
     EXPECT_NEAR(dash[0].y, dash[1].y, 1e-4);
     EXPECT_GT(dash[0].x, 100 + 4 * TEXT_F_MID + 14) << "the second character starts one pitch (14) on";
+}
+
+TEST_F(NoteTest, EveryStrokeIsTheFontsGlyphInItsCell) {
+    // "AKZ%" 20 high and 10 wide with spacing 4: character j's cell starts at
+    // x 100 + 4 x mid + 14 j, its baseline at 50 + 5 x mid; a glyph point
+    // (gx, gy) lies gx / 128 of the width right and gy / 128 of the height up.
+    // A point with the pen up starts a stroke; a stroke is drawn once it has
+    // two points.
+    const std::string text = "AKZ%";
+    const ElementHandle h = storeNote({20, 10, 4, 5, 100, 50, 0, 0, 0, 0, text});
+    ASSERT_EQ(draw(h), 1);
+    std::vector<std::vector<std::pair<double, double>>> want;
+    for (std::size_t j = 0; j < text.size(); ++j) {
+        const GlyphPoint* gp = nullptr;
+        std::int32_t n = 0;
+        GlyphBox box;
+        DSP_font_GetGlyph(static_cast<std::uint8_t>(text[j]), gp, n, box);
+        ASSERT_GT(n, 1) << text[j];
+        const double ox = 100 + 4 * TEXT_F_MID + 14.0 * static_cast<double>(j), oy = 50 + 5 * TEXT_F_MID;
+        auto at = [&](double gx, double gy) { return std::pair<double, double>{ox + gx / 128 * 10, oy + gy / 128 * 20}; };
+        std::vector<std::pair<double, double>> run;
+        auto end = [&] {
+            if (run.size() >= 2) want.push_back(run);
+            run.clear();
+        };
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (gp[k].pen == 0) end();
+            else if (run.empty()) run.push_back(at(0, 0));
+            run.push_back(at(gp[k].x, gp[k].y));
+        }
+        end();
+    }
+    const auto prims = primitivesOf(h);
+    ASSERT_EQ(prims.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(prims[i].points.size(), want[i].size()) << i;
+        for (std::size_t k = 0; k < want[i].size(); ++k) {
+            EXPECT_NEAR(prims[i].points[k].x, want[i][k].first, 1e-3) << i << "/" << k;
+            EXPECT_NEAR(prims[i].points[k].y, want[i][k].second, 1e-3) << i << "/" << k;
+        }
+    }
 }
 
 TEST_F(NoteTest, RunsSmallerThanTheLimitAreDrawnAsTheirBoxes) {

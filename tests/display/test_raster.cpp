@@ -178,6 +178,31 @@ TEST_F(RasterTest, AnImageIsResampledIntoItsDeviceBox) {
     EXPECT_NEAR(rgb[2], 7 / 255.0, 0.01);
 }
 
+TEST_F(RasterTest, TheSmallestImageOfTwoByTwoPixelsIsStillResampled) {
+    // Two columns and two rows in a box of 10 device units: 11 output pixels
+    // a side, 10 device units an image pixel, so only the last output row
+    // and column show the image's second row and column.
+    TestImage t;
+    t.bits = 8;
+    t.columns = t.rows = 2;
+    t.pixels = {1, 2, 3, 4};
+    for (int v = 0; v < 256; ++v) t.palette[v] = t.palette[256 + v] = t.palette[512 + v] = static_cast<std::uint8_t>(v);
+    t.scale[0] = t.scale[1] = static_cast<float>(scaleFor(10, 2, 1));
+    const ElementHandle h = store(t);
+    draw(h);
+    const auto* img = image(h);
+    ASSERT_NE(img, nullptr);
+    ASSERT_EQ(img->width, 11);
+    ASSERT_EQ(img->rows, 11);
+    EXPECT_EQ(img->x, 512 - 5);
+    EXPECT_EQ(img->y, 384 - 5);
+    for (int k = 0; k < 11; ++k)
+        for (int j = 0; j < 11; ++j) {
+            const std::uint8_t v = static_cast<std::uint8_t>(1 + (k / 10) * 2 + j / 10);
+            ASSERT_EQ(img->pens[static_cast<std::size_t>(k * 11 + j)], RASTERSTATE.pens[v]) << j << "," << k;
+        }
+}
+
 TEST_F(RasterTest, OneBitImagesShowSetBitsInTheBackgroundUnlessInverted) {
     TestImage t;
     t.pixels.resize(64);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include <cairo.h>
 
@@ -51,6 +52,7 @@ TEST_F(SegTest, ThePickCursorMarksThePointOnTopAndGoesAgain) {
     ASSERT_EQ(s->primitives.size(), 2u);
     const auto& box = s->primitives[0];
     ASSERT_EQ(box.kind, HeadlessLayer::PrimitiveKind::polyline);
+    EXPECT_EQ(box.pen, DSP_cmap_PenOf(COLOURTABLE.highlight)) << "drawn in the colour's pen as well";
     const GwPoint corners[5] = {{5.5f, 15.5f}, {14.5f, 15.5f}, {14.5f, 24.5f}, {5.5f, 24.5f}, {5.5f, 15.5f}};
     ASSERT_EQ(box.points.size(), 5u);
     for (int i = 0; i < 5; ++i) {
@@ -278,6 +280,51 @@ TEST_F(SegTest, WidthsAreTakenAtTheReciprocalOfThePicturesScale) {
     DSP_cb_Prepare(h, A, 2, r);
     EXPECT_EQ(r.weightClass, 0);
     EXPECT_EQ(r.width, 0);
+}
+
+TEST_F(SegTest, TheRecordOfAnElementNamesItsAttributesClipAndWeight) {
+    // The twelve weight classes of a drawing of unit 1: their widths; a
+    // class past 12 (other than the element's own 100) has no width.
+    MS_model_Select(mainRow);
+    const ElementHandle h = storeReals(2, 3, lineXY(0, 0, 10, 0));
+    setAttr(h, 3, 7);   // line font
+    setAttr(h, 6, 2);   // the end's decoration
+    setAttr(h, 7, 4);   // the start's
+    DISPLAYSWITCHES.lineWeights = 1;
+    const WindowGeometry kept = WINGEOM;
+    const float world[4] = {-100, -50, 300, 400};
+    std::copy(world, world + 4, WINGEOM.world);
+    const float widths[12] = {0.005f, 0.007f, 0.01f, 0.014f, 0.02f, 0.028f, 0.04f, 0.056f, 0.08f, 0.11f, 0.16f, 0.22f};
+    for (int k = 1; k <= 14; ++k) {
+        SCOPED_TRACE(k);
+        setAttr(h, 4, static_cast<std::int16_t>(k | 0x80));  // the high bit is not the class's
+        std::int16_t A[kAttributeWords] = {};
+        std::int16_t len = 0;
+        MS_attr_GetAttributes(h, A, len);
+        PrimitiveRecord r;
+        DSP_cb_Prepare(h, A, 2, r);
+        EXPECT_EQ(r.element.model, h.model);
+        EXPECT_EQ(r.element.number, h.number);
+        EXPECT_EQ(r.type, 2);
+        EXPECT_EQ(r.subtype, 3);
+        EXPECT_EQ(r.font, 7);
+        EXPECT_EQ(r.endEnd, 2);
+        EXPECT_EQ(r.startEnd, 4);
+        EXPECT_EQ(r.kind, 2);
+        // The clip box is the window's world rectangle (x min, y min, x max,
+        // y max) as x min, x max, y min, y max.
+        EXPECT_EQ((std::vector<float>(r.clip, r.clip + 4)), (std::vector<float>{-100, 300, -50, 400}));
+        if (k <= 12) {
+            EXPECT_EQ(r.weightClass, k);
+            EXPECT_FLOAT_EQ(r.width, widths[k - 1]);
+            EXPECT_EQ(r.widthMode, 2);
+        } else {
+            EXPECT_EQ(r.weightClass, 0);
+            EXPECT_EQ(r.width, 0);
+        }
+    }
+    WINGEOM = kept;
+    DISPLAYSWITCHES.lineWeights = 0;
 }
 
 struct Rgb {

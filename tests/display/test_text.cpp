@@ -103,6 +103,40 @@ TEST_F(TextTest, NegativeHeightIsMeasuredMirrored) {
     EXPECT_NEAR(box.xmax, 5, 1e-9);
     EXPECT_EQ(m.height, -10);
     EXPECT_EQ(m.lineSpacing, 4);
+    // A negative width mirrors the run in x: the box's width, the character
+    // width and the spacing come back negated.
+    TextRunMetrics w = metrics(10, -2, -1, 4);
+    TextRunState sw;
+    sw.lastIndex = 1;
+    TextLayoutBox wide;
+    x = y = 0;
+    DSP_text_MeasureRun(t.data(), wide, w, x, y, 0, sw);
+    EXPECT_NEAR(wide.xmax, -5, 1e-9);
+    EXPECT_NEAR(wide.ymax, 10, 1e-9);
+    EXPECT_EQ(w.width, -2);
+    EXPECT_EQ(w.spacing, -1);
+}
+
+TEST_F(TextTest, MirroredTextOfTwoLinesIsTheUprightBoxNegated) {
+    // Two lines measured upright and with height and line spacing, or width
+    // and spacing, negated: every value of the mirrored axis comes back
+    // negated, the other axis as it was.
+    const Measured up = measure("AB$C", metrics(10, 2, 1, 4), TextRunState{});
+    ASSERT_NE(up.box.ymin, 0);
+    ASSERT_NE(up.box.lastBase, up.box.firstBase);
+    const Measured down = measure("AB$C", metrics(-10, 2, 1, -4), TextRunState{});
+    EXPECT_NEAR(down.box.ymax, -up.box.ymax, 1e-9);
+    EXPECT_NEAR(down.box.ymin, -up.box.ymin, 1e-9);
+    EXPECT_NEAR(down.box.firstBase, -up.box.firstBase, 1e-9);
+    EXPECT_NEAR(down.box.lastBase, -up.box.lastBase, 1e-9);
+    EXPECT_NEAR(down.box.xmin, up.box.xmin, 1e-9);
+    EXPECT_NEAR(down.box.xmax, up.box.xmax, 1e-9);
+    const Measured back = measure("AB$C", metrics(10, -2, -1, 4), TextRunState{});
+    EXPECT_NEAR(back.box.xmax, -up.box.xmax, 1e-9);
+    EXPECT_NEAR(back.box.ymax, up.box.ymax, 1e-9);
+    EXPECT_NEAR(back.box.ymin, up.box.ymin, 1e-9);
+    EXPECT_NEAR(back.box.firstBase, up.box.firstBase, 1e-9);
+    EXPECT_NEAR(back.box.lastBase, up.box.lastBase, 1e-9);
 }
 
 TEST_F(TextTest, RunsOfTheDrawPass) {

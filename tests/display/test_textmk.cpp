@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "defaults/record.h"
 #include "display/note.h"
 #include "display/text.h"
 #include "display/textc.h"
@@ -151,6 +152,43 @@ TEST_F(MarkupTest, FramesDrawTheirSeparatorsUpTo128) {
     const auto* seg = static_cast<HeadlessLayer&>(GW_layer_Get()).FindSegment(kSegment);
     ASSERT_NE(seg, nullptr);
     EXPECT_EQ(seg->primitives.size(), 4u + 128u);
+}
+
+TEST_F(MarkupTest, AFrameStandsHalfACellOutsideItsTextAndThePenGoesOnPastIt) {
+    // Height 10, width 8, spacing 2, line spacing 4: the pen starts at x 1.
+    // The frame's left edge lies half a cell (4) right of the pen, and the
+    // text inside starts a pitch (10) on; its right edge half a cell past the
+    // text's end, and the text after it half a cell and a spacing further.
+    // Its top lies a quarter height above the text, its bottom half a height
+    // below the baseline; the text's box reaches a quarter height inside the
+    // frame, 2.5 below the baseline, and that box's bottom stands half a line
+    // spacing (2) up: the baseline at 4.5.
+    const char boxDisplay = DEFAULTS.box_display;
+    DEFAULTS.box_display = 0;
+    TestNote n;
+    n.text = "\x18" "AB\x1F" "C";
+    const auto got = lines(n);
+    const double left = 5, right = 35, base = 2 + 5 - 2.5, top = base + 10 + 2.5, bottom = base - 5;
+    const double want[4][4] = {{left, top, left, bottom}, {left, bottom, right, bottom},
+                               {right, bottom, right, top}, {right, top, left, top}};
+    ASSERT_EQ(got.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(got[static_cast<std::size_t>(k)].size(), 2u);
+        EXPECT_NEAR(got[static_cast<std::size_t>(k)][0].x, want[k][0], 1e-4);
+        EXPECT_NEAR(got[static_cast<std::size_t>(k)][0].y, want[k][1], 1e-4);
+        EXPECT_NEAR(got[static_cast<std::size_t>(k)][1].x, want[k][2], 1e-4);
+        EXPECT_NEAR(got[static_cast<std::size_t>(k)][1].y, want[k][3], 1e-4);
+    }
+    const auto runs = layoutRuns(n);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].codes, (std::vector<std::uint32_t>{'A', 'B'}));
+    EXPECT_NEAR(runs[0].penX, 11, 1e-9);
+    EXPECT_EQ(runs[1].codes, (std::vector<std::uint32_t>{'C'}));
+    EXPECT_NEAR(runs[1].penX, 41, 1e-9);
+    EXPECT_NEAR(runs[0].penY, base, 1e-9);
+    EXPECT_NEAR(runs[1].penY, base, 1e-9);
+    DEFAULTS.box_display = boxDisplay;
 }
 
 TEST_F(MarkupTest, BoxedTextIsAClosedOutlineOfSixSides) {

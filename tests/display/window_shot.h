@@ -26,11 +26,15 @@ using WindowShot = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_dest
 // Draws with draw() in the window and gives the screen's picture in shot;
 // skip says why no virtual display could start (shot stays empty). Fatal
 // failures are the test's: it checks HasFatalFailure() after the call. The
-// window layer is taken down again before the display ends.
+// window layer is taken down again after each picture; the virtual display
+// is one for the whole test program and lives to its end, since the toolkit
+// under the window layer keeps its first display connection for the process
+// and ends the process when that display goes away.
 inline void ShotInWindow(ScopedEnv& env, const std::function<void()>& draw, const std::string& name,
                          WindowShot& shot, std::string& skip) {
-    Xvfb x;
-    if (!x.Start()) {
+    static Xvfb x;
+    static const bool started = x.Start();
+    if (!started) {
         skip = x.why();
         return;
     }

@@ -3,6 +3,7 @@
 // description files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -338,6 +339,56 @@ TEST_F(DescTest, PanelVariantsGroupsAndShortStatements) {
     EXPECT_EQ(UIT_desc_ReadPanel(path.c_str(), nullptr, 0), -1);
     // Definitions of one file are not seen by the next reader.
     EXPECT_EQ(UIT_desc_Value("SIX", 0), 0);
+}
+
+TEST_F(DescTest, NamedFramesHoldTheirItemsInASegmentOfTheirOwn) {
+    const std::string path = Write("f.uid",
+                                   "FRAME_BEGINS \"ONE\", 10, 20, 50, 60; STATIC_LABEL 12, 22, \"in one\"; FRAME_END;\n"
+                                   "FRAME_BEGINS_NO_BACKDROP \"TWO\", 60, 20, 90, 60; STATIC_LABEL 62, 22, \"in two\";"
+                                   " FRAME_END;\nSTATIC_LABEL 1, 1, \"outside\";\n");
+    std::vector<std::int32_t> frames;
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        auto panel = UIT_panel_New();
+        ASSERT_EQ(UIT_desc_ReadPanel(path.c_str(), panel.get(), 0), 0);
+        ASSERT_EQ(panel->items.size(), 3u);
+        std::vector<std::int32_t> parents;
+        for (const auto& item : panel->items) {
+            const auto* seg = Layer().FindSegment(item->segment);
+            ASSERT_NE(seg, nullptr);
+            parents.push_back(seg->parent);
+        }
+        // Each name its own segment, the same on every reading.
+        EXPECT_NE(parents[0], parents[1]);
+        EXPECT_NE(parents[2], parents[0]);
+        EXPECT_NE(parents[2], parents[1]);
+        if (read == 0) frames = {parents[0], parents[1]};
+        EXPECT_EQ((std::vector<std::int32_t>{parents[0], parents[1]}), frames);
+        // The first frame draws its raised backdrop over its rectangle
+        // (0..100 to -1..1); the second has none.
+        const auto* one = Layer().FindSegment(parents[0]);
+        ASSERT_NE(one, nullptr);
+        const HeadlessLayer::Segment* backdrop = nullptr;
+        for (const std::int32_t child : one->children) {
+            const auto* c = Layer().FindSegment(child);
+            if (c && c->key != panel->items[0]->segment && !c->primitives.empty()) backdrop = c;
+        }
+        ASSERT_NE(backdrop, nullptr);
+        float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+        for (const auto& p : backdrop->primitives)
+            for (const GwPoint& q : p.points) {
+                lo[0] = std::min(lo[0], q.x), lo[1] = std::min(lo[1], q.y);
+                hi[0] = std::max(hi[0], q.x), hi[1] = std::max(hi[1], q.y);
+            }
+        EXPECT_NEAR(lo[0], -0.8f, 0.02f);
+        EXPECT_NEAR(lo[1], -0.6f, 0.02f);
+        EXPECT_NEAR(hi[0], 0.0f, 0.02f);
+        EXPECT_NEAR(hi[1], 0.2f, 0.02f);
+        const auto* two = Layer().FindSegment(parents[1]);
+        ASSERT_NE(two, nullptr);
+        EXPECT_EQ(two->children.size(), 1u) << "only its label";
+        UIT_panel_Free(panel);
+    }
 }
 
 TEST_F(DescTest, OtherKeywordsGoToTheStyleReader) {

@@ -137,6 +137,13 @@ TEST_F(FkbTest, PacketsBecomeRowAndColumn) {
         EXPECT_STREQ(text, c.text) << static_cast<int>(c.packet.empty() ? 0 : c.packet[1]);
         EXPECT_FALSE(text[0] >= '6' && text[0] <= '9');
     }
+    // The text is cut to the buffer, its end always written.
+    char small[4] = "zzz";
+    UIT_fkb_FormatKey(61, small, 3);
+    EXPECT_STREQ(small, "5 ");
+    UIT_fkb_FormatKey(61, small, 1);
+    EXPECT_EQ(small[0], '\0');
+    EXPECT_EQ(small[1], ' ') << "nothing past the buffer";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // listeners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "toolkit/prompt.h"
 #include "toolkit/services.h"
 #include "toolkit/smenu.h"
+#include "toolkit/style.h"
 #include "toolkit/view.h"
 
 namespace {
@@ -172,6 +175,87 @@ TEST_F(AreaTest, RemovingTheHighestSlotLetsAnAutomaticKeyReuseIt) {
     EXPECT_EQ(status, -1);
 }
 
+const char* LongLabel(std::int32_t code) {
+    static std::string text;
+    text = code == 77 ? "a label far too long for one key" : "K" + std::to_string(code);
+    return text.c_str();
+}
+
+TEST_F(AreaTest, AKeyIsItsFaceItsFrameAndItsLabelCutToItsSlot) {
+    UIT_services().keyLabel = LongLabel;
+    ASSERT_EQ(UIT_keyarea_Create(2), 0);
+    InterfaceObject* area = nullptr;
+    ASSERT_EQ(UIT_obj_Find(OBJ_KEY_AREA, area), 0);
+    GW_win_Select(area->handle);
+    float ww = 0, wh = 0;
+    GW_win_GetSize(ww, wh);
+    ASSERT_GT(ww, 0);
+    ASSERT_GT(wh, 0);
+    // The area's window reports keys, on interface colour 2 framed in 8.
+    const HeadlessLayer::Window* window = Layer().FindWindow(area->handle);
+    ASSERT_NE(window, nullptr);
+    for (const std::string& option : {std::string("position=keys"),
+                                      "background_pen=" + std::to_string(UIT_style_InterfacePen(2)),
+                                      "frame_pen=" + std::to_string(UIT_style_InterfacePen(8))})
+        EXPECT_NE(std::find(window->options.begin(), window->options.end(), option), window->options.end()) << option;
+    using P = HeadlessLayer::PrimitiveKind;
+    const std::int32_t face = UIT_style_InterfacePen(1), litFace = UIT_style_InterfacePen(11),
+                       frame = UIT_style_InterfacePen(8), text = UIT_style_InterfacePen(2),
+                       litText = UIT_style_InterfacePen(1);
+    // Bar 0 counts slots from the left edge, bar 1 from the right; the face
+    // keeps 0.004 free at each side and 0.16 of the height at top and bottom.
+    struct Case {
+        std::int32_t bar, slot, code;
+        float left;
+        bool lit;
+    };
+    const Case cases[] = {{0, 3, 12, -0.5f, false}, {1, 2, 77, 0.5f, false}, {0, 3, 12, -0.5f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bar) + "/" + std::to_string(c.slot));
+        if (c.lit) {
+            ASSERT_EQ(UIT_fkey_Highlight(c.bar, c.code, 1), 0);
+        } else {
+            ASSERT_EQ(Define(c.bar, c.slot, c.code), FKEY_PLACED);
+        }
+        const HeadlessLayer::Segment* key = Layer().FindSegment(UIT_fkey_KeySegment(c.bar, c.slot));
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->parent, UIT_fkey_BarSegment(c.bar));
+        ASSERT_EQ(key->primitives.size(), 3u);
+        const float x0 = c.left + 0.004f, x1 = c.left + 0.25f - 0.004f, y0 = -0.84f, y1 = 0.84f;
+        const std::vector<std::pair<float, float>> box = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+        const auto& p = key->primitives;
+        EXPECT_EQ(p[0].kind, P::polygon);
+        EXPECT_EQ(p[0].pen, c.lit ? litFace : face);
+        EXPECT_EQ(p[1].kind, P::polyline);
+        EXPECT_EQ(p[1].pen, frame);
+        ASSERT_EQ(p[0].points.size(), 4u);
+        ASSERT_EQ(p[1].points.size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_NEAR(p[1].points[i].x, box[i].first, 1e-5) << i;
+            EXPECT_NEAR(p[1].points[i].y, box[i].second, 1e-5) << i;
+            if (i < 4) {
+                EXPECT_NEAR(p[0].points[i].x, box[i].first, 1e-5) << i;
+                EXPECT_NEAR(p[0].points[i].y, box[i].second, 1e-5) << i;
+            }
+        }
+        // The label: as many cells as the face holds less one, centred
+        // across it, its 16-pixel cell centred in the height.
+        const std::string label = LongLabel(c.code);
+        const auto fit = static_cast<std::size_t>((x1 - x0) / 2 * ww / GW_CELL_WIDTH - 1);
+        const std::string shown = label.substr(0, std::min(label.size(), fit));
+        if (c.code == 77) {
+            EXPECT_LT(shown.size(), label.size()) << "the long label is cut";
+        }
+        EXPECT_EQ(p[2].kind, P::text);
+        EXPECT_EQ(p[2].text, shown);
+        EXPECT_EQ(p[2].pen, c.lit ? litText : text);
+        ASSERT_EQ(p[2].points.size(), 1u);
+        const float width = static_cast<float>(shown.size()) * GW_CELL_WIDTH / ww * 2;
+        EXPECT_NEAR(p[2].points[0].x, (x0 + x1) / 2 - width / 2, 1e-5);
+        EXPECT_NEAR(p[2].points[0].y, -GW_CELL_HEIGHT / wh, 1e-5);
+    }
+}
+
 TEST_F(AreaTest, WithoutTheAreaKeysAreStoredButNotDrawn) {
     EXPECT_EQ(Define(0, 2, 5), FKEY_PLACED);
     EXPECT_EQ(FKEYBARS.bars[0].slots[1].code, 5);
@@ -301,6 +385,22 @@ TEST_F(AreaTest, TheMessageAreaKeepsTheShareOfItsLinesAndKey8ToggleIt) {
 TEST_F(AreaTest, ThePromptTakesKeysOfItsWindowAndTextOnlyWhileItsEchoChanged) {
     ASSERT_EQ(UIT_area_CreatePrompt(2), 0);
     const std::int32_t prompt = GW_WINDOW_BASE + OBJ_PROMPT_AREA;
+    // Its window reports keys, framed in the prompt style's second colour,
+    // the echo one cell high times the screen's aspect correction.
+    InterfaceObject* area = nullptr;
+    ASSERT_EQ(UIT_obj_Find(OBJ_PROMPT_AREA, area), 0);
+    UIT_prompt_Display(area);
+    PanelStyle style;
+    UIT_style_Find("PROMPT", style);
+    const float aspect = UIT_area_Aspect();
+    EXPECT_FLOAT_EQ(PROMPTAREA.echoSize, aspect);
+    char echo[48];
+    std::snprintf(echo, sizeof echo, "echo_size=%g", static_cast<double>(aspect));
+    const HeadlessLayer::Window* window = Layer().FindWindow(area->handle);
+    ASSERT_NE(window, nullptr);
+    for (const std::string& option :
+         {std::string("position=keys"), "frame_pen=" + std::to_string(style.body.colours[1]), std::string(echo)})
+        EXPECT_NE(std::find(window->options.begin(), window->options.end(), option), window->options.end()) << option;
     // A key press on the prompt's window: the last key and class 5.
     RawEvent raw = Press(prompt, {0x1701, 0});
     std::int16_t word = 0;

@@ -65,6 +65,18 @@ TEST_F(FselTest, ListsOfADirectoryOnADrive) {
     EXPECT_EQ(l.files, (std::vector<std::string>{"a.tif", "b.tif"}));
     EXPECT_EQ(UIT_fsel_ListDirs(l), 3);
     EXPECT_EQ(l.directories, (std::vector<std::string>{".", "..", "sub"}));
+    // A directory below the drive's, with and without its closing separator.
+    fs::create_directory(dir_.path() / "Sub" / "Deeper");
+    std::ofstream(dir_.path() / "Sub" / "d.tif") << "x";
+    for (const char* below : {"D:\\Sub", "D:\\Sub\\"}) {
+        SCOPED_TRACE(below);
+        l.directory = below;
+        EXPECT_EQ(UIT_fsel_ListDirs(l), 3);
+        EXPECT_EQ(l.directories, (std::vector<std::string>{".", "..", "deeper"}));
+        EXPECT_EQ(UIT_fsel_ListFiles(l), 1);
+        EXPECT_EQ(l.files, (std::vector<std::string>{"d.tif"}));
+    }
+    l.directory = "D:\\";
     // A pattern that reaches out of the directory lists nothing.
     for (const char* p : {"..\\*", "Sub/*", "C:*"}) {
         l.pattern = p;

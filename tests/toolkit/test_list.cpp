@@ -123,8 +123,11 @@ TEST_F(ListTest, PagesOfAtMostTwentyRowsAndPopupsOfAllTheirRows) {
     ASSERT_EQ(UIT_obj_Find(id, o), 0);
     EXPECT_FLOAT_EQ(o->rect[0], 0);
     EXPECT_FLOAT_EQ(o->rect[3], 0.5f);
-    EXPECT_LT(o->rect[1], 0.5f);
-    EXPECT_GT(o->rect[2], 0);
+    // Five rows of 1.3 text heights (16 of the screen's 768 pixels) down
+    // from the point, the longest row ("row 4") and two cells (8 of 1024)
+    // across.
+    EXPECT_NEAR(o->rect[1], 0.5f - 5 * 1.3f * 32 / 768, 1e-5);
+    EXPECT_NEAR(o->rect[2], 7 * 16.0f / 1024, 1e-6);
     g.count = 65;
     EXPECT_EQ(UIT_list_Create(id, 0, LIST_KIND_POPUP, at, 65, Choose, RowText, LIST_BAR_NONE), OBJ_E_PARENT);
     EXPECT_EQ(UIT_obj_Find(kListFirstId + 2, o), -1) << "nothing is left of it";
@@ -243,6 +246,137 @@ TEST_F(ListTest, TitlesUpTo128Characters) {
     EXPECT_EQ(std::strlen(List(id).title), 128u) << "the old title stays";
     EXPECT_EQ(UIT_list_SetTitle(id, nullptr), -1);
     EXPECT_EQ(UIT_list_SetTitle(99, "x"), OBJ_E_UNKNOWN);
+}
+
+// Rows of a page drawn by value: each row's text on the baseline centred in
+// its band, the pens of plain, marked and information rows, the raised frame
+// of a selectable row, a divider's two lines, a blank row, the highlight on
+// the first position and the page indicator. The window is 270 pixels high,
+// so a text height is 2 x 16 / 270 of it; the titled layout's 1.6 units from
+// 0.7 down hold floor(1.6 / (1.3 x height)) = 10 rows of 0.16.
+struct PageRow {
+    const char* text;
+    std::uint8_t marked, selectable;
+};
+const PageRow kPage[] = {{"alpha", 0, 1}, {"beta", 1, 1}, {"info", 0, 0},
+                         {"<HR>", 0, 1},  {"<BR>", 0, 1}, {"gamma", 1, 0}};
+std::int32_t PageText(std::int32_t row, const char*& text, ListRowAttributes& a, std::int32_t) {
+    if (row < 0 || row >= 6) return 1;
+    text = kPage[row].text;
+    a.marked = kPage[row].marked;
+    a.selectable = kPage[row].selectable;
+    return 0;
+}
+
+TEST_F(ListTest, APageDrawsEachRowInItsBandWithItsPens) {
+    // A list style of distinct pens: base, text, dark, light, marked, -, inactive.
+    PanelStyle* style = nullptr;
+    ASSERT_EQ(UIT_style_New(style), 0);
+    UIT_style_Defaults(&style->body);
+    std::strcpy(style->name, kListStyleWindow);
+    const std::int32_t pens[7] = {140, 141, 142, 143, 144, 0, 146};
+    std::memcpy(style->body.colours, pens, sizeof pens);
+    const float r[4] = {-0.5f, 0.9f - 270.0f / 384, 0.5f, 0.9f};
+    std::int32_t id = -1;
+    ASSERT_EQ(UIT_list_Create(id, 0, LIST_KIND_WINDOW, r, 6, Choose, PageText, LIST_BAR_INDICATOR), 0);
+    const ListWindow& l = List(id);
+    InterfaceObject* object = nullptr;
+    ASSERT_EQ(UIT_obj_Find(id, object), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(object->rect[i], r[i]) << i;
+    const float th = 2 * GW_CELL_HEIGHT / 270, R = 0.16f;
+    ASSERT_EQ(l.rowsPerPage, 10);
+    EXPECT_NEAR(l.rowHeight, R, 1e-6);
+    EXPECT_NEAR(l.textHeight, th, 1e-6);
+    using P = HeadlessLayer::PrimitiveKind;
+    auto expectPoints = [](const HeadlessLayer::Primitive& p, std::vector<std::pair<float, float>> want) {
+        ASSERT_EQ(p.points.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(p.points[i].x, want[i].first, 1e-5) << i;
+            EXPECT_NEAR(p.points[i].y, want[i].second, 1e-5) << i;
+        }
+    };
+    auto expectText = [&](const HeadlessLayer::Primitive& p, const char* text, std::int32_t pen, float bottom) {
+        EXPECT_EQ(p.kind, P::text);
+        EXPECT_EQ(p.text, text);
+        EXPECT_EQ(p.pen, pen);
+        expectPoints(p, {{-0.9f, bottom + (R - th) / 2}});
+    };
+    auto expectFrame = [&](const std::vector<HeadlessLayer::Primitive>& prims, float top, float bottom) {
+        ASSERT_EQ(prims.size(), 3u);
+        const float in = 0.005f * R;
+        EXPECT_EQ(prims[1].pen, 143);
+        expectPoints(prims[1], {{-0.99f, top - in}, {0.99f, top - in}, {0.99f, bottom + in}});
+        EXPECT_EQ(prims[2].pen, 142);
+        expectPoints(prims[2], {{0.99f, bottom + in}, {-0.99f, bottom + in}, {-0.99f, top - in}});
+    };
+    auto row = [&](std::int32_t i) -> const HeadlessLayer::Segment& {
+        const HeadlessLayer::Segment* s = Layer().FindSegment(l.rowHandles[i]);
+        EXPECT_NE(s, nullptr) << i;
+        static const HeadlessLayer::Segment none;
+        return s ? *s : none;
+    };
+    // alpha and beta: a text and its frame; beta in the marked pen.
+    expectText(row(0).primitives.at(0), "alpha", 141, 0.54f);
+    expectFrame(row(0).primitives, 0.7f, 0.54f);
+    expectText(row(1).primitives.at(0), "beta", 144, 0.38f);
+    expectFrame(row(1).primitives, 0.54f, 0.38f);
+    // An information row: the inactive pen, no frame.
+    ASSERT_EQ(row(2).primitives.size(), 1u);
+    expectText(row(2).primitives[0], "info", 146, 0.22f);
+    // The divider takes half a row (0.22 .. 0.14): a light line at 0.81 and a
+    // dark one at 0.75 of the whole row's band below its top, -1..1 up it.
+    ASSERT_EQ(row(3).primitives.size(), 2u);
+    const float lightY = 0.06f + 0.905f * R, darkY = 0.06f + 0.875f * R;
+    EXPECT_EQ(row(3).primitives[0].pen, 143);
+    expectPoints(row(3).primitives[0], {{-0.99f, lightY}, {0.99f, lightY}});
+    EXPECT_EQ(row(3).primitives[1].pen, 142);
+    expectPoints(row(3).primitives[1], {{-0.99f, darkY}, {0.99f, darkY}});
+    // The blank row draws nothing; a marked information row its text in the
+    // marked pen, a row below the divider's half band.
+    EXPECT_TRUE(row(4).primitives.empty());
+    ASSERT_EQ(row(5).primitives.size(), 1u);
+    expectText(row(5).primitives[0], "gamma", 144, -0.18f);
+    for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(l.selectable[i], i < 2 ? 1 : 0) << i;
+    // The highlight: a frame in the marked pen round the first band, inside
+    // the first row's segment.
+    EXPECT_EQ(l.highlighted, l.rowHandles[0]);
+    ASSERT_EQ(row(0).children.size(), 1u);
+    for (std::int32_t i = 1; i < 6; ++i) EXPECT_TRUE(row(i).children.empty()) << i;
+    const HeadlessLayer::Segment* lit = Layer().FindSegment(*row(0).children.begin());
+    ASSERT_NE(lit, nullptr);
+    ASSERT_EQ(lit->primitives.size(), 1u);
+    EXPECT_EQ(lit->primitives[0].pen, 144);
+    expectPoints(lit->primitives[0], {{-0.97f, 0.54f}, {0.97f, 0.54f}, {0.97f, 0.7f}, {-0.97f, 0.7f}, {-0.97f, 0.54f}});
+    // The indicator: a strip of the base pen under -0.9 and the page's number.
+    const HeadlessLayer::Segment* ind = Layer().FindSegment(l.indicator);
+    ASSERT_NE(ind, nullptr);
+    ASSERT_EQ(ind->primitives.size(), 2u);
+    EXPECT_EQ(ind->primitives[0].kind, P::polygon);
+    EXPECT_EQ(ind->primitives[0].pen, 140);
+    expectPoints(ind->primitives[0], {{-1, -1}, {1, -1}, {1, -0.9f}, {-1, -0.9f}});
+    EXPECT_EQ(ind->primitives[1].text, "Page 1");
+    EXPECT_EQ(ind->primitives[1].pen, 141);
+    expectPoints(ind->primitives[1], {{-0.9f, -0.99f}});
+
+    // A row drawn again on its own: a plain row's text in the base pen on a
+    // band of the text pen; the highlight it had is drawn again.
+    ASSERT_EQ(UIT_list_DrawRow(id, 0), 0);
+    const auto& again = row(0).primitives;
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].kind, P::polygon);
+    EXPECT_EQ(again[0].pen, 141);
+    expectPoints(again[0], {{-0.99f, 0.54f}, {0.99f, 0.54f}, {0.99f, 0.7f}, {-0.99f, 0.7f}});
+    expectText(again[1], "alpha", 140, 0.54f);
+    EXPECT_EQ(l.highlighted, l.rowHandles[0]);
+    ASSERT_EQ(row(0).children.size(), 1u);
+    const HeadlessLayer::Segment* relit = Layer().FindSegment(*row(0).children.begin());
+    ASSERT_NE(relit, nullptr);
+    ASSERT_EQ(relit->primitives.size(), 1u);
+    EXPECT_EQ(relit->primitives[0].pen, 144);
+    // A marked row keeps the marked pen and no band.
+    ASSERT_EQ(UIT_list_DrawRow(id, 1), 0);
+    ASSERT_EQ(row(1).primitives.size(), 1u);
+    expectText(row(1).primitives[0], "beta", 144, 0.38f);
 }
 
 }  // namespace

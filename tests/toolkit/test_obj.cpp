@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +236,227 @@ TEST_F(ObjTest, ChangeModeSkipsUnchangedViewValuesCreationModeAlwaysApplies) {
                                      UIT_obj_AttrFloats(objattr::zoom, 3)};
     ASSERT_EQ(UIT_obj_SetAttributes(51, 2, unfix), 0);
     EXPECT_FLOAT_EQ(Layer().FindWindow(0x1000033)->view.field[0], 6);
+}
+
+std::int32_t DrawFn(InterfaceObject*) { return 1; }
+std::int32_t DestroyFn(InterfaceObject*) { return 2; }
+std::int32_t ModelFn(std::int32_t, AttachedModel*) { return 3; }
+std::int32_t ResizeFn(std::int32_t) { return 4; }
+
+TEST_F(ObjTest, EveryAttributeReadsBackAsSetAndReachesItsWindow) {
+    // A three-dimensional object given every code once, each a value of its
+    // own; read back code by code, and what its window was told.
+    ASSERT_EQ(UIT_obj_Create(80, 0, 1, 0, nullptr, 0), 0);
+    ObjectAttribute fn[4];
+    fn[0].code = objattr::modelFn, fn[0].model = ModelFn;
+    fn[1].code = objattr::drawFn, fn[1].record = DrawFn;
+    fn[2].code = objattr::destroyFn, fn[2].record = DestroyFn;
+    fn[3].code = objattr::resizeFn, fn[3].resize = ResizeFn;
+    ObjectAttribute title;
+    title.code = objattr::title;
+    title.text = "Plan";
+    const ObjectAttribute set[] = {
+        UIT_obj_AttrFloats(objattr::priority, 0.25f),
+        UIT_obj_AttrFloats(objattr::rect, -0.5f, -0.25f, 0.75f, 0.5f),
+        fn[0], fn[1], fn[2],
+        UIT_obj_AttrByte(objattr::displayMode, 3),
+        UIT_obj_AttrFloats(objattr::position, 1, 2, 3),
+        UIT_obj_AttrFloats(objattr::target, 4, 5, 6),
+        UIT_obj_AttrFloats(objattr::up, 0.6f, 0.8f, 0),
+        UIT_obj_AttrFloats(objattr::field, 7, 8),
+        UIT_obj_AttrByte(objattr::projection, 1),
+        UIT_obj_AttrByte(objattr::option13, 1),
+        UIT_obj_AttrByte(objattr::shading, 1),
+        UIT_obj_AttrByte(objattr::option15, 1),
+        UIT_obj_AttrByte(objattr::option16, 0),
+        fn[3],
+        UIT_obj_AttrByte(objattr::fixedField, 0),
+        UIT_obj_AttrFloats(objattr::zoom, 2),
+        UIT_obj_AttrFloats(objattr::rotation, 0.5f),
+        title,
+        UIT_obj_AttrByte(objattr::visible, 0),
+    };
+    ASSERT_EQ(UIT_obj_SetAttributes(80, static_cast<std::int32_t>(std::size(set)), set), 0);
+
+    const std::int32_t codes[] = {objattr::priority,   objattr::rect,       objattr::modelFn,  objattr::drawFn,
+                                  objattr::destroyFn,  objattr::visible,    objattr::displayMode,
+                                  objattr::position,   objattr::target,     objattr::up,       objattr::field,
+                                  objattr::projection, objattr::option13,   objattr::shading,  objattr::option15,
+                                  objattr::option16,   objattr::mapped,     objattr::fixedField, objattr::zoom,
+                                  objattr::centre,     objattr::rotation,   objattr::title};
+    ObjectAttribute got[std::size(codes)];
+    for (std::size_t i = 0; i < std::size(codes); ++i) got[i].code = codes[i];
+    ASSERT_EQ(UIT_obj_GetAttributes(80, static_cast<std::int32_t>(std::size(codes)), got), 0);
+    auto floats = [&](std::size_t i, int n) {
+        std::vector<float> v;
+        for (int k = 0; k < n; ++k) v.push_back(UIT_obj_AttrFloat(got[i], k));
+        return v;
+    };
+    EXPECT_EQ(floats(0, 1), (std::vector<float>{0.25f}));
+    EXPECT_EQ(floats(1, 4), (std::vector<float>{-0.5f, -0.25f, 0.75f, 0.5f}));
+    EXPECT_EQ(got[2].model, ModelFn);
+    EXPECT_EQ(got[3].record, DrawFn);
+    EXPECT_EQ(got[4].record, DestroyFn);
+    EXPECT_EQ(got[5].word[0], 0u) << "visible";
+    EXPECT_EQ(got[6].word[0], 3u) << "display mode";
+    EXPECT_EQ(floats(7, 3), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(floats(8, 3), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(floats(9, 3), (std::vector<float>{0.6f, 0.8f, 0}));
+    EXPECT_EQ(floats(10, 2), (std::vector<float>{7, 8})) << "the zoom scales what the window shows, not the field";
+    EXPECT_EQ(got[11].word[0], 1u) << "projection";
+    EXPECT_EQ(got[12].word[0], 1u) << "option 13";
+    EXPECT_EQ(got[13].word[0], 1u) << "shading";
+    EXPECT_EQ(got[14].word[0], 1u) << "option 15";
+    EXPECT_EQ(got[15].word[0], 0u) << "option 16";
+    EXPECT_EQ(floats(16, 4), (std::vector<float>{-0.5f, -0.25f, 0.75f, 0.5f})) << "mapped: under the root, the rectangle";
+    EXPECT_EQ(got[17].word[0], 0u) << "fixed field";
+    EXPECT_EQ(floats(18, 1), (std::vector<float>{2}));
+    EXPECT_EQ(floats(19, 3), (std::vector<float>{4, 5, 6})) << "the centre is the target";
+    EXPECT_EQ(floats(20, 1), (std::vector<float>{0.5f}));
+    EXPECT_STREQ(got[21].text, "Plan");
+    InterfaceObject* rec = nullptr;
+    ASSERT_EQ(UIT_obj_Find(80, rec), 0);
+    EXPECT_EQ(rec->resize, ResizeFn);
+
+    const HeadlessLayer::Window* w = Layer().FindWindow(0x1000050);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->view.position, (std::array<float, 3>{1, 2, 3}));
+    EXPECT_EQ(w->view.target, (std::array<float, 3>{4, 5, 6}));
+    // The rotation turns the up vector about the view axis: (sin, cos, 0).
+    EXPECT_FLOAT_EQ(w->view.up[0], std::sin(0.5f));
+    EXPECT_FLOAT_EQ(w->view.up[1], std::cos(0.5f));
+    EXPECT_FLOAT_EQ(w->view.up[2], 0);
+    EXPECT_EQ(w->view.field, (std::array<float, 2>{14, 16})) << "the field times the zoom";
+    EXPECT_EQ(w->view.projection, "perspective");
+    for (const char* option : {"render=lines+faces", "shading=on", "option15=on", "option16=off", "visibility=off"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(std::find(w->options.begin(), w->options.end(), option), w->options.end());
+    }
+    // The extent given to the window is the rectangle: x0, x1, y0, y1.
+    EXPECT_EQ(w->extent, (std::array<float, 4>{-0.5f, 0.75f, -0.25f, 0.5f}));
+
+    // The centre moves target and eye together (the eye keeps its depth); a
+    // title of none removes the title; shading off and orthographic again.
+    ObjectAttribute none;
+    none.code = objattr::title;
+    const ObjectAttribute again[] = {UIT_obj_AttrFloats(objattr::centre, 9, 10, 11), none,
+                                     UIT_obj_AttrByte(objattr::shading, 0), UIT_obj_AttrByte(objattr::projection, 0),
+                                     UIT_obj_AttrByte(objattr::displayMode, 0)};
+    ASSERT_EQ(UIT_obj_SetAttributes(80, 5, again), 0);
+    EXPECT_EQ(std::vector<float>(rec->target, rec->target + 3), (std::vector<float>{9, 10, 11}));
+    EXPECT_EQ(std::vector<float>(rec->position, rec->position + 3), (std::vector<float>{9, 10, 3}));
+    EXPECT_FALSE(rec->title.has_value());
+    EXPECT_EQ(w->view.target, (std::array<float, 3>{9, 10, 11}));
+    EXPECT_EQ(w->view.position, (std::array<float, 3>{9, 10, 3}));
+    EXPECT_EQ(w->view.projection, "orthographic");
+    EXPECT_EQ(w->options.back(), "render=markers");
+    EXPECT_NE(std::find(w->options.begin(), w->options.end(), "shading=off"), w->options.end());
+}
+
+std::vector<std::int32_t> g_visited;
+std::int32_t VisitUntil62(std::int32_t id) {
+    g_visited.push_back(id);
+    return id == 62 ? 5 : 0;
+}
+
+TEST_F(ObjTest, TheFrameHandsTheWindowEveryViewValueOfItsRecord) {
+    ASSERT_EQ(Make(90, 0, 0.5f), 0);
+    InterfaceObject* rec = nullptr;
+    ASSERT_EQ(UIT_obj_Find(90, rec), 0);
+    const float position[3] = {1, 2, 3}, target[3] = {4, 5, 6}, up[3] = {0.6f, 0.8f, 0.5f}, rect[4] = {-0.5f, -0.25f, 0.75f, 0.5f};
+    std::copy(position, position + 3, rec->position);
+    std::copy(target, target + 3, rec->target);
+    std::copy(up, up + 3, rec->up);
+    std::copy(rect, rect + 4, rec->rect);
+    rec->field[0] = 7;
+    rec->field[1] = 8;
+    rec->zoom = 3;
+    struct Case {
+        std::uint8_t fixedField, projection, displayMode, visible;
+        std::array<float, 2> field;
+        const char *projectionText, *modeText, *visibleText;
+    };
+    for (const Case& c : {Case{1, 0, 1, 1, {7, 8}, "orthographic", "render=lines", "visibility=on"},
+                          Case{0, 1, 2, 0, {21, 24}, "perspective", "render=faces", "visibility=off"},
+                          Case{1, 0, 0, 1, {7, 8}, "orthographic", "render=markers", "visibility=on"}}) {
+        SCOPED_TRACE(c.modeText);
+        rec->fixedField = c.fixedField;
+        rec->projection = c.projection;
+        rec->displayMode = c.displayMode;
+        rec->visible = c.visible;
+        ASSERT_EQ(UIT_obj_DrawFrame(rec), 0);
+        const HeadlessLayer::Window* w = Layer().FindWindow(rec->handle);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->view.position, (std::array<float, 3>{1, 2, 3}));
+        EXPECT_EQ(w->view.target, (std::array<float, 3>{4, 5, 6}));
+        EXPECT_EQ(w->view.up, (std::array<float, 3>{0.6f, 0.8f, 0.5f}));
+        EXPECT_EQ(w->view.field, c.field) << "a field that is not fixed follows the zoom";
+        EXPECT_EQ(w->view.projection, c.projectionText);
+        EXPECT_EQ(w->extent, (std::array<float, 4>{-0.5f, 0.75f, -0.25f, 0.5f})) << "x0, x1, y0, y1";
+        ASSERT_GE(w->options.size(), 2u);
+        EXPECT_EQ(w->options[w->options.size() - 2], c.modeText);
+        EXPECT_EQ(w->options.back(), c.visibleText);
+    }
+    // An object without a window of its own draws nothing.
+    rec->noPlatform = 1;
+    rec->target[0] = 99;
+    EXPECT_EQ(UIT_obj_DrawFrame(rec), 0);
+    EXPECT_EQ(Layer().FindWindow(rec->handle)->view.target[0], 4);
+    EXPECT_EQ(UIT_obj_DrawFrame(nullptr), 0);
+}
+
+TEST_F(ObjTest, UpdatesGoToTheSubtreeAndTheFieldRectIsInDevicePixels) {
+    // 60 holds 61 (hidden) and 62 (priority 0) and 63 (no platform calls).
+    ASSERT_EQ(Make(60, 0, 0.5f), 0);
+    ASSERT_EQ(Make(61, 60, 0.5f), 0);
+    ASSERT_EQ(Make(62, 60, 0), 0);
+    ASSERT_EQ(Make(63, 60, 0.7f), 0);
+    const ObjectAttribute hide = UIT_obj_AttrByte(objattr::visible, 0);
+    ASSERT_EQ(UIT_obj_SetAttributes(61, 1, &hide), 0);
+    InterfaceObject* flat = nullptr;
+    ASSERT_EQ(UIT_obj_Find(63, flat), 0);
+    flat->noPlatform = 1;
+    auto updates = [&] {
+        std::vector<int> n;
+        for (std::int32_t id : {60, 61, 62, 63}) n.push_back(Layer().FindWindow(0x1000000 + id)->updates);
+        return n;
+    };
+    const std::vector<int> before = updates();
+    ASSERT_EQ(UIT_obj_UpdateVisible(60), 0);
+    std::vector<int> after = updates();
+    EXPECT_EQ(after[0] - before[0], 1);
+    EXPECT_EQ(after[1] - before[1], 0) << "hidden";
+    EXPECT_EQ(after[2] - before[2], 0) << "priority 0";
+    EXPECT_EQ(after[3] - before[3], 0) << "no platform calls";
+    UIT_obj_SetSuspended(1);
+    EXPECT_EQ(UIT_obj_UpdateVisible(60), 0);
+    EXPECT_EQ(updates(), after) << "suspended";
+    UIT_obj_SetSuspended(0);
+    ASSERT_EQ(UIT_obj_Update(60), 0);
+    const std::vector<int> all = updates();
+    EXPECT_EQ(all[0] - after[0], 1);
+    EXPECT_EQ(all[1] - after[1], 1) << "every object, shown or not";
+    EXPECT_EQ(all[2] - after[2], 1);
+    EXPECT_EQ(all[3] - after[3], 0);
+
+    g_visited.clear();
+    // Children by ascending priority; an answer other than 0 ends the walk
+    // (the visit's result is 0 all the same).
+    EXPECT_EQ(UIT_obj_ForEachId(60, VisitUntil62), 0);
+    EXPECT_EQ(g_visited, (std::vector<std::int32_t>{60, 62}));
+    EXPECT_EQ(UIT_obj_ForEachId(99, VisitUntil62), OBJ_E_UNKNOWN);
+    EXPECT_EQ(UIT_obj_ForEachId(60, nullptr), OBJ_E_UNKNOWN);
+
+    // The lower left quarter of the screen (512 x 384 pixels) showing a
+    // field of 4 x 2: half the field is the window's corner, 256 and 192
+    // pixels from its middle.
+    const ObjectAttribute quarter[] = {UIT_obj_AttrFloats(objattr::rect, -1, -1, 0, 0),
+                                       UIT_obj_AttrFloats(objattr::field, 4, 2)};
+    ASSERT_EQ(UIT_obj_Create(70, 0, 0, 2, quarter, 0), 0);
+    float r[4] = {};
+    ASSERT_EQ(UIT_obj_GetFieldRect(70, r), 0);
+    EXPECT_EQ(std::vector<float>(r, r + 4), (std::vector<float>{-512, -384, 512, 384}));
+    EXPECT_EQ(UIT_obj_GetFieldRect(71, r), OBJ_E_UNKNOWN);
 }
 
 TEST_F(ObjTest, GetLeavesRecordAndUntouchedCodesAlone) {

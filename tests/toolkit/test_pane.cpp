@@ -245,4 +245,24 @@ TEST_F(PaneTest, ACloseThatDestroysTheClientLeavesNoPaneMenuOrOwner) {
     EXPECT_EQ(UIT_pane_Destroy(id), OBJ_E_UNKNOWN);
 }
 
+TEST_F(PaneTest, DestroyingAPaneTakesItsClientAndFreesTheSlot) {
+    const std::int32_t id = Framed(40001, PANE_TITLE | PANE_RESIZABLE, kMiddle);
+    ASSERT_GE(id, 0);
+    const std::int32_t other = Framed(40002, PANE_TITLE, kMiddle);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(UIT_pane_Destroy(id), 0);
+    EXPECT_EQ(Object(40001), nullptr) << "the client goes with its pane";
+    EXPECT_EQ(Object(id), nullptr);
+    PaneFrame* gone = nullptr;
+    EXPECT_EQ(UIT_pane_Find(id, gone), -1);
+    std::int32_t none = 0;
+    EXPECT_EQ(UIT_pane_FindByOwner(40001, none), OBJ_E_UNKNOWN);
+    // The other pane and its client stay.
+    EXPECT_NE(Object(40002), nullptr);
+    PaneFrame* kept = nullptr;
+    EXPECT_EQ(UIT_pane_Find(other, kept), 0);
+    EXPECT_EQ(kept->client, 40002);
+    // The slot is taken again by the next pane.
+    EXPECT_EQ(Framed(40003, PANE_TITLE, kMiddle), id);
+}
 }  // namespace

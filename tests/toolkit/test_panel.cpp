@@ -9,11 +9,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/event.h"
 #include "common/le.h"
 #include "platform/gwl.h"
+#include "platform/headless.h"
 #include "toolkit/desc.h"
 #include "toolkit/list.h"
 #include "toolkit/obj.h"
@@ -294,6 +296,119 @@ TEST_F(PanelTest, PressReleaseAndWhatTheyTrigger) {
     EXPECT_EQ(UIT_panel_FilterEvent(nullptr, panel_.get(), none), -1);
 }
 
+TEST_F(PanelTest, TriggeringFlipsSwitchesAndTurnsARadioOnWithTheirMarks) {
+    StyleBody& s = panel_->style;
+    for (int i = 0; i < kStyleColourSlots; ++i) s.colours[i] = 100 + i;
+    PanelItem* toggle = Add(panel_.get(), UIT_widg_Toggle(s, 10, 50, "t", 3, 0));
+    PanelItem* check = Add(panel_.get(), UIT_widg_Check(s, 20, 50, "c", 4, 0));
+    PanelItem* choice = Add(panel_.get(), UIT_widg_Choice(s, 30, 50, 5, "a", "", "", 6, 0));
+    PanelItem* button = Add(panel_.get(), UIT_widg_Button(s, 10, 10, 30, 20, "Go", 9, 0));
+    RadioGroup* g = nullptr;
+    UIT_panel_NewGroup(panel_.get(), g);
+    PanelItem* r1 = Add(panel_.get(), UIT_widg_Radio(s, 10, 60, "one", 7, 1, g));
+    PanelItem* r2 = Add(panel_.get(), UIT_widg_Radio(s, 30, 60, "two", 8, 0, g));
+    auto& layer = static_cast<HeadlessLayer&>(GW_layer_Get());
+    auto expectPoints = [](const HeadlessLayer::Primitive& p, std::vector<std::pair<float, float>> want) {
+        ASSERT_EQ(p.points.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(p.points[i].x, want[i].first, 1e-6) << i;
+            EXPECT_NEAR(p.points[i].y, want[i].second, 1e-6) << i;
+        }
+    };
+    // Each trigger flips a switch. A toggle or check box is drawn as a
+    // pressed button while on (its lit edge in the button-shade pen, 108,
+    // else the button-lit pen, 105); a choice shows its tick in the mark pen.
+    for (const std::uint8_t on : {1, 0, 1}) {
+        SCOPED_TRACE(on);
+        for (PanelItem* item : {toggle, check, choice}) {
+            UIT_panel_Trigger(s, item);
+            EXPECT_EQ(item->state, on) << item->key;
+        }
+        for (PanelItem* item : {toggle, check}) {
+            const auto* body = layer.FindSegment(item->body);
+            ASSERT_NE(body, nullptr);
+            ASSERT_GE(body->primitives.size(), 3u);
+            EXPECT_EQ(body->primitives[1].pen, on ? 108 : 105) << item->key;
+            EXPECT_EQ(body->primitives[2].pen, on ? 105 : 108) << item->key;
+        }
+        const auto* tick = layer.FindSegment(choice->mark);
+        ASSERT_NE(tick, nullptr);
+        ASSERT_EQ(tick->primitives.size(), on ? 1u : 0u);
+        if (on) {
+            const float* r = choice->rect;
+            const float w = r[2] - r[0], h = r[3] - r[1];
+            EXPECT_EQ(tick->primitives[0].pen, 115);
+            expectPoints(tick->primitives[0],
+                         {{r[0] + 0.2f * w, r[1] + 0.5f * h}, {r[0] + 0.45f * w, r[1] + 0.2f * h}, {r[0] + 0.8f * w, r[1] + 0.8f * h}});
+        }
+    }
+    // A radio turns on, twice alike, and the group's other goes off; the
+    // one on shows a diamond a quarter of its width across in the mark pen.
+    for (int twice = 0; twice < 2; ++twice) {
+        UIT_panel_Trigger(s, r2);
+        EXPECT_EQ(r1->state, 0);
+        EXPECT_EQ(r2->state, 1);
+        EXPECT_EQ(g->member, r2);
+        const auto* off = layer.FindSegment(r1->field);
+        ASSERT_NE(off, nullptr);
+        EXPECT_TRUE(off->primitives.empty());
+        const auto* lit = layer.FindSegment(r2->field);
+        ASSERT_NE(lit, nullptr);
+        ASSERT_EQ(lit->primitives.size(), 1u);
+        EXPECT_EQ(lit->primitives[0].pen, 115);
+        const float* r = r2->rect;
+        const float cx = (r[0] + r[2]) / 2, cy = (r[1] + r[3]) / 2, q = (r[2] - r[0]) / 4;
+        expectPoints(lit->primitives[0], {{cx - q, cy}, {cx, cy + q}, {cx + q, cy}, {cx, cy - q}});
+    }
+    // A plain button keeps its state.
+    UIT_panel_Trigger(s, button);
+    EXPECT_EQ(button->state, 0);
+}
+
+TEST_F(PanelTest, ADisabledItemIsDrawnInTheGreyedPenAndHiddenInTheBackground) {
+    StyleBody& s = panel_->style;
+    for (int i = 0; i < kStyleColourSlots; ++i) s.colours[i] = 100 + i;
+    panel_->look.greyedPen = 77;
+    PanelItem* button = Add(panel_.get(), UIT_widg_Button(s, 10, 10, 30, 20, "Go", 1, 0));
+    PanelItem* toggle = Add(panel_.get(), UIT_widg_Toggle(s, 10, 50, "t", 2, 0));
+    PanelItem* label = Add(panel_.get(), UIT_widg_Label(s, 10, 70, "just text", 3));
+    auto& layer = static_cast<HeadlessLayer&>(GW_layer_Get());
+    auto pen = [&](std::int32_t key) {
+        const auto* seg = layer.FindSegment(key);
+        return seg ? seg->pen : -99;
+    };
+    ASSERT_NE(button->textHandle, 0);
+    ASSERT_NE(toggle->label, 0);
+    // Disabled: a button's text and label, a toggle's indicator and label
+    // greyed; a label keeps its own pen. Enabled again: their own pens.
+    for (const std::int32_t on : {0, 1}) {
+        SCOPED_TRACE(on);
+        const std::int32_t want = on ? -1 : 77;
+        for (std::int32_t key : {1, 2, 3}) ASSERT_EQ(UIT_panel_EnableItem(panel_.get(), key, on), 0);
+        EXPECT_EQ(button->disabled, on ? 0 : 1);
+        EXPECT_EQ(pen(button->textHandle), want);
+        EXPECT_EQ(pen(button->label), want);
+        EXPECT_EQ(pen(toggle->body != 0 ? toggle->body : toggle->segment), want);
+        EXPECT_EQ(pen(toggle->label), want);
+        EXPECT_EQ(pen(label->label), -1);
+    }
+    // Hidden: the item's segment, field and label in the background pen.
+    ASSERT_EQ(UIT_panel_ShowItem(panel_.get(), 2, 0), 0);
+    EXPECT_EQ(toggle->hidden, 1);
+    EXPECT_EQ(pen(toggle->segment), 100);
+    EXPECT_EQ(pen(toggle->label), 100);
+    ASSERT_EQ(UIT_panel_ShowItem(panel_.get(), 2, 1), 0);
+    EXPECT_EQ(pen(toggle->segment), -1);
+    // Hits cleared on every item; the hovered item is the one passed over.
+    button->hitCode = hit::pressed;
+    toggle->hitCode = hit::over;
+    EXPECT_EQ(UIT_panel_HoveredItem(panel_.get()), toggle);
+    UIT_panel_ClearHits(panel_.get());
+    EXPECT_EQ(button->hitCode, 0);
+    EXPECT_EQ(toggle->hitCode, 0);
+    EXPECT_EQ(UIT_panel_HoveredItem(panel_.get()), nullptr);
+}
+
 TEST_F(PanelTest, APopupChoiceDeliversItsPickToItsOwnPanelOnly) {
     PanelItem* cycle =
         Add(panel_.get(), UIT_panel_NewCycle(panel_->style, 10, 40, 30, 30, "Kind", "first", 0, 7));
@@ -424,4 +539,56 @@ TEST_F(PanelTest, ValuesAreCopiedIntoTheirBuffersOnly) {
     EXPECT_EQ(UIT_panel_AppendItem(panel_.get(), nullptr), -1);
 }
 
+TEST_F(PanelTest, AValueIsTheEchoForAMaskedEntryTheTextOrTheLabelByKind) {
+    const ToolkitServices saved = UIT_services();
+    struct Restore {
+        const ToolkitServices& s;
+        ~Restore() { UIT_services() = s; }
+    } restore{saved};
+    UIT_services().copyEchoBuffer = [](char* to) -> std::int32_t {
+        std::strcpy(to, "typed so far");
+        return 1;
+    };
+    Add(panel_.get(), UIT_widg_Entry(panel_->style, 10, 10, 60, 16, "shown", 1));
+    Add(panel_.get(), UIT_widg_Toggle(panel_->style, 10, 30, "switch", 2, 0));
+    Add(panel_.get(), UIT_widg_Label(panel_->style, 10, 50, "label", 3));
+    EXPECT_EQ(Text(1), "shown");
+    ASSERT_EQ(UIT_panel_SetPlainEcho(panel_.get(), 1, 0), 0);
+    EXPECT_EQ(Text(1), "typed so far") << "masked: what the echo holds";
+    UIT_panel_FindItem(panel_.get(), 2)->labelString = "the toggle's label";
+    UIT_panel_FindItem(panel_.get(), 2)->text = "not read";
+    EXPECT_EQ(Text(2), "the toggle's label");
+    EXPECT_EQ(Text(3), "label");
+    // A toggle takes no plain-echo flag.
+    ASSERT_EQ(UIT_panel_SetPlainEcho(panel_.get(), 2, 0), 0);
+    EXPECT_EQ(UIT_panel_FindItem(panel_.get(), 2)->plainEcho, 0);
+    EXPECT_EQ(Text(2), "the toggle's label");
+}
+
+TEST(PanelStyle, ANewPanelTakesTheStyleNamedPanelWhenThereIsOne) {
+    UIT_style_Reset();
+    std::unique_ptr<Panel> plain = UIT_panel_New();
+    ASSERT_NE(plain, nullptr);
+    StyleBody defaults;
+    UIT_style_Defaults(&defaults);
+    EXPECT_EQ(std::memcmp(&plain->style, &defaults, sizeof defaults), 0);
+    EXPECT_EQ(plain->pen, defaults.colours[0]);
+    const StyleLook look = UIT_style_PanelLook();
+    EXPECT_EQ(std::memcmp(&plain->look, &look, sizeof look), 0);
+    PanelStyle* named = nullptr;
+    ASSERT_EQ(UIT_style_New(named), 0);
+    std::strcpy(named->name, "PANEL");
+    for (int i = 0; i < 5; ++i) named->body.numbers[i] = 1.5f + static_cast<float>(i);
+    for (int i = 0; i < kStyleColourSlots; ++i) named->body.colours[i] = 200 + i;
+    std::strcpy(named->body.text, "a style of its own");
+    named->body.word = 17;
+    named->body.colour17 = 99;
+    std::unique_ptr<Panel> styled = UIT_panel_New();
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(std::memcmp(&styled->style, &named->body, sizeof named->body), 0);
+    EXPECT_EQ(styled->pen, 200);
+    UIT_panel_Free(plain);
+    UIT_panel_Free(styled);
+    UIT_style_Reset();
+}
 }  // namespace

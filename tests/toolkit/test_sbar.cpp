@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "platform/gwl.h"
+#include "platform/headless.h"
 #include "toolkit/obj.h"
 #include "toolkit/sbar.h"
 #include "toolkit/services.h"
+#include "toolkit/style.h"
 #include "toolkit/vbar.h"
 
 namespace {
@@ -232,6 +234,106 @@ TEST_F(BarTest, AWindowTooThinForItsBarAndAnEmptyList) {
     UIT_obj_Destroy(w);  // its bar goes with it
     EXPECT_NE(UIT_vbar_Find(w, v), 0);
     EXPECT_EQ(Object(32), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing under a part's segment: the part holds its frame level, that
+// its face level with the primitives.
+// The track's frame level holds the thumb beside its face.
+const HeadlessLayer::Segment* Face(std::int32_t part, std::int32_t besides = 0) {
+    auto& layer = static_cast<HeadlessLayer&>(GW_layer_Get());
+    const HeadlessLayer::Segment* s = layer.FindSegment(part);
+    for (int depth = 0; s && s->primitives.empty() && depth < 3; ++depth) {
+        const HeadlessLayer::Segment* next = nullptr;
+        for (const std::int32_t child : s->children)
+            if (child != besides && !next) next = layer.FindSegment(child);
+        s = next;
+    }
+    return s;
+}
+
+using Points = std::vector<std::pair<float, float>>;
+void ExpectPoints(const HeadlessLayer::Primitive& p, std::int32_t pen, const Points& want) {
+    EXPECT_EQ(p.pen, pen);
+    ASSERT_EQ(p.points.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(p.points[i].x, want[i].first, 1e-4) << i;
+        EXPECT_NEAR(p.points[i].y, want[i].second, 1e-4) << i;
+    }
+}
+// A raised box: the face, the lit edges left and top, the shaded right and bottom.
+void ExpectBox(const std::vector<HeadlessLayer::Primitive>& p, float x0, float y0, float x1, float y1) {
+    ASSERT_GE(p.size(), 3u);
+    ExpectPoints(p[0], UIT_style_InterfacePen(9), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+    ExpectPoints(p[1], UIT_style_InterfacePen(8), {{x0, y0}, {x0, y1}, {x1, y1}});
+    ExpectPoints(p[2], UIT_style_InterfacePen(10), {{x1, y1}, {x1, y0}, {x0, y0}});
+}
+
+TEST_F(BarTest, EachBarDrawsItsArrowsTrackAndThumbWhereItsValueIs) {
+    // Value 50 of 100 with 25 visible: the thumb covers the third quarter of
+    // the track (from the top for a vertical bar). The arrow boxes take twice
+    // the bar's breadth of its length, at most a third of it each.
+    const std::int32_t w = Window(40001, -0.5f, -0.5f, 0.5f, 0.5f);
+    const std::int32_t v = Window(40002, 0.6f, -0.5f, 0.9f, 0.5f);
+    ASSERT_EQ(UIT_sbar_Attach(w, 25, 100, 0, Callback, Hook), 0);
+    ASSERT_EQ(UIT_vbar_Attach(v, 25, 100, 0, Callback, Hook), 0);
+    ASSERT_EQ(UIT_sbar_SetPosition(w, 50, 25, 100), 0);
+    ASSERT_EQ(UIT_vbar_SetPosition(v, 50, 25, 100), 0);
+    const std::int32_t arrowPen = UIT_style_InterfacePen(1);
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        ScrollBar* b = nullptr;
+        ASSERT_EQ(horizontal ? UIT_sbar_Find(w, b) : UIT_vbar_Find(v, b), 0);
+        InterfaceObject* bar = Object(b->ownId);
+        ASSERT_NE(bar, nullptr);
+        GW_win_Select(bar->handle);
+        float pw = 0, ph = 0;
+        GW_win_GetSize(pw, ph);
+        const float along = horizontal ? pw : ph;
+        EXPECT_NEAR(horizontal ? ph : pw, kBarBreadth, 0.5f);
+        const float arrow = std::min(2 * kBarBreadth / along, 2.0f / 3);
+        const float lo = -1 + arrow, hi = 1 - arrow, len = hi - lo;
+        // The back arrow at the low end (the top of a vertical bar) pointing
+        // out of the track, the forward one at the other end.
+        const auto* back = Face(b->backArrow);
+        const auto* forward = Face(b->forwardArrow);
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(forward, nullptr);
+        ASSERT_EQ(back->primitives.size(), 4u);
+        ASSERT_EQ(forward->primitives.size(), 4u);
+        const float half = arrow * 0.3f;
+        if (horizontal) {
+            ExpectBox(back->primitives, -1, -0.98f, lo, 0.98f);
+            const float m = (-1 + lo) / 2;
+            ExpectPoints(back->primitives[3], arrowPen, {{m - half, 0}, {m + half, 0.5f}, {m + half, -0.5f}});
+            ExpectBox(forward->primitives, hi, -0.98f, 1, 0.98f);
+            const float n = (hi + 1) / 2;
+            ExpectPoints(forward->primitives[3], arrowPen, {{n + half, 0}, {n - half, 0.5f}, {n - half, -0.5f}});
+        } else {
+            ExpectBox(back->primitives, -0.98f, hi, 0.98f, 1);
+            const float m = (hi + 1) / 2;
+            ExpectPoints(back->primitives[3], arrowPen, {{0, m + half}, {0.5f, m - half}, {-0.5f, m - half}});
+            ExpectBox(forward->primitives, -0.98f, -1, 0.98f, lo);
+            const float n = (-1 + lo) / 2;
+            ExpectPoints(forward->primitives[3], arrowPen, {{0, n - half}, {0.5f, n + half}, {-0.5f, n + half}});
+        }
+        const auto* track = Face(b->track, b->thumb);
+        ASSERT_NE(track, nullptr);
+        ASSERT_EQ(track->primitives.size(), 1u);
+        if (horizontal)
+            ExpectPoints(track->primitives[0], b->colour, {{lo, -1}, {hi, -1}, {hi, 1}, {lo, 1}});
+        else
+            ExpectPoints(track->primitives[0], b->colour, {{-1, lo}, {1, lo}, {1, hi}, {-1, hi}});
+        auto& layer = static_cast<HeadlessLayer&>(GW_layer_Get());
+        const auto* thumb = layer.FindSegment(b->thumb);
+        ASSERT_NE(thumb, nullptr);
+        ASSERT_EQ(thumb->primitives.size(), 3u);
+        if (horizontal) ExpectBox(thumb->primitives, lo + 0.5f * len, -0.85f, lo + 0.75f * len, 0.85f);
+        else ExpectBox(thumb->primitives, -0.85f, hi - 0.75f * len, 0.85f, hi - 0.5f * len);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // split point and the drawing-area layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <vector>
@@ -13,10 +14,13 @@
 #include "session/input.h"
 #include "session/start.h"
 #include "store/model.h"
+#include "toolkit/area.h"
+#include "toolkit/keyarea.h"
 #include "toolkit/obj.h"
 #include "toolkit/pane.h"
 #include "toolkit/services.h"
 #include "toolkit/smenu.h"
+#include "toolkit/style.h"
 
 namespace {
 
@@ -446,6 +450,103 @@ TEST_F(SmenuTest, MarkersAndFramesAreDrawnOnlyWhenTurnedOn) {
     };
     EXPECT_EQ(count("options frame_pen=136"), 1);  // the current window
     EXPECT_EQ(count("options frame_pen=126"), 2);
+}
+
+TEST_F(SmenuTest, EachArrangementsMarkerRunsAlongItsSplitLines) {
+    // The split at (0.25, -0.5): arrangement by arrangement the lines that
+    // part its windows (the first line in interface colour 1, a second one
+    // in colour 3), each a segment of its own inside the marker's.
+    const float x = 0.25f, y = -0.5f;
+    using Line = std::vector<float>;
+    struct Case {
+        std::int32_t arrangement;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {1, {{x, -1, x, 1}}},
+        {2, {{x, -1, x, 1}, {x, y, 1, y}}},
+        {3, {{-1, y, 1, y}}},
+        {4, {{-1, y, 1, y}, {x, y, x, 1}}},
+        {5, {{x, -1, x, 1}, {-1, y, x, y}}},
+        {6, {{-1, y, 1, y}, {x, -1, x, y}}},
+        {7, {{x, -1, x, 1}, {-1, y, 1, y}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrangement);
+        const std::int32_t key = UIT_smenu_DrawSplitMarker(c.arrangement, x, y, 1);
+        ASSERT_NE(key, 0);
+        const auto* marker = Layer().FindSegment(key);
+        ASSERT_NE(marker, nullptr);
+        ASSERT_EQ(marker->children.size(), c.lines.size());
+        std::size_t i = 0;
+        for (const std::int32_t child : marker->children) {
+            const auto* seg = Layer().FindSegment(child);
+            ASSERT_NE(seg, nullptr);
+            ASSERT_EQ(seg->primitives.size(), 1u);
+            const auto& p = seg->primitives[0];
+            EXPECT_EQ(p.pen, UIT_style_InterfacePen(i == 0 ? 1 : 3));
+            ASSERT_EQ(p.points.size(), 2u);
+            const Line got = {p.points[0].x, p.points[0].y, p.points[1].x, p.points[1].y};
+            EXPECT_EQ(got, c.lines[i]) << i;
+            ++i;
+        }
+        // Drawn off: the marker goes.
+        EXPECT_EQ(UIT_smenu_DrawSplitMarker(c.arrangement, x, y, 0), 0);
+        EXPECT_EQ(Layer().FindSegment(key), nullptr);
+    }
+    EXPECT_EQ(UIT_smenu_DrawSplitMarker(8, x, y, 1), 0);
+}
+
+std::int32_t PanelExtents(float e[4]) {
+    const float v[4] = {0.1f, 0.2f, 0.4f, 0.25f};
+    std::copy(v, v + 4, e);
+    return 0;
+}
+
+TEST_F(SmenuTest, EachLayoutLeavesItsButtonPanelItsOwnSide) {
+    // A shell whose layout panel is 0.3 across: layouts 0 and 1 give it the
+    // left or the right of the screen, 3 the top under the key bar, 4 the
+    // bottom over the message area; the others have none.
+    struct Restore {
+        ToolkitServices saved = UIT_services();
+        ~Restore() { UIT_services() = saved; }
+    } restore;
+    UIT_services().layoutExtents = PanelExtents;
+    float keyBar[4], messages[4];
+    UIT_area_GetPromptRect(keyBar);
+    UIT_keyarea_GetRect(messages);
+    const float top = keyBar[1], bottom = messages[3], w = 0.3f;
+    using Rect = std::vector<float>;
+    struct Case {
+        std::int32_t kind;
+        Rect area, panel;  // an empty panel: none
+    };
+    const Case cases[] = {
+        {0, {w - 1, bottom, 1, top}, {-1, bottom, w - 1, top}},
+        {1, {-1, bottom, 1 - w, top}, {1 - w, bottom, 1, top}},
+        {3, {-1, bottom, 1, top - w}, {-1, top - w, 1, top}},
+        {4, {-1, bottom + w, 1, top}, {-1, bottom, 1, bottom + w}},
+        {2, {-1, bottom, 1, top}, {}},
+        {7, {-1, bottom, 1, top}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(UIT_smenu_Layout(c.kind), 0);
+        float r[4];
+        ASSERT_EQ(UIT_smenu_GetAreaRect(r), 0);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(r[i], c.area[static_cast<std::size_t>(i)], 1e-6) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(Obj(OBJ_DRAWING_AREA).rect[i], c.area[static_cast<std::size_t>(i)], 1e-6) << i;
+        float panel[4] = {9, 9, 9, 9};
+        const std::int32_t got = UIT_smenu_GetPanelRect(c.kind, panel);
+        if (c.panel.empty()) {
+            EXPECT_EQ(got, -1);
+            EXPECT_EQ(panel[0], 9);
+        } else {
+            ASSERT_EQ(got, 0);
+            for (int i = 0; i < 4; ++i) EXPECT_NEAR(panel[i], c.panel[static_cast<std::size_t>(i)], 1e-6) << i;
+        }
+    }
 }
 
 TEST_F(SmenuTest, LayoutsFollowTheScreenAreas) {

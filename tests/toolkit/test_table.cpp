@@ -211,8 +211,12 @@ TEST_F(TableTest, BuildsAButtonPerItemWithATitle) {
     float r[4];
     EXPECT_EQ(UIT_desc_TableExtent(nullptr, 0, 0, r), -1);
     ASSERT_EQ(UIT_desc_TableExtent(t.get(), 0, 0, r), 0);
-    EXPECT_LT(r[0], r[2]);
-    EXPECT_LT(r[1], r[3]);
+    // 300 x 200 pixels from the screen's top left corner (1024 x 768), in
+    // the root window's -1..1 units.
+    EXPECT_FLOAT_EQ(r[0], -1);
+    EXPECT_FLOAT_EQ(r[1], 1 - 200.0f / 384);
+    EXPECT_FLOAT_EQ(r[2], 300.0f / 512 - 1);
+    EXPECT_FLOAT_EQ(r[3], 1);
 }
 
 // The text the writer writes, line by line: a comment, the header (the cell

@@ -3,6 +3,8 @@
 // switched once on the way back; slots outside 0..2 refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -107,6 +109,43 @@ TEST_F(SlotTest, ASessionsTextIsHeldInTheEightBitFormAndTheCharacterSetSwitchedB
     ASSERT_EQ(UIT_tin_SlotValue(1), 0);
     EXPECT_EQ(g.resets, 1);
     EXPECT_EQ(TPAD.value, 6);
+}
+
+TEST_F(SlotTest, ASixteenBitSessionIsKeptAsItIsWithEveryFieldOfThePanel) {
+    g.session = true;
+    g.pending = 1;
+    const std::uint16_t codes[] = {0x3042, 'B', 0x30C6};
+    std::copy(codes, codes + 3, TPAD.line.codes);
+    TPAD.line.length = 3;
+    TPAD.line.firstShown = 2;
+    TPAD.doubleByte = 1;
+    TPAD.charsetMode = 3;
+    TPAD.value = 5;
+    TPAD.fontNumber = 7;
+    TPAD.page = 4;
+    TPAD.fontName = "KANA";
+    ASSERT_EQ(UIT_tin_SaveSlot(0), 0);
+    const TypedTextSlot& s = TINSLOTS[0];
+    EXPECT_EQ(s.kind, 1);
+    EXPECT_EQ(s.formFlag, 1);
+    EXPECT_EQ(s.length, 3);
+    const std::uint8_t bytes[6] = {0x42, 0x30, 'B', 0, 0xC6, 0x30};  // each code low byte first
+    EXPECT_TRUE(std::equal(bytes, bytes + 6, s.text.begin()));
+    EXPECT_EQ(s.text[6], 0);
+    EXPECT_EQ(s.pending, 1);
+    EXPECT_EQ(s.panelOpen, 0);
+    EXPECT_EQ(s.value, 5);
+    EXPECT_EQ(s.charsetOrValue, 3);
+    EXPECT_EQ(s.firstOrCursor, 2);
+    EXPECT_EQ(std::string(s.keyLabels.data()), "KANA");
+    EXPECT_EQ(s.keyWords, (std::array<std::int32_t, 2>{7, 4}));
+    // Back: the session starts with the text in its 16-bit form.
+    g.pending = 0;
+    ASSERT_EQ(UIT_tin_RestoreSlot(0), 0);
+    EXPECT_EQ(g.sessionStarts, 1);
+    EXPECT_EQ(g.startedForm, 1);
+    EXPECT_EQ(g.pending, 1);
+    EXPECT_EQ(TPAD.charsetMode, 3) << "the same set: not switched";
 }
 
 TEST_F(SlotTest, SlotsOutsideTheTableAreRefused) {

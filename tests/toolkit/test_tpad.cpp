@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "defaults/install.h"
 #include "defaults/status.h"
@@ -24,6 +26,7 @@
 #include "toolkit/panel.h"
 #include "toolkit/list.h"
 #include "toolkit/obj.h"
+#include "toolkit/services.h"
 #include "toolkit/text.h"
 #include "toolkit/tpad.h"
 
@@ -93,6 +96,8 @@ protected:
 };
 
 TEST_F(PadTest, LineEditingFollowsTheCursorWithTheView) {
+    std::string sixtyRights = "HOME";
+    for (int i = 0; i < 60; ++i) sixtyRights += "|CURSOR_RIGHT";
     struct Case {
         const char* what;
         int typed;              // characters typed first
@@ -102,6 +107,9 @@ TEST_F(PadTest, LineEditingFollowsTheCursorWithTheView) {
     const Case cases[] = {
         {"61 characters scroll the view by one", 61, "", 61, 61, 2, 59},
         {"cursor right at the end changes nothing", 3, "CURSOR_RIGHT", 3, 3, 0, 3},
+        {"cursor right moves the cell with it", 5, "HOME|CURSOR_RIGHT|CURSOR_RIGHT|CURSOR_RIGHT", 3, 5, 0, 3},
+        {"cursor right near the end follows in the cell", 70, "ENDL|CURSOR_LEFT|CURSOR_LEFT|CURSOR_RIGHT", 69, 70, 11, 58},
+        {"cursor right past the last cell scrolls by one", 70, sixtyRights.c_str(), 60, 70, 1, 59},
         {"cursor left at the start changes nothing", 0, "CURSOR_LEFT", 0, 0, 0, 0},
         {"left, then delete before the cursor", 5, "CURSOR_LEFT|BACK_SPACE", 3, 4, 0, 3},
         {"home and delete at the cursor", 5, "HOME|DELCH", 0, 4, 0, 0},
@@ -149,7 +157,9 @@ TEST_F(PadTest, LineEditingFollowsTheCursorWithTheView) {
     // A 0 code is never entered, not over a character either: the line
     // handed over would end there.
     UIT_tpad_ResetAll();
+    EXPECT_EQ(TPAD.line.modified, 0);
     Type("abc");
+    EXPECT_EQ(TPAD.line.modified, 1) << "an entered character changes the line";
     UIT_tpad_Command("HOME");
     UIT_tpad_Command("INSM");
     UIT_tpad_Enter(0);
@@ -184,6 +194,107 @@ TEST_F(PadTest, TypedTextEntryGoesToThePromptOrToTheSession) {
     struct Case { int c; int needs; };
     const Case cases[] = {{'$', 0}, {'[', 0}, {'\\', 0}, {']', 0}, {'{', 1}, {1, 1}, {21, 1}, {'a', 0}, {200, 1}};
     for (const auto& c : cases) EXPECT_EQ(UIT_text_NeedsLayout(static_cast<std::uint8_t>(c.c)), c.needs) << c.c;
+}
+
+// What typed-text entry hands the session and the prompt line.
+struct Handed {
+    std::int32_t length = -1, doubleByte = -1, op = -1;
+    std::vector<std::uint8_t> bytes;
+    std::string echoed;
+};
+Handed g_handed;
+
+TEST_F(PadTest, TypedTextInEachModeReachesTheSessionOrThePromptAsItShould) {
+    const ToolkitServices saved = UIT_services();
+    struct Restore {
+        const ToolkitServices& s;
+        ~Restore() { UIT_services() = s; }
+    } restore{saved};
+    UIT_services().textSession = [](std::int32_t n, const void* t, std::int32_t wide, std::int32_t op) {
+        g_handed.length = n;
+        g_handed.doubleByte = wide;
+        g_handed.op = op;
+        const auto* b = static_cast<const std::uint8_t*>(t);
+        g_handed.bytes.assign(b, b + (wide ? 2 * n : n));
+    };
+    UIT_services().textSessionActive = []() -> std::int32_t { return 0; };
+    UIT_services().echoTyped = [](std::int32_t, std::int32_t n, const char* t) -> std::int32_t {
+        g_handed.echoed.assign(t, static_cast<std::size_t>(n));
+        return 0;
+    };
+    auto run = [](std::int32_t n, const void* text, std::int32_t mode) {
+        g_handed = Handed{};
+        UIT_text_TypeMode(n, text, mode);
+        return g_handed;
+    };
+    // Mode 1, 16-bit codes low byte first: made 8-bit for the session, or
+    // nothing at all when a code needs two bytes; with the double-byte
+    // switch on they go as they are.
+    const std::uint8_t wide[] = {'x', 0, 'y', 0};
+    Handed h = run(2, wide, 1);
+    EXPECT_EQ(h.length, 2);
+    EXPECT_EQ(h.doubleByte, 0);
+    EXPECT_EQ(h.op, 1);
+    EXPECT_EQ(h.bytes, (std::vector<std::uint8_t>{'x', 'y'}));
+    const std::uint8_t twoBytes[] = {'x', 0, 0x34, 0x12};
+    EXPECT_EQ(run(2, twoBytes, 1).length, -1);
+    TPAD.doubleByte = 1;
+    h = run(2, twoBytes, 1);
+    EXPECT_EQ(h.doubleByte, 1);
+    EXPECT_EQ(h.bytes, (std::vector<std::uint8_t>{'x', 0, 0x34, 0x12}));
+    // Markup in single-byte text: the session, widened to 16 bits while the
+    // switch is on, else as it is.
+    h = run(3, "a{b", 0);
+    EXPECT_EQ(h.doubleByte, 1);
+    EXPECT_EQ(h.bytes, (std::vector<std::uint8_t>{'a', 0, '{', 0, 'b', 0}));
+    TPAD.doubleByte = 0;
+    h = run(3, "a{b", 2);
+    EXPECT_EQ(h.doubleByte, 0);
+    EXPECT_EQ(h.bytes, (std::vector<std::uint8_t>{'a', '{', 'b'}));
+    EXPECT_TRUE(h.echoed.empty());
+    // Plain text: the prompt line and the buffer, nothing for the session.
+    h = run(3, "abc", 2);
+    EXPECT_EQ(h.length, -1);
+    EXPECT_EQ(h.echoed, "abc");
+    EXPECT_STREQ(TYPEDTEXT.text, "abc");
+    EXPECT_EQ(TYPEDTEXT.count, 3);
+    // Modes outside 0..2 and no text enter nothing.
+    for (const std::int32_t mode : {-1, 3}) EXPECT_EQ(run(3, "x{y", mode).length, -1) << mode;
+    EXPECT_EQ(run(3, nullptr, 0).length, -1);
+    EXPECT_EQ(TYPEDTEXT.count, 3);
+}
+
+TEST_F(PadTest, TheHighCharacterOptionNamesTheUpperCharactersThatNeedTheSession) {
+    // Read once, at the first call: without the setting every upper
+    // character needs the session.
+    EXPECT_EQ(UIT_text_NeedsLayout(200), 1);
+    ASSERT_EQ(GW_layer_Get().PutSetting(kHighCharactersSetting, "yes"), GW_OK);
+    EXPECT_EQ(UIT_text_NeedsLayout(200), 1) << "still the first reading";
+    UIT_text_Reset();
+    std::vector<int> need;
+    for (int c = 127; c <= 255; ++c)
+        if (UIT_text_NeedsLayout(static_cast<std::uint8_t>(c))) need.push_back(c);
+    std::vector<int> want = {127, 158, 159, 169, 180, 182, 185, 192};
+    for (const auto& [from, to] : {std::pair{217, 224}, {226, 229}, {231, 240}, {242, 245}, {247, 249}})
+        for (int c = from; c <= to; ++c) want.push_back(c);
+    for (int c : {251, 252, 254, 255}) want.push_back(c);
+    EXPECT_EQ(need, want);
+    // Another first letter is off.
+    UIT_text_Reset();
+    ASSERT_EQ(GW_layer_Get().PutSetting(kHighCharactersSetting, "no"), GW_OK);
+    EXPECT_EQ(UIT_text_NeedsLayout(200), 1);
+    EXPECT_EQ(UIT_text_NeedsLayout(128), 1);
+}
+
+TEST(TextCase, EqualTextsWithTheLettersOfEitherCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        std::int32_t result;
+    };
+    const Case cases[] = {{"Plan", "pLAN", 0}, {"", "", 0},         {"plan", "plans", -1}, {"plan", "plen", -1},
+                          {"A[", "a{", -1},    {"Z1", "z1", 0},      {nullptr, "x", -1},    {"x", nullptr, -1}};
+    for (const Case& c : cases) EXPECT_EQ(UIT_text_EqualNoCase(c.a, c.b), c.result) << (c.a ? c.a : "null");
 }
 
 TEST_F(PadTest, CharacterSetFilesAreReadWholeOrNotAtAll) {

@@ -10,6 +10,7 @@
 #include "platform/gwl.h"
 #include "toolkit/obj.h"
 #include "toolkit/services.h"
+#include "toolkit/smenu.h"
 #include "toolkit/vwin.h"
 
 namespace {
@@ -29,6 +30,7 @@ protected:
         UIT_obj_Reset();
         ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
         UIT_vwin_Reset();
+        UIT_smenu_Reset();
         g_drawn.clear();
         g_closed.clear();
         saved_ = UIT_services();
@@ -134,6 +136,55 @@ TEST_F(ViewWindowTest, FittingAndDrawing) {
     EXPECT_EQ(UIT_vwin_Open(VWIN_EXISTING, w, "", nullptr, 0, 0, nullptr, 1, 0, nullptr), w);
     EXPECT_EQ(g_drawn.size(), 1u);
     EXPECT_EQ(UIT_vwin_Count(), 2) << "drawing into an existing window takes no slot";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewWindowTest, AWindowsObjectHoldsItsPlaceAndLook) {
+    // A floating window: its rectangle from view-window units (0..100) to
+    // the root's -1..1, over the screen menu's windows, drawn in mode 2,
+    // titled with its word; a fitted one lets its
+    // field follow its size, an activated one is drawn in mode 3.
+    struct Case {
+        int fit, activate;
+        std::uint8_t fixedField, displayMode;
+    };
+    for (const Case& c : {Case{0, 0, 1, 2}, Case{1, 0, 0, 2}, Case{0, 1, 1, 3}}) {
+        SCOPED_TRACE(c.fit * 10 + c.activate);
+        const std::int32_t w = UIT_vwin_Open(VWIN_FLOATING, -1, "view", kRect, 0, 1, nullptr, c.fit, c.activate, Closed);
+        ASSERT_GE(w, 0);
+        InterfaceObject* r = nullptr;
+        ASSERT_EQ(UIT_obj_Find(w, r), 0);
+        const float want[4] = {-0.8f, -0.6f, -0.2f, 0.2f};
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(r->rect[i], want[i], 1e-6) << i;
+        EXPECT_FLOAT_EQ(r->priority, 0.3f);
+        EXPECT_EQ(r->displayMode, c.displayMode);
+        EXPECT_EQ(r->fixedField, c.fixedField);
+        ASSERT_TRUE(r->title.has_value());
+        EXPECT_EQ(*r->title, "view");
+        UIT_vwin_Close(0, nullptr, w);
+    }
+    // A docked window takes its share (25 of 100) of the whole screen along
+    // the side its kind names: left, right, top, bottom.
+    using Rect = std::vector<float>;
+    const Rect sides[4] = {{-1, -1, -0.5f, 1}, {0.5f, -1, 1, 1}, {-1, 0.5f, 1, 1}, {-1, -1, 1, -0.5f}};
+    for (std::int32_t kind = 1; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        UIT_vwin_Reset();
+        UIT_smenu_Reset();
+        UIT_obj_Reset();
+        ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
+        const float dock[4] = {25, 0, 0, 0};
+        const std::int32_t w = UIT_vwin_Open(kind, -1, "", dock, 0, 0, nullptr, 0, 0, nullptr);
+        ASSERT_GE(w, 0);
+        InterfaceObject* r = nullptr;
+        ASSERT_EQ(UIT_obj_Find(w, r), 0);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(r->rect[i], sides[kind - 1][static_cast<std::size_t>(i)], 1e-6) << i;
+        EXPECT_FALSE(r->title.has_value());
+        EXPECT_EQ(UIT_vwin_Count(), 1);
+    }
 }
 
 }  // namespace

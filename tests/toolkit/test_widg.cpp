@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/gwl.h"
@@ -15,6 +17,7 @@
 #include "toolkit/menu.h"
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
+#include "toolkit/style.h"
 #include "toolkit/widg.h"
 #include "tests/support/temp_dir.h"
 
@@ -119,6 +122,163 @@ TEST_F(WidgTest, EveryItemKindFromTheFixture) {
     // FIELD_LINKAGE names the next field, then the other (the previous).
     EXPECT_EQ(Item(21)->nextField, 71);
     EXPECT_EQ(Item(21)->previousField, 181);
+}
+
+TEST_F(WidgTest, HandlesTextObjectsShowingHintsAndEditMarksByKind) {
+    ASSERT_EQ(UIT_desc_ReadPanel(KV_TEST_DATA "/widgets.uid", panel_.get(), 0), 0);
+    panel_->look.focusPen = 41;
+    panel_->style.colours[0] = 42;
+    // The text object answers for types 0-7, 10, 11, 15, 17 and 18; the text
+    // box's alone for the text box.
+    struct Case {
+        std::int32_t key;
+        bool textObject;
+        bool edit;  // takes the edit mark (entries, pop-up choices, numbers)
+    };
+    const Case cases[] = {
+        {10, true, false},  {21, true, true},   {22, true, false},  {31, true, false},  {41, true, false},
+        {51, true, false},  {61, true, false},  {71, true, true},   {81, false, false}, {91, false, false},
+        {101, true, false}, {131, false, false}, {141, false, false}, {151, true, true},  {161, false, false},
+        {171, true, false}, {181, true, true},
+    };
+    auto pen = [&](std::int32_t segment) {
+        const auto* s = Layer().FindSegment(segment);
+        return s ? s->pen : -100;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        PanelItem* item = Item(c.key);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(UIT_panel_GetItemHandle(panel_.get(), c.key), item->segment);
+        EXPECT_EQ(UIT_panel_GetTextObject(panel_.get(), c.key), c.textObject ? item->textHandle : 0);
+        EXPECT_EQ(UIT_panel_GetItemTextObject(panel_.get(), c.key), c.key == 101 ? item->textHandle : 0);
+        // Hidden: the picture, field and label in the background pen; shown
+        // again: their own.
+        ASSERT_EQ(UIT_panel_ShowItem(panel_.get(), c.key, 0), 0);
+        EXPECT_EQ(item->hidden, 1);
+        for (std::int32_t s : {item->segment, item->field, item->label}) {
+            if (s != 0) {
+                EXPECT_EQ(pen(s), 42) << s;
+            }
+        }
+        ASSERT_EQ(UIT_panel_ShowItem(panel_.get(), c.key, 1), 0);
+        EXPECT_EQ(item->hidden, 0);
+        for (std::int32_t s : {item->segment, item->field, item->label}) {
+            if (s != 0) {
+                EXPECT_EQ(pen(s), -1) << s;
+            }
+        }
+        // The edit mark: the focus pen on the field's frame, off again.
+        if (item->field != 0) {
+            const std::int32_t frame = item->body != 0 ? item->body : item->segment;
+            const std::int32_t before = pen(frame);
+            EXPECT_EQ(UIT_panel_MarkEditField(panel_.get(), 1, item->field), c.edit ? 0 : -1);
+            EXPECT_EQ(pen(frame), c.edit ? 41 : before);
+            EXPECT_EQ(UIT_panel_MarkEditField(panel_.get(), 0, item->field), c.edit ? 0 : -1);
+            if (c.edit) {
+                EXPECT_EQ(pen(frame), -1);
+            }
+        }
+    }
+    EXPECT_EQ(UIT_panel_GetItemHandle(panel_.get(), 999), 0);
+    EXPECT_EQ(UIT_panel_GetTextObject(panel_.get(), 999), 0);
+    EXPECT_EQ(UIT_panel_ShowItem(panel_.get(), 999, 0), -1);
+    EXPECT_EQ(UIT_panel_MarkEditField(panel_.get(), 1, 0), -1);
+    EXPECT_EQ(UIT_panel_MarkEditField(nullptr, 1, Item(21)->field), -1);
+
+    // A hint marks the item's frame (the area of a text box, a pop-up choice
+    // or a number) while it is set.
+    for (const std::int32_t key : {22, 101}) {
+        SCOPED_TRACE(key);
+        const PanelItem* item = Item(key);
+        const std::int32_t marked = key == 101 ? item->area : item->segment;
+        ASSERT_EQ(UIT_panel_SetHint(panel_.get(), key, "look"), 0);
+        EXPECT_EQ(*item->hint, "look");
+        EXPECT_EQ(Layer().FindSegment(marked)->mark, 1);
+        ASSERT_EQ(UIT_panel_ClearHint(panel_.get(), key), 0);
+        EXPECT_FALSE(item->hint.has_value());
+        EXPECT_EQ(Layer().FindSegment(marked)->mark, 0);
+    }
+    EXPECT_EQ(UIT_panel_ClearHint(panel_.get(), 999), -1);
+    EXPECT_EQ(UIT_panel_SetHint(panel_.get(), 22, nullptr), -1);
+}
+
+TEST_F(WidgTest, NumericFieldsKeepTheirClampStateAndHandOutAPendingStepOnce) {
+    ASSERT_EQ(UIT_desc_ReadPanel(KV_TEST_DATA "/widgets.uid", panel_.get(), 0), 0);
+    auto* numeric = std::get_if<NumberLimits>(&Item(181)->ext);
+    ASSERT_NE(numeric, nullptr);
+    ASSERT_EQ(UIT_panel_SetClampState(panel_.get(), 181, -1), 0);
+    EXPECT_EQ(UIT_panel_GetClampState(panel_.get(), 181), -1);
+    EXPECT_EQ(numeric->clampState, -1);
+    numeric->pendingStep = 2;
+    EXPECT_EQ(UIT_panel_TakeStep(panel_.get(), 181), 2);
+    EXPECT_EQ(UIT_panel_TakeStep(panel_.get(), 181), 0) << "taken";
+    // Only numeric fields have them.
+    EXPECT_EQ(UIT_panel_SetClampState(panel_.get(), 21, 1), -1);
+    EXPECT_EQ(UIT_panel_TakeStep(panel_.get(), 21), 0);
+    EXPECT_EQ(UIT_panel_TakeStep(panel_.get(), 999), 0);
+}
+
+// A frame of each kind: its outline in the background pen, then its
+// bevel, faces and gap in the pens of the style's slots; every point.
+TEST_F(WidgTest, FramesOfEachKindInTheirPens) {
+    StyleBody s;
+    UIT_style_Defaults(&s);
+    for (int i = 0; i < kStyleColourSlots; ++i) s.colours[i] = 100 + i;
+    s.numbers[4] = 0.05f;  // the bevel, and the inset of a rectangle in panel units
+    // The rectangle (-0.5, -0.25) - (0.5, 0.75) inset by the bevel.
+    const float x0 = -0.45f, y0 = -0.2f, x1 = 0.45f, y1 = 0.7f, b = 0.05f;
+    using Line = std::pair<std::int32_t, std::vector<float>>;
+    auto box = [](float a, float c, float e, float f) { return std::vector<float>{a, c, e, c, e, f, a, f, a, c}; };
+    const std::vector<float> lit = {x0, y0, x0, y1, x1, y1}, shaded = {x1, y1, x1, y0, x0, y0};
+    const std::int32_t text = 101, grey1 = UIT_style_InterfacePen(1);
+    const float h = (y1 - y0) * 0.25f;
+    struct Case {
+        const char* what;
+        std::int32_t kind, pressed;
+        float gapStart, gapEnd;
+        std::vector<Line> lines;  // after the outline
+    };
+    const Case cases[] = {
+        {"raised", FRAME_RAISED, 0, 0, 0, {{103, lit}, {102, shaded}}},
+        {"raised, pressed", FRAME_RAISED, 1, 0, 0, {{102, lit}, {102, shaded}}},
+        {"button", FRAME_BUTTON, 0, 0, 0, {{105, lit}, {108, shaded}, {104, box(x0 + b, y0 + b, x1 - b, y1 - b)}}},
+        {"button, pressed", FRAME_BUTTON, 1, 0, 0, {{108, lit}, {105, shaded}, {110, box(x0 + b, y0 + b, x1 - b, y1 - b)}}},
+        {"etched", FRAME_ETCHED, 0, 0, 0,
+         {{102, lit}, {103, shaded}, {grey1 == text ? UIT_style_InterfacePen(2) : grey1, box(x0 + b, y0 + b, x1 - b, y1 - b)}}},
+        {"group, closed", FRAME_GROUP, 0, 0, 0, {{102, box(x0, y0, x1, y1)}, {103, box(x0 + b, y0 + b, x1 - b, y1 - b)}}},
+        {"group with a gap", FRAME_GROUP, 0, -0.2f, 0.1f,
+         {{102, {-0.2f, y1, x0, y1, x0, y0, x1, y0, x1, y1, 0.1f, y1}},
+          {103, {-0.2f, y1 - b, x0 + b, y1 - b, x0 + b, y0 + b, x1 - b, y0 + b, x1 - b, y1 - b, 0.1f, y1 - b}}}},
+        {"title bar", FRAME_TITLE_BAR, 0, 0, 0,
+         {{103, lit}, {102, shaded}, {111, box(x0 + b, y1 - h, x1 - b, y1 - b)}, {104, box(x0 + b, y0 + b, x1 - b, y1 - h)}}},
+        {"title bar, pressed", FRAME_TITLE_BAR, 1, 0, 0,
+         {{103, lit}, {102, shaded}, {112, box(x0 + b, y1 - h, x1 - b, y1 - b)}, {104, box(x0 + b, y0 + b, x1 - b, y1 - h)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FrameRecord& f = UIT_widg_Build(s, c.kind, c.pressed, -0.5f, -0.25f, 0.5f, 0.75f, c.gapStart, c.gapEnd, 0);
+        const auto* seg = Layer().FindSegment(f.handle);
+        ASSERT_NE(seg, nullptr);
+        std::vector<Line> got;
+        for (const auto& p : seg->primitives) {
+            std::vector<float> v;
+            for (const GwPoint& q : p.points) v.insert(v.end(), {q.x, q.y});
+            got.emplace_back(p.pen, v);
+        }
+        std::vector<Line> want = {{100, box(x0, y0, x1, y1)}};
+        want.insert(want.end(), c.lines.begin(), c.lines.end());
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, want[i].first) << i;
+            ASSERT_EQ(got[i].second.size(), want[i].second.size()) << i;
+            for (std::size_t k = 0; k < got[i].second.size(); ++k) EXPECT_NEAR(got[i].second[k], want[i].second[k], 1e-6) << i;
+        }
+    }
+    // A button face in the text's pen takes interface colour 2.
+    s.colours[4] = text;
+    const FrameRecord& f = UIT_widg_Build(s, FRAME_BUTTON, 0, -0.5f, -0.25f, 0.5f, 0.75f, 0, 0, 0);
+    EXPECT_EQ(Layer().FindSegment(f.handle)->primitives.back().pen, UIT_style_InterfacePen(2));
 }
 
 TEST_F(WidgTest, BoxButtonsTakeTheirCellsAndCodes) {
@@ -261,6 +421,86 @@ TEST_F(WidgTest, PanelServicesRefuseUnknownKeys) {
     UIT_panel_Free(panel_);
     EXPECT_FALSE(panel_);
     EXPECT_EQ(Layer().FindSegment(segment), nullptr);
+}
+
+TEST_F(WidgTest, TitleTextsStandLeftCentredOrRightInTheGapOfTheirGroupFrame) {
+    StyleBody& s = panel_->style;
+    // "ABC" is three 8-pixel cells of the 1024-pixel screen: 24 / 1024 x 2
+    // window units, 50 description units to one window unit.
+    const float wd = 24.0f / 1024 * 2 * 50;
+    auto unit = [](float v) { return v / 50 - 1; };
+    struct Case {
+        std::int32_t alignment;
+        float x;  // the text's left end, description units
+        bool gap;
+    };
+    const Case cases[] = {{0, 12, true}, {1, (10 + 40 - wd) / 2, true}, {2, 40 - 2 - wd, true}, {3, 12, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        ItemPtr item = UIT_widg_TitleText(s, 10, 10, 40, 30, c.alignment, "ABC", 10 + c.alignment);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->text, "ABC");
+        EXPECT_NEAR(item->labelAt[0], unit(c.x), 1e-5);
+        EXPECT_NEAR(item->labelAt[1], unit(29), 1e-5);
+        const auto* label = Layer().FindSegment(item->label);
+        ASSERT_NE(label, nullptr);
+        ASSERT_EQ(label->primitives.size(), 1u);
+        EXPECT_EQ(label->primitives[0].text, "ABC");
+        EXPECT_NEAR(label->primitives[0].points.at(0).x, unit(c.x), 1e-5);
+        EXPECT_NEAR(label->primitives[0].points.at(0).y, unit(29), 1e-5);
+        // The frame's top edge stops half a unit before the text and starts
+        // again half a unit after it; without a gap it is closed.
+        const auto* body = Layer().FindSegment(item->body);
+        ASSERT_NE(body, nullptr);
+        ASSERT_GE(body->primitives.size(), 2u);
+        const auto& edge = body->primitives[1].points;
+        ASSERT_FALSE(edge.empty());
+        if (c.gap) {
+            EXPECT_NEAR(edge.front().x, unit(c.x - 0.5f), 1e-5);
+            EXPECT_NEAR(edge.back().x, unit(c.x + wd + 0.5f), 1e-5);
+        } else {
+            EXPECT_NEAR(edge.front().x, edge.back().x, 1e-6);
+            EXPECT_NEAR(edge.front().y, edge.back().y, 1e-6);
+        }
+    }
+}
+
+TEST_F(WidgTest, NumericFieldsPlaceTheirArrowsLabelAndUnit) {
+    StyleBody& s = panel_->style;
+    // With arrows (switch 0) the unit stands 6 past the right edge, without
+    // them 1; the label at the left edge, 1 above the bottom; no label, no text.
+    for (const std::int32_t arrows : {0, 1}) {
+        SCOPED_TRACE(arrows);
+        ItemPtr item = UIT_widg_Numeric(s, 10, 20, 30, 26, 1, 1, 0, 10, arrows ? "" : "Len", "1", "mm", arrows, 7);
+        ASSERT_TRUE(item);
+        if (arrows == 0) {
+            EXPECT_EQ(item->labelString, "Len");
+            const auto* label = Layer().FindSegment(item->label);
+            ASSERT_NE(label, nullptr);
+            ASSERT_EQ(label->primitives.size(), 1u);
+            EXPECT_EQ(label->primitives[0].text, "Len");
+            EXPECT_NEAR(label->primitives[0].points.at(0).x, 10.0f / 50 - 1, 1e-5);
+            EXPECT_NEAR(label->primitives[0].points.at(0).y, 21.0f / 50 - 1, 1e-5);
+            const auto& ext = std::get<NumberLimits>(item->ext);
+            EXPECT_NE(ext.up, 0);
+            EXPECT_NE(ext.down, 0);
+            EXPECT_EQ(item->second, ext.up);
+        } else {
+            EXPECT_EQ(item->label, 0);
+            EXPECT_TRUE(item->labelString.empty());
+        }
+        // The unit: a text of its own among the item's parts.
+        std::vector<GwPoint> unitAt;
+        const auto* seg = Layer().FindSegment(item->segment);
+        ASSERT_NE(seg, nullptr);
+        for (const std::int32_t child : seg->children)
+            if (const auto* part = Layer().FindSegment(child))
+                for (const auto& p : part->primitives)
+                    if (p.text == "mm") unitAt.push_back(p.points.at(0));
+        ASSERT_EQ(unitAt.size(), 1u);
+        EXPECT_NEAR(unitAt[0].x, (arrows == 0 ? 36.0f : 31.0f) / 50 - 1, 1e-5);
+        EXPECT_NEAR(unitAt[0].y, 21.0f / 50 - 1, 1e-5);
+    }
 }
 
 TEST_F(WidgTest, PictureButtonLookAndTitledGap) {
