@@ -142,11 +142,14 @@ TEST_F(OfiDrawTest, BadCountsWriteNothing) {
         EXPECT_EQ(OFI_ofi_WriteDrawInfo('Q', pts, 502), 1);
     });
     EXPECT_TRUE(none.empty());
-    // Coordinates far outside 16 bits are held at its ends.
-    const double far[4] = {1e9, -1e9, 0, 0};
+    // Coordinates keep their 16 bits up to 65535 (the format drawing's corner);
+    // farther ones are held at -32768 and 65535.
+    const double far[8] = {1e9, -1e9, 59999.4, -32769, 32767.6, -1.2, 0, 0};
     KV_u02_Blocks().MDFIL.longFormPolylines = 1;
-    const Bytes clamped = written([&] { OFI_ofi_DrawLine(2, far); });
-    EXPECT_EQ(Bytes(clamped.begin() + 8, clamped.begin() + 12), (Bytes{0xFF, 0x7F, 0x00, 0x80}));
+    KV_u02_Blocks().MDFIL.originX = KV_u02_Blocks().MDFIL.originY = 0;
+    const Bytes clamped = written([&] { OFI_ofi_DrawLine(4, far); });
+    EXPECT_EQ(Bytes(clamped.begin() + 8, clamped.begin() + 24),
+              (Bytes{0xFF, 0xFF, 0x00, 0x80, 0x5F, 0xEA, 0x00, 0x80, 0x00, 0x80, 0x00, 0x00, 0, 0, 0, 0}));
 }
 
 TEST_F(OfiDrawTest, ScrambleIsAPermutationUndoneByItsInverse) {
