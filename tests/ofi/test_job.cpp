@@ -448,3 +448,141 @@ TEST_F(OfiJobTest, PlotWindowByKind) {
     OFI_ofi_SetPlotScale(0);
     EXPECT_NEAR(DISPCTX.vs.window[2], 7.0 - 2 * 3.14159265358979323846, 1e-12);
 }
+
+TEST_F(OfiJobTest, SheetRowsOfTheSheetTable) {
+    const Drawing d(1);
+    // The sheet table: the number of rows, then rows of 17 doubles (format
+    // flag, the plot area record, ...) with a 20-byte name at word 24.
+    std::vector<std::int32_t> table;
+    KV_u01_PutReal(table, 2);
+    const char* names[3] = {"ROW-ZERO", "ROW-ONE", "ROW-TWO"};
+    for (int r = 0; r < 3; ++r) {
+        std::vector<std::int32_t> row;
+        KV_u01_PutReal(row, r == 2 ? 1 : 0);
+        const double area[11] = {10.0 + r, 20.0 + r, r == 2 ? 0.0 : 2.0, 0.5, r == 2 ? 1e-8 : 3.0, 70, 90, 1, 2, 3, 4};
+        for (double v : area) KV_u01_PutReal(row, v);
+        char name[20];
+        std::memset(name, ' ', 20);
+        std::memcpy(name, names[r], std::strlen(names[r]));
+        for (int i = 0; i < 5; ++i) row.push_back(static_cast<std::int32_t>(le::u32(reinterpret_cast<std::uint8_t*>(name) + 4 * i)));
+        row.resize(34, 0);
+        table.insert(table.end(), row.begin(), row.end());
+    }
+    std::int32_t head[20] = {3300};
+    const int n = KV_u01_AddElement(1, head, table.data(), static_cast<int>(table.size()));
+    KV_u01_SetModelHeader(1, 3300, n);
+    C_mltmi_micrnt(1);
+    const struct { int row, used, format; double x, scale, note; const char* name; } cases[] = {
+        {2, 2, 1, 12, 1.0, 1.0, "ROW-TWO"},   // scales not above 1e-7 become 1
+        {1, 1, 0, 11, 2.0, 3.0, "ROW-ONE"},
+        {3, 0, 0, 10, 2.0, 3.0, "ROW-ZERO"},  // beyond the number of rows: row 0
+        {-1, 0, 0, 10, 2.0, 3.0, "ROW-ZERO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        std::int32_t format = -1;
+        double area[11] = {};
+        char name[20] = {};
+        EXPECT_EQ(OFI_ofi_ReadSheetEntry(c.row, &format, area, name), c.used);
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(area[0], c.x);
+        EXPECT_EQ(area[1], c.x + 10);
+        EXPECT_EQ(area[2], c.scale);
+        EXPECT_EQ(area[3], 0.5);
+        EXPECT_EQ(area[4], c.note);
+        EXPECT_EQ(area[5], 70);
+        EXPECT_EQ(area[6], 90);
+        EXPECT_EQ(area[10], 4);
+        std::string got(name, 20);
+        EXPECT_EQ(got.substr(0, got.find(' ')), c.name);
+    }
+    // A table shorter than its count says: row 0 stands in for the missing row.
+    const std::vector<std::int32_t> shortTable(table.begin(), table.begin() + 2 + 34 * 2);
+    std::vector<std::int32_t> count;
+    KV_u01_PutReal(count, 5);
+    std::vector<std::int32_t> t2 = shortTable;
+    t2[0] = count[0];
+    t2[1] = count[1];
+    const int m = KV_u01_AddElement(1, head, t2.data(), static_cast<int>(t2.size()));
+    KV_u01_SetModelHeader(1, 3300, m);
+    double area[11] = {};
+    std::int32_t format = -1;
+    EXPECT_EQ(OFI_ofi_ReadSheetEntry(4, &format, area, nullptr), 0);
+    EXPECT_EQ(area[0], 10);
+    EXPECT_EQ(OFI_ofi_ReadSheetEntry(1, &format, area, nullptr), 1);
+    EXPECT_EQ(area[0], 11);
+    // No sheet table: no row, nothing read.
+    KV_u01_AddModel(2);
+    C_mltmi_micrnt(2);
+    area[0] = -5;
+    EXPECT_EQ(OFI_ofi_ReadSheetEntry(1, &format, area, nullptr), 0);
+    EXPECT_EQ(area[0], -5);
+
+    // In a run the sheet's format flag announces the format drawing.
+    KV_u01_SetModelHeader(1, 3300, n);
+    d.add(2, {0, 1, 20, 10, 90}, 3);
+    registerDrawing("SHEETS", 1);
+    const std::string f = path("s.ofi");
+    entry(1, "SHEETS", f).sheetRow = 2;
+    ASSERT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    const Bytes b = readFile(f);
+    std::vector<Record> rs;
+    ASSERT_TRUE(walk(b, rs));
+    const auto a = std::find_if(rs.begin(), rs.end(), [](const Record& r) { return r.cls == '!' && r.code == 'A'; });
+    ASSERT_NE(a, rs.end());
+    EXPECT_EQ(le::u16(&b[a->payloadAt]), 1);
+    EXPECT_EQ(drawn(b), (std::vector<std::string>{"C 3", "D 2500 5000 6500 5000", "E"}));
+}
+
+TEST_F(OfiJobTest, TheCurrentModelIsPlottedAsItIs) {
+    const Drawing shown(4);
+    shown.add(2, {0, 1, 30, 10, 90}, 6);
+    registerDrawing("SHOWN", 4);
+    C_mltmi_miactv(4);
+    SharedBlocks& k = KV_u02_Blocks();
+    k.SCHCTL.currentModel = 1;
+    const std::string f = path("c.ofi");
+    ScheduleEntry& e = entry(1, "IGNORED", f);
+    e.formatFlag = 1;   // no format drawing in current-model mode without its switch
+    std::snprintf(e.formatDrawing, 21, "%-20s", "SHOWN");
+    ASSERT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    EXPECT_TRUE(KV_drm_Calls().empty());   // nothing opened, nothing closed
+    EXPECT_EQ(drawn(readFile(f)), (std::vector<std::string>{"C 6", "D 2500 4500 6500 4500", "E"}));
+
+    // Shown through overlay attributes: the model of the overlay state is
+    // activated for the plot and made current at the end; the traversal is set
+    // up and put back.
+    k.FKOVY2.word[BlockFKOVY2::kOverlayMode] = 1;
+    k.FKOVY2.word[BlockFKOVY2::kOverlayModel] = 4;
+    C_mltmi_miactv(9);
+    KV_u01_SetRecording(true);
+    ASSERT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    KV_u01_SetRecording(false);
+    EXPECT_TRUE(KV_drm_Calls().empty());
+    std::vector<std::string> calls;
+    for (const std::string& c : KV_u01_Calls())
+        if (c.rfind("C_mgoper_sttrvs", 0) == 0 || c.rfind("C_mltmi_mistrv", 0) == 0 || c.rfind("C_mltmi_mitrvs 2", 0) == 0 ||
+            c.rfind("C_mltmi_mi", 0) == 0)
+            calls.push_back(c);
+    // The walk of the renderer makes the shown model current (C_mgoper_sttrvs 6 ...).
+    const std::vector<std::string> walk = {"C_mgoper_sttrvs 1 2 3 4 5 6 7 0 1", "C_mltmi_mistrv 1",
+                                           "C_mltmi_mitrvs 2 0 1", "C_mltmi_miactv 4", "C_mltmi_miactv 4",
+                                           "C_mltmi_micrnt 4", "C_mgoper_sttrvs 6 1 2 3 4 5 0 0 1", "C_mltmi_micrnt 4"};
+    std::vector<std::string> want = walk;
+    want.insert(want.end(), {"C_mltmi_micrnt 4", "C_mltmi_mistrv 2", "C_mgoper_sttrvs 1 2 3 4 5 6 7 0 0"});
+    EXPECT_EQ(calls, want);
+    // With the colour word of COLR set the current model stays as the walk left it.
+    k.COLR.word224 = 1;
+    KV_u01_ClearCalls();
+    KV_u01_SetRecording(true);
+    ASSERT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    KV_u01_SetRecording(false);
+    calls.clear();
+    for (const std::string& c : KV_u01_Calls())
+        if (c.rfind("C_mgoper_sttrvs", 0) == 0 || c.rfind("C_mltmi_mistrv", 0) == 0 || c.rfind("C_mltmi_mitrvs 2", 0) == 0 ||
+            c.rfind("C_mltmi_mi", 0) == 0)
+            calls.push_back(c);
+    want = walk;
+    want.insert(want.end(), {"C_mltmi_mistrv 2", "C_mgoper_sttrvs 1 2 3 4 5 6 7 0 0"});
+    EXPECT_EQ(calls, want);
+}
