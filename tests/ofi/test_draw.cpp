@@ -275,6 +275,9 @@ TEST_F(OfiDrawTest, TheRendererWritesThroughTheseRecords) {
     const DispsvcPicture pic{0x11223344, 5, 6, 7, 8, 1.5, -2.0, 9, 0, palette, data, 3};
     EXPECT_EQ(written([&] { EXPECT_EQ(s.drawPicture(&pic), 0); }), images("picture_0"));
     EXPECT_EQ(s.drawPicture(nullptr), 1);
+    // A palette kind that needs a palette, without one: nothing written.
+    const DispsvcPicture bare{0x11223344, 5, 6, 7, 8, 1.5, -2.0, 9, 0, nullptr, data, 3};
+    EXPECT_TRUE(written([&] { EXPECT_EQ(s.drawPicture(&bare), 1); }).empty());
     SSR_services() = keep;
 }
 

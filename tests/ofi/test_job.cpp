@@ -442,6 +442,7 @@ TEST_F(OfiJobTest, PlotWindowByKind) {
         EXPECT_DOUBLE_EQ(f.offsetY, c.offset[1]);
         EXPECT_DOUBLE_EQ(DISPCTX.mmPixel, 50.0);
         EXPECT_DOUBLE_EQ(DISPCTX.upi, 25.4);
+        EXPECT_DOUBLE_EQ(KV_u02_Blocks().UNITS.upi, 25.4);
     }
     // An angle past a full turn is brought back by one turn.
     KV_u02_Blocks().DRMCM.area[3] = -7.0;
@@ -585,4 +586,45 @@ TEST_F(OfiJobTest, TheCurrentModelIsPlottedAsItIs) {
     want = walk;
     want.insert(want.end(), {"C_mltmi_mistrv 2", "C_mgoper_sttrvs 1 2 3 4 5 6 7 0 0"});
     EXPECT_EQ(calls, want);
+}
+
+TEST_F(OfiJobTest, TinyScalesAMissingFormatAndAFailedOverplot) {
+    const Drawing d(1), o(2);
+    d.add(2, {0, 1, 20, 10, 90}, 3);
+    o.add(2, {0, 1, 30, 10, 90}, 4);
+    // Plot and note scales not above 1e-7 are taken as 1: the image scales 1 x 1000.
+    KvDrawing k;
+    k.id = "TINY";
+    k.model = 1;
+    const double plot[11] = {50, 40, 5e-8, 0, 5e-8, 80, 100, 0, 0, 0, 0};
+    std::memcpy(k.plot, plot, sizeof plot);
+    KV_drm_Register(k);
+    registerDrawing("OVER", 2);
+    const std::string f = path("t.ofi");
+    ScheduleEntry& e = entry(1, "TINY", f);
+    // A format drawing that none of the three paths holds is left out.
+    e.formatFlag = 1;
+    std::snprintf(e.formatDrawing, 21, "%-20s", "NOWHERE");
+    ASSERT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    const Bytes b = readFile(f);
+    std::vector<Record> rs;
+    ASSERT_TRUE(walk(b, rs));
+    auto payload32 = [&](char code) {
+        for (const Record& r : rs)
+            if (r.cls == '!' && r.code == code) return static_cast<std::int64_t>(le::s32(&b[r.payloadAt]));
+        return std::int64_t{-1};
+    };
+    EXPECT_EQ(payload32('Z'), 1000);
+    EXPECT_EQ(payload32('0'), 1000);
+    EXPECT_EQ(drawn(b), (std::vector<std::string>{"C 3", "D 2500 5000 6500 5000", "E"}));
+    EXPECT_EQ(KV_drm_Calls(), (std::vector<std::string>{"open TINY                ", "close 1"}));
+
+    // An overplot whose values cannot be read ends the run with 23 and is closed.
+    e.formatFlag = 0;
+    e.overplots = 1;
+    std::snprintf(e.overplot[0], 21, "%-20s", "OVER");
+    KV_drm_Find("OVER")->attributeResult = 1;
+    EXPECT_EQ(OFI_ofi_MakeOfiFile(), 23);
+    EXPECT_EQ(readFile(f), b);   // the file of the first run stays as it was
+    EXPECT_EQ(KV_drm_Calls().back(), "close 2");
 }
