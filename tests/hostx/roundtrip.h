@@ -104,8 +104,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         resetDrawingState();
-        HX_job_Reset();
-        StyleTable.clear();
+        resetExchangeState();
         DSP_colour_Reset(0);
         const std::string dir = std::string(KV_SOURCE_DIR) + "/data/hostx/";
         HX_code_ReadTableFile(dir + kPcToHostFile, CODETABLES.toHost.one, &CODETABLES.toHost.two);
@@ -122,9 +121,24 @@ protected:
     }
     void TearDown() override {
         ExchangeRunMode = 0;
-        HX_job_Reset();
+        resetExchangeState();
         resetDrawingState();
         StoreTest::TearDown();
+    }
+    // The exchange's own blocks: the job's, the export's element state (the
+    // level its records are written at), the run, the import's member and
+    // options, the record buffer and its walk.
+    static void resetExchangeState() {
+        HX_job_Reset();
+        StyleTable.clear();
+        HX_exp_ResetElementState();
+        HXRUN = ExportRun{};
+        HX_imp_ClearMember();
+        IMPSTATE.log = {};
+        IMPOPTIONS = ImportOptions{};
+        HX_rec_FreeBuffer();
+        RECWALK = {};
+        HxTwoByteConversion = true;
     }
     // Stores an element with exact attributes (colour 0 unless given).
     ElementHandle store(std::int16_t type, std::int16_t subtype, std::int16_t style, std::vector<float> payload,
