@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+#include "store/cgeom.h"
+#include "store/curve.h"
+
 namespace {
 
 using namespace writers;
@@ -173,6 +176,64 @@ TEST_F(Resampled, AClosedCurveKeepsAllItsPieces) {
     // The ninth piece starts at the end of the first segment (4, 4).
     EXPECT_NEAR(HX_real_FromHost(HX_rec_GetWord(kHxRecordsStart + 5 + 5 * 9)), 4, 1e-5);
     EXPECT_NEAR(HX_real_FromHost(HX_rec_GetWord(kHxRecordsStart + 6 + 5 * 9)), 4, 1e-5);
+}
+
+// A part of the straight re-sampled curve from (1, 0.2) to (1, 0.7), that
+// is from (1.8, 0) to (6.3, 0): on the nine pieces it runs from piece 2 at
+// 0.8 to piece 7 at 0.3 (weights 1). Its record {2, 0.8, 7, 0.3, the base's
+// position, the offset 0.5}, class 7.
+TEST_F(Resampled, APartIsWrittenOnThePiecesOfItsBase) {
+    const ElementHandle base = store(15, 4, 0, {1, 0, 1, 1, 0, 0, 9, 0, 1, 0, 1, 0, 9, 0, 9, 0, 0});
+    const ElementHandle part = store(15, 2, 0, {1, 0.2f, 1, 0.7f, 0.5f, std::bit_cast<float>(std::uint32_t{base.number})});
+    Status err = 0;
+    MS_curve_AddDependent(part, err);
+    ASSERT_EQ(err, 0);
+    const auto rs = exported(2110);
+    const auto k = having(rs, [](const rt::Record& r) { return r.kind() == 12; });
+    ASSERT_EQ(k.size(), 2u) << rt::dump(rs);
+    // The base: the part count 1 in its last word.
+    ASSERT_EQ(k[0]->words.size(), 1u + 54u);
+    EXPECT_EQ(k[0]->words.back(), host(1.0f));
+    const rt::Record& p = *k[1];
+    ASSERT_EQ(p.words.size(), 7u) << words(p);
+    EXPECT_EQ(p.cls(), 7);
+    const float want[4] = {2, 0.8f, 7, 0.3f};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(HX_real_FromHost(p.words[1 + std::size_t(i)]), want[i], 1e-3) << i;
+    // The base's record position: the first record stands at word 128.
+    EXPECT_EQ(p.words[5], static_cast<std::uint32_t>(k[0]->at - rs[0].at + kHxRecordsStart));
+    EXPECT_EQ(p.words[6], host(0.5f));
+}
+
+// The offset curve of a circle (a conic arc of radius 5 about (10, 10), a
+// part of it at the offset 1) is re-sampled: every knot of its record lies
+// on one circle about the centre, of radius 5 + 1 or 5 - 1.
+TEST_F(Resampled, AConicsOffsetCurveLiesOnTheOffsetCircle) {
+    const float circle[8] = {10, 10, 5, 0, 0, 5, 0, 6.2831855f};
+    ElementHandle conic{};
+    Status err = 0;
+    CON_geom_StoreCurve(circle, conic, err);
+    ASSERT_EQ(err, 0);
+    const ElementHandle part = store(15, 2, 0, {1, 0, 4, 1, 1.0f, std::bit_cast<float>(std::uint32_t{conic.number})});
+    MS_curve_AddDependent(part, err);
+    ASSERT_EQ(err, 0);
+    const auto rs = exported(2110);
+    const auto c = having(rs, [](const rt::Record& r) { return r.kind() == 4; });
+    ASSERT_EQ(c.size(), 1u) << rt::dump(rs);
+    // The conic: centre, |U|, the angles, U and V.
+    const float conicWant[9] = {10, 10, 5, 0, 6.2831855f, 5, 0, 0, 5};
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(HX_real_FromHost(c[0]->words[1 + std::size_t(i)]), conicWant[i], 1e-4) << i;
+    const auto k = having(rs, [](const rt::Record& r) { return r.kind() == 12; });
+    ASSERT_EQ(k.size(), 1u) << rt::dump(rs);
+    const auto& w = k[0]->words;
+    const std::size_t s = (w.size() - 1 - 9) / 5;
+    ASSERT_EQ(w.size(), 1 + 5 * s + 9);
+    EXPECT_EQ(s, 36u);   // four quarters at nine steps
+    auto at = [&](std::size_t i) { return double{HX_real_FromHost(w[1 + i])}; };
+    const double r0 = std::hypot(at(4) - 10, at(5) - 10);
+    EXPECT_TRUE(std::fabs(r0 - 6) < 1e-3 || std::fabs(r0 - 4) < 1e-3) << r0;
+    for (std::size_t j = 0; j <= s; ++j)
+        EXPECT_NEAR(std::hypot(at(4 + 5 * j) - 10, at(5 + 5 * j) - 10), r0, 1e-3) << j;
+    EXPECT_EQ(w.back(), 0u);   // an offset curve of a conic carries no part count
 }
 
 }  // namespace
