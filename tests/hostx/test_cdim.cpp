@@ -162,4 +162,65 @@ TEST_F(Compact, FlagsCountAndTheShiftedTextPoint) {
     EXPECT_EQ(next, kHxRecordsStart);
 }
 
+// The value text for the host: marks translated, the flag and count bytes
+// after it; host code through the shipped tables (digits F0-F9, '.' 4B,
+// ',' 6B, blank 40).
+TEST_F(Compact, ValueTexts) {
+    const std::uint8_t marker = static_cast<std::uint8_t>(HX_code_ToHostByte(255));
+    struct Case {
+        const char* what;
+        std::int16_t sub;
+        int release;
+        std::string text;
+        bool negative;
+        int n;                             // the words of the text up to the count byte
+        std::vector<std::uint8_t> bytes;   // the text, flag and count bytes, then host blanks
+    };
+    const Case cases[] = {
+        {"plain", 2, 1920, "12.5  ", false, 2, {0xF1, 0xF2, 0x4B, 0xF5, 0x00, 0x00, 0x40, 0x40}},
+        {"degrees and minutes", 7, 1920, "45!30'", false, 2, {0xF4, 0xF5, 0x6B, 0x40, 0xF3, 0xF0, 0x00, 0x00}},
+        {"and seconds", 7, 1920, "45!30'15\"", false, 3,
+         {0xF4, 0xF5, 0x6B, 0x40, 0xF3, 0xF0, 0x6B, 0x40, 0xF1, 0xF5, 0x00, 0x00}},
+        {"degrees negative: no blanks", 7, 1920, "45!30'", true, 2, {0xF4, 0xF5, 0x6B, 0xF3, 0xF0, 0x10, 0x00, 0x40}},
+        {"a marker before a digit below 2100", 2, 1920, std::string("40\xFF" "0.1", 6), false, 2,
+         {0xF4, 0xF0, 0x00, 0xF0, 0x4B, 0xF1, 0x00, 0x00}},
+        {"a marker before a sign below 2100", 2, 1920, std::string("40\xFF+1", 5), false, 2,
+         {0xF4, 0xF0, 0x4E, 0xF1, 0x00, 0x00, 0x40, 0x40}},
+        {"the marker itself from 2100", 2, 2110, std::string("40\xFF+1", 5), false, 2,
+         {0xF4, 0xF0, marker, 0x4E, 0xF1, 0x00, 0x00, 0x40}},
+        {"a negative value's markers are blanks", 2, 2110, std::string("40\xFF+1", 5), true, 2,
+         {0xF4, 0xF0, 0x40, 0x4E, 0xF1, 0x10, 0x00, 0x40}},
+        {"no marker in angles", 7, 2110, std::string("45!\xFF" "1", 5), false, 2, {0xF4, 0xF5, 0x6B, 0x40, 0xF1, 0x00, 0x00, 0x40}},
+        {"zero characters are dropped", 2, 1920, std::string("4\0" "0", 3), false, 1, {0xF4, 0xF0, 0x00, 0x00, 0x40, 0x40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostReleaseLevel = static_cast<std::int16_t>(c.release);
+        std::uint32_t w[30];
+        int n = -1;
+        HX_exp_CompactValueText(c.sub, reinterpret_cast<const std::uint8_t*>(c.text.data()), static_cast<int>(c.text.size()),
+                                false, false, false, c.negative, 0, w, n);
+        // n covers the text and the bytes up to the count byte.
+        EXPECT_EQ(n, c.n);
+        std::vector<std::uint8_t> got;
+        for (int i = 0; i < 30; ++i)
+            for (int b = 0; b < 4; ++b) got.push_back(static_cast<std::uint8_t>(w[i] >> (24 - 8 * b)));
+        std::vector<std::uint8_t> want = c.bytes;
+        want.resize(120, 0x40);
+        EXPECT_EQ(got, want);
+    }
+    // A double-byte text: the pad {20, 0} before the flag and count bytes.
+    HostReleaseLevel = 1920;
+    const std::uint8_t wide[4] = {'4', 0, '0', 0};
+    std::uint32_t w[30];
+    int n = 0;
+    HX_exp_CompactValueText(2, wide, 2, true, true, false, false, 7, w, n);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(w[0], 0xF4F02000u);
+    EXPECT_EQ(w[1], 0x01074040u);
+    EXPECT_EQ(w[2], 0x40404040u);
+    EXPECT_EQ(HX_exp_MakeChar(0, true), (std::vector<std::uint8_t>{0, 0}));
+    EXPECT_EQ(HX_exp_MakeChar(255, false), (std::vector<std::uint8_t>{255}));
+}
+
 }  // namespace
