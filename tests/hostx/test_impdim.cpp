@@ -256,3 +256,297 @@ TEST_F(DimensionImport, AFreeFormCircleTakesItsAttributeRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Compact dimensions (kind 13) read back: the record of a class, its values
+// as host reals and its text words, built into a dimension whose members
+// are compared with the geometry the values give. The terminator length,
+// the extension overshoot and the gap code are the drafting settings' as
+// the import leaves them; the text box the note's, widened by the margin
+// (the note's width less its gap).
+class CompactImport : public DimensionImport {
+protected:
+    void SetUp() override {
+        DimensionImport::SetUp();
+        keep_ = DEFAULTS;
+    }
+    void TearDown() override {
+        DEFAULTS = keep_;
+        DimensionImport::TearDown();
+    }
+    static std::vector<std::uint32_t> compact(int cls, std::initializer_list<double> values,
+                                              std::initializer_list<std::uint32_t> text, std::initializer_list<double> after = {}) {
+        std::vector<std::uint32_t> w = {header(cls, 13, static_cast<int>(1 + values.size() + text.size() + after.size()), 0, 1)};
+        for (double v : values) w.push_back(host(v));
+        w.insert(w.end(), text.begin(), text.end());
+        for (double v : after) w.push_back(host(v));
+        return w;
+    }
+    // The imported dimension of type 3016 and its members by type and subtype.
+    struct Built {
+        Made dim, value, note;
+        std::vector<Made> lines;   // in member order
+        const Made* line(std::int16_t role) const {
+            for (const Made& m : lines)
+                if (m.subtype == role) return &m;
+            return nullptr;
+        }
+    };
+    Built built() const {
+        Built b;
+        const auto dims = made(3016);
+        EXPECT_EQ(dims.size(), 1u);
+        if (dims.empty()) return b;
+        b.dim = dims[0];
+        for (const Made& m : members(dims[0])) {
+            if (m.type == 3009) b.value = m;
+            else if (m.type == 1000) b.note = m;
+            else b.lines.push_back(m);
+        }
+        return b;
+    }
+    static void expectValues(const Made& value, const std::vector<double>& want) {
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(value.real(i), want[i], 1e-4) << "value word " << i;
+    }
+    // The note's box along x, widened by its margin: width less gap.
+    static std::pair<double, double> box(const Made& note) {
+        float pos[2] = {};
+        std::uint32_t style[kNoteStyleValues] = {};
+        std::int16_t n = 0;
+        std::uint8_t text[2 * kNoteMaxChars + 4] = {};
+        Status err = 0;
+        MS_note_FormatText(pos, style, n, text, note.h, err);
+        const double margin = std::bit_cast<float>(style[1]) - std::bit_cast<float>(style[2]);
+        const auto [l, r] = boxAlong(note);
+        return {l - margin, r + margin};
+    }
+    // The note's width and gap.
+    static double pitch(const Made& note) {
+        float pos[2] = {};
+        std::uint32_t style[kNoteStyleValues] = {};
+        std::int16_t n = 0;
+        std::uint8_t text[2 * kNoteMaxChars + 4] = {};
+        Status err = 0;
+        MS_note_FormatText(pos, style, n, text, note.h, err);
+        return std::bit_cast<float>(style[1]) + std::bit_cast<float>(style[2]);
+    }
+    static double over() { return DEFAULTS.dim_overshoot_length; }
+    DefaultsRecord keep_;
+};
+
+// Class 0 (normal (0, 1): subtype 1): the line through the text point
+// (20, 12), the measured points (0, 0) and (40, 2) at its parameters 0 and
+// 40; the text "40" with the control bytes 0 0 inside: halves from each end
+// to the box, terminators inside; the extension lines from the measured
+// points to the line and on by the overshoot; the value 40.
+TEST_F(CompactImport, ALinearDimensionAroundItsText) {
+    EXPECT_EQ(importWith(compact(0, {0, 1, 0, 0, 40, 2, 20, 12}, {0xF4F00000u})), 0);
+    const Built b = built();
+    EXPECT_EQ(b.dim.subtype, 1);
+    ASSERT_EQ(b.lines.size(), 4u);
+    const auto [left, right] = box(b.note);
+    ASSERT_GT(left, 3 * DEFAULTS.triangle_width);
+    ASSERT_LT(right, 40 - 3 * DEFAULTS.triangle_width);
+    expectLine(*b.line(1), 1, {0, 1, 12, 0, left}, 1, 0);
+    EXPECT_EQ(b.line(1)->attr[3], 1);
+    expectLine(*b.line(6), 6, {0, 1, 12, right, 40}, 0, 1);
+    EXPECT_EQ(b.line(6)->attr[3], 1);
+    expectLine(*b.line(2), 2, {-1, 0, 0, 0, 12 + over()}, DEFAULTS.gap_code, 0);
+    expectLine(*b.line(3), 3, {-1, 0, -40, 2, 12 + over()}, DEFAULTS.gap_code, 0);
+    EXPECT_EQ(b.line(2)->attr[5], 0);
+    EXPECT_EQ(b.line(3)->attr[5], 0);
+    expectValues(b.value, {40, 0, 0, 40});
+    // The note at the text point; the numeric part between zero characters.
+    EXPECT_NEAR(b.note.real(2), 20, 1e-4);
+    EXPECT_NEAR(b.note.real(3), 12, 1e-4);
+}
+
+// The text beyond an end: the value is still the measured 40, the range
+// the measured one; the first half keeps the line, the second joins it to
+// the box.
+TEST_F(CompactImport, ALinearDimensionWithItsTextOutside) {
+    for (double tx : {50.0, -20.0}) {
+        SCOPED_TRACE(tx);
+        EXPECT_EQ(importWith(compact(0, {0, 1, 0, 0, 40, 2, tx, 12}, {0xF4F00000u})), 0);
+        const Built b = built();
+        ASSERT_EQ(b.lines.size(), 4u);
+        const auto [left, right] = box(b.note);
+        expectLine(*b.line(1), 1, {0, 1, 12, 0, 40}, 1, 1);
+        if (tx > 0) expectLine(*b.line(6), 6, {0, 1, 12, 40, left}, 0, 0);
+        else expectLine(*b.line(6), 6, {0, 1, 12, right, 0}, 0, 0);
+        expectValues(b.value, {40, 0, 0, 40});
+    }
+}
+
+// A text without control bytes hides both extension lines; the flag 0x10
+// negates the value and keeps the text as it came; a shift count of 2
+// moves the note right by twice its width and gap.
+TEST_F(CompactImport, TextFlagsAndTheShift) {
+    EXPECT_EQ(importWith(compact(0, {0, 1, 0, 0, 40, 2, 20, 12}, {0xF4F04040u})), 0);
+    Built b = built();
+    ASSERT_EQ(b.lines.size(), 4u);
+    EXPECT_EQ(b.line(2)->attr[5], 127);
+    EXPECT_EQ(b.line(3)->attr[5], 127);
+    expectValues(b.value, {40});
+
+    EXPECT_EQ(importWith(compact(0, {0, 1, 0, 0, 40, 2, 20, 12}, {0xF4F01100u})), 0);
+    b = built();
+    expectValues(b.value, {-40});
+    EXPECT_EQ(b.line(2)->attr[5], 127);   // bit 0 only
+    EXPECT_EQ(b.line(3)->attr[5], 0);
+
+    EXPECT_EQ(importWith(compact(0, {0, 1, 0, 0, 40, 2, 20, 12}, {0xF4F00202u})), 0);
+    b = built();
+    expectValues(b.value, {40, 2});
+    EXPECT_EQ(b.line(2)->attr[5], 0);
+    EXPECT_EQ(b.line(3)->attr[5], 127);
+    EXPECT_NEAR(b.note.real(2), 20 + 2 * pitch(b.note), 1e-4);
+}
+
+// Ordinate (class 0 with its measured point twice): the direction (0, 1)
+// across the view's x axis gives subtype 10, (1, 0) subtype 9. The line
+// x = 8 through the text point (8, 20) runs from the text's box to the
+// measured point's foot (8, 0); one extension line from (5, 0) to it; the
+// value the distance from that foot to the text point's, 20.
+TEST_F(CompactImport, OrdinateForms) {
+    EXPECT_EQ(importWith(compact(0, {5, 0, 5, 0, 0, 1, 8, 20}, {0xF2F00000u})), 0);
+    Built b = built();
+    EXPECT_EQ(b.dim.subtype, 10);
+    ASSERT_EQ(b.lines.size(), 2u);
+    // Normal (-1, 0) oriented to (1, 0): the point of parameter t is (8, -t).
+    expectLine(*b.line(1), 1, {1, 0, 8, -20, 0}, 0, 1);
+    EXPECT_EQ(b.line(1)->attr[3], 1);
+    expectLine(*b.line(2), 2, {0, 1, 0, 5, 8 + over()}, DEFAULTS.gap_code, 0);
+    expectValues(b.value, {20, 0, -20, 0});
+
+    // Along x: the line y = 3 through the text point (30, 3) from (5, 3) to the box's left side.
+    EXPECT_EQ(importWith(compact(0, {5, 0, 5, 0, 1, 0, 30, 3}, {0xF2F50000u})), 0);
+    b = built();
+    EXPECT_EQ(b.dim.subtype, 9);
+    ASSERT_EQ(b.lines.size(), 2u);
+    const auto [left, right] = box(b.note);
+    // Oriented: the point of parameter t is (-t, 3).
+    expectLine(*b.line(1), 1, {0, -1, -3, -left, -5}, 0, 1);
+    expectLine(*b.line(2), 2, {-1, 0, -5, 0, 3 + over()}, DEFAULTS.gap_code, 0);
+    expectValues(b.value, {25, 0, -left, -5});
+    (void)right;
+}
+
+// Radius (class 3): the line from the centre towards the text (reversed
+// with the first extension flag), the text beyond its end; a radius of 0
+// stores the note, then nothing.
+TEST_F(CompactImport, RadiusDimensions) {
+    EXPECT_EQ(importWith(compact(3, {0, 0, 5, 8, 0}, {0xF5000000u})), 0);
+    Built b = built();
+    EXPECT_EQ(b.dim.subtype, 5);
+    ASSERT_EQ(b.lines.size(), 2u);
+    auto [left, right] = box(b.note);
+    expectLine(*b.line(1), 1, {0, 1, 0, 0, 5}, 0, 1);
+    expectLine(*b.line(6), 6, {0, 1, 0, 5, left}, 0, 0);
+    expectValues(b.value, {5, 0, 0, 5});
+    // The first extension flag: from the centre away from the text (the
+    // point of parameter t is (-t, 0)).
+    EXPECT_EQ(importWith(compact(3, {0, 0, 5, 8, 0}, {0xF5000100u})), 0);
+    b = built();
+    ASSERT_EQ(b.lines.size(), 2u);
+    expectLine(*b.line(1), 1, {0, -1, 0, 0, 5}, 0, 1);
+    expectValues(b.value, {5, 0, 0, 5});
+    // A diameter through the centre towards the text: from (5, 0) to (-5, 0).
+    EXPECT_EQ(importWith(compact(4, {0, 0, 5, 8, 0}, {0xF1F00000u})), 0);
+    b = built();
+    EXPECT_EQ(b.dim.subtype, 6);
+    ASSERT_EQ(b.lines.size(), 2u);
+    expectLine(*b.line(1), 1, {0, -1, 0, -5, 5}, 1, 1);
+    expectValues(b.value, {10, 0, -5, 5});
+    // Radius 0: the note only, no dimension.
+    EXPECT_EQ(importWith(compact(3, {0, 0, 0, 8, 0}, {0xF5000000u})), 1);
+    EXPECT_TRUE(made(3016).empty());
+    EXPECT_EQ(made(1000).size(), 1u);
+    (void)right;
+}
+
+// Angular (class 2): the legs of normals (0, 1) and (-1, 0) at the vertex
+// (1, 2): the arc of radius 40 from 0 to a quarter turn, split around the
+// text's box; both legs hidden, on by the overshoot; the value the angle.
+TEST_F(CompactImport, AnAngularDimension) {
+    const double quarter = kPi / 2, r = 40, c = std::cos(kPi / 4) * r;
+    EXPECT_EQ(importWith(compact(2, {0, 1, -1, 0, 1, 2, 1 + c, 2 + c, r, quarter}, {0xF9F00000u})), 0);
+    Built b = built();
+    EXPECT_EQ(b.dim.subtype, 7);
+    ASSERT_EQ(b.lines.size(), 4u);
+    for (std::int16_t role : {1, 6}) {
+        const Made* a = b.line(role);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->type, 3);
+        EXPECT_NEAR(a->real(0), 1, 1e-5);
+        EXPECT_NEAR(a->real(1), 2, 1e-5);
+        EXPECT_NEAR(a->real(2), r, 1e-5);
+    }
+    // The halves end and start where the circle crosses the box (its sides
+    // from the note's frame, widened by the margin).
+    float edges[4][5];
+    float pos[2] = {};
+    std::uint32_t style[kNoteStyleValues] = {};
+    std::int16_t n = 0;
+    std::uint8_t text[2 * kNoteMaxChars + 4] = {};
+    Status err = 0;
+    MS_note_FormatText(pos, style, n, text, b.note.h, err);
+    HX_imp_TextFrame(b.note.h, edges, std::bit_cast<float>(style[1]) - std::bit_cast<float>(style[2]));
+    float lo[2], hi[2];
+    HX_geom_LinePoint(edges[0][3], edges[0], lo);   // the bottom's left end
+    HX_geom_LinePoint(edges[1][4], edges[1], hi);   // the top's right end
+    std::vector<double> crossings;
+    for (double y : {double(lo[1]), double(hi[1])}) {   // bottom and top
+        const double d = r * r - (y - 2) * (y - 2);
+        if (d < 0) continue;
+        for (double x : {1 + std::sqrt(d), 1 - std::sqrt(d)})
+            if (x >= lo[0] - 1e-4 && x <= hi[0] + 1e-4) crossings.push_back(std::atan2(y - 2, x - 1));
+    }
+    for (double x : {double(lo[0]), double(hi[0])}) {   // left and right
+        const double d = r * r - (x - 1) * (x - 1);
+        if (d < 0) continue;
+        for (double y : {2 + std::sqrt(d), 2 - std::sqrt(d)})
+            if (y >= lo[1] - 1e-4 && y <= hi[1] + 1e-4) crossings.push_back(std::atan2(y - 2, x - 1));
+    }
+    ASSERT_GE(crossings.size(), 2u);
+    std::sort(crossings.begin(), crossings.end());
+    EXPECT_NEAR(b.line(1)->real(3), 0, 1e-5);
+    EXPECT_NEAR(b.line(1)->real(4), crossings.front(), 1e-4);
+    EXPECT_NEAR(b.line(6)->real(3), crossings.back(), 1e-4);
+    EXPECT_NEAR(b.line(6)->real(4), quarter, 1e-5);
+    EXPECT_EQ(b.line(1)->attr[6], 1);
+    EXPECT_EQ(b.line(6)->attr[7], 1);
+    // The note at the text point.
+    EXPECT_NEAR(b.note.real(2), 1 + c, 1e-4);
+    EXPECT_NEAR(b.note.real(3), 2 + c, 1e-4);
+    // The legs from the vertex to the arc's ends, hidden, on by the overshoot.
+    expectLine(*b.line(2), 2, {0, 1, 2, 1, 1 + r + over()}, DEFAULTS.gap_code, 0);
+    expectLine(*b.line(3), 3, {-1, 0, -1, 2, 2 + r + over()}, DEFAULTS.gap_code, 0);
+    EXPECT_EQ(b.line(2)->attr[5], 127);
+    EXPECT_EQ(b.line(3)->attr[5], 127);
+    expectValues(b.value, {quarter, 0, 0, quarter});
+}
+
+// Arc length (class 5): the measured arc of radius 6 (the last value)
+// inside the dimension arc of radius 10; the extension lines from radius 6
+// to 10 (and on), the value the span times 6.
+TEST_F(CompactImport, AnArcLengthDimension) {
+    const double quarter = kPi / 2;
+    EXPECT_EQ(importWith(compact(5, {0, 1, -1, 0, 0, 0, 7.07, 7.07, 10, quarter}, {0xF9F40000u}, {6})), 0);
+    Built b = built();
+    EXPECT_EQ(b.dim.subtype, 8);
+    ASSERT_EQ(b.lines.size(), 4u);
+    // (V1, -V0) = (1, 0): from (6, 0) to (10, 0); (V3, -V2) = (0, 1): from (0, 6) to (0, 10).
+    expectLine(*b.line(2), 2, {0, 1, 0, 6, 10 + over()}, DEFAULTS.gap_code, 0);
+    expectLine(*b.line(3), 3, {-1, 0, 0, 6, 10 + over()}, DEFAULTS.gap_code, 0);
+    expectValues(b.value, {quarter * 6, 0, 0, quarter});
+    EXPECT_NEAR(b.note.real(2), 7.07, 1e-4);   // the note at the text point
+    EXPECT_NEAR(b.note.real(3), 7.07, 1e-4);
+    // The last value equal to the radius: measured at 10 less the overshoot.
+    EXPECT_EQ(importWith(compact(5, {0, 1, -1, 0, 0, 0, 7.07, 7.07, 10, quarter}, {0xF9F40000u}, {10})), 0);
+    b = built();
+    expectValues(b.value, {quarter * (10 - over())});
+}
+
+}  // namespace
