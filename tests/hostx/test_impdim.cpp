@@ -550,3 +550,300 @@ TEST_F(CompactImport, AnArcLengthDimension) {
 }
 
 }  // namespace
+
+namespace {
+
+// The decision of a dimension head's form and kind: type, subtype, member
+// count, tolerance text and class (3015 -> 2, 3016 -> 1, 3019 -> 3, 3020 ->
+// 5, 3021 -> 6); a refused pair books warning 2 and gives status 1.
+class DimensionDecision : public rt::RoundTrip {
+protected:
+    void SetUp() override {
+        RoundTrip::SetUp();
+        ASSERT_EQ(HX_rec_AllocBuffer(400), 0);
+    }
+    // The head at word 200 with the direction (dx, dy) in its reals 8 and 9.
+    static std::int32_t head(double dx, double dy) {
+        HX_rec_PutWord(200 + 9, edges::host(dx));
+        HX_rec_PutWord(200 + 10, edges::host(dy));
+        return 200;
+    }
+};
+
+TEST_F(DimensionDecision, TheTableOfFormsAndKinds) {
+    struct Want { std::int16_t form, kind, type, subtype, members; bool tol; };
+    const Want taken[] = {
+        {1, 0, 3015, 1, 3, false},  {4, 1, 3021, 4, 3, false},  {3, 5, 3019, 3, 3, false},  {5, 0, 3015, 5, 3, false},
+        {6, 5, 3019, 6, 3, false},  {5, 8, 3016, 5, 7, false},  {6, 8, 3016, 6, 7, false},  {7, 0, 3015, 7, 3, false},
+        {7, 3, 3016, 7, 7, true},   {7, 5, 3019, 7, 3, false},  {8, 0, 3015, 8, 3, false},  {8, 3, 3021, 8, 5, false},
+        {8, 5, 3019, 8, 3, false},  {9, 0, 3019, 9, 3, false},  {10, 6, 3019, 10, 3, false}, {9, 4, 3015, 9, 3, false},
+        {11, 0, 3015, 11, 3, false}, {11, 1, 3021, 11, 3, false}, {11, 5, 3019, 11, 3, false}, {11, 8, 3016, 11, 3, false},
+        {12, 2, 3020, 25, 6, true}, {13, 2, 3020, 26, 6, true}, {14, 1, 3021, 9, 5, false}, {14, 3, 3020, 9, 5, false},
+        {14, 8, 3016, 9, 5, false}, {15, 1, 3021, 10, 5, false}, {15, 3, 3020, 10, 5, false}, {15, 8, 3016, 10, 5, false},
+        {17, 2, 3020, 27, 5, false}, {19, 3, 3020, 4, 5, false}, {19, 8, 3016, 4, 7, false}, {20, 3, 3016, 8, 9, false},
+        {21, 3, 3020, 7, 5, false}, {22, 3, 3020, 8, 5, false},
+    };
+    for (const Want& w : taken) {
+        SCOPED_TRACE(std::to_string(w.form) + "/" + std::to_string(w.kind));
+        IMPSTATE.tolText = !w.tol;
+        IMPSTATE.log.warnings = 0;
+        std::int16_t st = 9;
+        HX_imp_DimensionType(w.form, head(1, 0), w.kind, st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(IMPSTATE.dimType, w.type);
+        EXPECT_EQ(IMPSTATE.dimSubtype, w.subtype);
+        EXPECT_EQ(IMPSTATE.dimMembers, w.members);
+        EXPECT_EQ(IMPSTATE.tolText, w.tol);
+        const std::int16_t cls = w.type == 3015 ? 2 : w.type == 3019 ? 3 : w.type == 3020 ? 5 : w.type == 3021 ? 6 : 1;
+        EXPECT_EQ(IMPSTATE.dimClass, cls);
+        EXPECT_EQ(IMPSTATE.log.warnings, 0u);
+    }
+    // Every pair the table leaves empty is refused.
+    const std::pair<std::int16_t, std::int16_t> refused[] = {
+        {1, 2}, {2, 3}, {3, 4}, {4, 6}, {4, 8}, {5, 1}, {6, 3}, {7, 1}, {7, 8}, {8, 8}, {9, 1}, {10, 5}, {11, 2},
+        {12, 0}, {12, 3}, {13, 1}, {14, 0}, {14, 2}, {15, 5}, {16, 0}, {16, 8}, {17, 3}, {19, 0}, {20, 8}, {21, 2}, {22, 8},
+    };
+    for (const auto& [f, k] : refused) {
+        SCOPED_TRACE(std::to_string(f) + "/" + std::to_string(k));
+        IMPSTATE.dimType = 1;
+        IMPSTATE.log.warnings = 0;
+        std::int16_t st = 0;
+        HX_imp_DimensionType(f, head(1, 0), k, st);
+        EXPECT_EQ(st, 1);
+        EXPECT_EQ(IMPSTATE.log.warnings, 0x4000u);   // warning 2
+        EXPECT_EQ(IMPSTATE.dimType, 1);              // nothing decided
+    }
+}
+
+// Forms 16 and 18 take their subtype from the direction of reals 8 and 9
+// against the view's x axis: parallel, perpendicular, oblique.
+TEST_F(DimensionDecision, OrientationForms) {
+    const struct { std::int16_t form, kind; double dx, dy; std::int16_t type, subtype, members; } cases[] = {
+        {16, 2, 1, 0, 3020, 28, 5}, {16, 2, 0, 1, 3020, 30, 5}, {16, 2, 0.6, 0.8, 3020, 29, 5},
+        {16, 3, -1, 0, 3020, 2, 5}, {16, 3, 0, -1, 3020, 1, 5}, {16, 3, 0.8, 0.6, 3020, 3, 5},
+        {18, 8, 1, 0, 3016, 2, 9},  {18, 8, 0, 1, 3016, 1, 9},  {18, 8, 0.6, -0.8, 3016, 3, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.form) + "/" + std::to_string(c.kind) + " " + std::to_string(c.dx));
+        std::int16_t st = 9;
+        HX_imp_DimensionType(c.form, head(c.dx, c.dy), c.kind, st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(IMPSTATE.dimType, c.type);
+        EXPECT_EQ(IMPSTATE.dimSubtype, c.subtype);
+        EXPECT_EQ(IMPSTATE.dimMembers, c.members);
+    }
+    // Form 18 of another kind, and a form outside 1..22, keep the last subtype.
+    IMPSTATE.dimSubtype = 6;
+    std::int16_t st = 9;
+    HX_imp_DimensionType(18, head(1, 0), 2, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(IMPSTATE.dimType, 3015);
+    EXPECT_EQ(IMPSTATE.dimSubtype, 6);
+    EXPECT_EQ(IMPSTATE.dimMembers, 3);
+    HX_imp_DimensionType(23, head(1, 0), 0, st);
+    EXPECT_EQ(IMPSTATE.dimSubtype, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The part records of a dimension with part records, by the rules of their
+// codes and of the dimension's subtype category.
+class DimensionPartRules : public DimensionImport {
+protected:
+    // A part as part() lays it out, with its changed bit and class given.
+    static std::vector<std::uint32_t> partOf(int code, const Line& v, int start, int end, int changed, int cls,
+                                             const std::vector<std::uint32_t>& extra = {}, int byte2 = 0) {
+        std::vector<std::uint32_t> w = {header(cls, 2, 7 + static_cast<int>(extra.size()), code, changed)};
+        for (double x : v) w.push_back(host(x));
+        w.push_back(static_cast<std::uint32_t>(start) << 24 | static_cast<std::uint32_t>(end) << 16 |
+                    static_cast<std::uint32_t>(byte2) << 8);
+        w.insert(w.end(), extra.begin(), extra.end());
+        return w;
+    }
+    // A dimension whose head carries the direction (dx, dy) in its payload
+    // reals 8 and 9: the parts start at word 11 of the head.
+    static std::vector<std::uint32_t> directed(int form, int kind, double dx, double dy,
+                                               const std::vector<std::vector<std::uint32_t>>& parts) {
+        std::size_t total = 11 + 1;
+        for (const auto& p : parts) total += p.size();
+        std::vector<std::uint32_t> w = {header(5, 8, static_cast<int>(total), 0, 1),
+                                        static_cast<std::uint32_t>(kind) << 24 | static_cast<std::uint32_t>(form) << 16 | 11u,
+                                        host(20), host(12), host(50), host(40), 0, 0, 0, host(dx), host(dy)};
+        for (const auto& p : parts) w.insert(w.end(), p.begin(), p.end());
+        w.push_back(header(5, 8, 1, 60, 1));
+        return w;
+    }
+    Made only(std::int16_t type) const {
+        const auto d = made(type);
+        EXPECT_EQ(d.size(), 1u);
+        return d.empty() ? Made{} : d[0];
+    }
+};
+
+// Form 1 kind 0 (3015 subtype 1): the dimension line (code 10), two
+// extension lines (roles 2 and 3), a code-30 part stored without
+// terminators and left out of the members, a part of clear changed bit in
+// colour 127; the value member {40, 7}.
+TEST_F(DimensionPartRules, CodesRolesAndColours) {
+    std::vector<std::uint32_t> d = dimension(1, 0, 20, 12, 40, {
+        partOf(10, {0, 1, 10, 0, 40}, 1, 1, 1, 1),
+        partOf(20, {-1, 0, 0, 0, 10}, 5, 0, 1, 1),
+        partOf(20, {-1, 0, -40, 0, 10}, 5, 0, 0, 1),
+        partOf(30, {0, 1, 20, 0, 40}, 1, 2, 1, 1),
+    });
+    d[7] = host(7);   // the second value
+    EXPECT_EQ(importWith(d), 0);
+    const Made dim = only(3015);
+    EXPECT_EQ(dim.subtype, 1);
+    const auto m = members(dim);
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_EQ(m[0].type, 3009);
+    EXPECT_NEAR(m[0].real(0), 40, 1e-5);
+    EXPECT_NEAR(m[0].real(1), 7, 1e-5);
+    expectLine(m[1], 1, {0, 1, 10, 0, 40}, 1, 1);
+    expectLine(m[2], 2, {-1, 0, 0, 0, 10}, 5, 0);
+    expectLine(m[3], 3, {-1, 0, -40, 0, 10}, 5, 0);
+    EXPECT_EQ(m[1].attr[5], 0);
+    EXPECT_EQ(m[2].attr[5], 0);
+    EXPECT_EQ(m[3].attr[5], 127);
+    EXPECT_EQ(m[1].attr[3], 1);   // the part's class: the placement form
+    // The code-30 part: stored, no member, no terminators.
+    std::vector<Made> stray;
+    for (const Made& l : made(2))
+        if (l.subtype == 0) stray.push_back(l);
+    ASSERT_EQ(stray.size(), 1u);
+    expectLine(stray[0], 0, {0, 1, 20, 0, 40}, 0, 0);
+    // A value word of 0 stores -1.
+    d = dimension(1, 0, 20, 12, 0, {partOf(10, {0, 1, 10, 0, 40}, 1, 1, 1, 1)});
+    d[5] = 0;
+    EXPECT_EQ(importWith(d), 0);
+    EXPECT_NEAR(members(only(3015))[0].real(0), -1, 1e-6);
+}
+
+// Lines run from t0 to t1: a part given backwards is turned; subtype 5
+// (form 5) reverses a line without an end terminator; subtype 11 (form 11)
+// reverses a dimension line without a start terminator and exchanges its
+// codes; types 3016 and 3020 of subtypes 1 to 4 place terminators 2, 10, 12
+// and 18 outside (form 9).
+TEST_F(DimensionPartRules, DirectionsAndPlacement) {
+    const struct {
+        const char* what;
+        int form, kind;
+        std::int16_t type;
+        Line given;
+        int start, end;
+        Line stored;
+        std::int16_t wantStart, wantEnd, placement;
+    } cases[] = {
+        {"backwards", 1, 0, 3015, {0, 1, 10, 40, 0}, 1, 1, {-0.0, -1, -10, -40, -0.0}, 1, 1, 1},
+        {"subtype 5 without an end code", 5, 0, 3015, {0, 1, 10, 0, 40}, 1, 0, {-0.0, -1, -10, -40, -0.0}, 1, 0, 1},
+        {"subtype 5 with one", 5, 0, 3015, {0, 1, 10, 0, 40}, 1, 2, {0, 1, 10, 0, 40}, 1, 2, 1},
+        {"subtype 11 without a start code", 11, 0, 3015, {0, 1, 10, 0, 40}, 0, 2, {-0.0, -1, -10, -40, -0.0}, 2, 0, 1},
+        {"3016 subtype 1 with code 2", 18, 8, 3016, {0, 1, 10, 0, 40}, 2, 1, {0, 1, 10, 0, 40}, 2, 1, 9},
+        {"3016 subtype 1 with code 12 at the end", 18, 8, 3016, {0, 1, 10, 0, 40}, 1, 12, {0, 1, 10, 0, 40}, 1, 12, 9},
+        {"3016 subtype 1 with codes 1", 18, 8, 3016, {0, 1, 10, 0, 40}, 1, 1, {0, 1, 10, 0, 40}, 1, 1, 1},
+        {"3015 keeps its form", 1, 0, 3015, {0, 1, 10, 0, 40}, 2, 2, {0, 1, 10, 0, 40}, 2, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto p = partOf(10, c.given, c.start, c.end, 1, 1);
+        const std::vector<std::uint32_t> d = c.form == 18 ? directed(18, 8, 0, 1, {p}) : dimension(c.form, c.kind, 20, 12, 40, {p});
+        EXPECT_EQ(importWith(d), 0);
+        const auto dims = made(c.type);
+        ASSERT_EQ(dims.size(), 1u);
+        const auto m = members(dims[0]);
+        ASSERT_EQ(m.size(), 2u);
+        expectLine(m[1], 1, c.stored, c.wantStart, c.wantEnd);
+        EXPECT_EQ(m[1].attr[3], c.placement);
+    }
+}
+
+// Subtype 25 (form 12 kind 2, a tolerance dimension: stored as 3021): a
+// code-40 part whose value position (10) lies inside it is split there: the first line (role 6) ends at it with
+// the byte-2 terminator, the second (role 1) runs on to the old end without
+// terminators; the value member takes the point at t0 and the distance.
+// Subtype 28 (form 16): a code-15 part likewise, the value member {t0, v}.
+TEST_F(DimensionPartRules, SplitLines) {
+    std::vector<std::uint32_t> d =
+        dimension(12, 2, 20, 12, 40, {partOf(40, {0, 1, 10, 0, 40}, 1, 1, 1, 1, {host(10)}, 3)});
+    EXPECT_EQ(importWith(d), 0);
+    Made dim = only(3021);
+    EXPECT_EQ(dim.subtype, 25);
+    auto m = members(dim);
+    ASSERT_EQ(m.size(), 3u);
+    expectLine(m[1], 6, {0, 1, 10, 0, 10}, 1, 3);
+    expectLine(m[2], 1, {0, 1, 10, 10, 40}, 0, 0);
+    // The value member: {value, second, point x, point y, distance}: the
+    // point at t0; the distance from t0 to the value position, which after
+    // the exchange is the old end.
+    ASSERT_GE(m[0].data.size(), 5u);
+    EXPECT_NEAR(m[0].real(2), 0, 1e-5);
+    EXPECT_NEAR(m[0].real(3), 10, 1e-5);
+    EXPECT_NEAR(m[0].real(4), 40, 1e-5);
+    // Byte 2 of 4: no split; the value position as the point.
+    d = dimension(12, 2, 20, 12, 40, {partOf(40, {0, 1, 10, 0, 40}, 1, 1, 1, 1, {host(10)}, 4)});
+    EXPECT_EQ(importWith(d), 0);
+    m = members(only(3021));
+    ASSERT_EQ(m.size(), 2u);
+    expectLine(m[1], 1, {0, 1, 10, 0, 40}, 1, 1);
+    EXPECT_NEAR(m[0].real(2), 10, 1e-5);
+    EXPECT_NEAR(m[0].real(4), 10, 1e-5);
+
+    d = directed(16, 2, 1, 0, {partOf(15, {0, 1, 10, 0, 40}, 1, 1, 1, 1, {host(25)}, 2)});
+    EXPECT_EQ(importWith(d), 0);
+    dim = only(3020);
+    EXPECT_EQ(dim.subtype, 28);
+    m = members(dim);
+    ASSERT_EQ(m.size(), 3u);
+    expectLine(m[1], 1, {0, 1, 10, 0, 25}, 1, 2);
+    EXPECT_EQ(m[1].attr[3], 9);   // rule A: terminator 2 outside
+    expectLine(m[2], 6, {0, 1, 10, 25, 40}, 0, 0);
+    EXPECT_NEAR(m[0].real(2), 0, 1e-5);
+    EXPECT_NEAR(m[0].real(3), 25, 1e-5);
+}
+
+// A line of equal end parameters is lengthened by ten times the point
+// tolerance (and hidden without a text); one whose normal is not of unit
+// length ends the dimension there. An arc within the full-circle tolerance
+// of a whole turn is the full circle.
+TEST_F(DimensionPartRules, DegeneratePartsAndFullCircles) {
+    std::vector<std::uint32_t> d = dimension(1, 0, 20, 12, 40, {partOf(10, {0, 1, 10, 5, 5}, 1, 1, 1, 1)});
+    EXPECT_EQ(importWith(d), 0);
+    auto m = members(only(3015));
+    ASSERT_EQ(m.size(), 2u);
+    expectLine(m[1], 1, {0, 1, 10, 5, 5 + 10 * DistanceTolerance}, 1, 1);
+    EXPECT_EQ(m[1].attr[5], 127);
+
+    d = dimension(1, 0, 20, 12, 40, {partOf(20, {-1, 0, 0, 0, 10}, 5, 0, 1, 1), partOf(10, {0, 2, 10, 5, 5}, 1, 1, 1, 1),
+                                     partOf(20, {-1, 0, -40, 0, 10}, 5, 0, 1, 1)});
+    EXPECT_EQ(importWith(d), 1);   // the dimension is not read whole
+    m = members(only(3015));
+    ASSERT_EQ(m.size(), 2u);   // the value and the first extension line: the walk ended
+    expectLine(m[1], 2, {-1, 0, 0, 0, 10}, 5, 0);
+
+    // An arc part (kind 3): a turn less 1e-6 is the full circle; its codes mapped.
+    std::vector<std::uint32_t> arc = {header(1, 3, 7, 10, 1), host(1), host(2), host(5), host(0.5),
+                                      host(0.5 + 2 * kPi - 1e-6), 131u << 24 | 2u << 16};
+    d = dimension(1, 0, 20, 12, 40, {arc});
+    EXPECT_EQ(importWith(d), 0);
+    m = members(only(3015));
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[1].type, 3);
+    EXPECT_NEAR(m[1].real(3), 0, 1e-6);
+    EXPECT_NEAR(m[1].real(4), 2 * kPi, 1e-5);
+    EXPECT_EQ(m[1].attr[6], 3);   // 131 - 128
+    EXPECT_EQ(m[1].attr[7], 2);
+}
+
+// Form 7 kind 3 carries a tolerance text: the dimension is stored as type
+// 3021 and the class becomes 6.
+TEST_F(DimensionPartRules, AToleranceDimensionBecomes3021) {
+    EXPECT_EQ(importWith(dimension(7, 3, 20, 12, 40, {partOf(10, {0, 1, 10, 0, 40}, 1, 1, 1, 1)})), 0);
+    const Made dim = only(3021);
+    EXPECT_EQ(dim.subtype, 7);
+    EXPECT_TRUE(made(3016).empty());
+}
+
+}  // namespace
