@@ -847,3 +847,108 @@ TEST_F(DimensionPartRules, AToleranceDimensionBecomes3021) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parts that carry a text (10 words or more): the note stored at the head's
+// text point; leader lines of code-10 lines of types 3015, 3019 and 3021
+// join the line to the text's box; a code-20 extension line is cut back
+// where the box begins; a code-10 arc whose text lies beyond an end gets
+// an arc from that end to the box.
+class PartTexts : public DimensionImport {
+protected:
+    Made only(std::int16_t type) const {
+        const auto d = made(type);
+        EXPECT_EQ(d.size(), 1u);
+        return d.empty() ? Made{} : d[0];
+    }
+    static const Made* ofRole(const std::vector<Made>& m, std::int16_t type, std::int16_t role) {
+        for (const Made& x : m)
+            if (x.type == type && x.subtype == role) return &x;
+        return nullptr;
+    }
+};
+
+TEST_F(PartTexts, LeaderLinesToTheTextOfALinearDimension) {
+    for (double tx : {60.0, -30.0, 20.0}) {
+        SCOPED_TRACE(tx);
+        EXPECT_EQ(importWith(dimension(1, 0, tx, 10, 40, {part(10, {0, 1, 10, 0, 40}, 1, 1, textBlock(0, "40"))})), 0);
+        const auto m = members(only(3015));
+        const Made* note = ofRole(m, 1000, 3);
+        ASSERT_NE(note, nullptr);
+        EXPECT_NEAR(note->real(2), tx, 1e-4);   // at the head's text point
+        EXPECT_NEAR(note->real(3), 10, 1e-4);
+        const auto [left, right] = boxAlong(*note);
+        expectLine(*ofRole(m, 2, 1), 1, {0, 1, 10, 0, 40}, 1, 1);
+        const Made* leader = ofRole(m, 2, 6);
+        if (tx == 60) {
+            ASSERT_NE(leader, nullptr);
+            expectLine(*leader, 6, {0, 1, 10, 40, right}, 0, 0);
+        } else if (tx < 0) {
+            ASSERT_NE(leader, nullptr);
+            expectLine(*leader, 6, {0, 1, 10, left, 0}, 0, 0);
+        } else {
+            EXPECT_EQ(leader, nullptr);   // a text over the line adds nothing
+        }
+    }
+}
+
+TEST_F(PartTexts, AnExtensionLineEndsAtItsText) {
+    // The extension line y = 5 from x 0 to 40 with its text at (38, 5), its
+    // box over the line's end: the line ends where the box begins.
+    EXPECT_EQ(importWith(dimension(1, 0, 38, 5, 40,
+                                   {part(10, {0, 1, 10, 0, 40}, 1, 1), part(20, {0, 1, 5, 0, 40}, 5, 0, textBlock(0, "7"))})),
+              0);
+    const auto m = members(only(3015));
+    const Made* note = ofRole(m, 1000, 3);
+    ASSERT_NE(note, nullptr);
+    const auto [left, right] = boxAlong(*note);
+    ASSERT_GT(right, 40);
+    expectLine(*ofRole(m, 2, 2), 2, {0, 1, 5, 0, left}, 5, 0);
+    // A text clear of the line's ends leaves it.
+    EXPECT_EQ(importWith(dimension(1, 0, 20, 5, 40,
+                                   {part(10, {0, 1, 10, 0, 40}, 1, 1), part(20, {0, 1, 5, 0, 40}, 5, 0, textBlock(0, "7"))})),
+              0);
+    expectLine(*ofRole(members(only(3015)), 2, 2), 2, {0, 1, 5, 0, 40}, 5, 0);
+}
+
+TEST_F(PartTexts, AnArcJoinedToItsTextBeyondItsEnd) {
+    // The arc of radius 10 about (0, 0) from 0 to a quarter turn, its text at
+    // (-8, 7): beyond the end; the added arc runs from the quarter turn to
+    // the box's nearer corner angle.
+    std::vector<std::uint32_t> arc = {header(1, 3, 7 + 7, 10, 1), host(0), host(0), host(10), host(0), host(kPi / 2),
+                                      1u << 24 | 1u << 16};
+    const auto t = textBlock(0, "9");
+    arc.insert(arc.end(), t.begin(), t.end());
+    arc[0] = header(1, 3, static_cast<int>(arc.size()), 10, 1);
+    EXPECT_EQ(importWith(dimension(7, 0, -8, 7, 1.5, {arc})), 0);
+    const auto m = members(only(3015));
+    const Made* a = ofRole(m, 3, 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(a->real(3), 0, 1e-6);
+    EXPECT_NEAR(a->real(4), kPi / 2, 1e-5);
+    const Made* added = ofRole(m, 3, 6);
+    ASSERT_NE(added, nullptr);
+    EXPECT_NEAR(added->real(0), 0, 1e-6);
+    EXPECT_NEAR(added->real(2), 10, 1e-6);
+    EXPECT_NEAR(added->real(3), kPi / 2, 1e-5);
+    // The box's corners from the note's frame: the nearer one's angle (the
+    // box lies to the right of and above the text point).
+    const Made* note = ofRole(m, 1000, 3);
+    ASSERT_NE(note, nullptr);
+    float edges[4][5];
+    HX_imp_TextFrame(note->h, edges, 0.0f);
+    float lo[2];
+    HX_geom_LinePoint(edges[0][3], edges[0], lo);   // the bottom's left corner
+    float hi[2];
+    HX_geom_LinePoint(edges[1][4], edges[1], hi);   // the top's right corner
+    const double aLo = std::atan2(lo[1], lo[0]), aHi = std::atan2(hi[1], hi[0]);
+    EXPECT_NEAR(added->real(4), std::min(aLo, aHi), 1e-4);
+    EXPECT_EQ(added->attr[6], 0);
+    EXPECT_EQ(added->attr[7], 0);
+    // A text within the arc adds nothing.
+    EXPECT_EQ(importWith(dimension(7, 0, 7, 7, 1.5, {arc})), 0);
+    EXPECT_EQ(ofRole(members(only(3015)), 3, 6), nullptr);
+}
+
+}  // namespace
