@@ -10,6 +10,7 @@
 #include "platform/uifrm.h"
 #include "store/ann.h"
 #include "store/heap.h"
+#include "store/item.h"
 #include "store/memb.h"
 #include "store/note.h"
 #include "store/sec.h"
@@ -378,3 +379,105 @@ TEST(AskVolume, FixedDrivesAnswer2RemovableOnesAskRetryOrCancel) {
 }
 
 }  // namespace
+
+// --- Group lists -------------------------------------------------------------------------
+
+namespace {
+
+class GroupLists : public ImportEdges {
+protected:
+    void SetUp() override {
+        ImportEdges::SetUp();
+        ownNameList_ = true;
+    }
+// Two lines (words 0 and 6 of the inserted records), a colour list (code 13,
+// number 1) of both, an item list of `code` and number 5 naming the second,
+// and the name list (code 0, number 0) of the two lists with the name of
+// item 5.
+std::vector<std::uint32_t> groups(std::uint16_t itemCode, std::uint16_t colour,
+                                  std::uint16_t itemNumber = 5, bool zeroReference = false) const {
+    auto w = reals(0, 2, {0, 1, 5, 0, 10});
+    const auto second = reals(0, 2, {0, 1, 6, 0, 10});
+    w.insert(w.end(), second.begin(), second.end());
+    const std::uint32_t lines = std::uint32_t{referenceOf(0)} << 16 | referenceOf(6);
+    const std::vector<std::uint32_t> colourList = {header(4, 7, 5), 1u << 16 | 13u, 2u << 16, lines, colour};
+    w.insert(w.end(), colourList.begin(), colourList.end());
+    const std::vector<std::uint32_t> item = {header(4, 7, 4), std::uint32_t{itemNumber} << 16 | itemCode,
+                                             (zeroReference ? 2u : 1u) << 16,
+                                             std::uint32_t{referenceOf(6)} << 16};
+    w.insert(w.end(), item.begin(), item.end());
+    const std::uint32_t lists = std::uint32_t{referenceOf(12)} << 16 | referenceOf(17);
+    const std::vector<std::uint32_t> names = {header(4, 7, 7), 0, 2u << 16, lists, 5u << 16 | 3u, 0xD7E4D4D7u, 0x40404040u};
+    w.insert(w.end(), names.begin(), names.end());
+    return w;
+}
+};
+
+}  // namespace
+
+TEST_F(GroupLists, ColourListsAndNumberedItems) {
+    EXPECT_EQ(importWith(groups(0, 9)), 0);
+    const auto lines = made(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].attr[5], 9);
+    EXPECT_EQ(lines[1].attr[5], 9);
+    const auto items = made(3012);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].subtype, 0);
+    EXPECT_EQ(MS_item_GetNumber(items[0].h), 5);
+    char name[kItemNameChars] = {};
+    Status err = 0;
+    MS_item_GetName(items[0].h, name, err);
+    EXPECT_EQ(std::string(name, 4), "PUMP");
+    EXPECT_EQ(std::string(name + 4, kItemNameChars - 4), std::string(kItemNameChars - 4, ' '));
+    // Its members: the item's value record, then the second line.
+    std::int16_t t = 0, count = 0, refs = 0, fl = 0;
+    MS_memb_GetMemberCount(items[0].h, t, count, refs, fl);
+    ASSERT_EQ(count, 2);
+    ElementHandle member[2]{};
+    MS_memb_ReadMemberHandles(items[0].h, 2, 0, member);
+    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+    MS_elem_GetType(member[0], type, sub, flag, len);
+    EXPECT_EQ(type, 3009);
+    EXPECT_EQ(member[1].number, lines[1].h.number);
+    EXPECT_EQ(items[0].attr[12], 0);   // no mark flag for subtype 0
+
+    // A colour outside 1..120 changes nothing.
+    EXPECT_EQ(importWith(groups(0, 121)), 0);
+    for (const Made& l : made(2)) EXPECT_EQ(l.attr[5], 0);
+}
+
+TEST_F(GroupLists, ItemCodesGiveTheirSubtypes) {
+    const struct { std::uint16_t code; std::int16_t subtype; } cases[] = {
+        {1, 1}, {32, 6}, {903, 25}, {904, 26}, {907, 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(importWith(groups(c.code, 9)), 0);
+        const auto items = made(3012);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].subtype, c.subtype);
+        EXPECT_EQ(MS_item_GetNumber(items[0].h), 5);
+        EXPECT_EQ(items[0].attr[12], c.code == 1 ? 1 : 0);
+        EXPECT_EQ(IMPSTATE.log.warnings & 0x0200u, 0u);
+    }
+    // Another code, and the number 0x7fff, make no item and book warning 7.
+    for (std::uint16_t number : {std::uint16_t{5}, std::uint16_t{0x7FFF}}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(importWith(groups(number == 5 ? 77 : 0, 9, number)), 1);
+        EXPECT_TRUE(made(3012).empty());
+        EXPECT_NE(IMPSTATE.log.warnings & 0x0200u, 0u);
+        for (const Made& l : made(2)) EXPECT_EQ(l.attr[5], 9);   // the colour list still applies
+    }
+    // A reference of 0 in an item's list ends its filling with result 1; the
+    // members found before it stay.
+    EXPECT_EQ(importWith(groups(0, 9, 5, true)), 1);
+    const auto items = made(3012);
+    ASSERT_EQ(items.size(), 1u);
+    std::int16_t t = 0, count = 0, refs = 0, fl = 0;
+    MS_memb_GetMemberCount(items[0].h, t, count, refs, fl);
+    ASSERT_EQ(count, 2);
+    ElementHandle member[2]{};
+    MS_memb_ReadMemberHandles(items[0].h, 2, 0, member);
+    EXPECT_EQ(member[1].number, made(2)[1].h.number);
+}
