@@ -12,6 +12,8 @@
 #include "store/heap.h"
 #include "store/item.h"
 #include "store/memb.h"
+#include "store/prop.h"
+#include "store/ref.h"
 #include "store/note.h"
 #include "store/sec.h"
 #include "tests/support/scoped_env.h"
@@ -480,4 +482,97 @@ TEST_F(GroupLists, ItemCodesGiveTheirSubtypes) {
     ElementHandle member[2]{};
     MS_memb_ReadMemberHandles(items[0].h, 2, 0, member);
     EXPECT_EQ(member[1].number, made(2)[1].h.number);
+}
+
+// --- Property records ------------------------------------------------------------------
+
+namespace {
+
+// A property record (kind 15 class 5): {code, subkey, text length} and the
+// text in host code, blank padded.
+std::vector<std::uint32_t> propertyRecord(std::int16_t code, std::uint8_t subkey, std::uint8_t length, const std::string& text) {
+    std::vector<std::uint8_t> host(text.size() + 4, kHostBlank);
+    std::int32_t n = 0;
+    std::int16_t wide = 0;
+    HX_code_ConvertText(1, 0, 1920, static_cast<std::int32_t>(text.size()), reinterpret_cast<const std::uint8_t*>(text.data()),
+                        n, host.data(), static_cast<std::int32_t>(host.size()), wide);
+    std::vector<std::uint32_t> w = {0, static_cast<std::uint32_t>(static_cast<std::uint16_t>(code)) << 16 |
+                                           std::uint32_t{subkey} << 8 | length};
+    for (std::size_t i = 0; i + 4 <= host.size(); i += 4)
+        w.push_back(std::uint32_t{host[i]} << 24 | std::uint32_t{host[i + 1]} << 16 | std::uint32_t{host[i + 2]} << 8 | host[i + 3]);
+    w[0] = header(5, 15, static_cast<int>(w.size()));
+    return w;
+}
+
+struct Property {
+    std::int16_t key = 0, subkey = 0;
+    std::string text;
+};
+
+std::vector<Property> propertiesOf(const ElementHandle& h) {
+    std::vector<Property> out;
+    const int n = MS_ref_CountLinkList(h);
+    if (n <= 0) return out;
+    std::vector<ElementHandle> linked(static_cast<std::size_t>(n));
+    MS_ref_ReadLinkList(h, n, 0, linked.data());
+    for (const ElementHandle& p : linked) {
+        Property q;
+        char text[kPropertyTextChars + 1] = {};
+        std::int16_t len = 0, links = 0;
+        MS_prop_ReadProperty(p, q.key, q.subkey, text, len, links);
+        q.text.assign(text, static_cast<std::size_t>(std::max<int>(len, 0)));
+        out.push_back(q);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The properties are collected in pass 0 and stored (one for each view,
+// key and text, with the count of their records) before the elements of
+// pass 1 link to them.
+TEST_F(ImportEdges, PropertyRecordsLinkTheirPropertyToTheElement) {
+    const struct {
+        const char* what;
+        std::int16_t code;
+        std::uint8_t subkey, length;
+        std::string text, want;
+        std::int16_t wantSubkey;
+    } cases[] = {
+        {"a text of its length", 7, 1, 7, "PUMP 12", "PUMP 12", 1},
+        {"a shorter length", 11, 1, 3, "VALVE", "VAL", 1},
+        {"the first four characters of code 32701 blanked", 32701, 1, 8, "ABCDEFGH", "    EFGH", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = reals(0, 2, {0, 1, 5, 0, 10});
+        const auto p = propertyRecord(c.code, c.subkey, c.length, c.text);
+        w.insert(w.end(), p.begin(), p.end());
+        EXPECT_EQ(importWith(w), 0);
+        const auto lines = made(2);
+        ASSERT_EQ(lines.size(), 1u);
+        const auto props = propertiesOf(lines[0].h);
+        ASSERT_EQ(props.size(), 1u);
+        EXPECT_EQ(props[0].key, c.code);
+        EXPECT_EQ(props[0].subkey, c.wantSubkey);
+        EXPECT_EQ(props[0].text, c.want);
+        EXPECT_EQ(made(3008).size(), 1u);
+    }
+    // Two elements of the same property share one property element.
+    auto w = reals(0, 2, {0, 1, 5, 0, 10});
+    auto p = propertyRecord(7, 1, 4, "PUMP");
+    w.insert(w.end(), p.begin(), p.end());
+    const auto second = reals(0, 2, {0, 1, 6, 0, 10});
+    w.insert(w.end(), second.begin(), second.end());
+    w.insert(w.end(), p.begin(), p.end());
+    EXPECT_EQ(importWith(w), 0);
+    EXPECT_EQ(made(3008).size(), 1u);
+    for (const Made& l : made(2)) EXPECT_EQ(propertiesOf(l.h).size(), 1u);
+    // Codes below 1 link nothing.
+    w = reals(0, 2, {0, 1, 5, 0, 10});
+    p = propertyRecord(0, 1, 4, "PUMP");
+    w.insert(w.end(), p.begin(), p.end());
+    EXPECT_EQ(importWith(w), 1);
+    EXPECT_TRUE(made(3008).empty());
+    EXPECT_TRUE(propertiesOf(made(2)[0].h).empty());
 }
