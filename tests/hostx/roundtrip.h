@@ -103,6 +103,7 @@ class RoundTrip : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
+        defaults_ = DEFAULTS;   // an import applies the session's settings to them
         resetDrawingState();
         resetExchangeState();
         DSP_colour_Reset(0);
@@ -123,8 +124,10 @@ protected:
         ExchangeRunMode = 0;
         resetExchangeState();
         resetDrawingState();
+        DEFAULTS = defaults_;
         StoreTest::TearDown();
     }
+    DefaultsRecord defaults_{};
     // The exchange's own blocks: the job's, the export's element state (the
     // level its records are written at), the run, the import's member and
     // options, the record buffer and its walk.

@@ -267,14 +267,6 @@ namespace {
 // (the note's width less its gap).
 class CompactImport : public DimensionImport {
 protected:
-    void SetUp() override {
-        DimensionImport::SetUp();
-        keep_ = DEFAULTS;
-    }
-    void TearDown() override {
-        DEFAULTS = keep_;
-        DimensionImport::TearDown();
-    }
     static std::vector<std::uint32_t> compact(int cls, std::initializer_list<double> values,
                                               std::initializer_list<std::uint32_t> text, std::initializer_list<double> after = {}) {
         std::vector<std::uint32_t> w = {header(cls, 13, static_cast<int>(1 + values.size() + text.size() + after.size()), 0, 1)};
@@ -332,7 +324,6 @@ protected:
         return std::bit_cast<float>(style[1]) + std::bit_cast<float>(style[2]);
     }
     static double over() { return DEFAULTS.dim_overshoot_length; }
-    DefaultsRecord keep_;
 };
 
 // Class 0 (normal (0, 1): subtype 1): the line through the text point
