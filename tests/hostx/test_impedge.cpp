@@ -576,3 +576,54 @@ TEST_F(ImportEdges, PropertyRecordsLinkTheirPropertyToTheElement) {
     EXPECT_TRUE(made(3008).empty());
     EXPECT_TRUE(propertiesOf(made(2)[0].h).empty());
 }
+
+// --- Codes of drawing data and display data ------------------------------------------------
+
+namespace {
+constexpr std::uint16_t kWarning8 = 0x8000u >> 7, kWarning9 = 0x8000u >> 8, kWarning10 = 0x8000u >> 9;
+}  // namespace
+
+// Host settings the store does not keep (kind 9) book warning 9; display
+// records of kinds not taken over book warning 10, those of the host's own
+// kind warning 8 (kind 10; their class is the attribute that tells 51 apart).
+TEST_F(ImportEdges, CodesNotTakenOverBookTheirWarnings) {
+    const struct { int kind, cls; std::uint32_t code; std::uint16_t warning; int result; } cases[] = {
+        {9, 0, 2, kWarning9, 0},    {9, 0, 12, kWarning9, 0},   {9, 0, 57, kWarning9, 0},  {9, 0, 103, kWarning9, 0},
+        {9, 0, 122, kWarning9, 0},  {9, 0, 203, kWarning9, 0},  {9, 0, 209, kWarning9, 0}, {9, 0, 777, kWarning9, 0},
+        {9, 0, 999, kWarning9, 0},  {9, 0, 5, kWarning9, 0},    // a colour record too short
+        {10, 0, 3, kWarning10, 1},  {10, 0, 11, kWarning10, 1}, {10, 1, 51, kWarning10, 1},
+        {10, 0, 51, kWarning8, 1},  {10, 0, 60, kWarning8, 1},  {10, 0, 82, kWarning8, 1},
+        {10, 0, 83, 0, 0},          {10, 0, 12, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.code));
+        EXPECT_EQ(importWith({header(c.cls, c.kind, 4), c.code, 0, 0}), c.result);
+        EXPECT_EQ(IMPSTATE.log.warnings & (kWarning8 | kWarning9 | kWarning10), c.warning);
+    }
+}
+
+// Display data: a curve through points (code 10) whose values lie in another
+// record (d = 1: the record named by payload word 5), its second value held
+// at 772; a spline (code 100) of the record's reals.
+TEST_F(ImportEdges, CurvesOfTheDisplayData) {
+    // Word 0: the holder, a kind-0 record of 6 values from its payload 6;
+    // word 13: the code-10 record naming it.
+    std::vector<std::uint32_t> w = {header(0, 0, 13), 0, 0, 0, 0, 0, 0, host(1), host(2), host(3), host(4), host(5), host(6)};
+    w.insert(w.end(), {header(0, 10, 8), 10, host(3), host(900), host(7), host(8), referenceOf(0), 0});
+    w.insert(w.end(), {header(0, 10, 5), 100, host(1.5), host(2), host(3)});
+    EXPECT_EQ(importWith(w), 0);
+    const auto c = made(15);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].subtype, 3);
+    // {word 0, the second clipped, the rest}, then the holder's 6 values.
+    const std::vector<float> want = {3, 772, 7, 8, 1, 2, 3, 4, 5, 6};
+    ASSERT_EQ(c[0].data.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(c[0].real(i), want[i]) << i;
+    const auto s = made(25);
+    ASSERT_EQ(s.size(), 1u);
+    // The spline: the record's reals from payload 0 (the code word, as a host real, first).
+    ASSERT_EQ(s[0].data.size(), 4u);
+    EXPECT_EQ(s[0].real(1), 1.5f);
+    EXPECT_EQ(s[0].real(2), 2.0f);
+    EXPECT_EQ(s[0].real(3), 3.0f);
+}
