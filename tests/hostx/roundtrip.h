@@ -107,10 +107,7 @@ protected:
         resetDrawingState();
         resetExchangeState();
         DSP_colour_Reset(0);
-        const std::string dir = std::string(KV_SOURCE_DIR) + "/data/hostx/";
-        HX_code_ReadTableFile(dir + kPcToHostFile, CODETABLES.toHost.one, &CODETABLES.toHost.two);
-        HX_code_ReadTableFile(dir + kHostToPcFile, CODETABLES.toPc.one, &CODETABLES.toPc.two);
-        CODETABLES.toHost.loaded = CODETABLES.toPc.loaded = true;
+        loadCodeTables();
         ExchangeRunMode = 2;
         EXCHCTL.card_image = -1;
         EXCHCTL.note_form = 1;
@@ -128,6 +125,13 @@ protected:
         StoreTest::TearDown();
     }
     DefaultsRecord defaults_{};
+    // Both shipped code tables (a batch run frees them at its end).
+    static void loadCodeTables() {
+        const std::string dir = std::string(KV_SOURCE_DIR) + "/data/hostx/";
+        HX_code_ReadTableFile(dir + kPcToHostFile, CODETABLES.toHost.one, &CODETABLES.toHost.two);
+        HX_code_ReadTableFile(dir + kHostToPcFile, CODETABLES.toPc.one, &CODETABLES.toPc.two);
+        CODETABLES.toHost.loaded = CODETABLES.toPc.loaded = true;
+    }
     // The exchange's own blocks: the job's, the export's element state (the
     // level its records are written at), the run, the import's member and
     // options, the record buffer and its walk.

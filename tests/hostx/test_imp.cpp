@@ -582,4 +582,38 @@ TEST_F(StoredImport, AMemberIsStoredAndReplacedOnlyWhenAsked) {
     EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{7, 8}}));
   }
 }
+
+// The batch run of an import (%RUNMODE 1): the member stored in the drive,
+// directory and field of the control file; again without %READFLAG 1 the
+// drawing stays and the run exits 4 naming it; with it, it is replaced.
+TEST_F(StoredImport, ABatchImportRun) {
+    auto run = [&](float x, const char* flag) {
+        loadCodeTables();
+        freshModel();
+        store(1, 0, 0, {x, 1});
+        DSP_colour_SaveDrawingColours();
+        EXPECT_EQ(exportTo("run.xfr", 1920), 0);
+        const std::string ctl = dir_.file("imp.ctl");
+        std::ofstream(ctl) << "%RUNMODE 1\n%LOGFILE " << dir_.file("imp.log") << "\n%ECHOFLAG N\n%TRANSFER "
+                           << dir_.file("run.xfr") << "\n%DRIVE D\n%TODIR IMPT\n%TOFLD PARTS\n%READFLAG " << flag
+                           << "\n%CHECKTEXT NONE\n%IMPSCALE 1.0\n%TSIZE1 3.5\n%TSIZE2 2.6\n%TSIZE3 3.5\n%TSIZE4 5.3\n%IMPOPA 1\n";
+        char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str())};
+        ExchangeRunMode = 1;
+        const int status = HX_job_ExitStatus(HX_job_Run(2, argv));
+        ExchangeRunMode = 2;
+        EXCHCTL.field_defaulted = 0;
+        return status;
+    };
+    auto log = [&] {
+        std::ifstream in(dir_.file("imp.log"));
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    EXPECT_EQ(run(3, "0"), 0) << log();
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{3, 1}}));
+    EXPECT_EQ(run(5, "0"), 4) << log();
+    EXPECT_NE(log().find("exists; the member is not imported."), std::string::npos) << log();
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{3, 1}}));
+    EXPECT_EQ(run(7, "1"), 0) << log();
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{7, 1}}));
+}
 }  // namespace
