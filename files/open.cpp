@@ -472,7 +472,10 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
 namespace {
 
 // The status of a lock that could not be taken.
-std::int16_t lockFailure(std::int16_t taken) { return taken == kLockNotWritable ? kStatusLockNotWritable : 28; }
+std::int16_t lockFailure(std::int16_t taken) {
+    if (taken == kLockNotWritable) return kStatusLockNotWritable;
+    return taken == kLockIsLink ? kStatusLockIsLink : 28;
+}
 
 // Removes what killed stores left in the directory: temporary files of
 // replacements that are not newer than the lock just taken (no other store

@@ -316,6 +316,55 @@ TEST_F(Open, RefusedStoresAndOpensChangeNothing) {
     EXPECT_NE(MS_model_FindRow(kWorkModelNumber), 0) << "a failed open keeps the work model";
 }
 
+// Protection both ways: a drawing released for reading only (state 3) opens
+// but is not stored over, and once released (state 1) it is; a drawing file
+// the user may not write opens but is not stored over, and once writable
+// it is. A refused store leaves every file as it was.
+TEST_F(Open, ProtectedDrawingsOpenButAreNotStoredOverAndUnprotectedOnesAre) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    auto withState = [&](std::int16_t state) {
+        std::uint8_t marks[kDrawingEntryBytes];
+        std::memcpy(marks, e, sizeof marks);
+        dwent::setWord(marks, kEntryStateOffset, state);
+        std::uint8_t work[kDrawingEntryBytes];
+        std::memcpy(work, e, sizeof work);
+        return DWF_file_SetMarks(work, marks);
+    };
+    ASSERT_EQ(withState(3), 0);
+    std::uint8_t probe[kDrawingEntryBytes];
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_CheckDrawing(probe), 17);
+    EXPECT_EQ(DWF_file_OpenDrawing(probe, owner, kWorkModelNumber, 1, 3), 0) << "read-only drawings open";
+    const auto before = snapshot();
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, probe), 17);
+    EXPECT_EQ(DWF_cmd_MessageForStatus(17), 33);
+    EXPECT_EQ(snapshot(), before) << "a refused store writes nothing";
+    ASSERT_EQ(withState(1), 0);
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_CheckDrawing(probe), 13);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, probe), 0) << "a released drawing is stored over";
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files: the file-mode side is not seen";
+    const fs::path file = drive_ / "demo" / "000001";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_CheckDrawing(probe), 57);
+    EXPECT_EQ(DWF_file_OpenDrawing(probe, owner, kWorkModelNumber, 1, 3), 0) << "a file that cannot be written opens";
+    const auto readOnly = snapshot();
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, probe), 57);
+    EXPECT_EQ(DWF_cmd_MessageForStatus(57), 72);
+    EXPECT_EQ(snapshot(), readOnly);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, probe), 0);
+}
+
 TEST_F(Open, AStoreOverADrawingThatFailsAtAnyWriteLeavesItAsItWas) {
     std::uint8_t e[kDrawingEntryBytes];
     entryOf(e, "demo", "parts", "BRACKET         A   ");
