@@ -131,6 +131,10 @@ TEST_F(OfiJobTest, ASmallDrawing) {
     const Bytes b = readFile(f);
     EXPECT_EQ(b, readImages(std::string(KV_TEST_DATA) + "/ofi/job_small.hex").at("file")) << codes(b);
     EXPECT_EQ(control(), f + "/  5/001\n");
+    // The entry's message names the drawing (its 20 characters) and is
+    // shown; the run's end clears it. The plot file's name is kept.
+    EXPECT_EQ(KV_msg_Lines(), (std::vector<std::string>{"set 50 SMALL               ", "show", "clear 50"}));
+    EXPECT_EQ(std::string(KV_u02_Blocks().MDFIL.fileName), f);
 }
 
 TEST_F(OfiJobTest, AControlLineThatCannotBeWrittenKeepsNoFile) {
