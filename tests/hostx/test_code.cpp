@@ -233,9 +233,10 @@ TEST_F(TwoByteTexts, HostToPc) {
 
 TEST(CodeTableText, EntriesBlocksAndMalformedLines) {
     std::vector<std::uint16_t> one, two;
-    HX_code_ReadTableText("# a comment\n\n41 C1\n8241 1234\nzz 12\n41\n10000 41\n41 10000\n", one, &two);
+    HX_code_ReadTableText("# a comment\n\n41 C1\n8241 1234\nzz 12\n41\n10000 41\n41 10000\n43 C3\n", one, &two);
     EXPECT_EQ(one[0x41], 0xC1);
     EXPECT_EQ(one[0x42], 0x42);
+    EXPECT_EQ(one[0x43], 0xC3);      // read on after the lines not taken
     EXPECT_EQ(two[0x8241], 0x1234);
     EXPECT_EQ(two[0x8242], 0);       // the block was cleared
     EXPECT_EQ(two[0x8341], 0x8341);  // other blocks keep the identity

@@ -615,5 +615,21 @@ TEST_F(StoredImport, ABatchImportRun) {
     EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{3, 1}}));
     EXPECT_EQ(run(7, "1"), 0) << log();
     EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{7, 1}}));
+    // A transfer file that is not there: the run ends with 1 (the loop's
+    // failure), the log names the file and the stored drawing stays.
+    std::filesystem::remove(dir_.file("run.xfr"));
+    const std::string ctl = dir_.file("imp.ctl");
+    std::ofstream(ctl) << "%RUNMODE 1\n%LOGFILE " << dir_.file("imp.log") << "\n%ECHOFLAG N\n%TRANSFER "
+                       << dir_.file("run.xfr") << "\n%DRIVE D\n%TODIR IMPT\n%TOFLD PARTS\n%READFLAG 1"
+                       << "\n%CHECKTEXT NONE\n%IMPSCALE 1.0\n%TSIZE1 3.5\n%TSIZE2 2.6\n%TSIZE3 3.5\n%TSIZE4 5.3\n%IMPOPA 1\n";
+    char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str())};
+    ExchangeRunMode = 1;
+    const std::int16_t result = HX_job_Run(2, argv);
+    ExchangeRunMode = 2;
+    EXCHCTL.field_defaulted = 0;
+    EXPECT_EQ(result, -18) << log();
+    EXPECT_EQ(HX_job_ExitStatus(result), 1);
+    EXPECT_NE(log().find("The transfer file " + dir_.file("run.xfr") + " cannot be opened."), std::string::npos) << log();
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{7, 1}}));
 }
 }  // namespace
