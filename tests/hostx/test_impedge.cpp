@@ -531,6 +531,14 @@ std::vector<Property> propertiesOf(const ElementHandle& h) {
 // The properties are collected in pass 0 and stored (one for each view,
 // key and text, with the count of their records) before the elements of
 // pass 1 link to them.
+// A text of n characters that tells its places apart (A..Z, 0..9 over and over).
+std::string longText(std::size_t n) {
+    static const char kAll[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string t(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) t[i] = kAll[i % 36];
+    return t;
+}
+
 TEST_F(ImportEdges, PropertyRecordsLinkTheirPropertyToTheElement) {
     const struct {
         const char* what;
@@ -538,10 +546,17 @@ TEST_F(ImportEdges, PropertyRecordsLinkTheirPropertyToTheElement) {
         std::uint8_t subkey, length;
         std::string text, want;
         std::int16_t wantSubkey;
+        std::size_t stored = 1;   // property elements in the drawing
     } cases[] = {
         {"a text of its length", 7, 1, 7, "PUMP 12", "PUMP 12", 1},
         {"a shorter length", 11, 1, 3, "VALVE", "VAL", 1},
         {"the first four characters of code 32701 blanked", 32701, 1, 8, "ABCDEFGH", "    EFGH", 1},
+        // The collection before the passes reads a subkey of 0, or a length
+        // byte of 0, as an empty text: that property is stored as well,
+        // linked to nothing.
+        {"no subkey: 1", 12, 0, 4, "GATE", "GATE", 1, 2},
+        // Length byte 0: the record's words; the property keeps its first 255.
+        {"a text past the property's room", 9, 1, 0, longText(300), longText(255), 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -556,7 +571,7 @@ TEST_F(ImportEdges, PropertyRecordsLinkTheirPropertyToTheElement) {
         EXPECT_EQ(props[0].key, c.code);
         EXPECT_EQ(props[0].subkey, c.wantSubkey);
         EXPECT_EQ(props[0].text, c.want);
-        EXPECT_EQ(made(3008).size(), 1u);
+        EXPECT_EQ(made(3008).size(), c.stored);
     }
     // Two elements of the same property share one property element.
     auto w = reals(0, 2, {0, 1, 5, 0, 10});
@@ -568,6 +583,20 @@ TEST_F(ImportEdges, PropertyRecordsLinkTheirPropertyToTheElement) {
     EXPECT_EQ(importWith(w), 0);
     EXPECT_EQ(made(3008).size(), 1u);
     for (const Made& l : made(2)) EXPECT_EQ(propertiesOf(l.h).size(), 1u);
+    // So do two of the same text past the room (besides the empty one of
+    // the collection).
+    w = reals(0, 2, {0, 1, 5, 0, 10});
+    p = propertyRecord(9, 1, 0, longText(300));
+    w.insert(w.end(), p.begin(), p.end());
+    w.insert(w.end(), second.begin(), second.end());
+    w.insert(w.end(), p.begin(), p.end());
+    EXPECT_EQ(importWith(w), 0);
+    EXPECT_EQ(made(3008).size(), 2u);
+    for (const Made& l : made(2)) {
+        const auto props = propertiesOf(l.h);
+        ASSERT_EQ(props.size(), 1u);
+        EXPECT_EQ(props[0].text, longText(255));
+    }
     // Codes below 1 link nothing.
     w = reals(0, 2, {0, 1, 5, 0, 10});
     p = propertyRecord(0, 1, 4, "PUMP");
