@@ -3,11 +3,13 @@
 // it names) and found again among the records of the member body.
 #include "tests/hostx/writers.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 #include "store/item.h"
+#include "store/size.h"
 
 namespace {
 
@@ -655,3 +657,105 @@ TEST_F(Writers, ArcsOfFillBoundariesBecomeChords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hatch groups of a fill record after its boundaries: each group {head
+// (256, or 512 with a dash part), [dash part], nx, ny, then off, t0, t1 per
+// segment}.
+struct HatchGroup {
+    std::uint32_t head = 0;
+    double nx = 0, ny = 0;
+    std::vector<std::array<double, 3>> segments;
+};
+
+std::vector<HatchGroup> hatchGroups(const rt::Record& r, std::size_t from) {
+    std::vector<HatchGroup> out;
+    for (std::size_t at = from; at < r.words.size();) {
+        HatchGroup g;
+        g.head = r.words[at];
+        const std::size_t n = g.head & 0xFFFF;
+        if (n == 0 || at + n > r.words.size()) break;
+        std::size_t k = at + 1;
+        if (g.head >> 16 == 512) {
+            const std::size_t codes = r.words[k] >> 24;
+            k += 1 + (codes + 3) / 4 + 2;
+        }
+        if (k + 2 <= at + n) {
+            g.nx = HX_real_FromHost(r.words[k]);
+            g.ny = HX_real_FromHost(r.words[k + 1]);
+            for (std::size_t s = k + 2; s + 3 <= at + n; s += 3)
+                g.segments.push_back({HX_real_FromHost(r.words[s]), HX_real_FromHost(r.words[s + 1]),
+                                      HX_real_FromHost(r.words[s + 2])});
+        }
+        out.push_back(g);
+        at += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The shipped pattern 1: one family of lines at 45 degrees, 3.175 apart,
+// through the fill's origin (0, 0). Over the square 0..10 with the hole
+// 2..8 the lines -x sin 45 + y cos 45 = k 3.175 for k = -2..2 cross it; each
+// segment {off, t0, t1} runs from off n + t0 d to off n + t1 d (n the
+// normal, d = (ny, -nx) along the line): both ends on an edge of the square
+// or of the hole, the middle inside the square and outside the hole.
+TEST_F(Writers, HatchLinesCrossTheFillBetweenItsBoundaries) {
+    ElementHandle pattern{};
+    Status err = 0;
+    MS_hatch_StoreBuiltinPattern(1, pattern, err);
+    MS_hatch_RegisterPattern(1, pattern, err);
+    ASSERT_EQ(err, 0);
+    const float outer[8] = {0, 0, 10, 0, 10, 10, 0, 10}, inner[8] = {2, 2, 8, 2, 8, 8, 2, 8};
+    ElementHandle fill{};
+    MS_hatch_AddBoundaryLoop(1, 4, 1, outer, fill, err);
+    MS_hatch_AddBoundaryLoop(2, 4, 1, inner, fill, err);
+    ASSERT_EQ(err, 0);
+    const auto rs = exported(2110);
+    const auto f = having(rs, [](const rt::Record& x) { return x.kind() == 10 && x.words.size() > 14; });
+    ASSERT_EQ(f.size(), 1u) << rt::dump(rs);
+    // After the head (13 words) and the two boundaries of four points.
+    std::size_t at = 14;
+    for (int b = 0; b < 2; ++b) at += f[0]->words[at] & 0xFFFF;
+    const auto groups = hatchGroups(*f[0], at);
+    ASSERT_EQ(groups.size(), 1u) << words(*f[0]);
+    const HatchGroup& g = groups[0];
+    EXPECT_EQ(g.head >> 16, 256u);
+    EXPECT_EQ(at + (g.head & 0xFFFF), f[0]->words.size());
+    const double r = std::sqrt(0.5), eps = 1e-4;
+    EXPECT_NEAR(g.nx, -r, 1e-6);
+    EXPECT_NEAR(g.ny, r, 1e-6);
+    auto onSquare = [&](double x, double y, double lo, double hi) {
+        const bool inX = x > lo - eps && x < hi + eps, inY = y > lo - eps && y < hi + eps;
+        return (inY && (std::fabs(x - lo) < eps || std::fabs(x - hi) < eps)) ||
+               (inX && (std::fabs(y - lo) < eps || std::fabs(y - hi) < eps));
+    };
+    std::vector<double> offsets;
+    double length = 0;
+    for (const auto& sg : g.segments) {
+        const double off = sg[0];
+        if (offsets.empty() || offsets.back() != off) offsets.push_back(off);
+        EXPECT_LT(sg[1], sg[2]);
+        for (const double t : {sg[1], sg[2]}) {
+            const double x = off * g.nx + t * g.ny, y = off * g.ny - t * g.nx;
+            EXPECT_TRUE(onSquare(x, y, 0, 10) || onSquare(x, y, 2, 8)) << off << " " << t << ": " << x << ", " << y;
+        }
+        const double tm = (sg[1] + sg[2]) / 2, x = off * g.nx + tm * g.ny, y = off * g.ny - tm * g.nx;
+        EXPECT_TRUE(x > 0 && x < 10 && y > 0 && y < 10 && !(x > 2 && x < 8 && y > 2 && y < 8)) << x << ", " << y;
+        length += sg[2] - sg[1];
+    }
+    ASSERT_EQ(offsets.size(), 5u);
+    for (int k = -2; k <= 2; ++k) EXPECT_NEAR(offsets[static_cast<std::size_t>(k + 2)], 3.175 * k, 1e-5) << k;
+    // The three middle lines pass through the hole and break at it.
+    EXPECT_EQ(g.segments.size(), 1u + 2u + 2u + 2u + 1u);
+    // All of it: the chords of the square less those of the hole. Line c
+    // (y = x + c) crosses a square of side a in a chord of sqrt2 (a - |c|).
+    double want = 0;
+    for (int k = -2; k <= 2; ++k) {
+        const double c = std::fabs(3.175 * k) / r;
+        want += std::sqrt(2.0) * (10 - c) - (c < 6 ? std::sqrt(2.0) * (6 - c) : 0);
+    }
+    EXPECT_NEAR(length, want, 1e-3);
+}
