@@ -759,3 +759,54 @@ TEST_F(Writers, HatchLinesCrossTheFillBetweenItsBoundaries) {
     }
     EXPECT_NEAR(length, want, 1e-3);
 }
+
+// Dashed families are written as several groups, each taking every c-th
+// line of the family from the j-th on (c = 4 for pattern 8, 1 for patterns
+// 9 and 13, else 2); solid families as one group. Each group of a dashed
+// family starts with its dash part. Together a family's groups hold each of
+// its lines once, at one spacing.
+TEST_F(Writers, DashedHatchFamiliesAreSplitIntoGroups) {
+    const struct { int kind; std::vector<std::uint32_t> heads; std::size_t perFamily; } cases[] = {
+        {4, {512, 512}, 2},                                   // DASHES: one dashed family
+        {9, {256, 512}, 0},                                   // COPPER: solid, dashed
+        {13, {256, 256, 512}, 0},                             // TITANM: two solid, one dashed
+        {8, {512, 512, 512, 512, 512, 512, 512, 512}, 4},     // HERRNG: two dashed families
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        freshModel();
+        DSP_colour_SaveDrawingColours();
+        ElementHandle pattern{};
+        Status err = 0;
+        MS_hatch_StoreBuiltinPattern(c.kind, pattern, err);
+        MS_hatch_RegisterPattern(static_cast<std::int16_t>(c.kind), pattern, err);
+        ASSERT_EQ(err, 0);
+        const float square[8] = {0, 0, 60, 0, 60, 60, 0, 60};
+        ElementHandle fill{};
+        MS_hatch_AddBoundaryLoop(1, 4, static_cast<std::int16_t>(c.kind), square, fill, err);
+        ASSERT_EQ(err, 0);
+        const auto rs = exported(2110);
+        const auto f = having(rs, [](const rt::Record& x) { return x.kind() == 10 && x.words.size() > 14; });
+        ASSERT_EQ(f.size(), 1u) << rt::dump(rs);
+        const std::size_t at = 14 + (f[0]->words[14] & 0xFFFF);
+        const auto groups = hatchGroups(*f[0], at);
+        std::vector<std::uint32_t> heads;
+        for (const auto& g : groups) heads.push_back(g.head >> 16);
+        ASSERT_EQ(heads, c.heads) << words(*f[0]);
+        if (c.perFamily == 0) continue;
+        // The groups of one family: their lines merged lie one spacing apart.
+        for (std::size_t first = 0; first < groups.size(); first += c.perFamily) {
+            std::vector<double> offsets;
+            for (std::size_t j = first; j < first + c.perFamily; ++j) {
+                EXPECT_NEAR(groups[j].nx, groups[first].nx, 1e-6);
+                for (const auto& s : groups[j].segments)
+                    if (offsets.empty() || std::fabs(offsets.back() - s[0]) > 1e-9) offsets.push_back(s[0]);
+            }
+            std::sort(offsets.begin(), offsets.end());
+            ASSERT_GE(offsets.size(), 2 * c.perFamily);
+            const double step = offsets[1] - offsets[0];
+            EXPECT_GT(step, 1e-3);
+            for (std::size_t i = 1; i < offsets.size(); ++i) EXPECT_NEAR(offsets[i] - offsets[i - 1], step, 1e-4) << i;
+        }
+    }
+}

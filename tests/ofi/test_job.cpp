@@ -127,7 +127,9 @@ TEST_F(OfiJobTest, ASmallDrawing) {
     registerDrawing("SMALL", 1);
     const std::string f = path("small.ofi");
     entry(1, "SMALL", f);
+    KV_u02_Blocks().LWLS2.word208 = 7;   // cleared by the run's preamble
     ASSERT_EQ(OFI_ofi_MakeOfiFile(), 0);
+    EXPECT_EQ(KV_u02_Blocks().LWLS2.word208, 0);
     const Bytes b = readFile(f);
     EXPECT_EQ(b, readImages(std::string(KV_TEST_DATA) + "/ofi/job_small.hex").at("file")) << codes(b);
     EXPECT_EQ(control(), f + "/  5/001\n");
@@ -378,6 +380,11 @@ TEST_F(OfiJobTest, AnAreaTransformSetsTheWindowAndTheOrigin) {
     putReal(at + 24 + 8 * 7, 45.0);
     ASSERT_EQ(C_areaflg(1), 1);
     KV_u02_Blocks().MDFIL.resolution = 0.5;
+    // List 0 lies within the lists but has no area.
+    {
+        const double any[11] = {50, 40, 2, 0.1, 1, 80, 100, 0, 0, 0, 0};
+        EXPECT_EQ(OFI_ofi_SetAreaTransform(0, 1, any), 0);
+    }
     const double area[11] = {50, 40, 2, 0.1, 1, 80, 100, 0, 0, 0, 0};
     ASSERT_EQ(OFI_ofi_SetAreaTransform(1, 1, area), 1);
     const double* m = KV_u02_Blocks().DRMCM.area;
