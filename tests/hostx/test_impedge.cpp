@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "hostx/msg.h"
 #include "platform/uifrm.h"
 #include "store/ann.h"
 #include "store/heap.h"
@@ -655,4 +656,36 @@ TEST_F(ImportEdges, CurvesOfTheDisplayData) {
     EXPECT_EQ(s[0].real(1), 1.5f);
     EXPECT_EQ(s[0].real(2), 2.0f);
     EXPECT_EQ(s[0].real(3), 3.0f);
+}
+
+// A boundary of at most 1000 points is read whole; one of 1001 is named in
+// the log and the fill is left out (the drawing's result 1).
+TEST_F(ImportEdges, AFillBoundaryOfTooManyPointsIsNamed) {
+    auto record = [](int points) {
+        std::vector<std::uint32_t> w = {0, 0x050200CDu, host(0), host(0), host(10), host(10),
+                                        3u << 16 | 8u, 1u | 1u << 24, 0,
+                                        host(0), host(0), host(0), host(1), host(1),
+                                        static_cast<std::uint32_t>(2 * points + 1)};
+        for (int i = 0; i < points; ++i) {
+            const double a = 2 * std::numbers::pi * i / points;
+            w.push_back(host(static_cast<float>(5 + 5 * std::cos(a))));
+            w.push_back(host(static_cast<float>(5 + 5 * std::sin(a))));
+        }
+        w[0] = header(0, 10, static_cast<int>(w.size()));
+        return w;
+    };
+    EXCHCTL.log = std::fopen(dir_.file("imp.log").c_str(), "w");
+    ASSERT_NE(EXCHCTL.log, nullptr);
+    EXPECT_EQ(importWith(record(1000)), 0);
+    const auto fills = made(2110);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(importWith(record(1001)), 1);
+    EXPECT_TRUE(made(2110).empty());
+    HX_log_Close(EXCHCTL.log);
+    EXCHCTL.log = nullptr;
+    std::ifstream in(dir_.file("imp.log"));
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(log.find("Element not translated: an area fill boundary of too many points"),
+              log.rfind("Element not translated: an area fill boundary of too many points"));
+    EXPECT_NE(log.find("Element not translated: an area fill boundary of too many points"), std::string::npos) << log;
 }
