@@ -25,6 +25,7 @@
 #include "hostx/job.h"
 #include "hostx/rec.h"
 #include "store/attr.h"
+#include "store/hatch.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "tests/hostx/reset.h"
@@ -106,6 +107,7 @@ protected:
         defaults_ = DEFAULTS;   // an import applies the session's settings to them
         resetDrawingState();
         resetExchangeState();
+        MS_hatch_Reset();   // the fill settings (angle, scales) and no fill being built
         DSP_colour_Reset(0);
         loadCodeTables();
         ExchangeRunMode = 2;
@@ -121,6 +123,7 @@ protected:
         ExchangeRunMode = 0;
         resetExchangeState();
         resetDrawingState();
+        MS_hatch_Reset();
         DEFAULTS = defaults_;
         StoreTest::TearDown();
     }
