@@ -68,6 +68,36 @@ TEST_F(ImportEdges, RectangleOfNegativeHalfWidthTakesAttribute0) {
     for (int i = 0; i < 11; ++i) EXPECT_EQ(rects[0].real(static_cast<std::size_t>(i)), expected[i]) << i;
 }
 
+// A point record of class 4 and five values is a composite of subtype 4: its
+// values as given, the fifth as its magnitude, its sign the attribute (1
+// when positive).
+TEST_F(ImportEdges, PointRecordsOfClassesFourAndFiveAreComposites) {
+    auto w = reals(4, 1, {1, 2, 3, 4, -5});
+    const auto positive = reals(4, 1, {6, 7, 8, 9, 10});
+    w.insert(w.end(), positive.begin(), positive.end());
+    EXPECT_EQ(importWith(w), 0);
+    const auto c = made(2002);
+    ASSERT_EQ(c.size(), 2u);
+    const float want[2][6] = {{1, 2, 3, 4, 5, 0}, {6, 7, 8, 9, 10, 0}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(c[k].subtype, 4);
+        EXPECT_EQ(c[k].attr[3], k == 0 ? 0 : 1);
+        ASSERT_GE(c[k].data.size(), 6u);
+        for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(c[k].real(i), want[k][i]) << i;
+    }
+    // Class 5, four values: subtype 3, the point, the unit direction of
+    // (3, 4) and its length 5.
+    EXPECT_EQ(importWith(reals(5, 1, {1, 2, 3, 4})), 0);
+    const auto d = made(2002);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].subtype, 3);
+    EXPECT_EQ(d[0].attr[3], 0);
+    const float line[6] = {1, 2, 0.6f, 0.8f, 5, 0};
+    ASSERT_GE(d[0].data.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(d[0].real(i), line[i]) << i;
+}
+
 TEST_F(ImportEdges, CircleRecordIsACompositeCircle) {
     EXPECT_EQ(importWith(reals(3, 1, {1, 2, -3})), 0);
     const auto c = made(2002);
