@@ -43,22 +43,22 @@ protected:
     }
 };
 
-// Linear (1, 2, 3): {nx, ny of the dimension line, the start points of both
+// Linear (1, 2, 3) and ordinate (9, 10): {nx, ny of the dimension line, the start points of both
 // extension lines, the text point}; the text "40", flag 0, count 0.
 TEST_F(Compact, LinearDimensionsBySubtype) {
-    for (std::int16_t sub : {1, 2, 3, 9}) {
+    for (std::int16_t sub : {1, 2, 3, 9, 10}) {
         SCOPED_TRACE(sub);
         freshModel();
         DSP_colour_SaveDrawingColours();
         const ElementHandle d = store(2, 1, 0, {0, 1, 10, 0, 40});   // y = 10 from x 0 to 40
-        const ElementHandle e1 = store(2, 2, 0, {-1, 0, 0, 0, 10});  // x = 0 from y 0
+        const ElementHandle e1 = store(2, 2, 0, {-1, 0, -3, 1, 10});  // x = 3 from y 1
         const ElementHandle e2 = store(2, 3, 0, {-1, 0, -40, 2, 10});  // x = 40 from y 2
         dim(sub, 40, {d, e1, e2, note(18, 12, "40")});
         const rt::Record r = compact();
         EXPECT_EQ(r.cls(), 0);
         ASSERT_EQ(r.words.size(), 1u + 8u + 1u) << words(r);
-        if (sub == 9) values(r, {0, 0, 0, 0, -1, 0, 18, 12});   // the first start twice, (-ny, nx)
-        else values(r, {0, 1, 0, 0, 40, 2, 18, 12});
+        if (sub >= 9) values(r, {3, 1, 3, 1, -1, 0, 18, 12});   // the first start twice, (-ny, nx)
+        else values(r, {0, 1, 3, 1, 40, 2, 18, 12});
         EXPECT_EQ(r.words[9], 0xF4F00000u);
     }
 }
