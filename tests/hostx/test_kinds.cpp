@@ -5,6 +5,7 @@
 #include "tests/hostx/writers.h"
 #include "tests/hostx/snapshot.h"
 
+#include <array>
 #include <numbers>
 
 #include "commands/construct/geom.h"
@@ -216,6 +217,33 @@ TEST_F(Kinds, TheGridComesBackWordForWord) {
     EXPECT_EQ(x[0], 1.25f);
     EXPECT_EQ(x[1], 2.75f);
     EXPECT_EQ(y[0], 3.5f);
+}
+
+// The drawing's user colours, every one its own percentages and level,
+// come back from the colour record as they were.
+TEST_F(Kinds, UserColoursAndTheirLevelsComeBack) {
+    auto rgb = [](int c) { return std::array<int, 3>{c % 101, (3 * c + 7) % 101, (7 * c + 50) % 101}; };
+    for (int c = 0; c < 120; ++c) {
+        const auto v = rgb(c);
+        ASSERT_EQ(DSP_colour_SetUser(c, v[0], v[1], v[2]), 0) << c;
+        ASSERT_EQ(DSP_colour_SetUserLevel(c, c % 13), 0) << c;
+    }
+    store(1, 0, 0, {5, 6});
+    DSP_colour_SaveDrawingColours();
+    EXPECT_EQ(exportTo("c.xfr", 2110), 0);
+    freshModel();
+    EXPECT_EQ(importFrom("c.xfr"), 0);
+    for (int c = 0; c < 120; ++c) {
+        SCOPED_TRACE(c);
+        std::int16_t r = -1, g = -1, b = -1, level = -1;
+        DSP_colour_GetUser(c, r, g, b);
+        DSP_colour_GetUserLevel(c, level);
+        const auto v = rgb(c);
+        EXPECT_EQ(r, v[0]);
+        EXPECT_EQ(g, v[1]);
+        EXPECT_EQ(b, v[2]);
+        EXPECT_EQ(level, c % 13);
+    }
 }
 
 }  // namespace
