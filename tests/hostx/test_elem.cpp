@@ -810,3 +810,74 @@ TEST_F(Writers, DashedHatchFamiliesAreSplitIntoGroups) {
         }
     }
 }
+
+// Numbered notes read back with the numbering option (%IMPOPC bit 0): each
+// note of the exported list is a numbered note again, its text made as long
+// as its place record says, and the numbered-item list of its container
+// holds them in the order of their places.
+TEST_F(Writers, NumberedNotesComeBackAsTheirList) {
+    ElementHandle named{};
+    std::int16_t slot = 0;
+    Status err = 0;
+    MS_elem_CreateNamedContainer(named, slot, err);
+    ASSERT_EQ(err, 0);
+    attributes(named, 1, 1);
+    NoteSubtypeWord = 4;
+    const ElementHandle notes[3] = {note(0, 0, "A"), note(0, 5, "BB"), note(0, 10, "123456789012")};
+    NoteSubtypeWord = 0;
+    ElementHandle list{};
+    std::uint16_t serial = 0;
+    MS_elem_StoreEmptyElement(3011, 2, 4, serial, list, err);
+    ASSERT_EQ(err, 0);
+    MS_memb_SetMembers(list, 3, 0, notes, err);
+    ASSERT_EQ(err, 0);
+    attributes(list, 8, static_cast<std::int16_t>(named.number));
+    MS_cont_SetOpenSub(0, named);
+    HxListEntry code;
+    std::snprintf(code.id, sizeof code.id, "NNOTE007");
+    EXCHCTL.list.push_back(code);
+    DSP_colour_SaveDrawingColours();
+    EXPECT_EQ(exportTo("n.xfr", 2110), 0);
+    EXCHCTL.list.clear();
+    // A note's text: payload dwords 9 on, low byte first, blanks cut.
+    auto text = [](const ElementHandle& h) {
+        std::int16_t t = 0, s = 0, f = 0, l = 0;
+        MS_elem_GetType(h, t, s, f, l);
+        std::vector<std::uint32_t> d(static_cast<std::size_t>(std::max<int>(l, 0)));
+        if (l > 0) MS_elem_ReadData(h, l, 0, d.data());
+        std::string out;
+        for (std::size_t i = 9; i < d.size(); ++i)
+            for (int b = 0; b < 4; ++b) out += static_cast<char>(d[i] >> (8 * b));
+        return out.substr(0, out.find_last_not_of(' ') + 1);
+    };
+    for (int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        freshModel();
+        EXCHCTL.import_option_c = static_cast<std::int16_t>(option);
+        EXPECT_EQ(importFrom("n.xfr"), 0);
+        std::vector<std::string> texts;
+        std::vector<std::vector<std::string>> lists;
+        const std::uint16_t row = static_cast<std::uint16_t>(MS_model_GetCurrentRow());
+        for (std::uint16_t n = 2; n < CURMODEL.header.elementLimit; ++n) {
+            const ElementHandle h{row, n};
+            std::int16_t t = 0, s = 0, f = 0, l = 0;
+            MS_elem_GetType(h, t, s, f, l);
+            if (t == 1000) {
+                EXPECT_EQ(s, option == 1 ? 4 : 0) << text(h);
+                texts.push_back(text(h));
+            }
+            if (t == 3011 && s == 2) {
+                std::int16_t ty = 0, count = 0, refs = 0, fl = 0;
+                MS_memb_GetMemberCount(h, ty, count, refs, fl);
+                std::vector<ElementHandle> hs(static_cast<std::size_t>(std::max<int>(count, 0)));
+                if (count > 0) MS_memb_ReadMemberHandles(h, count, 0, hs.data());
+                lists.emplace_back();
+                for (const ElementHandle& m : hs) lists.back().push_back(text(m));
+            }
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"A", "BB", "123456789012"}));
+        if (option == 1) EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{{"A", "BB", "123456789012"}}));
+        else EXPECT_TRUE(lists.empty());
+    }
+    EXCHCTL.import_option_c = 0;
+}
