@@ -376,3 +376,38 @@ TEST_F(OfiCmdTest, PlotterTableRows) {
     double a = 0;
     EXPECT_EQ(OFI_ofi_ReadPlotterTable(oficmd::kByName, name, &number, &a, &a, &a, &a), 1);
 }
+
+// The printers' paper areas in millimetres by the margin code after the
+// printer line's last comma (0..4; another or none is 1) and the paper
+// letter, the paper's name in word 2; A4 with margin 0 is refused, another
+// paper letter leaves the words 0.
+TEST_F(OfiCmdTest, PrinterPaperAreasByMarginAndPaper) {
+    const struct { const char* line; char paper; int result, width, height; } cases[] = {
+        {"INK,0", '3', 0, 203, 256}, {"INK,1", '3', 0, 270, 378}, {"INK,2", '3', 0, 290, 378},
+        {"INK,3", '3', 0, 297, 420}, {"INK,4", '3', 0, 344, 568}, {"INK,0", '4', 1, 0, 0},
+        {"INK,1", '4', 0, 270, 202}, {"INK,2", '4', 0, 290, 202}, {"INK,3", '4', 0, 297, 210},
+        {"INK,4", '4', 0, 344, 243}, {"INK,7", '4', 0, 270, 202}, {"INK", '3', 0, 270, 378},
+        {"INK,2", '5', 0, 0, 0},
+    };
+    for (const char* dev : {"PRN1", "PRN2"}) {
+        device(dev);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(dev) + " " + c.line + " " + c.paper);
+            std::snprintf(KV_u02_Blocks().KVHC.printer[dev[3] - '1'], 50, "%s", c.line);
+            std::snprintf(KV_u02_Blocks().KVHC.printer[dev[3] == '1' ? 1 : 0], 50, "OTHER,4");
+            KV_u02_Blocks().SCHEDULE.entry[0].paper = c.paper;
+            std::int16_t out[3] = {-1, -1, -1};
+            EXPECT_EQ(OFI_ofi_PrinterArea(1, out), c.result);
+            EXPECT_EQ(out[0], c.width);
+            EXPECT_EQ(out[1], c.height);
+            const bool named = c.width != 0;
+            EXPECT_EQ(static_cast<std::uint16_t>(out[2]), named ? le::u16(reinterpret_cast<const std::uint8_t*>(
+                                                                      c.paper == '3' ? "A3" : "A4"))
+                                                                : 0u);
+        }
+    }
+    device("PLT1");
+    std::int16_t out[3] = {-1, -1, -1};
+    EXPECT_EQ(OFI_ofi_PrinterArea(1, out), 1);
+    EXPECT_EQ(out[0], 0);
+}

@@ -220,6 +220,7 @@ TEST_F(OfiDrawTest, RendererLineStylesAsPlotLineTypes) {
         {3, 1, 0, -1},      // a patterned line without the flag is style 0: current
         {150, 0, 0, -1},    // outside the table
         {3, 1, 1, 0x13},    // 203: dash 1, width 3
+        {0, 1, 1, 0x03},    // 200: style 0, width 3
         {150, 1, 1, 0x53},  // 400: dash 5, width 3
         {150, 0, 1, 0x50},  // 300: dash 5, width 0
         {6, 0, 1, 0x31},    // 6 stays: dash 3, width 1
