@@ -231,11 +231,7 @@ void buildEntry(const char* target, const char* memberField, std::uint8_t entry[
     const char drive[2] = {EXCHCTL.drive[0], 0};
     dwent::setText(entry, kEntryDriveOffset, 1, drive);
     dwent::setText(entry, kEntryDirectoryOffset, kEntryDirectoryChars, EXCHCTL.target_directory);
-    // The member's own field without a field statement, or when the field
-    // statement is the field marker alone; the marker before a name is dropped.
-    const bool own = EXCHCTL.field_defaulted != 0 || HXIMPRUN.fieldKind == 2;
-    const char* field = own ? memberField : HXIMPRUN.fieldKind == 3 ? HXIMPRUN.field : EXCHCTL.target_field;
-    dwent::setText(entry, kEntryDirFileOffset, kEntryDirFileChars, field);
+    dwent::setText(entry, kEntryDirFileOffset, kEntryDirFileChars, HX_imp_TargetField(memberField));
     char id[21];
     HX_text_CopyPadded(id, target, 20);
     dwent::setText(entry, kEntryIdentifierOffset, kEntryIdentifierChars, id);
@@ -340,13 +336,21 @@ std::int16_t readRecord(int pass, std::int32_t& position, const HostRecordHeader
 
 }  // namespace
 
-void HX_imp_CheckTarget(const char* hostId, char target[21], std::int16_t& status) {
+const char* HX_imp_TargetField(const char* memberField) {
+    // The member's own field without a field statement, or when the field
+    // statement is the field marker alone; the marker before a name is dropped.
+    const bool own = EXCHCTL.field_defaulted != 0 || HXIMPRUN.fieldKind == 2;
+    return own ? memberField : HXIMPRUN.fieldKind == 3 ? HXIMPRUN.field : EXCHCTL.target_field;
+}
+
+void HX_imp_CheckTarget(const char* hostId, const char* memberField, char target[21], std::int16_t& status) {
     status = 0;
     HX_text_CopyPadded(target, hostId, 20);
+    // The directory the member would be stored in.
     DirectoryLocator where;
     where.drive[0] = EXCHCTL.drive[0];
     std::snprintf(where.directory, sizeof where.directory, "%s", EXCHCTL.target_directory);
-    std::snprintf(where.dirFile, sizeof where.dirFile, "%s", EXCHCTL.target_field);
+    std::snprintf(where.dirFile, sizeof where.dirFile, "%s", HX_imp_TargetField(memberField));
     std::uint8_t found[kDrawingEntryBytes] = {};
     if (DWF_dir_FindDrawing(where, target, found) != 0) return;
     if (IMPOPTIONS.replace && dwent::word(found, kEntryStateOffset) == 1) return;
@@ -483,7 +487,7 @@ void HX_imp_ReadDrawing(std::int16_t& status) {
             if (noFurtherStore || ExchangeRunMode == 2 || ExchangeRunMode == 3) {
                 HX_text_CopyPadded(target, hostId.c_str(), 20);
             } else {
-                HX_imp_CheckTarget(hostId.c_str(), target, cs);
+                HX_imp_CheckTarget(hostId.c_str(), field.c_str(), target, cs);
                 if (cs != 0) {
                     IMPSTATE.result = 2;
                     IMPSTATE.log.state = mstate::notStored;

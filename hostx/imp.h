@@ -149,8 +149,13 @@ int HX_imp_TestRestartCode(std::int32_t position);
 // Books a warning: counter k (1..16) and its bit.
 void HX_imp_Warn(int k);
 // The target identifier: the host identifier, or status -1 after message
-// 1013 when that drawing exists and may not be replaced.
-void HX_imp_CheckTarget(const char* hostId, char target[21], std::int16_t& status);
+// 1013 when that drawing exists in the directory and field the member is
+// stored in and may not be replaced.
+// The field a member is stored in: its own (memberField) without a field
+// statement or with the field marker alone, the name after the marker, or
+// the control file's field.
+const char* HX_imp_TargetField(const char* memberField);
+void HX_imp_CheckTarget(const char* hostId, const char* memberField, char target[21], std::int16_t& status);
 
 // --- Structure (imp_struct.cpp) ---------------------------------------------------
 void HX_imp_ReadBodyHeader();

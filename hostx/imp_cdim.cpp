@@ -48,8 +48,10 @@ struct Class {
     int converted;   // leading values converted from host reals
     int textFrom;    // payload word of the text
     int textLess;    // text length = payload length - this
+    int textPoint;   // the value of the text point's x (y follows)
 };
-constexpr Class kClasses[7] = {{8, 8, 8}, {6, 6, 6}, {10, 10, 10}, {5, 5, 5}, {5, 5, 5}, {10, 10, 11}, {11, 11, 11}};
+constexpr Class kClasses[7] = {{8, 8, 8, 6},    {6, 6, 6, 4},   {10, 10, 10, 6}, {5, 5, 5, 3},
+                               {5, 5, 5, 3},    {10, 10, 11, 6}, {11, 11, 11, 7}};
 
 // The dimension being built: its eight member slots.
 struct Build {
@@ -145,8 +147,7 @@ void HX_imp_BuildDimension(std::int16_t cls, std::vector<float>& V, float lastVa
         host[i] = static_cast<std::uint8_t>(raw[static_cast<std::size_t>(k.textFrom) + i / 4] >> (24 - 8 * (i % 4)));
     DimensionText dt;
     HX_imp_ParseDimensionText(sub, host.data(), textWords, dt);
-    const float tp[2] = {V[static_cast<std::size_t>(cls == 6 ? 7 : k.converted - 2)],
-                         V[static_cast<std::size_t>(cls == 6 ? 8 : k.converted - 1)]};
+    const float tp[2] = {V[static_cast<std::size_t>(k.textPoint)], V[static_cast<std::size_t>(k.textPoint + 1)]};
     {
         const std::int16_t keep = NoteSubtypeWord;
         NoteSubtypeWord = static_cast<std::int16_t>(dt.wide ? kNoteWideSubtypeB : 3);
@@ -183,35 +184,47 @@ void HX_imp_BuildDimension(std::int16_t cls, std::vector<float>& V, float lastVa
         // The dimension line through the text point with the normal (V0, V1).
         float L[5] = {V[0], V[1], tp[0] * V[0] + tp[1] * V[1], 0, 0};
         const float p1[2] = {V[2], V[3]}, p2[2] = {V[4], V[5]};
-        if (sub == 9 || sub == 10) {
-            // Ordinate: (V4, V5) the line's direction through the measured point.
+        const bool ordinate = sub == 9 || sub == 10;
+        if (ordinate) {
+            // Ordinate: the line of direction (V4, V5) through the text point,
+            // from the text (t0) to the measured point (t1); the clip then
+            // starts it at the box edge on the measured point's side.
             L[0] = -V[5], L[1] = V[4];
             L[2] = tp[0] * L[0] + tp[1] * L[1];
-            L[3] = static_cast<float>(HX_geom_LineParameter(p1, L));
-            L[4] = static_cast<float>(HX_geom_LineParameter(tp, L));
+            L[3] = static_cast<float>(HX_geom_LineParameter(tp, L));
+            L[4] = static_cast<float>(HX_geom_LineParameter(p1, L));
         } else {
             L[3] = static_cast<float>(HX_geom_LineParameter(p1, L));
             L[4] = static_cast<float>(HX_geom_LineParameter(p2, L));
         }
         HX_geom_OrientLine(L);
+        // The measured range: the fit moves the halves' ends, never the
+        // dimension's own t0 and t1.
+        const float t0 = L[3], t1 = L[4];
         float L2[5];
         std::copy(L, L + 5, L2);
         if (sub == 9 || sub == 10) HX_geom_ClipLineToBox(edges, L);
         else HX_imp_FitTextLine(edges, tp, static_cast<float>(T), L, L2, c1, c2);
-        if ((status = HX_imp_StoreDimensionLine(sub, 1, c1, 0, L, b.slots[0])) != 0) return;
-        if (sub != 9 && sub != 10 && (status = HX_imp_StoreDimensionLine(sub, 6, c2, 0, L2, b.slots[1])) != 0) return;
+        if (ordinate) {
+            // One half, from the box to the measured point.
+            c1 = {0, 1, 1};
+            if ((status = HX_imp_StoreDimensionLine(sub, 1, c1, 0, L, b.slots[0])) != 0) return;
+        } else {
+            if ((status = HX_imp_StoreDimensionLine(sub, 1, c1, 0, L, b.slots[0])) != 0) return;
+            if ((status = HX_imp_StoreDimensionLine(sub, 6, c2, 0, L2, b.slots[1])) != 0) return;
+        }
         // Extension lines from the measured points to the dimension line.
         float f1[2], f2[2], e1[5], e2[5];
-        HX_geom_LinePoint(std::min(L[3], L2[3]), L, f1);
-        HX_geom_LinePoint(std::max(L[4], L2[4]), L, f2);
         MS_geom_ProjectPointOnLine(p1, L, f1);
         if (lineOf(p1, f1, e1) && (status = HX_imp_StoreExtensionLine(2, dt.first, e1, b.slots[2])) != 0) return;
-        if (sub != 9 && sub != 10) {
+        if (!ordinate) {
             MS_geom_ProjectPointOnLine(p2, L, f2);
             if (lineOf(p2, f2, e2) && (status = HX_imp_StoreExtensionLine(3, dt.second, e2, b.slots[3])) != 0) return;
         }
-        value = std::fabs(L2[4] - L[3]) / scale;
-        valueRecord = {0, 0, bitsOf(L[3]), bitsOf(std::max(L[4], L2[4]))};
+        // The ordinate's value: from the measured point's foot to the text
+        // point's; its range the clipped line's.
+        value = std::fabs(t1 - t0) / scale;
+        valueRecord = {0, 0, bitsOf(ordinate ? L[3] : t0), bitsOf(ordinate ? L[4] : t1)};
         break;
     }
     case 4: {
@@ -220,12 +233,13 @@ void HX_imp_BuildDimension(std::int16_t cls, std::vector<float>& V, float lastVa
         if (!lineOf(p1, p2, L)) return;
         float L2[5];
         std::copy(L, L + 5, L2);
+        const float t0 = L[3], t1 = L[4];
         HX_imp_FitTextLine(edges, tp, static_cast<float>(T), L, L2, c1, c2);
         c1.form = c2.form = 1;
         if ((status = HX_imp_StoreDimensionLine(sub, 1, c1, 0, L, b.slots[0])) != 0) return;
         if ((status = HX_imp_StoreDimensionLine(sub, 6, c2, 0, L2, b.slots[1])) != 0) return;
-        value = std::fabs(L2[4] - L[3]) / scale;
-        valueRecord = {0, 0, bitsOf(L[3]), bitsOf(L2[4])};
+        value = std::fabs(t1 - t0) / scale;
+        valueRecord = {0, 0, bitsOf(t0), bitsOf(t1)};
         break;
     }
     case 5:
@@ -248,13 +262,14 @@ void HX_imp_BuildDimension(std::int16_t cls, std::vector<float>& V, float lastVa
         if (!lineOf(a, e, L)) return;
         float L2[5];
         std::copy(L, L + 5, L2);
+        const float t0 = L[3], t1 = L[4];
         HX_imp_FitTextLine(edges, tp, static_cast<float>(T), L, L2, c1, c2);
         c1.form = c2.form = 1;
         if (sub == 5) c1.start = 0;
         if ((status = HX_imp_StoreDimensionLine(sub, 1, c1, 0, L, b.slots[0])) != 0) return;
         if ((status = HX_imp_StoreDimensionLine(sub, 6, c2, 0, L2, b.slots[1])) != 0) return;
-        value = std::fabs(L2[4] - L[3]) / scale;
-        valueRecord = {0, 0, bitsOf(L[3]), bitsOf(L2[4])};
+        value = std::fabs(t1 - t0) / scale;
+        valueRecord = {0, 0, bitsOf(t0), bitsOf(t1)};
         break;
     }
     case 7:

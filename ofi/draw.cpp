@@ -80,6 +80,13 @@ std::uint8_t mapControl(std::uint8_t c) {
     }
 }
 
+// A coordinate as its 16-bit word: the format drawing lies near 60000 plot
+// units, beyond the signed range, so values up to 65535 keep their low 16
+// bits; values beyond -32768..65535 are held at those ends.
+std::int16_t word16(double v) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(clampTrunc(v, -32768.0, 65535.0)));
+}
+
 int textCode(int base) {
     const int mode = F().textMode;
     return mode == 1 ? '1' : mode == 2 ? '2' : base;
@@ -122,7 +129,7 @@ int lineType(int style) {
 
 std::int16_t OFI_ofi_Coordinate(double v, int axis) {
     const double origin = axis == 0 ? F().originX : F().originY;
-    return static_cast<std::int16_t>(clampTrunc(origin + v + 0.5, -32768.0, 32767.0));
+    return word16(origin + v + 0.5);
 }
 
 std::int32_t OFI_ofi_Round32(double v) { return clampTrunc(v + 0.5, -2147483648.0, 2147483647.0); }
@@ -327,8 +334,8 @@ int OFI_ofi_DrawFill(int count, const std::int32_t* w) {
         const int points = w[k] == 134 ? 2 : 1;
         p.s16(w[k]);
         for (int j = 0; j < points; ++j) {
-            p.s16(clampTrunc(ox + w[k + 1 + 2 * j], -32768.0, 32767.0));
-            p.s16(clampTrunc(oy + w[k + 2 + 2 * j], -32768.0, 32767.0));
+            p.s16(word16(ox + w[k + 1 + 2 * j]));
+            p.s16(word16(oy + w[k + 2 + 2 * j]));
         }
         k += 1 + 2 * points;
     }

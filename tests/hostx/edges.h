@@ -58,6 +58,7 @@ protected:
         for (std::uint32_t w : records)
             for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<std::uint8_t>(w >> (24 - 8 * b)));
         img.insert(img.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin(), bytes.end());
+        if (ownNameList_) dropNameList(img, n);
         // The body's first word: the length of its record area (a host real).
         auto word = [&](std::size_t k) {
             return std::uint32_t{img[128 + 4 * k]} << 24 | std::uint32_t{img[129 + 4 * k]} << 16 |
@@ -75,6 +76,38 @@ protected:
         }
         freshModel();
         return importFrom("edge.xfr");
+    }
+    // The base member's item table (its name list: kind 7, class 4, code 0,
+    // number 0) made a record of kind 0, which the import passes over: the
+    // name list of the inserted records is then the member's.
+    static void dropNameList(std::vector<std::uint8_t>& img, std::size_t n) {
+        auto word = [&](std::size_t i) {
+            return std::uint32_t{img[128 + 4 * i]} << 24 | std::uint32_t{img[129 + 4 * i]} << 16 |
+                   std::uint32_t{img[130 + 4 * i]} << 8 | img[131 + 4 * i];
+        };
+        const int P = static_cast<int>(HX_real_FromHost(word(2)));
+        const int N = static_cast<int>(-HX_real_FromHost(word(3))) - 1;
+        for (std::size_t at = static_cast<std::size_t>(P + N + 6); at + 1 < n - 2;) {
+            const std::uint32_t h = word(at);
+            const std::size_t len = h & 0xFFFF;
+            if (len == 0) break;
+            if (((h >> 24) & 15) == 7 && ((h >> 28) & 7) == 4 && word(at + 1) == 0) img[128 + 4 * at] &= 0xF0;
+            at += len;
+        }
+    }
+    bool ownNameList_ = false;
+    // The 16-bit record reference of the word k of the records importWith
+    // inserts: reference 128 names the first record of the body.
+    std::uint16_t referenceOf(std::size_t k) const {
+        const std::size_t n = (std::size_t{base_[20 + 30]} << 8) | base_[20 + 31];
+        auto word = [&](std::size_t i) {
+            return std::uint32_t{base_[128 + 4 * i]} << 24 | std::uint32_t{base_[129 + 4 * i]} << 16 |
+                   std::uint32_t{base_[130 + 4 * i]} << 8 | base_[131 + 4 * i];
+        };
+        const int P = static_cast<int>(HX_real_FromHost(word(2)));
+        const int N = static_cast<int>(-HX_real_FromHost(word(3))) - 1;
+        // Body word n - 2 (where the records go) against the first record at body word P + N + 6.
+        return static_cast<std::uint16_t>(128 + (n - 2) - static_cast<std::size_t>(P + N + 6) + k);
     }
     // The elements of the imported drawing of a type (0: every type).
     std::vector<Made> made(std::int16_t type) const {

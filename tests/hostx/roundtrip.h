@@ -25,6 +25,7 @@
 #include "hostx/job.h"
 #include "hostx/rec.h"
 #include "store/attr.h"
+#include "store/hatch.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "tests/hostx/reset.h"
@@ -103,14 +104,12 @@ class RoundTrip : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
+        defaults_ = DEFAULTS;   // an import applies the session's settings to them
         resetDrawingState();
-        HX_job_Reset();
-        StyleTable.clear();
+        resetExchangeState();
+        MS_hatch_Reset();   // the fill settings (angle, scales) and no fill being built
         DSP_colour_Reset(0);
-        const std::string dir = std::string(KV_SOURCE_DIR) + "/data/hostx/";
-        HX_code_ReadTableFile(dir + kPcToHostFile, CODETABLES.toHost.one, &CODETABLES.toHost.two);
-        HX_code_ReadTableFile(dir + kHostToPcFile, CODETABLES.toPc.one, &CODETABLES.toPc.two);
-        CODETABLES.toHost.loaded = CODETABLES.toPc.loaded = true;
+        loadCodeTables();
         ExchangeRunMode = 2;
         EXCHCTL.card_image = -1;
         EXCHCTL.note_form = 1;
@@ -122,9 +121,34 @@ protected:
     }
     void TearDown() override {
         ExchangeRunMode = 0;
-        HX_job_Reset();
+        resetExchangeState();
         resetDrawingState();
+        MS_hatch_Reset();
+        DEFAULTS = defaults_;
         StoreTest::TearDown();
+    }
+    DefaultsRecord defaults_{};
+    // Both shipped code tables (a batch run frees them at its end).
+    static void loadCodeTables() {
+        const std::string dir = std::string(KV_SOURCE_DIR) + "/data/hostx/";
+        HX_code_ReadTableFile(dir + kPcToHostFile, CODETABLES.toHost.one, &CODETABLES.toHost.two);
+        HX_code_ReadTableFile(dir + kHostToPcFile, CODETABLES.toPc.one, &CODETABLES.toPc.two);
+        CODETABLES.toHost.loaded = CODETABLES.toPc.loaded = true;
+    }
+    // The exchange's own blocks: the job's, the export's element state (the
+    // level its records are written at), the run, the import's member and
+    // options, the record buffer and its walk.
+    static void resetExchangeState() {
+        HX_job_Reset();
+        StyleTable.clear();
+        HX_exp_ResetElementState();
+        HXRUN = ExportRun{};
+        HX_imp_ClearMember();
+        IMPSTATE.log = {};
+        IMPOPTIONS = ImportOptions{};
+        HX_rec_FreeBuffer();
+        RECWALK = {};
+        HxTwoByteConversion = true;
     }
     // Stores an element with exact attributes (colour 0 unless given).
     ElementHandle store(std::int16_t type, std::int16_t subtype, std::int16_t style, std::vector<float> payload,

@@ -145,11 +145,98 @@ TEST_F(ShippedTables, TwoByteTextWithoutWideCharactersComesOutSingleByte) {
     EXPECT_EQ(wide, 5);
 }
 
+// Two-byte texts through the shipped tables and a few two-byte entries laid
+// over them: PC 8140 is host 4040 and back, PC 8251 has no conversion.
+class TwoByteTexts : public ShippedTables {
+protected:
+    void SetUp() override {
+        ShippedTables::SetUp();
+        HX_code_ReadTableText("8140 4040\n8251 FF51\n", CODETABLES.toHost.one, &CODETABLES.toHost.two);
+        HX_code_ReadTableText("4040 8140\n8251 FF00\n3004 0004\n", CODETABLES.toPc.one, &CODETABLES.toPc.two);
+    }
+    void TearDown() override {
+        HxTwoByteConversion = true;
+        ShippedTables::TearDown();
+    }
+    // PC characters (16 bits, low byte first) to host bytes.
+    static std::vector<std::uint8_t> toHost(const std::vector<std::uint16_t>& chars) {
+        std::vector<std::uint8_t> in;
+        for (std::uint16_t c : chars) in.insert(in.end(), {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>(c >> 8)});
+        std::vector<std::uint8_t> out(4 * in.size() + 8, 0);
+        std::int32_t n = 0;
+        std::int16_t wide = 7;
+        HX_code_ConvertText(1, 1, 1920, static_cast<std::int32_t>(chars.size()), in.data(), n, out.data(),
+                            static_cast<std::int32_t>(out.size()), wide);
+        EXPECT_EQ(wide, 7);   // the export sets no two-byte result
+        out.resize(static_cast<std::size_t>(n));
+        return out;
+    }
+    // Host bytes to PC characters; the two-byte result.
+    static std::vector<std::uint16_t> toPc(const std::vector<std::uint8_t>& in, std::int16_t& wide, int release = 1920) {
+        std::vector<std::uint8_t> out(4 * in.size() + 8, 0);
+        std::int32_t n = 0;
+        wide = -1;
+        HX_code_ConvertText(2, 1, release, static_cast<std::int32_t>(in.size()), in.data(), n, out.data(),
+                            static_cast<std::int32_t>(out.size()), wide);
+        std::vector<std::uint16_t> chars;
+        if (wide == 1)
+            for (std::int32_t i = 0; i < n; ++i) chars.push_back(static_cast<std::uint16_t>(out[2 * i] | out[2 * i + 1] << 8));
+        else
+            for (std::int32_t i = 0; i < n; ++i) chars.push_back(out[static_cast<std::size_t>(i)]);
+        return chars;
+    }
+};
+
+TEST_F(TwoByteTexts, PcToHost) {
+    const std::uint8_t a = static_cast<std::uint8_t>(HX_code_ToHostByte('A'));
+    const std::uint16_t five = HX_code_ToHostByte(5);
+    // 8140 converted; 'A'; backslash-[; 4 with 21; 23 alone; 1 with the
+    // character after it; 5 without 21 is no control; 8251 unconverted: 24
+    // bytes, a multiple of 4.
+    EXPECT_EQ(toHost({0x8140, 'A', '\\', '[', 4, 21, 23, 1, 'x', 5, 0x8251}),
+              (std::vector<std::uint8_t>{0x39, 0x00, 0x40, 0x40, 0x00, a, 0x00, 156, 0x00, '0', 0x00, 4, 0x00, '0',
+                                         0x00, 19, 0x00, '1', 0x00, 16, static_cast<std::uint8_t>(five >> 8),
+                                         static_cast<std::uint8_t>(five & 0xFF), 0x82, 0x51}));
+    // The other controls with 21, and 23 with 21 consumed.
+    EXPECT_EQ(toHost({0x8140, 16, 21, 17, 21, 25, 21, 26, 21, 23, 21, 6, 21, 7, 21}),
+              (std::vector<std::uint8_t>{0x39, 0x00, 0x40, 0x40, 0, '1', 0, 0, 0, '1', 0, 17, 0, '0', 0, 17, 0, '0', 0, 18,
+                                         0, '0', 0, 19, 0, '0', 0, 6, 0, '0', 0, 7}));
+    // A length of a multiple of 4 ending in the pair (0, 0): its second byte becomes 40.
+    EXPECT_EQ(toHost({0x8140, 'A', 0x8242}), (std::vector<std::uint8_t>{0x39, 0x00, 0x40, 0x40, 0x00, a, 0x00, 0x40}));
+    // backslash-] in a two-byte text.
+    EXPECT_EQ(toHost({0x8140, '\\', ']'}), (std::vector<std::uint8_t>{0x39, 0x00, 0x40, 0x40, 0x00, 157, 0x00, 0x40}));
+}
+
+TEST_F(TwoByteTexts, HostToPc) {
+    const std::uint8_t d0 = static_cast<std::uint8_t>(HX_code_ToHostByte(0xD0));
+    std::int16_t wide = 0;
+    // 4040 converted; (0, C1) through the one-byte map; (0, 30) with the next
+    // pair's second byte, then 21; (0, 5F) at release 30; 8251 unconverted;
+    // a D0 maker as backslash-[.
+    EXPECT_EQ(toPc({0x39, 0x00, 0x40, 0x40, 0x00, 0xC1, 0x00, 0x30, 0x00, 0x04, 0x00, 0x5F, 0x82, 0x51, 0x00, d0}, wide, 30),
+              (std::vector<std::uint16_t>{0x8140, 'A', 0x0004, 21, 0xF1, 0x8251, '\\', '['}));
+    EXPECT_EQ(wide, 1);
+    // At another release 5F goes through the tables; 6 bytes get a blank.
+    const std::uint16_t u5f = HX_code_ToPcByte(0x5F);
+    EXPECT_EQ(toPc({0x39, 0x00, 0x40, 0x40, 0x00, 0x5F, 0x82, 0x51}, wide),
+              (std::vector<std::uint16_t>{0x8140, u5f, 0x8251, ' '}));
+    EXPECT_EQ(wide, 1);
+    // A host byte the map marks as a lead starts the text again in the two-byte form.
+    HX_code_ReadTableText("0E 020E\n", CODETABLES.toPc.one, nullptr);
+    EXPECT_EQ(toPc({0xC1, 0x0E, 0x40, 0x40}, wide), (std::vector<std::uint16_t>{'A', 0x0E40, ' ', ' '}));
+    EXPECT_EQ(wide, 1);
+    // With two-byte conversion off the lead is a blank.
+    HxTwoByteConversion = false;
+    EXPECT_EQ(toPc({0xC1, 0x0E, 0x40}, wide), (std::vector<std::uint16_t>{'A', ' ', ' '}));
+    EXPECT_EQ(wide, 0);
+}
+
 TEST(CodeTableText, EntriesBlocksAndMalformedLines) {
     std::vector<std::uint16_t> one, two;
-    HX_code_ReadTableText("# a comment\n\n41 C1\n8241 1234\nzz 12\n41\n10000 41\n41 10000\n", one, &two);
+    HX_code_ReadTableText("# a comment\n\n41 C1\n8241 1234\nzz 12\n41\n10000 41\n41 10000\n43 C3\n", one, &two);
     EXPECT_EQ(one[0x41], 0xC1);
     EXPECT_EQ(one[0x42], 0x42);
+    EXPECT_EQ(one[0x43], 0xC3);      // read on after the lines not taken
     EXPECT_EQ(two[0x8241], 0x1234);
     EXPECT_EQ(two[0x8242], 0);       // the block was cleared
     EXPECT_EQ(two[0x8341], 0x8341);  // other blocks keep the identity

@@ -3,6 +3,14 @@
 // it names) and found again among the records of the member body.
 #include "tests/hostx/writers.h"
 
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "store/item.h"
+#include "store/size.h"
+
 namespace {
 
 using namespace writers;
@@ -416,4 +424,460 @@ TEST_F(Writers, ExportChangesTheDrawingOnlyWhereItTakesARange) {
     }
 }
 
+
+// --- Numbered items ------------------------------------------------------------------
+
+// A numbered item of each subtype: a kind-7 class-4 record of (b + k + 1) / 2
+// + 2 words, word 0 {number, the kind code: the subtype, 6 -> 32, 25..29 ->
+// 903..907}, word 1 {the member slots k, the other references b}; the number
+// 10000 is refused.
+TEST_F(Writers, NumberedItemsByTheirKindCodes) {
+    const struct { std::int16_t subtype; std::uint16_t code; } cases[] = {
+        {0, 0}, {1, 1}, {6, 32}, {25, 903}, {26, 904}, {27, 905}, {28, 906}, {29, 907},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        freshModel();
+        DSP_colour_SaveDrawingColours();
+        const ElementHandle p1 = store(1, 0, 0, {1, 2}), p2 = store(1, 0, 0, {3, 4}), p3 = store(1, 0, 0, {5, 6});
+        ElementHandle item{};
+        std::uint16_t serial = 0;
+        Status err = 0;
+        MS_elem_StoreEmptyElement(3012, c.subtype, 5, serial, item, err);
+        ASSERT_EQ(err, 0);
+        const ElementHandle members[3] = {p1, p2, p3};
+        MS_memb_SetMembers(item, 3, 0, members, err);
+        ASSERT_EQ(err, 0);
+        ASSERT_EQ(MS_item_SetNumber(item, 42), 0);
+        std::int32_t next = 0;
+        ASSERT_EQ(writeAlone(item, 2110, 1000, next), 0);
+        // Three members, no other references: (0 + 3 + 1) / 2 + 2 = 4 words.
+        ASSERT_EQ(next, kHxRecordsStart + 5);
+        EXPECT_EQ(HX_rec_GetWord(kHxRecordsStart), 0x47000005u);   // class 4, kind 7, changed 0
+        EXPECT_EQ(HX_rec_GetWord(kHxRecordsStart + 1), 42u << 16 | c.code);
+        EXPECT_EQ(HX_rec_GetWord(kHxRecordsStart + 2), 3u << 16);
+        EXPECT_EQ(HX_rec_GetWord(kHxRecordsStart + 3), 0u);
+        EXPECT_EQ(HX_rec_GetWord(kHxRecordsStart + 4), 0u);
+    }
+    freshModel();
+    DSP_colour_SaveDrawingColours();
+    ElementHandle item{};
+    std::uint16_t serial = 0;
+    Status err = 0;
+    MS_elem_StoreEmptyElement(3012, 0, 3, serial, item, err);
+    ASSERT_EQ(MS_item_SetNumber(item, 10000), 0);
+    std::int32_t next = 0;
+    EXPECT_NE(writeAlone(item, 2110, 1000, next), 0);
+    EXPECT_EQ(next, kHxRecordsStart);
+}
+
+// Labels as their records: a leader (kind 14 class 3: the unit normal of the
+// leader from its second point to its first, its first point, its length,
+// the text's offset from the second point), a circle (class 5: centre and
+// radius), a box (class 4: 0, 0 and its point), each followed by its text in
+// host code.
+class LabelRecords : public Writers {
+protected:
+    ElementHandle label(std::int16_t sub, std::vector<float> pts, const char* text, std::int16_t colour = 0) {
+        std::uint32_t style[kNoteStyleValues] = {};
+        style[0] = style[4] = bits(2.0f);
+        style[1] = bits(1.5f), style[2] = bits(0.5f), style[3] = bits(3.0f);
+        std::int16_t ts[2] = {3018, sub};
+        pts.resize(6, 0.0f);
+        ElementHandle h{};
+        Status err = 0;
+        MS_note_StoreLabel(0, ts, pts.data(), style, static_cast<int>(std::strlen(text)),
+                           reinterpret_cast<const std::uint8_t*>(text), h, err);
+        EXPECT_EQ(err, 0) << sub;
+        if (colour != 0) attributes(h, 5, colour);
+        return h;
+    }
+    static std::uint32_t hostText(const char* four) {
+        std::uint32_t w = 0;
+        const std::size_t n = std::strlen(four);
+        for (std::size_t i = 0; i < 4; ++i) w = w << 8 | (i < n ? HX_code_ToHostByte(static_cast<std::uint8_t>(four[i])) : 0x40u);
+        return w;
+    }
+    static void reals(const rt::Record& r, const std::vector<float>& want, double tolerance = 1e-5) {
+        ASSERT_GE(r.words.size(), 1 + want.size()) << words(r);
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(HX_real_FromHost(r.words[1 + i]), want[i], tolerance) << i << words(r);
+    }
+};
+
+TEST_F(LabelRecords, LeaderCircleAndBox) {
+    label(1, {100, 0, 110, 5, 112, 5}, "LEAD");
+    label(2, {140, 40, 4}, "C");
+    label(3, {120, 20}, "BOX");
+    const auto rs = exported(2110);
+    const auto leader = having(rs, [](const rt::Record& r) { return r.kind() == 14 && r.cls() == 3; });
+    ASSERT_EQ(leader.size(), 1u) << rt::dump(rs);
+    const double len = std::hypot(10.0, 5.0);
+    reals(*leader[0], {float(5 / len), float(-10 / len), 100, 0, float(len), 2});
+    ASSERT_EQ(leader[0]->words.size(), 1u + 6u + 1u);
+    EXPECT_EQ(leader[0]->words[7], hostText("LEAD"));
+    const auto circle = having(rs, [](const rt::Record& r) { return r.kind() == 14 && r.cls() == 5; });
+    ASSERT_EQ(circle.size(), 1u);
+    reals(*circle[0], {140, 40, 4});
+    ASSERT_EQ(circle[0]->words.size(), 1u + 3u + 1u);
+    EXPECT_EQ(circle[0]->words[4], hostText("C"));
+    const auto box = having(rs, [](const rt::Record& r) { return r.kind() == 14 && r.cls() == 4; });
+    ASSERT_EQ(box.size(), 1u);
+    reals(*box[0], {0, 0, 120, 20});
+    ASSERT_EQ(box[0]->words.size(), 1u + 4u + 1u);
+    EXPECT_EQ(box[0]->words[5], hostText("BOX"));
+}
+
+// With the note-apart option a circle's note is a note record of its own
+// and the circle record carries no text.
+TEST_F(LabelRecords, ACircleWithItsNoteApart) {
+    label(2, {140, 40, 4}, "C");
+    EXCHCTL.export_option_b = 1;
+    const auto rs = exported(2110);
+    EXCHCTL.export_option_b = 0;
+    const auto circle = having(rs, [](const rt::Record& r) { return r.kind() == 14 && r.cls() == 5; });
+    ASSERT_EQ(circle.size(), 1u);
+    EXPECT_EQ(circle[0]->words.size(), 1u + 3u);
+    const auto notes = having(rs, [](const rt::Record& r) { return r.kind() == 8 && r.cls() != 5; });
+    EXPECT_EQ(notes.size(), 1u) << rt::dump(rs);
+}
+
+// A span at 2110: a labelled line {nx, ny, c, t0, t1 of its first line,
+// the terminator word, the text height (2, not the drafting height), 19,
+// the text point's parameter, 0}. At 2020 a span whose note is neither
+// horizontal nor vertical is written as its members, in the label's colour.
+TEST_F(LabelRecords, Spans) {
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[1] = bits(1.5f), style[2] = bits(0.5f), style[3] = bits(3.0f), style[4] = bits(2.0f), style[0] = style[4];
+    std::int16_t ts[2] = {3018, 4};
+    float pts[6] = {0, -20, 30, -20, 15, -20};
+    ElementHandle h{};
+    Status err = 0;
+    MS_note_StoreLabel(0, ts, pts, style, 4, reinterpret_cast<const std::uint8_t*>("SPAN"), h, err);
+    ASSERT_EQ(err, 0);
+    // The text height is written only where it differs from the drafting
+    // height (0 stands for it).
+    for (const float drafting : {3.5f, 2.0f}) {
+        SCOPED_TRACE(drafting);
+        DEFAULTS.dim_text_height = drafting;
+        const auto rs = exported(2110);
+        const auto s = having(rs, [](const rt::Record& r) { return r.kind() == 2 && r.words.size() > 6; });
+        ASSERT_EQ(s.size(), 1u) << rt::dump(rs);
+        reals(*s[0], {0, 1, -20, 0, 30});
+        EXPECT_NEAR(HX_real_FromHost(s[0]->words[7]), drafting == 2.0f ? 0.0f : 2.0f, 1e-6);
+        EXPECT_EQ(s[0]->words[8], 19u);
+        EXPECT_NEAR(HX_real_FromHost(s[0]->words[9]), 15, 1e-5);
+        EXPECT_EQ(s[0]->words[10], 0u);
+        EXPECT_EQ(s[0]->words[11], hostText("SPAN"));
+    }
+
+    // An oblique span (its note at 45 degrees).
+    freshModel();
+    DSP_colour_SaveDrawingColours();
+    std::int16_t ts2[2] = {3018, 4};
+    float oblique[6] = {0, 0, 30, 30, 15, 15};
+    ElementHandle g{};
+    MS_note_StoreLabel(0, ts2, oblique, style, 4, reinterpret_cast<const std::uint8_t*>("SPAN"), g, err);
+    ASSERT_EQ(err, 0);
+    attributes(g, 5, 6);
+    const auto apart = exported(2020);
+    EXPECT_TRUE(having(apart, [](const rt::Record& r) { return r.kind() == 8 && (r.cls() == 4 || r.cls() == 6); }).empty());
+    const auto lines = having(apart, [](const rt::Record& r) { return r.kind() == 2; });
+    EXPECT_GE(lines.size(), 1u) << rt::dump(apart);
+    // The members took the label's colour in the drawing.
+    std::int16_t t = 0, count = 0, refs = 0, fl = 0;
+    MS_memb_GetMemberCount(g, t, count, refs, fl);
+    std::vector<ElementHandle> hs(static_cast<std::size_t>(count));
+    MS_memb_ReadMemberHandles(g, count, 0, hs.data());
+    for (const ElementHandle& m : hs) {
+        std::int16_t a[kAttributeWords] = {}, len = 0;
+        MS_attr_GetAttributes(m, a, len);
+        EXPECT_EQ(a[5], 6) << a[0];
+    }
+}
+
+// A solid square fill as its record: the head {0x050200CD, the box of its
+// enclosing circle, pattern word 0 (none), word 1 {one boundary, colour 1},
+// 0, the pattern values}, the boundary {depth 0, 9} and its four points.
+TEST_F(Writers, ASolidFillWordByWord) {
+    const float square[10] = {0, 0, 10, 0, 10, 10, 0, 10, 0, 0};
+    ElementHandle fill{};
+    Status err = 0;
+    MS_hatch_AddBoundaryLoop(1, 5, 17, square, fill, err);
+    ASSERT_EQ(err, 0);
+    std::uint32_t circle[3] = {};
+    MS_elem_ReadData(fill, 3, 1, circle);
+    const float cx = std::bit_cast<float>(circle[0]), cy = std::bit_cast<float>(circle[1]), r = std::bit_cast<float>(circle[2]);
+    ASSERT_GT(r, 7.0f);
+    const auto rs = exported(2110);
+    const auto f = having(rs, [](const rt::Record& x) { return x.kind() == 10 && x.words.size() > 14; });
+    ASSERT_EQ(f.size(), 1u) << rt::dump(rs);
+    const std::vector<std::uint32_t> want = {0x050200CDu, host(cx - r), host(cy - r), host(cx + r), host(cy + r), 0,
+                                             1u | 1u << 8, 0, 0, 0, 0, host(1), host(1), 9u,
+                                             0, 0, host(10), 0, host(10), host(10), 0, host(10)};
+    EXPECT_EQ(std::vector<std::uint32_t>(f[0]->words.begin() + 1, f[0]->words.end()), want) << words(*f[0]);
+    // The fill's colour when it has one.
+    attributes(fill, 5, 4);
+    const auto again = exported(2110);
+    const auto coloured = having(again, [](const rt::Record& x) { return x.kind() == 10 && x.words.size() > 14; });
+    ASSERT_EQ(coloured.size(), 1u);
+    EXPECT_EQ(coloured[0]->words[7], 1u | 4u << 8);
+}
+
+// A half disc: an arc of radius 5 about the origin from 0 to a half turn,
+// then the diameter back. The arc becomes chords whose points lie on the
+// circle, at equal angle steps; the diameter's end (the first point again)
+// is dropped.
+TEST_F(Writers, ArcsOfFillBoundariesBecomeChords) {
+    const float pi = static_cast<float>(std::numbers::pi);
+    std::vector<float> d = {std::bit_cast<float>(17u | 1u << 16), 0, 0, 5, 0, 0, 0, 0, 0,
+                            std::bit_cast<float>(12u), std::bit_cast<float>(1u | 3u << 16), 0, 0, 5, 0, pi,
+                            std::bit_cast<float>(2u | 1u << 16), -5, 0, 5, 0};
+    const ElementHandle fill = store(2110, 0, 0, d);
+    const auto rs = exported(2110);
+    const auto f = having(rs, [](const rt::Record& x) { return x.kind() == 10 && x.words.size() > 14; });
+    ASSERT_EQ(f.size(), 1u) << rt::dump(rs);
+    const std::uint32_t head = f[0]->words[14];
+    const std::size_t t = head & 0xFFFF, points = (t - 1) / 2;
+    ASSERT_EQ(f[0]->words.size(), 15 + 2 * points);
+    ASSERT_GE(points, 5u);   // at least four chords
+    std::vector<double> angles;
+    for (std::size_t i = 0; i < points; ++i) {
+        const double x = HX_real_FromHost(f[0]->words[15 + 2 * i]), y = HX_real_FromHost(f[0]->words[16 + 2 * i]);
+        EXPECT_NEAR(std::hypot(x, y), 5, 1e-4) << i;
+        const double a = std::atan2(y, x);
+        angles.push_back(a < -1 ? a + 2 * std::numbers::pi : a);   // -pi at the far end is the half turn
+    }
+    // From 0 to the half turn in equal steps.
+    EXPECT_NEAR(angles.front(), 0, 1e-5);
+    EXPECT_NEAR(std::fabs(angles.back()), std::numbers::pi, 1e-4);
+    const double step = angles[1] - angles[0];
+    for (std::size_t i = 1; i + 1 < angles.size(); ++i) EXPECT_NEAR(angles[i + 1] - angles[i], step, 1e-4) << i;
+    (void)fill;
+}
+
 }  // namespace
+
+namespace {
+
+// The hatch groups of a fill record after its boundaries: each group {head
+// (256, or 512 with a dash part), [dash part], nx, ny, then off, t0, t1 per
+// segment}.
+struct HatchGroup {
+    std::uint32_t head = 0;
+    double nx = 0, ny = 0;
+    std::vector<std::array<double, 3>> segments;
+};
+
+std::vector<HatchGroup> hatchGroups(const rt::Record& r, std::size_t from) {
+    std::vector<HatchGroup> out;
+    for (std::size_t at = from; at < r.words.size();) {
+        HatchGroup g;
+        g.head = r.words[at];
+        const std::size_t n = g.head & 0xFFFF;
+        if (n == 0 || at + n > r.words.size()) break;
+        std::size_t k = at + 1;
+        if (g.head >> 16 == 512) {
+            const std::size_t codes = r.words[k] >> 24;
+            k += 1 + (codes + 3) / 4 + 2;
+        }
+        if (k + 2 <= at + n) {
+            g.nx = HX_real_FromHost(r.words[k]);
+            g.ny = HX_real_FromHost(r.words[k + 1]);
+            for (std::size_t s = k + 2; s + 3 <= at + n; s += 3)
+                g.segments.push_back({HX_real_FromHost(r.words[s]), HX_real_FromHost(r.words[s + 1]),
+                                      HX_real_FromHost(r.words[s + 2])});
+        }
+        out.push_back(g);
+        at += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The shipped pattern 1: one family of lines at 45 degrees, 3.175 apart,
+// through the fill's origin (0, 0). Over the square 0..10 with the hole
+// 2..8 the lines -x sin 45 + y cos 45 = k 3.175 for k = -2..2 cross it; each
+// segment {off, t0, t1} runs from off n + t0 d to off n + t1 d (n the
+// normal, d = (ny, -nx) along the line): both ends on an edge of the square
+// or of the hole, the middle inside the square and outside the hole.
+TEST_F(Writers, HatchLinesCrossTheFillBetweenItsBoundaries) {
+    ElementHandle pattern{};
+    Status err = 0;
+    MS_hatch_StoreBuiltinPattern(1, pattern, err);
+    MS_hatch_RegisterPattern(1, pattern, err);
+    ASSERT_EQ(err, 0);
+    const float outer[8] = {0, 0, 10, 0, 10, 10, 0, 10}, inner[8] = {2, 2, 8, 2, 8, 8, 2, 8};
+    ElementHandle fill{};
+    MS_hatch_AddBoundaryLoop(1, 4, 1, outer, fill, err);
+    MS_hatch_AddBoundaryLoop(2, 4, 1, inner, fill, err);
+    ASSERT_EQ(err, 0);
+    const auto rs = exported(2110);
+    const auto f = having(rs, [](const rt::Record& x) { return x.kind() == 10 && x.words.size() > 14; });
+    ASSERT_EQ(f.size(), 1u) << rt::dump(rs);
+    // After the head (13 words) and the two boundaries of four points.
+    std::size_t at = 14;
+    for (int b = 0; b < 2; ++b) at += f[0]->words[at] & 0xFFFF;
+    const auto groups = hatchGroups(*f[0], at);
+    ASSERT_EQ(groups.size(), 1u) << words(*f[0]);
+    const HatchGroup& g = groups[0];
+    EXPECT_EQ(g.head >> 16, 256u);
+    EXPECT_EQ(at + (g.head & 0xFFFF), f[0]->words.size());
+    const double r = std::sqrt(0.5), eps = 1e-4;
+    EXPECT_NEAR(g.nx, -r, 1e-6);
+    EXPECT_NEAR(g.ny, r, 1e-6);
+    auto onSquare = [&](double x, double y, double lo, double hi) {
+        const bool inX = x > lo - eps && x < hi + eps, inY = y > lo - eps && y < hi + eps;
+        return (inY && (std::fabs(x - lo) < eps || std::fabs(x - hi) < eps)) ||
+               (inX && (std::fabs(y - lo) < eps || std::fabs(y - hi) < eps));
+    };
+    std::vector<double> offsets;
+    double length = 0;
+    for (const auto& sg : g.segments) {
+        const double off = sg[0];
+        if (offsets.empty() || offsets.back() != off) offsets.push_back(off);
+        EXPECT_LT(sg[1], sg[2]);
+        for (const double t : {sg[1], sg[2]}) {
+            const double x = off * g.nx + t * g.ny, y = off * g.ny - t * g.nx;
+            EXPECT_TRUE(onSquare(x, y, 0, 10) || onSquare(x, y, 2, 8)) << off << " " << t << ": " << x << ", " << y;
+        }
+        const double tm = (sg[1] + sg[2]) / 2, x = off * g.nx + tm * g.ny, y = off * g.ny - tm * g.nx;
+        EXPECT_TRUE(x > 0 && x < 10 && y > 0 && y < 10 && !(x > 2 && x < 8 && y > 2 && y < 8)) << x << ", " << y;
+        length += sg[2] - sg[1];
+    }
+    ASSERT_EQ(offsets.size(), 5u);
+    for (int k = -2; k <= 2; ++k) EXPECT_NEAR(offsets[static_cast<std::size_t>(k + 2)], 3.175 * k, 1e-5) << k;
+    // The three middle lines pass through the hole and break at it.
+    EXPECT_EQ(g.segments.size(), 1u + 2u + 2u + 2u + 1u);
+    // All of it: the chords of the square less those of the hole. Line c
+    // (y = x + c) crosses a square of side a in a chord of sqrt2 (a - |c|).
+    double want = 0;
+    for (int k = -2; k <= 2; ++k) {
+        const double c = std::fabs(3.175 * k) / r;
+        want += std::sqrt(2.0) * (10 - c) - (c < 6 ? std::sqrt(2.0) * (6 - c) : 0);
+    }
+    EXPECT_NEAR(length, want, 1e-3);
+}
+
+// Dashed families are written as several groups, each taking every c-th
+// line of the family from the j-th on (c = 4 for pattern 8, 1 for patterns
+// 9 and 13, else 2); solid families as one group. Each group of a dashed
+// family starts with its dash part. Together a family's groups hold each of
+// its lines once, at one spacing.
+TEST_F(Writers, DashedHatchFamiliesAreSplitIntoGroups) {
+    const struct { int kind; std::vector<std::uint32_t> heads; std::size_t perFamily; } cases[] = {
+        {4, {512, 512}, 2},                                   // DASHES: one dashed family
+        {9, {256, 512}, 0},                                   // COPPER: solid, dashed
+        {13, {256, 256, 512}, 0},                             // TITANM: two solid, one dashed
+        {8, {512, 512, 512, 512, 512, 512, 512, 512}, 4},     // HERRNG: two dashed families
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        freshModel();
+        DSP_colour_SaveDrawingColours();
+        ElementHandle pattern{};
+        Status err = 0;
+        MS_hatch_StoreBuiltinPattern(c.kind, pattern, err);
+        MS_hatch_RegisterPattern(static_cast<std::int16_t>(c.kind), pattern, err);
+        ASSERT_EQ(err, 0);
+        const float square[8] = {0, 0, 60, 0, 60, 60, 0, 60};
+        ElementHandle fill{};
+        MS_hatch_AddBoundaryLoop(1, 4, static_cast<std::int16_t>(c.kind), square, fill, err);
+        ASSERT_EQ(err, 0);
+        const auto rs = exported(2110);
+        const auto f = having(rs, [](const rt::Record& x) { return x.kind() == 10 && x.words.size() > 14; });
+        ASSERT_EQ(f.size(), 1u) << rt::dump(rs);
+        const std::size_t at = 14 + (f[0]->words[14] & 0xFFFF);
+        const auto groups = hatchGroups(*f[0], at);
+        std::vector<std::uint32_t> heads;
+        for (const auto& g : groups) heads.push_back(g.head >> 16);
+        ASSERT_EQ(heads, c.heads) << words(*f[0]);
+        if (c.perFamily == 0) continue;
+        // The groups of one family: their lines merged lie one spacing apart.
+        for (std::size_t first = 0; first < groups.size(); first += c.perFamily) {
+            std::vector<double> offsets;
+            for (std::size_t j = first; j < first + c.perFamily; ++j) {
+                EXPECT_NEAR(groups[j].nx, groups[first].nx, 1e-6);
+                for (const auto& s : groups[j].segments)
+                    if (offsets.empty() || std::fabs(offsets.back() - s[0]) > 1e-9) offsets.push_back(s[0]);
+            }
+            std::sort(offsets.begin(), offsets.end());
+            ASSERT_GE(offsets.size(), 2 * c.perFamily);
+            const double step = offsets[1] - offsets[0];
+            EXPECT_GT(step, 1e-3);
+            for (std::size_t i = 1; i < offsets.size(); ++i) EXPECT_NEAR(offsets[i] - offsets[i - 1], step, 1e-4) << i;
+        }
+    }
+}
+
+// Numbered notes read back with the numbering option (%IMPOPC bit 0): each
+// note of the exported list is a numbered note again, its text made as long
+// as its place record says, and the numbered-item list of its container
+// holds them in the order of their places.
+TEST_F(Writers, NumberedNotesComeBackAsTheirList) {
+    ElementHandle named{};
+    std::int16_t slot = 0;
+    Status err = 0;
+    MS_elem_CreateNamedContainer(named, slot, err);
+    ASSERT_EQ(err, 0);
+    attributes(named, 1, 1);
+    NoteSubtypeWord = 4;
+    const ElementHandle notes[3] = {note(0, 0, "A"), note(0, 5, "BB"), note(0, 10, "123456789012")};
+    NoteSubtypeWord = 0;
+    ElementHandle list{};
+    std::uint16_t serial = 0;
+    MS_elem_StoreEmptyElement(3011, 2, 4, serial, list, err);
+    ASSERT_EQ(err, 0);
+    MS_memb_SetMembers(list, 3, 0, notes, err);
+    ASSERT_EQ(err, 0);
+    attributes(list, 8, static_cast<std::int16_t>(named.number));
+    MS_cont_SetOpenSub(0, named);
+    HxListEntry code;
+    std::snprintf(code.id, sizeof code.id, "NNOTE007");
+    EXCHCTL.list.push_back(code);
+    DSP_colour_SaveDrawingColours();
+    EXPECT_EQ(exportTo("n.xfr", 2110), 0);
+    EXCHCTL.list.clear();
+    // A note's text: payload dwords 9 on, low byte first, blanks cut.
+    auto text = [](const ElementHandle& h) {
+        std::int16_t t = 0, s = 0, f = 0, l = 0;
+        MS_elem_GetType(h, t, s, f, l);
+        std::vector<std::uint32_t> d(static_cast<std::size_t>(std::max<int>(l, 0)));
+        if (l > 0) MS_elem_ReadData(h, l, 0, d.data());
+        std::string out;
+        for (std::size_t i = 9; i < d.size(); ++i)
+            for (int b = 0; b < 4; ++b) out += static_cast<char>(d[i] >> (8 * b));
+        return out.substr(0, out.find_last_not_of(' ') + 1);
+    };
+    for (int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        freshModel();
+        EXCHCTL.import_option_c = static_cast<std::int16_t>(option);
+        EXPECT_EQ(importFrom("n.xfr"), 0);
+        std::vector<std::string> texts;
+        std::vector<std::vector<std::string>> lists;
+        const std::uint16_t row = static_cast<std::uint16_t>(MS_model_GetCurrentRow());
+        for (std::uint16_t n = 2; n < CURMODEL.header.elementLimit; ++n) {
+            const ElementHandle h{row, n};
+            std::int16_t t = 0, s = 0, f = 0, l = 0;
+            MS_elem_GetType(h, t, s, f, l);
+            if (t == 1000) {
+                EXPECT_EQ(s, option == 1 ? 4 : 0) << text(h);
+                texts.push_back(text(h));
+            }
+            if (t == 3011 && s == 2) {
+                std::int16_t ty = 0, count = 0, refs = 0, fl = 0;
+                MS_memb_GetMemberCount(h, ty, count, refs, fl);
+                std::vector<ElementHandle> hs(static_cast<std::size_t>(std::max<int>(count, 0)));
+                if (count > 0) MS_memb_ReadMemberHandles(h, count, 0, hs.data());
+                lists.emplace_back();
+                for (const ElementHandle& m : hs) lists.back().push_back(text(m));
+            }
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"A", "BB", "123456789012"}));
+        if (option == 1) EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{{"A", "BB", "123456789012"}}));
+        else EXPECT_TRUE(lists.empty());
+    }
+    EXCHCTL.import_option_c = 0;
+}

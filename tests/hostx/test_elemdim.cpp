@@ -188,4 +188,62 @@ TEST_F(DimensionParts, AReferenceLineWritesTheExtraRecord) {
               (std::vector<std::uint32_t>{0, kOne, kTwelve, 0, kForty, 0x03040000u}));
 }
 
+// The extra record of types 3020 with a reference line, by subtype: its
+// part code, its seven values (B5 the terminator word {start, middle, end,
+// 0}) from the main line M {0, 1, 10, 0, 40} (codes 1 and 2), the auxiliary
+// line X (codes 5 and 6) and the value record's point P and distance e.
+TEST_F(DimensionParts, ExtraRecordsOfReferenceLines) {
+    struct Case {
+        const char* what;
+        std::int16_t sub;
+        std::vector<float> x;   // the auxiliary line, none when empty
+        float px, e;
+        int code;
+        std::vector<std::uint32_t> values;   // after the header: B0..B6, B5 the codes
+    };
+    auto h = [](float f) { return host(f); };
+    const std::vector<Case> cases = {
+        // 25 with X: B3 = t_P = 25; X.t1 meets a = t_P + e = 35: end code 6, B6 = 35.
+        {"25 with X", 25, {0, 1, 10, 20, 35}, 25, 10, 40, {0, h(1), h(10), h(25), h(40), 0x04000600u, h(35)}},
+        // 26 without X: B3 = 0, B6 = 40; B3 at M.t0: the codes K, 0, 4.
+        {"26 without X", 26, {}, 20, 20, 40, {0, h(1), h(10), 0, h(40), 0x01000400u, h(40)}},
+        // 26 without X, B6 at M.t1: B3 and B6 exchanged, start L, B4 = M.t0, all turned (M.t0 < B6).
+        {"26 without X, turned", 26, {}, 30, 10, 40, {0, h(-1), h(-10), h(-40), 0, 0x02000400u, h(-20)}},
+        // 26 with X: the codes N, 0, M'; B3 at M.t0 gives B4 = M.t1.
+        {"26 with X", 26, {0, 1, 10, 20, 45}, 20, 20, 40, {0, h(1), h(10), 0, h(40), 0x05000600u, h(40)}},
+        // 27: M's five values and the codes K, 0, 0.
+        {"27", 27, {}, 20, 20, 40, {0, h(1), h(10), 0, h(40), 0x01000000u}},
+        // 28 (any other): X.t0 at M.t0, X beyond M: {M.t1, X.t1, X.t0}, part code 15;
+        // start L (2 outside: 130), middle 4, end K.
+        {"28 joined", 28, {0, 1, 10, 0, 55}, 20, 20, 15, {0, h(1), h(10), h(40), h(55), 0x82040100u, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshModel();
+        DSP_colour_SaveDrawingColours();
+        const ElementHandle d = store(2, 1, 0, {0, 1, 10, 0, 40});
+        attributes(d, 6, 1);
+        attributes(d, 7, 2);
+        const ElementHandle ref = store(2, 12, 0, {0, 1, 12, 0, 40});
+        attributes(ref, 6, 3);
+        attributes(ref, 7, 4);
+        std::vector<ElementHandle> members = {d, ref, note(18, 12, "40")};
+        if (!c.x.empty()) {
+            const ElementHandle x = store(2, 6, 0, c.x);
+            attributes(x, 6, 5);
+            attributes(x, 7, 6);
+            members.push_back(x);
+        }
+        dimensionWith(3020, c.sub, members, {40, 0, c.px, 10, c.e});
+        // Subtypes 28 to 30 have no host form: written all the same, the
+        // drawing's status 1.
+        EXPECT_EQ(exportTo("w.xfr", 2110), c.sub == 28 ? 1 : 0);
+        const auto rs = dimensionRecords(rt::records(body("w.xfr")));
+        ASSERT_GE(rs.size(), 3u) << rt::dump(rs);
+        EXPECT_EQ(code(rs[1]), c.code);
+        EXPECT_EQ(std::vector<std::uint32_t>(rs[1].words.begin() + 1, rs[1].words.end()), c.values) << words(rs[1]);
+        EXPECT_EQ(code(rs[2]), 50);
+    }
+}
+
 }  // namespace

@@ -1,8 +1,14 @@
 // The import of transfer files: drawings exported here and read back.
 #include "tests/hostx/roundtrip.h"
 
-#include "store/ann.h"
+#include <filesystem>
 #include <functional>
+
+#include "files/dir.h"
+#include "files/head.h"
+#include "files/file.h"
+#include "store/ann.h"
+#include "tests/support/scoped_env.h"
 
 #include "store/cont.h"
 #include "store/curve.h"
@@ -473,4 +479,157 @@ TEST_F(RoundTrip, AMemberPast32767WordsIsReadWhole) {
     EXPECT_EQ(last, 5999.0f);
 }
 
+}  // namespace
+
+namespace {
+
+// A member stored into the drive, directory and field of the control file
+// (run mode 1): found in the directory afterwards with its point; a second
+// import of it is refused unless replacing is asked, and a drawing reserved
+// for an owner is refused even then.
+class StoredImport : public rt::RoundTrip {
+protected:
+    void SetUp() override {
+        RoundTrip::SetUp();
+        drive_ = dir_.file("d");
+        std::filesystem::create_directories(drive_);
+        env_.set("KVDRIVE_D", drive_.c_str());
+        std::snprintf(EXCHCTL.drive, sizeof EXCHCTL.drive, "D");
+        std::snprintf(EXCHCTL.target_directory, sizeof EXCHCTL.target_directory, "IMPT");
+        std::snprintf(EXCHCTL.target_field, sizeof EXCHCTL.target_field, "PARTS");
+    }
+    void TearDown() override {
+        ExchangeRunMode = 0;
+        RoundTrip::TearDown();
+    }
+    // The drawing PLAN with one point at (x, y) exported, then imported in run mode 1.
+    std::int16_t storeAPoint(float x, float y, bool replace) {
+        freshModel();
+        store(1, 0, 0, {x, y});
+        DSP_colour_SaveDrawingColours();
+        EXPECT_EQ(exportTo("p.xfr", 1920), 0);
+        ExchangeRunMode = 1;
+        EXCHCTL.flag_a[0] = replace ? '1' : '0';
+        freshModel();
+        const std::int16_t r = importFrom("p.xfr");
+        ExchangeRunMode = 2;
+        return r;
+    }
+    // The field the drawing is stored in: the control file's, or without a
+    // field statement the member's own (SHEETS).
+    DirectoryLocator where() const {
+        DirectoryLocator w{};
+        w.drive[0] = 'D';
+        std::snprintf(w.directory, sizeof w.directory, "IMPT");
+        std::snprintf(w.dirFile, sizeof w.dirFile, "%s", EXCHCTL.field_defaulted ? "SHEETS" : "PARTS");
+        return w;
+    }
+    // The stored drawing PLAN opened: the points of its model.
+    std::vector<std::pair<float, float>> storedPoints() {
+        std::uint8_t entry[kDrawingEntryBytes] = {};
+        char id[20];
+        std::memset(id, ' ', 20);
+        std::memcpy(id, "PLAN", 4);
+        if (DWF_dir_FindDrawing(where(), id, entry) != 0) return {};
+        char owner[8];
+        std::memset(owner, ' ', 8);
+        freshModel();
+        if (DWF_file_OpenDrawing(entry, owner, kWorkModelNumber, 1, 0) != 0) return {};
+        std::vector<std::pair<float, float>> out;
+        const std::uint16_t row = static_cast<std::uint16_t>(MS_model_GetCurrentRow());
+        for (std::uint16_t n = 2; n < CURMODEL.header.elementLimit; ++n) {
+            std::int16_t t = 0, s = 0, f = 0, l = 0;
+            MS_elem_GetType({row, n}, t, s, f, l);
+            if (t != 1 || l < 2) continue;
+            std::uint32_t d[2] = {};
+            MS_elem_ReadData({row, n}, 2, 0, d);
+            out.emplace_back(std::bit_cast<float>(d[0]), std::bit_cast<float>(d[1]));
+        }
+        return out;
+    }
+    std::string drive_;
+    ScopedEnv env_;
+};
+
+// The existence test looks where the store writes: the control file's field
+// (PARTS), or without a field statement the member's own (SHEETS).
+TEST_F(StoredImport, AMemberIsStoredAndReplacedOnlyWhenAsked) {
+  for (std::int16_t defaulted : {0, 1}) {
+    SCOPED_TRACE(defaulted);
+    EXCHCTL.field_defaulted = defaulted;
+    EXPECT_EQ(storeAPoint(3, 4, false), 0);
+    EXPECT_EQ(IMPSTATE.log.state, mstate::stored);
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{3, 4}}));
+    std::uint8_t entry[kDrawingEntryBytes] = {};
+    char id[20];
+    std::memset(id, ' ', 20);
+    std::memcpy(id, "PLAN", 4);
+    ASSERT_EQ(DWF_dir_FindDrawing(where(), id, entry), 0);
+    EXPECT_EQ(dwent::word(entry, kEntryStateOffset), 1);
+
+    // Again without the replace flag: refused, the stored drawing unchanged.
+    EXPECT_EQ(storeAPoint(5, 6, false), 2);
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{3, 4}}));
+    // With it: replaced.
+    EXPECT_EQ(storeAPoint(7, 8, true), 0);
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{7, 8}}));
+    // A drawing of another state (reserved) is not replaced even then.
+    ASSERT_EQ(DWF_dir_FindDrawing(where(), id, entry), 0);
+    dwent::setWord(entry, kEntryStateOffset, 2);
+    std::int16_t left = 0;
+    ASSERT_EQ(DWF_dir_UpdateRecord(entry, 1, left), 0);
+    EXPECT_EQ(storeAPoint(9, 9, true), 2);
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{7, 8}}));
+  }
+}
+
+// The batch run of an import (%RUNMODE 1): the member stored in the drive,
+// directory and field of the control file; again without %READFLAG 1 the
+// drawing stays and the run exits 4 naming it; with it, it is replaced.
+TEST_F(StoredImport, ABatchImportRun) {
+    auto run = [&](float x, const char* flag) {
+        loadCodeTables();
+        freshModel();
+        store(1, 0, 0, {x, 1});
+        DSP_colour_SaveDrawingColours();
+        EXPECT_EQ(exportTo("run.xfr", 1920), 0);
+        const std::string ctl = dir_.file("imp.ctl");
+        std::ofstream(ctl) << "%RUNMODE 1\n%LOGFILE " << dir_.file("imp.log") << "\n%ECHOFLAG N\n%TRANSFER "
+                           << dir_.file("run.xfr") << "\n%DRIVE D\n%TODIR IMPT\n%TOFLD PARTS\n%READFLAG " << flag
+                           << "\n%CHECKTEXT NONE\n%IMPSCALE 1.0\n%TSIZE1 3.5\n%TSIZE2 2.6\n%TSIZE3 3.5\n%TSIZE4 5.3\n%IMPOPA 1\n";
+        char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str())};
+        ExchangeRunMode = 1;
+        const int status = HX_job_ExitStatus(HX_job_Run(2, argv));
+        ExchangeRunMode = 2;
+        EXCHCTL.field_defaulted = 0;
+        return status;
+    };
+    auto log = [&] {
+        std::ifstream in(dir_.file("imp.log"));
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    EXPECT_EQ(run(3, "0"), 0) << log();
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{3, 1}}));
+    EXPECT_EQ(run(5, "0"), 4) << log();
+    EXPECT_NE(log().find("exists; the member is not imported."), std::string::npos) << log();
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{3, 1}}));
+    EXPECT_EQ(run(7, "1"), 0) << log();
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{7, 1}}));
+    // A transfer file that is not there: the run ends with 1 (the loop's
+    // failure), the log names the file and the stored drawing stays.
+    std::filesystem::remove(dir_.file("run.xfr"));
+    const std::string ctl = dir_.file("imp.ctl");
+    std::ofstream(ctl) << "%RUNMODE 1\n%LOGFILE " << dir_.file("imp.log") << "\n%ECHOFLAG N\n%TRANSFER "
+                       << dir_.file("run.xfr") << "\n%DRIVE D\n%TODIR IMPT\n%TOFLD PARTS\n%READFLAG 1"
+                       << "\n%CHECKTEXT NONE\n%IMPSCALE 1.0\n%TSIZE1 3.5\n%TSIZE2 2.6\n%TSIZE3 3.5\n%TSIZE4 5.3\n%IMPOPA 1\n";
+    char* argv[] = {const_cast<char*>("hxt"), const_cast<char*>(ctl.c_str())};
+    ExchangeRunMode = 1;
+    const std::int16_t result = HX_job_Run(2, argv);
+    ExchangeRunMode = 2;
+    EXCHCTL.field_defaulted = 0;
+    EXPECT_EQ(result, -18) << log();
+    EXPECT_EQ(HX_job_ExitStatus(result), 1);
+    EXPECT_NE(log().find("The transfer file " + dir_.file("run.xfr") + " cannot be opened."), std::string::npos) << log();
+    EXPECT_EQ(storedPoints(), (std::vector<std::pair<float, float>>{{7, 1}}));
+}
 }  // namespace

@@ -7,10 +7,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "hostx/msg.h"
 #include "platform/uifrm.h"
 #include "store/ann.h"
 #include "store/heap.h"
+#include "store/item.h"
 #include "store/memb.h"
+#include "store/prop.h"
+#include "store/ref.h"
 #include "store/note.h"
 #include "store/sec.h"
 #include "tests/support/scoped_env.h"
@@ -62,6 +66,36 @@ TEST_F(ImportEdges, RectangleOfNegativeHalfWidthTakesAttribute0) {
     const float expected[11] = {5, -1, 3, -1, 1, 3, 1, 3, 3, -1, 3};
     ASSERT_EQ(rects[0].data.size(), 11u);
     for (int i = 0; i < 11; ++i) EXPECT_EQ(rects[0].real(static_cast<std::size_t>(i)), expected[i]) << i;
+}
+
+// A point record of class 4 and five values is a composite of subtype 4: its
+// values as given, the fifth as its magnitude, its sign the attribute (1
+// when positive).
+TEST_F(ImportEdges, PointRecordsOfClassesFourAndFiveAreComposites) {
+    auto w = reals(4, 1, {1, 2, 3, 4, -5});
+    const auto positive = reals(4, 1, {6, 7, 8, 9, 10});
+    w.insert(w.end(), positive.begin(), positive.end());
+    EXPECT_EQ(importWith(w), 0);
+    const auto c = made(2002);
+    ASSERT_EQ(c.size(), 2u);
+    const float want[2][6] = {{1, 2, 3, 4, 5, 0}, {6, 7, 8, 9, 10, 0}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(c[k].subtype, 4);
+        EXPECT_EQ(c[k].attr[3], k == 0 ? 0 : 1);
+        ASSERT_GE(c[k].data.size(), 6u);
+        for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(c[k].real(i), want[k][i]) << i;
+    }
+    // Class 5, four values: subtype 3, the point, the unit direction of
+    // (3, 4) and its length 5.
+    EXPECT_EQ(importWith(reals(5, 1, {1, 2, 3, 4})), 0);
+    const auto d = made(2002);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].subtype, 3);
+    EXPECT_EQ(d[0].attr[3], 0);
+    const float line[6] = {1, 2, 0.6f, 0.8f, 5, 0};
+    ASSERT_GE(d[0].data.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(d[0].real(i), line[i]) << i;
 }
 
 TEST_F(ImportEdges, CircleRecordIsACompositeCircle) {
@@ -378,3 +412,310 @@ TEST(AskVolume, FixedDrivesAnswer2RemovableOnesAskRetryOrCancel) {
 }
 
 }  // namespace
+
+// --- Group lists -------------------------------------------------------------------------
+
+namespace {
+
+class GroupLists : public ImportEdges {
+protected:
+    void SetUp() override {
+        ImportEdges::SetUp();
+        ownNameList_ = true;
+    }
+// Two lines (words 0 and 6 of the inserted records), a colour list (code 13,
+// number 1) of both, an item list of `code` and number 5 naming the second,
+// and the name list (code 0, number 0) of the two lists with the name of
+// item 5.
+std::vector<std::uint32_t> groups(std::uint16_t itemCode, std::uint16_t colour,
+                                  std::uint16_t itemNumber = 5, bool zeroReference = false) const {
+    auto w = reals(0, 2, {0, 1, 5, 0, 10});
+    const auto second = reals(0, 2, {0, 1, 6, 0, 10});
+    w.insert(w.end(), second.begin(), second.end());
+    const std::uint32_t lines = std::uint32_t{referenceOf(0)} << 16 | referenceOf(6);
+    const std::vector<std::uint32_t> colourList = {header(4, 7, 5), 1u << 16 | 13u, 2u << 16, lines, colour};
+    w.insert(w.end(), colourList.begin(), colourList.end());
+    const std::vector<std::uint32_t> item = {header(4, 7, 4), std::uint32_t{itemNumber} << 16 | itemCode,
+                                             (zeroReference ? 2u : 1u) << 16,
+                                             std::uint32_t{referenceOf(6)} << 16};
+    w.insert(w.end(), item.begin(), item.end());
+    const std::uint32_t lists = std::uint32_t{referenceOf(12)} << 16 | referenceOf(17);
+    const std::vector<std::uint32_t> names = {header(4, 7, 7), 0, 2u << 16, lists, 5u << 16 | 3u, 0xD7E4D4D7u, 0x40404040u};
+    w.insert(w.end(), names.begin(), names.end());
+    return w;
+}
+};
+
+}  // namespace
+
+TEST_F(GroupLists, ColourListsAndNumberedItems) {
+    EXPECT_EQ(importWith(groups(0, 9)), 0);
+    const auto lines = made(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].attr[5], 9);
+    EXPECT_EQ(lines[1].attr[5], 9);
+    const auto items = made(3012);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].subtype, 0);
+    EXPECT_EQ(MS_item_GetNumber(items[0].h), 5);
+    char name[kItemNameChars] = {};
+    Status err = 0;
+    MS_item_GetName(items[0].h, name, err);
+    EXPECT_EQ(std::string(name, 4), "PUMP");
+    EXPECT_EQ(std::string(name + 4, kItemNameChars - 4), std::string(kItemNameChars - 4, ' '));
+    // Its members: the item's value record, then the second line.
+    std::int16_t t = 0, count = 0, refs = 0, fl = 0;
+    MS_memb_GetMemberCount(items[0].h, t, count, refs, fl);
+    ASSERT_EQ(count, 2);
+    ElementHandle member[2]{};
+    MS_memb_ReadMemberHandles(items[0].h, 2, 0, member);
+    std::int16_t type = 0, sub = 0, flag = 0, len = 0;
+    MS_elem_GetType(member[0], type, sub, flag, len);
+    EXPECT_EQ(type, 3009);
+    EXPECT_EQ(member[1].number, lines[1].h.number);
+    EXPECT_EQ(items[0].attr[12], 0);   // no mark flag for subtype 0
+
+    // A colour outside 1..120 changes nothing.
+    EXPECT_EQ(importWith(groups(0, 121)), 0);
+    for (const Made& l : made(2)) EXPECT_EQ(l.attr[5], 0);
+}
+
+TEST_F(GroupLists, ItemCodesGiveTheirSubtypes) {
+    const struct { std::uint16_t code; std::int16_t subtype; } cases[] = {
+        {1, 1}, {32, 6}, {903, 25}, {904, 26}, {907, 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(importWith(groups(c.code, 9)), 0);
+        const auto items = made(3012);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].subtype, c.subtype);
+        EXPECT_EQ(MS_item_GetNumber(items[0].h), 5);
+        EXPECT_EQ(items[0].attr[12], c.code == 1 ? 1 : 0);
+        EXPECT_EQ(IMPSTATE.log.warnings & 0x0200u, 0u);
+    }
+    // Another code, and the number 0x7fff, make no item and book warning 7.
+    for (std::uint16_t number : {std::uint16_t{5}, std::uint16_t{0x7FFF}}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(importWith(groups(number == 5 ? 77 : 0, 9, number)), 1);
+        EXPECT_TRUE(made(3012).empty());
+        EXPECT_NE(IMPSTATE.log.warnings & 0x0200u, 0u);
+        for (const Made& l : made(2)) EXPECT_EQ(l.attr[5], 9);   // the colour list still applies
+    }
+    // A reference of 0 in an item's list ends its filling with result 1; the
+    // members found before it stay.
+    EXPECT_EQ(importWith(groups(0, 9, 5, true)), 1);
+    const auto items = made(3012);
+    ASSERT_EQ(items.size(), 1u);
+    std::int16_t t = 0, count = 0, refs = 0, fl = 0;
+    MS_memb_GetMemberCount(items[0].h, t, count, refs, fl);
+    ASSERT_EQ(count, 2);
+    ElementHandle member[2]{};
+    MS_memb_ReadMemberHandles(items[0].h, 2, 0, member);
+    EXPECT_EQ(member[1].number, made(2)[1].h.number);
+}
+
+// --- Property records ------------------------------------------------------------------
+
+namespace {
+
+// A property record (kind 15 class 5): {code, subkey, text length} and the
+// text in host code, blank padded.
+std::vector<std::uint32_t> propertyRecord(std::int16_t code, std::uint8_t subkey, std::uint8_t length, const std::string& text) {
+    std::vector<std::uint8_t> host(text.size() + 4, kHostBlank);
+    std::int32_t n = 0;
+    std::int16_t wide = 0;
+    HX_code_ConvertText(1, 0, 1920, static_cast<std::int32_t>(text.size()), reinterpret_cast<const std::uint8_t*>(text.data()),
+                        n, host.data(), static_cast<std::int32_t>(host.size()), wide);
+    std::vector<std::uint32_t> w = {0, static_cast<std::uint32_t>(static_cast<std::uint16_t>(code)) << 16 |
+                                           std::uint32_t{subkey} << 8 | length};
+    for (std::size_t i = 0; i + 4 <= host.size(); i += 4)
+        w.push_back(std::uint32_t{host[i]} << 24 | std::uint32_t{host[i + 1]} << 16 | std::uint32_t{host[i + 2]} << 8 | host[i + 3]);
+    w[0] = header(5, 15, static_cast<int>(w.size()));
+    return w;
+}
+
+struct Property {
+    std::int16_t key = 0, subkey = 0;
+    std::string text;
+};
+
+std::vector<Property> propertiesOf(const ElementHandle& h) {
+    std::vector<Property> out;
+    const int n = MS_ref_CountLinkList(h);
+    if (n <= 0) return out;
+    std::vector<ElementHandle> linked(static_cast<std::size_t>(n));
+    MS_ref_ReadLinkList(h, n, 0, linked.data());
+    for (const ElementHandle& p : linked) {
+        Property q;
+        char text[kPropertyTextChars + 1] = {};
+        std::int16_t len = 0, links = 0;
+        MS_prop_ReadProperty(p, q.key, q.subkey, text, len, links);
+        q.text.assign(text, static_cast<std::size_t>(std::max<int>(len, 0)));
+        out.push_back(q);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The properties are collected in pass 0 and stored (one for each view,
+// key and text, with the count of their records) before the elements of
+// pass 1 link to them.
+// A text of n characters that tells its places apart (A..Z, 0..9 over and over).
+std::string longText(std::size_t n) {
+    static const char kAll[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string t(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) t[i] = kAll[i % 36];
+    return t;
+}
+
+TEST_F(ImportEdges, PropertyRecordsLinkTheirPropertyToTheElement) {
+    const struct {
+        const char* what;
+        std::int16_t code;
+        std::uint8_t subkey, length;
+        std::string text, want;
+        std::int16_t wantSubkey;
+        std::size_t stored = 1;   // property elements in the drawing
+    } cases[] = {
+        {"a text of its length", 7, 1, 7, "PUMP 12", "PUMP 12", 1},
+        {"a shorter length", 11, 1, 3, "VALVE", "VAL", 1},
+        {"the first four characters of code 32701 blanked", 32701, 1, 8, "ABCDEFGH", "    EFGH", 1},
+        // The collection before the passes reads a subkey of 0, or a length
+        // byte of 0, as an empty text: that property is stored as well,
+        // linked to nothing.
+        {"no subkey: 1", 12, 0, 4, "GATE", "GATE", 1, 2},
+        // Length byte 0: the record's words; the property keeps its first 255.
+        {"a text past the property's room", 9, 1, 0, longText(300), longText(255), 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = reals(0, 2, {0, 1, 5, 0, 10});
+        const auto p = propertyRecord(c.code, c.subkey, c.length, c.text);
+        w.insert(w.end(), p.begin(), p.end());
+        EXPECT_EQ(importWith(w), 0);
+        const auto lines = made(2);
+        ASSERT_EQ(lines.size(), 1u);
+        const auto props = propertiesOf(lines[0].h);
+        ASSERT_EQ(props.size(), 1u);
+        EXPECT_EQ(props[0].key, c.code);
+        EXPECT_EQ(props[0].subkey, c.wantSubkey);
+        EXPECT_EQ(props[0].text, c.want);
+        EXPECT_EQ(made(3008).size(), c.stored);
+    }
+    // Two elements of the same property share one property element.
+    auto w = reals(0, 2, {0, 1, 5, 0, 10});
+    auto p = propertyRecord(7, 1, 4, "PUMP");
+    w.insert(w.end(), p.begin(), p.end());
+    const auto second = reals(0, 2, {0, 1, 6, 0, 10});
+    w.insert(w.end(), second.begin(), second.end());
+    w.insert(w.end(), p.begin(), p.end());
+    EXPECT_EQ(importWith(w), 0);
+    EXPECT_EQ(made(3008).size(), 1u);
+    for (const Made& l : made(2)) EXPECT_EQ(propertiesOf(l.h).size(), 1u);
+    // So do two of the same text past the room (besides the empty one of
+    // the collection).
+    w = reals(0, 2, {0, 1, 5, 0, 10});
+    p = propertyRecord(9, 1, 0, longText(300));
+    w.insert(w.end(), p.begin(), p.end());
+    w.insert(w.end(), second.begin(), second.end());
+    w.insert(w.end(), p.begin(), p.end());
+    EXPECT_EQ(importWith(w), 0);
+    EXPECT_EQ(made(3008).size(), 2u);
+    for (const Made& l : made(2)) {
+        const auto props = propertiesOf(l.h);
+        ASSERT_EQ(props.size(), 1u);
+        EXPECT_EQ(props[0].text, longText(255));
+    }
+    // Codes below 1 link nothing.
+    w = reals(0, 2, {0, 1, 5, 0, 10});
+    p = propertyRecord(0, 1, 4, "PUMP");
+    w.insert(w.end(), p.begin(), p.end());
+    EXPECT_EQ(importWith(w), 1);
+    EXPECT_TRUE(made(3008).empty());
+    EXPECT_TRUE(propertiesOf(made(2)[0].h).empty());
+}
+
+// --- Codes of drawing data and display data ------------------------------------------------
+
+namespace {
+constexpr std::uint16_t kWarning8 = 0x8000u >> 7, kWarning9 = 0x8000u >> 8, kWarning10 = 0x8000u >> 9;
+}  // namespace
+
+// Host settings the store does not keep (kind 9) book warning 9; display
+// records of kinds not taken over book warning 10, those of the host's own
+// kind warning 8 (kind 10; their class is the attribute that tells 51 apart).
+TEST_F(ImportEdges, CodesNotTakenOverBookTheirWarnings) {
+    const struct { int kind, cls; std::uint32_t code; std::uint16_t warning; int result; } cases[] = {
+        {9, 0, 2, kWarning9, 0},    {9, 0, 12, kWarning9, 0},   {9, 0, 57, kWarning9, 0},  {9, 0, 103, kWarning9, 0},
+        {9, 0, 122, kWarning9, 0},  {9, 0, 203, kWarning9, 0},  {9, 0, 209, kWarning9, 0}, {9, 0, 777, kWarning9, 0},
+        {9, 0, 999, kWarning9, 0},  {9, 0, 5, kWarning9, 0},    // a colour record too short
+        {10, 0, 3, kWarning10, 1},  {10, 0, 11, kWarning10, 1}, {10, 1, 51, kWarning10, 1},
+        {10, 0, 51, kWarning8, 1},  {10, 0, 60, kWarning8, 1},  {10, 0, 82, kWarning8, 1},
+        {10, 0, 83, 0, 0},          {10, 0, 12, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.code));
+        EXPECT_EQ(importWith({header(c.cls, c.kind, 4), c.code, 0, 0}), c.result);
+        EXPECT_EQ(IMPSTATE.log.warnings & (kWarning8 | kWarning9 | kWarning10), c.warning);
+    }
+}
+
+// Display data: a curve through points (code 10) whose values lie in another
+// record (d = 1: the record named by payload word 5), its second value held
+// at 772; a spline (code 100) of the record's reals.
+TEST_F(ImportEdges, CurvesOfTheDisplayData) {
+    // Word 0: the holder, a kind-0 record of 6 values from its payload 6;
+    // word 13: the code-10 record naming it.
+    std::vector<std::uint32_t> w = {header(0, 0, 13), 0, 0, 0, 0, 0, 0, host(1), host(2), host(3), host(4), host(5), host(6)};
+    w.insert(w.end(), {header(0, 10, 8), 10, host(3), host(900), host(7), host(8), referenceOf(0), 0});
+    w.insert(w.end(), {header(0, 10, 5), 100, host(1.5), host(2), host(3)});
+    EXPECT_EQ(importWith(w), 0);
+    const auto c = made(15);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].subtype, 3);
+    // {word 0, the second clipped, the rest}, then the holder's 6 values.
+    const std::vector<float> want = {3, 772, 7, 8, 1, 2, 3, 4, 5, 6};
+    ASSERT_EQ(c[0].data.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(c[0].real(i), want[i]) << i;
+    const auto s = made(25);
+    ASSERT_EQ(s.size(), 1u);
+    // The spline: the record's reals from payload 0 (the code word, as a host real, first).
+    ASSERT_EQ(s[0].data.size(), 4u);
+    EXPECT_EQ(s[0].real(1), 1.5f);
+    EXPECT_EQ(s[0].real(2), 2.0f);
+    EXPECT_EQ(s[0].real(3), 3.0f);
+}
+
+// A boundary of at most 1000 points is read whole; one of 1001 is named in
+// the log and the fill is left out (the drawing's result 1).
+TEST_F(ImportEdges, AFillBoundaryOfTooManyPointsIsNamed) {
+    auto record = [](int points) {
+        std::vector<std::uint32_t> w = {0, 0x050200CDu, host(0), host(0), host(10), host(10),
+                                        3u << 16 | 8u, 1u | 1u << 24, 0,
+                                        host(0), host(0), host(0), host(1), host(1),
+                                        static_cast<std::uint32_t>(2 * points + 1)};
+        for (int i = 0; i < points; ++i) {
+            const double a = 2 * std::numbers::pi * i / points;
+            w.push_back(host(static_cast<float>(5 + 5 * std::cos(a))));
+            w.push_back(host(static_cast<float>(5 + 5 * std::sin(a))));
+        }
+        w[0] = header(0, 10, static_cast<int>(w.size()));
+        return w;
+    };
+    EXCHCTL.log = std::fopen(dir_.file("imp.log").c_str(), "w");
+    ASSERT_NE(EXCHCTL.log, nullptr);
+    EXPECT_EQ(importWith(record(1000)), 0);
+    const auto fills = made(2110);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(importWith(record(1001)), 1);
+    EXPECT_TRUE(made(2110).empty());
+    HX_log_Close(EXCHCTL.log);
+    EXCHCTL.log = nullptr;
+    std::ifstream in(dir_.file("imp.log"));
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(log.find("Element not translated: an area fill boundary of too many points"),
+              log.rfind("Element not translated: an area fill boundary of too many points"));
+    EXPECT_NE(log.find("Element not translated: an area fill boundary of too many points"), std::string::npos) << log;
+}

@@ -5,10 +5,12 @@
 #include "tests/hostx/writers.h"
 #include "tests/hostx/snapshot.h"
 
+#include <array>
 #include <numbers>
 
 #include "commands/construct/geom.h"
 #include "store/curve.h"
+#include "store/grid.h"
 #include "store/size.h"
 
 namespace {
@@ -185,6 +187,63 @@ TEST_F(Kinds, Labels) {
     label(4, {100, -20, 130, -20, 115, -20}, "SPAN");
     const auto d = roundTrip(2110);
     EXPECT_TRUE(d.empty()) << snap::lines(d);
+}
+
+// The grid, every word of its own (A 1, snap 2, C 3, two x and one y
+// spacing, the further words 4 to 7), its origin and spacings, read back as
+// stored.
+TEST_F(Kinds, TheGridComesBackWordForWord) {
+    GridHeader gh;
+    const std::int16_t gw[9] = {1, 2, 3, 2, 1, 4, 5, 6, 7};
+    std::memcpy(gh.words, gw, sizeof gw);
+    const float origin[2] = {1.5f, 2.5f}, xs[2] = {1.25f, 2.75f}, ys[1] = {3.5f};
+    ElementHandle g{};
+    Status err = 0;
+    MS_grid_Write(0, gh, origin, xs, ys, g, err);
+    ASSERT_EQ(err, 0);
+    store(1, 0, 0, {5, 6});
+    DSP_colour_SaveDrawingColours();
+    EXPECT_EQ(exportTo("g.xfr", 2110), 0);
+    freshModel();
+    EXPECT_EQ(importFrom("g.xfr"), 0);
+    GridHeader back;
+    float o[2] = {}, x[kGridMaxSpacings] = {}, y[kGridMaxSpacings] = {};
+    ElementHandle h{};
+    MS_grid_Access(1, h, back, o, x, y, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(std::vector<std::int16_t>(back.words, back.words + 9), std::vector<std::int16_t>(gw, gw + 9));
+    EXPECT_EQ(o[0], 1.5f);
+    EXPECT_EQ(o[1], 2.5f);
+    EXPECT_EQ(x[0], 1.25f);
+    EXPECT_EQ(x[1], 2.75f);
+    EXPECT_EQ(y[0], 3.5f);
+}
+
+// The drawing's user colours, every one its own percentages and level,
+// come back from the colour record as they were.
+TEST_F(Kinds, UserColoursAndTheirLevelsComeBack) {
+    auto rgb = [](int c) { return std::array<int, 3>{c % 101, (3 * c + 7) % 101, (7 * c + 50) % 101}; };
+    for (int c = 0; c < 120; ++c) {
+        const auto v = rgb(c);
+        ASSERT_EQ(DSP_colour_SetUser(c, v[0], v[1], v[2]), 0) << c;
+        ASSERT_EQ(DSP_colour_SetUserLevel(c, c % 13), 0) << c;
+    }
+    store(1, 0, 0, {5, 6});
+    DSP_colour_SaveDrawingColours();
+    EXPECT_EQ(exportTo("c.xfr", 2110), 0);
+    freshModel();
+    EXPECT_EQ(importFrom("c.xfr"), 0);
+    for (int c = 0; c < 120; ++c) {
+        SCOPED_TRACE(c);
+        std::int16_t r = -1, g = -1, b = -1, level = -1;
+        DSP_colour_GetUser(c, r, g, b);
+        DSP_colour_GetUserLevel(c, level);
+        const auto v = rgb(c);
+        EXPECT_EQ(r, v[0]);
+        EXPECT_EQ(g, v[1]);
+        EXPECT_EQ(b, v[2]);
+        EXPECT_EQ(level, c % 13);
+    }
 }
 
 }  // namespace

@@ -87,4 +87,47 @@ TEST_F(Messages, ImportPrintoutNamesTheRestartTest) {
     EXCHCTL.import_option_a = EXCHCTL.import_option_b = 0;
 }
 
+// Each kind of message as the log gets it: errors and warnings (below 1000)
+// between two lines of stars with the exchange's name, report lines alone,
+// the argument put in, two-line texts, a listed drawing by its drive,
+// directory, field and identifier at their widths, the control-file help
+// block, and a number without a text named.
+TEST_F(Messages, EachKindAsTheLogGetsIt) {
+    ExchangeRunMode = 2;
+    const std::string stars(60, '*');
+    auto framed = [&](const std::string& body) { return stars + "\n* host exchange\n" + body + stars + "\n"; };
+    HxListEntry e{};
+    e.drive = 'D';
+    std::snprintf(e.directory, sizeof e.directory, "IMPT");
+    std::snprintf(e.field, sizeof e.field, "PRT");
+    std::snprintf(e.id, sizeof e.id, "BRACKET");
+    const std::string entry = "Drawing D:IMPT PRT    BRACKET" + std::string(13, ' ') + "\n";
+    const struct { int number; const void* argument; std::string want; } cases[] = {
+        {4, "job.xfr", framed("The transfer file job.xfr cannot be opened.\n")},
+        {4, nullptr, framed("The transfer file  cannot be opened.\n")},
+        {7, nullptr, framed("The drawing is locked by another user.\nIt is left out of this run.\n")},
+        {10, nullptr, framed("The code tables cannot be loaded.\n")},
+        {26, &e, framed(entry + "is not in its directory and is left out.\n")},
+        {35, nullptr, framed("The exchange run needs a control file:\n  kvdraft -hxt CONTROLFILE\n"
+                             "Its statements begin with '%';\nother lines name drawings.\n"
+                             "The statements %LOGFILE, %ECHOFLAG and %RUNMODE\nare always needed.\n"
+                             "See the demo control files\nin the data/hostx directory.\n")},
+        {36, nullptr, framed("Message 36.\n")},
+        {1006, &e, entry},
+        {1009, nullptr, "Translation started.\n"},
+        {1010, nullptr, "Loading the code tables.\n"},
+        {1011, "any line", "any line\n"},
+        {1018, "a curve", "Element not translated: a curve\n"},
+        {1024, nullptr, "Listed twice: written once.\n"},
+        {1012, nullptr, "Message 1012.\n"},
+        {4711, nullptr, "Message 4711.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string before = log();
+        HX_msg_Print(kSevLog, c.number, c.argument);
+        EXPECT_EQ(log().substr(before.size()), c.want);
+    }
+}
+
 }  // namespace

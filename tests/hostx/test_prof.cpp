@@ -124,6 +124,28 @@ TEST(Profile, WrittenControlFilesReadBack) {
     std::vector<HxListEntry> one(1, list[0]);
     one[0].field[0] = '\0';
     ASSERT_EQ(HX_ctl_WriteListControl(rcv, dir.file("in.xfr"), dir.file("in.log"), s, one), 0);
+    // Line by line, from the settings (the read flag on, import options B
+    // and C 0 and 1, option A 0, the card form 2, the field "parts").
+    {
+        ExchangeSettings t = s;
+        t.flag_2 = 0, t.flag_3 = 0, t.flag_4 = 1, t.flag_5 = 1, t.choice_4 = 2;
+        std::snprintf(t.short_text, sizeof t.short_text, "parts");
+        const std::string other = dir.file("other.ctl");
+        ASSERT_EQ(HX_ctl_WriteListControl(other, "in.xfr", "in.log", t, one), 0);
+        EXPECT_EQ(slurp(other),
+                  "% control file written by the drawing catalogue\n%RUNMODE 3\n%TRANSFER in.xfr\n"
+                  "%LOGFILE in.log\n%ECHOFLAG N\n%READFLAG 0\n%IMPOPB 0\n%IMPOPC 1\n%IMPOPA 1\n%CARD 2\n"
+                  "%TOFLD PARTS\n%TODIR DEMO\n%CHECKTEXT NONE\n%IMPSCALE 1.0\n%TSIZE1 3.5\n%TSIZE2 2.6\n"
+                  "%TSIZE3 3.5\n%TSIZE4 5.3\n%DRIVE C\n%DIRECTORY DEMO \n%DWGID: PLAN-0\n");
+        t.flag_2 = 1, t.flag_3 = 1, t.flag_4 = 0, t.flag_5 = 0, t.choice_4 = 3;
+        const std::vector<HxListEntry> none;
+        ASSERT_EQ(HX_ctl_WriteListControl(other, "in.xfr", "in.log", t, none), 0);
+        EXPECT_EQ(slurp(other),
+                  "% control file written by the drawing catalogue\n%RUNMODE 1\n%TRANSFER in.xfr\n"
+                  "%LOGFILE in.log\n%ECHOFLAG N\n%READFLAG 1\n%IMPOPB 1\n%IMPOPC 0\n%IMPOPA 0\n%CARD 1\n"
+                  "%TOFLD PARTS\n%CHECKTEXT NONE\n%IMPSCALE 1.0\n%TSIZE1 3.5\n%TSIZE2 2.6\n"
+                  "%TSIZE3 3.5\n%TSIZE4 5.3\n");
+    }
     ASSERT_EQ(HX_ctl_ReadControlFile(rcv.c_str(), lines, found), 0);
     EXPECT_EQ(EXCHCTL.mode, 3);
     ASSERT_EQ(HX_ctl_ReadSettings(rcv.c_str(), count), 0);

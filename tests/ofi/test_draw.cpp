@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "dispsvc/seg.h"
+#include "dispsvc/services.h"
+#include "ofi/sched.h"
 #include "tests/ofi/fixture.h"
 
 using OfiDrawTest = OfiTest;
@@ -142,11 +144,14 @@ TEST_F(OfiDrawTest, BadCountsWriteNothing) {
         EXPECT_EQ(OFI_ofi_WriteDrawInfo('Q', pts, 502), 1);
     });
     EXPECT_TRUE(none.empty());
-    // Coordinates far outside 16 bits are held at its ends.
-    const double far[4] = {1e9, -1e9, 0, 0};
+    // Coordinates keep their 16 bits up to 65535 (the format drawing's corner);
+    // farther ones are held at -32768 and 65535.
+    const double far[8] = {1e9, -1e9, 59999.4, -32769, 32767.6, -1.2, 0, 0};
     KV_u02_Blocks().MDFIL.longFormPolylines = 1;
-    const Bytes clamped = written([&] { OFI_ofi_DrawLine(2, far); });
-    EXPECT_EQ(Bytes(clamped.begin() + 8, clamped.begin() + 12), (Bytes{0xFF, 0x7F, 0x00, 0x80}));
+    KV_u02_Blocks().MDFIL.originX = KV_u02_Blocks().MDFIL.originY = 0;
+    const Bytes clamped = written([&] { OFI_ofi_DrawLine(4, far); });
+    EXPECT_EQ(Bytes(clamped.begin() + 8, clamped.begin() + 24),
+              (Bytes{0xFF, 0xFF, 0x00, 0x80, 0x5F, 0xEA, 0x00, 0x80, 0x00, 0x80, 0x00, 0x00, 0, 0, 0, 0}));
 }
 
 TEST_F(OfiDrawTest, ScrambleIsAPermutationUndoneByItsInverse) {
@@ -203,4 +208,104 @@ TEST_F(OfiDrawTest, RasterDataAfterTheHeader) {
     const Bytes p = written([&] { EXPECT_EQ(OFI_ofi_DrawPicture(&pic), 0); });
     ASSERT_EQ(p.size(), 8u + 796u);
     EXPECT_EQ(le::u32(&p[4]), 398u);
+}
+
+TEST_F(OfiDrawTest, RendererLineStylesAsPlotLineTypes) {
+    // Renderer style and pattern flag, with the pattern line-style flag off and
+    // on: the 'T' record written (dash x 16 + width), or none (-1).
+    const struct { int style, patterned, flag, code; } cases[] = {
+        {1, 0, 0, 1},       // style 1: dash 0, width 1
+        {5, 0, 0, 0x21},    // dash 2, width 1
+        {8, 0, 0, 0x40},    // dash 4
+        {3, 1, 0, -1},      // a patterned line without the flag is style 0: current
+        {150, 0, 0, -1},    // outside the table
+        {3, 1, 1, 0x13},    // 203: dash 1, width 3
+        {0, 1, 1, 0x03},    // 200: style 0, width 3
+        {150, 1, 1, 0x53},  // 400: dash 5, width 3
+        {150, 0, 1, 0x50},  // 300: dash 5, width 0
+        {6, 0, 1, 0x31},    // 6 stays: dash 3, width 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + "/" + std::to_string(c.patterned) + "/" + std::to_string(c.flag));
+        SetUp();
+        KV_u02_Blocks().MDFIL.patternLineStyle = c.flag;
+        const Bytes b = written([&] { EXPECT_EQ(OFI_ofi_SetNewLineStyle(c.style, c.patterned), 0); });
+        if (c.code < 0) EXPECT_TRUE(b.empty());
+        else EXPECT_EQ(b, (Bytes{0x1B, '$', 'T', 1, static_cast<std::uint8_t>(c.code), 0}));
+    }
+}
+
+TEST_F(OfiDrawTest, TextBoxLinesAndValueRecords) {
+    KV_u02_Blocks().MDFIL.originX = 100;
+    KV_u02_Blocks().MDFIL.originY = -50;
+    const double box[4] = {1.4, 2.6, -3.7, 4.0};
+    EXPECT_EQ(written([&] {
+                  EXPECT_EQ(OFI_ofi_DrawTextBoxLine(box), 0);
+                  EXPECT_EQ(OFI_ofi_WriteDrawLongData('Z', -2), 0);
+                  EXPECT_EQ(OFI_ofi_WriteDrawShortData('Y', 0x1234), 0);
+              }),
+              // (101, -46) (96, -45), truncated toward zero; then -2 as 32 bits; 0x1234 as 16.
+              (Bytes{0x1B, '$', 'N', 4, 101, 0, 0xD2, 0xFF, 96, 0, 0xD3, 0xFF,
+                     0x1B, '$', 'Z', 2, 0xFE, 0xFF, 0xFF, 0xFF, 0x1B, '$', 'Y', 1, 0x34, 0x12}));
+}
+
+TEST_F(OfiDrawTest, TheRendererWritesThroughTheseRecords) {
+    const DispsvcServices keep = SSR_services();
+    OFI_ofi_AttachRenderer();
+    const DispsvcServices& s = SSR_services();
+    EXPECT_EQ(s.drawLine, &OFI_ofi_DrawLine);
+    EXPECT_EQ(s.drawDashLine, &OFI_ofi_DrawDashLine);
+    EXPECT_EQ(s.drawCircle, &OFI_ofi_DrawCircle);
+    EXPECT_EQ(s.drawDashCircle, &OFI_ofi_DrawDashCircle);
+    EXPECT_EQ(s.setDrawColor, &OFI_ofi_SetDrawColor);
+    EXPECT_EQ(s.setLineStyle, &OFI_ofi_SetLineStyle);
+    EXPECT_EQ(s.setNewLineStyle, &OFI_ofi_SetNewLineStyle);
+    EXPECT_EQ(s.setBoundInfo, &OFI_ofi_SetBoundInfo);
+    EXPECT_EQ(s.drawFill, &OFI_ofi_DrawFill);
+    EXPECT_EQ(s.setBound, &OFI_ofi_SetBound);
+    EXPECT_EQ(s.setTextAttr, &OFI_ofi_SetTextAttr);
+    EXPECT_EQ(s.setTextSlant, &OFI_ofi_SetTextSlant);
+    EXPECT_EQ(s.setTextAngle, &OFI_ofi_SetTextAngle);
+    EXPECT_EQ(s.drawSBCSText, &OFI_ofi_DrawSBCSText);
+    EXPECT_EQ(s.drawDBCSText, &OFI_ofi_DrawDBCSText);
+    EXPECT_EQ(s.drawTextBoxLine, &OFI_ofi_DrawTextBoxLine);
+    EXPECT_EQ(s.setLineWeight, &OFI_ofi_SetLineWeight);
+    EXPECT_EQ(s.formatKeyword, &OFI_ofi_fmtovplt);
+    // The renderer's picture is the plot file's picture record.
+    const std::uint8_t palette[6] = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}, data[3] = {1, 2, 3};
+    const DispsvcPicture pic{0x11223344, 5, 6, 7, 8, 1.5, -2.0, 9, 0, palette, data, 3};
+    EXPECT_EQ(written([&] { EXPECT_EQ(s.drawPicture(&pic), 0); }), images("picture_0"));
+    EXPECT_EQ(s.drawPicture(nullptr), 1);
+    // A palette kind that needs a palette, without one: nothing written.
+    const DispsvcPicture bare{0x11223344, 5, 6, 7, 8, 1.5, -2.0, 9, 0, nullptr, data, 3};
+    EXPECT_TRUE(written([&] { EXPECT_EQ(s.drawPicture(&bare), 1); }).empty());
+    SSR_services() = keep;
+}
+
+TEST_F(OfiDrawTest, CallsAreRecordedOnlyWhileRecording) {
+    const double two[4] = {1, 2, 3, 4};
+    OFI_rec_Add("Before", {1});
+    EXPECT_TRUE(OFI_rec_Calls().empty());
+    OFI_rec_Clear();
+    EXPECT_TRUE(OFI_rec_On());
+    written([&] {
+        OFI_ofi_DrawLine(2, two);
+        OFI_ofi_SetBoundInfo('X', 1, '3');
+        OFI_ofi_SetDrawColor(4);
+    });
+    const auto& c = OFI_rec_Calls();
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].name, "DrawLine");
+    EXPECT_EQ(c[0].args, (std::vector<int>{2}));
+    EXPECT_EQ(c[0].points, (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(c[1].name, "SetBoundInfo");
+    EXPECT_EQ(c[1].args, (std::vector<int>{'X', 1, '3'}));
+    EXPECT_TRUE(c[1].points.empty());
+    EXPECT_EQ(c[2].name, "SetDrawColor");
+    EXPECT_EQ(c[2].args, (std::vector<int>{4}));
+    OFI_rec_Stop();
+    EXPECT_FALSE(OFI_rec_On());
+    EXPECT_TRUE(OFI_rec_Calls().empty());
+    OFI_rec_Add("After", {1});
+    EXPECT_TRUE(OFI_rec_Calls().empty());
 }

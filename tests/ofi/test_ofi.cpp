@@ -131,3 +131,66 @@ TEST_F(OfiRouteTest, NamesThatCannotBeKeptOrWrittenAreRefused) {
     EXPECT_EQ(error(), 5);
     EXPECT_EQ(readFile(ro).size(), 4u);
 }
+
+TEST_F(OfiRouteTest, BlockOpenAndCloseFailuresLeaveNoFile) {
+    const std::string blocks = path("blk");
+    std::filesystem::create_directory(blocks);
+    env.set("KV410F02_BLOCKDIR", blocks.c_str());
+    // The block library refuses the open: its code in the error word, nothing written.
+    EXPECT_EQ(OFI_ofi_InitialOfiFile((blocks + "/none/p.ofi").c_str()), 1);
+    EXPECT_EQ(error(), 5);
+    EXPECT_TRUE(KV_f02_Blocks().empty());
+    KV_u02_Blocks().MDFIL.error = 0;
+
+    // The last short block is written at the close; the close itself fails.
+    const std::string f = blocks + "/p.ofi";
+    ASSERT_EQ(OFI_ofi_InitialOfiFile(f.c_str()), 0);
+    ASSERT_EQ(OFI_ofi_WriteEndCode(), 0);
+    KV_f02_FailClose(9);
+    EXPECT_EQ(OFI_ofi_CloseOfiFile(), 1);
+    KV_f02_FailClose(0);
+    EXPECT_EQ(KV_f02_Blocks(), (std::vector<int>{94}));
+    EXPECT_EQ(error(), 9);
+    EXPECT_FALSE(exists(f));
+    KV_u02_Blocks().MDFIL.error = 0;
+
+    // The last short block fails: closed, deleted, its code kept.
+    ASSERT_EQ(OFI_ofi_InitialOfiFile(f.c_str()), 0);
+    KV_f02_FailWrite(1, 17);
+    EXPECT_EQ(OFI_ofi_CloseOfiFile(), 1);
+    EXPECT_EQ(error(), 17);
+    EXPECT_FALSE(exists(f));
+    EXPECT_EQ(KV_f02_Blocks(), (std::vector<int>{94}));
+    KV_u02_Blocks().MDFIL.error = 0;
+
+    // A plain file after a block file takes the plain route again.
+    ASSERT_EQ(OFI_ofi_InitialOfiFile(f.c_str()), 0);
+    ASSERT_EQ(OFI_ofi_CloseOfiFile(), 0);
+    EXPECT_EQ(KV_f02_Blocks(), (std::vector<int>{94, 90}));
+    const std::string plain = path("plain.ofi");
+    ASSERT_EQ(OFI_ofi_InitialOfiFile(plain.c_str()), 0);
+    ASSERT_EQ(OFI_ofi_WriteEndCode(), 0);
+    ASSERT_EQ(OFI_ofi_CloseOfiFile(), 0);
+    EXPECT_EQ(KV_f02_Blocks(), (std::vector<int>{94, 90}));
+    const Bytes b = readFile(plain);
+    ASSERT_EQ(b.size(), 94u);
+    EXPECT_EQ(Bytes(b.begin() + 90, b.end()), (Bytes{0x1B, '@', 'E', 0}));
+}
+
+TEST_F(OfiRouteTest, NothingIsWrittenWithoutAnOpenFile) {
+    const std::uint8_t bytes[2] = {1, 2};
+    EXPECT_EQ(OFI_ofi_WriteOfiData(bytes, 0), 0);   // nothing to write
+    EXPECT_EQ(error(), 0);
+    EXPECT_EQ(OFI_ofi_WriteOfiData(bytes, 2), 1);
+    EXPECT_EQ(error(), 6);
+    KV_u02_Blocks().MDFIL.error = 0;
+    EXPECT_EQ(OFI_ofi_CloseOfiFile(), 1);
+    EXPECT_EQ(error(), 6);
+    KV_u02_Blocks().MDFIL.error = 0;
+    // An empty name is no file.
+    EXPECT_EQ(OFI_ofi_InitialOfiFile(""), 1);
+    EXPECT_EQ(error(), 3);
+    // The handle is kept as set.
+    EXPECT_EQ(OFI_ofi_SetFileHandle(77), 0);
+    EXPECT_EQ(OFI_ofi_QueryFileHandle(), 77);
+}
