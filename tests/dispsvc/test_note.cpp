@@ -244,3 +244,46 @@ TEST_F(NoteTest, UnrotatedCharactersLieWhereTheTurnedOnesDo) {
     EXPECT_GE(highest - lowest, 8) << "the H stands about a cell high";
     EXPECT_LE(highest, 201) << "characters stand above their origin on the screen (device y down)";
 }
+
+TEST_F(NoteTest, BlockOffsetsOfEveryAlignment) {
+    NoteLayoutParams p{};
+    p.height = 5;
+    p.lineGap = 2;
+    p.width = 3;
+    p.gap = 1;
+    const double W = 40, H = 17, a = 2.75, d = 3.5;
+    // Horizontal: alignment, offset, offset with switch 7.
+    const double horizontal[5][2] = {{1, 0.5}, {-1.5, -1.5}, {-20, -20}, {-38.5, -38.5}, {-41, -40.5}};
+    // Vertical: alignment, offset, with switch 7, with switch 4 and a text class.
+    const double vertical[7][3] = {{15.75, 15.5, 15.5}, {11, 11, 11},     {6, 6, 6},          {0.25, 0.25, 0.25},
+                                   {-3.75, -3.5, -3.75}, {18.25, 17.5, 18.25}, {-6.25, -5.5, -6.25}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        p.hAlign = i;
+        SSR_scnt_Rcssr(7, 0);
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignHorizontal(p, W), horizontal[i][0]);
+        SSR_scnt_Rcssr(7, 1);
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignHorizontal(p, W), horizontal[i][1]);
+    }
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        p.vAlign = i;
+        SSR_scnt_Rcssr(7, 0);
+        SSR_scnt_Rcssr(4, 0);
+        DISPCTX.textClass = 0;
+        KV_u02_Blocks().KVPF2.word18 = 0;
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignVertical(p, H, a, d), vertical[i][0]);
+        KV_u02_Blocks().KVPF2.word18 = 1;     // no effect without a text class
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignVertical(p, H, a, d), vertical[i][0]);
+        SSR_scnt_Rcssr(7, 1);
+        KV_u02_Blocks().KVPF2.word18 = 0;
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignVertical(p, H, a, d), vertical[i][1]);
+        SSR_scnt_Rcssr(7, 0);
+        SSR_scnt_Rcssr(4, 1);
+        DISPCTX.textClass = 2;
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignVertical(p, H, a, d), vertical[i][2]);
+        // Word 18 with a text class lifts every alignment but 2 by a quarter height.
+        KV_u02_Blocks().KVPF2.word18 = 1;
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignVertical(p, H, a, d), vertical[i][2] + (i == 2 ? 0 : 1.25));
+    }
+}
