@@ -3,6 +3,7 @@
 // the stroke font on screen and as plot text, the text cursor and the pick
 // character.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -109,6 +110,15 @@ TEST_F(NoteTest, GeometryOfLinesAndBlocks) {
     layout(record("ABC"));
     EXPECT_NEAR(DISPCTX.noteBoxes[5], 5.0, 1e-9);
     EXPECT_NEAR(DISPCTX.noteBoxes[4], 3 * 4.0 - 1.0, 1e-9);   // three pitches less one gap
+    // The box (greatest x and y, then least) starts as the reference point
+    // (20, 30) and takes in the characters: from the gap after x 20 over the
+    // block width, from the baseline (30 + the offset of alignment 0, 5 - 1.25,
+    // less the line's ascent 2.5) up a height. The block reference is x the
+    // gap, y that offset less half a height.
+    const double box[4] = {32, 36.25, 20, 30};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(DISPCTX.noteBoxes[i], box[i], 1e-9) << i;
+    EXPECT_NEAR(DISPCTX.noteBoxes[6], 1.0, 1e-9);
+    EXPECT_NEAR(DISPCTX.noteBoxes[7], 5 - 1.25 - 2.5, 1e-9);
     // Two lines: height + line gap + height.
     layout(record("AB$CD"));
     EXPECT_NEAR(DISPCTX.noteBoxes[5], 5 + 2.5 + 5, 1e-9);
@@ -178,10 +188,35 @@ TEST_F(NoteTest, SlantIsHeldToEightyDegrees) {
     const std::int32_t slant85[2] = {850, 0}, slant80[2] = {800, 0};
     KV_u01_SetSlant(7, slant85);
     KV_u01_SetSlant(8, slant80);
-    layout(record("A", 20, 30, 5, 7));
-    const double a = DISPCTX.noteBoxes[0];
-    layout(record("A", 20, 30, 5, 8));
-    EXPECT_NEAR(DISPCTX.noteBoxes[0], a, 1e-9);
+    const std::int32_t slant70[2] = {700, 0};
+    KV_u01_SetSlant(9, slant70);
+    SSR_ssr_SetDrawParm(0, omode::screen, 0);
+    auto strokes = [](std::int32_t key) {
+        UI_dsp_ClearLog();
+        layout(record("A", 20, 30, 5, key));
+        return segments();
+    };
+    const auto at85 = strokes(7), at80 = strokes(8), at70 = strokes(9), upright = strokes(0);
+    ASSERT_FALSE(at80.empty());
+    EXPECT_EQ(at85, at80);
+    EXPECT_NE(at80, at70);
+    EXPECT_NE(at70, upright);
+}
+
+TEST_F(NoteTest, TheMarkerNoteIsACircleOfTwoMillimetresAroundItsPoint) {
+    const std::string marker = "*[Z[D$@[";
+    // Geometry: the box is the point plus and minus the radius (1 model unit a millimetre here).
+    SSR_ssr_SetDrawParm(0, omode::geometry, 0);
+    EXPECT_EQ(layout(record(marker, 20, 30)), 1);
+    const double box[4] = {22, 32, 18, 28};
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(DISPCTX.noteBoxes[i], box[i]) << i;
+    // On the screen: one whole device arc of 8 units (2 mm at 4 pixels a
+    // millimetre) around the point's device position (80, 180), and no character.
+    SSR_ssr_SetDrawParm(0, omode::screen, 0);
+    UI_dsp_ClearLog();
+    EXPECT_EQ(layout(record(marker, 20, 30)), 1);
+    EXPECT_TRUE(segments().empty());
+    EXPECT_EQ(logged("arc"), (std::vector<std::string>{"arc 80 180 8 0.0000 6.2832"}));
 }
 
 TEST_F(NoteTest, PickCharacterAndPositionAfterTheRun) {
