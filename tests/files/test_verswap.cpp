@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/verconv.h"
@@ -285,7 +286,11 @@ TEST(HostByteOrder, EveryTypeTurnsItsFieldsByItsPlan) {
         std::uint16_t type;
         int subtype;
         std::string plan;   // one letter a payload dword, from the record's dword 3
+        std::vector<std::pair<std::size_t, std::uint32_t>> heads = {};  // payload dwords set (host order)
     };
+    const std::string D10(10, 'D'), D16(16, 'D');
+    // A loop head {size 13, one piece} and a piece head {size 12, kind 2 or 3}.
+    constexpr std::uint32_t kLoop = 13 | 1u << 16, kPiece2 = 12 | 2u << 16, kPiece3 = 12 | 3u << 16;
     const Case cases[] = {
         {2, 0, "DDDDDD"},
         {1, 0, "DDDD"},
@@ -309,6 +314,15 @@ TEST(HostByteOrder, EveryTypeTurnsItsFieldsByItsPlan) {
         {3110, 0, "dwdwdw"},
         {3120, 0, "dDDdDD"},
         {3200, 0, "wwwuuuuuuuuuuwwwuuuuuuuuuu"},
+        {3004, 0, "dddd"},
+        {3031, 0, "dddd"},
+        {3140, 0, "dddd"},
+        {9500, 0, "dddd"},
+        {9501, 0, "uuuu"},
+        {2110, 0, "w" + D16 + "ww" + D10 + "d", {{17, kLoop}, {18, kPiece2}}},
+        {3130, 0, "dww" + D10 + "d", {{1, kLoop}, {2, kPiece3}}},
+        {3131, 0, "d" + std::string(14, 'u') + "DDw"},
+        {3300, 0, "dd" + std::string(24, 'D') + std::string(10, 'u')},
         {9999, 0, "uuuu"},
     };
     for (const Case& c : cases) {
@@ -323,6 +337,7 @@ TEST(HostByteOrder, EveryTypeTurnsItsFieldsByItsPlan) {
         put(data, 1, n);  // length, element position
         put(data, 2, 1);
         for (std::uint32_t i = 8; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i + 1);
+        for (const auto& [k, v] : c.heads) put(data, static_cast<std::uint32_t>(3 + k), v);
         const std::vector<std::uint8_t> host = data;
         HostImage im{dir.data(), 12, data.data(), n};
         DWF_ver_SwapImage(im, 2, 13, n + 1);
