@@ -88,6 +88,21 @@ protected:
         EXPECT_TRUE(RAS_image_Read(h, im));
         return im;
     }
+    // What the message lines showed so far.
+    std::string Echoed() {
+        std::fflush(echo_);
+        std::rewind(echo_);
+        std::string all;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, echo_)) all += buf;
+        std::fseek(echo_, 0, SEEK_END);
+        return all;
+    }
+    static int Count(const std::string& all, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
+        return n;
+    }
     std::FILE* echo_ = nullptr;
 };
 
@@ -110,6 +125,9 @@ TEST_F(RasterCommand, ScalingMultipliesTheScaleOfThePickedImageOnly) {
     EXPECT_FLOAT_EQ(RASCMD.factor[0], 2);
     EXPECT_FLOAT_EQ(RASCMD.factor[1], 0.5f);
     EXPECT_EQ(RASCMD.option, 2);
+    const std::string shown = Echoed();
+    EXPECT_EQ(Count(shown, "Scale factors refused: not 0, and the image within 0.001 to 1000 times"), 1) << shown;
+    EXPECT_GE(Count(shown, "Pick a raster image"), 2) << "asked again after the pick beside it";
 }
 
 TEST_F(RasterCommand, TheNegativeFlagTurnsOverAndTheKeywordInvertsThePixels) {
@@ -151,6 +169,7 @@ TEST_F(RasterCommand, TurnKeysTurnAndMirrorThePickedImage) {
         const ElementHandle h = Image();
         Run({"!fk 4 5", "!pick 40 20", "!fk 5 " + std::to_string(c.key), "!fk 3 1"});
         EXPECT_EQ(PixelRows(h), c.rows);
+        EXPECT_NE(Echoed().find("Turning the image: type interrupt to cancel"), std::string::npos);
         EXPECT_EQ(RAS_image_Delete(h), 0);
     }
     // A key outside the six turns nothing.
@@ -184,6 +203,11 @@ TEST_F(RasterCommand, ARectangleOfTheRegionToolCutsItsPixelsOut) {
         // Option 3 (the only image is taken); no data starts a rectangle; its
         // corners; option 1 cuts, and done erases the region from the image.
         Run({"!fk 4 3", "!nd", c.first, c.second, "!fk 3 1"});
+        const std::string shown = Echoed();
+        for (const char* prompt : {"Outline a region: indicate its points, or no data for a rectangle",
+                                   "Rectangle: indicate its first corner or pick a point",
+                                   "Drag the opposite corner, or indicate it"})
+            EXPECT_NE(shown.find(prompt), std::string::npos) << prompt;
         std::vector<Bytes> want;
         for (const std::string& r : c.rows) want.push_back(Bits(r));
         EXPECT_EQ(PixelRows(h), want);
