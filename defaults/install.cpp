@@ -18,6 +18,7 @@ namespace {
 // names a directory of the data folder, not the platform we run on.
 constexpr const char* kPlatformTag = "WIN";
 constexpr std::size_t kRootArea = 80;  // a root holds at most 79 characters
+constexpr std::size_t kRelativeArea = 32;  // the relative part of a platform path
 
 struct InstallState {
     bool rootChecked = false;            // set by the first passing check, never cleared
@@ -104,7 +105,7 @@ const char* kvdtrdv_install_path(const char* name) {
 
 const char* kvdtrdv_platform_path(const char* directory, const char* name) {
     if (!directory || !name || std::strlen(directory) > 5) return nullptr;
-    char relative[32];
+    char relative[kRelativeArea];
     if (!formatBounded(relative, sizeof relative, "%s%s/%s", directory, kPlatformTag, name)) return nullptr;
     return kvdtrdv_install_path(relative);
 }
@@ -132,10 +133,19 @@ std::string kvdtrdv_message_path_problem(const char* name) {
                " has " + std::to_string(path.size()) + " characters, at most " +
                std::to_string(kvdtrdv_path_size - 1) + " fit";
     }
+    // Under the installation directory the name goes through the platform
+    // path's relative part ("sysWIN/veldmsg/" and the name, at most 31
+    // characters) and then the root's (the root, a separator and that part, at
+    // most kRootArea - 2): say which of the two it overflows.
+    const std::string relative = std::string("sys") + kPlatformTag + "/veldmsg/";
+    const std::size_t nameLength = std::strlen(name);
+    if (relative.size() + nameLength >= kRelativeArea)
+        return "the message file name " + std::string(name) + " has " + std::to_string(nameLength) +
+               " characters, at most " + std::to_string(kRelativeArea - 1 - relative.size()) + " fit";
     const std::string root = kvdtrdv_install_root();
     const std::string path = root + "\\sys" + kPlatformTag + "\\veldmsg\\" + name;
     return "the installation directory (setting TVENV) " + root + ": the message file path " + path + " has " +
-           std::to_string(path.size()) + " characters, at most " + std::to_string(kRootArea - 1) + " fit";
+           std::to_string(path.size()) + " characters, at most " + std::to_string(kRootArea - 2) + " fit";
 }
 
 const char* kvdtrdv_help_path(char* buffer, const char* name) {

@@ -125,6 +125,33 @@ TEST_F(InstallPaths, MessagePathUnderTheRoot) {
     EXPECT_EQ(kvdtrdv_message_path(buffer, nullptr), nullptr);
 }
 
+TEST_F(InstallPaths, AMessagePathThatDoesNotFitSaysWhichLimitItPasses) {
+    setKey("TVENV", "/tvr4");
+    EXPECT_EQ(kvdtrdv_message_path_problem("abc.msg"), "") << "a path that fits has no problem";
+    EXPECT_EQ(kvdtrdv_message_path_problem(nullptr), "");
+    // "sysWIN/veldmsg/" leaves 16 characters of the 31 for the name.
+    EXPECT_EQ(kvdtrdv_message_path_problem(std::string(16, 'n').c_str()), "");
+    EXPECT_EQ(kvdtrdv_message_path_problem(std::string(17, 'n').c_str()),
+              "the message file name " + std::string(17, 'n') + " has 17 characters, at most 16 fit");
+    // A root of 64 characters and a name of 16: the path has 96 characters.
+    const std::string root = "/" + std::string(63, 'r');
+    setKey("TVENV", root.c_str());
+    const std::string name(16, 'm');
+    const std::string path = root + "\\sysWIN\\veldmsg\\" + name;
+    ASSERT_EQ(path.size(), 96u);
+    EXPECT_EQ(kvdtrdv_message_path_problem(name.c_str()), "the installation directory (setting TVENV) " + root +
+                                                              ": the message file path " + path +
+                                                              " has 96 characters, at most 78 fit");
+    // A message directory of its own: its path and the limit of 87.
+    setKey("VELDMSG", "/msgs");
+    EXPECT_EQ(kvdtrdv_message_path_problem("m.txt"), "");
+    const std::string longName(83, 'q');
+    EXPECT_EQ(kvdtrdv_message_path_problem(longName.c_str()),
+              "the setting VELDMSG names the directory /msgs: the message file path /msgs/" + longName +
+                  " has 89 characters, at most 87 fit");
+    EXPECT_EQ(kvdtrdv_message_path_problem(std::string(81, 'q').c_str()), "") << "87 characters fit";
+}
+
 TEST_F(InstallPaths, HelpPathNeedsSettingAndExistingFile) {
     const TempDir tmp;
     const fs::path dir = tmp.path();

@@ -64,6 +64,11 @@ TEST(DefaultsKeys, StoringNumbersAndWords) {
         {"DIM_END_COND", "ANSIARROW", [](R r) { return r.dim_end_cond; }, 17},
         {"DIM_END_COND", "SLASH", [](R r) { return r.dim_end_cond; }, 15},
         {"DIM_END_COND", "45ARROW", [](R r) { return r.dim_end_cond; }, 9},
+        {"DIM_END_COND", "NONE", [](R r) { return r.dim_end_cond; }, 0},
+        {"DIM_END_COND", "dot", [](R r) { return r.dim_end_cond; }, 3},
+        {"DIM_END_COND", "60ARROW", [](R r) { return r.dim_end_cond; }, 11},
+        {"DIM_END_COND", "SLASHPLUS", [](R r) { return r.dim_end_cond; }, 13},
+        {"DIM_END_COND", "DOTPLUS", [](R r) { return r.dim_end_cond; }, 14},
         {"DRAWING_DRIVE", "d", [](R r) { return r.drawing_drive; }, 'D'},
         {"DIM_LENGTH_FORMAT", "COMPACT", [](R r) { return r.dim_length_format; }, 2},
         {"DIM_LENGTH_FORMAT", "MINUS", [](R r) { return r.dim_length_format; }, 1},
@@ -315,4 +320,76 @@ TEST(DefaultsKeys, CheckMessages) {
     const std::string longValue(400, '9');
     EXPECT_EQ(kvdtrdv_check_value("CURSOR_STYLE", longValue.c_str(), message, &r), -1);
     EXPECT_LT(std::strlen(message), 512u);
+}
+
+TEST(DefaultsKeys, EveryRangeIsCheckedOnBothSidesOfBothBounds) {
+    // Each numeric key: a value just below its lower bound, the lower bound, a
+    // value just inside it, the upper bound and a value just above; whether the
+    // lower bound itself is accepted; and the rule text of the message.
+    struct Case { const char* key; const char* below; const char* lo; const char* inside; const char* hi;
+                  const char* above; bool loAccepted; const char* rule; };
+    constexpr const char* kLen = "> 0.0 and < 100000.0";
+    const Case cases[] = {
+        {"GRID_SPACING", "-0.5", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"DOT_RADIUS", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"TRIANGLE_WIDTH", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"RECTANGLE_HEIGHT", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"RECTANGLE_WIDTH", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"NOTE_HEIGHT", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"DIM_TEXT_HEIGHT", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"DIM_OVERSHOOT_LENGTH", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"DIM_TAIL_LENGTH", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"FLIP_TOLERANCE", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"GAP_SIZE", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"DIM_DOT_RADIUS", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"NOTE_WIDTH", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"NOTE_HORIZONTAL_SPACING", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"NOTE_VERTICAL_SPACING", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"DIM_BASE_SPACE", "-1", "0", "0.0001", "100000", "100000.5", false, kLen},
+        {"DIM_STANDARD", "0.5", "1", "1.5", "6", "6.5", true,
+         ">= 1 and <= 6 or STAN., JIS, ISO, ISOE, ANSI, or IBM"},
+        {"GAP_CODE", "3.5", "4", "4.5", "6", "6.5", true, ">= 4 and <= 6 or NO GAP, SUBTRACT GAP, or ADD GAP"},
+        {"PLOT_SHIFT_X", "-100000.5", "-100000", "-99999", "100000", "100000.5", true,
+         "> -100000.0 and < 100000.0"},
+        {"PLOT_SHIFT_Y", "-100000.5", "-100000", "-99999", "100000", "100000.5", true,
+         "> -100000.0 and < 100000.0"},
+        {"PLOT_STEP_SIZE", "0.0009", "0.001", "0.002", "30", "30.01", true, "> 0.001 and < 30"},
+        {"MAX_MODEL_SIZE", "999.5", "1000", "1001", "65535", "65535.5", true, ">= 1000 and <= 65535"},
+        {"DIM_ANGLE_PRECISION", "-3.5", "-3", "-2", "8", "8.5", true, ">= -3 and < 8"},
+        {"ACCESS_MEMORY", "-0.5", "0", "1", "16000", "16000.5", true, ">= 0 and <= 16000"},
+        {"MAX_EXTERNAL_MODEL_COUNT", "9999.5", "10000", "10001", "32000", "32000.5", true,
+         ">= 10000 and <= 32000"},
+        {"CURVE_QUALITY", "3.99", "4", "5", "1024", "1024.01", true, "> 4. and < 1024"},
+        {"POINT_SIZE", "0.99", "1", "2", "32", "32.01", true, ">= 1 and <= 32"},
+        {"GRID_SIZE", "0.99", "1", "2", "32", "32.01", true, ">= 1 and <= 32"},
+        {"DISPLAY_HEIGHT", "-0.01", "0", "1", "100000", "100000.5", true, ">= 0.0 and < 100000.0"},
+        {"DISPLAY_WIDTH", "-0.01", "0", "1", "100000", "100000.5", true, ">= 0.0 and < 100000.0"},
+        {"MESSAGE_LINE_MASK", "-1", "0", "0.5", "100000", "100000.5", false, kLen},
+        {"COMMAND_BAR_MASK", "-1", "0", "0.5", "100000", "100000.5", false, kLen},
+        {"TEXT_BOX_LIMIT", "-1", "0", "0.5", "100000", "100000.5", false, kLen},
+        {"CURSOR_STYLE", "-0.5", "0", "1", "3", "3.5", true, "> -1 and < 4"},
+        {"SELECTION_PROXIMITY", "-1", "0", "0.001", "100", "100.01", false, "> 0.0 and < 100.0"},
+        {"NOTE_LINE_WIDTH", "-0.01", "0", "1", "999", "999.01", true, "> 0.0 and < 999.0"},
+        {"MOUSEBUTTONS", "-1", "0", "0.5", "100000", "100000.5", false, kLen},
+    };
+    DefaultsRecord r = builtIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto refused = [&](const char* value) {
+            char message[512] = "untouched";
+            EXPECT_EQ(kvdtrdv_check_value(c.key, value, message, &r), -1) << value;
+            EXPECT_EQ(std::string(message), std::string(c.key) + ": value " + value + " must be " + c.rule);
+        };
+        auto taken = [&](const char* value) {
+            char message[512] = "untouched";
+            EXPECT_EQ(kvdtrdv_check_value(c.key, value, message, &r), 0) << value;
+            EXPECT_STREQ(message, "untouched");
+        };
+        refused(c.below);
+        if (c.loAccepted) taken(c.lo);
+        else refused(c.lo);
+        taken(c.inside);
+        taken(c.hi);
+        refused(c.above);
+    }
 }

@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/regist.h"
+#include "platform/uitext.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/scoped_env.h"
 
@@ -192,6 +194,53 @@ TEST_F(StatusWindow, LogPathFollowsSettingThenStateDirectory) {
     env_.set("XDG_STATE_HOME", nullptr);
     env_.set("HOME", "/home/tester");
     EXPECT_EQ(kvdtrdv_status_log_path(), "/home/tester/.local/state/kvdraft/status.log");
+}
+
+}  // namespace
+
+namespace {
+
+// What a front end is handed: each piece appended, with the window's place,
+// caption and whole text as they stand; closing hands over a closed window.
+struct Shown {
+    bool open;
+    std::string caption;
+    int x, y, width, height;
+    std::string text, appended;
+};
+std::vector<Shown>& shownWindows() {
+    static std::vector<Shown> v;
+    return v;
+}
+
+TEST_F(StatusWindow, TheFrontEndIsHandedEveryPieceWithTheWindow) {
+    shownWindows().clear();
+    UI_text_SetPresenter([](const UiTextWindow& w) {
+        shownWindows().push_back({w.open, w.caption, w.x, w.y, w.width, w.height, w.text ? *w.text : "(none)",
+                                  w.appended ? std::string(w.appended, w.appendedLength) : "(none)"});
+    });
+    kvdtrdv_status_printf("one\n");
+    kvdtrdv_status_printf("two");
+    kvdtrdv_status_close();
+    UI_text_SetPresenter(nullptr);
+    const auto& s = shownWindows();
+    ASSERT_EQ(s.size(), 3u);
+    const int x = (1024 - 700) / 2, y = (768 - 300) / 2;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s[i].open, i < 2);
+        EXPECT_EQ(s[i].caption, "KV Status Window");
+        EXPECT_EQ(s[i].x, x);
+        EXPECT_EQ(s[i].y, y);
+        EXPECT_EQ(s[i].width, 700);
+        EXPECT_EQ(s[i].height, 300);
+    }
+    EXPECT_EQ(s[0].text, "one\r\n");
+    EXPECT_EQ(s[0].appended, "one\r\n");
+    EXPECT_EQ(s[1].text, "one\r\ntwo");
+    EXPECT_EQ(s[1].appended, "two");
+    EXPECT_EQ(s[2].text, "one\r\ntwo");
+    EXPECT_EQ(s[2].appended, "(none)");
 }
 
 }  // namespace

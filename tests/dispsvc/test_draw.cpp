@@ -1,4 +1,8 @@
 // Points, lines and grids.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
 #include "dispsvc/draw.h"
 #include "tests/dispsvc/fixture.h"
 
@@ -130,4 +134,43 @@ TEST_F(DrawTest, GridBrightPeriods) {
     EXPECT_DOUBLE_EQ(out[1][0], 1.0);
     double zero[1] = {0};
     EXPECT_EQ(SSR_ssr_GridPoint(counts, ij, origin, xs, zero, out), -1);
+}
+
+TEST_F(DrawTest, ABoundedGridDrawsEveryPointOfItsBoundsAndNoOther) {
+    DISPSET.gridSize = 1;
+    // Intervals 5 in x and 4 in y from (40, 30); columns 2..4 and rows 1..3 only:
+    // x 50, 55, 60 and y 34, 38, 42, at 4 device units per model unit around
+    // the window centre (50, 37.5) at device (200, 150), y downwards.
+    const int g = element(2004, {1, 1, 2, 2, 4, 1, 3, 40, 30, 5, 4});
+    const std::int32_t h[2] = {1, g};
+    EXPECT_EQ(SSR_ssr_DrawGridElement(h, 5), 1);
+    SSR_lsr_FlushPoint();
+    std::vector<std::pair<int, int>> drawn;
+    for (const std::string& l : logged("markers")) {
+        std::istringstream in(l.substr(8));
+        int n = 0;
+        in >> n;
+        for (int i = 0; i < n; ++i) {
+            int x = 0, y = 0;
+            in >> x >> y;
+            drawn.emplace_back(x, y);
+        }
+    }
+    std::sort(drawn.begin(), drawn.end());
+    std::vector<std::pair<int, int>> expected;
+    for (const double x : {50.0, 55.0, 60.0})
+        for (const double y : {34.0, 38.0, 42.0})
+            expected.emplace_back(static_cast<int>(std::lround(200 + 4 * (x - 50))),
+                                  static_cast<int>(std::lround(150 - 4 * (y - 37.5))));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(drawn, expected);
+    // The plot file gets the element's attributes but no grid point.
+    SSR_ssr_SetDrawParm(0, omode::plot, 0);
+    OFI_rec_Clear();
+    std::int32_t header[20];
+    std::int32_t len = 0;
+    C_mgqry_rtrvhd(h, header, &len);
+    EXPECT_EQ(SSR_ssr_DispatchElement(h, header, len), 0);
+    for (const auto& c : OFI_rec_Calls())
+        EXPECT_TRUE(c.name == "SetDrawColor" || c.name == "SetLineStyle") << c.name << " written for a grid";
 }

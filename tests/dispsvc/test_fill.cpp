@@ -308,3 +308,34 @@ TEST_F(FillTest, WideOutlines) {
     EXPECT_TRUE(std::any_of(caps.begin(), caps.end(), [](const Span& x) { return std::get<2>(x) >= 84; }));
     EXPECT_FALSE(std::any_of(caps.begin(), caps.end(), [](const Span& x) { return std::get<1>(x) > 50 && std::get<2>(x) < 80; }));
 }
+
+// An arc of the circle of radius 40 around (50, 50), over its upper half,
+// cut by the top edge y = 80 at x = 50 +- sqrt(40^2 - 30^2): the pieces inside
+// are arcs whose middle points lie on the circle at the middle angles, the
+// piece outside runs along the edge, and both ways round give the same
+// points in the opposite order (device units, cut to whole units).
+TEST(FillClip, AnArcCutByAnEdgeKeepsItsPiecesOnTheCircle) {
+    const std::int32_t R[4] = {0, 100, 80, 0};
+    struct Case {
+        const char* name;
+        std::int32_t P[2], M[2], E[2];
+        std::vector<std::int32_t> piece;
+    };
+    const Case cases[] = {
+        {"anticlockwise", {90, 50}, {50, 90}, {10, 50}, {134, 86, 66, 76, 80, 129, 23, 80, 134, 13, 66, 10, 50}},
+        {"clockwise", {10, 50}, {50, 90}, {90, 50}, {134, 13, 66, 23, 80, 129, 76, 80, 134, 86, 66, 90, 50}},
+        {"wholly inside: one arc", {90, 50}, {50, 10}, {10, 50}, {134, 50, 10, 10, 50}},
+        {"wholly outside, crossing no edge: a line to the end held on the edge",
+         {60, 90}, {50, 100}, {40, 90}, {129, 40, 80}},
+        {"three points in a line: the line piece", {10, 10}, {20, 20}, {30, 30}, {129, 30, 30}},
+        {"the same start and end: nothing", {10, 10}, {20, 20}, {10, 10}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int32_t piece[64] = {};
+        int n = -1;
+        SSR_ssr_ClipArcPiece(c.P, c.M, c.E, R, &n, piece);
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(std::vector<std::int32_t>(piece, piece + n), c.piece);
+    }
+}

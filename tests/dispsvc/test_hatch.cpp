@@ -323,3 +323,56 @@ TEST_F(HatchTest, PlotOutputBoundsTheHatch) {
     EXPECT_EQ(bounds[1].args, (std::vector<int>{82, 1}));
     EXPECT_FALSE(ofiCalls("DrawLine").empty());
 }
+
+TEST_F(HatchTest, FillParametersAreReadFieldByField) {
+    KV_u02_Blocks().UNITS.tolerance = 0.01;
+    auto head = [](int kind, int loops, const std::vector<double>& reals) {
+        std::vector<std::int32_t> w = {(kind & 0xffff) | (loops << 16)};
+        for (const double v : reals) real(w, v);
+        return w;
+    };
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<double> reals;       // centre x, y, radius, reference x, y, angle, scale x, y
+        double refX, refY;
+    };
+    const Case cases[] = {
+        {"a scaled kind: the reference point is scaled", 3, {11, -12, 13, 4, -6, 30, 2, 0.5}, 8, -3},
+        {"an unscaled kind keeps the reference point", 7, {11, -12, 13, 4, -6, 30, 2, 0.5}, 4, -6},
+        {"zeros become the defaults, then scaled", 100, {11, -12, 13, 0, 0, 30, 2, 0.5}, 0.3, 0.1},
+        {"beyond 100000 becomes 0", 16, {11, -12, 13, 100001, -100000.5, 30, 2, 0.5}, 0, 0},
+        {"100000 itself is kept", 15, {11, -12, 13, -100000, 100000, 30, 2, 0.5}, -100000, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto w = head(c.kind, 3, c.reals);
+        HatchParameters h{};
+        ASSERT_EQ(SSR_ssr_ReadFillParameters(FillPayload{w.data(), static_cast<int>(w.size())}, &h), 0);
+        EXPECT_EQ(h.kind, c.kind);
+        EXPECT_EQ(h.loops, 3);
+        EXPECT_EQ(h.circle[0], 11);
+        EXPECT_EQ(h.circle[1], -12);
+        EXPECT_EQ(h.circle[2], 13);
+        EXPECT_EQ(h.circle[3], 0);
+        EXPECT_DOUBLE_EQ(h.circle[4], 2 * kPi);
+        EXPECT_DOUBLE_EQ(h.refX, c.refX);
+        EXPECT_DOUBLE_EQ(h.refY, c.refY);
+        EXPECT_DOUBLE_EQ(h.angle, 30 * 0.0174532925199433 + 1e-6);
+        EXPECT_EQ(h.scaleX, 2);
+        EXPECT_EQ(h.scaleY, 0.5);
+    }
+    // Kinds below 1 and 18..99 are refused, and so is a payload shorter than its head.
+    for (const int kind : {0, -3, 18, 99}) {
+        SCOPED_TRACE(kind);
+        const auto w = head(kind, 1, {1, 1, 1, 1, 1, 0, 1, 1});
+        HatchParameters h{};
+        EXPECT_EQ(SSR_ssr_ReadFillParameters(FillPayload{w.data(), static_cast<int>(w.size())}, &h), -1);
+    }
+    for (const int kind : {1, 17}) {
+        const auto w = head(kind, 1, {1, 1, 1, 1, 1, 0, 1, 1});
+        HatchParameters h{};
+        EXPECT_EQ(SSR_ssr_ReadFillParameters(FillPayload{w.data(), static_cast<int>(w.size())}, &h), 0) << kind;
+        EXPECT_EQ(SSR_ssr_ReadFillParameters(FillPayload{w.data(), kFillHeadWords - 1}, &h), -1) << kind;
+    }
+}

@@ -28,6 +28,16 @@ TEST_F(LsrTest, ColoursFlushAndAreSentOnlyWhenTheyChange) {
     const std::int32_t none[3] = {1, 2, 3};
     SSR_lsr_SetRGBValue(5, none);
     EXPECT_EQ(DEVLAYER.logical[5], 224);
+    // The first and last palette entries are found too; logical colours past 130 are left.
+    const std::int32_t black[3] = {0, 0, 0}, white[3] = {255, 255, 255};
+    SSR_lsr_SetRGBValue(7, red);
+    SSR_lsr_SetRGBValue(7, black);
+    EXPECT_EQ(DEVLAYER.logical[7], 0);
+    SSR_lsr_SetRGBValue(130, white);
+    EXPECT_EQ(DEVLAYER.logical[130], 255);
+    SSR_lsr_SetRGBValue(131, red);
+    SSR_lsr_SetRGBValue(-1, red);
+    EXPECT_EQ(DEVLAYER.logical[130], 255);
     SSR_lsr_SetColor(5);
     const std::int32_t a[2] = {0, 0}, b[2] = {9, 9};
     SSR_lsr_DrawLine(a, b);

@@ -3,6 +3,7 @@
 // the stroke font on screen and as plot text, the text cursor and the pick
 // character.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -109,6 +110,15 @@ TEST_F(NoteTest, GeometryOfLinesAndBlocks) {
     layout(record("ABC"));
     EXPECT_NEAR(DISPCTX.noteBoxes[5], 5.0, 1e-9);
     EXPECT_NEAR(DISPCTX.noteBoxes[4], 3 * 4.0 - 1.0, 1e-9);   // three pitches less one gap
+    // The box (greatest x and y, then least) starts as the reference point
+    // (20, 30) and takes in the characters: from the gap after x 20 over the
+    // block width, from the baseline (30 + the offset of alignment 0, 5 - 1.25,
+    // less the line's ascent 2.5) up a height. The block reference is x the
+    // gap, y that offset less half a height.
+    const double box[4] = {32, 36.25, 20, 30};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(DISPCTX.noteBoxes[i], box[i], 1e-9) << i;
+    EXPECT_NEAR(DISPCTX.noteBoxes[6], 1.0, 1e-9);
+    EXPECT_NEAR(DISPCTX.noteBoxes[7], 5 - 1.25 - 2.5, 1e-9);
     // Two lines: height + line gap + height.
     layout(record("AB$CD"));
     EXPECT_NEAR(DISPCTX.noteBoxes[5], 5 + 2.5 + 5, 1e-9);
@@ -178,10 +188,35 @@ TEST_F(NoteTest, SlantIsHeldToEightyDegrees) {
     const std::int32_t slant85[2] = {850, 0}, slant80[2] = {800, 0};
     KV_u01_SetSlant(7, slant85);
     KV_u01_SetSlant(8, slant80);
-    layout(record("A", 20, 30, 5, 7));
-    const double a = DISPCTX.noteBoxes[0];
-    layout(record("A", 20, 30, 5, 8));
-    EXPECT_NEAR(DISPCTX.noteBoxes[0], a, 1e-9);
+    const std::int32_t slant70[2] = {700, 0};
+    KV_u01_SetSlant(9, slant70);
+    SSR_ssr_SetDrawParm(0, omode::screen, 0);
+    auto strokes = [](std::int32_t key) {
+        UI_dsp_ClearLog();
+        layout(record("A", 20, 30, 5, key));
+        return segments();
+    };
+    const auto at85 = strokes(7), at80 = strokes(8), at70 = strokes(9), upright = strokes(0);
+    ASSERT_FALSE(at80.empty());
+    EXPECT_EQ(at85, at80);
+    EXPECT_NE(at80, at70);
+    EXPECT_NE(at70, upright);
+}
+
+TEST_F(NoteTest, TheMarkerNoteIsACircleOfTwoMillimetresAroundItsPoint) {
+    const std::string marker = "*[Z[D$@[";
+    // Geometry: the box is the point plus and minus the radius (1 model unit a millimetre here).
+    SSR_ssr_SetDrawParm(0, omode::geometry, 0);
+    EXPECT_EQ(layout(record(marker, 20, 30)), 1);
+    const double box[4] = {22, 32, 18, 28};
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(DISPCTX.noteBoxes[i], box[i]) << i;
+    // On the screen: one whole device arc of 8 units (2 mm at 4 pixels a
+    // millimetre) around the point's device position (80, 180), and no character.
+    SSR_ssr_SetDrawParm(0, omode::screen, 0);
+    UI_dsp_ClearLog();
+    EXPECT_EQ(layout(record(marker, 20, 30)), 1);
+    EXPECT_TRUE(segments().empty());
+    EXPECT_EQ(logged("arc"), (std::vector<std::string>{"arc 80 180 8 0.0000 6.2832"}));
 }
 
 TEST_F(NoteTest, PickCharacterAndPositionAfterTheRun) {
@@ -243,4 +278,47 @@ TEST_F(NoteTest, UnrotatedCharactersLieWhereTheTurnedOnesDo) {
         }
     EXPECT_GE(highest - lowest, 8) << "the H stands about a cell high";
     EXPECT_LE(highest, 201) << "characters stand above their origin on the screen (device y down)";
+}
+
+TEST_F(NoteTest, BlockOffsetsOfEveryAlignment) {
+    NoteLayoutParams p{};
+    p.height = 5;
+    p.lineGap = 2;
+    p.width = 3;
+    p.gap = 1;
+    const double W = 40, H = 17, a = 2.75, d = 3.5;
+    // Horizontal: alignment, offset, offset with switch 7.
+    const double horizontal[5][2] = {{1, 0.5}, {-1.5, -1.5}, {-20, -20}, {-38.5, -38.5}, {-41, -40.5}};
+    // Vertical: alignment, offset, with switch 7, with switch 4 and a text class.
+    const double vertical[7][3] = {{15.75, 15.5, 15.5}, {11, 11, 11},     {6, 6, 6},          {0.25, 0.25, 0.25},
+                                   {-3.75, -3.5, -3.75}, {18.25, 17.5, 18.25}, {-6.25, -5.5, -6.25}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        p.hAlign = i;
+        SSR_scnt_Rcssr(7, 0);
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignHorizontal(p, W), horizontal[i][0]);
+        SSR_scnt_Rcssr(7, 1);
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignHorizontal(p, W), horizontal[i][1]);
+    }
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        p.vAlign = i;
+        SSR_scnt_Rcssr(7, 0);
+        SSR_scnt_Rcssr(4, 0);
+        DISPCTX.textClass = 0;
+        KV_u02_Blocks().KVPF2.word18 = 0;
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignVertical(p, H, a, d), vertical[i][0]);
+        KV_u02_Blocks().KVPF2.word18 = 1;     // no effect without a text class
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignVertical(p, H, a, d), vertical[i][0]);
+        SSR_scnt_Rcssr(7, 1);
+        KV_u02_Blocks().KVPF2.word18 = 0;
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignVertical(p, H, a, d), vertical[i][1]);
+        SSR_scnt_Rcssr(7, 0);
+        SSR_scnt_Rcssr(4, 1);
+        DISPCTX.textClass = 2;
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignVertical(p, H, a, d), vertical[i][2]);
+        // Word 18 with a text class lifts every alignment but 2 by a quarter height.
+        KV_u02_Blocks().KVPF2.word18 = 1;
+        EXPECT_DOUBLE_EQ(SSR_ssr_AlignVertical(p, H, a, d), vertical[i][2] + (i == 2 ? 0 : 1.25));
+    }
 }

@@ -113,7 +113,17 @@ TEST_F(RasterTest, ImagesDrawPlotAndPick) {
     // 4 x 8 one-bit image, plain rows.
     const auto img = image(4, 8, 1, 1, 0, {0xF0, 0x0F, 0xFF, 0x00});
     EXPECT_EQ(SSR_ssr_DrawRaster(img.data(), static_cast<int>(img.size()), 5), 1);
-    EXPECT_EQ(logged("image").size(), 1u);
+    // 25.4 pixels an inch at 25.4 units an inch: a model unit a pixel, 8 x 4
+    // units around the window centre, 4 device units each: 32 x 16 around (200, 150),
+    // handed over as 8-bit pixels.
+    EXPECT_EQ(logged("image"), (std::vector<std::string>{"image 184 142 32 16 8"}));
+    // Moved by (5, -2.5) model units and scaled by 2 in x: 64 x 16 around (220, 160).
+    UI_dsp_ClearLog();
+    auto moved = image(4, 8, 1, 1, 0, {0xF0, 0x0F, 0xFF, 0x00}, 55, 35);
+    const double two = 2.0;
+    std::memcpy(reinterpret_cast<char*>(moved.data()) + 32, &two, 8);
+    EXPECT_EQ(SSR_ssr_DrawRaster(moved.data(), static_cast<int>(moved.size()), 5), 1);
+    EXPECT_EQ(logged("image"), (std::vector<std::string>{"image 188 152 64 16 8"}));
     // Far outside the window: not drawn.
     UI_dsp_ClearLog();
     const auto far = image(4, 8, 1, 1, 0, {0xF0, 0x0F, 0xFF, 0x00}, 5000, 5000);

@@ -7,6 +7,7 @@
 // tangents (0, h) and (0, -h): in device units from (160, 150) to (240, 150),
 // x(t) = -160 t^3 + 240 t^2 + 160 and y(t) = 4h t^2 - 4h t + 150.
 #include <cmath>
+#include <string>
 
 #include "dispsvc/tess.h"
 #include "tests/dispsvc/fixture.h"
@@ -249,4 +250,40 @@ TEST_F(TessTest, SegmentsThatCannotBeDrawnWriteNothing) {
     }
     Seg s = bump(40);
     EXPECT_EQ(SSR_ssr_TessellateOffsetSegment(0, 0, curvepos::only, s.s, 0, 1, nan), 0);
+}
+
+// A point of a segment and its offset: the offset lies delta along the left
+// normal of the curve at the point, the tangent taken here by a central
+// difference of the curve's own points (rational and polynomial forms).
+TEST_F(TessTest, OffsetPointsLieAlongTheNormalOfTheCurve) {
+    const double rational[12] = {0.7, -0.4, 0, 1.3, 0.9, -0.35, -2.1, 0.6, 0.55, 3.0, -1.0, 1.0};
+    const double cubic[12] = {0.7, -0.4, 0, 1.3, 0.9, 0, -2.1, 0.6, 0, 3.0, -1.0, 1.0};
+    struct Form {
+        const char* name;
+        const double* c;
+        void (*eval)(double, const double*, double, double*);
+    };
+    const Form forms[] = {
+        {"rational", rational, [](double t, const double* c, double d, double* o) { SSR_ssr_EvalRationalSegment(t, c, d, o); }},
+        {"cubic", cubic, [](double t, const double* c, double d, double* o) { SSR_ssr_EvalCubicSegment(t, c, d, o); }},
+    };
+    for (const Form& f : forms)
+        for (const double t : {0.0, 0.3, 0.65, 1.0})
+            for (const double delta : {0.5, -1.25}) {
+                SCOPED_TRACE(std::string(f.name) + " t " + std::to_string(t) + " delta " + std::to_string(delta));
+                double p[2], a[2], b[2], o[2];
+                f.eval(t, f.c, 0.0, p);
+                // The point itself: the cubic over the denominator.
+                const double c5 = f.c[5], c8 = f.c[8];
+                const double D = (c5 * t + c8) * t + 1.0;
+                EXPECT_NEAR(p[0], (((0.7 * t + 1.3) * t - 2.1) * t + 3.0) / D, 1e-12);
+                EXPECT_NEAR(p[1], (((-0.4 * t + 0.9) * t + 0.6) * t - 1.0) / D, 1e-12);
+                const double h = 1e-6;
+                f.eval(t - h, f.c, 0.0, a);
+                f.eval(t + h, f.c, 0.0, b);
+                const double dx = b[0] - a[0], dy = b[1] - a[1], len = std::hypot(dx, dy);
+                f.eval(t, f.c, delta, o);
+                EXPECT_NEAR(o[0], p[0] - delta * dy / len, 1e-6);
+                EXPECT_NEAR(o[1], p[1] + delta * dx / len, 1e-6);
+            }
 }

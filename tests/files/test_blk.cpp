@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "commands/edit/pack.h"
 #include "files/blk.h"
@@ -168,3 +170,108 @@ TEST_F(BlockReading, TheSpacePastWidenedEntriesIsCleared) {
     EXPECT_EQ(CURMODEL.header.elementLimit, 3);
     for (int b = 64; b < 76; ++b) EXPECT_EQ(CURMODEL.dirBase[b], 0) << "directory byte " << b;
 }
+
+namespace {
+
+// The store's areas pointed at a hand-laid directory and data area for the
+// length of a test, then given back.
+class RecordAreas : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = CURMODEL; }
+    void TearDown() override { CURMODEL = saved_; }
+    // Element 2 of the type and subtype owns one record at data dword 1 of
+    // `payload` dwords, each the pattern; a guard dword follows it.
+    void lay(std::uint16_t type, int subtype, std::uint32_t payload, std::uint32_t pattern) {
+        dir_.assign(3 * 32, 0);
+        le::store<std::uint16_t>(dir_.data() + 32 + 2, type);
+        dir_[32 + 1] = static_cast<std::uint8_t>(subtype);
+        data_.assign(4 * (payload + 2), 0);
+        le::store<std::uint32_t>(data_.data(), (2u << 16) | (payload + 1));
+        for (std::uint32_t i = 0; i <= payload; ++i) le::store<std::uint32_t>(data_.data() + 4 * (i + 1), pattern);
+        CURMODEL.dirBase = dir_.data();
+        CURMODEL.dirSize = static_cast<std::int32_t>(dir_.size() / 4);
+        CURMODEL.heapBase = data_.data();
+        CURMODEL.heapSize = static_cast<std::int32_t>(data_.size() / 4);
+        CURMODEL.header.heapTop = payload + 3;
+        CURMODEL.header.elementLimit = 3;
+        CURMODEL.header.fileVersion2 = 3;
+    }
+    std::uint32_t payloadDword(std::uint32_t i) const { return le::u32(data_.data() + 4 * (i + 1)); }
+    CurrentModel saved_;
+    std::vector<std::uint8_t> dir_, data_;
+};
+
+// Every payload dword holds 0x7ff80000, no number whether read as a 32-bit
+// real or as either half of a 64-bit one: the real ranges of each type load as
+// 0, the integer ranges and what is left alone keep the pattern, and the guard
+// dword after the record is never touched.
+TEST_F(RecordAreas, EachTypeValidatesExactlyItsRealRanges) {
+    struct Case {
+        const char* what;
+        std::uint16_t type;
+        int subtype;
+        int width;                     // 0: 32-bit reals, 1: 64-bit reals
+        std::uint32_t payload;
+        std::vector<std::uint32_t> reals;  // the payload dwords that are reals
+    };
+    const Case cases[] = {
+        {"the root: its scale", 3001, 0, 0, 6, {4}},
+        {"a line: all reals", 2, 0, 0, 5, {0, 1, 2, 3, 4}},
+        {"a point, 64-bit", 1, 0, 1, 4, {0, 1, 2, 3}},
+        {"a curve of subtype 3: all reals", 15, 3, 0, 5, {0, 1, 2, 3, 4}},
+        {"a curve of subtype 2: the last dword an integer", 15, 2, 0, 5, {0, 1, 2, 3}},
+        {"a curve of subtype 5: nothing", 15, 5, 0, 5, {}},
+        {"a composite: the last dword an integer", 2001, 0, 0, 4, {0, 1, 2}},
+        {"an instance of subtype 6: all reals", 2002, 6, 0, 4, {0, 1, 2, 3}},
+        {"an instance of subtype 4: the last an integer", 2002, 4, 0, 4, {0, 1, 2}},
+        {"an instance of subtype 8: nothing", 2002, 8, 0, 4, {}},
+        {"a raster image: ten reals, two integers", 2005, 0, 0, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"a grid: two integers, 2 reals, two integers, reals", 2004, 0, 0, 9, {2, 3, 6, 7, 8}},
+        {"a grid, 64-bit", 2004, 0, 1, 12, {2, 3, 4, 5, 8, 9, 10, 11}},
+        {"a note: real, integer, 3 reals, integer, 3 reals, text", 1000, 0, 0, 12, {0, 2, 3, 4, 6, 7, 8}},
+        {"a note, 64-bit", 1000, 0, 1, 20, {0, 1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15}},
+        {"a size table: a real and a use count each", 3120, 0, 0, 6, {0, 2, 4}},
+        {"a size table, 64-bit", 3120, 0, 1, 6, {0, 1, 3, 4}},
+        {"an integer record", 3003, 0, 0, 4, {}},
+        {"the view list", 3002, 0, 0, 4, {}},
+        {"a text record", 3008, 0, 0, 4, {}},
+        {"a type of no rule", 4321, 0, 0, 4, {}},
+    };
+    constexpr std::uint32_t kPattern = 0x7ff80000u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lay(c.type, c.subtype, c.payload, kPattern);
+        DWF_file_ConvertMainRecord(c.width, c.payload + 1, 1);
+        for (std::uint32_t i = 0; i < c.payload; ++i) {
+            const bool real = std::find(c.reals.begin(), c.reals.end(), i) != c.reals.end();
+            EXPECT_EQ(payloadDword(i), real ? 0u : kPattern) << "payload dword " << i;
+        }
+        EXPECT_EQ(payloadDword(c.payload), kPattern) << "the guard after the record";
+    }
+}
+
+// A secondary record's sub-records: 5001 reals, 5002 integers, 5006 of class
+// 2 64-bit reals after its class word, 5006 of class 1 left, and a kind of no
+// rule ends the walk.
+TEST_F(RecordAreas, SecondaryRecordsValidateTheRealsOfTheirSubRecords) {
+    constexpr std::uint32_t kPattern = 0x7ff80000u;
+    lay(2, 0, 15, kPattern);
+    auto put = [&](std::uint32_t i, std::uint32_t v) { le::store<std::uint32_t>(data_.data() + 4 * (i + 1), v); };
+    put(0, (5001u << 16) | 3);
+    put(3, (5002u << 16) | 2);
+    put(5, (5006u << 16) | 5);
+    put(6, 2);
+    put(10, (5006u << 16) | 3);
+    put(11, 1);
+    put(13, (7777u << 16) | 2);
+    DWF_file_ConvertSecondaryRecord(0, 16, 1);
+    const std::uint32_t reals[] = {1, 2, 7, 8};
+    for (std::uint32_t i : {1u, 2u, 4u, 7u, 8u, 9u, 12u, 14u, 15u}) {
+        const bool real = std::find(std::begin(reals), std::end(reals), i) != std::end(reals);
+        EXPECT_EQ(payloadDword(i), real ? 0u : kPattern) << "payload dword " << i;
+    }
+    EXPECT_EQ(payloadDword(6), 2u);
+    EXPECT_EQ(payloadDword(11), 1u);
+}
+
+}  // namespace

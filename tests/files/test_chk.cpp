@@ -305,3 +305,102 @@ TEST_F(CheckImageTest, EntriesUnpackAndPackInEveryForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// An entry of every form packed with every field its own value, and unpacked
+// again: each field comes back, both ways round for the flags, and the
+// entries beside it keep their bytes.
+TEST(CheckEntries, EveryFieldOfEveryFormComesBack) {
+    struct Form {
+        std::int32_t version;
+        std::size_t bytes;
+        bool wideRefs;      // references of 32 bits (else 16)
+        bool wideCounts;    // owner, serial, previous and next of 32 bits
+        bool hostWord;
+    };
+    const Form forms[] = {{-100, 32, true, false, false}, {-101, 24, false, false, false}, {-102, 48, true, true, true}};
+    for (const Form& f : forms)
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(std::to_string(f.version) + (on ? " flags on" : " flags off"));
+            CheckImage im;
+            im.version = f.version;
+            im.entries = 3;
+            im.dir.assign(3 * f.bytes, 0xEE);
+            CheckEntry e;
+            e.value7 = 0x51;
+            e.subtype = 0x12;
+            e.type = 0x2345;
+            e.hostWord = f.hostWord ? 0x6789 : 0;
+            e.attr4 = 0x14;
+            e.attr5 = 0x15;
+            e.attr6 = 0x16;
+            e.attr7 = 0x17;
+            e.changed = on;
+            e.protect = !on;
+            e.flag = on;
+            e.mark = !on;
+            const std::uint32_t wide = f.wideCounts ? 0x01000000u : 0;
+            e.owner = wide + 0x0a0b;
+            e.serial = wide + 0x0c0d;
+            e.previous = wide + 0x5556;
+            e.next = wide + 0x6667;
+            const std::uint32_t ref = f.wideRefs ? 0x00100000u : 0;
+            e.secondary = ref + 0x1112;
+            e.record = ref + 0x2223;
+            e.backList = ref + 0x3334;
+            e.linkList = ref + 0x4445;
+            DWF_chk_PackEntry(im, 2, e);
+            CheckEntry back;
+            ASSERT_TRUE(DWF_chk_UnpackEntry(im, 2, back));
+            EXPECT_EQ(back.position, DWF_chk_EntryPosition(im, 2));
+            EXPECT_EQ(back.value7, e.value7);
+            EXPECT_EQ(back.subtype, e.subtype);
+            EXPECT_EQ(back.type, e.type);
+            EXPECT_EQ(back.hostWord, e.hostWord);
+            EXPECT_EQ(back.attr4, e.attr4);
+            EXPECT_EQ(back.attr5, e.attr5);
+            EXPECT_EQ(back.attr6, e.attr6);
+            EXPECT_EQ(back.attr7, e.attr7);
+            EXPECT_EQ(back.changed, e.changed);
+            EXPECT_EQ(back.protect, e.protect);
+            EXPECT_EQ(back.flag, e.flag);
+            EXPECT_EQ(back.mark, e.mark);
+            EXPECT_EQ(back.owner, e.owner);
+            EXPECT_EQ(back.serial, e.serial);
+            EXPECT_EQ(back.secondary, e.secondary);
+            EXPECT_EQ(back.record, e.record);
+            EXPECT_EQ(back.backList, e.backList);
+            EXPECT_EQ(back.linkList, e.linkList);
+            EXPECT_EQ(back.previous, e.previous);
+            EXPECT_EQ(back.next, e.next);
+            for (std::size_t i = 0; i < f.bytes; ++i) {
+                ASSERT_EQ(im.dir[i], 0xEE) << "entry 1 byte " << i;
+                ASSERT_EQ(im.dir[2 * f.bytes + i], 0xEE) << "entry 3 byte " << i;
+            }
+            // An empty entry keeps only its next-free reference.
+            CheckEntry empty;
+            empty.previous = wide + 0x7778;
+            DWF_chk_PackEntry(im, 2, empty);
+            ASSERT_TRUE(DWF_chk_UnpackEntry(im, 2, back));
+            EXPECT_EQ(back.record, 0u);
+            EXPECT_EQ(back.previous, empty.previous);
+            EXPECT_EQ(back.type, 0);
+        }
+    // The attribute 127 of the current form is a flag of its own.
+    CheckImage im;
+    im.version = -102;
+    im.entries = 1;
+    im.dir.assign(48, 0);
+    CheckEntry e;
+    e.record = 9;
+    e.attr5 = 127;
+    DWF_chk_PackEntry(im, 1, e);
+    CheckEntry back;
+    ASSERT_TRUE(DWF_chk_UnpackEntry(im, 1, back));
+    EXPECT_EQ(back.attr5, 127);
+    EXPECT_EQ(back.record, 9u);
+    EXPECT_FALSE(DWF_chk_UnpackEntry(im, 2, back)) << "past the entries";
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/verconv.h"
@@ -268,6 +269,112 @@ TEST(HostByteOrder, DataRunsStayInsideTheDataArea) {
         else if (c.kind == 2) DWF_ver_SwapDataDwords(im, c.n, c.first);
         else DWF_ver_SwapDataDoubles(im, c.n, c.first);
         EXPECT_EQ(data, c.expect) << "kind " << c.kind << " n " << c.n << " from " << c.first;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One element's main record turned to big-endian by the plan of its type,
+// dword by dword: D a double (two dwords, eight bytes reversed), d a dword,
+// w a word pair, h only the high half reversed, u untouched. The image is
+// laid in host order (entry 1 at directory dword 1, the record at data dword
+// 1), every payload byte distinct; turned back, it is as it was.
+TEST(HostByteOrder, EveryTypeTurnsItsFieldsByItsPlan) {
+    struct Case {
+        std::uint16_t type;
+        int subtype;
+        std::string plan;   // one letter a payload dword, from the record's dword 3
+        std::vector<std::pair<std::size_t, std::uint32_t>> heads = {};  // payload dwords set (host order)
+    };
+    const std::string D10(10, 'D'), D16(16, 'D');
+    // A loop head {size 13, one piece} and a piece head {size 12, kind 2 or 3}.
+    constexpr std::uint32_t kLoop = 13 | 1u << 16, kPiece2 = 12 | 2u << 16, kPiece3 = 12 | 3u << 16;
+    const Case cases[] = {
+        {2, 0, "DDDDDD"},
+        {1, 0, "DDDD"},
+        {15, 3, "DDDDDD"},
+        {15, 0, "DDDDdd"},
+        {15, 2, "DDDDd"},
+        {15, 5, "uuuu"},
+        {2002, 6, "DDDD"},
+        {2002, 4, "DDDDd"},
+        {2001, 0, "DDDDdd"},
+        {1000, 0, "DDwDDDDDDwDDDDDDuu"},
+        {1010, 0, "DDwDDDDDDwDDDDDDwuu"},
+        {2004, 0, "wwddddDDDDDD"},
+        {2005, 0, "ddddddddddwwwduu"},
+        {2006, 0, "DDDDDDDDddddd"},
+        {3003, 0, "dddd"},
+        {3099, 0, "dddd"},
+        {3008, 0, "wwuu"},
+        {3100, 0, "wwwwwwwwwwwwwwwwww"},
+        {3100, 0, std::string(27, 'w') + "uuu" + std::string(8, 'h')},
+        {3110, 0, "dwdwdw"},
+        {3120, 0, "dDDdDD"},
+        {3200, 0, "wwwuuuuuuuuuuwwwuuuuuuuuuu"},
+        {3004, 0, "dddd"},
+        {3031, 0, "dddd"},
+        {3140, 0, "dddd"},
+        {9500, 0, "dddd"},
+        {9501, 0, "uuuu"},
+        {2110, 0, "w" + D16 + "ww" + D10 + "d", {{17, kLoop}, {18, kPiece2}}},
+        {3130, 0, "dww" + D10 + "d", {{1, kLoop}, {2, kPiece3}}},
+        {3131, 0, "d" + std::string(14, 'u') + "DDw"},
+        {3300, 0, "dd" + std::string(24, 'D') + std::string(10, 'u')},
+        {9999, 0, "uuuu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.subtype) + " " + c.plan);
+        const std::uint32_t n = static_cast<std::uint32_t>(c.plan.size()) + 2;
+        std::vector<std::uint8_t> dir(12 * 4, 0), data(4 * n, 0);
+        auto put = [](std::vector<std::uint8_t>& v, std::uint32_t dword, std::uint32_t value) {
+            for (int b = 0; b < 4; ++b) v[4 * (dword - 1) + b] = static_cast<std::uint8_t>(value >> (8 * b));
+        };
+        put(dir, 1, static_cast<std::uint32_t>(c.type) << 16 | static_cast<std::uint32_t>(c.subtype) << 8);
+        put(dir, 8, 1);   // the record's position
+        put(data, 1, n);  // length, element position
+        put(data, 2, 1);
+        for (std::uint32_t i = 8; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i + 1);
+        for (const auto& [k, v] : c.heads) put(data, static_cast<std::uint32_t>(3 + k), v);
+        const std::vector<std::uint8_t> host = data;
+        HostImage im{dir.data(), 12, data.data(), n};
+        DWF_ver_SwapImage(im, 2, 13, n + 1);
+        auto bytes = [](const std::vector<std::uint8_t>& v, std::size_t at, std::size_t count) {
+            return std::vector<std::uint8_t>(v.begin() + static_cast<std::ptrdiff_t>(at),
+                                             v.begin() + static_cast<std::ptrdiff_t>(at + count));
+        };
+        auto reversed = [&](std::size_t at, std::size_t count) {
+            auto b = bytes(host, at, count);
+            std::reverse(b.begin(), b.end());
+            return b;
+        };
+        EXPECT_EQ(bytes(data, 0, 4), reversed(0, 4)) << "the length";
+        EXPECT_EQ(bytes(data, 4, 4), reversed(4, 4)) << "the element position";
+        for (std::size_t k = 0; k < c.plan.size(); ++k) {
+            const std::size_t at = 8 + 4 * k;
+            std::vector<std::uint8_t> want = bytes(host, at, 4);
+            switch (c.plan[k]) {
+            case 'D': {
+                // The pair this dword belongs to: pairs start at the first D of a run.
+                std::size_t runStart = k;
+                while (runStart > 0 && c.plan[runStart - 1] == 'D') --runStart;
+                const std::size_t pair = runStart + (k - runStart) / 2 * 2;
+                const auto r = reversed(8 + 4 * pair, 8);
+                want.assign(r.begin() + static_cast<std::ptrdiff_t>(4 * (k - pair)),
+                            r.begin() + static_cast<std::ptrdiff_t>(4 * (k - pair) + 4));
+                break;
+            }
+            case 'd': want = reversed(at, 4); break;
+            case 'w': want = {want[1], want[0], want[3], want[2]}; break;
+            case 'h': want = {want[0], want[1], want[3], want[2]}; break;
+            default: break;
+            }
+            EXPECT_EQ(bytes(data, at, 4), want) << "payload dword " << k << " (" << c.plan[k] << ")";
+        }
+        DWF_ver_SwapImage(im, 1, 13, n + 1);
+        EXPECT_EQ(data, host) << "turned back";
     }
 }
 

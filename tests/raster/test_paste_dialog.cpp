@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -206,6 +207,93 @@ TEST_F(PasteTest, TheShippedClipboardFilesPasteAndOutsideProgramsReadThem) {
     EXPECT_EQ(PF_clip_LoadFile(dir + "/make_clip.cpp", why), -1);
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(PF_clip_LoadFile(dir + "/no such file", why), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The paste dialog's record of 4212 bytes, little-endian: every field at its
+// offset, and back; out-of-range values read back held to their ranges.
+TEST(PasteRecord, EveryFieldHasItsOwnBytesAndComesBack) {
+    ClipboardPasteState s;
+    s.mainWindow = 101;
+    s.instance = 102;
+    for (int i = 0; i < 4; ++i) s.scrollBars[i] = 103 + i;
+    s.fillShapes = 1;
+    s.source = 2;
+    s.typeText = 1;
+    s.selectPasted = 1;
+    s.xScale = 1.5f;
+    s.yScale = 2.5f;
+    s.x = -3.25f;
+    s.y = 4.75f;
+    s.xExtent = 5.5f;
+    s.yExtent = 6.5f;
+    s.windowY = 7.5f;
+    for (int i = 0; i < 3; ++i) {
+        s.pen[i] = 10 + i;
+        s.brush[i] = 20 + i;
+        s.text[i] = 30 + i;
+    }
+    s.penDrawn = 0;
+    s.brushFilled = 0;
+    s.pending = 6;
+    s.reserved116 = 117;
+    for (int i = 0; i < kPendingReals; ++i) s.pendingList[i] = 0.5f * static_cast<float>(i + 1);
+    std::vector<std::uint8_t> b(kPasteRecordBytes, 0xEE);
+    RAS_clip_EncodeState(s, b.data());
+    auto s32 = [&](int at) {
+        return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24);
+    };
+    auto f32 = [&](int at) {
+        const std::uint32_t u = static_cast<std::uint32_t>(s32(at));
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    };
+    const std::pair<int, std::int32_t> words[] = {
+        {0, 101},  {4, 102},  {8, 103},   {12, 104}, {16, 105}, {20, 106}, {24, 1},  {28, 2},  {32, 1},
+        {36, 1},   {68, 10},  {72, 11},   {76, 12},  {80, 20},  {84, 21},  {88, 22}, {92, 30}, {96, 31},
+        {100, 32}, {104, 0},  {108, 0},   {112, 6},  {116, 117}};
+    for (const auto& [at, v] : words) EXPECT_EQ(s32(at), v) << "at " << at;
+    const std::pair<int, float> reals[] = {{40, 1.5f}, {44, 2.5f}, {48, -3.25f}, {52, 4.75f},
+                                           {56, 5.5f}, {60, 6.5f}, {64, 7.5f}};
+    for (const auto& [at, v] : reals) EXPECT_EQ(f32(at), v) << "at " << at;
+    for (int i = 0; i < kPendingReals; ++i) ASSERT_EQ(f32(120 + 4 * i), 0.5f * static_cast<float>(i + 1)) << i;
+    for (int at = 120 + 4 * kPendingReals; at < kPasteRecordBytes; ++at) ASSERT_EQ(b[at], 0xEE) << "past the list at " << at;
+
+    ClipboardPasteState back;
+    back.penDrawn = back.brushFilled = 1;
+    RAS_clip_DecodeState(b.data(), back);
+    std::vector<std::uint8_t> again(kPasteRecordBytes, 0xEE);
+    RAS_clip_EncodeState(back, again.data());
+    EXPECT_EQ(again, b) << "decoded and encoded again, byte for byte";
+
+    // Flags are 0 or 1, the source 0..2, colours 0..255, the pending count even and at most the list.
+    const std::pair<int, std::int32_t> wild[] = {{24, 7}, {28, 9}, {32, -2}, {36, 5}, {68, 300}, {84, -4},
+                                                 {100, 256}, {104, 3}, {108, -1}, {112, 301}};
+    for (const auto& [at, v] : wild)
+        for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
+    RAS_clip_DecodeState(b.data(), back);
+    EXPECT_EQ(back.fillShapes, 1);
+    EXPECT_EQ(back.source, 2);
+    EXPECT_EQ(back.typeText, 1);
+    EXPECT_EQ(back.selectPasted, 1);
+    EXPECT_EQ(back.pen[0], 255);
+    EXPECT_EQ(back.brush[1], 0);
+    EXPECT_EQ(back.text[2], 255);
+    EXPECT_EQ(back.penDrawn, 1);
+    EXPECT_EQ(back.brushFilled, 1);
+    EXPECT_EQ(back.pending, kPendingReals);
+    b[112] = 5;
+    b[113] = b[114] = b[115] = 0;
+    RAS_clip_DecodeState(b.data(), back);
+    EXPECT_EQ(back.pending, 4) << "an odd count loses its last real";
+    b[28] = 0xFF;
+    b[29] = b[30] = b[31] = 0xFF;
+    RAS_clip_DecodeState(b.data(), back);
+    EXPECT_EQ(back.source, 0);
 }
 
 }  // namespace

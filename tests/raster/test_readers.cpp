@@ -645,3 +645,38 @@ TEST_F(ReaderTest, ImagesPastThePixelLimitAreRefusedBeforeAllocating) {
 }
 
 }  // namespace
+
+namespace {
+
+// The smallest pictures: one pixel, one row, one column, in every format
+// whose writer the tests have; each is read with its size and every pixel.
+TEST_F(ReaderTest, PicturesOfOnePixelRowOrColumnReadWhole) {
+    struct Format {
+        const char* name;
+        Bytes (*write)(const Image&);
+    };
+    const Format formats[] = {
+        {"GIF", [](const Image& im) { return writeGif(im); }},
+        {"PCX", [](const Image& im) { return writePcx(im); }},
+        {"BMP", [](const Image& im) { return writeBmp(im); }},
+        {"XWD", [](const Image& im) { return writeXwd(im); }},
+        {"Sun raster", [](const Image& im) { return writeSun(im); }},
+    };
+    const int sizes[][2] = {{1, 1}, {3, 1}, {1, 3}, {2, 2}};
+    for (const Format& f : formats)
+        for (const auto& s : sizes) {
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(s[0]) + " x " + std::to_string(s[1]));
+            const Image im = rampImage(s[0], s[1]);
+            const ReadResult r = readImage(put(f.write(im)));
+            ASSERT_EQ(r.result, 0);
+            EXPECT_EQ(r.d.width, s[0]);
+            EXPECT_EQ(r.d.height, s[1]);
+            // X window dumps keep the file's lines, padded to 32 bits with zeros.
+            const std::size_t rowBytes = std::string(f.name) == "XWD" ? (s[0] + 3) / 4 * 4 : s[0];
+            std::vector<Bytes> want = rowsOf(im);
+            for (Bytes& row : want) row.resize(rowBytes, 0);
+            EXPECT_EQ(r.rows, want);
+        }
+}
+
+}  // namespace

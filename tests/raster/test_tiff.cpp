@@ -337,3 +337,20 @@ TEST(TiffHandlers, OnlyTheModuleAndFixedTextsAreShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A descriptor that holds no open file (never read, or released) has rows of
+// no bytes and gives no row.
+TEST(TiffRead, ADescriptorWithoutAFileGivesNoRow) {
+    ImageDescriptor none;
+    none.width = 8;
+    none.height = 2;
+    none.bitsPerPixel = 8;
+    EXPECT_EQ(RAS_tiff_RowBytes(none), 0);
+    std::uint8_t row[8] = {};
+    EXPECT_EQ(RAS_tiff_GetRow(none, row, 0), -1);
+    EXPECT_EQ(RAS_tiff_Release(none), 0);
+}
+
+}  // namespace

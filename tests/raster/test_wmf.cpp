@@ -4,6 +4,7 @@
 // paste nothing and say so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,70 @@ TEST(MetafileWalk, RecordsAreHandedOverInOrderUpToTheEndRecord) {
     };
     EXPECT_EQ(RAS_wmf_Walk(b.data(), b.size(), fn, &seen), kWmfWhole);
     EXPECT_EQ(seen, (std::vector<std::uint16_t>{0x0214, 0x1234, 0x0213}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every shape record with its points mapped: a window extent of 1000 x 1000
+// maps x to 10 + x / 10 and y to 120 - y / 10 (y turned up, the paste point
+// (10, 20), scales 100); each record is followed by a polyline, so that a
+// record that ends the walk early loses it.
+TEST_F(MetafileTest, EveryShapeRecordStoresItsMappedPoints) {
+    struct Case {
+        const char* what;
+        Wmf w;
+        std::vector<std::int16_t> types;
+        std::vector<float> first;   // the first element's points
+        std::string text;
+        std::vector<float> at;      // a note's position
+    };
+    auto words = [](const std::string& s) {
+        std::vector<int> w;
+        for (std::size_t i = 0; i < s.size(); i += 2)
+            w.push_back(static_cast<unsigned char>(s[i]) | (i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) << 8 : 0));
+        return w;
+    };
+    std::vector<int> ext = {200, 300, 2, 0};
+    for (int v : words("Ok")) ext.push_back(v);
+    std::vector<int> clipped = {200, 300, 3, 4, 1, 2, 3, 4};
+    for (int v : words("Abc")) clipped.push_back(v);
+    Case cases[] = {
+        {"a polyline", Wmf().extent(1000, 1000).pen(0, 0).polyline({0, 0, 500, 250, 1000, 1000}), {21, 21}, {10, 120, 60, 95, 110, 20}, "", {}},
+        {"a rectangle: its five corners from the top left", Wmf().extent(1000, 1000).brush(1, 0).pen(0, 0).rectangle(100, 200, 300, 400),
+         {21, 21}, {20, 100, 40, 100, 40, 80, 20, 80, 20, 100}, "", {}},
+        {"a polygon outline is closed", Wmf().extent(1000, 1000).brush(1, 0).pen(0, 0).polygon({0, 0, 100, 0, 50, 100}), {21, 21},
+         {10, 120, 20, 120, 15, 110, 10, 120}, "", {}},
+        {"a path of move and lines", Wmf().extent(1000, 1000).pen(0, 0).moveTo(0, 1000).lineTo(1000, 1000).lineTo(1000, 0), {21, 21},
+         {10, 20, 110, 20, 110, 120}, "", {}},
+        {"a text out", Wmf().extent(1000, 1000).pen(0, 0).textOut(100, 200, "Hi"), {1000, 21}, {}, "Hi", {20, 100}},
+        {"an extended text out", Wmf().extent(1000, 1000).pen(0, 0).record(0x0A32, ext), {1000, 21}, {}, "Ok", {40, 100}},
+        {"an extended text out with its rectangle", Wmf().extent(1000, 1000).pen(0, 0).record(0x0A32, clipped), {1000, 21}, {}, "Abc",
+         {40, 100}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_model_ResetTable();
+        ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+        RAS_clip_Reset();
+        SetUp();
+        CLIPPASTE.fillShapes = 0;
+        ASSERT_EQ(RAS_clip_PasteMetafile(c.w.polyline({0, 0, 10, 10}).bytes()), 0) << Status();
+        // In the order they were stored.
+        std::vector<Element> es = Elements();
+        std::sort(es.begin(), es.end(), [](const Element& a, const Element& b) { return a.h.number < b.h.number; });
+        ASSERT_EQ(Types(es), c.types);
+        if (!c.first.empty()) {
+            EXPECT_EQ(es[0].points, c.first);
+        }
+        if (!c.text.empty()) {
+            EXPECT_EQ(es[0].text, c.text);
+            EXPECT_EQ(es[0].at[0], c.at[0]);
+            EXPECT_EQ(es[0].at[1], c.at[1]);
+        }
+        EXPECT_EQ(es.back().points, (std::vector<float>{10, 120, 11, 119})) << "the polyline after it";
+    }
 }
 
 }  // namespace
