@@ -53,28 +53,38 @@ TEST_F(Writers, NoteOfBlanksWritesNothing) {
     EXPECT_TRUE(having(rs, [](const rt::Record& r) { return r.kind() == 8; }).empty());
 }
 
-TEST_F(Writers, NumberedNoteGivesItsLengthAndPlace) {
-    // The list's owner: a named container of subtype 1.
-    ElementHandle named{};
-    std::int16_t slot = 0;
-    Status err = 0;
-    MS_elem_CreateNamedContainer(named, slot, err);
-    ASSERT_EQ(err, 0);
-    attributes(named, 1, 1);
-    NoteSubtypeWord = 4;
-    const ElementHandle notes[3] = {note(0, 0, "A"), note(0, 5, "BB"), note(0, 10, "123456789012")};
-    NoteSubtypeWord = 0;
-    ElementHandle list{};
-    std::uint16_t serial = 0;
-    MS_elem_StoreEmptyElement(3011, 2, 4, serial, list, err);
-    ASSERT_EQ(err, 0);
-    MS_memb_SetMembers(list, 3, 0, notes, err);
-    ASSERT_EQ(err, 0);
-    attributes(list, 8, static_cast<std::int16_t>(named.number));
-    MS_cont_SetOpenSub(0, named);
-    HxListEntry code;
-    std::snprintf(code.id, sizeof code.id, "NNOTE007");
-    EXCHCTL.list.push_back(code);
+// The numbered-note list of a named container of subtype 1: three numbered
+// notes "A", "BB" and "123456789012" at (0,0), (0,5) and (0,10), the list
+// (3011/2) holding them, the container open, and the drawing NNOTE007 in the
+// exchange's list.
+class NumberedNotes : public Writers {
+protected:
+    void NumberedNoteList() {
+        ElementHandle named{};
+        std::int16_t slot = 0;
+        Status err = 0;
+        MS_elem_CreateNamedContainer(named, slot, err);
+        ASSERT_EQ(err, 0);
+        attributes(named, 1, 1);
+        NoteSubtypeWord = 4;
+        const ElementHandle notes[3] = {note(0, 0, "A"), note(0, 5, "BB"), note(0, 10, "123456789012")};
+        NoteSubtypeWord = 0;
+        ElementHandle list{};
+        std::uint16_t serial = 0;
+        MS_elem_StoreEmptyElement(3011, 2, 4, serial, list, err);
+        ASSERT_EQ(err, 0);
+        MS_memb_SetMembers(list, 3, 0, notes, err);
+        ASSERT_EQ(err, 0);
+        attributes(list, 8, static_cast<std::int16_t>(named.number));
+        MS_cont_SetOpenSub(0, named);
+        HxListEntry code;
+        std::snprintf(code.id, sizeof code.id, "NNOTE007");
+        EXCHCTL.list.push_back(code);
+    }
+};
+
+TEST_F(NumberedNotes, NumberedNoteGivesItsLengthAndPlace) {
+    ASSERT_NO_FATAL_FAILURE(NumberedNoteList());
     const auto rs = exported(2110);
     EXCHCTL.list.clear();
     // Of view number -1: the container's place in the named-container list.
@@ -815,27 +825,8 @@ TEST_F(Writers, DashedHatchFamiliesAreSplitIntoGroups) {
 // note of the exported list is a numbered note again, its text made as long
 // as its place record says, and the numbered-item list of its container
 // holds them in the order of their places.
-TEST_F(Writers, NumberedNotesComeBackAsTheirList) {
-    ElementHandle named{};
-    std::int16_t slot = 0;
-    Status err = 0;
-    MS_elem_CreateNamedContainer(named, slot, err);
-    ASSERT_EQ(err, 0);
-    attributes(named, 1, 1);
-    NoteSubtypeWord = 4;
-    const ElementHandle notes[3] = {note(0, 0, "A"), note(0, 5, "BB"), note(0, 10, "123456789012")};
-    NoteSubtypeWord = 0;
-    ElementHandle list{};
-    std::uint16_t serial = 0;
-    MS_elem_StoreEmptyElement(3011, 2, 4, serial, list, err);
-    ASSERT_EQ(err, 0);
-    MS_memb_SetMembers(list, 3, 0, notes, err);
-    ASSERT_EQ(err, 0);
-    attributes(list, 8, static_cast<std::int16_t>(named.number));
-    MS_cont_SetOpenSub(0, named);
-    HxListEntry code;
-    std::snprintf(code.id, sizeof code.id, "NNOTE007");
-    EXCHCTL.list.push_back(code);
+TEST_F(NumberedNotes, NumberedNotesComeBackAsTheirList) {
+    ASSERT_NO_FATAL_FAILURE(NumberedNoteList());
     DSP_colour_SaveDrawingColours();
     EXPECT_EQ(exportTo("n.xfr", 2110), 0);
     EXCHCTL.list.clear();
