@@ -15,6 +15,7 @@
 #include "tests/display/fixture.h"
 #include "tests/raster/elem_fixture.h"
 #include "tests/support/event_words.h"
+#include "tests/support/message_echo.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 
@@ -40,9 +41,7 @@ protected:
         kvdtrdv_status_reset();
         GW_query_PutSetting("VELDMSG", std::string(KV_SOURCE_DIR) + "/data/sysWIN/veldmsg");
         SES_msg_Reset();
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
+        ASSERT_TRUE(echo_.Start());
         SES_input_Reset();
         UIT_key_Reset();
         UIT_loc_Reset();
@@ -53,9 +52,8 @@ protected:
     }
     void TearDown() override {
         SES_input_Reset();
-        SES_msg_SetEcho(nullptr);
+        echo_.Stop();
         SES_msg_Reset();
-        if (echo_) std::fclose(echo_);
         RAS_cmd_Reset();
         DisplayTest::TearDown();
     }
@@ -89,21 +87,9 @@ protected:
         return im;
     }
     // What the message lines showed so far.
-    std::string Echoed() {
-        std::fflush(echo_);
-        std::rewind(echo_);
-        std::string all;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, echo_)) all += buf;
-        std::fseek(echo_, 0, SEEK_END);
-        return all;
-    }
-    static int Count(const std::string& all, const std::string& what) {
-        int n = 0;
-        for (std::size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
-        return n;
-    }
-    std::FILE* echo_ = nullptr;
+    std::string Echoed() const { return echo_.Text(); }
+    static int Count(const std::string& all, const std::string& what) { return MessageEcho::Count(all, what); }
+    MessageEcho echo_;
 };
 
 TEST_F(RasterCommand, ScalingMultipliesTheScaleOfThePickedImageOnly) {

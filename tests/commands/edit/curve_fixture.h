@@ -28,6 +28,7 @@
 #include "store/tol.h"
 #include "tests/display/fixture.h"
 #include "tests/support/event_words.h"
+#include "tests/support/message_echo.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 
@@ -106,9 +107,7 @@ protected:
         GW_query_PutSetting("VELDMSG", std::string(KV_SOURCE_DIR) + "/data/sysWIN/veldmsg");
         SES_msg_Reset();
         SES_msg_SetExitHook(nullptr);
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
+        ASSERT_TRUE(echo_.Start());
         SES_input_Reset();
         SES_cmd_Reset();
         SES_aux_Reset();
@@ -123,9 +122,8 @@ protected:
     }
     void TearDown() override {
         SES_input_Reset();
-        SES_msg_SetEcho(nullptr);
+        echo_.Stop();
         SES_msg_Reset();
-        if (echo_) std::fclose(echo_);
         MS_tol_Reset();
         DisplayTest::TearDown();
     }
@@ -199,22 +197,9 @@ protected:
     }
 
     bool Shown(const std::string& what) { return Echoed().find(what) != std::string::npos; }
-    int CountShown(const std::string& what) {
-        const std::string all = Echoed();
-        int n = 0;
-        for (std::size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
-        return n;
-    }
-    std::string Echoed() {
-        std::fflush(echo_);
-        std::rewind(echo_);
-        std::string all;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, echo_)) all += buf;
-        std::fseek(echo_, 0, SEEK_END);
-        return all;
-    }
-    std::FILE* echo_ = nullptr;
+    int CountShown(const std::string& what) const { return MessageEcho::Count(Echoed(), what); }
+    std::string Echoed() const { return echo_.Text(); }
+    MessageEcho echo_;
 };
 
 // The point and derivative of span i (1-based) of a type-15 payload at t,

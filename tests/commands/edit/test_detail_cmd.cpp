@@ -154,9 +154,7 @@ TEST_F(DetailCommand, RowsAndTypedTextChooseTheDetailShown) {
         SCOPED_TRACE(c.what);
         MS_cont_SetOpenSub(0, {g_row, 0});
         DETAILSTATE.number = 2;
-        std::fclose(echo_);
-        echo_ = std::tmpfile();
-        SES_msg_SetEcho(echo_);
+        ASSERT_TRUE(echo_.Start());
         EXPECT_EQ(Run(c.events), 1);
         std::int16_t isSub = 0;
         ElementHandle open;
@@ -399,9 +397,7 @@ TEST_F(DetailCommand, PlacingCopiesAndClosingWithRowEightPlacesCopies) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(Elements({2001}).empty());
     // Row 8 of the detail menu closes it and goes on to place copies.
-    std::fclose(echo_);
-    echo_ = std::tmpfile();
-    SES_msg_SetEcho(echo_);
+    ASSERT_TRUE(echo_.Start());
     EXPECT_EQ(Run({"!fk 1 4", "!fk 2 8", "0,0", "!nd", "!cmd"}), 1);
     EXPECT_FALSE(SubOpen());
     EXPECT_TRUE(Shown("Position: indicate"));
@@ -921,10 +917,7 @@ TEST_F(DetailExplode, NoDetailOffersTheExplosionOnlyInListModeTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listMode);
-        std::fclose(echo_);
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
+        ASSERT_TRUE(echo_.Start());
         DISPLIST.mode = c.listMode;
         EXPECT_EQ(Run(c.events), 1);
         DISPLIST.mode = 0;
