@@ -183,19 +183,33 @@ void EDT_note_SubPicked(std::int16_t& sub) {
         if (const ElementHandle h = EditableText(l); h.number != 0) Hold(h);
 }
 
-void EDT_note_SubMoveTo(std::int16_t& sub) {
-    Show(msg::kMoveTo);
+namespace {
+
+// The opening of a move or turn of the held note: its prompt shown and the
+// answer awaited. A key changes the sub-mode; no data lets the note go and
+// goes back to picking one for the same change. Answers the event class, or 0
+// when one of those ended the step.
+std::int16_t HeldNoteStep(std::int16_t prompt, std::int16_t back, std::int16_t& sub) {
+    Show(prompt);
     const std::int16_t cls = NOTEEDIT.event = Wait(kLocator | kKeyed | kText | kNoData | kKey | kCommand);
     SES_msg_ClearLine(2);
     if (cls == EV_FKEY) {
         EDT_note_SubModeKey(sub);
-        return;
+        return 0;
     }
     if (cls == EV_NODATA) {
         EDT_note_ReleaseTarget();
-        sub = notesub::kMove;
-        return;
+        sub = back;
+        return 0;
     }
+    return cls;
+}
+
+}  // namespace
+
+void EDT_note_SubMoveTo(std::int16_t& sub) {
+    const std::int16_t cls = HeldNoteStep(msg::kMoveTo, notesub::kMove, sub);
+    if (cls == 0) return;
     float p[2] = {0, 0};
     if (!InputPosition(cls, p)) {
         if (cls == EV_TEXT) Show(msg::kLeaderPair);
@@ -207,18 +221,8 @@ void EDT_note_SubMoveTo(std::int16_t& sub) {
 }
 
 void EDT_note_SubTurnTo(std::int16_t& sub) {
-    Show(msg::kTurnTo);
-    const std::int16_t cls = NOTEEDIT.event = Wait(kLocator | kKeyed | kText | kNoData | kKey | kCommand);
-    SES_msg_ClearLine(2);
-    if (cls == EV_FKEY) {
-        EDT_note_SubModeKey(sub);
-        return;
-    }
-    if (cls == EV_NODATA) {
-        EDT_note_ReleaseTarget();
-        sub = notesub::kTurn;
-        return;
-    }
+    const std::int16_t cls = HeldNoteStep(msg::kTurnTo, notesub::kTurn, sub);
+    if (cls == 0) return;
     double degrees = 0;
     if (cls == EV_TEXT) {
         if (!edtcurve::ReadReal(degrees)) {
