@@ -69,17 +69,25 @@ bool fitsControl(const std::string& path) {
     return !path.empty() && path.size() <= kXfrControlPathMax && path.find_first_of(" \t") == std::string::npos;
 }
 
+// The control file's path in the work directory, or empty when there is no
+// work directory or the control file cannot take it, the transfer file's or
+// the report's path whole (a cut path would name another file).
+std::string controlPath(const char* controlName, const TransferRecord& record) {
+    std::string control = DWF_cat_WorkPath(controlName);
+    if (g_workDirectory.empty() || !fitsControl(control) || !fitsControl(record.transfer) ||
+        !fitsControl(record.report))
+        return {};
+    return control;
+}
+
 // One write or store run: the control file written, the report made fresh,
 // the exchange run for one drawing; the control file deleted afterwards.
 // 0, 46, 58, 59, -130; ran tells whether the exchange ran without failing.
 std::int16_t run(const char* controlName, ExchangeSettings& s, const std::uint8_t* entry, const TransferRecord& record,
                  bool& ran) {
     ran = false;
-    const std::string control = DWF_cat_WorkPath(controlName);
-    // A path the control file cannot take whole would name another file.
-    if (g_workDirectory.empty() || !fitsControl(control) || !fitsControl(record.transfer) ||
-        !fitsControl(record.report))
-        return kXfrControlFailed;
+    const std::string control = controlPath(controlName, record);
+    if (control.empty()) return kXfrControlFailed;
     std::int16_t table = -1;
     if (DWF_dir_Alloc(table, 2) != 0) return kXfrNoMemory;
     std::int16_t status = 0;
@@ -107,10 +115,8 @@ std::int16_t run(const char* controlName, ExchangeSettings& s, const std::uint8_
 // current entry and the drawing header come back when nothing was read.
 std::int16_t receive(const char* controlName, ExchangeSettings& s, const std::uint8_t* entry,
                      const TransferRecord& record) {
-    const std::string control = DWF_cat_WorkPath(controlName);
-    if (g_workDirectory.empty() || !fitsControl(control) || !fitsControl(record.transfer) ||
-        !fitsControl(record.report))
-        return kXfrControlFailed;
+    const std::string control = controlPath(controlName, record);
+    if (control.empty()) return kXfrControlFailed;
     std::int16_t table = -1;
     if (DWF_dir_Alloc(table, 2) != 0) return kXfrNoMemory;
     std::int16_t status = 0;
