@@ -3,9 +3,15 @@
 // payloads once the command has ended.
 #include "tests/commands/construct/cmd_fixture.h"
 
+#include "commands/construct/contour.h"
+#include "commands/construct/corner.h"
 #include "commands/construct/pick.h"
+#include "commands/construct/trim.h"
+#include "commands/construct/viewel.h"
+#include "commands/construct/views.h"
 #include "defaults/record.h"
 #include "store/model.h"
+#include "store/scan.h"
 
 #include <cmath>
 #include <algorithm>
@@ -643,6 +649,71 @@ TEST_F(GridCommand, ReviewShowsEachValueInTurnAndResetStartsANewGrid) {
     EXPECT_EQ(origin[1], 0);
     EXPECT_EQ(xs[1], 2);
     EXPECT_FALSE(Shown("not available"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every command top that takes the scan state over gives it back as it
+// found it when a command selection ends it at its first wait, and leaves
+// nothing pending. Command 1 leaves every class set.
+class CommandTops : public CommandTest {};
+
+TEST_F(CommandTops, TheScanStateIsGivenBack) {
+    struct Case {
+        const char* what;
+        void (*top)(std::int16_t&);
+        bool restores;
+    };
+    const Case cases[] = {
+        {"command 1", CON_cmd_F1PointLine, false}, {"command 2", CON_cmd_F2LineConstruct, true},
+        {"command 4", CON_cmd_F4Circles, true},    {"command 7", CON_cmd_F7Trim, true},
+        {"command 8", CON_cmd_F8Corners, true},    {"command 9", CON_cmd_F9OffsetContours, true},
+        {"command 21", CON_cmd_F21Views, true},    {"command 22", CON_cmd_F22ViewElements, true},
+    };
+    const std::uint16_t classes[8] = {3, 6, 0, 0, 0, 0, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_scan_PutState(classes, 1, 0);
+        Queue({"!cmd"});
+        std::int16_t status = 0;
+        c.top(status);
+        EXPECT_EQ(status, 1);
+        std::uint16_t got[8] = {}, flag = 9, position = 9;
+        MS_scan_GetState(got, flag, position);
+        const std::vector<std::uint16_t> want =
+            c.restores ? std::vector<std::uint16_t>(classes, classes + 8) : std::vector<std::uint16_t>{1, 2, 3, 4, 5, 6, 7, 8};
+        EXPECT_EQ(std::vector<std::uint16_t>(got, got + 8), want);
+        if (c.restores) {
+            EXPECT_EQ(flag, 1);
+        }
+    }
+    MS_scan_Reset();
+}
+
+// Command 21 in an open sub-container says so and takes only a command;
+// the scan state comes back as well.
+TEST_F(CommandTops, ViewsAreNotWorkedOnInASubContainer) {
+    ElementHandle group;
+    std::int16_t slot = 0;
+    Status st = 0;
+    MS_elem_CreateNamedContainer(group, slot, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_SetOpenSub(1, group);
+    const std::uint16_t classes[8] = {2, 0, 0, 0, 0, 0, 0, 0};
+    MS_scan_PutState(classes, 0, 0);
+    const std::size_t from = Echoed().size();
+    Queue({"!fk 1 1", "!nd", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F21Views(status);
+    EXPECT_EQ(status, 1);
+    ExpectShownSince(from, {"A named container is open: select a command"});
+    std::uint16_t got[8] = {}, flag = 9, position = 9;
+    MS_scan_GetState(got, flag, position);
+    EXPECT_EQ(std::vector<std::uint16_t>(got, got + 8), std::vector<std::uint16_t>(classes, classes + 8));
+    MS_cont_SetOpenSub(0, {static_cast<std::uint16_t>(mainRow), 0});
+    MS_scan_Reset();
 }
 
 }  // namespace
