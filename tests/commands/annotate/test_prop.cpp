@@ -48,6 +48,13 @@ protected:
         MS_ref_ReadLinkList(h, 1, 0, r);
         return r[0];
     }
+    // Runs of blanks as one.
+    static std::string Collapsed(const std::string& s) {
+        std::string out;
+        for (char c : s)
+            if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+        return out;
+    }
     static int users(const ElementHandle& p) {
         std::int16_t key = 0, sub = 0, len = 0, links = 0;
         char text[kPropertyTextChars] = {};
@@ -192,6 +199,50 @@ TEST_F(Properties, ShowingTheUsersOfAKey) {
     EXPECT_NE(Echoed().find("No property with this key"), std::string::npos);
     EXPECT_NE(Echoed().find("line 4: Property 8\n"), std::string::npos);
     EXPECT_EQ(flags, (std::vector<std::int16_t>{1, 1, 1})) << "c unmarked after Next";
+}
+
+// Item 1 offers the first item record without the property; a typed
+// "#2" takes the second one instead. Item 3 then finds the item that has a
+// property, takes it with no data twice and detaches its only property:
+// no record is left, so the item ends by itself.
+TEST_F(Properties, AnItemTakenByItsNumberAndDetachedThroughTheItem) {
+    const ElementHandle pump = record("PUMP", {line(1)}), valve = record("VALVE", {line(2)});
+    EXPECT_EQ(Command({"5", "STEEL", "#2", "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_TRUE(props(pump).empty());
+    EXPECT_EQ(props(valve), (std::vector<std::pair<int, std::string>>{{5, "STEEL"}}));
+    const ElementHandle steel = firstRecord(valve);
+    std::string shown = Echoed();
+    EXPECT_NE(shown.find("PUMP"), std::string::npos) << "offered first";
+    EXPECT_NE(shown.find("line 4: Property 5          Item 2\n"), std::string::npos) << shown;
+    // Item 4 shows the item's property the same way (marked while shown).
+    std::int16_t flagWhileShown = 0;
+    rectest::g_probe = [&] {
+        std::int16_t t = 0, sub = 0, len = 0;
+        MS_elem_GetType(valve, t, sub, flagWhileShown, len);
+    };
+    std::size_t from = shown.size();
+    EXPECT_EQ(Command({"!fk 1 4", "!nd", "!nd", "!probe !cmd"}), EV_COMMAND);
+    EXPECT_EQ(flagWhileShown, 2);
+    shown = Collapsed(Echoed().substr(from));
+    for (const char* m : {"Item 2 VALVE : no data, or #n or a name", "Indicate another element, Next, or no data"})
+        EXPECT_NE(shown.find(m), std::string::npos) << m << " in\n" << shown;
+    from = Echoed().size();
+    EXPECT_EQ(Command({"!fk 1 3", "!nd", "!nd", "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_TRUE(props(valve).empty());
+    EXPECT_FALSE(live(steel));
+    shown = Collapsed(Echoed().substr(from));
+    for (const char* m : {"Item 2 VALVE : indicate, key or no data", "Item 2 VALVE : no data, or #n or a name",
+                          "No data detaches this property", "Property detached"})
+        EXPECT_NE(shown.find(m), std::string::npos) << m << " in\n" << shown;
+}
+
+// A note's text longer than 255 characters is cut to 255 and said so.
+TEST_F(Properties, ALongTextIsCut) {
+    const ElementHandle a = line(1);
+    const ElementHandle long_ = note(std::string(300, 'W'), 5);
+    EXPECT_EQ(Command({"4", Loc(long_), Loc(a), "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_NE(Echoed().find("The text was cut to 255 characters"), std::string::npos);
+    EXPECT_EQ(props(a), (std::vector<std::pair<int, std::string>>{{4, std::string(255, 'W')}}));
 }
 
 TEST_F(Properties, InputThatEndsInAStepEndsTheCommand) {
