@@ -270,6 +270,88 @@ TEST_F(EditMove, ReferencePointsOfElements) {
     }
 }
 
+// Runs of blanks as one.
+std::string Collapsed(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+    return out;
+}
+
+// A rotation about the origin by a typed angle, then by the angle from a
+// point's direction to a line turned to the side indicated (either side).
+TEST_F(EditMove, RotationsTypedAndFromALine) {
+    const float s = std::sqrt(0.5f);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;  // after the row key
+        std::vector<float> ends;
+        const char* shown;
+    };
+    const ElementHandle p = Point(2, 0);
+    const ElementHandle diagonal = Line(0, 0, 5, 5);
+    MS_cont_CommitOrRollback(1);
+    const Case cases[] = {
+        {"typed 90 degrees", {"90"}, {0, 1, 0, 3}, "Angle 90 deg 0 min 0 sec"},
+        {"typed 30.5 degrees", {"30.5"}, {std::cos(0.532325f), std::sin(0.532325f), 3 * std::cos(0.532325f),
+                                          3 * std::sin(0.532325f)}, "Angle 30 deg 30 min 0 sec"},
+        {"to the diagonal on its upper side", {"!loc " + std::to_string(p.number) + " 2 0",
+                                               "!loc " + std::to_string(diagonal.number) + " 2 2", "!pick 4 5"},
+         {s, s, 3 * s, 3 * s}, "Angle 45 deg 0 min 0 sec"},
+        {"to the diagonal on its lower side", {"!loc " + std::to_string(p.number) + " 2 0",
+                                               "!loc " + std::to_string(diagonal.number) + " 2 2", "!pick -4 -5"},
+         {-s, -s, -3 * s, -3 * s}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle line = Line(1, 0, 3, 0);
+        MS_cont_CommitOrRollback(1);
+        MS_sel_ClearSelection();
+        std::vector<std::string> events = {Key(39, 4)};
+        events.insert(events.end(), c.events.begin(), c.events.end());
+        const std::size_t from = Echoed().size();
+        EXPECT_EQ(Option(line, events), EV_COMMAND);
+        ExpectEnds(line, c.ends, c.what);
+        const std::string shown = Collapsed(Echoed().substr(from));
+        EXPECT_NE(shown.find("Angle 0 deg 0 min 0 sec"), std::string::npos) << "the angle at the start\n" << shown;
+        if (c.shown) {
+            EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        }
+        ANN_edit_ResetTransformState();
+    }
+}
+
+// A move along a line: the distance typed (times the frame's scale), the
+// side from the feet of the reference point and of the position.
+TEST_F(EditMove, AMoveAlongALine) {
+    const ElementHandle upright = Line(0, 0, 0, 10);
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        const char* what;
+        float side[2];
+        std::vector<float> ends;
+    } const cases[] = {
+        {"up", {5, 8}, {1, 2, 3, 2}},
+        {"down", {5, -8}, {1, -2, 3, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle line = Line(1, 0, 3, 0);
+        MS_cont_CommitOrRollback(1);
+        MS_sel_ClearSelection();
+        char side[64];
+        std::snprintf(side, sizeof side, "!pick %g %g", c.side[0], c.side[1]);
+        const std::size_t from = Echoed().size();
+        EXPECT_EQ(Option(line, {"!loc " + std::to_string(upright.number) + " 0 5", "0", "2", side}), EV_COMMAND);
+        ExpectEnds(line, c.ends, c.what);
+        const std::string shown = Collapsed(Echoed().substr(from));
+        for (const char* m : {"Along the line: type the distance", "The distance must be above 0",
+                              "Along the line: indicate the side", "Distance 2", "Moved along the line"})
+            EXPECT_NE(shown.find(m), std::string::npos) << m << "\n" << shown;
+        ANN_edit_ResetTransformState();
+    }
+}
+
 TEST_F(EditMove, ATypedValueThatIsNoNumberIsAskedAgain) {
     const ElementHandle line = Line(1, 0, 3, 0);
     MS_cont_CommitOrRollback(1);
