@@ -408,6 +408,47 @@ TEST_F(StretchDimension, AHorizontalDimensionGrowsByTheStretch) {
     EXPECT_EQ(text.find("15.500"), std::string::npos) << text;
 }
 
+// A note shown without a decimal point takes the length precision.
+TEST_F(StretchDimension, ANoteWithoutADecimalPointTakesThePrecision) {
+    DIMSETTINGS.lengthPrecision = 0;
+    const ElementHandle dim = build(1, dimtest::linear(5, 5));
+    MS_cont_CommitOrRollback(1);
+    MS_ann_CollectMembers(dim);
+    ASSERT_EQ(noteText(DIMMEMBERS.slots[4]), "\xFF" "10\xFF");
+    DIMSETTINGS.lengthPrecision = 3;
+    Stretch(dim, 2, 2, 0);
+    MS_ann_CollectMembers(dim);
+    EXPECT_EQ(noteText(DIMMEMBERS.slots[4]), "\xFF" "12.000\xFF");
+}
+
+// In copy mode the stretch works on a copy of the dimension: the copy is
+// stretched and takes the dimension's place in the selection; the
+// dimension stays as it was.
+TEST_F(StretchDimension, ACopyIsStretchedAndTheDimensionStays) {
+    const ElementHandle dim = build(1, dimtest::linear(5, 5));
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_sel_AddElement(dim), 0);
+    FENCESELECTION.entries[0] = {dim, 2};
+    FENCESELECTION.count = 1;
+    const double from[5] = {0, 0, 1, 0, 1}, to[5] = {5, 0, 1, 0, 1};
+    Status st = 9;
+    ANN_edit_StretchFenceEnds(1, from, to, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_FLOAT_EQ(dimtest::real(valueWords(dim).at(0)), 10.0f) << "the dimension stays";
+    std::vector<ElementHandle> dims;
+    for (std::uint16_t i = 1; i < CURMODEL.header.elementLimit; ++i) {
+        const ElementHandle h{static_cast<std::uint16_t>(mainRow), i};
+        std::int16_t t = 0, sub = 0, f = 0, len = 0;
+        MS_elem_GetType(h, t, sub, f, len);
+        if (t == 3015) dims.push_back(h);
+    }
+    ASSERT_EQ(dims.size(), 2u);
+    const ElementHandle copy = dims[0] == dim ? dims[1] : dims[0];
+    EXPECT_FLOAT_EQ(dimtest::real(valueWords(copy).at(0)), 15.0f) << "the copy is stretched";
+    MS_ann_CollectMembers(copy);
+    EXPECT_EQ(noteText(DIMMEMBERS.slots[4]), "\xFF" "15.00\xFF");
+}
+
 TEST_F(StretchDimension, AnAlignedDimensionTurnsWithItsPoints) {
     const ElementHandle dim = build(3, dimtest::linear(5, 5));
     MS_cont_CommitOrRollback(1);
