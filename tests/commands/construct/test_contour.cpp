@@ -243,6 +243,7 @@ TEST_F(Contours, CopiesAtMultiplesOfTheDistanceOnOneOrBothSides) {
 // words and explicit value.
 TEST_F(Contours, CopiesTakeTheSourcesAttributesAndValue) {
     const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    const ElementHandle up = StoreCommitted(2, LineThrough(10, 0, 10, 10));
     std::int16_t a[kAttributeWords] = {};
     std::int16_t len = 0;
     MS_attr_GetAttributes(line, a, len);
@@ -256,10 +257,11 @@ TEST_F(Contours, CopiesTakeTheSourcesAttributesAndValue) {
     ASSERT_EQ(MS_elem_SetSecondaryValue(line, 205, 7.5f), 0);
     float d = 2;
     std::vector<std::uint16_t> copies;
-    ASSERT_EQ(Offset({line}, kOffsetSide, d, copies, {5, 3}), 0);
+    // The chain's corner at (10, 0): the copies two inside it meet at (8, 2).
+    ASSERT_EQ(Offset({line, up}, kOffsetSide, d, copies, {5, 3}), 0);
     ASSERT_NE(copies[0], 0);
     const ElementHandle copy{g_row, copies[0]};
-    ExpectReals(Reals(copies[0]), {0, 1, 2, 0, 10}, "two above");
+    ExpectReals(Reals(copies[0]), {0, 1, 2, 0, 8}, "two above, up to the corner");
     std::int16_t got[kAttributeWords] = {};
     MS_attr_GetAttributes(copy, got, len);
     EXPECT_EQ(got[0], 2);
