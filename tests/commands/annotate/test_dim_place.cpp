@@ -244,24 +244,35 @@ TEST_F(DimLinear, SingleDimensionsAlongTheContainersAxes) {
         std::vector<std::string> events;
         std::int16_t style;
         float value;
+        // The definition read back: the note's position (the text indicated,
+        // moved to the middle of the extent), the first and second point
+        // (the line variants' records are not compared: NaN).
+        float t[2], p1[2], p2[2];
     };
+    const float none = NAN;
     const Case cases[] = {
-        {"option 1: along x", 1, 1, 0, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 15 50"}, 1, 30},
-        {"option 2: along y", 2, 1, 0, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 40 20"}, 2, 40},
+        {"option 1: along x", 1, 1, 0, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 15 50"}, 1, 30, {15, 50}, {0, 0},
+         {30, 40}},
+        {"option 2: along y", 2, 1, 0, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 40 20"}, 2, 40, {40, 20}, {0, 0},
+         {30, 40}},
         {"option 1 in a container turned a quarter: along the container's x", 1, 0, 1,
-         {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 40 20"}, 1, 40},
-        {"option 2 in a container turned a quarter", 2, 0, 1, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 15 50"}, 2, 30},
-        {"a line across the extension lines: its ends", 1, 1, 0, {Loc(slanted, 15, 20), "!pick 15 50"}, 1, 30},
+         {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 40 20"}, 1, 40, {40, 20}, {0, 0}, {30, 40}},
+        {"option 2 in a container turned a quarter", 2, 0, 1, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 15 50"}, 2, 30,
+         {15, 50}, {0, 0}, {30, 40}},
+        {"a line across the extension lines: its ends", 1, 1, 0, {Loc(slanted, 15, 20), "!pick 15 50"}, 1, 30,
+         {15, 50}, {0, 0}, {30, 40}},
         {"two lines along the extension lines: their ends nearer the text", 1, 1, 0,
-         {Loc(left, 0, 10), Loc(right, 25, 10), "!pick 10 30"}, 1, 25},
+         {Loc(left, 0, 10), Loc(right, 25, 10), "!pick 10 30"}, 1, 25, {12.5f, 30}, {0, 20}, {25, 20}},
         {"a point and a line along the extension lines", 1, 1, 0, {Loc(q, 5, 5), Loc(right, 25, 10), "!pick 10 30"},
-         1, 20},
+         1, 20, {15, 30}, {5, 5}, {25, 20}},
         {"a line and a circle: its extreme point across", 1, 1, 0,
-         {Loc(left, 0, 10), Loc(circle, 44, 10), "!pick 10 30"}, 1, 45},
+         {Loc(left, 0, 10), Loc(circle, 44, 10), "!pick 10 30"}, 1, 45, {22.5f, 30}, {0, 20}, {45, 10}},
+        {"a line and a circle: the other extreme point", 1, 1, 0,
+         {Loc(left, 0, 10), Loc(circle, 36, 10), "!pick 10 30"}, 1, 35, {17.5f, 30}, {0, 20}, {35, 10}},
         {"the line variant from a point", 1, 1, 0, {"!nd", Loc(q, 5, 5), Loc(r, 20, 0), "!pick 10 -10", "!nd"}, 9,
-         15},
+         15, {none, none}, {none, none}, {none, none}},
         {"the line variant from the container's origin", 2, 1, 0, {"!nd", "!nd", Loc(p, 30, 40), "!pick 50 20", "!nd"},
-         10, 40},
+         10, 40, {none, none}, {none, none}, {none, none}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,6 +282,21 @@ TEST_F(DimLinear, SingleDimensionsAlongTheContainersAxes) {
         ASSERT_EQ(got.values.size(), 1u);
         EXPECT_EQ(got.styles[0], c.style);
         EXPECT_NEAR(got.values[0], c.value, 1e-4);
+        DimensionDefinition def;
+        std::int16_t type = 0, style = 0;
+        Status st = 9;
+        ANN_dim_ReadDefinition(got.dims[0], type, style, def, st);
+        ASSERT_EQ(st, 0);
+        if (!std::isnan(c.t[0])) {
+            EXPECT_NEAR(def.w[0], c.t[0], 1e-3) << "text x";
+            EXPECT_NEAR(def.w[1], c.t[1], 1e-3) << "text y";
+        }
+        if (!std::isnan(c.p1[0])) {
+            EXPECT_NEAR(def.w[3], c.p1[0], 1e-3) << "P1 x";
+            EXPECT_NEAR(def.w[4], c.p1[1], 1e-3) << "P1 y";
+            EXPECT_NEAR(def.w[5], c.p2[0], 1e-3) << "P2 x";
+            EXPECT_NEAR(def.w[6], c.p2[1], 1e-3) << "P2 y";
+        }
     }
     SetRotation(1, 0);
 }
