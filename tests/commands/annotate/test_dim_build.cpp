@@ -4,6 +4,7 @@
 // terminators, the flip and the text angle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -205,6 +206,80 @@ TEST_F(DimBuild, AlignedRadialAngularAndArc) {
         EXPECT_LT(first.reals[4], kPi / 4);
         EXPECT_GT(second.reals[3], kPi / 4);
         EXPECT_NEAR(second.reals[4], kPi / 2, 1e-5);
+    }
+}
+
+// The angles at which a circle about the origin of radius r crosses the
+// edges of a note's text box, each raised by a turn below 0, in order.
+std::vector<double> BoxCrossings(const ElementHandle& note, double r) {
+    float corners[8], edges[20], centre[2];
+    ANN_text_AnchorPoint(note, corners, edges, centre);
+    std::vector<double> out;
+    for (int k = 0; k < 4; ++k) {
+        const double ax = corners[2 * k], ay = corners[2 * k + 1];
+        const double bx = corners[(2 * k + 2) % 8], by = corners[(2 * k + 3) % 8];
+        const double dx = bx - ax, dy = by - ay;
+        // |a + s d| = r: s^2 d.d + 2 s a.d + a.a - r^2 = 0, for s in [0, 1].
+        const double A = dx * dx + dy * dy, B = 2 * (ax * dx + ay * dy), C = ax * ax + ay * ay - r * r;
+        const double disc = B * B - 4 * A * C;
+        if (A <= 0 || disc < 0) continue;
+        for (const double sgn : {-1.0, 1.0}) {
+            const double t = (-B + sgn * std::sqrt(disc)) / (2 * A);
+            if (t < 0 || t > 1) continue;
+            double a = std::atan2(ay + t * dy, ax + t * dx);
+            if (a < 0) a += 2 * kPi;
+            out.push_back(a);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// An arc dimension of type 3016 split by its text box: with the text on the
+// arc the first part ends and the second begins where the circle crosses
+// the box, each with one terminator; with the text past the arc's end the
+// arc stays whole and a second part runs from its end to the box.
+TEST_F(DimBuild, AnArcIsSplitWhereItsTextBoxCrossesIt) {
+    DIMSETTINGS.kind = 1;
+    const double r = std::sqrt(200.0);
+    {
+        SCOPED_TRACE("the text on the arc");
+        DimensionDefinition d;
+        const float w[] = {10, 10, 0, 10, 0, 0, 10, 0, 0};
+        std::memcpy(d.w, w, sizeof w);
+        const ElementHandle dim = build(8, d);
+        const Member first = slot(dim, 0), second = slot(dim, 1), note = slot(dim, 4);
+        const std::vector<double> x = BoxCrossings(note.h, r);
+        ASSERT_GE(x.size(), 2u);
+        expectNear(first.reals, {0, 0, static_cast<float>(r), 0, static_cast<float>(x.front())}, 1e-4, "first part");
+        expectNear(second.reals, {0, 0, static_cast<float>(r), static_cast<float>(x.back()), static_cast<float>(kPi / 2)},
+                   1e-4, "second part");
+        EXPECT_EQ(second.subtype, 6);
+        EXPECT_EQ(first.attr[6], 1);
+        EXPECT_EQ(first.attr[7], 0);
+        EXPECT_EQ(second.attr[6], 0);
+        EXPECT_EQ(second.attr[7], 1);
+    }
+    {
+        SCOPED_TRACE("the text moved past the arc's end");
+        DimensionDefinition d;
+        const float w[] = {10, 10, 0, 10, 0, 0, 10, 0, 0};
+        std::memcpy(d.w, w, sizeof w);
+        const ElementHandle dim = build(8, d);
+        float at[2] = {-10, 10}, old[2] = {};
+        Status st = -1;
+        ANN_dim_Rebuild(1, dim, at, old, st);
+        ASSERT_EQ(st, 0);
+        const Member first = slot(dim, 0), second = slot(dim, 1), note = slot(dim, 4);
+        const std::vector<double> x = BoxCrossings(note.h, r);
+        ASSERT_GE(x.size(), 2u);
+        expectNear(first.reals, {0, 0, static_cast<float>(r), 0, static_cast<float>(kPi / 2)}, 1e-4, "the arc whole");
+        expectNear(second.reals, {0, 0, static_cast<float>(r), static_cast<float>(kPi / 2), static_cast<float>(x.front())},
+                   1e-4, "from its end to the box");
+        EXPECT_EQ(first.attr[6], 1);
+        EXPECT_EQ(first.attr[7], 1);
+        EXPECT_EQ(second.attr[6], 0);
+        EXPECT_EQ(second.attr[7], 0);
     }
 }
 
