@@ -398,6 +398,41 @@ TEST_F(DimBuild, AlongACurve) {
     EXPECT_EQ(v[3], bits(t0));
     EXPECT_EQ(v[5], bits(t1));
     EXPECT_NEAR(dimtest::real(v[6]), -5, 1e-3);
+    // The text stands on the span: the first copy runs from the span's start
+    // to the text box, the second from the box to the span's end, each
+    // with the terminator of its outer end only.
+    float corners[8], edges[20], centre[2];
+    ANN_text_AnchorPoint(slot(dim, 4).h, corners, edges, centre);
+    auto onBox = [&](const float* p) {
+        double best = 1e9;
+        for (int k = 0; k < 4; ++k) {
+            const double ax = corners[2 * k], ay = corners[2 * k + 1];
+            const double dx = corners[(2 * k + 2) % 8] - ax, dy = corners[(2 * k + 3) % 8] - ay;
+            const double u = std::clamp(((p[0] - ax) * dx + (p[1] - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            best = std::min(best, std::hypot(p[0] - ax - u * dx, p[1] - ay - u * dy));
+        }
+        return best;
+    };
+    float s0[2], e0[2], s1[2], e1[2], ts[2], te[2];
+    Status gs = 9;
+    MS_geom_GetEndGeometry(c0.h, s0, e0, ts, te, gs);
+    ASSERT_EQ(gs, 0);
+    MS_geom_GetEndGeometry(c1.h, s1, e1, ts, te, gs);
+    ASSERT_EQ(gs, 0);
+    // The ends on the measured arc of radius 10; the copies lie 5 further
+    // out on its radii.
+    for (float* p : {s0, e0, s1, e1}) {
+        p[0] *= 1.5f;
+        p[1] *= 1.5f;
+    }
+    expectNear({s0[0], s0[1]}, {15, 0}, 1e-3, "the first copy from the span's start");
+    EXPECT_LT(onBox(e0), 1e-2) << "and ends on the box";
+    EXPECT_NEAR(std::hypot(e0[0], e0[1]), 15, 1e-2);
+    EXPECT_LT(onBox(s1), 1e-2) << "the second begins on the box";
+    expectNear({e1[0], e1[1]}, {0, 15}, 1e-3, "and runs to the span's end");
+    EXPECT_GT(std::atan2(s1[1], s1[0]), std::atan2(e0[1], e0[0])) << "the box lies between them";
+    EXPECT_EQ(c0.attr[7], 0);
+    EXPECT_EQ(c1.attr[6], 0);
 }
 
 TEST_F(DimBuild, StylesWithoutBuilderStoreNothing) {
