@@ -208,8 +208,14 @@ TEST_F(DimCommand, ModifyStepPassesAndRows) {
              ANN_dim_TerminatorCodes(2, d, 1, a, b, st);
              return st == 0 && a == 1 && b == 4;
          }},
-        {"row 7 slants the extension lines", {"!fk 2 7", "30", "!cmd"}, EV_COMMAND,
-         [](const ElementHandle& d) { return std::fabs(slot(d, 2).reals[0]) < 0.99f; }},
+        {"row 7 slants the extension lines by 30 degrees", {"!fk 2 7", "30", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) {
+             const Member e2 = slot(d, 2), e3 = slot(d, 3);
+             const float c = std::cos(static_cast<float>(M_PI / 6)), s = 0.5f;
+             return std::fabs(std::fabs(e2.reals[0]) - c) < 1e-4f && std::fabs(std::fabs(e2.reals[1]) - s) < 1e-4f &&
+                    std::fabs(e3.reals[0] - e2.reals[0]) < 1e-5f && std::fabs(e3.reals[1] - e2.reals[1]) < 1e-5f &&
+                    dimtest::real(valueWords(d).at(1)) == 30.0f;
+         }},
         {"row 8 sets the text height; a text that is no value asks again", {"!fk 2 8", "1/0", "3", "!cmd"},
          EV_COMMAND, [](const ElementHandle& d) { return std::fabs(slot(d, 4).reals[0] - 3) < 1e-5f; }},
         {"row 9 puts the text at the middle", {"!pick 2 5", "!fk 2 9", "!cmd"}, EV_COMMAND,
@@ -223,13 +229,27 @@ TEST_F(DimCommand, ModifyStepPassesAndRows) {
          [](const ElementHandle& d) { return noteText(slot(d, 4).h) == "\xFF" "10.000\xFF"; }},
         {"row 5 makes the text fixed", {"!fk 2 5", "!cmd"}, EV_COMMAND,
          [](const ElementHandle& d) { return noteText(slot(d, 4).h) == "10.00" && ValueOf(d) == -10.0f; }},
-        {"row 6 gives the text a leader", {"!fk 2 6", "!pick 15 12", "!cmd"}, EV_COMMAND,
+        {"row 6 gives the text a leader from the middle of the line through a knee", {"!fk 2 6", "!pick 15 12",
+                                                                                       "!cmd"},
+         EV_COMMAND,
          [](const ElementHandle& d) {
-             return slot(d, 5).type == 2 && slot(d, 6).type == 2 && NotePosition(d) == std::vector<float>{15, 12};
+             const Member a = slot(d, 5), b = slot(d, 6);
+             if (a.type != 2 || b.type != 2 || NotePosition(d) != std::vector<float>{15, 12}) return false;
+             const std::vector<float> ea = ends(a.reals), eb = ends(b.reals);
+             // S-K, then K on through the text position (the line of b holds T).
+             const double onB = b.reals[0] * 15.0 + b.reals[1] * 12.0 - b.reals[2];
+             return std::hypot(ea[0] - 5, ea[1] - 5) < 1e-3 && std::hypot(ea[2] - eb[0], ea[3] - eb[1]) < 1e-3 &&
+                    std::fabs(onB) < 1e-3 && a.subtype == 4 && b.subtype == 5;
          }},
-        {"row 6 again turns the leader over", {"!fk 2 6", "!pick 15 12", "!fk 2 6", "!pick 0 0", "!cmd"}, EV_COMMAND,
+        {"row 6 again turns the leader over at its knee", {"!fk 2 6", "!pick 15 12", "!fk 2 6", "!pick 0 0", "!cmd"},
+         EV_COMMAND,
          [](const ElementHandle& d) {
-             return slot(d, 5).type == 2 && NotePosition(d) != std::vector<float>{15, 12};
+             const Member a = slot(d, 5);
+             if (a.type != 2) return false;
+             const std::vector<float> k = {ends(a.reals)[2], ends(a.reals)[3]};
+             const std::vector<float> p = NotePosition(d);
+             // The text mirrored through the knee.
+             return std::hypot(p[0] - (2 * k[0] - 15), p[1] - (2 * k[1] - 12)) < 1e-3;
          }},
         {"row 6 and no data removes the leader", {"!fk 2 6", "!pick 15 12", "!fk 2 6", "!nd", "!cmd"}, EV_COMMAND,
          [](const ElementHandle& d) { return slot(d, 5).type == 0 && slot(d, 6).type == 0 && slot(d, 0).type == 2; }},
