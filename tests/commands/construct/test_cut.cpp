@@ -383,8 +383,29 @@ TEST_F(Cut, TheCommandCutsBreaksAndRestores) {
     EXPECT_EQ(Run({"!fk 1 2", "!loc " + Num(other) + " 50 20", "!cmd"}), 1);
     EXPECT_EQ(Elements({2}).size(), lines + 1) << "broken in two";
     const std::vector<float> after = Range(other);
-    EXPECT_GT(after[0], 50);
+    const float g = after[0] - 50;
+    EXPECT_GT(g, 0);
     EXPECT_NEAR(after[1], 100, 1e-4f);
+    const auto piece = [&] {
+        for (const auto& l : Elements({2}))
+            if (l.number > other.number) return std::vector<float>{l.reals[3], l.reals[4]};
+        return std::vector<float>{};
+    };
+    ExpectReals(piece(), {0, 50 - g}, "the piece before the gap");
+    // Divided again at a position: the gap moves there; no data then takes
+    // the break back.
+    const ElementHandle third = StoreCommitted(2, LineThrough(0, 40, 100, 40));
+    EXPECT_EQ(Run({"!fk 1 2", "!loc " + Num(third) + " 50 40", "!pick 70 40", "!cmd"}), 1);
+    ExpectReals(Range(third), {70 + g, 100}, "the gap at the position");
+    std::vector<float> before;
+    for (const auto& l : Elements({2}))
+        if (l.number > third.number) before = {l.reals[3], l.reals[4]};
+    ExpectReals(before, {0, 70 - g}, "the piece before it");
+    const ElementHandle fourth = StoreCommitted(2, LineThrough(0, 60, 100, 60));
+    const std::size_t count = Elements({2}).size();
+    EXPECT_EQ(Run({"!fk 1 2", "!loc " + Num(fourth) + " 50 60", "!nd", "!cmd"}), 1);
+    ExpectReals(Range(fourth), {0, 100}, "taken back");
+    EXPECT_EQ(Elements({2}).size(), count) << "no piece left";
 }
 
 }  // namespace
