@@ -273,6 +273,25 @@ TEST_F(DimCommand, ModifyStepPassesAndRows) {
     }
 }
 
+// The step's prompt: a dimension just placed is told apart from one picked.
+TEST_F(DimCommand, TheModifyStepsPromptForAPlacedAndAPickedDimension) {
+    DIMSETTINGS.currentOption = 3;
+    const ElementHandle dim = build(1, linear(5, 5));
+    for (const std::int16_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const std::size_t from = Echoed().size();
+        Queue({"!cmd"});
+        std::int16_t ev = 43;
+        ANN_dim_ModifyStep(mode, dim, ev);
+        EXPECT_EQ(ev, EV_COMMAND);
+        const std::string shown = Echoed().substr(from);
+        const bool placed = shown.find("Text: indicate or pick its place;") != std::string::npos;
+        const bool picked = shown.find("Text: pick its place or a point;") != std::string::npos;
+        EXPECT_EQ(placed, mode == 1) << shown;
+        EXPECT_EQ(picked, mode == 2) << shown;
+    }
+}
+
 TEST_F(DimCommand, ModifyStepRefusalsAndOptionsWithoutIt) {
     // A dimension whose value is negative refuses rows 4 and 5.
     const ElementHandle dim = build(1, linear(5, 5));
