@@ -396,6 +396,7 @@ TEST_F(LineCommand, TangentsToACurve) {
         std::int16_t words[3];
         std::vector<std::string> events;
         std::vector<float> line;
+        std::vector<std::string> shown = {};  // the touching points' markers
     };
     const Case cases[] = {
         {"along x, touching the top", {1, 2, 1}, {"!loc " + A + " 1.2 0.9", "!cmd"}, {0, 1, 1, 1 - 10000, 1 + 10000}},
@@ -404,7 +405,7 @@ TEST_F(LineCommand, TangentsToACurve) {
         {"at 0 degrees, touching the arch", {5, 2, 1}, {"!loc " + A + " 1 1.1", "0", "!cmd"},
          {0, 1, 1, 1 - 10000, 1 + 10000}},
         {"across the tops of two arches", {6, 1, 1}, {"!loc " + A + " 1 1.1", "!loc " + A2 + " 4 1.1", "!cmd"},
-         {0, 1, 1, 1, 4}},
+         {0, 1, 1, 1, 4}, {"From 1 ", "To 4 "}},
         {"from a point, touching on the side of the pick", {6, 1, 1}, {"1,1.5", "!loc " + A + " 1.7 0.5", "!cmd"},
          {k, k * std::sqrt(0.5f), k * (1 + 1.5f * std::sqrt(0.5f)), k * (std::sqrt(0.5f) - 1.5f),
           k * (std::sqrt(0.5f) * (1 + std::sqrt(0.5f)) - 0.5f)}},
@@ -412,9 +413,11 @@ TEST_F(LineCommand, TangentsToACurve) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::copy(c.words, c.words + 3, CONOPTIONS.words + 3);
+        const std::size_t before = Echoed().size();
         Queue(c.events);
         std::int16_t status = 0;
         CON_cmd_F2LineConstruct(status);
+        ExpectShownSince(before, c.shown);
         auto lines = Elements({2});
         lines.erase(std::remove_if(lines.begin(), lines.end(),
                                    [&](const Stored& l) { return l.number == ground.number; }),
