@@ -111,6 +111,19 @@ TEST_F(DimPlace, PointsAndLineEnds) {
         for (const ElementHandle& d : got.dims) EXPECT_EQ(member(d).attr[2], 1) << "shown";
     }
     SetScale(1);
+    // The prompts of a line taken, then hidden and shown again.
+    Clear();
+    const std::size_t from = Echoed().size();
+    Run(3, {Loc(line, 20, 0), "!nd", "!pick 20 10", "!nd", "!nd"});
+    const std::string shown = Echoed().substr(from);
+    std::size_t at = 0;
+    for (const char* m : {"Points: indicate the first point or a line", "Line taken: a point, the text position",
+                          "line 3: Precision ", "Text position: indicate or pick it",
+                          "Distance placed; indicate the next first point", "Dimension hidden: indicate the next first point"}) {
+        const std::size_t found = shown.find(m, at);
+        EXPECT_NE(found, std::string::npos) << "'" << m << "' in order in\n" << shown.substr(at);
+        if (found != std::string::npos) at = found + 1;
+    }
 }
 
 TEST_F(DimPlace, CoincidingPointsAtEveryDrawingUnit) {
