@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
     if (t.rfind("!probe ", 0) == 0) {
         if (g_probe) g_probe();
         t = t.substr(7);
+        // The rest is the event's text as the command reads it.
+        std::memmove(raw->text, raw->text + 7, t.size() + 1);
+        raw->textLength = static_cast<std::int32_t>(t.size());
     }
     if (t.rfind("!cmd ", 0) == 0) {
         CMDSTATE.function = std::stoi(t.substr(5));
