@@ -249,8 +249,24 @@ TEST_F(Corners, ALineAndACircle) {
     ASSERT_EQ(arcs.size(), 2u);
     const std::vector<float>& arc = arcs[1].reals;
     const float cx = std::sqrt(100.0f - 25.0f);
-    ExpectReals({arc[0], arc[1], arc[2]}, {cx, 5, 5}, "the arc's circle");
-    EXPECT_NEAR(Reals(line)[3], cx, 1e-4) << "the line starts at the tangent point";
+    // It touches the line at (cx, 0), straight below its centre, and the
+    // circle at (cx / 2, 7.5), halfway from the circle's centre to its own:
+    // the short way round from 150 to 270 degrees.
+    ExpectReals(arc, {cx, 5, 5, 5 * kPi / 6, 1.5f * kPi}, "the arc");
+    ExpectReals({Reals(line)[3], Reals(line)[4]}, {cx, 20}, "the line from the tangent point on");
+    // The full circle now runs once round from the other tangent point.
+    const std::vector<float> c = Reals(circle);
+    ExpectReals({c[0], c[1], c[2]}, {0, 10, 5}, "the circle's centre and radius");
+    EXPECT_NEAR(std::fmod(c[3] + 4 * kPi, 2 * kPi), 11 * kPi / 6, 1e-4) << "from 330 degrees";
+    EXPECT_NEAR(c[4] - c[3], 2 * kPi, 1e-4) << "once round";
+
+    // An arc of that circle from 180 to 405 degrees, picked at 300 degrees:
+    // the part on the pick's side of the tangent point, 180 to 330, stays.
+    const ElementHandle line2 = StoreCommitted(2, LineThrough(-20, 0, 20, 0));
+    const ElementHandle part = StoreCommitted(3, {0, 10, 5, kPi, 2.25f * kPi});
+    Run({Loc(line2, 15, 0), Loc(part, 2.5f, 10 - 5 * std::sqrt(0.75f)), "5", Pick(8, 3), "!cmd"});
+    ExpectReals(Reals(part), {0, 10, 5, kPi, 11 * kPi / 6}, "the arc ends at the tangent point");
+    ExpectReals({Reals(line2)[3], Reals(line2)[4]}, {cx, 20}, "the second line");
 }
 
 TEST_F(Corners, AnArcInsideACircleNeedsARadiusTheCircleLeavesRoomFor) {
