@@ -383,6 +383,7 @@ TEST_F(DimPlace, RadiusDiameterAngleAndArc) {
     const ElementHandle along = Line(0, 0, 20, 0), up = Line(0, 0, 0, 20), again = Line(0, 0, 20, 0);
     const ElementHandle above = Line(0, 10, 20, 10), slant = Line(0, 0, 20, 20);
     const ElementHandle a = Point(60, 0), b = Point(50, 10);
+    const ElementHandle small = storeReals(3, 0, {30, 30, 4, 0, 2 * pi});
     MS_cont_CommitOrRollback(1);
     struct Case {
         const char* what;
@@ -404,6 +405,14 @@ TEST_F(DimPlace, RadiusDiameterAngleAndArc) {
          5 * pi},
         {"two points carried onto the arc", 8, 2, 1, {Loc(arc, 60, 0), Loc(a, 60, 0), Loc(b, 50, 10), "!pick 60 10"},
          8, 5 * pi},
+        {"a radius hidden, then another circle in its place", 5, 2, 1,
+         {Loc(circle, 10, 0), "!pick 15 5", "!nd", Loc(small, 34, 30), "!pick 36 32"}, 5, 4},
+        {"a radius hidden and shown again", 5, 2, 1, {Loc(circle, 10, 0), "!pick 15 5", "!nd", "!nd"}, 5, 10},
+        {"an angle hidden, then another angle in its place", 7, 2, 1,
+         {Loc(along, 2, 0), Loc(up, 0, 2), "!pick 8 8", "!nd", Loc(along, 2, 0), Loc(slant, 2, 2), "!pick 9 4"}, 7,
+         45},
+        {"an angle hidden and shown again", 7, 2, 1, {Loc(along, 2, 0), Loc(up, 0, 2), "!pick 8 8", "!nd", "!nd"}, 7,
+         90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,6 +430,7 @@ TEST_F(DimPlace, RadiusDiameterAngleAndArc) {
         ASSERT_EQ(got.values.size(), 1u);
         EXPECT_EQ(got.styles[0], c.style);
         EXPECT_NEAR(got.values[0], c.value, 1e-3);
+        EXPECT_EQ(member(got.dims[0]).attr[2], 1) << "shown";
     }
     SetScale(1);
 
