@@ -16,6 +16,7 @@
 #include "commands/annotate/itemval.h"
 #include "commands/annotate/services.h"
 #include "store/rec.h"
+#include "store/ref.h"
 #include "tests/commands/annotate/rec_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -207,6 +208,46 @@ TEST_F(NumberedItems, ANewTagPartTakesATagThatPassesTheCheck) {
     ANN_item_NewTagPart(event);
     EXPECT_NE(Echoed().find("That element belongs to another part"), std::string::npos);
     EXPECT_EQ(parts(3), (std::vector<int>{0, 1, 0}));
+}
+
+// A yes/no group of two yes/no column parts picked by their notes: a
+// note of another kind is refused, a part picked twice leaves again; with
+// none on, the first part taken is switched on.
+TEST_F(NumberedItems, AYesNoGroupOfThePartsPicked) {
+    auto yesNo = [&](const std::string& label, float y) {
+        const ElementHandle n = note(label, y);
+        const ElementHandle p = RecordTest::part(kColumnPartSubtype, {n});
+        EXPECT_EQ(ANN_ival_AttachColumn(3, -1, p, kColumnYesNo, static_cast<std::int16_t>(label.size() + 1)), 0);
+        std::string shown;
+        ANN_ival_ValueText(p, shown);
+        EXPECT_EQ(ANN_ival_MakeColumnNote(static_cast<std::int16_t>(-kColumnYesNo), n, shown), 0);
+        return std::pair{p, n};
+    };
+    const auto [y1, n1] = yesNo("A", 0);
+    const auto [y2, n2] = yesNo("B", 3);
+    const auto [y3, n3] = yesNo("C", 6);
+    const ElementHandle plain = note("Plain", 9);
+    Queue({Loc(plain), Loc(n1), Loc(n3), Loc(n3), Loc(n2), "!nd", "!cmd"});
+    std::int16_t event = 0;
+    ANN_item_NewYesNoGroup(event);
+    const std::string shown = Echoed();
+    for (const char* m : {"That is no yes/no column part outside a group", "Yes/no group made"})
+        EXPECT_NE(shown.find(m), std::string::npos) << m;
+    // The group: the column part among y1's owners that is no item number.
+    ElementHandle group;
+    ElementHandle owners[4] = {};
+    MS_ref_ReadBackReferences(y1, 4, 0, owners);
+    for (const ElementHandle& o : owners)
+        if (o.number != 0 && subtype(o) == kColumnPartSubtype) group = o;
+    ASSERT_NE(group.number, 0);
+    EXPECT_EQ(members(group), (std::vector<ElementHandle>{y1, y2})) << "y3 was picked twice: it left again";
+    EXPECT_EQ(parts(3), (std::vector<int>{0, 0, 3})) << "the three parts stay the item number's";
+    ItemValue v1, v2;
+    ITEMSTATE.currentItem = 3;
+    ASSERT_EQ(ANN_ival_Read(y1, v1), 0);
+    ASSERT_EQ(ANN_ival_Read(y2, v2), 0);
+    EXPECT_EQ(v1.flag, 1) << "the first part taken is on";
+    EXPECT_EQ(v2.flag, 0);
 }
 
 TEST_F(NumberedItems, ANewColumnPartShowsItsPlaceholderBehindTheNote) {
