@@ -114,6 +114,42 @@ void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, c
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], eps) << what << " real " << i;
 }
 
+// The copy of each kind takes the source's type, subtype and attribute
+// words 3 to 7 (each set to a value of its own here); an offset curve
+// takes subtype 2.
+TEST_F(Offset, CopiesTakeTheSourcesAttributeWords) {
+    std::vector<float> curve = curvePayload({{0, 0, 2, 0, 2, 0, 2, 0}});
+    curve.push_back(0);
+    struct Case {
+        const char* what;
+        ElementHandle h;
+        std::int16_t subtype;
+    };
+    const Case cases[] = {
+        {"a line", storeReals(etype::line, 3, {0, 1, 0, 0, 10}), 3},
+        {"an arc", storeReals(etype::circle, 2, {0, 0, 5, 0, 1}), 2},
+        {"a note", storeReals(etype::note, 1, {1, wordBits(0), 1, 2, 1, 0, 0, 0, 0, 0}), 1},
+        {"a polyline", storeReals(21, 0, polylinePayload({0, 0, 10, 0, 10, 10})), 0},
+        {"a point curve", storeReals(etype::conic, 3, {1, 0, 2, 1, 0, 0, 10, 0, 10, 10}), 3},
+        {"a curve: its offset curve", storeReals(etype::conic, 0, curve), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int16_t a[kAttributeWords] = {}, len = 0;
+        MS_attr_GetAttributes(c.h, a, len);
+        for (int w = 3; w <= 7; ++w) a[w] = static_cast<std::int16_t>(8 + w);
+        MS_attr_PackDirectoryEntry(c.h, a);
+        const Result r = Offset1(c.h, kOffsetGiven, 1, {1, 1}, {1, 1});
+        ASSERT_EQ(r.status, 0);
+        std::int16_t got[kAttributeWords] = {};
+        MS_attr_GetAttributes(r.copy, got, len);
+        EXPECT_EQ(got[0], a[0]) << "type";
+        EXPECT_EQ(got[1], c.subtype) << "subtype";
+        EXPECT_EQ(got[2], 1) << "visible";
+        for (int w = 3; w <= 7; ++w) EXPECT_EQ(got[w], 8 + w) << "word " << w;
+    }
+}
+
 TEST_F(Offset, LinesCirclesNotesAndPointsByMode) {
     const ElementHandle line = storeReals(etype::line, 0, {0, 1, 0, 0, 10});
     const ElementHandle circle = storeReals(etype::circle, 0, {0, 0, 10, 0, 2 * kPi});
